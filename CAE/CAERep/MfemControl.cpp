@@ -1,6 +1,8 @@
 #include "MfemControl.h"
 
+#include "CAEMesh.h"
 #include "CAERep.h"
+#include "CAESet.h"
 #include "CCaeHub.h"
 #include "DeckFile.h"
 #include "DeckRules.h"
@@ -9,6 +11,8 @@
 
 #include <json/value.h>
 #include <json/writer.h>
+
+#include <filesystem>
 
 namespace kvCAE {
 
@@ -28,13 +32,30 @@ void line(std::ofstream& out, const std::string& text) { out << text << '\n'; }
 
 namespace InHouseFiles {
 
-bool writeEntry(const std::string& path, const std::string& controlName, bool workLocation, std::string& error) {
-  // The work location is a line of its own: a line break in it would end the entry there and
-  // start a card of the folder's name.
-  if (workLocation && path.find_first_of("\r\n") != std::string::npos) {
-    error = "the work location \"" + kvMat::DeckText::cleanName(path) + "\" holds a line break, which the entry file cannot carry";
-    return false;
-  }
+const char* const kMfemMeshName = "mfem_korvan.mmesh";
+
+std::string meshName(const CAERep* repository) {
+  const CAESet* set = repository ? repository->getActiveCAE() : nullptr;
+  if (!set || !set->meshPart) return kMfemMeshName;
+  std::string path;
+  set->meshPart->getMeshFileFull(path);
+  // A case that was never given a mesh file holds the mesh part's placeholder.
+  if (path.empty() || path == CAEMesh().meshFileFull) return kMfemMeshName;
+  const std::string name = std::filesystem::path(path).filename().string();
+  return name.empty() ? kMfemMeshName : name;
+}
+
+bool writeEntry(const std::string& path, const std::string& meshName, const std::string& controlName, bool workLocation,
+                std::string& error) {
+  // The mesh and the work location are lines of their own: a line break in one would end the
+  // entry there and start a card of the rest of the name.
+  auto breaks = [&](const std::string& text, const char* what) {
+    if (text.find_first_of("\r\n") == std::string::npos) return false;
+    error = std::string("the ") + what + " \"" + kvMat::DeckText::cleanName(text) +
+            "\" holds a line break, which the entry file cannot carry";
+    return true;
+  };
+  if (breaks(meshName, "mesh file name") || (workLocation && breaks(path, "work location"))) return false;
   DeckFile file(path);
   if (!file.isOpen())
     throw Viraz::ExceptionHandler("Error: cannot output file \"" + path + "\". Korvan only supports ASCII file path and name.");
@@ -43,7 +64,7 @@ bool writeEntry(const std::string& path, const std::string& controlName, bool wo
   line(out, "# Version 3.4");
   line(out, "#");
   line(out, "!MESH");
-  line(out, " mfem_korvan.mmesh");
+  line(out, " " + meshName);
   line(out, "!CONTROL");
   line(out, " " + controlName);
   line(out, "!SOLVER");
@@ -89,11 +110,12 @@ bool writeControl(const std::string& path, CAERep* repository, std::string& erro
 
 bool MfemControl::writeScripts(const std::string& directory, CAERep* repository) {
   if (!makeFolder(directory, reason)) return false;
+  mesh = InHouseFiles::meshName(repository);
   return writeGlobalEntryScript(directory + "/kvfem_ctrl.input") && writeControlFile(directory + "/mfem.json", repository);
 }
 
 bool MfemControl::writeGlobalEntryScript(const std::string& path) {
-  return InHouseFiles::writeEntry(path, "mfem.json", false, reason);
+  return InHouseFiles::writeEntry(path, mesh, "mfem.json", false, reason);
 }
 
 bool MfemControl::writeControlFile(const std::string& path, CAERep* repository) {
@@ -106,7 +128,7 @@ bool FemSolver1Control::writeScripts(const std::string& directory, CAERep* repos
 }
 
 bool FemSolver1Control::writeGlobalEntryScript(const std::string& path) {
-  return InHouseFiles::writeEntry(path, "file.json", true, reason);
+  return InHouseFiles::writeEntry(path, InHouseFiles::kMfemMeshName, "file.json", true, reason);
 }
 
 bool FemSolver1Control::writeControlFile(const std::string& path, CAERep* repository) {

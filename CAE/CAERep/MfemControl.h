@@ -19,15 +19,23 @@ class CAESet;
 class CCaeHub;
 
 namespace InHouseFiles {
-/// Writes the entry file naming `controlName`; with `workLocation` the entry file's own path
-/// follows as the work location. False with the reason.
-bool writeEntry(const std::string& path, const std::string& controlName, bool workLocation, std::string& error);
+/// The MFEM mesh's own file name, which the entry file names when the case records no mesh.
+extern const char* const kMfemMeshName;
+/// The file name of the mesh that the active case records for its solve (the study writes it
+/// beside the entry file, in the format of the MFEM mesh setting); kMfemMeshName when the case
+/// records none.
+std::string meshName(const CAERep* repository);
+/// Writes the entry file naming the mesh `meshName` and `controlName`; with `workLocation` the
+/// entry file's own path follows as the work location. False with the reason.
+bool writeEntry(const std::string& path, const std::string& meshName, const std::string& controlName, bool workLocation,
+                std::string& error);
 /// The whole case repository as styled JSON. False with the reason.
 bool writeControl(const std::string& path, CAERep* repository, std::string& error);
 }  // namespace InHouseFiles
 
 class MfemControl {
  public:
+  /// The entry file names the mesh that the repository's active case records.
   bool writeScripts(const std::string& directory, CAERep* repository);
   bool writeGlobalEntryScript(const std::string& path);
   bool writeControlFile(const std::string& path, CAERep* repository);
@@ -35,6 +43,7 @@ class MfemControl {
 
  private:
   std::string reason;
+  std::string mesh = InHouseFiles::kMfemMeshName;
 };
 
 class FemSolver1Control {

@@ -931,6 +931,42 @@ TEST(InHouseSolverFiles, EntryAndCompleteControlFiles) {
   EXPECT_FALSE(fs::exists(broken / "file.json"));
 }
 
+// The study writes its mesh in the format that the MFEM mesh setting chooses; the entry file names
+// that file, and the MFEM mesh's own name while the case records none.
+TEST(InHouseSolverFiles, EntryNamesTheMeshTheStudyWrites) {
+  std::unique_ptr<DeckMaterial> material(new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
+  const fs::path folder = scratch("mfem-mesh-name");
+  struct Case {
+    std::string recorded;  // empty: nothing recorded
+    std::string named;     // empty: refused
+  };
+  const std::vector<Case> table = {
+      {"", "mfem_korvan.mmesh"},
+      {(folder / "mfem_korvan.mmesh").string(), "mfem_korvan.mmesh"},
+      {(folder / "gmsh_korvan.msh").string(), "gmsh_korvan.msh"},
+      {(folder / "mesh_korvan.vtu").string(), "mesh_korvan.vtu"},
+      {(folder / "a, b c.mmesh").string(), "a, b c.mmesh"},
+      {(folder / "x\n!SOLVER\n OTHER").string(), ""},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.recorded);
+    CCaeHub hub;
+    hub.setCAE(1, barCase(1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC}, material.get()));
+    hub.setActiveDocument(1, "Bar", "MFEM");
+    if (!c.recorded.empty()) hub.setCurrentMeshFileFull(c.recorded);
+    const CaeStatus status = hub.writeMFEMSolverScript(folder.string());
+    if (c.named.empty()) {
+      EXPECT_FALSE(status.ok);
+      EXPECT_NE(status.message.find("line break"), std::string::npos) << status.message;
+      EXPECT_FALSE(fs::exists(folder / "kvfem_ctrl.input"));
+      continue;
+    }
+    ASSERT_TRUE(status.ok) << status.message;
+    EXPECT_EQ(readFile(folder / "kvfem_ctrl.input"), "# KorvanFemSolver1 global input file\n# Version 3.4\n#\n!MESH\n " +
+                                                         c.named + "\n!CONTROL\n mfem.json\n!SOLVER\n MFEM\n");
+  }
+}
+
 // The FrontISTR files and the in-house solver's files go into a folder made under the very bytes
 // they are written under (a study folder in UTF-8 outside ASCII).
 TEST(FrontIstrDeck, AFolderOutsideAsciiIsMadeUnderItsOwnName) {

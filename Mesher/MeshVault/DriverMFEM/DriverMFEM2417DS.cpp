@@ -3,14 +3,19 @@
 #include "MeshVaultUtils.h"
 #include "SolverMeshTools.h"
 
+#include <algorithm>
+
 namespace mfemMesh2417 {
 
 namespace {
 template <typename Record>
 void boundary(std::ostream& out, const std::map<int, Record*>& records) {
+  // The count is that of the lines below: entries without a record and empty places add none.
   std::size_t n = 0;
   for (const auto& [key, r] : records)
-    if (r) n += r->elements.size();
+    if (r)
+      n += std::size_t(std::count_if(r->elements.begin(), r->elements.end(),
+                                     [](const MFEMBoundaryElem* e) { return e != nullptr; }));
   std::string text = "boundary\n" + std::to_string(n) + "\n";
   for (const auto& [key, r] : records) {
     if (!r) continue;

@@ -2,6 +2,7 @@
 #include "../../DriverISTR/tests/SolverMeshTestSupport.h"
 
 #include "DriverMFEMDataWriteMesh.h"
+#include "DriverMFEMRecords.h"
 #include "KMDataFace.h"
 #include "KMDataMeshNode.h"
 #include "KMDataVolume.h"
@@ -9,6 +10,8 @@
 #include "KMESHDataMesh.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 #include <unistd.h>
 
@@ -198,4 +201,18 @@ TEST(MfemDriver, EveryVolumeKindRightHandedOnItsCorners) {
   }
   EXPECT_TRUE(volumes.empty());
   EXPECT_NEAR(total, expected, 1e-9 * expected);
+}
+
+TEST(MfemRecords, BoundaryCountIsTheNumberOfLinesWritten) {
+  // A reader takes as many boundary lines as the count says: entries without a record and empty
+  // places in a list count for nothing, or it would read the vertices section as boundary.
+  mfemMesh2417::MFEMBoundaryElem a{7, 2, {0, 1, 2}}, b{3, 1, {3, 4}};
+  mfemMesh2417::MFEMRecordData first{"first", {&a, nullptr}}, empty{"empty", {}}, second{"second", {nullptr, &b}};
+  mfemMeshContact::mfemRecordData firstContact{"first", {&a, nullptr}}, secondContact{"second", {nullptr, &b}};
+  const std::string expected = "boundary\n2\n3 2 0 1 2\n7 1 3 4\n\n";
+  std::ostringstream bc, contact;
+  mfemMesh2417::write_stream(bc, {{7, &second}, {3, &first}, {5, &empty}, {9, nullptr}});
+  mfemMeshContact::write_stream(contact, {{7, &secondContact}, {3, &firstContact}, {9, nullptr}});
+  EXPECT_EQ(bc.str(), expected);
+  EXPECT_EQ(contact.str(), expected);
 }
