@@ -179,6 +179,24 @@ TEST(LocalServerInProcess, IdsComeBackAsWritten) {
   for (qsizetype i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i].toString().toStdString(), std::string("{\"id\":") + expected[i] + rest) << i;
   }
+  // A line that has the form of one object but that the reader refuses (a number beyond a
+  // double, nesting deeper than it takes, bytes that are no UTF-8) is refused with its id, as
+  // written, wherever that id can be read on its own.
+  const QJsonArray refused = QJsonDocument::fromJson(QByteArray::fromStdString(seen.out))
+                                 .object()
+                                 .value("refused")
+                                 .toArray();
+  const char* const refusedIds[] = {
+      "1e400", "-2.5E-400", "4", "\"deep\"", "[5,{\"n\":\"x\"}]", "null", "null", "null", "7",
+  };
+  ASSERT_EQ(refused.size(), static_cast<qsizetype>(std::size(refusedIds)));
+  for (qsizetype i = 0; i < refused.size(); ++i) {
+    const std::string line = refused[i].toString().toStdString();
+    EXPECT_TRUE(line.starts_with(std::string("{\"id\":") + refusedIds[i] +
+                                 ",\"ok\":false,\"error\":\"bad JSON request: "))
+        << i << ": " << line;
+    EXPECT_TRUE(line.ends_with("\",\"code\":3}")) << i << ": " << line;
+  }
 }
 
 // A registered method that fails without a text of its own is answered with the error that the
