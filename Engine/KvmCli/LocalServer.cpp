@@ -446,15 +446,9 @@ int serve_ipc(const std::string& token, const char* portFilePath) {
       for (;;) {
         const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) break;
-        if (pending.size() >= kMaxPending) {
-          // Told why, in the protocol's form: the new socket's buffer takes the short line.
-          const std::string refusal =
-              failureLine("null", "too many connections wait for their hello (limit " +
-                                      std::to_string(kMaxPending) + "); try again later", 5) + "\n";
-          (void)!send(fd, refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-          close(fd);
-          continue;
-        }
+        // The newest connection replaces the oldest of those still waiting for their hello:
+        // peers that connect and send nothing never lock out a client that has the token.
+        if (pending.size() >= kMaxPending) pending.erase(pending.begin());
         pending.push_back(std::make_unique<Connection>(fd, now));
       }
     }

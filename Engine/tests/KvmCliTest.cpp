@@ -327,9 +327,9 @@ TEST(KvmCliServer, HostilePeers) {
   EXPECT_EQ(line(silent, "slow_still_served").value("ok").toBool(), true);
 
   const QJsonObject limit = server.peer("pending_limit");
-  EXPECT_EQ(line(limit, "extra_line").value("code").toInt(), 5);
-  EXPECT_TRUE(limit.value("extra_closed").toBool());
   EXPECT_EQ(line(limit, "good_hello").value("hello").toObject().value("ok").toBool(), true);
+  EXPECT_LT(limit.value("good_after").toDouble(), 5.0);
+  EXPECT_EQ(limit.value("closed").toArray(), QJsonArray({true, true, true, false, false, false}));
 
   const QJsonObject big = server.peer("oversized");
   EXPECT_EQ(line(big, "before_hello").value("code").toInt(), 3);

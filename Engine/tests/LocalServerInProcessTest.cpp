@@ -112,12 +112,14 @@ TEST(LocalServerInProcess, PeersComingAndGoingInOneRound) {
     return (member ? line.value(member).toObject() : line).value("ok").toBool();
   };
   const QJsonObject limit = run("pending_limit");
-  // A peer beyond the places for peers waiting for their hello is told why before it is closed.
-  EXPECT_EQ(limit.value("extra_line").toString(),
-            "{\"id\":null,\"ok\":false,\"error\":\"too many connections wait for their hello (limit 4); "
-            "try again later\",\"code\":5}");
-  EXPECT_TRUE(limit.value("extra_closed").toBool());
-  EXPECT_TRUE(ok(limit, "good_hello", "hello"));
+  // Peers that connect and send nothing lock nobody out: a peer beyond the four places for
+  // peers waiting for their hello takes the place of the one that waited longest, and a client
+  // with the token is served at once, not once the silent ones' time for their hello is out.
+  EXPECT_TRUE(ok(limit, "good_hello", "hello"))
+      << limit.value("good_hello").toString().toStdString();
+  EXPECT_LT(limit.value("good_after").toDouble(), 5.0);
+  EXPECT_TRUE(ok(limit, "good_ping", nullptr));
+  EXPECT_EQ(limit.value("closed").toArray(), QJsonArray({true, true, true, false, false, false}));
   const QJsonObject two = run("two_clients");
   EXPECT_TRUE(ok(two, "a_after_b_wrong", nullptr));
   EXPECT_TRUE(ok(two, "c_hello", "hello"));

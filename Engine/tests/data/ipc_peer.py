@@ -114,18 +114,18 @@ elif SCENARIO == "slow_and_silent":
     out["silent_after"] = time.monotonic() - start
     out["slow_still_served"] = slow.request('{"id":2,"method":"engine.ping"}')
 elif SCENARIO == "pending_limit":
-    waiting = [Peer() for _ in range(4)]
-    time.sleep(0.5)
-    extra = Peer()
-    out["extra_line"] = extra.line(3)
-    out["extra_closed"] = extra.closed(3)
-    good = Peer()
-    # The four waiting peers hold every place: the good one gets in once they are gone.
-    for w in waiting:
-        w.s.close()
-    time.sleep(0.5)
+    # Six peers that connect and send nothing, then one with the token: each peer beyond the
+    # places for peers waiting for their hello takes the place of the one that waited longest.
+    waiting = []
+    for _ in range(6):
+        waiting.append(Peer())
+        time.sleep(0.2)
+    start = time.monotonic()
     good = Peer()
     out["good_hello"] = good.hello()
+    out["good_after"] = time.monotonic() - start
+    out["good_ping"] = good.request('{"id":1,"method":"engine.ping"}')
+    out["closed"] = [w.closed(0.5) for w in waiting]
 elif SCENARIO == "oversized":
     a = Peer()
     a.send(b"x" * 5000)
