@@ -373,9 +373,18 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
     console.addNotes(result);
     return reply::success(out, result);
   }
+  // A project named by anything but a text names none: the method would close, change or save
+  // the current project instead.
+  if (reply::holds_no_text(args, "doc")) {
+    return reply::error(out, 3, "'doc' must be a project name (a string)");
+  }
   if (method == "doc.save") {
     std::string message;
     if (!lookupProject(args, message)) return reply::error(out, 2, message);
+    // Likewise a path that is no text: the save would go over the current file.
+    if (reply::holds_no_text(args, "path")) {
+      return reply::error(out, 3, "doc.save: 'path' must be a string");
+    }
     std::string path = reply::text(args, "path");
     if (path.empty()) {
       const char* current = app->getApplicationFile();

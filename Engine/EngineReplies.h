@@ -38,6 +38,13 @@ inline std::string text(const QJsonObject& args, const char* key) {
   return value.isString() ? value.toString().toStdString() : std::string();
 }
 
+/// Whether a member that names what a method acts on is there but holds no text (null counts as
+/// left out). Read as the empty text, it would stand for the current project or file.
+inline bool holds_no_text(const QJsonObject& args, const char* key) {
+  const QJsonValue value = args.value(QLatin1String(key));
+  return !value.isUndefined() && !value.isNull() && !value.isString();
+}
+
 /// Whether a name holds a zero character. The model takes names as C texts: such a name would
 /// reach it cut short and name another project, object, property or type, so it names none.
 inline bool holds_zero(const std::string& name) { return name.find('\0') != std::string::npos; }

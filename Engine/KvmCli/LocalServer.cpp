@@ -114,10 +114,17 @@ std::string compactValue(const QJsonValue& value) {
   return text.mid(1, text.size() - 2).toStdString();
 }
 
-/// The text of a top-level member's number as the request wrote it, or empty when the member is
-/// missing, holds no number or has its name written with escapes. `line` is a JSON object that
-/// the parser accepted; as the parser does, the last member of a name counts.
-std::string writtenNumber(const std::string& line, const std::string& key) {
+/// A top-level member of a request line as the request wrote it.
+struct WrittenMember {
+  /// The text of the last member of that name (as the parser takes the last one), or empty
+  /// when there is none or a name written with escapes follows it (it may be the key too: what
+  /// it holds is not known here).
+  std::string text;
+  /// Whether the line has the form of one object, from its "{" to its "}".
+  bool whole = false;
+};
+
+WrittenMember writtenMember(const std::string& line, const std::string& key) {
   const std::size_t n = line.size();
   std::size_t i = 0;
   auto blank = [&] {
@@ -142,14 +149,24 @@ std::string writtenNumber(const std::string& line, const std::string& key) {
         if (line[i] == '}' || line[i] == ']') --depth;
         ++i;
       } while (i < n && depth > 0);
+      if (depth > 0) i = n + 1;
     } else {
       while (i < n && std::strchr(",}] \t\r\n", line[i]) == nullptr) ++i;
     }
   };
-  std::string found;
+  WrittenMember found;
+  auto closes = [&] {  // at the object's "}": whether nothing follows it
+    if (i >= n || line[i] != '}') return false;
+    ++i;
+    blank();
+    found.whole = i == n;
+    return true;
+  };
   blank();
   if (i >= n || line[i] != '{') return found;
   ++i;
+  blank();
+  if (closes()) return found;
   for (;;) {
     blank();
     if (i >= n || line[i] != '"') return found;
@@ -157,8 +174,7 @@ std::string writtenNumber(const std::string& line, const std::string& key) {
     skipString();
     if (i > n) return found;
     const std::string name = line.substr(nameStart, i - 1 - nameStart);
-    // A name written with escapes may be the key too: what it holds is not known here.
-    if (name.find('\\') != std::string::npos) found.clear();
+    if (name.find('\\') != std::string::npos) found.text.clear();
     blank();
     if (i >= n || line[i] != ':') return found;
     ++i;
@@ -167,15 +183,39 @@ std::string writtenNumber(const std::string& line, const std::string& key) {
     if (valueStart >= n) return found;
     skipValue();
     if (i > n) return found;
-    if (name == key) {
-      const char first = line[valueStart];
-      found = first == '-' || (first >= '0' && first <= '9') ? line.substr(valueStart, i - valueStart)
-                                                              : std::string();
-    }
+    if (name == key) found.text = line.substr(valueStart, i - valueStart);
     blank();
+    if (closes()) return found;
     if (i >= n || line[i] != ',') return found;
     ++i;
   }
+}
+
+/// Whether the text is one JSON number, whatever its size.
+bool isJsonNumber(const std::string& text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+    return i > from;
+  };
+  if (i < n && text[i] == '-') ++i;
+  if (i < n && text[i] == '0') {
+    ++i;
+  } else if (!digits()) {
+    return false;
+  }
+  if (i < n && text[i] == '.') {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == n;
 }
 
 /// The request's id as the reply echoes it: a number as it was written (a double would change
@@ -185,10 +225,23 @@ std::string idText(const std::string& line, const QJsonObject& request) {
   if (!request.contains("id")) return "null";
   const QJsonValue id = request.value("id");
   if (id.isDouble()) {
-    const std::string written = writtenNumber(line, "id");
-    if (!written.empty()) return written;
+    const std::string written = writtenMember(line, "id").text;
+    if (isJsonNumber(written)) return written;
   }
   return compactValue(id);
+}
+
+/// The id of a line that the reader refused, so that its client can match the refusal: when
+/// the line has the form of one object and its id reads on its own, the id as idText gives it
+/// (a number beyond what the reader takes, such as 1e400, as written); else "null".
+std::string refusedId(const std::string& line) {
+  const WrittenMember id = writtenMember(line, "id");
+  if (!id.whole || id.text.empty()) return "null";
+  if (isJsonNumber(id.text)) return id.text;
+  const QJsonDocument alone =
+      QJsonDocument::fromJson(QByteArray::fromStdString("[" + id.text + "]"));
+  if (!alone.isArray() || alone.array().size() != 1) return "null";
+  return compactValue(alone.array().at(0));
 }
 
 /// A message as the text of a JSON string. A zero character is kept as \u0000: the message
@@ -244,7 +297,8 @@ std::string answer(const std::string& line, bool& quit) {
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
   if (error.error != QJsonParseError::NoError) {
-    return failureLine("null", "bad JSON request: " + error.errorString().toStdString(), 3);
+    return failureLine(refusedId(line), "bad JSON request: " + error.errorString().toStdString(),
+                       3);
   }
   if (!document.isObject()) return failureLine("null", "bad JSON request: not a JSON object", 3);
   const QJsonObject request = document.object();
@@ -392,15 +446,9 @@ int serve_ipc(const std::string& token, const char* portFilePath) {
       for (;;) {
         const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) break;
-        if (pending.size() >= kMaxPending) {
-          // Told why, in the protocol's form: the new socket's buffer takes the short line.
-          const std::string refusal =
-              failureLine("null", "too many connections wait for their hello (limit " +
-                                      std::to_string(kMaxPending) + "); try again later", 5) + "\n";
-          (void)!send(fd, refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-          close(fd);
-          continue;
-        }
+        // The newest connection replaces the oldest of those still waiting for their hello:
+        // peers that connect and send nothing never lock out a client that has the token.
+        if (pending.size() >= kMaxPending) pending.erase(pending.begin());
         pending.push_back(std::make_unique<Connection>(fd, now));
       }
     }

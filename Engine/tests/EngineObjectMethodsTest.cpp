@@ -349,3 +349,47 @@ TEST_F(ObjectMethods, NewObjectNamesWithAZeroCharacter) {
   runCases(cases, std::size(cases));
   EXPECT_EQ(call("obj.list").reply.value("objects").toArray().size(), 2);
 }
+
+// A project or a file named by a value that is no text names none: read as the empty text, it
+// made the method act on the current project instead (close it, remove or change its objects)
+// or save over the current file. Each such call is refused as wrong arguments and changes
+// nothing; a "doc" of null stands for the current project, as a "doc" left out does.
+TEST_F(ObjectMethods, ProjectsAndFilesNamedByNoTextAreRefused) {
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}").rc, 0);
+  const std::string file = enginetest::freshFolder("no-text-names") + "/kept.kvdb";
+  ASSERT_EQ(call("doc.save", ("{\"path\":\"" + file + "\"}").c_str()).rc, 0);
+  const std::string saved = enginetest::readFile(file);
+  ASSERT_FALSE(saved.empty());
+  ASSERT_EQ(call("obj.set", "{\"name\":\"W\",\"prop\":\"Count\",\"value\":4}").rc, 0);
+  const std::string doc = "{\"code\":3,\"error\":\"'doc' must be a project name (a string)\"}";
+  for (const char* value : {"5", "true", "{}", "[\"Objects\"]", "1e300"}) {
+    const std::string v = value;
+    const std::string calls[][2] = {
+        {"doc.close", "{\"doc\":" + v + "}"},
+        {"doc.refresh", "{\"doc\":" + v + "}"},
+        {"doc.save", "{\"doc\":" + v + "}"},
+        {"obj.add", "{\"doc\":" + v + ",\"type\":\"enginetest::Widget\",\"name\":\"X\"}"},
+        {"obj.remove", "{\"doc\":" + v + ",\"name\":\"W\"}"},
+        {"obj.set", "{\"doc\":" + v + ",\"name\":\"W\",\"prop\":\"Count\",\"value\":9}"},
+        {"obj.refresh", "{\"doc\":" + v + ",\"name\":\"W\"}"},
+        {"obj.list", "{\"doc\":" + v + "}"},
+        {"obj.get", "{\"doc\":" + v + ",\"name\":\"W\",\"prop\":\"Count\"}"},
+    };
+    for (const auto& [method, args] : calls) {
+      const enginetest::Call result = call(method, args.c_str());
+      EXPECT_EQ(result.rc, 3) << method << " " << args << " -> " << result.text;
+      EXPECT_EQ(result.text, doc) << method << " " << args;
+    }
+    const enginetest::Call save = call("doc.save", ("{\"path\":" + v + "}").c_str());
+    EXPECT_EQ(save.rc, 3) << v << " -> " << save.text;
+    EXPECT_EQ(save.text, "{\"code\":3,\"error\":\"doc.save: 'path' must be a string\"}") << v;
+  }
+  EXPECT_EQ(call("doc.list").text, "{\"docs\":[\"Objects\"]}");
+  const QJsonArray objects = call("obj.list").reply.value("objects").toArray();
+  ASSERT_EQ(objects.size(), 1);
+  EXPECT_EQ(objects[0].toObject().value("name").toString(), "W");
+  EXPECT_EQ(enginetest::readFile(file), saved);
+  EXPECT_EQ(call("obj.get", "{\"doc\":null,\"name\":\"W\",\"prop\":\"Count\"}").text,
+            "{\"readonly\":false,\"type\":\"integer\",\"value\":4}");
+  EXPECT_EQ(call("doc.save", "{\"doc\":null,\"path\":null}").text, "{\"saved\":\"" + file + "\"}");
+}

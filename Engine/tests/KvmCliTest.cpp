@@ -327,9 +327,9 @@ TEST(KvmCliServer, HostilePeers) {
   EXPECT_EQ(line(silent, "slow_still_served").value("ok").toBool(), true);
 
   const QJsonObject limit = server.peer("pending_limit");
-  EXPECT_EQ(line(limit, "extra_line").value("code").toInt(), 5);
-  EXPECT_TRUE(limit.value("extra_closed").toBool());
   EXPECT_EQ(line(limit, "good_hello").value("hello").toObject().value("ok").toBool(), true);
+  EXPECT_LT(limit.value("good_after").toDouble(), 5.0);
+  EXPECT_EQ(limit.value("closed").toArray(), QJsonArray({true, true, true, false, false, false}));
 
   const QJsonObject big = server.peer("oversized");
   EXPECT_EQ(line(big, "before_hello").value("code").toInt(), 3);
@@ -348,11 +348,12 @@ TEST(KvmCliServer, HostilePeers) {
   const QJsonObject cut = server.peer("cut_short");
   EXPECT_EQ(line(cut, "c_hello").value("hello").toObject().value("ok").toBool(), true);
   EXPECT_EQ(cut.value("docs").toArray(), QJsonArray());
-  for (const char* huge : {"huge_id", "huge_arg"}) {
-    const QJsonObject reply = line(cut, huge);
-    EXPECT_TRUE(reply.value("id").isNull()) << huge;
-    EXPECT_EQ(reply.value("code").toInt(), 3) << huge;
-  }
+  // Refused with the ids as written, beyond a double as much as within.
+  EXPECT_TRUE(cut.value("huge_id").toString().startsWith("{\"id\":1e400,\"ok\":false,"))
+      << cut.value("huge_id").toString().toStdString();
+  EXPECT_TRUE(cut.value("huge_id").toString().endsWith(",\"code\":3}"));
+  EXPECT_EQ(line(cut, "huge_arg").value("id").toInt(), 4);
+  EXPECT_EQ(line(cut, "huge_arg").value("code").toInt(), 3);
   EXPECT_EQ(line(cut, "ping").value("id").toInt(), 5);
 
   const QJsonObject stuck = server.peer("never_reads");

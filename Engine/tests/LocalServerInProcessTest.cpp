@@ -112,12 +112,14 @@ TEST(LocalServerInProcess, PeersComingAndGoingInOneRound) {
     return (member ? line.value(member).toObject() : line).value("ok").toBool();
   };
   const QJsonObject limit = run("pending_limit");
-  // A peer beyond the places for peers waiting for their hello is told why before it is closed.
-  EXPECT_EQ(limit.value("extra_line").toString(),
-            "{\"id\":null,\"ok\":false,\"error\":\"too many connections wait for their hello (limit 4); "
-            "try again later\",\"code\":5}");
-  EXPECT_TRUE(limit.value("extra_closed").toBool());
-  EXPECT_TRUE(ok(limit, "good_hello", "hello"));
+  // Peers that connect and send nothing lock nobody out: a peer beyond the four places for
+  // peers waiting for their hello takes the place of the one that waited longest, and a client
+  // with the token is served at once, not once the silent ones' time for their hello is out.
+  EXPECT_TRUE(ok(limit, "good_hello", "hello"))
+      << limit.value("good_hello").toString().toStdString();
+  EXPECT_LT(limit.value("good_after").toDouble(), 5.0);
+  EXPECT_TRUE(ok(limit, "good_ping", nullptr));
+  EXPECT_EQ(limit.value("closed").toArray(), QJsonArray({true, true, true, false, false, false}));
   const QJsonObject two = run("two_clients");
   EXPECT_TRUE(ok(two, "a_after_b_wrong", nullptr));
   EXPECT_TRUE(ok(two, "c_hello", "hello"));
@@ -178,6 +180,24 @@ TEST(LocalServerInProcess, IdsComeBackAsWritten) {
   const std::string rest = ",\"ok\":true,\"result\":{\"initialized\":true,\"mode\":\"batch\",\"pong\":true}}";
   for (qsizetype i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i].toString().toStdString(), std::string("{\"id\":") + expected[i] + rest) << i;
+  }
+  // A line that has the form of one object but that the reader refuses (a number beyond a
+  // double, nesting deeper than it takes, bytes that are no UTF-8) is refused with its id, as
+  // written, wherever that id can be read on its own.
+  const QJsonArray refused = QJsonDocument::fromJson(QByteArray::fromStdString(seen.out))
+                                 .object()
+                                 .value("refused")
+                                 .toArray();
+  const char* const refusedIds[] = {
+      "1e400", "-2.5E-400", "4", "\"deep\"", "[5,{\"n\":\"x\"}]", "null", "null", "null", "7",
+  };
+  ASSERT_EQ(refused.size(), static_cast<qsizetype>(std::size(refusedIds)));
+  for (qsizetype i = 0; i < refused.size(); ++i) {
+    const std::string line = refused[i].toString().toStdString();
+    EXPECT_TRUE(line.starts_with(std::string("{\"id\":") + refusedIds[i] +
+                                 ",\"ok\":false,\"error\":\"bad JSON request: "))
+        << i << ": " << line;
+    EXPECT_TRUE(line.ends_with("\",\"code\":3}")) << i << ": " << line;
   }
 }
 

@@ -114,18 +114,18 @@ elif SCENARIO == "slow_and_silent":
     out["silent_after"] = time.monotonic() - start
     out["slow_still_served"] = slow.request('{"id":2,"method":"engine.ping"}')
 elif SCENARIO == "pending_limit":
-    waiting = [Peer() for _ in range(4)]
-    time.sleep(0.5)
-    extra = Peer()
-    out["extra_line"] = extra.line(3)
-    out["extra_closed"] = extra.closed(3)
-    good = Peer()
-    # The four waiting peers hold every place: the good one gets in once they are gone.
-    for w in waiting:
-        w.s.close()
-    time.sleep(0.5)
+    # Six peers that connect and send nothing, then one with the token: each peer beyond the
+    # places for peers waiting for their hello takes the place of the one that waited longest.
+    waiting = []
+    for _ in range(6):
+        waiting.append(Peer())
+        time.sleep(0.2)
+    start = time.monotonic()
     good = Peer()
     out["good_hello"] = good.hello()
+    out["good_after"] = time.monotonic() - start
+    out["good_ping"] = good.request('{"id":1,"method":"engine.ping"}')
+    out["closed"] = [w.closed(0.5) for w in waiting]
 elif SCENARIO == "oversized":
     a = Peer()
     a.send(b"x" * 5000)
@@ -226,6 +226,21 @@ elif SCENARIO == "ids":
         '{"id":5,"\\u0069d":[6],"method":"engine.ping"}',
         '{"id":7,"method":"engine.ping"}',
     ]]
+    # Lines that are one object in form but that the reader refuses: a number beyond a double,
+    # nesting deeper than the reader takes, bytes that are no UTF-8.
+    out["refused"] = [p.request(r) for r in [
+        '{"id":1e400,"method":"engine.ping"}',
+        '{"method":"engine.ping","id":-2.5E-400}',
+        '{"id":4,"method":"engine.busy","args":{"set":-1e400}}',
+        '{"id":"deep","method":"doc.list","args":{"a":' + '[' * 2000 + ']' * 2000 + '}}',
+        '{"id":[5,{"n":"x"}],"method":"engine.ping","args":{"n":1e999}}',
+        # Without an id that can be read on its own, or without the form of one object: null.
+        '{"id":[6,1e400],"method":"engine.ping"}',
+        '{"id":6 "method":"engine.ping"}',
+        '{"id":6,"method":"engine.ping"',
+    ]]
+    p.send(b'{"id":7,"method":"doc.new","args":{"name":"\xc3\x28"}}\n')
+    out["refused"].append(p.line())
 elif SCENARIO == "hostile_args":
     # Every built-in method with each argument it reads set to values of the wrong JSON type,
     # out of range for the number it becomes, holding a zero character, or nested too deeply;
@@ -264,8 +279,7 @@ elif SCENARIO == "hostile_args":
                 if not isinstance(reply, dict):
                     problems.append([method, key, value[:20], line])
                     break
-                nested = value.startswith("[[")
-                if reply.get("id") != (None if nested else count):
+                if reply.get("id") != count:
                     problems.append([method, key, value[:20], line[:200]])
                 elif reply.get("ok") is True:
                     if not isinstance(reply.get("result"), dict):
@@ -279,7 +293,7 @@ elif SCENARIO == "hostile_args":
         count += 1
         p.send(raw + b"\n")
         reply = parsed(p.line())
-        if not (isinstance(reply, dict) and reply.get("code") == 3):
+        if not (isinstance(reply, dict) and reply.get("code") == 3 and reply.get("id") == int(raw[6:7])):
             problems.append(["raw", raw.decode("latin-1"), reply])
     out["count"] = count
     out["problems"] = problems
