@@ -166,6 +166,9 @@ struct Study {
   std::vector<long> part[2];
   std::string ours, theirs;
   bool heat = false;
+  /// The heat cases' conductivities over temperature, (value, temperature) rows, per part; a
+  /// part without rows keeps its constant one.
+  std::vector<std::pair<double, double>> conductivity[2];
   std::string extraCcxElements;
 };
 
@@ -228,8 +231,19 @@ void write(const Study& s, const std::string& dir, const std::string& ccxDir) {
     if (s.part[p].empty()) continue;
     const Material& m = kMaterials[p];
     if (!s.heat) cnt += "!MATERIAL, NAME=" + m.name + "\n!ELASTIC\n " + num(m.E) + ", " + num(m.nu) + "\n!DENSITY\n " + num(m.rho) + "\n";
+    // A table over temperature goes into our control file, which overrides the mesh's constant.
+    std::string ourTable, ccxTable = num(m.k) + "\n";
+    if (!s.conductivity[p].empty()) {
+      ourTable = "!MATERIAL, NAME=" + m.name + "\n!CONDUCTIVITY\n";
+      ccxTable.clear();
+      for (const auto& [k, T] : s.conductivity[p]) {
+        ourTable += " " + num(k) + ", " + num(T) + "\n";
+        ccxTable += num(k) + ", " + num(T) + "\n";
+      }
+    }
+    if (s.heat) cnt += ourTable;
     inp += "*MATERIAL, NAME=" + m.name + "\n" +
-           (s.heat ? "*CONDUCTIVITY\n" + num(m.k) + "\n*DENSITY\n" + num(m.rho) + "\n*SPECIFIC HEAT\n1.\n"
+           (s.heat ? "*CONDUCTIVITY\n" + ccxTable + "*DENSITY\n" + num(m.rho) + "\n*SPECIFIC HEAT\n1.\n"
                    : "*ELASTIC\n" + num(m.E) + ", " + num(m.nu) + "\n*DENSITY\n" + num(m.rho) + "\n") +
            "*SOLID SECTION, ELSET=" + std::string(p == 0 ? "PA" : "PB") + ", MATERIAL=" + m.name + "\n";
   }
@@ -416,21 +430,36 @@ TEST(SolverVsCalculix, ModesOfTheTwoMaterialCantileverAreCalculixs) {
 // end face, a heat flow into the tip's corner, a source in part B and a film to 20 on the top
 // (on the hexahedra's faces; ccx integrates the film of a triangular face with fewer points).
 // The mixed mesh of hexahedra and prisms takes the one-dimensional loads, whose field the
-// quadratic elements hold exactly.
+// quadratic elements hold exactly. With conductivities over temperature (A from 40 at 50 to 60
+// at 250, B from 250 down to 150), both programs take them at the integration points'
+// temperatures of the tetrahedra and iterate from an initial temperature of 400 to the same
+// field (ccx takes those of its linear hexahedra at their centres, and of its quadratic
+// hexahedra and prisms at points of its own: up to 0.07 apart with the film).
 TEST(SolverVsCalculix, HeatThroughTwoMaterialsIsCalculixs) {
   struct Case {
     std::string kind;
-    bool quadratic, film, corner;
+    bool quadratic, film, corner, overTemperature;
   };
-  for (const Case& c : {Case{"hex", false, true, true}, Case{"hex", true, true, true}, Case{"tet", false, false, true},
-                        Case{"tet", true, false, true}, Case{"mixed", false, false, false}, Case{"mixed", true, false, false}}) {
-    SCOPED_TRACE(c.kind + (c.quadratic ? "2" : "1"));
+  for (const Case& c : {Case{"hex", false, true, true, false}, Case{"hex", true, true, true, false}, Case{"tet", false, false, true, false},
+                        Case{"tet", true, false, true, false}, Case{"mixed", false, false, false, false},
+                        Case{"mixed", true, false, false, false}, Case{"tet", false, false, true, true}, Case{"tet", true, false, true, true}}) {
+    SCOPED_TRACE(c.kind + (c.quadratic ? "2" : "1") + (c.overTemperature ? ", k(T)" : ""));
     Study s = cantilever(c.kind, c.quadratic);
     s.heat = true;
-    const std::string name = "peer-heat-" + c.kind + (c.quadratic ? "2" : "1");
+    const std::string name = "peer-heat-" + c.kind + (c.quadratic ? "2" : "1") + (c.overTemperature ? "-kT" : "");
     s.ours = "!SOLUTION, TYPE=HEAT\n!HEAT\n 0.0,,,,40, 1e-06\n!FIXTEMP\n FIX, 100.0\n!SFLUX\n END, 300.0\n!DFLUX\n PB, BF, 1000.0\n";
     s.theirs = "*STEP\n*HEAT TRANSFER, STEADY STATE\n*BOUNDARY\nFIX, 11, 11, 100.\n*DFLUX\n" + dloads(s.surfaces["END"], "300.", 'S') +
                "PB, BF, 1000.\n";
+    if (c.overTemperature) {
+      s.conductivity[0] = {{40.0, 50.0}, {60.0, 250.0}};
+      s.conductivity[1] = {{250.0, 50.0}, {150.0, 250.0}};
+      // Both iterations to their last digits (ccx's default ends within 1e-2 of the change), from
+      // an initial temperature far from the field, as the control writer gives it for all bodies.
+      s.ours = "!SOLUTION, TYPE=HEAT\n!HEAT\n 0.0,,,,100, 1e-12\n!INITIAL_CONDITION, TYPE=TEMPERATURE\n NGALL, 400.0\n" +
+               s.ours.substr(s.ours.find("!FIXTEMP"));
+      s.theirs = "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, 400.\n" + s.theirs +
+                 "*CONTROLS, PARAMETERS=FIELD\n1e-12, 1e-12, 1e-5, , 0.02, 1e-5, 1e-3, 1e-8\n";
+    }
     if (c.corner) {
       s.ours += "!CFLUX\n CORNER, 40.0\n";
       s.theirs += "*CFLUX\nCORNER, 11, 40.\n";
@@ -452,7 +481,7 @@ TEST(SolverVsCalculix, HeatThroughTwoMaterialsIsCalculixs) {
     for (std::size_t i = 0; i < res.nodes.size(); ++i) {
       const long n = long(res.nodes[i]);
       EXPECT_NEAR(res.values.at("TEMP")[i], T.at(n)[0], 1e-6 * 100.0) << "node " << n;
-      if (!c.corner && !c.film && c.quadratic) {
+      if (!c.corner && !c.film && c.quadratic && !c.overTemperature) {
         // One-dimensional and quadratic in x, which the quadratic elements hold: the heat
         // 300 + 1000 (4 - x) that enters beyond x flows back to the held end.
         const double x = s.g.xyz.at(n)[0];
