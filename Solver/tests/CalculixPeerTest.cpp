@@ -382,7 +382,8 @@ TEST(SolverVsCalculix, CantileverOfTwoMaterialsBendsAsInCalculix) {
 
 // The first ten modes of the cantilever, clamped with a spring at its tip, and free (its six
 // rigid-body modes near 0 and the next four), as ccx finds them (ccx integrates the mass of its
-// linear tetrahedra with one point), and the total mass that the message file reports.
+// linear tetrahedra with one point), the total mass that the message file reports, and the
+// clamped modes' participation factors and effective masses.
 TEST(SolverVsCalculix, ModesOfTheTwoMaterialCantileverAreCalculixs) {
   for (const Peer& c : kSameRules)
     for (const bool free : {false, true}) {
@@ -422,6 +423,29 @@ TEST(SolverVsCalculix, ModesOfTheTwoMaterialCantileverAreCalculixs) {
         const double theirs = rows[std::size_t(k - 1)][3];
         if (free && k <= 6) EXPECT_LT(std::fabs(ours[k]), 1e-6 * top) << "mode " << k;
         else EXPECT_NEAR(ours[k], theirs, 1e-6 * theirs) << "mode " << k;
+      }
+      if (free) continue;  // the rigid-body modes share an eigenvalue: any mix of them is one
+      // The log's participation factors and effective masses (the modal table the log reader
+      // stores) are ccx's, to the five digits the log prints; a factor's sign is the mode's.
+      bool header = false;
+      const auto table = readModalLog(readFile(dir + "/0.log"), header);
+      const auto factors = datRows(readFile(ccxDir + "/job.dat"), "P A R T I C I P A T I O N   F A C T O R S");
+      const auto masses = datRows(readFile(ccxDir + "/job.dat"), "E F F E C T I V E   M O D A L   M A S S");
+      ASSERT_EQ(table.size(), 10u);
+      ASSERT_GE(factors.size(), 10u);
+      ASSERT_GE(masses.size(), 10u);
+      for (int d = 0; d < 3; ++d) {
+        double pmax = 0, mmax = 0;
+        for (int k = 0; k < 10; ++k) {
+          pmax = std::max(pmax, std::fabs(factors[std::size_t(k)][std::size_t(1 + d)]));
+          mmax = std::max(mmax, masses[std::size_t(k)][std::size_t(1 + d)]);
+        }
+        for (int k = 1; k <= 10; ++k) {
+          const std::vector<double>& row = table.at(unsigned(k));
+          EXPECT_NEAR(std::fabs(row[std::size_t(3 + d)]), std::fabs(factors[std::size_t(k - 1)][std::size_t(1 + d)]), 1e-4 * pmax)
+              << "mode " << k << " direction " << d;
+          EXPECT_NEAR(row[std::size_t(6 + d)], masses[std::size_t(k - 1)][std::size_t(1 + d)], 1e-4 * mmax) << "mode " << k << " direction " << d;
+        }
       }
     }
 }
