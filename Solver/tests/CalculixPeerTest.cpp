@@ -518,6 +518,47 @@ TEST(SolverVsCalculix, HeatThroughTwoMaterialsIsCalculixs) {
   }
 }
 
+// A quadratic temperature field with a uniform source, T = 10 + 2x - y + 3z + 5xy - 4yz + 7zx -
+// g (x^2 + y^2 + z^2) / 6k, held at every node of the box's surface, is what quadratic
+// hexahedra, tetrahedra and prisms hold exactly: every node inside takes its value, which shows
+// each element's node order along every edge (a field in x alone leaves the edges across it
+// unseen).
+TEST(SolverHeat, AQuadraticFieldIsHeldExactlyByEveryQuadraticElement) {
+  const double k = kMaterials[0].k, g = 1000.0;
+  const auto exact = [&](const Point& p) {
+    const double x = p[0], y = p[1], z = p[2];
+    return 10 + 2 * x - y + 3 * z + 5 * x * y - 4 * y * z + 7 * z * x - g * (x * x + y * y + z * z) / (6 * k);
+  };
+  for (const std::string kind : {"hex", "tet", "mixed"}) {
+    SCOPED_TRACE(kind);
+    Study s;
+    s.g = grid(kind, true, {4, 3, 3});
+    s.heat = true;
+    for (const Grid::Element& e : s.g.elements) s.part[0].push_back(e.id);
+    s.ours = "!SOLUTION, TYPE=HEAT\n!HEAT\n 0.0\n!FIXTEMP\n";
+    std::size_t inside = 0;
+    for (const auto& [n, p] : s.g.xyz) {
+      if (near(p[0], 0) || near(p[0], kL) || near(p[1], 0) || near(p[1], 1) || near(p[2], 0) || near(p[2], 1))
+        s.ours += " " + std::to_string(n) + ", " + num(exact(p)) + "\n";
+      else
+        ++inside;
+    }
+    s.ours += "!DFLUX\n PA, BF, " + num(g) + "\n";
+    const std::string dir = makeStudy("heat-quadratic-" + kind), ccxDir = makeStudy("heat-quadratic-" + kind + "-ccx");
+    write(s, dir, ccxDir);
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const ResultFile res = readResult(dir + "/file_rst.0.1");
+    ASSERT_EQ(res.nodes.size(), s.g.xyz.size());
+    ASSERT_GT(inside, 20u);
+    for (std::size_t i = 0; i < res.nodes.size(); ++i) {
+      const Point& p = s.g.xyz.at(long(res.nodes[i]));
+      // The surface values went out with 12 digits.
+      EXPECT_NEAR(res.values.at("TEMP")[i], exact(p), 1e-9 * 30.0) << "node " << res.nodes[i];
+    }
+  }
+}
+
 namespace {
 
 // A plate of steel, 10 x 10 and `thickness` thick in one layer of cells, with its edge x = 0,
