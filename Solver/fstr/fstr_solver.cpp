@@ -1080,7 +1080,9 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   reduce(Mfull, fixed, Vec::Zero(Eigen::Index(ndof)), rm);
   if (FstrStatus s = check_connected(run, rk, 3); !s.ok()) return s;
   const int n = rk.neq;
-  const int nev = std::min(run.ctrl.nget, n - 1);
+  // The dense solver finds every mode; the Lanczos iteration fewer than the model has.
+  constexpr int kDenseEquations = 600;
+  const int nev = std::min(run.ctrl.nget, n <= kDenseEquations ? n : n - 1);
   if (nev < 1) return stop(kExitSetup, "### Error: the model has too few free degrees of freedom for an eigenvalue analysis");
   // A shift below the spectrum keeps K - sigma M positive definite, free bodies included.
   double ratio = 0;
@@ -1089,7 +1091,7 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   const double sigma = -1e-6 * ratio / n;
   Vec lambda(nev);
   Eigen::MatrixXd phi(n, nev);
-  if (n <= 600) {
+  if (n <= kDenseEquations) {
     // Small models: the dense generalised problem.
     Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> dense(Eigen::MatrixXd(rk.Kff), Eigen::MatrixXd(rm.Kff));
     if (dense.info() != Eigen::Success) return stop(kExitNumerical, "### Error: the eigenvalue problem could not be solved (is the mass positive?)");

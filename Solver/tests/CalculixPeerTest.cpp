@@ -166,6 +166,9 @@ struct Study {
   std::vector<long> part[2];
   std::string ours, theirs;
   bool heat = false;
+  /// The heat cases' conductivities over temperature, (value, temperature) rows, per part; a
+  /// part without rows keeps its constant one.
+  std::vector<std::pair<double, double>> conductivity[2];
   std::string extraCcxElements;
 };
 
@@ -228,8 +231,19 @@ void write(const Study& s, const std::string& dir, const std::string& ccxDir) {
     if (s.part[p].empty()) continue;
     const Material& m = kMaterials[p];
     if (!s.heat) cnt += "!MATERIAL, NAME=" + m.name + "\n!ELASTIC\n " + num(m.E) + ", " + num(m.nu) + "\n!DENSITY\n " + num(m.rho) + "\n";
+    // A table over temperature goes into our control file, which overrides the mesh's constant.
+    std::string ourTable, ccxTable = num(m.k) + "\n";
+    if (!s.conductivity[p].empty()) {
+      ourTable = "!MATERIAL, NAME=" + m.name + "\n!CONDUCTIVITY\n";
+      ccxTable.clear();
+      for (const auto& [k, T] : s.conductivity[p]) {
+        ourTable += " " + num(k) + ", " + num(T) + "\n";
+        ccxTable += num(k) + ", " + num(T) + "\n";
+      }
+    }
+    if (s.heat) cnt += ourTable;
     inp += "*MATERIAL, NAME=" + m.name + "\n" +
-           (s.heat ? "*CONDUCTIVITY\n" + num(m.k) + "\n*DENSITY\n" + num(m.rho) + "\n*SPECIFIC HEAT\n1.\n"
+           (s.heat ? "*CONDUCTIVITY\n" + ccxTable + "*DENSITY\n" + num(m.rho) + "\n*SPECIFIC HEAT\n1.\n"
                    : "*ELASTIC\n" + num(m.E) + ", " + num(m.nu) + "\n*DENSITY\n" + num(m.rho) + "\n") +
            "*SOLID SECTION, ELSET=" + std::string(p == 0 ? "PA" : "PB") + ", MATERIAL=" + m.name + "\n";
   }
@@ -368,7 +382,8 @@ TEST(SolverVsCalculix, CantileverOfTwoMaterialsBendsAsInCalculix) {
 
 // The first ten modes of the cantilever, clamped with a spring at its tip, and free (its six
 // rigid-body modes near 0 and the next four), as ccx finds them (ccx integrates the mass of its
-// linear tetrahedra with one point), and the total mass that the message file reports.
+// linear tetrahedra with one point), the total mass that the message file reports, and the
+// clamped modes' participation factors and effective masses.
 TEST(SolverVsCalculix, ModesOfTheTwoMaterialCantileverAreCalculixs) {
   for (const Peer& c : kSameRules)
     for (const bool free : {false, true}) {
@@ -409,6 +424,29 @@ TEST(SolverVsCalculix, ModesOfTheTwoMaterialCantileverAreCalculixs) {
         if (free && k <= 6) EXPECT_LT(std::fabs(ours[k]), 1e-6 * top) << "mode " << k;
         else EXPECT_NEAR(ours[k], theirs, 1e-6 * theirs) << "mode " << k;
       }
+      if (free) continue;  // the rigid-body modes share an eigenvalue: any mix of them is one
+      // The log's participation factors and effective masses (the modal table the log reader
+      // stores) are ccx's, to the five digits the log prints; a factor's sign is the mode's.
+      bool header = false;
+      const auto table = readModalLog(readFile(dir + "/0.log"), header);
+      const auto factors = datRows(readFile(ccxDir + "/job.dat"), "P A R T I C I P A T I O N   F A C T O R S");
+      const auto masses = datRows(readFile(ccxDir + "/job.dat"), "E F F E C T I V E   M O D A L   M A S S");
+      ASSERT_EQ(table.size(), 10u);
+      ASSERT_GE(factors.size(), 10u);
+      ASSERT_GE(masses.size(), 10u);
+      for (int d = 0; d < 3; ++d) {
+        double pmax = 0, mmax = 0;
+        for (int k = 0; k < 10; ++k) {
+          pmax = std::max(pmax, std::fabs(factors[std::size_t(k)][std::size_t(1 + d)]));
+          mmax = std::max(mmax, masses[std::size_t(k)][std::size_t(1 + d)]);
+        }
+        for (int k = 1; k <= 10; ++k) {
+          const std::vector<double>& row = table.at(unsigned(k));
+          EXPECT_NEAR(std::fabs(row[std::size_t(3 + d)]), std::fabs(factors[std::size_t(k - 1)][std::size_t(1 + d)]), 1e-4 * pmax)
+              << "mode " << k << " direction " << d;
+          EXPECT_NEAR(row[std::size_t(6 + d)], masses[std::size_t(k - 1)][std::size_t(1 + d)], 1e-4 * mmax) << "mode " << k << " direction " << d;
+        }
+      }
     }
 }
 
@@ -416,21 +454,36 @@ TEST(SolverVsCalculix, ModesOfTheTwoMaterialCantileverAreCalculixs) {
 // end face, a heat flow into the tip's corner, a source in part B and a film to 20 on the top
 // (on the hexahedra's faces; ccx integrates the film of a triangular face with fewer points).
 // The mixed mesh of hexahedra and prisms takes the one-dimensional loads, whose field the
-// quadratic elements hold exactly.
+// quadratic elements hold exactly. With conductivities over temperature (A from 40 at 50 to 60
+// at 250, B from 250 down to 150), both programs take them at the integration points'
+// temperatures of the tetrahedra and iterate from an initial temperature of 400 to the same
+// field (ccx takes those of its linear hexahedra at their centres, and of its quadratic
+// hexahedra and prisms at points of its own: up to 0.07 apart with the film).
 TEST(SolverVsCalculix, HeatThroughTwoMaterialsIsCalculixs) {
   struct Case {
     std::string kind;
-    bool quadratic, film, corner;
+    bool quadratic, film, corner, overTemperature;
   };
-  for (const Case& c : {Case{"hex", false, true, true}, Case{"hex", true, true, true}, Case{"tet", false, false, true},
-                        Case{"tet", true, false, true}, Case{"mixed", false, false, false}, Case{"mixed", true, false, false}}) {
-    SCOPED_TRACE(c.kind + (c.quadratic ? "2" : "1"));
+  for (const Case& c : {Case{"hex", false, true, true, false}, Case{"hex", true, true, true, false}, Case{"tet", false, false, true, false},
+                        Case{"tet", true, false, true, false}, Case{"mixed", false, false, false, false},
+                        Case{"mixed", true, false, false, false}, Case{"tet", false, false, true, true}, Case{"tet", true, false, true, true}}) {
+    SCOPED_TRACE(c.kind + (c.quadratic ? "2" : "1") + (c.overTemperature ? ", k(T)" : ""));
     Study s = cantilever(c.kind, c.quadratic);
     s.heat = true;
-    const std::string name = "peer-heat-" + c.kind + (c.quadratic ? "2" : "1");
+    const std::string name = "peer-heat-" + c.kind + (c.quadratic ? "2" : "1") + (c.overTemperature ? "-kT" : "");
     s.ours = "!SOLUTION, TYPE=HEAT\n!HEAT\n 0.0,,,,40, 1e-06\n!FIXTEMP\n FIX, 100.0\n!SFLUX\n END, 300.0\n!DFLUX\n PB, BF, 1000.0\n";
     s.theirs = "*STEP\n*HEAT TRANSFER, STEADY STATE\n*BOUNDARY\nFIX, 11, 11, 100.\n*DFLUX\n" + dloads(s.surfaces["END"], "300.", 'S') +
                "PB, BF, 1000.\n";
+    if (c.overTemperature) {
+      s.conductivity[0] = {{40.0, 50.0}, {60.0, 250.0}};
+      s.conductivity[1] = {{250.0, 50.0}, {150.0, 250.0}};
+      // Both iterations to their last digits (ccx's default ends within 1e-2 of the change), from
+      // an initial temperature far from the field, as the control writer gives it for all bodies.
+      s.ours = "!SOLUTION, TYPE=HEAT\n!HEAT\n 0.0,,,,100, 1e-12\n!INITIAL_CONDITION, TYPE=TEMPERATURE\n NGALL, 400.0\n" +
+               s.ours.substr(s.ours.find("!FIXTEMP"));
+      s.theirs = "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, 400.\n" + s.theirs +
+                 "*CONTROLS, PARAMETERS=FIELD\n1e-12, 1e-12, 1e-5, , 0.02, 1e-5, 1e-3, 1e-8\n";
+    }
     if (c.corner) {
       s.ours += "!CFLUX\n CORNER, 40.0\n";
       s.theirs += "*CFLUX\nCORNER, 11, 40.\n";
@@ -452,7 +505,7 @@ TEST(SolverVsCalculix, HeatThroughTwoMaterialsIsCalculixs) {
     for (std::size_t i = 0; i < res.nodes.size(); ++i) {
       const long n = long(res.nodes[i]);
       EXPECT_NEAR(res.values.at("TEMP")[i], T.at(n)[0], 1e-6 * 100.0) << "node " << n;
-      if (!c.corner && !c.film && c.quadratic) {
+      if (!c.corner && !c.film && c.quadratic && !c.overTemperature) {
         // One-dimensional and quadratic in x, which the quadratic elements hold: the heat
         // 300 + 1000 (4 - x) that enters beyond x flows back to the held end.
         const double x = s.g.xyz.at(n)[0];
@@ -461,6 +514,47 @@ TEST(SolverVsCalculix, HeatThroughTwoMaterialsIsCalculixs) {
         const double phiB = (300.0 * xb + 1000.0 * (2.0 * xb - xb * xb / 2)) / 200.0;
         EXPECT_NEAR(res.values.at("TEMP")[i], 100.0 + phiA + phiB, 1e-9 * 100.0) << "node " << n;
       }
+    }
+  }
+}
+
+// A quadratic temperature field with a uniform source, T = 10 + 2x - y + 3z + 5xy - 4yz + 7zx -
+// g (x^2 + y^2 + z^2) / 6k, held at every node of the box's surface, is what quadratic
+// hexahedra, tetrahedra and prisms hold exactly: every node inside takes its value, which shows
+// each element's node order along every edge (a field in x alone leaves the edges across it
+// unseen).
+TEST(SolverHeat, AQuadraticFieldIsHeldExactlyByEveryQuadraticElement) {
+  const double k = kMaterials[0].k, g = 1000.0;
+  const auto exact = [&](const Point& p) {
+    const double x = p[0], y = p[1], z = p[2];
+    return 10 + 2 * x - y + 3 * z + 5 * x * y - 4 * y * z + 7 * z * x - g * (x * x + y * y + z * z) / (6 * k);
+  };
+  for (const std::string kind : {"hex", "tet", "mixed"}) {
+    SCOPED_TRACE(kind);
+    Study s;
+    s.g = grid(kind, true, {4, 3, 3});
+    s.heat = true;
+    for (const Grid::Element& e : s.g.elements) s.part[0].push_back(e.id);
+    s.ours = "!SOLUTION, TYPE=HEAT\n!HEAT\n 0.0\n!FIXTEMP\n";
+    std::size_t inside = 0;
+    for (const auto& [n, p] : s.g.xyz) {
+      if (near(p[0], 0) || near(p[0], kL) || near(p[1], 0) || near(p[1], 1) || near(p[2], 0) || near(p[2], 1))
+        s.ours += " " + std::to_string(n) + ", " + num(exact(p)) + "\n";
+      else
+        ++inside;
+    }
+    s.ours += "!DFLUX\n PA, BF, " + num(g) + "\n";
+    const std::string dir = makeStudy("heat-quadratic-" + kind), ccxDir = makeStudy("heat-quadratic-" + kind + "-ccx");
+    write(s, dir, ccxDir);
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const ResultFile res = readResult(dir + "/file_rst.0.1");
+    ASSERT_EQ(res.nodes.size(), s.g.xyz.size());
+    ASSERT_GT(inside, 20u);
+    for (std::size_t i = 0; i < res.nodes.size(); ++i) {
+      const Point& p = s.g.xyz.at(long(res.nodes[i]));
+      // The surface values went out with 12 digits.
+      EXPECT_NEAR(res.values.at("TEMP")[i], exact(p), 1e-9 * 30.0) << "node " << res.nodes[i];
     }
   }
 }

@@ -898,3 +898,30 @@ TEST(SolverRun, TheEigenvalueIterationConvergesAndSaysSo) {
     EXPECT_NEAR(lambda[first], lambda[first + 1], 1e-9 * lambda[first]);
   }
 }
+
+// A small model has as many modes as free degrees of freedom, and the dense solver finds them
+// all: one hexahedron clamped at a face (four free nodes, twelve degrees of freedom) asked for
+// twelve modes or more gives twelve, where it gave eleven, the last mode left out without a word.
+TEST(SolverRun, AnEigenvalueAnalysisOfASmallModelGivesEveryModeItHas) {
+  const std::string head = "!BOUNDARY\n X0, 1, 3, 0.0\n!END\n";
+  const std::string eleven = makeCase("eigen-all-11", "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 11, 1e-8, 60\n" + head, barMesh(1, 1, 1, 1.0, false));
+  const Viraz::LaunchResult base = runSolver(eleven);
+  ASSERT_TRUE(base.succeeded()) << base.output;
+  const std::vector<double> first = eigenvaluesIn(readFile(eleven + "/FSTR.msg"));
+  ASSERT_EQ(first.size(), 11u);
+  for (const int asked : {12, 30}) {
+    SCOPED_TRACE(asked);
+    const std::string dir = makeCase("eigen-all-" + std::to_string(asked),
+                                     "!SOLUTION, TYPE=EIGEN\n!EIGEN\n " + std::to_string(asked) + ", 1e-8, 60\n" + head,
+                                     barMesh(1, 1, 1, 1.0, false));
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const std::vector<double> lambda = eigenvaluesIn(readFile(dir + "/FSTR.msg"));
+    ASSERT_EQ(lambda.size(), 12u);
+    for (std::size_t k = 0; k < first.size(); ++k) EXPECT_NEAR(lambda[k], first[k], 1e-12 * first[k]) << "mode " << k + 1;
+    EXPECT_GT(lambda[11], lambda[10]);
+    EXPECT_NE(readFile(dir + "/0.log").find("  Number of modes: 12\n"), std::string::npos);
+    EXPECT_EQ(::access((dir + "/file_rst.0.12").c_str(), F_OK), 0);
+    EXPECT_NE(::access((dir + "/file_rst.0.13").c_str(), F_OK), 0);
+  }
+}
