@@ -68,6 +68,34 @@ void takeStepEndTimes(const kvCAE::CAESet& caseSet, ResultObject& object,
   }
 }
 
+// Our FrontISTR program runs each static step over a period of 1, the deck giving a static step
+// no time, and logs its sets on that clock: step k spans (k - 1, k], its results at k. The study
+// ends its steps at its own end times. A set's time takes the same share of its step in the
+// study, so that a step's set stands at the step's end time, as a CalculiX run's does; with the
+// study's default end times 1, 2, ... the times stay as logged.
+void takeFrontStepEndTimes(const kvCAE::CAESet& caseSet, ResultObject& object) {
+  if (!caseSet.solvePart || caseSet.getPhysicsType() != kvCAE::PHYSICS_STRUCTURAL ||
+      caseSet.getAnalysisType() != kvCAE::ANALYSIS_STATIC)
+    return;
+  kvCAE::DeckUnitSystem units;
+  std::string error;
+  if (!kvCAE::DeckUnitSystem::forCase(caseSet, units, error)) return;
+  std::vector<unsigned> sets;
+  std::vector<double> times;
+  if (!object.getTimeFreqs(sets, times)) return;
+  const kvCAE::CAESolve& solve = *caseSet.solvePart;
+  const unsigned steps = caseSet.getNumLoadSteps();
+  for (std::size_t i = 0; i < sets.size() && i < times.size(); ++i) {
+    const double t = times[i];
+    if (!(t > 0.0) || !(t <= double(steps))) continue;
+    const unsigned k = static_cast<unsigned>(std::ceil(t));
+    const double end = units.value(kvUnit::kvqTime, solve.getEndTime(k - 1));
+    const double period = units.value(kvUnit::kvqTime, solve.getStepDuration(k));
+    if (!std::isfinite(end) || !std::isfinite(period)) continue;
+    object.set_log_timefreq(sets[i], end - period * (double(k) - t));
+  }
+}
+
 }  // namespace
 
 CResultHub& GetResultHub() {
@@ -402,7 +430,9 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
     case LOG_FRONTISTR: {
       if (!caseSet) return false;
       FrontLogIO reader;
-      return reader.read(path, caseSet->getPhysicsType(), caseSet->getAnalysisType(), object);
+      if (!reader.read(path, caseSet->getPhysicsType(), caseSet->getAnalysisType(), object)) return false;
+      takeFrontStepEndTimes(*caseSet, *object);
+      return true;
     }
     case LOG_SOLVER1: {
       Solver1LogIO reader;
