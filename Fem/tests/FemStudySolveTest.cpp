@@ -428,6 +428,15 @@ class StudySolveTest : public MeshGroupTest {
     Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
     settings->Solver.set_value(3L);  // FrontISTR
   }
+  /// Solves the study by ccx or, with `front`, by our FrontISTR program: solved state 28 or 11.
+  void solveByCcxOrFrontIstr(bool front) {
+    settings->Solver.set_value(1L);
+    if (front) useFrontIstr();
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28) << errors();
+  }
   /// A box of a x a x L meshed at 0.5, on rollers and pulled at its top by F, in SI, for our
   /// FrontISTR program; null where the meshing failed.
   Fem::FemPart* pulledFrontIstrBox(double a, double L, double F) {
@@ -9035,12 +9044,7 @@ TEST_F(StudySolveTest, OneStudySolvedByCcxAndByFrontIstrShowsTheSameResultsOfEac
     std::vector<unsigned> base;
     for (const bool front : {false, true}) {
       SCOPED_TRACE(front ? "FrontISTR" : "ccx");
-      settings->Solver.set_value(1L);
-      if (front) useFrontIstr();
-      markReady();
-      console.errors.clear();
-      solution->solve();
-      ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28) << errors();
+      ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(front));
       if (!front)
         for (const auto& [id, xyz] : meshNodes(studyFolder() / "mesh_korvan.inp"))
           if (std::fabs(xyz[2]) < 1e-9) base.push_back(id);
@@ -9184,12 +9188,7 @@ TEST_F(StudySolveTest, TwoLoadStepsSolvedByCcxAndByFrontIstrShowTheSameSetsTimes
   } shown[2];
   for (const bool front : {false, true}) {
     SCOPED_TRACE(front ? "FrontISTR" : "ccx");
-    settings->Solver.set_value(1L);
-    if (front) useFrontIstr();
-    markReady();
-    console.errors.clear();
-    solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28) << errors();
+    ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(front));
     Shown& mine = shown[front];
     ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), mine.sets, mine.times));
     const fs::path folder = studyFolder();
