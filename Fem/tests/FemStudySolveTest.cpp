@@ -4066,6 +4066,41 @@ TEST_F(HeatStudyTest, ASlabBetweenTwoTemperaturesConductsKDeltaTOverL) {
   }
 }
 
+// The slab between 100 and 20 degC in one steady step ending at 3 s, solved by ccx and by our
+// FrontISTR program: both runs show the step's set at its end time, in the hub and in the
+// temperature table, with the same extremes.
+TEST_F(HeatStudyTest, ASteadyRunOfCcxAndOfFrontIstrShowsItsSetAtTheStepsEndTime) {
+  useSystem(1);
+  settings->CurrentStep.set_value(1L);
+  settings->CurrentEndTime.set_value(3.0);
+  const double side = 0.1, L = 0.2;
+  Fem::FemPart* box = meshedBox(side, side, L, side / 2);
+  ASSERT_FALSE(HasFailure());
+  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", box, faceAt(box, 2, 0.0))
+      ->Temperature.set_value(celsius(100.0));
+  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Cold", box, faceAt(box, 2, L))
+      ->Temperature.set_value(celsius(20.0));
+  for (long solver : {1L, 3L}) {
+    SCOPED_TRACE(solver == 1 ? "ccx" : "FrontISTR");
+    ASSERT_FALSE(solveHeat(solver).empty());
+    kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(result, nullptr);
+    double time = 0.0;
+    ASSERT_TRUE(result->getTimeFreq(1, time));
+    EXPECT_DOUBLE_EQ(time, 3.0);
+    auto* temperature = dynamic_cast<Fem::FemResultObject*>(project->add_object("Fem::FemResultTemperature", "Heat"));
+    ASSERT_NE(temperature, nullptr);
+    solution->Member.add_value(temperature);
+    temperature->setParent(solution);
+    kvGph::EditorCoreData* table = femstand::reloadedTable(*temperature);
+    ASSERT_TRUE(table && table->rowCount() == 2);
+    EXPECT_DOUBLE_EQ(table->getDblValByRowColumn(1, 1), 3.0);
+    EXPECT_NEAR(table->getDblValByRowColumn(1, 2), celsius(20.0), 1e-3);
+    EXPECT_NEAR(table->getDblValByRowColumn(1, 3), celsius(100.0), 1e-3);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
 }  // namespace
 
 namespace {
