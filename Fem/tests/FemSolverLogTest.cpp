@@ -472,6 +472,54 @@ TEST_F(SolverLogTest, AModalLogWithoutModesLeavesTheTableForTheNextRequest) {
   expectRows(r->getCoreTableData(), modes, 1e-12);
 }
 
+// A FrontISTR run of two steps logs no reaction forces: its reaction table takes them from the
+// result files' nodal values. Step 2's file is not there: its row keeps its set and time, without
+// extremes, and the table is made anew on the next request, which shows step 2 once its file is
+// read; step 1's row is its own file's, never zeros or another step's.
+TEST_F(SolverLogTest, AFrontIstrReactionTableWaitsForTheStepWhoseFileIsNotRead) {
+  registerCase(fem, kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC);
+  study->getSettings()->Solver.set_value(3L);  // FrontISTR
+  const fs::path folder = femtest::freshFolder("solver-log-reactions, step 2 unread");
+  writeText(folder / "0.log", kFrontStatic);
+  // Two nodes; their reactions X are (-3, 1) in step 1 and (-6, 2) in step 2.
+  const auto result = [](double scale) {
+    std::string text =
+        "*fstrresult 2.0\n*comment\nresult\n*global\n1\n1\nTOTALTIME\n1.0\n*data\n2 0\n1 0\n3\nREACTION_FORCE\n";
+    for (const auto& [id, rx] : {std::pair{5, -3.0}, std::pair{7, 1.0}})
+      text += std::to_string(id) + " " + std::to_string(scale * rx) + " 0.0 0.0\n";
+    return text;
+  };
+  writeText(folder / "file_rst.0.1", result(1.0));
+  ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(folder.string())));
+  ASSERT_EQ(solution->getSolvedState(), 11);
+  auto* reaction = add<Fem::FemRstReactionForce>("Fem::FemRstReactionForce");
+  ASSERT_NE(reaction, nullptr);
+  reaction->Type.set_value(0L);  // X
+  for (int request = 0; request < 2; ++request) {
+    SCOPED_TRACE(request);
+    kvGph::EditorCoreData* table = femstand::reloadedTable(*reaction);
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_FALSE(defined(table, 0, 0));
+    for (int column = 0; column < 4; ++column) EXPECT_TRUE(defined(table, 1, column)) << column;
+    EXPECT_DOUBLE_EQ(table->getDblValByRowColumn(1, 2), -3.0);
+    EXPECT_DOUBLE_EQ(table->getDblValByRowColumn(1, 3), 1.0);
+    EXPECT_TRUE(defined(table, 2, 0));
+    EXPECT_DOUBLE_EQ(table->getDblValByRowColumn(2, 1), 1.25);
+    EXPECT_FALSE(defined(table, 2, 2));
+    EXPECT_FALSE(defined(table, 2, 3));
+    // Nothing of step 2 was read: the file is still missing.
+    EXPECT_FALSE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII,
+                                                 QString::fromStdString((folder / "file_rst.0.2").string()), 2));
+  }
+  writeText(folder / "file_rst.0.2", result(2.0));
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII,
+                                              QString::fromStdString((folder / "file_rst.0.2").string()), 2));
+  reaction->loadGphEditorDataIfNeed();
+  kvGph::EditorCoreData* table = reaction->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 3);
+  expectRows(table, {{{0, 0, 0, 0}, false}, {{1, 0.5, -3.0, 1.0}}, {{2, 1.25, -6.0, 2.0}}}, 1e-12);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Project files.
 

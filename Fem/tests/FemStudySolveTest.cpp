@@ -428,6 +428,15 @@ class StudySolveTest : public MeshGroupTest {
     Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
     settings->Solver.set_value(3L);  // FrontISTR
   }
+  /// Solves the study by ccx or, with `front`, by our FrontISTR program: solved state 28 or 11.
+  void solveByCcxOrFrontIstr(bool front) {
+    settings->Solver.set_value(1L);
+    if (front) useFrontIstr();
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28) << errors();
+  }
   /// A box of a x a x L meshed at 0.5, on rollers and pulled at its top by F, in SI, for our
   /// FrontISTR program; null where the meshing failed.
   Fem::FemPart* pulledFrontIstrBox(double a, double L, double F) {
@@ -4054,6 +4063,41 @@ TEST_F(HeatStudyTest, ASlabBetweenTwoTemperaturesConductsKDeltaTOverL) {
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     clearStudy();
     box->suppress();
+  }
+}
+
+// The slab between 100 and 20 degC in one steady step ending at 3 s, solved by ccx and by our
+// FrontISTR program: both runs show the step's set at its end time, in the hub and in the
+// temperature table, with the same extremes.
+TEST_F(HeatStudyTest, ASteadyRunOfCcxAndOfFrontIstrShowsItsSetAtTheStepsEndTime) {
+  useSystem(1);
+  settings->CurrentStep.set_value(1L);
+  settings->CurrentEndTime.set_value(3.0);
+  const double side = 0.1, L = 0.2;
+  Fem::FemPart* box = meshedBox(side, side, L, side / 2);
+  ASSERT_FALSE(HasFailure());
+  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", box, faceAt(box, 2, 0.0))
+      ->Temperature.set_value(celsius(100.0));
+  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Cold", box, faceAt(box, 2, L))
+      ->Temperature.set_value(celsius(20.0));
+  for (long solver : {1L, 3L}) {
+    SCOPED_TRACE(solver == 1 ? "ccx" : "FrontISTR");
+    ASSERT_FALSE(solveHeat(solver).empty());
+    kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(result, nullptr);
+    double time = 0.0;
+    ASSERT_TRUE(result->getTimeFreq(1, time));
+    EXPECT_DOUBLE_EQ(time, 3.0);
+    auto* temperature = dynamic_cast<Fem::FemResultObject*>(project->add_object("Fem::FemResultTemperature", "Heat"));
+    ASSERT_NE(temperature, nullptr);
+    solution->Member.add_value(temperature);
+    temperature->setParent(solution);
+    kvGph::EditorCoreData* table = femstand::reloadedTable(*temperature);
+    ASSERT_TRUE(table && table->rowCount() == 2);
+    EXPECT_DOUBLE_EQ(table->getDblValByRowColumn(1, 1), 3.0);
+    EXPECT_NEAR(table->getDblValByRowColumn(1, 2), celsius(20.0), 1e-3);
+    EXPECT_NEAR(table->getDblValByRowColumn(1, 3), celsius(100.0), 1e-3);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }
 
@@ -9035,12 +9079,7 @@ TEST_F(StudySolveTest, OneStudySolvedByCcxAndByFrontIstrShowsTheSameResultsOfEac
     std::vector<unsigned> base;
     for (const bool front : {false, true}) {
       SCOPED_TRACE(front ? "FrontISTR" : "ccx");
-      settings->Solver.set_value(1L);
-      if (front) useFrontIstr();
-      markReady();
-      console.errors.clear();
-      solution->solve();
-      ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28) << errors();
+      ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(front));
       if (!front)
         for (const auto& [id, xyz] : meshNodes(studyFolder() / "mesh_korvan.inp"))
           if (std::fabs(xyz[2]) < 1e-9) base.push_back(id);
@@ -9153,5 +9192,108 @@ TEST_F(StudySolveTest, FrontIstrReactionForceTablesAreTheNodalExtremesWhateverWa
     EXPECT_EQ(table->getDblValByRowColumn(1, 3), before[type].second);
   }
 }
+
+// One study of two load steps ending at 2 s and 5 s, the box pulled by 100 N in the first and
+// 300 N in the second, solved by ccx and by our FrontISTR program: both runs give the steps the
+// sets 1 and 2, at the steps' end times, each set of its own step's stretch; the deformation and
+// reaction tables show the same rows, and a result picked by set or by time shows the same step
+// and time.
+TEST_F(StudySolveTest, TwoLoadStepsSolvedByCcxAndByFrontIstrShowTheSameSetsTimesAndTables) {
+  const double a = 0.5, L = 2.0, force[] = {0.0, 100.0, 300.0}, ends[] = {2.0, 5.0};
+  useSystem(1);
+  settings->NumberOfSteps.set_value(2L);
+  for (long s = 2; s >= 1; --s) {
+    settings->CurrentStep.set_value(s);
+    settings->CurrentEndTime.set_value(ends[s - 1]);
+  }
+  settings->CurrentStep.set_value(1L);
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  Fem::FemBCForce* pull = rollersAndTopPull(box, L, 0.0);
+  pull->ForceZ.setLoadValueType(kvGph::Tabular);
+  kvGph::EditorCoreData* loads = pull->getCoreTableData();
+  ASSERT_TRUE(loads && loads->rowCount() == 3);
+  for (int row = 0; row < 3; ++row) loads->setDataByRowColumn(row, loads->getYAxisColumn(2), force[row]);
+  struct Shown {
+    std::vector<unsigned> sets;
+    std::vector<double> times;
+    std::vector<std::vector<double>> rows[2];  // deformation Z and reaction Z: set, time, min, max
+    std::vector<std::string> picked;           // by set 1 and 2, by time 2 and 5
+    std::vector<unsigned> pickedSets;
+  } shown[2];
+  for (const bool front : {false, true}) {
+    SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+    ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(front));
+    Shown& mine = shown[front];
+    ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), mine.sets, mine.times));
+    const fs::path folder = studyFolder();
+    for (unsigned set = 1; set <= 2; ++set) {
+      const fs::path file = front ? folder / ("file_rst.0." + std::to_string(set)) : folder / "calculix_korvan.frd";
+      ASSERT_TRUE(solution->read_result_from_file(front ? kvRst::RST_FRONT_ASCII : kvRst::RST_CALCULIX,
+                                                  QString::fromStdString(file.string()), set))
+          << set;
+      // Each set holds its own step: the top rises by F L / (E a^2).
+      const std::vector<double> w = nodal(set, "W");
+      ASSERT_FALSE(w.empty()) << set;
+      const double rise = force[set] * L / (kE * a * a);
+      EXPECT_NEAR(*std::max_element(w.begin(), w.end()), rise, 1e-3 * rise) << set;
+    }
+    const struct {
+      const char* cls;
+      long type;
+    } kinds[] = {{"Fem::FemRstDeformation", 2}, {"Fem::FemRstReactionForce", 2}};
+    for (int k = 0; k < 2; ++k) {
+      auto* result = dynamic_cast<Fem::FemResultObject*>(project->add_object(kinds[k].cls, "Result"));
+      ASSERT_NE(result, nullptr);
+      solution->Member.add_value(result);
+      result->setParent(solution);
+      result->Type.set_value(kinds[k].type);
+      kvGph::EditorCoreData* table = femstand::reloadedTable(*result);
+      ASSERT_TRUE(table && table->rowCount() == 3) << kinds[k].cls;
+      for (int row = 1; row < 3; ++row) {
+        std::vector<double> cells;
+        for (int column = 0; column < 4; ++column) cells.push_back(table->getDblValByRowColumn(row, column));
+        mine.rows[k].push_back(cells);
+      }
+      if (k != 0) continue;
+      for (long set : {1L, 2L}) {
+        result->SetNumber.set_value(set);
+        mine.picked.push_back(result->getResultTimeFreq());
+      }
+      result->ResultBy.set_value(1L);
+      for (double t : ends) {
+        result->Time.set_value(t);
+        mine.pickedSets.push_back(result->getResultSetNumber());
+        mine.picked.push_back(result->getResultTimeFreq());
+      }
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+  EXPECT_EQ(shown[0].sets, (std::vector<unsigned>{1, 2}));
+  EXPECT_EQ(shown[0].times, (std::vector<double>{2.0, 5.0}));
+  EXPECT_EQ(shown[0].pickedSets, (std::vector<unsigned>{1, 2}));
+  EXPECT_EQ(shown[0].picked, (std::vector<std::string>{"Time: 2", "Time: 5", "Time: 2", "Time: 5"}));
+  EXPECT_EQ(shown[1].sets, shown[0].sets);
+  EXPECT_EQ(shown[1].times, shown[0].times);
+  EXPECT_EQ(shown[1].pickedSets, shown[0].pickedSets);
+  EXPECT_EQ(shown[1].picked, shown[0].picked);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k == 0 ? "deformation Z" : "reaction Z");
+    ASSERT_EQ(shown[1].rows[k].size(), shown[0].rows[k].size());
+    for (std::size_t row = 0; row < shown[0].rows[k].size(); ++row) {
+      const std::vector<double>& theirs = shown[0].rows[k][row];
+      const std::vector<double>& ours = shown[1].rows[k][row];
+      EXPECT_EQ(ours[0], theirs[0]) << "row " << row + 1;
+      EXPECT_EQ(ours[1], theirs[1]) << "row " << row + 1;
+      const double largest = std::max(std::fabs(theirs[2]), std::fabs(theirs[3]));
+      EXPECT_GT(largest, 0.0) << "row " << row + 1;
+      EXPECT_NEAR(ours[2], theirs[2], 1e-3 * largest) << "row " << row + 1;
+      // ccx's nodal forces at the loaded top are the load, ours no reaction: the base's reactions
+      // (the minimum) alone are the same.
+      if (k == 0) { EXPECT_NEAR(ours[3], theirs[3], 1e-3 * largest) << "row " << row + 1; }
+    }
+  }
+}
+
 
 }  // namespace

@@ -68,6 +68,43 @@ void takeStepEndTimes(const kvCAE::CAESet& caseSet, ResultObject& object,
   }
 }
 
+// Our FrontISTR program runs each static step over a period of 1, the deck giving a static step
+// no time, and logs its sets on that clock: step k spans (k - 1, k], its results at k. The study
+// ends its steps at its own end times. A set's time takes the same share of its step in the
+// study, so that a step's set stands at the step's end time, as a CalculiX run's does; with the
+// study's default end times 1, 2, ... the times stay as logged. A steady heat run logs its step k
+// at time 0: its set k stands at the step's end time too.
+void takeFrontStepEndTimes(const kvCAE::CAESet& caseSet, ResultObject& object) {
+  const kvCAE::ePhysicsType physics = caseSet.getPhysicsType();
+  if (!caseSet.solvePart || caseSet.getAnalysisType() != kvCAE::ANALYSIS_STATIC ||
+      (physics != kvCAE::PHYSICS_STRUCTURAL && physics != kvCAE::PHYSICS_THERMAL))
+    return;
+  kvCAE::DeckUnitSystem units;
+  std::string error;
+  if (!kvCAE::DeckUnitSystem::forCase(caseSet, units, error)) return;
+  std::vector<unsigned> sets;
+  std::vector<double> times;
+  if (!object.getTimeFreqs(sets, times)) return;
+  const kvCAE::CAESolve& solve = *caseSet.solvePart;
+  const unsigned steps = caseSet.getNumLoadSteps();
+  for (std::size_t i = 0; i < sets.size() && i < times.size(); ++i) {
+    // The step and the share of it that the set reached.
+    unsigned k = sets[i];
+    double share = 1.0;
+    if (physics == kvCAE::PHYSICS_STRUCTURAL) {
+      const double t = times[i];
+      if (!(t > 0.0) || !(t <= double(steps))) continue;
+      k = static_cast<unsigned>(std::ceil(t));
+      share = t - double(k - 1);
+    }
+    if (k == 0 || k > steps) continue;
+    const double end = units.value(kvUnit::kvqTime, solve.getEndTime(k - 1));
+    const double period = units.value(kvUnit::kvqTime, solve.getStepDuration(k));
+    if (!std::isfinite(end) || !std::isfinite(period)) continue;
+    object.set_log_timefreq(sets[i], end - period * (1.0 - share));
+  }
+}
+
 }  // namespace
 
 CResultHub& GetResultHub() {
@@ -402,7 +439,9 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
     case LOG_FRONTISTR: {
       if (!caseSet) return false;
       FrontLogIO reader;
-      return reader.read(path, caseSet->getPhysicsType(), caseSet->getAnalysisType(), object);
+      if (!reader.read(path, caseSet->getPhysicsType(), caseSet->getAnalysisType(), object)) return false;
+      takeFrontStepEndTimes(*caseSet, *object);
+      return true;
     }
     case LOG_SOLVER1: {
       Solver1LogIO reader;

@@ -3,6 +3,9 @@
 #include <sstream>
 
 #include "BaseReader.h"
+#include "CAESet.h"
+#include "CAESolve.h"
+#include "CResultHub.h"
 #include "FrontAsciiReader.h"
 #include "FrontLogIO.h"
 #include "ReaderTools.h"
@@ -193,6 +196,50 @@ TEST(FrontLog, StructuralThermalAndModalLogs) {
 
   EXPECT_FALSE(io.read(q(dir / "s.log"), kvCAE::PHYSICS_ELECTROMAGNETICS, kvCAE::ANALYSIS_STATIC, &o));
   EXPECT_EQ(o.getNumSteps(), 0);
+}
+
+// Our FrontISTR program logs each static step over a period of 1 (step k at time k, a sub-step
+// at its share of it); through the hub the sets stand at the study's own end times, the same share
+// of their steps, as a CalculiX run's do. Times past the study's steps, and the sets of other
+// analyses, stay as logged, and so do all of them where the case's units are not known.
+TEST(FrontLog, StaticSetsThroughTheHubStandAtTheStudysEndTimes) {
+  const auto dir = kvRstTest::scratch("frontlogends");
+  std::string log;
+  for (const auto& [step, time] : {std::pair{1, "5.0000E-01"}, {2, "1.0000E+00"}, {3, "2.0000E+00"}, {4, "3.0000E+00"}})
+    log += "#### Result step=     " + std::to_string(step) + "\n#### Result time= " + time +
+           "\n ### Summary ###\n   //U1  1.0E-03  5  -2.0E-03  7\n ### End ###\n";
+  kvRstTest::writeFile(dir / "0.log", log);
+  const struct {
+    const char* what;
+    int system;  // of the case; 0 not known
+    kvCAE::eAnalysisType analysis;
+    std::vector<double> ends;  // in the case's time unit
+    std::vector<double> times;  // of sets 1 to 4, in the deck's seconds
+  } cases[] = {
+      {"steps ending at 2 and 5", 1, kvCAE::ANALYSIS_STATIC, {2.0, 5.0}, {1.0, 2.0, 5.0, 3.0}},
+      {"the default end times", 1, kvCAE::ANALYSIS_STATIC, {1.0, 2.0, 3.0}, {0.5, 1.0, 2.0, 3.0}},
+      {"in mm-t-s", 3, kvCAE::ANALYSIS_STATIC, {2.0, 5.0}, {1.0, 2.0, 5.0, 3.0}},
+      {"units not known", 0, kvCAE::ANALYSIS_STATIC, {2.0, 5.0}, {0.5, 1.0, 2.0, 3.0}},
+      {"a transient run", 1, kvCAE::ANALYSIS_TRANSIENT, {2.0, 5.0}, {0.5, 1.0, 2.0, 3.0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvCAE::CAESet caseSet(1, kvCAE::DOC_FEM);
+    caseSet.setPhysicsType(kvCAE::PHYSICS_STRUCTURAL);
+    caseSet.setAnalysisType(c.analysis);
+    caseSet.systemPart->unitSystem = c.system;
+    caseSet.meshPart->lengthScale = 1.0;
+    ASSERT_TRUE(caseSet.solvePart->setStepEndTimes(unsigned(c.ends.size()), c.ends));
+    CResultHub hub;
+    hub.createResultObjectIfNeed(3, RESULT_OBJECT_SOLUTION);
+    ASSERT_TRUE(hub.read_log_file(LOG_FRONTISTR, 3, &caseSet, q(dir / "0.log")));
+    std::vector<unsigned> sets;
+    std::vector<double> times;
+    ASSERT_TRUE(hub.getSetNumbers(3, sets, times));
+    EXPECT_EQ(sets, (std::vector<unsigned>{1, 2, 3, 4}));
+    ASSERT_EQ(times.size(), c.times.size());
+    for (std::size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], c.times[i], 1e-12) << "set " << sets[i];
+  }
 }
 
 TEST(FrontLog, MissingLogsAndMalformedNumbersAnswerFalse) {
