@@ -188,6 +188,17 @@ const std::map<std::string, std::string> kDecks = {
      "*END STEP\n*STEP\n*FREQUENCY, STORAGE=YES\n3\n*NODE FILE\nU\n*EL FILE\nS, E\n*END STEP\n"
      "*STEP, INC=100\n*MODAL DYNAMIC\n1.e-4, 3.e-4\n*MODAL DAMPING\n1, 3, 0.02\n*CLOAD\nTOP, 1, 10.\n"
      "*NODE FILE\nRF, U\n*EL FILE\nS, E, NOE\n*END STEP\n"},
+    // The same modal step printing its displacements into the data file too, and a steady-state
+    // dynamics step after the frequency step: a sweep from 100 to 300 kHz across the modes at
+    // 224 and 413 kHz, written as magnitudes and phases.
+    {"freqmodalprint",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY, STORAGE=YES\n3\n*NODE FILE\nU\n*EL FILE\nS, E\n*END STEP\n"
+     "*STEP, INC=100\n*MODAL DYNAMIC\n1.e-4, 3.e-4\n*MODAL DAMPING\n1, 3, 0.02\n*CLOAD\nTOP, 1, 10.\n"
+     "*NODE FILE\nRF, U\n*NODE PRINT, NSET=TOP\nU\n*END STEP\n"},
+    {"freqsteady",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY, STORAGE=YES\n3\n*NODE FILE\nU\n*END STEP\n"
+     "*STEP\n*STEADY STATE DYNAMICS\n1.e5, 3.e5, 5, 1.\n*MODAL DAMPING\n1, 3, 0.02\n*CLOAD\nTOP, 1, 10.\n"
+     "*NODE FILE\nPU\n*NODE PRINT, NSET=TOP\nU\n*END STEP\n"},
     // Runs of eigenvalue steps alone: two buckling steps, two frequency steps, a frequency and
     // a buckling step.
     {"bucklesalone",
@@ -1811,6 +1822,56 @@ TEST(CalculiX, TheModesOfEigenvalueStepsAmongOtherStepsAreMarkedAsModes) {
   other.getSetNumbers(3, sets, times);
   EXPECT_EQ(sets, (std::vector<unsigned>{1, 3}));
   EXPECT_EQ(other.getResultObject(3)->getEigenKind(1), EIGEN_NONE);
+}
+
+// A run of a frequency step and a modal dynamic or steady-state dynamics step after it lists no
+// increment in its status file, and its data file may hold the frequency step's table alone, as
+// a run of that step alone does. Read without the case that names its steps (in a project not
+// solved here), the log gives the sets that the result file holds: the frequency step's modes,
+// the first at set 1 and the further ones after the last step, and the other step's own set,
+// no mode, at a time unknown until its results are read. Before, the log took the run for the
+// frequency step alone and made sets 1 to 3 its three modes (set 2 at the second mode's
+// 223658 Hz, where the result file holds the modal step; mode 3 had no set), and a run whose
+// modal step printed its displacements read as a run of no set.
+TEST(CalculiX, AModalStepAfterAFrequencyStepReadWithoutTheCaseKeepsItsSet) {
+  kvCAE::CAESet plain(1, kvCAE::DOC_FEM);
+  plain.setPhysicsType(kvCAE::PHYSICS_STRUCTURAL);
+  plain.setAnalysisType(kvCAE::ANALYSIS_STATIC);
+  for (const char* job : {"freqmodal", "freqmodalprint", "freqsteady"}) {
+    const auto dir = runCcx(job);
+    ResultObject shapes;
+    CalculiXFrdReader frd;
+    unsigned held = 0;
+    testing::internal::CaptureStdout();
+    while (held < 20 && frd.read(q(dir / "calculix_korvan.frd"), held + 1, &shapes)) ++held;
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(held, 4u) << job;
+    for (kvCAE::CAESet* caseSet : {static_cast<kvCAE::CAESet*>(nullptr), &plain}) {
+      SCOPED_TRACE(std::string(job) + (caseSet ? ", plain case" : ", no case"));
+      CResultHub hub;
+      hub.createResultObjectIfNeed(4, RESULT_OBJECT_SOLUTION);
+      ASSERT_TRUE(hub.read_log_file(LOG_CALCULIX, 4, caseSet, q(dir / "calculix_korvan.sta")));
+      const ResultObject* log = hub.getResultObject(4);
+      std::vector<unsigned> sets;
+      std::vector<double> times;
+      log->getTimeFreqs(sets, times);
+      ASSERT_EQ(sets, (std::vector<unsigned>{1, 2, 3, 4})) << ::testing::PrintToString(times);
+      for (unsigned set : sets) {
+        SCOPED_TRACE(set);
+        const EigenKind kind = set == 2 ? EIGEN_NONE : EIGEN_FREQUENCY;
+        EXPECT_EQ(shapes.getEigenKind(set), kind);
+        EXPECT_EQ(log->getEigenKind(set), kind);
+        double logged = 0.0, read = 0.0;
+        ASSERT_TRUE(log->getTimeFreq(set, logged));
+        ASSERT_TRUE(shapes.getTimeFreq(set, read));
+        if (kind == EIGEN_NONE) {
+          EXPECT_EQ(logged, -1.0);
+        } else {
+          EXPECT_NEAR(logged, read, 1e-5 * read);
+        }
+      }
+    }
+  }
 }
 
 // A frequency run whose data file does not give its table of modes whole has no modes to
