@@ -439,7 +439,8 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
       // A frequency step lists no increments: its modes, and their frequencies, are in the data
       // file's table of modes, which is read here so that every mode is known before its shape.
       // A run of eigenvalue steps alone whose data file holds no whole table of modes (none
-      // there, cut, another program's) has no modes to show: that is no solved run.
+      // there, cut, another program's), or tables that are not one whole table per eigenvalue
+      // step of the run, has no modes to show: that is no solved run.
       // In a run of further steps the modes of each eigenvalue step are known from that table
       // too, apart from the sets of the other steps.
       std::vector<unsigned> sets;
@@ -504,10 +505,12 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
       } else if (status.suffix() == QLatin1String("sta") && !stepModes()) {
         const QString frd = status.dir().filePath(status.completeBaseName() + QStringLiteral(".frd"));
         if (!namesSteps && !fluid && QFileInfo(frd).isFile()) others = CalculiXFrdReader().stepsOfNoMode(frd);
-        if ((severalSteps || !others.empty() || !data.readModeFrequencies(dat, object)) && !eigenStepsAlone() &&
-            !data.holdsModeTables(dat)) {
+        if ((severalSteps || !others.empty() || !data.readModeFrequencies(dat, object)) && !eigenStepsAlone()) {
           object->clear_log();
-          const char* what = QFileInfo(dat).isFile() ? " holds no whole table of modes" : " is not there";
+          const char* what = !QFileInfo(dat).isFile()     ? " is not there"
+                             : data.holdsModeTables(dat) ? " holds tables of modes that are not one whole table per "
+                                                           "eigenvalue step of the run"
+                                                         : " holds no whole table of modes";
           mLogError = "the status file " + path.toStdString() + " lists no increment and the data file " +
                       dat.toStdString() + what + ": the modes of the run cannot be read";
           *mOut << "Error: " << mLogError << "." << std::endl;

@@ -1874,6 +1874,57 @@ TEST(CalculiX, AModalStepAfterAFrequencyStepReadWithoutTheCaseKeepsItsSet) {
   }
 }
 
+// A run that lists no increment and whose data file's tables of modes are not one whole table
+// per eigenvalue step of the run has no modes to show: the log does not read and says why, where
+// before it read as a solved run of no set. So for a case that names two frequency steps where
+// the file holds one table, or a frequency step and a modal step where it holds two, and for the
+// data file of a frequency step and a modal step that printed its displacements, read without
+// the case and without the result file that tells the modal step.
+TEST(CalculiX, ARunWhoseTablesOfModesAreNotThoseOfItsStepsDoesNotRead) {
+  using kvCAE::CCX_FREQUENCY;
+  using kvCAE::CCX_MODAL_DYNAMIC;
+  const struct {
+    const char* job;
+    std::vector<int> types;  // of the case's steps; none: no case
+  } cases[] = {
+      {"freq", {CCX_FREQUENCY, CCX_FREQUENCY}},
+      {"freqsalone", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}},
+      {"freqmodalprint", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.job);
+    const auto ran = runCcx(c.job);
+    const auto dir = kvRstTest::scratch("ccx-tables-refused");
+    for (const char* file : {"calculix_korvan.sta", "calculix_korvan.dat"})
+      std::filesystem::copy_file(ran / file, dir / file);
+    kvCAE::CAESet caseSet(1, kvCAE::DOC_FEM);
+    caseSet.setPhysicsType(kvCAE::PHYSICS_STRUCTURAL);
+    caseSet.setAnalysisType(kvCAE::ANALYSIS_STATIC);
+    caseSet.systemPart->unitSystem = 1;
+    caseSet.meshPart->lengthScale = 1.0;
+    std::vector<double> ends;
+    for (std::size_t s = 1; s <= c.types.size(); ++s) ends.push_back(double(s));
+    if (!c.types.empty()) {
+      ASSERT_TRUE(caseSet.solvePart->setStepEndTimes(unsigned(ends.size()), ends));
+      caseSet.solvePart->setAnalysisType(c.types);
+    }
+    CResultHub hub;
+    hub.createResultObjectIfNeed(3, RESULT_OBJECT_SOLUTION);
+    testing::internal::CaptureStdout();
+    const bool read = hub.read_log_file(LOG_CALCULIX, 3, c.types.empty() ? nullptr : &caseSet,
+                                        q(dir / "calculix_korvan.sta"));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(read);
+    EXPECT_NE(hub.logReadError().find("tables of modes"), std::string::npos) << hub.logReadError();
+    EXPECT_NE(hub.logReadError().find("the modes of the run cannot be read"), std::string::npos);
+    EXPECT_NE(printed.find("Error: " + hub.logReadError()), std::string::npos) << printed;
+    std::vector<unsigned> sets;
+    std::vector<double> times;
+    hub.getSetNumbers(3, sets, times);
+    EXPECT_TRUE(sets.empty()) << ::testing::PrintToString(times);
+  }
+}
+
 // A frequency run whose data file does not give its table of modes whole has no modes to
 // show: the log does not read, says why, and leaves the object without sets; where before the
 // log read as a run with no sets, and a file cut in or after its table's last row as a run of
