@@ -1874,6 +1874,40 @@ TEST(CalculiX, AModalStepAfterAFrequencyStepReadWithoutTheCaseKeepsItsSet) {
   }
 }
 
+// A steady-state dynamics step writes its response at each frequency of its sweep as magnitude
+// and phase per direction; its set shows the real part, magnitude times the cosine of the phase,
+// as ccx prints it into the data file beside the imaginary part (the magnitude is 2.5e-4 larger
+// at 100 kHz, and the y motion, at a phase of 178.7 degrees, of the other sign): the sweep's first
+// frequency, the step's set in the result file. Tests only, no fault found.
+TEST(CalculiX, ASteadyStateResponseShowsItsRealPart) {
+  const auto dir = runCcx("freqsteady");
+  const auto printed = datBlocks(dir / "calculix_korvan.dat", "displacements (vx,vy,vz)");
+  ASSERT_GE(printed.size(), 2u);
+  // The real and the imaginary part, each printed at the frequency of the sweep.
+  EXPECT_DOUBLE_EQ(printed[0].time, 1.e5);
+  EXPECT_DOUBLE_EQ(printed[1].time, 1.e5);
+  ResultObject o;
+  CalculiXFrdReader frd;
+  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 2, &o));
+  EXPECT_EQ(o.getEigenKind(2), EIGEN_NONE);
+  double largest = 0.0;
+  for (const auto& [id, row] : printed[0].values)
+    for (double v : row) largest = std::max(largest, std::fabs(v));
+  ASSERT_GT(largest, 0.0);
+  const char* names[] = {"U", "V", "W"};
+  for (std::size_t k = 0; k < 3; ++k) {
+    std::uint64_t n = 0;
+    const double* v = values(o, 2, names[k], n);
+    ASSERT_TRUE(v) << names[k];
+    ASSERT_EQ(n, 12u);
+    // ccx prints six digits of the magnitude and the phase to the result file.
+    for (const auto& [id, row] : printed[0].values) {
+      ASSERT_EQ(row.size(), 3u);
+      EXPECT_NEAR(v[id - 1], row[k], 2e-5 * largest) << names[k] << " node " << id;
+    }
+  }
+}
+
 // A run that lists no increment and whose data file's tables of modes are not one whole table
 // per eigenvalue step of the run has no modes to show: the log does not read and says why, where
 // before it read as a solved run of no set. So for a case that names two frequency steps where
