@@ -213,6 +213,23 @@ class StudySolveTest : public MeshGroupTest {
   }
 
   /// A deformation result and a reaction-force probe of the solution.
+  /// Copies the study folder's run to a fresh folder of the name and reads it back from there:
+  /// in this project, then once the case of the solve is gone (a project not solved here),
+  /// checking each reading with `expect` (told whether the case is there).
+  void readBackFromACopy(const std::string& name, const std::function<void(bool solvedHere)>& expect) {
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    const fs::path copy = femtest::freshFolder(name);
+    fs::copy(studyFolder(), copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    for (bool solvedHere : {true, false}) {
+      SCOPED_TRACE(solvedHere ? "solved here" : "not solved here");
+      if (!solvedHere) kvCAE::GetCaeHub()->getRepository()->remove(project->getProjectId());
+      console.errors.clear();
+      EXPECT_TRUE(solution->readResultFiles(QString::fromStdString(copy.string()))) << errors();
+      EXPECT_EQ(solution->getSolvedState(), 28);
+      expect(solvedHere);
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    }
+  }
   void addShapeAndProbe(Fem::FemRstDeformation*& shown, Fem::FemProbeObject*& probe) {
     shown = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Shape"));
     probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
@@ -4400,18 +4417,10 @@ TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
       // The mode's shape: the column sways sideways, its base held.
       EXPECT_GT(largestSway(mode), 0.0);
     }
-    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     // The run's folder copied elsewhere reads back with both modes and their factors, as after
     // the solve: in this project, and once the case of the solve is gone (a project not solved
     // here), where it read as a run of no set.
-    const fs::path copy = femtest::freshFolder("column run read back, system " + std::to_string(system));
-    fs::copy(studyFolder(), copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    for (bool solvedHere : {true, false}) {
-      SCOPED_TRACE(solvedHere ? "solved here" : "not solved here");
-      if (!solvedHere) kvCAE::GetCaeHub()->getRepository()->remove(project->getProjectId());
-      console.errors.clear();
-      EXPECT_TRUE(solution->readResultFiles(QString::fromStdString(copy.string()))) << errors();
-      EXPECT_EQ(solution->getSolvedState(), 28);
+    readBackFromACopy("column run read back, system " + std::to_string(system), [&](bool) {
       std::vector<unsigned> sets;
       std::vector<double> factors;
       kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, factors);
@@ -4420,8 +4429,7 @@ TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
       kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
       ASSERT_NE(result, nullptr);
       for (unsigned set : sets) EXPECT_EQ(result->getEigenKind(set), kvRst::EIGEN_BUCKLING) << set;
-      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
-    }
+    });
     clearStudy();
     column->suppress();
   }
@@ -5100,18 +5108,7 @@ TEST_F(StudySolveTest, ASuddenlyPressedBarReachesTwiceItsStaticShorteningAfterHa
   // the case of the solve is gone (a project not solved here), where the result file tells the
   // modal step's set from the modes (before, the run read as the frequency step alone, sets 1 to
   // 10 all modes).
-  hub.removeByObjId(solution->getObjectId());
-  const fs::path copy = femtest::freshFolder("bar run read back");
-  fs::copy(folder, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  for (bool solvedHere : {true, false}) {
-    SCOPED_TRACE(solvedHere ? "solved here" : "not solved here");
-    if (!solvedHere) kvCAE::GetCaeHub()->getRepository()->remove(project->getProjectId());
-    console.errors.clear();
-    EXPECT_TRUE(solution->readResultFiles(QString::fromStdString(copy.string()))) << errors();
-    EXPECT_EQ(solution->getSolvedState(), 28);
-    expectSets(solvedHere);
-    hub.removeByObjId(solution->getObjectId());
-  }
+  readBackFromACopy("bar run read back", expectSets);
 }
 
 // The beam of the bending modes clamped at its base and spinning about its axis: a frequency

@@ -603,6 +603,33 @@ TEST(CalculiX, DataFileDisplacementsOfSeveralNodeSetsAreOneSet) {
   }
 }
 
+/// Makes the case a structural one in SI units whose steps are of the types, step s ending at
+/// time s (no steps for no types); their end times.
+std::vector<double> withSteps(kvCAE::CAESet& caseSet, const std::vector<int>& types) {
+  caseSet.setPhysicsType(kvCAE::PHYSICS_STRUCTURAL);
+  caseSet.setAnalysisType(kvCAE::ANALYSIS_STATIC);
+  caseSet.systemPart->unitSystem = 1;
+  caseSet.meshPart->lengthScale = 1.0;
+  std::vector<double> ends;
+  for (std::size_t s = 1; s <= types.size(); ++s) ends.push_back(double(s));
+  if (!types.empty()) {
+    EXPECT_TRUE(caseSet.solvePart->setStepEndTimes(unsigned(ends.size()), ends));
+    caseSet.solvePart->setAnalysisType(types);
+  }
+  return ends;
+}
+
+/// Reads sets 1, 2, ... of the folder's result file, up to 20, until one does not read: their
+/// count.
+unsigned readEverySet(const std::filesystem::path& dir, ResultObject& shapes) {
+  CalculiXFrdReader frd;
+  unsigned held = 0;
+  testing::internal::CaptureStdout();
+  while (held < 20 && frd.read(q(dir / "calculix_korvan.frd"), held + 1, &shapes)) ++held;
+  testing::internal::GetCapturedStdout();
+  return held;
+}
+
 // The rows of a table of the data file between the lines holding `from` and `to`: a number,
 // then at least `columns` values, by that number.
 std::map<unsigned, std::vector<double>> datTable(const std::filesystem::path& file, const char* from, const char* to, std::size_t columns) {
@@ -1675,11 +1702,7 @@ TEST(CalculiX, TheLogOfAFrequencyRunGivesEveryModeItsFrequency) {
   for (const char* job : {"bucklesalone", "freqsalone", "freqthenbuckle", "complex"}) {
     const auto dir = runCcx(job);
     ResultObject shapes;
-    CalculiXFrdReader frd;
-    unsigned held = 0;
-    testing::internal::CaptureStdout();
-    while (held < 20 && frd.read(q(dir / "calculix_korvan.frd"), held + 1, &shapes)) ++held;
-    testing::internal::GetCapturedStdout();
+    const unsigned held = readEverySet(dir, shapes);
     for (kvCAE::CAESet* caseSet : {static_cast<kvCAE::CAESet*>(nullptr), &plain}) {
       SCOPED_TRACE(std::string(job) + (caseSet ? ", plain case" : ", no case"));
       CResultHub other;
@@ -1751,14 +1774,7 @@ TEST(CalculiX, TheModesOfEigenvalueStepsAmongOtherStepsAreMarkedAsModes) {
     SCOPED_TRACE(c.job);
     const auto dir = runCcx(c.job);
     kvCAE::CAESet caseSet(1, kvCAE::DOC_FEM);
-    caseSet.setPhysicsType(kvCAE::PHYSICS_STRUCTURAL);
-    caseSet.setAnalysisType(kvCAE::ANALYSIS_STATIC);
-    caseSet.systemPart->unitSystem = 1;
-    caseSet.meshPart->lengthScale = 1.0;
-    std::vector<double> ends;
-    for (std::size_t s = 1; s <= c.types.size(); ++s) ends.push_back(double(s));
-    ASSERT_TRUE(caseSet.solvePart->setStepEndTimes(unsigned(ends.size()), ends));
-    caseSet.solvePart->setAnalysisType(c.types);
+    const std::vector<double> ends = withSteps(caseSet, c.types);
     CResultHub hub;
     hub.createResultObjectIfNeed(3, RESULT_OBJECT_SOLUTION);
     ASSERT_TRUE(hub.read_log_file(LOG_CALCULIX, 3, &caseSet, q(dir / "calculix_korvan.sta")));
@@ -1840,11 +1856,7 @@ TEST(CalculiX, AModalStepAfterAFrequencyStepReadWithoutTheCaseKeepsItsSet) {
   for (const char* job : {"freqmodal", "freqmodalprint", "freqsteady"}) {
     const auto dir = runCcx(job);
     ResultObject shapes;
-    CalculiXFrdReader frd;
-    unsigned held = 0;
-    testing::internal::CaptureStdout();
-    while (held < 20 && frd.read(q(dir / "calculix_korvan.frd"), held + 1, &shapes)) ++held;
-    testing::internal::GetCapturedStdout();
+    const unsigned held = readEverySet(dir, shapes);
     ASSERT_EQ(held, 4u) << job;
     for (kvCAE::CAESet* caseSet : {static_cast<kvCAE::CAESet*>(nullptr), &plain}) {
       SCOPED_TRACE(std::string(job) + (caseSet ? ", plain case" : ", no case"));
@@ -1932,16 +1944,7 @@ TEST(CalculiX, ARunWhoseTablesOfModesAreNotThoseOfItsStepsDoesNotRead) {
     for (const char* file : {"calculix_korvan.sta", "calculix_korvan.dat"})
       std::filesystem::copy_file(ran / file, dir / file);
     kvCAE::CAESet caseSet(1, kvCAE::DOC_FEM);
-    caseSet.setPhysicsType(kvCAE::PHYSICS_STRUCTURAL);
-    caseSet.setAnalysisType(kvCAE::ANALYSIS_STATIC);
-    caseSet.systemPart->unitSystem = 1;
-    caseSet.meshPart->lengthScale = 1.0;
-    std::vector<double> ends;
-    for (std::size_t s = 1; s <= c.types.size(); ++s) ends.push_back(double(s));
-    if (!c.types.empty()) {
-      ASSERT_TRUE(caseSet.solvePart->setStepEndTimes(unsigned(ends.size()), ends));
-      caseSet.solvePart->setAnalysisType(c.types);
-    }
+    withSteps(caseSet, c.types);
     CResultHub hub;
     hub.createResultObjectIfNeed(3, RESULT_OBJECT_SOLUTION);
     testing::internal::CaptureStdout();
