@@ -213,6 +213,23 @@ class StudySolveTest : public MeshGroupTest {
   }
 
   /// A deformation result and a reaction-force probe of the solution.
+  /// Copies the study folder's run to a fresh folder of the name and reads it back from there:
+  /// in this project, then once the case of the solve is gone (a project not solved here),
+  /// checking each reading with `expect` (told whether the case is there).
+  void readBackFromACopy(const std::string& name, const std::function<void(bool solvedHere)>& expect) {
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    const fs::path copy = femtest::freshFolder(name);
+    fs::copy(studyFolder(), copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    for (bool solvedHere : {true, false}) {
+      SCOPED_TRACE(solvedHere ? "solved here" : "not solved here");
+      if (!solvedHere) kvCAE::GetCaeHub()->getRepository()->remove(project->getProjectId());
+      console.errors.clear();
+      EXPECT_TRUE(solution->readResultFiles(QString::fromStdString(copy.string()))) << errors();
+      EXPECT_EQ(solution->getSolvedState(), 28);
+      expect(solvedHere);
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    }
+  }
   void addShapeAndProbe(Fem::FemRstDeformation*& shown, Fem::FemProbeObject*& probe) {
     shown = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Shape"));
     probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
@@ -4444,18 +4461,10 @@ TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
       // The mode's shape: the column sways sideways, its base held.
       EXPECT_GT(largestSway(mode), 0.0);
     }
-    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     // The run's folder copied elsewhere reads back with both modes and their factors, as after
     // the solve: in this project, and once the case of the solve is gone (a project not solved
     // here), where it read as a run of no set.
-    const fs::path copy = femtest::freshFolder("column run read back, system " + std::to_string(system));
-    fs::copy(studyFolder(), copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    for (bool solvedHere : {true, false}) {
-      SCOPED_TRACE(solvedHere ? "solved here" : "not solved here");
-      if (!solvedHere) kvCAE::GetCaeHub()->getRepository()->remove(project->getProjectId());
-      console.errors.clear();
-      EXPECT_TRUE(solution->readResultFiles(QString::fromStdString(copy.string()))) << errors();
-      EXPECT_EQ(solution->getSolvedState(), 28);
+    readBackFromACopy("column run read back, system " + std::to_string(system), [&](bool) {
       std::vector<unsigned> sets;
       std::vector<double> factors;
       kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, factors);
@@ -4464,8 +4473,7 @@ TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
       kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
       ASSERT_NE(result, nullptr);
       for (unsigned set : sets) EXPECT_EQ(result->getEigenKind(set), kvRst::EIGEN_BUCKLING) << set;
-      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
-    }
+    });
     clearStudy();
     column->suppress();
   }
@@ -5101,7 +5109,8 @@ TEST_F(StudySolveTest, ASuddenlyPressedBarReachesTwiceItsStaticShorteningAfterHa
   // The run's log knows the modal step's set beside the modes, at the step's end: set 2, where
   // the result file holds it; the modes take set 1 and the sets after the last step.
   kvRst::CResultHub& hub = kvRst::GetResultHub();
-  const auto expectSets = [&] {
+  // Read without the case, the step's end time is unknown (-1) until its results are read.
+  const auto expectSets = [&](bool byTheCase) {
     std::vector<unsigned> sets;
     std::vector<double> times;
     ASSERT_TRUE(hub.getSetNumbers(solution->getObjectId(), sets, times));
@@ -5111,12 +5120,16 @@ TEST_F(StudySolveTest, ASuddenlyPressedBarReachesTwiceItsStaticShorteningAfterHa
       EXPECT_EQ(sets[k], k + 1);
       EXPECT_EQ(result->getEigenKind(sets[k]), sets[k] == 2 ? kvRst::EIGEN_NONE : kvRst::EIGEN_FREQUENCY) << sets[k];
     }
-    EXPECT_NEAR(times[1], ends[1], 1e-9 * ends[1]);
+    if (byTheCase) {
+      EXPECT_NEAR(times[1], ends[1], 1e-9 * ends[1]);
+    } else {
+      EXPECT_EQ(times[1], -1.0);
+    }
   };
-  expectSets();
+  expectSets(true);
   const QString frd = QString::fromStdString((folder / "calculix_korvan.frd").string());
   ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 2));
-  expectSets();
+  expectSets(true);
   const std::vector<double> w = nodal(2, "W");
   const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
   ASSERT_EQ(w.size(), nodes.size()) << femtest::fileText((folder / "calculix_korvan.inp").string());
@@ -5135,6 +5148,11 @@ TEST_F(StudySolveTest, ASuddenlyPressedBarReachesTwiceItsStaticShorteningAfterHa
   for (unsigned k = 1; k <= modes; ++k) sum += 8 / (M_PI * M_PI * (2 * k - 1) * (2 * k - 1));
   EXPECT_NEAR(top / count, -2 * sum * p * L / kE, 0.05 * 2 * p * L / kE)
       << femtest::fileText((folder / "calculix_korvan.inp").string());
+  // The run's folder copied elsewhere reads back with the same sets: in this project, and once
+  // the case of the solve is gone (a project not solved here), where the result file tells the
+  // modal step's set from the modes (before, the run read as the frequency step alone, sets 1 to
+  // 10 all modes).
+  readBackFromACopy("bar run read back", expectSets);
 }
 
 // The beam of the bending modes clamped at its base and spinning about its axis: a frequency

@@ -12,6 +12,7 @@
 #include "DeckUnitSystem.h"
 #include "CalculiXCtrlBase.h"
 #include "CalculiXDatReader.h"
+#include "CalculiXFrdReader.h"
 #include "ElmerLogIO.h"
 #include "FrontLogIO.h"
 #include "LammpsReaders.h"
@@ -477,7 +478,8 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
       // A frequency step lists no increments: its modes, and their frequencies, are in the data
       // file's table of modes, which is read here so that every mode is known before its shape.
       // A run of eigenvalue steps alone whose data file holds no whole table of modes (none
-      // there, cut, another program's) has no modes to show: that is no solved run.
+      // there, cut, another program's), or tables that are not one whole table per eigenvalue
+      // step of the run, has no modes to show: that is no solved run.
       // In a run of further steps the modes of each eigenvalue step are known from that table
       // too, apart from the sets of the other steps.
       std::vector<unsigned> sets;
@@ -518,28 +520,41 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
       // The data file of a run of several steps may hold the table of one frequency step alone
       // (a modal dynamic step after it prints none): its sets are not numbered by its modes.
       const bool severalSteps = caseSet && caseSet->getNumLoadSteps() > 1;
+      const bool fluid = caseSet && caseSet->getPhysicsType() == kvCAE::PHYSICS_FLUID;
+      // The steps of a run read without a case that names them which the result file tells as no
+      // eigenvalue step's: a modal dynamic or steady-state dynamics step lists no increment
+      // either, and may print nothing into the data file.
+      std::vector<unsigned> others;
       // A run that lists no increment, read without a case that names its steps, is one of
-      // eigenvalue steps alone: each whole table of modes of its data file is a step, in the
-      // file's order, of the table's kind (one table of buckling factors, one buckling step), as
-      // for a case that names those steps.
+      // eigenvalue steps (and those others): each whole table of modes of its data file is a
+      // step, in the file's order, of the table's kind (one table of buckling factors, one
+      // buckling step), as for a case that names those steps.
       const auto eigenStepsAlone = [&] {
-        const bool fluid = caseSet && caseSet->getPhysicsType() == kvCAE::PHYSICS_FLUID;
         if (namesSteps || fluid) return false;
-        const std::vector<CalculiXDatReader::EigenStep> steps = data.stepsOfTables(dat);
-        return !steps.empty() && data.readStepModes(dat, steps, static_cast<unsigned>(steps.size()), object);
+        const std::vector<CalculiXDatReader::EigenStep> steps = data.stepsOfTables(dat, others);
+        const auto last = static_cast<unsigned>(steps.size() + others.size());
+        if (steps.empty() || !data.readStepModes(dat, steps, last, object)) return false;
+        // Their sets, at a time unknown until their results are read.
+        for (unsigned s : others)
+          if (!object->getDataSetBySetNum(s)) object->set_log_timefreq(s, -1.0);
+        return true;
       };
       if (status.suffix() == QLatin1String("sta") && listed) {
         stepModes();
-      } else if (status.suffix() == QLatin1String("sta") && !stepModes() &&
-                 (severalSteps || !data.readModeFrequencies(dat, object)) && !eigenStepsAlone() &&
-                 !data.holdsModeTables(dat)) {
-        object->clear_log();
-        mLogError = "the status file " + path.toStdString() + " lists no increment and the data file " +
-                    dat.toStdString() +
-                    (QFileInfo(dat).isFile() ? " holds no whole table of modes" : " is not there") +
-                    ": the modes of the run cannot be read";
-        *mOut << "Error: " << mLogError << "." << std::endl;
-        return false;
+      } else if (status.suffix() == QLatin1String("sta") && !stepModes()) {
+        const QString frd = status.dir().filePath(status.completeBaseName() + QStringLiteral(".frd"));
+        if (!namesSteps && !fluid && QFileInfo(frd).isFile()) others = CalculiXFrdReader().stepsOfNoMode(frd);
+        if ((severalSteps || !others.empty() || !data.readModeFrequencies(dat, object)) && !eigenStepsAlone()) {
+          object->clear_log();
+          const char* what = !QFileInfo(dat).isFile()     ? " is not there"
+                             : data.holdsModeTables(dat) ? " holds tables of modes that are not one whole table per "
+                                                           "eigenvalue step of the run"
+                                                         : " holds no whole table of modes";
+          mLogError = "the status file " + path.toStdString() + " lists no increment and the data file " +
+                      dat.toStdString() + what + ": the modes of the run cannot be read";
+          *mOut << "Error: " << mLogError << "." << std::endl;
+          return false;
+        }
       }
       return true;
     }

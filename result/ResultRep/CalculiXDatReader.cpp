@@ -467,7 +467,8 @@ bool CalculiXDatReader::readStepModes(const QString& path, const std::vector<Eig
   return true;
 }
 
-std::vector<CalculiXDatReader::EigenStep> CalculiXDatReader::stepsOfTables(const QString& path) const {
+std::vector<CalculiXDatReader::EigenStep> CalculiXDatReader::stepsOfTables(const QString& path,
+                                                                         const std::vector<unsigned>& others) const {
   std::vector<EigenStep> steps;
   if (!pathExists(path)) return steps;
   std::ifstream is(path.toUtf8().constData(), std::ios::binary);
@@ -475,10 +476,22 @@ std::vector<CalculiXDatReader::EigenStep> CalculiXDatReader::stepsOfTables(const
   std::vector<DatBlock> blocks;
   std::vector<ModeTable> tables;
   if (!scan(is, blocks, false, &tables)) return steps;
-  for (const DatBlock& b : blocks)
-    if (b.keyword == "displacements" && b.mode == 0 && !b.beforeFactors) return steps;
-  for (std::size_t i = 0; i < tables.size() && i < std::numeric_limits<unsigned>::max(); ++i)
-    steps.push_back({static_cast<unsigned>(i + 1), !tables[i].frequencies, tables[i].complex});
+  if (others.empty())
+    for (const DatBlock& b : blocks)
+      if (b.keyword == "displacements" && b.mode == 0 && !b.beforeFactors) return steps;
+  const std::uint64_t count = std::uint64_t(tables.size()) + others.size();
+  if (count > std::numeric_limits<unsigned>::max()) return steps;
+  std::vector<bool> other(count + 1, false);
+  for (unsigned s : others) {
+    if (s == 0 || s > count || other[s]) return steps;
+    other[s] = true;
+  }
+  std::size_t table = 0;
+  for (unsigned s = 1; s <= count; ++s)
+    if (!other[s]) {
+      steps.push_back({s, !tables[table].frequencies, tables[table].complex});
+      ++table;
+    }
   return steps;
 }
 

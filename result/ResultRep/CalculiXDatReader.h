@@ -38,10 +38,13 @@ class CalculiXDatReader : public BaseReader {
   /// the file's tables of modes are not one whole table per step, in the steps' order.
   bool readStepModes(const QString& path, const std::vector<EigenStep>& steps, unsigned lastStep,
                      ResultObject* result);
-  /// The steps of a run of eigenvalue steps alone that the file's tables of modes tell: one per
-  /// table, numbered from 1 in the file's order, of the table's kind. Empty when the file prints
-  /// blocks of a step of another kind (none of a mode, nor a buckling step's loaded state).
-  std::vector<EigenStep> stepsOfTables(const QString& path) const;
+  /// The eigenvalue steps of a run that the file's tables of modes tell: one per table, of the
+  /// table's kind, numbered in the file's order by the step numbers from 1 on that the run's
+  /// other steps (`others`, by step number, ascending) leave. Empty when an other step's number
+  /// lies beyond the run's steps, and, in a run of eigenvalue steps alone (no other step), when
+  /// the file prints blocks of a step of another kind (none of a mode, nor a buckling step's
+  /// loaded state).
+  std::vector<EigenStep> stepsOfTables(const QString& path, const std::vector<unsigned>& others = {}) const;
   /// Whether the file holds a table of modes of an eigenvalue step, each table whole: a
   /// frequency step's table followed by the rest of the step's output, a buckling step's table
   /// with at least one factor.

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -867,6 +868,34 @@ void CalculiXFrdReader::read_to_print(const QString& path) const {
       std::cout << line << "\n";
   }
   std::cout.flush();
+}
+
+std::vector<unsigned> CalculiXFrdReader::stepsOfNoMode(const QString& path) const {
+  std::set<unsigned> steps;
+  std::ifstream is(path.toUtf8().toStdString(), std::ios::binary);
+  std::string raw;
+  unsigned label = 0;
+  bool mode = false;  // a mode record follows the last step record
+  while (std::getline(is, raw)) {
+    if (raw.size() > kMaxLine) return {};
+    if (raw.compare(0, 2, " -") == 0) continue;  // the records of the blocks
+    const std::string line = trimRight(raw);
+    if (line.size() > 1 && line[0] == ' ' && line[1] == '9') break;
+    const std::vector<std::string> f = fields(line);
+    if (f.empty()) continue;
+    if (endsWith(f[0], "PSTEP")) {
+      mode = false;
+      label = f.size() >= 4 ? leadingUnsigned(f.back()) : 0;
+    } else if (endsWith(f[0], "PMODE")) {
+      mode = true;
+    } else if (f[0].size() > 3 && f[0].compare(0, 4, "100C") == 0) {
+      // The analysis type of the set has columns 57 and 58: 2 frequency, 3 complex frequency,
+      // 4 buckling (whose sets carry no mode record).
+      const std::string type = line.size() >= 58 ? line.substr(56, 2) : std::string();
+      if (!mode && label != 0 && type != " 2" && type != " 3" && type != " 4") steps.insert(label);
+    }
+  }
+  return {steps.begin(), steps.end()};
 }
 
 }  // namespace kvRst

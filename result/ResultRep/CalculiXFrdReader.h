@@ -1,6 +1,7 @@
 #pragma once
 
 #include <istream>
+#include <vector>
 
 #include "BaseReader.h"
 
@@ -18,6 +19,10 @@ class CalculiXFrdReader : public BaseReader {
   bool read(const QString&, ResultDataSet*) { return false; }
   void read_complete(std::istream&, ResultObject*, unsigned) {}
   void read_to_print(const QString& path) const;
+  /// The steps whose sets are no modes (neither a frequency, complex-frequency nor buckling
+  /// step's: a modal dynamic or steady-state dynamics step's, say), by the step numbers of their
+  /// labels, in ascending order. Empty for a file that cannot be read.
+  std::vector<unsigned> stepsOfNoMode(const QString& path) const;
 };
 
 }  // namespace kvRst

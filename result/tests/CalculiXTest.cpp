@@ -188,6 +188,17 @@ const std::map<std::string, std::string> kDecks = {
      "*END STEP\n*STEP\n*FREQUENCY, STORAGE=YES\n3\n*NODE FILE\nU\n*EL FILE\nS, E\n*END STEP\n"
      "*STEP, INC=100\n*MODAL DYNAMIC\n1.e-4, 3.e-4\n*MODAL DAMPING\n1, 3, 0.02\n*CLOAD\nTOP, 1, 10.\n"
      "*NODE FILE\nRF, U\n*EL FILE\nS, E, NOE\n*END STEP\n"},
+    // The same modal step printing its displacements into the data file too, and a steady-state
+    // dynamics step after the frequency step: a sweep from 100 to 300 kHz across the modes at
+    // 224 and 413 kHz, written as magnitudes and phases.
+    {"freqmodalprint",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY, STORAGE=YES\n3\n*NODE FILE\nU\n*EL FILE\nS, E\n*END STEP\n"
+     "*STEP, INC=100\n*MODAL DYNAMIC\n1.e-4, 3.e-4\n*MODAL DAMPING\n1, 3, 0.02\n*CLOAD\nTOP, 1, 10.\n"
+     "*NODE FILE\nRF, U\n*NODE PRINT, NSET=TOP\nU\n*END STEP\n"},
+    {"freqsteady",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY, STORAGE=YES\n3\n*NODE FILE\nU\n*END STEP\n"
+     "*STEP\n*STEADY STATE DYNAMICS\n1.e5, 3.e5, 5, 1.\n*MODAL DAMPING\n1, 3, 0.02\n*CLOAD\nTOP, 1, 10.\n"
+     "*NODE FILE\nPU\n*NODE PRINT, NSET=TOP\nU\n*END STEP\n"},
     // Runs of eigenvalue steps alone: two buckling steps, two frequency steps, a frequency and
     // a buckling step.
     {"bucklesalone",
@@ -590,6 +601,33 @@ TEST(CalculiX, DataFileDisplacementsOfSeveralNodeSetsAreOneSet) {
       }
     }
   }
+}
+
+/// Makes the case a structural one in SI units whose steps are of the types, step s ending at
+/// time s (no steps for no types); their end times.
+std::vector<double> withSteps(kvCAE::CAESet& caseSet, const std::vector<int>& types) {
+  caseSet.setPhysicsType(kvCAE::PHYSICS_STRUCTURAL);
+  caseSet.setAnalysisType(kvCAE::ANALYSIS_STATIC);
+  caseSet.systemPart->unitSystem = 1;
+  caseSet.meshPart->lengthScale = 1.0;
+  std::vector<double> ends;
+  for (std::size_t s = 1; s <= types.size(); ++s) ends.push_back(double(s));
+  if (!types.empty()) {
+    EXPECT_TRUE(caseSet.solvePart->setStepEndTimes(unsigned(ends.size()), ends));
+    caseSet.solvePart->setAnalysisType(types);
+  }
+  return ends;
+}
+
+/// Reads sets 1, 2, ... of the folder's result file, up to 20, until one does not read: their
+/// count.
+unsigned readEverySet(const std::filesystem::path& dir, ResultObject& shapes) {
+  CalculiXFrdReader frd;
+  unsigned held = 0;
+  testing::internal::CaptureStdout();
+  while (held < 20 && frd.read(q(dir / "calculix_korvan.frd"), held + 1, &shapes)) ++held;
+  testing::internal::GetCapturedStdout();
+  return held;
 }
 
 // The rows of a table of the data file between the lines holding `from` and `to`: a number,
@@ -1664,11 +1702,7 @@ TEST(CalculiX, TheLogOfAFrequencyRunGivesEveryModeItsFrequency) {
   for (const char* job : {"bucklesalone", "freqsalone", "freqthenbuckle", "complex"}) {
     const auto dir = runCcx(job);
     ResultObject shapes;
-    CalculiXFrdReader frd;
-    unsigned held = 0;
-    testing::internal::CaptureStdout();
-    while (held < 20 && frd.read(q(dir / "calculix_korvan.frd"), held + 1, &shapes)) ++held;
-    testing::internal::GetCapturedStdout();
+    const unsigned held = readEverySet(dir, shapes);
     for (kvCAE::CAESet* caseSet : {static_cast<kvCAE::CAESet*>(nullptr), &plain}) {
       SCOPED_TRACE(std::string(job) + (caseSet ? ", plain case" : ", no case"));
       CResultHub other;
@@ -1740,14 +1774,7 @@ TEST(CalculiX, TheModesOfEigenvalueStepsAmongOtherStepsAreMarkedAsModes) {
     SCOPED_TRACE(c.job);
     const auto dir = runCcx(c.job);
     kvCAE::CAESet caseSet(1, kvCAE::DOC_FEM);
-    caseSet.setPhysicsType(kvCAE::PHYSICS_STRUCTURAL);
-    caseSet.setAnalysisType(kvCAE::ANALYSIS_STATIC);
-    caseSet.systemPart->unitSystem = 1;
-    caseSet.meshPart->lengthScale = 1.0;
-    std::vector<double> ends;
-    for (std::size_t s = 1; s <= c.types.size(); ++s) ends.push_back(double(s));
-    ASSERT_TRUE(caseSet.solvePart->setStepEndTimes(unsigned(ends.size()), ends));
-    caseSet.solvePart->setAnalysisType(c.types);
+    const std::vector<double> ends = withSteps(caseSet, c.types);
     CResultHub hub;
     hub.createResultObjectIfNeed(3, RESULT_OBJECT_SOLUTION);
     ASSERT_TRUE(hub.read_log_file(LOG_CALCULIX, 3, &caseSet, q(dir / "calculix_korvan.sta")));
@@ -1811,6 +1838,128 @@ TEST(CalculiX, TheModesOfEigenvalueStepsAmongOtherStepsAreMarkedAsModes) {
   other.getSetNumbers(3, sets, times);
   EXPECT_EQ(sets, (std::vector<unsigned>{1, 3}));
   EXPECT_EQ(other.getResultObject(3)->getEigenKind(1), EIGEN_NONE);
+}
+
+// A run of a frequency step and a modal dynamic or steady-state dynamics step after it lists no
+// increment in its status file, and its data file may hold the frequency step's table alone, as
+// a run of that step alone does. Read without the case that names its steps (in a project not
+// solved here), the log gives the sets that the result file holds: the frequency step's modes,
+// the first at set 1 and the further ones after the last step, and the other step's own set,
+// no mode, at a time unknown until its results are read. Before, the log took the run for the
+// frequency step alone and made sets 1 to 3 its three modes (set 2 at the second mode's
+// 223658 Hz, where the result file holds the modal step; mode 3 had no set), and a run whose
+// modal step printed its displacements read as a run of no set.
+TEST(CalculiX, AModalStepAfterAFrequencyStepReadWithoutTheCaseKeepsItsSet) {
+  kvCAE::CAESet plain(1, kvCAE::DOC_FEM);
+  plain.setPhysicsType(kvCAE::PHYSICS_STRUCTURAL);
+  plain.setAnalysisType(kvCAE::ANALYSIS_STATIC);
+  for (const char* job : {"freqmodal", "freqmodalprint", "freqsteady"}) {
+    const auto dir = runCcx(job);
+    ResultObject shapes;
+    const unsigned held = readEverySet(dir, shapes);
+    ASSERT_EQ(held, 4u) << job;
+    for (kvCAE::CAESet* caseSet : {static_cast<kvCAE::CAESet*>(nullptr), &plain}) {
+      SCOPED_TRACE(std::string(job) + (caseSet ? ", plain case" : ", no case"));
+      CResultHub hub;
+      hub.createResultObjectIfNeed(4, RESULT_OBJECT_SOLUTION);
+      ASSERT_TRUE(hub.read_log_file(LOG_CALCULIX, 4, caseSet, q(dir / "calculix_korvan.sta")));
+      const ResultObject* log = hub.getResultObject(4);
+      std::vector<unsigned> sets;
+      std::vector<double> times;
+      log->getTimeFreqs(sets, times);
+      ASSERT_EQ(sets, (std::vector<unsigned>{1, 2, 3, 4})) << ::testing::PrintToString(times);
+      for (unsigned set : sets) {
+        SCOPED_TRACE(set);
+        const EigenKind kind = set == 2 ? EIGEN_NONE : EIGEN_FREQUENCY;
+        EXPECT_EQ(shapes.getEigenKind(set), kind);
+        EXPECT_EQ(log->getEigenKind(set), kind);
+        double logged = 0.0, read = 0.0;
+        ASSERT_TRUE(log->getTimeFreq(set, logged));
+        ASSERT_TRUE(shapes.getTimeFreq(set, read));
+        if (kind == EIGEN_NONE) {
+          EXPECT_EQ(logged, -1.0);
+        } else {
+          EXPECT_NEAR(logged, read, 1e-5 * read);
+        }
+      }
+    }
+  }
+}
+
+// A steady-state dynamics step writes its response at each frequency of its sweep as magnitude
+// and phase per direction; its set shows the real part, magnitude times the cosine of the phase,
+// as ccx prints it into the data file beside the imaginary part (the magnitude is 2.5e-4 larger
+// at 100 kHz, and the y motion, at a phase of 178.7 degrees, of the other sign): the sweep's first
+// frequency, the step's set in the result file. Tests only, no fault found.
+TEST(CalculiX, ASteadyStateResponseShowsItsRealPart) {
+  const auto dir = runCcx("freqsteady");
+  const auto printed = datBlocks(dir / "calculix_korvan.dat", "displacements (vx,vy,vz)");
+  ASSERT_GE(printed.size(), 2u);
+  // The real and the imaginary part, each printed at the frequency of the sweep.
+  EXPECT_DOUBLE_EQ(printed[0].time, 1.e5);
+  EXPECT_DOUBLE_EQ(printed[1].time, 1.e5);
+  ResultObject o;
+  CalculiXFrdReader frd;
+  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 2, &o));
+  EXPECT_EQ(o.getEigenKind(2), EIGEN_NONE);
+  double largest = 0.0;
+  for (const auto& [id, row] : printed[0].values)
+    for (double v : row) largest = std::max(largest, std::fabs(v));
+  ASSERT_GT(largest, 0.0);
+  const char* names[] = {"U", "V", "W"};
+  for (std::size_t k = 0; k < 3; ++k) {
+    std::uint64_t n = 0;
+    const double* v = values(o, 2, names[k], n);
+    ASSERT_TRUE(v) << names[k];
+    ASSERT_EQ(n, 12u);
+    // ccx prints six digits of the magnitude and the phase to the result file.
+    for (const auto& [id, row] : printed[0].values) {
+      ASSERT_EQ(row.size(), 3u);
+      EXPECT_NEAR(v[id - 1], row[k], 2e-5 * largest) << names[k] << " node " << id;
+    }
+  }
+}
+
+// A run that lists no increment and whose data file's tables of modes are not one whole table
+// per eigenvalue step of the run has no modes to show: the log does not read and says why, where
+// before it read as a solved run of no set. So for a case that names two frequency steps where
+// the file holds one table, or a frequency step and a modal step where it holds two, and for the
+// data file of a frequency step and a modal step that printed its displacements, read without
+// the case and without the result file that tells the modal step.
+TEST(CalculiX, ARunWhoseTablesOfModesAreNotThoseOfItsStepsDoesNotRead) {
+  using kvCAE::CCX_FREQUENCY;
+  using kvCAE::CCX_MODAL_DYNAMIC;
+  const struct {
+    const char* job;
+    std::vector<int> types;  // of the case's steps; none: no case
+  } cases[] = {
+      {"freq", {CCX_FREQUENCY, CCX_FREQUENCY}},
+      {"freqsalone", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}},
+      {"freqmodalprint", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.job);
+    const auto ran = runCcx(c.job);
+    const auto dir = kvRstTest::scratch("ccx-tables-refused");
+    for (const char* file : {"calculix_korvan.sta", "calculix_korvan.dat"})
+      std::filesystem::copy_file(ran / file, dir / file);
+    kvCAE::CAESet caseSet(1, kvCAE::DOC_FEM);
+    withSteps(caseSet, c.types);
+    CResultHub hub;
+    hub.createResultObjectIfNeed(3, RESULT_OBJECT_SOLUTION);
+    testing::internal::CaptureStdout();
+    const bool read = hub.read_log_file(LOG_CALCULIX, 3, c.types.empty() ? nullptr : &caseSet,
+                                        q(dir / "calculix_korvan.sta"));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(read);
+    EXPECT_NE(hub.logReadError().find("tables of modes"), std::string::npos) << hub.logReadError();
+    EXPECT_NE(hub.logReadError().find("the modes of the run cannot be read"), std::string::npos);
+    EXPECT_NE(printed.find("Error: " + hub.logReadError()), std::string::npos) << printed;
+    std::vector<unsigned> sets;
+    std::vector<double> times;
+    hub.getSetNumbers(3, sets, times);
+    EXPECT_TRUE(sets.empty()) << ::testing::PrintToString(times);
+  }
 }
 
 // A frequency run whose data file does not give its table of modes whole has no modes to

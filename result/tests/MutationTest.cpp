@@ -300,6 +300,23 @@ TEST(ResultMutants, CalculiXResultDataAndStatusFiles) {
                        return reader.readStepModes(q(f), {{1, false, false}, {2, false, true}}, 2, &o);
                      }) ? "read" : "refused";
                    });
+  // The steps whose sets are no modes, as the log of a run read without its case takes them
+  // from the result file (the static step before a frequency and a buckling step), and the same
+  // data file's tables as the steps around a further step of no mode (step 3).
+  expectNoFailures(kvRstTest::readFile(kData + "calculix_freqbuckle.frd"), (dir / "n.frd").string(), 36285, 300,
+                   [](const std::string& f) {
+                     CalculiXFrdReader reader;
+                     return quietly([&] { return !reader.stepsOfNoMode(q(f)).empty(); }) ? "read" : "refused";
+                   });
+  expectNoFailures(kvRstTest::readFile(kData + "calculix_complex.dat"), (dir / "o.dat").string(), 36287, 300,
+                   [](const std::string& f) {
+                     ResultObject o;
+                     CalculiXDatReader reader;
+                     return quietly([&] {
+                       const auto steps = reader.stepsOfTables(q(f), {3});
+                       return !steps.empty() && reader.readStepModes(q(f), steps, 3, &o);
+                     }) ? "read" : "refused";
+                   });
   expectNoFailures(kvRstTest::readFile(kData + "calculix_korvan.dat"), (dir / "r.dat").string(), 36300, 300,
                    [](const std::string& f) {
                      std::unique_ptr<ResultObject> o(withOldSet(2));
