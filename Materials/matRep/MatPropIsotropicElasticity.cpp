@@ -603,7 +603,8 @@ bool IsotropicElasticity::writeToRadioss(std::ofstream& out, const MaterialWrite
   double e = 0, nu = 0;
   std::vector<double> t, es, nus;
   if (!deckValues(data, table, e, nu, t, es, nus)) return false;
-  if (table) return writerError(data, *this, "OpenRadioss's elastic law takes constants, not a table");
+  if (table && (!heldConstant(Table, e, es, e) || !heldConstant(Table, nu, nus, nu)))
+    return writerError(data, *this, "OpenRadioss's elastic law takes constants, not a table");
   double rho = 0;
   if (!_pcParentMat || !materialConstant(*this, MatPropertyType::Density, "Density", rho))
     return writerError(data, *this, "the elastic law needs a constant density");

@@ -419,6 +419,12 @@ void writerWarning(const MaterialWriterDS& data, const MyMaterialProperty& prope
                                                  property.getName(), reason.c_str());
 }
 
+bool heldConstant(SeparatorVariantType cell, double value, const std::vector<double>& rows, double& constant) {
+  if (cell != Float && rows.size() != 1) return false;
+  constant = cell == Float ? value : rows.front();
+  return true;
+}
+
 bool materialConstant(const MyMaterialProperty& asking, MatPropertyType kind, const char* name,
                       double& value) {
   MyMaterial* material = asking.getParentMat();
@@ -427,7 +433,7 @@ bool materialConstant(const MyMaterialProperty& asking, MatPropertyType kind, co
   SeparatorVariantType cell{};
   double v = 0;
   std::vector<double> xs, ys;
-  if (!p->getPropertyValueByName(name, cell, v, xs, ys) || cell != Float || !ScalarProperty::usable(v))
+  if (!p->getPropertyValueByName(name, cell, v, xs, ys) || !heldConstant(cell, v, ys, v) || !ScalarProperty::usable(v))
     return false;
   value = v;
   return true;

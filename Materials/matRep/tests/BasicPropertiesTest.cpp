@@ -30,6 +30,7 @@
 #include "MatPropMassDamping.h"
 #include "MatPropOrthotropicElasticity.h"
 #include "MatPropOrthotropicExpansion.h"
+#include "MatPropIsotropicElasticity.h"
 #include "MatPropIsotropicExpansion.h"
 #include "MatPropSpecificHeat.h"
 #include "MatTestSupport.h"
@@ -603,6 +604,57 @@ TEST_F(HubTest, DensityLinesForEachSolver) {
   EXPECT_FALSE(ok);
   EXPECT_TRUE(data.failed);
   EXPECT_NE(messages.errors.find("Error: Steel: Density: "), std::string::npos) << messages.errors;
+}
+
+// OpenRadioss takes one density, specific heat, stiffness and viscosity: a table of one row is
+// that constant, as the heat card's conductivity already was, where the density card, the heat
+// card, the elastic law and the fluid card refused it ("takes one initial density, not a table",
+// "the heat card takes one constant", "takes constants", "needs a constant density"). A table of
+// two rows is still refused.
+TEST_F(HubTest, OpenRadiossTakesATableOfOneRowAsItsConstant) {
+  MyMaterial m(3, "Steel");
+  auto* density = new Density(7850, kgM3);
+  ASSERT_TRUE(density->setTable({20}, celsius, {7850}, kgM3));
+  m.addMatProperty(MatPropertyType::Density, density);
+  m.addMatProperty(MatPropertyType::IsotropicThermalConductivity, new IsotropicThermalConductivity(Float, 50, wMK));
+  auto* cp = new SpecificHeatCp(Float, 434, jKgK);
+  ASSERT_TRUE(cp->setTable({100}, celsius, {434}, jKgK));
+  m.addMatProperty(MatPropertyType::SpecificHeatCp, cp);
+  auto* elasticity = new IsotropicElasticity(210e9, UnitType(51), 0.3);
+  ASSERT_TRUE(elasticity->setTable({20}, celsius, {200e9}, {0.29}));
+  m.addMatProperty(MatPropertyType::IsotropicElasticity, elasticity);
+  auto* viscosity = new KinematicViscosity(1.5e-5, kvUnit::UNIT_NONE);
+  ASSERT_TRUE(viscosity->setTable({20}, celsius, {1.6e-5}, viscosity->unit()));
+  m.addMatProperty(MatPropertyType::KinematicViscosity, viscosity);
+  auto radioss = [](MyMaterialProperty& p, bool& ok) {
+    return lines([&](std::ofstream& out, const MaterialWriterDS& r) { return p.writeToRadioss(out, r); }, &ok);
+  };
+  bool ok = false;
+  EXPECT_EQ(radioss(*density, ok), "#              RHO_I              RHO_0\n                7850\n");
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(radioss(*cp, ok),
+            "/HEAT/MAT/3/1\n#                 T0             RHO0_CP                  AS                  BS\n"
+            "              293.15             3406900                  50                   0\n"
+            "#                 T1                  AL                  BL               EFRAC\n\n");
+  EXPECT_TRUE(ok);
+  const std::string law = radioss(*elasticity, ok);
+  EXPECT_TRUE(ok) << law;
+  EXPECT_NE(law.find("#              RHO_I\n                7850\n"), std::string::npos) << law;
+  EXPECT_NE(law.find("\n        200000000000                0.29\n"), std::string::npos) << law;
+  const std::string fluid = radioss(*viscosity, ok);
+  EXPECT_TRUE(ok) << fluid;
+  EXPECT_NE(fluid.find("                7850\n#                 Nu                Pmin\n" + field(1.6e-5)), std::string::npos)
+      << fluid;
+  // Two rows are a curve that these cards cannot hold.
+  ASSERT_TRUE(density->setTable({20, 100}, celsius, {7850, 7800}, kgM3));
+  ASSERT_TRUE(cp->setTable({20, 100}, celsius, {434, 440}, jKgK));
+  ASSERT_TRUE(elasticity->setTable({20, 100}, celsius, {200e9, 195e9}, {0.29, 0.3}));
+  ASSERT_TRUE(viscosity->setTable({20, 100}, celsius, {1.6e-5, 2e-5}, viscosity->unit()));
+  Messages messages;
+  for (MyMaterialProperty* p : std::initializer_list<MyMaterialProperty*>{density, cp, elasticity, viscosity}) {
+    EXPECT_EQ(radioss(*p, ok), "") << p->getName();
+    EXPECT_FALSE(ok) << p->getName();
+  }
 }
 
 TEST_F(HubTest, UnwritableValuesFailTheMaterialWrite) {
