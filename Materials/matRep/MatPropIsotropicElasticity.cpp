@@ -564,6 +564,7 @@ bool IsotropicElasticity::deckValues(const MaterialWriterDS& data, bool& table, 
   for (std::size_t i = 0; i < t.size(); ++i)
     if (!ScalarProperty::usable(t[i]) || (i > 0 && !(t[i] > t[i - 1])))
       return writerError(data, *this, "the elasticity table needs set and rising temperatures");
+  if (const std::string problem = deckRowsProblem(t, es); !problem.empty()) return writerError(data, *this, problem);
   return true;
 }
 

@@ -445,6 +445,10 @@ std::string deckRowsProblem(const std::vector<double>& t, const std::vector<doub
   for (std::size_t i = 0; i < t.size(); ++i) {
     if (!ScalarProperty::usable(t[i]) || !ScalarProperty::usable(v[i])) return "the table has an empty cell";
     if (i && !(t[i] > t[i - 1])) return "the table temperatures do not rise from row to row";
+    // The deck holds the temperatures as it prints them: two that print alike are one.
+    if (i && deckNumber(t[i]) == deckNumber(t[i - 1]))
+      return "two rows of the table stand at " + deckNumber(t[i]) +
+             " in the deck, whose numbers have 12 digits: their temperatures differ only beyond them";
   }
   return {};
 }

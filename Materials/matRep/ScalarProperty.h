@@ -140,7 +140,8 @@ bool materialConstant(const MyMaterialProperty& asking, MatPropertyType kind, co
                       double& value);
 /// What keeps a table over temperature out of a deck, or empty when it can go: every row set,
 /// both columns of one length, and temperatures that rise from row to row (the solvers
-/// interpolate in row order, so a row out of order would silently give them wrong values).
+/// interpolate in row order, so a row out of order would silently give them wrong values) in
+/// the deck's numbers as well (two that print alike would be two rows at one temperature).
 std::string deckRowsProblem(const std::vector<double>& temperatures, const std::vector<double>& values);
 /// Deck numbers: 12 significant digits, C locale.
 std::string deckNumber(double value);

@@ -657,6 +657,62 @@ TEST_F(HubTest, OpenRadiossTakesATableOfOneRowAsItsConstant) {
   }
 }
 
+// A deck number has 12 significant digits: two rows whose temperatures differ only beyond them
+// (20 and 20 + 1e-10 degrees, both 293.15 K in the deck) went out as two rows at one
+// temperature, a zero-width interval to CalculiX and a jump to Elmer, though the rows rise.
+// Such a table is refused in the CalculiX, Abaqus and Elmer blocks; rows a digit apart within
+// the twelve are written.
+TEST_F(HubTest, TableRowsThatPrintAtOneTemperatureAreRefused) {
+  struct Case {
+    const char* what;
+    std::function<MyMaterialProperty*(const std::vector<double>&)> make;
+  };
+  const Case cases[] = {
+      {"density", [](const std::vector<double>& t) {
+         auto* p = new Density(7850.0, kgM3);
+         EXPECT_TRUE(p->setTable(t, celsius, {7850, 7840}, kgM3));
+         return p;
+       }},
+      {"conductivity", [](const std::vector<double>& t) {
+         auto* p = new IsotropicThermalConductivity(Float, 50, wMK);
+         EXPECT_TRUE(p->setTable(t, celsius, {50, 49}, wMK));
+         return p;
+       }},
+      {"specific heat", [](const std::vector<double>& t) {
+         auto* p = new SpecificHeatCp(Float, 434, jKgK);
+         EXPECT_TRUE(p->setTable(t, celsius, {434, 440}, jKgK));
+         return p;
+       }},
+      {"elasticity", [](const std::vector<double>& t) {
+         auto* p = new IsotropicElasticity(210e9, UnitType(51), 0.3);
+         EXPECT_TRUE(p->setTable(t, celsius, {210e9, 209e9}, {0.3, 0.3}));
+         return p;
+       }},
+  };
+  for (const Case& c : cases)
+    for (const double apart : {1e-10, 1e-8}) {
+      SCOPED_TRACE(std::string(c.what) + ", rows " + DeckText::number(apart) + " degrees apart");
+      std::unique_ptr<MyMaterialProperty> p(c.make({20.0, 20.0 + apart}));
+      const bool distinct = apart > 1e-9;
+      for (int deck = 0; deck < 2; ++deck) {
+        MaterialWriterDS data(3, "Steel", SI, false);
+        Messages messages;
+        bool ok = false;
+        const std::string text = lines(
+            [&](std::ofstream& out, const MaterialWriterDS& r) { return deck ? p->writeToElmer(out, r) : p->writeToAbaqus(out, r); },
+            &ok, &data);
+        EXPECT_EQ(ok, distinct) << (deck ? "Elmer" : "Abaqus") << "\n" << text;
+        EXPECT_EQ(data.failed, !distinct) << text;
+        if (!distinct) {
+          EXPECT_EQ(text, "");
+          EXPECT_NE(messages.errors.find("12 digits"), std::string::npos) << messages.errors;
+        } else {
+          EXPECT_NE(text.find("293.15000001"), std::string::npos) << text;
+        }
+      }
+    }
+}
+
 TEST_F(HubTest, UnwritableValuesFailTheMaterialWrite) {
   std::unique_ptr<MyMaterial> m(kvMatTest::steel());
   auto* k = new IsotropicThermalConductivity(Float, 50, wMK);
