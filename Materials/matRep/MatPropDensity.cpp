@@ -83,7 +83,7 @@ bool Density::writeToElmer(std::ofstream& out, const MaterialWriterDS& data) {
   if (q.cell == Float) {
     out << "  Density = " << deckNumber(q.value) << "\n";
   } else {
-    out << DeckText::elmerTable("Density", q.t, q.v);
+    out << DeckText::elmerTable("Density", q.t, q.v, true, data.tableTemperature);
   }
   out.flush();
   return true;

@@ -106,7 +106,7 @@ bool DynamicViscosity::writeToElmer(std::ofstream& out, const MaterialWriterDS& 
   if (q.cell == Float) {
     out << "  Viscosity = " << deckNumber(q.value) << "\n";
   } else {
-    out << DeckText::elmerTable("Viscosity", q.t, q.v);
+    out << DeckText::elmerTable("Viscosity", q.t, q.v, true, data.tableTemperature);
   }
   out.flush();
   return true;

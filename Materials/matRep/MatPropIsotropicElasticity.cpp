@@ -593,7 +593,8 @@ bool IsotropicElasticity::writeToElmer(std::ofstream& out, const MaterialWriterD
     out << "  Youngs Modulus = " << deckNumber(e) << "\n";
     out << "  Poisson Ratio = " << deckNumber(nu) << "\n";
   } else {
-    out << DeckText::elmerTable("Youngs Modulus", t, es) << DeckText::elmerTable("Poisson Ratio", t, nus);
+    out << DeckText::elmerTable("Youngs Modulus", t, es, true, data.tableTemperature)
+        << DeckText::elmerTable("Poisson Ratio", t, nus, true, data.tableTemperature);
   }
   out.flush();
   return true;

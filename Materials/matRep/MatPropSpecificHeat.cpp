@@ -114,7 +114,7 @@ bool SpecificHeatPerMass::writeToElmer(std::ofstream& out, const MaterialWriterD
   if (q.cell == Float) {
     out << "  Heat Capacity = " << deckNumber(q.value) << "\n";
   } else {
-    out << DeckText::elmerTable("Heat Capacity", q.t, q.v);
+    out << DeckText::elmerTable("Heat Capacity", q.t, q.v, true, data.tableTemperature);
   }
   out.flush();
   return true;
