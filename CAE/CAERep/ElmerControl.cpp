@@ -444,6 +444,20 @@ bool ElmerControl::write_materials(CAESet* set, std::ofstream& out) {
       (!std::isfinite(stressFree) || kvUnit::isInvalidValue(stressFree)))
     return context.refuse("the ambient temperature of the case, at which the Elmer input file reads the material "
                           "tables of a study that solves for no temperature, is not a number");
+  // Nor does a solver read an initial temperature: one that starts the study elsewhere would
+  // leave the tables read at a temperature the study does not stand at.
+  if (!temperature && set->icSet && DeckRules::readsTemperatureTables(*set))
+    for (const auto& [id, ic] : set->icSet->getICs()) {
+      if (!ic || ic->type != BC_INITIAL_TEMPERATURE || ic->values.empty()) continue;
+      const double initial = context.units.temperature(ic->values[0]);
+      if (!std::isfinite(initial) || kvUnit::isInvalidValue(initial) ||
+          std::abs(initial - stressFree) <= 1e-9 * std::max(1.0, std::abs(stressFree)))
+        continue;
+      return context.refuse("the initial temperature \"" + CAETools::cleanName(ic->name) + "\" starts the study at " +
+                            number(initial) + " K, and the Elmer input file, which solves for no temperature, reads "
+                            "the material tables at the ambient temperature, " + number(stressFree) +
+                            " K: make the ambient temperature the initial one, or solve the heat equation with the study");
+    }
   std::set<unsigned> written;
   for (const auto& [partId, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;

@@ -674,6 +674,52 @@ TEST(ElmerInputFile, WithoutAHeatSolverTablesGoOutAtTheAmbientTemperature) {
   kvMat::MaterialHub::destruct();
 }
 
+// Without a heat solver no solver reads an initial temperature either, and the tables go out at
+// the ambient temperature: a study that starts its steel at 200 degrees, whose ambient is 110,
+// was written with the steel's values at 110 (200 GPa where the CalculiX deck, which starts the
+// nodes at their initial temperature, reads 190 GPa) and passed for the study. It is refused,
+// naming the condition, and the previous file stays; one at the ambient temperature, one read by
+// a heat solver, or one beside a material without tables is written.
+TEST(ElmerInputFile, AnInitialTemperatureOtherThanTheAmbientRefusesTablesThatNoSolverReads) {
+  kvMat::MaterialHub::initialize(0);
+  const struct {
+    const char* what;
+    double initial;  // kelvin
+    bool heat, table, written;
+  } cases[] = {
+      {"200 degrees, structural alone", 473.15, false, true, false},
+      {"at the ambient temperature", 383.15, false, true, true},
+      {"200 degrees, with a heat solver", 473.15, true, true, true},
+      {"200 degrees, constants only", 473.15, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvMat::MyMaterial steel(7, "Steel");
+    auto* elasticity = new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3);
+    if (c.table) {
+      ASSERT_TRUE(elasticity->setTable({20, 200}, kvUnit::UnitType(32), {210e9, 190e9}, {0.3, 0.3}));
+    }
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, elasticity);
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                         new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, kvUnit::UnitType(161)));
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    e.set->dcSet->getDCs().at(Part)->materials = {&steel};
+    e.set->systemPart->setAmbientTemp(383.15);
+    if (c.heat) e.set->solvePart->elmerEquationType = 2;  // the heat equation
+    e.add(condition(10, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+    e.set->icSet->addIC(new CAEIC(5, BC_INITIAL_TEMPERATURE, "Preheated", true, {}, {c.initial}));
+    writeFile(e.folder / "elmer_korvan.sif", "previous\n");
+    EXPECT_EQ(e.write(), c.written) << e.writer.error();
+    if (c.written) {
+      EXPECT_NE(e.sif().find("Youngs Modulus"), std::string::npos) << e.sif();
+    } else {
+      EXPECT_NE(e.writer.error().find("initial temperature \"Preheated\""), std::string::npos) << e.writer.error();
+      EXPECT_EQ(e.sif(), "previous\n");
+    }
+  }
+  kvMat::MaterialHub::destruct();
+}
+
 TEST(ElmerInputFile, InitialConditionsInTheUnitsOfTheBoundaryConditions) {
   // The case holds its values in its own units, temperatures in degrees Celsius for these
   // systems; the input file holds the deck's units and kelvin, the initial conditions as the
