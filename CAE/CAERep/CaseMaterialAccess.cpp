@@ -79,5 +79,9 @@ void setCaseTemperatures(kvMat::MyMaterialBase* m, double lowest, double highest
   if (auto* material = dynamic_cast<kvMat::MyMaterial*>(m)) material->setCaseTemperatures(lowest, highest);
 }
 
+void setTableTemperature(kvMat::MyMaterialBase* m, double kelvin) {
+  if (auto* material = dynamic_cast<kvMat::MyMaterial*>(m)) material->setTableTemperature(kelvin);
+}
+
 
 }  // namespace kvCAE::MaterialAccess

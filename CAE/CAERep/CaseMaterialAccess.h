@@ -51,6 +51,9 @@ void setStressFreeTemperature(kvMat::MyMaterialBase* material, double kelvin);
 /// temperature unit), to which its expansion tables reach in the deck; a material of another
 /// kind has none.
 void setCaseTemperatures(kvMat::MyMaterialBase* material, double lowest, double highest);
+/// Gives the material the one temperature in kelvin at which its Elmer section reads its tables
+/// (NaN: none, they go out as tables); a material of another kind has none.
+void setTableTemperature(kvMat::MyMaterialBase* material, double kelvin);
 
 /// The nonlinear property kinds (hyperelastic models, hardening laws, creep laws, relaxations
 /// and shift functions).

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -43,6 +44,8 @@ std::string number(double v) {
 
 /// True when a solver of the input solves the heat equation (defined below).
 bool solvesHeat(CAESet* set);
+/// True when a solver of the input has the Temperature variable (defined below).
+bool hasTemperature(CAESet* set);
 
 }  // namespace
 
@@ -432,6 +435,29 @@ bool ElmerControl::write_materials(CAESet* set, std::ofstream& out) {
   // Its tables reach every temperature the case gives, beyond which Elmer carries on the line of
   // the end rows.
   const std::pair<double, double> span = DeckRules::temperatureSpan(*set, context.units);
+  // Elmer reads a keyword given over temperature at the Temperature variable, which only a
+  // solver for the temperature has: without one the tables go out as their values at the
+  // case's ambient temperature, where the study stands, as the CalculiX deck reads them.
+  const bool temperature = hasTemperature(set);
+  const double tableTemperature = temperature ? std::numeric_limits<double>::quiet_NaN() : stressFree;
+  if (!temperature && DeckRules::readsTemperatureTables(*set) &&
+      (!std::isfinite(stressFree) || kvUnit::isInvalidValue(stressFree)))
+    return context.refuse("the ambient temperature of the case, at which the Elmer input file reads the material "
+                          "tables of a study that solves for no temperature, is not a number");
+  // Nor does a solver read an initial temperature: one that starts the study elsewhere would
+  // leave the tables read at a temperature the study does not stand at.
+  if (!temperature && set->icSet && DeckRules::readsTemperatureTables(*set))
+    for (const auto& [id, ic] : set->icSet->getICs()) {
+      if (!ic || ic->type != BC_INITIAL_TEMPERATURE || ic->values.empty()) continue;
+      const double initial = context.units.temperature(ic->values[0]);
+      if (!std::isfinite(initial) || kvUnit::isInvalidValue(initial) ||
+          std::abs(initial - stressFree) <= 1e-9 * std::max(1.0, std::abs(stressFree)))
+        continue;
+      return context.refuse("the initial temperature \"" + CAETools::cleanName(ic->name) + "\" starts the study at " +
+                            number(initial) + " K, and the Elmer input file, which solves for no temperature, reads "
+                            "the material tables at the ambient temperature, " + number(stressFree) +
+                            " K: make the ambient temperature the initial one, or solve the heat equation with the study");
+    }
   std::set<unsigned> written;
   for (const auto& [partId, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
@@ -440,8 +466,11 @@ bool ElmerControl::write_materials(CAESet* set, std::ofstream& out) {
       if (!ok || !m || !written.insert(MaterialAccess::id(m)).second) continue;
       MaterialAccess::setStressFreeTemperature(m, stressFree);
       MaterialAccess::setCaseTemperatures(m, span.first, span.second);
+      MaterialAccess::setTableTemperature(m, tableTemperature);
       ok = MaterialAccess::writeToSolver(m, out, SOLVER_ELMER, set->getPhysicsType(), numbers.at(MaterialAccess::id(m)),
                                          context.units.unitId());
+      // The material is the project's own: a material file written from it later keeps its tables.
+      MaterialAccess::setTableTemperature(m, std::numeric_limits<double>::quiet_NaN());
     }
     if (!ok)
       return context.refuse("the material of the part \"" + CAETools::cleanName(dc->name) + "\" cannot be written for Elmer");
@@ -484,6 +513,24 @@ bool solvesHeat(CAESet* set) {
   if (byPhysics ? set->getPhysicsType() == PHYSICS_THERMAL : main == heatEquation) return true;
   for (const auto& [id, equation] : set->solvePart->getEquations())
     if (equation && int(equation->equationType) == heatEquation) return true;
+  return false;
+}
+
+/// Whether a solver section of the input file has the Temperature variable: the heat
+/// equation's, or that of another equation whose variable it is.
+bool hasTemperature(CAESet* set) {
+  if (solvesHeat(set)) return true;
+  if (!set->solvePart) return false;
+  auto temperatureOf = [](int type) {
+    std::string equation, procedure, variable;
+    int dofs = -1;
+    return CAETools::getEquationProcedure_Elmer(ElmerEquationType(type), equation, procedure, variable, dofs) &&
+           variable == "Temperature";
+  };
+  const int main = int(set->solvePart->elmerEquationType);
+  if (main != ELMER_EQUATION_NONE && main != ELMER_EQUATION_BY_PHYSICS && temperatureOf(main)) return true;
+  for (const auto& [id, equation] : set->solvePart->getEquations())
+    if (equation && temperatureOf(int(equation->equationType))) return true;
   return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,11 @@ std::string elmerString(const std::string& name);
 /// (its value times the temperature): such a table goes out as its constant. Beyond a table
 /// Elmer carries on the line of its two end rows, where the material holds its end values: with
 /// `holdEnds`, a row of each end value one table span beyond that end makes that line flat.
+/// With a finite `readAt` the keyword goes out as the constant Elmer would read from those
+/// rows at that temperature.
 std::string elmerTable(const std::string& key, const std::vector<double>& temperatures,
-                       const std::vector<double>& values, bool holdEnds = true);
+                       const std::vector<double>& values, bool holdEnds = true,
+                       double readAt = std::numeric_limits<double>::quiet_NaN());
 }  // namespace DeckText
 
 }  // namespace kvMat

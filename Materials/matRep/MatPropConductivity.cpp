@@ -94,7 +94,7 @@ bool IsotropicThermalConductivity::writeToElmer(std::ofstream& out, const Materi
   if (q.cell == Float) {
     out << "  Heat Conductivity = " << deckNumber(q.value) << "\n";
   } else {
-    out << DeckText::elmerTable("Heat Conductivity", q.t, q.v);
+    out << DeckText::elmerTable("Heat Conductivity", q.t, q.v, true, data.tableTemperature);
   }
   out.flush();
   return true;

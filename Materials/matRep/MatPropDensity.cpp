@@ -54,10 +54,11 @@ static bool deckValues(Density& d, const MaterialWriterDS& data, Values& q) {
 bool Density::writeToRadioss(std::ofstream& out, const MaterialWriterDS& data) {
   Values q;
   if (!deckValues(*this, data, q)) return false;
-  if (q.cell != Float)
+  double rho = 0;
+  if (!heldConstant(q.cell, q.value, q.v, rho))
     return writerError(data, *this, "OpenRadioss takes one initial density, not a table");
   out << "#" << field("RHO_I", 19) << field("RHO_0", 19) << "\n";
-  out << field(q.value) << "\n";
+  out << field(rho) << "\n";
   out.flush();
   return true;
 }
@@ -82,7 +83,7 @@ bool Density::writeToElmer(std::ofstream& out, const MaterialWriterDS& data) {
   if (q.cell == Float) {
     out << "  Density = " << deckNumber(q.value) << "\n";
   } else {
-    out << DeckText::elmerTable("Density", q.t, q.v);
+    out << DeckText::elmerTable("Density", q.t, q.v, true, data.tableTemperature);
   }
   out.flush();
   return true;

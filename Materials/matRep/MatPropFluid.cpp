@@ -106,7 +106,7 @@ bool DynamicViscosity::writeToElmer(std::ofstream& out, const MaterialWriterDS& 
   if (q.cell == Float) {
     out << "  Viscosity = " << deckNumber(q.value) << "\n";
   } else {
-    out << DeckText::elmerTable("Viscosity", q.t, q.v);
+    out << DeckText::elmerTable("Viscosity", q.t, q.v, true, data.tableTemperature);
   }
   out.flush();
   return true;
@@ -218,7 +218,9 @@ void KinematicViscosity::setPropertyValueUnit(kvUnit::kvQuantity quantity, doubl
 bool KinematicViscosity::writeToRadioss(std::ofstream& out, const MaterialWriterDS& data) {
   Values q = query(*this, "Kinematic Viscosity");
   std::string problem = problemOf(q);
-  if (problem.empty() && q.cell != Float) problem = "the OpenRadioss card takes one constant, not a table";
+  double nu = 0;
+  if (problem.empty() && !heldConstant(q.cell, q.value, q.v, nu))
+    problem = "the OpenRadioss card takes one constant, not a table";
   if (!problem.empty()) return writerError(data, *this, problem);
   const double pmin = _cutoff.current();
   if (!usable(pmin)) return writerError(data, *this, "the cutoff pressure is not set");
@@ -230,7 +232,7 @@ bool KinematicViscosity::writeToRadioss(std::ofstream& out, const MaterialWriter
                            data.materialName + "\n";
   out << head;
   if (!density->writeToRadioss(out, data)) return writerError(data, *this, "the density gives no initial density");
-  out << "#                 Nu                Pmin\n" << field(q.value) << field(pmin) << "\n";
+  out << "#                 Nu                Pmin\n" << field(nu) << field(pmin) << "\n";
   out.flush();
   return true;
 }

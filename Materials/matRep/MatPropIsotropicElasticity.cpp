@@ -564,6 +564,7 @@ bool IsotropicElasticity::deckValues(const MaterialWriterDS& data, bool& table, 
   for (std::size_t i = 0; i < t.size(); ++i)
     if (!ScalarProperty::usable(t[i]) || (i > 0 && !(t[i] > t[i - 1])))
       return writerError(data, *this, "the elasticity table needs set and rising temperatures");
+  if (const std::string problem = deckRowsProblem(t, es); !problem.empty()) return writerError(data, *this, problem);
   return true;
 }
 
@@ -592,7 +593,8 @@ bool IsotropicElasticity::writeToElmer(std::ofstream& out, const MaterialWriterD
     out << "  Youngs Modulus = " << deckNumber(e) << "\n";
     out << "  Poisson Ratio = " << deckNumber(nu) << "\n";
   } else {
-    out << DeckText::elmerTable("Youngs Modulus", t, es) << DeckText::elmerTable("Poisson Ratio", t, nus);
+    out << DeckText::elmerTable("Youngs Modulus", t, es, true, data.tableTemperature)
+        << DeckText::elmerTable("Poisson Ratio", t, nus, true, data.tableTemperature);
   }
   out.flush();
   return true;
@@ -603,7 +605,8 @@ bool IsotropicElasticity::writeToRadioss(std::ofstream& out, const MaterialWrite
   double e = 0, nu = 0;
   std::vector<double> t, es, nus;
   if (!deckValues(data, table, e, nu, t, es, nus)) return false;
-  if (table) return writerError(data, *this, "OpenRadioss's elastic law takes constants, not a table");
+  if (table && (!heldConstant(Table, e, es, e) || !heldConstant(Table, nu, nus, nu)))
+    return writerError(data, *this, "OpenRadioss's elastic law takes constants, not a table");
   double rho = 0;
   if (!_pcParentMat || !materialConstant(*this, MatPropertyType::Density, "Density", rho))
     return writerError(data, *this, "the elastic law needs a constant density");

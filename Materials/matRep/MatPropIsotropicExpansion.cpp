@@ -467,7 +467,7 @@ bool IsotropicThermalExpansion::writeToElmer(std::ofstream& out, const MaterialW
   if (q.cell == Float) {
     out << "  Heat Expansion Coefficient = " << deckNumber(q.value) << "\n";
   } else {
-    out << DeckText::elmerTable("Heat Expansion Coefficient", q.t, q.v, false);
+    out << DeckText::elmerTable("Heat Expansion Coefficient", q.t, q.v, false, data.tableTemperature);
   }
   out.flush();
   return true;
@@ -591,7 +591,7 @@ bool IsotropicInstantaneousThermalExpansion::writeToElmer(std::ofstream& out,
     std::vector<double> t, a;
     Expansion::rowsForSecant(q.t, q.v, t0, t, a, data.lowestTemperature, data.highestTemperature);
     const std::vector<double> secant = Expansion::secantFromInstantaneous(t, a, t0);
-    out << DeckText::elmerTable("Heat Expansion Coefficient", t, secant, false);
+    out << DeckText::elmerTable("Heat Expansion Coefficient", t, secant, false, data.tableTemperature);
   }
   out.flush();
   return true;

@@ -67,10 +67,7 @@ bool materialConductivity(const MyMaterialProperty& p, const MaterialWriterDS& d
     q.ok = c->getPropertyValueByName(nullptr, q.cell, q.value, q.t, q.v);
     const std::string problem = problemOf(q);
     if (!problem.empty()) return writerError(data, p, "the material's conductivity: " + problem);
-    if (q.cell == Float || q.t.size() == 1) {
-      k = q.cell == Float ? q.value : q.v.front();
-      return true;
-    }
+    if (heldConstant(q.cell, q.value, q.v, k)) return true;
     return writerError(data, p, "the OpenRadioss heat card takes one conductivity, not a table over temperature");
   }
   if (active(MatPropertyType::OrthotropicThermalConductivity))
@@ -117,7 +114,7 @@ bool SpecificHeatPerMass::writeToElmer(std::ofstream& out, const MaterialWriterD
   if (q.cell == Float) {
     out << "  Heat Capacity = " << deckNumber(q.value) << "\n";
   } else {
-    out << DeckText::elmerTable("Heat Capacity", q.t, q.v);
+    out << DeckText::elmerTable("Heat Capacity", q.t, q.v, true, data.tableTemperature);
   }
   out.flush();
   return true;
@@ -128,7 +125,8 @@ bool SpecificHeatPerMass::writeToRadioss(std::ofstream& out, const MaterialWrite
   q.ok = getPropertyValueByName(nullptr, q.cell, q.value, q.t, q.v);
   const std::string problem = problemOf(q);
   if (!problem.empty()) return writerError(data, *this, problem);
-  if (q.cell != Float)
+  double c = 0;
+  if (!heldConstant(q.cell, q.value, q.v, c))
     return writerError(data, *this, "the OpenRadioss heat card takes one constant, not a table");
   // RHO0_CP is per volume.
   double rho = 0;
@@ -137,7 +135,7 @@ bool SpecificHeatPerMass::writeToRadioss(std::ofstream& out, const MaterialWrite
   const double t0 = deckTemperature(hub()->convertToDefaultUnit(qTemperature, 20.0, celsius));
   double k = 0;
   if (!materialConductivity(*this, data, k)) return false;
-  writeHeatCard(out, data, radiossHeader(), t0, rho * q.value, k, 0.0);
+  writeHeatCard(out, data, radiossHeader(), t0, rho * c, k, 0.0);
   return true;
 }
 

@@ -29,6 +29,10 @@ struct MaterialWriterDS {
   /// rows out to them.
   double lowestTemperature = std::numeric_limits<double>::quiet_NaN();
   double highestTemperature = std::numeric_limits<double>::quiet_NaN();
+  /// The one temperature, in the deck's temperature unit, at which the solver reads every table
+  /// over temperature: an Elmer input that solves for no temperature has no variable to read
+  /// them at, and its tables go out as their values there. NaN: the tables go out as tables.
+  double tableTemperature = std::numeric_limits<double>::quiet_NaN();
   /// Set by a property writer that has lines for the solver but cannot write them; the material
   /// write then fails.
   mutable bool failed = false;

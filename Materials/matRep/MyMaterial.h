@@ -110,6 +110,9 @@ class MyMaterial : public MyMaterialBase, public matApp::PropertyContainer {
     _dLowestTemperature = lowest;
     _dHighestTemperature = highest;
   }
+  /// The one temperature in kelvin at which the Elmer section reads its tables, written as
+  /// their values there (NaN: written as tables).
+  void setTableTemperature(double kelvin) { _dTableTemperature = kelvin; }
   unsigned genFuncID();
   unsigned genTableID();
   void resetFuncTableIDs();
@@ -168,6 +171,7 @@ class MyMaterial : public MyMaterialBase, public matApp::PropertyContainer {
   double _dStressFreeTemperature = std::numeric_limits<double>::quiet_NaN();
   double _dLowestTemperature = std::numeric_limits<double>::quiet_NaN();
   double _dHighestTemperature = std::numeric_limits<double>::quiet_NaN();
+  double _dTableTemperature = std::numeric_limits<double>::quiet_NaN();
   void copyPropertiesFrom(const MyMaterial& other);
   /// writeToAbaqus; `elasticCard` tells whether an elastic or hyperelastic property wrote its card.
   bool writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned blockNumber,

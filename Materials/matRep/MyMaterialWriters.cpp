@@ -612,6 +612,7 @@ bool MyMaterial::writeElmerBlock(std::ofstream& out, kvUnit::UnitSystemType unit
   record.stressFreeTemperature = _dStressFreeTemperature;
   record.lowestTemperature = _dLowestTemperature;
   record.highestTemperature = _dHighestTemperature;
+  record.tableTemperature = _dTableTemperature;
   for (MatPropertyType kind : orderedKinds()) {
     MyMaterialProperty* p = _mapProperties.at(kind);
     if (p->isSuppressed()) continue;

@@ -419,6 +419,12 @@ void writerWarning(const MaterialWriterDS& data, const MyMaterialProperty& prope
                                                  property.getName(), reason.c_str());
 }
 
+bool heldConstant(SeparatorVariantType cell, double value, const std::vector<double>& rows, double& constant) {
+  if (cell != Float && rows.size() != 1) return false;
+  constant = cell == Float ? value : rows.front();
+  return true;
+}
+
 bool materialConstant(const MyMaterialProperty& asking, MatPropertyType kind, const char* name,
                       double& value) {
   MyMaterial* material = asking.getParentMat();
@@ -427,7 +433,7 @@ bool materialConstant(const MyMaterialProperty& asking, MatPropertyType kind, co
   SeparatorVariantType cell{};
   double v = 0;
   std::vector<double> xs, ys;
-  if (!p->getPropertyValueByName(name, cell, v, xs, ys) || cell != Float || !ScalarProperty::usable(v))
+  if (!p->getPropertyValueByName(name, cell, v, xs, ys) || !heldConstant(cell, v, ys, v) || !ScalarProperty::usable(v))
     return false;
   value = v;
   return true;
@@ -439,6 +445,10 @@ std::string deckRowsProblem(const std::vector<double>& t, const std::vector<doub
   for (std::size_t i = 0; i < t.size(); ++i) {
     if (!ScalarProperty::usable(t[i]) || !ScalarProperty::usable(v[i])) return "the table has an empty cell";
     if (i && !(t[i] > t[i - 1])) return "the table temperatures do not rise from row to row";
+    // The deck holds the temperatures as it prints them: two that print alike are one.
+    if (i && deckNumber(t[i]) == deckNumber(t[i - 1]))
+      return "two rows of the table stand at " + deckNumber(t[i]) +
+             " in the deck, whose numbers have 12 digits: their temperatures differ only beyond them";
   }
   return {};
 }

@@ -131,13 +131,17 @@ bool writerError(const MaterialWriterDS& data, const MyMaterialProperty& propert
 /// A warning of a writer: "Warning: <material>: <property>: <reason>".
 void writerWarning(const MaterialWriterDS& data, const MyMaterialProperty& property,
                    const std::string& reason);
+/// The constant a value holds: the constant itself, or the value of a table of one row, which
+/// is that value at every temperature; false for a table of other rows.
+bool heldConstant(SeparatorVariantType cell, double value, const std::vector<double>& rows, double& constant);
 /// The constant of another property of the material, in the current unit system: only an
-/// unsuppressed property whose value is a set constant counts.
+/// unsuppressed property whose value is a set constant (or a table of one set row) counts.
 bool materialConstant(const MyMaterialProperty& asking, MatPropertyType kind, const char* name,
                       double& value);
 /// What keeps a table over temperature out of a deck, or empty when it can go: every row set,
 /// both columns of one length, and temperatures that rise from row to row (the solvers
-/// interpolate in row order, so a row out of order would silently give them wrong values).
+/// interpolate in row order, so a row out of order would silently give them wrong values) in
+/// the deck's numbers as well (two that print alike would be two rows at one temperature).
 std::string deckRowsProblem(const std::vector<double>& temperatures, const std::vector<double>& values);
 /// Deck numbers: 12 significant digits, C locale.
 std::string deckNumber(double value);

@@ -88,11 +88,13 @@ const SifSection* find(const std::vector<SifSection>& s, const std::string& head
 
 // The Elmer input of the bar case in `units` with `material`, in a case whose stress-free
 // (ambient) temperature is `ambient`, written into a folder of its own; empty when refused.
+// With `heat` its main solver solves the heat equation.
 std::string barSifAtAmbient(unsigned units, ePhysicsType physics, kvMat::MyMaterialBase* material, double ambient,
-                            const std::string& folderName) {
+                            const std::string& folderName, bool heat = false) {
   CAERep repository;
   CAESet* set = barCase(units, physics, ANALYSIS_STATIC, {CCX_STATIC}, material);
   set->systemPart->setAmbientTemp(ambient);
+  if (heat) set->solvePart->elmerEquationType = 2;
   repository.add(1, set);
   repository.setActiveDocument(1, "Bar", "Elmer");
   const fs::path folder = ownFolder(folderName);
@@ -611,6 +613,113 @@ TEST(ElmerInputFile, PropertyTablesHoldTheirEndValuesAsTheMaterialDoes) {
   kvMat::MaterialHub::destruct();
 }
 
+// Without a heat solver the input file has no Temperature variable, which a keyword given over
+// temperature is read at: Elmer found none to read the steel's tables at, where the study stands
+// at its ambient temperature (as the CalculiX deck reads them there). Each table goes out as its
+// value at that temperature, in the SI and in the millimetre deck; a study that solves the heat
+// equation keeps its tables. At 110 degrees the steel is 200 GPa, 0.31 and 7812.5 kg/m^3.
+TEST(ElmerInputFile, WithoutAHeatSolverTablesGoOutAtTheAmbientTemperature) {
+  kvMat::MaterialHub::initialize(0);
+  const kvUnit::UnitType celsius = kvUnit::UnitType(32);
+  struct Column {
+    const char* key;
+    double atAmbient;  // SI
+    double mm;         // the SI value's factor in the millimetre deck
+  };
+  const Column columns[] = {{"Youngs Modulus", 200e9, 1e-6}, {"Poisson Ratio", 0.31, 1.0}, {"Density", 7812.5, 1e-12}};
+  for (unsigned units : {1u, 3u})
+    for (bool heat : {false, true}) {
+      SCOPED_TRACE(std::string(units == 1 ? "SI" : "millimetre") + (heat ? ", with a heat solver" : ", structural alone"));
+      const double zero = units == 1 ? 273.15 : 0.0;  // the case's temperatures: kelvin or degrees Celsius
+      kvMat::MyMaterial steel(7, "Steel");
+      auto* elasticity = new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3);
+      ASSERT_TRUE(elasticity->setTable({20, 200}, celsius, {210e9, 190e9}, {0.3, 0.32}));
+      steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, elasticity);
+      auto* density = new kvMat::Density(7850.0, kvUnit::UnitType(10));
+      ASSERT_TRUE(density->setTable({20, 500}, celsius, {7850, 7650}, kvUnit::UnitType(10)));
+      steel.addMatProperty(kvMat::MatPropertyType::Density, density);
+      steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                           new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, kvUnit::UnitType(161)));
+      auto* expansion = new kvMat::IsotropicThermalExpansion(1.2e-5, kvUnit::UnitType(35), 0.0, celsius);
+      ASSERT_TRUE(expansion->setTable({0.0, 200.0}, celsius, {1.0e-5, 1.4e-5}, kvUnit::UnitType(35)));
+      steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion, expansion);
+      Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC, units);
+      e.set->dcSet->getDCs().at(Part)->materials = {&steel};
+      e.set->systemPart->setAmbientTemp(zero + 110.0);
+      if (heat) e.set->solvePart->elmerEquationType = 2;  // the heat equation
+      e.add(condition(10, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+      ASSERT_TRUE(e.write()) << e.writer.error();
+      const std::string text = e.sif();
+      const std::vector<SifSection> sections = parsed(text);
+      const SifSection* material = find(sections, "Material 1");
+      ASSERT_TRUE(material) << text;
+      for (const Column& c : columns) {
+        const std::string value = material->value(c.key);
+        EXPECT_EQ(value.rfind("Variable Temperature", 0) == 0, heat) << c.key << "\n" << text;
+        const double expected = c.atAmbient * (units == 1 ? 1.0 : c.mm);
+        EXPECT_NEAR(deckSyntax::elmerValueAt(value, 383.15), expected, 1e-9 * expected) << c.key << "\n" << text;
+      }
+      const std::string alpha = material->value("Heat Expansion Coefficient");
+      EXPECT_EQ(alpha.rfind("Variable Temperature", 0) == 0, heat) << text;
+      EXPECT_TRUE(std::isfinite(deckSyntax::elmerValueAt(alpha, 383.15))) << text;
+      EXPECT_EQ(text.find("Variable Temperature") != std::string::npos, heat) << text;
+      // The material itself, as a material file holds it, keeps its tables.
+      const fs::path own = e.folder / "steel.sif";
+      {
+        std::ofstream out(own);
+        ASSERT_TRUE(steel.writeToElmer(out, kvUnit::UnitSystemType(units), 1));
+      }
+      EXPECT_NE(readFile(own).find("Youngs Modulus = Variable Temperature"), std::string::npos) << readFile(own);
+    }
+  kvMat::MaterialHub::destruct();
+}
+
+// Without a heat solver no solver reads an initial temperature either, and the tables go out at
+// the ambient temperature: a study that starts its steel at 200 degrees, whose ambient is 110,
+// was written with the steel's values at 110 (200 GPa where the CalculiX deck, which starts the
+// nodes at their initial temperature, reads 190 GPa) and passed for the study. It is refused,
+// naming the condition, and the previous file stays; one at the ambient temperature, one read by
+// a heat solver, or one beside a material without tables is written.
+TEST(ElmerInputFile, AnInitialTemperatureOtherThanTheAmbientRefusesTablesThatNoSolverReads) {
+  kvMat::MaterialHub::initialize(0);
+  const struct {
+    const char* what;
+    double initial;  // kelvin
+    bool heat, table, written;
+  } cases[] = {
+      {"200 degrees, structural alone", 473.15, false, true, false},
+      {"at the ambient temperature", 383.15, false, true, true},
+      {"200 degrees, with a heat solver", 473.15, true, true, true},
+      {"200 degrees, constants only", 473.15, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvMat::MyMaterial steel(7, "Steel");
+    auto* elasticity = new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3);
+    if (c.table) {
+      ASSERT_TRUE(elasticity->setTable({20, 200}, kvUnit::UnitType(32), {210e9, 190e9}, {0.3, 0.3}));
+    }
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, elasticity);
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                         new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, kvUnit::UnitType(161)));
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    e.set->dcSet->getDCs().at(Part)->materials = {&steel};
+    e.set->systemPart->setAmbientTemp(383.15);
+    if (c.heat) e.set->solvePart->elmerEquationType = 2;  // the heat equation
+    e.add(condition(10, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+    e.set->icSet->addIC(new CAEIC(5, BC_INITIAL_TEMPERATURE, "Preheated", true, {}, {c.initial}));
+    writeFile(e.folder / "elmer_korvan.sif", "previous\n");
+    EXPECT_EQ(e.write(), c.written) << e.writer.error();
+    if (c.written) {
+      EXPECT_NE(e.sif().find("Youngs Modulus"), std::string::npos) << e.sif();
+    } else {
+      EXPECT_NE(e.writer.error().find("initial temperature \"Preheated\""), std::string::npos) << e.writer.error();
+      EXPECT_EQ(e.sif(), "previous\n");
+    }
+  }
+  kvMat::MaterialHub::destruct();
+}
+
 TEST(ElmerInputFile, InitialConditionsInTheUnitsOfTheBoundaryConditions) {
   // The case holds its values in its own units, temperatures in degrees Celsius for these
   // systems; the input file holds the deck's units and kelvin, the initial conditions as the
@@ -982,7 +1091,8 @@ TEST(ElmerInputFile, AnInstantaneousExpansionStrainsFromTheCasesAmbientTemperatu
 // case's stress-free (ambient) temperature, 20 degrees, so that the body is free of strain there
 // and heated to T strains by alpha(T) (T - 0) - alpha(20) (20 - 0), as the CalculiX deck has it.
 // A constant keeps its value; a table over 0 to 200 degrees (1.0e-5 to 1.4e-5 per kelvin),
-// read back as Elmer interpolates it, gives that strain at each temperature.
+// read back as Elmer interpolates it, gives that strain at each temperature (of a study that
+// solves the heat equation, whose temperature Elmer reads the table at).
 TEST(ElmerInputFile, ASecantExpansionStrainsFromTheCasesAmbientTemperature) {
   kvMat::MaterialHub::initialize(0);
   const kvUnit::UnitType celsius = kvUnit::UnitType(32), perKelvin = kvUnit::UnitType(35);
@@ -993,13 +1103,15 @@ TEST(ElmerInputFile, ASecantExpansionStrainsFromTheCasesAmbientTemperature) {
       steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
                            new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
       steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+      steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                           new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, kvUnit::UnitType(161)));
       auto* expansion = new kvMat::IsotropicThermalExpansion(1.2e-5, perKelvin, 0.0, celsius);
       if (table) {
         ASSERT_TRUE(expansion->setTable({0.0, 200.0}, celsius, {1.0e-5, 1.4e-5}, perKelvin));
       }
       steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion, expansion);
       const std::string text =
-          barSifAtAmbient(units, PHYSICS_STRUCTURAL, &steel, ambient, "elmer-secant-stress-free");
+          barSifAtAmbient(units, PHYSICS_STRUCTURAL, &steel, ambient, "elmer-secant-stress-free", true);
       ASSERT_FALSE(text.empty());
       const std::vector<SifSection> sections = parsed(text);
       const SifSection* material = find(sections, "Material 1");

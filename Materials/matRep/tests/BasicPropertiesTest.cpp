@@ -30,6 +30,7 @@
 #include "MatPropMassDamping.h"
 #include "MatPropOrthotropicElasticity.h"
 #include "MatPropOrthotropicExpansion.h"
+#include "MatPropIsotropicElasticity.h"
 #include "MatPropIsotropicExpansion.h"
 #include "MatPropSpecificHeat.h"
 #include "MatTestSupport.h"
@@ -603,6 +604,113 @@ TEST_F(HubTest, DensityLinesForEachSolver) {
   EXPECT_FALSE(ok);
   EXPECT_TRUE(data.failed);
   EXPECT_NE(messages.errors.find("Error: Steel: Density: "), std::string::npos) << messages.errors;
+}
+
+// OpenRadioss takes one density, specific heat, stiffness and viscosity: a table of one row is
+// that constant, as the heat card's conductivity already was, where the density card, the heat
+// card, the elastic law and the fluid card refused it ("takes one initial density, not a table",
+// "the heat card takes one constant", "takes constants", "needs a constant density"). A table of
+// two rows is still refused.
+TEST_F(HubTest, OpenRadiossTakesATableOfOneRowAsItsConstant) {
+  MyMaterial m(3, "Steel");
+  auto* density = new Density(7850, kgM3);
+  ASSERT_TRUE(density->setTable({20}, celsius, {7850}, kgM3));
+  m.addMatProperty(MatPropertyType::Density, density);
+  m.addMatProperty(MatPropertyType::IsotropicThermalConductivity, new IsotropicThermalConductivity(Float, 50, wMK));
+  auto* cp = new SpecificHeatCp(Float, 434, jKgK);
+  ASSERT_TRUE(cp->setTable({100}, celsius, {434}, jKgK));
+  m.addMatProperty(MatPropertyType::SpecificHeatCp, cp);
+  auto* elasticity = new IsotropicElasticity(210e9, UnitType(51), 0.3);
+  ASSERT_TRUE(elasticity->setTable({20}, celsius, {200e9}, {0.29}));
+  m.addMatProperty(MatPropertyType::IsotropicElasticity, elasticity);
+  auto* viscosity = new KinematicViscosity(1.5e-5, kvUnit::UNIT_NONE);
+  ASSERT_TRUE(viscosity->setTable({20}, celsius, {1.6e-5}, viscosity->unit()));
+  m.addMatProperty(MatPropertyType::KinematicViscosity, viscosity);
+  auto radioss = [](MyMaterialProperty& p, bool& ok) {
+    return lines([&](std::ofstream& out, const MaterialWriterDS& r) { return p.writeToRadioss(out, r); }, &ok);
+  };
+  bool ok = false;
+  EXPECT_EQ(radioss(*density, ok), "#              RHO_I              RHO_0\n                7850\n");
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(radioss(*cp, ok),
+            "/HEAT/MAT/3/1\n#                 T0             RHO0_CP                  AS                  BS\n"
+            "              293.15             3406900                  50                   0\n"
+            "#                 T1                  AL                  BL               EFRAC\n\n");
+  EXPECT_TRUE(ok);
+  const std::string law = radioss(*elasticity, ok);
+  EXPECT_TRUE(ok) << law;
+  EXPECT_NE(law.find("#              RHO_I\n                7850\n"), std::string::npos) << law;
+  EXPECT_NE(law.find("\n        200000000000                0.29\n"), std::string::npos) << law;
+  const std::string fluid = radioss(*viscosity, ok);
+  EXPECT_TRUE(ok) << fluid;
+  EXPECT_NE(fluid.find("                7850\n#                 Nu                Pmin\n" + field(1.6e-5)), std::string::npos)
+      << fluid;
+  // Two rows are a curve that these cards cannot hold.
+  ASSERT_TRUE(density->setTable({20, 100}, celsius, {7850, 7800}, kgM3));
+  ASSERT_TRUE(cp->setTable({20, 100}, celsius, {434, 440}, jKgK));
+  ASSERT_TRUE(elasticity->setTable({20, 100}, celsius, {200e9, 195e9}, {0.29, 0.3}));
+  ASSERT_TRUE(viscosity->setTable({20, 100}, celsius, {1.6e-5, 2e-5}, viscosity->unit()));
+  Messages messages;
+  for (MyMaterialProperty* p : std::initializer_list<MyMaterialProperty*>{density, cp, elasticity, viscosity}) {
+    EXPECT_EQ(radioss(*p, ok), "") << p->getName();
+    EXPECT_FALSE(ok) << p->getName();
+  }
+}
+
+// A deck number has 12 significant digits: two rows whose temperatures differ only beyond them
+// (20 and 20 + 1e-10 degrees, both 293.15 K in the deck) went out as two rows at one
+// temperature, a zero-width interval to CalculiX and a jump to Elmer, though the rows rise.
+// Such a table is refused in the CalculiX, Abaqus and Elmer blocks; rows a digit apart within
+// the twelve are written.
+TEST_F(HubTest, TableRowsThatPrintAtOneTemperatureAreRefused) {
+  struct Case {
+    const char* what;
+    std::function<MyMaterialProperty*(const std::vector<double>&)> make;
+  };
+  const Case cases[] = {
+      {"density", [](const std::vector<double>& t) {
+         auto* p = new Density(7850.0, kgM3);
+         EXPECT_TRUE(p->setTable(t, celsius, {7850, 7840}, kgM3));
+         return p;
+       }},
+      {"conductivity", [](const std::vector<double>& t) {
+         auto* p = new IsotropicThermalConductivity(Float, 50, wMK);
+         EXPECT_TRUE(p->setTable(t, celsius, {50, 49}, wMK));
+         return p;
+       }},
+      {"specific heat", [](const std::vector<double>& t) {
+         auto* p = new SpecificHeatCp(Float, 434, jKgK);
+         EXPECT_TRUE(p->setTable(t, celsius, {434, 440}, jKgK));
+         return p;
+       }},
+      {"elasticity", [](const std::vector<double>& t) {
+         auto* p = new IsotropicElasticity(210e9, UnitType(51), 0.3);
+         EXPECT_TRUE(p->setTable(t, celsius, {210e9, 209e9}, {0.3, 0.3}));
+         return p;
+       }},
+  };
+  for (const Case& c : cases)
+    for (const double apart : {1e-10, 1e-8}) {
+      SCOPED_TRACE(std::string(c.what) + ", rows " + DeckText::number(apart) + " degrees apart");
+      std::unique_ptr<MyMaterialProperty> p(c.make({20.0, 20.0 + apart}));
+      const bool distinct = apart > 1e-9;
+      for (int deck = 0; deck < 2; ++deck) {
+        MaterialWriterDS data(3, "Steel", SI, false);
+        Messages messages;
+        bool ok = false;
+        const std::string text = lines(
+            [&](std::ofstream& out, const MaterialWriterDS& r) { return deck ? p->writeToElmer(out, r) : p->writeToAbaqus(out, r); },
+            &ok, &data);
+        EXPECT_EQ(ok, distinct) << (deck ? "Elmer" : "Abaqus") << "\n" << text;
+        EXPECT_EQ(data.failed, !distinct) << text;
+        if (!distinct) {
+          EXPECT_EQ(text, "");
+          EXPECT_NE(messages.errors.find("12 digits"), std::string::npos) << messages.errors;
+        } else {
+          EXPECT_NE(text.find("293.15000001"), std::string::npos) << text;
+        }
+      }
+    }
 }
 
 TEST_F(HubTest, UnwritableValuesFailTheMaterialWrite) {
