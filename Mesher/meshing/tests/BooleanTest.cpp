@@ -939,3 +939,16 @@ TEST(SetOperations, ATipByAnEdgeOfAFacetInItsPlaneIsOnTheOutlineOfBoth) {
   // out, and the second minus the first came out with 4 open edges.
   expectReverseDifferenceAsCgal(21, 74, Vector3f(-1000.5f, 0.3f, 3.0f));
 }
+
+TEST(SetOperations, ACornerByThePlaneOfAFacetOfTheOtherMeshCountsInItAlikeInEveryFacetRoundIt) {
+  // Placed 1000 from the origin, at 7 x 22 the south pole of the second sphere lies 0.18 snap
+  // distances off the plane of a facet of the first, and a corner next to it on the first ring
+  // 0.5 snap distances off: the two needles along the edge between them took the pole to lie in
+  // the plane with that corner, their neighbour round the pole took it alone and crossed the
+  // plane on their shared edge 1.1 snap distances from it. The cut curve had a gap there, and
+  // all four results came out open or with non-manifold edges (the union with 4 open edges).
+  const Vector3f far(-1000.5f, 0.3f, 3.0f);
+  const auto [a, b] = sphereCase(7, 22, far);
+  const AllFour r = allFour(a, b);
+  expectFourSound(r, a, b, r.u, SetOperations::Unite, "union", meshtest::scratch(), "7x22");
+}
