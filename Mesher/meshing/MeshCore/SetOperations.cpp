@@ -545,9 +545,42 @@ struct WorkFrame {
   }
 };
 
+// Whether every edge is run along as often one way as the other: the surface is closed and its
+// facets face alike (solids that touch may share an edge or a corner).
+bool closedAndOriented(const MeshKernel& k) {
+  std::vector<std::pair<std::pair<unsigned long, unsigned long>, int>> edges;
+  edges.reserve(3 * k.CountFacets());
+  for (const MeshFacet& f : k.GetFacetArray())
+    for (int i = 0; i < 3; ++i) {
+      const unsigned long a = f.pointIndices[i], b = f.pointIndices[(i + 1) % 3];
+      edges.push_back({{std::min(a, b), std::max(a, b)}, a < b ? 1 : -1});
+    }
+  std::sort(edges.begin(), edges.end());
+  for (size_t i = 0; i < edges.size();) {
+    int balance = 0;
+    size_t j = i;
+    for (; j < edges.size() && edges[j].first == edges[i].first; ++j) balance += edges[j].second;
+    if (balance != 0) return false;
+    i = j;
+  }
+  return true;
+}
+
 }  // namespace
 
-void SetOperations::Do() {
+bool SetOperations::Do() {
+  // Of closed meshes, a union, intersection or difference with open edges, or with facets facing
+  // against their neighbours, bounds no solid: it is no result. (The inner and outer parts are
+  // open where the other mesh cuts them.)
+  const bool closed = (type == Unite || type == Intersect || type == Subtract) && closedAndOriented(firstMesh) &&
+                      closedAndOriented(secondMesh);
+  combineInFrame();
+  if (!closed || closedAndOriented(result)) return true;
+  result.Clear();
+  return false;
+}
+
+void SetOperations::combineInFrame() {
   const WorkFrame frame(firstMesh, secondMesh);
   if (frame.identity()) {
     combineInPlace();

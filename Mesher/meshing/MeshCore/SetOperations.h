@@ -80,7 +80,10 @@ class SetOperations {
   SetOperations(const SetOperations&) = delete;
   SetOperations& operator=(const SetOperations&) = delete;
 
-  void Do();
+  /// Combines the meshes into the result. Where both are closed and oriented and their union,
+  /// intersection or difference cannot be made so (its pieces do not meet along the cut curve),
+  /// the result is left empty and false comes back.
+  bool Do();
 
   // The stages of Do.
   void Cut(std::set<unsigned long>& crossedFacets0, std::set<unsigned long>& crossedFacets1);
@@ -89,6 +92,8 @@ class SetOperations {
 
  private:
   using CutPoint = const MeshPoint*;
+  /// Do, in a frame where the operation's tolerances suit the meshes.
+  void combineInFrame();
   /// Do on the meshes as they are (Do runs it on copies moved and scaled to a size that the
   /// operation's tolerances suit).
   void combineInPlace();

@@ -17,11 +17,14 @@
 #include <vector>
 
 #include "AlgoTestSupport.h"
+#include "ExceptionHandler.h"
 #include "MeshCore/MeshAlgorithm.h"
 #include "MeshCore/MeshDefinitions.h"
+#include "MeshCore/MeshEvalOrientation.h"
 #include "MeshCore/MeshKernel.h"
 #include "MeshCore/SetOperations.h"
 #include "MeshTestSupport.h"
+#include "TriangleMesh/MeshObject.h"
 
 using namespace MeshCore;
 using Vector3f = Viraz::Vector3<float>;
@@ -951,4 +954,42 @@ TEST(SetOperations, ACornerByThePlaneOfAFacetOfTheOtherMeshCountsInItAlikeInEver
   const auto [a, b] = sphereCase(7, 22, far);
   const AllFour r = allFour(a, b);
   expectFourSound(r, a, b, r.u, SetOperations::Unite, "union", meshtest::scratch(), "7x22");
+}
+
+TEST(SetOperations, AResultThatComesOutOpenIsNoResult) {
+  // Placed 1000 from the origin, at these resolutions the cut curve has gaps by the south pole
+  // of the second sphere, and results came out with up to 216 open edges or non-manifold ones,
+  // handed on as if they were the union, the intersection or a difference. Whatever comes out
+  // now is closed and oriented, or the operation says it failed and hands on nothing, and the
+  // mesh object's set operation throws and leaves its result as it was.
+  const Vector3f far(-1000.5f, 0.3f, 3.0f);
+  const int resolutions[][2] = {{7, 60}, {17, 19}, {21, 12}};
+  for (const auto& [stacks, slices] : resolutions) {
+    const auto [a, b] = sphereCase(stacks, slices, far);
+    for (int t = 0; t < 4; ++t) {
+      const std::string name = std::to_string(stacks) + "x" + std::to_string(slices) + " " + operationNames[t];
+      const MeshKernel& first = t < 3 ? a : b;
+      const MeshKernel& second = t < 3 ? b : a;
+      const int type = t < 3 ? t : SetOperations::Subtract;
+      MeshKernel r = meshtest::box();
+      const bool done = SetOperations(first, second, r, static_cast<SetOperations::OperationType>(type), 1e-5f).Do();
+      MeshKernel kept = meshtest::box();
+      if (done) {
+        EXPECT_EQ(MeshAlgorithm(r).CountBorderEdges(), 0u) << name;
+        EXPECT_TRUE(MeshEvalOrientation(r).GetIndices().empty()) << name;
+        EXPECT_NEAR(volumeAbout(r), cgalVolume(first, second, static_cast<SetOperations::OperationType>(type)), 1e-4)
+            << name;
+        EXPECT_NO_THROW(kvMsh::MeshObject::setOperation(first, Viraz::Matrix4D(), second, Viraz::Matrix4D(), type,
+                                                        kvMsh::MeshObject::Epsilon, kept))
+            << name;
+      } else {
+        EXPECT_EQ(r.CountFacets(), 0u) << name;
+        EXPECT_THROW(kvMsh::MeshObject::setOperation(first, Viraz::Matrix4D(), second, Viraz::Matrix4D(), type,
+                                                     kvMsh::MeshObject::Epsilon, kept),
+                     Viraz::ExceptionHandler)
+            << name;
+        EXPECT_TRUE(meshtest::sameTriangles(kept, meshtest::box())) << name;
+      }
+    }
+  }
 }
