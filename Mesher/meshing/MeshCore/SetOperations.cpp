@@ -739,6 +739,7 @@ void SetOperations::Cut(std::set<unsigned long>& crossedFacets0, std::set<unsign
       }
   mergeNearCutPoints();
   snapToNeedleTips();
+  foldSpurs();
 }
 
 void SetOperations::addContact(unsigned long f1, unsigned long f2, const MeshGeomFacet& g1, const MeshGeomFacet& g2,
@@ -1087,6 +1088,28 @@ void SetOperations::snapToNeedleTips() {
   replaceCutPoints([&tip](CutPoint p) {
     auto it = tip.find(p);
     return it == tip.end() ? p : it->second;
+  });
+}
+
+void SetOperations::foldSpurs() {
+  // Where the points on either side of one became the same point (the chains of points across a
+  // fan of needles on either side of a point that stays became the tip), the curve runs out to
+  // that point and back along one segment, which the pieces of the facets on either side of it
+  // then hold twice: the surface folds over it. The point becomes the one it runs back to, where
+  // the curve runs on from that one both ways.
+  std::map<CutPoint, std::set<CutPoint>> next;
+  for (const auto& [f, segments] : facetSegments[0])
+    for (const auto& [a, b] : segments) {
+      next[a].insert(b);
+      next[b].insert(a);
+    }
+  std::map<CutPoint, CutPoint> into;
+  for (const auto& [p, others] : next)
+    if (others.size() == 1 && next.at(*others.begin()).size() > 2) into[p] = *others.begin();
+  if (into.empty()) return;
+  replaceCutPoints([&into](CutPoint p) {
+    auto it = into.find(p);
+    return it == into.end() ? p : it->second;
   });
 }
 

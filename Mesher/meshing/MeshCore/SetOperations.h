@@ -109,6 +109,8 @@ class SetOperations {
   /// Makes a cut point that lies by both edges of more than one facet at a corner they share
   /// (where they taper to narrower than the snap distance) that corner, in every list.
   void snapToNeedleTips();
+  /// Makes a cut point whose segments all run to one other point that point, in every list.
+  void foldSpurs();
   /// Replaces every cut point in the lists and segments by the one given, drops the segments
   /// that shrink to a point and records the rest in the edge map afresh.
   void replaceCutPoints(const std::function<CutPoint(CutPoint)>& by);

@@ -993,3 +993,15 @@ TEST(SetOperations, AResultThatComesOutOpenIsNoResult) {
     }
   }
 }
+
+TEST(SetOperations, ACutPointBetweenChainsThatBecameTheTipOfAFanBecomesItToo) {
+  // Placed 500 from the origin, at 13 x 90 the cut curve crosses the fan of needles round the
+  // south pole of the second sphere 6 to 8 snap distances from the pole: the chains of points on
+  // either side of one point there became the pole, while that point, on an edge of the first
+  // sphere, stayed (the pole lies 3.1 snap distances off a facet of the first sphere holding it).
+  // The curve ran out from the pole to the point and back along one segment, the pieces of the
+  // needles on either side held it twice, and the second minus the first came out with a
+  // non-manifold edge there (at 20 x 86 placed 1000 from the origin too).
+  expectReverseDifferenceAsCgal(13, 90, Vector3f(500.0f, -3.0f, 0.7f));
+  expectReverseDifferenceAsCgal(20, 86, Vector3f(-1000.5f, 0.3f, 3.0f));
+}
