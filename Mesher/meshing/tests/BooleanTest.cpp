@@ -11,9 +11,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <vector>
 
 #include "AlgoTestSupport.h"
@@ -1004,4 +1007,59 @@ TEST(SetOperations, ACutPointBetweenChainsThatBecameTheTipOfAFanBecomesItToo) {
   // non-manifold edge there (at 20 x 86 placed 1000 from the origin too).
   expectReverseDifferenceAsCgal(13, 90, Vector3f(500.0f, -3.0f, 0.7f));
   expectReverseDifferenceAsCgal(20, 86, Vector3f(-1000.5f, 0.3f, 3.0f));
+}
+
+namespace {
+
+// Three numbers from the environment variable, or the default.
+std::array<float, 3> fromEnvironment(const char* name, std::array<float, 3> fallback) {
+  const char* text = std::getenv(name);
+  if (text == nullptr) return fallback;
+  std::istringstream in(text);
+  for (float& v : fallback) in >> v;
+  return fallback;
+}
+
+// What is wrong with a result: empty where it is sound.
+std::string flawOf(const MeshKernel& k, double want) {
+  if (want > 1e-9) {
+    const ::testing::AssertionResult sound = algotest::closedAndOriented(k);
+    if (!sound) return sound.message();
+  }
+  const double volume = volumeAbout(k);
+  if (std::fabs(volume - want) > 1e-4 * std::max(1.0, want))
+    return "volume " + std::to_string(volume) + " where CGAL's is " + std::to_string(want);
+  return std::string();
+}
+
+}  // namespace
+
+// A sweep of the sphere cases over resolutions, for finding the cases that still come out unsound:
+// placed where SWEEP_CENTRE says ("x y z"), for stacks and slices in the ranges SWEEP_STACKS and
+// SWEEP_SLICES ("from to step"), it prints each result that is not closed and oriented (one the
+// operation refused has no facets) or not of CGAL's volume. Run it with
+// --gtest_also_run_disabled_tests, in several processes over parts of the stacks.
+TEST(SetOperations, DISABLED_SweepOfSphereCases) {
+  const auto c = fromEnvironment("SWEEP_CENTRE", {500.0f, -3.0f, 0.7f});
+  const auto stacks = fromEnvironment("SWEEP_STACKS", {6, 24, 1});
+  const auto slices = fromEnvironment("SWEEP_SLICES", {6, 90, 1});
+  const Vector3f centre(c[0], c[1], c[2]);
+  int failed = 0, total = 0;
+  for (int st = static_cast<int>(stacks[0]); st <= static_cast<int>(stacks[1]); st += static_cast<int>(stacks[2]))
+    for (int sl = static_cast<int>(slices[0]); sl <= static_cast<int>(slices[1]); sl += static_cast<int>(slices[2])) {
+      const auto [a, b] = sphereCase(st, sl, centre);
+      const AllFour r = allFour(a, b);
+      const MeshKernel* results[4] = {&r.u, &r.i, &r.d, &r.e};
+      for (int t = 0; t < 4; ++t) {
+        ++total;
+        const double want = t < 3 ? cgalVolume(a, b, static_cast<SetOperations::OperationType>(t))
+                                  : cgalVolume(b, a, SetOperations::Subtract);
+        const std::string flaw = flawOf(*results[t], want);
+        if (flaw.empty()) continue;
+        ++failed;
+        std::printf("FLAW %d x %d %s: %s\n", st, sl, operationNames[t], flaw.c_str());
+        std::fflush(stdout);
+      }
+    }
+  std::printf("SWEEP %d of %d unsound\n", failed, total);
 }
