@@ -14,6 +14,7 @@
 #include "MeshDefinitions.h"
 #include "MeshGrid.h"
 #include "MeshKernel.h"
+#include "MeshRefTables.h"
 #include "MeshTopoAlgorithm.h"
 
 namespace MeshCore {
@@ -102,6 +103,14 @@ double roundingOf(const MeshGeomFacet& f, const MeshGeomFacet& g, double floor) 
     for (const Vector3f& p : h->points) size = std::max({size, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
   return std::min(std::max(floor, 4.0 * std::numeric_limits<float>::epsilon() * size),
                   static_cast<double>(MeshDefinitions::_fMinPointDistanceD1));
+}
+
+// Whether p lies within the distance of the plane of f, or in it exactly.
+bool byPlane(const MeshGeomFacet& f, const Vector3f& p, double distance) {
+  if (planeSide(f.points[0], f.points[1], f.points[2], p) == 0) return true;
+  const Vector3d a = widen(f.points[0]);
+  const Vector3d n = (widen(f.points[1]) - a) % (widen(f.points[2]) - a);
+  return std::fabs(n * (widen(p) - a)) <= distance * std::sqrt(n.Sqr());
 }
 
 // Whether every corner of g lies within the distance of the plane of f.
@@ -252,8 +261,10 @@ PlaneCrossing crossPlane(const Vector3d corner[3], const double distance[3], con
 // lay in the plane before the meshes were placed): a snapping of near-zero distances relative to
 // nothing (which merges corners that lie millimetres away on fine meshes) would break the cut
 // curve into pieces that no longer meet. Triangles in one plane give 0: their overlap is cut
-// apart.
-int intersectFacets(const MeshGeomFacet& f, const MeshGeomFacet& g, double floor, Vector3f& p0, Vector3f& p1) {
+// apart. byEdgeInPlane(t, k, distance) tells whether corner k of triangle t (0 for f, 1 for g) has a
+// neighbour along an edge of its mesh within the distance of the other triangle's plane.
+int intersectFacets(const MeshGeomFacet& f, const MeshGeomFacet& g, double floor, Vector3f& p0, Vector3f& p1,
+                    const std::function<bool(int, int, double)>& byEdgeInPlane) {
   const Vector3d A[3] = {widen(f.points[0]), widen(f.points[1]), widen(f.points[2])};
   const Vector3d B[3] = {widen(g.points[0]), widen(g.points[1]), widen(g.points[2])};
   const Vector3d nA = (A[1] - A[0]) % (A[2] - A[0]), nB = (B[1] - B[0]) % (B[2] - B[0]);
@@ -276,17 +287,22 @@ int intersectFacets(const MeshGeomFacet& f, const MeshGeomFacet& g, double floor
     exactB[i] = distance(valueB, lengthA, sideB, 0.0);
     exactA[i] = distance(valueA, lengthB, sideA, 0.0);
   }
-  // Up to the rounding a corner lies in the plane with another corner of its triangle, along
-  // an edge that lay in it before the meshes were placed. A corner alone by the plane keeps its
-  // side: where the triangle meets the plane at a shallow angle, it would touch the plane at the
+  // Up to the rounding a corner lies in the plane with another corner of its mesh, along an edge
+  // that lay in it before the meshes were placed. A corner alone by the plane keeps its side:
+  // where the triangle meets the plane at a shallow angle, it would touch the plane at the
   // corner only, while the other mesh's triangles, whose corners lie well off this triangle's
   // plane, cross the triangle farther than the snap distance from the corner, and the cut
-  // curve would have a gap between the two.
-  auto alone = [](double d[3], const double exact[3]) {
-    if ((d[0] == 0.0) + (d[1] == 0.0) + (d[2] == 0.0) == 1) std::copy(exact, exact + 3, d);
+  // curve would have a gap between the two. The edge may be one of another triangle round the
+  // corner: every triangle round it takes the corner alike, or the one whose own edge lies in
+  // the plane runs the curve through the corner while its neighbour crosses the plane on their
+  // shared edge away from it, and the curve has a gap between the two.
+  auto alone = [&byEdgeInPlane, rounding](double d[3], const double exact[3], int triangle) {
+    if ((d[0] == 0.0) + (d[1] == 0.0) + (d[2] == 0.0) != 1) return;
+    const int k = d[0] == 0.0 ? 0 : d[1] == 0.0 ? 1 : 2;
+    if (exact[k] != 0.0 && !byEdgeInPlane(triangle, k, rounding)) std::copy(exact, exact + 3, d);
   };
-  alone(dB, exactB);
-  alone(dA, exactA);
+  alone(dB, exactB, 1);
+  alone(dA, exactA, 0);
   auto oneSide = [](const double d[3]) {
     return (d[0] > 0 && d[1] > 0 && d[2] > 0) || (d[0] < 0 && d[1] < 0 && d[2] < 0);
   };
@@ -529,9 +545,42 @@ struct WorkFrame {
   }
 };
 
+// Whether every edge is run along as often one way as the other: the surface is closed and its
+// facets face alike (solids that touch may share an edge or a corner).
+bool closedAndOriented(const MeshKernel& k) {
+  std::vector<std::pair<std::pair<unsigned long, unsigned long>, int>> edges;
+  edges.reserve(3 * k.CountFacets());
+  for (const MeshFacet& f : k.GetFacetArray())
+    for (int i = 0; i < 3; ++i) {
+      const unsigned long a = f.pointIndices[i], b = f.pointIndices[(i + 1) % 3];
+      edges.push_back({{std::min(a, b), std::max(a, b)}, a < b ? 1 : -1});
+    }
+  std::sort(edges.begin(), edges.end());
+  for (size_t i = 0; i < edges.size();) {
+    int balance = 0;
+    size_t j = i;
+    for (; j < edges.size() && edges[j].first == edges[i].first; ++j) balance += edges[j].second;
+    if (balance != 0) return false;
+    i = j;
+  }
+  return true;
+}
+
 }  // namespace
 
-void SetOperations::Do() {
+bool SetOperations::Do() {
+  // Of closed meshes, a union, intersection or difference with open edges, or with facets facing
+  // against their neighbours, bounds no solid: it is no result. (The inner and outer parts are
+  // open where the other mesh cuts them.)
+  const bool closed = (type == Unite || type == Intersect || type == Subtract) && closedAndOriented(firstMesh) &&
+                      closedAndOriented(secondMesh);
+  combineInFrame();
+  if (!closed || closedAndOriented(result)) return true;
+  result.Clear();
+  return false;
+}
+
+void SetOperations::combineInFrame() {
   const WorkFrame frame(firstMesh, secondMesh);
   if (frame.identity()) {
     combineInPlace();
@@ -643,6 +692,9 @@ void SetOperations::Cut(std::set<unsigned long>& crossedFacets0, std::set<unsign
     b.MaxZ += slack;
     return b;
   };
+  // Which corners a corner is joined to by an edge: a corner counts in a plane up to the rounding
+  // along such an edge only.
+  const MeshRefPointToPoints joined0(firstMesh), joined1(secondMesh);
   unsigned long cx = 0, cy = 0, cz = 0;
   grid1.GetCtGrids(cx, cy, cz);
   std::set<unsigned long> cell;
@@ -673,13 +725,21 @@ void SetOperations::Cut(std::set<unsigned long>& crossedFacets0, std::set<unsign
               continue;
             }
             Vector3f p0, p1;
-            if (intersectFacets(g1, g2, inputRounding, p0, p1) <= 0) continue;
+            auto byEdgeInPlane = [&](int triangle, int k, double distance) {
+              const MeshKernel& own = triangle == 0 ? firstMesh : secondMesh;
+              const unsigned long point = own.GetFacetArray()[triangle == 0 ? f1 : f2].pointIndices[k];
+              for (unsigned long q : (triangle == 0 ? joined0 : joined1)[point])
+                if (byPlane(triangle == 0 ? g2 : g1, own.GetPoint(q), distance)) return true;
+              return false;
+            };
+            if (intersectFacets(g1, g2, inputRounding, p0, p1, byEdgeInPlane) <= 0) continue;
             addContact(f1, f2, g1, g2, p0, p1, crossedFacets0, crossedFacets1);
           }
         }
       }
   mergeNearCutPoints();
   snapToNeedleTips();
+  foldSpurs();
 }
 
 void SetOperations::addContact(unsigned long f1, unsigned long f2, const MeshGeomFacet& g1, const MeshGeomFacet& g2,
@@ -1028,6 +1088,28 @@ void SetOperations::snapToNeedleTips() {
   replaceCutPoints([&tip](CutPoint p) {
     auto it = tip.find(p);
     return it == tip.end() ? p : it->second;
+  });
+}
+
+void SetOperations::foldSpurs() {
+  // Where the points on either side of one became the same point (the chains of points across a
+  // fan of needles on either side of a point that stays became the tip), the curve runs out to
+  // that point and back along one segment, which the pieces of the facets on either side of it
+  // then hold twice: the surface folds over it. The point becomes the one it runs back to, where
+  // the curve runs on from that one both ways.
+  std::map<CutPoint, std::set<CutPoint>> next;
+  for (const auto& [f, segments] : facetSegments[0])
+    for (const auto& [a, b] : segments) {
+      next[a].insert(b);
+      next[b].insert(a);
+    }
+  std::map<CutPoint, CutPoint> into;
+  for (const auto& [p, others] : next)
+    if (others.size() == 1 && next.at(*others.begin()).size() > 2) into[p] = *others.begin();
+  if (into.empty()) return;
+  replaceCutPoints([&into](CutPoint p) {
+    auto it = into.find(p);
+    return it == into.end() ? p : it->second;
   });
 }
 

@@ -80,7 +80,10 @@ class SetOperations {
   SetOperations(const SetOperations&) = delete;
   SetOperations& operator=(const SetOperations&) = delete;
 
-  void Do();
+  /// Combines the meshes into the result. Where both are closed and oriented and their union,
+  /// intersection or difference cannot be made so (its pieces do not meet along the cut curve),
+  /// the result is left empty and false comes back.
+  bool Do();
 
   // The stages of Do.
   void Cut(std::set<unsigned long>& crossedFacets0, std::set<unsigned long>& crossedFacets1);
@@ -89,6 +92,8 @@ class SetOperations {
 
  private:
   using CutPoint = const MeshPoint*;
+  /// Do, in a frame where the operation's tolerances suit the meshes.
+  void combineInFrame();
   /// Do on the meshes as they are (Do runs it on copies moved and scaled to a size that the
   /// operation's tolerances suit).
   void combineInPlace();
@@ -104,6 +109,8 @@ class SetOperations {
   /// Makes a cut point that lies by both edges of more than one facet at a corner they share
   /// (where they taper to narrower than the snap distance) that corner, in every list.
   void snapToNeedleTips();
+  /// Makes a cut point whose segments all run to one other point that point, in every list.
+  void foldSpurs();
   /// Replaces every cut point in the lists and segments by the one given, drops the segments
   /// that shrink to a point and records the rest in the edge map afresh.
   void replaceCutPoints(const std::function<CutPoint(CutPoint)>& by);

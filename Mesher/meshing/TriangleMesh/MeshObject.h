@@ -200,7 +200,8 @@ class MeshObject : public Viraz::ReferenceHandled {
   MeshObject* inner(const MeshObject& other) const;
   MeshObject* outer(const MeshObject& other) const;
   /// The set operation of two placed kernels (types as MeshCore::SetOperations::OperationType)
-  /// into result, in world coordinates; the operands are not changed.
+  /// into result, in world coordinates; the operands are not changed. Throws where the operands
+  /// are closed and the result cannot be made so, and result is then unchanged.
   static void setOperation(const MeshCore::MeshKernel& first, const Viraz::Matrix4D& firstPlacement,
                            const MeshCore::MeshKernel& second, const Viraz::Matrix4D& secondPlacement, int type,
                            float distance, MeshCore::MeshKernel& result);

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "ExceptionHandler.h"
 #include "MeshCore/MeshAlgorithm.h"
 #include "MeshCore/MeshDefinitions.h"
 #include "MeshCore/MeshGrid.h"
@@ -49,8 +50,9 @@ void MeshObject::setOperation(const MeshCore::MeshKernel& first, const Viraz::Ma
   MeshCore::MeshKernel b(second);
   b.Transform(secondPlacement);
   MeshCore::MeshKernel combined;
-  MeshCore::SetOperations(a, b, combined, static_cast<MeshCore::SetOperations::OperationType>(type), distance)
-      .Do();
+  if (!MeshCore::SetOperations(a, b, combined, static_cast<MeshCore::SetOperations::OperationType>(type), distance)
+           .Do())
+    throw Viraz::ExceptionHandler("The set operation could not make a closed surface of the two meshes");
   result.Swap(combined);
 }
 

@@ -11,17 +11,23 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <vector>
 
 #include "AlgoTestSupport.h"
+#include "ExceptionHandler.h"
 #include "MeshCore/MeshAlgorithm.h"
 #include "MeshCore/MeshDefinitions.h"
+#include "MeshCore/MeshEvalOrientation.h"
 #include "MeshCore/MeshKernel.h"
 #include "MeshCore/SetOperations.h"
 #include "MeshTestSupport.h"
+#include "TriangleMesh/MeshObject.h"
 
 using namespace MeshCore;
 using Vector3f = Viraz::Vector3<float>;
@@ -938,4 +944,122 @@ TEST(SetOperations, ATipByAnEdgeOfAFacetInItsPlaneIsOnTheOutlineOfBoth) {
   // edge through the cut points by it, which passed inside the pole: its pieces left the pole
   // out, and the second minus the first came out with 4 open edges.
   expectReverseDifferenceAsCgal(21, 74, Vector3f(-1000.5f, 0.3f, 3.0f));
+}
+
+TEST(SetOperations, ACornerByThePlaneOfAFacetOfTheOtherMeshCountsInItAlikeInEveryFacetRoundIt) {
+  // Placed 1000 from the origin, at 7 x 22 the south pole of the second sphere lies 0.18 snap
+  // distances off the plane of a facet of the first, and a corner next to it on the first ring
+  // 0.5 snap distances off: the two needles along the edge between them took the pole to lie in
+  // the plane with that corner, their neighbour round the pole took it alone and crossed the
+  // plane on their shared edge 1.1 snap distances from it. The cut curve had a gap there, and
+  // all four results came out open or with non-manifold edges (the union with 4 open edges).
+  const Vector3f far(-1000.5f, 0.3f, 3.0f);
+  const auto [a, b] = sphereCase(7, 22, far);
+  const AllFour r = allFour(a, b);
+  expectFourSound(r, a, b, r.u, SetOperations::Unite, "union", meshtest::scratch(), "7x22");
+}
+
+TEST(SetOperations, AResultThatComesOutOpenIsNoResult) {
+  // Placed 1000 from the origin, at these resolutions the cut curve has gaps by the south pole
+  // of the second sphere, and results came out with up to 216 open edges or non-manifold ones,
+  // handed on as if they were the union, the intersection or a difference. Whatever comes out
+  // now is closed and oriented, or the operation says it failed and hands on nothing, and the
+  // mesh object's set operation throws and leaves its result as it was.
+  const Vector3f far(-1000.5f, 0.3f, 3.0f);
+  const int resolutions[][2] = {{7, 60}, {17, 19}, {21, 12}};
+  for (const auto& [stacks, slices] : resolutions) {
+    const auto [a, b] = sphereCase(stacks, slices, far);
+    for (int t = 0; t < 4; ++t) {
+      const std::string name = std::to_string(stacks) + "x" + std::to_string(slices) + " " + operationNames[t];
+      const MeshKernel& first = t < 3 ? a : b;
+      const MeshKernel& second = t < 3 ? b : a;
+      const int type = t < 3 ? t : SetOperations::Subtract;
+      MeshKernel r = meshtest::box();
+      const bool done = SetOperations(first, second, r, static_cast<SetOperations::OperationType>(type), 1e-5f).Do();
+      MeshKernel kept = meshtest::box();
+      if (done) {
+        EXPECT_EQ(MeshAlgorithm(r).CountBorderEdges(), 0u) << name;
+        EXPECT_TRUE(MeshEvalOrientation(r).GetIndices().empty()) << name;
+        EXPECT_NEAR(volumeAbout(r), cgalVolume(first, second, static_cast<SetOperations::OperationType>(type)), 1e-4)
+            << name;
+        EXPECT_NO_THROW(kvMsh::MeshObject::setOperation(first, Viraz::Matrix4D(), second, Viraz::Matrix4D(), type,
+                                                        kvMsh::MeshObject::Epsilon, kept))
+            << name;
+      } else {
+        EXPECT_EQ(r.CountFacets(), 0u) << name;
+        EXPECT_THROW(kvMsh::MeshObject::setOperation(first, Viraz::Matrix4D(), second, Viraz::Matrix4D(), type,
+                                                     kvMsh::MeshObject::Epsilon, kept),
+                     Viraz::ExceptionHandler)
+            << name;
+        EXPECT_TRUE(meshtest::sameTriangles(kept, meshtest::box())) << name;
+      }
+    }
+  }
+}
+
+TEST(SetOperations, ACutPointBetweenChainsThatBecameTheTipOfAFanBecomesItToo) {
+  // Placed 500 from the origin, at 13 x 90 the cut curve crosses the fan of needles round the
+  // south pole of the second sphere 6 to 8 snap distances from the pole: the chains of points on
+  // either side of one point there became the pole, while that point, on an edge of the first
+  // sphere, stayed (the pole lies 3.1 snap distances off a facet of the first sphere holding it).
+  // The curve ran out from the pole to the point and back along one segment, the pieces of the
+  // needles on either side held it twice, and the second minus the first came out with a
+  // non-manifold edge there (at 20 x 86 placed 1000 from the origin too).
+  expectReverseDifferenceAsCgal(13, 90, Vector3f(500.0f, -3.0f, 0.7f));
+  expectReverseDifferenceAsCgal(20, 86, Vector3f(-1000.5f, 0.3f, 3.0f));
+}
+
+namespace {
+
+// Three numbers from the environment variable, or the default.
+std::array<float, 3> fromEnvironment(const char* name, std::array<float, 3> fallback) {
+  const char* text = std::getenv(name);
+  if (text == nullptr) return fallback;
+  std::istringstream in(text);
+  for (float& v : fallback) in >> v;
+  return fallback;
+}
+
+// What is wrong with a result: empty where it is sound.
+std::string flawOf(const MeshKernel& k, double want) {
+  if (want > 1e-9) {
+    const ::testing::AssertionResult sound = algotest::closedAndOriented(k);
+    if (!sound) return sound.message();
+  }
+  const double volume = volumeAbout(k);
+  if (std::fabs(volume - want) > 1e-4 * std::max(1.0, want))
+    return "volume " + std::to_string(volume) + " where CGAL's is " + std::to_string(want);
+  return std::string();
+}
+
+}  // namespace
+
+// A sweep of the sphere cases over resolutions, for finding the cases that still come out unsound:
+// placed where SWEEP_CENTRE says ("x y z"), for stacks and slices in the ranges SWEEP_STACKS and
+// SWEEP_SLICES ("from to step"), it prints each result that is not closed and oriented (one the
+// operation refused has no facets) or not of CGAL's volume. Run it with
+// --gtest_also_run_disabled_tests, in several processes over parts of the stacks.
+TEST(SetOperations, DISABLED_SweepOfSphereCases) {
+  const auto c = fromEnvironment("SWEEP_CENTRE", {500.0f, -3.0f, 0.7f});
+  const auto stacks = fromEnvironment("SWEEP_STACKS", {6, 24, 1});
+  const auto slices = fromEnvironment("SWEEP_SLICES", {6, 90, 1});
+  const Vector3f centre(c[0], c[1], c[2]);
+  int failed = 0, total = 0;
+  for (int st = static_cast<int>(stacks[0]); st <= static_cast<int>(stacks[1]); st += static_cast<int>(stacks[2]))
+    for (int sl = static_cast<int>(slices[0]); sl <= static_cast<int>(slices[1]); sl += static_cast<int>(slices[2])) {
+      const auto [a, b] = sphereCase(st, sl, centre);
+      const AllFour r = allFour(a, b);
+      const MeshKernel* results[4] = {&r.u, &r.i, &r.d, &r.e};
+      for (int t = 0; t < 4; ++t) {
+        ++total;
+        const double want = t < 3 ? cgalVolume(a, b, static_cast<SetOperations::OperationType>(t))
+                                  : cgalVolume(b, a, SetOperations::Subtract);
+        const std::string flaw = flawOf(*results[t], want);
+        if (flaw.empty()) continue;
+        ++failed;
+        std::printf("FLAW %d x %d %s: %s\n", st, sl, operationNames[t], flaw.c_str());
+        std::fflush(stdout);
+      }
+    }
+  std::printf("SWEEP %d of %d unsound\n", failed, total);
 }
