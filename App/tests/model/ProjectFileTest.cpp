@@ -1,6 +1,8 @@
 // The project file: layout (checked with h5dump), reopening equal (checked with h5diff of a
 // re-save), failed saves that keep the old file, and files that are refused.
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -506,6 +508,75 @@ TEST_F(ProjectFile, ASaveElsewhereReplacesALinkedOrReadOnlyProjectFolder) {
   EXPECT_EQ(o.data, "saved");
   EXPECT_EQ(fileBytes(folder + "/b/run" + proj + "/result.txt"), "solved");
   EXPECT_EQ(entriesOf(folder + "/b/run"), entriesThere);
+}
+
+// A save under a new name onto a project file whose FEM project folder cannot give way to the
+// copy, because another file system is mounted on it (a folder that cannot be renamed, EBUSY),
+// fails before the project file is replaced: the file there stays byte for byte with the folder
+// it was saved with, nothing is left beside them, and the application file stays. The save put
+// the file in place first and failed only then, so that the "failed" save had replaced the file
+// there, and the copy of the project's folder was gone with it. The same holds for the JSON
+// database. Run in a child with a mount namespace of its own (the superuser's: skipped for
+// others), so that the mount goes with it.
+TEST_F(ProjectFile, ASaveElsewhereThatCannotReplaceAMountedProjectFolderKeepsTheFileThere) {
+  folder = modeltest::freshFolder("project-file-copy-mounted");
+  const std::string proj = addFemProject();
+  const struct {
+    Obj::AppDPFileType kind;
+    const char* name;
+  } cases[] = {{Obj::AppDPHdf5DB, "run.kvdb"}, {Obj::AppDPJsonDB, "run.json"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = folder + "/b/" + c.name;
+    const std::string place = folder + "/b/run" + proj;
+    ASSERT_TRUE(app().save_as_file(c.kind, target.c_str()));
+    writeResult(place, "earlier");
+    const std::string bytesThere = fileBytes(target);
+    struct stat there {};
+    ASSERT_EQ(::stat(target.c_str(), &there), 0);
+    const std::string entriesThere = entriesOf(folder + "/b/run");
+    const std::string first = folder + "/a/run.kvdb";
+    ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, first.c_str()));
+    writeResult(folder + "/a/run" + proj, "solved");
+    // The file there would differ from the one that stands there.
+    app().get_project("Fem")->add_object("modeltest::TestTypedObject", c.name);
+    const std::string disk = folder + "/disk";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(disk)));
+    writeResult(disk, "mounted");
+
+    Viraz::IsolatedLimits limits;
+    limits.seconds = 60;
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+              ::mount(disk.c_str(), place.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            out = "no mount";
+            return true;
+          }
+          modeltest::ConsoleCapture console;
+          out = app().save_as_file(c.kind, target.c_str()) ? "saved" : "refused";
+          out += std::string(" file ") + app().getApplicationFile();
+          for (const std::string& line : console.errors) out += "\n" + line;
+          return true;
+        },
+        limits);
+    ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+    if (o.data == "no mount") GTEST_SKIP() << "no mount namespace of its own for this user";
+    EXPECT_EQ(o.data.substr(0, o.data.find('\n')), "refused file " + first) << o.data;
+    EXPECT_NE(o.data.find("Error: Cannot replace the folder " + place + ": Device or resource busy."),
+              std::string::npos)
+        << o.data;
+    // (A JSON database of the same projects holds the same text: the file itself stays.)
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, there.st_ino) << "the file there was replaced";
+    EXPECT_TRUE(fileBytes(target) == bytesThere) << "the file there was written over";
+    EXPECT_EQ(fileBytes(place + "/result.txt"), "earlier");
+    EXPECT_EQ(entriesOf(folder + "/b/run"), entriesThere);
+    EXPECT_EQ(entriesOf(disk), "result.txt");
+    EXPECT_EQ(fileBytes(disk + "/result.txt"), "mounted");
+    ASSERT_TRUE(QDir(QString::fromStdString(disk)).removeRecursively());
+  }
 }
 
 // The project file saved again under another spelling of its own path ("." or "..", a doubled
