@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
@@ -410,11 +411,20 @@ TEST_F(ProjectFile, SavingElsewhereCopiesTheProjectFolders) {
                                  QString::fromStdString(folder + "/a/inside"), true));
   EXPECT_FALSE(Project::copyPath(QString::fromStdString(folder + "/missing"),
                                  QString::fromStdString(folder + "/d"), true));
-  ASSERT_TRUE(QFile::link(QStringLiteral("/etc"), QString::fromStdString(folder + "/a/run" + femFolder + "/etc")));
-  EXPECT_TRUE(Project::copyPath(QString::fromStdString(folder + "/a/run" + femFolder),
-                                QString::fromStdString(folder + "/e"), false));
+  // The copy says so, where it left the links out without a word: a project working with the
+  // copy missed them (here a link to a folder, and one to a file in a sub-folder).
+  const std::string linked = folder + "/a/run" + femFolder;
+  ASSERT_TRUE(QFile::link(QStringLiteral("/etc"), QString::fromStdString(linked + "/etc")));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(linked + "/sub")));
+  ASSERT_TRUE(QFile::link(QString::fromStdString(linked + "/result.txt"), QString::fromStdString(linked + "/sub/mesh.inp")));
+  modeltest::ConsoleCapture links;
+  EXPECT_TRUE(Project::copyPath(QString::fromStdString(linked), QString::fromStdString(folder + "/e"), false));
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/e/etc")));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/e/sub/mesh.inp")));
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/e/result.txt")));
+  std::sort(links.warnings.begin(), links.warnings.end());
+  EXPECT_EQ(links.warnings, (std::vector<std::string>{"Warning: The link " + linked + "/etc is not copied with its folder.\n",
+                                                      "Warning: The link " + linked + "/sub/mesh.inp is not copied with its folder.\n"}));
 }
 
 // A save under a new name that a full disk stops at the project file, after the FEM project's
