@@ -1,7 +1,6 @@
 #include "ApplicationDPExporter.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -24,6 +23,7 @@
 #include "Hdf5FileSave.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5Resource.h"
+#include "PersistenceHelpers.h"
 #include "Project.h"
 
 namespace Obj {
@@ -171,7 +171,7 @@ class CopiedProjectFolders {
         continue;
       }
       // What was in the place goes (a link there goes itself, the folder it leads to stays).
-      if (!place.aside.isEmpty()) removeTree(place.aside);
+      if (!place.aside.isEmpty()) persist::removeTree(place.aside);
     }
     mPlaces.clear();
     return placed;
@@ -190,26 +190,6 @@ class CopiedProjectFolders {
     return ::mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : QString();
   }
 
-  /// Removes the tree at `path`, its folders made writable first, for a folder its user made
-  /// read-only keeps its entries otherwise; links go themselves, what they lead to stays.
-  static void removeTree(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
-    if (::lstat(name.constData(), &info) != 0) return;
-    if (!S_ISDIR(info.st_mode)) {
-      ::unlink(name.constData());
-      return;
-    }
-    ::chmod(name.constData(), info.st_mode | S_IRWXU);
-    QDirIterator folders(path, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                         QDirIterator::Subdirectories);
-    while (folders.hasNext()) {
-      const QByteArray entry = QFile::encodeName(folders.next());
-      if (::lstat(entry.constData(), &info) == 0 && S_ISDIR(info.st_mode))
-        ::chmod(entry.constData(), info.st_mode | S_IRWXU);
-    }
-    QDir(path).removeRecursively();
-  }
 
   /// Puts what clearPlaces moved aside back in its place.
   void restorePlaces() {

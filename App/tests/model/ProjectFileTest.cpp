@@ -670,6 +670,25 @@ TEST_F(ProjectFile, ACopyThatFailsHalfWayLeavesTheFolderItWouldReplace) {
   EXPECT_EQ(besideTarget(), (QStringList{"fresh", "source", "target"}));
 }
 
+// A project's transient directory whose path holds a backslash (on this system a character of a
+// name, not a separator) goes with the project as itself, and nothing else goes: the closing
+// removed the folder of the path read with a slash in its place ("a/b", with the user's files in
+// it) and left the project's own ("a\b") behind.
+TEST_F(ProjectFile, ATransientDirectoryWithABackslashGoesAsItself) {
+  folder = modeltest::freshFolder("project-transient-backslash");
+  const std::string own = folder + "/a\\b";
+  const std::string other = folder + "/a/b";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(own)) && QDir().mkpath(QString::fromStdString(other)));
+  writeResult(own, "transient");
+  writeResult(other, "the user's");
+  Project* project = app().create_project("Transient", nullptr);
+  project->TransientDir.set_value_no_event(own);
+  const std::string name = project->get_name();
+  ASSERT_TRUE(app().close_project(name.c_str()));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(own)));
+  EXPECT_EQ(fileBytes(other + "/result.txt"), "the user's");
+}
+
 TEST_F(ProjectFile, TheAnnotationsGroupIsSavedOnceAndComesBack) {
   folder = modeltest::freshFolder("project-file-annotations");
   Project* project = app().create_project("Notes", nullptr);
