@@ -174,7 +174,8 @@ bool Project::copyPath(const QString& source, const QString& target, bool overwr
     QDir(copy).removeRecursively();
     return false;
   }
-  QDir(previous).removeRecursively();
+  // It goes whole, also with a folder in it that its user made read-only.
+  persist::removeTree(previous);
   return QFileInfo(targetPath).isDir();
 }
 

@@ -689,6 +689,44 @@ TEST_F(ProjectFile, ATransientDirectoryWithABackslashGoesAsItself) {
   EXPECT_EQ(fileBytes(other + "/result.txt"), "the user's");
 }
 
+// A folder that a copy replaces goes whole, also when its user made a folder in it read-only
+// (as an open beside another file replaces an old folder of a project's id there): it stayed
+// beside its place under a hidden name (".target.old-<pid>-0"), with the read-only folder and its
+// file. Run as the test's own user, made nobody when it is the superuser, for whom every folder
+// is writable; nobody owns the files.
+TEST_F(ProjectFile, AFolderThatACopyReplacesGoesWholeWithAReadOnlyFolderInIt) {
+  folder = modeltest::freshFolder("project-file-copy-over-read-only");
+  const QString source = QString::fromStdString(folder + "/source");
+  const QString target = QString::fromStdString(folder + "/target");
+  ASSERT_TRUE(QDir().mkpath(source) && QDir().mkpath(target + "/kept"));
+  writeResult(source.toStdString(), "new");
+  writeResult((target + "/kept").toStdString(), "old");
+  const uid_t nobody = 65534;
+  ASSERT_EQ(::chown(folder.c_str(), nobody, nobody), 0);
+  QDirIterator entries(QString::fromStdString(folder), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                       QDirIterator::Subdirectories);
+  while (entries.hasNext())
+    ASSERT_EQ(::chown(QFile::encodeName(entries.next()).constData(), nobody, nobody), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(target + "/kept").constData(), 0555), 0);
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 60;
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) {
+          out = "cannot become nobody";
+          return false;
+        }
+        out = Project::copyPath(source, target, true) ? "copied" : "refused";
+        return true;
+      },
+      limits);
+  ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+  EXPECT_EQ(o.data, "copied");
+  EXPECT_EQ(entriesOf(folder), "source target");
+  EXPECT_EQ(entriesOf(target.toStdString()), "result.txt");
+  EXPECT_EQ(fileBytes(target.toStdString() + "/result.txt"), "new");
+}
+
 TEST_F(ProjectFile, TheAnnotationsGroupIsSavedOnceAndComesBack) {
   folder = modeltest::freshFolder("project-file-annotations");
   Project* project = app().create_project("Notes", nullptr);
