@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -191,6 +192,29 @@ class ProjectFile : public modeltest::ModelTest {
     QFile marker(QString::fromStdString(base + "/result.txt"));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.write(text);
+  }
+
+  /// Runs `work` in a child as the test's own user, made nobody when it is the superuser (for
+  /// whom every folder is writable), everything in `folder` given to nobody first; the outcome's
+  /// data is what `work` returns.
+  Viraz::IsolatedOutcome asNobody(const std::function<std::string()>& work) {
+    const uid_t nobody = 65534;
+    bool given = ::chown(folder.c_str(), nobody, nobody) == 0;
+    QDirIterator entries(QString::fromStdString(folder), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) given = ::chown(QFile::encodeName(entries.next()).constData(), nobody, nobody) == 0 && given;
+    Viraz::IsolatedLimits limits;
+    limits.seconds = 60;
+    return Viraz::runIsolated(
+        [&](std::string& out) {
+          if (!given || (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))) {
+            out = "cannot become nobody";
+            return false;
+          }
+          out = work();
+          return true;
+        },
+        limits);
   }
 
   /// The names in the folder, hidden ones too, blank-separated.
@@ -492,28 +516,14 @@ TEST_F(ProjectFile, ASaveElsewhereReplacesALinkedOrReadOnlyProjectFolder) {
   // A folder its user may not write in the place.
   ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/a/run.kvdb").c_str()));
   writeResult(folder + "/b/run" + proj, "earlier");
-  const uid_t nobody = 65534;
-  ASSERT_EQ(::chown(folder.c_str(), nobody, nobody), 0);
-  QDirIterator entries(QString::fromStdString(folder), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                       QDirIterator::Subdirectories);
-  while (entries.hasNext())
-    ASSERT_EQ(::chown(QFile::encodeName(entries.next()).constData(), nobody, nobody), 0);
   const std::string readOnly = folder + "/b/run" + proj;
   ASSERT_EQ(::chmod(readOnly.c_str(), 0555), 0);
-  Viraz::IsolatedLimits limits;
-  limits.seconds = 60;
-  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-      [&](std::string& out) {
-        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) {
-          out = "cannot become nobody";
-          return false;
-        }
-        modeltest::ConsoleCapture console;
-        out = app().save_as_file(Obj::AppDPHdf5DB, target.c_str()) ? "saved" : "refused";
-        for (const std::string& line : console.errors) out += "\n" + line;
-        return true;
-      },
-      limits);
+  const Viraz::IsolatedOutcome o = asNobody([&] {
+    modeltest::ConsoleCapture console;
+    std::string out = app().save_as_file(Obj::AppDPHdf5DB, target.c_str()) ? "saved" : "refused";
+    for (const std::string& line : console.errors) out += "\n" + line;
+    return out;
+  });
   ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
   EXPECT_EQ(o.data, "saved");
   EXPECT_EQ(fileBytes(folder + "/b/run" + proj + "/result.txt"), "solved");
@@ -701,25 +711,9 @@ TEST_F(ProjectFile, AFolderThatACopyReplacesGoesWholeWithAReadOnlyFolderInIt) {
   ASSERT_TRUE(QDir().mkpath(source) && QDir().mkpath(target + "/kept"));
   writeResult(source.toStdString(), "new");
   writeResult((target + "/kept").toStdString(), "old");
-  const uid_t nobody = 65534;
-  ASSERT_EQ(::chown(folder.c_str(), nobody, nobody), 0);
-  QDirIterator entries(QString::fromStdString(folder), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                       QDirIterator::Subdirectories);
-  while (entries.hasNext())
-    ASSERT_EQ(::chown(QFile::encodeName(entries.next()).constData(), nobody, nobody), 0);
   ASSERT_EQ(::chmod(QFile::encodeName(target + "/kept").constData(), 0555), 0);
-  Viraz::IsolatedLimits limits;
-  limits.seconds = 60;
-  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-      [&](std::string& out) {
-        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) {
-          out = "cannot become nobody";
-          return false;
-        }
-        out = Project::copyPath(source, target, true) ? "copied" : "refused";
-        return true;
-      },
-      limits);
+  const Viraz::IsolatedOutcome o =
+      asNobody([&] { return std::string(Project::copyPath(source, target, true) ? "copied" : "refused"); });
   ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
   EXPECT_EQ(o.data, "copied");
   EXPECT_EQ(entriesOf(folder), "source target");
