@@ -103,7 +103,15 @@ class CopiedProjectFolders {
       if (sourceFolder.empty() || sourceFolder == newFolder) continue;
       const QString from = QString::fromStdString(sourceFolder);
       const QString name = QStringLiteral("/proj") + QString::number(project->getProjectId());
-      if (!QFileInfo(from + name).isDir()) continue;
+      if (!QFileInfo(from + name).isDir()) {
+        // Where a folder left behind stayed, it was there at the open: it is gone since.
+        if (!behind.empty()) {
+          Viraz::MsgConsoleSingleton::Instance().Warning(
+              "Warning: The folder %s of the project %s is gone: the project is saved without it.\n",
+              (from + name).toUtf8().constData(), project->getInternalName().c_str());
+        }
+        continue;
+      }
       // The same folder under another spelling of its path is in its place already.
       const QString source = QFileInfo(from + name).canonicalFilePath();
       if (!source.isEmpty() && source == QFileInfo(to + name).canonicalFilePath()) continue;

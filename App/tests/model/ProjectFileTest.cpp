@@ -880,6 +880,35 @@ TEST_F(ProjectFile, TheModifiedFlagSaysWhetherTheFileHoldsTheWork) {
 // it were finished when they were read: finished again, their objects went back to the links
 // and selections of the file they came from, over what the user had set since (a condition
 // scoped on another part was put back on the first, with the face name of the second).
+// The folder of a FEM project that could not follow a file opened beside it (a file stood in its
+// place there), gone from where it stayed before the next save (its file and folder moved away):
+// the save says that the project is saved without it, where it saved the project beside the
+// empty folder made for it and said nothing.
+TEST_F(ProjectFile, ASaveSaysWhenAFolderLeftBehindByAnOpenIsGone) {
+  folder = modeltest::freshFolder("project-file-left-behind-gone");
+  app().create_project("Other", nullptr);
+  const std::string other = folder + "/b/other.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, other.c_str()));
+  ASSERT_TRUE(app().close_project("Other"));
+  const std::string proj = addFemProject();
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/a/run.kvdb").c_str()));
+  writeResult(folder + "/a/run" + proj, "solved");
+  const std::string inTheWay = folder + "/b/other" + proj;
+  std::ofstream(inTheWay) << "in the way\n";
+  {
+    modeltest::ConsoleCapture console;
+    ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, other.c_str()));
+    ASSERT_TRUE(console.anyErrorContains("Cannot copy the folder " + folder + "/a/run" + proj));
+  }
+  ASSERT_EQ(std::remove(inTheWay.c_str()), 0);
+  ASSERT_EQ(std::rename((folder + "/a").c_str(), (folder + "/moved").c_str()), 0);
+  modeltest::ConsoleCapture console;
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, other.c_str()));
+  EXPECT_EQ(console.warnings, std::vector<std::string>{"Warning: The folder " + folder + "/a/run" + proj +
+                                                       " of the project Fem is gone: the project is saved without it.\n"});
+  EXPECT_EQ(entriesOf(inTheWay), "");
+}
+
 TEST_F(ProjectFile, OpeningAnotherFileLeavesTheLinksOfTheProjectsOpenBesideIt) {
   folder = modeltest::freshFolder("project-file-open-beside");
   Project* work = app().create_project("Work", nullptr);
