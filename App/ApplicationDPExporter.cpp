@@ -1,7 +1,6 @@
 #include "ApplicationDPExporter.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -12,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <json/json.h>
 
@@ -23,6 +23,7 @@
 #include "Hdf5FileSave.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5Resource.h"
+#include "PersistenceHelpers.h"
 #include "Project.h"
 
 namespace Obj {
@@ -85,6 +86,7 @@ class CopiedProjectFolders {
   CopiedProjectFolders(const CopiedProjectFolders&) = delete;
   CopiedProjectFolders& operator=(const CopiedProjectFolders&) = delete;
   ~CopiedProjectFolders() {
+    restorePlaces();
     if (!mStaging.isEmpty()) QDir(mStaging).removeRecursively();
   }
 
@@ -101,7 +103,15 @@ class CopiedProjectFolders {
       if (sourceFolder.empty() || sourceFolder == newFolder) continue;
       const QString from = QString::fromStdString(sourceFolder);
       const QString name = QStringLiteral("/proj") + QString::number(project->getProjectId());
-      if (!QFileInfo(from + name).isDir()) continue;
+      if (!QFileInfo(from + name).isDir()) {
+        // Where a folder left behind stayed, it was there at the open: it is gone since.
+        if (!behind.empty()) {
+          Viraz::MsgConsoleSingleton::Instance().Warning(
+              "Warning: The folder %s of the project %s is gone: the project is saved without it.\n",
+              (from + name).toUtf8().constData(), project->getInternalName().c_str());
+        }
+        continue;
+      }
       // The same folder under another spelling of its path is in its place already.
       const QString source = QFileInfo(from + name).canonicalFilePath();
       if (!source.isEmpty() && source == QFileInfo(to + name).canonicalFilePath()) continue;
@@ -124,21 +134,21 @@ class CopiedProjectFolders {
     return true;
   }
 
-  /// Puts the copies in place of the folders of their names, which go; false (reported) when
-  /// one cannot take its place.
-  bool putInPlace() {
-    bool placed = true;
+  /// Moves what stands in the places of the copies aside within its own folder, before the
+  /// project file is put in place: a place that cannot give way (a folder another file system
+  /// is mounted on) then fails the save with the file as it was. False (reported) when one
+  /// cannot be moved; what was moved goes back. What was moved aside goes back too when the
+  /// save fails before putInPlace.
+  bool clearPlaces() {
     for (const QString& place : mCopies) {
-      const QString copy = mStaging + "/" + QFileInfo(place).fileName();
       const QByteArray target = QFile::encodeName(place);
       struct stat info {};
-      const bool there = ::lstat(target.constData(), &info) == 0;
+      QString aside;
       // What is in the place moves aside within its own folder: a folder moved into another
       // one needs write permission on itself (for its ".." entry), which a project folder its
       // user made read-only does not give, while the folder it is in is writable, as the save
       // needs.
-      QString aside;
-      if (there) {
+      if (::lstat(target.constData(), &info) == 0) {
         aside = hiddenFolderIn(QFileInfo(place).absolutePath());
         const QByteArray name = QFile::encodeName(aside);
         // A folder replaces the empty one made for the name; anything else takes the free name.
@@ -146,19 +156,32 @@ class CopiedProjectFolders {
         if (aside.isEmpty() || std::rename(target.constData(), name.constData()) != 0) {
           const int error = errno;
           if (!aside.isEmpty()) ::rmdir(name.constData());
-          placed = reportFailure("Cannot replace the folder " + place.toStdString() + ": " + std::strerror(error) + ".");
-          continue;
+          restorePlaces();
+          return reportFailure("Cannot replace the folder " + place.toStdString() + ": " + std::strerror(error) + ".");
         }
       }
+      mPlaces.push_back({place, aside});
+    }
+    return true;
+  }
+
+  /// Puts the copies in the places that clearPlaces cleared; false (reported) when one cannot
+  /// take its place, which gets back what stood there.
+  bool putInPlace() {
+    bool placed = true;
+    for (const Place& place : mPlaces) {
+      const QString copy = mStaging + "/" + QFileInfo(place.place).fileName();
+      const QByteArray target = QFile::encodeName(place.place);
       if (std::rename(QFile::encodeName(copy).constData(), target.constData()) != 0) {
-        placed = reportFailure("Cannot put the copy of the folder " + place.toStdString() + " in place: " +
+        placed = reportFailure("Cannot put the copy of the folder " + place.place.toStdString() + " in place: " +
                                std::strerror(errno) + ".");
-        if (there) std::rename(QFile::encodeName(aside).constData(), target.constData());
+        if (!place.aside.isEmpty()) std::rename(QFile::encodeName(place.aside).constData(), target.constData());
         continue;
       }
       // What was in the place goes (a link there goes itself, the folder it leads to stays).
-      if (there) removeTree(aside);
+      if (!place.aside.isEmpty()) persist::removeTree(place.aside);
     }
+    mPlaces.clear();
     return placed;
   }
 
@@ -175,29 +198,24 @@ class CopiedProjectFolders {
     return ::mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : QString();
   }
 
-  /// Removes the tree at `path`, its folders made writable first, for a folder its user made
-  /// read-only keeps its entries otherwise; links go themselves, what they lead to stays.
-  static void removeTree(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
-    if (::lstat(name.constData(), &info) != 0) return;
-    if (!S_ISDIR(info.st_mode)) {
-      ::unlink(name.constData());
-      return;
+
+  /// Puts what clearPlaces moved aside back in its place.
+  void restorePlaces() {
+    for (auto it = mPlaces.rbegin(); it != mPlaces.rend(); ++it) {
+      if (!it->aside.isEmpty())
+        std::rename(QFile::encodeName(it->aside).constData(), QFile::encodeName(it->place).constData());
     }
-    ::chmod(name.constData(), info.st_mode | S_IRWXU);
-    QDirIterator folders(path, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                         QDirIterator::Subdirectories);
-    while (folders.hasNext()) {
-      const QByteArray entry = QFile::encodeName(folders.next());
-      if (::lstat(entry.constData(), &info) == 0 && S_ISDIR(info.st_mode))
-        ::chmod(entry.constData(), info.st_mode | S_IRWXU);
-    }
-    QDir(path).removeRecursively();
+    mPlaces.clear();
   }
+
+  struct Place {
+    QString place;
+    QString aside;  // where what stood in the place went; empty when nothing stood there
+  };
 
   QString mStaging;       // the hidden folder of the copies
   QStringList mCopies;    // the places of the copies
+  std::vector<Place> mPlaces;  // the places cleared for them
 };
 
 }  // namespace
@@ -266,7 +284,7 @@ bool ApplicationDPExporter::save_hdf5DB(const std::string& path, const std::stri
     }
   }
   CopiedProjectFolders copies;
-  if (!copies.copy(mApplication, previousFolder, base)) return false;
+  if (!copies.copy(mApplication, previousFolder, base) || !copies.clearPlaces()) return false;
   if (!file.commit()) return reportFailure(file.getError());
   folders.keep();
   return copies.putInPlace();
@@ -314,7 +332,7 @@ bool ApplicationDPExporter::save_jsonDB(const std::string& path, const std::stri
     return reportFailure("Cannot write the JSON database " + path + ".");
   }
   CopiedProjectFolders copies;
-  if (!copies.copy(mApplication, previousFolder, base)) {
+  if (!copies.copy(mApplication, previousFolder, base) || !copies.clearPlaces()) {
     file.cancelWriting();
     return false;
   }

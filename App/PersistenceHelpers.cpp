@@ -1,5 +1,12 @@
 #include "PersistenceHelpers.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
 #include "Hdf5FileReader.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5Group.h"
@@ -28,6 +35,25 @@ std::string childPath(const std::string& parent, const char* prefix, unsigned in
 std::string lastComponent(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void removeTree(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat info {};
+  if (::lstat(name.constData(), &info) != 0) return;
+  if (!S_ISDIR(info.st_mode)) {
+    ::unlink(name.constData());
+    return;
+  }
+  ::chmod(name.constData(), info.st_mode | S_IRWXU);
+  QDirIterator folders(path, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+  while (folders.hasNext()) {
+    const QByteArray entry = QFile::encodeName(folders.next());
+    if (::lstat(entry.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+      ::chmod(entry.constData(), info.st_mode | S_IRWXU);
+  }
+  QDir(path).removeRecursively();
 }
 
 }  // namespace Obj::persist

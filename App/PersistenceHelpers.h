@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include <QString>
 #include <hdf5.h>
 
 #include "Hdf5Resource.h"
@@ -34,5 +35,10 @@ std::string childPath(const std::string& parent, const char* prefix, unsigned in
 
 /// The last "/"-separated component of a path.
 std::string lastComponent(const std::string& path);
+
+/// Removes the tree at `path`, taken as it is (a backslash is a character of a name), its
+/// folders made writable first, for a folder its user made read-only keeps its entries
+/// otherwise; links go themselves, what they lead to stays.
+void removeTree(const QString& path);
 
 }  // namespace Obj::persist

@@ -4,9 +4,9 @@
 
 #include "Application.h"
 #include "DataPersistenceAttribute.h"
-#include "DocumentInfo.h"
 #include "ExceptionHandler.h"
 #include "ObjectGraph.h"
+#include "PersistenceHelpers.h"
 #include "PreferenceManager.h"
 #include "PropertyCouple.h"
 #include "TimeWarehouse.h"
@@ -95,11 +95,12 @@ Project::~Project() {
   mObjects.clear();
   for (auto& entry : mObjectMap) delete entry.second;
   mObjectMap.clear();
+  // The folders go as their paths name them: a backslash in a name is no separator here.
   const std::string transient = TransientDir.get_string();
-  if (!transient.empty()) Viraz::DocumentInfo(transient).remove_directory_recursively();
+  if (!transient.empty()) persist::removeTree(QString::fromStdString(transient));
   // The folder the project made for itself goes too, also when the host named another later.
   if (!mOwnTransientDir.empty() && mOwnTransientDir != transient) {
-    Viraz::DocumentInfo(mOwnTransientDir).remove_directory_recursively();
+    persist::removeTree(QString::fromStdString(mOwnTransientDir));
   }
   clearErrors();
 }

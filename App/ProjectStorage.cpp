@@ -90,7 +90,7 @@ void Project::restore() {}
 namespace {
 
 /// Copies the folder tree `source` into the new folder `target`, links neither followed nor
-/// copied; false when anything in it could not be copied.
+/// copied (each one said on the console); false when anything in it could not be copied.
 bool copyTree(const QString& source, const QString& target) {
   if (!QDir().mkpath(target)) return false;
   bool complete = true;
@@ -100,8 +100,12 @@ bool copyTree(const QString& source, const QString& target) {
       sourceDir.entryInfoList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System |
                               QDir::NoDotAndDotDot);
   for (const QFileInfo& entry : entries) {
-    if (entry.isSymLink()) continue;
     const QString from = source + "/" + entry.fileName();
+    if (entry.isSymLink()) {
+      Viraz::MsgConsoleSingleton::Instance().Warning("Warning: The link %s is not copied with its folder.\n",
+                                                     QFile::encodeName(from).constData());
+      continue;
+    }
     const QString to = target + "/" + entry.fileName();
     if (entry.isDir()) {
       complete = copyTree(from, to) && complete;
@@ -170,7 +174,8 @@ bool Project::copyPath(const QString& source, const QString& target, bool overwr
     QDir(copy).removeRecursively();
     return false;
   }
-  QDir(previous).removeRecursively();
+  // It goes whole, also with a folder in it that its user made read-only.
+  persist::removeTree(previous);
   return QFileInfo(targetPath).isDir();
 }
 

@@ -428,6 +428,9 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
     }
     QJsonObject result;
     result.insert("saved", QString::fromStdString(path));
+    // What the save told besides (a project folder that stays where it is, the file saved
+    // without it) is the caller's to know, as for an open.
+    console.addNotes(result);
     return reply::success(out, result);
   }
   if (method == "doc.close") {

@@ -484,7 +484,8 @@ TEST(EngineDispatch, OpenTellsTheErrorsOfASuccessfulOpen) {
 // beside the file meanwhile is its own and stays; one that still cannot be copied (a link, which
 // copies do not follow) stays where it is, and the save goes on. An old folder of the id that
 // stood beside the file before the open was made by no run since: it does not take the
-// project's place, and the save back keeps the project's own folder.
+// project's place, and the save back keeps the project's own folder. The reply of a save that
+// leaves a folder where it is says so among its warnings, where it said only "saved".
 TEST(EngineDispatch, AFolderThatCouldNotFollowAnOpenFollowsAtTheNextSave) {
   enginetest::ensureEngine();
   enum class Way { InTheWay, RanThere, Linked, OldFolderThere };
@@ -535,6 +536,12 @@ TEST(EngineDispatch, AFolderThatCouldNotFollowAnOpenFollowsAtTheNextSave) {
     const enginetest::Call saved = call("doc.save", "{\"doc\":\"F\"}");
     ASSERT_EQ(saved.rc, 0) << saved.text;
     EXPECT_EQ(bytesOf(there + "/result.txt"), c.there);
+    // The caller learns that the saved file is without the folder, which stays where it is.
+    EXPECT_EQ(saved.reply.value("warnings").toArray(),
+              linked ? QJsonArray({QString::fromStdString("The folder " + mine + " of the project F stays where it is: "
+                                                          "it cannot be copied to " + there + ".")})
+                     : QJsonArray())
+        << saved.text;
     const enginetest::Call back = call("doc.save", ("{\"doc\":\"F\",\"path\":\"" + first + "\"}").c_str());
     ASSERT_EQ(back.rc, 0) << back.text;
     EXPECT_EQ(bytesOf(mine + "/result.txt"), c.back);

@@ -1,16 +1,20 @@
 // The project file: layout (checked with h5dump), reopening equal (checked with h5diff of a
 // re-save), failed saves that keep the old file, and files that are refused.
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -188,6 +192,29 @@ class ProjectFile : public modeltest::ModelTest {
     QFile marker(QString::fromStdString(base + "/result.txt"));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.write(text);
+  }
+
+  /// Runs `work` in a child as the test's own user, made nobody when it is the superuser (for
+  /// whom every folder is writable), everything in `folder` given to nobody first; the outcome's
+  /// data is what `work` returns.
+  Viraz::IsolatedOutcome asNobody(const std::function<std::string()>& work) {
+    const uid_t nobody = 65534;
+    bool given = ::chown(folder.c_str(), nobody, nobody) == 0;
+    QDirIterator entries(QString::fromStdString(folder), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) given = ::chown(QFile::encodeName(entries.next()).constData(), nobody, nobody) == 0 && given;
+    Viraz::IsolatedLimits limits;
+    limits.seconds = 60;
+    return Viraz::runIsolated(
+        [&](std::string& out) {
+          if (!given || (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))) {
+            out = "cannot become nobody";
+            return false;
+          }
+          out = work();
+          return true;
+        },
+        limits);
   }
 
   /// The names in the folder, hidden ones too, blank-separated.
@@ -408,11 +435,20 @@ TEST_F(ProjectFile, SavingElsewhereCopiesTheProjectFolders) {
                                  QString::fromStdString(folder + "/a/inside"), true));
   EXPECT_FALSE(Project::copyPath(QString::fromStdString(folder + "/missing"),
                                  QString::fromStdString(folder + "/d"), true));
-  ASSERT_TRUE(QFile::link(QStringLiteral("/etc"), QString::fromStdString(folder + "/a/run" + femFolder + "/etc")));
-  EXPECT_TRUE(Project::copyPath(QString::fromStdString(folder + "/a/run" + femFolder),
-                                QString::fromStdString(folder + "/e"), false));
+  // The copy says so, where it left the links out without a word: a project working with the
+  // copy missed them (here a link to a folder, and one to a file in a sub-folder).
+  const std::string linked = folder + "/a/run" + femFolder;
+  ASSERT_TRUE(QFile::link(QStringLiteral("/etc"), QString::fromStdString(linked + "/etc")));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(linked + "/sub")));
+  ASSERT_TRUE(QFile::link(QString::fromStdString(linked + "/result.txt"), QString::fromStdString(linked + "/sub/mesh.inp")));
+  modeltest::ConsoleCapture links;
+  EXPECT_TRUE(Project::copyPath(QString::fromStdString(linked), QString::fromStdString(folder + "/e"), false));
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/e/etc")));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/e/sub/mesh.inp")));
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/e/result.txt")));
+  std::sort(links.warnings.begin(), links.warnings.end());
+  EXPECT_EQ(links.warnings, (std::vector<std::string>{"Warning: The link " + linked + "/etc is not copied with its folder.\n",
+                                                      "Warning: The link " + linked + "/sub/mesh.inp is not copied with its folder.\n"}));
 }
 
 // A save under a new name that a full disk stops at the project file, after the FEM project's
@@ -480,32 +516,87 @@ TEST_F(ProjectFile, ASaveElsewhereReplacesALinkedOrReadOnlyProjectFolder) {
   // A folder its user may not write in the place.
   ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/a/run.kvdb").c_str()));
   writeResult(folder + "/b/run" + proj, "earlier");
-  const uid_t nobody = 65534;
-  ASSERT_EQ(::chown(folder.c_str(), nobody, nobody), 0);
-  QDirIterator entries(QString::fromStdString(folder), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                       QDirIterator::Subdirectories);
-  while (entries.hasNext())
-    ASSERT_EQ(::chown(QFile::encodeName(entries.next()).constData(), nobody, nobody), 0);
   const std::string readOnly = folder + "/b/run" + proj;
   ASSERT_EQ(::chmod(readOnly.c_str(), 0555), 0);
-  Viraz::IsolatedLimits limits;
-  limits.seconds = 60;
-  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-      [&](std::string& out) {
-        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) {
-          out = "cannot become nobody";
-          return false;
-        }
-        modeltest::ConsoleCapture console;
-        out = app().save_as_file(Obj::AppDPHdf5DB, target.c_str()) ? "saved" : "refused";
-        for (const std::string& line : console.errors) out += "\n" + line;
-        return true;
-      },
-      limits);
+  const Viraz::IsolatedOutcome o = asNobody([&] {
+    modeltest::ConsoleCapture console;
+    std::string out = app().save_as_file(Obj::AppDPHdf5DB, target.c_str()) ? "saved" : "refused";
+    for (const std::string& line : console.errors) out += "\n" + line;
+    return out;
+  });
   ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
   EXPECT_EQ(o.data, "saved");
   EXPECT_EQ(fileBytes(folder + "/b/run" + proj + "/result.txt"), "solved");
   EXPECT_EQ(entriesOf(folder + "/b/run"), entriesThere);
+}
+
+// A save under a new name onto a project file whose FEM project folder cannot give way to the
+// copy, because another file system is mounted on it (a folder that cannot be renamed, EBUSY),
+// fails before the project file is replaced: the file there stays byte for byte with the folder
+// it was saved with, nothing is left beside them, and the application file stays. The save put
+// the file in place first and failed only then, so that the "failed" save had replaced the file
+// there, and the copy of the project's folder was gone with it. The same holds for the JSON
+// database. Run in a child with a mount namespace of its own (the superuser's: skipped for
+// others), so that the mount goes with it.
+TEST_F(ProjectFile, ASaveElsewhereThatCannotReplaceAMountedProjectFolderKeepsTheFileThere) {
+  folder = modeltest::freshFolder("project-file-copy-mounted");
+  const std::string proj = addFemProject();
+  const struct {
+    Obj::AppDPFileType kind;
+    const char* name;
+  } cases[] = {{Obj::AppDPHdf5DB, "run.kvdb"}, {Obj::AppDPJsonDB, "run.json"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = folder + "/b/" + c.name;
+    const std::string place = folder + "/b/run" + proj;
+    ASSERT_TRUE(app().save_as_file(c.kind, target.c_str()));
+    writeResult(place, "earlier");
+    const std::string bytesThere = fileBytes(target);
+    struct stat there {};
+    ASSERT_EQ(::stat(target.c_str(), &there), 0);
+    const std::string entriesThere = entriesOf(folder + "/b/run");
+    const std::string first = folder + "/a/run.kvdb";
+    ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, first.c_str()));
+    writeResult(folder + "/a/run" + proj, "solved");
+    // The file there would differ from the one that stands there.
+    app().get_project("Fem")->add_object("modeltest::TestTypedObject", c.name);
+    const std::string disk = folder + "/disk";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(disk)));
+    writeResult(disk, "mounted");
+
+    Viraz::IsolatedLimits limits;
+    limits.seconds = 60;
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+              ::mount(disk.c_str(), place.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            out = "no mount";
+            return true;
+          }
+          modeltest::ConsoleCapture console;
+          out = app().save_as_file(c.kind, target.c_str()) ? "saved" : "refused";
+          out += std::string(" file ") + app().getApplicationFile();
+          for (const std::string& line : console.errors) out += "\n" + line;
+          return true;
+        },
+        limits);
+    ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+    if (o.data == "no mount") GTEST_SKIP() << "no mount namespace of its own for this user";
+    EXPECT_EQ(o.data.substr(0, o.data.find('\n')), "refused file " + first) << o.data;
+    EXPECT_NE(o.data.find("Error: Cannot replace the folder " + place + ": Device or resource busy."),
+              std::string::npos)
+        << o.data;
+    // (A JSON database of the same projects holds the same text: the file itself stays.)
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, there.st_ino) << "the file there was replaced";
+    EXPECT_TRUE(fileBytes(target) == bytesThere) << "the file there was written over";
+    EXPECT_EQ(fileBytes(place + "/result.txt"), "earlier");
+    EXPECT_EQ(entriesOf(folder + "/b/run"), entriesThere);
+    EXPECT_EQ(entriesOf(disk), "result.txt");
+    EXPECT_EQ(fileBytes(disk + "/result.txt"), "mounted");
+    ASSERT_TRUE(QDir(QString::fromStdString(disk)).removeRecursively());
+  }
 }
 
 // The project file saved again under another spelling of its own path ("." or "..", a doubled
@@ -587,6 +678,47 @@ TEST_F(ProjectFile, ACopyThatFailsHalfWayLeavesTheFolderItWouldReplace) {
   EXPECT_EQ(QFileInfo(fresh + "/sub/large.bin").size(), 256 * 1024);
   EXPECT_EQ(QFileInfo(fresh).permissions(), QFileInfo(source).permissions());
   EXPECT_EQ(besideTarget(), (QStringList{"fresh", "source", "target"}));
+}
+
+// A project's transient directory whose path holds a backslash (on this system a character of a
+// name, not a separator) goes with the project as itself, and nothing else goes: the closing
+// removed the folder of the path read with a slash in its place ("a/b", with the user's files in
+// it) and left the project's own ("a\b") behind.
+TEST_F(ProjectFile, ATransientDirectoryWithABackslashGoesAsItself) {
+  folder = modeltest::freshFolder("project-transient-backslash");
+  const std::string own = folder + "/a\\b";
+  const std::string other = folder + "/a/b";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(own)) && QDir().mkpath(QString::fromStdString(other)));
+  writeResult(own, "transient");
+  writeResult(other, "the user's");
+  Project* project = app().create_project("Transient", nullptr);
+  project->TransientDir.set_value_no_event(own);
+  const std::string name = project->get_name();
+  ASSERT_TRUE(app().close_project(name.c_str()));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(own)));
+  EXPECT_EQ(fileBytes(other + "/result.txt"), "the user's");
+}
+
+// A folder that a copy replaces goes whole, also when its user made a folder in it read-only
+// (as an open beside another file replaces an old folder of a project's id there): it stayed
+// beside its place under a hidden name (".target.old-<pid>-0"), with the read-only folder and its
+// file. Run as the test's own user, made nobody when it is the superuser, for whom every folder
+// is writable; nobody owns the files.
+TEST_F(ProjectFile, AFolderThatACopyReplacesGoesWholeWithAReadOnlyFolderInIt) {
+  folder = modeltest::freshFolder("project-file-copy-over-read-only");
+  const QString source = QString::fromStdString(folder + "/source");
+  const QString target = QString::fromStdString(folder + "/target");
+  ASSERT_TRUE(QDir().mkpath(source) && QDir().mkpath(target + "/kept"));
+  writeResult(source.toStdString(), "new");
+  writeResult((target + "/kept").toStdString(), "old");
+  ASSERT_EQ(::chmod(QFile::encodeName(target + "/kept").constData(), 0555), 0);
+  const Viraz::IsolatedOutcome o =
+      asNobody([&] { return std::string(Project::copyPath(source, target, true) ? "copied" : "refused"); });
+  ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+  EXPECT_EQ(o.data, "copied");
+  EXPECT_EQ(entriesOf(folder), "source target");
+  EXPECT_EQ(entriesOf(target.toStdString()), "result.txt");
+  EXPECT_EQ(fileBytes(target.toStdString() + "/result.txt"), "new");
 }
 
 TEST_F(ProjectFile, TheAnnotationsGroupIsSavedOnceAndComesBack) {
@@ -748,6 +880,35 @@ TEST_F(ProjectFile, TheModifiedFlagSaysWhetherTheFileHoldsTheWork) {
 // it were finished when they were read: finished again, their objects went back to the links
 // and selections of the file they came from, over what the user had set since (a condition
 // scoped on another part was put back on the first, with the face name of the second).
+// The folder of a FEM project that could not follow a file opened beside it (a file stood in its
+// place there), gone from where it stayed before the next save (its file and folder moved away):
+// the save says that the project is saved without it, where it saved the project beside the
+// empty folder made for it and said nothing.
+TEST_F(ProjectFile, ASaveSaysWhenAFolderLeftBehindByAnOpenIsGone) {
+  folder = modeltest::freshFolder("project-file-left-behind-gone");
+  app().create_project("Other", nullptr);
+  const std::string other = folder + "/b/other.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, other.c_str()));
+  ASSERT_TRUE(app().close_project("Other"));
+  const std::string proj = addFemProject();
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/a/run.kvdb").c_str()));
+  writeResult(folder + "/a/run" + proj, "solved");
+  const std::string inTheWay = folder + "/b/other" + proj;
+  std::ofstream(inTheWay) << "in the way\n";
+  {
+    modeltest::ConsoleCapture console;
+    ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, other.c_str()));
+    ASSERT_TRUE(console.anyErrorContains("Cannot copy the folder " + folder + "/a/run" + proj));
+  }
+  ASSERT_EQ(std::remove(inTheWay.c_str()), 0);
+  ASSERT_EQ(std::rename((folder + "/a").c_str(), (folder + "/moved").c_str()), 0);
+  modeltest::ConsoleCapture console;
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, other.c_str()));
+  EXPECT_EQ(console.warnings, std::vector<std::string>{"Warning: The folder " + folder + "/a/run" + proj +
+                                                       " of the project Fem is gone: the project is saved without it.\n"});
+  EXPECT_EQ(entriesOf(inTheWay), "");
+}
+
 TEST_F(ProjectFile, OpeningAnotherFileLeavesTheLinksOfTheProjectsOpenBesideIt) {
   folder = modeltest::freshFolder("project-file-open-beside");
   Project* work = app().create_project("Work", nullptr);
