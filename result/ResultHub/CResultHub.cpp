@@ -28,6 +28,14 @@ namespace kvRst {
 
 namespace {
 
+// The deck's unit system of a case and the sets that the log gave, with their times: false when
+// either is not known.
+bool loggedSetsInDeckUnits(const kvCAE::CAESet& caseSet, ResultObject& object, kvCAE::DeckUnitSystem& units,
+                           std::vector<unsigned>& sets, std::vector<double>& times) {
+  std::string error;
+  return kvCAE::DeckUnitSystem::forCase(caseSet, units, error) && object.getTimeFreqs(sets, times);
+}
+
 // ccx counts no time in a frequency or buckling step, and a linear static step, which the deck
 // writes without a time line, takes the period 1: the total time of the status file is then not
 // the step's end time in the study (a static step ending at 3 after a static step and a frequency
@@ -41,11 +49,9 @@ void takeStepEndTimes(const kvCAE::CAESet& caseSet, ResultObject& object,
                       const std::map<unsigned, CalculiXStaIO::StepEnd>& ends) {
   if (!caseSet.solvePart || caseSet.getPhysicsType() == kvCAE::PHYSICS_FLUID) return;
   kvCAE::DeckUnitSystem units;
-  std::string error;
-  if (!kvCAE::DeckUnitSystem::forCase(caseSet, units, error)) return;
   std::vector<unsigned> sets;
   std::vector<double> times;
-  if (!object.getTimeFreqs(sets, times)) return;
+  if (!loggedSetsInDeckUnits(caseSet, object, units, sets, times)) return;
   const kvCAE::CAESolve& solve = *caseSet.solvePart;
   for (unsigned s : sets) {
     if (s == 0 || s > caseSet.getNumLoadSteps()) continue;
@@ -81,11 +87,9 @@ void takeFrontStepEndTimes(const kvCAE::CAESet& caseSet, ResultObject& object) {
       (physics != kvCAE::PHYSICS_STRUCTURAL && physics != kvCAE::PHYSICS_THERMAL))
     return;
   kvCAE::DeckUnitSystem units;
-  std::string error;
-  if (!kvCAE::DeckUnitSystem::forCase(caseSet, units, error)) return;
   std::vector<unsigned> sets;
   std::vector<double> times;
-  if (!object.getTimeFreqs(sets, times)) return;
+  if (!loggedSetsInDeckUnits(caseSet, object, units, sets, times)) return;
   const kvCAE::CAESolve& solve = *caseSet.solvePart;
   const unsigned steps = caseSet.getNumLoadSteps();
   for (std::size_t i = 0; i < sets.size() && i < times.size(); ++i) {
