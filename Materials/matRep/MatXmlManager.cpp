@@ -51,6 +51,28 @@ void writeNode(QXmlStreamWriter& w, const QDomNode& node) {
   }
 }
 
+// The unit details that the records of one library name. Each library numbers its metadata ids
+// from the start, so in a file of several libraries an id means the details of its own library:
+// those come first, then those of the whole file for an id its library lacks.
+QDomDocument libraryDetails(const QDomDocument& doc, const QDomElement& library) {
+  QDomDocument details;
+  QDomElement root = details.createElement("Details");
+  details.appendChild(root);
+  for (const QDomElement& scope : {library, doc.documentElement()}) {
+    for (const char* tag : {"ParameterDetails", "PropertyDetails"}) {
+      QDomNodeList list = scope.elementsByTagName(tag);
+      for (int i = 0; i < list.count(); ++i) root.appendChild(details.importNode(list.at(i), false));
+    }
+  }
+  return details;
+}
+
+QDomElement enclosingLibrary(const QDomElement& material) {
+  for (QDomNode node = material.parentNode(); node.isElement(); node = node.parentNode())
+    if (node.toElement().tagName() == "MatML_Doc") return node.toElement();
+  return QDomElement();
+}
+
 }  // namespace
 
 MatXmlManager::MatXmlManager(const QString& application)
@@ -240,8 +262,16 @@ bool MatXmlManager::readXml(const QString& path, std::vector<MyMaterial*>& mater
     units.temperature = kvUnit::UnitType(readUnsigned(sys.attribute("tempUnit", "0")));
   }
   QDomNodeList list = _doc.elementsByTagName("Material");
+  const bool severalLibraries = _doc.elementsByTagName("MatML_Doc").count() > 1;
+  QDomElement library;
+  QDomDocument details = _doc;
   for (int i = 0; i < list.count(); ++i) {
-    QDomElement bulk = list.at(i).toElement().firstChildElement("BulkDetails");
+    const QDomElement record = list.at(i).toElement();
+    if (severalLibraries && enclosingLibrary(record) != library) {
+      library = enclosingLibrary(record);
+      details = library.isNull() ? _doc : libraryDetails(_doc, library);
+    }
+    QDomElement bulk = record.firstChildElement("BulkDetails");
     const QString name = bulk.firstChildElement("Name").text();
     const unsigned id = readUnsigned(bulk.firstChildElement("ID").text());
     auto* material = new MyMaterial(id, name);
@@ -261,7 +291,7 @@ bool MatXmlManager::readXml(const QString& path, std::vector<MyMaterial*>& mater
       bool ok = false;
       p->getSuppressProperty()->setValueNoEvent(data.attribute("suppress").toInt(&ok) == 1 && ok);
       material->addMatProperty(toKind(kind), p);
-      p->resumePropertyMatDB(_iRevision, _doc, data);
+      p->resumePropertyMatDB(_iRevision, details, data);
       material->checkInputs();
     }
   }

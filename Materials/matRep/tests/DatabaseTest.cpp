@@ -3,6 +3,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include "Density.h"
 #include "MatTestSupport.h"
 #include "MatXmlManager.h"
 #include "MaterialPropertyFactory.h"
@@ -218,4 +219,62 @@ TEST_F(HubTest, ParameterRecordsAndLookups) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(MyMaterialProperty::getUnitFromMatDB(doc, "unitless"), kvUnit::UNIT_DIMENSIONLESS);
   EXPECT_EQ(MyMaterialProperty::findUnitTypeFromDetails(doc, "ParameterDetails", "unitless"), kvUnit::UNIT_NONE);
+}
+
+// A file that holds two libraries, each written on its own and so numbering its metadata ids
+// from the start: every material of both is read, and each value takes the unit its own
+// library's metadata gives, not that of an equal id in the other library.
+TEST_F(HubTest, TwoLibrariesInOneFileKeepTheirOwnUnits) {
+  std::vector<MyMaterial*> first{kvMatTest::steel(1, "Steel")};
+  auto* cast = new MyMaterial(2, "Cast iron");
+  auto* elasticity = new IsotropicElasticity;
+  elasticity->youngs().setValue(110e9);
+  elasticity->poisson().setValue(0.26);
+  cast->addMatProperty(MatPropertyType::IsotropicElasticity, elasticity);
+  cast->addMatProperty(MatPropertyType::Density, new Density(7.2, kvUnit::UnitType(11)));  // g/cm³
+  std::vector<MyMaterial*> second{cast};
+  const std::string a = scratch("library-a.kvmat"), b = scratch("library-b.kvmat");
+  ASSERT_TRUE(write(a, first));
+  ASSERT_TRUE(write(b, second));
+  const std::string textA = readFile(a), textB = readFile(b);
+  // Both libraries give their density the same property id, with units 10 and 11.
+  ASSERT_NE(textA.find("<PropertyDetails id=\"pr1\" quantity=\"26\" unit=\"10\""), std::string::npos) << textA;
+  ASSERT_NE(textB.find("<PropertyDetails id=\"pr1\" quantity=\"26\" unit=\"11\""), std::string::npos) << textB;
+  auto block = [](const std::string& text, const std::string& tag) {
+    const std::size_t from = text.find("<" + tag + ">");
+    const std::size_t to = text.find("</" + tag + ">");
+    return text.substr(from, to + tag.size() + 3 - from);
+  };
+  std::string twoDocs = textA;
+  twoDocs.insert(twoDocs.find("</Materials>"), block(textB, "MatML_Doc") + "\n");
+  std::string twoLists = textA;
+  twoLists.insert(twoLists.find("</Materials>") + std::string("</Materials>").size(),
+                  "\n" + block(textB, "Materials"));
+  for (const auto& [name, content] : {std::pair<const char*, std::string>{"two MatML_Doc", twoDocs},
+                                      std::pair<const char*, std::string>{"two Materials", twoLists}}) {
+    SCOPED_TRACE(name);
+    const std::string path = scratch("two-libraries.kvmat");
+    writeFile(path, content);
+    EXPECT_EQ(xmllint(path), 0);
+    std::vector<MyMaterial*> back;
+    ASSERT_TRUE(read(path, back));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0]->getName().toStdString(), "Steel");
+    EXPECT_EQ(back[1]->getName().toStdString(), "Cast iron");
+    kvUnit::Utilities::Density units;
+    const double expected[] = {7850.0, 7200.0};  // kg/m³
+    for (std::size_t i = 0; i < 2; ++i) {
+      auto* density = static_cast<Density*>(back[i]->getMatProperty(MatPropertyType::Density));
+      ASSERT_NE(density, nullptr);
+      EXPECT_NEAR(units.convertByUnit(density->constant(), density->getUnitType(), kvUnit::UnitType(10)),
+                  expected[i], 1e-9)
+          << back[i]->getName().toStdString();
+    }
+    auto* e = static_cast<IsotropicElasticity*>(back[1]->getMatProperty(MatPropertyType::IsotropicElasticity));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->youngs().getValue(), 110e9);
+    release(back);
+  }
+  release(first);
+  release(second);
 }
