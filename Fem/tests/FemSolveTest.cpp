@@ -306,8 +306,11 @@ class SolveTest : public femstand::FemTest {
            " 9999\n";
   }
   /// The files that a script of the result readers' tests writes into a fresh folder, by name.
+  /// The folder is the test's own: tests run side by side, and one would empty another's folder
+  /// while its script writes into it.
   static std::map<std::string, std::string> writtenBy(const char* script, const QStringList& before = {}) {
-    const fs::path out = femtest::freshFolder(std::string("written by ") + script);
+    const fs::path out = femtest::freshFolder(std::string("written by ") + script + " for " +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
     QProcess writer;
     writer.start(QStringLiteral(KORVAN_PYTHON3), QStringList{QStringLiteral(KORVAN_RESULT_TEST_DATA "/") + script} +
                                                      before + QStringList{QString::fromStdString(out.string())});
