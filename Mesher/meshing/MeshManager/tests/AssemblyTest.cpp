@@ -511,7 +511,8 @@ print(len(tetras), len({points[k] for t in tetras for k in t}), min(volumes or [
   const std::vector<Case> cases = {
       {"gmsh_korvan.msh", false, "meshio"}, {"mesh_korvan.vtu", false, "xml"},
       {"mesh_korvan.vtu", true, "meshio"},  {"mesh_korvan.vtk", false, "legacy"},
-      {"mesh_korvan.vtk", false, "meshio"}, {"mesh_korvan.vtk", true, "legacy"}};
+      {"mesh_korvan.vtk", false, "meshio"}, {"mesh_korvan.vtk", true, "legacy"},
+      {"mesh_korvan.pvtu", false, "parallel"}, {"mesh_korvan.pvtu", true, "parallel"}};
   const std::string dir = freshScratch();
   MeshHub hub;
   for (std::size_t k = 0; k < cases.size(); ++k) {
