@@ -130,6 +130,15 @@ class PlaneStudySolveTest : public MeshGroupTest {
     }
     return d;
   }
+  /// The plate [1, 2] x [0, 0.5] of a Cartesian 2-D project, meshed and held at its edge x = 1;
+  /// null after a failure.
+  Fem::FemPart* heldCartesianPlate() {
+    project->Dimension.set_value(1L);  // Cartesian 2D
+    Fem::FemPart* plate = meshedRectangle(1.0, 2.0, 0.5, 0.01, 0.1);
+    if (HasFailure()) return nullptr;
+    hold("Root", plate, edgeAt(plate, 0, 1.0), {0, 1, 2});
+    return HasFailure() ? nullptr : plate;
+  }
   void markReady() {
     parts->setObjectState(Interface::Valid);
     study->setObjectState(Interface::Valid);
@@ -260,11 +269,7 @@ TEST_F(PlaneStudySolveTest, APolarOrCylindricProjectIsRefusedByTheDecksOfCartesi
 // Dimensions' domains as drawn, and wrote its files. Each such Dimension refuses it by name now,
 // before a file is written; a Cartesian 2-D project's plate still goes out as a DKT plate.
 TEST_F(PlaneStudySolveTest, TheCodeAsterCommandFileTakesOnlyACartesianProject) {
-  project->Dimension.set_value(1L);  // Cartesian 2D
-  Fem::FemPart* plate = meshedRectangle(1.0, 2.0, 0.5, 0.01, 0.1);
-  ASSERT_FALSE(HasFailure());
-  hold("Root", plate, edgeAt(plate, 0, 1.0), {0, 1, 2});
-  ASSERT_FALSE(HasFailure());
+  ASSERT_NE(heldCartesianPlate(), nullptr);
   markReady();
   const DeckExport aster{"the Code_Aster command file", [this](const fs::path& f) {
                            return solution->exportCodeAsterSolverScripts(QString::fromStdString(f.string()));
@@ -293,11 +298,7 @@ TEST_F(PlaneStudySolveTest, TheCodeAsterCommandFileTakesOnlyACartesianProject) {
 // by name now, before a file is written; a Cartesian 2-D project still writes them (the LS-DYNA
 // and MFEM inputs here).
 TEST_F(PlaneStudySolveTest, TheFlowFieldAndExplicitDecksTakeOnlyACartesianProject) {
-  project->Dimension.set_value(1L);  // Cartesian 2D
-  Fem::FemPart* plate = meshedRectangle(1.0, 2.0, 0.5, 0.01, 0.1);
-  ASSERT_FALSE(HasFailure());
-  hold("Root", plate, edgeAt(plate, 0, 1.0), {0, 1, 2});
-  ASSERT_FALSE(HasFailure());
+  ASSERT_NE(heldCartesianPlate(), nullptr);
   markReady();
   auto text = [](const fs::path& f) { return QString::fromStdString(f.string()); };
   const DeckExport decks[] = {
@@ -329,6 +330,71 @@ TEST_F(PlaneStudySolveTest, TheFlowFieldAndExplicitDecksTakeOnlyACartesianProjec
     console.errors.clear();
     EXPECT_TRUE(c.write(folder)) << errors();
     EXPECT_TRUE(fs::exists(folder) && !fs::is_empty(folder));
+  }
+}
+
+// The in-house solver's input of a Cartesian 2-D plate, under each MFEM mesh setting: the study
+// writes the mesh file that the setting's format names, and the VTK files are read by VTK's own
+// readers with the plate's area. A text the setting does not know (lower case too) gives MFEM's.
+// ("Nastran" is left out: the Nastran bulk data wants a shell thickness, which the basic part data
+// of this input does not carry, and the write is refused with that reason.)
+TEST_F(PlaneStudySolveTest, EachMfemMeshSettingWritesItsMeshFileForTheInHouseSolver) {
+  ASSERT_NE(heldCartesianPlate(), nullptr);
+  const char* area = R"PY(
+import sys, vtk
+path, kind = sys.argv[1], sys.argv[2]
+r = {'vtu': vtk.vtkXMLUnstructuredGridReader, 'pvtu': vtk.vtkXMLPUnstructuredGridReader,
+     'vtk': vtk.vtkUnstructuredGridReader}[kind]()
+r.SetFileName(path)
+r.Update()
+g = r.GetOutput()
+ghosts = g.GetCellData().GetArray('vtkGhostType')
+total, cells = 0.0, 0
+for c in range(g.GetNumberOfCells()):
+    cell = g.GetCell(c)
+    if cell.GetCellDimension() != 2 or (ghosts and int(ghosts.GetTuple1(c)) & 1):
+        continue
+    p = [cell.GetPoints().GetPoint(k) for k in range(cell.GetNumberOfPoints())]
+    for k in range(1, len(p) - 1):  # a fan of triangles from the first corner
+        u = [p[k][i] - p[0][i] for i in range(3)]
+        v = [p[k + 1][i] - p[0][i] for i in range(3)]
+        total += 0.5 * abs(u[0] * v[1] - u[1] * v[0])
+    cells += 1
+print(cells, repr(total))
+)PY";
+  struct Setting {
+    const char* text;
+    const char* file;
+    const char* vtkKind;  // empty: no VTK file
+  };
+  const Setting settingsTable[] = {{"MFEM", "mfem_korvan.mmesh", ""},     {"Kvmsh", "gmsh_korvan.msh", ""},
+                                   {"PVTU", "mesh_korvan.pvtu", "pvtu"},  {"VTU", "mesh_korvan.vtu", "vtu"},
+                                   {"VTK legacy", "mesh_korvan.vtk", "vtk"}, {"vtu", "mfem_korvan.mmesh", ""}};
+  // The setting goes back to the default however the test ends.
+  struct Restore {
+    ~Restore() { Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_MFEM_MESH, QStringLiteral("MFEM")); }
+  } restore;
+  int n = 0;
+  for (const Setting& c : settingsTable) {
+    SCOPED_TRACE(c.text);
+    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_MFEM_MESH, QString::fromUtf8(c.text));
+    markReady();
+    console.errors.clear();
+    const fs::path folder = studyFolder().parent_path() / ("mfem " + std::to_string(++n));
+    ASSERT_TRUE(solution->exportMFEMScripts(QString::fromStdString(folder.string()))) << errors();
+    const fs::path mesh = folder / c.file;
+    ASSERT_TRUE(fs::is_regular_file(mesh)) << errors();
+    if (!*c.vtkKind) continue;
+    const femtest::ToolResult read =
+        femtest::runTool(QStringLiteral(KORVAN_PYTHON3), {QStringLiteral("-c"), QString::fromUtf8(area),
+                                                          QString::fromStdString(mesh.string()), QString::fromUtf8(c.vtkKind)});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    std::istringstream out(read.out);
+    int cells = 0;
+    double total = 0;
+    out >> cells >> total;
+    EXPECT_GT(cells, 0) << read.out;
+    EXPECT_NEAR(total, 0.5, 1e-9) << read.out;
   }
 }
 

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <type_traits>
 
 using namespace KMDataNodeOrder;
 
@@ -264,12 +266,19 @@ int DriverVTKUnstructuredGrid_Write::write_nodal_data(const std::string& path, u
   const std::size_t dot = path.find_last_of('.');
   const std::string ext = dot == std::string::npos ? std::string() : path.substr(dot);
   bool parallel = false;
-  if (ext == ".pvtu")
+  if (!legacy && ext == ".pvtu")
     parallel = true;
-  else if (ext != ".vtu" && pieces != 1)
+  else if ((legacy || ext != ".vtu") && pieces != 1)
     throw std::runtime_error("The file extension is not supported.");
   myParallel = parallel;
   myWriteError.clear();
+  if (legacy) {
+    myGrid = kvMsh::VtkGridToWrite();
+    myNodeMap.clear();
+    nodes_to_vtk();
+    cells(false);
+    return write_legacy(path);
+  }
   if (parallel && pieces == 0) {
     // VTK's parallel writer never finishes a set of no pieces.
     myWriteError = "a parallel file needs at least one piece";
@@ -325,6 +334,102 @@ int DriverVTKUnstructuredGrid_Write::write_nodal_data(const std::string& path, u
     }
   }
   return ok == 1 ? 1 : 0;
+}
+
+namespace {
+
+// The values of one section of a legacy VTK file: as text, `perLine` to a line (reals that read
+// back bit for bit), or in the binary form as big-endian values of type T after which the
+// section's line ends.
+template <class T, class V>
+void writeLegacyValues(std::ostream& out, const std::vector<V>& values, bool binary, std::size_t perLine) {
+  std::string chunk;
+  auto flush = [&] {
+    out.write(chunk.data(), std::streamsize(chunk.size()));
+    chunk.clear();
+  };
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    const T v = static_cast<T>(values[k]);
+    if (binary) {
+      char bytes[sizeof(T)];
+      std::memcpy(bytes, &v, sizeof(T));
+      if constexpr (std::endian::native == std::endian::little) std::reverse(bytes, bytes + sizeof(T));
+      chunk.append(bytes, sizeof(T));
+    } else {
+      if constexpr (std::is_floating_point_v<T>)
+        MeshVaultUtils::append_real(chunk, v);
+      else
+        chunk += std::to_string(v);
+      chunk += (k + 1) % perLine == 0 || k + 1 == values.size() ? '\n' : ' ';
+    }
+    if (chunk.size() > 65536) flush();
+  }
+  if (binary) chunk += '\n';
+  flush();
+}
+
+}  // namespace
+
+int DriverVTKUnstructuredGrid_Write::write_legacy(const std::string& path) {
+  const kvMsh::VtkGridToWrite& g = myGrid;
+  const bool binary = myCompression;
+  // A polyhedron's points are its face list (the face count, then of each face its point
+  // count and points), as VTK's legacy readers take it.
+  std::vector<long long> offsets(1, 0), connectivity;
+  connectivity.reserve(g.ids.size());
+  for (std::size_t c = 0; c + 1 < g.offsets.size(); ++c) {
+    const long long at = c < g.faceStart.size() ? g.faceStart[c] : -1;
+    if (at >= 0) {
+      std::size_t k = std::size_t(at);
+      const long long faces = g.faces[k++];
+      connectivity.push_back(faces);
+      for (long long f = 0; f < faces; ++f) {
+        const long long n = g.faces[k++];
+        connectivity.push_back(n);
+        connectivity.insert(connectivity.end(), g.faces.begin() + std::ptrdiff_t(k), g.faces.begin() + std::ptrdiff_t(k + std::size_t(n)));
+        k += std::size_t(n);
+      }
+    } else {
+      connectivity.insert(connectivity.end(), g.ids.begin() + std::ptrdiff_t(g.offsets[c]), g.ids.begin() + std::ptrdiff_t(g.offsets[c + 1]));
+    }
+    offsets.push_back((long long)connectivity.size());
+  }
+  const std::size_t cellCount = offsets.size() - 1;
+  // The title is one line of at most 256 characters.
+  std::string title = myMeshName.empty() ? std::string("Korvan mesh") : myMeshName.substr(0, 255);
+  for (char& c : title)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+
+  MeshVaultUtils::SafeFile file(path);
+  if (!file.valid()) {
+    myWriteError = file.reason();
+    return 0;
+  }
+  std::ofstream out(file.path(), std::ios::out | std::ios::trunc | std::ios::binary);
+  if (!out.good()) return 0;
+  out << "# vtk DataFile Version 5.1\n" << title << '\n' << (binary ? "BINARY" : "ASCII") << "\nDATASET UNSTRUCTURED_GRID\n";
+  out << "POINTS " << g.points.size() / 3 << " double\n";
+  writeLegacyValues<double>(out, g.points, binary, 3);
+  out << "CELLS " << offsets.size() << ' ' << connectivity.size() << "\nOFFSETS vtktypeint64\n";
+  writeLegacyValues<std::int64_t>(out, offsets, binary, 1);
+  out << "CONNECTIVITY vtktypeint64\n";
+  writeLegacyValues<std::int64_t>(out, connectivity, binary, 20);
+  out << "CELL_TYPES " << cellCount << '\n';
+  writeLegacyValues<std::int32_t>(out, g.types, binary, 1);
+  if (cellCount > 0 && !g.cellArrays.empty()) {
+    out << "CELL_DATA " << cellCount << "\nFIELD FieldData " << g.cellArrays.size() << '\n';
+    for (const kvMsh::VtkGridToWrite::IntArray& a : g.cellArrays) {
+      out << a.name << " 1 " << a.values.size() << " int\n";
+      writeLegacyValues<std::int32_t>(out, a.values, binary, 1);
+    }
+  }
+  out.close();
+  if (out.fail()) return 0;
+  if (!file.commit()) {
+    myWriteError = file.reason();
+    return 0;
+  }
+  return 1;
 }
 
 void DriverVTKUnstructuredGrid_Write::node_values_to_vtk(const std::string& name, const std::vector<double>& values) {

@@ -7,15 +7,18 @@
 #include <string>
 #include <vector>
 
-/// Writes the data mesh as a VTK XML unstructured grid (".vtu") or a parallel set (".pvtu" and
-/// its piece files): every element as a cell of its VTK type, the nodes in VTK's order, with
+/// Writes the data mesh as a VTK XML unstructured grid (".vtu"), a parallel set (".pvtu" and
+/// its piece files) or, when asked for, a legacy VTK file: every element as a cell of its VTK type, the nodes in VTK's order, with
 /// per-cell element, subdomain (and processor) numbers. The files are written into a folder
 /// beside their targets and moved over them only when every one is whole (it ends with its
 /// closing tag and is flushed to disk; VTK may answer success for a write cut short by a full
 /// disk or a size limit) and every target is a regular file or nothing (a piece folder: a
 /// folder or nothing); otherwise the write fails, the targets stay as they were and the
-/// folder goes. VTK's writers are loaded with the first file written (see VtkDrivers.h); when
-/// they cannot be loaded, the write fails with the reason.
+/// folder goes. VTK's writers are loaded with the first XML file written (see VtkDrivers.h);
+/// when they cannot be loaded, the write fails with the reason. The legacy file is written here
+/// (version 5.1 of the format, which VTK's legacy reader and meshio read), as text with reals
+/// that read back bit for bit, or with compression on in the format's big-endian binary form,
+/// through a temporary file that takes the target's place when whole.
 class DriverVTKUnstructuredGrid_Write : public TransferKMDataMesh, public kvMsh::DriverVTKIO {
 public:
   DriverVTKUnstructuredGrid_Write() = default;
@@ -44,9 +47,13 @@ public:
   long long point_of(long long nodeId) const;
 
   unsigned number_of_pieces = 1;
+  /// The legacy form, whatever the file's extension (which alone chooses only between VTU and
+  /// PVTU).
+  bool legacy = false;
 
 private:
   void cells(bool parallel);
+  int write_legacy(const std::string& path);
   bool myCompression = false;
   bool myParallel = false;
   kvMsh::VtkGridToWrite myGrid;

@@ -171,6 +171,9 @@ class KMESHMesh {
                       const KMESHDataMesh* mesh = nullptr);
   void write_pvtu_mesh(const QString& file, bool binary, unsigned pieces,
                        const KMESHDataMesh* mesh = nullptr);
+  /// The same grid as write_vtu_mesh in a legacy VTK file.
+  void write_vtk_mesh(const QString& file, bool binary = false,
+                      const KMESHDataMesh* mesh = nullptr);
   void write_cgns_mesh(const QString& file, const KMESHDataMesh* mesh = nullptr);
   void ExportCGNS(const QString& file, const KMESHDataMesh* mesh = nullptr);
   void write_gmsh_mesh(const QString& file, bool binary = false,

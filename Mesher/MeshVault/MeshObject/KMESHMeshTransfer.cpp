@@ -247,6 +247,11 @@ void KMESHMesh::write_vtu_mesh(const QString& file, bool binary, const KMESHData
                                              meshName());
 }
 
+void KMESHMesh::write_vtk_mesh(const QString& file, bool binary, const KMESHDataMesh* mesh) {
+  writeWith<DriverVTKUnstructuredGrid_Write>(*this, myGroups, file, mesh, binary,
+                                             [](auto& d) { d.legacy = true; }, BY_NAME, meshName());
+}
+
 void KMESHMesh::write_pvtu_mesh(const QString& file, bool binary, unsigned pieces,
                                 const KMESHDataMesh* mesh) {
   writeWith<DriverVTKUnstructuredGrid_Write>(

@@ -318,6 +318,7 @@ bool MeshHub::writeAssemblySMesh(const MeshComponents* components, const QString
   if (ext == "msh") return guarded(path, [&] { m->write_gmsh_mesh(path, false, nullptr, false); });
   if (ext == "unv" || ext == "kmsh") return guarded(path, [&] { m->write_unv_file(path, binary); });
   if (ext == "vtu" || ext == "pvtu") return guarded(path, [&] { m->write_vtu_mesh(path, binary); });
+  if (ext == "vtk") return guarded(path, [&] { m->write_vtk_mesh(path, binary); });
   if (ext == "bdf" || ext == "nas") return guarded(path, [&] { m->ExportNastranMesh(path); });
   if (ext == "cgns") return guarded(path, [&] { m->write_cgns_mesh(path); });
   throw Viraz::ExceptionHandler(

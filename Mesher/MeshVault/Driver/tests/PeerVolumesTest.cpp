@@ -141,9 +141,9 @@ elif reader == 'gmsh':
         blocks.append((kind, [[where[int(x)] for x in nn[k:k + count]] for k in range(0, len(nn), count)]))
     report(pts, {int(t): pts[i] for i, t in enumerate(tags)}, blocks)
     gmsh.finalize()
-elif reader == 'vtk':
+elif reader in ('vtk', 'vtk-legacy'):
     import vtk
-    r = vtk.vtkXMLUnstructuredGridReader()
+    r = vtk.vtkXMLUnstructuredGridReader() if reader == 'vtk' else vtk.vtkUnstructuredGridReader()
     r.SetFileName(path)
     r.Update()
     g = r.GetOutput()
@@ -199,7 +199,7 @@ std::unique_ptr<KMESHDataGroup> solidPart(KMESHDataMesh& mesh) {
 
 struct Format {
   std::string name;    // the file's extension
-  std::string reader;  // meshio, gmsh or vtk
+  std::string reader;  // meshio, gmsh, vtk or vtk-legacy
   std::string meshioFormat;
   // How close the coordinates must come back: all 17 digits leave 1e-12 to spare; Nastran's
   // 16-character GRID field holds 14 digits of a negative fraction ("-.28571428571429").
@@ -228,10 +228,11 @@ bool writeMesh(const std::string& ext, KMESHDataMesh& mesh, const std::string& f
     w.set_mesh(&mesh);
     s = w.Execute(false);
     why = w.get_mesh_error()->comment;
-  } else if (ext == "vtu") {
+  } else if (ext == "vtu" || ext == "vtk") {
     DriverVTKUnstructuredGrid_Write w;
     w.set_file_name(file);
     w.set_mesh(&mesh);
+    w.legacy = ext == "vtk";
     s = w.Execute(false);
     why = w.get_mesh_error()->comment;
   } else if (ext == "bdf") {
@@ -250,7 +251,8 @@ bool writeMesh(const std::string& ext, KMESHDataMesh& mesh, const std::string& f
 TEST(PeerVolumes, EveryFormatsOwnReaderSeesOurCountsCoordinatesAndForwardCellsFillingTheBox) {
   const std::vector<Format> formats = {
       {"inp", "meshio", "abaqus"}, {"msh", "meshio", "gmsh"}, {"msh", "gmsh", ""},      {"unv", "gmsh", ""},
-      {"vtu", "meshio", "vtu"},    {"vtu", "vtk", ""},        {"bdf", "meshio", "nastran", 1e-11}, {"bdf", "gmsh", "", 1e-11}};
+      {"vtu", "meshio", "vtu"},    {"vtu", "vtk", ""},        {"bdf", "meshio", "nastran", 1e-11}, {"bdf", "gmsh", "", 1e-11},
+      {"vtk", "meshio", "vtk"},    {"vtk", "vtk-legacy", ""}};
   for (bool hexahedra : {false, true}) {
     BoxMesh box = makeBox(hexahedra);
     KMESHDataMesh& mesh = *box.mesh;

@@ -127,6 +127,44 @@ TEST(VTKDriver, EveryKindIsAForwardCellForVtkAndRoundTrips) {
     EXPECT_NE(m.out.find(std::string("cells|") + type + "\n"), std::string::npos) << type << "\n" << m.out;
 }
 
+// A legacy file, whatever its extension, as text and in the binary form: VTK's legacy reader
+// sees every kind, the polyhedron with its faces, forward at its exact size, on the mesh's nodes
+// at their very coordinates. The extension alone still chooses only between VTU and PVTU.
+TEST(VTKDriver, LegacyFilesHoldEveryKindForVtksLegacyReader) {
+  KMESHDataMesh mesh(7, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh);
+  struct Case {
+    std::string name;
+    bool binary;
+  };
+  for (const Case& c : {Case{"all.vtk", false}, Case{"all-b.vtk", true}, Case{"all.dat", false}}) {
+    SCOPED_TRACE(c.name);
+    DriverVTKUnstructuredGrid_Write writer;
+    writer.set_file_name(path(c.name));
+    writer.set_mesh(&mesh);
+    writer.legacy = true;
+    ASSERT_EQ(writer.Execute(c.binary), TRANSFER_OK) << writer.get_mesh_error()->comment;
+    const std::string text = readFile(path(c.name));
+    EXPECT_EQ(text.rfind("# vtk DataFile Version 5.1\n", 0), 0u);
+    EXPECT_NE(text.find(c.binary ? "\nBINARY\n" : "\nASCII\n"), std::string::npos);
+    // The legacy reader reads any name; the peer takes a name other than .vtu or .pvtu as legacy.
+    const std::string read = path(c.name + ".vtk");
+    writeFile(read, text);
+    const DriverTest::Run r = peer({"vtk", read});
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(comparePeer(all, parsePeerElements(r.out), false), "") << r.out;
+    EXPECT_EQ(comparePeerNodes(r.out, mesh, mesh.get_number_of_nodes()), "");
+  }
+  // A legacy file is never a parallel set.
+  DriverVTKUnstructuredGrid_Write pieces;
+  pieces.set_file_name(path("legacy-set.pvtu"));
+  pieces.set_mesh(&mesh);
+  pieces.legacy = true;
+  pieces.number_of_pieces = 2;
+  EXPECT_THROW(pieces.Execute(false), std::runtime_error);
+  EXPECT_FALSE(fileExists(path("legacy-set.pvtu")));
+}
+
 TEST(VTKDriver, ParallelSetsAndRefusals) {
   KMESHDataMesh mesh(3, true);
   const std::vector<FixtureElement> all = buildAllKinds(mesh, false);

@@ -463,6 +463,77 @@ TEST(SolverMeshAssembly, WritersByFileNameAndExtensionReadBackInMeshio) {
   EXPECT_TRUE(hub.writeAbaMesh(&components, QString::fromStdString(dir + "/n.inp"), fullInput({5})));
 }
 
+// The files that the in-house solver's mesh setting can choose, written for a study by their
+// file names (as text and in binary form) and read by their formats' own readers: every
+// tetrahedron of the bar on its nodes, forward, filling the bar's volume. (meshio 5.0 reads no
+// binary legacy file of version 5.1, not even VTK's own.)
+TEST(SolverMeshAssembly, EachMfemMeshSettingsFileIsReadByItsFormatsReader) {
+  MeshComponents components;
+  components.add_smesh(5, mm_test::tetBar(2, 1, 1, 2, 1, 1, false, 5));
+  const KMESHDataMesh* part = components.get_kmesh(5)->kmesh->get_data_mesh();
+  const int tetras = part->get_volumes_count();
+  const int nodes = part->get_number_of_nodes();
+  const char* code = R"PY(
+import sys
+reader, path = sys.argv[1], sys.argv[2]
+def volume(p):
+    u, v, w = ([p[k][i] - p[0][i] for i in range(3)] for k in (1, 2, 3))
+    return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0])
+            + u[2] * (v[0] * w[1] - v[1] * w[0])) / 6.0
+if reader == 'meshio':
+    import meshio
+    m = meshio.read(path)
+    points = [tuple(float(x) for x in p) for p in m.points]
+    tetras = [[int(k) for k in c] for b in m.cells if b.type == 'tetra' for c in b.data]
+else:
+    import vtk
+    r = {'xml': vtk.vtkXMLUnstructuredGridReader, 'legacy': vtk.vtkUnstructuredGridReader,
+         'parallel': vtk.vtkXMLPUnstructuredGridReader}[reader]()
+    r.SetFileName(path)
+    r.Update()
+    g = r.GetOutput()
+    points = [g.GetPoint(k) for k in range(g.GetNumberOfPoints())]
+    # The pieces of a parallel file repeat their neighbours' cells as ghosts.
+    ghosts = g.GetCellData().GetArray('vtkGhostType')
+    tetras = []
+    for c in range(g.GetNumberOfCells()):
+        if g.GetCellType(c) == vtk.VTK_TETRA and not (ghosts and int(ghosts.GetTuple1(c)) & 1):
+            ids = g.GetCell(c).GetPointIds()
+            tetras.append([ids.GetId(k) for k in range(4)])
+volumes = [volume([points[k] for k in t]) for t in tetras]
+print(len(tetras), len({points[k] for t in tetras for k in t}), min(volumes or [0]), sum(volumes))
+)PY";
+  struct Case {
+    std::string file;
+    bool binary;
+    std::string reader;
+  };
+  const std::vector<Case> cases = {
+      {"gmsh_korvan.msh", false, "meshio"}, {"mesh_korvan.vtu", false, "xml"},
+      {"mesh_korvan.vtu", true, "meshio"},  {"mesh_korvan.vtk", false, "legacy"},
+      {"mesh_korvan.vtk", false, "meshio"}, {"mesh_korvan.vtk", true, "legacy"},
+      {"mesh_korvan.pvtu", false, "parallel"}, {"mesh_korvan.pvtu", true, "parallel"}};
+  const std::string dir = freshScratch();
+  MeshHub hub;
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.file + (c.binary ? " binary, " : " text, ") + c.reader);
+    // The folder is made by the write.
+    const std::string path = dir + "/" + std::to_string(k) + "/" + c.file;
+    ASSERT_TRUE(hub.writeAssemblySMesh(&components, QString::fromStdString(path), fullInput({5}), c.binary));
+    const auto out = runPeer({KORVAN_PYTHON3, "-c", code, c.reader, path});
+    ASSERT_EQ(out.exitCode, 0) << out.output;
+    std::istringstream read(out.output);
+    int gotTetras = -1, gotNodes = -1;
+    double smallest = 0, total = 0;
+    read >> gotTetras >> gotNodes >> smallest >> total;
+    EXPECT_EQ(gotTetras, tetras) << out.output;
+    EXPECT_EQ(gotNodes, nodes) << out.output;
+    EXPECT_GT(smallest, 0.0) << out.output;
+    EXPECT_NEAR(total, 2.0, 1e-12) << out.output;
+  }
+}
+
 TEST(SolverMeshAssembly, ParticlePartsBecomeBalls) {
   MeshComponents components;
   components.add_smesh(2, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 2));
