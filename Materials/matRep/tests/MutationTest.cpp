@@ -4,6 +4,7 @@
 #include "MutationSupport.h"
 
 #include <cmath>
+#include <fstream>
 
 #include "MatPropConductivity.h"
 #include "MatPropOrthotropicElasticity.h"
@@ -62,9 +63,24 @@ TEST_F(HubTest, DamagedDatabaseFilesAreReadOrRefused) {
   ASSERT_TRUE(manager.writeXml(QString::fromStdString(valid), materials));
   release(materials);
   ASSERT_EQ(readDatabase(valid), "read");
-  const MutationTest::Summary s = MutationTest::runMutants(kvMatTest::readFile(valid), kvMatTest::scratch("mutant.kvmat"),
-                                                           29000, 300, readDatabase);
-  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
-  EXPECT_GT(s.refused, 0);
-  EXPECT_GT(s.read, 0);
+  // The same library a second time in the file: each library's values look up the units of
+  // their own metadata, whose ids both number from the start.
+  const std::string one = kvMatTest::readFile(valid);
+  const std::size_t from = one.find("<MatML_Doc>"), to = one.find("</MatML_Doc>");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  std::string two = one;
+  two.insert(one.find("</Materials>"), one.substr(from, to + std::string("</MatML_Doc>").size() - from) + "\n");
+  for (const auto& [name, seed] : {std::pair<const char*, std::string>{"one library", one},
+                                   std::pair<const char*, std::string>{"two libraries", two}}) {
+    SCOPED_TRACE(name);
+    const std::string path = kvMatTest::scratch("mutant-seed.kvmat");
+    std::ofstream(path, std::ios::binary) << seed;
+    ASSERT_EQ(readDatabase(path), "read");
+    const MutationTest::Summary s =
+        MutationTest::runMutants(seed, kvMatTest::scratch("mutant.kvmat"), 29000, 300, readDatabase);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+    EXPECT_GT(s.read, 0);
+  }
 }
