@@ -346,3 +346,43 @@ TEST(GeometryObjects, ConstructionStatusTexts) {
   EXPECT_STREQ(Geom::gce_ErrorStatusText(gce_Done), "Construction succeeded");
   EXPECT_STREQ(Geom::gce_ErrorStatusText(static_cast<gce_ErrorType>(14)), "Creation of geometry failed");
 }
+
+TEST(GeometryObjects, EmptyObjectsRefuseEvaluationsWithAClearError) {
+  const auto expectNoGeometry = [](const auto& evaluate, const char* what) {
+    try {
+      evaluate();
+      ADD_FAILURE() << what << " answered without geometry";
+    } catch (const Standard_Failure& failure) {
+      EXPECT_STREQ(failure.GetMessageString(), "-=*Error: no geometry") << what;
+    }
+  };
+  Geom::GeomTrimmedCurve trimmed;
+  Geom::GeomOffsetCurve offset;
+  for (const Geom::GeomCurve* curve : {static_cast<const Geom::GeomCurve*>(&trimmed),
+                                       static_cast<const Geom::GeomCurve*>(&offset)}) {
+    gp_Dir dir(0, 0, 1);
+    expectNoGeometry([&] { curve->tangent(0.5, dir); }, "tangent");
+    expectNoGeometry([&] { curve->normal(0.5, dir); }, "normal");
+    expectNoGeometry([&] { curve->pointAtParameter(0.5); }, "pointAtParameter");
+    expectNoGeometry([&] { curve->firstDerivativeAtParameter(0.5); }, "firstDerivativeAtParameter");
+    expectNoGeometry([&] { curve->secondDerivativeAtParameter(0.5); }, "secondDerivativeAtParameter");
+    expectNoGeometry([&] { curve->toShape(); }, "toShape");
+    EXPECT_NEAR(dir.Z(), 1.0, 1e-12);
+    double u = 7.0;
+    EXPECT_FALSE(curve->closestParameter(Vector3d(1, 0, 0), u));
+    EXPECT_FALSE(curve->closestParameterToBasicCurve(Vector3d(1, 0, 0), u));
+    EXPECT_EQ(u, 7.0);
+  }
+  Geom::GeomOffsetSurface offsetSurface;
+  Geom::GeomTrimmedSurface trimmedSurface;
+  Geom::GeomSurfaceOfRevolution revolution;
+  Geom::GeomSurfaceOfExtrusion extrusion;
+  for (const Geom::GeomSurface* surface :
+       {static_cast<const Geom::GeomSurface*>(&offsetSurface), static_cast<const Geom::GeomSurface*>(&trimmedSurface),
+        static_cast<const Geom::GeomSurface*>(&revolution), static_cast<const Geom::GeomSurface*>(&extrusion)}) {
+    gp_Dir dir(0, 0, 1);
+    expectNoGeometry([&] { surface->tangentU(0.5, 0.5, dir); }, "tangentU");
+    expectNoGeometry([&] { surface->tangentV(0.5, 0.5, dir); }, "tangentV");
+    expectNoGeometry([&] { surface->toShape(); }, "toShape");
+  }
+}
