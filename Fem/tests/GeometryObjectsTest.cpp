@@ -386,3 +386,27 @@ TEST(GeometryObjects, EmptyObjectsRefuseEvaluationsWithAClearError) {
     expectNoGeometry([&] { surface->toShape(); }, "toShape");
   }
 }
+
+TEST(GeometryObjects, RefusedRangesOfOpenArcsLeaveTheArc) {
+  // Hyperbolas and parabolas are not periodic: a range beyond their parameter bounds is refused.
+  Geom::GeomArcOfHyperbola hyperbola(new Geom_Hyperbola(gp_Ax2(), 2.0, 1.0));
+  hyperbola.set_range(-1.0, 2.0);
+  Geom::GeomArcOfParabola parabola(new Geom_Parabola(gp_Ax2(), 0.5));
+  parabola.set_range(-3.0, 4.0);
+  struct Case {
+    double first, last;
+  };
+  for (const Case& c : {Case{0.0, 3e100}, Case{-3e100, 0.0}, Case{3e100, 1.0}, Case{1.0, 1.0}}) {
+    EXPECT_THROW(hyperbola.set_range(c.first, c.last), Viraz::ExceptionHandler) << c.first << " " << c.last;
+    EXPECT_THROW(parabola.set_range(c.first, c.last), Viraz::ExceptionHandler) << c.first << " " << c.last;
+    double first, last;
+    hyperbola.get_range(first, last);
+    EXPECT_EQ(first, -1.0);
+    EXPECT_EQ(last, 2.0);
+    parabola.get_range(first, last);
+    EXPECT_EQ(first, -3.0);
+    EXPECT_EQ(last, 4.0);
+    // The apex of y^2 = 2 x at the parameter -3 is (4.5, -3).
+    femtest::expectNear(parabola.getStartPoint(), Vector3d(4.5, -3, 0));
+  }
+}
