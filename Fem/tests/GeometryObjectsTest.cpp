@@ -410,3 +410,39 @@ TEST(GeometryObjects, RefusedRangesOfOpenArcsLeaveTheArc) {
     femtest::expectNear(parabola.getStartPoint(), Vector3d(4.5, -3, 0));
   }
 }
+
+TEST(GeometryObjects, XYViewOfArcsOfCircleFollowsTheirEndPoints) {
+  // Whatever the circle's X direction and whether it faces up or down, the XY-view range runs
+  // counter-clockwise from the polar angle of the XY-view start point to that of the end point.
+  const auto polar = [](const Vector3d& p, const Vector3d& c) { return std::atan2(p.y - c.y, p.x - c.x); };
+  const auto sameAngle = [](double a, double b) { return std::fabs(std::remainder(a - b, 2 * M_PI)) < 1e-9; };
+  const Vector3d center(1, -2, 0.5);
+  for (double up : {1.0, -1.0}) {
+    for (double xAngle : {0.0, 0.7, M_PI / 2, 2.5, -2.0}) {
+      const gp_Ax2 placement(gp_Pnt(center.x, center.y, center.z), gp_Dir(0, 0, up),
+                             gp_Dir(std::cos(xAngle), std::sin(xAngle), 0));
+      Geom::GeomArcOfCircle arc(new Geom_Circle(placement, 3.0));
+      for (const auto& [from, to] : {std::pair{0.3, 1.9}, std::pair{5.0, 7.5}, std::pair{-1.0, 0.2}}) {
+        arc.set_range(from, to, false);
+        double first, last;
+        arc.get_range(first, last, true);
+        const std::string where = std::to_string(up) + " " + std::to_string(xAngle) + " " + std::to_string(from);
+        EXPECT_NEAR(last - first, to - from, 1e-9) << where;
+        EXPECT_TRUE(sameAngle(first, polar(arc.getStartPoint(true), center))) << where;
+        EXPECT_TRUE(sameAngle(last, polar(arc.getEndPoint(true), center))) << where;
+        // The XY-view midpoint lies on the arc: the curve's own midpoint.
+        const double middle = 0.5 * (first + last);
+        const Handle(Geom_TrimmedCurve)& curve = arc.getHandle();
+        const gp_Pnt mid = curve->Value(0.5 * (curve->FirstParameter() + curve->LastParameter()));
+        EXPECT_TRUE(sameAngle(middle, std::atan2(mid.Y() - center.y, mid.X() - center.x))) << where;
+
+        // Setting the XY-view range back gives the same arc.
+        arc.set_range(first, last, true);
+        femtest::expectNear(arc.getStartPoint(true), Vector3d(center.x + 3 * std::cos(first),
+                                                               center.y + 3 * std::sin(first), center.z));
+        femtest::expectNear(arc.getEndPoint(true), Vector3d(center.x + 3 * std::cos(last),
+                                                             center.y + 3 * std::sin(last), center.z));
+      }
+    }
+  }
+}
