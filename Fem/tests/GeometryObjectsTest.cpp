@@ -446,3 +446,48 @@ TEST(GeometryObjects, XYViewOfArcsOfCircleFollowsTheirEndPoints) {
     }
   }
 }
+
+TEST(GeometryObjects, FilletsOfCornersTurnedAnyWay) {
+  // Corners at (1, 1) between lines at eight angles, each segment running from or towards the
+  // corner: the fillet of radius 1 touches both lines where the centre's feet are, takes the
+  // short way round between them, and the suggested radius of reference points 4 and 6 from
+  // the corner is that of the circle touching at the nearer one.
+  const Vector3d corner(1, 1, 0);
+  for (double alpha : {0.0, 0.4, 2.0, -2.5}) {
+    for (double beta : {1.2, 3.0, -1.0, -0.3}) {
+      if (std::fabs(std::remainder(alpha - beta, M_PI)) < 0.1) continue;
+      const Vector3d d1(std::cos(alpha), std::sin(alpha), 0), d2(std::cos(beta), std::sin(beta), 0);
+      const double halfAngle = 0.5 * std::acos(d1 * d2);
+      for (bool towards1 : {false, true}) {
+        for (bool towards2 : {false, true}) {
+          const auto s1 = towards1 ? segment(corner + d1 * 10, corner) : segment(corner, corner + d1 * 10);
+          const auto s2 = towards2 ? segment(corner + d2 * 10, corner) : segment(corner, corner + d2 * 10);
+          const std::string where = std::to_string(alpha) + " " + std::to_string(beta) + " " +
+                                    std::to_string(towards1) + std::to_string(towards2);
+          EXPECT_NEAR(Geom::suggestFilletRadius(s1.get(), s2.get(), corner + d1 * 4, corner + d2 * 6),
+                      4 * std::tan(halfAngle), 1e-9)
+              << where;
+          Vector3d center;
+          ASSERT_TRUE(Geom::findFilletCenter(s1.get(), s2.get(), 1.0, corner + d1 * 5, corner + d2 * 5, center))
+              << where;
+          EXPECT_NEAR((center - corner).Length(), 1.0 / std::sin(halfAngle), 1e-9) << where;
+          EXPECT_GT((center - corner) * (d1 + d2), 0.0) << where;
+
+          std::unique_ptr<Geom::GeomArcOfCircle> arc(Geom::createFilletGeometry(s1.get(), s2.get(), center, 1.0));
+          ASSERT_TRUE(arc) << where;
+          const Vector3d foot1 = corner + d1 * ((center - corner) * d1);
+          const Vector3d foot2 = corner + d2 * ((center - corner) * d2);
+          const Vector3d start = arc->getStartPoint(true), end = arc->getEndPoint(true);
+          const bool oneTwo = (start - foot1).Length() < 1e-9 && (end - foot2).Length() < 1e-9;
+          const bool twoOne = (start - foot2).Length() < 1e-9 && (end - foot1).Length() < 1e-9;
+          EXPECT_TRUE(oneTwo || twoOne) << where;
+          double first, last;
+          arc->get_range(first, last, false);
+          EXPECT_NEAR(last - first, M_PI - 2 * halfAngle, 1e-9) << where;
+          const gp_Pnt middle = arc->getHandle()->Value(0.5 * (first + last));
+          EXPECT_LT((Vector3d(middle.X(), middle.Y(), 0) - corner).Length(), (center - corner).Length()) << where;
+        }
+      }
+    }
+  }
+}
