@@ -102,7 +102,16 @@ void setCircleRadius(const Handle(Geom_Circle)& circle, double radius) {
 }
 
 void trimTo(const Handle(Geom_TrimmedCurve)& curve, double first, double last) {
-  occtEdit([&] { curve->SetTrim(first, last, true, true); });
+  // On a basis curve that is not periodic Open CASCADE takes the new bounds before it checks
+  // them against the curve's own; a refused range gets the old bounds back.
+  const double oldFirst = curve->FirstParameter();
+  const double oldLast = curve->LastParameter();
+  try {
+    curve->SetTrim(first, last, true, true);
+  } catch (const Standard_Failure& failure) {
+    curve->SetTrim(oldFirst, oldLast, true, false);
+    throw Viraz::ExceptionHandler(failure.GetMessageString());
+  }
 }
 
 void wrapRange(double& first, double& last) {

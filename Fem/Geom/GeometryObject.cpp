@@ -89,6 +89,7 @@ TopoDS_Shape GeomCurve::toShape() const {
 }
 
 bool GeomCurve::tangent(double u, gp_Dir& dir) const {
+  requireGeometry();
   GeomLProp_CLProps props(curveOf(*this), u, 1, kTolerance);
   if (!props.IsTangentDefined()) return false;
   props.Tangent(dir);
@@ -96,6 +97,7 @@ bool GeomCurve::tangent(double u, gp_Dir& dir) const {
 }
 
 bool GeomCurve::normal(double u, gp_Dir& dir) const {
+  requireGeometry();
   // The principal normal needs the second derivative, and a curvature that does not vanish.
   GeomLProp_CLProps props(curveOf(*this), u, 2, kTolerance);
   if (!props.IsTangentDefined()) return false;
@@ -105,16 +107,19 @@ bool GeomCurve::normal(double u, gp_Dir& dir) const {
 }
 
 Vector3d GeomCurve::pointAtParameter(double u) const {
+  requireGeometry();
   GeomLProp_CLProps props(curveOf(*this), u, 0, kTolerance);
   return toVector(props.Value());
 }
 
 Vector3d GeomCurve::firstDerivativeAtParameter(double u) const {
+  requireGeometry();
   GeomLProp_CLProps props(curveOf(*this), u, 1, kTolerance);
   return toVector(props.D1());
 }
 
 Vector3d GeomCurve::secondDerivativeAtParameter(double u) const {
+  requireGeometry();
   GeomLProp_CLProps props(curveOf(*this), u, 2, kTolerance);
   return toVector(props.D2());
 }
@@ -162,6 +167,7 @@ TopoDS_Shape GeomSurface::toShape() const {
 }
 
 bool GeomSurface::tangentU(double u, double v, gp_Dir& dir) const {
+  requireGeometry();
   GeomLProp_SLProps props(surfaceOf(*this), u, v, 1, kTolerance);
   if (!props.IsTangentUDefined()) return false;
   props.TangentU(dir);
@@ -169,6 +175,7 @@ bool GeomSurface::tangentU(double u, double v, gp_Dir& dir) const {
 }
 
 bool GeomSurface::tangentV(double u, double v, gp_Dir& dir) const {
+  requireGeometry();
   GeomLProp_SLProps props(surfaceOf(*this), u, v, 1, kTolerance);
   if (!props.IsTangentVDefined()) return false;
   props.TangentV(dir);

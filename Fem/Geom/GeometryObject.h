@@ -48,7 +48,8 @@ class GeometryObject : public Viraz::DataPersistence {
   void setGeometryFlag(bool flag) { geometryFlag = flag; }
 
  protected:
-  /// Raises "-=*Error: no geometry" for an object whose geometry was never set.
+  /// Raises "-=*Error: no geometry" (Standard_NullObject) for an object whose geometry was never
+  /// set; shapes and evaluations of an empty object call it first.
   void requireGeometry() const;
   bool geometryFlag = false;
 };

@@ -346,3 +346,148 @@ TEST(GeometryObjects, ConstructionStatusTexts) {
   EXPECT_STREQ(Geom::gce_ErrorStatusText(gce_Done), "Construction succeeded");
   EXPECT_STREQ(Geom::gce_ErrorStatusText(static_cast<gce_ErrorType>(14)), "Creation of geometry failed");
 }
+
+TEST(GeometryObjects, EmptyObjectsRefuseEvaluationsWithAClearError) {
+  const auto expectNoGeometry = [](const auto& evaluate, const char* what) {
+    try {
+      evaluate();
+      ADD_FAILURE() << what << " answered without geometry";
+    } catch (const Standard_Failure& failure) {
+      EXPECT_STREQ(failure.GetMessageString(), "-=*Error: no geometry") << what;
+    }
+  };
+  Geom::GeomTrimmedCurve trimmed;
+  Geom::GeomOffsetCurve offset;
+  for (const Geom::GeomCurve* curve : {static_cast<const Geom::GeomCurve*>(&trimmed),
+                                       static_cast<const Geom::GeomCurve*>(&offset)}) {
+    gp_Dir dir(0, 0, 1);
+    expectNoGeometry([&] { curve->tangent(0.5, dir); }, "tangent");
+    expectNoGeometry([&] { curve->normal(0.5, dir); }, "normal");
+    expectNoGeometry([&] { curve->pointAtParameter(0.5); }, "pointAtParameter");
+    expectNoGeometry([&] { curve->firstDerivativeAtParameter(0.5); }, "firstDerivativeAtParameter");
+    expectNoGeometry([&] { curve->secondDerivativeAtParameter(0.5); }, "secondDerivativeAtParameter");
+    expectNoGeometry([&] { curve->toShape(); }, "toShape");
+    EXPECT_NEAR(dir.Z(), 1.0, 1e-12);
+    double u = 7.0;
+    EXPECT_FALSE(curve->closestParameter(Vector3d(1, 0, 0), u));
+    EXPECT_FALSE(curve->closestParameterToBasicCurve(Vector3d(1, 0, 0), u));
+    EXPECT_EQ(u, 7.0);
+  }
+  Geom::GeomOffsetSurface offsetSurface;
+  Geom::GeomTrimmedSurface trimmedSurface;
+  Geom::GeomSurfaceOfRevolution revolution;
+  Geom::GeomSurfaceOfExtrusion extrusion;
+  for (const Geom::GeomSurface* surface :
+       {static_cast<const Geom::GeomSurface*>(&offsetSurface), static_cast<const Geom::GeomSurface*>(&trimmedSurface),
+        static_cast<const Geom::GeomSurface*>(&revolution), static_cast<const Geom::GeomSurface*>(&extrusion)}) {
+    gp_Dir dir(0, 0, 1);
+    expectNoGeometry([&] { surface->tangentU(0.5, 0.5, dir); }, "tangentU");
+    expectNoGeometry([&] { surface->tangentV(0.5, 0.5, dir); }, "tangentV");
+    expectNoGeometry([&] { surface->toShape(); }, "toShape");
+  }
+}
+
+TEST(GeometryObjects, RefusedRangesOfOpenArcsLeaveTheArc) {
+  // Hyperbolas and parabolas are not periodic: a range beyond their parameter bounds is refused.
+  Geom::GeomArcOfHyperbola hyperbola(new Geom_Hyperbola(gp_Ax2(), 2.0, 1.0));
+  hyperbola.set_range(-1.0, 2.0);
+  Geom::GeomArcOfParabola parabola(new Geom_Parabola(gp_Ax2(), 0.5));
+  parabola.set_range(-3.0, 4.0);
+  struct Case {
+    double first, last;
+  };
+  for (const Case& c : {Case{0.0, 3e100}, Case{-3e100, 0.0}, Case{3e100, 1.0}, Case{1.0, 1.0}}) {
+    EXPECT_THROW(hyperbola.set_range(c.first, c.last), Viraz::ExceptionHandler) << c.first << " " << c.last;
+    EXPECT_THROW(parabola.set_range(c.first, c.last), Viraz::ExceptionHandler) << c.first << " " << c.last;
+    double first, last;
+    hyperbola.get_range(first, last);
+    EXPECT_EQ(first, -1.0);
+    EXPECT_EQ(last, 2.0);
+    parabola.get_range(first, last);
+    EXPECT_EQ(first, -3.0);
+    EXPECT_EQ(last, 4.0);
+    // The apex of y^2 = 2 x at the parameter -3 is (4.5, -3).
+    femtest::expectNear(parabola.getStartPoint(), Vector3d(4.5, -3, 0));
+  }
+}
+
+TEST(GeometryObjects, XYViewOfArcsOfCircleFollowsTheirEndPoints) {
+  // Whatever the circle's X direction and whether it faces up or down, the XY-view range runs
+  // counter-clockwise from the polar angle of the XY-view start point to that of the end point.
+  const auto polar = [](const Vector3d& p, const Vector3d& c) { return std::atan2(p.y - c.y, p.x - c.x); };
+  const auto sameAngle = [](double a, double b) { return std::fabs(std::remainder(a - b, 2 * M_PI)) < 1e-9; };
+  const Vector3d center(1, -2, 0.5);
+  for (double up : {1.0, -1.0}) {
+    for (double xAngle : {0.0, 0.7, M_PI / 2, 2.5, -2.0}) {
+      const gp_Ax2 placement(gp_Pnt(center.x, center.y, center.z), gp_Dir(0, 0, up),
+                             gp_Dir(std::cos(xAngle), std::sin(xAngle), 0));
+      Geom::GeomArcOfCircle arc(new Geom_Circle(placement, 3.0));
+      for (const auto& [from, to] : {std::pair{0.3, 1.9}, std::pair{5.0, 7.5}, std::pair{-1.0, 0.2}}) {
+        arc.set_range(from, to, false);
+        double first, last;
+        arc.get_range(first, last, true);
+        const std::string where = std::to_string(up) + " " + std::to_string(xAngle) + " " + std::to_string(from);
+        EXPECT_NEAR(last - first, to - from, 1e-9) << where;
+        EXPECT_TRUE(sameAngle(first, polar(arc.getStartPoint(true), center))) << where;
+        EXPECT_TRUE(sameAngle(last, polar(arc.getEndPoint(true), center))) << where;
+        // The XY-view midpoint lies on the arc: the curve's own midpoint.
+        const double middle = 0.5 * (first + last);
+        const Handle(Geom_TrimmedCurve)& curve = arc.getHandle();
+        const gp_Pnt mid = curve->Value(0.5 * (curve->FirstParameter() + curve->LastParameter()));
+        EXPECT_TRUE(sameAngle(middle, std::atan2(mid.Y() - center.y, mid.X() - center.x))) << where;
+
+        // Setting the XY-view range back gives the same arc.
+        arc.set_range(first, last, true);
+        femtest::expectNear(arc.getStartPoint(true), Vector3d(center.x + 3 * std::cos(first),
+                                                               center.y + 3 * std::sin(first), center.z));
+        femtest::expectNear(arc.getEndPoint(true), Vector3d(center.x + 3 * std::cos(last),
+                                                             center.y + 3 * std::sin(last), center.z));
+      }
+    }
+  }
+}
+
+TEST(GeometryObjects, FilletsOfCornersTurnedAnyWay) {
+  // Corners at (1, 1) between lines at eight angles, each segment running from or towards the
+  // corner: the fillet of radius 1 touches both lines where the centre's feet are, takes the
+  // short way round between them, and the suggested radius of reference points 4 and 6 from
+  // the corner is that of the circle touching at the nearer one.
+  const Vector3d corner(1, 1, 0);
+  for (double alpha : {0.0, 0.4, 2.0, -2.5}) {
+    for (double beta : {1.2, 3.0, -1.0, -0.3}) {
+      if (std::fabs(std::remainder(alpha - beta, M_PI)) < 0.1) continue;
+      const Vector3d d1(std::cos(alpha), std::sin(alpha), 0), d2(std::cos(beta), std::sin(beta), 0);
+      const double halfAngle = 0.5 * std::acos(d1 * d2);
+      for (bool towards1 : {false, true}) {
+        for (bool towards2 : {false, true}) {
+          const auto s1 = towards1 ? segment(corner + d1 * 10, corner) : segment(corner, corner + d1 * 10);
+          const auto s2 = towards2 ? segment(corner + d2 * 10, corner) : segment(corner, corner + d2 * 10);
+          const std::string where = std::to_string(alpha) + " " + std::to_string(beta) + " " +
+                                    std::to_string(towards1) + std::to_string(towards2);
+          EXPECT_NEAR(Geom::suggestFilletRadius(s1.get(), s2.get(), corner + d1 * 4, corner + d2 * 6),
+                      4 * std::tan(halfAngle), 1e-9)
+              << where;
+          Vector3d center;
+          ASSERT_TRUE(Geom::findFilletCenter(s1.get(), s2.get(), 1.0, corner + d1 * 5, corner + d2 * 5, center))
+              << where;
+          EXPECT_NEAR((center - corner).Length(), 1.0 / std::sin(halfAngle), 1e-9) << where;
+          EXPECT_GT((center - corner) * (d1 + d2), 0.0) << where;
+
+          std::unique_ptr<Geom::GeomArcOfCircle> arc(Geom::createFilletGeometry(s1.get(), s2.get(), center, 1.0));
+          ASSERT_TRUE(arc) << where;
+          const Vector3d foot1 = corner + d1 * ((center - corner) * d1);
+          const Vector3d foot2 = corner + d2 * ((center - corner) * d2);
+          const Vector3d start = arc->getStartPoint(true), end = arc->getEndPoint(true);
+          const bool oneTwo = (start - foot1).Length() < 1e-9 && (end - foot2).Length() < 1e-9;
+          const bool twoOne = (start - foot2).Length() < 1e-9 && (end - foot1).Length() < 1e-9;
+          EXPECT_TRUE(oneTwo || twoOne) << where;
+          double first, last;
+          arc->get_range(first, last, false);
+          EXPECT_NEAR(last - first, M_PI - 2 * halfAngle, 1e-9) << where;
+          const gp_Pnt middle = arc->getHandle()->Value(0.5 * (first + last));
+          EXPECT_LT((Vector3d(middle.X(), middle.Y(), 0) - corner).Length(), (center - corner).Length()) << where;
+        }
+      }
+    }
+  }
+}
