@@ -62,6 +62,17 @@ class TableData : public testing::Test {
     return dynamic_cast<const Hdf5Group*>(loaded->getRootGroup()->getElement("g"));
   }
 
+  /// What h5py prints for the last file: `body` runs with the file open as `f`.
+  std::string h5pyOutput(const QString& body) {
+    const modeltest::ToolResult read = modeltest::runTool(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, h5py\nwith h5py.File(sys.argv[1], 'r') as f:\n") + body,
+         QString::fromStdString(file)});
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    return read.out;
+  }
+
   std::vector<std::string> attributeNames() {
     std::vector<std::string> names;
     for (const auto& entry : loadedGroup()->getAttributes()) names.push_back(entry.first);
@@ -167,18 +178,11 @@ TEST_F(TableData, ValuesKeepEveryBitAndH5pyReadsThem) {
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(bits));
     expected += std::string(hex) + "\n";
   }
-  const modeltest::ToolResult read = modeltest::runTool(
-      QStringLiteral("/usr/bin/python3"),
-      {QStringLiteral("-c"),
-       QStringLiteral("import sys, h5py\n"
-                      "with h5py.File(sys.argv[1], 'r') as f:\n"
-                      "    column = f['g'].attrs['tableX']\n"
-                      "    assert column.dtype == '<f8', column.dtype\n"
-                      "    for bits in column.view('<u8'):\n"
-                      "        print('%016x' % bits)\n"),
-       QString::fromStdString(file)});
-  ASSERT_EQ(read.exitCode, 0) << read.err;
-  EXPECT_EQ(read.out, expected);
+  EXPECT_EQ(h5pyOutput(QStringLiteral("    column = f['g'].attrs['tableX']\n"
+                                       "    assert column.dtype == '<f8', column.dtype\n"
+                                       "    for bits in column.view('<u8'):\n"
+                                       "        print('%016x' % bits)\n")),
+            expected);
 }
 
 TEST_F(TableData, ColumnKindsKeepTheirImposedMarks) {
@@ -229,6 +233,60 @@ TEST_F(TableData, ColumnKindsKeepTheirImposedMarks) {
   EXPECT_EQ(attributeNames().size(), 13u);
   target.resumeTableData(Obj::TableTimeTwoVectorsImposedBoth, loadedGroup());
   EXPECT_EQ(flagsOf(target), (std::vector<std::vector<bool>>{{true, false, false, false, true, false, true}}));
+}
+
+TEST_F(TableData, H5pyReadsTheMarksAsBytesOfZeroOrOneInRowOrder) {
+  // Two steps of a displacement with rotations, each with free and imposed components: another
+  // reader sees every mark as a byte 0 or 1 under the name of its own component, and every
+  // value column as doubles, all in row order.
+  ProjectObject source;
+  table(source)->append({true, false, true, false, true, false, true}, {0, 1, 2, 3, 4, 5, 6},
+                        kvGph::TableStepValue);
+  table(source)->append({true, true, false, true, false, true, false},
+                        {0.5, 11, 12, 13, 14, 15, 16}, kvGph::TableStepValue);
+  save(source, Obj::TableTimeTwoVectorsImposedBoth);
+  // Every attribute of the last file as h5py reads it: name, type and values.
+  const auto attributesByH5py = [this]() {
+    return h5pyOutput(
+        QStringLiteral("    for name in sorted(f['g'].attrs):\n"
+                       "        a = f['g'].attrs[name]\n"
+                       "        print(name, a.dtype.str, ' '.join('%g' % v for v in a))\n"));
+  };
+  EXPECT_EQ(attributesByH5py(),
+            "tableImposedX |i1 0 1\n"
+            "tableImposedX2 |i1 1 0\n"
+            "tableImposedY |i1 1 0\n"
+            "tableImposedY2 |i1 0 1\n"
+            "tableImposedZ |i1 0 1\n"
+            "tableImposedZ2 |i1 1 0\n"
+            "tableTimes <f8 0 0.5\n"
+            "tableX <f8 1 11\n"
+            "tableX2 <f8 4 14\n"
+            "tableY <f8 2 12\n"
+            "tableY2 <f8 5 15\n"
+            "tableZ <f8 3 13\n"
+            "tableZ2 <f8 6 16\n");
+
+  // A force table: the three marks of each row beside its time and its three values.
+  ProjectObject force;
+  table(force)->append({true, true, false, true}, {0, 10, 20, 30}, kvGph::TableStepValue);
+  table(force)->append({true, false, true, false}, {1, 11, 21, 31}, kvGph::TableStepValue);
+  save(force, Obj::TableTimeXYZImposed);
+  EXPECT_EQ(attributesByH5py(),
+            "tableImposedX |i1 1 0\n"
+            "tableImposedY |i1 0 1\n"
+            "tableImposedZ |i1 1 0\n"
+            "tableTimes <f8 0 1\n"
+            "tableX <f8 10 11\n"
+            "tableY <f8 20 21\n"
+            "tableZ <f8 30 31\n");
+
+  // Mode numbers are unsigned 32-bit integers.
+  ProjectObject modes;
+  modes.getCoreTableData()->setPersistencyData(std::vector<unsigned int>{3, 4000000000u},
+                                               std::vector<double>{12.5, 40});
+  save(modes, Obj::TableModeFrequency);
+  EXPECT_EQ(attributesByH5py(), "tableFreqs <f8 12.5 40\ntableModes <u4 3 4e+09\n");
 }
 
 TEST_F(TableData, SetsModesAndKindsThatStoreNothing) {

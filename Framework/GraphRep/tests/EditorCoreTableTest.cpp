@@ -326,6 +326,46 @@ TEST(EditorCoreTableTest, DependentDataAndSeriesPoints) {
   EXPECT_TRUE(row.empty());
 }
 
+TEST(EditorCoreTableTest, SeriesTakeTheXAxisColumnAndTheirOwnYColumnWhereverTheyStand) {
+  // Columns: a role-4 column, the first y, the x axis, another role-4 column, the second y.
+  EditorCoreTable t = makeTable(LoadStepData, deps({4, 2, 1, 4, 2}));
+  t.append({100, 1, 0, 200, 10});
+  t.append({101, 2, 1, 201, kUnset});
+  t.append({kUnset, kUnset, kUnset, 202, kUnset});
+  t.append({103, kUnset, 3, 203, 30});
+  ASSERT_EQ(t.getNumYAxisColumns(), 2);
+
+  struct Case {
+    unsigned series;
+    int y;  // the column of the series' values
+    std::vector<double> xs, ys;
+  };
+  const Case cases[] = {{0, 1, {0, 1, 3}, {1, 2, kUnset}}, {1, 4, {0, 1, 3}, {10, kUnset, 30}}};
+  for (const Case& c : cases) {
+    kvUnit::kvQuantity qx{}, qy{};
+    kvUnit::UnitType ux{}, uy{};
+    std::vector<double> xs, ys;
+    ASSERT_TRUE(t.getXYBySeries(c.series, qx, qy, ux, uy, xs, ys)) << c.series;
+    EXPECT_EQ(qx, Q(12)) << c.series;
+    EXPECT_EQ(ux, U(102)) << c.series;
+    EXPECT_EQ(qy, Q(10 + c.y)) << c.series;
+    EXPECT_EQ(uy, U(100 + c.y)) << c.series;
+    // Only the row whose x and y are both empty is left out, whatever its other cells hold.
+    EXPECT_EQ(xs, c.xs) << c.series;
+    EXPECT_EQ(ys, c.ys) << c.series;
+  }
+
+  // No third series: nothing is read and the outputs are emptied.
+  kvUnit::kvQuantity qx = Q(1), qy = Q(1);
+  kvUnit::UnitType ux = U(1), uy = U(1);
+  std::vector<double> xs{1}, ys{1};
+  EXPECT_FALSE(t.getXYBySeries(2, qx, qy, ux, uy, xs, ys));
+  EXPECT_EQ(qx, Q(0));
+  EXPECT_EQ(uy, U(0));
+  EXPECT_TRUE(xs.empty());
+  EXPECT_TRUE(ys.empty());
+}
+
 TEST(EditorCoreTableTest, MinMaxNeedsASetValue) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   EditorCoreTable t = valueTable({kUnset, 4.0, nan, -2.0});
