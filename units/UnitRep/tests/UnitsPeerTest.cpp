@@ -10,9 +10,11 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -25,12 +27,14 @@
 #include "Energy.h"
 #include "HubFixture.h"
 #include "Moment.h"
+#include "Momentum.h"
 #include "Pressure.h"
 #include "TableUnit.h"
 #include "Temperature.h"
 
 using namespace kvUnit;
 using kvUnit::Utilities::TableUnit;
+using kvUnit::Utilities::UnitBase;
 
 namespace {
 
@@ -128,8 +132,9 @@ struct PeerCase {
   std::string what;   // class kind, unit and symbol, for the messages
   QString unitExpr;   // GNU units expression of the unit
   QString baseExpr;   // and of the class's base unit
-  double toBase = 0;  // our factor, squared for the square-root units
+  double toBase = 0;  // our factors
   double fromBase = 0;
+  bool squared = false;      // the expressions are those of the unit's square (square roots)
   bool temperature = false;  // unitExpr and baseExpr are absolute temperatures in kelvin
 };
 
@@ -174,6 +179,47 @@ std::vector<PeerSize> runGnuUnits(const QStringList& expressions) {
     p.dimension = (m.hasMatch() ? m.captured(2) : last).toStdString();
   }
   return sizes;
+}
+
+// Each case's unit and base unit through one run of GNU units: the two must have one dimension
+// and the ratio of their sizes must be the case's factors (absolute temperatures: name the same
+// temperature).
+void expectGnuUnitsAgree(const std::vector<PeerCase>& cases) {
+  QStringList expressions;
+  for (const PeerCase& c : cases) expressions << c.unitExpr << c.baseExpr;
+  const std::vector<PeerSize> sizes = runGnuUnits(expressions);
+
+  std::ostringstream faults;
+  int failed = 0;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const PeerCase& c = cases[i];
+    const PeerSize& unit = sizes[2 * i];
+    const PeerSize& base = sizes[2 * i + 1];
+    std::ostringstream line;
+    line.precision(15);
+    if (!unit.ok || !base.ok) {
+      line << "GNU units does not read \"" << c.unitExpr.toStdString() << "\" or \""
+           << c.baseExpr.toStdString() << "\": " << unit.text << " | " << base.text;
+    } else if (c.temperature) {
+      // Both expressions name the same temperature (to the digits left after the 273.15 K
+      // between the scales).
+      if (std::abs(unit.size - base.size) > kTol * (std::abs(unit.size) + 273.15))
+        line << unit.size << " K against " << base.size << " K";
+    } else if (unit.dimension != base.dimension) {
+      line << "dimension " << unit.dimension << " against the base unit's " << base.dimension;
+    } else {
+      const double size = unit.size / base.size;
+      const double toBase = c.squared ? c.toBase * c.toBase : c.toBase;
+      const double fromBase = c.squared ? c.fromBase * c.fromBase : c.fromBase;
+      if (std::abs(toBase / size - 1) > kTol || std::abs(fromBase * size - 1) > kTol)
+        line << "factors " << toBase << " and " << fromBase << ", GNU units " << size;
+    }
+    if (!line.str().empty()) {
+      ++failed;
+      faults << "\n  " << c.what << " (" << c.unitExpr.toStdString() << "): " << line.str();
+    }
+  }
+  EXPECT_EQ(failed, 0) << faults.str();
 }
 
 }  // namespace
@@ -232,48 +278,150 @@ TEST_F(HubTest, EveryUnitMatchesGnuUnitsReadingOfItsSymbol) {
       c.baseExpr = gnuExpression(baseSymbol, farads, squared);
       if (perVolume && symbol.contains(QString::fromUtf8("m³")))
         c.unitExpr = "(" + c.unitExpr + ")/(kg/m^3)";
-      if (squared) {
-        c.toBase *= c.toBase;
-        c.fromBase *= c.fromBase;
-      }
+      c.squared = squared;
       cases.push_back(c);
     }
   }
   ASSERT_GT(cases.size(), 650u);
+  expectGnuUnitsAgree(cases);
+}
 
-  QStringList expressions;
-  for (const PeerCase& c : cases) expressions << c.unitExpr << c.baseExpr;
-  const std::vector<PeerSize> sizes = runGnuUnits(expressions);
+// The components a unit is written with in material files (the MatML "Units" elements, and the
+// joined text of table files) against GNU units: read as a product of powers, they must be the
+// unit that the factors convert, measured against the base unit as its symbol names it. "C", "F"
+// and "R" are degrees in the classes that count per degree (and in the temperature intervals), the
+// coulomb and the farad elsewhere. The units below are written with components that name another
+// unit than the one converted; their texts are kept, since stored files find their units by them.
+TEST_F(HubTest, EveryUnitsFileComponentsMatchGnuUnits) {
+  static const std::set<std::pair<int, std::string>> otherUnitNamed{
+      {289, "acre^2"},                 // acre
+      {386, "dyne_cm^2_s^-3"},         // dyne·cm/s
+      {890, "ms^2_m_pg^-1"},           // ms²·µm/pg
+      {944, "W_cm^-2_R^-4"},           // W/cm²/°C⁴
+      {567, "W_cm^-2_R^-1"},           // W/cm²/°C
+      {563, "mJ_tonne^-1_C^-1"},       // mW/mm²/°C
+      {566, "lb_s^2_R^-1"},            // lb/s³/°R
+      {177, "W_cm^-1_F^-1"},           // W/cm/°C
+      {173, "pW_um_s^-1_C^-1"},        // pW/µm/°C
+      {165, "erg_in^-1_s^-1_K^-1"},    // erg/s/m/K
+      {172, "tonne_mm^-3_C^-1"},       // tonne·mm/s³/°C
+      {164, "BTU_in^-1_hr^-1_F^-1"},   // BTU/hr/ft/°F
+      {179, "slug_in_s^-1_F^-1"},      // slug·in/s³/°F
+      {167, "slug_in_s^-1_R^-1"},      // slug·in/s³/°R
+      {1635, "W_cm^-1_F^-2"},          // W/cm/°C²
+      {1637, "pW_um_s^-1_C^-2"},       // pW/µm/°C²
+      {1639, "erg_in^-1_s^-1_K^-2"},   // erg/s/m/K²
+      {1641, "tonne_mm^-3_C^-2"},      // tonne·mm/s³/°C²
+      {1642, "BTU_in^-1_hr^-1_F^-2"},  // BTU/hr/ft/°F²
+      {1647, "slug_in_s^-1_F^-2"},     // slug·in/s³/°F²
+      {1648, "slug_in_s^-1_R^-2"},     // slug·in/s³/°R²
+      {1307, "deca_mm^-1_s^-1"},       // decatonne/(mm·s)
+      {1535, "dyne_sqrtcm^3"},         // dyne/(√cm)³
+      {1031, "C_m^-1"},                // T·m
+      {1032, "mT_mm^-1"},              // mT·mm
+      {1033, "T_cm^-1"},               // T·cm
+      {1034, "T_um^-1"},               // T·µm
+      {605, "coulomb_um^-2"},          // pC/µm²
+      {768, "mA_um^-1"},               // pA/µm
+      {1589, "BTU_lb_mol^-1_R^-1"},    // BTU/(lbmol·R)
+      {1602, "mm_kg^-1_s^-2"},         // the gravitational constants: mm³/kg·s² and so on
+      {1603, "mm_kg^-1_ns^-2"},
+      {1604, "mm_tonne^-1_s^-2"},
+      {1605, "um_kg^-1_s^-2"},
+      {1606, "cm_g^-1_s^-2"},
+      {1607, "cm_g^-1_us^-2"},
+      {1608, "mm_decatone^-1_s^-2"},
+      {1609, "inch_slug^-1_s^-2"},
+      {1610, "ft_slug^-1_s^-2"},
+  };
+  // The specific heats in calories take the thermochemical calorie, as their symbols do.
+  static const std::set<int> thermochemicalCalorie{82, 1442};
 
-  std::ostringstream faults;
-  int failed = 0;
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    const PeerCase& c = cases[i];
-    const PeerSize& unit = sizes[2 * i];
-    const PeerSize& base = sizes[2 * i + 1];
-    std::ostringstream line;
-    line.precision(15);
-    if (!unit.ok || !base.ok) {
-      line << "GNU units does not read \"" << c.unitExpr.toStdString() << "\" or \""
-           << c.baseExpr.toStdString() << "\": " << unit.text << " | " << base.text;
-    } else if (c.temperature) {
-      // Both expressions name the same temperature (to the digits left after the 273.15 K
-      // between the scales).
-      if (std::abs(unit.size - base.size) > kTol * (std::abs(unit.size) + 273.15))
-        line << unit.size << " K against " << base.size << " K";
-    } else if (unit.dimension != base.dimension) {
-      line << "dimension " << unit.dimension << " against the base unit's " << base.dimension;
-    } else {
-      const double size = unit.size / base.size;
-      if (std::abs(c.toBase / size - 1) > kTol || std::abs(c.fromBase * size - 1) > kTol)
-        line << "factors " << c.toBase << " and " << c.fromBase << ", GNU units " << size;
+  const auto expression = [](const std::vector<std::string>& names, const std::vector<int>& powers,
+                             bool perDegree, bool thermochemical, bool squared) {
+    QString out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      QString name = QString::fromStdString(names[i]);
+      const bool root = name.startsWith("sqrt");
+      if (root) name = name.mid(4);
+      if (name == "C" || name == "F" || name == "R")
+        name = perDegree ? (name == "C" ? "K" : "deg" + name) : (name == "C" ? "coulomb" : "farad");
+      else if (name == "cal" && thermochemical)
+        name = "calorie_th";
+      else if (name == "deg")
+        name = "degree";
+      else if (name == "oersted")
+        name = "((1000/(4 pi)) A/m)";  // CGS-EMU, as the symbol sweep reads it
+      else if (name == "decatonne" || name == "decatone")
+        name = "(10 tonne)";
+      else if (gnuWords().count(name))
+        name = gnuWords().at(name);
+      // With `squared`, the square of the unit: whole powers doubled, square roots whole.
+      const int power = squared ? powers[i] * (root ? 1 : 2) : powers[i];
+      out += (i ? " (" : "(") + name + ")^" + QString::number(power);
     }
-    if (!line.str().empty()) {
-      ++failed;
-      faults << "\n  " << c.what << " (" << c.unitExpr.toStdString() << "): " << line.str();
+    return out;
+  };
+  const auto components = [](TableUnit* table, UnitType u, std::vector<std::string>& names,
+                             std::vector<int>& powers) {
+    names.clear();
+    powers.clear();
+    table->getUnitsForXml(u, names, powers);
+    return !names.empty() && names.size() == powers.size() && names[0] != "-";
+  };
+
+  std::vector<PeerCase> cases;
+  kvUnit::Utilities::ElectricalResistance resistance;
+  kvUnit::Utilities::Moment moment;
+  std::vector<TableUnit*> classes{&resistance, &moment};
+  for (const auto& [cls, kind] : oneKindPerClass()) {
+    auto* table = dynamic_cast<TableUnit*>(hub->getUnitByQuantity(Q(kind)));
+    ASSERT_NE(table, nullptr) << cls;
+    classes.push_back(table);
+  }
+  for (TableUnit* table : classes) {
+    // Absolute temperatures differ by offsets; their components are single scale names. The
+    // momentum units are written as their names split at "_", the time with power 1 as well.
+    if (typeid(*table) == typeid(kvUnit::Utilities::Temperature) ||
+        typeid(*table) == typeid(kvUnit::Utilities::Momentum))
+      continue;
+    table->setMassDensity(1.0);  // core losses per volume: per kg/m³
+    const bool perVolume = dynamic_cast<kvUnit::Utilities::CoreLoss*>(table) != nullptr;
+    const bool farads = dynamic_cast<kvUnit::Utilities::ElectricPermittivity*>(table) != nullptr;
+    std::vector<std::string> baseNames;
+    std::vector<int> basePowers;
+    if (!components(table, table->baseUnit(), baseNames, basePowers)) continue;
+    bool perDegree = typeid(*table) == typeid(kvUnit::Utilities::TemperatureInterval);
+    for (std::size_t i = 0; i < baseNames.size(); ++i)
+      if ((baseNames[i] == "K" || baseNames[i] == "C") && basePowers[i] < 0) perDegree = true;
+    const auto rooted = [](const std::vector<std::string>& names) {
+      return std::any_of(names.begin(), names.end(),
+                         [](const std::string& n) { return n.rfind("sqrt", 0) == 0; });
+    };
+    for (const auto& row : table->table().rows) {
+      const UnitType u = UnitType(row.unit);
+      std::vector<std::string> names;
+      std::vector<int> powers;
+      if (!table->converts(u) || !components(table, u, names, powers)) continue;
+      const std::string text = UnitBase::fileText(names, powers);
+      if (otherUnitNamed.count({row.unit, text})) continue;
+      PeerCase c;
+      c.what = std::string(typeid(*table).name()) + " unit " + std::to_string(row.unit) + " \"" +
+               text + "\"";
+      const bool squared = rooted(names) || rooted(baseNames);
+      c.unitExpr =
+          expression(names, powers, perDegree, thermochemicalCalorie.count(row.unit), squared);
+      c.baseExpr = gnuExpression(table->getUnitSymbol(table->baseUnit()), farads, squared);
+      if (perVolume && text.find("m^-3") != std::string::npos)
+        c.unitExpr = "(" + c.unitExpr + ")/(kg/m^3)";
+      c.toBase = table->convertMetric(1.0, u, true);
+      c.fromBase = table->convertMetric(1.0, u, false);
+      c.squared = squared;
+      cases.push_back(c);
     }
   }
-  EXPECT_EQ(failed, 0) << faults.str();
+  ASSERT_GT(cases.size(), 600u);
+  expectGnuUnitsAgree(cases);
 }
 
 // The conversions that the pressure, energy and current-density classes offer outside their
