@@ -420,9 +420,8 @@ bool KMESHCharacteristics::Load(KMESHMesh* mesh, const TopoDS_Shell& shell) {
     bool reversedEdge = false;
     if (KMESHBlock::is_edge_id(j)) {
       BRep_Tool::Range(TopoDS::Edge(s), f, l);
-      const int v1 = sub_shape_ids.FindIndex(TopExp::FirstVertex(TopoDS::Edge(s)));
-      const int v2 = sub_shape_ids.FindIndex(TopExp::LastVertex(TopoDS::Edge(s)));
-      reversedEdge = v1 >= v2;
+      // The block's vertices are kept FORWARD, and an edge's last vertex is REVERSED in it.
+      reversedEdge = !KMESHBlock::is_upwind_edge(TopoDS::Edge(s), sub_shape_ids);
     }
     for (const KMDataMeshNode* node : nodes) {
       if (Q != 0 && KMESHMesherHelper::is_middle_node(node, KMDataElem_Volume)) continue;

@@ -60,13 +60,15 @@ const char* kQuad2x2 =
     " 0 2 8 6\n"
     " 0 1 4 3\n 1 2 5 4\n 3 4 7 6\n 4 5 8 7\n";
 
-// A 2 by 2 by 2 hexahedron pattern on the unit cube, in the data mesh's hexahedron order.
-std::string hexPattern2() {
+// A 2 by 2 by 2 hexahedron pattern on the unit cube, in the data mesh's hexahedron order; its
+// inner grid plane lies at `middle` on each axis.
+std::string hexPattern2(double middle = 0.5) {
+  const double c[3] = {0, middle, 1};
   std::ostringstream s;
   s << "27\n";
   for (int k = 0; k < 3; ++k)
     for (int j = 0; j < 3; ++j)
-      for (int i = 0; i < 3; ++i) s << i * 0.5 << " " << j * 0.5 << " " << k * 0.5 << "\n";
+      for (int i = 0; i < 3; ++i) s << c[i] << " " << c[j] << " " << c[k] << "\n";
   auto id = [](int i, int j, int k) { return i + 3 * j + 9 * k; };
   for (int k = 0; k < 2; ++k)
     for (int j = 0; j < 2; ++j)
@@ -693,6 +695,32 @@ TEST_F(PatternFixture, ABlockPatternOnABoxAndLearntBackFromItsMesh) {
   EXPECT_EQ(learnt.get_error_type(), P::ET_LOAD_NOT_BLOCK);
   EXPECT_FALSE(p.apply_nodes_computation(notBlock, TopoDS_Vertex(), TopoDS_Vertex()));
   EXPECT_NE(p.get_error_type(), P::ET_NONE);
+}
+
+TEST_F(PatternFixture, AGradedBlockLearntFromItsMeshKeepsItsSpacing) {
+  // Every node of a graded block mesh on a box is learnt at its place in the box: the nodes of
+  // the edges too, whichever way the edges run.
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(2., 3., 4.).Shape();
+  const TopoDS_Shell shell = TopoDS::Shell(TopExp_Explorer(box, TopAbs_SHELL).Current());
+  mesh->set_mesh_shape(box);
+  P graded;
+  ASSERT_TRUE(graded.Load(hexPattern2(0.2).c_str()));
+  ASSERT_TRUE(graded.apply_nodes_computation(shell, TopoDS_Vertex(), TopoDS_Vertex()));
+  ASSERT_TRUE(graded.build_mesh(mesh.get()));
+  P learnt;
+  ASSERT_TRUE(learnt.Load(mesh.get(), shell)) << learnt.get_error_type();
+  ASSERT_EQ(learnt.get_points().size(), 27u);
+  int onEdges = 0;
+  for (const auto& [id, pts] : learnt.get_all_shape_points())
+    for (const P::TPointData* q : pts) {
+      const gp_XYZ want(q->xyz.X() / 2, q->xyz.Y() / 3, q->xyz.Z() / 4);
+      EXPECT_LT((q->init_xyz - want).Modulus(), 1e-6)
+          << "shape " << id << " at (" << q->xyz.X() << ", " << q->xyz.Y() << ", " << q->xyz.Z()
+          << ") learnt as (" << q->init_xyz.X() << ", " << q->init_xyz.Y() << ", "
+          << q->init_xyz.Z() << ")";
+      onEdges += id >= 9 && id <= 20;
+    }
+  EXPECT_EQ(onEdges, 12);
 }
 
 TEST_F(PatternFixture, RefiningMeshHexahedraKeepsThemConformingAndPositive) {
