@@ -278,10 +278,12 @@ bool KMESHCharacteristics::apply_nodes_computation(const TopoDS_Face& theFace,
   KMESHBlock::get_oriented_edges(face, edges, counts, vertex);
   if (edges.empty() || !TopExp::FirstVertex(edges.front(), Standard_True).IsSame(vertex))
     return set_error_type(ET_APPLY_START_VERTEX);
+  // The outer boundary goes onto the outer wire, the holes onto the inner wires.
   std::list<int> a = key_points_per_boundary, b = counts;
   a.sort();
   b.sort();
-  if (a != b) return set_error_type(ET_APPLY_KEY_POINTS);
+  if (a != b || key_points_per_boundary.front() != counts.front())
+    return set_error_type(ET_APPLY_KEY_POINTS);
 
   sub_shape_ids.Clear();
   const int nbVertices = KMESHCharacteristicsFace::map_face_sub_shapes(edges, sub_shape_ids);

@@ -1019,6 +1019,46 @@ TEST_F(PatternFixture, HolesAreMatchedToTheWiresByTheirEdgesAndPlaces) {
   }
 }
 
+TEST_F(PatternFixture, AnOuterBoundaryOfAnotherCountThanTheOuterWireIsRefused) {
+  // A square with a triangular hole and a triangle with a square hole have the same counts of
+  // edges per wire, but the outer boundary of the one cannot go onto the outer wire of the other.
+  const char* squareWithTriangle =
+      "7\n 0 0\n 1 0\n 1 1\n 0 1\n 0.3 0.3\n 0.7 0.3\n 0.5 0.7\n"
+      " 0 1 2 3 4 5 6\n"
+      " 0 1 5 4\n 1 2 5\n 2 6 5\n 2 3 6\n 3 0 4 6\n";
+  const char* triangleWithSquare =
+      "7\n 0 0\n 1 0\n 0 1\n 0.2 0.2\n 0.4 0.2\n 0.4 0.4\n 0.2 0.4\n"
+      " 0 1 2 3 4 5 6\n"
+      " 0 1 4 3\n 1 5 4\n 1 2 5\n 2 6 5\n 2 0 3 6\n";
+  auto triangle = [](const gp_Pnt& a, const gp_Pnt& b, const gp_Pnt& c) {
+    return BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakePolygon(a, b, c, Standard_True).Wire()).Face();
+  };
+  auto holed = [](const TopoDS_Shape& outer, const TopoDS_Shape& hole) {
+    return TopoDS::Face(TopExp_Explorer(BRepAlgoAPI_Cut(outer, hole).Shape(), TopAbs_FACE).Current());
+  };
+  const gp_Pln plane(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+  const TopoDS_Face squareFace =
+      holed(rectangle(4, 4), triangle(gp_Pnt(1.2, 1.2, 0), gp_Pnt(2.8, 1.2, 0), gp_Pnt(2, 2.8, 0)));
+  const TopoDS_Face triangleFace = holed(triangle(gp_Pnt(0, 0, 0), gp_Pnt(4, 0, 0), gp_Pnt(0, 4, 0)),
+                                         BRepBuilderAPI_MakeFace(plane, 0.8, 1.6, 0.8, 1.6).Face());
+  const struct {
+    const char* name;
+    const char* text;
+    const TopoDS_Face& face;
+    bool applies;
+  } cases[] = {{"square pattern on the square", squareWithTriangle, squareFace, true},
+               {"square pattern on the triangle", squareWithTriangle, triangleFace, false},
+               {"triangle pattern on the square", triangleWithSquare, squareFace, false}};
+  for (const auto& c : cases) {
+    P p;
+    ASSERT_TRUE(p.Load(c.text)) << c.name;
+    ASSERT_TRUE(p.find_border_points()) << c.name;
+    EXPECT_EQ(p.apply_nodes_computation(c.face, vertexAt(c.face, gp_Pnt(0, 0, 0)), false), c.applies)
+        << c.name;
+    EXPECT_EQ(p.get_error_type(), c.applies ? P::ET_NONE : P::ET_APPLY_KEY_POINTS) << c.name;
+  }
+}
+
 TEST_F(PatternFixture, ABlockReusesTheNodesAlreadyOnItsVerticesAndEdges) {
   const TopoDS_Shape box = BRepPrimAPI_MakeBox(2., 2., 2.).Shape();
   const TopoDS_Shell shell = TopoDS::Shell(TopExp_Explorer(box, TopAbs_SHELL).Current());
