@@ -378,13 +378,33 @@ bool KMESHCharacteristics::apply_nodes_computation(const TopoDS_Face& theFace,
   return set_error_type(ET_NONE);
 }
 
+bool KMESHCharacteristics::restoreOutwardBlock(KMESHBlock& block, const TopoDS_Shell& shell,
+                                               const TopoDS_Vertex& vertex000,
+                                               const TopoDS_Vertex& vertex001) {
+  if (!block.restore_block_shapes(shell, vertex000, vertex001, sub_shape_ids)) return false;
+  // Faces that point into the block mirror its frame, and every hexahedron of a pattern would
+  // come out inverted: the block is then taken from the shell turned outwards.
+  gp_XYZ ends[3][2];
+  for (int j = 1; j <= 3; ++j)
+    for (int k = 0; k < 2; ++k) {
+      gp_XYZ params(0.5, 0.5, 0.5);
+      params.SetCoord(j, k == 0 ? 0.25 : 0.75);
+      block.get_shell_point(params, ends[j - 1][k]);
+    }
+  const gp_XYZ dx = ends[0][1] - ends[0][0], dy = ends[1][1] - ends[1][0], dz = ends[2][1] - ends[2][0];
+  if ((dx ^ dy) * dz >= 0) return true;
+  const TopoDS_Shell turned = TopoDS::Shell(shell.Reversed());
+  return block.restore_block_shapes(turned, vertex000, vertex001, sub_shape_ids) ||
+         block.restore_block_shapes(shell, vertex000, vertex001, sub_shape_ids);
+}
+
 bool KMESHCharacteristics::apply_nodes_computation(const TopoDS_Shell& shell,
                                                    const TopoDS_Vertex& vertex000,
                                                    const TopoDS_Vertex& vertex001) {
   if (!find_border_points()) return false;
   if (!set_shape_to_mesh(shell)) return false;
   KMESHBlock block;
-  if (!block.restore_block_shapes(shell, vertex000, vertex001, sub_shape_ids))
+  if (!restoreOutwardBlock(block, shell, vertex000, vertex001))
     return set_error_type(ET_APPLY_NOT_BLOCK);
   placeBlockPoints(*this, block, sub_shape_ids.Extent());
   is_computed = true;

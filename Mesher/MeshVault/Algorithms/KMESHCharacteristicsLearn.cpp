@@ -402,7 +402,7 @@ bool KMESHCharacteristics::Load(KMESHMesh* mesh, const TopoDS_Shell& shell) {
   is_2d = false;
   const int Q = mesh->get_volumes_count(KMDataOrder_Quadratic);
   KMESHBlock block;
-  if (!block.restore_block_shapes(shell, TopoDS_Vertex(), TopoDS_Vertex(), sub_shape_ids))
+  if (!restoreOutwardBlock(block, shell, TopoDS_Vertex(), TopoDS_Vertex()))
     return set_error_type(ET_LOAD_NOT_BLOCK);
 
   std::size_t total = 0;

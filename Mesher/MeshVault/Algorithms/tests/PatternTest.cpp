@@ -723,6 +723,34 @@ TEST_F(PatternFixture, AGradedBlockLearntFromItsMeshKeepsItsSpacing) {
   EXPECT_EQ(onEdges, 12);
 }
 
+TEST_F(PatternFixture, AShellOfInwardFacesStillGetsPositiveHexahedra) {
+  // The faces of a shell may point into the block; the block's parameters still run as a
+  // right-handed frame, for applying a pattern and for learning one.
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(2., 3., 4.).Shape();
+  const TopoDS_Shell outward = TopoDS::Shell(TopExp_Explorer(box, TopAbs_SHELL).Current());
+  const TopoDS_Shell inward = TopoDS::Shell(outward.Reversed());
+  mesh->set_mesh_shape(box);
+  P p;
+  ASSERT_TRUE(p.Load(hexPattern2(0.2).c_str()));
+  ASSERT_TRUE(p.apply_nodes_computation(inward, vertexAt(box, gp_Pnt(0, 0, 0)), vertexAt(box, gp_Pnt(0, 0, 4))))
+      << p.get_error_type();
+  for (int id : p.get_key_point_ids())
+    EXPECT_FALSE(vertexAt(box, gp_Pnt(p.get_points()[std::size_t(id)].xyz)).IsNull()) << id;
+  ASSERT_TRUE(p.build_mesh(mesh.get()));
+  EXPECT_EQ(dm->get_number_of_nodes(), 27);
+  EXPECT_EQ(vtkCheck(mesh.get(), "inward.vtu", true), "cells=8 border=24 positive=1");
+
+  // Learnt from the inward shell and applied to the outward one, the pattern stays positive.
+  P learnt;
+  ASSERT_TRUE(learnt.Load(mesh.get(), inward)) << learnt.get_error_type();
+  std::unique_ptr<KMESHMesh> other{KMESHCreator::get()->generate_mesh(newStudy(), 0, true)};
+  other->set_mesh_shape(box);
+  ASSERT_TRUE(learnt.apply_nodes_computation(outward, TopoDS_Vertex(), TopoDS_Vertex()))
+      << learnt.get_error_type();
+  ASSERT_TRUE(learnt.build_mesh(other.get()));
+  EXPECT_EQ(vtkCheck(other.get(), "relearnt.vtu", true), "cells=8 border=24 positive=1");
+}
+
 TEST_F(PatternFixture, RefiningMeshHexahedraKeepsThemConformingAndPositive) {
   // Three unit hexahedra in a row along x (data mesh order: bottom clockwise from above).
   auto row = [](KMESHDataMesh* m, int count) {
