@@ -12,6 +12,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 
+#include <algorithm>
 #include <cfloat>
 #include <map>
 
@@ -363,6 +364,12 @@ bool KMESHCharacteristics::Load(KMESHMesh* mesh, const TopoDS_Face& theFace, boo
         key_point_ids.push_back(int(best));
     }
   }
+
+  // The points are learnt on the forward face; the elements of a reversed face run the other
+  // way round on it, and are turned so that the pattern keeps the side the mesh looks to.
+  if (theFace.Orientation() == TopAbs_REVERSED)
+    for (std::list<int>& def : element_point_ids)
+      if (!def.empty()) std::reverse(std::next(def.begin()), def.end());
 
   // Extents of the points, then of the face when the points are flat.
   double uMin = 1e300, uMax = -1e300, vMin = 1e300, vMax = -1e300;

@@ -465,6 +465,42 @@ TEST_F(PatternFixture, LearningAQuadraticMeshTakesItsCornerNodesOnly) {
   for (int e = 5; e <= 8; ++e) EXPECT_EQ(p.get_all_shape_points().at(e).size(), 3u);
 }
 
+TEST_F(PatternFixture, LearntFromAReversedFaceTheMeshKeepsItsSide) {
+  // The bottom face of a box is reversed in it: its mesh faces look down, out of the box.
+  // Learning that mesh and applying the pattern to the same face gives faces that look down.
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(2., 3., 4.).Shape();
+  mesh->set_mesh_shape(box);
+  TopoDS_Face bottom;
+  for (TopExp_Explorer f(box, TopAbs_FACE); f.More(); f.Next())
+    if (BRepAdaptor_Surface(TopoDS::Face(f.Current())).Value(0.5, 0.5).Z() < 1e-12)
+      bottom = TopoDS::Face(f.Current());
+  ASSERT_EQ(bottom.Orientation(), TopAbs_REVERSED);
+  const TopoDS_Vertex origin = vertexAt(bottom, gp_Pnt(0, 0, 0));
+  auto downwards = [&]() {
+    int down = 0, faces = 0;
+    for (KMDataFaceIteratorPtr it = dm->get_faces_iterator(); it->more(); ++faces) {
+      const KMDataMeshElem* e = it->next();
+      gp_XYZ q[4];
+      for (int i = 0; i < 4; ++i)
+        q[i].SetCoord(e->get_mesh_node(i)->X(), e->get_mesh_node(i)->Y(), e->get_mesh_node(i)->Z());
+      down += ((q[2] - q[0]) ^ (q[3] - q[1])).Z() < 0;
+    }
+    return std::to_string(down) + " of " + std::to_string(faces);
+  };
+  P p;
+  ASSERT_TRUE(p.Load(kQuad2x2));
+  ASSERT_TRUE(p.apply_nodes_computation(bottom, origin, false)) << p.get_error_type();
+  for (const bool project : {false, true}) {
+    ASSERT_TRUE(p.build_mesh(mesh.get()));
+    ASSERT_EQ(downwards(), "4 of 4");
+    P learnt;
+    ASSERT_TRUE(learnt.Load(mesh.get(), bottom, project, origin)) << learnt.get_error_type();
+    ASSERT_TRUE(learnt.apply_nodes_computation(bottom, origin, false)) << learnt.get_error_type();
+    ASSERT_TRUE(learnt.build_mesh(mesh.get()));
+    EXPECT_EQ(downwards(), "4 of 4") << (project ? "by projection" : "by parameters");
+  }
+}
+
 TEST_F(PatternFixture, LearningScalesLongFacesAndRefusesEmptyOnes) {
   const struct {
     double a, b;
