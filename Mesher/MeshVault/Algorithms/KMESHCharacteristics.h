@@ -20,6 +20,7 @@
 
 class KMDataFace;
 class KMDataMeshElem;
+class KMESHBlock;
 class KMDataVolume;
 class KMESHDataSubmesh;
 class KMESHMesh;
@@ -171,6 +172,10 @@ class KMESHCharacteristics {
   bool resetMeshApplication(std::size_t elementCount);
   void copyDefinitions(std::size_t base);
   bool clearBuiltMesh(KMESHMesh* mesh) const;
+  /// The block of a shell into sub_shape_ids, its parameters a right-handed frame whichever
+  /// way the shell's faces point.
+  bool restoreOutwardBlock(KMESHBlock& block, const TopoDS_Shell& shell,
+                           const TopoDS_Vertex& vertex000, const TopoDS_Vertex& vertex001);
 
   bool is_2d = true;
   std::vector<TPointData> points;

@@ -278,10 +278,12 @@ bool KMESHCharacteristics::apply_nodes_computation(const TopoDS_Face& theFace,
   KMESHBlock::get_oriented_edges(face, edges, counts, vertex);
   if (edges.empty() || !TopExp::FirstVertex(edges.front(), Standard_True).IsSame(vertex))
     return set_error_type(ET_APPLY_START_VERTEX);
+  // The outer boundary goes onto the outer wire, the holes onto the inner wires.
   std::list<int> a = key_points_per_boundary, b = counts;
   a.sort();
   b.sort();
-  if (a != b) return set_error_type(ET_APPLY_KEY_POINTS);
+  if (a != b || key_points_per_boundary.front() != counts.front())
+    return set_error_type(ET_APPLY_KEY_POINTS);
 
   sub_shape_ids.Clear();
   const int nbVertices = KMESHCharacteristicsFace::map_face_sub_shapes(edges, sub_shape_ids);
@@ -376,13 +378,33 @@ bool KMESHCharacteristics::apply_nodes_computation(const TopoDS_Face& theFace,
   return set_error_type(ET_NONE);
 }
 
+bool KMESHCharacteristics::restoreOutwardBlock(KMESHBlock& block, const TopoDS_Shell& shell,
+                                               const TopoDS_Vertex& vertex000,
+                                               const TopoDS_Vertex& vertex001) {
+  if (!block.restore_block_shapes(shell, vertex000, vertex001, sub_shape_ids)) return false;
+  // Faces that point into the block mirror its frame, and every hexahedron of a pattern would
+  // come out inverted: the block is then taken from the shell turned outwards.
+  gp_XYZ ends[3][2];
+  for (int j = 1; j <= 3; ++j)
+    for (int k = 0; k < 2; ++k) {
+      gp_XYZ params(0.5, 0.5, 0.5);
+      params.SetCoord(j, k == 0 ? 0.25 : 0.75);
+      block.get_shell_point(params, ends[j - 1][k]);
+    }
+  const gp_XYZ dx = ends[0][1] - ends[0][0], dy = ends[1][1] - ends[1][0], dz = ends[2][1] - ends[2][0];
+  if ((dx ^ dy) * dz >= 0) return true;
+  const TopoDS_Shell turned = TopoDS::Shell(shell.Reversed());
+  return block.restore_block_shapes(turned, vertex000, vertex001, sub_shape_ids) ||
+         block.restore_block_shapes(shell, vertex000, vertex001, sub_shape_ids);
+}
+
 bool KMESHCharacteristics::apply_nodes_computation(const TopoDS_Shell& shell,
                                                    const TopoDS_Vertex& vertex000,
                                                    const TopoDS_Vertex& vertex001) {
   if (!find_border_points()) return false;
   if (!set_shape_to_mesh(shell)) return false;
   KMESHBlock block;
-  if (!block.restore_block_shapes(shell, vertex000, vertex001, sub_shape_ids))
+  if (!restoreOutwardBlock(block, shell, vertex000, vertex001))
     return set_error_type(ET_APPLY_NOT_BLOCK);
   placeBlockPoints(*this, block, sub_shape_ids.Extent());
   is_computed = true;

@@ -12,6 +12,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 
+#include <algorithm>
 #include <cfloat>
 #include <map>
 
@@ -364,6 +365,12 @@ bool KMESHCharacteristics::Load(KMESHMesh* mesh, const TopoDS_Face& theFace, boo
     }
   }
 
+  // The points are learnt on the forward face; the elements of a reversed face run the other
+  // way round on it, and are turned so that the pattern keeps the side the mesh looks to.
+  if (theFace.Orientation() == TopAbs_REVERSED)
+    for (std::list<int>& def : element_point_ids)
+      if (!def.empty()) std::reverse(std::next(def.begin()), def.end());
+
   // Extents of the points, then of the face when the points are flat.
   double uMin = 1e300, uMax = -1e300, vMin = 1e300, vMax = -1e300;
   for (const TPointData& p : points) {
@@ -402,7 +409,7 @@ bool KMESHCharacteristics::Load(KMESHMesh* mesh, const TopoDS_Shell& shell) {
   is_2d = false;
   const int Q = mesh->get_volumes_count(KMDataOrder_Quadratic);
   KMESHBlock block;
-  if (!block.restore_block_shapes(shell, TopoDS_Vertex(), TopoDS_Vertex(), sub_shape_ids))
+  if (!restoreOutwardBlock(block, shell, TopoDS_Vertex(), TopoDS_Vertex()))
     return set_error_type(ET_LOAD_NOT_BLOCK);
 
   std::size_t total = 0;
@@ -420,9 +427,8 @@ bool KMESHCharacteristics::Load(KMESHMesh* mesh, const TopoDS_Shell& shell) {
     bool reversedEdge = false;
     if (KMESHBlock::is_edge_id(j)) {
       BRep_Tool::Range(TopoDS::Edge(s), f, l);
-      const int v1 = sub_shape_ids.FindIndex(TopExp::FirstVertex(TopoDS::Edge(s)));
-      const int v2 = sub_shape_ids.FindIndex(TopExp::LastVertex(TopoDS::Edge(s)));
-      reversedEdge = v1 >= v2;
+      // The block's vertices are kept FORWARD, and an edge's last vertex is REVERSED in it.
+      reversedEdge = !KMESHBlock::is_upwind_edge(TopoDS::Edge(s), sub_shape_ids);
     }
     for (const KMDataMeshNode* node : nodes) {
       if (Q != 0 && KMESHMesherHelper::is_middle_node(node, KMDataElem_Volume)) continue;

@@ -495,3 +495,102 @@ TEST_F(CurvedFixture, NodeColumnsOfAStructuredFaceMesh) {
   EXPECT_EQ(keys.back(), 1.0);
   EXPECT_NEAR(keys[2], 0.5, 1e-12);
 }
+
+TEST_F(CurvedFixture, NodeColumnsAroundACylinderOfTriangles) {
+  // The side of a cylinder meshed with 6 by 3 cells split into triangles, the diagonals
+  // alternating: the base circle is closed, so the last column is the first one again.
+  const double H = 2.;
+  const TopoDS_Shape cyl = BRepPrimAPI_MakeCylinder(R, H).Shape();
+  mesh->set_mesh_shape(cyl);
+  const TopoDS_Face side = faceOf(cyl, GeomAbs_Cylinder);
+  TopoDS_Edge bottom, top, seam;
+  for (TopExp_Explorer e(side, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+    if (BRep_Tool::IsClosed(edge, side))
+      seam = edge;
+    else if (BRepAdaptor_Curve(edge).Value(0).Z() < 1e-12)
+      bottom = edge;
+    else
+      top = edge;
+  }
+  ASSERT_FALSE(bottom.IsNull() || top.IsNull() || seam.IsNull());
+  const int N = 6, M = 3;
+  KMESHMesherHelper helper(*mesh);
+  std::vector<std::vector<const KMDataMeshNode*>> grid(N, std::vector<const KMDataMeshNode*>(M + 1));
+  for (int i = 0; i < N; ++i)
+    for (int j = 0; j <= M; ++j) {
+      const double u = 2 * M_PI * i / N, v = H * j / M;
+      const bool inside = i > 0 && j > 0 && j < M;
+      const gp_Pnt p = BRepAdaptor_Surface(side).Value(u, v);
+      const KMDataMeshNode* n = inside ? onFace(side, u, v) : dm->add_node(p.X(), p.Y(), p.Z());
+      const TopoDS_Edge& edge = j == 0 ? bottom : j == M ? top : seam;
+      if (i == 0 && (j == 0 || j == M)) {
+        dm->set_node_to_vertex(n, dm->get_index_by_shape(TopExp::FirstVertex(edge)));
+      } else if (!inside) {
+        double w = 0;
+        ASSERT_TRUE(helper.verify_node_u1(i == 0 ? seam : edge, n, w, 1e-9, true)) << i << " " << j;
+        dm->set_node_to_edge(n, dm->get_index_by_shape(i == 0 ? seam : edge), w);
+      }
+      grid[std::size_t(i)][std::size_t(j)] = n;
+    }
+  const int fid = dm->get_index_by_shape(side);
+  for (int i = 0; i < N; ++i)
+    for (int j = 0; j < M; ++j) {
+      auto g = [&](int a, int b) { return grid[std::size_t(a % N)][std::size_t(b)]; };
+      const KMDataMeshNode *a = g(i, j), *b = g(i + 1, j), *c = g(i + 1, j + 1), *d = g(i, j + 1);
+      if ((i + j) % 2) {
+        dm->set_elem_to_shape(dm->add_face(a, b, c), fid);
+        dm->set_elem_to_shape(dm->add_face(a, c, d), fid);
+      } else {
+        dm->set_elem_to_shape(dm->add_face(a, b, d), fid);
+        dm->set_elem_to_shape(dm->add_face(b, c, d), fid);
+      }
+    }
+  TParam2ColumnMap columns;
+  ASSERT_TRUE(KMESHMesherHelper::restore_node_columns(columns, side, bottom, dm));
+  ASSERT_EQ(columns.size(), std::size_t(N + 1));
+  int k = 0;
+  for (const auto& [key, column] : columns) {
+    EXPECT_NEAR(key, double(k) / N, 1e-12);
+    ASSERT_EQ(column.size(), std::size_t(M + 1)) << key;
+    for (std::size_t j = 0; j < column.size(); ++j)
+      EXPECT_EQ(column[j], grid[std::size_t(k % N)][j]) << key << " " << j;
+    ++k;
+  }
+}
+
+TEST_F(CurvedFixture, ALinkAcrossQuadraticSegmentsOfAnEdgeGetsItsMediumNodeOnTheFace) {
+  // Meshing the side of a cylinder: a triangle joins two nodes of the base circle. When both
+  // already carry quadratic segments of the circle, the link is no segment of it and its
+  // medium node goes on the face; otherwise it lies on the circle.
+  const TopoDS_Shape cyl = BRepPrimAPI_MakeCylinder(R, 2.).Shape();
+  mesh->set_mesh_shape(cyl);
+  const TopoDS_Face side = faceOf(cyl, GeomAbs_Cylinder);
+  TopoDS_Edge circle;
+  for (TopExp_Explorer e(side, TopAbs_EDGE); e.More(); e.Next())
+    if (!BRep_Tool::IsClosed(TopoDS::Edge(e.Current()), side) &&
+        BRepAdaptor_Curve(TopoDS::Edge(e.Current())).Value(0).Z() < 1e-12)
+      circle = TopoDS::Edge(e.Current());
+  ASSERT_FALSE(circle.IsNull());
+  KMESHMesherHelper helper(*mesh);
+  helper.set_is_quadratic(true);
+  helper.set_elements_on_shape(true);
+  for (const bool segments : {true, false}) {
+    const KMDataMeshNode* a = onEdge(circle, 0.5);
+    const KMDataMeshNode* b = onEdge(circle, 1.0);
+    const KMDataMeshNode* c = onEdge(circle, 1.5);
+    if (segments) {
+      helper.set_subshape(circle);
+      ASSERT_NE(helper.add_edge(a, b, 0, false), nullptr);
+      ASSERT_NE(helper.add_edge(b, c, 0, false), nullptr);
+    }
+    helper.set_subshape(side);
+    const KMDataMeshElem* t = helper.add_face(a, c, onFace(side, 1.0, 1.0), 0, false);
+    ASSERT_NE(t, nullptr);
+    const KMDataMeshNode* m = t->get_mesh_node(3);
+    EXPECT_EQ(m->get_placement()->get_placement_type(), segments ? 2 : 1) << segments;
+    EXPECT_EQ(m->get_shape_id(), dm->get_index_by_shape(segments ? TopoDS_Shape(side) : TopoDS_Shape(circle)))
+        << segments;
+    EXPECT_NEAR(std::hypot(m->X(), m->Y()), R, 1e-9 * R) << segments;
+  }
+}

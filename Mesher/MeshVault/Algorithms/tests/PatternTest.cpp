@@ -60,13 +60,15 @@ const char* kQuad2x2 =
     " 0 2 8 6\n"
     " 0 1 4 3\n 1 2 5 4\n 3 4 7 6\n 4 5 8 7\n";
 
-// A 2 by 2 by 2 hexahedron pattern on the unit cube, in the data mesh's hexahedron order.
-std::string hexPattern2() {
+// A 2 by 2 by 2 hexahedron pattern on the unit cube, in the data mesh's hexahedron order; its
+// inner grid plane lies at `middle` on each axis.
+std::string hexPattern2(double middle = 0.5) {
+  const double c[3] = {0, middle, 1};
   std::ostringstream s;
   s << "27\n";
   for (int k = 0; k < 3; ++k)
     for (int j = 0; j < 3; ++j)
-      for (int i = 0; i < 3; ++i) s << i * 0.5 << " " << j * 0.5 << " " << k * 0.5 << "\n";
+      for (int i = 0; i < 3; ++i) s << c[i] << " " << c[j] << " " << c[k] << "\n";
   auto id = [](int i, int j, int k) { return i + 3 * j + 9 * k; };
   for (int k = 0; k < 2; ++k)
     for (int j = 0; j < 2; ++j)
@@ -463,6 +465,42 @@ TEST_F(PatternFixture, LearningAQuadraticMeshTakesItsCornerNodesOnly) {
   for (int e = 5; e <= 8; ++e) EXPECT_EQ(p.get_all_shape_points().at(e).size(), 3u);
 }
 
+TEST_F(PatternFixture, LearntFromAReversedFaceTheMeshKeepsItsSide) {
+  // The bottom face of a box is reversed in it: its mesh faces look down, out of the box.
+  // Learning that mesh and applying the pattern to the same face gives faces that look down.
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(2., 3., 4.).Shape();
+  mesh->set_mesh_shape(box);
+  TopoDS_Face bottom;
+  for (TopExp_Explorer f(box, TopAbs_FACE); f.More(); f.Next())
+    if (BRepAdaptor_Surface(TopoDS::Face(f.Current())).Value(0.5, 0.5).Z() < 1e-12)
+      bottom = TopoDS::Face(f.Current());
+  ASSERT_EQ(bottom.Orientation(), TopAbs_REVERSED);
+  const TopoDS_Vertex origin = vertexAt(bottom, gp_Pnt(0, 0, 0));
+  auto downwards = [&]() {
+    int down = 0, faces = 0;
+    for (KMDataFaceIteratorPtr it = dm->get_faces_iterator(); it->more(); ++faces) {
+      const KMDataMeshElem* e = it->next();
+      gp_XYZ q[4];
+      for (int i = 0; i < 4; ++i)
+        q[i].SetCoord(e->get_mesh_node(i)->X(), e->get_mesh_node(i)->Y(), e->get_mesh_node(i)->Z());
+      down += ((q[2] - q[0]) ^ (q[3] - q[1])).Z() < 0;
+    }
+    return std::to_string(down) + " of " + std::to_string(faces);
+  };
+  P p;
+  ASSERT_TRUE(p.Load(kQuad2x2));
+  ASSERT_TRUE(p.apply_nodes_computation(bottom, origin, false)) << p.get_error_type();
+  for (const bool project : {false, true}) {
+    ASSERT_TRUE(p.build_mesh(mesh.get()));
+    ASSERT_EQ(downwards(), "4 of 4");
+    P learnt;
+    ASSERT_TRUE(learnt.Load(mesh.get(), bottom, project, origin)) << learnt.get_error_type();
+    ASSERT_TRUE(learnt.apply_nodes_computation(bottom, origin, false)) << learnt.get_error_type();
+    ASSERT_TRUE(learnt.build_mesh(mesh.get()));
+    EXPECT_EQ(downwards(), "4 of 4") << (project ? "by projection" : "by parameters");
+  }
+}
+
 TEST_F(PatternFixture, LearningScalesLongFacesAndRefusesEmptyOnes) {
   const struct {
     double a, b;
@@ -693,6 +731,60 @@ TEST_F(PatternFixture, ABlockPatternOnABoxAndLearntBackFromItsMesh) {
   EXPECT_EQ(learnt.get_error_type(), P::ET_LOAD_NOT_BLOCK);
   EXPECT_FALSE(p.apply_nodes_computation(notBlock, TopoDS_Vertex(), TopoDS_Vertex()));
   EXPECT_NE(p.get_error_type(), P::ET_NONE);
+}
+
+TEST_F(PatternFixture, AGradedBlockLearntFromItsMeshKeepsItsSpacing) {
+  // Every node of a graded block mesh on a box is learnt at its place in the box: the nodes of
+  // the edges too, whichever way the edges run.
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(2., 3., 4.).Shape();
+  const TopoDS_Shell shell = TopoDS::Shell(TopExp_Explorer(box, TopAbs_SHELL).Current());
+  mesh->set_mesh_shape(box);
+  P graded;
+  ASSERT_TRUE(graded.Load(hexPattern2(0.2).c_str()));
+  ASSERT_TRUE(graded.apply_nodes_computation(shell, TopoDS_Vertex(), TopoDS_Vertex()));
+  ASSERT_TRUE(graded.build_mesh(mesh.get()));
+  P learnt;
+  ASSERT_TRUE(learnt.Load(mesh.get(), shell)) << learnt.get_error_type();
+  ASSERT_EQ(learnt.get_points().size(), 27u);
+  int onEdges = 0;
+  for (const auto& [id, pts] : learnt.get_all_shape_points())
+    for (const P::TPointData* q : pts) {
+      const gp_XYZ want(q->xyz.X() / 2, q->xyz.Y() / 3, q->xyz.Z() / 4);
+      EXPECT_LT((q->init_xyz - want).Modulus(), 1e-6)
+          << "shape " << id << " at (" << q->xyz.X() << ", " << q->xyz.Y() << ", " << q->xyz.Z()
+          << ") learnt as (" << q->init_xyz.X() << ", " << q->init_xyz.Y() << ", "
+          << q->init_xyz.Z() << ")";
+      onEdges += id >= 9 && id <= 20;
+    }
+  EXPECT_EQ(onEdges, 12);
+}
+
+TEST_F(PatternFixture, AShellOfInwardFacesStillGetsPositiveHexahedra) {
+  // The faces of a shell may point into the block; the block's parameters still run as a
+  // right-handed frame, for applying a pattern and for learning one.
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(2., 3., 4.).Shape();
+  const TopoDS_Shell outward = TopoDS::Shell(TopExp_Explorer(box, TopAbs_SHELL).Current());
+  const TopoDS_Shell inward = TopoDS::Shell(outward.Reversed());
+  mesh->set_mesh_shape(box);
+  P p;
+  ASSERT_TRUE(p.Load(hexPattern2(0.2).c_str()));
+  ASSERT_TRUE(p.apply_nodes_computation(inward, vertexAt(box, gp_Pnt(0, 0, 0)), vertexAt(box, gp_Pnt(0, 0, 4))))
+      << p.get_error_type();
+  for (int id : p.get_key_point_ids())
+    EXPECT_FALSE(vertexAt(box, gp_Pnt(p.get_points()[std::size_t(id)].xyz)).IsNull()) << id;
+  ASSERT_TRUE(p.build_mesh(mesh.get()));
+  EXPECT_EQ(dm->get_number_of_nodes(), 27);
+  EXPECT_EQ(vtkCheck(mesh.get(), "inward.vtu", true), "cells=8 border=24 positive=1");
+
+  // Learnt from the inward shell and applied to the outward one, the pattern stays positive.
+  P learnt;
+  ASSERT_TRUE(learnt.Load(mesh.get(), inward)) << learnt.get_error_type();
+  std::unique_ptr<KMESHMesh> other{KMESHCreator::get()->generate_mesh(newStudy(), 0, true)};
+  other->set_mesh_shape(box);
+  ASSERT_TRUE(learnt.apply_nodes_computation(outward, TopoDS_Vertex(), TopoDS_Vertex()))
+      << learnt.get_error_type();
+  ASSERT_TRUE(learnt.build_mesh(other.get()));
+  EXPECT_EQ(vtkCheck(other.get(), "relearnt.vtu", true), "cells=8 border=24 positive=1");
 }
 
 TEST_F(PatternFixture, RefiningMeshHexahedraKeepsThemConformingAndPositive) {
@@ -988,6 +1080,46 @@ TEST_F(PatternFixture, HolesAreMatchedToTheWiresByTheirEdgesAndPlaces) {
     EXPECT_EQ(vtkCheck(m.get(), leftTriangle ? "holes1.vtu" : "holes2.vtu", false),
               "cells=" + std::to_string(cells) + " border=" + std::to_string(leftTriangle ? 25 : 26) +
                   " positive=1");
+  }
+}
+
+TEST_F(PatternFixture, AnOuterBoundaryOfAnotherCountThanTheOuterWireIsRefused) {
+  // A square with a triangular hole and a triangle with a square hole have the same counts of
+  // edges per wire, but the outer boundary of the one cannot go onto the outer wire of the other.
+  const char* squareWithTriangle =
+      "7\n 0 0\n 1 0\n 1 1\n 0 1\n 0.3 0.3\n 0.7 0.3\n 0.5 0.7\n"
+      " 0 1 2 3 4 5 6\n"
+      " 0 1 5 4\n 1 2 5\n 2 6 5\n 2 3 6\n 3 0 4 6\n";
+  const char* triangleWithSquare =
+      "7\n 0 0\n 1 0\n 0 1\n 0.2 0.2\n 0.4 0.2\n 0.4 0.4\n 0.2 0.4\n"
+      " 0 1 2 3 4 5 6\n"
+      " 0 1 4 3\n 1 5 4\n 1 2 5\n 2 6 5\n 2 0 3 6\n";
+  auto triangle = [](const gp_Pnt& a, const gp_Pnt& b, const gp_Pnt& c) {
+    return BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakePolygon(a, b, c, Standard_True).Wire()).Face();
+  };
+  auto holed = [](const TopoDS_Shape& outer, const TopoDS_Shape& hole) {
+    return TopoDS::Face(TopExp_Explorer(BRepAlgoAPI_Cut(outer, hole).Shape(), TopAbs_FACE).Current());
+  };
+  const gp_Pln plane(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+  const TopoDS_Face squareFace =
+      holed(rectangle(4, 4), triangle(gp_Pnt(1.2, 1.2, 0), gp_Pnt(2.8, 1.2, 0), gp_Pnt(2, 2.8, 0)));
+  const TopoDS_Face triangleFace = holed(triangle(gp_Pnt(0, 0, 0), gp_Pnt(4, 0, 0), gp_Pnt(0, 4, 0)),
+                                         BRepBuilderAPI_MakeFace(plane, 0.8, 1.6, 0.8, 1.6).Face());
+  const struct {
+    const char* name;
+    const char* text;
+    const TopoDS_Face& face;
+    bool applies;
+  } cases[] = {{"square pattern on the square", squareWithTriangle, squareFace, true},
+               {"square pattern on the triangle", squareWithTriangle, triangleFace, false},
+               {"triangle pattern on the square", triangleWithSquare, squareFace, false}};
+  for (const auto& c : cases) {
+    P p;
+    ASSERT_TRUE(p.Load(c.text)) << c.name;
+    ASSERT_TRUE(p.find_border_points()) << c.name;
+    EXPECT_EQ(p.apply_nodes_computation(c.face, vertexAt(c.face, gp_Pnt(0, 0, 0)), false), c.applies)
+        << c.name;
+    EXPECT_EQ(p.get_error_type(), c.applies ? P::ET_NONE : P::ET_APPLY_KEY_POINTS) << c.name;
   }
 }
 
