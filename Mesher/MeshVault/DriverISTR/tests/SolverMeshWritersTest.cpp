@@ -383,6 +383,22 @@ std::map<std::string, char> entries(const std::string& dir) {
   return all;
 }
 
+// What a file holds: its bytes, or for an HDF5 file (CGNS) what h5dump reads of it, since HDF5
+// stamps its objects with the second they were written.
+std::string contentOf(const std::string& path) {
+  if (path.size() < 5 || path.compare(path.size() - 5, 5, ".cgns") != 0) return readFile(path);
+  std::string quoted = "'";
+  for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  quoted += "'";
+  std::string dump;
+  if (FILE* pipe = ::popen(("h5dump " + quoted + " 2>&1").c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) dump.append(buffer, n);
+    if (::pclose(pipe) != 0) dump += "\n(h5dump failed)";
+  }
+  return dump;
+}
+
 }  // namespace
 
 // A target that is no regular file (a named pipe, a device) is never replaced by a file: the
@@ -462,6 +478,11 @@ TEST(SolverMeshWriters, LinksPermissionsAndLongNames) {
     ASSERT_EQ(first, "ok");
     const std::map<std::string, std::string> written = snapshot(dir + "/out");
     ASSERT_FALSE(written.empty());
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : written) {
+      contents[entry.first] = contentOf(dir + "/out/" + entry.first);
+      EXPECT_EQ(contents[entry.first].find("(h5dump failed)"), std::string::npos) << contents[entry.first];
+    }
     // Each file of the export becomes a link to a file of another folder, of other content.
     for (const auto& [file, text] : written) {
       EXPECT_EQ(mode(dir + "/out/" + file), 0640u) << file;
@@ -475,7 +496,7 @@ TEST(SolverMeshWriters, LinksPermissionsAndLongNames) {
     for (const auto& [file, text] : written) {
       const std::string link = dir + "/out/" + file;
       EXPECT_TRUE(fs::is_symlink(link)) << file;
-      EXPECT_EQ(readFile(link), text) << file;  // the same mesh, the same file
+      EXPECT_EQ(contentOf(link), contents[file]) << file;  // the same mesh, the same file
       EXPECT_EQ(mode(link), 0604u) << file;
     }
     std::size_t realFiles = 0;
