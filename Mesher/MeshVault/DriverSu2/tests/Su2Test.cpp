@@ -3,6 +3,7 @@
 
 #include "DriverSu2DataWriteMesh.h"
 #include "DriverSu2Records.h"
+#include "KMDataEdge.h"
 #include "KMDataMeshNode.h"
 #include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
@@ -226,4 +227,27 @@ TEST(Su2Driver, MarkerElementsOfSolidFacesPointOutOfTheirVolumes) {
       EXPECT_EQ(c.second, 0) << side;
     }
   }
+}
+
+// SU2 meshes are planar or solid: a mesh of edges alone has no SU2 form. It is refused with an
+// error and no file, where a file of "NDIME= 1" would promise points it does not list.
+TEST(Su2Driver, AMeshOfEdgesAloneIsRefused) {
+  KMESHDataMesh mesh(1, true);
+  mesh.add_node_and_id(0, 0, 0, 1);
+  mesh.add_node_and_id(1, 0, 0, 2);
+  mesh.add_node_and_id(2, 0, 0, 3);
+  mesh.add_edge_and_id(1, 2, 4)->setPrimary(true);
+  mesh.add_edge_and_id(2, 3, 5)->setPrimary(true);
+  const std::string file = path("edges.su2");
+  ::unlink(file.c_str());
+  DriverSu2DataWriteMesh writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  try {
+    writer.Execute(false);
+    ADD_FAILURE() << "written: " << readFile(file);
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("2 primary edges"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(fileExists(file));
 }
