@@ -3,6 +3,8 @@
 #include "../../tests/ProcessRunner.h"
 
 #include "DriverOpenFoamDataWriteMesh.h"
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
@@ -393,4 +395,34 @@ TEST(OpenFoamDriver, ReExportOfAnotherMeshGivesACleanCase) {
   for (const char* kind : {"point", "face", "cell"})
     EXPECT_TRUE(std::regex_search(c.text, std::regex(std::string(kind) + " zones:\\s+0\\n"))) << kind << " zones\n" << c.text;
   EXPECT_EQ(listing(dir + "/constant/polyMesh"), "boundary\nfaces\nneighbour\nowner\npoints\n");
+}
+
+// A polyMesh holds cells only. The shells and beams of a model beside its solids are left out
+// with a message naming how many, where the export reported a complete mesh.
+TEST(OpenFoamDriver, ShellsAndBeamsBesideTheCellsAreReported) {
+  KMESHDataMesh mesh(1, true);
+  addUnitTetrahedron(mesh, 1, 1);
+  mesh.add_node_and_id(5, 0, 0, 5);
+  mesh.add_node_and_id(6, 0, 0, 6);
+  mesh.add_node_and_id(5, 1, 0, 7);
+  mesh.add_face_and_id(5, 6, 7, 2)->setPrimary(true);
+  mesh.add_face_and_id(5, 7, 6, 3)->setPrimary(true);
+  mesh.add_edge_and_id(5, 6, 4)->setPrimary(true);
+  mesh.add_face_and_id(1, 2, 3, 9);  // a boundary face of the tetrahedron, no element of the model
+  const std::string dir = path("shells");
+  DriverOpenFoamPolyMeshWrite writer;
+  writer.set_file_name(dir);
+  writer.set_mesh(&mesh);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  const std::string messages = writer.get_mesh_error()->comment;
+  EXPECT_NE(messages.find("2 primary faces"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("1 primary edges"), std::string::npos) << messages;
+  EXPECT_NE(readFile(dir + "/constant/polyMesh/owner").find("\n4\n(\n0\n0\n0\n0\n)"), std::string::npos);
+
+  KMESHDataMesh solid(1, true);
+  addUnitTetrahedron(solid, 1, 1);
+  DriverOpenFoamPolyMeshWrite plain;
+  plain.set_file_name(path("solid"));
+  plain.set_mesh(&solid);
+  EXPECT_EQ(plain.Execute(false), TRANSFER_OK);
 }
