@@ -31,15 +31,46 @@ std::string path(const std::string& name) { return scratch("openfoam", name); }
 
 bool haveFoam() { return fileExists(kBashrc) && fileExists("/usr/bin/checkMesh") && fileExists("/usr/bin/gmshToFoam"); }
 
+// OpenFOAM strips the blanks out of every path it is given, its working folder's included, and
+// then misses the folder. Its tools run in a folder of their own under /tmp and reach the
+// scratch folder through a link there, whatever the path of the checkout holds.
+class FoamRoot {
+public:
+  FoamRoot() {
+    char dir[] = "/tmp/korvan-foam-XXXXXX";
+    if (!::mkdtemp(dir)) return;
+    myDir = dir;
+    const std::string scratchDir = path("");
+    if (::symlink(scratchDir.substr(0, scratchDir.size() - 1).c_str(), (myDir + "/scratch").c_str()) != 0) myDir.clear();
+  }
+  ~FoamRoot() {
+    if (myDir.empty()) return;
+    ::unlink((myDir + "/scratch").c_str());
+    ::rmdir(myDir.c_str());
+  }
+  const std::string& dir() const { return myDir; }
+  /// `arg` with the scratch folder's path replaced by the link.
+  std::string reach(const std::string& arg) const {
+    const std::string scratchDir = path("");
+    return arg.rfind(scratchDir, 0) == 0 ? myDir + "/scratch/" + arg.substr(scratchDir.size()) : arg;
+  }
+
+private:
+  std::string myDir;
+};
+
 // Runs an OpenFOAM tool in the environment of OpenFOAM's bashrc (a fixed path); the tool and
 // its arguments pass as arguments, never through the command text.
 DriverTest::Run foam(const std::string& tool, const std::vector<std::string>& args) {
+  static const FoamRoot root;
   static int counter = 0;
   const std::string out = path("run-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".out"), err = out + ".err";
-  std::vector<std::string> argv = {"/bin/bash", "-c", std::string("source ") + kBashrc + " >/dev/null 2>&1; exec \"$0\" \"$@\"",
-                                   tool};
-  argv.insert(argv.end(), args.begin(), args.end());
-  const MeshVaultTest::RunResult r = MeshVaultTest::runProcess(argv, {"HOME=" + path(""), "OMP_NUM_THREADS=1"}, out, err, 120);
+  std::vector<std::string> argv = {"/bin/bash", "-c",
+                                   std::string("cd \"$0\" || exit 9; source ") + kBashrc + " >/dev/null 2>&1; exec \"$@\"",
+                                   root.dir(), tool};
+  for (const std::string& a : args) argv.push_back(root.reach(a));
+  const MeshVaultTest::RunResult r =
+      MeshVaultTest::runProcess(argv, {"HOME=" + root.dir() + "/scratch", "OMP_NUM_THREADS=1"}, out, err, 120);
   DriverTest::Run result;
   result.ok = r.finished && r.exitCode == 0;
   result.out = readFile(out);
