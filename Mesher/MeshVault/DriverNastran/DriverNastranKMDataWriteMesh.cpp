@@ -83,6 +83,7 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
         r.mat_id = g->get_material_id();
         const KMDataElemType kind = g->get_type();
         r.type = kind == KMDataElem_Volume ? "SOLID" : kind == KMDataElem_Face ? "SHELL" : "";
+        long long earlier = 0;  // elements with a card of an earlier part
         for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
           const KMDataMeshElem* e = it->next();
           if (!e) continue;
@@ -95,6 +96,11 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
           }
           if (written != shape_of(e)) reduced.add(SolverMesh::kind_name(e));
           SolverMesh::check_id(std::uint64_t(e->get_id()), kLargestId, "element", kFormat);
+          // Nastran takes one card per element id: an element of two parts stays in the first.
+          if (cards.count(int(e->get_id()))) {
+            ++earlier;
+            continue;
+          }
           nasMesh2412::NasRecordData c;
           c.label = int(e->get_id());
           c.descriptor = d;
@@ -104,6 +110,9 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
           cards.insert(c.label);
           r.elements.push_back(std::move(c));
         }
+        if (earlier)
+          warnings.push_back("Nastran export: " + std::to_string(earlier) + " element(s) of part " + r.name +
+                             " belong to an earlier part as well and are written there only");
         if (r.elem_ids.empty()) continue;
         if (r.prop_id < 1 || r.prop_id > kLargestId || r.mat_id < 1 || r.mat_id > kLargestId)
           throw std::runtime_error(location() + "Error: Nastran export: part " + r.name + " has the property id " +

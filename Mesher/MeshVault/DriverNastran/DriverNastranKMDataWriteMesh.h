@@ -11,9 +11,10 @@ class KMESHDataGroupBase;
 /// Writes a data mesh as Nastran bulk data (a file to include after "BEGIN BULK"): a GRID per
 /// node, per material group its PSOLID or PSHELL and the cards of its elements (CTETRA,
 /// CPYRAM, CPENTA, CHEXA, CTRIA3, CTRIA6, CQUAD4, CQUAD8, right-handed, in Nastran's node
-/// order), an SPC1 set per boundary-condition group, the element lists of the body-condition
-/// groups as comments, and "ENDDATA". The file is written beside its target and renamed over
-/// it when complete; failures are traced and thrown.
+/// order; an element of two parts in the first only), an SPC1 set per boundary-condition
+/// group, the element lists of the body-condition groups as comments, and "ENDDATA". The file
+/// is written beside its target and renamed over it when complete; failures are traced and
+/// thrown.
 class DriverNastranKMDataWriteMesh : public TransferKMDataMesh {
 public:
   DriverNastranKMDataWriteMesh() = default;

@@ -48,6 +48,11 @@ TransferFemMesh::Status DriverOpenFoamDataWriteMesh::executeAscii() {
     const std::vector<const KMDataMeshElem*>& cells = all.of[3];
     if (cells.empty()) throw std::runtime_error(location() + "Error: OpenFOAM export: the mesh has no volumes.");
     if (cells.size() > std::size_t(INT_MAX)) throw std::runtime_error(location() + "Error: OpenFOAM export: too many cells.");
+    // The shells and beams of the model have no place in a polyMesh.
+    for (int d = 1; d <= 2; ++d)
+      if (!all.of[d].empty())
+        warnings.push_back("OpenFOAM export: " + std::to_string(all.of[d].size()) + " primary " + (d == 2 ? "faces" : "edges") +
+                           " are no cells of the polyMesh and were not written");
 
     // The outward faces of every cell, by node.
     std::vector<std::vector<std::vector<const KMDataMeshNode*>>> cellFaces(cells.size());

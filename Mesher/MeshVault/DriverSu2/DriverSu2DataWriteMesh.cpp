@@ -52,6 +52,10 @@ TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
     const SolverMesh::ElementsByDimension all = SolverMesh::collect_elements(*myMesh);
     int dim = all.top();
     if (dim == 0) dim = myMesh->get_dimension() == 2 ? 2 : 3;
+    // SU2 reads planar and solid meshes only: a file of lines would have to leave its points out.
+    if (dim == 1)
+      throw std::runtime_error(location() + "Error: SU2 export: the mesh holds only its " + std::to_string(all.of[1].size()) +
+                               " primary edges; SU2 meshes are 2-D or 3-D.");
     for (int d = 1; d < dim; ++d)
       if (!all.of[d].empty())
         warnings.push_back("SU2 export: " + std::to_string(all.of[d].size()) + " primary " + dimensionName(d) +
@@ -90,13 +94,13 @@ TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
     std::map<int, su2Mesh2417::Su2RecordData> markers;
     std::map<int, std::vector<Cell>> markerCells;
     SolverMesh::KindCounter markerCornered;
-    const KMDataElemType boundaryKind = dim == 3 ? KMDataElem_Face : dim == 2 ? KMDataElem_Edge : KMDataElem_Node;
+    const KMDataElemType boundaryKind = dim == 3 ? KMDataElem_Face : KMDataElem_Edge;
     for (const KMESHDataGroupBase* g : myBCGroups) {
       if (!g) continue;
       if (g->get_id() == 0)
         throw std::runtime_error(location() + "Error: SU2 export: group " + g->get_internal_name() + " has the id 0.");
       if (markers.count(g->get_id())) continue;
-      if (g->get_type() != boundaryKind || dim == 1) {
+      if (g->get_type() != boundaryKind) {
         warnings.push_back("SU2 export: group " + g->get_internal_name() + " holds no " +
                            (dim == 3 ? "faces" : "edges") + " and is no marker of the mesh");
         continue;

@@ -10,8 +10,9 @@ class KMESHDataGroupBase;
 /// volume, else the primary faces, else the primary edges) as VTK's linear cells, the points
 /// they use in ascending node id (elements and markers refer to a point by its position in
 /// that order), and one marker "ID_<id>" per boundary group of the dimension below. Quadratic
-/// elements are written by their corners, with a warning. The file is written beside its target
-/// and renamed over it when complete; failures are traced and thrown.
+/// elements are written by their corners, with a warning; a mesh of edges alone is refused. The
+/// file is written beside its target and renamed over it when complete; failures are traced and
+/// thrown.
 class DriverSu2DataWriteMesh : public TransferKMDataMesh {
 public:
   DriverSu2DataWriteMesh() = default;

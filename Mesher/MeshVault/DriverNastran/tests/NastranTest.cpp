@@ -452,3 +452,35 @@ TEST(NastranDriver, GmshReadsEveryShellKindWithItsMidNodesInPlace) {
     if (e.dim == 2) read.push_back(e);
   EXPECT_EQ(comparePeer(shells, read, true), "") << readFile(path("shells.bdf"));
 }
+
+// Nastran takes one card per element id. A volume that two parts both hold is written once,
+// in the first part, with a message, where its second card would stop Nastran on a duplicate
+// element id.
+TEST(NastranDriver, AnElementOfTwoPartsIsWrittenOnceInTheFirst) {
+  KMESHDataMesh mesh(1, true);
+  addUnitTetrahedron(mesh, 1, 1);
+  addUnitTetrahedron(mesh, 5, 2);
+  auto first = partOf(mesh, KMDataElem_Volume, 3, 1);  // both tetrahedra
+  KMESHDataGroup second(4, &mesh, KMDataElem_Volume);
+  second.add_id(2);
+  second.setPartTopoMatInfo(GUIGroupMaterial, 2, KMDataElem_Volume, kvMsh::MeshTopoSolid, 3);
+  second.set_internal_name("Part two");
+  const std::string file = path("shared.bdf");
+  DriverNastranKMDataWriteMesh writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(first.get());
+  writer.add_mesh_mat_group(&second);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  std::map<std::string, std::string> owner;  // element id -> property id of its card
+  int cards = 0;
+  for (const std::string& l : lines(readFile(file)))
+    if (l.rfind("CTETRA", 0) == 0) {
+      ++cards;
+      owner[tokens(l.substr(8, 8), false)[0]] = tokens(l.substr(16, 8), false)[0];
+    }
+  EXPECT_EQ(cards, 2);
+  EXPECT_EQ(owner, (std::map<std::string, std::string>{{"1", "1"}, {"2", "1"}}));
+  const std::string messages = writer.get_mesh_error()->comment;
+  EXPECT_NE(messages.find("Part_two"), std::string::npos) << messages;
+}

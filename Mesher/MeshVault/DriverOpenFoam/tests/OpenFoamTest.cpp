@@ -3,6 +3,8 @@
 #include "../../tests/ProcessRunner.h"
 
 #include "DriverOpenFoamDataWriteMesh.h"
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
@@ -29,15 +31,46 @@ std::string path(const std::string& name) { return scratch("openfoam", name); }
 
 bool haveFoam() { return fileExists(kBashrc) && fileExists("/usr/bin/checkMesh") && fileExists("/usr/bin/gmshToFoam"); }
 
+// OpenFOAM strips the blanks out of every path it is given, its working folder's included, and
+// then misses the folder. Its tools run in a folder of their own under /tmp and reach the
+// scratch folder through a link there, whatever the path of the checkout holds.
+class FoamRoot {
+public:
+  FoamRoot() {
+    char dir[] = "/tmp/korvan-foam-XXXXXX";
+    if (!::mkdtemp(dir)) return;
+    myDir = dir;
+    const std::string scratchDir = path("");
+    if (::symlink(scratchDir.substr(0, scratchDir.size() - 1).c_str(), (myDir + "/scratch").c_str()) != 0) myDir.clear();
+  }
+  ~FoamRoot() {
+    if (myDir.empty()) return;
+    ::unlink((myDir + "/scratch").c_str());
+    ::rmdir(myDir.c_str());
+  }
+  const std::string& dir() const { return myDir; }
+  /// `arg` with the scratch folder's path replaced by the link.
+  std::string reach(const std::string& arg) const {
+    const std::string scratchDir = path("");
+    return arg.rfind(scratchDir, 0) == 0 ? myDir + "/scratch/" + arg.substr(scratchDir.size()) : arg;
+  }
+
+private:
+  std::string myDir;
+};
+
 // Runs an OpenFOAM tool in the environment of OpenFOAM's bashrc (a fixed path); the tool and
 // its arguments pass as arguments, never through the command text.
 DriverTest::Run foam(const std::string& tool, const std::vector<std::string>& args) {
+  static const FoamRoot root;
   static int counter = 0;
   const std::string out = path("run-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".out"), err = out + ".err";
-  std::vector<std::string> argv = {"/bin/bash", "-c", std::string("source ") + kBashrc + " >/dev/null 2>&1; exec \"$0\" \"$@\"",
-                                   tool};
-  argv.insert(argv.end(), args.begin(), args.end());
-  const MeshVaultTest::RunResult r = MeshVaultTest::runProcess(argv, {"HOME=" + path(""), "OMP_NUM_THREADS=1"}, out, err, 120);
+  std::vector<std::string> argv = {"/bin/bash", "-c",
+                                   std::string("cd \"$0\" || exit 9; source ") + kBashrc + " >/dev/null 2>&1; exec \"$@\"",
+                                   root.dir(), tool};
+  for (const std::string& a : args) argv.push_back(root.reach(a));
+  const MeshVaultTest::RunResult r =
+      MeshVaultTest::runProcess(argv, {"HOME=" + root.dir() + "/scratch", "OMP_NUM_THREADS=1"}, out, err, 120);
   DriverTest::Run result;
   result.ok = r.finished && r.exitCode == 0;
   result.out = readFile(out);
@@ -393,4 +426,34 @@ TEST(OpenFoamDriver, ReExportOfAnotherMeshGivesACleanCase) {
   for (const char* kind : {"point", "face", "cell"})
     EXPECT_TRUE(std::regex_search(c.text, std::regex(std::string(kind) + " zones:\\s+0\\n"))) << kind << " zones\n" << c.text;
   EXPECT_EQ(listing(dir + "/constant/polyMesh"), "boundary\nfaces\nneighbour\nowner\npoints\n");
+}
+
+// A polyMesh holds cells only. The shells and beams of a model beside its solids are left out
+// with a message naming how many, where the export reported a complete mesh.
+TEST(OpenFoamDriver, ShellsAndBeamsBesideTheCellsAreReported) {
+  KMESHDataMesh mesh(1, true);
+  addUnitTetrahedron(mesh, 1, 1);
+  mesh.add_node_and_id(5, 0, 0, 5);
+  mesh.add_node_and_id(6, 0, 0, 6);
+  mesh.add_node_and_id(5, 1, 0, 7);
+  mesh.add_face_and_id(5, 6, 7, 2)->setPrimary(true);
+  mesh.add_face_and_id(5, 7, 6, 3)->setPrimary(true);
+  mesh.add_edge_and_id(5, 6, 4)->setPrimary(true);
+  mesh.add_face_and_id(1, 2, 3, 9);  // a boundary face of the tetrahedron, no element of the model
+  const std::string dir = path("shells");
+  DriverOpenFoamPolyMeshWrite writer;
+  writer.set_file_name(dir);
+  writer.set_mesh(&mesh);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  const std::string messages = writer.get_mesh_error()->comment;
+  EXPECT_NE(messages.find("2 primary faces"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("1 primary edges"), std::string::npos) << messages;
+  EXPECT_NE(readFile(dir + "/constant/polyMesh/owner").find("\n4\n(\n0\n0\n0\n0\n)"), std::string::npos);
+
+  KMESHDataMesh solid(1, true);
+  addUnitTetrahedron(solid, 1, 1);
+  DriverOpenFoamPolyMeshWrite plain;
+  plain.set_file_name(path("solid"));
+  plain.set_mesh(&solid);
+  EXPECT_EQ(plain.Execute(false), TRANSFER_OK);
 }

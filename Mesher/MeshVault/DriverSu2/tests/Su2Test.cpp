@@ -3,6 +3,8 @@
 
 #include "DriverSu2DataWriteMesh.h"
 #include "DriverSu2Records.h"
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
 #include "KMDataMeshNode.h"
 #include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
@@ -12,7 +14,9 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 using namespace DriverTest;
@@ -226,4 +230,92 @@ TEST(Su2Driver, MarkerElementsOfSolidFacesPointOutOfTheirVolumes) {
       EXPECT_EQ(c.second, 0) << side;
     }
   }
+}
+
+// SU2 meshes are planar or solid: a mesh of edges alone has no SU2 form. It is refused with an
+// error and no file, where a file of "NDIME= 1" would promise points it does not list.
+TEST(Su2Driver, AMeshOfEdgesAloneIsRefused) {
+  KMESHDataMesh mesh(1, true);
+  mesh.add_node_and_id(0, 0, 0, 1);
+  mesh.add_node_and_id(1, 0, 0, 2);
+  mesh.add_node_and_id(2, 0, 0, 3);
+  mesh.add_edge_and_id(1, 2, 4)->setPrimary(true);
+  mesh.add_edge_and_id(2, 3, 5)->setPrimary(true);
+  const std::string file = path("edges.su2");
+  ::unlink(file.c_str());
+  DriverSu2DataWriteMesh writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  try {
+    writer.Execute(false);
+    ADD_FAILURE() << "written: " << readFile(file);
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("2 primary edges"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(fileExists(file));
+}
+
+// A planar mesh: meshio reads "NDIME= 2" with points of two coordinates, the triangles and
+// quadrangles on their corners (a quadratic triangle by its corners) and one marker of lines per
+// edge group, each line on the corners of its edge.
+TEST(Su2Driver, MeshioReadsAPlanarMeshWithItsPointsCellsAndLineMarkers) {
+  KMESHDataMesh mesh(1, true);
+  const std::vector<std::array<double, 2>> xy = {{0, 0}, {1, 0},   {2.5, 0},     {0, 1.25}, {1, 1},
+                                                 {2.5, 1}, {0.5, 0}, {0.5, 0.625}, {0, 0.625}};
+  // Node ids with gaps: 10, 20, ..., 90.
+  for (std::size_t k = 0; k < xy.size(); ++k) mesh.add_node_and_id(xy[k][0] / 3, xy[k][1] * 1e-7, 0, int(10 * (k + 1)));
+  mesh.add_face_and_id(20, 30, 60, 50, 7)->setPrimary(true);
+  mesh.add_face_and_id(10, 20, 40, 70, 80, 90, 3)->setPrimary(true);  // quadratic: by its corners
+  mesh.add_face_and_id(20, 50, 40, 4)->setPrimary(true);
+  mesh.add_edge_and_id(10, 20, 70, 11);
+  mesh.add_edge_and_id(30, 60, 12);
+  KMESHDataGroup bottom(2, &mesh, KMDataElem_Edge), right(5, &mesh, KMDataElem_Edge);
+  bottom.add_id(11);
+  right.add_id(12);
+  const std::string file = path("planar.su2");
+  DriverSu2DataWriteMesh writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bc_group(&bottom);
+  writer.add_mesh_bc_group(&right);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // the quadratic triangle and edge by their corners
+  bool ok = false;
+  const std::string out = python(R"PY(
+import sys, meshio
+m = meshio.read(sys.argv[1], file_format='su2')
+print('dim', m.points.shape[1])
+tags = m.cell_data.get('su2:tag')
+for b, block in enumerate(m.cells):
+    for k, c in enumerate(block.data):
+        print(block.type, int(tags[b][k]) if tags is not None else -1, ' '.join(repr(float(v)) for p in c for v in m.points[p]))
+)PY",
+                                 {file}, ok);
+  ASSERT_TRUE(ok) << out;
+  auto point = [](double x, double y) {
+    char b[64];
+    std::snprintf(b, sizeof(b), "%.17g,%.17g", x, y);
+    return std::string(b);
+  };
+  auto at = [&](int id) {
+    const KMDataMeshNode* n = mesh.look_for_node(id);
+    return point(n->X(), n->Y());
+  };
+  std::multiset<std::string> read, expected = {"triangle " + at(10) + " " + at(20) + " " + at(40),
+                                               "triangle " + at(20) + " " + at(50) + " " + at(40),
+                                               "quad " + at(20) + " " + at(30) + " " + at(60) + " " + at(50),
+                                               "line " + at(10) + " " + at(20), "line " + at(30) + " " + at(60)};
+  std::map<std::string, std::set<int>> tagsOf;
+  bool planar = false;
+  for (const std::string& line : lines(out)) {
+    const std::vector<std::string> t = tokens(line, false);
+    if (t.size() == 2 && t[0] == "dim") planar = t[1] == "2";
+    if (t.size() < 4 || t[0] == "dim") continue;
+    std::string cell = t[0];
+    for (std::size_t i = 2; i + 1 < t.size(); i += 2) cell += " " + point(std::stod(t[i]), std::stod(t[i + 1]));
+    read.insert(cell);
+    tagsOf[t[0]].insert(std::stoi(t[1]));
+  }
+  EXPECT_TRUE(planar) << out;
+  EXPECT_EQ(read, expected) << out;
+  EXPECT_EQ(tagsOf["line"], (std::set<int>{1, 2})) << out;
 }
