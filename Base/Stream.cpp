@@ -216,10 +216,14 @@ IODeviceIStreambuf::IODeviceIStreambuf(QIODevice* dev) : _device(dev) {
 
 std::streambuf::int_type IODeviceIStreambuf::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  // The bytes kept for putting back move in front of the data area only once new bytes came:
+  // at the end of the device the get area, put-back bytes included, stays as it was.
   const int keep = int(std::min<std::ptrdiff_t>(pbSize, gptr() - eback()));
-  std::memmove(_buffer + pbSize - keep, gptr() - keep, size_t(keep));
+  char kept[pbSize];
+  std::memcpy(kept, gptr() - keep, size_t(keep));
   const qint64 got = _device->read(_buffer + pbSize, bufSize);
   if (got <= 0) return traits_type::eof();
+  std::memcpy(_buffer + pbSize - keep, kept, size_t(keep));
   setg(_buffer + pbSize - keep, _buffer + pbSize, _buffer + pbSize + got);
   return traits_type::to_int_type(*gptr());
 }

@@ -95,3 +95,36 @@ TEST(AppConversionServices, VariablesAndReleaseMarkComeFromTheSettings)
   settings->deleteTemporarySetting("Test/Count");
   settings->setHome("");
 }
+
+TEST(AppConversionServices, FileNameSettingsThatReferToThemselvesStopTheirExpansion)
+{
+  PmServicesTest::connect();
+  ConfigurationSettingsImp* settings = ConfigurationSettingsImp::instance();
+
+  // One setting that names itself, and two that name each other: inside its own expansion a
+  // setting has no value, so its reference stays as written there and every query ends.
+  FilenameImp self("/data/$C(Test/Self)/x");
+  FilenameImp first("/a/$C(Test/Second)");
+  FilenameImp second("/b/$C(Test/First)");
+  DataVariant selfValue(static_cast<const Filename&>(self));
+  DataVariant firstValue(static_cast<const Filename&>(first));
+  DataVariant secondValue(static_cast<const Filename&>(second));
+  ASSERT_TRUE(settings->setTemporarySetting("Test/Self", selfValue));
+  ASSERT_TRUE(settings->setTemporarySetting("Test/First", firstValue));
+  ASSERT_TRUE(settings->setTemporarySetting("Test/Second", secondValue));
+
+  EXPECT_EQ(StringUtilities::expandVariables("$C(Test/Self)/y", {}), "/data/$C(Test/Self)/x/y");
+  EXPECT_EQ(FilenameImp("$C(Test/Self)/y").getFullPathAndName(), "/data/$C(Test/Self)/x/y");
+  // Each query goes once round the circle before it meets the setting it started from.
+  EXPECT_EQ(self.getFullPathAndName(), "/data/data/$C(Test/Self)/x/x");
+  EXPECT_EQ(StringUtilities::expandVariables("$C(Test/First)", {}), "/a/b/$C(Test/First)");
+  EXPECT_EQ(second.getFullPathAndName(), "/b/a/b/$C(Test/First)");
+
+  // The same setting may stand twice side by side: only a reference inside its own value stops.
+  EXPECT_EQ(StringUtilities::expandVariables("$C(Test/Self):$C(Test/Self)", {}),
+            "/data/$C(Test/Self)/x:/data/$C(Test/Self)/x");
+
+  settings->deleteTemporarySetting("Test/Self");
+  settings->deleteTemporarySetting("Test/First");
+  settings->deleteTemporarySetting("Test/Second");
+}

@@ -12,6 +12,7 @@
 
 #include <boost/any.hpp>
 
+#include <locale>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -56,6 +57,23 @@ T propertyValue(const kvMessage& message, const std::string& name)
 {
   const T* value = dv_cast<T>(message.getProperties()->getAttribute(name));
   return value != nullptr ? *value : T();
+}
+
+// One value rendered by propertyToString: its type name, its address and the text it gives.
+struct PropertyText
+{
+  const char* type;
+  void* value;
+  const char* text;
+};
+
+template <size_t N>
+void expectPropertyTexts(const kvMessage& message, const PropertyText (&cases)[N])
+{
+  for (const PropertyText& c : cases)
+  {
+    EXPECT_EQ(message.propertyToString(c.type, c.value), c.text) << c.type;
+  }
 }
 } // namespace
 
@@ -170,33 +188,54 @@ TEST(Message, PropertyTexts)
   FilenameImp file("/tmp/x.txt");
   DateTimeImp stamp;
   stamp.set(2024, 3, 5, 14, 3, 7);
-  const struct
+  const PropertyText cases[] = {{"char", &letter, "65"},
+                                {"unsigned char", &byte, "200"},
+                                {"int", &negative, "-12"},
+                                {"unsigned long", &big, "4000000000"},
+                                {"bool", &yes, "1"},
+                                {"float", &f, "1.23457e+06"},
+                                {"double", &third, "0.3333333333333333"},
+                                {"double", &tenth, "0.1"},
+                                {"string", &text, "some text"},
+                                {"Int64", &wide, ""},
+                                {"unknown", &negative, ""},
+                                {"vector<int>", &ints, "1 23 4"},
+                                {"vector<int>", &none, ""},
+                                {"vector<double>", &doubles, "0.5 0.3333333333333333"},
+                                {"vector<bool>", &bools, "1 0 1"},
+                                {"vector<char>", &chars, "65 98"},
+                                {"Filename", &file, "/tmp/x.txt"},
+                                {"DateTime", &stamp, "2024-03-05T14:03:07Z"}};
+  expectPropertyTexts(message, cases);
+}
+
+// A process-wide C++ locale with a decimal comma and digit grouping changes no property text.
+TEST(Message, PropertyTextsIgnoreTheGlobalLocale)
+{
+  struct CommaPunct : std::numpunct<char>
   {
-    const char* type;
-    void* value;
-    const char* text;
-  } cases[] = {{"char", &letter, "65"},
-               {"unsigned char", &byte, "200"},
-               {"int", &negative, "-12"},
-               {"unsigned long", &big, "4000000000"},
-               {"bool", &yes, "1"},
-               {"float", &f, "1.23457e+06"},
-               {"double", &third, "0.3333333333333333"},
-               {"double", &tenth, "0.1"},
-               {"string", &text, "some text"},
-               {"Int64", &wide, ""},
-               {"unknown", &negative, ""},
-               {"vector<int>", &ints, "1 23 4"},
-               {"vector<int>", &none, ""},
-               {"vector<double>", &doubles, "0.5 0.3333333333333333"},
-               {"vector<bool>", &bools, "1 0 1"},
-               {"vector<char>", &chars, "65 98"},
-               {"Filename", &file, "/tmp/x.txt"},
-               {"DateTime", &stamp, "2024-03-05T14:03:07Z"}};
-  for (const auto& c : cases)
-  {
-    EXPECT_EQ(message.propertyToString(c.type, c.value), c.text) << c.type;
-  }
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+  };
+  const std::locale previous =
+    std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+
+  MessageAdapter message("a", "c", "k", nullptr, nullptr);
+  int count = 1234567;
+  unsigned long big = 4000000000ul;
+  float f = 2.5f;
+  double d = 1234567.25;
+  std::vector<int> ints{1234, 5};
+  std::vector<double> doubles{2.5, 1234567.0};
+  const PropertyText cases[] = {{"int", &count, "1234567"},
+                                {"unsigned long", &big, "4000000000"},
+                                {"float", &f, "2.5"},
+                                {"double", &d, "1234567.25"},
+                                {"vector<int>", &ints, "1234 5"},
+                                {"vector<double>", &doubles, "2.5 1234567"}};
+  expectPropertyTexts(message, cases);
+  std::locale::global(previous);
 }
 
 TEST(Message, IdsAndDates)

@@ -187,3 +187,42 @@ TEST(PlugInDescriptor, RecordRoundTripAndTruncatedRecords)
     EXPECT_EQ(PlugInDescriptorImp::fromSettings(in), nullptr) << cut;
   }
 }
+
+TEST(PlugInDescriptor, DamagedRecordsAreReadOrRefusedWhole)
+{
+  FakePlugIn model("Reader", "Importer");
+  PlugInDescriptorImp descriptor("{id}", &model);
+  descriptor.setModuleName("m");
+  descriptor.setModuleFileName("/plugins/m.so");
+  QByteArray bytes;
+  {
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    ASSERT_TRUE(descriptor.updateSettings(out));
+  }
+
+  // Every byte replaced in turn by a few values: counts, lengths, flags and type names that the
+  // record never held. Each copy gives a descriptor that writes itself again, or none at all.
+  int read = 0;
+  for (qsizetype at = 0; at < bytes.size(); ++at)
+  {
+    for (const unsigned char value : {0x00, 0x01, 0x7f, 0x80, 0xff})
+    {
+      QByteArray damaged = bytes;
+      if (static_cast<unsigned char>(damaged[at]) == value)
+      {
+        continue;
+      }
+      damaged[at] = static_cast<char>(value);
+      QDataStream in(damaged);
+      std::unique_ptr<PlugInDescriptorImp> pBack(PlugInDescriptorImp::fromSettings(in));
+      if (pBack != nullptr)
+      {
+        ++read;
+        QByteArray again;
+        QDataStream out(&again, QIODevice::WriteOnly);
+        EXPECT_TRUE(pBack->updateSettings(out)) << at << " " << int(value);
+      }
+    }
+  }
+  EXPECT_GT(read, 0);
+}

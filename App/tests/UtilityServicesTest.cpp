@@ -123,6 +123,23 @@ TEST(UtilityServicesImp, LongClassificationLinesAreCut)
   ConfigurationSettingsImp::instance()->deleteTemporarySetting("FileLocations/SupportFilesPath");
 }
 
+TEST(UtilityServicesImp, LongClassificationLinesAreCutBetweenCharacters)
+{
+  // The levels and the colour table are read once per process.
+  if (testalone::ranAloneInChild())
+  {
+    return;
+  }
+  UtilityServicesImp* utilities = services();
+  const std::string support = freshFolder("LongUtf8Classification");
+  // The two bytes of the letter e with an acute accent stand at bytes 998 and 999: the cut after
+  // 998 bytes would keep the first of them alone.
+  writeClassification(support, std::string(997, 'L') + "\xC3\xA9" + std::string(200, 'L') + "\n");
+  useSupportFiles(support);
+  EXPECT_EQ(utilities->getDefaultClassification(), std::string(997, 'L'));
+  ConfigurationSettingsImp::instance()->deleteTemporarySetting("FileLocations/SupportFilesPath");
+}
+
 TEST(UtilityServicesImp, AutoColorsWithoutATable)
 {
   // The levels and the colour table are read once per process.

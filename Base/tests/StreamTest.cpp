@@ -253,3 +253,25 @@ TEST(StreamBuffers, DeviceSourceReadsInBlocks) {
   EXPECT_EQ(QByteArray(whole.data(), 2500), data);
   EXPECT_EQ(device.reads, (std::vector<qint64>{1024, 1024, 452}));
 }
+
+TEST(StreamBuffers, DeviceSourceKeepsItsPutBackBytesAtTheEnd) {
+  // 1026 bytes: the second block holds two, fewer than the four bytes of put-back room, and a
+  // third read finds the end of the device.
+  QByteArray data(1026, 'a');
+  for (int i = 0; i < data.size(); ++i) data[i] = char(i * 7);
+  QBuffer device(&data);
+  device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  Viraz::IODeviceIStreambuf buf(&device);
+  std::istream in(&buf);
+
+  std::vector<char> whole(1026);
+  in.read(whole.data(), 1026);
+  ASSERT_EQ(QByteArray(whole.data(), 1026), data);
+  EXPECT_EQ(in.peek(), std::char_traits<char>::eof());
+  in.clear();
+  // The last four bytes read can still be put back, and they come back as they were read.
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(in.unget()) << i;
+  for (int i = 1022; i < 1026; ++i)
+    EXPECT_EQ(in.get(), static_cast<unsigned char>(data[i])) << i;
+  EXPECT_EQ(in.get(), std::char_traits<char>::eof());
+}

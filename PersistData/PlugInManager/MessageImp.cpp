@@ -14,6 +14,7 @@
 
 #include <boost/any.hpp>
 
+#include <locale>
 #include <sstream>
 
 const std::string& kvMessage::signalMessageModified()
@@ -191,11 +192,18 @@ std::string MessageImp::getAction() const
 
 namespace
 {
+// Property texts are the same whatever the user's locale: no decimal comma, no digit grouping.
+void useClassicNumbers(std::ostringstream& text)
+{
+  text.imbue(std::locale::classic());
+}
+
 template <typename T, typename Show>
 std::string joinVector(const void* value, Show show)
 {
   const std::vector<T>& items = *static_cast<const std::vector<T>*>(value);
   std::ostringstream text;
+  useClassicNumbers(text);
   bool first = true;
   for (const auto& item : items)
   {
@@ -238,6 +246,7 @@ std::string MessageImp::propertyToString(const std::string& type, void* value) c
     return std::string();
   }
   std::ostringstream text;
+  useClassicNumbers(text);
   if (type == "char")
   {
     text << static_cast<int>(*static_cast<const char*>(value));

@@ -58,6 +58,24 @@ std::string& classificationCache()
   return sCache;
 }
 
+// The length of text without the UTF-8 character at its end that a cut left incomplete (a lead
+// byte without all the continuation bytes it announces).
+size_t wholeCharacters(const char* text, size_t length)
+{
+  size_t lead = length;
+  while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80)
+  {
+    --lead;
+  }
+  if (lead == 0)
+  {
+    return length;
+  }
+  const unsigned char first = static_cast<unsigned char>(text[lead - 1]);
+  const size_t needed = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+  return length - (lead - 1) < needed ? lead - 1 : length;
+}
+
 // A value of /proc/meminfo in bytes ("MemAvailable:  123 kB"), or false when it is not there.
 bool memInfo(const char* field, uint64_t& bytes)
 {
@@ -201,8 +219,9 @@ std::string UtilityServicesImp::getDefaultClassification() const
     char line[999];
     if (fgets(line, sizeof(line), file.get()) != nullptr)
     {
-      line[std::strcspn(line, "\r\n")] = '\0';
-      cache = line;
+      const size_t end = std::strcspn(line, "\r\n");
+      // A first line longer than the buffer is cut, but never inside a character.
+      cache.assign(line, line[end] != '\0' ? end : wholeCharacters(line, end));
     }
   }
   return cache;

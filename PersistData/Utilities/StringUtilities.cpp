@@ -72,7 +72,24 @@ bool variableValue(char kind, const std::string& name, std::string& value)
     return true;
   }
   case 'C':
-    return services != nullptr && services->getSettingText(name, value);
+  {
+    // A setting whose value refers back to it (a file name holding its own "$C(key)", directly
+    // or through other settings) has no value inside its own expansion: that reference stays
+    // as written, where the lookup would otherwise call itself until the stack runs out.
+    thread_local std::vector<std::string> settingsInExpansion;
+    if (services == nullptr ||
+        std::find(settingsInExpansion.begin(), settingsInExpansion.end(), name) !=
+          settingsInExpansion.end())
+    {
+      return false;
+    }
+    struct InExpansion
+    {
+      explicit InExpansion(const std::string& key) { settingsInExpansion.push_back(key); }
+      ~InExpansion() { settingsInExpansion.pop_back(); }
+    } inExpansion(name);
+    return services->getSettingText(name, value);
+  }
   default:
     return false;
   }

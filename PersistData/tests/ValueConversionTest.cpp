@@ -1,4 +1,5 @@
 #include "Hdf5TestSupport.h"
+#include "ProcessLocale.h"
 #include "StringUtilities.h"
 #include "TestServices.h"
 
@@ -359,6 +360,41 @@ TEST(ScalarText, IndependentOfTheGlobalLocale)
   fromXmlString<double>("1234,5", &error);
   EXPECT_TRUE(error);
   std::locale::global(previous);
+}
+
+// A process locale with a decimal comma (a Qt host takes the user's locale at start-up) changes
+// nothing either: numbers, locations and lists keep their C form both ways.
+TEST(ScalarText, IndependentOfTheProcessLocale)
+{
+  for (const LocaleTest::DecimalComma& comma : LocaleTest::kCommaLocales)
+  {
+    LocaleTest::ProcessLocale locale(comma.category, comma.name);
+    if (!locale.set())
+    {
+      continue;
+    }
+    SCOPED_TRACE(comma.what);
+    EXPECT_EQ(toXmlString(1234567.25), "1234567.25");
+    EXPECT_EQ(toDisplayString(0.1f), "0.1");
+    EXPECT_EQ(toXmlString(1e20), "1e+20");
+    bool error = true;
+    EXPECT_EQ(fromXmlString<double>("2.5", &error), 2.5);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(fromDisplayString<float>("-0.125", &error), -0.125f);
+    EXPECT_FALSE(error);
+    fromXmlString<double>("2,5", &error);
+    EXPECT_TRUE(error);
+
+    const LocationType location(1.5, -2.0, 0.0);
+    EXPECT_EQ(toDisplayString(location), "(1.5,-2)");
+    EXPECT_EQ(fromXmlString<LocationType>(toXmlString(location), &error), location);
+    EXPECT_FALSE(error);
+
+    const std::vector<double> values{1.0, 2.5, -0.125};
+    EXPECT_EQ(toDisplayString(values), "1, 2.5, -0.125");
+    EXPECT_EQ(fromXmlString<std::vector<double>>(toXmlString(values), &error), values);
+    EXPECT_FALSE(error);
+  }
 }
 
 TEST(BoolText, WordsAndErrors)
