@@ -147,7 +147,7 @@ bool KMESHMeshEditor::_duplicate_nodes(KMESHDataMesh* mesh, const TIDSortedElemS
         add_element(nodes, e->get_element_type(), e->is_polyhedron());
       }
     } else {
-      set_elem_nodes(e, nodes);
+      renode(e, nodes);
     }
   }
   return changed;
@@ -188,7 +188,7 @@ bool KMESHMeshEditor::duplicate_nodes(const std::list<int>& nodeIds, const std::
     }
     noted.emplace_back(e, nodes);
   }
-  for (const auto& [e, nodes] : noted) set_elem_nodes(e, nodes);
+  for (const auto& [e, nodes] : noted) renode(e, nodes);
   return true;
 }
 
