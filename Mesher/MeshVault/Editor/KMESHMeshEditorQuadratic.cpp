@@ -43,6 +43,24 @@ bool isBiquadratic(KMDataEntityType t) {
          t == KMDataEntity_TriquadraticHexahedron;
 }
 
+// The identifiers of a set's entries, nodes apart: a conversion makes its elements anew, and
+// the set must then name the new ones.
+struct SetIds {
+  std::vector<int> nodes, elements;
+  explicit SetIds(const TIDSortedElemSet& set) {
+    for (const KMDataMeshElem* e : set)
+      if (e) (e->get_element_type() == KMDataElem_Node ? nodes : elements).push_back(int(e->get_id()));
+  }
+  // Fills `set` anew with what the mesh holds under the identifiers.
+  void refill(const KMESHDataMesh* dm, TIDSortedElemSet& set) const {
+    set.clear();
+    for (int id : nodes)
+      if (const KMDataMeshNode* n = dm->look_for_node(id)) set.insert(n);
+    for (int id : elements)
+      if (const KMDataMeshElem* e = dm->look_for_element(id)) set.insert(e);
+  }
+};
+
 void registerLinks(KMESHMesherHelper& helper, const KMDataMeshElem* e) {
   switch (e->get_element_type()) {
     case KMDataElem_Edge: helper.add_elem_links(static_cast<const KMDataEdge*>(e)); break;
@@ -240,6 +258,7 @@ void KMESHMeshEditor::ConvertToQuadratic(bool force3d, TIDSortedElemSet& element
   for (int kind : {int(KMDataElem_Edge), int(KMDataElem_Face), int(KMDataElem_Volume)})
     for (const KMDataMeshElem* e : quadNeighbours[kind]) registerLinks(helper, e);
   KMESHDataSubmesh* sm = nullptr;
+  const SetIds ids(elements);
   const std::vector<const KMDataMeshElem*> work(elements.begin(), elements.end());
   for (const KMDataMeshElem* e : work) {
     const KMDataEntityType t = kindOf(e);
@@ -281,6 +300,7 @@ void KMESHMeshEditor::ConvertToQuadratic(bool force3d, TIDSortedElemSet& element
     for (const KMDataMeshNode* n : centres)
       if (n->get_inverse_elem_count(KMDataElem_All) == 0) dm->RemoveFreeNode(n, sm, true);
   }
+  ids.refill(dm, elements);
 }
 
 int KMESHMeshEditor::delete_quad_elem(KMESHDataSubmesh* submesh, KMDataElemIteratorPtr elements,
@@ -330,7 +350,10 @@ void KMESHMeshEditor::convert_meshes_from_quad(TIDSortedElemSet& elements) {
   for (const KMDataMeshElem* e : elements)
     for (int i = e->get_corner_nodes_count(); i < e->get_number_of_nodes(); ++i)
       mediumIds.insert(int(e->get_mesh_node(i)->get_id()));
+  const SetIds ids(elements);
   delete_quad_elem(nullptr, elem_set_iterator(elements), 0);
+  // The set names the same elements, made anew on their corners.
+  ids.refill(dm, elements);
   TIDSortedNodeSet remaining;
   for (int id : mediumIds)
     if (const KMDataMeshNode* n = dm->look_for_node(id)) remaining.insert(n);

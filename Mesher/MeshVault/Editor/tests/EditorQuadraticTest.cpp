@@ -265,6 +265,37 @@ TEST_F(Quadratic, GivenElementsAndTheirEdges) {
   EXPECT_EQ(soundness(dm, false), "");
 }
 
+// The given set names the elements as they stand after either conversion (each is made anew
+// under its id), the edges added to it included, so that it can be handed straight on.
+TEST_F(Quadratic, GivenSetFollowsTheConvertedElements) {
+  const std::vector<const KMDataMeshNode*> n = nodes(MeshVaultTest::tetCorners());
+  const KMDataMeshElem* tet = dm->add_volume_by_nodes(n);
+  const KMDataMeshElem* face = dm->add_face(n[0], n[1], n[3]);
+  dm->add_edge(n[0], n[1]);
+  const std::vector<int> ids = {int(tet->get_id()), int(face->get_id())};
+  // Whether every entry of the set is an element the mesh holds now (compared by address, so
+  // that a stale entry is never read).
+  auto allLive = [&](const TIDSortedElemSet& set) {
+    std::set<const KMDataMeshElem*> live;
+    for (const KMDataMeshElem* e : elements(dm, KMDataElem_All)) live.insert(e);
+    for (const KMDataMeshElem* e : set)
+      if (!live.count(e)) return false;
+    return true;
+  };
+  TIDSortedElemSet set{tet, face};
+  editor.ConvertToQuadratic(false, set, false);
+  ASSERT_TRUE(allLive(set));
+  EXPECT_EQ(set.size(), 3u);
+  for (const KMDataMeshElem* e : set) EXPECT_TRUE(e->is_quadratic_element()) << e->get_id();
+  editor.convert_meshes_from_quad(set);
+  ASSERT_TRUE(allLive(set));
+  EXPECT_EQ(set.size(), 3u);
+  for (const KMDataMeshElem* e : set) EXPECT_FALSE(e->is_quadratic_element()) << e->get_id();
+  EXPECT_EQ(dm->get_number_of_nodes(), 4);
+  for (int id : ids) EXPECT_TRUE(set.count(dm->look_for_element(id)));
+  EXPECT_EQ(soundness(dm, false), "");
+}
+
 // Sub-meshes: a pyramid in a solid's sub-mesh becomes quadratic with its neighbours, so that
 // the mesh stays conforming; elements keep their sub-mesh.
 TEST_F(Quadratic, SubMeshesConvertPyramidsToo) {
