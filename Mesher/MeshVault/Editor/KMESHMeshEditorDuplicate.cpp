@@ -195,7 +195,9 @@ bool KMESHMeshEditor::duplicate_nodes(const std::list<int>& nodeIds, const std::
 bool KMESHMeshEditor::duplicate_nodes_on_area(const TIDSortedElemSet& elements,
                                               const TIDSortedElemSet& nodesNot,
                                               const TopoDS_Shape& area) {
-  if (area.IsNull()) return false;
+  // Only a solid or a face tells the sides apart: with any other area nothing would move onto
+  // the copies, and the doubled elements would stand on nodes of their own.
+  if (area.IsNull() || (area.ShapeType() != TopAbs_SOLID && area.ShapeType() != TopAbs_FACE)) return false;
   AreaClassifier classifier(area);
   TIDSortedElemSet affected;
   collectInArea(elements, nodesNot, classifier, affected);

@@ -86,6 +86,16 @@ TEST_F(Duplicate, AffectedByAnAreaAndByIds) {
   EXPECT_TRUE(affected.count(right));
   EXPECT_FALSE(affected.count(left));
   EXPECT_FALSE(editor.duplicate_nodes_on_area(faces, none, TopoDS_Shape()));
+  // An area that is neither a solid nor a face classifies nothing: refused, nothing made.
+  {
+    const int nodesBefore = dm->get_number_of_nodes(), facesBefore = dm->get_number_of_faces();
+    TopoDS_Shape shell;
+    for (TopExp_Explorer ex(box, TopAbs_SHELL); ex.More(); ex.Next()) shell = ex.Current();
+    EXPECT_FALSE(editor.duplicate_nodes_on_area(faces, none, shell));
+    EXPECT_EQ(dm->get_number_of_nodes(), nodesBefore);
+    EXPECT_EQ(dm->get_number_of_faces(), facesBefore);
+    EXPECT_EQ(editor.get_last_generated_nodes().Length(), 0);
+  }
   EXPECT_TRUE(editor.duplicate_nodes_on_area(faces, none, solid));
   EXPECT_EQ(sharedNodes(left, right), 0);
   EXPECT_EQ(soundness(dm), "");
