@@ -153,6 +153,19 @@ TEST(MeshObject, SegmentsMarkTheirFacets) {
   int walked = 0;
   for (auto it = loose.facets_begin(); it != loose.facets_end(); ++it, ++walked) EXPECT_EQ(it->index, loose.getIndices()[walked]);
   EXPECT_EQ(walked, 2);
+  // An index past the facets is refused as addSegment refuses it: the segment and the flags
+  // stay as they were.
+  for (bool marking : {false, true}) {
+    kvMsh::MeshSegment s(mesh.get(), {1}, marking);
+    try {
+      s.addIndices({2, mesh->countFacets()});
+      ADD_FAILURE() << "an index past the facets was taken";
+    } catch (const Viraz::ExceptionHandler& e) {
+      EXPECT_STREQ(e.what(), "Index out of range");
+    }
+    EXPECT_EQ(s.getIndices(), (std::vector<unsigned long>{1}));
+    EXPECT_FALSE(mesh->getKernel().GetFacetArray()[2].IsFlag(MeshFacet::Segment));
+  }
 }
 
 TEST(MeshObject, ViewsIteratorsAndPlacement) {
