@@ -209,6 +209,46 @@ TEST(MeshObject, ViewsIteratorsAndPlacement) {
   EXPECT_EQ(MeshObject::createSphere(1.0f, 10), nullptr);
 }
 
+// Exchange facets name points of the list they come with (and, when added, of the kernel
+// before them); a facet naming a point past them is refused and nothing changes.
+TEST(MeshObject, ExchangeFacetsNameTheirPoints) {
+  auto source = object(meshtest::box());
+  std::vector<Vector3d> points;
+  std::vector<kvMsh::Data::Facet> facets;
+  source->get_faces(points, facets, 0.0f);
+  auto mesh = object();
+  mesh->setFacets(facets, points);
+  EXPECT_EQ(mesh->countFacets(), 12u);
+  EXPECT_TRUE(mesh->isSolid());
+  kvMsh::Data::Facet far;
+  far.I1 = 0, far.I2 = 1, far.I3 = 8;
+  for (bool adding : {false, true}) {
+    SCOPED_TRACE(adding ? "addFacets" : "setFacets");
+    std::vector<kvMsh::Data::Facet> bad(facets);
+    bad.push_back(far);
+    try {
+      if (adding) {
+        // Past the 8 kernel points and the 8 new ones.
+        bad.back().I3 = 16;
+        mesh->addFacets(bad, points);
+      } else {
+        mesh->setFacets(bad, points);
+      }
+      ADD_FAILURE() << "a facet naming a missing point was taken";
+    } catch (const Viraz::ExceptionHandler& e) {
+      EXPECT_STREQ(e.what(), "Index out of range");
+    }
+    EXPECT_EQ(mesh->countFacets(), 12u);
+    EXPECT_EQ(mesh->countPoints(), 8u);
+  }
+  // Added facets may name the kernel's own points as well as the new ones.
+  kvMsh::Data::Facet joined;
+  joined.I1 = 0, joined.I2 = 8, joined.I3 = 9;
+  mesh->addFacets(std::vector<kvMsh::Data::Facet>{joined}, std::vector<Vector3d>{Vector3d(9, 9, 9), Vector3d(9, 9, 8)});
+  EXPECT_EQ(mesh->countFacets(), 13u);
+  EXPECT_EQ(mesh->countPoints(), 10u);
+}
+
 TEST(MeshObject, SelectionMovesAndChecks) {
   auto mesh = object(meshtest::box());
   EXPECT_FALSE(mesh->hasSelectedFacets());
