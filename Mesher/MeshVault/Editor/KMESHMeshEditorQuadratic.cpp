@@ -29,6 +29,15 @@ TNodes nodesOf(const KMDataMeshElem* e) {
   return v;
 }
 
+// Each node once, in first-met order: a degenerate element may name a node twice, and a node
+// removed at its first mention must not be read again.
+TNodes distinct(TNodes v) {
+  TNodes out;
+  for (const KMDataMeshNode* n : v)
+    if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
+  return out;
+}
+
 // The element's kind. A hexahedron of 27 nodes reports itself as quadratic; it is the
 // triquadratic one.
 KMDataEntityType kindOf(const KMDataMeshElem* e) {
@@ -220,7 +229,7 @@ void KMESHMeshEditor::ConvertToQuadratic(bool force3d, bool toBiQuad) {
     }
     if (!convert) continue;
     recreate(e, nullptr, [&](int id) { return quadraticOf(helper, kind, c, id, force3d); });
-    for (const KMDataMeshNode* n : centres)
+    for (const KMDataMeshNode* n : distinct(centres))
       if (dm->look_for_node(int(n->get_id())) == n && n->get_inverse_elem_count(KMDataElem_All) == 0)
         dm->RemoveFreeNode(n, nullptr, true);
   }
@@ -297,7 +306,7 @@ void KMESHMeshEditor::ConvertToQuadratic(bool force3d, TIDSortedElemSet& element
     if (!sm || !sm->contain_elem(e)) sm = dm->MeshElements(e->get_shape_id());
     const KMDataElemType kind = e->get_element_type();
     recreate(e, sm, [&](int id) { return quadraticOf(helper, kind, c, id, force3d); });
-    for (const KMDataMeshNode* n : centres)
+    for (const KMDataMeshNode* n : distinct(centres))
       if (n->get_inverse_elem_count(KMDataElem_All) == 0) dm->RemoveFreeNode(n, sm, true);
   }
   ids.refill(dm, elements);
@@ -322,9 +331,9 @@ int KMESHMeshEditor::delete_quad_elem(KMESHDataSubmesh* submesh, KMDataElemItera
     const KMDataMeshElem* made =
         recreate(e, sm, [&](int id) { return add_element(c, kind, false, id); });
     if (!made || made->is_quadratic_element()) continue;  // kept quadratic: its nodes stay
-    for (std::size_t i = std::size_t(corners); i < nodes.size(); ++i)
-      if (nodes[i]->get_inverse_elem_count(KMDataElem_All) == 0)
-        dm->RemoveFreeNode(nodes[i], dm->MeshElements(nodes[i]->get_shape_id()), true);
+    for (const KMDataMeshNode* n : distinct(TNodes(nodes.begin() + corners, nodes.end())))
+      if (n->get_inverse_elem_count(KMDataElem_All) == 0)
+        dm->RemoveFreeNode(n, dm->MeshElements(n->get_shape_id()), true);
   }
   return count;
 }

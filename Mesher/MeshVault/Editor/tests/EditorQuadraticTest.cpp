@@ -296,6 +296,31 @@ TEST_F(Quadratic, GivenSetFollowsTheConvertedElements) {
   EXPECT_EQ(soundness(dm, false), "");
 }
 
+// A degenerate quadratic face that names one medium node twice goes back to linear, the whole
+// mesh or the face alone, and the node is removed once.
+TEST_F(Quadratic, RepeatedMediumNodeGoesOnce) {
+  for (bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "the face alone" : "the whole mesh");
+    mesh.reset(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+    dm = mesh->get_data_mesh();
+    KMESHMeshEditor ed(mesh.get());
+    const std::vector<const KMDataMeshNode*> n =
+        nodes({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.5, 0, 0}, {0, 0.5, 0}});
+    const KMDataMeshElem* f = dm->add_face(n[0], n[1], n[2], n[3], n[3], n[4]);
+    ASSERT_NE(f, nullptr);
+    const int id = int(f->get_id());
+    if (alone) {
+      TIDSortedElemSet set{f};
+      ed.convert_meshes_from_quad(set);
+    } else {
+      ed.convert_meshes_from_quad();
+    }
+    ASSERT_NE(dm->look_for_element(id), nullptr);
+    EXPECT_EQ(dm->look_for_element(id)->get_number_of_nodes(), 3);
+    EXPECT_EQ(dm->get_number_of_nodes(), 3);
+  }
+}
+
 // Sub-meshes: a pyramid in a solid's sub-mesh becomes quadratic with its neighbours, so that
 // the mesh stays conforming; elements keep their sub-mesh.
 TEST_F(Quadratic, SubMeshesConvertPyramidsToo) {
