@@ -113,8 +113,7 @@ TEST_F(Duplicate, AffectedByAnAreaAndByIds) {
 TEST_F(Duplicate, AffectedPolyhedronMovesOntoTheCopies) {
   for (bool byIds : {false, true}) {
     SCOPED_TRACE(byIds ? "by ids" : "by sets");
-    mesh.reset(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
-    dm = mesh->get_data_mesh();
+    freshMesh();
     KMESHMeshEditor ed(mesh.get());
     build(true);
     ASSERT_TRUE(right && right->is_polyhedron());

@@ -301,8 +301,7 @@ TEST_F(Quadratic, GivenSetFollowsTheConvertedElements) {
 TEST_F(Quadratic, RepeatedMediumNodeGoesOnce) {
   for (bool alone : {false, true}) {
     SCOPED_TRACE(alone ? "the face alone" : "the whole mesh");
-    mesh.reset(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
-    dm = mesh->get_data_mesh();
+    freshMesh();
     KMESHMeshEditor ed(mesh.get());
     const std::vector<const KMDataMeshNode*> n =
         nodes({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.5, 0, 0}, {0, 0.5, 0}});
