@@ -319,6 +319,8 @@ bool KMESHMeshEditor::remove_diag(const KMDataMeshNode* N1, const KMDataMeshNode
     if (!getQuadrangleNodes(q, N1, N2, t1, t2) || !isConvexQuadrangle(q)) return false;
     if (!dm->modify_elem_nodes(t1, q, 4)) return false;
     last_generated_elements.Append(t1);
+    // The quadrangle covers the removed triangle too: it joins that one's groups.
+    if (!dm->get_groups().empty()) add_elem_to_identical_groups(t1, t2, dm);
     dm->delete_element(t2);
     return true;
   }
@@ -328,6 +330,7 @@ bool KMESHMeshEditor::remove_diag(const KMDataMeshNode* N1, const KMDataMeshNode
     const KMDataMeshNode* q[8] = {A[0], A[1], B[0], B[1], A[3], B[5], B[3], A[5]};
     if (!isConvexQuadrangle(q) || !dm->modify_elem_nodes(t1, q, 8)) return false;
     last_generated_elements.Append(t1);
+    if (!dm->get_groups().empty()) add_elem_to_identical_groups(t1, t2, dm);
     dm->delete_element(t2);
     if (A[4]->get_inverse_elem_count(KMDataElem_All) == 0) dm->delete_node(A[4]);
     return true;
@@ -603,6 +606,7 @@ bool KMESHMeshEditor::merge_tri_to_quad(TIDSortedElemSet& triangles, TQualityFun
     const KMDataMeshNode* q[8] = {A[0], A[1], B[0], B[1], A[3], B[5], B[3], A[5]};
     if (!dm->modify_elem_nodes(keep, q, 8)) return;
     last_generated_elements.Append(keep);
+    if (!dm->get_groups().empty()) add_elem_to_identical_groups(keep, drop, dm);
     gone.insert(drop);
     dm->delete_element(drop);
     if (A[4]->get_inverse_elem_count(KMDataElem_All) == 0) dm->delete_node(A[4]);

@@ -147,7 +147,7 @@ bool KMESHMeshEditor::_duplicate_nodes(KMESHDataMesh* mesh, const TIDSortedElemS
         add_element(nodes, e->get_element_type(), e->is_polyhedron());
       }
     } else {
-      set_elem_nodes(e, nodes);
+      renode(e, nodes);
     }
   }
   return changed;
@@ -188,14 +188,16 @@ bool KMESHMeshEditor::duplicate_nodes(const std::list<int>& nodeIds, const std::
     }
     noted.emplace_back(e, nodes);
   }
-  for (const auto& [e, nodes] : noted) set_elem_nodes(e, nodes);
+  for (const auto& [e, nodes] : noted) renode(e, nodes);
   return true;
 }
 
 bool KMESHMeshEditor::duplicate_nodes_on_area(const TIDSortedElemSet& elements,
                                               const TIDSortedElemSet& nodesNot,
                                               const TopoDS_Shape& area) {
-  if (area.IsNull()) return false;
+  // Only a solid or a face tells the sides apart: with any other area nothing would move onto
+  // the copies, and the doubled elements would stand on nodes of their own.
+  if (area.IsNull() || (area.ShapeType() != TopAbs_SOLID && area.ShapeType() != TopAbs_FACE)) return false;
   AreaClassifier classifier(area);
   TIDSortedElemSet affected;
   collectInArea(elements, nodesNot, classifier, affected);

@@ -617,10 +617,16 @@ void KMESHMeshEditor::combine_elements(TListOfListOfElementsID& groups) {
     g.sort();
     const int keepId = g.front();
     g.pop_front();
+    // The element of smallest identifier that exists stays: an identifier that names nothing
+    // (a stale list) must not take its group's survivor with it.
     const KMDataMeshElem* keep = dm->look_for_element(keepId);
     for (int id : g) {
       const KMDataMeshElem* e = dm->look_for_element(id);
       if (!e) continue;
+      if (!keep) {
+        keep = e;
+        continue;
+      }
       if (haveGroups && keep) add_elem_to_identical_groups(keep, e, dm);
       toRemove.push_back(id);
     }

@@ -41,6 +41,9 @@ const KMDataMeshElem* KMESHMeshEditor::set_polyhedron_nodes(
   if (!dm || !poly) return nullptr;
   if (dm->modify_polyhedron_nodes(poly, nodes, quantities)) return poly;
   if (!KMDataVolumePolyByNodes::is_valid_description(nodes, quantities)) return nullptr;
+  // Copies: the lists may be the polyhedron's own (its face counts), which go with it below.
+  const std::vector<const KMDataMeshNode*> faceNodes(nodes);
+  const std::vector<int> counts(quantities);
   const int id = int(poly->get_id());
   const int shape = poly->get_shape_id();
   std::vector<KMESHDataGroup*> holders;
@@ -48,8 +51,8 @@ const KMDataMeshElem* KMESHMeshEditor::set_polyhedron_nodes(
     if (auto* sg = dynamic_cast<KMESHDataGroup*>(g))
       if (sg->contain_elem(poly)) holders.push_back(sg);
   dm->delete_element(poly);
-  const KMDataMeshElem* made = dm->add_poly_volume_and_id(nodes, quantities, id);
-  if (!made) made = dm->add_poly_volume(nodes, quantities);
+  const KMDataMeshElem* made = dm->add_poly_volume_and_id(faceNodes, counts, id);
+  if (!made) made = dm->add_poly_volume(faceNodes, counts);
   if (!made) return nullptr;
   if (shape > 0) dm->set_elem_to_shape(made, shape);
   for (KMESHDataGroup* g : holders) g->get_element_group().add_elem(made);

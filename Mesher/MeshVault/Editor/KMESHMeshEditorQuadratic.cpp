@@ -29,6 +29,15 @@ TNodes nodesOf(const KMDataMeshElem* e) {
   return v;
 }
 
+// Each node once, in first-met order: a degenerate element may name a node twice, and a node
+// removed at its first mention must not be read again.
+TNodes distinct(TNodes v) {
+  TNodes out;
+  for (const KMDataMeshNode* n : v)
+    if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
+  return out;
+}
+
 // The element's kind. A hexahedron of 27 nodes reports itself as quadratic; it is the
 // triquadratic one.
 KMDataEntityType kindOf(const KMDataMeshElem* e) {
@@ -42,6 +51,24 @@ bool isBiquadratic(KMDataEntityType t) {
   return t == KMDataEntity_BiquadraticTriangle || t == KMDataEntity_BiquadraticQuadrangle ||
          t == KMDataEntity_TriquadraticHexahedron;
 }
+
+// The identifiers of a set's entries, nodes apart: a conversion makes its elements anew, and
+// the set must then name the new ones.
+struct SetIds {
+  std::vector<int> nodes, elements;
+  explicit SetIds(const TIDSortedElemSet& set) {
+    for (const KMDataMeshElem* e : set)
+      if (e) (e->get_element_type() == KMDataElem_Node ? nodes : elements).push_back(int(e->get_id()));
+  }
+  // Fills `set` anew with what the mesh holds under the identifiers.
+  void refill(const KMESHDataMesh* dm, TIDSortedElemSet& set) const {
+    set.clear();
+    for (int id : nodes)
+      if (const KMDataMeshNode* n = dm->look_for_node(id)) set.insert(n);
+    for (int id : elements)
+      if (const KMDataMeshElem* e = dm->look_for_element(id)) set.insert(e);
+  }
+};
 
 void registerLinks(KMESHMesherHelper& helper, const KMDataMeshElem* e) {
   switch (e->get_element_type()) {
@@ -202,7 +229,7 @@ void KMESHMeshEditor::ConvertToQuadratic(bool force3d, bool toBiQuad) {
     }
     if (!convert) continue;
     recreate(e, nullptr, [&](int id) { return quadraticOf(helper, kind, c, id, force3d); });
-    for (const KMDataMeshNode* n : centres)
+    for (const KMDataMeshNode* n : distinct(centres))
       if (dm->look_for_node(int(n->get_id())) == n && n->get_inverse_elem_count(KMDataElem_All) == 0)
         dm->RemoveFreeNode(n, nullptr, true);
   }
@@ -240,6 +267,7 @@ void KMESHMeshEditor::ConvertToQuadratic(bool force3d, TIDSortedElemSet& element
   for (int kind : {int(KMDataElem_Edge), int(KMDataElem_Face), int(KMDataElem_Volume)})
     for (const KMDataMeshElem* e : quadNeighbours[kind]) registerLinks(helper, e);
   KMESHDataSubmesh* sm = nullptr;
+  const SetIds ids(elements);
   const std::vector<const KMDataMeshElem*> work(elements.begin(), elements.end());
   for (const KMDataMeshElem* e : work) {
     const KMDataEntityType t = kindOf(e);
@@ -278,9 +306,10 @@ void KMESHMeshEditor::ConvertToQuadratic(bool force3d, TIDSortedElemSet& element
     if (!sm || !sm->contain_elem(e)) sm = dm->MeshElements(e->get_shape_id());
     const KMDataElemType kind = e->get_element_type();
     recreate(e, sm, [&](int id) { return quadraticOf(helper, kind, c, id, force3d); });
-    for (const KMDataMeshNode* n : centres)
+    for (const KMDataMeshNode* n : distinct(centres))
       if (n->get_inverse_elem_count(KMDataElem_All) == 0) dm->RemoveFreeNode(n, sm, true);
   }
+  ids.refill(dm, elements);
 }
 
 int KMESHMeshEditor::delete_quad_elem(KMESHDataSubmesh* submesh, KMDataElemIteratorPtr elements,
@@ -302,9 +331,9 @@ int KMESHMeshEditor::delete_quad_elem(KMESHDataSubmesh* submesh, KMDataElemItera
     const KMDataMeshElem* made =
         recreate(e, sm, [&](int id) { return add_element(c, kind, false, id); });
     if (!made || made->is_quadratic_element()) continue;  // kept quadratic: its nodes stay
-    for (std::size_t i = std::size_t(corners); i < nodes.size(); ++i)
-      if (nodes[i]->get_inverse_elem_count(KMDataElem_All) == 0)
-        dm->RemoveFreeNode(nodes[i], dm->MeshElements(nodes[i]->get_shape_id()), true);
+    for (const KMDataMeshNode* n : distinct(TNodes(nodes.begin() + corners, nodes.end())))
+      if (n->get_inverse_elem_count(KMDataElem_All) == 0)
+        dm->RemoveFreeNode(n, dm->MeshElements(n->get_shape_id()), true);
   }
   return count;
 }
@@ -330,7 +359,10 @@ void KMESHMeshEditor::convert_meshes_from_quad(TIDSortedElemSet& elements) {
   for (const KMDataMeshElem* e : elements)
     for (int i = e->get_corner_nodes_count(); i < e->get_number_of_nodes(); ++i)
       mediumIds.insert(int(e->get_mesh_node(i)->get_id()));
+  const SetIds ids(elements);
   delete_quad_elem(nullptr, elem_set_iterator(elements), 0);
+  // The set names the same elements, made anew on their corners.
+  ids.refill(dm, elements);
   TIDSortedNodeSet remaining;
   for (int id : mediumIds)
     if (const KMDataMeshNode* n = dm->look_for_node(id)) remaining.insert(n);

@@ -243,9 +243,13 @@ std::vector<unsigned long> MeshObject::getPointsFromFacets(const std::vector<uns
   return kernel.GetFacetPoints(facets);
 }
 
-void MeshObject::addSegment(const std::vector<unsigned long>& indices) {
+void MeshObject::checkFacets(const std::vector<unsigned long>& indices) const {
   for (unsigned long i : indices)
     if (i >= countFacets()) throw Viraz::ExceptionHandler("Index out of range");
+}
+
+void MeshObject::addSegment(const std::vector<unsigned long>& indices) {
+  checkFacets(indices);
   segments.emplace_back(this, indices, true);
 }
 

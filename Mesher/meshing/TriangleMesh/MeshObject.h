@@ -108,6 +108,8 @@ class MeshObject : public Viraz::ReferenceHandled {
   }
   void addSegment(const std::vector<unsigned long>& indices);
   void addSegment(const MeshSegment& segment);
+  /// Throws "Index out of range" when an index is not below the facet count.
+  void checkFacets(const std::vector<unsigned long>& indices) const;
   void updateMesh(const std::vector<unsigned long>& facets);
   void updateMesh();
   /// Planar regions of at least minimumFacets facets whose corners lie within the deviation of

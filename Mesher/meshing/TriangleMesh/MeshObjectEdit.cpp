@@ -6,6 +6,7 @@
 #include <set>
 
 #include "Creator3D.h"
+#include "ExceptionHandler.h"
 #include "MeshCore/MeshAlgorithm.h"
 #include "MeshCore/MeshComponents.h"
 #include "MeshCore/MeshEigensystem.h"
@@ -27,10 +28,15 @@ using Vector3d = Viraz::Vector3<double>;
 
 namespace {
 
-std::vector<MeshCore::MeshFacet> exchangeFacets(const std::vector<Data::Facet>& facets) {
+// The kernel facets of exchange facets that name points below `points`; a facet naming a point
+// past them is refused before anything changes.
+std::vector<MeshCore::MeshFacet> exchangeFacets(const std::vector<Data::Facet>& facets, unsigned long points) {
   std::vector<MeshCore::MeshFacet> result;
   result.reserve(facets.size());
-  for (const Data::Facet& f : facets) result.emplace_back(f.I1, f.I2, f.I3);
+  for (const Data::Facet& f : facets) {
+    if (f.I1 >= points || f.I2 >= points || f.I3 >= points) throw Viraz::ExceptionHandler("Index out of range");
+    result.emplace_back(f.I1, f.I2, f.I3);
+  }
   return result;
 }
 
@@ -79,7 +85,8 @@ void MeshObject::addFacets(const std::vector<MeshCore::MeshFacet>& facets, const
 }
 
 void MeshObject::addFacets(const std::vector<Data::Facet>& facets, const std::vector<Vector3d>& points) {
-  kernel.AddFacets(exchangeFacets(facets), narrowPoints(points));
+  const std::vector<MeshCore::MeshFacet> converted = exchangeFacets(facets, countPoints() + points.size());
+  kernel.AddFacets(converted, narrowPoints(points));
 }
 
 void MeshObject::setFacets(const std::vector<MeshCore::MeshGeomFacet>& facets) {
@@ -91,10 +98,10 @@ void MeshObject::setFacets(const std::vector<MeshCore::MeshGeomFacet>& facets) {
 }
 
 void MeshObject::setFacets(const std::vector<Data::Facet>& facets, const std::vector<Vector3d>& points) {
+  const std::vector<MeshCore::MeshFacet> converted = exchangeFacets(facets, points.size());
   MeshCore::MeshPointArray pointArray;
   pointArray.reserve(points.size());
   for (const Vector3f& p : narrowPoints(points)) pointArray.push_back(MeshCore::MeshPoint(p));
-  const std::vector<MeshCore::MeshFacet> converted = exchangeFacets(facets);
   MeshCore::MeshFacetArray facetArray;
   facetArray.assign(converted.begin(), converted.end());
   kernel.Adopt(pointArray, facetArray, true);

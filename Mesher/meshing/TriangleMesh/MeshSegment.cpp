@@ -23,6 +23,8 @@ MeshSegment& MeshSegment::operator=(const MeshSegment& other) {
 }
 
 void MeshSegment::addIndices(const std::vector<unsigned long>& add) {
+  // Segments hold facets of their object: an index past them would be marked past the end.
+  if (object) object->checkFacets(add);
   indices.insert(indices.end(), add.begin(), add.end());
   std::sort(indices.begin(), indices.end());
   indices.erase(std::unique(indices.begin(), indices.end()), indices.end());

@@ -153,6 +153,19 @@ TEST(MeshObject, SegmentsMarkTheirFacets) {
   int walked = 0;
   for (auto it = loose.facets_begin(); it != loose.facets_end(); ++it, ++walked) EXPECT_EQ(it->index, loose.getIndices()[walked]);
   EXPECT_EQ(walked, 2);
+  // An index past the facets is refused as addSegment refuses it: the segment and the flags
+  // stay as they were.
+  for (bool marking : {false, true}) {
+    kvMsh::MeshSegment s(mesh.get(), {1}, marking);
+    try {
+      s.addIndices({2, mesh->countFacets()});
+      ADD_FAILURE() << "an index past the facets was taken";
+    } catch (const Viraz::ExceptionHandler& e) {
+      EXPECT_STREQ(e.what(), "Index out of range");
+    }
+    EXPECT_EQ(s.getIndices(), (std::vector<unsigned long>{1}));
+    EXPECT_FALSE(mesh->getKernel().GetFacetArray()[2].IsFlag(MeshFacet::Segment));
+  }
 }
 
 TEST(MeshObject, ViewsIteratorsAndPlacement) {
@@ -194,6 +207,46 @@ TEST(MeshObject, ViewsIteratorsAndPlacement) {
   EXPECT_EQ(points.size(), 8u);
   EXPECT_EQ(facets.size(), 12u);
   EXPECT_EQ(MeshObject::createSphere(1.0f, 10), nullptr);
+}
+
+// Exchange facets name points of the list they come with (and, when added, of the kernel
+// before them); a facet naming a point past them is refused and nothing changes.
+TEST(MeshObject, ExchangeFacetsNameTheirPoints) {
+  auto source = object(meshtest::box());
+  std::vector<Vector3d> points;
+  std::vector<kvMsh::Data::Facet> facets;
+  source->get_faces(points, facets, 0.0f);
+  auto mesh = object();
+  mesh->setFacets(facets, points);
+  EXPECT_EQ(mesh->countFacets(), 12u);
+  EXPECT_TRUE(mesh->isSolid());
+  kvMsh::Data::Facet far;
+  far.I1 = 0, far.I2 = 1, far.I3 = 8;
+  for (bool adding : {false, true}) {
+    SCOPED_TRACE(adding ? "addFacets" : "setFacets");
+    std::vector<kvMsh::Data::Facet> bad(facets);
+    bad.push_back(far);
+    try {
+      if (adding) {
+        // Past the 8 kernel points and the 8 new ones.
+        bad.back().I3 = 16;
+        mesh->addFacets(bad, points);
+      } else {
+        mesh->setFacets(bad, points);
+      }
+      ADD_FAILURE() << "a facet naming a missing point was taken";
+    } catch (const Viraz::ExceptionHandler& e) {
+      EXPECT_STREQ(e.what(), "Index out of range");
+    }
+    EXPECT_EQ(mesh->countFacets(), 12u);
+    EXPECT_EQ(mesh->countPoints(), 8u);
+  }
+  // Added facets may name the kernel's own points as well as the new ones.
+  kvMsh::Data::Facet joined;
+  joined.I1 = 0, joined.I2 = 8, joined.I3 = 9;
+  mesh->addFacets(std::vector<kvMsh::Data::Facet>{joined}, std::vector<Vector3d>{Vector3d(9, 9, 9), Vector3d(9, 9, 8)});
+  EXPECT_EQ(mesh->countFacets(), 13u);
+  EXPECT_EQ(mesh->countPoints(), 10u);
 }
 
 TEST(MeshObject, SelectionMovesAndChecks) {

@@ -360,3 +360,35 @@ TEST_F(Diagonals, MergeTrianglesIntoQuadrangles) {
   expectStraightMediums();
   EXPECT_FALSE(editor.merge_tri_to_quad(pair, KMESHMeshEditor::TQualityFunctor(), 0.1));
 }
+
+// The quadrangle that two triangles become stands in the standalone groups of both: the one
+// whose element goes leaves its group to the survivor (diagonal removal, linear and quadratic,
+// and the quadratic merge of a pair).
+TEST_F(Diagonals, TheQuadrangleOfTwoTrianglesIsInTheGroupsOfBoth) {
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(c == 0 ? "linear removal" : c == 1 ? "quadratic removal" : "quadratic merge");
+    const double z = 3.0 * c;
+    const KMDataMeshNode* a = node(0, 0, z);
+    const KMDataMeshNode* b = node(1, 0, z);
+    const KMDataMeshNode* cc = node(1, 1, z);
+    const KMDataMeshNode* d = node(0, 1, z);
+    std::pair<const KMDataMeshElem*, const KMDataMeshElem*> t =
+        c == 0 ? std::make_pair(static_cast<const KMDataMeshElem*>(dm->add_face(a, b, cc)),
+                                static_cast<const KMDataMeshElem*>(dm->add_face(cc, d, a)))
+               : quadraticPair(a, b, cc, d);
+    const KMDataMeshElem* later = t.first->get_id() > t.second->get_id() ? t.first : t.second;
+    const int keep = int(std::min(t.first->get_id(), t.second->get_id()));
+    KMESHDataGroup* g = group(("Later" + std::to_string(c)).c_str(), KMDataElem_Face, {later});
+    if (c < 2) {
+      ASSERT_TRUE(editor.remove_diag(a, cc));
+    } else {
+      TIDSortedElemSet pair{t.first, t.second};
+      ASSERT_TRUE(editor.merge_tri_to_quad(pair, aspect, 0.1));
+    }
+    const KMDataMeshElem* quad = dm->look_for_element(keep);
+    ASSERT_NE(quad, nullptr);
+    EXPECT_EQ(quad->get_corner_nodes_count(), 4);
+    EXPECT_EQ(g->get_size(), 1);
+    EXPECT_TRUE(g->contain_elem(quad));
+  }
+}

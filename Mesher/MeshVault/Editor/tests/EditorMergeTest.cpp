@@ -232,6 +232,25 @@ TEST_F(Merge, TwoBlocksMergeWatertight) {
   EXPECT_NE(dm->look_for_element(int(tet->get_id())), nullptr);
 }
 
+// A group whose smallest identifier names nothing any more (a stale list) still keeps one of
+// its elements, the one of smallest identifier that exists, in the groups of the others.
+TEST_F(Merge, CombineElementsKeepsOneOfEachGroup) {
+  const std::vector<const KMDataMeshNode*> n = nodes({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  const KMDataMeshElem* gone = dm->add_face(n[0], n[1], n[2]);
+  const KMDataMeshElem* f1 = dm->add_face(n[0], n[1], n[2]);
+  const KMDataMeshElem* f2 = dm->add_face(n[0], n[1], n[2]);
+  const int goneId = int(gone->get_id()), id1 = int(f1->get_id()), id2 = int(f2->get_id());
+  KMESHDataGroup* g = group("Wall", KMDataElem_Face, {f2});
+  ASSERT_EQ(editor.remove({goneId}, false), 1);
+  KMESHMeshEditor::TListOfListOfElementsID same{{id2, id1, goneId}};
+  editor.combine_elements(same);
+  ASSERT_EQ(dm->get_number_of_faces(), 1);
+  EXPECT_EQ(dm->look_for_element(id1), f1);
+  EXPECT_EQ(dm->look_for_element(id2), nullptr);
+  EXPECT_TRUE(g->contain_elem(f1));
+  EXPECT_EQ(editor.get_last_generated_elements().Length(), 0);
+}
+
 // NaN coordinates group with nothing; a tolerance larger than the mesh merges every node into
 // one and leaves no element and no orphan.
 TEST_F(Merge, HostileInputs) {

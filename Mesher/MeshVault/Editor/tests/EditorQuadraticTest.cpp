@@ -265,6 +265,61 @@ TEST_F(Quadratic, GivenElementsAndTheirEdges) {
   EXPECT_EQ(soundness(dm, false), "");
 }
 
+// The given set names the elements as they stand after either conversion (each is made anew
+// under its id), the edges added to it included, so that it can be handed straight on.
+TEST_F(Quadratic, GivenSetFollowsTheConvertedElements) {
+  const std::vector<const KMDataMeshNode*> n = nodes(MeshVaultTest::tetCorners());
+  const KMDataMeshElem* tet = dm->add_volume_by_nodes(n);
+  const KMDataMeshElem* face = dm->add_face(n[0], n[1], n[3]);
+  dm->add_edge(n[0], n[1]);
+  const std::vector<int> ids = {int(tet->get_id()), int(face->get_id())};
+  // Whether every entry of the set is an element the mesh holds now (compared by address, so
+  // that a stale entry is never read).
+  auto allLive = [&](const TIDSortedElemSet& set) {
+    std::set<const KMDataMeshElem*> live;
+    for (const KMDataMeshElem* e : elements(dm, KMDataElem_All)) live.insert(e);
+    for (const KMDataMeshElem* e : set)
+      if (!live.count(e)) return false;
+    return true;
+  };
+  TIDSortedElemSet set{tet, face};
+  editor.ConvertToQuadratic(false, set, false);
+  ASSERT_TRUE(allLive(set));
+  EXPECT_EQ(set.size(), 3u);
+  for (const KMDataMeshElem* e : set) EXPECT_TRUE(e->is_quadratic_element()) << e->get_id();
+  editor.convert_meshes_from_quad(set);
+  ASSERT_TRUE(allLive(set));
+  EXPECT_EQ(set.size(), 3u);
+  for (const KMDataMeshElem* e : set) EXPECT_FALSE(e->is_quadratic_element()) << e->get_id();
+  EXPECT_EQ(dm->get_number_of_nodes(), 4);
+  for (int id : ids) EXPECT_TRUE(set.count(dm->look_for_element(id)));
+  EXPECT_EQ(soundness(dm, false), "");
+}
+
+// A degenerate quadratic face that names one medium node twice goes back to linear, the whole
+// mesh or the face alone, and the node is removed once.
+TEST_F(Quadratic, RepeatedMediumNodeGoesOnce) {
+  for (bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "the face alone" : "the whole mesh");
+    freshMesh();
+    KMESHMeshEditor ed(mesh.get());
+    const std::vector<const KMDataMeshNode*> n =
+        nodes({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.5, 0, 0}, {0, 0.5, 0}});
+    const KMDataMeshElem* f = dm->add_face(n[0], n[1], n[2], n[3], n[3], n[4]);
+    ASSERT_NE(f, nullptr);
+    const int id = int(f->get_id());
+    if (alone) {
+      TIDSortedElemSet set{f};
+      ed.convert_meshes_from_quad(set);
+    } else {
+      ed.convert_meshes_from_quad();
+    }
+    ASSERT_NE(dm->look_for_element(id), nullptr);
+    EXPECT_EQ(dm->look_for_element(id)->get_number_of_nodes(), 3);
+    EXPECT_EQ(dm->get_number_of_nodes(), 3);
+  }
+}
+
 // Sub-meshes: a pyramid in a solid's sub-mesh becomes quadratic with its neighbours, so that
 // the mesh stays conforming; elements keep their sub-mesh.
 TEST_F(Quadratic, SubMeshesConvertPyramidsToo) {

@@ -50,6 +50,11 @@ struct EditorMeshFixture : public ::testing::Test {
   KMESHDataMesh* dm = mesh->get_data_mesh();
   KMESHMeshEditor editor{mesh.get()};
 
+  // A new empty mesh in place of the fixture's (the fixture's editor stays on the old one).
+  void freshMesh() {
+    mesh.reset(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+    dm = mesh->get_data_mesh();
+  }
   const KMDataMeshNode* node(double x, double y, double z) { return dm->add_node(x, y, z); }
   std::vector<const KMDataMeshNode*> nodes(const std::vector<P>& ps) {
     std::vector<const KMDataMeshNode*> v;
