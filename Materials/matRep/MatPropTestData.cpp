@@ -135,6 +135,8 @@ void TestDataBase::deepCopy(const MyMaterialProperty& other) {
     }
     for (int i = 0; i < 3; ++i) _columns[i] = columns[i];
     initGphEditor();
+    // Switched off in the source, switched off in the copy, as in a file read back.
+    _propSuppress = o->_propSuppress;
   }
 }
 

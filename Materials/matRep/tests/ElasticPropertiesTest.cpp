@@ -1061,6 +1061,35 @@ TEST_F(HubTest, TestDataCopiesTakeTheLatestEditsAndValidityLooksAtEveryPoint) {
   for (auto& [k, g] : groups) delete g;
 }
 
+// A copied material (a library prototype handed to a project) has the test data of its source,
+// switched on or off as there, as a material read back from its file has.
+TEST_F(HubTest, TestDataCopiesKeepTheirSuppression) {
+  MyMaterial source(1, "Rubber");
+  source.addMatProperty(MatPropertyType(565), new UniaxialTestData({20, 20}, {0.1, 0.2}, {1, 2}, celsius, Pa));
+  auto* biaxial = new BiaxialTestData({20}, {0.1}, {3}, celsius, Pa);
+  biaxial->hasLateralStrain().setValue(true);
+  source.addMatProperty(MatPropertyType(515), biaxial);
+  source.addMatProperty(MatPropertyType(310),
+                        new PBTestData({50}, {0.1}, {0.2}, UnitType(841), UnitType(801), UnitType(1081)));
+  for (int kind : {565, 515, 310}) source.getMatProperty(MatPropertyType(kind))->getSuppressProperty()->setValue(true);
+  MyMaterial copy(2, "Mine");
+  copy = source;
+  for (int kind : {565, 515, 310}) {
+    MyMaterialProperty* p = copy.getMatProperty(MatPropertyType(kind));
+    ASSERT_NE(p, nullptr) << kind;
+    EXPECT_TRUE(p->isSuppressed()) << kind;
+  }
+  auto* copied = dynamic_cast<BiaxialTestData*>(copy.getMatProperty(MatPropertyType(515)));
+  ASSERT_NE(copied, nullptr);
+  EXPECT_TRUE(copied->hasLateralStrain().getValue());
+  ASSERT_TRUE(copied->extractDataFromCoreTable());
+  EXPECT_EQ(copied->column(2).values, (std::vector<double>{3}));
+  // Switched on again in the source, a new copy has it on.
+  source.getMatProperty(MatPropertyType(565))->getSuppressProperty()->setValue(false);
+  copy = source;
+  EXPECT_FALSE(copy.getMatProperty(MatPropertyType(565))->isSuppressed());
+}
+
 // ---- fluids and gases against physics
 
 TEST_F(HubTest, LibraryFluidsAgreeWithPhysics) {
