@@ -159,6 +159,9 @@ void JWL::updatePropertyVisibility() {
 }
 
 void JWL::onChanged(const matApp::Property* changed) {
+  // A unit switch keeps the amount: the number is converted into the new unit.
+  for (ParameterSlot& s : _slots)
+    if (s.unitClass && changed == &s.unit) onUnitsChanged(changed, s.value, s.unit, s.unitClass, nullptr, -1);
   if (changed == &_slots[Eadd].value || changed == &_qopt) {
     updatePropertyVisibility();
     if (matApp::Application::_pcSingleton) matApp::Application::_pcSingleton->signalRefreshPropertyView();

@@ -1841,6 +1841,42 @@ TEST_F(HubTest, JwlNeedsItsConstantsAndWritesItsCard) {
   release(materials);
 }
 
+// The editor switches a parameter's unit through its selector: the amount stays, as with every
+// other property, so that the card after the switch is the card before it.
+TEST_F(HubTest, JwlUnitSwitchKeepsEachAmount) {
+  MyMaterial m(8, "TNT");
+  JWL* j = tnt();
+  m.addMatProperty(MatPropertyType::JWL, j);
+  m.addMatProperty(MatPropertyType::Density, new Density(1630, kgM3));
+  j->parameter(JWL::Eadd).value.setValue(1e9);
+  j->afterburning().setValue(long(2));
+  j->parameter(JWL::Tstart).value.setValue(2e-6);
+  j->parameter(JWL::Tstop).value.setValue(5e-6);
+  const std::string before = lines([&](std::ofstream& out, const MaterialWriterDS& r) { return j->writeToRadioss(out, r); });
+  struct Case {
+    JWL::Parameter parameter;
+    UnitType unit;
+    double stored;  // the number the selector shows in the new unit
+    double amount;  // in SI, what the value query answers
+  };
+  for (const Case& c : {Case{JWL::A, UnitType(65), 371.2, 3.712e11}, Case{JWL::Pcj, UnitType(56), 21000, 2.1e10},
+                        Case{JWL::D, UnitType(229), 6.93, 6930}, Case{JWL::Tstart, UnitType(250), 2, 2e-6},
+                        Case{JWL::Tstop, UnitType(249), 5e-3, 5e-6}}) {
+    ParameterSlot& slot = j->parameter(c.parameter);
+    slot.unit.setValue(long(slot.unitClass->GetEnumIndex(c.unit)));
+    EXPECT_EQ(slot.selectedUnit(), c.unit) << slot.name;
+    EXPECT_NEAR(slot.value.getValue(), c.stored, 1e-9 * c.stored) << slot.name;
+    EXPECT_NEAR(value(*j, slot.name), c.amount, 1e-9 * c.amount) << slot.name;
+  }
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return j->writeToRadioss(out, r); }), before);
+  // A constant not yet given stays so in any unit: the property still lacks it.
+  JWL empty;
+  ParameterSlot& a = empty.parameter(JWL::A);
+  a.unit.setValue(long(a.unitClass->GetEnumIndex(UnitType(65))));
+  EXPECT_TRUE(isUnset(a.value.getValue()));
+  EXPECT_EQ(empty.checkInputs(), Interface::Undefined);
+}
+
 TEST_F(HubTest, AleCardAndLocalAxes) {
   ALE ale;
   EXPECT_EQ(ale.getSeparatorCellType(), Group);
