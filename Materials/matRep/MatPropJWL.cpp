@@ -294,10 +294,10 @@ bool JWL::writeToRadioss(std::ofstream& out, const MaterialWriterDS& data) {
   // A card with unset constants would run with 7.9e-31 in their places; so would one with a
   // constant that the deck's unit system has no unit for (its conversion gives that marker).
   for (int i = 0; i < Count; ++i) {
-    const double stored = _slots[i].value.getValue(), v = current(Parameter(i));
-    if ((rows[i].required && isUnset(stored)) || !std::isfinite(v))
+    const double v = current(Parameter(i));
+    if ((rows[i].required && isUnset(_slots[i].value.getValue())) || !std::isfinite(v))
       return writerError(data, *this, std::string("the ") + rows[i].name + " is not set");
-    if (!isUnset(stored) && isUnset(v))
+    if (!_slots[i].hasCurrentUnit())
       return writerError(data, *this, std::string("the ") + rows[i].name + " has no unit in the deck's unit system");
   }
   MyMaterial* material = getParentMat();
