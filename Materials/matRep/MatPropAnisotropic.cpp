@@ -129,6 +129,7 @@ const char* const curveTitles[6] = {"strain-stress curve dir 1",
                                     "Unloading function strain-stress in weft",
                                     "Unloading function shear stress-anisotropy complementary angle"};
 const char* const curveHeads[6] = {"true strain", "true strain", "angle", "true strain", "true strian", "angle"};
+constexpr kvUnit::kvQuantity qStress = kvUnit::kvQuantity(13);
 
 // A fibre count read from a number: a whole number inside the integer range, else none.
 bool fibreCount(double v, long& n) {
@@ -374,6 +375,16 @@ void AnisotropicFabric::resumePropertyMatDB(int version, const QDomDocument& doc
   initGphEditor();
 }
 
+std::vector<double> AnisotropicFabric::deckStresses(int c) {
+  // The stresses are in the unit the curve's table shows; the deck takes them in its own, as it
+  // takes the moduli.
+  kvGph::EditorCoreData* table = getCoreTableData(sCurveNames[c]);
+  const kvUnit::UnitType unit = table && table->getTable() ? table->getUnitByColumn(1) : kvUnit::UNIT_NONE;
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!hub || !_pcPressureUnit->converts(unit)) return _y[c];
+  return DeckUnits::inDeckUnit(qStress, hub->convertToDefaultUnit(qStress, _y[c], unit));
+}
+
 bool AnisotropicFabric::writeToRadioss(std::ofstream& out, const MaterialWriterDS& data) {
   double rho = 0;
   if (!_pcParentMat || !materialConstant(*this, MatPropertyType::Density, "Density", rho))
@@ -412,9 +423,10 @@ bool AnisotropicFabric::writeToRadioss(std::ofstream& out, const MaterialWriterD
   }
   for (int c = 0; c < Curves; ++c) {
     if (_x[c].empty()) continue;
+    const std::vector<double> stresses = deckStresses(c);
     out << "/FUNCT/" << ids[c] << "\n" << curveTitles[c] << "\n";
     out << "#" << field(curveHeads[c], 19) << field("true stress") << "\n";
-    for (std::size_t i = 0; i < _x[c].size(); ++i) out << field(_x[c][i]) << field(_y[c][i]) << "\n";
+    for (std::size_t i = 0; i < _x[c].size(); ++i) out << field(_x[c][i]) << field(stresses[i]) << "\n";
   }
   out << "#---1----|----2----|----3----|----4----|----5----|----6----|----7----|----8----|----9----|---10----|\n";
   out.flush();

@@ -1406,6 +1406,43 @@ TEST_F(HubTest, AnisotropicElasticityHoldsItsMatrixAndCopiesKeepIt) {
 
 // ---- anisotropic fabric
 
+// The fabric card of every unit system gives its moduli and its stress curves in the system's
+// own stress unit: the curves' stresses are in the unit their tables show (here Pa).
+TEST_F(HubTest, AnisotropicFabricCardInEveryUnitSystem) {
+  for (const auto& s : kvMatTest::everySystem()) {
+    MyMaterial m(5, "Cloth");
+    m.addMatProperty(MatPropertyType::Density, new Density(1500.0, UnitType(10)));
+    auto* f = new AnisotropicFabric;
+    m.addMatProperty(MatPropertyType::AnisotropicFabric, f);
+    f->constant(AnisotropicFabric::E1).assign(1e9, Pa);
+    f->setPropertyValueUnit(kvUnit::kvQuantity(358), std::vector<double>{0, 0.01, 0.02}, kvUnit::UNIT_DIMENSIONLESS);
+    f->setPropertyValueUnit(kvUnit::kvQuantity(349), std::vector<double>{0, 1e6, 3e6}, kvUnit::UNIT_DIMENSIONLESS);
+    f->initGphEditor();
+    ASSERT_EQ(f->getCoreTableData("Loading Function in Wrap")->getUnitByColumn(1), Pa);
+    bool ok = false;
+    const std::string card =
+        written([&](std::ofstream& out) { return m.writeToRadioss(out, kvUnit::UnitSystemType(s.system)); }, &ok);
+    ASSERT_TRUE(ok) << s.system;
+    std::vector<std::vector<double>> n;
+    std::istringstream in(card);
+    for (std::string line; std::getline(in, line);) {
+      if (line.empty() || line[0] == '#' || line[0] == '/') continue;
+      std::istringstream fields(line);
+      std::vector<double> row;
+      for (double v; fields >> v;) row.push_back(v);
+      if (!row.empty()) n.push_back(row);
+    }
+    ASSERT_EQ(n.size(), 9u) << s.system << "\n" << card;
+    const double stress = s.fromSI(1.0, 1, -1, -2, 0);
+    EXPECT_NEAR(n[1][0], 1e9 * stress, 1e-6 * 1e9 * stress) << "system " << s.system << ": E1\n" << card;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(n[6 + i][0], 0.01 * i) << "system " << s.system << ": strain\n" << card;
+      const double want = (i == 0 ? 0.0 : i == 1 ? 1e6 : 3e6) * stress;
+      EXPECT_NEAR(n[6 + i][1], want, 1e-6 * want) << "system " << s.system << ": stress\n" << card;
+    }
+  }
+}
+
 TEST_F(HubTest, AnisotropicFabricCardCurvesAndRecords) {
   DeckUnitScope units{SI};
   std::unique_ptr<MyMaterial> m(new MyMaterial(5, "Cloth"));
