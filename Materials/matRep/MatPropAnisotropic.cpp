@@ -328,10 +328,14 @@ void AnisotropicFabric::setPropertyValueUnit(kvUnit::kvQuantity quantity, double
 }
 
 void AnisotropicFabric::setPropertyValueUnit(kvUnit::kvQuantity quantity, const std::vector<double>& values,
-                                             kvUnit::UnitType) {
+                                             kvUnit::UnitType unit) {
+  // Stresses given in a stress unit (a file written in another unit system) come into the
+  // current system's, the unit of the curve tables; a number without unit is taken as it stands.
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const bool convert = hub && _pcPressureUnit->converts(unit);
   for (int c = 0; c < Curves; ++c) {
     if (int(quantity) == curveXQ[c]) _x[c] = values;
-    if (int(quantity) == curveYQ[c]) _y[c] = values;
+    if (int(quantity) == curveYQ[c]) _y[c] = convert ? hub->convertToDefaultUnit(qStress, values, unit) : values;
   }
 }
 
@@ -363,10 +367,12 @@ void AnisotropicFabric::savePropertyMatDB(QDomDocument& doc, QDomElement& elemen
                           ids, count);
   for (int i : {S1, S2, Flex1, Flex2})
     saveMetaPropParameter(doc, element, _slots[i].dbQuantity, _slots[i].value.getValue(), kvUnit::UNIT_DIMENSIONLESS, ids, count);
-  // The curves keep every digit, like every other record.
+  // The curves keep every digit, like every other record, and their stresses their unit.
   for (int c = 0; c < Curves; ++c) {
+    const kvUnit::UnitType stress = curveStressUnit(c);
     saveMetaPropParameter(doc, element, kvUnit::kvQuantity(curveXQ[c]), _x[c], kvUnit::UNIT_DIMENSIONLESS, ids, count);
-    saveMetaPropParameter(doc, element, kvUnit::kvQuantity(curveYQ[c]), _y[c], kvUnit::UNIT_DIMENSIONLESS, ids, count);
+    saveMetaPropParameter(doc, element, kvUnit::kvQuantity(curveYQ[c]), _y[c],
+                          stress == kvUnit::UNIT_NONE ? kvUnit::UNIT_DIMENSIONLESS : stress, ids, count);
   }
 }
 
@@ -375,13 +381,18 @@ void AnisotropicFabric::resumePropertyMatDB(int version, const QDomDocument& doc
   initGphEditor();
 }
 
+kvUnit::UnitType AnisotropicFabric::curveStressUnit(int c) {
+  kvGph::EditorCoreData* table = getCoreTableData(sCurveNames[c]);
+  const kvUnit::UnitType unit = table && table->getTable() ? table->getUnitByColumn(1) : kvUnit::UNIT_NONE;
+  return _pcPressureUnit->converts(unit) ? unit : kvUnit::UNIT_NONE;
+}
+
 std::vector<double> AnisotropicFabric::deckStresses(int c) {
   // The stresses are in the unit the curve's table shows; the deck takes them in its own, as it
   // takes the moduli.
-  kvGph::EditorCoreData* table = getCoreTableData(sCurveNames[c]);
-  const kvUnit::UnitType unit = table && table->getTable() ? table->getUnitByColumn(1) : kvUnit::UNIT_NONE;
+  const kvUnit::UnitType unit = curveStressUnit(c);
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  if (!hub || !_pcPressureUnit->converts(unit)) return _y[c];
+  if (!hub || unit == kvUnit::UNIT_NONE) return _y[c];
   return DeckUnits::inDeckUnit(qStress, hub->convertToDefaultUnit(qStress, _y[c], unit));
 }
 

@@ -1443,6 +1443,39 @@ TEST_F(HubTest, AnisotropicFabricCardInEveryUnitSystem) {
   }
 }
 
+// A fabric saved in one unit system and opened in another keeps the amounts of its curves'
+// stresses, as it keeps those of its moduli.
+TEST_F(HubTest, AnisotropicFabricCurvesKeepTheirStressesAcrossUnitSystems) {
+  std::vector<MyMaterial*> saved{new MyMaterial(5, "Cloth")};
+  auto* f = new AnisotropicFabric;
+  saved[0]->addMatProperty(MatPropertyType::AnisotropicFabric, f);
+  f->constant(AnisotropicFabric::E1).assign(1e9, Pa);
+  f->setPropertyValueUnit(kvUnit::kvQuantity(358), std::vector<double>{0, 0.01}, kvUnit::UNIT_DIMENSIONLESS);
+  f->setPropertyValueUnit(kvUnit::kvQuantity(349), std::vector<double>{0, 2e6}, kvUnit::UNIT_DIMENSIONLESS);
+  f->initGphEditor();
+  const std::string path = kvMatTest::scratch("fabric-units.kvmat");
+  ASSERT_TRUE(writeDb(path, saved));
+  kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS before = hub.systems;
+  hub.systems.system = kvUnit::UnitSystemType(3);  // tonne, mm, s: MPa
+  std::vector<MyMaterial*> back;
+  const bool read = readDb(path, back);
+  hub.systems = before;
+  ASSERT_TRUE(read);
+  auto* r = dynamic_cast<AnisotropicFabric*>(back[0]->getMatProperty(MatPropertyType::AnisotropicFabric));
+  ASSERT_TRUE(r);
+  kvGph::EditorCoreData* table = r->getCoreTableData("Loading Function in Wrap");
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->getUnitByColumn(1), MPa);
+  EXPECT_EQ(r->curveX(0), (std::vector<double>{0, 0.01}));
+  ASSERT_EQ(r->curveY(0).size(), 2u);
+  EXPECT_NEAR(r->curveY(0)[1], 2.0, 1e-12);
+  EXPECT_NEAR(table->getDblValByRowColumn(1, 1), 2.0, 1e-12);
+  EXPECT_NEAR(r->constant(AnisotropicFabric::E1).current(), 1e9, 1e-3);  // in Pa again
+  for (MyMaterial* m : back) delete m;
+  for (MyMaterial* m : saved) delete m;
+}
+
 TEST_F(HubTest, AnisotropicFabricCardCurvesAndRecords) {
   DeckUnitScope units{SI};
   std::unique_ptr<MyMaterial> m(new MyMaterial(5, "Cloth"));
