@@ -1764,6 +1764,17 @@ JWL* tnt() {
   return j;
 }
 
+// TNT with its density and the linear afterburning of 1e9 J/m^3 from 2 µs, in the material.
+JWL* afterburningTnt(MyMaterial& m) {
+  JWL* j = tnt();
+  m.addMatProperty(MatPropertyType::JWL, j);
+  m.addMatProperty(MatPropertyType::Density, new Density(1630, kgM3));
+  j->parameter(JWL::Eadd).value.setValue(1e9);
+  j->afterburning().setValue(long(2));
+  j->parameter(JWL::Tstart).value.setValue(2e-6);
+  return j;
+}
+
 }  // namespace
 
 TEST_F(HubTest, JwlNeedsItsConstantsAndWritesItsCard) {
@@ -1845,12 +1856,7 @@ TEST_F(HubTest, JwlNeedsItsConstantsAndWritesItsCard) {
 // other property, so that the card after the switch is the card before it.
 TEST_F(HubTest, JwlUnitSwitchKeepsEachAmount) {
   MyMaterial m(8, "TNT");
-  JWL* j = tnt();
-  m.addMatProperty(MatPropertyType::JWL, j);
-  m.addMatProperty(MatPropertyType::Density, new Density(1630, kgM3));
-  j->parameter(JWL::Eadd).value.setValue(1e9);
-  j->afterburning().setValue(long(2));
-  j->parameter(JWL::Tstart).value.setValue(2e-6);
+  JWL* j = afterburningTnt(m);
   j->parameter(JWL::Tstop).value.setValue(5e-6);
   const std::string before = lines([&](std::ofstream& out, const MaterialWriterDS& r) { return j->writeToRadioss(out, r); });
   struct Case {
@@ -1877,23 +1883,6 @@ TEST_F(HubTest, JwlUnitSwitchKeepsEachAmount) {
   EXPECT_EQ(empty.checkInputs(), Interface::Undefined);
 }
 
-namespace {
-// The numbers of a card's data lines (comment and keyword lines left out), line by line.
-std::vector<std::vector<double>> dataLineNumbers(const std::string& card) {
-  std::vector<std::vector<double>> rows;
-  std::istringstream in(card);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#' || line[0] == '/') continue;
-    std::istringstream fields(line);
-    std::vector<double> row;
-    double v;
-    while (fields >> v) row.push_back(v);
-    if (!row.empty()) rows.push_back(row);
-  }
-  return rows;
-}
-}  // namespace
 
 // The card of every unit system holds the SI amounts in the system's own units; a system in
 // which a constant has no unit gets no card, never the unset marker in the constant's place.
@@ -1901,34 +1890,21 @@ TEST_F(HubTest, JwlCardInEveryUnitSystem) {
   int written = 0;
   for (const auto& s : kvMatTest::everySystem()) {
     MyMaterial m(8, "TNT");
-    JWL* j = tnt();
-    m.addMatProperty(MatPropertyType::JWL, j);
-    m.addMatProperty(MatPropertyType::Density, new Density(1630, kgM3));
-    j->parameter(JWL::Eadd).value.setValue(1e9);
-    j->afterburning().setValue(long(2));
-    j->parameter(JWL::Tstart).value.setValue(2e-6);
-    Messages messages;
-    bool ok = false;
-    const std::string card =
-        kvMatTest::written([&](std::ofstream& out) { return m.writeToRadioss(out, kvUnit::UnitSystemType(s.system)); }, &ok);
-    EXPECT_EQ(card.find("7.88860905221e-31"), std::string::npos) << s.system << "\n" << card;
-    if (!ok) {
-      EXPECT_NE(messages.errors.find("Detonation Energy Density E0"), std::string::npos) << s.system << messages.errors;
+    afterburningTnt(m);
+    const kvMatTest::SystemCard c = kvMatTest::radiossCardIn(m, s);
+    if (!c.ok) {
+      EXPECT_NE(c.errors.find("Detonation Energy Density E0"), std::string::npos) << s.system << c.errors;
       continue;
     }
     ++written;
-    const auto n = dataLineNumbers(card);
-    ASSERT_EQ(n.size(), 5u) << s.system << "\n" << card;
-    auto near = [&](double got, double si, double mass, double length, double time, const char* what) {
-      const double want = s.fromSI(si, mass, length, time, 0);
-      EXPECT_NEAR(got, want, 1e-6 * std::fabs(want)) << "system " << s.system << ": " << what << "\n" << card;
-    };
-    near(n[0][0], 1630, 1, -3, 0, "RHO_I");
-    near(n[1][0], 3.712e11, 1, -1, -2, "A");
-    near(n[2][0], 6930, 0, 1, -1, "D");
-    near(n[2][2], 7e9, 1, -1, -2, "E0");
-    near(n[2][3], 1e9, 1, -1, -2, "Eadd");
-    near(n[4][0], 2e-6, 0, 0, 1, "Tstart");
+    ASSERT_EQ(c.numbers.size(), 5u) << s.system << "\n" << c.card;
+    kvMatTest::expectOwnUnits(s, c,
+                              {{0, 0, 1630, 1, -3, 0, "RHO_I"},
+                               {1, 0, 3.712e11, 1, -1, -2, "A"},
+                               {2, 0, 6930, 0, 1, -1, "D"},
+                               {2, 2, 7e9, 1, -1, -2, "E0"},
+                               {2, 3, 1e9, 1, -1, -2, "Eadd"},
+                               {4, 0, 2e-6, 0, 0, 1, "Tstart"}});
   }
   EXPECT_GE(written, 15);
 }

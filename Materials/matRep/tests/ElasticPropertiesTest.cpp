@@ -1423,15 +1423,7 @@ TEST_F(HubTest, AnisotropicFabricCardInEveryUnitSystem) {
     const std::string card =
         written([&](std::ofstream& out) { return m.writeToRadioss(out, kvUnit::UnitSystemType(s.system)); }, &ok);
     ASSERT_TRUE(ok) << s.system;
-    std::vector<std::vector<double>> n;
-    std::istringstream in(card);
-    for (std::string line; std::getline(in, line);) {
-      if (line.empty() || line[0] == '#' || line[0] == '/') continue;
-      std::istringstream fields(line);
-      std::vector<double> row;
-      for (double v; fields >> v;) row.push_back(v);
-      if (!row.empty()) n.push_back(row);
-    }
+    const auto n = kvMatTest::cardDataLines(card);
     ASSERT_EQ(n.size(), 9u) << s.system << "\n" << card;
     const double stress = s.fromSI(1.0, 1, -1, -2, 0);
     EXPECT_NEAR(n[1][0], 1e9 * stress, 1e-6 * 1e9 * stress) << "system " << s.system << ": E1\n" << card;
@@ -1710,37 +1702,21 @@ TEST_F(HubTest, CompositeTsaiWuCardInEveryUnitSystem) {
     c->parameter(CompositeTsaiWu::FMax).assign(1e8, Pa);
     c->parameter(CompositeTsaiWu::SigT1Y).assign(1.5e9, Pa);
     c->parameter(CompositeTsaiWu::EpsRate0).assign(1.0, UnitType(861));
-    Messages messages;
-    bool ok = false;
-    const std::string card =
-        written([&](std::ofstream& out) { return m.writeToRadioss(out, kvUnit::UnitSystemType(s.system)); }, &ok);
-    EXPECT_EQ(card.find("7.88860905221e-31"), std::string::npos) << s.system << "\n" << card;
-    if (!ok) {
-      EXPECT_NE(messages.errors.find("Maximum Plastic Work"), std::string::npos) << s.system << messages.errors;
+    const kvMatTest::SystemCard card = kvMatTest::radiossCardIn(m, s);
+    if (!card.ok) {
+      EXPECT_NE(card.errors.find("Maximum Plastic Work"), std::string::npos) << s.system << card.errors;
       continue;
     }
     ++cards;
-    std::vector<std::vector<double>> n;
-    std::istringstream in(card);
-    for (std::string line; std::getline(in, line);) {
-      if (line.empty() || line[0] == '#' || line[0] == '/') continue;
-      std::istringstream fields(line);
-      std::vector<double> row;
-      for (double v; fields >> v;) row.push_back(v);
-      if (!row.empty()) n.push_back(row);
-    }
-    ASSERT_EQ(n.size(), 9u) << s.system << "\n" << card;
-    auto near = [&](double got, double si, double mass, double length, double time, const char* what) {
-      const double want = s.fromSI(si, mass, length, time, 0);
-      EXPECT_NEAR(got, want, 1e-6 * std::fabs(want)) << "system " << s.system << ": " << what << "\n" << card;
-    };
-    near(n[0][0], 1600, 1, -3, 0, "RHO_I");
-    near(n[1][0], 1e11, 1, -1, -2, "E11");
-    near(n[4][0], 5e6, 1, -1, -2, "Wpmax");
-    near(n[4][1], 1e4, 1, -1, -2, "Wpref");
-    near(n[5][2], 1e8, 1, -1, -2, "fmax");
-    near(n[6][0], 1.5e9, 1, -1, -2, "sig_1yt");
-    near(n[7][3], 1.0, 0, 0, -1, "Eps_rate_0");
+    ASSERT_EQ(card.numbers.size(), 9u) << s.system << "\n" << card.card;
+    kvMatTest::expectOwnUnits(s, card,
+                              {{0, 0, 1600, 1, -3, 0, "RHO_I"},
+                               {1, 0, 1e11, 1, -1, -2, "E11"},
+                               {4, 0, 5e6, 1, -1, -2, "Wpmax"},
+                               {4, 1, 1e4, 1, -1, -2, "Wpref"},
+                               {5, 2, 1e8, 1, -1, -2, "fmax"},
+                               {6, 0, 1.5e9, 1, -1, -2, "sig_1yt"},
+                               {7, 3, 1.0, 0, 0, -1, "Eps_rate_0"}});
   }
   EXPECT_GE(cards, 15);
 }
