@@ -998,6 +998,24 @@ TEST_F(HubTest, TestDataRowsRecordsAndFlags) {
     EXPECT_EQ(b3->hasLateralStrain().getValue(), e.flag) << e.to;
     for (MyMaterial* b : r) delete b;
   }
+  // A record whose columns differ in length is left out whole: points and flag stay as a new
+  // property has them.
+  {
+    std::string t2 = text;
+    const std::size_t at = t2.find("2,1.5</Data>");
+    ASSERT_NE(at, std::string::npos);
+    t2.replace(at, 12, "2</Data>");
+    kvMatTest::writeFile(path, t2);
+    Messages messages;
+    std::vector<MyMaterial*> r;
+    ASSERT_TRUE(readDb(path, r));
+    auto* b3 = dynamic_cast<BiaxialTestData*>(r[0]->getMatProperty(MatPropertyType::BiaxialTestData));
+    ASSERT_TRUE(b3);
+    EXPECT_NE(messages.warnings.find("differ in length"), std::string::npos);
+    EXPECT_FALSE(b3->hasLateralStrain().getValue());
+    EXPECT_EQ(b3->column(0).values.size(), 1u);
+    for (MyMaterial* b : r) delete b;
+  }
 }
 
 TEST_F(HubTest, TestDataColumnsFollowTheirQuantities) {
