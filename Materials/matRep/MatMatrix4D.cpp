@@ -1,5 +1,6 @@
 #include "MatMatrix4D.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -297,7 +298,9 @@ bool Matrix4D::toAxisAngle(Vector3d& base, Vector3d& dir, double& angle, double&
       if (std::fabs(dot - (i == j ? 1.0 : 0.0)) > 0.01) return false;
     }
   const double trace = m[0][0] + m[1][1] + m[2][2];
-  angle = std::acos((trace - 1) / 2);
+  // Rounding (or the 0.01 allowed above) can put the cosine just past +-1, where acos has no
+  // angle: it is the nearest rotation's, no turn or a half turn.
+  angle = std::acos(std::clamp((trace - 1) / 2, -1.0, 1.0));
   const double piF = 3.141592502593994;
   if (angle > 0 && angle < piF) {
     dir.Set(m[2][1] - m[1][2], m[0][2] - m[2][0], m[1][0] - m[0][1]);

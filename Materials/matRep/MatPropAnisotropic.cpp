@@ -129,6 +129,7 @@ const char* const curveTitles[6] = {"strain-stress curve dir 1",
                                     "Unloading function strain-stress in weft",
                                     "Unloading function shear stress-anisotropy complementary angle"};
 const char* const curveHeads[6] = {"true strain", "true strain", "angle", "true strain", "true strian", "angle"};
+constexpr kvUnit::kvQuantity qStress = kvUnit::kvQuantity(13);
 
 // A fibre count read from a number: a whole number inside the integer range, else none.
 bool fibreCount(double v, long& n) {
@@ -327,10 +328,14 @@ void AnisotropicFabric::setPropertyValueUnit(kvUnit::kvQuantity quantity, double
 }
 
 void AnisotropicFabric::setPropertyValueUnit(kvUnit::kvQuantity quantity, const std::vector<double>& values,
-                                             kvUnit::UnitType) {
+                                             kvUnit::UnitType unit) {
+  // Stresses given in a stress unit (a file written in another unit system) come into the
+  // current system's, the unit of the curve tables; a number without unit is taken as it stands.
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const bool convert = hub && _pcPressureUnit->converts(unit);
   for (int c = 0; c < Curves; ++c) {
     if (int(quantity) == curveXQ[c]) _x[c] = values;
-    if (int(quantity) == curveYQ[c]) _y[c] = values;
+    if (int(quantity) == curveYQ[c]) _y[c] = convert ? hub->convertToDefaultUnit(qStress, values, unit) : values;
   }
 }
 
@@ -362,16 +367,33 @@ void AnisotropicFabric::savePropertyMatDB(QDomDocument& doc, QDomElement& elemen
                           ids, count);
   for (int i : {S1, S2, Flex1, Flex2})
     saveMetaPropParameter(doc, element, _slots[i].dbQuantity, _slots[i].value.getValue(), kvUnit::UNIT_DIMENSIONLESS, ids, count);
-  // The curves keep every digit, like every other record.
+  // The curves keep every digit, like every other record, and their stresses their unit.
   for (int c = 0; c < Curves; ++c) {
+    const kvUnit::UnitType stress = curveStressUnit(c);
     saveMetaPropParameter(doc, element, kvUnit::kvQuantity(curveXQ[c]), _x[c], kvUnit::UNIT_DIMENSIONLESS, ids, count);
-    saveMetaPropParameter(doc, element, kvUnit::kvQuantity(curveYQ[c]), _y[c], kvUnit::UNIT_DIMENSIONLESS, ids, count);
+    saveMetaPropParameter(doc, element, kvUnit::kvQuantity(curveYQ[c]), _y[c],
+                          stress == kvUnit::UNIT_NONE ? kvUnit::UNIT_DIMENSIONLESS : stress, ids, count);
   }
 }
 
 void AnisotropicFabric::resumePropertyMatDB(int version, const QDomDocument& doc, const QDomElement& element) {
   resumeMetaPropParameter(version, doc, element);
   initGphEditor();
+}
+
+kvUnit::UnitType AnisotropicFabric::curveStressUnit(int c) {
+  kvGph::EditorCoreData* table = getCoreTableData(sCurveNames[c]);
+  const kvUnit::UnitType unit = table && table->getTable() ? table->getUnitByColumn(1) : kvUnit::UNIT_NONE;
+  return _pcPressureUnit->converts(unit) ? unit : kvUnit::UNIT_NONE;
+}
+
+std::vector<double> AnisotropicFabric::deckStresses(int c) {
+  // The stresses are in the unit the curve's table shows; the deck takes them in its own, as it
+  // takes the moduli.
+  const kvUnit::UnitType unit = curveStressUnit(c);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!hub || unit == kvUnit::UNIT_NONE) return _y[c];
+  return DeckUnits::inDeckUnit(qStress, hub->convertToDefaultUnit(qStress, _y[c], unit));
 }
 
 bool AnisotropicFabric::writeToRadioss(std::ofstream& out, const MaterialWriterDS& data) {
@@ -412,9 +434,10 @@ bool AnisotropicFabric::writeToRadioss(std::ofstream& out, const MaterialWriterD
   }
   for (int c = 0; c < Curves; ++c) {
     if (_x[c].empty()) continue;
+    const std::vector<double> stresses = deckStresses(c);
     out << "/FUNCT/" << ids[c] << "\n" << curveTitles[c] << "\n";
     out << "#" << field(curveHeads[c], 19) << field("true stress") << "\n";
-    for (std::size_t i = 0; i < _x[c].size(); ++i) out << field(_x[c][i]) << field(_y[c][i]) << "\n";
+    for (std::size_t i = 0; i < _x[c].size(); ++i) out << field(_x[c][i]) << field(stresses[i]) << "\n";
   }
   out << "#---1----|----2----|----3----|----4----|----5----|----6----|----7----|----8----|----9----|---10----|\n";
   out.flush();

@@ -81,6 +81,11 @@ class AnisotropicFabric : public MyMaterialProperty {
   static const char* sCurveNames[Curves];
 
  private:
+  /// The stress unit of a curve's table (UNIT_NONE without one).
+  kvUnit::UnitType curveStressUnit(int curve);
+  /// The stresses of a curve in the current unit system (the deck's while a deck is written).
+  std::vector<double> deckStresses(int curve);
+
   ParameterSlot _slots[Count];
   matApp::PropertyInteger _n[2];
   matApp::PropertyInteger _curves[Curves];

@@ -191,6 +191,11 @@ bool CompositeTsaiWu::writeToRadioss(std::ofstream& out, const MaterialWriterDS&
   for (int i = 0; i < 7; ++i)
     if (!materialConstant(*this, MatPropertyType::OrthotropicElasticity, names[i], e[i]))
       return writerError(data, *this, "the composite law needs the orthotropic elasticity of the material");
+  // A parameter that the deck's unit system has no unit for would go out as the marker its
+  // conversion gives (7.9e-31).
+  for (const ParameterSlot& s : _slots)
+    if (!s.hasCurrentUnit())
+      return writerError(data, *this, std::string("the ") + s.name + " has no unit in the deck's unit system");
   auto v = [&](Parameter p) { return field(_slots[p].current()); };
   out << "/MAT/COMPSH/" << data.materialId << "/" << data.unitId << "\n" << DeckText::cleanName(data.materialName) << "\n";
   out << "#              RHO_I\n" << field(rho) << "\n";

@@ -159,6 +159,9 @@ void JWL::updatePropertyVisibility() {
 }
 
 void JWL::onChanged(const matApp::Property* changed) {
+  // A unit switch keeps the amount: the number is converted into the new unit.
+  for (ParameterSlot& s : _slots)
+    if (s.unitClass && changed == &s.unit) onUnitsChanged(changed, s.value, s.unit, s.unitClass, nullptr, -1);
   if (changed == &_slots[Eadd].value || changed == &_qopt) {
     updatePropertyVisibility();
     if (matApp::Application::_pcSingleton) matApp::Application::_pcSingleton->signalRefreshPropertyView();
@@ -288,11 +291,14 @@ void JWL::resumePropertyMatDB(int, const QDomDocument& doc, const QDomElement& e
 }
 
 bool JWL::writeToRadioss(std::ofstream& out, const MaterialWriterDS& data) {
-  // A card with unset constants would run with 7.9e-31 in their places.
+  // A card with unset constants would run with 7.9e-31 in their places; so would one with a
+  // constant that the deck's unit system has no unit for (its conversion gives that marker).
   for (int i = 0; i < Count; ++i) {
     const double v = current(Parameter(i));
     if ((rows[i].required && isUnset(_slots[i].value.getValue())) || !std::isfinite(v))
       return writerError(data, *this, std::string("the ") + rows[i].name + " is not set");
+    if (!_slots[i].hasCurrentUnit())
+      return writerError(data, *this, std::string("the ") + rows[i].name + " has no unit in the deck's unit system");
   }
   MyMaterial* material = getParentMat();
   MyMaterialProperty* density = material ? material->getMatProperty(MatPropertyType::Density) : nullptr;

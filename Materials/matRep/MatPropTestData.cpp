@@ -108,18 +108,25 @@ void TestDataBase::savePropertyMatDB(QDomDocument& doc, QDomElement& element, Pa
   for (const Column& c : _columns) saveMetaPropParameter(doc, element, c.quantity, c.values, c.unit, ids, count);
 }
 
-void TestDataBase::resumePropertyMatDB(int version, const QDomDocument& doc, const QDomElement& element) {
+bool TestDataBase::resumeColumns(int version, const QDomDocument& doc, const QDomElement& element) {
   // Read whole, then applied: columns of unequal length leave the property as it was.
   Column saved[3] = {_columns[0], _columns[1], _columns[2]};
   resumeMetaPropParameter(version, doc, element);
+  bool applied = true;
   if (_columns[0].values.size() != _columns[1].values.size() || _columns[1].values.size() != _columns[2].values.size()) {
     for (int i = 0; i < 3; ++i) _columns[i] = saved[i];
     Viraz::MsgConsoleSingleton::Instance().Warning(
         "Warning: material database: property \"%s\": its test-data columns differ in length; the property is "
         "left as it was.\n",
         _pcName);
+    applied = false;
   }
   initGphEditor();
+  return applied;
+}
+
+void TestDataBase::resumePropertyMatDB(int version, const QDomDocument& doc, const QDomElement& element) {
+  resumeColumns(version, doc, element);
 }
 
 void TestDataBase::deepCopy(const MyMaterialProperty& other) {
@@ -135,6 +142,8 @@ void TestDataBase::deepCopy(const MyMaterialProperty& other) {
     }
     for (int i = 0; i < 3; ++i) _columns[i] = columns[i];
     initGphEditor();
+    // Switched off in the source, switched off in the copy, as in a file read back.
+    _propSuppress = o->_propSuppress;
   }
 }
 
@@ -261,12 +270,11 @@ void TestDataKind::savePropertyMatDB(QDomDocument& doc, QDomElement& element, Pa
 }
 
 void TestDataKind::resumePropertyMatDB(int version, const QDomDocument& doc, const QDomElement& element) {
-  if (_kind->lateral) {
-    bool ok = false;
-    const int index = element.firstChildElement("Qualifier").attribute("index").trimmed().toInt(&ok);
-    _lateral.setValueNoEvent(ok && index != 0);
-  }
-  TestDataBase::resumePropertyMatDB(version, doc, element);
+  // The flag comes with its columns: a record left out is left out whole.
+  if (!resumeColumns(version, doc, element) || !_kind->lateral) return;
+  bool ok = false;
+  const int index = element.firstChildElement("Qualifier").attribute("index").trimmed().toInt(&ok);
+  _lateral.setValueNoEvent(ok && index != 0);
 }
 
 #define KV_TEST_DATA_KIND_SOURCE(cls, typeNumber, displayName, q2, q3, lateralFlag)                              \

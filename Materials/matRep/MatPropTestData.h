@@ -57,6 +57,9 @@ class TestDataBase : public MyMaterialProperty, public TestDataSeriesSource {
   /// Sets the three columns; unequal lengths give the default columns (one unset point).
   void setColumns(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& z,
                   kvUnit::UnitType ux, kvUnit::UnitType uy, kvUnit::UnitType uz);
+  /// Reads the columns of a record and rebuilds the table; false (with a warning, the columns as
+  /// they were) for columns of unequal length.
+  bool resumeColumns(int version, const QDomDocument& doc, const QDomElement& element);
   /// Heading and suppress checkbox of a kind, registered under its name in its table.
   void setupRows(matApp::PropertyData& rows);
   static kvUnit::UnitType defaultUnit(int quantity);

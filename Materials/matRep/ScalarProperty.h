@@ -209,6 +209,9 @@ struct ParameterSlot {
   kvUnit::UnitType selectedUnit() const;
   /// The value in the current unit system's unit of its quantity.
   double current() const;
+  /// False for a set number that the current unit system has no unit for (its conversion gives
+  /// the unset marker).
+  bool hasCurrentUnit() const { return isUnset(value.getValue()) || !isUnset(current()); }
   /// Sets value and unit without notification; false for a unit the class does not list.
   bool assign(double number, kvUnit::UnitType unitType);
   bool isUnitListed(kvUnit::UnitType unitType) const;

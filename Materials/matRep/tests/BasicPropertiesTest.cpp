@@ -1764,6 +1764,17 @@ JWL* tnt() {
   return j;
 }
 
+// TNT with its density and the linear afterburning of 1e9 J/m^3 from 2 µs, in the material.
+JWL* afterburningTnt(MyMaterial& m) {
+  JWL* j = tnt();
+  m.addMatProperty(MatPropertyType::JWL, j);
+  m.addMatProperty(MatPropertyType::Density, new Density(1630, kgM3));
+  j->parameter(JWL::Eadd).value.setValue(1e9);
+  j->afterburning().setValue(long(2));
+  j->parameter(JWL::Tstart).value.setValue(2e-6);
+  return j;
+}
+
 }  // namespace
 
 TEST_F(HubTest, JwlNeedsItsConstantsAndWritesItsCard) {
@@ -1839,6 +1850,63 @@ TEST_F(HubTest, JwlNeedsItsConstantsAndWritesItsCard) {
   EXPECT_NE(messages.warnings.find("\"JWL\""), std::string::npos);
   release(back);
   release(materials);
+}
+
+// The editor switches a parameter's unit through its selector: the amount stays, as with every
+// other property, so that the card after the switch is the card before it.
+TEST_F(HubTest, JwlUnitSwitchKeepsEachAmount) {
+  MyMaterial m(8, "TNT");
+  JWL* j = afterburningTnt(m);
+  j->parameter(JWL::Tstop).value.setValue(5e-6);
+  const std::string before = lines([&](std::ofstream& out, const MaterialWriterDS& r) { return j->writeToRadioss(out, r); });
+  struct Case {
+    JWL::Parameter parameter;
+    UnitType unit;
+    double stored;  // the number the selector shows in the new unit
+    double amount;  // in SI, what the value query answers
+  };
+  for (const Case& c : {Case{JWL::A, UnitType(65), 371.2, 3.712e11}, Case{JWL::Pcj, UnitType(56), 21000, 2.1e10},
+                        Case{JWL::D, UnitType(229), 6.93, 6930}, Case{JWL::Tstart, UnitType(250), 2, 2e-6},
+                        Case{JWL::Tstop, UnitType(249), 5e-3, 5e-6}}) {
+    ParameterSlot& slot = j->parameter(c.parameter);
+    slot.unit.setValue(long(slot.unitClass->GetEnumIndex(c.unit)));
+    EXPECT_EQ(slot.selectedUnit(), c.unit) << slot.name;
+    EXPECT_NEAR(slot.value.getValue(), c.stored, 1e-9 * c.stored) << slot.name;
+    EXPECT_NEAR(value(*j, slot.name), c.amount, 1e-9 * c.amount) << slot.name;
+  }
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return j->writeToRadioss(out, r); }), before);
+  // A constant not yet given stays so in any unit: the property still lacks it.
+  JWL empty;
+  ParameterSlot& a = empty.parameter(JWL::A);
+  a.unit.setValue(long(a.unitClass->GetEnumIndex(UnitType(65))));
+  EXPECT_TRUE(isUnset(a.value.getValue()));
+  EXPECT_EQ(empty.checkInputs(), Interface::Undefined);
+}
+
+
+// The card of every unit system holds the SI amounts in the system's own units; a system in
+// which a constant has no unit gets no card, never the unset marker in the constant's place.
+TEST_F(HubTest, JwlCardInEveryUnitSystem) {
+  int written = 0;
+  for (const auto& s : kvMatTest::everySystem()) {
+    MyMaterial m(8, "TNT");
+    afterburningTnt(m);
+    const kvMatTest::SystemCard c = kvMatTest::radiossCardIn(m, s);
+    if (!c.ok) {
+      EXPECT_NE(c.errors.find("Detonation Energy Density E0"), std::string::npos) << s.system << c.errors;
+      continue;
+    }
+    ++written;
+    ASSERT_EQ(c.numbers.size(), 5u) << s.system << "\n" << c.card;
+    kvMatTest::expectOwnUnits(s, c,
+                              {{0, 0, 1630, 1, -3, 0, "RHO_I"},
+                               {1, 0, 3.712e11, 1, -1, -2, "A"},
+                               {2, 0, 6930, 0, 1, -1, "D"},
+                               {2, 2, 7e9, 1, -1, -2, "E0"},
+                               {2, 3, 1e9, 1, -1, -2, "Eadd"},
+                               {4, 0, 2e-6, 0, 0, 1, "Tstart"}});
+  }
+  EXPECT_GE(written, 15);
 }
 
 TEST_F(HubTest, AleCardAndLocalAxes) {

@@ -998,6 +998,24 @@ TEST_F(HubTest, TestDataRowsRecordsAndFlags) {
     EXPECT_EQ(b3->hasLateralStrain().getValue(), e.flag) << e.to;
     for (MyMaterial* b : r) delete b;
   }
+  // A record whose columns differ in length is left out whole: points and flag stay as a new
+  // property has them.
+  {
+    std::string t2 = text;
+    const std::size_t at = t2.find("2,1.5</Data>");
+    ASSERT_NE(at, std::string::npos);
+    t2.replace(at, 12, "2</Data>");
+    kvMatTest::writeFile(path, t2);
+    Messages messages;
+    std::vector<MyMaterial*> r;
+    ASSERT_TRUE(readDb(path, r));
+    auto* b3 = dynamic_cast<BiaxialTestData*>(r[0]->getMatProperty(MatPropertyType::BiaxialTestData));
+    ASSERT_TRUE(b3);
+    EXPECT_NE(messages.warnings.find("differ in length"), std::string::npos);
+    EXPECT_FALSE(b3->hasLateralStrain().getValue());
+    EXPECT_EQ(b3->column(0).values.size(), 1u);
+    for (MyMaterial* b : r) delete b;
+  }
 }
 
 TEST_F(HubTest, TestDataColumnsFollowTheirQuantities) {
@@ -1059,6 +1077,35 @@ TEST_F(HubTest, TestDataCopiesTakeTheLatestEditsAndValidityLooksAtEveryPoint) {
   whole.ExtractDataToSeries(QColor(Qt::red), groups);
   EXPECT_EQ(groups.size(), 1u);
   for (auto& [k, g] : groups) delete g;
+}
+
+// A copied material (a library prototype handed to a project) has the test data of its source,
+// switched on or off as there, as a material read back from its file has.
+TEST_F(HubTest, TestDataCopiesKeepTheirSuppression) {
+  MyMaterial source(1, "Rubber");
+  source.addMatProperty(MatPropertyType(565), new UniaxialTestData({20, 20}, {0.1, 0.2}, {1, 2}, celsius, Pa));
+  auto* biaxial = new BiaxialTestData({20}, {0.1}, {3}, celsius, Pa);
+  biaxial->hasLateralStrain().setValue(true);
+  source.addMatProperty(MatPropertyType(515), biaxial);
+  source.addMatProperty(MatPropertyType(310),
+                        new PBTestData({50}, {0.1}, {0.2}, UnitType(841), UnitType(801), UnitType(1081)));
+  for (int kind : {565, 515, 310}) source.getMatProperty(MatPropertyType(kind))->getSuppressProperty()->setValue(true);
+  MyMaterial copy(2, "Mine");
+  copy = source;
+  for (int kind : {565, 515, 310}) {
+    MyMaterialProperty* p = copy.getMatProperty(MatPropertyType(kind));
+    ASSERT_NE(p, nullptr) << kind;
+    EXPECT_TRUE(p->isSuppressed()) << kind;
+  }
+  auto* copied = dynamic_cast<BiaxialTestData*>(copy.getMatProperty(MatPropertyType(515)));
+  ASSERT_NE(copied, nullptr);
+  EXPECT_TRUE(copied->hasLateralStrain().getValue());
+  ASSERT_TRUE(copied->extractDataFromCoreTable());
+  EXPECT_EQ(copied->column(2).values, (std::vector<double>{3}));
+  // Switched on again in the source, a new copy has it on.
+  source.getMatProperty(MatPropertyType(565))->getSuppressProperty()->setValue(false);
+  copy = source;
+  EXPECT_FALSE(copy.getMatProperty(MatPropertyType(565))->isSuppressed());
 }
 
 // ---- fluids and gases against physics
@@ -1377,6 +1424,68 @@ TEST_F(HubTest, AnisotropicElasticityHoldsItsMatrixAndCopiesKeepIt) {
 
 // ---- anisotropic fabric
 
+// The fabric card of every unit system gives its moduli and its stress curves in the system's
+// own stress unit: the curves' stresses are in the unit their tables show (here Pa).
+TEST_F(HubTest, AnisotropicFabricCardInEveryUnitSystem) {
+  for (const auto& s : kvMatTest::everySystem()) {
+    MyMaterial m(5, "Cloth");
+    m.addMatProperty(MatPropertyType::Density, new Density(1500.0, UnitType(10)));
+    auto* f = new AnisotropicFabric;
+    m.addMatProperty(MatPropertyType::AnisotropicFabric, f);
+    f->constant(AnisotropicFabric::E1).assign(1e9, Pa);
+    f->setPropertyValueUnit(kvUnit::kvQuantity(358), std::vector<double>{0, 0.01, 0.02}, kvUnit::UNIT_DIMENSIONLESS);
+    f->setPropertyValueUnit(kvUnit::kvQuantity(349), std::vector<double>{0, 1e6, 3e6}, kvUnit::UNIT_DIMENSIONLESS);
+    f->initGphEditor();
+    ASSERT_EQ(f->getCoreTableData("Loading Function in Wrap")->getUnitByColumn(1), Pa);
+    bool ok = false;
+    const std::string card =
+        written([&](std::ofstream& out) { return m.writeToRadioss(out, kvUnit::UnitSystemType(s.system)); }, &ok);
+    ASSERT_TRUE(ok) << s.system;
+    const auto n = kvMatTest::cardDataLines(card);
+    ASSERT_EQ(n.size(), 9u) << s.system << "\n" << card;
+    const double stress = s.fromSI(1.0, 1, -1, -2, 0);
+    EXPECT_NEAR(n[1][0], 1e9 * stress, 1e-6 * 1e9 * stress) << "system " << s.system << ": E1\n" << card;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(n[6 + i][0], 0.01 * i) << "system " << s.system << ": strain\n" << card;
+      const double want = (i == 0 ? 0.0 : i == 1 ? 1e6 : 3e6) * stress;
+      EXPECT_NEAR(n[6 + i][1], want, 1e-6 * want) << "system " << s.system << ": stress\n" << card;
+    }
+  }
+}
+
+// A fabric saved in one unit system and opened in another keeps the amounts of its curves'
+// stresses, as it keeps those of its moduli.
+TEST_F(HubTest, AnisotropicFabricCurvesKeepTheirStressesAcrossUnitSystems) {
+  std::vector<MyMaterial*> saved{new MyMaterial(5, "Cloth")};
+  auto* f = new AnisotropicFabric;
+  saved[0]->addMatProperty(MatPropertyType::AnisotropicFabric, f);
+  f->constant(AnisotropicFabric::E1).assign(1e9, Pa);
+  f->setPropertyValueUnit(kvUnit::kvQuantity(358), std::vector<double>{0, 0.01}, kvUnit::UNIT_DIMENSIONLESS);
+  f->setPropertyValueUnit(kvUnit::kvQuantity(349), std::vector<double>{0, 2e6}, kvUnit::UNIT_DIMENSIONLESS);
+  f->initGphEditor();
+  const std::string path = kvMatTest::scratch("fabric-units.kvmat");
+  ASSERT_TRUE(writeDb(path, saved));
+  kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS before = hub.systems;
+  hub.systems.system = kvUnit::UnitSystemType(3);  // tonne, mm, s: MPa
+  std::vector<MyMaterial*> back;
+  const bool read = readDb(path, back);
+  hub.systems = before;
+  ASSERT_TRUE(read);
+  auto* r = dynamic_cast<AnisotropicFabric*>(back[0]->getMatProperty(MatPropertyType::AnisotropicFabric));
+  ASSERT_TRUE(r);
+  kvGph::EditorCoreData* table = r->getCoreTableData("Loading Function in Wrap");
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->getUnitByColumn(1), MPa);
+  EXPECT_EQ(r->curveX(0), (std::vector<double>{0, 0.01}));
+  ASSERT_EQ(r->curveY(0).size(), 2u);
+  EXPECT_NEAR(r->curveY(0)[1], 2.0, 1e-12);
+  EXPECT_NEAR(table->getDblValByRowColumn(1, 1), 2.0, 1e-12);
+  EXPECT_NEAR(r->constant(AnisotropicFabric::E1).current(), 1e9, 1e-3);  // in Pa again
+  for (MyMaterial* m : back) delete m;
+  for (MyMaterial* m : saved) delete m;
+}
+
 TEST_F(HubTest, AnisotropicFabricCardCurvesAndRecords) {
   DeckUnitScope units{SI};
   std::unique_ptr<MyMaterial> m(new MyMaterial(5, "Cloth"));
@@ -1594,6 +1703,40 @@ TEST_F(HubTest, CompositeTsaiWuDefaultsCardAndRecords) {
   CompositeTsaiWu copy;
   copy.deepCopy(*c);
   EXPECT_EQ(copy.parameter(CompositeTsaiWu::Sig12YT).selectedUnit(), MPa);
+}
+
+// The card of every unit system holds the SI amounts in the system's own units; a system in
+// which a parameter has no unit gets no card, never the unset marker in the parameter's place.
+TEST_F(HubTest, CompositeTsaiWuCardInEveryUnitSystem) {
+  int cards = 0;
+  for (const auto& s : kvMatTest::everySystem()) {
+    MyMaterial m(3, "Ply");
+    m.addMatProperty(MatPropertyType::Density, new Density(1600.0, UnitType(10)));
+    m.addMatProperty(MatPropertyType::OrthotropicElasticity, ortho(1e11, 1e10, 1e10, 0.3, 0.3, 0.3, 5e9, 4e9, 5e9));
+    auto* c = new CompositeTsaiWu;
+    m.addMatProperty(MatPropertyType::CompositeTsaiWu, c);
+    c->parameter(CompositeTsaiWu::WpMax).assign(5e6, UnitType(1341));
+    c->parameter(CompositeTsaiWu::WpRef).assign(1e4, UnitType(1341));
+    c->parameter(CompositeTsaiWu::FMax).assign(1e8, Pa);
+    c->parameter(CompositeTsaiWu::SigT1Y).assign(1.5e9, Pa);
+    c->parameter(CompositeTsaiWu::EpsRate0).assign(1.0, UnitType(861));
+    const kvMatTest::SystemCard card = kvMatTest::radiossCardIn(m, s);
+    if (!card.ok) {
+      EXPECT_NE(card.errors.find("Maximum Plastic Work"), std::string::npos) << s.system << card.errors;
+      continue;
+    }
+    ++cards;
+    ASSERT_EQ(card.numbers.size(), 9u) << s.system << "\n" << card.card;
+    kvMatTest::expectOwnUnits(s, card,
+                              {{0, 0, 1600, 1, -3, 0, "RHO_I"},
+                               {1, 0, 1e11, 1, -1, -2, "E11"},
+                               {4, 0, 5e6, 1, -1, -2, "Wpmax"},
+                               {4, 1, 1e4, 1, -1, -2, "Wpref"},
+                               {5, 2, 1e8, 1, -1, -2, "fmax"},
+                               {6, 0, 1.5e9, 1, -1, -2, "sig_1yt"},
+                               {7, 3, 1.0, 0, 0, -1, "Eps_rate_0"}});
+  }
+  EXPECT_GE(cards, 15);
 }
 
 // ---- shape-memory placeholders

@@ -113,6 +113,21 @@ inline const std::vector<OwnUnits>& everySystem() {
   return systems;
 }
 
+/// The numbers of a card's data lines, line by line: comment lines ("#"), keyword lines ("/")
+/// and lines without a number (titles) are left out.
+inline std::vector<std::vector<double>> cardDataLines(const std::string& card) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream in(card);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#' || line[0] == '/') continue;
+    std::istringstream fields(line);
+    std::vector<double> row;
+    for (double v; fields >> v;) row.push_back(v);
+    if (!row.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
 /// The text a block writer puts into a stream.
 template <typename F>
 std::string written(F write, bool* result = nullptr) {
@@ -126,6 +141,41 @@ std::string written(F write, bool* result = nullptr) {
   }
   if (result) *result = ok;
   return readFile(path);
+}
+
+/// The OpenRadioss cards of a material in a deck of the unit system, with its data lines and the
+/// errors it reported; no card may carry the unset marker as a number.
+struct SystemCard {
+  bool ok = false;
+  std::string card, errors;
+  std::vector<std::vector<double>> numbers;
+};
+inline SystemCard radiossCardIn(kvMat::MyMaterial& m, const OwnUnits& s) {
+  SystemCard c;
+  ConsoleCapture console;
+  c.card = written([&](std::ofstream& out) { return m.writeToRadioss(out, kvUnit::UnitSystemType(s.system)); }, &c.ok);
+  c.errors = console.errors;
+  c.numbers = cardDataLines(c.card);
+  EXPECT_EQ(c.card.find("7.88860905221e-31"), std::string::npos) << s.system << "\n" << c.card;
+  return c;
+}
+
+/// An SI amount of dimensions kg^mass m^length s^time that a card gives at (row, column) of
+/// its data lines.
+struct CardAmount {
+  std::size_t row, column;
+  double si, mass, length, time;
+  const char* what;
+};
+/// Each amount at its place in the card, in the system's own unit of its dimensions.
+inline void expectOwnUnits(const OwnUnits& s, const SystemCard& c, std::initializer_list<CardAmount> amounts) {
+  for (const CardAmount& a : amounts) {
+    ASSERT_LT(a.row, c.numbers.size()) << s.system << ": " << a.what << "\n" << c.card;
+    ASSERT_LT(a.column, c.numbers[a.row].size()) << s.system << ": " << a.what << "\n" << c.card;
+    const double want = s.fromSI(a.si, a.mass, a.length, a.time, 0);
+    EXPECT_NEAR(c.numbers[a.row][a.column], want, 1e-6 * std::fabs(want))
+        << "system " << s.system << ": " << a.what << "\n" << c.card;
+  }
 }
 
 }  // namespace kvMatTest

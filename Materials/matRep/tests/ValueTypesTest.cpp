@@ -240,3 +240,35 @@ TEST(VectorsAndMatrices, MatrixRules) {
   EXPECT_FALSE(d.toAxisAngle(base, dir, angle, t));
   EXPECT_EQ(Matrix4D().determinant(), 1.0);
 }
+
+// A rigid motion rounds its trace a little past 3 or -1 (a half turn about (1, 1, 0) comes out
+// at -1.0000000000000004, a matrix read back with fewer digits anywhere inside the 0.01 that
+// counts as orthonormal): the decomposition still gives the angle of the nearest rotation.
+TEST(VectorsAndMatrices, AxisAngleOfTracesRoundedPastTheirBounds) {
+  struct Case {
+    Vector3d axis;
+    double angle;
+  };
+  for (const Case& c : {Case{Vector3d(1, 1, 0), M_PI}, Case{Vector3d(0, 1, 1), M_PI}, Case{Vector3d(1, 2, 3), M_PI},
+                        Case{Vector3d(0, 0, 1), M_PI}}) {
+    Matrix4D m;
+    m.rotLine(c.axis, c.angle);
+    Vector3d base, dir, axis = c.axis;
+    axis.Normalize();
+    double angle = -1, t = -1;
+    ASSERT_TRUE(m.toAxisAngle(base, dir, angle, t));
+    EXPECT_NEAR(angle, c.angle, 1e-7) << axis.x << " " << axis.y << " " << axis.z;
+    EXPECT_NEAR(std::fabs(dir * axis), 1.0, 1e-7) << axis.x << " " << axis.y << " " << axis.z;
+    Vector3f fbase, fdir;
+    float fangle = -1, ft = -1;
+    ASSERT_TRUE(m.toAxisAngle(fbase, fdir, fangle, ft));
+    EXPECT_NEAR(fangle, float(c.angle), 1e-6f);
+  }
+  // The identity with its diagonal 0.002 long, orthonormal within the 0.01 allowed: no turn.
+  Matrix4D nearUnity(1.002, 0., 0., 0., 0., 1.002, 0., 0., 0., 0., 1.002, 0., 0., 0., 0., 1.);
+  Vector3d base, dir;
+  double angle = -1, t = -1;
+  ASSERT_TRUE(nearUnity.toAxisAngle(base, dir, angle, t));
+  EXPECT_EQ(angle, 0.0);
+  EXPECT_EQ(dir.x, 1.0);
+}
