@@ -26,7 +26,9 @@ bool CsvReader::next(std::vector<std::string>& fields) {
       }
       continue;
     }
-    if (ch == '"') {
+    // A quote opens quoted text only where the field begins (after blanks); inside a field it
+    // is one of its characters.
+    if (ch == '"' && field.find_first_not_of(" \t") == std::string::npos) {
       quoted = true;
       field += '"';  // kept so that trimUnquote can tell a quoted field; removed there
       continue;
