@@ -33,27 +33,32 @@ TEST(Csv, QuotedFieldsAndDelimiters) {
   EXPECT_EQ(CsvReader::guessDelimiter("a\tb\tc"), '\t');
 }
 
-// A double quote inside a field that does not begin with one is a character of the field, as
-// Python's csv module reads it, and opens no quoted text that runs over the next rows.
-TEST(Csv, QuotesInsideAFieldAreCharacters) {
-  const std::string text = "ab\"c,d\"\n1,2\"0,3\n4,5,6\n\"a\"b\"c\",d\na\"\"b,c\n";
-  std::istringstream is(text);
-  CsvReader csv(is, ',');
-  QJsonArray ours;
-  std::vector<std::string> f;
-  while (csv.next(f)) {
-    QJsonArray row;
-    for (const auto& s : f) row.append(QString::fromStdString(s));
-    ours.append(row);
+// Fields as Python's csv module reads them: a double quote inside a field that does not begin
+// with one is a character of the field and opens no quoted text that runs over the next rows;
+// blanks inside quotes are the field's own.
+TEST(Csv, FieldsAsPythonReadsThem) {
+  const std::pair<std::string, int> cases[] = {
+      {"ab\"c,d\"\n1,2\"0,3\n4,5,6\n\"a\"b\"c\",d\na\"\"b,c\n", 5},
+      {"\"a \",b\n\" a \",\"\tb\t\"\n\"  \",x\n\"c\"\"  \",\"d\ne \"\n", 4}};
+  for (const auto& [text, records] : cases) {
+    std::istringstream is(text);
+    CsvReader csv(is, ',');
+    QJsonArray ours;
+    std::vector<std::string> f;
+    while (csv.next(f)) {
+      QJsonArray row;
+      for (const auto& s : f) row.append(QString::fromStdString(s));
+      ours.append(row);
+    }
+    QProcess py;
+    py.start(KORVAN_PYTHON3, {"-c", "import csv, io, json, sys; print(json.dumps(list(csv.reader(io.StringIO(sys.argv[1], newline='')))))",
+                              QString::fromStdString(text)});
+    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    const QJsonArray python = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
+    EXPECT_EQ(python.size(), records) << text;
+    EXPECT_EQ(ours, python) << QJsonDocument(ours).toJson().toStdString();
   }
-  QProcess py;
-  py.start(KORVAN_PYTHON3, {"-c", "import csv, io, json, sys; print(json.dumps(list(csv.reader(io.StringIO(sys.argv[1], newline='')))))",
-                            QString::fromStdString(text)});
-  ASSERT_TRUE(py.waitForFinished(60000));
-  ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
-  const QJsonArray python = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
-  ASSERT_EQ(python.size(), 5);
-  EXPECT_EQ(ours, python) << QJsonDocument(ours).toJson().toStdString();
 
   // In a history the stray quote is a bad number that refuses the file, not rows lost unsaid.
   const auto dir = kvRstTest::scratch("su2quote");
