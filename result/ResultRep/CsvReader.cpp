@@ -10,6 +10,18 @@ bool CsvReader::next(std::vector<std::string>& fields) {
   if (c == std::char_traits<char>::eof()) return false;
   std::string field;
   bool quoted = false;
+  std::size_t closedAt = std::string::npos;  // where the field's quoted text ended
+  // Blanks after the closing quote lie outside the field; those inside the quotes are its own.
+  auto finish = [&]() {
+    if (closedAt != std::string::npos && field.find_first_not_of(" \t\r\n", closedAt) == std::string::npos) {
+      const auto open = field.find('"');
+      fields.push_back(field.substr(open + 1, closedAt - open - 1));
+    } else {
+      fields.push_back(trimUnquote(field));
+    }
+    field.clear();
+    closedAt = std::string::npos;
+  };
   for (;; c = mIn.get()) {
     if (c == std::char_traits<char>::eof()) break;
     const char ch = static_cast<char>(c);
@@ -20,27 +32,29 @@ bool CsvReader::next(std::vector<std::string>& fields) {
           mIn.get();
         } else {
           quoted = false;
+          closedAt = field.size();
         }
       } else {
         field += ch;
       }
       continue;
     }
-    if (ch == '"') {
+    // A quote opens quoted text only where the field begins (after blanks); inside a field it
+    // is one of its characters.
+    if (ch == '"' && field.find_first_not_of(" \t") == std::string::npos) {
       quoted = true;
       field += '"';  // kept so that trimUnquote can tell a quoted field; removed there
       continue;
     }
     if (ch == mDelimiter) {
-      fields.push_back(trimUnquote(field));
-      field.clear();
+      finish();
       continue;
     }
     if (ch == '\n') break;
     if (ch == '\r' && mIn.peek() == '\n') continue;
     field += ch;
   }
-  fields.push_back(trimUnquote(field));
+  finish();
   return true;
 }
 

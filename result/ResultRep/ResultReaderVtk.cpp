@@ -498,7 +498,13 @@ vtkSmartPointer<vtkDataSet> load_collection_step(const QString& path, long long 
     bool ok = true;
     const double t = attrs.hasAttribute("timestep") ? attrs.value("timestep").toDouble(&ok) : 0.0;
     const QString name = attrs.value("file").toString();
-    if (!ok || name.isEmpty()) continue;
+    if (name.isEmpty()) continue;
+    // A data set left out for its time would give every later set the step after its own.
+    if (!ok || std::isnan(t)) {
+      std::cout << "Error: " << path.toStdString() << " lists " << name.toStdString() << " at the time step \""
+                << attrs.value("timestep").toString().toStdString() << "\", which is no number" << std::endl;
+      return nullptr;
+    }
     steps.emplace(t, name);
   }
   if (xml.hasError() || !collection) {

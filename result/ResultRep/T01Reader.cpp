@@ -307,16 +307,14 @@ int t01ToCsvMain(int argc, const char* const* argv) {
   for (const auto& s : names1) os << quoted(s + " ") << ",";
   for (const auto& s : names4) os << quoted(s + " ") << ",";
   std::vector<bool> derive(V, false);
-  int type = 0;
-  std::string varName;
   for (std::size_t k = 0; k < groupNames.size(); ++k) {
     const std::size_t col = firstGroup + k;
-    if (tin) {
-      char line[22];
-      if (tin.read(line, 22)) {
-        type = std::atoi(std::string(line, 10).c_str());
-        varName.assign(line + 11, 10);
-      }
+    // A column past the end of the titles file is named as without one: the line before it
+    // names another column, and its mark would replace these values by a rate.
+    char line[22];
+    if (tin && tin.read(line, 22)) {
+      const int type = std::atoi(std::string(line, 10).c_str());
+      const std::string varName(line + 11, 10);
       os << quoted(groupNames[k] + "  " + varName + " ");
       derive[col] = marked(varName, type);
     } else {

@@ -33,6 +33,45 @@ TEST(Csv, QuotedFieldsAndDelimiters) {
   EXPECT_EQ(CsvReader::guessDelimiter("a\tb\tc"), '\t');
 }
 
+// Fields as Python's csv module reads them: a double quote inside a field that does not begin
+// with one is a character of the field and opens no quoted text that runs over the next rows;
+// blanks inside quotes are the field's own.
+TEST(Csv, FieldsAsPythonReadsThem) {
+  const std::pair<std::string, int> cases[] = {
+      {"ab\"c,d\"\n1,2\"0,3\n4,5,6\n\"a\"b\"c\",d\na\"\"b,c\n", 5},
+      {"\"a \",b\n\" a \",\"\tb\t\"\n\"  \",x\n\"c\"\"  \",\"d\ne \"\n", 4}};
+  for (const auto& [text, records] : cases) {
+    std::istringstream is(text);
+    CsvReader csv(is, ',');
+    QJsonArray ours;
+    std::vector<std::string> f;
+    while (csv.next(f)) {
+      QJsonArray row;
+      for (const auto& s : f) row.append(QString::fromStdString(s));
+      ours.append(row);
+    }
+    QProcess py;
+    py.start(KORVAN_PYTHON3, {"-c", "import csv, io, json, sys; print(json.dumps(list(csv.reader(io.StringIO(sys.argv[1], newline='')))))",
+                              QString::fromStdString(text)});
+    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    const QJsonArray python = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
+    EXPECT_EQ(python.size(), records) << text;
+    EXPECT_EQ(ours, python) << QJsonDocument(ours).toJson().toStdString();
+  }
+
+  // In a history the stray quote is a bad number that refuses the file, not rows lost unsaid.
+  const auto dir = kvRstTest::scratch("su2quote");
+  kvRstTest::writeFile(dir / "history.csv", "Time_Iter,Cur_Time,x\n0,0.1,1\n1,0.2\"5,2\n2,0.3,3\n3,0.4,4\n");
+  Su2HistoryIO io;
+  ResultObject o;
+  o.createSetIfNeeded(9);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(io.read(q(dir / "history.csv"), &o));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("bad Cur_Time \"0.2\"5\" in line 3"), std::string::npos);
+  EXPECT_NE(o.getDataSetBySetNum(9), nullptr);
+}
+
 TEST(Su2, HistoryRowsBecomeSetRecords) {
   const auto dir = kvRstTest::scratch("su2");
   kvRstTest::writeFile(dir / "history.csv",

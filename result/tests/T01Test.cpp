@@ -45,6 +45,16 @@ std::vector<std::vector<std::string>> csvRows(const std::string& text) {
   return rows;
 }
 
+/// The rows of the CSV that the converter makes of the file "run" in `work`.
+std::vector<std::vector<std::string>> convertedRows(const std::filesystem::path& work) {
+  const std::string run = (work / "run").string();
+  const char* args[] = {"t01tocsv", run.c_str()};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(t01ToCsvMain(2, args), 0);
+  testing::internal::GetCapturedStdout();
+  return csvRows(kvRstTest::readFile(work / "run.csv"));
+}
+
 }  // namespace
 
 TEST(TimeHistory, RecordsNamesAndValues) {
@@ -200,6 +210,33 @@ TEST(TimeHistory, CsvEqualsAnIndependentReading) {
   const char* missing[] = {"t01tocsv", "/nonexistent/t01"};
   EXPECT_EQ(t01ToCsvMain(2, missing), 1);
   testing::internal::GetCapturedStdout();
+}
+
+// A titles file that ends before the last group column names the columns it has lines for; the
+// others are named as without a titles file and keep their values, not the name and the
+// derivative of the line before them.
+TEST(TimeHistory, CsvColumnsPastTheTitlesKeepTheirValues) {
+  const auto& dir = t01Files();
+  const auto work = kvRstTest::scratch("t01csvshorttitles");
+  std::filesystem::copy_file(dir / "radioss_korvanT01", work / "run");
+  const std::string titles = kvRstTest::readFile(dir / "radioss_korvanT01_TITLES");
+  kvRstTest::writeFile(work / "run_TITLES", titles.substr(0, 2 * 22 + 5));  // (6, FX), (5, FX), cut
+  const auto rows = convertedRows(work);
+  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_EQ(rows[0].size(), 24u);
+  EXPECT_NE(rows[0][21].find("  FX         \""), std::string::npos);
+  EXPECT_EQ(rows[0][22].substr(rows[0][22].size() - 8), " var 22\"");
+  EXPECT_EQ(rows[0][23].substr(rows[0][23].size() - 8), " var 23\"");
+  T01Data d;
+  std::string error;
+  ASSERT_TRUE(readT01((dir / "radioss_korvanT01").string(), d, error)) << error;
+  for (std::size_t s = 0; s < 3; ++s) {
+    EXPECT_FLOAT_EQ(std::strtof(rows[s + 1][22].c_str(), nullptr), d.values[s * 24 + 22]) << s;
+    EXPECT_FLOAT_EQ(std::strtof(rows[s + 1][23].c_str(), nullptr), d.values[s * 24 + 23]) << s;
+  }
+  // Column 21, (5, FX), is still its rate over time.
+  EXPECT_FLOAT_EQ(std::strtof(rows[1][21].c_str(), nullptr),
+                  (d.values[24 + 21] - d.values[21]) / (d.values[24] - d.values[0]));
 }
 
 // Titles holding quotes and commas stay one column each for a CSV reader (Python's).

@@ -182,6 +182,38 @@ TEST(VtkResults, CollectionsByTimeStep) {
   EXPECT_EQ(v.getDataSetBySetNum(0)->getEntry("EM_pd")->data()[3], 0.0);
 }
 
+// A data set whose time cannot be read has no place among the steps: the collection is refused,
+// where leaving it out would give every later set the values of the step after its own.
+TEST(VtkResults, CollectionsWithAnUnreadableTimeAreRefused) {
+  const auto& dir = vtkFiles();
+  const auto pvd = dir / "badtime.pvd";
+  ResultReader reader;
+  for (const char* time : {"bad", "nan", "-nan", "1e999", ""}) {
+    kvRstTest::writeFile(pvd, std::string("<VTKFile type=\"Collection\"><Collection>"
+                                          "<DataSet timestep=\"0\" file=\"steps/s0.vtu\"/>"
+                                          "<DataSet timestep=\"") +
+                                  time +
+                                  "\" file=\"steps/s1.vtu\"/>"
+                                  "<DataSet timestep=\"1\" file=\"steps/s2.vtu\"/></Collection></VTKFile>\n");
+    for (unsigned set : {0u, 1u, 2u}) {
+      ResultObject o;
+      o.createSetIfNeeded(set);
+      testing::internal::CaptureStdout();
+      EXPECT_FALSE(reader.read_VTKCollection_result(q(pvd), set, kvCAE::ANALYSIS_STATIC, &o)) << time << " " << set;
+      EXPECT_NE(testing::internal::GetCapturedStdout().find("time step \"" + std::string(time) + "\""),
+                std::string::npos)
+          << time;
+      EXPECT_FALSE(o.has_any_results(set)) << time << " " << set;
+    }
+  }
+  // A data set without a time stands at time 0, as before.
+  kvRstTest::writeFile(pvd, "<VTKFile type=\"Collection\"><Collection><DataSet file=\"steps/s0.vtu\"/>"
+                            "<DataSet timestep=\"1\" file=\"steps/s1.vtu\"/></Collection></VTKFile>\n");
+  ResultObject o;
+  ASSERT_TRUE(reader.read_VTKCollection_result(q(pvd), 1, kvCAE::ANALYSIS_STATIC, &o));
+  expectGridValues(o.getDataSetBySetNum(1), "EM_", 1);
+}
+
 TEST(VtkResults, CollectionsNameOnlyFilesInTheirFolder) {
   const auto& dir = vtkFiles();
   const auto sub = kvRstTest::scratch("pvdescape");
