@@ -65,6 +65,25 @@ std::vector<double> jacobianOf(int type, const fullMatrix<double>& nodes, bool s
   return std::vector<double>(out.getDataPtr(), out.getDataPtr() + out.size());
 }
 
+// Writes one element and the sampling points of its Jacobian basis for gmsh_jacobians.py.
+void writeJacobianInput(const std::string& file, int type, const fullMatrix<double>& nodes) {
+  const GradientBasis2* g = BasisFactory2::getJacobianBasis(type)->getGradientBasis();
+  fullMatrix<double> points;
+  gmshGenerateOrderedPoints2(g->getFuncSpace(), points, false);
+  NumberFile out(file);
+  out << type << nodes.size1() << points.size1();
+  out.endl();
+  for (int i = 0; i < nodes.size1(); ++i) {
+    out << nodes(i, 0) << nodes(i, 1) << nodes(i, 2);
+    out.endl();
+  }
+  for (int i = 0; i < points.size1(); ++i) {
+    for (int c = 0; c < 3; ++c) out << (c < points.size2() ? points(i, c) : 0.0);
+    out.endl();
+  }
+  out.close();
+}
+
 }  // namespace
 
 TEST(GradientBasis, ReferenceAndIdealGradients) {
@@ -346,22 +365,9 @@ TEST(JacobianBasis, CurvedElementsEqualGmshJacobians) {
     const fullMatrix<double> nodes = is3d ? mappedNodes(type, volume) : mappedNodes(type, surface);
     const JacobianBasis2* jac = BasisFactory2::getJacobianBasis(type);
     const GradientBasis2* g = jac->getGradientBasis();
-    fullMatrix<double> points;
-    gmshGenerateOrderedPoints2(g->getFuncSpace(), points, false);
-    const int n = points.size1();
+    const int n = jac->getNumJacNodes();
     const std::string input = dir + "/element" + std::to_string(type) + ".txt";
-    NumberFile out(input);
-    out << type << nodes.size1() << n;
-    out.endl();
-    for (int i = 0; i < nodes.size1(); ++i) {
-      out << nodes(i, 0) << nodes(i, 1) << nodes(i, 2);
-      out.endl();
-    }
-    for (int i = 0; i < n; ++i) {
-      for (int c = 0; c < 3; ++c) out << (c < points.size2() ? points(i, c) : 0.0);
-      out.endl();
-    }
-    out.close();
+    writeJacobianInput(input, type, nodes);
     const auto peer = runScript("gmsh_jacobians.py", {input});
     ASSERT_EQ(peer.exitCode, 0);
     const auto rows = parseRows(peer.output);
@@ -485,5 +491,100 @@ TEST(JacobianBasis, BezierCoefficientsBoundTheJacobian) {
       EXPECT_GE(j, subLo - 1e-12);
       EXPECT_LE(j, subHi + 1e-12);
     }
+  }
+}
+
+// Mirrored volume elements, straight and curved, and elements tangled by one moved node: the
+// signed determinants equal gmsh's point by point, negative where gmsh's are; the scaled
+// value of a mirrored straight element is -1 everywhere.
+TEST(JacobianBasis, InvertedVolumesEqualGmshSignedJacobians) {
+  const std::string dir = freshScratch();
+  auto mirrored = [](double u, double v, double w) {
+    return std::array<double, 3>{-(u + 0.1 * v * w), v + 0.12 * u * u,
+                                 w + 0.08 * u * v + 0.05 * w * w};
+  };
+  auto straightMirrored = [](double u, double v, double w) {
+    return std::array<double, 3>{-2 * u + 0.3 * v, v + 0.2 * w, 0.5 * w};
+  };
+  struct Case {
+    int type;
+    const char* kind;
+    fullMatrix<double> nodes;
+  };
+  std::vector<Case> cases;
+  for (int type : {4, 11, 29, 5, 12, 17, 92, 6, 13, 18}) {
+    if (!BasisFactory2::getNodalBasis(type)) continue;
+    cases.push_back({type, "straight mirrored", mappedNodes(type, straightMirrored)});
+    cases.push_back({type, "curved mirrored", mappedNodes(type, mirrored)});
+    // The first edge's first inner node pushed far past the edge's far end: the element
+    // folds over near that end.
+    if (ElementType::getOrder(type) >= 2) {
+      fullMatrix<double> nodes = mappedNodes(type, [](double u, double v, double w) {
+        return std::array<double, 3>{u, v, w};
+      });
+      const int parent = ElementType::getParentType(type);
+      const int inner = parent == TYPE_TET ? 4 : (parent == TYPE_PRI ? 6 : 8);
+      for (int c = 0; c < 3; ++c)
+        nodes(inner, c) = nodes(1, c) + 1.5 * (nodes(1, c) - nodes(0, c));
+      cases.push_back({type, "folded", nodes});
+    }
+  }
+  ASSERT_GE(cases.size(), 25u);
+  std::vector<std::string> inputs;
+  for (const Case& c : cases) {
+    inputs.push_back(dir + "/inverted" + std::to_string(inputs.size()) + ".txt");
+    writeJacobianInput(inputs.back(), c.type, c.nodes);
+  }
+  const auto peer = runScript("gmsh_jacobians.py", inputs);
+  ASSERT_EQ(peer.exitCode, 0);
+  const auto rows = parseRows(peer.output);
+  std::size_t next = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.kind);
+    const std::vector<double> ours = jacobianOf(c.type, c.nodes, false);
+    ASSERT_LE(next + ours.size(), rows.size());
+    int negative = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+      const double det = rows[next + i].at(9);
+      negative += det < 0;
+      EXPECT_EQ(ours[i] < 0, det < 0) << i;
+      EXPECT_NEAR(ours[i], det, 1e-12 * std::max(1.0, std::fabs(det))) << i;
+    }
+    next += ours.size();
+    if (std::string(c.kind) == "folded") {
+      EXPECT_GT(negative, 0);
+      EXPECT_LT(negative, static_cast<int>(ours.size()));
+    } else {
+      EXPECT_EQ(negative, static_cast<int>(ours.size()));
+    }
+    if (std::string(c.kind) == "straight mirrored") {
+      for (double s : jacobianOf(c.type, c.nodes, true)) EXPECT_NEAR(s, -1.0, 1e-12);
+    }
+  }
+  EXPECT_EQ(next, rows.size());
+}
+// Collapsed elements of every dimension (all nodes at one point, two corners coincident, a
+// flat volume): the values are finite, and the scaled ones zero, never NaN.
+TEST(JacobianBasis, CollapsedElementsGiveZerosNotNaN) {
+  for (int type : {1, 8, 2, 9, 3, 10, 16, 4, 11, 5, 17, 12, 6, 13}) {
+    SCOPED_TRACE(type);
+    if (!BasisFactory2::getNodalBasis(type)) continue;
+    const int dim = ElementType::getDimension(type);
+    const fullMatrix<double> point = mappedNodes(type, [](double, double, double) {
+      return std::array<double, 3>{0.25, -1.0, 3.0};
+    });
+    // Corner 1 moved onto corner 0 (a line shrinks to a point), or a volume squashed flat.
+    const fullMatrix<double> squashed = mappedNodes(type, [&](double u, double v, double w) {
+      if (dim == 1) return std::array<double, 3>{0.0, 0.0, 0.0};
+      if (dim == 2) return std::array<double, 3>{u + v, u + v, 0.0};
+      return std::array<double, 3>{u, v, 0.0 * w};
+    });
+    for (const fullMatrix<double>* nodes : {&point, &squashed})
+      for (bool scaling : {false, true})
+        for (bool ideal : {false, true})
+          for (double j : jacobianOf(type, *nodes, scaling, ideal)) {
+            EXPECT_TRUE(std::isfinite(j)) << scaling << ideal;
+            EXPECT_NEAR(j, 0.0, 1e-14) << scaling << ideal;
+          }
   }
 }

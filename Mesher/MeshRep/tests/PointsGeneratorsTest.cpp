@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "FuncSpaceData2.h"
@@ -313,4 +314,74 @@ TEST(PointsGenerators, OrderedSets) {
   // A negative order writes nothing.
   EXPECT_EQ(ordered(FuncSpaceData2(3, -2, false)).size1(), 0);
   EXPECT_EQ(ordered(FuncSpaceData2(2, -1, false), true).size1(), 0);
+}
+
+namespace {
+
+// The rows of a matrix, rounded to 1e-9 (so that rounding noise such as -1e-16 beside 0 does
+// not change the order) and sorted.
+Rows sortedRows(const fullMatrix<double>& m) {
+  Rows rows;
+  for (int i = 0; i < m.size1(); ++i) {
+    std::vector<double> r;
+    for (int j = 0; j < m.size2(); ++j) r.push_back(std::round(m(i, j) * 1e9) / 1e9);
+    rows.push_back(r);
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+// Rows equal within tol to the row before them in a sorted list.
+int repeatedRows(const Rows& sorted, double tol) {
+  int repeats = 0;
+  for (std::size_t i = 1; i < sorted.size(); ++i) {
+    double d = 0.0;
+    for (std::size_t j = 0; j < sorted[i].size(); ++j)
+      d = std::max(d, std::fabs(sorted[i][j] - sorted[i - 1][j]));
+    if (d <= tol) ++repeats;
+  }
+  return repeats;
+}
+
+}  // namespace
+
+// Every sampling set that the Jacobian and gradient bases use: the hierarchical and the
+// ordered points of one space hold the same points, each once, and as many as the space has
+// exponents, which are all different. Pyramid spaces of every exponent pair, with and without
+// the pyramidal space, are included (the Jacobian spaces of pyramids are of this kind).
+TEST(PointsGenerators, SamplingSetsHoldEveryPointOnce) {
+  std::vector<FuncSpaceData2> spaces;
+  for (int parent = 2; parent <= 8; ++parent) {
+    if (parent == 6) continue;
+    for (int p = 0; p <= 8; ++p) spaces.emplace_back(parent, p, false);
+  }
+  for (bool pyr : {true, false})
+    for (int a = pyr ? 0 : 1; a <= 6; ++a)
+      for (int c = 0; c <= 6; ++c) spaces.emplace_back(6, pyr, a, c, false);
+  for (const FuncSpaceData2& s : spaces) {
+    SCOPED_TRACE(testing::Message() << "type " << s.elementType() << " order "
+                                    << s.spaceOrder() << " exponents " << s.nij() << ","
+                                    << s.nk() << " pyramidal " << s.isPyramidalSpace());
+    fullMatrix<double> hierarchical, monomials, orderedPoints, orderedMonomials;
+    gmshGenerateMonomials2(s, monomials);
+    gmshGeneratePoints2(s, hierarchical);
+    gmshGenerateOrderedMonomials2(s, orderedMonomials);
+    gmshGenerateOrderedPoints2(s, orderedPoints, false);
+    ASSERT_EQ(hierarchical.size1(), monomials.size1());
+    ASSERT_EQ(orderedPoints.size1(), hierarchical.size1());
+    ASSERT_EQ(orderedMonomials.size1(), hierarchical.size1());
+    EXPECT_EQ(repeatedRows(sortedRows(monomials), 0.0), 0);
+    EXPECT_EQ(repeatedRows(sortedRows(orderedMonomials), 0.0), 0);
+    // The apex layer of a pyramid without the pyramidal space is a single point (the top of
+    // the pyramid), reached by every exponent of that layer; elsewhere the points are distinct.
+    const bool collapsedTop = s.elementType() == 6 && !s.isPyramidalSpace() && s.nk() > 0 && s.nk() >= s.nij();
+    if (!collapsedTop) {
+      EXPECT_EQ(repeatedRows(sortedRows(hierarchical), 1e-12), 0);
+    }
+    const Rows a = sortedRows(hierarchical), b = sortedRows(orderedPoints);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+      for (std::size_t j = 0; j < a[i].size(); ++j)
+        EXPECT_NEAR(a[i][j], b[i][j], 1e-12) << "row " << i;
+  }
 }
