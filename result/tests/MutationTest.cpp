@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include <omp.h>
 
 #include "AvsReader.h"
+#include "CsvReader.h"
 #include "CalculiXDatReader.h"
 #include "CalculiXFrdReader.h"
 #include "ElmerLogIO.h"
@@ -468,6 +471,48 @@ TEST(ResultMutants, RadiossTimeHistoryAndAnimation) {
                      const bool ok = quietly([&] { return reader.read(q(f), 1, o.get()); });
                      return judged(ok, *o, 1);
                    });
+}
+
+// The conversion of a time history to CSV reads the history and the titles file beside it:
+// damaged copies of either are converted or refused (status 1, no CSV), and damaged titles,
+// which only name the columns, never take a column away from a row.
+TEST(ResultMutants, RadiossTimeHistoryToCsv) {
+  const auto t01 = pythonFiles("t01", {QString(KORVAN_TEST_DATA) + "/t01_files.py", "write"});
+  const auto dir = kvRstTest::scratch("mutants-t01csv");
+  const std::string run = (dir / "run").string(), csv = run + ".csv";
+  const std::string history = kvRstTest::readFile(t01 / "radioss_korvanT01");
+  const std::string titles = kvRstTest::readFile(t01 / "radioss_korvanT01_TITLES");
+  const auto convert = [&](bool sameWidths) -> std::string {
+    std::filesystem::remove(csv);
+    const char* args[] = {"t01tocsv", run.c_str()};
+    int status = -1;
+    quietly([&] {
+      status = t01ToCsvMain(2, args);
+      return true;
+    });
+    const bool written = std::filesystem::exists(csv);
+    if (status == 1 && !written) return "refused";
+    if (status != 0 || !written)
+      return "status " + std::to_string(status) + (written ? " with a CSV" : " without a CSV");
+    if (!sameWidths) return "read";
+    std::ifstream in(csv, std::ios::binary);
+    CsvReader reader(in);
+    std::vector<std::string> fields;
+    std::size_t width = 0, rows = 0;
+    for (; reader.next(fields); fields.clear(), ++rows) {
+      if (rows == 0) width = fields.size();
+      if (fields.size() != width)
+        return "row " + std::to_string(rows) + " has " + std::to_string(fields.size()) + " fields of " + std::to_string(width);
+    }
+    return rows == 4 ? "read" : std::to_string(rows) + " rows";
+  };
+  MutationTest::writeBytes(run + "_TITLES", titles);
+  expectNoFailures(history, run, 37100, 200, [&](const std::string&) { return convert(false); });
+  MutationTest::writeBytes(run, history);
+  const MutationTest::Summary s =
+      MutationTest::runMutants(titles, run + "_TITLES", 37400, 200, [&](const std::string&) { return convert(true); });
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_EQ(s.read, 200 * MutationTest::scale());
 }
 
 // The VTK formats, in three tests that ctest can run side by side.
