@@ -483,4 +483,17 @@ TEST(NastranDriver, AnElementOfTwoPartsIsWrittenOnceInTheFirst) {
   EXPECT_EQ(owner, (std::map<std::string, std::string>{{"1", "1"}, {"2", "1"}}));
   const std::string messages = writer.get_mesh_error()->comment;
   EXPECT_NE(messages.find("Part_two"), std::string::npos) << messages;
+  // meshio reads the two tetrahedra once each, under the first part's property, each of the
+  // unit tetrahedron's volume.
+  writeFile(path("shared-bulk.bdf"), "BEGIN BULK\n" + readFile(file));
+  bool ok = false;
+  std::string error;
+  const std::vector<PeerCell> peerCells = meshioCells(path("shared-bulk.bdf"), "nastran", ok, error);
+  ASSERT_TRUE(ok) << error;
+  ASSERT_EQ(peerCells.size(), 2u);
+  for (const PeerCell& c : peerCells) {
+    EXPECT_EQ(c.type, "tetra");
+    EXPECT_EQ(c.tag, 1);
+    EXPECT_NEAR(cornerVolume(c.points, 4, "rh"), 1.0 / 6.0, 1e-12);
+  }
 }
