@@ -579,7 +579,9 @@ TEST(NastranDeck, BlankValuesNeverReachAField) {
     for (const auto& c : cards(deck, "SPC"))
       shifted = shifted || (c.size() >= 4 && c[2] == "2" && std::stod(c[3]) == 0.5);
     EXPECT_TRUE(shifted) << d.deck();
-    EXPECT_EQ(d.deck().find("-31"), std::string::npos) << d.deck();
+    // The marker (7.9e-31) would show as 7.9-31 in a field; the header's date can hold "-31" itself.
+    for (const auto& card : deck.bulk)
+      for (const auto& field : card.fields) EXPECT_EQ(field.find("-31"), std::string::npos) << card.name << " " << field;
   }
   struct Case {
     const char* what;
