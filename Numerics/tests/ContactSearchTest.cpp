@@ -115,14 +115,18 @@ TEST(ContactProjection, CurvedSixNodeTriangleMeetsTheClosestPointConditions) {
 // surface's polynomial continuation folds back and the next step is longer than the element:
 // the nodes lie in front of or behind the face well inside the gap window, and their closest
 // points lie inside the face (the distances found by sampling the face on a 400 x 400 grid).
-TEST(ContactProjection, FeetThatNewtonFromTheCentreOvershootsAreFound) {
-  const struct {
-    FstrContactElemType kind;
-    Eigen::MatrixXd X;
-    Eigen::Vector3d p;
-    Eigen::Vector2d sampledLocal;
-    double sampledDistance;
-  } cases[] = {
+namespace {
+
+struct OvershootCase {
+  FstrContactElemType kind;
+  Eigen::MatrixXd X;
+  Eigen::Vector3d p;
+  Eigen::Vector2d sampledLocal;
+  double sampledDistance;
+};
+
+std::vector<OvershootCase> overshootCases() {
+  return {
       {fstr_tri6n,
        rows({{-0.11728605690048337, -0.038167666155990793, -0.0067902392380072224},
              {1.9644499173233638, 0.058028473797731336, -0.0031792568575934707},
@@ -146,7 +150,12 @@ TEST(ContactProjection, FeetThatNewtonFromTheCentreOvershootsAreFound) {
        {-0.34, -0.88},
        0.2171},
   };
-  for (const auto& c : cases) {
+}
+
+}  // namespace
+
+TEST(ContactProjection, FeetThatNewtonFromTheCentreOvershootsAreFound) {
+  for (const OvershootCase& c : overshootCases()) {
     SCOPED_TRACE(c.kind);
     tContactState st;
     bool found = false;
@@ -164,6 +173,28 @@ TEST(ContactProjection, FeetThatNewtonFromTheCentreOvershootsAreFound) {
     EXPECT_LT(std::abs(d.dot(t.col(1))), 1e-10);
     EXPECT_NEAR(std::abs(st.gap), d.norm(), 1e-10);
   }
+}
+
+// The same faces and nodes moved far from the origin (a mesh in site coordinates): the foot is
+// the same point of the face. Far out, the closest-point iteration stands still at the rounding
+// level of the coordinates, well above a fixed step size.
+TEST(ContactProjection, FeetFarFromTheOriginAreTheSame) {
+  for (const double offset : {1e5, -3e6, 2e7})
+    for (const OvershootCase& c : overshootCases()) {
+      SCOPED_TRACE(testing::Message() << c.kind << " at " << offset);
+      const Eigen::RowVector3d shift(offset, -0.5 * offset, 0.25 * offset);
+      Eigen::MatrixXd X = c.X;
+      X.rowwise() += shift;
+      const Eigen::Vector3d p = c.p + shift.transpose();
+      tContactState st;
+      bool found = false;
+      m_contact_lib::project_Point2Element(p, c.kind, static_cast<int>(X.rows()), X, &st, found,
+                                           0.25);
+      ASSERT_TRUE(found);
+      EXPECT_NEAR(st.local_coords[0], c.sampledLocal[0], 0.01);
+      EXPECT_NEAR(st.local_coords[1], c.sampledLocal[1], 0.01);
+      EXPECT_LE((st.foot_point - p).norm(), c.sampledDistance + 1e-4);
+    }
 }
 
 TEST(ContactProjection, TheGapWindowScalesWithTheElement) {
@@ -573,7 +604,8 @@ TEST(ContactScan, ATieAcrossACurvedFaceTakesTheNodesOnEitherSideOfTheFacets) {
     SCOPED_TRACE(holeMaster ? "the hole is the master" : "the shaft is the master");
     std::vector<Eigen::Vector3d> points;
     for (double z : {0.0, 1.0})
-      for (int k = 0; k < n; ++k) points.emplace_back(std::cos(2 * M_PI * k / n), std::sin(2 * M_PI * k / n), z);
+      for (int k = 0; k < n; ++k)
+        points.emplace_back(std::cos(2 * M_PI * k / n), std::sin(2 * M_PI * k / n), z);
     std::vector<tSurfElement> facets;
     for (int k = 0; k < n; ++k) {
       const int a = k, b = (k + 1) % n, a2 = a + n, b2 = b + n;
@@ -601,7 +633,8 @@ TEST(ContactScan, ATieAcrossACurvedFaceTakesTheNodesOnEitherSideOfTheFacets) {
       points.emplace_back(r * std::cos(M_PI / n), r * std::sin(M_PI / n), 0.5);
     }
     Eigen::MatrixXd pos(Eigen::Index(points.size()), 3);
-    for (std::size_t i = 0; i < points.size(); ++i) pos.row(Eigen::Index(i)) = points[i].transpose();
+    for (std::size_t i = 0; i < points.size(); ++i)
+      pos.row(Eigen::Index(i)) = points[i].transpose();
     Pair pair;
     pair.build(slaves, facets, pos);
     CNumericsHub hub;
@@ -612,7 +645,8 @@ TEST(ContactScan, ATieAcrossACurvedFaceTakesTheNodesOnEitherSideOfTheFacets) {
     }
     const tContactState& corner = pair.state(n);
     EXPECT_EQ(corner.state, 1) << "beside the corner";
-    EXPECT_NEAR((corner.foot_point - Eigen::Vector3d(1, 0, 0.5)).norm(), 0, 0.01) << "beside the corner";
+    EXPECT_NEAR((corner.foot_point - Eigen::Vector3d(1, 0, 0.5)).norm(), 0, 0.01)
+        << "beside the corner";
     EXPECT_NEAR(std::abs(corner.gap), 0.01, 0.001) << "beside the corner";
     EXPECT_EQ(pair.state(n + 1).state, 0) << "behind";
     EXPECT_EQ(pair.state(n + 2).state, 0) << "in front";
