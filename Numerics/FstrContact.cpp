@@ -76,7 +76,10 @@ void FstrContact::getMinMaxBoxIDPassedByMultiPoint(int n, const Eigen::MatrixXd&
   for (int i = 0; i < m; ++i) {
     for (int c = 0; c < 3; ++c) {
       const double cell = std::ceil((X(i, c) - origin[c]) / size);
-      const int id = cell > 2e9 ? 2000000000 : cell < -2e9 ? -2000000000 : static_cast<int>(cell);
+      // A coordinate that is not a number lies in no cell: beyond every box.
+      const int id = !(cell <= 2e9) ? 2000000000
+                     : cell < -2e9  ? -2000000000
+                                    : static_cast<int>(cell);
       if (i == 0 || id < minId[c]) minId[c] = id;
       if (i == 0 || id > maxId[c]) maxId[c] = id;
     }
@@ -112,6 +115,12 @@ bool FstrContact::elementCoordinates(const tContact& contact, int e, const Eigen
       return false;
     }
     work.row(j) = pos.row(row).head(3);
+    if (!work.row(j).allFinite()) {
+      warn(contact,
+           "master node %d has coordinates that are not finite numbers; its element is skipped",
+           el->nodes[j]);
+      return false;
+    }
   }
   return true;
 }
@@ -158,6 +167,11 @@ void FstrContact::scan_contact_state(tContact& contact, const Eigen::VectorXi&,
       continue;
     }
     const Eigen::Vector3d p = pos.row(row).head(3).transpose();
+    if (!p.allFinite()) {
+      warn(contact, "slave node %d has coordinates that are not finite numbers; skipped",
+           contact.slave_nodes[k]);
+      continue;
+    }
 
     for (int pass = 0; pass < 2 && st->state == 0; ++pass)
     for (int e = 0; e < nSurf; ++e) {

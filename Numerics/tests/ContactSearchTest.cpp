@@ -468,6 +468,41 @@ TEST(ContactScan, UnusableRecordsAreSkippedAndReported) {
   hub.scan_contact_state(nullptr);
 }
 
+// Coordinates that are not finite numbers (a damaged mesh file) name the node they belong to; its
+// element or slave node is left out and the rest of the pair is scanned as before.
+TEST(ContactScan, CoordinatesThatAreNotNumbersAreReported) {
+  const double nan = std::nan("");
+  const Eigen::MatrixXd pos = rows({{0, 0, 0},
+                                    {1, 0, 0},
+                                    {0.5, 1, 0},
+                                    {0.5, 0.5, 0},
+                                    {0.5, nan, 0},
+                                    {0.5, 0.5, 0},
+                                    {0.75, 0.5, 0},
+                                    {0.25, 0.5, 0},
+                                    {0.5, 0, nan}});
+  WarningRecorder recorder;
+  CNumericsHub hub;
+  Pair pair;
+  pair.build({3, 4},
+             {tSurfElement(1, fstr_tri6n, ids({0, 1, 2, 8, 6, 7})),
+              tSurfElement(2, fstr_tri3n, ids({0, 1, 2}))},
+             pos);
+  hub.scan_contact_state(&pair.data);
+  EXPECT_EQ(pair.state(0).state, 1);
+  EXPECT_EQ(pair.state(0).ce_surface_index, 1);
+  EXPECT_EQ(pair.state(1).state, 0);
+  EXPECT_TRUE(recorder.saw("slave node 4 has coordinates that are not finite numbers"));
+  EXPECT_TRUE(recorder.saw("master node 8 has coordinates that are not finite numbers"));
+
+  Eigen::Vector3i minId(7, 7, 7), maxId(7, 7, 7);
+  FstrContact::getMinMaxBoxIDPassedByMultiPoint(1, pos.row(4), Eigen::Vector3d::Zero(), 4.0, minId,
+                                                maxId);
+  EXPECT_EQ(minId[0], 1);
+  EXPECT_GT(minId[1], 1);  // beyond every box, never a candidate's cell
+  EXPECT_EQ(maxId[2], 0);
+}
+
 TEST(ContactScan, ConstraintDataTakeSlaveIdsFromTheSlaveList) {
   // The node-id list does not start with the slave nodes: the ids come from slave_nodes.
   const Eigen::MatrixXd pos = rows({{0, 0, 0}, {1, 0, 0}, {0.5, 1, 0}, {0.5, 0.5, 0}});
