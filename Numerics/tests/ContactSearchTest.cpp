@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Geometry>
+#include <algorithm>
 #include <stdexcept>
 
 #include "ContactDataTrial.h"
@@ -406,16 +407,75 @@ TEST(ContactScan, FirstAcceptingElementWinsAndBusyNodesStay) {
   EXPECT_TRUE(pair.data.hasContact());
 }
 
+// A node that several master cells accept, within their windows, is tied to the one it lies
+// closest to, whatever their order: the two sides of a thin plate 0.1 apart (the master being
+// the plate's whole surface), the side face and the top face at a corner, and two edges of a
+// thin wall.
+TEST(ContactScan, AnAcceptedNodeIsTiedToTheClosestCell) {
+  const struct {
+    const char* what;
+    FstrContactElemType kind;
+    Eigen::MatrixXd pos;  // master nodes, then the slave node last
+    std::vector<std::vector<int>> cells;
+    int closest;
+  } cases[] = {
+      {"thin plate",
+       fstr_tri3n,
+       rows({{0, 0, -0.1}, {1, 0, -0.1}, {0, 1, -0.1}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0},
+             {0.3, 0.3, 0}}),
+       {{0, 2, 1}, {3, 4, 5}},
+       1},
+      {"corner",
+       fstr_tri3n,
+       rows({{0, 0, 0}, {0, 1, 0}, {0, 0, -1}, {1, 0, 0}, {0.1, 0.3, 0}}),
+       {{0, 2, 1}, {3, 1, 0}},
+       1},
+      {"thin wall",
+       fstr_line2n,
+       rows({{0, 0, 0}, {1, 0, 0}, {0, 0.1, 0}, {1, 0.1, 0}, {0.5, 0.1, 0}}),
+       {{0, 1}, {2, 3}},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int slave = static_cast<int>(c.pos.rows()) - 1;
+    const Eigen::Vector3d p = c.pos.row(slave).transpose();
+    for (const bool reversed : {false, true}) {
+      std::vector<tSurfElement> masters;
+      for (std::size_t e = 0; e < c.cells.size(); ++e) {
+        Eigen::VectorXi nodes(c.cells[e].size());
+        for (std::size_t j = 0; j < c.cells[e].size(); ++j) nodes[j] = c.cells[e][j];
+        masters.emplace_back(static_cast<int>(e), c.kind, nodes);
+      }
+      if (reversed) std::reverse(masters.begin(), masters.end());
+      Pair pair;
+      pair.build({slave}, masters, c.pos);
+      CNumericsHub hub;
+      hub.scan_contact_state(&pair.data);
+      const tContactState& st = pair.state(0);
+      ASSERT_EQ(st.state, 1) << reversed;
+      EXPECT_EQ(masters[st.ce_surface_index].id, c.closest) << reversed;
+      EXPECT_NEAR((st.foot_point - p).norm(), 0, 1e-12) << reversed;
+      EXPECT_NEAR(st.gap, 0, 1e-12) << reversed;
+    }
+  }
+}
+
 TEST(ContactScan, ADegenerateFaceBeforeAGoodOneIsSkipped) {
+  // The collinear face runs through the node, so that it is as near as the good one and is
+  // tried first.
   const Eigen::MatrixXd pos = rows({{0, 0, 0},
                                     {1, 0, 0},
-                                    {2, 0, 0},  // collinear
+                                    {2, 0, 0},
                                     {0.5, 1, 0},
-                                    {0.5, 0.5, 0}});
+                                    {0.5, 0.5, 0},
+                                    {0, 0.5, 0},
+                                    {1, 0.5, 0},
+                                    {2, 0.5, 0}});  // collinear
   Pair pair;
   pair.build(
       {4},
-      {tSurfElement(1, fstr_tri3n, ids({0, 1, 2})), tSurfElement(2, fstr_tri3n, ids({1, 3, 0}))},
+      {tSurfElement(1, fstr_tri3n, ids({5, 6, 7})), tSurfElement(2, fstr_tri3n, ids({1, 3, 0}))},
       pos);
   WarningRecorder recorder;
   CNumericsHub hub;
