@@ -3,7 +3,9 @@
 #include <Console.h>
 
 #include <Eigen/Geometry>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "elementInfo.h"
@@ -76,7 +78,10 @@ void FstrContact::getMinMaxBoxIDPassedByMultiPoint(int n, const Eigen::MatrixXd&
   for (int i = 0; i < m; ++i) {
     for (int c = 0; c < 3; ++c) {
       const double cell = std::ceil((X(i, c) - origin[c]) / size);
-      const int id = cell > 2e9 ? 2000000000 : cell < -2e9 ? -2000000000 : static_cast<int>(cell);
+      // A coordinate that is not a number lies in no cell: beyond every box.
+      const int id = !(cell <= 2e9) ? 2000000000
+                     : cell < -2e9  ? -2000000000
+                                    : static_cast<int>(cell);
       if (i == 0 || id < minId[c]) minId[c] = id;
       if (i == 0 || id > maxId[c]) maxId[c] = id;
     }
@@ -112,6 +117,12 @@ bool FstrContact::elementCoordinates(const tContact& contact, int e, const Eigen
       return false;
     }
     work.row(j) = pos.row(row).head(3);
+    if (!work.row(j).allFinite()) {
+      warn(contact,
+           "master node %d has coordinates that are not finite numbers; its element is skipped",
+           el->nodes[j]);
+      return false;
+    }
   }
   return true;
 }
@@ -137,6 +148,8 @@ void FstrContact::scan_contact_state(tContact& contact, const Eigen::VectorXi&,
   std::vector<Eigen::MatrixXd> coords(nSurf);
   std::vector<double> scale(nSurf, 0.0);
   std::vector<bool> usable(nSurf, false), singularReported(nSurf, false);
+  std::vector<Eigen::Vector3d> boxLow(nSurf), boxHigh(nSurf);
+  std::vector<double> bulge(nSurf, 0.0);
   for (int e = 0; e < nSurf; ++e) {
     if (!contact.surfaces[e]) continue;
     if (!elementCoordinates(contact, e, pos, coords[e])) continue;
@@ -147,6 +160,12 @@ void FstrContact::scan_contact_state(tContact& contact, const Eigen::VectorXi&,
       continue;
     }
     usable[e] = true;
+    boxLow[e] = coords[e].colwise().minCoeff().transpose();
+    boxHigh[e] = coords[e].colwise().maxCoeff().transpose();
+    // A quadratic cell may bow out of its nodes' box; a fraction of an edge bounds it for any
+    // cell of usable shape.
+    if (el.etype == fstr_tri6n || el.etype == fstr_tri6n2322 || el.etype == fstr_quad8n)
+      bulge[e] = 0.25 * scale[e];
   }
 
   for (int k = 0; k < nSlave && k < static_cast<int>(contact.states.size()); ++k) {
@@ -158,50 +177,87 @@ void FstrContact::scan_contact_state(tContact& contact, const Eigen::VectorXi&,
       continue;
     }
     const Eigen::Vector3d p = pos.row(row).head(3).transpose();
+    if (!p.allFinite()) {
+      warn(contact, "slave node %d has coordinates that are not finite numbers; skipped",
+           contact.slave_nodes[k]);
+      continue;
+    }
 
-    for (int pass = 0; pass < 2 && st->state == 0; ++pass)
-    for (int e = 0; e < nSurf; ++e) {
-      if (!usable[e]) continue;
-      const tSurfElement& el = *contact.surfaces[e];
-      if (pass == 1 && elementInfo::isLine(el.etype)) continue;
-      const int nn = static_cast<int>(el.nodes.size());
-      Eigen::Vector3i minId, maxId;
-      getMinMaxBoxIDPassedByMultiPoint(nn, coords[e], p, kBoxFactor * scale[e], minId, maxId);
-      if (!((minId.array() <= 1).all() && (maxId.array() >= 0).all())) continue;
+    // Of the cells that accept the node, the one it lies closest to: the windows of a cell
+    // reach past its neighbours at a corner and across a thin part, so the first accepting
+    // cell may be one the node does not lie on. The cells are tried nearest box first, and the
+    // search ends at a foot nearer than every box left (less the bulge of a curved cell beyond
+    // its nodes' box).
+    tContactState best;
+    int bestCell = -1;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (int pass = 0; pass < 2 && bestCell < 0; ++pass) {
+      std::vector<std::pair<double, int>> candidates;
+      for (int e = 0; e < nSurf; ++e) {
+        if (!usable[e]) continue;
+        const tSurfElement& el = *contact.surfaces[e];
+        if (pass == 1 && elementInfo::isLine(el.etype)) continue;
+        // The test of getMinMaxBoxIDPassedByMultiPoint (on every axis some node in a cell of
+        // number 0 or above and some in one of number 1 or below), on the cell's node box.
+        const double reach = kBoxFactor * scale[e];
+        if (!((boxLow[e].array() - p.array() <= reach).all() &&
+              (boxHigh[e].array() - p.array() > -reach).all()))
+          continue;
+        const Eigen::Vector3d outside =
+            (boxLow[e] - p).cwiseMax(p - boxHigh[e]).cwiseMax(Eigen::Vector3d::Zero());
+        candidates.emplace_back(outside.norm() - bulge[e], e);
+      }
+      std::stable_sort(candidates.begin(), candidates.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (const auto& [nearest, e] : candidates) {
+        if (nearest > bestDistance) break;
+        const tSurfElement& el = *contact.surfaces[e];
+        const int nn = static_cast<int>(el.nodes.size());
 
-      bool contactFound = false;
-      if (elementInfo::isLine(el.etype)) {
-        contactFound = touchLine(p, coords[e], *st);
-      } else {
-        bool found = false;
-        try {
-          m_contact_lib::project_Point2Element(p, el.etype, nn, coords[e], st, found,
-                                               kBehindTolerance, pass == 0 ? 0.0 : kBesideTolerance);
-        } catch (const std::runtime_error&) {
-          if (!singularReported[e])
-            warn(contact, "master element at position %d is singular; skipped where it fails", e);
-          singularReported[e] = true;
+        tContactState trial = *st;
+        bool contactFound = false;
+        if (elementInfo::isLine(el.etype)) {
+          contactFound = touchLine(p, coords[e], trial);
+        } else {
+          bool found = false;
+          try {
+            m_contact_lib::project_Point2Element(p, el.etype, nn, coords[e], &trial, found,
+                                                 kBehindTolerance,
+                                                 pass == 0 ? 0.0 : kBesideTolerance);
+          } catch (const std::runtime_error&) {
+            if (!singularReported[e])
+              warn(contact, "master element at position %d is singular; skipped where it fails", e);
+            singularReported[e] = true;
+            continue;
+          }
+          if (found) {
+            Eigen::Vector2d lc = trial.local_coords;
+            const int v = elementInfo::isInsideElement(el.etype, lc, kTouchTolerance);
+            trial.local_coords = lc;
+            if (v > 0) cal_node_normal(e, v, contact.surfaces, pos, trial.normal);
+            contactFound = true;
+          }
+        }
+        if (!contactFound) {
+          if (bestCell < 0) st->gap = trial.gap;
           continue;
         }
-        if (found) {
-          st->surface_index = e;
-          st->work_vector_1.setZero();
-          Eigen::Vector2d lc = st->local_coords;
-          const int v = elementInfo::isInsideElement(el.etype, lc, kTouchTolerance);
-          st->local_coords = lc;
-          if (v > 0) cal_node_normal(e, v, contact.surfaces, pos, st->normal);
-          contactFound = true;
+        const double distance = (trial.foot_point - p).norm();
+        if (distance < bestDistance || (distance == bestDistance && e < bestCell)) {
+          best = trial;
+          bestCell = e;
+          bestDistance = distance;
         }
-      }
-      if (contactFound) {
-        st->surface_index = st->ce_surface_index = e;
-        st->work_vector_1.setZero();
-        st->state = 1;
-        changed = true;
-        ++info.free2contact;
-        break;
+        if (distance <= kTouchTolerance * scale[e]) break;
       }
     }
+    if (bestCell < 0) continue;
+    *st = best;
+    st->surface_index = st->ce_surface_index = bestCell;
+    st->work_vector_1.setZero();
+    st->state = 1;
+    changed = true;
+    ++info.free2contact;
   }
 }
 

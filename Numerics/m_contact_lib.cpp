@@ -93,8 +93,13 @@ bool newtonFoot(const Eigen::Vector3d& p, FstrContactElemType kind, int n, const
     }
     lc = trial;
     // Newton converges quadratically: go on until the step is at rounding level, so that the
-    // foot point is the closest point to the precision of the coordinates.
-    if (delta.squaredNorm() < 1e-24) return minimum;
+    // foot point is the closest point to the precision of the coordinates. Far from the origin
+    // that level lies above any fixed step size: there the step counts as done once it moves
+    // the point by no more than the coordinates' own rounding.
+    const double rounding = 64 * std::numeric_limits<double>::epsilon() *
+                            (p.cwiseAbs().maxCoeff() + x.cwiseAbs().maxCoeff());
+    if (delta.squaredNorm() < 1e-24 || (t1 * delta[0] + t2 * delta[1]).norm() <= rounding)
+      return minimum;
   }
   return false;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Geometry>
+#include <algorithm>
 #include <stdexcept>
 
 #include "ContactDataTrial.h"
@@ -115,14 +116,18 @@ TEST(ContactProjection, CurvedSixNodeTriangleMeetsTheClosestPointConditions) {
 // surface's polynomial continuation folds back and the next step is longer than the element:
 // the nodes lie in front of or behind the face well inside the gap window, and their closest
 // points lie inside the face (the distances found by sampling the face on a 400 x 400 grid).
-TEST(ContactProjection, FeetThatNewtonFromTheCentreOvershootsAreFound) {
-  const struct {
-    FstrContactElemType kind;
-    Eigen::MatrixXd X;
-    Eigen::Vector3d p;
-    Eigen::Vector2d sampledLocal;
-    double sampledDistance;
-  } cases[] = {
+namespace {
+
+struct OvershootCase {
+  FstrContactElemType kind;
+  Eigen::MatrixXd X;
+  Eigen::Vector3d p;
+  Eigen::Vector2d sampledLocal;
+  double sampledDistance;
+};
+
+std::vector<OvershootCase> overshootCases() {
+  return {
       {fstr_tri6n,
        rows({{-0.11728605690048337, -0.038167666155990793, -0.0067902392380072224},
              {1.9644499173233638, 0.058028473797731336, -0.0031792568575934707},
@@ -146,7 +151,12 @@ TEST(ContactProjection, FeetThatNewtonFromTheCentreOvershootsAreFound) {
        {-0.34, -0.88},
        0.2171},
   };
-  for (const auto& c : cases) {
+}
+
+}  // namespace
+
+TEST(ContactProjection, FeetThatNewtonFromTheCentreOvershootsAreFound) {
+  for (const OvershootCase& c : overshootCases()) {
     SCOPED_TRACE(c.kind);
     tContactState st;
     bool found = false;
@@ -164,6 +174,28 @@ TEST(ContactProjection, FeetThatNewtonFromTheCentreOvershootsAreFound) {
     EXPECT_LT(std::abs(d.dot(t.col(1))), 1e-10);
     EXPECT_NEAR(std::abs(st.gap), d.norm(), 1e-10);
   }
+}
+
+// The same faces and nodes moved far from the origin (a mesh in site coordinates): the foot is
+// the same point of the face. Far out, the closest-point iteration stands still at the rounding
+// level of the coordinates, well above a fixed step size.
+TEST(ContactProjection, FeetFarFromTheOriginAreTheSame) {
+  for (const double offset : {1e5, -3e6, 2e7})
+    for (const OvershootCase& c : overshootCases()) {
+      SCOPED_TRACE(testing::Message() << c.kind << " at " << offset);
+      const Eigen::RowVector3d shift(offset, -0.5 * offset, 0.25 * offset);
+      Eigen::MatrixXd X = c.X;
+      X.rowwise() += shift;
+      const Eigen::Vector3d p = c.p + shift.transpose();
+      tContactState st;
+      bool found = false;
+      m_contact_lib::project_Point2Element(p, c.kind, static_cast<int>(X.rows()), X, &st, found,
+                                           0.25);
+      ASSERT_TRUE(found);
+      EXPECT_NEAR(st.local_coords[0], c.sampledLocal[0], 0.01);
+      EXPECT_NEAR(st.local_coords[1], c.sampledLocal[1], 0.01);
+      EXPECT_LE((st.foot_point - p).norm(), c.sampledDistance + 1e-4);
+    }
 }
 
 TEST(ContactProjection, TheGapWindowScalesWithTheElement) {
@@ -375,16 +407,75 @@ TEST(ContactScan, FirstAcceptingElementWinsAndBusyNodesStay) {
   EXPECT_TRUE(pair.data.hasContact());
 }
 
+// A node that several master cells accept, within their windows, is tied to the one it lies
+// closest to, whatever their order: the two sides of a thin plate 0.1 apart (the master being
+// the plate's whole surface), the side face and the top face at a corner, and two edges of a
+// thin wall.
+TEST(ContactScan, AnAcceptedNodeIsTiedToTheClosestCell) {
+  const struct {
+    const char* what;
+    FstrContactElemType kind;
+    Eigen::MatrixXd pos;  // master nodes, then the slave node last
+    std::vector<std::vector<int>> cells;
+    int closest;
+  } cases[] = {
+      {"thin plate",
+       fstr_tri3n,
+       rows({{0, 0, -0.1}, {1, 0, -0.1}, {0, 1, -0.1}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0},
+             {0.3, 0.3, 0}}),
+       {{0, 2, 1}, {3, 4, 5}},
+       1},
+      {"corner",
+       fstr_tri3n,
+       rows({{0, 0, 0}, {0, 1, 0}, {0, 0, -1}, {1, 0, 0}, {0.1, 0.3, 0}}),
+       {{0, 2, 1}, {3, 1, 0}},
+       1},
+      {"thin wall",
+       fstr_line2n,
+       rows({{0, 0, 0}, {1, 0, 0}, {0, 0.1, 0}, {1, 0.1, 0}, {0.5, 0.1, 0}}),
+       {{0, 1}, {2, 3}},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int slave = static_cast<int>(c.pos.rows()) - 1;
+    const Eigen::Vector3d p = c.pos.row(slave).transpose();
+    for (const bool reversed : {false, true}) {
+      std::vector<tSurfElement> masters;
+      for (std::size_t e = 0; e < c.cells.size(); ++e) {
+        Eigen::VectorXi nodes(c.cells[e].size());
+        for (std::size_t j = 0; j < c.cells[e].size(); ++j) nodes[j] = c.cells[e][j];
+        masters.emplace_back(static_cast<int>(e), c.kind, nodes);
+      }
+      if (reversed) std::reverse(masters.begin(), masters.end());
+      Pair pair;
+      pair.build({slave}, masters, c.pos);
+      CNumericsHub hub;
+      hub.scan_contact_state(&pair.data);
+      const tContactState& st = pair.state(0);
+      ASSERT_EQ(st.state, 1) << reversed;
+      EXPECT_EQ(masters[st.ce_surface_index].id, c.closest) << reversed;
+      EXPECT_NEAR((st.foot_point - p).norm(), 0, 1e-12) << reversed;
+      EXPECT_NEAR(st.gap, 0, 1e-12) << reversed;
+    }
+  }
+}
+
 TEST(ContactScan, ADegenerateFaceBeforeAGoodOneIsSkipped) {
+  // The collinear face runs through the node, so that it is as near as the good one and is
+  // tried first.
   const Eigen::MatrixXd pos = rows({{0, 0, 0},
                                     {1, 0, 0},
-                                    {2, 0, 0},  // collinear
+                                    {2, 0, 0},
                                     {0.5, 1, 0},
-                                    {0.5, 0.5, 0}});
+                                    {0.5, 0.5, 0},
+                                    {0, 0.5, 0},
+                                    {1, 0.5, 0},
+                                    {2, 0.5, 0}});  // collinear
   Pair pair;
   pair.build(
       {4},
-      {tSurfElement(1, fstr_tri3n, ids({0, 1, 2})), tSurfElement(2, fstr_tri3n, ids({1, 3, 0}))},
+      {tSurfElement(1, fstr_tri3n, ids({5, 6, 7})), tSurfElement(2, fstr_tri3n, ids({1, 3, 0}))},
       pos);
   WarningRecorder recorder;
   CNumericsHub hub;
@@ -435,6 +526,41 @@ TEST(ContactScan, UnusableRecordsAreSkippedAndReported) {
     EXPECT_TRUE(recorder.saw("more than 100 nodes"));
   }
   hub.scan_contact_state(nullptr);
+}
+
+// Coordinates that are not finite numbers (a damaged mesh file) name the node they belong to; its
+// element or slave node is left out and the rest of the pair is scanned as before.
+TEST(ContactScan, CoordinatesThatAreNotNumbersAreReported) {
+  const double nan = std::nan("");
+  const Eigen::MatrixXd pos = rows({{0, 0, 0},
+                                    {1, 0, 0},
+                                    {0.5, 1, 0},
+                                    {0.5, 0.5, 0},
+                                    {0.5, nan, 0},
+                                    {0.5, 0.5, 0},
+                                    {0.75, 0.5, 0},
+                                    {0.25, 0.5, 0},
+                                    {0.5, 0, nan}});
+  WarningRecorder recorder;
+  CNumericsHub hub;
+  Pair pair;
+  pair.build({3, 4},
+             {tSurfElement(1, fstr_tri6n, ids({0, 1, 2, 8, 6, 7})),
+              tSurfElement(2, fstr_tri3n, ids({0, 1, 2}))},
+             pos);
+  hub.scan_contact_state(&pair.data);
+  EXPECT_EQ(pair.state(0).state, 1);
+  EXPECT_EQ(pair.state(0).ce_surface_index, 1);
+  EXPECT_EQ(pair.state(1).state, 0);
+  EXPECT_TRUE(recorder.saw("slave node 4 has coordinates that are not finite numbers"));
+  EXPECT_TRUE(recorder.saw("master node 8 has coordinates that are not finite numbers"));
+
+  Eigen::Vector3i minId(7, 7, 7), maxId(7, 7, 7);
+  FstrContact::getMinMaxBoxIDPassedByMultiPoint(1, pos.row(4), Eigen::Vector3d::Zero(), 4.0, minId,
+                                                maxId);
+  EXPECT_EQ(minId[0], 1);
+  EXPECT_GT(minId[1], 1);  // beyond every box, never a candidate's cell
+  EXPECT_EQ(maxId[2], 0);
 }
 
 TEST(ContactScan, ConstraintDataTakeSlaveIdsFromTheSlaveList) {
@@ -573,7 +699,8 @@ TEST(ContactScan, ATieAcrossACurvedFaceTakesTheNodesOnEitherSideOfTheFacets) {
     SCOPED_TRACE(holeMaster ? "the hole is the master" : "the shaft is the master");
     std::vector<Eigen::Vector3d> points;
     for (double z : {0.0, 1.0})
-      for (int k = 0; k < n; ++k) points.emplace_back(std::cos(2 * M_PI * k / n), std::sin(2 * M_PI * k / n), z);
+      for (int k = 0; k < n; ++k)
+        points.emplace_back(std::cos(2 * M_PI * k / n), std::sin(2 * M_PI * k / n), z);
     std::vector<tSurfElement> facets;
     for (int k = 0; k < n; ++k) {
       const int a = k, b = (k + 1) % n, a2 = a + n, b2 = b + n;
@@ -601,7 +728,8 @@ TEST(ContactScan, ATieAcrossACurvedFaceTakesTheNodesOnEitherSideOfTheFacets) {
       points.emplace_back(r * std::cos(M_PI / n), r * std::sin(M_PI / n), 0.5);
     }
     Eigen::MatrixXd pos(Eigen::Index(points.size()), 3);
-    for (std::size_t i = 0; i < points.size(); ++i) pos.row(Eigen::Index(i)) = points[i].transpose();
+    for (std::size_t i = 0; i < points.size(); ++i)
+      pos.row(Eigen::Index(i)) = points[i].transpose();
     Pair pair;
     pair.build(slaves, facets, pos);
     CNumericsHub hub;
@@ -612,7 +740,8 @@ TEST(ContactScan, ATieAcrossACurvedFaceTakesTheNodesOnEitherSideOfTheFacets) {
     }
     const tContactState& corner = pair.state(n);
     EXPECT_EQ(corner.state, 1) << "beside the corner";
-    EXPECT_NEAR((corner.foot_point - Eigen::Vector3d(1, 0, 0.5)).norm(), 0, 0.01) << "beside the corner";
+    EXPECT_NEAR((corner.foot_point - Eigen::Vector3d(1, 0, 0.5)).norm(), 0, 0.01)
+        << "beside the corner";
     EXPECT_NEAR(std::abs(corner.gap), 0.01, 0.001) << "beside the corner";
     EXPECT_EQ(pair.state(n + 1).state, 0) << "behind";
     EXPECT_EQ(pair.state(n + 2).state, 0) << "in front";
