@@ -54,6 +54,12 @@ std::vector<const KMDataMeshNode*> cyclicNodes(const KMDataMeshElem* face) {
   return nodes;
 }
 
+/// Whether the mesh's element with this id is a polygon: as many corners as nodes.
+bool isPolygon(const KMDataMeshHub* mesh, long id) {
+  const KMDataMeshElem* e = mesh ? mesh->look_for_element(int(id)) : nullptr;
+  return e && e->is_polyhedron() && !e->is_quadratic_element();
+}
+
 }  // namespace
 
 double MeshArea::get_points_value(const TMeshVector3D& P) {
@@ -140,6 +146,8 @@ double MeshMinAngle::get_illegal_rate(double value, int n) const {
 double MeshMaxElemSize2D::get_element_value(long id) {
   TMeshVector3D points;
   if (!get_element_points(int(id), points)) return 0.0;
+  // A polygon may have as many nodes as a quadratic face: its extent spans any two corners.
+  if (isPolygon(myMesh, id)) return compute_round(largest_point_distance(points));
   return get_points_value(points);
 }
 
@@ -175,6 +183,13 @@ bool MeshEdgeLength2D::ValueData::operator<(const ValueData& o) const {
 double MeshEdgeLength2D::get_element_value(long id) {
   TMeshVector3D P;
   if (!get_element_points(int(id), P)) return 0.0;
+  // A polygon's sides join neighbouring corners, whatever kind shares its node count.
+  if (isPolygon(myMesh, id)) {
+    double value = 0.0;
+    for (std::size_t i = 1; i <= P.Length(); ++i)
+      value = std::max(value, dist(P(i), P(i % P.Length() + 1)));
+    return compute_round(value);
+  }
   double value = 0.0;
   switch (P.Length()) {
     case 3:

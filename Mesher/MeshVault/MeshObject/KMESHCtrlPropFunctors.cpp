@@ -12,6 +12,14 @@
 namespace KMESH {
 namespace CtrlProp {
 
+double largest_point_distance(const TMeshVector3D& points) {
+  double best = 0.0;
+  for (std::size_t i = 1; i <= points.Length(); ++i)
+    for (std::size_t j = i + 1; j <= points.Length(); ++j)
+      best = std::max(best, (points(i) - points(j)).Modulus());
+  return best;
+}
+
 double MeshAlgorFuncPointer::get_element_value(long id) {
   myCurrentElement = myMesh ? myMesh->look_for_element(int(id)) : nullptr;
   if (!myCurrentElement || myCurrentElement->get_element_type() != get_element_type()) return 0.0;

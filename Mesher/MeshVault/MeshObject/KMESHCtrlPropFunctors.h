@@ -32,6 +32,9 @@ class TMeshVector3D {
   std::vector<gp_XYZ> myPoints;
 };
 
+/// The largest distance between two of the points; 0 for fewer than two.
+double largest_point_distance(const TMeshVector3D& points);
+
 /// The root of the quality functors and the element predicates: bound to one mesh, they
 /// judge its elements of one type.
 class FunctionPointer {

@@ -185,16 +185,16 @@ double MeshAspectRatio3D::get_points_value2(const TMeshVector3D& P) {
 double MeshMaxElemSize3D::get_element_value(long id) {
   TMeshVector3D P;
   if (!get_element_points(int(id), P)) return 0.0;
+  // A polyhedron lists a node once for every face that uses it, so its count may be that of
+  // any other kind: its extent spans any two of its nodes.
+  if (myMesh->look_for_element(int(id))->is_polyhedron())
+    return compute_round(largest_point_distance(P));
   const std::size_t n = P.Length();
   double v = 0.0;
   auto d = [&](int a, int b) { v = std::max(v, dist(P(std::size_t(a)), P(std::size_t(b)))); };
   auto d3 = [&](int a, int m, int b) {
     v = std::max(v, dist(P(std::size_t(a)), P(std::size_t(m))) +
                         dist(P(std::size_t(m)), P(std::size_t(b))));
-  };
-  auto allPairs = [&] {
-    for (std::size_t i = 1; i <= n; ++i)
-      for (std::size_t j = i + 1; j <= n; ++j) v = std::max(v, dist(P(i), P(j)));
   };
   switch (n) {
     case 4:
@@ -229,13 +229,10 @@ double MeshMaxElemSize3D::get_element_value(long id) {
       d(1, 7), d(2, 8), d(3, 5), d(4, 6);
       break;
     case 12:
-      allPairs();  // a hexagonal prism: its largest extent over all its corners
+      v = largest_point_distance(P);  // a hexagonal prism: its largest extent over its corners
       break;
-    default: {
-      const KMDataMeshElem* e = myMesh ? myMesh->look_for_element(int(id)) : nullptr;
-      if (e && e->is_polyhedron() && n > 1) allPairs();
+    default:
       break;
-    }
   }
   return compute_round(v);
 }

@@ -145,6 +145,49 @@ TEST(FaceMeasures, SidesAndLinksOfAMesh) {
   }
 }
 
+// A polygon has as many corners as nodes: its sides join neighbours, its extent spans any two.
+// Node counts that other kinds also have (5 as a pyramid, 6 as a quadratic triangle, 8 as a
+// quadratic quadrangle, 10 as a quadratic tetrahedron) must not lend it their tables.
+TEST(FaceMeasures, PolygonsByTheirOwnSides) {
+  const double pi = 3.141592653589793;
+  struct Case {
+    const char* name;
+    std::vector<gp_XYZ> corners;
+    double side, extent;
+  };
+  std::vector<gp_XYZ> decagon;
+  for (int i = 0; i < 10; ++i)
+    decagon.push_back(gp_XYZ(std::cos(2 * pi * i / 10), std::sin(2 * pi * i / 10), 0));
+  const Case cases[] = {
+      {"house", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 3, 0}, {0, 2, 0}}, 2, std::sqrt(10.0)},
+      {"hexagonal strip", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0}}, 1,
+       std::sqrt(5.0)},
+      {"octagonal strip",
+       {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {3, 1, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0}},
+       1, std::sqrt(10.0)},
+      {"decagon", decagon, 2 * std::sin(pi / 10), 2},
+      // Far from the origin: the same shape.
+      {"far house",
+       {{5e5, 5e6, 0}, {5e5 + 2, 5e6, 0}, {5e5 + 2, 5e6 + 2, 0}, {5e5 + 1, 5e6 + 3, 0},
+        {5e5, 5e6 + 2, 0}},
+       2, std::sqrt(10.0)},
+  };
+  for (const Case& c : cases) {
+    KMDataMeshHub mesh;
+    std::vector<const KMDataMeshNode*> nodes;
+    for (const gp_XYZ& p : c.corners) nodes.push_back(mesh.add_node(p.X(), p.Y(), p.Z()));
+    const KMDataFace* polygon = mesh.add_poly_face(nodes);
+    ASSERT_NE(polygon, nullptr) << c.name;
+    ASSERT_TRUE(polygon->is_polyhedron()) << c.name;
+    MeshEdgeLength2D side;
+    MeshMaxElemSize2D extent;
+    side.set_mesh(&mesh);
+    extent.set_mesh(&mesh);
+    EXPECT_NEAR(side.get_element_value(polygon->get_id()), c.side, 1e-9) << c.name;
+    EXPECT_NEAR(extent.get_element_value(polygon->get_id()), c.extent, 1e-9) << c.name;
+  }
+}
+
 TEST(ThresholdPredicates, CompareTheMeasureWithTheMargin) {
   KMDataMeshHub mesh;
   auto square = [&](double side) {

@@ -288,6 +288,35 @@ TEST(Measures, VolumesAndEdges) {
   EXPECT_EQ(count_edge_links(&tri, int(f1->get_id())), 0);
 }
 
+// A polyhedron's points are its faces' nodes, one entry per face that uses a node: whatever
+// their number (20 here, as many as a quadratic hexahedron has nodes), its extent is the
+// largest distance between two of its nodes.
+TEST(Measures, PolyhedraSpanTheirNodes) {
+  KMDataMeshHub mesh;
+  auto n = [&](double x, double y, double z) { return mesh.add_node(x, y, z); };
+  // A prism of height 3 whose side on the x = 0 plane is given as two triangles.
+  const KMDataMeshNode *a = n(0, 0, 0), *b = n(1, 0, 0), *c = n(0, 1, 0), *d = n(0, 0, 3),
+                       *e = n(1, 0, 3), *f = n(0, 1, 3);
+  const KMDataVolume* prism = mesh.add_poly_volume(
+      {a, c, b, d, e, f, a, b, e, d, b, c, f, e, c, a, d, c, d, f}, {3, 3, 4, 4, 3, 3});
+  ASSERT_NE(prism, nullptr);
+  // A unit cube as six quadrangles (24 entries).
+  const KMDataMeshNode* q[8];
+  for (int i = 0; i < 8; ++i) q[i] = n(i & 1 ? 1 : 0, i & 2 ? 1 : 0, i & 4 ? 1 : 0);
+  const KMDataVolume* cube = mesh.add_poly_volume(
+      {q[0], q[2], q[3], q[1], q[4], q[5], q[7], q[6], q[0], q[1], q[5], q[4],
+       q[1], q[3], q[7], q[5], q[3], q[2], q[6], q[7], q[2], q[0], q[4], q[6]},
+      {4, 4, 4, 4, 4, 4});
+  ASSERT_NE(cube, nullptr);
+  MeshMaxElemSize3D size;
+  size.set_mesh(&mesh);
+  EXPECT_NEAR(size.get_element_value(prism->get_id()), std::sqrt(11.0), 1e-12);
+  EXPECT_NEAR(size.get_element_value(cube->get_id()), std::sqrt(3.0), 1e-12);
+  MeshAspectRatio3D ar;
+  ar.set_mesh(&mesh);
+  EXPECT_EQ(ar.get_element_value(prism->get_id()), 0.0);
+}
+
 TEST(Predicates, FilterAndOperators) {
   KMDataMeshHub mesh;
   const KMDataMeshNode* a = mesh.add_node(0, 0, 0);

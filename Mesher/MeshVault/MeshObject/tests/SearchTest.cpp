@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <sstream>
 
 #include "KMDataBall.h"
@@ -149,6 +150,52 @@ TEST(NodeSearcher, NearestAndMoves) {
   EXPECT_NE(s.seek_closest_to(gp_Pnt(0.003, 0, 0)), all[3]);
   s.move_node(all[4], gp_Pnt(0.0041, 0, 0));
   EXPECT_EQ(s.seek_closest_to(gp_Pnt(0.0041, 0, 0)), all[4]);
+}
+
+// Many moves, within a leaf, across leaves, onto the centre planes of the tree's boxes and out
+// of the tree, far from the origin: after each one, every query gets the distance brute force
+// gets.
+TEST(NodeSearcher, ManyMovesFarFromTheOrigin) {
+  const double ox = 4e6, oy = -7e5, oz = 2e6;
+  KMDataMeshHub m;
+  std::vector<const KMDataMeshNode*> all;
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j)
+      for (int k = 0; k < 6; ++k) all.push_back(m.add_node(ox + i, oy + j, oz + k));
+  KMESH_NodeSearcherImpl s(&m);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> inside(-0.5, 5.5), outside(-20.0, 25.0);
+  std::uniform_int_distribution<int> pick(0, int(all.size()) - 1), kind(0, 3);
+  auto nearest = [&](const gp_Pnt& p) {
+    double d = std::numeric_limits<double>::infinity();
+    for (const KMDataMeshNode* n : all) d = std::min(d, p.Distance(gp_Pnt(n->X(), n->Y(), n->Z())));
+    return d;
+  };
+  for (int step = 0; step < 300; ++step) {
+    const KMDataMeshNode* n = all[std::size_t(pick(random))];
+    gp_Pnt target;
+    switch (kind(random)) {
+      case 0:  // a little way, mostly within its leaf
+        target = gp_Pnt(n->X() + 0.1, n->Y() - 0.1, n->Z() + 0.05);
+        break;
+      case 1:  // onto the root box's centre planes
+        target = gp_Pnt(ox + 2.5, oy + 2.5, oz + inside(random));
+        break;
+      case 2:  // out of the tree's box
+        target = gp_Pnt(ox + outside(random), oy + outside(random), oz + outside(random));
+        break;
+      default:
+        target = gp_Pnt(ox + inside(random), oy + inside(random), oz + inside(random));
+    }
+    s.move_node(n, target);
+    for (int q = 0; q < 3; ++q) {
+      const gp_Pnt p(ox + outside(random), oy + outside(random), oz + outside(random));
+      const KMDataMeshNode* found = s.seek_closest_to(p);
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(p.Distance(gp_Pnt(found->X(), found->Y(), found->Z())), nearest(p))
+          << "step " << step;
+    }
+  }
 }
 
 TEST(ElementGeometry, BarycentresLinksNormalsAndSharedNodes) {
