@@ -406,6 +406,11 @@ bool ParticleHub::fillMeshData(kvMsh::KorvanMesh* part, SPH::ANSYSMesh2* data) {
         return refuse("element " + std::to_string(element->get_id()) + " of part " +
                       part->getPartName() + " refers to node " + std::to_string(nodeId) +
                       ", which the mesh does not hold");
+      // A corner that is no finite point would put its particle there, with no warning.
+      if (!coordinates[std::size_t(nodeId)].allFinite())
+        return refuse("element " + std::to_string(element->get_id()) + " of part " +
+                      part->getPartName() + " refers to node " + std::to_string(nodeId) +
+                      ", whose coordinates are not all finite numbers");
       ids.push_back(std::uint64_t(nodeId));
     }
     const std::size_t corners = volume ? 4 : 3;

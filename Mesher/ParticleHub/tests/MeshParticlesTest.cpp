@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 
 #include "ANSYSMesh2.h"
@@ -265,6 +266,14 @@ TEST(MeshParticles, RefusalsLeaveTheDisplayMeshAsItWas) {
   std::unique_ptr<kvMsh::KorvanMesh> noMesh(makePart(tet, {{1, 2, 3, 4}}, 9));
   delete noMesh->kmesh;
   noMesh->kmesh = nullptr;
+  // A node of a cell at a coordinate that is no number, or an infinite one; the part's box
+  // stays finite (min and max pass a NaN by), so only the nodes themselves tell.
+  auto spoilt = tet;
+  spoilt[3].second[0] = std::nan("");
+  std::unique_ptr<kvMsh::KorvanMesh> nanNode(makePart(spoilt, {{1, 2, 3, 4}}, 11));
+  spoilt[3].second[0] = std::numeric_limits<double>::infinity();
+  std::unique_ptr<kvMsh::KorvanMesh> infNode(makePart(spoilt, {{1, 2, 3, 4}}, 12));
+  infNode->boundingBox = {0, 0, 0, 1, 1, 1};
   const struct {
     const char* why;
     kvMsh::KorvanMesh* part;
@@ -272,7 +281,8 @@ TEST(MeshParticles, RefusalsLeaveTheDisplayMeshAsItWas) {
                {"quadrangles", quads.get()},      {"collinear corners", degenerate.get()},
                {"no cells", noCells.get()},       {"topology 7", topo7.get()},
                {"unknown topology", topo99.get()}, {"no bounding box", noBox.get()},
-               {"no mesh", noMesh.get()},         {"null part", nullptr}};
+               {"no mesh", noMesh.get()},         {"null part", nullptr},
+               {"node not a number", nanNode.get()}, {"infinite node", infNode.get()}};
   for (const auto& c : cases) {
     kvMsh::FEDisplayMesh mesh = marked();
     std::string err;
