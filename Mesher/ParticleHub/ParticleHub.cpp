@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 #include "ANSYSMesh2.h"
 #include "ExceptionHandler.h"
@@ -344,27 +345,49 @@ bool ParticleHub::fillMeshData(kvMsh::KorvanMesh* part, SPH::ANSYSMesh2* data) {
   if (!dm) return refuse("part " + part->getPartName() + " has no mesh data");
   const int dimension = part->kmesh->get_dimension();
 
-  // Node table indexed by node id: sized by the largest id, so ids with gaps fit.
+  // Node table indexed by node number. The node ids are the numbers, so that ids with gaps
+  // fit, while the table they need stays within twice the node count (or 2^20 entries); the
+  // nodes of sparser ids (a part numbered from 1000000000 on) are numbered 1, 2, ... in the
+  // mesh's node order instead, so that the table follows the node count, not the largest id.
   long maxId = 0;
-  for (KMDataNodeIteratorPtr it = dm->get_nodes_iterator(false); it->more();) {
+  std::size_t nodeCount = 0;
+  for (KMDataNodeIteratorPtr it = dm->get_nodes_iterator(false); it->more(); ++nodeCount) {
     const long nodeId = it->next()->get_id();
     if (nodeId <= 0) return refuse("part " + part->getPartName() + " has a node without id");
     maxId = std::max(maxId, nodeId);
   }
+  const bool byId = std::uint64_t(maxId) <= std::max<std::uint64_t>(2 * nodeCount, 1u << 20);
   std::vector<SPH::Vecd> coordinates;
-  std::vector<char> present;
+  std::vector<char> present;                         // by id, when the ids are the numbers
+  std::unordered_map<long, std::uint64_t> numbers;  // id to number, for sparse ids
   try {
-    coordinates.assign(static_cast<std::size_t>(maxId) + 1, SPH::Vecd::Zero());
-    present.assign(coordinates.size(), 0);
+    coordinates.assign((byId ? std::size_t(maxId) : nodeCount) + 1, SPH::Vecd::Zero());
+    if (byId)
+      present.assign(coordinates.size(), 0);
+    else
+      numbers.reserve(nodeCount);
   } catch (const std::bad_alloc&) {
     return refuse("not enough memory for the node table of part " + part->getPartName() +
-                  " (node ids up to " + std::to_string(maxId) + ")");
+                  " (" + std::to_string(nodeCount) + " nodes)");
   }
+  std::uint64_t next = 0;
   for (KMDataNodeIteratorPtr it = dm->get_nodes_iterator(false); it->more();) {
     const KMDataMeshNode* node = it->next();
-    coordinates[std::size_t(node->get_id())] = SPH::Vecd(node->X(), node->Y(), node->Z());
-    present[std::size_t(node->get_id())] = 1;
+    const std::uint64_t number = byId ? std::uint64_t(node->get_id()) : ++next;
+    if (byId)
+      present[number] = 1;
+    else
+      numbers.emplace(node->get_id(), number);
+    coordinates[number] = SPH::Vecd(node->X(), node->Y(), node->Z());
   }
+  // The number of the node of that id; 0 when the mesh holds no such node.
+  const auto numberOf = [&](long nodeId) -> std::uint64_t {
+    if (byId)
+      return nodeId > 0 && nodeId <= maxId && present[std::size_t(nodeId)] ? std::uint64_t(nodeId)
+                                                                           : 0;
+    const auto found = numbers.find(nodeId);
+    return found == numbers.end() ? 0 : found->second;
+  };
 
   bool volume = false, surface = false, line = false;
   try {
@@ -402,16 +425,17 @@ bool ParticleHub::fillMeshData(kvMsh::KorvanMesh* part, SPH::ANSYSMesh2* data) {
     std::vector<std::uint64_t> ids;
     for (KMDataElemIteratorPtr nodes = element->get_nodes_iterator(); nodes->more();) {
       const long nodeId = nodes->next()->get_id();
-      if (nodeId <= 0 || nodeId > maxId || !present[std::size_t(nodeId)])
+      const std::uint64_t number = numberOf(nodeId);
+      if (number == 0)
         return refuse("element " + std::to_string(element->get_id()) + " of part " +
                       part->getPartName() + " refers to node " + std::to_string(nodeId) +
                       ", which the mesh does not hold");
       // A corner that is no finite point would put its particle there, with no warning.
-      if (!coordinates[std::size_t(nodeId)].allFinite())
+      if (!coordinates[number].allFinite())
         return refuse("element " + std::to_string(element->get_id()) + " of part " +
                       part->getPartName() + " refers to node " + std::to_string(nodeId) +
                       ", whose coordinates are not all finite numbers");
-      ids.push_back(std::uint64_t(nodeId));
+      ids.push_back(number);
     }
     const std::size_t corners = volume ? 4 : 3;
     if (ids.size() < corners)

@@ -369,6 +369,37 @@ TEST(MeshParticles, PartsBeyondTheMemoryLeftAreRefusedBeforeTheirParticlesAreMad
   EXPECT_EQ(mesh.getNodes().size(), 162000u);
 }
 
+namespace {
+
+/// In a child process with 256 MiB of address space left: exit status 0 when the tetrahedron
+/// whose corners carry ids from 1000000001 to 2000000000 converts to its one particle and its
+/// hand-over holds a node table of five entries; 1 otherwise.
+void sparseIdsUnderMemoryLimit() {
+  const std::vector<std::pair<int, std::array<double, 3>>> nodes = {
+      {1000000001, {0, 0, 0}}, {1500000000, {1, 0, 0}}, {1000000003, {0, 1, 0}}, {2000000000, {0, 0, 1}}};
+  std::unique_ptr<kvMsh::KorvanMesh> part(
+      makePart(nodes, {{1000000001, 1500000000, 1000000003, 2000000000}}, 6));
+  if (!limitAddressSpace(256ull << 20)) std::_Exit(2);
+  kvMsh::FEDisplayMesh mesh(6, "Part_6");
+  SPH::ANSYSMesh2 data;
+  const bool ok = convert(part.get(), &mesh) && mesh.getNodes().size() == 1 &&
+                  std::abs(mesh.getNodes()[0]->x() - 0.25) < 1e-15 &&
+                  std::abs(mesh.getNodes()[0]->getWeight() - 1.0 / 6.0) < 1e-15 &&
+                  kvSPH::GetParticleHub()->fillMeshData(part.get(), &data) &&
+                  data.nodeCoordinates.size() == 5;
+  std::_Exit(ok ? 0 : 1);
+}
+
+}  // namespace
+
+TEST(MeshParticles, SparseNodeIdsNeedNoTableUpToTheLargestId) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(sparseIdsUnderMemoryLimit(), testing::ExitedWithCode(0), "");
+}
+
 TEST(MeshParticles, HandOverFieldsForTetrahedraAndGaps) {
   std::unique_ptr<kvMsh::KorvanMesh> part(makePart(
       {{3, {0, 0, 0}}, {7, {1, 0, 0}}, {8, {0, 1, 0}}, {12, {0, 0, 1}}}, {{3, 7, 8, 12}, {3, 7, 8}}, 1));
