@@ -125,6 +125,18 @@ bool bodiesFitMemory(std::uint64_t cells, const std::string& what) {
                 " MiB of memory left");
 }
 
+/// Refuses (false, with the reason on the standard error) a prepared part whose smallest face
+/// length is 0, which would leave its particle system without a resolution: a part without
+/// cells, or one with a cell face of zero area.
+bool hasLengthScale(const SPH::ANSYSMesh2& data, const std::string& part) {
+  if (data.minNodeDistance > 0.0) return true;
+  if (data.elementCenters.empty())
+    return refuse("part " + part + " has no cells to make particles of");
+  return refuse("part " + part +
+                " has a cell face of zero area (corners on a line), which leaves its particles "
+                "no length scale");
+}
+
 std::size_t hardwareThreads() {
   const unsigned n = std::thread::hardware_concurrency();
   return n == 0 ? 1 : n;
@@ -476,6 +488,7 @@ bool ParticleHub::convertMesh2Particles(kvMsh::KorvanMesh* part, kvMsh::FEDispla
     SPH::ANSYSMesh2 data;
     if (!fillMeshData(part, &data)) return false;
     data.updateDataForParticleGen();
+    if (!hasLengthScale(data, part->getPartName())) return false;
     if (data.elementCenters.size() > kMaxParticles)
       return refuse("part " + part->getPartName() + " has more than 2147483647 cells");
     {
@@ -548,6 +561,7 @@ bool ParticleHub::exportParticlesVtp(const kvMsh::MapPartSMesh& parts, const QSt
       auto data = std::make_unique<SPH::ANSYSMesh2>();
       if (!fillMeshData(part, data.get())) return false;
       data->updateDataForParticleGen();
+      if (!hasLengthScale(*data, part->getPartName())) return false;
       resolution = std::min(resolution, data->minNodeDistance);
       cells += data->elementCenters.size();
       meshes.push_back(std::move(data));

@@ -301,6 +301,27 @@ TEST(MeshParticles, RefusalsLeaveTheDisplayMeshAsItWas) {
   testing::internal::GetCapturedStderr();
 }
 
+TEST(MeshParticles, PartsWhoseCellsGiveNoLengthScaleAreRefusedWithTheReason) {
+  // No cells at all, or a cell with a face of zero area (corners 1, 2, 3 on a line): the
+  // smallest face length is 0, which leaves the particles without a resolution.
+  std::unique_ptr<kvMsh::KorvanMesh> hollow(makePart(cornerTetNodes(), {}, 5, kvMsh::MeshTopoSolid, 3, "Hollow"));
+  std::unique_ptr<kvMsh::KorvanMesh> sliver(makePart(
+      {{1, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {2, 0, 0}}, {4, {0, 0, 1}}}, {{1, 2, 3, 4}}, 4,
+      kvMsh::MeshTopoSolid, 3, "Sliver"));
+  const struct {
+    kvMsh::KorvanMesh* part;
+    const char* reason;
+  } cases[] = {{hollow.get(), "part Hollow has no cells to make particles of"},
+               {sliver.get(), "part Sliver has a cell face of zero area"}};
+  for (const auto& c : cases) {
+    kvMsh::FEDisplayMesh mesh = marked();
+    std::string err;
+    EXPECT_FALSE(convert(c.part, &mesh, "", &err)) << c.reason;
+    EXPECT_NE(err.find("Error: " + std::string(c.reason)), std::string::npos) << err;
+    EXPECT_EQ(mesh, marked()) << c.reason;
+  }
+}
+
 namespace {
 
 /// A cube of n^3 unit cells, six tetrahedra each.
