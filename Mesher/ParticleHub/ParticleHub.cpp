@@ -111,18 +111,26 @@ std::uint64_t memoryLeft() {
   return left;
 }
 
-/// What preparing a particle body takes at least per cell of its mesh: the eleven ghost slots
-/// reserved behind each particle alone hold five variables and a sorted index, 96 bytes each.
-constexpr std::uint64_t kBodyBytesPerCell = 1024;
+/// What preparing a particle body takes at least per cell of its mesh: the cell's particle
+/// and the eleven ghost slots reserved behind it, each of five variables and a sorted index
+/// (96 bytes, 1152 in all), and the face-table entries of the cell and of the ghost of each of
+/// its boundary faces, some 330 bytes each: four ghosts for a tetrahedron, one for a triangle
+/// (2985 and 1880 bytes measured).
+constexpr std::uint64_t kBodyBytesPerTetrahedron = 2816;
+constexpr std::uint64_t kBodyBytesPerTriangle = 1792;
 
-/// Refuses (false, with the reason on the standard error) particles of `cells` cells that the
-/// memory left cannot hold.
-bool bodiesFitMemory(std::uint64_t cells, const std::string& what) {
+std::uint64_t bodyBytes(std::uint64_t cells, bool triangles) {
+  return cells * (triangles ? kBodyBytesPerTriangle : kBodyBytesPerTetrahedron);
+}
+
+/// Refuses (false, with the reason on the standard error) particles of `cells` cells, which
+/// take `bytes`, that the memory left cannot hold.
+bool bodiesFitMemory(std::uint64_t cells, std::uint64_t bytes, const std::string& what) {
   const std::uint64_t left = memoryLeft();
-  if (cells <= left / kBodyBytesPerCell) return true;
-  return refuse("the particles of " + what + " (" + std::to_string(cells) +
-                " cells) need more than the " + std::to_string(left >> 20) +
-                " MiB of memory left");
+  if (bytes <= left) return true;
+  return refuse("the particles of " + what + " (" + std::to_string(cells) + " cells, " +
+                std::to_string(bytes >> 20) + " MiB) need more than the " +
+                std::to_string(left >> 20) + " MiB of memory left");
 }
 
 /// Refuses (false, with the reason on the standard error) a prepared part whose smallest face
@@ -414,7 +422,8 @@ bool ParticleHub::fillMeshData(kvMsh::KorvanMesh* part, SPH::ANSYSMesh2* data) {
       std::size_t(std::max(0, volume ? dm->get_volumes_count() : dm->get_number_of_faces()));
   // The hand-over is made for the particles: a part whose particles cannot fit is refused
   // before its tables take memory.
-  if (!bodiesFitMemory(cells, "part " + part->getPartName())) return false;
+  if (!bodiesFitMemory(cells, bodyBytes(cells, surface), "part " + part->getPartName()))
+    return false;
 
   std::vector<std::vector<std::vector<std::uint64_t>>> faces;
   std::vector<std::vector<std::uint64_t>> cellNodes;
@@ -555,7 +564,7 @@ bool ParticleHub::exportParticlesVtp(const kvMsh::MapPartSMesh& parts, const QSt
   try {
     std::vector<std::unique_ptr<SPH::ANSYSMesh2>> meshes;
     double resolution = std::numeric_limits<double>::max();
-    std::uint64_t cells = 0;
+    std::uint64_t cells = 0, bytes = 0;
     for (const auto& [id, part] : parts) {
       if (!part) return refuse("part " + std::to_string(id) + " has no mesh");
       auto data = std::make_unique<SPH::ANSYSMesh2>();
@@ -563,10 +572,14 @@ bool ParticleHub::exportParticlesVtp(const kvMsh::MapPartSMesh& parts, const QSt
       data->updateDataForParticleGen();
       if (!hasLengthScale(*data, part->getPartName())) return false;
       resolution = std::min(resolution, data->minNodeDistance);
+      const std::size_t corners =
+          data->elementNodeLists.empty() ? 4 : data->elementNodeLists.front().size();
+      const bool triangles = corners == 3 || corners == 6;
       cells += data->elementCenters.size();
+      bytes += bodyBytes(data->elementCenters.size(), triangles);
       meshes.push_back(std::move(data));
     }
-    if (!bodiesFitMemory(cells, "the group's parts")) return false;
+    if (!bodiesFitMemory(cells, bytes, "the group's parts")) return false;
     SPH::SPHSystem system(toBounds(box), resolution, root.path().toStdString(), hardwareThreads());
     if (!createPathIfNeed(filePath))
       return refuse("cannot create the folder of " + filePath.toStdString());

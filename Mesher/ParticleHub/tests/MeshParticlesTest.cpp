@@ -344,6 +344,21 @@ kvMsh::KorvanMesh* tetrahedralCube(int n, unsigned partId) {
   return makePart(nodes, cells, partId);
 }
 
+/// A square plate of n x n unit squares, two triangles each.
+kvMsh::KorvanMesh* triangularPlate(int n, unsigned partId) {
+  std::vector<std::pair<int, std::array<double, 3>>> nodes;
+  auto id = [n](int i, int j) { return 1 + i + (n + 1) * j; };
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) nodes.push_back({id(i, j), {double(i), double(j), 0.0}});
+  std::vector<std::vector<int>> cells;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      cells.push_back({id(i, j), id(i + 1, j), id(i + 1, j + 1)});
+      cells.push_back({id(i, j), id(i + 1, j + 1), id(i, j + 1)});
+    }
+  return makePart(nodes, cells, partId, kvMsh::MeshTopoShell, 2);
+}
+
 /// In a child process with 128 MiB of address space left: exit status 0 when the conversion
 /// (or the group export) of the part is refused before its particles take memory (the peak
 /// resident size grows by less than 32 MiB) and the display mesh (or the target folder) is
@@ -384,6 +399,15 @@ TEST(MeshParticles, PartsBeyondTheMemoryLeftAreRefusedBeforeTheirParticlesAreMad
   const std::string dir = scratchDir();
   EXPECT_EXIT(particlesUnderMemoryLimit(part.get(), false, dir), testing::ExitedWithCode(0), "");
   EXPECT_EXIT(particlesUnderMemoryLimit(part.get(), true, dir), testing::ExitedWithCode(0), "");
+  // Parts that need less than 1 KiB a cell beside the 128 MiB, yet more than the 128 MiB
+  // (some 2.9 KB a tetrahedron, 1.9 KB a triangle, 93750 and 100352 cells): refused as well,
+  // not cut short once their memory is gone.
+  std::unique_ptr<kvMsh::KorvanMesh> smaller(tetrahedralCube(25, 21));
+  std::unique_ptr<kvMsh::KorvanMesh> plate(triangularPlate(224, 21));
+  for (kvMsh::KorvanMesh* p : {smaller.get(), plate.get()})
+    for (bool exportGroup : {false, true})
+      EXPECT_EXIT(particlesUnderMemoryLimit(p, exportGroup, dir), testing::ExitedWithCode(0), "")
+          << (p == plate.get() ? "triangles" : "tetrahedra") << (exportGroup ? ", exported" : "");
   // With the memory there, the same part converts.
   kvMsh::FEDisplayMesh mesh(21, "Part_21");
   ASSERT_TRUE(convert(part.get(), &mesh));
