@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 #include "ANSYSMesh2.h"
 #include "ExceptionHandler.h"
@@ -110,18 +111,38 @@ std::uint64_t memoryLeft() {
   return left;
 }
 
-/// What preparing a particle body takes at least per cell of its mesh: the eleven ghost slots
-/// reserved behind each particle alone hold five variables and a sorted index, 96 bytes each.
-constexpr std::uint64_t kBodyBytesPerCell = 1024;
+/// What preparing a particle body takes at least per cell of its mesh: the cell's particle
+/// and the eleven ghost slots reserved behind it, each of five variables and a sorted index
+/// (96 bytes, 1152 in all), and the face-table entries of the cell and of the ghost of each of
+/// its boundary faces, some 330 bytes each: four ghosts for a tetrahedron, one for a triangle
+/// (2985 and 1880 bytes measured).
+constexpr std::uint64_t kBodyBytesPerTetrahedron = 2816;
+constexpr std::uint64_t kBodyBytesPerTriangle = 1792;
 
-/// Refuses (false, with the reason on the standard error) particles of `cells` cells that the
-/// memory left cannot hold.
-bool bodiesFitMemory(std::uint64_t cells, const std::string& what) {
+std::uint64_t bodyBytes(std::uint64_t cells, bool triangles) {
+  return cells * (triangles ? kBodyBytesPerTriangle : kBodyBytesPerTetrahedron);
+}
+
+/// Refuses (false, with the reason on the standard error) particles of `cells` cells, which
+/// take `bytes`, that the memory left cannot hold.
+bool bodiesFitMemory(std::uint64_t cells, std::uint64_t bytes, const std::string& what) {
   const std::uint64_t left = memoryLeft();
-  if (cells <= left / kBodyBytesPerCell) return true;
-  return refuse("the particles of " + what + " (" + std::to_string(cells) +
-                " cells) need more than the " + std::to_string(left >> 20) +
-                " MiB of memory left");
+  if (bytes <= left) return true;
+  return refuse("the particles of " + what + " (" + std::to_string(cells) + " cells, " +
+                std::to_string(bytes >> 20) + " MiB) need more than the " +
+                std::to_string(left >> 20) + " MiB of memory left");
+}
+
+/// Refuses (false, with the reason on the standard error) a prepared part whose smallest face
+/// length is 0, which would leave its particle system without a resolution: a part without
+/// cells, or one with a cell face of zero area.
+bool hasLengthScale(const SPH::ANSYSMesh2& data, const std::string& part) {
+  if (data.minNodeDistance > 0.0) return true;
+  if (data.elementCenters.empty())
+    return refuse("part " + part + " has no cells to make particles of");
+  return refuse("part " + part +
+                " has a cell face of zero area (corners on a line), which leaves its particles "
+                "no length scale");
 }
 
 std::size_t hardwareThreads() {
@@ -344,27 +365,49 @@ bool ParticleHub::fillMeshData(kvMsh::KorvanMesh* part, SPH::ANSYSMesh2* data) {
   if (!dm) return refuse("part " + part->getPartName() + " has no mesh data");
   const int dimension = part->kmesh->get_dimension();
 
-  // Node table indexed by node id: sized by the largest id, so ids with gaps fit.
+  // Node table indexed by node number. The node ids are the numbers, so that ids with gaps
+  // fit, while the table they need stays within twice the node count (or 2^20 entries); the
+  // nodes of sparser ids (a part numbered from 1000000000 on) are numbered 1, 2, ... in the
+  // mesh's node order instead, so that the table follows the node count, not the largest id.
   long maxId = 0;
-  for (KMDataNodeIteratorPtr it = dm->get_nodes_iterator(false); it->more();) {
+  std::size_t nodeCount = 0;
+  for (KMDataNodeIteratorPtr it = dm->get_nodes_iterator(false); it->more(); ++nodeCount) {
     const long nodeId = it->next()->get_id();
     if (nodeId <= 0) return refuse("part " + part->getPartName() + " has a node without id");
     maxId = std::max(maxId, nodeId);
   }
+  const bool byId = std::uint64_t(maxId) <= std::max<std::uint64_t>(2 * nodeCount, 1u << 20);
   std::vector<SPH::Vecd> coordinates;
-  std::vector<char> present;
+  std::vector<char> present;                         // by id, when the ids are the numbers
+  std::unordered_map<long, std::uint64_t> numbers;  // id to number, for sparse ids
   try {
-    coordinates.assign(static_cast<std::size_t>(maxId) + 1, SPH::Vecd::Zero());
-    present.assign(coordinates.size(), 0);
+    coordinates.assign((byId ? std::size_t(maxId) : nodeCount) + 1, SPH::Vecd::Zero());
+    if (byId)
+      present.assign(coordinates.size(), 0);
+    else
+      numbers.reserve(nodeCount);
   } catch (const std::bad_alloc&) {
     return refuse("not enough memory for the node table of part " + part->getPartName() +
-                  " (node ids up to " + std::to_string(maxId) + ")");
+                  " (" + std::to_string(nodeCount) + " nodes)");
   }
+  std::uint64_t next = 0;
   for (KMDataNodeIteratorPtr it = dm->get_nodes_iterator(false); it->more();) {
     const KMDataMeshNode* node = it->next();
-    coordinates[std::size_t(node->get_id())] = SPH::Vecd(node->X(), node->Y(), node->Z());
-    present[std::size_t(node->get_id())] = 1;
+    const std::uint64_t number = byId ? std::uint64_t(node->get_id()) : ++next;
+    if (byId)
+      present[number] = 1;
+    else
+      numbers.emplace(node->get_id(), number);
+    coordinates[number] = SPH::Vecd(node->X(), node->Y(), node->Z());
   }
+  // The number of the node of that id; 0 when the mesh holds no such node.
+  const auto numberOf = [&](long nodeId) -> std::uint64_t {
+    if (byId)
+      return nodeId > 0 && nodeId <= maxId && present[std::size_t(nodeId)] ? std::uint64_t(nodeId)
+                                                                           : 0;
+    const auto found = numbers.find(nodeId);
+    return found == numbers.end() ? 0 : found->second;
+  };
 
   bool volume = false, surface = false, line = false;
   try {
@@ -379,7 +422,8 @@ bool ParticleHub::fillMeshData(kvMsh::KorvanMesh* part, SPH::ANSYSMesh2* data) {
       std::size_t(std::max(0, volume ? dm->get_volumes_count() : dm->get_number_of_faces()));
   // The hand-over is made for the particles: a part whose particles cannot fit is refused
   // before its tables take memory.
-  if (!bodiesFitMemory(cells, "part " + part->getPartName())) return false;
+  if (!bodiesFitMemory(cells, bodyBytes(cells, surface), "part " + part->getPartName()))
+    return false;
 
   std::vector<std::vector<std::vector<std::uint64_t>>> faces;
   std::vector<std::vector<std::uint64_t>> cellNodes;
@@ -402,11 +446,17 @@ bool ParticleHub::fillMeshData(kvMsh::KorvanMesh* part, SPH::ANSYSMesh2* data) {
     std::vector<std::uint64_t> ids;
     for (KMDataElemIteratorPtr nodes = element->get_nodes_iterator(); nodes->more();) {
       const long nodeId = nodes->next()->get_id();
-      if (nodeId <= 0 || nodeId > maxId || !present[std::size_t(nodeId)])
+      const std::uint64_t number = numberOf(nodeId);
+      if (number == 0)
         return refuse("element " + std::to_string(element->get_id()) + " of part " +
                       part->getPartName() + " refers to node " + std::to_string(nodeId) +
                       ", which the mesh does not hold");
-      ids.push_back(std::uint64_t(nodeId));
+      // A corner that is no finite point would put its particle there, with no warning.
+      if (!coordinates[number].allFinite())
+        return refuse("element " + std::to_string(element->get_id()) + " of part " +
+                      part->getPartName() + " refers to node " + std::to_string(nodeId) +
+                      ", whose coordinates are not all finite numbers");
+      ids.push_back(number);
     }
     const std::size_t corners = volume ? 4 : 3;
     if (ids.size() < corners)
@@ -447,6 +497,7 @@ bool ParticleHub::convertMesh2Particles(kvMsh::KorvanMesh* part, kvMsh::FEDispla
     SPH::ANSYSMesh2 data;
     if (!fillMeshData(part, &data)) return false;
     data.updateDataForParticleGen();
+    if (!hasLengthScale(data, part->getPartName())) return false;
     if (data.elementCenters.size() > kMaxParticles)
       return refuse("part " + part->getPartName() + " has more than 2147483647 cells");
     {
@@ -513,17 +564,22 @@ bool ParticleHub::exportParticlesVtp(const kvMsh::MapPartSMesh& parts, const QSt
   try {
     std::vector<std::unique_ptr<SPH::ANSYSMesh2>> meshes;
     double resolution = std::numeric_limits<double>::max();
-    std::uint64_t cells = 0;
+    std::uint64_t cells = 0, bytes = 0;
     for (const auto& [id, part] : parts) {
       if (!part) return refuse("part " + std::to_string(id) + " has no mesh");
       auto data = std::make_unique<SPH::ANSYSMesh2>();
       if (!fillMeshData(part, data.get())) return false;
       data->updateDataForParticleGen();
+      if (!hasLengthScale(*data, part->getPartName())) return false;
       resolution = std::min(resolution, data->minNodeDistance);
+      const std::size_t corners =
+          data->elementNodeLists.empty() ? 4 : data->elementNodeLists.front().size();
+      const bool triangles = corners == 3 || corners == 6;
       cells += data->elementCenters.size();
+      bytes += bodyBytes(data->elementCenters.size(), triangles);
       meshes.push_back(std::move(data));
     }
-    if (!bodiesFitMemory(cells, "the group's parts")) return false;
+    if (!bodiesFitMemory(cells, bytes, "the group's parts")) return false;
     SPH::SPHSystem system(toBounds(box), resolution, root.path().toStdString(), hardwareThreads());
     if (!createPathIfNeed(filePath))
       return refuse("cannot create the folder of " + filePath.toStdString());

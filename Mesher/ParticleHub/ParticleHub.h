@@ -58,9 +58,11 @@ class ParticleHub {
   /// particle layer's I/O root; nothing is written there.
   bool convertMesh2Particles(kvMsh::KorvanMesh* part, kvMsh::FEDisplayMesh* mesh,
                              const QString& directory);
-  /// Fills nodeCoordinates, elementNodeLists and elementFaceLists of the container. A part
-  /// whose particles the memory left cannot hold (at least 1 KiB per cell, the ghost slots
-  /// reserved behind them included) is refused before its tables are made.
+  /// Fills nodeCoordinates, elementNodeLists and elementFaceLists of the container, the node
+  /// ids as node numbers (sparse ids, beyond twice the node count and 2^20, are numbered 1, 2,
+  /// ... in node order instead). A part whose particles the memory left cannot hold (at least
+  /// 2.75 KiB per tetrahedron and 1.75 KiB per triangle, the ghost slots reserved behind them
+  /// included) is refused before its tables are made.
   bool fillMeshData(kvMsh::KorvanMesh* part, SPH::ANSYSMesh2* data);
 
   /// The display mesh's nodes as a VTP particle file (format VTP only).

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 
 #include "ANSYSMesh2.h"
@@ -265,6 +266,14 @@ TEST(MeshParticles, RefusalsLeaveTheDisplayMeshAsItWas) {
   std::unique_ptr<kvMsh::KorvanMesh> noMesh(makePart(tet, {{1, 2, 3, 4}}, 9));
   delete noMesh->kmesh;
   noMesh->kmesh = nullptr;
+  // A node of a cell at a coordinate that is no number, or an infinite one; the part's box
+  // stays finite (min and max pass a NaN by), so only the nodes themselves tell.
+  auto spoilt = tet;
+  spoilt[3].second[0] = std::nan("");
+  std::unique_ptr<kvMsh::KorvanMesh> nanNode(makePart(spoilt, {{1, 2, 3, 4}}, 11));
+  spoilt[3].second[0] = std::numeric_limits<double>::infinity();
+  std::unique_ptr<kvMsh::KorvanMesh> infNode(makePart(spoilt, {{1, 2, 3, 4}}, 12));
+  infNode->boundingBox = {0, 0, 0, 1, 1, 1};
   const struct {
     const char* why;
     kvMsh::KorvanMesh* part;
@@ -272,7 +281,8 @@ TEST(MeshParticles, RefusalsLeaveTheDisplayMeshAsItWas) {
                {"quadrangles", quads.get()},      {"collinear corners", degenerate.get()},
                {"no cells", noCells.get()},       {"topology 7", topo7.get()},
                {"unknown topology", topo99.get()}, {"no bounding box", noBox.get()},
-               {"no mesh", noMesh.get()},         {"null part", nullptr}};
+               {"no mesh", noMesh.get()},         {"null part", nullptr},
+               {"node not a number", nanNode.get()}, {"infinite node", infNode.get()}};
   for (const auto& c : cases) {
     kvMsh::FEDisplayMesh mesh = marked();
     std::string err;
@@ -289,6 +299,27 @@ TEST(MeshParticles, RefusalsLeaveTheDisplayMeshAsItWas) {
   EXPECT_FALSE(kvSPH::GetParticleHub()->fillMeshData(good.get(), nullptr));
   EXPECT_FALSE(kvSPH::GetParticleHub()->fillMeshData(topo7.get(), &data));
   testing::internal::GetCapturedStderr();
+}
+
+TEST(MeshParticles, PartsWhoseCellsGiveNoLengthScaleAreRefusedWithTheReason) {
+  // No cells at all, or a cell with a face of zero area (corners 1, 2, 3 on a line): the
+  // smallest face length is 0, which leaves the particles without a resolution.
+  std::unique_ptr<kvMsh::KorvanMesh> hollow(makePart(cornerTetNodes(), {}, 5, kvMsh::MeshTopoSolid, 3, "Hollow"));
+  std::unique_ptr<kvMsh::KorvanMesh> sliver(makePart(
+      {{1, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {2, 0, 0}}, {4, {0, 0, 1}}}, {{1, 2, 3, 4}}, 4,
+      kvMsh::MeshTopoSolid, 3, "Sliver"));
+  const struct {
+    kvMsh::KorvanMesh* part;
+    const char* reason;
+  } cases[] = {{hollow.get(), "part Hollow has no cells to make particles of"},
+               {sliver.get(), "part Sliver has a cell face of zero area"}};
+  for (const auto& c : cases) {
+    kvMsh::FEDisplayMesh mesh = marked();
+    std::string err;
+    EXPECT_FALSE(convert(c.part, &mesh, "", &err)) << c.reason;
+    EXPECT_NE(err.find("Error: " + std::string(c.reason)), std::string::npos) << err;
+    EXPECT_EQ(mesh, marked()) << c.reason;
+  }
 }
 
 namespace {
@@ -311,6 +342,21 @@ kvMsh::KorvanMesh* tetrahedralCube(int n, unsigned partId) {
         for (const auto& t : tets) cells.push_back({v[t[0]], v[t[1]], v[t[2]], v[t[3]]});
       }
   return makePart(nodes, cells, partId);
+}
+
+/// A square plate of n x n unit squares, two triangles each.
+kvMsh::KorvanMesh* triangularPlate(int n, unsigned partId) {
+  std::vector<std::pair<int, std::array<double, 3>>> nodes;
+  auto id = [n](int i, int j) { return 1 + i + (n + 1) * j; };
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) nodes.push_back({id(i, j), {double(i), double(j), 0.0}});
+  std::vector<std::vector<int>> cells;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      cells.push_back({id(i, j), id(i + 1, j), id(i + 1, j + 1)});
+      cells.push_back({id(i, j), id(i + 1, j + 1), id(i, j + 1)});
+    }
+  return makePart(nodes, cells, partId, kvMsh::MeshTopoShell, 2);
 }
 
 /// In a child process with 128 MiB of address space left: exit status 0 when the conversion
@@ -353,10 +399,50 @@ TEST(MeshParticles, PartsBeyondTheMemoryLeftAreRefusedBeforeTheirParticlesAreMad
   const std::string dir = scratchDir();
   EXPECT_EXIT(particlesUnderMemoryLimit(part.get(), false, dir), testing::ExitedWithCode(0), "");
   EXPECT_EXIT(particlesUnderMemoryLimit(part.get(), true, dir), testing::ExitedWithCode(0), "");
+  // Parts that need less than 1 KiB a cell beside the 128 MiB, yet more than the 128 MiB
+  // (some 2.9 KB a tetrahedron, 1.9 KB a triangle, 93750 and 100352 cells): refused as well,
+  // not cut short once their memory is gone.
+  std::unique_ptr<kvMsh::KorvanMesh> smaller(tetrahedralCube(25, 21));
+  std::unique_ptr<kvMsh::KorvanMesh> plate(triangularPlate(224, 21));
+  for (kvMsh::KorvanMesh* p : {smaller.get(), plate.get()})
+    for (bool exportGroup : {false, true})
+      EXPECT_EXIT(particlesUnderMemoryLimit(p, exportGroup, dir), testing::ExitedWithCode(0), "")
+          << (p == plate.get() ? "triangles" : "tetrahedra") << (exportGroup ? ", exported" : "");
   // With the memory there, the same part converts.
   kvMsh::FEDisplayMesh mesh(21, "Part_21");
   ASSERT_TRUE(convert(part.get(), &mesh));
   EXPECT_EQ(mesh.getNodes().size(), 162000u);
+}
+
+namespace {
+
+/// In a child process with 256 MiB of address space left: exit status 0 when the tetrahedron
+/// whose corners carry ids from 1000000001 to 2000000000 converts to its one particle and its
+/// hand-over holds a node table of five entries; 1 otherwise.
+void sparseIdsUnderMemoryLimit() {
+  const std::vector<std::pair<int, std::array<double, 3>>> nodes = {
+      {1000000001, {0, 0, 0}}, {1500000000, {1, 0, 0}}, {1000000003, {0, 1, 0}}, {2000000000, {0, 0, 1}}};
+  std::unique_ptr<kvMsh::KorvanMesh> part(
+      makePart(nodes, {{1000000001, 1500000000, 1000000003, 2000000000}}, 6));
+  if (!limitAddressSpace(256ull << 20)) std::_Exit(2);
+  kvMsh::FEDisplayMesh mesh(6, "Part_6");
+  SPH::ANSYSMesh2 data;
+  const bool ok = convert(part.get(), &mesh) && mesh.getNodes().size() == 1 &&
+                  std::abs(mesh.getNodes()[0]->x() - 0.25) < 1e-15 &&
+                  std::abs(mesh.getNodes()[0]->getWeight() - 1.0 / 6.0) < 1e-15 &&
+                  kvSPH::GetParticleHub()->fillMeshData(part.get(), &data) &&
+                  data.nodeCoordinates.size() == 5;
+  std::_Exit(ok ? 0 : 1);
+}
+
+}  // namespace
+
+TEST(MeshParticles, SparseNodeIdsNeedNoTableUpToTheLargestId) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(sparseIdsUnderMemoryLimit(), testing::ExitedWithCode(0), "");
 }
 
 TEST(MeshParticles, HandOverFieldsForTetrahedraAndGaps) {

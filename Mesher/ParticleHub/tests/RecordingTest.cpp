@@ -320,3 +320,24 @@ TEST(ParticleGroupExport, RefusalsReturnFalseAndWriteNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(tmp)) << c.why;
   }
 }
+
+TEST(ParticleGroupExport, APartWithoutCellsIsNamedInTheRefusal) {
+  const std::string dir = scratchDir();
+  const std::string tmp = dir + "/tmp";
+  std::filesystem::create_directories(tmp);
+  TempDir scope(tmp);
+  Group group;
+  std::unique_ptr<kvMsh::KorvanMesh> hollow(makePart(cornerTetNodes(), {}, 5, kvMsh::MeshTopoSolid, 3, "Hollow"));
+  kvMsh::MapPartSMesh parts = group.map;
+  parts[5] = hollow.get();
+  const std::string out = dir + "/out";
+  kvSPH::ParticleHub hub;
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(hub.exportParticlesVtp(parts, QString::fromStdString(out + "/a.vtp"), {0, 0, 0, 3, 2, 2}));
+  testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Error: part Hollow has no cells to make particles of"), std::string::npos) << err;
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
+}
