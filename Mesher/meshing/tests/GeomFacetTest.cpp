@@ -173,3 +173,40 @@ TEST(GeomFacet, SubSampleRasterOrCentroid) {
     EXPECT_NEAR(samples[0].x, 1.0f / 3, 1e-6f);
   }
 }
+
+// A facet more than 2^24 steps long: the raster walk reaches its far end (in a child process,
+// so that a walk that never ends fails the test instead of holding up the run). The facet is
+// 0.51 steps high at its right-angled corner, and its one row of samples, half a step above
+// the long side, runs from there to 1 - 0.5 / 0.51 of its length.
+TEST(GeomFacet, SubSampleOfAFacetLongerThanTheFloatRasterReachesItsEnd) {
+  const float L = 1.7e7f;
+  const MeshGeomFacet needle(Vector3f(0, 0, 0), Vector3f(L, 0, 0), Vector3f(0, 0.51f, 0));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::vector<Vector3f> samples;
+    needle.SubSample(1.0f, samples);
+    _exit(samples.empty() ? 1 : 0);
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      FAIL() << "the raster walk did not end";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  std::vector<Vector3f> samples;
+  needle.SubSample(1.0f, samples);
+  const double reach = 1.0 - 0.5 / 0.51;
+  EXPECT_NEAR(double(samples.size()), reach * L, 0.001 * L);
+  for (const Vector3f& p : samples) {
+    EXPECT_GE(p.x, 0.0f);
+    EXPECT_LE(p.x, reach * L + 2.0);
+    EXPECT_NEAR(p.y, 0.5f, 1e-3f);
+  }
+}
