@@ -88,6 +88,31 @@ TEST(GeomFacet, PlaneCutsGiveTheEdgeCrossings) {
   EXPECT_FALSE(unit.IntersectWithPlane(Vector3f(1, 0, 0), Vector3f(1, 0, 0), p1, p2));  // a corner only
 }
 
+// Whether corners lie in the other triangle's plane is judged against the size of the numbers
+// involved: small triangles a tenth of their size apart stay apart, and triangles in one plane
+// overlap, near the origin and far from it.
+TEST(GeomFacet, TriangleIntersectionAtEveryScale) {
+  struct Case {
+    float size;
+    float origin;
+  };
+  for (const Case c : {Case{1, 0}, Case{0.01f, 0}, Case{0.001f, 0}, Case{0.01f, 100}, Case{0.001f, 10}}) {
+    const Vector3f o(c.origin, c.origin, c.origin);
+    const float s = c.size;
+    const MeshGeomFacet lower(o, o + Vector3f(s, 0, 0), o + Vector3f(0, s, 0));
+    const MeshGeomFacet upper(o + Vector3f(0, 0, 0.1f * s), o + Vector3f(s, 0, 0.1f * s), o + Vector3f(0, s, 0.1f * s));
+    Vector3f p1, p2;
+    EXPECT_FALSE(lower.IntersectWithFacet(upper)) << s << " at " << c.origin;
+    EXPECT_EQ(lower.IntersectWithFacet(upper, p1, p2), 0) << s << " at " << c.origin;
+    // Two overlapping triangles in a plane slanted to every axis.
+    const Vector3f u(s, -s, 0), v(0, s, -s);
+    const MeshGeomFacet first(o, o + u, o + v);
+    const MeshGeomFacet second(o + (u + v) * 0.25f, o + u * 1.25f, o + v * 1.25f);
+    EXPECT_TRUE(first.IntersectWithFacet(second)) << s << " at " << c.origin;
+    EXPECT_EQ(first.IntersectWithFacet(second, p1, p2), 2) << s << " at " << c.origin;
+  }
+}
+
 TEST(GeomFacet, BoxTestSeesAFacetCrossingTheBox) {
   const MeshGeomFacet large(Vector3f(-10, -10, 0.5f), Vector3f(10, -10, 0.5f), Vector3f(0, 10, 0.5f));
   EXPECT_TRUE(large.IntersectBoundingBox(Viraz::BoundBox3<float>(0, 0, 0, 1, 1, 1)));
