@@ -152,10 +152,13 @@ void MeshCurvature::ComputePerVertex() {
     const Vector3f centre = kernel.GetPoint(i);
     // The points joined to this one through edges, all within the radius; widened until it
     // holds the minimum (by at least a quarter each time, so that points on a border, whose
-    // neighbourhood grows slower than the square of the radius, get there too).
-    std::vector<unsigned long> reached;
+    // neighbourhood grows slower than the square of the radius, get there too). The radius
+    // does not follow the size of the mesh: where it holds more than four times the minimum
+    // (a whole small part) it narrows towards twice the minimum, and the smallest set that
+    // held the minimum stays.
+    std::vector<unsigned long> reached, kept;
     float r = radius;
-    for (int query = 0; query < 8; ++query) {
+    for (int query = 0; query < 12; ++query) {
       const float r2 = r * r;
       reached.assign(1, i);
       std::unordered_set<unsigned long> seen{i};
@@ -163,9 +166,16 @@ void MeshCurvature::ComputePerVertex() {
         for (unsigned long q : pointToPoints[reached[next]])
           if (seen.insert(q).second && (kernel.GetPoint(q) - centre).Sqr() <= r2) reached.push_back(q);
       const unsigned long m = reached.size();
-      if (m >= minPoints) break;
+      if (m >= minPoints) {
+        if (kept.empty() || m < kept.size()) kept.swap(reached);
+        if (m <= 4 * minPoints) break;
+        r *= std::sqrt(2.0f * static_cast<float>(minPoints) / static_cast<float>(m));
+        continue;
+      }
+      if (!kept.empty()) break;
       r *= std::max(1.25f, std::sqrt(static_cast<float>(minPoints) / static_cast<float>(m)));
     }
+    reached.swap(kept);
     if (reached.size() < minPoints || reached.size() < 6) return;
     std::sort(reached.begin(), reached.end());
     SurfaceFit fit;
