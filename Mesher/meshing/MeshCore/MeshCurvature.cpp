@@ -90,6 +90,32 @@ CurvatureInfo scaledBack(CurvatureInfo info, float scale) {
   return info;
 }
 
+// The neighbourhood that query(r) finds within the radius r, widened until it holds the minimum
+// number of points (by at least a quarter each time, so that points on a border, whose
+// neighbourhood grows slower than the square of the radius, get there too). The radius does
+// not follow the size of the mesh: where it holds more than four times the minimum (a whole
+// small part) it narrows towards twice the minimum. The smallest set that held the minimum is
+// the answer, or nothing.
+template <class Set, class Query>
+Set sizedNeighbourhood(float radius, unsigned long minPoints, Query&& query) {
+  Set kept;
+  float r = radius;
+  for (int search = 0; search < 12; ++search) {
+    Set found = query(r);
+    const unsigned long m = found.size();
+    if (m == 0) break;
+    if (m >= minPoints) {
+      if (kept.empty() || m < kept.size()) kept.swap(found);
+      if (m <= 4 * minPoints) break;
+      r *= std::sqrt(2.0f * static_cast<float>(minPoints) / static_cast<float>(m));
+      continue;
+    }
+    if (!kept.empty()) break;
+    r *= std::max(1.25f, std::sqrt(static_cast<float>(minPoints) / static_cast<float>(m)));
+  }
+  return kept;
+}
+
 }  // namespace
 
 FitPointCollector::~FitPointCollector() = default;
@@ -109,18 +135,14 @@ CurvatureInfo FacetCurvature::Compute(unsigned long facet) const {
   Vector3f centre = P0 + P1 + P2;
   centre.Scale(0.33333334f, 0.33333334f, 0.33333334f);
 
-  std::set<unsigned long> indices;
-  FitPointCollector collector(indices);
-  float r = radius;
-  for (int query = 0; query < 4; ++query) {
+  // The corners of the facets around this one.
+  const std::set<unsigned long> indices = sizedNeighbourhood<std::set<unsigned long>>(radius, minPoints, [&](float r) {
+    std::set<unsigned long> found;
+    FitPointCollector collector(found);
     table.Neighbours(facet, r, collector);
-    const unsigned long m = indices.size();
-    if (m == 0) break;
-    r = static_cast<float>(static_cast<double>(r) *
-                           std::sqrt(static_cast<double>(static_cast<float>(minPoints) / static_cast<float>(m))));
-    if (m >= minPoints) break;
-  }
-  if (indices.size() < minPoints) return noResult();
+    return found;
+  });
+  if (indices.empty() || indices.size() < minPoints) return noResult();
   SurfaceFit fit;
   const float scale = addScaled(fit, kernel, indices, centre);
   if (scale == 0.0f) return noResult();
@@ -150,22 +172,17 @@ void MeshCurvature::ComputePerVertex() {
   results.resize(count, noResult());
   forEach(count, true, [&](unsigned long i) {
     const Vector3f centre = kernel.GetPoint(i);
-    // The points joined to this one through edges, all within the radius; widened until it
-    // holds the minimum (by at least a quarter each time, so that points on a border, whose
-    // neighbourhood grows slower than the square of the radius, get there too).
-    std::vector<unsigned long> reached;
-    float r = radius;
-    for (int query = 0; query < 8; ++query) {
+    // The points joined to this one through edges, all within the radius.
+    using Points = std::vector<unsigned long>;
+    Points reached = sizedNeighbourhood<Points>(radius, minPoints, [&](float r) {
       const float r2 = r * r;
-      reached.assign(1, i);
+      Points found{i};
       std::unordered_set<unsigned long> seen{i};
-      for (size_t next = 0; next < reached.size(); ++next)
-        for (unsigned long q : pointToPoints[reached[next]])
-          if (seen.insert(q).second && (kernel.GetPoint(q) - centre).Sqr() <= r2) reached.push_back(q);
-      const unsigned long m = reached.size();
-      if (m >= minPoints) break;
-      r *= std::max(1.25f, std::sqrt(static_cast<float>(minPoints) / static_cast<float>(m)));
-    }
+      for (size_t next = 0; next < found.size(); ++next)
+        for (unsigned long q : pointToPoints[found[next]])
+          if (seen.insert(q).second && (kernel.GetPoint(q) - centre).Sqr() <= r2) found.push_back(q);
+      return found;
+    });
     if (reached.size() < minPoints || reached.size() < 6) return;
     std::sort(reached.begin(), reached.end());
     SurfaceFit fit;

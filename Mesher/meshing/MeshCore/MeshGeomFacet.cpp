@@ -503,11 +503,16 @@ void MeshGeomFacet::SubSample(float step, std::vector<Vector3f>& samples) const 
   const float D = h * L;
   const float k = std::sqrt(std::fabs(l * l - h * h));
   const float halfStep = step / 2.0f;
-  // A spacing of no length (zero, negative, not a number) would walk the raster forever.
+  // A spacing of no length (zero, negative, not a number) would walk the raster forever. The
+  // raster coordinates are counted off from the start, not summed up: a float sum stops
+  // growing once it is 2^24 steps long, and the walk would never leave that column.
+  auto raster = [&](unsigned long i) { return static_cast<float>(halfStep + static_cast<double>(i) * step); };
   if (step > 0.0f && L > halfStep) {
-    for (float x = halfStep; x < L; x += step) {
+    for (unsigned long i = 0; raster(i) < L; ++i) {
+      const float x = raster(i);
       if (!(halfStep < h)) break;
-      for (float y = halfStep; y < h; y += step) {
+      for (unsigned long j = 0; raster(j) < h; ++j) {
+        const float y = raster(j);
         const float wB = (h * x - k * y) / D;
         const float wA = ((D + k * y) - h * x - L * y) / D;
         const float wC = L * y / D;

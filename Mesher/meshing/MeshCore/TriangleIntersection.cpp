@@ -1,5 +1,6 @@
 #include "TriangleIntersection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -19,26 +20,38 @@ inline void cross(float d[3], const float a[3], const float b[3]) {
 
 inline float dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-// A plane value so small that the corner counts as lying in the plane.
-inline float snapped(float value) { return std::fabs(static_cast<double>(value)) < 1e-6 ? 0.0f : value; }
+// The largest magnitude of a coordinate of the six corners.
+float largestCoordinate(const float* const corners[6]) {
+  float largest = 0.0f;
+  for (int i = 0; i < 6; ++i)
+    for (int c = 0; c < 3; ++c) largest = std::max(largest, std::fabs(corners[i][c]));
+  return largest;
+}
 
-// The unnormalised plane of a triangle (normal and offset) and the snapped signed distances of
-// the other triangle's corners from it.
+// The unnormalised plane of a triangle (normal and offset) and the signed distances of the
+// other triangle's corners from it, each times the normal's length. A value below 1e-6 counts
+// as lying in the plane; where the normal's length times the largest coordinate is below 1,
+// the bound shrinks with it: for small triangles 1e-6 is no rounding but a real distance (the
+// top and bottom of a box 0.01 wide and 0.001 high gave values of 1e-7 and were one plane).
 struct PlaneTest {
   float normal[3];
   float offset;
   float dist[3];
 
   PlaneTest(const float* A0, const float* A1, const float* A2, const float* B0, const float* B1,
-            const float* B2) {
+            const float* B2, float largest) {
     float e1[3], e2[3];
     sub(e1, A1, A0);
     sub(e2, A2, A0);
     cross(normal, e1, e2);
     offset = -dot(normal, A0);
-    dist[0] = snapped(dot(normal, B0) + offset);
-    dist[1] = snapped(dot(normal, B1) + offset);
-    dist[2] = snapped(dot(normal, B2) + offset);
+    const double length = std::sqrt(static_cast<double>(dot(normal, normal)));
+    const double bound = 1e-6 * std::min(1.0, length * static_cast<double>(largest));
+    const float* const corners[3] = {B0, B1, B2};
+    for (int i = 0; i < 3; ++i) {
+      const float value = dot(normal, corners[i]) + offset;
+      dist[i] = std::fabs(static_cast<double>(value)) < bound ? 0.0f : value;
+    }
   }
 
   // All three corners strictly on one side.
@@ -139,9 +152,11 @@ bool pointInTriangle(const float* V, const float* U0, const float* U1, const flo
 
 int intersect(const float* V0, const float* V1, const float* V2, const float* U0, const float* U1,
               const float* U2, int* coplanar, float* pt1, float* pt2) {
-  const PlaneTest onU(U0, U1, U2, V0, V1, V2);  // V's corners against U's plane
+  const float* const corners[6] = {V0, V1, V2, U0, U1, U2};
+  const float largest = largestCoordinate(corners);
+  const PlaneTest onU(U0, U1, U2, V0, V1, V2, largest);  // V's corners against U's plane
   if (onU.rejects()) return 0;
-  const PlaneTest onV(V0, V1, V2, U0, U1, U2);  // U's corners against V's plane
+  const PlaneTest onV(V0, V1, V2, U0, U1, U2, largest);  // U's corners against V's plane
   if (onV.rejects()) return 0;
 
   const int axis = projectionAxis(onV.normal, onU.normal);
@@ -239,9 +254,11 @@ int tri_tri_intersect_with_isectline(const float V0[3], const float V1[3], const
 
 int NoDivTriTriIsect(const float V0[3], const float V1[3], const float V2[3], const float U0[3],
                      const float U1[3], const float U2[3]) {
-  const PlaneTest onU(U0, U1, U2, V0, V1, V2);
+  const float* const corners[6] = {V0, V1, V2, U0, U1, U2};
+  const float largest = largestCoordinate(corners);
+  const PlaneTest onU(U0, U1, U2, V0, V1, V2, largest);
   if (onU.rejects()) return 0;
-  const PlaneTest onV(V0, V1, V2, U0, U1, U2);
+  const PlaneTest onV(V0, V1, V2, U0, U1, U2, largest);
   if (onV.rejects()) return 0;
 
   const int axis = projectionAxis(onV.normal, onU.normal);

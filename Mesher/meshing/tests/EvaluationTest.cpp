@@ -303,6 +303,19 @@ TEST(MeshSelfIntersection, CrossingFacetsAreFoundAndRemoved) {
   EXPECT_TRUE(MeshEvalSelfIntersection(meshtest::plane(4)).Evaluate());
 }
 
+// A closed box a tenth as high as it is wide meets itself nowhere, whatever its size: its top
+// and bottom are not taken to lie in one plane.
+TEST(MeshSelfIntersection, ThinBoxesOfEverySizeDoNotIntersectThemselves) {
+  for (const float size : {1.0f, 0.01f, 0.001f})
+    for (const float origin : {0.0f, 100.0f}) {
+      const MeshKernel k = meshtest::box(size, size, 0.1f * size, Vector3f(origin, origin, origin));
+      std::vector<std::pair<unsigned long, unsigned long>> pairs;
+      MeshEvalSelfIntersection(k).GetIntersections(pairs);
+      EXPECT_TRUE(pairs.empty()) << size << " at " << origin;
+      EXPECT_FALSE(k.HasSelfIntersections()) << size << " at " << origin;
+    }
+}
+
 TEST(MeshEigensystem, FrameOfAFlatMesh) {
   MeshKernel k = meshtest::plane(4, 2.0f);
   MeshEigensystem eigen(k);

@@ -88,6 +88,31 @@ TEST(GeomFacet, PlaneCutsGiveTheEdgeCrossings) {
   EXPECT_FALSE(unit.IntersectWithPlane(Vector3f(1, 0, 0), Vector3f(1, 0, 0), p1, p2));  // a corner only
 }
 
+// Whether corners lie in the other triangle's plane is judged against the size of the numbers
+// involved: small triangles a tenth of their size apart stay apart, and triangles in one plane
+// overlap, near the origin and far from it.
+TEST(GeomFacet, TriangleIntersectionAtEveryScale) {
+  struct Case {
+    float size;
+    float origin;
+  };
+  for (const Case c : {Case{1, 0}, Case{0.01f, 0}, Case{0.001f, 0}, Case{0.01f, 100}, Case{0.001f, 10}}) {
+    const Vector3f o(c.origin, c.origin, c.origin);
+    const float s = c.size;
+    const MeshGeomFacet lower(o, o + Vector3f(s, 0, 0), o + Vector3f(0, s, 0));
+    const MeshGeomFacet upper(o + Vector3f(0, 0, 0.1f * s), o + Vector3f(s, 0, 0.1f * s), o + Vector3f(0, s, 0.1f * s));
+    Vector3f p1, p2;
+    EXPECT_FALSE(lower.IntersectWithFacet(upper)) << s << " at " << c.origin;
+    EXPECT_EQ(lower.IntersectWithFacet(upper, p1, p2), 0) << s << " at " << c.origin;
+    // Two overlapping triangles in a plane slanted to every axis.
+    const Vector3f u(s, -s, 0), v(0, s, -s);
+    const MeshGeomFacet first(o, o + u, o + v);
+    const MeshGeomFacet second(o + (u + v) * 0.25f, o + u * 1.25f, o + v * 1.25f);
+    EXPECT_TRUE(first.IntersectWithFacet(second)) << s << " at " << c.origin;
+    EXPECT_EQ(first.IntersectWithFacet(second, p1, p2), 2) << s << " at " << c.origin;
+  }
+}
+
 TEST(GeomFacet, BoxTestSeesAFacetCrossingTheBox) {
   const MeshGeomFacet large(Vector3f(-10, -10, 0.5f), Vector3f(10, -10, 0.5f), Vector3f(0, 10, 0.5f));
   EXPECT_TRUE(large.IntersectBoundingBox(Viraz::BoundBox3<float>(0, 0, 0, 1, 1, 1)));
@@ -171,5 +196,42 @@ TEST(GeomFacet, SubSampleRasterOrCentroid) {
     unit.SubSample(step, samples);
     ASSERT_EQ(samples.size(), 1u) << step;
     EXPECT_NEAR(samples[0].x, 1.0f / 3, 1e-6f);
+  }
+}
+
+// A facet more than 2^24 steps long: the raster walk reaches its far end (in a child process,
+// so that a walk that never ends fails the test instead of holding up the run). The facet is
+// 0.51 steps high at its right-angled corner, and its one row of samples, half a step above
+// the long side, runs from there to 1 - 0.5 / 0.51 of its length.
+TEST(GeomFacet, SubSampleOfAFacetLongerThanTheFloatRasterReachesItsEnd) {
+  const float L = 1.7e7f;
+  const MeshGeomFacet needle(Vector3f(0, 0, 0), Vector3f(L, 0, 0), Vector3f(0, 0.51f, 0));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::vector<Vector3f> samples;
+    needle.SubSample(1.0f, samples);
+    _exit(samples.empty() ? 1 : 0);
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      FAIL() << "the raster walk did not end";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  std::vector<Vector3f> samples;
+  needle.SubSample(1.0f, samples);
+  const double reach = 1.0 - 0.5 / 0.51;
+  EXPECT_NEAR(double(samples.size()), reach * L, 0.001 * L);
+  for (const Vector3f& p : samples) {
+    EXPECT_GE(p.x, 0.0f);
+    EXPECT_LE(p.x, reach * L + 2.0);
+    EXPECT_NEAR(p.y, 0.5f, 1e-3f);
   }
 }

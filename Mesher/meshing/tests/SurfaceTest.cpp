@@ -149,6 +149,33 @@ TEST(MeshSmoothing, PlaneFitWithoutAMaximumOnlyClearsTheFlags) {
     }
 }
 
+// The default radius of the neighbourhood is 0.5 whatever the size of the mesh: on a sphere of
+// 1 mm in metres it holds the whole sphere, and the fit of one height function over all of it
+// is no curvature at all; the neighbourhood shrinks until it is about the minimum. On a sphere
+// of 100 it holds no more than the facet's own corners and widens until it holds the minimum.
+TEST(MeshCurvature, CurvatureOfSpheresOfEverySize) {
+  auto allGood = [](const std::vector<CurvatureInfo>& info, float R) {
+    unsigned long good = 0;
+    for (const CurvatureInfo& c : info)
+      if (std::fabs(std::fabs(c.maxCurvature) * R - 1) < 0.1f && std::fabs(std::fabs(c.minCurvature) * R - 1) < 0.1f)
+        ++good;
+    return good;
+  };
+  for (const float R : {0.001f, 0.02f, 1.0f, 100.0f}) {
+    const MeshKernel k = meshtest::sphere(4, R, Vector3f(3 * R, -R, 2 * R));
+    MeshCurvature perPoint(k);
+    perPoint.ComputePerVertex();
+    const std::vector<CurvatureInfo>& points = perPoint.GetCurvature();
+    ASSERT_EQ(points.size(), k.CountPoints());
+    EXPECT_EQ(allGood(points, R), points.size()) << R << ": " << points[0].maxCurvature << ", " << points[0].minCurvature;
+    MeshCurvature perFace(k);
+    perFace.ComputePerFace(false);
+    const std::vector<CurvatureInfo>& facets = perFace.GetCurvature();
+    ASSERT_EQ(facets.size(), k.CountFacets());
+    EXPECT_EQ(allGood(facets, R), facets.size()) << R << ": " << facets[0].maxCurvature << ", " << facets[0].minCurvature;
+  }
+}
+
 TEST(MeshCurvature, SpheresAndCylindersMeshedByGmsh) {
   const std::string dir = meshtest::scratch();
   const float R = 2.0f;
