@@ -2,6 +2,7 @@
 
 #include "Hdf5Utilities.h"
 
+#include <algorithm>
 #include <map>
 
 Hdf5Dataset::Hdf5Dataset(Hdf5Node* parent, const std::string& name) : Hdf5Element(parent, name)
@@ -86,7 +87,27 @@ herr_t Hdf5DatasetReader::read(hid_t memoryType, void* buffer)
 
 unsigned long long Hdf5DatasetReader::storedBytes() const
 {
-  return H5Dget_storage_size(mDataset);
+  const unsigned long long declared = H5Dget_storage_size(mDataset);
+  // The storage of a contiguous dataset is one block at its offset, whose size the library
+  // takes from the dataset's header as it stands: no more of it is stored than the file holds
+  // from that offset on.
+  const haddr_t offset = H5Dget_offset(mDataset);
+  if (offset == HADDR_UNDEF)
+  {
+    return declared;
+  }
+  const hid_t file = H5Iget_file_id(mDataset);
+  hsize_t size = 0;
+  const bool known = file >= 0 && H5Fget_filesize(file, &size) >= 0;
+  if (file >= 0)
+  {
+    H5Fclose(file);
+  }
+  if (!known)
+  {
+    return declared;
+  }
+  return std::min(declared, size > offset ? static_cast<unsigned long long>(size - offset) : 0ULL);
 }
 
 bool Hdf5DatasetReader::isPacked() const

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
@@ -257,6 +258,60 @@ TEST(Hdf5FaultInjection, DeclaredHugeDatasetsAreRefusedUnallocated)
   const auto packed = readDataset<std::vector<double>>(file, "packedZeros");
   ASSERT_NE(packed, nullptr);
   EXPECT_EQ(*packed, zeros);
+}
+
+// A contiguous dataset whose header declares more values, and more bytes of storage, than the
+// file holds behind the dataset's place (a 1000-double dataset of a file of a few KB patched to
+// declare 2^27 doubles, 1 GiB): the library accepts the declaration, so it is refused here
+// before anything of its declared size is allocated. The dataset as written still reads.
+TEST(Hdf5FaultInjection, ContiguousStoragePastTheFileEndIsRefusedUnallocated)
+{
+  const std::string path = Hdf5Test::scratchFile("contiguous.h5");
+  const std::vector<double> values(1000, 2.5);
+  {
+    Hdf5Test::RawFile file(path);
+    ASSERT_TRUE(HdfUtilities::writeDataset(file.id(), "values", values));
+  }
+  const auto word = [](unsigned long long number) {
+    std::string bytes(8, '\0');
+    for (int i = 0; i < 8; ++i)
+    {
+      bytes[i] = static_cast<char>(number >> (8 * i));
+    }
+    return bytes;
+  };
+  const auto replaceAll = [](std::string& bytes, const std::string& from, const std::string& to) {
+    int count = 0;
+    for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1))
+    {
+      bytes.replace(at, from.size(), to);
+      ++count;
+    }
+    return count;
+  };
+  const unsigned long long declared = 1ULL << 27;
+  std::string bytes = Hdf5Test::fileBytes(path);
+  ASSERT_GT(replaceAll(bytes, word(values.size()), word(declared)), 0); // the extent
+  ASSERT_EQ(replaceAll(bytes, word(values.size() * sizeof(double)), word(declared * sizeof(double))),
+            1); // the storage size of the layout
+  const std::string patched = Hdf5Test::scratchFile("patched.h5");
+  std::ofstream(patched, std::ios::binary) << bytes;
+
+  Hdf5File file(patched, -1);
+  ASSERT_TRUE(file.readFileData("/"));
+  const Hdf5Dataset* node = dynamic_cast<const Hdf5Dataset*>(file.getRootGroup()->getElement("values"));
+  ASSERT_NE(node, nullptr);
+  ASSERT_EQ(node->getDimensionSizes(), std::vector<unsigned long long>({declared}));
+  {
+    AllocationCap limit(std::size_t(64) << 20);
+    EXPECT_EQ(readDataset<std::vector<double>>(file, "values"), nullptr);
+    EXPECT_EQ(limit.largestRefused(), 0u) << "an allocation sized from a declared extent";
+  }
+  Hdf5File original(path, -1);
+  ASSERT_TRUE(original.readFileData("/"));
+  const auto read = readDataset<std::vector<double>>(original, "values");
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(*read, values);
 }
 
 // A vector of fixed-length strings whose buffer cannot be had is refused; the half-made reader
