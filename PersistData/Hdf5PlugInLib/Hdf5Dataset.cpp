@@ -88,14 +88,9 @@ herr_t Hdf5DatasetReader::read(hid_t memoryType, void* buffer)
 unsigned long long Hdf5DatasetReader::storedBytes() const
 {
   const unsigned long long declared = H5Dget_storage_size(mDataset);
-  // The storage of a contiguous dataset is one block at its offset, whose size the library
-  // takes from the dataset's header as it stands: no more of it is stored than the file holds
-  // from that offset on.
-  const haddr_t offset = H5Dget_offset(mDataset);
-  if (offset == HADDR_UNDEF)
-  {
-    return declared;
-  }
+  // The library takes the size of the storage from the dataset's header and chunk index as
+  // they stand: no more of it is stored than the file holds, and for the one block of a
+  // contiguous dataset no more than the file holds from that block's offset on.
   const hid_t file = H5Iget_file_id(mDataset);
   hsize_t size = 0;
   const bool known = file >= 0 && H5Fget_filesize(file, &size) >= 0;
@@ -107,7 +102,9 @@ unsigned long long Hdf5DatasetReader::storedBytes() const
   {
     return declared;
   }
-  return std::min(declared, size > offset ? static_cast<unsigned long long>(size - offset) : 0ULL);
+  const haddr_t offset = H5Dget_offset(mDataset);
+  const unsigned long long start = offset == HADDR_UNDEF ? 0 : offset;
+  return std::min(declared, size > start ? static_cast<unsigned long long>(size - start) : 0ULL);
 }
 
 bool Hdf5DatasetReader::isPacked() const
