@@ -2,6 +2,7 @@
 
 #include "Hdf5Utilities.h"
 
+#include <algorithm>
 #include <map>
 
 Hdf5Dataset::Hdf5Dataset(Hdf5Node* parent, const std::string& name) : Hdf5Element(parent, name)
@@ -86,7 +87,24 @@ herr_t Hdf5DatasetReader::read(hid_t memoryType, void* buffer)
 
 unsigned long long Hdf5DatasetReader::storedBytes() const
 {
-  return H5Dget_storage_size(mDataset);
+  const unsigned long long declared = H5Dget_storage_size(mDataset);
+  // The library takes the size of the storage from the dataset's header and chunk index as
+  // they stand: no more of it is stored than the file holds, and for the one block of a
+  // contiguous dataset no more than the file holds from that block's offset on.
+  const hid_t file = H5Iget_file_id(mDataset);
+  hsize_t size = 0;
+  const bool known = file >= 0 && H5Fget_filesize(file, &size) >= 0;
+  if (file >= 0)
+  {
+    H5Fclose(file);
+  }
+  if (!known)
+  {
+    return declared;
+  }
+  const haddr_t offset = H5Dget_offset(mDataset);
+  const unsigned long long start = offset == HADDR_UNDEF ? 0 : offset;
+  return std::min(declared, size > start ? static_cast<unsigned long long>(size - start) : 0ULL);
 }
 
 bool Hdf5DatasetReader::isPacked() const

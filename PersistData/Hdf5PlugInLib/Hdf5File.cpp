@@ -87,6 +87,29 @@ bool readAttributes(hid_t location, Hdf5Element* element, const std::string& pat
   return false;
 }
 
+herr_t refuseExternalLink(const char*, const char*, const char*, const char*, unsigned*, hid_t,
+                          void*)
+{
+  return -1;
+}
+
+// Whether the soft link name in group leads to an object of this file. A path through an
+// external link leads out of it: the traversal is refused at that link, before its file is
+// opened (which could be any file, a pipe that blocks the open among them).
+bool staysInTheFile(hid_t group, const char* name)
+{
+  const hid_t access = H5Pcreate(H5P_LINK_ACCESS);
+  if (access < 0)
+  {
+    return false;
+  }
+  H5O_info_t info;
+  const bool inside = H5Pset_elink_cb(access, refuseExternalLink, nullptr) >= 0 &&
+                      H5Oget_info_by_name2(group, name, &info, H5O_INFO_BASIC, access) >= 0;
+  H5Pclose(access);
+  return inside;
+}
+
 herr_t addMember(hid_t group, const char* name, WalkState* state)
 {
   // A member that the group lists but whose link or object cannot be read is damage: the walk
@@ -99,6 +122,11 @@ herr_t addMember(hid_t group, const char* name, WalkState* state)
     return failWalk(state, "the link " + path + " cannot be read");
   }
   if (link.type != H5L_TYPE_HARD && link.type != H5L_TYPE_SOFT)
+  {
+    return 0;
+  }
+  // A soft link through an external link is left out as the external link itself is.
+  if (link.type == H5L_TYPE_SOFT && !staysInTheFile(group, name))
   {
     return 0;
   }

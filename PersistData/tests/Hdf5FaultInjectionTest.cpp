@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
@@ -257,6 +258,83 @@ TEST(Hdf5FaultInjection, DeclaredHugeDatasetsAreRefusedUnallocated)
   const auto packed = readDataset<std::vector<double>>(file, "packedZeros");
   ASSERT_NE(packed, nullptr);
   EXPECT_EQ(*packed, zeros);
+}
+
+// A dataset whose header declares more values, and more bytes of storage, than the file holds
+// (a 1000-double dataset of a file of a few KB patched to declare 2^27 doubles, 1 GiB, in the
+// one block of a contiguous dataset or the one chunk of a chunked one): the library accepts the
+// declaration, so it is refused here before anything of its declared size is allocated. The
+// dataset as written still reads.
+TEST(Hdf5FaultInjection, StoragePastTheFileEndIsRefusedUnallocated)
+{
+  const std::vector<double> values(1000, 2.5);
+  const unsigned long long declared = 1ULL << 27;
+  // The little-endian bytes of number in a field of width bytes.
+  const auto field = [](unsigned long long number, int width) {
+    std::string bytes(width, '\0');
+    for (int i = 0; i < width; ++i)
+    {
+      bytes[i] = static_cast<char>(number >> (8 * i));
+    }
+    return bytes;
+  };
+  const auto replaceAll = [](std::string& bytes, const std::string& from, const std::string& to) {
+    int count = 0;
+    for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1))
+    {
+      bytes.replace(at, from.size(), to);
+      ++count;
+    }
+    return count;
+  };
+  for (const bool chunked : {false, true})
+  {
+    SCOPED_TRACE(chunked ? "chunked" : "contiguous");
+    const std::string path = Hdf5Test::scratchFile(chunked ? "chunked.h5" : "contiguous.h5");
+    {
+      Hdf5Test::RawFile file(path);
+      if (chunked)
+      {
+        chunkedDataset(file.id(), "values", H5T_NATIVE_DOUBLE, values.size(), values.size(), false,
+                       values.size(), values.data());
+      }
+      else
+      {
+        ASSERT_TRUE(HdfUtilities::writeDataset(file.id(), "values", values));
+      }
+    }
+    // The extent (and the chunk's place in the chunk index), the chunk's size, and the size of
+    // the storage: 32-bit fields in the chunk index and layout of a chunked dataset.
+    std::string bytes = Hdf5Test::fileBytes(path);
+    ASSERT_GT(replaceAll(bytes, field(values.size(), 8), field(declared, 8)), 0);
+    const int width = chunked ? 4 : 8;
+    if (chunked)
+    {
+      ASSERT_EQ(replaceAll(bytes, field(values.size(), 4), field(declared, 4)), 1);
+    }
+    ASSERT_EQ(replaceAll(bytes, field(values.size() * sizeof(double), width),
+                         field(declared * sizeof(double), width)),
+              1);
+    const std::string patched = Hdf5Test::scratchFile(chunked ? "chunkedPatched.h5" : "patched.h5");
+    std::ofstream(patched, std::ios::binary) << bytes;
+
+    Hdf5File file(patched, -1);
+    ASSERT_TRUE(file.readFileData("/"));
+    const Hdf5Dataset* node =
+      dynamic_cast<const Hdf5Dataset*>(file.getRootGroup()->getElement("values"));
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->getDimensionSizes(), std::vector<unsigned long long>({declared}));
+    {
+      AllocationCap limit(std::size_t(64) << 20);
+      EXPECT_EQ(readDataset<std::vector<double>>(file, "values"), nullptr);
+      EXPECT_EQ(limit.largestRefused(), 0u) << "an allocation sized from a declared extent";
+    }
+    Hdf5File original(path, -1);
+    ASSERT_TRUE(original.readFileData("/"));
+    const auto read = readDataset<std::vector<double>>(original, "values");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(*read, values);
+  }
 }
 
 // A vector of fixed-length strings whose buffer cannot be had is refused; the half-made reader

@@ -11,11 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Hdf5Test::RawFile;
 using Hdf5Test::scratchFile;
@@ -246,6 +250,60 @@ TEST(Hdf5Tree, LoadsAForeignFile)
   dynamic_cast<const Hdf5Dataset*>(tree->getElement("complex"))->getDataEncoding(encoding);
   EXPECT_TRUE(encoding.isValid());
   EXPECT_EQ(static_cast<int>(encoding.mValue), 4);
+}
+
+// A soft link whose path runs through an external link leads out of the file as the external
+// link itself would: it is left out like a dangling one, so the other file is neither walked
+// nor read (nor even opened: the link may name a pipe that would block the load). A soft link
+// that stays in the file still loads.
+TEST(Hdf5Tree, SoftLinksLeadingOutOfTheFileAreLeftOut)
+{
+  const std::string other = scratchFile("other.h5");
+  const std::string path = scratchFile("links.h5");
+  const std::string pipe = scratchFile("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  {
+    RawFile file(other);
+    EXPECT_TRUE(HdfUtilities::writeDataset(file.id(), "secret", std::vector<int>({7, 8, 9})));
+    H5Gclose(makeGroup(file.id(), "g"));
+    EXPECT_TRUE(HdfUtilities::writeDataset(file.id(), "/g/inner", std::vector<double>({1.5})));
+  }
+  {
+    RawFile file(path);
+    EXPECT_TRUE(HdfUtilities::writeDataset(file.id(), "own", std::vector<int>({1, 2})));
+    H5Lcreate_external(other.c_str(), "/", file.id(), "e", H5P_DEFAULT, H5P_DEFAULT);
+    H5Lcreate_external(pipe.c_str(), "/", file.id(), "p", H5P_DEFAULT, H5P_DEFAULT);
+    H5Lcreate_soft("/e/secret", file.id(), "toSecret", H5P_DEFAULT, H5P_DEFAULT);
+    H5Lcreate_soft("/e/g", file.id(), "toGroup", H5P_DEFAULT, H5P_DEFAULT);
+    H5Lcreate_soft("e", file.id(), "toLink", H5P_DEFAULT, H5P_DEFAULT);
+    H5Lcreate_soft("/p/x", file.id(), "toPipe", H5P_DEFAULT, H5P_DEFAULT);
+    H5Lcreate_soft("/own", file.id(), "toOwn", H5P_DEFAULT, H5P_DEFAULT);
+  }
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // In a child process with an alarm: a load that opened the pipe would wait for a writer.
+  EXPECT_EXIT(
+    {
+      ::alarm(20);
+      Hdf5File file(path, -1);
+      const bool loaded = file.readFileData("/");
+      std::vector<std::string> names;
+      for (const Hdf5Element* element : file.getRootGroup()->getElements())
+      {
+        names.push_back(element->getName());
+      }
+      const auto own = readDataset<std::vector<int>>(file, "toOwn");
+      const bool expected = loaded && names == std::vector<std::string>({"own", "toOwn"}) &&
+                            own && *own == std::vector<int>({1, 2});
+      std::string listed;
+      for (const std::string& name : names)
+      {
+        listed += " " + name;
+      }
+      std::fprintf(stderr, "[loaded %d:%s]\n", loaded ? 1 : 0, listed.c_str());
+      std::_Exit(expected ? 0 : 1);
+    },
+    ::testing::ExitedWithCode(0), "\\[loaded 1: own toOwn\\]");
+  std::remove(pipe.c_str());
 }
 
 // A file as h5py writes it (its own defaults: UTF-8 texts, 8-byte integers, chunked datasets

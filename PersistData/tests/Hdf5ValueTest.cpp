@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using Hdf5Test::RawFile;
@@ -368,6 +369,117 @@ TEST(Hdf5Values, StringWritersFollowTheirValue)
 
 // Texts are stored as UTF-8, the character set they are in, so that other readers decode them:
 // h5py reads each as the text written (with the ASCII set they would fail to decode).
+namespace
+{
+// The bytes of a value as hexadecimal digits, in the order memory (and the file) holds them.
+std::string hexBytes(const void* data, size_t size)
+{
+  static const char digits[] = "0123456789abcdef";
+  std::string text;
+  for (size_t i = 0; i < size; ++i)
+  {
+    const unsigned char byte = static_cast<const unsigned char*>(data)[i];
+    text += digits[byte >> 4];
+    text += digits[byte & 15];
+  }
+  return text;
+}
+
+// NumPy's name of the little-endian element type of E.
+template <typename E>
+std::string numpyType()
+{
+  const char kind = std::is_floating_point_v<E> ? 'f' : std::is_signed_v<E> ? 'i' : 'u';
+  return std::string(sizeof(E) == 1 ? "|" : "<") + kind + std::to_string(sizeof(E));
+}
+
+// A value as the script of IndependentReaderSeesTheValuesWritten prints what h5py read.
+template <typename T>
+std::string asPrinted(const T& value)
+{
+  if constexpr (std::is_same_v<T, std::string>)
+  {
+    return "str:" + hexBytes(value.data(), value.size());
+  }
+  else if constexpr (std::is_same_v<T, std::vector<std::string>>)
+  {
+    std::string text = "strs(" + std::to_string(value.size()) + "):";
+    for (size_t i = 0; i < value.size(); ++i)
+    {
+      text += (i == 0 ? "" : ",") + hexBytes(value[i].data(), value[i].size());
+    }
+    return text;
+  }
+  else if constexpr (std::is_arithmetic_v<T>)
+  {
+    return numpyType<T>() + "():" + hexBytes(&value, sizeof(T));
+  }
+  else
+  {
+    return numpyType<typename T::value_type>() + "(" + std::to_string(value.size()) + ",):" +
+           hexBytes(value.data(), value.size() * sizeof(value[0]));
+  }
+}
+
+template <typename... T>
+struct TypeList
+{
+};
+
+// Writes the sample of each type as the attribute a<i> and the dataset d<i> of location; the
+// lines that the script should print for them.
+template <typename... T>
+std::string writeSamples(hid_t location, TypeList<T...>)
+{
+  std::string expected;
+  int index = 0;
+  const auto write = [&](const auto& value) {
+    const std::string number = std::to_string(index++);
+    EXPECT_TRUE(HdfUtilities::writeAttribute(location, "a" + number, value)) << number;
+    EXPECT_TRUE(HdfUtilities::writeDataset(location, "d" + number, value)) << number;
+    expected += number + " " + asPrinted(value) + " " + asPrinted(value) + "\n";
+  };
+  (write(Sample<T>::value()), ...);
+  return expected;
+}
+} // namespace
+
+// h5py reads back what the writers store, for each of the twenty value types (as an attribute
+// and as a dataset): the same element type, shape and bytes, and texts as the same UTF-8.
+TEST(Hdf5Values, IndependentReaderSeesTheValuesWritten)
+{
+  const std::string path = scratchFile("samples.h5");
+  std::string expected;
+  {
+    RawFile file(path);
+    expected = writeSamples(
+      file.id(), TypeList<char, unsigned char, short, unsigned short, int, unsigned int, long,
+                          float, double, std::string, std::vector<char>,
+                          std::vector<unsigned char>, std::vector<short>,
+                          std::vector<unsigned short>, std::vector<int>,
+                          std::vector<unsigned int>, std::vector<long>, std::vector<float>,
+                          std::vector<double>, std::vector<std::string>>());
+  }
+  const char* const script = R"(import sys, h5py, numpy as np
+def printed(v):
+    if isinstance(v, str):
+        return 'str:' + v.encode('utf-8').hex()
+    a = np.asarray(v)
+    if a.dtype.kind == 'O':
+        return 'strs(%d):' % len(a) + ','.join(x.encode('utf-8').hex() for x in a.tolist())
+    return '%s%s:%s' % (a.dtype.str, str(a.shape).replace(' ', ''), a.tobytes().hex())
+f = h5py.File(sys.argv[1], 'r')
+for i in range(20):
+    d = f['d%d' % i]
+    value = d.asstr()[()] if h5py.check_string_dtype(d.dtype) else d[()]
+    print(i, printed(f.attrs['a%d' % i]), printed(value))
+)";
+  int status = -1;
+  const std::string output = Hdf5Test::runPython("samples.py", script, {path}, &status);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(output, expected);
+}
+
 TEST(Hdf5Values, TextsAreStoredAsUtf8ForOtherReaders)
 {
   const std::string path = scratchFile("utf8.h5");
