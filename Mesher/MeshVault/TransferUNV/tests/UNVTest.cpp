@@ -444,6 +444,33 @@ TEST(UNVDriver, ElementRecordsLeftOutAreCountedInAWarning) {
   ASSERT_TRUE(mesh.look_for_element(5));
 }
 
+// A node record whose label an earlier record took makes no node: the elements on that label
+// take the first node. The import says how many such records it passed over, as it does for
+// element records; they went without a word.
+TEST(UNVDriver, NodeRecordsOfATakenLabelAreCountedInAWarning) {
+  const std::string text =
+      "    -1\n  2411\n"
+      "         1         1         1        11\n   0.0E+00   0.0E+00   0.0E+00\n"
+      "         2         1         1        11\n   1.0E+00   0.0E+00   0.0E+00\n"
+      "         3         1         1        11\n   0.0E+00   1.0E+00   0.0E+00\n"
+      "         2         1         1        11\n   7.0E+00   7.0E+00   7.0E+00\n"
+      "         4         1         1        11\n   0.0E+00   0.0E+00   1.0E+00\n    -1\n"
+      "    -1\n  2412\n"
+      "         1       111         1         1         7         4\n         1         3         2         4\n    -1\n";
+  writeFile(path("taken-node.unv"), text);
+  KMESHDataMesh mesh(1, true);
+  TransferUNVKMDataReadMesh reader;
+  reader.set_file_name(path("taken-node.unv"));
+  reader.set_mesh(&mesh);
+  EXPECT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(reader.get_mesh_error()->comment.find(": 1 node record(s) of a label already taken"), std::string::npos)
+      << reader.get_mesh_error()->comment;
+  EXPECT_EQ(mesh.get_number_of_nodes(), 4);
+  ASSERT_TRUE(mesh.look_for_node(2));
+  EXPECT_EQ(mesh.look_for_node(2)->X(), 1.0);
+  EXPECT_EQ(mesh.get_num_elements(), 1);
+}
+
 // Group members that name no node or element of the file are left out of their groups, and the
 // import says how many, as it does for element records: a group of the nodes 1 and 99 and the
 // elements 1 and 77 keeps node 1 and element 1, and the reader warns of two members.
