@@ -108,7 +108,7 @@ struct Section {
       nodes.insert(nodes.end(), fn.begin(), fn.end());
       counts.push_back(q);
     }
-    run.mesh->add_poly_volume_and_id(nodes, counts, id);
+    if (!run.mesh->add_poly_volume_and_id(nodes, counts, id)) ++refused;
   }
 };
 

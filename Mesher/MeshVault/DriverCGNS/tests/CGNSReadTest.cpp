@@ -469,6 +469,30 @@ TEST(CGNSReader, PolyhedraOfFacesOfAnotherZoneAreSkipped) {
   }
 }
 
+// A polyhedron that the mesh refuses (its number is that of one of its faces, in a file whose
+// element ranges overlap) is counted with the other elements not read: it went without a word.
+TEST(CGNSReader, PolyhedraTheMeshRefusesAreCounted) {
+  const std::string file = path("taken-polyhedron.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, S = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  writeTetCornerZone(fn, B, 0, 1, Z);
+  const cgsize_t faces[12] = {1, 3, 2, 1, 2, 4, 2, 3, 4, 1, 4, 3}, offsets[5] = {0, 3, 6, 9, 12};
+  ASSERT_EQ(cg_poly_section_write(fn, B, Z, "faces", CGNS_ENUMV(NGON_n), 1, 4, 0, faces, offsets, &S), 0);
+  const cgsize_t cell[4] = {1, 2, 3, 4}, cellOffsets[2] = {0, 4};
+  ASSERT_EQ(cg_poly_section_write(fn, B, Z, "cell", CGNS_ENUMV(NFACE_n), 4, 4, 0, cell, cellOffsets, &S), 0);
+  cg_close(fn);
+
+  KMESHDataMesh mesh(3, true);
+  OwnedGroups groups(mesh);
+  std::string comment;
+  EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(comment.find("1 element(s) of zone 1"), std::string::npos) << comment;
+  EXPECT_EQ(mesh.get_number_of_faces(), 4);
+  EXPECT_EQ(mesh.get_volumes_count(), 0);
+}
+
 // A boundary condition's point list numbers vertices or elements of its own zone: a number of 0
 // or below once took a node or an element of the zone read before into the group, a number
 // beyond the zone was dropped without a word.
