@@ -75,6 +75,16 @@ std::map<std::string, int> groupSizes(TransferUNVKMDataReadMesh& reader) {
   return sizes;
 }
 
+// Dataset 2411 of the unit tetrahedron's corners 1 to 4, and `more` node records after them.
+std::string cornerNodes(const std::string& more = "") {
+  return "    -1\n  2411\n"
+         "         1         1         1        11\n   0.0E+00   0.0E+00   0.0E+00\n"
+         "         2         1         1        11\n   1.0E+00   0.0E+00   0.0E+00\n"
+         "         3         1         1        11\n   0.0E+00   1.0E+00   0.0E+00\n"
+         "         4         1         1        11\n   0.0E+00   0.0E+00   1.0E+00\n" +
+         more + "    -1\n";
+}
+
 }  // namespace
 
 TEST(UNVRecords, UnitsNumbersAndFixedColumns) {
@@ -416,11 +426,7 @@ TEST(UNVDriver, GroupNamesWithLineBreaksReadBackOnOneLine) {
 // an unknown descriptor, a 9-node quadrangle, a tetrahedron on an unknown node, a taken label.
 TEST(UNVDriver, ElementRecordsLeftOutAreCountedInAWarning) {
   const std::string text =
-      "    -1\n  2411\n"
-      "         1         1         1        11\n   0.0E+00   0.0E+00   0.0E+00\n"
-      "         2         1         1        11\n   1.0E+00   0.0E+00   0.0E+00\n"
-      "         3         1         1        11\n   0.0E+00   1.0E+00   0.0E+00\n"
-      "         4         1         1        11\n   0.0E+00   0.0E+00   1.0E+00\n    -1\n"
+      cornerNodes() +
       "    -1\n  2412\n"
       "         1       111         1         1         7         4\n         1         3         2         4\n"
       "         2       999         1         1         7         3\n         1         2         3\n"
@@ -449,12 +455,7 @@ TEST(UNVDriver, ElementRecordsLeftOutAreCountedInAWarning) {
 // element records; they went without a word.
 TEST(UNVDriver, NodeRecordsOfATakenLabelAreCountedInAWarning) {
   const std::string text =
-      "    -1\n  2411\n"
-      "         1         1         1        11\n   0.0E+00   0.0E+00   0.0E+00\n"
-      "         2         1         1        11\n   1.0E+00   0.0E+00   0.0E+00\n"
-      "         3         1         1        11\n   0.0E+00   1.0E+00   0.0E+00\n"
-      "         2         1         1        11\n   7.0E+00   7.0E+00   7.0E+00\n"
-      "         4         1         1        11\n   0.0E+00   0.0E+00   1.0E+00\n    -1\n"
+      cornerNodes("         2         1         1        11\n   7.0E+00   7.0E+00   7.0E+00\n") +
       "    -1\n  2412\n"
       "         1       111         1         1         7         4\n         1         3         2         4\n    -1\n";
   writeFile(path("taken-node.unv"), text);
@@ -476,11 +477,7 @@ TEST(UNVDriver, NodeRecordsOfATakenLabelAreCountedInAWarning) {
 // elements 1 and 77 keeps node 1 and element 1, and the reader warns of two members.
 TEST(UNVDriver, GroupMembersNamingNothingAreCountedInAWarning) {
   const std::string mesh =
-      "    -1\n  2411\n"
-      "         1         1         1        11\n   0.0E+00   0.0E+00   0.0E+00\n"
-      "         2         1         1        11\n   1.0E+00   0.0E+00   0.0E+00\n"
-      "         3         1         1        11\n   0.0E+00   1.0E+00   0.0E+00\n"
-      "         4         1         1        11\n   0.0E+00   0.0E+00   1.0E+00\n    -1\n"
+      cornerNodes() +
       "    -1\n  2412\n"
       "         1       111         1         1         7         4\n         1         3         2         4\n    -1\n";
   const std::string groups =
