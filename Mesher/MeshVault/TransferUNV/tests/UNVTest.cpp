@@ -472,6 +472,29 @@ TEST(UNVDriver, NodeRecordsOfATakenLabelAreCountedInAWarning) {
   EXPECT_EQ(mesh.get_num_elements(), 1);
 }
 
+// A straight pipe (FE descriptor 31) is a beam: its record has the beam line of orientation node
+// and cross sections before its node labels, as gmsh reads it. The beam line was taken for the
+// labels, and the whole file was refused for its "bad node label" 0.
+TEST(UNVDriver, StraightPipesAreReadAsBeams) {
+  const std::string text =
+      cornerNodes() +
+      "    -1\n  2412\n"
+      "         1        31         1         1         7         2\n         0         1         1\n         2         3\n"
+      "         2       111         1         1         7         4\n         1         3         2         4\n    -1\n";
+  writeFile(path("pipe.unv"), text);
+  KMESHDataMesh mesh(1, true);
+  TransferUNVKMDataReadMesh reader;
+  ASSERT_EQ(readInto(reader, path("pipe.unv"), &mesh), "");
+  EXPECT_EQ(mesh.get_number_of_edges(), 1);
+  EXPECT_EQ(mesh.get_volumes_count(), 1);
+  ASSERT_TRUE(mesh.look_for_element(1));
+  EXPECT_EQ(nodeIds(mesh.look_for_element(1)), (std::vector<int>{2, 3}));
+  const DriverTest::Run g = run({"/usr/bin/gmsh", "-0", path("pipe.unv"), "-o", path("pipe.msh"), "-format", "msh22"});
+  ASSERT_TRUE(g.ok) << g.err;
+  // gmsh numbers the nodes afresh: the line comes first, beside the tetrahedron.
+  EXPECT_NE(readFile(path("pipe.msh")).find("$Elements\n2\n1 1 2 "), std::string::npos) << readFile(path("pipe.msh"));
+}
+
 // Group members that name no node or element of the file are left out of their groups, and the
 // import says how many, as it does for element records: a group of the nodes 1 and 99 and the
 // elements 1 and 77 keeps node 1 and element 1, and the reader warns of two members.
