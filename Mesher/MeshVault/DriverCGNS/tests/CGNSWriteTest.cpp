@@ -58,6 +58,18 @@ void checkWithVtk(const std::string& name, const std::function<bool(const Fixtur
   EXPECT_EQ(comparePeer(expected, got, false), "") << name << "\n" << r.out;
   EXPECT_EQ(comparePeerNodes(r.out, mesh, mesh.get_number_of_nodes()), "") << name;
 }
+// The coordinates of the first zone of the first base of an open file, through the CGNS library.
+void readCoordinates(int fn, std::vector<double> (&xyz)[3]) {
+  cgsize_t size[3] = {0, 0, 0};
+  char name[33] = {};
+  ASSERT_EQ(cg_zone_read(fn, 1, 1, name, size), 0) << cg_get_error();
+  const char* names[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+  for (int c = 0; c < 3; ++c) {
+    xyz[c].resize(std::size_t(size[0]));
+    cgsize_t low = 1, high = size[0];
+    ASSERT_EQ(cg_coord_read(fn, 1, 1, names[c], CGNS_ENUMV(RealDouble), &low, &high, xyz[c].data()), 0);
+  }
+}
 }  // namespace
 
 // VTK reads the cells of a zone (the elements of the base's dimension) and no zone that mixes
@@ -180,16 +192,9 @@ TEST(CGNSWriter, SolidsAreRightHandedByTheStandardsNumbering) {
 
   int fn = 0;
   ASSERT_EQ(cg_open(file.c_str(), CG_MODE_READ, &fn), 0) << cg_get_error();
-  cgsize_t size[3] = {0, 0, 0};
   char name[33] = {};
-  ASSERT_EQ(cg_zone_read(fn, 1, 1, name, size), 0) << cg_get_error();
   std::vector<double> xyz[3];
-  const char* names[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
-  for (int c = 0; c < 3; ++c) {
-    xyz[c].resize(std::size_t(size[0]));
-    cgsize_t low = 1, high = size[0];
-    ASSERT_EQ(cg_coord_read(fn, 1, 1, names[c], CGNS_ENUMV(RealDouble), &low, &high, xyz[c].data()), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(readCoordinates(fn, xyz));
   auto point = [&](cgsize_t n) { return std::array<double, 3>{xyz[0][std::size_t(n - 1)], xyz[1][std::size_t(n - 1)], xyz[2][std::size_t(n - 1)]}; };
   int sections = 0;
   ASSERT_EQ(cg_nsections(fn, 1, 1, &sections), 0);
@@ -523,16 +528,9 @@ TEST(CGNSWriter, PolyhedronFacesOfTheMeshKeepTheirOrientation) {
 
   int fn = 0;
   ASSERT_EQ(cg_open(file.c_str(), CG_MODE_READ, &fn), 0) << cg_get_error();
-  cgsize_t size[3] = {0, 0, 0};
   char name[33] = {};
-  ASSERT_EQ(cg_zone_read(fn, 1, 1, name, size), 0) << cg_get_error();
   std::vector<double> xyz[3];
-  const char* names[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
-  for (int c = 0; c < 3; ++c) {
-    xyz[c].resize(std::size_t(size[0]));
-    cgsize_t low = 1, high = size[0];
-    ASSERT_EQ(cg_coord_read(fn, 1, 1, names[c], CGNS_ENUMV(RealDouble), &low, &high, xyz[c].data()), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(readCoordinates(fn, xyz));
   // Every element's nodes by its number; the polyhedra's signed faces.
   std::map<cgsize_t, std::vector<cgsize_t>> nodesOf;
   std::vector<std::vector<cgsize_t>> cells;

@@ -85,6 +85,18 @@ std::string cornerNodes(const std::string& more = "") {
          more + "    -1\n";
 }
 
+// Reads `text` as the file `name` into `mesh`: the reader's warning, or the status and message
+// of a run that gave none.
+std::string warningOf(const std::string& name, const std::string& text, KMESHDataMesh& mesh) {
+  writeFile(path(name), text);
+  TransferUNVKMDataReadMesh reader;
+  reader.set_file_name(path(name));
+  reader.set_mesh(&mesh);
+  const int status = reader.Execute(false);
+  const std::string comment = reader.get_mesh_error()->comment;
+  return status == TRANSFER_WARN_SKIPPED ? comment : "status " + std::to_string(status) + ": " + comment;
+}
+
 }  // namespace
 
 TEST(UNVRecords, UnitsNumbersAndFixedColumns) {
@@ -435,14 +447,9 @@ TEST(UNVDriver, ElementRecordsLeftOutAreCountedInAWarning) {
       "         4       111         1         1         7         4\n         1         3         2        99\n"
       "         1        41         1         1         7         3\n         1         2         3\n"
       "         5        41         1         1         7         3\n         1         2         4\n    -1\n";
-  writeFile(path("dropped.unv"), text);
   KMESHDataMesh mesh(1, true);
-  TransferUNVKMDataReadMesh reader;
-  reader.set_file_name(path("dropped.unv"));
-  reader.set_mesh(&mesh);
-  EXPECT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
-  EXPECT_NE(reader.get_mesh_error()->comment.find(": 4 element record(s)"), std::string::npos)
-      << reader.get_mesh_error()->comment;
+  const std::string why = warningOf("dropped.unv", text, mesh);
+  EXPECT_NE(why.find(": 4 element record(s)"), std::string::npos) << why;
   EXPECT_EQ(mesh.get_number_of_nodes(), 4);
   EXPECT_EQ(mesh.get_num_elements(), 2);
   ASSERT_TRUE(mesh.look_for_element(1));
@@ -458,14 +465,9 @@ TEST(UNVDriver, NodeRecordsOfATakenLabelAreCountedInAWarning) {
       cornerNodes("         2         1         1        11\n   7.0E+00   7.0E+00   7.0E+00\n") +
       "    -1\n  2412\n"
       "         1       111         1         1         7         4\n         1         3         2         4\n    -1\n";
-  writeFile(path("taken-node.unv"), text);
   KMESHDataMesh mesh(1, true);
-  TransferUNVKMDataReadMesh reader;
-  reader.set_file_name(path("taken-node.unv"));
-  reader.set_mesh(&mesh);
-  EXPECT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
-  EXPECT_NE(reader.get_mesh_error()->comment.find(": 1 node record(s) of a label already taken"), std::string::npos)
-      << reader.get_mesh_error()->comment;
+  const std::string why = warningOf("taken-node.unv", text, mesh);
+  EXPECT_NE(why.find(": 1 node record(s) of a label already taken"), std::string::npos) << why;
   EXPECT_EQ(mesh.get_number_of_nodes(), 4);
   ASSERT_TRUE(mesh.look_for_node(2));
   EXPECT_EQ(mesh.look_for_node(2)->X(), 1.0);
