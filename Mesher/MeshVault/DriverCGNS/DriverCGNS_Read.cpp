@@ -137,8 +137,7 @@ TransferFemMesh::Status DriverCGNS_Read::executeRead() {
   if (src.nzones(B, &nzones) != 0) return add_mesh_message(src.get_error(), false);
   if (nzones < 1) return add_mesh_message(KMESH_Comment("Empty mesh: '") << baseName << "'", false);
   {
-    const std::string bad = checkSizes(src, B, cellDim, nzones, myMesh->get_number_of_nodes(),
-                                       myMesh->get_mesh_info().get_elements_count(KMDataElem_All));
+    const std::string bad = checkSizes(src, B, cellDim, nzones, myMesh->get_max_node_id(), myMesh->get_max_elem_id());
     if (!bad.empty()) return add_mesh_message("CGNS import of " + myFile + ": " + bad, true);
   }
 
@@ -160,8 +159,12 @@ TransferFemMesh::Status DriverCGNS_Read::executeRead() {
     }
     Zone& zone = table[zoneName];
     zone.index = z;
-    zone.nodeShift = myMesh->get_number_of_nodes();
-    zone.elemShift = int(myMesh->get_mesh_info().get_elements_count(KMDataElem_All));
+    // The zone's ids follow the highest ones of the mesh: a mesh with gaps in its numbering has
+    // ids above its counts taken.
+    zone.nodeShift = myMesh->get_max_node_id();
+    zone.elemShift = myMesh->get_max_elem_id();
+    const int nodesBefore = myMesh->get_number_of_nodes();
+    const int elementsBefore = int(myMesh->get_mesh_info().get_elements_count(KMDataElem_All));
     zone.cellDim = cellDim;
     std::copy(sizes, sizes + 9, zone.sizes);
     zone.sizeX = int(sizes[0]);
@@ -236,8 +239,8 @@ TransferFemMesh::Status DriverCGNS_Read::executeRead() {
       bulk.finish();
     }
     if (!cells) continue;
-    zone.nbNodes = myMesh->get_number_of_nodes() - zone.nodeShift;
-    zone.nbElements = int(myMesh->get_mesh_info().get_elements_count(KMDataElem_All)) - zone.elemShift;
+    zone.nbNodes = myMesh->get_number_of_nodes() - nodesBefore;
+    zone.nbElements = int(myMesh->get_mesh_info().get_elements_count(KMDataElem_All)) - elementsBefore;
     readBoundaryConditions(run, z, zone);
     int n = 0;
     if (src.nsols(B, z, &n) != 0) run.message(src.get_error());

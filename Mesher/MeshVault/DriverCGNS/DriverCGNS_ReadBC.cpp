@@ -137,7 +137,7 @@ void readBoundaryConditions(Run& run, int z, Zone& zone) {
         run.message(KMESH_Comment("Unsupported BC location in BC ") << name << " " << cg_GridLocationName(location) << " in "
                                                                       << zone.cellDim << " mesh");
       } else {
-        int counter = int(mesh->get_mesh_info().get_elements_count(KMDataElem_All));
+        int counter = mesh->get_max_elem_id();
         const int sizes[3] = {zone.sizeX, zone.sizeY, zone.sizeZ};
         for (const auto& p : pts) {
           const long long i = p[0], j = p[1], k = p[2];

@@ -108,7 +108,7 @@ struct Section {
       nodes.insert(nodes.end(), fn.begin(), fn.end());
       counts.push_back(q);
     }
-    run.mesh->add_poly_volume_and_id(nodes, counts, id);
+    if (!run.mesh->add_poly_volume_and_id(nodes, counts, id)) ++refused;
   }
 };
 
@@ -204,7 +204,7 @@ bool readSections(const Run& run, int z, Zone& zone) {
 void readStructuredCells(const Run& run, Zone& zone) {
   KMESHDataMesh* mesh = run.mesh;
   auto n = [&](long long i, long long j, long long k) { return zone.fix(zone.node(i, j, k)); };
-  auto nextId = [&]() { return int(mesh->get_mesh_info().get_elements_count(KMDataElem_All) + 1); };
+  auto nextId = [&]() { return mesh->get_max_elem_id() + 1; };
   if (zone.cellDim <= 0) return;
   if (zone.cellDim == 3 && zone.sizeZ > 1) {
     if (zone.sizeY < 2) return;

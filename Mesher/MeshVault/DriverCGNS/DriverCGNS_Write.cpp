@@ -75,6 +75,20 @@ struct FaceKey {
   bool operator<(const FaceKey& o) const { return std::tie(a, b, c) < std::tie(o.a, o.b, o.c); }
 };
 
+// Whether a face of the mesh runs round its corners in the direction of `ring`, the same nodes
+// in cyclic order (outward from a cell).
+bool turnsAlike(const KMDataMeshElem* face, const std::vector<const KMDataMeshNode*>& ring) {
+  const int n = face->is_quadratic_element() ? face->get_number_of_nodes() / 2 : face->get_number_of_nodes();
+  std::vector<const KMDataMeshNode*> corners;
+  for (int k = 0; k < n; ++k) corners.push_back(face->get_mesh_node(k));
+  std::vector<const KMDataMeshNode*> seen;
+  for (const KMDataMeshNode* x : ring)
+    if (std::find(corners.begin(), corners.end(), x) != corners.end()) seen.push_back(x);
+  if (n < 3 || seen.size() < 2) return true;
+  const std::size_t at = std::size_t(std::find(corners.begin(), corners.end(), seen[0]) - corners.begin());
+  return corners[(at + 1) % std::size_t(n)] == seen[1];
+}
+
 }  // namespace
 
 DriverCGNS_Write::~DriverCGNS_Write() {
@@ -290,7 +304,8 @@ TransferFemMesh::Status DriverCGNS_Write::write(const std::string& path) {
         const KMDataMeshNode** fn2 = tool.get_nodes_of_face(f);
         std::vector<const KMDataMeshNode*> nodes(fn2, fn2 + nn);
         if (const KMDataMeshElem* existing = KMDataMeshHub::look_for_element(nodes, KMDataElem_Face, false)) {
-          list.push_back(cgnsNumber(existing));
+          // Negative where the face of the mesh turns the other way, its normal into the cell.
+          list.push_back(turnsAlike(existing, nodes) ? cgnsNumber(existing) : -cgnsNumber(existing));
           continue;
         }
         auto newFace = [&]() {

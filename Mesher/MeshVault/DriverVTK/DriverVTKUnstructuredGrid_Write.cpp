@@ -45,19 +45,31 @@ TransferFemMesh::Status DriverVTKUnstructuredGrid_Write::Execute(bool compress) 
 }
 
 long long DriverVTKUnstructuredGrid_Write::point_of(long long id) const {
-  if (id < 1 || id > (long long)myNodeMap.size()) return -1;
-  return myNodeMap[std::size_t(id - 1)];
+  if (id >= 1 && id <= (long long)myNodeMap.size()) return myNodeMap[std::size_t(id - 1)];
+  const auto far = myFarNodes.find(id);
+  return far == myFarNodes.end() ? -1 : far->second;
+}
+
+void DriverVTKUnstructuredGrid_Write::map_point(long long id, long long point) {
+  if (id < 1) return;
+  if (id <= (long long)myNodeMap.size())
+    myNodeMap[std::size_t(id - 1)] = point;
+  else
+    myFarNodes[id] = point;
 }
 
 void DriverVTKUnstructuredGrid_Write::nodes_to_vtk() {
   std::vector<double>& points = myGrid.points;
   points.clear();
   points.reserve(3 * std::size_t(std::max(0, myMesh->get_number_of_nodes())));
-  myNodeMap.assign(std::size_t(myMesh->get_max_node_id() > 0 ? myMesh->get_max_node_id() : 0), -1);
+  const long long largest = myMesh->get_max_node_id();
+  const long long nodes = myMesh->get_number_of_nodes();
+  myNodeMap.assign(largest > 0 && largest <= 2 * nodes + 1024 ? std::size_t(largest) : 0, -1);
+  myFarNodes.clear();
   long long k = 0;
   for (KMDataNodeIteratorPtr it = myMesh->get_nodes_iterator(false); it->more(); ++k) {
     const KMDataMeshNode* node = it->next();
-    if (node->get_id() >= 1 && node->get_id() <= (long)myNodeMap.size()) myNodeMap[std::size_t(node->get_id() - 1)] = k;
+    map_point(node->get_id(), k);
     points.insert(points.end(), {node->X(), node->Y(), node->Z()});
   }
   myPoints = k;
@@ -84,10 +96,7 @@ void DriverVTKUnstructuredGrid_Write::cells(bool parallel) {
     if (p < 0 && n) {
       p = (long long)(g.points.size() / 3);
       g.points.insert(g.points.end(), {n->X(), n->Y(), n->Z()});
-      if (n->get_id() >= 1) {
-        if ((long long)myNodeMap.size() < n->get_id()) myNodeMap.resize(std::size_t(n->get_id()), -1);
-        myNodeMap[std::size_t(n->get_id() - 1)] = p;
-      }
+      map_point(n->get_id(), p);
     }
     return p;
   };

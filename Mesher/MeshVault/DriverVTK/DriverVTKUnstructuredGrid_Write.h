@@ -5,6 +5,7 @@
 #include "VtkDrivers.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 /// Writes the data mesh as a VTK XML unstructured grid (".vtu"), a parallel set (".pvtu" and
@@ -58,7 +59,12 @@ private:
   bool myParallel = false;
   kvMsh::VtkGridToWrite myGrid;
   std::string myWriteError;
+  /// Enters the point index of a node id in the node map.
+  void map_point(long long nodeId, long long point);
   std::vector<long long> myNodeMap;  ///< node id - 1 -> point index, -1 when absent
+  /// The point indices of node ids beyond myNodeMap, which is a table by id only while the ids
+  /// are about as many as the nodes (a few nodes of ids near 2^31 would take gigabytes).
+  std::unordered_map<long long, long long> myFarNodes;
   long long myPoints = 0;
   long long mySkipped = 0;
 };

@@ -161,8 +161,10 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
   // The counts are known: the mesh is built in bulk, its nodes list their elements at the end.
   KMDataMeshHub::BulkBuild bulk(*myMesh);
   myMesh->reserve((long long)nodes.size(), 0, 0, (long long)elements.size());
+  // A record whose label an earlier one took makes no node: counted like the element records.
+  long long takenNodes = 0;
   for (const unvMesh2411::UNVRecordData& n : nodes)
-    myMesh->add_node_and_id(n.xyz[0], n.xyz[1], n.xyz[2], int(n.record_id));
+    if (!myMesh->add_node_and_id(n.xyz[0], n.xyz[1], n.xyz[2], int(n.record_id))) ++takenNodes;
   std::vector<unvMesh2411::UNVRecordData>().swap(nodes);
 
   int ids[32];
@@ -235,6 +237,10 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
       }
     }
   }
+  if (takenNodes > 0)
+    add_mesh_message("UNV import of " + myFile + ": " + std::to_string(takenNodes) +
+                         " node record(s) of a label already taken were not read",
+                     false);
   if (dropped > 0)
     add_mesh_message("UNV import of " + myFile + ": " + std::to_string(dropped) +
                          " element record(s) of no supported descriptor and node count, or naming unknown nodes "
@@ -244,5 +250,5 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
     add_mesh_message("UNV import of " + myFile + ": " + std::to_string(strays) +
                          " group member(s) naming no node or element of the file were left out of their groups",
                      false);
-  return dropped > 0 || strays > 0 ? TRANSFER_WARN_SKIPPED : TRANSFER_OK;
+  return takenNodes > 0 || dropped > 0 || strays > 0 ? TRANSFER_WARN_SKIPPED : TRANSFER_OK;
 }

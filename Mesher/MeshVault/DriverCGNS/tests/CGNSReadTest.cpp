@@ -353,6 +353,58 @@ TEST(CGNSReader, ElementsNamingNoVertexOfTheirZoneAreReported) {
   }
 }
 
+// A file read into a mesh whose ids have gaps (nodes 1, 2 and 5, the edge 2: nodes and elements
+// removed before) gives its nodes and elements ids after the highest ones there. Ids after the
+// counts were taken already: the zone's node 2 did not come, its tetrahedron lay on the node 5
+// that was there, and the structured zones lost a cell without a word.
+TEST(CGNSReader, AMeshWithGapsInItsIdsKeepsItsNodesAndTakesEveryZone) {
+  const std::string tetFile = path("into-gaps.cgns");
+  ::unlink(tetFile.c_str());
+  int fn = 0, B = 0, Z = 0, S = 0;
+  ASSERT_EQ(cg_open(tetFile.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  writeTetCornerZone(fn, B, 0, 1, Z);
+  const cgsize_t tet[4] = {1, 2, 3, 4};
+  ASSERT_EQ(cg_section_write(fn, B, Z, "tet", CGNS_ENUMV(TETRA_4), 1, 1, 0, tet, &S), 0);
+  cg_close(fn);
+  const std::string blockFile = path("blocks-into-gaps.cgns");
+  writeStructured(blockFile, 0.0, true);
+
+  struct Case {
+    std::string file;
+    int nodes, volumes;
+  };
+  for (const Case& c : {Case{tetFile, 4, 1}, Case{blockFile, 45, 16}}) {
+    SCOPED_TRACE(c.file);
+    KMESHDataMesh mesh(3, true);
+    OwnedGroups groups(mesh);
+    mesh.add_node_and_id(-7, 0, 0, 1);
+    mesh.add_node_and_id(-8, 0, 0, 2);
+    mesh.add_node_and_id(-9, 0, 0, 5);
+    ASSERT_TRUE(mesh.add_edge_and_id(1, 2, 2));
+    std::string comment;
+    readInto(mesh, c.file, 0, &comment);
+    EXPECT_EQ(comment.find("were not read"), std::string::npos) << comment;
+    EXPECT_EQ(mesh.get_number_of_nodes(), 3 + c.nodes);
+    ASSERT_TRUE(mesh.look_for_node(5));
+    EXPECT_EQ(mesh.look_for_node(5)->X(), -9.0);
+    ASSERT_EQ(mesh.get_volumes_count(), c.volumes);
+    ASSERT_TRUE(mesh.look_for_element(2));
+    EXPECT_EQ(mesh.look_for_element(2)->get_element_type(), KMDataElem_Edge);
+    for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) {
+      const KMDataVolume* v = it->next();
+      for (int k = 0; k < v->get_number_of_nodes(); ++k) EXPECT_GE(v->get_mesh_node(k)->X(), 0.0) << v->get_id();
+      EXPECT_NEAR(measureOf(v), c.volumes == 1 ? 1.0 / 6.0 : 1.0, 1e-12) << v->get_id();
+    }
+    // The boundary faces that the structured zone's conditions make take free ids too.
+    if (c.volumes == 16)
+      for (const char* bc : {"lid_BCWall", "side_BCInflow"}) {
+        ASSERT_TRUE(groups.byName().count(bc)) << bc;
+        EXPECT_EQ(groups.byName().at(bc)->get_size(), 4) << bc;
+      }
+  }
+}
+
 // Elements of a type the mesh has no kind for (CGNS's point elements, cubic lines, in their own
 // section or in a mixed one) are not read, and a warning counts them by type: they went without
 // a word, and the user lost them unknowingly. The elements beside them are read.
@@ -415,6 +467,30 @@ TEST(CGNSReader, PolyhedraOfFacesOfAnotherZoneAreSkipped) {
     for (int k = 0; k < v->get_number_of_nodes(); ++k) EXPECT_LT(v->get_mesh_node(k)->X(), 5) << v->get_id();
     EXPECT_NEAR(measureOf(v), 1.0 / 6.0, 1e-12);
   }
+}
+
+// A polyhedron that the mesh refuses (its number is that of one of its faces, in a file whose
+// element ranges overlap) is counted with the other elements not read: it went without a word.
+TEST(CGNSReader, PolyhedraTheMeshRefusesAreCounted) {
+  const std::string file = path("taken-polyhedron.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, S = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  writeTetCornerZone(fn, B, 0, 1, Z);
+  const cgsize_t faces[12] = {1, 3, 2, 1, 2, 4, 2, 3, 4, 1, 4, 3}, offsets[5] = {0, 3, 6, 9, 12};
+  ASSERT_EQ(cg_poly_section_write(fn, B, Z, "faces", CGNS_ENUMV(NGON_n), 1, 4, 0, faces, offsets, &S), 0);
+  const cgsize_t cell[4] = {1, 2, 3, 4}, cellOffsets[2] = {0, 4};
+  ASSERT_EQ(cg_poly_section_write(fn, B, Z, "cell", CGNS_ENUMV(NFACE_n), 4, 4, 0, cell, cellOffsets, &S), 0);
+  cg_close(fn);
+
+  KMESHDataMesh mesh(3, true);
+  OwnedGroups groups(mesh);
+  std::string comment;
+  EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(comment.find("1 element(s) of zone 1"), std::string::npos) << comment;
+  EXPECT_EQ(mesh.get_number_of_faces(), 4);
+  EXPECT_EQ(mesh.get_volumes_count(), 0);
 }
 
 // A boundary condition's point list numbers vertices or elements of its own zone: a number of 0

@@ -1,8 +1,11 @@
 #include "../../Driver/tests/DriverTestSupport.h"
 
+#include "DriverCGNS_Read.h"
 #include "DriverCGNS_Write.h"
 #include "IsolatedRead.h"
 #include "../../../../Base/tests/FullDisk.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 
@@ -54,6 +57,18 @@ void checkWithVtk(const std::string& name, const std::function<bool(const Fixtur
     if (e.name == "vtkWedge" || e.name == "vtkQuadraticWedge") e.measure = -e.measure;
   EXPECT_EQ(comparePeer(expected, got, false), "") << name << "\n" << r.out;
   EXPECT_EQ(comparePeerNodes(r.out, mesh, mesh.get_number_of_nodes()), "") << name;
+}
+// The coordinates of the first zone of the first base of an open file, through the CGNS library.
+void readCoordinates(int fn, std::vector<double> (&xyz)[3]) {
+  cgsize_t size[3] = {0, 0, 0};
+  char name[33] = {};
+  ASSERT_EQ(cg_zone_read(fn, 1, 1, name, size), 0) << cg_get_error();
+  const char* names[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+  for (int c = 0; c < 3; ++c) {
+    xyz[c].resize(std::size_t(size[0]));
+    cgsize_t low = 1, high = size[0];
+    ASSERT_EQ(cg_coord_read(fn, 1, 1, names[c], CGNS_ENUMV(RealDouble), &low, &high, xyz[c].data()), 0);
+  }
 }
 }  // namespace
 
@@ -177,16 +192,9 @@ TEST(CGNSWriter, SolidsAreRightHandedByTheStandardsNumbering) {
 
   int fn = 0;
   ASSERT_EQ(cg_open(file.c_str(), CG_MODE_READ, &fn), 0) << cg_get_error();
-  cgsize_t size[3] = {0, 0, 0};
   char name[33] = {};
-  ASSERT_EQ(cg_zone_read(fn, 1, 1, name, size), 0) << cg_get_error();
   std::vector<double> xyz[3];
-  const char* names[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
-  for (int c = 0; c < 3; ++c) {
-    xyz[c].resize(std::size_t(size[0]));
-    cgsize_t low = 1, high = size[0];
-    ASSERT_EQ(cg_coord_read(fn, 1, 1, names[c], CGNS_ENUMV(RealDouble), &low, &high, xyz[c].data()), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(readCoordinates(fn, xyz));
   auto point = [&](cgsize_t n) { return std::array<double, 3>{xyz[0][std::size_t(n - 1)], xyz[1][std::size_t(n - 1)], xyz[2][std::size_t(n - 1)]}; };
   int sections = 0;
   ASSERT_EQ(cg_nsections(fn, 1, 1, &sections), 0);
@@ -485,4 +493,92 @@ TEST(CGNSWriter, GroupsNameOnlyTheElementsTheFileHolds) {
   EXPECT_EQ(read.count("Balls"), 0u) << "the ball group names cell " << (read["Balls"].empty() ? 0 : read["Balls"][0]);
   ASSERT_EQ(read.count("Solid"), 1u);
   EXPECT_EQ(read["Solid"], (std::vector<cgsize_t>{1}));
+}
+
+// A polyhedron face that the mesh holds as a face of its own is named with the sign of its
+// orientation: positive where its normal points out of the polyhedron, negative where it points
+// in, as the standard numbers NFACE_n. Two cubes share the face x = 1, which the mesh holds
+// pointing out of the first, and the first cube's top is a mesh face pointing into it: both
+// were named positive, and the cubes measured by the standard's signs (the sum over their faces,
+// read through the CGNS library) were 1/3 and 5/3 in place of 1.
+TEST(CGNSWriter, PolyhedronFacesOfTheMeshKeepTheirOrientation) {
+  KMESHDataMesh mesh(1, true);
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 3; ++i) mesh.add_node_and_id(i, j, k, 1 + i + 3 * j + 6 * k);
+  // The faces of a cube, outward, by its lowest corner's node id.
+  auto cube = [&](int o, int id) {
+    const std::vector<int> faces = {o,     o + 3, o + 4,  o + 1, o + 6, o + 7, o + 10, o + 9,  o,     o + 1,
+                                    o + 7, o + 6, o + 3,  o + 9, o + 10, o + 4, o,     o + 6, o + 9, o + 3,
+                                    o + 1, o + 4, o + 10, o + 7};
+    return mesh.add_poly_volume_and_id(faces, {4, 4, 4, 4, 4, 4}, id);
+  };
+  ASSERT_TRUE(cube(1, 1));
+  ASSERT_TRUE(cube(2, 2));
+  ASSERT_TRUE(mesh.add_face_and_id(2, 5, 11, 8, 3));   // x = 1, out of the first cube
+  ASSERT_TRUE(mesh.add_face_and_id(7, 10, 11, 8, 4));  // the first cube's top, into it
+  const std::string file = path("polyhedra-on-faces.cgns");
+  ::unlink(file.c_str());
+  DriverCGNS_Write writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+  const DriverTest::Run check = run({"/usr/bin/cgnscheck", file});
+  EXPECT_EQ(check.out.find("ERROR"), std::string::npos) << check.out;
+
+  int fn = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_READ, &fn), 0) << cg_get_error();
+  char name[33] = {};
+  std::vector<double> xyz[3];
+  ASSERT_NO_FATAL_FAILURE(readCoordinates(fn, xyz));
+  // Every element's nodes by its number; the polyhedra's signed faces.
+  std::map<cgsize_t, std::vector<cgsize_t>> nodesOf;
+  std::vector<std::vector<cgsize_t>> cells;
+  int sections = 0;
+  ASSERT_EQ(cg_nsections(fn, 1, 1, &sections), 0);
+  for (int S = 1; S <= sections; ++S) {
+    CGNS_ENUMT(ElementType_t) type;
+    cgsize_t first = 0, last = 0, data = 0;
+    int boundary = 0, parents = 0;
+    ASSERT_EQ(cg_section_read(fn, 1, 1, S, name, &type, &first, &last, &boundary, &parents), 0);
+    ASSERT_EQ(cg_ElementDataSize(fn, 1, 1, S, &data), 0);
+    std::vector<cgsize_t> conn(static_cast<std::size_t>(data)), offsets(std::size_t(last - first + 2), 0);
+    const bool poly = type == CGNS_ENUMV(NGON_n) || type == CGNS_ENUMV(NFACE_n);
+    int perElement = 0;
+    if (poly) {
+      ASSERT_EQ(cg_poly_elements_read(fn, 1, 1, S, conn.data(), offsets.data(), nullptr), 0);
+    } else {
+      ASSERT_EQ(cg_npe(type, &perElement), 0);
+      ASSERT_EQ(cg_elements_read(fn, 1, 1, S, conn.data(), nullptr), 0);
+      for (std::size_t k = 0; k < offsets.size(); ++k) offsets[k] = cgsize_t(k) * perElement;
+    }
+    for (cgsize_t e = first; e <= last; ++e) {
+      const std::size_t k = std::size_t(e - first);
+      std::vector<cgsize_t> list(conn.begin() + offsets[k], conn.begin() + offsets[k + 1]);
+      if (type == CGNS_ENUMV(NFACE_n))
+        cells.push_back(list);
+      else
+        nodesOf[e] = list;
+    }
+  }
+  cg_close(fn);
+  ASSERT_EQ(cells.size(), 2u);
+  for (const std::vector<cgsize_t>& cell : cells) {
+    double volume = 0, x = 0;
+    for (cgsize_t f : cell) {
+      ASSERT_TRUE(nodesOf.count(f < 0 ? -f : f)) << f;
+      const std::vector<cgsize_t>& n = nodesOf[f < 0 ? -f : f];
+      auto at = [&](std::size_t k) {
+        const std::size_t i = std::size_t(n[k] - 1);
+        return std::array<double, 3>{xyz[0][i], xyz[1][i], xyz[2][i]};
+      };
+      for (std::size_t k = 1; k + 1 < n.size(); ++k) {
+        const auto a = at(0), b = at(k), c = at(k + 1);
+        volume += (f < 0 ? -1 : 1) *
+                  (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0])) / 6.0;
+      }
+      for (std::size_t k = 0; k < n.size(); ++k) x += at(k)[0] / double(n.size() * cell.size());
+    }
+    EXPECT_NEAR(volume, 1.0, 1e-12) << "the cube about x = " << x;
+  }
 }

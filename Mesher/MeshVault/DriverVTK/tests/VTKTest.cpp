@@ -10,6 +10,7 @@
 #include <vtkCellType.h>
 
 #include "../../tests/ProcessRunner.h"
+#include "IsolatedRead.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,52 @@ TEST(VTKDriver, HostileFilesLeaveTheMeshAsItWas) {
                          return reader.Execute(false);
                        }),
             "");
+}
+
+// A mesh whose node ids lie far apart (a tetrahedron on the nodes 1, 2, 3 and 2147483000, as an
+// imported file may number them; the data mesh holds such ids sparsely) is written with a point
+// map of its own nodes, in a process that may add 1 GiB: the map by every id up to the largest
+// took 16 GiB, and the export failed for want of memory.
+TEST(VTKDriver, NodeIdsFarApartAreWrittenWithoutATableOfEveryId) {
+  KMESHDataMesh mesh(1, true);
+  const int far = 2147483000;
+  mesh.add_node_and_id(0, 0, 0, 1);
+  mesh.add_node_and_id(1, 0, 0, 2);
+  mesh.add_node_and_id(0, 1, 0, 3);
+  mesh.add_node_and_id(0, 0, 1, far);
+  ASSERT_TRUE(mesh.add_volume_and_id(1, 3, 2, far, 1));
+  for (const char* name : {"far-ids.vtu", "far-ids.vtk"}) {
+    SCOPED_TRACE(name);
+    const std::string file = path(name);
+    const bool legacy = std::string(name).find(".vtk") != std::string::npos;
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          DriverVTKUnstructuredGrid_Write writer;
+          writer.set_file_name(file);
+          writer.set_mesh(&mesh);
+          writer.legacy = legacy;
+          if (writer.Execute(false) == TRANSFER_OK) return true;
+          out = writer.get_mesh_error()->comment;
+          return false;
+        },
+        Viraz::IsolatedLimits());
+    ASSERT_TRUE(o.ok()) << o.describe() << ": " << o.data;
+    if (legacy) {
+      EXPECT_NE(readFile(file).find("POINTS 4 double\n"), std::string::npos);
+      continue;
+    }
+    KMESHDataMesh back(2, true);
+    DriverVTKUnstructuredGrid_Read reader;
+    reader.set_file_name(file);
+    reader.set_mesh(&back);
+    ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+    ASSERT_EQ(back.get_number_of_nodes(), 4);
+    ASSERT_EQ(back.get_volumes_count(), 1);
+    const KMDataMeshElem* v = back.look_for_element(1);
+    ASSERT_TRUE(v);
+    EXPECT_NEAR(measureOf(v), measureOf(mesh.look_for_element(1)), 1e-12);
+    EXPECT_EQ(v->get_mesh_node(3)->Z(), 1.0);
+  }
 }
 
 namespace {

@@ -75,6 +75,28 @@ std::map<std::string, int> groupSizes(TransferUNVKMDataReadMesh& reader) {
   return sizes;
 }
 
+// Dataset 2411 of the unit tetrahedron's corners 1 to 4, and `more` node records after them.
+std::string cornerNodes(const std::string& more = "") {
+  return "    -1\n  2411\n"
+         "         1         1         1        11\n   0.0E+00   0.0E+00   0.0E+00\n"
+         "         2         1         1        11\n   1.0E+00   0.0E+00   0.0E+00\n"
+         "         3         1         1        11\n   0.0E+00   1.0E+00   0.0E+00\n"
+         "         4         1         1        11\n   0.0E+00   0.0E+00   1.0E+00\n" +
+         more + "    -1\n";
+}
+
+// Reads `text` as the file `name` into `mesh`: the reader's warning, or the status and message
+// of a run that gave none.
+std::string warningOf(const std::string& name, const std::string& text, KMESHDataMesh& mesh) {
+  writeFile(path(name), text);
+  TransferUNVKMDataReadMesh reader;
+  reader.set_file_name(path(name));
+  reader.set_mesh(&mesh);
+  const int status = reader.Execute(false);
+  const std::string comment = reader.get_mesh_error()->comment;
+  return status == TRANSFER_WARN_SKIPPED ? comment : "status " + std::to_string(status) + ": " + comment;
+}
+
 }  // namespace
 
 TEST(UNVRecords, UnitsNumbersAndFixedColumns) {
@@ -416,11 +438,7 @@ TEST(UNVDriver, GroupNamesWithLineBreaksReadBackOnOneLine) {
 // an unknown descriptor, a 9-node quadrangle, a tetrahedron on an unknown node, a taken label.
 TEST(UNVDriver, ElementRecordsLeftOutAreCountedInAWarning) {
   const std::string text =
-      "    -1\n  2411\n"
-      "         1         1         1        11\n   0.0E+00   0.0E+00   0.0E+00\n"
-      "         2         1         1        11\n   1.0E+00   0.0E+00   0.0E+00\n"
-      "         3         1         1        11\n   0.0E+00   1.0E+00   0.0E+00\n"
-      "         4         1         1        11\n   0.0E+00   0.0E+00   1.0E+00\n    -1\n"
+      cornerNodes() +
       "    -1\n  2412\n"
       "         1       111         1         1         7         4\n         1         3         2         4\n"
       "         2       999         1         1         7         3\n         1         2         3\n"
@@ -429,14 +447,9 @@ TEST(UNVDriver, ElementRecordsLeftOutAreCountedInAWarning) {
       "         4       111         1         1         7         4\n         1         3         2        99\n"
       "         1        41         1         1         7         3\n         1         2         3\n"
       "         5        41         1         1         7         3\n         1         2         4\n    -1\n";
-  writeFile(path("dropped.unv"), text);
   KMESHDataMesh mesh(1, true);
-  TransferUNVKMDataReadMesh reader;
-  reader.set_file_name(path("dropped.unv"));
-  reader.set_mesh(&mesh);
-  EXPECT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
-  EXPECT_NE(reader.get_mesh_error()->comment.find(": 4 element record(s)"), std::string::npos)
-      << reader.get_mesh_error()->comment;
+  const std::string why = warningOf("dropped.unv", text, mesh);
+  EXPECT_NE(why.find(": 4 element record(s)"), std::string::npos) << why;
   EXPECT_EQ(mesh.get_number_of_nodes(), 4);
   EXPECT_EQ(mesh.get_num_elements(), 2);
   ASSERT_TRUE(mesh.look_for_element(1));
@@ -444,16 +457,52 @@ TEST(UNVDriver, ElementRecordsLeftOutAreCountedInAWarning) {
   ASSERT_TRUE(mesh.look_for_element(5));
 }
 
+// A node record whose label an earlier record took makes no node: the elements on that label
+// take the first node. The import says how many such records it passed over, as it does for
+// element records; they went without a word.
+TEST(UNVDriver, NodeRecordsOfATakenLabelAreCountedInAWarning) {
+  const std::string text =
+      cornerNodes("         2         1         1        11\n   7.0E+00   7.0E+00   7.0E+00\n") +
+      "    -1\n  2412\n"
+      "         1       111         1         1         7         4\n         1         3         2         4\n    -1\n";
+  KMESHDataMesh mesh(1, true);
+  const std::string why = warningOf("taken-node.unv", text, mesh);
+  EXPECT_NE(why.find(": 1 node record(s) of a label already taken"), std::string::npos) << why;
+  EXPECT_EQ(mesh.get_number_of_nodes(), 4);
+  ASSERT_TRUE(mesh.look_for_node(2));
+  EXPECT_EQ(mesh.look_for_node(2)->X(), 1.0);
+  EXPECT_EQ(mesh.get_num_elements(), 1);
+}
+
+// A straight pipe (FE descriptor 31) is a beam: its record has the beam line of orientation node
+// and cross sections before its node labels, as gmsh reads it. The beam line was taken for the
+// labels, and the whole file was refused for its "bad node label" 0.
+TEST(UNVDriver, StraightPipesAreReadAsBeams) {
+  const std::string text =
+      cornerNodes() +
+      "    -1\n  2412\n"
+      "         1        31         1         1         7         2\n         0         1         1\n         2         3\n"
+      "         2       111         1         1         7         4\n         1         3         2         4\n    -1\n";
+  writeFile(path("pipe.unv"), text);
+  KMESHDataMesh mesh(1, true);
+  TransferUNVKMDataReadMesh reader;
+  ASSERT_EQ(readInto(reader, path("pipe.unv"), &mesh), "");
+  EXPECT_EQ(mesh.get_number_of_edges(), 1);
+  EXPECT_EQ(mesh.get_volumes_count(), 1);
+  ASSERT_TRUE(mesh.look_for_element(1));
+  EXPECT_EQ(nodeIds(mesh.look_for_element(1)), (std::vector<int>{2, 3}));
+  const DriverTest::Run g = run({"/usr/bin/gmsh", "-0", path("pipe.unv"), "-o", path("pipe.msh"), "-format", "msh22"});
+  ASSERT_TRUE(g.ok) << g.err;
+  // gmsh numbers the nodes afresh: the line comes first, beside the tetrahedron.
+  EXPECT_NE(readFile(path("pipe.msh")).find("$Elements\n2\n1 1 2 "), std::string::npos) << readFile(path("pipe.msh"));
+}
+
 // Group members that name no node or element of the file are left out of their groups, and the
 // import says how many, as it does for element records: a group of the nodes 1 and 99 and the
 // elements 1 and 77 keeps node 1 and element 1, and the reader warns of two members.
 TEST(UNVDriver, GroupMembersNamingNothingAreCountedInAWarning) {
   const std::string mesh =
-      "    -1\n  2411\n"
-      "         1         1         1        11\n   0.0E+00   0.0E+00   0.0E+00\n"
-      "         2         1         1        11\n   1.0E+00   0.0E+00   0.0E+00\n"
-      "         3         1         1        11\n   0.0E+00   1.0E+00   0.0E+00\n"
-      "         4         1         1        11\n   0.0E+00   0.0E+00   1.0E+00\n    -1\n"
+      cornerNodes() +
       "    -1\n  2412\n"
       "         1       111         1         1         7         4\n         1         3         2         4\n    -1\n";
   const std::string groups =
