@@ -313,7 +313,9 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
         if (!g || g->get_group_type() != GUIGroupBodyCondition || groups.count(g->get_id())) continue;
         abaMeshBodyC::AbaRecordData& r = groups[g->get_id()];
         r.name = g->get_internal_name();
-        if (g->get_type() == KMDataElem_Volume) r.element_ids = memberIds(g);
+        // The deck loads a body by this set, whatever the element type the group is declared of.
+        const KMDataElemType t = g->get_type();
+        if (t == KMDataElem_Volume || t == KMDataElem_Face || t == KMDataElem_Edge) r.element_ids = memberIds(g);
       }
       abaMeshBodyC::write_stream(out, groups);
       clearBodyCGroups();

@@ -572,3 +572,64 @@ TEST(AbaqusDriver, HeatTransferWedgeOf15NodesSolvesInCalculix) {
   }
   EXPECT_EQ(checked, 3) << dat;
 }
+
+// A body-condition group may be declared of faces or edges (a mesh object's group of a shell's
+// faces or a beam's edges); the deck loads it by its element set ("ID_<id>", *DLOAD ... GRAV),
+// which was written for groups declared of volumes only, and ccx stopped on the missing set. A
+// plate of two shells under gravity by its set now weighs what it weighs under gravity on Eall,
+// and a beam group's set holds its beams.
+TEST(AbaqusDriver, BodyConditionsOnShellsAndBeamsAreElementSets) {
+  KMESHDataMesh mesh(1, true);
+  const double c[7][3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}};
+  for (int i = 0; i < 7; ++i) mesh.add_node_and_id(c[i][0], c[i][1], c[i][2], i + 1);
+  mesh.add_face_and_id(1, 2, 5, 4, 1);
+  mesh.add_face_and_id(2, 3, 6, 5, 2);
+  mesh.add_edge_and_id(3, 7, 3);
+  makeSolid(mesh);
+  KMESHDataGroup part(1, &mesh, KMDataElem_Face), gravity(6, &mesh, KMDataElem_Face), beamLoad(7, &mesh, KMDataElem_Edge);
+  for (int e : {1, 2}) part.add_id(e), gravity.add_id(e);
+  beamLoad.add_id(3);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Face, kvMsh::MeshTopoShell, 2);
+  part.set_shell_properties(0, {0.01}, 5);
+  gravity.set_group_type(GUIGroupBodyCondition);
+  beamLoad.set_group_type(GUIGroupBodyCondition);
+  DriverAbaqusKMDataWriteMesh writer;
+  writer.set_file_name(path("heavy-plate.inp"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&part);
+  writer.add_mesh_bodyc_group(&gravity);
+  writer.add_mesh_bodyc_group(&beamLoad);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+  const std::string text = readFile(path("heavy-plate.inp"));
+  EXPECT_NE(text.find("*ELSET, ELSET=ID_6\n         1,          2\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("*ELSET, ELSET=ID_7\n         3\n"), std::string::npos) << text;
+
+  // The shells alone go to ccx (the beam would need a section of its own).
+  std::string shells;
+  std::istringstream in(text);
+  bool keep = true;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("*", 0) == 0 && line.rfind("**", 0) != 0)
+      keep = line.find("TYPE=B31") == std::string::npos && line.find("ELSET=ID_7") == std::string::npos;
+    if (keep) shells += line + "\n";
+  }
+  writeFile(path("heavy-plate-shells.inp"), shells);
+  // The plate clamped along x = 0 carries its weight by that edge: the load on the part's set
+  // is the load on every element of the file.
+  const auto clampForce = [](const std::string& job, const std::string& set) {
+    const std::string dat = ccx(job, "*INCLUDE, INPUT=heavy-plate-shells.inp\n*MATERIAL, NAME=ID_2\n*ELASTIC\n2.1e11, 0.3\n"
+                                     "*DENSITY\n7800.\n*NSET, NSET=ROOT\n1, 4\n*STEP\n*STATIC\n*BOUNDARY\nROOT, 1, 6\n"
+                                     "*DLOAD\n" + set + ", GRAV, 9.81, 0., 0., -1.\n*NODE PRINT, NSET=ROOT, TOTALS=ONLY\nRF\n"
+                                     "*END STEP\n");
+    const std::size_t total = dat.find("total force");
+    EXPECT_NE(total, std::string::npos) << dat;
+    if (total == std::string::npos) return 0.0;
+    std::istringstream t(dat.substr(dat.find('\n', dat.find('\n', total) + 1)));
+    double fx = 0, fy = 0, fz = 0;
+    t >> fx >> fy >> fz;
+    return fz;
+  };
+  const double ours = clampForce("shell-gravity", "ID_6"), all = clampForce("shell-gravity-all", "Eall");
+  EXPECT_GT(all, 100.0);
+  EXPECT_NEAR(ours, all, 1e-9 * all);
+}
