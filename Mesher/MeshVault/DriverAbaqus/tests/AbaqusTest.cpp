@@ -633,3 +633,45 @@ TEST(AbaqusDriver, BodyConditionsOnShellsAndBeamsAreElementSets) {
   EXPECT_GT(all, 100.0);
   EXPECT_NEAR(ours, all, 1e-9 * all);
 }
+
+// ccx expands shells and beams into solids of their section: each expanded element's volume is
+// the shell's area times its thickness, the beam's length times its section, which a wrong
+// corner or medium node would change (the fixture's elements are skewed by a general map).
+TEST(AbaqusDriver, CalculixExpandsEveryShellAndBeamToItsExactVolume) {
+  KMESHDataMesh mesh(1, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
+  makeSolid(mesh);
+  std::string shells, beams;
+  for (const FixtureElement& x : all) {
+    if (x.dim == 3) const_cast<KMDataMeshElem*>(mesh.look_for_element(x.id))->setPrimary(false);
+    if (x.dim == 2) shells += std::to_string(x.id) + "\n";
+    if (x.dim == 1) beams += std::to_string(x.id) + "\n";
+  }
+  DriverAbaqusKMDataWriteMesh writer;
+  writer.set_file_name(path("shells-beams.inp"));
+  writer.set_mesh(&mesh);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+  const double t = 0.01, w = 0.02, h = 0.03;
+  const std::string dat = ccx("expanded", "*INCLUDE, INPUT=shells-beams.inp\n*ELSET, ELSET=SH\n" + shells +
+                                                  "*ELSET, ELSET=BM\n" + beams +
+                                                  "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
+                                                  "*SHELL SECTION, ELSET=SH, MATERIAL=STEEL\n0.01\n"
+                                                  "*BEAM SECTION, ELSET=BM, MATERIAL=STEEL, SECTION=RECT\n0.02, 0.03\n0., 0., 1.\n"
+                                                  "*STEP\n*STATIC\n*BOUNDARY\nNall, 1, 6\n*EL PRINT, ELSET=Eall\nEVOL\n*END STEP\n");
+  std::map<int, double> evol;
+  std::istringstream d(dat.substr(std::min(dat.size(), dat.find("volume"))));
+  std::string line;
+  std::getline(d, line);
+  int id;
+  double v;
+  while (d >> id >> v) evol[id] = v;
+  int checked = 0;
+  for (const FixtureElement& x : all) {
+    if (x.dim == 3) continue;
+    ASSERT_TRUE(evol.count(x.id)) << x.kind << "\n" << dat;
+    const double exact = x.measure * (x.dim == 2 ? t : w * h);
+    EXPECT_NEAR(evol[x.id], exact, 1e-6 * exact) << x.kind;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 6);
+}
