@@ -112,6 +112,7 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
     return add_mesh_message("Abaqus export: cannot write the deck: " + holes + ", which the deck has no element for", true);
   MeshVaultUtils::SafeFile file(myFile);
   std::map<std::string, long long> unwritten;
+  SolverMesh::KindCounter reduced;  // written as the element of fewer nodes that CalculiX has
   long long unmappedFaces = 0;
   try {
     std::ofstream out;
@@ -162,6 +163,7 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
         unwritten[name]++;
         return;
       }
+      if (r.primary && written != shape_of(e)) reduced.add(SolverMesh::kind_name(e));
       for (int k : to_file(Abaqus, written)) {
         const KMDataMeshNode* n = e->get_mesh_node(k);
         nodeIds.push_back(n ? int(n->get_id()) : 0);
@@ -334,6 +336,9 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
     add_mesh_message("Abaqus export: " + std::to_string(count) + " element(s) of type " + what +
                                   " have no CalculiX element and were not written",
                               false);
+  if (!reduced.empty())
+    add_mesh_message("Abaqus export: " + reduced.text() + " written as 20-node elements, without their face and centre nodes",
+                     false);
   if (unmappedFaces > 0)
     add_mesh_message("Abaqus export: " + std::to_string(unmappedFaces) +
                                   " face(s) of surfaces name no face of a written volume and were left out",

@@ -120,7 +120,11 @@ TEST(AbaqusDriver, CalculixComputesTheExactVolumeOfEverySolid) {
   DriverAbaqusKMDataWriteMesh writer;
   writer.set_file_name(path("mesh.inp"));
   writer.set_mesh(&mesh);
-  EXPECT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+  // CalculiX has no 27-node hexahedron: it goes out as a C3D20 without its face and centre
+  // nodes, and the run says so (it said nothing).
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  EXPECT_EQ(writer.get_mesh_error()->comment,
+            "Abaqus export: 1 27-node hexahedron(s) written as 20-node elements, without their face and centre nodes");
 
   // Only the solids go to CalculiX (faces and beams would need sections of their own).
   std::string solids, forMeshio;
