@@ -44,6 +44,16 @@ std::string ccx(const std::string& job, const std::string& deck) {
   return readFile(path(job + ".dat"));
 }
 
+// The first total force (fx, fy, fz) of ccx's .dat text; empty when it prints none.
+std::vector<double> totalForce(const std::string& dat) {
+  const std::size_t total = dat.find("total force");
+  if (total == std::string::npos) return {};
+  std::istringstream t(dat.substr(dat.find('\n', dat.find('\n', total) + 1)));
+  std::vector<double> f(3, 0.0);
+  t >> f[0] >> f[1] >> f[2];
+  return f;
+}
+
 }  // namespace
 
 TEST(AbaqusRecords, SectionsAsWritten) {
@@ -208,13 +218,10 @@ TEST(AbaqusDriver, PressureOnAHexFaceSetReachesCalculix) {
   const std::string dat = ccx("pressure", "*INCLUDE, INPUT=hex-solid.inp\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
                                           "*SOLID SECTION, ELSET=Eall, MATERIAL=STEEL\n*STEP\n*STATIC\n*BOUNDARY\nID_3, 1, 3\n"
                                           "*DSLOAD\n" + surface + ", P, 2.5\n*NODE PRINT, NSET=ID_3, TOTALS=ONLY\nRF\n*END STEP\n");
-  const std::size_t total = dat.find("total force");
-  ASSERT_NE(total, std::string::npos) << dat;
-  std::istringstream t(dat.substr(dat.find('\n', dat.find('\n', total) + 1)));
-  double fx, fy, fz;
-  t >> fx >> fy >> fz;
-  EXPECT_NEAR(fz, 2.5, 1e-9) << dat;
-  EXPECT_NEAR(fx, 0.0, 1e-9);
+  const std::vector<double> f = totalForce(dat);
+  ASSERT_EQ(f.size(), 3u) << dat;
+  EXPECT_NEAR(f[2], 2.5, 1e-9) << dat;
+  EXPECT_NEAR(f[0], 0.0, 1e-9);
 }
 
 // A pressure on a shell part's faces is a face group of the shells themselves: the mesh file
@@ -411,12 +418,9 @@ TEST(AbaqusDriver, GroupNamesWithLineBreaksStayInTheirCommentLines) {
   const std::string dat = ccx("namedeck", "*INCLUDE, INPUT=names.inp\n*MATERIAL, NAME=ID_2\n*ELASTIC\n210000., 0.3\n"
                                        "*STEP\n*STATIC\n*BOUNDARY\nID_3, 1, 3\n*DSLOAD\n" + surface +
                                        ", P, 2.5\n*NODE PRINT, NSET=ID_3, TOTALS=ONLY\nRF\n*END STEP\n");
-  const std::size_t total = dat.find("total force");
-  ASSERT_NE(total, std::string::npos) << dat;
-  std::istringstream t(dat.substr(dat.find('\n', dat.find('\n', total) + 1)));
-  double fx, fy, fz;
-  t >> fx >> fy >> fz;
-  EXPECT_NEAR(fz, 2.5, 1e-9) << dat;
+  const std::vector<double> f = totalForce(dat);
+  ASSERT_EQ(f.size(), 3u) << dat;
+  EXPECT_NEAR(f[2], 2.5, 1e-9) << dat;
 }
 
 // A deck that left out the elements it has no element for would solve a structure with holes:
@@ -625,13 +629,9 @@ TEST(AbaqusDriver, BodyConditionsOnShellsAndBeamsAreElementSets) {
                                      "*DENSITY\n7800.\n*NSET, NSET=ROOT\n1, 4\n*STEP\n*STATIC\n*BOUNDARY\nROOT, 1, 6\n"
                                      "*DLOAD\n" + set + ", GRAV, 9.81, 0., 0., -1.\n*NODE PRINT, NSET=ROOT, TOTALS=ONLY\nRF\n"
                                      "*END STEP\n");
-    const std::size_t total = dat.find("total force");
-    EXPECT_NE(total, std::string::npos) << dat;
-    if (total == std::string::npos) return 0.0;
-    std::istringstream t(dat.substr(dat.find('\n', dat.find('\n', total) + 1)));
-    double fx = 0, fy = 0, fz = 0;
-    t >> fx >> fy >> fz;
-    return fz;
+    const std::vector<double> f = totalForce(dat);
+    EXPECT_EQ(f.size(), 3u) << dat;
+    return f.size() == 3 ? f[2] : 0.0;
   };
   const double ours = clampForce("shell-gravity", "ID_6"), all = clampForce("shell-gravity-all", "Eall");
   EXPECT_GT(all, 100.0);
