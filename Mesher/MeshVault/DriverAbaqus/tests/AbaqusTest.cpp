@@ -99,7 +99,9 @@ TEST(AbaqusRecords, SectionsAsWritten) {
   // Numbers whose shortest exact text is longer than CalculiX reads take 12 significant digits.
   EXPECT_NE(text.find("        11, -2.44929359829e-18, 0.30000000000000004, -1.23456789012e-05\n"), std::string::npos)
       << text;
-  EXPECT_NE(text.find("*NSET, NSET=Nall, GENERATE\n         3, 5, 1\n         9, 9, 1\n"), std::string::npos);
+  // Ids with gaps are listed (meshio reads a GENERATE set of one range only).
+  EXPECT_NE(text.find("*NSET, NSET=Nall\n         3,          4,          5,          9,         11\n"), std::string::npos)
+      << text;
   EXPECT_NE(text.find("*ELEMENT, TYPE=C3D4, ELSET=Eall\n         1,          1,          2,          3,          4\n"
                       "*ELEMENT, TYPE=S3, ELSET=Eall\n         2,          1,          2,          3\n"),
             std::string::npos);
@@ -678,4 +680,42 @@ TEST(AbaqusDriver, CalculixExpandsEveryShellAndBeamToItsExactVolume) {
     ++checked;
   }
   EXPECT_EQ(checked, 6);
+}
+
+// The set Nall of every node: one GENERATE range when the ids run without a gap, the ids
+// themselves otherwise. Its several GENERATE ranges were valid input for ccx, but meshio reads
+// a GENERATE set of one range only and refused every file of a mesh whose node ids have gaps
+// ("Couldn't read file ... as abaqus"). ccx and meshio read both forms with every node in Nall.
+TEST(AbaqusDriver, NallHoldsEveryNodeForCalculixAndMeshio) {
+  for (const bool gaps : {false, true}) {
+    SCOPED_TRACE(gaps ? "ids with gaps" : "ids without gaps");
+    KMESHDataMesh mesh(1, true);
+    const double c[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+    const int ids[5] = {1, 2, 3, gaps ? 7 : 4, gaps ? 12 : 5};
+    for (int i = 0; i < 5; ++i) mesh.add_node_and_id(c[i][0], c[i][1], c[i][2], ids[i]);
+    mesh.add_volume_and_id(ids[0], ids[2], ids[1], ids[3], 1);
+    mesh.add_volume_and_id(ids[1], ids[3], ids[2], ids[4], 2);
+    makeSolid(mesh);
+    DriverAbaqusKMDataWriteMesh writer;
+    writer.set_file_name(path("nall.inp"));
+    writer.set_mesh(&mesh);
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+    const std::string text = readFile(path("nall.inp"));
+    EXPECT_EQ(text.find("*NSET, NSET=Nall, GENERATE\n         1, 5, 1\n") != std::string::npos, !gaps) << text;
+    const DriverTest::Run r = peer({"meshio", path("nall.inp"), "abaqus"});
+    ASSERT_TRUE(r.ok) << r.err << text;
+    EXPECT_NE(r.out.find("pointset|Nall|5\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("points|5\n"), std::string::npos) << r.out;
+    const std::string dat = ccx("nall-job", "*INCLUDE, INPUT=nall.inp\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
+                                        "*SOLID SECTION, ELSET=Eall, MATERIAL=STEEL\n*STEP\n*STATIC\n*BOUNDARY\nNall, 1, 3\n"
+                                        "*NODE PRINT, NSET=Nall\nU\n*END STEP\n");
+    std::istringstream d(dat.substr(std::min(dat.size(), dat.find("displacements"))));
+    std::string line;
+    std::getline(d, line);
+    std::set<int> printed;
+    int node;
+    double ux, uy, uz;
+    while (d >> node >> ux >> uy >> uz) printed.insert(node);
+    EXPECT_EQ(printed, std::set<int>(ids, ids + 5)) << dat;
+  }
 }
