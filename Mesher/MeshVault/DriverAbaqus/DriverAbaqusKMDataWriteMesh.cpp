@@ -112,6 +112,7 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
     return add_mesh_message("Abaqus export: cannot write the deck: " + holes + ", which the deck has no element for", true);
   MeshVaultUtils::SafeFile file(myFile);
   std::map<std::string, long long> unwritten;
+  SolverMesh::KindCounter reduced;  // written as the element of fewer nodes that CalculiX has
   long long unmappedFaces = 0;
   try {
     std::ofstream out;
@@ -162,6 +163,7 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
         unwritten[name]++;
         return;
       }
+      if (r.primary && written != shape_of(e)) reduced.add(SolverMesh::kind_name(e));
       for (int k : to_file(Abaqus, written)) {
         const KMDataMeshNode* n = e->get_mesh_node(k);
         nodeIds.push_back(n ? int(n->get_id()) : 0);
@@ -313,7 +315,9 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
         if (!g || g->get_group_type() != GUIGroupBodyCondition || groups.count(g->get_id())) continue;
         abaMeshBodyC::AbaRecordData& r = groups[g->get_id()];
         r.name = g->get_internal_name();
-        if (g->get_type() == KMDataElem_Volume) r.element_ids = memberIds(g);
+        // The deck loads a body by this set, whatever the element type the group is declared of.
+        const KMDataElemType t = g->get_type();
+        if (t == KMDataElem_Volume || t == KMDataElem_Face || t == KMDataElem_Edge) r.element_ids = memberIds(g);
       }
       abaMeshBodyC::write_stream(out, groups);
       clearBodyCGroups();
@@ -332,6 +336,9 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
     add_mesh_message("Abaqus export: " + std::to_string(count) + " element(s) of type " + what +
                                   " have no CalculiX element and were not written",
                               false);
+  if (!reduced.empty())
+    add_mesh_message("Abaqus export: " + reduced.text() + " written as 20-node elements, without their face and centre nodes",
+                     false);
   if (unmappedFaces > 0)
     add_mesh_message("Abaqus export: " + std::to_string(unmappedFaces) +
                                   " face(s) of surfaces name no face of a written volume and were left out",

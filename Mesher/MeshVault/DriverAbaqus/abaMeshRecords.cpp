@@ -70,22 +70,21 @@ void abaMesh2411::write_stream(std::ofstream& out, const std::vector<AbaRecordDa
       text.end_record();
     }
   }
-  // Nall as true ranges of the sorted ids: gaps are not filled in.
+  // Nall of the sorted ids: one GENERATE range when they run without a gap, else the ids
+  // themselves (gaps are not filled in; meshio reads a GENERATE set of one range only).
   std::vector<std::uint64_t> ids;
   ids.reserve(nodes.size());
   for (const AbaRecordData& n : nodes) ids.push_back(n.id);
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  {
+  if (ids.back() - ids.front() + 1 == ids.size()) {
     MeshTextBuffer text(out);
     text.put("*NSET, NSET=Nall, GENERATE\n");
-    for (std::size_t k = 0; k < ids.size();) {
-      std::size_t e = k;
-      while (e + 1 < ids.size() && ids[e + 1] == ids[e] + 1) ++e;
-      text.integer((unsigned long long)ids[k], 10).put(", ").integer(ids[e]).put(", 1\n");
-      text.end_record();
-      k = e + 1;
-    }
+    text.integer((unsigned long long)ids.front(), 10).put(", ").integer(ids.back()).put(", 1\n");
+    text.end_record();
+  } else {
+    line(out, "*NSET, NSET=Nall");
+    writeIds(out, ids);
   }
   out.flush();
 }

@@ -18,7 +18,8 @@ public:
     std::uint64_t id = 0;
     double x = 0, y = 0, z = 0;
   };
-  /// "*NODE" and one line per record; then "Nall" as GENERATE ranges of the sorted ids.
+  /// "*NODE" and one line per record; then "Nall": a GENERATE range of ids without gaps, else the
+  /// sorted ids.
   static void write_stream(std::ofstream& out, const std::vector<AbaRecordData>& nodes);
   static void read_stream(std::ifstream& in, std::vector<AbaRecordData>& nodes);
 };

@@ -172,33 +172,42 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
     // Code_Aster mesh, which holds each part's own cells, and a node group has none: a condition
     // on them is held by point cells on their nodes, under the condition's physical group, which
     // PRE_GMSH makes a group of POI1 cells on those nodes.
+    // In a plain file a group of nodes is held by point cells on them too, as gmsh writes a
+    // physical point; of two groups with one id the first is written.
     std::vector<std::pair<int, int>> points;  // physical tag, node id
     std::set<int> withCells, withPoints;     // the condition groups that got cells or points
-    if (asterNaming)
-      for (const KMESHDataGroupBase* g : myBCGroups) {
-        const int kind = g ? int(g->get_group_type()) : -1;
-        if (kind != GUIGroupBoundary && kind != GUIGroupBoundary2 && kind != GUIGroupBoundaryRegistered) continue;
-        const bool nodeGroup = g->get_type() == KMDataElem_Node;
-        std::set<int> seen;
-        auto point = [&](int node) {
-          if (myMesh->look_for_node(node) && seen.insert(node).second) {
-            points.emplace_back(tagOf(g), node);
-            withPoints.insert(tagOf(g));
-          }
-        };
-        for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
-          const KMDataMeshElem* e = it->next();
-          if (!e) continue;
-          if (nodeGroup) {
-            point(int(e->get_id()));
-          } else if (find(int(e->get_id()))) {
-            withCells.insert(tagOf(g));
-          } else if (e->get_element_type() != KMDataElem_Node) {
-            for (int k = 0; k < e->get_number_of_nodes(); ++k)
-              if (const KMDataMeshNode* n = e->get_mesh_node(k)) point(int(n->get_id()));
-          }
+    std::set<const KMESHDataGroupBase*> firstOfId;
+    {
+      std::set<int> ids;
+      for (const KMESHDataGroupBase* g : myBCGroups)
+        if (g && ids.insert(g->get_id()).second) firstOfId.insert(g);
+    }
+    for (const KMESHDataGroupBase* g : myBCGroups) {
+      const int kind = g ? int(g->get_group_type()) : -1;
+      if (asterNaming ? kind != GUIGroupBoundary && kind != GUIGroupBoundary2 && kind != GUIGroupBoundaryRegistered
+                      : !firstOfId.count(g) || g->get_type() != KMDataElem_Node)
+        continue;
+      const bool nodeGroup = g->get_type() == KMDataElem_Node;
+      std::set<int> seen;
+      auto point = [&](int node) {
+        if (myMesh->look_for_node(node) && seen.insert(node).second) {
+          points.emplace_back(tagOf(g), node);
+          withPoints.insert(tagOf(g));
+        }
+      };
+      for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
+        const KMDataMeshElem* e = it->next();
+        if (!e) continue;
+        if (nodeGroup) {
+          point(int(e->get_id()));
+        } else if (find(int(e->get_id()))) {
+          withCells.insert(tagOf(g));
+        } else if (e->get_element_type() != KMDataElem_Node) {
+          for (int k = 0; k < e->get_number_of_nodes(); ++k)
+            if (const KMDataMeshNode* n = e->get_mesh_node(k)) point(int(n->get_id()));
         }
       }
+    }
 
     auto dimOf = [](KMDataElemType t) { return t == KMDataElem_Edge ? 1 : t == KMDataElem_Face ? 2 : t == KMDataElem_Volume ? 3 : 0; };
     std::vector<gmshMesh164::GmshRecordData> names;
@@ -263,7 +272,7 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
         if (!e || (plain && e->get_element_type() != g->get_type())) continue;
         Record* found = find(int(e->get_id()));
         if (!found) {
-          if (!plain || e->is_polyhedron()) continue;
+          if (!plain || e->is_polyhedron() || g->get_type() == KMDataElem_Volume) continue;
           const int n = e->get_number_of_nodes();
           const int type = g->get_type() == KMDataElem_Face ? getGmshElemTypeByFaceNodes(n) : getGmshElemTypeByEdgeNodes(n);
           if (type < 0) continue;
@@ -294,9 +303,9 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
         for (const KMESHDataGroupBase* g : *list)
           if (g && g->get_type() != KMDataElem_Node) tag(g, false);
     } else if (!myBCGroups.empty()) {
-      std::set<int> seen;  // of two groups with one id the first is written
       for (const KMESHDataGroupBase* g : myBCGroups)
-        if (g && (g->get_type() == KMDataElem_Face || g->get_type() == KMDataElem_Edge) && seen.insert(g->get_id()).second)
+        if (firstOfId.count(g) && (g->get_type() == KMDataElem_Face || g->get_type() == KMDataElem_Edge ||
+                                   g->get_type() == KMDataElem_Volume))
           tag(g, true);
       clearBCGroups();
     }

@@ -11,8 +11,9 @@ class KMESHDataGroupBase;
 /// Writes the data mesh and its groups as a Gmsh MSH 2.2 text file: nodes numbered by their
 /// ids, the elements in Gmsh's node order, and the groups as physical names and tags, in one
 /// elements section, with its group's id as physical and elementary tag. In plain mode every
-/// element is written once: the face and edge members of boundary-condition groups (those that
-/// are not primary elements too) under the last group holding them. In group-id mode (for
+/// element is written once: the face, edge and volume members of boundary-condition groups
+/// (faces and edges that are not primary elements too) under the last group holding them, and a
+/// group of nodes as point elements on its nodes. In group-id mode (for
 /// Code_Aster, "ID_" names) the cells of the parts' groups and the members of boundary-condition
 /// and contact groups are written once under each group that holds them, as gmsh writes a cell
 /// of several physical groups. The file is written beside the target and renamed over it when

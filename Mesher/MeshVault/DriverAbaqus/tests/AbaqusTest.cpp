@@ -44,6 +44,16 @@ std::string ccx(const std::string& job, const std::string& deck) {
   return readFile(path(job + ".dat"));
 }
 
+// The first total force (fx, fy, fz) of ccx's .dat text; empty when it prints none.
+std::vector<double> totalForce(const std::string& dat) {
+  const std::size_t total = dat.find("total force");
+  if (total == std::string::npos) return {};
+  std::istringstream t(dat.substr(dat.find('\n', dat.find('\n', total) + 1)));
+  std::vector<double> f(3, 0.0);
+  t >> f[0] >> f[1] >> f[2];
+  return f;
+}
+
 }  // namespace
 
 TEST(AbaqusRecords, SectionsAsWritten) {
@@ -89,7 +99,9 @@ TEST(AbaqusRecords, SectionsAsWritten) {
   // Numbers whose shortest exact text is longer than CalculiX reads take 12 significant digits.
   EXPECT_NE(text.find("        11, -2.44929359829e-18, 0.30000000000000004, -1.23456789012e-05\n"), std::string::npos)
       << text;
-  EXPECT_NE(text.find("*NSET, NSET=Nall, GENERATE\n         3, 5, 1\n         9, 9, 1\n"), std::string::npos);
+  // Ids with gaps are listed (meshio reads a GENERATE set of one range only).
+  EXPECT_NE(text.find("*NSET, NSET=Nall\n         3,          4,          5,          9,         11\n"), std::string::npos)
+      << text;
   EXPECT_NE(text.find("*ELEMENT, TYPE=C3D4, ELSET=Eall\n         1,          1,          2,          3,          4\n"
                       "*ELEMENT, TYPE=S3, ELSET=Eall\n         2,          1,          2,          3\n"),
             std::string::npos);
@@ -120,7 +132,11 @@ TEST(AbaqusDriver, CalculixComputesTheExactVolumeOfEverySolid) {
   DriverAbaqusKMDataWriteMesh writer;
   writer.set_file_name(path("mesh.inp"));
   writer.set_mesh(&mesh);
-  EXPECT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+  // CalculiX has no 27-node hexahedron: it goes out as a C3D20 without its face and centre
+  // nodes, and the run says so (it said nothing).
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  EXPECT_EQ(writer.get_mesh_error()->comment,
+            "Abaqus export: 1 27-node hexahedron(s) written as 20-node elements, without their face and centre nodes");
 
   // Only the solids go to CalculiX (faces and beams would need sections of their own).
   std::string solids, forMeshio;
@@ -204,13 +220,10 @@ TEST(AbaqusDriver, PressureOnAHexFaceSetReachesCalculix) {
   const std::string dat = ccx("pressure", "*INCLUDE, INPUT=hex-solid.inp\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
                                           "*SOLID SECTION, ELSET=Eall, MATERIAL=STEEL\n*STEP\n*STATIC\n*BOUNDARY\nID_3, 1, 3\n"
                                           "*DSLOAD\n" + surface + ", P, 2.5\n*NODE PRINT, NSET=ID_3, TOTALS=ONLY\nRF\n*END STEP\n");
-  const std::size_t total = dat.find("total force");
-  ASSERT_NE(total, std::string::npos) << dat;
-  std::istringstream t(dat.substr(dat.find('\n', dat.find('\n', total) + 1)));
-  double fx, fy, fz;
-  t >> fx >> fy >> fz;
-  EXPECT_NEAR(fz, 2.5, 1e-9) << dat;
-  EXPECT_NEAR(fx, 0.0, 1e-9);
+  const std::vector<double> f = totalForce(dat);
+  ASSERT_EQ(f.size(), 3u) << dat;
+  EXPECT_NEAR(f[2], 2.5, 1e-9) << dat;
+  EXPECT_NEAR(f[0], 0.0, 1e-9);
 }
 
 // A pressure on a shell part's faces is a face group of the shells themselves: the mesh file
@@ -407,12 +420,9 @@ TEST(AbaqusDriver, GroupNamesWithLineBreaksStayInTheirCommentLines) {
   const std::string dat = ccx("namedeck", "*INCLUDE, INPUT=names.inp\n*MATERIAL, NAME=ID_2\n*ELASTIC\n210000., 0.3\n"
                                        "*STEP\n*STATIC\n*BOUNDARY\nID_3, 1, 3\n*DSLOAD\n" + surface +
                                        ", P, 2.5\n*NODE PRINT, NSET=ID_3, TOTALS=ONLY\nRF\n*END STEP\n");
-  const std::size_t total = dat.find("total force");
-  ASSERT_NE(total, std::string::npos) << dat;
-  std::istringstream t(dat.substr(dat.find('\n', dat.find('\n', total) + 1)));
-  double fx, fy, fz;
-  t >> fx >> fy >> fz;
-  EXPECT_NEAR(fz, 2.5, 1e-9) << dat;
+  const std::vector<double> f = totalForce(dat);
+  ASSERT_EQ(f.size(), 3u) << dat;
+  EXPECT_NEAR(f[2], 2.5, 1e-9) << dat;
 }
 
 // A deck that left out the elements it has no element for would solve a structure with holes:
@@ -571,4 +581,141 @@ TEST(AbaqusDriver, HeatTransferWedgeOf15NodesSolvesInCalculix) {
     ++checked;
   }
   EXPECT_EQ(checked, 3) << dat;
+}
+
+// A body-condition group may be declared of faces or edges (a mesh object's group of a shell's
+// faces or a beam's edges); the deck loads it by its element set ("ID_<id>", *DLOAD ... GRAV),
+// which was written for groups declared of volumes only, and ccx stopped on the missing set. A
+// plate of two shells under gravity by its set now weighs what it weighs under gravity on Eall,
+// and a beam group's set holds its beams.
+TEST(AbaqusDriver, BodyConditionsOnShellsAndBeamsAreElementSets) {
+  KMESHDataMesh mesh(1, true);
+  const double c[7][3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}};
+  for (int i = 0; i < 7; ++i) mesh.add_node_and_id(c[i][0], c[i][1], c[i][2], i + 1);
+  mesh.add_face_and_id(1, 2, 5, 4, 1);
+  mesh.add_face_and_id(2, 3, 6, 5, 2);
+  mesh.add_edge_and_id(3, 7, 3);
+  makeSolid(mesh);
+  KMESHDataGroup part(1, &mesh, KMDataElem_Face), gravity(6, &mesh, KMDataElem_Face), beamLoad(7, &mesh, KMDataElem_Edge);
+  for (int e : {1, 2}) part.add_id(e), gravity.add_id(e);
+  beamLoad.add_id(3);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Face, kvMsh::MeshTopoShell, 2);
+  part.set_shell_properties(0, {0.01}, 5);
+  gravity.set_group_type(GUIGroupBodyCondition);
+  beamLoad.set_group_type(GUIGroupBodyCondition);
+  DriverAbaqusKMDataWriteMesh writer;
+  writer.set_file_name(path("heavy-plate.inp"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&part);
+  writer.add_mesh_bodyc_group(&gravity);
+  writer.add_mesh_bodyc_group(&beamLoad);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+  const std::string text = readFile(path("heavy-plate.inp"));
+  EXPECT_NE(text.find("*ELSET, ELSET=ID_6\n         1,          2\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("*ELSET, ELSET=ID_7\n         3\n"), std::string::npos) << text;
+
+  // The shells alone go to ccx (the beam would need a section of its own).
+  std::string shells;
+  std::istringstream in(text);
+  bool keep = true;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("*", 0) == 0 && line.rfind("**", 0) != 0)
+      keep = line.find("TYPE=B31") == std::string::npos && line.find("ELSET=ID_7") == std::string::npos;
+    if (keep) shells += line + "\n";
+  }
+  writeFile(path("heavy-plate-shells.inp"), shells);
+  // The plate clamped along x = 0 carries its weight by that edge: the load on the part's set
+  // is the load on every element of the file.
+  const auto clampForce = [](const std::string& job, const std::string& set) {
+    const std::string dat = ccx(job, "*INCLUDE, INPUT=heavy-plate-shells.inp\n*MATERIAL, NAME=ID_2\n*ELASTIC\n2.1e11, 0.3\n"
+                                     "*DENSITY\n7800.\n*NSET, NSET=ROOT\n1, 4\n*STEP\n*STATIC\n*BOUNDARY\nROOT, 1, 6\n"
+                                     "*DLOAD\n" + set + ", GRAV, 9.81, 0., 0., -1.\n*NODE PRINT, NSET=ROOT, TOTALS=ONLY\nRF\n"
+                                     "*END STEP\n");
+    const std::vector<double> f = totalForce(dat);
+    EXPECT_EQ(f.size(), 3u) << dat;
+    return f.size() == 3 ? f[2] : 0.0;
+  };
+  const double ours = clampForce("shell-gravity", "ID_6"), all = clampForce("shell-gravity-all", "Eall");
+  EXPECT_GT(all, 100.0);
+  EXPECT_NEAR(ours, all, 1e-9 * all);
+}
+
+// ccx expands shells and beams into solids of their section: each expanded element's volume is
+// the shell's area times its thickness, the beam's length times its section, which a wrong
+// corner or medium node would change (the fixture's elements are skewed by a general map).
+TEST(AbaqusDriver, CalculixExpandsEveryShellAndBeamToItsExactVolume) {
+  KMESHDataMesh mesh(1, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
+  makeSolid(mesh);
+  std::string shells, beams;
+  for (const FixtureElement& x : all) {
+    if (x.dim == 3) const_cast<KMDataMeshElem*>(mesh.look_for_element(x.id))->setPrimary(false);
+    if (x.dim == 2) shells += std::to_string(x.id) + "\n";
+    if (x.dim == 1) beams += std::to_string(x.id) + "\n";
+  }
+  DriverAbaqusKMDataWriteMesh writer;
+  writer.set_file_name(path("shells-beams.inp"));
+  writer.set_mesh(&mesh);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+  const double t = 0.01, w = 0.02, h = 0.03;
+  const std::string dat = ccx("expanded", "*INCLUDE, INPUT=shells-beams.inp\n*ELSET, ELSET=SH\n" + shells +
+                                                  "*ELSET, ELSET=BM\n" + beams +
+                                                  "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
+                                                  "*SHELL SECTION, ELSET=SH, MATERIAL=STEEL\n0.01\n"
+                                                  "*BEAM SECTION, ELSET=BM, MATERIAL=STEEL, SECTION=RECT\n0.02, 0.03\n0., 0., 1.\n"
+                                                  "*STEP\n*STATIC\n*BOUNDARY\nNall, 1, 6\n*EL PRINT, ELSET=Eall\nEVOL\n*END STEP\n");
+  std::map<int, double> evol;
+  std::istringstream d(dat.substr(std::min(dat.size(), dat.find("volume"))));
+  std::string line;
+  std::getline(d, line);
+  int id;
+  double v;
+  while (d >> id >> v) evol[id] = v;
+  int checked = 0;
+  for (const FixtureElement& x : all) {
+    if (x.dim == 3) continue;
+    ASSERT_TRUE(evol.count(x.id)) << x.kind << "\n" << dat;
+    const double exact = x.measure * (x.dim == 2 ? t : w * h);
+    EXPECT_NEAR(evol[x.id], exact, 1e-6 * exact) << x.kind;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 6);
+}
+
+// The set Nall of every node: one GENERATE range when the ids run without a gap, the ids
+// themselves otherwise. Its several GENERATE ranges were valid input for ccx, but meshio reads
+// a GENERATE set of one range only and refused every file of a mesh whose node ids have gaps
+// ("Couldn't read file ... as abaqus"). ccx and meshio read both forms with every node in Nall.
+TEST(AbaqusDriver, NallHoldsEveryNodeForCalculixAndMeshio) {
+  for (const bool gaps : {false, true}) {
+    SCOPED_TRACE(gaps ? "ids with gaps" : "ids without gaps");
+    KMESHDataMesh mesh(1, true);
+    const double c[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+    const int ids[5] = {1, 2, 3, gaps ? 7 : 4, gaps ? 12 : 5};
+    for (int i = 0; i < 5; ++i) mesh.add_node_and_id(c[i][0], c[i][1], c[i][2], ids[i]);
+    mesh.add_volume_and_id(ids[0], ids[2], ids[1], ids[3], 1);
+    mesh.add_volume_and_id(ids[1], ids[3], ids[2], ids[4], 2);
+    makeSolid(mesh);
+    DriverAbaqusKMDataWriteMesh writer;
+    writer.set_file_name(path("nall.inp"));
+    writer.set_mesh(&mesh);
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+    const std::string text = readFile(path("nall.inp"));
+    EXPECT_EQ(text.find("*NSET, NSET=Nall, GENERATE\n         1, 5, 1\n") != std::string::npos, !gaps) << text;
+    const DriverTest::Run r = peer({"meshio", path("nall.inp"), "abaqus"});
+    ASSERT_TRUE(r.ok) << r.err << text;
+    EXPECT_NE(r.out.find("pointset|Nall|5\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("points|5\n"), std::string::npos) << r.out;
+    const std::string dat = ccx("nall-job", "*INCLUDE, INPUT=nall.inp\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
+                                        "*SOLID SECTION, ELSET=Eall, MATERIAL=STEEL\n*STEP\n*STATIC\n*BOUNDARY\nNall, 1, 3\n"
+                                        "*NODE PRINT, NSET=Nall\nU\n*END STEP\n");
+    std::istringstream d(dat.substr(std::min(dat.size(), dat.find("displacements"))));
+    std::string line;
+    std::getline(d, line);
+    std::set<int> printed;
+    int node;
+    double ux, uy, uz;
+    while (d >> node >> ux >> uy >> uz) printed.insert(node);
+    EXPECT_EQ(printed, std::set<int>(ids, ids + 5)) << dat;
+  }
 }

@@ -672,3 +672,33 @@ TEST(GmshDriver, CodeAsterPartsKeepTheirCellsThatConditionsAlsoName) {
   // Nothing is lost, so the run gives no warning.
   EXPECT_TRUE(writer.get_messages().empty());
 }
+
+// In a plain MSH file a group of nodes (a support on a vertex) and a group of volumes (a body)
+// hold their members, as gmsh writes them: point elements on the group's nodes and the volumes
+// under the group's tag. Their names were written over no element at all, so that gmsh and
+// meshio read the groups empty (the corner's node and the body's tetrahedron were lost).
+TEST(GmshDriver, PlainGroupsOfNodesAndVolumesHoldTheirMembers) {
+  KMESHDataMesh mesh(1, true);
+  example(mesh);  // the tetrahedron 1 on nodes 1 to 4, the primary triangle 2 on nodes 1, 2, 3
+  mesh.add_node_and_id(5, 5, 5, 5);  // a node of no element
+  KMESHDataGroup corner(5, &mesh, KMDataElem_Node), body(6, &mesh, KMDataElem_Volume), base(7, &mesh, KMDataElem_Face);
+  corner.set_internal_name("Corner");
+  body.set_internal_name("Body");
+  base.set_internal_name("Base");
+  for (int id : {4, 5, 4}) corner.add_id(id);
+  body.add_id(1);
+  base.add_id(2);
+  DriverGmshDataWriteMesh writer;
+  writer.set_file_name(path("plain members.msh"));
+  writer.set_mesh(&mesh);
+  for (KMESHDataGroup* g : {&corner, &body, &base}) writer.add_mesh_bc_group(g);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+  const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", kCellsOfGroups, path("plain members.msh")});
+  ASSERT_TRUE(r.ok) << r.err;
+  std::multiset<std::string> groups;
+  for (const std::string& line : linesOf(r.out, "gmsh")) groups.insert(line.substr(0, line.find('|')) + line.substr(line.rfind('|')));
+  EXPECT_EQ(groups, (std::multiset<std::string>{"Base|1,2,3", "Body|1,3,2,4", "Corner|4", "Corner|5"})) << r.out;
+  EXPECT_EQ(linesOf(r.out, "meshio"),
+            (std::multiset<std::string>{"tetra|6|1,3,2,4", "triangle|7|1,2,3", "vertex|5|4", "vertex|5|5"}))
+      << r.out;
+}
