@@ -1077,6 +1077,104 @@ TEST_F(StudySolveTest, ASlabWithAFilmSettlesAt98Point431) {
   }
 }
 
+// The slab of the film case in other unit systems: its wall temperature and its film, flux or
+// radiation given in the system's units, ccx settles the top where the load and the conduction
+// balance, whatever the system's units of length, power and temperature.
+TEST_F(StudySolveTest, ASlabUnderAFilmAFluxOrARadiationSettlesWhereItsConductionBalancesItInEveryUnitSystem) {
+  project->PhysicsType.set_value(1L);  // thermal
+  settings->Solver.set_value(1L);
+  settings->StudyType.set_value(7L);  // CalculiX's step: heat transfer
+  const double side = 1.0;
+  Fem::FemPart* box = meshedBox(side, side, side, side / 2);
+  ASSERT_FALSE(HasFailure());
+  auto* wall = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0));
+  auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", box, faceAt(box, 2, side));
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const struct {
+    const char* what;
+    int system;
+  } systems[] = {{"SI", 1}, {"mm-t-s", 3}, {"inch-lbf-s", 4}, {"CGS", 6}, {"micrometre", 8}, {"ft-lbf-s", 10}};
+  for (const auto& c : systems) {
+    SCOPED_TRACE(c.what);
+    switchSystem(c.system);
+    // A film of a fiftieth of k / L, in SI and then in the system's unit of film coefficients.
+    const double filmSI = kConductivity / (side * hub->getScaleFactorToLengthM()) / 50.0;
+    const double tWall = celsius(100.0), tAmbient = celsius(20.0);
+    wall->Temperature.set_value(tWall);
+    film->FilmCoefficient.set_value(hub->convertToDefaultUnit(kvUnit::kvQuantity(167), filmSI, kvUnit::UnitType(561)));
+    film->AmbientTemperature.set_value(tAmbient);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    ASSERT_TRUE(solution->read_result_from_file(
+        kvRst::RST_CALCULIX, QString::fromStdString((studyFolder() / "calculix_korvan.frd").string()), 1));
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_FALSE(t.empty());
+    const kvUnit::UnitType unit = Fem::FemTableDataHelper::unitOf(kvUnit::kvqTemperature);
+    const double low = Fem::deckValueInUnit(solution, kvUnit::kvqTemperature, unit, *std::min_element(t.begin(), t.end()));
+    const double high = Fem::deckValueInUnit(solution, kvUnit::kvqTemperature, unit, *std::max_element(t.begin(), t.end()));
+    const double top = (50.0 * tWall + tAmbient) / 51.0;
+    EXPECT_NEAR(low, top, 1e-5 * std::abs(tWall - tAmbient));
+    EXPECT_NEAR(high, tWall, 1e-5 * std::abs(tWall - tAmbient));
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+  // A heat flux into the top in place of the film: the top stands k / L times the flux above
+  // the wall, 10 kelvin for a flux of 10 k / L.
+  film->suppress();
+  auto* flux = addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux", box, faceAt(box, 2, side));
+  for (const auto& c : systems) {
+    SCOPED_TRACE(std::string("flux, ") + c.what);
+    switchSystem(c.system);
+    const double fluxSI = 10.0 * kConductivity / (side * hub->getScaleFactorToLengthM());
+    wall->Temperature.set_value(celsius(100.0));
+    flux->HeatFlux.set_value(hub->convertToDefaultUnit(kvUnit::kvqHeatFlux, fluxSI, kvUnit::UnitType(521)));
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    ASSERT_TRUE(solution->read_result_from_file(
+        kvRst::RST_CALCULIX, QString::fromStdString((studyFolder() / "calculix_korvan.frd").string()), 1));
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_FALSE(t.empty());
+    const kvUnit::UnitType unit = Fem::FemTableDataHelper::unitOf(kvUnit::kvqTemperature);
+    const double high = Fem::deckValueInUnit(solution, kvUnit::kvqTemperature, unit, *std::max_element(t.begin(), t.end()));
+    EXPECT_NEAR(high, celsius(110.0), 1e-5 * std::abs(celsius(110.0) - celsius(100.0)));
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+  // A radiation of emissivity 0.8 towards 20 degrees in place of the flux: the top settles where
+  // the conduction k / L (T_wall - T) meets 0.8 sigma (T^4 - T_ambient^4), in kelvin, whatever
+  // the length of the slab's side in metres.
+  flux->suppress();
+  auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", box, faceAt(box, 2, side));
+  const double sigma = 5.670374419e-8, wallK = 373.15, ambientK = 293.15;
+  for (const auto& c : systems) {
+    SCOPED_TRACE(std::string("radiation, ") + c.what);
+    switchSystem(c.system);
+    const double conduction = kConductivity / (side * hub->getScaleFactorToLengthM());
+    double topK = wallK;
+    for (int k = 0; k < 50; ++k)
+      topK -= (conduction * (topK - wallK) + 0.8 * sigma * (std::pow(topK, 4) - std::pow(ambientK, 4))) /
+              (conduction + 4.0 * 0.8 * sigma * std::pow(topK, 3));
+    wall->Temperature.set_value(celsius(100.0));
+    glow->Emissivity.set_value(0.8);
+    glow->AmbientTemperature.set_value(celsius(20.0));
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    ASSERT_TRUE(solution->read_result_from_file(
+        kvRst::RST_CALCULIX, QString::fromStdString((studyFolder() / "calculix_korvan.frd").string()), 1));
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_FALSE(t.empty());
+    const kvUnit::UnitType unit = Fem::FemTableDataHelper::unitOf(kvUnit::kvqTemperature);
+    const double low = Fem::deckValueInUnit(solution, kvUnit::kvqTemperature, unit, *std::min_element(t.begin(), t.end()));
+    // The result file holds six digits: a thousandth of a kelvin near 373 K.
+    EXPECT_NEAR(low, celsius(topK - 273.15), 2e-3 * std::abs(celsius(101.0) - celsius(100.0)));
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
 // A soft box pulled hard (a suction of 2.5 E) in one large-deformation increment: ccx cuts the
 // first increment back, converges in smaller ones and ends the step at time 1. The run is
 // solved, its status file's attempts after a cut-back ("1U") are read, the step's time is the
