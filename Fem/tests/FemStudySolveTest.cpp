@@ -1988,7 +1988,8 @@ TEST_F(StudySolveTest, AColumnUnderABodyAccelerationOrABodyForceSinksAsUnderItsW
   for (const bool front : {false, true}) {
     if (front) useFrontIstr();
     for (const bool accelerate : {true, false}) {
-      for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}, std::pair{6, 100.0}}) {
+      for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}, std::pair{6, 100.0},
+                                          std::pair{4, 1.0 / 0.0254}, std::pair{10, 1.0 / 0.3048}}) {
         SCOPED_TRACE(std::string(front ? "FrontISTR, " : "ccx, ") + (accelerate ? "acceleration" : "body force") +
                      ", system " + std::to_string(system));
         switchSystem(system);
@@ -2001,7 +2002,7 @@ TEST_F(StudySolveTest, AColumnUnderABodyAccelerationOrABodyForceSinksAsUnderItsW
         } else {
           push->ForceX.set_value(0.0);
           push->ForceY.set_value(0.0);
-          push->ForceZ.set_value(-F * (system == 6 ? 1e5 : 1.0));  // dyn in centimetres
+          push->ForceZ.set_value(-kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqForce, F, kvUnit::UnitType(361)));
         }
         const double Lm = L / metre, am = a / metre;
         const double sink = (accelerate ? kRho * g * Lm * Lm / (2 * kE) : F * Lm / (2 * kE * am * am)) * metre;
