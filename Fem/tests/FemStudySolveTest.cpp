@@ -2012,6 +2012,41 @@ TEST_F(StudySolveTest, AColumnUnderABodyAccelerationOrABodyForceSinksAsUnderItsW
   }
 }
 
+// A bar along x on rollers, spun about the z axis through its end (the axis given by a point
+// half across the bar and a direction of length 2): ccx stretches its tip by
+// rho omega^2 L^3 / (3 E), the angular velocity and the point given in each system's units.
+TEST_F(StudySolveTest, ABarSpunAboutItsEndStretchesByRhoOmegaSquaredLCubedOverThreeEInEveryUnitSystem) {
+  const double a = 0.2, L = 2.0, omega = 200.0;  // rad/s
+  Fem::FemPart* bar = meshedBox(L, a, a, 0.2);
+  ASSERT_FALSE(HasFailure());
+  onRollers(bar);
+  auto* spin = addToStudy<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+  ASSERT_NE(spin, nullptr);
+  spin->ScopingMethod.set_value_no_event(1L);  // all bodies, as the mesh was made
+  spin->RotatingAxis.set_value(0.0, 0.0, 2.0);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}, std::pair{6, 100.0},
+                                      std::pair{4, 1.0 / 0.0254}, std::pair{10, 1.0 / 0.3048}}) {
+    SCOPED_TRACE(system);
+    switchSystem(system);
+    spin->RotatingOrigin.set_value(0.0, a / 2, a / 2);
+    spin->AngularVelocity.set_value(hub->convertToDefaultUnit(kvUnit::kvqAngularVelocity, omega, kvUnit::UnitType(441)));
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    ASSERT_TRUE(readStudyResults(false));
+    const std::vector<double> u = nodal(1, "U");
+    ASSERT_FALSE(u.empty());
+    const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+    const double tip = Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, *std::max_element(u.begin(), u.end()));
+    const double Lm = L / metre;
+    const double stretch = kRho * omega * omega * Lm * Lm * Lm / (3 * kE) * metre;
+    EXPECT_NEAR(tip, stretch, 0.02 * stretch);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
 // Two such columns side by side, apart; a body acceleration, a body force or a rotational
 // velocity chosen on the first column's body loads that column alone: it sinks as above (it
 // spins about its own edge on the z axis, its direction given as (0, 0, 2)), and the second
