@@ -3159,6 +3159,40 @@ TEST_F(StudySolveTest, APulledBoxStretchesByFLOverEAInEveryUnitSystem) {
 
 namespace {
 
+// The box on rollers pressed by 10 MPa on its top in every unit system, the pressure given in
+// the system's unit: its top sinks by p L / E.
+TEST_F(StudySolveTest, APressedBoxShortensByPLOverEInEveryUnitSystem) {
+  const double a = 0.5, L = 2.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  onRollers(box);
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, faceAt(box, 2, L));
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const struct {
+    const char* what;
+    int system;
+  } systems[] = {{"SI", 1}, {"mm-t-s", 3}, {"inch-lbf-s", 4}, {"CGS", 6}, {"micrometre", 8}, {"ft-lbf-s", 10}};
+  for (const auto& c : systems) {
+    SCOPED_TRACE(c.what);
+    switchSystem(c.system);
+    const double p = hub->convertToDefaultUnit(kvUnit::kvqPressure, 10e6, kvUnit::UnitType(51));
+    press->NormalPressure.set_value(p);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    ASSERT_TRUE(readStudyResults(false));
+    const std::vector<double> w = nodal(1, "W");
+    ASSERT_FALSE(w.empty());
+    const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+    const double top = Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, *std::min_element(w.begin(), w.end()));
+    const double modulus = hub->convertToDefaultUnit(kvUnit::kvqPressure, kE, kvUnit::UnitType(51));
+    const double expected = p * L / modulus;
+    EXPECT_NEAR(top, -expected, 1e-4 * expected);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
 // A study solved in centimetres (an SI deck), its project saved and reopened: the reopened
 // solution is solved by CalculiX with the deck's unit system, the results read from its folder are
 // the ones solved, and a directional-deformation result of the solution tabulates the top's rise
