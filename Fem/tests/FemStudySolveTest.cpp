@@ -19,6 +19,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QJsonDocument>
@@ -96,6 +97,13 @@ using meshgroup::MeshGroupTest;
 
 constexpr const char* kFoamBashrc = "/usr/share/openfoam/etc/bashrc";
 constexpr double kE = 210e9, kNu = 0.3, kRho = 7850.0, kConductivity = 50.0, kSpecificHeat = 460.0;
+/// The unit systems that the solves "in every unit system" run in.
+struct NamedSystem {
+  const char* what;
+  int system;
+};
+constexpr NamedSystem kEverySystem[] = {{"SI", 1},  {"mm-t-s", 3},     {"inch-lbf-s", 4},
+                                        {"CGS", 6}, {"micrometre", 8}, {"ft-lbf-s", 10}};
 
 /// A further material of the "Materials" project, of modulus E (Pa), Poisson's ratio nu and
 /// density rho (kg/m^3): the second or third material of the studies of several bodies.
@@ -638,18 +646,28 @@ class StudySolveTest : public MeshGroupTest {
     return solution->read_result_from_file(frontIstr ? kvRst::RST_FRONT_ASCII : kvRst::RST_CALCULIX,
                                            QString::fromStdString(results.string()), 1);
   }
-  /// The lowest and the highest nodal value of `name` in set 1, in the system's length (the hub
-  /// holds the deck's); a failure and {0, 0} without values.
-  std::pair<double, double> shownRange(const char* name) const {
+  /// The lowest and the highest nodal value of `name` in set 1, in the system's unit of
+  /// `quantity` (the hub holds the deck's); a failure and {0, 0} without values.
+  std::pair<double, double> shownRange(const char* name, kvUnit::kvQuantity quantity = kvUnit::kvqLength) const {
     const std::vector<double> v = nodal(1, name);
     if (v.empty()) {
       ADD_FAILURE() << "no nodal " << name;
       return {0.0, 0.0};
     }
-    const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+    const kvUnit::UnitType unit = Fem::FemTableDataHelper::unitOf(quantity);
     const auto [low, high] = std::minmax_element(v.begin(), v.end());
-    return {Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, *low),
-            Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, *high)};
+    return {Fem::deckValueInUnit(solution, quantity, unit, *low), Fem::deckValueInUnit(solution, quantity, unit, *high)};
+  }
+  /// Solves the study by ccx and gives the lowest and the highest nodal value of `name` as
+  /// shownRange does; the results are then taken out of the hub.
+  void solveByCcxForRange(const char* name, kvUnit::kvQuantity quantity, double& low, double& high) {
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    ASSERT_TRUE(readStudyResults(false));
+    std::tie(low, high) = shownRange(name, quantity);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
   /// Solves the study (solved state `state`: 28 by ccx, 11 by our FrontISTR program) and expects
   /// its lowest node to sink by `sink` in the system's length within 2 % and none to rise.
@@ -1090,11 +1108,7 @@ TEST_F(StudySolveTest, ASlabUnderAFilmAFluxOrARadiationSettlesWhereItsConduction
   auto* wall = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0));
   auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", box, faceAt(box, 2, side));
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  const struct {
-    const char* what;
-    int system;
-  } systems[] = {{"SI", 1}, {"mm-t-s", 3}, {"inch-lbf-s", 4}, {"CGS", 6}, {"micrometre", 8}, {"ft-lbf-s", 10}};
-  for (const auto& c : systems) {
+  for (const auto& c : kEverySystem) {
     SCOPED_TRACE(c.what);
     switchSystem(c.system);
     // A film of a fiftieth of k / L, in SI and then in the system's unit of film coefficients.
@@ -1103,44 +1117,25 @@ TEST_F(StudySolveTest, ASlabUnderAFilmAFluxOrARadiationSettlesWhereItsConduction
     wall->Temperature.set_value(tWall);
     film->FilmCoefficient.set_value(hub->convertToDefaultUnit(kvUnit::kvQuantity(167), filmSI, kvUnit::UnitType(561)));
     film->AmbientTemperature.set_value(tAmbient);
-    markReady();
-    console.errors.clear();
-    solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-    ASSERT_TRUE(solution->read_result_from_file(
-        kvRst::RST_CALCULIX, QString::fromStdString((studyFolder() / "calculix_korvan.frd").string()), 1));
-    const std::vector<double> t = nodal(1, "TEMP");
-    ASSERT_FALSE(t.empty());
-    const kvUnit::UnitType unit = Fem::FemTableDataHelper::unitOf(kvUnit::kvqTemperature);
-    const double low = Fem::deckValueInUnit(solution, kvUnit::kvqTemperature, unit, *std::min_element(t.begin(), t.end()));
-    const double high = Fem::deckValueInUnit(solution, kvUnit::kvqTemperature, unit, *std::max_element(t.begin(), t.end()));
+    double low = 0.0, high = 0.0;
+    ASSERT_NO_FATAL_FAILURE(solveByCcxForRange("TEMP", kvUnit::kvqTemperature, low, high));
     const double top = (50.0 * tWall + tAmbient) / 51.0;
     EXPECT_NEAR(low, top, 1e-5 * std::abs(tWall - tAmbient));
     EXPECT_NEAR(high, tWall, 1e-5 * std::abs(tWall - tAmbient));
-    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
   // A heat flux into the top in place of the film: the top stands k / L times the flux above
   // the wall, 10 kelvin for a flux of 10 k / L.
   film->suppress();
   auto* flux = addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux", box, faceAt(box, 2, side));
-  for (const auto& c : systems) {
+  for (const auto& c : kEverySystem) {
     SCOPED_TRACE(std::string("flux, ") + c.what);
     switchSystem(c.system);
     const double fluxSI = 10.0 * kConductivity / (side * hub->getScaleFactorToLengthM());
     wall->Temperature.set_value(celsius(100.0));
     flux->HeatFlux.set_value(hub->convertToDefaultUnit(kvUnit::kvqHeatFlux, fluxSI, kvUnit::UnitType(521)));
-    markReady();
-    console.errors.clear();
-    solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-    ASSERT_TRUE(solution->read_result_from_file(
-        kvRst::RST_CALCULIX, QString::fromStdString((studyFolder() / "calculix_korvan.frd").string()), 1));
-    const std::vector<double> t = nodal(1, "TEMP");
-    ASSERT_FALSE(t.empty());
-    const kvUnit::UnitType unit = Fem::FemTableDataHelper::unitOf(kvUnit::kvqTemperature);
-    const double high = Fem::deckValueInUnit(solution, kvUnit::kvqTemperature, unit, *std::max_element(t.begin(), t.end()));
+    double low = 0.0, high = 0.0;
+    ASSERT_NO_FATAL_FAILURE(solveByCcxForRange("TEMP", kvUnit::kvqTemperature, low, high));
     EXPECT_NEAR(high, celsius(110.0), 1e-5 * std::abs(celsius(110.0) - celsius(100.0)));
-    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
   // A radiation of emissivity 0.8 towards 20 degrees in place of the flux: the top settles where
   // the conduction k / L (T_wall - T) meets 0.8 sigma (T^4 - T_ambient^4), in kelvin, whatever
@@ -1148,7 +1143,7 @@ TEST_F(StudySolveTest, ASlabUnderAFilmAFluxOrARadiationSettlesWhereItsConduction
   flux->suppress();
   auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", box, faceAt(box, 2, side));
   const double sigma = 5.670374419e-8, wallK = 373.15, ambientK = 293.15;
-  for (const auto& c : systems) {
+  for (const auto& c : kEverySystem) {
     SCOPED_TRACE(std::string("radiation, ") + c.what);
     switchSystem(c.system);
     const double conduction = kConductivity / (side * hub->getScaleFactorToLengthM());
@@ -1159,19 +1154,10 @@ TEST_F(StudySolveTest, ASlabUnderAFilmAFluxOrARadiationSettlesWhereItsConduction
     wall->Temperature.set_value(celsius(100.0));
     glow->Emissivity.set_value(0.8);
     glow->AmbientTemperature.set_value(celsius(20.0));
-    markReady();
-    console.errors.clear();
-    solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-    ASSERT_TRUE(solution->read_result_from_file(
-        kvRst::RST_CALCULIX, QString::fromStdString((studyFolder() / "calculix_korvan.frd").string()), 1));
-    const std::vector<double> t = nodal(1, "TEMP");
-    ASSERT_FALSE(t.empty());
-    const kvUnit::UnitType unit = Fem::FemTableDataHelper::unitOf(kvUnit::kvqTemperature);
-    const double low = Fem::deckValueInUnit(solution, kvUnit::kvqTemperature, unit, *std::min_element(t.begin(), t.end()));
+    double low = 0.0, high = 0.0;
+    ASSERT_NO_FATAL_FAILURE(solveByCcxForRange("TEMP", kvUnit::kvqTemperature, low, high));
     // The result file holds six digits: a thousandth of a kelvin near 373 K.
     EXPECT_NEAR(low, celsius(topK - 273.15), 2e-3 * std::abs(celsius(101.0) - celsius(100.0)));
-    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }
 
@@ -2031,19 +2017,11 @@ TEST_F(StudySolveTest, ABarSpunAboutItsEndStretchesByRhoOmegaSquaredLCubedOverTh
     switchSystem(system);
     spin->RotatingOrigin.set_value(0.0, a / 2, a / 2);
     spin->AngularVelocity.set_value(hub->convertToDefaultUnit(kvUnit::kvqAngularVelocity, omega, kvUnit::UnitType(441)));
-    markReady();
-    console.errors.clear();
-    solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-    ASSERT_TRUE(readStudyResults(false));
-    const std::vector<double> u = nodal(1, "U");
-    ASSERT_FALSE(u.empty());
-    const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
-    const double tip = Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, *std::max_element(u.begin(), u.end()));
+    double low = 0.0, tip = 0.0;
+    ASSERT_NO_FATAL_FAILURE(solveByCcxForRange("U", kvUnit::kvqLength, low, tip));
     const double Lm = L / metre;
     const double stretch = kRho * omega * omega * Lm * Lm * Lm / (3 * kE) * metre;
     EXPECT_NEAR(tip, stretch, 0.02 * stretch);
-    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }
 
@@ -3125,11 +3103,7 @@ TEST_F(StudySolveTest, APulledBoxStretchesByFLOverEAInEveryUnitSystem) {
   ASSERT_FALSE(HasFailure());
   auto* pull = rollersAndTopForce(box, L);
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  const struct {
-    const char* what;
-    int system;
-  } systems[] = {{"SI", 1}, {"mm-t-s", 3}, {"inch-lbf-s", 4}, {"CGS", 6}, {"micrometre", 8}, {"ft-lbf-s", 10}};
-  for (const auto& c : systems) {
+  for (const auto& c : kEverySystem) {
     SCOPED_TRACE(c.what);
     useSystem(c.system);
     pull->ForceX.set_value(0.0);
@@ -3168,28 +3142,16 @@ TEST_F(StudySolveTest, APressedBoxShortensByPLOverEInEveryUnitSystem) {
   onRollers(box);
   auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, faceAt(box, 2, L));
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  const struct {
-    const char* what;
-    int system;
-  } systems[] = {{"SI", 1}, {"mm-t-s", 3}, {"inch-lbf-s", 4}, {"CGS", 6}, {"micrometre", 8}, {"ft-lbf-s", 10}};
-  for (const auto& c : systems) {
+  for (const auto& c : kEverySystem) {
     SCOPED_TRACE(c.what);
     switchSystem(c.system);
     const double p = hub->convertToDefaultUnit(kvUnit::kvqPressure, 10e6, kvUnit::UnitType(51));
     press->NormalPressure.set_value(p);
-    markReady();
-    console.errors.clear();
-    solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-    ASSERT_TRUE(readStudyResults(false));
-    const std::vector<double> w = nodal(1, "W");
-    ASSERT_FALSE(w.empty());
-    const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
-    const double top = Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, *std::min_element(w.begin(), w.end()));
+    double top = 0.0, high = 0.0;
+    ASSERT_NO_FATAL_FAILURE(solveByCcxForRange("W", kvUnit::kvqLength, top, high));
     const double modulus = hub->convertToDefaultUnit(kvUnit::kvqPressure, kE, kvUnit::UnitType(51));
     const double expected = p * L / modulus;
     EXPECT_NEAR(top, -expected, 1e-4 * expected);
-    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }
 
