@@ -579,7 +579,11 @@ TEST(NastranDeck, BlankValuesNeverReachAField) {
     for (const auto& c : cards(deck, "SPC"))
       shifted = shifted || (c.size() >= 4 && c[2] == "2" && std::stod(c[3]) == 0.5);
     EXPECT_TRUE(shifted) << d.deck();
-    EXPECT_EQ(d.deck().find("-31"), std::string::npos) << d.deck();
+    // The bulk data only: the header's date ("2026-Dec-31") may hold the digits as well.
+    const std::string text = d.deck();
+    const std::size_t bulk = text.find("BEGIN BULK");
+    ASSERT_NE(bulk, std::string::npos) << text;
+    EXPECT_EQ(text.find("-31", bulk), std::string::npos) << text;
   }
   struct Case {
     const char* what;
