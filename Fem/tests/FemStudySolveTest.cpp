@@ -483,6 +483,14 @@ class StudySolveTest : public MeshGroupTest {
     roller("SideX", box, 0);
     roller("SideY", box, 1);
   }
+  /// A meshed box of a x a x L on rollers with the pressure "Press" on its top face, its value
+  /// not yet set; null with a failure.
+  Fem::FemBCPressure* pressedBoxOnRollers(double a, double L) {
+    Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+    if (HasFailure()) return nullptr;
+    onRollers(box);
+    return addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, faceAt(box, 2, L));
+  }
   /// A displacement holding the components `axes` at zero on the part's sub-shape.
   Fem::FemBCDisplacement* hold(const char* label, Obj::ProjectObject* part, const std::string& where,
                                std::initializer_list<int> axes) {
@@ -712,11 +720,9 @@ class StudySolveTest : public MeshGroupTest {
 // on its top face is in uniaxial stress: w = -p z / E and, across, u = nu p x / E, v = nu p y / E.
 // Solved by ccx through the solution in SI and in millimetres, read back through the hub.
 TEST_F(StudySolveTest, ABoxOnDisplacementSupportsShortensByPLOverE) {
-  const double a = 1.0, L = 2.0;
-  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
-  ASSERT_FALSE(HasFailure());
-  onRollers(box);
-  auto* pressure = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, faceAt(box, 2, L));
+  const double L = 2.0;
+  Fem::FemBCPressure* pressure = pressedBoxOnRollers(1.0, L);
+  ASSERT_NE(pressure, nullptr);
 
   struct Case {
     const char* what;
@@ -3136,11 +3142,9 @@ namespace {
 // The box on rollers pressed by 10 MPa on its top in every unit system, the pressure given in
 // the system's unit: its top sinks by p L / E.
 TEST_F(StudySolveTest, APressedBoxShortensByPLOverEInEveryUnitSystem) {
-  const double a = 0.5, L = 2.0;
-  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
-  ASSERT_FALSE(HasFailure());
-  onRollers(box);
-  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, faceAt(box, 2, L));
+  const double L = 2.0;
+  Fem::FemBCPressure* press = pressedBoxOnRollers(0.5, L);
+  ASSERT_NE(press, nullptr);
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   for (const auto& c : kEverySystem) {
     SCOPED_TRACE(c.what);
