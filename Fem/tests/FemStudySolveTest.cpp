@@ -19,6 +19,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QJsonDocument>
@@ -96,6 +97,13 @@ using meshgroup::MeshGroupTest;
 
 constexpr const char* kFoamBashrc = "/usr/share/openfoam/etc/bashrc";
 constexpr double kE = 210e9, kNu = 0.3, kRho = 7850.0, kConductivity = 50.0, kSpecificHeat = 460.0;
+/// The unit systems that the solves "in every unit system" run in.
+struct NamedSystem {
+  const char* what;
+  int system;
+};
+constexpr NamedSystem kEverySystem[] = {{"SI", 1},  {"mm-t-s", 3},     {"inch-lbf-s", 4},
+                                        {"CGS", 6}, {"micrometre", 8}, {"ft-lbf-s", 10}};
 
 /// A further material of the "Materials" project, of modulus E (Pa), Poisson's ratio nu and
 /// density rho (kg/m^3): the second or third material of the studies of several bodies.
@@ -475,6 +483,14 @@ class StudySolveTest : public MeshGroupTest {
     roller("SideX", box, 0);
     roller("SideY", box, 1);
   }
+  /// A meshed box of a x a x L on rollers with the pressure "Press" on its top face, its value
+  /// not yet set; null with a failure.
+  Fem::FemBCPressure* pressedBoxOnRollers(double a, double L) {
+    Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+    if (HasFailure()) return nullptr;
+    onRollers(box);
+    return addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, faceAt(box, 2, L));
+  }
   /// A displacement holding the components `axes` at zero on the part's sub-shape.
   Fem::FemBCDisplacement* hold(const char* label, Obj::ProjectObject* part, const std::string& where,
                                std::initializer_list<int> axes) {
@@ -638,18 +654,28 @@ class StudySolveTest : public MeshGroupTest {
     return solution->read_result_from_file(frontIstr ? kvRst::RST_FRONT_ASCII : kvRst::RST_CALCULIX,
                                            QString::fromStdString(results.string()), 1);
   }
-  /// The lowest and the highest nodal value of `name` in set 1, in the system's length (the hub
-  /// holds the deck's); a failure and {0, 0} without values.
-  std::pair<double, double> shownRange(const char* name) const {
+  /// The lowest and the highest nodal value of `name` in set 1, in the system's unit of
+  /// `quantity` (the hub holds the deck's); a failure and {0, 0} without values.
+  std::pair<double, double> shownRange(const char* name, kvUnit::kvQuantity quantity = kvUnit::kvqLength) const {
     const std::vector<double> v = nodal(1, name);
     if (v.empty()) {
       ADD_FAILURE() << "no nodal " << name;
       return {0.0, 0.0};
     }
-    const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+    const kvUnit::UnitType unit = Fem::FemTableDataHelper::unitOf(quantity);
     const auto [low, high] = std::minmax_element(v.begin(), v.end());
-    return {Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, *low),
-            Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, *high)};
+    return {Fem::deckValueInUnit(solution, quantity, unit, *low), Fem::deckValueInUnit(solution, quantity, unit, *high)};
+  }
+  /// Solves the study by ccx and gives the lowest and the highest nodal value of `name` as
+  /// shownRange does; the results are then taken out of the hub.
+  void solveByCcxForRange(const char* name, kvUnit::kvQuantity quantity, double& low, double& high) {
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    ASSERT_TRUE(readStudyResults(false));
+    std::tie(low, high) = shownRange(name, quantity);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
   /// Solves the study (solved state `state`: 28 by ccx, 11 by our FrontISTR program) and expects
   /// its lowest node to sink by `sink` in the system's length within 2 % and none to rise.
@@ -694,11 +720,9 @@ class StudySolveTest : public MeshGroupTest {
 // on its top face is in uniaxial stress: w = -p z / E and, across, u = nu p x / E, v = nu p y / E.
 // Solved by ccx through the solution in SI and in millimetres, read back through the hub.
 TEST_F(StudySolveTest, ABoxOnDisplacementSupportsShortensByPLOverE) {
-  const double a = 1.0, L = 2.0;
-  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
-  ASSERT_FALSE(HasFailure());
-  onRollers(box);
-  auto* pressure = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, faceAt(box, 2, L));
+  const double L = 2.0;
+  Fem::FemBCPressure* pressure = pressedBoxOnRollers(1.0, L);
+  ASSERT_NE(pressure, nullptr);
 
   struct Case {
     const char* what;
@@ -1074,6 +1098,72 @@ TEST_F(StudySolveTest, ASlabWithAFilmSettlesAt98Point431) {
     EXPECT_TRUE(solution->readResultFiles(QString::fromStdString(copy.string()))) << errors();
     EXPECT_EQ(solution->getSolvedState(), c.state);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
+// The slab of the film case in other unit systems: its wall temperature and its film, flux or
+// radiation given in the system's units, ccx settles the top where the load and the conduction
+// balance, whatever the system's units of length, power and temperature.
+TEST_F(StudySolveTest, ASlabUnderAFilmAFluxOrARadiationSettlesWhereItsConductionBalancesItInEveryUnitSystem) {
+  project->PhysicsType.set_value(1L);  // thermal
+  settings->Solver.set_value(1L);
+  settings->StudyType.set_value(7L);  // CalculiX's step: heat transfer
+  const double side = 1.0;
+  Fem::FemPart* box = meshedBox(side, side, side, side / 2);
+  ASSERT_FALSE(HasFailure());
+  auto* wall = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0));
+  auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", box, faceAt(box, 2, side));
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (const auto& c : kEverySystem) {
+    SCOPED_TRACE(c.what);
+    switchSystem(c.system);
+    // A film of a fiftieth of k / L, in SI and then in the system's unit of film coefficients.
+    const double filmSI = kConductivity / (side * hub->getScaleFactorToLengthM()) / 50.0;
+    const double tWall = celsius(100.0), tAmbient = celsius(20.0);
+    wall->Temperature.set_value(tWall);
+    film->FilmCoefficient.set_value(hub->convertToDefaultUnit(kvUnit::kvQuantity(167), filmSI, kvUnit::UnitType(561)));
+    film->AmbientTemperature.set_value(tAmbient);
+    double low = 0.0, high = 0.0;
+    ASSERT_NO_FATAL_FAILURE(solveByCcxForRange("TEMP", kvUnit::kvqTemperature, low, high));
+    const double top = (50.0 * tWall + tAmbient) / 51.0;
+    EXPECT_NEAR(low, top, 1e-5 * std::abs(tWall - tAmbient));
+    EXPECT_NEAR(high, tWall, 1e-5 * std::abs(tWall - tAmbient));
+  }
+  // A heat flux into the top in place of the film: the top stands k / L times the flux above
+  // the wall, 10 kelvin for a flux of 10 k / L.
+  film->suppress();
+  auto* flux = addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux", box, faceAt(box, 2, side));
+  for (const auto& c : kEverySystem) {
+    SCOPED_TRACE(std::string("flux, ") + c.what);
+    switchSystem(c.system);
+    const double fluxSI = 10.0 * kConductivity / (side * hub->getScaleFactorToLengthM());
+    wall->Temperature.set_value(celsius(100.0));
+    flux->HeatFlux.set_value(hub->convertToDefaultUnit(kvUnit::kvqHeatFlux, fluxSI, kvUnit::UnitType(521)));
+    double low = 0.0, high = 0.0;
+    ASSERT_NO_FATAL_FAILURE(solveByCcxForRange("TEMP", kvUnit::kvqTemperature, low, high));
+    EXPECT_NEAR(high, celsius(110.0), 1e-5 * std::abs(celsius(110.0) - celsius(100.0)));
+  }
+  // A radiation of emissivity 0.8 towards 20 degrees in place of the flux: the top settles where
+  // the conduction k / L (T_wall - T) meets 0.8 sigma (T^4 - T_ambient^4), in kelvin, whatever
+  // the length of the slab's side in metres.
+  flux->suppress();
+  auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", box, faceAt(box, 2, side));
+  const double sigma = 5.670374419e-8, wallK = 373.15, ambientK = 293.15;
+  for (const auto& c : kEverySystem) {
+    SCOPED_TRACE(std::string("radiation, ") + c.what);
+    switchSystem(c.system);
+    const double conduction = kConductivity / (side * hub->getScaleFactorToLengthM());
+    double topK = wallK;
+    for (int k = 0; k < 50; ++k)
+      topK -= (conduction * (topK - wallK) + 0.8 * sigma * (std::pow(topK, 4) - std::pow(ambientK, 4))) /
+              (conduction + 4.0 * 0.8 * sigma * std::pow(topK, 3));
+    wall->Temperature.set_value(celsius(100.0));
+    glow->Emissivity.set_value(0.8);
+    glow->AmbientTemperature.set_value(celsius(20.0));
+    double low = 0.0, high = 0.0;
+    ASSERT_NO_FATAL_FAILURE(solveByCcxForRange("TEMP", kvUnit::kvqTemperature, low, high));
+    // The result file holds six digits: a thousandth of a kelvin near 373 K.
+    EXPECT_NEAR(low, celsius(topK - 273.15), 2e-3 * std::abs(celsius(101.0) - celsius(100.0)));
   }
 }
 
@@ -1890,7 +1980,8 @@ TEST_F(StudySolveTest, AColumnUnderABodyAccelerationOrABodyForceSinksAsUnderItsW
   for (const bool front : {false, true}) {
     if (front) useFrontIstr();
     for (const bool accelerate : {true, false}) {
-      for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}, std::pair{6, 100.0}}) {
+      for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}, std::pair{6, 100.0},
+                                          std::pair{4, 1.0 / 0.0254}, std::pair{10, 1.0 / 0.3048}}) {
         SCOPED_TRACE(std::string(front ? "FrontISTR, " : "ccx, ") + (accelerate ? "acceleration" : "body force") +
                      ", system " + std::to_string(system));
         switchSystem(system);
@@ -1903,13 +1994,40 @@ TEST_F(StudySolveTest, AColumnUnderABodyAccelerationOrABodyForceSinksAsUnderItsW
         } else {
           push->ForceX.set_value(0.0);
           push->ForceY.set_value(0.0);
-          push->ForceZ.set_value(-F * (system == 6 ? 1e5 : 1.0));  // dyn in centimetres
+          push->ForceZ.set_value(-kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqForce, F, kvUnit::UnitType(361)));
         }
         const double Lm = L / metre, am = a / metre;
         const double sink = (accelerate ? kRho * g * Lm * Lm / (2 * kE) : F * Lm / (2 * kE * am * am)) * metre;
         expectSolvedColumnToSink(front ? 11 : 28, sink);
       }
     }
+  }
+}
+
+// A bar along x on rollers, spun about the z axis through its end (the axis given by a point
+// half across the bar and a direction of length 2): ccx stretches its tip by
+// rho omega^2 L^3 / (3 E), the angular velocity and the point given in each system's units.
+TEST_F(StudySolveTest, ABarSpunAboutItsEndStretchesByRhoOmegaSquaredLCubedOverThreeEInEveryUnitSystem) {
+  const double a = 0.2, L = 2.0, omega = 200.0;  // rad/s
+  Fem::FemPart* bar = meshedBox(L, a, a, 0.2);
+  ASSERT_FALSE(HasFailure());
+  onRollers(bar);
+  auto* spin = addToStudy<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+  ASSERT_NE(spin, nullptr);
+  spin->ScopingMethod.set_value_no_event(1L);  // all bodies, as the mesh was made
+  spin->RotatingAxis.set_value(0.0, 0.0, 2.0);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}, std::pair{6, 100.0},
+                                      std::pair{4, 1.0 / 0.0254}, std::pair{10, 1.0 / 0.3048}}) {
+    SCOPED_TRACE(system);
+    switchSystem(system);
+    spin->RotatingOrigin.set_value(0.0, a / 2, a / 2);
+    spin->AngularVelocity.set_value(hub->convertToDefaultUnit(kvUnit::kvqAngularVelocity, omega, kvUnit::UnitType(441)));
+    double low = 0.0, tip = 0.0;
+    ASSERT_NO_FATAL_FAILURE(solveByCcxForRange("U", kvUnit::kvqLength, low, tip));
+    const double Lm = L / metre;
+    const double stretch = kRho * omega * omega * Lm * Lm * Lm / (3 * kE) * metre;
+    EXPECT_NEAR(tip, stretch, 0.02 * stretch);
   }
 }
 
@@ -2991,11 +3109,7 @@ TEST_F(StudySolveTest, APulledBoxStretchesByFLOverEAInEveryUnitSystem) {
   ASSERT_FALSE(HasFailure());
   auto* pull = rollersAndTopForce(box, L);
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  const struct {
-    const char* what;
-    int system;
-  } systems[] = {{"SI", 1}, {"mm-t-s", 3}, {"inch-lbf-s", 4}, {"CGS", 6}, {"micrometre", 8}, {"ft-lbf-s", 10}};
-  for (const auto& c : systems) {
+  for (const auto& c : kEverySystem) {
     SCOPED_TRACE(c.what);
     useSystem(c.system);
     pull->ForceX.set_value(0.0);
@@ -3024,6 +3138,26 @@ TEST_F(StudySolveTest, APulledBoxStretchesByFLOverEAInEveryUnitSystem) {
 }  // namespace
 
 namespace {
+
+// The box on rollers pressed by 10 MPa on its top in every unit system, the pressure given in
+// the system's unit: its top sinks by p L / E.
+TEST_F(StudySolveTest, APressedBoxShortensByPLOverEInEveryUnitSystem) {
+  const double L = 2.0;
+  Fem::FemBCPressure* press = pressedBoxOnRollers(0.5, L);
+  ASSERT_NE(press, nullptr);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (const auto& c : kEverySystem) {
+    SCOPED_TRACE(c.what);
+    switchSystem(c.system);
+    const double p = hub->convertToDefaultUnit(kvUnit::kvqPressure, 10e6, kvUnit::UnitType(51));
+    press->NormalPressure.set_value(p);
+    double top = 0.0, high = 0.0;
+    ASSERT_NO_FATAL_FAILURE(solveByCcxForRange("W", kvUnit::kvqLength, top, high));
+    const double modulus = hub->convertToDefaultUnit(kvUnit::kvqPressure, kE, kvUnit::UnitType(51));
+    const double expected = p * L / modulus;
+    EXPECT_NEAR(top, -expected, 1e-4 * expected);
+  }
+}
 
 // A study solved in centimetres (an SI deck), its project saved and reopened: the reopened
 // solution is solved by CalculiX with the deck's unit system, the results read from its folder are
