@@ -275,7 +275,10 @@ std::string FemResultObject::getResultTimeFreq() const {
   // in hertz, as its time; the set of another step of the run (a static preload) its time.
   const bool calculixMode = state == kvCAE::SOLVED_CALCULIX && picksByFrequency(get_project(), state) &&
                             (ResultBy.get_value() == 1 || isFrequencyModeSet(getFemSolution(), getResultSetNumber()));
-  const bool modal = ResultBy.get_value() == 1 ? picksByFrequency(get_project(), state) : state == 12 || calculixMode;
+  // The sets of a Palace driven run are the frequencies of its sweep.
+  const bool sweep = state == kvCAE::SOLVED_PALACE_DRIVEN;
+  const bool modal =
+      ResultBy.get_value() == 1 ? picksByFrequency(get_project(), state) : state == 12 || calculixMode || sweep;
   double v = 0.0;
   if (ResultBy.get_value() == 1) {
     v = modal ? Frequency.get_value() : Time.get_value();
@@ -285,8 +288,8 @@ std::string FemResultObject::getResultTimeFreq() const {
     v = _pAnimationScene->getSetNumberTime();
   }
   if (modal) {
-    // The "Frequency" property and the modal table, or a CalculiX modal run's table (whose
-    // frequencies the scene holds), are in their own frequency unit (MHz and GHz in the
+    // The "Frequency" property and the modal table, or a CalculiX modal run's or a Palace driven
+    // run's table (whose frequencies the scene holds), are in their own frequency unit (MHz and GHz in the
     // time-scaled systems); the text says hertz.
     constexpr auto hertz = static_cast<kvUnit::UnitType>(841);
     const kvUnit::UnitType unit =

@@ -84,6 +84,19 @@ class ResultObjectTest : public FemTest {
     r->SetNumber.set_value_no_event(2);
     return r;
   }
+  /// An electromagnetic project's electric field result over two sets of "EM_E_t" that a Palace
+  /// run gives at 0.5 and 1 (nanoseconds of a transient run, GHz of a driven one).
+  Fem::FemResultObject* palaceElectricFieldOfTwoSets() {
+    kvRst::CResultHub& hub = kvRst::GetResultHub();
+    const unsigned int id = solution->getObjectId();
+    hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+    for (unsigned int s = 1; s <= 2; ++s) {
+      hub.set_nodal_solution(id, s, "EM_E_t", {0.0, 1.0 * s}, 1);
+      hub.getResultObject(id)->set_log_timefreq(s, 0.5 * s);
+    }
+    fem->PhysicsType.set_value_no_event(2);  // electromagnetic
+    return add<Fem::FemResultObject>("Fem::FemRstElectricField");
+  }
   /// Sets 1 to 3 of "U" under the solution, at times 0.5, 1 and 1.5; set 0 is not held.
   void fillHub() {
     kvRst::CResultHub& hub = kvRst::GetResultHub();
@@ -381,6 +394,34 @@ TEST_F(ResultObjectTest, TheLegendOfACalculiXModeGivesItsFrequency) {
   }
 }
 
+// The sets of a Palace driven run are the frequencies of its sweep, in GHz: the legend names a
+// set's frequency in hertz, in every unit system, where a Palace transient run's set keeps its
+// time in seconds.
+TEST_F(ResultObjectTest, TheLegendOfAPalaceDrivenSetGivesItsFrequency) {
+  Fem::FemResultObject* r = palaceElectricFieldOfTwoSets();
+  ASSERT_NE(r, nullptr);
+  const struct {
+    long analysis;  // the "Analysis Type" index
+    int state;
+    const char* legend[2];  // of sets 1 and 2
+  } cases[] = {{3, 32, {"Frequency: 500000000 Hz", "Frequency: 1e+09 Hz"}}, {4, 30, {"Time: 5e-10", "Time: 1e-09"}}};
+  for (const auto& c : cases) {
+    for (const kvUnit::UnitSystemType system : {kvUnit::SI_UNITS, kvUnit::CGS_MICROSEC}) {
+      SCOPED_TRACE(std::to_string(c.state) + " in system " + std::to_string(int(system)));
+      fem->AnalysisType.set_value_no_event(c.analysis);
+      units->systems.system = system;
+      solution->setDeckUnitSystem(int(system));
+      solution->SetSolvedState(c.state);
+      r->ResultBy.set_value_no_event(0);
+      femstand::reloadedTable(*r);
+      for (int s = 1; s <= 2; ++s) {
+        r->SetNumber.set_value(long(s));
+        EXPECT_EQ(r->getResultTimeFreq(), c.legend[s - 1]) << s;
+      }
+    }
+  }
+}
+
 // The table of a CalculiX modal run lists its modes by frequency: the column beside the set is a
 // frequency in the project's unit (MHz and GHz in the time-scaled systems), not a time in
 // seconds, and the legend still gives the mode's frequency in hertz; a static run's column stays
@@ -498,15 +539,7 @@ TEST_F(ResultObjectTest, RunsInTheCasesUnitSystemShowTheirSetTimesInSeconds) {
 // in the project's time unit, and a driven run's sets stand in a frequency column (1.5 GHz is
 // 1.5e9 Hz), not as seconds. A static run's sets are numbered and stay as they are.
 TEST_F(ResultObjectTest, PalaceSetTimesShowInSecondsAndItsFrequenciesAsFrequencies) {
-  kvRst::CResultHub& hub = kvRst::GetResultHub();
-  const unsigned int id = solution->getObjectId();
-  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
-  for (unsigned int s = 1; s <= 2; ++s) {
-    hub.set_nodal_solution(id, s, "EM_E_t", {0.0, 1.0 * s}, 1);
-    hub.getResultObject(id)->set_log_timefreq(s, 0.5 * s);
-  }
-  fem->PhysicsType.set_value_no_event(2);  // electromagnetic
-  auto* r = add<Fem::FemResultObject>("Fem::FemRstElectricField");
+  Fem::FemResultObject* r = palaceElectricFieldOfTwoSets();
   ASSERT_NE(r, nullptr);
   struct Case {
     long analysis;  // the "Analysis Type" index
@@ -529,7 +562,7 @@ TEST_F(ResultObjectTest, PalaceSetTimesShowInSecondsAndItsFrequenciesAsFrequenci
     for (int s = 1; s <= 2; ++s)
       EXPECT_NEAR(cell(table, s, 1), 0.5 * s * c.perFileUnit, 1e-9 * c.perFileUnit) << s;
     EXPECT_EQ(int(table->getQuantityByColumn(1)), c.quantity);
-    solution->loadGphEditorData(id, c.state == 32);  // what a solve's table loading runs
+    solution->loadGphEditorData(solution->getObjectId(), c.state == 32);  // what a solve's table loading runs
     kvGph::EditorCoreData* own = solution->getCoreTableData();
     ASSERT_EQ(own->rowCount(), 3);
     for (int s = 1; s <= 2; ++s)
