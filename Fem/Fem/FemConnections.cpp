@@ -282,9 +282,13 @@ void FemConnections::setupContactMesh(int solverType) {
       add(targetKind, id, contact->TargetGeometry);
       add(masterKind, -id, contact->MasterGeometry);
     };
-    // The Abaqus deck names the two surfaces of every contact as the CalculiX deck does.
+    // The Abaqus deck names the two surfaces of every contact as the CalculiX deck does. A self
+    // contact's side is its bodies: a master and target it still holds from another type are
+    // none of its sides.
     switch (solverType) {
-      case 3: case 6: case 8: case 12: case 15: case 16: sides(1, 2); break;
+      case 3: case 6: case 8: case 12: case 15: case 16:
+        if (type != 4) sides(1, 2);
+        break;
       case 4:
         if (type == 4) addContactGroup(11, id, name, contact->BodyGeometry.objects);
         else sides(1, 2);
@@ -367,7 +371,7 @@ std::string FemConnections::contactOnLostEntity(int solverType) const {
     // The solvers and contact kinds whose sides setupContactMesh puts into the meshes.
     bool sides = false;
     switch (solverType) {
-      case 3: case 6: case 8: case 12: case 15: case 16: sides = true; break;
+      case 3: case 6: case 8: case 12: case 15: case 16:
       case 4: sides = type != 4; break;
       case 2: sides = type >= 1 && type <= 3; break;
       default: break;

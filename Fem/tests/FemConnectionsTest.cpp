@@ -176,6 +176,28 @@ TEST_F(FemConnectionsTest, ContactGroupsBySolver) {
   frictional->setObjectIdNoEvent(static_cast<unsigned int>(fid));
 }
 
+// A contact turned into a self contact keeps its master and target selections (a change back
+// takes them up again), but its sides are its bodies: no solver gets groups of the old sides,
+// and a face that the old master names and its part no longer has stops no solve.
+TEST_F(FemConnectionsTest, ASelfContactsOldSidesReachNoSolver) {
+  Fem::FemContact* self = addContact("Self", 0);
+  self->MasterGeometry.set_value(a, "Face9");
+  self->ContactType.set_value(3L);
+  self->BodyGeometry.set_value(a, "Body1");
+  for (int solver : {2, 3, 4, 6, 8, 12, 15, 16}) {
+    groups.clear();
+    connections->setupContactMesh(solver);
+    EXPECT_TRUE(groups.empty()) << solver;
+    EXPECT_EQ(connections->contactOnLostEntity(solver), "") << solver;
+  }
+  // Bonded again, its master is a side again.
+  self->ContactType.set_value(0L);
+  groups.clear();
+  connections->setupContactMesh(15);
+  EXPECT_EQ(groups.size(), 2u);
+  EXPECT_NE(connections->contactOnLostEntity(15).find("Face9"), std::string::npos);
+}
+
 TEST_F(FemConnectionsTest, SearchNeedsTwoActiveParts) {
   b->suppress();
   femtest::ConsoleCapture console;
