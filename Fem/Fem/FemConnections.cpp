@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include <json/json.h>
 
@@ -222,6 +223,15 @@ bool FemConnections::SearchContacts() {
   const double distance = ContactDetectionDistance.get_value();
   double angle = ContactDetectionAngle.get_value();
   if (ContactDetectionAngle.unit == kvUnit::UnitType(301)) angle = angle * 180.0 / 3.1415926;
+  // The search takes faces nearer than the distance and within the angle: with either not
+  // positive it could find no pair at all.
+  if (!(distance > 0.0 && std::isfinite(distance) && angle > 0.0 && std::isfinite(angle))) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: The contact search of %s needs a positive detection distance and angle, where they are %g and %g "
+        "degrees.\n",
+        Label.get_value(), distance, angle);
+    return false;
+  }
   Viraz::MsgConsoleSingleton::Instance().Message("Detection distance: %f, detection angle: %f.\n", distance, angle);
   kvMsh::ContactSearch search(ids, names, components);
   const std::vector<kvMsh::MasterSlaveItem*> items = search.FindContactPairs(distance, angle, true);

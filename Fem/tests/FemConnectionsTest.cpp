@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <json/json.h>
 #include <tuple>
 
@@ -13,6 +15,7 @@
 #include "Fem/FemContact.h"
 #include "Fem/KeyObjectHooks.h"
 #include "FemProjectSupport.h"
+#include "MeshComponents.h"
 #include "UnitsHub.h"
 
 using femstand::FemTest;
@@ -209,6 +212,38 @@ TEST_F(FemConnectionsTest, SearchNeedsTwoActiveParts) {
   Json::Value record;
   connections->save_jsonDB(record);
   EXPECT_EQ(record["class"].asString(), "Fem::FemConnections");
+}
+
+}  // namespace
+
+namespace {
+
+// No pair lies nearer than a detection distance that is not positive, nor within an angle that
+// is not: such a search is refused with a word on the settings, not run to "No contact pairs
+// found.".
+TEST_F(FemConnectionsTest, ASearchWithoutAPositiveDistanceAndAngleIsRefused) {
+  kvMsh::MeshComponents components;
+  auto& hooks = Fem::KeyObjectHooks::instance();
+  const auto kept = hooks.meshComponents;
+  hooks.meshComponents = [&](Obj::ProjectObject&) -> void* { return &components; };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double degrees = connections->ContactDetectionAngle.unit == kvUnit::UnitType(301) ? M_PI / 180.0 : 1.0;
+  struct Case {
+    double distance, angle;
+    bool searched;
+  };
+  for (const Case& c : {Case{1.0, 35.0, true}, Case{0.0, 35.0, false}, Case{-1.0, 35.0, false},
+                        Case{nan, 35.0, false}, Case{1.0, 0.0, false}, Case{1.0, -5.0, false},
+                        Case{1.0, nan, false}}) {
+    SCOPED_TRACE(std::to_string(c.distance) + ", " + std::to_string(c.angle));
+    connections->ContactDetectionDistance.set_value(c.distance);
+    connections->ContactDetectionAngle.set_value(c.angle * degrees);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(connections->SearchContacts(), c.searched);
+    EXPECT_EQ(console.errors.empty(), c.searched);
+    EXPECT_TRUE(connections->Member.get_values().empty());
+  }
+  hooks.meshComponents = kept;
 }
 
 }  // namespace
