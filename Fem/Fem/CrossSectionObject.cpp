@@ -109,17 +109,16 @@ void CrossSectionObject::slotBeamTypeChanged(kvNum::BeamType type) {
   refreshBeamParts();
 }
 
+// The section takes its new type without a signal: the shown type follows it from here.
 void CrossSectionObject::initMyCrossSection(kvNum::BeamType type, const QString& lengthUnit) {
   mSection->initMyCrossSection(type, lengthUnit);
-  check_input();
-  refreshBeamParts();
+  slotBeamTypeChanged(mSection->getBeamType());
 }
 
 void CrossSectionObject::setMyCrossSection(kvNum::MyCrossSection* source) {
   if (!source || source == mSection) return;
   *mSection = *source;
-  check_input();
-  refreshBeamParts();
+  slotBeamTypeChanged(mSection->getBeamType());
 }
 
 // A beam part builds its display shape from the section when its own shape or section choice

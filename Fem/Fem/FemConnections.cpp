@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include <json/json.h>
 
@@ -222,6 +223,15 @@ bool FemConnections::SearchContacts() {
   const double distance = ContactDetectionDistance.get_value();
   double angle = ContactDetectionAngle.get_value();
   if (ContactDetectionAngle.unit == kvUnit::UnitType(301)) angle = angle * 180.0 / 3.1415926;
+  // The search takes faces nearer than the distance and within the angle: with either not
+  // positive it could find no pair at all.
+  if (!(distance > 0.0 && std::isfinite(distance) && angle > 0.0 && std::isfinite(angle))) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: The contact search of %s needs a positive detection distance and angle, where they are %g and %g "
+        "degrees.\n",
+        Label.get_value(), distance, angle);
+    return false;
+  }
   Viraz::MsgConsoleSingleton::Instance().Message("Detection distance: %f, detection angle: %f.\n", distance, angle);
   kvMsh::ContactSearch search(ids, names, components);
   const std::vector<kvMsh::MasterSlaveItem*> items = search.FindContactPairs(distance, angle, true);
@@ -282,9 +292,13 @@ void FemConnections::setupContactMesh(int solverType) {
       add(targetKind, id, contact->TargetGeometry);
       add(masterKind, -id, contact->MasterGeometry);
     };
-    // The Abaqus deck names the two surfaces of every contact as the CalculiX deck does.
+    // The Abaqus deck names the two surfaces of every contact as the CalculiX deck does. A self
+    // contact's side is its bodies: a master and target it still holds from another type are
+    // none of its sides.
     switch (solverType) {
-      case 3: case 6: case 8: case 12: case 15: case 16: sides(1, 2); break;
+      case 3: case 6: case 8: case 12: case 15: case 16:
+        if (type != 4) sides(1, 2);
+        break;
       case 4:
         if (type == 4) addContactGroup(11, id, name, contact->BodyGeometry.objects);
         else sides(1, 2);
@@ -367,7 +381,7 @@ std::string FemConnections::contactOnLostEntity(int solverType) const {
     // The solvers and contact kinds whose sides setupContactMesh puts into the meshes.
     bool sides = false;
     switch (solverType) {
-      case 3: case 6: case 8: case 12: case 15: case 16: sides = true; break;
+      case 3: case 6: case 8: case 12: case 15: case 16:
       case 4: sides = type != 4; break;
       case 2: sides = type >= 1 && type <= 3; break;
       default: break;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <json/json.h>
 #include <tuple>
 
@@ -13,6 +15,7 @@
 #include "Fem/FemContact.h"
 #include "Fem/KeyObjectHooks.h"
 #include "FemProjectSupport.h"
+#include "MeshComponents.h"
 #include "UnitsHub.h"
 
 using femstand::FemTest;
@@ -176,6 +179,28 @@ TEST_F(FemConnectionsTest, ContactGroupsBySolver) {
   frictional->setObjectIdNoEvent(static_cast<unsigned int>(fid));
 }
 
+// A contact turned into a self contact keeps its master and target selections (a change back
+// takes them up again), but its sides are its bodies: no solver gets groups of the old sides,
+// and a face that the old master names and its part no longer has stops no solve.
+TEST_F(FemConnectionsTest, ASelfContactsOldSidesReachNoSolver) {
+  Fem::FemContact* self = addContact("Self", 0);
+  self->MasterGeometry.set_value(a, "Face9");
+  self->ContactType.set_value(3L);
+  self->BodyGeometry.set_value(a, "Body1");
+  for (int solver : {2, 3, 4, 6, 8, 12, 15, 16}) {
+    groups.clear();
+    connections->setupContactMesh(solver);
+    EXPECT_TRUE(groups.empty()) << solver;
+    EXPECT_EQ(connections->contactOnLostEntity(solver), "") << solver;
+  }
+  // Bonded again, its master is a side again.
+  self->ContactType.set_value(0L);
+  groups.clear();
+  connections->setupContactMesh(15);
+  EXPECT_EQ(groups.size(), 2u);
+  EXPECT_NE(connections->contactOnLostEntity(15).find("Face9"), std::string::npos);
+}
+
 TEST_F(FemConnectionsTest, SearchNeedsTwoActiveParts) {
   b->suppress();
   femtest::ConsoleCapture console;
@@ -187,6 +212,38 @@ TEST_F(FemConnectionsTest, SearchNeedsTwoActiveParts) {
   Json::Value record;
   connections->save_jsonDB(record);
   EXPECT_EQ(record["class"].asString(), "Fem::FemConnections");
+}
+
+}  // namespace
+
+namespace {
+
+// No pair lies nearer than a detection distance that is not positive, nor within an angle that
+// is not: such a search is refused with a word on the settings, not run to "No contact pairs
+// found.".
+TEST_F(FemConnectionsTest, ASearchWithoutAPositiveDistanceAndAngleIsRefused) {
+  kvMsh::MeshComponents components;
+  auto& hooks = Fem::KeyObjectHooks::instance();
+  const auto kept = hooks.meshComponents;
+  hooks.meshComponents = [&](Obj::ProjectObject&) -> void* { return &components; };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double degrees = connections->ContactDetectionAngle.unit == kvUnit::UnitType(301) ? M_PI / 180.0 : 1.0;
+  struct Case {
+    double distance, angle;
+    bool searched;
+  };
+  for (const Case& c : {Case{1.0, 35.0, true}, Case{0.0, 35.0, false}, Case{-1.0, 35.0, false},
+                        Case{nan, 35.0, false}, Case{1.0, 0.0, false}, Case{1.0, -5.0, false},
+                        Case{1.0, nan, false}}) {
+    SCOPED_TRACE(std::to_string(c.distance) + ", " + std::to_string(c.angle));
+    connections->ContactDetectionDistance.set_value(c.distance);
+    connections->ContactDetectionAngle.set_value(c.angle * degrees);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(connections->SearchContacts(), c.searched);
+    EXPECT_EQ(console.errors.empty(), c.searched);
+    EXPECT_TRUE(connections->Member.get_values().empty());
+  }
+  hooks.meshComponents = kept;
 }
 
 }  // namespace

@@ -477,3 +477,23 @@ TEST_F(FemSectionTest, AChangeOfShapeGradesTheSectionAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A section of another shape put in place, by its type and unit or by a copy of another
+// section, shows that shape as its "Beam Type", as one set through the section itself does.
+TEST_F(FemSectionTest, TheShownBeamTypeFollowsASectionPutInPlace) {
+  Fem::CrossSectionObject* section = newSection();
+  ASSERT_STREQ(section->BeamType.get_value_asString(), "I Beam");
+  section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "mm");
+  EXPECT_STREQ(section->BeamType.get_value_asString(), "Rectangle");
+  kvNum::MyCrossSection tube;
+  tube.initMyCrossSection(kvNum::BEAM_HOLLOW_CIRCLE, "mm");
+  section->setMyCrossSection(&tube);
+  EXPECT_EQ(section->getMyCrossSection()->getBeamType(), kvNum::BEAM_HOLLOW_CIRCLE);
+  EXPECT_STREQ(section->BeamType.get_value_asString(), "Hollow Circle");
+  section->initMyCrossSection(kvNum::BEAM_I, "mm");
+  EXPECT_STREQ(section->BeamType.get_value_asString(), "I Beam");
+}
+
+}  // namespace
