@@ -256,6 +256,7 @@ void MeshObject::addSegment(const std::vector<unsigned long>& indices) {
 void MeshObject::addSegment(const MeshSegment& segment) { addSegment(segment.getIndices()); }
 
 void MeshObject::updateMesh(const std::vector<unsigned long>& facets) {
+  checkFacets(facets);
   const MeshCore::MeshAlgorithm algorithm(kernel);
   algorithm.SetFacetsFlag(facets, MeshCore::MeshFacet::Segment);
   algorithm.SetPointsFlag(kernel.GetFacetPoints(facets), MeshCore::MeshPoint::Segment);
@@ -272,6 +273,7 @@ void MeshObject::updateMesh() {
 }
 
 MeshObject* MeshObject::meshFromSegment(const std::vector<unsigned long>& facets) const {
+  checkFacets(facets);
   MeshCore::MeshFacetArray selected;
   selected.reserve(facets.size());
   for (unsigned long f : facets) selected.push_back(kernel.GetFacetArray()[f]);
@@ -292,6 +294,7 @@ void MeshObject::clearPointSelection() const {
 }
 
 void MeshObject::addFacetsToSelection(const std::vector<unsigned long>& facets) const {
+  checkFacets(facets);
   MeshCore::MeshAlgorithm(kernel).SetFacetsFlag(facets, MeshCore::MeshFacet::Selected);
 }
 
@@ -300,6 +303,7 @@ void MeshObject::addPointsToSelection(const std::vector<unsigned long>& points) 
 }
 
 void MeshObject::removeFacetsFromSelection(const std::vector<unsigned long>& facets) const {
+  checkFacets(facets);
   MeshCore::MeshAlgorithm(kernel).ResetFacetsFlag(facets, MeshCore::MeshFacet::Selected);
 }
 

@@ -110,6 +110,7 @@ class MeshObject : public Viraz::ReferenceHandled {
   void addSegment(const MeshSegment& segment);
   /// Throws "Index out of range" when an index is not below the facet count.
   void checkFacets(const std::vector<unsigned long>& indices) const;
+  /// Marks the facets and their points as segment ones; an index past the facets throws first.
   void updateMesh(const std::vector<unsigned long>& facets);
   void updateMesh();
   /// Planar regions of at least minimumFacets facets whose corners lie within the deviation of

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <sstream>
 
@@ -165,6 +166,37 @@ TEST(MeshObject, SegmentsMarkTheirFacets) {
     }
     EXPECT_EQ(s.getIndices(), (std::vector<unsigned long>{1}));
     EXPECT_FALSE(mesh->getKernel().GetFacetArray()[2].IsFlag(MeshFacet::Segment));
+  }
+}
+
+// The calls that mark or read the facets they are given refuse an index past the facets before
+// they touch anything, as addSegment does: the flags and the selection stay as they were.
+TEST(MeshObject, FacetIndicesPastTheEndAreRefusedEverywhere) {
+  auto mesh = object(meshtest::plane(3));
+  const unsigned long past = mesh->countFacets();
+  const std::vector<unsigned long> list{2, past};
+  mesh->addFacetsToSelection({3});
+  struct Call {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Call calls[] = {
+      {"marking segment", [&] { kvMsh::MeshSegment s(mesh.get(), list, true); }},
+      {"mesh from segment", [&] { delete mesh->meshFromSegment(list); }},
+      {"select", [&] { mesh->addFacetsToSelection(list); }},
+      {"unselect", [&] { mesh->removeFacetsFromSelection({3, past}); }},
+  };
+  for (const Call& c : calls) {
+    try {
+      c.run();
+      ADD_FAILURE() << c.name << ": an index past the facets was taken";
+    } catch (const Viraz::ExceptionHandler& e) {
+      EXPECT_STREQ(e.what(), "Index out of range") << c.name;
+    }
+    EXPECT_FALSE(mesh->getKernel().GetFacetArray()[2].IsFlag(MeshFacet::Segment)) << c.name;
+    std::vector<unsigned long> selected;
+    mesh->getFacetsFromSelection(selected);
+    EXPECT_EQ(selected, std::vector<unsigned long>{3}) << c.name;
   }
 }
 
