@@ -194,9 +194,12 @@ TEST(ZipWriter, DosStamps) {
   ZipWriter::dosStamp(QDateTime(QDate(2200, 1, 1), QTime(0, 0)), t, d);
   EXPECT_EQ(d, (127u << 9) | (12u << 5) | 31u);
 
-  // An invalid stamp stands for now.
+  // An invalid stamp stands for now: today's date, or tomorrow's when midnight falls in between.
+  const QDate before = QDate::currentDate();
   ZipWriter::dosStamp(QDateTime(), t, d);
-  EXPECT_EQ((d >> 9) + 1980, std::uint32_t(QDate::currentDate().year()));
+  const QDate after = QDate::currentDate();
+  auto dosDay = [](const QDate& day) { return std::uint32_t((day.year() - 1980) * 512 + day.month() * 32 + day.day()); };
+  EXPECT_TRUE(d == dosDay(before) || d == dosDay(after)) << d << " on " << before.toString(Qt::ISODate).toStdString();
 }
 
 // Local header, central record and end record as written, byte for byte where they matter.

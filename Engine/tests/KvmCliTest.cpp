@@ -229,7 +229,10 @@ TEST(KvmCliCommandLine, RepliesThatCannotBeWrittenFailTheRun) {
   for (const auto& c : cases) {
     const std::string shown = c.arguments.join(' ').toStdString();
     QProcess process;
-    process.setProcessEnvironment(enginetest::cliEnvironment(home));
+    // The reason is the C library's text, which follows the locale the program runs in.
+    QProcessEnvironment environment = enginetest::cliEnvironment(home);
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
     process.setStandardOutputFile(QStringLiteral("/dev/full"));
     process.start(kCli, c.arguments);
     ASSERT_TRUE(process.waitForStarted(10000)) << shown;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
@@ -583,7 +584,8 @@ TEST_F(ProjectFile, ASaveElsewhereThatCannotReplaceAMountedProjectFolderKeepsThe
     ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
     if (o.data == "no mount") GTEST_SKIP() << "no mount namespace of its own for this user";
     EXPECT_EQ(o.data.substr(0, o.data.find('\n')), "refused file " + first) << o.data;
-    EXPECT_NE(o.data.find("Error: Cannot replace the folder " + place + ": Device or resource busy."),
+    // The reason is the C library's text for EBUSY, in the locale the test program runs in.
+    EXPECT_NE(o.data.find("Error: Cannot replace the folder " + place + ": " + std::strerror(EBUSY) + "."),
               std::string::npos)
         << o.data;
     // (A JSON database of the same projects holds the same text: the file itself stays.)

@@ -337,7 +337,9 @@ std::string changed(const std::string& dir, const std::map<std::string, std::str
 
 const char* const kCapCase = "KORVAN_FOAM_CAP_CASE";
 
-std::string listing(const std::string& folder) { return run({"/usr/bin/ls", "-A", folder}).out; }
+// The folder's entries, hidden ones too, in byte order: ls sorts by the collation of the locale it
+// inherits, which puts "faceZones" before "faces" in de_DE.UTF-8.
+std::string listing(const std::string& folder) { return run({"/usr/bin/env", "LC_ALL=C", "/usr/bin/ls", "-A", folder}).out; }
 
 }  // namespace
 
