@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -38,6 +39,7 @@
 #include "MeshSettingSizing.h"
 #include "PreferenceManager.h"
 #include "ProgramRunRecorder.h"
+#include "UnitsHub.h"
 
 using meshgroup::MeshGroupTest;
 using meshgroup::squarePlate;
@@ -989,5 +991,60 @@ TEST_F(MeshGroupTest, TheGmshProgramTakesTheBodySizeAndRefinementAndNamesTheSize
     group->run_global_mesh();
     EXPECT_EQ(warnings(console).find("\"Mesh Settings\" is left out") != std::string::npos, density != 2)
         << warnings(console);
+  }
+}
+
+// A sizing's size is a length of the project's unit and reaches the mesher as one: a 10 x 10 x 10
+// cube meshed at 5 with a body sizing of 2 has tetrahedron edges near 2 long, and a face sizing
+// of 1 on Face1 (the side x = 0) edges near 1 in that side, whether the project measures in
+// millimetres or in metres (the same cube, 0.01 long, sized at 0.002 and 0.001), under the
+// standard mesher and netgen; meshio reads the lengths off the part's mesh file.
+TEST_F(MeshGroupTest, ASizingMeshesAtItsSizeInTheProjectsLengthUnit) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  struct Restore {
+    kvUnit::UnitsHub* hub;
+    kvUnit::UnitSystemsDS systems;
+    ~Restore() { hub->systems = systems; }
+  } restore{hub, saved};
+  // Adds a sizing of the entity, meshes the group and reads the part's mesh.
+  const auto sizeAndMesh = [&](Fem::FemPart* part, const char* label, const char* entity, double size) {
+    auto* sizing = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", label);
+    sizing->Geometry.set_value(part, entity);
+    sizing->MaximumSize.set_value(size);
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.errors.empty()) << console.transcript();
+    const std::string mesh = file("Mesh" + std::to_string(part->getObjectId()) + ".vtu");
+    return std::make_pair(sizing, femtest::runPythonJson("edge_lengths.py", {QString::fromStdString(mesh)}));
+  };
+  struct Case {
+    const char* system;
+    double unit;  // the cube's side of 10 mm in the system's length unit, over 10
+    long mesher;
+  };
+  const Case cases[] = {{"MMKS", 1.0, 1L}, {"MMKS", 1.0, 2L}, {"MKS", 0.001, 1L}, {"MKS", 0.001, 2L}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.system) + (c.mesher == 1 ? " standard" : " netgen"));
+    hub->setSystemUnits(QString(c.system));
+    project->onUnitsChanged(hub->systems);
+    Fem::FemPart* cube = addBox(project, 10 * c.unit, 10 * c.unit, 10 * c.unit, "Cube");
+    group->Mesher.set_value(c.mesher);
+    group->MaximumSize.set_value(5 * c.unit);
+    const auto [body, read] = sizeAndMesh(cube, "Body Sizing", "Body1", 2 * c.unit);
+    for (const QJsonValue& v : read["extent"].toArray()) EXPECT_NEAR(v.toDouble() / c.unit, 10.0, 1e-6);
+    EXPECT_NEAR(read["median"].toDouble() / c.unit, 2.0, 0.6) << QJsonDocument(read).toJson().toStdString();
+
+    const auto [face, faced] = sizeAndMesh(cube, "Face Sizing", "Face1", 1 * c.unit);
+    EXPECT_NEAR(faced["x0"].toDouble() / c.unit, 1.0, 0.3) << QJsonDocument(faced).toJson().toStdString();
+    // Under netgen the far side grades back towards the body's size; the standard mesher's
+    // far side comes out anywhere between the two sizes from one run to the next.
+    if (c.mesher == 2) {
+      EXPECT_GT(faced["x1"].toDouble(), 1.15 * faced["x0"].toDouble()) << QJsonDocument(faced).toJson().toStdString();
+    }
+
+    for (const unsigned int id : {face->getObjectId(), body->getObjectId(), cube->getObjectId()})
+      project->removeObject(id);
   }
 }
