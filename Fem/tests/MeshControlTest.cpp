@@ -1048,3 +1048,53 @@ TEST_F(MeshGroupTest, ASizingMeshesAtItsSizeInTheProjectsLengthUnit) {
       project->removeObject(id);
   }
 }
+
+// Two refinements reaching one part: the mesher takes one ratio per part, that of the one later
+// in the group's members, and the earlier one is said to be left out, naming both controls, the
+// part and the two ratios; it went without a word, and the part was meshed at the other ratio.
+// Two of the same ratio, or one of them suppressed or on another part, are no conflict.
+TEST_F(MeshGroupTest, TwoRefinementsOfOnePartNameTheOneLeftOut) {
+  Fem::FemPart* a = addBox(project, 4, 4, 4, "A");
+  Fem::FemPart* b = addBox(project, 3, 3, 3, "B");
+  group->MaximumSize.set_value(1.0);
+  auto* first = addControl<Fem::FemMeshRefinement>(project, group, "Fem::FemMeshRefinement", "Coarse Refinement");
+  auto* second = addControl<Fem::FemMeshRefinement>(project, group, "Fem::FemMeshRefinement", "Fine Refinement");
+  first->Label.set_value("Coarse Refinement");
+  second->Label.set_value("Fine Refinement");
+  struct Case {
+    const char* name;
+    Fem::FemPart* secondPart;
+    double secondRatio;
+    bool suppressed;
+    bool warned;
+    double ratioOfA;
+  };
+  const Case cases[] = {
+      {"two ratios on one part", a, 3.0, false, true, 3.0},
+      {"one ratio twice", a, 2.0, false, false, 2.0},
+      {"the later suppressed", a, 3.0, true, false, 2.0},
+      {"another part", b, 3.0, false, false, 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    first->Geometry.set_value(a, "Face1");
+    first->Refinement.set_value(2.0);
+    second->Geometry.set_value(c.secondPart, "Face2");
+    second->Refinement.set_value(c.secondRatio);
+    if (c.suppressed != second->isSuppressed()) c.suppressed ? second->suppress() : second->unsuppress();
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(console.errors.empty()) << console.transcript();
+    const std::string said = "Warning: the mesh control \"Coarse Refinement\" is left out on the part \"A\": "
+                             "\"Fine Refinement\", later in the mesh group, refines it too, and the mesher takes "
+                             "one refinement of a part, 3 in place of 2.";
+    const auto warned = [&](const std::string& text) {
+      return std::any_of(console.warnings.begin(), console.warnings.end(),
+                         [&](const std::string& w) { return w.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(warned(said), c.warned) << console.transcript();
+    EXPECT_EQ(warned("left out on the part"), c.warned) << console.transcript();
+    const QJsonObject read = check({a->getObjectId(), b->getObjectId()});
+    EXPECT_DOUBLE_EQ(regionOf(read, a->getObjectId())["refinement"].toDouble(), c.ratioOfA);
+  }
+}
