@@ -19,6 +19,7 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
+#include <hdf5.h>
 #include <json/json.h>
 
 #include "Application.h"
@@ -1097,4 +1098,77 @@ TEST_F(MeshGroupTest, TwoRefinementsOfOnePartNameTheOneLeftOut) {
     const QJsonObject read = check({a->getObjectId(), b->getObjectId()});
     EXPECT_DOUBLE_EQ(regionOf(read, a->getObjectId())["refinement"].toDouble(), c.ratioOfA);
   }
+}
+
+// A choice that a damaged file stores outside its list (a mesher of number 99, a density of 9)
+// is passed over with a warning naming it, and the object keeps its own: the group meshed with
+// netgen for a mesher it did not know, and the parts at the "Regular" density, without a word.
+TEST_F(MeshGroupTest, StoredChoicesOutsideTheirListsKeepTheObjectsOwn) {
+  auto* mesh = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Mesh Settings"));
+  ASSERT_NE(mesh, nullptr);
+  group->addObject(mesh);
+  auto* inflation = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Inflation");
+  auto* method = addControl<Fem::FemMeshMethod>(project, group, "Fem::FemMeshMethod", "Method");
+  const std::string projectPath = "/Tree/Proj" + std::to_string(project->getProjectId());
+  const std::string groupPath = projectPath + "/Obj" + std::to_string(group->getObjectId());
+  const auto pathOf = [&](const Obj::ProjectObject* o) { return groupPath + "/Obj" + std::to_string(o->getObjectId()); };
+  const struct {
+    std::string path;
+    const char* name;
+    long stored;
+  } damaged[] = {{groupPath, "Mesher", 99},          {groupPath, "GrowthRateType", -1},
+                 {pathOf(mesh), "MeshDensity", 9},    {pathOf(inflation), "InflationAlgorithm", 5},
+                 {pathOf(method), "Method", 12}};
+  const unsigned int groupId = group->getObjectId(), meshId = mesh->getObjectId(),
+                     inflationId = inflation->getObjectId(), methodId = method->getObjectId();
+  const std::string model = application + "/choices.kvdb";
+  ASSERT_TRUE(saveAs(model));
+  {
+    const hid_t file = H5Fopen(model.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    ASSERT_GE(file, 0);
+    for (const auto& d : damaged) {
+      ASSERT_GE(H5Adelete_by_name(file, d.path.c_str(), d.name, H5P_DEFAULT), 0) << d.path << " " << d.name;
+      const hid_t space = H5Screate(H5S_SCALAR);
+      const hid_t attribute = H5Acreate_by_name(file, d.path.c_str(), d.name, H5T_NATIVE_INT64, space, H5P_DEFAULT,
+                                                H5P_DEFAULT, H5P_DEFAULT);
+      EXPECT_GE(H5Awrite(attribute, H5T_NATIVE_INT64, &d.stored), 0);
+      H5Aclose(attribute);
+      H5Sclose(space);
+    }
+    H5Fclose(file);
+  }
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(model));
+  Fem::ProjectFem* fem = meshgroup::reopened("Meshing");
+  ASSERT_NE(fem, nullptr);
+  auto* g = dynamic_cast<Fem::FemMeshGroup*>(fem->get_object(groupId));
+  auto* s = dynamic_cast<Fem::FemMeshSettings*>(fem->get_object(meshId));
+  auto* i = dynamic_cast<Fem::FemMeshInflation*>(fem->get_object(inflationId));
+  auto* m = dynamic_cast<Fem::FemMeshMethod*>(fem->get_object(methodId));
+  ASSERT_TRUE(g && s && i && m);
+  EXPECT_EQ(g->Mesher.get_value(), 0);
+  EXPECT_EQ(g->GrowthRateType.get_value(), 0);
+  EXPECT_EQ(s->MeshDensity.get_value(), 2);
+  EXPECT_EQ(i->InflationAlgorithm.get_value(), 1);
+  EXPECT_EQ(m->Method.get_value(), 0);
+  for (const auto& d : damaged) {
+    const bool warned = std::any_of(console.warnings.begin(), console.warnings.end(), [&](const std::string& w) {
+      return w.find(std::string("\"") + d.name + "\"") != std::string::npos &&
+             w.find("none of its choices") != std::string::npos;
+    });
+    EXPECT_TRUE(warned) << d.name;
+  }
+
+  // The mesher of number 3, which has no item of its own, is the gmsh program: it is kept.
+  g->Mesher.set_value(3L);
+  ASSERT_TRUE(saveAs(model));
+  console.warnings.clear();
+  ASSERT_TRUE(reopen(model));
+  fem = meshgroup::reopened("Meshing");
+  ASSERT_NE(fem, nullptr);
+  g = dynamic_cast<Fem::FemMeshGroup*>(fem->get_object(groupId));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->Mesher.get_value(), 3);
+  EXPECT_EQ(g->getMesherType(), kvMsh::MesherGmsh);
+  EXPECT_TRUE(console.warnings.empty()) << console.warnings.front();
 }
