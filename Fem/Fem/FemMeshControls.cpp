@@ -178,6 +178,8 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
   // by control id, and the refinement met last wins.
   // The inflation that grows layers from each edge of a part, by part id and edge name.
   std::map<unsigned int, std::map<std::string, const FemMeshInflation*>> layered;
+  // The refinement that each part is meshed at, by part id.
+  std::map<unsigned int, const FemMeshRefinement*> refinedBy;
   // The entities go to the mesher under the names they were picked by: the mesher numbers the
   // sub-shapes of the shape file it is handed as the part's shape does, box primitives too, as
   // the shape-to-mesh tables of the conditions show. Renaming a box's edges and vertices here
@@ -258,9 +260,24 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
             refinement->Label.get_value(), ratio);
         return false;
       }
+      // The mesher takes one refinement of a part, the last one given: an earlier control of
+      // another ratio on the same part is said to be left out, or the part would be meshed at
+      // the other ratio without a word.
       for (const auto& entry : scoped) {
         const auto found = settings.find(entry.first);
-        if (found != settings.end() && found->second) found->second->refinement = refinement->Refinement.get_value();
+        if (found == settings.end() || !found->second) continue;
+        const FemMeshRefinement*& earlier = refinedBy[entry.first];
+        if (earlier && earlier != refinement && earlier->Refinement.get_value() != ratio) {
+          const Obj::Project* project = refinement->get_project();
+          const Obj::ProjectObject* part = project ? project->get_object(entry.first) : nullptr;
+          Viraz::MsgConsoleSingleton::Instance().Warning(
+              "Warning: the mesh control \"%s\" is left out on the part \"%s\": \"%s\", later in the mesh group, "
+              "refines it too, and the mesher takes one refinement of a part, %g in place of %g.\n",
+              earlier->Label.get_value(), part ? part->Label.get_value() : "", refinement->Label.get_value(), ratio,
+              earlier->Refinement.get_value());
+        }
+        earlier = refinement;
+        found->second->refinement = ratio;
       }
     } else if (auto* inflation = dynamic_cast<FemMeshInflation*>(member)) {
       inflation->getScopedShapeEntities(scoped, false);

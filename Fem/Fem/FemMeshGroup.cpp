@@ -26,6 +26,7 @@
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFem.h"
 #include "Geom/HostServices.h"
+#include "Fem/StoredNumbers.h"
 #include "Hdf5FileWriter.h"
 #include "KorvanMesh.h"
 #include "MeshComponents.h"
@@ -867,8 +868,14 @@ void FemMeshGroup::resume(Hdf5FileReader& reader, const std::string& path) {
     double value = property.get_value();
     if (Importer::resumeAttribute(group, name, value)) property.set_value_no_event(value);
   };
+  // The value 3, which has no item of its own, is the gmsh program.
+  const long mesher = Mesher.get_value();
   Importer::resumeAttribute(group, "Mesher", Mesher, false);
-  Importer::resumeAttribute(group, "PhysicsPreference", PhysicsPreference, false);
+  if (Mesher.get_value() != 3) {
+    Mesher.set_value_no_event(mesher);
+    resumeChoice(group, "Mesher", Mesher, Label.get_value());
+  }
+  resumeChoice(group, "PhysicsPreference", PhysicsPreference, Label.get_value());
   Importer::resumeAttribute(group, "Quadratic", Quadratic, false);
   quantity("MaximumSize", MaximumSize);
   Importer::resumeAttribute(group, "MeshDefeaturing", MeshDefeaturing, false);
@@ -878,17 +885,17 @@ void FemMeshGroup::resume(Hdf5FileReader& reader, const std::string& path) {
   quantity("MinEdgeLength", MinEdgeLength);
   Importer::resumeAttribute(group, "CheckMeshQuality", CheckMeshQuality, false);
   Importer::resumeAttribute(group, "AngleTolFacetOverlap", AngleTolFacetOverlap, false);
-  Importer::resumeAttribute(group, "UseAutoInflation", UseAutoInflation, false);
-  Importer::resumeAttribute(group, "InflationOption", InflationOption, false);
+  resumeChoice(group, "UseAutoInflation", UseAutoInflation, Label.get_value());
+  resumeChoice(group, "InflationOption", InflationOption, Label.get_value());
   Importer::resumeAttribute(group, "TransitionRatio", TransitionRatio, false);
   Importer::resumeAttribute(group, "MaximumLayers", MaximumLayers, false);
   Importer::resumeAttribute(group, "GrowthRate", GrowthRate, false);
-  Importer::resumeAttribute(group, "InflationAlgorithm", InflationAlgorithm, false);
+  resumeChoice(group, "InflationAlgorithm", InflationAlgorithm, Label.get_value());
   Importer::resumeAttribute(group, "ViewAdvancedOptions", ViewAdvancedOptions, false);
-  Importer::resumeAttribute(group, "CollisionAvoidance", CollisionAvoidance, false);
+  resumeChoice(group, "CollisionAvoidance", CollisionAvoidance, Label.get_value());
   Importer::resumeAttribute(group, "GapFactor", GapFactor, false);
   Importer::resumeAttribute(group, "MaxHeightOverBase", MaxHeightOverBase, false);
-  Importer::resumeAttribute(group, "GrowthRateType", GrowthRateType, false);
+  resumeChoice(group, "GrowthRateType", GrowthRateType, Label.get_value());
   quantity("MaxAngle", MaxAngle);
   Importer::resumeAttribute(group, "FilletRatio", FilletRatio, false);
   Importer::resumeAttribute(group, "UsePostSmoothing", UsePostSmoothing, false);

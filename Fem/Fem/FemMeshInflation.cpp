@@ -4,6 +4,7 @@
 
 #include "ApplicationDPImporter.h"
 #include "Console.h"
+#include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 #include "MeshSettingInflation.h"
@@ -167,13 +168,13 @@ void FemMeshInflation::resume(Hdf5FileReader& reader, const std::string& path) {
     double value = property.get_value();
     if (Importer::resumeAttribute(group, name, value)) property.set_value_no_event(value);
   };
-  Importer::resumeAttribute(group, "InflationOption", InflationOption, false);
+  resumeChoice(group, "InflationOption", InflationOption, Label.get_value());
   length("FirstLayerHeight", FirstLayerHeight);
   Importer::resumeAttribute(group, "TransitionRatio", TransitionRatio, false);
   Importer::resumeAttribute(group, "NumberOfLayers", NumberOfLayers, false);
   Importer::resumeAttribute(group, "GrowthRate", GrowthRate, false);
   length("MaxThickness", MaximumThickness);
-  Importer::resumeAttribute(group, "InflationAlgorithm", InflationAlgorithm, false);
+  resumeChoice(group, "InflationAlgorithm", InflationAlgorithm, Label.get_value());
   Importer::resumeAttribute(group, "QuadPrismElem", QuadPrismElement, false);
   FemConditionBase::resume(reader, path);
   updatePropertyVisibility();

@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include "ApplicationDPImporter.h"
+#include "Fem/StoredNumbers.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
 #include "Project.h"
@@ -82,7 +83,7 @@ void FemMeshMethod::save(Hdf5FileWriter& writer, const std::string& path) {
 void FemMeshMethod::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
-  Obj::ApplicationDPImporter::resumeAttribute(group, "Method", Method, false);
+  resumeChoice(group, "Method", Method, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 

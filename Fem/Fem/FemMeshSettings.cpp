@@ -5,6 +5,7 @@
 #include "ApplicationDPImporter.h"
 #include "Fem/FemMeshGroup.h"
 #include "Geom/HostServices.h"
+#include "Fem/StoredNumbers.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
 #include "Project.h"
@@ -148,7 +149,7 @@ void FemMeshSettings::resume(Hdf5FileReader& reader, const std::string& path) {
   if (Importer::resumeAttribute(group, "MaximumSize", size)) MaximumSize.set_value_no_event(size);
   Importer::resumeAttribute(group, "Quadratic", Quadratic, false);
   Importer::resumeAttribute(group, "Optimize", Optimize, false);
-  Importer::resumeAttribute(group, "MeshDensity", MeshDensity, false);
+  resumeChoice(group, "MeshDensity", MeshDensity, Label.get_value());
   Importer::resumeAttribute(group, "GrowthRate", GrowthRate, false);
   Importer::resumeAttribute(group, "SegmentsPerEdge", SegmentsPerEdge, false);
   Importer::resumeAttribute(group, "SegmentsPerRadius", SegmentsPerRadius, false);

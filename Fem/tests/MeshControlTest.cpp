@@ -12,12 +12,14 @@
 #include <QJsonObject>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
+#include <hdf5.h>
 #include <json/json.h>
 
 #include "Application.h"
@@ -38,6 +40,7 @@
 #include "MeshSettingSizing.h"
 #include "PreferenceManager.h"
 #include "ProgramRunRecorder.h"
+#include "UnitsHub.h"
 
 using meshgroup::MeshGroupTest;
 using meshgroup::squarePlate;
@@ -990,4 +993,182 @@ TEST_F(MeshGroupTest, TheGmshProgramTakesTheBodySizeAndRefinementAndNamesTheSize
     EXPECT_EQ(warnings(console).find("\"Mesh Settings\" is left out") != std::string::npos, density != 2)
         << warnings(console);
   }
+}
+
+// A sizing's size is a length of the project's unit and reaches the mesher as one: a 10 x 10 x 10
+// cube meshed at 5 with a body sizing of 2 has tetrahedron edges near 2 long, and a face sizing
+// of 1 on Face1 (the side x = 0) edges near 1 in that side, whether the project measures in
+// millimetres or in metres (the same cube, 0.01 long, sized at 0.002 and 0.001), under the
+// standard mesher and netgen; meshio reads the lengths off the part's mesh file.
+TEST_F(MeshGroupTest, ASizingMeshesAtItsSizeInTheProjectsLengthUnit) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  struct Restore {
+    kvUnit::UnitsHub* hub;
+    kvUnit::UnitSystemsDS systems;
+    ~Restore() { hub->systems = systems; }
+  } restore{hub, saved};
+  // Adds a sizing of the entity, meshes the group and reads the part's mesh.
+  const auto sizeAndMesh = [&](Fem::FemPart* part, const char* label, const char* entity, double size) {
+    auto* sizing = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", label);
+    sizing->Geometry.set_value(part, entity);
+    sizing->MaximumSize.set_value(size);
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.errors.empty()) << console.transcript();
+    const std::string mesh = file("Mesh" + std::to_string(part->getObjectId()) + ".vtu");
+    return std::make_pair(sizing, femtest::runPythonJson("edge_lengths.py", {QString::fromStdString(mesh)}));
+  };
+  struct Case {
+    const char* system;
+    double unit;  // the cube's side of 10 mm in the system's length unit, over 10
+    long mesher;
+  };
+  const Case cases[] = {{"MMKS", 1.0, 1L}, {"MMKS", 1.0, 2L}, {"MKS", 0.001, 1L}, {"MKS", 0.001, 2L}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.system) + (c.mesher == 1 ? " standard" : " netgen"));
+    hub->setSystemUnits(QString(c.system));
+    project->onUnitsChanged(hub->systems);
+    Fem::FemPart* cube = addBox(project, 10 * c.unit, 10 * c.unit, 10 * c.unit, "Cube");
+    group->Mesher.set_value(c.mesher);
+    group->MaximumSize.set_value(5 * c.unit);
+    const auto [body, read] = sizeAndMesh(cube, "Body Sizing", "Body1", 2 * c.unit);
+    for (const QJsonValue& v : read["extent"].toArray()) EXPECT_NEAR(v.toDouble() / c.unit, 10.0, 1e-6);
+    EXPECT_NEAR(read["median"].toDouble() / c.unit, 2.0, 0.6) << QJsonDocument(read).toJson().toStdString();
+
+    const auto [face, faced] = sizeAndMesh(cube, "Face Sizing", "Face1", 1 * c.unit);
+    EXPECT_NEAR(faced["x0"].toDouble() / c.unit, 1.0, 0.3) << QJsonDocument(faced).toJson().toStdString();
+    // Under netgen the far side grades back towards the body's size; the standard mesher's
+    // far side comes out anywhere between the two sizes from one run to the next.
+    if (c.mesher == 2) {
+      EXPECT_GT(faced["x1"].toDouble(), 1.15 * faced["x0"].toDouble()) << QJsonDocument(faced).toJson().toStdString();
+    }
+
+    for (const unsigned int id : {face->getObjectId(), body->getObjectId(), cube->getObjectId()})
+      project->removeObject(id);
+  }
+}
+
+// Two refinements reaching one part: the mesher takes one ratio per part, that of the one later
+// in the group's members, and the earlier one is said to be left out, naming both controls, the
+// part and the two ratios; it went without a word, and the part was meshed at the other ratio.
+// Two of the same ratio, or one of them suppressed or on another part, are no conflict.
+TEST_F(MeshGroupTest, TwoRefinementsOfOnePartNameTheOneLeftOut) {
+  Fem::FemPart* a = addBox(project, 4, 4, 4, "A");
+  Fem::FemPart* b = addBox(project, 3, 3, 3, "B");
+  group->MaximumSize.set_value(1.0);
+  auto* first = addControl<Fem::FemMeshRefinement>(project, group, "Fem::FemMeshRefinement", "Coarse Refinement");
+  auto* second = addControl<Fem::FemMeshRefinement>(project, group, "Fem::FemMeshRefinement", "Fine Refinement");
+  first->Label.set_value("Coarse Refinement");
+  second->Label.set_value("Fine Refinement");
+  struct Case {
+    const char* name;
+    Fem::FemPart* secondPart;
+    double secondRatio;
+    bool suppressed;
+    bool warned;
+    double ratioOfA;
+  };
+  const Case cases[] = {
+      {"two ratios on one part", a, 3.0, false, true, 3.0},
+      {"one ratio twice", a, 2.0, false, false, 2.0},
+      {"the later suppressed", a, 3.0, true, false, 2.0},
+      {"another part", b, 3.0, false, false, 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    first->Geometry.set_value(a, "Face1");
+    first->Refinement.set_value(2.0);
+    second->Geometry.set_value(c.secondPart, "Face2");
+    second->Refinement.set_value(c.secondRatio);
+    if (c.suppressed != second->isSuppressed()) c.suppressed ? second->suppress() : second->unsuppress();
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(console.errors.empty()) << console.transcript();
+    const std::string said = "Warning: the mesh control \"Coarse Refinement\" is left out on the part \"A\": "
+                             "\"Fine Refinement\", later in the mesh group, refines it too, and the mesher takes "
+                             "one refinement of a part, 3 in place of 2.";
+    const auto warned = [&](const std::string& text) {
+      return std::any_of(console.warnings.begin(), console.warnings.end(),
+                         [&](const std::string& w) { return w.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(warned(said), c.warned) << console.transcript();
+    EXPECT_EQ(warned("left out on the part"), c.warned) << console.transcript();
+    const QJsonObject read = check({a->getObjectId(), b->getObjectId()});
+    EXPECT_DOUBLE_EQ(regionOf(read, a->getObjectId())["refinement"].toDouble(), c.ratioOfA);
+  }
+}
+
+// A choice that a damaged file stores outside its list (a mesher of number 99, a density of 9)
+// is passed over with a warning naming it, and the object keeps its own: the group meshed with
+// netgen for a mesher it did not know, and the parts at the "Regular" density, without a word.
+TEST_F(MeshGroupTest, StoredChoicesOutsideTheirListsKeepTheObjectsOwn) {
+  auto* mesh = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Mesh Settings"));
+  ASSERT_NE(mesh, nullptr);
+  group->addObject(mesh);
+  auto* inflation = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Inflation");
+  auto* method = addControl<Fem::FemMeshMethod>(project, group, "Fem::FemMeshMethod", "Method");
+  const std::string projectPath = "/Tree/Proj" + std::to_string(project->getProjectId());
+  const std::string groupPath = projectPath + "/Obj" + std::to_string(group->getObjectId());
+  const auto pathOf = [&](const Obj::ProjectObject* o) { return groupPath + "/Obj" + std::to_string(o->getObjectId()); };
+  const struct {
+    std::string path;
+    const char* name;
+    long stored;
+  } damaged[] = {{groupPath, "Mesher", 99},          {groupPath, "GrowthRateType", -1},
+                 {pathOf(mesh), "MeshDensity", 9},    {pathOf(inflation), "InflationAlgorithm", 5},
+                 {pathOf(method), "Method", 12}};
+  const unsigned int groupId = group->getObjectId(), meshId = mesh->getObjectId(),
+                     inflationId = inflation->getObjectId(), methodId = method->getObjectId();
+  const std::string model = application + "/choices.kvdb";
+  ASSERT_TRUE(saveAs(model));
+  {
+    const hid_t file = H5Fopen(model.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    ASSERT_GE(file, 0);
+    for (const auto& d : damaged) {
+      ASSERT_GE(H5Adelete_by_name(file, d.path.c_str(), d.name, H5P_DEFAULT), 0) << d.path << " " << d.name;
+      const hid_t space = H5Screate(H5S_SCALAR);
+      const hid_t attribute = H5Acreate_by_name(file, d.path.c_str(), d.name, H5T_NATIVE_INT64, space, H5P_DEFAULT,
+                                                H5P_DEFAULT, H5P_DEFAULT);
+      EXPECT_GE(H5Awrite(attribute, H5T_NATIVE_INT64, &d.stored), 0);
+      H5Aclose(attribute);
+      H5Sclose(space);
+    }
+    H5Fclose(file);
+  }
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(model));
+  Fem::ProjectFem* fem = meshgroup::reopened("Meshing");
+  ASSERT_NE(fem, nullptr);
+  auto* g = dynamic_cast<Fem::FemMeshGroup*>(fem->get_object(groupId));
+  auto* s = dynamic_cast<Fem::FemMeshSettings*>(fem->get_object(meshId));
+  auto* i = dynamic_cast<Fem::FemMeshInflation*>(fem->get_object(inflationId));
+  auto* m = dynamic_cast<Fem::FemMeshMethod*>(fem->get_object(methodId));
+  ASSERT_TRUE(g && s && i && m);
+  EXPECT_EQ(g->Mesher.get_value(), 0);
+  EXPECT_EQ(g->GrowthRateType.get_value(), 0);
+  EXPECT_EQ(s->MeshDensity.get_value(), 2);
+  EXPECT_EQ(i->InflationAlgorithm.get_value(), 1);
+  EXPECT_EQ(m->Method.get_value(), 0);
+  for (const auto& d : damaged) {
+    const bool warned = std::any_of(console.warnings.begin(), console.warnings.end(), [&](const std::string& w) {
+      return w.find(std::string("\"") + d.name + "\"") != std::string::npos &&
+             w.find("none of its choices") != std::string::npos;
+    });
+    EXPECT_TRUE(warned) << d.name;
+  }
+
+  // The mesher of number 3, which has no item of its own, is the gmsh program: it is kept.
+  g->Mesher.set_value(3L);
+  ASSERT_TRUE(saveAs(model));
+  console.warnings.clear();
+  ASSERT_TRUE(reopen(model));
+  fem = meshgroup::reopened("Meshing");
+  ASSERT_NE(fem, nullptr);
+  g = dynamic_cast<Fem::FemMeshGroup*>(fem->get_object(groupId));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->Mesher.get_value(), 3);
+  EXPECT_EQ(g->getMesherType(), kvMsh::MesherGmsh);
+  EXPECT_TRUE(console.warnings.empty()) << console.warnings.front();
 }
