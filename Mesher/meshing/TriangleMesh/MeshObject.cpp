@@ -248,6 +248,11 @@ void MeshObject::checkFacets(const std::vector<unsigned long>& indices) const {
     if (i >= countFacets()) throw Viraz::ExceptionHandler("Index out of range");
 }
 
+void MeshObject::checkPoints(const std::vector<unsigned long>& indices) const {
+  for (unsigned long i : indices)
+    if (i >= countPoints()) throw Viraz::ExceptionHandler("Index out of range");
+}
+
 void MeshObject::addSegment(const std::vector<unsigned long>& indices) {
   checkFacets(indices);
   segments.emplace_back(this, indices, true);
@@ -299,6 +304,7 @@ void MeshObject::addFacetsToSelection(const std::vector<unsigned long>& facets) 
 }
 
 void MeshObject::addPointsToSelection(const std::vector<unsigned long>& points) const {
+  checkPoints(points);
   MeshCore::MeshAlgorithm(kernel).SetPointsFlag(points, MeshCore::MeshPoint::Selected);
 }
 
@@ -308,6 +314,7 @@ void MeshObject::removeFacetsFromSelection(const std::vector<unsigned long>& fac
 }
 
 void MeshObject::removePointsFromSelection(const std::vector<unsigned long>& points) const {
+  checkPoints(points);
   MeshCore::MeshAlgorithm(kernel).ResetPointsFlag(points, MeshCore::MeshPoint::Selected);
 }
 

@@ -110,6 +110,8 @@ class MeshObject : public Viraz::ReferenceHandled {
   void addSegment(const MeshSegment& segment);
   /// Throws "Index out of range" when an index is not below the facet count.
   void checkFacets(const std::vector<unsigned long>& indices) const;
+  /// Throws "Index out of range" when an index is not below the point count.
+  void checkPoints(const std::vector<unsigned long>& indices) const;
   /// Marks the facets and their points as segment ones; an index past the facets throws first.
   void updateMesh(const std::vector<unsigned long>& facets);
   void updateMesh();

@@ -200,6 +200,29 @@ TEST(MeshObject, FacetIndicesPastTheEndAreRefusedEverywhere) {
   }
 }
 
+// The point selection refuses indices past the points as the facet calls do, before it marks
+// any point.
+TEST(MeshObject, PointIndicesPastTheEndAreRefused) {
+  auto mesh = object(meshtest::plane(3));
+  const unsigned long past = mesh->countPoints();
+  mesh->addPointsToSelection({1});
+  for (const bool add : {true, false}) {
+    const std::vector<unsigned long> list{2, past, 1ul << 40};
+    try {
+      if (add)
+        mesh->addPointsToSelection(list);
+      else
+        mesh->removePointsFromSelection(list);
+      ADD_FAILURE() << (add ? "select" : "unselect") << ": an index past the points was taken";
+    } catch (const Viraz::ExceptionHandler& e) {
+      EXPECT_STREQ(e.what(), "Index out of range");
+    }
+    std::vector<unsigned long> selected;
+    mesh->getPointsFromSelection(selected);
+    EXPECT_EQ(selected, std::vector<unsigned long>{1}) << (add ? "select" : "unselect");
+  }
+}
+
 TEST(MeshObject, ViewsIteratorsAndPlacement) {
   auto mesh = object(meshtest::box());
   Viraz::Matrix4D rotate;
