@@ -210,7 +210,10 @@ void FstrContact::scan_contact_state(tContact& contact, const Eigen::VectorXi&,
       std::stable_sort(candidates.begin(), candidates.end(),
                        [](const auto& a, const auto& b) { return a.first < b.first; });
       for (const auto& [nearest, e] : candidates) {
-        if (nearest > bestDistance) break;
+        // Feet nearer to one another than the touch tolerance are as near: of such cells the
+        // first in surface order wins, not the one that rounding makes a hair nearer.
+        const double tie = kTouchTolerance * scale[e];
+        if (nearest > bestDistance + tie) break;
         const tSurfElement& el = *contact.surfaces[e];
         const int nn = static_cast<int>(el.nodes.size());
 
@@ -243,7 +246,7 @@ void FstrContact::scan_contact_state(tContact& contact, const Eigen::VectorXi&,
           continue;
         }
         const double distance = (trial.foot_point - p).norm();
-        if (distance < bestDistance || (distance == bestDistance && e < bestCell)) {
+        if (distance < bestDistance - tie || (distance <= bestDistance + tie && e < bestCell)) {
           best = trial;
           bestCell = e;
           bestDistance = distance;

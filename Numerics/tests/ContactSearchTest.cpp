@@ -747,3 +747,32 @@ TEST(ContactScan, ATieAcrossACurvedFaceTakesTheNodesOnEitherSideOfTheFacets) {
     EXPECT_EQ(pair.state(n + 2).state, 0) << "in front";
   }
 }
+
+// A node above the edge that two cells of one plane share lies as close to the one as to the
+// other: it is tied to the first of them in the surface's order, whichever they are, as where
+// it lies on the edge, and not to the one that rounding makes a hair nearer.
+TEST(ContactScan, OfTwoCellsEquallyNearTheFirstInSurfaceOrderWins) {
+  const Eigen::Vector3d a(0.1, 0.2, 0.3), b(1.37, 0.9, 0.41), c(0.2, 1.6, 0.5);
+  const Eigen::Vector3d n = (b - a).cross(c - a).normalized();
+  const Eigen::Vector3d d0(1.5, 1.9, 0.62);
+  const Eigen::Vector3d d = d0 - n * n.dot(d0 - a);  // in the plane of a, b and c
+  for (int i = 1; i < 20; ++i)
+    for (const double offset : {0.03, -0.07, 0.011}) {
+      const Eigen::Vector3d p = b + (i / 20.0) * (c - b) + offset * n;
+      for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "at " << i / 20.0 << " of the edge, " << offset
+                                        << " off it, " << (reversed ? "reversed" : "in order"));
+        std::vector<tSurfElement> masters{tSurfElement(0, fstr_tri3n, ids({0, 1, 2})),
+                                          tSurfElement(1, fstr_tri3n, ids({3, 2, 1}))};
+        if (reversed) std::reverse(masters.begin(), masters.end());
+        Pair pair;
+        pair.build({4}, masters, rows({a, b, c, d, p}));
+        CNumericsHub hub;
+        hub.scan_contact_state(&pair.data);
+        const tContactState& st = pair.state(0);
+        ASSERT_EQ(st.state, 1);
+        EXPECT_EQ(st.ce_surface_index, 0);
+        EXPECT_NEAR((st.foot_point - p).norm(), std::abs(offset), 1e-12);
+      }
+    }
+}

@@ -29,10 +29,13 @@ float largestCoordinate(const float* const corners[6]) {
 }
 
 // The unnormalised plane of a triangle (normal and offset) and the signed distances of the
-// other triangle's corners from it, each times the normal's length. A value below 1e-6 counts
-// as lying in the plane; where the normal's length times the largest coordinate is below 1,
-// the bound shrinks with it: for small triangles 1e-6 is no rounding but a real distance (the
-// top and bottom of a box 0.01 wide and 0.001 high gave values of 1e-7 and were one plane).
+// other triangle's corners from it, each times the normal's length. A corner counts as lying
+// in the plane within 1e-6 times the largest coordinate, the rounding of single precision at
+// that size: a value below 1e-6 times the normal's length times the largest coordinate. A
+// fixed bound is a real distance for small triangles (the top and bottom of a box 0.01 wide
+// and 0.001 high gave values of 1e-7 and were one plane) and lies below the rounding of large
+// ones or ones far from the origin (two triangles of edge 3.7 in one plane took values of
+// rounding size for a distance and were not seen to overlap).
 struct PlaneTest {
   float normal[3];
   float offset;
@@ -46,7 +49,7 @@ struct PlaneTest {
     cross(normal, e1, e2);
     offset = -dot(normal, A0);
     const double length = std::sqrt(static_cast<double>(dot(normal, normal)));
-    const double bound = 1e-6 * std::min(1.0, length * static_cast<double>(largest));
+    const double bound = 1e-6 * length * static_cast<double>(largest);
     const float* const corners[3] = {B0, B1, B2};
     for (int i = 0; i < 3; ++i) {
       const float value = dot(normal, corners[i]) + offset;

@@ -350,3 +350,23 @@ TEST(MeshInfo, ReportsHaveTheirFixedLayout) {
   MeshInfo(MeshKernel()).GeneralInformation(empty);
   EXPECT_EQ(empty.str(), "Mesh: [0 Faces, 0 Edges, 0 Points]\n");
 }
+
+// Two facets of one plane slanted to every axis that overlap meet each other, and two that lie a
+// little apart in it do not, at any size and place: the test whether a corner lies in the other
+// facet's plane follows the rounding of the numbers involved.
+TEST(MeshSelfIntersection, OverlappingFacetsInOnePlaneAreFoundAtAnySize) {
+  for (const float size : {0.01f, 1.0f, 3.7f, 100.0f, 1000.0f})
+    for (const float origin : {0.0f, 123.4f}) {
+      const Vector3f o(origin, 0.7f * origin, 0.3f * origin);
+      const Vector3f u = Vector3f(1, -0.9f, 0.13f) * size, v = Vector3f(0.21f, 1, -0.8f) * size;
+      const std::array<Vector3f, 3> first{o, o + u, o + v};
+      const std::array<Vector3f, 3> overlapping{o + (u + v) * 0.25f, o + u * 1.25f, o + v * 1.25f};
+      const std::array<Vector3f, 3> apart{o + u * 1.1f + v * 0.05f, o + u * 2.0f + v * 0.3f, o + u * 1.2f + v * 0.6f};
+      std::vector<std::pair<unsigned long, unsigned long>> pairs;
+      MeshEvalSelfIntersection(meshtest::fromTriangles({first, overlapping})).GetIntersections(pairs);
+      EXPECT_EQ(pairs.size(), 1u) << size << " at " << origin;
+      pairs.clear();
+      MeshEvalSelfIntersection(meshtest::fromTriangles({first, apart})).GetIntersections(pairs);
+      EXPECT_TRUE(pairs.empty()) << size << " at " << origin;
+    }
+}
