@@ -137,8 +137,22 @@ IsolatedOutcome collect(pid_t pid, int fd, const IsolatedLimits& limits) {
     return left < 0 ? 0 : left;
   };
   bool timedOut = false, tooLarge = false;
+  int status = 0;
+  bool reaped = false;
   std::string data;
   std::vector<char> buffer(1 << 20);
+  // One read from the pipe: false at its end, on an error, or when the output is too large.
+  auto take = [&]() {
+    const ssize_t n = ::read(fds[0], buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) return true;
+    if (n <= 0) return false;
+    if (data.size() + std::size_t(n) > limits.output) {
+      tooLarge = true;
+      return false;
+    }
+    data.append(buffer.data(), std::size_t(n));
+    return true;
+  };
   for (;;) {
     pollfd p{fds[0], POLLIN, 0};
     const long long left = msLeft();
@@ -146,22 +160,27 @@ IsolatedOutcome collect(pid_t pid, int fd, const IsolatedLimits& limits) {
       timedOut = true;
       break;
     }
-    const int r = poll(&p, 1, int(left > 1000 ? 1000 : left));
+    const int r = poll(&p, 1, int(left > 100 ? 100 : left));
     if (r < 0 && errno != EINTR) break;
-    if (r <= 0) continue;
-    const ssize_t n = ::read(fds[0], buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    if (data.size() + std::size_t(n) > limits.output) {
-      tooLarge = true;
-      break;
+    if (r == 0) {
+      // A process that the child left behind, or the child of a read that another thread
+      // forked meanwhile, may hold the pipe open after the child has ended. Once the child has
+      // ended, everything it handed back is in the pipe: that is taken, without waiting for
+      // the pipe to close.
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        reaped = true;
+        fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+        while (take()) {
+        }
+        break;
+      }
+      continue;
     }
-    data.append(buffer.data(), std::size_t(n));
+    if (r < 0) continue;
+    if (!take()) break;
   }
   ::close(fds[0]);
-  int status = 0;
-  bool reaped = false;
-  if (!timedOut && !tooLarge) {
+  if (!timedOut && !tooLarge && !reaped) {
     // The pipe is closed: the child is leaving. Give it the rest of its time to do so.
     for (;;) {
       const pid_t w = waitpid(pid, &status, WNOHANG);

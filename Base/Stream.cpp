@@ -253,7 +253,7 @@ std::streambuf::pos_type IODeviceIStreambuf::seekpos(pos_type pos, std::ios_base
 // ---------------------------------------------------------------------------------------------
 
 ByteArrayInputStream::ByteArrayInputStream(const QByteArray& data)
-    : _buffer(data), _beg(0), _end(int(data.size())), _cur(0) {}
+    : _buffer(data), _beg(0), _end(data.size()), _cur(0) {}
 
 std::streambuf::int_type ByteArrayInputStream::underflow() {
   if (_cur == _end) return traits_type::eof();
@@ -278,12 +278,12 @@ std::streamsize ByteArrayInputStream::showmanyc() { return _end - _cur; }
 
 std::streambuf::pos_type ByteArrayInputStream::seekoff(off_type off, std::ios_base::seekdir way,
                                                        std::ios_base::openmode) {
-  const qint64 base = way == std::ios_base::beg ? _beg : way == std::ios_base::cur ? _cur : _end;
+  const qsizetype base = way == std::ios_base::beg ? _beg : way == std::ios_base::cur ? _cur : _end;
   if (base > _end) return pos_type(off_type(-1));
-  const qint64 target = base + off;
-  if (target < _beg || target > _end) return pos_type(off_type(-1));
-  _cur = int(target);
-  return pos_type(off_type(target - _beg));
+  // Compared before adding, so that no offset can overflow.
+  if (off < _beg - base || off > _end - base) return pos_type(off_type(-1));
+  _cur = base + qsizetype(off);
+  return pos_type(off_type(_cur - _beg));
 }
 
 std::streambuf::pos_type ByteArrayInputStream::seekpos(pos_type pos,

@@ -160,7 +160,8 @@ protected:
 
 private:
   const QByteArray& _buffer;
-  int _beg, _end, _cur;
+  // 64-bit, as the array's own size: 32-bit indices would wrap past 2 GiB.
+  qsizetype _beg, _end, _cur;
 };
 
 /// A std::istream source over a std::string that outlives it and does not change. Unbuffered.

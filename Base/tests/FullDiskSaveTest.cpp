@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "DocumentInfo.h"
 #include "ExceptionHandler.h"
 #include "FullDisk.h"
+#include "JsonWriter.h"
 #include "TestScratch.h"
 #include "ZipWriter.h"
 
@@ -28,6 +30,14 @@ std::map<std::string, std::string> contents(const std::string& dir) {
     all[e.path().filename().string()] = readFile(e.path().string());
   return all;
 }
+
+// A JSON writer whose documents go nowhere; only its own file counts.
+class FileJsonWriter : public Viraz::JsonWriter {
+ public:
+  void save_to_files() override {}
+  std::ostream& Stream() override { return text; }
+  std::ostringstream text;
+};
 
 }  // namespace
 
@@ -69,6 +79,13 @@ TEST(FullDiskSave, EverySaverReportsTheFailureAndKeepsThePreviousFile) {
        }},
       {"small archive", zip(std::string(3000, 'n'), 6)},
       {"large stored archive", zip(large, 0)},
+      {"json", [&](const std::string& target) {
+         FileJsonWriter w;
+         w.outputPath = target;
+         w.root["text"] = large;
+         w.write();
+         return !w.file.fail();
+       }},
       {"copy", [&](const std::string& target) {
          const std::string source = std::filesystem::path(target).parent_path().parent_path().string() + "/source.bin";
          return DocumentInfo(source).copy_to(target.c_str());

@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <new>
@@ -123,6 +125,34 @@ TEST(IsolatedRead, ExitInTheChildRunsNoExitHandlersOfTheProgram) {
       quick());
   EXPECT_EQ(o.kind, IsolatedOutcome::Ended);
   EXPECT_FALSE(std::ifstream(exitMarker).good());
+}
+
+// A process that the reading leaves behind (a helper a library starts, or the child of a read
+// that another thread starts at the same moment) may hold the pipe open after the child has
+// ended: what the child handed back is the outcome all the same, as soon as it has ended.
+TEST(IsolatedRead, AProcessLeftBehindDoesNotHoldBackTheOutcome) {
+  int hold[2];
+  ASSERT_EQ(::pipe(hold), 0);
+  const auto start = std::chrono::steady_clock::now();
+  const IsolatedOutcome o = runIsolated(
+      [&](std::string& out) {
+        ::close(hold[1]);
+        if (::fork() == 0) {  // stays until the test lets it go
+          char c;
+          while (::read(hold[0], &c, 1) < 0 && errno == EINTR) {
+          }
+          _exit(0);
+        }
+        out = "handed back";
+        return true;
+      },
+      quick());
+  const auto took = std::chrono::steady_clock::now() - start;
+  ::close(hold[1]);  // the helper leaves now
+  ::close(hold[0]);
+  EXPECT_EQ(o.kind, IsolatedOutcome::Done) << o.describe();
+  EXPECT_EQ(o.data, "handed back");
+  EXPECT_LT(took, std::chrono::seconds(1));
 }
 
 TEST(IsolatedRead, ByteReaderChecksEverySizeAgainstTheBytes) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -165,6 +168,34 @@ template <typename Buf, typename Holder> void checkMemorySource(const char* what
 TEST(StreamBuffers, MemorySources) {
   checkMemorySource<Viraz::ByteArrayInputStream, QByteArray>("QByteArray");
   checkMemorySource<Viraz::Streambuf, std::string>("std::string");
+}
+
+// An array of more than 2 GiB is read to its real end. The array lies over pages of zeros that
+// are mapped but never touched except at the end, so the test costs no memory.
+TEST(StreamBuffers, ArraySourceBeyondTwoGiB) {
+  const std::size_t size = (std::size_t(1) << 31) + 4096;
+  void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  char* bytes = static_cast<char*>(pages);
+  std::memcpy(bytes + size - 3, "end", 3);
+  {
+    const QByteArray data = QByteArray::fromRawData(bytes, qsizetype(size));
+    Viraz::ByteArrayInputStream buf(data);
+    EXPECT_EQ(buf.in_avail(), std::streamsize(size));
+    EXPECT_EQ(buf.pubseekoff(-3, std::ios::end), std::streampos(std::streamoff(size - 3)));
+    std::istream in(&buf);
+    char tail[4] = {};
+    in.read(tail, 3);
+    EXPECT_EQ(std::string(tail), "end");
+    EXPECT_EQ(in.get(), std::char_traits<char>::eof());  // nothing past the end
+    in.clear();
+    EXPECT_EQ(buf.pubseekpos(std::streamoff(size) + 1), std::streampos(-1));
+    EXPECT_EQ(buf.pubseekoff(std::numeric_limits<std::streamoff>::max(), std::ios::cur),
+              std::streampos(-1));
+    EXPECT_EQ(buf.pubseekoff(0, std::ios::cur), std::streampos(std::streamoff(size)));
+  }
+  ::munmap(pages, size);
 }
 
 TEST(StreamBuffers, OutputToArrayAndDevice) {
