@@ -89,7 +89,12 @@ std::vector<std::string> scriptMeshFiles(const QString& scriptPath) {
   Json::Value root;
   Json::CharReaderBuilder builder;
   std::string errors;
-  if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) return names;
+  // A script the reader cannot take (one nested too deeply throws) names no files.
+  try {
+    if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) return names;
+  } catch (const Json::Exception&) {
+    return names;
+  }
   const Json::Value& regions = root["regions"];
   if (!regions.isArray()) return names;
   for (const Json::Value& region : regions)

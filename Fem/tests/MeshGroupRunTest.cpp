@@ -20,6 +20,7 @@
 #include "ProgramRunRecorder.h"
 #include "Application.h"
 #include "FEDisplayMesh.h"
+#include "Fem/FemMeshGroupHelper.h"
 #include "Fem/FemMeshSettings.h"
 #include "Fem/FemPart.h"
 #include "Fem/FemSurfaceMesh.h"
@@ -333,6 +334,16 @@ TEST_F(MeshGroupTest, AFailedRunKeepsThePreviousMeshesAndCounts) {
   EXPECT_TRUE(console.anyErrorContains("Error: invalid executable ("));
   EXPECT_EQ(femtest::fileText(file("minput.json")), "{}");
   EXPECT_EQ(group->Elements.get_value(), elements);
+}
+
+// The previous run's script is read only for the names of its region files: a script too
+// deeply nested to read names none, and the run's own files are still listed.
+TEST_F(MeshGroupTest, AScriptTooDeepToReadStillListsTheRunsFiles) {
+  ASSERT_TRUE(QDir().mkpath(folder()));
+  femtest::writeText(file("minput.json"), "{\"regions\": " + std::string(5000, '[') + "}");
+  QStringList names;
+  EXPECT_NO_THROW(names = Fem::FemMeshGroupHelper::runFileNames(folder(), {}));
+  EXPECT_TRUE(names.contains("minput.json") && names.contains("s2m.h5")) << names.join(", ").toStdString();
 }
 
 // A remesh after a change of size that fails (the mesher fails, times out or is cancelled after
