@@ -301,7 +301,12 @@ int main(int argc, char* argv[]) {
       "input,i", po::value<std::string>(), "set input script file name");
   try {
     po::variables_map options;
-    po::store(po::parse_command_line(argc, argv, description), options);
+    // No positional arguments: a word that is no option is refused, not passed over.
+    po::store(po::command_line_parser(argc, argv)
+                  .options(description)
+                  .positional(po::positional_options_description())
+                  .run(),
+              options);
     po::notify(options);
 
     if (options.count("help")) {

@@ -25,6 +25,9 @@ const std::string kHelp =
     "  -i [ --input ] arg     set input script file name\n"
     "\n";
 
+const std::string kPositional =
+    "error: too many positional options have been specified on the command line\n";
+
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
@@ -67,6 +70,11 @@ TEST(kvMesherCommandLine, OptionsAndTheirErrors) {
        {},
        "error: option '--input' cannot be specified more than once\n"},
       {{"-d"}, 1, {}, "error: the required argument for option '--directory' is missing\n"},
+      // A word that is no option names nothing the program reads: it would run the script of
+      // another folder (the program's own) or leave the word unread.
+      {{"minput.json"}, 1, {}, kPositional},
+      {{"-d", noScript, "-i", "minput.json", "extra"}, 1, {}, kPositional},
+      {{"-d", noScript, "--", "-i"}, 1, {}, kPositional},
       {{"-d", "", "-i", "minput.json"},
        1,
        {"Working directory was set to \n", "Reading mesh input scripts...\n",
