@@ -36,6 +36,7 @@
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
 #include "MeshHub.h"
+#include "MeshComponents.h"
 #include "MeshHypSettings.h"
 #include "MeshInputData.h"
 #include "MeshInputEntry.h"
@@ -219,6 +220,12 @@ int runScript(const std::string& workingDirectory, const std::string& inputFileN
       !why.empty())
     return stop(ExitShape2MeshNotWritten,
                 "The shape-to-mesh file " + data.s2mfile + " is not written: " + why + ".");
+  // Part files in a format they are not written in would fail only once every region is
+  // meshed.
+  if (!kvMsh::MeshComponents::isPartFileFormat(data.outputMesh))
+    return stop(ExitMeshFilesNotWritten,
+                "The mesh files are not written: \"outputMesh\" names no format of part files, "
+                "which are written as unv, vtu, pvtu, cgns or kvmsh.");
   if (std::string why; !geometryFilesArePresent(data, why))
     return stop(ExitMeshingFailed,
                 "Meshing failed: " + codeText(kvMsh::FEM_MESH_READ_SHAPE_FAILED) + ": " + why + ".");
