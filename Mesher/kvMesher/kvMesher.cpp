@@ -36,6 +36,7 @@
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
 #include "MeshHub.h"
+#include "MeshComponents.h"
 #include "MeshHypSettings.h"
 #include "MeshInputData.h"
 #include "MeshInputEntry.h"
@@ -182,6 +183,28 @@ bool readsExchangeFiles(const kvMsh::MeshInputData& data) {
   return false;
 }
 
+// Has the hub mesh the regions one at a time, in ascending id as one run of all of them does,
+// and stops at the first that fails; failed then names it and its geometry file, which the
+// meshers' own messages need not name.
+int meshRegions(kvMsh::MeshHub& hub, const kvMsh::MeshInputData& data, std::string& failed) {
+  kvMsh::MeshInputData one(data);
+  one.clear();
+  for (const auto& [id, entry] : data.regions) {
+    int result = kvMsh::FEM_MESH_INVALID_INPUT;
+    if (entry) {
+      one.regions[id] = new kvMsh::MeshInputEntry(*entry);
+      result = hub.run_mesh(one);
+      one.clear();
+    }
+    if (result != kvMsh::FEM_MESH_OK) {
+      failed = "part " + std::to_string(id) +
+               (entry ? " (the geometry file \"" + entry->getGeomFileName() + "\")" : std::string());
+      return result;
+    }
+  }
+  return kvMsh::FEM_MESH_OK;
+}
+
 // Steps after the options: read the script, set the length unit, mesh, write.
 int runScript(const std::string& workingDirectory, const std::string& inputFileName) {
   kvMsh::MeshHub& hub = *kvMsh::GetMeshHub();
@@ -219,12 +242,22 @@ int runScript(const std::string& workingDirectory, const std::string& inputFileN
       !why.empty())
     return stop(ExitShape2MeshNotWritten,
                 "The shape-to-mesh file " + data.s2mfile + " is not written: " + why + ".");
+  // Part files in a format they are not written in would fail only once every region is
+  // meshed.
+  if (!kvMsh::MeshComponents::isPartFileFormat(data.outputMesh))
+    return stop(ExitMeshFilesNotWritten,
+                "The mesh files are not written: \"outputMesh\" names no format of part files, "
+                "which are written as unv, vtu, pvtu, cgns or kvmsh.");
   if (std::string why; !geometryFilesArePresent(data, why))
     return stop(ExitMeshingFailed,
                 "Meshing failed: " + codeText(kvMsh::FEM_MESH_READ_SHAPE_FAILED) + ": " + why + ".");
-  const int meshed = hub.run_mesh(data);
-  if (meshed != kvMsh::FEM_MESH_OK)
+  // Without a back end for the mesher (code 8) no part is to blame.
+  std::string failed;
+  const int meshed = meshRegions(hub, data, failed);
+  if (meshed == kvMsh::FEM_MESH_NOT_IMPLEMENTED)
     return stop(ExitMeshingFailed, "Meshing failed: " + codeText(meshed));
+  if (meshed != kvMsh::FEM_MESH_OK)
+    return stop(ExitMeshingFailed, "Meshing failed: " + codeText(meshed) + ": " + failed + ".");
 
   const std::vector<unsigned int> partIds = data.getPartIds();
   const std::vector<std::string> partNames = data.getPartNames();
@@ -301,7 +334,12 @@ int main(int argc, char* argv[]) {
       "input,i", po::value<std::string>(), "set input script file name");
   try {
     po::variables_map options;
-    po::store(po::parse_command_line(argc, argv, description), options);
+    // No positional arguments: a word that is no option is refused, not passed over.
+    po::store(po::command_line_parser(argc, argv)
+                  .options(description)
+                  .positional(po::positional_options_description())
+                  .run(),
+              options);
     po::notify(options);
 
     if (options.count("help")) {

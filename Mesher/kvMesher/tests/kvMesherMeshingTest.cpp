@@ -222,6 +222,9 @@ TEST(kvMesherMeshing, StepLengthsAreReadInTheScriptsUnit) {
 // part was meshed.
 TEST(kvMesherMeshing, FailedRunsLeaveNoFilesOfTheirOwn) {
   if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher in MeshHub yet";
+  const std::string kSecondUnread =
+      "Error: Meshing failed: Failed to read shape files. (code 7): part 2 (the geometry file "
+      "\"Geom2.step\").\n";
   const TopoDS_Shape body = blockWithHole();
   struct Case {
     const char* name;
@@ -231,14 +234,22 @@ TEST(kvMesherMeshing, FailedRunsLeaveNoFilesOfTheirOwn) {
   };
   const std::vector<Case> cases{
       {"second geometry missing", [](const std::string&, Script&) {}, 2, "Error: Meshing failed: "},
+      // The part that failed and its geometry file are named: the meshers' own lines may name
+      // neither (netgen says nothing else).
       {"second geometry empty",
        [](const std::string& f, Script&) { writeText(f + "/Geom2.step", ""); }, 2,
-       "Error: Meshing failed: Failed to read shape files. (code 7)\n"},
+       kSecondUnread},
       {"second geometry not STEP",
        [](const std::string& f, Script&) {
          writeText(f + "/Geom2.step", "ISO-10303-21;\nHEADER;\nthis is no step file\n");
        },
-       2, "Error: Meshing failed: Failed to read shape files. (code 7)\n"},
+       2, kSecondUnread},
+      {"netgen, second geometry not STEP",
+       [](const std::string& f, Script& s) {
+         writeText(f + "/Geom2.step", "ISO-10303-21;\nHEADER;\nthis is no step file\n");
+         s.mesher = kvMsh::MesherNetgen;
+       },
+       2, kSecondUnread},
       {"second geometry only a face",
        [&](const std::string& f, Script&) {
          writeBrep(TopExp_Explorer(body, TopAbs_FACE).Current(), f + "/Geom2.brep");
@@ -260,6 +271,7 @@ TEST(kvMesherMeshing, FailedRunsLeaveNoFilesOfTheirOwn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (std::string(c.name).starts_with("netgen") && !hasBackEnd(kvMsh::MesherNetgen)) continue;
     const std::string folder = freshFolder("failed");
     // Files of an earlier run stay as they were.
     writeText(folder + "/Mesh1.vtu", "earlier run");

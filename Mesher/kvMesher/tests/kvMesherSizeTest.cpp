@@ -505,7 +505,9 @@ TEST(kvMesherSizes, AControlOnASubShapeThePartDoesNotHaveStopsTheRun) {
       EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
       EXPECT_NE(run.err.find("Error: the local size 20 is on " + c.named + "\n"), std::string::npos)
           << run.err;
-      EXPECT_TRUE(run.err.ends_with("Error: Meshing failed: Invalid mesh input data. (code 9)\n")) << run.err;
+      EXPECT_TRUE(run.err.ends_with("Error: Meshing failed: Invalid mesh input data. (code 9): part 1 (the "
+                                    "geometry file \"Geom1.step\").\n"))
+          << run.err;
       EXPECT_FALSE(std::filesystem::exists(folder + "/Mesh1.vtu"));
     }
   }

@@ -25,6 +25,9 @@ const std::string kHelp =
     "  -i [ --input ] arg     set input script file name\n"
     "\n";
 
+const std::string kPositional =
+    "error: too many positional options have been specified on the command line\n";
+
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
@@ -67,6 +70,11 @@ TEST(kvMesherCommandLine, OptionsAndTheirErrors) {
        {},
        "error: option '--input' cannot be specified more than once\n"},
       {{"-d"}, 1, {}, "error: the required argument for option '--directory' is missing\n"},
+      // A word that is no option names nothing the program reads: it would run the script of
+      // another folder (the program's own) or leave the word unread.
+      {{"minput.json"}, 1, {}, kPositional},
+      {{"-d", noScript, "-i", "minput.json", "extra"}, 1, {}, kPositional},
+      {{"-d", noScript, "--", "-i"}, 1, {}, kPositional},
       {{"-d", "", "-i", "minput.json"},
        1,
        {"Working directory was set to \n", "Reading mesh input scripts...\n",
@@ -128,6 +136,9 @@ TEST(kvMesherCommandLine, WithoutOptionsTheProgramFolderIsTheWorkingDirectory) {
 // Scripts that the reader or the hub refuse, and units the geometry kernel cannot read STEP
 // lengths in: each stops with its code and message before anything is meshed or written.
 #define E6 "Error: Failed to read mesh input script. (code 6)"
+const std::string kNoPartFormat =
+    "Error: The mesh files are not written: \"outputMesh\" names no format of part files, "
+    "which are written as unv, vtu, pvtu, cgns or kvmsh.\n";
 
 TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
   struct Case {
@@ -287,6 +298,12 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
       {"no shape-to-mesh file", [](Json::Value& v) { v.removeMember("s2mfile"); }, 4,
        "Error: The shape-to-mesh file  is not written: the script names no shape-to-mesh file "
        "(s2mfile).\n"},
+      // So are part files in a format they are not written in (a deck or another mesh format
+      // that scripts name): no region is meshed for files that cannot be written.
+      {"part files as Nastran", [](Json::Value& v) { v["outputMesh"] = "bdf"; }, 3, kNoPartFormat},
+      {"part files as gmsh", [](Json::Value& v) { v["outputMesh"] = "msh"; }, 3, kNoPartFormat},
+      {"part files as legacy VTK", [](Json::Value& v) { v["outputMesh"] = "vtk"; }, 3,
+       kNoPartFormat},
       {"topology 7", [](Json::Value& v) { v["regions"][0]["topoType"] = 7; }, 2,
        "Error: Meshing failed: Invalid mesh input data. (code 9): part 1 has the unknown "
        "topology type 7.\n"},

@@ -112,6 +112,8 @@ class MeshComponents {
   /// empty list, another format or a file that is not written (later parts are not written).
   bool writeMeshFiles(MeshFileFormat format, bool binary, const std::vector<unsigned int>& partIds,
                       const std::string& dir);
+  /// Whether writeMeshFiles writes part files in the format.
+  static bool isPartFileFormat(MeshFileFormat format);
   /// Format 1: reads the universal file of every listed part (always as text) into a new part
   /// mesh; a file that is missing or does not read leaves the part as it was and makes the
   /// result false (with an error on the console). Formats 3, 4, 12 and 15: true, nothing

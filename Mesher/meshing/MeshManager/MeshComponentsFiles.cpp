@@ -18,16 +18,12 @@
 
 namespace kvMsh {
 
-namespace {
-
-bool isPartFileFormat(MeshFileFormat format) {
+bool MeshComponents::isPartFileFormat(MeshFileFormat format) {
   switch (int(format)) {
     case 1: case 3: case 4: case 12: case 14: case 15: return true;
     default: return false;
   }
 }
-
-}  // namespace
 
 bool MeshComponents::writeMeshFiles(MeshFileFormat format, bool binary,
                                     const std::vector<unsigned int>& partIds,
