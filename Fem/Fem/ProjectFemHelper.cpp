@@ -1,5 +1,6 @@
 #include "ProjectFemHelper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -853,8 +854,16 @@ bool ProjectFemHelper::collect_frontend_result(kvCAE::CAESet* set) {
   result.setResultSetting(15, "file_rst.0", mProject->getProjectFolder().toUtf8().toStdString());
   result.outputIterationLog = solution->OutputIterationLog.get_value();
   result.outputTimeLog = solution->OutputTimeLog.get_value();
-  result.outputFrequency =
-      static_cast<unsigned>(std::max<long>(0, solution->OutputFrequency.get_value()));
+  // Every deck takes it as the interval of its result output: below 1 it asks for none.
+  const long frequency = solution->OutputFrequency.get_value();
+  if (frequency < 1) {
+    console().Error(
+        "Error: the \"Output Frequency\" of the solution is %ld; the solver writes its results every so many "
+        "steps, so it must be at least 1.\n",
+        frequency);
+    return false;
+  }
+  result.outputFrequency = static_cast<unsigned>(std::min<long>(frequency, std::numeric_limits<unsigned>::max()));
   result.outputVisual = solution->OutputVisual.get_value();
   result.visualFileType = static_cast<unsigned>(solution->getVisualFileType());
   result.monitorTransient =

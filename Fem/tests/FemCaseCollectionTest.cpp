@@ -1103,6 +1103,29 @@ TEST_F(CaseCollectionTest, ATieAcrossAGapWiderThanItsReachIsReported) {
 
 }  // namespace
 
+// Every deck writes the solution's "Output Frequency" as the interval of its result output
+// (CalculiX's FREQUENCY=, FrontISTR's !WRITE, Elmer's Output Intervals): an interval below 1,
+// which a project file without it reopens with (0), asks for no results at all. The collection
+// refuses it, naming the setting, as it refuses the other settings a solver cannot take.
+TEST_F(CaseCollectionTest, AnOutputFrequencyBelowOneIsRefusedNamingTheSetting) {
+  auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  ASSERT_NE(solution, nullptr);
+  for (long frequency : {0L, -2L, 1L, 3L}) {
+    SCOPED_TRACE(frequency);
+    solution->OutputFrequency.set_value(frequency);
+    console.errors.clear();
+    const bool collected = project->collect_frontend_data();
+    if (frequency < 1) {
+      EXPECT_FALSE(collected);
+      EXPECT_TRUE(console.anyErrorContains("\"Output Frequency\" of the solution is " + std::to_string(frequency)))
+          << errors();
+    } else {
+      ASSERT_TRUE(collected) << errors();
+      EXPECT_EQ(hubCase()->resultPart->outputFrequency, static_cast<unsigned>(frequency));
+    }
+  }
+}
+
 // Palace reads every frequency in GHz and every time in ns: the eigenmode target and the
 // transient excitation reach the case in those units, as the driven sweep does, whatever unit
 // system the study shows them in (Hz and s for a study made in SI, GHz and ns for one made in
