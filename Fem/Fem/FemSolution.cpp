@@ -33,6 +33,7 @@
 #include "Fem/FemUtilities.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFem.h"
+#include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 #include "MeshHub.h"
@@ -860,7 +861,8 @@ void FemSolution::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "FldResults", FLDResults, false);
   Importer::resumeAttribute(group, "HandleNegVol", HandleNegativeVolume, false);
   Importer::resumeAttribute(group, "OutputFrequency", OutputFrequency, false);
-  Importer::resumeAttribute(group, "VisualFileType", VisualFileType, false);
+  // An index outside the list would give the FrontISTR deck no output type.
+  resumeChoice(group, "VisualFileType", VisualFileType, Label.get_value());
   long unitSystem = 0;
   if (Importer::resumeAttribute(group, "DeckUnitSystem", unitSystem)) mDeckUnitSystem = static_cast<int>(unitSystem);
   std::string readFolder;

@@ -957,6 +957,14 @@ int FemStudySettings::getTimeSolver() const {
   return 0;
 }
 
+double FemStudySettings::inActiveUnits(const Obj::PropertyQuantity& quantity) {
+  double value = quantity.get_value();
+  kvUnit::UnitType unit = quantity.unit;
+  if (kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton)
+    Obj::units::convert(quantity.kind, hub->systems, value, unit);
+  return value;
+}
+
 bool FemStudySettings::getSubstepSettings(kvCAE::SubstepData& data) const {
   const long step = CurrentStep.get_value();
   double length = CurrentEndTime.get_value();

@@ -142,6 +142,11 @@ class FemStudySettings : public Obj::ProjectObject {
   int getEigenSolver() const;
   int getExcitationType() const;
   int getTimeSolver() const;
+  /// A time or a frequency of these settings in the unit that the active unit system gives its
+  /// kind. A unit change converts only the end times and the time step: the others keep the
+  /// unit they were set in. Without a units hub, or for a unit that does not convert, the value
+  /// as it stands.
+  static double inActiveUnits(const Obj::PropertyQuantity& quantity);
   /// The substep control of the current step. A current step without positive length, or
   /// substep counts and time steps that are not positive, leave the record as it was and
   /// answer false.

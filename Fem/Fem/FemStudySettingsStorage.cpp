@@ -48,9 +48,12 @@ void FemStudySettings::save(Hdf5FileWriter& writer, const std::string& path) {
     write("MinimumSubsteps", MinimumSubsteps.get_value());
     write("MaximumSubsteps", MaximumSubsteps.get_value());
     write("TimeStep", doubles(SSTimeStep));
-    write("InitialTimeStep", InitialTimeStep.get_value());
-    write("MinimumTimeStep", MinimumTimeStep.get_value());
-    write("MaximumTimeStep", MaximumTimeStep.get_value());
+    // The file holds the project's units, in which a reopened project reads every value: the
+    // times and frequencies that a unit change left in the unit they were set in are written
+    // in those units.
+    write("InitialTimeStep", inActiveUnits(InitialTimeStep));
+    write("MinimumTimeStep", inActiveUnits(MinimumTimeStep));
+    write("MaximumTimeStep", inActiveUnits(MaximumTimeStep));
     write("StepOption", ints(SSStepOption));
     write("AnalysisType", ints(SSStudyType));
     write("Solver", Solver.get_value());
@@ -70,14 +73,14 @@ void FemStudySettings::save(Hdf5FileWriter& writer, const std::string& path) {
     write("MaximumIterations", ints(SSMaximumIterations));
     write("NLSolverMethod", NLSolver.get_value());
     write("ArcLengthMethod", ArcLengthMethod.get_value());
-    write("TargetFrequency", TargetFrequency.get_value());
+    write("TargetFrequency", inActiveUnits(TargetFrequency));
     write("EigenSolver", EigenSolver.get_value());
     write("NumberOfModes", ints(SSNumberOfModes));
     write("LancosTolerance", doubles(SSLancosTolerance));
     write("LancosIterations", ints(SSLancosIterations));
-    write("StartFrequency", StartFrequency.get_value());
-    write("EndFrequency", EndFrequency.get_value());
-    write("FrequencyStep", FrequencyStep.get_value());
+    write("StartFrequency", inActiveUnits(StartFrequency));
+    write("EndFrequency", inActiveUnits(EndFrequency));
+    write("FrequencyStep", inActiveUnits(FrequencyStep));
     write("StartMode", ints(SSStartMode));
     write("EndMode", ints(SSEndMode));
     write("GoverningEqn", GoverningEquation.get_value(), "GoverningEquation");
@@ -115,8 +118,8 @@ void FemStudySettings::save(Hdf5FileWriter& writer, const std::string& path) {
     // The time solver and the excitation reach the SU2 and Palace decks: kept with the project.
     write("TimeSolver", TimeSolver.get_value());
     write("Excitation", Excitation.get_value());
-    write("ExcitationFrequency", ExcitationFrequency.get_value());
-    write("ExcitationWidth", ExcitationWidth.get_value());
+    write("ExcitationFrequency", inActiveUnits(ExcitationFrequency));
+    write("ExcitationWidth", inActiveUnits(ExcitationWidth));
   }
   Obj::ProjectObject::save(writer, own);
 }

@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include "ApplicationDPImporter.h"
+#include "Console.h"
 #include "Fem/MdStoredValues.h"
 #include "Fem/MdStudySettings.h"
 #include "Hdf5FileReader.h"
@@ -105,6 +106,20 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   auto keepFlag = [&](const char* name, Obj::PropertyBoolean& property) {
     Importer::resumeAttribute(group, name, property, false);
   };
+  // A stored choice outside its list (a damaged or a newer file) names nothing the LAMMPS
+  // input can be written from ("Solver" outside its list ended every solve without a word): the
+  // new object's choice stays, and the reading says which value it passed over.
+  auto keepChoice = [&](const char* name, Obj::PropertyEnumType& property) {
+    const long held = property.get_value();
+    keepInt(name, property);
+    const long stored = property.get_value();
+    if (stored >= 0 && stored < property.get_enum_count()) return;
+    property.set_value_no_event(held);
+    const char* kept = property.get_value_asString();
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: '%s' stores %ld as \"%s\", which is none of its choices; it keeps \"%s\".\n", Label.get_value(),
+        stored, name, kept ? kept : "");
+  };
   auto keepText = [&](const char* name, Obj::PropertyString& property) {
     std::string value;
     if (stored::text(group, name, value)) property.set_value_no_event(value);
@@ -115,7 +130,7 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   keepInt("CurrentStep", CurrentStep);
   mEndTimes.clear();
   Importer::resumeAttribute(group, "EndTimes", mEndTimes);
-  keepInt("AutoTimeStepping", AutoTimeStepping);
+  keepChoice("AutoTimeStepping", AutoTimeStepping);
 
   // A stored count beyond what a study can have sizes nothing: the end times say how many
   // steps there are.
@@ -151,22 +166,22 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   keepDouble("InitialTimeStep", InitialTimeStep);
   keepDouble("MinimumTimeStep", MinimumTimeStep);
   keepDouble("MaximumTimeStep", MaximumTimeStep);
-  keepInt("Solver", Solver);
-  keepInt("CommunicationMode", CommunicationMode);
+  keepChoice("Solver", Solver);
+  keepChoice("CommunicationMode", CommunicationMode);
   keepDouble("CommunicationCutOff", CommunicationCutOff);
   keepFlag("CommunicateVelocity", CommunicateVelocity);
   keepDouble("NeighborSkinDistance", NeighborSkinDistance);
-  keepInt("NeighborStyle", NeighborStyle);
-  keepInt("PairStyle", PairStyle);
+  keepChoice("NeighborStyle", NeighborStyle);
+  keepChoice("PairStyle", PairStyle);
   keepDouble("CutOff", CutOff);
   keepDouble("PotentialDepth", PotentialDepth);
   keepDouble("ZeroCrossingDistance", ZeroCrossingDistance);
-  keepInt("GranularType", GranularType);
+  keepChoice("GranularType", GranularType);
   keepDouble("ElasticConstant", ElasticConstant);
   keepDouble("DampCoefficient", DampCoefficient);
   keepDouble("StaticYieldCriterion", StaticYieldCriterion);
   keepFlag("DampEnabled", DampEnabled);
-  keepInt("PeriDynPotential", Potential);
+  keepChoice("PeriDynPotential", Potential);
   keepDouble("PeriC", SpringConstant);
   keepDouble("PeriHorizon", Horizon);
   keepDouble("PeriS00", S00);
@@ -178,7 +193,7 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   keepDouble("PeriYieldStress", YieldStress);
   keepDouble("PeriParticleDensity", ParticleDensity);
   keepDouble("PeriParticleVolume", ParticleVolume);
-  keepInt("HybirdType", HybirdType);
+  keepChoice("HybirdType", HybirdType);
   keepText("HybridSubStyles", HybridSubStyles);
   keepText("ExtraCommands", ExtraCommands);
   const std::vector<int> modes = intList("NumberOfModes", H::_initNumModes);

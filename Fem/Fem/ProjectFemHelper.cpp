@@ -1,5 +1,6 @@
 #include "ProjectFemHelper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -399,15 +400,16 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
       break;
   }
 
-  // Palace reads every frequency in GHz and every pulse width in ns; the settings hold the
-  // hub's default units.
+  // Palace reads every frequency in GHz and every pulse width in ns. The settings hold each in
+  // the unit it shows, which a change of unit system leaves as it was (only the end times and
+  // the time step convert).
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  auto gigahertz = [hub](double value) {
-    return hub ? hub->convertFromDefaultUnit(kvUnit::kvqFrequency, value, kvUnit::UnitType(844)) : value;
+  auto inUnit = [hub](const Obj::PropertyQuantity& quantity, kvUnit::UnitType to) {
+    const double value = FemStudySettings::inActiveUnits(quantity);
+    return hub ? hub->convertFromDefaultUnit(quantity.kind, value, to) : value;
   };
-  auto nanoseconds = [hub](double value) {
-    return hub ? hub->convertFromDefaultUnit(kvUnit::kvqTime, value, kvUnit::UnitType(251)) : value;
-  };
+  auto gigahertz = [&](const Obj::PropertyFrequency& frequency) { return inUnit(frequency, kvUnit::UnitType(844)); };
+  auto nanoseconds = [&](const Obj::PropertyTime& time) { return inUnit(time, kvUnit::UnitType(251)); };
   switch (physics) {
     case 3:
       if (analysis == 13) {
@@ -415,19 +417,19 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
         solve.modeCount = countOf(settings->NumberOfModes.get_value());
         solve.lanczosTolerance = settings->LancosTolerance.get_value();
         solve.lanczosMaxIterations = countOf(settings->LancosIterations.get_value());
-        solve.eigenTarget = gigahertz(settings->TargetFrequency.get_value());
+        solve.eigenTarget = gigahertz(settings->TargetFrequency);
         solve.eigenSolver = static_cast<unsigned>(settings->getEigenSolver());
       } else if (analysis == 14) {
-        solve.setFreqRange(gigahertz(settings->StartFrequency.get_value()),
-                           gigahertz(settings->EndFrequency.get_value()),
-                           gigahertz(settings->FrequencyStep.get_value()));
+        solve.setFreqRange(gigahertz(settings->StartFrequency),
+                           gigahertz(settings->EndFrequency),
+                           gigahertz(settings->FrequencyStep));
         solve.eigenSolver = static_cast<unsigned>(settings->getEigenSolver());
       } else if (analysis == 11) {
         solve.timeSolver = static_cast<unsigned>(settings->getTimeSolver());
         solve.setPalaceExication(
             static_cast<kvCAE::EmExcitationType>(settings->getExcitationType()),
-            gigahertz(settings->ExcitationFrequency.get_value()),
-            nanoseconds(settings->ExcitationWidth.get_value()));
+            gigahertz(settings->ExcitationFrequency),
+            nanoseconds(settings->ExcitationWidth));
         if (auto* solution = dynamic_cast<FemSolution*>(mProject->getSolution()))
           solve.saveStep = countOf(solution->OutputFrequency.get_value());
       }
@@ -852,8 +854,16 @@ bool ProjectFemHelper::collect_frontend_result(kvCAE::CAESet* set) {
   result.setResultSetting(15, "file_rst.0", mProject->getProjectFolder().toUtf8().toStdString());
   result.outputIterationLog = solution->OutputIterationLog.get_value();
   result.outputTimeLog = solution->OutputTimeLog.get_value();
-  result.outputFrequency =
-      static_cast<unsigned>(std::max<long>(0, solution->OutputFrequency.get_value()));
+  // Every deck takes it as the interval of its result output: below 1 it asks for none.
+  const long frequency = solution->OutputFrequency.get_value();
+  if (frequency < 1) {
+    console().Error(
+        "Error: the \"Output Frequency\" of the solution is %ld; the solver writes its results every so many "
+        "steps, so it must be at least 1.\n",
+        frequency);
+    return false;
+  }
+  result.outputFrequency = static_cast<unsigned>(std::min<long>(frequency, std::numeric_limits<unsigned>::max()));
   result.outputVisual = solution->OutputVisual.get_value();
   result.visualFileType = static_cast<unsigned>(solution->getVisualFileType());
   result.monitorTransient =

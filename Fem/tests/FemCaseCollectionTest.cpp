@@ -1103,20 +1103,55 @@ TEST_F(CaseCollectionTest, ATieAcrossAGapWiderThanItsReachIsReported) {
 
 }  // namespace
 
+// Every deck writes the solution's "Output Frequency" as the interval of its result output
+// (CalculiX's FREQUENCY=, FrontISTR's !WRITE, Elmer's Output Intervals): an interval below 1,
+// which a project file without it reopens with (0), asks for no results at all. The collection
+// refuses it, naming the setting, as it refuses the other settings a solver cannot take.
+TEST_F(CaseCollectionTest, AnOutputFrequencyBelowOneIsRefusedNamingTheSetting) {
+  auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  ASSERT_NE(solution, nullptr);
+  for (long frequency : {0L, -2L, 1L, 3L}) {
+    SCOPED_TRACE(frequency);
+    solution->OutputFrequency.set_value(frequency);
+    console.errors.clear();
+    const bool collected = project->collect_frontend_data();
+    if (frequency < 1) {
+      EXPECT_FALSE(collected);
+      EXPECT_TRUE(console.anyErrorContains("\"Output Frequency\" of the solution is " + std::to_string(frequency)))
+          << errors();
+    } else {
+      ASSERT_TRUE(collected) << errors();
+      EXPECT_EQ(hubCase()->resultPart->outputFrequency, static_cast<unsigned>(frequency));
+    }
+  }
+}
+
 // Palace reads every frequency in GHz and every time in ns: the eigenmode target and the
 // transient excitation reach the case in those units, as the driven sweep does, whatever unit
-// system the study shows them in (Hz and s in SI, GHz and ns in system 17).
+// system the study shows them in (Hz and s for a study made in SI, GHz and ns for one made in
+// system 17). A study made in SI and switched to system 17 afterwards keeps showing them in Hz
+// and s (a unit change converts only its end times and time step): the case takes them from
+// that unit, not for GHz and ns.
 TEST_F(CaseCollectionTest, PalaceFrequenciesInGigahertzAndPulseWidthsInNanoseconds) {
   auto* hub = kvUnit::UnitsHub::_pcSingleton;
-  struct Case {
-    int system;
-    double target, excitation, width, start;  // in the system's own units
-  };
-  const Case cases[] = {{1, 5e9, 2e9, 1e-9, 3e9}, {17, 5.0, 2.0, 1.0, 3.0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE("system " + std::to_string(c.system));
-    hub->systems.system = kvUnit::UnitSystemType(c.system);
+  auto useSystem = [&](int system) {
+    hub->systems.system = kvUnit::UnitSystemType(system);
     project->onUnitsChanged(hub->systems);
+  };
+  struct Case {
+    int made, collected;
+    double target, excitation, width, start;  // in the units the study shows them in
+  };
+  const Case cases[] = {{1, 1, 5e9, 2e9, 1e-9, 3e9}, {17, 17, 5.0, 2.0, 1.0, 3.0}, {1, 17, 5e9, 2e9, 1e-9, 3e9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("made in system " + std::to_string(c.made) + ", collected in " + std::to_string(c.collected));
+    // Settings made anew in the system of the case.
+    useSystem(c.made);
+    project->removeObject(settings->getObjectId());
+    ASSERT_EQ(study->getSettings(), nullptr);
+    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
+    settings = study->getSettings();
+    ASSERT_NE(settings, nullptr);
     project->PhysicsType.set_value(2L);  // electromagnetics
     settings->Solver.set_value(5L);      // Palace
     settings->TargetFrequency.set_value(c.target);
@@ -1124,6 +1159,7 @@ TEST_F(CaseCollectionTest, PalaceFrequenciesInGigahertzAndPulseWidthsInNanosecon
     settings->ExcitationFrequency.set_value(c.excitation);
     settings->ExcitationWidth.set_value(c.width);
     settings->StartFrequency.set_value(c.start);
+    useSystem(c.collected);
     for (long analysis : {2L, 3L, 4L}) {  // eigenmode, driven, full-wave transient
       project->AnalysisType.set_value(analysis);
       console.errors.clear();

@@ -1526,6 +1526,46 @@ TEST_F(SolveTest, ReopeningRestoresEachStateOrFailsWithoutItsLog) {
   EXPECT_EQ(dynamic_cast<Fem::FemSolution*>(project->getSolution())->getSolvedState(), 0);
 }
 
+// A stored visual file type outside its list (a damaged or a newer file) names no FrontISTR
+// output type: the FrontISTR deck would get "UnknownVisualFile". The solution keeps "Program
+// Controlled" and the reopening says which value it passed over.
+TEST_F(SolveTest, AStoredVisualFileTypeOutsideItsListKeepsProgramControlled) {
+  const std::string file = scratch("visual") + "/visual.kvdb";
+  auto* project = femProject();
+  ASSERT_NE(project, nullptr);
+  auto* current = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  current->VisualFileType.set_value(3L);  // VTK
+  for (long stored : {42L, -1L, 3L}) {
+    SCOPED_TRACE(stored);
+    const std::string group = "/Tree/Proj" + std::to_string(project->getProjectId()) + "/Obj" +
+                              std::to_string(current->getObjectId());
+    ASSERT_TRUE(saveAs(file));
+    {
+      const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+      const hid_t g = H5Gopen2(handle, group.c_str(), H5P_DEFAULT);
+      ASSERT_GE(g, 0);
+      H5Adelete(g, "VisualFileType");
+      HdfUtilities::writeAttribute(g, "VisualFileType", stored);
+      H5Gclose(g);
+      H5Fclose(handle);
+    }
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(file));
+    project = femProject();
+    auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    ASSERT_NE(reopened, nullptr);
+    const bool known = stored == 3;
+    EXPECT_EQ(reopened->VisualFileType.get_value(), known ? 3 : 0);
+    EXPECT_EQ(reopened->getVisualFileType(), known ? 3 : 5);
+    const std::string said = "stores " + std::to_string(stored) + " as \"VisualFileType\", which is none of its choices";
+    EXPECT_EQ(std::any_of(console.warnings.begin(), console.warnings.end(),
+                          [&](const std::string& w) { return w.find(said) != std::string::npos; }),
+              !known)
+        << said;
+    current = reopened;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -391,6 +391,53 @@ TEST_F(SettingsFileTest, SavedAndReopenedWithTheCurrentStep) {
   EXPECT_EQ(copy->TimeSolver.get_value(), 2);
 }
 
+// A unit change leaves the initial, minimum and maximum time steps, the frequencies and the
+// pulse width in the unit they were set in. The file holds its values in the project's units,
+// which a reopened file reads them in: they come back of the same size, in those units.
+TEST_F(SettingsFileTest, TimesAndFrequenciesKeptInAnotherUnitComeBackOfTheSameSize) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  struct Restore {
+    kvUnit::UnitsHub* hub;
+    kvUnit::UnitSystemsDS systems;
+    ~Restore() { hub->systems = systems; }
+  } restore{hub, hub->systems};
+  auto useSystem = [&](const char* system) {
+    hub->setSystemUnits(QString(system));
+    fem->onUnitsChanged(hub->systems);
+  };
+  useSystem("MKS");
+  struct Value {
+    Obj::PropertyQuantity& (*of)(FemStudySettings&);
+    double set, back;  // in s or Hz, and in ns or GHz
+  };
+  const Value values[] = {
+      {[](FemStudySettings& s) -> Obj::PropertyQuantity& { return s.InitialTimeStep; }, 0.25, 0.25e9},
+      {[](FemStudySettings& s) -> Obj::PropertyQuantity& { return s.MinimumTimeStep; }, 0.125, 0.125e9},
+      {[](FemStudySettings& s) -> Obj::PropertyQuantity& { return s.MaximumTimeStep; }, 0.5, 0.5e9},
+      {[](FemStudySettings& s) -> Obj::PropertyQuantity& { return s.ExcitationWidth; }, 1e-9, 1.0},
+      {[](FemStudySettings& s) -> Obj::PropertyQuantity& { return s.TargetFrequency; }, 5e9, 5.0},
+      {[](FemStudySettings& s) -> Obj::PropertyQuantity& { return s.ExcitationFrequency; }, 2e9, 2.0},
+      {[](FemStudySettings& s) -> Obj::PropertyQuantity& { return s.StartFrequency; }, 3e9, 3.0},
+      {[](FemStudySettings& s) -> Obj::PropertyQuantity& { return s.EndFrequency; }, 3e10, 30.0},
+      {[](FemStudySettings& s) -> Obj::PropertyQuantity& { return s.FrequencyStep; }, 1e9, 1.0},
+  };
+  for (const Value& v : values) v.of(*settings).set_value(v.set);
+  // Nanoseconds and gigahertz; the values stay in seconds and hertz.
+  useSystem("MMKnS");
+  ASSERT_EQ(settings->InitialTimeStep.getUnitSymbol(), QString("s"));
+  ASSERT_EQ(settings->StartFrequency.getUnitSymbol(), QString("Hz"));
+  FemStudySettings* copy = roundTrip();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(hub->getSystemUnitsShortLabel(), "MMKnS");
+  for (const Value& v : values) {
+    const Obj::PropertyQuantity& back = v.of(*copy);
+    SCOPED_TRACE(back.get_name() ? back.get_name() : "");
+    EXPECT_NEAR(back.get_value(), v.back, 1e-9 * v.back);
+    EXPECT_EQ(back.getUnitSymbol(), back.kind == kvUnit::kvqTime ? QString("ns") : QString("GHz"));
+  }
+}
+
 // h5dump reads the excitation and the time solver where they are stored.
 TEST_F(SettingsFileTest, TheExcitationAndTheTimeSolverAreAttributesOfTheGroup) {
   settings->Excitation.set_value(3L);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -737,6 +738,52 @@ TEST_F(MdSettingsStorageTest, StoredEndTimesThatDoNotIncreaseAreRefusedByTheChec
   femtest::ConsoleCapture console;
   EXPECT_EQ(back->check_input(), Interface::Error);
   EXPECT_TRUE(console.anyErrorContains("increase"));
+}
+
+// A stored choice outside its list (a damaged file, or a newer one) names nothing the LAMMPS
+// input can be written from: a "Solver" of 5 ended every solve without a word. The new object's
+// choice stays, and the reopening says which value was passed over.
+TEST_F(MdSettingsStorageTest, StoredChoicesOutsideTheirListsKeepTheNewObjectsChoice) {
+  settings->PairStyle.set_value(16L);  // Peridynamics
+  struct Stored {
+    const char* attribute;
+    long value;
+    Obj::PropertyEnumType Md::MdStudySettings::*property;
+  };
+  const Stored stored[] = {
+      {"Solver", 5, &Md::MdStudySettings::Solver},
+      {"CommunicationMode", -1, &Md::MdStudySettings::CommunicationMode},
+      {"NeighborStyle", 4, &Md::MdStudySettings::NeighborStyle},
+      {"AutoTimeStepping", 3, &Md::MdStudySettings::AutoTimeStepping},
+      {"GranularType", 40, &Md::MdStudySettings::GranularType},
+      {"PeriDynPotential", 1L << 40, &Md::MdStudySettings::Potential},
+      {"HybirdType", 4, &Md::MdStudySettings::HybirdType},
+  };
+  femtest::ConsoleCapture console;
+  Md::MdStudySettings* back = roundTrip([&](hid_t g) {
+    for (const Stored& s : stored) {
+      H5Adelete(g, s.attribute);
+      EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string(s.attribute), s.value)) << s.attribute;
+    }
+  });
+  ASSERT_NE(back, nullptr);
+  const Md::MdStudySettings fresh;
+  for (const Stored& s : stored) {
+    SCOPED_TRACE(s.attribute);
+    const Obj::PropertyEnumType& property = back->*s.property;
+    EXPECT_EQ(property.get_value(), (fresh.*s.property).get_value());
+    EXPECT_NE(property.get_value_asString(), nullptr);
+    const std::string said =
+        "stores " + std::to_string(s.value) + " as \"" + s.attribute + "\", which is none of its choices";
+    EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(),
+                            [&](const std::string& w) { return w.find(said) != std::string::npos; }))
+        << said;
+  }
+  // The choices within their lists come back as they were.
+  EXPECT_EQ(back->PairStyle.get_value(), 16);
+  kvCAE::eSolverType solver = kvCAE::eSolverType(0);
+  EXPECT_TRUE(back->getSolverType(solver));
+  EXPECT_EQ(solver, kvCAE::SOLVER_LAMMPS);
 }
 
 TEST_F(MdTest, ACopyTakesEveryPropertyAndTheEndTimesButNotTheTable) {
