@@ -422,7 +422,10 @@ TEST(FrontAscii, HostileAndEmptyFilesAreRefused) {
     ResultObject o;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(reader.read(q(dir / "f"), &o, 1)) << what;
-    testing::internal::GetCapturedStdout();
+    // Each refusal names the file.
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("Error: "), std::string::npos) << what;
+    EXPECT_NE(said.find((dir / "f").string()), std::string::npos) << what << ": " << said;
     EXPECT_FALSE(o.has_any_results(1)) << what;
   }
   ResultObject o;
