@@ -14,6 +14,17 @@
 
 namespace kvRst {
 
+namespace {
+
+/// The next token as a number in the "C" notation: the "nan" and "inf" that the solver prints
+/// for the values of a run gone wrong are values too, which stream extraction refuses.
+bool readValue(std::istream& is, double& v) {
+  std::string token;
+  return is >> token && ReaderTools::wholeNumber(token, v);
+}
+
+}  // namespace
+
 bool AvsReader::read(const QString& path, ResultDataSet* set, bool reorder) {
   if (!pathExists(path) || !reorder || !set) return false;
   std::ifstream is(path.toUtf8().constData(), std::ios::binary);
@@ -56,7 +67,8 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
   for (unsigned long long k = 0; k < N; ++k) {
     unsigned long long id;
     double x, y, z;
-    if (!(is >> id >> x >> y >> z)) return damaged(of("node record", k, N));
+    if (!(is >> id) || !readValue(is, x) || !readValue(is, y) || !readValue(is, z))
+      return damaged(of("node record", k, N));
     mesh->addNode(static_cast<unsigned>(k), x, y, z);
     // An id that two records hold names neither: no value row can be for either node.
     if (!position.emplace(id, static_cast<std::size_t>(k)).second) twice.insert(id);
@@ -151,7 +163,7 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
     given[at->second] = true;
     for (unsigned long long j = 0; j < D; ++j) {
       double v;
-      if (!(is >> v)) return damaged(of("value row", k, N));
+      if (!readValue(is, v)) return damaged(of("value row", k, N));
       columns[j][at->second] = v;
     }
   }

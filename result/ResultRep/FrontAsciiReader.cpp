@@ -49,6 +49,10 @@ bool FrontAsciiReader::read(const QString& path, ResultObject* result, unsigned 
 bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, unsigned step,
                                      long long maxBytes) {
   if (!is.good() || !result) return false;
+  const auto refuse = [&](const char* what) {
+    std::cout << "Error: the FrontISTR result file " << mFileName.toStdString() << " " << what << std::endl;
+    return false;
+  };
   skip_comment_lines(is, '#');
   skip_comment_lines(is, '*');
   std::string word;
@@ -57,28 +61,24 @@ bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, uns
   // comment, "*global", item count, component count, label, total time, "*data"
   if (!(is >> word) || !(is >> word) || !readCount(is, ignored) || !readCount(is, ignored) ||
       !(is >> word) || !readReal(is, total) || !(is >> word))
-    return false;
+    return refuse("has no readable header (its comment, global block and data marker)");
   if (!readCount(is, nodes) || !readCount(is, ignored) || !readCount(is, labels) ||
       !readCount(is, ignored))
-    return false;
+    return refuse("has no readable counts of nodes, elements and labels");
   const unsigned long long limit = maxBytes > 0 ? static_cast<unsigned long long>(maxBytes) / 2 : 0;
-  if (nodes == 0 || labels == 0 || (maxBytes > 0 && (labels > limit || nodes > limit))) {
-    if (nodes != 0 && labels != 0)
-      std::cout << "Error: the FrontISTR result file " << mFileName.toStdString()
-                << " declares more nodes or labels than it can hold" << std::endl;
-    return false;
-  }
+  if (nodes == 0 || labels == 0) return refuse("holds no node values");
+  if (maxBytes > 0 && (labels > limit || nodes > limit)) return refuse("declares more nodes or labels than it can hold");
   std::vector<short> counts;
   std::vector<std::string> labelNames;
   unsigned long long perRow = 0;
   for (unsigned long long i = 0; i < labels; ++i) {
     unsigned long long c = 0;
-    if (!readCount(is, c) || c > 32767) return false;
+    if (!readCount(is, c) || c > 32767) return refuse("has a component count that is no count of a label");
     counts.push_back(static_cast<short>(c));
     perRow += c;
   }
   for (unsigned long long i = 0; i < labels; ++i) {
-    if (!(is >> word)) return false;
+    if (!(is >> word)) return refuse("ends inside its nodal labels");
     labelNames.push_back(word);
   }
   // Every row holds its node number and perRow values, each at least two bytes. Compared by
@@ -94,7 +94,7 @@ bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, uns
     namesOf[i] = ReaderTools::frontNamesOf(labelNames[i], counts[i]);
     allNames.insert(allNames.end(), namesOf[i].begin(), namesOf[i].end());
   }
-  if (allNames.empty()) return false;
+  if (allNames.empty()) return refuse("holds none of the nodal results that are read (by their labels and counts)");
   std::vector<std::vector<double>> arrays(allNames.size(), std::vector<double>(nodes, 0.0));
   std::vector<unsigned> rowIds;
   bool complete = true;

@@ -48,6 +48,12 @@ double realAfter(const std::string& line, const std::string& label) {
   if (errno == ERANGE) throw std::out_of_range("realAfter");
   return v;
 }
+/// The next field of a line as the number Fortran printed there ("1.0000-120", NaN and Infinity
+/// included); false, `value` unchanged, when there is none.
+bool fortranField(std::istream& ls, double& value) {
+  std::string token;
+  return ls >> token && ReaderTools::fortranNumber(token, value);
+}
 bool has(const std::string& line, const std::string& label) {
   return line.find(label) != std::string::npos;
 }
@@ -95,12 +101,7 @@ void FrontLogStructural::structural_minmax_in(std::istream& is, unsigned step,
       std::string name;
       double maxV = 0.0, minV = 0.0;
       int maxN = 0, minN = 0;
-      if (ls >> name) {
-        if (!(ls >> maxV)) maxV = 0.0;
-        else if (!(ls >> maxN)) maxN = 0;
-        else if (!(ls >> minV)) minV = 0.0;
-        else if (!(ls >> minN)) minN = 0;
-      }
+      if (ls >> name && fortranField(ls, maxV) && ls >> maxN && fortranField(ls, minV)) ls >> minN;
       strip_slash(name);
       const double scale = ReaderTools::frontValueScale(name);
       maxV *= scale;
@@ -146,7 +147,7 @@ void FrontLogStructural::structural_modal_minmax_in(std::istream& is, ResultObje
     double v[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
     if (ls >> mode)
       for (double& x : v)
-        if (!(ls >> x)) break;
+        if (!fortranField(ls, x)) break;
     if (mode <= 0 || mode > 4294967295LL || static_cast<unsigned>(mode) <= previous) break;
     previous = static_cast<unsigned>(mode);
     auto* row = new ResultLogModal(previous, v[0], v[1], v[2], v + 3, v + 6);

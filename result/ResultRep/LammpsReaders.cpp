@@ -228,7 +228,11 @@ bool LammpsDumpReader::read(const QString& path, unsigned step, ResultObject* re
   std::string line;
   std::getline(is, line);
   const long long size = fileSize(path);
-  return read_TimeStepBlock(is, result, step, size - static_cast<long long>(is.tellg()));
+  if (read_TimeStepBlock(is, result, step, size - static_cast<long long>(is.tellg()))) return true;
+  std::cout << "Error: cannot read time step block " << block + 1 << " (step "
+            << (steps[block] == kNoStep ? std::string("not given") : std::to_string(steps[block]))
+            << ") of the LAMMPS dump " << path.toStdString() << std::endl;
+  return false;
 }
 
 bool LammpsDumpReader::hasLogSteps(const ResultObject& result) {

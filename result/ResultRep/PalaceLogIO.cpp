@@ -27,9 +27,11 @@ struct Table {
 };
 
 /// The named columns of a comma-separated table, as numbers; false (with `error`) for a
-/// missing column or a field that is not a number.
+/// missing column or a field that is not a number. The values of the first `kept` columns must
+/// be finite; the columns after them are only checked to hold numbers, infinities included (the
+/// quality factor of a lossless mode is "+inf").
 bool readTable(const std::string& path, const std::vector<std::string>& columns, Table& t,
-               std::string& error) {
+               std::string& error, std::size_t kept = std::numeric_limits<std::size_t>::max()) {
   std::ifstream is(path, std::ios::binary);
   CsvReader csv(is, ',');
   std::vector<std::string> fields;
@@ -56,7 +58,7 @@ bool readTable(const std::string& path, const std::vector<std::string>& columns,
       char* end = nullptr;
       const std::string f = k < fields.size() ? fields[k] : std::string();
       const double v = ReaderTools::strtodC(f.c_str(), &end);
-      if (f.empty() || *end != '\0' || !std::isfinite(v)) {
+      if (f.empty() || *end != '\0' || (row.size() < kept && !std::isfinite(v))) {
         error = path + " line " + std::to_string(line) + ": \"" + f + "\" is not a number";
         return false;
       }
@@ -124,7 +126,7 @@ bool PalaceLogIO::read(const QString& qdir, kvCAE::ePhysicsType physics, kvCAE::
   std::string error;
   Table errors, energies, modes;
   if (!readTable(dir + "/error-indicators.csv", {"Norm", "Minimum", "Maximum", "Mean"}, errors, error) ||
-      (a == 13 && !readTable(dir + "/eig.csv", {"m", "Re{f} (GHz)", "Im{f} (GHz)", "Q"}, modes, error)) ||
+      (a == 13 && !readTable(dir + "/eig.csv", {"m", "Re{f} (GHz)", "Im{f} (GHz)", "Q"}, modes, error, 3)) ||
       !readTable(dir + "/domain-E.csv", {first, "E_elec (J)", "E_mag (J)", "E_cap (J)", "E_ind (J)"},
                  energies, error)) {
     std::cout << "Error: " << error << std::endl;

@@ -1,5 +1,6 @@
 #include "ReaderTools.h"
 
+#include <cctype>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
@@ -16,6 +17,21 @@ bool wholeNumber(std::string_view token, double& value) {
   if (first == last) return false;
   const auto [end, ec] = std::from_chars(first, last, value);
   return ec == std::errc() && end == last;
+}
+
+bool fortranNumber(std::string_view token, double& value) {
+  std::string text(token);
+  for (char& c : text)
+    if (c == 'D' || c == 'd') c = 'E';
+  const std::size_t sign = text.find_last_of("+-");
+  if (sign != std::string::npos && sign > 0 && std::isdigit(static_cast<unsigned char>(text[sign - 1])) &&
+      sign + 1 < text.size() && text.find_first_not_of("0123456789", sign + 1) == std::string::npos &&
+      text.find_first_not_of("+-.0123456789") == std::string::npos)
+    text.insert(sign, 1, 'E');
+  double v = 0.0;
+  if (!wholeNumber(text, v)) return false;
+  value = v;
+  return true;
 }
 
 double strtodC(const char* text, char** end) {

@@ -25,6 +25,11 @@ double frontValueScale(const std::string& name);
 /// too: they stay values of their row.
 bool wholeNumber(std::string_view token, double& value);
 
+/// A whole token as a number that Fortran printed: as wholeNumber, also with the exponent
+/// letter D ("1.5D+03"), and with none where the E format has no room for it because the exponent
+/// has three digits ("1.0000-120" is 1.0E-120).
+bool fortranNumber(std::string_view token, double& value);
+
 /// std::strtod in the "C" notation whatever the process's locale (a host that takes the user's
 /// locale would read "1.5" as 1): the same leading blanks, end, errno and results.
 double strtodC(const char* text, char** end);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "AvsReader.h"
@@ -104,6 +105,25 @@ TEST(Avs, DamagedFilesAreRefused) {
     EXPECT_FALSE(set.has_result_mesh());
     EXPECT_NE(out.find(c.says), std::string::npos) << out;
   }
+}
+
+TEST(Avs, ValuesOfARunGoneWrongAreRead) {
+  // The solver prints the values of a run gone wrong as C does ("nan", "-nan", "inf"): they are
+  // the values of their node, not a damaged file, and the values beside them stay.
+  const auto dir = kvRstTest::scratch("avsnan");
+  kvRstTest::writeFile(dir / "f.inp", replaced(avs("1 0 tri 1 2 4\n", 1), "\n70 6.100000 6.200000 6.300000",
+                                               "\n70 nan -inf -NAN"));
+  AvsReader reader;
+  ResultDataSet set(1);
+  testing::internal::CaptureStdout();
+  const bool read = reader.read(q(dir / "f.inp"), &set, true);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(read) << out;
+  EXPECT_TRUE(std::isnan(set.getEntry("U")->data()[6]));
+  EXPECT_EQ(set.getEntry("V")->data()[6], -std::numeric_limits<double>::infinity());
+  EXPECT_TRUE(std::isnan(set.getEntry("W")->data()[6]));
+  EXPECT_EQ(set.getEntry("SIGVM")->data()[6], 6.5);
+  EXPECT_EQ(set.getEntry("U")->data()[5], 5.1);
 }
 
 TEST(Avs, ValueCountsBeyondTheFileAllocateNothing) {

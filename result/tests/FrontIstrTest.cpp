@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "BaseReader.h"
@@ -274,6 +276,60 @@ TEST(FrontLog, MissingLogsAndMalformedNumbersAnswerFalse) {
   EXPECT_EQ(o.getNumSteps(), 0);
 }
 
+// The solver prints its extremes and modal rows with Fortran's E format: a value below 1e-99
+// loses its exponent letter ("1.0000-120"), and the values of a run gone wrong are NaN and
+// Infinity. Each is the value of its own field, and the node numbers after them stay theirs.
+TEST(FrontLog, FortranNumbersAreTheValuesOfTheirFields) {
+  const auto dir = kvRstTest::scratch("frontlogfortran");
+  kvRstTest::writeFile(dir / "s.log",
+                       "#### Result step=     1\n"
+                       "#### Result time=  1.0000E+00\n"
+                       " ### Summary ###\n"
+                       "   //U1  1.0000-120         5 -2.0000E-03         7\n"
+                       "   //U2  3.0000E-01         4 -1.5000-101         8\n"
+                       "   //S11         NaN         2   -Infinity         3\n"
+                       " ### End ###\n");
+  FrontLogIO io;
+  ResultObject o;
+  ASSERT_TRUE(io.read(q(dir / "s.log"), kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, &o));
+  double t = 0.0;
+  std::map<std::string, ResultLogMaxMin*> rows;
+  ASSERT_TRUE(o.get_log_maxmin(1, t, rows));
+  const struct {
+    const char* name;
+    double maxValue;
+    unsigned maxNode;
+    double minValue;
+    unsigned minNode;
+  } expected[] = {
+      {"U1", 1.0e-120, 5, -2.0e-3, 7},
+      {"U2", 0.3, 4, -1.5e-101, 8},
+      {"S11", std::numeric_limits<double>::quiet_NaN(), 2, -std::numeric_limits<double>::infinity(), 3},
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.name);
+    ASSERT_TRUE(rows.count(e.name));
+    const ResultLogMaxMin* r = rows.at(e.name);
+    if (std::isnan(e.maxValue)) EXPECT_TRUE(std::isnan(r->maxValue)) << r->maxValue;
+    else EXPECT_DOUBLE_EQ(r->maxValue, e.maxValue);
+    EXPECT_EQ(r->maxNode, e.maxNode);
+    EXPECT_DOUBLE_EQ(r->minValue, e.minValue);
+    EXPECT_EQ(r->minNode, e.minNode);
+  }
+
+  kvRstTest::writeFile(dir / "m.log",
+                       "  NO.  EIGENVALUE  FREQUENCY   (HZ)  X  Y  Z  X  Y  Z\n"
+                       "  ---  ----------  ----------\n"
+                       "    1  1.0000E+04  1.0000E+02  1.5915E+01  1.0000-105  2.0000E-01  0.0  0.0  0.0  0.0\n"
+                       "    2         NaN         NaN         NaN  0.0  0.0  0.0  0.0  0.0  0.0\n");
+  ASSERT_TRUE(io.read(q(dir / "m.log"), kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_MODAL, &o));
+  double f = 0.0;
+  ASSERT_TRUE(o.get_log_modal_freq_by_mode(1, f));
+  EXPECT_EQ(f, 15.915);
+  ASSERT_TRUE(o.get_log_modal_freq_by_mode(2, f));
+  EXPECT_TRUE(std::isnan(f)) << f;
+}
+
 TEST(FrontLog, ExportWritesTheObjectsOwnSets) {
   const auto dir = kvRstTest::scratch("frontlogwrite");
   ResultObject o;
@@ -366,7 +422,10 @@ TEST(FrontAscii, HostileAndEmptyFilesAreRefused) {
     ResultObject o;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(reader.read(q(dir / "f"), &o, 1)) << what;
-    testing::internal::GetCapturedStdout();
+    // Each refusal names the file.
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("Error: "), std::string::npos) << what;
+    EXPECT_NE(said.find((dir / "f").string()), std::string::npos) << what << ": " << said;
     EXPECT_FALSE(o.has_any_results(1)) << what;
   }
   ResultObject o;

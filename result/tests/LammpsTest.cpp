@@ -433,6 +433,41 @@ TEST(Lammps, HostileDumpsAreRefused) {
   }
 }
 
+// Whatever is wrong with a block, its refusal names the dump and the block, and the blocks
+// before it read as before.
+TEST(Lammps, DamagedDumpBlocksNameTheDumpAndTheBlock) {
+  const auto dir = kvRstTest::scratch("lammps damaged, blocks");
+  const std::string good = "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\n"
+                           "ITEM: ATOMS id type x y z\n1 1 0.5 0.5 0.5\n";
+  const std::string head = "ITEM: TIMESTEP\n100\n";
+  const std::string box = "ITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\n";
+  const struct {
+    const char* what;
+    std::string block;
+  } cases[] = {
+      {"no atom count", head + "ITEM: BOX BOUNDS pp pp pp\n"},
+      {"negative count", head + "ITEM: NUMBER OF ATOMS\n-3\n" + box + "ITEM: ATOMS id type x y z\n1 1 0 0 0\n"},
+      {"no atom header", head + "ITEM: NUMBER OF ATOMS\n1\n" + box},
+      {"few columns", head + "ITEM: NUMBER OF ATOMS\n1\n" + box + "ITEM: ATOMS id type x\n1 1 0\n"},
+      {"cut row", head + "ITEM: NUMBER OF ATOMS\n2\n" + box + "ITEM: ATOMS id type x y z\n1 1 0 0 0\n2 1 0\n"},
+  };
+  const auto path = dir / "korvan_dump.lmps";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvRstTest::writeFile(path, good + c.block);
+    LammpsDumpReader reader;
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(reader.read(q(path), 0, &o));
+    EXPECT_FALSE(reader.read(q(path), 1, &o));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("time step block 2 (step 100) of the LAMMPS dump " + path.string()), std::string::npos) << said;
+    ASSERT_NE(o.getDataSetBySetNum(0), nullptr);
+    EXPECT_EQ(o.getDataSetBySetNum(0)->getEntry("lmp_id")->getSize(), 1u);
+    EXPECT_EQ(o.getDataSetBySetNum(1), nullptr);
+  }
+}
+
 TEST(Lammps, LogTablesAndHubTimes) {
   const auto& dir = lammpsRun();
   LammpsLogIO io;

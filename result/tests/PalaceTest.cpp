@@ -45,6 +45,32 @@ TEST(Palace, EigenmodeFolder) {
   EXPECT_EQ(std::filesystem::file_size(dir / "out.txt"), 31u);
 }
 
+// A lossless cavity's modes have no imaginary part: Palace writes their quality factor as
+// "+inf". The factor is not kept, and the modes are read.
+TEST(Palace, LosslessModesWithAnInfiniteQualityAreRead) {
+  const auto dir = kvRstTest::scratch("palace-lossless");
+  writeStudy(dir);
+  kvRstTest::writeFile(dir / "eig.csv",
+                       "                      m,             Re{f} (GHz),             Im{f} (GHz),"
+                       "                       Q,           Error (Bkwd.)\n"
+                       " +1.000000000000000e+00,  +4.018204329767963e+00,  +0.000000000000000e+00,"
+                       "                    +inf,  +1.083588017006829e-11\n"
+                       " +2.000000000000000e+00,  +5.513018466437405e+00,  +0.000000000000000e+00,"
+                       "                    +inf,  +2.209437310371022e-11\n");
+  PalaceLogIO io;
+  ResultObject o;
+  ASSERT_TRUE(io.read(q(dir), kvCAE::PHYSICS_ELECTROMAGNETICS, static_cast<kvCAE::eAnalysisType>(13), &o));
+  double f = 0.0, fi = -1.0;
+  ASSERT_TRUE(o.get_log_modal_freq_by_mode(2, f, fi));
+  EXPECT_EQ(f, 5.513018466437405);
+  EXPECT_EQ(fi, 0.0);
+  // The values that are kept must still be numbers.
+  kvRstTest::writeFile(dir / "eig.csv", "m, Re{f} (GHz), Im{f} (GHz), Q\n1.0, inf, 0.0, +inf\n");
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(io.read(q(dir), kvCAE::PHYSICS_ELECTROMAGNETICS, static_cast<kvCAE::eAnalysisType>(13), &o));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("\"inf\" is not a number"), std::string::npos);
+}
+
 TEST(Palace, RefusedFoldersLeaveTheLog) {
   const auto dir = kvRstTest::scratch("palace-bad");
   writeStudy(dir);

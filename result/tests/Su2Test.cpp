@@ -178,6 +178,37 @@ TEST(Su2, VectorLengthsOfTheVolumeOutputAreNumpysLengths) {
   }
 }
 
+// VTK writes its binary data in either byte order, with 32- or 64-bit block headers, raw or
+// compressed: each such volume output reads with its values, as VTK reads them.
+TEST(Su2, VolumeOutputsOfEveryByteOrderAndHeaderRead) {
+  const auto dir = kvRstTest::scratch("su2-byte-orders");
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {QString(KORVAN_TEST_DATA) + "/write_vtu_byte_orders.py", q(dir)});
+  ASSERT_TRUE(py.waitForFinished(120000));
+  ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  const QJsonArray names = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
+  ASSERT_EQ(names.size(), 16);
+  for (const auto& name : names) {
+    SCOPED_TRACE(name.toString().toStdString());
+    Su2VtuReader reader;
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    const bool read = reader.read(q(dir / name.toString().toStdString()), 1, &o);
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(read) << said;
+    const ResultDataSet* s = o.getDataSetBySetNum(1);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->getEntry("TEMP"), nullptr);
+    ASSERT_NE(s->getEntry("VelocityY"), nullptr);
+    ASSERT_EQ(s->getEntry("TEMP")->getSize(), 6u);
+    for (int k = 0; k < 6; ++k) {
+      EXPECT_EQ(s->getEntry("TEMP")->data()[k], 300 + k / 8.0) << k;
+      EXPECT_EQ(s->getEntry("VelocityY")->data()[k], -k) << k;
+      EXPECT_EQ(s->getEntry("VelocityZ")->data()[k], k / 4.0) << k;
+    }
+  }
+}
+
 // Damaged histories: cut, lying and out-of-range files are refused with a message, and the log
 // stays as it was.
 TEST(Su2, DamagedHistoriesAreRefused) {

@@ -109,14 +109,16 @@ bool integerAttribute(const std::string& tag, const char* name, long long low, l
 struct BlockHeader {
   bool compressed = false;
   int wordSize = 4;  // header_type UInt32 or UInt64
+  bool bigEndian = false;  // byte_order BigEndian: the words' most significant byte first
 };
 
 bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 // Reads n header words from raw bytes, or from Base64 text when base64; false when they are
 // not all there.
-bool headerWords(const char* p, std::size_t size, bool base64, int wordSize, std::size_t n,
+bool headerWords(const char* p, std::size_t size, bool base64, const BlockHeader& h, std::size_t n,
                  std::vector<unsigned long long>& words, std::size_t& used) {
+  const int wordSize = h.wordSize;
   const std::size_t bytes = n * std::size_t(wordSize);
   std::string raw;
   if (base64) {
@@ -139,7 +141,8 @@ bool headerWords(const char* p, std::size_t size, bool base64, int wordSize, std
   words.assign(n, 0);
   for (std::size_t w = 0; w < n; ++w)
     for (int b = 0; b < wordSize; ++b)
-      words[w] |= (unsigned long long)(unsigned char)raw[w * std::size_t(wordSize) + std::size_t(b)] << (8 * b);
+      words[w] |= (unsigned long long)(unsigned char)raw[w * std::size_t(wordSize) + std::size_t(b)]
+                  << (8 * (h.bigEndian ? wordSize - 1 - b : b));
   return true;
 }
 
@@ -150,19 +153,19 @@ std::string checkBlock(const char* p, std::size_t size, bool base64, const Block
   std::size_t used = 0;
   const std::string cut = "a data array's binary block is cut short";
   if (!h.compressed) {
-    if (!headerWords(p, size, base64, h.wordSize, 1, w, used)) return cut;
+    if (!headerWords(p, size, base64, h, 1, w, used)) return cut;
     const unsigned long long left = base64 ? (size - used) / 4 * 3 + 3 : size - used;
     if (w[0] > left) return "a data array's binary block declares " + std::to_string(w[0]) + " bytes, more than follow it";
     return std::string();
   }
-  if (!headerWords(p, size, base64, h.wordSize, 3, w, used)) return cut;
+  if (!headerWords(p, size, base64, h, 3, w, used)) return cut;
   const unsigned long long blocks = w[0], blockSize = w[1], last = w[2];
   // VTK takes the data's size as the blocks less one full block plus the last one: without
   // blocks that size wraps round to nearly 2^64, and VTK reads block sizes that do not exist.
   if (blocks == 0 && last != 0)
     return "a compressed block header declares a last block of " + std::to_string(last) + " bytes and no blocks";
   if (blocks > size / 2 + 1) return "a compressed block header declares " + std::to_string(blocks) + " blocks, more than the file holds";
-  if (!headerWords(p, size, base64, h.wordSize, std::size_t(3 + blocks), w, used)) return cut;
+  if (!headerWords(p, size, base64, h, std::size_t(3 + blocks), w, used)) return cut;
   const unsigned long long left = base64 ? (size - used) / 4 * 3 + 3 : size - used;
   unsigned long long packed = 0;
   for (std::size_t k = 3; k < w.size(); ++k) {
@@ -248,6 +251,7 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
       if (isSpace(c)) c = ' ';
     if (tag.rfind("<VTKFile", 0) == 0) {
       block.compressed = !attribute(tag, "compressor").empty();
+      block.bigEndian = attribute(tag, "byte_order") == "BigEndian";
       const std::string type = attribute(tag, "header_type");
       if (type == "UInt64")
         block.wordSize = 8;
