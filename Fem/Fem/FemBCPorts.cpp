@@ -6,6 +6,7 @@
 #include "EditorCoreData.h"
 #include "Fem/FemBCEmSupport.h"
 #include "Fem/FemConditionLeaf.h"
+#include "Fem/StoredNumbers.h"
 #include "Fem/FemTableDataHelper.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
@@ -190,8 +191,8 @@ void FemBCLumpedPort::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
   InternalChange reading(*this);
-  Importer::resumeAttribute(group, "Direction", Direction, false);
-  Importer::resumeAttribute(group, "DefinedBy", DefinedBy, false);
+  resumeChoice(group, "Direction", Direction, Label.get_value());
+  resumeChoice(group, "DefinedBy", DefinedBy, Label.get_value());
   Importer::resumeAttribute(group, "R", Resistance, false);
   Importer::resumeAttribute(group, "L", Inductance, false);
   Importer::resumeAttribute(group, "C", Capacitance, false);

@@ -7,6 +7,7 @@
 #include "Fem/FemConditionLeaf.h"
 #include "Fem/FemStudy.h"
 #include "Fem/ProjectFem.h"
+#include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 #include "UnitsHub.h"
@@ -166,8 +167,8 @@ void FemFieldFreeStream::resume(Hdf5FileReader& reader, const std::string& path)
   Importer::resumeAttribute(group, "MachNumber", MachNumber, false);
   Importer::resumeAttribute(group, "AOA", AngleOfAttack, false);
   Importer::resumeAttribute(group, "SideSlipAngle", SideSlipAngle, false);
-  Importer::resumeAttribute(group, "InitCond", InitialCondition, false);
-  Importer::resumeAttribute(group, "ThermodynaState", ThermodynamicsState, false);
+  resumeChoice(group, "InitCond", InitialCondition, Label.get_value());
+  resumeChoice(group, "ThermodynaState", ThermodynamicsState, Label.get_value());
   Importer::resumeAttribute(group, "Temperature", Temperature, false);
   Importer::resumeAttribute(group, "Pressure", Pressure, false);
   Importer::resumeAttribute(group, "ReynoldsNumber", ReynoldsNumber, false);
@@ -274,7 +275,7 @@ void FemAdaptiveMeshRegion::resume(Hdf5FileReader& reader, const std::string& pa
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
   InternalChange reading(*this);
-  Importer::resumeAttribute(group, "Criterion", Criterion, false);
+  resumeChoice(group, "Criterion", Criterion, Label.get_value());
   double value = Angle.get_value();
   if (Importer::resumeAttribute(group, "Angle", value)) Angle.set_value_no_event(value);
   value = Thickness.get_value();

@@ -337,6 +337,12 @@ void FemResultObject::setPropertiesUnit(kvUnit::kvQuantity kind, kvUnit::UnitTyp
 }
 
 void FemResultObject::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  // The user's colour range is set beside the extremes, in their unit: it goes over with them.
+  for (double* bound : {&_dUserMin, &_dUserMax}) {
+    if (isResultUnset(*bound)) continue;
+    kvUnit::UnitType unit = MinimumValue.unit;
+    Obj::units::convert(MinimumValue.kind, units, *bound, unit);
+  }
   MinimumValue.onUnitsChanged(units);
   MaximumValue.onUnitsChanged(units);
   MinimumValueOverTime.onUnitsChanged(units);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -14,6 +15,8 @@
 #include "BCLeafTestSupport.h"
 #include "CAEBC.h"
 #include "Fem/FemBCFlow.h"
+#include "Fem/FemBCPorts.h"
+#include "Fem/FemFieldConditions.h"
 #include "Fem/FemBCRemote.h"
 #include "FemTestSupport.h"
 #include "Hdf5FileSave.h"
@@ -579,6 +582,69 @@ TEST_F(SupportTest, RemoteAndFlowGroupsMissingAttributesLeaveTheConstructedValue
   EXPECT_EQ(i->getConditionSubType(), 0);
   EXPECT_TRUE(i->Density.testStatus(Obj::Property::Hidden));
   EXPECT_FALSE(i->Pressure.testStatus(Obj::Property::Hidden));
+}
+
+// A choice that a damaged file stores outside its list is passed over with a warning naming it,
+// and the condition keeps its own: a port direction of 99 reached the solver as "Unknown", a
+// "Defined By" of 5 handed neither circuit nor surface values, a free-stream initialisation of
+// 9 solved as "Reynolds" and an adaptive criterion of -1 refined by both criteria.
+TEST_F(SupportTest, StoredChoicesOutsideTheirListsKeepTheConditionsOwn) {
+  setSteps(1);
+  auto* port = add<Fem::FemBCLumpedPort>("Fem::FemBCLumpedPort", "Port");
+  auto* stream = add<Fem::FemFieldFreeStream>("Fem::FemFieldFreeStream", "Stream");
+  auto* region = add<Fem::FemAdaptiveMeshRegion>("Fem::FemAdaptiveMeshRegion", "Region");
+  ASSERT_TRUE(port && stream && region);
+  const std::string file = scratch("file") + "/choices.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const struct {
+    unsigned id;
+    const char* name;
+    long stored;
+  } damaged[] = {{port->getObjectId(), "Direction", 99},     {port->getObjectId(), "DefinedBy", 5},
+                 {stream->getObjectId(), "InitCond", 9},     {stream->getObjectId(), "ThermodynaState", 2},
+                 {region->getObjectId(), "Criterion", -1}};
+  std::vector<std::string> paths;
+  for (const auto& d : damaged) paths.push_back(groupPath(file, d.id));
+  Obj::Application::_pcSingleton->close_all_projects();
+  {
+    const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    ASSERT_GE(handle, 0);
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+      const char* name = damaged[k].name;
+      ASSERT_GE(H5Adelete_by_name(handle, paths[k].c_str(), name, H5P_DEFAULT), 0) << paths[k] << " " << name;
+      const hid_t space = H5Screate(H5S_SCALAR);
+      const hid_t attribute = H5Acreate_by_name(handle, paths[k].c_str(), name, H5T_NATIVE_INT64, space,
+                                                H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+      EXPECT_GE(H5Awrite(attribute, H5T_NATIVE_INT64, &damaged[k].stored), 0) << name;
+      H5Aclose(attribute);
+      H5Sclose(space);
+    }
+    H5Fclose(handle);
+  }
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  auto* p = find<Fem::FemBCLumpedPort>(project, "Port");
+  auto* s = find<Fem::FemFieldFreeStream>(project, "Stream");
+  auto* r = find<Fem::FemAdaptiveMeshRegion>(project, "Region");
+  ASSERT_TRUE(p && s && r);
+  EXPECT_EQ(p->Direction.get_value(), 0);
+  EXPECT_EQ(p->DefinedBy.get_value(), 0);
+  EXPECT_FALSE(p->Resistance.testStatus(Obj::Property::Hidden));
+  EXPECT_EQ(s->InitialCondition.get_value(), 0);
+  EXPECT_EQ(s->getInitCond(), 1);
+  EXPECT_EQ(s->ThermodynamicsState.get_value(), 0);
+  EXPECT_EQ(r->Criterion.get_value(), 0);
+  EXPECT_EQ(r->getCriterionType(), 1);
+  for (const auto& d : damaged) {
+    const std::string stored = std::to_string(d.stored);
+    const bool warned = std::any_of(console.warnings.begin(), console.warnings.end(), [&](const std::string& w) {
+      return w.find(std::string("\"") + d.name + "\"") != std::string::npos &&
+             w.find("stores " + stored + " ") != std::string::npos &&
+             w.find("none of its choices") != std::string::npos;
+    });
+    EXPECT_TRUE(warned) << d.name;
+  }
 }
 
 }  // namespace

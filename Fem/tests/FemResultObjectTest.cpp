@@ -1201,6 +1201,37 @@ TEST_F(ResultObjectTest, AUnitChangeKeepsTheSetPickedByTime) {
   EXPECT_DOUBLE_EQ(r->Frequency.get_value(), probe->Frequency.get_value());
 }
 
+// The user's colour range goes over to a new unit system with the extremes it is set beside: a
+// range of 0 to 100 MPa is 0 to 1e8 Pa in SI, where it stayed 0 to 100 and coloured the
+// 2e6 to 5e6 Pa stresses as all above it. An unset range stays unset.
+TEST_F(ResultObjectTest, TheUserRangeFollowsAUnitSystemChange) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  hub->systems.system = kvUnit::NMMTON_STANDARD;  // stresses in MPa
+  auto* r = add<Fem::FemResultStress>("Fem::FemResultStress");
+  auto* unset = add<Fem::FemResultStress>("Fem::FemResultStress");
+  ASSERT_TRUE(r && unset);
+  ASSERT_EQ(r->MinimumValue.getUnitSymbol().toStdString(), "MPa");
+  r->MinimumValue.set_value_no_event(2.0);
+  r->MaximumValue.set_value_no_event(5.0);
+  r->setMinMaxSettings(true, 0.0, 100.0);
+  hub->systems.system = kvUnit::SI_UNITS;
+  r->onUnitsChanged(hub->systems);
+  unset->onUnitsChanged(hub->systems);
+  const Gui::vtkScalarBarData data = r->getScalarBarData();
+  hub->systems = saved;
+  EXPECT_EQ(data.unitText, "Pa");
+  EXPECT_NEAR(data.minimum, 2.0e6, 1e-6);
+  EXPECT_NEAR(data.maximum, 5.0e6, 1e-6);
+  EXPECT_TRUE(data.useUserRange);
+  EXPECT_EQ(data.userMinimum, 0.0);
+  EXPECT_NEAR(data.userMaximum, 1.0e8, 1e-4);
+  double low = 0, high = 0;
+  unset->getUserMinMax(low, high);
+  EXPECT_TRUE(Fem::isResultUnset(low) && Fem::isResultUnset(high));
+}
+
 /// The ATTRIBUTE names of the group whose "ClassType" is `classType`, in the order h5dump lists
 /// them (the project file keeps the order in which they were written).
 std::vector<std::string> attributesOf(const std::string& dump, const std::string& classType) {

@@ -97,6 +97,14 @@ void check_id(std::uint64_t id, std::uint64_t largest, const char* what, const c
                            " range (1 to " + std::to_string(largest) + ").");
 }
 
+void check_point(const KMDataMeshNode& node, int coordinates, const char* format) {
+  const double at[3] = {node.X(), node.Y(), node.Z()};
+  if (std::all_of(at, at + coordinates, [](double c) { return std::isfinite(c); })) return;
+  throw std::runtime_error("Error: node " + std::to_string(node.get_id()) + " is at (" + MeshVaultUtils::real(at[0]) +
+                           ", " + MeshVaultUtils::real(at[1]) + ", " + MeshVaultUtils::real(at[2]) +
+                           "), which is no finite point the " + format + " file can hold.");
+}
+
 void append_int(std::string& out, long long value, int width) {
   char b[24];
   const std::to_chars_result r = std::to_chars(b, b + sizeof(b), value);

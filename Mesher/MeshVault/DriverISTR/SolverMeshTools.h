@@ -68,6 +68,9 @@ void check_stream(const std::ostream& out, const std::string& location, const st
 
 /// Throws when `id` is outside 1..`largest`: "<what> <id> is beyond the <format> range".
 void check_id(std::uint64_t id, std::uint64_t largest, const char* what, const char* format);
+/// Throws when one of the first `coordinates` (2 or 3) coordinates of the node is not a finite
+/// number: "node <id> is at (x, y, z), which is no finite point the <format> file can hold".
+void check_point(const KMDataMeshNode& node, int coordinates, const char* format);
 
 /// `value` right-aligned in `width` columns (written whole when it is wider).
 void append_int(std::string& out, long long value, int width = 0);

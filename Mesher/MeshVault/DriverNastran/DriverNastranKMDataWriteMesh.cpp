@@ -61,6 +61,7 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
       for (std::size_t k = 0; k < numbering.size(); ++k) {
         const KMDataMeshNode* n = numbering.nodes()[k];
         SolverMesh::check_id(std::uint64_t(n->get_id()), kLargestId, "node", kFormat);
+        SolverMesh::check_point(*n, 3, kFormat);
         nodes[k].label = int(n->get_id());
         nodes[k].x = n->X();
         nodes[k].y = n->Y();

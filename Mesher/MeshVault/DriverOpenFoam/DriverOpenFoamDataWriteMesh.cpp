@@ -205,6 +205,7 @@ TransferFemMesh::Status DriverOpenFoamDataWriteMesh::executeAscii() {
     std::vector<OpenFoamMesh2411::OpenFoamRecordData> points(numbering.size());
     for (std::size_t k = 0; k < numbering.size(); ++k) {
       const KMDataMeshNode* n = numbering.nodes()[k];
+      SolverMesh::check_point(*n, 3, "OpenFOAM");
       points[k] = {n->X(), n->Y(), n->Z()};
     }
     auto open = [&](const char* name, const char* className) -> std::ofstream& {

@@ -137,6 +137,7 @@ TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
       std::vector<su2Mesh2411::Su2RecordData> points(numbering.size());
       for (std::size_t k = 0; k < numbering.size(); ++k) {
         const KMDataMeshNode* n = numbering.nodes()[k];
+        SolverMesh::check_point(*n, dim == 3 ? 3 : 2, kFormat);
         points[k] = {n->X(), n->Y(), n->Z()};
         if (dim == 2 && n->Z() != 0.0) {
           warnings.push_back("SU2 export: the 2-D mesh has points off the plane z = 0; their z is not written");

@@ -21,6 +21,8 @@
 #include "DriverRadiossDataWriteMesh.h"
 #include "DriverSu2DataWriteMesh.h"
 #include "DriverVTKUnstructuredGrid_Write.h"
+#include "KMDataFace.h"
+#include "KMDataMeshNode.h"
 #include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
@@ -42,8 +44,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <locale>
 #include <memory>
+#include <tuple>
 
 using namespace DriverTest;
 
@@ -617,4 +621,62 @@ TEST(SolverMeshWriters, FarNodeIdsNeedNoMemoryInProportionToTheId) {
       std::set<std::string> points(t.begin() + 1, t.begin() + 5);
       EXPECT_EQ(points, (std::set<std::string>{"0", "1", "2", "3"})) << line;
     }
+}
+
+// A node at no finite point (a coordinate NaN or infinite) refuses the Nastran, SU2 and
+// OpenFOAM exports, naming the node, and the earlier export stays: they wrote "nan" and "inf",
+// which Nastran and OpenFOAM refuse and SU2 reads as it pleases. A 2-D SU2 mesh, which writes
+// no z, still takes a node whose z is not finite.
+TEST(SolverMeshWriters, ANodeAtNoFinitePointRefusesTheExport) {
+  KMESHDataMesh mesh(1, true);
+  mesh.add_node_and_id(0, 0, 0, 1);
+  mesh.add_node_and_id(1, 0, 0, 2);
+  mesh.add_node_and_id(0, 1, 0, 3);
+  KMDataMeshNode* apex = mesh.add_node_and_id(0, 0, 1, 4);
+  const_cast<KMDataVolume*>(mesh.add_volume_and_id(1, 2, 3, 4, 1))->setPrimary(true);
+  KMESHDataGroup part(1, &mesh, KMDataElem_Volume);
+  part.add_id(1);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+  part.set_internal_name("Block");
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  for (const WriterRow& row : writers()) {
+    if (row.name != "nastran" && row.name != "su2" && row.name != "openfoam") continue;
+    SCOPED_TRACE(row.name);
+    const std::string dir = scratch("not-finite", row.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto exportMesh = [&] {
+      std::unique_ptr<TransferKMDataMesh> w = row.make(dir + "/" + row.target);
+      w->set_mesh(&mesh);
+      row.addPart(*w, &part);
+      return outcome([&] { return w->Execute(false); });
+    };
+    mesh.move_node(apex, 0, 0, 1);
+    ASSERT_EQ(exportMesh(), "ok");
+    const std::map<std::string, std::string> written = snapshot(dir);
+    for (const auto& [x, y, z] : {std::tuple{nan, 0.0, 1.0}, {0.0, -inf, 1.0}, {0.0, 0.0, inf}}) {
+      mesh.move_node(apex, x, y, z);
+      const std::string result = exportMesh();
+      EXPECT_EQ(result.rfind("threw: ", 0), 0u) << x << " " << y << " " << z << ": " << result;
+      EXPECT_NE(result.find("node 4 "), std::string::npos) << result;
+      EXPECT_NE(result.find("no finite point"), std::string::npos) << result;
+      EXPECT_EQ(differences(written, snapshot(dir)), "") << x << " " << y << " " << z;
+    }
+  }
+  // A flat SU2 mesh writes x and y only.
+  KMESHDataMesh flat(1, true);
+  flat.add_node_and_id(0, 0, 0, 1);
+  flat.add_node_and_id(1, 0, 0, 2);
+  KMDataMeshNode* corner = flat.add_node_and_id(0, 1, nan, 3);
+  const_cast<KMDataFace*>(flat.add_face_and_id(1, 2, 3, 1))->setPrimary(true);
+  KMESHDataGroup sheet(1, &flat, KMDataElem_Face);
+  sheet.add_id(1);
+  sheet.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Face, kvMsh::MeshTopoShell, 1);
+  DriverSu2DataWriteMesh su2;
+  su2.set_file_name(scratch("not-finite", "flat.su2"));
+  su2.set_mesh(&flat);
+  su2.add_mesh_mat_group(&sheet);
+  EXPECT_NE(outcome([&] { return su2.Execute(false); }).rfind("threw: ", 0), 0u);
+  flat.move_node(corner, nan, 1, 0);
+  EXPECT_EQ(outcome([&] { return su2.Execute(false); }).rfind("threw: ", 0), 0u);
 }
