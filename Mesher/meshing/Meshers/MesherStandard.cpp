@@ -611,6 +611,13 @@ bool MesherStandard::setParametersFromInputScript(const std::string& directory, 
     return false;
   }
   setNumber("General.NumThreads", nThreads);
+  // The library meshes curves and surfaces on several threads with state they share: the
+  // distance to a sized face or edge came back wrong while another thread asked (the small
+  // size then reached far into the body) and the surface mesher's random perturbation came in
+  // another order, so that one region gave a different mesh from run to run. Curves and
+  // surfaces are meshed on one thread; the volume mesher keeps the thread count.
+  setNumber("Mesh.MaxNumThreads1D", 1);
+  setNumber("Mesh.MaxNumThreads2D", 1);
   const bool stl = s.topoType == MeshTopoStl3d || s.topoType == MeshTopoStlShell;
   batchMode = stl ? 10 : dim;
   batchArgument = stl ? s.angleTolFacetOverlap : 0.0;

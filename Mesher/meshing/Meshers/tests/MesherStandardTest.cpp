@@ -64,15 +64,15 @@ struct MeshRun {
 
 MeshRun meshShape(const TopoDS_Shape& shape, const std::string& name, double maxSize,
               bool quadratic = false, const std::string& log = std::string(),
-              kvMsh::MeshInputEntry* custom = nullptr) {
+              kvMsh::MeshInputEntry* custom = nullptr, unsigned threads = 1) {
   const std::string path = writeBrep(shape, name);
   kvMsh::MeshInputEntry entry = custom ? *custom : entryFor(name, maxSize, quadratic);
   if (custom) entry.getSettings().shapeFile = name;
   MeshRun r;
   r.mesh.reset(newMesh());
   MesherStandard mesher;
-  r.result = mesher.meshEntry(3, scratch().string(), false, 3, kvMsh::MeshFileVtu, 1, log, entry,
-                              r.mesh.get());
+  r.result = mesher.meshEntry(3, scratch().string(), false, 3, kvMsh::MeshFileVtu, threads, log,
+                              entry, r.mesh.get());
   return r;
 }
 
@@ -207,6 +207,8 @@ TEST(MesherStandardParameters, RegionSettingsReachTheLibrary) {
     EXPECT_EQ(option("Mesh.MeshSizeMax"), 7);
     EXPECT_EQ(option("Mesh.Binary"), 1);
     EXPECT_EQ(option("General.NumThreads"), 2);
+    EXPECT_EQ(option("Mesh.MaxNumThreads1D"), 1);
+    EXPECT_EQ(option("Mesh.MaxNumThreads2D"), 1);
     EXPECT_EQ(option("Mesh.MeshSizeFromCurvature"), c.quadratic ? 12 : 1) << c.geom;
     EXPECT_EQ(option("Mesh.Optimize"), c.quadratic ? 1 : 0) << c.geom;
     EXPECT_EQ(option("Mesh.RefineSteps"), 5);
@@ -314,6 +316,33 @@ TEST(MesherStandardBatch, FaceSizingRefinesItsFaceWithoutFloodingTheBody) {
   const int fine = r.mesh->get_data_mesh()->MeshElements(faces(1))->get_elements_count();
   const int coarse = r.mesh->get_data_mesh()->MeshElements(faces(2))->get_elements_count();
   EXPECT_GT(fine, 10 * coarse);
+}
+
+TEST(MesherStandardBatch, SameRegionGivesTheSameMeshOnSeveralThreads) {
+  // gmsh meshes curves and surfaces on several threads with state the threads share: the
+  // distance to a sized face was answered wrongly while another thread asked, and the random
+  // perturbation of the surface mesher came in a different order. A 10 cube at size 2 with one
+  // face at 0.5 gave from 2101 to 2398 nodes on four threads; on one thread always the same.
+  const TopoDS_Shape b = box(10, 10, 10);
+  kvMsh::MeshInputEntry e = entryFor("", 2);
+  kvMsh::MeshSettingSizing sizing(5);
+  sizing.entityType = "Face";
+  sizing.entityTags = {1};
+  sizing.sizeMax = 0.5;
+  e.getSettings().setSizing(5, sizing);
+  const auto signature = [&](unsigned threads) {
+    MeshRun r = meshShape(b, "threads.brep", 2, false, "", &e, threads);
+    EXPECT_EQ(r.result, 1) << threads << " threads";
+    std::ostringstream os;
+    double x = 0;
+    for (auto it = r.mesh->get_data_mesh()->get_nodes_iterator(); it->more();) x += it->next()->X();
+    os.precision(17);
+    os << r.mesh->get_number_of_nodes() << " nodes, " << r.mesh->get_volumes_count()
+       << " volumes, x sum " << x;
+    return os.str();
+  };
+  const std::string single = signature(1);
+  for (int run = 0; run < 4; ++run) EXPECT_EQ(signature(4), single) << "run " << run;
 }
 
 TEST(MesherStandardBatch, BodySizingStaysThePartsSizeBesideAFaceSizing) {
