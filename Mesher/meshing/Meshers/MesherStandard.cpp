@@ -831,6 +831,10 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
               gmsh::model::mesh::field::setNumbers(
                   minField, "FieldsList", std::vector<double>(thresholds.begin(), thresholds.end()));
               gmsh::model::mesh::field::setAsBackgroundMesh(minField);
+              // The sizes inside faces and volumes are the field's: extended from the
+              // boundary, the library interpolated them between a finely and a coarsely meshed
+              // face, and a local size reached across the whole body.
+              gmsh::option::setNumber("Mesh.MeshSizeExtendFromBoundary", 0);
             },
             &error))
       return 0;

@@ -316,6 +316,18 @@ TEST(MesherStandardBatch, FaceSizingRefinesItsFaceWithoutFloodingTheBody) {
   const int fine = r.mesh->get_data_mesh()->MeshElements(faces(1))->get_elements_count();
   const int coarse = r.mesh->get_data_mesh()->MeshElements(faces(2))->get_elements_count();
   EXPECT_GT(fine, 10 * coarse);
+  // The size grows back to 10 within 22 of the face (6 at size 2, then 16 at one half per unit
+  // length). gmsh interpolated the sizes of the volume between the fine and the coarse faces:
+  // tetrahedra 40 to 100 away had a mean edge of 10.9 beside 13.0 without the face sizing,
+  // those 40 to 50 away 9.5 beside 13.1.
+  MeshRun plain = meshShape(b, "unsized-block.brep", 10);
+  ASSERT_EQ(plain.result, 1);
+  EXPECT_LT(meanTetEdgeLength(*r.mesh, 0, 6), 0.4 * meanTetEdgeLength(*plain.mesh, 0, 6));
+  for (double from : {40.0, 50.0, 70.0}) {
+    EXPECT_GT(meanTetEdgeLength(*r.mesh, from, from + 10),
+              0.95 * meanTetEdgeLength(*plain.mesh, from, from + 10))
+        << "tetrahedra " << from << " to " << from + 10 << " from the sized face";
+  }
 }
 
 TEST(MesherStandardBatch, SameRegionGivesTheSameMeshOnSeveralThreads) {
