@@ -760,6 +760,14 @@ bool NgProxyMesher::run_meshing(const std::string& outputDirectory, int) {
   const NgShapeMaps maps(shape);
   KMESHDataMesh* dm = mesh->get_data_mesh();
 
+  // netgen's bounding box of a shape without a vertex (an empty compound) throws out of its
+  // geometry loader.
+  if (maps.vertices.Extent() == 0) {
+    recordError(*mesh, shape,
+                KMESHDoMeshingError::New(COMPERR_BAD_SHAPE, "Netgen cannot mesh an empty shape"));
+    return false;
+  }
+
   // What netgen cannot take through its library interface: pre-meshed sub-shapes and internal
   // faces are refused, internal edges and vertices are left out with a warning.
   if (hasPremeshedSubShapes(*mesh, maps)) {

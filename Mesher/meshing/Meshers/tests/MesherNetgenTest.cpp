@@ -414,6 +414,25 @@ TEST(NetgenProxy, HostileGeometryGivesACode) {
   EXPECT_EQ(sm->get_meshing_error()->code, COMPERR_ALGO_FAILED);
 }
 
+TEST(NetgenProxy, AnEmptyShapeFailsWithItsReason) {
+  // A BREP file of an empty compound: netgen's bounding box of it threw an Open CASCADE
+  // exception out of the run, which ended the mesher program.
+  BRep_Builder b;
+  TopoDS_Compound nothing;
+  b.MakeCompound(nothing);
+  writeBrep(nothing, "ngnothing.brep");
+  for (kvMsh::MeshTopoType topo : {kvMsh::MeshTopoSolid, kvMsh::MeshTopoShell}) {
+    testing::internal::CaptureStderr();
+    NgRun r;
+    EXPECT_NO_THROW(r = meshFile("ngnothing.brep", topo, 2)) << topo;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.result, 0) << topo;
+    EXPECT_EQ(r.mesh->get_number_of_nodes(), 0) << topo;
+    EXPECT_NE(err.find("Error: netgen: Netgen cannot mesh an empty shape"), std::string::npos)
+        << err;
+  }
+}
+
 TEST(NetgenProxy, FacesOpenCascadeCannotTriangulateAreRefused) {
   // A face whose wire crosses itself has no triangulation, which netgen's local sizes read
   // without a check: the run is refused before netgen sees the shape, naming the face.
