@@ -3,6 +3,7 @@
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -733,7 +734,8 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
       shape = c;
     }
     for (TopoDS_Shape* s : shapes) delete s;
-    if (shape.IsNull()) {
+    // A shape without a vertex (an empty compound) holds nothing to mesh either.
+    if (shape.IsNull() || !TopExp_Explorer(shape, TopAbs_VERTEX).More()) {
       std::cerr << "Error: no shape in " << modelFileName << std::endl;
       return 0;
     }

@@ -612,6 +612,20 @@ TEST(MesherStandardBatch, UnreadableGeometryFailsAndLeavesTheMeshEmpty) {
   }
 }
 
+TEST(MesherStandardBatch, AnEmptyShapeFailsWithItsReason) {
+  // An empty compound was said to be a gmsh model that "does not match the shape".
+  BRep_Builder b;
+  TopoDS_Compound nothing;
+  b.MakeCompound(nothing);
+  writeBrep(nothing, "nothing.brep");
+  for (kvMsh::MeshTopoType topo : {kvMsh::MeshTopoSolid, kvMsh::MeshTopoShell}) {
+    const TopologyRun r = meshFileAs("nothing.brep", topo, 3);
+    EXPECT_EQ(r.result, 0) << topo;
+    EXPECT_EQ(r.mesh->get_number_of_nodes(), 0) << topo;
+    EXPECT_NE(r.err.find("Error: no shape in "), std::string::npos) << r.err;
+  }
+}
+
 TEST(MesherStandardBatch, StlRegionsTakeOnlyStlFiles) {
   // The STL path reads triangles and closes them into a volume; any other file (a BREP body
   // above all, which the library would read as a model by its suffix) is refused.
