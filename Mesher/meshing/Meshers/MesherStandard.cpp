@@ -849,6 +849,15 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
     const int field = own != layerField.end() ? own->second : newFieldId();
     const unsigned int id = inf->objId;
     const double n = inf->maxLayers, r = inf->growthRate;
+    // Layers grow away from their edge. With a ratio below 1 they thin out instead, and the
+    // library, which adds layers until their running total reaches the thickness, never
+    // returned from a small one while its memory grew (1e-6).
+    if (!(r >= 1.0)) {
+      std::cerr << "Error: boundary-layer control " << id << " of part " << entry.getSettings().id
+                << " has the growth rate " << r << "; boundary layers grow away from their edge: "
+                << "it must be 1 or more" << std::endl;
+      return FEM_MESH_INVALID_INPUT;
+    }
     double h = inf->firstLayerHeight;
     double thickness = -1, far = -1;
     if (inf->option == 0) {

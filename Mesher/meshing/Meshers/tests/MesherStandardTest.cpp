@@ -434,6 +434,13 @@ TEST(MesherStandardBatch, BoundaryLayersWithoutAPositiveFirstHeightAreRefused) {
       {"growth overflowing", 0, 400, 10.0, 0.5, 0.272, 9},
       {"no transition", 2, 3, 1.2, 0.5, 0.0, 9},
       {"negative transition", 2, 3, 1.2, 0.5, -1.0, 9},
+      // Layers that thin out away from the edge: gmsh took 0.5, and never returned from 1e-6
+      // while its memory grew, as the layers' running total stayed a rounding short of the
+      // thickness.
+      {"even layers", 1, 3, 1.0, 0.5, 0.272, 1},
+      {"shrinking layers", 1, 3, 0.5, 0.5, 0.272, 9},
+      {"vanishing layers", 1, 3, 1e-6, 0.5, 0.272, 9},
+      {"shrinking over a thickness", 0, 3, 0.5, 0.5, 0.272, 9},
   };
   for (const Case& c : cases) {
     kvMsh::MeshInputEntry e = entryFor("layered.brep", 2);
