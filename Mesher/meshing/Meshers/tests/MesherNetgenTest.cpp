@@ -414,6 +414,23 @@ TEST(NetgenProxy, HostileGeometryGivesACode) {
   EXPECT_EQ(sm->get_meshing_error()->code, COMPERR_ALGO_FAILED);
 }
 
+TEST(NetgenProxy, ARegionGivesTheSameMeshWhateverRanBefore) {
+  // netgen limits every face of a shape it loads to the maximum size of the run before: a 10
+  // cube at size 2 gave 4285 tetrahedra with edges of the size 1 of the run before it, and 679
+  // or 693 otherwise.
+  writeBrep(box(10, 10, 10), "ngbefore.brep");
+  const auto tetrahedra = [](double size) {
+    NgRun r = meshFile("ngbefore.brep", kvMsh::MeshTopoSolid, size);
+    EXPECT_EQ(r.result, 1) << size;
+    return r.mesh->get_volumes_count();
+  };
+  const int first = tetrahedra(2);
+  for (double before : {1.0, 4.0, 2.0}) {
+    tetrahedra(before);
+    EXPECT_EQ(tetrahedra(2), first) << "after a run at size " << before;
+  }
+}
+
 TEST(NetgenProxy, AnEmptyShapeFailsWithItsReason) {
   // A BREP file of an empty compound: netgen's bounding box of it threw an Open CASCADE
   // exception out of the run, which ended the mesher program.
