@@ -330,6 +330,21 @@ TEST(MesherStandardBatch, FaceSizingRefinesItsFaceWithoutFloodingTheBody) {
   }
 }
 
+TEST(MesherStandardBatch, SizesAndRefinementGiveEdgesOfThatLength) {
+  // The region's size and refinement reach gmsh in the model's unit: the tetrahedra of a 10
+  // cube have a mean edge near the size divided by the refinement.
+  const TopoDS_Shape b = box(10, 10, 10);
+  for (const auto& [size, refinement] : {std::pair{2.0, 1.0}, {1.0, 1.0}, {2.0, 2.0}}) {
+    kvMsh::MeshInputEntry e = entryFor("", size);
+    e.getSettings().refinement = refinement;
+    MeshRun r = meshShape(b, "edges.brep", size, false, "", &e);
+    ASSERT_EQ(r.result, 1);
+    const double edge = meanTetEdgeLength(*r.mesh) / (size / refinement);
+    EXPECT_GT(edge, 0.85) << size << " / " << refinement;
+    EXPECT_LT(edge, 1.4) << size << " / " << refinement;
+  }
+}
+
 TEST(MesherStandardBatch, SameRegionGivesTheSameMeshOnSeveralThreads) {
   // gmsh meshes curves and surfaces on several threads with state the threads share: the
   // distance to a sized face was answered wrongly while another thread asked, and the random
