@@ -51,6 +51,17 @@ kvMsh::MeshInputEntry entryFor(const std::string& file, double maxSize, bool qua
   return kvMsh::MeshInputEntry(&s);
 }
 
+/// The region of entryFor at `maxSize` whose face 1 has the size `faceSize` (sizing 5).
+kvMsh::MeshInputEntry entryWithFaceSize(double maxSize, double faceSize) {
+  kvMsh::MeshInputEntry e = entryFor("", maxSize);
+  kvMsh::MeshSettingSizing sizing(5);
+  sizing.entityType = "Face";
+  sizing.entityTags = {1};
+  sizing.sizeMax = faceSize;
+  e.getSettings().setSizing(5, sizing);
+  return e;
+}
+
 double option(const char* name) {
   double v = 0;
   gmsh::option::getNumber(name, v);
@@ -300,12 +311,7 @@ TEST(MesherStandardBatch, FaceSizingRefinesItsFaceWithoutFloodingTheBody) {
   // A 100 block at size 10 with one face at 2: gmsh's default threshold (size 1 beyond 10)
   // would give close to a million tetrahedra.
   const TopoDS_Shape b = box(100, 100, 100);
-  kvMsh::MeshInputEntry e = entryFor("", 10);
-  kvMsh::MeshSettingSizing sizing(5);
-  sizing.entityType = "Face";
-  sizing.entityTags = {1};
-  sizing.sizeMax = 2;
-  e.getSettings().setSizing(5, sizing);
+  kvMsh::MeshInputEntry e = entryWithFaceSize(10, 2);
   MeshRun r = meshShape(b, "sized.brep", 10, false, "", &e);
   ASSERT_EQ(r.result, 1);
   const VolumeStats s = volumeStats(*r.mesh);
@@ -349,14 +355,9 @@ TEST(MesherStandardBatch, SameRegionGivesTheSameMeshOnSeveralThreads) {
   // gmsh meshes curves and surfaces on several threads with state the threads share: the
   // distance to a sized face was answered wrongly while another thread asked, and the random
   // perturbation of the surface mesher came in a different order. A 10 cube at size 2 with one
-  // face at 0.5 gave from 2101 to 2398 nodes on four threads; on one thread always the same.
+  // face at 0.5 gave from 2132 to 2419 nodes on four threads; on one thread always 2129.
   const TopoDS_Shape b = box(10, 10, 10);
-  kvMsh::MeshInputEntry e = entryFor("", 2);
-  kvMsh::MeshSettingSizing sizing(5);
-  sizing.entityType = "Face";
-  sizing.entityTags = {1};
-  sizing.sizeMax = 0.5;
-  e.getSettings().setSizing(5, sizing);
+  kvMsh::MeshInputEntry e = entryWithFaceSize(2, 0.5);
   const auto signature = [&](unsigned threads) {
     MeshRun r = meshShape(b, "threads.brep", 2, false, "", &e, threads);
     EXPECT_EQ(r.result, 1) << threads << " threads";
