@@ -3,6 +3,7 @@
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -611,6 +612,13 @@ bool MesherStandard::setParametersFromInputScript(const std::string& directory, 
     return false;
   }
   setNumber("General.NumThreads", nThreads);
+  // The library meshes curves and surfaces on several threads with state they share: the
+  // distance to a sized face or edge came back wrong while another thread asked (the small
+  // size then reached far into the body) and the surface mesher's random perturbation came in
+  // another order, so that one region gave a different mesh from run to run. Curves and
+  // surfaces are meshed on one thread; the volume mesher keeps the thread count.
+  setNumber("Mesh.MaxNumThreads1D", 1);
+  setNumber("Mesh.MaxNumThreads2D", 1);
   const bool stl = s.topoType == MeshTopoStl3d || s.topoType == MeshTopoStlShell;
   batchMode = stl ? 10 : dim;
   batchArgument = stl ? s.angleTolFacetOverlap : 0.0;
@@ -726,7 +734,8 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
       shape = c;
     }
     for (TopoDS_Shape* s : shapes) delete s;
-    if (shape.IsNull()) {
+    // A shape without a vertex (an empty compound) holds nothing to mesh either.
+    if (shape.IsNull() || !TopExp_Explorer(shape, TopAbs_VERTEX).More()) {
       std::cerr << "Error: no shape in " << modelFileName << std::endl;
       return 0;
     }
@@ -824,6 +833,10 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
               gmsh::model::mesh::field::setNumbers(
                   minField, "FieldsList", std::vector<double>(thresholds.begin(), thresholds.end()));
               gmsh::model::mesh::field::setAsBackgroundMesh(minField);
+              // The sizes inside faces and volumes are the field's: extended from the
+              // boundary, the library interpolated them between a finely and a coarsely meshed
+              // face, and a local size reached across the whole body.
+              gmsh::option::setNumber("Mesh.MeshSizeExtendFromBoundary", 0);
             },
             &error))
       return 0;
@@ -836,6 +849,15 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
     const int field = own != layerField.end() ? own->second : newFieldId();
     const unsigned int id = inf->objId;
     const double n = inf->maxLayers, r = inf->growthRate;
+    // Layers grow away from their edge. With a ratio below 1 they thin out instead, and the
+    // library, which adds layers until their running total reaches the thickness, never
+    // returned from a small one while its memory grew (1e-6).
+    if (!(r >= 1.0)) {
+      std::cerr << "Error: boundary-layer control " << id << " of part " << entry.getSettings().id
+                << " has the growth rate " << r << "; boundary layers grow away from their edge: "
+                << "it must be 1 or more" << std::endl;
+      return FEM_MESH_INVALID_INPUT;
+    }
     double h = inf->firstLayerHeight;
     double thickness = -1, far = -1;
     if (inf->option == 0) {

@@ -760,6 +760,14 @@ bool NgProxyMesher::run_meshing(const std::string& outputDirectory, int) {
   const NgShapeMaps maps(shape);
   KMESHDataMesh* dm = mesh->get_data_mesh();
 
+  // netgen's bounding box of a shape without a vertex (an empty compound) throws out of its
+  // geometry loader.
+  if (maps.vertices.Extent() == 0) {
+    recordError(*mesh, shape,
+                KMESHDoMeshingError::New(COMPERR_BAD_SHAPE, "Netgen cannot mesh an empty shape"));
+    return false;
+  }
+
   // What netgen cannot take through its library interface: pre-meshed sub-shapes and internal
   // faces are refused, internal edges and vertices are left out with a warning.
   if (hasPremeshedSubShapes(*mesh, maps)) {
@@ -797,22 +805,10 @@ bool NgProxyMesher::run_meshing(const std::string& outputDirectory, int) {
     return false;
   }
 
-  // netgen reads the shape from a BREP file in a private folder.
-  NgRunObjects run;
-  {
-    NgPrivateFolder folder;
-    if (folder.isValid()) {
-      const std::string brep = folder.getPath() + "/shape.brep";
-      if (BRepTools::Write(shape, brep.c_str())) run.geometry = nglib::Ng_OCC_Load_BREP(brep.c_str());
-    }
-  }
-  if (!run.geometry) {
-    recordError(*mesh, shape,
-                KMESHDoMeshingError::New(COMPERR_ALGO_FAILED, "Netgen cannot load the shape"));
-    return false;
-  }
-  run.mesh = nglib::Ng_NewMesh();
-  wrapper.setMesh(run.mesh);
+  // netgen reads the shape from a BREP file in a private folder, written as the shape is now.
+  NgPrivateFolder folder;
+  const std::string brep = folder.isValid() ? folder.getPath() + "/shape.brep" : std::string();
+  const bool written = !brep.empty() && BRepTools::Write(shape, brep.c_str());
 
   // Global sizes.
   NgParameters p = params;
@@ -853,6 +849,20 @@ bool NgProxyMesher::run_meshing(const std::string& outputDirectory, int) {
   };
   nglib::Ng_Meshing_Parameters mp;
   toNetgen(p, mp);
+
+  // Loading the shape gives every face the maximum size netgen's parameters hold at that
+  // moment: they are this run's first, not the run's before (a size 2 after a run at 1 meshed
+  // at 1).
+  mp.Transfer_Parameters();
+  NgRunObjects run;
+  if (written) run.geometry = nglib::Ng_OCC_Load_BREP(brep.c_str());
+  if (!run.geometry) {
+    recordError(*mesh, shape,
+                KMESHDoMeshingError::New(COMPERR_ALGO_FAILED, "Netgen cannot load the shape"));
+    return false;
+  }
+  run.mesh = nglib::Ng_NewMesh();
+  wrapper.setMesh(run.mesh);
 
   bool failed = false;
   auto stage = [&](const char* name, auto&& call) {

@@ -414,6 +414,83 @@ TEST(NetgenProxy, HostileGeometryGivesACode) {
   EXPECT_EQ(sm->get_meshing_error()->code, COMPERR_ALGO_FAILED);
 }
 
+TEST(NetgenProxy, SizesAndRefinementGiveEdgesOfThatLength) {
+  // The region's size and refinement reach netgen in the model's unit: the tetrahedra of a 10
+  // cube have a mean edge near the size divided by the refinement.
+  writeBrep(box(10, 10, 10), "ngedges.brep");
+  for (const auto& [size, refinement] : {std::pair{2.0, 1.0}, {1.0, 1.0}, {2.0, 2.0}}) {
+    kvMsh::MeshInputEntry e = ngEntry("ngedges.brep", kvMsh::MeshTopoSolid, size);
+    e.getSettings().refinement = refinement;
+    std::unique_ptr<KMESHMesh> mesh(newMesh(4));
+    MesherNetgen m;
+    ASSERT_EQ(m.meshEntry(2, scratch().string(), e, mesh.get()), 1);
+    const double edge = meanTetEdgeLength(*mesh) / (size / refinement);
+    EXPECT_GT(edge, 0.85) << size << " / " << refinement;
+    EXPECT_LT(edge, 1.4) << size << " / " << refinement;
+  }
+}
+
+TEST(NetgenProxy, ARegionGivesTheSameMeshWhateverRanBefore) {
+  // netgen limits every face of a shape it loads to the maximum size of the run before: a 10
+  // cube at size 2 gave 4285 tetrahedra with edges of the size 1 of the run before it, and 679
+  // or 693 otherwise.
+  writeBrep(box(10, 10, 10), "ngbefore.brep");
+  const auto tetrahedra = [](double size) {
+    NgRun r = meshFile("ngbefore.brep", kvMsh::MeshTopoSolid, size);
+    EXPECT_EQ(r.result, 1) << size;
+    return r.mesh->get_volumes_count();
+  };
+  const int first = tetrahedra(2);
+  for (double before : {1.0, 4.0, 2.0}) {
+    tetrahedra(before);
+    EXPECT_EQ(tetrahedra(2), first) << "after a run at size " << before;
+  }
+}
+
+TEST(NetgenProxy, AFaceSizeReachesAsFarAsTheGrowthRateLetsIt) {
+  // A 10 cube at size 2 with one face at 0.5: the size grows away from the face at the
+  // region's growth rate, so that 6 to 10 away the elements are near the region's size at the
+  // moderate growth 0.3 and still well below it at 0.1.
+  writeBrep(box(10, 10, 10), "nggrowth.brep");
+  std::map<double, std::pair<double, double>> edges;  // growth: near the face, far from it
+  for (double growth : {0.3, 0.1}) {
+    kvMsh::MeshInputEntry e = ngEntry("nggrowth.brep", kvMsh::MeshTopoSolid, 2);
+    e.getSettings().fineness = 5;
+    e.getSettings().growthRate = growth;
+    kvMsh::MeshSettingSizing sizing(5);
+    sizing.entityType = "Face";
+    sizing.entityTags = {1};
+    sizing.sizeMax = 0.5;
+    e.getSettings().setSizing(5, sizing);
+    std::unique_ptr<KMESHMesh> mesh(newMesh(4));
+    MesherNetgen m;
+    ASSERT_EQ(m.meshEntry(2, scratch().string(), e, mesh.get()), 1) << growth;
+    edges[growth] = {meanTetEdgeLength(*mesh, 0, 1), meanTetEdgeLength(*mesh, 6, 10)};
+  }
+  for (const auto& [growth, e] : edges) EXPECT_LT(e.first, 0.75) << growth;
+  EXPECT_GT(edges[0.3].second, 0.9 * 2);
+  EXPECT_LT(edges[0.1].second, 0.75 * edges[0.3].second);
+}
+
+TEST(NetgenProxy, AnEmptyShapeFailsWithItsReason) {
+  // A BREP file of an empty compound: netgen's bounding box of it threw an Open CASCADE
+  // exception out of the run, which ended the mesher program.
+  BRep_Builder b;
+  TopoDS_Compound nothing;
+  b.MakeCompound(nothing);
+  writeBrep(nothing, "ngnothing.brep");
+  for (kvMsh::MeshTopoType topo : {kvMsh::MeshTopoSolid, kvMsh::MeshTopoShell}) {
+    testing::internal::CaptureStderr();
+    NgRun r;
+    EXPECT_NO_THROW(r = meshFile("ngnothing.brep", topo, 2)) << topo;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.result, 0) << topo;
+    EXPECT_EQ(r.mesh->get_number_of_nodes(), 0) << topo;
+    EXPECT_NE(err.find("Error: netgen: Netgen cannot mesh an empty shape"), std::string::npos)
+        << err;
+  }
+}
+
 TEST(NetgenProxy, FacesOpenCascadeCannotTriangulateAreRefused) {
   // A face whose wire crosses itself has no triangulation, which netgen's local sizes read
   // without a check: the run is refused before netgen sees the shape, naming the face.

@@ -51,6 +51,17 @@ kvMsh::MeshInputEntry entryFor(const std::string& file, double maxSize, bool qua
   return kvMsh::MeshInputEntry(&s);
 }
 
+/// The region of entryFor at `maxSize` whose face 1 has the size `faceSize` (sizing 5).
+kvMsh::MeshInputEntry entryWithFaceSize(double maxSize, double faceSize) {
+  kvMsh::MeshInputEntry e = entryFor("", maxSize);
+  kvMsh::MeshSettingSizing sizing(5);
+  sizing.entityType = "Face";
+  sizing.entityTags = {1};
+  sizing.sizeMax = faceSize;
+  e.getSettings().setSizing(5, sizing);
+  return e;
+}
+
 double option(const char* name) {
   double v = 0;
   gmsh::option::getNumber(name, v);
@@ -64,15 +75,15 @@ struct MeshRun {
 
 MeshRun meshShape(const TopoDS_Shape& shape, const std::string& name, double maxSize,
               bool quadratic = false, const std::string& log = std::string(),
-              kvMsh::MeshInputEntry* custom = nullptr) {
+              kvMsh::MeshInputEntry* custom = nullptr, unsigned threads = 1) {
   const std::string path = writeBrep(shape, name);
   kvMsh::MeshInputEntry entry = custom ? *custom : entryFor(name, maxSize, quadratic);
   if (custom) entry.getSettings().shapeFile = name;
   MeshRun r;
   r.mesh.reset(newMesh());
   MesherStandard mesher;
-  r.result = mesher.meshEntry(3, scratch().string(), false, 3, kvMsh::MeshFileVtu, 1, log, entry,
-                              r.mesh.get());
+  r.result = mesher.meshEntry(3, scratch().string(), false, 3, kvMsh::MeshFileVtu, threads, log,
+                              entry, r.mesh.get());
   return r;
 }
 
@@ -207,6 +218,8 @@ TEST(MesherStandardParameters, RegionSettingsReachTheLibrary) {
     EXPECT_EQ(option("Mesh.MeshSizeMax"), 7);
     EXPECT_EQ(option("Mesh.Binary"), 1);
     EXPECT_EQ(option("General.NumThreads"), 2);
+    EXPECT_EQ(option("Mesh.MaxNumThreads1D"), 1);
+    EXPECT_EQ(option("Mesh.MaxNumThreads2D"), 1);
     EXPECT_EQ(option("Mesh.MeshSizeFromCurvature"), c.quadratic ? 12 : 1) << c.geom;
     EXPECT_EQ(option("Mesh.Optimize"), c.quadratic ? 1 : 0) << c.geom;
     EXPECT_EQ(option("Mesh.RefineSteps"), 5);
@@ -298,12 +311,7 @@ TEST(MesherStandardBatch, FaceSizingRefinesItsFaceWithoutFloodingTheBody) {
   // A 100 block at size 10 with one face at 2: gmsh's default threshold (size 1 beyond 10)
   // would give close to a million tetrahedra.
   const TopoDS_Shape b = box(100, 100, 100);
-  kvMsh::MeshInputEntry e = entryFor("", 10);
-  kvMsh::MeshSettingSizing sizing(5);
-  sizing.entityType = "Face";
-  sizing.entityTags = {1};
-  sizing.sizeMax = 2;
-  e.getSettings().setSizing(5, sizing);
+  kvMsh::MeshInputEntry e = entryWithFaceSize(10, 2);
   MeshRun r = meshShape(b, "sized.brep", 10, false, "", &e);
   ASSERT_EQ(r.result, 1);
   const VolumeStats s = volumeStats(*r.mesh);
@@ -314,6 +322,55 @@ TEST(MesherStandardBatch, FaceSizingRefinesItsFaceWithoutFloodingTheBody) {
   const int fine = r.mesh->get_data_mesh()->MeshElements(faces(1))->get_elements_count();
   const int coarse = r.mesh->get_data_mesh()->MeshElements(faces(2))->get_elements_count();
   EXPECT_GT(fine, 10 * coarse);
+  // The size grows back to 10 within 22 of the face (6 at size 2, then 16 at one half per unit
+  // length). gmsh interpolated the sizes of the volume between the fine and the coarse faces:
+  // tetrahedra 40 to 100 away had a mean edge of 10.9 beside 13.0 without the face sizing,
+  // those 40 to 50 away 9.5 beside 13.1.
+  MeshRun plain = meshShape(b, "unsized-block.brep", 10);
+  ASSERT_EQ(plain.result, 1);
+  EXPECT_LT(meanTetEdgeLength(*r.mesh, 0, 6), 0.4 * meanTetEdgeLength(*plain.mesh, 0, 6));
+  for (double from : {40.0, 50.0, 70.0}) {
+    EXPECT_GT(meanTetEdgeLength(*r.mesh, from, from + 10),
+              0.95 * meanTetEdgeLength(*plain.mesh, from, from + 10))
+        << "tetrahedra " << from << " to " << from + 10 << " from the sized face";
+  }
+}
+
+TEST(MesherStandardBatch, SizesAndRefinementGiveEdgesOfThatLength) {
+  // The region's size and refinement reach gmsh in the model's unit: the tetrahedra of a 10
+  // cube have a mean edge near the size divided by the refinement.
+  const TopoDS_Shape b = box(10, 10, 10);
+  for (const auto& [size, refinement] : {std::pair{2.0, 1.0}, {1.0, 1.0}, {2.0, 2.0}}) {
+    kvMsh::MeshInputEntry e = entryFor("", size);
+    e.getSettings().refinement = refinement;
+    MeshRun r = meshShape(b, "edges.brep", size, false, "", &e);
+    ASSERT_EQ(r.result, 1);
+    const double edge = meanTetEdgeLength(*r.mesh) / (size / refinement);
+    EXPECT_GT(edge, 0.85) << size << " / " << refinement;
+    EXPECT_LT(edge, 1.4) << size << " / " << refinement;
+  }
+}
+
+TEST(MesherStandardBatch, SameRegionGivesTheSameMeshOnSeveralThreads) {
+  // gmsh meshes curves and surfaces on several threads with state the threads share: the
+  // distance to a sized face was answered wrongly while another thread asked, and the random
+  // perturbation of the surface mesher came in a different order. A 10 cube at size 2 with one
+  // face at 0.5 gave from 2132 to 2419 nodes on four threads; on one thread always 2129.
+  const TopoDS_Shape b = box(10, 10, 10);
+  kvMsh::MeshInputEntry e = entryWithFaceSize(2, 0.5);
+  const auto signature = [&](unsigned threads) {
+    MeshRun r = meshShape(b, "threads.brep", 2, false, "", &e, threads);
+    EXPECT_EQ(r.result, 1) << threads << " threads";
+    std::ostringstream os;
+    double x = 0;
+    for (auto it = r.mesh->get_data_mesh()->get_nodes_iterator(); it->more();) x += it->next()->X();
+    os.precision(17);
+    os << r.mesh->get_number_of_nodes() << " nodes, " << r.mesh->get_volumes_count()
+       << " volumes, x sum " << x;
+    return os.str();
+  };
+  const std::string single = signature(1);
+  for (int run = 0; run < 4; ++run) EXPECT_EQ(signature(4), single) << "run " << run;
 }
 
 TEST(MesherStandardBatch, BodySizingStaysThePartsSizeBesideAFaceSizing) {
@@ -393,6 +450,13 @@ TEST(MesherStandardBatch, BoundaryLayersWithoutAPositiveFirstHeightAreRefused) {
       {"growth overflowing", 0, 400, 10.0, 0.5, 0.272, 9},
       {"no transition", 2, 3, 1.2, 0.5, 0.0, 9},
       {"negative transition", 2, 3, 1.2, 0.5, -1.0, 9},
+      // Layers that thin out away from the edge: gmsh took 0.5, and never returned from 1e-6
+      // while its memory grew, as the layers' running total stayed a rounding short of the
+      // thickness.
+      {"even layers", 1, 3, 1.0, 0.5, 0.272, 1},
+      {"shrinking layers", 1, 3, 0.5, 0.5, 0.272, 9},
+      {"vanishing layers", 1, 3, 1e-6, 0.5, 0.272, 9},
+      {"shrinking over a thickness", 0, 3, 0.5, 0.5, 0.272, 9},
   };
   for (const Case& c : cases) {
     kvMsh::MeshInputEntry e = entryFor("layered.brep", 2);
@@ -568,6 +632,20 @@ TEST(MesherStandardBatch, UnreadableGeometryFailsAndLeavesTheMeshEmpty) {
         << c.file;
     EXPECT_EQ(mesh->get_number_of_nodes(), 0) << c.file;
     EXPECT_FALSE(m.isInitialised());
+  }
+}
+
+TEST(MesherStandardBatch, AnEmptyShapeFailsWithItsReason) {
+  // An empty compound was said to be a gmsh model that "does not match the shape".
+  BRep_Builder b;
+  TopoDS_Compound nothing;
+  b.MakeCompound(nothing);
+  writeBrep(nothing, "nothing.brep");
+  for (kvMsh::MeshTopoType topo : {kvMsh::MeshTopoSolid, kvMsh::MeshTopoShell}) {
+    const TopologyRun r = meshFileAs("nothing.brep", topo, 3);
+    EXPECT_EQ(r.result, 0) << topo;
+    EXPECT_EQ(r.mesh->get_number_of_nodes(), 0) << topo;
+    EXPECT_NE(r.err.find("Error: no shape in "), std::string::npos) << r.err;
   }
 }
 

@@ -131,6 +131,25 @@ inline VolumeStats volumeStats(const KMESHMesh& mesh) {
   return s;
 }
 
+/// Mean length of the corner edges of the tetrahedra whose centroid lies in `from` <= x < `to`;
+/// 0 when there is none.
+inline double meanTetEdgeLength(const KMESHMesh& mesh, double from = -1e300, double to = 1e300) {
+  static const int edges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+  double sum = 0;
+  long n = 0;
+  for (auto it = mesh.get_data_mesh()->get_volumes_iterator(); it->more();) {
+    const KMDataVolume* v = it->next();
+    if (v->get_corner_nodes_count() != 4) continue;
+    double x = 0;
+    for (int i = 0; i < 4; ++i) x += v->get_mesh_node(i)->X() / 4;
+    if (x < from || x >= to) continue;
+    for (const auto& e : edges)
+      sum += pnt(v->get_mesh_node(e[0])).Distance(pnt(v->get_mesh_node(e[1])));
+    n += 6;
+  }
+  return n ? sum / static_cast<double>(n) : 0.0;
+}
+
 /// Largest distance of a face element's nodes from the sub-shape its element is bound to;
 /// -1 when a face element is bound to no shape.
 inline double faceElementsOffTheirFaces(const KMESHMesh& mesh) {
