@@ -630,6 +630,26 @@ TEST(MeshVaultStorage, SeedModesBuildOnEdgesAndFaces) {
   EXPECT_EQ(mesh.get_number_of_edges(), 0);
 }
 
+// In the seed-faces mode a volume is built on its faces and counted by their number (five
+// faces: a pyramid, as the volume reports itself): its removal takes it off the same count, so
+// that no count is left behind or goes below zero.
+TEST(MeshVaultStorage, VolumesOnFacesLeaveTheCountTheyWereAddedTo) {
+  for (const auto& corners : {tetCorners(), pyramidCorners(), pentaCorners(), hexCorners()}) {
+    SCOPED_TRACE(corners.size());
+    KMDataMeshHub mesh;
+    mesh.set_seed_faces(true);
+    const KMDataVolume* v = mesh.add_volume_by_nodes(addNodes(mesh, corners));
+    ASSERT_NE(v, nullptr);
+    const KMDataMeshInfo& info = mesh.get_mesh_info();
+    EXPECT_EQ(info.get_entity_count(v->GetEntityType()), 1);
+    ASSERT_TRUE(mesh.delete_volume(v));
+    for (KMDataEntityType t : {KMDataEntity_Tetrahedron, KMDataEntity_Pyramid, KMDataEntity_Pentahedron,
+                               KMDataEntity_Hexahedron})
+      EXPECT_EQ(info.get_entity_count(t), 0) << t;
+    EXPECT_EQ(mesh.get_volumes_count(), 0);
+  }
+}
+
 namespace {
 template <class IT>
 std::vector<long> idsOf(IT it) {
