@@ -19,10 +19,12 @@ bool CSafeRemoval::is_registered(const CSafeRemoval* p) {
   return std::find(l.begin(), l.end(), p) != l.end();
 }
 
+// The registration is checked under the mutex too: a removal that comes while another one is
+// deleting the object waits, then finds it gone instead of deleting it a second time.
 void CSafeRemoval::remove_instance(CSafeRemoval* p) {
+  std::lock_guard<std::mutex> lock(removalMutex());
   std::list<CSafeRemoval*>& l = objects();
   if (std::find(l.begin(), l.end(), p) == l.end()) return;
-  std::lock_guard<std::mutex> lock(removalMutex());
   delete p;
   l.remove(p);
 }

@@ -69,8 +69,9 @@ class KMDataMeshElemIDGen : public KMDataMeshIDGen {
   /// The identifiers 1 to dense_size() have their slot in the array.
   std::size_t dense_size() const { return myDense.size(); }
   /// The bound elements: those of the array by ascending identifier, then the far ones in
-  /// hash-table order. The iterator reads the live table by position, so it stays valid when
-  /// elements are bound or unbound meanwhile.
+  /// hash-table order. The iterator reads the live table by position, and the far ones by the
+  /// identifiers they had when the array was done, so it stays valid when elements are bound
+  /// or unbound meanwhile; it returns no element after its removal, and each element once.
   KMDataElemIteratorPtr elementsIterator() const;
   /// The same, the elements cast to VALUE, restricted to one kind (KMDataElem_All: every
   /// kind) and to the elements `accept` takes (when given).
@@ -103,46 +104,53 @@ class KMDataMeshElemIDGen::BoundIterator : public KMDataIterInterface<VALUE> {
  public:
   explicit BoundIterator(const KMDataMeshElemIDGen& gen, KMDataElemType kind = KMDataElem_All,
                          std::function<bool(const KMDataMeshElem*)> accept = {})
-      : myGen(gen), myFar(gen.myFar), myKind(std::uint8_t(kind)), myAccept(std::move(accept)) {}
+      : myGen(gen), myKind(std::uint8_t(kind)), myAccept(std::move(accept)) {}
   // Slots are skipped again on every call: the element after the last one returned may have
   // been unbound since.
   bool more() override {
     skip();
-    return myPos < myGen.myDense.size() || myFar.More();
+    return myInFar ? myFarPos < myFarIds.size() : true;
   }
   VALUE next() override {
     skip();
-    KMDataMeshElem* e;
-    if (myPos < myGen.myDense.size()) {
-      e = myGen.myDense[myPos++];
-    } else {
-      e = myFar.Value();
-      myFar.Next();
-    }
+    KMDataMeshElem* e = myInFar ? myGen.get_mesh_element(myFarIds[myFarPos++]) : myGen.myDense[myPos++];
     return static_cast<VALUE>(e);
   }
 
  private:
   bool takes(const KMDataMeshElem* e) const { return !myAccept || myAccept(e); }
+  bool takesFar(const KMDataMeshElem* e) const {
+    return e && (myKind == KMDataElem_All || e->get_element_type() == myKind) && takes(e);
+  }
+  // The array first; once it is done, the far identifiers as they are then. A far element is
+  // looked up by its identifier at its turn, so one unbound meanwhile is passed over (an
+  // iterator into the hash table would stand on a freed entry), and one that the array took in
+  // meanwhile comes once (the array is not walked again).
   void skip() {
-    const std::size_t n = myGen.myDense.size();
-    if (myKind == KMDataElem_All) {
-      while (myPos < n && !(myGen.myDense[myPos] && takes(myGen.myDense[myPos]))) ++myPos;
-    } else {
-      const std::uint8_t* kinds = myGen.myKinds.data();
-      while (myPos < n && !(kinds[myPos] == myKind && myGen.myDense[myPos] &&
-                            takes(myGen.myDense[myPos])))
-        ++myPos;
+    if (!myInFar) {
+      const std::size_t n = myGen.myDense.size();
+      if (myKind == KMDataElem_All) {
+        while (myPos < n && !(myGen.myDense[myPos] && takes(myGen.myDense[myPos]))) ++myPos;
+      } else {
+        const std::uint8_t* kinds = myGen.myKinds.data();
+        while (myPos < n && !(kinds[myPos] == myKind && myGen.myDense[myPos] &&
+                              takes(myGen.myDense[myPos])))
+          ++myPos;
+      }
+      if (myPos < n) return;
+      myInFar = true;
+      myFarIds.reserve(std::size_t(myGen.myFar.Extent()));
+      for (NCollection_DataMap<int, KMDataMeshElem*>::Iterator it(myGen.myFar); it.More(); it.Next())
+        myFarIds.push_back(it.Key());
     }
-    if (myPos < n) return;
-    while (myFar.More() &&
-           !((myKind == KMDataElem_All || myFar.Value()->get_element_type() == myKind) &&
-             takes(myFar.Value())))
-      myFar.Next();
+    while (myFarPos < myFarIds.size() && !takesFar(myGen.get_mesh_element(myFarIds[myFarPos])))
+      ++myFarPos;
   }
   const KMDataMeshElemIDGen& myGen;
   std::size_t myPos = 0;
-  NCollection_DataMap<int, KMDataMeshElem*>::Iterator myFar;
+  bool myInFar = false;
+  std::vector<int> myFarIds;
+  std::size_t myFarPos = 0;
   std::uint8_t myKind;
   std::function<bool(const KMDataMeshElem*)> myAccept;
 };

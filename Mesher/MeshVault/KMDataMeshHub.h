@@ -491,6 +491,9 @@ class KMDataMeshHub : public KMDataMeshObject {
   bool resolve(const std::vector<int>& ids, std::vector<const KMDataMeshNode*>& nodes) const;
   /// The same for a fixed list into `nodes`, which holds as many entries.
   bool resolve(std::initializer_list<int> ids, const KMDataMeshNode** nodes) const;
+  /// Lists the elements of the bulk build added so far on their nodes, so that the nodes'
+  /// inverse lists say which elements use them.
+  void flushBulk();
 
  private:
   KMDataVolume* dispatchQuadraticIds(const std::vector<int>& nodeIds, int id);
@@ -526,8 +529,6 @@ class KMDataMeshHub : public KMDataMeshObject {
   void usePools();
   void releaseAllIds();
   void destroyAll();
-  /// Lists the elements of the bulk build added so far on their nodes.
-  void flushBulk();
 
   NCollection_Map<KMDataMeshNode*, KMDataAddressHasher> myNodes;
   NCollection_Map<KMDataEdge*, KMDataAddressHasher> myEdges;

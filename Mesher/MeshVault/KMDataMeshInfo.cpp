@@ -1,6 +1,7 @@
 #include "KMDataMeshInfo.h"
 
 #include "KMDataMeshElem.h"
+#include "KMDataVolumeByFaces.h"
 
 long long KMDataMeshInfo::get_elements_count(KMDataElemType type, KMDataElementOrder order) const {
   const bool lin = order != KMDataOrder_Quadratic;
@@ -151,5 +152,11 @@ long long* KMDataMeshInfo::tally_of(const KMDataMeshElem* elem) {
     if (type == KMDataElem_Volume) return &nbPolyhedrons;
   }
   if (type == KMDataElem_Edge) return elem->is_quadratic_element() ? &nbQuadEdges : &nbEdges;
+  // A volume on its faces is counted by their number, as it was when added (five faces: a
+  // pyramid, also for a pentahedron), not by its nodes.
+  if (type == KMDataElem_Volume && dynamic_cast<const KMDataVolumeByFaces*>(elem)) {
+    const int faces = elem->get_number_of_faces();
+    return faces == 4 ? &nbTetras : faces == 5 ? &nbPyramids : &nbHexas;
+  }
   return tally_of(type, elem->get_number_of_nodes());
 }

@@ -927,6 +927,8 @@ void KMESHDataMesh::element_removed(const KMDataMeshElem* elem) {
 
 bool KMESHDataMesh::RemoveFreeNode(const KMDataMeshNode* node, KMESHDataSubmesh* submesh,
                                    bool fromGroups) {
+  // In a bulk build the elements added so far are not yet on the nodes' lists.
+  flushBulk();
   if (!node || !contain_elem(node) || !node->is_inverse_elem_empty()) return false;
   myCommands->delete_node(int(node->get_id()));
   if (fromGroups && !myGroups.empty()) removeFromGroups(node);
@@ -970,6 +972,7 @@ bool KMESHDataMesh::delete_element(const KMDataMeshElem* elem) {
 
 bool KMESHDataMesh::delete_node(const KMDataMeshNode* node) {
   if (!node || !contain_elem(node)) return false;
+  flushBulk();  // the elements of a bulk build use their nodes too
   if (node->get_inverse_elem_count(KMDataElem_All) != 0 || has_seed_edges() || has_seed_faces()) {
     myCommands->delete_node(int(node->get_id()));
     std::list<const KMDataMeshElem*> removedElems, removedNodes;

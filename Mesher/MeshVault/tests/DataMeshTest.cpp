@@ -506,6 +506,33 @@ TEST(MeshVaultDataMesh, RemovalKeepsSubmeshesAndGroupsInStep) {
   mesh.set_seed_faces(false);
 }
 
+// In a bulk build the elements added so far use their nodes as after it: deleting such a node
+// takes its elements along, and it is no free node, so nothing is logged and its groups keep it.
+TEST(MeshVaultDataMesh, RemovalInABulkBuildSeesTheElementsAddedSoFar) {
+  KMESHDataMesh mesh(1, false);
+  const auto n = addNodes(mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+  KMESHDataGroup nodes(1, &mesh, KMDataElem_Node);
+  nodes.add_id(int(n[0]->get_id()));
+  nodes.add_id(int(n[3]->get_id()));
+  mesh.add_group(&nodes);
+  KMDataMeshHub::BulkBuild bulk(mesh);
+  ASSERT_NE(mesh.add_face(n[0], n[1], n[2]), nullptr);
+  ASSERT_NE(mesh.add_face(n[1], n[3], n[2]), nullptr);
+  mesh.clear_commands();
+  ASSERT_TRUE(mesh.delete_node(n[3]));
+  EXPECT_EQ(records(mesh), 1);
+  EXPECT_EQ(mesh.get_number_of_faces(), 1);
+  EXPECT_EQ(mesh.get_number_of_nodes(), 3);
+  EXPECT_EQ(nodes.get_size(), 1);
+  ASSERT_NE(mesh.add_face(n[0], n[2], n[1]), nullptr);
+  mesh.clear_commands();
+  EXPECT_FALSE(mesh.RemoveFreeNode(n[0], nullptr, true));
+  EXPECT_EQ(records(mesh), 0);
+  EXPECT_TRUE(nodes.contain_elem(n[0]));
+  bulk.finish();
+  EXPECT_EQ(n[0]->get_inverse_elem_count(KMDataElem_Face), 2);
+}
+
 // Sub-mesh 0 holds what was bound to shapes outside the index map; its members record shape id
 // 0 like unbound ones, yet they leave it when they are removed or bound elsewhere.
 TEST(MeshVaultDataMesh, SubmeshZeroFollowsRemovalAndRebinding) {

@@ -630,6 +630,26 @@ TEST(MeshVaultStorage, SeedModesBuildOnEdgesAndFaces) {
   EXPECT_EQ(mesh.get_number_of_edges(), 0);
 }
 
+// In the seed-faces mode a volume is built on its faces and counted by their number (five
+// faces: a pyramid, as the volume reports itself): its removal takes it off the same count, so
+// that no count is left behind or goes below zero.
+TEST(MeshVaultStorage, VolumesOnFacesLeaveTheCountTheyWereAddedTo) {
+  for (const auto& corners : {tetCorners(), pyramidCorners(), pentaCorners(), hexCorners()}) {
+    SCOPED_TRACE(corners.size());
+    KMDataMeshHub mesh;
+    mesh.set_seed_faces(true);
+    const KMDataVolume* v = mesh.add_volume_by_nodes(addNodes(mesh, corners));
+    ASSERT_NE(v, nullptr);
+    const KMDataMeshInfo& info = mesh.get_mesh_info();
+    EXPECT_EQ(info.get_entity_count(v->GetEntityType()), 1);
+    ASSERT_TRUE(mesh.delete_volume(v));
+    for (KMDataEntityType t : {KMDataEntity_Tetrahedron, KMDataEntity_Pyramid, KMDataEntity_Pentahedron,
+                               KMDataEntity_Hexahedron})
+      EXPECT_EQ(info.get_entity_count(t), 0) << t;
+    EXPECT_EQ(mesh.get_volumes_count(), 0);
+  }
+}
+
 namespace {
 template <class IT>
 std::vector<long> idsOf(IT it) {
@@ -707,6 +727,85 @@ TEST(MeshVaultStorage, ElementIterationSurvivesRemovalOnTheWay) {
   EXPECT_EQ(seen.back(), 90000001);
   EXPECT_EQ(mesh.get_number_of_faces(), 41 - 7);
   EXPECT_EQ(idsOf(mesh.get_volumes_iterator()), (std::vector<long>{45}));
+}
+
+// The identifiers far beyond the others, in their table of their own, take the same changes
+// on the way: a walk that removes every far member still ahead of it (the one it stands on
+// included) ends there, and one whose additions draw the far members into the array returns
+// each once.
+TEST(MeshVaultStorage, IterationSurvivesChangesOfFarIdentifiers) {
+  struct Case {
+    const char* name;
+    bool nodes;  // walk the nodes (else the faces)
+    bool add;    // add near members when the first far one comes (else remove the far ones)
+  };
+  for (const Case& c : {Case{"faces, removed", false, false}, Case{"nodes, removed", true, false},
+                        Case{"faces, drawn into the array", false, true},
+                        Case{"nodes, drawn into the array", true, true}}) {
+    SCOPED_TRACE(c.name);
+    KMDataMeshHub mesh;
+    addNodes(mesh, hexCorners());
+    ASSERT_NE(mesh.add_face_and_id(1, 2, 3, 1), nullptr);
+    std::vector<int> far;
+    for (int k = 0; k < 24; ++k) far.push_back(c.add ? 5000 + 40 * k : 60000000 + 1000 * k);
+    for (int id : far) {
+      if (c.nodes) {
+        ASSERT_NE(mesh.add_node_and_id(id, 0, 0, id), nullptr);
+      } else {
+        ASSERT_NE(mesh.add_face_and_id(5, 6, 7, id), nullptr);
+      }
+    }
+    const KMDataMeshElemIDGen* table =
+        c.nodes ? mesh.get_node_id_factory() : mesh.get_element_id_factory();
+    ASSERT_LT(table->dense_size(), 5000u);  // the far ones are not in the array
+    auto look = [&](int id) -> const KMDataMeshElem* {
+      return c.nodes ? static_cast<const KMDataMeshElem*>(mesh.look_for_node(id))
+                     : mesh.look_for_element(id);
+    };
+    KMDataElemIteratorPtr it =
+        c.nodes ? KMDataElemIteratorPtr(new KMDataCastIterator<const KMDataMeshElem*, const KMDataMeshNode*>(
+                      mesh.get_nodes_iterator()))
+                : KMDataElemIteratorPtr(new KMDataCastIterator<const KMDataMeshElem*, const KMDataFace*>(
+                      mesh.get_faces_iterator()));
+    std::vector<long> seen;
+    bool changed = false;
+    while (it->more()) {
+      const KMDataMeshElem* e = it->next();
+      ASSERT_NE(e, nullptr);
+      seen.push_back(e->get_id());
+      if (changed || e->get_id() < far.front()) continue;
+      changed = true;
+      if (c.add) {
+        for (int id = 1; id <= far.back() + 10; ++id) {
+          if (look(id)) continue;
+          if (c.nodes) {
+            ASSERT_NE(mesh.add_node_and_id(0, id, 0, id), nullptr);
+          } else {
+            ASSERT_NE(mesh.add_face_and_id(1, 2, 4, id), nullptr);
+          }
+        }
+      } else {
+        for (int id : far) {
+          if (const KMDataMeshElem* ahead = look(id)) {
+            if (c.nodes) {
+              EXPECT_TRUE(mesh.delete_node(static_cast<const KMDataMeshNode*>(ahead)));
+            } else {
+              EXPECT_TRUE(mesh.delete_face(static_cast<const KMDataFace*>(ahead)));
+            }
+          }
+        }
+      }
+    }
+    ASSERT_TRUE(changed);
+    std::set<long> distinct(seen.begin(), seen.end());
+    EXPECT_EQ(distinct.size(), seen.size());
+    for (int id : c.add ? far : std::vector<int>{})
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), long(id)), 1) << id;
+    if (!c.add) {
+      EXPECT_EQ(seen.size(), c.nodes ? 8u + 1u : 1u + 1u);
+      EXPECT_EQ(c.nodes ? mesh.get_number_of_nodes() : mesh.get_number_of_faces(), c.nodes ? 8 : 1);
+    }
+  }
 }
 
 // A child storage shares the tables but not its members: the parent neither walks, counts nor

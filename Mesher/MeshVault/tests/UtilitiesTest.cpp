@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -371,6 +372,34 @@ TEST(MeshVaultKernelUtils, SafeRemovalAndExitDestructors) {
   EXPECT_EQ(g_order, (std::vector<int>{2, 1}));
   EXPECT_EQ(viaHelper, 1);
   EXPECT_FALSE(CCommonDestructor::hookInstalled);
+}
+
+namespace {
+// Its destructor takes its time, so that a second removal comes while the first one deletes.
+struct SlowToDelete : CSafeRemoval {
+  ~SlowToDelete() override {
+    deleting = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ++deletions;
+  }
+  static std::atomic<bool> deleting;
+  static std::atomic<int> deletions;
+};
+std::atomic<bool> SlowToDelete::deleting{false};
+std::atomic<int> SlowToDelete::deletions{0};
+}  // namespace
+
+// Two removals of one object at the same time delete it once: the second one finds it no
+// longer registered once the first is done.
+TEST(MeshVaultKernelUtils, OverlappingRemovalsDeleteOnce) {
+  SlowToDelete* p = new SlowToDelete;
+  CSafeRemoval::add_object(p);
+  std::thread first([p] { CSafeRemoval::remove_instance(p); });
+  while (!SlowToDelete::deleting) std::this_thread::yield();
+  CSafeRemoval::remove_instance(p);  // while the first removal is deleting it
+  first.join();
+  EXPECT_EQ(SlowToDelete::deletions, 1);
+  EXPECT_FALSE(CSafeRemoval::is_registered(p));
 }
 
 TEST(MeshVaultException, TextsAndCopies) {
