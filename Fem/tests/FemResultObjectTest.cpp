@@ -66,15 +66,17 @@ class ResultObjectTest : public FemTest {
   /// The frequencies of the modes of calculixModesOfTwoSets, in hertz.
   static constexpr double kModeHertz[2] = {12.5, 31.0};
   /// A solved CalculiX modal run of two modes, at 12.5 and 31 Hz, each mode's set carrying its
-  /// frequency as its time, and a deformation result showing "U" of set 2.
-  Fem::FemRstDeformation* calculixModesOfTwoSets() {
+  /// frequency as its time, and a deformation result showing "U" of set 2; of a buckling run
+  /// (EIGEN_BUCKLING), the sets carry the modes' load factors instead.
+  Fem::FemRstDeformation* calculixModesOfTwoSets(const double (&values)[2] = kModeHertz,
+                                                 kvRst::EigenKind kind = kvRst::EIGEN_FREQUENCY) {
     kvRst::CResultHub& hub = kvRst::GetResultHub();
     const unsigned int id = solution->getObjectId();
     hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
     for (unsigned int m = 1; m <= 2; ++m) {
       hub.set_nodal_solution(id, m, "U", {0.0, double(m)}, 1);
-      hub.getResultObject(id)->set_log_timefreq(m, kModeHertz[m - 1]);
-      hub.getResultObject(id)->set_log_eigen(m, kvRst::EIGEN_FREQUENCY);
+      hub.getResultObject(id)->set_log_timefreq(m, values[m - 1]);
+      hub.getResultObject(id)->set_log_eigen(m, kind);
     }
     solution->SetSolvedState(28);
     auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
@@ -449,6 +451,35 @@ TEST_F(ResultObjectTest, TheTableOfACalculiXModalRunGivesItsModesFrequencies) {
         EXPECT_NEAR(cell(table, m, 1), kModeHertz[m - 1] * factor, 1e-12 * kModeHertz[m - 1] * factor) << m;
       EXPECT_EQ(r->getResultTimeFreq(), analysis == 2 ? "Frequency: 31 Hz" : "Time: 31");
     }
+  }
+}
+
+// A CalculiX buckling run: each mode's set carries the mode's load factor, a pure number, as its
+// time. The factors 2.5 and 7.25 stay 2.5 and 7.25 in the result table and the legend in every
+// unit system, the time-scaled ones too (not 2.5e6 as microseconds), and the solution keeps no
+// table of its own for a CalculiX run.
+TEST_F(ResultObjectTest, TheFactorsOfACalculiXBucklingRunStayAsTheyAre) {
+  static constexpr double kFactors[2] = {2.5, 7.25};
+  Fem::FemRstDeformation* r = calculixModesOfTwoSets(kFactors, kvRst::EIGEN_BUCKLING);
+  ASSERT_NE(r, nullptr);
+  fem->AnalysisType.set_value_no_event(0L);  // static: the study's step is a buckle
+  for (const kvUnit::UnitSystemType system :
+       {kvUnit::SI_UNITS, kvUnit::NMMTON_STANDARD, kvUnit::CGS_MICROSEC, kvUnit::NMM_NANOSEC}) {
+    SCOPED_TRACE(int(system));
+    units->systems.system = system;
+    solution->setDeckUnitSystem(int(system));
+    solution->loadGphEditorDataIfNeed();
+    EXPECT_EQ(solution->getCoreTableData()->rowCount(), 0);
+    kvGph::EditorCoreData* table = femstand::reloadedTable(*r);
+    ASSERT_EQ(table->rowCount(), 3);
+    for (int m = 1; m <= 2; ++m) {
+      EXPECT_TRUE(defined(table, m, 1)) << m;
+      EXPECT_DOUBLE_EQ(cell(table, m, 1), kFactors[m - 1]) << m;
+    }
+    r->SetNumber.set_value_no_event(1);
+    r->setResultTableDirty();
+    r->loadGphEditorDataIfNeed();
+    EXPECT_EQ(r->getResultTimeFreq(), "Time: 2.5");
   }
 }
 
