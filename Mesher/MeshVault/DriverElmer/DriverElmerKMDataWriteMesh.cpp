@@ -104,6 +104,7 @@ TransferFemMesh::Status DriverElmerKMDataWriteMesh::Execute(bool) {
       const SolverMesh::NodeNumbering numbering(*myMesh);
       nodes.reserve(numbering.size());
       for (const KMDataMeshNode* n : numbering.nodes()) {
+        SolverMesh::check_point(*n, 3, "Elmer");
         elmerMesh2411::ElmerRecordData r;
         r.node_id = std::uint64_t(n->get_id());
         r.x = n->X();

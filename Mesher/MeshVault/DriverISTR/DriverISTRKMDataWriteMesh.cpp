@@ -192,6 +192,7 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
       nodes.reserve(numbering.size());
       for (const KMDataMeshNode* n : numbering.nodes()) {
         SolverMesh::check_id(std::uint64_t(n->get_id()), INT_MAX, "node", kFormat);
+        SolverMesh::check_point(*n, 3, kFormat);
         istrMesh2411::ISTRRecordData r;
         r.label = std::uint64_t(n->get_id());
         r.x = n->X();

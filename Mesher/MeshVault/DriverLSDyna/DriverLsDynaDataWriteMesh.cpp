@@ -109,6 +109,7 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
             "$    nid               x               y               z\n";
     for (const KMDataMeshNode* n : numbering.nodes()) {
       SolverMesh::check_id(std::uint64_t(n->get_id()), kLargestI8, "node", kFormat);
+      SolverMesh::check_point(*n, 3, kFormat);
       SolverMesh::append_int(text, n->get_id(), 8);
       SolverMesh::append_real_fit(text, n->X(), 16);
       SolverMesh::append_real_fit(text, n->Y(), 16);

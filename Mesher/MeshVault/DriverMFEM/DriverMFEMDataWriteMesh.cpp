@@ -144,6 +144,7 @@ TransferFemMesh::Status DriverMFEMDataWriteMesh::executeAscii() {
       std::vector<mfemMesh2411::MFEMRecordData> points(numbering.size());
       for (std::size_t k = 0; k < numbering.size(); ++k) {
         const KMDataMeshNode* n = numbering.nodes()[k];
+        SolverMesh::check_point(*n, 3, "MFEM");
         points[k] = {n->X(), n->Y(), n->Z()};
       }
       mfemMesh2411::write_stream(out, points);

@@ -138,6 +138,7 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
       std::vector<radiossMesh2411::RadiossRecordData> nodes(numbering.size());
       for (std::size_t k = 0; k < numbering.size(); ++k) {
         const KMDataMeshNode* n = numbering.nodes()[k];
+        SolverMesh::check_point(*n, 3, kFormat);
         nodes[k] = {std::uint64_t(n->get_id()), n->X(), n->Y(), n->Z()};
       }
       radiossMesh2411::write_stream(dimension, out, nodes);

@@ -623,10 +623,10 @@ TEST(SolverMeshWriters, FarNodeIdsNeedNoMemoryInProportionToTheId) {
     }
 }
 
-// A node at no finite point (a coordinate NaN or infinite) refuses the Nastran, SU2 and
-// OpenFOAM exports, naming the node, and the earlier export stays: they wrote "nan" and "inf",
-// which Nastran and OpenFOAM refuse and SU2 reads as it pleases. A 2-D SU2 mesh, which writes
-// no z, still takes a node whose z is not finite.
+// A node at no finite point (a coordinate NaN or infinite) refuses every solver-mesh export,
+// naming the node, and the earlier export stays: they wrote "nan" and "inf", which the solvers
+// refuse or read as they please. A 2-D SU2 mesh, which writes no z, still takes a node whose z
+// is not finite.
 TEST(SolverMeshWriters, ANodeAtNoFinitePointRefusesTheExport) {
   KMESHDataMesh mesh(1, true);
   mesh.add_node_and_id(0, 0, 0, 1);
@@ -640,7 +640,6 @@ TEST(SolverMeshWriters, ANodeAtNoFinitePointRefusesTheExport) {
   part.set_internal_name("Block");
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   for (const WriterRow& row : writers()) {
-    if (row.name != "nastran" && row.name != "su2" && row.name != "openfoam") continue;
     SCOPED_TRACE(row.name);
     const std::string dir = scratch("not-finite", row.name);
     fs::remove_all(dir);
