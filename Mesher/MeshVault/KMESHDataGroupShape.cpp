@@ -64,6 +64,13 @@ void KMESHDataGroupShape::set_shape(const TopoDS_Shape& shape) {
   myShape = shape;
 }
 
+void KMESHDataGroupShape::release_submesh() {
+  mySubMesh = nullptr;
+  // The walk that get_elem_ID keeps goes over the freed sub-meshes too.
+  myIterator.reset();
+  reset_iter();
+}
+
 bool KMESHDataGroupShape::contain_elem(const KMDataMeshElem* elem) {
   return mySubMesh && mySubMesh->contain_elem(elem);
 }

@@ -16,6 +16,9 @@ class KMESHDataGroupShape : public KMESHDataGroupBase {
   void set_shape(const TopoDS_Shape& shape);
   const TopoDS_Shape& get_shape() const { return myShape; }
   KMESHDataSubmesh* get_submesh() const { return mySubMesh; }
+  /// Lets go of the sub-mesh that the data mesh frees when its shape is detached: the group
+  /// has no members until set_shape binds it again.
+  void release_submesh();
 
   bool contain_elem(int id) override;
   bool contain_elem(const KMDataMeshElem* elem) override;

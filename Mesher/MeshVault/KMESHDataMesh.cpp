@@ -66,11 +66,14 @@ void KMESHDataMesh::mesh_shape(const TopoDS_Shape& shape) {
     for (auto& [index, sm] : mySubMeshes) delete sm;
     mySubMeshes.clear();
     myIndexToShape.Clear();
+    // The shape groups are not ours to free, but they must not keep the freed sub-meshes.
     for (auto it = myGroups.begin(); it != myGroups.end();) {
-      if (dynamic_cast<KMESHDataGroupShape*>(*it))
+      if (auto* shapeGroup = dynamic_cast<KMESHDataGroupShape*>(*it)) {
+        shapeGroup->release_submesh();
         it = myGroups.erase(it);
-      else
+      } else {
         ++it;
+      }
     }
     return;
   }

@@ -296,6 +296,48 @@ TEST(MeshVaultDataMesh, DetachingTheShape) {
   EXPECT_EQ(mesh.MeshElements(4)->get_elements_count(), 1);
 }
 
+// A shape group that its owner still holds outlives the sub-meshes that detaching the shape
+// frees: it then has no members (no walk over the freed sub-meshes, also not the walk that
+// get_elem_ID left half done) until set_shape binds it again.
+TEST(MeshVaultDataMesh, ShapeGroupAfterDetachingTheShape) {
+  KMESHDataMesh mesh(1, false);
+  const TopoDS_Shape b = box();
+  mesh.mesh_shape(b);
+  const TopoDS_Shape f = faceOf(b, 1);
+  const auto n = addNodes(mesh, tetCorners());
+  const KMDataFace* first = mesh.add_face(n[0], n[1], n[2]);
+  const KMDataFace* second = mesh.add_face(n[1], n[2], n[3]);
+  mesh.set_elem_to_shape(first, f);
+  mesh.set_elem_to_shape(second, f);
+  KMESHDataGroupShape faces(1, &mesh, KMDataElem_Face, f);
+  KMESHDataGroupShape nodes(2, &mesh, KMDataElem_Node, f);
+  mesh.set_node_to_face(n[0], mesh.get_index_by_shape(f), 0, 0);
+  mesh.add_group(&faces);
+  mesh.add_group(&nodes);
+  ASSERT_EQ(faces.get_size(), 2);
+  ASSERT_EQ(nodes.get_size(), 1);
+  ASSERT_GT(faces.get_elem_ID(1), 0);
+
+  mesh.mesh_shape(TopoDS_Shape());
+  for (KMESHDataGroupShape* g : {&faces, &nodes}) {
+    SCOPED_TRACE(g->get_type());
+    EXPECT_EQ(g->get_submesh(), nullptr);
+    EXPECT_EQ(g->get_size(), 0);
+    EXPECT_TRUE(g->is_empty());
+    EXPECT_TRUE(members(g->get_elements()).empty());
+    EXPECT_EQ(g->get_elem_ID(2), -1);
+    EXPECT_TRUE(g->get_shape().IsSame(f));
+  }
+  EXPECT_FALSE(faces.contain_elem(first));
+  EXPECT_FALSE(faces.contain_elem(int(second->get_id())));
+  EXPECT_FALSE(nodes.contain_elem(n[0]));
+
+  mesh.mesh_shape(b);
+  faces.set_shape(f);
+  mesh.set_elem_to_shape(second, f);
+  EXPECT_EQ(members(faces.get_elements()), std::vector<const KMDataMeshElem*>{second});
+}
+
 TEST(MeshVaultDataMesh, MixedSubmeshes) {
   KMESHDataMesh mesh(1, false);
   const TopoDS_Shape b = box();
