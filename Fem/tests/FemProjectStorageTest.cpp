@@ -529,9 +529,12 @@ TEST_F(FemStorageTest, NaNWhereTheModelNeedsANumberIsSkippedWithAWarning) {
   // What the model holds is written back, and no non-finite number with it.
   const std::string second = scratch("second") + "/model.kvdb";
   ASSERT_TRUE(saveAs(second));
-  const std::string dump = h5dump({"-g", "/Tree", QString::fromStdString(second)});
-  EXPECT_EQ(dump.find("nan"), std::string::npos);
-  EXPECT_EQ(dump.find("inf"), std::string::npos);
+  std::string dump = h5dump({"-g", "/Tree", QString::fromStdString(second)});
+  // The dump names the file, whose path is the checkout's and may hold "nan" or "inf" itself.
+  for (const std::string& path : {second, std::string(KORVAN_TEST_SCRATCH)})
+    for (std::size_t at; (at = dump.find(path)) != std::string::npos;) dump.erase(at, path.size());
+  EXPECT_EQ(dump.find("nan"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("inf"), std::string::npos) << dump;
 }
 
 TEST_F(FemStorageTest, DamagedClassesAndAttributesComeBackWithEveryObjectAndSaveAgain) {
