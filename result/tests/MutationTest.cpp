@@ -25,6 +25,7 @@
 #include "FrontAsciiReader.h"
 #include "FrontLogIO.h"
 #include "LammpsReaders.h"
+#include "PalaceLogIO.h"
 #include "RadiossAnim.h"
 #include "RadiossAnimReader.h"
 #include "ResultDataSet.h"
@@ -187,6 +188,28 @@ TEST(ResultMutants, Su2History) {
     Su2HistoryIO io;
     ResultObject o;
     return quietly([&] { return io.read(q(f), &o); }) ? "read" : "refused";
+  });
+}
+
+TEST(ResultMutants, PalaceEigenmodeTable) {
+  // The mode table is damaged; the study's other outputs stand beside it as Palace writes them.
+  const auto dir = kvRstTest::scratch("mutants-palace");
+  kvRstTest::writeFile(dir / "palace.json", "{\"ElapsedTime\": {\"Durations\": {\"Total\": 0.1}},"
+                                            " \"Problem\": {\"DegreesOfFreedom\": 1234, \"MeshElements\": 56}}");
+  kvRstTest::writeFile(dir / "error-indicators.csv", "Norm, Minimum, Maximum, Mean\n 1.0, 0.1, 2.0, 0.5\n");
+  kvRstTest::writeFile(dir / "domain-E.csv", "m, E_elec (J), E_mag (J), E_cap (J), E_ind (J)\n 1.0, 1e-3, 2e-3, 0, 0\n");
+  const char* modes =
+      "                      m,             Re{f} (GHz),             Im{f} (GHz),                       Q\n"
+      " +1.000000000000000e+00,  +4.018204329767963e+00,  +1.000000000000000e-02,  +2.000000000000000e+02\n"
+      " +2.000000000000000e+00,  +5.513018466437405e+00,  +0.000000000000000e+00,                    +inf\n";
+  expectNoFailures(modes, (dir / "eig.csv").string(), 36080, 300, [&](const std::string&) {
+    PalaceLogIO io;
+    ResultObject o;
+    return quietly([&] {
+             return io.read(q(dir), kvCAE::PHYSICS_ELECTROMAGNETICS, static_cast<kvCAE::eAnalysisType>(13), &o);
+           })
+               ? "read"
+               : "refused";
   });
 }
 
