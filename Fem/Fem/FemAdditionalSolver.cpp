@@ -5,6 +5,7 @@
 #include <json/json.h>
 
 #include "ApplicationDPImporter.h"
+#include "Fem/FemStudySettings.h"
 #include "Fem/FemUtilities.h"
 #include "Fem/ProjectFem.h"
 #include "Geom/HostServices.h"
@@ -265,7 +266,9 @@ void FemAdditionalSolver::save(Hdf5FileWriter& writer, const std::string& path) 
     write("AbsoluteTolerance", AbsoluteTolerance.get_value());
     write("RelativeTolerance", RelativeTolerance.get_value());
     write("MaximumIterations", MaximumIterations.get_value());
-    write("TargetFrequency", TargetFrequency.get_value());
+    // A unit change leaves the target frequency in the unit it was set in; the file holds the
+    // project's units, in which a reopened project reads it.
+    write("TargetFrequency", FemStudySettings::inActiveUnits(TargetFrequency));
     write("EigenSolver", EigenSolver.get_value());
     write("NumberOfModes", NumberOfModes.get_value());
     write("LancosTolerance", LancosTolerance.get_value());

@@ -12,6 +12,7 @@
 #include <QDir>
 
 #include "Application.h"
+#include "Fem/FemAdditionalSolver.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
 #include "Fem/FemStudySettingsHelper.h"
@@ -423,10 +424,17 @@ TEST_F(SettingsFileTest, TimesAndFrequenciesKeptInAnotherUnitComeBackOfTheSameSi
       {[](FemStudySettings& s) -> Obj::PropertyQuantity& { return s.FrequencyStep; }, 1e9, 1.0},
   };
   for (const Value& v : values) v.of(*settings).set_value(v.set);
+  // An additional solver's target frequency keeps its unit as well.
+  auto* extra = dynamic_cast<Fem::FemAdditionalSolver*>(fem->add_object("Fem::FemAdditionalSolver", "Extra"));
+  ASSERT_NE(extra, nullptr);
+  extra->setParent(study);
+  study->Member.add_value(extra);
+  extra->TargetFrequency.set_value(4e9);
   // Nanoseconds and gigahertz; the values stay in seconds and hertz.
   useSystem("MMKnS");
   ASSERT_EQ(settings->InitialTimeStep.getUnitSymbol(), QString("s"));
   ASSERT_EQ(settings->StartFrequency.getUnitSymbol(), QString("Hz"));
+  ASSERT_EQ(extra->TargetFrequency.getUnitSymbol(), QString("Hz"));
   FemStudySettings* copy = roundTrip();
   ASSERT_NE(copy, nullptr);
   ASSERT_EQ(hub->getSystemUnitsShortLabel(), "MMKnS");
@@ -436,6 +444,16 @@ TEST_F(SettingsFileTest, TimesAndFrequenciesKeptInAnotherUnitComeBackOfTheSameSi
     EXPECT_NEAR(back.get_value(), v.back, 1e-9 * v.back);
     EXPECT_EQ(back.getUnitSymbol(), back.kind == kvUnit::kvqTime ? QString("ns") : QString("GHz"));
   }
+  Fem::FemAdditionalSolver* extraBack = nullptr;
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  auto* studyBack = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+  ASSERT_NE(studyBack, nullptr);
+  for (Obj::ProjectObject* member : studyBack->Member.get_values())
+    if (auto* solver = dynamic_cast<Fem::FemAdditionalSolver*>(member)) extraBack = solver;
+  ASSERT_NE(extraBack, nullptr);
+  EXPECT_NEAR(extraBack->TargetFrequency.get_value(), 4.0, 1e-9);
+  EXPECT_EQ(extraBack->TargetFrequency.getUnitSymbol(), QString("GHz"));
 }
 
 // h5dump reads the excitation and the time solver where they are stored.

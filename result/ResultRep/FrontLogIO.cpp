@@ -1,6 +1,7 @@
 #include "FrontLogIO.h"
 #include "ReaderTools.h"
 
+#include <cctype>
 #include <cerrno>
 #include <iostream>
 #include <map>
@@ -40,11 +41,22 @@ int intAfter(const std::string& line, const std::string& label) {
 }
 double realAfter(const std::string& line, const std::string& label) {
   // As std::stod, in the C notation whatever the process's locale.
-  const std::string text = after(line, label);
+  std::string text = after(line, label);
   char* end = nullptr;
   errno = 0;
-  const double v = ReaderTools::strtodC(text.c_str(), &end);
+  double v = ReaderTools::strtodC(text.c_str(), &end);
   if (end == text.c_str()) throw std::invalid_argument("realAfter");
+  // Fortran's E format leaves out the exponent letter of a three-digit exponent: "2.5000+150"
+  // is 2.5E+150, not 2.5 followed by other text.
+  const std::size_t at = std::size_t(end - text.c_str());
+  const std::size_t digits = text.find_first_not_of("0123456789", at + 1);
+  if ((*end == '+' || *end == '-') && at > 0 && std::isdigit(static_cast<unsigned char>(text[at - 1])) &&
+      text.find_first_of("eEdD") >= at && digits != at + 1 &&
+      (digits == std::string::npos || std::isspace(static_cast<unsigned char>(text[digits])))) {
+    text.insert(at, 1, 'E');
+    errno = 0;
+    v = ReaderTools::strtodC(text.c_str(), &end);
+  }
   if (errno == ERANGE) throw std::out_of_range("realAfter");
   return v;
 }

@@ -330,6 +330,42 @@ TEST(FrontLog, FortranNumbersAreTheValuesOfTheirFields) {
   EXPECT_TRUE(std::isnan(f)) << f;
 }
 
+// The thermal extremes and the structural time come in the same E format: "2.5000000+150" (a
+// run gone wrong) is 2.5e150, not 2.5, and a number too large for a double stays an error.
+TEST(FrontLog, FortranNumbersAfterALabel) {
+  const auto dir = kvRstTest::scratch("frontlogfortranlabel");
+  kvRstTest::writeFile(dir / "t.log",
+                       "\n ISTEP =     1\n Time  =     0.500\n Maximum Temperature :  2.5000000+150\n"
+                       " Maximum Node No.    :        12\n Minimum Temperature : -1.2500000-101\n"
+                       " Minimum Node No.    :         3\n ISTEP_END\n");
+  kvRstTest::writeFile(dir / "s.log",
+                       "#### Result step=     1\n"
+                       "#### Result time=  1.0000-120\n"
+                       "   //U1  1.0000E+00         5 -2.0000E-03         7\n"
+                       " ### End ###\n");
+  FrontLogIO io;
+  ResultObject o;
+  double t = 0.0;
+  std::map<std::string, ResultLogMaxMin*> rows;
+  ASSERT_TRUE(io.read(q(dir / "t.log"), kvCAE::PHYSICS_THERMAL, kvCAE::ANALYSIS_STATIC, &o));
+  ASSERT_TRUE(o.get_log_maxmin(1, t, rows));
+  EXPECT_DOUBLE_EQ(rows.at("TEMP")->maxValue, 2.5e150);
+  EXPECT_EQ(rows.at("TEMP")->maxNode, 12u);
+  EXPECT_DOUBLE_EQ(rows.at("TEMP")->minValue, -1.25e-101);
+  EXPECT_EQ(rows.at("TEMP")->minNode, 3u);
+  ASSERT_TRUE(io.read(q(dir / "s.log"), kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, &o));
+  ASSERT_TRUE(o.get_log_maxmin(1, t, rows));
+  EXPECT_DOUBLE_EQ(t, 1.0e-120);
+  EXPECT_EQ(rows.at("U1")->maxNode, 5u);
+
+  kvRstTest::writeFile(dir / "big.log",
+                       "\n ISTEP =     1\n Time  =     0.500\n Maximum Temperature :  2.5000000+999\n"
+                       " ISTEP_END\n");
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(io.read(q(dir / "big.log"), kvCAE::PHYSICS_THERMAL, kvCAE::ANALYSIS_STATIC, &o));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Error: "), std::string::npos);
+}
+
 TEST(FrontLog, ExportWritesTheObjectsOwnSets) {
   const auto dir = kvRstTest::scratch("frontlogwrite");
   ResultObject o;

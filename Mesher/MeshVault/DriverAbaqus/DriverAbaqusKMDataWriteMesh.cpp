@@ -123,6 +123,7 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
     nodes.reserve(std::size_t(myMesh->get_number_of_nodes()));
     for (KMDataNodeIteratorPtr it = myMesh->get_nodes_iterator(false); it->more();) {
       const KMDataMeshNode* n = it->next();
+      SolverMesh::check_point(*n, 3, "Abaqus");
       nodes.push_back({std::uint64_t(n->get_id()), n->X(), n->Y(), n->Z()});
     }
     abaMesh2411::write_stream(out, nodes);

@@ -123,6 +123,8 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
     long long nodes = 0;
     for (KMDataNodeIteratorPtr it = myMesh->get_nodes_iterator(false); it->more();) {
       const KMDataMeshNode* n = it->next();
+      if (const std::string why = SolverMesh::point_refusal(*n, 3, "APDL"); !why.empty())
+        return add_mesh_message("Apdl export: " + why, true);
       text += "N," + std::to_string(n->get_id()) + ",";
       MeshVaultUtils::append_point(text, n->X(), n->Y(), n->Z(), ",");
       text += '\n';

@@ -185,6 +185,8 @@ TransferFemMesh::Status DriverAsterDataWriteMesh::executeMail() {
   out.line(" %");
   out.line(" COOR_3D");
   for (const auto& [id, n] : nodes) {
+    if (const std::string why = SolverMesh::point_refusal(*n, 3, "Code_Aster"); !why.empty())
+      return add_mesh_message("Code_Aster export: " + why, true);
     out.word(" N" + std::to_string(nodeNumber[id]));
     out.word(exp17(n->X()));
     out.word(exp17(n->Y()));

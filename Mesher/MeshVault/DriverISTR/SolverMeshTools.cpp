@@ -97,12 +97,17 @@ void check_id(std::uint64_t id, std::uint64_t largest, const char* what, const c
                            " range (1 to " + std::to_string(largest) + ").");
 }
 
-void check_point(const KMDataMeshNode& node, int coordinates, const char* format) {
+std::string point_refusal(const KMDataMeshNode& node, int coordinates, const char* format) {
   const double at[3] = {node.X(), node.Y(), node.Z()};
-  if (std::all_of(at, at + coordinates, [](double c) { return std::isfinite(c); })) return;
-  throw std::runtime_error("Error: node " + std::to_string(node.get_id()) + " is at (" + MeshVaultUtils::real(at[0]) +
-                           ", " + MeshVaultUtils::real(at[1]) + ", " + MeshVaultUtils::real(at[2]) +
-                           "), which is no finite point the " + format + " file can hold.");
+  if (std::all_of(at, at + coordinates, [](double c) { return std::isfinite(c); })) return std::string();
+  return "node " + std::to_string(node.get_id()) + " is at (" + MeshVaultUtils::real(at[0]) + ", " +
+         MeshVaultUtils::real(at[1]) + ", " + MeshVaultUtils::real(at[2]) + "), which is no finite point the " +
+         format + " file can hold.";
+}
+
+void check_point(const KMDataMeshNode& node, int coordinates, const char* format) {
+  if (const std::string why = point_refusal(node, coordinates, format); !why.empty())
+    throw std::runtime_error("Error: " + why);
 }
 
 void append_int(std::string& out, long long value, int width) {

@@ -71,6 +71,9 @@ void check_id(std::uint64_t id, std::uint64_t largest, const char* what, const c
 /// Throws when one of the first `coordinates` (2 or 3) coordinates of the node is not a finite
 /// number: "node <id> is at (x, y, z), which is no finite point the <format> file can hold".
 void check_point(const KMDataMeshNode& node, int coordinates, const char* format);
+/// The same check for the writers that report a failure by their status: the text of the
+/// refusal (without "Error: "), empty when the point is finite.
+std::string point_refusal(const KMDataMeshNode& node, int coordinates, const char* format);
 
 /// `value` right-aligned in `width` columns (written whole when it is wider).
 void append_int(std::string& out, long long value, int width = 0);

@@ -7,6 +7,7 @@
 #include "KMESHDataMesh.h"
 #include "Kernel_Utils.h"
 #include "MeshVaultUtils.h"
+#include "SolverMeshTools.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -54,6 +55,8 @@ TransferFemMesh::Status TransferDATKMDataWriteMesh::Execute(bool) {
   char b[128];
   for (KMDataNodeIteratorPtr it = myMesh->get_nodes_iterator(false); it->more();) {
     const KMDataMeshNode* n = it->next();
+    if (const std::string why = SolverMesh::point_refusal(*n, 3, "DAT"); !why.empty())
+      return add_mesh_message("DAT export: " + why, true);
     const int k = std::snprintf(b, sizeof(b), "%d %.16e %.16e %.16e\n", int(n->get_id()), n->X(), n->Y(), n->Z());
     text.append(b, std::size_t(k));
     if (text.size() > (1 << 16)) {

@@ -10,6 +10,7 @@
 #include "MeshTextBuffer.h"
 #include "MeshVaultUtils.h"
 #include "KMESHgzstream.h"
+#include "SolverMeshTools.h"
 #include "Kernel_Utils.h"
 #include "UNV164_Structure.h"
 #include "UNV2411_Structure.h"
@@ -106,6 +107,7 @@ TransferFemMesh::Status TransferUNVKMDataWriteMesh::write(bool gzip) {
       KMDataNodeIteratorPtr it = myMesh->get_nodes_iterator(false);
       while (it->more()) {
         const KMDataMeshNode* n = it->next();
+        SolverMesh::check_point(*n, 3, "UNV");
         unvMesh2411::UNVRecordData r;
         r.record_id = std::uint64_t(n->get_id());
         n->get_coord_xyz(r.xyz);

@@ -633,13 +633,25 @@ TEST(SolverMeshWriters, ANodeAtNoFinitePointRefusesTheExport) {
   mesh.add_node_and_id(1, 0, 0, 2);
   mesh.add_node_and_id(0, 1, 0, 3);
   KMDataMeshNode* apex = mesh.add_node_and_id(0, 0, 1, 4);
-  const_cast<KMDataVolume*>(mesh.add_volume_and_id(1, 2, 3, 4, 1))->setPrimary(true);
+  const KMDataVolume* block = mesh.add_volume_and_id(1, 2, 3, 4, 1);
+  const_cast<KMDataVolume*>(block)->setPrimary(true);
+  block->set_elem_group(kvMsh::CcxGroupContinuumSolid);  // as the solver-mesh assembly gives it
   KMESHDataGroup part(1, &mesh, KMDataElem_Volume);
   part.add_id(1);
   part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
   part.set_internal_name("Block");
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-  for (const WriterRow& row : writers()) {
+  // The Abaqus, APDL and Code_Aster decks and the UNV and DAT files, whose readers here refuse
+  // such a point, as well; the writers that report a failure by their status name the node in
+  // their messages.
+  std::vector<WriterRow> rows = writers();
+  const std::size_t throwing = rows.size();
+  for (const WriterRow& row : allWriters())
+    if (row.name == "abaqus" || row.name == "apdl" || row.name == "aster" || row.name == "unv" || row.name == "dat")
+      rows.push_back(row);
+  ASSERT_EQ(rows.size(), throwing + 5);
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const WriterRow& row = rows[k];
     SCOPED_TRACE(row.name);
     const std::string dir = scratch("not-finite", row.name);
     fs::remove_all(dir);
@@ -648,7 +660,10 @@ TEST(SolverMeshWriters, ANodeAtNoFinitePointRefusesTheExport) {
       std::unique_ptr<TransferKMDataMesh> w = row.make(dir + "/" + row.target);
       w->set_mesh(&mesh);
       row.addPart(*w, &part);
-      return outcome([&] { return w->Execute(false); });
+      std::string result = outcome([&] { return w->Execute(false); });
+      if (result == "failed")
+        for (const std::string& message : w->get_messages()) result += ": " + message;
+      return result;
     };
     mesh.move_node(apex, 0, 0, 1);
     ASSERT_EQ(exportMesh(), "ok");
@@ -656,7 +671,10 @@ TEST(SolverMeshWriters, ANodeAtNoFinitePointRefusesTheExport) {
     for (const auto& [x, y, z] : {std::tuple{nan, 0.0, 1.0}, {0.0, -inf, 1.0}, {0.0, 0.0, inf}}) {
       mesh.move_node(apex, x, y, z);
       const std::string result = exportMesh();
-      EXPECT_EQ(result.rfind("threw: ", 0), 0u) << x << " " << y << " " << z << ": " << result;
+      if (k < throwing)
+        EXPECT_EQ(result.rfind("threw: ", 0), 0u) << x << " " << y << " " << z << ": " << result;
+      else
+        EXPECT_NE(result, "ok") << x << " " << y << " " << z;
       EXPECT_NE(result.find("node 4 "), std::string::npos) << result;
       EXPECT_NE(result.find("no finite point"), std::string::npos) << result;
       EXPECT_EQ(differences(written, snapshot(dir)), "") << x << " " << y << " " << z;
