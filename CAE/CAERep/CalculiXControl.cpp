@@ -216,6 +216,15 @@ std::map<unsigned, std::vector<unsigned>> CalculiXControl::readMeshNodeSets(cons
 }
 
 std::string CalculiXControl::refusedSteps(const CAESet& set) {
+  // ccx takes shock smoothing with a coefficient only ("SHOCK SMOOTHING=<value>"), which the study
+  // does not give: the bare option is a parameter ccx does not recognise, and it runs the step
+  // without it, saying so only in its log.
+  for (unsigned s = 1; set.solvePart && s <= set.getNumLoadSteps(); ++s)
+    if (set.solvePart->getStepOptionByStep(s) == CCX_OPTION_SHOCK_SMOOTHING)
+      return "load step " + std::to_string(s) +
+             " has the step option \"Shock Smoothing\", which CalculiX takes only with a smoothing coefficient that "
+             "the study does not give (without one CalculiX would run the step without it): choose another step "
+             "option";
   // A thermal case's steps must be heat-transfer steps: a static step (the study's default)
   // runs the structural procedure on temperature supports and films, and ccx ends it without
   // computing a single temperature.

@@ -219,6 +219,46 @@ TEST(CalculixDeck, NonlinearStaticStepsAllowTheIncrementsOfTheirTable) {
   EXPECT_NE(d.steps().find("*Step, NLGEOM\n    *STATIC\n    0.2, 1, 0.1, 0.2\n"), std::string::npos) << d.steps();
 }
 
+// Every step option goes to ccx on the step line, where ccx reads it without a warning, save
+// shock smoothing: ccx takes it with a coefficient only ("SHOCK SMOOTHING=<value>"), which the
+// study does not give, and ran the bare option's step without it ("*WARNING reading *STEP:
+// parameter not recognized: SHOCKSMOOTHING", exit 0). That option refuses the deck, naming the
+// step, before anything is written.
+TEST(CalculixDeck, AStepOptionThatCcxDoesNotReadIsRefused) {
+  const struct {
+    const char* what;
+    int step1, step2;      ///< the step options of load steps 1 and 2
+    const char* stepLine;  ///< a step line of the deck; none where the deck is refused
+    const char* refusal;   ///< what the refusal names besides the option
+  } table[] = {
+      {"perturbation", CCX_OPTION_NONE, CCX_OPTION_PERTURBATION, "*Step, PERTURBATION\n", nullptr},
+      {"large deformation", CCX_OPTION_NONE, CCX_OPTION_LARGE_DEFORMATION, "*Step, NLGEOM\n", nullptr},
+      {"thermal network", CCX_OPTION_THERMAL_NETWORK, CCX_OPTION_NONE, "*Step, THERMAL NETWORK\n", nullptr},
+      {"amplitude", CCX_OPTION_NONE, CCX_OPTION_AMPLITUDE, "*Step, AMPLITUDE\n", nullptr},
+      {"shock smoothing", CCX_OPTION_NONE, CCX_OPTION_SHOCK_SMOOTHING, nullptr, "load step 2 has the step option \"Shock Smoothing\""},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Deck d("step-options", {CCX_STATIC, CCX_STATIC});
+    d.set->solvePart->setStepOption({c.step1, c.step2});
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
+    d.add(20, BC_FORCE, {0, 0, 1e5})->setNodalValues(w, 4.0);
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    writeFile(d.folder / "calculix_korvan.inp", "old\n");
+    const std::string why = CalculiXControl::refusedSteps(*d.set);
+    EXPECT_EQ(d.write(), c.stepLine != nullptr) << d.writer.error();
+    if (!c.stepLine) {
+      for (const std::string& reason : {why, d.writer.error()}) EXPECT_NE(reason.find(c.refusal), std::string::npos) << reason;
+      EXPECT_EQ(d.text(), "old\n");
+      continue;
+    }
+    EXPECT_EQ(why, "");
+    EXPECT_NE(d.steps().find(c.stepLine), std::string::npos) << d.steps();
+    runCcx(d.folder);
+  }
+}
+
 TEST(CalculixDeck, FrequencyThenModalDynamicsRunInCcx) {
   Deck d("modal", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC});
   d.set->solvePart->modeCount = 4;
