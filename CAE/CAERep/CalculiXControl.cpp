@@ -218,13 +218,20 @@ std::map<unsigned, std::vector<unsigned>> CalculiXControl::readMeshNodeSets(cons
 std::string CalculiXControl::refusedSteps(const CAESet& set) {
   // ccx takes shock smoothing with a coefficient only ("SHOCK SMOOTHING=<value>"), which the study
   // does not give: the bare option is a parameter ccx does not recognise, and it runs the step
-  // without it, saying so only in its log.
-  for (unsigned s = 1; set.solvePart && s <= set.getNumLoadSteps(); ++s)
-    if (set.solvePart->getStepOptionByStep(s) == CCX_OPTION_SHOCK_SMOOTHING)
+  // without it, saying so only in its log. A thermal network it takes in the first step only,
+  // and stops on one in a later step.
+  for (unsigned s = 1; set.solvePart && s <= set.getNumLoadSteps(); ++s) {
+    const eCalculixStepOption option = set.solvePart->getStepOptionByStep(s);
+    if (option == CCX_OPTION_SHOCK_SMOOTHING)
       return "load step " + std::to_string(s) +
              " has the step option \"Shock Smoothing\", which CalculiX takes only with a smoothing coefficient that "
              "the study does not give (without one CalculiX would run the step without it): choose another step "
              "option";
+    if (option == CCX_OPTION_THERMAL_NETWORK && s > 1)
+      return "load step " + std::to_string(s) +
+             " has the step option \"Thermal Network\", which CalculiX takes in the first load step only: give it "
+             "to load step 1 or choose another step option";
+  }
   // A thermal case's steps must be heat-transfer steps: a static step (the study's default)
   // runs the structural procedure on temperature supports and films, and ccx ends it without
   // computing a single temperature.

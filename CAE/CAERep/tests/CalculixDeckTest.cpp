@@ -222,8 +222,9 @@ TEST(CalculixDeck, NonlinearStaticStepsAllowTheIncrementsOfTheirTable) {
 // Every step option goes to ccx on the step line, where ccx reads it without a warning, save
 // shock smoothing: ccx takes it with a coefficient only ("SHOCK SMOOTHING=<value>"), which the
 // study does not give, and ran the bare option's step without it ("*WARNING reading *STEP:
-// parameter not recognized: SHOCKSMOOTHING", exit 0). That option refuses the deck, naming the
-// step, before anything is written.
+// parameter not recognized: SHOCKSMOOTHING", exit 0), and a thermal network, which ccx takes in
+// the first step only ("THERMAL NETWORK can only be used on the first step", exit 201). Those
+// refuse the deck, naming the step, before anything is written.
 TEST(CalculixDeck, AStepOptionThatCcxDoesNotReadIsRefused) {
   const struct {
     const char* what;
@@ -236,6 +237,8 @@ TEST(CalculixDeck, AStepOptionThatCcxDoesNotReadIsRefused) {
       {"thermal network", CCX_OPTION_THERMAL_NETWORK, CCX_OPTION_NONE, "*Step, THERMAL NETWORK\n", nullptr},
       {"amplitude", CCX_OPTION_NONE, CCX_OPTION_AMPLITUDE, "*Step, AMPLITUDE\n", nullptr},
       {"shock smoothing", CCX_OPTION_NONE, CCX_OPTION_SHOCK_SMOOTHING, nullptr, "load step 2 has the step option \"Shock Smoothing\""},
+      {"thermal network after the first step", CCX_OPTION_NONE, CCX_OPTION_THERMAL_NETWORK, nullptr,
+       "load step 2 has the step option \"Thermal Network\""},
   };
   for (const auto& c : table) {
     SCOPED_TRACE(c.what);
