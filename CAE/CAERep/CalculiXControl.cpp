@@ -51,6 +51,32 @@ std::string upper(std::string s) {
   return s;
 }
 
+/// Why a complex-frequency step of the case cannot run: ccx solves its modes under the Coriolis
+/// forces of the rotation that the step holds (a rotational velocity's row of the step, or the
+/// last row before it, which ccx keeps), crashes where the study has none and finds too few
+/// eigenvalues at the speed 0. Empty when every such step turns.
+std::string complexFrequencyWithoutRotation(const CAESet& set) {
+  for (unsigned s = 1; set.solvePart && s <= set.getNumLoadSteps(); ++s) {
+    if (set.solvePart->getAnalysisTypeByStep(s) != CCX_COMPLEX_FREQUENCY) continue;
+    bool turns = false;
+    if (set.dcSet)
+      for (const auto& [id, body] : set.dcSet->getBodyConditions()) {
+        if (!body || body->type != BC_ROTATIONAL_VELOCITY) continue;
+        const BCEntry* row = nullptr;
+        for (unsigned r = s; r >= 1 && !row; --r) row = body->getBCEntry(r);
+        if (row && row->values.size() == 7 && std::isfinite(row->values[0]) && !kvUnit::isInvalidValue(row->values[0]) &&
+            row->values[0] != 0.0)
+          turns = true;
+      }
+    if (!turns)
+      return "the complex-frequency step " + std::to_string(s) +
+             " solves the modes under the Coriolis forces of a rotation, and no rotational velocity turns the model "
+             "in it: CalculiX cannot run it without one; add a rotational velocity of a speed other than 0 or choose "
+             "another study type";
+  }
+  return {};
+}
+
 }  // namespace
 
 void CalculiXControl::setFaceSetSource(FaceSetSource source) { faceSetSource() = std::move(source); }
@@ -237,6 +263,7 @@ std::string CalculiXControl::refusedSteps(const CAESet& set) {
   // computing a single temperature.
   if (set.getPhysicsType() != PHYSICS_THERMAL) {
     if (std::string why = bucklingTemperatureLoad(set); !why.empty()) return why;
+    if (std::string why = complexFrequencyWithoutRotation(set); !why.empty()) return why;
     return missingInitialTemperature(set);
   }
   static const char* const studyTypes[] = {"Static", "Frequency", "Buckle", "Green", "Modal Dynamic",

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -133,6 +134,9 @@ TEST(CalculixDeck, StepProcedures) {
     Deck d("procedures", c.steps);
     d.set->solvePart->modeCount = 3;
     d.add(20, BC_NODAL_FORCE, {0, 0, 1});
+    // A complex-frequency step solves under the Coriolis forces of a rotation.
+    if (std::find(c.steps.begin(), c.steps.end(), CCX_COMPLEX_FREQUENCY) != c.steps.end())
+      d.set->dcSet->add(30, twoStepBodyLoad(BC_ROTATIONAL_VELOCITY, {}, {100, 0, 0, 0, 0, 0, 1}));
     ASSERT_TRUE(d.write()) << c.what << ": " << d.writer.error();
     EXPECT_NE(d.steps().find(c.expected), std::string::npos) << c.what << "\n" << d.steps();
   }
@@ -259,6 +263,54 @@ TEST(CalculixDeck, AStepOptionThatCcxDoesNotReadIsRefused) {
     EXPECT_EQ(why, "");
     EXPECT_NE(d.steps().find(c.stepLine), std::string::npos) << d.steps();
     runCcx(d.folder);
+  }
+}
+
+// A complex-frequency step solves the modes under the Coriolis forces of a rotation, and ccx
+// 2.20 crashed on one whose study has no rotational velocity (segmentation fault, exit 139, after
+// the frequency step), and found too few eigenvalues where the step's rotation has the speed 0
+// ("not all requested eigenvalues found", 2 of 3). Such a study is refused, naming the step,
+// before anything is written; a rotation of 100 rad/s about the bar's axis runs.
+TEST(CalculixDeck, AComplexFrequencyStepNeedsARotation) {
+  const struct {
+    const char* what;
+    std::vector<double> speeds;  ///< of the rotational velocity in steps 0, 1, 2; none: no rotation
+    bool refused;
+  } table[] = {
+      {"no rotation", {}, true},
+      {"a rotation of speed 0", {0.0, 0.0, 0.0}, true},
+      {"a rotation of 100 rad/s", {0.0, 100.0, 100.0}, false},
+      {"a rotation of 100 rad/s in the complex-frequency step alone", {0.0, 0.0, 100.0}, false},
+      // ccx takes the speed that the complex-frequency step holds: one the step sets to 0.
+      {"a rotation of 100 rad/s stopped in the complex-frequency step", {0.0, 100.0, 0.0}, true},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Deck d("complex-frequency", {CCX_FREQUENCY, CCX_COMPLEX_FREQUENCY});
+    d.set->solvePart->modeCount = 3;
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    if (!c.speeds.empty()) {
+      auto* spin = new CAEBodyC(30);
+      spin->setCombo(30, "Spin", BC_ROTATIONAL_VELOCITY, 7);
+      spin->allBodies = true;
+      for (unsigned s = 0; s < c.speeds.size(); ++s)
+        spin->addStep(s, double(s), std::vector<bool>(7, true), {c.speeds[s], 0, 0, 0, 0, 0, 1}, kvGph::ConditionStepValue);
+      d.set->dcSet->add(30, spin);
+    }
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    writeFile(d.folder / "calculix_korvan.inp", "old\n");
+    const std::string why = CalculiXControl::refusedSteps(*d.set);
+    EXPECT_EQ(d.write(), !c.refused) << d.writer.error();
+    if (!c.refused) {
+      EXPECT_EQ(why, "");
+      runCcx(d.folder);
+      EXPECT_NE(readFile(d.folder / "calculix_korvan.dat").find("T U R N I N G   D I R E C T I O N"), std::string::npos);
+      continue;
+    }
+    for (const std::string& reason : {why, d.writer.error()})
+      for (const char* named : {"complex-frequency step 2", "rotational velocity"})
+        EXPECT_NE(reason.find(named), std::string::npos) << named << ": " << reason;
+    EXPECT_EQ(d.text(), "old\n");
   }
 }
 
