@@ -876,7 +876,11 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
         line(out, _AbaSpaces + std::to_string(modes));
         g = false;
         break;
-      case CCX_GREEN: line(out, _AbaSpaces + "*GREEN"); break;
+      case CCX_GREEN:
+        // Green's functions are unit responses: the procedure takes no time line.
+        line(out, _AbaSpaces + "*GREEN");
+        g = false;
+        break;
       case CCX_MODAL_DYNAMIC:
         line(out, _AbaSpaces + "*MODAL DYNAMIC");
         line(out, _AbaSpaces + timeLine);

@@ -266,6 +266,21 @@ TEST(CalculixDeck, AStepOptionThatCcxDoesNotReadIsRefused) {
   }
 }
 
+// A Green step takes no time line, with large deformation as without: ccx 2.20 read the line
+// "0.1, 1" after *GREEN as a card it could not interpret ("*WARNING in calinput. Card image
+// cannot be interpreted").
+TEST(CalculixDeck, AGreenStepWithLargeDeformationHasNoTimeLine) {
+  Deck d("green-nlgeom", {CCX_GREEN});
+  d.set->solvePart->setStepOption({CCX_OPTION_LARGE_DEFORMATION});
+  d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+  std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
+  d.add(20, BC_FORCE, {0, 0, 1e5})->setNodalValues(w, 4.0);
+  writeBarMesh(d.folder, 0.1, 1.0, 10);
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  EXPECT_NE(d.steps().find("*Step, NLGEOM\n    *GREEN\n** BC Name: C\n"), std::string::npos) << d.steps();
+  runCcx(d.folder);
+}
+
 // A complex-frequency step solves the modes under the Coriolis forces of a rotation, and ccx
 // 2.20 crashed on one whose study has no rotational velocity (segmentation fault, exit 139, after
 // the frequency step), and found too few eigenvalues where the step's rotation has the speed 0
