@@ -363,6 +363,20 @@ class StudySolveTest : public MeshGroupTest {
   }
   std::string subshapeAt(const Obj::ProjectObject* part, kvMsh::kvShapeType type, const char* prefix, int axis,
                          double level) const {
+    return subshapeWhere(part, type, prefix, [axis, level](const KMDataMeshNode& n) {
+      const double c = axis == 0 ? n.X() : axis == 1 ? n.Y() : n.Z();
+      return std::abs(c - level) < 1e-9;
+    });
+  }
+  /// The name of the part's face whose mesh nodes lie at the distance r from the z axis (a
+  /// cylindrical face about it); empty when none.
+  std::string faceAtRadius(const Obj::ProjectObject* part, double r) const {
+    return subshapeWhere(part, kvMsh::kvShapeFace, "Face",
+                         [r](const KMDataMeshNode& n) { return std::abs(std::hypot(n.X(), n.Y()) - r) < 1e-6 * r; });
+  }
+  /// The name of the part's first sub-shape of the type whose mesh nodes all pass `at`.
+  std::string subshapeWhere(const Obj::ProjectObject* part, kvMsh::kvShapeType type, const char* prefix,
+                            const std::function<bool(const KMDataMeshNode&)>& at) const {
     const KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
     if (!mesh) return "";
     const KMESHDataMesh* data = mesh->get_data_mesh();
@@ -373,11 +387,7 @@ class StudySolveTest : public MeshGroupTest {
       for (unsigned id : ids) {
         const KMDataMeshElem* e = data->get_elem_by_id(id);
         all = all && e;
-        for (int i = 0; e && i < e->get_number_of_nodes(); ++i) {
-          const KMDataMeshNode* n = e->get_mesh_node(i);
-          const double c = axis == 0 ? n->X() : axis == 1 ? n->Y() : n->Z();
-          all = all && std::abs(c - level) < 1e-9;
-        }
+        for (int i = 0; e && i < e->get_number_of_nodes(); ++i) all = all && at(*e->get_mesh_node(i));
       }
       if (all) return prefix + std::to_string(index);
     }
@@ -3157,6 +3167,50 @@ TEST_F(StudySolveTest, APressedBoxShortensByPLOverEInEveryUnitSystem) {
     const double expected = p * L / modulus;
     EXPECT_NEAR(top, -expected, 1e-4 * expected);
   }
+}
+
+// A thick tube, r_i = 1 to r_o = 2, under an internal pressure p, in plane strain: a quarter of it
+// in quadratic tetrahedra, held normal to its two cut planes and its two ends. Its wall moves out
+// by Lame's u(r) = (1 + nu) / E ((1 - 2 nu) A r + B / r), A = p r_i^2 / (r_o^2 - r_i^2) and
+// B = A r_o^2, 9.08e-4 at the bore and 5.78e-4 outside for 100 MPa on steel, within 0.5 %
+// (0.13 % measured over 196 nodes); the pressure goes on the curved faces of the tetrahedra at the
+// bore and pushes into them.
+TEST_F(StudySolveTest, AThickTubeUnderInternalPressureWidensAsLameSays) {
+  const double ri = 1.0, ro = 2.0, H = 0.5, p = 100e6;
+  const TopoDS_Shape quarter = BRepPrimAPI_MakeCylinder(ro, H, M_PI / 2).Shape();
+  const TopoDS_Shape bore = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), ri, H + 2).Shape();
+  Fem::FemPart* tube = addPart(BRepAlgoAPI_Cut(quarter, bore).Shape(), "Tube");
+  group->Quadratic.set_value(true);
+  meshAll(0.25);
+  ASSERT_TRUE(group->isPartMeshed(tube->getObjectId())) << errors();
+  useSystem(1);
+  hold("CutX", tube, faceAt(tube, 0, 0.0), {0});
+  hold("CutY", tube, faceAt(tube, 1, 0.0), {1});
+  hold("Base", tube, faceAt(tube, 2, 0.0), {2});
+  hold("Top", tube, faceAt(tube, 2, H), {2});
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Bore", tube, faceAtRadius(tube, ri));
+  ASSERT_NE(press, nullptr);
+  press->NormalPressure.set_value(p);
+  const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+  ASSERT_FALSE(nodes.empty());
+  const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V");
+  ASSERT_EQ(u.size(), nodes.size());
+  ASSERT_EQ(v.size(), nodes.size());
+  const double A = p * ri * ri / (ro * ro - ri * ri), B = A * ro * ro;
+  const auto lame = [&](double r) { return (1 + kNu) / kE * ((1 - 2 * kNu) * A * r + B / r); };
+  std::size_t i = 0, inner = 0, outer = 0;
+  for (const auto& [id, xyz] : nodes) {
+    const double r = std::hypot(xyz[0], xyz[1]);
+    const double radial = (u[i] * xyz[0] + v[i] * xyz[1]) / r, hoop = (v[i] * xyz[0] - u[i] * xyz[1]) / r;
+    ++i;
+    const bool atBore = std::abs(r - ri) < 1e-6, outside = std::abs(r - ro) < 1e-6;
+    if (!atBore && !outside) continue;
+    (atBore ? inner : outer) += 1;
+    EXPECT_NEAR(radial, lame(r), 0.005 * lame(r)) << "node " << id << " at r = " << r;
+    EXPECT_NEAR(hoop, 0.0, 0.005 * lame(r)) << "node " << id;
+  }
+  EXPECT_GT(inner, 10u);
+  EXPECT_GT(outer, 10u);
 }
 
 // A study solved in centimetres (an SI deck), its project saved and reopened: the reopened
