@@ -935,6 +935,38 @@ TEST_F(StudySolveTest, AShellCantileverShowsTheBendingStressOfItsSurfaces) {
   EXPECT_NEAR(tipSeen, tip, 0.02 * tip);
 }
 
+// The same cantilever plate under a pressure p on its face carries the line load q = p b: its
+// free edge bends by q L^4 / (8 E I) (7.02e-3 for 7.14e-3 measured), every node of it against the
+// face's normal (+z), into which the pressure pushes.
+TEST_F(StudySolveTest, AShellCantileverUnderAPressureBendsByQLToTheFourthOverEightEI) {
+  const double L = 10.0, b = 1.0, t = 0.1, p = 100.0;
+  Fem::FemPart* plate = meshedShellPlate("Plate", L, b, t, true, L / 40);
+  ASSERT_FALSE(HasFailure());
+  auto* clamp = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", plate, edgeAt(plate, 0, 0.0));
+  clamp->RotationConstraint.set_value(true, true, true);
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", plate, faceAt(plate, 2, 0.0));
+  ASSERT_NE(press, nullptr);
+  press->NormalPressure.set_value(p);
+  const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+  ASSERT_FALSE(nodes.empty());
+  const std::vector<double> w = nodal(1, "W");
+  ASSERT_EQ(w.size(), nodes.size());
+  const double I = b * t * t * t / 12.0, tip = p * b * L * L * L * L / (8.0 * kE * I);
+  std::size_t i = 0, edge = 0;
+  double low = 0.0, high = 0.0;
+  for (const auto& [id, xyz] : nodes) {
+    if (std::fabs(xyz[0] - L) < 1e-9) {
+      low = edge ? std::min(low, w[i]) : w[i];
+      high = edge ? std::max(high, w[i]) : w[i];
+      ++edge;
+    }
+    ++i;
+  }
+  ASSERT_GE(edge, 3u);
+  EXPECT_NEAR(low, -tip, 0.02 * tip) << low << " to " << high;
+  EXPECT_NEAR(high, -tip, 0.02 * tip) << low << " to " << high;
+}
+
 // Two unit blocks stacked (A from z = 0 to 1, B from 1 to 2), held on rollers at the base and on
 // the sides x = 0 and y = 0, B pressed by p on its top. Whether A and B are tied together or
 // touch without friction, the load passes from B to A: both are in uniaxial stress, the top sinks
