@@ -3139,6 +3139,28 @@ TEST_F(StudySolveTest, TwoBondedBlocksOfTwoMaterialsStretchAsTwoSpringsInSeries)
 
 namespace {
 
+// The box on rollers pulled by F on its top face, meshed in quadratic tetrahedra: the force goes
+// to the top's nodes by the shares of a uniform traction on a quadratic triangle (none to its
+// corners, a third of it to each mid-side node), so the box is in uniform stress and every node
+// rises by F z / (E A) to the six digits of the result file; shares by node count or by corner
+// would bulge the top face unevenly.
+TEST_F(StudySolveTest, AQuadraticTetrahedronBoxPulledOnItsTopStretchesUniformly) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  group->Quadratic.set_value(true);
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  rollersAndTopPull(box, L, F);
+  const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+  ASSERT_FALSE(nodes.empty());
+  ASSERT_NE(femtest::fileText((studyFolder() / "mesh_korvan.inp").string()).find("C3D10"), std::string::npos);
+  const std::vector<double> w = nodal(1, "W");
+  ASSERT_EQ(w.size(), nodes.size());
+  const double strain = F / (kE * a * a);
+  std::size_t i = 0;
+  for (const auto& [id, xyz] : nodes) EXPECT_NEAR(w[i++], strain * xyz[2], 1e-4 * strain * L) << "node " << id;
+}
+
 // The box pulled by a force on its top face, built in the units of one system after another:
 // the part is a x a x L of the system's length, the force F of its force unit, E the steel's. The
 // top rises by F L / (E A) in the system's length. The deck is in SI or in mm-t-s, so a model in
