@@ -649,6 +649,34 @@ TEST_P(CcxRun, TransientBarHeatedAtOneEndFollowsTheSemiInfiniteSolution) {
   }
 }
 
+// A bar of so high a conductivity that it stays at one temperature, started at 100 degrees and
+// cooled through both end faces by a film of h into air at 20 degrees, cools as Newton says:
+// T = 20 + 80 exp(-t / tau), tau = rho c V / (h A), after half of tau 68.52 degrees (to 0.3 K in
+// 50 direct increments, whose implicit steps lag by 0.12 K). The film holds from the step's start
+// at its full coefficient and air temperature.
+TEST_P(CcxRun, ABarCooledByAFilmFollowsNewtonsLawOfCooling) {
+  const System& sys = GetParam();
+  BarRun run("newton", sys, PHYSICS_THERMAL, ANALYSIS_TRANSIENT, {CCX_HEAT_TRANSFER});
+  run.material->k = 5e4;  // W/(m K), in both systems
+  const double h = 10.0, rho = 7850.0, c = 460.0, a = 0.1, L = 1.0;
+  const double tau = rho * c * a * a * L / (h * 2 * a * a);
+  ASSERT_TRUE(run.set->solvePart->setStepEndTimes(1, {tau / 2}));
+  SubstepData fixedIncrements;
+  fixedIncrements.autoTimeStepping = 2;  // off: ccx's direct increments
+  fixedIncrements.initialSubsteps = fixedIncrements.minimumSubsteps = fixedIncrements.maximumSubsteps = 50;
+  ASSERT_TRUE(run.set->solvePart->setSubstepSettings(fixedIncrements));
+  run.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Start", true, {}, {sys.T(100.0)}));
+  const double hDeck = h * sys.power / (sys.length * sys.length);
+  run.add(valued(Ends, "Film", BC_CONVECTION, {{hDeck, sys.T(20.0)}, {hDeck, sys.T(20.0)}}));
+  run.solve();
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  const auto results = run.results();
+  const FrdBlock* nt = lastBlock(results, "NDTEMP");
+  ASSERT_TRUE(nt) << deck;
+  const double expected = 293.15 + 80.0 * std::exp(-0.5);
+  for (const auto& [node, values] : nt->values) EXPECT_NEAR(values.at(0), expected, 0.3) << node << "\n" << deck;
+}
+
 // A transient heat study of an insulated bar over steps of 2 and 3 seconds: a heat flux into
 // its base during step 1 alone, a heat source in its volume during step 2 alone. No heat leaves,
 // so at the end the bar holds q A 2 + Q V 3, whatever the increments ccx takes: the loads act over
