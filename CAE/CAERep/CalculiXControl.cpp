@@ -51,6 +51,32 @@ std::string upper(std::string s) {
   return s;
 }
 
+/// Why a complex-frequency step of the case cannot run: ccx solves its modes under the Coriolis
+/// forces of the rotation that the step holds (a rotational velocity's row of the step, or the
+/// last row before it, which ccx keeps), crashes where the study has none and finds too few
+/// eigenvalues at the speed 0. Empty when every such step turns.
+std::string complexFrequencyWithoutRotation(const CAESet& set) {
+  for (unsigned s = 1; set.solvePart && s <= set.getNumLoadSteps(); ++s) {
+    if (set.solvePart->getAnalysisTypeByStep(s) != CCX_COMPLEX_FREQUENCY) continue;
+    bool turns = false;
+    if (set.dcSet)
+      for (const auto& [id, body] : set.dcSet->getBodyConditions()) {
+        if (!body || body->type != BC_ROTATIONAL_VELOCITY) continue;
+        const BCEntry* row = nullptr;
+        for (unsigned r = s; r >= 1 && !row; --r) row = body->getBCEntry(r);
+        if (row && row->values.size() == 7 && std::isfinite(row->values[0]) && !kvUnit::isInvalidValue(row->values[0]) &&
+            row->values[0] != 0.0)
+          turns = true;
+      }
+    if (!turns)
+      return "the complex-frequency step " + std::to_string(s) +
+             " solves the modes under the Coriolis forces of a rotation, and no rotational velocity turns the model "
+             "in it: CalculiX cannot run it without one; add a rotational velocity of a speed other than 0 or choose "
+             "another study type";
+  }
+  return {};
+}
+
 }  // namespace
 
 void CalculiXControl::setFaceSetSource(FaceSetSource source) { faceSetSource() = std::move(source); }
@@ -216,11 +242,28 @@ std::map<unsigned, std::vector<unsigned>> CalculiXControl::readMeshNodeSets(cons
 }
 
 std::string CalculiXControl::refusedSteps(const CAESet& set) {
+  // ccx takes shock smoothing with a coefficient only ("SHOCK SMOOTHING=<value>"), which the study
+  // does not give: the bare option is a parameter ccx does not recognise, and it runs the step
+  // without it, saying so only in its log. A thermal network it takes in the first step only,
+  // and stops on one in a later step.
+  for (unsigned s = 1; set.solvePart && s <= set.getNumLoadSteps(); ++s) {
+    const eCalculixStepOption option = set.solvePart->getStepOptionByStep(s);
+    if (option == CCX_OPTION_SHOCK_SMOOTHING)
+      return "load step " + std::to_string(s) +
+             " has the step option \"Shock Smoothing\", which CalculiX takes only with a smoothing coefficient that "
+             "the study does not give (without one CalculiX would run the step without it): choose another step "
+             "option";
+    if (option == CCX_OPTION_THERMAL_NETWORK && s > 1)
+      return "load step " + std::to_string(s) +
+             " has the step option \"Thermal Network\", which CalculiX takes in the first load step only: give it "
+             "to load step 1 or choose another step option";
+  }
   // A thermal case's steps must be heat-transfer steps: a static step (the study's default)
   // runs the structural procedure on temperature supports and films, and ccx ends it without
   // computing a single temperature.
   if (set.getPhysicsType() != PHYSICS_THERMAL) {
     if (std::string why = bucklingTemperatureLoad(set); !why.empty()) return why;
+    if (std::string why = complexFrequencyWithoutRotation(set); !why.empty()) return why;
     return missingInitialTemperature(set);
   }
   static const char* const studyTypes[] = {"Static", "Frequency", "Buckle", "Green", "Modal Dynamic",
@@ -833,7 +876,11 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
         line(out, _AbaSpaces + std::to_string(modes));
         g = false;
         break;
-      case CCX_GREEN: line(out, _AbaSpaces + "*GREEN"); break;
+      case CCX_GREEN:
+        // Green's functions are unit responses: the procedure takes no time line.
+        line(out, _AbaSpaces + "*GREEN");
+        g = false;
+        break;
       case CCX_MODAL_DYNAMIC:
         line(out, _AbaSpaces + "*MODAL DYNAMIC");
         line(out, _AbaSpaces + timeLine);

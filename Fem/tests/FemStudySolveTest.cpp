@@ -363,6 +363,20 @@ class StudySolveTest : public MeshGroupTest {
   }
   std::string subshapeAt(const Obj::ProjectObject* part, kvMsh::kvShapeType type, const char* prefix, int axis,
                          double level) const {
+    return subshapeWhere(part, type, prefix, [axis, level](const KMDataMeshNode& n) {
+      const double c = axis == 0 ? n.X() : axis == 1 ? n.Y() : n.Z();
+      return std::abs(c - level) < 1e-9;
+    });
+  }
+  /// The name of the part's face whose mesh nodes lie at the distance r from the z axis (a
+  /// cylindrical face about it); empty when none.
+  std::string faceAtRadius(const Obj::ProjectObject* part, double r) const {
+    return subshapeWhere(part, kvMsh::kvShapeFace, "Face",
+                         [r](const KMDataMeshNode& n) { return std::abs(std::hypot(n.X(), n.Y()) - r) < 1e-6 * r; });
+  }
+  /// The name of the part's first sub-shape of the type whose mesh nodes all pass `at`.
+  std::string subshapeWhere(const Obj::ProjectObject* part, kvMsh::kvShapeType type, const char* prefix,
+                            const std::function<bool(const KMDataMeshNode&)>& at) const {
     const KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
     if (!mesh) return "";
     const KMESHDataMesh* data = mesh->get_data_mesh();
@@ -373,11 +387,7 @@ class StudySolveTest : public MeshGroupTest {
       for (unsigned id : ids) {
         const KMDataMeshElem* e = data->get_elem_by_id(id);
         all = all && e;
-        for (int i = 0; e && i < e->get_number_of_nodes(); ++i) {
-          const KMDataMeshNode* n = e->get_mesh_node(i);
-          const double c = axis == 0 ? n->X() : axis == 1 ? n->Y() : n->Z();
-          all = all && std::abs(c - level) < 1e-9;
-        }
+        for (int i = 0; e && i < e->get_number_of_nodes(); ++i) all = all && at(*e->get_mesh_node(i));
       }
       if (all) return prefix + std::to_string(index);
     }
@@ -923,6 +933,38 @@ TEST_F(StudySolveTest, AShellCantileverShowsTheBendingStressOfItsSurfaces) {
   }
   EXPECT_GE(checked, 4u);
   EXPECT_NEAR(tipSeen, tip, 0.02 * tip);
+}
+
+// The same cantilever plate under a pressure p on its face carries the line load q = p b: its
+// free edge bends by q L^4 / (8 E I) (7.02e-3 for 7.14e-3 measured), every node of it against the
+// face's normal (+z), into which the pressure pushes.
+TEST_F(StudySolveTest, AShellCantileverUnderAPressureBendsByQLToTheFourthOverEightEI) {
+  const double L = 10.0, b = 1.0, t = 0.1, p = 100.0;
+  Fem::FemPart* plate = meshedShellPlate("Plate", L, b, t, true, L / 40);
+  ASSERT_FALSE(HasFailure());
+  auto* clamp = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", plate, edgeAt(plate, 0, 0.0));
+  clamp->RotationConstraint.set_value(true, true, true);
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", plate, faceAt(plate, 2, 0.0));
+  ASSERT_NE(press, nullptr);
+  press->NormalPressure.set_value(p);
+  const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+  ASSERT_FALSE(nodes.empty());
+  const std::vector<double> w = nodal(1, "W");
+  ASSERT_EQ(w.size(), nodes.size());
+  const double I = b * t * t * t / 12.0, tip = p * b * L * L * L * L / (8.0 * kE * I);
+  std::size_t i = 0, edge = 0;
+  double low = 0.0, high = 0.0;
+  for (const auto& [id, xyz] : nodes) {
+    if (std::fabs(xyz[0] - L) < 1e-9) {
+      low = edge ? std::min(low, w[i]) : w[i];
+      high = edge ? std::max(high, w[i]) : w[i];
+      ++edge;
+    }
+    ++i;
+  }
+  ASSERT_GE(edge, 3u);
+  EXPECT_NEAR(low, -tip, 0.02 * tip) << low << " to " << high;
+  EXPECT_NEAR(high, -tip, 0.02 * tip) << low << " to " << high;
 }
 
 // Two unit blocks stacked (A from z = 0 to 1, B from 1 to 2), held on rollers at the base and on
@@ -3097,6 +3139,28 @@ TEST_F(StudySolveTest, TwoBondedBlocksOfTwoMaterialsStretchAsTwoSpringsInSeries)
 
 namespace {
 
+// The box on rollers pulled by F on its top face, meshed in quadratic tetrahedra: the force goes
+// to the top's nodes by the shares of a uniform traction on a quadratic triangle (none to its
+// corners, a third of it to each mid-side node), so the box is in uniform stress and every node
+// rises by F z / (E A) to the six digits of the result file; shares by node count or by corner
+// would bulge the top face unevenly.
+TEST_F(StudySolveTest, AQuadraticTetrahedronBoxPulledOnItsTopStretchesUniformly) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  group->Quadratic.set_value(true);
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  rollersAndTopPull(box, L, F);
+  const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+  ASSERT_FALSE(nodes.empty());
+  ASSERT_NE(femtest::fileText((studyFolder() / "mesh_korvan.inp").string()).find("C3D10"), std::string::npos);
+  const std::vector<double> w = nodal(1, "W");
+  ASSERT_EQ(w.size(), nodes.size());
+  const double strain = F / (kE * a * a);
+  std::size_t i = 0;
+  for (const auto& [id, xyz] : nodes) EXPECT_NEAR(w[i++], strain * xyz[2], 1e-4 * strain * L) << "node " << id;
+}
+
 // The box pulled by a force on its top face, built in the units of one system after another:
 // the part is a x a x L of the system's length, the force F of its force unit, E the steel's. The
 // top rises by F L / (E A) in the system's length. The deck is in SI or in mm-t-s, so a model in
@@ -3157,6 +3221,50 @@ TEST_F(StudySolveTest, APressedBoxShortensByPLOverEInEveryUnitSystem) {
     const double expected = p * L / modulus;
     EXPECT_NEAR(top, -expected, 1e-4 * expected);
   }
+}
+
+// A thick tube, r_i = 1 to r_o = 2, under an internal pressure p, in plane strain: a quarter of it
+// in quadratic tetrahedra, held normal to its two cut planes and its two ends. Its wall moves out
+// by Lame's u(r) = (1 + nu) / E ((1 - 2 nu) A r + B / r), A = p r_i^2 / (r_o^2 - r_i^2) and
+// B = A r_o^2, 9.08e-4 at the bore and 5.78e-4 outside for 100 MPa on steel, within 0.5 %
+// (0.13 % measured over 196 nodes); the pressure goes on the curved faces of the tetrahedra at the
+// bore and pushes into them.
+TEST_F(StudySolveTest, AThickTubeUnderInternalPressureWidensAsLameSays) {
+  const double ri = 1.0, ro = 2.0, H = 0.5, p = 100e6;
+  const TopoDS_Shape quarter = BRepPrimAPI_MakeCylinder(ro, H, M_PI / 2).Shape();
+  const TopoDS_Shape bore = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), ri, H + 2).Shape();
+  Fem::FemPart* tube = addPart(BRepAlgoAPI_Cut(quarter, bore).Shape(), "Tube");
+  group->Quadratic.set_value(true);
+  meshAll(0.25);
+  ASSERT_TRUE(group->isPartMeshed(tube->getObjectId())) << errors();
+  useSystem(1);
+  hold("CutX", tube, faceAt(tube, 0, 0.0), {0});
+  hold("CutY", tube, faceAt(tube, 1, 0.0), {1});
+  hold("Base", tube, faceAt(tube, 2, 0.0), {2});
+  hold("Top", tube, faceAt(tube, 2, H), {2});
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Bore", tube, faceAtRadius(tube, ri));
+  ASSERT_NE(press, nullptr);
+  press->NormalPressure.set_value(p);
+  const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+  ASSERT_FALSE(nodes.empty());
+  const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V");
+  ASSERT_EQ(u.size(), nodes.size());
+  ASSERT_EQ(v.size(), nodes.size());
+  const double A = p * ri * ri / (ro * ro - ri * ri), B = A * ro * ro;
+  const auto lame = [&](double r) { return (1 + kNu) / kE * ((1 - 2 * kNu) * A * r + B / r); };
+  std::size_t i = 0, inner = 0, outer = 0;
+  for (const auto& [id, xyz] : nodes) {
+    const double r = std::hypot(xyz[0], xyz[1]);
+    const double radial = (u[i] * xyz[0] + v[i] * xyz[1]) / r, hoop = (v[i] * xyz[0] - u[i] * xyz[1]) / r;
+    ++i;
+    const bool atBore = std::abs(r - ri) < 1e-6, outside = std::abs(r - ro) < 1e-6;
+    if (!atBore && !outside) continue;
+    (atBore ? inner : outer) += 1;
+    EXPECT_NEAR(radial, lame(r), 0.005 * lame(r)) << "node " << id << " at r = " << r;
+    EXPECT_NEAR(hoop, 0.0, 0.005 * lame(r)) << "node " << id;
+  }
+  EXPECT_GT(inner, 10u);
+  EXPECT_GT(outer, 10u);
 }
 
 // A study solved in centimetres (an SI deck), its project saved and reopened: the reopened

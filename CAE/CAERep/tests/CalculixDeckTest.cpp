@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -133,6 +134,9 @@ TEST(CalculixDeck, StepProcedures) {
     Deck d("procedures", c.steps);
     d.set->solvePart->modeCount = 3;
     d.add(20, BC_NODAL_FORCE, {0, 0, 1});
+    // A complex-frequency step solves under the Coriolis forces of a rotation.
+    if (std::find(c.steps.begin(), c.steps.end(), CCX_COMPLEX_FREQUENCY) != c.steps.end())
+      d.set->dcSet->add(30, twoStepBodyLoad(BC_ROTATIONAL_VELOCITY, {}, {100, 0, 0, 0, 0, 0, 1}));
     ASSERT_TRUE(d.write()) << c.what << ": " << d.writer.error();
     EXPECT_NE(d.steps().find(c.expected), std::string::npos) << c.what << "\n" << d.steps();
   }
@@ -217,6 +221,112 @@ TEST(CalculixDeck, NonlinearStaticStepsAllowTheIncrementsOfTheirTable) {
   ASSERT_TRUE(d.set->solvePart->setSubstepSettings(substeps));
   ASSERT_TRUE(d.write()) << d.writer.error();
   EXPECT_NE(d.steps().find("*Step, NLGEOM\n    *STATIC\n    0.2, 1, 0.1, 0.2\n"), std::string::npos) << d.steps();
+}
+
+// Every step option goes to ccx on the step line, where ccx reads it without a warning, save
+// shock smoothing: ccx takes it with a coefficient only ("SHOCK SMOOTHING=<value>"), which the
+// study does not give, and ran the bare option's step without it ("*WARNING reading *STEP:
+// parameter not recognized: SHOCKSMOOTHING", exit 0), and a thermal network, which ccx takes in
+// the first step only ("THERMAL NETWORK can only be used on the first step", exit 201). Those
+// refuse the deck, naming the step, before anything is written.
+TEST(CalculixDeck, AStepOptionThatCcxDoesNotReadIsRefused) {
+  const struct {
+    const char* what;
+    int step1, step2;      ///< the step options of load steps 1 and 2
+    const char* stepLine;  ///< a step line of the deck; none where the deck is refused
+    const char* refusal;   ///< what the refusal names besides the option
+  } table[] = {
+      {"perturbation", CCX_OPTION_NONE, CCX_OPTION_PERTURBATION, "*Step, PERTURBATION\n", nullptr},
+      {"large deformation", CCX_OPTION_NONE, CCX_OPTION_LARGE_DEFORMATION, "*Step, NLGEOM\n", nullptr},
+      {"thermal network", CCX_OPTION_THERMAL_NETWORK, CCX_OPTION_NONE, "*Step, THERMAL NETWORK\n", nullptr},
+      {"amplitude", CCX_OPTION_NONE, CCX_OPTION_AMPLITUDE, "*Step, AMPLITUDE\n", nullptr},
+      {"shock smoothing", CCX_OPTION_NONE, CCX_OPTION_SHOCK_SMOOTHING, nullptr, "load step 2 has the step option \"Shock Smoothing\""},
+      {"thermal network after the first step", CCX_OPTION_NONE, CCX_OPTION_THERMAL_NETWORK, nullptr,
+       "load step 2 has the step option \"Thermal Network\""},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Deck d("step-options", {CCX_STATIC, CCX_STATIC});
+    d.set->solvePart->setStepOption({c.step1, c.step2});
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
+    d.add(20, BC_FORCE, {0, 0, 1e5})->setNodalValues(w, 4.0);
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    writeFile(d.folder / "calculix_korvan.inp", "old\n");
+    const std::string why = CalculiXControl::refusedSteps(*d.set);
+    EXPECT_EQ(d.write(), c.stepLine != nullptr) << d.writer.error();
+    if (!c.stepLine) {
+      for (const std::string& reason : {why, d.writer.error()}) EXPECT_NE(reason.find(c.refusal), std::string::npos) << reason;
+      EXPECT_EQ(d.text(), "old\n");
+      continue;
+    }
+    EXPECT_EQ(why, "");
+    EXPECT_NE(d.steps().find(c.stepLine), std::string::npos) << d.steps();
+    runCcx(d.folder);
+  }
+}
+
+// A Green step takes no time line, with large deformation as without: ccx 2.20 read the line
+// "0.1, 1" after *GREEN as a card it could not interpret ("*WARNING in calinput. Card image
+// cannot be interpreted").
+TEST(CalculixDeck, AGreenStepWithLargeDeformationHasNoTimeLine) {
+  Deck d("green-nlgeom", {CCX_GREEN});
+  d.set->solvePart->setStepOption({CCX_OPTION_LARGE_DEFORMATION});
+  d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+  std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
+  d.add(20, BC_FORCE, {0, 0, 1e5})->setNodalValues(w, 4.0);
+  writeBarMesh(d.folder, 0.1, 1.0, 10);
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  EXPECT_NE(d.steps().find("*Step, NLGEOM\n    *GREEN\n** BC Name: C\n"), std::string::npos) << d.steps();
+  runCcx(d.folder);
+}
+
+// A complex-frequency step solves the modes under the Coriolis forces of a rotation, and ccx
+// 2.20 crashed on one whose study has no rotational velocity (segmentation fault, exit 139, after
+// the frequency step), and found too few eigenvalues where the step's rotation has the speed 0
+// ("not all requested eigenvalues found", 2 of 3). Such a study is refused, naming the step,
+// before anything is written; a rotation of 100 rad/s about the bar's axis runs.
+TEST(CalculixDeck, AComplexFrequencyStepNeedsARotation) {
+  const struct {
+    const char* what;
+    std::vector<double> speeds;  ///< of the rotational velocity in steps 0, 1, 2; none: no rotation
+    bool refused;
+  } table[] = {
+      {"no rotation", {}, true},
+      {"a rotation of speed 0", {0.0, 0.0, 0.0}, true},
+      {"a rotation of 100 rad/s", {0.0, 100.0, 100.0}, false},
+      {"a rotation of 100 rad/s in the complex-frequency step alone", {0.0, 0.0, 100.0}, false},
+      // ccx takes the speed that the complex-frequency step holds: one the step sets to 0.
+      {"a rotation of 100 rad/s stopped in the complex-frequency step", {0.0, 100.0, 0.0}, true},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Deck d("complex-frequency", {CCX_FREQUENCY, CCX_COMPLEX_FREQUENCY});
+    d.set->solvePart->modeCount = 3;
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    if (!c.speeds.empty()) {
+      auto* spin = new CAEBodyC(30);
+      spin->setCombo(30, "Spin", BC_ROTATIONAL_VELOCITY, 7);
+      spin->allBodies = true;
+      for (unsigned s = 0; s < c.speeds.size(); ++s)
+        spin->addStep(s, double(s), std::vector<bool>(7, true), {c.speeds[s], 0, 0, 0, 0, 0, 1}, kvGph::ConditionStepValue);
+      d.set->dcSet->add(30, spin);
+    }
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    writeFile(d.folder / "calculix_korvan.inp", "old\n");
+    const std::string why = CalculiXControl::refusedSteps(*d.set);
+    EXPECT_EQ(d.write(), !c.refused) << d.writer.error();
+    if (!c.refused) {
+      EXPECT_EQ(why, "");
+      runCcx(d.folder);
+      EXPECT_NE(readFile(d.folder / "calculix_korvan.dat").find("T U R N I N G   D I R E C T I O N"), std::string::npos);
+      continue;
+    }
+    for (const std::string& reason : {why, d.writer.error()})
+      for (const char* named : {"complex-frequency step 2", "rotational velocity"})
+        EXPECT_NE(reason.find(named), std::string::npos) << named << ": " << reason;
+    EXPECT_EQ(d.text(), "old\n");
+  }
 }
 
 TEST(CalculixDeck, FrequencyThenModalDynamicsRunInCcx) {

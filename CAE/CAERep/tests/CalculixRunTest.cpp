@@ -13,6 +13,7 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 using namespace kvCAE;
 using namespace ccxTest;
@@ -648,6 +649,34 @@ TEST_P(CcxRun, TransientBarHeatedAtOneEndFollowsTheSemiInfiniteSolution) {
   }
 }
 
+// A bar of so high a conductivity that it stays at one temperature, started at 100 degrees and
+// cooled through both end faces by a film of h into air at 20 degrees, cools as Newton says:
+// T = 20 + 80 exp(-t / tau), tau = rho c V / (h A), after half of tau 68.52 degrees (to 0.3 K in
+// 50 direct increments, whose implicit steps lag by 0.12 K). The film holds from the step's start
+// at its full coefficient and air temperature.
+TEST_P(CcxRun, ABarCooledByAFilmFollowsNewtonsLawOfCooling) {
+  const System& sys = GetParam();
+  BarRun run("newton", sys, PHYSICS_THERMAL, ANALYSIS_TRANSIENT, {CCX_HEAT_TRANSFER});
+  run.material->k = 5e4;  // W/(m K), in both systems
+  const double h = 10.0, rho = 7850.0, c = 460.0, a = 0.1, L = 1.0;
+  const double tau = rho * c * a * a * L / (h * 2 * a * a);
+  ASSERT_TRUE(run.set->solvePart->setStepEndTimes(1, {tau / 2}));
+  SubstepData fixedIncrements;
+  fixedIncrements.autoTimeStepping = 2;  // off: ccx's direct increments
+  fixedIncrements.initialSubsteps = fixedIncrements.minimumSubsteps = fixedIncrements.maximumSubsteps = 50;
+  ASSERT_TRUE(run.set->solvePart->setSubstepSettings(fixedIncrements));
+  run.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Start", true, {}, {sys.T(100.0)}));
+  const double hDeck = h * sys.power / (sys.length * sys.length);
+  run.add(valued(Ends, "Film", BC_CONVECTION, {{hDeck, sys.T(20.0)}, {hDeck, sys.T(20.0)}}));
+  run.solve();
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  const auto results = run.results();
+  const FrdBlock* nt = lastBlock(results, "NDTEMP");
+  ASSERT_TRUE(nt) << deck;
+  const double expected = 293.15 + 80.0 * std::exp(-0.5);
+  for (const auto& [node, values] : nt->values) EXPECT_NEAR(values.at(0), expected, 0.3) << node << "\n" << deck;
+}
+
 // A transient heat study of an insulated bar over steps of 2 and 3 seconds: a heat flux into
 // its base during step 1 alone, a heat source in its volume during step 2 alone. No heat leaves,
 // so at the end the bar holds q A 2 + Q V 3, whatever the increments ccx takes: the loads act over
@@ -709,6 +738,111 @@ TEST_P(CcxRun, BucklingStep) {
   run.solve();
   const std::string dat = readFile(run.folder / "calculix_korvan.dat");
   EXPECT_NE(dat.find("B U C K L I N G   F A C T O R"), std::string::npos) << dat;
+}
+
+// The bar pressed on an end face, the other end held: by a pressure p on the face, or by a
+// force of the same total p A spread evenly over the face's nodes. Either shortens it by p L / E,
+// the pressed end moving towards the held one, and the held end carries p A. The pressure pushes
+// into the face it is on, at the top end (face 2 of the last element) as at the base (face 1 of
+// the first).
+TEST_P(CcxRun, APressureAndAForceOfTheSameTotalShortenTheBarAlikeFromEitherEnd) {
+  const System& sys = GetParam();
+  const double p = 2e8, E = 210e9, A = 0.01, L = 1.0;  // Pa, Pa, m^2, m
+  const struct {
+    const char* what;
+    bool pressure;
+    bool atTop;  ///< pressed at the top end (z = L), held at the base; else the other way round
+  } table[] = {{"pressure on the top", true, true},
+               {"force on the top", false, true},
+               {"pressure on the base", true, false},
+               {"force on the base", false, false}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    BarRun run(std::string("press-") + (c.pressure ? "p-" : "f-") + (c.atTop ? "top" : "base"), sys, PHYSICS_STRUCTURAL,
+               ANALYSIS_STATIC, {CCX_STATIC});
+    {
+      std::ofstream mesh(run.folder / "mesh_korvan.inp", std::ios::app);
+      mesh << "*NSET, NSET=ID_17\n41, 42, 43, 44\n";
+    }
+    const int held = c.atTop ? 0 : 10, pressed = c.atTop ? 10 : 0;
+    run.add(fixed(c.atTop ? unsigned(Base) : 17u, {true, true, true}));
+    if (c.pressure) {
+      run.add(valued(c.atTop ? Top : Bottom, "Press", BC_PRESSURE, {{0.0}, {p * sys.stress}}));
+    } else {
+      run.add(topForce(20, pressed, {c.atTop ? -p * A : p * A}));
+    }
+    run.solve();
+    const auto blocks = run.results();
+    const FrdBlock* disp = lastBlock(blocks, "DISP");
+    const FrdBlock* forc = lastBlock(blocks, "FORC");
+    const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+    ASSERT_TRUE(disp && forc) << deck;
+    const double shortening = p * L / E * sys.length;
+    for (unsigned node : layerNodes(pressed))
+      EXPECT_NEAR(disp->values.at(node)[2], c.atTop ? -shortening : shortening, frd * shortening) << node << "\n" << deck;
+    double reaction = 0.0;
+    for (unsigned node : layerNodes(held)) reaction += forc->values.at(node)[2];
+    EXPECT_NEAR(reaction, c.atTop ? p * A : -p * A, frd * p * A) << deck;
+  }
+}
+
+namespace {
+
+/// The buckling factors that ccx prints into the .dat file.
+std::vector<double> bucklingFactors(const fs::path& datFile) {
+  std::vector<double> factors;
+  std::ifstream in(datFile);
+  std::string text;
+  bool table = false;
+  while (std::getline(in, text)) {
+    if (text.find("B U C K L I N G   F A C T O R") != std::string::npos) table = true;
+    if (!table) continue;
+    std::istringstream fields(text);
+    int mode = 0;
+    double factor = 0.0;
+    if (fields >> mode >> factor) factors.push_back(factor);
+  }
+  return factors;
+}
+
+}  // namespace
+
+// A column of 20-node bricks, 0.05 square and 1 long, clamped at its base and pressed at its top
+// by P, buckles at Euler's load of a cantilever, Pcr = pi^2 E I / (4 L^2): the factor Pcr / P of
+// the buckling step's own load, whether the step stands alone or follows a static step that
+// pressed the column by half as much (shear lowers the load by 0.12 %). The square section
+// buckles alike both ways.
+TEST_P(CcxRun, AClampedColumnBucklesAtEulersLoad) {
+  const System& sys = GetParam();
+  const double E = 210e9, a = 0.05, L = 1.0, P = 1000.0;
+  const double Pcr = M_PI * M_PI * E * (a * a * a * a / 12.0) / (4.0 * L * L);
+  const struct {
+    const char* what;
+    std::vector<int> steps;
+    std::vector<double> loads;  ///< the top's force of each step, downwards
+  } table[] = {{"alone", {CCX_BUCKLE}, {P}}, {"after a static step", {CCX_STATIC, CCX_BUCKLE}, {P / 2, P}}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    BarRun run("euler", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, c.steps);
+    run.set->solvePart->modeCount = 2;
+    std::vector<unsigned> corners, mids;
+    writeQuadraticBarMesh(run.folder, a * sys.length, L * sys.length, 10, corners, mids);
+    run.add(fixed(Base, {true, true, true}));
+    std::vector<double> fz;
+    for (double load : c.loads) fz.push_back(-load);
+    CAEBC* press = topForce(20, 10, fz);
+    // A uniform traction on a quadratic face: corners -1/12, mid-sides 1/3 of the total.
+    std::map<unsigned, double> weights;
+    for (unsigned node : corners) weights[node] = -1.0;
+    for (unsigned node : mids) weights[node] = 4.0;
+    press->setNodalValues(weights, 12.0);
+    run.add(press);
+    run.solve();
+    const std::vector<double> factors = bucklingFactors(run.folder / "calculix_korvan.dat");
+    ASSERT_EQ(factors.size(), 2u) << readFile(run.folder / "calculix_korvan.dat");
+    EXPECT_NEAR(factors[0], Pcr / P, 5e-3 * Pcr / P) << readFile(run.folder / "calculix_korvan.inp");
+    EXPECT_NEAR(factors[1], factors[0], 1e-3 * factors[0]);
+  }
 }
 
 // A cantilever of 20-node bricks with a transverse force at its tip: u = P L^3 / (3 E I) plus the
