@@ -205,9 +205,18 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
         case Kind::String:
           value = QString::fromUtf8(static_cast<Obj::PropertyString*>(property)->get_value());
           break;
-        case Kind::Number:
-          value = static_cast<Obj::PropertyDecimal*>(property)->get_value();
+        case Kind::Number: {
+          // JSON has no number for NaN and the infinities: written out, all three would read
+          // as null, which says there is no value.
+          const double number = static_cast<Obj::PropertyDecimal*>(property)->get_value();
+          if (!std::isfinite(number)) {
+            const char* shown = std::isnan(number) ? "nan" : number > 0 ? "inf" : "-inf";
+            return reply::error(out, 6,
+                                "obj.get: value has no JSON form for: " + prop + " (" + shown + ")");
+          }
+          value = number;
           break;
+        }
         case Kind::Boolean:
           value = static_cast<Obj::PropertyBoolean*>(property)->get_value();
           break;

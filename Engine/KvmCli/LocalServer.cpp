@@ -367,16 +367,21 @@ int serve_ipc(const std::string& token, const char* portFilePath) {
   stop.sa_handler = onStopSignal;
   sigemptyset(&stop.sa_mask);
   stop.sa_flags = 0;
-  struct sigaction oldTerm {}, oldInt {};
+  struct sigaction oldTerm {}, oldInt {}, oldHup {};
   sigaction(SIGTERM, &stop, &oldTerm);
   sigaction(SIGINT, &stop, &oldInt);
+  // A closed terminal ends the server as SIGTERM does, unless the server was started to outlive
+  // it (SIGHUP ignored, as nohup does).
+  sigaction(SIGHUP, nullptr, &oldHup);
+  if (oldHup.sa_handler != SIG_IGN) sigaction(SIGHUP, &stop, nullptr);
   struct RestoreSignals {
-    struct sigaction term, interrupt;
+    struct sigaction term, interrupt, hangup;
     ~RestoreSignals() {
       sigaction(SIGTERM, &term, nullptr);
       sigaction(SIGINT, &interrupt, nullptr);
+      sigaction(SIGHUP, &hangup, nullptr);
     }
-  } restore{oldTerm, oldInt};
+  } restore{oldTerm, oldInt, oldHup};
 
   const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (listener < 0) {

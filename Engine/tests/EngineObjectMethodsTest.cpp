@@ -1,5 +1,6 @@
 // The object methods through the C entry points: tables of calls, exact replies and codes.
 
+#include <limits>
 #include <string>
 
 #include <QJsonArray>
@@ -168,6 +169,37 @@ TEST_F(ObjectMethods, GetSetPropsRemoveAndRefresh) {
   EXPECT_EQ(call("obj.remove", "{\"name\":\"W\"}").text, "{\"removed\":\"W\"}");
   EXPECT_EQ(call("obj.get", "{\"name\":\"W\",\"prop\":\"Count\"}").rc, 2);
   EXPECT_EQ(call("obj.remove", "{}").rc, 3);
+}
+
+// A number property may hold what JSON has no number for (a project file keeps NaN and the
+// infinities bit for bit): obj.get refuses it, naming the value, instead of answering null, which
+// says the same for all three and reads as no value at all. Finite values come back as before.
+TEST_F(ObjectMethods, NonFiniteNumbersAreNotShownAsNull) {
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}").rc, 0);
+  auto* widget = dynamic_cast<enginetest::Widget*>(
+      Obj::Application::_pcSingleton->get_project("Objects")->get_objects().front());
+  ASSERT_NE(widget, nullptr);
+  const struct {
+    double value;
+    int rc;
+    const char* reply;
+  } cases[] = {
+      {std::numeric_limits<double>::quiet_NaN(), 6,
+       "{\"code\":6,\"error\":\"obj.get: value has no JSON form for: Factor (nan)\"}"},
+      {std::numeric_limits<double>::infinity(), 6,
+       "{\"code\":6,\"error\":\"obj.get: value has no JSON form for: Factor (inf)\"}"},
+      {-std::numeric_limits<double>::infinity(), 6,
+       "{\"code\":6,\"error\":\"obj.get: value has no JSON form for: Factor (-inf)\"}"},
+      {std::numeric_limits<double>::max(), 0,
+       "{\"readonly\":false,\"type\":\"number\",\"value\":1.7976931348623157e+308}"},
+      {-0.5, 0, "{\"readonly\":false,\"type\":\"number\",\"value\":-0.5}"},
+  };
+  for (const auto& c : cases) {
+    widget->Factor.set_value(c.value);
+    const enginetest::Call got = call("obj.get", "{\"name\":\"W\",\"prop\":\"Factor\"}");
+    EXPECT_EQ(got.rc, c.rc) << c.value << " -> " << got.text;
+    EXPECT_EQ(got.text, c.reply) << c.value;
+  }
 }
 
 // An integer property holds 64 bits: a whole number beyond 2^53 is stored as it was written,

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QThread>
 
 #include "EngineTestSupport.h"
 
@@ -560,6 +561,38 @@ TEST(KvmCliServer, PortFileInTheWorkingDirectory) {
     // SIGINT stops the server and removes the port file.
     ::kill(static_cast<pid_t>(server.process.processId()), SIGINT);
     EXPECT_EQ(server.finish(), 0);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(server.portFile)));
+  }
+}
+
+// A closed terminal sends SIGHUP: the server stops as for SIGTERM and takes its port file with
+// it, so that no client later reads the token and a port that another program may have taken.
+// A server started to outlive its terminal (SIGHUP ignored, as nohup does) keeps serving.
+TEST(KvmCliServer, HangupStopsTheServerUnlessIgnored) {
+  const std::string home = enginetest::freshFolder("hangup-home");
+  {
+    // The server inherits what this process does with SIGHUP: under nohup, it ignores it too.
+    struct sigaction hangup {}, kept {};
+    hangup.sa_handler = SIG_DFL;
+    sigaction(SIGHUP, &hangup, &kept);
+    Server server(home, {"--portfile", QString::fromStdString(home + "/hup.port")});
+    sigaction(SIGHUP, &kept, nullptr);
+    ASSERT_FALSE(server.portFile.empty()) << server.out << server.err;
+    ::kill(static_cast<pid_t>(server.process.processId()), SIGHUP);
+    EXPECT_EQ(server.finish(), 0) << server.err;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(server.portFile)));
+  }
+  {
+    // The shell leaves SIGHUP ignored for the program it execs.
+    Server server(home, {"--portfile", QString::fromStdString(home + "/nohup.port")}, nullptr,
+                  "/bin/sh", {"-c", "trap '' HUP; exec \"$0\" \"$@\""});
+    ASSERT_FALSE(server.portFile.empty()) << server.out << server.err;
+    ::kill(static_cast<pid_t>(server.process.processId()), SIGHUP);
+    QThread::msleep(300);
+    EXPECT_EQ(server.process.state(), QProcess::Running);
+    EXPECT_EQ(line(server.peer("ping"), "ping").value("ok").toBool(), true);
+    server.peer("quit");
+    EXPECT_EQ(server.finish(), 0) << server.err;
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(server.portFile)));
   }
 }

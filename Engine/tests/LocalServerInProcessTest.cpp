@@ -255,3 +255,41 @@ TEST(LocalServerInProcess, AFailureWithoutTextGetsNoEarlierCallsError) {
   EXPECT_EQ(lines.value("silent").toString().toStdString(),
             "{\"id\":2,\"ok\":false,\"error\":\"test.server.silent failed with code 2\",\"code\":2}");
 }
+
+// A line is a line however it arrives: a hello and a request one byte per write (a character of
+// several bytes split between writes) are answered once each, two requests and the start of a
+// third in one write are answered in order and the third once its rest has come. Numbers that
+// JSON has no form for (NaN, Infinity) are refused, each with its id where it has one, and
+// change nothing.
+TEST(LocalServerInProcess, RequestsInPiecesAndTogether) {
+  enginetest::ensureEngine();
+  InProcessServer server(enginetest::freshFolder("inprocess-pieces") + "/pieces.port");
+  ASSERT_TRUE(server.listening());
+  const enginetest::ToolResult seen = server.peer("pieces");
+  EXPECT_EQ(server.stop(), 0);
+  ASSERT_EQ(seen.exitCode, 0) << seen.err;
+  const QJsonObject lines = QJsonDocument::fromJson(QByteArray::fromStdString(seen.out)).object();
+  EXPECT_EQ(lines.value("hello").toString(), "{\"hello\":{\"ok\":true,\"engine\":\"3.4\",\"protocol\":3}}");
+  const QByteArray docs =
+      QJsonDocument(enginetest::call("doc.list").reply.value("docs").toArray()).toJson(QJsonDocument::Compact);
+  EXPECT_EQ(lines.value("split").toString().toStdString(),
+            "{\"id\":\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\",\"ok\":true,\"result\":{\"docs\":" +
+                docs.toStdString() + "}}");
+  const std::string ping = "{\"initialized\":true,\"mode\":\"batch\",\"pong\":true}";
+  const QJsonArray together = lines.value("together").toArray();
+  ASSERT_EQ(together.size(), 2);
+  EXPECT_EQ(together[0].toString().toStdString(), "{\"id\":1,\"ok\":true,\"result\":" + ping + "}");
+  EXPECT_TRUE(together[1].toString().startsWith("{\"id\":2,\"ok\":true,\"result\":{\"docs\":"));
+  EXPECT_EQ(lines.value("rest").toString().toStdString(), "{\"id\":3,\"ok\":true,\"result\":" + ping + "}");
+  const QJsonArray refused = lines.value("non_finite").toArray();
+  const char* const ids[] = {"4", "5", "null"};
+  ASSERT_EQ(refused.size(), static_cast<qsizetype>(std::size(ids)));
+  for (qsizetype i = 0; i < refused.size(); ++i) {
+    const std::string line = refused[i].toString().toStdString();
+    EXPECT_TRUE(line.starts_with(std::string("{\"id\":") + ids[i] +
+                                 ",\"ok\":false,\"error\":\"bad JSON request: "))
+        << line;
+    EXPECT_TRUE(line.ends_with(",\"code\":3}")) << line;
+  }
+  EXPECT_EQ(lines.value("after").toString(), "{\"id\":6,\"ok\":true,\"result\":{\"busy\":false}}");
+}

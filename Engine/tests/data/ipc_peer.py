@@ -315,6 +315,29 @@ elif SCENARIO == "silent_failure":
     out["hello"] = p.hello()
     out["close"] = p.request('{"id":1,"method":"doc.close","args":{"doc":"Gone"}}')
     out["silent"] = p.request('{"id":2,"method":"test.server.silent"}')
+elif SCENARIO == "pieces":
+    # A hello and a request sent one byte per write, a multi-byte character split between
+    # writes; two requests and the start of a third in one write, its rest later; numbers that
+    # JSON has no form for, as a careless client writes them.
+    p = Peer()
+    text = (json.dumps({"hello": {"token": TOKEN}}) + "\n" +
+            '{"id":"\u00e9\u20ac\U0001f600","method":"doc.list","args":{"doc":"\u00dc"}}\n').encode()
+    for i in range(len(text)):
+        p.send(text[i:i + 1])
+        time.sleep(0.002)
+    out["hello"] = p.line()
+    out["split"] = p.line()
+    p.send('{"id":1,"method":"engine.ping"}\n{"id":2,"method":"doc.list"}\n{"id":3,"meth')
+    out["together"] = [p.line(), p.line()]
+    time.sleep(0.3)
+    p.send('od":"engine.ping"}\n')
+    out["rest"] = p.line()
+    out["non_finite"] = [p.request(r) for r in [
+        '{"id":4,"method":"engine.busy","args":{"set":NaN}}',
+        '{"id":5,"method":"engine.ping","args":{"x":-Infinity}}',
+        '{"id":Infinity,"method":"engine.ping"}',
+    ]]
+    out["after"] = p.request('{"id":6,"method":"engine.busy"}')
 elif SCENARIO == "ping":
     p = Peer()
     out["hello"] = p.hello()
