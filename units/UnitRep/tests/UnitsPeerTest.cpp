@@ -6,6 +6,7 @@
 // to a few units of the 15th digit. The symbol is what a user reads next to a
 // value, so a factor that does not fit its symbol shows a wrong number.
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -26,6 +27,7 @@
 #include "ElectricalResistance.h"
 #include "Energy.h"
 #include "HubFixture.h"
+#include "LenthPerVolume.h"
 #include "Moment.h"
 #include "Momentum.h"
 #include "Pressure.h"
@@ -145,6 +147,12 @@ struct PeerSize {
   std::string text;
 };
 
+// GNU units (Debian package units) runs the checks below; without it they are skipped.
+bool gnuUnitsInstalled() { return QFileInfo("/usr/bin/units").isExecutable(); }
+
+#define SKIP_WITHOUT_GNU_UNITS() \
+  if (!gnuUnitsInstalled()) GTEST_SKIP() << "GNU units (/usr/bin/units) is not installed"
+
 // One run of GNU units over all expressions: each one's size in SI base units.
 std::vector<PeerSize> runGnuUnits(const QStringList& expressions) {
   const QString sentinel = "1234567 mm", sentinelOut = "1234.567 m";
@@ -225,6 +233,7 @@ void expectGnuUnitsAgree(const std::vector<PeerCase>& cases) {
 }  // namespace
 
 TEST_F(HubTest, EveryUnitMatchesGnuUnitsReadingOfItsSymbol) {
+  SKIP_WITHOUT_GNU_UNITS();
   std::vector<PeerCase> cases;
   // The hub's class of every kind, and the classes that other code constructs itself.
   std::vector<std::pair<std::string, TableUnit*>> classes;
@@ -293,6 +302,7 @@ TEST_F(HubTest, EveryUnitMatchesGnuUnitsReadingOfItsSymbol) {
 // coulomb and the farad elsewhere. The units below are written with components that name another
 // unit than the one converted; their texts are kept, since stored files find their units by them.
 TEST_F(HubTest, EveryUnitsFileComponentsMatchGnuUnits) {
+  SKIP_WITHOUT_GNU_UNITS();
   static const std::set<std::pair<int, std::string>> otherUnitNamed{
       {289, "acre^2"},                 // acre
       {386, "dyne_cm^2_s^-3"},         // dyne·cm/s
@@ -428,6 +438,7 @@ TEST_F(HubTest, EveryUnitsFileComponentsMatchGnuUnits) {
 // tables, against GNU units: each pair of factors (to base, from base) with the unit as GNU units
 // names it.
 TEST(UnitsPeer, ConversionsOutsideTheTablesMatchGnuUnits) {
+  SKIP_WITHOUT_GNU_UNITS();
   using namespace kvUnit::Utilities;
   Pressure pressure;
   struct Case {
@@ -483,4 +494,75 @@ TEST(UnitsPeer, TheInchOfWaterMatchesPint) {
   kvUnit::Utilities::Pressure pressure;
   EXPECT_NEAR(pressure.pa_To_inH2O(1.0, true) / pa, 1.0, 1e-6);
   EXPECT_NEAR(pressure.pa_To_inH2O(1.0, false) * pa, 1.0, 1e-6);
+}
+
+// The constants' SI values against the values GNU units takes from CODATA 2018 and the SI
+// definitions: each stored value is the exact or measured value rounded to the digits it is
+// written with (half a unit of its last digit), so a slip of a digit or an exponent shows.
+TEST_F(HubTest, ConstantsAreTheirMeasuredValuesToTheirWrittenDigits) {
+  SKIP_WITHOUT_GNU_UNITS();
+  struct Constant {
+    PhysicalConstantType constant;
+    const char* peer;  // GNU units expression of the constant in the unit of the SI value
+    double tolerance;  // half a unit of the written value's last digit
+  };
+  const Constant constants[] = {
+      // 8.854187817e-12 is 1/(mu0 c^2) with the magnetic constant of the earlier SI, 4 pi 1e-7
+      // H/m exactly, cut to ten digits: 4.2e-21 (4.8e-10 of it) below CODATA 2018's value, more
+      // than the half unit of its last digit.
+      {VacuumPermittivity, "epsilon0 / (F/m)", 5e-21},
+      {VacuumPermeability, "mu0 / (H/m)", 5e-18},
+      {StandardGravity, "gravity / (m/s^2)", 5e-6},
+      {StefanBoltzmannConstant, "stefanboltzmann / (W/m^2/K^4)", 5e-11},
+      {ElementaryCharge, "e / C", 5e-23},
+      {MolarGasConstant, "R / (J/(K mol))", 5e-4},
+      {FaradayConstant, "faraday / C", 5e-2},  // GNU units' faraday: the charge of a mole
+      {NewtonianGravitationalConstant, "G / (N m^2/kg^2)", 5e-15},
+  };
+  hub->setSystemUnits(UnitSystemType(1), UnitType(441), UnitType(301), UnitType(31));
+  QStringList expressions;
+  for (const Constant& c : constants) expressions << c.peer;
+  const std::vector<PeerSize> sizes = runGnuUnits(expressions);
+  for (std::size_t i = 0; i < std::size(constants); ++i) {
+    const Constant& c = constants[i];
+    SCOPED_TRACE(c.peer);
+    ASSERT_TRUE(sizes[i].ok) << sizes[i].text;
+    EXPECT_NEAR(hub->getConstantValue(c.constant), sizes[i].size, c.tolerance);
+  }
+}
+
+// The fuel economies against GNU units' reading of them: a distance per volume is the reciprocal
+// of a consumption, so N miles per gallon are K / N litres per 100 km with K the consumption of
+// one mile per gallon, which GNU units gives as 1/(mile/gallon) in l/100km.
+TEST(UnitsPeer, FuelEconomiesMatchGnuUnits) {
+  SKIP_WITHOUT_GNU_UNITS();
+  struct Case {
+    const char* name;
+    const char* peer;
+  };
+  const Case cases[] = {
+      {"milesGalUS", "mile/gallon"},  // the US gallon, as UNITS_ENGLISH=US reads it
+      {"milesGalUK", "mile/brgallon"},
+      {"kmGalUS", "km/gallon"},
+      {"kmGalUK", "km/brgallon"},
+  };
+  QStringList expressions;
+  for (const Case& c : cases)
+    expressions << "1/(" + QString::fromLatin1(c.peer) + ")"
+                << "l/100km";
+  const std::vector<PeerSize> sizes = runGnuUnits(expressions);
+  kvUnit::Utilities::LenthPerVolume economy;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const PeerSize& unit = sizes[2 * i];
+    const PeerSize& base = sizes[2 * i + 1];
+    ASSERT_TRUE(unit.ok && base.ok) << unit.text << " | " << base.text;
+    ASSERT_EQ(unit.dimension, base.dimension);
+    const double k = unit.size / base.size;  // l/100km of one unit of the economy
+    for (double v : {1.0, 0.5, 37.0}) {
+      EXPECT_NEAR(economy.convertMetric(v, c.name, true) / (k / v), 1.0, kTol) << v;
+      EXPECT_NEAR(economy.convertMetric(v, c.name, false) / (k / v), 1.0, kTol) << v;
+    }
+  }
 }
