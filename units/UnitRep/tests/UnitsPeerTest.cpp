@@ -496,6 +496,62 @@ TEST(UnitsPeer, TheInchOfWaterMatchesPint) {
   EXPECT_NEAR(pressure.pa_To_inH2O(1.0, false) * pa, 1.0, 1e-6);
 }
 
+// The physical constants that the studies write into solver input, in every unit system, against
+// GNU units: each one's SI value, read by GNU units with its SI unit, expressed in the unit that
+// the system gives its quantity must be the value the hub gives in that system. A system whose
+// quantity has no unit gives the unset marker; the one such system and constant is listed.
+TEST_F(HubTest, ConstantsInEveryUnitSystemMatchGnuUnits) {
+  SKIP_WITHOUT_GNU_UNITS();
+  struct Constant {
+    PhysicalConstantType constant;
+    int kind;
+  };
+  const Constant constants[] = {
+      {VacuumPermittivity, 42},
+      {VacuumPermeability, 79},
+      {StandardGravity, 16},
+      {StefanBoltzmannConstant, 170},
+      {ElementaryCharge, 10},
+      {MolarGasConstant, 1040},
+      {NewtonianGravitationalConstant, 1041},
+  };
+  // US Engineering measures radiation in no unit of the class (its heat flux is lb/s³, whose
+  // radiation counterpart the class names but does not convert); the solver decks refuse a
+  // radiation there.
+  const std::set<std::pair<int, int>> withoutUnit{{5, StefanBoltzmannConstant}};
+
+  const auto value = [&](int system, PhysicalConstantType constant) {
+    hub->setSystemUnits(UnitSystemType(system), UnitType(448), UnitType(302), UnitType(32));
+    return hub->getConstantValue(constant);
+  };
+  std::vector<PeerCase> cases;
+  std::set<std::pair<int, int>> unitless;
+  for (const Constant& c : constants) {
+    const double si = value(1, c.constant);
+    const QString siSymbol = hub->getDefaultUnitTypeString(Q(c.kind));
+    const bool farads = c.kind == 42;
+    for (int system = 1; system <= 17; ++system) {
+      const double v = value(system, c.constant);
+      if (hub->getDefaultUnitType(Q(c.kind)) == UNIT_NONE) {
+        unitless.insert({system, c.constant});
+        EXPECT_EQ(v, dInvalidValue) << "constant " << c.constant << " in system " << system;
+        continue;
+      }
+      const QString symbol = hub->getDefaultUnitTypeString(Q(c.kind));
+      PeerCase p;
+      p.what = "constant " + std::to_string(c.constant) + " in system " + std::to_string(system) +
+               " (" + symbol.toStdString() + ")";
+      p.unitExpr = QString::number(si, 'g', 17) + " " + gnuExpression(siSymbol, farads, false);
+      p.baseExpr = gnuExpression(symbol, farads, false);
+      p.toBase = v;
+      p.fromBase = 1.0 / v;
+      cases.push_back(p);
+    }
+  }
+  EXPECT_EQ(unitless, withoutUnit);
+  expectGnuUnitsAgree(cases);
+}
+
 // The constants' SI values against the values GNU units takes from CODATA 2018 and the SI
 // definitions: each stored value is the exact or measured value rounded to the digits it is
 // written with (half a unit of its last digit), so a slip of a digit or an exponent shows.
