@@ -622,3 +622,41 @@ TEST(UnitsPeer, FuelEconomiesMatchGnuUnits) {
     }
   }
 }
+
+// Each named unit system lists its mass, length, time, temperature, current, force and voltage
+// units in its display name ("Metric (tonne,mm,s,°C,A,N,mV)"): the default units of those
+// quantities in the system must be the units named there, by GNU units' reading of both.
+TEST_F(HubTest, NamedSystemsGiveTheUnitsTheirDisplayNamesList) {
+  SKIP_WITHOUT_GNU_UNITS();
+  // The quantity kinds in the order of the display names: mass, length, time, temperature,
+  // current, force, voltage.
+  const int kinds[] = {6, 4, 9, 8, 3, 12, 15};
+  std::vector<PeerCase> cases;
+  for (int system : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 17}) {
+    const QString name = hub->getUnitSystemDisplayName(UnitSystemType(system));
+    const qsizetype open = name.indexOf('(');
+    const QStringList listed = name.mid(open + 1, name.indexOf(')') - open - 1).split(',');
+    ASSERT_EQ(listed.size(), qsizetype(std::size(kinds))) << name.toStdString();
+    const UnitSystemsDS choice{UnitSystemType(system), UnitType(32), UnitType(302), UnitType(448)};
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
+      const QString shown = hub->getQuantityUnit(Q(kinds[i]), choice);
+      const QString named = listed[qsizetype(i)].trimmed();
+      const std::string what = std::to_string(system) + " " + name.toStdString() + ": \"" +
+                               shown.toStdString() + "\" for \"" + named.toStdString() + "\"";
+      if (kinds[i] == 8) {
+        // The scales by their letter; the degree sign is left out for Rankine.
+        EXPECT_EQ(QString(shown).remove(QChar(0x00B0)), QString(named).remove(QChar(0x00B0)))
+            << what;
+        continue;
+      }
+      PeerCase c;
+      c.what = what;
+      c.unitExpr = gnuExpression(shown, false, false);
+      c.baseExpr = gnuExpression(named, false, false);
+      c.toBase = 1.0;
+      c.fromBase = 1.0;
+      cases.push_back(c);
+    }
+  }
+  expectGnuUnitsAgree(cases);
+}
