@@ -189,6 +189,25 @@ std::vector<PeerSize> runGnuUnits(const QStringList& expressions) {
   return sizes;
 }
 
+// The size of each pair's first unit in its second, by one run of GNU units over all pairs; a
+// pair that GNU units does not read, or whose two units differ in dimension, fails and gives NaN.
+std::vector<double> gnuUnitsRatios(const std::vector<std::pair<QString, QString>>& pairs) {
+  QStringList expressions;
+  for (const auto& [unit, base] : pairs) expressions << unit << base;
+  const std::vector<PeerSize> sizes = runGnuUnits(expressions);
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const PeerSize& unit = sizes[2 * i];
+    const PeerSize& base = sizes[2 * i + 1];
+    const bool ok = unit.ok && base.ok && unit.dimension == base.dimension;
+    if (!ok)
+      ADD_FAILURE() << "GNU units on \"" << pairs[i].first.toStdString() << "\" and \""
+                    << pairs[i].second.toStdString() << "\": " << unit.text << " | " << base.text;
+    ratios.push_back(ok ? unit.size / base.size : std::nan(""));
+  }
+  return ratios;
+}
+
 // Each case's unit and base unit through one run of GNU units: the two must have one dimension
 // and the ratio of their sizes must be the case's factors (absolute temperatures: name the same
 // temperature).
@@ -463,19 +482,14 @@ TEST(UnitsPeer, ConversionsOutsideTheTablesMatchGnuUnits) {
       {"mA/cm³", &BodyCurrentDensity::Am3_To_mAcm3, "mA/cm^3", "A/m^3"},
       {"A/mm³", &BodyCurrentDensity::Am3_To_Amm3, "A/mm^3", "A/m^3"},
   };
-  QStringList expressions;
-  for (const Case& c : cases) expressions << c.unitExpr << c.baseExpr;
-  const std::vector<PeerSize> sizes = runGnuUnits(expressions);
+  std::vector<std::pair<QString, QString>> pairs;
+  for (const Case& c : cases) pairs.emplace_back(c.unitExpr, c.baseExpr);
+  const std::vector<double> sizes = gnuUnitsRatios(pairs);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
-    const PeerSize& unit = sizes[2 * i];
-    const PeerSize& base = sizes[2 * i + 1];
-    ASSERT_TRUE(unit.ok && base.ok) << unit.text << " | " << base.text;
-    ASSERT_EQ(unit.dimension, base.dimension);
-    const double size = unit.size / base.size;
-    EXPECT_NEAR(c.convert(1.0, true) / size, 1.0, c.tolerance);
-    EXPECT_NEAR(c.convert(1.0, false) * size, 1.0, c.tolerance);
+    EXPECT_NEAR(c.convert(1.0, true) / sizes[i], 1.0, c.tolerance);
+    EXPECT_NEAR(c.convert(1.0, false) * sizes[i], 1.0, c.tolerance);
   }
 }
 
@@ -602,20 +616,15 @@ TEST(UnitsPeer, FuelEconomiesMatchGnuUnits) {
       {"kmGalUS", "km/gallon"},
       {"kmGalUK", "km/brgallon"},
   };
-  QStringList expressions;
+  std::vector<std::pair<QString, QString>> pairs;
   for (const Case& c : cases)
-    expressions << "1/(" + QString::fromLatin1(c.peer) + ")"
-                << "l/100km";
-  const std::vector<PeerSize> sizes = runGnuUnits(expressions);
+    pairs.emplace_back("1/(" + QString::fromLatin1(c.peer) + ")", "l/100km");
+  const std::vector<double> sizes = gnuUnitsRatios(pairs);
   kvUnit::Utilities::LenthPerVolume economy;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);
-    const PeerSize& unit = sizes[2 * i];
-    const PeerSize& base = sizes[2 * i + 1];
-    ASSERT_TRUE(unit.ok && base.ok) << unit.text << " | " << base.text;
-    ASSERT_EQ(unit.dimension, base.dimension);
-    const double k = unit.size / base.size;  // l/100km of one unit of the economy
+    const double k = sizes[i];  // l/100km of one unit of the economy
     for (double v : {1.0, 0.5, 37.0}) {
       EXPECT_NEAR(economy.convertMetric(v, c.name, true) / (k / v), 1.0, kTol) << v;
       EXPECT_NEAR(economy.convertMetric(v, c.name, false) / (k / v), 1.0, kTol) << v;
