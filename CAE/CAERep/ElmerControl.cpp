@@ -290,8 +290,8 @@ bool ElmerControl::write_constants(CAESet* set, std::ofstream& out) {
                            : name == "Newton Gravitation"   ? kvUnit::kvqGravitationalConstant
                                                             : 0;
       if (quantity) values[0] = context.units.value(kvUnit::kvQuantity(quantity), values[0]);
-      // The US engineering system has no unit of the gas constant: the case holds the unset
-      // marker for it, and the deck takes its own value, 8.314 J/(K mol) in its units.
+      // A case that holds the unset marker for the gas constant (one made while US engineering
+      // had no unit of it) takes the deck's own value, 8.314 J/(K mol) in its units.
       if (name == "Gas Constant" && kvUnit::isInvalidValue(values[0]))
         values[0] = kvMat::DeckUnits::convert(kvUnit::kvQuantity(1040), 8.314, kvUnit::UnitType(1581),
                                               context.units.unitId());

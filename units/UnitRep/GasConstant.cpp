@@ -26,9 +26,10 @@ const UnitClassTable& gasConstantTable() {
            "BTU lb mol^-1 R^-1"},
       },
       {1581, 1582, 1583, 1584, 1585, 1586, 1587, 1588, 1589},
-      // NMM_CONSISTENT (12) takes mJ/(K·mol), the tonne-mm-s unit that system 3 takes too.
-      {1581, 1581, 1582, 1589, 0, 1586, 1583, 1588, 1584, 1589, 1586, 1582, 1588, 1589, 1589, 1587,
-       1585},
+      // NMM_CONSISTENT (12) takes mJ/(K·mol), the tonne-mm-s unit that system 3 takes too; US
+      // Engineering (5) the BTU/(lbmol·R) of every other U.S. system.
+      {1581, 1581, 1582, 1589, 1589, 1586, 1583, 1588, 1584, 1589, 1586, 1582, 1588, 1589, 1589,
+       1587, 1585},
       {},
   };
   return table;

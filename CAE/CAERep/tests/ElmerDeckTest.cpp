@@ -1196,8 +1196,7 @@ TEST(ElmerInputFile, PhysicalConstantsGoOutInTheDecksUnits) {
       {6, "8.85419e-12", "1.25664e-06", "1.602e-19", "8.314"},   // cm-g-s case, SI deck
       {4, "8.85419e-12", "1.25664e-06", "1.602e-19", "8.314"},   // inch case, SI deck
       {10, "8.85419e-12", "1.25664e-06", "1.602e-19", "8.314"},  // foot case, SI deck
-      // US engineering: the units library has no unit of the gas constant there, so the case
-      // holds no value of it; the deck takes its own.
+      // US engineering holds the gas constant in BTU/(lbmol R), as the other inch case does.
       {5, "8.85419e-12", "1.25664e-06", "1.602e-19", "8.314"},
   };
   const kvUnit::UnitSystemsDS saved = hub->systems;

@@ -217,3 +217,37 @@ TEST(ConsistentSystems, KinematicDefaultsFollowEachSystemsLengthAndTime) {
     EXPECT_NEAR(sizeIn(frequency, s) * t, 1.0, 1e-12);
   }
 }
+
+// A heat generation is a heat flux per length: every unit system measures it in its heat-flux unit
+// per its length unit (W/mm² per mm in the kg-mm-s standard system, BTU/(s·in²) per inch, ...),
+// where the class has a unit of that size. It has none for US Engineering (lb/s³ per inch), the
+// consistent CGS (erg/(s·cm²) per cm), the consistent NMM, whose mW/mm³ it names only as pW/µm³,
+// and the consistent inch and foot systems (slinch/s³ per inch, slug/s³ per foot). NMMTON_STANDARD
+// names none either: the solver decks take a heat generation of it in their own mW/mm³.
+TEST(ConsistentSystems, HeatGenerationIsEachSystemsHeatFluxPerLength) {
+  const std::set<int> withoutUnit{3, 5, 11, 12, 14, 15};
+  HeatFlux flux;
+  HeatGeneration generation;
+  Length length;
+  const auto defaultOf = [](TableUnit& unit, int system) {
+    UnitSystemsDS choice;
+    choice.system = UnitSystemType(system);
+    return unit.getUnitTypeBySystemType(choice);
+  };
+  for (int s = 1; s <= 17; ++s) {
+    SCOPED_TRACE("system " + std::to_string(s));
+    const UnitType u = defaultOf(generation, s);
+    if (withoutUnit.count(s)) {
+      EXPECT_EQ(u, UNIT_NONE);
+      continue;
+    }
+    if (!generation.converts(u)) {
+      ADD_FAILURE() << "default unit " << u << " converts nothing";
+      continue;
+    }
+    const double expected = flux.convertByUnit(1.0, defaultOf(flux, s), flux.baseUnit()) /
+                            length.convertByUnit(1.0, defaultOf(length, s), length.baseUnit());
+    EXPECT_NEAR(generation.convertByUnit(1.0, u, generation.baseUnit()) / expected, 1.0, 1e-12)
+        << generation.getUnitSymbol(u).toStdString();
+  }
+}

@@ -623,7 +623,6 @@ TEST(UnitClassesQ2, EverySystemDefaultIsAConvertedUnitWithASymbol) {
       {"LenthPerVolume", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
       {"MagneticFlux", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
       {"HeatGeneration", {3, 5, 11, 12, 14, 15}},
-      {"GasConstant", {5}},
   };
   for (const auto& [name, maker] : classes()) {
     auto unit = maker();

@@ -144,3 +144,34 @@ TEST_F(HubTest, TemperatureIntervalsAndPerDegreeUnitsHaveNoOffsets) {
     }
   }
 }
+
+// Round trips through the hub between every two converted units of every class, the unit rows
+// outside the unit lists included: a value taken from one unit into another and back comes back
+// to a few units of its 16th digit, so no factor pair loses what its partner puts in. The
+// absolute temperatures come back to the same digits of their distance from absolute zero.
+TEST_F(HubTest, EveryValueComesBackFromEveryOtherUnitOfItsClass) {
+  const std::set<int> absolute{8, 176, 177, 178, 448, 526, 566};
+  int pairs = 0;
+  for (const auto& [cls, kind] : oneKindPerClass()) {
+    auto* table = dynamic_cast<TableUnit*>(hub->getUnitByQuantity(Q(kind)));
+    if (!table) continue;
+    table->setMassDensity(7850.0);  // core losses per volume convert through a density
+    std::vector<UnitType> units;
+    for (const auto& row : table->table().rows)
+      if (table->converts(UnitType(row.unit))) units.push_back(UnitType(row.unit));
+    for (UnitType a : units) {
+      for (UnitType b : units) {
+        ++pairs;
+        for (double v : {1.0, -37.5, 6.02e5}) {
+          const double there = hub->convertByUnit(Q(kind), v, a, b);
+          const double back = hub->convertByUnit(Q(kind), there, b, a);
+          const double scale = absolute.count(kind) ? std::abs(v) + 500.0 : std::abs(v);
+          if (std::abs(back - v) > 1e-14 * scale)
+            ADD_FAILURE() << cls << " " << a << " -> " << b << " -> " << a << ": " << v
+                          << " comes back as " << back;
+        }
+      }
+    }
+  }
+  EXPECT_GT(pairs, 9000);  // over 9000 pairs of units
+}

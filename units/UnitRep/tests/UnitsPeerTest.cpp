@@ -6,6 +6,7 @@
 // to a few units of the 15th digit. The symbol is what a user reads next to a
 // value, so a factor that does not fit its symbol shows a wrong number.
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -26,6 +27,7 @@
 #include "ElectricalResistance.h"
 #include "Energy.h"
 #include "HubFixture.h"
+#include "LenthPerVolume.h"
 #include "Moment.h"
 #include "Momentum.h"
 #include "Pressure.h"
@@ -145,6 +147,12 @@ struct PeerSize {
   std::string text;
 };
 
+// GNU units (Debian package units) runs the checks below; without it they are skipped.
+bool gnuUnitsInstalled() { return QFileInfo("/usr/bin/units").isExecutable(); }
+
+#define SKIP_WITHOUT_GNU_UNITS() \
+  if (!gnuUnitsInstalled()) GTEST_SKIP() << "GNU units (/usr/bin/units) is not installed"
+
 // One run of GNU units over all expressions: each one's size in SI base units.
 std::vector<PeerSize> runGnuUnits(const QStringList& expressions) {
   const QString sentinel = "1234567 mm", sentinelOut = "1234.567 m";
@@ -179,6 +187,25 @@ std::vector<PeerSize> runGnuUnits(const QStringList& expressions) {
     p.dimension = (m.hasMatch() ? m.captured(2) : last).toStdString();
   }
   return sizes;
+}
+
+// The size of each pair's first unit in its second, by one run of GNU units over all pairs; a
+// pair that GNU units does not read, or whose two units differ in dimension, fails and gives NaN.
+std::vector<double> gnuUnitsRatios(const std::vector<std::pair<QString, QString>>& pairs) {
+  QStringList expressions;
+  for (const auto& [unit, base] : pairs) expressions << unit << base;
+  const std::vector<PeerSize> sizes = runGnuUnits(expressions);
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const PeerSize& unit = sizes[2 * i];
+    const PeerSize& base = sizes[2 * i + 1];
+    const bool ok = unit.ok && base.ok && unit.dimension == base.dimension;
+    if (!ok)
+      ADD_FAILURE() << "GNU units on \"" << pairs[i].first.toStdString() << "\" and \""
+                    << pairs[i].second.toStdString() << "\": " << unit.text << " | " << base.text;
+    ratios.push_back(ok ? unit.size / base.size : std::nan(""));
+  }
+  return ratios;
 }
 
 // Each case's unit and base unit through one run of GNU units: the two must have one dimension
@@ -225,6 +252,7 @@ void expectGnuUnitsAgree(const std::vector<PeerCase>& cases) {
 }  // namespace
 
 TEST_F(HubTest, EveryUnitMatchesGnuUnitsReadingOfItsSymbol) {
+  SKIP_WITHOUT_GNU_UNITS();
   std::vector<PeerCase> cases;
   // The hub's class of every kind, and the classes that other code constructs itself.
   std::vector<std::pair<std::string, TableUnit*>> classes;
@@ -293,6 +321,7 @@ TEST_F(HubTest, EveryUnitMatchesGnuUnitsReadingOfItsSymbol) {
 // coulomb and the farad elsewhere. The units below are written with components that name another
 // unit than the one converted; their texts are kept, since stored files find their units by them.
 TEST_F(HubTest, EveryUnitsFileComponentsMatchGnuUnits) {
+  SKIP_WITHOUT_GNU_UNITS();
   static const std::set<std::pair<int, std::string>> otherUnitNamed{
       {289, "acre^2"},                 // acre
       {386, "dyne_cm^2_s^-3"},         // dyne·cm/s
@@ -428,6 +457,7 @@ TEST_F(HubTest, EveryUnitsFileComponentsMatchGnuUnits) {
 // tables, against GNU units: each pair of factors (to base, from base) with the unit as GNU units
 // names it.
 TEST(UnitsPeer, ConversionsOutsideTheTablesMatchGnuUnits) {
+  SKIP_WITHOUT_GNU_UNITS();
   using namespace kvUnit::Utilities;
   Pressure pressure;
   struct Case {
@@ -452,19 +482,14 @@ TEST(UnitsPeer, ConversionsOutsideTheTablesMatchGnuUnits) {
       {"mA/cm³", &BodyCurrentDensity::Am3_To_mAcm3, "mA/cm^3", "A/m^3"},
       {"A/mm³", &BodyCurrentDensity::Am3_To_Amm3, "A/mm^3", "A/m^3"},
   };
-  QStringList expressions;
-  for (const Case& c : cases) expressions << c.unitExpr << c.baseExpr;
-  const std::vector<PeerSize> sizes = runGnuUnits(expressions);
+  std::vector<std::pair<QString, QString>> pairs;
+  for (const Case& c : cases) pairs.emplace_back(c.unitExpr, c.baseExpr);
+  const std::vector<double> sizes = gnuUnitsRatios(pairs);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
-    const PeerSize& unit = sizes[2 * i];
-    const PeerSize& base = sizes[2 * i + 1];
-    ASSERT_TRUE(unit.ok && base.ok) << unit.text << " | " << base.text;
-    ASSERT_EQ(unit.dimension, base.dimension);
-    const double size = unit.size / base.size;
-    EXPECT_NEAR(c.convert(1.0, true) / size, 1.0, c.tolerance);
-    EXPECT_NEAR(c.convert(1.0, false) * size, 1.0, c.tolerance);
+    EXPECT_NEAR(c.convert(1.0, true) / sizes[i], 1.0, c.tolerance);
+    EXPECT_NEAR(c.convert(1.0, false) * sizes[i], 1.0, c.tolerance);
   }
 }
 
@@ -483,4 +508,164 @@ TEST(UnitsPeer, TheInchOfWaterMatchesPint) {
   kvUnit::Utilities::Pressure pressure;
   EXPECT_NEAR(pressure.pa_To_inH2O(1.0, true) / pa, 1.0, 1e-6);
   EXPECT_NEAR(pressure.pa_To_inH2O(1.0, false) * pa, 1.0, 1e-6);
+}
+
+// The physical constants that the studies write into solver input, in every unit system, against
+// GNU units: each one's SI value, read by GNU units with its SI unit, expressed in the unit that
+// the system gives its quantity must be the value the hub gives in that system. A system whose
+// quantity has no unit gives the unset marker; the one such system and constant is listed.
+TEST_F(HubTest, ConstantsInEveryUnitSystemMatchGnuUnits) {
+  SKIP_WITHOUT_GNU_UNITS();
+  struct Constant {
+    PhysicalConstantType constant;
+    int kind;
+  };
+  const Constant constants[] = {
+      {VacuumPermittivity, 42},
+      {VacuumPermeability, 79},
+      {StandardGravity, 16},
+      {StefanBoltzmannConstant, 170},
+      {ElementaryCharge, 10},
+      {MolarGasConstant, 1040},
+      {NewtonianGravitationalConstant, 1041},
+  };
+  // US Engineering measures radiation in no unit of the class (its heat flux is lb/s³, whose
+  // radiation counterpart the class names but does not convert); the solver decks refuse a
+  // radiation there.
+  const std::set<std::pair<int, int>> withoutUnit{{5, StefanBoltzmannConstant}};
+
+  const auto value = [&](int system, PhysicalConstantType constant) {
+    hub->setSystemUnits(UnitSystemType(system), UnitType(448), UnitType(302), UnitType(32));
+    return hub->getConstantValue(constant);
+  };
+  std::vector<PeerCase> cases;
+  std::set<std::pair<int, int>> unitless;
+  for (const Constant& c : constants) {
+    const double si = value(1, c.constant);
+    const QString siSymbol = hub->getDefaultUnitTypeString(Q(c.kind));
+    const bool farads = c.kind == 42;
+    for (int system = 1; system <= 17; ++system) {
+      const double v = value(system, c.constant);
+      if (hub->getDefaultUnitType(Q(c.kind)) == UNIT_NONE) {
+        unitless.insert({system, c.constant});
+        EXPECT_EQ(v, dInvalidValue) << "constant " << c.constant << " in system " << system;
+        continue;
+      }
+      const QString symbol = hub->getDefaultUnitTypeString(Q(c.kind));
+      PeerCase p;
+      p.what = "constant " + std::to_string(c.constant) + " in system " + std::to_string(system) +
+               " (" + symbol.toStdString() + ")";
+      p.unitExpr = QString::number(si, 'g', 17) + " " + gnuExpression(siSymbol, farads, false);
+      p.baseExpr = gnuExpression(symbol, farads, false);
+      p.toBase = v;
+      p.fromBase = 1.0 / v;
+      cases.push_back(p);
+    }
+  }
+  EXPECT_EQ(unitless, withoutUnit);
+  expectGnuUnitsAgree(cases);
+}
+
+// The constants' SI values against the values GNU units takes from CODATA 2018 and the SI
+// definitions: each stored value is the exact or measured value rounded to the digits it is
+// written with (half a unit of its last digit), so a slip of a digit or an exponent shows.
+TEST_F(HubTest, ConstantsAreTheirMeasuredValuesToTheirWrittenDigits) {
+  SKIP_WITHOUT_GNU_UNITS();
+  struct Constant {
+    PhysicalConstantType constant;
+    const char* peer;  // GNU units expression of the constant in the unit of the SI value
+    double tolerance;  // half a unit of the written value's last digit
+  };
+  const Constant constants[] = {
+      // 8.854187817e-12 is 1/(mu0 c^2) with the magnetic constant of the earlier SI, 4 pi 1e-7
+      // H/m exactly, cut to ten digits: 4.2e-21 (4.8e-10 of it) below CODATA 2018's value, more
+      // than the half unit of its last digit.
+      {VacuumPermittivity, "epsilon0 / (F/m)", 5e-21},
+      {VacuumPermeability, "mu0 / (H/m)", 5e-18},
+      {StandardGravity, "gravity / (m/s^2)", 5e-6},
+      {StefanBoltzmannConstant, "stefanboltzmann / (W/m^2/K^4)", 5e-11},
+      {ElementaryCharge, "e / C", 5e-23},
+      {MolarGasConstant, "R / (J/(K mol))", 5e-4},
+      {FaradayConstant, "faraday / C", 5e-2},  // GNU units' faraday: the charge of a mole
+      {NewtonianGravitationalConstant, "G / (N m^2/kg^2)", 5e-15},
+  };
+  hub->setSystemUnits(UnitSystemType(1), UnitType(441), UnitType(301), UnitType(31));
+  QStringList expressions;
+  for (const Constant& c : constants) expressions << c.peer;
+  const std::vector<PeerSize> sizes = runGnuUnits(expressions);
+  for (std::size_t i = 0; i < std::size(constants); ++i) {
+    const Constant& c = constants[i];
+    SCOPED_TRACE(c.peer);
+    ASSERT_TRUE(sizes[i].ok) << sizes[i].text;
+    EXPECT_NEAR(hub->getConstantValue(c.constant), sizes[i].size, c.tolerance);
+  }
+}
+
+// The fuel economies against GNU units' reading of them: a distance per volume is the reciprocal
+// of a consumption, so N miles per gallon are K / N litres per 100 km with K the consumption of
+// one mile per gallon, which GNU units gives as 1/(mile/gallon) in l/100km.
+TEST(UnitsPeer, FuelEconomiesMatchGnuUnits) {
+  SKIP_WITHOUT_GNU_UNITS();
+  struct Case {
+    const char* name;
+    const char* peer;
+  };
+  const Case cases[] = {
+      {"milesGalUS", "mile/gallon"},  // the US gallon, as UNITS_ENGLISH=US reads it
+      {"milesGalUK", "mile/brgallon"},
+      {"kmGalUS", "km/gallon"},
+      {"kmGalUK", "km/brgallon"},
+  };
+  std::vector<std::pair<QString, QString>> pairs;
+  for (const Case& c : cases)
+    pairs.emplace_back("1/(" + QString::fromLatin1(c.peer) + ")", "l/100km");
+  const std::vector<double> sizes = gnuUnitsRatios(pairs);
+  kvUnit::Utilities::LenthPerVolume economy;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const double k = sizes[i];  // l/100km of one unit of the economy
+    for (double v : {1.0, 0.5, 37.0}) {
+      EXPECT_NEAR(economy.convertMetric(v, c.name, true) / (k / v), 1.0, kTol) << v;
+      EXPECT_NEAR(economy.convertMetric(v, c.name, false) / (k / v), 1.0, kTol) << v;
+    }
+  }
+}
+
+// Each named unit system lists its mass, length, time, temperature, current, force and voltage
+// units in its display name ("Metric (tonne,mm,s,°C,A,N,mV)"): the default units of those
+// quantities in the system must be the units named there, by GNU units' reading of both.
+TEST_F(HubTest, NamedSystemsGiveTheUnitsTheirDisplayNamesList) {
+  SKIP_WITHOUT_GNU_UNITS();
+  // The quantity kinds in the order of the display names: mass, length, time, temperature,
+  // current, force, voltage.
+  const int kinds[] = {6, 4, 9, 8, 3, 12, 15};
+  std::vector<PeerCase> cases;
+  for (int system : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 17}) {
+    const QString name = hub->getUnitSystemDisplayName(UnitSystemType(system));
+    const qsizetype open = name.indexOf('(');
+    const QStringList listed = name.mid(open + 1, name.indexOf(')') - open - 1).split(',');
+    ASSERT_EQ(listed.size(), qsizetype(std::size(kinds))) << name.toStdString();
+    const UnitSystemsDS choice{UnitSystemType(system), UnitType(32), UnitType(302), UnitType(448)};
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
+      const QString shown = hub->getQuantityUnit(Q(kinds[i]), choice);
+      const QString named = listed[qsizetype(i)].trimmed();
+      const std::string what = std::to_string(system) + " " + name.toStdString() + ": \"" +
+                               shown.toStdString() + "\" for \"" + named.toStdString() + "\"";
+      if (kinds[i] == 8) {
+        // The scales by their letter; the degree sign is left out for Rankine.
+        EXPECT_EQ(QString(shown).remove(QChar(0x00B0)), QString(named).remove(QChar(0x00B0)))
+            << what;
+        continue;
+      }
+      PeerCase c;
+      c.what = what;
+      c.unitExpr = gnuExpression(shown, false, false);
+      c.baseExpr = gnuExpression(named, false, false);
+      c.toBase = 1.0;
+      c.fromBase = 1.0;
+      cases.push_back(c);
+    }
+  }
+  expectGnuUnitsAgree(cases);
 }
