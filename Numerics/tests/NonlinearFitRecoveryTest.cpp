@@ -254,3 +254,25 @@ print(json.dumps(out))
     EXPECT_LE(ssr, scipy[k]["ssr"].get<double>() * (1 + 1e-6)) << label;
   }
 }
+
+// A distribution of one Schulz-Flory term whose weight is small (the sample holds little of the
+// species measured, or the data are not normalised) fitted with more terms than it has: the
+// extra terms start as small as the data, and the fit is the one term, where they started at a
+// weight of 0.05 whatever the data (and the main term at no less than 1e-3) and stopped there.
+TEST(GeneralFits, SchulzFloryExtraTermsStartAsSmallAsTheData) {
+  const std::vector<double> x = linspace(1, 6.5, 60);
+  for (const auto& [weight, name] : {std::pair{0.8, "0.8"}, std::pair{8e-4, "8e-4"},
+                                     std::pair{8e-7, "8e-7"}}) {
+    const std::vector<double> truth = {weight, 1000};
+    const std::vector<double> y = evaluate(schulzFlory, x, truth);
+    for (CurveFitType type : {SchulzFlory1st, SchulzFlory2nd, SchulzFlory3rd, SchulzFlory6th}) {
+      const std::string label = std::to_string(type) + " of weight " + name;
+      const Outcome o = solve(type, x, y);
+      ASSERT_EQ(o.state, Solved) << label;
+      double worst = 0;
+      for (std::size_t i = 0; i < x.size(); ++i)
+        worst = std::max(worst, std::fabs(schulzFlory(x[i], o.parameters) - y[i]));
+      EXPECT_LE(worst, 1e-6 * weight) << label;
+    }
+  }
+}
