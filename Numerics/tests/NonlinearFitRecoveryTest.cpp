@@ -276,3 +276,32 @@ TEST(GeneralFits, SchulzFloryExtraTermsStartAsSmallAsTheData) {
     }
   }
 }
+
+// Far beyond any units in use, y from 1e-200 to 1e200 times its size: the fit is the one it makes
+// of the points themselves, scaled, where the squares of the residuals' derivatives and of the
+// residuals leave the range of doubles.
+TEST(GeneralFits, ExtremeMagnitudesGiveTheCurveOfThePointsThemselves) {
+  for (const RecoveryCase& c : noisyCases()) {
+    if (c.type == LogNormalDistribution) continue;  // its robust loss has a scale in data units
+    const std::vector<double> y = noisy(evaluate(c.model, c.x, c.truth), 0.01, 1);
+    const Outcome plain = solve(c.type, c.x, y);
+    ASSERT_EQ(plain.state, Solved) << c.label;
+    for (const auto& [scale, name] : {std::pair{1e-200, "1e-200"}, std::pair{1e200, "1e200"}}) {
+      // Schulz-Flory weights are fractions of a normalised distribution, at most 1.
+      if (scale > 1 && c.type >= SchulzFlory1st && c.type <= SchulzFlory6th) continue;
+      const std::string label = c.label + std::string(" times ") + name;
+      std::vector<double> ys = y;
+      for (double& v : ys) v *= scale;
+      const Outcome o = solve(c.type, c.x, ys);
+      EXPECT_EQ(o.state, Solved) << label;
+      if (o.state != Solved) continue;
+      double worst = 0, size = 0;
+      for (std::size_t i = 0; i < c.x.size(); ++i) {
+        const double reference = c.model(c.x[i], plain.parameters);
+        worst = std::max(worst, std::fabs(c.model(c.x[i], o.parameters) / scale - reference));
+        size = std::max(size, std::fabs(reference));
+      }
+      EXPECT_LE(worst, 1e-6 * size) << label;
+    }
+  }
+}
