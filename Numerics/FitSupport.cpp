@@ -190,6 +190,11 @@ bool sigmoidStart(const std::vector<double>& x, const std::vector<double>& y, do
                   double& c, double& d) {
   double lo = 0, hi = 0;
   valueRange(x, lo, hi);
+  if (!(lo >= 0)) return false;
+  // A dose of 0 (the control) sits on the curve's end; the midpoints span the positive doses.
+  lo = hi;
+  for (double v : x)
+    if (v > 0) lo = std::min(lo, v);
   if (!(lo > 0)) return false;
   double bestSsr = std::numeric_limits<double>::infinity();
   for (double mid : logSpaced(lo, hi, 25)) {

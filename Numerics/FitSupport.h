@@ -61,9 +61,9 @@ bool bestExponentialRate(const std::vector<double>& x, const std::vector<double>
 /// y at the point with the smallest |x| (the first of equal ones); 0 for no points.
 double valueNearestZero(const std::vector<double>& x, const std::vector<double>& y);
 
-/// For the sigmoid y = d + (a − d) / (1 + (x/c)^b) on positive x: the best midpoint c and slope
-/// b of a grid, the ends a and d by least squares. False (outputs untouched) when an x is not
-/// positive.
+/// For the sigmoid y = d + (a − d) / (1 + (x/c)^b) on x ≥ 0: the best midpoint c (between the
+/// smallest and largest positive x) and slope b of a grid, the ends a and d by least squares.
+/// False (outputs untouched) when an x is negative or none is positive.
 bool sigmoidStart(const std::vector<double>& x, const std::vector<double>& y, double& a, double& b,
                   double& c, double& d);
 

@@ -100,6 +100,9 @@ std::vector<RecoveryCase> cases() {
       {"gaussian far out", GaussianBell, gaussian, {40, 250, 10}, linspace(200, 300, 80), false},
       {"michaelis-menten far out", MichaelisMenten, mm, {500, 2000}, linspace(100, 2e4, 60), false},
       {"5PL", Curve5PL, pl5, {0.1, 1.2, 1000, 2.0, 0.7}, logspace(1, 1e6, 120), false},
+      // Doses from 0, the control, in even steps.
+      {"5PL from dose 0", Curve5PL, pl5, {0.1, 1.5, 1000, 2.0, 0.7}, linspace(0, 5000, 51), false},
+      {"4PL from dose 0", Curve4PL, pl4, {0.1, 1.5, 1, 2.0}, linspace(0, 5, 101), false},
       {"johnson-cook off strain 0",
        JohnsonCook,
        jc,
