@@ -308,3 +308,58 @@ TEST(GeneralFits, ExtremeMagnitudesGiveTheCurveOfThePointsThemselves) {
     }
   }
 }
+
+// Decay data with readings of 0 (below the detection limit) or of the other sign (noise about a
+// tail near 0), which the logarithms of the start leave out: the exponential fit is still the
+// least-squares curve that scipy's curve_fit finds.
+TEST(GeneralFits, ExponentialThroughReadingsOfZeroIsTheCurveOfScipy) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import curve_fit
+f = lambda x, a, b: a * np.exp(b * x)
+out = []
+for c in json.load(open(sys.argv[1])):
+    x, y = np.array(c["x"]), np.array(c["y"])
+    p, _ = curve_fit(f, x, y, p0=c["truth"], maxfev=20000)
+    out.append({"curve": list(f(x, *p)), "ssr": float(np.sum((y - f(x, *p)) ** 2))})
+print(json.dumps(out))
+)";
+  const std::vector<double> x = linspace(0, 10, 60);
+  const Model exponential = [](double t, const auto& p) { return p[0] * std::exp(p[1] * t); };
+  std::mt19937 rng(3);
+  std::normal_distribution<double> noise(0, 0.02);
+  struct Case {
+    const char* what;
+    std::vector<double> truth, y;
+  };
+  std::vector<Case> cases;
+  for (const double a : {5.0, -5.0}) {
+    const std::vector<double> truth = {a, -0.8};
+    std::vector<double> y = evaluate(exponential, x, truth);
+    cases.push_back({"a tail reading of 0", truth, y});
+    cases.back().y[45] = 0;
+    cases.push_back({"last reading 0", truth, y});
+    cases.back().y.back() = 0;
+    for (double& v : y) v += noise(rng);
+    cases.push_back({"noise about the tail", truth, y});
+  }
+  nlohmann::json input = nlohmann::json::array();
+  for (const Case& c : cases) input.push_back({{"x", x}, {"y", c.y}, {"truth", c.truth}});
+  const nlohmann::json scipy = runPythonCheck(script, input);
+  ASSERT_TRUE(scipy.is_array() && scipy.size() == cases.size()) << "scipy did not run";
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const std::string label = cases[k].what + std::string(" of amplitude ") +
+                              std::to_string(static_cast<int>(cases[k].truth[0]));
+    const std::vector<double> reference = scipy[k]["curve"];
+    const Outcome o = solve(Exponential, x, cases[k].y);
+    ASSERT_EQ(o.state, Solved) << label;
+    double ssr = 0, worst = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const double v = exponential(x[i], o.parameters);
+      ssr += std::pow(cases[k].y[i] - v, 2);
+      worst = std::max(worst, std::fabs(v - reference[i]));
+    }
+    EXPECT_LE(worst, 1e-5 * 5) << label;
+    EXPECT_LE(ssr, scipy[k]["ssr"].get<double>() * (1 + 1e-6)) << label;
+  }
+}
