@@ -363,3 +363,45 @@ print(json.dumps(out))
     EXPECT_LE(ssr, scipy[k]["ssr"].get<double>() * (1 + 1e-6)) << label;
   }
 }
+
+// The two fits that are not plain least squares of y against scipy on the same noisy points: the
+// power law, a straight line through the logarithms (numpy's polyfit of ln y over ln x), and the
+// log-normal density under a Cauchy loss of scale 0.5 (least_squares with loss "cauchy" and
+// f_scale 0.5), here with three readings spoilt by half their value.
+TEST(GeneralFits, PowerAndLogNormalFitsAreTheObjectivesOfScipy) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import least_squares
+def lognormal(x, a, b, c):
+    s = abs(np.log(b))
+    return c / (np.sqrt(2 * np.pi) * s) * np.exp(-0.5 * ((np.log(x) - np.log(a)) / s) ** 2)
+c = json.load(open(sys.argv[1]))
+x, y = np.array(c["power"]["x"]), np.array(c["power"]["y"])
+slope, intercept = np.polyfit(np.log(x), np.log(y), 1)
+out = {"power": [float(np.exp(intercept)), float(slope)]}
+x, y = np.array(c["lognormal"]["x"]), np.array(c["lognormal"]["y"])
+r = least_squares(lambda p: y - lognormal(x, *p), c["lognormal"]["truth"], loss="cauchy",
+                  f_scale=0.5, x_scale="jac", ftol=1e-14, xtol=1e-14, gtol=1e-14, max_nfev=10000)
+out["lognormal"] = list(r.x)
+print(json.dumps(out))
+)";
+  const Model power = [](double x, const auto& p) { return p[0] * std::pow(x, p[1]); };
+  const Model logNormal = [](double x, const auto& p) {
+    const double s = std::log(p[1]), u = (std::log(x) - std::log(p[0])) / s;
+    return p[2] / (std::sqrt(2 * std::numbers::pi) * s) * std::exp(-u * u / 2);
+  };
+  const std::vector<double> xp = linspace(0.1, 50, 200), xl = logspace(500, 5e4, 200);
+  const std::vector<double> yp = noisy(evaluate(power, xp, {3, 0.5}), 0.05, 11);
+  const std::vector<double> truth = {5e3, 1.8, 100};
+  std::vector<double> yl = noisy(evaluate(logNormal, xl, truth), 0.01, 12);
+  for (std::size_t i : {60, 100, 140}) yl[i] *= 1.5;
+  const nlohmann::json scipy =
+      runPythonCheck(script, {{"power", {{"x", xp}, {"y", yp}}},
+                              {"lognormal", {{"x", xl}, {"y", yl}, {"truth", truth}}}});
+  ASSERT_TRUE(scipy.is_object()) << "scipy did not run";
+  const Outcome p = solve(Power, xp, yp), l = solve(LogNormalDistribution, xl, yl);
+  ASSERT_EQ(p.state, Solved);
+  ASSERT_EQ(l.state, Solved);
+  expectClose(p.parameters, scipy["power"].get<std::vector<double>>(), 1e-8, "power");
+  expectClose(l.parameters, scipy["lognormal"].get<std::vector<double>>(), 1e-6, "log-normal");
+}
