@@ -28,9 +28,15 @@ void schulzFloryStart(const std::vector<double>& x, const std::vector<double>& y
   std::sort(peaks.begin(), peaks.end(),
             [](const auto& a, const auto& b) { return a.first > b.first; });
 
+  // A term spans about a decade of M: maxima within half a decade of a taller one taken are
+  // noise on its peak, not terms of their own.
   std::vector<std::pair<double, double>> start;  // (b, a)
+  std::vector<double> taken;
   for (const auto& [height, xp] : peaks) {
     if (static_cast<int>(start.size()) == terms) break;
+    if (std::any_of(taken.begin(), taken.end(), [&](double t) { return std::fabs(xp - t) < 0.5; }))
+      continue;
+    taken.push_back(xp);
     start.emplace_back(std::pow(10.0, xp) / 2, std::min(height / peakFactor, 1.0));
   }
   if (start.empty()) {

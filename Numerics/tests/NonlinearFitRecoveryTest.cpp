@@ -405,3 +405,51 @@ print(json.dumps(out))
   expectClose(p.parameters, scipy["power"].get<std::vector<double>>(), 1e-8, "power");
   expectClose(l.parameters, scipy["lognormal"].get<std::vector<double>>(), 1e-6, "log-normal");
 }
+
+// Schulz-Flory distributions read with 15 % noise, whose local maxima crowd about the tallest
+// peak: the fit reaches the least squares that scipy's curve_fit finds from the true terms.
+TEST(GeneralFits, NoisySchulzFloryDistributionsReachTheLeastSquaresOfScipy) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import curve_fit
+def sf(x, *p):
+    u = [10.0 ** x / b for b in p[1::2]]
+    return sum(np.log(10) * a * v * v * np.exp(-v) for a, v in zip(p[::2], u))
+out = []
+for c in json.load(open(sys.argv[1])):
+    x, y = np.array(c["x"]), np.array(c["y"])
+    p, _ = curve_fit(sf, x, y, p0=c["truth"], maxfev=50000)
+    out.append(float(np.sum((y - sf(x, *p)) ** 2)))
+print(json.dumps(out))
+)";
+  const struct {
+    CurveFitType type;
+    std::vector<double> truth, x;
+  } designs[] = {{SchulzFlory2nd, {0.5, 100, 0.5, 3162}, linspace(1, 6.5, 40)},
+                 {SchulzFlory3rd, {0.3, 100, 0.4, 3162, 0.3, 1e5}, linspace(1, 8, 60)}};
+  struct Run {
+    CurveFitType type;
+    std::vector<double> x, y;
+    unsigned seed;
+  };
+  std::vector<Run> runs;
+  nlohmann::json input = nlohmann::json::array();
+  for (const auto& d : designs)
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+      const std::vector<double> y = noisy(evaluate(schulzFlory, d.x, d.truth), 0.15, 40 + seed);
+      runs.push_back({d.type, d.x, y, seed});
+      input.push_back({{"x", d.x}, {"y", y}, {"truth", d.truth}});
+    }
+  const nlohmann::json scipy = runPythonCheck(script, input);
+  ASSERT_TRUE(scipy.is_array() && scipy.size() == runs.size()) << "scipy did not run";
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const std::string label =
+        std::to_string(runs[k].type) + " seed " + std::to_string(runs[k].seed);
+    const Outcome o = solve(runs[k].type, runs[k].x, runs[k].y);
+    ASSERT_EQ(o.state, Solved) << label;
+    double ssr = 0;
+    for (std::size_t i = 0; i < runs[k].x.size(); ++i)
+      ssr += std::pow(runs[k].y[i] - schulzFlory(runs[k].x[i], o.parameters), 2);
+    EXPECT_LE(ssr, scipy[k].get<double>() * (1 + 1e-5)) << label;
+  }
+}
