@@ -21,7 +21,7 @@ bool CurveFitting4PL::residual(const T* p, double x, double y, T* r) {
 }
 
 void CurveFitting4PL::startValues(const std::vector<double>& x, const std::vector<double>& y) {
-  // The plain start takes a from the point nearest x = 0; on positive x a grid over midpoint and
+  // The plain start takes a from the point nearest x = 0; on x ≥ 0 a grid over midpoint and
   // slope finds the curve at any scale.
   double a = valueNearestZero(x, y), b = 1, c = 1, d = 0.001;
   sigmoidStart(x, y, a, b, c, d);  // leaves them as they are for other data

@@ -13,23 +13,29 @@ namespace {
 
 int hardwareThreads() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
 
-// R² from residuals: the shared formula of the three forms.
+// R² from residuals: the shared formula of the three forms. The sums are taken over the values
+// divided by the largest |y|, so that their squares stay within the range of doubles for data
+// in any units (R² does not depend on them).
 double r2FromResiduals(const std::vector<double>& y, const std::vector<double>& r) {
   const std::size_t n = y.size();
   if (n == 0) return 0.0;
+  double scale = 0.0;
+  for (double v : y) scale = std::max(scale, std::fabs(v));
+  if (!std::isfinite(scale)) return 0.0;
+  if (scale == 0.0) scale = 1.0;
   double sum = 0.0;
-  for (double v : y) sum += v;
+  for (double v : y) sum += v / scale;
   const double mean = sum / static_cast<double>(n);
-  double ssRes = 0.0, ssTot = 0.0, scale = 0.0;
+  double ssRes = 0.0, ssTot = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
-    ssRes += r[i] * r[i];
-    ssTot += (y[i] - mean) * (y[i] - mean);
-    scale = std::max(scale, std::fabs(y[i]));
+    const double ri = r[i] / scale, di = y[i] / scale - mean;
+    ssRes += ri * ri;
+    ssTot += di * di;
   }
   if (!std::isfinite(ssRes) || !std::isfinite(ssTot)) return 0.0;
   if (ssTot == 0.0) {
     // Constant data: only a model that meets it (to rounding) explains it.
-    const double exact = 16.0 * std::numeric_limits<double>::epsilon() * scale;
+    const double exact = 16.0 * std::numeric_limits<double>::epsilon();
     return ssRes <= static_cast<double>(n) * exact * exact ? 1.0 : 0.0;
   }
   return 1.0 - ssRes / ssTot;

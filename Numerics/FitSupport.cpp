@@ -8,6 +8,12 @@
 
 namespace kvNum {
 
+double largestMagnitude(const std::vector<double>& v) {
+  double s = 0;
+  for (double x : v) s = std::max(s, std::fabs(x));
+  return std::isfinite(s) && s > 0 ? s : 1.0;
+}
+
 bool fitDataUsable(const std::vector<double>& x, const std::vector<double>& y, int parameters,
                    bool (*inDomain)(double, double)) {
   if (x.empty() || x.size() != y.size() || x.size() < static_cast<std::size_t>(parameters))
@@ -52,14 +58,16 @@ bool linearLeastSquares(const std::vector<std::vector<double>>& columns,
     if (!(scale[j] > 0)) return false;
     A.col(j) /= scale[j];
   }
-  const Eigen::Map<const Eigen::VectorXd> b(y.data(), m);
+  // And y, so that the squares of its residuals stay within the range of doubles.
+  const double yScale = largestMagnitude(y);
+  const Eigen::VectorXd b = Eigen::Map<const Eigen::VectorXd>(y.data(), m) / yScale;
   Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(A);
   qr.setThreshold(1e-12);
   if (qr.rank() < n) return false;
   const Eigen::VectorXd c = qr.solve(b);
   ssr = (A * c - b).squaredNorm();
   coefficients.resize(n);
-  for (Eigen::Index j = 0; j < n; ++j) coefficients[j] = c[j] / scale[j];
+  for (Eigen::Index j = 0; j < n; ++j) coefficients[j] = c[j] * yScale / scale[j];
   return std::isfinite(ssr);
 }
 
@@ -182,6 +190,11 @@ bool sigmoidStart(const std::vector<double>& x, const std::vector<double>& y, do
                   double& c, double& d) {
   double lo = 0, hi = 0;
   valueRange(x, lo, hi);
+  if (!(lo >= 0)) return false;
+  // A dose of 0 (the control) sits on the curve's end; the midpoints span the positive doses.
+  lo = hi;
+  for (double v : x)
+    if (v > 0) lo = std::min(lo, v);
   if (!(lo > 0)) return false;
   double bestSsr = std::numeric_limits<double>::infinity();
   for (double mid : logSpaced(lo, hi, 25)) {

@@ -15,8 +15,12 @@ bool fitDataUsable(const std::vector<double>& x, const std::vector<double>& y, i
 /// Mean of |y/x| over the points with |x| ≥ threshold (x ≠ 0 for threshold 0); NaN when none.
 double meanAbsRatio(const std::vector<double>& x, const std::vector<double>& y, double threshold);
 
+/// The largest |value|; 1 when it is 0 or not finite. Data divided by it stay of order one.
+double largestMagnitude(const std::vector<double>& v);
+
 /// Least squares of y over the given basis columns (each as long as y). False when the columns
-/// are not finite or the system is rank-deficient; ssr receives the residual sum of squares.
+/// are not finite or the system is rank-deficient; ssr receives the residual sum of squares in
+/// units of the largest |y| (for comparing fits of the same y).
 bool linearLeastSquares(const std::vector<std::vector<double>>& columns,
                         const std::vector<double>& y, std::vector<double>& coefficients,
                         double& ssr);
@@ -57,9 +61,9 @@ bool bestExponentialRate(const std::vector<double>& x, const std::vector<double>
 /// y at the point with the smallest |x| (the first of equal ones); 0 for no points.
 double valueNearestZero(const std::vector<double>& x, const std::vector<double>& y);
 
-/// For the sigmoid y = d + (a − d) / (1 + (x/c)^b) on positive x: the best midpoint c and slope
-/// b of a grid, the ends a and d by least squares. False (outputs untouched) when an x is not
-/// positive.
+/// For the sigmoid y = d + (a − d) / (1 + (x/c)^b) on x ≥ 0: the best midpoint c (between the
+/// smallest and largest positive x) and slope b of a grid, the ends a and d by least squares.
+/// False (outputs untouched) when an x is negative or none is positive.
 bool sigmoidStart(const std::vector<double>& x, const std::vector<double>& y, double& a, double& b,
                   double& c, double& d);
 

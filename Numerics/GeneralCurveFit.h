@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "CurveFittingBase.h"
+#include "FitSupport.h"
 
 namespace kvNum {
 
@@ -111,11 +112,7 @@ class GeneralCurveFit : public CurveFittingBase {
   }
   static bool inDomain(double, double) { return true; }
   /// The size of the data that a residual is measured against: the largest |y|.
-  static double residualScale(const std::vector<double>& y) {
-    double s = 0;
-    for (double v : y) s = std::max(s, std::fabs(v));
-    return std::isfinite(s) && s > 0 ? s : 1.0;
-  }
+  static double residualScale(const std::vector<double>& y) { return largestMagnitude(y); }
   bool canEvaluate() const { return true; }
   static constexpr double cauchyScale = 0.0;
 

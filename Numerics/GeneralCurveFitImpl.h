@@ -24,13 +24,22 @@ ceres::CostFunction* costFunction(Functor* f, std::index_sequence<I...>) {
 /// or its own size where the residuals do not depend on it there, and the unknowns are the
 /// parameters divided by their scales.
 inline void scaleUnknowns(ceres::Problem& problem, double* scales, double* unknowns, int k) {
-  std::vector<double> norms(k, 0.0);
+  // Column norms as largest entry times the norm of the column divided by it: the squares of
+  // the entries themselves may leave the range of doubles.
+  std::vector<double> largest(k, 0.0), norms(k, 0.0);
   ceres::CRSMatrix jacobian;
-  if (problem.Evaluate(ceres::Problem::EvaluateOptions(), nullptr, nullptr, nullptr, &jacobian))
+  if (problem.Evaluate(ceres::Problem::EvaluateOptions(), nullptr, nullptr, nullptr, &jacobian)) {
     for (std::size_t v = 0; v < jacobian.values.size(); ++v)
-      norms[jacobian.cols[v]] += jacobian.values[v] * jacobian.values[v];
+      largest[jacobian.cols[v]] =
+          std::max(largest[jacobian.cols[v]], std::fabs(jacobian.values[v]));
+    for (std::size_t v = 0; v < jacobian.values.size(); ++v) {
+      const double u = jacobian.values[v] / largest[jacobian.cols[v]];
+      norms[jacobian.cols[v]] += u * u;
+    }
+  }
   for (int i = 0; i < k; ++i) {
-    const double columnScale = 1 / std::sqrt(norms[i]), own = std::fabs(unknowns[i]);
+    const double columnScale = 1 / (largest[i] * std::sqrt(norms[i]));
+    const double own = std::fabs(unknowns[i]);
     scales[i] = std::isfinite(columnScale) && columnScale > 0 ? columnScale
                 : std::isfinite(own) && own > 0               ? own
                                                               : 1.0;

@@ -12,6 +12,7 @@ namespace kvNum {
 bool swiftStart(const std::vector<double>& x, const std::vector<double>& y, double& K, double& e0,
                 double& n) {
   bool found = false;
+  const double yScale = largestMagnitude(y);
   double bestSsr = std::numeric_limits<double>::infinity();
   for (double e : logSpaced(1e-6, 1, 61)) {
     std::vector<double> u, v;
@@ -23,9 +24,9 @@ bool swiftStart(const std::vector<double>& x, const std::vector<double>& y, doub
     double intercept = 0, slope = 0;
     if (!fitLine(u, v, intercept, slope) || !(slope > 0)) continue;
     const double k = std::exp(intercept);
-    double ssr = 0;
+    double ssr = 0;  // in units of the largest |y|, whose squares stay in range
     for (std::size_t i = 0; i < x.size(); ++i) {
-      const double r = y[i] - k * std::pow(x[i] + e, slope);
+      const double r = (y[i] - k * std::pow(x[i] + e, slope)) / yScale;
       ssr += r * r;
     }
     if (ssr < bestSsr) {

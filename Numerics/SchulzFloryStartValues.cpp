@@ -28,20 +28,28 @@ void schulzFloryStart(const std::vector<double>& x, const std::vector<double>& y
   std::sort(peaks.begin(), peaks.end(),
             [](const auto& a, const auto& b) { return a.first > b.first; });
 
+  // A term spans about a decade of M: maxima within half a decade of a taller one taken are
+  // noise on its peak, not terms of their own.
   std::vector<std::pair<double, double>> start;  // (b, a)
+  std::vector<double> taken;
   for (const auto& [height, xp] : peaks) {
     if (static_cast<int>(start.size()) == terms) break;
-    start.emplace_back(std::pow(10.0, xp) / 2, std::clamp(height / peakFactor, 1e-3, 1.0));
+    if (std::any_of(taken.begin(), taken.end(), [&](double t) { return std::fabs(xp - t) < 0.5; }))
+      continue;
+    taken.push_back(xp);
+    start.emplace_back(std::pow(10.0, xp) / 2, std::min(height / peakFactor, 1.0));
   }
   if (start.empty()) {
     // No positive data: the middle of the range.
     const double xm = order.empty() ? 0 : (x[order.front()] + x[order.back()]) / 2;
     start.emplace_back(std::pow(10.0, xm) / 2, 1.0 / terms);
   }
-  const double mainScale = start.front().first;
+  // Terms the peaks do not call for start a decade or more off the main one, with a twentieth
+  // of its weight: small beside the data at any size.
+  const auto [mainScale, mainWeight] = start.front();
   for (int j = 1; static_cast<int>(start.size()) < terms; ++j) {
     const double decades = (j + 1) / 2 * (j % 2 ? 1.0 : -1.0);
-    start.emplace_back(mainScale * std::pow(10.0, decades), 0.05);
+    start.emplace_back(mainScale * std::pow(10.0, decades), 0.05 * mainWeight);
   }
   std::sort(start.begin(), start.end());
   for (int k = 0; k < terms; ++k) {

@@ -1,6 +1,7 @@
 #include "lmfitCurveNonlinear.h"
 
 #include <cmath>
+#include <set>
 
 #include "lmcurve.h"
 #include "lmfitModels.h"
@@ -102,7 +103,10 @@ CurveFitSolveState lmfitCurveNonlinear::solveCurveNonlinear(CurveFitType type,
         break;
     }
   }
-  if (t.size() < static_cast<std::size_t>(kind.parameterCount) || t.size() < 2) return InvalidInput;
+  // Fewer distinct abscissae than parameters leave infinitely many curves through the points.
+  const std::set<double> distinct(t.begin(), t.end());
+  if (distinct.size() < static_cast<std::size_t>(kind.parameterCount) || distinct.size() < 2)
+    return InvalidInput;
 
   double p[5];
   for (int i = 0; i < kind.parameterCount; ++i) p[i] = kind.start[i];

@@ -317,6 +317,33 @@ TEST(NonlinearRoutine, TypesCountsAndFilters) {
   EXPECT_NEAR(p[1], 2, 1e-9);
 }
 
+// Points at fewer distinct abscissae than the curve has parameters leave infinitely many curves
+// through them; the routine refuses them as it refuses too few points, where it reported one of
+// them as converged (a logarithm law through eight readings at x = 2 came back as
+// -83.6 + 127.1·ln x).
+TEST(NonlinearRoutine, FewerDistinctAbscissaeThanParametersAreRefused) {
+  const std::vector<double> same(8, 2.0), y = {1, 2, 3, 4, 5, 6, 7, 8};
+  const std::vector<double> twoX = {1, 1, 1, 1, 3, 3, 3, 3};
+  for (CurveFitType type : {Curve4PL, Curve5PL, MichaelisMenten, ExponentialBasic,
+                            ExponentialHalfLife, ExponentialProportionalRate, Power, LogE,
+                            Exponential, GaussianBell, LogNormalDistribution}) {
+    std::string report = "old";
+    double norm = -1;
+    std::vector<double> p = {9};
+    EXPECT_EQ(lmfitCurveNonlinear::solveCurveNonlinear(type, {8}, same, y, report, norm, p),
+              InvalidInput)
+        << type;
+    EXPECT_EQ(report, "old") << type;
+    EXPECT_EQ(norm, -1) << type;
+    // Two distinct abscissae determine the two-parameter curves only.
+    const CurveFitSolveState two =
+        lmfitCurveNonlinear::solveCurveNonlinear(type, {8}, twoX, y, report, norm, p);
+    const bool twoParameters =
+        type == MichaelisMenten || type == Power || type == LogE || type == Exponential;
+    EXPECT_EQ(two != InvalidInput, twoParameters) << type << " state " << two;
+  }
+}
+
 // The Levenberg-Marquardt layer against MINPACK's (scipy's least_squares with method "lm") on
 // the same noisy points from the same start: the routine's general curves, and the Steinmetz law
 // with losses in units from mW/cm³ to W/m³, started from its logarithmic fit.

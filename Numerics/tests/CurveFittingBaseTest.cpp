@@ -29,6 +29,28 @@ TEST(CurveFittingBase, R2IsAlwaysAFiniteNumber) {
   EXPECT_EQ(CurveFittingBase::calculateR2({1, 2}, {NAN, 2}), 0.0);
 }
 
+// R² does not depend on the units of y: the same points and model values in units 1e200 times
+// smaller or larger give the same number, where squares of the deviations leave the range of
+// doubles.
+TEST(CurveFittingBase, R2IsTheSameInAnyUnits) {
+  const std::vector<double> y = {1, 2, 3, 4}, fit = {1.1, 1.9, 3.2, 4};
+  const double plain = CurveFittingBase::calculateR2(y, fit);
+  ASSERT_DOUBLE_EQ(plain, 1 - 0.06 / 5);
+  for (const double scale : {1e-200, 1e-160, 1e160, 1e200, 1e300}) {
+    std::vector<double> ys = y, fs = fit, rs(y.size());
+    for (std::size_t i = 0; i < y.size(); ++i) {
+      ys[i] *= scale;
+      fs[i] *= scale;
+      rs[i] = ys[i] - fs[i];
+    }
+    EXPECT_NEAR(CurveFittingBase::calculateR2(ys, fs), plain, 1e-12) << scale;
+    EXPECT_NEAR(CurveFittingBase::calculateR2(4, ys, rs), plain, 1e-12) << scale;
+    EXPECT_EQ(CurveFittingBase::calculateR2(ys, ys), 1.0) << scale;
+    EXPECT_EQ(CurveFittingBase::calculateR2({2 * scale, 2 * scale}, {2 * scale, 2 * scale}), 1.0)
+        << scale;
+  }
+}
+
 TEST(CurveFittingBase, FittedStates) {
   const struct {
     int state;

@@ -100,6 +100,9 @@ std::vector<RecoveryCase> cases() {
       {"gaussian far out", GaussianBell, gaussian, {40, 250, 10}, linspace(200, 300, 80), false},
       {"michaelis-menten far out", MichaelisMenten, mm, {500, 2000}, linspace(100, 2e4, 60), false},
       {"5PL", Curve5PL, pl5, {0.1, 1.2, 1000, 2.0, 0.7}, logspace(1, 1e6, 120), false},
+      // Doses from 0, the control, in even steps.
+      {"5PL from dose 0", Curve5PL, pl5, {0.1, 1.5, 1000, 2.0, 0.7}, linspace(0, 5000, 51), false},
+      {"4PL from dose 0", Curve4PL, pl4, {0.1, 1.5, 1, 2.0}, linspace(0, 5, 101), false},
       {"johnson-cook off strain 0",
        JohnsonCook,
        jc,
@@ -252,5 +255,201 @@ print(json.dumps(out))
     }
     EXPECT_LE(worst, 1e-5 * size) << label;
     EXPECT_LE(ssr, scipy[k]["ssr"].get<double>() * (1 + 1e-6)) << label;
+  }
+}
+
+// A distribution of one Schulz-Flory term whose weight is small (the sample holds little of the
+// species measured, or the data are not normalised) fitted with more terms than it has: the
+// extra terms start as small as the data, and the fit is the one term, where they started at a
+// weight of 0.05 whatever the data (and the main term at no less than 1e-3) and stopped there.
+TEST(GeneralFits, SchulzFloryExtraTermsStartAsSmallAsTheData) {
+  const std::vector<double> x = linspace(1, 6.5, 60);
+  for (const auto& [weight, name] : {std::pair{0.8, "0.8"}, std::pair{8e-4, "8e-4"},
+                                     std::pair{8e-7, "8e-7"}}) {
+    const std::vector<double> truth = {weight, 1000};
+    const std::vector<double> y = evaluate(schulzFlory, x, truth);
+    for (CurveFitType type : {SchulzFlory1st, SchulzFlory2nd, SchulzFlory3rd, SchulzFlory6th}) {
+      const std::string label = std::to_string(type) + " of weight " + name;
+      const Outcome o = solve(type, x, y);
+      ASSERT_EQ(o.state, Solved) << label;
+      double worst = 0;
+      for (std::size_t i = 0; i < x.size(); ++i)
+        worst = std::max(worst, std::fabs(schulzFlory(x[i], o.parameters) - y[i]));
+      EXPECT_LE(worst, 1e-6 * weight) << label;
+    }
+  }
+}
+
+// Far beyond any units in use, y from 1e-200 to 1e200 times its size: the fit is the one it makes
+// of the points themselves, scaled, where the squares of the residuals' derivatives and of the
+// residuals leave the range of doubles.
+TEST(GeneralFits, ExtremeMagnitudesGiveTheCurveOfThePointsThemselves) {
+  for (const RecoveryCase& c : noisyCases()) {
+    if (c.type == LogNormalDistribution) continue;  // its robust loss has a scale in data units
+    const std::vector<double> y = noisy(evaluate(c.model, c.x, c.truth), 0.01, 1);
+    const Outcome plain = solve(c.type, c.x, y);
+    ASSERT_EQ(plain.state, Solved) << c.label;
+    for (const auto& [scale, name] : {std::pair{1e-200, "1e-200"}, std::pair{1e200, "1e200"}}) {
+      // Schulz-Flory weights are fractions of a normalised distribution, at most 1.
+      if (scale > 1 && c.type >= SchulzFlory1st && c.type <= SchulzFlory6th) continue;
+      const std::string label = c.label + std::string(" times ") + name;
+      std::vector<double> ys = y;
+      for (double& v : ys) v *= scale;
+      const Outcome o = solve(c.type, c.x, ys);
+      EXPECT_EQ(o.state, Solved) << label;
+      if (o.state != Solved) continue;
+      double worst = 0, size = 0;
+      for (std::size_t i = 0; i < c.x.size(); ++i) {
+        const double reference = c.model(c.x[i], plain.parameters);
+        worst = std::max(worst, std::fabs(c.model(c.x[i], o.parameters) / scale - reference));
+        size = std::max(size, std::fabs(reference));
+      }
+      EXPECT_LE(worst, 1e-6 * size) << label;
+    }
+  }
+}
+
+// Decay data with readings of 0 (below the detection limit) or of the other sign (noise about a
+// tail near 0), which the logarithms of the start leave out: the exponential fit is still the
+// least-squares curve that scipy's curve_fit finds.
+TEST(GeneralFits, ExponentialThroughReadingsOfZeroIsTheCurveOfScipy) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import curve_fit
+f = lambda x, a, b: a * np.exp(b * x)
+out = []
+for c in json.load(open(sys.argv[1])):
+    x, y = np.array(c["x"]), np.array(c["y"])
+    p, _ = curve_fit(f, x, y, p0=c["truth"], maxfev=20000)
+    out.append({"curve": list(f(x, *p)), "ssr": float(np.sum((y - f(x, *p)) ** 2))})
+print(json.dumps(out))
+)";
+  const std::vector<double> x = linspace(0, 10, 60);
+  const Model exponential = [](double t, const auto& p) { return p[0] * std::exp(p[1] * t); };
+  std::mt19937 rng(3);
+  std::normal_distribution<double> noise(0, 0.02);
+  struct Case {
+    const char* what;
+    std::vector<double> truth, y;
+  };
+  std::vector<Case> cases;
+  for (const double a : {5.0, -5.0}) {
+    const std::vector<double> truth = {a, -0.8};
+    std::vector<double> y = evaluate(exponential, x, truth);
+    cases.push_back({"a tail reading of 0", truth, y});
+    cases.back().y[45] = 0;
+    cases.push_back({"last reading 0", truth, y});
+    cases.back().y.back() = 0;
+    for (double& v : y) v += noise(rng);
+    cases.push_back({"noise about the tail", truth, y});
+  }
+  nlohmann::json input = nlohmann::json::array();
+  for (const Case& c : cases) input.push_back({{"x", x}, {"y", c.y}, {"truth", c.truth}});
+  const nlohmann::json scipy = runPythonCheck(script, input);
+  ASSERT_TRUE(scipy.is_array() && scipy.size() == cases.size()) << "scipy did not run";
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const std::string label = cases[k].what + std::string(" of amplitude ") +
+                              std::to_string(static_cast<int>(cases[k].truth[0]));
+    const std::vector<double> reference = scipy[k]["curve"];
+    const Outcome o = solve(Exponential, x, cases[k].y);
+    ASSERT_EQ(o.state, Solved) << label;
+    double ssr = 0, worst = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const double v = exponential(x[i], o.parameters);
+      ssr += std::pow(cases[k].y[i] - v, 2);
+      worst = std::max(worst, std::fabs(v - reference[i]));
+    }
+    EXPECT_LE(worst, 1e-5 * 5) << label;
+    EXPECT_LE(ssr, scipy[k]["ssr"].get<double>() * (1 + 1e-6)) << label;
+  }
+}
+
+// The two fits that are not plain least squares of y against scipy on the same noisy points: the
+// power law, a straight line through the logarithms (numpy's polyfit of ln y over ln x), and the
+// log-normal density under a Cauchy loss of scale 0.5 (least_squares with loss "cauchy" and
+// f_scale 0.5), here with three readings spoilt by half their value.
+TEST(GeneralFits, PowerAndLogNormalFitsAreTheObjectivesOfScipy) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import least_squares
+def lognormal(x, a, b, c):
+    s = abs(np.log(b))
+    return c / (np.sqrt(2 * np.pi) * s) * np.exp(-0.5 * ((np.log(x) - np.log(a)) / s) ** 2)
+c = json.load(open(sys.argv[1]))
+x, y = np.array(c["power"]["x"]), np.array(c["power"]["y"])
+slope, intercept = np.polyfit(np.log(x), np.log(y), 1)
+out = {"power": [float(np.exp(intercept)), float(slope)]}
+x, y = np.array(c["lognormal"]["x"]), np.array(c["lognormal"]["y"])
+r = least_squares(lambda p: y - lognormal(x, *p), c["lognormal"]["truth"], loss="cauchy",
+                  f_scale=0.5, x_scale="jac", ftol=1e-14, xtol=1e-14, gtol=1e-14, max_nfev=10000)
+out["lognormal"] = list(r.x)
+print(json.dumps(out))
+)";
+  const Model power = [](double x, const auto& p) { return p[0] * std::pow(x, p[1]); };
+  const Model logNormal = [](double x, const auto& p) {
+    const double s = std::log(p[1]), u = (std::log(x) - std::log(p[0])) / s;
+    return p[2] / (std::sqrt(2 * std::numbers::pi) * s) * std::exp(-u * u / 2);
+  };
+  const std::vector<double> xp = linspace(0.1, 50, 200), xl = logspace(500, 5e4, 200);
+  const std::vector<double> yp = noisy(evaluate(power, xp, {3, 0.5}), 0.05, 11);
+  const std::vector<double> truth = {5e3, 1.8, 100};
+  std::vector<double> yl = noisy(evaluate(logNormal, xl, truth), 0.01, 12);
+  for (std::size_t i : {60, 100, 140}) yl[i] *= 1.5;
+  const nlohmann::json scipy =
+      runPythonCheck(script, {{"power", {{"x", xp}, {"y", yp}}},
+                              {"lognormal", {{"x", xl}, {"y", yl}, {"truth", truth}}}});
+  ASSERT_TRUE(scipy.is_object()) << "scipy did not run";
+  const Outcome p = solve(Power, xp, yp), l = solve(LogNormalDistribution, xl, yl);
+  ASSERT_EQ(p.state, Solved);
+  ASSERT_EQ(l.state, Solved);
+  expectClose(p.parameters, scipy["power"].get<std::vector<double>>(), 1e-8, "power");
+  expectClose(l.parameters, scipy["lognormal"].get<std::vector<double>>(), 1e-6, "log-normal");
+}
+
+// Schulz-Flory distributions read with 15 % noise, whose local maxima crowd about the tallest
+// peak: the fit reaches the least squares that scipy's curve_fit finds from the true terms.
+TEST(GeneralFits, NoisySchulzFloryDistributionsReachTheLeastSquaresOfScipy) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import curve_fit
+def sf(x, *p):
+    u = [10.0 ** x / b for b in p[1::2]]
+    return sum(np.log(10) * a * v * v * np.exp(-v) for a, v in zip(p[::2], u))
+out = []
+for c in json.load(open(sys.argv[1])):
+    x, y = np.array(c["x"]), np.array(c["y"])
+    p, _ = curve_fit(sf, x, y, p0=c["truth"], maxfev=50000)
+    out.append(float(np.sum((y - sf(x, *p)) ** 2)))
+print(json.dumps(out))
+)";
+  const struct {
+    CurveFitType type;
+    std::vector<double> truth, x;
+  } designs[] = {{SchulzFlory2nd, {0.5, 100, 0.5, 3162}, linspace(1, 6.5, 40)},
+                 {SchulzFlory3rd, {0.3, 100, 0.4, 3162, 0.3, 1e5}, linspace(1, 8, 60)}};
+  struct Run {
+    CurveFitType type;
+    std::vector<double> x, y;
+    unsigned seed;
+  };
+  std::vector<Run> runs;
+  nlohmann::json input = nlohmann::json::array();
+  for (const auto& d : designs)
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+      const std::vector<double> y = noisy(evaluate(schulzFlory, d.x, d.truth), 0.15, 40 + seed);
+      runs.push_back({d.type, d.x, y, seed});
+      input.push_back({{"x", d.x}, {"y", y}, {"truth", d.truth}});
+    }
+  const nlohmann::json scipy = runPythonCheck(script, input);
+  ASSERT_TRUE(scipy.is_array() && scipy.size() == runs.size()) << "scipy did not run";
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const std::string label =
+        std::to_string(runs[k].type) + " seed " + std::to_string(runs[k].seed);
+    const Outcome o = solve(runs[k].type, runs[k].x, runs[k].y);
+    ASSERT_EQ(o.state, Solved) << label;
+    double ssr = 0;
+    for (std::size_t i = 0; i < runs[k].x.size(); ++i)
+      ssr += std::pow(runs[k].y[i] - schulzFlory(runs[k].x[i], o.parameters), 2);
+    EXPECT_LE(ssr, scipy[k].get<double>() * (1 + 1e-5)) << label;
   }
 }
