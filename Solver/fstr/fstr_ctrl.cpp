@@ -151,8 +151,15 @@ struct Parser {
         if (l.params.count("LOG")) c.log_frequency = int(f);
         if (l.params.count("VISUAL")) c.write_visual = true;
       } else if (k == "!OUTPUT_RES") {
-        for (const fstr::Line& r : rows)
-          if (r.fields.size() >= 2) c.output_res[hecmw::upper(r.fields[0])] = hecmw::upper(r.fields[1]) == "ON";
+        for (const fstr::Line& r : rows) {
+          place = &r;
+          const std::string item = hecmw::upper(r.fields[0]);
+          const std::string value = r.fields.size() >= 2 ? hecmw::upper(r.fields[1]) : std::string();
+          // Any other word would switch the item off unseen.
+          if (value != "ON" && value != "OFF")
+            return fail("!OUTPUT_RES: " + item + " is switched by ON or OFF, not " + (value.empty() ? "nothing" : r.fields[1]));
+          c.output_res[item] = value == "ON";
+        }
       } else if (k == "!OUTPUT_VIS") {
       } else if (k == "!EIGEN") {
         if (rows.empty() || rows[0].fields.empty()) return fail("!EIGEN needs the number of modes");

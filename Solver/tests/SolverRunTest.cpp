@@ -736,6 +736,35 @@ TEST(SolverRun, OutputItemsSwitchOnlyWhatTheyName) {
   }
 }
 
+// An !OUTPUT_RES item is switched ON or OFF (in either case); any other value, or none, is refused
+// naming its line, where it switched the item off (a "DISP, YES" left the result file without its
+// displacements, and the run ended as solved).
+TEST(SolverRun, AnOutputItemNeitherOnNorOffIsRefused) {
+  struct Case {
+    std::string items;
+    int code;
+    std::string message;
+  };
+  const std::vector<Case> cases = {{"disp, on\nNMISES, Off\n", 0, ""},
+                                   {"DISP, YES\n", 5, "line 2: !OUTPUT_RES: DISP is switched by ON or OFF, not YES"},
+                                   {"REACTION, ON\nNSTRESS\n", 5, "line 3: !OUTPUT_RES: NSTRESS is switched by ON or OFF, not nothing"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.items);
+    const std::string dir = makeCase("output-values", "!OUTPUT_RES\n" + c.items + staticDeck());
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, c.code) << r.output;
+    if (c.code != 0) {
+      EXPECT_NE(r.output.find("File: fstr_korvan.cnt, " + c.message), std::string::npos) << r.output;
+      EXPECT_EQ(::access((dir + "/file_rst.0.1").c_str(), F_OK), -1);
+      continue;
+    }
+    const ResultFile res = readResult(dir + "/file_rst.0.1");
+    EXPECT_TRUE(res.values.count("U"));
+    EXPECT_FALSE(res.values.count("SIGVM"));
+  }
+}
+
 // A node that belongs to no element has no stiffness or conductivity: the run names it, where it
 // was reported as a model not supported enough. Held at all its degrees of freedom, it solves.
 TEST(SolverRun, ANodeOfNoElementIsNamed) {
