@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -953,4 +954,28 @@ TEST(SolverRun, AnEigenvalueAnalysisOfASmallModelGivesEveryModeItHas) {
     EXPECT_EQ(::access((dir + "/file_rst.0.12").c_str(), F_OK), 0);
     EXPECT_NE(::access((dir + "/file_rst.0.13").c_str(), F_OK), 0);
   }
+}
+
+// A request for all the modes of a model too large for the dense solver alone goes to it as well:
+// a bar of 14 x 3 x 3 hexahedra clamped at an end (672 free degrees of freedom) asked for 1000
+// modes gives all 672, the lowest ten as the Lanczos iteration finds them asked for ten, where a
+// subspace iteration on 671 vectors ran its 100 iterations for 83 s and stopped as not converged
+// (and took 707 s for the 1499 modes of 1500 degrees of freedom, where the dense solver takes 11 s).
+TEST(SolverRun, AnEigenvalueAnalysisAskedForMostOfItsModesGivesThemAll) {
+  const std::string head = "!BOUNDARY\n X0, 1, 3, 0.0\n!END\n";
+  const std::string mesh = barMesh(14, 3, 3, 14.0, false);
+  const std::string ten = makeCase("eigen-many-10", "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 10, 1e-8, 60\n" + head, mesh);
+  const Viraz::LaunchResult base = runSolver(ten);
+  ASSERT_TRUE(base.succeeded()) << base.output;
+  const std::vector<double> first = eigenvaluesIn(readFile(ten + "/FSTR.msg"));
+  ASSERT_EQ(first.size(), 10u);
+  const std::string dir = makeCase("eigen-many-all", "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 1000, 1e-8, 60\n" + head, mesh);
+  const Viraz::LaunchResult r = runSolver(dir);
+  ASSERT_TRUE(r.succeeded()) << r.output;
+  const std::vector<double> lambda = eigenvaluesIn(readFile(dir + "/FSTR.msg"));
+  ASSERT_EQ(lambda.size(), 672u);
+  for (std::size_t k = 0; k < first.size(); ++k) EXPECT_NEAR(lambda[k], first[k], 1e-9 * first[k]) << "mode " << k + 1;
+  EXPECT_TRUE(std::is_sorted(lambda.begin(), lambda.end()));
+  EXPECT_NE(readFile(dir + "/0.log").find("  Number of modes: 672\n"), std::string::npos);
+  EXPECT_EQ(::access((dir + "/file_rst.0.672").c_str(), F_OK), 0);
 }
