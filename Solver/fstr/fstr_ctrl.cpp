@@ -201,6 +201,13 @@ struct Parser {
         c.solver_method = hecmw::upper(fstr::param(l, "METHOD", "CG"));
       } else if (k == "!STEP") {
         FstrStepCnt s;
+        // A viscoelastic step, whose first line holds its time increment and duration, is refused
+        // once the file is read, as an analysis this solver does not have.
+        if (hecmw::upper(fstr::param(l, "TYPE")) == "VISCO") {
+          c.unsupported.push_back("viscoelastic steps");
+          c.steps.push_back(s);
+          continue;
+        }
         for (const fstr::Line& r : rows) {
           place = &r;
           if (r.fields.size() < 2) return fail("a step line needs a kind and a group id");
@@ -218,7 +225,6 @@ struct Parser {
             return fail("unknown step entry " + kind);
           }
         }
-        if (hecmw::upper(fstr::param(l, "TYPE")) == "VISCO") c.unsupported.push_back("viscoelastic steps");
         c.steps.push_back(s);
       } else if (k == "!BOUNDARY") {
         if (!cards(l, rows, c.boundary, 2, 0, false)) return false;

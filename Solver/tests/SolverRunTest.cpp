@@ -279,7 +279,8 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
                              {"couple", 6, "##Error : REVOCAP functions are not supported"},
                              {"linked-result", 8, "cannot write the result file file_rst.0.1"},
                              {"result-out", 5, "result file of fstrRES"},
-                             {"step-group-wraps", 5, "!STEP: group id 4294967297 out of range"}};
+                             {"step-group-wraps", 5, "!STEP: group id 4294967297 out of range"},
+                             {"visco-step", 6, "viscoelastic steps is not supported"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string dir = makeCase(c.name);
@@ -308,6 +309,13 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
       // 2^32 + 1 and 2^32 + 2, which an int would take for the groups 1 and 2.
       std::string d = staticDeck();
       d.replace(d.find(" BOUNDARY, 1\n LOAD, 2\n"), 21, " BOUNDARY, 4294967297\n LOAD, 4294967298\n");
+      writeFile(dir + "/fstr_korvan.cnt", d);
+    }
+    if (c.name == "visco-step") {
+      // The control writer's viscoelastic step: its time increment and duration come first.
+      std::string d = staticDeck();
+      d.replace(d.find("!STEP, "), 7, "!STEP, TYPE=VISCO, ");
+      d.replace(d.find(" BOUNDARY, 1\n"), 0, "0.1, 1\n");
       writeFile(dir + "/fstr_korvan.cnt", d);
     }
     if (c.name == "subdir-zero") writeFile(dir + "/hecmw_ctrl.dat", ctrlFile("fstr_korvan.msh") + "!SUBDIR, ON, LIMIT=0\n");
