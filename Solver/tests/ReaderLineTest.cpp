@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace SolverTest;
 
@@ -65,16 +66,6 @@ TEST(SolverReaders, ARefusalNamesTheLineItStandsOn) {
       {"1000.0, 0.25", "1000.0, abc", "abc", "\"abc\" is no number"},
       {"TYPE=SOLID", "TYPE=SHELL", "SHELL", "section type SHELL is not supported"},
   };
-  for (const Case& c : meshCases) {
-    SCOPED_TRACE(c.by);
-    std::string text = mesh();
-    text.replace(text.find(c.replaced), c.replaced.size(), c.by);
-    writeFile(dir + "/m.msh", text);
-    HecmwMesh m;
-    std::string error;
-    EXPECT_FALSE(hecmw_read_entire_mesh({"m.msh"}, m, error));
-    EXPECT_NE(error.find("File: m.msh, line " + std::to_string(lineOf(text, c.bad)) + ": " + c.message), std::string::npos) << error;
-  }
   const std::vector<Case> deckCases = {
       {" X1, 2, 0.5", " X1, 2, abc", "abc", "!CLOAD: \"abc\" is no number"},
       {" X0, 2, 2, 0.0", " X0, 2, 9, 0.0", "2, 9", "!BOUNDARY: degree of freedom 9 out of 1 to 6"},
@@ -84,15 +75,27 @@ TEST(SolverReaders, ARefusalNamesTheLineItStandsOn) {
       {" LOAD, 1", " LOAD, one", "one", "!STEP: \"one\" is no integer"},
       {" 1e-09\n 1e-09", " 1e-09\n 1e-O9", "1e-O9", "!DENSITY: \"1e-O9\" is no number"},
   };
-  for (const Case& c : deckCases) {
-    SCOPED_TRACE(c.by);
-    std::string text = deck();
-    text.replace(text.find(c.replaced), c.replaced.size(), c.by);
-    writeFile(dir + "/c.cnt", text);
+  // Each case's file, read by its reader, is refused naming the line that holds `bad`.
+  const auto expectRefusedAt = [&](const std::vector<Case>& cases, const std::string& valid, const std::string& name,
+                                   const std::function<bool(std::string&)>& refuses) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.by);
+      std::string text = valid;
+      text.replace(text.find(c.replaced), c.replaced.size(), c.by);
+      writeFile(dir + "/" + name, text);
+      std::string error;
+      EXPECT_TRUE(refuses(error));
+      EXPECT_NE(error.find("File: " + name + ", line " + std::to_string(lineOf(text, c.bad)) + ": " + c.message), std::string::npos)
+          << error;
+    }
+  };
+  expectRefusedAt(meshCases, mesh(), "m.msh", [](std::string& error) {
+    HecmwMesh m;
+    return !hecmw_read_entire_mesh({"m.msh"}, m, error);
+  });
+  expectRefusedAt(deckCases, deck(), "c.cnt", [](std::string& error) {
     FstrControl ctrl;
-    std::string error;
-    EXPECT_EQ(fstr_read_control("c.cnt", ctrl, error), -1);
-    EXPECT_NE(error.find("File: c.cnt, line " + std::to_string(lineOf(text, c.bad)) + ": " + c.message), std::string::npos) << error;
-  }
+    return fstr_read_control("c.cnt", ctrl, error) == -1;
+  });
   HECMW_ctrl_finalize();
 }
