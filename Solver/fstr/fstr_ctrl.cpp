@@ -11,9 +11,12 @@ struct Parser {
   FstrControl& c;
   std::string& error;
   fstr::CardReader& in;
+  // The line a refusal names: the row or card line at hand (the reader itself is past the
+  // card's rows by then), else the reader's last line.
+  const fstr::Line* place = nullptr;
 
   bool fail(const std::string& what) {
-    error = in.where() + ": " + what;
+    error = (place ? fstr::where(*place) : in.where()) + ": " + what;
     return false;
   }
 
@@ -41,6 +44,7 @@ struct Parser {
   }
 
   bool grpid(const fstr::Line& l, int& g) {
+    place = &l;
     const std::string s = fstr::param(l, "GRPID");
     g = 0;
     if (s.empty()) return true;
@@ -57,6 +61,7 @@ struct Parser {
     int g;
     if (!grpid(l, g)) return false;
     for (const fstr::Line& r : rows) {
+      place = &r;
       std::vector<std::string> f;
       for (const std::string& x : r.fields) f.push_back(x);
       FstrCard card;
@@ -92,6 +97,7 @@ struct Parser {
 
   bool table(const std::vector<fstr::Line>& rows, std::vector<std::pair<double, double>>& t, const std::string& what) {
     for (const fstr::Line& r : rows) {
+      place = &r;
       if (r.fields.empty() || r.fields[0].empty()) continue;
       double v, T = 0;
       if (!number(r.fields[0], v, what)) return false;
@@ -106,6 +112,7 @@ struct Parser {
     std::vector<fstr::Line> rows;
     FstrMaterialCnt* material = nullptr;
     while (in.next(l)) {
+      place = &l;
       if (!l.keyword) return fail("a data line outside a card: " + hecmw::trim(l.text));
       const std::string k = l.key;
       if (k == "!END") break;
@@ -124,6 +131,7 @@ struct Parser {
         continue;
       }
       if (!data(rows)) break;
+      place = &l;
       if (k == "!VERSION") {
       } else if (k == "!SOLUTION") {
         c.solution_keyword = hecmw::upper(fstr::param(l, "TYPE"));
@@ -143,11 +151,19 @@ struct Parser {
         if (l.params.count("LOG")) c.log_frequency = int(f);
         if (l.params.count("VISUAL")) c.write_visual = true;
       } else if (k == "!OUTPUT_RES") {
-        for (const fstr::Line& r : rows)
-          if (r.fields.size() >= 2) c.output_res[hecmw::upper(r.fields[0])] = hecmw::upper(r.fields[1]) == "ON";
+        for (const fstr::Line& r : rows) {
+          place = &r;
+          const std::string item = hecmw::upper(r.fields[0]);
+          const std::string value = r.fields.size() >= 2 ? hecmw::upper(r.fields[1]) : std::string();
+          // Any other word would switch the item off unseen.
+          if (value != "ON" && value != "OFF")
+            return fail("!OUTPUT_RES: " + item + " is switched by ON or OFF, not " + (value.empty() ? "nothing" : r.fields[1]));
+          c.output_res[item] = value == "ON";
+        }
       } else if (k == "!OUTPUT_VIS") {
       } else if (k == "!EIGEN") {
         if (rows.empty() || rows[0].fields.empty()) return fail("!EIGEN needs the number of modes");
+        place = &rows[0];
         const auto& f = rows[0].fields;
         long long n;
         if (!integer(f[0], n, "!EIGEN")) return false;
@@ -162,6 +178,7 @@ struct Parser {
       } else if (k == "!HEAT") {
         c.has_heat = true;
         if (!rows.empty()) {
+          place = &rows[0];
           const auto& f = rows[0].fields;
           double* reals[] = {&c.heat_dt, &c.heat_etime, nullptr, nullptr, nullptr, &c.heat_eps};
           for (std::size_t i = 0; i < f.size() && i < 6; ++i) {
@@ -184,7 +201,15 @@ struct Parser {
         c.solver_method = hecmw::upper(fstr::param(l, "METHOD", "CG"));
       } else if (k == "!STEP") {
         FstrStepCnt s;
+        // A viscoelastic step, whose first line holds its time increment and duration, is refused
+        // once the file is read, as an analysis this solver does not have.
+        if (hecmw::upper(fstr::param(l, "TYPE")) == "VISCO") {
+          c.unsupported.push_back("viscoelastic steps");
+          c.steps.push_back(s);
+          continue;
+        }
         for (const fstr::Line& r : rows) {
+          place = &r;
           if (r.fields.size() < 2) return fail("a step line needs a kind and a group id");
           const std::string kind = hecmw::upper(r.fields[0]);
           long long g;
@@ -200,7 +225,6 @@ struct Parser {
             return fail("unknown step entry " + kind);
           }
         }
-        if (hecmw::upper(fstr::param(l, "TYPE")) == "VISCO") c.unsupported.push_back("viscoelastic steps");
         c.steps.push_back(s);
       } else if (k == "!BOUNDARY") {
         if (!cards(l, rows, c.boundary, 2, 0, false)) return false;
@@ -233,6 +257,8 @@ struct Parser {
           if (fake.fields.size() >= 2 && fake.fields[0].find('=') == std::string::npos) {
             fstr::Line bare = l;
             bare.params.clear();
+            fake.file = l.file;
+            fake.number = l.number;
             if (!cards(bare, {fake}, c.sflux, 0, 1, false)) return false;
           }
         } else if (!cards(l, rows, c.sflux, 0, 1, false)) {
@@ -243,10 +269,12 @@ struct Parser {
       } else if (k == "!DFLUX") {
         if (!cards(l, rows, c.dflux, 0, 1, true)) return false;
       } else if (k == "!REFTEMP") {
+        if (!rows.empty()) place = &rows[0];
         if (!rows.empty() && !rows[0].fields.empty() && !number(rows[0].fields[0], c.reftemp, "!REFTEMP")) return false;
       } else if (k == "!INITIAL_CONDITION" || k == "!INITIAL CONDITION") {
         const std::string type = hecmw::upper(fstr::param(l, "TYPE"));
         for (const fstr::Line& r : rows) {
+          place = &r;
           if (r.fields.size() < 2) return fail("an initial condition needs a target and a value");
           double v;
           if (!number(r.fields.back(), v, k)) return false;
@@ -274,17 +302,20 @@ struct Parser {
             } else if (rows.size() > 1) {
               if (material->unsupported.empty()) material->unsupported = "temperature-dependent !ELASTIC";
             } else {
+              place = &rows[0];
               if (!number(rows[0].fields[0], material->E, k) || !number(rows[0].fields[1], material->nu, k)) return false;
               material->has_elastic = true;
             }
           }
         } else if (k == "!DENSITY") {
           if (!rows.empty() && !rows[0].fields.empty()) {
+            place = &rows[0];
             if (!number(rows[0].fields[0], material->density, k)) return false;
             material->has_density = true;
             // A table over temperature: its first row is one end of it, not the density.
             for (std::size_t r = 1; r < rows.size(); ++r) {
               double other = 0;
+              place = &rows[r];
               if (rows[r].fields.empty()) continue;
               if (!number(rows[r].fields[0], other, k)) return false;
               if (other != material->density) material->density_over_temperature = true;

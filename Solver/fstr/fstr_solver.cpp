@@ -1080,9 +1080,15 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   reduce(Mfull, fixed, Vec::Zero(Eigen::Index(ndof)), rm);
   if (FstrStatus s = check_connected(run, rk, 3); !s.ok()) return s;
   const int n = rk.neq;
-  // The dense solver finds every mode; the Lanczos iteration fewer than the model has.
+  // The dense solver finds every mode; the Lanczos iteration fewer than the model has. A request
+  // for a large share of the modes goes to the dense solver as well: the subspace iteration on a
+  // quarter of the degrees of freedom and more costs more than it (all the modes of 1500 free
+  // degrees of freedom: 707 s, where the dense solver takes 11 s), and it finds them all.
   constexpr int kDenseEquations = 600;
-  const int nev = std::min(run.ctrl.nget, n <= kDenseEquations ? n : n - 1);
+  constexpr int kDenseShareEquations = 3000;
+  const int sparseModes = std::min(run.ctrl.nget, n - 1);
+  const bool denseSolve = n <= kDenseEquations || (n <= kDenseShareEquations && 4 * (sparseModes + std::max(sparseModes, 10)) >= n);
+  const int nev = std::min(run.ctrl.nget, denseSolve ? n : n - 1);
   if (nev < 1) return stop(kExitSetup, "### Error: the model has too few free degrees of freedom for an eigenvalue analysis");
   // A shift below the spectrum keeps K - sigma M positive definite, free bodies included.
   double ratio = 0;
@@ -1091,7 +1097,7 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   const double sigma = -1e-6 * ratio / n;
   Vec lambda(nev);
   Eigen::MatrixXd phi(n, nev);
-  if (n <= kDenseEquations) {
+  if (denseSolve) {
     // Small models: the dense generalised problem.
     Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> dense(Eigen::MatrixXd(rk.Kff), Eigen::MatrixXd(rm.Kff));
     if (dense.info() != Eigen::Success) return stop(kExitNumerical, "### Error: the eigenvalue problem could not be solved (is the mass positive?)");

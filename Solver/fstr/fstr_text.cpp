@@ -66,6 +66,8 @@ bool to_long(const std::string& s, long long& v) {
   return end != s.c_str() && *end == 0 && errno == 0;
 }
 
+std::string where(const Line& line) { return "File: " + line.file + ", line " + std::to_string(line.number); }
+
 std::string param(const Line& line, const std::string& name, const std::string& fallback) {
   const auto it = line.params.find(name);
   return it == line.params.end() ? fallback : it->second;
@@ -123,7 +125,7 @@ bool CardReader::next(Line& line) {
     line.text = raw;
     line.file = s.file;
     line.number = int(s.at);
-    myWhere = "File: " + s.file + ", line " + std::to_string(s.at);
+    myWhere = fstr::where(line);
     if (t[0] == '!') {
       line.keyword = true;
       std::vector<std::string> parts;

@@ -50,6 +50,9 @@ private:
   std::string myWhere;
 };
 
+/// "File: <name>, line <n>" of a line.
+std::string where(const Line& line);
+
 /// Number conversions of fields: false when the field is no number (empty fields included).
 bool to_double(const std::string& s, double& v);
 bool to_long(const std::string& s, long long& v);

@@ -56,9 +56,12 @@ struct Reader {
   HecmwMesh& mesh;
   std::string& error;
   fstr::CardReader* in = nullptr;
+  // The line a refusal names: the row or keyword line at hand (the reader itself is past the
+  // block by then), else the reader's last line.
+  const fstr::Line* place = nullptr;
 
   bool fail(const std::string& what) {
-    error = "HECMW-IO-HEC-E0002: Invalid mesh data(2) (" + in->where() + ": " + what + ")";
+    error = "HECMW-IO-HEC-E0002: Invalid mesh data(2) (" + (place ? fstr::where(*place) : in->where()) + ": " + what + ")";
     return false;
   }
 
@@ -76,22 +79,31 @@ struct Reader {
     return in->ok();
   }
 
-  bool list_ids(const std::vector<fstr::Line>& rows, std::vector<long long>& ids) {
-    for (const fstr::Line& r : rows)
+  // The ids of the rows, with the row of each in `lines`.
+  bool list_ids(const std::vector<fstr::Line>& rows, std::vector<long long>& ids, std::vector<const fstr::Line*>& lines) {
+    for (const fstr::Line& r : rows) {
+      place = &r;
       for (const std::string& f : r.fields) {
         if (f.empty()) continue;
         long long v;
         if (!fstr::to_long(f, v)) return fail("\"" + f + "\" is no id");
         ids.push_back(v);
+        lines.push_back(&r);
       }
+    }
     return true;
   }
 
-  bool node_group(const std::string& name, const std::vector<long long>& ids) {
+  // `lines`: the row of each id, or empty.
+  bool node_group(const std::string& name, const std::vector<long long>& ids, const std::vector<const fstr::Line*>& lines = {}) {
     std::vector<int>& g = mesh.ngroups[hecmw::upper(name)];
-    for (long long id : ids) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      const long long id = ids[i];
       const auto it = mesh.node_index.find(id);
-      if (it == mesh.node_index.end()) return fail("node group " + name + " names the unknown node " + std::to_string(id));
+      if (it == mesh.node_index.end()) {
+        if (i < lines.size()) place = lines[i];
+        return fail("node group " + name + " names the unknown node " + std::to_string(id));
+      }
       g.push_back(it->second);
     }
     std::sort(g.begin(), g.end());
@@ -99,12 +111,15 @@ struct Reader {
     return true;
   }
 
-  bool element_group(const std::string& name, const std::vector<long long>& ids) {
+  bool element_group(const std::string& name, const std::vector<long long>& ids, const std::vector<const fstr::Line*>& lines = {}) {
     std::vector<int>& g = mesh.egroups[hecmw::upper(name)];
-    for (long long id : ids) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      const long long id = ids[i];
       const auto it = mesh.element_index.find(id);
-      if (it == mesh.element_index.end())
+      if (it == mesh.element_index.end()) {
+        if (i < lines.size()) place = lines[i];
         return fail("element group " + name + " names the unknown element " + std::to_string(id));
+      }
       g.push_back(it->second);
     }
     std::sort(g.begin(), g.end());
@@ -118,12 +133,15 @@ struct Reader {
     HecmwMaterial* material = nullptr;
     int materialItems = 0;
     while (in->next(l)) {
+      place = &l;
       if (!l.keyword) return fail("a data line outside a block");
       const std::string& k = l.key;
       if (!data(rows)) break;
+      place = &l;
       if (k == "!HEADER") {
         if (!rows.empty()) mesh.header = hecmw::trim(rows[0].text);
       } else if (k == "!ZERO") {
+        if (!rows.empty()) place = &rows[0];
         if (rows.size() != 1 || rows[0].fields.empty() || !fstr::to_double(rows[0].fields[0], mesh.zero_temp))
           return fail("!ZERO needs one value");
         mesh.has_zero = true;
@@ -131,6 +149,7 @@ struct Reader {
         const std::string grp = fstr::param(l, "NGRP");
         std::vector<long long> ids;
         for (const fstr::Line& r : rows) {
+          place = &r;
           if (r.fields.size() < 4) return fail("a node needs an id and three coordinates");
           long long id;
           double x, y, z;
@@ -142,6 +161,7 @@ struct Reader {
           mesh.xyz.insert(mesh.xyz.end(), {x, y, z});
           ids.push_back(id);
         }
+        place = &l;
         if (!grp.empty() && hecmw::upper(grp) != "NGALL" && !node_group(grp, ids)) return false;
       } else if (k == "!ELEMENT") {
         long long type = 0;
@@ -170,6 +190,7 @@ struct Reader {
           return true;
         };
         for (const fstr::Line& r : rows) {
+          place = &r;
           for (const std::string& f : r.fields) {
             if (f.empty()) continue;
             long long v;
@@ -180,26 +201,31 @@ struct Reader {
           if (int(values.size()) == n + 1 && !flush()) return false;
         }
         if (!values.empty()) return fail("the last element lacks nodes");
+        place = &l;
         const std::string grp = fstr::param(l, "EGRP");
         if (!grp.empty() && !element_group(grp, ids)) return false;
       } else if (k == "!NGROUP") {
         const std::string name = fstr::param(l, "NGRP");
         if (name.empty()) return fail("!NGROUP without NGRP");
         std::vector<long long> ids;
-        if (!list_ids(rows, ids) || !node_group(name, ids)) return false;
+        std::vector<const fstr::Line*> lines;
+        if (!list_ids(rows, ids, lines) || !node_group(name, ids, lines)) return false;
       } else if (k == "!EGROUP") {
         const std::string name = fstr::param(l, "EGRP");
         if (name.empty()) return fail("!EGROUP without EGRP");
         std::vector<long long> ids;
-        if (!list_ids(rows, ids) || !element_group(name, ids)) return false;
+        std::vector<const fstr::Line*> lines;
+        if (!list_ids(rows, ids, lines) || !element_group(name, ids, lines)) return false;
       } else if (k == "!SGROUP") {
         const std::string name = hecmw::upper(fstr::param(l, "SGRP"));
         if (name.empty()) return fail("!SGROUP without SGRP");
         std::vector<long long> ids;
-        if (!list_ids(rows, ids)) return false;
+        std::vector<const fstr::Line*> lines;
+        if (!list_ids(rows, ids, lines)) return false;
         if (ids.size() % 2 != 0) return fail("surface group " + name + " needs pairs of element and face");
         std::vector<std::pair<int, int>>& g = mesh.sgroups[name];
         for (std::size_t i = 0; i < ids.size(); i += 2) {
+          place = lines[i];
           const auto it = mesh.element_index.find(ids[i]);
           if (it == mesh.element_index.end()) return fail("surface group " + name + " names the unknown element " + std::to_string(ids[i]));
           const int type = mesh.elements[std::size_t(it->second)].type;
@@ -225,6 +251,7 @@ struct Reader {
         if (!fstr::to_long(fstr::param(l, "ITEM"), item)) return fail("!ITEM without its number");
         if (item < 1 || item > std::max(materialItems, 1)) return fail("item " + std::to_string(item) + " beyond the material's ITEM count");
         for (const fstr::Line& r : rows) {
+          place = &r;
           std::vector<double> row;
           for (const std::string& f : r.fields) {
             if (f.empty()) continue;
@@ -247,6 +274,7 @@ struct Reader {
         if (name.empty()) return fail("!AMPLITUDE without NAME");
         std::vector<std::pair<double, double>>& a = mesh.amplitudes[name];
         for (const fstr::Line& r : rows) {
+          place = &r;
           std::vector<double> v;
           for (const std::string& f : r.fields) {
             if (f.empty()) continue;
@@ -269,6 +297,7 @@ struct Reader {
         return fail("unknown mesh block " + k);
       }
     }
+    place = nullptr;
     if (!in->ok()) {
       error = "HECMW-IO-HEC-E0001: Failed to open ENTIRE mesh file(1) (" + in->error() + ")";
       return false;

@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -278,7 +279,8 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
                              {"couple", 6, "##Error : REVOCAP functions are not supported"},
                              {"linked-result", 8, "cannot write the result file file_rst.0.1"},
                              {"result-out", 5, "result file of fstrRES"},
-                             {"step-group-wraps", 5, "!STEP: group id 4294967297 out of range"}};
+                             {"step-group-wraps", 5, "!STEP: group id 4294967297 out of range"},
+                             {"visco-step", 6, "viscoelastic steps is not supported"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string dir = makeCase(c.name);
@@ -307,6 +309,13 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
       // 2^32 + 1 and 2^32 + 2, which an int would take for the groups 1 and 2.
       std::string d = staticDeck();
       d.replace(d.find(" BOUNDARY, 1\n LOAD, 2\n"), 21, " BOUNDARY, 4294967297\n LOAD, 4294967298\n");
+      writeFile(dir + "/fstr_korvan.cnt", d);
+    }
+    if (c.name == "visco-step") {
+      // The control writer's viscoelastic step: its time increment and duration come first.
+      std::string d = staticDeck();
+      d.replace(d.find("!STEP, "), 7, "!STEP, TYPE=VISCO, ");
+      d.replace(d.find(" BOUNDARY, 1\n"), 0, "0.1, 1\n");
       writeFile(dir + "/fstr_korvan.cnt", d);
     }
     if (c.name == "subdir-zero") writeFile(dir + "/hecmw_ctrl.dat", ctrlFile("fstr_korvan.msh") + "!SUBDIR, ON, LIMIT=0\n");
@@ -736,6 +745,35 @@ TEST(SolverRun, OutputItemsSwitchOnlyWhatTheyName) {
   }
 }
 
+// An !OUTPUT_RES item is switched ON or OFF (in either case); any other value, or none, is refused
+// naming its line, where it switched the item off (a "DISP, YES" left the result file without its
+// displacements, and the run ended as solved).
+TEST(SolverRun, AnOutputItemNeitherOnNorOffIsRefused) {
+  struct Case {
+    std::string items;
+    int code;
+    std::string message;
+  };
+  const std::vector<Case> cases = {{"disp, on\nNMISES, Off\n", 0, ""},
+                                   {"DISP, YES\n", 5, "line 2: !OUTPUT_RES: DISP is switched by ON or OFF, not YES"},
+                                   {"REACTION, ON\nNSTRESS\n", 5, "line 3: !OUTPUT_RES: NSTRESS is switched by ON or OFF, not nothing"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.items);
+    const std::string dir = makeCase("output-values", "!OUTPUT_RES\n" + c.items + staticDeck());
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, c.code) << r.output;
+    if (c.code != 0) {
+      EXPECT_NE(r.output.find("File: fstr_korvan.cnt, " + c.message), std::string::npos) << r.output;
+      EXPECT_EQ(::access((dir + "/file_rst.0.1").c_str(), F_OK), -1);
+      continue;
+    }
+    const ResultFile res = readResult(dir + "/file_rst.0.1");
+    EXPECT_TRUE(res.values.count("U"));
+    EXPECT_FALSE(res.values.count("SIGVM"));
+  }
+}
+
 // A node that belongs to no element has no stiffness or conductivity: the run names it, where it
 // was reported as a model not supported enough. Held at all its degrees of freedom, it solves.
 TEST(SolverRun, ANodeOfNoElementIsNamed) {
@@ -924,4 +962,28 @@ TEST(SolverRun, AnEigenvalueAnalysisOfASmallModelGivesEveryModeItHas) {
     EXPECT_EQ(::access((dir + "/file_rst.0.12").c_str(), F_OK), 0);
     EXPECT_NE(::access((dir + "/file_rst.0.13").c_str(), F_OK), 0);
   }
+}
+
+// A request for all the modes of a model too large for the dense solver alone goes to it as well:
+// a bar of 14 x 3 x 3 hexahedra clamped at an end (672 free degrees of freedom) asked for 1000
+// modes gives all 672, the lowest ten as the Lanczos iteration finds them asked for ten, where a
+// subspace iteration on 671 vectors ran its 100 iterations for 83 s and stopped as not converged
+// (and took 707 s for the 1499 modes of 1500 degrees of freedom, where the dense solver takes 11 s).
+TEST(SolverRun, AnEigenvalueAnalysisAskedForMostOfItsModesGivesThemAll) {
+  const std::string head = "!BOUNDARY\n X0, 1, 3, 0.0\n!END\n";
+  const std::string mesh = barMesh(14, 3, 3, 14.0, false);
+  const std::string ten = makeCase("eigen-many-10", "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 10, 1e-8, 60\n" + head, mesh);
+  const Viraz::LaunchResult base = runSolver(ten);
+  ASSERT_TRUE(base.succeeded()) << base.output;
+  const std::vector<double> first = eigenvaluesIn(readFile(ten + "/FSTR.msg"));
+  ASSERT_EQ(first.size(), 10u);
+  const std::string dir = makeCase("eigen-many-all", "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 1000, 1e-8, 60\n" + head, mesh);
+  const Viraz::LaunchResult r = runSolver(dir);
+  ASSERT_TRUE(r.succeeded()) << r.output;
+  const std::vector<double> lambda = eigenvaluesIn(readFile(dir + "/FSTR.msg"));
+  ASSERT_EQ(lambda.size(), 672u);
+  for (std::size_t k = 0; k < first.size(); ++k) EXPECT_NEAR(lambda[k], first[k], 1e-9 * first[k]) << "mode " << k + 1;
+  EXPECT_TRUE(std::is_sorted(lambda.begin(), lambda.end()));
+  EXPECT_NE(readFile(dir + "/0.log").find("  Number of modes: 672\n"), std::string::npos);
+  EXPECT_EQ(::access((dir + "/file_rst.0.672").c_str(), F_OK), 0);
 }
