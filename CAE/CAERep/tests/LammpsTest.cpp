@@ -623,6 +623,50 @@ TEST(LammpsDeck, AThermostatRampsOnceOverAllLoadSteps) {
   EXPECT_NEAR(std::stod(row[1]), 1.5, 0.15) << log;
 }
 
+// A bath ramps with the simulated time, also over load steps of other time steps: LAMMPS ramps
+// a fix's targets over the steps it counts, so that a study of 100 steps of 0.005 and 100 of
+// 0.0005 had its bath half way up (1.5 of 1 to 2) at 0.5, where 0.5 of the study's 0.55 is
+// 1.91. A barostat's pressure ramps the same way.
+TEST(LammpsDeck, AThermostatRampsWithTheTimeOverLoadStepsOfOtherTimeSteps) {
+  struct Case {
+    const char* name;
+    std::vector<double> row;  // the ensemble's row
+    int kind;
+    const char* lastStep;     // the targets of the last load step
+  };
+  for (const Case& c : {Case{"nvt", {1.0, 1.0, 2.0, 0.05, 0.0, 0.0, 0.0, 0.0}, 31, " temp 1.90909090909091 2 0.05\n"},
+                        Case{"npt", {1.0, 1.0, 2.0, 0.05, 1.0, 1.0, 3.0, 0.5}, 7,
+                             " temp 1.90909090909091 2 0.05 iso 2.81818181818182 3 0.5\n"}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = ownFolder("lammps-ramp") / c.name;
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->icSet->clear();
+    CAEBodyC* bath = set->dcSet->getBodyConditions().at(300000);
+    bath->ensembleKind = c.kind;
+    bath->addStep(1, 1.0, c.row, kvGph::ConditionStepValue);
+    set->resultPart->outputFrequency = 10;
+    const std::string input = writtenInput(repository, set, dir, 100, {0.5, 0.55});
+    ASSERT_FALSE(input.empty());
+    const std::string log = lmpLog(dir);
+    // The rows of the step, the time and the temperature; the bath follows its target within
+    // a few damping times.
+    auto temperatureAt = [&](const char* step) {
+      std::smatch row;
+      EXPECT_TRUE(std::regex_search(log, row, std::regex(std::string("\n +") + step + " +(\\S+) +(\\S+) "))) << log;
+      return row.size() == 3 ? std::make_pair(std::stod(row[1]), std::stod(row[2])) : std::make_pair(-1.0, -1.0);
+    };
+    const auto [middle, warmer] = temperatureAt("100");
+    EXPECT_NEAR(middle, 0.5, 1e-12);
+    EXPECT_NEAR(warmer, 1.0 + 0.5 / 0.55, 0.15) << input << log;
+    const auto [end, warmest] = temperatureAt("200");
+    EXPECT_NEAR(end, 0.55, 1e-12);
+    EXPECT_NEAR(warmest, 2.0, 0.15) << log;
+    EXPECT_NE(input.find(c.lastStep), std::string::npos) << input;
+  }
+}
+
 TEST(LammpsDeck, RefusedCasesAndTheLsDynaDeck) {
   const fs::path dir = ownFolder("lammps-deck");
   writeFile(dir / "lammps_korvan.in", "old\n");
