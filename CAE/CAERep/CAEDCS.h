@@ -64,6 +64,12 @@ class CAEDCS : public CAEBase {
   bool writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor, bool perAtomMass = false,
                                  bool planar = false, bool reducedUnits = false);
   void writeToLammps_BodyCondition(std::ofstream& deck, double lengthFactor, bool planar = false);
+  /// The ensembles whose temperature or pressure ramps, defined again for the span of the
+  /// study's time from the fraction `from` to `to`, with their targets at those times (a load
+  /// step run in a time step of its own, over which LAMMPS ramps by the steps it counts).
+  void writeToLammps_Span(std::ofstream& deck, double from, double to);
+  /// Whether an ensemble's temperature or pressure target changes over the study.
+  bool hasLammpsRamps() const;
   void writeToLammps(std::ofstream& deck, double lengthFactor);
   /// The bodies and body forces; the bodies name the sections `initialConditions` writes. A body
   /// takes the conditions its part lists and those scoped to its part or to all bodies.

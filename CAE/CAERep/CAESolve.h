@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -159,8 +160,10 @@ class CAESolve : public CAEBase {
 
   /// The interatomic potential and the time step of a molecular-dynamics case.
   void writeToLammps(std::ofstream& deck);
-  /// The user's extra commands and the run command.
-  void writeToLammps_Solve(std::ofstream& deck);
+  /// The user's extra commands and the run command. Where the load steps run in different
+  /// time steps, `eachRun` is called before each run with the fractions of the study's time at
+  /// which it starts and ends.
+  void writeToLammps_Solve(std::ofstream& deck, const std::function<void(double, double)>& eachRun = {});
   // Elmer solver sections.
   std::string getElmerEquationType(ePhysicsType physics, eAnalysisType analysis) const;
   void getElmerSolverVariables(DimensionType dimension, ePhysicsType physics, eAnalysisType analysis,

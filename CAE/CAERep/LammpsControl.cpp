@@ -80,7 +80,11 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
   // LAMMPS runs in the study folder; the dump files are named relative to it.
   if (!set->resultPart->writeToLammps(out, "."))
     return refuse("the output commands of the case cannot be written for LAMMPS");
-  set->solvePart->writeToLammps_Solve(out);
+  // A ramp of an ensemble's targets follows the time over load steps of other time steps.
+  std::function<void(double, double)> spans;
+  if (set->dcSet->hasLammpsRamps())
+    spans = [&](double from, double to) { set->dcSet->writeToLammps_Span(out, from, to); };
+  set->solvePart->writeToLammps_Solve(out, spans);
   if (!file.commit()) return refuse("cannot write \"" + path + "\": " + file.error());
   return true;
 }

@@ -117,6 +117,44 @@ double planeLatticeSpacing(unsigned latticeStyle, double scale, bool reducedUnit
   return reducedUnits ? std::sqrt(basis / (area * scale)) : scale;
 }
 
+/// The row of an nph, npt or nvt ensemble that sets its temperature and pressure coupling;
+/// null for another ensemble or a row of another size.
+const BCEntry* couplingRow(const CAEBodyC& b) {
+  const BCEntry* row = stepOne(b.getSteps());
+  const bool coupled = b.ensembleKind == 1 || b.ensembleKind == 7 || b.ensembleKind == 31;
+  return b.type == BC_MD_ENSEMBLE && coupled && row && row->values.size() == 8 ? row : nullptr;
+}
+
+/// The ensemble's fix with its targets at the fractions `from` and `to` of the study's time
+/// (0 and 1: the whole study, the start and stop values as given); empty for a fix style that
+/// LAMMPS does not have.
+std::string ensembleFix(const CAEBodyC& b, double from, double to) {
+  const std::string ensemble = CAEToolsMd::getEnsembleString_Lammps(static_cast<MdEnsemble>(b.ensembleKind));
+  if (ensemble == "unknown") return {};
+  std::string text = "fix          " + std::to_string(b.id) + " all " + ensemble;
+  const BCEntry* row = couplingRow(b);
+  if (!row) return text;
+  const std::vector<double>& v = row->values;
+  // A start, a stop and a damping time; each end of the study takes its value as given.
+  auto targets = [&](std::size_t k) {
+    auto at = [&](double f) { return f <= 0.0 ? v[k] : f >= 1.0 ? v[k + 1] : v[k] + f * (v[k + 1] - v[k]); };
+    return number(at(from)) + " " + number(at(to)) + " " + number(v[k + 2]);
+  };
+  if (v[0] == 1.0) text += " temp " + targets(1);
+  if (v[4] == 1.0) text += " iso " + targets(5);
+  else if (v[4] == 2.0) text += " aniso " + targets(5);
+  else if (v[4] == 3.0) text += " tri " + targets(5);
+  return text;
+}
+
+/// Whether the ensemble's temperature or pressure target changes over the study.
+bool ramps(const CAEBodyC& b) {
+  const BCEntry* row = couplingRow(b);
+  if (!row) return false;
+  const std::vector<double>& v = row->values;
+  return (v[0] == 1.0 && v[1] != v[2]) || ((v[4] == 1.0 || v[4] == 2.0 || v[4] == 3.0) && v[5] != v[6]);
+}
+
 }  // namespace
 
 bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor, bool planar, bool reducedUnits) {
@@ -196,19 +234,11 @@ void CAEBodyC::writeToLammps(std::ofstream& deck, double lengthFactor, bool plan
   const BCEntry* row = stepOne(steps);
   switch (type) {
     case BC_MD_ENSEMBLE: {
-      const std::string ensemble = CAEToolsMd::getEnsembleString_Lammps(static_cast<MdEnsemble>(ensembleKind));
-      if (ensemble == "unknown") return;  // LAMMPS has no such fix style
-      std::string text = fix + " all " + ensemble;
-      if ((ensembleKind == 1 || ensembleKind == 7 || ensembleKind == 31) && row && row->values.size() == 8) {
-        const std::vector<double>& v = row->values;
-        if (v[0] == 1.0) text += " temp " + joined(v, 1, 4);
-        if (v[4] == 1.0) text += " iso " + joined(v, 5, 8);
-        else if (v[4] == 2.0) text += " aniso " + joined(v, 5, 8);
-        else if (v[4] == 3.0) text += " tri " + joined(v, 5, 8);
-        // The parts' regions make an orthogonal box, whose tilt LAMMPS does not let a
-        // triclinic barostat change: the box takes tilt factors (of 0) first.
-        if (v[4] == 3.0) line(deck, "change_box   all triclinic");
-      }
+      const std::string text = ensembleFix(*this, 0.0, 1.0);
+      if (text.empty()) return;  // LAMMPS has no such fix style
+      // The parts' regions make an orthogonal box, whose tilt LAMMPS does not let a
+      // triclinic barostat change: the box takes tilt factors (of 0) first.
+      if (couplingRow(*this) && row->values[4] == 3.0) line(deck, "change_box   all triclinic");
       line(deck, text);
       break;
     }
@@ -422,6 +452,17 @@ void CAEDCS::writeToLammps_BodyCondition(std::ofstream& deck, double lengthFacto
     if (b && !first(b)) b->writeToLammps(deck, lengthFactor, planar);
 }
 
+void CAEDCS::writeToLammps_Span(std::ofstream& deck, double from, double to) {
+  for (const auto& [id, b] : bodyConditions)
+    if (b && ramps(*b)) line(deck, ensembleFix(*b, from, to));
+}
+
+bool CAEDCS::hasLammpsRamps() const {
+  for (const auto& [id, b] : bodyConditions)
+    if (b && ramps(*b)) return true;
+  return false;
+}
+
 void CAEDCS::writeToLammps(std::ofstream& deck, double lengthFactor) {
   writeToLammps_CreateAtoms(deck, lengthFactor);
   line(deck, "");
@@ -507,7 +548,7 @@ void CAESolve::writeToLammps(std::ofstream& deck) {
   }
 }
 
-void CAESolve::writeToLammps_Solve(std::ofstream& deck) {
+void CAESolve::writeToLammps_Solve(std::ofstream& deck, const std::function<void(double, double)>& eachRun) {
   if (!extraCommands.empty()) {
     line(deck, "");
     line(deck, "# ------------- Extra Commands (user input)  ------------%");
@@ -533,13 +574,27 @@ void CAESolve::writeToLammps_Solve(std::ofstream& deck) {
   line(deck, "");
   // The load steps one after the other, each run in its own time step. Over several runs each
   // names the whole study's span, so that a thermostat ramps its temperature once over them all.
+  // LAMMPS ramps over the steps it counts, which go with the time only where every step is as
+  // long: over steps of other lengths the ramping fixes are defined again before each run, with
+  // their targets at its start and end times.
   const std::vector<StepRun> runs = stepRuns(*this);
   unsigned long long total = 0;
-  for (const StepRun& r : runs) total += r.steps;
-  const std::string span = runs.size() > 1 ? " start 0 stop " + std::to_string(total) : std::string();
+  double duration = 0.0;
+  bool sameStep = true;
+  for (const StepRun& r : runs) {
+    total += r.steps;
+    duration += r.timeStep * static_cast<double>(r.steps);
+    sameStep = sameStep && number(r.timeStep) == number(runs.front().timeStep);
+  }
+  const bool byTime = runs.size() > 1 && !sameStep && eachRun && duration > 0.0 && std::isfinite(duration);
+  const std::string span = runs.size() > 1 && !byTime ? " start 0 stop " + std::to_string(total) : std::string();
+  double elapsed = 0.0;
   for (std::size_t k = 0; k < runs.size(); ++k) {
     if (k > 0 && number(runs[k].timeStep) != number(runs[k - 1].timeStep))
       line(deck, "timestep     " + number(runs[k].timeStep));
+    const double end = k + 1 == runs.size() ? duration : elapsed + runs[k].timeStep * static_cast<double>(runs[k].steps);
+    if (byTime) eachRun(elapsed / duration, end / duration);
+    elapsed = end;
     line(deck, "run      " + std::to_string(runs[k].steps) + span);
   }
 }

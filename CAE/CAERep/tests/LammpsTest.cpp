@@ -598,6 +598,64 @@ TEST(LammpsDeck, TheTimeStepGoesOutWithoutAPairStyleOfOurs) {
   }
 }
 
+// Argon in each units style, its numbers in the style's own units: a simple cubic lattice of
+// 1.8 sigma, whose atoms each have six neighbours within the cut-off of 2.5 sigma, starts with
+// the potential energy 12 epsilon ((sigma/a)^12 - (sigma/a)^6) per atom, and the gas that the
+// bath at 120 K (1 in lj units) holds stays near that temperature, in the study's 2000 time steps.
+TEST(LammpsDeck, AnArgonGasHasItsEnergyAndTemperatureInEveryUnitsStyle) {
+  struct Style {
+    const char* name;
+    unsigned units;
+    double epsilon, sigma, mass, temperature, timeStep;
+    bool perAtom;  // LAMMPS logs the energy per atom (lj), else the total
+  };
+  const double sigmaA = 3.405;  // Angstrom
+  for (const Style& s : {Style{"lj", 1, 1.0, 1.0, 1.0, 1.0, 0.005, true},
+                         Style{"real", 2, 0.238, sigmaA, 39.948, 120.0, 2.0, false},
+                         Style{"metal", 3, 0.0103207, sigmaA, 39.948, 120.0, 0.002, false},
+                         Style{"si", 4, 1.65402e-21, sigmaA * 1e-10, 6.63352e-26, 120.0, 2e-15, false}}) {
+    SCOPED_TRACE(s.name);
+    const fs::path dir = ownFolder("lammps-argon") / s.name;
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->systemPart->units = s.units;
+    set->systemPart->setNeighborParameters(0.3 * s.sigma, MD_NEIGHBOR_BIN);
+    set->icSet->clear();
+    const double a = 1.8 * s.sigma;
+    CAEDC* part = set->dcSet->getDCs().at(12);
+    part->latticeStyle = 1;  // sc: 64 atoms in 4 x 4 x 4 cells
+    part->latticeScale = s.units == 1 ? 1.0 / (a * a * a) : a;  // lj: the reduced density
+    part->setMdRegionBox(true, true, s.mass);
+    set->solvePart->pairCoefficients = {2.5 * s.sigma, s.epsilon, s.sigma};
+    CAEBodyC* bath = set->dcSet->getBodyConditions().at(300000);
+    bath->ensembleKind = 31;
+    bath->addStep(1, 1.0, {1.0, s.temperature, s.temperature, 100 * s.timeStep, 0, 0, 0, 0}, kvGph::ConditionStepValue);
+    set->dcSet->getBodyConditions().at(300001)->addStep(1, 1.0, {0, 0, 0, s.temperature}, kvGph::ConditionStepValue);
+    set->resultPart->outputFrequency = 100;
+    const std::string input = writtenInput(repository, set, dir, 2000, {2000 * s.timeStep});
+    ASSERT_FALSE(input.empty());
+    const std::string log = lmpLog(dir);
+    // The rows: step, time, temperature, potential energy.
+    const std::string number = "([-+0-9.eE]+)";
+    const std::regex row("\n +(\\d+) +" + number + " +" + number + " +" + number + " ");
+    double first = std::nan(""), sum = 0.0, lastTime = 0.0;
+    int rows = 0;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), row); it != std::sregex_iterator(); ++it) {
+      const long step = std::stol((*it)[1]);
+      if (step == 0) first = std::stod((*it)[4]);
+      if (step > 1000) sum += std::stod((*it)[3]), ++rows;
+      lastTime = std::stod((*it)[2]);
+    }
+    const double r6 = std::pow(s.sigma / a, 6.0);
+    const double energy = 12.0 * s.epsilon * (r6 * r6 - r6) * (s.perAtom ? 1.0 : 64.0);
+    EXPECT_NEAR(first, energy, 1e-5 * std::abs(energy)) << input << log;
+    EXPECT_NEAR(lastTime, 2000 * s.timeStep, 1e-9 * 2000 * s.timeStep);
+    ASSERT_EQ(rows, 10) << log;
+    EXPECT_NEAR(sum / rows, s.temperature, 0.1 * s.temperature) << log;
+  }
+}
+
 // A thermostat's temperature ramps from its start to its stop over the whole study: each load
 // step's run began the ramp again, so that it was done by the end of the first step.
 TEST(LammpsDeck, AThermostatRampsOnceOverAllLoadSteps) {
@@ -621,6 +679,50 @@ TEST(LammpsDeck, AThermostatRampsOnceOverAllLoadSteps) {
   std::smatch row;
   ASSERT_TRUE(std::regex_search(log, row, std::regex("\n +500 +0\\.5 +(\\S+) "))) << log;
   EXPECT_NEAR(std::stod(row[1]), 1.5, 0.15) << log;
+}
+
+// A bath ramps with the simulated time, also over load steps of other time steps: LAMMPS ramps
+// a fix's targets over the steps it counts, so that a study of 100 steps of 0.005 and 100 of
+// 0.0005 had its bath half way up (1.5 of 1 to 2) at 0.5, where 0.5 of the study's 0.55 is
+// 1.91. A barostat's pressure ramps the same way.
+TEST(LammpsDeck, AThermostatRampsWithTheTimeOverLoadStepsOfOtherTimeSteps) {
+  struct Case {
+    const char* name;
+    std::vector<double> row;  // the ensemble's row
+    int kind;
+    const char* lastStep;     // the targets of the last load step
+  };
+  for (const Case& c : {Case{"nvt", {1.0, 1.0, 2.0, 0.05, 0.0, 0.0, 0.0, 0.0}, 31, " temp 1.90909090909091 2 0.05\n"},
+                        Case{"npt", {1.0, 1.0, 2.0, 0.05, 1.0, 1.0, 3.0, 0.5}, 7,
+                             " temp 1.90909090909091 2 0.05 iso 2.81818181818182 3 0.5\n"}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = ownFolder("lammps-ramp") / c.name;
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->icSet->clear();
+    CAEBodyC* bath = set->dcSet->getBodyConditions().at(300000);
+    bath->ensembleKind = c.kind;
+    bath->addStep(1, 1.0, c.row, kvGph::ConditionStepValue);
+    set->resultPart->outputFrequency = 10;
+    const std::string input = writtenInput(repository, set, dir, 100, {0.5, 0.55});
+    ASSERT_FALSE(input.empty());
+    const std::string log = lmpLog(dir);
+    // The rows of the step, the time and the temperature; the bath follows its target within
+    // a few damping times.
+    auto temperatureAt = [&](const char* step) {
+      std::smatch row;
+      EXPECT_TRUE(std::regex_search(log, row, std::regex(std::string("\n +") + step + " +(\\S+) +(\\S+) "))) << log;
+      return row.size() == 3 ? std::make_pair(std::stod(row[1]), std::stod(row[2])) : std::make_pair(-1.0, -1.0);
+    };
+    const auto [middle, warmer] = temperatureAt("100");
+    EXPECT_NEAR(middle, 0.5, 1e-12);
+    EXPECT_NEAR(warmer, 1.0 + 0.5 / 0.55, 0.15) << input << log;
+    const auto [end, warmest] = temperatureAt("200");
+    EXPECT_NEAR(end, 0.55, 1e-12);
+    EXPECT_NEAR(warmest, 2.0, 0.15) << log;
+    EXPECT_NE(input.find(c.lastStep), std::string::npos) << input;
+  }
 }
 
 TEST(LammpsDeck, RefusedCasesAndTheLsDynaDeck) {

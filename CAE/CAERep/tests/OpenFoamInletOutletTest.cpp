@@ -595,6 +595,48 @@ TEST(OpenFoamOpenings, AWallMovedByADisplacementOrAVelocityGoesInMetresPerSecond
   kvMat::MaterialHub::destruct();
 }
 
+// The channel's flow, given in millimetre-tonne-second units, as simpleFoam solves it: water let
+// in at 1 mm/s of a fluid of 0.01 Pa s and 1000 kg/m^3 (10 times water's viscosity, Re = 1) towards
+// an outlet at 2 Pa needs Poiseuille's drop 12 nu U L / h^2 = 1.2e-4 m^2/s^2 above the outlet's
+// 0.002 at the inlet: the viscosity, the speed and the pressure reach the solver with their
+// size, and the pressure falls along the flow.
+TEST(OpenFoamOpenings, AChannelFlowGivenInMillimetresFallsByPoiseuillesDrop) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  kvMat::MaterialHub::initialize(0);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  hub->systems.system = kvUnit::UnitSystemType(3);
+  {
+    kvMat::MyMaterial fluid(7, "Thick water");
+    fluid.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(1000.0, kvUnit::UnitType(10)));
+    fluid.addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                         new kvMat::DynamicViscosity(kvMat::Float, 0.01, kvUnit::UnitType(1302)));
+    const fs::path dir = ownFolder("openfoam-poiseuille");
+    fs::remove_all(dir);
+    const ProcessResult mesh = channelMesh(dir);
+    ASSERT_EQ(mesh.exitCode, 0) << mesh.output;
+    // 1 mm/s and 2e-6 MPa.
+    CAESet* set = openingsCase(kVelocity, {293.0, 0.0, 0.0, 1.0, 0.0, 0.0}, kPressureOutlet, 2e-6);
+    set->systemPart->unitSystem = 3;
+    set->dcSet->add(1, new CAEDC("Fluid", &fluid));
+    Study study(set);
+    OpenFoamControl().writeScripts(dir.string(), &study.repository);
+    const ProcessResult solve =
+        foam(dir, "simpleFoam && postProcess -latestTime -func \"patchAverage(name=ID_1,p)\"");
+    ASSERT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
+    ASSERT_EQ(lastTime(dir).filename(), "200");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(solve.output, m, std::regex("areaAverage\\(ID_1\\) of p = ([-+0-9.eE]+)")))
+        << solve.output;
+    const double drop = std::stod(m[1]) - 0.002, poiseuille = 12 * 1e-5 * 0.001 * kLength / (kHeight * kHeight);
+    EXPECT_GT(drop, 0.98 * poiseuille) << drop / poiseuille;
+    EXPECT_LT(drop, 1.1 * poiseuille) << drop / poiseuille;
+  }
+  hub->systems = saved;
+  kvMat::MaterialHub::destruct();
+}
+
 }  // namespace
 
 // A fluid whose density is a table over temperature has the table's value at the case's
