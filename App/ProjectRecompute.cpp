@@ -262,13 +262,16 @@ void Project::destory_object_dependency(ProjectObject* object, bool deep) {
           subArray->set_values(std::vector<ProjectObject*>(), std::vector<std::string>());
         } else if (std::find(subArray->objects.begin(), subArray->objects.end(), object) !=
                    subArray->objects.end()) {
+          // The two lists may differ in length: an entry goes with its name where it has one,
+          // and every other object and name stays in its place.
           std::vector<ProjectObject*> keptObjects;
           std::vector<std::string> keptNames;
-          const std::size_t count = std::min(subArray->objects.size(), subArray->names.size());
+          const std::size_t count = std::max(subArray->objects.size(), subArray->names.size());
           for (std::size_t i = 0; i < count; ++i) {
-            if (subArray->objects[i] == object) continue;
-            keptObjects.push_back(subArray->objects[i]);
-            keptNames.push_back(subArray->names[i]);
+            const bool hasObject = i < subArray->objects.size();
+            if (hasObject && subArray->objects[i] == object) continue;
+            if (hasObject) keptObjects.push_back(subArray->objects[i]);
+            if (i < subArray->names.size()) keptNames.push_back(subArray->names[i]);
           }
           subArray->set_values(keptObjects, keptNames);
         }
