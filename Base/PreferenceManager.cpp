@@ -275,6 +275,7 @@ void PreferenceManager::loadPrefs() {
     moveToolsFolder(*settings);
   }
 
+  _loading = true;
   for (const PreferenceInfo& info : preferenceTable()) {
     bool present = false;
     QVariant stored;
@@ -332,6 +333,36 @@ void PreferenceManager::loadPrefs() {
         break;
     }
   }
+  _loading = false;
+  // Written setting by setting, the whole file would be rewritten and flushed once per setting.
+  writeKeyedSettings();
+}
+
+void PreferenceManager::writeKeyedSettings() {
+  if (!usable(fromUtf8(activeFile()))) return;
+  if (_staging && !restoreStagingCopy(fromUtf8(_path), stagingFilePath(), _format)) {
+    warnUnwritten(activeFile());
+    return;
+  }
+  WriteGuard guard(fromUtf8(activeFile()), _format);
+  QSettings settings(fromUtf8(activeFile()), _format);
+  for (const PreferenceInfo& info : preferenceTable()) {
+    const int n = static_cast<int>(info.setting);
+    QVariant value;
+    switch (info.defaultValue.type) {
+      case PreferenceType::Text: value = QVariant::fromValue(_live.texts.value(n)); break;
+      case PreferenceType::TextList: value = QVariant::fromValue(_live.lists.value(n)); break;
+      case PreferenceType::Int: value = QVariant::fromValue(_live.ints.value(n)); break;
+      case PreferenceType::Bool: value = QVariant::fromValue(_live.bools.value(n)); break;
+      case PreferenceType::UInt: value = QVariant::fromValue(_live.uints.value(n)); break;
+      case PreferenceType::Real: value = QVariant::fromValue(_live.reals.value(n)); break;
+    }
+    settings.beginGroup(QString::fromLatin1(info.group));
+    settings.setValue(QString::fromLatin1(info.key), value);
+    settings.endGroup();
+  }
+  settings.sync();
+  if (!guard.confirm(settings)) warnUnwritten(activeFile());
 }
 
 // Getters ------------------------------------------------------------------------------------
@@ -370,7 +401,7 @@ template <typename T>
 void PreferenceManager::setValue(KV_SETTING e, const T& value, bool notify, PreferenceType type,
                                  QHash<int, T>& table) {
   const PreferenceInfo* info = preferenceInfo(e);
-  if (info && info->defaultValue.type == type && usable(fromUtf8(activeFile()))) {
+  if (!_loading && info && info->defaultValue.type == type && usable(fromUtf8(activeFile()))) {
     if (_staging && !restoreStagingCopy(fromUtf8(_path), stagingFilePath(), _format)) {
       warnUnwritten(activeFile());
     } else {
