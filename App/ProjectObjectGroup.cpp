@@ -84,6 +84,14 @@ bool ProjectObjectGroup::add_object(ProjectObject* object) {
         object->Label.get_value(), Label.get_value());
     return false;
   }
+  // The project's file holds a group's members by id within the project: an object of another
+  // project would be lost from the group at the next opening.
+  if (mProject && object->get_project() && object->get_project() != mProject) {
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: '%s' cannot be put into '%s': it belongs to another project.\n",
+        object->Label.get_value(), Label.get_value());
+    return false;
+  }
   std::vector<ProjectObject*> members = Group.objects;
   members.push_back(object);
   Group.set_values(members);
