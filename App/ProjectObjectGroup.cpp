@@ -204,7 +204,14 @@ void ProjectObjectGroup::ExecuteAfterResume() {
   mStoredMembers.clear();
   std::vector<ProjectObject*> found;
   for (unsigned int id : ids) {
-    if (ProjectObject* object = mProject->get_object(id)) found.push_back(object);
+    if (ProjectObject* object = mProject->get_object(id)) {
+      found.push_back(object);
+    } else {
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: The group '%s' lists the member id %u, which no object of its project has: the "
+          "member is left out.\n",
+          Label.get_value(), id);
+    }
   }
   // The stored order first, then what was read nested but not listed; each member passes the
   // checks of add_object, so a file cannot make the membership a cycle.
