@@ -707,34 +707,27 @@ std::map<QString, QString> entriesOf(const std::string& dir, const std::string& 
   return entries;
 }
 
+// Loading writes the settings back to the file in one write, so that a first start on a full
+// disk says once that the file cannot be written, and leaves no file cut short.
+TEST_F(PreferenceTest, LoadingOnAFullDiskSaysOnceThatTheFileCannotBeWritten) {
+  const Viraz::IsolatedOutcome o = fulldisk::runUnderLimit(5, [&](std::string& out) {
+    auto* recorder = new WarningRecorder;
+    Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
+    auto store = open();
+    out = recorder->warnings;
+    return true;
+  });
+  ASSERT_TRUE(o.ok()) << o.describe();
+  EXPECT_EQ(o.data, "Warning: Cannot write the preference file '" + path_ + "'.\n");
+  EXPECT_EQ(filesInDir(), std::vector<std::string>{});
+}
+
 // A disk that fills up while the store writes (a child process whose files may grow only so
 // far) loses no entry of the preference file: each reads back as it was, or as the write made
 // it where the new file fitted, and nothing is left beside the file. Loading, a change, a tool
 // bar's state and a staging round are each written under limits that cut the file in its first
 // line, its middle or its last value; Qt's settings class alone would put the file so cut in
 // the old one's place, and a staging copy cut short would replace it at commit.
-// Loading writes the settings back to the file in one write, so that a first start on a full
-// disk says once that the file cannot be written, and leaves no file cut short.
-TEST_F(PreferenceTest, LoadingOnAFullDiskSaysOnceThatTheFileCannotBeWritten) {
-  Viraz::IsolatedLimits limits;
-  limits.seconds = 60;
-  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-      [&](std::string& out) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit small{5, 5};
-        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
-        auto* recorder = new WarningRecorder;
-        Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
-        auto store = open();
-        out = recorder->warnings;
-        return true;
-      },
-      limits);
-  ASSERT_TRUE(o.ok()) << o.describe();
-  EXPECT_EQ(o.data, "Warning: Cannot write the preference file '" + path_ + "'.\n");
-  EXPECT_EQ(filesInDir(), std::vector<std::string>{});
-}
-
 TEST_F(PreferenceTest, AFullDiskLosesNoEntry) {
   {
     auto store = open();
