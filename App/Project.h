@@ -207,6 +207,9 @@ class Project : public PropertyDS {
                              std::map<ProjectObject*, std::size_t>& vertexOf,
                              std::vector<ProjectObject*>& objectOf, bool followOutside = false);
   std::vector<ProjectObject*> objectsInIdOrder() const;
+  /// An object's name in the link graph: its label, led by its project's name and "#" when it
+  /// belongs to another project.
+  std::string vertexLabel(const ProjectObject& object) const;
   /// Takes the object out of the working map of a running recompute, of this project and of
   /// every other open one (an object of one project can run in the recompute of another).
   void forgetInRecomputes(const ProjectObject* object);

@@ -84,6 +84,14 @@ bool ProjectObjectGroup::add_object(ProjectObject* object) {
         object->Label.get_value(), Label.get_value());
     return false;
   }
+  // The project's file holds a group's members by id within the project: an object of another
+  // project would be lost from the group at the next opening.
+  if (mProject && object->get_project() && object->get_project() != mProject) {
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: '%s' cannot be put into '%s': it belongs to another project.\n",
+        object->Label.get_value(), Label.get_value());
+    return false;
+  }
   std::vector<ProjectObject*> members = Group.objects;
   members.push_back(object);
   Group.set_values(members);
@@ -196,7 +204,14 @@ void ProjectObjectGroup::ExecuteAfterResume() {
   mStoredMembers.clear();
   std::vector<ProjectObject*> found;
   for (unsigned int id : ids) {
-    if (ProjectObject* object = mProject->get_object(id)) found.push_back(object);
+    if (ProjectObject* object = mProject->get_object(id)) {
+      found.push_back(object);
+    } else {
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: The group '%s' lists the member id %u, which no object of its project has: the "
+          "member is left out.\n",
+          Label.get_value(), id);
+    }
   }
   // The stored order first, then what was read nested but not listed; each member passes the
   // checks of add_object, so a file cannot make the membership a cycle.

@@ -112,6 +112,13 @@ std::string dotName(const std::string& name) {
 
 }  // namespace
 
+std::string Project::vertexLabel(const ProjectObject& object) const {
+  std::string name = object.Label.get_value();
+  if (object.get_project() == this) return name;
+  const char* project = object.get_project() ? object.get_project()->get_name() : nullptr;
+  return std::string(project ? project : "") + "#" + name;
+}
+
 void Project::refresh() {
   clearErrors();
   _rebuild_dependency_graph();
@@ -124,10 +131,14 @@ void Project::refresh() {
     std::string labels;
     for (std::size_t vertex : verticesOnCycles(mDependencyGraph)) {
       ProjectObject* object = objectOf[vertex];
-      if (!object || object->get_project() != this) continue;
-      appendError(new ProjectObjectExecReturn("The links of this object form a cycle.", object),
-                  object);
-      labels += (labels.empty() ? "" : ", ") + std::string(object->Label.get_value());
+      if (!object) continue;
+      // The objects of other projects are named with their project, as in the graph export;
+      // they carry the failure in their own project's recompute.
+      if (object->get_project() == this) {
+        appendError(new ProjectObjectExecReturn("The links of this object form a cycle.", object),
+                    object);
+      }
+      labels += (labels.empty() ? "" : ", ") + vertexLabel(*object);
     }
     Viraz::MsgConsoleSingleton::Instance().Error(
         "Error: Project::refresh: %s; the links of %s form a cycle, nothing was recomputed.\n",
@@ -262,13 +273,16 @@ void Project::destory_object_dependency(ProjectObject* object, bool deep) {
           subArray->set_values(std::vector<ProjectObject*>(), std::vector<std::string>());
         } else if (std::find(subArray->objects.begin(), subArray->objects.end(), object) !=
                    subArray->objects.end()) {
+          // The two lists may differ in length: an entry goes with its name where it has one,
+          // and every other object and name stays in its place.
           std::vector<ProjectObject*> keptObjects;
           std::vector<std::string> keptNames;
-          const std::size_t count = std::min(subArray->objects.size(), subArray->names.size());
+          const std::size_t count = std::max(subArray->objects.size(), subArray->names.size());
           for (std::size_t i = 0; i < count; ++i) {
-            if (subArray->objects[i] == object) continue;
-            keptObjects.push_back(subArray->objects[i]);
-            keptNames.push_back(subArray->names[i]);
+            const bool hasObject = i < subArray->objects.size();
+            if (hasObject && subArray->objects[i] == object) continue;
+            if (hasObject) keptObjects.push_back(subArray->objects[i]);
+            if (i < subArray->names.size()) keptNames.push_back(subArray->names[i]);
           }
           subArray->set_values(keptObjects, keptNames);
         }
@@ -347,13 +361,7 @@ void Project::export_graphviz(std::ostream& out) const {
   buildLinkGraph(objectsInIdOrder(), graph, vertexOf, objectOf);
   out << "digraph G {" << std::endl;
   for (std::size_t vertex = 0; vertex < objectOf.size(); ++vertex) {
-    const ProjectObject* object = objectOf[vertex];
-    std::string name = object->Label.get_value();
-    if (object->get_project() != this) {
-      const char* project = object->get_project() ? object->get_project()->get_name() : nullptr;
-      name = std::string(project ? project : "") + "#" + name;
-    }
-    out << vertex << "[label=" << dotName(name) << "];" << std::endl;
+    out << vertex << "[label=" << dotName(vertexLabel(*objectOf[vertex])) << "];" << std::endl;
   }
   for (std::size_t vertex = 0; vertex < objectOf.size(); ++vertex) {
     auto [edge, end] = boost::out_edges(vertex, graph);

@@ -31,47 +31,68 @@ std::optional<QString> storedText(const QVariant& stored) {
 }
 
 // A value read from the file takes the setting's type; a value that does not have the form of
-// that type leaves the default in place, so a damaged entry cannot turn into 0 or false.
-QString readText(const QVariant& stored, const QString& fallback) {
-  return storedText(stored).value_or(fallback);
-}
+// that type gives nothing, and loading leaves the default in place, so a damaged entry cannot
+// turn into 0 or false.
+std::optional<QString> readText(const QVariant& stored) { return storedText(stored); }
 
-QList<QString> readTextList(const QVariant& stored, const QList<QString>& fallback) {
+std::optional<QList<QString>> readTextList(const QVariant& stored) {
   QVariant copy = stored;
-  if (!copy.isValid() || !copy.convert(QMetaType::fromType<QStringList>())) return fallback;
+  if (!copy.isValid() || !copy.convert(QMetaType::fromType<QStringList>())) return std::nullopt;
   return copy.toStringList();
 }
 
-int readInt(const QVariant& stored, int fallback) {
+std::optional<int> readInt(const QVariant& stored) {
   std::optional<QString> text = storedText(stored);
   bool ok = false;
   int value = text ? text->trimmed().toInt(&ok, 10) : 0;
-  return ok ? value : fallback;
+  return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-unsigned int readUInt(const QVariant& stored, unsigned int fallback) {
+std::optional<unsigned int> readUInt(const QVariant& stored) {
   std::optional<QString> text = storedText(stored);
   bool ok = false;
   unsigned int value = text ? text->trimmed().toUInt(&ok, 10) : 0u;
-  return ok ? value : fallback;
+  return ok ? std::optional<unsigned int>(value) : std::nullopt;
 }
 
-double readReal(const QVariant& stored, double fallback) {
+std::optional<double> readReal(const QVariant& stored) {
   std::optional<QString> text = storedText(stored);
   bool ok = false;
   double value = text ? text->trimmed().toDouble(&ok) : 0.0;
-  return ok ? value : fallback;
+  return ok ? std::optional<double>(value) : std::nullopt;
 }
 
-bool readBool(const QVariant& stored, bool fallback) {
+std::optional<bool> readBool(const QVariant& stored) {
   if (stored.typeId() == QMetaType::Bool) return stored.toBool();
   std::optional<QString> text = storedText(stored);
-  if (!text) return fallback;
+  if (!text) return std::nullopt;
   QString t = text->trimmed();
   if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1"))
     return true;
   if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0"))
     return false;
+  return std::nullopt;
+}
+
+// The stored value as the file gives it, for a message: a list with its items between commas.
+QString shownForm(const QVariant& stored) {
+  if (std::optional<QString> text = storedText(stored)) return *text;
+  QVariant copy = stored;
+  if (copy.convert(QMetaType::fromType<QStringList>()))
+    return copy.toStringList().join(QLatin1String(", "));
+  return QString();
+}
+
+// Loading writes the default over an entry that cannot be read as its setting's type: the
+// entry is named with what it held, so that the change does not go unnoticed.
+template <typename T>
+T loadedOrDefault(const PreferenceInfo& info, const QVariant& stored, const std::optional<T>& read,
+                  const T& fallback, const char* form, const QString& shownDefault) {
+  if (read) return *read;
+  MsgConsoleSingleton::Instance().Warning(
+      "Warning: The preference %s/%s holds '%s', which is no %s: its default %s is used.\n",
+      info.group, info.key, shownForm(stored).toUtf8().constData(), form,
+      shownDefault.toUtf8().constData());
   return fallback;
 }
 
@@ -254,6 +275,7 @@ void PreferenceManager::loadPrefs() {
     moveToolsFolder(*settings);
   }
 
+  _loading = true;
   for (const PreferenceInfo& info : preferenceTable()) {
     bool present = false;
     QVariant stored;
@@ -265,36 +287,82 @@ void PreferenceManager::loadPrefs() {
       settings->endGroup();
     }
 
+    // An entry that is there but cannot be read as the setting's type gives the default.
+    auto take = [&](const auto& read, const auto& fallback, const char* form,
+                    const QString& shown) {
+      return present ? loadedOrDefault(info, stored, read, fallback, form, shown) : fallback;
+    };
     const PreferenceValue& def = info.defaultValue;
     switch (def.type) {
       case PreferenceType::Text: {
-        QString fallback = QString::fromUtf8(def.text);
-        set(info.setting, present ? readText(stored, fallback) : fallback, false);
+        const QString fallback = QString::fromUtf8(def.text);
+        set(info.setting,
+            take(readText(stored), fallback, "single text", QStringLiteral("'%1'").arg(fallback)),
+            false);
         break;
       }
       case PreferenceType::TextList:
-        set(info.setting, present ? readTextList(stored, {}) : QList<QString>(), false);
+        set(info.setting,
+            take(readTextList(stored), QList<QString>(), "list of texts",
+                 QStringLiteral("(an empty list)")),
+            false);
         break;
       case PreferenceType::Int: {
-        int fallback = static_cast<int>(def.number);
-        set(info.setting, present ? readInt(stored, fallback) : fallback, false);
+        const int fallback = static_cast<int>(def.number);
+        set(info.setting, take(readInt(stored), fallback, "integer", QString::number(fallback)),
+            false);
         break;
       }
       case PreferenceType::Bool: {
-        bool fallback = def.number != 0;
-        set(info.setting, present ? readBool(stored, fallback) : fallback, false);
+        const bool fallback = def.number != 0;
+        set(info.setting,
+            take(readBool(stored), fallback, "boolean",
+                 fallback ? QStringLiteral("true") : QStringLiteral("false")),
+            false);
         break;
       }
       case PreferenceType::UInt: {
-        unsigned int fallback = static_cast<unsigned int>(def.number);
-        set(info.setting, present ? readUInt(stored, fallback) : fallback, false);
+        const unsigned int fallback = static_cast<unsigned int>(def.number);
+        set(info.setting,
+            take(readUInt(stored), fallback, "unsigned integer", QString::number(fallback)), false);
         break;
       }
       case PreferenceType::Real:
-        set(info.setting, present ? readReal(stored, def.real) : def.real, false);
+        set(info.setting,
+            take(readReal(stored), def.real, "number", QString::number(def.real, 'g', 17)), false);
         break;
     }
   }
+  _loading = false;
+  // Written setting by setting, the whole file would be rewritten and flushed once per setting.
+  writeKeyedSettings();
+}
+
+void PreferenceManager::writeKeyedSettings() {
+  if (!usable(fromUtf8(activeFile()))) return;
+  if (_staging && !restoreStagingCopy(fromUtf8(_path), stagingFilePath(), _format)) {
+    warnUnwritten(activeFile());
+    return;
+  }
+  WriteGuard guard(fromUtf8(activeFile()), _format);
+  QSettings settings(fromUtf8(activeFile()), _format);
+  for (const PreferenceInfo& info : preferenceTable()) {
+    const int n = static_cast<int>(info.setting);
+    QVariant value;
+    switch (info.defaultValue.type) {
+      case PreferenceType::Text: value = QVariant::fromValue(_live.texts.value(n)); break;
+      case PreferenceType::TextList: value = QVariant::fromValue(_live.lists.value(n)); break;
+      case PreferenceType::Int: value = QVariant::fromValue(_live.ints.value(n)); break;
+      case PreferenceType::Bool: value = QVariant::fromValue(_live.bools.value(n)); break;
+      case PreferenceType::UInt: value = QVariant::fromValue(_live.uints.value(n)); break;
+      case PreferenceType::Real: value = QVariant::fromValue(_live.reals.value(n)); break;
+    }
+    settings.beginGroup(QString::fromLatin1(info.group));
+    settings.setValue(QString::fromLatin1(info.key), value);
+    settings.endGroup();
+  }
+  settings.sync();
+  if (!guard.confirm(settings)) warnUnwritten(activeFile());
 }
 
 // Getters ------------------------------------------------------------------------------------
@@ -333,7 +401,7 @@ template <typename T>
 void PreferenceManager::setValue(KV_SETTING e, const T& value, bool notify, PreferenceType type,
                                  QHash<int, T>& table) {
   const PreferenceInfo* info = preferenceInfo(e);
-  if (info && info->defaultValue.type == type && usable(fromUtf8(activeFile()))) {
+  if (!_loading && info && info->defaultValue.type == type && usable(fromUtf8(activeFile()))) {
     if (_staging && !restoreStagingCopy(fromUtf8(_path), stagingFilePath(), _format)) {
       warnUnwritten(activeFile());
     } else {
@@ -466,7 +534,7 @@ bool PreferenceManager::getBool(const char* group, const char* key, bool default
   QSettings settings(fromUtf8(_path), _format);
   settings.beginGroup(QString::fromUtf8(group));
   const QString k = QString::fromUtf8(key);
-  return settings.contains(k) ? readBool(settings.value(k), defaultValue) : defaultValue;
+  return settings.contains(k) ? readBool(settings.value(k)).value_or(defaultValue) : defaultValue;
 }
 
 void PreferenceManager::setBool(const char* group, const char* key, bool value) {

@@ -98,8 +98,12 @@ class PreferenceManager : public BaseManager {
                 QHash<int, T>& table);
   void moveToolsFolder(QSettings& settings);
   void noteChange(KV_SETTING e, bool notify);
+  /// Writes every keyed setting as held in memory to the active file, in one write.
+  void writeKeyedSettings();
 
   bool _staging = false;
+  /// While loading, `set` keeps the values in memory; loading then writes them all at once.
+  bool _loading = false;
   Tables _snapshot;
   std::set<int> _changed;
   Tables _live;

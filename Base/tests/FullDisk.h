@@ -2,7 +2,8 @@
 
 // A full disk for one save: the save runs in a child process whose files may grow to `limit`
 // bytes at most. SIGXFSZ is ignored there, so a write beyond the limit fails with EFBIG as on a
-// full disk instead of ending the child. The outcome's data is "saved" or "refused".
+// full disk instead of ending the child. The outcome's data is "saved" or "refused" (or what
+// the work hands back, for runUnderLimit).
 
 #include <sys/resource.h>
 
@@ -13,7 +14,9 @@
 
 namespace fulldisk {
 
-inline Viraz::IsolatedOutcome saveUnderLimit(rlim_t limit, const std::function<bool()>& save) {
+/// Work under the limit that hands back what it found in its argument (the outcome's data).
+inline Viraz::IsolatedOutcome runUnderLimit(rlim_t limit,
+                                            const std::function<bool(std::string& out)>& work) {
   Viraz::IsolatedLimits limits;
   limits.seconds = 60;
   return Viraz::runIsolated(
@@ -21,10 +24,16 @@ inline Viraz::IsolatedOutcome saveUnderLimit(rlim_t limit, const std::function<b
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit small{limit, limit};
         if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
-        out = save() ? "saved" : "refused";
-        return true;
+        return work(out);
       },
       limits);
+}
+
+inline Viraz::IsolatedOutcome saveUnderLimit(rlim_t limit, const std::function<bool()>& save) {
+  return runUnderLimit(limit, [&](std::string& out) {
+    out = save() ? "saved" : "refused";
+    return true;
+  });
 }
 
 }  // namespace fulldisk

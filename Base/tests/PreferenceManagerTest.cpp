@@ -424,6 +424,50 @@ struct WarningRecorder : Viraz::MsgConsoleObserver {
   std::string warnings;
 };
 
+// Loading writes the default over an entry that cannot be read as its setting's type: each such
+// entry is named on the console with what it held; entries that read are not.
+TEST_F(PreferenceTest, StoredValuesThatDoNotConvertAreNamedInAWarning) {
+  writeFile(path_,
+            "[kvgeneral]\n"
+            "compressLevel=abc\n"
+            "numDigits=7\n"
+            "betaOption=maybe\n"
+            "language=\"de\", \"fr\"\n"
+            "[output]\n"
+            "textColor=-5\n"
+            "errorColor=4278190335\n"
+            "[display]\n"
+            "pickRadius=wide\n"
+            "explodeScale=2.5\n");
+  auto* recorder = new WarningRecorder;
+  Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
+  auto store = open();
+  const std::string warnings = recorder->warnings;
+  Viraz::MsgConsoleSingleton::Destruct();
+  EXPECT_EQ(warnings,
+            "Warning: The preference kvgeneral/compressLevel holds 'abc', which is no integer: its "
+            "default 3 is used.\n"
+            "Warning: The preference kvgeneral/language holds 'de, fr', which is no single text: its "
+            "default 'en' is used.\n"
+            "Warning: The preference kvgeneral/betaOption holds 'maybe', which is no boolean: its "
+            "default false is used.\n"
+            "Warning: The preference output/textColor holds '-5', which is no unsigned integer: its "
+            "default 4279505940 is used.\n"
+            "Warning: The preference display/pickRadius holds 'wide', which is no number: its "
+            "default 5 is used.\n");
+  EXPECT_EQ(store->getInt(KV_SETTING::KV_GENERAL_NUM_DIGITS), 7);
+  EXPECT_EQ(store->getDouble(KV_SETTING::KV_DISPLAY_PICK_RADIUS), 5.0);
+
+  // The next start finds the defaults in the file and says nothing.
+  store.reset();
+  recorder = new WarningRecorder;
+  Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
+  auto next = open();
+  const std::string later = recorder->warnings;
+  Viraz::MsgConsoleSingleton::Destruct();
+  EXPECT_EQ(later, "");
+}
+
 TEST_F(PreferenceTest, CommitThatCannotWriteKeepsTheOldFile) {
   // Without root's override of permissions, a folder that turns read-only during staging
   // makes the commit fail; the preference file must survive it whole. Run by root, the body
@@ -661,6 +705,21 @@ std::map<QString, QString> entriesOf(const std::string& dir, const std::string& 
   }
   fs::remove(file);
   return entries;
+}
+
+// Loading writes the settings back to the file in one write, so that a first start on a full
+// disk says once that the file cannot be written, and leaves no file cut short.
+TEST_F(PreferenceTest, LoadingOnAFullDiskSaysOnceThatTheFileCannotBeWritten) {
+  const Viraz::IsolatedOutcome o = fulldisk::runUnderLimit(5, [&](std::string& out) {
+    auto* recorder = new WarningRecorder;
+    Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
+    auto store = open();
+    out = recorder->warnings;
+    return true;
+  });
+  ASSERT_TRUE(o.ok()) << o.describe();
+  EXPECT_EQ(o.data, "Warning: Cannot write the preference file '" + path_ + "'.\n");
+  EXPECT_EQ(filesInDir(), std::vector<std::string>{});
 }
 
 // A disk that fills up while the store writes (a child process whose files may grow only so

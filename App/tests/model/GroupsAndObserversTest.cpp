@@ -94,6 +94,68 @@ TEST_F(Groups, MembershipQueriesAndNoCycles) {
   EXPECT_EQ(outer->add_object("No::Such", "x"), nullptr);
 }
 
+// A group lists objects of its own project only: one of another project would be saved in that
+// project's part of the file, where the group's stored member ids cannot find it again.
+TEST_F(Groups, AnObjectOfAnotherProjectIsNoMemberAndTheMembersComeBackFromTheFile) {
+  ProjectObjectGroup* folder = group("Folder");
+  ProjectObject* own = plain("Own");
+  Project* other = Application::_pcSingleton->create_project("Elsewhere", nullptr);
+  ProjectObject* foreign = other->add_object("Obj::ProjectObject", "Foreign");
+  modeltest::ConsoleCapture console;
+  EXPECT_TRUE(folder->add_object(own));
+  EXPECT_FALSE(folder->add_object(foreign));
+  EXPECT_EQ(folder->get_objects(), std::vector<ProjectObject*>{own});
+  EXPECT_TRUE(console.anyWarningContains("'Foreign' cannot be put into 'Folder': it belongs to another project"));
+
+  Application& app = *Application::_pcSingleton;
+  const std::string file = modeltest::freshFolder("groups-foreign") + "/foreign.kvdb";
+  ASSERT_TRUE(app.save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  app.close_all_projects();
+  app.setApplicationFile("");
+  ASSERT_TRUE(app.resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  app.ExecuteAfterResume();
+  Project* read = app.get_project("Groups");
+  ASSERT_NE(read, nullptr);
+  auto* readFolder = dynamic_cast<ProjectObjectGroup*>(read->get_object(folder->getObjectId()));
+  ASSERT_NE(readFolder, nullptr);
+  ASSERT_EQ(readFolder->get_objects().size(), 1u);
+  EXPECT_STREQ(readFolder->get_objects()[0]->Label.get_value(), "Own");
+}
+
+// A stored member id that names no object of the project (a damaged file) is said on the
+// console; the members that are there come back.
+TEST_F(Groups, AStoredMemberThatIsMissingIsNamedAndTheOthersComeBack) {
+  ProjectObjectGroup* folder = group("Folder");
+  ProjectObject* first = plain("First");
+  ProjectObject* second = plain("Second");
+  ASSERT_TRUE(folder->add_object(first));
+  ASSERT_TRUE(folder->add_object(second));
+  Application& app = *Application::_pcSingleton;
+  const std::string file = modeltest::freshFolder("groups-missing") + "/missing.kvdb";
+  ASSERT_TRUE(app.save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  const std::string groupPath = "/Tree/Proj" + std::to_string(project->getProjectId()) + "/Obj" +
+                                std::to_string(folder->getObjectId());
+  const std::vector<unsigned int> stored = {first->getObjectId(), 77u, second->getObjectId()};
+  const unsigned int folderId = folder->getObjectId();
+  app.close_all_projects();
+  app.setApplicationFile("");
+  modeltest::editHdf5(file, [&](hid_t handle) {
+    modeltest::replaceStored(handle, groupPath.c_str(), "MemberIds", stored);
+  });
+  modeltest::ConsoleCapture console;
+  ASSERT_TRUE(app.resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  app.ExecuteAfterResume();
+  EXPECT_TRUE(console.anyWarningContains("The group 'Folder' lists the member id 77, which no object of its "
+                                         "project has: the member is left out."));
+  Project* read = app.get_project("Groups");
+  ASSERT_NE(read, nullptr);
+  auto* readFolder = dynamic_cast<ProjectObjectGroup*>(read->get_object(folderId));
+  ASSERT_NE(readFolder, nullptr);
+  std::vector<std::string> labels;
+  for (const ProjectObject* member : readFolder->get_objects()) labels.emplace_back(member->Label.get_value());
+  EXPECT_EQ(labels, (std::vector<std::string>{"First", "Second"}));
+}
+
 TEST_F(Groups, RemovingAGroupFromTheDocumentRemovesItsMembersDepthFirst) {
   ProjectObjectGroup* outer = group("Outer");
   ProjectObjectGroup* inner = group("Inner");

@@ -2,6 +2,7 @@
 // moving, the change protocol and the modified flags.
 
 #include <functional>
+#include <map>
 
 #include <QFileInfo>
 
@@ -32,9 +33,21 @@ class ShadowingObject : public modeltest::TestRunObject {
   Obj::PropertyCouple Input;
 };
 
+/// An object with the two links that carry sub-element names.
+class SubLinkObject : public Obj::ProjectObject {
+  KV_PROPERTY_HEADER()
+ public:
+  SubLinkObject() {
+    Faces.set_container(this);
+    KV_ADD_PROPERTY(Faces, "Faces", "Test", Obj::Prop_None, "Faces of several objects");
+  }
+  Obj::PropertyCoupleSubArray Faces;
+};
+
 }  // namespace storetest
 
 KV_PROPERTY_SOURCE(storetest::ShadowingObject, modeltest::TestRunObject)
+KV_PROPERTY_SOURCE(storetest::SubLinkObject, Obj::ProjectObject)
 
 namespace {
 
@@ -199,6 +212,54 @@ TEST_F(ObjectStore, RemovalClearsALinkWhoseNameAParentUsesToo) {
   project->removeObject(target->getObjectId());
   EXPECT_EQ(shadowing->Input.get_value(), nullptr);
   EXPECT_EQ(shadowing->TestRunObject::Input.get_value(), nullptr);
+}
+
+// A list of links with sub-element names may hold more objects than names, or more names than
+// objects: the removal of one object takes its entry (and the name beside it) and keeps the rest.
+TEST_F(ObjectStore, RemovalFromLinksWithNamesKeepsTheOtherEntriesWhateverTheLengths) {
+  static const bool registered = [] {
+    storetest::SubLinkObject::init();
+    return true;
+  }();
+  (void)registered;
+  using Names = std::vector<std::string>;
+  using Objects = std::vector<std::string>;
+  const struct Case {
+    const char* what;
+    Objects objects;
+    Names names;
+    const char* removed;
+    Objects keptObjects;
+    Names keptNames;
+  } cases[] = {
+      {"fewer names", {"A", "B", "C"}, {"Face1"}, "A", {"B", "C"}, {}},
+      {"fewer names, removed past them", {"A", "B", "C"}, {"Face1"}, "C", {"A", "B"}, {"Face1"}},
+      {"more names", {"A", "B"}, {"Face1", "Face2", "Face3"}, "A", {"B"}, {"Face2", "Face3"}},
+      {"no names", {"A", "B", "A"}, {}, "A", {"B"}, {}},
+      {"as long", {"A", "B", "C"}, {"Face1", "Face2", "Face3"}, "B", {"A", "C"}, {"Face1", "Face3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Project* own = Application::_pcSingleton->create_project("SubLinks", nullptr);
+    std::map<std::string, ProjectObject*> byLabel;
+    for (const char* label : {"A", "B", "C"}) {
+      byLabel[label] = own->add_object("Obj::ProjectObject", label);
+    }
+    auto* holder =
+        static_cast<storetest::SubLinkObject*>(own->add_object("storetest::SubLinkObject", "H"));
+    ASSERT_NE(holder, nullptr);
+    std::vector<ProjectObject*> objects;
+    for (const std::string& label : c.objects) objects.push_back(byLabel[label]);
+    holder->Faces.set_values(objects, c.names);
+    own->removeObject(byLabel[c.removed]->getObjectId());
+    Objects kept;
+    for (const ProjectObject* object : holder->Faces.objects) {
+      kept.emplace_back(object ? object->Label.get_value() : "null");
+    }
+    EXPECT_EQ(kept, c.keptObjects);
+    EXPECT_EQ(holder->Faces.names, c.keptNames);
+    ASSERT_TRUE(Application::_pcSingleton->close_project(own->get_name()));
+  }
 }
 
 TEST_F(ObjectStore, LinksFromOtherProjectsGoWithTheObject) {

@@ -262,6 +262,32 @@ TEST_F(Recompute, LinksIntoOtherProjectsRunTheLinkedObjectFirst) {
   n->Input.set_value(nullptr);
 }
 
+// A cycle among the objects of another project that an object here links to stops the recompute
+// here too, and the message names the objects on it with their project.
+TEST_F(Recompute, ACycleInAnotherProjectIsNamedWithItsProject) {
+  Project* other = Application::_pcSingleton->create_project("Other", nullptr);
+  auto* y = static_cast<TestRunObject*>(other->add_object("modeltest::TestRunObject", "Y"));
+  auto* z = static_cast<TestRunObject*>(other->add_object("modeltest::TestRunObject", "Z"));
+  TestRunObject* x = add("X");
+  x->Input.set_value(y);
+  y->Input.set_value(z);
+  z->Input.set_value(y);
+  x->poke();
+  modeltest::ConsoleCapture console;
+  project->refresh();
+  EXPECT_TRUE(TestRunObject::runOrder.empty());
+  EXPECT_TRUE(x->isTouched());
+  ASSERT_EQ(console.errors.size(), 1u);
+  EXPECT_NE(console.errors[0].find("the links of Other#Y, Other#Z form a cycle, nothing was recomputed"),
+            std::string::npos)
+      << console.errors[0];
+  // The objects of the other project carry the failure in their own project's recompute.
+  EXPECT_TRUE(project->get_errors().empty());
+  other->refresh();
+  EXPECT_STREQ(other->get_error_detail(y), "The links of this object form a cycle.");
+  y->Input.set_value(nullptr);
+}
+
 TEST_F(Recompute, AnObjectRemovedWhileAnotherProjectRecomputesIsPassedOver) {
   // M of another project runs in this project's recompute and removes C there, which comes
   // after M here; an object made at once in its place is no part of this recompute either.
