@@ -56,6 +56,14 @@ int count(const std::string& text, const std::string& pattern) {
                            std::sregex_iterator()));
 }
 
+// A bounding box as a peer reports it: its three lowest, then its three highest coordinates.
+void expectBounds(const double (&box)[6], const double (&low)[3], const double (&high)[3]) {
+  for (int a = 0; a < 3; ++a) {
+    EXPECT_NEAR(box[a], low[a], 1e-12);
+    EXPECT_NEAR(box[3 + a], high[a], 1e-12);
+  }
+}
+
 }  // namespace
 
 TEST(ShapeToMesh, MeshedBoxMapsEverySubShape) {
@@ -341,10 +349,7 @@ TEST(PartMeshFiles, WrittenFilesReadBack) {
         EXPECT_GT(smallestArea, 1e-6);
         EXPECT_NEAR(area, solid.area, 1e-9);
         EXPECT_NEAR(enclosed, solid.volume, 1e-9);
-        for (int a = 0; a < 3; ++a) {
-          EXPECT_NEAR(box[a], solid.low[a], 1e-12);
-          EXPECT_NEAR(box[3 + a], solid.high[a], 1e-12);
-        }
+        expectBounds(box, solid.low, solid.high);
       }
     }
   }
@@ -462,6 +467,76 @@ TEST(PartMeshFiles, QuadraticShellsAndBeamsReadBack) {
         }
       }
     }
+  }
+}
+
+// The CGNS part files are standard CGNS files: cgnscheck finds no error in them, and VTK's CGNS
+// reader finds each part's nodes and cells where they are, also for a part whose node and element
+// ids have holes (the file numbers both from 1): the 2 x 1 x 1 bar in 4 x 2 x 2 grid cells of six
+// right-handed tetrahedra, and the unit box at x = 5 as a closed surface facing outward.
+TEST(PartMeshFiles, CgnsPartFilesReadInOtherTools) {
+  const std::string dir = freshScratch();
+  MeshHub hub;
+  KorvanMesh* bar = mm_test::tetBar(2, 1, 1, 4, 2, 2, false, 12, 10, 100, 3);
+  KorvanMesh* box = mm_test::meshedBox(5, 0, 0, 1, 1, 1, 0.3, 4);
+  const int barNodes = bar->kmesh->get_data_mesh()->get_number_of_nodes();
+  const int boxNodes = box->kmesh->get_data_mesh()->get_number_of_nodes();
+  const int boxFaces = box->kmesh->get_data_mesh()->get_number_of_faces();
+  repositoryOf(hub).add_mesh(MESH_DATA_SMESH, 31, 12, bar);
+  repositoryOf(hub).add_mesh(MESH_DATA_SMESH, 31, 4, box);
+  ASSERT_EQ(hub.writeSeperatedSMesh(31, dir, {12, 4}, MeshFileCgns, false), FEM_MESH_OK);
+
+  // VTK gives the cells of the zone's dimension: the bar's tetrahedra, the box's triangles.
+  const std::string code =
+      "import sys\n"
+      "import numpy, vtk\n"
+      "r = vtk.vtkCGNSReader(); r.SetFileName(sys.argv[1]); r.Update()\n"
+      "it = r.GetOutput().NewIterator(); it.InitTraversal()\n"
+      "g = it.GetCurrentDataObject()\n"
+      "p = numpy.array([g.GetPoint(i) for i in range(g.GetNumberOfPoints())]).reshape(-1, 3)\n"
+      "def cells(kind, k):\n"
+      "    return [[g.GetCell(c).GetPointId(i) for i in range(k)] for c in range(g.GetNumberOfCells())\n"
+      "            if g.GetCellType(c) == kind]\n"
+      "tets, tris = cells(vtk.VTK_TETRA, 4), cells(vtk.VTK_TRIANGLE, 3)\n"
+      "v = [numpy.linalg.det(numpy.array([p[t[1]] - p[t[0]], p[t[2]] - p[t[0]], p[t[3]] - p[t[0]]])) / 6"
+      " for t in tets] or [0.0]\n"
+      "n = [numpy.cross(p[t[1]] - p[t[0]], p[t[2]] - p[t[0]]) for t in tris]\n"
+      "a = [numpy.linalg.norm(x) / 2 for x in n] or [0.0]\n"
+      "enclosed = sum(numpy.dot(p[t[0]], x) / 6 for t, x in zip(tris, n))\n"
+      "print(len(p), g.GetNumberOfCells(), len(tets), min(v), sum(v), len(tris), min(a), sum(a), enclosed,\n"
+      "      *p.min(axis=0), *p.max(axis=0))\n";
+  struct Part {
+    unsigned int id;
+    int nodes, cells, tets, triangles;
+    double tetVolume, volume, area, low[3], high[3];
+  };
+  for (const Part& part : {Part{12, barNodes, 96, 96, 0, 2.0 / 16 / 6, 2.0, 0.0, {0, 0, 0}, {2, 1, 1}},
+                           Part{4, boxNodes, boxFaces, 0, boxFaces, 0.0, 1.0, 6.0, {5, 0, 0}, {6, 1, 1}}}) {
+    SCOPED_TRACE("part " + std::to_string(part.id));
+    const std::string file = dir + "/Mesh" + std::to_string(part.id) + ".cgns";
+    const auto check = runPeer({"/usr/bin/cgnscheck", file});
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_EQ(check.output.find("ERROR"), std::string::npos) << check.output;
+    const auto out = runPeer({KORVAN_PYTHON3, "-c", code, file});
+    ASSERT_EQ(out.exitCode, 0) << out.output;
+    std::istringstream in(out.output);
+    int points = 0, cells = 0, tets = 0, triangles = 0;
+    double smallest = 0, volume = 0, smallestArea = 0, area = 0, enclosed = 0, box[6] = {};
+    in >> points >> cells >> tets >> smallest >> volume >> triangles >> smallestArea >> area >> enclosed;
+    for (double& b : box) in >> b;
+    ASSERT_FALSE(in.fail()) << out.output;
+    EXPECT_EQ(points, part.nodes);
+    EXPECT_EQ(cells, part.cells);
+    EXPECT_EQ(tets, part.tets);
+    EXPECT_EQ(triangles, part.triangles);
+    EXPECT_NEAR(smallest, part.tetVolume, 1e-12);
+    EXPECT_NEAR(volume, part.tets > 0 ? part.volume : 0.0, 1e-9);
+    if (part.triangles > 0) {
+      EXPECT_GT(smallestArea, 1e-6);
+      EXPECT_NEAR(area, part.area, 1e-9);
+      EXPECT_NEAR(enclosed, part.volume, 1e-9);
+    }
+    expectBounds(box, part.low, part.high);
   }
 }
 
