@@ -178,6 +178,14 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
        E6 ": \"outputMesh\" is \"gmsh\", which names no mesh file format.\n"},
       {"region count", [](Json::Value& v) { v["nRegions"] = 2; }, 1,
        E6 ": \"regions\" holds 1 regions, \"nRegions\" says 2.\n"},
+      // A second region of an id would take the place of the first, which would be left out.
+      {"two regions of one id",
+       [](Json::Value& v) {
+         Json::Value second = v["regions"][0];
+         v["regions"].append(second);
+         v["nRegions"] = 2;
+       },
+       1, E6 ": regions 1 and 2 of \"regions\" both have the id 1.\n"},
       {"unit furlong", [](Json::Value& v) { v["lengthUnit"] = "furlong"; }, 5,
        "Error: The length unit \"furlong\" is not supported.\n"},
       {"unit yard", [](Json::Value& v) { v["lengthUnit"] = "yard"; }, 5,
