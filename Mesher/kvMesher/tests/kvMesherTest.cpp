@@ -5,6 +5,7 @@
 #include <json/json.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ void writeJson(const std::string& path, const Json::Value& root) {
 TEST(kvMesherCommandLine, OptionsAndTheirErrors) {
   const std::string empty = freshFolder("options-empty");
   const std::string noScript = freshFolder("options-no-script");
+  // A working directory that is a file: the message says so, not that the script is missing.
+  const std::string plainFile = freshFolder("options-plain-file") + "/plain.txt";
+  std::ofstream(plainFile) << "no folder\n";
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -91,6 +95,11 @@ TEST(kvMesherCommandLine, OptionsAndTheirErrors) {
         "Failed to read mesh input script.\n"},
        "Error: Failed to read mesh input script. (code 6): " + noScript +
            "/minput.json is not there.\n"},
+      {{"-d", plainFile},
+       1,
+       {"Working directory was set to " + plainFile + "\n", "Reading mesh input scripts...\n",
+        "Failed to read mesh input script.\n"},
+       "Error: Failed to read mesh input script. (code 6): " + plainFile + " is not a folder.\n"},
   };
   for (const Case& c : cases) {
     std::string line;
