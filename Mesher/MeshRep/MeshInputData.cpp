@@ -235,6 +235,9 @@ bool MeshInputData::ReadJson(const Json::Value& root, std::string* why) {
     if (size != count)
       return refuse("\"regions\" holds " + std::to_string(size) + " regions, \"nRegions\" says " +
                     std::to_string(count));
+    // Where each id was first listed: a second region of an id would take the place of the
+    // first, which would then be neither meshed nor written.
+    std::map<unsigned int, Json::Value::ArrayIndex> listedAt;
     for (Json::Value::ArrayIndex i = 0; i < size; ++i) {
       const Json::Value& item = (*list)[i];
       unsigned int id = 0;
@@ -243,6 +246,9 @@ bool MeshInputData::ReadJson(const Json::Value& root, std::string* why) {
       } catch (const BadValue& bad) {
         return refuse("region " + std::to_string(i + 1) + " of \"regions\": " + badValueText(bad));
       }
+      if (const auto [at, first] = listedAt.emplace(id, i); !first)
+        return refuse("regions " + std::to_string(at->second + 1) + " and " + std::to_string(i + 1) +
+                      " of \"regions\" both have the id " + std::to_string(id));
       auto e = std::make_unique<MeshInputEntry>();
       e->getSettings().id = id;
       if (std::string reason; !e->ReadJson(item, &reason))

@@ -71,6 +71,11 @@ bool MeshInputScript::ReadJson(const char* path) {
   if (!path) return refuse("no file name");
   if (!isBoundedRegularFile(path)) {
     std::error_code error;
+    // A script path whose folder is a file names no script in a folder.
+    if (const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        !folder.empty() && std::filesystem::exists(folder, error) &&
+        !std::filesystem::is_directory(folder, error))
+      return refuse(folder.string() + " is not a folder");
     if (!std::filesystem::exists(path, error)) return refuse(std::string(path) + " is not there");
     if (!std::filesystem::is_regular_file(path, error))
       return refuse(std::string(path) + " is not a regular file");

@@ -324,6 +324,7 @@ TEST(MeshInputScript, VersionsSuffixesAndCounts) {
            [](Json::Value& v) { v["logFile"] = "/tmp/log"; },
            [](Json::Value& v) { v["regions"][1]["shapeFile"] = "../../../etc/passwd"; },
            [](Json::Value& v) { v["regions"][0]["refinement"] = 0; },
+           [](Json::Value& v) { v["regions"][1]["id"] = v["regions"][0]["id"]; },
            [](Json::Value& v) { v["regions"] = Json::Value(Json::objectValue); },
            [](Json::Value& v) { v["mesher"] = "gmsh"; }})
     EXPECT_EQ(variant(bad), FEM_MESH_READ_SCRIPT_FAILED);

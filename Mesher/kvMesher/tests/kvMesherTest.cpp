@@ -5,6 +5,7 @@
 #include <json/json.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ void writeJson(const std::string& path, const Json::Value& root) {
 TEST(kvMesherCommandLine, OptionsAndTheirErrors) {
   const std::string empty = freshFolder("options-empty");
   const std::string noScript = freshFolder("options-no-script");
+  // A working directory that is a file: the message says so, not that the script is missing.
+  const std::string plainFile = freshFolder("options-plain-file") + "/plain.txt";
+  std::ofstream(plainFile) << "no folder\n";
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -91,6 +95,11 @@ TEST(kvMesherCommandLine, OptionsAndTheirErrors) {
         "Failed to read mesh input script.\n"},
        "Error: Failed to read mesh input script. (code 6): " + noScript +
            "/minput.json is not there.\n"},
+      {{"-d", plainFile},
+       1,
+       {"Working directory was set to " + plainFile + "\n", "Reading mesh input scripts...\n",
+        "Failed to read mesh input script.\n"},
+       "Error: Failed to read mesh input script. (code 6): " + plainFile + " is not a folder.\n"},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -178,6 +187,14 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
        E6 ": \"outputMesh\" is \"gmsh\", which names no mesh file format.\n"},
       {"region count", [](Json::Value& v) { v["nRegions"] = 2; }, 1,
        E6 ": \"regions\" holds 1 regions, \"nRegions\" says 2.\n"},
+      // A second region of an id would take the place of the first, which would be left out.
+      {"two regions of one id",
+       [](Json::Value& v) {
+         Json::Value second = v["regions"][0];
+         v["regions"].append(second);
+         v["nRegions"] = 2;
+       },
+       1, E6 ": regions 1 and 2 of \"regions\" both have the id 1.\n"},
       {"unit furlong", [](Json::Value& v) { v["lengthUnit"] = "furlong"; }, 5,
        "Error: The length unit \"furlong\" is not supported.\n"},
       {"unit yard", [](Json::Value& v) { v["lengthUnit"] = "yard"; }, 5,

@@ -150,6 +150,9 @@ int MesherNetgen::runProxy(const TopoDS_Shape& shape, MeshTopoType topo, int cou
                            const std::string& directory, bool track) {
   if (!mesh) return 8;
   mesh->set_mesh_shape(shape);
+  // A stop request left from a run cancelled before is not meant for this one; a cancel of
+  // this run reaches it through the proxy recorded below.
+  NgProxyMesher::terminateRequest().store(false);
   NgProxyMesher proxy(mesh, shape, isVolumeTopology(topo));
   proxy.set_criteria(criteria);
   proxy.set_local_sizes(localSizes);
@@ -364,6 +367,8 @@ int MesherNetgen::runSTL(MeshCore::MeshKernel* kernel, bool outputMesh, int coun
     MeshCore::MeshTopoAlgorithm(turned).FlipNormals();
     kernel = &turned;
   }
+  // A stop request left from a run cancelled before is not meant for this one.
+  NgProxyMesher::terminateRequest().store(false);
   NgProxySTLMesher mesher(mesh, kernel, volume);
   mesher.set_criteria(criteria);
   mesher.setOutputMesh(outputMesh);

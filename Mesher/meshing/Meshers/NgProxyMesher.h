@@ -89,7 +89,8 @@ class NgProxyMesher {
 
   /// Asks the running meshing to stop after its current stage.
   void terminate() { terminateRequest().store(true); }
-  /// The process-wide stop request of netgen runs, cleared by the meshing schemes.
+  /// The process-wide stop request of netgen runs, cleared by the meshing schemes and the
+  /// netgen mesher as their runs begin.
   static std::atomic<bool>& terminateRequest();
   /// Removes "test.out" and "problemfaces" from the working folder; missing files are fine.
   static void delete_temp_files();

@@ -635,6 +635,35 @@ TEST(NetgenProxy, CancelStopsTheRunWithoutErrors) {
   EXPECT_TRUE(!sm || !sm->get_meshing_error() || sm->get_meshing_error()->IsOK());
 }
 
+// The stop request is process-wide: a run cancelled earlier in the process leaves it set, and
+// the driver's next runs, of a shape and of an STL surface, still give their meshes (they
+// stopped after the analysis and gave none).
+TEST(NetgenProxy, AnEarlierCancelDoesNotStopLaterRuns) {
+  writeTextStl("ngaftercancel.stl", true);
+  NgProxyCriteria criteria(1, 9200, KMESHCreator::get());
+  criteria.set_max_element_size(3);
+  criteria.setQuadratic(false);
+  criteria.setOptimized(false);
+  MesherNetgen m;
+  const TopoDS_Shape b = box(6, 6, 6);
+  for (const char* kind : {"shape", "stl"}) {
+    std::unique_ptr<KMESHMesh> cancelled(newMesh());
+    cancelled->set_mesh_shape(b);
+    kvMsh::NgProxyMesher proxy(cancelled.get(), b, true);
+    proxy.terminate();
+    EXPECT_FALSE(proxy.run_meshing("", 0)) << kind;
+    std::unique_ptr<KMESHMesh> later(newMesh());
+    const int result =
+        std::string(kind) == "shape"
+            ? m.runMeshStepMemoryWS(b, kvMsh::MeshTopoSolid, true, 0, &criteria, later.get())
+            : m.runMeshSTLFileWS((scratch() / "ngaftercancel.stl").string(), false, 0, &criteria,
+                                 later.get());
+    EXPECT_EQ(result, 1) << kind;
+    EXPECT_GT(later->get_volumes_count(), 0) << kind;
+  }
+  kvMsh::NgProxyMesher::terminateRequest().store(false);
+}
+
 TEST(NetgenStl, ClosedSurfacesGiveTetrahedraAndShellsStaySurfaces) {
   writeTextStl("ngcube.stl", true);
   writeTextStl("ngopen.stl", false);
