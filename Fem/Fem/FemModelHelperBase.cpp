@@ -91,6 +91,11 @@ ProjectFem* FemModelHelperBase::getProject() const {
   return mOwner ? dynamic_cast<ProjectFem*>(mOwner->get_project()) : nullptr;
 }
 
+unsigned FemModelHelperBase::studyId() const {
+  const ProjectFem* project = getProject();
+  return project && project->getStudy() ? project->getStudy()->getObjectId() : 0;
+}
+
 Obj::ProjectObject* FemModelHelperBase::getGeometryGroupObject() const {
   ProjectFem* project = getProject();
   return project ? project->getGeometryGroup() : nullptr;
@@ -259,8 +264,10 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
   request.cancelRequested = cancelHook();
 
   const long long startedAt = static_cast<long long>(std::time(nullptr));
-  // A host's event loop may remove the owner (and with it this helper) while the solver runs.
+  // A host's event loop may remove the owner (and with it this helper) while the solver runs,
+  // or the study whose deck it runs, by its id.
   const std::shared_ptr<const bool> alive = mRunLiveness ? mRunLiveness : std::shared_ptr<const bool>(mAlive);
+  const unsigned study = studyId();
   runActive() = "a solver";
   Geom::SolverRunResult result;
   try {
@@ -273,6 +280,11 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
   if (outcome) *outcome = result;
   if (!*alive) {
     consoleError("Error: the object that ran the solver was removed while it ran; its results are not read.\n");
+    return false;
+  }
+  // The results would be taken for those of a study the project no longer has.
+  if (study != 0 && studyId() != study) {
+    consoleError("Error: its study was removed while the solver ran; its results are not read.\n");
     return false;
   }
 

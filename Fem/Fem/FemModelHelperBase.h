@@ -75,6 +75,8 @@ class FemModelHelperBase {
   unsigned getId() const;
   Obj::ProjectObject* getGeometryGroupObject() const;
   ProjectFem* getProject() const;
+  /// The object id of the owner's project's study; 0 without one.
+  unsigned studyId() const;
   const std::string& getFolder() const { return mFolder; }
 
   /// Writes the FrontISTR control files and mesh of the owner's project into the folder.

@@ -70,6 +70,11 @@ bool makePrivateFolder(const std::string& path) {
   return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+/// Valid and up to date count as valid.
+bool isValid(const Obj::ProjectObject* object) {
+  return object->getObjectState() == Interface::Valid || object->getObjectState() == Interface::UpToDate;
+}
+
 }  // namespace
 
 ProjectFem::ProjectFem() { initializeClass(); }
@@ -124,6 +129,7 @@ void ProjectFem::initializeClass() {
   mHelper = new ProjectFemHelper(this);
   // A slot left pointing at a removed object would be read by every check and save after it.
   mKeyObjectRemoved = signal_remove_object.connect([this](const Obj::ProjectObject& removed) {
+    const bool studyRemoved = mStudy && mStudy == &removed;
     for (Obj::ProjectObject** slot :
          {&mGeometryGroup, &mCoordinateSystems, &mMeshGroup, &mConnections, &mStudy, &mSolution}) {
       if (*slot == &removed) *slot = nullptr;
@@ -134,6 +140,12 @@ void ProjectFem::initializeClass() {
     // go forgets them.
     for (Obj::ProjectObject* object : get_objects_of_type(FemStudy::getClassTypeId())) {
       if (auto* study = dynamic_cast<FemStudy*>(object); study && study != &removed) study->releaseObject(removed);
+    }
+    // The results of a solved solution are those of the study it solved: without the study they
+    // are out of date, as after any change of it, with or without a mesh group.
+    if (studyRemoved) {
+      if (!mRestoring) check_input();
+      outdateSolution(Interface::Obsolete);
     }
   });
 }
@@ -259,16 +271,14 @@ void ProjectFem::on_changed(const Obj::Property* property) {
 void ProjectFem::setSpecificObjectState(Obj::KvObjectGroupType group, Interface::eKVObjectState state) {
   if (!mRestoring) check_input();
   if (!mMeshGroup || !mSolution) return;
-  auto isValid = [](const Obj::ProjectObject* object) {
-    return object->getObjectState() == Interface::Valid || object->getObjectState() == Interface::UpToDate;
-  };
   if (group == Obj::MeshGroupType && isValid(mMeshGroup)) mMeshGroup->setObjectState(state);
-  if (group == Obj::MeshGroupType || group == Obj::SolutionGroupType) {
-    if (isValid(mSolution)) {
-      mSolution->setObjectState(state);
-      if (KeyObjectHooks::instance().setSolvedState) KeyObjectHooks::instance().setSolvedState(*mSolution, 2);
-    }
-  }
+  if (group == Obj::MeshGroupType || group == Obj::SolutionGroupType) outdateSolution(state);
+}
+
+void ProjectFem::outdateSolution(Interface::eKVObjectState state) {
+  if (!mSolution || !isValid(mSolution)) return;
+  mSolution->setObjectState(state);
+  if (KeyObjectHooks::instance().setSolvedState) KeyObjectHooks::instance().setSolvedState(*mSolution, 2);
 }
 
 void ProjectFem::update(const std::string& message) {

@@ -119,6 +119,8 @@ class ProjectFem : public Obj::Project {
   void refreshObject(Obj::ProjectObject* object);
   void announceProperties();
   std::vector<Obj::ProjectObject*> keyObjects() const;
+  /// Gives a valid solution the state and solved state 2 (results out of date).
+  void outdateSolution(Interface::eKVObjectState state);
 
   Obj::ProjectObject* mGeometryGroup = nullptr;
   Obj::ProjectObject* mCoordinateSystems = nullptr;

@@ -205,6 +205,35 @@ TEST_F(FemTest, ARemovedKeyObjectLeavesItsSlotEmpty) {
   EXPECT_NE(dump.find("ATTRIBUTE \"IDGeomGrp\""), std::string::npos);
 }
 
+// The results of a solved solution are those of the study it solved: with the study removed they
+// are out of date, as after any change of the study, also in a project that has lost its mesh
+// group; the checks and refreshes that follow keep them so without reaching the removed study.
+TEST_F(FemTest, RemovingTheStudyMakesASolvedSolutionObsolete) {
+  for (const bool withoutMesh : {false, true}) {
+    SCOPED_TRACE(withoutMesh ? "without a mesh group" : "with its mesh group");
+    if (withoutMesh) {
+      fem->removeObject(mesh->getObjectId());
+      mesh = nullptr;
+      study = dynamic_cast<Fem::FemStudy*>(fem->add_object("Fem::FemStudy", "Study"));
+      ASSERT_NE(study, nullptr);
+      fem->setKeyObject(Obj::StudyGroupType, study);
+    }
+    solution->SetSolvedState(28);
+    ASSERT_EQ(solution->getObjectState(), Interface::Valid);
+    fem->removeObject(study->getObjectId());
+    study = nullptr;
+    EXPECT_EQ(fem->getStudy(), nullptr);
+    EXPECT_EQ(fem->getSolution(), solution);
+    EXPECT_EQ(solution->getSolvedState(), 2);
+    EXPECT_FALSE(solution->isSolved());
+    EXPECT_EQ(solution->getObjectState(), Interface::Obsolete);
+    fem->check_input();
+    fem->updateObjectsByPhysicsAnalysis();
+    EXPECT_EQ(solution->getSolvedState(), 2);
+    EXPECT_EQ(solution->getObjectState(), Interface::Obsolete);
+  }
+}
+
 // The mesh hub keeps the display mesh of a solution's results under the solution's id. It goes
 // with the solution: deleted, or closed with its project (after which the next project made
 // hands out the same id to a solution that has shown nothing yet).

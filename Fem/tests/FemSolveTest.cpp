@@ -633,12 +633,9 @@ TEST_F(SolveTest, AMesherRunAndASolveNeverRunAtOnce) {
   EXPECT_EQ(leftAside(), "");
 }
 
-// A host's event loop may remove the solution while its solver runs (the cancel poll stands for
-// it here): the run that then succeeds ends without touching the solution again.
-TEST_F(SolveTest, ASolutionRemovedWhileItsSolverRunsEndsTheRun) {
-  placeStatusSource();
-  useStandIn({"copy good.src calculix_korvan.sta"});
-  const unsigned int id = solution->getObjectId();
+/// Solves with a CalculiX run that succeeds, the object of the id removed at the run's first
+/// poll for a cancel (as a host's event loop may remove it while the solver runs); the polls.
+int solveRemovingWhileTheSolverRuns(Fem::ProjectFem* fem, Fem::FemSolution* solution, unsigned id) {
   int polls = 0;
   Fem::FemModelHelperBase::setCancelRequest([&] {
     if (polls++ == 0) fem->removeObject(id);
@@ -646,12 +643,35 @@ TEST_F(SolveTest, ASolutionRemovedWhileItsSolverRunsEndsTheRun) {
   });
   solution->solve();
   Fem::FemModelHelperBase::setCancelRequest({});
+  return polls;
+}
+
+// A host's event loop may remove the solution while its solver runs (the cancel poll stands for
+// it here): the run that then succeeds ends without touching the solution again.
+TEST_F(SolveTest, ASolutionRemovedWhileItsSolverRunsEndsTheRun) {
+  placeStatusSource();
+  useStandIn({"copy good.src calculix_korvan.sta"});
+  const unsigned int id = solution->getObjectId();
+  EXPECT_GT(solveRemovingWhileTheSolverRuns(fem, solution, id), 0);
   solution = nullptr;
-  EXPECT_GT(polls, 0);
   EXPECT_EQ(fem->get_object(id), nullptr);
   EXPECT_FALSE(solvedMessage());
   EXPECT_TRUE(console.anyErrorContains("was removed while it ran; its results are not read")) << errors();
   EXPECT_FALSE(Fem::FemModelHelperBase::isRunActive());
+}
+
+// The same for the study the solver runs: the run that then succeeds is of a study the project
+// no longer has, and the solution does not take it for solved.
+TEST_F(SolveTest, AStudyRemovedWhileItsSolverRunsLeavesTheSolutionUnsolved) {
+  placeStatusSource();
+  useStandIn({"copy good.src calculix_korvan.sta"});
+  EXPECT_GT(solveRemovingWhileTheSolverRuns(fem, solution, study->getObjectId()), 0);
+  study = nullptr;
+  EXPECT_EQ(fem->getStudy(), nullptr);
+  EXPECT_FALSE(solution->isSolved()) << solution->getSolvedState();
+  EXPECT_NE(solution->getObjectState(), Interface::Valid);
+  EXPECT_FALSE(solvedMessage());
+  EXPECT_TRUE(console.anyErrorContains("its study was removed while the solver ran")) << errors();
 }
 
 TEST_F(SolveTest, AFolderWithABlankIsRefusedBeforeAnythingChanges) {

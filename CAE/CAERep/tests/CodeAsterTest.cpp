@@ -1020,7 +1020,8 @@ TEST(CodeAster, ModulusDensityAndPressureAreInConsistentUnits) {
 
 // What the command file does not carry is named in a warning while the pair is written: a
 // condition without a keyword that loads nothing (its "NOT MAPPED YET" line and the count), a
-// gravity of 0, and a contact, whose bodies were solved apart without one.
+// gravity of 0, and a contact, whose bodies were solved apart without one. The contact names no
+// group in the command file: sides without elements cannot give it an empty GROUP_MA.
 TEST(CodeAster, ConditionsTheCommandFileLeavesOutAreNamedInWarnings) {
   const fs::path dir = ownFolder("aster-left-out");
   Study study(ANALYSIS_STATIC);
@@ -1036,6 +1037,7 @@ TEST(CodeAster, ConditionsTheCommandFileLeavesOutAreNamedInWarnings) {
   ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
   const std::string comm = readFile(dir / "korvan.comm");
   EXPECT_NE(comm.find("# NOT MAPPED YET: bc 4"), std::string::npos) << comm;
+  EXPECT_EQ(comm.find("ID_21"), std::string::npos) << comm;
   std::set<std::string> told;
   for (const std::string& w : writer.warnings()) {
     if (w.find("1 boundary condition(s) are not mapped") != std::string::npos) told.insert("temperature");
