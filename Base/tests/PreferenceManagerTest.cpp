@@ -27,6 +27,7 @@
 #include "FullDisk.h"
 #include "PreferenceManager.h"
 #include "TestScratch.h"
+#include "support/MutationSupport.h"
 
 using Viraz::KV_SETTING;
 using Viraz::PreferenceInfo;
@@ -279,6 +280,25 @@ TEST_F(PreferenceTest, StoredValuesThatDoNotConvertYieldTheDefault) {
   EXPECT_EQ(ini["kvgeneral"]["language"], "en");
   EXPECT_EQ(ini["output"]["textColor"], "4279505940");
   EXPECT_EQ(ini["display"]["pickRadius"], "5");
+}
+
+// Damaged copies of a preference file of user values, each loaded in a child process: loading
+// takes what reads, gives the defaults for the rest and writes the file back, never crashing,
+// hanging or growing without bound, and the file it writes loads again to the same file.
+TEST_F(PreferenceTest, DamagedFilesLoadAndAreWrittenBackReadable) {
+  {
+    auto store = open();
+    setUserValues(*store);
+  }
+  const std::string valid = readFile(path_);
+  ASSERT_FALSE(valid.empty());
+  const MutationTest::Summary s = MutationTest::runMutants(valid, path_, 8700, 200, [&](const std::string&) {
+    open().reset();
+    const std::string written = readFile(path_);
+    open().reset();
+    return readFile(path_) == written ? std::string("read") : std::string("the written file loads otherwise");
+  });
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
 }
 
 TEST_F(PreferenceTest, UnreadableFileGivesDefaults) {
