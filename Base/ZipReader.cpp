@@ -87,6 +87,7 @@ bool ZipReader::reportProgress(std::uint64_t done) {
 void ZipReader::close() {
   if (archiveFile.isOpen()) archiveFile.close();
   entries.clear();
+  memberStarts.clear();
   uncompressedTotal = 0;
   errorText.clear();
 }
@@ -219,6 +220,10 @@ bool ZipReader::readCentralDirectory() {
     setError(QStringLiteral("%1 holds no files").arg(archivePath));
     return false;
   }
+  memberStarts.clear();
+  for (const Entry& e : entries) memberStarts.push_back(e.localHeaderOffset);
+  memberStarts.push_back(cdOffset);
+  std::sort(memberStarts.begin(), memberStarts.end());
   return true;
 }
 
@@ -435,6 +440,18 @@ bool ZipReader::copyMemberData(const Entry& entry, QIODevice* destination) {
                                   get16(header.constData() + 28);
   if (dataStart > fileSize || entry.compressedSize > fileSize - dataStart) {
     setError(QStringLiteral("%1 is damaged: the member %2 does not fit the file")
+                 .arg(archivePath, member));
+    return false;
+  }
+  // Members never share bytes: a local header listed for several members, or data that holds
+  // the next member's header or the table of contents, would unpack the same bytes many times
+  // over (an archive of a few kilobytes filling the disk).
+  const auto next =
+      std::upper_bound(memberStarts.begin(), memberStarts.end(), entry.localHeaderOffset);
+  const bool shared =
+      next - std::lower_bound(memberStarts.begin(), next, entry.localHeaderOffset) > 1;
+  if (shared || (next != memberStarts.end() && dataStart + entry.compressedSize > *next)) {
+    setError(QStringLiteral("%1 is damaged: the member %2 overlaps what follows it in the archive")
                  .arg(archivePath, member));
     return false;
   }

@@ -88,6 +88,9 @@ private:
   bool prepareFolders(const QString& target, const QStringList& parts, int folderCount,
                       const QString& memberName, const QString& failPath);
 
+  // Where the members' local headers start, and the table of contents, in ascending order: a
+  // member's data ends before the next of them.
+  std::vector<std::uint64_t> memberStarts;
   // The member being copied: its declared size bounds what it may produce.
   std::uint64_t outputLimit = 0;
   std::uint64_t outputDone = 0;

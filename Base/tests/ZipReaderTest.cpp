@@ -379,7 +379,7 @@ TEST(ZipReaderHostile, BadMembersLeaveNothingBehind) {
   RawMember brokenDeflate{"m.txt", text, QByteArray(64, '\xFF'), 8};
   RawMember endsEarly{"m.txt", text, packedText.left(packedText.size() / 2), 8};
   RawMember noHeader{"m.txt", text};
-  noHeader.localOffset = 7;
+  noHeader.localOffset = 30 + 9 + 4 + 30 + 5;  // its own data, after the member first.txt
   RawMember zip64Lies{"m.txt", zeros, packedZeros, 8};
   zip64Lies.zip64 = true;
   zip64Lies.uncompressedSize = 4096;
@@ -544,6 +544,62 @@ TEST(ZipReaderHostile, SymlinksInTheTargetAreNotFollowed) {
         << reader.errorText.toStdString();
     EXPECT_EQ(treeContents(outside), outsideBefore) << c.member;
   }
+}
+
+// Members never share bytes in an archive. One whose members overlap (a single local header
+// listed for many members, a member whose data holds the next member whole, a member whose data
+// runs into the table of contents) multiplies what it unpacks beyond what it holds: such a
+// member fails before anything of it is written, and nothing of it is left.
+TEST(ZipReaderHostile, OverlappingMembersAreRefused) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderOverlap"));
+  const QByteArray zeros(1 << 20, '\0');
+  const QByteArray packedZeros = deflated(zeros, dir);
+
+  std::vector<RawMember> shared;
+  for (int i = 0; i < 40; ++i) {
+    RawMember m{QByteArray("f") + QByteArray::number(i), zeros, packedZeros, 8};
+    m.localOffset = 0;
+    shared.push_back(m);
+  }
+  // The first member's data is the second member's local header with its data.
+  const RawMember inner{"b", "inner data"};
+  const QByteArray quoted = buildZip({inner}).left(30 + 1 + inner.data.size());
+  RawMember nested = inner;
+  nested.localOffset = 30 + 1;
+  RawMember tail{"t", "tail"};
+  tail.compressedSize = 4 + 20;  // into the central record that follows
+
+  const QString a = QStringLiteral("ARCHIVE");
+  struct Case {
+    const char* what;
+    std::vector<RawMember> members;
+    QString message;
+  } cases[] = {
+      {"one header for 40 members", shared,
+       a + QStringLiteral(" is damaged: the member f0 overlaps what follows it in the archive")},
+      {"a member inside another", {RawMember{"a", quoted}, nested},
+       a + QStringLiteral(" is damaged: the member a overlaps what follows it in the archive")},
+      {"into the table of contents", {tail},
+       a + QStringLiteral(" is damaged: the member t overlaps what follows it in the archive")},
+  };
+  for (const Case& c : cases) {
+    const QString archive = dir + QStringLiteral("/overlap.zip");
+    writeFile(archive, buildZip(c.members));
+    const QString target = dir + QStringLiteral("/target");
+    QDir(target).removeRecursively();
+    ZipReader reader;
+    ASSERT_TRUE(reader.open(archive)) << c.what << ": " << reader.errorText.toStdString();
+    EXPECT_FALSE(reader.extractAll(target)) << c.what;
+    QString expected = c.message;
+    expected.replace(a, archive);
+    EXPECT_EQ(reader.errorText.toStdString(), expected.toStdString()) << c.what;
+    EXPECT_TRUE(treeContents(target).isEmpty()) << c.what;
+    reader.errorText.clear();
+    EXPECT_TRUE(reader.readMemberData(QString::fromUtf8(c.members.front().name), 1u << 30).isEmpty()) << c.what;
+  }
+  // unzip refuses such archives as well.
+  writeFile(dir + QStringLiteral("/shared.zip"), buildZip(shared));
+  EXPECT_NE(runProgram({QStringLiteral("/usr/bin/unzip"), QStringLiteral("-tq"), dir + QStringLiteral("/shared.zip")}, dir), 0);
 }
 
 TEST(ZipReader, TableOfContentsEdgeCases) {
