@@ -233,6 +233,7 @@ bool ZipReader::readEntryRecord(const char* r, int left, Entry& e) {
     return false;
   }
   e.madeBy = get16(r + 4);
+  e.flags = get16(r + 8);
   e.method = get16(r + 10);
   e.dosTime = get16(r + 12);
   e.dosDate = get16(r + 14);
@@ -457,6 +458,12 @@ bool ZipReader::copyMemberData(const Entry& entry, QIODevice* destination) {
   }
   if (!archiveFile.seek(qint64(dataStart))) {
     setError(outOfReach);
+    return false;
+  }
+
+  // Encrypted data would only fail its inflation or its check sum, as if it were damaged.
+  if (entry.flags & 0x0001u) {
+    setError(QStringLiteral("KORVAN cannot unpack %1: the member is encrypted").arg(member));
     return false;
   }
 

@@ -33,6 +33,7 @@ public:
     std::uint64_t compressedSize = 0;
     std::uint64_t localHeaderOffset = 0;
     std::uint16_t method = 0;
+    std::uint16_t flags = 0;       // the general-purpose flags of the central record
     std::uint32_t dosTime = 0;
     std::uint32_t dosDate = 0;
     bool zip64 = false;

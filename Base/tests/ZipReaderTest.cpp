@@ -65,6 +65,7 @@ struct RawMember {
   bool zip64 = false;
   std::uint16_t madeBy = 0x032D;                // Unix host
   std::uint32_t attributes = 0100644u << 16;    // a plain file, rw-r--r--
+  std::uint16_t flags = 0x0800;                 // UTF-8 names
 };
 
 QByteArray buildZip(const std::vector<RawMember>& members, const QByteArray& comment = {},
@@ -78,7 +79,7 @@ QByteArray buildZip(const std::vector<RawMember>& members, const QByteArray& com
     const std::uint64_t offset = m.localOffset.value_or(std::uint64_t(body.size()));
     put32(body, 0x04034B50);
     put16(body, 20);
-    put16(body, 0x0800);
+    put16(body, m.flags);
     put16(body, m.method);
     put16(body, m.dosTime);
     put16(body, m.dosDate);
@@ -101,7 +102,7 @@ QByteArray buildZip(const std::vector<RawMember>& members, const QByteArray& com
     put32(cd, 0x02014B50);
     put16(cd, m.madeBy);
     put16(cd, m.zip64 ? 45 : 20);
-    put16(cd, 0x0800);
+    put16(cd, m.flags);
     put16(cd, m.method);
     put16(cd, m.dosTime);
     put16(cd, m.dosDate);
@@ -600,6 +601,40 @@ TEST(ZipReaderHostile, OverlappingMembersAreRefused) {
   // unzip refuses such archives as well.
   writeFile(dir + QStringLiteral("/shared.zip"), buildZip(shared));
   EXPECT_NE(runProgram({QStringLiteral("/usr/bin/unzip"), QStringLiteral("-tq"), dir + QStringLiteral("/shared.zip")}, dir), 0);
+}
+
+// Encrypted members (the zip program's password protection, stored or deflated) fail with a
+// message that says so, leave nothing behind, and leave the other members readable.
+TEST(ZipReaderHostile, EncryptedMembersSaySo) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderEncrypted"));
+  const QString src = dir + QStringLiteral("/src");
+  writeFile(src + QStringLiteral("/a.txt"), QByteArray("secret text\n").repeated(50));
+  for (const char* level : {"-6", "-0"}) {
+    const QString archive = dir + QStringLiteral("/locked") + QLatin1String(level) + QStringLiteral(".zip");
+    ASSERT_EQ(runProgram({QStringLiteral("/usr/bin/zip"), QStringLiteral("-q"), QLatin1String(level),
+                          QStringLiteral("-P"), QStringLiteral("word"), archive, QStringLiteral("a.txt")},
+                         src),
+              0);
+    const QString target = dir + QStringLiteral("/out");
+    QDir(target).removeRecursively();
+    EXPECT_EQ(openAndExtract(archive, target).toStdString(),
+              "extract: KORVAN cannot unpack a.txt: the member is encrypted")
+        << level;
+    EXPECT_TRUE(treeContents(target).isEmpty()) << level;
+  }
+
+  RawMember locked{"locked.bin", "ciphertext"};
+  locked.flags = 0x0801;
+  const QString archive = dir + QStringLiteral("/mixed.zip");
+  writeFile(archive, buildZip({{"open.txt", "readable"}, locked}));
+  ZipReader reader;
+  ASSERT_TRUE(reader.open(archive));
+  EXPECT_TRUE(reader.readMemberData(QStringLiteral("locked.bin"), 100).isEmpty());
+  EXPECT_EQ(reader.readMemberData(QStringLiteral("open.txt"), 100), QByteArray("readable"));
+  const QString target = dir + QStringLiteral("/mixed");
+  EXPECT_FALSE(reader.extractAll(target));
+  EXPECT_EQ(reader.errorText.toStdString(), "KORVAN cannot unpack locked.bin: the member is encrypted");
+  EXPECT_EQ(treeContents(target), (QMap<QString, QByteArray>{{QStringLiteral("open.txt"), "readable"}}));
 }
 
 TEST(ZipReader, TableOfContentsEdgeCases) {
