@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <zlib.h>
 
@@ -219,6 +220,21 @@ bool ZipReader::readCentralDirectory() {
   if (entries.empty()) {
     setError(QStringLiteral("%1 holds no files").arg(archivePath));
     return false;
+  }
+  // Unpacked, the later of two members for one file would replace the earlier without a word
+  // (names that are no UTF-8 decode alike, "./a" is "a").
+  QSet<QString> files;
+  for (const Entry& e : entries) {
+    if (e.isDirectory) continue;
+    const QString file = safePathParts(e.name).join(QLatin1Char('/'));
+    if (files.contains(file)) {
+      setError(QStringLiteral("%1 is refused by KORVAN: two of its members would write %2")
+                   .arg(archivePath, file));
+      entries.clear();
+      uncompressedTotal = 0;
+      return false;
+    }
+    files.insert(file);
   }
   memberStarts.clear();
   for (const Entry& e : entries) memberStarts.push_back(e.localHeaderOffset);

@@ -637,6 +637,43 @@ TEST(ZipReaderHostile, EncryptedMembersSaySo) {
   EXPECT_EQ(treeContents(target), (QMap<QString, QByteArray>{{QStringLiteral("open.txt"), "readable"}}));
 }
 
+// Two file members that would unpack to the same file (the same name twice, names that differ
+// only by "./" parts or separators, or names that are no UTF-8 and decode alike) refuse the
+// archive at open: unpacked, the later one would silently replace the earlier. Folders listed
+// twice are harmless.
+TEST(ZipReaderHostile, MembersWritingTheSameFileRefuseTheWholeArchive) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderSameFile"));
+  RawMember latin1{"\xe4.txt", "first"};
+  latin1.flags = 0;
+  RawMember latin2{"\xf6.txt", "second"};
+  latin2.flags = 0;
+  struct Case {
+    const char* what;
+    std::vector<RawMember> members;
+    QString file;
+  } cases[] = {
+      {"the same name", {{"same.txt", "first"}, {"other", "x"}, {"same.txt", "second"}}, QStringLiteral("same.txt")},
+      {"a dot part", {{"d/same.txt", "first"}, {"./d//same.txt", "second"}}, QStringLiteral("d/same.txt")},
+      {"a backslash", {{"d/same.txt", "first"}, {"d\\same.txt", "second"}}, QStringLiteral("d/same.txt")},
+      {"no UTF-8", {latin1, latin2}, QString::fromUtf8("\xef\xbf\xbd.txt")},
+  };
+  for (const Case& c : cases) {
+    const QString archive = dir + QStringLiteral("/same.zip");
+    writeFile(archive, buildZip(c.members));
+    ZipReader reader;
+    EXPECT_FALSE(reader.open(archive)) << c.what;
+    EXPECT_EQ(reader.errorText.toStdString(),
+              (archive + QStringLiteral(" is refused by KORVAN: two of its members would write ") + c.file).toStdString())
+        << c.what;
+    EXPECT_TRUE(reader.entries.empty()) << c.what;
+  }
+  const QString archive = dir + QStringLiteral("/folders.zip");
+  writeFile(archive, buildZip({{"d/", ""}, {"d/x", "x"}, {"./d/", ""}}));
+  EXPECT_EQ(openAndExtract(archive, dir + QStringLiteral("/folders")), QString());
+  EXPECT_EQ(treeContents(dir + QStringLiteral("/folders")),
+            (QMap<QString, QByteArray>{{QStringLiteral("d/"), {}}, {QStringLiteral("d/x"), "x"}}));
+}
+
 TEST(ZipReader, TableOfContentsEdgeCases) {
   const QString dir = freshDir(QStringLiteral("ZipReaderToc"));
   const QString p = dir + QStringLiteral("/t.zip");
