@@ -488,6 +488,43 @@ TEST_F(ProjectFile, ASaveElsewhereThatFailsKeepsTheProjectFoldersThere) {
   EXPECT_EQ(entriesOf(folder + "/old/run" + proj), "result.txt");
 }
 
+// A save under a new name onto a project file of an earlier save, killed while it writes the
+// project file out (a crash, a power cut, the user ending the program: here the signal of the
+// file-size limit, left at its default): the project file stays as it was, and so does its
+// project folder, in its place. The next save in place, and an open, go as usual.
+TEST_F(ProjectFile, ASaveKilledWhileItWritesTheFileLeavesTheProjectFolderInPlace) {
+  folder = modeltest::freshFolder("project-file-copy-killed");
+  const std::string proj = addFemProject();
+  const std::string old = folder + "/old/run.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, old.c_str()));
+  writeResult(folder + "/old/run" + proj, "old");
+  const std::string oldBytes = fileBytes(old);
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/new/run.kvdb").c_str()));
+  writeResult(folder + "/new/run" + proj, "new");
+
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 60;
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string&) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit small{rlim_t(oldBytes.size() / 2), rlim_t(oldBytes.size() / 2)};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
+        return app().save_as_file(Obj::AppDPHdf5DB, old.c_str());
+      },
+      limits);
+  ASSERT_EQ(o.kind, Viraz::IsolatedOutcome::Crashed) << o.describe();
+  ASSERT_EQ(o.code, SIGXFSZ) << o.describe();
+  EXPECT_TRUE(fileBytes(old) == oldBytes) << "the project file changed";
+  EXPECT_EQ(fileBytes(folder + "/old/run" + proj + "/result.txt"), "old");
+
+  // What the killed save left is in nobody's way.
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/new/run.kvdb").c_str()));
+  EXPECT_EQ(fileBytes(folder + "/new/run" + proj + "/result.txt"), "new");
+  app().close_all_projects();
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, old.c_str()));
+  EXPECT_EQ(app().get_projects().size(), 1u);
+}
+
 // A save under a new name onto a project file whose FEM project folder is a link to a folder
 // elsewhere, or a folder its user may not write (the test's own user, made nobody when it is the
 // superuser, for whom every folder is writable; nobody owns the files): the copy takes the
