@@ -638,6 +638,80 @@ TEST_F(ProjectFile, ASaveElsewhereThatCannotReplaceAMountedProjectFolderKeepsThe
   }
 }
 
+// A save in place that the file system cannot take, because it is full (a tmpfs of 256 KiB,
+// mounted in a child with a mount namespace of its own: skipped where there is none) or because
+// the folder is read-only for the saving user (the test's own, made nobody when it is the
+// superuser): the save fails with a reason, and the earlier file and what is beside it stay as
+// they were, with nothing left over.
+TEST_F(ProjectFile, ASaveThatTheFileSystemCannotTakeKeepsTheEarlierFile) {
+  folder = modeltest::freshFolder("project-file-cannot-take");
+  const std::string proj = addFemProject();
+  Project* fem = app().get_project("Fem");
+  ASSERT_NE(fem, nullptr);
+  // Saved once small, then grown beyond what the full disk can take.
+  const auto saveGrown = [&](const std::string& file) -> std::string {
+    if (!app().save_as_file(Obj::AppDPHdf5DB, file.c_str())) return "first save failed";
+    writeResult(Obj::Application::stripFileSuffix(file) + proj, "earlier");
+    const std::string bytes = fileBytes(file);
+    const std::string folderOfFile = file.substr(0, file.rfind('/'));
+    const std::string entries = entriesOf(folderOfFile) + " | " + entriesOf(Obj::Application::stripFileSuffix(file));
+    for (int i = 0; i < 4; ++i) {
+      auto* big = static_cast<TestTypedObject*>(fem->add_object("modeltest::TestTypedObject", "Big"));
+      big->Note.set_value(std::string(100000, char('a' + i)));
+    }
+    return bytes + "\n" + entries;
+  };
+  const auto outcome = [&](const std::string& file, const std::string& before) -> std::string {
+    modeltest::ConsoleCapture console;
+    std::string result;
+    try {
+      result = app().save_as_file(Obj::AppDPHdf5DB, file.c_str()) ? "saved" : "refused";
+    } catch (const std::string& text) {
+      result = "refused: " + text;
+    }
+    if (!console.errors.empty()) result += ": " + console.errors.front();
+    const std::string folderOfFile = file.substr(0, file.rfind('/'));
+    const std::string entries = entriesOf(folderOfFile) + " | " + entriesOf(Obj::Application::stripFileSuffix(file));
+    if (fileBytes(file) + "\n" + entries != before) result += " CHANGED " + entries;
+    if (fileBytes(Obj::Application::stripFileSuffix(file) + proj + "/result.txt") != "earlier") result += " RESULT LOST";
+    return result;
+  };
+
+  const std::string disk = folder + "/disk";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(disk)));
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 60;
+  const Viraz::IsolatedOutcome full = Viraz::runIsolated(
+      [&](std::string& out) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0) {
+          out = "no mount";
+          return true;
+        }
+        const std::string file = disk + "/run.kvdb";
+        out = outcome(file, saveGrown(file));
+        return true;
+      },
+      limits);
+  ASSERT_TRUE(full.ok()) << full.describe() << " " << full.data;
+  if (full.data != "no mount") {
+    EXPECT_EQ(full.data.rfind("refused", 0), 0u) << full.data;
+    EXPECT_NE(full.data.find(std::strerror(ENOSPC)), std::string::npos) << full.data;
+    EXPECT_EQ(full.data.find("CHANGED"), std::string::npos) << full.data;
+    EXPECT_EQ(full.data.find("LOST"), std::string::npos) << full.data;
+  }
+
+  const std::string locked = folder + "/locked/run.kvdb";
+  const std::string before = saveGrown(locked);
+  const Viraz::IsolatedOutcome readOnly = asNobody([&] {
+    if (::chmod((folder + "/locked").c_str(), 0555) != 0) return std::string("no chmod");
+    return outcome(locked, before);
+  });
+  ::chmod((folder + "/locked").c_str(), 0755);
+  ASSERT_TRUE(readOnly.ok()) << readOnly.describe() << " " << readOnly.data;
+  EXPECT_EQ(readOnly.data, "refused: Unable to create file: " + locked);
+}
+
 // The project file saved again under another spelling of its own path ("." or "..", a doubled
 // "/", a link to its folder): the same file beside the same folder, so the save succeeds and the
 // FEM project's folder keeps its files.
