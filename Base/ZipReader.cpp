@@ -349,10 +349,15 @@ bool ZipReader::writeOutput(QIODevice* destination, const char* data, qint64 len
                  .arg(archivePath, currentName));
     return false;
   }
-  if (destination->write(data, length) != length) {
-    setError(QStringLiteral("Writing the unpacked file failed (%1)")
-                 .arg(destination->errorString()));
-    return false;
+  // A disk that takes part of a write says why only when it is asked for the rest.
+  for (qint64 done = 0; done < length;) {
+    const qint64 written = destination->write(data + done, length - done);
+    if (written <= 0) {
+      setError(QStringLiteral("Writing the unpacked file failed (%1)")
+                   .arg(destination->errorString()));
+      return false;
+    }
+    done += written;
   }
   outputDone += std::uint64_t(length);
   return true;
