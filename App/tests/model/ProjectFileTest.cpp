@@ -195,6 +195,19 @@ class ProjectFile : public modeltest::ModelTest {
     marker.write(text);
   }
 
+  /// Saves the application as old/run.kvdb in `folder`, with a run's result "old" in the folder
+  /// `proj` beside it, then elsewhere (new/run.kvdb), with a run there leaving "new"; the bytes
+  /// of the old file.
+  std::string saveOldThenNew(const std::string& proj) {
+    const std::string old = folder + "/old/run.kvdb";
+    EXPECT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, old.c_str()));
+    writeResult(folder + "/old/run" + proj, "old");
+    const std::string bytes = fileBytes(old);
+    EXPECT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/new/run.kvdb").c_str()));
+    writeResult(folder + "/new/run" + proj, "new");
+    return bytes;
+  }
+
   /// Runs `work` in a child as the test's own user, made nobody when it is the superuser (for
   /// whom every folder is writable), everything in `folder` given to nobody first; the outcome's
   /// data is what `work` returns.
@@ -461,12 +474,7 @@ TEST_F(ProjectFile, ASaveElsewhereThatFailsKeepsTheProjectFoldersThere) {
   folder = modeltest::freshFolder("project-file-copy-full");
   const std::string proj = addFemProject();
   const std::string old = folder + "/old/run.kvdb";
-  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, old.c_str()));
-  writeResult(folder + "/old/run" + proj, "old");
-  const std::string oldBytes = fileBytes(old);
-  // A save elsewhere, then a run there.
-  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/new/run.kvdb").c_str()));
-  writeResult(folder + "/new/run" + proj, "new");
+  const std::string oldBytes = saveOldThenNew(proj);
   const std::string oldEntries = entriesOf(folder + "/old/run"), topEntries = entriesOf(folder);
   for (const std::string& target : {old, folder + "/fresh/run.kvdb"}) {
     SCOPED_TRACE(target);
@@ -496,11 +504,7 @@ TEST_F(ProjectFile, ASaveKilledWhileItWritesTheFileLeavesTheProjectFolderInPlace
   folder = modeltest::freshFolder("project-file-copy-killed");
   const std::string proj = addFemProject();
   const std::string old = folder + "/old/run.kvdb";
-  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, old.c_str()));
-  writeResult(folder + "/old/run" + proj, "old");
-  const std::string oldBytes = fileBytes(old);
-  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/new/run.kvdb").c_str()));
-  writeResult(folder + "/new/run" + proj, "new");
+  const std::string oldBytes = saveOldThenNew(proj);
 
   Viraz::IsolatedLimits limits;
   limits.seconds = 60;
