@@ -283,6 +283,10 @@ bool ApplicationDPExporter::save_hdf5DB(const std::string& path, const std::stri
                            " is not saved, because it would not open again: " + reason + ".");
     }
   }
+  // The file goes to disk before anything gives way to the copies of the project folders:
+  // between the folders moved aside and the file put in place there are only renames, so that
+  // a save that ends there (killed, a power cut) leaves the file with its folders as they were.
+  if (!file.writeOut()) return reportFailure(file.getError());
   CopiedProjectFolders copies;
   if (!copies.copy(mApplication, previousFolder, base) || !copies.clearPlaces()) return false;
   if (!file.commit()) return reportFailure(file.getError());

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <zlib.h>
 
@@ -87,6 +88,7 @@ bool ZipReader::reportProgress(std::uint64_t done) {
 void ZipReader::close() {
   if (archiveFile.isOpen()) archiveFile.close();
   entries.clear();
+  memberStarts.clear();
   uncompressedTotal = 0;
   errorText.clear();
 }
@@ -219,6 +221,25 @@ bool ZipReader::readCentralDirectory() {
     setError(QStringLiteral("%1 holds no files").arg(archivePath));
     return false;
   }
+  // Unpacked, the later of two members for one file would replace the earlier without a word
+  // (names that are no UTF-8 decode alike, "./a" is "a").
+  QSet<QString> files;
+  for (const Entry& e : entries) {
+    if (e.isDirectory) continue;
+    const QString file = safePathParts(e.name).join(QLatin1Char('/'));
+    if (files.contains(file)) {
+      setError(QStringLiteral("%1 is refused by KORVAN: two of its members would write %2")
+                   .arg(archivePath, file));
+      entries.clear();
+      uncompressedTotal = 0;
+      return false;
+    }
+    files.insert(file);
+  }
+  memberStarts.clear();
+  for (const Entry& e : entries) memberStarts.push_back(e.localHeaderOffset);
+  memberStarts.push_back(cdOffset);
+  std::sort(memberStarts.begin(), memberStarts.end());
   return true;
 }
 
@@ -228,6 +249,7 @@ bool ZipReader::readEntryRecord(const char* r, int left, Entry& e) {
     return false;
   }
   e.madeBy = get16(r + 4);
+  e.flags = get16(r + 8);
   e.method = get16(r + 10);
   e.dosTime = get16(r + 12);
   e.dosDate = get16(r + 14);
@@ -327,10 +349,15 @@ bool ZipReader::writeOutput(QIODevice* destination, const char* data, qint64 len
                  .arg(archivePath, currentName));
     return false;
   }
-  if (destination->write(data, length) != length) {
-    setError(QStringLiteral("Writing the unpacked file failed (%1)")
-                 .arg(destination->errorString()));
-    return false;
+  // A disk that takes part of a write says why only when it is asked for the rest.
+  for (qint64 done = 0; done < length;) {
+    const qint64 written = destination->write(data + done, length - done);
+    if (written <= 0) {
+      setError(QStringLiteral("Writing the unpacked file failed (%1)")
+                   .arg(destination->errorString()));
+      return false;
+    }
+    done += written;
   }
   outputDone += std::uint64_t(length);
   return true;
@@ -438,8 +465,26 @@ bool ZipReader::copyMemberData(const Entry& entry, QIODevice* destination) {
                  .arg(archivePath, member));
     return false;
   }
+  // Members never share bytes: a local header listed for several members, or data that holds
+  // the next member's header or the table of contents, would unpack the same bytes many times
+  // over (an archive of a few kilobytes filling the disk).
+  const auto next =
+      std::upper_bound(memberStarts.begin(), memberStarts.end(), entry.localHeaderOffset);
+  const bool shared =
+      next - std::lower_bound(memberStarts.begin(), next, entry.localHeaderOffset) > 1;
+  if (shared || (next != memberStarts.end() && dataStart + entry.compressedSize > *next)) {
+    setError(QStringLiteral("%1 is damaged: the member %2 overlaps what follows it in the archive")
+                 .arg(archivePath, member));
+    return false;
+  }
   if (!archiveFile.seek(qint64(dataStart))) {
     setError(outOfReach);
+    return false;
+  }
+
+  // Encrypted data would only fail its inflation or its check sum, as if it were damaged.
+  if (entry.flags & 0x0001u) {
+    setError(QStringLiteral("KORVAN cannot unpack %1: the member is encrypted").arg(member));
     return false;
   }
 

@@ -33,6 +33,7 @@ public:
     std::uint64_t compressedSize = 0;
     std::uint64_t localHeaderOffset = 0;
     std::uint16_t method = 0;
+    std::uint16_t flags = 0;       // the general-purpose flags of the central record
     std::uint32_t dosTime = 0;
     std::uint32_t dosDate = 0;
     bool zip64 = false;
@@ -88,6 +89,9 @@ private:
   bool prepareFolders(const QString& target, const QStringList& parts, int folderCount,
                       const QString& memberName, const QString& failPath);
 
+  // Where the members' local headers start, and the table of contents, in ascending order: a
+  // member's data ends before the next of them.
+  std::vector<std::uint64_t> memberStarts;
   // The member being copied: its declared size bounds what it may produce.
   std::uint64_t outputLimit = 0;
   std::uint64_t outputDone = 0;

@@ -201,10 +201,14 @@ QByteArray ZipWriter::localHeader(const Entry& e, std::uint32_t crc,
 
 bool ZipWriter::writeChunk(const char* data, qint64 length) {
   if (length <= 0) return true;
-  const qint64 written = archiveFile.write(data, length);
-  if (written != length) {
-    setError(QStringLiteral("Writing %1 failed (%2)").arg(archivePath, archiveFile.errorString()));
-    return false;
+  // A disk that takes part of a write says why only when it is asked for the rest.
+  for (qint64 done = 0; done < length;) {
+    const qint64 written = archiveFile.write(data + done, length - done);
+    if (written <= 0) {
+      setError(QStringLiteral("Writing %1 failed (%2)").arg(archivePath, archiveFile.errorString()));
+      return false;
+    }
+    done += written;
   }
   writeOffset += std::uint64_t(length);
   return true;

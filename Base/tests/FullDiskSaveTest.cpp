@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cerrno>
+#include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,6 +20,7 @@
 #include "FullDisk.h"
 #include "JsonWriter.h"
 #include "TestScratch.h"
+#include "ZipReader.h"
 #include "ZipWriter.h"
 
 using Viraz::DocumentInfo;
@@ -108,4 +112,51 @@ TEST(FullDiskSave, EverySaverReportsTheFailureAndKeepsThePreviousFile) {
       EXPECT_EQ(contents(dir), before);
     }
   }
+}
+
+// An archive packed onto a full disk, or unpacked onto one, fails naming the system's reason
+// (that of a write beyond the child's file-size limit here), whether the disk takes part of a
+// write or none of it; the earlier archive stays, and no unpacked file is left.
+TEST(FullDiskSave, ArchivesOnAFullDiskNameTheReason) {
+  const std::string root = freshScratch();
+  const std::string dir = root + "/archive";
+  std::filesystem::create_directories(dir + "/out");
+  const std::string target = dir + "/target.zip";
+  writeFile(target, "previous");
+  const QByteArray large(200000, 'L');
+  {
+    Viraz::ZipWriter w;
+    ASSERT_TRUE(w.open(QString::fromStdString(dir + "/whole.zip")));
+    ASSERT_TRUE(w.addData(QStringLiteral("large.bin"), large, QDateTime(), 0));
+    ASSERT_TRUE(w.finish());
+  }
+  const std::string reason = std::string("(") + std::strerror(EFBIG) + ")";
+  for (const rlim_t limit : {rlim_t(0), rlim_t(70000)}) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    const Viraz::IsolatedOutcome packed = fulldisk::runUnderLimit(limit, [&](std::string& out) {
+      Viraz::ZipWriter w;
+      const bool ok = w.open(QString::fromStdString(target)) &&
+                      w.addData(QStringLiteral("large.bin"), large, QDateTime(), 0) && w.finish();
+      out = ok ? "saved" : w.errorText.toStdString();
+      return true;
+    });
+    ASSERT_TRUE(packed.ok()) << packed.describe();
+    EXPECT_EQ(packed.data, "Writing " + target + " failed " + reason);
+    EXPECT_EQ(readFile(target), "previous");
+
+    const Viraz::IsolatedOutcome unpacked = fulldisk::runUnderLimit(limit, [&](std::string& out) {
+      Viraz::ZipReader r;
+      const bool ok = r.open(QString::fromStdString(dir + "/whole.zip")) &&
+                      r.extractAll(QString::fromStdString(dir + "/out"));
+      out = ok ? "unpacked" : r.errorText.toStdString();
+      return true;
+    });
+    ASSERT_TRUE(unpacked.ok()) << unpacked.describe();
+    EXPECT_EQ(unpacked.data, "Writing the unpacked file failed " + reason);
+    EXPECT_TRUE(std::filesystem::is_empty(dir + "/out"));
+  }
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"out", "target.zip", "whole.zip"}));
 }

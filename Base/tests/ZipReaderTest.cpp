@@ -65,6 +65,7 @@ struct RawMember {
   bool zip64 = false;
   std::uint16_t madeBy = 0x032D;                // Unix host
   std::uint32_t attributes = 0100644u << 16;    // a plain file, rw-r--r--
+  std::uint16_t flags = 0x0800;                 // UTF-8 names
 };
 
 QByteArray buildZip(const std::vector<RawMember>& members, const QByteArray& comment = {},
@@ -78,7 +79,7 @@ QByteArray buildZip(const std::vector<RawMember>& members, const QByteArray& com
     const std::uint64_t offset = m.localOffset.value_or(std::uint64_t(body.size()));
     put32(body, 0x04034B50);
     put16(body, 20);
-    put16(body, 0x0800);
+    put16(body, m.flags);
     put16(body, m.method);
     put16(body, m.dosTime);
     put16(body, m.dosDate);
@@ -101,7 +102,7 @@ QByteArray buildZip(const std::vector<RawMember>& members, const QByteArray& com
     put32(cd, 0x02014B50);
     put16(cd, m.madeBy);
     put16(cd, m.zip64 ? 45 : 20);
-    put16(cd, 0x0800);
+    put16(cd, m.flags);
     put16(cd, m.method);
     put16(cd, m.dosTime);
     put16(cd, m.dosDate);
@@ -379,7 +380,7 @@ TEST(ZipReaderHostile, BadMembersLeaveNothingBehind) {
   RawMember brokenDeflate{"m.txt", text, QByteArray(64, '\xFF'), 8};
   RawMember endsEarly{"m.txt", text, packedText.left(packedText.size() / 2), 8};
   RawMember noHeader{"m.txt", text};
-  noHeader.localOffset = 7;
+  noHeader.localOffset = 30 + 9 + 4 + 30 + 5;  // its own data, after the member first.txt
   RawMember zip64Lies{"m.txt", zeros, packedZeros, 8};
   zip64Lies.zip64 = true;
   zip64Lies.uncompressedSize = 4096;
@@ -544,6 +545,133 @@ TEST(ZipReaderHostile, SymlinksInTheTargetAreNotFollowed) {
         << reader.errorText.toStdString();
     EXPECT_EQ(treeContents(outside), outsideBefore) << c.member;
   }
+}
+
+// Members never share bytes in an archive. One whose members overlap (a single local header
+// listed for many members, a member whose data holds the next member whole, a member whose data
+// runs into the table of contents) multiplies what it unpacks beyond what it holds: such a
+// member fails before anything of it is written, and nothing of it is left.
+TEST(ZipReaderHostile, OverlappingMembersAreRefused) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderOverlap"));
+  const QByteArray zeros(1 << 20, '\0');
+  const QByteArray packedZeros = deflated(zeros, dir);
+
+  std::vector<RawMember> shared;
+  for (int i = 0; i < 40; ++i) {
+    RawMember m{QByteArray("f") + QByteArray::number(i), zeros, packedZeros, 8};
+    m.localOffset = 0;
+    shared.push_back(m);
+  }
+  // The first member's data is the second member's local header with its data.
+  const RawMember inner{"b", "inner data"};
+  const QByteArray quoted = buildZip({inner}).left(30 + 1 + inner.data.size());
+  RawMember nested = inner;
+  nested.localOffset = 30 + 1;
+  RawMember tail{"t", "tail"};
+  tail.compressedSize = 4 + 20;  // into the central record that follows
+
+  const QString a = QStringLiteral("ARCHIVE");
+  struct Case {
+    const char* what;
+    std::vector<RawMember> members;
+    QString message;
+  } cases[] = {
+      {"one header for 40 members", shared,
+       a + QStringLiteral(" is damaged: the member f0 overlaps what follows it in the archive")},
+      {"a member inside another", {RawMember{"a", quoted}, nested},
+       a + QStringLiteral(" is damaged: the member a overlaps what follows it in the archive")},
+      {"into the table of contents", {tail},
+       a + QStringLiteral(" is damaged: the member t overlaps what follows it in the archive")},
+  };
+  for (const Case& c : cases) {
+    const QString archive = dir + QStringLiteral("/overlap.zip");
+    writeFile(archive, buildZip(c.members));
+    const QString target = dir + QStringLiteral("/target");
+    QDir(target).removeRecursively();
+    ZipReader reader;
+    ASSERT_TRUE(reader.open(archive)) << c.what << ": " << reader.errorText.toStdString();
+    EXPECT_FALSE(reader.extractAll(target)) << c.what;
+    QString expected = c.message;
+    expected.replace(a, archive);
+    EXPECT_EQ(reader.errorText.toStdString(), expected.toStdString()) << c.what;
+    EXPECT_TRUE(treeContents(target).isEmpty()) << c.what;
+    reader.errorText.clear();
+    EXPECT_TRUE(reader.readMemberData(QString::fromUtf8(c.members.front().name), 1u << 30).isEmpty()) << c.what;
+  }
+  // unzip refuses such archives as well.
+  writeFile(dir + QStringLiteral("/shared.zip"), buildZip(shared));
+  EXPECT_NE(runProgram({QStringLiteral("/usr/bin/unzip"), QStringLiteral("-tq"), dir + QStringLiteral("/shared.zip")}, dir), 0);
+}
+
+// Encrypted members (the zip program's password protection, stored or deflated) fail with a
+// message that says so, leave nothing behind, and leave the other members readable.
+TEST(ZipReaderHostile, EncryptedMembersSaySo) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderEncrypted"));
+  const QString src = dir + QStringLiteral("/src");
+  writeFile(src + QStringLiteral("/a.txt"), QByteArray("secret text\n").repeated(50));
+  for (const char* level : {"-6", "-0"}) {
+    const QString archive = dir + QStringLiteral("/locked") + QLatin1String(level) + QStringLiteral(".zip");
+    ASSERT_EQ(runProgram({QStringLiteral("/usr/bin/zip"), QStringLiteral("-q"), QLatin1String(level),
+                          QStringLiteral("-P"), QStringLiteral("word"), archive, QStringLiteral("a.txt")},
+                         src),
+              0);
+    const QString target = dir + QStringLiteral("/out");
+    QDir(target).removeRecursively();
+    EXPECT_EQ(openAndExtract(archive, target).toStdString(),
+              "extract: KORVAN cannot unpack a.txt: the member is encrypted")
+        << level;
+    EXPECT_TRUE(treeContents(target).isEmpty()) << level;
+  }
+
+  RawMember locked{"locked.bin", "ciphertext"};
+  locked.flags = 0x0801;
+  const QString archive = dir + QStringLiteral("/mixed.zip");
+  writeFile(archive, buildZip({{"open.txt", "readable"}, locked}));
+  ZipReader reader;
+  ASSERT_TRUE(reader.open(archive));
+  EXPECT_TRUE(reader.readMemberData(QStringLiteral("locked.bin"), 100).isEmpty());
+  EXPECT_EQ(reader.readMemberData(QStringLiteral("open.txt"), 100), QByteArray("readable"));
+  const QString target = dir + QStringLiteral("/mixed");
+  EXPECT_FALSE(reader.extractAll(target));
+  EXPECT_EQ(reader.errorText.toStdString(), "KORVAN cannot unpack locked.bin: the member is encrypted");
+  EXPECT_EQ(treeContents(target), (QMap<QString, QByteArray>{{QStringLiteral("open.txt"), "readable"}}));
+}
+
+// Two file members that would unpack to the same file (the same name twice, names that differ
+// only by "./" parts or separators, or names that are no UTF-8 and decode alike) refuse the
+// archive at open: unpacked, the later one would silently replace the earlier. Folders listed
+// twice are harmless.
+TEST(ZipReaderHostile, MembersWritingTheSameFileRefuseTheWholeArchive) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderSameFile"));
+  RawMember latin1{"\xe4.txt", "first"};
+  latin1.flags = 0;
+  RawMember latin2{"\xf6.txt", "second"};
+  latin2.flags = 0;
+  struct Case {
+    const char* what;
+    std::vector<RawMember> members;
+    QString file;
+  } cases[] = {
+      {"the same name", {{"same.txt", "first"}, {"other", "x"}, {"same.txt", "second"}}, QStringLiteral("same.txt")},
+      {"a dot part", {{"d/same.txt", "first"}, {"./d//same.txt", "second"}}, QStringLiteral("d/same.txt")},
+      {"a backslash", {{"d/same.txt", "first"}, {"d\\same.txt", "second"}}, QStringLiteral("d/same.txt")},
+      {"no UTF-8", {latin1, latin2}, QString::fromUtf8("\xef\xbf\xbd.txt")},
+  };
+  for (const Case& c : cases) {
+    const QString archive = dir + QStringLiteral("/same.zip");
+    writeFile(archive, buildZip(c.members));
+    ZipReader reader;
+    EXPECT_FALSE(reader.open(archive)) << c.what;
+    EXPECT_EQ(reader.errorText.toStdString(),
+              (archive + QStringLiteral(" is refused by KORVAN: two of its members would write ") + c.file).toStdString())
+        << c.what;
+    EXPECT_TRUE(reader.entries.empty()) << c.what;
+  }
+  const QString archive = dir + QStringLiteral("/folders.zip");
+  writeFile(archive, buildZip({{"d/", ""}, {"d/x", "x"}, {"./d/", ""}}));
+  EXPECT_EQ(openAndExtract(archive, dir + QStringLiteral("/folders")), QString());
+  EXPECT_EQ(treeContents(dir + QStringLiteral("/folders")),
+            (QMap<QString, QByteArray>{{QStringLiteral("d/"), {}}, {QStringLiteral("d/x"), "x"}}));
 }
 
 TEST(ZipReader, TableOfContentsEdgeCases) {

@@ -254,7 +254,7 @@ bool syncPath(const std::string& path, int flags)
 
 Hdf5FileSave::Hdf5FileSave(const std::string& target)
   : mTarget(target), mReplaced(target), mHandle(-1), mBeside(std::make_unique<Beside>()),
-    mCommitted(false)
+    mCommitted(false), mWrittenOut(false)
 {
 }
 
@@ -511,12 +511,16 @@ bool Hdf5FileSave::closeHandle()
   return closed;
 }
 
-bool Hdf5FileSave::commit()
+bool Hdf5FileSave::writeOut()
 {
   if (mTemporary.empty())
   {
     mError = "No file was created for " + mTarget;
     return false;
+  }
+  if (mWrittenOut)
+  {
+    return true;
   }
   // Closing leaves the image of the file in memory, which goes to disk here.
   const bool closed = closeHandle();
@@ -542,8 +546,18 @@ bool Hdf5FileSave::commit()
   {
     ::chmod(mTemporary.c_str(), old.st_mode & 07777);
   }
+  mWrittenOut = true;
+  return true;
+}
+
+bool Hdf5FileSave::commit()
+{
+  if (!writeOut())
+  {
+    return false;
+  }
   // Something other than a file may have taken the target's name while the file was written.
-  reason.clear();
+  std::string reason;
   if (!Viraz::DocumentInfo::may_replace_by_save(mTarget, &reason))
   {
     mError = "Unable to replace file " + mTarget + ": " + reason;
@@ -571,6 +585,7 @@ bool Hdf5FileSave::commit()
 
 void Hdf5FileSave::discard()
 {
+  mWrittenOut = false;
   closeHandle();
   if (mImage)
   {

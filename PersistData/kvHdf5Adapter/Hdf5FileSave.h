@@ -49,8 +49,12 @@ public:
   const std::string& getReplacedFile() const { return mReplaced; }
   const std::string& getTemporaryName() const { return mTemporary; }
 
-  // Closes the file if it is still open, writes it to disk and renames it over the target.
-  // On failure the temporary file is removed and the target is left untouched.
+  // Closes the file if it is still open and writes it to disk under its temporary name, whole
+  // and flushed, so that commit() has only to rename it. On failure the temporary file is
+  // removed and the target is left untouched.
+  bool writeOut();
+  // Writes the file out (unless writeOut() did) and renames it over the target. On failure the
+  // temporary file is removed and the target is left untouched.
   bool commit();
   // Closes and removes the temporary file; the target is left untouched.
   void discard();
@@ -90,5 +94,6 @@ private:
   std::unique_ptr<Image> mImage; // the memory of the file while it is built
   std::unique_ptr<Beside> mBeside;
   bool mCommitted;
+  bool mWrittenOut; // the temporary file holds the whole file
   std::string mError;
 };

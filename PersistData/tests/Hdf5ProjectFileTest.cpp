@@ -706,6 +706,34 @@ TEST(Hdf5ProjectFile, SaveNeverDestroysTheOldFile)
   expectStringAttribute(target, "/KVDBFormatDescriptor/FileType", "ProjectFile");
 }
 
+// writeOut puts the whole file on disk under its temporary name and leaves the target as it
+// was, so that commit has only the rename left; a save abandoned after it leaves no file behind.
+TEST(Hdf5ProjectFile, WriteOutLeavesTheRenameToTheCommit)
+{
+  const std::string folder = freshFolder("write-out");
+  const std::string target = folder + "/project.kvdb";
+  writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+  const std::string oldBytes = Hdf5Test::fileBytes(target);
+  for (const bool commit : {false, true})
+  {
+    Hdf5FileSave save(target);
+    ASSERT_TRUE(save.create());
+    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    writer.writeKVDBHeader();
+    writer.createGroups("/Tree/Written", true);
+    ASSERT_TRUE(save.writeOut()) << save.getError();
+    EXPECT_TRUE(save.writeOut());
+    EXPECT_EQ(Hdf5Test::fileBytes(target), oldBytes);
+    EXPECT_NE(contents(save.getTemporaryName()).find("/Tree/Written"), std::string::npos);
+    if (commit)
+    {
+      EXPECT_TRUE(save.commit()) << save.getError();
+    }
+  }
+  EXPECT_EQ(filesIn(folder), std::vector<std::string>{"project.kvdb"});
+  EXPECT_NE(contents(target).find("/Tree/Written"), std::string::npos);
+}
+
 // A save that runs out of disk space fails naming the file and the system's reason (that of a
 // write beyond the size limit here) and keeps the old file, and the program goes on (and ends)
 // normally: the HDF5 library, left with a file whose close failed, would crash at its next look

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -478,6 +479,156 @@ for i in range(20):
   const std::string output = Hdf5Test::runPython("samples.py", script, {path}, &status);
   EXPECT_EQ(status, 0) << output;
   EXPECT_EQ(output, expected);
+}
+
+namespace
+{
+// The element type and the values of a value as h5dump prints them (with "-m %.17g -w 0 -y"):
+// numbers in full, texts quoted as they are, a byte above 127 as h5dump writes it (the octal of
+// the byte taken as a signed char widened to 32 bits).
+template <typename E>
+std::string dumpedType()
+{
+  if constexpr (std::is_same_v<E, std::string>)
+  {
+    return "H5T_STRING {\n      STRSIZE H5T_VARIABLE;\n      STRPAD H5T_STR_NULLTERM;\n"
+           "      CSET H5T_CSET_UTF8;\n      CTYPE H5T_C_S1;\n   }";
+  }
+  else if constexpr (std::is_floating_point_v<E>)
+  {
+    return sizeof(E) == 4 ? "H5T_IEEE_F32LE" : "H5T_IEEE_F64LE";
+  }
+  else
+  {
+    return std::string(std::is_signed_v<E> ? "H5T_STD_I" : "H5T_STD_U") +
+           std::to_string(8 * sizeof(E)) + "LE";
+  }
+}
+
+template <typename E>
+std::string dumpedValue(const E& value)
+{
+  if constexpr (std::is_same_v<E, std::string>)
+  {
+    std::string text = "\"";
+    for (const char c : value)
+    {
+      char octal[16];
+      std::snprintf(octal, sizeof octal, "\\%o", unsigned(int(static_cast<signed char>(c))));
+      text += static_cast<unsigned char>(c) > 127 ? std::string(octal) : std::string(1, c);
+    }
+    return text + "\"";
+  }
+  else if constexpr (std::is_floating_point_v<E>)
+  {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", double(value));
+    return text;
+  }
+  else
+  {
+    return std::to_string(static_cast<long long>(value));
+  }
+}
+
+template <typename T>
+std::string dumped(const char* kind, const std::string& name, const T& value)
+{
+  std::string space = "SCALAR";
+  std::string data;
+  std::string type;
+  if constexpr (std::is_class_v<T> && !std::is_same_v<T, std::string>)
+  {
+    type = dumpedType<typename T::value_type>();
+    space = "SIMPLE { ( " + std::to_string(value.size()) + " ) / ( " + std::to_string(value.size()) + " ) }";
+    for (std::size_t i = 0; i < value.size(); ++i)
+    {
+      data += (i == 0 ? "" : ", ") + dumpedValue(value[i]);
+    }
+  }
+  else
+  {
+    type = dumpedType<T>();
+    data = dumpedValue(value);
+  }
+  return std::string(kind) + " \"" + name + "\" {\n   DATATYPE  " + type + "\n   DATASPACE  " + space +
+         "\n   DATA {\n" + (data.empty() ? "" : "      " + data + "\n") + "   }\n}\n";
+}
+
+// What h5dump prints of one attribute or dataset, without the line that names the file and with
+// its data in one line.
+std::string h5dumpOf(const std::string& file, const char* option, const std::string& name)
+{
+  int status = -1;
+  std::string text = Hdf5Test::runCommand("HDF5_USE_FILE_LOCKING=FALSE /usr/bin/h5dump -m %.17g -w 0 -y " +
+                                            std::string(option) + " '" + name + "' '" + file + "' 2>&1",
+                                          &status);
+  const std::size_t first = text.find('\n');
+  if (status != 0 || first == std::string::npos || text.size() < first + 3)
+  {
+    return "h5dump failed: " + text;
+  }
+  text = text.substr(first + 1, text.size() - first - 3); // the closing brace of the file goes
+  // Long data comes in several lines.
+  for (std::size_t at; (at = text.find(",\n      ")) != std::string::npos;)
+  {
+    text.replace(at, 8, ", ");
+  }
+  return text;
+}
+
+template <typename... T>
+void expectDumped(const std::string& file, int& index, const T&... values)
+{
+  const auto check = [&](const auto& value) {
+    const std::string number = std::to_string(index++);
+    {
+      // With the format bounds of a project file, which take attributes beyond 64 KiB.
+      const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
+      H5Pset_libver_bounds(access, H5F_LIBVER_V18, H5F_LIBVER_LATEST);
+      const hid_t raw = H5Fcreate((file + number).c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access);
+      H5Pclose(access);
+      ASSERT_GE(raw, 0) << number;
+      EXPECT_TRUE(HdfUtilities::writeAttribute(raw, "a" + number, value)) << number;
+      EXPECT_TRUE(HdfUtilities::writeDataset(raw, "d" + number, value)) << number;
+      H5Fclose(raw);
+    }
+    EXPECT_EQ(h5dumpOf(file + number, "-a", "a" + number), dumped("ATTRIBUTE", "a" + number, value));
+    EXPECT_EQ(h5dumpOf(file + number, "-d", "d" + number), dumped("DATASET", "d" + number, value));
+  };
+  (check(values), ...);
+}
+} // namespace
+
+// h5dump prints back exactly what the writers store, as an attribute and as a dataset: the
+// twenty value types with their extreme values, empty vectors, texts beyond ASCII (also in a
+// vector, also empty) and a vector of 100000 values.
+TEST(Hdf5Values, H5dumpPrintsExactlyWhatWasWritten)
+{
+  const std::string file = scratchFile("dumped.h5-");
+  int index = 0;
+  expectDumped(file, index, Sample<char>::value(), Sample<unsigned char>::value(),
+               Sample<short>::value(), Sample<unsigned short>::value(), Sample<int>::value(),
+               Sample<unsigned int>::value(), Sample<long>::value(), Sample<float>::value(),
+               Sample<double>::value(), Sample<std::string>::value(),
+               Sample<std::vector<char>>::value(), Sample<std::vector<unsigned char>>::value(),
+               Sample<std::vector<short>>::value(), Sample<std::vector<unsigned short>>::value(),
+               Sample<std::vector<int>>::value(), Sample<std::vector<unsigned int>>::value(),
+               Sample<std::vector<long>>::value(), Sample<std::vector<float>>::value(),
+               Sample<std::vector<double>>::value(), Sample<std::vector<std::string>>::value());
+  expectDumped(file, index, std::vector<char>(), std::vector<unsigned char>(), std::vector<short>(),
+               std::vector<unsigned short>(), std::vector<int>(), std::vector<unsigned int>(),
+               std::vector<long>(), std::vector<float>(), std::vector<double>(),
+               std::vector<std::string>());
+  std::vector<double> many(100000);
+  for (std::size_t i = 0; i < many.size(); ++i)
+  {
+    many[i] = double(i) / 7.0 - 1e5;
+  }
+  expectDumped(file, index, std::string(), std::string("quote \" backslash \\ \xc2\xb5m \xe2\x88\x86T \xf0\x9f\x94\xa5"),
+               std::vector<std::string>{"\xc3\xa9t\xc3\xa9", "", "\xe6\x97\xa5\xe6\x9c\xac"},
+               std::vector<long>{std::numeric_limits<long>::min(), std::numeric_limits<long>::max()},
+               std::vector<double>{-0.0, 5e-324, std::numeric_limits<double>::max()}, many);
 }
 
 TEST(Hdf5Values, TextsAreStoredAsUtf8ForOtherReaders)

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <hdf5.h>
 #include <unistd.h>
@@ -313,6 +315,39 @@ TEST_F(HostileFile, DamagedFilesAreRefusedNamingWhatCannotBeRead) {
         Viraz::IsolatedLimits::forFile(bytes.size()));
     ASSERT_TRUE(closed.ok()) << c.name << ": " << closed.describe();
     EXPECT_EQ(closed.data.find("infinite loop"), std::string::npos) << c.name << ": " << closed.data;
+  }
+}
+
+// A saved project cut short at every twentieth of its length (and within its first bytes, where
+// the superblock lies), each copy opened in a child process of its own under a time limit: refused
+// with an error, the projects as they were and no HDF5 object left open; never a crash or a hang.
+TEST_F(HostileFile, CopiesCutShortAreRefused) {
+  const std::string valid = goodFile("cut");
+  const std::string bytes = modeltest::fileBytes(valid);
+  const std::string dir = modeltest::freshFolder("hostile-cut");
+  std::vector<std::size_t> cuts = {0, 1, 8, 9, 40, 48, 96};
+  for (int i = 1; i < 20; ++i) cuts.push_back(bytes.size() * i / 20);
+  cuts.push_back(bytes.size() - 1);
+  for (const std::size_t cut : cuts) {
+    const std::string file = dir + "/cut-" + std::to_string(cut) + ".kvdb";
+    modeltest::writeFile(file, bytes.substr(0, cut));
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          modeltest::ConsoleCapture console;
+          if (app().resume_from_file(Obj::AppDPHdf5DB, file.c_str())) {
+            out = "read";
+          } else if (!app().get_projects().empty() || console.errors.empty()) {
+            out = "refused with projects left or without an error";
+          } else if (H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL) != 0) {
+            out = "refused with HDF5 objects left open";
+          } else {
+            out = "refused";
+          }
+          return true;
+        },
+        Viraz::IsolatedLimits::forFile(bytes.size()));
+    ASSERT_TRUE(o.ok()) << cut << " of " << bytes.size() << ": " << o.describe();
+    EXPECT_EQ(o.data, "refused") << cut << " of " << bytes.size();
   }
 }
 

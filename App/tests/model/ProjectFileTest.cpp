@@ -195,6 +195,19 @@ class ProjectFile : public modeltest::ModelTest {
     marker.write(text);
   }
 
+  /// Saves the application as old/run.kvdb in `folder`, with a run's result "old" in the folder
+  /// `proj` beside it, then elsewhere (new/run.kvdb), with a run there leaving "new"; the bytes
+  /// of the old file.
+  std::string saveOldThenNew(const std::string& proj) {
+    const std::string old = folder + "/old/run.kvdb";
+    EXPECT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, old.c_str()));
+    writeResult(folder + "/old/run" + proj, "old");
+    const std::string bytes = fileBytes(old);
+    EXPECT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/new/run.kvdb").c_str()));
+    writeResult(folder + "/new/run" + proj, "new");
+    return bytes;
+  }
+
   /// Runs `work` in a child as the test's own user, made nobody when it is the superuser (for
   /// whom every folder is writable), everything in `folder` given to nobody first; the outcome's
   /// data is what `work` returns.
@@ -461,12 +474,7 @@ TEST_F(ProjectFile, ASaveElsewhereThatFailsKeepsTheProjectFoldersThere) {
   folder = modeltest::freshFolder("project-file-copy-full");
   const std::string proj = addFemProject();
   const std::string old = folder + "/old/run.kvdb";
-  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, old.c_str()));
-  writeResult(folder + "/old/run" + proj, "old");
-  const std::string oldBytes = fileBytes(old);
-  // A save elsewhere, then a run there.
-  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/new/run.kvdb").c_str()));
-  writeResult(folder + "/new/run" + proj, "new");
+  const std::string oldBytes = saveOldThenNew(proj);
   const std::string oldEntries = entriesOf(folder + "/old/run"), topEntries = entriesOf(folder);
   for (const std::string& target : {old, folder + "/fresh/run.kvdb"}) {
     SCOPED_TRACE(target);
@@ -486,6 +494,39 @@ TEST_F(ProjectFile, ASaveElsewhereThatFailsKeepsTheProjectFoldersThere) {
   EXPECT_EQ(fileBytes(folder + "/old/run" + proj + "/result.txt"), "new");
   EXPECT_EQ(entriesOf(folder + "/old/run"), oldEntries);
   EXPECT_EQ(entriesOf(folder + "/old/run" + proj), "result.txt");
+}
+
+// A save under a new name onto a project file of an earlier save, killed while it writes the
+// project file out (a crash, a power cut, the user ending the program: here the signal of the
+// file-size limit, left at its default): the project file stays as it was, and so does its
+// project folder, in its place. The next save in place, and an open, go as usual.
+TEST_F(ProjectFile, ASaveKilledWhileItWritesTheFileLeavesTheProjectFolderInPlace) {
+  folder = modeltest::freshFolder("project-file-copy-killed");
+  const std::string proj = addFemProject();
+  const std::string old = folder + "/old/run.kvdb";
+  const std::string oldBytes = saveOldThenNew(proj);
+
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 60;
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string&) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit small{rlim_t(oldBytes.size() / 2), rlim_t(oldBytes.size() / 2)};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
+        return app().save_as_file(Obj::AppDPHdf5DB, old.c_str());
+      },
+      limits);
+  ASSERT_EQ(o.kind, Viraz::IsolatedOutcome::Crashed) << o.describe();
+  ASSERT_EQ(o.code, SIGXFSZ) << o.describe();
+  EXPECT_TRUE(fileBytes(old) == oldBytes) << "the project file changed";
+  EXPECT_EQ(fileBytes(folder + "/old/run" + proj + "/result.txt"), "old");
+
+  // What the killed save left is in nobody's way.
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/new/run.kvdb").c_str()));
+  EXPECT_EQ(fileBytes(folder + "/new/run" + proj + "/result.txt"), "new");
+  app().close_all_projects();
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, old.c_str()));
+  EXPECT_EQ(app().get_projects().size(), 1u);
 }
 
 // A save under a new name onto a project file whose FEM project folder is a link to a folder
@@ -599,6 +640,80 @@ TEST_F(ProjectFile, ASaveElsewhereThatCannotReplaceAMountedProjectFolderKeepsThe
     EXPECT_EQ(fileBytes(disk + "/result.txt"), "mounted");
     ASSERT_TRUE(QDir(QString::fromStdString(disk)).removeRecursively());
   }
+}
+
+// A save in place that the file system cannot take, because it is full (a tmpfs of 256 KiB,
+// mounted in a child with a mount namespace of its own: skipped where there is none) or because
+// the folder is read-only for the saving user (the test's own, made nobody when it is the
+// superuser): the save fails with a reason, and the earlier file and what is beside it stay as
+// they were, with nothing left over.
+TEST_F(ProjectFile, ASaveThatTheFileSystemCannotTakeKeepsTheEarlierFile) {
+  folder = modeltest::freshFolder("project-file-cannot-take");
+  const std::string proj = addFemProject();
+  Project* fem = app().get_project("Fem");
+  ASSERT_NE(fem, nullptr);
+  // Saved once small, then grown beyond what the full disk can take.
+  const auto saveGrown = [&](const std::string& file) -> std::string {
+    if (!app().save_as_file(Obj::AppDPHdf5DB, file.c_str())) return "first save failed";
+    writeResult(Obj::Application::stripFileSuffix(file) + proj, "earlier");
+    const std::string bytes = fileBytes(file);
+    const std::string folderOfFile = file.substr(0, file.rfind('/'));
+    const std::string entries = entriesOf(folderOfFile) + " | " + entriesOf(Obj::Application::stripFileSuffix(file));
+    for (int i = 0; i < 4; ++i) {
+      auto* big = static_cast<TestTypedObject*>(fem->add_object("modeltest::TestTypedObject", "Big"));
+      big->Note.set_value(std::string(100000, char('a' + i)));
+    }
+    return bytes + "\n" + entries;
+  };
+  const auto outcome = [&](const std::string& file, const std::string& before) -> std::string {
+    modeltest::ConsoleCapture console;
+    std::string result;
+    try {
+      result = app().save_as_file(Obj::AppDPHdf5DB, file.c_str()) ? "saved" : "refused";
+    } catch (const std::string& text) {
+      result = "refused: " + text;
+    }
+    if (!console.errors.empty()) result += ": " + console.errors.front();
+    const std::string folderOfFile = file.substr(0, file.rfind('/'));
+    const std::string entries = entriesOf(folderOfFile) + " | " + entriesOf(Obj::Application::stripFileSuffix(file));
+    if (fileBytes(file) + "\n" + entries != before) result += " CHANGED " + entries;
+    if (fileBytes(Obj::Application::stripFileSuffix(file) + proj + "/result.txt") != "earlier") result += " RESULT LOST";
+    return result;
+  };
+
+  const std::string disk = folder + "/disk";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(disk)));
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 60;
+  const Viraz::IsolatedOutcome full = Viraz::runIsolated(
+      [&](std::string& out) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0) {
+          out = "no mount";
+          return true;
+        }
+        const std::string file = disk + "/run.kvdb";
+        out = outcome(file, saveGrown(file));
+        return true;
+      },
+      limits);
+  ASSERT_TRUE(full.ok()) << full.describe() << " " << full.data;
+  if (full.data != "no mount") {
+    EXPECT_EQ(full.data.rfind("refused", 0), 0u) << full.data;
+    EXPECT_NE(full.data.find(std::strerror(ENOSPC)), std::string::npos) << full.data;
+    EXPECT_EQ(full.data.find("CHANGED"), std::string::npos) << full.data;
+    EXPECT_EQ(full.data.find("LOST"), std::string::npos) << full.data;
+  }
+
+  const std::string locked = folder + "/locked/run.kvdb";
+  const std::string before = saveGrown(locked);
+  const Viraz::IsolatedOutcome readOnly = asNobody([&] {
+    if (::chmod((folder + "/locked").c_str(), 0555) != 0) return std::string("no chmod");
+    return outcome(locked, before);
+  });
+  ::chmod((folder + "/locked").c_str(), 0755);
+  ASSERT_TRUE(readOnly.ok()) << readOnly.describe() << " " << readOnly.data;
+  EXPECT_EQ(readOnly.data, "refused: Unable to create file: " + locked);
 }
 
 // The project file saved again under another spelling of its own path ("." or "..", a doubled
