@@ -587,9 +587,9 @@ void OpenFoamControl::writeControlDict(const std::string& folder, CAERep* reposi
   out << "timeFormat      general;\n";
   out << "timePrecision   6;\n";
   out << "runTimeModifiable true;\n\n";
-  out << kvNote << " the mesh of this case was written in the model length unit " << unitWord(repository)
-      << ". OpenFOAM reads the coordinates of a case as metres:\n";
-  out << kvNote << " scale the mesh (transformPoints -scale) or set the model unit to metres before the export.\n";
+  out << kvNote << " the mesh of this case was scaled from the model length unit " << unitWord(repository)
+      << " to metres, as OpenFOAM reads\n";
+  out << kvNote << " the coordinates of a case in metres and its fields and properties in SI units.\n";
   if (steady) out << kvNote << " simpleFoam steps through pseudo time; endTime is the number of its iterations.\n";
   out << "\n\n";
   writeFoamEnd(out);

@@ -254,7 +254,11 @@ TEST(OpenFoamCase, TransientControlsUnitsAndFallbackPatch) {
   EXPECT_NE(control.find("endTime         2;\ndeltaT          0.01;\nadjustTimeStep  yes;\nmaxCo           1;\n"),
             std::string::npos)
       << control;
-  EXPECT_NE(control.find("model length unit mm."), std::string::npos);
+  EXPECT_NE(control.find("\n// KORVAN: the mesh of this case was scaled from the model length unit mm to metres, as OpenFOAM "
+                         "reads\n// KORVAN: the coordinates of a case in metres and its fields and properties in SI "
+                         "units.\n"),
+            std::string::npos)
+      << control;
   EXPECT_NE(readFile(dir / "system/fvSchemes").find("    default         CrankNicolson 0.9;"), std::string::npos);
   const std::string solution = readFile(dir / "system/fvSolution");
   EXPECT_NE(solution.find("    pFinal\n    {\n        $p;\n        relTol          0;\n    }"), std::string::npos);
