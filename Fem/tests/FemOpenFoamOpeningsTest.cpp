@@ -180,8 +180,11 @@ class OpenFoamOpeningsTest : public meshgroup::MeshGroupTest {
                              QString::fromStdString(foamCase().string())},
                             timeoutMs);
   }
+  /// An OpenFOAM tool on the case, run in the case folder: OpenFOAM strips the blanks and commas
+  /// out of the working folder's path and stops when the folder it gets is not there.
   femtest::ToolResult foam(const char* tool) const {
-    const std::string script = std::string("source ") + kFoamBashrc + " >/dev/null 2>&1; " + tool + " -case \"$1\"";
+    const std::string script =
+        std::string("source ") + kFoamBashrc + " >/dev/null 2>&1; cd \"$1\" && " + tool + " -case \"$1\"";
     return femtest::runTool(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromStdString(script),
                                                           QString::fromLatin1(tool),
                                                           QString::fromStdString(foamCase().string())});
