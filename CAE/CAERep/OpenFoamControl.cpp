@@ -141,8 +141,8 @@ std::string unitWord(CAERep* repository) {
   CAESet* set = activeCase(repository);
   if (!set || !set->systemPart) return "m";
   switch (set->systemPart->unitSystem) {
-    case 3: case 7: case 12: return "mm";
-    case 6: case 11: return "cm";
+    case 3: case 7: case 9: case 12: case 17: return "mm";
+    case 6: case 11: case 16: return "cm";
     case 8: case 13: return "um";
     case 4: case 5: case 10: case 14: case 15: return "in or ft";
     default: return "m";

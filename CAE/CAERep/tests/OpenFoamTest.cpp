@@ -533,6 +533,30 @@ TEST(OpenFoamCase, BlankComponentsAreZeroNeverTheMarker) {
   }
 }
 
+// The note on the mesh names the model length unit it was scaled from: millimetres for every
+// system that measures lengths in millimetres (the decatonne and the nanosecond systems, 9 and
+// 17, included), centimetres for the microsecond one (16), where these three were named metres
+// beside a mesh scaled by 0.001 or 0.01.
+TEST(OpenFoamCase, TheMeshNoteNamesTheModelLengthUnit) {
+  const struct {
+    int system;
+    const char* unit;
+  } cases[] = {{1, "m"},  {2, "m"},  {3, "mm"},  {7, "mm"},  {9, "mm"},        {12, "mm"},       {17, "mm"},
+               {6, "cm"}, {11, "cm"}, {16, "cm"}, {8, "um"}, {13, "um"}, {4, "in or ft"}, {15, "in or ft"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.system);
+    const fs::path dir = ownFolder("openfoam") / ("unit word " + std::to_string(c.system));
+    fs::remove_all(dir);
+    auto* set = channelCase(ANALYSIS_STATIC, true);
+    set->systemPart->unitSystem = c.system;
+    Study study(set);
+    OpenFoamControl().writeScripts(dir.string(), &study.repository);
+    const std::string control = readFile(dir / "system/controlDict");
+    EXPECT_NE(control.find(std::string("scaled from the model length unit ") + c.unit + " to metres,"), std::string::npos)
+        << control;
+  }
+}
+
 // Condition values are converted from the case's unit system into SI; a case whose unit system
 // is not known is refused before any folder or file is made, as every other deck does.
 TEST(OpenFoamCase, UnknownUnitSystemIsRefused) {
