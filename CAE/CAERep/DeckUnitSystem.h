@@ -44,6 +44,9 @@ class DeckUnitSystem {
   double lengthUnit() const { return deckSystem == 3 ? 0.001 : 1.0; }
   /// The factor that turns the model's mesh coordinates into deck lengths.
   double meshScale() const { return modelLength / lengthUnit(); }
+  /// The factor that turns the model's mesh coordinates into metres, for a file that reads SI
+  /// whatever the case (OpenFOAM).
+  double metresMeshScale() const { return modelLength; }
 
   /// A value of the quantity, given in the case's units, in deck units.
   double value(kvUnit::kvQuantity quantity, double v) const;

@@ -141,8 +141,8 @@ std::string unitWord(CAERep* repository) {
   CAESet* set = activeCase(repository);
   if (!set || !set->systemPart) return "m";
   switch (set->systemPart->unitSystem) {
-    case 3: case 7: case 12: return "mm";
-    case 6: case 11: return "cm";
+    case 3: case 7: case 9: case 12: case 17: return "mm";
+    case 6: case 11: case 16: return "cm";
     case 8: case 13: return "um";
     case 4: case 5: case 10: case 14: case 15: return "in or ft";
     default: return "m";
@@ -587,9 +587,9 @@ void OpenFoamControl::writeControlDict(const std::string& folder, CAERep* reposi
   out << "timeFormat      general;\n";
   out << "timePrecision   6;\n";
   out << "runTimeModifiable true;\n\n";
-  out << kvNote << " the mesh of this case was written in the model length unit " << unitWord(repository)
-      << ". OpenFOAM reads the coordinates of a case as metres:\n";
-  out << kvNote << " scale the mesh (transformPoints -scale) or set the model unit to metres before the export.\n";
+  out << kvNote << " the mesh of this case was scaled from the model length unit " << unitWord(repository)
+      << " to metres, as OpenFOAM reads\n";
+  out << kvNote << " the coordinates of a case in metres and its fields and properties in SI units.\n";
   if (steady) out << kvNote << " simpleFoam steps through pseudo time; endTime is the number of its iterations.\n";
   out << "\n\n";
   writeFoamEnd(out);

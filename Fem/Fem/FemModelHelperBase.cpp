@@ -340,7 +340,7 @@ bool FemModelHelperBase::writeSolverMesh(const QString& path, int format, const 
 }
 
 bool FemModelHelperBase::deckLengthFactor(const kvCAE::CAESet& set, const char* solver, const QString& folder,
-                                          double& factor) {
+                                          double& factor, bool metres) {
   kvCAE::DeckUnitSystem units;
   std::string error;
   if (!kvCAE::DeckUnitSystem::forCase(set, units, error)) {
@@ -348,7 +348,7 @@ bool FemModelHelperBase::deckLengthFactor(const kvCAE::CAESet& set, const char* 
                                                  folder.toUtf8().constData(), error.c_str());
     return false;
   }
-  factor = units.meshScale();
+  factor = metres ? units.metresMeshScale() : units.meshScale();
   return true;
 }
 

@@ -162,9 +162,10 @@ class FemModelHelperBase {
 
  protected:
   /// Deck lengths per model length for the case's deck (SI or millimetres, whatever the model's
-  /// length unit), for the mesh file the deck includes; false, with the reason on the console,
-  /// for a case whose units are not known.
-  static bool deckLengthFactor(const kvCAE::CAESet& set, const char* solver, const QString& folder, double& factor);
+  /// length unit; with `metres`, metres always), for the mesh file the deck includes; false,
+  /// with the reason on the console, for a case whose units are not known.
+  static bool deckLengthFactor(const kvCAE::CAESet& set, const char* solver, const QString& folder, double& factor,
+                               bool metres = false);
 
   Obj::ProjectObject* mOwner;
   std::string mFolder;

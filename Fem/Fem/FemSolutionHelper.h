@@ -105,9 +105,10 @@ class FemSolutionHelper : public FemModelHelperBase {
   void warnUntiedNodes(std::size_t nodes);
   /// The common frame of the generic decks: folder, active document, mesh path, the case-hub
   /// writes and the mesh in their order; false at the first that fails. `deck` names the deck in
-  /// a refusal ("the SU2 configuration").
+  /// a refusal ("the SU2 configuration"). With `metresMesh` the mesh goes out in metres whatever
+  /// the model's length unit, for a case that reads every value in SI units (OpenFOAM).
   bool generate(const QString& folder, const char* tag, const char* deck, int meshFormat, bool meshFirst,
-                const std::function<bool(const std::string& folder)>& writeDeck);
+                const std::function<bool(const std::string& folder)>& writeDeck, bool metresMesh = false);
   /// The part data of the unsuppressed shape-feature parts (the labels as part names), and of
   /// the surface-mesh parts when `surfaceMeshes` is set.
   void collectParts(void* input, bool surfaceMeshes = false) const;

@@ -147,7 +147,7 @@ void FemSolutionHelper::collectParts(void* data, bool surfaceMeshes) const {
 }
 
 bool FemSolutionHelper::generate(const QString& folder, const char* tag, const char* deck, int meshFormat, bool meshFirst,
-                                 const std::function<bool(const std::string&)>& writeDeck) {
+                                 const std::function<bool(const std::string&)>& writeDeck, bool metresMesh) {
   if (!QDir().mkpath(folder)) {
     Viraz::MsgConsoleSingleton::Instance().Error(
         "Error: Cannot save project files to %s! Please save to another location by first.\n",
@@ -168,6 +168,8 @@ bool FemSolutionHelper::generate(const QString& folder, const char* tag, const c
   hub->setCurrentMeshFileFull(meshPath.toStdString());
   kvMsh::FrontMeshInputData input;
   collectParts(&input);
+  if (metresMesh && !deckLengthFactor(*hub->getCAE(project->getProjectId()), tag, folder, input.lengthFactor, true))
+    return false;
   const std::string where = folder.toStdString();
   if (meshFirst) return writeSolverMesh(meshPath, meshFormat, &input) && writeDeck(where);
   return writeDeck(where) && writeSolverMesh(meshPath, meshFormat, &input);
@@ -242,10 +244,15 @@ bool FemSolutionHelper::genOpenFoamSolverScripts(const QString& folder) {
   Stash lastFields(caseDir.filePath(QStringLiteral("0")), Stash::NamedFiles, {QStringLiteral("U"), QStringLiteral("p")});
   const bool newCase = !QFileInfo::exists(caseFolder);
   if (!lastRun.stash() || !lastMesh.stash() || !lastSystem.stash() || !lastFields.stash()) return false;
-  if (!generate(folder, "OpenFoam", "the OpenFOAM case", 22, true, [&](const std::string&) {
-        return written(caseFolder, "OpenFOAM",
-                       [&] { return kvCAE::GetCaeHub()->writeOpenFoamSolverScript(caseFolder.toStdString()); });
-      })) {
+  // OpenFOAM reads the coordinates of the case as metres, as it reads the fields and properties
+  // the case writer gives in SI units: the mesh goes out in metres.
+  if (!generate(
+          folder, "OpenFoam", "the OpenFOAM case", 22, true,
+          [&](const std::string&) {
+            return written(caseFolder, "OpenFOAM",
+                           [&] { return kvCAE::GetCaeHub()->writeOpenFoamSolverScript(caseFolder.toStdString()); });
+          },
+          true)) {
     lastFields.restore();
     lastSystem.restore();
     lastMesh.restore();

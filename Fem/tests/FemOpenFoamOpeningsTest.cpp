@@ -180,8 +180,11 @@ class OpenFoamOpeningsTest : public meshgroup::MeshGroupTest {
                              QString::fromStdString(foamCase().string())},
                             timeoutMs);
   }
+  /// An OpenFOAM tool on the case, run in the case folder: OpenFOAM strips the blanks and commas
+  /// out of the working folder's path and stops when the folder it gets is not there.
   femtest::ToolResult foam(const char* tool) const {
-    const std::string script = std::string("source ") + kFoamBashrc + " >/dev/null 2>&1; " + tool + " -case \"$1\"";
+    const std::string script =
+        std::string("source ") + kFoamBashrc + " >/dev/null 2>&1; cd \"$1\" && " + tool + " -case \"$1\"";
     return femtest::runTool(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromStdString(script),
                                                           QString::fromLatin1(tool),
                                                           QString::fromStdString(foamCase().string())});
@@ -589,6 +592,14 @@ class LaminarDuctTest : public OpenFoamOpeningsTest {
     study->setObjectState(Interface::Valid);
     return solution->exportOpenFoamSolverScripts(QString());
   }
+  /// The pressure gradient (Pa/m) along the duct of the last run's pressure (kinematic, of
+  /// water's density) on the middle half of the duct, where the flow is developed.
+  double measuredGradient() const {
+    const std::vector<double> p = cellValues(femtest::fileText((foamCase() / "300" / "p").string()));
+    const std::vector<double> z = cellValues(femtest::fileText((foamCase() / "300" / "Cz").string()));
+    if (p.empty() || p.size() != z.size()) return std::nan("");
+    return -1000.0 * slope(p, z, length / 4, 3 * length / 4);
+  }
   /// Exports the duct's case with a fluid of viscosity `mu` (Pa s) and water's density, an inflow
   /// of 1 mm/s and the outlet at `outletPressure` (Pa), solves it and checks the flow.
   void solveDuct(double mu, double outletPressure);
@@ -635,16 +646,10 @@ void LaminarDuctTest::solveDuct(double mu, double outletPressure) {
       << solve.out;
   EXPECT_NEAR(rho * std::stod(m[1]), outletPressure, 1e-9 * outletPressure);
 
-  // Measured on the middle half of the duct, where the flow is developed.
   const double a = width, flow = speed * a * a;
-  const double gradient = ductGradient(mu, flow);
-  const std::vector<double> p = cellValues(femtest::fileText((foamCase() / "300" / "p").string()));
-  const std::vector<double> z = cellValues(femtest::fileText((foamCase() / "300" / "Cz").string()));
-  ASSERT_EQ(p.size(), z.size());
-  ASSERT_FALSE(p.empty());
-  const double slope = LaminarDuctTest::slope(p, z, length / 4, 3 * length / 4);
+  const double gradient = ductGradient(mu, flow), measured = measuredGradient();
   // Five tetrahedra across the duct (measured: 4 % above the series).
-  EXPECT_NEAR(-rho * slope, gradient, 0.07 * gradient) << -rho * slope / gradient;
+  EXPECT_NEAR(measured, gradient, 0.07 * gradient) << measured / gradient;
 
   const std::string phi = femtest::fileText((foamCase() / "300" / "phi").string());
   const double inflow = -patchFlux(phi, in), outflow = patchFlux(phi, out);
@@ -707,6 +712,59 @@ TEST_F(LaminarDuctTest, AStaticPressureInletDrivesTheFlowOfItsPressureDrop) {
   ASSERT_TRUE(std::regex_search(solve.out, m, std::regex("areaAverage\\(" + in + "\\) of p = ([-+0-9.eE]+)")))
       << solve.out;
   EXPECT_NEAR(rho * std::stod(m[1]), drop, 0.05 * drop);
+}
+
+// OpenFOAM reads the coordinates of a case as metres, as it reads the fields and properties,
+// which the case writer gives in SI units. The same duct modelled in millimetres (1 mm/s in,
+// cells of 2 mm) gives the pressure drop and the flux of the duct modelled in metres, its mesh
+// scaled to metres, where the mesh went out in millimetres read as metres: a duct 10 m wide
+// taking 0.1 m3/s in place of 1e-7, and the note in controlDict asked the user to scale it.
+TEST_F(LaminarDuctTest, ADuctModelledInMillimetresGivesTheFlowOfTheDuctInMetres) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  auto [inlet, outlet] = openDuct(0.002);
+  ASSERT_FALSE(HasFailure());
+  const std::string in = "ID_" + std::to_string(inlet->getObjectId()), out = "ID_" + std::to_string(outlet->getObjectId());
+  // The largest coordinate of the points of a polyMesh.
+  auto extent = [](const fs::path& polyMesh) {
+    std::string text = femtest::fileText((polyMesh / "points").string());
+    text = text.substr(std::min(text.size(), text.find("\n(\n")));
+    for (char& c : text)
+      if (c == '(' || c == ')') c = ' ';
+    std::istringstream numbers(text);
+    double largest = std::nan(""), v = 0.0;
+    while (numbers >> v) largest = std::isnan(largest) ? std::abs(v) : std::max(largest, std::abs(v));
+    return largest;
+  };
+  struct Flow {
+    double gradient, inflow, outflow, extent;
+  };
+  auto solved = [&](double speed, const char* unit) -> Flow {
+    EXPECT_TRUE(exportInflow(inlet, outlet, speed, 0.0)) << errors();
+    EXPECT_NE(entry("0/U", inlet).find("uniform ( 0 0 0.001 )"), std::string::npos) << entry("0/U", inlet);
+    const std::string control = femtest::fileText((foamCase() / "system/controlDict").string());
+    EXPECT_NE(control.find(std::string("// KORVAN: the mesh of this case was scaled from the model length unit ") + unit +
+                           " to metres"),
+              std::string::npos)
+        << control;
+    expectMeshOk();
+    const femtest::ToolResult solve = solveSteady();
+    EXPECT_EQ(solve.exitCode, 0) << solve.out.substr(solve.out.size() > 4000 ? solve.out.size() - 4000 : 0) << solve.err;
+    const std::string phi = femtest::fileText((foamCase() / "300" / "phi").string());
+    return {measuredGradient(), -patchFlux(phi, in), patchFlux(phi, out), extent(foamCase() / "constant/polyMesh")};
+  };
+  const Flow metres = solved(0.001, "m");
+  ASSERT_TRUE(std::isfinite(metres.gradient) && metres.inflow > 0.0) << "the duct in metres is not solved";
+  EXPECT_NEAR(metres.extent, length, 1e-12);
+
+  kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(3);  // N, mm, t, s
+  box->Shape.set_value(BRepPrimAPI_MakeBox(1000 * width, 1000 * width, 1000 * length).Shape());
+  group->MaximumSize.set_value(1000 * cellSize);
+  ASSERT_NO_FATAL_FAILURE(remesh());
+  const Flow millimetres = solved(1.0, "mm");  // mm/s
+  EXPECT_NEAR(millimetres.extent, length, 1e-12);
+  EXPECT_NEAR(millimetres.inflow, metres.inflow, 1e-6 * metres.inflow);
+  EXPECT_NEAR(millimetres.outflow, metres.outflow, 1e-3 * metres.outflow);
+  EXPECT_NEAR(millimetres.gradient, metres.gradient, 0.01 * metres.gradient) << millimetres.gradient / metres.gradient;
 }
 
 // Plane Poiseuille flow: the duct's sides at x = 0 and x = w are planes of symmetry, so the

@@ -1332,7 +1332,9 @@ TEST_F(StudySolveTest, TheOpenFoamCaseOfAMeshedBoxPassesCheckMesh) {
   for (const char* entry : {"constant/polyMesh/boundary", "constant/polyMesh/faces", "system/controlDict",
                             "system/fvSchemes", "system/fvSolution", "0/U", "0/p"})
     EXPECT_TRUE(fs::is_regular_file(foamCase / entry)) << entry;
-  const std::string script = std::string("source ") + kFoamBashrc + " >/dev/null 2>&1; checkMesh -case \"$1\"";
+  // In the case folder: OpenFOAM strips the blanks and commas out of the working folder's path.
+  const std::string script =
+      std::string("source ") + kFoamBashrc + " >/dev/null 2>&1; cd \"$1\" && checkMesh -case \"$1\"";
   const femtest::ToolResult check = femtest::runTool(
       QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromStdString(script), QStringLiteral("checkMesh"),
                                     QString::fromStdString(foamCase.string())});

@@ -254,7 +254,11 @@ TEST(OpenFoamCase, TransientControlsUnitsAndFallbackPatch) {
   EXPECT_NE(control.find("endTime         2;\ndeltaT          0.01;\nadjustTimeStep  yes;\nmaxCo           1;\n"),
             std::string::npos)
       << control;
-  EXPECT_NE(control.find("model length unit mm."), std::string::npos);
+  EXPECT_NE(control.find("\n// KORVAN: the mesh of this case was scaled from the model length unit mm to metres, as OpenFOAM "
+                         "reads\n// KORVAN: the coordinates of a case in metres and its fields and properties in SI "
+                         "units.\n"),
+            std::string::npos)
+      << control;
   EXPECT_NE(readFile(dir / "system/fvSchemes").find("    default         CrankNicolson 0.9;"), std::string::npos);
   const std::string solution = readFile(dir / "system/fvSolution");
   EXPECT_NE(solution.find("    pFinal\n    {\n        $p;\n        relTol          0;\n    }"), std::string::npos);
@@ -526,6 +530,30 @@ TEST(OpenFoamCase, BlankComponentsAreZeroNeverTheMarker) {
     const std::string& field = std::string(c.field) == "U" ? u : p;
     EXPECT_NE(field.find("    ID_1\n    {\n"), std::string::npos) << c.what;
     EXPECT_NE(field.find(c.expected), std::string::npos) << c.what << ":\n" << field;
+  }
+}
+
+// The note on the mesh names the model length unit it was scaled from: millimetres for every
+// system that measures lengths in millimetres (the decatonne and the nanosecond systems, 9 and
+// 17, included), centimetres for the microsecond one (16), where these three were named metres
+// beside a mesh scaled by 0.001 or 0.01.
+TEST(OpenFoamCase, TheMeshNoteNamesTheModelLengthUnit) {
+  const struct {
+    int system;
+    const char* unit;
+  } cases[] = {{1, "m"},  {2, "m"},  {3, "mm"},  {7, "mm"},  {9, "mm"},        {12, "mm"},       {17, "mm"},
+               {6, "cm"}, {11, "cm"}, {16, "cm"}, {8, "um"}, {13, "um"}, {4, "in or ft"}, {15, "in or ft"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.system);
+    const fs::path dir = ownFolder("openfoam") / ("unit word " + std::to_string(c.system));
+    fs::remove_all(dir);
+    auto* set = channelCase(ANALYSIS_STATIC, true);
+    set->systemPart->unitSystem = c.system;
+    Study study(set);
+    OpenFoamControl().writeScripts(dir.string(), &study.repository);
+    const std::string control = readFile(dir / "system/controlDict");
+    EXPECT_NE(control.find(std::string("scaled from the model length unit ") + c.unit + " to metres,"), std::string::npos)
+        << control;
   }
 }
 

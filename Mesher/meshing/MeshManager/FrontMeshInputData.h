@@ -63,7 +63,8 @@ class FrontMeshInputData {
   int temperatureUnit = 32;
   /// Deck lengths per model length: a deck written in another length unit than the model's
   /// (an SI deck of a model in centimetres or inches) gets its node coordinates and shell
-  /// thicknesses multiplied by it. 1 leaves them as the model holds them.
+  /// thicknesses multiplied by it, the general assembly (writeAssemblySMesh) its node
+  /// coordinates. 1 leaves them as the model holds them.
   double lengthFactor = 1.0;
 };
 

@@ -254,6 +254,20 @@ bool guarded(const QString& path, F&& write) {
   return true;
 }
 
+bool usableLengthFactor(double factor) { return factor > 0.0 && std::isfinite(factor); }
+
+// Multiplies the coordinates of an assembled mesh by the deck's length factor. The assembled
+// mesh holds copies of the part meshes' nodes: moving them leaves the model as it is.
+void scaleNodes(KorvanMesh& mesh, double factor) {
+  if (factor == 1.0 || !mesh.kmesh) return;
+  if (KMESHDataMesh* data = mesh.kmesh->get_data_mesh()) {
+    for (KMDataNodeIteratorPtr it = data->get_nodes_iterator(); it && it->more();) {
+      const KMDataMeshNode* n = it->next();
+      if (n) data->move_node(n, n->X() * factor, n->Y() * factor, n->Z() * factor);
+    }
+  }
+}
+
 }  // namespace
 
 bool MeshHub::writeSingleFile(const KorvanMesh* mesh, MeshFileFormat format, bool binary,
@@ -296,11 +310,13 @@ bool MeshHub::exportMesh(const MeshComponents* components, const FrontMeshInputD
 
 bool MeshHub::writeAssemblySMesh(const MeshComponents* components, const QString& path,
                                  const FrontMeshInputData& input, bool binary) {
+  if (!usableLengthFactor(input.lengthFactor)) return reportFailure(path, "the deck's length factor is not positive");
   createPathIfNeed(path);
   auto mesh = std::make_unique<KorvanMesh>();
   SAssemblyMeshHelper helper;
   if (!helper.consolidateMesh(input, components, mesh.get()))
     return reportFailure(path, "the parts cannot be assembled");
+  scaleNodes(*mesh, input.lengthFactor);
   const Viraz::DocumentInfo info(path.toUtf8().toStdString());
   const std::string name = info.document_name();
   std::string ext = info.extension(false);
@@ -328,7 +344,7 @@ bool MeshHub::writeAssemblySMesh(const MeshComponents* components, const QString
 bool MeshHub::writeFrontFamily(FrontWriter writer, const MeshComponents* components,
                                const QString& path, const FrontMeshInputData& input) {
   const double factor = input.lengthFactor;
-  if (!(factor > 0.0) || !std::isfinite(factor)) return reportFailure(path, "the deck's length factor is not positive");
+  if (!usableLengthFactor(factor)) return reportFailure(path, "the deck's length factor is not positive");
   // The shell thicknesses are lengths of the deck as well.
   FrontMeshInputData scaled = input;
   for (double& t : scaled.shellThicknesses) t *= factor;
@@ -337,16 +353,7 @@ bool MeshHub::writeFrontFamily(FrontWriter writer, const MeshComponents* compone
   if (!helper.consolidateMesh(scaled, components, mesh.get()))
     return reportFailure(path, "the parts cannot be assembled");
   if (!mesh->kmesh) return false;
-  // The assembled mesh holds copies of the part meshes' nodes: moving them leaves the model as
-  // it is.
-  if (factor != 1.0) {
-    if (KMESHDataMesh* data = mesh->kmesh->get_data_mesh()) {
-      for (KMDataNodeIteratorPtr it = data->get_nodes_iterator(); it && it->more();) {
-        const KMDataMeshNode* n = it->next();
-        if (n) data->move_node(n, n->X() * factor, n->Y() * factor, n->Z() * factor);
-      }
-    }
-  }
+  scaleNodes(*mesh, factor);
   mesh->set_amp_group(mMeshBCs);
   mesh->set_ic_group(mMeshICs);
   mesh->set_bodyc_amp_group(mMeshBodyCs);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -35,6 +36,7 @@
 #include "KorvanMesh.h"
 #include "MeshComponents.h"
 #include "MeshHub.h"
+#include "MeshTools.h"
 #include "MeshManagerTestSupport.h"
 #include "SAssemblyMeshHelper.h"
 
@@ -825,4 +827,57 @@ TEST(SolverMeshAssembly, CodeAsterMeshesOfASolidBesideAShellHoldEveryPartAndCond
   for (const std::string& m : groups["GROUP_MA ID_50"]) EXPECT_TRUE(groups["GROUP_MA ID_8"].count(m)) << m;
   EXPECT_EQ(groups["GROUP_NO ID_51"].size(), baseNodes.size());
   EXPECT_EQ(groups.size(), 4u);
+}
+
+// The general assembly takes the deck's length factor as the structural one does: the OpenFOAM
+// case of a model in millimetres gets its points in metres (meshio reads a VTU file scaled the
+// same way), where they went out in the model's millimetres, and the part meshes keep the model's
+// coordinates. A mesh exported on its own stays in the model's length; a length factor that is
+// no positive number writes nothing.
+TEST(SolverMeshAssembly, TheGeneralAssemblyTakesTheDeckLengthFactor) {
+  const std::string dir = freshScratch();
+  MeshComponents components;
+  components.add_smesh(5, mm_test::tetBar(2, 1, 1, 2, 1, 1, false, 5));  // [0, 2] x [0, 1] x [0, 1]
+  MeshHub hub;
+  // The largest coordinate of the points of an OpenFOAM case's polyMesh.
+  auto foamExtent = [](const std::string& folder) {
+    std::ifstream in(folder + "/constant/polyMesh/points");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text = text.substr(std::min(text.size(), text.find("\n(\n")));
+    for (char& c : text)
+      if (c == '(' || c == ')') c = ' ';
+    std::istringstream numbers(text);
+    double largest = std::nan(""), v = 0.0;
+    while (numbers >> v) largest = std::isnan(largest) ? std::abs(v) : std::max(largest, std::abs(v));
+    return largest;
+  };
+  auto vtuExtent = [](const std::string& file) {
+    const auto out = runPeer({KORVAN_PYTHON3, "-c", "import sys, meshio\nprint(abs(meshio.read(sys.argv[1]).points).max())", file});
+    EXPECT_EQ(out.exitCode, 0) << out.output;
+    return out.exitCode == 0 ? std::stod(out.output) : std::nan("");
+  };
+  FrontMeshInputData input = fullInput({5});
+  input.lengthFactor = 0.001;
+  const std::string foamCase = dir + "/" + MeshTools::getMeshFileNameByType(MeshFileOpenFoam);
+  ASSERT_TRUE(hub.writeAssemblySMesh(&components, QString::fromStdString(foamCase), input, false));
+  EXPECT_NEAR(foamExtent(foamCase), 0.002, 1e-15);
+  ASSERT_TRUE(hub.writeAssemblySMesh(&components, QString::fromStdString(dir + "/scaled.vtu"), input, false));
+  EXPECT_NEAR(vtuExtent(dir + "/scaled.vtu"), 0.002, 1e-15);
+  double modelExtent = 0.0;
+  const KMESHDataMesh* part = components.get_kmesh(5)->kmesh->get_data_mesh();
+  for (KMDataNodeIteratorPtr it = part->get_nodes_iterator(); it && it->more();)
+    if (const KMDataMeshNode* n = it->next()) modelExtent = std::max({modelExtent, n->X(), n->Y(), n->Z()});
+  EXPECT_EQ(modelExtent, 2.0);
+
+  const std::string alone = dir + "/alone";
+  ASSERT_TRUE(hub.exportMesh(&components, input, MeshFileOpenFoam, false, QString::fromStdString(alone)));
+  EXPECT_NEAR(foamExtent(alone), 2.0, 1e-12);
+
+  for (const double factor : {0.0, -0.001, std::nan(""), HUGE_VAL}) {
+    SCOPED_TRACE(factor);
+    input.lengthFactor = factor;
+    const std::string refused = dir + "/refused";
+    EXPECT_FALSE(hub.writeAssemblySMesh(&components, QString::fromStdString(refused + "/mesh_korvan.su2"), input, false));
+    EXPECT_FALSE(std::filesystem::exists(refused));
+  }
 }
