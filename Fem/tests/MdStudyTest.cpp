@@ -871,6 +871,32 @@ TEST_F(MdTest, RemovedKeyObjectsLeaveNoPointerBehind) {
   geometry = nullptr;
 }
 
+// The results of a solved solution are those of the study it solved: removing the study, or
+// the settings that the run was written from, leaves them out of date, with or without a mesh
+// group, as any change of the study does.
+TEST_F(MdTest, RemovingTheStudyOrItsSettingsMakesASolvedSolutionObsolete) {
+  for (bool withMesh : {false, true}) {
+    for (bool wholeStudy : {true, false}) {
+      SCOPED_TRACE(std::string(wholeStudy ? "the study" : "its settings") + (withMesh ? " with" : " without") +
+                   " a mesh group");
+      TearDown();
+      SetUp();
+      if (withMesh) addMeshGroup(md);
+      markSolved();
+      md->removeObject((wholeStudy ? static_cast<Obj::ProjectObject*>(study) : settings)->getObjectId());
+      EXPECT_EQ(solution->solvedState, 2);
+      EXPECT_EQ(solution->getObjectState(), Interface::Obsolete);
+    }
+  }
+  // An unsolved solution stays as it was.
+  TearDown();
+  SetUp();
+  solution->setObjectState(Interface::Error);
+  md->removeObject(study->getObjectId());
+  EXPECT_EQ(solution->getObjectState(), Interface::Error);
+  EXPECT_EQ(solution->solvedState, 0);
+}
+
 TEST_F(MdTest, TheStudysStateComesFromItsChildren) {
   EXPECT_EQ(study->check_input(), Interface::Valid);
   auto* failing = dynamic_cast<Md::MdStudySettings*>(md->add_object("Md::MdStudySettings", "Failing"));
