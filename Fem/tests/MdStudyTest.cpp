@@ -670,6 +670,65 @@ TEST_F(MdSettingsStorageTest, EveryPropertyAndStepColumnComesBack) {
   EXPECT_TRUE(back->CutOff.testStatus(Obj::Property::Hidden));
 }
 
+// The study's times and distances stand in the units of the project's LAMMPS units style: a
+// project saved in any style reads back with the same numbers under the style's time unit, and
+// hands the case the same end times and time steps.
+TEST_F(MdSettingsStorageTest, SettingsComeBackAsTheyWereInEveryUnitsStyle) {
+  struct Case {
+    long index;  // of the project's "Units"
+    const char* style;
+    int unit;  // of the time properties
+  };
+  const Case cases[] = {{0, "lj", 1},   {1, "real", 1},       {2, "metal", 1}, {3, "si", 241},
+                        {4, "cgs", 241}, {5, "electron", 1}, {6, "micro", 250}, {7, "nano", 251}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    TearDown();
+    SetUp();
+    md->Units.set_value(c.index);
+    settings->NumberOfSteps.set_value(2L);
+    ASSERT_TRUE(settings->setEndTime(1, 0.5));
+    ASSERT_TRUE(settings->setEndTime(2, 1.25));
+    settings->AutoTimeStepping.set_value(2L);  // "Off"
+    settings->CurrentStep.set_value(2L);
+    settings->DefinedBy.set_value(1L);  // "Time"
+    settings->TimeStep.set_value(0.0125);
+    settings->InitialTimeStep.set_value(0.02);
+    settings->MinimumTimeStep.set_value(0.01);
+    settings->MaximumTimeStep.set_value(0.04);
+    settings->NeighborSkinDistance.set_value(0.3);
+    settings->CommunicationCutOff.set_value(2.0);
+    Md::MdStudySettings* back = roundTrip();
+    ASSERT_NE(back, nullptr);
+    auto* project = dynamic_cast<Md::ProjectMd*>(back->get_project());
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->getUnits(), c.index + 1);
+    EXPECT_EQ(back->getEndTimes(), (std::vector<double>{0.5, 1.25}));
+    EXPECT_EQ(back->getCurrentStep(), 2);
+    EXPECT_EQ(back->CurrentEndTime.get_value(), 1.25);
+    EXPECT_EQ(back->TimeStep.get_value(), 0.0125);
+    EXPECT_EQ(*back->getStepDoubleByType(Obj::SSTimeStep), (std::vector<double>{0.1, 0.0125}));
+    EXPECT_EQ(*back->getStepIntByType(Obj::SSDefinedBy), (std::vector<int>{0, 1}));
+    EXPECT_EQ(back->InitialTimeStep.get_value(), 0.02);
+    EXPECT_EQ(back->MinimumTimeStep.get_value(), 0.01);
+    EXPECT_EQ(back->MaximumTimeStep.get_value(), 0.04);
+    EXPECT_EQ(back->NeighborSkinDistance.get_value(), 0.3);
+    EXPECT_EQ(back->CommunicationCutOff.get_value(), 2.0);
+    for (const Obj::PropertyTime* time : {&back->CurrentEndTime, &back->TimeStep, &back->InitialTimeStep,
+                                          &back->MinimumTimeStep, &back->MaximumTimeStep})
+      EXPECT_EQ(int(time->unit), c.unit) << time->get_name();
+    // Each step as its row asks: step 1 in 10 substeps of its 0.5, step 2 in time steps of 0.0125.
+    kvCAE::SubstepData first{}, second{};
+    ASSERT_TRUE(back->getSubstepSettings(1, first));
+    ASSERT_TRUE(back->getSubstepSettings(2, second));
+    EXPECT_EQ(first.defineBy, 0u);
+    EXPECT_EQ(first.initialSubsteps, 10u);
+    EXPECT_DOUBLE_EQ(first.initialTimeStep, 0.05);
+    EXPECT_EQ(second.defineBy, 1u);
+    EXPECT_EQ(second.initialTimeStep, 0.0125);
+  }
+}
+
 TEST_F(MdSettingsStorageTest, MissingStepListsTakeTheirDefaultsAndOddValuesKeepTheProperty) {
   settings->NumberOfSteps.set_value(3L);
   settings->CutOff.set_value(2.5);
