@@ -379,6 +379,30 @@ std::map<long, std::array<double, 3>> dumpFrame(const std::string& path, bool la
   return atoms;
 }
 
+/// The first columns of the thermo rows of a LAMMPS log written with "thermo_style custom step
+/// time temp ...": each run's rows, from its header to its "Loop time" line.
+struct ThermoRows {
+  std::vector<double> steps, times, temperatures;
+};
+ThermoRows thermoRows(const std::string& log) {
+  ThermoRows rows;
+  std::istringstream in(log);
+  bool inTable = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("Step Time ", 0) == 0) inTable = true;
+    else if (line.rfind("Loop time", 0) == 0) inTable = false;
+    else if (inTable) {
+      std::istringstream words(line);
+      double step = 0, time = 0, temperature = 0;
+      words >> step >> time >> temperature;
+      rows.steps.push_back(step);
+      rows.times.push_back(time);
+      rows.temperatures.push_back(temperature);
+    }
+  }
+  return rows;
+}
+
 /// The number of nodes that gmsh (python3-gmsh) reads from a mesh file; -1 when it cannot.
 long gmshNodeCount(const QString& file) {
   const femtest::ToolResult read = femtest::runTool(
@@ -2375,20 +2399,9 @@ TEST_F(MdRunTest, LammpsLogsTheStudysTimesInEveryUnitStyle) {
     solution->solve();
     ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript();
     // lmp's rows: each run from its header to its "Loop time" line.
-    std::vector<double> steps, times;
-    std::istringstream log(femtest::fileText((projectFolder() + "/log.lammps").toStdString()));
-    bool inTable = false;
-    for (std::string line; std::getline(log, line);) {
-      if (line.rfind("Step Time ", 0) == 0) inTable = true;
-      else if (line.rfind("Loop time", 0) == 0) inTable = false;
-      else if (inTable) {
-        std::istringstream words(line);
-        double step = 0, time = 0;
-        words >> step >> time;
-        steps.push_back(step);
-        times.push_back(time);
-      }
-    }
+    const ThermoRows rows = thermoRows(femtest::fileText((projectFolder() + "/log.lammps").toStdString()));
+    const std::vector<double>& steps = rows.steps;
+    const std::vector<double>& times = rows.times;
     ASSERT_EQ(steps, (std::vector<double>{0, 4, 8, 10, 10, 12, 16, 20}));
     EXPECT_EQ(times, (std::vector<double>{0, 4, 8, 10, 10, 13, 19, 25}));
     std::vector<double> held;
@@ -2636,6 +2649,60 @@ TEST_F(MdRunTest, AnNptEnsembleRunsWithEveryPressureCoupling) {
     EXPECT_EQ(dump.find("ITEM: BOX BOUNDS xy xz yz pp pp pp\n") != std::string::npos, coupling == 3)
         << dump.substr(0, 300);
   }
+}
+
+// A study set up through the model alone, written and run by lmp, runs as its settings ask: an
+// end time of 1 in time steps of 0.005 is 200 steps ending at 1, a row and a dump frame every 20
+// steps (11 of each), the velocities created at 1.5 start the run at 1.5 and the thermostat
+// holds that temperature.
+TEST_F(MdRunTest, AStudySetUpThroughTheModelRunsInLammpsAsItsSettingsAsk) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  addLatticeBox(3.0);  // 108 atoms
+  ljSettings(1.0);
+  settings->AutoTimeStepping.set_value(2L);  // "Off"
+  settings->DefinedBy.set_value(1L);         // "Time"
+  settings->TimeStep.set_value(0.005);
+  solution->OutputFrequency.set_value(20L);
+  auto* start = addCondition<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Start");
+  start->ScopingMethod.set_value(1L);  // "All Bodies"
+  start->DefinedBy.set_value(0L);      // "Create"
+  start->Temperature.set_value(1.5);
+  auto* bath = addCondition<Md::MdEnsemble>("Md::MdEnsemble", "Bath");
+  bath->ScopingMethod.set_value(1L);  // "All Bodies"
+  bath->EnsembleType.set_value(0L);   // NVT
+  bath->EnableTemperature.set_value(true);
+  bath->StartTemperature.set_value(1.5);
+  bath->EndTemperature.set_value(1.5);
+  bath->TemperatureDamping.set_value(0.05);
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  const std::string log = femtest::fileText((projectFolder() + "/log.lammps").toStdString());
+  const std::string input = femtest::fileText((projectFolder() + "/lammps_korvan.in").toStdString());
+  ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << input << log;
+  EXPECT_NE(log.find("Loop time of"), std::string::npos);
+  EXPECT_NE(log.find(" for 200 steps with 108 atoms"), std::string::npos) << log;
+  const ThermoRows rows = thermoRows(log);
+  const std::vector<double>& steps = rows.steps;
+  const std::vector<double>& times = rows.times;
+  const std::vector<double>& temperatures = rows.temperatures;
+  ASSERT_EQ(steps.size(), 11u) << log;
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    EXPECT_EQ(steps[k], 20.0 * double(k)) << k;
+    EXPECT_NEAR(times[k], 0.1 * double(k), 1e-9) << k;
+  }
+  EXPECT_NEAR(temperatures.front(), 1.5, 1e-6) << log;
+  double held = 0.0;
+  for (std::size_t k = 6; k < temperatures.size(); ++k) held += temperatures[k] / 5.0;
+  EXPECT_NEAR(held, 1.5, 0.3) << log;
+  const std::string dump = femtest::fileText((projectFolder() + "/korvan_dump.lmps").toStdString());
+  std::vector<std::string> frames;
+  for (std::size_t at = dump.find("ITEM: TIMESTEP\n"); at != std::string::npos; at = dump.find("ITEM: TIMESTEP\n", at + 1)) {
+    const std::size_t from = at + 15;
+    frames.push_back(dump.substr(from, dump.find('\n', from) - from));
+  }
+  EXPECT_EQ(frames, (std::vector<std::string>{"0", "20", "40", "60", "80", "100", "120", "140", "160", "180", "200"}));
+  EXPECT_DOUBLE_EQ(solution->getEndTime(), 1.0);
 }
 
 TEST_F(MdRunTest, EveryInputOfTheDeckMakesASolvedRunObsolete) {
