@@ -388,7 +388,8 @@ double MdStudySettings::getEndTime(unsigned int step) const {
 
 double MdStudySettings::getCurrentEndTime() const {
   const long step = CurrentStep.get_value();
-  if (step < 1 || step >= NumberOfSteps.get_value() || static_cast<std::size_t>(step) > mEndTimes.size()) return 0.0;
+  // The last step ends at the study's end, as every other step at its own end time.
+  if (step < 1 || step > NumberOfSteps.get_value() || static_cast<std::size_t>(step) > mEndTimes.size()) return 0.0;
   return mEndTimes[static_cast<std::size_t>(step - 1)];
 }
 

@@ -352,7 +352,8 @@ TEST_F(MdTest, ANewStudyHasOneStepEndingAtOne) {
   EXPECT_EQ(settings->getEndTime(1), 1.0);
   EXPECT_EQ(settings->getEndTime(2), 0.0);
   EXPECT_EQ(settings->getEndTime(0), 0.0);
-  EXPECT_EQ(settings->getCurrentEndTime(), 0.0);  // the last (and only) step
+  EXPECT_EQ(settings->getCurrentEndTime(), 1.0);  // the last (and only) step
+  EXPECT_EQ(study->getCurrentEndTime(), 1.0);
   EXPECT_EQ(settings->getLoadSteps(), 1);
   EXPECT_EQ(settings->getCurrentStep(), 1);
   EXPECT_EQ(settings->getMaximumIterations(), std::vector<int>{30});
@@ -391,6 +392,13 @@ TEST_F(MdTest, StepsGrowWithTheirEndTimesAndTheCurrentStepShowsItsRow) {
   settings->CurrentStep.set_value(2L);
   EXPECT_EQ(settings->CurrentEndTime.get_value(), 2.0);
   EXPECT_EQ(settings->getCurrentEndTime(), 2.0);
+  // The last step ends at the study's end; a current step beyond the steps has no end time.
+  settings->CurrentStep.set_value(3L);
+  EXPECT_EQ(settings->getCurrentEndTime(), 3.0);
+  EXPECT_EQ(study->getCurrentEndTime(), 3.0);
+  settings->CurrentStep.set_value(4L);
+  EXPECT_EQ(settings->getCurrentEndTime(), 0.0);
+  settings->CurrentStep.set_value(2L);
   settings->TimeStep.set_value(0.05);
   settings->NumberOfSubsteps.set_value(40L);
   settings->MaximumIterations.set_value(12L);
@@ -706,6 +714,7 @@ TEST_F(MdSettingsStorageTest, SettingsComeBackAsTheyWereInEveryUnitsStyle) {
     EXPECT_EQ(back->getEndTimes(), (std::vector<double>{0.5, 1.25}));
     EXPECT_EQ(back->getCurrentStep(), 2);
     EXPECT_EQ(back->CurrentEndTime.get_value(), 1.25);
+    EXPECT_EQ(back->getCurrentEndTime(), 1.25);
     EXPECT_EQ(back->TimeStep.get_value(), 0.0125);
     EXPECT_EQ(*back->getStepDoubleByType(Obj::SSTimeStep), (std::vector<double>{0.1, 0.0125}));
     EXPECT_EQ(*back->getStepIntByType(Obj::SSDefinedBy), (std::vector<int>{0, 1}));
