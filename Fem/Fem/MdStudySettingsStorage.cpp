@@ -288,6 +288,20 @@ void MdStudySettings::deepCopy(const Obj::ProjectObject& other) {
     MaximumTimeStep = o->MaximumTimeStep;
     mEndTimes = o->mEndTimes;
     mLastSteps = o->mLastSteps;
+    // Every step's row of the step table, which the case reads step by step: a copy of the
+    // steps without them would run its other steps with the values of a new row.
+    using namespace Obj;
+    for (eSpreadsheetDataType kind :
+         {SSCurrentStep, SSEndTime, SSAutoTimeStepping, SSDefinedBy, SSSubsteps, SSTimeStep, SSStepOption, SSStudyType,
+          SSNumberOfModes, SSLancosTolerance, SSLancosIterations, SSStartMode, SSEndMode, SSRelativeTolerance,
+          SSAbsoluteTolerance, SSMaximumIterations}) {
+      SpreadsheetDataEntry* mine = mSheet->getEntry(kind);
+      const SpreadsheetDataEntry* theirs = o->mSheet->getEntry(kind);
+      if (!mine || !theirs) continue;
+      mine->integers = theirs->integers;
+      mine->doubles = theirs->doubles;
+    }
+    endTimesChanged();
   }
   Obj::ProjectObject::deepCopy(other);
 }

@@ -854,22 +854,50 @@ TEST_F(MdSettingsStorageTest, StoredChoicesOutsideTheirListsKeepTheNewObjectsCho
   EXPECT_EQ(solver, kvCAE::SOLVER_LAMMPS);
 }
 
-TEST_F(MdTest, ACopyTakesEveryPropertyAndTheEndTimesButNotTheTable) {
+// A copy runs as its source: every step keeps its own row of the step table, which the case
+// reads step by step.
+TEST_F(MdTest, ACopyTakesEveryPropertyTheEndTimesAndEveryStepsRow) {
   auto* other = dynamic_cast<Md::MdStudySettings*>(md->add_object("Md::MdStudySettings", "Copy"));
   settings->NumberOfSteps.set_value(2L);
   settings->PairStyle.set_value(12L);
   settings->CutOff.set_value(3.0);
   settings->ExtraCommands.set_value("thermo 5");
+  settings->AutoTimeStepping.set_value(2L);  // "Off"
+  settings->CurrentStep.set_value(2L);
+  settings->DefinedBy.set_value(1L);  // "Time"
   settings->TimeStep.set_value(0.5);
+  settings->MaximumIterations.set_value(12L);
+  settings->CurrentStep.set_value(1L);
   other->deepCopy(*settings);
   EXPECT_EQ(other->getEndTimes(), (std::vector<double>{1.0, 2.0}));
   EXPECT_EQ(other->getLoadSteps(), 2);
+  EXPECT_EQ(other->getCurrentStep(), 1);
   EXPECT_EQ(other->getPairStyle(), 134);
   EXPECT_EQ(other->CutOff.get_value(), 3.0);
   EXPECT_EQ(other->getExtraCommands(), "thermo 5");
-  EXPECT_EQ(other->getStepDoubleByType(Obj::SSEndTime)->size(), 1u);
+  EXPECT_EQ(*other->getStepDoubleByType(Obj::SSEndTime), (std::vector<double>{1.0, 2.0}));
+  for (auto kind : {Obj::SSTimeStep, Obj::SSRelativeTolerance, Obj::SSAbsoluteTolerance, Obj::SSLancosTolerance})
+    EXPECT_EQ(*other->getStepDoubleByType(kind), *settings->getStepDoubleByType(kind)) << kind;
+  for (auto kind : {Obj::SSDefinedBy, Obj::SSSubsteps, Obj::SSMaximumIterations, Obj::SSNumberOfModes,
+                    Obj::SSStepOption, Obj::SSStudyType})
+    EXPECT_EQ(*other->getStepIntByType(kind), *settings->getStepIntByType(kind)) << kind;
+  EXPECT_EQ(other->getMaximumIterations(), (std::vector<int>{30, 12}));
+  for (unsigned int step : {1u, 2u}) {
+    kvCAE::SubstepData mine{}, theirs{};
+    ASSERT_TRUE(other->getSubstepSettings(step, mine));
+    ASSERT_TRUE(settings->getSubstepSettings(step, theirs));
+    EXPECT_EQ(mine.defineBy, theirs.defineBy) << step;
+    EXPECT_EQ(mine.initialSubsteps, theirs.initialSubsteps) << step;
+    EXPECT_EQ(mine.initialTimeStep, theirs.initialTimeStep) << step;
+  }
+  // At step 2 the copy shows step 2's row, as the source does.
+  other->CurrentStep.set_value(2L);
+  EXPECT_EQ(other->DefinedBy.get_value(), 1);
+  EXPECT_EQ(other->TimeStep.get_value(), 0.5);
+  EXPECT_EQ(other->MaximumIterations.get_value(), 12);
   settings->deepCopy(*settings);
   EXPECT_EQ(settings->getLoadSteps(), 2);
+  EXPECT_EQ(settings->getMaximumIterations(), (std::vector<int>{30, 12}));
 }
 
 // --- the study ---------------------------------------------------------------------------------------
