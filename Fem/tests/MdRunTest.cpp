@@ -1157,6 +1157,11 @@ TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
                               other->add_object("Md::MdStudy", "Study"), other->add_object("Md::MdSolution", "Solution"));
        },
        "the project \"Second MD\" has no study settings"},
+      // LAMMPS writes its log rows and dump frames every so many steps: none is no frequency.
+      {"an output frequency of 0", [&] { solution->OutputFrequency.set_value(0L); },
+       "the \"Output Frequency\" of the solution is 0"},
+      {"a negative output frequency", [&] { solution->OutputFrequency.set_value(-5L); },
+       "the \"Output Frequency\" of the solution is -5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
