@@ -123,6 +123,21 @@ std::string envValue(const std::vector<std::string>& env, const std::string& nam
   return count > 1 ? "(twice)" : value;
 }
 
+/// A program that answers "-h" as a LAMMPS build with or without the OPENMP package.
+std::string fakeLammps(const std::string& folder, bool openMp) {
+  const std::string path = folder + (openMp ? "/lmp-omp" : "/lmp-plain");
+  femtest::writeText(path, std::string("#!/bin/sh\n"
+                                       "cat <<'EOF'\n"
+                                       "Large-scale Atomic/Molecular Massively Parallel Simulator\n\n"
+                                       "Installed packages:\n\n"
+                                       "ASPHERE BODY CLASS2 KSPACE MANYBODY") +
+                                       (openMp ? " OPENMP" : "") +
+                                       " MOLECULE\nRIGID\n\nList of individual style options included\n"
+                                       "OPENMP-like words after the list do not count\nEOF\n");
+  fs::permissions(path, fs::perms::owner_all);
+  return path;
+}
+
 class MdRunTest : public shapetest::ShapeTest {
  protected:
   void SetUp() override {
@@ -302,6 +317,20 @@ class MdRunTest : public shapetest::ShapeTest {
     md->Units.set_value(units);
   }
 
+  /// A fresh project of a small argon block, checked, whose solve runs the stand-in LAMMPS
+  /// (status 0, the log `kLog`) of `run`.
+  void freshRecordedRun() {
+    TearDown();
+    SetUp();
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
+    Geom::HostServices::install(&run);
+    addLatticeBox(2.0);
+    ljSettings(1.0);
+    md->check_input();
+    run.requests.clear();
+    run.log = kLog;
+  }
+
   /// An atom-vector result of the solution.
   Md::MdRstAtomVector* addAtomResult() {
     auto* atoms = dynamic_cast<Md::MdRstAtomVector*>(md->add_object("Md::MdRstAtomVector", "Atoms"));
@@ -413,21 +442,6 @@ long gmshNodeCount(const QString& file) {
        file});
   EXPECT_EQ(read.exitCode, 0) << read.err;
   return read.exitCode == 0 ? std::stol(read.out) : -1;
-}
-
-/// A program that answers "-h" as a LAMMPS build with or without the OPENMP package.
-std::string fakeLammps(const std::string& folder, bool openMp) {
-  const std::string path = folder + (openMp ? "/lmp-omp" : "/lmp-plain");
-  femtest::writeText(path, std::string("#!/bin/sh\n"
-                                       "cat <<'EOF'\n"
-                                       "Large-scale Atomic/Molecular Massively Parallel Simulator\n\n"
-                                       "Installed packages:\n\n"
-                                       "ASPHERE BODY CLASS2 KSPACE MANYBODY") +
-                                       (openMp ? " OPENMP" : "") +
-                                       " MOLECULE\nRIGID\n\nList of individual style options included\n"
-                                       "OPENMP-like words after the list do not count\nEOF\n");
-  fs::permissions(path, fs::perms::owner_all);
-  return path;
 }
 
 }  // namespace
@@ -2858,16 +2872,8 @@ TEST_F(MdRunTest, ASecondSolveOrAReadWhileLammpsRunsIsRefusedAndTheRunStands) {
 TEST_F(MdRunTest, ASolutionRemovedWhileLammpsRunsEndsTheRun) {
   for (int exitCode : {0, 1}) {
     SCOPED_TRACE(exitCode);
-    TearDown();
-    SetUp();
-    prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
-    Geom::HostServices::install(&run);
-    addLatticeBox(2.0);
-    ljSettings(1.0);
-    md->check_input();
+    freshRecordedRun();
     const unsigned int id = solution->getObjectId();
-    run.requests.clear();
-    run.log = kLog;
     run.exitCode = exitCode;
     run.during = [&] { md->removeObject(id); };
     femtest::ConsoleCapture console;
@@ -2878,6 +2884,38 @@ TEST_F(MdRunTest, ASolutionRemovedWhileLammpsRunsEndsTheRun) {
     EXPECT_EQ(md->get_object(id), nullptr);
     ASSERT_EQ(console.errors.size(), 1u) << console.transcript();
     EXPECT_TRUE(console.anyErrorContains("removed while")) << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains("its results are not read")) << console.transcript();
+    for (const std::string& line : console.logs) EXPECT_EQ(line.find("Solved successfully."), std::string::npos);
+    EXPECT_FALSE(Fem::FemModelHelperBase::isRunActive());
+  }
+}
+
+// The study or its settings removed while LAMMPS runs: the run's log is not read and the
+// solution stays unsolved, where before the log was read and the solution recorded a solved
+// LAMMPS run (41, "Solved successfully.") of a study the project no longer has.
+TEST_F(MdRunTest, AStudyRemovedWhileLammpsRunsLeavesTheSolutionUnsolved) {
+  struct Case {
+    const char* what;
+    bool study, settings;
+  };
+  for (const Case& c : {Case{"the study", true, false}, Case{"its settings", false, true},
+                        Case{"the settings and the study", true, true}}) {
+    SCOPED_TRACE(c.what);
+    freshRecordedRun();
+    const unsigned int studyId = study->getObjectId(), settingsId = settings->getObjectId();
+    run.during = [&] {
+      if (c.settings) md->removeObject(settingsId);
+      if (c.study) md->removeObject(studyId);
+    };
+    femtest::ConsoleCapture console;
+    solution->solve();
+    run.during = nullptr;
+    study = nullptr;
+    settings = nullptr;
+    EXPECT_EQ(run.requests.size(), 1u);
+    EXPECT_NE(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS);
+    EXPECT_NE(solution->getObjectState(), Interface::Valid);
+    EXPECT_TRUE(console.anyErrorContains("was removed while LAMMPS ran")) << console.transcript();
     EXPECT_TRUE(console.anyErrorContains("its results are not read")) << console.transcript();
     for (const std::string& line : console.logs) EXPECT_EQ(line.find("Solved successfully."), std::string::npos);
     EXPECT_FALSE(Fem::FemModelHelperBase::isRunActive());
