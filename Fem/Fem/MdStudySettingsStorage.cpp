@@ -224,6 +224,13 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   mSheet->setEntryValues(SSStepOption, stepOptions);
   mSheet->setEntryValues(SSStudyType, studyTypes);
 
+  // The current step is one of the steps, as an edit keeps it.
+  if (CurrentStep.get_value() < 1 || CurrentStep.get_value() > n) {
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: the stored current step %ld of '%s' is not one of its %ld steps; step 1 is shown.\n",
+        CurrentStep.get_value(), Label.get_value(), n);
+    CurrentStep.set_value_no_event(1);
+  }
   const long r = CurrentStep.get_value() - 1;
   if (r >= 0 && r < n) {
     const std::size_t row = static_cast<std::size_t>(r);

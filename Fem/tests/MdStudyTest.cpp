@@ -396,7 +396,7 @@ TEST_F(MdTest, StepsGrowWithTheirEndTimesAndTheCurrentStepShowsItsRow) {
   settings->CurrentStep.set_value(3L);
   EXPECT_EQ(settings->getCurrentEndTime(), 3.0);
   EXPECT_EQ(study->getCurrentEndTime(), 3.0);
-  settings->CurrentStep.set_value(4L);
+  settings->CurrentStep.set_value_no_event(4L);
   EXPECT_EQ(settings->getCurrentEndTime(), 0.0);
   settings->CurrentStep.set_value(2L);
   settings->TimeStep.set_value(0.05);
@@ -437,6 +437,33 @@ TEST_F(MdTest, StepsGrowWithTheirEndTimesAndTheCurrentStepShowsItsRow) {
   std::vector<double> tolerances;
   settings->getSpreadsheet()->getDataByColumn(Obj::SSRelativeTolerance, tolerances);
   EXPECT_EQ(tolerances, std::vector<double>{0.25});
+}
+
+// The current step is one of the study's steps, so that the edits of the step controls reach
+// that step's row: a step beyond the last is refused and the last one shown, a study cut to
+// fewer steps shows its new last step.
+TEST_F(MdTest, TheCurrentStepIsAlwaysOneOfTheSteps) {
+  settings->NumberOfSteps.set_value(3L);
+  settings->AutoTimeStepping.set_value(2L);  // "Off"
+  femtest::ConsoleCapture console;
+  settings->CurrentStep.set_value(5L);
+  EXPECT_EQ(settings->getCurrentStep(), 3);
+  EXPECT_TRUE(console.anyErrorContains("the current step must be one of the study's steps")) << console.transcript();
+  EXPECT_EQ(settings->CurrentEndTime.get_value(), 3.0);
+  settings->TimeStep.set_value(0.01);
+  settings->NumberOfSubsteps.set_value(40L);
+  EXPECT_EQ(*settings->getStepDoubleByType(Obj::SSTimeStep), (std::vector<double>{0.1, 0.1, 0.01}));
+  EXPECT_EQ(*settings->getStepIntByType(Obj::SSSubsteps), (std::vector<int>{10, 10, 40}));
+  kvCAE::SubstepData third{};
+  ASSERT_TRUE(settings->getSubstepSettings(3, third));
+  EXPECT_EQ(third.initialSubsteps, 40u);
+  // Two steps of the three: the second is shown with its row, and its edits reach that row.
+  settings->NumberOfSteps.set_value(2L);
+  EXPECT_EQ(settings->getCurrentStep(), 2);
+  EXPECT_EQ(settings->CurrentEndTime.get_value(), 2.0);
+  EXPECT_EQ(settings->NumberOfSubsteps.get_value(), 10);
+  settings->NumberOfSubsteps.set_value(20L);
+  EXPECT_EQ(*settings->getStepIntByType(Obj::SSSubsteps), (std::vector<int>{10, 20}));
 }
 
 TEST_F(MdTest, EndTimesThatDoNotIncreaseAreRefused) {
@@ -793,6 +820,31 @@ TEST_F(MdSettingsStorageTest, DamagedStepListsGiveAWholeStepTableOrARefusal) {
       });
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.read, 0);
+}
+
+// A stored current step that is none of the steps (a damaged file) shows step 1 with a warning,
+// so that the edits of the step controls reach a row.
+TEST_F(MdSettingsStorageTest, AStoredCurrentStepBeyondTheStepsShowsTheFirst) {
+  for (long stored : {7L, 0L}) {
+    SCOPED_TRACE(stored);
+    TearDown();
+    SetUp();
+    settings->NumberOfSteps.set_value(3L);
+    settings->AutoTimeStepping.set_value(2L);  // "Off"
+    femtest::ConsoleCapture console;
+    Md::MdStudySettings* back = roundTrip([&](hid_t g) {
+      H5Adelete(g, "CurrentStep");
+      EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string("CurrentStep"), stored));
+    });
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getCurrentStep(), 1);
+    EXPECT_EQ(back->CurrentEndTime.get_value(), 1.0);
+    EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(), [](const std::string& w) {
+      return w.find("is not one of its 3 steps") != std::string::npos;
+    })) << console.transcript();
+    back->NumberOfSubsteps.set_value(25L);
+    EXPECT_EQ(*back->getStepIntByType(Obj::SSSubsteps), (std::vector<int>{25, 10, 10}));
+  }
 }
 
 TEST_F(MdSettingsStorageTest, StoredEndTimesThatDoNotIncreaseAreRefusedByTheCheck) {
