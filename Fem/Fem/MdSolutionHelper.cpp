@@ -23,6 +23,8 @@
 #include "Fem/FemModelHelperBase.h"
 #include "Fem/FemProgramRun.h"
 #include "Fem/MdSolution.h"
+#include "Fem/MdStudy.h"
+#include "Fem/MdStudySettings.h"
 #include "Fem/ProjectMd.h"
 #include "PreferenceManager.h"
 
@@ -32,6 +34,14 @@ namespace {
 
 const char* const kScript = "lammps_korvan.in";
 const char* const kLog = "log.lammps";
+
+/// The ids of the project's study and of its settings, from which a run's input is written (0
+/// for one that is not there).
+std::pair<unsigned, unsigned> studyIds(const ProjectMd* project) {
+  const MdStudy* study = project ? project->getMdStudy() : nullptr;
+  const MdStudySettings* settings = study ? study->getSettings() : nullptr;
+  return {study ? study->getObjectId() : 0, settings ? settings->getObjectId() : 0};
+}
 
 /// How the LAMMPS run of a log ended.
 struct LogEnd {
@@ -252,8 +262,14 @@ bool MdSolutionHelper::runLammpsSolver(const QString& folder) {
   spec.solvedAfterLog = true;
   Fem::FemModelHelperBase runner(mOwner);
   runner.runFor(alive);
+  const std::pair<unsigned, unsigned> study = studyIds(getProject());
   if (!runner.runProgram(spec, folder) || !*alive) return false;
   if (!solution->get_project()) return false;
+  // The results would be taken for those of a study the project no longer has.
+  if (studyIds(getProject()) != study) {
+    console.Error("Error: the study or its settings was removed while LAMMPS ran; its results are not read.\n");
+    return false;
+  }
   solution->updateAfterSolve();
   // The log's reader says why a log does not read.
   Fem::FemModelHelperBase::reportSolvedUnlessFailed(solution->getSolvedState(), folder, true);

@@ -388,7 +388,8 @@ double MdStudySettings::getEndTime(unsigned int step) const {
 
 double MdStudySettings::getCurrentEndTime() const {
   const long step = CurrentStep.get_value();
-  if (step < 1 || step >= NumberOfSteps.get_value() || static_cast<std::size_t>(step) > mEndTimes.size()) return 0.0;
+  // The last step ends at the study's end, as every other step at its own end time.
+  if (step < 1 || step > NumberOfSteps.get_value() || static_cast<std::size_t>(step) > mEndTimes.size()) return 0.0;
   return mEndTimes[static_cast<std::size_t>(step - 1)];
 }
 
@@ -631,9 +632,22 @@ void MdStudySettings::on_changed(const Obj::Property* property) {
     } else {
       updateTimeSteps(static_cast<unsigned>(count), 1.0);
       mLastSteps = count;
+      // The current step stays one of the steps: the edits of a step that is gone reached no row.
+      if (CurrentStep.get_value() > count) {
+        CurrentStep.set_value_no_event(count);
+        updatePropertiesByCurrentStep(count - 1);
+      }
     }
   } else if (property == &CurrentStep) {
-    updatePropertiesByCurrentStep(CurrentStep.get_value() - 1);
+    const long step = CurrentStep.get_value();
+    const long steps = NumberOfSteps.get_value();
+    if (step < 1 || step > steps) {
+      revert(CurrentStep, std::clamp<long>(step, 1, std::max<long>(1, steps)),
+             "Error: the current step must be one of the study's steps.\n");
+      updatePropertiesByCurrentStep(CurrentStep.get_value() - 1);
+    } else {
+      updatePropertiesByCurrentStep(step - 1);
+    }
   } else if (property == &CurrentEndTime) {
     const long step = CurrentStep.get_value();
     if (step >= 1 && static_cast<std::size_t>(step) <= mEndTimes.size() &&

@@ -224,6 +224,13 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   mSheet->setEntryValues(SSStepOption, stepOptions);
   mSheet->setEntryValues(SSStudyType, studyTypes);
 
+  // The current step is one of the steps, as an edit keeps it.
+  if (CurrentStep.get_value() < 1 || CurrentStep.get_value() > n) {
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: the stored current step %ld of '%s' is not one of its %ld steps; step 1 is shown.\n",
+        CurrentStep.get_value(), Label.get_value(), n);
+    CurrentStep.set_value_no_event(1);
+  }
   const long r = CurrentStep.get_value() - 1;
   if (r >= 0 && r < n) {
     const std::size_t row = static_cast<std::size_t>(r);
@@ -288,6 +295,20 @@ void MdStudySettings::deepCopy(const Obj::ProjectObject& other) {
     MaximumTimeStep = o->MaximumTimeStep;
     mEndTimes = o->mEndTimes;
     mLastSteps = o->mLastSteps;
+    // Every step's row of the step table, which the case reads step by step: a copy of the
+    // steps without them would run its other steps with the values of a new row.
+    using namespace Obj;
+    for (eSpreadsheetDataType kind :
+         {SSCurrentStep, SSEndTime, SSAutoTimeStepping, SSDefinedBy, SSSubsteps, SSTimeStep, SSStepOption, SSStudyType,
+          SSNumberOfModes, SSLancosTolerance, SSLancosIterations, SSStartMode, SSEndMode, SSRelativeTolerance,
+          SSAbsoluteTolerance, SSMaximumIterations}) {
+      SpreadsheetDataEntry* mine = mSheet->getEntry(kind);
+      const SpreadsheetDataEntry* theirs = o->mSheet->getEntry(kind);
+      if (!mine || !theirs) continue;
+      mine->integers = theirs->integers;
+      mine->doubles = theirs->doubles;
+    }
+    endTimesChanged();
   }
   Obj::ProjectObject::deepCopy(other);
 }

@@ -1,6 +1,8 @@
 #include "ProjectMdHelper.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "Application.h"
@@ -204,7 +206,16 @@ bool ProjectMdHelper::collect_frontend_result(kvCAE::CAESet* set) {
   result.pairStyle = static_cast<kvCAE::MdPairStyle>(study->getPairStyle());
   result.outputIterationLog = solution->OutputIterationLog.get_value();
   result.outputTimeLog = solution->OutputTimeLog.get_value();
-  result.outputFrequency = static_cast<unsigned>(std::max<long>(1, solution->OutputFrequency.get_value()));
+  // LAMMPS writes its log rows and dump frames every so many steps: below 1 is no frequency.
+  const long frequency = solution->OutputFrequency.get_value();
+  if (frequency < 1) {
+    console().Error(
+        "Error: the \"Output Frequency\" of the solution is %ld; LAMMPS writes its log rows and dump frames every "
+        "so many steps, so it must be at least 1.\n",
+        frequency);
+    return false;
+  }
+  result.outputFrequency = static_cast<unsigned>(std::min<long>(frequency, std::numeric_limits<unsigned>::max()));
   result.outputVisual = solution->OutputVisual.get_value();
   return true;
 }

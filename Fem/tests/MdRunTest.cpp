@@ -123,6 +123,21 @@ std::string envValue(const std::vector<std::string>& env, const std::string& nam
   return count > 1 ? "(twice)" : value;
 }
 
+/// A program that answers "-h" as a LAMMPS build with or without the OPENMP package.
+std::string fakeLammps(const std::string& folder, bool openMp) {
+  const std::string path = folder + (openMp ? "/lmp-omp" : "/lmp-plain");
+  femtest::writeText(path, std::string("#!/bin/sh\n"
+                                       "cat <<'EOF'\n"
+                                       "Large-scale Atomic/Molecular Massively Parallel Simulator\n\n"
+                                       "Installed packages:\n\n"
+                                       "ASPHERE BODY CLASS2 KSPACE MANYBODY") +
+                                       (openMp ? " OPENMP" : "") +
+                                       " MOLECULE\nRIGID\n\nList of individual style options included\n"
+                                       "OPENMP-like words after the list do not count\nEOF\n");
+  fs::permissions(path, fs::perms::owner_all);
+  return path;
+}
+
 class MdRunTest : public shapetest::ShapeTest {
  protected:
   void SetUp() override {
@@ -302,6 +317,20 @@ class MdRunTest : public shapetest::ShapeTest {
     md->Units.set_value(units);
   }
 
+  /// A fresh project of a small argon block, checked, whose solve runs the stand-in LAMMPS
+  /// (status 0, the log `kLog`) of `run`.
+  void freshRecordedRun() {
+    TearDown();
+    SetUp();
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
+    Geom::HostServices::install(&run);
+    addLatticeBox(2.0);
+    ljSettings(1.0);
+    md->check_input();
+    run.requests.clear();
+    run.log = kLog;
+  }
+
   /// An atom-vector result of the solution.
   Md::MdRstAtomVector* addAtomResult() {
     auto* atoms = dynamic_cast<Md::MdRstAtomVector*>(md->add_object("Md::MdRstAtomVector", "Atoms"));
@@ -379,6 +408,30 @@ std::map<long, std::array<double, 3>> dumpFrame(const std::string& path, bool la
   return atoms;
 }
 
+/// The first columns of the thermo rows of a LAMMPS log written with "thermo_style custom step
+/// time temp ...": each run's rows, from its header to its "Loop time" line.
+struct ThermoRows {
+  std::vector<double> steps, times, temperatures;
+};
+ThermoRows thermoRows(const std::string& log) {
+  ThermoRows rows;
+  std::istringstream in(log);
+  bool inTable = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("Step Time ", 0) == 0) inTable = true;
+    else if (line.rfind("Loop time", 0) == 0) inTable = false;
+    else if (inTable) {
+      std::istringstream words(line);
+      double step = 0, time = 0, temperature = 0;
+      words >> step >> time >> temperature;
+      rows.steps.push_back(step);
+      rows.times.push_back(time);
+      rows.temperatures.push_back(temperature);
+    }
+  }
+  return rows;
+}
+
 /// The number of nodes that gmsh (python3-gmsh) reads from a mesh file; -1 when it cannot.
 long gmshNodeCount(const QString& file) {
   const femtest::ToolResult read = femtest::runTool(
@@ -389,21 +442,6 @@ long gmshNodeCount(const QString& file) {
        file});
   EXPECT_EQ(read.exitCode, 0) << read.err;
   return read.exitCode == 0 ? std::stol(read.out) : -1;
-}
-
-/// A program that answers "-h" as a LAMMPS build with or without the OPENMP package.
-std::string fakeLammps(const std::string& folder, bool openMp) {
-  const std::string path = folder + (openMp ? "/lmp-omp" : "/lmp-plain");
-  femtest::writeText(path, std::string("#!/bin/sh\n"
-                                       "cat <<'EOF'\n"
-                                       "Large-scale Atomic/Molecular Massively Parallel Simulator\n\n"
-                                       "Installed packages:\n\n"
-                                       "ASPHERE BODY CLASS2 KSPACE MANYBODY") +
-                                       (openMp ? " OPENMP" : "") +
-                                       " MOLECULE\nRIGID\n\nList of individual style options included\n"
-                                       "OPENMP-like words after the list do not count\nEOF\n");
-  fs::permissions(path, fs::perms::owner_all);
-  return path;
 }
 
 }  // namespace
@@ -1133,6 +1171,11 @@ TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
                               other->add_object("Md::MdStudy", "Study"), other->add_object("Md::MdSolution", "Solution"));
        },
        "the project \"Second MD\" has no study settings"},
+      // LAMMPS writes its log rows and dump frames every so many steps: none is no frequency.
+      {"an output frequency of 0", [&] { solution->OutputFrequency.set_value(0L); },
+       "the \"Output Frequency\" of the solution is 0"},
+      {"a negative output frequency", [&] { solution->OutputFrequency.set_value(-5L); },
+       "the \"Output Frequency\" of the solution is -5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -2375,20 +2418,9 @@ TEST_F(MdRunTest, LammpsLogsTheStudysTimesInEveryUnitStyle) {
     solution->solve();
     ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript();
     // lmp's rows: each run from its header to its "Loop time" line.
-    std::vector<double> steps, times;
-    std::istringstream log(femtest::fileText((projectFolder() + "/log.lammps").toStdString()));
-    bool inTable = false;
-    for (std::string line; std::getline(log, line);) {
-      if (line.rfind("Step Time ", 0) == 0) inTable = true;
-      else if (line.rfind("Loop time", 0) == 0) inTable = false;
-      else if (inTable) {
-        std::istringstream words(line);
-        double step = 0, time = 0;
-        words >> step >> time;
-        steps.push_back(step);
-        times.push_back(time);
-      }
-    }
+    const ThermoRows rows = thermoRows(femtest::fileText((projectFolder() + "/log.lammps").toStdString()));
+    const std::vector<double>& steps = rows.steps;
+    const std::vector<double>& times = rows.times;
     ASSERT_EQ(steps, (std::vector<double>{0, 4, 8, 10, 10, 12, 16, 20}));
     EXPECT_EQ(times, (std::vector<double>{0, 4, 8, 10, 10, 13, 19, 25}));
     std::vector<double> held;
@@ -2638,6 +2670,60 @@ TEST_F(MdRunTest, AnNptEnsembleRunsWithEveryPressureCoupling) {
   }
 }
 
+// A study set up through the model alone, written and run by lmp, runs as its settings ask: an
+// end time of 1 in time steps of 0.005 is 200 steps ending at 1, a row and a dump frame every 20
+// steps (11 of each), the velocities created at 1.5 start the run at 1.5 and the thermostat
+// holds that temperature.
+TEST_F(MdRunTest, AStudySetUpThroughTheModelRunsInLammpsAsItsSettingsAsk) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  addLatticeBox(3.0);  // 108 atoms
+  ljSettings(1.0);
+  settings->AutoTimeStepping.set_value(2L);  // "Off"
+  settings->DefinedBy.set_value(1L);         // "Time"
+  settings->TimeStep.set_value(0.005);
+  solution->OutputFrequency.set_value(20L);
+  auto* start = addCondition<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Start");
+  start->ScopingMethod.set_value(1L);  // "All Bodies"
+  start->DefinedBy.set_value(0L);      // "Create"
+  start->Temperature.set_value(1.5);
+  auto* bath = addCondition<Md::MdEnsemble>("Md::MdEnsemble", "Bath");
+  bath->ScopingMethod.set_value(1L);  // "All Bodies"
+  bath->EnsembleType.set_value(0L);   // NVT
+  bath->EnableTemperature.set_value(true);
+  bath->StartTemperature.set_value(1.5);
+  bath->EndTemperature.set_value(1.5);
+  bath->TemperatureDamping.set_value(0.05);
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  const std::string log = femtest::fileText((projectFolder() + "/log.lammps").toStdString());
+  const std::string input = femtest::fileText((projectFolder() + "/lammps_korvan.in").toStdString());
+  ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << input << log;
+  EXPECT_NE(log.find("Loop time of"), std::string::npos);
+  EXPECT_NE(log.find(" for 200 steps with 108 atoms"), std::string::npos) << log;
+  const ThermoRows rows = thermoRows(log);
+  const std::vector<double>& steps = rows.steps;
+  const std::vector<double>& times = rows.times;
+  const std::vector<double>& temperatures = rows.temperatures;
+  ASSERT_EQ(steps.size(), 11u) << log;
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    EXPECT_EQ(steps[k], 20.0 * double(k)) << k;
+    EXPECT_NEAR(times[k], 0.1 * double(k), 1e-9) << k;
+  }
+  EXPECT_NEAR(temperatures.front(), 1.5, 1e-6) << log;
+  double held = 0.0;
+  for (std::size_t k = 6; k < temperatures.size(); ++k) held += temperatures[k] / 5.0;
+  EXPECT_NEAR(held, 1.5, 0.3) << log;
+  const std::string dump = femtest::fileText((projectFolder() + "/korvan_dump.lmps").toStdString());
+  std::vector<std::string> frames;
+  for (std::size_t at = dump.find("ITEM: TIMESTEP\n"); at != std::string::npos; at = dump.find("ITEM: TIMESTEP\n", at + 1)) {
+    const std::size_t from = at + 15;
+    frames.push_back(dump.substr(from, dump.find('\n', from) - from));
+  }
+  EXPECT_EQ(frames, (std::vector<std::string>{"0", "20", "40", "60", "80", "100", "120", "140", "160", "180", "200"}));
+  EXPECT_DOUBLE_EQ(solution->getEndTime(), 1.0);
+}
+
 TEST_F(MdRunTest, EveryInputOfTheDeckMakesASolvedRunObsolete) {
   addLatticeBox(2.0);
   ljSettings(1.0);
@@ -2786,16 +2872,8 @@ TEST_F(MdRunTest, ASecondSolveOrAReadWhileLammpsRunsIsRefusedAndTheRunStands) {
 TEST_F(MdRunTest, ASolutionRemovedWhileLammpsRunsEndsTheRun) {
   for (int exitCode : {0, 1}) {
     SCOPED_TRACE(exitCode);
-    TearDown();
-    SetUp();
-    prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
-    Geom::HostServices::install(&run);
-    addLatticeBox(2.0);
-    ljSettings(1.0);
-    md->check_input();
+    freshRecordedRun();
     const unsigned int id = solution->getObjectId();
-    run.requests.clear();
-    run.log = kLog;
     run.exitCode = exitCode;
     run.during = [&] { md->removeObject(id); };
     femtest::ConsoleCapture console;
@@ -2806,6 +2884,38 @@ TEST_F(MdRunTest, ASolutionRemovedWhileLammpsRunsEndsTheRun) {
     EXPECT_EQ(md->get_object(id), nullptr);
     ASSERT_EQ(console.errors.size(), 1u) << console.transcript();
     EXPECT_TRUE(console.anyErrorContains("removed while")) << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains("its results are not read")) << console.transcript();
+    for (const std::string& line : console.logs) EXPECT_EQ(line.find("Solved successfully."), std::string::npos);
+    EXPECT_FALSE(Fem::FemModelHelperBase::isRunActive());
+  }
+}
+
+// The study or its settings removed while LAMMPS runs: the run's log is not read and the
+// solution stays unsolved, where before the log was read and the solution recorded a solved
+// LAMMPS run (41, "Solved successfully.") of a study the project no longer has.
+TEST_F(MdRunTest, AStudyRemovedWhileLammpsRunsLeavesTheSolutionUnsolved) {
+  struct Case {
+    const char* what;
+    bool study, settings;
+  };
+  for (const Case& c : {Case{"the study", true, false}, Case{"its settings", false, true},
+                        Case{"the settings and the study", true, true}}) {
+    SCOPED_TRACE(c.what);
+    freshRecordedRun();
+    const unsigned int studyId = study->getObjectId(), settingsId = settings->getObjectId();
+    run.during = [&] {
+      if (c.settings) md->removeObject(settingsId);
+      if (c.study) md->removeObject(studyId);
+    };
+    femtest::ConsoleCapture console;
+    solution->solve();
+    run.during = nullptr;
+    study = nullptr;
+    settings = nullptr;
+    EXPECT_EQ(run.requests.size(), 1u);
+    EXPECT_NE(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS);
+    EXPECT_NE(solution->getObjectState(), Interface::Valid);
+    EXPECT_TRUE(console.anyErrorContains("was removed while LAMMPS ran")) << console.transcript();
     EXPECT_TRUE(console.anyErrorContains("its results are not read")) << console.transcript();
     for (const std::string& line : console.logs) EXPECT_EQ(line.find("Solved successfully."), std::string::npos);
     EXPECT_FALSE(Fem::FemModelHelperBase::isRunActive());

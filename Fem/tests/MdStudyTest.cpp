@@ -352,7 +352,8 @@ TEST_F(MdTest, ANewStudyHasOneStepEndingAtOne) {
   EXPECT_EQ(settings->getEndTime(1), 1.0);
   EXPECT_EQ(settings->getEndTime(2), 0.0);
   EXPECT_EQ(settings->getEndTime(0), 0.0);
-  EXPECT_EQ(settings->getCurrentEndTime(), 0.0);  // the last (and only) step
+  EXPECT_EQ(settings->getCurrentEndTime(), 1.0);  // the last (and only) step
+  EXPECT_EQ(study->getCurrentEndTime(), 1.0);
   EXPECT_EQ(settings->getLoadSteps(), 1);
   EXPECT_EQ(settings->getCurrentStep(), 1);
   EXPECT_EQ(settings->getMaximumIterations(), std::vector<int>{30});
@@ -391,6 +392,13 @@ TEST_F(MdTest, StepsGrowWithTheirEndTimesAndTheCurrentStepShowsItsRow) {
   settings->CurrentStep.set_value(2L);
   EXPECT_EQ(settings->CurrentEndTime.get_value(), 2.0);
   EXPECT_EQ(settings->getCurrentEndTime(), 2.0);
+  // The last step ends at the study's end; a current step beyond the steps has no end time.
+  settings->CurrentStep.set_value(3L);
+  EXPECT_EQ(settings->getCurrentEndTime(), 3.0);
+  EXPECT_EQ(study->getCurrentEndTime(), 3.0);
+  settings->CurrentStep.set_value_no_event(4L);
+  EXPECT_EQ(settings->getCurrentEndTime(), 0.0);
+  settings->CurrentStep.set_value(2L);
   settings->TimeStep.set_value(0.05);
   settings->NumberOfSubsteps.set_value(40L);
   settings->MaximumIterations.set_value(12L);
@@ -429,6 +437,33 @@ TEST_F(MdTest, StepsGrowWithTheirEndTimesAndTheCurrentStepShowsItsRow) {
   std::vector<double> tolerances;
   settings->getSpreadsheet()->getDataByColumn(Obj::SSRelativeTolerance, tolerances);
   EXPECT_EQ(tolerances, std::vector<double>{0.25});
+}
+
+// The current step is one of the study's steps, so that the edits of the step controls reach
+// that step's row: a step beyond the last is refused and the last one shown, a study cut to
+// fewer steps shows its new last step.
+TEST_F(MdTest, TheCurrentStepIsAlwaysOneOfTheSteps) {
+  settings->NumberOfSteps.set_value(3L);
+  settings->AutoTimeStepping.set_value(2L);  // "Off"
+  femtest::ConsoleCapture console;
+  settings->CurrentStep.set_value(5L);
+  EXPECT_EQ(settings->getCurrentStep(), 3);
+  EXPECT_TRUE(console.anyErrorContains("the current step must be one of the study's steps")) << console.transcript();
+  EXPECT_EQ(settings->CurrentEndTime.get_value(), 3.0);
+  settings->TimeStep.set_value(0.01);
+  settings->NumberOfSubsteps.set_value(40L);
+  EXPECT_EQ(*settings->getStepDoubleByType(Obj::SSTimeStep), (std::vector<double>{0.1, 0.1, 0.01}));
+  EXPECT_EQ(*settings->getStepIntByType(Obj::SSSubsteps), (std::vector<int>{10, 10, 40}));
+  kvCAE::SubstepData third{};
+  ASSERT_TRUE(settings->getSubstepSettings(3, third));
+  EXPECT_EQ(third.initialSubsteps, 40u);
+  // Two steps of the three: the second is shown with its row, and its edits reach that row.
+  settings->NumberOfSteps.set_value(2L);
+  EXPECT_EQ(settings->getCurrentStep(), 2);
+  EXPECT_EQ(settings->CurrentEndTime.get_value(), 2.0);
+  EXPECT_EQ(settings->NumberOfSubsteps.get_value(), 10);
+  settings->NumberOfSubsteps.set_value(20L);
+  EXPECT_EQ(*settings->getStepIntByType(Obj::SSSubsteps), (std::vector<int>{10, 20}));
 }
 
 TEST_F(MdTest, EndTimesThatDoNotIncreaseAreRefused) {
@@ -670,6 +705,66 @@ TEST_F(MdSettingsStorageTest, EveryPropertyAndStepColumnComesBack) {
   EXPECT_TRUE(back->CutOff.testStatus(Obj::Property::Hidden));
 }
 
+// The study's times and distances stand in the units of the project's LAMMPS units style: a
+// project saved in any style reads back with the same numbers under the style's time unit, and
+// hands the case the same end times and time steps.
+TEST_F(MdSettingsStorageTest, SettingsComeBackAsTheyWereInEveryUnitsStyle) {
+  struct Case {
+    long index;  // of the project's "Units"
+    const char* style;
+    int unit;  // of the time properties
+  };
+  const Case cases[] = {{0, "lj", 1},   {1, "real", 1},       {2, "metal", 1}, {3, "si", 241},
+                        {4, "cgs", 241}, {5, "electron", 1}, {6, "micro", 250}, {7, "nano", 251}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    TearDown();
+    SetUp();
+    md->Units.set_value(c.index);
+    settings->NumberOfSteps.set_value(2L);
+    ASSERT_TRUE(settings->setEndTime(1, 0.5));
+    ASSERT_TRUE(settings->setEndTime(2, 1.25));
+    settings->AutoTimeStepping.set_value(2L);  // "Off"
+    settings->CurrentStep.set_value(2L);
+    settings->DefinedBy.set_value(1L);  // "Time"
+    settings->TimeStep.set_value(0.0125);
+    settings->InitialTimeStep.set_value(0.02);
+    settings->MinimumTimeStep.set_value(0.01);
+    settings->MaximumTimeStep.set_value(0.04);
+    settings->NeighborSkinDistance.set_value(0.3);
+    settings->CommunicationCutOff.set_value(2.0);
+    Md::MdStudySettings* back = roundTrip();
+    ASSERT_NE(back, nullptr);
+    auto* project = dynamic_cast<Md::ProjectMd*>(back->get_project());
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->getUnits(), c.index + 1);
+    EXPECT_EQ(back->getEndTimes(), (std::vector<double>{0.5, 1.25}));
+    EXPECT_EQ(back->getCurrentStep(), 2);
+    EXPECT_EQ(back->CurrentEndTime.get_value(), 1.25);
+    EXPECT_EQ(back->getCurrentEndTime(), 1.25);
+    EXPECT_EQ(back->TimeStep.get_value(), 0.0125);
+    EXPECT_EQ(*back->getStepDoubleByType(Obj::SSTimeStep), (std::vector<double>{0.1, 0.0125}));
+    EXPECT_EQ(*back->getStepIntByType(Obj::SSDefinedBy), (std::vector<int>{0, 1}));
+    EXPECT_EQ(back->InitialTimeStep.get_value(), 0.02);
+    EXPECT_EQ(back->MinimumTimeStep.get_value(), 0.01);
+    EXPECT_EQ(back->MaximumTimeStep.get_value(), 0.04);
+    EXPECT_EQ(back->NeighborSkinDistance.get_value(), 0.3);
+    EXPECT_EQ(back->CommunicationCutOff.get_value(), 2.0);
+    for (const Obj::PropertyTime* time : {&back->CurrentEndTime, &back->TimeStep, &back->InitialTimeStep,
+                                          &back->MinimumTimeStep, &back->MaximumTimeStep})
+      EXPECT_EQ(int(time->unit), c.unit) << time->get_name();
+    // Each step as its row asks: step 1 in 10 substeps of its 0.5, step 2 in time steps of 0.0125.
+    kvCAE::SubstepData first{}, second{};
+    ASSERT_TRUE(back->getSubstepSettings(1, first));
+    ASSERT_TRUE(back->getSubstepSettings(2, second));
+    EXPECT_EQ(first.defineBy, 0u);
+    EXPECT_EQ(first.initialSubsteps, 10u);
+    EXPECT_DOUBLE_EQ(first.initialTimeStep, 0.05);
+    EXPECT_EQ(second.defineBy, 1u);
+    EXPECT_EQ(second.initialTimeStep, 0.0125);
+  }
+}
+
 TEST_F(MdSettingsStorageTest, MissingStepListsTakeTheirDefaultsAndOddValuesKeepTheProperty) {
   settings->NumberOfSteps.set_value(3L);
   settings->CutOff.set_value(2.5);
@@ -725,6 +820,31 @@ TEST_F(MdSettingsStorageTest, DamagedStepListsGiveAWholeStepTableOrARefusal) {
       });
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.read, 0);
+}
+
+// A stored current step that is none of the steps (a damaged file) shows step 1 with a warning,
+// so that the edits of the step controls reach a row.
+TEST_F(MdSettingsStorageTest, AStoredCurrentStepBeyondTheStepsShowsTheFirst) {
+  for (long stored : {7L, 0L}) {
+    SCOPED_TRACE(stored);
+    TearDown();
+    SetUp();
+    settings->NumberOfSteps.set_value(3L);
+    settings->AutoTimeStepping.set_value(2L);  // "Off"
+    femtest::ConsoleCapture console;
+    Md::MdStudySettings* back = roundTrip([&](hid_t g) {
+      H5Adelete(g, "CurrentStep");
+      EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string("CurrentStep"), stored));
+    });
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getCurrentStep(), 1);
+    EXPECT_EQ(back->CurrentEndTime.get_value(), 1.0);
+    EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(), [](const std::string& w) {
+      return w.find("is not one of its 3 steps") != std::string::npos;
+    })) << console.transcript();
+    back->NumberOfSubsteps.set_value(25L);
+    EXPECT_EQ(*back->getStepIntByType(Obj::SSSubsteps), (std::vector<int>{25, 10, 10}));
+  }
 }
 
 TEST_F(MdSettingsStorageTest, StoredEndTimesThatDoNotIncreaseAreRefusedByTheCheck) {
@@ -786,22 +906,50 @@ TEST_F(MdSettingsStorageTest, StoredChoicesOutsideTheirListsKeepTheNewObjectsCho
   EXPECT_EQ(solver, kvCAE::SOLVER_LAMMPS);
 }
 
-TEST_F(MdTest, ACopyTakesEveryPropertyAndTheEndTimesButNotTheTable) {
+// A copy runs as its source: every step keeps its own row of the step table, which the case
+// reads step by step.
+TEST_F(MdTest, ACopyTakesEveryPropertyTheEndTimesAndEveryStepsRow) {
   auto* other = dynamic_cast<Md::MdStudySettings*>(md->add_object("Md::MdStudySettings", "Copy"));
   settings->NumberOfSteps.set_value(2L);
   settings->PairStyle.set_value(12L);
   settings->CutOff.set_value(3.0);
   settings->ExtraCommands.set_value("thermo 5");
+  settings->AutoTimeStepping.set_value(2L);  // "Off"
+  settings->CurrentStep.set_value(2L);
+  settings->DefinedBy.set_value(1L);  // "Time"
   settings->TimeStep.set_value(0.5);
+  settings->MaximumIterations.set_value(12L);
+  settings->CurrentStep.set_value(1L);
   other->deepCopy(*settings);
   EXPECT_EQ(other->getEndTimes(), (std::vector<double>{1.0, 2.0}));
   EXPECT_EQ(other->getLoadSteps(), 2);
+  EXPECT_EQ(other->getCurrentStep(), 1);
   EXPECT_EQ(other->getPairStyle(), 134);
   EXPECT_EQ(other->CutOff.get_value(), 3.0);
   EXPECT_EQ(other->getExtraCommands(), "thermo 5");
-  EXPECT_EQ(other->getStepDoubleByType(Obj::SSEndTime)->size(), 1u);
+  EXPECT_EQ(*other->getStepDoubleByType(Obj::SSEndTime), (std::vector<double>{1.0, 2.0}));
+  for (auto kind : {Obj::SSTimeStep, Obj::SSRelativeTolerance, Obj::SSAbsoluteTolerance, Obj::SSLancosTolerance})
+    EXPECT_EQ(*other->getStepDoubleByType(kind), *settings->getStepDoubleByType(kind)) << kind;
+  for (auto kind : {Obj::SSDefinedBy, Obj::SSSubsteps, Obj::SSMaximumIterations, Obj::SSNumberOfModes,
+                    Obj::SSStepOption, Obj::SSStudyType})
+    EXPECT_EQ(*other->getStepIntByType(kind), *settings->getStepIntByType(kind)) << kind;
+  EXPECT_EQ(other->getMaximumIterations(), (std::vector<int>{30, 12}));
+  for (unsigned int step : {1u, 2u}) {
+    kvCAE::SubstepData mine{}, theirs{};
+    ASSERT_TRUE(other->getSubstepSettings(step, mine));
+    ASSERT_TRUE(settings->getSubstepSettings(step, theirs));
+    EXPECT_EQ(mine.defineBy, theirs.defineBy) << step;
+    EXPECT_EQ(mine.initialSubsteps, theirs.initialSubsteps) << step;
+    EXPECT_EQ(mine.initialTimeStep, theirs.initialTimeStep) << step;
+  }
+  // At step 2 the copy shows step 2's row, as the source does.
+  other->CurrentStep.set_value(2L);
+  EXPECT_EQ(other->DefinedBy.get_value(), 1);
+  EXPECT_EQ(other->TimeStep.get_value(), 0.5);
+  EXPECT_EQ(other->MaximumIterations.get_value(), 12);
   settings->deepCopy(*settings);
   EXPECT_EQ(settings->getLoadSteps(), 2);
+  EXPECT_EQ(settings->getMaximumIterations(), (std::vector<int>{30, 12}));
 }
 
 // --- the study ---------------------------------------------------------------------------------------
@@ -869,6 +1017,32 @@ TEST_F(MdTest, RemovedKeyObjectsLeaveNoPointerBehind) {
   study = nullptr;
   settings = nullptr;
   geometry = nullptr;
+}
+
+// The results of a solved solution are those of the study it solved: removing the study, or
+// the settings that the run was written from, leaves them out of date, with or without a mesh
+// group, as any change of the study does.
+TEST_F(MdTest, RemovingTheStudyOrItsSettingsMakesASolvedSolutionObsolete) {
+  for (bool withMesh : {false, true}) {
+    for (bool wholeStudy : {true, false}) {
+      SCOPED_TRACE(std::string(wholeStudy ? "the study" : "its settings") + (withMesh ? " with" : " without") +
+                   " a mesh group");
+      TearDown();
+      SetUp();
+      if (withMesh) addMeshGroup(md);
+      markSolved();
+      md->removeObject((wholeStudy ? static_cast<Obj::ProjectObject*>(study) : settings)->getObjectId());
+      EXPECT_EQ(solution->solvedState, 2);
+      EXPECT_EQ(solution->getObjectState(), Interface::Obsolete);
+    }
+  }
+  // An unsolved solution stays as it was.
+  TearDown();
+  SetUp();
+  solution->setObjectState(Interface::Error);
+  md->removeObject(study->getObjectId());
+  EXPECT_EQ(solution->getObjectState(), Interface::Error);
+  EXPECT_EQ(solution->solvedState, 0);
 }
 
 TEST_F(MdTest, TheStudysStateComesFromItsChildren) {
