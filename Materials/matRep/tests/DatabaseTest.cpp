@@ -1,5 +1,7 @@
 #include <QProcess>
+#include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -190,6 +192,48 @@ TEST_F(HubTest, HostileDatabaseFilesWarnOrAreRefused) {
     }
   }
   release(list);
+  release(materials);
+}
+
+// A file that cannot be read is refused with the reason, and for a damaged one where it breaks:
+// the line and column of the first fault, the DTD, the missing file, the foreign root.
+TEST_F(HubTest, DamagedDatabaseFilesAreRefusedSayingWhereTheyBreak) {
+  std::vector<MyMaterial*> materials = twoMaterials();
+  const std::string good = scratch("where.kvmat");
+  ASSERT_TRUE(write(good, materials));
+  const std::string text = readFile(good);
+  // The first name's end tag misspelt: the parser stops on its line.
+  const std::size_t at = text.find("</Name>");
+  ASSERT_NE(at, std::string::npos);
+  const std::string line = std::to_string(std::count(text.begin(), text.begin() + long(at), '\n') + 1);
+  std::string misspelt = text;
+  misspelt.replace(at, 7, "</Nme>");
+  const std::string truncated = text.substr(0, text.size() / 2);
+  const std::string lastLine = std::to_string(std::count(truncated.begin(), truncated.end(), '\n') + 1);
+  const std::string dtd = "<?xml version=\"1.0\"?>\n<!DOCTYPE KorvanMaterialData>\n<KorvanMaterialData/>\n";
+  struct Case {
+    const char* name;
+    std::string content;  // no file when empty
+    std::vector<std::string> said;
+  };
+  for (const Case& c : {Case{"misspelt", misspelt, {"tag mismatch at line " + line + ", column "}},
+                        Case{"truncated", truncated, {"line " + lastLine + ", column "}},
+                        Case{"dtd", dtd, {"DTD"}},
+                        Case{"missing", "", {"cannot be opened"}},
+                        Case{"foreign", "<html><body/></html>", {"<html>", "KorvanMaterialData"}}}) {
+    const std::string path = scratch(std::string("where-") + c.name + ".kvmat");
+    std::remove(path.c_str());
+    if (!c.content.empty()) writeFile(path, c.content);
+    std::vector<MyMaterial*> list{kvMatTest::steel(99, "Mine")};
+    kvMatTest::ConsoleCapture console;
+    EXPECT_FALSE(read(path, list)) << c.name;
+    ASSERT_EQ(list.size(), 1u) << c.name;
+    EXPECT_EQ(list[0]->getId(), 99u) << c.name;
+    EXPECT_NE(console.errors.find(path), std::string::npos) << c.name << ": " << console.errors;
+    for (const std::string& part : c.said)
+      EXPECT_NE(console.errors.find(part), std::string::npos) << c.name << ": " << part << "\n" << console.errors;
+    release(list);
+  }
   release(materials);
 }
 
