@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
+#include <map>
 
 #include "Console.h"
 #include "MaterialPropertyFactory.h"
@@ -279,16 +280,34 @@ bool MatXmlManager::readXml(const QString& path, std::vector<MyMaterial*>& mater
   const bool severalLibraries = _doc.elementsByTagName("MatML_Doc").count() > 1;
   QDomElement library;
   QDomDocument details = _doc;
+  // The names of the materials read so far by ID, per library: a project pairs its materials
+  // with the records by ID, and goes without one whose ID is no number or is taken.
+  std::map<unsigned, QString> named;
   for (int i = 0; i < list.count(); ++i) {
     const QDomElement record = list.at(i).toElement();
-    if (severalLibraries && enclosingLibrary(record) != library) {
+    if (enclosingLibrary(record) != library) {
       library = enclosingLibrary(record);
-      details = library.isNull() ? _doc : libraryDetails(_doc, library);
+      if (severalLibraries) details = library.isNull() ? _doc : libraryDetails(_doc, library);
+      named.clear();
     }
     QDomElement bulk = record.firstChildElement("BulkDetails");
     const QString name = bulk.firstChildElement("Name").text();
-    const unsigned id = readUnsigned(bulk.firstChildElement("ID").text());
-    auto* material = new MyMaterial(id, name);
+    const QString idText = bulk.firstChildElement("ID").text();
+    bool numbered = false;
+    const unsigned id = idText.toUInt(&numbered);
+    if (!numbered) {
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: material database \"%s\": material \"%s\" has the ID \"%s\", which is no number; it is read "
+          "as 0.\n",
+          path.toUtf8().constData(), name.toUtf8().constData(), idText.toUtf8().constData());
+    } else if (const auto taken = named.find(id); taken != named.end()) {
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: material database \"%s\": material \"%s\" has the ID %u of the material \"%s\" before it.\n",
+          path.toUtf8().constData(), name.toUtf8().constData(), id, taken->second.toUtf8().constData());
+    } else {
+      named[id] = name;
+    }
+    auto* material = new MyMaterial(numbered ? id : 0u, name);
     materials.push_back(material);
     QDomNodeList properties = bulk.elementsByTagName("PropertyData");
     for (int j = 0; j < properties.count(); ++j) {

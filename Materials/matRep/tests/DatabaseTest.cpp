@@ -237,6 +237,51 @@ TEST_F(HubTest, DamagedDatabaseFilesAreRefusedSayingWhereTheyBreak) {
   release(materials);
 }
 
+// A material's ID is what a project pairs its record with: an ID that is no number (read as 0)
+// or that an earlier material of the library holds is said, naming the material, so that the
+// record the project then goes without is not lost without a word.
+TEST_F(HubTest, MaterialIdsThatAreNoNumbersOrRepeatAreSaid) {
+  std::vector<MyMaterial*> materials{kvMatTest::steel(1, "A"), kvMatTest::steel(2, "B"), kvMatTest::steel(3, "C")};
+  const std::string good = scratch("ids-said.kvmat");
+  ASSERT_TRUE(write(good, materials));
+  const std::string text = readFile(good);
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string s = text;
+    s.replace(s.find(from), from.size(), to);
+    return s;
+  };
+  const struct {
+    const char* name;
+    std::string content;
+    std::vector<unsigned> ids;
+    std::string said;
+  } cases[] = {
+      {"letters", replaced("<ID>2</ID>", "<ID>x2</ID>"), {1, 0, 3}, "material \"B\" has the ID \"x2\", which is no number"},
+      {"empty", replaced("<ID>2</ID>", "<ID></ID>"), {1, 0, 3}, "material \"B\" has the ID \"\", which is no number"},
+      {"negative", replaced("<ID>3</ID>", "<ID>-3</ID>"), {1, 2, 0}, "material \"C\" has the ID \"-3\", which is no number"},
+      {"repeated", replaced("<ID>3</ID>", "<ID>1</ID>"), {1, 2, 1}, "material \"C\" has the ID 1 of the material \"A\" before it"},
+      {"good", text, {1, 2, 3}, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string path = scratch(std::string("ids-said-") + c.name + ".kvmat");
+    writeFile(path, c.content);
+    std::vector<MyMaterial*> back;
+    kvMatTest::ConsoleCapture console;
+    ASSERT_TRUE(read(path, back)) << c.name;
+    std::vector<unsigned> ids;
+    for (MyMaterial* m : back) ids.push_back(m->getId());
+    EXPECT_EQ(ids, c.ids) << c.name;
+    if (c.said.empty()) {
+      EXPECT_EQ(console.warnings, "") << c.name;
+    } else {
+      EXPECT_NE(console.warnings.find(c.said), std::string::npos) << c.name << "\n" << console.warnings;
+      EXPECT_NE(console.warnings.find(path), std::string::npos) << c.name << "\n" << console.warnings;
+    }
+    release(back);
+  }
+  release(materials);
+}
+
 TEST_F(HubTest, ParameterRecordsAndLookups) {
   QDomDocument doc;
   QDomElement parent = doc.createElement("PropertyData");
