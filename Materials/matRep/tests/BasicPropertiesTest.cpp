@@ -1375,6 +1375,12 @@ TEST_F(HubTest, CalculixExpandsFreelyByTheIntegralOfTheCoefficient) {
     secantTable->setTable({20, 120}, celsius, {1.1e-5, 1.3e-5}, perC);
     std::unique_ptr<MyMaterial> st(expanding(secantTable, MatPropertyType::IsotropicThermalExpansion));
     EXPECT_NEAR(freeStrain(*st, s, 393.15, "ccx-a531t-" + tag), 1.3e-3, 1e-8);
+    // The same secants about 50 °C, from 20 °C: the strain at 120 °C less the one at the start,
+    // 1.3e-5 * 70 + 1.1e-5 * 30.
+    auto* aboutFifty = new IsotropicThermalExpansion(unsetValue(), perC, 50, celsius);
+    aboutFifty->setTable({20, 120}, celsius, {1.1e-5, 1.3e-5}, perC);
+    std::unique_ptr<MyMaterial> s50(expanding(aboutFifty, MatPropertyType::IsotropicThermalExpansion));
+    EXPECT_NEAR(freeStrain(*s50, s, 393.15, "ccx-a531t50-" + tag), 1.3e-5 * 70 + 1.1e-5 * 30, 1e-8);
     std::unique_ptr<MyMaterial> instant(expanding(new IsotropicInstantaneousThermalExpansion(Float, 1.2e-5, perC),
                                                   MatPropertyType::IsotropicInstantaneousThermalExpansion));
     EXPECT_NEAR(freeStrain(*instant, s, 393.15, "ccx-a530-" + tag), 1.2e-3, 1e-8);
