@@ -8,7 +8,9 @@
 #include "Density.h"
 #include "MatTestSupport.h"
 #include "MatXmlManager.h"
+#include "MaterialFactory.h"
 #include "MaterialPropertyFactory.h"
+#include "UnitsHub.h"
 
 using namespace kvMat;
 using kvMatTest::HubTest;
@@ -280,6 +282,57 @@ TEST_F(HubTest, MaterialIdsThatAreNoNumbersOrRepeatAreSaid) {
     release(back);
   }
   release(materials);
+}
+
+// Every material of the library, made in SI or inch units and written to one database file, reads
+// back into the file it was written to, byte for byte, and into the same CalculiX blocks of both
+// physics in SI and mm-t-s decks, whatever unit system the hub reads it in.
+TEST_F(HubTest, TheWholeLibraryReadsBackAsItWasWritten) {
+  kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS before = hub.systems;
+  auto block = [](MyMaterial& m, kvCAE::ePhysicsType physics, unsigned deck) {
+    kvMatTest::ConsoleCapture console;
+    bool ok = false;
+    const std::string text = kvMatTest::written(
+        [&](std::ofstream& out) { return m.writeToSolver(out, kvCAE::SOLVER_CALCULIX, physics, 7, deck); }, &ok);
+    return (ok ? "written\n" : "refused: " + console.errors) + text;
+  };
+  for (unsigned built : {1u, 4u}) {
+    hub.systems.system = kvUnit::UnitSystemType(built);
+    std::vector<MyMaterial*> library;
+    for (MaterialType type = 1; type < 1100; ++type)
+      if (MyMaterial* m = MaterialFactory::Get().CreateMaterial(type)) {
+        m->setId(unsigned(library.size() + 1));
+        library.push_back(m);
+      }
+    hub.systems = before;
+    ASSERT_GT(library.size(), 60u);
+    const std::string first = scratch("library.kvmat"), second = scratch("library-again.kvmat");
+    ASSERT_TRUE(write(first, library));
+    for (unsigned readIn : {1u, 3u}) {
+      SCOPED_TRACE("made in system " + std::to_string(built) + ", read in " + std::to_string(readIn));
+      hub.systems.system = kvUnit::UnitSystemType(readIn);
+      std::vector<MyMaterial*> back;
+      {
+        kvMatTest::ConsoleCapture console;
+        ASSERT_TRUE(read(first, back));
+        EXPECT_EQ(console.warnings + console.errors, "");
+      }
+      ASSERT_EQ(back.size(), library.size());
+      for (std::size_t i = 0; i < library.size(); ++i)
+        for (kvCAE::ePhysicsType physics : {kvCAE::PHYSICS_STRUCTURAL, kvCAE::PHYSICS_THERMAL})
+          for (unsigned deck : {1u, 3u})
+            EXPECT_EQ(block(*back[i], physics, deck), block(*library[i], physics, deck))
+                << library[i]->getName().toStdString() << ", deck " << deck;
+      // The file names the hub's unit choice at the time of writing (SysUnits): written in the
+      // same choice, it is the same file.
+      hub.systems = before;
+      ASSERT_TRUE(write(second, back));
+      EXPECT_TRUE(readFile(first) == readFile(second)) << "the file written again differs";
+      release(back);
+    }
+    release(library);
+  }
 }
 
 TEST_F(HubTest, ParameterRecordsAndLookups) {
