@@ -255,11 +255,18 @@ void ProjectMaterial::resume(Hdf5FileReader& reader, const std::string& path) {
   const std::string directory = materialFolderBeside(Geom::shapeFolderOf(reader));
   if (directory.empty() || restored.empty()) return;
   const QString file = QString::fromStdString(directory) + "/material.kvmat";
-  if (!QFileInfo(file).isFile()) return;
+  // The materials the file gives no record for keep none of their properties: each is named.
+  auto unread = [&](const char* reason) {
+    for (const auto& [id, material] : restored)
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: The material '%s' (ID %u) of %s comes back without its properties: its material file %s %s.\n",
+          material->Label.get_value(), id, getInternalName().c_str(), file.toUtf8().constData(), reason);
+  };
+  if (!QFileInfo(file).isFile()) return unread("is missing");
   kvUnit::UnitSystemsDS units{};
   std::vector<kvMat::MyMaterial*> read;
   kvMat::MatXmlManager manager("Korvan");
-  if (!manager.readXml(file, read, units)) return;
+  if (!manager.readXml(file, read, units)) return unread("cannot be read");
   for (kvMat::MyMaterial* material : read) {
     const auto found = restored.find(material->getId());
     if (found == restored.end()) {
@@ -269,6 +276,7 @@ void ProjectMaterial::resume(Hdf5FileReader& reader, const std::string& path) {
     found->second->setMyMaterial(material);
     restored.erase(found);
   }
+  unread("holds no record of its ID");
 }
 
 void ProjectMaterial::save_jsonDB(Json::Value& value) {

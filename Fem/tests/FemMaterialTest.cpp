@@ -11,6 +11,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <json/json.h>
 #include <vector>
@@ -212,6 +214,58 @@ TEST_F(FemMaterialTest, EveryLibraryOfTheProjectGetsItsMaterialsBack) {
     EXPECT_EQ(restored->getMyMaterial()->getName().toStdString(), c.name);
     EXPECT_EQ(restored->getMyMaterial()->getProperties().size(), c.kinds.size());
     for (int kind : c.kinds) EXPECT_TRUE(restored->getMyMaterial()->hasProperty(static_cast<Kind>(kind))) << kind;
+  }
+}
+
+// A material that comes back from a reopened project without the properties it was saved with is
+// named in a warning, with the reason: its material file is missing, cannot be read or holds no
+// record of its ID. A material the file gives back is not named.
+TEST_F(FemMaterialTest, MaterialsThatComeBackWithoutTheirPropertiesAreNamed) {
+  auto* steel = addMaterial("Steel", {4, 514});
+  auto* glass = addMaterial("Glass", {570});
+  const unsigned int steelId = steel->getObjectId(), glassId = glass->getObjectId();
+  const std::string folder = scratch("unread materials");
+  const std::string file = folder + "/model.kvdb", materials = folder + "/model/MAT/material.kvmat";
+  ASSERT_TRUE(saveAs(file));
+  const std::string saved = femtest::fileText(materials);
+  std::string renumbered = saved;
+  const std::string glassRecord = "<ID>" + std::to_string(glassId) + "</ID>";
+  ASSERT_NE(renumbered.find(glassRecord), std::string::npos) << saved;
+  renumbered.replace(renumbered.find(glassRecord), glassRecord.size(), "<ID>x</ID>");
+  const struct {
+    const char* name;
+    std::string content;  // none: the file is removed
+    std::vector<std::string> unread;
+    const char* reason;
+  } cases[] = {{"missing", "", {"Steel", "Glass"}, "is missing"},
+               {"damaged", saved.substr(0, saved.size() / 2), {"Steel", "Glass"}, "cannot be read"},
+               {"renumbered", renumbered, {"Glass"}, "holds no record of its ID"},
+               {"whole", saved, {}, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.content.empty()) {
+      ASSERT_TRUE(QFile::remove(QString::fromStdString(materials)));
+    } else {
+      std::ofstream(materials, std::ios::binary | std::ios::trunc) << c.content;
+    }
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(file)) << console.transcript();
+    auto* again = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+    ASSERT_TRUE(again);
+    std::string warnings;
+    for (const std::string& w : console.warnings) warnings += w;
+    for (const char* name : {"Steel", "Glass"}) {
+      const bool unread = std::find(c.unread.begin(), c.unread.end(), name) != c.unread.end();
+      const std::string said = "'" + std::string(name) + "'";
+      EXPECT_EQ(warnings.find(said) != std::string::npos, unread) << name << "\n" << warnings;
+      auto* restored = dynamic_cast<Fem::MaterialObject*>(again->get_object(std::string(name) == "Steel" ? steelId : glassId));
+      ASSERT_TRUE(restored) << name;
+      EXPECT_EQ(restored->getMyMaterial()->getProperties().empty(), unread) << name;
+    }
+    if (!c.unread.empty()) {
+      EXPECT_NE(warnings.find(c.reason), std::string::npos) << warnings;
+      EXPECT_NE(warnings.find(materials), std::string::npos) << warnings;
+    }
   }
 }
 

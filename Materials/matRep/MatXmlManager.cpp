@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
+#include <map>
 
 #include "Console.h"
 #include "MaterialPropertyFactory.h"
@@ -102,18 +103,33 @@ bool MatXmlManager::createXml(const QString& path) {
 }
 
 bool MatXmlManager::docRead(const QString& path) {
+  // Why a file is not read goes to _sLastError, with the place where a damaged one breaks.
+  auto fault = [this](QString what, qint64 line, qint64 column) {
+    if (what.endsWith('.')) what.chop(1);
+    _sLastError = QString("%1 at line %2, column %3").arg(what).arg(line).arg(column);
+    return false;
+  };
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  if (file.size() > maxFileSize) return false;
+  if (!file.open(QIODevice::ReadOnly)) {
+    _sLastError = "it cannot be opened (" + file.errorString() + ")";
+    return false;
+  }
+  if (file.size() > maxFileSize) {
+    _sLastError = QString("it is larger than %1 MiB").arg(maxFileSize >> 20);
+    return false;
+  }
   QByteArray bytes = file.readAll();
   // No DTD: entity declarations could expand without bound or name outside files.
   QXmlStreamReader scan(bytes);
   while (!scan.atEnd()) {
-    if (scan.readNext() == QXmlStreamReader::DTD) return false;
+    if (scan.readNext() == QXmlStreamReader::DTD)
+      return fault("it declares a DTD, which a material database file may not,", scan.lineNumber(), scan.columnNumber());
   }
-  if (scan.hasError()) return false;
+  if (scan.hasError()) return fault("it is not well-formed XML: " + scan.errorString(), scan.lineNumber(), scan.columnNumber());
   QDomDocument doc;
-  if (!doc.setContent(bytes)) return false;
+  QString message;
+  int line = 0, column = 0;
+  if (!doc.setContent(bytes, &message, &line, &column)) return fault("it is not well-formed XML: " + message, line, column);
   _doc = doc;
   return true;
 }
@@ -233,14 +249,13 @@ bool MatXmlManager::writeXml(const QString& path, const std::vector<MyMaterial*>
 bool MatXmlManager::readXml(const QString& path, std::vector<MyMaterial*>& materials,
                             kvUnit::UnitSystemsDS& units) {
   if (!docRead(path)) {
-    error("Error: \"%s\" is not a readable material database file (missing, too large, not "
-          "XML, or declaring a DTD)%s.\n",
-          path);
+    error("Error: \"%s\" is not a readable material database file: %s.\n", path, _sLastError);
     return false;
   }
   QDomElement root = _doc.documentElement();
   if (root.tagName() != "KorvanMaterialData") {
-    error("Error: \"%s\" is not a material database file%s.\n", path);
+    error("Error: \"%s\" is not a material database file (%s).\n", path,
+          "its root element is <" + root.tagName() + ">, not <KorvanMaterialData>");
     return false;
   }
   for (MyMaterial* m : materials) delete m;
@@ -265,16 +280,34 @@ bool MatXmlManager::readXml(const QString& path, std::vector<MyMaterial*>& mater
   const bool severalLibraries = _doc.elementsByTagName("MatML_Doc").count() > 1;
   QDomElement library;
   QDomDocument details = _doc;
+  // The names of the materials read so far by ID, per library: a project pairs its materials
+  // with the records by ID, and goes without one whose ID is no number or is taken.
+  std::map<unsigned, QString> named;
   for (int i = 0; i < list.count(); ++i) {
     const QDomElement record = list.at(i).toElement();
-    if (severalLibraries && enclosingLibrary(record) != library) {
+    if (enclosingLibrary(record) != library) {
       library = enclosingLibrary(record);
-      details = library.isNull() ? _doc : libraryDetails(_doc, library);
+      if (severalLibraries) details = library.isNull() ? _doc : libraryDetails(_doc, library);
+      named.clear();
     }
     QDomElement bulk = record.firstChildElement("BulkDetails");
     const QString name = bulk.firstChildElement("Name").text();
-    const unsigned id = readUnsigned(bulk.firstChildElement("ID").text());
-    auto* material = new MyMaterial(id, name);
+    const QString idText = bulk.firstChildElement("ID").text();
+    bool numbered = false;
+    const unsigned id = idText.toUInt(&numbered);
+    if (!numbered) {
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: material database \"%s\": material \"%s\" has the ID \"%s\", which is no number; it is read "
+          "as 0.\n",
+          path.toUtf8().constData(), name.toUtf8().constData(), idText.toUtf8().constData());
+    } else if (const auto taken = named.find(id); taken != named.end()) {
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: material database \"%s\": material \"%s\" has the ID %u of the material \"%s\" before it.\n",
+          path.toUtf8().constData(), name.toUtf8().constData(), id, taken->second.toUtf8().constData());
+    } else {
+      named[id] = name;
+    }
+    auto* material = new MyMaterial(numbered ? id : 0u, name);
     materials.push_back(material);
     QDomNodeList properties = bulk.elementsByTagName("PropertyData");
     for (int j = 0; j < properties.count(); ++j) {

@@ -1375,6 +1375,12 @@ TEST_F(HubTest, CalculixExpandsFreelyByTheIntegralOfTheCoefficient) {
     secantTable->setTable({20, 120}, celsius, {1.1e-5, 1.3e-5}, perC);
     std::unique_ptr<MyMaterial> st(expanding(secantTable, MatPropertyType::IsotropicThermalExpansion));
     EXPECT_NEAR(freeStrain(*st, s, 393.15, "ccx-a531t-" + tag), 1.3e-3, 1e-8);
+    // The same secants about 50 °C, from 20 °C: the strain at 120 °C less the one at the start,
+    // 1.3e-5 * 70 + 1.1e-5 * 30.
+    auto* aboutFifty = new IsotropicThermalExpansion(unsetValue(), perC, 50, celsius);
+    aboutFifty->setTable({20, 120}, celsius, {1.1e-5, 1.3e-5}, perC);
+    std::unique_ptr<MyMaterial> s50(expanding(aboutFifty, MatPropertyType::IsotropicThermalExpansion));
+    EXPECT_NEAR(freeStrain(*s50, s, 393.15, "ccx-a531t50-" + tag), 1.3e-5 * 70 + 1.1e-5 * 30, 1e-8);
     std::unique_ptr<MyMaterial> instant(expanding(new IsotropicInstantaneousThermalExpansion(Float, 1.2e-5, perC),
                                                   MatPropertyType::IsotropicInstantaneousThermalExpansion));
     EXPECT_NEAR(freeStrain(*instant, s, 393.15, "ccx-a530-" + tag), 1.2e-3, 1e-8);
@@ -2445,6 +2451,44 @@ TEST_F(HubTest, CalculixConductsThroughTheLibraryAluminiumBuiltInAnyUnitSystem) 
           << tag;
     }
   }
+}
+
+// Every library material with a conductivity, a density and a specific heat, made while the hub's
+// units are SI or mm-t-s, in both decks: 100 K across a 1 m cube conducts 100 k W, and a source of
+// 10 rho cp W/m³ heats the insulated cube by 1 K in a tenth of a second (one increment); those with an expansion expand freely by
+// alpha 100 K. The numbers are the literals in SI.
+TEST_F(HubTest, CalculixConductsHeatsAndExpandsEveryLibraryMaterial) {
+  const double none = std::nan("");
+  const struct {
+    MaterialType type;
+    double k, rho, cp, alpha;
+  } library[] = {{1, 60.5, 7850, 434, 1.2e-5},     {4, 167, 2770, 875, 2.3e-5},   {10, 52, 7200, 447, 1.1e-5},
+                 {26, 15.1, 7750, 480, 1.7e-5},    {27, 21.9, 4620, 522, 9.4e-6}, {46, 401, 8300, 385, 1.8e-5},
+                 {25, 48, 8000, 167, none},        {28, 174, 19300, 132, none},   {54, 111, 8600, 380, none},
+                 {55, 64, 8890, 420, none},        {56, 400, 8933, 385, none},    {59, 36, 7100, 506, none},
+                 {57, 2000, 3510, 472, none},      {14, 2.8, 2650, 790, none},    {62, 0.25, 2250, 1400, none},
+                 {63, 0.173, 700, 2310, none},     {58, 4, 4600, 750, none},      {2, 0.026, 1.1614, 1007, none},
+                 {52, 0.0158, 1.6228, 520.64, none}, {65, 0.12565, 1395, 1117.2, none}, {51, 0.071, 600, 795, none},
+                 {53, 0.6, 998.2, 4182, none}};
+  for (const auto& m : library)
+    for (unsigned built : {SI, NMMTON}) {
+      std::unique_ptr<MyMaterial> material(builtIn(m.type, built));
+      ASSERT_TRUE(material) << m.type;
+      material->setId(7);
+      for (const System& s : {systems[0], systems[1]}) {
+        const std::string tag = std::to_string(m.type) + "-" + std::to_string(built) + "-" + std::to_string(s.id);
+        EXPECT_NEAR(conductedHeat(*material, s, "ZMIN", "ZMAX", {5, 6, 7, 8}, "ccx-lib-k-" + tag) / (100 * m.k), 1.0, 2e-5)
+            << tag;
+        // ccx 2.20 does not converge on this transient in millimetres for every material (its heat
+        // flux criteria: copper's iterations go on at a residual of 2e-6 beside an average flux of 0.01).
+        if (s.id == SI) {
+          EXPECT_NEAR(heatedTemperature(*material, s, 10 * m.rho * m.cp, 0.1, "ccx-lib-c-" + tag), 294.15, 1e-4) << tag;
+        }
+        if (!std::isnan(m.alpha)) {
+          EXPECT_NEAR(freeStrain(*material, s, 393.15, "ccx-lib-a-" + tag) / (100 * m.alpha), 1.0, 1e-5) << tag;
+        }
+      }
+    }
 }
 
 TEST_F(HubTest, AConductivityGivenInAUnitOffItsSelectorKeepsItsValue) {

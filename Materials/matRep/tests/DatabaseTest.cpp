@@ -1,12 +1,16 @@
 #include <QProcess>
+#include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <csignal>
 #include <sys/resource.h>
 
 #include "Density.h"
 #include "MatTestSupport.h"
 #include "MatXmlManager.h"
+#include "MaterialFactory.h"
 #include "MaterialPropertyFactory.h"
+#include "UnitsHub.h"
 
 using namespace kvMat;
 using kvMatTest::HubTest;
@@ -191,6 +195,144 @@ TEST_F(HubTest, HostileDatabaseFilesWarnOrAreRefused) {
   }
   release(list);
   release(materials);
+}
+
+// A file that cannot be read is refused with the reason, and for a damaged one where it breaks:
+// the line and column of the first fault, the DTD, the missing file, the foreign root.
+TEST_F(HubTest, DamagedDatabaseFilesAreRefusedSayingWhereTheyBreak) {
+  std::vector<MyMaterial*> materials = twoMaterials();
+  const std::string good = scratch("where.kvmat");
+  ASSERT_TRUE(write(good, materials));
+  const std::string text = readFile(good);
+  // The first name's end tag misspelt: the parser stops on its line.
+  const std::size_t at = text.find("</Name>");
+  ASSERT_NE(at, std::string::npos);
+  const std::string line = std::to_string(std::count(text.begin(), text.begin() + long(at), '\n') + 1);
+  std::string misspelt = text;
+  misspelt.replace(at, 7, "</Nme>");
+  const std::string truncated = text.substr(0, text.size() / 2);
+  const std::string lastLine = std::to_string(std::count(truncated.begin(), truncated.end(), '\n') + 1);
+  const std::string dtd = "<?xml version=\"1.0\"?>\n<!DOCTYPE KorvanMaterialData>\n<KorvanMaterialData/>\n";
+  struct Case {
+    const char* name;
+    std::string content;  // no file when empty
+    std::vector<std::string> said;
+  };
+  for (const Case& c : {Case{"misspelt", misspelt, {"tag mismatch at line " + line + ", column "}},
+                        Case{"truncated", truncated, {"line " + lastLine + ", column "}},
+                        Case{"dtd", dtd, {"DTD"}},
+                        Case{"missing", "", {"cannot be opened"}},
+                        Case{"foreign", "<html><body/></html>", {"<html>", "KorvanMaterialData"}}}) {
+    const std::string path = scratch(std::string("where-") + c.name + ".kvmat");
+    std::remove(path.c_str());
+    if (!c.content.empty()) writeFile(path, c.content);
+    std::vector<MyMaterial*> list{kvMatTest::steel(99, "Mine")};
+    kvMatTest::ConsoleCapture console;
+    EXPECT_FALSE(read(path, list)) << c.name;
+    ASSERT_EQ(list.size(), 1u) << c.name;
+    EXPECT_EQ(list[0]->getId(), 99u) << c.name;
+    EXPECT_NE(console.errors.find(path), std::string::npos) << c.name << ": " << console.errors;
+    for (const std::string& part : c.said)
+      EXPECT_NE(console.errors.find(part), std::string::npos) << c.name << ": " << part << "\n" << console.errors;
+    release(list);
+  }
+  release(materials);
+}
+
+// A material's ID is what a project pairs its record with: an ID that is no number (read as 0)
+// or that an earlier material of the library holds is said, naming the material, so that the
+// record the project then goes without is not lost without a word.
+TEST_F(HubTest, MaterialIdsThatAreNoNumbersOrRepeatAreSaid) {
+  std::vector<MyMaterial*> materials{kvMatTest::steel(1, "A"), kvMatTest::steel(2, "B"), kvMatTest::steel(3, "C")};
+  const std::string good = scratch("ids-said.kvmat");
+  ASSERT_TRUE(write(good, materials));
+  const std::string text = readFile(good);
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string s = text;
+    s.replace(s.find(from), from.size(), to);
+    return s;
+  };
+  const struct {
+    const char* name;
+    std::string content;
+    std::vector<unsigned> ids;
+    std::string said;
+  } cases[] = {
+      {"letters", replaced("<ID>2</ID>", "<ID>x2</ID>"), {1, 0, 3}, "material \"B\" has the ID \"x2\", which is no number"},
+      {"empty", replaced("<ID>2</ID>", "<ID></ID>"), {1, 0, 3}, "material \"B\" has the ID \"\", which is no number"},
+      {"negative", replaced("<ID>3</ID>", "<ID>-3</ID>"), {1, 2, 0}, "material \"C\" has the ID \"-3\", which is no number"},
+      {"repeated", replaced("<ID>3</ID>", "<ID>1</ID>"), {1, 2, 1}, "material \"C\" has the ID 1 of the material \"A\" before it"},
+      {"good", text, {1, 2, 3}, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string path = scratch(std::string("ids-said-") + c.name + ".kvmat");
+    writeFile(path, c.content);
+    std::vector<MyMaterial*> back;
+    kvMatTest::ConsoleCapture console;
+    ASSERT_TRUE(read(path, back)) << c.name;
+    std::vector<unsigned> ids;
+    for (MyMaterial* m : back) ids.push_back(m->getId());
+    EXPECT_EQ(ids, c.ids) << c.name;
+    if (c.said.empty()) {
+      EXPECT_EQ(console.warnings, "") << c.name;
+    } else {
+      EXPECT_NE(console.warnings.find(c.said), std::string::npos) << c.name << "\n" << console.warnings;
+      EXPECT_NE(console.warnings.find(path), std::string::npos) << c.name << "\n" << console.warnings;
+    }
+    release(back);
+  }
+  release(materials);
+}
+
+// Every material of the library, made in SI or inch units and written to one database file, reads
+// back into the file it was written to, byte for byte, and into the same CalculiX blocks of both
+// physics in SI and mm-t-s decks, whatever unit system the hub reads it in.
+TEST_F(HubTest, TheWholeLibraryReadsBackAsItWasWritten) {
+  kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS before = hub.systems;
+  auto block = [](MyMaterial& m, kvCAE::ePhysicsType physics, unsigned deck) {
+    kvMatTest::ConsoleCapture console;
+    bool ok = false;
+    const std::string text = kvMatTest::written(
+        [&](std::ofstream& out) { return m.writeToSolver(out, kvCAE::SOLVER_CALCULIX, physics, 7, deck); }, &ok);
+    return (ok ? "written\n" : "refused: " + console.errors) + text;
+  };
+  for (unsigned built : {1u, 4u}) {
+    hub.systems.system = kvUnit::UnitSystemType(built);
+    std::vector<MyMaterial*> library;
+    for (MaterialType type = 1; type < 1100; ++type)
+      if (MyMaterial* m = MaterialFactory::Get().CreateMaterial(type)) {
+        m->setId(unsigned(library.size() + 1));
+        library.push_back(m);
+      }
+    hub.systems = before;
+    ASSERT_GT(library.size(), 60u);
+    const std::string first = scratch("library.kvmat"), second = scratch("library-again.kvmat");
+    ASSERT_TRUE(write(first, library));
+    for (unsigned readIn : {1u, 3u}) {
+      SCOPED_TRACE("made in system " + std::to_string(built) + ", read in " + std::to_string(readIn));
+      hub.systems.system = kvUnit::UnitSystemType(readIn);
+      std::vector<MyMaterial*> back;
+      {
+        kvMatTest::ConsoleCapture console;
+        ASSERT_TRUE(read(first, back));
+        EXPECT_EQ(console.warnings + console.errors, "");
+      }
+      ASSERT_EQ(back.size(), library.size());
+      for (std::size_t i = 0; i < library.size(); ++i)
+        for (kvCAE::ePhysicsType physics : {kvCAE::PHYSICS_STRUCTURAL, kvCAE::PHYSICS_THERMAL})
+          for (unsigned deck : {1u, 3u})
+            EXPECT_EQ(block(*back[i], physics, deck), block(*library[i], physics, deck))
+                << library[i]->getName().toStdString() << ", deck " << deck;
+      // The file names the hub's unit choice at the time of writing (SysUnits): written in the
+      // same choice, it is the same file.
+      hub.systems = before;
+      ASSERT_TRUE(write(second, back));
+      EXPECT_TRUE(readFile(first) == readFile(second)) << "the file written again differs";
+      release(back);
+    }
+    release(library);
+  }
 }
 
 TEST_F(HubTest, ParameterRecordsAndLookups) {

@@ -527,16 +527,33 @@ TEST_F(HubTest, CalculixTakesTheTableRowsNotTheConstantsTheyReplaced) {
   }
 }
 
-TEST_F(HubTest, CalculixPullsTheLibrarySteel) {
-  for (const System& s : systems) {
-    std::unique_ptr<MyMaterial> steel(MaterialHub::_pcSingleton->CreateMaterial(1));
-    ASSERT_TRUE(steel);
-    steel->setId(7);
-    const std::vector<double> u = pulled(*steel, s, "ccx-library-steel", 295.15);
-    ASSERT_EQ(u.size(), 3u) << s.id;
-    EXPECT_NEAR(u[2], 1e6 / 2e11, 5e-12) << s.id;
-    EXPECT_NEAR(u[1], -0.3 * 1e6 / 2e11, 5e-12) << s.id;
-  }
+// Every library material with an elasticity, made while the hub's units are SI or mm-t-s and
+// pulled by 1 MPa in either deck: the axial strain sigma/E and the lateral strain -nu sigma/E of
+// its literals in SI.
+TEST_F(HubTest, CalculixPullsTheLibraryMaterials) {
+  const struct {
+    MaterialType type;
+    double youngs, poisson;
+  } library[] = {{1, 2e11, 0.3},   {4, 7.1e10, 0.33},  {10, 1.1e11, 0.28}, {26, 1.93e11, 0.31},
+                 {27, 9.6e10, 0.36}, {46, 1.1e11, 0.34}, {11, 4.12e10, 0.2}};
+  kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS before = hub.systems;
+  for (const auto& m : library)
+    for (unsigned built : {SI, NMMTON}) {
+      hub.systems.system = kvUnit::UnitSystemType(built);
+      std::unique_ptr<MyMaterial> material(MaterialHub::_pcSingleton->CreateMaterial(m.type));
+      hub.systems = before;
+      ASSERT_TRUE(material) << m.type;
+      material->setId(7);
+      for (const System& s : systems) {
+        const std::string tag = std::to_string(m.type) + "-" + std::to_string(built);
+        const std::vector<double> u = pulled(*material, s, "ccx-library-" + tag, 295.15);
+        ASSERT_EQ(u.size(), 3u) << tag << " deck " << s.id;
+        EXPECT_NEAR(u[2] / (1e6 / m.youngs), 1.0, 1e-6) << tag << " deck " << s.id;
+        EXPECT_NEAR(u[0] / (-m.poisson * 1e6 / m.youngs), 1.0, 1e-5) << tag << " deck " << s.id;
+        EXPECT_NEAR(u[1] / (-m.poisson * 1e6 / m.youngs), 1.0, 1e-5) << tag << " deck " << s.id;
+      }
+    }
 }
 
 // ---- factory and library
