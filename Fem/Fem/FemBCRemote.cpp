@@ -13,6 +13,8 @@
 #include "UnitsHub.h"
 
 #include <cmath>
+#include <map>
+#include <set>
 
 KV_PROPERTY_SOURCE(Fem::FemBCRemoteDisplacement, Fem::FemBoundaryCondition)
 KV_PROPERTY_SOURCE(Fem::FemBCSpring, Fem::FemBoundaryCondition)
@@ -279,9 +281,19 @@ void FemBCSpring::deepCopy(const Obj::ProjectObject& other) {
 bool FemBCSpring::getBCValues(kvCAE::CAEBC* record) {
   if (!record) return true;
   record->setCombo(getObjectId(), Label.get_value(), kvCAE::BCType(40), 1);
+  // The constant is the stiffness of the whole selection. The decks put a spring of the value
+  // handed on at every node of the condition's group, so each node takes an equal share: the
+  // stiffness must not grow with the number of nodes the mesh gives the selection. The nodes are
+  // counted part by part, as the solver meshes number them. Without mesh nodes no deck has a node
+  // to put it on, and the constant goes on as it is.
+  double k = SpringConstant.get_value();
+  std::map<unsigned int, std::set<unsigned int>> byPart;
+  std::size_t count = 0;
+  if (getScopedNodesByPart(byPart))
+    for (const auto& [part, nodes] : byPart) count += nodes.size();
+  if (count > 1 && !isBlank(k) && std::isfinite(k)) k /= static_cast<double>(count);
   record->addStep(0, new kvCAE::BCEntry(0.0, {true}, {0.0}, kvGph::ConditionStepValue));
-  record->addStep(1, new kvCAE::BCEntry(getTimeByStep(1), {true}, {SpringConstant.get_value()},
-                                        kvGph::ConditionStepValue));
+  record->addStep(1, new kvCAE::BCEntry(getTimeByStep(1), {true}, {k}, kvGph::ConditionStepValue));
   return true;
 }
 
