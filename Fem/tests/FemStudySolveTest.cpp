@@ -9577,3 +9577,34 @@ TEST_F(StudySolveTest, TwoLoadStepsSolvedByCcxAndByFrontIstrShowTheSameSetsTimes
 
 
 }  // namespace
+
+// The box of ABoxOnSoftSpringsSlidesByTheForceOverTheirStiffness on a spring scoped to its whole
+// body: the spring's group holds every node of the box's mesh, which share the constant, and the
+// box slides by F / k in our FrontISTR solver and in ccx. Each of the 13 nodes took the whole
+// constant, and the box slid F / (13 k).
+TEST_F(StudySolveTest, ABoxOnASpringOverItsWholeBodySlidesByTheForceOverItsStiffness) {
+  const double a = 0.5, L = 1.0, F = 100.0, k = 60.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  roller("SideY", box, 1);
+  auto* spring = addCondition<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring", box, "Body1");
+  auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push", box, faceAt(box, 0, a));
+  for (Obj::PropertyBCForce* f : {&push->ForceX, &push->ForceY, &push->ForceZ}) f->setLoadValueType_NoEvent(kvGph::Constant);
+  useSystem(1);
+  push->ForceX.set_value(F);
+  push->ForceY.set_value(0.0);
+  push->ForceZ.set_value(0.0);
+  spring->SpringConstant.set_value(k);
+  for (const bool frontIstr : {true, false}) {
+    SCOPED_TRACE(frontIstr ? "FrontISTR" : "CalculiX");
+    ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(frontIstr));
+    ASSERT_TRUE(readStudyResults(frontIstr)) << errors();
+    const std::vector<double> u = nodal(1, "U");
+    ASSERT_GT(u.size(), 1u);
+    const auto [low, high] = std::minmax_element(u.begin(), u.end());
+    EXPECT_NEAR(*low, F / k, 2e-5 * F / k);
+    EXPECT_NEAR(*high, F / k, 2e-5 * F / k);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
