@@ -452,6 +452,27 @@ class StudySolveTest : public MeshGroupTest {
     pull->ForceZ.set_value(force);
     return pull;
   }
+  /// The box a x a x L meshed at 0.5 and held only sideways (rollers on its base and on y = 0),
+  /// on a spring "Spring" over its face x = 0 or, with `wholeBody`, over its whole body, with a
+  /// constant force "Push" on its face x = a; the box is null where the meshing failed.
+  struct SpringBox {
+    Fem::FemPart* box = nullptr;
+    Fem::FemBCSpring* spring = nullptr;
+    Fem::FemBCForce* push = nullptr;
+  };
+  SpringBox boxOnASpring(double a, double L, bool wholeBody) {
+    SpringBox b;
+    Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+    if (HasFailure()) return b;
+    roller("Base", box, 2);
+    roller("SideY", box, 1);
+    b.spring = addCondition<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring", box, wholeBody ? "Body1" : faceAt(box, 0, 0.0));
+    b.push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push", box, faceAt(box, 0, a));
+    for (Obj::PropertyBCForce* f : {&b.push->ForceX, &b.push->ForceY, &b.push->ForceZ})
+      f->setLoadValueType_NoEvent(kvGph::Constant);
+    b.box = box;
+    return b;
+  }
   /// Takes away the three rollers of rollersAndTopForce: the box is then held nowhere.
   void suppressRollers() {
     for (const char* support : {"Base", "SideX", "SideY"})
@@ -8219,13 +8240,10 @@ std::size_t ngroupSize(const fs::path& mesh, const std::string& name) {
 // later each node took the whole constant and the box slid F / (n k).
 TEST_F(StudySolveTest, ABoxOnSoftSpringsSlidesByTheForceOverTheirStiffness) {
   const double a = 0.5, L = 1.0, F = 100.0, k = 60.0;
-  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
-  ASSERT_FALSE(HasFailure());
-  roller("Base", box, 2);
-  roller("SideY", box, 1);
-  auto* spring = addCondition<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring", box, faceAt(box, 0, 0.0));
-  auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push", box, faceAt(box, 0, a));
-  for (Obj::PropertyBCForce* f : {&push->ForceX, &push->ForceY, &push->ForceZ}) f->setLoadValueType_NoEvent(kvGph::Constant);
+  const SpringBox b = boxOnASpring(a, L, false);
+  ASSERT_NE(b.box, nullptr);
+  Fem::FemBCSpring* spring = b.spring;
+  Fem::FemBCForce* push = b.push;
   const std::string group = "ID_" + std::to_string(spring->getObjectId());
   const struct {
     const char* what;
@@ -9583,14 +9601,11 @@ TEST_F(StudySolveTest, TwoLoadStepsSolvedByCcxAndByFrontIstrShowTheSameSetsTimes
 // box slides by F / k in our FrontISTR solver and in ccx. Each of the 13 nodes took the whole
 // constant, and the box slid F / (13 k).
 TEST_F(StudySolveTest, ABoxOnASpringOverItsWholeBodySlidesByTheForceOverItsStiffness) {
-  const double a = 0.5, L = 1.0, F = 100.0, k = 60.0;
-  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
-  ASSERT_FALSE(HasFailure());
-  roller("Base", box, 2);
-  roller("SideY", box, 1);
-  auto* spring = addCondition<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring", box, "Body1");
-  auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push", box, faceAt(box, 0, a));
-  for (Obj::PropertyBCForce* f : {&push->ForceX, &push->ForceY, &push->ForceZ}) f->setLoadValueType_NoEvent(kvGph::Constant);
+  const double F = 100.0, k = 60.0;
+  const SpringBox b = boxOnASpring(0.5, 1.0, true);
+  ASSERT_NE(b.box, nullptr);
+  Fem::FemBCSpring* spring = b.spring;
+  Fem::FemBCForce* push = b.push;
   useSystem(1);
   push->ForceX.set_value(F);
   push->ForceY.set_value(0.0);
