@@ -70,6 +70,12 @@ bool FemAbaqusControl::writeControlFile(const std::string& path, CAERep* reposit
   // The deck has no temperature cards: a heated study would be solved cold.
   if (const std::string why = DeckRules::unwrittenTemperatureLoad(*set, "the Abaqus deck"); !why.empty())
     return context.refuse(why);
+  // Nor cards for a spring, a remote displacement's rigid body or a periodic tie: the study would
+  // be solved free where they hold it.
+  if (const std::string why = DeckRules::unwrittenSupport(*set, "the Abaqus deck",
+                                                          [](int kind) { return kind == BC_FIXED_ROTATION; });
+      !why.empty())
+    return context.refuse(why);
   const std::string folder = path.substr(0, path.find_last_of('/') + 1);
   {
     auto sets = std::make_shared<std::map<unsigned, std::vector<int>>>(

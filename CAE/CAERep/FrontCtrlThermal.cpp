@@ -183,7 +183,7 @@ bool FrontCtrlThermal::writeBCHeatRadiation(unsigned id, bool transient, CAEBC* 
     return ctx->refuse("condition " + std::to_string(id) + " holds a value that is left blank");
   // The row holds the emissivity times the Stefan-Boltzmann constant, in the case's units. A
   // transient card takes it from the amplitude, which has no value either where the case's unit
-  // system has no unit of radiation coefficients (the US engineering system).
+  // system has no unit of radiation coefficients.
   if (transient)
     for (const auto& [step, entry] : bc->getSteps())
       if (entry && !entry->values.empty() && !kvUnit::isInvalidValue(entry->values[0]) &&

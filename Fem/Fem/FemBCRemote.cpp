@@ -6,13 +6,21 @@
 #include "EditorCoreData.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemConditionLeaf.h"
+#include "Fem/FemMeshGroup.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemTableDataHelper.h"
 #include "Fem/ProjectFem.h"
 #include "Hdf5FileWriter.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "MeshTools.h"
+#include "TopologyFeature.h"
 #include "UnitsHub.h"
 
 #include <cmath>
+#include <map>
+#include <set>
 
 KV_PROPERTY_SOURCE(Fem::FemBCRemoteDisplacement, Fem::FemBoundaryCondition)
 KV_PROPERTY_SOURCE(Fem::FemBCSpring, Fem::FemBoundaryCondition)
@@ -279,9 +287,38 @@ void FemBCSpring::deepCopy(const Obj::ProjectObject& other) {
 bool FemBCSpring::getBCValues(kvCAE::CAEBC* record) {
   if (!record) return true;
   record->setCombo(getObjectId(), Label.get_value(), kvCAE::BCType(40), 1);
+  // The constant is the stiffness of the whole selection. The decks put a spring of the value
+  // handed on at every node of the condition's group, so each node takes an equal share: the
+  // stiffness must not grow with the number of nodes the mesh gives the selection. The nodes are
+  // counted part by part, as the solver meshes number them. Without mesh nodes no deck has a node
+  // to put it on, and the constant goes on as it is.
+  double k = SpringConstant.get_value();
+  std::map<unsigned int, std::set<unsigned int>> byPart;
+  getScopedNodesByPart(byPart);
+  // The group of a whole body holds every node of its part's mesh.
+  FemMeshGroup* meshGroup = getMeshGroup();
+  for (std::size_t i = 0; meshGroup && i < Geometry.objects.size() && i < Geometry.names.size(); ++i) {
+    const Obj::ProjectObject* o = Geometry.objects[i];
+    kvMsh::kvShapeType kind;
+    unsigned index = 0;
+    if (!o || o->isSuppressed() ||
+        (Geometry.names[i] != "Body1" &&
+         (!kvMsh::MeshTools::decipherSubname(Geometry.names[i], kind, index) || kind != kvMsh::kvShapeSolid)))
+      continue;
+    // A rigid part is held by its reference node alone.
+    if (const auto* feature = dynamic_cast<const Obj::TopologyFeature*>(o); feature && feature->RigidBody.get_value())
+      continue;
+    const KMESHMesh* mesh = meshGroup->getKMeshByPartId(o->getObjectId());
+    const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;
+    if (!data) continue;
+    for (KMDataNodeIteratorPtr it = data->get_nodes_iterator(); it && it->more();)
+      if (const KMDataMeshNode* node = it->next()) byPart[o->getObjectId()].insert(static_cast<unsigned>(node->get_id()));
+  }
+  std::size_t count = 0;
+  for (const auto& [part, nodes] : byPart) count += nodes.size();
+  if (count > 1 && !isBlank(k) && std::isfinite(k)) k /= static_cast<double>(count);
   record->addStep(0, new kvCAE::BCEntry(0.0, {true}, {0.0}, kvGph::ConditionStepValue));
-  record->addStep(1, new kvCAE::BCEntry(getTimeByStep(1), {true}, {SpringConstant.get_value()},
-                                        kvGph::ConditionStepValue));
+  record->addStep(1, new kvCAE::BCEntry(getTimeByStep(1), {true}, {k}, kvGph::ConditionStepValue));
   return true;
 }
 

@@ -340,8 +340,9 @@ TEST_F(BCDeckTest, FrontIstrRadiationCoefficientIsConvertedIntoTheDecksUnits) {
   };
   const double sigma = 5.670373e-8;
   // A CGS case gets an SI deck; the millimetre deck's unit of the coefficient is mW/(mm^2 K^4),
-  // that of its Stefan-Boltzmann constant.
-  for (const Case& c : {Case{1, 0.8 * sigma}, {3, 0.8 * sigma * 1e-3}, {6, 0.8 * sigma}}) {
+  // that of its Stefan-Boltzmann constant. The US engineering case (lb/s^3/degR^4, an SI deck)
+  // had no unit for it and was refused.
+  for (const Case& c : {Case{1, 0.8 * sigma}, {3, 0.8 * sigma * 1e-3}, {6, 0.8 * sigma}, {5, 0.8 * sigma}}) {
     SCOPED_TRACE(c.system);
     useSystem(c.system);
     auto* glow = scoped<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow");
@@ -360,37 +361,26 @@ TEST_F(BCDeckTest, FrontIstrRadiationCoefficientIsConvertedIntoTheDecksUnits) {
   }
 }
 
-// The US engineering system has no unit of radiation coefficients: the emissivity times the
-// Stefan-Boltzmann constant has no value in it, and its conversion gives the unset marker. The
-// FrontISTR deck is refused, naming the condition, where the marker went out as the radiation
-// factor (7.9e-31) and the face radiated nothing. The transient card, which takes the factor
-// from its amplitude, is refused the same way, where it went out naming an amplitude of the marker.
-TEST_F(BCDeckTest, FrontIstrRefusesARadiationOfAUnitSystemWithoutARadiationCoefficient) {
+// The US engineering system measures radiation coefficients in lb/s^3/degR^4: the transient
+// card takes the emissivity times the Stefan-Boltzmann constant from its amplitude, which goes
+// into the deck's SI units as the steady card's factor does. Both cards were refused for want of
+// a unit.
+TEST_F(BCDeckTest, FrontIstrWritesARadiationOfTheUsEngineeringSystem) {
   setSteps(1);
   fem->PhysicsType.set_value(1L);
-  struct Case {
-    int system;
-    kvCAE::eAnalysisType analysis;
-    bool refused;
-  };
-  for (const Case& c : {Case{5, kvCAE::ANALYSIS_STATIC, true}, {5, kvCAE::ANALYSIS_TRANSIENT, true},
-                        {1, kvCAE::ANALYSIS_TRANSIENT, false}}) {
-    SCOPED_TRACE(std::to_string(c.system) + "/" + std::to_string(int(c.analysis)));
-    useSystem(c.system);
+  for (const kvCAE::eAnalysisType analysis : {kvCAE::ANALYSIS_STATIC, kvCAE::ANALYSIS_TRANSIENT}) {
+    SCOPED_TRACE(int(analysis));
+    useSystem(5);
     auto* glow = scoped<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow");
     glow->Emissivity.set_value(0.8);
     glow->AmbientTemperature.set_value(celsius(20.0));
-    FstrDeck deck("radiation-us-engineering-" + std::to_string(c.system) + "-" + std::to_string(int(c.analysis)),
-                  unsigned(c.system), kvCAE::PHYSICS_THERMAL, c.analysis, 1);
+    FstrDeck deck("radiation-us-engineering-" + std::to_string(int(analysis)), 5u, kvCAE::PHYSICS_THERMAL, analysis, 1);
     kvCAE::CAEBC* radiation = deck.add(*glow, 12);
     for (const auto& [s, row] : radiation->getSteps()) row->values[0] = glow->getRadiationCoefficient();
-    if (!c.refused) {
-      EXPECT_TRUE(deck.write()) << deck.writer.error();
+    ASSERT_TRUE(deck.write()) << deck.writer.error();
+    if (analysis == kvCAE::ANALYSIS_TRANSIENT) {
       EXPECT_NE(deck.cnt().find("AMP1=AMP_12_0"), std::string::npos) << deck.cnt();
-      continue;
     }
-    EXPECT_FALSE(deck.write()) << deck.cnt();
-    EXPECT_NE(deck.writer.error().find("condition 12"), std::string::npos) << deck.writer.error();
   }
 }
 

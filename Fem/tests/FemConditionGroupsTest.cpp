@@ -676,20 +676,24 @@ TEST_F(ConditionGroupsTest, FrontIstrRadiationAmplitudesCarryTheFactorAndTheAmbi
   units->systems = saved;
 }
 
-// The US engineering system has no unit of radiation coefficients: the radiation factor's
-// amplitude has no value in FrontISTR's deck, and the conditions' setup stops naming the
-// condition, where the unset marker (7.9e-31) went into the amplitude table and the face radiated
-// nothing. Other solvers keep the case's values and are not stopped here.
-TEST_F(ConditionGroupsTest, FrontIstrRadiationAmplitudesWithoutAUnitAreRefused) {
+// The US engineering system measures radiation coefficients in lb/s^3/degR^4: the radiation
+// factor's amplitude carries the emissivity times the Stefan-Boltzmann constant in the SI deck's
+// units, as in an SI study, where the setup stopped for want of a unit. The CalculiX setup goes
+// on as before.
+TEST_F(ConditionGroupsTest, FrontIstrRadiationAmplitudesOfTheUsEngineeringSystemCarryTheFactor) {
   kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
   ASSERT_NE(units, nullptr);
   const kvUnit::UnitSystemsDS saved = units->systems;
   units->systems.system = kvUnit::US_ENGINEERING;
-  ASSERT_NE(glowInATransientHeatStudy(), nullptr);
+  Fem::FemBCHeatRadiation* glow = glowInATransientHeatStudy();
+  ASSERT_NE(glow, nullptr);
   {
     femtest::ConsoleCapture console;
-    EXPECT_FALSE(setup(kvCAE::SOLVER_FRONTISTR));
-    EXPECT_TRUE(console.anyErrorContains("\"Glow\" holds a value whose quantity has no unit")) << console.transcript();
+    ASSERT_TRUE(setup(kvCAE::SOLVER_FRONTISTR)) << console.transcript();
+    const kvMsh::KMESHBoundaryCondition* factor = kvMsh::GetMeshHub()->getMeshBCs()->getBoundaryCondition(glow->getObjectId(), 0);
+    ASSERT_NE(factor, nullptr);
+    ASSERT_EQ(factor->amplitudes.size(), 2u);
+    for (double v : factor->amplitudes) EXPECT_NEAR(v, 0.8 * 5.670373e-8, 1e-15);
   }
   {
     femtest::ConsoleCapture console;

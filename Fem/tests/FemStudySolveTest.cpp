@@ -452,6 +452,27 @@ class StudySolveTest : public MeshGroupTest {
     pull->ForceZ.set_value(force);
     return pull;
   }
+  /// The box a x a x L meshed at 0.5 and held only sideways (rollers on its base and on y = 0),
+  /// on a spring "Spring" over its face x = 0 or, with `wholeBody`, over its whole body, with a
+  /// constant force "Push" on its face x = a; the box is null where the meshing failed.
+  struct SpringBox {
+    Fem::FemPart* box = nullptr;
+    Fem::FemBCSpring* spring = nullptr;
+    Fem::FemBCForce* push = nullptr;
+  };
+  SpringBox boxOnASpring(double a, double L, bool wholeBody) {
+    SpringBox b;
+    Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+    if (HasFailure()) return b;
+    roller("Base", box, 2);
+    roller("SideY", box, 1);
+    b.spring = addCondition<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring", box, wholeBody ? "Body1" : faceAt(box, 0, 0.0));
+    b.push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push", box, faceAt(box, 0, a));
+    for (Obj::PropertyBCForce* f : {&b.push->ForceX, &b.push->ForceY, &b.push->ForceZ})
+      f->setLoadValueType_NoEvent(kvGph::Constant);
+    b.box = box;
+    return b;
+  }
   /// Takes away the three rollers of rollersAndTopForce: the box is then held nowhere.
   void suppressRollers() {
     for (const char* support : {"Base", "SideX", "SideY"})
@@ -8212,21 +8233,19 @@ std::size_t ngroupSize(const fs::path& mesh, const std::string& name) {
 
 }  // namespace
 
-// A box held only sideways (rollers on its base and on y = 0) rests along x on springs at the
-// nodes of its face x = 0 and is pushed along x by a force F on its face x = a. The springs are
-// soft against the steel: the box slides as a whole by F / (n k), n the nodes of the spring's
-// group, each taking the constant k. Solved by our FrontISTR solver and by ccx, in SI and in
-// millimetres, the constant entered in each system, and after the system is switched with the
-// constant in place. ccx was given no spring and found the box free to slide.
+// A box held only sideways (rollers on its base and on y = 0) rests along x on a spring of
+// constant k on its face x = 0 and is pushed along x by a force F on its face x = a. The spring is
+// soft against the steel: the box slides as a whole by F / k, whatever the number n of nodes of
+// the spring's group (more than one), which share the constant. Solved by our FrontISTR solver and
+// by ccx, in SI and in millimetres, the constant entered in each system, and after the system is
+// switched with the constant in place. ccx was given no spring and found the box free to slide;
+// later each node took the whole constant and the box slid F / (n k).
 TEST_F(StudySolveTest, ABoxOnSoftSpringsSlidesByTheForceOverTheirStiffness) {
-  const double a = 0.5, L = 1.0, F = 100.0, k = 10.0;
-  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
-  ASSERT_FALSE(HasFailure());
-  roller("Base", box, 2);
-  roller("SideY", box, 1);
-  auto* spring = addCondition<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring", box, faceAt(box, 0, 0.0));
-  auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push", box, faceAt(box, 0, a));
-  for (Obj::PropertyBCForce* f : {&push->ForceX, &push->ForceY, &push->ForceZ}) f->setLoadValueType_NoEvent(kvGph::Constant);
+  const double a = 0.5, L = 1.0, F = 100.0, k = 60.0;
+  const SpringBox b = boxOnASpring(a, L, false);
+  ASSERT_NE(b.box, nullptr);
+  Fem::FemBCSpring* spring = b.spring;
+  Fem::FemBCForce* push = b.push;
   const std::string group = "ID_" + std::to_string(spring->getObjectId());
   const struct {
     const char* what;
@@ -8261,14 +8280,14 @@ TEST_F(StudySolveTest, ABoxOnSoftSpringsSlidesByTheForceOverTheirStiffness) {
                     : kvCAE::CalculiXControl::readMeshNodeSets((studyFolder() / "mesh_korvan.inp").string(),
                                                                lastElement)[spring->getObjectId()]
                           .size();
-      ASSERT_GT(n, 0u);
+      ASSERT_GT(n, 1u);
       ASSERT_TRUE(readStudyResults(frontIstr));
       const std::vector<double> u = nodal(1, "U");
       ASSERT_FALSE(u.empty());
       const auto [low, high] = std::minmax_element(u.begin(), u.end());
-      // In metres: the force over the springs' stiffness in N/m (ccx's result file holds six
+      // In metres: the force over the spring's stiffness in N/m (ccx's result file holds six
       // significant digits).
-      const double expected = F / (double(n) * k), tolerance = (frontIstr ? 1e-6 : 2e-5) * expected;
+      const double expected = F / k, tolerance = (frontIstr ? 1e-6 : 2e-5) * expected;
       EXPECT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqLength, kvUnit::UnitType(202), *low), expected, tolerance);
       EXPECT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqLength, kvUnit::UnitType(202), *high), expected, tolerance);
       kvRst::GetResultHub().removeByObjId(solution->getObjectId());
@@ -8328,9 +8347,10 @@ TEST_F(StudySolveTest, AFrontIstrPressureOnAShellNamesTheGroupTheMeshFileDefines
 }
 
 // The box of ABoxOnSoftSpringsSlidesByTheForceOverTheirStiffness without its force, in a modal
-// study: held sideways, it moves along x on its springs alone, a mass rho V on the stiffness
-// n k, so its first mode is sqrt(n k / (rho V)) / (2 pi), far below the box's own modes. Solved
-// by our FrontISTR solver, its frequency read from the solver's log.
+// study: held sideways, it moves along x on its spring alone, a mass rho V on the stiffness k
+// (shared by the n nodes of the spring's group), so its first mode is sqrt(k / (rho V)) / (2 pi),
+// far below the box's own modes. Solved by our FrontISTR solver, its frequency read from the
+// solver's log, and by ccx, its frequency read with the run.
 TEST_F(StudySolveTest, ABoxOnSoftSpringsSwaysAtTheSpringMassFrequency) {
   const double a = 0.5, L = 1.0, k = 10.0;
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
@@ -8338,31 +8358,49 @@ TEST_F(StudySolveTest, ABoxOnSoftSpringsSwaysAtTheSpringMassFrequency) {
   roller("Base", box, 2);
   roller("SideY", box, 1);
   auto* spring = addCondition<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring", box, faceAt(box, 0, 0.0));
-  useFrontIstr();
   useSystem(1);
   spring->SpringConstant.set_value(k);
   project->AnalysisType.set_value(2L);  // modal
   settings->NumberOfModes.set_value(2L);
-  markReady();
-  console.errors.clear();
-  solution->solve();
-  const fs::path folder = studyFolder();
-  const std::size_t n = ngroupSize(folder / "fstr_korvan.avs", "ID_" + std::to_string(spring->getObjectId()));
-  ASSERT_GT(n, 0u) << errors();
-  double first = 0.0;
-  for (const auto& e : fs::directory_iterator(folder)) {
-    if (e.path().extension() != ".log") continue;
-    const std::string log = femtest::fileText(e.path().string());
-    const std::size_t table = log.find("NO.  EIGENVALUE");
-    if (table == std::string::npos) continue;
-    std::istringstream rows(log.substr(log.find("\n", log.find("\n", table) + 1) + 1));
-    int mode = 0;
-    double eigenvalue = 0.0, angular = 0.0;
-    ASSERT_TRUE(rows >> mode >> eigenvalue >> angular >> first) << log;
-    EXPECT_EQ(mode, 1);
+  const double expected = std::sqrt(k / (kRho * a * a * L)) / (2.0 * M_PI);
+  for (const bool frontIstr : {true, false}) {
+    SCOPED_TRACE(frontIstr ? "FrontISTR" : "CalculiX");
+    if (frontIstr) {
+      useFrontIstr();
+    } else {
+      settings->Solver.set_value(1L);     // CalculiX
+      settings->StudyType.set_value(1L);  // CalculiX's step: frequency
+    }
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    const fs::path folder = studyFolder();
+    double first = 0.0;
+    if (frontIstr) {
+      const std::size_t n = ngroupSize(folder / "fstr_korvan.avs", "ID_" + std::to_string(spring->getObjectId()));
+      ASSERT_GT(n, 1u) << errors();
+      for (const auto& e : fs::directory_iterator(folder)) {
+        if (e.path().extension() != ".log") continue;
+        const std::string log = femtest::fileText(e.path().string());
+        const std::size_t table = log.find("NO.  EIGENVALUE");
+        if (table == std::string::npos) continue;
+        std::istringstream rows(log.substr(log.find("\n", log.find("\n", table) + 1) + 1));
+        int mode = 0;
+        double eigenvalue = 0.0, angular = 0.0;
+        ASSERT_TRUE(rows >> mode >> eigenvalue >> angular >> first) << log;
+        EXPECT_EQ(mode, 1);
+      }
+    } else {
+      ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+      std::vector<unsigned> sets;
+      std::vector<double> frequencies;
+      ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies));
+      ASSERT_FALSE(frequencies.empty());
+      first = frequencies.front();
+    }
+    EXPECT_NEAR(first, expected, 1e-3 * expected) << errors() << femtest::fileText((folder / "fstr_korvan.cnt").string());
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
-  const double expected = std::sqrt(double(n) * k / (kRho * a * a * L)) / (2.0 * M_PI);
-  EXPECT_NEAR(first, expected, 1e-3 * expected) << errors() << femtest::fileText((folder / "fstr_korvan.cnt").string());
 }
 
 namespace {
@@ -9559,3 +9597,31 @@ TEST_F(StudySolveTest, TwoLoadStepsSolvedByCcxAndByFrontIstrShowTheSameSetsTimes
 
 
 }  // namespace
+
+// The box of ABoxOnSoftSpringsSlidesByTheForceOverTheirStiffness on a spring scoped to its whole
+// body: the spring's group holds every node of the box's mesh, which share the constant, and the
+// box slides by F / k in our FrontISTR solver and in ccx. Each of the 13 nodes took the whole
+// constant, and the box slid F / (13 k).
+TEST_F(StudySolveTest, ABoxOnASpringOverItsWholeBodySlidesByTheForceOverItsStiffness) {
+  const double F = 100.0, k = 60.0;
+  const SpringBox b = boxOnASpring(0.5, 1.0, true);
+  ASSERT_NE(b.box, nullptr);
+  Fem::FemBCSpring* spring = b.spring;
+  Fem::FemBCForce* push = b.push;
+  useSystem(1);
+  push->ForceX.set_value(F);
+  push->ForceY.set_value(0.0);
+  push->ForceZ.set_value(0.0);
+  spring->SpringConstant.set_value(k);
+  for (const bool frontIstr : {true, false}) {
+    SCOPED_TRACE(frontIstr ? "FrontISTR" : "CalculiX");
+    ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(frontIstr));
+    ASSERT_TRUE(readStudyResults(frontIstr)) << errors();
+    const std::vector<double> u = nodal(1, "U");
+    ASSERT_GT(u.size(), 1u);
+    const auto [low, high] = std::minmax_element(u.begin(), u.end());
+    EXPECT_NEAR(*low, F / k, 2e-5 * F / k);
+    EXPECT_NEAR(*high, F / k, 2e-5 * F / k);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}

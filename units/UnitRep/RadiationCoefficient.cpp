@@ -4,7 +4,9 @@ namespace kvUnit::Utilities {
 
 namespace {
 // British units: 1 BTU (International Table) = 1055.05585262 J, 1 in = 0.0254 m,
-// 1 ft = 0.3048 m, and per °F⁴ = 1.8⁴ = 10.4976 per °C⁴.
+// 1 ft = 0.3048 m, and per °F⁴ (or °R⁴) = 1.8⁴ = 10.4976 per °C⁴. The US engineering system's
+// lb/s³/°R⁴ is the counterpart of its heat flux lb/s³ and film coefficient lb/s³/°R:
+// 0.45359237 × 10.4976 W/m²/°C⁴.
 const UnitClassTable& radiationCoefficientTable() {
   static const UnitClassTable table{
       942,
@@ -26,6 +28,9 @@ const UnitClassTable& radiationCoefficientTable() {
            "BTU^1 hr^-1 ft^-2 F^-4"},
           {955, "BTU/hr/in²/F⁴", "BTU_hr^-1_in^-2_F^-4", 4768.650979973836, 0.00020970291266849786,
            "BTU^1 hr^-1 in^-2 F^-4"},
+          // Outside the list, but the US engineering system's unit. Stored material files name
+          // it so; the name and its components stay as they are.
+          {952, "lb/s³/°R⁴", "lb_s^2_R^-4", 4.761631263312, 0.2100120619807171, "lb^1 s^2 R^-4"},
           // Named for material files but not converted.
           {947, "mJ/tonne/°C⁴", "mJ_tonne^-1_C^-4", Factor::none(), Factor::none(),
            "mJ^1 tonne^-1 C^-4"},
@@ -33,14 +38,13 @@ const UnitClassTable& radiationCoefficientTable() {
            "dyne^1 s^-1 cm^-1 C^-4"},
           {949, "tonne/s³/°C⁴", "tonne_s^-3_C^-4", Factor::none(), Factor::none(),
            "tonne^1 s^-3 C^-4"},
-          {952, "lb·s²/R⁴", "lb_s^2_R^-4", Factor::none(), Factor::none(), "lb^1 s^2 R^-4"},
           {953, "slinch/s³/°F⁴", "slinch_s^-3_F^-4", Factor::none(), Factor::none(),
            "slinch^1 s^-3 F^-4"},
           {954, "slug/s³/°F⁴", "slug_s^-3_F^-4", Factor::none(), Factor::none(),
            "slug^1 s^-3 F^-4"},
       },
       {941, 942, 943, 944, 945, 946, 951, 950, 956, 955},
-      {941, 942, 945, 950, 0, 944, 945, 946, 945, 951, 944, 945, 946, 950, 951, 944, 945},
+      {941, 942, 945, 950, 952, 944, 945, 946, 945, 951, 944, 945, 946, 950, 951, 944, 945},
       {},
   };
   return table;

@@ -606,6 +606,12 @@ TEST(AbaqusDeck, RefusedCasesKeepThePreviousDeck) {
        },
        "load step 1 is a \"Heat Transfer\" step"},
       {"CFD step", [](Aba& d) { d.set->solvePart->setAnalysisType({CCX_CFD}); }, "load step 1 is a \"CFD\" step"},
+      // Nor a spring, a remote displacement's rigid body or a periodic tie: the bar on a spring
+      // of 2e5 N/m went out with the spring named as left out and was solved free there.
+      {"spring", [](Aba& d) { d.add(Top, BC_SPRING, {{0.0}, {2e5}}); }, "the spring \"C\" has no card in the Abaqus deck"},
+      {"remote displacement",
+       [](Aba& d) { d.add(Top, BC_REMOTE_DISPLACEMENT, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}); },
+       "the remote displacement \"C\" has no card in the Abaqus deck"},
   };
   for (const Case& c : table) {
     Aba d("refused", 1, ANALYSIS_STATIC);

@@ -330,7 +330,7 @@ TEST_P(CcxUnitSystems, HeatGeneration) {
 
 // The bar held at 1000 K at its base radiates from its end face into surroundings at 300 K, with
 // the Stefan-Boltzmann constant of the case's unit system (the one a thermal study takes from the
-// units hub; the US engineering system has no unit for it, and the hub gives the unset marker):
+// units hub, in lb/s^3/degR^4 in the US engineering system):
 // k (T0 - TL) / L = eps sigma (TL^4 - Ta^4) in the steady state.
 TEST_P(CcxUnitSystems, RadiationFromTheEndFace) {
   const double k = 50.0, T0 = 1000.0, Ta = 300.0, eps = 0.8, sigma = 5.67e-8;  // W/(m K), K, K, -, W/(m^2 K^4)

@@ -70,7 +70,8 @@ const std::vector<ClassEntry>& classes() {
         {951, btu / ft2 * perF * perF * perF * perF},
         {950, btu / in2 * perF * perF * perF * perF},
         {956, btu / hour / ft2 * perF * perF * perF * perF},
-        {955, btu / hour / in2 * perF * perF * perF * perF}}},
+        {955, btu / hour / in2 * perF * perF * perF * perF},
+        {952, lb * perF * perF * perF * perF}}},  // lb/s³/°R⁴
       {"Resistence", maker<Resistence>(), {}},
       {"RotationalStiffness", maker<RotationalStiffness>(), {}},
       {"RotationalDamping", maker<RotationalDamping>(), {}},
@@ -519,7 +520,7 @@ TEST(UnitClassesQ3, SymbolTexts) {
   const Case cases[] = {
       {"RadiationCoefficient", 942, "W/m²/°C⁴"},
       {"RadiationCoefficient", 946, "pW/µm²/°C⁴"},
-      {"RadiationCoefficient", 952, "lb·s²/R⁴"},
+      {"RadiationCoefficient", 952, "lb/s³/°R⁴"},
       {"Resistence", 109, "kg m^3 A^-2 s^-3"},
       {"Stiffness", 1483, "MPa/µm"},
       {"Stiffness", 1, ""},
@@ -663,6 +664,7 @@ TEST(UnitClassesQ3, UnitsOutsideTheListAndUnitsWithoutConversion) {
       {"RadiationCoefficient", 947, false},
       {"RadiationCoefficient", 954, false},
       {"RadiationCoefficient", 943, true},
+      {"RadiationCoefficient", 952, true},
       {"Stiffness", 1491, true},
       {"Stiffness", 1, false},
       {"SpecificVolume", 1414, true},
@@ -698,9 +700,12 @@ TEST(UnitClassesQ3, UnitsOutsideTheListAndUnitsWithoutConversion) {
   EXPECT_EQ(k.getUnitTypeBySystemType(systemRecord(5)), 166);
   EXPECT_EQ(k.GetTypeByIndex(17), 167);
   EXPECT_EQ(k.convertByUnit(1.0, 17, 18), 0.0);
+  // US Engineering's radiation coefficient is lb/s³/°R⁴, beside its lb/s³/°R film coefficient,
+  // though not in the list; it had none ("Unknown Unit").
   RadiationCoefficient r;
-  EXPECT_EQ(r.getUnitTypeBySystemType(systemRecord(5)), 0);
-  EXPECT_EQ(r.getUnitSymbolBySystem(systemRecord(5)), "Unknown Unit");
+  EXPECT_EQ(r.getUnitTypeBySystemType(systemRecord(5)), 952);
+  EXPECT_EQ(r.getUnitSymbolBySystem(systemRecord(5)), QString::fromUtf8("lb/s³/°R⁴"));
+  EXPECT_DOUBLE_EQ(r.convertByUnit(1.0, UnitType(952), UnitType(941)), 0.45359237 * 1.8 * 1.8 * 1.8 * 1.8);
   EXPECT_EQ(r.GetTypeByIndex(6), 951);
 }
 

@@ -133,7 +133,6 @@ bool namesNoDefault(int kind, int system) {
       {101, {14, 15}},
       {175, {3, 5, 11, 12, 14, 15}},
       {181, {3, 5, 11, 12, 14, 15}},
-      {170, {5}},
   };
   const auto it = none.find(kind);
   return it != none.end() && it->second.count(system) != 0;

@@ -330,6 +330,7 @@ TEST_F(HubTest, EveryUnitsFileComponentsMatchGnuUnits) {
       {567, "W_cm^-2_R^-1"},           // W/cm²/°C
       {563, "mJ_tonne^-1_C^-1"},       // mW/mm²/°C
       {566, "lb_s^2_R^-1"},            // lb/s³/°R
+      {952, "lb_s^2_R^-4"},            // lb/s³/°R⁴
       {177, "W_cm^-1_F^-1"},           // W/cm/°C
       {173, "pW_um_s^-1_C^-1"},        // pW/µm/°C
       {165, "erg_in^-1_s^-1_K^-1"},    // erg/s/m/K
@@ -513,7 +514,7 @@ TEST(UnitsPeer, TheInchOfWaterMatchesPint) {
 // The physical constants that the studies write into solver input, in every unit system, against
 // GNU units: each one's SI value, read by GNU units with its SI unit, expressed in the unit that
 // the system gives its quantity must be the value the hub gives in that system. A system whose
-// quantity has no unit gives the unset marker; the one such system and constant is listed.
+// quantity has no unit would give the unset marker; every system has a unit for every constant.
 TEST_F(HubTest, ConstantsInEveryUnitSystemMatchGnuUnits) {
   SKIP_WITHOUT_GNU_UNITS();
   struct Constant {
@@ -529,10 +530,9 @@ TEST_F(HubTest, ConstantsInEveryUnitSystemMatchGnuUnits) {
       {MolarGasConstant, 1040},
       {NewtonianGravitationalConstant, 1041},
   };
-  // US Engineering measures radiation in no unit of the class (its heat flux is lb/s³, whose
-  // radiation counterpart the class names but does not convert); the solver decks refuse a
-  // radiation there.
-  const std::set<std::pair<int, int>> withoutUnit{{5, StefanBoltzmannConstant}};
+  // US Engineering measures radiation in lb/s³/°R⁴, the counterpart of its heat flux lb/s³ and
+  // its film coefficient lb/s³/°R; it had no unit for it, and the constant was the unset marker.
+  const std::set<std::pair<int, int>> withoutUnit;
 
   const auto value = [&](int system, PhysicalConstantType constant) {
     hub->setSystemUnits(UnitSystemType(system), UnitType(448), UnitType(302), UnitType(32));
