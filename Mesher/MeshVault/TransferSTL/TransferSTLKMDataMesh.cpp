@@ -8,6 +8,7 @@
 #include "KMESHDataMesh.h"
 #include "Kernel_Utils.h"
 #include "MeshVaultUtils.h"
+#include "SolverMeshTools.h"
 
 #include <array>
 #include <cctype>
@@ -236,16 +237,6 @@ void TransferSTLKMDataWriteMesh::find_body_triangles() {
   }
 }
 
-TransferFemMesh::Status TransferSTLKMDataWriteMesh::Execute(bool) {
-  Kernel_Utils::CLocalizer locale;
-  if (!myMesh) {
-    std::fprintf(stderr, ">> -=*Error : null mesh \n");
-    return add_mesh_message("STL export: no mesh", true);
-  }
-  find_body_triangles();
-  return myAscii ? write_ascii_file() : write_bin_file();
-}
-
 namespace {
 
 template <typename FACET>
@@ -269,6 +260,23 @@ void normalOf(const std::array<const KMDataMeshNode*, 3>& t, double n[3]) {
 }
 
 }  // namespace
+
+TransferFemMesh::Status TransferSTLKMDataWriteMesh::Execute(bool) {
+  Kernel_Utils::CLocalizer locale;
+  if (!myMesh) {
+    std::fprintf(stderr, ">> -=*Error : null mesh \n");
+    return add_mesh_message("STL export: no mesh", true);
+  }
+  find_body_triangles();
+  // The corners of the facets are the points the file holds.
+  std::string why;
+  forEachFacet(*this, [&](const std::array<const KMDataMeshNode*, 3>& t) {
+    for (const KMDataMeshNode* p : t)
+      if (why.empty()) why = SolverMesh::point_refusal(*p, 3, "STL");
+  });
+  if (!why.empty()) return add_mesh_message("STL export: " + why, true);
+  return myAscii ? write_ascii_file() : write_bin_file();
+}
 
 TransferFemMesh::Status TransferSTLKMDataWriteMesh::write_bin_file() const {
   if (myFile.empty()) {
