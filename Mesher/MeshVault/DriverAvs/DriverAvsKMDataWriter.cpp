@@ -9,6 +9,7 @@
 #include "KMESHDataMesh.h"
 #include "Kernel_Utils.h"
 #include "MeshVaultUtils.h"
+#include "SolverMeshTools.h"
 #include "UNV2412_Structure.h"
 #include "istrMeshRecords.h"
 
@@ -47,6 +48,8 @@ void DriverAvsKMDataWriter::setRecordFaces(const KMESHDataGroupBase* group, std:
 TransferFemMesh::Status DriverAvsKMDataWriter::Execute(bool) {
   Kernel_Utils::CLocalizer locale;
   if (!myMesh) return add_mesh_message("AVS export: no mesh", true);
+  if (const std::string why = SolverMesh::mesh_point_refusal(*myMesh, 3, "AVS"); !why.empty())
+    return add_mesh_message("AVS export: " + why, true);
   const int topo = driver_param;
   const bool volumes = topo == kvMsh::MeshTopoSolid;
   const bool faces = topo == kvMsh::MeshTopoShell || topo == kvMsh::MeshTopoMlShell;

@@ -13,6 +13,7 @@
 #include "CgnsFileName.h"
 #include "IsolatedRead.h"
 #include "MeshVaultUtils.h"
+#include "SolverMeshTools.h"
 
 #include <cgnslib.h>
 
@@ -101,6 +102,8 @@ TransferFemMesh::Status DriverCGNS_Write::Execute(bool) {
   if (myMesh->get_num_elements() < 1) return add_mesh_message("Empty mesh (no elements)", true);
   if (myMesh->get_number_of_nodes() >= INT_MAX || myMesh->get_num_elements() >= INT_MAX / 2)
     return add_mesh_message("CGNS export: the mesh is too large for 32-bit CGNS sizes", true);
+  if (const std::string why = SolverMesh::mesh_point_refusal(*myMesh, 3, "CGNS"); !why.empty())
+    return add_mesh_message("CGNS export: " + why, true);
   MeshVaultUtils::SafeFile file(myFile);
   if (!file.valid())
     return add_mesh_message("CGNS export: " + (file.reason().empty() ? "cannot write beside " + myFile : file.reason()), true);

@@ -11,6 +11,7 @@
 #include "Kernel_Utils.h"
 #include "MeshVaultUtils.h"
 #include "MeshTextBuffer.h"
+#include "SolverMeshTools.h"
 #include "gmshMeshRecords.h"
 
 #include <algorithm>
@@ -75,6 +76,8 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::Execute(bool binary) {
 TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
   Kernel_Utils::CLocalizer locale;
   if (!myMesh) return add_mesh_message("Gmsh export: no mesh", true);
+  if (const std::string why = SolverMesh::mesh_point_refusal(*myMesh, 3, "Gmsh"); !why.empty())
+    return add_mesh_message("Gmsh export: " + why, true);
   // A group's id is its physical tag, but MSH 2.2 takes physical tags from 1 on: gmsh finds no
   // physical group of a negative tag, and tag 0 marks the cells of no group. A group whose id
   // is below 1 (a contact's master side) takes a tag above every group id and processor number

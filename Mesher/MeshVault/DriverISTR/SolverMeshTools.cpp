@@ -105,6 +105,12 @@ std::string point_refusal(const KMDataMeshNode& node, int coordinates, const cha
          format + " file can hold.";
 }
 
+std::string mesh_point_refusal(const KMDataMeshHub& mesh, int coordinates, const char* format) {
+  for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false); it->more();)
+    if (std::string why = point_refusal(*it->next(), coordinates, format); !why.empty()) return why;
+  return std::string();
+}
+
 void check_point(const KMDataMeshNode& node, int coordinates, const char* format) {
   if (const std::string why = point_refusal(node, coordinates, format); !why.empty())
     throw std::runtime_error("Error: " + why);

@@ -74,6 +74,8 @@ void check_point(const KMDataMeshNode& node, int coordinates, const char* format
 /// The same check for the writers that report a failure by their status: the text of the
 /// refusal (without "Error: "), empty when the point is finite.
 std::string point_refusal(const KMDataMeshNode& node, int coordinates, const char* format);
+/// point_refusal of the first node of `mesh` at no finite point; empty when every node is finite.
+std::string mesh_point_refusal(const KMDataMeshHub& mesh, int coordinates, const char* format);
 
 /// `value` right-aligned in `width` columns (written whole when it is wider).
 void append_int(std::string& out, long long value, int width = 0);

@@ -6,6 +6,7 @@
 #include "KMDataNodeOrder.h"
 #include "KMESHDataMesh.h"
 #include "MeshVaultUtils.h"
+#include "SolverMeshTools.h"
 
 #include "VtkDrivers.h"
 
@@ -36,6 +37,8 @@ TransferFemMesh::Status DriverVTKUnstructuredGrid_Write::Execute(bool compress) 
   myMessages.clear();
   if (!myMesh) return add_mesh_message("NULL mesh", true);
   if (myMesh->get_num_elements() < 1) return add_mesh_message("Empty mesh (no elements)", true);
+  if (const std::string why = SolverMesh::mesh_point_refusal(*myMesh, 3, "VTK"); !why.empty())
+    return add_mesh_message("VTK export: " + why, true);
   if (write_nodal_data(myFile, number_of_pieces) != 1)
     return add_mesh_message("VTK export: cannot write " + myFile + (myWriteError.empty() ? "" : ": " + myWriteError), true);
   if (mySkipped > 0)

@@ -259,15 +259,20 @@ void KMESHMesh::write_pvtu_mesh(const QString& file, bool binary, unsigned piece
       BY_NAME, meshName());
 }
 
+namespace {
+const auto replaceFile = [](DriverCGNS_Write& d) { d.set_replace_file(true); };
+}  // namespace
+
 void KMESHMesh::write_cgns_mesh(const QString& file, const KMESHDataMesh* mesh) {
   // The file is the mesh's export or a deck's mesh file: it holds this mesh alone. Added to an
   // earlier export, the mesh would be its second base, and readers take the first.
-  writeWith<DriverCGNS_Write, &tableC>(*this, myGroups, file, mesh, false,
-                                       [](DriverCGNS_Write& d) { d.set_replace_file(true); });
+  writeWith<DriverCGNS_Write, &tableC>(*this, myGroups, file, mesh, false, replaceFile);
 }
 
 void KMESHMesh::ExportCGNS(const QString& file, const KMESHDataMesh* mesh) {
-  writeWith<DriverCGNS_Write>(*this, myGroups, file, mesh, false, Nothing(), BY_NAME, meshName());
+  // A part file holds its part's mesh alone, as the export does: the file of a part meshed before
+  // would keep the earlier mesh's base first.
+  writeWith<DriverCGNS_Write>(*this, myGroups, file, mesh, false, replaceFile, BY_NAME, meshName());
 }
 
 void KMESHMesh::write_gmsh_mesh(const QString& file, bool binary, const KMESHDataMesh* mesh,

@@ -8,7 +8,9 @@
 #include "KMESHDataMesh.h"
 #include "Kernel_Utils.h"
 #include "MeshVaultUtils.h"
+#include "SolverMeshTools.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <unordered_map>
@@ -236,16 +239,6 @@ void TransferSTLKMDataWriteMesh::find_body_triangles() {
   }
 }
 
-TransferFemMesh::Status TransferSTLKMDataWriteMesh::Execute(bool) {
-  Kernel_Utils::CLocalizer locale;
-  if (!myMesh) {
-    std::fprintf(stderr, ">> -=*Error : null mesh \n");
-    return add_mesh_message("STL export: no mesh", true);
-  }
-  find_body_triangles();
-  return myAscii ? write_ascii_file() : write_bin_file();
-}
-
 namespace {
 
 template <typename FACET>
@@ -269,6 +262,31 @@ void normalOf(const std::array<const KMDataMeshNode*, 3>& t, double n[3]) {
 }
 
 }  // namespace
+
+TransferFemMesh::Status TransferSTLKMDataWriteMesh::Execute(bool) {
+  Kernel_Utils::CLocalizer locale;
+  if (!myMesh) {
+    std::fprintf(stderr, ">> -=*Error : null mesh \n");
+    return add_mesh_message("STL export: no mesh", true);
+  }
+  find_body_triangles();
+  // The corners of the facets are the points the file holds, as 32-bit reals: a coordinate
+  // beyond their range would be written as an infinite one.
+  std::string why;
+  forEachFacet(*this, [&](const std::array<const KMDataMeshNode*, 3>& t) {
+    for (const KMDataMeshNode* p : t) {
+      if (!why.empty()) return;
+      why = SolverMesh::point_refusal(*p, 3, "STL");
+      const double at[3] = {p->X(), p->Y(), p->Z()};
+      if (why.empty() && !std::all_of(at, at + 3, [](double c) { return std::fabs(c) <= std::numeric_limits<float>::max(); }))
+        why = "node " + std::to_string(p->get_id()) + " is at (" + MeshVaultUtils::real(at[0]) + ", " +
+              MeshVaultUtils::real(at[1]) + ", " + MeshVaultUtils::real(at[2]) +
+              "), beyond the range of the 32-bit reals of the STL file.";
+    }
+  });
+  if (!why.empty()) return add_mesh_message("STL export: " + why, true);
+  return myAscii ? write_ascii_file() : write_bin_file();
+}
 
 TransferFemMesh::Status TransferSTLKMDataWriteMesh::write_bin_file() const {
   if (myFile.empty()) {

@@ -641,15 +641,11 @@ TEST(SolverMeshWriters, ANodeAtNoFinitePointRefusesTheExport) {
   part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
   part.set_internal_name("Block");
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-  // The Abaqus, APDL and Code_Aster decks and the UNV and DAT files, whose readers here refuse
-  // such a point, as well; the writers that report a failure by their status name the node in
-  // their messages.
-  std::vector<WriterRow> rows = writers();
-  const std::size_t throwing = rows.size();
-  for (const WriterRow& row : allWriters())
-    if (row.name == "abaqus" || row.name == "apdl" || row.name == "aster" || row.name == "unv" || row.name == "dat")
-      rows.push_back(row);
-  ASSERT_EQ(rows.size(), throwing + 5);
+  // Every other writer of the mesh database as well (the Abaqus, APDL and Code_Aster decks, the
+  // UNV, DAT, gmsh, CGNS, STL, VTU and AVS files); those that report a failure by their status
+  // name the node in their messages.
+  const std::vector<WriterRow> rows = allWriters();
+  const std::size_t throwing = writers().size();  // the first rows
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const WriterRow& row = rows[k];
     SCOPED_TRACE(row.name);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QString>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -468,25 +469,33 @@ TEST_F(TransferFixture, StlAndCgnsReadersReadWhatTheWritersWrote) {
 
 // The CGNS export writes the file anew: a second export over the first holds the new mesh
 // alone, where it was added as the file's second base and readers went on taking the first.
+// So does the part file of a part meshed again (its base named after the new data mesh).
 TEST_F(TransferFixture, CgnsExportOverAnEarlierFileHoldsTheNewMeshAlone) {
   build();
-  mesh->write_cgns_mesh(file("m.cgns"));
   std::unique_ptr<KMESHMesh> smaller{KMESHCreator::get()->generate_mesh(study, 0, true)};
   KMESHDataMesh* sdm = smaller->get_data_mesh();
   const KMDataMeshNode* n[4];
   for (int i = 0; i < 4; ++i) n[i] = sdm->add_node(i == 1, i == 2, i == 3);
   ASSERT_TRUE(sdm->add_volume(n[0], n[2], n[1], n[3]));
-  smaller->write_cgns_mesh(file("m.cgns"));
+  ASSERT_NE(sdm->get_dp_id(), dm->get_dp_id());
+  const std::vector<std::pair<const char*, void (KMESHMesh::*)(const QString&, const KMESHDataMesh*)>> exports = {
+      {"export", &KMESHMesh::write_cgns_mesh}, {"part file", &KMESHMesh::ExportCGNS}};
+  for (const auto& [what, write] : exports) {
+    SCOPED_TRACE(what);
+    std::remove(path("m.cgns").c_str());
+    (mesh.get()->*write)(file("m.cgns"), nullptr);
+    (smaller.get()->*write)(file("m.cgns"), nullptr);
 
-  std::string name;
-  std::unique_ptr<KMESHMesh> back{KMESHCreator::get()->generate_mesh(study, 0, true)};
-  EXPECT_EQ(back->CGNSToMesh(path("m.cgns").c_str(), 0, name), 0);
-  EXPECT_EQ(back->get_number_of_nodes(), 4);
-  EXPECT_EQ(back->get_volumes_count(), 1);
-  EXPECT_EQ(back->get_hexas_count(), 0);
-  std::unique_ptr<KMESHMesh> second{KMESHCreator::get()->generate_mesh(study, 0, true)};
-  EXPECT_NE(second->CGNSToMesh(path("m.cgns").c_str(), 1, name), 0);  // no second base
-  EXPECT_EQ(second->get_number_of_nodes(), 0);
+    std::string name;
+    std::unique_ptr<KMESHMesh> back{KMESHCreator::get()->generate_mesh(study, 0, true)};
+    EXPECT_EQ(back->CGNSToMesh(path("m.cgns").c_str(), 0, name), 0);
+    EXPECT_EQ(back->get_number_of_nodes(), 4);
+    EXPECT_EQ(back->get_volumes_count(), 1);
+    EXPECT_EQ(back->get_hexas_count(), 0);
+    std::unique_ptr<KMESHMesh> second{KMESHCreator::get()->generate_mesh(study, 0, true)};
+    EXPECT_NE(second->CGNSToMesh(path("m.cgns").c_str(), 1, name), 0);  // no second base
+    EXPECT_EQ(second->get_number_of_nodes(), 0);
+  }
 }
 
 TEST_F(TransferFixture, WhatAWriterNotesReachesTheConsole) {

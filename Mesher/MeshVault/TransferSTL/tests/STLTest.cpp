@@ -1,4 +1,5 @@
 #include "../../Driver/tests/DriverTestSupport.h"
+#include "../../DriverISTR/tests/SolverMeshTestSupport.h"
 #include "../../tests/MeshVaultFixtures.h"
 
 #include "KMDataFace.h"
@@ -413,5 +414,36 @@ TEST(STLDriver, MutantsAreReadOrRefused) {
     EXPECT_TRUE(s.failures.empty()) << (ascii ? "ascii\n" : "binary\n") << MutationTest::joined(s.failures);
     EXPECT_GT(s.refused, 0);
     EXPECT_GT(s.read, 0);
+  }
+}
+
+// The file holds 32-bit reals: a corner beyond their range (a coordinate of 1e39) would be
+// written as an infinite one, which this reader and admesh refuse. The export is refused,
+// naming the node, and the earlier file stays; a node beyond the range that is no corner of a
+// facet (the tetrahedron's own faces are written, a free node is not) writes the file.
+TEST(STLDriver, ACornerBeyondTheRangeOfTheFilesRealsRefusesTheExport) {
+  KMESHDataMesh mesh(1, true);
+  SolverMeshTest::addUnitTetrahedron(mesh);
+  mesh.add_node_and_id(3e38, 0, 5e38, 5);
+  KMDataMeshNode* apex = const_cast<KMDataMeshNode*>(mesh.look_for_node(4));
+  ASSERT_NE(apex, nullptr);
+  for (bool ascii : {true, false}) {
+    SCOPED_TRACE(ascii ? "text" : "binary");
+    const std::string file = path(ascii ? "range.stl" : "range-b.stl");
+    TransferSTLKMDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    writer.set_is_ascii(ascii);
+    mesh.move_node(apex, 0, 0, 1);
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+    const std::string written = readFile(file);
+    for (const auto& [x, y, z] : {std::array<double, 3>{1e39, 0, 1}, {0, -3.5e38, 1}, {0, 0, 1e300}}) {
+      mesh.move_node(apex, x, y, z);
+      EXPECT_EQ(writer.Execute(false), TRANSFER_FAIL) << x << " " << y << " " << z;
+      const std::string why = writer.get_mesh_error()->comment;
+      EXPECT_NE(why.find("node 4 is at ("), std::string::npos) << why;
+      EXPECT_NE(why.find("STL file"), std::string::npos) << why;
+      EXPECT_EQ(readFile(file), written);
+    }
   }
 }
