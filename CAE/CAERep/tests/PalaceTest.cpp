@@ -71,8 +71,9 @@ TEST(Palace, DrivenCaseConfiguration) {
   EXPECT_FALSE(rep.write_palace_json(document));
 }
 
-// A terminal's voltage reaches the configuration only where the row imposes it: a voltage left
-// free is no voltage of 0 V.
+// A terminal is written only where its row imposes the voltage: a voltage left free is no
+// terminal. Palace holds each terminal at 1 V in turn for its capacitance matrix and refuses a
+// terminal with any member but "Index" and "Attributes".
 TEST(Palace, TerminalsCarryOnlyAnImposedVoltage) {
   struct Case {
     const char* what;
@@ -81,17 +82,16 @@ TEST(Palace, TerminalsCarryOnlyAnImposedVoltage) {
     std::vector<bool> imposed;
     std::vector<double> values;
     bool succeeds;
-    bool entry;     // a "Terminal" entry is appended
-    bool voltage;   // ... with a "Voltage" member
+    bool entry;  // a "Terminal" entry is appended
   };
   const Case cases[] = {
-      {"voltage imposed", BC_VOLTAGE, true, {true}, {5.0}, true, true, true},
-      {"voltage free", BC_VOLTAGE, true, {false}, {0.0}, true, false, false},
-      {"voltage without flags", BC_VOLTAGE, true, {}, {3.0}, true, false, false},
-      {"voltage without a row", BC_VOLTAGE, false, {}, {}, true, false, false},
-      {"voltage of two values", BC_VOLTAGE, true, {true, true}, {1.0, 2.0}, false, false, false},
-      {"terminal imposed", BC_EM_TERMINAL, true, {true}, {-2.0}, true, true, true},
-      {"terminal free", BC_EM_TERMINAL, true, {false}, {7.0}, true, false, false},
+      {"voltage imposed", BC_VOLTAGE, true, {true}, {5.0}, true, true},
+      {"voltage free", BC_VOLTAGE, true, {false}, {0.0}, true, false},
+      {"voltage without flags", BC_VOLTAGE, true, {}, {3.0}, true, false},
+      {"voltage without a row", BC_VOLTAGE, false, {}, {}, true, false},
+      {"voltage of two values", BC_VOLTAGE, true, {true, true}, {1.0, 2.0}, false, false},
+      {"terminal imposed", BC_EM_TERMINAL, true, {true}, {-2.0}, true, true},
+      {"terminal free", BC_EM_TERMINAL, true, {false}, {7.0}, true, false},
   };
   for (const Case& c : cases) {
     CAEBC bc(12, "t", c.kind, 1);
@@ -101,13 +101,7 @@ TEST(Palace, TerminalsCarryOnlyAnImposedVoltage) {
     ASSERT_EQ(boundaries.contains("Terminal"), c.entry) << c.what << ": " << boundaries.dump();
     if (!c.entry) continue;
     ASSERT_EQ(boundaries["Terminal"].size(), 1u) << c.what;
-    const json& terminal = boundaries["Terminal"][0];
-    EXPECT_EQ(terminal["Attributes"], json::array({12})) << c.what;
-    EXPECT_EQ(terminal["Index"], 12) << c.what;
-    ASSERT_EQ(terminal.contains("Voltage"), c.voltage) << c.what;
-    if (c.voltage) {
-      EXPECT_EQ(terminal["Voltage"], c.values[0]) << c.what;
-    }
+    EXPECT_EQ(boundaries["Terminal"][0], json::parse(R"({"Attributes":[12],"Index":12})")) << c.what;
   }
 }
 
@@ -286,7 +280,6 @@ TEST(PalaceFiles, ABlankValueIsNamedAndKeepsTheOldFile) {
     const char* where;  // nullptr: written
   } cases[] = {
       {"port resistance", BC_LUMPED_PORT, {}, {1.0, blank, 0.0, 0.0, 4.0, 1.0}, "/Boundaries/LumpedPort/1/Rs"},
-      {"terminal voltage", BC_VOLTAGE, {true}, {blank}, "/Boundaries/Terminal/0/Voltage"},
       {"impedance", BC_EM_IMPEDANCE, {}, {blank, 0.0, 0.0}, "/Boundaries/Impedance/0/Rs"},
       {"surface current direction", BC_SURFACE_CURRENT, {}, {2.0, blank, 1.0, blank}, nullptr},
   };
@@ -446,26 +439,43 @@ TEST(PalaceFiles, AConductivityGoesOutInSiemensPerMetre) {
   }
 }
 
-// Palace reads a terminal's voltage in volts; the case holds it in its own unit system's unit
-// (mV in millimetres): 5 V is "Voltage" 5 in both.
-TEST(PalaceFiles, ATerminalVoltageGoesOutInVolts) {
+// Palace solves an electrostatic study for each terminal held at 1 V in turn (the capacitance
+// matrix) and reads no voltage of a terminal: a "Voltage" member makes it refuse the whole
+// configuration. The terminal goes out by its boundaries alone, and a voltage other than 1 V is
+// named in volts, in which the case holds it whatever its units (mV in millimetres); a voltage
+// left blank loses nothing.
+TEST(PalaceFiles, ATerminalIsHeldAtOneVolt) {
   const fs::path dir = ownFolder("palace-voltage");
-  for (const auto& [system, volts] : {std::pair{1, 5.0}, std::pair{3, 5000.0}}) {
+  const double blank = kvUnit::invalidValue();
+  struct Case {
+    int system;
+    double voltage;     // in the case's units
+    const char* named;  // the voltage the warning names; nullptr: no warning
+  } cases[] = {{1, 5.0, "5 V"}, {3, 5000.0, "5 V"}, {3, 1000.0, nullptr}, {1, 1.0, nullptr}, {1, blank, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("system " + std::to_string(c.system) + ", voltage " + std::to_string(c.voltage));
     CAERep rep;
     CAESet* set = drivenCase("/study");
-    set->systemPart->unitSystem = system;
-    set->meshPart->lengthScale = system == 1 ? 1.0 : 0.001;
+    set->systemPart->unitSystem = c.system;
+    set->meshPart->lengthScale = c.system == 1 ? 1.0 : 0.001;
     set->systemPart->setPhysicsAnalysisType(PHYSICS_ELECTROMAGNETICS, ANALYSIS_ELECTROSTATIC);
     auto* bc = new CAEBC(14, "plate", BC_VOLTAGE, 2);
-    bc->addStep(1, 1.0, {true}, {volts}, kvGph::ConditionStepValue);
+    bc->addStep(1, 1.0, {true}, {c.voltage}, kvGph::ConditionStepValue);
     set->bcSet->addBC(bc);
     rep.add(7, set);
     rep.setActiveDocument(7, "P", "Palace");
     PalaceControl palace;
     ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
     const json entries = json::parse(readFile(dir / "palace_korvan.json"))["Boundaries"]["Terminal"];
-    ASSERT_EQ(entries.size(), 1u) << entries.dump();
-    EXPECT_NEAR(entries[0]["Voltage"].get<double>(), 5.0, 1e-12) << "system " << system;
+    EXPECT_EQ(entries, json::parse(R"([{"Attributes":[14],"Index":14}])"));
+    std::string all;
+    for (const std::string& note : palace.warnings()) all += note + "\n";
+    if (c.named) {
+      EXPECT_NE(all.find("\"plate\""), std::string::npos) << all;
+      EXPECT_NE(all.find(std::string("voltage of ") + c.named), std::string::npos) << all;
+    } else {
+      EXPECT_EQ(all.find("\"plate\""), std::string::npos) << all;
+    }
   }
 }
 
