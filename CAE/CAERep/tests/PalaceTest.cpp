@@ -569,3 +569,106 @@ TEST(PalaceFiles, TheKrylovSolverIsOnePalaceKnows) {
     EXPECT_EQ(warned, c.warned);
   }
 }
+
+// Palace reads its configuration strictly: a member it does not know under any object stops it
+// ("unsupported configuration file keyword"). A study with a condition of every kind the
+// configuration writes, in each of the five problem types, goes out with the members Palace
+// documents only, as /usr/bin/python3 reads the file (no NaN, no member named twice).
+TEST(PalaceFiles, EveryMemberIsOnePalaceReads) {
+  const fs::path dir = ownFolder("palace-members");
+  const char* script = R"(import json, sys
+def refuse(word): raise ValueError(word)
+def once(pairs):
+    keys = [k for k, _ in pairs]
+    if len(keys) != len(set(keys)): raise ValueError('a member named twice')
+    return dict(pairs)
+d = json.load(open(sys.argv[1], encoding='utf-8'), parse_constant=refuse, object_pairs_hook=once)
+E = {'Attributes'}
+schema = {
+ '': {'Problem', 'Model', 'Domains', 'Boundaries', 'Solver'},
+ 'Problem': {'Type', 'Verbose', 'Output'},
+ 'Model': {'Mesh', 'L0', 'Lc', 'Refinement'},
+ 'Model/Refinement': {'UniformLevels', 'Tol', 'MaxIts', 'MaxSize', 'Nonconformal', 'UpdateFraction', 'Boxes', 'Spheres'},
+ 'Domains': {'Materials', 'Postprocessing'},
+ 'Domains/Materials[]': {'Attributes', 'Permeability', 'Permittivity', 'LossTan', 'Conductivity', 'LondonDepth', 'MaterialAxes'},
+ 'Domains/Postprocessing': {'Energy', 'Probe'},
+ 'Domains/Postprocessing/Energy[]': {'Index', 'Attributes'},
+ 'Boundaries': {'PEC', 'PMC', 'Impedance', 'Absorbing', 'Conductivity', 'LumpedPort', 'WavePort', 'SurfaceCurrent',
+                'Ground', 'ZeroCharge', 'Terminal', 'Periodic', 'Postprocessing'},
+ 'Boundaries/PEC': E, 'Boundaries/PMC': E, 'Boundaries/Ground': E, 'Boundaries/ZeroCharge': E,
+ 'Boundaries/Absorbing': {'Attributes', 'Order'},
+ 'Boundaries/Impedance[]': {'Attributes', 'Rs', 'Ls', 'Cs'},
+ 'Boundaries/Conductivity[]': {'Attributes', 'Conductivity', 'Permeability', 'Thickness', 'External'},
+ 'Boundaries/LumpedPort[]': {'Index', 'Attributes', 'Direction', 'CoordinateSystem', 'R', 'L', 'C', 'Rs', 'Ls', 'Cs',
+                             'Excitation', 'Active', 'Elements'},
+ 'Boundaries/WavePort[]': {'Index', 'Attributes', 'Mode', 'Offset', 'Excitation', 'Active', 'SolverType'},
+ 'Boundaries/SurfaceCurrent[]': {'Index', 'Attributes', 'Direction', 'CoordinateSystem', 'Elements'},
+ 'Boundaries/Terminal[]': {'Index', 'Attributes'},
+ 'Boundaries/Periodic': {'BoundaryPairs', 'FloquetWaveVector'},
+ 'Boundaries/Periodic/BoundaryPairs[]': {'DonorAttributes', 'ReceiverAttributes', 'Translation', 'AffineTransformation'},
+ 'Solver': {'Order', 'PartialAssemblyOrder', 'QuadratureOrderJacobian', 'QuadratureOrderExtra', 'Device', 'Backend',
+            'Electrostatic', 'Magnetostatic', 'Transient', 'Eigenmode', 'Driven', 'Linear'},
+ 'Solver/Linear': {'Type', 'KSPType', 'Tol', 'MaxIts', 'MaxSize', 'InitialGuess', 'MGMaxLevels', 'MGCycleIts',
+                   'MGSmoothIts', 'MGSmoothOrder', 'PCMatReal', 'PCMatShifted', 'PCSide', 'DivFreeTol', 'DivFreeMaxIts',
+                   'GSOrthogonalization'},
+ 'Solver/Electrostatic': {'Save'}, 'Solver/Magnetostatic': {'Save'},
+ 'Solver/Transient': {'Type', 'Excitation', 'ExcitationFreq', 'ExcitationWidth', 'MaxTime', 'TimeStep', 'SaveStep',
+                      'Order', 'RelTol', 'AbsTol'},
+ 'Solver/Eigenmode': {'Target', 'Tol', 'MaxIts', 'MaxSize', 'N', 'Save', 'Type', 'PEPLinear', 'ContourTargetUpper',
+                      'ContourAspectRatio', 'ContourNPoints', 'StartVector', 'StartVectorConstant', 'MassOrthogonal'},
+ 'Solver/Driven': {'MinFreq', 'MaxFreq', 'FreqStep', 'SaveStep', 'SaveOnlyPorts', 'AdaptiveTol', 'AdaptiveMaxSamples',
+                   'AdaptiveConvergenceMemory', 'Restart'},
+}
+def walk(value, path):
+    if isinstance(value, list):
+        for item in value: walk(item, path + '[]')
+        return
+    if not isinstance(value, dict): return
+    allowed = schema.get(path)
+    if allowed is None:
+        print('no object expected at', path or '/'); return
+    for key, item in value.items():
+        if key not in allowed: print('unknown member', (path + '/' if path else '') + key)
+        elif isinstance(item, (dict, list)) and not (isinstance(item, list) and all(not isinstance(x, (dict, list)) for x in item)):
+            walk(item, (path + '/' if path else '') + key)
+walk(d, '')
+)";
+  const eAnalysisType analyses[] = {ANALYSIS_ELECTROSTATIC, ANALYSIS_MAGNETOSTATIC, ANALYSIS_FULL_WAVE_TRANSIENT,
+                                    ANALYSIS_EM_EIGENMODE, ANALYSIS_EM_DRIVEN};
+  for (eAnalysisType analysis : analyses) {
+    SCOPED_TRACE("analysis " + std::to_string(int(analysis)));
+    CAERep rep;
+    CAESet* set = drivenCase("/study");
+    set->systemPart->setPhysicsAnalysisType(PHYSICS_ELECTROMAGNETICS, analysis);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {2e-9}));
+    set->solvePart->setPalaceExication(EXCITATION_GAUSSIAN, 1.0, 0.5);
+    auto add = [&](unsigned id, BCType kind, std::vector<bool> imposed, std::vector<double> values) {
+      const std::string name = "b" + std::to_string(id);
+      auto* bc = new CAEBC(id, name.c_str(), kind, int(values.size()));
+      bc->addStep(1, 1.0, imposed, values, kvGph::ConditionStepValue);
+      set->bcSet->addBC(bc);
+    };
+    add(20, BC_VOLTAGE, {true}, {5.0});
+    add(21, BC_EM_TERMINAL, {true}, {1.0});
+    add(22, BC_CURRENT, {true}, {2.0});
+    add(23, BC_SURFACE_CURRENT, {}, {1.0, 0.0, 0.0, 1.0});
+    add(24, BC_WAVE_PORT, {}, {1.0, 0.0, 1.0});
+    add(25, BC_EM_CONDUCTIVITY, {true, true}, {5.8e7, 1.0});
+    add(26, BC_EM_IMPEDANCE, {}, {50.0, 0.0, 0.0});
+    add(27, BC_EM_PEC, {}, {});
+    add(28, BC_EM_PMC, {}, {});
+    add(29, BC_EM_ABSORBING, {}, {});
+    add(30, BC_EM_GROUND, {}, {});
+    add(31, BC_EM_ZERO_CHARGE, {}, {});
+    add(32, BC_SYMMETRY, {}, {});
+    add(33, BC_PERIODIC, {}, {});
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    PalaceControl palace;
+    ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
+    const ProcessResult checked = run(python(), {"-c", script, "palace_korvan.json"}, dir);
+    EXPECT_TRUE(checked.started);
+    EXPECT_EQ(checked.exitCode, 0) << checked.output;
+    EXPECT_EQ(checked.output, "") << readFile(dir / "palace_korvan.json");
+  }
+}
