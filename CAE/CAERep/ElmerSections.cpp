@@ -284,8 +284,11 @@ std::string CAESolve::getElmerEquationType(ePhysicsType physics, eAnalysisType a
 void CAESolve::getElmerSolverVariables(DimensionType dimension, ePhysicsType physics, eAnalysisType analysis,
                                        std::string& variable, unsigned& dofs) const {
   if (physics == PHYSICS_STRUCTURAL) {
+    // The stress solver's displacement has a component for each coordinate of the mesh: two in
+    // a plane or axisymmetric study, whose element matrices it assembles for two components.
     variable = "Displacement";
-    dofs = 3;
+    const unsigned coordinates = CAETools::getDimByCoordinates(dimension);
+    dofs = coordinates == 2 ? 2u : 3u;
   } else if (physics == PHYSICS_THERMAL) {
     variable = "Temperature";
     dofs = 1;

@@ -20,6 +20,8 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <locale>
+#include <sstream>
 
 namespace kvCAE {
 
@@ -82,8 +84,9 @@ bool writeDocument(const std::string& path, CAERep* repository, const Emitter& f
 }
 
 /// The conditions that the configuration leaves out, each named with its reason: kinds that
-/// Palace has no boundary for, and rows that their kind cannot be written from.
-std::vector<std::string> leftOut(const CAESet& set) {
+/// Palace has no boundary for, rows that their kind cannot be written from, and the voltage of a
+/// terminal, which Palace holds at 1 V.
+std::vector<std::string> leftOut(const CAESet& set, const DeckUnitSystem& units) {
   std::vector<std::string> notes;
   // Palace has no volume source: a source of the domains that loads in some step is left out.
   if (set.dcSet)
@@ -102,7 +105,21 @@ std::vector<std::string> leftOut(const CAESet& set) {
       default: break;
     }
     nlohmann::json scratch;
-    if (bc->write_palace_json(scratch)) continue;
+    if (bc->write_palace_json(scratch)) {
+      // A terminal's voltage in V, where a millimetre case holds it in mV.
+      const BCEntry* row = bc->getBCEntry(1);
+      if (scratch.contains("Terminal") && row && !row->values.empty() && !kvUnit::isInvalidValue(row->values[0])) {
+        const double volts = units.siValue(kvUnit::kvqVoltage, row->values[0]);
+        if (std::abs(volts - 1.0) > 1e-9) {
+          std::ostringstream text;
+          text.imbue(std::locale::classic());
+          text << volts;
+          notes.push_back("the terminal \"" + CAETools::cleanName(bc->name) + "\" goes out without its voltage of " +
+                          text.str() + " V: Palace holds each terminal at 1 V in turn for the capacitance matrix");
+        }
+      }
+      continue;
+    }
     notes.push_back("the boundary condition \"" + CAETools::cleanName(bc->name) + "\" (type " +
                     std::to_string(int(bc->type)) + ") is not written for Palace");
   }
@@ -154,12 +171,6 @@ bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository
                 !kvUnit::isInvalidValue(entry["Conductivity"].get<double>()))
               entry["Conductivity"] =
                   units.siValue(kvUnit::kvqElectricalConductivity, entry["Conductivity"].get<double>());
-        // A terminal's voltage in V, where a millimetre case holds it in mV.
-        if (j.contains("Boundaries") && j["Boundaries"].contains("Terminal"))
-          for (nlohmann::json& entry : j["Boundaries"]["Terminal"])
-            if (entry.contains("Voltage") && entry["Voltage"].is_number() &&
-                !kvUnit::isInvalidValue(entry["Voltage"].get<double>()))
-              entry["Voltage"] = units.siValue(kvUnit::kvqVoltage, entry["Voltage"].get<double>());
         // Palace runs in the study folder: the mesh beside the configuration, the output below it.
         if (j.contains("Model") && j["Model"].contains("Mesh") && j["Model"]["Mesh"].is_string())
           j["Model"]["Mesh"] = std::filesystem::path(j["Model"]["Mesh"].get<std::string>()).filename().string();
@@ -168,7 +179,7 @@ bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository
       },
       "Palace configuration", reason);
   if (!written || !set) return written;
-  notes = leftOut(*set);
+  notes = leftOut(*set, units);
   if (set->solvePart) {
     const int method = static_cast<int>(set->solvePart->iterativeMethod);
     if (method != ITERATIVE_PROGRAM_CONTROLLED && set->solvePart->getIterativeMethod_Palace() == "Default")

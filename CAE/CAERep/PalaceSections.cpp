@@ -195,8 +195,9 @@ bool CAEBC::write_palace_json(nlohmann::json& boundaries) {
       if (v->size() != 1) return false;
       // A voltage left free imposes nothing: the value its row holds is none the user gave.
       if (!row->isImposed(0)) return true;
+      // Palace holds each terminal at 1 V in turn (its capacitance matrix) and refuses a terminal
+      // that names a voltage.
       entry["Index"] = index;
-      entry["Voltage"] = (*v)[0];
       return append("Terminal");
     case BC_CURRENT:
       // The one value of a current condition is its current, not a direction code: the entry

@@ -172,8 +172,9 @@ TEST_F(PalaceRowsTest, TerminalsSourcesAndPortsEachKeepAnIndexOfTheirOwn) {
     EXPECT_EQ(b[g.key].toArray().size(), int(g.ids.size())) << g.key;
   }
   // The values beside the indices are still each condition's own.
-  EXPECT_EQ(byCondition(b, "Terminal")[v1.getObjectId()]["Voltage"].toDouble(), 5.0);
-  EXPECT_EQ(byCondition(b, "Terminal")[v2.getObjectId()]["Voltage"].toDouble(), -2.0);
+  // Palace holds each terminal at 1 V in turn: a terminal names its boundaries alone.
+  for (unsigned v : {v1.getObjectId(), v2.getObjectId()})
+    EXPECT_EQ(byCondition(b, "Terminal")[v].keys(), QStringList({"Attributes", "Index"}));
   EXPECT_EQ(byCondition(b, "LumpedPort")[p1.getObjectId()]["R"].toDouble(), 50.0);
   EXPECT_TRUE(byCondition(b, "LumpedPort")[p1.getObjectId()]["Excitation"].toBool());
   EXPECT_EQ(byCondition(b, "LumpedPort")[p2.getObjectId()]["R"].toDouble(), 75.0);
@@ -211,9 +212,7 @@ TEST_F(PalaceRowsTest, AFreeVoltageIsNoTerminal) {
   const std::map<unsigned, QJsonObject> terminals = byCondition(writeAndRead("palace-rows-free"), "Terminal");
   ASSERT_EQ(terminals.size(), 2u);
   ASSERT_TRUE(terminals.count(held.getObjectId()));
-  EXPECT_EQ(terminals.at(held.getObjectId())["Voltage"].toDouble(), 5.0);
   ASSERT_TRUE(terminals.count(tabular.getObjectId()));
-  EXPECT_EQ(terminals.at(tabular.getObjectId())["Voltage"].toDouble(), 7.0);
 }
 
 // A conductivity left free imposes nothing either: no boundary of a conductivity nobody gave.

@@ -20,6 +20,9 @@
 #include "Application.h"
 #include "Fem/FemPart.h"
 #include "Fem/FemProgramRun.h"
+#include "Fem/FemSolution.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
@@ -45,6 +48,16 @@ void MeshGroupTest::SetUp() {
   group->getHelper()->setRunTimeoutMs(300000);
   if (!Obj::Application::getPrefMgr()) Obj::Application::restore_preferences();
   setFormats("brep", "vtu");
+}
+
+void MeshGroupTest::readyToSolve(Fem::FemStudy*& study, Fem::FemSolution*& solution) {
+  ASSERT_TRUE(Obj::Application::_pcSingleton->close_project(fem->getProjectName()));
+  fem = nullptr;
+  study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+  ASSERT_NE(study, nullptr);
+  study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
+  solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  ASSERT_NE(solution, nullptr);
 }
 
 void MeshGroupTest::TearDown() {

@@ -37,6 +37,9 @@ class MeshGroupTest : public femstand::FemTest {
   QString standInMesher(const std::string& name, const std::string& body);
   /// meshio's and json's reading of the folder: the script and the part meshes.
   QJsonObject check(const std::vector<unsigned int>& partIds) const;
+  /// Readies the meshing project for a solve or an export: its study gets settings, and the
+  /// fixture's project of stand-ins goes, as a solve collects every open project.
+  void readyToSolve(Fem::FemStudy*& study, Fem::FemSolution*& solution);
 
   Fem::ProjectFem* project = nullptr;
   Fem::FemGeometryGroup* parts = nullptr;

@@ -38,9 +38,9 @@ class ElmerNodalSink {
   void store_column(const std::string& name, const std::vector<double>& column) {
     if (column.empty()) return;
     if (name.size() == 8 && name.back() >= '1' && name.back() <= '6') {
-      // Elmer's component k to the tensor slot 00, 11, 22, 02, 12, 01.
-      static const int slot[6] = {0, 1, 2, 5, 4, 3};
-      const int k = slot[name.back() - '1'];
+      // ElmerSolver keeps a symmetric tensor as the vector xx, yy, zz, xy, yz, xz (a plane one
+      // as xx, yy, zz, xy): component k is the tensor slot 00, 11, 22, 01, 12, 02.
+      const int k = name.back() - '1';
       if (name.rfind("stress ", 0) == 0) {
         mStress[k] = column;
         mStressSeen = true;
@@ -53,10 +53,10 @@ class ElmerNodalSink {
         {"displacement 1", "U"},  {"displacement 2", "V"},  {"displacement 3", "W"},
         {"rotation 1", "ROTX"},   {"rotation 2", "ROTY"},   {"rotation 3", "ROTZ"},
         {"temperature", "TEMP"},  {"stress 1", "SIG00"},    {"stress 2", "SIG11"},
-        {"stress 3", "SIG22"},    {"stress 4", "SIG02"},    {"stress 5", "SIG12"},
-        {"stress 6", "SIG01"},    {"strain 1", "EPS00"},    {"strain 2", "EPS11"},
-        {"strain 3", "EPS22"},    {"strain 4", "EPS02"},    {"strain 5", "EPS12"},
-        {"strain 6", "EPS01"},    {"velocity 1", "V1"},     {"velocity 2", "V2"},
+        {"stress 3", "SIG22"},    {"stress 4", "SIG01"},    {"stress 5", "SIG12"},
+        {"stress 6", "SIG02"},    {"strain 1", "EPS00"},    {"strain 2", "EPS11"},
+        {"strain 3", "EPS22"},    {"strain 4", "EPS01"},    {"strain 5", "EPS12"},
+        {"strain 6", "EPS02"},    {"velocity 1", "V1"},     {"velocity 2", "V2"},
         {"velocity 3", "V3"},     {"pressure", "P"}};
     const auto it = table.find(name);
     mObject->set_nodal_solution(mSet, it == table.end() ? name : it->second, column, 1);

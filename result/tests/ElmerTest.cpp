@@ -48,7 +48,7 @@ TEST(Elmer, AsciiStepsWithTheirPermutations) {
   EXPECT_EQ(s->getEntry("V3")->data()[1], 1500.0);
   EXPECT_EQ(s->getEntry("V1")->data()[2], 0.2);
   EXPECT_NEAR(s->getEntry("SIGVM")->data()[1], std::sqrt(300.0), 1e-12);
-  EXPECT_EQ(s->getEntry("SIG02")->getSize(), 2u);
+  EXPECT_EQ(s->getEntry("SIG01")->getSize(), 2u);
   ASSERT_TRUE(reader.read(q(dir / "elmer_korvan.result"), 2, &o));
   EXPECT_EQ(o.getDataSetBySetNum(2)->getEntry("TEMP")->data()[2], 60.0);
   EXPECT_EQ(o.getDataSetBySetNum(2)->getEntry("V1"), nullptr);
@@ -158,8 +158,49 @@ TEST(Elmer, PostFiles) {
   const ResultDataSet* s = o.getDataSetBySetNum(1);
   EXPECT_EQ(s->getEntry("V")->data()[1], 5.0);
   EXPECT_EQ(s->getEntry("U")->data()[3], 0.25);
-  EXPECT_EQ(s->getEntry("SIG02")->data()[0], 10.0);
+  EXPECT_EQ(s->getEntry("SIG01")->data()[0], 10.0);
   EXPECT_NEAR(s->getEntry("SIGVM")->data()[2], std::sqrt(300.0), 1e-12);
+}
+
+// ElmerSolver keeps a symmetric tensor as the vector xx, yy, zz, xy, yz, xz (a plane one as xx,
+// yy, zz, xy): its components 4 to 6 are the shears xy, yz and xz. A cube sheared in three planes
+// by distinct stresses, and a plane strip sheared in its own plane, each written as Elmer lays
+// out its result file.
+TEST(Elmer, ShearComponentsReachTheirPlanes) {
+  const auto dir = kvRstTest::scratch("elmershear");
+  std::string solid = "ASCII 3\nTime: 1 1 1.0\n";
+  for (int k = 1; k <= 6; ++k) {
+    solid += "stress " + std::to_string(k) + "\nPerm: NULL\n" + std::to_string(k * 10) + ".0\n";
+    solid += "strain " + std::to_string(k) + "\nPerm: NULL\n" + std::to_string(k) + ".0E-003\n";
+  }
+  kvRstTest::writeFile(dir / "solid.result", solid);
+  kvRstTest::writeFile(dir / "plane.ep",
+                       "2 1 4 1 scalar: Stress.1 scalar: Stress.2 scalar: Stress.3 scalar: Stress.4\n"
+                       "0 0 0\n1 0 0\n#group all\n1 line 1 2\n#endgroup all\n"
+                       "#time 1 1 0.0\n1 2 0 7\n1 2 0 7\n");
+  ElmerRstReader reader;
+  ResultObject o;
+  ASSERT_TRUE(reader.read(q(dir / "solid.result"), 1, &o));
+  const ResultDataSet* s = o.getDataSetBySetNum(1);
+  const struct {
+    const char* name;
+    double value;
+  } solidCases[] = {{"SIG00", 10.0}, {"SIG11", 20.0}, {"SIG22", 30.0}, {"SIG01", 40.0}, {"SIG12", 50.0},
+                    {"SIG02", 60.0}, {"EPS00", 1e-3}, {"EPS11", 2e-3}, {"EPS22", 3e-3}, {"EPS01", 4e-3},
+                    {"EPS12", 5e-3}, {"EPS02", 6e-3}};
+  for (const auto& c : solidCases) {
+    const ResultDataEntry* e = s->getEntry(c.name);
+    ASSERT_NE(e, nullptr) << c.name;
+    EXPECT_DOUBLE_EQ(e->data()[0], c.value) << c.name;
+  }
+  ResultObject plane;
+  ASSERT_TRUE(reader.read(q(dir / "plane.ep"), 1, &plane));
+  const ResultDataSet* p = plane.getDataSetBySetNum(1);
+  ASSERT_NE(p->getEntry("SIG01"), nullptr);
+  EXPECT_EQ(p->getEntry("SIG01")->data()[1], 7.0);
+  // A plane state has no out-of-plane shear.
+  EXPECT_EQ(p->getEntry("SIG02"), nullptr);
+  EXPECT_NEAR(p->getEntry("SIGVM")->data()[0], std::sqrt(0.5 * (1.0 + 4.0 + 1.0) + 3.0 * 49.0), 1e-12);
 }
 
 TEST(Elmer, PostVectorsHoldThreeColumns) {

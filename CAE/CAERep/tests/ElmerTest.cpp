@@ -81,21 +81,28 @@ TEST(Elmer, AMainSolverWithoutAnEquationOfItsOwnSolvesTheStudysPhysics) {
   ASSERT_EQ(solve.elmerEquationType, 0u);
   solve.modeCount = 4;
   struct Case {
+    DimensionType dimension;
     ePhysicsType physics;
     eAnalysisType analysis;
     const char* head;
   };
   const Case cases[] = {
-      {PHYSICS_STRUCTURAL, ANALYSIS_STATIC,
+      {DIM_CARTESIAN_3D, PHYSICS_STRUCTURAL, ANALYSIS_STATIC,
        "Solver 1\n  Equation = Stress Analysis\n  Variable = Displacement\n  Variable Dofs = 3\n  Stabilize = True\n"},
-      {PHYSICS_STRUCTURAL, ANALYSIS_MODAL,
+      {DIM_CARTESIAN_3D, PHYSICS_STRUCTURAL, ANALYSIS_MODAL,
        "Solver 1\n  Equation = Stress Analysis\n  Eigen Analysis = Logical True\n  Eigen System Values = Integer 4\n"},
-      {PHYSICS_THERMAL, ANALYSIS_STATIC,
+      {DIM_CARTESIAN_3D, PHYSICS_THERMAL, ANALYSIS_STATIC,
        "Solver 1\n  Equation = Heat Equation\n  Variable = Temperature\n  Variable Dofs = 1\n"
        "  Procedure = \"HeatSolve\" \"HeatSolver\" \n"},
+      // The stress solver of a plane or axisymmetric study displaces its nodes in the two
+      // coordinates of its plane, as many components as the mesh has coordinates.
+      {DIM_CARTESIAN_2D, PHYSICS_STRUCTURAL, ANALYSIS_STATIC,
+       "Solver 1\n  Equation = Stress Analysis\n  Variable = Displacement\n  Variable Dofs = 2\n  Stabilize = True\n"},
+      {DIM_AXI_SYMMETRIC, PHYSICS_STRUCTURAL, ANALYSIS_STATIC,
+       "Solver 1\n  Equation = Stress Analysis\n  Variable = Displacement\n  Variable Dofs = 2\n  Stabilize = True\n"},
   };
   for (const Case& c : cases) {
-    const std::string text = sif([&](std::ofstream& o) { EXPECT_TRUE(solve.writeToElmer(DIM_CARTESIAN_3D, c.physics, c.analysis, "/tmp/p", o)); });
+    const std::string text = sif([&](std::ofstream& o) { EXPECT_TRUE(solve.writeToElmer(c.dimension, c.physics, c.analysis, "/tmp/p", o)); });
     EXPECT_EQ(text.rfind(c.head, 0), 0u) << text;
   }
 }

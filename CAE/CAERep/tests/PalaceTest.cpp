@@ -71,8 +71,9 @@ TEST(Palace, DrivenCaseConfiguration) {
   EXPECT_FALSE(rep.write_palace_json(document));
 }
 
-// A terminal's voltage reaches the configuration only where the row imposes it: a voltage left
-// free is no voltage of 0 V.
+// A terminal is written only where its row imposes the voltage: a voltage left free is no
+// terminal. Palace holds each terminal at 1 V in turn for its capacitance matrix and refuses a
+// terminal with any member but "Index" and "Attributes".
 TEST(Palace, TerminalsCarryOnlyAnImposedVoltage) {
   struct Case {
     const char* what;
@@ -81,17 +82,16 @@ TEST(Palace, TerminalsCarryOnlyAnImposedVoltage) {
     std::vector<bool> imposed;
     std::vector<double> values;
     bool succeeds;
-    bool entry;     // a "Terminal" entry is appended
-    bool voltage;   // ... with a "Voltage" member
+    bool entry;  // a "Terminal" entry is appended
   };
   const Case cases[] = {
-      {"voltage imposed", BC_VOLTAGE, true, {true}, {5.0}, true, true, true},
-      {"voltage free", BC_VOLTAGE, true, {false}, {0.0}, true, false, false},
-      {"voltage without flags", BC_VOLTAGE, true, {}, {3.0}, true, false, false},
-      {"voltage without a row", BC_VOLTAGE, false, {}, {}, true, false, false},
-      {"voltage of two values", BC_VOLTAGE, true, {true, true}, {1.0, 2.0}, false, false, false},
-      {"terminal imposed", BC_EM_TERMINAL, true, {true}, {-2.0}, true, true, true},
-      {"terminal free", BC_EM_TERMINAL, true, {false}, {7.0}, true, false, false},
+      {"voltage imposed", BC_VOLTAGE, true, {true}, {5.0}, true, true},
+      {"voltage free", BC_VOLTAGE, true, {false}, {0.0}, true, false},
+      {"voltage without flags", BC_VOLTAGE, true, {}, {3.0}, true, false},
+      {"voltage without a row", BC_VOLTAGE, false, {}, {}, true, false},
+      {"voltage of two values", BC_VOLTAGE, true, {true, true}, {1.0, 2.0}, false, false},
+      {"terminal imposed", BC_EM_TERMINAL, true, {true}, {-2.0}, true, true},
+      {"terminal free", BC_EM_TERMINAL, true, {false}, {7.0}, true, false},
   };
   for (const Case& c : cases) {
     CAEBC bc(12, "t", c.kind, 1);
@@ -101,13 +101,7 @@ TEST(Palace, TerminalsCarryOnlyAnImposedVoltage) {
     ASSERT_EQ(boundaries.contains("Terminal"), c.entry) << c.what << ": " << boundaries.dump();
     if (!c.entry) continue;
     ASSERT_EQ(boundaries["Terminal"].size(), 1u) << c.what;
-    const json& terminal = boundaries["Terminal"][0];
-    EXPECT_EQ(terminal["Attributes"], json::array({12})) << c.what;
-    EXPECT_EQ(terminal["Index"], 12) << c.what;
-    ASSERT_EQ(terminal.contains("Voltage"), c.voltage) << c.what;
-    if (c.voltage) {
-      EXPECT_EQ(terminal["Voltage"], c.values[0]) << c.what;
-    }
+    EXPECT_EQ(boundaries["Terminal"][0], json::parse(R"({"Attributes":[12],"Index":12})")) << c.what;
   }
 }
 
@@ -286,7 +280,6 @@ TEST(PalaceFiles, ABlankValueIsNamedAndKeepsTheOldFile) {
     const char* where;  // nullptr: written
   } cases[] = {
       {"port resistance", BC_LUMPED_PORT, {}, {1.0, blank, 0.0, 0.0, 4.0, 1.0}, "/Boundaries/LumpedPort/1/Rs"},
-      {"terminal voltage", BC_VOLTAGE, {true}, {blank}, "/Boundaries/Terminal/0/Voltage"},
       {"impedance", BC_EM_IMPEDANCE, {}, {blank, 0.0, 0.0}, "/Boundaries/Impedance/0/Rs"},
       {"surface current direction", BC_SURFACE_CURRENT, {}, {2.0, blank, 1.0, blank}, nullptr},
   };
@@ -446,26 +439,43 @@ TEST(PalaceFiles, AConductivityGoesOutInSiemensPerMetre) {
   }
 }
 
-// Palace reads a terminal's voltage in volts; the case holds it in its own unit system's unit
-// (mV in millimetres): 5 V is "Voltage" 5 in both.
-TEST(PalaceFiles, ATerminalVoltageGoesOutInVolts) {
+// Palace solves an electrostatic study for each terminal held at 1 V in turn (the capacitance
+// matrix) and reads no voltage of a terminal: a "Voltage" member makes it refuse the whole
+// configuration. The terminal goes out by its boundaries alone, and a voltage other than 1 V is
+// named in volts, in which the case holds it whatever its units (mV in millimetres); a voltage
+// left blank loses nothing.
+TEST(PalaceFiles, ATerminalIsHeldAtOneVolt) {
   const fs::path dir = ownFolder("palace-voltage");
-  for (const auto& [system, volts] : {std::pair{1, 5.0}, std::pair{3, 5000.0}}) {
+  const double blank = kvUnit::invalidValue();
+  struct Case {
+    int system;
+    double voltage;     // in the case's units
+    const char* named;  // the voltage the warning names; nullptr: no warning
+  } cases[] = {{1, 5.0, "5 V"}, {3, 5000.0, "5 V"}, {3, 1000.0, nullptr}, {1, 1.0, nullptr}, {1, blank, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("system " + std::to_string(c.system) + ", voltage " + std::to_string(c.voltage));
     CAERep rep;
     CAESet* set = drivenCase("/study");
-    set->systemPart->unitSystem = system;
-    set->meshPart->lengthScale = system == 1 ? 1.0 : 0.001;
+    set->systemPart->unitSystem = c.system;
+    set->meshPart->lengthScale = c.system == 1 ? 1.0 : 0.001;
     set->systemPart->setPhysicsAnalysisType(PHYSICS_ELECTROMAGNETICS, ANALYSIS_ELECTROSTATIC);
     auto* bc = new CAEBC(14, "plate", BC_VOLTAGE, 2);
-    bc->addStep(1, 1.0, {true}, {volts}, kvGph::ConditionStepValue);
+    bc->addStep(1, 1.0, {true}, {c.voltage}, kvGph::ConditionStepValue);
     set->bcSet->addBC(bc);
     rep.add(7, set);
     rep.setActiveDocument(7, "P", "Palace");
     PalaceControl palace;
     ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
     const json entries = json::parse(readFile(dir / "palace_korvan.json"))["Boundaries"]["Terminal"];
-    ASSERT_EQ(entries.size(), 1u) << entries.dump();
-    EXPECT_NEAR(entries[0]["Voltage"].get<double>(), 5.0, 1e-12) << "system " << system;
+    EXPECT_EQ(entries, json::parse(R"([{"Attributes":[14],"Index":14}])"));
+    std::string all;
+    for (const std::string& note : palace.warnings()) all += note + "\n";
+    if (c.named) {
+      EXPECT_NE(all.find("\"plate\""), std::string::npos) << all;
+      EXPECT_NE(all.find(std::string("voltage of ") + c.named), std::string::npos) << all;
+    } else {
+      EXPECT_EQ(all.find("\"plate\""), std::string::npos) << all;
+    }
   }
 }
 
@@ -557,5 +567,108 @@ TEST(PalaceFiles, TheKrylovSolverIsOnePalaceKnows) {
     bool warned = false;
     for (const std::string& note : palace.warnings()) warned = warned || note.find("Krylov solver") != std::string::npos;
     EXPECT_EQ(warned, c.warned);
+  }
+}
+
+// Palace reads its configuration strictly: a member it does not know under any object stops it
+// ("unsupported configuration file keyword"). A study with a condition of every kind the
+// configuration writes, in each of the five problem types, goes out with the members Palace
+// documents only, as /usr/bin/python3 reads the file (no NaN, no member named twice).
+TEST(PalaceFiles, EveryMemberIsOnePalaceReads) {
+  const fs::path dir = ownFolder("palace-members");
+  const char* script = R"(import json, sys
+def refuse(word): raise ValueError(word)
+def once(pairs):
+    keys = [k for k, _ in pairs]
+    if len(keys) != len(set(keys)): raise ValueError('a member named twice')
+    return dict(pairs)
+d = json.load(open(sys.argv[1], encoding='utf-8'), parse_constant=refuse, object_pairs_hook=once)
+E = {'Attributes'}
+schema = {
+ '': {'Problem', 'Model', 'Domains', 'Boundaries', 'Solver'},
+ 'Problem': {'Type', 'Verbose', 'Output'},
+ 'Model': {'Mesh', 'L0', 'Lc', 'Refinement'},
+ 'Model/Refinement': {'UniformLevels', 'Tol', 'MaxIts', 'MaxSize', 'Nonconformal', 'UpdateFraction', 'Boxes', 'Spheres'},
+ 'Domains': {'Materials', 'Postprocessing'},
+ 'Domains/Materials[]': {'Attributes', 'Permeability', 'Permittivity', 'LossTan', 'Conductivity', 'LondonDepth', 'MaterialAxes'},
+ 'Domains/Postprocessing': {'Energy', 'Probe'},
+ 'Domains/Postprocessing/Energy[]': {'Index', 'Attributes'},
+ 'Boundaries': {'PEC', 'PMC', 'Impedance', 'Absorbing', 'Conductivity', 'LumpedPort', 'WavePort', 'SurfaceCurrent',
+                'Ground', 'ZeroCharge', 'Terminal', 'Periodic', 'Postprocessing'},
+ 'Boundaries/PEC': E, 'Boundaries/PMC': E, 'Boundaries/Ground': E, 'Boundaries/ZeroCharge': E,
+ 'Boundaries/Absorbing': {'Attributes', 'Order'},
+ 'Boundaries/Impedance[]': {'Attributes', 'Rs', 'Ls', 'Cs'},
+ 'Boundaries/Conductivity[]': {'Attributes', 'Conductivity', 'Permeability', 'Thickness', 'External'},
+ 'Boundaries/LumpedPort[]': {'Index', 'Attributes', 'Direction', 'CoordinateSystem', 'R', 'L', 'C', 'Rs', 'Ls', 'Cs',
+                             'Excitation', 'Active', 'Elements'},
+ 'Boundaries/WavePort[]': {'Index', 'Attributes', 'Mode', 'Offset', 'Excitation', 'Active', 'SolverType'},
+ 'Boundaries/SurfaceCurrent[]': {'Index', 'Attributes', 'Direction', 'CoordinateSystem', 'Elements'},
+ 'Boundaries/Terminal[]': {'Index', 'Attributes'},
+ 'Boundaries/Periodic': {'BoundaryPairs', 'FloquetWaveVector'},
+ 'Boundaries/Periodic/BoundaryPairs[]': {'DonorAttributes', 'ReceiverAttributes', 'Translation', 'AffineTransformation'},
+ 'Solver': {'Order', 'PartialAssemblyOrder', 'QuadratureOrderJacobian', 'QuadratureOrderExtra', 'Device', 'Backend',
+            'Electrostatic', 'Magnetostatic', 'Transient', 'Eigenmode', 'Driven', 'Linear'},
+ 'Solver/Linear': {'Type', 'KSPType', 'Tol', 'MaxIts', 'MaxSize', 'InitialGuess', 'MGMaxLevels', 'MGCycleIts',
+                   'MGSmoothIts', 'MGSmoothOrder', 'PCMatReal', 'PCMatShifted', 'PCSide', 'DivFreeTol', 'DivFreeMaxIts',
+                   'GSOrthogonalization'},
+ 'Solver/Electrostatic': {'Save'}, 'Solver/Magnetostatic': {'Save'},
+ 'Solver/Transient': {'Type', 'Excitation', 'ExcitationFreq', 'ExcitationWidth', 'MaxTime', 'TimeStep', 'SaveStep',
+                      'Order', 'RelTol', 'AbsTol'},
+ 'Solver/Eigenmode': {'Target', 'Tol', 'MaxIts', 'MaxSize', 'N', 'Save', 'Type', 'PEPLinear', 'ContourTargetUpper',
+                      'ContourAspectRatio', 'ContourNPoints', 'StartVector', 'StartVectorConstant', 'MassOrthogonal'},
+ 'Solver/Driven': {'MinFreq', 'MaxFreq', 'FreqStep', 'SaveStep', 'SaveOnlyPorts', 'AdaptiveTol', 'AdaptiveMaxSamples',
+                   'AdaptiveConvergenceMemory', 'Restart'},
+}
+def walk(value, path):
+    if isinstance(value, list):
+        for item in value: walk(item, path + '[]')
+        return
+    if not isinstance(value, dict): return
+    allowed = schema.get(path)
+    if allowed is None:
+        print('no object expected at', path or '/'); return
+    for key, item in value.items():
+        if key not in allowed: print('unknown member', (path + '/' if path else '') + key)
+        elif isinstance(item, (dict, list)) and not (isinstance(item, list) and all(not isinstance(x, (dict, list)) for x in item)):
+            walk(item, (path + '/' if path else '') + key)
+walk(d, '')
+)";
+  const eAnalysisType analyses[] = {ANALYSIS_ELECTROSTATIC, ANALYSIS_MAGNETOSTATIC, ANALYSIS_FULL_WAVE_TRANSIENT,
+                                    ANALYSIS_EM_EIGENMODE, ANALYSIS_EM_DRIVEN};
+  for (eAnalysisType analysis : analyses) {
+    SCOPED_TRACE("analysis " + std::to_string(int(analysis)));
+    CAERep rep;
+    CAESet* set = drivenCase("/study");
+    set->systemPart->setPhysicsAnalysisType(PHYSICS_ELECTROMAGNETICS, analysis);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {2e-9}));
+    set->solvePart->setPalaceExication(EXCITATION_GAUSSIAN, 1.0, 0.5);
+    auto add = [&](unsigned id, BCType kind, std::vector<bool> imposed, std::vector<double> values) {
+      const std::string name = "b" + std::to_string(id);
+      auto* bc = new CAEBC(id, name.c_str(), kind, int(values.size()));
+      bc->addStep(1, 1.0, imposed, values, kvGph::ConditionStepValue);
+      set->bcSet->addBC(bc);
+    };
+    add(20, BC_VOLTAGE, {true}, {5.0});
+    add(21, BC_EM_TERMINAL, {true}, {1.0});
+    add(22, BC_CURRENT, {true}, {2.0});
+    add(23, BC_SURFACE_CURRENT, {}, {1.0, 0.0, 0.0, 1.0});
+    add(24, BC_WAVE_PORT, {}, {1.0, 0.0, 1.0});
+    add(25, BC_EM_CONDUCTIVITY, {true, true}, {5.8e7, 1.0});
+    add(26, BC_EM_IMPEDANCE, {}, {50.0, 0.0, 0.0});
+    add(27, BC_EM_PEC, {}, {});
+    add(28, BC_EM_PMC, {}, {});
+    add(29, BC_EM_ABSORBING, {}, {});
+    add(30, BC_EM_GROUND, {}, {});
+    add(31, BC_EM_ZERO_CHARGE, {}, {});
+    add(32, BC_SYMMETRY, {}, {});
+    add(33, BC_PERIODIC, {}, {});
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    PalaceControl palace;
+    ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
+    const ProcessResult checked = run(python(), {"-c", script, "palace_korvan.json"}, dir);
+    EXPECT_TRUE(checked.started);
+    EXPECT_EQ(checked.exitCode, 0) << checked.output;
+    EXPECT_EQ(checked.output, "") << readFile(dir / "palace_korvan.json");
   }
 }
