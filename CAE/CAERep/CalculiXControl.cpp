@@ -51,6 +51,11 @@ std::string upper(std::string s) {
   return s;
 }
 
+/// Whether a step of the procedure reads the eigenmodes that a frequency step before it stored.
+bool readsStoredModes(eCalculixAnalysisType procedure) {
+  return procedure == CCX_COMPLEX_FREQUENCY || procedure == CCX_MODAL_DYNAMIC || procedure == CCX_STEADY_STATE_DYNAMICS;
+}
+
 /// Why a complex-frequency step of the case cannot run: ccx solves its modes under the Coriolis
 /// forces of the rotation that the step holds (a rotational velocity's row of the step, or the
 /// last row before it, which ccx keeps), crashes where the study has none and finds too few
@@ -858,11 +863,15 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
       }
       case CCX_FREQUENCY: {
         std::string procedure = _AbaSpaces + "*FREQUENCY";
-        // A following modal or complex-frequency step reads the stored eigenmodes.
-        if (s + 1 <= set->getNumLoadSteps()) {
-          const eCalculixAnalysisType next = solve->getAnalysisTypeByStep(s + 1);
-          if (next == CCX_COMPLEX_FREQUENCY || next == CCX_MODAL_DYNAMIC || next == CCX_STEADY_STATE_DYNAMICS)
+        // A later modal or complex-frequency step reads the eigenmodes stored by the last
+        // frequency step before it, over steps of other kinds between them as well.
+        for (unsigned later = s + 1; later <= set->getNumLoadSteps(); ++later) {
+          const eCalculixAnalysisType next = solve->getAnalysisTypeByStep(later);
+          if (next == CCX_FREQUENCY) break;
+          if (readsStoredModes(next)) {
             procedure += ", STORAGE=YES";
+            break;
+          }
         }
         line(out, procedure);
         if (modes == 0) return context.refuse("the frequency step " + std::to_string(s) + " asks for no eigenvalues");

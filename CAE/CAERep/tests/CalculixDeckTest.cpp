@@ -329,6 +329,46 @@ TEST(CalculixDeck, AComplexFrequencyStepNeedsARotation) {
   }
 }
 
+// A modal dynamic or complex-frequency step reads the eigenmodes that the last frequency step
+// before it stored (STORAGE=YES), also over steps of other kinds between them: ccx 2.20 stopped
+// on a frequency step, a static step and such a step, whose frequency step stored nothing
+// ("*ERROR in dyna: cannot open eigenvalue file for reading", "*ERROR in complexfreq: ...").
+TEST(CalculixDeck, AStepThatReadsEigenmodesFindsThoseOfTheFrequencyStepBeforeIt) {
+  const struct {
+    const char* what;
+    std::vector<int> steps;
+    const char* stored;  ///< the frequency step line that stores its modes
+  } table[] = {
+      {"modal dynamics after a static step", {CCX_FREQUENCY, CCX_STATIC, CCX_MODAL_DYNAMIC},
+       "*Step\n    *FREQUENCY, STORAGE=YES\n    4\n"},
+      {"complex frequency after a static step", {CCX_FREQUENCY, CCX_STATIC, CCX_COMPLEX_FREQUENCY},
+       "*Step\n    *FREQUENCY, STORAGE=YES\n    4\n"},
+      // The second frequency step stores its own modes over those of the first.
+      {"two frequency steps", {CCX_FREQUENCY, CCX_FREQUENCY, CCX_STATIC, CCX_MODAL_DYNAMIC},
+       "** Step-1 ++++++++++++++++++++++++++++++++++++++++++++++++++\n**\n*Step\n    *FREQUENCY\n    4\n"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Deck d("stored-modes", c.steps);
+    d.set->solvePart->modeCount = 4;
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
+    d.add(20, BC_FORCE, {0, 0, 1e3})->setNodalValues(w, 4.0);
+    const bool complex = c.steps.back() == CCX_COMPLEX_FREQUENCY;
+    if (complex) d.set->dcSet->add(30, twoStepBodyLoad(BC_ROTATIONAL_VELOCITY, {}, {100, 0, 0, 0, 0, 0, 1}));
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::string s = d.steps();
+    EXPECT_NE(s.find(c.stored), std::string::npos) << s;
+    std::size_t storing = 0;
+    for (std::size_t at = s.find("STORAGE=YES"); at != std::string::npos; at = s.find("STORAGE=YES", at + 1)) ++storing;
+    EXPECT_EQ(storing, 1u) << s;
+    runCcx(d.folder);
+    if (complex)
+      EXPECT_NE(readFile(d.folder / "calculix_korvan.dat").find("T U R N I N G   D I R E C T I O N"), std::string::npos);
+  }
+}
+
 TEST(CalculixDeck, FrequencyThenModalDynamicsRunInCcx) {
   Deck d("modal", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC});
   d.set->solvePart->modeCount = 4;
