@@ -369,6 +369,40 @@ TEST(CalculixDeck, AStepThatReadsEigenmodesFindsThoseOfTheFrequencyStepBeforeIt)
   }
 }
 
+// Without a frequency step before it there are no eigenmodes to read: ccx 2.20 ran the steps
+// before and stopped on such a step ("*ERROR in complexfreq: cannot open eigenvalue file for
+// reading"), exit code 0, after the study folder was cleaned. Such a study is refused, naming
+// the step, before anything is written.
+TEST(CalculixDeck, AStepThatReadsEigenmodesWithoutAFrequencyStepBeforeItIsRefused) {
+  const struct {
+    const char* what;
+    std::vector<int> steps;
+    const char* refusal;
+  } table[] = {
+      {"complex frequency first", {CCX_COMPLEX_FREQUENCY, CCX_FREQUENCY}, "the complex-frequency step 1"},
+      {"complex frequency after a static step", {CCX_STATIC, CCX_COMPLEX_FREQUENCY}, "the complex-frequency step 2"},
+      {"modal dynamics after a static step", {CCX_STATIC, CCX_MODAL_DYNAMIC}, "the modal dynamic step 2"},
+      {"modal dynamics after a buckling step", {CCX_BUCKLE, CCX_MODAL_DYNAMIC}, "the modal dynamic step 2"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Deck d("unstored-modes", c.steps);
+    d.set->solvePart->modeCount = 3;
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
+    d.add(20, BC_FORCE, {0, 0, 1e3})->setNodalValues(w, 4.0);
+    d.set->dcSet->add(30, twoStepBodyLoad(BC_ROTATIONAL_VELOCITY, {}, {100, 0, 0, 0, 0, 0, 1}));
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    writeFile(d.folder / "calculix_korvan.inp", "old\n");
+    const std::string why = CalculiXControl::refusedSteps(*d.set);
+    EXPECT_FALSE(d.write());
+    for (const std::string& reason : {why, d.writer.error()})
+      for (const char* named : {c.refusal, "frequency step before it"})
+        EXPECT_NE(reason.find(named), std::string::npos) << named << ": " << reason;
+    EXPECT_EQ(d.text(), "old\n");
+  }
+}
+
 TEST(CalculixDeck, FrequencyThenModalDynamicsRunInCcx) {
   Deck d("modal", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC});
   d.set->solvePart->modeCount = 4;
