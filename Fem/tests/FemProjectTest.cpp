@@ -234,6 +234,23 @@ TEST_F(FemTest, RemovingTheStudyMakesASolvedSolutionObsolete) {
   }
 }
 
+// The results of a solved solution are those of the mesh it was solved on as well: with the mesh
+// group removed they are out of date, as after any change of the mesh.
+TEST_F(FemTest, RemovingTheMeshGroupMakesASolvedSolutionObsolete) {
+  solution->SetSolvedState(28);
+  ASSERT_EQ(solution->getObjectState(), Interface::Valid);
+  fem->removeObject(mesh->getObjectId());
+  mesh = nullptr;
+  EXPECT_EQ(fem->getMeshGroup(), nullptr);
+  EXPECT_EQ(solution->getSolvedState(), 2);
+  EXPECT_FALSE(solution->isSolved());
+  EXPECT_EQ(solution->getObjectState(), Interface::Obsolete);
+  fem->check_input();
+  fem->updateObjectsByPhysicsAnalysis();
+  EXPECT_EQ(solution->getSolvedState(), 2);
+  EXPECT_EQ(solution->getObjectState(), Interface::Obsolete);
+}
+
 // The mesh hub keeps the display mesh of a solution's results under the solution's id. It goes
 // with the solution: deleted, or closed with its project (after which the next project made
 // hands out the same id to a solution that has shown nothing yet).
