@@ -63,6 +63,16 @@ struct Deck {
     set->dcSet->add(1, new CAEDC("Bar", bar));
     set->dcSet->add(2, new CAEDC("Cap", cap));
   }
+  /// The bar held at its base and pulled at its tip by 1000, its steps asking for `modes`
+  /// eigenvalues, turned at 100 rad/s about its axis where `turning`, with its mesh file.
+  void modalBar(unsigned modes, bool turning) {
+    set->solvePart->modeCount = modes;
+    add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
+    add(20, BC_FORCE, {0, 0, 1e3})->setNodalValues(w, 4.0);
+    if (turning) set->dcSet->add(30, twoStepBodyLoad(BC_ROTATIONAL_VELOCITY, {}, {100, 0, 0, 0, 0, 0, 1}));
+    writeBarMesh(folder, 0.1, 1.0, 10);
+  }
   bool write() { return writer.writeScripts(folder.string(), &repository, false); }
   std::string text() const { return readFile(folder / "calculix_korvan.inp"); }
   /// The lines after "** Steps".
@@ -350,13 +360,8 @@ TEST(CalculixDeck, AStepThatReadsEigenmodesFindsThoseOfTheFrequencyStepBeforeIt)
   for (const auto& c : table) {
     SCOPED_TRACE(c.what);
     Deck d("stored-modes", c.steps);
-    d.set->solvePart->modeCount = 4;
-    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
-    std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
-    d.add(20, BC_FORCE, {0, 0, 1e3})->setNodalValues(w, 4.0);
     const bool complex = c.steps.back() == CCX_COMPLEX_FREQUENCY;
-    if (complex) d.set->dcSet->add(30, twoStepBodyLoad(BC_ROTATIONAL_VELOCITY, {}, {100, 0, 0, 0, 0, 0, 1}));
-    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    d.modalBar(4, complex);
     ASSERT_TRUE(d.write()) << d.writer.error();
     const std::string s = d.steps();
     EXPECT_NE(s.find(c.stored), std::string::npos) << s;
@@ -364,8 +369,9 @@ TEST(CalculixDeck, AStepThatReadsEigenmodesFindsThoseOfTheFrequencyStepBeforeIt)
     for (std::size_t at = s.find("STORAGE=YES"); at != std::string::npos; at = s.find("STORAGE=YES", at + 1)) ++storing;
     EXPECT_EQ(storing, 1u) << s;
     runCcx(d.folder);
-    if (complex)
+    if (complex) {
       EXPECT_NE(readFile(d.folder / "calculix_korvan.dat").find("T U R N I N G   D I R E C T I O N"), std::string::npos);
+    }
   }
 }
 
@@ -387,12 +393,7 @@ TEST(CalculixDeck, AStepThatReadsEigenmodesWithoutAFrequencyStepBeforeItIsRefuse
   for (const auto& c : table) {
     SCOPED_TRACE(c.what);
     Deck d("unstored-modes", c.steps);
-    d.set->solvePart->modeCount = 3;
-    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
-    std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
-    d.add(20, BC_FORCE, {0, 0, 1e3})->setNodalValues(w, 4.0);
-    d.set->dcSet->add(30, twoStepBodyLoad(BC_ROTATIONAL_VELOCITY, {}, {100, 0, 0, 0, 0, 0, 1}));
-    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    d.modalBar(3, true);
     writeFile(d.folder / "calculix_korvan.inp", "old\n");
     const std::string why = CalculiXControl::refusedSteps(*d.set);
     EXPECT_FALSE(d.write());
