@@ -166,8 +166,9 @@ void Project::refresh() {
       if (heldBack) failedInput = mObjectOfVertex[target];
     }
     if (heldBack) {
-      const std::string reason = std::string("Not recomputed: '") +
-                                 (failedInput ? failedInput->Label.get_value() : "") +
+      // An object of another project is named with its project, as in the cycle refusal.
+      const std::string reason = "Not recomputed: '" +
+                                 (failedInput ? vertexLabel(*failedInput) : std::string()) +
                                  "', which it links to, failed.";
       appendError(new ProjectObjectExecReturn(reason.c_str(), object), object);
       unsettled.insert(vertex);

@@ -51,6 +51,28 @@ std::string upper(std::string s) {
   return s;
 }
 
+/// Whether a step of the procedure reads the eigenmodes that a frequency step before it stored.
+bool readsStoredModes(eCalculixAnalysisType procedure) {
+  return procedure == CCX_COMPLEX_FREQUENCY || procedure == CCX_MODAL_DYNAMIC || procedure == CCX_STEADY_STATE_DYNAMICS;
+}
+
+/// Why a modal dynamic or complex-frequency step of the case cannot run: ccx reads the
+/// eigenmodes stored by the last frequency step before it, and stops where no step before it is
+/// one. Empty when every such step has one. (A steady-state dynamics step is refused as it is.)
+std::string storedModesMissing(const CAESet& set) {
+  bool frequency = false;
+  for (unsigned s = 1; set.solvePart && s <= set.getNumLoadSteps(); ++s) {
+    const eCalculixAnalysisType t = set.solvePart->getAnalysisTypeByStep(s);
+    frequency = frequency || t == CCX_FREQUENCY;
+    if (frequency || (t != CCX_COMPLEX_FREQUENCY && t != CCX_MODAL_DYNAMIC)) continue;
+    const char* kind = t == CCX_COMPLEX_FREQUENCY ? "complex-frequency" : "modal dynamic";
+    return std::string("the ") + kind + " step " + std::to_string(s) +
+           " reads the eigenmodes of a frequency step before it, and no load step before it is one: CalculiX "
+           "cannot run it; make an earlier load step a frequency step or choose another study type";
+  }
+  return {};
+}
+
 /// Why a complex-frequency step of the case cannot run: ccx solves its modes under the Coriolis
 /// forces of the rotation that the step holds (a rotational velocity's row of the step, or the
 /// last row before it, which ccx keeps), crashes where the study has none and finds too few
@@ -263,6 +285,7 @@ std::string CalculiXControl::refusedSteps(const CAESet& set) {
   // computing a single temperature.
   if (set.getPhysicsType() != PHYSICS_THERMAL) {
     if (std::string why = bucklingTemperatureLoad(set); !why.empty()) return why;
+    if (std::string why = storedModesMissing(set); !why.empty()) return why;
     if (std::string why = complexFrequencyWithoutRotation(set); !why.empty()) return why;
     return missingInitialTemperature(set);
   }
@@ -858,11 +881,15 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
       }
       case CCX_FREQUENCY: {
         std::string procedure = _AbaSpaces + "*FREQUENCY";
-        // A following modal or complex-frequency step reads the stored eigenmodes.
-        if (s + 1 <= set->getNumLoadSteps()) {
-          const eCalculixAnalysisType next = solve->getAnalysisTypeByStep(s + 1);
-          if (next == CCX_COMPLEX_FREQUENCY || next == CCX_MODAL_DYNAMIC || next == CCX_STEADY_STATE_DYNAMICS)
+        // A later modal or complex-frequency step reads the eigenmodes stored by the last
+        // frequency step before it, over steps of other kinds between them as well.
+        for (unsigned later = s + 1; later <= set->getNumLoadSteps(); ++later) {
+          const eCalculixAnalysisType next = solve->getAnalysisTypeByStep(later);
+          if (next == CCX_FREQUENCY) break;
+          if (readsStoredModes(next)) {
             procedure += ", STORAGE=YES";
+            break;
+          }
         }
         line(out, procedure);
         if (modes == 0) return context.refuse("the frequency step " + std::to_string(s) + " asks for no eigenvalues");

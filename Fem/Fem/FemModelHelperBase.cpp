@@ -96,6 +96,11 @@ unsigned FemModelHelperBase::studyId() const {
   return project && project->getStudy() ? project->getStudy()->getObjectId() : 0;
 }
 
+unsigned FemModelHelperBase::meshGroupId() const {
+  const ProjectFem* project = getProject();
+  return project ? project->getMeshGrpId() : 0;
+}
+
 Obj::ProjectObject* FemModelHelperBase::getGeometryGroupObject() const {
   ProjectFem* project = getProject();
   return project ? project->getGeometryGroup() : nullptr;
@@ -265,9 +270,9 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
 
   const long long startedAt = static_cast<long long>(std::time(nullptr));
   // A host's event loop may remove the owner (and with it this helper) while the solver runs,
-  // or the study whose deck it runs, by its id.
+  // or the study whose deck it runs or the mesh group of its mesh, by their ids.
   const std::shared_ptr<const bool> alive = mRunLiveness ? mRunLiveness : std::shared_ptr<const bool>(mAlive);
-  const unsigned study = studyId();
+  const unsigned study = studyId(), meshGroup = meshGroupId();
   runActive() = "a solver";
   Geom::SolverRunResult result;
   try {
@@ -285,6 +290,10 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
   // The results would be taken for those of a study the project no longer has.
   if (study != 0 && studyId() != study) {
     consoleError("Error: its study was removed while the solver ran; its results are not read.\n");
+    return false;
+  }
+  if (meshGroup != 0 && meshGroupId() != meshGroup) {
+    consoleError("Error: its mesh group was removed while the solver ran; its results are not read.\n");
     return false;
   }
 

@@ -77,6 +77,8 @@ class FemModelHelperBase {
   ProjectFem* getProject() const;
   /// The object id of the owner's project's study; 0 without one.
   unsigned studyId() const;
+  /// The object id of the owner's project's mesh group; 0 without one.
+  unsigned meshGroupId() const;
   const std::string& getFolder() const { return mFolder; }
 
   /// Writes the FrontISTR control files and mesh of the owner's project into the folder.

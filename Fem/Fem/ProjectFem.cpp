@@ -129,7 +129,7 @@ void ProjectFem::initializeClass() {
   mHelper = new ProjectFemHelper(this);
   // A slot left pointing at a removed object would be read by every check and save after it.
   mKeyObjectRemoved = signal_remove_object.connect([this](const Obj::ProjectObject& removed) {
-    const bool studyRemoved = mStudy && mStudy == &removed;
+    const bool solvedInputRemoved = (mStudy && mStudy == &removed) || (mMeshGroup && mMeshGroup == &removed);
     for (Obj::ProjectObject** slot :
          {&mGeometryGroup, &mCoordinateSystems, &mMeshGroup, &mConnections, &mStudy, &mSolution}) {
       if (*slot == &removed) *slot = nullptr;
@@ -141,9 +141,10 @@ void ProjectFem::initializeClass() {
     for (Obj::ProjectObject* object : get_objects_of_type(FemStudy::getClassTypeId())) {
       if (auto* study = dynamic_cast<FemStudy*>(object); study && study != &removed) study->releaseObject(removed);
     }
-    // The results of a solved solution are those of the study it solved: without the study they
-    // are out of date, as after any change of it, with or without a mesh group.
-    if (studyRemoved) {
+    // The results of a solved solution are those of the study it solved on the mesh of the mesh
+    // group: without the one or the other they are out of date, as after any change of them,
+    // with or without a mesh group.
+    if (solvedInputRemoved) {
       if (!mRestoring) check_input();
       outdateSolution(Interface::Obsolete);
     }

@@ -205,6 +205,18 @@ TEST_F(FemTest, ARemovedKeyObjectLeavesItsSlotEmpty) {
   EXPECT_NE(dump.find("ATTRIBUTE \"IDGeomGrp\""), std::string::npos);
 }
 
+/// A solution whose results are out of date (solved state 2, obsolete), and stay so through the
+/// checks and refreshes that follow.
+void expectOutdated(Fem::ProjectFem* fem, Fem::FemSolution* solution) {
+  EXPECT_EQ(solution->getSolvedState(), 2);
+  EXPECT_FALSE(solution->isSolved());
+  EXPECT_EQ(solution->getObjectState(), Interface::Obsolete);
+  fem->check_input();
+  fem->updateObjectsByPhysicsAnalysis();
+  EXPECT_EQ(solution->getSolvedState(), 2);
+  EXPECT_EQ(solution->getObjectState(), Interface::Obsolete);
+}
+
 // The results of a solved solution are those of the study it solved: with the study removed they
 // are out of date, as after any change of the study, also in a project that has lost its mesh
 // group; the checks and refreshes that follow keep them so without reaching the removed study.
@@ -224,14 +236,19 @@ TEST_F(FemTest, RemovingTheStudyMakesASolvedSolutionObsolete) {
     study = nullptr;
     EXPECT_EQ(fem->getStudy(), nullptr);
     EXPECT_EQ(fem->getSolution(), solution);
-    EXPECT_EQ(solution->getSolvedState(), 2);
-    EXPECT_FALSE(solution->isSolved());
-    EXPECT_EQ(solution->getObjectState(), Interface::Obsolete);
-    fem->check_input();
-    fem->updateObjectsByPhysicsAnalysis();
-    EXPECT_EQ(solution->getSolvedState(), 2);
-    EXPECT_EQ(solution->getObjectState(), Interface::Obsolete);
+    expectOutdated(fem, solution);
   }
+}
+
+// The results of a solved solution are those of the mesh it was solved on as well: with the mesh
+// group removed they are out of date, as after any change of the mesh.
+TEST_F(FemTest, RemovingTheMeshGroupMakesASolvedSolutionObsolete) {
+  solution->SetSolvedState(28);
+  ASSERT_EQ(solution->getObjectState(), Interface::Valid);
+  fem->removeObject(mesh->getObjectId());
+  mesh = nullptr;
+  EXPECT_EQ(fem->getMeshGroup(), nullptr);
+  expectOutdated(fem, solution);
 }
 
 // The mesh hub keeps the display mesh of a solution's results under the solution's id. It goes

@@ -674,6 +674,20 @@ TEST_F(SolveTest, AStudyRemovedWhileItsSolverRunsLeavesTheSolutionUnsolved) {
   EXPECT_TRUE(console.anyErrorContains("its study was removed while the solver ran")) << errors();
 }
 
+// And for the mesh group whose mesh the solver solves: the run that then succeeds is of a mesh
+// the project no longer has, and the solution does not take it for solved.
+TEST_F(SolveTest, AMeshGroupRemovedWhileItsSolverRunsLeavesTheSolutionUnsolved) {
+  placeStatusSource();
+  useStandIn({"copy good.src calculix_korvan.sta"});
+  EXPECT_GT(solveRemovingWhileTheSolverRuns(fem, solution, mesh->getObjectId()), 0);
+  mesh = nullptr;
+  EXPECT_EQ(fem->getMeshGroup(), nullptr);
+  EXPECT_FALSE(solution->isSolved()) << solution->getSolvedState();
+  EXPECT_NE(solution->getObjectState(), Interface::Valid);
+  EXPECT_FALSE(solvedMessage());
+  EXPECT_TRUE(console.anyErrorContains("its mesh group was removed while the solver ran")) << errors();
+}
+
 TEST_F(SolveTest, AFolderWithABlankIsRefusedBeforeAnythingChanges) {
   const std::string spaced = scratch("with blank") + "/model.kvdb";
   ASSERT_TRUE(saveAs(spaced));

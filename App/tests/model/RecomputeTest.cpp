@@ -288,6 +288,25 @@ TEST_F(Recompute, ACycleInAnotherProjectIsNamedWithItsProject) {
   y->Input.set_value(nullptr);
 }
 
+// An object here held back by a failed object of another project names it with its project, as
+// the cycle refusal does: a label alone may as well be that of an object here.
+TEST_F(Recompute, AFailedObjectOfAnotherProjectIsNamedWithItsProject) {
+  Project* other = Application::_pcSingleton->create_project("Other", nullptr);
+  auto* m = static_cast<TestRunObject*>(other->add_object("modeltest::TestRunObject", "M"));
+  TestRunObject* local = add("M");
+  TestRunObject* x = add("X");
+  x->Input.set_value(m);
+  other->purge_poked();
+  settle();
+  m->behaviour = TestRunObject::FailRecord;
+  m->poke();
+  project->refresh();
+  EXPECT_EQ(TestRunObject::runOrder, Order{"M"});
+  EXPECT_STREQ(project->get_error_detail(x), "Not recomputed: 'Other#M', which it links to, failed.");
+  EXPECT_EQ(project->get_error_detail(local), nullptr);
+  m->behaviour = TestRunObject::Succeed;
+}
+
 TEST_F(Recompute, AnObjectRemovedWhileAnotherProjectRecomputesIsPassedOver) {
   // M of another project runs in this project's recompute and removes C there, which comes
   // after M here; an object made at once in its place is no part of this recompute either.

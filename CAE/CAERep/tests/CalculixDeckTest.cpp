@@ -63,6 +63,16 @@ struct Deck {
     set->dcSet->add(1, new CAEDC("Bar", bar));
     set->dcSet->add(2, new CAEDC("Cap", cap));
   }
+  /// The bar held at its base and pulled at its tip by 1000, its steps asking for `modes`
+  /// eigenvalues, turned at 100 rad/s about its axis where `turning`, with its mesh file.
+  void modalBar(unsigned modes, bool turning) {
+    set->solvePart->modeCount = modes;
+    add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
+    add(20, BC_FORCE, {0, 0, 1e3})->setNodalValues(w, 4.0);
+    if (turning) set->dcSet->add(30, twoStepBodyLoad(BC_ROTATIONAL_VELOCITY, {}, {100, 0, 0, 0, 0, 0, 1}));
+    writeBarMesh(folder, 0.1, 1.0, 10);
+  }
   bool write() { return writer.writeScripts(folder.string(), &repository, false); }
   std::string text() const { return readFile(folder / "calculix_korvan.inp"); }
   /// The lines after "** Steps".
@@ -324,6 +334,71 @@ TEST(CalculixDeck, AComplexFrequencyStepNeedsARotation) {
     }
     for (const std::string& reason : {why, d.writer.error()})
       for (const char* named : {"complex-frequency step 2", "rotational velocity"})
+        EXPECT_NE(reason.find(named), std::string::npos) << named << ": " << reason;
+    EXPECT_EQ(d.text(), "old\n");
+  }
+}
+
+// A modal dynamic or complex-frequency step reads the eigenmodes that the last frequency step
+// before it stored (STORAGE=YES), also over steps of other kinds between them: ccx 2.20 stopped
+// on a frequency step, a static step and such a step, whose frequency step stored nothing
+// ("*ERROR in dyna: cannot open eigenvalue file for reading", "*ERROR in complexfreq: ...").
+TEST(CalculixDeck, AStepThatReadsEigenmodesFindsThoseOfTheFrequencyStepBeforeIt) {
+  const struct {
+    const char* what;
+    std::vector<int> steps;
+    const char* stored;  ///< the frequency step line that stores its modes
+  } table[] = {
+      {"modal dynamics after a static step", {CCX_FREQUENCY, CCX_STATIC, CCX_MODAL_DYNAMIC},
+       "*Step\n    *FREQUENCY, STORAGE=YES\n    4\n"},
+      {"complex frequency after a static step", {CCX_FREQUENCY, CCX_STATIC, CCX_COMPLEX_FREQUENCY},
+       "*Step\n    *FREQUENCY, STORAGE=YES\n    4\n"},
+      // The second frequency step stores its own modes over those of the first.
+      {"two frequency steps", {CCX_FREQUENCY, CCX_FREQUENCY, CCX_STATIC, CCX_MODAL_DYNAMIC},
+       "** Step-1 ++++++++++++++++++++++++++++++++++++++++++++++++++\n**\n*Step\n    *FREQUENCY\n    4\n"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Deck d("stored-modes", c.steps);
+    const bool complex = c.steps.back() == CCX_COMPLEX_FREQUENCY;
+    d.modalBar(4, complex);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::string s = d.steps();
+    EXPECT_NE(s.find(c.stored), std::string::npos) << s;
+    std::size_t storing = 0;
+    for (std::size_t at = s.find("STORAGE=YES"); at != std::string::npos; at = s.find("STORAGE=YES", at + 1)) ++storing;
+    EXPECT_EQ(storing, 1u) << s;
+    runCcx(d.folder);
+    if (complex) {
+      EXPECT_NE(readFile(d.folder / "calculix_korvan.dat").find("T U R N I N G   D I R E C T I O N"), std::string::npos);
+    }
+  }
+}
+
+// Without a frequency step before it there are no eigenmodes to read: ccx 2.20 ran the steps
+// before and stopped on such a step ("*ERROR in complexfreq: cannot open eigenvalue file for
+// reading"), exit code 0, after the study folder was cleaned. Such a study is refused, naming
+// the step, before anything is written.
+TEST(CalculixDeck, AStepThatReadsEigenmodesWithoutAFrequencyStepBeforeItIsRefused) {
+  const struct {
+    const char* what;
+    std::vector<int> steps;
+    const char* refusal;
+  } table[] = {
+      {"complex frequency first", {CCX_COMPLEX_FREQUENCY, CCX_FREQUENCY}, "the complex-frequency step 1"},
+      {"complex frequency after a static step", {CCX_STATIC, CCX_COMPLEX_FREQUENCY}, "the complex-frequency step 2"},
+      {"modal dynamics after a static step", {CCX_STATIC, CCX_MODAL_DYNAMIC}, "the modal dynamic step 2"},
+      {"modal dynamics after a buckling step", {CCX_BUCKLE, CCX_MODAL_DYNAMIC}, "the modal dynamic step 2"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Deck d("unstored-modes", c.steps);
+    d.modalBar(3, true);
+    writeFile(d.folder / "calculix_korvan.inp", "old\n");
+    const std::string why = CalculiXControl::refusedSteps(*d.set);
+    EXPECT_FALSE(d.write());
+    for (const std::string& reason : {why, d.writer.error()})
+      for (const char* named : {c.refusal, "frequency step before it"})
         EXPECT_NE(reason.find(named), std::string::npos) << named << ": " << reason;
     EXPECT_EQ(d.text(), "old\n");
   }
