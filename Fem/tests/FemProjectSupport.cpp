@@ -96,8 +96,9 @@ Fem::FemPart* FemTest::addBox(Fem::ProjectFem* project, double dx, double dy, do
 }
 
 std::string FemTest::scratch(const std::string& name) const {
-  return femtest::freshFolder(std::string("fem-") + testing::UnitTest::GetInstance()->current_test_info()->name() +
-                              "-" + name);
+  // The suite names the folder too: cases of one name in two suites run side by side.
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  return femtest::freshFolder(std::string("fem-") + info->test_suite_name() + "." + info->name() + "-" + name);
 }
 
 std::string h5dump(const QStringList& arguments) {

@@ -122,8 +122,9 @@ MeshGroup* MdTest::addMeshGroup(Md::ProjectMd* project) {
 }
 
 std::string MdTest::scratch(const std::string& name) const {
-  return femtest::freshFolder(std::string("md-") + testing::UnitTest::GetInstance()->current_test_info()->name() +
-                              "-" + name);
+  // The suite names the folder too: cases of one name in two suites run side by side.
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  return femtest::freshFolder(std::string("md-") + info->test_suite_name() + "." + info->name() + "-" + name);
 }
 
 void MdTest::markSolved() {
