@@ -551,6 +551,15 @@ class StudySolveTest : public MeshGroupTest {
     prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, false);
     prefs->set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, 1);
   }
+  /// A modal study in SI of quadratic elements, solved on one thread; the frequency of the
+  /// steel beam a x a x L in bending at (beta L)^2 = 1, sqrt(E I / (rho A)) / (2 pi L^2).
+  double quadraticModalBeamStudy(double a, double L) {
+    useSystem(1);
+    group->Quadratic.set_value(true);
+    pinSolverToOneThread();
+    project->AnalysisType.set_value(2L);  // modal
+    return std::sqrt(kE * a * a / (12 * kRho)) / (2 * M_PI * L * L);
+  }
   /// The unit system changed as the user changes it: the values and tables of the study's
   /// conditions follow.
   void switchSystem(int system) {
@@ -1871,6 +1880,17 @@ TEST_F(StudySolveTest, AModalRunWhoseDataFileIsGoneHasNoModesToShow) {
   EXPECT_TRUE(modes().empty());
 }
 
+/// A square beam's bending modes, clamped at its base or free: the (beta L) of each pair of
+/// modes alike in the two bending directions, the rigid-body modes near 0 before them and the
+/// number of modes the study asks for.
+struct BeamModes {
+  const char* what;
+  bool clamped;
+  std::vector<double> betaL;
+  unsigned rigid;
+  unsigned modes;
+};
+
 // A steel beam of square section a x a and length L in bending (Euler-Bernoulli):
 // f = (beta L)^2 / (2 pi L^2) sqrt(E I / (rho A)), I = a^4 / 12, beta L = 1.8751 and 4.6941
 // clamped at one end, 4.7300 free at both. The section's two bending directions are
@@ -1884,18 +1904,9 @@ TEST_F(StudySolveTest, AModalRunWhoseDataFileIsGoneHasNoModesToShow) {
 // about 4 %: 1.5 % and 5 % (measured: 0.01 % and 4.2 % clamped, 3.3 % free).
 TEST_F(StudySolveTest, ASquareBeamsBendingModesComeInPairsAtEulerBernoulliFrequencies) {
   const double a = 0.1, L = 1.0;
-  useSystem(1);
-  group->Quadratic.set_value(true);
-  pinSolverToOneThread();
-  project->AnalysisType.set_value(2L);  // modal
-  settings->StudyType.set_value(1L);    // CalculiX's step: frequency
-  const double base = std::sqrt(kE * a * a / (12 * kRho)) / (2 * M_PI * L * L);
-  const struct {
-    const char* what;
-    bool clamped;
-    std::vector<double> betaL;  // of each pair
-    unsigned rigid;             // modes near 0 before them
-  } cases[] = {{"clamped", true, {1.8751, 4.6941}, 0}, {"free", false, {4.7300}, 6}};
+  const double base = quadraticModalBeamStudy(a, L);
+  settings->StudyType.set_value(1L);  // CalculiX's step: frequency
+  const BeamModes cases[] = {{"clamped", true, {1.8751, 4.6941}, 0, 4}, {"free", false, {4.7300}, 6, 8}};
   auto* shown = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Shape"));
   ASSERT_NE(shown, nullptr);
   shown->setParent(solution);
@@ -1904,7 +1915,7 @@ TEST_F(StudySolveTest, ASquareBeamsBendingModesComeInPairsAtEulerBernoulliFreque
     Fem::FemPart* beam = meshedBox(a, a, L, a / 2);
     ASSERT_TRUE(group->isPartMeshed(beam->getObjectId()));
     if (c.clamped) hold("Base", beam, faceAt(beam, 2, 0.0), {0, 1, 2});
-    const unsigned modes = c.rigid + 2 * unsigned(c.betaL.size());
+    const unsigned modes = c.modes;
     settings->NumberOfModes.set_value(long(modes));
     markReady();
     console.errors.clear();
@@ -1980,18 +1991,9 @@ TEST_F(StudySolveTest, ASquareBeamsBendingModesComeInPairsAtEulerBernoulliFreque
 TEST_F(StudySolveTest, ABeamsModesByCcxAndByOurFrontIstrProgramAgreeInSIAndInMillimetres) {
   if (!fs::exists(KORVAN_CCX)) GTEST_SKIP() << "ccx is not installed";
   const double a = 0.1, L = 1.0;
-  useSystem(1);
-  group->Quadratic.set_value(true);
-  pinSolverToOneThread();
-  project->AnalysisType.set_value(2L);  // modal
-  const double base = std::sqrt(kE * a * a / (12 * kRho)) / (2 * M_PI * L * L);
-  const struct {
-    const char* what;
-    bool clamped;
-    std::vector<double> betaL;  // of each pair
-    unsigned rigid;             // modes near 0 before them
-    unsigned modes;             // asked
-  } cases[] = {{"clamped", true, {1.8751, 4.6941}, 0, 5}, {"free", false, {4.7300}, 6, 8}};
+  const double base = quadraticModalBeamStudy(a, L);
+  // The clamped beam's fifth mode is its first twist.
+  const BeamModes cases[] = {{"clamped", true, {1.8751, 4.6941}, 0, 5}, {"free", false, {4.7300}, 6, 8}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     useSystem(1);
