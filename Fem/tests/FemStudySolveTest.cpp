@@ -19,6 +19,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <numeric>
 #include <tuple>
 #include <vector>
 
@@ -570,6 +571,15 @@ class StudySolveTest : public MeshGroupTest {
     }
     prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, false);
     prefs->set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, 1);
+  }
+  /// A modal study in SI of quadratic elements, solved on one thread; the frequency of the
+  /// steel beam a x a x L in bending at (beta L)^2 = 1, sqrt(E I / (rho A)) / (2 pi L^2).
+  double quadraticModalBeamStudy(double a, double L) {
+    useSystem(1);
+    group->Quadratic.set_value(true);
+    pinSolverToOneThread();
+    project->AnalysisType.set_value(2L);  // modal
+    return std::sqrt(kE * a * a / (12 * kRho)) / (2 * M_PI * L * L);
   }
   /// The unit system changed as the user changes it: the values and tables of the study's
   /// conditions follow.
@@ -1893,6 +1903,17 @@ TEST_F(StudySolveTest, AModalRunWhoseDataFileIsGoneHasNoModesToShow) {
   EXPECT_TRUE(modes().empty());
 }
 
+/// A square beam's bending modes, clamped at its base or free: the (beta L) of each pair of
+/// modes alike in the two bending directions, the rigid-body modes near 0 before them and the
+/// number of modes the study asks for.
+struct BeamModes {
+  const char* what;
+  bool clamped;
+  std::vector<double> betaL;
+  unsigned rigid;
+  unsigned modes;
+};
+
 // A steel beam of square section a x a and length L in bending (Euler-Bernoulli):
 // f = (beta L)^2 / (2 pi L^2) sqrt(E I / (rho A)), I = a^4 / 12, beta L = 1.8751 and 4.6941
 // clamped at one end, 4.7300 free at both. The section's two bending directions are
@@ -1906,18 +1927,9 @@ TEST_F(StudySolveTest, AModalRunWhoseDataFileIsGoneHasNoModesToShow) {
 // about 4 %: 1.5 % and 5 % (measured: 0.01 % and 4.2 % clamped, 3.3 % free).
 TEST_F(StudySolveTest, ASquareBeamsBendingModesComeInPairsAtEulerBernoulliFrequencies) {
   const double a = 0.1, L = 1.0;
-  useSystem(1);
-  group->Quadratic.set_value(true);
-  pinSolverToOneThread();
-  project->AnalysisType.set_value(2L);  // modal
-  settings->StudyType.set_value(1L);    // CalculiX's step: frequency
-  const double base = std::sqrt(kE * a * a / (12 * kRho)) / (2 * M_PI * L * L);
-  const struct {
-    const char* what;
-    bool clamped;
-    std::vector<double> betaL;  // of each pair
-    unsigned rigid;             // modes near 0 before them
-  } cases[] = {{"clamped", true, {1.8751, 4.6941}, 0}, {"free", false, {4.7300}, 6}};
+  const double base = quadraticModalBeamStudy(a, L);
+  settings->StudyType.set_value(1L);  // CalculiX's step: frequency
+  const BeamModes cases[] = {{"clamped", true, {1.8751, 4.6941}, 0, 4}, {"free", false, {4.7300}, 6, 8}};
   auto* shown = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Shape"));
   ASSERT_NE(shown, nullptr);
   shown->setParent(solution);
@@ -1926,7 +1938,7 @@ TEST_F(StudySolveTest, ASquareBeamsBendingModesComeInPairsAtEulerBernoulliFreque
     Fem::FemPart* beam = meshedBox(a, a, L, a / 2);
     ASSERT_TRUE(group->isPartMeshed(beam->getObjectId()));
     if (c.clamped) hold("Base", beam, faceAt(beam, 2, 0.0), {0, 1, 2});
-    const unsigned modes = c.rigid + 2 * unsigned(c.betaL.size());
+    const unsigned modes = c.modes;
     settings->NumberOfModes.set_value(long(modes));
     markReady();
     console.errors.clear();
@@ -1983,6 +1995,169 @@ TEST_F(StudySolveTest, ASquareBeamsBendingModesComeInPairsAtEulerBernoulliFreque
     clearStudy();
     beam->suppress();
   }
+}
+
+// The square beam of the test above, clamped at its base (the first pair at (1.8751^2 / 2 pi)
+// sqrt(E I / (rho A L^4)), the second 6.267 times higher, then the first twist) and free (six
+// rigid-body modes near 0, then the pair at 4.7300^2), solved by ccx and by our FrontISTR program
+// in SI and in mm-t-s. The part's coordinates are lengths of the system, so in mm-t-s the beam is
+// a thousand times shorter and thinner and its frequencies a thousand times higher, in Hz as in
+// SI: a density in t/mm^3 taken for kg/m^3 would put them sqrt(1e9) out, or 1000 out for a
+// frequency left per millisecond. Each run gives as many modes as asked, in ascending order; the
+// two programs give the same frequencies and, mode by mode, shapes of the same size: both scale a
+// mode to a unit modal mass, so the cantilever's tip sways by 2 / sqrt(rho A L) in every bending
+// mode, in the deck's units (a pair's shapes are any mix of its two directions, which sway the
+// same). Tolerances of the closed forms as in the test above. The two programs solve the same
+// elements, masses and supports: their sways agree to 1e-4, and their frequencies to the digits
+// they come back with (our program's log prints five, ccx's result file six against the seven of
+// its data file), 1e-4 and 1e-5 (measured: 6e-6 between the programs).
+TEST_F(StudySolveTest, ABeamsModesByCcxAndByOurFrontIstrProgramAgreeInSIAndInMillimetres) {
+  if (!fs::exists(KORVAN_CCX)) GTEST_SKIP() << "ccx is not installed";
+  const double a = 0.1, L = 1.0;
+  const double base = quadraticModalBeamStudy(a, L);
+  // The clamped beam's fifth mode is its first twist.
+  const BeamModes cases[] = {{"clamped", true, {1.8751, 4.6941}, 0, 5}, {"free", false, {4.7300}, 6, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(1);
+    Fem::FemPart* beam = meshedBox(a, a, L, a / 2);
+    ASSERT_TRUE(group->isPartMeshed(beam->getObjectId()));
+    if (c.clamped) hold("Base", beam, faceAt(beam, 2, 0.0), {0, 1, 2});
+    settings->NumberOfModes.set_value(long(c.modes));
+    for (const auto& [system, metre, density] : {std::tuple{1, 1.0, kRho}, std::tuple{3, 1000.0, kRho * 1e-12}}) {
+      SCOPED_TRACE(system);
+      switchSystem(system);
+      const double scale = metre;  // f goes with a / L^2: the beam of millimetres is a thousand times higher
+      std::vector<double> frequencies[2], sways[2];
+      for (const bool front : {false, true}) {
+        SCOPED_TRACE(front ? "our FrontISTR program" : "ccx");
+        settings->Solver.set_value(1L);
+        if (front) {
+          useFrontIstr();
+        } else {
+          settings->StudyType.set_value(1L);  // CalculiX's step: frequency
+        }
+        markReady();
+        console.errors.clear();
+        solution->solve();
+        ASSERT_EQ(solution->getSolvedState(), front ? 12 : 28) << errors();
+        std::vector<unsigned> sets;
+        std::vector<double>& f = frequencies[front];
+        ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, f));
+        std::vector<unsigned> asked(c.modes);
+        std::iota(asked.begin(), asked.end(), 1u);
+        ASSERT_EQ(sets, asked) << ::testing::PrintToString(f);
+        ASSERT_EQ(f.size(), c.modes);
+        for (unsigned k = 0; k < c.modes; ++k) {
+          SCOPED_TRACE(k + 1);
+          if (k > 0) {
+            EXPECT_GE(f[k], f[k - 1]);
+          }
+          if (k < c.rigid) {
+            EXPECT_LT(f[k], 1e-3 * base * scale);
+            continue;
+          }
+          const std::size_t pair = (k - c.rigid) / 2;
+          if (pair >= c.betaL.size()) continue;
+          const double expected = c.betaL[pair] * c.betaL[pair] * base * scale;
+          EXPECT_NEAR(f[k], expected, (c.betaL[pair] < 3 ? 0.015 : 0.05) * expected);
+        }
+        if (c.clamped) {
+          EXPECT_NEAR(f[2] / f[0], 6.267, 0.05 * 6.267);
+        }
+        // Each mode's shape, read from its result file, keeps its own frequency; ccx's is the shape
+        // that its result file holds under that mode's number, read independently.
+        const fs::path folder = studyFolder();
+        QJsonObject python;
+        if (!front)
+          python = femtest::runPythonJson("ccx_modes.py", {QString::fromStdString((folder / "calculix_korvan.dat").string()),
+                                                           QString::fromStdString((folder / "calculix_korvan.frd").string())});
+        for (unsigned k = 1; k <= c.modes; ++k) {
+          SCOPED_TRACE(k);
+          const fs::path file = front ? folder / ("file_rst.0." + std::to_string(k)) : folder / "calculix_korvan.frd";
+          ASSERT_TRUE(solution->read_result_from_file(front ? kvRst::RST_FRONT_ASCII : kvRst::RST_CALCULIX,
+                                                      QString::fromStdString(file.string()), k));
+          double frequency = 0.0;
+          ASSERT_TRUE(kvRst::GetResultHub().getResultObject(solution->getObjectId())->getTimeFreq(k, frequency));
+          EXPECT_NEAR(frequency, f[k - 1], 1e-5 * f[k - 1]);
+          sways[front].push_back(largestSway(k));
+          if (front) continue;
+          ASSERT_EQ(python["frd_modes"].toArray().at(int(k) - 1).toInt(), int(k));
+          const std::vector<double> w = nodal(k, "W");
+          ASSERT_FALSE(w.empty());
+          const auto [low, high] = std::minmax_element(w.begin(), w.end());
+          const double printedLow = python["w_min"].toArray().at(int(k) - 1).toDouble();
+          const double printedHigh = python["w_max"].toArray().at(int(k) - 1).toDouble();
+          const double size = std::max(std::fabs(printedLow), std::fabs(printedHigh));
+          EXPECT_NEAR(*low, printedLow, 1e-9 * size);
+          EXPECT_NEAR(*high, printedHigh, 1e-9 * size);
+        }
+        if (c.clamped) {
+          const double tip = 2 / std::sqrt(density * a * a * L);
+          for (unsigned k = 1; k <= 4; ++k) EXPECT_NEAR(sways[front][k - 1], tip, (k <= 2 ? 0.02 : 0.05) * tip) << k;
+        }
+        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      }
+      ASSERT_EQ(frequencies[0].size(), frequencies[1].size());
+      ASSERT_EQ(sways[0].size(), sways[1].size());
+      for (unsigned k = 0; k < c.modes; ++k) {
+        SCOPED_TRACE(k + 1);
+        if (k < c.rigid) {
+          EXPECT_LT(frequencies[1][k], 1e-3 * base * scale);
+          continue;  // the rigid-body modes share an eigenvalue: any mix of them is one
+        }
+        EXPECT_NEAR(frequencies[1][k], frequencies[0][k], 1e-4 * frequencies[0][k]);
+        EXPECT_NEAR(sways[1][k], sways[0][k], 1e-4 * sways[0][k]);
+      }
+    }
+    switchSystem(1);
+    clearStudy();
+    beam->suppress();
+  }
+}
+
+// A cube of a few linear tetrahedra, clamped at its base, has as many modes as its free nodes have
+// degrees of freedom. Asked for more, ccx's eigenvalue solver gives up (it prints "*ERROR in
+// d[n,s]aupd: info=-3", ends with status 0 and writes a table of zero eigenvalues): the run fails
+// saying so and shows no mode. Our FrontISTR program gives every mode the cube has, no more, each
+// with its result file, in ascending order.
+TEST_F(StudySolveTest, AModalStudyAskedForMoreModesThanTheModelHasFailsByCcxAndGivesAllByOurFrontIstrProgram) {
+  if (!fs::exists(KORVAN_CCX)) GTEST_SKIP() << "ccx is not installed";
+  useSystem(1);
+  pinSolverToOneThread();
+  Fem::FemPart* cube = meshedBox(1.0, 1.0, 1.0, 1.0);
+  ASSERT_FALSE(HasFailure());
+  hold("Base", cube, faceAt(cube, 2, 0.0), {0, 1, 2});
+  project->AnalysisType.set_value(2L);  // modal
+  settings->StudyType.set_value(1L);    // CalculiX's step: frequency
+  settings->NumberOfModes.set_value(500L);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_NE(solution->getSolvedState(), 28);
+  EXPECT_TRUE(console.anyErrorContains("*ERROR in d[n,s]aupd")) << errors();
+  std::vector<unsigned> sets;
+  std::vector<double> frequencies;
+  kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies);
+  EXPECT_TRUE(sets.empty()) << ::testing::PrintToString(frequencies);
+  std::size_t free = 0;
+  for (const auto& [id, xyz] : meshNodes((studyFolder() / "mesh_korvan.inp").string()))
+    if (xyz.at(2) > 1e-9) ++free;
+  ASSERT_GT(free, 0u);
+  ASSERT_LT(3 * free, 500u);
+
+  useFrontIstr();
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 12) << errors();
+  ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies));
+  ASSERT_EQ(sets.size(), 3 * free);
+  for (std::size_t k = 0; k < sets.size(); ++k) EXPECT_EQ(sets[k], k + 1);
+  EXPECT_TRUE(std::is_sorted(frequencies.begin(), frequencies.end()));
+  EXPECT_GT(frequencies.front(), 0.0);
+  EXPECT_TRUE(fs::exists(studyFolder() / ("file_rst.0." + std::to_string(3 * free))));
+  EXPECT_FALSE(fs::exists(studyFolder() / ("file_rst.0." + std::to_string(3 * free + 1))));
 }
 
 // A column standing on its base under its own weight (standard gravity along -z), its sides on
