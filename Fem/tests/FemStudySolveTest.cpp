@@ -5517,6 +5517,126 @@ TEST_F(HeatStudyTest, ASlabWhoseBaseIsHeatedWarmsAtItsTopAsTheSeriesSays) {
   EXPECT_GT(top, 0);
 }
 
+/// The slab of ASlabWhoseBaseIsHeatedWarmsAtItsTopAsTheSeriesSays at depth z of L, its base
+/// taken from the start to the held temperature over the step: theta = (T - T0) / (Tb - T0) by
+/// Duhamel's integral of the sudden heating's series, Fo = alpha t / L^2 at the step's end.
+double rampedSlabTheta(double z, double L, double Fo) {
+  double theta = 1.0;
+  for (int n = 0; n < 200; ++n) {
+    const double k = 2 * n + 1, lambda = k * k * M_PI * M_PI / 4;
+    theta -= 4 / (k * M_PI) * std::sin(k * M_PI * z / (2 * L)) * (1 - std::exp(-lambda * Fo)) / (lambda * Fo);
+  }
+  return theta;
+}
+
+// The slab of the test above, its increments asked for by their number (fixed substeps): in SI
+// in kelvin, in mm-t-s in degrees Celsius (k in mW/(mm K), rho in t/mm^3 and c in mJ/(t K),
+// where a factor 1000 or 1e9 would show in the diffusivity), and in the kg-mm-ns system, whose
+// end time is given in nanoseconds and reaches the deck in seconds. The deck holds the
+// temperatures in kelvin whatever the model's unit, the *HEAT TRANSFER time line steps the
+// step's end time in the number of increments asked, ccx takes exactly that many, the set shows
+// the end time, and every node's temperature, read back in the model's unit, follows the series
+// through the slab's depth.
+TEST_F(HeatStudyTest, ATransientSlabTakesTheIncrementsAskedAndFollowsTheSeriesInEveryUnit) {
+  const double Lm = 0.02, sidem = 0.01, alpha = kConductivity / (kRho * kSpecificHeat), Fo = 0.3;
+  const double t = Fo * Lm * Lm / alpha;
+  const long increments = 50;
+  group->Quadratic.set_value(true);
+  project->AnalysisType.set_value(1L);  // transient
+  settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
+  settings->DefinedBy.set_value(0L);         // by the number of substeps
+  settings->NumberOfSubsteps.set_value(increments);
+  const struct {
+    const char* what;
+    int system;
+    int temperature;  // the unit choice's temperature unit
+    double metre;
+    double second;
+  } cases[] = {{"SI", 1, 31, 1.0, 1.0}, {"mm-t-s, degC", 3, 32, 1000.0, 1.0}, {"kg-mm-ns", 17, 32, 1000.0, 1e9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    settings->CurrentEndTime.set_value(t * c.second);
+    kvUnit::UnitsHub::_pcSingleton->systems.temperature = kvUnit::UnitType(c.temperature);
+    const double L = Lm * c.metre, side = sidem * c.metre;
+    Fem::FemPart* box = meshedBox(side, side, L, side / 2);
+    ASSERT_FALSE(HasFailure());
+    auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+    ASSERT_NE(start, nullptr);
+    start->ScopingMethod.set_value_no_event(1L);  // all bodies
+    start->InitialTemperature.set_value(celsius(20.0));
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", box, faceAt(box, 2, 0.0))
+        ->Temperature.set_value(celsius(100.0));
+    slab = box;
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
+    ASSERT_FALSE(nodes.empty());
+    const fs::path folder = studyFolder();
+    const std::string deck = femtest::fileText((folder / "calculix_korvan.inp").string());
+    EXPECT_NE(deck.find("Nall, 293.15\n"), std::string::npos) << deck;
+    // The base's temperature runs from the start's to the held one over the step.
+    const std::size_t ramp = deck.find("\n    0, 293.15, ");
+    ASSERT_NE(ramp, std::string::npos) << deck;
+    const std::string rampLine = deck.substr(ramp + 1, deck.find('\n', ramp + 1) - ramp - 1);
+    EXPECT_EQ(rampLine.substr(rampLine.rfind(", ")), ", 373.15") << rampLine;
+    EXPECT_NE(deck.find("INC=" + std::to_string(increments) + "\n"), std::string::npos) << deck;
+    // The time line: the increment, then the step's end time.
+    std::istringstream lines(deck);
+    std::string text;
+    double increment = 0.0, end = 0.0;
+    while (std::getline(lines, text))
+      if (text.find("*Heat transfer") != std::string::npos) {
+        std::getline(lines, text);
+        char comma = 0;
+        std::istringstream(text) >> increment >> comma >> end;
+        break;
+      }
+    EXPECT_NEAR(end, t, 1e-9 * t);
+    EXPECT_NEAR(increment, t / increments, 1e-9 * t);
+    // ccx's status file: one line for each increment it took, the last at the step's end.
+    std::istringstream sta(femtest::fileText((folder / "calculix_korvan.sta").string()));
+    int taken = 0;
+    double last = 0.0;
+    while (std::getline(sta, text)) {
+      int step = 0, inc = 0;
+      std::istringstream row(text);
+      if (!(row >> step >> inc)) continue;
+      std::string attempt;
+      int iterations = 0;
+      double total = 0.0;
+      if (row >> attempt >> iterations >> total) last = total;
+      ++taken;
+    }
+    EXPECT_EQ(taken, increments);
+    EXPECT_NEAR(last, t, 1e-6 * t);
+    kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(result, nullptr);
+    double time = 0.0;
+    ASSERT_TRUE(result->getTimeFreq(1, time));
+    EXPECT_NEAR(time, t, 1e-9 * t);
+    if (c.system == 17) {
+      auto* shown = dynamic_cast<Fem::FemResultObject*>(project->add_object("Fem::FemResultTemperature", "Heat"));
+      ASSERT_NE(shown, nullptr);
+      solution->Member.add_value(shown);
+      shown->setParent(solution);
+      kvGph::EditorCoreData* table = femstand::reloadedTable(*shown);
+      ASSERT_TRUE(table && table->rowCount() == 2);
+      // The table's time column holds seconds in every system; its extremes are in the model's unit.
+      EXPECT_NEAR(table->getDblValByRowColumn(1, 1), t, 1e-9 * t);
+      EXPECT_NEAR(table->getDblValByRowColumn(1, 3), celsius(100.0), 1e-3);
+    }
+    const std::vector<double> temperatures = nodal(1, "TEMP");
+    ASSERT_EQ(temperatures.size(), nodes.size());
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double z = xyz[2] / c.metre;  // the mesh file's lengths are the deck's
+      EXPECT_NEAR(shownTemperature(temperatures[i]), celsius(20.0 + 80.0 * rampedSlabTheta(z, Lm, Fo)), 1.0)
+          << "node " << id << " at z " << z;
+      ++i;
+    }
+    endSlabCase();
+  }
+}
+
 }  // namespace
 
 namespace {
