@@ -5517,6 +5517,70 @@ TEST_F(HeatStudyTest, ASlabWhoseBaseIsHeatedWarmsAtItsTopAsTheSeriesSays) {
   EXPECT_GT(top, 0);
 }
 
+// A transient study of two steps of fixed increments, the first asking for 5 of them up to 10 s,
+// the second for increments of 6 s up to 30 s, which do not divide its 20 s: each step's time
+// line steps its own length by its own increment, and ccx takes 5 increments in step 1 and 4 in
+// step 2 (three of 6 s and the 2 s left).
+TEST_F(HeatStudyTest, EachTransientStepTakesItsOwnIncrements) {
+  const double side = 0.01;
+  project->AnalysisType.set_value(1L);  // transient
+  settings->NumberOfSteps.set_value(2L);
+  const double ends[] = {10.0, 30.0};
+  for (long s = 2; s >= 1; --s) {
+    settings->CurrentStep.set_value(s);
+    settings->StudyType.set_value(7L);
+    settings->CurrentEndTime.set_value(ends[s - 1]);
+    settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
+    if (s == 1) {
+      settings->DefinedBy.set_value(0L);  // by the number of substeps
+      settings->NumberOfSubsteps.set_value(5L);
+    } else {
+      settings->DefinedBy.set_value(1L);  // by time
+      settings->TimeStep.set_value(6.0);
+    }
+  }
+  settings->CurrentStep.set_value(1L);
+  useSystem(1);
+  Fem::FemPart* cube = meshedBox(side, side, side, side / 2);
+  ASSERT_FALSE(HasFailure());
+  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  ASSERT_NE(start, nullptr);
+  start->ScopingMethod.set_value_no_event(1L);  // all bodies
+  start->InitialTemperature.set_value(celsius(20.0));
+  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", cube, faceAt(cube, 2, 0.0))
+      ->Temperature.set_value(celsius(100.0));
+  settings->Solver.set_value(1L);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const fs::path folder = studyFolder();
+  const std::string deck = femtest::fileText((folder / "calculix_korvan.inp").string());
+  std::istringstream lines(deck);
+  std::string text;
+  std::vector<std::pair<double, double>> timeLines;
+  while (std::getline(lines, text))
+    if (text.find("*Heat transfer") != std::string::npos && std::getline(lines, text)) {
+      double increment = 0.0, length = 0.0;
+      char comma = 0;
+      std::istringstream(text) >> increment >> comma >> length;
+      timeLines.emplace_back(increment, length);
+    }
+  ASSERT_EQ(timeLines.size(), 2u) << deck;
+  EXPECT_NEAR(timeLines[0].first, 2.0, 1e-12) << deck;
+  EXPECT_NEAR(timeLines[0].second, 10.0, 1e-12) << deck;
+  EXPECT_NEAR(timeLines[1].first, 6.0, 1e-12) << deck;
+  EXPECT_NEAR(timeLines[1].second, 20.0, 1e-12) << deck;
+  std::istringstream sta(femtest::fileText((folder / "calculix_korvan.sta").string()));
+  std::map<int, int> taken;
+  while (std::getline(sta, text)) {
+    int step = 0, inc = 0;
+    if (std::istringstream(text) >> step >> inc) ++taken[step];
+  }
+  EXPECT_EQ(taken[1], 5);
+  EXPECT_EQ(taken[2], 4);
+}
+
 /// The slab of ASlabWhoseBaseIsHeatedWarmsAtItsTopAsTheSeriesSays at depth z of L, its base
 /// taken from the start to the held temperature over the step: theta = (T - T0) / (Tb - T0) by
 /// Duhamel's integral of the sudden heating's series, Fo = alpha t / L^2 at the step's end.
