@@ -5172,6 +5172,41 @@ TEST_F(HeatStudyTest, ASlabHeatedThroughItsTopRisesByQLOverK) {
 
 namespace {
 
+// Two slabs apart, 0.1 x 0.1 and 0.2 x 0.1 across and 0.1 thick, held at 20 degC at their bases,
+// and one heat flow of 150 W through both tops: the flow spreads over the tops' whole area,
+// q = 150 / 0.03 = 5000 W/m^2 on each, and both slabs rise alike by q z / k, by ccx and by our
+// FrontISTR program.
+TEST_F(HeatStudyTest, AHeatFlowOnTheTopsOfTwoSlabsSpreadsOverTheirWholeArea) {
+  const double q = 5000.0, a = 0.1, L = 0.1;  // W/m^2, m
+  useSystem(1);
+  Fem::FemPart* narrow = addPart(BRepPrimAPI_MakeBox(a, a, L).Shape(), "Narrow");
+  Fem::FemPart* wide = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2 * a, 0.0, 0.0), 2 * a, a, L).Shape(), "Wide");
+  meshAll(a / 2);
+  ASSERT_TRUE(group->isPartMeshed(narrow->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(wide->getObjectId())) << errors();
+  for (Fem::FemPart* part : {narrow, wide})
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Base", part, faceAt(part, 2, 0.0))
+        ->Temperature.set_value(celsius(20.0));
+  auto* flow = addToStudy<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Heater");
+  ASSERT_NE(flow, nullptr);
+  flow->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{narrow, wide},
+                                     {faceAt(narrow, 2, L), faceAt(wide, 2, L)});
+  flow->HeatFlow.set_value(q * 3 * a * a);
+  for (const long solver : {1L, 3L}) {
+    SCOPED_TRACE(solver == 1 ? "ccx" : "FrontISTR");
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(solver);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_EQ(t.size(), nodes.size());
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      EXPECT_NEAR(shownCelsius(t[i]), 20.0 + q * xyz[2] / kConductivity, 1e-3) << "node " << id << " at x " << xyz[0];
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
 // The small cube of the lumped cooling above, cooled in two steps of a transient heat study that
 // end at 30 s and at 60 s: each step's set holds the temperatures at its end time, and its time
 // is that end time, so the cube is at 20 + 80 exp(-t / tau) (within the backward-Euler lag) at
