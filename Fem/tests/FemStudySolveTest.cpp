@@ -4259,6 +4259,50 @@ class HeatStudyTest : public StudySolveTest {
     slab = box;
     return addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", box, "Body1");
   }
+  /// A meshed box of dx x dy x dz starting at 20 degC everywhere, its base z = 0 held at 100 degC:
+  /// the slab of the transient studies; null with a failure.
+  Fem::FemPart* boxHeatedAtItsBase(double dx, double dy, double dz) {
+    Fem::FemPart* box = meshedBox(dx, dy, dz, std::min(dx, dy) / 2);
+    if (HasFailure()) return nullptr;
+    auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+    if (!start) return nullptr;
+    start->ScopingMethod.set_value_no_event(1L);  // all bodies
+    start->InitialTemperature.set_value(celsius(20.0));
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", box, faceAt(box, 2, 0.0))
+        ->Temperature.set_value(celsius(100.0));
+    return box;
+  }
+  /// The increment and the length of each *HEAT TRANSFER time line of the deck, in its order.
+  static std::vector<std::pair<double, double>> heatTimeLines(const std::string& deck) {
+    std::vector<std::pair<double, double>> timeLines;
+    std::istringstream lines(deck);
+    std::string text;
+    while (std::getline(lines, text))
+      if (text.find("*Heat transfer") != std::string::npos && std::getline(lines, text)) {
+        double increment = 0.0, length = 0.0;
+        char comma = 0;
+        std::istringstream(text) >> increment >> comma >> length;
+        timeLines.emplace_back(increment, length);
+      }
+    return timeLines;
+  }
+  /// The increments that ccx's status file lists for each step, and the total time of the last.
+  static std::map<int, int> incrementsTaken(const fs::path& sta, double* lastTime = nullptr) {
+    std::map<int, int> taken;
+    std::istringstream lines(femtest::fileText(sta.string()));
+    std::string text;
+    while (std::getline(lines, text)) {
+      int step = 0, inc = 0;
+      std::istringstream row(text);
+      if (!(row >> step >> inc)) continue;
+      std::string attempt;
+      int iterations = 0;
+      double total = 0.0;
+      if (lastTime && row >> attempt >> iterations >> total) *lastTime = total;
+      ++taken[step];
+    }
+    return taken;
+  }
   /// Clears the study and the results of a case and sets its slab aside for the next one.
   void endSlabCase() {
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
@@ -5522,14 +5566,7 @@ TEST_F(HeatStudyTest, ASlabWhoseBaseIsHeatedWarmsAtItsTopAsTheSeriesSays) {
                                    &settings->MaximumTimeStep})
     step->set_value(t / 100);
   useSystem(1);
-  Fem::FemPart* slab = meshedBox(side, side, L, side / 2);
-  ASSERT_FALSE(HasFailure());
-  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
-  ASSERT_NE(start, nullptr);
-  start->ScopingMethod.set_value_no_event(1L);  // all bodies
-  start->InitialTemperature.set_value(celsius(20.0));
-  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", slab, faceAt(slab, 2, 0.0))
-      ->Temperature.set_value(celsius(100.0));
+  ASSERT_NE(boxHeatedAtItsBase(side, side, L), nullptr);
   const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
   ASSERT_FALSE(nodes.empty());
   const std::vector<double> temperatures = nodal(1, "TEMP");
@@ -5576,14 +5613,7 @@ TEST_F(HeatStudyTest, EachTransientStepTakesItsOwnIncrements) {
   }
   settings->CurrentStep.set_value(1L);
   useSystem(1);
-  Fem::FemPart* cube = meshedBox(side, side, side, side / 2);
-  ASSERT_FALSE(HasFailure());
-  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
-  ASSERT_NE(start, nullptr);
-  start->ScopingMethod.set_value_no_event(1L);  // all bodies
-  start->InitialTemperature.set_value(celsius(20.0));
-  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", cube, faceAt(cube, 2, 0.0))
-      ->Temperature.set_value(celsius(100.0));
+  ASSERT_NE(boxHeatedAtItsBase(side, side, side), nullptr);
   settings->Solver.set_value(1L);
   markReady();
   console.errors.clear();
@@ -5591,27 +5621,13 @@ TEST_F(HeatStudyTest, EachTransientStepTakesItsOwnIncrements) {
   ASSERT_EQ(solution->getSolvedState(), 28) << errors();
   const fs::path folder = studyFolder();
   const std::string deck = femtest::fileText((folder / "calculix_korvan.inp").string());
-  std::istringstream lines(deck);
-  std::string text;
-  std::vector<std::pair<double, double>> timeLines;
-  while (std::getline(lines, text))
-    if (text.find("*Heat transfer") != std::string::npos && std::getline(lines, text)) {
-      double increment = 0.0, length = 0.0;
-      char comma = 0;
-      std::istringstream(text) >> increment >> comma >> length;
-      timeLines.emplace_back(increment, length);
-    }
+  const std::vector<std::pair<double, double>> timeLines = heatTimeLines(deck);
   ASSERT_EQ(timeLines.size(), 2u) << deck;
   EXPECT_NEAR(timeLines[0].first, 2.0, 1e-12) << deck;
   EXPECT_NEAR(timeLines[0].second, 10.0, 1e-12) << deck;
   EXPECT_NEAR(timeLines[1].first, 6.0, 1e-12) << deck;
   EXPECT_NEAR(timeLines[1].second, 20.0, 1e-12) << deck;
-  std::istringstream sta(femtest::fileText((folder / "calculix_korvan.sta").string()));
-  std::map<int, int> taken;
-  while (std::getline(sta, text)) {
-    int step = 0, inc = 0;
-    if (std::istringstream(text) >> step >> inc) ++taken[step];
-  }
+  std::map<int, int> taken = incrementsTaken(folder / "calculix_korvan.sta");
   EXPECT_EQ(taken[1], 5);
   EXPECT_EQ(taken[2], 4);
 }
@@ -5657,16 +5673,8 @@ TEST_F(HeatStudyTest, ATransientSlabTakesTheIncrementsAskedAndFollowsTheSeriesIn
     useSystem(c.system);
     settings->CurrentEndTime.set_value(t * c.second);
     kvUnit::UnitsHub::_pcSingleton->systems.temperature = kvUnit::UnitType(c.temperature);
-    const double L = Lm * c.metre, side = sidem * c.metre;
-    Fem::FemPart* box = meshedBox(side, side, L, side / 2);
-    ASSERT_FALSE(HasFailure());
-    auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
-    ASSERT_NE(start, nullptr);
-    start->ScopingMethod.set_value_no_event(1L);  // all bodies
-    start->InitialTemperature.set_value(celsius(20.0));
-    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", box, faceAt(box, 2, 0.0))
-        ->Temperature.set_value(celsius(100.0));
-    slab = box;
+    slab = boxHeatedAtItsBase(sidem * c.metre, sidem * c.metre, Lm * c.metre);
+    ASSERT_NE(slab, nullptr);
     const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
     ASSERT_FALSE(nodes.empty());
     const fs::path folder = studyFolder();
@@ -5679,33 +5687,14 @@ TEST_F(HeatStudyTest, ATransientSlabTakesTheIncrementsAskedAndFollowsTheSeriesIn
     EXPECT_EQ(rampLine.substr(rampLine.rfind(", ")), ", 373.15") << rampLine;
     EXPECT_NE(deck.find("INC=" + std::to_string(increments) + "\n"), std::string::npos) << deck;
     // The time line: the increment, then the step's end time.
-    std::istringstream lines(deck);
-    std::string text;
-    double increment = 0.0, end = 0.0;
-    while (std::getline(lines, text))
-      if (text.find("*Heat transfer") != std::string::npos) {
-        std::getline(lines, text);
-        char comma = 0;
-        std::istringstream(text) >> increment >> comma >> end;
-        break;
-      }
-    EXPECT_NEAR(end, t, 1e-9 * t);
-    EXPECT_NEAR(increment, t / increments, 1e-9 * t);
+    const std::vector<std::pair<double, double>> timeLines = heatTimeLines(deck);
+    ASSERT_EQ(timeLines.size(), 1u) << deck;
+    EXPECT_NEAR(timeLines[0].first, t / increments, 1e-9 * t);
+    EXPECT_NEAR(timeLines[0].second, t, 1e-9 * t);
     // ccx's status file: one line for each increment it took, the last at the step's end.
-    std::istringstream sta(femtest::fileText((folder / "calculix_korvan.sta").string()));
-    int taken = 0;
     double last = 0.0;
-    while (std::getline(sta, text)) {
-      int step = 0, inc = 0;
-      std::istringstream row(text);
-      if (!(row >> step >> inc)) continue;
-      std::string attempt;
-      int iterations = 0;
-      double total = 0.0;
-      if (row >> attempt >> iterations >> total) last = total;
-      ++taken;
-    }
-    EXPECT_EQ(taken, increments);
+    const std::map<int, int> taken = incrementsTaken(folder / "calculix_korvan.sta", &last);
+    EXPECT_EQ(taken, (std::map<int, int>{{1, int(increments)}}));
     EXPECT_NEAR(last, t, 1e-6 * t);
     kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
     ASSERT_NE(result, nullptr);
