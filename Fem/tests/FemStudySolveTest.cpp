@@ -4455,6 +4455,50 @@ class HeatStudyTest : public StudySolveTest {
     slab = box;
     return addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", box, "Body1");
   }
+  /// A meshed box of dx x dy x dz starting at 20 degC everywhere, its base z = 0 held at 100 degC:
+  /// the slab of the transient studies; null with a failure.
+  Fem::FemPart* boxHeatedAtItsBase(double dx, double dy, double dz) {
+    Fem::FemPart* box = meshedBox(dx, dy, dz, std::min(dx, dy) / 2);
+    if (HasFailure()) return nullptr;
+    auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+    if (!start) return nullptr;
+    start->ScopingMethod.set_value_no_event(1L);  // all bodies
+    start->InitialTemperature.set_value(celsius(20.0));
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", box, faceAt(box, 2, 0.0))
+        ->Temperature.set_value(celsius(100.0));
+    return box;
+  }
+  /// The increment and the length of each *HEAT TRANSFER time line of the deck, in its order.
+  static std::vector<std::pair<double, double>> heatTimeLines(const std::string& deck) {
+    std::vector<std::pair<double, double>> timeLines;
+    std::istringstream lines(deck);
+    std::string text;
+    while (std::getline(lines, text))
+      if (text.find("*Heat transfer") != std::string::npos && std::getline(lines, text)) {
+        double increment = 0.0, length = 0.0;
+        char comma = 0;
+        std::istringstream(text) >> increment >> comma >> length;
+        timeLines.emplace_back(increment, length);
+      }
+    return timeLines;
+  }
+  /// The increments that ccx's status file lists for each step, and the total time of the last.
+  static std::map<int, int> incrementsTaken(const fs::path& sta, double* lastTime = nullptr) {
+    std::map<int, int> taken;
+    std::istringstream lines(femtest::fileText(sta.string()));
+    std::string text;
+    while (std::getline(lines, text)) {
+      int step = 0, inc = 0;
+      std::istringstream row(text);
+      if (!(row >> step >> inc)) continue;
+      std::string attempt;
+      int iterations = 0;
+      double total = 0.0;
+      if (lastTime && row >> attempt >> iterations >> total) *lastTime = total;
+      ++taken[step];
+    }
+    return taken;
+  }
   /// Clears the study and the results of a case and sets its slab aside for the next one.
   void endSlabCase() {
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
@@ -5368,6 +5412,41 @@ TEST_F(HeatStudyTest, ASlabHeatedThroughItsTopRisesByQLOverK) {
 
 namespace {
 
+// Two slabs apart, 0.1 x 0.1 and 0.2 x 0.1 across and 0.1 thick, held at 20 degC at their bases,
+// and one heat flow of 150 W through both tops: the flow spreads over the tops' whole area,
+// q = 150 / 0.03 = 5000 W/m^2 on each, and both slabs rise alike by q z / k, by ccx and by our
+// FrontISTR program.
+TEST_F(HeatStudyTest, AHeatFlowOnTheTopsOfTwoSlabsSpreadsOverTheirWholeArea) {
+  const double q = 5000.0, a = 0.1, L = 0.1;  // W/m^2, m
+  useSystem(1);
+  Fem::FemPart* narrow = addPart(BRepPrimAPI_MakeBox(a, a, L).Shape(), "Narrow");
+  Fem::FemPart* wide = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2 * a, 0.0, 0.0), 2 * a, a, L).Shape(), "Wide");
+  meshAll(a / 2);
+  ASSERT_TRUE(group->isPartMeshed(narrow->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(wide->getObjectId())) << errors();
+  for (Fem::FemPart* part : {narrow, wide})
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Base", part, faceAt(part, 2, 0.0))
+        ->Temperature.set_value(celsius(20.0));
+  auto* flow = addToStudy<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Heater");
+  ASSERT_NE(flow, nullptr);
+  flow->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{narrow, wide},
+                                     {faceAt(narrow, 2, L), faceAt(wide, 2, L)});
+  flow->HeatFlow.set_value(q * 3 * a * a);
+  for (const long solver : {1L, 3L}) {
+    SCOPED_TRACE(solver == 1 ? "ccx" : "FrontISTR");
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(solver);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_EQ(t.size(), nodes.size());
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      EXPECT_NEAR(shownCelsius(t[i]), 20.0 + q * xyz[2] / kConductivity, 1e-3) << "node " << id << " at x " << xyz[0];
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
 // The small cube of the lumped cooling above, cooled in two steps of a transient heat study that
 // end at 30 s and at 60 s: each step's set holds the temperatures at its end time, and its time
 // is that end time, so the cube is at 20 + 80 exp(-t / tau) (within the backward-Euler lag) at
@@ -5683,14 +5762,7 @@ TEST_F(HeatStudyTest, ASlabWhoseBaseIsHeatedWarmsAtItsTopAsTheSeriesSays) {
                                    &settings->MaximumTimeStep})
     step->set_value(t / 100);
   useSystem(1);
-  Fem::FemPart* slab = meshedBox(side, side, L, side / 2);
-  ASSERT_FALSE(HasFailure());
-  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
-  ASSERT_NE(start, nullptr);
-  start->ScopingMethod.set_value_no_event(1L);  // all bodies
-  start->InitialTemperature.set_value(celsius(20.0));
-  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", slab, faceAt(slab, 2, 0.0))
-      ->Temperature.set_value(celsius(100.0));
+  ASSERT_NE(boxHeatedAtItsBase(side, side, L), nullptr);
   const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
   ASSERT_FALSE(nodes.empty());
   const std::vector<double> temperatures = nodal(1, "TEMP");
@@ -5711,6 +5783,142 @@ TEST_F(HeatStudyTest, ASlabWhoseBaseIsHeatedWarmsAtItsTopAsTheSeriesSays) {
     ++i;
   }
   EXPECT_GT(top, 0);
+}
+
+// A transient study of two steps of fixed increments, the first asking for 5 of them up to 10 s,
+// the second for increments of 6 s up to 30 s, which do not divide its 20 s: each step's time
+// line steps its own length by its own increment, and ccx takes 5 increments in step 1 and 4 in
+// step 2 (three of 6 s and the 2 s left).
+TEST_F(HeatStudyTest, EachTransientStepTakesItsOwnIncrements) {
+  const double side = 0.01;
+  project->AnalysisType.set_value(1L);  // transient
+  settings->NumberOfSteps.set_value(2L);
+  const double ends[] = {10.0, 30.0};
+  for (long s = 2; s >= 1; --s) {
+    settings->CurrentStep.set_value(s);
+    settings->StudyType.set_value(7L);
+    settings->CurrentEndTime.set_value(ends[s - 1]);
+    settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
+    if (s == 1) {
+      settings->DefinedBy.set_value(0L);  // by the number of substeps
+      settings->NumberOfSubsteps.set_value(5L);
+    } else {
+      settings->DefinedBy.set_value(1L);  // by time
+      settings->TimeStep.set_value(6.0);
+    }
+  }
+  settings->CurrentStep.set_value(1L);
+  useSystem(1);
+  ASSERT_NE(boxHeatedAtItsBase(side, side, side), nullptr);
+  settings->Solver.set_value(1L);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const fs::path folder = studyFolder();
+  const std::string deck = femtest::fileText((folder / "calculix_korvan.inp").string());
+  const std::vector<std::pair<double, double>> timeLines = heatTimeLines(deck);
+  ASSERT_EQ(timeLines.size(), 2u) << deck;
+  EXPECT_NEAR(timeLines[0].first, 2.0, 1e-12) << deck;
+  EXPECT_NEAR(timeLines[0].second, 10.0, 1e-12) << deck;
+  EXPECT_NEAR(timeLines[1].first, 6.0, 1e-12) << deck;
+  EXPECT_NEAR(timeLines[1].second, 20.0, 1e-12) << deck;
+  std::map<int, int> taken = incrementsTaken(folder / "calculix_korvan.sta");
+  EXPECT_EQ(taken[1], 5);
+  EXPECT_EQ(taken[2], 4);
+}
+
+/// The slab of ASlabWhoseBaseIsHeatedWarmsAtItsTopAsTheSeriesSays at depth z of L, its base
+/// taken from the start to the held temperature over the step: theta = (T - T0) / (Tb - T0) by
+/// Duhamel's integral of the sudden heating's series, Fo = alpha t / L^2 at the step's end.
+double rampedSlabTheta(double z, double L, double Fo) {
+  double theta = 1.0;
+  for (int n = 0; n < 200; ++n) {
+    const double k = 2 * n + 1, lambda = k * k * M_PI * M_PI / 4;
+    theta -= 4 / (k * M_PI) * std::sin(k * M_PI * z / (2 * L)) * (1 - std::exp(-lambda * Fo)) / (lambda * Fo);
+  }
+  return theta;
+}
+
+// The slab of the test above, its increments asked for by their number (fixed substeps): in SI
+// in kelvin, in mm-t-s in degrees Celsius (k in mW/(mm K), rho in t/mm^3 and c in mJ/(t K),
+// where a factor 1000 or 1e9 would show in the diffusivity), and in the kg-mm-ns system, whose
+// end time is given in nanoseconds and reaches the deck in seconds. The deck holds the
+// temperatures in kelvin whatever the model's unit, the *HEAT TRANSFER time line steps the
+// step's end time in the number of increments asked, ccx takes exactly that many, the set shows
+// the end time, and every node's temperature, read back in the model's unit, follows the series
+// through the slab's depth.
+TEST_F(HeatStudyTest, ATransientSlabTakesTheIncrementsAskedAndFollowsTheSeriesInEveryUnit) {
+  const double Lm = 0.02, sidem = 0.01, alpha = kConductivity / (kRho * kSpecificHeat), Fo = 0.3;
+  const double t = Fo * Lm * Lm / alpha;
+  const long increments = 50;
+  group->Quadratic.set_value(true);
+  project->AnalysisType.set_value(1L);  // transient
+  settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
+  settings->DefinedBy.set_value(0L);         // by the number of substeps
+  settings->NumberOfSubsteps.set_value(increments);
+  const struct {
+    const char* what;
+    int system;
+    int temperature;  // the unit choice's temperature unit
+    double metre;
+    double second;
+  } cases[] = {{"SI", 1, 31, 1.0, 1.0}, {"mm-t-s, degC", 3, 32, 1000.0, 1.0}, {"kg-mm-ns", 17, 32, 1000.0, 1e9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    settings->CurrentEndTime.set_value(t * c.second);
+    kvUnit::UnitsHub::_pcSingleton->systems.temperature = kvUnit::UnitType(c.temperature);
+    slab = boxHeatedAtItsBase(sidem * c.metre, sidem * c.metre, Lm * c.metre);
+    ASSERT_NE(slab, nullptr);
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
+    ASSERT_FALSE(nodes.empty());
+    const fs::path folder = studyFolder();
+    const std::string deck = femtest::fileText((folder / "calculix_korvan.inp").string());
+    EXPECT_NE(deck.find("Nall, 293.15\n"), std::string::npos) << deck;
+    // The base's temperature runs from the start's to the held one over the step.
+    const std::size_t ramp = deck.find("\n    0, 293.15, ");
+    ASSERT_NE(ramp, std::string::npos) << deck;
+    const std::string rampLine = deck.substr(ramp + 1, deck.find('\n', ramp + 1) - ramp - 1);
+    EXPECT_EQ(rampLine.substr(rampLine.rfind(", ")), ", 373.15") << rampLine;
+    EXPECT_NE(deck.find("INC=" + std::to_string(increments) + "\n"), std::string::npos) << deck;
+    // The time line: the increment, then the step's end time.
+    const std::vector<std::pair<double, double>> timeLines = heatTimeLines(deck);
+    ASSERT_EQ(timeLines.size(), 1u) << deck;
+    EXPECT_NEAR(timeLines[0].first, t / increments, 1e-9 * t);
+    EXPECT_NEAR(timeLines[0].second, t, 1e-9 * t);
+    // ccx's status file: one line for each increment it took, the last at the step's end.
+    double last = 0.0;
+    const std::map<int, int> taken = incrementsTaken(folder / "calculix_korvan.sta", &last);
+    EXPECT_EQ(taken, (std::map<int, int>{{1, int(increments)}}));
+    EXPECT_NEAR(last, t, 1e-6 * t);
+    kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(result, nullptr);
+    double time = 0.0;
+    ASSERT_TRUE(result->getTimeFreq(1, time));
+    EXPECT_NEAR(time, t, 1e-9 * t);
+    if (c.system == 17) {
+      auto* shown = dynamic_cast<Fem::FemResultObject*>(project->add_object("Fem::FemResultTemperature", "Heat"));
+      ASSERT_NE(shown, nullptr);
+      solution->Member.add_value(shown);
+      shown->setParent(solution);
+      kvGph::EditorCoreData* table = femstand::reloadedTable(*shown);
+      ASSERT_TRUE(table && table->rowCount() == 2);
+      // The table's time column holds seconds in every system; its extremes are in the model's unit.
+      EXPECT_NEAR(table->getDblValByRowColumn(1, 1), t, 1e-9 * t);
+      EXPECT_NEAR(table->getDblValByRowColumn(1, 3), celsius(100.0), 1e-3);
+    }
+    const std::vector<double> temperatures = nodal(1, "TEMP");
+    ASSERT_EQ(temperatures.size(), nodes.size());
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double z = xyz[2] / c.metre;  // the mesh file's lengths are the deck's
+      EXPECT_NEAR(shownTemperature(temperatures[i]), celsius(20.0 + 80.0 * rampedSlabTheta(z, Lm, Fo)), 1.0)
+          << "node " << id << " at z " << z;
+      ++i;
+    }
+    endSlabCase();
+  }
 }
 
 }  // namespace
