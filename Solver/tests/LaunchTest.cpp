@@ -8,6 +8,7 @@
 
 #include <signal.h>
 #include <cerrno>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,33 @@ std::map<std::string, std::vector<std::string>> record(const std::string& dir) {
     r[line.substr(0, sp)].push_back(line.substr(sp + 1));
   }
   return r;
+}
+
+// Whether a process of the group is still alive. A member killed with its group can stay a
+// zombie for a while until whoever adopted it reaps it (on a loaded machine, seconds): it runs no
+// more, so it does not count. kill(-pgid, 0) would find it all the same.
+bool groupHasLiveMember(pid_t pgid) {
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return ::kill(-pgid, 0) == 0;
+  bool live = false;
+  while (const dirent* e = ::readdir(proc)) {
+    if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+    std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) continue;  // ended meanwhile
+    // "pid (name) state ppid pgrp ...": the name may hold blanks and parentheses.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    char state = 0;
+    long ppid = 0, group = 0;
+    if (rest >> state >> ppid >> group && group == pgid && state != 'Z' && state != 'X') {
+      live = true;
+      break;
+    }
+  }
+  ::closedir(proc);
+  return live;
 }
 
 Viraz::LaunchRequest standIn(const std::string& dir, std::vector<std::string> args) {
@@ -118,11 +146,12 @@ TEST(Launch, TimeOutEndsTheWholeProcessGroupAndOutputIsBounded) {
   // The child the program left is gone with it: no process of that group is left.
   auto rec = record(dir);
   ASSERT_FALSE(rec["arg"].empty());
+  ASSERT_TRUE(groupHasLiveMember(::getpgrp()));  // the check sees a group that runs: this one
   bool left = true;
   for (int i = 0; i < 100 && left; ++i) {
     left = false;
-    // The stand-in's group is its own process id; kill(-pgid, 0) finds any member.
-    for (const std::string& e : rec["pid"]) left = left || ::kill(-std::stoi(e), 0) == 0;
+    // The stand-in's group is its own process id.
+    for (const std::string& e : rec["pid"]) left = left || groupHasLiveMember(std::stoi(e));
     if (left) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   ASSERT_FALSE(rec["pid"].empty());
@@ -262,7 +291,7 @@ TEST(Launch, ACallbackThatThrowsEndsTheProgramAndItsGroup) {
     const bool reaped = ::waitpid(pid, &status, WNOHANG) < 0 && errno == ECHILD;
     bool left = true;
     for (int i = 0; i < 100 && left; ++i) {
-      left = ::kill(-pid, 0) == 0;
+      left = groupHasLiveMember(pid);
       if (left) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (!reaped || left) {
