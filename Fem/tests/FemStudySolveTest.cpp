@@ -9616,6 +9616,23 @@ TEST_F(StudySolveTest, LoadsThatTakeTurnsOverThreeStepsEachShowAloneInTheirStep)
 }  // namespace
 
 
+namespace {
+
+/// The sizes of the increments ccx converged in, step by step, as its status file lists them.
+std::map<int, std::vector<double>> incrementSizes(const fs::path& statusFile) {
+  std::map<int, std::vector<double>> sizes;
+  std::istringstream status(femtest::fileText(statusFile.string()));
+  for (std::string row; std::getline(status, row);) {
+    std::istringstream fields(row);
+    int step = 0, increment = 0, attempt = 0, iterations = 0;
+    double total = 0.0, stepTime = 0.0, size = 0.0;
+    if (fields >> step >> increment >> attempt >> iterations >> total >> stepTime >> size) sizes[step].push_back(size);
+  }
+  return sizes;
+}
+
+}  // namespace
+
 // Each load step is divided as its own row of the step table says, whichever step the settings
 // show when the study is solved: ccx takes 10 increments of 0.1 in the first step (10 fixed
 // substeps) and 2 of 0.5 in the second (a fixed time step of 0.5).
@@ -9641,14 +9658,7 @@ TEST_F(StudySolveTest, EachLoadStepTakesTheSubstepsOfItsOwnRow) {
     markReady();
     solution->solve();
     ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-    std::map<int, std::vector<double>> sizes;
-    std::istringstream status(femtest::fileText((studyFolder() / "calculix_korvan.sta").string()));
-    for (std::string row; std::getline(status, row);) {
-      std::istringstream fields(row);
-      int step = 0, increment = 0, attempt = 0, iterations = 0;
-      double total = 0.0, stepTime = 0.0, size = 0.0;
-      if (fields >> step >> increment >> attempt >> iterations >> total >> stepTime >> size) sizes[step].push_back(size);
-    }
+    std::map<int, std::vector<double>> sizes = incrementSizes(studyFolder() / "calculix_korvan.sta");
     EXPECT_EQ(sizes[1], std::vector<double>(10, 0.1));
     EXPECT_EQ(sizes[2], std::vector<double>(2, 0.5));
   }
@@ -9678,16 +9688,9 @@ TEST_F(StudySolveTest, AStaticStepAfterALargeDeformationStepTakesTheSubstepsOfIt
   markReady();
   solution->solve();
   ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-  std::map<int, std::vector<double>> sizes;
-  std::istringstream status(femtest::fileText((studyFolder() / "calculix_korvan.sta").string()));
-  for (std::string row; std::getline(status, row);) {
-    std::istringstream fields(row);
-    int step = 0, increment = 0, attempt = 0, iterations = 0;
-    double total = 0.0, stepTime = 0.0, size = 0.0;
-    if (fields >> step >> increment >> attempt >> iterations >> total >> stepTime >> size) sizes[step].push_back(size);
-  }
-  EXPECT_EQ(sizes[1], std::vector<double>(2, 0.5));
-  EXPECT_EQ(sizes[2], std::vector<double>(4, 0.5));
+  const std::map<int, std::vector<double>> sizes = incrementSizes(studyFolder() / "calculix_korvan.sta");
+  EXPECT_EQ(sizes.at(1), std::vector<double>(2, 0.5));
+  EXPECT_EQ(sizes.at(2), std::vector<double>(4, 0.5));
   kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
   ASSERT_NE(result, nullptr);
   double time = 0.0;

@@ -73,6 +73,13 @@ struct Deck {
     if (turning) set->dcSet->add(30, twoStepBodyLoad(BC_ROTATIONAL_VELOCITY, {}, {100, 0, 0, 0, 0, 0, 1}));
     writeBarMesh(folder, 0.1, 1.0, 10);
   }
+  /// The bar held at its base and pulled at its tip by 1e5 in every step, with its mesh file.
+  void pulledBar() {
+    add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
+    add(20, BC_FORCE, {0, 0, 1e5})->setNodalValues(w, 4.0);
+    writeBarMesh(folder, 0.1, 1.0, 10);
+  }
   bool write() { return writer.writeScripts(folder.string(), &repository, false); }
   std::string text() const { return readFile(folder / "calculix_korvan.inp"); }
   /// The lines after "** Steps".
@@ -186,10 +193,7 @@ TEST(CalculixDeck, NonlinearStepsTakeTheirDuration) {
   Deck d("nlgeom", {CCX_STATIC, CCX_STATIC});
   ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 3.0}));
   d.set->solvePart->setStepOption({CCX_OPTION_NONE, CCX_OPTION_LARGE_DEFORMATION});
-  d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
-  std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
-  d.add(20, BC_FORCE, {0, 0, 1e5})->setNodalValues(w, 4.0);
-  writeBarMesh(d.folder, 0.1, 1.0, 10);
+  d.pulledBar();
   ASSERT_TRUE(d.write()) << d.writer.error();
   const std::string s = d.steps();
   // Step 2 lasts from 1 to 3: its first increment and its duration, not its end time.
@@ -231,10 +235,7 @@ TEST(CalculixDeck, StaticStepsAfterALargeDeformationStepAreWrittenAsTheNonlinear
     ASSERT_TRUE(d.set->solvePart->setStepEndTimes(3, {1.0, 3.0, 4.0}));
     d.set->solvePart->setStepOption(c.options);
     d.set->solvePart->modeCount = 2;
-    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
-    std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
-    d.add(20, BC_FORCE, {0, 0, 1e5})->setNodalValues(w, 4.0);
-    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    d.pulledBar();
     ASSERT_TRUE(d.write()) << d.writer.error();
     const std::string s = d.steps();
     const char* lines[] = {"    0.1, 1, 0.01, 1\n", "    0.2, 2, 0.02, 2\n", "    0.1, 1, 0.01, 1\n"};
@@ -269,10 +270,7 @@ TEST(CalculixDeck, NonlinearStaticStepsAllowTheIncrementsOfTheirTable) {
   substeps.minimumSubsteps = 200;
   substeps.maximumSubsteps = 400;
   ASSERT_TRUE(d.set->solvePart->setSubstepSettings(substeps));
-  d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
-  std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
-  d.add(20, BC_FORCE, {0, 0, 1e5})->setNodalValues(w, 4.0);
-  writeBarMesh(d.folder, 0.1, 1.0, 10);
+  d.pulledBar();
   ASSERT_TRUE(d.write()) << d.writer.error();
   const std::string s = d.steps();
   EXPECT_NE(s.find("*Step, NLGEOM, INC=400\n    *STATIC\n    0.005, 1, 0.0025, 0.005\n"), std::string::npos) << s;
@@ -310,10 +308,7 @@ TEST(CalculixDeck, AStepOptionThatCcxDoesNotReadIsRefused) {
     SCOPED_TRACE(c.what);
     Deck d("step-options", {CCX_STATIC, CCX_STATIC});
     d.set->solvePart->setStepOption({c.step1, c.step2});
-    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
-    std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
-    d.add(20, BC_FORCE, {0, 0, 1e5})->setNodalValues(w, 4.0);
-    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    d.pulledBar();
     writeFile(d.folder / "calculix_korvan.inp", "old\n");
     const std::string why = CalculiXControl::refusedSteps(*d.set);
     EXPECT_EQ(d.write(), c.stepLine != nullptr) << d.writer.error();
@@ -334,10 +329,7 @@ TEST(CalculixDeck, AStepOptionThatCcxDoesNotReadIsRefused) {
 TEST(CalculixDeck, AGreenStepWithLargeDeformationHasNoTimeLine) {
   Deck d("green-nlgeom", {CCX_GREEN});
   d.set->solvePart->setStepOption({CCX_OPTION_LARGE_DEFORMATION});
-  d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
-  std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
-  d.add(20, BC_FORCE, {0, 0, 1e5})->setNodalValues(w, 4.0);
-  writeBarMesh(d.folder, 0.1, 1.0, 10);
+  d.pulledBar();
   ASSERT_TRUE(d.write()) << d.writer.error();
   EXPECT_NE(d.steps().find("*Step, NLGEOM\n    *GREEN\n** BC Name: C\n"), std::string::npos) << d.steps();
   runCcx(d.folder);

@@ -95,6 +95,23 @@ struct BarRun {
   std::vector<FrdBlock> results() { return readFrd(folder / "calculix_korvan.frd"); }
 };
 
+/// Makes the run's bar of 20-node bricks (a x a x L in metres, n along it) and pushes its end
+/// face across, along x, by P, spread over the face's nodes as a quadratic face carries it.
+/// Answers the face's corner nodes.
+std::vector<unsigned> quadraticBarPushedAcrossItsTip(BarRun& run, const System& sys, double a, double L, int n,
+                                                     double P) {
+  std::vector<unsigned> corners, mids;
+  writeQuadraticBarMesh(run.folder, a * sys.length, L * sys.length, n, corners, mids);
+  CAEBC* tip = topForce(20, n, {P});
+  std::map<unsigned, double> weights;
+  for (unsigned c : corners) weights[c] = -1.0;
+  for (unsigned m : mids) weights[m] = 4.0;
+  tip->setNodalValues(weights, 12.0);
+  tip->getBCEntry(1)->values = {P, 0.0, 0.0};
+  run.add(tip);
+  return corners;
+}
+
 class CcxRun : public ::testing::TestWithParam<System> {};
 
 }  // namespace
@@ -852,17 +869,9 @@ TEST_P(CcxRun, AClampedColumnBucklesAtEulersLoad) {
 TEST_P(CcxRun, CantileverTip) {
   const System& sys = GetParam();
   BarRun run("cantilever", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC});
-  std::vector<unsigned> corners, mids;
-  writeQuadraticBarMesh(run.folder, 0.1 * sys.length, 1.0 * sys.length, 10, corners, mids);
   run.add(fixed(Base, {true, true, true}));
   const double P = 1000.0;
-  CAEBC* tip = topForce(20, 10, {P});
-  std::map<unsigned, double> weights;
-  for (unsigned c : corners) weights[c] = -1.0;
-  for (unsigned m : mids) weights[m] = 4.0;
-  tip->setNodalValues(weights, 12.0);
-  tip->getBCEntry(1)->values = {P, 0.0, 0.0};
-  run.add(tip);
+  const std::vector<unsigned> corners = quadraticBarPushedAcrossItsTip(run, sys, 0.1, 1.0, 10, P);
   run.solve();
   const auto results = run.results();
   const FrdBlock* disp = lastBlock(results, "DISP");
@@ -978,17 +987,9 @@ TEST_P(CcxRun, ALargeTipLoadBendsASlenderCantileverAsTheElasticaSays) {
   const System& sys = GetParam();
   const double E = 210e9, a = 0.02, L = 1.0, I = a * a * a * a / 12.0, alpha = 2.0, P = alpha * E * I / (L * L);
   BarRun run("elastica", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC}, a, L, 20);
-  std::vector<unsigned> corners, mids;
-  writeQuadraticBarMesh(run.folder, a * sys.length, L * sys.length, 20, corners, mids);
   run.set->solvePart->largeDeflection = true;
   run.add(fixed(Base, {true, true, true}));
-  CAEBC* tip = topForce(20, 20, {P});
-  std::map<unsigned, double> weights;  // the consistent loads of a quadratic face
-  for (unsigned c : corners) weights[c] = -1.0;
-  for (unsigned m : mids) weights[m] = 4.0;
-  tip->setNodalValues(weights, 12.0);
-  tip->getBCEntry(1)->values = {P, 0.0, 0.0};
-  run.add(tip);
+  const std::vector<unsigned> corners = quadraticBarPushedAcrossItsTip(run, sys, a, L, 20, P);
   run.solve();
   const std::string deck = readFile(run.folder / "calculix_korvan.inp");
   EXPECT_NE(deck.find("*Step, NLGEOM\n"), std::string::npos) << deck;
