@@ -71,6 +71,14 @@ bool ccxNonlinearStep(const CAESet& set, unsigned s) {
   if (solve->getAnalysisTypeByStep(s) != CCX_STATIC) return false;
   for (unsigned r = 1; r < s; ++r)
     if (solve->getAnalysisTypeByStep(r) == CCX_HEAT_TRANSFER) return true;
+  // ccx keeps the large deformation of a static step in the static steps after it, until a
+  // perturbation step or another procedure ends the run of static steps.
+  if (solve->getStepOptionByStep(s) == CCX_OPTION_PERTURBATION) return false;
+  for (unsigned r = s; r-- > 1;) {
+    if (solve->getAnalysisTypeByStep(r) != CCX_STATIC || solve->getStepOptionByStep(r) == CCX_OPTION_PERTURBATION)
+      return false;
+    if (solve->getStepOptionByStep(r) == CCX_OPTION_LARGE_DEFORMATION) return true;
+  }
   return false;
 }
 

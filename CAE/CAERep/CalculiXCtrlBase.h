@@ -76,8 +76,9 @@ struct StepTimeLine {
 StepTimeLine stepTimeLine(const CAESolve& solve, unsigned s, const DeckUnitSystem& units);
 class CAESet;
 /// True when load step `s` (from 1) of the case goes out as a nonlinear step: with the case's
-/// nonlinearity, with large deformation asked for, and as a static step after a heat-transfer
-/// step, which ccx solves as a nonlinear one. Its static (or Green) procedure then carries its
+/// nonlinearity, with large deformation asked for, as a static step after a heat-transfer step,
+/// and as a static step in a run of static steps after one with large deformation (no
+/// perturbation step between), all of which ccx solves as nonlinear ones. Its static (or Green) procedure then carries its
 /// time line and ccx runs it over that period; a linear static step carries none, and ccx runs
 /// it in one increment of period 1.
 bool ccxNonlinearStep(const CAESet& set, unsigned s);

@@ -9616,6 +9616,23 @@ TEST_F(StudySolveTest, LoadsThatTakeTurnsOverThreeStepsEachShowAloneInTheirStep)
 }  // namespace
 
 
+namespace {
+
+/// The sizes of the increments ccx converged in, step by step, as its status file lists them.
+std::map<int, std::vector<double>> incrementSizes(const fs::path& statusFile) {
+  std::map<int, std::vector<double>> sizes;
+  std::istringstream status(femtest::fileText(statusFile.string()));
+  for (std::string row; std::getline(status, row);) {
+    std::istringstream fields(row);
+    int step = 0, increment = 0, attempt = 0, iterations = 0;
+    double total = 0.0, stepTime = 0.0, size = 0.0;
+    if (fields >> step >> increment >> attempt >> iterations >> total >> stepTime >> size) sizes[step].push_back(size);
+  }
+  return sizes;
+}
+
+}  // namespace
+
 // Each load step is divided as its own row of the step table says, whichever step the settings
 // show when the study is solved: ccx takes 10 increments of 0.1 in the first step (10 fixed
 // substeps) and 2 of 0.5 in the second (a fixed time step of 0.5).
@@ -9641,17 +9658,44 @@ TEST_F(StudySolveTest, EachLoadStepTakesTheSubstepsOfItsOwnRow) {
     markReady();
     solution->solve();
     ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-    std::map<int, std::vector<double>> sizes;
-    std::istringstream status(femtest::fileText((studyFolder() / "calculix_korvan.sta").string()));
-    for (std::string row; std::getline(status, row);) {
-      std::istringstream fields(row);
-      int step = 0, increment = 0, attempt = 0, iterations = 0;
-      double total = 0.0, stepTime = 0.0, size = 0.0;
-      if (fields >> step >> increment >> attempt >> iterations >> total >> stepTime >> size) sizes[step].push_back(size);
-    }
+    std::map<int, std::vector<double>> sizes = incrementSizes(studyFolder() / "calculix_korvan.sta");
     EXPECT_EQ(sizes[1], std::vector<double>(10, 0.1));
     EXPECT_EQ(sizes[2], std::vector<double>(2, 0.5));
   }
+}
+
+// A study whose first step asks for large deformation and whose second asks for no option: ccx
+// runs the second as a nonlinear step as well, and it takes its own row's substeps over its own
+// period (4 of 0.5 from 1 to 3; ccx ran it in one increment of 1 when it had no time line), its
+// set standing at its end time.
+TEST_F(StudySolveTest, AStaticStepAfterALargeDeformationStepTakesTheSubstepsOfItsOwnRow) {
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 1.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  onRollers(box);
+  auto* pull = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Pull", box, faceAt(box, 2, 1.0));
+  pull->NormalPressure.set_value(-1e6);
+  settings->AutoTimeStepping.set_value(2L);  // off: fixed increments
+  settings->NumberOfSteps.set_value(2L);
+  settings->CurrentStep.set_value(1L);
+  settings->StepOption.set_value(2L);  // large deformation
+  settings->DefinedBy.set_value(0L);
+  settings->NumberOfSubsteps.set_value(2L);
+  settings->CurrentStep.set_value(2L);
+  settings->CurrentEndTime.set_value(3.0);
+  settings->StepOption.set_value(0L);
+  settings->NumberOfSubsteps.set_value(4L);
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const std::map<int, std::vector<double>> sizes = incrementSizes(studyFolder() / "calculix_korvan.sta");
+  EXPECT_EQ(sizes.at(1), std::vector<double>(2, 0.5));
+  EXPECT_EQ(sizes.at(2), std::vector<double>(4, 0.5));
+  kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+  ASSERT_NE(result, nullptr);
+  double time = 0.0;
+  ASSERT_TRUE(result->getTimeFreq(2, time));
+  EXPECT_DOUBLE_EQ(time, 3.0);
 }
 
 // Each frequency step of a study solved by ccx finds the number of eigenvalues of its own row:

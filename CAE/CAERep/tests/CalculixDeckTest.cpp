@@ -73,6 +73,13 @@ struct Deck {
     if (turning) set->dcSet->add(30, twoStepBodyLoad(BC_ROTATIONAL_VELOCITY, {}, {100, 0, 0, 0, 0, 0, 1}));
     writeBarMesh(folder, 0.1, 1.0, 10);
   }
+  /// The bar held at its base and pulled at its tip by 1e5 in every step, with its mesh file.
+  void pulledBar() {
+    add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
+    add(20, BC_FORCE, {0, 0, 1e5})->setNodalValues(w, 4.0);
+    writeBarMesh(folder, 0.1, 1.0, 10);
+  }
   bool write() { return writer.writeScripts(folder.string(), &repository, false); }
   std::string text() const { return readFile(folder / "calculix_korvan.inp"); }
   /// The lines after "** Steps".
@@ -186,10 +193,7 @@ TEST(CalculixDeck, NonlinearStepsTakeTheirDuration) {
   Deck d("nlgeom", {CCX_STATIC, CCX_STATIC});
   ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 3.0}));
   d.set->solvePart->setStepOption({CCX_OPTION_NONE, CCX_OPTION_LARGE_DEFORMATION});
-  d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
-  std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
-  d.add(20, BC_FORCE, {0, 0, 1e5})->setNodalValues(w, 4.0);
-  writeBarMesh(d.folder, 0.1, 1.0, 10);
+  d.pulledBar();
   ASSERT_TRUE(d.write()) << d.writer.error();
   const std::string s = d.steps();
   // Step 2 lasts from 1 to 3: its first increment and its duration, not its end time.
@@ -205,6 +209,55 @@ TEST(CalculixDeck, NonlinearStepsTakeTheirDuration) {
   runCcx(d.folder);
 }
 
+// ccx keeps a static step's large deformation in the static steps that follow it, until a
+// perturbation or another procedure breaks the run of static steps: such a step needs the time
+// line of a nonlinear step, without which ccx warns that it has none and runs it over the period
+// 1 (a step from 1 to 3 ended at 2) in one first increment. A step after a perturbation or a
+// frequency step is linear again and takes none.
+TEST(CalculixDeck, StaticStepsAfterALargeDeformationStepAreWrittenAsTheNonlinearStepsCcxRunsThemAs) {
+  struct Case {
+    const char* what;
+    std::vector<int> types;
+    std::vector<int> options;
+    std::vector<bool> timed;  // the steps that carry a time line
+  };
+  const Case cases[] = {
+      {"static after it", {CCX_STATIC, CCX_STATIC, CCX_STATIC}, {CCX_OPTION_LARGE_DEFORMATION, CCX_OPTION_NONE, CCX_OPTION_NONE},
+       {true, true, true}},
+      {"after a perturbation", {CCX_STATIC, CCX_STATIC, CCX_STATIC},
+       {CCX_OPTION_LARGE_DEFORMATION, CCX_OPTION_PERTURBATION, CCX_OPTION_NONE}, {true, false, false}},
+      {"after a frequency step", {CCX_STATIC, CCX_FREQUENCY, CCX_STATIC},
+       {CCX_OPTION_LARGE_DEFORMATION, CCX_OPTION_NONE, CCX_OPTION_NONE}, {true, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Deck d("sticky-nlgeom", c.types);
+    ASSERT_TRUE(d.set->solvePart->setStepEndTimes(3, {1.0, 3.0, 4.0}));
+    d.set->solvePart->setStepOption(c.options);
+    d.set->solvePart->modeCount = 2;
+    d.pulledBar();
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::string s = d.steps();
+    const char* lines[] = {"    0.1, 1, 0.01, 1\n", "    0.2, 2, 0.02, 2\n", "    0.1, 1, 0.01, 1\n"};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::size_t at = s.find("** Step-" + std::to_string(k + 1) + " ");
+      const std::size_t end = s.find("*End Step", at);
+      ASSERT_NE(end, std::string::npos) << s;
+      const std::string step = s.substr(at, end - at);
+      EXPECT_EQ(step.find(lines[k]) != std::string::npos, bool(c.timed[k])) << "step " << k + 1 << "\n" << s;
+    }
+    runCcx(d.folder);
+    // Each static step ccx ran nonlinear ends at its end time; a linear one runs over the period 1.
+    const std::vector<StaIncrement> increments = staIncrements(d.folder / "calculix_korvan.sta");
+    ASSERT_FALSE(increments.empty());
+    const double periods[] = {1.0, c.timed[1] ? 2.0 : 1.0, 1.0};
+    double total = 0.0;
+    for (int k = 0; k < 3; ++k)
+      if (c.types[std::size_t(k)] == CCX_STATIC) total += periods[k];
+    EXPECT_NEAR(increments.back().totalTime, total, 1e-6) << readFile(d.folder / "calculix_korvan.sta");
+  }
+}
+
 TEST(CalculixDeck, NonlinearStaticStepsAllowTheIncrementsOfTheirTable) {
   // 200 increments of 0.005 at the least: more than ccx's default of 100 increments a step,
   // after which it gives up the step.
@@ -217,10 +270,7 @@ TEST(CalculixDeck, NonlinearStaticStepsAllowTheIncrementsOfTheirTable) {
   substeps.minimumSubsteps = 200;
   substeps.maximumSubsteps = 400;
   ASSERT_TRUE(d.set->solvePart->setSubstepSettings(substeps));
-  d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
-  std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
-  d.add(20, BC_FORCE, {0, 0, 1e5})->setNodalValues(w, 4.0);
-  writeBarMesh(d.folder, 0.1, 1.0, 10);
+  d.pulledBar();
   ASSERT_TRUE(d.write()) << d.writer.error();
   const std::string s = d.steps();
   EXPECT_NE(s.find("*Step, NLGEOM, INC=400\n    *STATIC\n    0.005, 1, 0.0025, 0.005\n"), std::string::npos) << s;
@@ -258,10 +308,7 @@ TEST(CalculixDeck, AStepOptionThatCcxDoesNotReadIsRefused) {
     SCOPED_TRACE(c.what);
     Deck d("step-options", {CCX_STATIC, CCX_STATIC});
     d.set->solvePart->setStepOption({c.step1, c.step2});
-    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
-    std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
-    d.add(20, BC_FORCE, {0, 0, 1e5})->setNodalValues(w, 4.0);
-    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    d.pulledBar();
     writeFile(d.folder / "calculix_korvan.inp", "old\n");
     const std::string why = CalculiXControl::refusedSteps(*d.set);
     EXPECT_EQ(d.write(), c.stepLine != nullptr) << d.writer.error();
@@ -282,10 +329,7 @@ TEST(CalculixDeck, AStepOptionThatCcxDoesNotReadIsRefused) {
 TEST(CalculixDeck, AGreenStepWithLargeDeformationHasNoTimeLine) {
   Deck d("green-nlgeom", {CCX_GREEN});
   d.set->solvePart->setStepOption({CCX_OPTION_LARGE_DEFORMATION});
-  d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
-  std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
-  d.add(20, BC_FORCE, {0, 0, 1e5})->setNodalValues(w, 4.0);
-  writeBarMesh(d.folder, 0.1, 1.0, 10);
+  d.pulledBar();
   ASSERT_TRUE(d.write()) << d.writer.error();
   EXPECT_NE(d.steps().find("*Step, NLGEOM\n    *GREEN\n** BC Name: C\n"), std::string::npos) << d.steps();
   runCcx(d.folder);

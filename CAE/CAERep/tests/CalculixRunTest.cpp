@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -93,6 +94,23 @@ struct BarRun {
   }
   std::vector<FrdBlock> results() { return readFrd(folder / "calculix_korvan.frd"); }
 };
+
+/// Makes the run's bar of 20-node bricks (a x a x L in metres, n along it) and pushes its end
+/// face across, along x, by P, spread over the face's nodes as a quadratic face carries it.
+/// Answers the face's corner nodes.
+std::vector<unsigned> quadraticBarPushedAcrossItsTip(BarRun& run, const System& sys, double a, double L, int n,
+                                                     double P) {
+  std::vector<unsigned> corners, mids;
+  writeQuadraticBarMesh(run.folder, a * sys.length, L * sys.length, n, corners, mids);
+  CAEBC* tip = topForce(20, n, {P});
+  std::map<unsigned, double> weights;
+  for (unsigned c : corners) weights[c] = -1.0;
+  for (unsigned m : mids) weights[m] = 4.0;
+  tip->setNodalValues(weights, 12.0);
+  tip->getBCEntry(1)->values = {P, 0.0, 0.0};
+  run.add(tip);
+  return corners;
+}
 
 class CcxRun : public ::testing::TestWithParam<System> {};
 
@@ -851,17 +869,9 @@ TEST_P(CcxRun, AClampedColumnBucklesAtEulersLoad) {
 TEST_P(CcxRun, CantileverTip) {
   const System& sys = GetParam();
   BarRun run("cantilever", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC});
-  std::vector<unsigned> corners, mids;
-  writeQuadraticBarMesh(run.folder, 0.1 * sys.length, 1.0 * sys.length, 10, corners, mids);
   run.add(fixed(Base, {true, true, true}));
   const double P = 1000.0;
-  CAEBC* tip = topForce(20, 10, {P});
-  std::map<unsigned, double> weights;
-  for (unsigned c : corners) weights[c] = -1.0;
-  for (unsigned m : mids) weights[m] = 4.0;
-  tip->setNodalValues(weights, 12.0);
-  tip->getBCEntry(1)->values = {P, 0.0, 0.0};
-  run.add(tip);
+  const std::vector<unsigned> corners = quadraticBarPushedAcrossItsTip(run, sys, 0.1, 1.0, 10, P);
   run.solve();
   const auto results = run.results();
   const FrdBlock* disp = lastBlock(results, "DISP");
@@ -887,6 +897,236 @@ TEST_P(CcxRun, CantileverBendingFrequency) {
   const double expected = 1.875104 * 1.875104 / (2 * M_PI) * std::sqrt(E * a * a / 12.0 / rho) / (L * L);
   EXPECT_NEAR(f[0], expected, 0.02 * expected);
   EXPECT_NEAR(f[1], f[0], 1e-3 * f[0]);  // the square section bends alike both ways
+}
+
+namespace {
+
+/// The tip of a slender cantilever of length 1 whose tip carries a dead load across it, of
+/// load parameter alpha = P L^2 / (E I), as the elastica gives it: its distances across and
+/// along the clamped end's axis. The slope theta along the arc s solves theta'' = -alpha
+/// cos(theta) with theta(0) = 0 and, the tip free of moment, theta'(1) = 0; the clamp's
+/// curvature is found by bisection, the rest by fourth-order Runge-Kutta steps.
+std::pair<double, double> elasticaTip(double alpha) {
+  auto integrate = [alpha](double k0, double& across, double& along) {
+    const int n = 2000;
+    const double h = 1.0 / n;
+    double theta = 0.0, k = k0;
+    across = along = 0.0;
+    for (int i = 0; i < n; ++i) {
+      // (theta, k, x, z)' = (k, -alpha cos theta, sin theta, cos theta)
+      const auto rate = [alpha](double t, double c, double* d) {
+        d[0] = c;
+        d[1] = -alpha * std::cos(t);
+        d[2] = std::sin(t);
+        d[3] = std::cos(t);
+      };
+      double k1[4], k2[4], k3[4], k4[4];
+      rate(theta, k, k1);
+      rate(theta + h / 2 * k1[0], k + h / 2 * k1[1], k2);
+      rate(theta + h / 2 * k2[0], k + h / 2 * k2[1], k3);
+      rate(theta + h * k3[0], k + h * k3[1], k4);
+      auto step = [&](int j) { return h / 6 * (k1[j] + 2 * k2[j] + 2 * k3[j] + k4[j]); };
+      theta += step(0);
+      k += step(1);
+      across += step(2);
+      along += step(3);
+    }
+    return k;  // the tip's curvature
+  };
+  double low = 0.0, high = alpha, across = 0.0, along = 0.0;
+  for (int i = 0; i < 60; ++i) {
+    const double mid = (low + high) / 2;
+    (integrate(mid, across, along) > 0.0 ? high : low) = mid;
+  }
+  integrate(low, across, along);
+  return {across, along};
+}
+
+/// A material of the bar whose block carries cards the material library has no class for yet:
+/// the test's own elasticity, plasticity or hyperelasticity in the deck's units, answering the
+/// case as a material of that property kind (so the case solves it as nonlinear).
+class CardMaterial : public DeckMaterial {
+ public:
+  /// `cards` gives the block's lines after its *Material line in SI and `mmts` in mm-t-s.
+  CardMaterial(std::vector<int> kinds, std::string cards, std::string mmts, bool plastic)
+      : DeckMaterial(7, 210e9, 0.0, 7850.0, 50.0, 460.0, 1.2e-5), kinds(std::move(kinds)), si(std::move(cards)),
+        mm(std::move(mmts)) {
+    visco = plastic;
+  }
+  bool hasProperty(kvMat::MatPropertyType kind) const override {
+    return std::find(kinds.begin(), kinds.end(), int(kind)) != kinds.end();
+  }
+  bool hasProperty(const std::vector<kvMat::MatPropertyType>& list) const override {
+    return std::any_of(list.begin(), list.end(), [this](kvMat::MatPropertyType k) { return hasProperty(k); });
+  }
+  bool writeToSolver(std::ofstream& out, eSolverType, ePhysicsType, unsigned materialId, unsigned unitId) override {
+    lastUnitId = unitId;
+    out << "*Material, Name=ID_" << materialId << "\n" << (unitId == 3 ? mm : si);
+    return true;
+  }
+  std::vector<int> kinds;
+  std::string si, mm;
+};
+
+/// The corner and side nodes of a bar's base held so that the bar may narrow freely: the base
+/// along z, the corner also across, the side node against turning about z.
+void onRollers(const std::function<void(CAEBC*)>& add, unsigned baseId = Base) {
+  add(fixed(baseId, {false, false, true}));
+  add(fixed(Corner, {true, true, false}));
+  add(fixed(Side, {true, false, false}));
+}
+
+}  // namespace
+
+// A slender cantilever (20 x 20 mm, 1 m) whose tip carries P = 2 E I / L^2 across it bends far
+// beyond the linear theory's P L^3 / (3 E I) = 0.67 L: with large deflection the tip lies 0.4935
+// L across and 0.8394 L along the clamped axis, as the elastica says. The study's large-deflection
+// flag alone makes the static step a nonlinear one, and the set of its result file is the step's
+// last increment.
+TEST_P(CcxRun, ALargeTipLoadBendsASlenderCantileverAsTheElasticaSays) {
+  const System& sys = GetParam();
+  const double E = 210e9, a = 0.02, L = 1.0, I = a * a * a * a / 12.0, alpha = 2.0, P = alpha * E * I / (L * L);
+  BarRun run("elastica", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC}, a, L, 20);
+  run.set->solvePart->largeDeflection = true;
+  run.add(fixed(Base, {true, true, true}));
+  const std::vector<unsigned> corners = quadraticBarPushedAcrossItsTip(run, sys, a, L, 20, P);
+  run.solve();
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  EXPECT_NE(deck.find("*Step, NLGEOM\n"), std::string::npos) << deck;
+  const auto results = run.results();
+  const FrdBlock* disp = lastBlock(results, "DISP", 1);
+  ASSERT_TRUE(disp) << deck;
+  EXPECT_GT(std::count_if(results.begin(), results.end(), [](const FrdBlock& b) { return b.name == "DISP"; }), 1)
+      << "one increment";
+  // The corners' mean is the section's centre.
+  double across = 0.0, along = 0.0;
+  for (unsigned c : corners) {
+    across += disp->values.at(c)[0] / 4.0;
+    along += disp->values.at(c)[2] / 4.0;
+  }
+  const auto [x, z] = elasticaTip(alpha);
+  EXPECT_NEAR(x, 0.49346, 1e-4);  // the elastica's tabled tip
+  EXPECT_NEAR(across / sys.length, x * L, 0.003 * L) << deck;
+  EXPECT_NEAR(L + along / sys.length, z * L, 0.003 * L) << deck;
+}
+
+// A steel bar (E = 200 GPa, nu = 0.3) that yields at 250 MPa and hardens by 2 GPa of true stress
+// per unit of plastic strain, its base on rollers, is pulled by 2 MN over its 0.01 m^2 (below
+// yield), then by 3 MN (past it), then let go. In step 1 it stretches elastically (no plastic
+// strain, F L / (E A)); in step 2 the true stress F / A over its narrowed section lies on the
+// hardening line, sigma = 250 MPa + 2 GPa eps_p; unloaded in step 3 it carries no stress and
+// keeps its plastic strain and the plastic stretch L (exp(eps_p) - 1). Each step's results are
+// its last increment's; the case asks for the plastic strain by itself.
+TEST_P(CcxRun, ABarPulledPastYieldHardensAlongItsLineAndKeepsItsPlasticStretchWhenLetGo) {
+  const System& sys = GetParam();
+  const double E = 200e9, yield = 250e6, H = 2e9, A = 0.01, L = 1.0;
+  CardMaterial steel({514, 516},
+                     "*Elastic\n200e9, 0.3\n*Plastic\n250e6, 0\n450e6, 0.1\n",
+                     "*Elastic\n200000, 0.3\n*Plastic\n250, 0\n450, 0.1\n", true);
+  BarRun run("plastic", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC, CCX_STATIC, CCX_STATIC});
+  run.set->dcSet->getDCs().at(Part)->materials = {&steel};
+  onRollers([&](CAEBC* bc) { run.add(bc); });
+  const double F1 = 2e6, F2 = 3e6;
+  run.add(topForce(20, 10, {F1, F2, 0.0}));
+  const CaeStatus status = run.hub.writeCalculiXScript(run.folder.string());
+  ASSERT_TRUE(status.ok) << status.message;
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  EXPECT_NE(deck.find("S, E, NOE, PEEQ\n"), std::string::npos) << deck;
+  runCcx(run.folder);
+  const auto results = run.results();
+  auto block = [&](const char* name, int step) {
+    const FrdBlock* b = lastBlock(results, name, step);
+    EXPECT_TRUE(b) << name << " of step " << step << "\n" << deck;
+    return b;
+  };
+  // Step 1: elastic.
+  {
+    SCOPED_TRACE("below yield");
+    const FrdBlock *disp = block("DISP", 1), *pe = block("PE", 1);
+    ASSERT_TRUE(disp && pe);
+    EXPECT_NEAR(pe->values.at(41)[0], 0.0, 1e-9);
+    const double expected = F1 * L / (E * A);  // 1e-3: large deflection changes it by 0.1 %
+    EXPECT_NEAR(disp->values.at(41)[2] / sys.length, expected, 0.003 * expected) << deck;
+  }
+  // Step 2: on the hardening line.
+  double plastic = 0.0;
+  {
+    SCOPED_TRACE("past yield");
+    const FrdBlock *disp = block("DISP", 2), *pe = block("PE", 2), *s = block("STRESS", 2);
+    ASSERT_TRUE(disp && pe && s);
+    plastic = pe->values.at(41)[0];
+    const double sigma = s->values.at(41)[2] / sys.stress;
+    EXPECT_NEAR(sigma, yield + H * plastic, 1e-3 * sigma);
+    // The section narrows by the plastic strain (at constant volume) and the elastic one.
+    const double side = 0.1 + disp->values.at(44)[0] / sys.length;  // node 44 at x = a
+    EXPECT_NEAR(sigma * side * side, F2, 2e-3 * F2) << deck;
+    // 309.2 MPa true stress: 0.0296.
+    EXPECT_NEAR(plastic, 0.0296, 0.0005);
+  }
+  // Step 3: let go.
+  {
+    SCOPED_TRACE("let go");
+    const FrdBlock *disp = block("DISP", 3), *pe = block("PE", 3), *s = block("STRESS", 3);
+    ASSERT_TRUE(disp && pe && s);
+    EXPECT_NEAR(pe->values.at(41)[0], plastic, 1e-6);
+    EXPECT_NEAR(s->values.at(41)[2] / sys.stress, 0.0, 1e-4 * yield);
+    // ccx integrates the plastic flow over its increments: its stretch falls short of the exact
+    // one by 0.85 % at the program-controlled increments here (by 0.2 % at increments of 1/100).
+    const double stretch = L * (std::exp(plastic) - 1.0);
+    EXPECT_NEAR(disp->values.at(41)[2] / sys.length, stretch, 0.01 * stretch) << deck;
+  }
+}
+
+// A rubber bar of the Neo-Hooke law (C10 = 0.5 MPa, so mu = 1 MPa; D1 = 1e-9 / Pa, nearly
+// incompressible), its base on rollers, stretched to 1.5 times its length by a displacement of
+// its end: its true stress is mu (lambda^2 - 1 / lambda) = 1.5833 MPa for an incompressible
+// solid, and for ccx's compressible law, whose section narrows to J / lambda, exactly
+// 2 C10 J^(-5/3) (lambda^2 - mu_t^2) where the volumetric part 2 (J - 1) / D1 balances the free
+// sides. A hyperelastic material alone makes the step nonlinear.
+TEST_P(CcxRun, ARubberBarStretchedByHalfItsLengthCarriesTheNeoHookeStress) {
+  const System& sys = GetParam();
+  const double C10 = 5e5, D1 = 1e-9, lambda = 1.5, L = 1.0;
+  CardMaterial rubber({541}, "*Hyperelastic, Neo Hooke\n500000, 1e-09\n", "*Hyperelastic, Neo Hooke\n0.5, 0.001\n",
+                      false);
+  BarRun run("neo-hooke", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC});
+  {
+    std::ofstream mesh(run.folder / "mesh_korvan.inp", std::ios::app);
+    mesh << "*NSET, NSET=ID_18\n41, 42, 43, 44\n";
+  }
+  run.set->dcSet->getDCs().at(Part)->materials = {&rubber};
+  onRollers([&](CAEBC* bc) { run.add(bc); });
+  const double d = (lambda - 1.0) * L * sys.length;
+  CAEBC* pulled = condition(18, "Pulled", BC_DISPLACEMENT);
+  pulled->addStep(0, 0.0, {false, false, true, false, false, false}, {0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+                  kvGph::ConditionStepValue);
+  pulled->addStep(1, 1.0, {false, false, true, false, false, false}, {0.0, 0.0, d, 0.0, 0.0, 0.0},
+                  kvGph::ConditionStepValue);
+  run.add(pulled);
+  const CaeStatus status = run.hub.writeCalculiXScript(run.folder.string());
+  ASSERT_TRUE(status.ok) << status.message;
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  EXPECT_NE(deck.find("*Step, NLGEOM\n"), std::string::npos) << deck;
+  runCcx(run.folder);
+  const auto results = run.results();
+  const FrdBlock *disp = lastBlock(results, "DISP", 1), *s = lastBlock(results, "STRESS", 1);
+  ASSERT_TRUE(disp && s) << deck;
+  EXPECT_NEAR(disp->values.at(41)[2], d, 1e-6 * d);
+  // The transverse stretch mu_t of the compressible law: the free sides carry no stress.
+  auto lateral = [&](double mt) {
+    const double J = lambda * mt * mt;
+    return -2 * C10 / 3 * std::pow(J, -5.0 / 3) * (lambda * lambda - mt * mt) + 2 * (J - 1) / D1;
+  };
+  double low = 0.5, high = 1.0;
+  for (int i = 0; i < 100; ++i) (lateral((low + high) / 2) > 0 ? high : low) = (low + high) / 2;
+  const double mt = low, J = lambda * mt * mt;
+  const double exact = 2 * C10 * std::pow(J, -5.0 / 3) * (lambda * lambda - mt * mt);
+  const double incompressible = 2 * C10 * (lambda * lambda - 1 / lambda);
+  EXPECT_NEAR(exact, incompressible, 1e-3 * incompressible);
+  const double sigma = s->values.at(41)[2] / sys.stress;
+  EXPECT_NEAR(sigma, exact, 1e-3 * exact) << deck;
+  // The section narrows to mu_t.
+  const double side = 0.1 + disp->values.at(44)[0] / sys.length;
+  EXPECT_NEAR(side, 0.1 * mt, 1e-3 * 0.1 * mt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, CcxRun, ::testing::ValuesIn(systems),

@@ -203,12 +203,20 @@ std::vector<FrdBlock> readFrd(const fs::path& file) {
   std::ifstream in(file);
   std::string text;
   FrdBlock* current = nullptr;
+  int step = 0, increment = 0;
   while (std::getline(in, text)) {
-    if (text.rfind(" -4", 0) == 0) {
+    if (text.rfind("    1PSTEP", 0) == 0) {
+      // The record before a step's blocks: its set, increment and step numbers.
+      std::istringstream fields(text.substr(10));
+      int set = 0;
+      if (!(fields >> set >> increment >> step)) step = increment = 0;
+    } else if (text.rfind(" -4", 0) == 0) {
       std::istringstream fields(text.substr(3));
       blocks.emplace_back();
       current = &blocks.back();
       fields >> current->name;
+      current->step = step;
+      current->increment = increment;
     } else if (text.rfind(" -3", 0) == 0) {
       current = nullptr;
     } else if (current && text.rfind(" -1", 0) == 0 && text.size() >= 13) {
@@ -223,6 +231,12 @@ std::vector<FrdBlock> readFrd(const fs::path& file) {
 const FrdBlock* lastBlock(const std::vector<FrdBlock>& blocks, const std::string& name) {
   for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
     if (it->name == name) return &*it;
+  return nullptr;
+}
+
+const FrdBlock* lastBlock(const std::vector<FrdBlock>& blocks, const std::string& name, int step) {
+  for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+    if (it->name == name && it->step == step) return &*it;
   return nullptr;
 }
 

@@ -81,15 +81,19 @@ kvCAE::CAEBC* heldAtZero(unsigned id, const std::vector<bool>& flags);
 kvCAE::CAESet* barCase(unsigned unitSystem, kvCAE::ePhysicsType physics, kvCAE::eAnalysisType analysis,
                        const std::vector<int>& stepTypes, kvMat::MyMaterialBase* material);
 
-/// The blocks of a CalculiX result file: for each result block, in file order, its name and the
-/// values of each node.
+/// The blocks of a CalculiX result file: for each result block, in file order, its name, the step
+/// and increment it belongs to (0 where the file names none) and the values of each node.
 struct FrdBlock {
   std::string name;
+  int step = 0;
+  int increment = 0;
   std::map<unsigned, std::vector<double>> values;
 };
 std::vector<FrdBlock> readFrd(const fs::path& file);
 /// The last block of that name, or null.
 const FrdBlock* lastBlock(const std::vector<FrdBlock>& blocks, const std::string& name);
+/// The last block of that name in step `step` (its last increment), or null.
+const FrdBlock* lastBlock(const std::vector<FrdBlock>& blocks, const std::string& name, int step);
 
 /// A body load "Load" (condition 30) of `type` holding `row` in steps 0 and 1, on the parts
 /// `parts` (all bodies when there are none).
