@@ -127,7 +127,8 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
     printed.clear();
     printingTimed = false;
   };
-  while (std::getline(is, line)) {
+  // A line may hold a carriage return beyond the longest line taken.
+  while (ReaderTools::lineUpTo(is, line, (1u << 20) + 1)) {
     // The solver ends every line with a line end: a last line without one is where a stopped
     // run cut the file, and its last number is only the front of the one written.
     const bool cut = is.eof() && !line.empty();

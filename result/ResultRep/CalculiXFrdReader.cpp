@@ -206,7 +206,7 @@ std::unordered_map<unsigned, std::vector<unsigned>> frdElements(const std::strin
   bool in = false;
   std::vector<unsigned>* element = nullptr;
   std::string raw;
-  while (std::getline(is, raw)) {
+  while (ReaderTools::lineUpTo(is, raw, kMaxLine)) {
     if (raw.size() > kMaxLine) break;
     const std::string line = trimRight(raw);
     if (line.compare(0, 6, "    3C") == 0) {
@@ -261,7 +261,7 @@ Expansion expansionOf(const std::string& frdFile) {
       if (place < 0) expansion.offCorner.insert(solid[k]);
     }
   };
-  while (std::getline(is, raw)) {
+  while (ReaderTools::lineUpTo(is, raw, kMaxLine)) {
     if (raw.size() > kMaxLine) break;
     const std::string line = trimRight(raw);
     const std::vector<std::string> f = fields(line);
@@ -486,7 +486,7 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
     highestStep = bucklingStep = 0;
     bucklingRun = loadOfBuckling = labelled = meshAgain = false;
     endOfData = false;
-    while (!endOfData && std::getline(is, raw)) {
+    while (!endOfData && ReaderTools::lineUpTo(is, raw, kMaxLine)) {
       if (raw.size() > kMaxLine) {
         report("line too long in " + file + ", reading stopped");
         return false;
@@ -858,7 +858,8 @@ void CalculiXFrdReader::read_to_print(const QString& path) const {
     return;
   }
   std::string raw;
-  while (std::getline(is, raw)) {
+  while (ReaderTools::lineUpTo(is, raw, kMaxLine)) {
+    if (raw.size() > kMaxLine) break;
     const std::string line = trimRight(raw);
     const std::vector<std::string> f = fields(line);
     if (f.empty()) continue;
@@ -876,7 +877,7 @@ std::vector<unsigned> CalculiXFrdReader::stepsOfNoMode(const QString& path) cons
   std::string raw;
   unsigned label = 0;
   bool mode = false;  // a mode record follows the last step record
-  while (std::getline(is, raw)) {
+  while (ReaderTools::lineUpTo(is, raw, kMaxLine)) {
     if (raw.size() > kMaxLine) return {};
     if (raw.compare(0, 2, " -") == 0) continue;  // the records of the blocks
     const std::string line = trimRight(raw);

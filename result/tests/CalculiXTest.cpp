@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
@@ -2210,6 +2211,37 @@ TEST(CalculiX, HostileResultFilesAreRefused) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(frd.read(q(dir / "missing.frd"), 1, &o));
   EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot open"), std::string::npos);
+}
+
+// A result or data file whose tail a crash left as zeros without a line end (256 MiB here, a
+// sparse file that takes no disk) is refused for its line too long without that line ever
+// being held whole.
+TEST(CalculiX, AFileOfALineBeyondAnyRecordIsRefusedWithoutHoldingIt) {
+  const auto dir = kvRstTest::scratch("ccxzeros");
+  const std::uintmax_t size = 256u << 20;
+  const std::string frdHead = std::string(kSmallFrd).substr(0, std::string(kSmallFrd).find(" -4  DISP"));
+  kvRstTest::writeFile(dir / "z.frd", frdHead);
+  kvRstTest::writeFile(dir / "z.dat", "\n displacements (vx,vy,vz) for set NALL and time  0.1000000E+01\n\n"
+                                      "         1  1.000000E+00  0.000000E+00  0.000000E+00\n");
+  std::filesystem::resize_file(dir / "z.frd", size);
+  std::filesystem::resize_file(dir / "z.dat", size);
+  CalculiXFrdReader frd;
+  CalculiXDatReader dat;
+  const std::vector<std::pair<const char*, std::function<bool()>>> reads = {
+      {"frd read", [&] { ResultObject o; return frd.read(q(dir / "z.frd"), 1, &o); }},
+      {"frd steps", [&] { return !frd.stepsOfNoMode(q(dir / "z.frd")).empty(); }},
+      {"dat read", [&] { ResultObject o; return dat.read(q(dir / "z.dat"), 1, &o); }},
+      {"dat tables", [&] { return dat.holdsModeTables(q(dir / "z.dat")); }},
+  };
+  for (const auto& [what, read] : reads) {
+    kvRstTest::resetPeakResident();
+    const long before = kvRstTest::peakResidentKiB();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(read()) << what;
+    testing::internal::GetCapturedStdout();
+    EXPECT_LT(kvRstTest::peakResidentKiB() - before, 50 * 1024) << what;
+  }
+  std::filesystem::remove_all(dir);  // files that would fill a disk they are copied to
 }
 
 // A result file whose blocks are in binary form is refused as such, not reported as a file
