@@ -559,6 +559,9 @@ bool CalculiXStaIO::read(const QString& path, ResultObject* result) {
     // The total time is what the result and data files carry for the step.
     result->set_log_timefreq(static_cast<unsigned>(stepNo), total);
     StepEnd& end = mStepEnds[static_cast<unsigned>(stepNo)];
+    end.unconverged = attempt.find_first_not_of("0123456789") != std::string::npos;
+    if (!end.unconverged && a > 0 && a <= 4294967295LL)
+      end.lastConverged = std::max(end.lastConverged, static_cast<unsigned>(a));
     std::string stepText;
     end.stepTime = std::numeric_limits<double>::quiet_NaN();
     if (ls >> stepText) {
