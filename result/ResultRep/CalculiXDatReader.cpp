@@ -127,7 +127,8 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
     printed.clear();
     printingTimed = false;
   };
-  while (std::getline(is, line)) {
+  // A line may hold a carriage return beyond the longest line taken.
+  while (ReaderTools::lineUpTo(is, line, (1u << 20) + 1)) {
     // The solver ends every line with a line end: a last line without one is where a stopped
     // run cut the file, and its last number is only the front of the one written.
     const bool cut = is.eof() && !line.empty();
@@ -558,6 +559,9 @@ bool CalculiXStaIO::read(const QString& path, ResultObject* result) {
     // The total time is what the result and data files carry for the step.
     result->set_log_timefreq(static_cast<unsigned>(stepNo), total);
     StepEnd& end = mStepEnds[static_cast<unsigned>(stepNo)];
+    end.unconverged = attempt.find_first_not_of("0123456789") != std::string::npos;
+    if (!end.unconverged && a > 0 && a <= 4294967295LL)
+      end.lastConverged = std::max(end.lastConverged, static_cast<unsigned>(a));
     std::string stepText;
     end.stepTime = std::numeric_limits<double>::quiet_NaN();
     if (ls >> stepText) {

@@ -55,9 +55,12 @@ class CalculiXDatReader : public BaseReader {
 class CalculiXStaIO : public BaseReader {
  public:
   /// Where the last increment a step lists left it: its step time (NaN where the row does not
-  /// hold one).
+  /// hold one); whether that row is an attempt that did not converge ("1U"), where ccx gave
+  /// the step up; and the step's last increment that converged (0 when none did).
   struct StepEnd {
     double stepTime = std::numeric_limits<double>::quiet_NaN();
+    bool unconverged = false;
+    unsigned lastConverged = 0;
   };
   bool read(const QString& path, ResultObject* result);
   /// The steps the last read listed, by step number.

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "CalculiXDatReader.h"
 #include "ReaderTools.h"
 #include "ResultObject.h"
 
@@ -206,7 +207,7 @@ std::unordered_map<unsigned, std::vector<unsigned>> frdElements(const std::strin
   bool in = false;
   std::vector<unsigned>* element = nullptr;
   std::string raw;
-  while (std::getline(is, raw)) {
+  while (ReaderTools::lineUpTo(is, raw, kMaxLine)) {
     if (raw.size() > kMaxLine) break;
     const std::string line = trimRight(raw);
     if (line.compare(0, 6, "    3C") == 0) {
@@ -261,7 +262,7 @@ Expansion expansionOf(const std::string& frdFile) {
       if (place < 0) expansion.offCorner.insert(solid[k]);
     }
   };
-  while (std::getline(is, raw)) {
+  while (ReaderTools::lineUpTo(is, raw, kMaxLine)) {
     if (raw.size() > kMaxLine) break;
     const std::string line = trimRight(raw);
     const std::vector<std::string> f = fields(line);
@@ -377,6 +378,24 @@ void foldExpandedNodes(const Expansion& expansion, std::vector<unsigned>& nodeId
   }
 }
 
+/// The steps that ccx gave up, as the status file beside the result file (its ".sta") lists
+/// them, each with its last increment that converged (0 when none did). Such a step ends in the
+/// result file with one increment more: the best solution of the attempt that did not converge
+/// and its residual forces, which are no results of the step.
+std::map<unsigned, unsigned> stepsGivenUp(const std::string& frdFile) {
+  std::map<unsigned, unsigned> given;
+  std::filesystem::path path = std::filesystem::u8path(frdFile);
+  path.replace_extension(".sta");
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return given;
+  CalculiXStaIO status;
+  ResultObject scratch;
+  if (!status.read(QString::fromStdString(path.string()), &scratch)) return given;
+  for (const auto& [step, end] : status.stepEnds())
+    if (end.unconverged) given[step] = end.lastConverged;
+  return given;
+}
+
 }  // namespace
 
 bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* result) {
@@ -458,6 +477,11 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
     if (last) last->selected[cur.name] = std::move(cur);
   };
 
+  // The increments of a step beyond its last converged one, in a step that ccx gave up, are
+  // not taken.
+  const std::map<unsigned, unsigned> givenUp = stepsGivenUp(file);
+  bool incOfStep = false;  // the last step record numbers an increment of its step
+
   std::string raw;
   bool endOfData = false;
   for (int pass = 0; pass < 2; ++pass) {
@@ -484,9 +508,9 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
     bucklingSet.clear();
     bucklingHeader = false;
     highestStep = bucklingStep = 0;
-    bucklingRun = loadOfBuckling = labelled = meshAgain = false;
+    bucklingRun = loadOfBuckling = labelled = meshAgain = incOfStep = false;
     endOfData = false;
-    while (!endOfData && std::getline(is, raw)) {
+    while (!endOfData && ReaderTools::lineUpTo(is, raw, kMaxLine)) {
       if (raw.size() > kMaxLine) {
         report("line too long in " + file + ", reading stopped");
         return false;
@@ -555,6 +579,7 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
         } else {
           curMode = 0;
           loadOfBuckling = false;
+          incOfStep = f.size() >= 4;
           if (f.size() >= 4) {
             curInc = leadingUnsigned(f[f.size() - 2]);
             curStep = leadingUnsigned(f.back());
@@ -641,6 +666,9 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
             lastStep = std::max(lastStep, curStep);
             if (curMode != 0) modesOfStep[curStep] = std::max(modesOfStep[curStep], curMode);
           }
+          const auto given = givenUp.find(curStep);
+          const bool notConverged = incOfStep && curMode == 0 && !bucklingHeader && given != givenUp.end() &&
+                                    curInc > given->second;
           for (Selection& sl : sels) {
             bool& capStep = sl.capStep;
             bool& capBlock = sl.capBlock;
@@ -651,7 +679,7 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
                                  : loadOfBuckling ? 0
                                  : wantMode       ? (curStep == wantStep && curMode == wantMode ? step : 0)
                                                   : curStep;
-            if (key != step) {
+            if (key != step || notConverged) {
               capStep = capBlock = false;
             } else if (!sl.stepMet || curInc > sl.selInc) {
               sl.selected.clear();
@@ -858,7 +886,8 @@ void CalculiXFrdReader::read_to_print(const QString& path) const {
     return;
   }
   std::string raw;
-  while (std::getline(is, raw)) {
+  while (ReaderTools::lineUpTo(is, raw, kMaxLine)) {
+    if (raw.size() > kMaxLine) break;
     const std::string line = trimRight(raw);
     const std::vector<std::string> f = fields(line);
     if (f.empty()) continue;
@@ -876,7 +905,7 @@ std::vector<unsigned> CalculiXFrdReader::stepsOfNoMode(const QString& path) cons
   std::string raw;
   unsigned label = 0;
   bool mode = false;  // a mode record follows the last step record
-  while (std::getline(is, raw)) {
+  while (ReaderTools::lineUpTo(is, raw, kMaxLine)) {
     if (raw.size() > kMaxLine) return {};
     if (raw.compare(0, 2, " -") == 0) continue;  // the records of the blocks
     const std::string line = trimRight(raw);

@@ -46,6 +46,18 @@ double realAfter(const std::string& line, const std::string& label) {
   errno = 0;
   double v = ReaderTools::strtodC(text.c_str(), &end);
   if (end == text.c_str()) throw std::invalid_argument("realAfter");
+  // Fortran's D format writes the exponent letter D: "1.0D+03" is 1000, not 1 followed by
+  // other text.
+  if (*end == 'D' || *end == 'd') {
+    const char* exponent = end + 1;
+    if (*exponent == '+' || *exponent == '-') ++exponent;
+    if (std::isdigit(static_cast<unsigned char>(*exponent))) {
+      const std::size_t at = std::size_t(end - text.c_str());
+      text[at] = 'E';
+      errno = 0;
+      v = ReaderTools::strtodC(text.c_str(), &end);
+    }
+  }
   // Fortran's E format leaves out the exponent letter of a three-digit exponent: "2.5000+150"
   // is 2.5E+150, not 2.5 followed by other text.
   const std::size_t at = std::size_t(end - text.c_str());

@@ -34,6 +34,25 @@ bool fortranNumber(std::string_view token, double& value) {
   return true;
 }
 
+bool lineUpTo(std::istream& is, std::string& line, std::size_t limit) {
+  thread_local std::vector<char> buffer;
+  if (buffer.size() < limit + 2) buffer.resize(limit + 2);
+  line.clear();
+  is.getline(buffer.data(), static_cast<std::streamsize>(limit + 2));
+  const auto got = static_cast<std::size_t>(is.gcount());
+  if (is.bad()) return false;
+  if (is.fail() && got == limit + 1) {
+    // No line end among the first limit + 1 characters: they stand for the line.
+    is.clear(is.rdstate() & ~std::ios::failbit);
+    line.assign(buffer.data(), got);
+    return true;
+  }
+  if (is.fail()) return false;
+  // The count holds the line end when one was read.
+  line.assign(buffer.data(), is.eof() ? got : got - 1);
+  return true;
+}
+
 double strtodC(const char* text, char** end) {
   static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
   return ::strtod_l(text, end, cLocale);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,12 @@ bool wholeNumber(std::string_view token, double& value);
 /// letter D ("1.5D+03"), and with none where the E format has no room for it because the exponent
 /// has three digits ("1.0000-120" is 1.0E-120).
 bool fortranNumber(std::string_view token, double& value);
+
+/// std::getline that holds no more than `limit` + 1 characters of a line: a longer line comes
+/// back as its first `limit` + 1 characters, longer than `limit` as the whole line would be, and
+/// the rest of it stays unread. A file whose tail is a run of zeros without a line end (as a
+/// crash leaves one) is then refused without taking its size in memory.
+bool lineUpTo(std::istream& is, std::string& line, std::size_t limit);
 
 /// std::strtod in the "C" notation whatever the process's locale (a host that takes the user's
 /// locale would read "1.5" as 1): the same leading blanks, end, errno and results.

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <tuple>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -2210,6 +2212,116 @@ TEST(CalculiX, HostileResultFilesAreRefused) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(frd.read(q(dir / "missing.frd"), 1, &o));
   EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot open"), std::string::npos);
+}
+
+// A nonlinear step that ccx gives up (its increment below the minimum after too many cutbacks)
+// ends with one increment more in the result file: the best solution of the attempt that did
+// not converge and its residual forces, which the status file lists as an attempt that did not
+// converge ("1U"). The step's set is its last converged increment, with that increment's
+// reactions and stresses; the linear step before it keeps its own.
+TEST(CalculiX, AStepThatCcxGaveUpIsItsLastConvergedIncrement) {
+  const auto dir = kvRstTest::scratch("ccx-givenup");
+  kvRstTest::writeFile(dir / "calculix_korvan.inp",
+                       std::string(kMesh) +
+                           "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU, RF\n"
+                           "*EL FILE\nS\n*END STEP\n*STEP, NLGEOM\n*STATIC\n0.25, 1.\n*CLOAD\nTOP, 3, -200000.\n"
+                           "*NODE FILE\nU, RF\n*EL FILE\nS\n*END STEP\n");
+  EXPECT_FALSE(ccxIn(dir));  // the run ends with an error
+  // The status file's last converged increment of step 2, whose last row did not converge.
+  unsigned converged = 0;
+  std::string lastAttempt;
+  {
+    std::istringstream is(kvRstTest::readFile(dir / "calculix_korvan.sta"));
+    std::string line;
+    while (std::getline(is, line)) {
+      std::istringstream ls(line);
+      unsigned step = 0, inc = 0;
+      std::string attempt;
+      if (!(ls >> step >> inc >> attempt) || step != 2) continue;
+      lastAttempt = attempt;
+      if (attempt.back() != 'U') converged = inc;
+    }
+  }
+  ASSERT_GT(converged, 1u);
+  ASSERT_EQ(lastAttempt.back(), 'U');
+  // The result file's records by step, increment and block, read by their columns.
+  std::map<std::tuple<unsigned, unsigned, std::string>, std::map<unsigned, std::array<double, 3>>> written;
+  {
+    std::istringstream is(kvRstTest::readFile(dir / "calculix_korvan.frd"));
+    std::string line, block;
+    unsigned step = 0, inc = 0;
+    while (std::getline(is, line)) {
+      std::istringstream ls(line);
+      std::string first;
+      ls >> first;
+      if (first == "1PSTEP") ls >> inc >> inc >> step;
+      if (line.rfind(" -4", 0) == 0) block = line.substr(5, 8);
+      if (line.rfind(" -1", 0) == 0 && step != 0)
+        for (std::size_t k = 0; k < 3 && line.size() >= 25 + 12 * k; ++k)
+          written[{step, inc, block}][static_cast<unsigned>(std::stoul(line.substr(3, 10)))][k] =
+              std::stod(line.substr(13 + 12 * k, 12));
+    }
+  }
+  // The increment after the last converged one holds the attempt's displacements and residuals.
+  ASSERT_EQ(written.count({2, converged + 1, "DISP    "}), 1u);
+  ASSERT_EQ(written.count({2, converged + 1, "FORC    "}), 1u);
+  EXPECT_EQ(written.count({2, converged + 1, "STRESS  "}), 0u);
+  const double reaction = written[{2, converged, "FORC    "}].at(12)[2];
+  const double residual = written[{2, converged + 1, "FORC    "}].at(12)[2];
+  ASSERT_GT(std::fabs(reaction - residual), 1.0);
+
+  ResultObject o;
+  CalculiXFrdReader frd;
+  for (const auto& [set, inc] : {std::pair<unsigned, unsigned>{1, 1}, {2, converged}}) {
+    SCOPED_TRACE(set);
+    ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), set, &o));
+    for (const auto& [block, names] : std::map<std::string, std::array<const char*, 3>>{
+             {"DISP    ", {"U", "V", "W"}}, {"FORC    ", {"RFX", "RFY", "RFZ"}}, {"STRESS  ", {"SIG00", "SIG11", "SIG22"}}}) {
+      const auto& records = written[{set, inc, block}];
+      ASSERT_EQ(records.size(), 12u) << block;
+      for (int k = 0; k < 3; ++k) {
+        std::uint64_t n = 0;
+        const double* v = values(o, set, names[k], n);
+        ASSERT_TRUE(v) << names[k];
+        for (const auto& [id, row] : records) {
+          std::size_t p = 0;
+          ASSERT_TRUE(o.get_node_position(set, id, p) && p < n) << id;
+          EXPECT_EQ(v[p], row[k]) << names[k] << " at node " << id;
+        }
+      }
+    }
+  }
+}
+
+// A result or data file whose tail a crash left as zeros without a line end (256 MiB here, a
+// sparse file that takes no disk) is refused for its line too long without that line ever
+// being held whole.
+TEST(CalculiX, AFileOfALineBeyondAnyRecordIsRefusedWithoutHoldingIt) {
+  const auto dir = kvRstTest::scratch("ccxzeros");
+  const std::uintmax_t size = 256u << 20;
+  const std::string frdHead = std::string(kSmallFrd).substr(0, std::string(kSmallFrd).find(" -4  DISP"));
+  kvRstTest::writeFile(dir / "z.frd", frdHead);
+  kvRstTest::writeFile(dir / "z.dat", "\n displacements (vx,vy,vz) for set NALL and time  0.1000000E+01\n\n"
+                                      "         1  1.000000E+00  0.000000E+00  0.000000E+00\n");
+  std::filesystem::resize_file(dir / "z.frd", size);
+  std::filesystem::resize_file(dir / "z.dat", size);
+  CalculiXFrdReader frd;
+  CalculiXDatReader dat;
+  const std::vector<std::pair<const char*, std::function<bool()>>> reads = {
+      {"frd read", [&] { ResultObject o; return frd.read(q(dir / "z.frd"), 1, &o); }},
+      {"frd steps", [&] { return !frd.stepsOfNoMode(q(dir / "z.frd")).empty(); }},
+      {"dat read", [&] { ResultObject o; return dat.read(q(dir / "z.dat"), 1, &o); }},
+      {"dat tables", [&] { return dat.holdsModeTables(q(dir / "z.dat")); }},
+  };
+  for (const auto& [what, read] : reads) {
+    kvRstTest::resetPeakResident();
+    const long before = kvRstTest::peakResidentKiB();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(read()) << what;
+    testing::internal::GetCapturedStdout();
+    EXPECT_LT(kvRstTest::peakResidentKiB() - before, 50 * 1024) << what;
+  }
+  std::filesystem::remove_all(dir);  // files that would fill a disk they are copied to
 }
 
 // A result file whose blocks are in binary form is refused as such, not reported as a file

@@ -330,40 +330,50 @@ TEST(FrontLog, FortranNumbersAreTheValuesOfTheirFields) {
   EXPECT_TRUE(std::isnan(f)) << f;
 }
 
-// The thermal extremes and the structural time come in the same E format: "2.5000000+150" (a
-// run gone wrong) is 2.5e150, not 2.5, and a number too large for a double stays an error.
+// The thermal extremes and the structural time come in the forms of Fortran's E and D formats:
+// "2.5000000+150" (a run gone wrong) is 2.5e150 and "2.5000000D+02" is 250, not 2.5 either, and
+// a number too large for a double stays an error.
 TEST(FrontLog, FortranNumbersAfterALabel) {
   const auto dir = kvRstTest::scratch("frontlogfortranlabel");
-  kvRstTest::writeFile(dir / "t.log",
-                       "\n ISTEP =     1\n Time  =     0.500\n Maximum Temperature :  2.5000000+150\n"
-                       " Maximum Node No.    :        12\n Minimum Temperature : -1.2500000-101\n"
-                       " Minimum Node No.    :         3\n ISTEP_END\n");
-  kvRstTest::writeFile(dir / "s.log",
-                       "#### Result step=     1\n"
-                       "#### Result time=  1.0000-120\n"
-                       "   //U1  1.0000E+00         5 -2.0000E-03         7\n"
-                       " ### End ###\n");
+  struct Case {
+    const char *maxText, *minText, *timeText;
+    double max, min, time;
+  };
+  const Case cases[] = {{"2.5000000+150", "-1.2500000-101", "1.0000-120", 2.5e150, -1.25e-101, 1.0e-120},
+                        {"2.5000000D+02", "-1.2500000d-01", "5.0000D-01", 250.0, -0.125, 0.5}};
   FrontLogIO io;
   ResultObject o;
-  double t = 0.0;
-  std::map<std::string, ResultLogMaxMin*> rows;
-  ASSERT_TRUE(io.read(q(dir / "t.log"), kvCAE::PHYSICS_THERMAL, kvCAE::ANALYSIS_STATIC, &o));
-  ASSERT_TRUE(o.get_log_maxmin(1, t, rows));
-  EXPECT_DOUBLE_EQ(rows.at("TEMP")->maxValue, 2.5e150);
-  EXPECT_EQ(rows.at("TEMP")->maxNode, 12u);
-  EXPECT_DOUBLE_EQ(rows.at("TEMP")->minValue, -1.25e-101);
-  EXPECT_EQ(rows.at("TEMP")->minNode, 3u);
-  ASSERT_TRUE(io.read(q(dir / "s.log"), kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, &o));
-  ASSERT_TRUE(o.get_log_maxmin(1, t, rows));
-  EXPECT_DOUBLE_EQ(t, 1.0e-120);
-  EXPECT_EQ(rows.at("U1")->maxNode, 5u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maxText);
+    kvRstTest::writeFile(dir / "t.log", std::string("\n ISTEP =     1\n Time  =     0.500\n Maximum Temperature :  ") +
+                                            c.maxText + "\n Maximum Node No.    :        12\n Minimum Temperature : " +
+                                            c.minText + "\n Minimum Node No.    :         3\n ISTEP_END\n");
+    kvRstTest::writeFile(dir / "s.log", std::string("#### Result step=     1\n#### Result time=  ") + c.timeText +
+                                            "\n   //U1  1.0000E+00         5 -2.0000D-03         7\n ### End ###\n");
+    double t = 0.0;
+    std::map<std::string, ResultLogMaxMin*> rows;
+    ASSERT_TRUE(io.read(q(dir / "t.log"), kvCAE::PHYSICS_THERMAL, kvCAE::ANALYSIS_STATIC, &o));
+    ASSERT_TRUE(o.get_log_maxmin(1, t, rows));
+    EXPECT_DOUBLE_EQ(rows.at("TEMP")->maxValue, c.max);
+    EXPECT_EQ(rows.at("TEMP")->maxNode, 12u);
+    EXPECT_DOUBLE_EQ(rows.at("TEMP")->minValue, c.min);
+    EXPECT_EQ(rows.at("TEMP")->minNode, 3u);
+    ASSERT_TRUE(io.read(q(dir / "s.log"), kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, &o));
+    ASSERT_TRUE(o.get_log_maxmin(1, t, rows));
+    EXPECT_DOUBLE_EQ(t, c.time);
+    EXPECT_EQ(rows.at("U1")->maxNode, 5u);
+    EXPECT_DOUBLE_EQ(rows.at("U1")->minValue, -2.0e-3);
+  }
 
-  kvRstTest::writeFile(dir / "big.log",
-                       "\n ISTEP =     1\n Time  =     0.500\n Maximum Temperature :  2.5000000+999\n"
-                       " ISTEP_END\n");
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(io.read(q(dir / "big.log"), kvCAE::PHYSICS_THERMAL, kvCAE::ANALYSIS_STATIC, &o));
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("Error: "), std::string::npos);
+  const std::pair<const char*, kvCAE::ePhysicsType> big[] = {
+      {"\n ISTEP =     1\n Time  =     0.500\n Maximum Temperature :  2.5000000+999\n ISTEP_END\n", kvCAE::PHYSICS_THERMAL},
+      {"#### Result step=     1\n#### Result time=  5.0000D+999\n ### End ###\n", kvCAE::PHYSICS_STRUCTURAL}};
+  for (const auto& [text, physics] : big) {
+    kvRstTest::writeFile(dir / "big.log", text);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(io.read(q(dir / "big.log"), physics, kvCAE::ANALYSIS_STATIC, &o)) << text;
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Error: "), std::string::npos) << text;
+  }
 }
 
 TEST(FrontLog, ExportWritesTheObjectsOwnSets) {
