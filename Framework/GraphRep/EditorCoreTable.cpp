@@ -334,19 +334,16 @@ std::vector<double> EditorCoreTable::getUsefulValuesByColumn(int column) const {
 
 bool EditorCoreTable::getMinMax(int column, double& min, double& max) const {
   if (column < 0 || column >= columnCount()) return false;
-  double lo = std::numeric_limits<double>::max();
-  double hi = -std::numeric_limits<double>::max();
-  bool found = false;
+  // A column without a set value gives the empty range (largest double, its negative), which
+  // leaves a running extent over several columns as it was and which the charts widen to -1..1.
+  min = std::numeric_limits<double>::max();
+  max = -std::numeric_limits<double>::max();
   for (int i = 0; i < rowCount(); ++i) {
     double v = 0.0;
     if (!cellNumber(i, column, v) || isUnset(v) || std::isnan(v)) continue;
-    if (v < lo) lo = v;
-    if (v > hi) hi = v;
-    found = true;
+    if (v < min) min = v;
+    if (v > max) max = v;
   }
-  if (!found) return false;
-  min = lo;
-  max = hi;
   return true;
 }
 

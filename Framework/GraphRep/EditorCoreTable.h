@@ -127,8 +127,8 @@ class EditorCoreTable {
   bool getValuesByColumn(int row, int column, std::vector<bool>& flags,
                          std::vector<double>& values) const;
   std::vector<double> getUsefulValuesByColumn(int column) const;
-  /// The range of the column's set values; false, outputs untouched, for a column outside the
-  /// header or a column without a set value.
+  /// The range of the column's set values; (largest double, its negative) for a column without
+  /// a set value; false, outputs untouched, for a column outside the header.
   bool getMinMax(int column, double& min, double& max) const;
   bool getValuesByRow(int row, int subRow, std::vector<double>& values) const;
   bool getValuesByRow(int row, RawTableDS& out) const;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "EditorCoreData.h"
 #include "RawTableDS.h"
 #include "TableTestSupport.h"
@@ -313,4 +316,66 @@ TEST_F(TableUnitChangeTest, UnitChangeConvertsSubTables) {
   ASSERT_NE(data.getTable()->getSubTable(3), nullptr);
   EXPECT_EQ(data.getTable()->getSubTable(3)->getUnitByColumn(0), U(204));
   EXPECT_EQ(data.getTable()->getSubTable(3)->getUnitByColumn(1), U(361));
+}
+
+TEST_F(TableUnitChangeTest, TemperaturesShiftByTheirOffsetAndOddCellsKeepWhatTheyHold) {
+  // A user table of stress (MPa) over temperature (°C), as typed in: a row without its key, a
+  // free cell, NaN, infinities, absolute zero and a text note, then the trailing blank row.
+  const double inf = std::numeric_limits<double>::infinity();
+  EditorCoreData data(makeTable(UserInputData, deps({1, 2}), {8, 13}, {32, 56}));
+  EditorCoreTable& t = *data.getTable();
+  t.setValueByRowColumn(0, 0, QVariant(20.0));
+  t.setValueByRowColumn(0, 1, QVariant(5.0));
+  t.setValueByRowColumn(1, 1, QVariant(7.0));
+  t.setValueByRowColumn(2, 0, QVariant(std::nan("")));
+  t.setValueByRowColumn(2, 1, false, 0.0, TableStepValue);
+  t.setValueByRowColumn(3, 0, QVariant(-273.15));
+  t.setValueByRowColumn(3, 1, QVariant(-inf));
+  t.setValueByRowColumn(4, 1, QVariant(100.0));
+  t.getEntry(4)->setDataByColumn(0, QStringLiteral("n/a"));
+  t.updateCellsStatus();
+  ASSERT_EQ(t.rowCount(), 6);
+  NoticeLog log(t);
+
+  const auto number = [&t](int row, int column) { return t.getDblValByRowColumn(row, column); };
+  const auto cell = [&t](int row, int column) {
+    return PropertyCellValue::fromVariant(t.getValueByRowColumn(row, column));
+  };
+  // Each system's temperatures and stresses for rows 0 and 3, and its units.
+  const struct {
+    kvUnit::UnitSystemType system;
+    int temperatureUnit, stressUnit;
+    double t0, t3, s0;
+  } systems[] = {{kvUnit::SI_UNITS, 31, 51, 293.15, 0.0, 5e6},
+                 {kvUnit::BIN_STANDARD, 34, 55, 68.0, -459.67, 5e6 / 6894.7572931683613},
+                 {kvUnit::NMMTON_STANDARD, 32, 56, 20.0, -273.15, 5.0}};
+  for (const auto& s : systems) {
+    SCOPED_TRACE(int(s.system));
+    kvUnit::UnitSystemsDS system;
+    system.system = s.system;
+    data.updateDataOnUnitChanged(system);
+    EXPECT_EQ(t.getUnitByColumn(0), U(s.temperatureUnit));
+    EXPECT_NEAR(number(0, 0), s.t0, 1e-9);
+    EXPECT_NEAR(number(3, 0), s.t3, 1e-9);
+    EXPECT_EQ(t.getUnitByColumn(1), U(s.stressUnit));
+    EXPECT_NEAR(number(0, 1), s.s0, 1e-9 * s.s0);
+    // What holds no number to convert keeps what it holds, and the free cell stays free.
+    EXPECT_TRUE(isUnset(number(1, 0)));
+    EXPECT_TRUE(std::isnan(number(2, 0)));
+    EXPECT_FALSE(cell(2, 1).imposed);
+    EXPECT_EQ(number(2, 1), 0.0);
+    EXPECT_EQ(number(3, 1), -inf);
+    EXPECT_EQ(cell(4, 0).cellValue.toString(), "n/a");
+    EXPECT_EQ(t.rowCount(), 6);
+    EXPECT_TRUE(t.getEntry(5)->isBlank());
+    // The row without its key is no missing value: its key column is the x axis.
+    for (int r = 0; r < 5; ++r) {
+      for (int c = 0; c < 2; ++c) EXPECT_EQ(t.getCellStatus(r, c), 0) << r << "," << c;
+    }
+  }
+  EXPECT_NEAR(number(1, 1), 7.0, 1e-12);
+  EXPECT_NEAR(number(4, 1), 100.0, 1e-12);
+  // One notice per column and system, each a change of the columns.
+  EXPECT_EQ(log.notices, (Notices{{6, 0, true}, {6, 1, true}, {6, 0, true}, {6, 1, true},
+                                  {6, 0, true}, {6, 1, true}}));
 }

@@ -366,23 +366,47 @@ TEST(EditorCoreTableTest, SeriesTakeTheXAxisColumnAndTheirOwnYColumnWhereverThey
   EXPECT_TRUE(ys.empty());
 }
 
-TEST(EditorCoreTableTest, MinMaxNeedsASetValue) {
+TEST(EditorCoreTableTest, MinMaxOfAColumnWithoutSetValuesIsTheEmptyRange) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double big = std::numeric_limits<double>::max();
   EditorCoreTable t = valueTable({kUnset, 4.0, nan, -2.0});
   double min = 11, max = 12;
   ASSERT_TRUE(t.getMinMax(0, min, max));
   EXPECT_EQ(min, -2.0);
   EXPECT_EQ(max, 4.0);
 
+  // A column the header does not have: false, and the outputs keep what they held.
   min = 11;
   max = 12;
   EXPECT_FALSE(t.getMinMax(1, min, max));
-  EditorCoreTable unset = valueTable({kUnset, nan});
-  EXPECT_FALSE(unset.getMinMax(0, min, max));
-  EditorCoreTable noRows = valueTable({});
-  EXPECT_FALSE(noRows.getMinMax(0, min, max));
+  EXPECT_FALSE(t.getMinMax(-1, min, max));
   EXPECT_EQ(min, 11);
   EXPECT_EQ(max, 12);
+
+  // A column without a set value has the empty range, whatever the outputs held before.
+  for (const std::vector<double>& cells : {std::vector<double>{kUnset, nan}, std::vector<double>{}}) {
+    EditorCoreTable empty = valueTable(cells);
+    min = 0.0;
+    max = 0.0;
+    EXPECT_TRUE(empty.getMinMax(0, min, max)) << cells.size();
+    EXPECT_EQ(min, big) << cells.size();
+    EXPECT_EQ(max, -big) << cells.size();
+  }
+
+  // The y extent of a chart over every series, each range read into outputs preset to 0: a
+  // series without values yet leaves the extent of the others, instead of stretching it to 0.
+  EditorCoreTable steps = makeTable(LoadStepData, deps({1, 2, 2}));
+  steps.append(std::vector<double>{0.0, 100.0, kUnset});
+  steps.append(std::vector<double>{1.0, 200.0, kUnset});
+  double low = big, high = -big;
+  for (int n = 0; n < steps.getNumYAxisColumns(); ++n) {
+    double a = 0.0, b = 0.0;
+    ASSERT_TRUE(steps.getMinMax(steps.getYAxisColumn(unsigned(n)), a, b)) << n;
+    low = std::min(low, a);
+    high = std::max(high, b);
+  }
+  EXPECT_EQ(low, 100.0);
+  EXPECT_EQ(high, 200.0);
 }
 
 TEST(EditorCoreTableTest, CheckInputs) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cmath>
 #include <memory>
 
 #include "QtTestSupport.h"
@@ -307,4 +308,42 @@ TEST_F(AnimationSceneTest, CuesBelongToTheScene) {
   EXPECT_EQ(modal.getModalMode(), 2.5);
   EXPECT_EQ(modal.getTime(), 7.0);
   EXPECT_EQ(modal.getIndex(), 3u);
+}
+
+TEST_F(AnimationSceneTest, FramesOnlyForTwoOrMoreOverARangeThatIncreases) {
+  const double nan = std::nan("");
+  const struct {
+    unsigned count;
+    double start, end;
+    std::vector<double> times;
+  } cases[] = {{0, 0.0, 1.0, {}},           {1, 0.0, 1.0, {}},
+               {2, 0.0, 1.0, {0.0, 1.0}},   {3, -3.0, -1.0, {-3.0, -2.0, -1.0}},
+               {4, 2.0, 2.0, {}},           {4, 2.0, 1.0, {}},
+               {4, nan, 1.0, {}},           {4, 0.0, nan, {}},
+               {5, -0.5, 0.5, {-0.5, -0.25, 0.0, 0.25, 0.5}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " over " << c.start << " to " << c.end);
+    scene.resetCues(c.count, c.start, c.end);
+    EXPECT_EQ(frameTimes(), c.times);
+    // The modal layout over set numbers 1 to 3 lays the same times; over numbers that do not
+    // increase, or fewer than two, it lays none.
+    scene.resetCues(c.count, {1, 2, 3}, c.start, c.end);
+    EXPECT_EQ(frameTimes(), c.times);
+    for (const std::vector<unsigned>& sets :
+         {std::vector<unsigned>{3, 2, 1}, std::vector<unsigned>{2, 2}, std::vector<unsigned>{1}}) {
+      scene.resetCues(c.count, sets, c.start, c.end);
+      EXPECT_TRUE(scene.getCues().isEmpty());
+    }
+  }
+
+  // Without frames a playing scene has no next frame, and the marker of a frame stays put.
+  kvGphTest::Spy<double> marks(&scene, &pqAnimationScene::signalCueTime);
+  scene.resetCues(0, 0.0, 1.0);
+  scene.playAnimation();
+  unsigned next = 7;
+  EXPECT_FALSE(scene.getNextCueIndex(true, next));
+  EXPECT_EQ(next, 0u);
+  scene.setCurrentCue(1);
+  EXPECT_TRUE(marks.isEmpty());
+  EXPECT_EQ(scene.getCueTime(), 0.0);
 }
