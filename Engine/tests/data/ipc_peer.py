@@ -8,7 +8,7 @@ import time
 PORT_FILE = sys.argv[1]
 SCENARIO = sys.argv[2]
 
-with open(PORT_FILE) as f:
+with open(PORT_FILE, encoding="utf-8") as f:
     lines = f.read().split("\n")
 PORT = int(lines[0])
 TOKEN = lines[3]
