@@ -29,8 +29,9 @@
 
 namespace {
 
-// Limits of the protocol: what a peer may send before and after its hello, how many peers may
-// wait for their hello, how long they may take, and how long a reply may take to leave.
+// Limits of the protocol: what a peer may send before and after its hello (beside its token:
+// see helloLineLimit), how many peers may wait for their hello, how long they may take, and how
+// long a reply may take to leave.
 constexpr std::size_t kHelloLineLimit = 4 * 1024;
 constexpr std::size_t kRequestLineLimit = 1024 * 1024;
 constexpr std::size_t kMaxPending = 4;
@@ -49,8 +50,8 @@ long long nowMs() {
 }
 
 struct Connection {
-  explicit Connection(int socket, long long now)
-      : fd(socket), reader(kHelloLineLimit), acceptedMs(now) {}
+  Connection(int socket, long long now, std::size_t helloLimit)
+      : fd(socket), reader(helloLimit), acceptedMs(now) {}
   ~Connection() {
     if (fd >= 0) close(fd);
   }
@@ -342,6 +343,11 @@ std::string answer(const std::string& line, bool& quit) {
   return failureLine(id, message, code);
 }
 
+/// How long a hello line may be: room for the token with each of its bytes written as a JSON
+/// escape (\u0041, six bytes), as a client's JSON writer may write it, beside the rest of the
+/// line. A token that does not fit could never be presented.
+std::size_t helloLineLimit(const std::string& token) { return kHelloLineLimit + 6 * token.size(); }
+
 std::string defaultPortFile() {
   const char* home = std::getenv("HOME");
   return std::string(home && *home ? home : ".") + "/.korvan/port/korvan-" +
@@ -424,6 +430,7 @@ int serve_ipc(const std::string& token, const char* portFilePath) {
     return 6;
   }
 
+  const std::size_t helloLimit = helloLineLimit(token);
   std::vector<std::unique_ptr<Connection>> pending;
   std::unique_ptr<Connection> session;
   bool quit = false;
@@ -454,7 +461,7 @@ int serve_ipc(const std::string& token, const char* portFilePath) {
         // The newest connection replaces the oldest of those still waiting for their hello:
         // peers that connect and send nothing never lock out a client that has the token.
         if (pending.size() >= kMaxPending) pending.erase(pending.begin());
-        pending.push_back(std::make_unique<Connection>(fd, now));
+        pending.push_back(std::make_unique<Connection>(fd, now, helloLimit));
       }
     }
 
@@ -488,7 +495,7 @@ int serve_ipc(const std::string& token, const char* portFilePath) {
             break;
           case Viraz::ipc::BoundedLineReader::Status::Overflow:
             c.queue(failureLine("null", "hello line too long (limit " +
-                                            std::to_string(kHelloLineLimit) + " bytes)", 3));
+                                            std::to_string(helloLimit) + " bytes)", 3));
             c.closeWhenSent = true;
             break;
           case Viraz::ipc::BoundedLineReader::Status::NeedMore:

@@ -194,8 +194,22 @@ TEST(EngineEntryPoints, LifecycleBeforeAndAfterStartInAFreshProcess) {
     EXPECT_EQ(listed, 1);
 
     // Shut-down ends the core for good in this process: a new start is refused with 5.
+    EXPECT_EQ(KvEngine_type_registered("Obj::Project"), 1);
     KvEngine_shutdown();
     EXPECT_NE(std::string(KvEngine_diagnose()).find("\"app_initialized\":false"), std::string::npos);
+    // What needs no core still answers after it: the type table is gone, registered methods
+    // and the busy rule stay.
+    EXPECT_EQ(KvEngine_type_registered("Obj::Project"), 0);
+    EXPECT_EQ(call("engine.info").text,
+              "{\"app_initialized\":false,\"engine\":\"3.4\",\"mode\":\"batch\","
+              "\"model_types_initialized\":false,\"open_projects\":0,\"protocol\":3,"
+              "\"registered_types\":0}");
+    EXPECT_EQ(call("test.echo", "{\"after\":true}").text, "{\"after\":true}");
+    KvEngine_set_busy(1);
+    EXPECT_EQ(call("doc.new", nullptr, true).reply.value("error").toString().left(12), "engine busy:");
+    KvEngine_set_busy(0);
+    EXPECT_EQ(call("obj.list", "{\"doc\":\"UnnamedProject\"}").text,
+              "{\"code\":5,\"error\":\"engine not initialized: call KvEngine_init first\"}");
     EXPECT_EQ(call("doc.list", nullptr, true).rc, 5);
     EXPECT_EQ(KvEngine_init(1, 0, nullptr), 5);
     EXPECT_NE(std::string(KvEngine_last_error()).find("cannot start again"), std::string::npos);

@@ -475,6 +475,26 @@ TEST(KvmCliServer, TokensAreNewPerStartAndNeverShown) {
   EXPECT_EQ(latin1.out.find("listening"), std::string::npos) << latin1.out;
 }
 
+// Every token that the server takes can be presented: a long one, and one whose characters a
+// client's JSON writer escapes (python3 writes "é" as six bytes, \u00e9), still fit the hello.
+TEST(KvmCliServer, LongTokensCanBePresented) {
+  const std::string home = enginetest::freshFolder("long-token-home");
+  const QString tokens[] = {QString(1000, QChar(0xe9)), QString(5000, QLatin1Char('k'))};
+  for (const QString& token : tokens) {
+    QProcessEnvironment environment = enginetest::cliEnvironment(home);
+    environment.insert("KVMCLI_TOKEN", token);
+    Server server(home, {}, &environment);
+    ASSERT_FALSE(server.portFile.empty()) << server.out;
+    EXPECT_EQ(server.token(), token.toStdString());
+    const QJsonObject seen = server.peer("ping");
+    EXPECT_EQ(line(seen, "hello").value("hello").toObject().value("ok").toBool(), true)
+        << seen.value("hello").toString().toStdString();
+    EXPECT_EQ(line(seen, "ping").value("ok").toBool(), true);
+    server.peer("quit");
+    EXPECT_EQ(server.finish(), 0) << server.err;
+  }
+}
+
 TEST(KvmCliServer, PortFileIsNeverFollowedOrReused) {
   const std::string home = enginetest::freshFolder("portfile-home");
   const std::string dir = home + "/ports";

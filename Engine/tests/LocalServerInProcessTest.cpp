@@ -73,6 +73,18 @@ struct InProcessServer {
   std::thread thread;
 };
 
+/// One scenario of the test's peer against a server of its own in a fresh folder: what the peer
+/// saw, once the server stopped (expected with 0).
+QJsonObject servedScenario(const std::string& folder, const char* scenario) {
+  InProcessServer server(enginetest::freshFolder(folder) + "/" + folder + ".port");
+  EXPECT_TRUE(server.listening());
+  if (!server.listening()) return {};
+  const enginetest::ToolResult seen = server.peer(scenario);
+  EXPECT_EQ(server.stop(), 0);
+  EXPECT_EQ(seen.exitCode, 0) << seen.err;
+  return QJsonDocument::fromJson(QByteArray::fromStdString(seen.out)).object();
+}
+
 }  // namespace
 
 TEST(LocalServerInProcess, RegisteredRepliesStayOneLine) {
@@ -263,12 +275,7 @@ TEST(LocalServerInProcess, AFailureWithoutTextGetsNoEarlierCallsError) {
 // change nothing.
 TEST(LocalServerInProcess, RequestsInPiecesAndTogether) {
   enginetest::ensureEngine();
-  InProcessServer server(enginetest::freshFolder("inprocess-pieces") + "/pieces.port");
-  ASSERT_TRUE(server.listening());
-  const enginetest::ToolResult seen = server.peer("pieces");
-  EXPECT_EQ(server.stop(), 0);
-  ASSERT_EQ(seen.exitCode, 0) << seen.err;
-  const QJsonObject lines = QJsonDocument::fromJson(QByteArray::fromStdString(seen.out)).object();
+  const QJsonObject lines = servedScenario("inprocess-pieces", "pieces");
   EXPECT_EQ(lines.value("hello").toString(), "{\"hello\":{\"ok\":true,\"engine\":\"3.4\",\"protocol\":3}}");
   const QByteArray docs =
       QJsonDocument(enginetest::call("doc.list").reply.value("docs").toArray()).toJson(QJsonDocument::Compact);
@@ -292,4 +299,21 @@ TEST(LocalServerInProcess, RequestsInPiecesAndTogether) {
     EXPECT_TRUE(line.ends_with(",\"code\":3}")) << line;
   }
   EXPECT_EQ(lines.value("after").toString(), "{\"id\":6,\"ok\":true,\"result\":{\"busy\":false}}");
+}
+
+// Many peers at once, peers that reset while their replies leave, and one that shuts its side
+// after its last request, served by the bounds-checked server: each line that comes is one JSON
+// object for its own peer, the half-closed peer gets every reply, and the server goes on.
+TEST(LocalServerInProcess, CrowdsResetsAndHalfClosedPeers) {
+  enginetest::ensureEngine();
+  const QJsonObject lines = servedScenario("inprocess-crowd", "crowd");
+  EXPECT_EQ(lines.value("crowd_problems").toArray(), QJsonArray())
+      << QJsonDocument(lines.value("crowd_problems").toArray()).toJson().left(2000).toStdString();
+  // The newest peer with the token replaces the session: at least the last one is served.
+  EXPECT_GE(lines.value("crowd_served").toInt(), 1);
+  EXPECT_EQ(lines.value("half_closed").toArray(),
+            QJsonArray({"{\"hello\":{\"ok\":true,\"engine\":\"3.4\",\"protocol\":3}}", 1, 2, 3}));
+  EXPECT_TRUE(lines.value("half_closed_end").toBool());
+  EXPECT_EQ(QJsonDocument::fromJson(lines.value("ping").toString().toUtf8()).object().value("id").toString(),
+            "after");
 }

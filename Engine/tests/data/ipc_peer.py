@@ -8,7 +8,7 @@ import time
 PORT_FILE = sys.argv[1]
 SCENARIO = sys.argv[2]
 
-with open(PORT_FILE) as f:
+with open(PORT_FILE, encoding="utf-8") as f:
     lines = f.read().split("\n")
 PORT = int(lines[0])
 TOKEN = lines[3]
@@ -338,6 +338,55 @@ elif SCENARIO == "pieces":
         '{"id":Infinity,"method":"engine.ping"}',
     ]]
     out["after"] = p.request('{"id":6,"method":"engine.busy"}')
+elif SCENARIO == "crowd":
+    # Peers that reset while their replies leave, a crowd that connects at once, and a peer
+    # that sends its last request and shuts its side: every line that comes is one JSON object
+    # for its own peer, the half-closed peer gets all its replies, and the server goes on.
+    import threading
+    hello = (json.dumps({"hello": {"token": TOKEN}}) + "\n").encode()
+    for _ in range(30):
+        r = connect()
+        r.sendall(hello + b'{"id":1,"method":"api.describe"}\n' * 20)
+        r.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
+        r.close()
+    seen = {}
+
+    def member(k):
+        try:
+            c = Peer()
+            c.send(hello + b'{"id":%d,"method":"engine.ping"}\n' % k)
+            lines = []
+            while len(lines) < 2:
+                line = c.line(5)
+                if line is None:
+                    break
+                lines.append(line)
+            seen[k] = lines
+        except OSError as error:
+            seen[k] = ["error: %s" % error]
+
+    crowd = [threading.Thread(target=member, args=(k,)) for k in range(24)]
+    for t in crowd:
+        t.start()
+    for t in crowd:
+        t.join()
+    problems = []
+    for k, lines in seen.items():
+        for i, line in enumerate(lines):
+            reply = parsed(line)
+            wanted = {"hello": {"ok": True, "engine": "3.4", "protocol": 3}} if i == 0 else None
+            if (i == 0 and reply != wanted) or (i == 1 and (reply.get("id") != k or reply.get("ok") is not True)):
+                problems.append([k, i, line])
+    out["crowd_problems"] = problems
+    out["crowd_served"] = sum(1 for lines in seen.values() if len(lines) == 2)
+    h = Peer()
+    h.send(hello + b'{"id":1,"method":"engine.ping"}\n{"id":2,"method":"api.describe"}\n{"id":3,"method":"doc.list"}\n')
+    h.s.shutdown(socket.SHUT_WR)
+    out["half_closed"] = [h.line()] + [parsed(h.line()).get("id") for _ in range(3)]
+    out["half_closed_end"] = h.closed()
+    p = Peer()
+    out["hello"] = p.hello()
+    out["ping"] = p.request('{"id":"after","method":"engine.ping"}')
 elif SCENARIO == "ping":
     p = Peer()
     out["hello"] = p.hello()
