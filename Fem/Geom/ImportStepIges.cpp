@@ -7,11 +7,14 @@
 #include <BRep_Builder.hxx>
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Reader.hxx>
+#include <Interface_CheckIterator.hxx>
+#include <Interface_InterfaceModel.hxx>
 #include <Message_MsgFile.hxx>
 #include <Message_ProgressRange.hxx>
 #include <STEPControl_Reader.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS_Compound.hxx>
+#include <XSControl_WorkSession.hxx>
 
 #include "Console.h"
 #include "DocumentInfo.h"
@@ -147,13 +150,21 @@ int import_iges_geom(Obj::Project* project, const char* path) {
     Message_MsgFile::LoadFromEnv("CSF_XSMessage", "IGES", "");
     Message_MsgFile::LoadFromEnv("CSF_SHMessageStd", "SHAPEStd", "");
     IGESControl_Reader reader;
-    if (reader.ReadFile(path) != IFSelect_RetDone) {
+    // Open CASCADE's reader answers done for a file with no IGES data in it (an empty file, a
+    // text, a folder), having loaded no entity: such a file is not read.
+    if (reader.ReadFile(path) != IFSelect_RetDone || reader.Model().IsNull() || reader.Model()->NbEntities() == 0) {
       why = "-=*Error: reading IGES file";
       return false;
     }
     reader.PrintCheckLoad(true, IFSelect_GeneralInfo);
     reader.ClearShapes();
     reader.TransferRoots(Message_ProgressRange());
+    // A damaged file (one cut short) whose entities failed to load and gave no shape is not
+    // read either; a whole file that simply holds no geometry transfers nothing, with no error.
+    if (reader.NbShapes() == 0 && !reader.WS()->ModelCheckList().IsEmpty(Standard_True)) {
+      why = "-=*Error: reading IGES file";
+      return false;
+    }
     for (int i = 1; i <= reader.NbShapes(); ++i) out.shapes.push_back(reader.Shape(i));
     return true;
   });

@@ -12,6 +12,8 @@
 #include <BRep_Builder.hxx>
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Writer.hxx>
+#include <IGESGraph_Color.hxx>
+#include <TCollection_HAsciiString.hxx>
 #include <Interface_Static.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
@@ -230,6 +232,53 @@ TEST_F(GeometryImport, IgesSolidsBecomePartsAndTheRestOneShapeFeature) {
   EXPECT_EQ(femtest::countOf(shape->get_value(), TopAbs_EDGE), 3);
   EXPECT_EQ(femtest::errorOf([&] { Geom::import_iges_geom(project, (folder + "/missing.igs").c_str()); }),
             "-=*Error: reading IGES file");
+}
+
+// Files that hold no IGES data (nothing at all, a line of text, the start of a picture, a STEP
+// file, a folder) and an IGES file cut in half, whose entities fail the load check and give no
+// shape, are not read: the import names the failure and leaves the project empty. An IGES file
+// whose one entity is a colour reads without a failure and transfers nothing: no error, no object.
+TEST_F(GeometryImport, FilesWithoutIgesDataAreRefused) {
+  const std::string folder = femtest::freshFolder("iges-refused");
+  IGESControl_Controller::Init();
+  IGESControl_Writer writer("MM", 1);
+  writer.AddShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape());
+  writer.ComputeModel();
+  const std::string box = folder + "/box.igs";
+  ASSERT_TRUE(writer.Write(box.c_str()));
+  const std::string whole = femtest::fileText(box);
+  Geom::GeometryShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape()).write((folder + "/box.step").c_str());
+  const struct {
+    const char* name;
+    std::string content;
+  } cases[] = {{"empty.igs", ""},
+               {"text.igs", "hello world\n"},
+               {"picture.igs", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+               {"box.step", femtest::fileText(folder + "/box.step")},
+               {"half.igs", whole.substr(0, whole.size() / 2)}};
+  std::vector<std::string> paths;
+  for (const auto& c : cases) {
+    paths.push_back(folder + "/" + c.name);
+    femtest::writeText(paths.back(), c.content);
+  }
+  paths.push_back(folder);
+  for (const std::string& path : paths) {
+    Obj::Project* project = app().create_project("Model", nullptr);
+    EXPECT_EQ(femtest::errorOf([&] { Geom::import_iges_geom(project, path.c_str()); }), "-=*Error: reading IGES file")
+        << path;
+    EXPECT_TRUE(project->get_objects().empty()) << path;
+  }
+
+  IGESControl_Writer colourOnly("MM", 1);
+  Handle(IGESGraph_Color) colour = new IGESGraph_Color();
+  colour->Init(100.0, 0.0, 0.0, new TCollection_HAsciiString("red"));
+  ASSERT_TRUE(colourOnly.AddEntity(colour));
+  colourOnly.ComputeModel();
+  const std::string plain = folder + "/colour.igs";
+  ASSERT_TRUE(colourOnly.Write(plain.c_str()));
+  Obj::Project* project = app().create_project("Model", nullptr);
+  EXPECT_EQ(femtest::errorOf([&] { EXPECT_EQ(Geom::import_iges_geom(project, plain.c_str()), 0); }), "no error");
+  EXPECT_TRUE(project->get_objects().empty());
 }
 
 namespace {
