@@ -7,7 +7,11 @@
 #include <regex>
 #include <sstream>
 
+#include <dlfcn.h>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <APIHeaderSection_MakeHeader.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -30,6 +34,24 @@
 #include "FemTestSupport.h"
 #include "MutationSupport.h"
 #include "Geom/GeometryShape.h"
+
+// The files and folders the process hands to fsync, by device and inode, while a test counts
+// them; every call goes on to the system's fsync.
+namespace synced {
+std::mutex lock;
+bool counting = false;
+std::set<std::pair<dev_t, ino_t>> entries;
+}  // namespace synced
+
+extern "C" int fsync(int fd) {
+  static const auto system = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) {
+    const std::lock_guard<std::mutex> guard(synced::lock);
+    if (synced::counting) synced::entries.insert({st.st_dev, st.st_ino});
+  }
+  return system(fd);
+}
 
 namespace {
 
@@ -390,6 +412,33 @@ TEST(GeometryShapeFiles, AFullDiskKeepsThePreviousFile) {
       EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
     QFile::remove(QString::fromStdString(target));
+  }
+}
+
+// A shape file reaches the disk before it takes its name, and its folder after: once the write
+// has returned, a crash of the system leaves the new file whole under the name, never an empty
+// or partial one in place of the file it replaced.
+TEST(GeometryShapeFiles, AWrittenFileIsOnTheDiskBeforeItReplacesTheOldOne) {
+  const std::string folder = femtest::freshFolder("write-synced");
+  const Geom::GeometryShape box(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape());
+  const auto identity = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return std::pair<dev_t, ino_t>(st.st_dev, st.st_ino);
+  };
+  for (const char* name : {"box.brep", "box.step", "box.stl"}) {
+    const std::string path = folder + "/" + name;
+    femtest::writeText(path, "previous content");
+    {
+      const std::lock_guard<std::mutex> guard(synced::lock);
+      synced::entries.clear();
+      synced::counting = true;
+    }
+    box.write(path.c_str());
+    const std::lock_guard<std::mutex> guard(synced::lock);
+    synced::counting = false;
+    EXPECT_EQ(synced::entries.count(identity(path)), 1u) << name << ": the file was not synced";
+    EXPECT_EQ(synced::entries.count(identity(folder)), 1u) << name << ": its folder was not synced";
   }
 }
 
