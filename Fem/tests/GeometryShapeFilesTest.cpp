@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 #include <cmath>
 #include <regex>
 #include <sstream>
@@ -34,6 +38,7 @@
 #include "FemTestSupport.h"
 #include "MutationSupport.h"
 #include "Geom/GeometryShape.h"
+#include "Geom/IsolatedShapeRead.h"
 
 // The files and folders the process hands to fsync, by device and inode, while a test counts
 // them; every call goes on to the system's fsync.
@@ -365,6 +370,28 @@ TEST(GeometryShapeFiles, DamagedStepFilesAreReadOrRefused) {
       });
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
+}
+
+// Open CASCADE's STEP reader takes in some 2 MB of a file a second on an idle machine (boxes,
+// spheres and tori alike: a 35 MB file of 2000 boxes in 17 s) and a few times less on a busy
+// one. A reading of a 2 MB file that takes 6 s, as on a machine three times as busy, is waited
+// for and hands back its shape.
+TEST(GeometryShapeFiles, ALargeFileReadSlowlyIsWaitedFor) {
+  const std::string folder = femtest::freshFolder("slow-read");
+  const std::string path = folder + "/large.step";
+  std::ofstream(path).close();
+  std::filesystem::resize_file(path, 2'000'000);
+  Geom::IsolatedShapes read;
+  EXPECT_EQ(femtest::errorOf([&] {
+              read = Geom::readShapesIsolated(path.c_str(), "STEP", [](Geom::IsolatedShapes& out, std::string&) {
+                std::this_thread::sleep_for(std::chrono::seconds(6));
+                out.shapes.push_back(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape());
+                return true;
+              });
+            }),
+            "no error");
+  ASSERT_EQ(read.shapes.size(), 1u);
+  EXPECT_NEAR(femtest::volumeOf(read.shapes.front()), 6.0, 1e-9);
 }
 
 TEST(GeometryShapeFiles, AFailedWriteLeavesTheTargetAndNoStrayFile) {
