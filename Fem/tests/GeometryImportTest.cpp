@@ -9,6 +9,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Writer.hxx>
@@ -185,6 +186,68 @@ TEST_F(GeometryImport, AStepCompoundBecomesPartsInTheFirstGeometryGroup) {
   bool logged = false;
   for (const std::string& line : console.logs) logged = logged || line == "STEP: Transferring Root 1\n";
   EXPECT_TRUE(logged);
+}
+
+// A STEP assembly as CAD programs write it: one part placed twice at the top and a second one
+// in a placed sub-assembly. Each placed solid becomes a part of its own at its place: the parts
+// hold the volume and the centre of mass that gmsh reads from the same file, with the three
+// volumes gmsh finds.
+TEST_F(GeometryImport, AStepAssemblyGivesOnePartPerPlacedSolid) {
+  REQUIRE_STAND_INS();
+  const std::string folder = femtest::freshFolder("import-assembly");
+  const std::string path = folder + "/frame assembly.step";
+  {
+    Handle(TDocStd_Document) document;
+    XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", document);
+    const Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
+    const TDF_Label box = shapes->AddShape(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), false);
+    const TDF_Label cylinder = shapes->AddShape(BRepPrimAPI_MakeCylinder(5, 10).Shape(), false);
+    const TDF_Label top = shapes->NewShape();
+    const TDF_Label sub = shapes->NewShape();
+    const auto moved = [](double x, double y, double z) {
+      gp_Trsf move;
+      move.SetTranslation(gp_Vec(x, y, z));
+      return TopLoc_Location(move);
+    };
+    shapes->AddComponent(top, box, TopLoc_Location());
+    shapes->AddComponent(top, box, moved(100, 0, 0));
+    shapes->AddComponent(sub, cylinder, moved(0, 100, 0));
+    shapes->AddComponent(top, sub, moved(0, 0, 100));
+    shapes->UpdateAssemblies();
+    STEPCAFControl_Writer writer;
+    ASSERT_TRUE(writer.Transfer(document, STEPControl_AsIs));
+    ASSERT_EQ(writer.Write(path.c_str()), IFSelect_RetDone);
+  }
+  Obj::Project* project = app().create_project("Model", nullptr);
+  ASSERT_EQ(Geom::import_step_geom(project, path.c_str()), 0);
+  const std::vector<Obj::ProjectObject*> parts = project->get_objects_of_type_string("Fem::FemPart");
+  ASSERT_EQ(parts.size(), 3u);
+  double volume = 0.0;
+  gp_XYZ moment;
+  for (Obj::ProjectObject* part : parts) {
+    const TopoDS_Shape& shape = static_cast<femtest::StandInPart*>(part)->Shape.get_value();
+    EXPECT_EQ(shape.ShapeType(), TopAbs_SOLID) << part->getObjectName();
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    volume += props.Mass();
+    moment += props.Mass() * props.CentreOfMass().XYZ();
+  }
+  const double exact = 2 * 6000.0 + M_PI * 25.0 * 10.0;
+  EXPECT_NEAR(volume, exact, 1e-9 * exact);
+  const QJsonObject gmsh = femtest::runPythonJson(
+      "measure_shapes.py", {QString::fromLatin1(Interface_Static::CVal("xstep.cascade.unit")), QString::fromStdString(path)});
+  ASSERT_EQ(gmsh["counts"].toArray().size(), 1);
+  EXPECT_EQ(gmsh["counts"].toArray()[0].toArray()[3].toInt(), 3);
+  EXPECT_NEAR(gmsh["volume"].toArray()[0].toDouble(), volume, 1e-9 * exact);
+  const QJsonArray centre = gmsh["centre"].toArray()[0].toArray();
+  ASSERT_EQ(centre.size(), 3);
+  const gp_XYZ ours = moment / volume;
+  EXPECT_LT(ours.Subtracted(gp_XYZ(centre[0].toDouble(), centre[1].toDouble(), centre[2].toDouble())).Modulus(), 1e-7);
+  // The second box stands 100 along x, the cylinder where its sub-assembly and its own
+  // placement put it (100 along y, 100 up).
+  const double cylinder = M_PI * 25.0 * 10.0;
+  const gp_XYZ placed = (6000.0 * gp_XYZ(5, 10, 15) + 6000.0 * gp_XYZ(105, 10, 15) + cylinder * gp_XYZ(0, 100, 105)) / exact;
+  EXPECT_LT(ours.Subtracted(placed).Modulus(), 1e-7);
 }
 
 TEST_F(GeometryImport, BadStepFilesAndFailedImportsLeaveTheProjectAsItWas) {

@@ -107,6 +107,20 @@ Solids threeSolids() {
   return {compound, volume, area};
 }
 
+/// What reading a (damaged) file into an object that holds `kept` made of it: "read",
+/// "refused" (the shape kept), or what went wrong.
+std::string readOutcome(const TopoDS_Shape& kept, const std::string& file) {
+  Geom::GeometryShape shape(kept);
+  const double volume = femtest::volumeOf(kept);
+  try {
+    shape.read(file.c_str());
+  } catch (const Viraz::ExceptionHandler&) {
+    return std::abs(femtest::volumeOf(shape.getShape()) - volume) < 1e-9 * volume ? "refused"
+                                                                                    : "refused, yet the shape changed";
+  }
+  return shape.is_nullptr() ? "read, yet no shape" : "read";
+}
+
 std::string expectThrowText(const std::function<void()>& call) {
   try {
     call();
@@ -358,16 +372,8 @@ TEST(GeometryShapeFiles, DamagedStepFilesAreReadOrRefused) {
   const std::string valid = folder + "/good.step";
   box.write(valid.c_str());
   const MutationTest::Summary s =
-      MutationTest::runMutants(femtest::fileText(valid), folder + "/mutant.step", 7700, 150, [&](const std::string& file) {
-        Geom::GeometryShape shape(box);
-        try {
-          shape.read(file.c_str());
-        } catch (const Viraz::ExceptionHandler&) {
-          return std::abs(femtest::volumeOf(shape.getShape()) - 6.0) < 1e-9 ? std::string("refused")
-                                                                             : std::string("refused, yet the shape changed");
-        }
-        return std::string(shape.is_nullptr() ? "read, yet no shape" : "read");
-      });
+      MutationTest::runMutants(femtest::fileText(valid), folder + "/mutant.step", 7700, 150,
+                               [&](const std::string& file) { return readOutcome(box.getShape(), file); });
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
 }
@@ -392,6 +398,28 @@ TEST(GeometryShapeFiles, ALargeFileReadSlowlyIsWaitedFor) {
             "no error");
   ASSERT_EQ(read.shapes.size(), 1u);
   EXPECT_NEAR(femtest::volumeOf(read.shapes.front()), 6.0, 1e-9);
+}
+
+// Damaged copies of a BREP file of a box and a cylinder with their triangles, each read as a
+// project's shape file is: every one is read or refused with the shape left as it was; none
+// crashes or stalls the reader.
+TEST(GeometryShapeFiles, DamagedBrepFilesAreReadOrRefused) {
+  const std::string folder = femtest::freshFolder("brep-mutants");
+  BRep_Builder builder;
+  TopoDS_Compound compound;
+  builder.MakeCompound(compound);
+  builder.Add(compound, BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape());
+  builder.Add(compound, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, 0, 0), gp::DZ()), 1.0, 2.0).Shape());
+  const Geom::GeometryShape shape(compound);
+  const std::string valid = folder + "/good.brep";
+  shape.write((folder + "/good.stl").c_str());  // the faces get their triangles
+  shape.write(valid.c_str());
+  const MutationTest::Summary s =
+      MutationTest::runMutants(femtest::fileText(valid), folder + "/mutant.brep", 9100, 200,
+                               [&](const std::string& file) { return readOutcome(compound, file); });
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+  EXPECT_GT(s.read, 0);
 }
 
 TEST(GeometryShapeFiles, AFailedWriteLeavesTheTargetAndNoStrayFile) {
