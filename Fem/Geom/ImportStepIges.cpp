@@ -19,6 +19,7 @@
 #include "Console.h"
 #include "DocumentInfo.h"
 #include "ExceptionHandler.h"
+#include "Geom/AppGeometry.h"
 #include "Geom/IsolatedShapeRead.h"
 #include "Geom/PropertyTopoShape.h"
 #include "ProgressPassing.h"
@@ -96,6 +97,9 @@ class MadeObjects {
 int import_step_geom(Obj::Project* project, const char* path) {
   const Viraz::DocumentInfo file(path);
   if (!file.exists()) throw Viraz::ExceptionHandler(std::string("File '") + (path ? path : "") + "' does not exist!");
+  // The shapes come in the unit system of the session (that of the project opened last), not
+  // in the one the exchange readers were left set to.
+  AppGeometry::updateOCCTargetUnit();
   // The reading and the transfer run in a child process: a damaged file that crashes or stalls
   // Open CASCADE's reader is refused instead of ending the program.
   const IsolatedShapes read = readShapesIsolated(path, "STEP", [path](IsolatedShapes& out, std::string& why) {
@@ -144,7 +148,8 @@ int import_step_geom(Obj::Project* project, const char* path) {
 }
 
 int import_iges_geom(Obj::Project* project, const char* path) {
-  // Read in a child process, like a STEP file.
+  // In the session's unit system and in a child process, like a STEP file.
+  AppGeometry::updateOCCTargetUnit();
   const IsolatedShapes read = readShapesIsolated(path, "IGES", [path](IsolatedShapes& out, std::string& why) {
     IGESControl_Controller::Init();
     Message_MsgFile::LoadFromEnv("CSF_XSMessage", "IGES", "");

@@ -37,6 +37,7 @@
 #include "ExceptionHandler.h"
 #include "FemTestSupport.h"
 #include "MutationSupport.h"
+#include "Geom/AppGeometry.h"
 #include "Geom/GeometryShape.h"
 #include "Geom/ImportStepIges.h"
 #include "Geom/PropertyTopoShape.h"
@@ -45,6 +46,7 @@
 #include "ProgressPassing.h"
 #include "PropertyCouple.h"
 #include "TopologyFeature.h"
+#include "UnitsHub.h"
 
 namespace femtest {
 
@@ -400,6 +402,22 @@ TEST_F(GeometryImport, DamagedFilesAreReadOrRefused) {
 
 namespace {
 
+/// The unit system of the units hub as a test found it, put back (with the exchange readers'
+/// units) when it ends.
+class KeptUnitSystem {
+ public:
+  KeptUnitSystem() : systems(kvUnit::UnitsHub::_pcSingleton->systems) {}
+  ~KeptUnitSystem() {
+    kvUnit::UnitsHub::_pcSingleton->systems = systems;
+    Geom::AppGeometry::updateOCCTargetUnit();
+  }
+  KeptUnitSystem(const KeptUnitSystem&) = delete;
+  KeptUnitSystem& operator=(const KeptUnitSystem&) = delete;
+
+ private:
+  kvUnit::UnitSystemsDS systems;
+};
+
 /// The total volume of the shapes of a project's parts.
 double partsVolume(Obj::Project* project) {
   double volume = 0.0;
@@ -472,11 +490,12 @@ TEST_F(GeometryImport, FilesThatGmshWritesReadAsGmshReadsThem) {
 
 // An IGES file carries its length unit: a 10 x 20 x 30 box written in millimetres, metres or
 // inches imports as 6000 mm3 in a millimetre session and 6e-6 m3 in a metre session, the volume
-// gmsh reads from the same file.
+// gmsh reads from the same file. The session's unit system is the one the project opened last
+// brought (the units hub's), whatever the exchange readers were set to before.
 TEST_F(GeometryImport, IgesFilesImportInTheSessionsLengthUnit) {
   REQUIRE_STAND_INS();
   const std::string folder = femtest::freshFolder("iges-units");
-  const std::string session = Interface_Static::CVal("xstep.cascade.unit");
+  const KeptUnitSystem keep;
   IGESControl_Controller::Init();
   QStringList arguments{QString()};
   std::vector<std::string> files;
@@ -491,8 +510,8 @@ TEST_F(GeometryImport, IgesFilesImportInTheSessionsLengthUnit) {
   // gmsh reads IGES in millimetres.
   const QJsonArray gmsh = femtest::runPythonJson("measure_shapes.py", arguments)["volume"].toArray();
   ASSERT_EQ(gmsh.size(), 3);
-  for (const auto& [unit, toMillimetres] : {std::pair{"MM", 1.0}, std::pair{"M", 1e-3}}) {
-    ASSERT_TRUE(Interface_Static::SetCVal("xstep.cascade.unit", unit));
+  for (const auto& [unit, toMillimetres] : {std::pair{"NMMTON", 1.0}, std::pair{"SI", 1e-3}}) {
+    kvUnit::UnitsHub::_pcSingleton->setSystemUnits(QString::fromLatin1(unit));
     for (std::size_t i = 0; i < files.size(); ++i) {
       Obj::Project* project = app().create_project("Model", nullptr);
       ASSERT_EQ(Geom::import_iges_geom(project, files[i].c_str()), 0) << files[i];
@@ -502,7 +521,29 @@ TEST_F(GeometryImport, IgesFilesImportInTheSessionsLengthUnit) {
       EXPECT_NEAR(partsVolume(project), read, 1e-9 * expected) << files[i] << " in " << unit;
     }
   }
-  Interface_Static::SetCVal("xstep.cascade.unit", session.c_str());
+}
+
+// A STEP file in millimetres imports in the unit system of the project opened last (the units
+// hub's): a 10 x 20 x 30 mm box is 6000 mm3 in a millimetre project, 6e-6 m3 in a metre project
+// and 6000 / 25.4^3 in3 in an inch project, whatever the exchange readers were set to before.
+TEST_F(GeometryImport, AStepFileImportsInTheUnitsOfTheProject) {
+  REQUIRE_STAND_INS();
+  const std::string folder = femtest::freshFolder("step-units");
+  const KeptUnitSystem keep;
+  kvUnit::UnitsHub& units = *kvUnit::UnitsHub::_pcSingleton;
+  units.setSystemUnits(QStringLiteral("NMMTON"));
+  Geom::AppGeometry::updateOCCTargetUnit();
+  const std::string path = folder + "/box in mm.step";
+  Geom::GeometryShape(BRepPrimAPI_MakeBox(10, 20, 30).Shape()).write(path.c_str());
+  for (const char* system : {"SI", "BIN", "NMMTON"}) {
+    // As the opening of a project saved in that system sets it.
+    units.setSystemUnits(QString::fromLatin1(system));
+    const double perMillimetre = 1.0 / units.getScaleFactorToLengthMM();
+    const double expected = 6000.0 * std::pow(perMillimetre, 3);
+    Obj::Project* project = app().create_project("Model", nullptr);
+    ASSERT_EQ(Geom::import_step_geom(project, path.c_str()), 0) << system;
+    EXPECT_NEAR(partsVolume(project), expected, 1e-9 * expected) << system;
+  }
 }
 
 TEST_F(GeometryImport, ColoursAndNamesOfAStepFile) {
