@@ -65,7 +65,8 @@ IsolatedShapes readShapesIsolated(const char* path, const std::string& reader,
       exchangeLimits(sizeError ? 0 : size));
   if (!o.ok()) {
     if (o.kind == Viraz::IsolatedOutcome::Refused) throw Viraz::ExceptionHandler(o.data);
-    throw Viraz::ExceptionHandler("-=*Error: the " + reader + " reader " + o.describe());
+    // "... was not read within the time allowed", "... stopped the reading process on signal 11"
+    throw Viraz::ExceptionHandler("-=*Error: the " + reader + " file " + (path ? path : "") + " " + o.describe());
   }
 
   IsolatedShapes got;

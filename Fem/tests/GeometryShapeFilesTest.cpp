@@ -400,6 +400,20 @@ TEST(GeometryShapeFiles, ALargeFileReadSlowlyIsWaitedFor) {
   EXPECT_NEAR(femtest::volumeOf(read.shapes.front()), 6.0, 1e-9);
 }
 
+// A reading that never ends is stopped, and the error says which file was not read and why.
+TEST(GeometryShapeFiles, AReadingThatStallsIsStoppedNamingTheFile) {
+  const std::string folder = femtest::freshFolder("stalled read");
+  const std::string path = folder + "/small, stalled.step";
+  femtest::writeText(path, "ISO-10303-21;\n");
+  EXPECT_EQ(femtest::errorOf([&] {
+              Geom::readShapesIsolated(path.c_str(), "STEP", [](Geom::IsolatedShapes&, std::string&) {
+                for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+                return true;
+              });
+            }),
+            "-=*Error: the STEP file " + path + " was not read within the time allowed");
+}
+
 // Damaged copies of a BREP file of a box and a cylinder with their triangles, each read as a
 // project's shape file is: every one is read or refused with the shape left as it was; none
 // crashes or stalls the reader.
