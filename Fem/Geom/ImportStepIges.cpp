@@ -156,8 +156,10 @@ int import_iges_geom(Obj::Project* project, const char* path) {
     Message_MsgFile::LoadFromEnv("CSF_SHMessageStd", "SHAPEStd", "");
     IGESControl_Reader reader;
     // Open CASCADE's reader answers done for a file with no IGES data in it (an empty file, a
-    // text, a folder), having loaded no entity: such a file is not read.
-    if (reader.ReadFile(path) != IFSelect_RetDone || reader.Model().IsNull() || reader.Model()->NbEntities() == 0) {
+    // text, a folder), having loaded no entity: such a file is not read. No path names no file
+    // (the reader would crash on it).
+    if (!path || reader.ReadFile(path) != IFSelect_RetDone || reader.Model().IsNull() ||
+        reader.Model()->NbEntities() == 0) {
       why = "-=*Error: reading IGES file";
       return false;
     }

@@ -333,6 +333,9 @@ TEST_F(GeometryImport, FilesWithoutIgesDataAreRefused) {
         << path;
     EXPECT_TRUE(project->get_objects().empty()) << path;
   }
+  // No path at all is a file that is not there.
+  EXPECT_EQ(femtest::errorOf([&] { Geom::import_iges_geom(app().create_project("Model", nullptr), nullptr); }),
+            "-=*Error: reading IGES file");
 
   IGESControl_Writer colourOnly("MM", 1);
   Handle(IGESGraph_Color) colour = new IGESGraph_Color();
