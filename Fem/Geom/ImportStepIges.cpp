@@ -7,15 +7,19 @@
 #include <BRep_Builder.hxx>
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Reader.hxx>
+#include <Interface_CheckIterator.hxx>
+#include <Interface_InterfaceModel.hxx>
 #include <Message_MsgFile.hxx>
 #include <Message_ProgressRange.hxx>
 #include <STEPControl_Reader.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS_Compound.hxx>
+#include <XSControl_WorkSession.hxx>
 
 #include "Console.h"
 #include "DocumentInfo.h"
 #include "ExceptionHandler.h"
+#include "Geom/AppGeometry.h"
 #include "Geom/IsolatedShapeRead.h"
 #include "Geom/PropertyTopoShape.h"
 #include "ProgressPassing.h"
@@ -93,6 +97,9 @@ class MadeObjects {
 int import_step_geom(Obj::Project* project, const char* path) {
   const Viraz::DocumentInfo file(path);
   if (!file.exists()) throw Viraz::ExceptionHandler(std::string("File '") + (path ? path : "") + "' does not exist!");
+  // The shapes come in the unit system of the session (that of the project opened last), not
+  // in the one the exchange readers were left set to.
+  AppGeometry::updateOCCTargetUnit();
   // The reading and the transfer run in a child process: a damaged file that crashes or stalls
   // Open CASCADE's reader is refused instead of ending the program.
   const IsolatedShapes read = readShapesIsolated(path, "STEP", [path](IsolatedShapes& out, std::string& why) {
@@ -141,19 +148,30 @@ int import_step_geom(Obj::Project* project, const char* path) {
 }
 
 int import_iges_geom(Obj::Project* project, const char* path) {
-  // Read in a child process, like a STEP file.
+  // In the session's unit system and in a child process, like a STEP file.
+  AppGeometry::updateOCCTargetUnit();
   const IsolatedShapes read = readShapesIsolated(path, "IGES", [path](IsolatedShapes& out, std::string& why) {
     IGESControl_Controller::Init();
     Message_MsgFile::LoadFromEnv("CSF_XSMessage", "IGES", "");
     Message_MsgFile::LoadFromEnv("CSF_SHMessageStd", "SHAPEStd", "");
     IGESControl_Reader reader;
-    if (reader.ReadFile(path) != IFSelect_RetDone) {
+    // Open CASCADE's reader answers done for a file with no IGES data in it (an empty file, a
+    // text, a folder), having loaded no entity: such a file is not read. No path names no file
+    // (the reader would crash on it).
+    if (!path || reader.ReadFile(path) != IFSelect_RetDone || reader.Model().IsNull() ||
+        reader.Model()->NbEntities() == 0) {
       why = "-=*Error: reading IGES file";
       return false;
     }
     reader.PrintCheckLoad(true, IFSelect_GeneralInfo);
     reader.ClearShapes();
     reader.TransferRoots(Message_ProgressRange());
+    // A damaged file (one cut short) whose entities failed to load and gave no shape is not
+    // read either; a whole file that simply holds no geometry transfers nothing, with no error.
+    if (reader.NbShapes() == 0 && !reader.WS()->ModelCheckList().IsEmpty(Standard_True)) {
+      why = "-=*Error: reading IGES file";
+      return false;
+    }
     for (int i = 1; i <= reader.NbShapes(); ++i) out.shapes.push_back(reader.Shape(i));
     return true;
   });

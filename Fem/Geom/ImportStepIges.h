@@ -18,6 +18,7 @@ namespace Geom {
 /// Imports a STEP file into the project: each solid and each shell outside a solid becomes a
 /// "Fem::FemPart", the loose faces, wires, edges and vertices of each transferred shape one
 /// more; each is labelled after the file, marked "STEP" and joined to the first geometry group.
+/// Lengths come in the length unit of the session's unit system.
 /// The file is read in a child process within limits, so a damaged file that crashes or stalls
 /// the reader is refused. Every failure is a Viraz::ExceptionHandler (or Open CASCADE's
 /// exception while the objects are made) and leaves the project without the objects the import

@@ -25,7 +25,7 @@ struct IsolatedShapes {
 /// true, or sets its second argument to the reason and returns false; a Viraz::ExceptionHandler
 /// or an Open CASCADE failure leaving it refuses the file with its message. Returns what it
 /// filled; every failure, the child's crash or stall among them, is a Viraz::ExceptionHandler
-/// (the reason of a refusal unchanged; otherwise "-=*Error: the <reader> reader ...").
+/// (the reason of a refusal unchanged; a crash or stall "-=*Error: the <reader> file <path> ...").
 IsolatedShapes readShapesIsolated(const char* path, const std::string& reader,
                                   const std::function<bool(IsolatedShapes&, std::string&)>& read);
 

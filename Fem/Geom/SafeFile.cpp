@@ -3,9 +3,25 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "DocumentInfo.h"
 
 namespace Geom {
+
+namespace {
+
+/// Hands a file's or a folder's contents to the disk; false when the system cannot.
+bool synced(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool done = ::fsync(fd) == 0;
+  ::close(fd);
+  return done;
+}
+
+}  // namespace
 
 bool writeBeside(const std::string& target, const std::function<bool(const std::string& temporary)>& write) {
   // A symbolic link at the target stays: the file it leads to gets the new contents.
@@ -29,10 +45,17 @@ bool writeBeside(const std::string& target, const std::function<bool(const std::
     // mkstemp makes the file private: the saved file gets the permissions of the one it
     // replaces, or those a file created by an ordinary open gets.
     std::filesystem::permissions(temporary, std::filesystem::perms(Viraz::DocumentInfo::save_mode(name)), ec);
+    // The contents are on the disk before the file takes the target's name, and the new name
+    // is after the rename: a crash of the system then leaves the old file or the whole new
+    // one, never an empty or partial file in its place.
+    if (!synced(temporary, O_RDONLY)) ec = std::make_error_code(std::errc::io_error);
     // What is at the target may have changed while the file was written.
-    if (Viraz::DocumentInfo::may_replace_by_save(target)) std::filesystem::rename(temporary, name, ec = {});
+    else if (Viraz::DocumentInfo::may_replace_by_save(target)) std::filesystem::rename(temporary, name, ec = {});
     else ec = std::make_error_code(std::errc::file_exists);
-    if (!ec) return true;
+    if (!ec) {
+      synced(folder.empty() ? "/" : folder, O_RDONLY | O_DIRECTORY);
+      return true;
+    }
   }
   std::filesystem::remove(temporary, ec);
   return false;

@@ -9,9 +9,12 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Writer.hxx>
+#include <IGESGraph_Color.hxx>
+#include <TCollection_HAsciiString.hxx>
 #include <Interface_Static.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
@@ -34,6 +37,7 @@
 #include "ExceptionHandler.h"
 #include "FemTestSupport.h"
 #include "MutationSupport.h"
+#include "Geom/AppGeometry.h"
 #include "Geom/GeometryShape.h"
 #include "Geom/ImportStepIges.h"
 #include "Geom/PropertyTopoShape.h"
@@ -42,6 +46,7 @@
 #include "ProgressPassing.h"
 #include "PropertyCouple.h"
 #include "TopologyFeature.h"
+#include "UnitsHub.h"
 
 namespace femtest {
 
@@ -185,6 +190,68 @@ TEST_F(GeometryImport, AStepCompoundBecomesPartsInTheFirstGeometryGroup) {
   EXPECT_TRUE(logged);
 }
 
+// A STEP assembly as CAD programs write it: one part placed twice at the top and a second one
+// in a placed sub-assembly. Each placed solid becomes a part of its own at its place: the parts
+// hold the volume and the centre of mass that gmsh reads from the same file, with the three
+// volumes gmsh finds.
+TEST_F(GeometryImport, AStepAssemblyGivesOnePartPerPlacedSolid) {
+  REQUIRE_STAND_INS();
+  const std::string folder = femtest::freshFolder("import-assembly");
+  const std::string path = folder + "/frame assembly.step";
+  {
+    Handle(TDocStd_Document) document;
+    XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", document);
+    const Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
+    const TDF_Label box = shapes->AddShape(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), false);
+    const TDF_Label cylinder = shapes->AddShape(BRepPrimAPI_MakeCylinder(5, 10).Shape(), false);
+    const TDF_Label top = shapes->NewShape();
+    const TDF_Label sub = shapes->NewShape();
+    const auto moved = [](double x, double y, double z) {
+      gp_Trsf move;
+      move.SetTranslation(gp_Vec(x, y, z));
+      return TopLoc_Location(move);
+    };
+    shapes->AddComponent(top, box, TopLoc_Location());
+    shapes->AddComponent(top, box, moved(100, 0, 0));
+    shapes->AddComponent(sub, cylinder, moved(0, 100, 0));
+    shapes->AddComponent(top, sub, moved(0, 0, 100));
+    shapes->UpdateAssemblies();
+    STEPCAFControl_Writer writer;
+    ASSERT_TRUE(writer.Transfer(document, STEPControl_AsIs));
+    ASSERT_EQ(writer.Write(path.c_str()), IFSelect_RetDone);
+  }
+  Obj::Project* project = app().create_project("Model", nullptr);
+  ASSERT_EQ(Geom::import_step_geom(project, path.c_str()), 0);
+  const std::vector<Obj::ProjectObject*> parts = project->get_objects_of_type_string("Fem::FemPart");
+  ASSERT_EQ(parts.size(), 3u);
+  double volume = 0.0;
+  gp_XYZ moment;
+  for (Obj::ProjectObject* part : parts) {
+    const TopoDS_Shape& shape = static_cast<femtest::StandInPart*>(part)->Shape.get_value();
+    EXPECT_EQ(shape.ShapeType(), TopAbs_SOLID) << part->getObjectName();
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    volume += props.Mass();
+    moment += props.Mass() * props.CentreOfMass().XYZ();
+  }
+  const double exact = 2 * 6000.0 + M_PI * 25.0 * 10.0;
+  EXPECT_NEAR(volume, exact, 1e-9 * exact);
+  const QJsonObject gmsh = femtest::runPythonJson(
+      "measure_shapes.py", {QString::fromLatin1(Interface_Static::CVal("xstep.cascade.unit")), QString::fromStdString(path)});
+  ASSERT_EQ(gmsh["counts"].toArray().size(), 1);
+  EXPECT_EQ(gmsh["counts"].toArray()[0].toArray()[3].toInt(), 3);
+  EXPECT_NEAR(gmsh["volume"].toArray()[0].toDouble(), volume, 1e-9 * exact);
+  const QJsonArray centre = gmsh["centre"].toArray()[0].toArray();
+  ASSERT_EQ(centre.size(), 3);
+  const gp_XYZ ours = moment / volume;
+  EXPECT_LT(ours.Subtracted(gp_XYZ(centre[0].toDouble(), centre[1].toDouble(), centre[2].toDouble())).Modulus(), 1e-7);
+  // The second box stands 100 along x, the cylinder where its sub-assembly and its own
+  // placement put it (100 along y, 100 up).
+  const double cylinder = M_PI * 25.0 * 10.0;
+  const gp_XYZ placed = (6000.0 * gp_XYZ(5, 10, 15) + 6000.0 * gp_XYZ(105, 10, 15) + cylinder * gp_XYZ(0, 100, 105)) / exact;
+  EXPECT_LT(ours.Subtracted(placed).Modulus(), 1e-7);
+}
+
 TEST_F(GeometryImport, BadStepFilesAndFailedImportsLeaveTheProjectAsItWas) {
   REQUIRE_STAND_INS();
   const std::string folder = femtest::freshFolder("import-step-bad");
@@ -230,6 +297,56 @@ TEST_F(GeometryImport, IgesSolidsBecomePartsAndTheRestOneShapeFeature) {
   EXPECT_EQ(femtest::countOf(shape->get_value(), TopAbs_EDGE), 3);
   EXPECT_EQ(femtest::errorOf([&] { Geom::import_iges_geom(project, (folder + "/missing.igs").c_str()); }),
             "-=*Error: reading IGES file");
+}
+
+// Files that hold no IGES data (nothing at all, a line of text, the start of a picture, a STEP
+// file, a folder) and an IGES file cut in half, whose entities fail the load check and give no
+// shape, are not read: the import names the failure and leaves the project empty. An IGES file
+// whose one entity is a colour reads without a failure and transfers nothing: no error, no object.
+TEST_F(GeometryImport, FilesWithoutIgesDataAreRefused) {
+  const std::string folder = femtest::freshFolder("iges-refused");
+  IGESControl_Controller::Init();
+  IGESControl_Writer writer("MM", 1);
+  writer.AddShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape());
+  writer.ComputeModel();
+  const std::string box = folder + "/box.igs";
+  ASSERT_TRUE(writer.Write(box.c_str()));
+  const std::string whole = femtest::fileText(box);
+  Geom::GeometryShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape()).write((folder + "/box.step").c_str());
+  const struct {
+    const char* name;
+    std::string content;
+  } cases[] = {{"empty.igs", ""},
+               {"text.igs", "hello world\n"},
+               {"picture.igs", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+               {"box.step", femtest::fileText(folder + "/box.step")},
+               {"half.igs", whole.substr(0, whole.size() / 2)}};
+  std::vector<std::string> paths;
+  for (const auto& c : cases) {
+    paths.push_back(folder + "/" + c.name);
+    femtest::writeText(paths.back(), c.content);
+  }
+  paths.push_back(folder);
+  for (const std::string& path : paths) {
+    Obj::Project* project = app().create_project("Model", nullptr);
+    EXPECT_EQ(femtest::errorOf([&] { Geom::import_iges_geom(project, path.c_str()); }), "-=*Error: reading IGES file")
+        << path;
+    EXPECT_TRUE(project->get_objects().empty()) << path;
+  }
+  // No path at all is a file that is not there.
+  EXPECT_EQ(femtest::errorOf([&] { Geom::import_iges_geom(app().create_project("Model", nullptr), nullptr); }),
+            "-=*Error: reading IGES file");
+
+  IGESControl_Writer colourOnly("MM", 1);
+  Handle(IGESGraph_Color) colour = new IGESGraph_Color();
+  colour->Init(100.0, 0.0, 0.0, new TCollection_HAsciiString("red"));
+  ASSERT_TRUE(colourOnly.AddEntity(colour));
+  colourOnly.ComputeModel();
+  const std::string plain = folder + "/colour.igs";
+  ASSERT_TRUE(colourOnly.Write(plain.c_str()));
+  Obj::Project* project = app().create_project("Model", nullptr);
+  EXPECT_EQ(femtest::errorOf([&] { EXPECT_EQ(Geom::import_iges_geom(project, plain.c_str()), 0); }), "no error");
+  EXPECT_TRUE(project->get_objects().empty());
 }
 
 namespace {
@@ -287,6 +404,22 @@ TEST_F(GeometryImport, DamagedFilesAreReadOrRefused) {
 }
 
 namespace {
+
+/// The unit system of the units hub as a test found it, put back (with the exchange readers'
+/// units) when it ends.
+class KeptUnitSystem {
+ public:
+  KeptUnitSystem() : systems(kvUnit::UnitsHub::_pcSingleton->systems) {}
+  ~KeptUnitSystem() {
+    kvUnit::UnitsHub::_pcSingleton->systems = systems;
+    Geom::AppGeometry::updateOCCTargetUnit();
+  }
+  KeptUnitSystem(const KeptUnitSystem&) = delete;
+  KeptUnitSystem& operator=(const KeptUnitSystem&) = delete;
+
+ private:
+  kvUnit::UnitSystemsDS systems;
+};
 
 /// The total volume of the shapes of a project's parts.
 double partsVolume(Obj::Project* project) {
@@ -360,11 +493,12 @@ TEST_F(GeometryImport, FilesThatGmshWritesReadAsGmshReadsThem) {
 
 // An IGES file carries its length unit: a 10 x 20 x 30 box written in millimetres, metres or
 // inches imports as 6000 mm3 in a millimetre session and 6e-6 m3 in a metre session, the volume
-// gmsh reads from the same file.
+// gmsh reads from the same file. The session's unit system is the one the project opened last
+// brought (the units hub's), whatever the exchange readers were set to before.
 TEST_F(GeometryImport, IgesFilesImportInTheSessionsLengthUnit) {
   REQUIRE_STAND_INS();
   const std::string folder = femtest::freshFolder("iges-units");
-  const std::string session = Interface_Static::CVal("xstep.cascade.unit");
+  const KeptUnitSystem keep;
   IGESControl_Controller::Init();
   QStringList arguments{QString()};
   std::vector<std::string> files;
@@ -379,8 +513,8 @@ TEST_F(GeometryImport, IgesFilesImportInTheSessionsLengthUnit) {
   // gmsh reads IGES in millimetres.
   const QJsonArray gmsh = femtest::runPythonJson("measure_shapes.py", arguments)["volume"].toArray();
   ASSERT_EQ(gmsh.size(), 3);
-  for (const auto& [unit, toMillimetres] : {std::pair{"MM", 1.0}, std::pair{"M", 1e-3}}) {
-    ASSERT_TRUE(Interface_Static::SetCVal("xstep.cascade.unit", unit));
+  for (const auto& [unit, toMillimetres] : {std::pair{"NMMTON", 1.0}, std::pair{"SI", 1e-3}}) {
+    kvUnit::UnitsHub::_pcSingleton->setSystemUnits(QString::fromLatin1(unit));
     for (std::size_t i = 0; i < files.size(); ++i) {
       Obj::Project* project = app().create_project("Model", nullptr);
       ASSERT_EQ(Geom::import_iges_geom(project, files[i].c_str()), 0) << files[i];
@@ -390,7 +524,29 @@ TEST_F(GeometryImport, IgesFilesImportInTheSessionsLengthUnit) {
       EXPECT_NEAR(partsVolume(project), read, 1e-9 * expected) << files[i] << " in " << unit;
     }
   }
-  Interface_Static::SetCVal("xstep.cascade.unit", session.c_str());
+}
+
+// A STEP file in millimetres imports in the unit system of the project opened last (the units
+// hub's): a 10 x 20 x 30 mm box is 6000 mm3 in a millimetre project, 6e-6 m3 in a metre project
+// and 6000 / 25.4^3 in3 in an inch project, whatever the exchange readers were set to before.
+TEST_F(GeometryImport, AStepFileImportsInTheUnitsOfTheProject) {
+  REQUIRE_STAND_INS();
+  const std::string folder = femtest::freshFolder("step-units");
+  const KeptUnitSystem keep;
+  kvUnit::UnitsHub& units = *kvUnit::UnitsHub::_pcSingleton;
+  units.setSystemUnits(QStringLiteral("NMMTON"));
+  Geom::AppGeometry::updateOCCTargetUnit();
+  const std::string path = folder + "/box in mm.step";
+  Geom::GeometryShape(BRepPrimAPI_MakeBox(10, 20, 30).Shape()).write(path.c_str());
+  for (const char* system : {"SI", "BIN", "NMMTON"}) {
+    // As the opening of a project saved in that system sets it.
+    units.setSystemUnits(QString::fromLatin1(system));
+    const double perMillimetre = 1.0 / units.getScaleFactorToLengthMM();
+    const double expected = 6000.0 * std::pow(perMillimetre, 3);
+    Obj::Project* project = app().create_project("Model", nullptr);
+    ASSERT_EQ(Geom::import_step_geom(project, path.c_str()), 0) << system;
+    EXPECT_NEAR(partsVolume(project), expected, 1e-9 * expected) << system;
+  }
 }
 
 TEST_F(GeometryImport, ColoursAndNamesOfAStepFile) {

@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 #include <cmath>
 #include <regex>
 #include <sstream>
 
+#include <dlfcn.h>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <APIHeaderSection_MakeHeader.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -30,6 +38,25 @@
 #include "FemTestSupport.h"
 #include "MutationSupport.h"
 #include "Geom/GeometryShape.h"
+#include "Geom/IsolatedShapeRead.h"
+
+// The files and folders the process hands to fsync, by device and inode, while a test counts
+// them; every call goes on to the system's fsync.
+namespace synced {
+std::mutex lock;
+bool counting = false;
+std::set<std::pair<dev_t, ino_t>> entries;
+}  // namespace synced
+
+extern "C" int fsync(int fd) {
+  static const auto system = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) {
+    const std::lock_guard<std::mutex> guard(synced::lock);
+    if (synced::counting) synced::entries.insert({st.st_dev, st.st_ino});
+  }
+  return system(fd);
+}
 
 namespace {
 
@@ -78,6 +105,20 @@ Solids threeSolids() {
   const double volume = 10.0 * 20.0 * 30.0 + M_PI * 16.0 * 10.0 + 4.0 / 3.0 * M_PI * 125.0;
   const double area = 2.0 * (200.0 + 300.0 + 600.0) + (2.0 * M_PI * 4.0 * 10.0 + 2.0 * M_PI * 16.0) + 4.0 * M_PI * 25.0;
   return {compound, volume, area};
+}
+
+/// What reading a (damaged) file into an object that holds `kept` made of it: "read",
+/// "refused" (the shape kept), or what went wrong.
+std::string readOutcome(const TopoDS_Shape& kept, const std::string& file) {
+  Geom::GeometryShape shape(kept);
+  const double volume = femtest::volumeOf(kept);
+  try {
+    shape.read(file.c_str());
+  } catch (const Viraz::ExceptionHandler&) {
+    return std::abs(femtest::volumeOf(shape.getShape()) - volume) < 1e-9 * volume ? "refused"
+                                                                                    : "refused, yet the shape changed";
+  }
+  return shape.is_nullptr() ? "read, yet no shape" : "read";
 }
 
 std::string expectThrowText(const std::function<void()>& call) {
@@ -331,18 +372,68 @@ TEST(GeometryShapeFiles, DamagedStepFilesAreReadOrRefused) {
   const std::string valid = folder + "/good.step";
   box.write(valid.c_str());
   const MutationTest::Summary s =
-      MutationTest::runMutants(femtest::fileText(valid), folder + "/mutant.step", 7700, 150, [&](const std::string& file) {
-        Geom::GeometryShape shape(box);
-        try {
-          shape.read(file.c_str());
-        } catch (const Viraz::ExceptionHandler&) {
-          return std::abs(femtest::volumeOf(shape.getShape()) - 6.0) < 1e-9 ? std::string("refused")
-                                                                             : std::string("refused, yet the shape changed");
-        }
-        return std::string(shape.is_nullptr() ? "read, yet no shape" : "read");
-      });
+      MutationTest::runMutants(femtest::fileText(valid), folder + "/mutant.step", 7700, 150,
+                               [&](const std::string& file) { return readOutcome(box.getShape(), file); });
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
+}
+
+// Open CASCADE's STEP reader takes in some 2 MB of a file a second on an idle machine (boxes,
+// spheres and tori alike: a 35 MB file of 2000 boxes in 17 s) and a few times less on a busy
+// one. A reading of a 2 MB file that takes 6 s, as on a machine three times as busy, is waited
+// for and hands back its shape.
+TEST(GeometryShapeFiles, ALargeFileReadSlowlyIsWaitedFor) {
+  const std::string folder = femtest::freshFolder("slow-read");
+  const std::string path = folder + "/large.step";
+  std::ofstream(path).close();
+  std::filesystem::resize_file(path, 2'000'000);
+  Geom::IsolatedShapes read;
+  EXPECT_EQ(femtest::errorOf([&] {
+              read = Geom::readShapesIsolated(path.c_str(), "STEP", [](Geom::IsolatedShapes& out, std::string&) {
+                std::this_thread::sleep_for(std::chrono::seconds(6));
+                out.shapes.push_back(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape());
+                return true;
+              });
+            }),
+            "no error");
+  ASSERT_EQ(read.shapes.size(), 1u);
+  EXPECT_NEAR(femtest::volumeOf(read.shapes.front()), 6.0, 1e-9);
+}
+
+// A reading that never ends is stopped, and the error says which file was not read and why.
+TEST(GeometryShapeFiles, AReadingThatStallsIsStoppedNamingTheFile) {
+  const std::string folder = femtest::freshFolder("stalled read");
+  const std::string path = folder + "/small, stalled.step";
+  femtest::writeText(path, "ISO-10303-21;\n");
+  EXPECT_EQ(femtest::errorOf([&] {
+              Geom::readShapesIsolated(path.c_str(), "STEP", [](Geom::IsolatedShapes&, std::string&) {
+                for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+                return true;
+              });
+            }),
+            "-=*Error: the STEP file " + path + " was not read within the time allowed");
+}
+
+// Damaged copies of a BREP file of a box and a cylinder with their triangles, each read as a
+// project's shape file is: every one is read or refused with the shape left as it was; none
+// crashes or stalls the reader.
+TEST(GeometryShapeFiles, DamagedBrepFilesAreReadOrRefused) {
+  const std::string folder = femtest::freshFolder("brep-mutants");
+  BRep_Builder builder;
+  TopoDS_Compound compound;
+  builder.MakeCompound(compound);
+  builder.Add(compound, BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape());
+  builder.Add(compound, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, 0, 0), gp::DZ()), 1.0, 2.0).Shape());
+  const Geom::GeometryShape shape(compound);
+  const std::string valid = folder + "/good.brep";
+  shape.write((folder + "/good.stl").c_str());  // the faces get their triangles
+  shape.write(valid.c_str());
+  const MutationTest::Summary s =
+      MutationTest::runMutants(femtest::fileText(valid), folder + "/mutant.brep", 9100, 200,
+                               [&](const std::string& file) { return readOutcome(compound, file); });
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+  EXPECT_GT(s.read, 0);
 }
 
 TEST(GeometryShapeFiles, AFailedWriteLeavesTheTargetAndNoStrayFile) {
@@ -390,6 +481,33 @@ TEST(GeometryShapeFiles, AFullDiskKeepsThePreviousFile) {
       EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
     QFile::remove(QString::fromStdString(target));
+  }
+}
+
+// A shape file reaches the disk before it takes its name, and its folder after: once the write
+// has returned, a crash of the system leaves the new file whole under the name, never an empty
+// or partial one in place of the file it replaced.
+TEST(GeometryShapeFiles, AWrittenFileIsOnTheDiskBeforeItReplacesTheOldOne) {
+  const std::string folder = femtest::freshFolder("write-synced");
+  const Geom::GeometryShape box(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape());
+  const auto identity = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return std::pair<dev_t, ino_t>(st.st_dev, st.st_ino);
+  };
+  for (const char* name : {"box.brep", "box.step", "box.stl"}) {
+    const std::string path = folder + "/" + name;
+    femtest::writeText(path, "previous content");
+    {
+      const std::lock_guard<std::mutex> guard(synced::lock);
+      synced::entries.clear();
+      synced::counting = true;
+    }
+    box.write(path.c_str());
+    const std::lock_guard<std::mutex> guard(synced::lock);
+    synced::counting = false;
+    EXPECT_EQ(synced::entries.count(identity(path)), 1u) << name << ": the file was not synced";
+    EXPECT_EQ(synced::entries.count(identity(folder)), 1u) << name << ": its folder was not synced";
   }
 }
 
