@@ -205,7 +205,12 @@ bool ZipReader::readCentralDirectory() {
     }
     const char* r = directory.constData() + pos;
     pos += 46 + get16(r + 28) + get16(r + 30) + get16(r + 32);
-    uncompressedTotal += entry.uncompressedSize;
+    // Sizes that add up past 64 bits (only a crafted table declares them) stay at the largest
+    // total: callers check the room the members need against it.
+    constexpr std::uint64_t kLargestTotal = ~std::uint64_t(0);
+    uncompressedTotal = entry.uncompressedSize > kLargestTotal - uncompressedTotal
+                            ? kLargestTotal
+                            : uncompressedTotal + entry.uncompressedSize;
     entries.push_back(std::move(entry));
   }
   if (count != 0xFFFF && count != entries.size()) {

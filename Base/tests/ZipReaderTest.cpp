@@ -880,3 +880,40 @@ TEST(ZipReader, ExecutableMembersStayExecutable) {
   EXPECT_FALSE(QFileInfo(dir + QStringLiteral("/made/share/data")).isExecutable());
   ::umask(savedMask);
 }
+
+// The sizes of members beyond 4 GiB come from their ZIP64 fields and add up in 64 bits; sizes
+// that no archive can hold (only a crafted table of contents declares them) add up to the
+// largest total, never to a small one that a caller would take for the room the members need.
+TEST(ZipReader, TotalOfLargeMembers) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderTotals"));
+  const QString p = dir + QStringLiteral("/large.zip");
+  constexpr std::uint64_t gib = 1ull << 30;
+  constexpr std::uint64_t largest = ~std::uint64_t(0);
+  struct Case {
+    const char* what;
+    std::vector<std::uint64_t> sizes;
+    std::uint64_t total;
+  } cases[] = {
+      {"3 and 2 GiB", {3 * gib, 2 * gib}, 5 * gib},
+      {"just below 4 GiB each", {4 * gib - 1, 4 * gib - 1, 4 * gib - 1}, 12 * gib - 3},
+      {"two halves of the 64-bit range", {1ull << 63, 1ull << 63}, largest},
+      {"the largest size and one byte", {largest, 1}, largest},
+      {"past the largest after three", {1ull << 62, 1ull << 63, 1ull << 63}, largest},
+  };
+  for (const Case& c : cases) {
+    std::vector<RawMember> members;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+      RawMember m{QByteArray("m") + QByteArray::number(qulonglong(i)), QByteArray("x")};
+      m.uncompressedSize = c.sizes[i];
+      m.zip64 = true;
+      members.push_back(m);
+    }
+    writeFile(p, buildZip(members, {}, -1, true));
+    ZipReader reader;
+    ASSERT_TRUE(reader.open(p)) << c.what << ": " << reader.errorText.toStdString();
+    ASSERT_EQ(reader.entries.size(), c.sizes.size()) << c.what;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i)
+      EXPECT_EQ(reader.entries[i].uncompressedSize, c.sizes[i]) << c.what;
+    EXPECT_EQ(reader.uncompressedTotal, c.total) << c.what;
+  }
+}
