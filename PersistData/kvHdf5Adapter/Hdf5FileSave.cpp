@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -239,6 +240,85 @@ bool writeImage(const std::string& path, const char* data, size_t size, std::str
   return written;
 }
 
+// A save holds its temporary file with a shared lock of its own open file (an open file
+// description lock, which the system lets go however the process ends, and which the library's
+// own locks of the file do not meet). A file of a save's name that no one holds was left by a
+// save that never ended.
+bool holdFile(int fd)
+{
+  struct flock hold{};
+  hold.l_type = F_RDLCK;
+  hold.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_SETLK, &hold) == 0;
+}
+
+// Whether text is what a save puts after ".tmp" in its temporary name: the number of the
+// saving process, "-" and a count.
+bool isSaveCount(const std::string& text)
+{
+  const size_t dash = text.find('-');
+  const auto digits = [&text](size_t from, size_t to) {
+    if (from >= to)
+    {
+      return false;
+    }
+    for (size_t i = from; i < to; ++i)
+    {
+      if (text[i] < '0' || text[i] > '9')
+      {
+        return false;
+      }
+    }
+    return true;
+  };
+  return dash != std::string::npos && digits(0, dash) && digits(dash + 1, text.size());
+}
+
+// Removes the temporary files of earlier saves of the file that stem names which no save holds
+// any more (killed, or the machine went down, before their commit), all but the one named own.
+// A file that this user may not open for writing, or that is no regular file, stays.
+void removeLeftTemporaries(const std::string& stem, const std::string& own)
+{
+  const std::string folder = folderOf(stem);
+  const size_t slash = stem.rfind('/');
+  const std::string prefix = (slash == std::string::npos ? stem : stem.substr(slash + 1)) + ".tmp";
+  const size_t ownSlash = own.rfind('/');
+  const std::string ownName = ownSlash == std::string::npos ? own : own.substr(ownSlash + 1);
+  std::vector<std::string> left;
+  if (DIR* dir = ::opendir(folder.c_str()))
+  {
+    while (const dirent* entry = ::readdir(dir))
+    {
+      const std::string name = entry->d_name;
+      if (name != ownName && name.compare(0, prefix.size(), prefix) == 0 &&
+          isSaveCount(name.substr(prefix.size())))
+      {
+        left.push_back(folder + "/" + name);
+      }
+    }
+    ::closedir(dir);
+  }
+  for (const std::string& path : left)
+  {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+    {
+      continue;
+    }
+    struct flock whole{};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    struct stat opened, named;
+    // Only while no save holds it, and only the file that was locked.
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::fcntl(fd, F_OFD_SETLK, &whole) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+    {
+      ::unlink(path.c_str());
+    }
+    ::close(fd);
+  }
+}
+
 bool syncPath(const std::string& path, int flags)
 {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
@@ -253,7 +333,7 @@ bool syncPath(const std::string& path, int flags)
 } // namespace
 
 Hdf5FileSave::Hdf5FileSave(const std::string& target)
-  : mTarget(target), mReplaced(target), mHandle(-1), mBeside(std::make_unique<Beside>()),
+  : mTarget(target), mReplaced(target), mHandle(-1), mHold(-1), mBeside(std::make_unique<Beside>()),
     mCommitted(false), mWrittenOut(false)
 {
 }
@@ -392,7 +472,7 @@ bool Hdf5FileSave::create()
   {
     const std::string name = stem + ".tmp" + std::to_string(::getpid()) + "-" +
                              std::to_string(sCounter.fetch_add(1));
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
     {
       if (errno == EEXIST)
@@ -401,11 +481,20 @@ bool Hdf5FileSave::create()
       }
       break; // the folder cannot take the file
     }
-    ::close(fd);
+    // Held until the save ends. The next save of another process may have taken the file for
+    // a leftover and removed it before it was held: then another name is taken.
+    struct stat created;
+    if (holdFile(fd) && ::fstat(fd, &created) == 0 && created.st_nlink == 0)
+    {
+      ::close(fd);
+      continue;
+    }
+    mHold = fd;
     mHandle = H5Fcreate(name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access);
     if (mHandle < 0)
     {
       std::remove(name.c_str());
+      releaseHold();
       break;
     }
     // A reference of this save's own: the writer may close the file (Hdf5FileWriter::closeFile)
@@ -421,7 +510,17 @@ bool Hdf5FileSave::create()
     mError = "Unable to create file: " + mTarget;
     return false;
   }
+  removeLeftTemporaries(stem, mTemporary);
   return true;
+}
+
+void Hdf5FileSave::releaseHold()
+{
+  if (mHold >= 0)
+  {
+    ::close(mHold);
+    mHold = -1;
+  }
 }
 
 void Hdf5FileSave::forgetTemporary()
@@ -578,6 +677,7 @@ bool Hdf5FileSave::commit()
   syncPath(folderOf(mReplaced), O_RDONLY | O_DIRECTORY);
   forgetTemporary();
   mTemporary.clear();
+  releaseHold();
   mCommitted = true;
   // The files beside the project file take their names once it is in place.
   return putStagedInPlace();
@@ -597,5 +697,6 @@ void Hdf5FileSave::discard()
     forgetTemporary();
     mTemporary.clear();
   }
+  releaseHold();
   removeStaged();
 }
