@@ -243,7 +243,9 @@ bool ApplicationDPExporter::save_hdf5DB(const std::string& path, const std::stri
 
   Hdf5ErrorHandlerResource quiet;
   Hdf5FileSave file(path);
-  if (!file.create()) throw std::string("Unable to create file: ") + path;
+  // "Unable to create file: " and the path, with the reason when the system or the file in
+  // the way gave one.
+  if (!file.create()) throw file.getError();
   Hdf5FileWriter writer(file.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
   mWriter = &writer;
   struct ClearWriter {

@@ -468,6 +468,7 @@ bool Hdf5FileSave::create()
   const std::string stem = temporaryStem(mReplaced);
   // A name of this process that no other save uses; an existing file of that name (left by a
   // crash, say) is never overwritten.
+  std::string why; // what kept the folder from taking the file
   for (int attempt = 0; attempt < 100 && mHandle < 0; ++attempt)
   {
     const std::string name = stem + ".tmp" + std::to_string(::getpid()) + "-" +
@@ -479,7 +480,8 @@ bool Hdf5FileSave::create()
       {
         continue; // a name clash
       }
-      break; // the folder cannot take the file
+      why = std::strerror(errno); // the folder cannot take the file
+      break;
     }
     // Held until the save ends. The next save of another process may have taken the file for
     // a leftover and removed it before it was held: then another name is taken.
@@ -507,7 +509,7 @@ bool Hdf5FileSave::create()
   H5Pclose(access);
   if (mHandle < 0)
   {
-    mError = "Unable to create file: " + mTarget;
+    mError = "Unable to create file: " + mTarget + (why.empty() ? "" : " (" + why + ")");
     return false;
   }
   removeLeftTemporaries(stem, mTemporary);

@@ -21,10 +21,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
@@ -684,7 +686,8 @@ TEST(Hdf5ProjectFile, SaveNeverDestroysTheOldFile)
   // A folder that does not exist.
   Hdf5FileSave nowhere(folder + "/missing/project.kvdb");
   EXPECT_FALSE(nowhere.create());
-  EXPECT_EQ(nowhere.getError(), "Unable to create file: " + folder + "/missing/project.kvdb");
+  EXPECT_EQ(nowhere.getError(),
+            "Unable to create file: " + folder + "/missing/project.kvdb (" + std::strerror(ENOENT) + ")");
 
   // A complete save replaces the file, keeps its permissions, and reads back.
   {
