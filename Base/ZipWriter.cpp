@@ -13,9 +13,12 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "DocumentInfo.h"
+#include "TemporaryFiles.h"
 #include "ZipReader.h"
 
 namespace Viraz {
@@ -64,6 +67,14 @@ QString siblingTempPath(const QString& target) {
       QByteArray::fromStdString(DocumentInfo::temporary_beside(path, ".", suffix)));
 }
 
+// Whether text is what an unfinished archive's name has after ".part-": a random number in
+// base 36.
+bool isPartNumber(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+  });
+}
+
 }  // namespace
 
 ZipWriter::ZipWriter() = default;
@@ -75,6 +86,12 @@ ZipWriter::~ZipWriter() {
 void ZipWriter::discardArchive() {
   archiveFile.close();
   if (!archiveFile.fileName().isEmpty()) QFile::remove(archiveFile.fileName());
+  releaseHold();
+}
+
+void ZipWriter::releaseHold() {
+  if (mHold >= 0) ::close(mHold);
+  mHold = -1;
 }
 
 void ZipWriter::setError(const QString& text) {
@@ -110,12 +127,27 @@ bool ZipWriter::open(const QString& path) {
     archiveFile.setFileName(siblingTempPath(replacedPath));
     opened = archiveFile.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     if (!opened && !QFileInfo::exists(archiveFile.fileName())) break;  // not a name clash
+    // Held until the archive is in place (unless a file of no rights cannot be opened to hold
+    // it). The next pack of another process may have taken the file for a leftover and removed
+    // it before it was held: then another name is taken.
+    mHold = opened ? ::open(QFile::encodeName(archiveFile.fileName()).constData(), O_RDONLY | O_CLOEXEC) : -1;
+    struct stat created;
+    if (mHold >= 0 && TemporaryFiles::hold(mHold) && ::fstat(mHold, &created) == 0 && created.st_nlink == 0) {
+      archiveFile.close();
+      releaseHold();
+      opened = false;
+    }
   }
   if (!opened) {
     setError(QStringLiteral("Cannot write to %1 (%2)").arg(path, archiveFile.errorString()));
     archiveFile.setFileName(QString());
     return false;
   }
+  // What packs of this archive killed before their end left.
+  const QFileInfo unfinished(archiveFile.fileName());
+  const std::string name = QFile::encodeName(unfinished.fileName()).toStdString();
+  TemporaryFiles::removeLeftovers(QFile::encodeName(unfinished.absolutePath()).toStdString(),
+                                  name.substr(0, name.rfind(".part-") + 6), isPartNumber, name);
   return true;
 }
 
@@ -483,6 +515,7 @@ bool ZipWriter::finish() {
   if (archiveFile.error() != QFileDevice::NoError) {
     setError(QStringLiteral("Writing %1 failed (%2)").arg(archivePath, archiveFile.errorString()));
     QFile::remove(archiveFile.fileName());
+    releaseHold();
     return false;
   }
   const QByteArray from = QFile::encodeName(archiveFile.fileName());
@@ -493,6 +526,7 @@ bool ZipWriter::finish() {
     setError(QStringLiteral("Cannot write to %1 (%2)")
                  .arg(archivePath, QString::fromUtf8(reason.c_str())));
     QFile::remove(archiveFile.fileName());
+    releaseHold();
     return false;
   }
   // The archive keeps the permissions of the file it replaces.
@@ -501,8 +535,10 @@ bool ZipWriter::finish() {
     setError(QStringLiteral("Writing %1 failed (%2)")
                  .arg(archivePath, QString::fromLocal8Bit(std::strerror(errno))));
     QFile::remove(archiveFile.fileName());
+    releaseHold();
     return false;
   }
+  releaseHold();
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "Hdf5Resource.h"
 
 #include "DocumentInfo.h"
+#include "TemporaryFiles.h"
 
 #include <atomic>
 #include <cerrno>
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -240,18 +240,6 @@ bool writeImage(const std::string& path, const char* data, size_t size, std::str
   return written;
 }
 
-// A save holds its temporary file with a shared lock of its own open file (an open file
-// description lock, which the system lets go however the process ends, and which the library's
-// own locks of the file do not meet). A file of a save's name that no one holds was left by a
-// save that never ended.
-bool holdFile(int fd)
-{
-  struct flock hold{};
-  hold.l_type = F_RDLCK;
-  hold.l_whence = SEEK_SET;
-  return ::fcntl(fd, F_OFD_SETLK, &hold) == 0;
-}
-
 // Whether text is what a save puts after ".tmp" in its temporary name: the number of the
 // saving process, "-" and a count.
 bool isSaveCount(const std::string& text)
@@ -274,49 +262,11 @@ bool isSaveCount(const std::string& text)
   return dash != std::string::npos && digits(0, dash) && digits(dash + 1, text.size());
 }
 
-// Removes the temporary files of earlier saves of the file that stem names which no save holds
-// any more (killed, or the machine went down, before their commit), all but the one named own.
-// A file that this user may not open for writing, or that is no regular file, stays.
-void removeLeftTemporaries(const std::string& stem, const std::string& own)
+// The name of the file that path names: what follows its last '/'.
+std::string nameOf(const std::string& path)
 {
-  const std::string folder = folderOf(stem);
-  const size_t slash = stem.rfind('/');
-  const std::string prefix = (slash == std::string::npos ? stem : stem.substr(slash + 1)) + ".tmp";
-  const size_t ownSlash = own.rfind('/');
-  const std::string ownName = ownSlash == std::string::npos ? own : own.substr(ownSlash + 1);
-  std::vector<std::string> left;
-  if (DIR* dir = ::opendir(folder.c_str()))
-  {
-    while (const dirent* entry = ::readdir(dir))
-    {
-      const std::string name = entry->d_name;
-      if (name != ownName && name.compare(0, prefix.size(), prefix) == 0 &&
-          isSaveCount(name.substr(prefix.size())))
-      {
-        left.push_back(folder + "/" + name);
-      }
-    }
-    ::closedir(dir);
-  }
-  for (const std::string& path : left)
-  {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-    {
-      continue;
-    }
-    struct flock whole{};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    struct stat opened, named;
-    // Only while no save holds it, and only the file that was locked.
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::fcntl(fd, F_OFD_SETLK, &whole) == 0 &&
-        ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
-    {
-      ::unlink(path.c_str());
-    }
-    ::close(fd);
-  }
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool syncPath(const std::string& path, int flags)
@@ -486,7 +436,7 @@ bool Hdf5FileSave::create()
     // Held until the save ends. The next save of another process may have taken the file for
     // a leftover and removed it before it was held: then another name is taken.
     struct stat created;
-    if (holdFile(fd) && ::fstat(fd, &created) == 0 && created.st_nlink == 0)
+    if (Viraz::TemporaryFiles::hold(fd) && ::fstat(fd, &created) == 0 && created.st_nlink == 0)
     {
       ::close(fd);
       continue;
@@ -512,7 +462,8 @@ bool Hdf5FileSave::create()
     mError = "Unable to create file: " + mTarget + (why.empty() ? "" : " (" + why + ")");
     return false;
   }
-  removeLeftTemporaries(stem, mTemporary);
+  // What saves of this file killed before their commit left.
+  Viraz::TemporaryFiles::removeLeftovers(folderOf(stem), nameOf(stem) + ".tmp", isSaveCount, nameOf(mTemporary));
   return true;
 }
 
