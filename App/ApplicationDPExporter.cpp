@@ -333,9 +333,17 @@ bool ApplicationDPExporter::save_jsonDB(const std::string& path, const std::stri
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   const std::string text = Json::StyledWriter().write(root);
 #pragma GCC diagnostic pop
-  if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+  // A disk that takes part of a write says why only when it is asked for the rest.
+  const qint64 length = static_cast<qint64>(text.size());
+  qint64 written = 0;
+  for (qint64 part = 0; written < length; written += part) {
+    part = file.write(text.data() + written, length - written);
+    if (part <= 0) break;
+  }
+  if (written != length) {
+    const std::string why = file.errorString().toStdString();
     file.cancelWriting();
-    return reportFailure("Cannot write the JSON database " + path + ".");
+    return reportFailure("Cannot write the JSON database " + path + ": " + why);
   }
   CopiedProjectFolders copies;
   if (!copies.copy(mApplication, previousFolder, base) || !copies.clearPlaces()) {

@@ -1097,3 +1097,27 @@ TEST_F(ProjectFile, AProjectFileThatCannotBeMadeSaysWhy) {
   ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
   EXPECT_EQ(o.data, "Unable to create file: " + locked + " (" + std::strerror(EACCES) + ") | run");
 }
+
+// A JSON export that the disk cannot take says the system's reason and keeps the earlier export,
+// whether the text fails as it is written (a text larger than the file's buffer, of 1500
+// projects) or only when it is flushed at the end. The disk is full for the export alone: its
+// process may not write past 64 bytes of a file.
+TEST_F(ProjectFile, AJsonExportThatTheDiskCannotTakeSaysWhy) {
+  folder = modeltest::freshFolder("project-file-json-disk");
+  const std::string file = folder + "/export.json";
+  std::ofstream(file) << "earlier";
+  for (const int projects : {1, 1500}) {
+    while (int(app().get_projects().size()) < projects) app().create_project("Json", nullptr);
+    const Viraz::IsolatedOutcome o = fulldisk::runUnderLimit(64, [&](std::string& out) {
+      modeltest::ConsoleCapture console;
+      out = app().save_as_file(Obj::AppDPJsonDB, file.c_str()) ? "saved" : "refused";
+      for (const std::string& error : console.errors) out += " | " + error;
+      return true;
+    });
+    ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+    EXPECT_EQ(o.data, "refused | Error: Cannot write the JSON database " + file + ": " + std::strerror(EFBIG) + "\n")
+        << projects << " projects";
+    EXPECT_EQ(fileBytes(file), "earlier");
+    EXPECT_EQ(entriesOf(folder), "export.json");
+  }
+}
