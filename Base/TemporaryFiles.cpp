@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace Viraz {
@@ -21,6 +22,25 @@ bool lockWhole(int fd, short type) {
 }  // namespace
 
 bool TemporaryFiles::hold(int fd) { return lockWhole(fd, F_RDLCK); }
+
+int TemporaryFiles::holdNew(const std::string& path, bool& gone) {
+  gone = false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat held {};
+  if (hold(fd) && ::fstat(fd, &held) == 0 && held.st_nlink == 0) {
+    gone = true;
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool TemporaryFiles::isRandomNumber(const std::string& rest) {
+  return !rest.empty() && std::all_of(rest.begin(), rest.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+  });
+}
 
 void TemporaryFiles::removeLeftovers(const std::string& folder, const std::string& prefix,
                                      bool (*restMatches)(const std::string& rest), const std::string& keep) {

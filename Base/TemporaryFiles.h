@@ -18,6 +18,16 @@ class TemporaryFiles {
   /// operation too, which removes nothing).
   static bool hold(int fd);
 
+  /// Opens the temporary file just made at `path` for reading and holds it: the descriptor, to
+  /// be closed when the operation ends, or -1 when it cannot be held. `gone` is set when another
+  /// operation took the file for a leftover and removed it before it was held; the caller then
+  /// makes another.
+  static int holdNew(const std::string& path, bool& gone);
+
+  /// Whether `rest` is a random number as QString::number(n, 36) writes it (0-9, a-z), the end
+  /// of the names of temporary files that take one.
+  static bool isRandomNumber(const std::string& rest);
+
   /// Removes the regular files in `folder` whose name is `prefix` followed by a rest that
   /// `restMatches` accepts, but `keep`, that no operation holds and that this user may open for
   /// writing.

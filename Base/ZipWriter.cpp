@@ -13,7 +13,6 @@
 #include <cstring>
 #include <memory>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,14 +64,6 @@ QString siblingTempPath(const QString& target) {
       ".part-" + QString::number(QRandomGenerator::global()->generate64(), 36).toStdString();
   return QFile::decodeName(
       QByteArray::fromStdString(DocumentInfo::temporary_beside(path, ".", suffix)));
-}
-
-// Whether text is what an unfinished archive's name has after ".part-": a random number in
-// base 36.
-bool isPartNumber(const std::string& text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
-  });
 }
 
 }  // namespace
@@ -127,14 +118,12 @@ bool ZipWriter::open(const QString& path) {
     archiveFile.setFileName(siblingTempPath(replacedPath));
     opened = archiveFile.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     if (!opened && !QFileInfo::exists(archiveFile.fileName())) break;  // not a name clash
-    // Held until the archive is in place (unless a file of no rights cannot be opened to hold
-    // it). The next pack of another process may have taken the file for a leftover and removed
-    // it before it was held: then another name is taken.
-    mHold = opened ? ::open(QFile::encodeName(archiveFile.fileName()).constData(), O_RDONLY | O_CLOEXEC) : -1;
-    struct stat created;
-    if (mHold >= 0 && TemporaryFiles::hold(mHold) && ::fstat(mHold, &created) == 0 && created.st_nlink == 0) {
+    // Held until the archive is in place. The next pack of another process may have taken the
+    // file for a leftover and removed it before it was held: then another name is taken.
+    bool gone = false;
+    if (opened) mHold = TemporaryFiles::holdNew(QFile::encodeName(archiveFile.fileName()).toStdString(), gone);
+    if (gone) {
       archiveFile.close();
-      releaseHold();
       opened = false;
     }
   }
@@ -147,7 +136,7 @@ bool ZipWriter::open(const QString& path) {
   const QFileInfo unfinished(archiveFile.fileName());
   const std::string name = QFile::encodeName(unfinished.fileName()).toStdString();
   TemporaryFiles::removeLeftovers(QFile::encodeName(unfinished.absolutePath()).toStdString(),
-                                  name.substr(0, name.rfind(".part-") + 6), isPartNumber, name);
+                                  name.substr(0, name.rfind(".part-") + 6), TemporaryFiles::isRandomNumber, name);
   return true;
 }
 
