@@ -243,7 +243,9 @@ bool ApplicationDPExporter::save_hdf5DB(const std::string& path, const std::stri
 
   Hdf5ErrorHandlerResource quiet;
   Hdf5FileSave file(path);
-  if (!file.create()) throw std::string("Unable to create file: ") + path;
+  // "Unable to create file: " and the path, with the reason when the system or the file in
+  // the way gave one.
+  if (!file.create()) throw file.getError();
   Hdf5FileWriter writer(file.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
   mWriter = &writer;
   struct ClearWriter {
@@ -331,9 +333,17 @@ bool ApplicationDPExporter::save_jsonDB(const std::string& path, const std::stri
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   const std::string text = Json::StyledWriter().write(root);
 #pragma GCC diagnostic pop
-  if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+  // A disk that takes part of a write says why only when it is asked for the rest.
+  const qint64 length = static_cast<qint64>(text.size());
+  qint64 written = 0;
+  for (qint64 part = 0; written < length; written += part) {
+    part = file.write(text.data() + written, length - written);
+    if (part <= 0) break;
+  }
+  if (written != length) {
+    const std::string why = file.errorString().toStdString();
     file.cancelWriting();
-    return reportFailure("Cannot write the JSON database " + path + ".");
+    return reportFailure("Cannot write the JSON database " + path + ": " + why);
   }
   CopiedProjectFolders copies;
   if (!copies.copy(mApplication, previousFolder, base) || !copies.clearPlaces()) {

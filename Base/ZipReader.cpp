@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +19,7 @@
 #include <memory>
 
 #include "DocumentInfo.h"
+#include "TemporaryFiles.h"
 
 namespace Viraz {
 
@@ -87,6 +89,7 @@ bool ZipReader::reportProgress(std::uint64_t done) {
 
 void ZipReader::close() {
   if (archiveFile.isOpen()) archiveFile.close();
+  cleanedFolders.clear();
   entries.clear();
   memberStarts.clear();
   uncompressedTotal = 0;
@@ -205,7 +208,12 @@ bool ZipReader::readCentralDirectory() {
     }
     const char* r = directory.constData() + pos;
     pos += 46 + get16(r + 28) + get16(r + 30) + get16(r + 32);
-    uncompressedTotal += entry.uncompressedSize;
+    // Sizes that add up past 64 bits (only a crafted table declares them) stay at the largest
+    // total: callers check the room the members need against it.
+    constexpr std::uint64_t kLargestTotal = ~std::uint64_t(0);
+    uncompressedTotal = entry.uncompressedSize > kLargestTotal - uncompressedTotal
+                            ? kLargestTotal
+                            : uncompressedTotal + entry.uncompressedSize;
     entries.push_back(std::move(entry));
   }
   if (count != 0xFFFF && count != entries.size()) {
@@ -590,15 +598,36 @@ bool ZipReader::extractEntry(const Entry& entry, const QString& targetFolder) {
   // replaces the destination only after its check sum has matched.
   QFile out;
   bool opened = false;
+  int hold = -1;
   for (int attempt = 0; attempt < 16 && !opened; ++attempt) {
     out.setFileName(folderPath + QStringLiteral("/.kvunpack-") +
                     QString::number(QRandomGenerator::global()->generate64(), 36));
     opened = out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     if (!opened && !QFileInfo::exists(out.fileName())) break;
+    // Held until the member is in place. Another unpack into the folder may have taken the file
+    // for a leftover and removed it before it was held: then another name is taken.
+    bool gone = false;
+    if (opened) hold = TemporaryFiles::holdNew(QFile::encodeName(out.fileName()).toStdString(), gone);
+    if (gone) {
+      out.close();
+      opened = false;
+    }
   }
   if (!opened) {
     setError(QStringLiteral("Cannot write %1 (%2)").arg(finalPath, out.errorString()));
     return false;
+  }
+  struct Release {
+    int fd;
+    ~Release() {
+      if (fd >= 0) ::close(fd);
+    }
+  } release{hold};
+  // What unpacks into this folder killed before a member was in place left, once per folder.
+  if (cleanedFolders.insert(folderPath).second) {
+    TemporaryFiles::removeLeftovers(QFile::encodeName(folderPath).toStdString(), ".kvunpack-",
+                                    TemporaryFiles::isRandomNumber,
+                                    QFile::encodeName(QFileInfo(out.fileName()).fileName()).toStdString());
   }
 
   bool ok = copyMemberData(entry, &out);

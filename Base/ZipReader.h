@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <vector>
 
 class QIODevice;
@@ -23,7 +24,8 @@ namespace Viraz {
 /// declares, nothing is written through a symbolic link found inside the target folder, and a
 /// member that fails leaves no file behind (an existing file of the same name stays as it was,
 /// since each member is unpacked into a temporary file that replaces the destination only once
-/// it is complete and checked).
+/// it is complete and checked). What an unpack killed before a member was in place left in a
+/// folder goes with the next unpack into that folder.
 class ZipReader {
 public:
   struct Entry {
@@ -95,6 +97,8 @@ private:
   // The member being copied: its declared size bounds what it may produce.
   std::uint64_t outputLimit = 0;
   std::uint64_t outputDone = 0;
+  // The folders rid of what unpacks killed before their end left, since the archive was opened.
+  std::set<QString> cleanedFolders;
 };
 
 }  // namespace Viraz

@@ -14,8 +14,10 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "DocumentInfo.h"
+#include "TemporaryFiles.h"
 #include "ZipReader.h"
 
 namespace Viraz {
@@ -75,6 +77,12 @@ ZipWriter::~ZipWriter() {
 void ZipWriter::discardArchive() {
   archiveFile.close();
   if (!archiveFile.fileName().isEmpty()) QFile::remove(archiveFile.fileName());
+  releaseHold();
+}
+
+void ZipWriter::releaseHold() {
+  if (mHold >= 0) ::close(mHold);
+  mHold = -1;
 }
 
 void ZipWriter::setError(const QString& text) {
@@ -110,12 +118,25 @@ bool ZipWriter::open(const QString& path) {
     archiveFile.setFileName(siblingTempPath(replacedPath));
     opened = archiveFile.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     if (!opened && !QFileInfo::exists(archiveFile.fileName())) break;  // not a name clash
+    // Held until the archive is in place. The next pack of another process may have taken the
+    // file for a leftover and removed it before it was held: then another name is taken.
+    bool gone = false;
+    if (opened) mHold = TemporaryFiles::holdNew(QFile::encodeName(archiveFile.fileName()).toStdString(), gone);
+    if (gone) {
+      archiveFile.close();
+      opened = false;
+    }
   }
   if (!opened) {
     setError(QStringLiteral("Cannot write to %1 (%2)").arg(path, archiveFile.errorString()));
     archiveFile.setFileName(QString());
     return false;
   }
+  // What packs of this archive killed before their end left.
+  const QFileInfo unfinished(archiveFile.fileName());
+  const std::string name = QFile::encodeName(unfinished.fileName()).toStdString();
+  TemporaryFiles::removeLeftovers(QFile::encodeName(unfinished.absolutePath()).toStdString(),
+                                  name.substr(0, name.rfind(".part-") + 6), TemporaryFiles::isRandomNumber, name);
   return true;
 }
 
@@ -483,6 +504,7 @@ bool ZipWriter::finish() {
   if (archiveFile.error() != QFileDevice::NoError) {
     setError(QStringLiteral("Writing %1 failed (%2)").arg(archivePath, archiveFile.errorString()));
     QFile::remove(archiveFile.fileName());
+    releaseHold();
     return false;
   }
   const QByteArray from = QFile::encodeName(archiveFile.fileName());
@@ -493,6 +515,7 @@ bool ZipWriter::finish() {
     setError(QStringLiteral("Cannot write to %1 (%2)")
                  .arg(archivePath, QString::fromUtf8(reason.c_str())));
     QFile::remove(archiveFile.fileName());
+    releaseHold();
     return false;
   }
   // The archive keeps the permissions of the file it replaces.
@@ -501,8 +524,10 @@ bool ZipWriter::finish() {
     setError(QStringLiteral("Writing %1 failed (%2)")
                  .arg(archivePath, QString::fromLocal8Bit(std::strerror(errno))));
     QFile::remove(archiveFile.fileName());
+    releaseHold();
     return false;
   }
+  releaseHold();
   return true;
 }
 

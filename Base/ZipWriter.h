@@ -20,7 +20,8 @@ namespace Viraz {
 ///
 /// The archive is built in a temporary file beside the target and renamed over the target only
 /// by a successful `finish`: a failed or cancelled pack never damages an archive that was there.
-/// A symbolic link at the target stays a link: the archive replaces the file it leads to.
+/// A symbolic link at the target stays a link: the archive replaces the file it leads to. What a
+/// pack killed before its end left beside the target goes with the next pack of that target.
 class ZipWriter {
 public:
   struct Entry {
@@ -83,8 +84,11 @@ public:
 
 private:
   void discardArchive();
+  void releaseHold();
   /// True when an archive is open; otherwise sets the error and gives false.
   bool requireOpen();
+
+  int mHold = -1;  // holds the unfinished archive while it is written (see TemporaryFiles)
 };
 
 }  // namespace Viraz

@@ -360,7 +360,7 @@ bool unpackZip(Run& run, const QString& archive, const QString& packageFolder, Q
     run.outcome.message = tr("%1: %2 is not a readable zip file.").arg(run.name, archive);
     return false;
   }
-  if (dialog) dialog->setMaximum(int(std::min<qint64>(qint64(reader.uncompressedTotal), kProgressLimit)));
+  if (dialog) dialog->setMaximum(int(std::min<std::uint64_t>(reader.uncompressedTotal, kProgressLimit)));
 
   bool canceled = false;
   qint64 finished = 0;

@@ -1,5 +1,6 @@
 #include "ArchiveTestSupport.h"
 
+#include "TemporaryFiles.h"
 #include "ZipReader.h"
 #include "ZipWriter.h"
 
@@ -12,7 +13,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -879,4 +882,108 @@ TEST(ZipReader, ExecutableMembersStayExecutable) {
   EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/made/bin/run")).isExecutable());
   EXPECT_FALSE(QFileInfo(dir + QStringLiteral("/made/share/data")).isExecutable());
   ::umask(savedMask);
+}
+
+// The sizes of members beyond 4 GiB come from their ZIP64 fields and add up in 64 bits; sizes
+// that no archive can hold (only a crafted table of contents declares them) add up to the
+// largest total, never to a small one that a caller would take for the room the members need.
+TEST(ZipReader, TotalOfLargeMembers) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderTotals"));
+  const QString p = dir + QStringLiteral("/large.zip");
+  constexpr std::uint64_t gib = 1ull << 30;
+  constexpr std::uint64_t largest = ~std::uint64_t(0);
+  struct Case {
+    const char* what;
+    std::vector<std::uint64_t> sizes;
+    std::uint64_t total;
+  } cases[] = {
+      {"3 and 2 GiB", {3 * gib, 2 * gib}, 5 * gib},
+      {"just below 4 GiB each", {4 * gib - 1, 4 * gib - 1, 4 * gib - 1}, 12 * gib - 3},
+      {"two halves of the 64-bit range", {1ull << 63, 1ull << 63}, largest},
+      {"the largest size and one byte", {largest, 1}, largest},
+      {"past the largest after three", {1ull << 62, 1ull << 63, 1ull << 63}, largest},
+  };
+  for (const Case& c : cases) {
+    std::vector<RawMember> members;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+      RawMember m{QByteArray("m") + QByteArray::number(qulonglong(i)), QByteArray("x")};
+      m.uncompressedSize = c.sizes[i];
+      m.zip64 = true;
+      members.push_back(m);
+    }
+    writeFile(p, buildZip(members, {}, -1, true));
+    ZipReader reader;
+    ASSERT_TRUE(reader.open(p)) << c.what << ": " << reader.errorText.toStdString();
+    ASSERT_EQ(reader.entries.size(), c.sizes.size()) << c.what;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i)
+      EXPECT_EQ(reader.entries[i].uncompressedSize, c.sizes[i]) << c.what;
+    EXPECT_EQ(reader.uncompressedTotal, c.total) << c.what;
+  }
+}
+
+// What an unpack killed while it wrote a member leaves in the folder (the member's temporary
+// file) goes with the next unpack into that folder; the temporary file of an unpack still
+// running there stays and that unpack still finishes, and files of other names are left alone.
+TEST(ZipReader, WhatAKilledUnpackLeftGoesWithTheNextUnpack) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderKilled"));
+  const QString archive = dir + QStringLiteral("/k.zip");
+  const QByteArray big = randomBytes(300000, 5);
+  {
+    Viraz::ZipWriter writer;
+    ASSERT_TRUE(writer.open(archive));
+    ASSERT_TRUE(writer.addData(QStringLiteral("big.bin"), big, QDateTime(), 0));
+    ASSERT_TRUE(writer.addData(QStringLiteral("sub/x.txt"), "x", QDateTime(), 0));
+    ASSERT_TRUE(writer.finish()) << writer.errorText.toStdString();
+  }
+  const QString target = dir + QStringLiteral("/out");
+  const auto unfinished = [&] {
+    QStringList names;
+    for (const QString& name : QDir(target).entryList(QDir::Files | QDir::Hidden)) {
+      const QString rest = name.mid(10);
+      if (name.startsWith(QStringLiteral(".kvunpack-")) && !rest.isEmpty() &&
+          Viraz::TemporaryFiles::isRandomNumber(rest.toStdString()))
+        names << name;
+    }
+    return names;
+  };
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        ZipReader killed;
+        killed.progress = [](const QString&, std::uint64_t done, std::uint64_t) {
+          if (done > 0) std::raise(SIGKILL);
+          return true;
+        };
+        if (!killed.open(archive)) std::_Exit(2);
+        killed.extractAll(target);
+        std::_Exit(3);
+      },
+      ::testing::KilledBySignal(SIGKILL), "");
+  const QStringList left = unfinished();
+  ASSERT_EQ(left.size(), 1);
+  const QStringList others{QStringLiteral(".kvunpack-"), QStringLiteral(".kvunpack-ABC"),
+                           QStringLiteral(".kvunpack-abc.x"), QStringLiteral("kvunpack-abc")};
+  for (const QString& name : others) writeFile(target + QLatin1Char('/') + name, "keep");
+
+  ZipReader running;
+  ASSERT_TRUE(running.open(archive));
+  QStringList during;
+  running.progress = [&](const QString&, std::uint64_t done, std::uint64_t) {
+    if (done > 0 && during.isEmpty()) {
+      ZipReader next;
+      EXPECT_TRUE(next.open(archive) && next.extractAll(target)) << next.errorText.toStdString();
+      during = unfinished();
+      during << QStringLiteral("(checked)");
+    }
+    return true;
+  };
+  ASSERT_TRUE(running.extractAll(target)) << running.errorText.toStdString();
+  ASSERT_EQ(during.size(), 2) << during.join(QLatin1Char(' ')).toStdString();
+  EXPECT_FALSE(during.contains(left[0])) << "the killed unpack's file is still there";
+  EXPECT_TRUE(unfinished().isEmpty());
+  QMap<QString, QByteArray> expected{{QStringLiteral("big.bin"), big},
+                                     {QStringLiteral("sub/"), {}},
+                                     {QStringLiteral("sub/x.txt"), "x"}};
+  for (const QString& name : others) expected.insert(name, "keep");
+  EXPECT_EQ(treeContents(target), expected);
 }

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include <sys/stat.h>
@@ -515,4 +517,53 @@ TEST(ZipWriter, Zip64MembersBeyondFourGiB) {
   EXPECT_EQ(treeContents(dir + QStringLiteral("/ours")), expected);
   reader.close();
   QFile::remove(archive);
+}
+
+// What a pack killed before its end leaves beside the archive (its unfinished temporary file)
+// goes with the next pack of that archive; the temporary file of a pack still running stays and
+// that pack still finishes, and files of other names are left alone.
+TEST(ZipWriter, WhatAKilledPackLeftGoesWithTheNextPack) {
+  const QString dir = freshDir(QStringLiteral("ZipWriterKilled"));
+  const QString archive = dir + QStringLiteral("/p.zip");
+  const auto entries = [&] {
+    QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+  };
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        ZipWriter killed;
+        if (!killed.open(archive) || !killed.addData(QStringLiteral("a"), randomBytes(100000, 4), kStamp, 0))
+          std::_Exit(2);
+        std::raise(SIGKILL);
+      },
+      ::testing::KilledBySignal(SIGKILL), "");
+  const QStringList left = entries();
+  ASSERT_EQ(left.size(), 1) << left.join(QLatin1Char(' ')).toStdString();
+  ASSERT_TRUE(left[0].startsWith(QStringLiteral(".p.zip.part-")));
+
+  const QStringList others{QStringLiteral(".p.zip.part-"), QStringLiteral(".p.zip.part-ABC"),
+                           QStringLiteral(".p.zip.part-abc.x"), QStringLiteral("p.zip.part-abc"),
+                           QStringLiteral(".q.zip.part-abc")};
+  for (const QString& name : others) writeFile(dir + QLatin1Char('/') + name, "keep");
+
+  ZipWriter running;
+  ASSERT_TRUE(running.open(archive));
+  ASSERT_TRUE(running.addData(QStringLiteral("running"), "r", kStamp, 1));
+  ZipWriter next;
+  ASSERT_TRUE(next.open(archive));
+  QStringList during = entries();
+  EXPECT_FALSE(during.contains(left[0])) << "the killed pack's file is still there";
+  EXPECT_EQ(during.size(), others.size() + 2) << during.join(QLatin1Char(' ')).toStdString();
+  ASSERT_TRUE(next.addData(QStringLiteral("next"), "n", kStamp, 1));
+  ASSERT_TRUE(next.finish()) << next.errorText.toStdString();
+  ASSERT_TRUE(running.finish()) << running.errorText.toStdString();
+  QByteArray listing;
+  EXPECT_EQ(runProgram({QStringLiteral("/usr/bin/unzip"), QStringLiteral("-Z1"), archive}, QString(), &listing), 0);
+  EXPECT_EQ(listing, QByteArray("running\n"));
+  QStringList expected = others;
+  expected << QStringLiteral("p.zip");
+  expected.sort();
+  EXPECT_EQ(entries(), expected);
 }

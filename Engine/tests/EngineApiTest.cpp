@@ -689,7 +689,8 @@ void saveOverAReadOnlyFile() {
       call("doc.save", QJsonDocument(args).toJson(QJsonDocument::Compact).constData());
   EXPECT_EQ(refused.rc, 2) << refused.text;
   EXPECT_EQ(refused.reply.value("code").toInt(), 2);
-  const std::string message = "save_as_file failed: " + target + ": Unable to create file: " + target;
+  const std::string message =
+      "save_as_file failed: " + target + ": Unable to create file: " + target + " (it is not writable)";
   EXPECT_EQ(refused.reply.value("error").toString().toStdString(), message);
   EXPECT_EQ(KvEngine_last_error(), message);
   // Nothing changed: the file, the folders beside it, the application's file, the projects.

@@ -3,6 +3,7 @@
 #include "Hdf5Resource.h"
 
 #include "DocumentInfo.h"
+#include "TemporaryFiles.h"
 
 #include <atomic>
 #include <cerrno>
@@ -239,6 +240,35 @@ bool writeImage(const std::string& path, const char* data, size_t size, std::str
   return written;
 }
 
+// Whether text is what a save puts after ".tmp" in its temporary name: the number of the
+// saving process, "-" and a count.
+bool isSaveCount(const std::string& text)
+{
+  const size_t dash = text.find('-');
+  const auto digits = [&text](size_t from, size_t to) {
+    if (from >= to)
+    {
+      return false;
+    }
+    for (size_t i = from; i < to; ++i)
+    {
+      if (text[i] < '0' || text[i] > '9')
+      {
+        return false;
+      }
+    }
+    return true;
+  };
+  return dash != std::string::npos && digits(0, dash) && digits(dash + 1, text.size());
+}
+
+// The name of the file that path names: what follows its last '/'.
+std::string nameOf(const std::string& path)
+{
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 bool syncPath(const std::string& path, int flags)
 {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
@@ -253,7 +283,7 @@ bool syncPath(const std::string& path, int flags)
 } // namespace
 
 Hdf5FileSave::Hdf5FileSave(const std::string& target)
-  : mTarget(target), mReplaced(target), mHandle(-1), mBeside(std::make_unique<Beside>()),
+  : mTarget(target), mReplaced(target), mHandle(-1), mHold(-1), mBeside(std::make_unique<Beside>()),
     mCommitted(false), mWrittenOut(false)
 {
 }
@@ -388,24 +418,35 @@ bool Hdf5FileSave::create()
   const std::string stem = temporaryStem(mReplaced);
   // A name of this process that no other save uses; an existing file of that name (left by a
   // crash, say) is never overwritten.
+  std::string why; // what kept the folder from taking the file
   for (int attempt = 0; attempt < 100 && mHandle < 0; ++attempt)
   {
     const std::string name = stem + ".tmp" + std::to_string(::getpid()) + "-" +
                              std::to_string(sCounter.fetch_add(1));
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
     {
       if (errno == EEXIST)
       {
         continue; // a name clash
       }
-      break; // the folder cannot take the file
+      why = std::strerror(errno); // the folder cannot take the file
+      break;
     }
-    ::close(fd);
+    // Held until the save ends. The next save of another process may have taken the file for
+    // a leftover and removed it before it was held: then another name is taken.
+    struct stat created;
+    if (Viraz::TemporaryFiles::hold(fd) && ::fstat(fd, &created) == 0 && created.st_nlink == 0)
+    {
+      ::close(fd);
+      continue;
+    }
+    mHold = fd;
     mHandle = H5Fcreate(name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access);
     if (mHandle < 0)
     {
       std::remove(name.c_str());
+      releaseHold();
       break;
     }
     // A reference of this save's own: the writer may close the file (Hdf5FileWriter::closeFile)
@@ -418,10 +459,21 @@ bool Hdf5FileSave::create()
   H5Pclose(access);
   if (mHandle < 0)
   {
-    mError = "Unable to create file: " + mTarget;
+    mError = "Unable to create file: " + mTarget + (why.empty() ? "" : " (" + why + ")");
     return false;
   }
+  // What saves of this file killed before their commit left.
+  Viraz::TemporaryFiles::removeLeftovers(folderOf(stem), nameOf(stem) + ".tmp", isSaveCount, nameOf(mTemporary));
   return true;
+}
+
+void Hdf5FileSave::releaseHold()
+{
+  if (mHold >= 0)
+  {
+    ::close(mHold);
+    mHold = -1;
+  }
 }
 
 void Hdf5FileSave::forgetTemporary()
@@ -578,6 +630,7 @@ bool Hdf5FileSave::commit()
   syncPath(folderOf(mReplaced), O_RDONLY | O_DIRECTORY);
   forgetTemporary();
   mTemporary.clear();
+  releaseHold();
   mCommitted = true;
   // The files beside the project file take their names once it is in place.
   return putStagedInPlace();
@@ -597,5 +650,6 @@ void Hdf5FileSave::discard()
     forgetTemporary();
     mTemporary.clear();
   }
+  releaseHold();
   removeStaged();
 }

@@ -17,6 +17,11 @@
 // place only a file that was written whole and opens: a disk that cannot take it fails the
 // save, and nothing of the library is left waiting for the disk.
 //
+// A save killed before its commit leaves its temporary file behind; the next save of the same
+// file removes what such saves left, never the temporary file of a save that still runs (in
+// this process or another: each holds its own, and the system lets go of it when the process
+// ends).
+//
 // A target that is a symbolic link stays a link: the file it leads to is the one replaced, and
 // the temporary file is made beside that file. Objects that store files beside the project
 // (the shape folder) ask targetOfTemporary() for the name the user gave while the save runs.
@@ -81,6 +86,7 @@ private:
   struct Beside; // the files that change with the project file
 
   bool closeHandle();
+  void releaseHold();
   bool setImageCallbacks(hid_t access);
   void forgetTemporary();
   bool mayReplaceStaged();
@@ -91,6 +97,7 @@ private:
   std::string mReplaced;
   std::string mTemporary;
   hid_t mHandle;
+  int mHold; // holds the temporary file while the save runs (see create())
   std::unique_ptr<Image> mImage; // the memory of the file while it is built
   std::unique_ptr<Beside> mBeside;
   bool mCommitted;

@@ -21,10 +21,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
@@ -684,7 +686,8 @@ TEST(Hdf5ProjectFile, SaveNeverDestroysTheOldFile)
   // A folder that does not exist.
   Hdf5FileSave nowhere(folder + "/missing/project.kvdb");
   EXPECT_FALSE(nowhere.create());
-  EXPECT_EQ(nowhere.getError(), "Unable to create file: " + folder + "/missing/project.kvdb");
+  EXPECT_EQ(nowhere.getError(),
+            "Unable to create file: " + folder + "/missing/project.kvdb (" + std::strerror(ENOENT) + ")");
 
   // A complete save replaces the file, keeps its permissions, and reads back.
   {
@@ -1117,4 +1120,148 @@ TEST(Hdf5ProjectFile, GroupsKeepTheOrderTheirAttributesWereWrittenIn)
   };
   EXPECT_EQ(listed(H5_INDEX_CRT_ORDER), (std::vector<std::string>{"ClassType", "Zeta", "Alpha", "Version"}));
   EXPECT_EQ(listed(H5_INDEX_NAME), (std::vector<std::string>{"Alpha", "ClassType", "Version", "Zeta"}));
+}
+
+// What a save killed before its commit leaves beside the project file (its temporary file,
+// empty or written whole) goes with the next save of that file, in this process or another;
+// the temporary files of saves still running, here or in another process, stay and those
+// saves still commit, and files of other names are left alone.
+namespace
+{
+// Starts a save of a project skeleton over target and ends the process with SIGKILL, after
+// writing the file out when asked; no destructor runs.
+void killedSave(const std::string& target, bool writtenOut)
+{
+  Hdf5FileSave save(target);
+  if (!save.create())
+  {
+    _exit(2);
+  }
+  Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+  writer.writeKVDBHeader();
+  if (writtenOut && !save.writeOut())
+  {
+    _exit(3);
+  }
+  raise(SIGKILL);
+}
+
+bool isTemporaryOf(const std::string& name, const std::string& file)
+{
+  return name.size() > file.size() + 4 && name.compare(0, file.size() + 4, file + ".tmp") == 0;
+}
+} // namespace
+
+TEST(Hdf5ProjectFile, WhatAKilledSaveLeftGoesWithTheNextSave)
+{
+  const std::string folder = freshFolder("killed-save");
+  const std::string target = folder + "/project.kvdb";
+  writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+  GTEST_FLAG_SET(death_test_style, "fast");
+  // Each killed save leaves its own file, and the one it found is gone: the killed save began
+  // as a save like any other.
+  std::vector<std::string> left;
+  for (const bool writtenOut : {false, true})
+  {
+    EXPECT_EXIT(killedSave(target, writtenOut), ::testing::KilledBySignal(SIGKILL), "");
+    left.clear();
+    for (const std::string& name : filesIn(folder))
+    {
+      if (isTemporaryOf(name, "project.kvdb"))
+      {
+        left.push_back(name);
+      }
+    }
+    ASSERT_EQ(left.size(), 1u) << "written out: " << writtenOut;
+  }
+
+  // Names that only look alike, and a folder of a temporary file's name.
+  const std::vector<std::string> others{"project.kvdb.tmp",     "project.kvdb.tmp12-x",
+                                        "project.kvdb.tmp1-2.a", ".project.kvdb.tmp1-2",
+                                        "other.kvdb.tmp1-2",     "project.kvdb.tmp-1"};
+  for (const std::string& name : others)
+  {
+    std::ofstream(folder + "/" + name) << "keep";
+  }
+  ASSERT_EQ(mkdir((folder + "/project.kvdb.tmp99-1").c_str(), 0755), 0);
+
+  // A save running in another process: written out, it waits for a word to commit.
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0)
+  {
+    Hdf5FileSave save(target);
+    if (!save.create())
+    {
+      _exit(2);
+    }
+    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    writer.writeKVDBHeader();
+    writer.createGroups("/Tree/Other", true);
+    const bool out = save.writeOut();
+    char c = out ? 'r' : 'f';
+    if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1)
+    {
+      _exit(3);
+    }
+    _exit(save.commit() ? 0 : 4);
+  }
+  close(ready[1]);
+  close(go[0]);
+  char word = 0;
+  ASSERT_EQ(read(ready[0], &word, 1), 1);
+  ASSERT_EQ(word, 'r');
+
+  {
+    // A save of this process that runs, and the next save.
+    Hdf5FileSave running(target);
+    ASSERT_TRUE(running.create()) << running.getError();
+    Hdf5FileSave next(target);
+    ASSERT_TRUE(next.create()) << next.getError();
+    std::vector<std::string> names = filesIn(folder);
+    for (const std::string& name : left)
+    {
+      EXPECT_EQ(std::count(names.begin(), names.end(), name), 0) << name << " is still there";
+    }
+    for (const std::string& name : others)
+    {
+      EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name << " is gone";
+    }
+    EXPECT_EQ(std::count(names.begin(), names.end(), "project.kvdb.tmp99-1"), 1);
+    // The target, both saves of this process, the other process's save, the look-alikes.
+    EXPECT_EQ(names.size(), 1 + 2 + 1 + others.size() + 1);
+    {
+      Hdf5FileWriter writer(next.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+      writer.writeKVDBHeader();
+      writer.createGroups("/Tree/Next", true);
+    }
+    EXPECT_TRUE(next.commit()) << next.getError();
+    EXPECT_NE(contents(target).find("/Tree/Next"), std::string::npos);
+    {
+      Hdf5FileWriter writer(running.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+      writer.writeKVDBHeader();
+      writer.createGroups("/Tree/Running", true);
+    }
+    EXPECT_TRUE(running.commit()) << running.getError();
+    EXPECT_NE(contents(target).find("/Tree/Running"), std::string::npos);
+  }
+  word = 'g';
+  ASSERT_EQ(write(go[1], &word, 1), 1);
+  int status = -1;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process's save failed";
+  EXPECT_NE(contents(target).find("/Tree/Other"), std::string::npos);
+  close(ready[0]);
+  close(go[1]);
+
+  std::vector<std::string> names = filesIn(folder);
+  std::vector<std::string> expected = others;
+  expected.push_back("project.kvdb");
+  expected.push_back("project.kvdb.tmp99-1");
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
 }

@@ -713,7 +713,7 @@ TEST_F(ProjectFile, ASaveThatTheFileSystemCannotTakeKeepsTheEarlierFile) {
   });
   ::chmod((folder + "/locked").c_str(), 0755);
   ASSERT_TRUE(readOnly.ok()) << readOnly.describe() << " " << readOnly.data;
-  EXPECT_EQ(readOnly.data, "refused: Unable to create file: " + locked);
+  EXPECT_EQ(readOnly.data, "refused: Unable to create file: " + locked + " (" + std::strerror(EACCES) + ")");
 }
 
 // The project file saved again under another spelling of its own path ("." or "..", a doubled
@@ -1061,4 +1061,63 @@ TEST_F(ProjectFile, OpeningAnotherFileLeavesTheLinksOfTheProjectsOpenBesideIt) {
   EXPECT_EQ(c2->Link.get_value(), objects[1]);
   EXPECT_EQ(c2->Faces.objects, std::vector<ProjectObject*>{objects[1]});
   EXPECT_EQ(c2->Faces.names, std::vector<std::string>{"Face2"});
+}
+
+// A project file that cannot be made says why, after the text that names the file: a folder or
+// a named pipe in its place, or a folder that its user may not write (the test's own user, made
+// nobody when it is the superuser); nothing is left of the save.
+TEST_F(ProjectFile, AProjectFileThatCannotBeMadeSaysWhy) {
+  folder = modeltest::freshFolder("project-file-cannot-be-made");
+  typed(app().create_project("Why", nullptr), "A", Obj::TableNone);
+  const auto refusal = [&](const std::string& file) {
+    std::string thrown = "saved";
+    try {
+      if (!app().save_as_file(Obj::AppDPHdf5DB, file.c_str())) thrown = "refused";
+    } catch (const std::string& text) {
+      thrown = text;
+    }
+    return thrown;
+  };
+  const std::string asFolder = folder + "/folder.kvdb";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(asFolder)));
+  EXPECT_EQ(refusal(asFolder), "Unable to create file: " + asFolder + " (it is a folder)");
+  const std::string pipe = folder + "/pipe.kvdb";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(refusal(pipe), "Unable to create file: " + pipe + " (it is a named pipe)");
+  ::unlink(pipe.c_str());
+  EXPECT_EQ(entriesOf(folder), "folder.kvdb");
+
+  const std::string locked = folder + "/locked/run.kvdb";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "/locked/run")));
+  const Viraz::IsolatedOutcome o = asNobody([&] {
+    if (::chmod((folder + "/locked").c_str(), 0555) != 0) return std::string("no chmod");
+    return refusal(locked) + " | " + entriesOf(folder + "/locked");
+  });
+  ::chmod((folder + "/locked").c_str(), 0755);
+  ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+  EXPECT_EQ(o.data, "Unable to create file: " + locked + " (" + std::strerror(EACCES) + ") | run");
+}
+
+// A JSON export that the disk cannot take says the system's reason and keeps the earlier export,
+// whether the text fails as it is written (a text larger than the file's buffer, of 1500
+// projects) or only when it is flushed at the end. The disk is full for the export alone: its
+// process may not write past 64 bytes of a file.
+TEST_F(ProjectFile, AJsonExportThatTheDiskCannotTakeSaysWhy) {
+  folder = modeltest::freshFolder("project-file-json-disk");
+  const std::string file = folder + "/export.json";
+  std::ofstream(file) << "earlier";
+  for (const int projects : {1, 1500}) {
+    while (int(app().get_projects().size()) < projects) app().create_project("Json", nullptr);
+    const Viraz::IsolatedOutcome o = fulldisk::runUnderLimit(64, [&](std::string& out) {
+      modeltest::ConsoleCapture console;
+      out = app().save_as_file(Obj::AppDPJsonDB, file.c_str()) ? "saved" : "refused";
+      for (const std::string& error : console.errors) out += " | " + error;
+      return true;
+    });
+    ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+    EXPECT_EQ(o.data, "refused | Error: Cannot write the JSON database " + file + ": " + std::strerror(EFBIG) + "\n")
+        << projects << " projects";
+    EXPECT_EQ(fileBytes(file), "earlier");
+    EXPECT_EQ(entriesOf(folder), "export.json");
+  }
 }

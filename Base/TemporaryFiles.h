@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+namespace Viraz {
+
+/// Temporary files that an operation writes beside its target and renames over it when it ends.
+/// An operation killed before its end (or cut short by a power failure) leaves its temporary
+/// file behind; the next operation on the same target removes what such operations left, never
+/// the temporary file of one that still runs, in this process or another. An operation holds
+/// its temporary file while it runs with a shared lock of its own open file (an open file
+/// description lock: the system lets go of it however the process ends, and it does not meet
+/// the locks that libraries such as HDF5 take of the same file).
+class TemporaryFiles {
+ public:
+  /// Holds the file open as `fd` (open for reading) for the operation that writes it; false
+  /// when the file system keeps no locks (the file then counts as held by every other
+  /// operation too, which removes nothing).
+  static bool hold(int fd);
+
+  /// Opens the temporary file just made at `path` for reading and holds it: the descriptor, to
+  /// be closed when the operation ends, or -1 when it cannot be held. `gone` is set when another
+  /// operation took the file for a leftover and removed it before it was held; the caller then
+  /// makes another.
+  static int holdNew(const std::string& path, bool& gone);
+
+  /// Whether `rest` is a random number as QString::number(n, 36) writes it (0-9, a-z), the end
+  /// of the names of temporary files that take one.
+  static bool isRandomNumber(const std::string& rest);
+
+  /// Removes the regular files in `folder` whose name is `prefix` followed by a rest that
+  /// `restMatches` accepts, but `keep`, that no operation holds and that this user may open for
+  /// writing.
+  static void removeLeftovers(const std::string& folder, const std::string& prefix,
+                              bool (*restMatches)(const std::string& rest), const std::string& keep);
+};
+
+}  // namespace Viraz
