@@ -37,9 +37,11 @@ class CAEEquation : public CAEBase {
   double getNLRelativeTolAtStep(unsigned step) const;
   unsigned getNLMaxIterationsAtStep(unsigned step) const;
 
-  /// The equation lines of a solver section. False, with nothing written, for a type without
-  /// equation lines or a directory that cannot stand in a quoted Elmer string.
-  static bool writeEquationByType(ElmerEquationType type, const std::string& directory, std::ofstream& out);
+  /// The equation lines of a solver section, for a mesh of `coordinates` coordinates (the stress
+  /// solver's displacement has a component for each). False, with nothing written, for a type
+  /// without equation lines or a directory that cannot stand in a quoted Elmer string.
+  static bool writeEquationByType(ElmerEquationType type, const std::string& directory, std::ofstream& out,
+                                  unsigned coordinates = 3);
   /// The types whose sections carry no linear-system lines (force computation, saved data).
   static bool isOutputOnly(ElmerEquationType type) { return type == 81 || type == 91 || type == 104; }
   /// The linear-system lines of a section; `main` adds the abort and residual lines.
@@ -47,7 +49,7 @@ class CAEEquation : public CAEBase {
                                 eIterativeMethodType iterative, eKrylovPreconditioner precond,
                                 unsigned iterations, double tolerance, double nlTolerance, unsigned nlIterations,
                                 bool main);
-  bool writeToElmer(int number, const std::string& directory, std::ofstream& out);
+  bool writeToElmer(int number, const std::string& directory, std::ofstream& out, unsigned coordinates = 3);
 
   unsigned id = 0;
   std::string name = "NoName";

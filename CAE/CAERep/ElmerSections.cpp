@@ -18,6 +18,10 @@ std::string procedureText(const std::string& module, const std::string& entry) {
   return "\"" + module + "\" \"" + entry + "\"";
 }
 
+/// The components of the stress solver's displacement: one for each coordinate of the mesh, two
+/// in a plane or axisymmetric study, whose element matrices it assembles for two components.
+unsigned displacementDofs(unsigned coordinates) { return coordinates == 2 ? 2u : 3u; }
+
 struct ProcedureRow {
   int type;
   const char* equation;
@@ -169,10 +173,12 @@ unsigned CAEEquation::getNLMaxIterationsAtStep(unsigned step) const {
   return step >= 1 && step <= nlIterations.size() ? static_cast<unsigned>(nlIterations[step - 1]) : 25u;
 }
 
-bool CAEEquation::writeEquationByType(ElmerEquationType type, const std::string& directory, std::ofstream& out) {
+bool CAEEquation::writeEquationByType(ElmerEquationType type, const std::string& directory, std::ofstream& out,
+                                      unsigned coordinates) {
   std::string equation, procedure, variable;
   int dofs = -1;
   if (!CAETools::getEquationProcedure_Elmer(type, equation, procedure, variable, dofs)) return false;
+  if (type == 11) dofs = static_cast<int>(displacementDofs(coordinates));  // the stress solver
   if ((type == 91 || type == 104) && !CAETools::isQuotableFolder(directory)) return false;
   line(out, "  Equation = " + equation);
   if (!procedure.empty()) line(out, "  Procedure = " + procedure);
@@ -221,11 +227,11 @@ void CAEEquation::writeLinearSystem(std::ofstream& out, LinearSolverType linear,
   line(out, "  Linear System Precondition Recompute = 1");
 }
 
-bool CAEEquation::writeToElmer(int number, const std::string& directory, std::ofstream& out) {
+bool CAEEquation::writeToElmer(int number, const std::string& directory, std::ofstream& out, unsigned coordinates) {
   const ElmerEquationType type = equationType == ELMER_MAGNETO_DYNAMICS ? subType : equationType;
   if ((type == 91 || type == 104) && !CAETools::isQuotableFolder(directory)) return false;
   line(out, "Solver " + std::to_string(number));
-  writeEquationByType(type, directory, out);
+  writeEquationByType(type, directory, out, coordinates);
   if (!isOutputOnly(equationType))
     writeLinearSystem(out, linearPackage, directMethod, iterativeMethod, preconditioner, linearIterations,
                       linearTolerance, getNLAbsoluteTolAtStep(1), getNLMaxIterationsAtStep(1), false);
@@ -284,11 +290,8 @@ std::string CAESolve::getElmerEquationType(ePhysicsType physics, eAnalysisType a
 void CAESolve::getElmerSolverVariables(DimensionType dimension, ePhysicsType physics, eAnalysisType analysis,
                                        std::string& variable, unsigned& dofs) const {
   if (physics == PHYSICS_STRUCTURAL) {
-    // The stress solver's displacement has a component for each coordinate of the mesh: two in
-    // a plane or axisymmetric study, whose element matrices it assembles for two components.
     variable = "Displacement";
-    const unsigned coordinates = CAETools::getDimByCoordinates(dimension);
-    dofs = coordinates == 2 ? 2u : 3u;
+    dofs = displacementDofs(CAETools::getDimByCoordinates(dimension));
   } else if (physics == PHYSICS_THERMAL) {
     variable = "Temperature";
     dofs = 1;
@@ -313,6 +316,7 @@ bool CAESolve::writeToElmer(DimensionType dimension, ePhysicsType physics, eAnal
                             const std::string& directory, std::ofstream& out) {
   const auto type = static_cast<ElmerEquationType>(elmerEquationType);
   const auto chosen = type == ELMER_MAGNETO_DYNAMICS ? static_cast<ElmerEquationType>(magnetoDynamicsSubType) : type;
+  const unsigned coordinates = CAETools::getDimByCoordinates(dimension);
   if ((chosen == 91 || chosen == 104) && !CAETools::isQuotableFolder(directory)) return false;
   line(out, "Solver 1");
   // A main solver that names no equation of its own solves the study's physics.
@@ -342,7 +346,7 @@ bool CAESolve::writeToElmer(DimensionType dimension, ePhysicsType physics, eAnal
       line(out, "  Potential Difference = 1.0e6");
     }
   } else {
-    CAEEquation::writeEquationByType(chosen, directory, out);
+    CAEEquation::writeEquationByType(chosen, directory, out, coordinates);
   }
   line(out, "  Stabilize = True");
   if (CAEEquation::isOutputOnly(type)) {
@@ -356,7 +360,7 @@ bool CAESolve::writeToElmer(DimensionType dimension, ePhysicsType physics, eAnal
   int number = 2;
   bool complete = true;
   for (const auto& [id, equation] : equations)
-    if (equation && !equation->writeToElmer(number++, directory, out)) complete = false;
+    if (equation && !equation->writeToElmer(number++, directory, out, coordinates)) complete = false;
   line(out, "");
   return complete;
 }

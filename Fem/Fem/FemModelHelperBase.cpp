@@ -23,6 +23,8 @@
 #include "DeckUnits.h"
 #include "ExceptionHandler.h"
 #include "Fem/FemSolution.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
 #include "Fem/FemUtilities.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFem.h"
@@ -99,6 +101,12 @@ unsigned FemModelHelperBase::studyId() const {
 unsigned FemModelHelperBase::meshGroupId() const {
   const ProjectFem* project = getProject();
   return project ? project->getMeshGrpId() : 0;
+}
+
+unsigned FemModelHelperBase::studySettingsId() const {
+  const ProjectFem* project = getProject();
+  const auto* study = project ? dynamic_cast<const FemStudy*>(project->getStudy()) : nullptr;
+  return study && study->getSettings() ? study->getSettings()->getObjectId() : 0;
 }
 
 Obj::ProjectObject* FemModelHelperBase::getGeometryGroupObject() const {
@@ -270,9 +278,10 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
 
   const long long startedAt = static_cast<long long>(std::time(nullptr));
   // A host's event loop may remove the owner (and with it this helper) while the solver runs,
-  // or the study whose deck it runs or the mesh group of its mesh, by their ids.
+  // or the study whose deck it runs, the study's settings or the mesh group of its mesh, by
+  // their ids.
   const std::shared_ptr<const bool> alive = mRunLiveness ? mRunLiveness : std::shared_ptr<const bool>(mAlive);
-  const unsigned study = studyId(), meshGroup = meshGroupId();
+  const unsigned study = studyId(), settings = studySettingsId(), meshGroup = meshGroupId();
   runActive() = "a solver";
   Geom::SolverRunResult result;
   try {
@@ -290,6 +299,10 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
   // The results would be taken for those of a study the project no longer has.
   if (study != 0 && studyId() != study) {
     consoleError("Error: its study was removed while the solver ran; its results are not read.\n");
+    return false;
+  }
+  if (settings != 0 && studySettingsId() != settings) {
+    consoleError("Error: its study settings were removed while the solver ran; its results are not read.\n");
     return false;
   }
   if (meshGroup != 0 && meshGroupId() != meshGroup) {

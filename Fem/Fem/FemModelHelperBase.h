@@ -79,6 +79,8 @@ class FemModelHelperBase {
   unsigned studyId() const;
   /// The object id of the owner's project's mesh group; 0 without one.
   unsigned meshGroupId() const;
+  /// The object id of the settings of the owner's project's study; 0 without them.
+  unsigned studySettingsId() const;
   const std::string& getFolder() const { return mFolder; }
 
   /// Writes the FrontISTR control files and mesh of the owner's project into the folder.

@@ -342,6 +342,14 @@ class SolveTest : public femstand::FemTest {
       if (line.find("Solved successfully.") != std::string::npos) return true;
     return false;
   }
+  /// The solution of a run whose input went away while it ran: not solved, not valid, and the
+  /// console saying `why` in place of the solved message.
+  void expectUnsolvedSaying(const char* why) {
+    EXPECT_FALSE(solution->isSolved()) << solution->getSolvedState();
+    EXPECT_NE(solution->getObjectState(), Interface::Valid);
+    EXPECT_FALSE(solvedMessage());
+    EXPECT_TRUE(console.anyErrorContains(why)) << errors();
+  }
 
   femtest::ConsoleCapture console;
   decltype(Fem::KeyObjectHooks::writeSolverMesh) modelWriteSolverMesh;
@@ -668,10 +676,7 @@ TEST_F(SolveTest, AStudyRemovedWhileItsSolverRunsLeavesTheSolutionUnsolved) {
   EXPECT_GT(solveRemovingWhileTheSolverRuns(fem, solution, study->getObjectId()), 0);
   study = nullptr;
   EXPECT_EQ(fem->getStudy(), nullptr);
-  EXPECT_FALSE(solution->isSolved()) << solution->getSolvedState();
-  EXPECT_NE(solution->getObjectState(), Interface::Valid);
-  EXPECT_FALSE(solvedMessage());
-  EXPECT_TRUE(console.anyErrorContains("its study was removed while the solver ran")) << errors();
+  expectUnsolvedSaying("its study was removed while the solver ran");
 }
 
 // And for the mesh group whose mesh the solver solves: the run that then succeeds is of a mesh
@@ -682,10 +687,18 @@ TEST_F(SolveTest, AMeshGroupRemovedWhileItsSolverRunsLeavesTheSolutionUnsolved) 
   EXPECT_GT(solveRemovingWhileTheSolverRuns(fem, solution, mesh->getObjectId()), 0);
   mesh = nullptr;
   EXPECT_EQ(fem->getMeshGroup(), nullptr);
-  EXPECT_FALSE(solution->isSolved()) << solution->getSolvedState();
-  EXPECT_NE(solution->getObjectState(), Interface::Valid);
-  EXPECT_FALSE(solvedMessage());
-  EXPECT_TRUE(console.anyErrorContains("its mesh group was removed while the solver ran")) << errors();
+  expectUnsolvedSaying("its mesh group was removed while the solver ran");
+}
+
+// And for the study's settings, from which the deck was written: the run that then succeeds is
+// of settings the project no longer has, and the solution does not take it for solved.
+TEST_F(SolveTest, StudySettingsRemovedWhileTheirSolverRunsLeaveTheSolutionUnsolved) {
+  placeStatusSource();
+  useStandIn({"copy good.src calculix_korvan.sta"});
+  EXPECT_GT(solveRemovingWhileTheSolverRuns(fem, solution, settings->getObjectId()), 0);
+  settings = nullptr;
+  EXPECT_EQ(study->getSettings(), nullptr);
+  expectUnsolvedSaying("its study settings were removed while the solver ran");
 }
 
 TEST_F(SolveTest, AFolderWithABlankIsRefusedBeforeAnythingChanges) {

@@ -494,6 +494,18 @@ class StudySolveTest : public MeshGroupTest {
     solution->solve();
     ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28) << errors();
   }
+  /// Reads the results of the study solved by ccx or our FrontISTR program and checks that every
+  /// node moved along x by `expected` in the model's units (ccx's result file holds six
+  /// significant digits); the results are let go after.
+  void expectEveryNodeMovedAlongX(bool front, double expected) {
+    ASSERT_TRUE(readStudyResults(front)) << errors();
+    const std::vector<double> u = nodal(1, "U");
+    ASSERT_GT(u.size(), 1u);
+    const auto [low, high] = std::minmax_element(u.begin(), u.end());
+    EXPECT_NEAR(*low, expected, 2e-5 * expected);
+    EXPECT_NEAR(*high, expected, 2e-5 * expected);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
   /// A box of a x a x L meshed at 0.5, on rollers and pulled at its top by F, in SI, for our
   /// FrontISTR program; null where the meshing failed.
   Fem::FemPart* pulledFrontIstrBox(double a, double L, double F) {
@@ -10043,12 +10055,35 @@ TEST_F(StudySolveTest, ABoxOnASpringOverItsWholeBodySlidesByTheForceOverItsStiff
   for (const bool frontIstr : {true, false}) {
     SCOPED_TRACE(frontIstr ? "FrontISTR" : "CalculiX");
     ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(frontIstr));
-    ASSERT_TRUE(readStudyResults(frontIstr)) << errors();
-    const std::vector<double> u = nodal(1, "U");
-    ASSERT_GT(u.size(), 1u);
-    const auto [low, high] = std::minmax_element(u.begin(), u.end());
-    EXPECT_NEAR(*low, F / k, 2e-5 * F / k);
-    EXPECT_NEAR(*high, F / k, 2e-5 * F / k);
-    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    expectEveryNodeMovedAlongX(frontIstr, F / k);
+  }
+}
+
+// The box on a spring over its face x = 0 and over its whole body, meshed in quadratic
+// tetrahedra: the spring's group holds the mid-side nodes as well, which take their share of the
+// constant as the corners do, and the box slides by F / k in our FrontISTR solver and in ccx.
+TEST_F(StudySolveTest, ABoxOfQuadraticElementsOnASpringSlidesByTheForceOverItsStiffness) {
+  const double F = 100.0, k = 60.0;
+  const SpringBox b = boxOnASpring(0.5, 1.0, false);
+  ASSERT_NE(b.box, nullptr);
+  group->Quadratic.set_value(true);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->getIsQuadratic()) << errors();
+  useSystem(1);
+  b.push->ForceX.set_value(F);
+  b.push->ForceY.set_value(0.0);
+  b.push->ForceZ.set_value(0.0);
+  b.spring->SpringConstant.set_value(k);
+  const std::string face = faceAt(b.box, 0, 0.0);
+  for (const char* scope : {face.c_str(), "Body1"}) {
+    b.spring->Geometry.set_values_no_event({b.box}, {scope});
+    for (const bool frontIstr : {true, false}) {
+      SCOPED_TRACE(std::string(frontIstr ? "FrontISTR, " : "CalculiX, ") + scope);
+      ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(frontIstr));
+      if (!frontIstr) {
+        ASSERT_NE(femtest::fileText((studyFolder() / "mesh_korvan.inp").string()).find("TYPE=C3D10"), std::string::npos);
+      }
+      expectEveryNodeMovedAlongX(frontIstr, F / k);
+    }
   }
 }

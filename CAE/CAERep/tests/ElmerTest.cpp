@@ -107,6 +107,34 @@ TEST(Elmer, AMainSolverWithoutAnEquationOfItsOwnSolvesTheStudysPhysics) {
   }
 }
 
+// The stress solver chosen by name, as the main solver or as an additional one, displaces the
+// nodes of a plane or axisymmetric study in its two coordinates as well, as the solver chosen by
+// the study's physics does.
+TEST(Elmer, AStressSolverChosenByNameHasAComponentForEachCoordinate) {
+  const struct {
+    DimensionType dimension;
+    const char* dofs;
+  } cases[] = {
+      {DIM_CARTESIAN_3D, "  Variable DOFs = 3\n"},
+      {DIM_CARTESIAN_2D, "  Variable DOFs = 2\n"},
+      {DIM_AXI_SYMMETRIC, "  Variable DOFs = 2\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dimension);
+    CAESolve solve;
+    solve.elmerEquationType = 11;  // "Stress Analysis"
+    solve.setEquations({{4, new CAEEquation(4, "More stress", ElmerEquationType(11), LINEAR_DIRECT, DIRECT_MUMPS,
+                                            ITERATIVE_CG, PRECOND_ILU, SMOOTHER_JACOBI, 100, 1e-6)}});
+    const std::string text = sif([&](std::ofstream& o) {
+      EXPECT_TRUE(solve.writeToElmer(c.dimension, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, "/tmp/p", o));
+    });
+    const std::string head = "  Equation = Stress Analysis\n  Procedure = \"StressSolve\" \"StressSolver\"\n"
+                             "  Variable = Displacement\n" + std::string(c.dofs);
+    EXPECT_EQ(text.rfind("Solver 1\n" + head, 0), 0u) << text;
+    EXPECT_NE(text.find("Solver 2\n" + head), std::string::npos) << text;
+  }
+}
+
 TEST(Elmer, WordsBodiesAndInitialConditions) {
   CAESystem system;
   system.dimensionType = DimensionType(7);
