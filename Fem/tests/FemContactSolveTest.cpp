@@ -3,7 +3,8 @@
 // sides either way round; a gap closes before the blocks press, and one wider than the push
 // stays open; a frictional joint holds a sideways push below mu N and holds a dragged block
 // back by mu N; a shaft bonded in a hole is tied along its whole face, and a beam tied at its
-// middle bends as one in one piece; a frequency step that leaves a contact pair out says so.
+// middle bends as one in one piece; a face on both sides of a contact is refused; a frequency
+// step that leaves a contact pair out says so.
 
 #include <gtest/gtest.h>
 
@@ -655,6 +656,43 @@ TEST_F(ContactSolveTest, AGapWiderThanThePushStaysOpenAndPassesNothing) {
     for (const auto& [node, s] : stress->values)
       for (double component : s) worst = std::max(worst, std::abs(component));
     EXPECT_LT(worst, 1e-6 * c.modulus * d / (h1 + h2));
+  }
+}
+
+// A contact whose two sides share a face of one part would tie the face's nodes to themselves,
+// which stops ccx ("zero coefficient on the dependent side of an equation"), or press the face
+// on itself and join nothing while the study shows as solved. It is refused before ccx runs,
+// naming the contact, the face and the part, where the face is the whole of both sides and
+// where it lies beside the other block's face on the target side.
+TEST_F(ContactSolveTest, AFaceOnBothSidesOfAContactIsRefusedBeforeCcxRuns) {
+  const Stack stack = meshedStack(1.0, 1.0, 0.0);
+  ASSERT_TRUE(stack.complete());
+  Fem::FemContact* joint = addContact("Joint", 0);
+  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
+  fixed->Geometry.set_values_no_event({stack.lower}, {stack.base});
+  displace("Push", stack.upper, stack.top, 0.0, 0.0, -1e-4);
+  const struct {
+    const char* what;
+    long type;
+    std::vector<Obj::ProjectObject*> target;
+    std::vector<std::string> faces;
+  } cases[] = {
+      {"bonded", 0, {stack.lower}, {stack.below}},
+      {"frictionless", 1, {stack.lower}, {stack.below}},
+      {"frictional, beside the other face", 2, {stack.upper, stack.lower}, {stack.above, stack.below}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    joint->ContactType.set_value(c.type);
+    joint->MasterGeometry.set_values_no_event({stack.lower}, {stack.below});
+    joint->TargetGeometry.set_values_no_event(c.target, c.faces);
+    ASSERT_EQ(connections->check_input(), Interface::Valid);
+    EXPECT_NE(attemptSolve(), 28);
+    EXPECT_NE(errors().find("the contact \"Joint\" has " + stack.below +
+                            " of the part \"Lower\" on both its master and its target side"),
+              std::string::npos)
+        << errors();
+    EXPECT_EQ(errors().find("*ERROR"), std::string::npos) << errors();
   }
 }
 
