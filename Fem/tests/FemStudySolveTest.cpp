@@ -4152,6 +4152,8 @@ TEST_F(StudySolveTest, AShaftBondedInAHoleIsTiedAlongItsFaceInTheFrontIstrMesh) 
   ASSERT_FALSE(equations.empty()) << errors();
   for (const auto& [id, count] : equations) EXPECT_EQ(count, 3) << "node " << id;
   EXPECT_EQ(equations.size(), face);
+  // The tie is in the mesh: nothing says the contact was left out.
+  for (const std::string& w : console.warnings) EXPECT_EQ(w.find("left out"), std::string::npos) << w;
 }
 
 namespace {
