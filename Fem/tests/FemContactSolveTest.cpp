@@ -696,6 +696,39 @@ TEST_F(ContactSolveTest, AFaceOnBothSidesOfAContactIsRefusedBeforeCcxRuns) {
   }
 }
 
+// A contact whose master or target side was emptied after the study was solved leaves the
+// connections not fully defined: the solve stops before ccx runs, for every kind of contact, and
+// the results of the solve before it stay (obsolete); with the side given back it solves again.
+TEST_F(ContactSolveTest, AContactWithAnEmptySideStopsTheSolve) {
+  const Stack stack = meshedStack(1.0, 1.0, 0.0);
+  ASSERT_TRUE(stack.complete());
+  Fem::FemContact* joint = addContact("Joint", 0);
+  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
+  fixed->Geometry.set_values_no_event({stack.lower}, {stack.base});
+  displace("Push", stack.upper, stack.top, 0.0, 0.0, -1e-4);
+  joint->MasterGeometry.set_values_no_event({stack.lower}, {stack.below});
+  joint->TargetGeometry.set_values_no_event({stack.upper}, {stack.above});
+  ASSERT_EQ(connections->check_input(), Interface::Valid);
+  ASSERT_TRUE(solve());
+  const std::filesystem::path results = folderPathFs() / "calculix_korvan.frd";
+  const std::string solved = femtest::fileText(results.string());
+  ASSERT_FALSE(solved.empty());
+  for (long type : {0L, 1L, 2L}) {
+    for (Obj::PropertySelection* side : {&joint->TargetGeometry, &joint->MasterGeometry}) {
+      SCOPED_TRACE(std::to_string(type) + (side == &joint->MasterGeometry ? ", master" : ", target"));
+      joint->ContactType.set_value(type);
+      const std::vector<Obj::ProjectObject*> objects = side->objects;
+      const std::vector<std::string> names = side->names;
+      side->set_values(std::vector<Obj::ProjectObject*>{}, std::vector<std::string>{});
+      EXPECT_NE(attemptSolve(), 28);
+      EXPECT_NE(errors().find("Connection object is not fully defined"), std::string::npos) << errors();
+      EXPECT_EQ(femtest::fileText(results.string()), solved);
+      side->set_values(objects, names);
+    }
+  }
+  EXPECT_TRUE(solve());
+}
+
 // A cantilever of two halves, meshed apart and bonded where they meet, bends under a load at its
 // tip as the same cantilever in one piece beside it does, with linear and with quadratic
 // tetrahedra, in SI and in millimetres; on quadratic ones both bend as the closed form of a bent
@@ -743,6 +776,12 @@ TEST_F(ContactSolveTest, ABeamTiedAtItsMiddleBendsAsABeamInOnePiece) {
     sameLoad->ForceZ.set_value(-c.force);
     if (!solve()) continue;
     for (const std::string& w : console.warnings) EXPECT_EQ(w.find("untied"), std::string::npos) << w;
+    // The tie reaches the connections' detection distance, 1 mm, in the deck's length.
+    const std::string deck = femtest::fileText((folderPathFs() / "calculix_korvan.inp").string());
+    EXPECT_NE(deck.find("*Tie, Name=ID_" + std::to_string(bond->getObjectId()) +
+                        (c.system == 3 ? ", Position tolerance=1, " : ", Position tolerance=0.001, ")),
+              std::string::npos)
+        << deck;
     auto tipOf = [&](double y0) {
       return [=](const std::vector<double>& xyz) {
         return std::abs(xyz[0] - L) < 1e-9 && xyz[1] > y0 - 1e-9 && xyz[1] < y0 + b + 1e-9;
