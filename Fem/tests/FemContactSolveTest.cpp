@@ -368,6 +368,49 @@ TEST_F(ContactSolveTest, TwoBlocksPressedTogetherShortenBySumOfFLOverEA) {
   }
 }
 
+// ccx takes a contact's stiffness (50 E per unit length of the deck) from the first row of the
+// first material's elasticity when that is a table over temperature. The stack of two blocks
+// pressed together, of a steel whose Young's modulus is given at 20 and 120 degrees Celsius,
+// sinks into its joint by p / (50 E per millimetre) in SI as in millimetres, and the deck in
+// metres states that stiffness, as it does for a modulus without a table.
+TEST_F(ContactSolveTest, AContactBetweenPartsOfAnElasticityTableIsAsStiffInMetresAsInMillimetres) {
+  const double h1 = 1.0, h2 = 1.5;
+  auto* elasticity = dynamic_cast<kvMat::IsotropicElasticity*>(
+      steel->getMyMaterial()->getMatProperty(kvMat::MatPropertyType::IsotropicElasticity));
+  ASSERT_NE(elasticity, nullptr);
+  ASSERT_TRUE(elasticity->setTable({20.0, 120.0}, kvUnit::UnitType(32), {E, E}, {0.0, 0.0}));
+  const Stack stack = meshedStack(h1, h2, 0.0);
+  ASSERT_TRUE(stack.complete());
+  Fem::FemContact* joint = addContact("Joint", 1);  // frictionless
+  joint->MasterGeometry.set_values_no_event({stack.lower}, {stack.below});
+  joint->TargetGeometry.set_values_no_event({stack.upper}, {stack.above});
+  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
+  fixed->Geometry.set_values_no_event({stack.lower}, {stack.base});
+  auto* guide = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Guide");
+  guide->Geometry.set_values_no_event({stack.upper}, {stack.top});
+  guide->DisplacementConstraint.set_value(true, true, false);
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
+  press->Geometry.set_values_no_event({stack.upper}, {stack.top});
+  const struct {
+    const char* what;
+    int system;
+    double pressure, modulus, millimetre;
+  } cases[] = {{"SI", 1, 2.1e6, E, 1e-3}, {"millimetres", 3, 2.1, E * 1e-6, 1.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(c.system);
+    press->NormalPressure.set_value(c.pressure);
+    if (!solve()) continue;
+    const std::string deck = femtest::fileText((folderPathFs() / "calculix_korvan.inp").string());
+    if (c.system == 1) {
+      EXPECT_NE(deck.find("Pressure-overclosure=Hard\n1.05e+16\n"), std::string::npos) << deck;
+    }
+    const double sink = c.pressure / (50.0 * c.modulus / c.millimetre);
+    const double shortening = c.pressure * (h1 + h2) / c.modulus;
+    EXPECT_NEAR(meanDisplacement(h1 + h2, 2), -shortening - sink, 2e-3 * shortening);
+  }
+}
+
 // The upper block lifted by a gap and pushed down at its top by more than the gap: the gap
 // closes, and then the stack shortens by the rest, so each block carries the stress
 // E (d - g) / (h1 + h2).
