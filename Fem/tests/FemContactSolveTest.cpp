@@ -195,6 +195,25 @@ class ContactSolveTest : public MeshGroupTest {
     connections->addObject(contact);
     return contact;
   }
+  /// Makes the contact join the stack, its master side below the joint and its target side
+  /// above it, and holds the stack at its base.
+  void joinAndHold(const Stack& stack, Fem::FemContact* joint) {
+    joint->MasterGeometry.set_values_no_event({stack.lower}, {stack.below});
+    joint->TargetGeometry.set_values_no_event({stack.upper}, {stack.above});
+    auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
+    fixed->Geometry.set_values_no_event({stack.lower}, {stack.base});
+  }
+  /// The same, with the stack's top kept from moving sideways and pressed: the pressure, whose
+  /// value the caller sets.
+  Fem::FemBCPressure* joinHoldAndPress(const Stack& stack, Fem::FemContact* joint) {
+    joinAndHold(stack, joint);
+    auto* guide = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Guide");
+    guide->Geometry.set_values_no_event({stack.upper}, {stack.top});
+    guide->DisplacementConstraint.set_value(true, true, false);
+    auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
+    press->Geometry.set_values_no_event({stack.upper}, {stack.top});
+    return press;
+  }
   /// The name of the part's face whose mesh lies at level on the axis (2: z); empty when there
   /// is none.
   std::string faceAt(const Fem::FemPart* part, double level, int axis = 2) const {
@@ -297,19 +316,8 @@ TEST_F(ContactSolveTest, TwoBlocksPressedTogetherShortenBySumOfFLOverEA) {
   const double h1 = 1.0, h2 = 1.5;
   const Stack stack = meshedStack(h1, h2, 0.0);
   ASSERT_TRUE(stack.complete());
-  Fem::FemPart *lower = stack.lower, *upper = stack.upper;
-  const std::string &base = stack.base, &below = stack.below, &above = stack.above, &top = stack.top;
-
   Fem::FemContact* joint = addContact("Joint", 1);  // frictionless
-  joint->MasterGeometry.set_values_no_event({lower}, {below});
-  joint->TargetGeometry.set_values_no_event({upper}, {above});
-  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
-  fixed->Geometry.set_values_no_event({lower}, {base});
-  auto* guide = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Guide");
-  guide->Geometry.set_values_no_event({upper}, {top});
-  guide->DisplacementConstraint.set_value(true, true, false);
-  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
-  press->Geometry.set_values_no_event({upper}, {top});
+  Fem::FemBCPressure* press = joinHoldAndPress(stack, joint);
 
   struct Case {
     const char* what;
@@ -382,15 +390,7 @@ TEST_F(ContactSolveTest, AContactBetweenPartsOfAnElasticityTableIsAsStiffInMetre
   const Stack stack = meshedStack(h1, h2, 0.0);
   ASSERT_TRUE(stack.complete());
   Fem::FemContact* joint = addContact("Joint", 1);  // frictionless
-  joint->MasterGeometry.set_values_no_event({stack.lower}, {stack.below});
-  joint->TargetGeometry.set_values_no_event({stack.upper}, {stack.above});
-  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
-  fixed->Geometry.set_values_no_event({stack.lower}, {stack.base});
-  auto* guide = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Guide");
-  guide->Geometry.set_values_no_event({stack.upper}, {stack.top});
-  guide->DisplacementConstraint.set_value(true, true, false);
-  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
-  press->Geometry.set_values_no_event({stack.upper}, {stack.top});
+  Fem::FemBCPressure* press = joinHoldAndPress(stack, joint);
   const struct {
     const char* what;
     int system;
@@ -418,14 +418,9 @@ TEST_F(ContactSolveTest, AGapClosesBeforeTheBlocksPress) {
   const double h1 = 1.0, h2 = 1.0, gap = 2e-4, d = 5e-4;
   const Stack stack = meshedStack(h1, h2, gap);
   ASSERT_TRUE(stack.complete());
-  Fem::FemPart *lower = stack.lower, *upper = stack.upper;
-  const std::string &base = stack.base, &below = stack.below, &above = stack.above, &top = stack.top;
   Fem::FemContact* joint = addContact("Joint", 1);
-  joint->MasterGeometry.set_values_no_event({lower}, {below});
-  joint->TargetGeometry.set_values_no_event({upper}, {above});
-  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
-  fixed->Geometry.set_values_no_event({lower}, {base});
-  displace("Push", upper, top, 0.0, 0.0, -d);
+  joinAndHold(stack, joint);
+  displace("Push", stack.upper, stack.top, 0.0, 0.0, -d);
   ASSERT_TRUE(solve());
   // The joint closes: the upper face moves down by the gap more than the lower one.
   const double strain = (d - gap) / (h1 + h2);
@@ -445,19 +440,14 @@ TEST_F(ContactSolveTest, AFrictionalJointHoldsASidewaysPushBelowMuN) {
   const double h1 = 1.0, h2 = 1.0, p = 2.1e6, mu = 0.3;
   const Stack stack = meshedStack(h1, h2, 0.0);
   ASSERT_TRUE(stack.complete());
-  Fem::FemPart *lower = stack.lower, *upper = stack.upper;
-  const std::string &base = stack.base, &below = stack.below, &above = stack.above, &top = stack.top;
   Fem::FemContact* joint = addContact("Joint", 2);
   joint->FrictionCoefficient.set_value(mu);
-  joint->MasterGeometry.set_values_no_event({lower}, {below});
-  joint->TargetGeometry.set_values_no_event({upper}, {above});
-  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
-  fixed->Geometry.set_values_no_event({lower}, {base});
+  joinAndHold(stack, joint);
   auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
-  press->Geometry.set_values_no_event({upper}, {top});
+  press->Geometry.set_values_no_event({stack.upper}, {stack.top});
   press->NormalPressure.set_value(p);
   auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push");
-  push->Geometry.set_values_no_event({upper}, {top});
+  push->Geometry.set_values_no_event({stack.upper}, {stack.top});
 
   push->ForceX.set_value(0.5 * mu * p * a * a);
   ASSERT_TRUE(solve());
@@ -493,10 +483,7 @@ TEST_F(ContactSolveTest, ABlockDraggedAlongItsSupportIsHeldBackByMuN) {
   ASSERT_TRUE(stack.complete());
   Fem::FemContact* joint = addContact("Joint", 2);
   joint->FrictionCoefficient.set_value(mu);
-  joint->MasterGeometry.set_values_no_event({stack.lower}, {stack.below});
-  joint->TargetGeometry.set_values_no_event({stack.upper}, {stack.above});
-  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
-  fixed->Geometry.set_values_no_event({stack.lower}, {stack.base});
+  joinAndHold(stack, joint);
   auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
   press->Geometry.set_values_no_event({stack.upper}, {stack.top});
   displace("Drag", stack.upper, stack.top, slide, 0.0, std::nullopt);
@@ -621,15 +608,7 @@ TEST_F(ContactSolveTest, AnAbaqusDeckDefinesTheSurfacesOfItsContacts) {
   const Stack stack = meshedStack(1.0, 1.0, 0.0);
   ASSERT_TRUE(stack.complete());
   Fem::FemContact* joint = addContact("Joint", 0);
-  joint->MasterGeometry.set_values_no_event({stack.lower}, {stack.below});
-  joint->TargetGeometry.set_values_no_event({stack.upper}, {stack.above});
-  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
-  fixed->Geometry.set_values_no_event({stack.lower}, {stack.base});
-  auto* guide = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Guide");
-  guide->Geometry.set_values_no_event({stack.upper}, {stack.top});
-  guide->DisplacementConstraint.set_value(true, true, false);
-  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
-  press->Geometry.set_values_no_event({stack.upper}, {stack.top});
+  Fem::FemBCPressure* press = joinHoldAndPress(stack, joint);
   press->NormalPressure.set_value(2.1e6);
   auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
   const std::string id = std::to_string(joint->getObjectId());
@@ -671,10 +650,7 @@ TEST_F(ContactSolveTest, AGapWiderThanThePushStaysOpenAndPassesNothing) {
   ASSERT_TRUE(stack.complete());
   Fem::FemContact* joint = addContact("Joint", 1);
   joint->FrictionCoefficient.set_value(0.3);
-  joint->MasterGeometry.set_values_no_event({stack.lower}, {stack.below});
-  joint->TargetGeometry.set_values_no_event({stack.upper}, {stack.above});
-  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
-  fixed->Geometry.set_values_no_event({stack.lower}, {stack.base});
+  joinAndHold(stack, joint);
   displace("Push", stack.upper, stack.top, 0.0, 0.0, -d);
   const struct {
     const char* what;
@@ -711,8 +687,7 @@ TEST_F(ContactSolveTest, AFaceOnBothSidesOfAContactIsRefusedBeforeCcxRuns) {
   const Stack stack = meshedStack(1.0, 1.0, 0.0);
   ASSERT_TRUE(stack.complete());
   Fem::FemContact* joint = addContact("Joint", 0);
-  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
-  fixed->Geometry.set_values_no_event({stack.lower}, {stack.base});
+  joinAndHold(stack, joint);
   displace("Push", stack.upper, stack.top, 0.0, 0.0, -1e-4);
   const struct {
     const char* what;
@@ -746,11 +721,8 @@ TEST_F(ContactSolveTest, AContactWithAnEmptySideStopsTheSolve) {
   const Stack stack = meshedStack(1.0, 1.0, 0.0);
   ASSERT_TRUE(stack.complete());
   Fem::FemContact* joint = addContact("Joint", 0);
-  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
-  fixed->Geometry.set_values_no_event({stack.lower}, {stack.base});
+  joinAndHold(stack, joint);
   displace("Push", stack.upper, stack.top, 0.0, 0.0, -1e-4);
-  joint->MasterGeometry.set_values_no_event({stack.lower}, {stack.below});
-  joint->TargetGeometry.set_values_no_event({stack.upper}, {stack.above});
   ASSERT_EQ(connections->check_input(), Interface::Valid);
   ASSERT_TRUE(solve());
   const std::filesystem::path results = folderPathFs() / "calculix_korvan.frd";
