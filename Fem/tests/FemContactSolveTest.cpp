@@ -203,16 +203,19 @@ class ContactSolveTest : public MeshGroupTest {
     auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
     fixed->Geometry.set_values_no_event({stack.lower}, {stack.base});
   }
-  /// The same, with the stack's top kept from moving sideways and pressed: the pressure, whose
-  /// value the caller sets.
+  /// A pressure on the stack's top, whose value the caller sets.
+  Fem::FemBCPressure* pressTop(const Stack& stack) {
+    auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
+    press->Geometry.set_values_no_event({stack.upper}, {stack.top});
+    return press;
+  }
+  /// joinAndHold, with the stack's top kept from moving sideways and pressed: the pressure.
   Fem::FemBCPressure* joinHoldAndPress(const Stack& stack, Fem::FemContact* joint) {
     joinAndHold(stack, joint);
     auto* guide = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Guide");
     guide->Geometry.set_values_no_event({stack.upper}, {stack.top});
     guide->DisplacementConstraint.set_value(true, true, false);
-    auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
-    press->Geometry.set_values_no_event({stack.upper}, {stack.top});
-    return press;
+    return pressTop(stack);
   }
   /// The name of the part's face whose mesh lies at level on the axis (2: z); empty when there
   /// is none.
@@ -443,8 +446,7 @@ TEST_F(ContactSolveTest, AFrictionalJointHoldsASidewaysPushBelowMuN) {
   Fem::FemContact* joint = addContact("Joint", 2);
   joint->FrictionCoefficient.set_value(mu);
   joinAndHold(stack, joint);
-  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
-  press->Geometry.set_values_no_event({stack.upper}, {stack.top});
+  Fem::FemBCPressure* press = pressTop(stack);
   press->NormalPressure.set_value(p);
   auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push");
   push->Geometry.set_values_no_event({stack.upper}, {stack.top});
@@ -484,8 +486,7 @@ TEST_F(ContactSolveTest, ABlockDraggedAlongItsSupportIsHeldBackByMuN) {
   Fem::FemContact* joint = addContact("Joint", 2);
   joint->FrictionCoefficient.set_value(mu);
   joinAndHold(stack, joint);
-  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
-  press->Geometry.set_values_no_event({stack.upper}, {stack.top});
+  Fem::FemBCPressure* press = pressTop(stack);
   displace("Drag", stack.upper, stack.top, slide, 0.0, std::nullopt);
   const struct {
     const char* what;
