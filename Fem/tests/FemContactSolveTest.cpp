@@ -203,6 +203,14 @@ class ContactSolveTest : public MeshGroupTest {
     auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
     fixed->Geometry.set_values_no_event({stack.lower}, {stack.base});
   }
+  /// Meshes the parts again in quadratic elements unless they are; false when they are not.
+  bool meshQuadratic() {
+    if (!group->getIsQuadratic()) {
+      group->Quadratic.set_value(true);
+      group->run_global_mesh();
+    }
+    return group->getIsQuadratic();
+  }
   /// A pressure on the stack's top, whose value the caller sets.
   Fem::FemBCPressure* pressTop(const Stack& stack) {
     auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
@@ -341,9 +349,7 @@ TEST_F(ContactSolveTest, TwoBlocksPressedTogetherShortenBySumOfFLOverEA) {
     kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(c.system);
     if (c.switched) joint->SwitchContact();
     if (c.quadratic) {
-      group->Quadratic.set_value(true);
-      group->run_global_mesh();
-      ASSERT_TRUE(group->getIsQuadratic());
+      ASSERT_TRUE(meshQuadratic());
     }
     press->NormalPressure.set_value(c.pressure);
     if (!solve()) continue;
@@ -498,9 +504,7 @@ TEST_F(ContactSolveTest, ABlockDraggedAlongItsSupportIsHeldBackByMuN) {
     SCOPED_TRACE(c.what);
     kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(c.system);
     if (c.quadratic) {
-      group->Quadratic.set_value(true);
-      group->run_global_mesh();
-      ASSERT_TRUE(group->getIsQuadratic());
+      ASSERT_TRUE(meshQuadratic());
     }
     press->NormalPressure.set_value(c.pressure);
     if (!solve()) continue;
@@ -783,10 +787,8 @@ TEST_F(ContactSolveTest, ABeamTiedAtItsMiddleBendsAsABeamInOnePiece) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(c.system);
-    if (c.quadratic && !group->getIsQuadratic()) {
-      group->Quadratic.set_value(true);
-      group->run_global_mesh();
-      ASSERT_TRUE(group->getIsQuadratic());
+    if (c.quadratic) {
+      ASSERT_TRUE(meshQuadratic());
     }
     load->ForceZ.set_value(-c.force);
     sameLoad->ForceZ.set_value(-c.force);
