@@ -592,7 +592,8 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
 
 double CalculiXControl::contactModulus(CAESet* set) const {
   // ccx takes the Young's modulus of the deck's first material block, the first material of the
-  // first part as writeMaterials lists them, in the deck's units.
+  // first part as writeMaterials lists them, in the deck's units; of a table over temperature,
+  // which the block lists in rising temperature, that of its first row.
   if (!set->dcSet) return 0.0;
   for (const auto& [id, dc] : set->dcSet->getDCs()) {
     if (!dc || dc->materials.empty() || !dc->materials.front()) continue;
@@ -601,9 +602,10 @@ double CalculiXControl::contactModulus(CAESet* set) const {
       int valueKind = 0;
       double value = 0.0;
       std::vector<double> xs, ys;
-      if (MA::getPropertyValue(dc->materials.front(), kind, parameter, valueKind, value, xs, ys) &&
-          valueKind == MA::singleValue && std::isfinite(value) && value > 0.0)
-        return value;
+      if (!MA::getPropertyValue(dc->materials.front(), kind, parameter, valueKind, value, xs, ys)) continue;
+      if (valueKind == MA::tableValue && !ys.empty()) value = ys.front();
+      else if (valueKind != MA::singleValue) continue;
+      if (std::isfinite(value) && value > 0.0) return value;
     }
     return 0.0;
   }

@@ -271,11 +271,9 @@ bool FrontISTRControl::writeControlContacts(std::ofstream& out, CAESet* set, boo
   if (!set->hasContact()) return true;
   for (const auto& [id, contact] : set->dcSet->getContacts()) {
     if (!contact) continue;
-    if (contact->contactType != CONTACT_FRICTIONLESS && contact->contactType != CONTACT_FRICTIONAL) {
-      if (contact->contactType == CONTACT_BONDED)
-        context.warn("the bonded contact \"" + comment(contact->name) + "\" has no FrontISTR card and is left out");
-      continue;
-    }
+    // A bonded contact needs no card here: the mesh file ties its nodes by constraint
+    // equations.
+    if (contact->contactType != CONTACT_FRICTIONLESS && contact->contactType != CONTACT_FRICTIONAL) continue;
     // FrontISTR's contact algorithms are the Lagrange and the augmented Lagrange ones: a card of
     // any other formulation would stop the solver on its first line.
     if (contact->formulation != FORMULATION_LAGRANGE && contact->formulation != FORMULATION_AUGMENTED_LAGRANGE)

@@ -373,25 +373,49 @@ std::string FemConnections::contactWithoutFaces() const {
   return {};
 }
 
+namespace {
+
+/// True when setupContactMesh puts the master and target sides of a contact of this type into
+/// the meshes of the solver's deck.
+bool sidesGoIntoMeshes(int solverType, const FemContact& contact) {
+  if (contact.getObjectId() > static_cast<unsigned int>(INT_MAX)) return false;
+  const int type = contact.getContactType();
+  switch (solverType) {
+    case 3: case 6: case 8: case 12: case 15: case 16:
+    case 4: return type != 4;
+    case 2: return type >= 1 && type <= 3;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 std::string FemConnections::contactOnLostEntity(int solverType) const {
   for (Obj::ProjectObject* object : getContacts()) {
     auto* contact = static_cast<FemContact*>(object);
-    if (contact->getObjectId() > static_cast<unsigned int>(INT_MAX)) continue;
-    const int type = contact->getContactType();
-    // The solvers and contact kinds whose sides setupContactMesh puts into the meshes.
-    bool sides = false;
-    switch (solverType) {
-      case 3: case 6: case 8: case 12: case 15: case 16:
-      case 4: sides = type != 4; break;
-      case 2: sides = type >= 1 && type <= 3; break;
-      default: break;
-    }
-    if (!sides) continue;
+    if (!sidesGoIntoMeshes(solverType, *contact)) continue;
     for (const Obj::PropertySelection* side : {&contact->MasterGeometry, &contact->TargetGeometry}) {
       const std::string lost = FemUtilities::lostEntity(side->objects, side->names);
       if (!lost.empty())
         return std::string("the contact \"") + contact->Label.get_value() + "\" is applied to " + lost +
                ". Scope the contact again";
+    }
+  }
+  return {};
+}
+
+std::string FemConnections::contactOnBothSides(int solverType) const {
+  for (Obj::ProjectObject* object : getContacts()) {
+    auto* contact = static_cast<FemContact*>(object);
+    if (!sidesGoIntoMeshes(solverType, *contact)) continue;
+    const Obj::PropertySelection &master = contact->MasterGeometry, &target = contact->TargetGeometry;
+    for (std::size_t i = 0; i < master.objects.size() && i < master.names.size(); ++i) {
+      if (!master.objects[i]) continue;
+      for (std::size_t j = 0; j < target.objects.size() && j < target.names.size(); ++j)
+        if (target.objects[j] == master.objects[i] && target.names[j] == master.names[i])
+          return std::string("the contact \"") + groupName(contact->Label.get_value()) + "\" has " + master.names[i] +
+                 " of the part \"" + master.objects[i]->Label.get_value() +
+                 "\" on both its master and its target side, where it would touch itself; leave it on one side";
     }
   }
   return {};

@@ -53,6 +53,11 @@ class FemConnections : public Obj::ProjectObject {
   /// part's shape no longer has, which the deck would leave out of the contact without a word;
   /// empty when every entity is there.
   std::string contactOnLostEntity(int solverType) const;
+  /// Why the first contact whose sides go into the meshes of the solver's deck cannot be
+  /// written: one face, edge or vertex of one part lies on both its sides, which ties its nodes
+  /// to themselves (ccx stops on the tie) or presses a face on itself and joins nothing; empty
+  /// when no side shares an entity with the other.
+  std::string contactOnBothSides(int solverType) const;
   void addContactGroup(int kind, int id, const std::string& name, const std::vector<Obj::ProjectObject*>& objects);
   void addObject(Obj::ProjectObject* contact);
   /// Drops an object that the project removes from every side of every contact and grades the

@@ -362,6 +362,10 @@ bool FemSolution::prepareToSolve(kvCAE::eSolverType type) {
       Viraz::MsgConsoleSingleton::Instance().Error("Error: %s. Solve abort!\n", why.c_str());
       return false;
     }
+    if (const std::string why = connections->contactOnBothSides(static_cast<int>(type)); !why.empty()) {
+      Viraz::MsgConsoleSingleton::Instance().Error("Error: %s. Solve abort!\n", why.c_str());
+      return false;
+    }
   }
   auto* study = dynamic_cast<FemStudy*>(project->getStudy());
   if (!study) {

@@ -1,7 +1,9 @@
 // Contacts between meshed parts, solved by ccx: two blocks pressed together pass the pressure
 // F/A and the stack shortens by the sum of F L/(E A), in SI and in millimetres and with the
-// sides either way round; a gap closes before the blocks press; a frictional joint holds a
-// sideways push below mu N; a shaft bonded in a hole is tied along its whole face; a frequency
+// sides either way round; a gap closes before the blocks press, and one wider than the push
+// stays open; a frictional joint holds a sideways push below mu N and holds a dragged block
+// back by mu N; a shaft bonded in a hole is tied along its whole face, and a beam tied at its
+// middle bends as one in one piece; a face on both sides of a contact is refused; a frequency
 // step that leaves a contact pair out says so.
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <gp_Ax2.hxx>
 #include <gp_Pnt.hxx>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,7 +111,14 @@ class ContactSolveTest : public MeshGroupTest {
     steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
                                            new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), 0.0));
     settings->Solver.set_value(1L);  // CalculiX
-    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
+    Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
+    // One thread: these meshes are small, and ccx on as many threads as the machine has cores
+    // takes four times as long beside the other tests of a parallel run.
+    savedMaxThreads = prefs->isOn(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS);
+    savedThreads = prefs->getInt(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS);
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, false);
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, 1);
     Fem::FemModelHelperBase::setRunTimeoutMs(300000);
     connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
     project->setKeyObject(Obj::ConnectionsGroupType, connections);
@@ -116,17 +126,23 @@ class ContactSolveTest : public MeshGroupTest {
   void TearDown() override {
     Fem::KeyObjectHooks::instance().collectCase = savedCollect;
     kvUnit::UnitsHub::_pcSingleton->systems = savedUnits;
+    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, savedMaxThreads);
+    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, savedThreads);
     MeshGroupTest::TearDown();
   }
-  Fem::FemPart* addBlock(const char* label, double z0, double height) {
+  /// A box of the fixture's material from the corner, dx by dy by dz.
+  Fem::FemPart* addBox(const char* label, const gp_Pnt& corner, double dx, double dy, double dz) {
     auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", label));
-    part->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, z0), a, a, height).Shape());
+    part->Shape.set_value(BRepPrimAPI_MakeBox(corner, dx, dy, dz).Shape());
     part->Material.set_valueId_no_event(steel->getObjectId());
     parts->addObject(part);
     return part;
   }
+  Fem::FemPart* addBlock(const char* label, double z0, double height) {
+    return addBox(label, gp_Pnt(0.0, 0.0, z0), a, a, height);
+  }
   /// Two blocks of the fixture's material, h1 and h2 high, the upper one `gap` above the lower
-  /// one, meshed in elements of 0.35, and the names of their faces at the base, on either side
+  /// one, meshed in elements of `size`, and the names of their faces at the base, on either side
   /// of the joint and at the top; `complete` is false with a failure where one is missing.
   struct Stack {
     Fem::FemPart* lower = nullptr;
@@ -134,11 +150,11 @@ class ContactSolveTest : public MeshGroupTest {
     std::string base, below, above, top;
     bool complete() const { return !base.empty() && !below.empty() && !above.empty() && !top.empty(); }
   };
-  Stack meshedStack(double h1, double h2, double gap) {
+  Stack meshedStack(double h1, double h2, double gap, double size = 0.35) {
     Stack stack;
     stack.lower = addBlock("Lower", 0.0, h1);
     stack.upper = addBlock("Upper", h1 + gap, h2);
-    group->MaximumSize.set_value(0.35);
+    group->MaximumSize.set_value(size);
     group->run_global_mesh();
     if (!group->isPartMeshed(stack.lower->getObjectId()) || !group->isPartMeshed(stack.upper->getObjectId())) {
       ADD_FAILURE() << errors();
@@ -159,14 +175,59 @@ class ContactSolveTest : public MeshGroupTest {
     study->Member.add_value(object);
     return object;
   }
+  /// A displacement condition on the part's face: each component that has a value is imposed,
+  /// the others are left free.
+  Fem::FemBCDisplacement* displace(const char* label, Fem::FemPart* part, const std::string& face,
+                                   std::optional<double> x, std::optional<double> y, std::optional<double> z) {
+    auto* moved = addCondition<Fem::FemBCDisplacement>("Fem::FemBCDisplacement", label);
+    moved->Geometry.set_values_no_event({part}, {face});
+    for (const auto& [component, value] : std::initializer_list<std::pair<Obj::PropertyBCLength*, std::optional<double>>>{
+             {&moved->DisplacementX, x}, {&moved->DisplacementY, y}, {&moved->DisplacementZ, z}}) {
+      if (!value) continue;
+      component->setLoadValueType_NoEvent(kvGph::Constant);
+      component->set_value(*value);
+    }
+    return moved;
+  }
   Fem::FemContact* addContact(const char* label, long type) {
     auto* contact = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", label));
     contact->ContactType.set_value(type);
     connections->addObject(contact);
     return contact;
   }
-  /// The name of the part's face whose mesh lies at z == level; empty when there is none.
-  std::string faceAt(const Fem::FemPart* part, double level) const {
+  /// Makes the contact join the stack, its master side below the joint and its target side
+  /// above it, and holds the stack at its base.
+  void joinAndHold(const Stack& stack, Fem::FemContact* joint) {
+    joint->MasterGeometry.set_values_no_event({stack.lower}, {stack.below});
+    joint->TargetGeometry.set_values_no_event({stack.upper}, {stack.above});
+    auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
+    fixed->Geometry.set_values_no_event({stack.lower}, {stack.base});
+  }
+  /// Meshes the parts again in quadratic elements unless they are; false when they are not.
+  bool meshQuadratic() {
+    if (!group->getIsQuadratic()) {
+      group->Quadratic.set_value(true);
+      group->run_global_mesh();
+    }
+    return group->getIsQuadratic();
+  }
+  /// A pressure on the stack's top, whose value the caller sets.
+  Fem::FemBCPressure* pressTop(const Stack& stack) {
+    auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
+    press->Geometry.set_values_no_event({stack.upper}, {stack.top});
+    return press;
+  }
+  /// joinAndHold, with the stack's top kept from moving sideways and pressed: the pressure.
+  Fem::FemBCPressure* joinHoldAndPress(const Stack& stack, Fem::FemContact* joint) {
+    joinAndHold(stack, joint);
+    auto* guide = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Guide");
+    guide->Geometry.set_values_no_event({stack.upper}, {stack.top});
+    guide->DisplacementConstraint.set_value(true, true, false);
+    return pressTop(stack);
+  }
+  /// The name of the part's face whose mesh lies at level on the axis (2: z); empty when there
+  /// is none.
+  std::string faceAt(const Fem::FemPart* part, double level, int axis = 2) const {
     const KMESHDataMesh* mesh = group->getKMeshByPartId(part->getObjectId())->get_data_mesh();
     for (unsigned index = 1; index <= 16; ++index) {
       std::vector<unsigned> ids;
@@ -175,7 +236,11 @@ class ContactSolveTest : public MeshGroupTest {
       for (unsigned id : ids) {
         const KMDataMeshElem* e = mesh->get_elem_by_id(id);
         all = all && e;
-        for (int i = 0; e && i < e->get_number_of_nodes(); ++i) all = all && std::abs(e->get_mesh_node(i)->Z() - level) < 1e-9;
+        for (int i = 0; e && i < e->get_number_of_nodes(); ++i) {
+          const KMDataMeshNode* node = e->get_mesh_node(i);
+          const double at = axis == 0 ? node->X() : axis == 1 ? node->Y() : node->Z();
+          all = all && std::abs(at - level) < 1e-9;
+        }
       }
       if (all) return "Face" + std::to_string(index);
     }
@@ -187,32 +252,56 @@ class ContactSolveTest : public MeshGroupTest {
     return all;
   }
   std::filesystem::path folderPathFs() const { return project->getProjectFolder().toStdString(); }
-  /// Solves; false (and a test failure) when the solve does not end well.
-  bool solve() {
+  /// Solves and gives the solution's solved state (28 when it ended well).
+  int attemptSolve() {
     parts->setObjectState(Interface::Valid);
     study->setObjectState(Interface::Valid);
     console.errors.clear();
     console.warnings.clear();
     auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
     solution->solve();
-    EXPECT_EQ(solution->getSolvedState(), 28) << errors();
-    return solution->getSolvedState() == 28;
+    return solution->getSolvedState();
   }
-  /// The mean of one displacement component over the deck nodes at z == level whose x and y
-  /// pass `where`.
-  double meanDisplacement(double level, int component, int* count = nullptr) const {
+  /// Solves; false (and a test failure) when the solve does not end well.
+  bool solve() {
+    const int state = attemptSolve();
+    EXPECT_EQ(state, 28) << errors();
+    return state == 28;
+  }
+  using NodeTest = std::function<bool(const std::vector<double>&)>;
+  /// The sum of one component of the last result block of that name ("DISP", "STRESS", "FORC")
+  /// over the deck nodes whose coordinates pass `where`, and their count; NaN when the block is
+  /// missing.
+  double sumResult(const char* block, int component, const NodeTest& where, int* count = nullptr) const {
     const auto blocks = ccxTest::readFrd(folderPathFs() / "calculix_korvan.frd");
-    const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
-    if (!disp) return std::nan("");
+    const ccxTest::FrdBlock* values = ccxTest::lastBlock(blocks, block);
+    if (count) *count = 0;
+    if (!values) return std::nan("");
     double sum = 0.0;
     int n = 0;
     for (const auto& [id, xyz] : meshNodes(folderPathFs() / "mesh_korvan.inp")) {
-      if (std::abs(xyz[2] - level) > 1e-9 * std::max(1.0, std::abs(level)) || !disp->values.count(id)) continue;
-      sum += disp->values.at(id)[std::size_t(component)];
+      if (!where(xyz) || !values->values.count(id)) continue;
+      sum += values->values.at(id)[std::size_t(component)];
       ++n;
     }
     if (count) *count = n;
+    return sum;
+  }
+  /// The mean of the same; NaN when no node passes.
+  double meanResult(const char* block, int component, const NodeTest& where, int* count = nullptr) const {
+    int n = 0;
+    const double sum = sumResult(block, component, where, &n);
+    if (count) *count = n;
     return n ? sum / n : std::nan("");
+  }
+  /// The mean of one displacement component over the deck nodes at z == level.
+  double meanDisplacement(double level, int component, int* count = nullptr) const {
+    return meanResult(
+        "DISP", component,
+        [level](const std::vector<double>& xyz) {
+          return std::abs(xyz[2] - level) <= 1e-9 * std::max(1.0, std::abs(level));
+        },
+        count);
   }
 
   static constexpr double a = 1.0;
@@ -225,6 +314,8 @@ class ContactSolveTest : public MeshGroupTest {
   femtest::ConsoleCapture console;
   std::function<bool(Obj::Project&)> savedCollect;
   kvUnit::UnitSystemsDS savedUnits{};
+  bool savedMaxThreads = true;
+  int savedThreads = 1;
 };
 
 // Two blocks, 1 high and 1.5 high, stacked and meshed apart with different densities, joined by
@@ -236,19 +327,8 @@ TEST_F(ContactSolveTest, TwoBlocksPressedTogetherShortenBySumOfFLOverEA) {
   const double h1 = 1.0, h2 = 1.5;
   const Stack stack = meshedStack(h1, h2, 0.0);
   ASSERT_TRUE(stack.complete());
-  Fem::FemPart *lower = stack.lower, *upper = stack.upper;
-  const std::string &base = stack.base, &below = stack.below, &above = stack.above, &top = stack.top;
-
   Fem::FemContact* joint = addContact("Joint", 1);  // frictionless
-  joint->MasterGeometry.set_values_no_event({lower}, {below});
-  joint->TargetGeometry.set_values_no_event({upper}, {above});
-  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
-  fixed->Geometry.set_values_no_event({lower}, {base});
-  auto* guide = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Guide");
-  guide->Geometry.set_values_no_event({upper}, {top});
-  guide->DisplacementConstraint.set_value(true, true, false);
-  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
-  press->Geometry.set_values_no_event({upper}, {top});
+  Fem::FemBCPressure* press = joinHoldAndPress(stack, joint);
 
   struct Case {
     const char* what;
@@ -269,9 +349,7 @@ TEST_F(ContactSolveTest, TwoBlocksPressedTogetherShortenBySumOfFLOverEA) {
     kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(c.system);
     if (c.switched) joint->SwitchContact();
     if (c.quadratic) {
-      group->Quadratic.set_value(true);
-      group->run_global_mesh();
-      ASSERT_TRUE(group->getIsQuadratic());
+      ASSERT_TRUE(meshQuadratic());
     }
     press->NormalPressure.set_value(c.pressure);
     if (!solve()) continue;
@@ -307,6 +385,41 @@ TEST_F(ContactSolveTest, TwoBlocksPressedTogetherShortenBySumOfFLOverEA) {
   }
 }
 
+// ccx takes a contact's stiffness (50 E per unit length of the deck) from the first row of the
+// first material's elasticity when that is a table over temperature. The stack of two blocks
+// pressed together, of a steel whose Young's modulus is given at 20 and 120 degrees Celsius,
+// sinks into its joint by p / (50 E per millimetre) in SI as in millimetres, and the deck in
+// metres states that stiffness, as it does for a modulus without a table.
+TEST_F(ContactSolveTest, AContactBetweenPartsOfAnElasticityTableIsAsStiffInMetresAsInMillimetres) {
+  const double h1 = 1.0, h2 = 1.5;
+  auto* elasticity = dynamic_cast<kvMat::IsotropicElasticity*>(
+      steel->getMyMaterial()->getMatProperty(kvMat::MatPropertyType::IsotropicElasticity));
+  ASSERT_NE(elasticity, nullptr);
+  ASSERT_TRUE(elasticity->setTable({20.0, 120.0}, kvUnit::UnitType(32), {E, E}, {0.0, 0.0}));
+  const Stack stack = meshedStack(h1, h2, 0.0);
+  ASSERT_TRUE(stack.complete());
+  Fem::FemContact* joint = addContact("Joint", 1);  // frictionless
+  Fem::FemBCPressure* press = joinHoldAndPress(stack, joint);
+  const struct {
+    const char* what;
+    int system;
+    double pressure, modulus, millimetre;
+  } cases[] = {{"SI", 1, 2.1e6, E, 1e-3}, {"millimetres", 3, 2.1, E * 1e-6, 1.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(c.system);
+    press->NormalPressure.set_value(c.pressure);
+    if (!solve()) continue;
+    const std::string deck = femtest::fileText((folderPathFs() / "calculix_korvan.inp").string());
+    if (c.system == 1) {
+      EXPECT_NE(deck.find("Pressure-overclosure=Hard\n1.05e+16\n"), std::string::npos) << deck;
+    }
+    const double sink = c.pressure / (50.0 * c.modulus / c.millimetre);
+    const double shortening = c.pressure * (h1 + h2) / c.modulus;
+    EXPECT_NEAR(meanDisplacement(h1 + h2, 2), -shortening - sink, 2e-3 * shortening);
+  }
+}
+
 // The upper block lifted by a gap and pushed down at its top by more than the gap: the gap
 // closes, and then the stack shortens by the rest, so each block carries the stress
 // E (d - g) / (h1 + h2).
@@ -314,20 +427,9 @@ TEST_F(ContactSolveTest, AGapClosesBeforeTheBlocksPress) {
   const double h1 = 1.0, h2 = 1.0, gap = 2e-4, d = 5e-4;
   const Stack stack = meshedStack(h1, h2, gap);
   ASSERT_TRUE(stack.complete());
-  Fem::FemPart *lower = stack.lower, *upper = stack.upper;
-  const std::string &base = stack.base, &below = stack.below, &above = stack.above, &top = stack.top;
   Fem::FemContact* joint = addContact("Joint", 1);
-  joint->MasterGeometry.set_values_no_event({lower}, {below});
-  joint->TargetGeometry.set_values_no_event({upper}, {above});
-  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
-  fixed->Geometry.set_values_no_event({lower}, {base});
-  auto* push = addCondition<Fem::FemBCDisplacement>("Fem::FemBCDisplacement", "Push");
-  push->Geometry.set_values_no_event({upper}, {top});
-  for (const auto& [component, value] : std::initializer_list<std::pair<Obj::PropertyBCLength*, double>>{
-           {&push->DisplacementX, 0.0}, {&push->DisplacementY, 0.0}, {&push->DisplacementZ, -d}}) {
-    component->setLoadValueType_NoEvent(kvGph::Constant);
-    component->set_value(value);
-  }
+  joinAndHold(stack, joint);
+  displace("Push", stack.upper, stack.top, 0.0, 0.0, -d);
   ASSERT_TRUE(solve());
   // The joint closes: the upper face moves down by the gap more than the lower one.
   const double strain = (d - gap) / (h1 + h2);
@@ -347,19 +449,13 @@ TEST_F(ContactSolveTest, AFrictionalJointHoldsASidewaysPushBelowMuN) {
   const double h1 = 1.0, h2 = 1.0, p = 2.1e6, mu = 0.3;
   const Stack stack = meshedStack(h1, h2, 0.0);
   ASSERT_TRUE(stack.complete());
-  Fem::FemPart *lower = stack.lower, *upper = stack.upper;
-  const std::string &base = stack.base, &below = stack.below, &above = stack.above, &top = stack.top;
   Fem::FemContact* joint = addContact("Joint", 2);
   joint->FrictionCoefficient.set_value(mu);
-  joint->MasterGeometry.set_values_no_event({lower}, {below});
-  joint->TargetGeometry.set_values_no_event({upper}, {above});
-  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
-  fixed->Geometry.set_values_no_event({lower}, {base});
-  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
-  press->Geometry.set_values_no_event({upper}, {top});
+  joinAndHold(stack, joint);
+  Fem::FemBCPressure* press = pressTop(stack);
   press->NormalPressure.set_value(p);
   auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push");
-  push->Geometry.set_values_no_event({upper}, {top});
+  push->Geometry.set_values_no_event({stack.upper}, {stack.top});
 
   push->ForceX.set_value(0.5 * mu * p * a * a);
   ASSERT_TRUE(solve());
@@ -380,11 +476,52 @@ TEST_F(ContactSolveTest, AFrictionalJointHoldsASidewaysPushBelowMuN) {
   EXPECT_LT(high - low, 0.05 * topX) << low << " to " << high;
 
   push->ForceX.set_value(2.0 * mu * p * a * a);
-  parts->setObjectState(Interface::Valid);
-  study->setObjectState(Interface::Valid);
-  auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
-  solution->solve();
-  EXPECT_NE(solution->getSolvedState(), 28) << "a block pushed off its support solved";
+  EXPECT_NE(attemptSolve(), 28) << "a block pushed off its support solved";
+}
+
+// The upper block pressed by p and dragged sideways at its top by far more than the stack can
+// shear or the joint can stick (1e-4 of its width, where the shear of mu p strains the blocks by
+// 6e-6): the joint slides, and friction holds the block back by mu N, so that the base holds the
+// stack against the drag by mu times the force it takes from the press, in SI and in millimetres,
+// on linear and on quadratic tetrahedra. The upper block is thin, so that the couple of the drag
+// and the friction tilts the contact pressure without lifting the face off anywhere.
+TEST_F(ContactSolveTest, ABlockDraggedAlongItsSupportIsHeldBackByMuN) {
+  const double h1 = 1.0, h2 = 0.35, mu = 0.3, slide = 1e-4;
+  const Stack stack = meshedStack(h1, h2, 0.0);
+  ASSERT_TRUE(stack.complete());
+  Fem::FemContact* joint = addContact("Joint", 2);
+  joint->FrictionCoefficient.set_value(mu);
+  joinAndHold(stack, joint);
+  Fem::FemBCPressure* press = pressTop(stack);
+  displace("Drag", stack.upper, stack.top, slide, 0.0, std::nullopt);
+  const struct {
+    const char* what;
+    int system;
+    double pressure;
+    bool quadratic;
+  } cases[] = {{"SI", 1, 2.1e6, false}, {"millimetres", 3, 2.1, false}, {"SI, quadratic tetrahedra", 1, 2.1e6, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(c.system);
+    if (c.quadratic) {
+      ASSERT_TRUE(meshQuadratic());
+    }
+    press->NormalPressure.set_value(c.pressure);
+    if (!solve()) continue;
+    // The joint slips by nearly the whole drag: the upper block moves along, the lower one
+    // hardly at all.
+    auto inUpper = [&](const std::vector<double>& xyz) { return xyz[2] > h1 + 1e-9; };
+    auto inLower = [&](const std::vector<double>& xyz) { return xyz[2] < h1 - 1e-9; };
+    int n = 0;
+    EXPECT_GT(meanResult("DISP", 0, inUpper), 0.9 * slide);
+    EXPECT_LT(meanResult("DISP", 0, inLower), 0.1 * slide);
+    // Friction: the base's reactions, sideways and down.
+    auto atBase = [](const std::vector<double>& xyz) { return std::abs(xyz[2]) < 1e-9; };
+    const double sideways = sumResult("FORC", 0, atBase, &n), down = sumResult("FORC", 2, atBase);
+    ASSERT_GT(n, 4);
+    EXPECT_NEAR(down, c.pressure * a * a, 1e-3 * c.pressure * a * a);
+    EXPECT_NEAR(sideways, -mu * down, 2e-3 * mu * down);
+  }
 }
 
 // A shaft bonded in a hole of a block by the contact that the search finds, the two meshed
@@ -476,15 +613,7 @@ TEST_F(ContactSolveTest, AnAbaqusDeckDefinesTheSurfacesOfItsContacts) {
   const Stack stack = meshedStack(1.0, 1.0, 0.0);
   ASSERT_TRUE(stack.complete());
   Fem::FemContact* joint = addContact("Joint", 0);
-  joint->MasterGeometry.set_values_no_event({stack.lower}, {stack.below});
-  joint->TargetGeometry.set_values_no_event({stack.upper}, {stack.above});
-  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
-  fixed->Geometry.set_values_no_event({stack.lower}, {stack.base});
-  auto* guide = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Guide");
-  guide->Geometry.set_values_no_event({stack.upper}, {stack.top});
-  guide->DisplacementConstraint.set_value(true, true, false);
-  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
-  press->Geometry.set_values_no_event({stack.upper}, {stack.top});
+  Fem::FemBCPressure* press = joinHoldAndPress(stack, joint);
   press->NormalPressure.set_value(2.1e6);
   auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
   const std::string id = std::to_string(joint->getObjectId());
@@ -515,6 +644,180 @@ TEST_F(ContactSolveTest, AnAbaqusDeckDefinesTheSurfacesOfItsContacts) {
   EXPECT_FALSE(solution->exportAbaqusScripts((folderPathFs() / "edge").string().c_str(), "calculix_korvan.inp"));
   EXPECT_NE(errors().find("the contact \"Joint\" has no face of a solid element on its master side"), std::string::npos)
       << errors();
+}
+
+// The upper block lifted by a gap and pushed down at its top by less than the gap: the gap stays
+// open, the upper block moves down as a whole, and the lower block carries nothing, without
+// friction or with it, in SI and in millimetres.
+TEST_F(ContactSolveTest, AGapWiderThanThePushStaysOpenAndPassesNothing) {
+  const double h1 = 1.0, h2 = 1.0, gap = 5e-4, d = 2e-4;
+  const Stack stack = meshedStack(h1, h2, gap);
+  ASSERT_TRUE(stack.complete());
+  Fem::FemContact* joint = addContact("Joint", 1);
+  joint->FrictionCoefficient.set_value(0.3);
+  joinAndHold(stack, joint);
+  displace("Push", stack.upper, stack.top, 0.0, 0.0, -d);
+  const struct {
+    const char* what;
+    int system;
+    long type;
+    double modulus;
+  } cases[] = {{"SI, frictionless", 1, 1, E}, {"SI, frictional", 1, 2, E}, {"millimetres, frictional", 3, 2, E * 1e-6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(c.system);
+    joint->ContactType.set_value(c.type);
+    if (!solve()) continue;
+    EXPECT_NEAR(meanDisplacement(h1 + gap, 2), -d, 1e-6 * d);
+    EXPECT_NEAR(meanDisplacement(h1 + gap + h2, 2), -d, 1e-6 * d);
+    EXPECT_NEAR(meanDisplacement(h1, 2), 0.0, 1e-6 * d);
+    // Closed, the same push would stress the blocks by E d / (h1 + h2).
+    const auto blocks = ccxTest::readFrd(folderPathFs() / "calculix_korvan.frd");
+    const ccxTest::FrdBlock* stress = ccxTest::lastBlock(blocks, "STRESS");
+    ASSERT_NE(stress, nullptr);
+    ASSERT_FALSE(stress->values.empty());
+    double worst = 0.0;
+    for (const auto& [node, s] : stress->values)
+      for (double component : s) worst = std::max(worst, std::abs(component));
+    EXPECT_LT(worst, 1e-6 * c.modulus * d / (h1 + h2));
+  }
+}
+
+// A contact whose two sides share a face of one part would tie the face's nodes to themselves,
+// which stops ccx ("zero coefficient on the dependent side of an equation"), or press the face
+// on itself and join nothing while the study shows as solved. It is refused before ccx runs,
+// naming the contact, the face and the part, where the face is the whole of both sides and
+// where it lies beside the other block's face on the target side.
+TEST_F(ContactSolveTest, AFaceOnBothSidesOfAContactIsRefusedBeforeCcxRuns) {
+  const Stack stack = meshedStack(1.0, 1.0, 0.0);
+  ASSERT_TRUE(stack.complete());
+  Fem::FemContact* joint = addContact("Joint", 0);
+  joinAndHold(stack, joint);
+  displace("Push", stack.upper, stack.top, 0.0, 0.0, -1e-4);
+  const struct {
+    const char* what;
+    long type;
+    std::vector<Obj::ProjectObject*> target;
+    std::vector<std::string> faces;
+  } cases[] = {
+      {"bonded", 0, {stack.lower}, {stack.below}},
+      {"frictionless", 1, {stack.lower}, {stack.below}},
+      {"frictional, beside the other face", 2, {stack.upper, stack.lower}, {stack.above, stack.below}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    joint->ContactType.set_value(c.type);
+    joint->MasterGeometry.set_values_no_event({stack.lower}, {stack.below});
+    joint->TargetGeometry.set_values_no_event(c.target, c.faces);
+    ASSERT_EQ(connections->check_input(), Interface::Valid);
+    EXPECT_NE(attemptSolve(), 28);
+    EXPECT_NE(errors().find("the contact \"Joint\" has " + stack.below +
+                            " of the part \"Lower\" on both its master and its target side"),
+              std::string::npos)
+        << errors();
+    EXPECT_EQ(errors().find("*ERROR"), std::string::npos) << errors();
+  }
+}
+
+// A contact whose master or target side was emptied after the study was solved leaves the
+// connections not fully defined: the solve stops before ccx runs, for every kind of contact, and
+// the results of the solve before it stay (obsolete); with the side given back it solves again.
+TEST_F(ContactSolveTest, AContactWithAnEmptySideStopsTheSolve) {
+  const Stack stack = meshedStack(1.0, 1.0, 0.0);
+  ASSERT_TRUE(stack.complete());
+  Fem::FemContact* joint = addContact("Joint", 0);
+  joinAndHold(stack, joint);
+  displace("Push", stack.upper, stack.top, 0.0, 0.0, -1e-4);
+  ASSERT_EQ(connections->check_input(), Interface::Valid);
+  ASSERT_TRUE(solve());
+  const std::filesystem::path results = folderPathFs() / "calculix_korvan.frd";
+  const std::string solved = femtest::fileText(results.string());
+  ASSERT_FALSE(solved.empty());
+  for (long type : {0L, 1L, 2L}) {
+    for (Obj::PropertySelection* side : {&joint->TargetGeometry, &joint->MasterGeometry}) {
+      SCOPED_TRACE(std::to_string(type) + (side == &joint->MasterGeometry ? ", master" : ", target"));
+      joint->ContactType.set_value(type);
+      const std::vector<Obj::ProjectObject*> objects = side->objects;
+      const std::vector<std::string> names = side->names;
+      side->set_values(std::vector<Obj::ProjectObject*>{}, std::vector<std::string>{});
+      EXPECT_NE(attemptSolve(), 28);
+      EXPECT_NE(errors().find("Connection object is not fully defined"), std::string::npos) << errors();
+      EXPECT_EQ(femtest::fileText(results.string()), solved);
+      side->set_values(objects, names);
+    }
+  }
+  EXPECT_TRUE(solve());
+}
+
+// A cantilever of two halves, meshed apart and bonded where they meet, bends under a load at its
+// tip as the same cantilever in one piece beside it does, with linear and with quadratic
+// tetrahedra, in SI and in millimetres; on quadratic ones both bend as the closed form of a bent
+// and sheared beam, P L^3 / (3 E I) + P L / (k G A).
+TEST_F(ContactSolveTest, ABeamTiedAtItsMiddleBendsAsABeamInOnePiece) {
+  const double L = 2.0, b = 0.2, side = 1.0;  // the whole beam lies `side` beside the tied one
+  Fem::FemPart* root = addBox("Root", gp_Pnt(0.0, 0.0, 0.0), 0.5 * L, b, b);
+  Fem::FemPart* tip = addBox("Tip", gp_Pnt(0.5 * L, 0.0, 0.0), 0.5 * L, b, b);
+  Fem::FemPart* whole = addBox("Whole", gp_Pnt(0.0, side, 0.0), L, b, b);
+  group->MaximumSize.set_value(0.1);
+  group->run_global_mesh();
+  for (Fem::FemPart* part : {root, tip, whole}) ASSERT_TRUE(group->isPartMeshed(part->getObjectId())) << errors();
+  const std::string joined = faceAt(root, 0.5 * L, 0), joining = faceAt(tip, 0.5 * L, 0);
+  const std::string rootEnd = faceAt(root, 0.0, 0), tipEnd = faceAt(tip, L, 0);
+  const std::string wholeRoot = faceAt(whole, 0.0, 0), wholeTip = faceAt(whole, L, 0);
+  ASSERT_FALSE(joined.empty() || joining.empty() || rootEnd.empty() || tipEnd.empty() || wholeRoot.empty() ||
+               wholeTip.empty());
+  Fem::FemContact* bond = addContact("Bond", 0);
+  bond->MasterGeometry.set_values_no_event({root}, {joined});
+  bond->TargetGeometry.set_values_no_event({tip}, {joining});
+  auto* clamp = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp");
+  clamp->Geometry.set_values_no_event({root, whole}, {rootEnd, wholeRoot});
+  auto* load = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Load");
+  load->Geometry.set_values_no_event({tip}, {tipEnd});
+  auto* sameLoad = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Same load");
+  sameLoad->Geometry.set_values_no_event({whole}, {wholeTip});
+  const struct {
+    const char* what;
+    int system;
+    double force, modulus;
+    bool quadratic;
+  } cases[] = {{"SI", 1, 1e4, E, false},
+               {"millimetres", 3, 1e-2, E * 1e-6, false},
+               {"SI, quadratic tetrahedra", 1, 1e4, E, true},
+               {"millimetres, quadratic tetrahedra", 3, 1e-2, E * 1e-6, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(c.system);
+    if (c.quadratic) {
+      ASSERT_TRUE(meshQuadratic());
+    }
+    load->ForceZ.set_value(-c.force);
+    sameLoad->ForceZ.set_value(-c.force);
+    if (!solve()) continue;
+    for (const std::string& w : console.warnings) EXPECT_EQ(w.find("untied"), std::string::npos) << w;
+    // The tie reaches the connections' detection distance, 1 mm, in the deck's length.
+    const std::string deck = femtest::fileText((folderPathFs() / "calculix_korvan.inp").string());
+    EXPECT_NE(deck.find("*Tie, Name=ID_" + std::to_string(bond->getObjectId()) +
+                        (c.system == 3 ? ", Position tolerance=1, " : ", Position tolerance=0.001, ")),
+              std::string::npos)
+        << deck;
+    auto tipOf = [&](double y0) {
+      return [=](const std::vector<double>& xyz) {
+        return std::abs(xyz[0] - L) < 1e-9 && xyz[1] > y0 - 1e-9 && xyz[1] < y0 + b + 1e-9;
+      };
+    };
+    int n = 0, m = 0;
+    const double tied = meanResult("DISP", 2, tipOf(0.0), &n), oneBeam = meanResult("DISP", 2, tipOf(side), &m);
+    ASSERT_GT(n, 3);
+    ASSERT_GT(m, 3);
+    // Measured: the tied beam 1.4 % softer on linear tetrahedra (both bend half as far as a
+    // beam does), 7e-5 on quadratic ones, where both are 3e-4 short of the closed form.
+    EXPECT_NEAR(tied, oneBeam, (c.quadratic ? 2e-3 : 3e-2) * std::abs(oneBeam));
+    if (!c.quadratic) continue;
+    const double I = b * b * b * b / 12.0, G = 0.5 * c.modulus;  // no lateral contraction
+    const double bending = c.force * L * L * L / (3.0 * c.modulus * I) + c.force * L / (5.0 / 6.0 * G * b * b);
+    EXPECT_NEAR(oneBeam, -bending, 1e-2 * bending);
+    EXPECT_NEAR(tied, -bending, 1e-2 * bending);
+  }
 }
 
 // ccx builds the elements of a contact pair only in a nonlinear or a perturbation step. Measured

@@ -1092,6 +1092,73 @@ double celsius(double c) {
   return kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqTemperature, c, kvUnit::UnitType(32));
 }
 
+// Two slabs stacked, meshed apart and bonded where they meet, held at 100 degC at the base of the
+// lower one and at 0 degC on the top of the upper one: the tie passes the heat as one slab of
+// twice the height would, the temperature falling linearly through both and 50 degC on the
+// joint, on linear and on quadratic tetrahedra, and in millimetres as in SI. The joint's faces
+// are meshed apart (18 and 17 nodes), and the tie holds each node of one face on the cells of
+// the other, which a linear field does not pass exactly: measured, the nodes lie within 1.08 K
+// of the line on linear tetrahedra and 0.84 K on quadratic ones, where a joint that passed no
+// heat would leave them 50 K off.
+TEST_F(StudySolveTest, TwoBondedSlabsConductAsOne) {
+  project->PhysicsType.set_value(1L);  // thermal
+  settings->StudyType.set_value(7L);   // CalculiX's step: heat transfer
+  const double side = 0.1;
+  Fem::FemPart* lower = addPart(BRepPrimAPI_MakeBox(side, side, side).Shape(), "Lower");
+  Fem::FemPart* upper = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, side), side, side, side).Shape(), "Upper");
+  meshAll(side / 3);
+  ASSERT_TRUE(group->isPartMeshed(lower->getObjectId()) && group->isPartMeshed(upper->getObjectId())) << errors();
+  Fem::FemContact* bond = addContact("Bond");
+  ASSERT_NE(bond, nullptr);
+  bond->MasterGeometry.set_values_no_event({lower}, {faceAt(lower, 2, side)});
+  bond->TargetGeometry.set_values_no_event({upper}, {faceAt(upper, 2, side)});
+  auto* hot = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", lower, faceAt(lower, 2, 0.0));
+  auto* cold = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Cold", upper, faceAt(upper, 2, 2 * side));
+  const struct {
+    const char* what;
+    int system;
+    bool quadratic;
+  } cases[] = {{"SI", 1, false}, {"millimetres", 3, false}, {"SI, quadratic tetrahedra", 1, true}};
+  std::map<unsigned, double> inSI;  // kelvin by node, linear tetrahedra
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    if (c.quadratic) {
+      group->Quadratic.set_value(true);
+      meshAll(side / 3);
+      ASSERT_TRUE(group->getIsQuadratic());
+    }
+    hot->Temperature.set_value(celsius(100.0));
+    cold->Temperature.set_value(celsius(0.0));
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    ASSERT_TRUE(readStudyResults(false));
+    const std::vector<double> t = nodal(1, "TEMP");  // the deck's kelvin
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(studyFolder() / "mesh_korvan.inp");
+    ASSERT_EQ(t.size(), nodes.size());
+    // The deck's lengths are in its own unit: the height of the stack there.
+    double height = 0.0;
+    for (const auto& [id, xyz] : nodes) height = std::max(height, xyz[2]);
+    ASSERT_GT(height, 0.0);
+    std::size_t i = 0, joint = 0;
+    double onJoint = 0.0;
+    for (const auto& [id, xyz] : nodes) {
+      EXPECT_NEAR(t[i], 273.15 + 100.0 * (1.0 - xyz[2] / height), 1.5) << "node " << id;
+      if (std::abs(xyz[2] - 0.5 * height) < 1e-9 * height) ++joint, onJoint += t[i];
+      if (c.system == 1 && !c.quadratic) inSI[id] = t[i];
+      if (c.system == 3) {
+        EXPECT_NEAR(t[i], inSI[id], 1e-3) << "node " << id;
+      }
+      ++i;
+    }
+    ASSERT_GT(joint, 8u);
+    EXPECT_NEAR(onJoint / double(joint), 323.15, 0.1);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
 // A slab (a cube conducting k / L = 500 W/(m^2 K)) held at 100 degC at its base and cooled on its
 // top by a film of 10 W/(m^2 K) at 20 degC: the top settles at (500 * 100 + 10 * 20) / 510 =
 // 98.431 degC and the temperature falls linearly between. Solved by ccx and by our FrontISTR
@@ -4164,6 +4231,8 @@ TEST_F(StudySolveTest, AShaftBondedInAHoleIsTiedAlongItsFaceInTheFrontIstrMesh) 
   ASSERT_FALSE(equations.empty()) << errors();
   for (const auto& [id, count] : equations) EXPECT_EQ(count, 3) << "node " << id;
   EXPECT_EQ(equations.size(), face);
+  // The tie is in the mesh: nothing says the contact was left out.
+  for (const std::string& w : console.warnings) EXPECT_EQ(w.find("left out"), std::string::npos) << w;
 }
 
 namespace {
