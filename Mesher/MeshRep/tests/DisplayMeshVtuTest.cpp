@@ -386,6 +386,34 @@ void cubeOf(FEDisplayMesh& mesh, int mshType, const std::vector<std::vector<unsi
   }
 }
 
+// A gmsh mesh of 27-node hexahedra, which the mesh files under its volumes as made here.
+void loadHex27(const std::string& path, FEDisplayMesh& mesh) {
+  std::ifstream in(path);
+  std::size_t count = 0;
+  in >> count;
+  for (unsigned i = 0; i < count; ++i) {
+    double x, y, z;
+    in >> x >> y >> z;
+    mesh.addNode(i, x, y, z);
+  }
+  int type = 0;
+  unsigned tag = 0, id = 0;
+  while (in >> type >> tag) {
+    ASSERT_EQ(type, 12);
+    VecFEDisplayNodes nodes;
+    for (int k = 0; k < 27; ++k) {
+      unsigned n = 0;
+      in >> n;
+      nodes.push_back(mesh.getNodes().at(n));
+    }
+    auto* e = new FEDisplayHex27(id++, 0);
+    ASSERT_TRUE(e->setNodes(nodes));
+    e->setTypeNumber(12);
+    mesh.addElement(kvElemVolume, e);
+  }
+  ASSERT_GT(id, 0u);
+}
+
 }  // namespace
 
 // Boxes of each solid kind, linear and quadratic: the faces their elements hand out, kept where
@@ -394,10 +422,13 @@ void cubeOf(FEDisplayMesh& mesh, int mshType, const std::vector<std::vector<unsi
 TEST(DisplayMeshVtu, BoundaryFacesOfEverySolidKindMatchVtk) {
   const std::string dir = freshScratch();
   const std::vector<std::string> kinds{"tet4", "tet10", "hex8", "hex20"};
-  ASSERT_TRUE(meshrep_test::makeGmshMeshes(dir, kinds));
+  std::vector<std::string> made = kinds;
+  made.push_back("hex27");
+  ASSERT_TRUE(meshrep_test::makeGmshMeshes(dir, made));
   std::map<std::string, FEDisplayMesh> meshes;
   for (const std::string& kind : kinds)
     ASSERT_TRUE(meshrep_test::loadGmshMesh(dir + "/" + kind + ".txt", meshes[kind])) << kind;
+  loadHex27(dir + "/hex27.txt", meshes["hex27"]);
   cubeOf<FEDisplayPrism>(meshes["prism"], 6, {{0, 1, 2, 4, 5, 6}, {0, 2, 3, 4, 6, 7}});
   cubeOf<FEDisplayPyramid>(meshes["pyramid"], 7,
                            {{0, 1, 2, 3, 8}, {4, 7, 6, 5, 8}, {0, 4, 5, 1, 8},
@@ -459,11 +490,13 @@ TEST(DisplayMeshVtu, BoundaryFacesOfEverySolidKindMatchVtk) {
       // The same cycle of corners from some start, and the edge nodes following it.
       const std::vector<unsigned>& ours = it->second[0];
       const std::size_t c = v[0].asInt() == 5 || v[0].asInt() == 22 ? 3 : 4;
+      ASSERT_EQ(ours.size(), theirs.size());
       std::size_t r = 0;
       while (r < c && theirs[r] != ours[0]) ++r;
       ASSERT_LT(r, c);
       for (std::size_t k = 0; k < ours.size(); ++k) {
-        const std::size_t at = k < c ? (k + r) % c : c + (k - c + r) % c;
+        // Corners and edge nodes turn with the start; a face's centre node stays last.
+        const std::size_t at = k < c ? (k + r) % c : k < 2 * c ? c + (k - c + r) % c : k;
         EXPECT_EQ(ours[k], theirs[at]) << "face position " << k;
       }
     }
