@@ -151,6 +151,8 @@ void vtkNodeIds(const FEDisplayElement* e, std::vector<unsigned int>& ids) {
     for (int k = 0; k < 20; ++k) ids.push_back(h->getVertexVTK(k)->getId());
   } else if (const auto* h27 = dynamic_cast<const FEDisplayHex27*>(e)) {
     for (int k = 0; k < 27; ++k) ids.push_back(h27->getVertexVTK(k)->getId());
+  } else if (const auto* w = dynamic_cast<const FEDisplayPrism*>(e)) {
+    for (int k = 0; k < 6; ++k) ids.push_back(w->getVertexVTK(k)->getId());
   } else {
     ids = e->getNodeIds();
   }

@@ -21,6 +21,9 @@ class FEDisplayPrism : public FEDisplayFixedElement<6> {
   virtual int getNumEdges() const { return 9; }
   virtual int getType() const { return 7; }
   virtual int getTypeForMSH() const { return 6; }
+  /// The nodes in VTK's wedge order: VTK turns the first triangle's normal away from the
+  /// second triangle, this order towards it, so both triangles are taken the other way round.
+  const FEDisplayNode* getVertexVTK(int k) const;
 
   /// Vertex indices of the nine edges and the five faces (-1 ends a triangle).
   static constexpr int edges_prism[9][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 4},

@@ -9,12 +9,17 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
 #include "../../../Base/tests/FullDisk.h"
 #include "Base64.h"
+#include "FEDisplayHex.h"
 #include "FEDisplayMesh.h"
+#include "FEDisplayPrism.h"
+#include "FEDisplayPyramid.h"
+#include "FEDisplayTet.h"
 #include "MeshRepTestSupport.h"
 #include "VTKEncoding.h"
 
@@ -342,4 +347,158 @@ TEST(DisplayMeshVtu, EveryKindReadByVtkAndMeshio) {
     EXPECT_LT(files[f]["vtk"]["midpoint_error"].asDouble(), tol + 1e-12) << f;
   }
   EXPECT_EQ(typesSeen, (std::set<int>{1, 3, 5, 9, 10, 12, 21, 22, 23, 24, 25, 28}));
+}
+
+namespace {
+
+// The nodes of a solid's face as the element gives them: corners turning outwards, then the
+// edge nodes of a second-order face.
+std::vector<unsigned> faceNodeIds(const FEDisplayElement* e, int face) {
+  std::vector<FEDisplayNode*> nodes;
+  if (const auto* t = dynamic_cast<const FEDisplayTet*>(e))
+    t->getFaceVertices(face, nodes);
+  else if (const auto* h = dynamic_cast<const FEDisplayHex*>(e))
+    h->getFaceVertices(face, nodes);
+  else {
+    const FEDisplayFace f = e->getFace(face);
+    for (int k = 0; k < f.getNumVertices(); ++k) nodes.push_back(f.getVertex(k));
+  }
+  std::vector<unsigned> ids;
+  for (const FEDisplayNode* n : nodes) ids.push_back(n->getId());
+  return ids;
+}
+
+// A unit cube split into solids of one kind on its eight corners (and its centre, 8, for the
+// pyramids), each filed in the mesh's volume list.
+template <class E>
+void cubeOf(FEDisplayMesh& mesh, int mshType, const std::vector<std::vector<unsigned>>& cells) {
+  const double p[9][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},      {0, 0, 1},
+                          {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0.5, 0.5, 0.5}};
+  for (unsigned i = 0; i < 9; ++i) mesh.addNode(i, p[i][0], p[i][1], p[i][2]);
+  unsigned id = 0;
+  for (const std::vector<unsigned>& c : cells) {
+    auto* e = new E(id++, 0);
+    VecFEDisplayNodes nodes;
+    for (unsigned k : c) nodes.push_back(mesh.getNodes()[k]);
+    ASSERT_TRUE(e->setNodes(nodes));
+    e->setTypeNumber(mshType);
+    mesh.addElement(kvElemVolume, e);
+  }
+}
+
+// A gmsh mesh of 27-node hexahedra, which the mesh files under its volumes as made here.
+void loadHex27(const std::string& path, FEDisplayMesh& mesh) {
+  std::ifstream in(path);
+  std::size_t count = 0;
+  in >> count;
+  for (unsigned i = 0; i < count; ++i) {
+    double x, y, z;
+    in >> x >> y >> z;
+    mesh.addNode(i, x, y, z);
+  }
+  int type = 0;
+  unsigned tag = 0, id = 0;
+  while (in >> type >> tag) {
+    ASSERT_EQ(type, 12);
+    VecFEDisplayNodes nodes;
+    for (int k = 0; k < 27; ++k) {
+      unsigned n = 0;
+      in >> n;
+      nodes.push_back(mesh.getNodes().at(n));
+    }
+    auto* e = new FEDisplayHex27(id++, 0);
+    ASSERT_TRUE(e->setNodes(nodes));
+    e->setTypeNumber(12);
+    mesh.addElement(kvElemVolume, e);
+  }
+  ASSERT_GT(id, 0u);
+}
+
+}  // namespace
+
+// Boxes of each solid kind, linear and quadratic: the faces their elements hand out, kept where
+// they bound one element only, are the boundary VTK's own extraction finds in the written file,
+// each once, turning outwards, with the same edge nodes; the inner faces pair up.
+TEST(DisplayMeshVtu, BoundaryFacesOfEverySolidKindMatchVtk) {
+  const std::string dir = freshScratch();
+  const std::vector<std::string> kinds{"tet4", "tet10", "hex8", "hex20"};
+  std::vector<std::string> made = kinds;
+  made.push_back("hex27");
+  ASSERT_TRUE(meshrep_test::makeGmshMeshes(dir, made));
+  std::map<std::string, FEDisplayMesh> meshes;
+  for (const std::string& kind : kinds)
+    ASSERT_TRUE(meshrep_test::loadGmshMesh(dir + "/" + kind + ".txt", meshes[kind])) << kind;
+  loadHex27(dir + "/hex27.txt", meshes["hex27"]);
+  cubeOf<FEDisplayPrism>(meshes["prism"], 6, {{0, 1, 2, 4, 5, 6}, {0, 2, 3, 4, 6, 7}});
+  cubeOf<FEDisplayPyramid>(meshes["pyramid"], 7,
+                           {{0, 1, 2, 3, 8}, {4, 7, 6, 5, 8}, {0, 4, 5, 1, 8},
+                            {1, 5, 6, 2, 8}, {2, 6, 7, 3, 8}, {0, 3, 7, 4, 8}});
+
+  for (const auto& [kind, mesh] : meshes) {
+    SCOPED_TRACE(kind);
+    const std::string file = dir + "/surface_" + kind;
+    ASSERT_TRUE(mesh.PrintVTU(file, mfem::VTKFormat::ASCII, false, 0, false));
+    const meshrep_test::PeerResult result = meshrep_test::runPeer(
+        {KORVAN_PYTHON3, std::string(KORVAN_MESHREP_SCRIPTS) + "/vtk_surface.py", file + ".vtu"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    Json::Value vtkFaces;
+    ASSERT_TRUE(Json::Reader().parse(result.output, vtkFaces));
+
+    // Ours: every face of every solid, by its sorted nodes.
+    std::map<std::vector<unsigned>, std::vector<std::vector<unsigned>>> faces;
+    VecFEDisplayElems solids;
+    mesh.getElementsByType(kvElemVolume, solids);
+    double area = 0.0;
+    for (const FEDisplayElement* e : solids) {
+      SVector3 centre;
+      for (const FEDisplayNode* n : e->getNodes()) centre += SVector3(n->x(), n->y(), n->z());
+      centre *= 1.0 / e->getNodes().size();
+      for (int f = 0; f < e->getNumFaces(); ++f) {
+        const FEDisplayFace corners = e->getFace(f);
+        SVector3 middle;
+        for (int k = 0; k < corners.getNumVertices(); ++k)
+          middle += SVector3(corners.getVertex(k)->x(), corners.getVertex(k)->y(),
+                             corners.getVertex(k)->z());
+        middle *= 1.0 / corners.getNumVertices();
+        EXPECT_GT(dot(corners.normal(), middle - centre), 0.0) << "element " << e->getId() << " face " << f;
+        std::vector<unsigned> ids = faceNodeIds(e, f), key = ids;
+        std::sort(key.begin(), key.end());
+        faces[key].push_back(ids);
+        if (faces[key].size() == 1) area += corners.approximateArea();
+        else area -= corners.approximateArea();
+      }
+    }
+    const bool box = kind == "prism" || kind == "pyramid";
+    EXPECT_NEAR(area, box ? 6.0 : 2 * (0.8 + 0.6 + 0.48), 1e-12);
+
+    std::size_t boundary = 0;
+    for (const auto& [key, list] : faces) {
+      ASSERT_LE(list.size(), 2u);
+      boundary += list.size() == 1;
+    }
+    EXPECT_EQ(vtkFaces.size(), boundary);
+    std::set<std::vector<unsigned>> seen;
+    for (const Json::Value& v : vtkFaces) {
+      std::vector<unsigned> theirs;
+      for (Json::ArrayIndex k = 1; k < v.size(); ++k) theirs.push_back(v[k].asUInt());
+      std::vector<unsigned> key = theirs;
+      std::sort(key.begin(), key.end());
+      ASSERT_TRUE(seen.insert(key).second);
+      const auto it = faces.find(key);
+      ASSERT_NE(it, faces.end()) << "VTK's face of type " << v[0].asInt() << " is not ours";
+      ASSERT_EQ(it->second.size(), 1u) << "VTK's boundary face is inner to us";
+      // The same cycle of corners from some start, and the edge nodes following it.
+      const std::vector<unsigned>& ours = it->second[0];
+      const std::size_t c = v[0].asInt() == 5 || v[0].asInt() == 22 ? 3 : 4;
+      ASSERT_EQ(ours.size(), theirs.size());
+      std::size_t r = 0;
+      while (r < c && theirs[r] != ours[0]) ++r;
+      ASSERT_LT(r, c);
+      for (std::size_t k = 0; k < ours.size(); ++k) {
+        // Corners and edge nodes turn with the start; a face's centre node stays last.
+        const std::size_t at = k < c ? (k + r) % c : k < 2 * c ? c + (k - c + r) % c : k;
+        EXPECT_EQ(ours[k], theirs[at]) << "face position " << k;
+      }
+    }
+  }
 }
