@@ -99,6 +99,47 @@ std::string complexFrequencyWithoutRotation(const CAESet& set) {
   return {};
 }
 
+/// Why a buckling step of a structural case would give factors of no meaning: ccx scales the
+/// mechanical loads that the buckling step states itself (a static step's load before it is no
+/// part of them, nor is a body load), and a step that states none runs to factors of some 1e14. A
+/// force, pressure, nodal force or body load of the step's own row, or a displacement that the
+/// step prescribes or keeps, count. Empty when every buckling step has one.
+std::string bucklingWithoutLoad(const CAESet& set) {
+  if (!set.solvePart || set.getPhysicsType() != PHYSICS_STRUCTURAL) return {};
+  for (unsigned s = 1; s <= set.getNumLoadSteps(); ++s) {
+    if (set.solvePart->getAnalysisTypeByStep(s) != CCX_BUCKLE) continue;
+    bool loaded = false;
+    if (set.bcSet)
+      for (const auto& [id, bc] : set.bcSet->getBCs()) {
+        if (!bc || loaded) continue;
+        if (bc->type == BC_FORCE || bc->type == BC_PRESSURE || bc->type == BC_NODAL_FORCE) {
+          const BCEntry* row = bc->getBCEntry(s);
+          loaded = row && DeckRules::loads(row->values, bc->type == BC_PRESSURE ? 1 : 6);
+        } else if (bc->type == BC_DISPLACEMENT) {
+          const unsigned r = StepRowTests::rowStep(*bc, s);
+          const BCEntry* row = r ? bc->getBCEntry(r) : nullptr;
+          for (std::size_t c = 0; row && c < row->values.size() && !loaded; ++c)
+            loaded = StepRowTests::prescribes(*row, c) && !kvUnit::isInvalidValue(row->values[c]);
+        }
+      }
+    if (set.dcSet)
+      for (const auto& [id, body] : set.dcSet->getBodyConditions()) {
+        if (!body || loaded || (body->type != BC_BODY_FORCE && body->type != BC_BODY_ACCELERATION &&
+                                body->type != BC_EARTH_GRAVITY && body->type != BC_ROTATIONAL_VELOCITY))
+          continue;
+        const std::size_t count = body->type == BC_ROTATIONAL_VELOCITY ? 1 : 3;
+        const BCEntry* row = body->getBCEntry(s);
+        loaded = row && DeckRules::loads(row->values, count);
+      }
+    if (!loaded)
+      return "the buckling step " + std::to_string(s) +
+             " has no load of its own: CalculiX scales the mechanical loads that the buckling step itself states "
+             "(a load of a step before it is no part of them), and without one its buckling factors mean nothing; "
+             "give the buckling step a force, a pressure or a body load";
+  }
+  return {};
+}
+
 }  // namespace
 
 void CalculiXControl::setFaceSetSource(FaceSetSource source) { faceSetSource() = std::move(source); }
@@ -285,6 +326,7 @@ std::string CalculiXControl::refusedSteps(const CAESet& set) {
   // computing a single temperature.
   if (set.getPhysicsType() != PHYSICS_THERMAL) {
     if (std::string why = bucklingTemperatureLoad(set); !why.empty()) return why;
+    if (std::string why = bucklingWithoutLoad(set); !why.empty()) return why;
     if (std::string why = storedModesMissing(set); !why.empty()) return why;
     if (std::string why = complexFrequencyWithoutRotation(set); !why.empty()) return why;
     return missingInitialTemperature(set);

@@ -41,8 +41,8 @@ class CalculiXControl {
   /// it. Without one, the face sets are read from the mesh file in the deck folder.
   static void setFaceSetSource(FaceSetSource source);
   /// Why the case's load steps cannot make a CalculiX deck (a thermal case takes only
-  /// heat-transfer steps, a buckling step no temperature load, a transient heat-transfer step
-  /// needs an initial temperature); empty when they can.
+  /// heat-transfer steps, a buckling step takes no temperature load and needs a mechanical load
+  /// of its own, a transient heat-transfer step needs an initial temperature); empty when they can.
   static std::string refusedSteps(const CAESet& set);
   /// Why a buckling step of the case would carry a *TEMPERATURE card, which ccx stops on in a
   /// linear buckling step: a temperature load imposes a value in it, or one imposed in the step

@@ -5334,6 +5334,32 @@ TEST_F(StudySolveTest, ATemperatureLoadInABucklingStepIsRefusedBeforeTheFolderIs
     EXPECT_TRUE(fs::exists(studyFolder() / file)) << file;
 }
 
+// ccx scales the loads that a buckling step states itself: the clamped column pressed by a force
+// of zero ran to factors of some 1e14 and was reported solved. The study is refused before the
+// folder is cleaned, naming the step, and the results of the run before stay.
+TEST_F(StudySolveTest, ABucklingStudyPressedByNothingIsRefusedBeforeTheFolderIsCleaned) {
+  pinSolverToOneThread();
+  settings->StudyType.set_value(2L);  // buckle
+  settings->NumberOfModes.set_value(1L);
+  useSystem(1);
+  ASSERT_NE(pressedColumn(0.1, 1.0, 1000.0), nullptr);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  Fem::FemBCForce* press = nullptr;
+  for (Obj::ProjectObject* member : study->Member.get_values())
+    if (auto* force = dynamic_cast<Fem::FemBCForce*>(member)) press = force;
+  ASSERT_NE(press, nullptr);
+  press->ForceZ.set_value(0.0);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_NE(errors().find("the buckling step 1 has no load of its own"), std::string::npos) << errors();
+  for (const char* file : {"calculix_korvan.frd", "calculix_korvan.inp"})
+    EXPECT_TRUE(fs::exists(studyFolder() / file)) << file;
+}
+
 // ccx counts no time in a frequency step, and takes the period 1 for a linear static step, which
 // the deck writes without a time line: a study of static (end 1), frequency (end 2) and static (end
 // 3) steps ended its last step at 2 in ccx's status and result files, and so did a study of static

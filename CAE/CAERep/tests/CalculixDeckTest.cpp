@@ -1221,6 +1221,65 @@ TEST(CalculixDeck, ABucklingStepRefusesATemperatureLoad) {
   }
 }
 
+// ccx scales the mechanical loads of the buckling step alone: a static step's load is no part of
+// it, and a buckling step that states none ran and gave factors of no meaning as a success (a
+// column of two unit bricks held at its base: 1.1e14 and 3.8e14, where pressed by 1000 at its top
+// it buckles at 3.80). Such a step,
+// loaded by nothing, by a force of zero, or only in the static step before it (by a force or by
+// its weight), refuses the deck naming the step, the previous deck kept; a buckling step loaded
+// by a force, a pressure or a body load of its own runs.
+TEST(CalculixDeck, ABucklingStepWithoutALoadOfItsOwnIsRefused) {
+  const struct {
+    const char* what;
+    std::vector<int> steps;
+    std::vector<double> forces;  // the tip's force along z in each step from 0; none when empty
+    BCType other;                // a further load in every step (BC_FIXED_SUPPORT: none)
+    const char* refusal;         // null: the deck is written and runs
+  } table[] = {
+      {"no load at all", {CCX_BUCKLE}, {}, BC_FIXED_SUPPORT, "the buckling step 1"},
+      {"a force of zero", {CCX_BUCKLE}, {0.0, 0.0}, BC_FIXED_SUPPORT, "the buckling step 1"},
+      {"loaded in the static step only", {CCX_STATIC, CCX_BUCKLE}, {-1e3, -1e3, 0.0}, BC_FIXED_SUPPORT,
+       "the buckling step 2"},
+      {"a second buckling step unloaded", {CCX_BUCKLE, CCX_BUCKLE}, {-1e3, -1e3, 0.0}, BC_FIXED_SUPPORT,
+       "the buckling step 2"},
+      {"pressed in the buckling step", {CCX_STATIC, CCX_BUCKLE}, {-1e3, 0.0, -1e3}, BC_FIXED_SUPPORT, nullptr},
+      {"pressed after two static steps", {CCX_STATIC, CCX_STATIC, CCX_BUCKLE}, {-1e3, -5e2, 0.0, -1e3},
+       BC_FIXED_SUPPORT, nullptr},
+      {"a pressure alone", {CCX_BUCKLE}, {}, BC_PRESSURE, nullptr},
+      {"its own weight alone", {CCX_BUCKLE}, {}, BC_EARTH_GRAVITY, nullptr},
+      {"its weight in the static step only", {CCX_STATIC, CCX_BUCKLE}, {}, BC_EARTH_GRAVITY, "the buckling step 2"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Deck d("buckling-unloaded", c.steps);
+    d.set->solvePart->modeCount = 1;
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    if (!c.forces.empty()) {
+      auto* press = new CAEBC(20);
+      press->setCombo(20, "Press", BC_FORCE, 3);
+      for (std::size_t s = 0; s < c.forces.size(); ++s)
+        press->addStep(unsigned(s), double(s), {true, true, true}, {0.0, 0.0, c.forces[s]}, kvGph::ConditionStepValue);
+      press->setNodalValues({{41, 1}, {42, 1}, {43, 1}, {44, 1}}, 4.0);
+      d.set->bcSet->addBC(press);
+    }
+    if (c.other == BC_PRESSURE) d.add(Top, BC_PRESSURE, {1e6});
+    if (c.other == BC_EARTH_GRAVITY) d.set->dcSet->add(30, twoStepBodyLoad(BC_EARTH_GRAVITY, {}, {0, 0, -9.81}));
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    writeFile(d.folder / "calculix_korvan.inp", "old\n");
+    const std::string why = CalculiXControl::refusedSteps(*d.set);
+    EXPECT_EQ(d.write(), !c.refusal) << d.writer.error() << "\n" << d.steps();
+    if (!c.refusal) {
+      EXPECT_TRUE(why.empty()) << why;
+      runCcx(d.folder);
+      continue;
+    }
+    for (const std::string& reason : {why, d.writer.error()})
+      for (const char* named : {c.refusal, "no load"})
+        EXPECT_NE(reason.find(named), std::string::npos) << named << ": " << reason;
+    EXPECT_EQ(d.text(), "old\n");
+  }
+}
+
 TEST(CalculixDeck, SharedMaterialOnceAndViscoPlasticOutput) {
   Deck d("materials", {CCX_STATIC, CCX_FREQUENCY});
   d.set->solvePart->modeCount = 2;
