@@ -8,6 +8,7 @@
 #include "Fem/FemStudySettings.h"
 #include "Fem/FemUtilities.h"
 #include "Fem/ProjectFem.h"
+#include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
@@ -281,17 +282,17 @@ void FemAdditionalSolver::resume(Hdf5FileReader& reader, const std::string& path
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!group) return;
   using Importer = Obj::ApplicationDPImporter;
-  Importer::resumeAttribute(group, "Equation", Equation, false);
-  Importer::resumeAttribute(group, "MagnetoSolver", MagnetoSolver, false);
-  Importer::resumeAttribute(group, "SolverType", SolverType, false);
-  Importer::resumeAttribute(group, "DirectMethod", DirectMethod, false);
-  Importer::resumeAttribute(group, "IterativeMethod", IterativeMethod, false);
-  Importer::resumeAttribute(group, "KrylovPreConditioner", PreConditioner, false);
-  Importer::resumeAttribute(group, "Smoother", Smoother, false);
+  resumeChoice(group, "Equation", Equation, Label.get_value());
+  resumeChoice(group, "MagnetoSolver", MagnetoSolver, Label.get_value());
+  resumeChoice(group, "SolverType", SolverType, Label.get_value());
+  resumeChoice(group, "DirectMethod", DirectMethod, Label.get_value());
+  resumeChoice(group, "IterativeMethod", IterativeMethod, Label.get_value());
+  resumeChoice(group, "KrylovPreConditioner", PreConditioner, Label.get_value());
+  resumeChoice(group, "Smoother", Smoother, Label.get_value());
   Importer::resumeAttribute(group, "LinearSolverIterations", LinearIterations, false);
   Importer::resumeAttribute(group, "ResidualThreshold", ResidualThreshold, false);
   Importer::resumeAttribute(group, "TargetFrequency", TargetFrequency, false);
-  Importer::resumeAttribute(group, "EigenSolver", EigenSolver, false);
+  resumeChoice(group, "EigenSolver", EigenSolver, Label.get_value());
   Importer::resumeAttribute(group, "NumberOfModes", NumberOfModes, false);
   Importer::resumeAttribute(group, "LancosTolerance", LancosTolerance, false);
   Importer::resumeAttribute(group, "LancosIterations", LancosIterations, false);

@@ -8,6 +8,7 @@
 #include "ApplicationDPImporter.h"
 #include "Console.h"
 #include "ExceptionHandler.h"
+#include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
 #include "Geom/ShapeFolder.h"
 #include "Hdf5FileReader.h"
@@ -100,7 +101,7 @@ void MeshFeature::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!get_project()) return;
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   Obj::ApplicationDPImporter::resumeAttribute(group, "Source", Source, false);
-  Obj::ApplicationDPImporter::resumeAttribute(group, "StructureType", StructureType, false);
+  Fem::resumeChoice(group, "StructureType", StructureType, Label.get_value());
   Obj::TopologyFeature::resume(reader, path);
   reloadStoredMesh(storedMeshPath(Geom::shapeFolderOf(reader)));
 }

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <vector>
 
 #include "Application.h"
 #include "CAEEquation.h"
@@ -19,6 +22,7 @@
 #include "Fem/FemUtilities.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
+#include "Hdf5Utilities.h"
 
 namespace {
 
@@ -360,6 +364,85 @@ TEST_F(AdditionalSolverTest, SavedAndReopened) {
   EXPECT_EQ(copy->Equation.get_value(), 4);
   EXPECT_EQ(copy->ResidualThreshold.get_value(), 1e-6);
   EXPECT_EQ(copy->getParent(), reopened);
+}
+
+// A stored choice outside its list (a newer or a damaged file) is passed over with a warning
+// naming it: the reopened solver keeps the choice it is made with, and its equation reaches the
+// case with that choice's solver codes rather than dropped or left to the solver program.
+TEST_F(AdditionalSolverTest, StoredChoicesOutsideTheirListsKeepTheSolversOwnWithAWarning) {
+  using Solver = Fem::FemAdditionalSolver;
+  struct Stored {
+    const char* name;
+    long index;
+    Obj::PropertyEnumType Solver::*property;
+    long read;  // the solver's own choice where the index is none of its choices
+  };
+  const std::vector<Stored> outside = {{"MagnetoSolver", 3, &Solver::MagnetoSolver, 0},
+                                       {"SolverType", 3, &Solver::SolverType, 0},
+                                       {"DirectMethod", 10, &Solver::DirectMethod, 0},
+                                       {"IterativeMethod", -1, &Solver::IterativeMethod, 0},
+                                       {"KrylovPreConditioner", 9, &Solver::PreConditioner, 2},
+                                       {"Smoother", 5, &Solver::Smoother, 0},
+                                       {"EigenSolver", 4, &Solver::EigenSolver, 0}};
+  const std::vector<Stored> mixed = {{"Equation", 15, &Solver::Equation, 0},
+                                     {"SolverType", 2, &Solver::SolverType, 2},
+                                     {"DirectMethod", 9, &Solver::DirectMethod, 9},
+                                     {"KrylovPreConditioner", 8, &Solver::PreConditioner, 8},
+                                     {"Smoother", 4, &Solver::Smoother, 4},
+                                     {"EigenSolver", 3, &Solver::EigenSolver, 3}};
+  Fem::FemAdditionalSolver* solver = addSolver("Heat");
+  solver->Equation.set_value(4L);  // Heat Equation
+  const unsigned id = solver->getObjectId();
+  const std::string file = scratch("choices") + "/model.kvdb";
+  const std::string group = "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
+                            std::to_string(study->getObjectId()) + "/Obj" + std::to_string(id);
+  Fem::FemAdditionalSolver* back = nullptr;
+  for (const std::vector<Stored>* round : {&outside, &mixed}) {
+    ASSERT_TRUE(saveAs(file));
+    {
+      const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+      const hid_t g = H5Gopen2(handle, group.c_str(), H5P_DEFAULT);
+      ASSERT_GE(g, 0) << group;
+      for (const Stored& s : *round) {
+        H5Adelete(g, s.name);
+        HdfUtilities::writeAttribute(g, s.name, s.index);
+      }
+      H5Gclose(g);
+      H5Fclose(handle);
+    }
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(file));
+    auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+    auto* reopened = project ? dynamic_cast<Fem::FemStudy*>(project->getStudy()) : nullptr;
+    ASSERT_NE(reopened, nullptr);
+    back = dynamic_cast<Fem::FemAdditionalSolver*>(project->get_object(id));
+    ASSERT_NE(back, nullptr);
+    for (const Stored& s : *round) {
+      SCOPED_TRACE(testing::Message() << s.name << " " << s.index);
+      EXPECT_EQ((back->*s.property).get_value(), s.read);
+      const std::string said =
+          "'Heat' stores " + std::to_string(s.index) + " as \"" + s.name + "\", which is none of its choices";
+      EXPECT_EQ(std::any_of(console.warnings.begin(), console.warnings.end(),
+                            [&](const std::string& w) { return w.find(said) != std::string::npos; }),
+                s.read != s.index)
+          << console.transcript();
+    }
+    if (round != &outside) break;
+    // The case gets a direct MKL solve with the ILU preconditioner, as a new solver would.
+    std::map<unsigned, kvCAE::CAEEquation*> equations;
+    ASSERT_TRUE(reopened->getEquations(equations));
+    ASSERT_EQ(equations.count(id), 1u);
+    const kvCAE::CAEEquation& equation = *equations.at(id);
+    EXPECT_EQ(equation.linearPackage, kvCAE::LINEAR_DIRECT);
+    EXPECT_EQ(equation.directMethod, kvCAE::DIRECT_MKL);
+    EXPECT_EQ(equation.iterativeMethod, kvCAE::ITERATIVE_CG);
+    EXPECT_EQ(equation.preconditioner, kvCAE::PRECOND_ILU);
+    EXPECT_EQ(equation.smoother, kvCAE::SMOOTHER_PROGRAM_CONTROLLED);
+    EXPECT_EQ(back->getEigenSolver(), 1);
+    for (auto& entry : equations) delete entry.second;
+  }
+  // A solver of no known equation is undefined, as a new one is.
+  EXPECT_EQ(back->check_input(), Interface::Undefined);
 }
 
 }  // namespace

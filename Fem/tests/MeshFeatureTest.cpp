@@ -16,6 +16,7 @@
 #include "../../Mesher/meshing/tests/MeshTestSupport.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
+#include "Hdf5Utilities.h"
 #include "Mesh/MeshFeature.h"
 #include "Mesh/MeshPrimitives.h"
 #include "MeshTestSupport.h"
@@ -266,6 +267,55 @@ TEST_F(MeshFeatureTest, AMeshFeatureReopensBitForBitWithItsPlacement) {
   femtest::ConsoleCapture damaged;
   ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
   EXPECT_TRUE(damaged.anyErrorContains("Error: Cannot read the mesh of Imported")) << damaged.errors.size();
+}
+
+// A stored structure type outside its list (a newer or a damaged file) is passed over with a
+// warning naming it: the reopened feature keeps the solid structure it is made with, which the
+// mesh then takes as solid triangles, rather than a structure of no topology.
+TEST_F(MeshFeatureTest, AStoredStructureTypeOutsideItsListKeepsTheSolidOneWithAWarning) {
+  const std::string folder = femtest::freshFolder("mesh-feature-choice");
+  const std::string file = folder + "/meshes.kvdb";
+  struct Stored {
+    std::uint32_t index;
+    long read;
+    int structure;
+  };
+  for (const Stored s : {Stored{2, 0, 6}, Stored{7, 0, 6}, Stored{1, 1, 12}}) {
+    SCOPED_TRACE(s.index);
+    app().close_all_projects();
+    app().setApplicationFile("");
+    Obj::Project* project = app().create_project("Meshes", nullptr);
+    auto* feature = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Shell"));
+    feature->StructureType.set_value(1L);
+    const unsigned int id = feature->getObjectId();
+    ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+    {
+      const std::string group = "/Tree/Proj" + std::to_string(project->getProjectId()) + "/Obj" + std::to_string(id);
+      const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+      const hid_t g = H5Gopen2(handle, group.c_str(), H5P_DEFAULT);
+      ASSERT_GE(g, 0) << group;
+      H5Adelete(g, "StructureType");
+      HdfUtilities::writeAttribute(g, "StructureType", s.index);
+      H5Gclose(g);
+      H5Fclose(handle);
+    }
+    app().close_all_projects();
+    app().setApplicationFile("");
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+    Obj::Project* reopened = app().get_project("Meshes");
+    ASSERT_NE(reopened, nullptr);
+    auto* back = dynamic_cast<Mesh::MeshFeature*>(reopened->get_object(id));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->StructureType.get_value(), s.read);
+    EXPECT_EQ(back->getStructureType(), s.structure);
+    const std::string said =
+        "'Shell' stores " + std::to_string(s.index) + " as \"StructureType\", which is none of its choices";
+    EXPECT_EQ(std::any_of(console.warnings.begin(), console.warnings.end(),
+                          [&](const std::string& w) { return w.find(said) != std::string::npos; }),
+              s.read != static_cast<long>(s.index))
+        << console.transcript();
+  }
 }
 
 TEST_F(MeshFeatureTest, ImportsThatCannotBeTakenChangeNothing) {
