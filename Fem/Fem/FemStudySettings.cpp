@@ -705,7 +705,12 @@ int FemStudySettings::check_input() {
 
 void FemStudySettings::onUnitsChanged(const kvUnit::UnitSystemsDS& system) {
   // The end times and the per-step time steps are times in the same unit as the properties
-  // that show them: they convert with them.
+  // that show them: they convert with them. The property's own change writes the current
+  // step's end time, so it first takes that time from the list, which setEndTime may have
+  // changed without it.
+  const long step = CurrentStep.get_value();
+  if (step >= 1 && static_cast<std::size_t>(step) <= mEndTimes.size())
+    CurrentEndTime.set_value_no_event(mEndTimes[static_cast<std::size_t>(step - 1)]);
   kvUnit::UnitType unit = CurrentEndTime.unit;
   Obj::units::convert(kvUnit::kvqTime, system, mEndTimes, unit);
   std::vector<double> steps;

@@ -25,7 +25,9 @@
 #include "CAEBC.h"
 #include "CAESet.h"
 #include "CCaeHub.h"
+#include "CalculiXCtrlBase.h"
 #include "CcxFixture.h"
+#include "DeckUnitSystem.h"
 #include "EditorCoreData.h"
 #include "Fem/FemBCStructural.h"
 #include "Fem/FemBodyLoads.h"
@@ -1179,4 +1181,55 @@ TEST_F(CaseCollectionTest, PalaceFrequenciesInGigahertzAndPulseWidthsInNanosecon
       }
     }
   }
+}
+
+// A load step of 2 s set up in SI, its time controls collected after a switch to a system whose
+// time unit is not the second: the CalculiX time line and its increment allowance stay those of
+// the SI study, for every way of stepping it.
+TEST_F(CaseCollectionTest, AStepsTimeLineKeepsItsSecondsWhenTheUnitSystemChanges) {
+  auto* hub = kvUnit::UnitsHub::_pcSingleton;
+  auto useSystem = [&](kvUnit::UnitSystemType system) {
+    hub->systems.system = system;
+    project->onUnitsChanged(hub->systems);
+  };
+  struct Case {
+    const char* what;
+    long automatic, definedBy;
+    const char* timeLine;
+    unsigned long long increments;
+  };
+  const Case cases[] = {
+      {"off, by time", 2, 1, "0.1, 2, 0.1, 0.1", 20},
+      {"off, by substeps", 2, 0, "0.1, 2, 0.1, 0.1", 20},
+      {"on, by time", 1, 1, "0.1, 2, 0.01, 0.5", 200},
+      {"on, by substeps", 1, 0, "0.1, 2, 0.01, 0.5", 200},
+      {"program controlled", 0, 1, "0.2, 2, 0.02, 2", 100},
+  };
+  for (const Case& c : cases) {
+    for (const kvUnit::UnitSystemType system : {kvUnit::SI_UNITS, kvUnit::CGS_MICROSEC, kvUnit::NMM_NANOSEC}) {
+      SCOPED_TRACE(std::string(c.what) + ", collected in system " + std::to_string(int(system)));
+      useSystem(kvUnit::SI_UNITS);
+      settings->CurrentEndTime.set_value(2.0);
+      settings->AutoTimeStepping.set_value(c.automatic);
+      settings->DefinedBy.set_value(c.definedBy);
+      settings->TimeStep.set_value(0.1);
+      settings->NumberOfSubsteps.set_value(20L);
+      settings->InitialTimeStep.set_value(0.1);
+      settings->MinimumTimeStep.set_value(0.01);
+      settings->MaximumTimeStep.set_value(0.5);
+      settings->InitialSubsteps.set_value(20L);
+      settings->MinimumSubsteps.set_value(4L);
+      settings->MaximumSubsteps.set_value(200L);
+      useSystem(system);
+      console.errors.clear();
+      ASSERT_TRUE(project->collect_frontend_data()) << errors();
+      kvCAE::DeckUnitSystem units;
+      std::string error;
+      ASSERT_TRUE(kvCAE::DeckUnitSystem::forCase(*hubCase(), units, error)) << error;
+      const kvCAE::StepTimeLine line = kvCAE::stepTimeLine(*hubCase()->solvePart, 1, units);
+      EXPECT_EQ(line.text, c.timeLine);
+      EXPECT_EQ(line.increments, c.increments);
+    }
+  }
+  useSystem(kvUnit::SI_UNITS);
 }

@@ -295,6 +295,20 @@ TEST_F(SettingsTest, AUnitChangeConvertsTheEndTimesWithTheirProperty) {
   EXPECT_NEAR(settings->getEndTimes()[1], 2.0, 1e-12);
 }
 
+TEST_F(SettingsTest, AnEndTimeSetByItsStepSurvivesAUnitChange) {
+  ASSERT_NE(kvUnit::UnitsHub::_pcSingleton, nullptr);
+  // The end time of the current step set through the list, not through its property.
+  ASSERT_TRUE(settings->setCurrentEndTime(2.0));
+  kvUnit::UnitSystemsDS micro;
+  micro.system = kvUnit::CGS_MICROSEC;
+  settings->onUnitsChanged(micro);
+  EXPECT_NEAR(settings->getEndTimes()[0], 2e6, 1e-6);
+  EXPECT_NEAR(settings->CurrentEndTime.get_value(), 2e6, 1e-6);
+  kvUnit::UnitSystemsDS standard;
+  settings->onUnitsChanged(standard);
+  EXPECT_NEAR(settings->getEndTimes()[0], 2.0, 1e-12);
+}
+
 TEST_F(SettingsTest, TimeStepsKeptInTheirOwnUnitReachTheCaseInTheEndTimesUnit) {
   ASSERT_NE(kvUnit::UnitsHub::_pcSingleton, nullptr);
   // Step 1 of 1 s, stepped by time: 0.25 s initial, 0.1 s to 0.5 s.
