@@ -240,7 +240,7 @@ void importer(const char* fileName, std::vector<TopoDS_Shape*>& shapes) {
           writer.putString(bytes.str());
           return true;
         },
-        Viraz::IsolatedLimits::forFile(sizeError ? 0 : size));
+        Viraz::IsolatedLimits::forExchangeFile(sizeError ? 0 : size));
     if (!o.ok()) {
       if (o.kind == Viraz::IsolatedOutcome::Refused) throw Viraz::ExceptionHandler(o.data);
       throw Viraz::ExceptionHandler("Couldn't load OCC geometry: the STEP reader " + o.describe());

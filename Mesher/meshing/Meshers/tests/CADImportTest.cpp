@@ -15,7 +15,13 @@
 #include <gp_Trsf.hxx>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <thread>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 #include "CADImportExport.h"
 #include "ExceptionHandler.h"
@@ -233,6 +239,60 @@ TEST(CADImport, DamagedFilesAreReadOrRefused) {
     EXPECT_TRUE(s.failures.empty()) << f.mutant << "\n" << MutationTest::joined(s.failures);
     EXPECT_GT(s.refused, 0) << f.mutant;
   }
+}
+
+namespace {
+
+// The first child process of this thread, once it has one (0 when none came within 10 s).
+pid_t firstChild(pid_t thread) {
+  const std::string list = "/proc/" + std::to_string(getpid()) + "/task/" + std::to_string(thread) + "/children";
+  for (int i = 0; i < 10000; ++i) {
+    pid_t child = 0;
+    if (std::ifstream(list) >> child && child > 0) return child;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return 0;
+}
+
+}  // namespace
+
+// Open CASCADE's STEP reader takes in some 2 MB of a file a second on an idle machine, and a
+// few times less on a busy one. A 2 MB file whose reading is held back for 5 s, as on a machine
+// busy with builds, is waited for and hands back its shape.
+TEST(CADImport, ALargeStepFileReadSlowlyIsWaitedFor) {
+  const TopoDS_Shape b = box(1, 2, 3);
+  const std::string small = writeStep("small.step", [&](auto& tool) { tool->AddShape(b); });
+  std::ifstream in(small, std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Points that nothing refers to make the file large and add nothing to its shape.
+  std::string points;
+  for (int i = 0; points.size() < 2'000'000; ++i)
+    points += "#" + std::to_string(1'000'000 + i) + "=CARTESIAN_POINT('',(0.,0.,0.));\n";
+  const std::size_t end = all.rfind("ENDSEC;");
+  ASSERT_NE(end, std::string::npos);
+  all.insert(end, points);
+  const std::string path = (scratch() / "large.step").string();
+  std::ofstream(path, std::ios::binary) << all;
+
+  const pid_t self = gettid();
+  std::thread holdBack([self] {
+    const pid_t child = firstChild(self);
+    if (child <= 0) return;
+    kill(child, SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    kill(child, SIGCONT);
+  });
+  Shapes s;
+  std::string error = "no error";
+  try {
+    kvMsh::importer(path.c_str(), s.list);
+  } catch (const Viraz::ExceptionHandler& e) {
+    error = e.what();
+  }
+  holdBack.join();
+  EXPECT_EQ(error, "no error");
+  ASSERT_EQ(s.list.size(), 1u);
+  EXPECT_NEAR(volumeOf(*s.list[0]), 6.0, 1e-9);
 }
 
 TEST(CADImport, StepLabelTreesGiveLocatedShapes) {
