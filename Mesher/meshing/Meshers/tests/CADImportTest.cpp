@@ -113,7 +113,12 @@ TEST(CADImport, UnsupportedExtensionsThrowWithTheExtension) {
 TEST(CADImport, UnreadableFilesAreErrors) {
   std::ofstream(scratch() / "bad.step") << "ISO-10303-21;\nHEADER;\ngarbage\n";
   std::ofstream(scratch() / "bad.brep") << "not a brep\n";
-  for (const char* name : {"bad.step", "bad.brep", "missing.brep", "missing.step"}) {
+  // No STEP data at all: an empty file, a line of text, a folder.
+  std::ofstream(scratch() / "empty.step").close();
+  std::ofstream(scratch() / "text.stp") << "a line of text\n";
+  std::filesystem::create_directories(scratch() / "folder.step");
+  for (const char* name : {"bad.step", "bad.brep", "missing.brep", "missing.step", "empty.step",
+                           "text.stp", "folder.step"}) {
     Shapes s;
     const std::string path = (scratch() / name).string();
     EXPECT_THROW(kvMsh::importer(path.c_str(), s.list), Viraz::ExceptionHandler) << name;
