@@ -248,15 +248,32 @@ TEST(CADImport, DamagedFilesAreReadOrRefused) {
 
 namespace {
 
-// The first child process of this thread, once it has one (0 when none came within 10 s).
-pid_t firstChild(pid_t thread) {
-  const std::string list = "/proc/" + std::to_string(getpid()) + "/task/" + std::to_string(thread) + "/children";
-  for (int i = 0; i < 10000; ++i) {
-    pid_t child = 0;
-    if (std::ifstream(list) >> child && child > 0) return child;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// Stops the first child process that the calling thread starts (within 10 s) for the given
+// time, as a machine busy with other work would hold it back; join the thread it hands back.
+std::thread holdBackFirstChild(int seconds) {
+  const std::string list = "/proc/" + std::to_string(getpid()) + "/task/" + std::to_string(gettid()) + "/children";
+  return std::thread([list, seconds] {
+    for (int i = 0; i < 10000; ++i) {
+      pid_t child = 0;
+      if (std::ifstream(list) >> child && child > 0) {
+        kill(child, SIGSTOP);
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        kill(child, SIGCONT);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+}
+
+// The error of an import, or "no error".
+std::string importError(const std::string& path, Shapes& s) {
+  try {
+    kvMsh::importer(path.c_str(), s.list);
+  } catch (const Viraz::ExceptionHandler& e) {
+    return e.what();
   }
-  return 0;
+  return "no error";
 }
 
 }  // namespace
@@ -279,25 +296,24 @@ TEST(CADImport, ALargeStepFileReadSlowlyIsWaitedFor) {
   const std::string path = (scratch() / "large.step").string();
   std::ofstream(path, std::ios::binary) << all;
 
-  const pid_t self = gettid();
-  std::thread holdBack([self] {
-    const pid_t child = firstChild(self);
-    if (child <= 0) return;
-    kill(child, SIGSTOP);
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    kill(child, SIGCONT);
-  });
+  std::thread holdBack = holdBackFirstChild(5);
   Shapes s;
-  std::string error = "no error";
-  try {
-    kvMsh::importer(path.c_str(), s.list);
-  } catch (const Viraz::ExceptionHandler& e) {
-    error = e.what();
-  }
+  const std::string error = importError(path, s);
   holdBack.join();
   EXPECT_EQ(error, "no error");
   ASSERT_EQ(s.list.size(), 1u);
   EXPECT_NEAR(volumeOf(*s.list[0]), 6.0, 1e-9);
+}
+
+// A reading that does not end in its time is reported with the file it was reading.
+TEST(CADImport, AStalledReadingNamesItsFile) {
+  const std::string path = writeStep("stalled, once.step", [&](auto& tool) { tool->AddShape(box()); });
+  std::thread holdBack = holdBackFirstChild(6);
+  Shapes s;
+  const std::string error = importError(path, s);
+  holdBack.join();
+  EXPECT_EQ(error, "Couldn't load OCC geometry: the STEP file " + path + " was not read within the time allowed");
+  EXPECT_TRUE(s.list.empty());
 }
 
 TEST(CADImport, StepLabelTreesGiveLocatedShapes) {
