@@ -31,6 +31,12 @@ IsolatedLimits IsolatedLimits::forFile(unsigned long long fileSize) {
   return l;
 }
 
+IsolatedLimits IsolatedLimits::forExchangeFile(unsigned long long fileSize) {
+  IsolatedLimits l = forFile(fileSize);
+  l.seconds = 4.0 + double(fileSize) / 2.0e5;
+  return l;
+}
+
 std::string IsolatedOutcome::describe() const {
   switch (kind) {
     case Done: return "was read";

@@ -27,6 +27,10 @@ struct IsolatedLimits {
   /// Limits for reading a file of the given size: 4 s and 1 GiB for a small file, and 1 s per
   /// 2 MB and 64 bytes per byte beyond that.
   static IsolatedLimits forFile(unsigned long long fileSize);
+  /// The same for Open CASCADE's exchange readers (STEP, IGES), which take in some 2 MB of a
+  /// file a second on an idle machine, whatever the geometry, and a few times less on a busy
+  /// one: a file is given ten times that, 4 s and 1 s per 200 kB, before it counts as stalled.
+  static IsolatedLimits forExchangeFile(unsigned long long fileSize);
 };
 
 struct IsolatedOutcome {

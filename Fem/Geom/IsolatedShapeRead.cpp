@@ -14,19 +14,6 @@
 
 namespace Geom {
 
-namespace {
-
-/// The limits of a reading of a file of the given size. Open CASCADE's exchange readers take in
-/// some 2 MB of a file a second on an idle machine, whatever the geometry, and a few times less
-/// on a busy one: a file is given ten times that before it counts as stalled.
-Viraz::IsolatedLimits exchangeLimits(unsigned long long size) {
-  Viraz::IsolatedLimits limits = Viraz::IsolatedLimits::forFile(size);
-  limits.seconds = 4.0 + double(size) / 2.0e5;
-  return limits;
-}
-
-}  // namespace
-
 IsolatedShapes readShapesIsolated(const char* path, const std::string& reader,
                                   const std::function<bool(IsolatedShapes&, std::string&)>& read) {
   std::error_code sizeError;
@@ -62,7 +49,7 @@ IsolatedShapes readShapesIsolated(const char* path, const std::string& reader,
         writer.putString(bytes.str());
         return true;
       },
-      exchangeLimits(sizeError ? 0 : size));
+      Viraz::IsolatedLimits::forExchangeFile(sizeError ? 0 : size));
   if (!o.ok()) {
     if (o.kind == Viraz::IsolatedOutcome::Refused) throw Viraz::ExceptionHandler(o.data);
     // "... was not read within the time allowed", "... stopped the reading process on signal 11"

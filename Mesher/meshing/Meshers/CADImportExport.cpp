@@ -240,10 +240,12 @@ void importer(const char* fileName, std::vector<TopoDS_Shape*>& shapes) {
           writer.putString(bytes.str());
           return true;
         },
-        Viraz::IsolatedLimits::forFile(sizeError ? 0 : size));
+        Viraz::IsolatedLimits::forExchangeFile(sizeError ? 0 : size));
     if (!o.ok()) {
       if (o.kind == Viraz::IsolatedOutcome::Refused) throw Viraz::ExceptionHandler(o.data);
-      throw Viraz::ExceptionHandler("Couldn't load OCC geometry: the STEP reader " + o.describe());
+      // "... was not read within the time allowed", "... stopped the reading process on signal 11"
+      throw Viraz::ExceptionHandler("Couldn't load OCC geometry: the STEP file " + std::string(fileName) + " " +
+                                    o.describe());
     }
     Viraz::ByteReader reader(o.data);
     std::uint64_t count = 0;

@@ -15,7 +15,13 @@
 #include <gp_Trsf.hxx>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <thread>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 #include "CADImportExport.h"
 #include "ExceptionHandler.h"
@@ -107,7 +113,12 @@ TEST(CADImport, UnsupportedExtensionsThrowWithTheExtension) {
 TEST(CADImport, UnreadableFilesAreErrors) {
   std::ofstream(scratch() / "bad.step") << "ISO-10303-21;\nHEADER;\ngarbage\n";
   std::ofstream(scratch() / "bad.brep") << "not a brep\n";
-  for (const char* name : {"bad.step", "bad.brep", "missing.brep", "missing.step"}) {
+  // No STEP data at all: an empty file, a line of text, a folder.
+  std::ofstream(scratch() / "empty.step").close();
+  std::ofstream(scratch() / "text.stp") << "a line of text\n";
+  std::filesystem::create_directories(scratch() / "folder.step");
+  for (const char* name : {"bad.step", "bad.brep", "missing.brep", "missing.step", "empty.step",
+                           "text.stp", "folder.step"}) {
     Shapes s;
     const std::string path = (scratch() / name).string();
     EXPECT_THROW(kvMsh::importer(path.c_str(), s.list), Viraz::ExceptionHandler) << name;
@@ -233,6 +244,76 @@ TEST(CADImport, DamagedFilesAreReadOrRefused) {
     EXPECT_TRUE(s.failures.empty()) << f.mutant << "\n" << MutationTest::joined(s.failures);
     EXPECT_GT(s.refused, 0) << f.mutant;
   }
+}
+
+namespace {
+
+// Stops the first child process that the calling thread starts (within 10 s) for the given
+// time, as a machine busy with other work would hold it back; join the thread it hands back.
+std::thread holdBackFirstChild(int seconds) {
+  const std::string list = "/proc/" + std::to_string(getpid()) + "/task/" + std::to_string(gettid()) + "/children";
+  return std::thread([list, seconds] {
+    for (int i = 0; i < 10000; ++i) {
+      pid_t child = 0;
+      if (std::ifstream(list) >> child && child > 0) {
+        kill(child, SIGSTOP);
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        kill(child, SIGCONT);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+}
+
+// The error of an import, or "no error".
+std::string importError(const std::string& path, Shapes& s) {
+  try {
+    kvMsh::importer(path.c_str(), s.list);
+  } catch (const Viraz::ExceptionHandler& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+}  // namespace
+
+// Open CASCADE's STEP reader takes in some 2 MB of a file a second on an idle machine, and a
+// few times less on a busy one. A 2 MB file whose reading is held back for 5 s, as on a machine
+// busy with builds, is waited for and hands back its shape.
+TEST(CADImport, ALargeStepFileReadSlowlyIsWaitedFor) {
+  const TopoDS_Shape b = box(1, 2, 3);
+  const std::string small = writeStep("small.step", [&](auto& tool) { tool->AddShape(b); });
+  std::ifstream in(small, std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Points that nothing refers to make the file large and add nothing to its shape.
+  std::string points;
+  for (int i = 0; points.size() < 2'000'000; ++i)
+    points += "#" + std::to_string(1'000'000 + i) + "=CARTESIAN_POINT('',(0.,0.,0.));\n";
+  const std::size_t end = all.rfind("ENDSEC;");
+  ASSERT_NE(end, std::string::npos);
+  all.insert(end, points);
+  const std::string path = (scratch() / "large.step").string();
+  std::ofstream(path, std::ios::binary) << all;
+
+  std::thread holdBack = holdBackFirstChild(5);
+  Shapes s;
+  const std::string error = importError(path, s);
+  holdBack.join();
+  EXPECT_EQ(error, "no error");
+  ASSERT_EQ(s.list.size(), 1u);
+  EXPECT_NEAR(volumeOf(*s.list[0]), 6.0, 1e-9);
+}
+
+// A reading that does not end in its time is reported with the file it was reading.
+TEST(CADImport, AStalledReadingNamesItsFile) {
+  const std::string path = writeStep("stalled, once.step", [&](auto& tool) { tool->AddShape(box()); });
+  std::thread holdBack = holdBackFirstChild(6);
+  Shapes s;
+  const std::string error = importError(path, s);
+  holdBack.join();
+  EXPECT_EQ(error, "Couldn't load OCC geometry: the STEP file " + path + " was not read within the time allowed");
+  EXPECT_TRUE(s.list.empty());
 }
 
 TEST(CADImport, StepLabelTreesGiveLocatedShapes) {
