@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -35,6 +36,7 @@
 
 #include "Application.h"
 #include "ExceptionHandler.h"
+#include "IsolatedRead.h"
 #include "FemTestSupport.h"
 #include "MutationSupport.h"
 #include "Geom/AppGeometry.h"
@@ -401,6 +403,34 @@ TEST_F(GeometryImport, DamagedFilesAreReadOrRefused) {
     EXPECT_TRUE(s.failures.empty()) << f.mutant << "\n" << MutationTest::joined(s.failures);
     EXPECT_GT(s.refused, 0) << f.mutant;
   }
+}
+
+// The hostile samples that stopped other readers (a crash, a hang, an allocation sized from the
+// file), given to the STEP and IGES imports in a child process with time and memory limits: each
+// is refused and leaves the project empty.
+TEST_F(GeometryImport, HostileSamplesAreRefusedByTheStepAndIgesImports) {
+  REQUIRE_STAND_INS();
+  const std::filesystem::path samples = std::filesystem::path(KORVAN_RESULT_TEST_DATA) / "mutation" / "hostile";
+  std::size_t tried = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(samples)) {
+    using Import = int (*)(Obj::Project*, const char*);
+    const std::pair<const char*, Import> imports[] = {{"STEP", Geom::import_step_geom}, {"IGES", Geom::import_iges_geom}};
+    for (const auto& [name, import] : imports) {
+      SCOPED_TRACE(std::string(name) + " import, " + entry.path().filename().string());
+      Viraz::IsolatedLimits limits = Viraz::IsolatedLimits::forExchangeFile(std::filesystem::file_size(entry.path()));
+      limits.seconds *= 2;  // the import's own reading child has the limits of the file
+      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+          [&, import = import](std::string& out) {
+            out = importOutcome(import, entry.path().string());
+            return true;
+          },
+          limits);
+      ASSERT_TRUE(o.ok()) << o.describe();
+      EXPECT_EQ(o.data, "refused");
+      ++tried;
+    }
+  }
+  EXPECT_GT(tried, 0u) << "no sample in " << samples;
 }
 
 namespace {
