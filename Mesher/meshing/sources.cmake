@@ -12,6 +12,8 @@ list(APPEND MESHHUB_TEST_SOURCES ${_meshing_tests})
 # CGAL's corefinement booleans are the set operations' reference.
 list(APPEND MESHHUB_TEST_LIBS CGAL::CGAL)
 list(APPEND MESHHUB_TEST_DEFINITIONS MESHING_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data")
+# The hostile samples that stopped readers, kept with the result readers' mutation data.
+list(APPEND MESHHUB_TEST_DEFINITIONS KORVAN_HOSTILE_SAMPLES="${CMAKE_SOURCE_DIR}/result/tests/data/mutation/hostile")
 
 # The mesh manager (MeshManager/): the mesh hub, the mesh repository, the part meshes of a mesh
 # group, the solver-mesh assembly, the mesh file reader and the contact search.

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -25,6 +26,7 @@
 
 #include "CADImportExport.h"
 #include "ExceptionHandler.h"
+#include "IsolatedRead.h"
 #include "MesherTestSupport.h"
 #include "MutationSupport.h"
 
@@ -244,6 +246,32 @@ TEST(CADImport, DamagedFilesAreReadOrRefused) {
     EXPECT_TRUE(s.failures.empty()) << f.mutant << "\n" << MutationTest::joined(s.failures);
     EXPECT_GT(s.refused, 0) << f.mutant;
   }
+}
+
+// The hostile samples that stopped other readers (a crash, a hang, an allocation sized from the
+// file), each given to the importer as a STEP and as a BREP file in a child process with time
+// and memory limits: every one is refused, no shape kept.
+TEST(CADImport, HostileSamplesAreRefused) {
+  std::size_t tried = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(KORVAN_HOSTILE_SAMPLES)) {
+    for (const char* extension : {".step", ".brep"}) {
+      SCOPED_TRACE(entry.path().filename().string() + " as " + extension);
+      const std::filesystem::path copy = scratch() / ("hostile" + std::string(extension));
+      std::filesystem::copy_file(entry.path(), copy, std::filesystem::copy_options::overwrite_existing);
+      Viraz::IsolatedLimits limits = Viraz::IsolatedLimits::forExchangeFile(std::filesystem::file_size(copy));
+      limits.seconds *= 2;  // the importer's own reading child has the limits of the file
+      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+          [&](std::string& out) {
+            out = importOutcome(copy.string());
+            return true;
+          },
+          limits);
+      ASSERT_TRUE(o.ok()) << o.describe();
+      EXPECT_EQ(o.data, "refused");
+      ++tried;
+    }
+  }
+  EXPECT_GT(tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
 }
 
 namespace {
