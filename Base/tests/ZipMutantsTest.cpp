@@ -3,10 +3,13 @@
 // never a crash, a hang or an exception.
 
 #include "ArchiveTestSupport.h"
+#include "IsolatedRead.h"
 #include "ZipReader.h"
 #include "support/MutationSupport.h"
 
 #include <QDir>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,32 @@ TEST(ArchiveMutants, ZipReaderUnpacksOrRefuses) {
   const MutationTest::Summary s = MutationTest::runMutants(bytes, file, 37000, 300, read);
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
+}
+
+// The hostile samples that stopped other readers (a crash, a hang, an allocation sized from the
+// file), each unpacked as an archive in a child process with time and memory limits: every one
+// is refused, and nothing is left in the target folder.
+TEST(ArchiveMutants, HostileSamplesAreRefusedByTheZipReader) {
+  const QString dir = freshDir(QStringLiteral("ArchiveHostile"));
+  const QString target = dir + QStringLiteral("/out");
+  std::size_t tried = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(KORVAN_HOSTILE_SAMPLES)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          QDir(target).removeRecursively();
+          QDir().mkpath(target);
+          Viraz::ZipReader reader;
+          const bool ok = reader.open(QString::fromStdString(entry.path().string())) && reader.extractAll(target);
+          out = ok ? "read" : QDir(target).isEmpty() ? "refused" : "refused, yet files were left";
+          return true;
+        },
+        Viraz::IsolatedLimits::forFile(std::filesystem::file_size(entry.path())));
+    ASSERT_TRUE(o.ok()) << o.describe();
+    EXPECT_EQ(o.data, "refused");
+    ++tried;
+  }
+  EXPECT_GT(tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
 }
 
 }  // namespace
