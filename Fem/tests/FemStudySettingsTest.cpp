@@ -309,6 +309,38 @@ TEST_F(SettingsTest, AnEndTimeSetByItsStepSurvivesAUnitChange) {
   EXPECT_NEAR(settings->getEndTimes()[0], 2.0, 1e-12);
 }
 
+// The current step's end time that the list takes (setEndTime, setCurrentEndTime, a reset to
+// one step) is the one its property shows and the current step's substep control divides: the
+// solve's collection of the study asks that control first, and a step from 3 to 10 set through
+// the list was taken as one from 3 to the property's older 2, of no length, and refused.
+TEST_F(SettingsTest, TheCurrentEndTimeFollowsTheListOfEndTimes) {
+  settings->NumberOfSteps.set_value(2L);
+  settings->CurrentStep.set_value(2L);
+  settings->AutoTimeStepping.set_value(2L);
+  settings->DefinedBy.set_value(0L);
+  settings->NumberOfSubsteps.set_value(7L);
+  ASSERT_TRUE(settings->setCurrentEndTime(10.0));
+  EXPECT_EQ(settings->CurrentEndTime.get_value(), 10.0);
+  ASSERT_TRUE(settings->setEndTime(1, 3.0));
+  EXPECT_EQ(settings->CurrentEndTime.get_value(), 10.0);
+  EXPECT_DOUBLE_EQ(settings->getCurrentTimeLength(), 7.0);
+  kvCAE::SubstepData data;
+  ASSERT_TRUE(settings->getSubstepSettings(data));
+  EXPECT_EQ(data.initialSubsteps, 7u);
+  EXPECT_DOUBLE_EQ(data.initialTimeStep, 1.0);
+  // An end time of another step leaves the property alone.
+  settings->CurrentStep.set_value(1L);
+  ASSERT_TRUE(settings->setEndTime(2, 12.0));
+  EXPECT_EQ(settings->CurrentEndTime.get_value(), 3.0);
+  // Back to one step: the step that stays ends at 1.
+  settings->resetSteps();
+  EXPECT_EQ(settings->getEndTimes(), std::vector<double>{1.0});
+  EXPECT_EQ(settings->CurrentEndTime.get_value(), 1.0);
+  ASSERT_TRUE(settings->getSubstepSettings(data));
+  ASSERT_GT(data.initialSubsteps, 0u);
+  EXPECT_DOUBLE_EQ(data.initialTimeStep, 1.0 / data.initialSubsteps);
+}
+
 TEST_F(SettingsTest, TimeStepsKeptInTheirOwnUnitReachTheCaseInTheEndTimesUnit) {
   ASSERT_NE(kvUnit::UnitsHub::_pcSingleton, nullptr);
   // Step 1 of 1 s, stepped by time: 0.25 s initial, 0.1 s to 0.5 s.

@@ -1280,6 +1280,40 @@ TEST(CalculixDeck, ABucklingStepWithoutALoadOfItsOwnIsRefused) {
   }
 }
 
+// A displacement that the buckling step prescribes, or keeps from a step before it, is a load
+// that ccx scales: a column of unit bricks pressed down 0.001 at its top buckles at the same
+// factor (40.96 for a 2 x 2 x 20 column) whether the buckling step states the displacement or
+// keeps that of the static step before it. A displacement of zero only holds its nodes.
+TEST(CalculixDeck, ADisplacementPrescribedOrKeptLoadsABucklingStep) {
+  const struct {
+    const char* what;
+    std::vector<int> steps;
+    std::vector<double> pressed;  // the displacement along z of each row from step 0
+    bool refused;
+  } table[] = {
+      {"prescribed in the buckling step", {CCX_BUCKLE}, {0.0, -1e-3}, false},
+      {"kept from the static step", {CCX_STATIC, CCX_BUCKLE}, {0.0, -1e-3}, false},
+      {"let go in the buckling step", {CCX_STATIC, CCX_BUCKLE}, {0.0, -1e-3, 0.0}, true},
+      {"of zero", {CCX_BUCKLE}, {0.0, 0.0}, true},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Deck d("buckling-displaced", c.steps);
+    d.set->solvePart->modeCount = 1;
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    auto* press = new CAEBC(20);
+    press->setCombo(20, "Press", BC_DISPLACEMENT, 3);
+    for (std::size_t s = 0; s < c.pressed.size(); ++s)
+      press->addStep(unsigned(s), double(s), {true, true, true}, {0.0, 0.0, c.pressed[s]}, kvGph::ConditionStepValue);
+    d.set->bcSet->addBC(press);
+    const std::string why = CalculiXControl::refusedSteps(*d.set);
+    EXPECT_EQ(!why.empty(), c.refused) << why;
+    if (c.refused) {
+      EXPECT_NE(why.find("no load"), std::string::npos) << why;
+    }
+  }
+}
+
 TEST(CalculixDeck, SharedMaterialOnceAndViscoPlasticOutput) {
   Deck d("materials", {CCX_STATIC, CCX_FREQUENCY});
   d.set->solvePart->modeCount = 2;
