@@ -33,6 +33,14 @@ bool parseInt(const std::string& s, long long& v) {
 /// wrong included).
 bool thermoValue(const std::string& token, double& v) { return ReaderTools::wholeNumber(token, v); }
 
+/// Whether the tokens of a line name the columns of a thermo table: LAMMPS heads each column with
+/// the name of its keyword, so a line that holds a number heads none, whatever words it holds
+/// (a "fix print" line "Step 10: Temp 1.13" among the rows).
+bool namesColumns(const std::vector<std::string>& tokens) {
+  double v = 0.0;
+  return std::none_of(tokens.begin(), tokens.end(), [&v](const std::string& t) { return thermoValue(t, v); });
+}
+
 bool wholeUnsigned(const std::string& token, unsigned long long& v) {
   const char* first = token.data();
   const char* last = first + token.size();
@@ -396,10 +404,10 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   if (!result) return false;
   std::ifstream is(path.toUtf8().constData(), std::ios::binary);
   if (!is.good()) return false;
-  auto isHeader = [](const std::string& l) {
+  auto isHeader = [this](const std::string& l) {
     if (l.find("Step") == std::string::npos) return false;
     for (const char* w : {"Temp", "E_pair", "E_mol", "TotEng", "Atoms", "KinEng", "Volume"})
-      if (l.find(w) != std::string::npos) return true;
+      if (l.find(w) != std::string::npos) return namesColumns(parseToStringVector(l, " "));
     return false;
   };
   std::string line;
@@ -426,7 +434,7 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.rfind("WARNING:", 0) == 0 || line.rfind("ITEM:", 0) == 0) continue;
     const auto tokens = parseToStringVector(line, " ");
-    if (line.find("Step") != std::string::npos && tokens.size() >= 2) {
+    if (line.find("Step") != std::string::npos && tokens.size() >= 2 && namesColumns(tokens)) {
       columns = tokens;
       inTable = true;
       continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -105,7 +106,13 @@ std::vector<std::map<std::string, double>> thermoRows(const std::filesystem::pat
     std::istringstream words(line);
     std::vector<std::string> tokens;
     for (std::string w; words >> w;) tokens.push_back(w);
-    if (!tokens.empty() && tokens[0] == "Step") {
+    // A header names its columns: a line that holds a number is none ("fix print" output).
+    const bool number = std::any_of(tokens.begin(), tokens.end(), [](const std::string& t) {
+      char* end = nullptr;
+      std::strtod(t.c_str(), &end);
+      return *end == '\0';
+    });
+    if (!tokens.empty() && tokens[0] == "Step" && !number) {
       names = tokens;
       open = true;
     } else if (line.rfind("Loop time of ", 0) == 0 || line.rfind("ERROR", 0) == 0) {
@@ -571,6 +578,12 @@ TEST(Lammps, LogRowsAreTheThermoRowsLammpsWrote) {
                                "velocity all create 30.0 87287 loop geom\nthermo_style custom step temp atoms\n"
                                "thermo 5\nthermo_modify lost warn\nrun 20\n"),
        5},
+      // A fix that prints the step with its own numbers between the rows: such a line, though
+      // it names the "Step", is no header of a new table.
+      {"a printed line naming the step between the rows",
+       smallRun("fixprintstep", "variable t equal temp\nfix p all print 5 \"Step $(step): Temp ${t} KinEng $(ke)\"\n"
+                                "run 20\n"),
+       3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -588,6 +601,7 @@ TEST(Lammps, LogRowsAreTheThermoRowsLammpsWrote) {
   }
   EXPECT_NE(kvRstTest::readFile(cases[4].dir / "log.lammps").find("\n5 "), std::string::npos);
   EXPECT_NE(kvRstTest::readFile(cases[5].dir / "log.lammps").find("\nWARNING: Lost atoms"), std::string::npos);
+  EXPECT_NE(kvRstTest::readFile(cases[6].dir / "log.lammps").find("\nStep 10: Temp "), std::string::npos);
 }
 
 TEST(Lammps, DivergedRunKeepsItsThermoRows) {
