@@ -342,14 +342,18 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
     for (std::size_t c = 0; c < roles.others.size(); ++c) sorted[c][k] = columns[roles.others[c]][i];
   }
   if (roles.scaled) {
+    // Fractions of a box whose bounds do not read are no positions.
     DumpBox box;
-    if (readBox(boxHeader, boxLines, box))
-      for (std::size_t k = 0; k < N; ++k) {
-        const double a = xs[k], b = ys[k], c = zs[k];
-        xs[k] = box.lo[0] + a * box.edge[0] + b * box.xy + c * box.xz;
-        ys[k] = box.lo[1] + b * box.edge[1] + c * box.yz;
-        zs[k] = box.lo[2] + c * box.edge[2];
-      }
+    if (!readBox(boxHeader, boxLines, box)) {
+      std::cout << block << " gives its positions as fractions of a box whose bounds do not read" << std::endl;
+      return false;
+    }
+    for (std::size_t k = 0; k < N; ++k) {
+      const double a = xs[k], b = ys[k], c = zs[k];
+      xs[k] = box.lo[0] + a * box.edge[0] + b * box.xy + c * box.xz;
+      ys[k] = box.lo[1] + b * box.edge[1] + c * box.yz;
+      zs[k] = box.lo[2] + c * box.edge[2];
+    }
   }
   auto* mesh = new kvMsh::FEDisplayMesh();
   mesh->addNodesByXYZ(xs, ys, zs);

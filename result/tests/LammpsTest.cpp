@@ -457,6 +457,14 @@ TEST(Lammps, DamagedDumpBlocksNameTheDumpAndTheBlock) {
       {"no atom header", head + "ITEM: NUMBER OF ATOMS\n1\n" + box},
       {"few columns", head + "ITEM: NUMBER OF ATOMS\n1\n" + box + "ITEM: ATOMS id type x\n1 1 0\n"},
       {"cut row", head + "ITEM: NUMBER OF ATOMS\n2\n" + box + "ITEM: ATOMS id type x y z\n1 1 0 0 0\n2 1 0\n"},
+      // Positions scaled to a box whose bounds do not read have no place.
+      {"scaled in a box of two lines", head + "ITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp pp\n0 10\n0 10\n" +
+                                           "ITEM: ATOMS id type xs ys zs\n1 1 0.5 0.5 0.5\n"},
+      {"scaled in a box of a word", head + "ITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp pp\n0 10\n0 ten\n0 10\n" +
+                                        "ITEM: ATOMS id type xs ys zs\n1 1 0.5 0.5 0.5\n"},
+      {"scaled in a tilted box without its tilts",
+       head + "ITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS xy xz yz pp pp pp\n0 10\n0 10\n0 10\n" +
+           "ITEM: ATOMS id type xsu ysu zsu\n1 1 0.5 0.5 0.5\n"},
   };
   const auto path = dir / "korvan_dump.lmps";
   for (const auto& c : cases) {
