@@ -454,9 +454,11 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
     std::map<std::string, double> log;
     for (std::size_t j = 0; j < columns.size(); ++j) log[columns[j]] = values[j];
     // A table with LAMMPS's "time" column gives each row's simulated time (over every change of
-    // the time step and every reset of the step count); without it the row's first value stands.
-    const auto elapsed = log.find("Time");
-    result->set_log_value(row, elapsed != log.end() ? elapsed->second : values[0], log);
+    // the time step and every reset of the step count); without it the row's step stands,
+    // wherever its column stands, and without that its first value.
+    const auto elapsed = log.find("Time"), step = log.find("Step");
+    result->set_log_value(row,
+                          elapsed != log.end() ? elapsed->second : step != log.end() ? step->second : values[0], log);
     ++row;
   }
   return true;

@@ -94,8 +94,8 @@ std::filesystem::path smallRun(const std::string& name, const std::string& comma
 }
 
 /// The thermo tables of a LAMMPS log read on their own: each row as (column name, value),
-/// rows from a "Step ..." header up to the "Loop time" line that ends its run (or the end of a
-/// run that stopped), warnings and lines of another width passed over.
+/// rows from a header that names the "Step" up to the "Loop time" line that ends its run (or the
+/// end of a run that stopped), warnings and lines of another width passed over.
 std::vector<std::map<std::string, double>> thermoRows(const std::filesystem::path& log) {
   std::vector<std::map<std::string, double>> rows;
   std::istringstream is(kvRstTest::readFile(log));
@@ -112,7 +112,7 @@ std::vector<std::map<std::string, double>> thermoRows(const std::filesystem::pat
       std::strtod(t.c_str(), &end);
       return *end == '\0';
     });
-    if (!tokens.empty() && tokens[0] == "Step" && !number) {
+    if (std::find(tokens.begin(), tokens.end(), "Step") != tokens.end() && !number) {
       names = tokens;
       open = true;
     } else if (line.rfind("Loop time of ", 0) == 0 || line.rfind("ERROR", 0) == 0) {
@@ -592,6 +592,8 @@ TEST(Lammps, LogRowsAreTheThermoRowsLammpsWrote) {
        smallRun("fixprintstep", "variable t equal temp\nfix p all print 5 \"Step $(step): Temp ${t} KinEng $(ke)\"\n"
                                 "run 20\n"),
        3},
+      // The step need not stand first: each row is a set of its step.
+      {"the step after the temperature", smallRun("stepsecond", "thermo_style custom temp step pe\nrun 20\n"), 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
