@@ -843,6 +843,41 @@ TEST_F(MdRunTest, LogTableOfAnIdealGasRunByLammpsObeysTheGasLaw) {
   }
 }
 
+// In two dimensions LAMMPS's "Volume" is the area of the box, Lx Ly: the table of a 2D metal run
+// read from its folder shows it as an area, in square metres, where it stood as a volume of cubed
+// Angstroms (600 A^2 as 6e-28 m^3 in place of 6e-18 m^2); a 3D run shows the volume Lx Ly Lz.
+TEST_F(MdRunTest, LogTableShowsTheVolumeOfATwoDimensionalRunAsItsArea) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  const UnitChoice si(1, 31);
+  md->Units.set_value(2L);  // metal
+  for (const bool planar : {true, false}) {
+    SCOPED_TRACE(planar ? "2D" : "3D");
+    const std::string folder = root + (planar ? "/plane run" : "/space run");
+    fs::create_directories(folder);
+    femtest::writeText(folder + "/in.box", std::string("units metal\ndimension ") + (planar ? "2" : "3") +
+                                               "\natom_style atomic\nregion box block 0 20 0 30 -2 2\n"
+                                               "create_box 1 box\ncreate_atoms 1 single 10 15 0\nmass 1 39.948\n"
+                                               "pair_style zero 5.0\npair_coeff * *\n"
+                                               "thermo_style custom step temp pe vol\nrun 0\n");
+    const std::string command = "cd '" + folder + "' && /usr/bin/lmp -in in.box -log log.lammps -screen none";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(folder))) << console.transcript();
+    solution->loadGphEditorDataIfNeed();
+    const kvGph::EditorCoreTable* table = solution->getCoreTableData()->getTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->columnCount(), 4);
+    const double area = 20.0 * 30.0 * 1e-20, volume = 20.0 * 30.0 * 4.0 * 1e-30;
+    if (planar) {
+      EXPECT_NEAR(valueOf(*table, 19), area, area * 1e-12);
+      EXPECT_TRUE(std::isnan(valueOf(*table, 138)));
+    } else {
+      EXPECT_NEAR(valueOf(*table, 138), volume, volume * 1e-12);
+      EXPECT_TRUE(std::isnan(valueOf(*table, 19)));
+    }
+  }
+}
+
 TEST_F(MdRunTest, AnLjLatticeSolvedByLammpsReadsItsLogAndDump) {
   if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
   addLatticeBox(5.0);
