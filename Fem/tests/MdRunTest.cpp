@@ -579,6 +579,15 @@ double valueOf(const kvGph::EditorCoreTable& table, int quantity) {
   return std::nan("");
 }
 
+/// Runs lmp in `folder` (made when missing) on `deck`, written there as `input`, with its log in
+/// the folder's "log.lammps"; true when lmp ended with status 0.
+bool lmpRunIn(const std::string& folder, const std::string& input, const std::string& deck) {
+  fs::create_directories(folder);
+  femtest::writeText(folder + "/" + input, deck);
+  const std::string command = "cd '" + folder + "' && /usr/bin/lmp -in " + input + " -log log.lammps -screen none";
+  return std::system(command.c_str()) == 0;
+}
+
 /// The hub's unit choice of a test, put back when the test ends.
 class UnitChoice {
  public:
@@ -814,16 +823,14 @@ TEST_F(MdRunTest, LogTableOfAnIdealGasRunByLammpsObeysTheGasLaw) {
     const std::string style = s.name;
     SCOPED_TRACE(style);
     const std::string folder = root + "/gas-" + style;
-    fs::create_directories(folder);
-    femtest::writeText(folder + "/in.gas", std::string("units ") + style +
-                                               "\natom_style atomic\nregion box block 0 20 0 20 0 20\n"
-                                               "create_box 1 box\ncreate_atoms 1 random " + std::to_string(atoms) +
-                                               " 12345 box\nmass 1 39.948\npair_style zero 5.0\npair_coeff * *\n"
-                                               "velocity all create 300.0 4928459\n"
-                                               "thermo_style custom step temp pe ke etotal press vol\n"
-                                               "thermo 10\nrun 20\n");
-    const std::string command = "cd '" + folder + "' && /usr/bin/lmp -in in.gas -log log.lammps -screen none";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(lmpRunIn(folder, "in.gas",
+                         std::string("units ") + style +
+                             "\natom_style atomic\nregion box block 0 20 0 20 0 20\n"
+                             "create_box 1 box\ncreate_atoms 1 random " + std::to_string(atoms) +
+                             " 12345 box\nmass 1 39.948\npair_style zero 5.0\npair_coeff * *\n"
+                             "velocity all create 300.0 4928459\n"
+                             "thermo_style custom step temp pe ke etotal press vol\n"
+                             "thermo 10\nrun 20\n"));
     md->Units.set_value(s.index);
     hub.clear(id);
     solution->resetGphEditorData();
@@ -853,14 +860,11 @@ TEST_F(MdRunTest, LogTableShowsTheVolumeOfATwoDimensionalRunAsItsArea) {
   for (const bool planar : {true, false}) {
     SCOPED_TRACE(planar ? "2D" : "3D");
     const std::string folder = root + (planar ? "/plane run" : "/space run");
-    fs::create_directories(folder);
-    femtest::writeText(folder + "/in.box", std::string("units metal\ndimension ") + (planar ? "2" : "3") +
-                                               "\natom_style atomic\nregion box block 0 20 0 30 -2 2\n"
-                                               "create_box 1 box\ncreate_atoms 1 single 10 15 0\nmass 1 39.948\n"
-                                               "pair_style zero 5.0\npair_coeff * *\n"
-                                               "thermo_style custom step temp pe vol\nrun 0\n");
-    const std::string command = "cd '" + folder + "' && /usr/bin/lmp -in in.box -log log.lammps -screen none";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(lmpRunIn(folder, "in.box",
+                         std::string("units metal\ndimension ") + (planar ? "2" : "3") +
+                             "\natom_style atomic\nregion box block 0 20 0 30 -2 2\n"
+                             "create_box 1 box\ncreate_atoms 1 single 10 15 0\nmass 1 39.948\n"
+                             "pair_style zero 5.0\npair_coeff * *\nthermo_style custom step temp pe vol\nrun 0\n"));
     femtest::ConsoleCapture console;
     ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(folder))) << console.transcript();
     solution->loadGphEditorDataIfNeed();
