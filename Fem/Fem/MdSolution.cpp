@@ -399,19 +399,39 @@ bool MdSolution::readResultFiles(const QString& folder) {
 
 // --- the log table -------------------------------------------------------------------------
 
-int MdSolution::unitsStyleOfLog(const QString& path) {
-  static const char* const styles[] = {"lj", "real", "metal", "si", "cgs", "electron", "micro", "nano"};
+namespace {
+
+/// The first argument of the first `command` that LAMMPS echoes into the log at `path`; empty
+/// when the log holds none (or cannot be read).
+std::string echoedArgument(const QString& path, const std::string& command) {
   std::ifstream in(path.toUtf8().constData());
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream words(line);
-    std::string command, style;
-    if (!(words >> command) || command != "units" || !(words >> style)) continue;
-    for (int i = 0; i < 8; ++i)
-      if (style == styles[i]) return i + 1;
-    return 0;
+    std::string word, argument;
+    if ((words >> word) && word == command && (words >> argument)) return argument;
   }
+  return {};
+}
+
+}  // namespace
+
+int MdSolution::unitsStyleOfLog(const QString& path) {
+  static const char* const styles[] = {"lj", "real", "metal", "si", "cgs", "electron", "micro", "nano"};
+  const std::string style = echoedArgument(path, "units");
+  for (int i = 0; i < 8; ++i)
+    if (style == styles[i]) return i + 1;
   return 0;
+}
+
+int MdSolution::runDimension() const {
+  // As the units style: the run's own "dimension" command; an input echoed without one ran in
+  // LAMMPS's three dimensions; a log that echoes nothing ran as the project is.
+  const QString log = getResultFilesFolder() + "/log.lammps";
+  const std::string given = echoedArgument(log, "dimension");
+  if (given == "2" || given == "3") return given == "2" ? 2 : 3;
+  const auto* project = dynamic_cast<const ProjectMd*>(get_project());
+  return unitsStyleOfLog(log) == 0 && project && project->getDimensionType() == 2 ? 2 : 3;
 }
 
 int MdSolution::runUnitsStyle() const {
@@ -424,7 +444,8 @@ int MdSolution::runUnitsStyle() const {
 
 void MdSolution::logColumns(const std::vector<std::string>& headers, int unitsStyle,
                             Fem::FemTableDataHelper::Quantities& quantities, Fem::FemTableDataHelper::Units& units,
-                            Fem::FemTableDataHelper::Deps& deps, std::vector<LogColumnScale>& scales) {
+                            Fem::FemTableDataHelper::Deps& deps, std::vector<LogColumnScale>& scales,
+                            int dimension) {
   quantities.clear();
   units.clear();
   deps.clear();
@@ -444,6 +465,7 @@ void MdSolution::logColumns(const std::vector<std::string>& headers, int unitsSt
       case 13: set(kvCAE::CAEToolsMd::pressureUnitInPascals(style), 13, 51); break;
       case 3004: case 3005: case 3006: case 3007: set(kvCAE::CAEToolsMd::energyUnitInJoules(style), 11, 331); break;
       case 138: set(length * length * length, 138, 401); break;
+      case 19: set(length * length, 19, 282); break;
       case 9: set(kvCAE::CAEToolsMd::timeUnitInSeconds(style), 9, 241); break;
       default: break;
     }
@@ -458,8 +480,10 @@ void MdSolution::logColumns(const std::vector<std::string>& headers, int unitsSt
     Fem::FemTableDataHelper::Deps d;
     Fem::FemTableDataHelper::translateLogHeader_Lammps({name}, q, u, d);
     if (q.size() == 1 && u.size() == 1 && d.size() == 1) {
-      quantities.push_back(q[0]);
-      units.push_back(u[0]);
+      // LAMMPS's volume of a two-dimensional box is its area, Lx Ly.
+      const bool area = dimension == 2 && q[0] == kvUnit::kvqVolume;
+      quantities.push_back(area ? kvUnit::kvqArea : q[0]);
+      units.push_back(area ? Fem::FemTableDataHelper::unitOf(kvUnit::kvqArea) : u[0]);
       deps.push_back(d[0]);
     } else if (name == "Time") {
       quantities.push_back(static_cast<kvUnit::kvQuantity>(9));
@@ -496,7 +520,7 @@ void MdSolution::loadGphEditorData(unsigned id) {
   Fem::FemTableDataHelper::Units u;
   Fem::FemTableDataHelper::Deps d;
   std::vector<LogColumnScale> scales;
-  logColumns(headers, runUnitsStyle(), q, u, d, scales);
+  logColumns(headers, runUnitsStyle(), q, u, d, scales, runDimension());
   kvUnit::UnitsHub* unitsHub = kvUnit::UnitsHub::_pcSingleton;
   kvGph::EditorCoreTable table("MdSolution", kvGph::ComputedData, q, u, d, {});
   for (std::vector<double>& row : rows) {

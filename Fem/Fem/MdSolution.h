@@ -129,10 +129,15 @@ class MdSolution : public Obj::ProjectObject {
   /// The units code of the run that the results show: the style its log names, else the
   /// project's choice, in which the input was written; 0 without either.
   int runUnitsStyle() const;
+  /// The dimension (2 or 3) of the run that the results show: the one its log names, else 3
+  /// for a log that echoes its input, else the project's.
+  int runDimension() const;
 
+  /// `dimension` is that of the run: in two dimensions LAMMPS's "Volume" is the box's area.
   static void logColumns(const std::vector<std::string>& headers, int unitsStyle,
                          Fem::FemTableDataHelper::Quantities& quantities, Fem::FemTableDataHelper::Units& units,
-                         Fem::FemTableDataHelper::Deps& deps, std::vector<LogColumnScale>& scales);
+                         Fem::FemTableDataHelper::Deps& deps, std::vector<LogColumnScale>& scales,
+                         int dimension = 3);
 
   Obj::PropertyCoupleArray Member;
   Obj::PropertyBoolean OutputTimeLog;

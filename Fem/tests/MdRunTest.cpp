@@ -579,6 +579,15 @@ double valueOf(const kvGph::EditorCoreTable& table, int quantity) {
   return std::nan("");
 }
 
+/// Runs lmp in `folder` (made when missing) on `deck`, written there as `input`, with its log in
+/// the folder's "log.lammps"; true when lmp ended with status 0.
+bool lmpRunIn(const std::string& folder, const std::string& input, const std::string& deck) {
+  fs::create_directories(folder);
+  femtest::writeText(folder + "/" + input, deck);
+  const std::string command = "cd '" + folder + "' && /usr/bin/lmp -in " + input + " -log log.lammps -screen none";
+  return std::system(command.c_str()) == 0;
+}
+
 /// The hub's unit choice of a test, put back when the test ends.
 class UnitChoice {
  public:
@@ -814,16 +823,14 @@ TEST_F(MdRunTest, LogTableOfAnIdealGasRunByLammpsObeysTheGasLaw) {
     const std::string style = s.name;
     SCOPED_TRACE(style);
     const std::string folder = root + "/gas-" + style;
-    fs::create_directories(folder);
-    femtest::writeText(folder + "/in.gas", std::string("units ") + style +
-                                               "\natom_style atomic\nregion box block 0 20 0 20 0 20\n"
-                                               "create_box 1 box\ncreate_atoms 1 random " + std::to_string(atoms) +
-                                               " 12345 box\nmass 1 39.948\npair_style zero 5.0\npair_coeff * *\n"
-                                               "velocity all create 300.0 4928459\n"
-                                               "thermo_style custom step temp pe ke etotal press vol\n"
-                                               "thermo 10\nrun 20\n");
-    const std::string command = "cd '" + folder + "' && /usr/bin/lmp -in in.gas -log log.lammps -screen none";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(lmpRunIn(folder, "in.gas",
+                         std::string("units ") + style +
+                             "\natom_style atomic\nregion box block 0 20 0 20 0 20\n"
+                             "create_box 1 box\ncreate_atoms 1 random " + std::to_string(atoms) +
+                             " 12345 box\nmass 1 39.948\npair_style zero 5.0\npair_coeff * *\n"
+                             "velocity all create 300.0 4928459\n"
+                             "thermo_style custom step temp pe ke etotal press vol\n"
+                             "thermo 10\nrun 20\n"));
     md->Units.set_value(s.index);
     hub.clear(id);
     solution->resetGphEditorData();
@@ -840,6 +847,38 @@ TEST_F(MdRunTest, LogTableOfAnIdealGasRunByLammpsObeysTheGasLaw) {
     EXPECT_NEAR(V, edge * edge * edge, edge * edge * edge * 1e-12);
     EXPECT_NEAR(kinetic, (3.0 * atoms - 3.0) / 2.0 * 1.380649e-23 * T, kinetic * 1e-5);
     EXPECT_NEAR(P * V, 2.0 / 3.0 * kinetic, kinetic * 1e-6);
+  }
+}
+
+// In two dimensions LAMMPS's "Volume" is the area of the box, Lx Ly: the table of a 2D metal run
+// read from its folder shows it as an area, in square metres, where it stood as a volume of cubed
+// Angstroms (600 A^2 as 6e-28 m^3 in place of 6e-18 m^2); a 3D run shows the volume Lx Ly Lz.
+TEST_F(MdRunTest, LogTableShowsTheVolumeOfATwoDimensionalRunAsItsArea) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  const UnitChoice si(1, 31);
+  md->Units.set_value(2L);  // metal
+  for (const bool planar : {true, false}) {
+    SCOPED_TRACE(planar ? "2D" : "3D");
+    const std::string folder = root + (planar ? "/plane run" : "/space run");
+    ASSERT_TRUE(lmpRunIn(folder, "in.box",
+                         std::string("units metal\ndimension ") + (planar ? "2" : "3") +
+                             "\natom_style atomic\nregion box block 0 20 0 30 -2 2\n"
+                             "create_box 1 box\ncreate_atoms 1 single 10 15 0\nmass 1 39.948\n"
+                             "pair_style zero 5.0\npair_coeff * *\nthermo_style custom step temp pe vol\nrun 0\n"));
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(folder))) << console.transcript();
+    solution->loadGphEditorDataIfNeed();
+    const kvGph::EditorCoreTable* table = solution->getCoreTableData()->getTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->columnCount(), 4);
+    const double area = 20.0 * 30.0 * 1e-20, volume = 20.0 * 30.0 * 4.0 * 1e-30;
+    if (planar) {
+      EXPECT_NEAR(valueOf(*table, 19), area, area * 1e-12);
+      EXPECT_TRUE(std::isnan(valueOf(*table, 138)));
+    } else {
+      EXPECT_NEAR(valueOf(*table, 138), volume, volume * 1e-12);
+      EXPECT_TRUE(std::isnan(valueOf(*table, 19)));
+    }
   }
 }
 
@@ -2382,6 +2421,90 @@ TEST_F(MdRunTest, AFreeAtomFallsHalfGTSquaredInEveryUnitStyleWithATime) {
     const double fall = (end.begin()->second[2] - start.begin()->second[2]) * s.metres;
     EXPECT_NEAR(fall, -4.9035e-6, 4.9035e-6 * 1e-4)
         << femtest::fileText((projectFolder() + "/lammps_korvan.in").toStdString());
+  }
+}
+
+// Two atoms at the bottom of their Lennard-Jones well, 2^(1/6) sigma apart, set up through the
+// model in each units style: the box in the model's lengths, the lattice spacing and the pair's
+// sigma and epsilon (argon's depth) in the style's units. lmp logs the potential energy -epsilon
+// (-epsilon/2 per atom in lj units, which LAMMPS normalises), the pair stays where it is, and the
+// log table shows argon's -1.65402e-21 J in every style with units. The atoms stand 0.1 mm
+// apart, so that the box is of a size the geometry takes in every style.
+TEST_F(MdRunTest, ADimerAtTheBottomOfItsWellHasTheEnergyMinusEpsilonInEveryUnitStyle) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  struct Style {
+    long index;  // of the project's "Units"
+    const char* name;
+    double metres, joules;  // per length and energy unit of the style; 0: reduced
+    double mass, timeStep;  // argon's mass and 1 fs in the style's units
+  };
+  const double avogadro = 6.02214076e23, argon = 1.65402e-21;  // J
+  const Style styles[] = {{0, "lj", 0.0, 0.0, 1.0, 0.005},
+                          {1, "real", 1e-10, 4184.0 / avogadro, 39.948, 1.0},
+                          {2, "metal", 1e-10, 1.602176634e-19, 39.948, 1e-3},
+                          {3, "si", 1.0, 1.0, 6.63352e-26, 1e-15},
+                          {4, "cgs", 0.01, 1e-7, 6.63352e-23, 1e-15},
+                          {5, "electron", 5.29177210903e-11, 4.3597447222071e-18, 39.948, 1.0},
+                          {6, "micro", 1e-6, 1e-15, 6.63352e-11, 1e-9},
+                          {7, "nano", 1e-9, 1e-21, 6.63352e-5, 1e-6}};
+  for (const Style& s : styles) {
+    SCOPED_TRACE(s.name);
+    TearDown();
+    SetUp();
+    const UnitChoice si(1, 31);
+    const bool reduced = s.metres == 0.0;
+    const double model = kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM();
+    const double epsilon = reduced ? 1.0 : argon / s.joules;
+    const double r = reduced ? std::pow(2.0, 1.0 / 6.0) : 1e-4 / s.metres;  // in the style's lengths
+    const double sigma = r / std::pow(2.0, 1.0 / 6.0);
+    const double a = reduced ? r : r * s.metres / model;  // in the model's
+    // A simple cubic lattice of spacing r in a box of 2 x 1 x 1 spacings about the origin
+    // holds the points (0, 0, 0) and (r, 0, 0).
+    Geom::ShapeBox* box = addLatticeBox(a, "Dimer");
+    box->Length.set_value(Viraz::Vector3<double>(2.0 * a, a, a));
+    box->Placement.set_value(
+        Viraz::SpaceLocation(Viraz::Vector3d(-0.5 * a, -0.5 * a, -0.5 * a), Viraz::SpaceRotation()));
+    box->LatticeStyle.set_value(0L);                              // sc
+    box->LatticeScale.set_value(reduced ? 1.0 / (r * r * r) : r);  // lj: the reduced density
+    box->UnitsValue.set_value(0L);                                // box
+    box->Mass.set_value(s.mass);
+    for (Obj::PropertyEnumType* b : {&md->GlobalBoundaryX, &md->GlobalBoundaryY, &md->GlobalBoundaryZ})
+      b->set_value(1L);  // fixed
+    ljSettings(1.0);
+    settings->CutOff.set_value(2.5 * sigma);
+    settings->PotentialDepth.set_value(epsilon);
+    settings->ZeroCrossingDistance.set_value(sigma);
+    settings->NeighborSkinDistance.set_value(0.3 * sigma);
+    md->AtomModify.set_value(3L);  // "Sort", never: LAMMPS's bins stay few
+    md->SortFrequency.set_value(0L);
+    md->BinSize.set_value(0.0);
+    md->Units.set_value(s.index);
+    fixedSteps(10 * s.timeStep, 10);
+    addNve();
+    md->check_input();
+    femtest::ConsoleCapture console;
+    solution->solve();
+    const std::string folder = projectFolder().toStdString();
+    ASSERT_EQ(solution->getSolvedState(), 41)
+        << console.transcript() << femtest::fileText(folder + "/lammps_korvan.in");
+    kvRst::ResultObject* run = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(run, nullptr);
+    ASSERT_EQ(run->getNumSteps(), 11);
+    for (unsigned set : {0u, 10u}) {
+      const double energy = run->getDataSetBySetNum(set)->get_log_value("PotEng");
+      EXPECT_NEAR(energy, reduced ? -0.5 : -epsilon, 1e-7 * epsilon) << set << femtest::fileText(folder + "/log.lammps");
+    }
+    const auto start = dumpFrame(folder + "/korvan_dump.lmps", false), end = dumpFrame(folder + "/korvan_dump.lmps", true);
+    ASSERT_EQ(start.size(), 2u);
+    ASSERT_EQ(end.size(), 2u);
+    for (const auto* frame : {&start, &end}) {
+      EXPECT_NEAR(frame->at(2)[0] - frame->at(1)[0], r, 1e-5 * r);
+      EXPECT_NEAR(frame->at(1)[0], 0.0, 1e-5 * r);
+    }
+    solution->loadGphEditorDataIfNeed();
+    const kvGph::EditorCoreTable* table = solution->getCoreTableData()->getTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_NEAR(valueOf(*table, 3004), reduced ? -0.5 : -argon, reduced ? 1e-7 : 1e-7 * argon);
   }
 }
 

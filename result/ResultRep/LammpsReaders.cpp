@@ -33,6 +33,14 @@ bool parseInt(const std::string& s, long long& v) {
 /// wrong included).
 bool thermoValue(const std::string& token, double& v) { return ReaderTools::wholeNumber(token, v); }
 
+/// Whether the tokens of a line name the columns of a thermo table: LAMMPS heads each column with
+/// the name of its keyword, so a line that holds a number heads none, whatever words it holds
+/// (a "fix print" line "Step 10: Temp 1.13" among the rows).
+bool namesColumns(const std::vector<std::string>& tokens) {
+  double v = 0.0;
+  return std::none_of(tokens.begin(), tokens.end(), [&v](const std::string& t) { return thermoValue(t, v); });
+}
+
 bool wholeUnsigned(const std::string& token, unsigned long long& v) {
   const char* first = token.data();
   const char* last = first + token.size();
@@ -334,14 +342,18 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
     for (std::size_t c = 0; c < roles.others.size(); ++c) sorted[c][k] = columns[roles.others[c]][i];
   }
   if (roles.scaled) {
+    // Fractions of a box whose bounds do not read are no positions.
     DumpBox box;
-    if (readBox(boxHeader, boxLines, box))
-      for (std::size_t k = 0; k < N; ++k) {
-        const double a = xs[k], b = ys[k], c = zs[k];
-        xs[k] = box.lo[0] + a * box.edge[0] + b * box.xy + c * box.xz;
-        ys[k] = box.lo[1] + b * box.edge[1] + c * box.yz;
-        zs[k] = box.lo[2] + c * box.edge[2];
-      }
+    if (!readBox(boxHeader, boxLines, box)) {
+      std::cout << block << " gives its positions as fractions of a box whose bounds do not read" << std::endl;
+      return false;
+    }
+    for (std::size_t k = 0; k < N; ++k) {
+      const double a = xs[k], b = ys[k], c = zs[k];
+      xs[k] = box.lo[0] + a * box.edge[0] + b * box.xy + c * box.xz;
+      ys[k] = box.lo[1] + b * box.edge[1] + c * box.yz;
+      zs[k] = box.lo[2] + c * box.edge[2];
+    }
   }
   auto* mesh = new kvMsh::FEDisplayMesh();
   mesh->addNodesByXYZ(xs, ys, zs);
@@ -396,10 +408,10 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   if (!result) return false;
   std::ifstream is(path.toUtf8().constData(), std::ios::binary);
   if (!is.good()) return false;
-  auto isHeader = [](const std::string& l) {
+  auto isHeader = [this](const std::string& l) {
     if (l.find("Step") == std::string::npos) return false;
     for (const char* w : {"Temp", "E_pair", "E_mol", "TotEng", "Atoms", "KinEng", "Volume"})
-      if (l.find(w) != std::string::npos) return true;
+      if (l.find(w) != std::string::npos) return namesColumns(parseToStringVector(l, " "));
     return false;
   };
   std::string line;
@@ -426,7 +438,7 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.rfind("WARNING:", 0) == 0 || line.rfind("ITEM:", 0) == 0) continue;
     const auto tokens = parseToStringVector(line, " ");
-    if (line.find("Step") != std::string::npos && tokens.size() >= 2) {
+    if (line.find("Step") != std::string::npos && tokens.size() >= 2 && namesColumns(tokens)) {
       columns = tokens;
       inTable = true;
       continue;
@@ -442,9 +454,11 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
     std::map<std::string, double> log;
     for (std::size_t j = 0; j < columns.size(); ++j) log[columns[j]] = values[j];
     // A table with LAMMPS's "time" column gives each row's simulated time (over every change of
-    // the time step and every reset of the step count); without it the row's first value stands.
-    const auto elapsed = log.find("Time");
-    result->set_log_value(row, elapsed != log.end() ? elapsed->second : values[0], log);
+    // the time step and every reset of the step count); without it the row's step stands,
+    // wherever its column stands, and without that its first value.
+    const auto elapsed = log.find("Time"), step = log.find("Step");
+    result->set_log_value(row,
+                          elapsed != log.end() ? elapsed->second : step != log.end() ? step->second : values[0], log);
     ++row;
   }
   return true;

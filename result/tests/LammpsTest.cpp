@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -93,8 +94,8 @@ std::filesystem::path smallRun(const std::string& name, const std::string& comma
 }
 
 /// The thermo tables of a LAMMPS log read on their own: each row as (column name, value),
-/// rows from a "Step ..." header up to the "Loop time" line that ends its run (or the end of a
-/// run that stopped), warnings and lines of another width passed over.
+/// rows from a header that names the "Step" up to the "Loop time" line that ends its run (or the
+/// end of a run that stopped), warnings and lines of another width passed over.
 std::vector<std::map<std::string, double>> thermoRows(const std::filesystem::path& log) {
   std::vector<std::map<std::string, double>> rows;
   std::istringstream is(kvRstTest::readFile(log));
@@ -105,7 +106,13 @@ std::vector<std::map<std::string, double>> thermoRows(const std::filesystem::pat
     std::istringstream words(line);
     std::vector<std::string> tokens;
     for (std::string w; words >> w;) tokens.push_back(w);
-    if (!tokens.empty() && tokens[0] == "Step") {
+    // A header names its columns: a line that holds a number is none ("fix print" output).
+    const bool number = std::any_of(tokens.begin(), tokens.end(), [](const std::string& t) {
+      char* end = nullptr;
+      std::strtod(t.c_str(), &end);
+      return *end == '\0';
+    });
+    if (std::find(tokens.begin(), tokens.end(), "Step") != tokens.end() && !number) {
       names = tokens;
       open = true;
     } else if (line.rfind("Loop time of ", 0) == 0 || line.rfind("ERROR", 0) == 0) {
@@ -450,6 +457,14 @@ TEST(Lammps, DamagedDumpBlocksNameTheDumpAndTheBlock) {
       {"no atom header", head + "ITEM: NUMBER OF ATOMS\n1\n" + box},
       {"few columns", head + "ITEM: NUMBER OF ATOMS\n1\n" + box + "ITEM: ATOMS id type x\n1 1 0\n"},
       {"cut row", head + "ITEM: NUMBER OF ATOMS\n2\n" + box + "ITEM: ATOMS id type x y z\n1 1 0 0 0\n2 1 0\n"},
+      // Positions scaled to a box whose bounds do not read have no place.
+      {"scaled in a box of two lines", head + "ITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp pp\n0 10\n0 10\n" +
+                                           "ITEM: ATOMS id type xs ys zs\n1 1 0.5 0.5 0.5\n"},
+      {"scaled in a box of a word", head + "ITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp pp\n0 10\n0 ten\n0 10\n" +
+                                        "ITEM: ATOMS id type xs ys zs\n1 1 0.5 0.5 0.5\n"},
+      {"scaled in a tilted box without its tilts",
+       head + "ITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS xy xz yz pp pp pp\n0 10\n0 10\n0 10\n" +
+           "ITEM: ATOMS id type xsu ysu zsu\n1 1 0.5 0.5 0.5\n"},
   };
   const auto path = dir / "korvan_dump.lmps";
   for (const auto& c : cases) {
@@ -571,6 +586,14 @@ TEST(Lammps, LogRowsAreTheThermoRowsLammpsWrote) {
                                "velocity all create 30.0 87287 loop geom\nthermo_style custom step temp atoms\n"
                                "thermo 5\nthermo_modify lost warn\nrun 20\n"),
        5},
+      // A fix that prints the step with its own numbers between the rows: such a line, though
+      // it names the "Step", is no header of a new table.
+      {"a printed line naming the step between the rows",
+       smallRun("fixprintstep", "variable t equal temp\nfix p all print 5 \"Step $(step): Temp ${t} KinEng $(ke)\"\n"
+                                "run 20\n"),
+       3},
+      // The step need not stand first: each row is a set of its step.
+      {"the step after the temperature", smallRun("stepsecond", "thermo_style custom temp step pe\nrun 20\n"), 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -588,6 +611,7 @@ TEST(Lammps, LogRowsAreTheThermoRowsLammpsWrote) {
   }
   EXPECT_NE(kvRstTest::readFile(cases[4].dir / "log.lammps").find("\n5 "), std::string::npos);
   EXPECT_NE(kvRstTest::readFile(cases[5].dir / "log.lammps").find("\nWARNING: Lost atoms"), std::string::npos);
+  EXPECT_NE(kvRstTest::readFile(cases[6].dir / "log.lammps").find("\nStep 10: Temp "), std::string::npos);
 }
 
 TEST(Lammps, DivergedRunKeepsItsThermoRows) {

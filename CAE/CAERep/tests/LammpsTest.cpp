@@ -613,7 +613,15 @@ TEST(LammpsDeck, AnArgonGasHasItsEnergyAndTemperatureInEveryUnitsStyle) {
   for (const Style& s : {Style{"lj", 1, 1.0, 1.0, 1.0, 1.0, 0.005, true},
                          Style{"real", 2, 0.238, sigmaA, 39.948, 120.0, 2.0, false},
                          Style{"metal", 3, 0.0103207, sigmaA, 39.948, 120.0, 0.002, false},
-                         Style{"si", 4, 1.65402e-21, sigmaA * 1e-10, 6.63352e-26, 120.0, 2e-15, false}}) {
+                         Style{"si", 4, 1.65402e-21, sigmaA * 1e-10, 6.63352e-26, 120.0, 2e-15, false},
+                         Style{"cgs", 5, 1.65402e-14, sigmaA * 1e-8, 6.63352e-23, 120.0, 2e-15, false},
+                         // Hartree, Bohr, amu and femtoseconds.
+                         Style{"electron", 6, 1.65402e-21 / 4.3597447222071e-18, sigmaA / 0.529177210903, 39.948,
+                               120.0, 2.0, false},
+                         // picogram-micrometre^2/microsecond^2, micrometres, picograms, microseconds.
+                         Style{"micro", 7, 1.65402e-6, sigmaA * 1e-4, 6.63352e-11, 120.0, 2e-9, false},
+                         // attogram-nanometre^2/nanosecond^2, nanometres, attograms, nanoseconds.
+                         Style{"nano", 8, 1.65402, sigmaA * 0.1, 6.63352e-5, 120.0, 2e-6, false}}) {
     SCOPED_TRACE(s.name);
     const fs::path dir = ownFolder("lammps-argon") / s.name;
     fs::remove_all(dir);
