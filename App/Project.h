@@ -207,6 +207,10 @@ class Project : public PropertyDS {
                              std::map<ProjectObject*, std::size_t>& vertexOf,
                              std::vector<ProjectObject*>& objectOf, bool followOutside = false);
   std::vector<ProjectObject*> objectsInIdOrder() const;
+  /// A new object id: the application's graph gives each id once across the open projects;
+  /// without it the project counts on from its own ids. Throws Viraz::ExceptionHandler when
+  /// no id is left.
+  unsigned int newObjectId() const;
   /// An object's name in the link graph: its label, led by its project's name and "#" when it
   /// belongs to another project.
   std::string vertexLabel(const ProjectObject& object) const;
