@@ -310,6 +310,7 @@ void Project::forgetInRecomputes(const ProjectObject* object) {
     for (auto& entry : project.mObjectOfVertex) {
       if (entry.second == object) entry.second = nullptr;
     }
+    project.forgetFailuresOf({object});
   };
   forget(*this);
   if (!Application::_pcSingleton) return;

@@ -48,7 +48,6 @@ struct StoreListener {
     removed = project.signal_remove_object.connect([this](const ProjectObject& object) {
       if (!heard.erase(&object)) faults.push_back("removed unheard: " + label(object));
     });
-
   }
   static std::string label(const ProjectObject& object) { return object.Label.get_value(); }
 
@@ -88,6 +87,63 @@ TEST_F(ModelSequences, AMovedObjectWhoseIdIsTakenInTheTargetGetsAFreeOne) {
   here->removeObject(40);
   EXPECT_EQ(here->get_num_objects(), 1u);
   EXPECT_EQ(there->get_num_objects(), 0u);
+}
+
+// A failure record names the object that failed; once that object is destroyed, no project
+// keeps a record naming it, so that a new object made in its place does not inherit its message.
+TEST_F(ModelSequences, TheFailuresOfADestroyedObjectGoWithIt) {
+  Project* here = open("Here");
+  Project* there = open("There");
+  Project* closing = open("Closing");
+  auto add = [](Project* project, const char* label) {
+    return static_cast<TestRunObject*>(project->add_object("modeltest::TestRunObject", label));
+  };
+  // A fails here; X there links to it, so the recompute there runs it and records it too.
+  TestRunObject* a = add(here, "A");
+  TestRunObject* b = add(here, "B");
+  TestRunObject* x = add(there, "X");
+  // C of a project that is closed later fails in the recompute here, through D's link.
+  TestRunObject* c = add(closing, "C");
+  TestRunObject* d = add(here, "D");
+  b->Input.set_value(a);
+  x->Input.set_value(a);
+  d->Input.set_value(c);
+  for (TestRunObject* failing : {a, c}) {
+    failing->behaviour = TestRunObject::FailRecord;
+    failing->poke();
+  }
+  here->refresh();
+  there->refresh();
+  ASSERT_STREQ(here->get_error_detail(a), "the inputs do not fit");
+  ASSERT_STREQ(here->get_error_detail(c), "the inputs do not fit");
+  ASSERT_STREQ(there->get_error_detail(a), "the inputs do not fit");
+
+  auto recordsNameLiveObjects = [&](const char* after) {
+    std::set<const ProjectObject*> live;
+    for (Project* project : Application::_pcSingleton->get_projects()) {
+      for (ProjectObject* object : project->get_objects()) live.insert(object);
+    }
+    for (Project* project : Application::_pcSingleton->get_projects()) {
+      for (const Obj::ProjectObjectExecReturn* record : project->get_errors()) {
+        EXPECT_TRUE(!record->object || live.count(record->object))
+            << after << ": " << project->get_name() << " keeps the record '" << record->reason
+            << "' of a destroyed object";
+      }
+    }
+  };
+  const void* place = a;
+  here->removeObject(a->getObjectId());
+  recordsNameLiveObjects("removing A");
+  // An object that the allocator puts where A was has no failure.
+  TestRunObject* e = add(here, "E");
+  if (static_cast<const void*>(e) == place) {
+    EXPECT_EQ(here->get_error_detail(e), nullptr);
+  }
+  Application::_pcSingleton->close_project("Closing");
+  recordsNameLiveObjects("closing the project of C");
+  // What the others' records say about them stays.
+  EXPECT_STREQ(there->get_error_detail(x), "Not recomputed: 'Here#A', which it links to, failed.");
+  EXPECT_STREQ(here->get_error_detail(b), "Not recomputed: 'A', which it links to, failed.");
 }
 
 namespace {
@@ -333,6 +389,9 @@ class ModelFuzz {
           }
           if (group->isChildOf(group)) fault("group " + name(group) + " holds itself");
         }
+      }
+      for (const Obj::ProjectObjectExecReturn* record : project.get_errors()) {
+        if (record->object && !alive.count(record->object)) fault("a failure of an object that is gone is kept");
       }
       const ProjectObject* current = project.get_current_object();
       if (current && std::find(objects.begin(), objects.end(), current) == objects.end()) {
