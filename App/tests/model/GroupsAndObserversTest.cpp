@@ -126,13 +126,14 @@ TEST_F(Groups, AnObjectOfAnotherProjectIsNoMemberAndTheMembersComeBackFromTheFil
   Application& app = *Application::_pcSingleton;
   const std::string file = modeltest::freshFolder("groups-foreign") + "/foreign.kvdb";
   ASSERT_TRUE(app.save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  const unsigned int folderId = folder->getObjectId();
   app.close_all_projects();
   app.setApplicationFile("");
   ASSERT_TRUE(app.resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
   app.ExecuteAfterResume();
   Project* read = app.get_project("Groups");
   ASSERT_NE(read, nullptr);
-  auto* readFolder = dynamic_cast<ProjectObjectGroup*>(read->get_object(folder->getObjectId()));
+  auto* readFolder = dynamic_cast<ProjectObjectGroup*>(read->get_object(folderId));
   ASSERT_NE(readFolder, nullptr);
   ASSERT_EQ(readFolder->get_objects().size(), 1u);
   EXPECT_STREQ(readFolder->get_objects()[0]->Label.get_value(), "Own");
