@@ -185,17 +185,9 @@ ProjectObject* Project::add_object(const char* type, const char* label) {
   // The id first: when none is left, nothing is stored.
   unsigned int id = 0;
   try {
-    if (nsGraph::Graph* graph = applicationGraph()) {
-      id = graph->add_vertex(getProjectId(), nsGraph::VertexObject, typeName.c_str(), object);
-    } else if (const unsigned int last =
-                   std::max(mLastObjectId, mObjectMap.empty() ? 0u : mObjectMap.rbegin()->first);
-               last < nsGraph::Graph::lastObjectId) {
-      // Counted on from every id the project has held: one of an object since removed would
-      // bind the links still left to that object to the new one.
-      id = last + 1;
-    } else {
-      throw Viraz::ExceptionHandler("No object id is left in the project.");
-    }
+    nsGraph::Graph* graph = applicationGraph();
+    id = graph ? graph->add_vertex(getProjectId(), nsGraph::VertexObject, typeName.c_str(), object)
+               : newObjectId();
   } catch (...) {
     delete object;
     throw;
@@ -255,6 +247,18 @@ ProjectObject* Project::add_object(const DataPersistenceAttribute& record) {
   return object;
 }
 
+unsigned int Project::newObjectId() const {
+  if (nsGraph::Graph* graph = applicationGraph()) return graph->uniqueObjectIdGenerator();
+  // Counted on from every id the project has held: one of an object since removed would bind
+  // the links still left to that object to the new one.
+  const unsigned int last =
+      std::max(mLastObjectId, mObjectMap.empty() ? 0u : mObjectMap.rbegin()->first);
+  if (last >= nsGraph::Graph::lastObjectId) {
+    throw Viraz::ExceptionHandler("No object id is left in the project.");
+  }
+  return last + 1;
+}
+
 void Project::_add_object(ProjectObject* object, const char* name) {
   object->Label.set_value(get_unique_object_name(name));
   mObjectMap[object->getObjectId()] = object;
@@ -306,6 +310,7 @@ void Project::forgetInRecomputes(const ProjectObject* object) {
     for (auto& entry : project.mObjectOfVertex) {
       if (entry.second == object) entry.second = nullptr;
     }
+    project.forgetFailuresOf({object});
   };
   forget(*this);
   if (!Application::_pcSingleton) return;
@@ -318,6 +323,10 @@ ProjectObject* Project::move_object(ProjectObject* object, bool linked) {
   if (!object) return nullptr;
   Project* source = object->get_project();
   if (!source || source == this) return nullptr;
+  // Objects read from two files keep the ids stored there, so this project may hold the id
+  // already: the object then takes a new one rather than the place of the object here.
+  const unsigned int id =
+      mObjectMap.count(object->getObjectId()) ? newObjectId() : object->getObjectId();
   source->destory_object_dependency(object, false);
   const std::string name = get_unique_object_name(object->Label.get_value());
   if (source->mCurrentObject == object) source->mCurrentObject = nullptr;
@@ -326,6 +335,7 @@ ProjectObject* Project::move_object(ProjectObject* object, bool linked) {
   const auto position = std::find(source->mObjects.begin(), source->mObjects.end(), object);
   if (position != source->mObjects.end()) source->mObjects.erase(position);
   if (source->mAnnotationsGroup == object) source->mAnnotationsGroup = nullptr;
+  object->setObjectIdNoEvent(id);
   _add_object(object, name.c_str());
   object->set_project(this);
 

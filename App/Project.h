@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -151,7 +152,7 @@ class Project : public PropertyDS {
   void _rebuild_dependency_graph();
   void destory_object_dependency(ProjectObject* object, bool deep);
   /// Clears every link of this project's objects to any of the given objects, which belong to
-  /// another project and are about to be destroyed.
+  /// another project and are about to be destroyed, and drops the failures recorded for them.
   void releaseLinksTo(const std::vector<ProjectObject*>& objects);
   std::vector<ProjectObject*> get_linked_objects(const ProjectObject* object) const;
   std::vector<ProjectObject*> get_dependency_graph(const std::vector<ProjectObject*>& objects) const;
@@ -207,12 +208,19 @@ class Project : public PropertyDS {
                              std::map<ProjectObject*, std::size_t>& vertexOf,
                              std::vector<ProjectObject*>& objectOf, bool followOutside = false);
   std::vector<ProjectObject*> objectsInIdOrder() const;
+  /// A new object id: the application's graph gives each id once across the open projects;
+  /// without it the project counts on from its own ids. Throws Viraz::ExceptionHandler when
+  /// no id is left.
+  unsigned int newObjectId() const;
   /// An object's name in the link graph: its label, led by its project's name and "#" when it
   /// belongs to another project.
   std::string vertexLabel(const ProjectObject& object) const;
-  /// Takes the object out of the working map of a running recompute, of this project and of
-  /// every other open one (an object of one project can run in the recompute of another).
+  /// Takes the object out of the working map of a running recompute and out of the failures
+  /// of the last one, of this project and of every other open one (an object of one project
+  /// can run in the recompute of another).
   void forgetInRecomputes(const ProjectObject* object);
+  /// Drops the failure records that name any of the objects, which are about to be destroyed.
+  void forgetFailuresOf(const std::set<const ProjectObject*>& objects);
   void clearErrors();
   void appendError(ProjectObjectExecReturn* record, ProjectObject* object);
 

@@ -23,7 +23,9 @@ ProjectObserver::~ProjectObserver() {
 }
 
 void ProjectObserver::attach_project(Project* project) {
-  if (!project || project == mProject) return;
+  // The project observed already only while its signals still reach this observer: a project
+  // closed without the observer detaching may leave its place to a new one.
+  if (!project || (project == mProject && mCreateObject.connected())) return;
   detach_project();
   mProject = project;
   mCreateObject = project->signal_create_object.connect(

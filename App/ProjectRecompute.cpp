@@ -65,6 +65,18 @@ void Project::appendError(ProjectObjectExecReturn* record, ProjectObject* object
   if (object) object->setStatus(ProjectObject::Error, true);
 }
 
+void Project::forgetFailuresOf(const std::set<const ProjectObject*>& objects) {
+  std::vector<ProjectObjectExecReturn*> kept;
+  for (ProjectObjectExecReturn* record : mErrors) {
+    if (record && record->object && objects.count(record->object)) {
+      delete record;
+    } else {
+      kept.push_back(record);
+    }
+  }
+  mErrors = std::move(kept);
+}
+
 namespace {
 
 /// The vertices that lie on a cycle of links: members of a strong component of more than one
@@ -294,6 +306,7 @@ void Project::destory_object_dependency(ProjectObject* object, bool deep) {
 
 void Project::releaseLinksTo(const std::vector<ProjectObject*>& objects) {
   const std::set<const ProjectObject*> leaving(objects.begin(), objects.end());
+  forgetFailuresOf(leaving);
   // Only the leaving objects that something here links to or selects are cleared.
   std::set<ProjectObject*> linked;
   for (ProjectObject* owner : mObjects) {

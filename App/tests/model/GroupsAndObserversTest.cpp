@@ -1,6 +1,7 @@
 // Object groups and the observers of projects and objects.
 
 #include <algorithm>
+#include <cstddef>
 
 #include "Application.h"
 #include "ModelTestSupport.h"
@@ -41,6 +42,21 @@ class RecordingObserver : public Obj::ProjectObserver {
   }
   std::vector<std::string> events;
 };
+
+/// A project that is always made in one place, as the allocator may make a new project where
+/// a closed one was.
+class SamePlaceProject : public Obj::Project {
+ public:
+  static void* operator new(std::size_t size);
+  static void operator delete(void*) {}
+};
+
+alignas(alignof(std::max_align_t)) unsigned char samePlace[sizeof(SamePlaceProject)];
+
+void* SamePlaceProject::operator new(std::size_t size) {
+  EXPECT_LE(size, sizeof(samePlace));
+  return samePlace;
+}
 
 class ListeningObserver : public Obj::ProjectObjectObserver {
  public:
@@ -110,13 +126,14 @@ TEST_F(Groups, AnObjectOfAnotherProjectIsNoMemberAndTheMembersComeBackFromTheFil
   Application& app = *Application::_pcSingleton;
   const std::string file = modeltest::freshFolder("groups-foreign") + "/foreign.kvdb";
   ASSERT_TRUE(app.save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  const unsigned int folderId = folder->getObjectId();
   app.close_all_projects();
   app.setApplicationFile("");
   ASSERT_TRUE(app.resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
   app.ExecuteAfterResume();
   Project* read = app.get_project("Groups");
   ASSERT_NE(read, nullptr);
-  auto* readFolder = dynamic_cast<ProjectObjectGroup*>(read->get_object(folder->getObjectId()));
+  auto* readFolder = dynamic_cast<ProjectObjectGroup*>(read->get_object(folderId));
   ASSERT_NE(readFolder, nullptr);
   ASSERT_EQ(readFolder->get_objects().size(), 1u);
   EXPECT_STREQ(readFolder->get_objects()[0]->Label.get_value(), "Own");
@@ -312,6 +329,28 @@ TEST_F(Groups, ObserversFollowTheirProject) {
     RecordingObserver shortLived(project);
   }
   plain("After");
+}
+
+// An observer that stays attached to a project while it is closed (nothing makes it detach)
+// and is then attached to a new project made in the closed one's place hears the new project.
+TEST_F(Groups, AnObserverHearsANewProjectMadeWhereItsClosedOneWas) {
+  auto* closed = new SamePlaceProject;
+  closed->setInternalName("Closed");
+  Application::_pcSingleton->create_project(closed);
+  RecordingObserver observer(closed);
+  ASSERT_TRUE(Application::_pcSingleton->close_project("Closed"));
+  auto* next = new SamePlaceProject;
+  ASSERT_EQ(static_cast<void*>(next), static_cast<void*>(samePlace));
+  next->setInternalName("Next");
+  Application::_pcSingleton->create_project(next);
+  observer.events.clear();
+  observer.attach_project(next);
+  next->add_object("Obj::ProjectObject", "Heard");
+  // Attaching once more still keeps one set of connections.
+  observer.attach_project(next);
+  next->add_object("Obj::ProjectObject", "Once");
+  EXPECT_EQ(observer.events, (std::vector<std::string>{"create Heard", "create Once"}));
+  Application::_pcSingleton->close_project("Next");
 }
 
 TEST_F(Groups, ObjectObserversHearTheirSetEmptied) {
