@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <Standard_Failure.hxx>
 #include <cmath>
@@ -74,7 +75,12 @@ Obj::ProjectObjectExecReturn* ShapeTorus::execute() {
   try {
     BRepPrimAPI_MakeTorus torus(r1, r2, a1 / 180.0 * M_PI, std::min(a2, a1 + 360.0) / 180.0 * M_PI,
                                 std::min(a3, 360.0) / 180.0 * M_PI);
-    Shape.set_value(torus.Solid());
+    // A part of the tube is closed by discs to the axis. Where its arc runs downwards (from 90
+    // over the inner side to 270 degrees) the kernel turns that solid inside out, of negative
+    // volume: it is turned the right way out.
+    TopoDS_Solid solid = torus.Solid();
+    BRepLib::OrientClosedSolid(solid);
+    Shape.set_value(solid);
   } catch (const Standard_Failure& error) {
     return failure(error.GetMessageString() ? error.GetMessageString() : "");
   }

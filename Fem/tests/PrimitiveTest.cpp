@@ -103,6 +103,21 @@ std::vector<PrimitiveCase> cases() {
        0,
        {-11, 2, 1, 13, 14, 5},
        true},
+      // The inner half of the tube, from its top over the inner side down to its bottom: the
+      // part of one turn closes it with two discs to the axis, so the solid is the cylinder of
+      // the ring's radius and the tube's height less the inner half tube.
+      {"InnerHalfTorus",
+       "Geom::ShapeTorus",
+       [](Geom::PrimitiveShape& s) {
+         auto& torus = static_cast<Geom::ShapeTorus&>(s);
+         torus.Angle1.set_value(90.0);
+         torus.Angle2.set_value(270.0);
+       },
+       400 * pi - 40 * pi * pi + 32 * pi / 3,
+       40 * pi * pi - 16 * pi + 200 * pi,
+       0,
+       {-9, -8, 1, 11, 12, 5},
+       true},
       {"Disc", "Geom::ShapeCircle", nullptr, 0, 4 * pi, 0, {-1, 0, 3, 3, 4, 3}},
       {"Plate", "Geom::ShapePlane", nullptr, 0, 100, 0, {1, 2, 3, 11, 12, 3}},
       {"PlateAlongZ",
