@@ -452,6 +452,18 @@ TEST_F(ShapeTest, RefusedParametersKeepTheShapeAndFailAtTheRecompute) {
       {"Geom::ShapeTorus",
        [](auto& s) { static_cast<Geom::ShapeTorus&>(s).Angle2.set_value(190.0); },
        "Error: Too large torus angle for a2-a1=370.\n"},
+      // Parts of the tube whose closing discs to the axis lie on one another (the upper half,
+      // both ends at z = 0) or cut through the arc.
+      {"Geom::ShapeTorus",
+       [](auto& s) { static_cast<Geom::ShapeTorus&>(s).Angle1.set_value(0.0); },
+       "Error: Torus angles a1=0 and a2=180 make a solid that overlaps itself.\n"},
+      {"Geom::ShapeTorus",
+       [](auto& s) {
+         auto& torus = static_cast<Geom::ShapeTorus&>(s);
+         torus.Angle1.set_value(30.0);
+         torus.Angle2.set_value(300.0);
+       },
+       "Error: Torus angles a1=30 and a2=300 make a solid that overlaps itself.\n"},
       {"Geom::ShapeCircle",
        [](auto& s) { static_cast<Geom::ShapeCircle&>(s).Radius.set_value(-1.0); },
        "gp_Circ::SetRadius() - radius should be positive number"},
