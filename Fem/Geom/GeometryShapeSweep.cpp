@@ -108,6 +108,13 @@ TopoDS_Shape GeometryShape::create_prism(const gp_Vec& direction) const {
 
 TopoDS_Shape GeometryShape::revolve(const gp_Ax1& axis, double angle, bool solid) const {
   refuse(_Shape.IsNull(), "-=*Error: empty shape");
+  // The kernel sweeps what an angle has over a whole turn (3 pi gave the half ring, a turn and
+  // a billionth a solid of no volume) and builds a flat solid of no angle: the sweep is up to
+  // one turn either way, and within the tolerance of a turn it is that turn.
+  const double turn = 2.0 * M_PI;
+  refuse(std::fabs(angle) > turn + kTolerance, "-=*Error: revolution angle above one turn");
+  refuse(std::fabs(angle) < kTolerance, "-=*Error: too small revolution angle");
+  if (std::fabs(angle) > turn - kTolerance) angle = std::copysign(turn, angle);
   TopoDS_Shape profile = _Shape;
   if (solid && BRep_Tool::IsClosed(profile) &&
       (profile.ShapeType() == TopAbs_EDGE || profile.ShapeType() == TopAbs_WIRE)) {

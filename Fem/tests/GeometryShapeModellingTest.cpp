@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include <BRepAlgoAPI_Check.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -315,6 +316,35 @@ TEST(GeometryShapeModelling, PrismsRevolutionsLoftsAndSweeps) {
   EXPECT_NEAR(femtest::areaOf(sheet), 5.0, 1e-9);
   EXPECT_EQ(failureText([&] { along.create_pipe_shell(openProfile, true, false, 0); }),
             "-=*Error: cannot make a solid of the pipe shell");
+}
+
+// A revolution sweeps up to one turn either way. The kernel takes what an angle has over a whole
+// turn: 3 pi came out as the half ring, and a turn a billionth too large as a solid of no volume.
+TEST(GeometryShapeModelling, RevolutionsSweepUpToOneTurn) {
+  const TopoDS_Face square = BRepBuilderAPI_MakeFace(
+      BRepBuilderAPI_MakePolygon(gp_Pnt(1, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(2, 0, 1), gp_Pnt(1, 0, 1), true).Wire());
+  const Geom::GeometryShape profile(square);
+  const gp_Ax1 axis(gp::Origin(), gp::DZ());
+  const double ring = M_PI * (4.0 - 1.0);
+  const struct {
+    double angle;
+    double volume;
+  } turns[] = {{M_PI, ring / 2},          {-M_PI, ring / 2},           {2 * M_PI, ring},
+               {-2 * M_PI, ring},         {2 * M_PI + 1e-9, ring},     {2 * M_PI - 1e-9, ring},
+               {-2 * M_PI - 1e-9, ring},  {1e-3, ring * 1e-3 / (2 * M_PI)}};
+  for (const auto& t : turns) {
+    const TopoDS_Shape solid = profile.revolve(axis, t.angle, true);
+    EXPECT_NEAR(femtest::volumeOf(solid), t.volume, 1e-9) << t.angle;
+    EXPECT_TRUE(BRepAlgoAPI_Check(solid).IsValid()) << t.angle;
+  }
+  for (double angle : {3 * M_PI, 2 * M_PI + 1e-6, -4 * M_PI})
+    EXPECT_EQ(failureText([&] { profile.revolve(axis, angle, true); }),
+              "-=*Error: revolution angle above one turn")
+        << angle;
+  for (double angle : {0.0, 1e-9, -1e-9})
+    EXPECT_EQ(failureText([&] { profile.revolve(axis, angle, true); }),
+              "-=*Error: too small revolution angle")
+        << angle;
 }
 
 TEST(GeometryShapeModelling, AMeshMadeAShapeIsOrientedLikeItsTriangles) {
