@@ -12,10 +12,15 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
@@ -223,6 +228,47 @@ TEST(GeometryShapeModelling, HelicesAndThreads) {
   EXPECT_GT(femtest::countOf(none.create_thread(1.0, 0.2, 3.0, 2.0), TopAbs_FACE), 0);
   EXPECT_STREQ(Geom::BRepBuilderAPI_FaceErrorText(static_cast<BRepBuilderAPI_FaceError>(7)), "Unknown error");
   EXPECT_STREQ(Geom::BRepBuilderAPI_FaceErrorText(BRepBuilderAPI_NotPlanar), "Not planar face");
+}
+
+// A helix of many turns in one edge: its 3-D curve follows the curve on its cylinder or cone
+// within the edge's tolerance, and on the cylinder it has the length of the unrolled line. The
+// approximation cut short at 50 turns left a curve up to 5 off the cylinder of radius 5, 30 %
+// shorter, under a tolerance of 1e-5.
+TEST(GeometryShapeModelling, HelicesOfManyTurnsStayOnTheirSurface) {
+  const Geom::GeometryShape none;
+  const double pitch = 1.0, radius = 5.0;
+  for (const double turns : {3.0, 50.0, 300.0}) {
+    for (const double angle : {0.0, 10.0}) {
+      const std::string what = std::to_string(turns) + " turns at " + std::to_string(angle);
+      const TopoDS_Shape helix = none.create_helix(pitch, turns * pitch, radius, angle, false, true);
+      double deviation = 0.0, tolerance = 0.0;
+      for (TopExp_Explorer it(helix, TopAbs_EDGE); it.More(); it.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+        tolerance = std::max(tolerance, BRep_Tool::Tolerance(edge));
+        double first, last;
+        const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+        Handle(Geom2d_Curve) uv;
+        Handle(Geom_Surface) surface;
+        TopLoc_Location location;
+        BRep_Tool::CurveOnSurface(edge, uv, surface, location, first, last);
+        ASSERT_FALSE(curve.IsNull() || uv.IsNull()) << what;
+        const int samples = static_cast<int>(100 * turns);
+        for (int i = 0; i <= samples; ++i) {
+          const double t = first + (last - first) * i / samples;
+          const gp_Pnt2d p = uv->Value(t);
+          deviation = std::max(deviation, curve->Value(t).Distance(surface->Value(p.X(), p.Y())));
+        }
+      }
+      EXPECT_LE(deviation, tolerance) << what;
+      const Data::AdvancedTopoData::BoundingBox box = boxOf(helix);
+      EXPECT_NEAR(box.maximum.z - box.minimum.z, turns * pitch, 1e-5) << what;
+      if (angle == 0.0) {
+        GProp_GProps length;
+        BRepGProp::LinearProperties(helix, length);
+        EXPECT_NEAR(length.Mass() / (turns * std::hypot(2 * M_PI * radius, pitch)), 1.0, 1e-6) << what;
+      }
+    }
+  }
 }
 
 TEST(GeometryShapeModelling, UnsuitableInputsAreRefusedWithTheirTexts) {
