@@ -69,7 +69,7 @@ TopoDS_Shape solidOfShell(const TopoDS_Shape& shape, const char* label) {
 }
 
 /// The compound's pieces with the faces of its solids and shells merged where they share a
-/// surface.
+/// surface; a shell that cannot be refined is kept unrefined.
 TopoDS_Shape refinedCompound(const TopoDS_Shape& shape) {
   BRep_Builder builder;
   TopoDS_Compound result;
@@ -83,8 +83,9 @@ TopoDS_Shape refinedCompound(const TopoDS_Shape& shape) {
     builder.Add(result, reshape->Apply(solids.Current()));
   }
   for (TopExp_Explorer shells(shape, TopAbs_SHELL, TopAbs_SOLID); shells.More(); shells.Next()) {
+    // A shell whose faces cannot be merged into one shell stays as it is rather than vanish.
     TopoRefinement::FaceUniter uniter(TopoDS::Shell(shells.Current()));
-    if (uniter.process()) builder.Add(result, uniter.getShell());
+    builder.Add(result, uniter.process() ? uniter.getShell() : TopoDS::Shell(shells.Current()));
   }
   const std::pair<TopAbs_ShapeEnum, TopAbs_ShapeEnum> loose[] = {
       {TopAbs_FACE, TopAbs_SHELL}, {TopAbs_WIRE, TopAbs_FACE}, {TopAbs_EDGE, TopAbs_WIRE}, {TopAbs_VERTEX, TopAbs_EDGE}};

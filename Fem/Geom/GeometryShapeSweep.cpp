@@ -3,6 +3,7 @@
 
 #include "GeometryShape.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <BRepAdaptor_Curve.hxx>
@@ -108,6 +109,13 @@ TopoDS_Shape GeometryShape::create_prism(const gp_Vec& direction) const {
 
 TopoDS_Shape GeometryShape::revolve(const gp_Ax1& axis, double angle, bool solid) const {
   refuse(_Shape.IsNull(), "-=*Error: empty shape");
+  // The kernel sweeps what an angle has over a whole turn (3 pi gave the half ring, a turn and
+  // a billionth a solid of no volume) and builds a flat solid of no angle: the sweep is up to
+  // one turn either way, and within the tolerance of a turn it is that turn.
+  const double turn = 2.0 * M_PI;
+  refuse(std::fabs(angle) > turn + kTolerance, "-=*Error: revolution angle above one turn");
+  refuse(std::fabs(angle) < kTolerance, "-=*Error: too small revolution angle");
+  if (std::fabs(angle) > turn - kTolerance) angle = std::copysign(turn, angle);
   TopoDS_Shape profile = _Shape;
   if (solid && BRep_Tool::IsClosed(profile) &&
       (profile.ShapeType() == TopAbs_EDGE || profile.ShapeType() == TopAbs_WIRE)) {
@@ -203,7 +211,11 @@ TopoDS_Shape GeometryShape::create_helix(double pitch, double height, double rad
   gp_Pnt2d end(sign * 2.0 * M_PI * turns, height);
   if (angle > 0.0 && newStyle) end.SetY(height / std::cos(angle));
   TopoDS_Wire wire = BRepBuilderAPI_MakeWire(edgeOnSurface(gp_Pnt2d(0.0, 0.0), end, surface)).Wire();
-  BRepLib::BuildCurves3d(wire);
+  // The 3-D curve of the one edge takes a few pieces a turn: with the kernel's default number
+  // of pieces the curve of 50 turns strayed up to the radius off the surface, at a tolerance
+  // of 1e-5 (the default one, as for the other curves here).
+  const int pieces = std::max(30, 8 * static_cast<int>(std::ceil(turns)));
+  BRepLib::BuildCurves3d(wire, 1.0e-5, GeomAbs_C1, 14, pieces);
   return wire;
 }
 

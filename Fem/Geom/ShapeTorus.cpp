@@ -2,6 +2,8 @@
 
 #include <json/json.h>
 
+#include <BRepAlgoAPI_Check.hxx>
+#include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <Standard_Failure.hxx>
 #include <cmath>
@@ -53,9 +55,9 @@ Obj::ProjectObjectExecReturn* ShapeTorus::execute() {
           "torus",
           {{"Radius 1", r1}, {"Radius 2", r2}, {"Angle 1", a1}, {"Angle 2", a2}, {"Angle 3", a3}}))
     return refused;
-  auto refuse = [](const char* format, double value) {
+  auto refuse = [](const char* format, auto... values) {
     char text[160];
-    std::snprintf(text, sizeof text, format, value);
+    std::snprintf(text, sizeof text, format, values...);
     Viraz::MsgConsoleSingleton::Instance().Error("%s", text);
     return failure(text);
   };
@@ -74,7 +76,19 @@ Obj::ProjectObjectExecReturn* ShapeTorus::execute() {
   try {
     BRepPrimAPI_MakeTorus torus(r1, r2, a1 / 180.0 * M_PI, std::min(a2, a1 + 360.0) / 180.0 * M_PI,
                                 std::min(a3, 360.0) / 180.0 * M_PI);
-    Shape.set_value(torus.Solid());
+    // A part of the tube is closed by discs to the axis. Where its arc runs downwards (from 90
+    // over the inner side to 270 degrees) the kernel turns that solid inside out, of negative
+    // volume: it is turned the right way out.
+    TopoDS_Solid solid = torus.Solid();
+    BRepLib::OrientClosedSolid(solid);
+    // Those discs lie on one another when both ends of the arc are at one height (0 to 180
+    // degrees, the upper half), or cut through the arc (30 to 300 degrees): the checker finds
+    // nothing wrong with such a solid, but it overlaps itself.
+    const bool part = a2 - a1 < 360.0 - 1e-7;
+    if (part && !BRepAlgoAPI_Check(solid, Standard_False, Standard_True).IsValid())
+      return refuse("Error: Torus angles a1=%.17g and a2=%.17g make a solid that overlaps itself.\n",
+                    a1, a2);
+    Shape.set_value(solid);
   } catch (const Standard_Failure& error) {
     return failure(error.GetMessageString() ? error.GetMessageString() : "");
   }

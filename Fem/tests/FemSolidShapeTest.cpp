@@ -14,6 +14,7 @@
 #include <gp_Pln.hxx>
 
 #include "FemProjectSupport.h"
+#include "ShapeFixtures.h"
 
 using femstand::FemTest;
 
@@ -106,6 +107,20 @@ TEST_F(FemSolidShapeTest, CompoundsKeepTheirPieces) {
   double volume = 0.0;
   for (TopExp_Explorer it(made->Shape.get_value(), TopAbs_SOLID); it.More(); it.Next()) volume += femtest::volumeOf(it.Current());
   EXPECT_NEAR(volume, 2.0, 1e-9);
+
+  // A shell whose faces the uniter cannot merge into one shell (two pieces of one plane apart)
+  // goes into the solid part as it is.
+  TopoDS_Compound withPlate;
+  builder.MakeCompound(withPlate);
+  builder.Add(withPlate, BRepPrimAPI_MakeBox(1, 1, 1).Shape());
+  builder.Add(withPlate, KorvanTest::trianglePlate(3, 1, 1.0, [](int i, int) { return i == 1; }));
+  geometry->GenerateSolidShape(partOf(withPlate, "Plated"));
+  const TopoDS_Shape plated = last()->Shape.get_value();
+  EXPECT_STREQ(last()->Label.get_value(), "Plated_solid");
+  EXPECT_EQ(femtest::countOf(plated, TopAbs_SOLID), 1);
+  EXPECT_EQ(femtest::countOf(plated, TopAbs_SHELL), 2);
+  EXPECT_EQ(femtest::countOf(plated, TopAbs_FACE), 10);
+  EXPECT_NEAR(femtest::areaOf(plated), 6.0 + 2.0, 1e-9);
 }
 
 }  // namespace

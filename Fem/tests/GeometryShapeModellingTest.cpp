@@ -5,16 +5,22 @@
 #include <cmath>
 #include <sstream>
 
+#include <BRepAlgoAPI_Check.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
@@ -224,6 +230,47 @@ TEST(GeometryShapeModelling, HelicesAndThreads) {
   EXPECT_STREQ(Geom::BRepBuilderAPI_FaceErrorText(BRepBuilderAPI_NotPlanar), "Not planar face");
 }
 
+// A helix of many turns in one edge: its 3-D curve follows the curve on its cylinder or cone
+// within the edge's tolerance, and on the cylinder it has the length of the unrolled line. The
+// approximation cut short at 50 turns left a curve up to 5 off the cylinder of radius 5, 30 %
+// shorter, under a tolerance of 1e-5.
+TEST(GeometryShapeModelling, HelicesOfManyTurnsStayOnTheirSurface) {
+  const Geom::GeometryShape none;
+  const double pitch = 1.0, radius = 5.0;
+  for (const double turns : {3.0, 50.0, 300.0}) {
+    for (const double angle : {0.0, 10.0}) {
+      const std::string what = std::to_string(turns) + " turns at " + std::to_string(angle);
+      const TopoDS_Shape helix = none.create_helix(pitch, turns * pitch, radius, angle, false, true);
+      double deviation = 0.0, tolerance = 0.0;
+      for (TopExp_Explorer it(helix, TopAbs_EDGE); it.More(); it.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+        tolerance = std::max(tolerance, BRep_Tool::Tolerance(edge));
+        double first, last;
+        const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+        Handle(Geom2d_Curve) uv;
+        Handle(Geom_Surface) surface;
+        TopLoc_Location location;
+        BRep_Tool::CurveOnSurface(edge, uv, surface, location, first, last);
+        ASSERT_FALSE(curve.IsNull() || uv.IsNull()) << what;
+        const int samples = static_cast<int>(100 * turns);
+        for (int i = 0; i <= samples; ++i) {
+          const double t = first + (last - first) * i / samples;
+          const gp_Pnt2d p = uv->Value(t);
+          deviation = std::max(deviation, curve->Value(t).Distance(surface->Value(p.X(), p.Y())));
+        }
+      }
+      EXPECT_LE(deviation, tolerance) << what;
+      const Data::AdvancedTopoData::BoundingBox box = boxOf(helix);
+      EXPECT_NEAR(box.maximum.z - box.minimum.z, turns * pitch, 1e-5) << what;
+      if (angle == 0.0) {
+        GProp_GProps length;
+        BRepGProp::LinearProperties(helix, length);
+        EXPECT_NEAR(length.Mass() / (turns * std::hypot(2 * M_PI * radius, pitch)), 1.0, 1e-6) << what;
+      }
+    }
+  }
+}
+
 TEST(GeometryShapeModelling, UnsuitableInputsAreRefusedWithTheirTexts) {
   const Geom::GeometryShape none;
   const TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 5));
@@ -315,6 +362,35 @@ TEST(GeometryShapeModelling, PrismsRevolutionsLoftsAndSweeps) {
   EXPECT_NEAR(femtest::areaOf(sheet), 5.0, 1e-9);
   EXPECT_EQ(failureText([&] { along.create_pipe_shell(openProfile, true, false, 0); }),
             "-=*Error: cannot make a solid of the pipe shell");
+}
+
+// A revolution sweeps up to one turn either way. The kernel takes what an angle has over a whole
+// turn: 3 pi came out as the half ring, and a turn a billionth too large as a solid of no volume.
+TEST(GeometryShapeModelling, RevolutionsSweepUpToOneTurn) {
+  const TopoDS_Face square = BRepBuilderAPI_MakeFace(
+      BRepBuilderAPI_MakePolygon(gp_Pnt(1, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(2, 0, 1), gp_Pnt(1, 0, 1), true).Wire());
+  const Geom::GeometryShape profile(square);
+  const gp_Ax1 axis(gp::Origin(), gp::DZ());
+  const double ring = M_PI * (4.0 - 1.0);
+  const struct {
+    double angle;
+    double volume;
+  } turns[] = {{M_PI, ring / 2},          {-M_PI, ring / 2},           {2 * M_PI, ring},
+               {-2 * M_PI, ring},         {2 * M_PI + 1e-9, ring},     {2 * M_PI - 1e-9, ring},
+               {-2 * M_PI - 1e-9, ring},  {1e-3, ring * 1e-3 / (2 * M_PI)}};
+  for (const auto& t : turns) {
+    const TopoDS_Shape solid = profile.revolve(axis, t.angle, true);
+    EXPECT_NEAR(femtest::volumeOf(solid), t.volume, 1e-9) << t.angle;
+    EXPECT_TRUE(BRepAlgoAPI_Check(solid).IsValid()) << t.angle;
+  }
+  for (double angle : {3 * M_PI, 2 * M_PI + 1e-6, -4 * M_PI})
+    EXPECT_EQ(failureText([&] { profile.revolve(axis, angle, true); }),
+              "-=*Error: revolution angle above one turn")
+        << angle;
+  for (double angle : {0.0, 1e-9, -1e-9})
+    EXPECT_EQ(failureText([&] { profile.revolve(axis, angle, true); }),
+              "-=*Error: too small revolution angle")
+        << angle;
 }
 
 TEST(GeometryShapeModelling, AMeshMadeAShapeIsOrientedLikeItsTriangles) {

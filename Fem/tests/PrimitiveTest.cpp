@@ -103,6 +103,21 @@ std::vector<PrimitiveCase> cases() {
        0,
        {-11, 2, 1, 13, 14, 5},
        true},
+      // The inner half of the tube, from its top over the inner side down to its bottom: the
+      // part of one turn closes it with two discs to the axis, so the solid is the cylinder of
+      // the ring's radius and the tube's height less the inner half tube.
+      {"InnerHalfTorus",
+       "Geom::ShapeTorus",
+       [](Geom::PrimitiveShape& s) {
+         auto& torus = static_cast<Geom::ShapeTorus&>(s);
+         torus.Angle1.set_value(90.0);
+         torus.Angle2.set_value(270.0);
+       },
+       400 * pi - 40 * pi * pi + 32 * pi / 3,
+       40 * pi * pi - 16 * pi + 200 * pi,
+       0,
+       {-9, -8, 1, 11, 12, 5},
+       true},
       {"Disc", "Geom::ShapeCircle", nullptr, 0, 4 * pi, 0, {-1, 0, 3, 3, 4, 3}},
       {"Plate", "Geom::ShapePlane", nullptr, 0, 100, 0, {1, 2, 3, 11, 12, 3}},
       {"PlateAlongZ",
@@ -437,6 +452,18 @@ TEST_F(ShapeTest, RefusedParametersKeepTheShapeAndFailAtTheRecompute) {
       {"Geom::ShapeTorus",
        [](auto& s) { static_cast<Geom::ShapeTorus&>(s).Angle2.set_value(190.0); },
        "Error: Too large torus angle for a2-a1=370.\n"},
+      // Parts of the tube whose closing discs to the axis lie on one another (the upper half,
+      // both ends at z = 0) or cut through the arc.
+      {"Geom::ShapeTorus",
+       [](auto& s) { static_cast<Geom::ShapeTorus&>(s).Angle1.set_value(0.0); },
+       "Error: Torus angles a1=0 and a2=180 make a solid that overlaps itself.\n"},
+      {"Geom::ShapeTorus",
+       [](auto& s) {
+         auto& torus = static_cast<Geom::ShapeTorus&>(s);
+         torus.Angle1.set_value(30.0);
+         torus.Angle2.set_value(300.0);
+       },
+       "Error: Torus angles a1=30 and a2=300 make a solid that overlaps itself.\n"},
       {"Geom::ShapeCircle",
        [](auto& s) { static_cast<Geom::ShapeCircle&>(s).Radius.set_value(-1.0); },
        "gp_Circ::SetRadius() - radius should be positive number"},

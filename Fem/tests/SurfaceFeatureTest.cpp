@@ -158,9 +158,18 @@ TEST_F(ShapeTest, VertexAndTorusRebuildOnTheirChanges) {
   EXPECT_NEAR(femtest::volumeOf(torus.Shape.get_value()), 20 * M_PI * M_PI, 1e-6);
   EXPECT_EQ(reasonOf(torus), "Error: Too small torus raduis for r1=0.\n");
 
-  // A tube starting at 0 degrees is a valid torus: half of the tube's circle.
-  Geom::ShapeTorus half;
-  half.Angle1.set_value(0.0);
-  EXPECT_EQ(reasonOf(half), "done");
-  EXPECT_NEAR(femtest::volumeOf(half.Shape.get_value()), 40 * M_PI * M_PI, 1e-6);
+  // A tube starting at 0 degrees is a valid torus: a quarter of the tube's circle, up to its
+  // top, closed by discs to the axis (a cylinder of radius 10 and height 2 and the outer
+  // quarter tube). Up to 180 degrees both discs lie at z = 0, on one another: refused, as
+  // gmsh cannot mesh that solid.
+  const double quarter = 200 * M_PI + 20 * M_PI * M_PI + 16 * M_PI / 3;
+  Geom::ShapeTorus part;
+  part.Angle1.set_value(0.0);
+  part.Angle2.set_value(90.0);
+  EXPECT_EQ(reasonOf(part), "done");
+  EXPECT_NEAR(femtest::volumeOf(part.Shape.get_value()), quarter, 1e-6);
+  part.Angle2.set_value(180.0);
+  EXPECT_EQ(reasonOf(part),
+            "Error: Torus angles a1=0 and a2=180 make a solid that overlaps itself.\n");
+  EXPECT_NEAR(femtest::volumeOf(part.Shape.get_value()), quarter, 1e-6);
 }
