@@ -13,6 +13,7 @@
 #include "ApplicationDPImporter.h"
 #include "Console.h"
 #include "EditorCoreData.h"
+#include "Fem/StoredNumbers.h"
 #include "ExceptionHandler.h"
 #include "Hdf5FileReader.h"
 #include "Hdf5FileWriter.h"
@@ -158,14 +159,14 @@ void ShapeFeature::resume(Hdf5FileReader& reader, const std::string& path) {
   }
 
   Importer::resumeAttribute(group, "Material", Material, false);
-  Importer::resumeAttribute(group, "StructureType", StructureType, false);
+  Fem::resumeChoice(group, "StructureType", StructureType, Label.get_value());
   Importer::resumeAttribute(group, "Thickness", Thickness, false);
   Importer::resumeAttribute(group, "IntegrationPoints", IntegrationPoints, false);
   Importer::resumeAttribute(group, "CrossSection", CrossSection, false);
   Importer::resumeAttribute(group, "RefVector", ReferenceVector, false);
   Importer::resumeAttribute(group, "Source", Source, false);
   Importer::resumeAttribute(group, "CreateParticles", CreateParticles, false);
-  Importer::resumeAttribute(group, "ParticlesBy", ParticlesBy, false);
+  Fem::resumeChoice(group, "ParticlesBy", ParticlesBy, Label.get_value());
   Importer::resumeAttribute(group, "LatticeStyle", LatticeStyle, false);
   Importer::resumeAttribute(group, "LatticeScale", LatticeScale, false);
   Importer::resumeAttribute(group, "Keyword", Keyword, false);

@@ -46,6 +46,7 @@
 #include "MaterialHub.h"
 #include "Mesh/MeshFeature.h"
 #include "MyMaterial.h"
+#include "MeshEnums.h"
 #include "MeshTestSupport.h"
 #include "PreferenceManager.h"
 #include "ShapeFeatureSupport.h"
@@ -443,6 +444,58 @@ TEST_F(ShapeStorageTest, UnequalLayerColumnsLoseOnlyTheTable) {
   EXPECT_DOUBLE_EQ(again->Thickness.get_value(), 2.5);
   EXPECT_NEAR(femtest::volumeOf(again->Shape.get_value()), 6000.0, 1e-6);
   EXPECT_EQ(again->getCoreTableData()->rowCount(), 2);  // the table of its construction
+}
+
+// A stored structure type or particle source outside its list (a newer or a damaged file) is
+// passed over with a warning naming it: the reopened part keeps the solid structure and the
+// lattice it is made with, rather than a structure of no topology or particles from nothing.
+TEST_F(ShapeStorageTest, AStoredStructureTypeOrParticleSourceOutsideItsListKeepsTheOwnWithAWarning) {
+  struct Stored {
+    const char* name;
+    long index;
+    long read;
+    int code;  // getStructureType or getParticlesByType after the reopening
+  };
+  const Stored cases[] = {{"StructureType", 8, 0, kvMsh::MeshTopoSolid},
+                          {"StructureType", -1, 0, kvMsh::MeshTopoSolid},
+                          {"StructureType", 3, 3, kvMsh::MeshTopoBeam},
+                          {"ParticlesBy", 3, 0, 1},
+                          {"ParticlesBy", 2, 2, 3}};
+  for (const Stored& s : cases) {
+    SCOPED_TRACE(std::string(s.name) + " " + std::to_string(s.index));
+    Obj::Application::_pcSingleton->close_all_projects();
+    Obj::Application::_pcSingleton->setApplicationFile("");
+    fem = newProject<shapetest::TestFemProject>("Fem");
+    Geom::ShapeFeature* part = addImportedPart();
+    part->StructureType.set_value(1L);
+    part->CreateParticles.set_value(true);
+    part->ParticlesBy.set_value(1L);
+    const unsigned int id = part->getObjectId();
+    ASSERT_TRUE(saveAs(file));
+    {
+      const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+      ASSERT_GE(handle, 0);
+      const hid_t group = H5Gopen2(handle, objectPath(part).c_str(), H5P_DEFAULT);
+      ASSERT_GE(group, 0);
+      H5Adelete(group, s.name);
+      EXPECT_TRUE(HdfUtilities::writeAttribute(group, s.name, s.index));
+      H5Gclose(group);
+      H5Fclose(handle);
+    }
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(file));
+    auto* again = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
+    ASSERT_NE(again, nullptr);
+    const bool structure = std::string(s.name) == "StructureType";
+    EXPECT_EQ((structure ? again->StructureType : again->ParticlesBy).get_value(), s.read);
+    EXPECT_EQ(structure ? again->getStructureType() : again->getParticlesByType(), s.code);
+    const std::string said = "'Part' stores " + std::to_string(s.index) + " as \"" + s.name +
+                             "\", which is none of its choices";
+    EXPECT_EQ(std::any_of(console.warnings.begin(), console.warnings.end(),
+                          [&](const std::string& w) { return w.find(said) != std::string::npos; }),
+              s.read != s.index)
+        << console.transcript();
+  }
 }
 
 TEST_F(ShapeStorageTest, EmptyLayerTableAndBooleanAttributes) {
