@@ -273,6 +273,41 @@ TEST_F(SettingsTest, SubstepControlOfTheCurrentStep) {
   EXPECT_EQ(data.initialTimeStep, 42.0);
 }
 
+// A step that its time steps divide into a whole number of substeps has that number, whatever
+// the rounding of the division (1.9 / 0.1 is 18.999999999999996 in binary): a count one short
+// would leave the last substep out of the increments a solver is given. A part substep is still
+// left out.
+TEST_F(SettingsTest, TimeStepsThatDivideTheStepGiveTheWholeNumberOfSubsteps) {
+  struct Case {
+    long automatic;
+    double length, initial, minimum, maximum;
+    unsigned initialCount, minimumCount, maximumCount;
+  };
+  const Case cases[] = {{1, 1.9, 0.1, 0.1, 0.1, 19, 19, 19},  {1, 0.7, 0.1, 0.1, 0.35, 7, 2, 7},
+                        {1, 0.3, 0.1, 0.1, 0.1, 3, 3, 3},     {2, 1.9, 0.1, 0.1, 0.1, 19, 19, 19},
+                        {2, 0.7, 0.1, 0.1, 0.1, 7, 7, 7},     {1, 1.0, 0.3, 0.1, 0.5, 3, 2, 10},
+                        {2, 1.0, 0.3, 0.3, 0.3, 3, 3, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.automatic) + " " + std::to_string(c.length) + " / " + std::to_string(c.initial));
+    settings->CurrentEndTime.set_value(c.length);
+    ASSERT_EQ(settings->getEndTimes(), std::vector<double>{c.length});
+    settings->AutoTimeStepping.set_value(c.automatic);
+    settings->DefinedBy.set_value(1L);
+    settings->TimeStep.set_value(c.initial);
+    settings->InitialTimeStep.set_value(c.initial);
+    settings->MinimumTimeStep.set_value(c.minimum);
+    settings->MaximumTimeStep.set_value(c.maximum);
+    kvCAE::SubstepData data;
+    ASSERT_TRUE(settings->getSubstepSettings(data));
+    EXPECT_EQ(data.initialSubsteps, c.initialCount);
+    EXPECT_EQ(data.minimumSubsteps, c.minimumCount);
+    EXPECT_EQ(data.maximumSubsteps, c.maximumCount);
+    // The row of the step gives the same.
+    ASSERT_TRUE(settings->getSubstepSettings(1u, data));
+    EXPECT_EQ(data.initialSubsteps, c.initialCount);
+  }
+}
+
 TEST_F(SettingsTest, AUnitChangeConvertsTheEndTimesWithTheirProperty) {
   ASSERT_NE(kvUnit::UnitsHub::_pcSingleton, nullptr);
   settings->NumberOfSteps.set_value(2L);
