@@ -100,10 +100,11 @@ std::string complexFrequencyWithoutRotation(const CAESet& set) {
 }
 
 /// Why a buckling step of a structural case would give factors of no meaning: ccx scales the
-/// mechanical loads that the buckling step states itself (a static step's load before it is no
-/// part of them, nor is a body load), and a step that states none runs to factors of some 1e14. A
-/// force, pressure, nodal force or body load of the step's own row, or a displacement that the
-/// step prescribes or keeps, count. Empty when every buckling step has one.
+/// mechanical loads that the buckling step states itself (a static step's force or pressure
+/// before it is no part of them, nor is a body load), and a step that states none runs to factors
+/// of some 1e14. A force, pressure, nodal force or body load of the step's own row, or a
+/// displacement that the step prescribes or keeps (bucklingKeptDisplacement), count. Empty when
+/// every buckling step has one.
 std::string bucklingWithoutLoad(const CAESet& set) {
   if (!set.solvePart || set.getPhysicsType() != PHYSICS_STRUCTURAL) return {};
   for (unsigned s = 1; s <= set.getNumLoadSteps(); ++s) {
@@ -136,6 +137,27 @@ std::string bucklingWithoutLoad(const CAESet& set) {
              " has no load of its own: CalculiX scales the mechanical loads that the buckling step itself states "
              "(a load of a step before it is no part of them), and without one its buckling factors mean nothing; "
              "give the buckling step a force, a pressure or a body load";
+  }
+  return {};
+}
+
+/// A warning for a displacement that a step before the buckling step `s` prescribes and the
+/// step keeps (it has no row of its own there): ccx scales it with the step's own loads, unlike
+/// a force or a pressure of a step before, while a row that holds it at 0 leaves it out. Empty
+/// when the step keeps none.
+std::string bucklingKeptDisplacement(const CAESet& set, unsigned s) {
+  if (!set.bcSet) return {};
+  for (const auto& [id, bc] : set.bcSet->getBCs()) {
+    if (!bc || bc->type != BC_DISPLACEMENT) continue;
+    const unsigned r = StepRowTests::rowStep(*bc, s);
+    const BCEntry* row = r && r < s ? bc->getBCEntry(r) : nullptr;
+    for (std::size_t c = 0; row && c < row->values.size(); ++c)
+      if (StepRowTests::prescribes(*row, c) && !kvUnit::isInvalidValue(row->values[c]))
+        return "the displacement \"" + comment(bc->name) + "\" that load step " + std::to_string(r) +
+               " prescribes stays in the buckling step " + std::to_string(s) +
+               ", and CalculiX scales it with the step's own loads: the buckling factors are those of the "
+               "displacement and the loads together, not of the loads on the structure held there; give the "
+               "displacement a row of 0 in the buckling step where it is no part of the buckling load";
   }
   return {};
 }
@@ -942,6 +964,7 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
         break;
       }
       case CCX_BUCKLE:
+        if (std::string kept = bucklingKeptDisplacement(*set, s); !kept.empty()) context.warn(kept);
         line(out, _AbaSpaces + "*BUCKLE");
         if (modes == 0) return context.refuse("the buckling step " + std::to_string(s) + " asks for no buckling factors");
         line(out, _AbaSpaces + std::to_string(modes));

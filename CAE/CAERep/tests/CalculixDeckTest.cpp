@@ -1280,6 +1280,62 @@ TEST(CalculixDeck, ABucklingStepWithoutALoadOfItsOwnIsRefused) {
   }
 }
 
+// Unlike a force, a displacement that a static step prescribes and the buckling step after it
+// keeps (it has no row of its own there) is part of what ccx scales: the column pressed by it
+// buckles at the factor of the same displacement stated in the buckling step itself, not at
+// factors of no meaning (4.10 both ways for a bar held at its base and pressed by 0.01 at its
+// top in ccx 2.20, where a kept force gives 1e11). The deck is written and the writer warns that
+// the factors scale the kept displacement, naming it and both steps; a displacement that the
+// buckling step states itself warns of nothing.
+TEST(CalculixDeck, ABucklingStepWarnsThatItsFactorsScaleADisplacementItKeeps) {
+  const struct {
+    const char* what;
+    std::vector<int> steps;
+    std::vector<double> pressed;  // the top's displacement along z in each step from 0
+    bool warned;
+  } table[] = {
+      {"kept from the static step", {CCX_STATIC, CCX_BUCKLE}, {0.0, -1e-4}, true},
+      {"stated in the buckling step", {CCX_BUCKLE}, {0.0, -1e-4}, false},
+      {"stated again in the buckling step", {CCX_STATIC, CCX_BUCKLE}, {0.0, -1e-4, -1e-4}, false},
+  };
+  std::vector<double> first;  // the lowest factor of each row
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Deck d("buckling-kept-displacement", c.steps);
+    d.set->solvePart->modeCount = 1;
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    auto* press = new CAEBC(18);
+    press->setCombo(18, "Press", BC_DISPLACEMENT, 3);
+    for (std::size_t s = 0; s < c.pressed.size(); ++s)
+      press->addStep(unsigned(s), double(s), {false, false, true, false, false, false},
+                     {0.0, 0.0, c.pressed[s], 0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+    d.set->bcSet->addBC(press);
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    {
+      std::ofstream mesh(d.folder / "mesh_korvan.inp", std::ios::app);
+      mesh << "*NSET, NSET=ID_18\n41, 42, 43, 44\n";
+    }
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    std::vector<std::string> scaled;
+    for (const std::string& w : d.writer.warnings())
+      if (w.find("buckling step") != std::string::npos) scaled.push_back(w);
+    ASSERT_EQ(scaled.size(), c.warned ? 1u : 0u) << ::testing::PrintToString(d.writer.warnings());
+    if (c.warned) {
+      for (const char* named : {"\"Press\"", "load step 1", "buckling step 2", "scale"})
+        EXPECT_NE(scaled[0].find(named), std::string::npos) << named << ": " << scaled[0];
+    }
+    runCcx(d.folder);
+    const std::vector<double> factors = bucklingFactors(d.folder / "calculix_korvan.dat");
+    ASSERT_FALSE(factors.empty()) << readFile(d.folder / "calculix_korvan.dat");
+    first.push_back(factors[0]);
+  }
+  // The same buckling load each way, and a factor of meaning (of some tens).
+  for (double factor : first) {
+    EXPECT_NEAR(factor, first[0], 1e-4 * first[0]);
+    EXPECT_LT(factor, 1e3);
+  }
+}
+
 TEST(CalculixDeck, SharedMaterialOnceAndViscoPlasticOutput) {
   Deck d("materials", {CCX_STATIC, CCX_FREQUENCY});
   d.set->solvePart->modeCount = 2;
