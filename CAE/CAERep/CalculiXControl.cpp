@@ -654,24 +654,33 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
   return true;
 }
 
+namespace {
+
+/// The material of the deck's first material block: the first material of the first part, as
+/// writeMaterials lists them; null without one.
+kvMat::MyMaterialBase* firstMaterial(const CAESet& set) {
+  if (!set.dcSet) return nullptr;
+  for (const auto& [id, dc] : set.dcSet->getDCs())
+    if (dc && !dc->materials.empty() && dc->materials.front()) return dc->materials.front();
+  return nullptr;
+}
+
+}  // namespace
+
 double CalculiXControl::contactModulus(CAESet* set) const {
-  // ccx takes the Young's modulus of the deck's first material block, the first material of the
-  // first part as writeMaterials lists them, in the deck's units; of a table over temperature,
-  // which the block lists in rising temperature, that of its first row.
-  if (!set->dcSet) return 0.0;
-  for (const auto& [id, dc] : set->dcSet->getDCs()) {
-    if (!dc || dc->materials.empty() || !dc->materials.front()) continue;
-    kvMat::DeckUnitScope deckUnits{context.units.unitId()};
-    for (auto [kind, parameter] : {std::pair{514, "Young's Modulus"}, std::pair{549, "Young's Modulus X direction"}}) {
-      int valueKind = 0;
-      double value = 0.0;
-      std::vector<double> xs, ys;
-      if (!MA::getPropertyValue(dc->materials.front(), kind, parameter, valueKind, value, xs, ys)) continue;
-      if (valueKind == MA::tableValue && !ys.empty()) value = ys.front();
-      else if (valueKind != MA::singleValue) continue;
-      if (std::isfinite(value) && value > 0.0) return value;
-    }
-    return 0.0;
+  // ccx takes the Young's modulus of the deck's first material block in the deck's units; of a
+  // table over temperature, which the block lists in rising temperature, that of its first row.
+  kvMat::MyMaterialBase* first = firstMaterial(*set);
+  if (!first) return 0.0;
+  kvMat::DeckUnitScope deckUnits{context.units.unitId()};
+  for (auto [kind, parameter] : {std::pair{514, "Young's Modulus"}, std::pair{549, "Young's Modulus X direction"}}) {
+    int valueKind = 0;
+    double value = 0.0;
+    std::vector<double> xs, ys;
+    if (!MA::getPropertyValue(first, kind, parameter, valueKind, value, xs, ys)) continue;
+    if (valueKind == MA::tableValue && !ys.empty()) value = ys.front();
+    else if (valueKind != MA::singleValue) continue;
+    if (std::isfinite(value) && value > 0.0) return value;
   }
   return 0.0;
 }
@@ -707,7 +716,23 @@ bool CalculiXControl::writeControlContacts(std::ofstream& out, CAESet* set) {
       }
     }
   }
-  if (set->dcSet && !set->dcSet->writeToAbaqus(out, context.units.lengthUnit(), contactModulus(set)))
+  const double modulus = contactModulus(set);
+  // Without a modulus the cards state no stiffness, and ccx takes its own from the first block
+  // per unit length of the deck (for a Neo-Hooke block 50 times its C10): in a deck in metres
+  // that is 1000 times softer than in one in millimetres.
+  if (!(modulus > 0.0) && context.units.lengthUnit() != 0.001 && set->dcSet &&
+      set->getPhysicsType() != PHYSICS_THERMAL) {
+    const kvMat::MyMaterialBase* first = firstMaterial(*set);
+    for (const auto& [id, contact] : set->dcSet->getContacts())
+      if (contact && (contact->contactType == CONTACT_FRICTIONLESS || contact->contactType == CONTACT_FRICTIONAL))
+        context.warn("the contact \"" + comment(contact->name) + "\" gets no stiffness of its own: the first material \"" +
+                     comment(MA::name(first).toStdString()) +
+                     "\" has no Young's modulus to take it from (a hyperelastic material has none), and the stiffness "
+                     "that CalculiX then takes per unit length of the deck is 1000 times softer in this deck in metres "
+                     "than in millimetres; solve the study in millimetres or give the first part a material with a "
+                     "Young's modulus");
+  }
+  if (set->dcSet && !set->dcSet->writeToAbaqus(out, context.units.lengthUnit(), modulus))
     return context.refuse("the contacts of the case cannot be written for CalculiX");
   return true;
 }

@@ -649,6 +649,55 @@ TEST(CalculixDeck, AContactPairInAHeatTransferCaseIsReportedAsPassingNoHeat) {
   }
 }
 
+// ccx takes a contact pair's stiffness, where its cards state none, from the first material
+// block per unit length of the deck: 50 times the Young's modulus, or for a hyperelastic block
+// 50 times its first constant (C10 of a Neo-Hooke block: measured with ccx 2.20, the stack of two
+// rubber blocks presses alike with no stiffness and with one of 50 C10). A deck in metres states
+// the stiffness of one in millimetres from the modulus; a first material without a Young's
+// modulus (a hyperelastic one) left the contact 1000 times softer in metres than in millimetres
+// without a word. The deck now says so, naming the contact and the material; one in
+// millimetres, a bonded contact (a tie takes no stiffness) and a first material with a modulus,
+// whose stiffness is stated, warn of nothing.
+TEST(CalculixDeck, AContactInMetresWithoutAModulusToTakeItsStiffnessFromSaysSo) {
+  const struct {
+    const char* what;
+    bool modulus;
+    eContactType type;
+    unsigned unitSystem;
+    bool warned;
+  } cases[] = {
+      {"frictional, no modulus, metres", false, CONTACT_FRICTIONAL, 1, true},
+      {"frictionless, no modulus, metres", false, CONTACT_FRICTIONLESS, 1, true},
+      {"frictional, no modulus, millimetres", false, CONTACT_FRICTIONAL, 3, false},
+      {"bonded, no modulus, metres", false, CONTACT_BONDED, 1, false},
+      {"frictional, a modulus, metres", true, CONTACT_FRICTIONAL, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Deck d("contact-without-modulus", {CCX_STATIC});
+    if (c.modulus) {
+      d.material.reset(new AnsweringMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
+      d.set->dcSet->getDCs().at(Part)->materials = {d.material.get()};
+    }
+    d.set->systemPart->unitSystem = int(c.unitSystem);
+    d.set->meshPart->lengthScale = c.unitSystem == 3 ? 0.001 : 1.0;
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    d.set->dcSet->add(9, new CAEContact(9, "Touch", c.type, 0.3, FORMULATION_PENALTY, false));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    std::vector<std::string> soft;
+    for (const std::string& w : d.writer.warnings())
+      if (w.find("stiffness") != std::string::npos) soft.push_back(w);
+    ASSERT_EQ(soft.size(), c.warned ? 1u : 0u) << ::testing::PrintToString(d.writer.warnings());
+    if (c.warned) {
+      for (const char* named : {"contact \"Touch\"", "material \"Test material\"", "Young's modulus", "1000 times softer"})
+        EXPECT_NE(soft[0].find(named), std::string::npos) << named << ": " << soft[0];
+    }
+    if (c.modulus) {
+      EXPECT_NE(d.text().find("Pressure-overclosure=Hard\n1.05e+16\n"), std::string::npos) << d.text();
+    }
+  }
+}
+
 // ccx stops a transient heat-transfer step that has no initial temperatures ("please define
 // initial conditions for the temperature"); the deck is refused with the reason before any run,
 // and with an initial temperature the step runs and starts from it.
