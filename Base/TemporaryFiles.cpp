@@ -36,6 +36,12 @@ int TemporaryFiles::holdNew(const std::string& path, bool& gone) {
   return fd;
 }
 
+bool TemporaryFiles::isTemplateRest(const std::string& rest) {
+  return rest.size() == 6 && std::all_of(rest.begin(), rest.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
+}
+
 bool TemporaryFiles::isRandomNumber(const std::string& rest) {
   return !rest.empty() && std::all_of(rest.begin(), rest.end(), [](char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');

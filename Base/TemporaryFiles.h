@@ -28,6 +28,10 @@ class TemporaryFiles {
   /// of the names of temporary files that take one.
   static bool isRandomNumber(const std::string& rest);
 
+  /// Whether `rest` is what mkstemp and mkdtemp put in place of "XXXXXX" (six of 0-9, A-Z,
+  /// a-z), the end of the names of temporary files and folders that they make.
+  static bool isTemplateRest(const std::string& rest);
+
   /// Removes the regular files in `folder` whose name is `prefix` followed by a rest that
   /// `restMatches` accepts, but `keep`, that no operation holds and that this user may open for
   /// writing.
