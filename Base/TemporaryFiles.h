@@ -37,6 +37,19 @@ class TemporaryFiles {
   /// writing.
   static void removeLeftovers(const std::string& folder, const std::string& prefix,
                               bool (*restMatches)(const std::string& rest), const std::string& keep);
+
+  /// Opens the temporary folder just made at `path` and holds it, as holdNew does a file (with a
+  /// shared lock of the folder, which the system lets go of however the process ends): the
+  /// descriptor, to be closed when the operation is done with the folder, or -1 when it cannot
+  /// be held. `gone` is set when another operation took the folder for a leftover and removed it
+  /// before it was held; the caller then makes another.
+  static int holdNewFolder(const std::string& path, bool& gone);
+
+  /// Removes the folders in `folder` whose name is `prefix` followed by a rest that
+  /// `restMatches` accepts, but `keep`, that no operation holds, with all they hold. A link of
+  /// such a name is no folder of an operation and stays.
+  static void removeLeftoverFolders(const std::string& folder, const std::string& prefix,
+                                    bool (*restMatches)(const std::string& rest), const std::string& keep);
 };
 
 }  // namespace Viraz

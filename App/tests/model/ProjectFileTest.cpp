@@ -5,6 +5,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include "Hdf5FileWriter.h"
 #include "ModelTestSupport.h"
 #include "Project.h"
+#include "TemporaryFiles.h"
 #include "ProjectObjectGroup.h"
 #include "TopologyFeature.h"
 
@@ -527,6 +529,96 @@ TEST_F(ProjectFile, ASaveKilledWhileItWritesTheFileLeavesTheProjectFolderInPlace
   app().close_all_projects();
   ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, old.c_str()));
   EXPECT_EQ(app().get_projects().size(), 1u);
+}
+
+// A save under a new name killed while it copies a project folder (here by the signal of the
+// file-size limit, left at its default, in the middle of a file of 256 KiB) leaves the partial
+// copy in a hidden folder beside the project file's new place (".kvsave-" and six characters),
+// where it stayed for good. The next save into that folder removes it; the folder of a save that
+// still runs there (another process holding it), and folders of other names, stay.
+TEST_F(ProjectFile, WhatASaveKilledWhileItCopiedLeftGoesWithTheNextSaveThere) {
+  folder = modeltest::freshFolder("project-file-copy-killed-midway");
+  const std::string proj = addFemProject();
+  const std::string first = folder + "/a/run.kvdb", second = folder + "/b/run.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, first.c_str()));
+  writeResult(folder + "/a/run" + proj, "solved");
+  {
+    std::ofstream large(folder + "/a/run" + proj + "/large.bin", std::ios::binary);
+    large << std::string(256 * 1024, 'x');
+  }
+  ASSERT_LT(modeltest::fileBytes(first).size(), 128u * 1024u);
+  const auto staged = [&] {
+    QStringList names;
+    for (const QString& name : QDir(QString::fromStdString(folder + "/b/run"))
+                                   .entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+      if (name.startsWith(QStringLiteral(".kvsave-")) &&
+          Viraz::TemporaryFiles::isTemplateRest(name.mid(8).toStdString()))
+        names << name;
+    return names;
+  };
+
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 60;
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string&) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit small{rlim_t(128 * 1024), rlim_t(128 * 1024)};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
+        return app().save_as_file(Obj::AppDPHdf5DB, second.c_str());
+      },
+      limits);
+  ASSERT_EQ(o.kind, Viraz::IsolatedOutcome::Crashed) << o.describe();
+  ASSERT_EQ(o.code, SIGXFSZ) << o.describe();
+  const QStringList left = staged();
+  ASSERT_EQ(left.size(), 1) << entriesOf(folder + "/b/run");
+
+  // A save running in another process holds its own; the others only look alike.
+  const std::string base = folder + "/b/run";
+  const std::vector<std::string> others{".kvsave-abc", ".kvsave-abcdefg", ".kvaside-abcdef", "kvsave-abcdef"};
+  for (const std::string& name : others) ASSERT_TRUE(QDir().mkpath(QString::fromStdString(base + "/" + name)));
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t running = fork();
+  ASSERT_GE(running, 0);
+  if (running == 0) {
+    close(ready[0]);
+    close(go[1]);
+    std::string made = base + "/.kvsave-XXXXXX";
+    bool gone = false;
+    char c = ::mkdtemp(made.data()) && Viraz::TemporaryFiles::holdNewFolder(made, gone) >= 0 ? 'r' : 'f';
+    if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(3);
+    _exit(0);
+  }
+  close(ready[1]);
+  close(go[0]);
+  // The holder ends (its word read, or the pipe closed) however this test ends.
+  struct Waited {
+    pid_t child;
+    int word, go;
+    ~Waited() {
+      close(word);
+      if (go >= 0) close(go);
+      waitpid(child, nullptr, 0);
+    }
+  } waited{running, ready[0], go[1]};
+  char word = 0;
+  ASSERT_EQ(read(ready[0], &word, 1), 1);
+  ASSERT_EQ(word, 'r');
+  const QStringList held = staged();
+  ASSERT_EQ(held.size(), 2);
+
+  // The next save into the folder: the project folder copied whole, the killed save's copy gone.
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, second.c_str()));
+  EXPECT_EQ(modeltest::fileBytes(base + proj + "/result.txt"), "solved");
+  EXPECT_EQ(modeltest::fileBytes(base + proj + "/large.bin").size(), 256u * 1024u);
+  const QStringList after = staged();
+  EXPECT_EQ(after.size(), 1) << entriesOf(base);
+  EXPECT_FALSE(after.contains(left[0])) << entriesOf(base);
+  for (const std::string& name : others)
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(base + "/" + name)).isDir()) << name;
+  word = 'g';
+  ASSERT_EQ(write(go[1], &word, 1), 1);
 }
 
 // A save under a new name onto a project file whose FEM project folder is a link to a folder
