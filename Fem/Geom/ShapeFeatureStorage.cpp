@@ -117,15 +117,17 @@ void ShapeFeature::saveShapeFile(Hdf5FileWriter& writer, hid_t group) {
     // save leaves the project file and the shape files of the save before as they were.
     if (step) {
       AppGeometry::updateOCCTargetUnit();
-      HostServices::instance().exportShapeFile(*this, HostServices::StepFile,
-                                               stagedBesideProject(writer, stem + ".step"));
+      const std::string staged = stagedBesideProject(writer, stem + ".step");
+      HostServices::instance().exportShapeFile(*this, HostServices::StepFile, staged);
+      holdBesideProject(staged);
     }
     // The BREP file is written under either format: it is the one read back, since it alone
     // keeps the sub-shapes under their numbers (a STEP file of a box brings four of its edges
     // and all its vertices back under other numbers, and with them the conditions and mesh
     // controls that name them).
-    HostServices::instance().exportShapeFile(*this, HostServices::BrepFile,
-                                             stagedBesideProject(writer, stem + ".brep"));
+    const std::string staged = stagedBesideProject(writer, stem + ".brep");
+    HostServices::instance().exportShapeFile(*this, HostServices::BrepFile, staged);
+    holdBesideProject(staged);
   }
   // A STEP file left from a save under the other preference, or from a shape that is gone.
   if (!step || !hasShape) removeBesideProject(writer, stem + ".step");

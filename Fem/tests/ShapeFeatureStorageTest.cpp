@@ -26,6 +26,10 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <csignal>
+#include <functional>
+#include <set>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "../../Base/tests/FullDisk.h"
@@ -39,7 +43,9 @@
 #include "Geom/HostServices.h"
 #include "Geom/MultiBoolean.h"
 #include "Geom/ShapeBox.h"
+#include "Geom/SafeFile.h"
 #include "Geom/ShapeFeature.h"
+#include "Geom/ShapeFolder.h"
 #include "Hdf5FileSave.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5Utilities.h"
@@ -725,6 +731,89 @@ TEST_F(ShapeStorageTest, SaveThroughALinkOrUnderALongNameKeepsItsShapeFolder) {
                   .out.find("Tree") != std::string::npos);
   EXPECT_FALSE(QDir(QString::fromStdString(folder + "/real/stored")).exists());
   EXPECT_EQ(QDir(QString::fromStdString(folder + "/real")).entryList(QDir::Files).size(), 1);
+}
+
+// A save killed after it wrote a part's shape file and before its commit leaves the file under
+// its staged name in the shape folder (".Geom<id>.brep.tmp<pid>-<n>.brep"), where it stayed for
+// good. The next save into that folder removes it; the staged file of a save still running in
+// another process stays, and so do files of other names.
+TEST_F(ShapeStorageTest, WhatASaveKilledBeforeItsCommitStagedGoesWithTheNextSave) {
+  Geom::ShapeFeature* part = addImportedPart();
+  const std::string shapes = folder + "/model/SHAPE";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(shapes)));
+  // A save that stages and writes the shape file "Geom99.brep", then stops where `stop` says.
+  const auto stagedSave = [&](const std::function<void()>& stop) {
+    Hdf5FileSave save(file);
+    if (!save.create()) std::_Exit(2);
+    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    const std::string staged = Geom::stagedBesideProject(writer, shapes + "/Geom99.brep");
+    if (staged == shapes + "/Geom99.brep" || !Geom::writeBeside(staged, [](const std::string& temporary) {
+          std::ofstream(temporary) << "a shape";
+          return true;
+        }))
+      std::_Exit(3);
+    Geom::holdBesideProject(staged);
+    stop();
+  };
+  const auto stagedNames = [&] {
+    std::set<std::string> names;
+    for (const QString& name : entriesOf(shapes))
+      if (name.startsWith(QStringLiteral(".Geom99.brep.tmp"))) names.insert(name.toStdString());
+    return names;
+  };
+  // A save running in another process, which has written its file, and one killed after it.
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t running = fork();
+  ASSERT_GE(running, 0);
+  if (running == 0) {
+    close(ready[0]);
+    close(go[1]);
+    stagedSave([&] {
+      char c = 'r';
+      if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) std::_Exit(4);
+      std::_Exit(0);
+    });
+  }
+  close(ready[1]);
+  close(go[0]);
+  // The other save ends (its word read, or the pipe closed) however this test ends.
+  struct Waited {
+    pid_t child;
+    int word, go;
+    ~Waited() {
+      close(word);
+      if (go >= 0) close(go);
+      waitpid(child, nullptr, 0);
+    }
+  } waited{running, ready[0], go[1]};
+  char word = 0;
+  ASSERT_EQ(read(ready[0], &word, 1), 1);
+  const std::set<std::string> held = stagedNames();
+  ASSERT_EQ(held.size(), 1u);
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(stagedSave([] { std::raise(SIGKILL); }), ::testing::KilledBySignal(SIGKILL), "");
+  std::set<std::string> left = stagedNames();
+  for (const std::string& name : held) left.erase(name);
+  ASSERT_EQ(left.size(), 1u);
+  const std::vector<std::string> others{".Geom1.brep.tmp",      ".Geom1.brep.tmp12-x.brep", "Geom1.brep.tmp1-2.brep",
+                                        ".Geom1.brep.tmp1-2.step", ".Geom1.brep.tmp-2.brep"};
+  for (const std::string& name : others) femtest::writeText(shapes + "/" + name, "keep");
+
+  ASSERT_TRUE(saveAs(file));
+  EXPECT_TRUE(exists(shapeFile(part, ".brep")));
+  const std::set<std::string> after = stagedNames();
+  EXPECT_EQ(after, held);
+  for (const std::string& name : left) EXPECT_EQ(after.count(name), 0u) << name << " is still there";
+  for (const std::string& name : others) EXPECT_TRUE(exists(shapes + "/" + name)) << name << " is gone";
+  word = 'g';
+  ASSERT_EQ(write(go[1], &word, 1), 1);
+  close(go[1]);
+  waited.go = -1;
+  int status = -1;
+  ASSERT_EQ(waitpid(running, &status, 0), running);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(ShapeStorageTest, FailedAttributeWritesThrowTheModelsException) {
