@@ -1,5 +1,7 @@
 #include "TemporaryFiles.h"
 
+#include "DocumentInfo.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -86,6 +88,20 @@ void TemporaryFiles::removeLeftovers(const std::string& folder, const std::strin
       ::unlink(path.c_str());
     ::close(fd);
   }
+}
+
+std::string TemporaryFiles::makeHeld(const std::string& folder, const std::string& prefix, int& hold) {
+  hold = -1;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string made = DocumentInfo::getTempFileName(prefix.c_str(), folder.c_str());
+    if (made.empty()) return made;
+    bool gone = false;
+    hold = holdNew(made, gone);
+    if (gone) continue;
+    removeLeftovers(folder, prefix, isTemplateRest, made.substr(made.rfind('/') + 1));
+    return made;
+  }
+  return std::string();
 }
 
 int TemporaryFiles::holdNewFolder(const std::string& path, bool& gone) {

@@ -38,6 +38,12 @@ class TemporaryFiles {
   static void removeLeftovers(const std::string& folder, const std::string& prefix,
                               bool (*restMatches)(const std::string& rest), const std::string& keep);
 
+  /// Makes a new file in `folder` whose name is `prefix` and six characters of mkstemp's, holds
+  /// it (holdNew) and removes the files of such names there that operations killed while they
+  /// wrote them left: the new file's path, or empty when none can be made. `hold` receives the
+  /// descriptor to close when the operation is done with the file, or -1.
+  static std::string makeHeld(const std::string& folder, const std::string& prefix, int& hold);
+
   /// Opens the temporary folder just made at `path` and holds it, as holdNew does a file (with a
   /// shared lock of the folder, which the system lets go of however the process ends): the
   /// descriptor, to be closed when the operation is done with the folder, or -1 when it cannot

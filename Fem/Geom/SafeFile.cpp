@@ -36,29 +36,16 @@ bool writeBeside(const std::string& target, const std::function<bool(const std::
   const std::string folder = name.find('/') == std::string::npos ? std::string(".") : file.directory_path();
   // The new file is held while it is written: a write killed before its end leaves it for the
   // next write into the folder to remove, which leaves that of a write still running.
-  std::string temporary;
   int hold = -1;
-  for (int attempt = 0; attempt < 100 && temporary.empty(); ++attempt) {
-    temporary = Viraz::DocumentInfo::getTempFileName(kTemporaryPrefix, folder.empty() ? "/" : folder.c_str());
-    if (temporary.empty()) return false;
-    bool gone = false;
-    hold = Viraz::TemporaryFiles::holdNew(temporary, gone);
-    if (gone) temporary.clear();
-  }
-  std::error_code ec;
-  if (temporary.empty() || !std::filesystem::exists(temporary, ec)) {
-    if (hold >= 0) ::close(hold);
-    return false;
-  }
+  const std::string temporary = Viraz::TemporaryFiles::makeHeld(folder.empty() ? "/" : folder, kTemporaryPrefix, hold);
   struct Held {
     int fd;
     ~Held() {
       if (fd >= 0) ::close(fd);
     }
   } held{hold};
-  Viraz::TemporaryFiles::removeLeftovers(folder.empty() ? "/" : folder, kTemporaryPrefix,
-                                         Viraz::TemporaryFiles::isTemplateRest,
-                                         std::filesystem::path(temporary).filename().string());
+  std::error_code ec;
+  if (temporary.empty() || !std::filesystem::exists(temporary, ec)) return false;
   bool written = false;
   try {
     written = write(temporary);
