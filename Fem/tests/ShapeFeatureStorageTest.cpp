@@ -29,10 +29,10 @@
 #include <csignal>
 #include <functional>
 #include <set>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "../../Base/tests/FullDisk.h"
+#include "../../Base/tests/WaitingChild.h"
 #include "EditorCoreData.h"
 #include "FemProjectSupport.h"
 #include "Fem/MaterialObject.h"
@@ -100,6 +100,19 @@ class ShapeStorageTest : public ShapeTest {
   std::string objectPath(const Obj::ProjectObject* object) const {
     return "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
            std::to_string(object->getObjectId());
+  }
+
+  // Replaces the attribute `name` of the object's group in the saved `file` by `value`.
+  template <class T>
+  void rewriteAttribute(const Obj::ProjectObject* object, const char* name, const T& value) {
+    const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    ASSERT_GE(handle, 0);
+    const hid_t group = H5Gopen2(handle, objectPath(object).c_str(), H5P_DEFAULT);
+    ASSERT_GE(group, 0);
+    H5Adelete(group, name);
+    EXPECT_TRUE(HdfUtilities::writeAttribute(group, name, value));
+    H5Gclose(group);
+    H5Fclose(handle);
   }
 
   // Saves to `file` under each file-size limit, in a child whose writes stop there as on a
@@ -432,16 +445,7 @@ TEST_F(ShapeStorageTest, UnequalLayerColumnsLoseOnlyTheTable) {
   part->Thickness.set_value(2.5);
   const unsigned int id = part->getObjectId();
   ASSERT_TRUE(saveAs(file));
-  {
-    const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
-    ASSERT_GE(handle, 0);
-    const hid_t group = H5Gopen2(handle, objectPath(part).c_str(), H5P_DEFAULT);
-    ASSERT_GE(group, 0);
-    H5Adelete(group, "tableAngles");
-    EXPECT_TRUE(HdfUtilities::writeAttribute(group, "tableAngles", std::vector<double>{0.0}));
-    H5Gclose(group);
-    H5Fclose(handle);
-  }
+  rewriteAttribute(part, "tableAngles", std::vector<double>{0.0});
   femtest::ConsoleCapture console;
   ASSERT_TRUE(reopen(file));
   auto* again = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
@@ -478,16 +482,7 @@ TEST_F(ShapeStorageTest, AStoredStructureTypeOrParticleSourceOutsideItsListKeeps
     part->ParticlesBy.set_value(1L);
     const unsigned int id = part->getObjectId();
     ASSERT_TRUE(saveAs(file));
-    {
-      const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
-      ASSERT_GE(handle, 0);
-      const hid_t group = H5Gopen2(handle, objectPath(part).c_str(), H5P_DEFAULT);
-      ASSERT_GE(group, 0);
-      H5Adelete(group, s.name);
-      EXPECT_TRUE(HdfUtilities::writeAttribute(group, s.name, s.index));
-      H5Gclose(group);
-      H5Fclose(handle);
-    }
+    rewriteAttribute(part, s.name, s.index);
     femtest::ConsoleCapture console;
     ASSERT_TRUE(reopen(file));
     auto* again = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
@@ -762,34 +757,8 @@ TEST_F(ShapeStorageTest, WhatASaveKilledBeforeItsCommitStagedGoesWithTheNextSave
     return names;
   };
   // A save running in another process, which has written its file, and one killed after it.
-  int ready[2], go[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(go), 0);
-  const pid_t running = fork();
-  ASSERT_GE(running, 0);
-  if (running == 0) {
-    close(ready[0]);
-    close(go[1]);
-    stagedSave([&] {
-      char c = 'r';
-      if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) std::_Exit(4);
-      std::_Exit(0);
-    });
-  }
-  close(ready[1]);
-  close(go[0]);
-  // The other save ends (its word read, or the pipe closed) however this test ends.
-  struct Waited {
-    pid_t child;
-    int word, go;
-    ~Waited() {
-      close(word);
-      if (go >= 0) close(go);
-      waitpid(child, nullptr, 0);
-    }
-  } waited{running, ready[0], go[1]};
-  char word = 0;
-  ASSERT_EQ(read(ready[0], &word, 1), 1);
+  waitingchild::WaitingChild running([&](const std::function<void()>& wait) { stagedSave(wait); });
+  ASSERT_TRUE(running.there());
   const std::set<std::string> held = stagedNames();
   ASSERT_EQ(held.size(), 1u);
   GTEST_FLAG_SET(death_test_style, "fast");
@@ -807,13 +776,7 @@ TEST_F(ShapeStorageTest, WhatASaveKilledBeforeItsCommitStagedGoesWithTheNextSave
   EXPECT_EQ(after, held);
   for (const std::string& name : left) EXPECT_EQ(after.count(name), 0u) << name << " is still there";
   for (const std::string& name : others) EXPECT_TRUE(exists(shapes + "/" + name)) << name << " is gone";
-  word = 'g';
-  ASSERT_EQ(write(go[1], &word, 1), 1);
-  close(go[1]);
-  waited.go = -1;
-  int status = -1;
-  ASSERT_EQ(waitpid(running, &status, 0), running);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(running.release());
 }
 
 TEST_F(ShapeStorageTest, FailedAttributeWritesThrowTheModelsException) {

@@ -5,7 +5,6 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +25,7 @@
 #include <QFileInfo>
 
 #include "../../../Base/tests/FullDisk.h"
+#include "../../../Base/tests/WaitingChild.h"
 #include "Application.h"
 #include "EditorCoreData.h"
 #include "EditorCoreEntry.h"
@@ -557,16 +557,9 @@ TEST_F(ProjectFile, WhatASaveKilledWhileItCopiedLeftGoesWithTheNextSaveThere) {
     return names;
   };
 
-  Viraz::IsolatedLimits limits;
-  limits.seconds = 60;
-  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-      [&](std::string&) {
-        std::signal(SIGXFSZ, SIG_DFL);
-        const rlimit small{rlim_t(128 * 1024), rlim_t(128 * 1024)};
-        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
-        return app().save_as_file(Obj::AppDPHdf5DB, second.c_str());
-      },
-      limits);
+  const Viraz::IsolatedOutcome o = fulldisk::killedAtLimit(128 * 1024, [&] {
+    return app().save_as_file(Obj::AppDPHdf5DB, second.c_str());
+  });
   ASSERT_EQ(o.kind, Viraz::IsolatedOutcome::Crashed) << o.describe();
   ASSERT_EQ(o.code, SIGXFSZ) << o.describe();
   const QStringList left = staged();
@@ -576,35 +569,12 @@ TEST_F(ProjectFile, WhatASaveKilledWhileItCopiedLeftGoesWithTheNextSaveThere) {
   const std::string base = folder + "/b/run";
   const std::vector<std::string> others{".kvsave-abc", ".kvsave-abcdefg", ".kvaside-abcdef", "kvsave-abcdef"};
   for (const std::string& name : others) ASSERT_TRUE(QDir().mkpath(QString::fromStdString(base + "/" + name)));
-  int ready[2], go[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(go), 0);
-  const pid_t running = fork();
-  ASSERT_GE(running, 0);
-  if (running == 0) {
-    close(ready[0]);
-    close(go[1]);
+  waitingchild::WaitingChild running([&](const std::function<void()>& wait) {
     std::string made = base + "/.kvsave-XXXXXX";
     bool gone = false;
-    char c = ::mkdtemp(made.data()) && Viraz::TemporaryFiles::holdNewFolder(made, gone) >= 0 ? 'r' : 'f';
-    if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(3);
-    _exit(0);
-  }
-  close(ready[1]);
-  close(go[0]);
-  // The holder ends (its word read, or the pipe closed) however this test ends.
-  struct Waited {
-    pid_t child;
-    int word, go;
-    ~Waited() {
-      close(word);
-      if (go >= 0) close(go);
-      waitpid(child, nullptr, 0);
-    }
-  } waited{running, ready[0], go[1]};
-  char word = 0;
-  ASSERT_EQ(read(ready[0], &word, 1), 1);
-  ASSERT_EQ(word, 'r');
+    if (::mkdtemp(made.data()) && Viraz::TemporaryFiles::holdNewFolder(made, gone) >= 0) wait();
+  });
+  ASSERT_TRUE(running.there());
   const QStringList held = staged();
   ASSERT_EQ(held.size(), 2);
 
@@ -617,8 +587,7 @@ TEST_F(ProjectFile, WhatASaveKilledWhileItCopiedLeftGoesWithTheNextSaveThere) {
   EXPECT_FALSE(after.contains(left[0])) << entriesOf(base);
   for (const std::string& name : others)
     EXPECT_TRUE(QFileInfo(QString::fromStdString(base + "/" + name)).isDir()) << name;
-  word = 'g';
-  ASSERT_EQ(write(go[1], &word, 1), 1);
+  EXPECT_TRUE(running.release());
 }
 
 // A save under a new name onto a project file whose FEM project folder is a link to a folder

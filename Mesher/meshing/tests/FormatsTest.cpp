@@ -771,16 +771,8 @@ TEST(MeshFormats, WhatAKilledSaveLeftGoesWithTheNextSaveIntoTheFolder) {
     std::sort(names.begin(), names.end());
     return names;
   };
-  Viraz::IsolatedLimits limits;
-  limits.seconds = 60;
-  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-      [&](std::string&) {
-        std::signal(SIGXFSZ, SIG_DFL);
-        const rlimit small{rlim_t(4096), rlim_t(4096)};
-        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
-        return MeshOutput(ball).SaveAny((dir + "/killed.stl").c_str(), MeshIO::BinarySTL);
-      },
-      limits);
+  const Viraz::IsolatedOutcome o = fulldisk::killedAtLimit(
+      4096, [&] { return MeshOutput(ball).SaveAny((dir + "/killed.stl").c_str(), MeshIO::BinarySTL); });
   ASSERT_EQ(o.kind, Viraz::IsolatedOutcome::Crashed) << o.describe();
   const std::vector<std::string> left = unfinished();
   ASSERT_EQ(left.size(), 1u);
