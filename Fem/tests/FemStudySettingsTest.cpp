@@ -12,6 +12,7 @@
 #include <QDir>
 
 #include "Application.h"
+#include "CAESolve.h"
 #include "Fem/FemAdditionalSolver.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
@@ -305,6 +306,40 @@ TEST_F(SettingsTest, TimeStepsThatDivideTheStepGiveTheWholeNumberOfSubsteps) {
     // The row of the step gives the same.
     ASSERT_TRUE(settings->getSubstepSettings(1u, data));
     EXPECT_EQ(data.initialSubsteps, c.initialCount);
+  }
+}
+
+// A step shorter than a time step of its own is one substep of its whole length: a count of 0
+// made the record one that the case refuses ("the substep or time-step settings of the current
+// load step are not valid"), so that a step of 0.5 s under the maximum time step of 1 s that the
+// settings start with could not be solved.
+TEST_F(SettingsTest, AStepShorterThanItsTimeStepIsOneSubstep) {
+  struct Case {
+    long automatic;
+    double length, initial, minimum, maximum;
+    unsigned initialCount, minimumCount, maximumCount;
+  };
+  const Case cases[] = {{1, 0.5, 0.1, 0.01, 1.0, 5, 1, 50},
+                        {1, 0.5, 0.7, 0.01, 1.0, 1, 1, 50},
+                        {2, 0.05, 0.1, 0.1, 0.1, 1, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.automatic) + " " + std::to_string(c.length) + " / " + std::to_string(c.initial));
+    settings->CurrentEndTime.set_value(c.length);
+    settings->AutoTimeStepping.set_value(c.automatic);
+    settings->DefinedBy.set_value(1L);
+    settings->TimeStep.set_value(c.initial);
+    settings->InitialTimeStep.set_value(c.initial);
+    settings->MinimumTimeStep.set_value(c.minimum);
+    settings->MaximumTimeStep.set_value(c.maximum);
+    for (const bool ofTheRow : {false, true}) {
+      kvCAE::SubstepData data;
+      ASSERT_TRUE(ofTheRow ? settings->getSubstepSettings(1u, data) : settings->getSubstepSettings(data));
+      EXPECT_EQ(data.initialSubsteps, c.initialCount) << ofTheRow;
+      EXPECT_EQ(data.minimumSubsteps, c.minimumCount) << ofTheRow;
+      EXPECT_EQ(data.maximumSubsteps, c.maximumCount) << ofTheRow;
+      kvCAE::CAESolve solve;
+      EXPECT_TRUE(solve.setSubstepSettings(data)) << ofTheRow;
+    }
   }
 }
 
