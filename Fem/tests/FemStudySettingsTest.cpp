@@ -44,6 +44,17 @@ class SettingsTest : public femstand::FemTest {
     settings->getSpreadsheet()->getDataByColumn(kind, out);
     return out;
   }
+  /// The current step made `length` long and stepped by time, with auto time stepping
+  /// `automatic` and these time steps (`initial` also the fixed one).
+  void stepByTime(long automatic, double length, double initial, double minimum, double maximum) {
+    settings->CurrentEndTime.set_value(length);
+    settings->AutoTimeStepping.set_value(automatic);
+    settings->DefinedBy.set_value(1L);
+    settings->TimeStep.set_value(initial);
+    settings->InitialTimeStep.set_value(initial);
+    settings->MinimumTimeStep.set_value(minimum);
+    settings->MaximumTimeStep.set_value(maximum);
+  }
   std::vector<double> doubles(Obj::eSpreadsheetDataType kind) const {
     std::vector<double> out;
     settings->getSpreadsheet()->getDataByColumn(kind, out);
@@ -290,14 +301,8 @@ TEST_F(SettingsTest, TimeStepsThatDivideTheStepGiveTheWholeNumberOfSubsteps) {
                         {2, 1.0, 0.3, 0.3, 0.3, 3, 3, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.automatic) + " " + std::to_string(c.length) + " / " + std::to_string(c.initial));
-    settings->CurrentEndTime.set_value(c.length);
+    stepByTime(c.automatic, c.length, c.initial, c.minimum, c.maximum);
     ASSERT_EQ(settings->getEndTimes(), std::vector<double>{c.length});
-    settings->AutoTimeStepping.set_value(c.automatic);
-    settings->DefinedBy.set_value(1L);
-    settings->TimeStep.set_value(c.initial);
-    settings->InitialTimeStep.set_value(c.initial);
-    settings->MinimumTimeStep.set_value(c.minimum);
-    settings->MaximumTimeStep.set_value(c.maximum);
     kvCAE::SubstepData data;
     ASSERT_TRUE(settings->getSubstepSettings(data));
     EXPECT_EQ(data.initialSubsteps, c.initialCount);
@@ -324,13 +329,7 @@ TEST_F(SettingsTest, AStepShorterThanItsTimeStepIsOneSubstep) {
                         {2, 0.05, 0.1, 0.1, 0.1, 1, 1, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.automatic) + " " + std::to_string(c.length) + " / " + std::to_string(c.initial));
-    settings->CurrentEndTime.set_value(c.length);
-    settings->AutoTimeStepping.set_value(c.automatic);
-    settings->DefinedBy.set_value(1L);
-    settings->TimeStep.set_value(c.initial);
-    settings->InitialTimeStep.set_value(c.initial);
-    settings->MinimumTimeStep.set_value(c.minimum);
-    settings->MaximumTimeStep.set_value(c.maximum);
+    stepByTime(c.automatic, c.length, c.initial, c.minimum, c.maximum);
     for (const bool ofTheRow : {false, true}) {
       kvCAE::SubstepData data;
       ASSERT_TRUE(ofTheRow ? settings->getSubstepSettings(1u, data) : settings->getSubstepSettings(data));
