@@ -25,6 +25,7 @@
 #include "Hdf5Resource.h"
 #include "PersistenceHelpers.h"
 #include "Project.h"
+#include "TemporaryFiles.h"
 
 namespace Obj {
 
@@ -88,6 +89,7 @@ class CopiedProjectFolders {
   ~CopiedProjectFolders() {
     restorePlaces();
     if (!mStaging.isEmpty()) QDir(mStaging).removeRecursively();
+    if (mHold >= 0) ::close(mHold);
   }
 
   /// Copies the folders of the projects from `previousFolder` into the hidden folder in
@@ -95,6 +97,8 @@ class CopiedProjectFolders {
   /// comes from where it stayed, and one that still cannot be copied stays there, with a warning.
   bool copy(Application* application, const std::string& previousFolder, const std::string& newFolder) {
     const QString to = QString::fromStdString(newFolder);
+    // What saves into this folder killed while they copied left (the folder of their copies).
+    Viraz::TemporaryFiles::removeLeftoverFolders(newFolder, kStagingPrefix, Viraz::TemporaryFiles::isTemplateRest, "");
     for (Project* project : application->get_projects()) {
       const kvCAE::DocTag kind = project->getDocTag();
       if (kind != kvCAE::DOC_FEM && kind != kvCAE::DOC_MD) continue;
@@ -149,7 +153,7 @@ class CopiedProjectFolders {
       // user made read-only does not give, while the folder it is in is writable, as the save
       // needs.
       if (::lstat(target.constData(), &info) == 0) {
-        aside = hiddenFolderIn(QFileInfo(place).absolutePath());
+        aside = hiddenFolderIn(QFileInfo(place).absolutePath(), kAsidePrefix);
         const QByteArray name = QFile::encodeName(aside);
         // A folder replaces the empty one made for the name; anything else takes the free name.
         if (!aside.isEmpty() && !S_ISDIR(info.st_mode)) ::rmdir(name.constData());
@@ -186,17 +190,31 @@ class CopiedProjectFolders {
   }
 
  private:
+  /// Makes the hidden folder of the copies and holds it while the save runs: the next save into
+  /// the folder removes it only once this one is gone (killed, say, in the middle of a copy).
   bool makeStaging(const QString& folder) {
-    mStaging = hiddenFolderIn(folder);
-    return !mStaging.isEmpty();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      mStaging = hiddenFolderIn(folder, kStagingPrefix);
+      if (mStaging.isEmpty()) return false;
+      bool gone = false;
+      mHold = Viraz::TemporaryFiles::holdNewFolder(QFile::encodeName(mStaging).toStdString(), gone);
+      if (!gone) return true;
+    }
+    mStaging.clear();
+    return false;
   }
 
-  /// A new empty hidden folder in `folder`, under a name no one else has; empty when none can
-  /// be made.
-  static QString hiddenFolderIn(const QString& folder) {
-    QByteArray pattern = QFile::encodeName(folder + "/.kvsave-XXXXXX");
+  /// A new empty hidden folder in `folder` whose name is `prefix` and six characters that no
+  /// other folder there has; empty when none can be made.
+  static QString hiddenFolderIn(const QString& folder, const char* prefix) {
+    QByteArray pattern = QFile::encodeName(folder + "/" + prefix + "XXXXXX");
     return ::mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : QString();
   }
+
+  // The copies, removed by the next save into the folder when their save is gone, and what
+  // stood in the places of the copies (the user's, never removed but by the save that moved it).
+  static constexpr const char* kStagingPrefix = ".kvsave-";
+  static constexpr const char* kAsidePrefix = ".kvaside-";
 
 
   /// Puts what clearPlaces moved aside back in its place.
@@ -214,6 +232,7 @@ class CopiedProjectFolders {
   };
 
   QString mStaging;       // the hidden folder of the copies
+  int mHold = -1;         // holds mStaging while the save runs
   QStringList mCopies;    // the places of the copies
   std::vector<Place> mPlaces;  // the places cleared for them
 };

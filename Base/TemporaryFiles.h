@@ -28,11 +28,34 @@ class TemporaryFiles {
   /// of the names of temporary files that take one.
   static bool isRandomNumber(const std::string& rest);
 
+  /// Whether `rest` is what mkstemp and mkdtemp put in place of "XXXXXX" (six of 0-9, A-Z,
+  /// a-z), the end of the names of temporary files and folders that they make.
+  static bool isTemplateRest(const std::string& rest);
+
   /// Removes the regular files in `folder` whose name is `prefix` followed by a rest that
   /// `restMatches` accepts, but `keep`, that no operation holds and that this user may open for
   /// writing.
   static void removeLeftovers(const std::string& folder, const std::string& prefix,
                               bool (*restMatches)(const std::string& rest), const std::string& keep);
+
+  /// Makes a new file in `folder` whose name is `prefix` and six characters of mkstemp's, holds
+  /// it (holdNew) and removes the files of such names there that operations killed while they
+  /// wrote them left: the new file's path, or empty when none can be made. `hold` receives the
+  /// descriptor to close when the operation is done with the file, or -1.
+  static std::string makeHeld(const std::string& folder, const std::string& prefix, int& hold);
+
+  /// Opens the temporary folder just made at `path` and holds it, as holdNew does a file (with a
+  /// shared lock of the folder, which the system lets go of however the process ends): the
+  /// descriptor, to be closed when the operation is done with the folder, or -1 when it cannot
+  /// be held. `gone` is set when another operation took the folder for a leftover and removed it
+  /// before it was held; the caller then makes another.
+  static int holdNewFolder(const std::string& path, bool& gone);
+
+  /// Removes the folders in `folder` whose name is `prefix` followed by a rest that
+  /// `restMatches` accepts, but `keep`, that no operation holds, with all they hold. A link of
+  /// such a name is no folder of an operation and stays.
+  static void removeLeftoverFolders(const std::string& folder, const std::string& prefix,
+                                    bool (*restMatches)(const std::string& rest), const std::string& keep);
 };
 
 }  // namespace Viraz

@@ -29,6 +29,21 @@ inline Viraz::IsolatedOutcome runUnderLimit(rlim_t limit,
       limits);
 }
 
+/// Work in a child whose files may grow to `limit` bytes at most, with SIGXFSZ at its default:
+/// a write beyond the limit ends the child there, as a kill in the middle of the write would.
+inline Viraz::IsolatedOutcome killedAtLimit(rlim_t limit, const std::function<bool()>& work) {
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 60;
+  return Viraz::runIsolated(
+      [&](std::string&) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit small{limit, limit};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
+        return work();
+      },
+      limits);
+}
+
 inline Viraz::IsolatedOutcome saveUnderLimit(rlim_t limit, const std::function<bool()>& save) {
   return runUnderLimit(limit, [&](std::string& out) {
     out = save() ? "saved" : "refused";

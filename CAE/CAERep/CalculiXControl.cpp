@@ -100,10 +100,11 @@ std::string complexFrequencyWithoutRotation(const CAESet& set) {
 }
 
 /// Why a buckling step of a structural case would give factors of no meaning: ccx scales the
-/// mechanical loads that the buckling step states itself (a static step's load before it is no
-/// part of them, nor is a body load), and a step that states none runs to factors of some 1e14. A
-/// force, pressure, nodal force or body load of the step's own row, or a displacement that the
-/// step prescribes or keeps, count. Empty when every buckling step has one.
+/// mechanical loads that the buckling step states itself (a static step's force or pressure
+/// before it is no part of them, nor is a body load), and a step that states none runs to factors
+/// of some 1e14. A force, pressure, nodal force or body load of the step's own row, or a
+/// displacement that the step prescribes or keeps (bucklingKeptDisplacement), count. Empty when
+/// every buckling step has one.
 std::string bucklingWithoutLoad(const CAESet& set) {
   if (!set.solvePart || set.getPhysicsType() != PHYSICS_STRUCTURAL) return {};
   for (unsigned s = 1; s <= set.getNumLoadSteps(); ++s) {
@@ -136,6 +137,27 @@ std::string bucklingWithoutLoad(const CAESet& set) {
              " has no load of its own: CalculiX scales the mechanical loads that the buckling step itself states "
              "(a load of a step before it is no part of them), and without one its buckling factors mean nothing; "
              "give the buckling step a force, a pressure or a body load";
+  }
+  return {};
+}
+
+/// A warning for a displacement that a step before the buckling step `s` prescribes and the
+/// step keeps (it has no row of its own there): ccx scales it with the step's own loads, unlike
+/// a force or a pressure of a step before, while a row that holds it at 0 leaves it out. Empty
+/// when the step keeps none.
+std::string bucklingKeptDisplacement(const CAESet& set, unsigned s) {
+  if (!set.bcSet) return {};
+  for (const auto& [id, bc] : set.bcSet->getBCs()) {
+    if (!bc || bc->type != BC_DISPLACEMENT) continue;
+    const unsigned r = StepRowTests::rowStep(*bc, s);
+    const BCEntry* row = r && r < s ? bc->getBCEntry(r) : nullptr;
+    for (std::size_t c = 0; row && c < row->values.size(); ++c)
+      if (StepRowTests::prescribes(*row, c) && !kvUnit::isInvalidValue(row->values[c]))
+        return "the displacement \"" + comment(bc->name) + "\" that load step " + std::to_string(r) +
+               " prescribes stays in the buckling step " + std::to_string(s) +
+               ", and CalculiX scales it with the step's own loads: the buckling factors are those of the "
+               "displacement and the loads together, not of the loads on the structure held there; give the "
+               "displacement a row of 0 in the buckling step where it is no part of the buckling load";
   }
   return {};
 }
@@ -632,24 +654,33 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
   return true;
 }
 
+namespace {
+
+/// The material of the deck's first material block: the first material of the first part, as
+/// writeMaterials lists them; null without one.
+kvMat::MyMaterialBase* firstMaterial(const CAESet& set) {
+  if (!set.dcSet) return nullptr;
+  for (const auto& [id, dc] : set.dcSet->getDCs())
+    if (dc && !dc->materials.empty() && dc->materials.front()) return dc->materials.front();
+  return nullptr;
+}
+
+}  // namespace
+
 double CalculiXControl::contactModulus(CAESet* set) const {
-  // ccx takes the Young's modulus of the deck's first material block, the first material of the
-  // first part as writeMaterials lists them, in the deck's units; of a table over temperature,
-  // which the block lists in rising temperature, that of its first row.
-  if (!set->dcSet) return 0.0;
-  for (const auto& [id, dc] : set->dcSet->getDCs()) {
-    if (!dc || dc->materials.empty() || !dc->materials.front()) continue;
-    kvMat::DeckUnitScope deckUnits{context.units.unitId()};
-    for (auto [kind, parameter] : {std::pair{514, "Young's Modulus"}, std::pair{549, "Young's Modulus X direction"}}) {
-      int valueKind = 0;
-      double value = 0.0;
-      std::vector<double> xs, ys;
-      if (!MA::getPropertyValue(dc->materials.front(), kind, parameter, valueKind, value, xs, ys)) continue;
-      if (valueKind == MA::tableValue && !ys.empty()) value = ys.front();
-      else if (valueKind != MA::singleValue) continue;
-      if (std::isfinite(value) && value > 0.0) return value;
-    }
-    return 0.0;
+  // ccx takes the Young's modulus of the deck's first material block in the deck's units; of a
+  // table over temperature, which the block lists in rising temperature, that of its first row.
+  kvMat::MyMaterialBase* first = firstMaterial(*set);
+  if (!first) return 0.0;
+  kvMat::DeckUnitScope deckUnits{context.units.unitId()};
+  for (auto [kind, parameter] : {std::pair{514, "Young's Modulus"}, std::pair{549, "Young's Modulus X direction"}}) {
+    int valueKind = 0;
+    double value = 0.0;
+    std::vector<double> xs, ys;
+    if (!MA::getPropertyValue(first, kind, parameter, valueKind, value, xs, ys)) continue;
+    if (valueKind == MA::tableValue && !ys.empty()) value = ys.front();
+    else if (valueKind != MA::singleValue) continue;
+    if (std::isfinite(value) && value > 0.0) return value;
   }
   return 0.0;
 }
@@ -685,7 +716,23 @@ bool CalculiXControl::writeControlContacts(std::ofstream& out, CAESet* set) {
       }
     }
   }
-  if (set->dcSet && !set->dcSet->writeToAbaqus(out, context.units.lengthUnit(), contactModulus(set)))
+  const double modulus = contactModulus(set);
+  // Without a modulus the cards state no stiffness, and ccx takes its own from the first block
+  // per unit length of the deck (for a Neo-Hooke block 50 times its C10): in a deck in metres
+  // that is 1000 times softer than in one in millimetres.
+  if (!(modulus > 0.0) && context.units.lengthUnit() != 0.001 && set->dcSet &&
+      set->getPhysicsType() != PHYSICS_THERMAL) {
+    const kvMat::MyMaterialBase* first = firstMaterial(*set);
+    for (const auto& [id, contact] : set->dcSet->getContacts())
+      if (contact && (contact->contactType == CONTACT_FRICTIONLESS || contact->contactType == CONTACT_FRICTIONAL))
+        context.warn("the contact \"" + comment(contact->name) + "\" gets no stiffness of its own: the first material \"" +
+                     comment(MA::name(first).toStdString()) +
+                     "\" has no Young's modulus to take it from (a hyperelastic material has none), and the stiffness "
+                     "that CalculiX then takes per unit length of the deck is 1000 times softer in this deck in metres "
+                     "than in millimetres; solve the study in millimetres or give the first part a material with a "
+                     "Young's modulus");
+  }
+  if (set->dcSet && !set->dcSet->writeToAbaqus(out, context.units.lengthUnit(), modulus))
     return context.refuse("the contacts of the case cannot be written for CalculiX");
   return true;
 }
@@ -942,6 +989,7 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
         break;
       }
       case CCX_BUCKLE:
+        if (std::string kept = bucklingKeptDisplacement(*set, s); !kept.empty()) context.warn(kept);
         line(out, _AbaSpaces + "*BUCKLE");
         if (modes == 0) return context.refuse("the buckling step " + std::to_string(s) + " asks for no buckling factors");
         line(out, _AbaSpaces + std::to_string(modes));

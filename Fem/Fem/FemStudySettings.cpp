@@ -1005,8 +1005,13 @@ bool FemStudySettings::substepsOf(double length, long d, long substeps, double t
   const unsigned kind = a == 2 ? 2u : 1u;
   data.autoTimeStepping = kind;
   if (!(length > 0.0)) return false;
+  // The whole substeps in the step; a quotient a rounding short of a whole number (1.9 / 0.1
+  // gives 18.999999999999996) is that number, and a step shorter than the time step is one.
   auto truncated = [](double v) {
-    return v >= 4294967295.0 ? 4294967295u : static_cast<unsigned>(std::max(0.0, std::trunc(v)));
+    const double whole = std::ceil(v);
+    if (whole - v > 1e-9 * whole) v = std::trunc(v);
+    else v = whole;
+    return v >= 4294967295.0 ? 4294967295u : static_cast<unsigned>(std::max(1.0, v));
   };
   if (d != 0 && d != 1) return false;
   if (kind == 2 && d == 0) {

@@ -235,6 +235,7 @@ void ProjectMaterial::save(Hdf5FileWriter& writer, const std::string& path) {
   const std::string file = Geom::stagedBesideProject(writer, directory + "/material.kvmat");
   if (!writeMaterialFile(directory, QString::fromStdString(file), materialsOfEveryLibrary()))
     throw std::string("Unable to write the material file of ") + getInternalName() + ".";
+  Geom::holdBesideProject(file);
 }
 
 void ProjectMaterial::resume(Hdf5FileReader& reader, const std::string& path) {

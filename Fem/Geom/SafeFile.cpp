@@ -7,10 +7,14 @@
 #include <unistd.h>
 
 #include "DocumentInfo.h"
+#include "TemporaryFiles.h"
 
 namespace Geom {
 
 namespace {
+
+// The names of the new files: the prefix and six characters of mkstemp's.
+constexpr const char* kTemporaryPrefix = ".korvan-save-";
 
 /// Hands a file's or a folder's contents to the disk; false when the system cannot.
 bool synced(const std::string& path, int flags) {
@@ -30,8 +34,16 @@ bool writeBeside(const std::string& target, const std::function<bool(const std::
   // Only a regular file (or nothing) is replaced: never a folder, device, named pipe or socket.
   if (!Viraz::DocumentInfo::may_replace_by_save(target)) return false;
   const std::string folder = name.find('/') == std::string::npos ? std::string(".") : file.directory_path();
-  const std::string temporary =
-      Viraz::DocumentInfo::getTempFileName(".korvan-save-", folder.empty() ? "/" : folder.c_str());
+  // The new file is held while it is written: a write killed before its end leaves it for the
+  // next write into the folder to remove, which leaves that of a write still running.
+  int hold = -1;
+  const std::string temporary = Viraz::TemporaryFiles::makeHeld(folder.empty() ? "/" : folder, kTemporaryPrefix, hold);
+  struct Held {
+    int fd;
+    ~Held() {
+      if (fd >= 0) ::close(fd);
+    }
+  } held{hold};
   std::error_code ec;
   if (temporary.empty() || !std::filesystem::exists(temporary, ec)) return false;
   bool written = false;

@@ -13,6 +13,7 @@
 #include "ApplicationDPImporter.h"
 #include "Console.h"
 #include "EditorCoreData.h"
+#include "Fem/StoredNumbers.h"
 #include "ExceptionHandler.h"
 #include "Hdf5FileReader.h"
 #include "Hdf5FileWriter.h"
@@ -116,15 +117,17 @@ void ShapeFeature::saveShapeFile(Hdf5FileWriter& writer, hid_t group) {
     // save leaves the project file and the shape files of the save before as they were.
     if (step) {
       AppGeometry::updateOCCTargetUnit();
-      HostServices::instance().exportShapeFile(*this, HostServices::StepFile,
-                                               stagedBesideProject(writer, stem + ".step"));
+      const std::string staged = stagedBesideProject(writer, stem + ".step");
+      HostServices::instance().exportShapeFile(*this, HostServices::StepFile, staged);
+      holdBesideProject(staged);
     }
     // The BREP file is written under either format: it is the one read back, since it alone
     // keeps the sub-shapes under their numbers (a STEP file of a box brings four of its edges
     // and all its vertices back under other numbers, and with them the conditions and mesh
     // controls that name them).
-    HostServices::instance().exportShapeFile(*this, HostServices::BrepFile,
-                                             stagedBesideProject(writer, stem + ".brep"));
+    const std::string staged = stagedBesideProject(writer, stem + ".brep");
+    HostServices::instance().exportShapeFile(*this, HostServices::BrepFile, staged);
+    holdBesideProject(staged);
   }
   // A STEP file left from a save under the other preference, or from a shape that is gone.
   if (!step || !hasShape) removeBesideProject(writer, stem + ".step");
@@ -158,14 +161,14 @@ void ShapeFeature::resume(Hdf5FileReader& reader, const std::string& path) {
   }
 
   Importer::resumeAttribute(group, "Material", Material, false);
-  Importer::resumeAttribute(group, "StructureType", StructureType, false);
+  Fem::resumeChoice(group, "StructureType", StructureType, Label.get_value());
   Importer::resumeAttribute(group, "Thickness", Thickness, false);
   Importer::resumeAttribute(group, "IntegrationPoints", IntegrationPoints, false);
   Importer::resumeAttribute(group, "CrossSection", CrossSection, false);
   Importer::resumeAttribute(group, "RefVector", ReferenceVector, false);
   Importer::resumeAttribute(group, "Source", Source, false);
   Importer::resumeAttribute(group, "CreateParticles", CreateParticles, false);
-  Importer::resumeAttribute(group, "ParticlesBy", ParticlesBy, false);
+  Fem::resumeChoice(group, "ParticlesBy", ParticlesBy, Label.get_value());
   Importer::resumeAttribute(group, "LatticeStyle", LatticeStyle, false);
   Importer::resumeAttribute(group, "LatticeScale", LatticeScale, false);
   Importer::resumeAttribute(group, "Keyword", Keyword, false);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Application.h"
+#include "ExceptionHandler.h"
 #include "Hdf5File.h"
 #include "Hdf5FileSave.h"
 #include "Hdf5FileReader.h"
@@ -70,6 +71,11 @@ std::string shapeFolderOf(const Hdf5FileWriter& writer) {
 std::string stagedBesideProject(const Hdf5FileWriter& writer, const std::string& file) {
   const std::string staged = Hdf5FileSave::stageFile(fileNameOf(writer), file);
   return staged.empty() ? file : staged;
+}
+
+void holdBesideProject(const std::string& staged) {
+  if (!Hdf5FileSave::holdStaged(staged))
+    throw Viraz::ExceptionHandler("Error: The file " + staged + " was removed by another save while it was saved.");
 }
 
 void removeBesideProject(const Hdf5FileWriter& writer, const std::string& file) {

@@ -93,8 +93,10 @@ void MeshFeature::save(Hdf5FileWriter& writer, const std::string& path) {
                                   "! Please save to another location by first.");
   // Unplaced binary STL keeps the points bit for bit; the placement is the feature's own.
   MeshCore::MeshOutput output(Mesh.get_value().getKernel(), nullptr);
-  if (!output.SaveAny(Geom::stagedBesideProject(writer, file).c_str(), MeshCore::MeshIO::BinarySTL))
+  const std::string staged = Geom::stagedBesideProject(writer, file);
+  if (!output.SaveAny(staged.c_str(), MeshCore::MeshIO::BinarySTL))
     throw Viraz::ExceptionHandler("Error: Cannot write the mesh file " + file + ".");
+  Geom::holdBesideProject(staged);
 }
 
 void MeshFeature::resume(Hdf5FileReader& reader, const std::string& path) {

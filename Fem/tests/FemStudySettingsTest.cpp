@@ -12,6 +12,7 @@
 #include <QDir>
 
 #include "Application.h"
+#include "CAESolve.h"
 #include "Fem/FemAdditionalSolver.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
@@ -42,6 +43,17 @@ class SettingsTest : public femstand::FemTest {
     std::vector<int> out;
     settings->getSpreadsheet()->getDataByColumn(kind, out);
     return out;
+  }
+  /// The current step made `length` long and stepped by time, with auto time stepping
+  /// `automatic` and these time steps (`initial` also the fixed one).
+  void stepByTime(long automatic, double length, double initial, double minimum, double maximum) {
+    settings->CurrentEndTime.set_value(length);
+    settings->AutoTimeStepping.set_value(automatic);
+    settings->DefinedBy.set_value(1L);
+    settings->TimeStep.set_value(initial);
+    settings->InitialTimeStep.set_value(initial);
+    settings->MinimumTimeStep.set_value(minimum);
+    settings->MaximumTimeStep.set_value(maximum);
   }
   std::vector<double> doubles(Obj::eSpreadsheetDataType kind) const {
     std::vector<double> out;
@@ -271,6 +283,63 @@ TEST_F(SettingsTest, SubstepControlOfTheCurrentStep) {
   data.initialTimeStep = 42.0;
   EXPECT_FALSE(settings->getSubstepSettings(data));
   EXPECT_EQ(data.initialTimeStep, 42.0);
+}
+
+// A step that its time steps divide into a whole number of substeps has that number, whatever
+// the rounding of the division (1.9 / 0.1 is 18.999999999999996 in binary): a count one short
+// would leave the last substep out of the increments a solver is given. A part substep is still
+// left out.
+TEST_F(SettingsTest, TimeStepsThatDivideTheStepGiveTheWholeNumberOfSubsteps) {
+  struct Case {
+    long automatic;
+    double length, initial, minimum, maximum;
+    unsigned initialCount, minimumCount, maximumCount;
+  };
+  const Case cases[] = {{1, 1.9, 0.1, 0.1, 0.1, 19, 19, 19},  {1, 0.7, 0.1, 0.1, 0.35, 7, 2, 7},
+                        {1, 0.3, 0.1, 0.1, 0.1, 3, 3, 3},     {2, 1.9, 0.1, 0.1, 0.1, 19, 19, 19},
+                        {2, 0.7, 0.1, 0.1, 0.1, 7, 7, 7},     {1, 1.0, 0.3, 0.1, 0.5, 3, 2, 10},
+                        {2, 1.0, 0.3, 0.3, 0.3, 3, 3, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.automatic) + " " + std::to_string(c.length) + " / " + std::to_string(c.initial));
+    stepByTime(c.automatic, c.length, c.initial, c.minimum, c.maximum);
+    ASSERT_EQ(settings->getEndTimes(), std::vector<double>{c.length});
+    kvCAE::SubstepData data;
+    ASSERT_TRUE(settings->getSubstepSettings(data));
+    EXPECT_EQ(data.initialSubsteps, c.initialCount);
+    EXPECT_EQ(data.minimumSubsteps, c.minimumCount);
+    EXPECT_EQ(data.maximumSubsteps, c.maximumCount);
+    // The row of the step gives the same.
+    ASSERT_TRUE(settings->getSubstepSettings(1u, data));
+    EXPECT_EQ(data.initialSubsteps, c.initialCount);
+  }
+}
+
+// A step shorter than a time step of its own is one substep of its whole length: a count of 0
+// made the record one that the case refuses ("the substep or time-step settings of the current
+// load step are not valid"), so that a step of 0.5 s under the maximum time step of 1 s that the
+// settings start with could not be solved.
+TEST_F(SettingsTest, AStepShorterThanItsTimeStepIsOneSubstep) {
+  struct Case {
+    long automatic;
+    double length, initial, minimum, maximum;
+    unsigned initialCount, minimumCount, maximumCount;
+  };
+  const Case cases[] = {{1, 0.5, 0.1, 0.01, 1.0, 5, 1, 50},
+                        {1, 0.5, 0.7, 0.01, 1.0, 1, 1, 50},
+                        {2, 0.05, 0.1, 0.1, 0.1, 1, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.automatic) + " " + std::to_string(c.length) + " / " + std::to_string(c.initial));
+    stepByTime(c.automatic, c.length, c.initial, c.minimum, c.maximum);
+    for (const bool ofTheRow : {false, true}) {
+      kvCAE::SubstepData data;
+      ASSERT_TRUE(ofTheRow ? settings->getSubstepSettings(1u, data) : settings->getSubstepSettings(data));
+      EXPECT_EQ(data.initialSubsteps, c.initialCount) << ofTheRow;
+      EXPECT_EQ(data.minimumSubsteps, c.minimumCount) << ofTheRow;
+      EXPECT_EQ(data.maximumSubsteps, c.maximumCount) << ofTheRow;
+      kvCAE::CAESolve solve;
+      EXPECT_TRUE(solve.setSubstepSettings(data)) << ofTheRow;
+    }
+  }
 }
 
 TEST_F(SettingsTest, AUnitChangeConvertsTheEndTimesWithTheirProperty) {

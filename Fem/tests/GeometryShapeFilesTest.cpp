@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -39,6 +40,8 @@
 #include "MutationSupport.h"
 #include "Geom/GeometryShape.h"
 #include "Geom/IsolatedShapeRead.h"
+#include "Geom/SafeFile.h"
+#include "TemporaryFiles.h"
 
 // The files and folders the process hands to fsync, by device and inode, while a test counts
 // them; every call goes on to the system's fsync.
@@ -482,6 +485,56 @@ TEST(GeometryShapeFiles, AFullDiskKeepsThePreviousFile) {
     }
     QFile::remove(QString::fromStdString(target));
   }
+}
+
+// A write killed before its end leaves its new file beside the target (".korvan-save-" and six
+// characters, as large as the write had got), where it stayed for good. The next write into the
+// folder removes it; the new file of a write still running there stays and that write
+// finishes, and files of other names are left alone.
+TEST(GeometryShapeFiles, WhatAKilledWriteLeftGoesWithTheNextWriteIntoTheFolder) {
+  const std::string folder = femtest::freshFolder("write-killed");
+  const auto unfinished = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(".korvan-save-", 0) == 0 && Viraz::TemporaryFiles::isTemplateRest(name.substr(13)))
+        names.insert(name);
+    }
+    return names;
+  };
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        Geom::writeBeside(folder + "/killed.brep", [](const std::string& temporary) {
+          std::ofstream(temporary) << "half a shape";
+          std::raise(SIGKILL);
+          return true;
+        });
+        std::_Exit(3);
+      },
+      ::testing::KilledBySignal(SIGKILL), "");
+  const std::set<std::string> left = unfinished();
+  ASSERT_EQ(left.size(), 1u);
+  const std::vector<std::string> others{".korvan-save-abc", ".korvan-save-abcdefg", "korvan-save-abcdef",
+                                        ".korvan-save-"};
+  for (const std::string& name : others) femtest::writeText(folder + "/" + name, "keep");
+
+  std::set<std::string> during;
+  ASSERT_TRUE(Geom::writeBeside(folder + "/running.brep", [&](const std::string& temporary) {
+    std::ofstream(temporary) << "running";
+    EXPECT_TRUE(Geom::writeBeside(folder + "/next.brep", [](const std::string& next) {
+      std::ofstream(next) << "next";
+      return true;
+    }));
+    during = unfinished();
+    return true;
+  }));
+  ASSERT_EQ(during.size(), 1u);
+  EXPECT_EQ(left.count(*during.begin()), 0u) << "the killed write's file is still there";
+  EXPECT_TRUE(unfinished().empty());
+  EXPECT_EQ(femtest::fileText(folder + "/running.brep"), "running");
+  EXPECT_EQ(femtest::fileText(folder + "/next.brep"), "next");
+  for (const std::string& name : others) EXPECT_EQ(femtest::fileText(folder + "/" + name), "keep") << name;
 }
 
 // A shape file reaches the disk before it takes its name, and its folder after: once the write

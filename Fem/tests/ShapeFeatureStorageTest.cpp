@@ -26,9 +26,13 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <csignal>
+#include <functional>
+#include <set>
 #include <unistd.h>
 
 #include "../../Base/tests/FullDisk.h"
+#include "../../Base/tests/WaitingChild.h"
 #include "EditorCoreData.h"
 #include "FemProjectSupport.h"
 #include "Fem/MaterialObject.h"
@@ -39,13 +43,16 @@
 #include "Geom/HostServices.h"
 #include "Geom/MultiBoolean.h"
 #include "Geom/ShapeBox.h"
+#include "Geom/SafeFile.h"
 #include "Geom/ShapeFeature.h"
+#include "Geom/ShapeFolder.h"
 #include "Hdf5FileSave.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5Utilities.h"
 #include "MaterialHub.h"
 #include "Mesh/MeshFeature.h"
 #include "MyMaterial.h"
+#include "MeshEnums.h"
 #include "MeshTestSupport.h"
 #include "PreferenceManager.h"
 #include "ShapeFeatureSupport.h"
@@ -93,6 +100,19 @@ class ShapeStorageTest : public ShapeTest {
   std::string objectPath(const Obj::ProjectObject* object) const {
     return "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
            std::to_string(object->getObjectId());
+  }
+
+  // Replaces the attribute `name` of the object's group in the saved `file` by `value`.
+  template <class T>
+  void rewriteAttribute(const Obj::ProjectObject* object, const char* name, const T& value) {
+    const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    ASSERT_GE(handle, 0);
+    const hid_t group = H5Gopen2(handle, objectPath(object).c_str(), H5P_DEFAULT);
+    ASSERT_GE(group, 0);
+    H5Adelete(group, name);
+    EXPECT_TRUE(HdfUtilities::writeAttribute(group, name, value));
+    H5Gclose(group);
+    H5Fclose(handle);
   }
 
   // Saves to `file` under each file-size limit, in a child whose writes stop there as on a
@@ -425,16 +445,7 @@ TEST_F(ShapeStorageTest, UnequalLayerColumnsLoseOnlyTheTable) {
   part->Thickness.set_value(2.5);
   const unsigned int id = part->getObjectId();
   ASSERT_TRUE(saveAs(file));
-  {
-    const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
-    ASSERT_GE(handle, 0);
-    const hid_t group = H5Gopen2(handle, objectPath(part).c_str(), H5P_DEFAULT);
-    ASSERT_GE(group, 0);
-    H5Adelete(group, "tableAngles");
-    EXPECT_TRUE(HdfUtilities::writeAttribute(group, "tableAngles", std::vector<double>{0.0}));
-    H5Gclose(group);
-    H5Fclose(handle);
-  }
+  rewriteAttribute(part, "tableAngles", std::vector<double>{0.0});
   femtest::ConsoleCapture console;
   ASSERT_TRUE(reopen(file));
   auto* again = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
@@ -443,6 +454,49 @@ TEST_F(ShapeStorageTest, UnequalLayerColumnsLoseOnlyTheTable) {
   EXPECT_DOUBLE_EQ(again->Thickness.get_value(), 2.5);
   EXPECT_NEAR(femtest::volumeOf(again->Shape.get_value()), 6000.0, 1e-6);
   EXPECT_EQ(again->getCoreTableData()->rowCount(), 2);  // the table of its construction
+}
+
+// A stored structure type or particle source outside its list (a newer or a damaged file) is
+// passed over with a warning naming it: the reopened part keeps the solid structure and the
+// lattice it is made with, rather than a structure of no topology or particles from nothing.
+TEST_F(ShapeStorageTest, AStoredStructureTypeOrParticleSourceOutsideItsListKeepsTheOwnWithAWarning) {
+  struct Stored {
+    const char* name;
+    long index;
+    long read;
+    int code;  // getStructureType or getParticlesByType after the reopening
+  };
+  const Stored cases[] = {{"StructureType", 8, 0, kvMsh::MeshTopoSolid},
+                          {"StructureType", -1, 0, kvMsh::MeshTopoSolid},
+                          {"StructureType", 3, 3, kvMsh::MeshTopoBeam},
+                          {"ParticlesBy", 3, 0, 1},
+                          {"ParticlesBy", 2, 2, 3}};
+  for (const Stored& s : cases) {
+    SCOPED_TRACE(std::string(s.name) + " " + std::to_string(s.index));
+    Obj::Application::_pcSingleton->close_all_projects();
+    Obj::Application::_pcSingleton->setApplicationFile("");
+    fem = newProject<shapetest::TestFemProject>("Fem");
+    Geom::ShapeFeature* part = addImportedPart();
+    part->StructureType.set_value(1L);
+    part->CreateParticles.set_value(true);
+    part->ParticlesBy.set_value(1L);
+    const unsigned int id = part->getObjectId();
+    ASSERT_TRUE(saveAs(file));
+    rewriteAttribute(part, s.name, s.index);
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(file));
+    auto* again = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
+    ASSERT_NE(again, nullptr);
+    const bool structure = std::string(s.name) == "StructureType";
+    EXPECT_EQ((structure ? again->StructureType : again->ParticlesBy).get_value(), s.read);
+    EXPECT_EQ(structure ? again->getStructureType() : again->getParticlesByType(), s.code);
+    const std::string said = "'Part' stores " + std::to_string(s.index) + " as \"" + s.name +
+                             "\", which is none of its choices";
+    EXPECT_EQ(std::any_of(console.warnings.begin(), console.warnings.end(),
+                          [&](const std::string& w) { return w.find(said) != std::string::npos; }),
+              s.read != s.index)
+        << console.transcript();
+  }
 }
 
 TEST_F(ShapeStorageTest, EmptyLayerTableAndBooleanAttributes) {
@@ -672,6 +726,57 @@ TEST_F(ShapeStorageTest, SaveThroughALinkOrUnderALongNameKeepsItsShapeFolder) {
                   .out.find("Tree") != std::string::npos);
   EXPECT_FALSE(QDir(QString::fromStdString(folder + "/real/stored")).exists());
   EXPECT_EQ(QDir(QString::fromStdString(folder + "/real")).entryList(QDir::Files).size(), 1);
+}
+
+// A save killed after it wrote a part's shape file and before its commit leaves the file under
+// its staged name in the shape folder (".Geom<id>.brep.tmp<pid>-<n>.brep"), where it stayed for
+// good. The next save into that folder removes it; the staged file of a save still running in
+// another process stays, and so do files of other names.
+TEST_F(ShapeStorageTest, WhatASaveKilledBeforeItsCommitStagedGoesWithTheNextSave) {
+  Geom::ShapeFeature* part = addImportedPart();
+  const std::string shapes = folder + "/model/SHAPE";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(shapes)));
+  // A save that stages and writes the shape file "Geom99.brep", then stops where `stop` says.
+  const auto stagedSave = [&](const std::function<void()>& stop) {
+    Hdf5FileSave save(file);
+    if (!save.create()) std::_Exit(2);
+    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    const std::string staged = Geom::stagedBesideProject(writer, shapes + "/Geom99.brep");
+    if (staged == shapes + "/Geom99.brep" || !Geom::writeBeside(staged, [](const std::string& temporary) {
+          std::ofstream(temporary) << "a shape";
+          return true;
+        }))
+      std::_Exit(3);
+    Geom::holdBesideProject(staged);
+    stop();
+  };
+  const auto stagedNames = [&] {
+    std::set<std::string> names;
+    for (const QString& name : entriesOf(shapes))
+      if (name.startsWith(QStringLiteral(".Geom99.brep.tmp"))) names.insert(name.toStdString());
+    return names;
+  };
+  // A save running in another process, which has written its file, and one killed after it.
+  waitingchild::WaitingChild running([&](const std::function<void()>& wait) { stagedSave(wait); });
+  ASSERT_TRUE(running.there());
+  const std::set<std::string> held = stagedNames();
+  ASSERT_EQ(held.size(), 1u);
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(stagedSave([] { std::raise(SIGKILL); }), ::testing::KilledBySignal(SIGKILL), "");
+  std::set<std::string> left = stagedNames();
+  for (const std::string& name : held) left.erase(name);
+  ASSERT_EQ(left.size(), 1u);
+  const std::vector<std::string> others{".Geom1.brep.tmp",      ".Geom1.brep.tmp12-x.brep", "Geom1.brep.tmp1-2.brep",
+                                        ".Geom1.brep.tmp1-2.step", ".Geom1.brep.tmp-2.brep"};
+  for (const std::string& name : others) femtest::writeText(shapes + "/" + name, "keep");
+
+  ASSERT_TRUE(saveAs(file));
+  EXPECT_TRUE(exists(shapeFile(part, ".brep")));
+  const std::set<std::string> after = stagedNames();
+  EXPECT_EQ(after, held);
+  for (const std::string& name : left) EXPECT_EQ(after.count(name), 0u) << name << " is still there";
+  for (const std::string& name : others) EXPECT_TRUE(exists(shapes + "/" + name)) << name << " is gone";
+  EXPECT_TRUE(running.release());
 }
 
 TEST_F(ShapeStorageTest, FailedAttributeWritesThrowTheModelsException) {

@@ -55,9 +55,24 @@ struct Hdf5FileSave::Beside
     std::string name;     // written under
     std::string own;      // the name it takes
     std::string replaced; // the file replaced: own, or the file a symbolic link there leads to
+    int hold = -1;        // holds the file written under the name until the save ends
   };
   std::vector<Staged> staged;
   std::vector<std::string> removed;
+  std::set<std::string> cleared; // the folders rid of what killed saves staged there
+
+  // Lets go of the staged files' holds.
+  void release()
+  {
+    for (Staged& file : staged)
+    {
+      if (file.hold >= 0)
+      {
+        ::close(file.hold);
+        file.hold = -1;
+      }
+    }
+  }
 };
 
 // The memory of the file a save builds, taken over from the library when the file is closed.
@@ -262,6 +277,26 @@ bool isSaveCount(const std::string& text)
   return dash != std::string::npos && digits(0, dash) && digits(dash + 1, text.size());
 }
 
+// Whether text is what follows the "." of a staged file's name: the name of the file it
+// becomes, ".tmp", the number of the saving process, "-", a count and the file's extension.
+bool isStagedRest(const std::string& text)
+{
+  const size_t tmp = text.rfind(".tmp");
+  if (tmp == std::string::npos || tmp == 0)
+  {
+    return false;
+  }
+  const std::string rest = text.substr(tmp + 4);
+  const size_t dot = rest.find('.');
+  const std::string extension = dot == std::string::npos ? std::string() : rest.substr(dot);
+  if (!extension.empty() &&
+      (extension.size() == 1 || tmp < extension.size() || text.compare(tmp - extension.size(), extension.size(), extension) != 0))
+  {
+    return false;
+  }
+  return isSaveCount(rest.substr(0, dot));
+}
+
 // The name of the file that path names: what follows its last '/'.
 std::string nameOf(const std::string& path)
 {
@@ -322,7 +357,36 @@ std::string Hdf5FileSave::stageFile(const std::string& name, const std::string& 
   const std::string staged = Viraz::DocumentInfo::temporary_beside(
     replaced, ".", ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(sCounter.fetch_add(1)) + extension);
   beside.staged.push_back(Beside::Staged{staged, file, replaced});
+  // What saves killed before their commit staged in the folder: the files of a save that still
+  // runs are held (holdStaged), and this save has written none there yet.
+  const std::string folder = folderOf(staged);
+  if (beside.cleared.insert(folder).second)
+  {
+    Viraz::TemporaryFiles::removeLeftovers(folder, ".", isStagedRest, nameOf(staged));
+  }
   return staged;
+}
+
+bool Hdf5FileSave::holdStaged(const std::string& staged)
+{
+  std::lock_guard<std::mutex> lock(sRunningMutex);
+  for (const auto& running : runningSaves())
+  {
+    for (Beside::Staged& file : running.second.save->mBeside->staged)
+    {
+      if (file.name == staged)
+      {
+        if (file.hold >= 0)
+        {
+          ::close(file.hold); // that of an earlier write of the name
+        }
+        bool gone = false;
+        file.hold = Viraz::TemporaryFiles::holdNew(staged, gone);
+        return !gone;
+      }
+    }
+  }
+  return true;
 }
 
 bool Hdf5FileSave::removeOnCommit(const std::string& name, const std::string& file)
@@ -529,6 +593,7 @@ bool Hdf5FileSave::putStagedInPlace()
   {
     syncPath(folder, O_RDONLY | O_DIRECTORY);
   }
+  mBeside->release();
   *mBeside = Beside();
   if (!failure.empty())
   {
@@ -543,6 +608,7 @@ void Hdf5FileSave::removeStaged()
   {
     ::unlink(staged.name.c_str());
   }
+  mBeside->release();
   *mBeside = Beside();
 }
 

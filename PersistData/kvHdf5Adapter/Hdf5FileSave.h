@@ -74,6 +74,11 @@ public:
   // ends in the file's extension, the same one for every call with that file. Empty when no
   // save of this process writes a file of that name.
   static std::string stageFile(const std::string& name, const std::string& file);
+  // Holds the file just written under the staged name `staged` until the save that staged it
+  // ends, so that the first staging of another save into that folder, which removes what saves
+  // killed before their commit staged there, leaves it. False when another save removed it
+  // before it was held; true also for a name that no save of this process staged.
+  static bool holdStaged(const std::string& staged);
   // The file `file` goes once the save that writes the temporary file `name` is committed;
   // false when no save of this process writes a file of that name.
   static bool removeOnCommit(const std::string& name, const std::string& file);

@@ -25,6 +25,7 @@
 #include <QFileInfo>
 
 #include "../../../Base/tests/FullDisk.h"
+#include "../../../Base/tests/WaitingChild.h"
 #include "Application.h"
 #include "EditorCoreData.h"
 #include "EditorCoreEntry.h"
@@ -33,6 +34,7 @@
 #include "Hdf5FileWriter.h"
 #include "ModelTestSupport.h"
 #include "Project.h"
+#include "TemporaryFiles.h"
 #include "ProjectObjectGroup.h"
 #include "TopologyFeature.h"
 
@@ -527,6 +529,65 @@ TEST_F(ProjectFile, ASaveKilledWhileItWritesTheFileLeavesTheProjectFolderInPlace
   app().close_all_projects();
   ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, old.c_str()));
   EXPECT_EQ(app().get_projects().size(), 1u);
+}
+
+// A save under a new name killed while it copies a project folder (here by the signal of the
+// file-size limit, left at its default, in the middle of a file of 256 KiB) leaves the partial
+// copy in a hidden folder beside the project file's new place (".kvsave-" and six characters),
+// where it stayed for good. The next save into that folder removes it; the folder of a save that
+// still runs there (another process holding it), and folders of other names, stay.
+TEST_F(ProjectFile, WhatASaveKilledWhileItCopiedLeftGoesWithTheNextSaveThere) {
+  folder = modeltest::freshFolder("project-file-copy-killed-midway");
+  const std::string proj = addFemProject();
+  const std::string first = folder + "/a/run.kvdb", second = folder + "/b/run.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, first.c_str()));
+  writeResult(folder + "/a/run" + proj, "solved");
+  {
+    std::ofstream large(folder + "/a/run" + proj + "/large.bin", std::ios::binary);
+    large << std::string(256 * 1024, 'x');
+  }
+  ASSERT_LT(modeltest::fileBytes(first).size(), 128u * 1024u);
+  const auto staged = [&] {
+    QStringList names;
+    for (const QString& name : QDir(QString::fromStdString(folder + "/b/run"))
+                                   .entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+      if (name.startsWith(QStringLiteral(".kvsave-")) &&
+          Viraz::TemporaryFiles::isTemplateRest(name.mid(8).toStdString()))
+        names << name;
+    return names;
+  };
+
+  const Viraz::IsolatedOutcome o = fulldisk::killedAtLimit(128 * 1024, [&] {
+    return app().save_as_file(Obj::AppDPHdf5DB, second.c_str());
+  });
+  ASSERT_EQ(o.kind, Viraz::IsolatedOutcome::Crashed) << o.describe();
+  ASSERT_EQ(o.code, SIGXFSZ) << o.describe();
+  const QStringList left = staged();
+  ASSERT_EQ(left.size(), 1) << entriesOf(folder + "/b/run");
+
+  // A save running in another process holds its own; the others only look alike.
+  const std::string base = folder + "/b/run";
+  const std::vector<std::string> others{".kvsave-abc", ".kvsave-abcdefg", ".kvaside-abcdef", "kvsave-abcdef"};
+  for (const std::string& name : others) ASSERT_TRUE(QDir().mkpath(QString::fromStdString(base + "/" + name)));
+  waitingchild::WaitingChild running([&](const std::function<void()>& wait) {
+    std::string made = base + "/.kvsave-XXXXXX";
+    bool gone = false;
+    if (::mkdtemp(made.data()) && Viraz::TemporaryFiles::holdNewFolder(made, gone) >= 0) wait();
+  });
+  ASSERT_TRUE(running.there());
+  const QStringList held = staged();
+  ASSERT_EQ(held.size(), 2);
+
+  // The next save into the folder: the project folder copied whole, the killed save's copy gone.
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, second.c_str()));
+  EXPECT_EQ(modeltest::fileBytes(base + proj + "/result.txt"), "solved");
+  EXPECT_EQ(modeltest::fileBytes(base + proj + "/large.bin").size(), 256u * 1024u);
+  const QStringList after = staged();
+  EXPECT_EQ(after.size(), 1) << entriesOf(base);
+  EXPECT_FALSE(after.contains(left[0])) << entriesOf(base);
+  for (const std::string& name : others)
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(base + "/" + name)).isDir()) << name;
+  EXPECT_TRUE(running.release());
 }
 
 // A save under a new name onto a project file whose FEM project folder is a link to a folder

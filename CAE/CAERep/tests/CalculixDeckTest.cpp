@@ -649,6 +649,55 @@ TEST(CalculixDeck, AContactPairInAHeatTransferCaseIsReportedAsPassingNoHeat) {
   }
 }
 
+// ccx takes a contact pair's stiffness, where its cards state none, from the first material
+// block per unit length of the deck: 50 times the Young's modulus, or for a hyperelastic block
+// 50 times its first constant (C10 of a Neo-Hooke block: measured with ccx 2.20, the stack of two
+// rubber blocks presses alike with no stiffness and with one of 50 C10). A deck in metres states
+// the stiffness of one in millimetres from the modulus; a first material without a Young's
+// modulus (a hyperelastic one) left the contact 1000 times softer in metres than in millimetres
+// without a word. The deck now says so, naming the contact and the material; one in
+// millimetres, a bonded contact (a tie takes no stiffness) and a first material with a modulus,
+// whose stiffness is stated, warn of nothing.
+TEST(CalculixDeck, AContactInMetresWithoutAModulusToTakeItsStiffnessFromSaysSo) {
+  const struct {
+    const char* what;
+    bool modulus;
+    eContactType type;
+    unsigned unitSystem;
+    bool warned;
+  } cases[] = {
+      {"frictional, no modulus, metres", false, CONTACT_FRICTIONAL, 1, true},
+      {"frictionless, no modulus, metres", false, CONTACT_FRICTIONLESS, 1, true},
+      {"frictional, no modulus, millimetres", false, CONTACT_FRICTIONAL, 3, false},
+      {"bonded, no modulus, metres", false, CONTACT_BONDED, 1, false},
+      {"frictional, a modulus, metres", true, CONTACT_FRICTIONAL, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Deck d("contact-without-modulus", {CCX_STATIC});
+    if (c.modulus) {
+      d.material.reset(new AnsweringMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
+      d.set->dcSet->getDCs().at(Part)->materials = {d.material.get()};
+    }
+    d.set->systemPart->unitSystem = int(c.unitSystem);
+    d.set->meshPart->lengthScale = c.unitSystem == 3 ? 0.001 : 1.0;
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    d.set->dcSet->add(9, new CAEContact(9, "Touch", c.type, 0.3, FORMULATION_PENALTY, false));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    std::vector<std::string> soft;
+    for (const std::string& w : d.writer.warnings())
+      if (w.find("stiffness") != std::string::npos) soft.push_back(w);
+    ASSERT_EQ(soft.size(), c.warned ? 1u : 0u) << ::testing::PrintToString(d.writer.warnings());
+    if (c.warned) {
+      for (const char* named : {"contact \"Touch\"", "material \"Test material\"", "Young's modulus", "1000 times softer"})
+        EXPECT_NE(soft[0].find(named), std::string::npos) << named << ": " << soft[0];
+    }
+    if (c.modulus) {
+      EXPECT_NE(d.text().find("Pressure-overclosure=Hard\n1.05e+16\n"), std::string::npos) << d.text();
+    }
+  }
+}
+
 // ccx stops a transient heat-transfer step that has no initial temperatures ("please define
 // initial conditions for the temperature"); the deck is refused with the reason before any run,
 // and with an initial temperature the step runs and starts from it.
@@ -1311,6 +1360,62 @@ TEST(CalculixDeck, ADisplacementPrescribedOrKeptLoadsABucklingStep) {
     if (c.refused) {
       EXPECT_NE(why.find("no load"), std::string::npos) << why;
     }
+  }
+}
+
+// Unlike a force, a displacement that a static step prescribes and the buckling step after it
+// keeps (it has no row of its own there) is part of what ccx scales: the column pressed by it
+// buckles at the factor of the same displacement stated in the buckling step itself, not at
+// factors of no meaning (4.10 both ways for a bar held at its base and pressed by 0.01 at its
+// top in ccx 2.20, where a kept force gives 1e11). The deck is written and the writer warns that
+// the factors scale the kept displacement, naming it and both steps; a displacement that the
+// buckling step states itself warns of nothing.
+TEST(CalculixDeck, ABucklingStepWarnsThatItsFactorsScaleADisplacementItKeeps) {
+  const struct {
+    const char* what;
+    std::vector<int> steps;
+    std::vector<double> pressed;  // the top's displacement along z in each step from 0
+    bool warned;
+  } table[] = {
+      {"kept from the static step", {CCX_STATIC, CCX_BUCKLE}, {0.0, -1e-4}, true},
+      {"stated in the buckling step", {CCX_BUCKLE}, {0.0, -1e-4}, false},
+      {"stated again in the buckling step", {CCX_STATIC, CCX_BUCKLE}, {0.0, -1e-4, -1e-4}, false},
+  };
+  std::vector<double> first;  // the lowest factor of each row
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Deck d("buckling-kept-displacement", c.steps);
+    d.set->solvePart->modeCount = 1;
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    auto* press = new CAEBC(18);
+    press->setCombo(18, "Press", BC_DISPLACEMENT, 3);
+    for (std::size_t s = 0; s < c.pressed.size(); ++s)
+      press->addStep(unsigned(s), double(s), {false, false, true, false, false, false},
+                     {0.0, 0.0, c.pressed[s], 0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+    d.set->bcSet->addBC(press);
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    {
+      std::ofstream mesh(d.folder / "mesh_korvan.inp", std::ios::app);
+      mesh << "*NSET, NSET=ID_18\n41, 42, 43, 44\n";
+    }
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    std::vector<std::string> scaled;
+    for (const std::string& w : d.writer.warnings())
+      if (w.find("buckling step") != std::string::npos) scaled.push_back(w);
+    ASSERT_EQ(scaled.size(), c.warned ? 1u : 0u) << ::testing::PrintToString(d.writer.warnings());
+    if (c.warned) {
+      for (const char* named : {"\"Press\"", "load step 1", "buckling step 2", "scale"})
+        EXPECT_NE(scaled[0].find(named), std::string::npos) << named << ": " << scaled[0];
+    }
+    runCcx(d.folder);
+    const std::vector<double> factors = bucklingFactors(d.folder / "calculix_korvan.dat");
+    ASSERT_FALSE(factors.empty()) << readFile(d.folder / "calculix_korvan.dat");
+    first.push_back(factors[0]);
+  }
+  // The same buckling load each way, and a factor of meaning (of some tens).
+  for (double factor : first) {
+    EXPECT_NEAR(factor, first[0], 1e-4 * first[0]);
+    EXPECT_LT(factor, 1e3);
   }
 }
 

@@ -804,27 +804,6 @@ TEST_P(CcxRun, APressureAndAForceOfTheSameTotalShortenTheBarAlikeFromEitherEnd) 
   }
 }
 
-namespace {
-
-/// The buckling factors that ccx prints into the .dat file.
-std::vector<double> bucklingFactors(const fs::path& datFile) {
-  std::vector<double> factors;
-  std::ifstream in(datFile);
-  std::string text;
-  bool table = false;
-  while (std::getline(in, text)) {
-    if (text.find("B U C K L I N G   F A C T O R") != std::string::npos) table = true;
-    if (!table) continue;
-    std::istringstream fields(text);
-    int mode = 0;
-    double factor = 0.0;
-    if (fields >> mode >> factor) factors.push_back(factor);
-  }
-  return factors;
-}
-
-}  // namespace
-
 // A column of 20-node bricks, 0.05 square and 1 long, clamped at its base and pressed at its top
 // by P, buckles at Euler's load of a cantilever, Pcr = pi^2 E I / (4 L^2): the factor Pcr / P of
 // the buckling step's own load, whether the step stands alone or follows a static step that

@@ -270,6 +270,22 @@ std::vector<double> frequencies(const fs::path& datFile) {
   return f;
 }
 
+std::vector<double> bucklingFactors(const fs::path& datFile) {
+  std::vector<double> factors;
+  std::ifstream in(datFile);
+  std::string text;
+  bool table = false;
+  while (std::getline(in, text)) {
+    if (text.find("B U C K L I N G   F A C T O R") != std::string::npos) table = true;
+    if (!table) continue;
+    std::istringstream fields(text);
+    int mode = 0;
+    double factor = 0.0;
+    if (fields >> mode >> factor) factors.push_back(factor);
+  }
+  return factors;
+}
+
 std::vector<StaIncrement> staIncrements(const fs::path& staFile) {
   std::vector<StaIncrement> increments;
   std::ifstream in(staFile);

@@ -105,6 +105,9 @@ std::string runCcx(const fs::path& folder);
 /// The eigenfrequencies (cycles per time) that ccx prints into the .dat file.
 std::vector<double> frequencies(const fs::path& datFile);
 
+/// The buckling factors that ccx prints into the .dat file.
+std::vector<double> bucklingFactors(const fs::path& datFile);
+
 /// One increment that ccx converged in, as its status file (.sta) lists it.
 struct StaIncrement {
   int step = 0;

@@ -21,6 +21,7 @@
 #include "MeshIterators.h"
 #include "MeshKernel.h"
 #include "MeshTextParsing.h"
+#include "TemporaryFiles.h"
 #include "ProgressPassing.h"
 #include "SpaceLocation.h"
 #include "SpaceRotation.h"
@@ -222,8 +223,16 @@ bool MeshOutput::SaveAny(const char* fileName, MeshIO::Format format) const {
   }
 
   // The text goes to a new file beside the target; the target is replaced only by a complete
-  // file, so a failed save leaves what was there.
-  const std::string temporary = Viraz::DocumentInfo::getTempFileName(".korvan-save-", folder.document_path().c_str());
+  // file, so a failed save leaves what was there. The new file is held while it is written, as
+  // the shape files are: the next write into the folder removes only one of a killed write.
+  int hold = -1;
+  const std::string temporary = Viraz::TemporaryFiles::makeHeld(folder.document_path(), ".korvan-save-", hold);
+  struct Held {
+    int fd;
+    ~Held() {
+      if (fd >= 0) ::close(fd);
+    }
+  } held{hold};
   if (temporary.empty()) throw Viraz::ExceptionFiles(permissionFailure().c_str(), fileName);
   std::error_code ec;
   bool written = false;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <csignal>
 #include <cmath>
 #include <clocale>
 #include <cstdlib>
@@ -13,8 +15,10 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 
+#include "DocumentInfo.h"
 #include "ExceptionHandler.h"
 #include "FileWriter.h"
 #include "IsolatedRead.h"
@@ -25,6 +29,7 @@
 #include "MeshTestSupport.h"
 #include "MutationSupport.h"
 #include "ProgressPassing.h"
+#include "TemporaryFiles.h"
 
 using namespace MeshCore;
 using Vector3f = Viraz::Vector3<float>;
@@ -746,6 +751,41 @@ TEST(MeshFormats, SaveAnyReplacesTheFileOnlyWhenComplete) {
   EXPECT_TRUE(MeshOutput(cube).SaveAny("bare.obj"));
   std::filesystem::current_path(previous);
   EXPECT_TRUE(std::filesystem::exists(dir + "/bare.obj"));
+}
+
+// A save killed while it wrote (here by the signal of the file-size limit, left at its default)
+// leaves its new file beside the target (".korvan-save-" and six characters), where it stayed
+// for good. The next save into the folder removes it; the new file of a write still running
+// there (held, as a shape file's is while it is written) stays, and files of other names too.
+TEST(MeshFormats, WhatAKilledSaveLeftGoesWithTheNextSaveIntoTheFolder) {
+  namespace fs = std::filesystem;
+  const std::string dir = meshtest::scratch();
+  const MeshKernel ball = meshtest::sphere(5);
+  const auto unfinished = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(".korvan-save-", 0) == 0 && Viraz::TemporaryFiles::isTemplateRest(name.substr(13)))
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const Viraz::IsolatedOutcome o = fulldisk::killedAtLimit(
+      4096, [&] { return MeshOutput(ball).SaveAny((dir + "/killed.stl").c_str(), MeshIO::BinarySTL); });
+  ASSERT_EQ(o.kind, Viraz::IsolatedOutcome::Crashed) << o.describe();
+  const std::vector<std::string> left = unfinished();
+  ASSERT_EQ(left.size(), 1u);
+  for (const char* name : {".korvan-save-abc", "korvan-save-abcdef"}) meshtest::writeFile(dir + "/" + name, "keep");
+  const std::string running = Viraz::DocumentInfo::getTempFileName(".korvan-save-", dir.c_str());
+  bool gone = false;
+  const int hold = Viraz::TemporaryFiles::holdNew(running, gone);
+  ASSERT_GE(hold, 0);
+  ASSERT_TRUE(MeshOutput(ball).SaveAny((dir + "/next.stl").c_str(), MeshIO::BinarySTL));
+  EXPECT_EQ(unfinished(), std::vector<std::string>{fs::path(running).filename().string()});
+  ::close(hold);
+  for (const char* name : {".korvan-save-abc", "korvan-save-abcdef"}) EXPECT_EQ(meshtest::readFile(dir + "/" + name), "keep");
+  EXPECT_EQ(fs::file_size(dir + "/next.stl"), 84u + 50u * ball.CountFacets());
 }
 
 // A save through a symbolic link replaces the file the link leads to and keeps its
