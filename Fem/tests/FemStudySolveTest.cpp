@@ -889,6 +889,50 @@ TEST_F(StudySolveTest, ABoxHeatedWithoutAThermalExpansionIsRefusedBeforeCcxRuns)
                             {"calculix_korvan.frd", "calculix_korvan.inp"});
 }
 
+// A box on rollers in a study of a heat-transfer step and a static step, heated by a film alone
+// towards 100 degC from a start at 20 degC: the heat step brings it to 100 degC throughout, and the
+// static step strains it by those temperatures, w = alpha 80 z. Of a material without a thermal
+// expansion the solve is refused before anything is written, naming the material, the part and
+// the steps, where ccx solved it and reported every displacement 0, as if the box had not been
+// heated.
+TEST_F(StudySolveTest, ABoxHeatedInAHeatStepWithoutAThermalExpansionIsRefusedBeforeCcxRuns) {
+  useSystem(1);
+  const double a = 1.0, L = 2.0, alpha = 1.2e-5;
+  const auto celsius = [](double c) {
+    return kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqTemperature, c, kvUnit::UnitType(32));
+  };
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  onRollers(box);
+  settings->NumberOfSteps.set_value(2L);
+  settings->CurrentStep.set_value(1L);
+  settings->StudyType.set_value(7L);  // heat transfer
+  settings->CurrentStep.set_value(2L);
+  settings->StudyType.set_value(0L);  // static
+  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  ASSERT_NE(start, nullptr);
+  start->ScopingMethod.set_value_no_event(1L);  // all bodies
+  start->InitialTemperature.set_value(celsius(20.0));
+  auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", box, faceAt(box, 2, L));
+  ASSERT_FALSE(HasFailure());
+  film->FilmCoefficient.set_value(25.0);
+  film->AmbientTemperature.set_value(celsius(100.0));
+  expectRefusedBeforeTheRun("'thermal expansion' is not found in material object Steel, which the part \"Box\" takes "
+                            "and its static load step 2 after the heat-transfer load step 1 needs",
+                            {"calculix_korvan.frd", "calculix_korvan.inp"});
+  steel->getMyMaterial()->addMatProperty(
+      kvMat::MatPropertyType::IsotropicThermalExpansion,
+      new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+  ASSERT_FALSE(nodes.empty());
+  const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 2));
+  const std::vector<double> w = nodal(2, "W");
+  ASSERT_EQ(w.size(), nodes.size());
+  std::size_t i = 0;
+  for (const auto& [id, xyz] : nodes) EXPECT_NEAR(w[i++], alpha * 80.0 * xyz[2], 1e-4 * alpha * 80.0 * L) << "node " << id;
+}
+
 // A plate of shell elements, L long (x), b wide (y) and t thick, pulled along x by a force F on
 // its far edge and held on rollers (ux on the edge x = 0, uy on the edge y = 0, uz on both) is in
 // uniaxial membrane stress sigma = F / (b t): u = F x / (E b t) and, across, v = -nu F y / (E b t).
