@@ -3887,6 +3887,62 @@ TEST_F(StudySolveTest, AHeatedBoxHeldAtBothEndsCarriesMinusEAlphaDeltaT) {
   }
 }
 
+// Two boxes side by side, not touching, each on rollers of its own and of its own material: the
+// steel expands by a secant 1.2e-5 per kelvin about 20 degC, the aluminium by an instantaneous
+// 2.3e-5 per kelvin given per degree Fahrenheit. One temperature load on both bodies brings them
+// from 20 to 120 degC, and each grows freely by its own alpha dT, measured from its own rollers.
+TEST_F(StudySolveTest, TwoHeatedBoxesOfTwoMaterialsEachGrowByTheirOwnAlphaDeltaT) {
+  const double a = 0.5, L = 2.0, gap = 0.5, dT = 100.0, alphaSteel = 1.2e-5, alphaAlu = 2.3e-5;
+  useSystem(1);
+  steel->getMyMaterial()->addMatProperty(
+      kvMat::MatPropertyType::IsotropicThermalExpansion,
+      new kvMat::IsotropicThermalExpansion(alphaSteel, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  auto* alu = addElasticMaterial("Aluminium", 70e9, 0.33, 2700.0);
+  ASSERT_NE(alu, nullptr);
+  alu->getMyMaterial()->addMatProperty(
+      kvMat::MatPropertyType::IsotropicInstantaneousThermalExpansion,
+      new kvMat::IsotropicInstantaneousThermalExpansion(kvMat::Float, alphaAlu / 1.8, kvUnit::UnitType(38)));
+  auto* second = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Second"));
+  ASSERT_NE(second, nullptr);
+  const double x0 = a + gap;
+  second->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(x0, 0.0, 0.0), a, a, L).Shape());
+  second->Material.set_valueId_no_event(alu->getObjectId());
+  parts->addObject(second);
+  Fem::FemPart* first = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(group->isPartMeshed(second->getObjectId())) << errors();
+  onRollers(first);
+  hold("SecondBase", second, faceAt(second, 2, 0.0), {2});
+  hold("SecondSideX", second, faceAt(second, 0, x0), {0});
+  hold("SecondSideY", second, faceAt(second, 1, 0.0), {1});
+  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  ASSERT_NE(start, nullptr);
+  start->ScopingMethod.set_value_no_event(1L);  // all bodies
+  start->InitialTemperature.set_value(celsius(20.0));
+  auto* heat = addToStudy<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat");
+  ASSERT_NE(heat, nullptr);
+  heat->Geometry.set_values_no_event({first, second}, {"Body1", "Body1"});
+  heat->Temperature.set_value(celsius(20.0 + dT));
+  const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+  ASSERT_FALSE(nodes.empty());
+  const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
+  ASSERT_EQ(w.size(), nodes.size());
+  ASSERT_EQ(u.size(), nodes.size());
+  ASSERT_EQ(v.size(), nodes.size());
+  std::size_t i = 0, ofSecond = 0;
+  for (const auto& [id, xyz] : nodes) {
+    const bool isSecond = xyz[0] > a + gap / 2;
+    ofSecond += isSecond;
+    const double strain = (isSecond ? alphaAlu : alphaSteel) * dT, growth = strain * L;
+    EXPECT_NEAR(u[i], strain * (xyz[0] - (isSecond ? x0 : 0.0)), 1e-4 * growth) << "node " << id;
+    EXPECT_NEAR(v[i], strain * xyz[1], 1e-4 * growth) << "node " << id;
+    EXPECT_NEAR(w[i], strain * xyz[2], 1e-4 * growth) << "node " << id;
+    ++i;
+  }
+  EXPECT_GT(ofSecond, 0u);
+  EXPECT_LT(ofSecond, nodes.size());
+}
+
 // A beam L x b x h of quadratic tetrahedra, held at three corners only (statically determinate),
 // brought to 70 degC on its base and 120 degC on its top by a heat-transfer step from a start at
 // 20 degC: the temperature runs linearly across the depth, and the static step after it bends the
