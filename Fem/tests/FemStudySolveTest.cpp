@@ -417,6 +417,22 @@ class StudySolveTest : public MeshGroupTest {
     study->Member.add_value(object);
     return object;
   }
+  /// An initial temperature "Start" of the study on all bodies, its value not yet set; null with
+  /// a failure.
+  Fem::FemInitialTemperature* startOnAllBodies() {
+    auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+    if (start) start->ScopingMethod.set_value_no_event(1L);  // all bodies
+    return start;
+  }
+  /// Two load steps: a CalculiX heat-transfer step, then a static step that the temperatures it
+  /// finds strain.
+  void heatThenStaticSteps() {
+    settings->NumberOfSteps.set_value(2L);
+    settings->CurrentStep.set_value(1L);
+    settings->StudyType.set_value(7L);  // heat transfer
+    settings->CurrentStep.set_value(2L);
+    settings->StudyType.set_value(0L);  // static
+  }
   /// Solves with ccx and reads the result file; the mesh file's nodes, empty with a failure.
   std::map<unsigned, std::vector<double>> solveAndRead() {
     markReady();
@@ -904,14 +920,9 @@ TEST_F(StudySolveTest, ABoxHeatedInAHeatStepWithoutAThermalExpansionIsRefusedBef
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
   onRollers(box);
-  settings->NumberOfSteps.set_value(2L);
-  settings->CurrentStep.set_value(1L);
-  settings->StudyType.set_value(7L);  // heat transfer
-  settings->CurrentStep.set_value(2L);
-  settings->StudyType.set_value(0L);  // static
-  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  heatThenStaticSteps();
+  auto* start = startOnAllBodies();
   ASSERT_NE(start, nullptr);
-  start->ScopingMethod.set_value_no_event(1L);  // all bodies
   start->InitialTemperature.set_value(celsius(20.0));
   auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", box, faceAt(box, 2, L));
   ASSERT_FALSE(HasFailure());
@@ -1760,9 +1771,8 @@ TEST_F(StudySolveTest, EveryAmplitudeOfATransientFrontIstrHeatStudyIsDefined) {
   Fem::FemPart* box = meshedBox(0.2, 0.2, 0.1, 0.05);
   ASSERT_FALSE(HasFailure());
   // A transient heat study starts from its initial temperature.
-  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  auto* start = startOnAllBodies();
   ASSERT_NE(start, nullptr);
-  start->ScopingMethod.set_value_no_event(1L);  // all bodies
   start->InitialTemperature.set_value(celsius(20.0));
   addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0))
       ->Temperature.set_value(celsius(100.0));
@@ -3802,9 +3812,8 @@ TEST_F(StudySolveTest, AHeatedBoxGrowsFreelyByAlphaDeltaTL) {
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
   onRollers(box);
-  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  auto* start = startOnAllBodies();
   ASSERT_NE(start, nullptr);
-  start->ScopingMethod.set_value_no_event(1L);  // all bodies
   auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
   // SI with temperatures in degrees Celsius, kelvin and degrees Fahrenheit, mm-t-s, the inch and
   // foot systems of degrees Fahrenheit and centimetres: the expansion's coefficient and reference
@@ -3856,9 +3865,8 @@ TEST_F(StudySolveTest, AHeatedBoxHeldAtBothEndsCarriesMinusEAlphaDeltaT) {
   ASSERT_FALSE(HasFailure());
   onRollers(box);
   hold("Top", box, faceAt(box, 2, L), {2});
-  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  auto* start = startOnAllBodies();
   ASSERT_NE(start, nullptr);
-  start->ScopingMethod.set_value_no_event(1L);  // all bodies
   auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
   const struct {
     int system;
@@ -3915,9 +3923,8 @@ TEST_F(StudySolveTest, TwoHeatedBoxesOfTwoMaterialsEachGrowByTheirOwnAlphaDeltaT
   hold("SecondBase", second, faceAt(second, 2, 0.0), {2});
   hold("SecondSideX", second, faceAt(second, 0, x0), {0});
   hold("SecondSideY", second, faceAt(second, 1, 0.0), {1});
-  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  auto* start = startOnAllBodies();
   ASSERT_NE(start, nullptr);
-  start->ScopingMethod.set_value_no_event(1L);  // all bodies
   start->InitialTemperature.set_value(celsius(20.0));
   auto* heat = addToStudy<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat");
   ASSERT_NE(heat, nullptr);
@@ -3964,14 +3971,9 @@ TEST_F(StudySolveTest, ABeamHeatedLinearlyAcrossItsDepthBendsByAlphaDeltaTOverH)
   hold("Origin", beam, origin, {0, 1, 2});
   hold("End", beam, end, {1, 2});
   hold("Side", beam, side, {2});
-  settings->NumberOfSteps.set_value(2L);
-  settings->CurrentStep.set_value(1L);
-  settings->StudyType.set_value(7L);  // heat transfer
-  settings->CurrentStep.set_value(2L);
-  settings->StudyType.set_value(0L);  // static
-  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  heatThenStaticSteps();
+  auto* start = startOnAllBodies();
   ASSERT_NE(start, nullptr);
-  start->ScopingMethod.set_value_no_event(1L);  // all bodies
   auto* base = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Base", beam, faceAt(beam, 2, 0.0));
   auto* top = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Top", beam, faceAt(beam, 2, h));
   ASSERT_FALSE(HasFailure());
@@ -4767,9 +4769,8 @@ class HeatStudyTest : public StudySolveTest {
   Fem::FemPart* boxHeatedAtItsBase(double dx, double dy, double dz) {
     Fem::FemPart* box = meshedBox(dx, dy, dz, std::min(dx, dy) / 2);
     if (HasFailure()) return nullptr;
-    auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+    auto* start = startOnAllBodies();
     if (!start) return nullptr;
-    start->ScopingMethod.set_value_no_event(1L);  // all bodies
     start->InitialTemperature.set_value(celsius(20.0));
     addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", box, faceAt(box, 2, 0.0))
         ->Temperature.set_value(celsius(100.0));
@@ -5296,9 +5297,8 @@ TEST_F(HeatStudyTest, ASmallCubeInAFilmCoolsExponentially) {
     useSystem(system);
     Fem::FemPart* cube = meshedBox(side * metre, side * metre, side * metre, side * metre / 2);
     ASSERT_FALSE(HasFailure());
-    auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+    auto* start = startOnAllBodies();
     ASSERT_NE(start, nullptr);
-    start->ScopingMethod.set_value_no_event(1L);  // all bodies
     start->InitialTemperature.set_value(celsius(100.0));
     auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", cube, faceAt(cube, 2, 0.0));
     std::vector<std::string> faces;
@@ -5346,20 +5346,15 @@ TEST_F(StudySolveTest, AHeatStepsTemperatureFieldExpandsTheColumnInTheStaticStep
   steel->getMyMaterial()->addMatProperty(
       kvMat::MatPropertyType::IsotropicThermalExpansion,
       new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
-  settings->NumberOfSteps.set_value(2L);
-  settings->CurrentStep.set_value(1L);
-  settings->StudyType.set_value(7L);  // heat transfer
-  settings->CurrentStep.set_value(2L);
-  settings->StudyType.set_value(0L);  // static
+  heatThenStaticSteps();
   settings->CurrentStep.set_value(1L);
   for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
     SCOPED_TRACE(system);
     useSystem(system);
     Fem::FemPart* column = meshedBox(a * metre, a * metre, L * metre, a * metre / 2);
     ASSERT_FALSE(HasFailure());
-    auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+    auto* start = startOnAllBodies();
     ASSERT_NE(start, nullptr);
-    start->ScopingMethod.set_value_no_event(1L);  // all bodies
     start->InitialTemperature.set_value(celsius(20.0));
     addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", column, faceAt(column, 2, 0.0))
         ->Temperature.set_value(celsius(120.0));
@@ -5877,9 +5872,8 @@ TEST_F(HeatStudyTest, ACubeCooledInTwoStepsShowsEachStepsEndTime) {
   useSystem(1);
   Fem::FemPart* cube = meshedBox(side, side, side, side / 2);
   ASSERT_FALSE(HasFailure());
-  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  auto* start = startOnAllBodies();
   ASSERT_NE(start, nullptr);
-  start->ScopingMethod.set_value_no_event(1L);  // all bodies
   start->InitialTemperature.set_value(celsius(100.0));
   auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", cube, faceAt(cube, 2, 0.0));
   std::vector<std::string> faces;
@@ -6315,9 +6309,8 @@ class ShellPlateStudyTest : public StudySolveTest {
     Fem::FemPart* plate = meshedPlate(quadratic);
     if (HasFailure()) return nullptr;
     plateOnRollers(plate);
-    auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+    auto* start = startOnAllBodies();
     if (!start) return nullptr;
-    start->ScopingMethod.set_value_no_event(1L);  // all bodies
     start->InitialTemperature.set_value(celsius(20.0));
     addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", plate, "Body1")
         ->Temperature.set_value(celsius(20.0 + dT));
@@ -7179,9 +7172,8 @@ TEST_F(StudySolveTest, AFrontIstrHeatExportRefusesAMaterialWithoutTheItemsOfItsS
   ASSERT_FALSE(HasFailure());
   auto* wall = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0));
   wall->Temperature.set_value(celsius(100.0));
-  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  auto* start = startOnAllBodies();
   ASSERT_NE(start, nullptr);
-  start->ScopingMethod.set_value_no_event(1L);  // all bodies
   kvMat::MyMaterial* held = steel->getMyMaterial();
   const struct {
     const char* what;
@@ -7749,9 +7741,8 @@ TEST_F(StudySolveTest, ABimetalStripHeatedUniformlyBendsAtTimoshenkosCurvature) 
   joint->MasterGeometry.set_values_no_event({lower}, {faceAt(lower, 2, h / 2)});
   joint->TargetGeometry.set_values_no_event({upper}, {faceAt(upper, 2, h / 2)});
   ASSERT_EQ(joint->check_input(), Interface::Valid);
-  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  auto* start = startOnAllBodies();
   ASSERT_NE(start, nullptr);
-  start->ScopingMethod.set_value_no_event(1L);  // all bodies
   start->InitialTemperature.set_value(celsius(20.0));
   for (Fem::FemPart* p : {lower, upper})
     addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", p, "Body1")->Temperature.set_value(celsius(20.0 + dT));
