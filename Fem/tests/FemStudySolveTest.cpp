@@ -417,6 +417,12 @@ class StudySolveTest : public MeshGroupTest {
     study->Member.add_value(object);
     return object;
   }
+  /// The steel expands by the secant coefficient alpha per kelvin about 20 degC.
+  void steelExpands(double alpha) {
+    steel->getMyMaterial()->addMatProperty(
+        kvMat::MatPropertyType::IsotropicThermalExpansion,
+        new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  }
   /// An initial temperature "Start" of the study on all bodies, its value not yet set; null with
   /// a failure.
   Fem::FemInitialTemperature* startOnAllBodies() {
@@ -931,9 +937,7 @@ TEST_F(StudySolveTest, ABoxHeatedInAHeatStepWithoutAThermalExpansionIsRefusedBef
   expectRefusedBeforeTheRun("'thermal expansion' is not found in material object Steel, which the part \"Box\" takes "
                             "and its static load step 2 after the heat-transfer load step 1 needs",
                             {"calculix_korvan.frd", "calculix_korvan.inp"});
-  steel->getMyMaterial()->addMatProperty(
-      kvMat::MatPropertyType::IsotropicThermalExpansion,
-      new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  steelExpands(alpha);
   const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
   ASSERT_FALSE(nodes.empty());
   const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
@@ -3806,9 +3810,7 @@ namespace {
 // Celsius of either system). A uniform strain is exact on linear tetrahedra: six digits.
 TEST_F(StudySolveTest, AHeatedBoxGrowsFreelyByAlphaDeltaTL) {
   const double a = 0.5, L = 2.0, alpha = 1.2e-5, dT = 100.0;
-  steel->getMyMaterial()->addMatProperty(
-      kvMat::MatPropertyType::IsotropicThermalExpansion,
-      new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  steelExpands(alpha);
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
   onRollers(box);
@@ -3858,9 +3860,7 @@ TEST_F(StudySolveTest, AHeatedBoxGrowsFreelyByAlphaDeltaTL) {
 // in each unit system, the stress read back in pascals.
 TEST_F(StudySolveTest, AHeatedBoxHeldAtBothEndsCarriesMinusEAlphaDeltaT) {
   const double a = 0.5, L = 2.0, alpha = 1.2e-5, dT = 100.0;
-  steel->getMyMaterial()->addMatProperty(
-      kvMat::MatPropertyType::IsotropicThermalExpansion,
-      new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  steelExpands(alpha);
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
   onRollers(box);
@@ -3902,9 +3902,7 @@ TEST_F(StudySolveTest, AHeatedBoxHeldAtBothEndsCarriesMinusEAlphaDeltaT) {
 TEST_F(StudySolveTest, TwoHeatedBoxesOfTwoMaterialsEachGrowByTheirOwnAlphaDeltaT) {
   const double a = 0.5, L = 2.0, gap = 0.5, dT = 100.0, alphaSteel = 1.2e-5, alphaAlu = 2.3e-5;
   useSystem(1);
-  steel->getMyMaterial()->addMatProperty(
-      kvMat::MatPropertyType::IsotropicThermalExpansion,
-      new kvMat::IsotropicThermalExpansion(alphaSteel, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  steelExpands(alphaSteel);
   auto* alu = addElasticMaterial("Aluminium", 70e9, 0.33, 2700.0);
   ASSERT_NE(alu, nullptr);
   alu->getMyMaterial()->addMatProperty(
@@ -3959,9 +3957,7 @@ TEST_F(StudySolveTest, TwoHeatedBoxesOfTwoMaterialsEachGrowByTheirOwnAlphaDeltaT
 // the inch system of degrees Fahrenheit, the beam's numbers given in each system's length.
 TEST_F(StudySolveTest, ABeamHeatedLinearlyAcrossItsDepthBendsByAlphaDeltaTOverH) {
   const double L = 1.0, b = 0.1, h = 0.1, alpha = 1.2e-5;
-  steel->getMyMaterial()->addMatProperty(
-      kvMat::MatPropertyType::IsotropicThermalExpansion,
-      new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  steelExpands(alpha);
   group->Quadratic.set_value(true);
   Fem::FemPart* beam = meshedBox(L, b, h, h / 2);
   ASSERT_FALSE(HasFailure());
@@ -5343,9 +5339,7 @@ namespace {
 // from the base.
 TEST_F(StudySolveTest, AHeatStepsTemperatureFieldExpandsTheColumnInTheStaticStep) {
   const double a = 0.1, L = 1.0, alpha = 1.2e-5;
-  steel->getMyMaterial()->addMatProperty(
-      kvMat::MatPropertyType::IsotropicThermalExpansion,
-      new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  steelExpands(alpha);
   heatThenStaticSteps();
   settings->CurrentStep.set_value(1L);
   for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
@@ -6507,9 +6501,7 @@ TEST_F(ShellPlateStudyTest, AStripLoadedAcrossItsFaceSinksByPL3Over8EI) {
 TEST_F(ShellPlateStudyTest, AHeatedPlateGrowsFreelyByAlphaDeltaT) {
   useSystem(1);
   const double alpha = 1.2e-5, dT = 100.0;
-  steel->getMyMaterial()->addMatProperty(
-      kvMat::MatPropertyType::IsotropicThermalExpansion,
-      new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  steelExpands(alpha);
   for (bool quadratic : {false, true}) {
     SCOPED_TRACE(quadratic ? "quadratic" : "linear");
     Fem::FemPart* plate = heatedPlateOnRollers(quadratic, dT);
@@ -6538,9 +6530,7 @@ TEST_F(ShellPlateStudyTest, AHeatedPlateGrowsFreelyByAlphaDeltaT) {
 TEST_F(ShellPlateStudyTest, AHeatedPlateHeldAtBothEndsCarriesMinusEAlphaDeltaT) {
   useSystem(1);
   const double alpha = 1.2e-5, dT = 100.0, strain = alpha * dT, sigma = -kE * strain;
-  steel->getMyMaterial()->addMatProperty(
-      kvMat::MatPropertyType::IsotropicThermalExpansion,
-      new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  steelExpands(alpha);
   for (bool quadratic : {false, true}) {
     SCOPED_TRACE(quadratic ? "quadratic" : "linear");
     Fem::FemPart* plate = heatedPlateOnRollers(quadratic, dT);
@@ -7701,9 +7691,7 @@ TEST_F(StudySolveTest, ABimetalStripHeatedUniformlyBendsAtTimoshenkosCurvature) 
   const double l = 0.1, b = 0.01, h = 0.01, dT = 100.0, E1 = kE, E2 = 70e9, alpha1 = 12e-6, alpha2 = 23e-6;
   steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
                                          new kvMat::IsotropicElasticity(E1, kvUnit::UnitType(51), 0.0));
-  steel->getMyMaterial()->addMatProperty(
-      kvMat::MatPropertyType::IsotropicThermalExpansion,
-      new kvMat::IsotropicThermalExpansion(alpha1, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  steelExpands(alpha1);
   auto* alu = addElasticMaterial("Aluminium", E2, 0.0, 2700.0);
   ASSERT_NE(alu, nullptr);
   alu->getMyMaterial()->addMatProperty(
