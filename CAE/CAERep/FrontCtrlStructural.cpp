@@ -183,22 +183,32 @@ void FrontCtrlStructural::writeReferenceTemperature(double temperature, std::ofs
 }
 
 bool FrontCtrlStructural::writeBCTemperature(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap&) {
-  // FrontISTR takes one temperature field for the whole analysis. A step that leaves the
-  // temperature free imposes none; one that changes it cannot be held: every step would be
-  // solved at the last step's temperature.
+  // FrontISTR takes one temperature field for the whole analysis: a step that changes the
+  // temperature cannot be held, nor one that leaves it free (back at the initial temperature, as
+  // the CalculiX deck has it) beside one that imposes it: every step would be solved at the one
+  // temperature of the file.
   const unsigned n = bc->getNumEntries();
   BCEntry* row = nullptr;
-  unsigned used = 0;
-  for (unsigned s = 1; s < n; ++s)
-    if (BCEntry* r = bc->getBCEntry(s); r && !r->values.empty() && r->isImposed(0)) {
-      if (row && r->values[0] != row->values[0])
-        return ctx->refuse("the temperature \"" + comment(bc->name) + "\" changes between load steps " +
-                           std::to_string(used) + " and " + std::to_string(s) +
-                           ", and the FrontISTR deck holds one temperature for the whole analysis");
-      row = r;
-      used = s;
+  unsigned used = 0, free = 0;
+  for (unsigned s = 1; s < n; ++s) {
+    BCEntry* r = bc->getBCEntry(s);
+    if (!r || r->values.empty() || !r->isImposed(0)) {
+      if (!free) free = s;
+      continue;
     }
+    if (row && r->values[0] != row->values[0])
+      return ctx->refuse("the temperature \"" + comment(bc->name) + "\" changes between load steps " +
+                         std::to_string(used) + " and " + std::to_string(s) +
+                         ", and the FrontISTR deck holds one temperature for the whole analysis");
+    row = r;
+    used = s;
+  }
   if (!row) return true;
+  if (free)
+    return ctx->refuse("the temperature \"" + comment(bc->name) + "\" is imposed in load step " + std::to_string(used) +
+                       " and not in load step " + std::to_string(free) +
+                       ", and the FrontISTR deck holds one temperature for the whole analysis: impose it in every "
+                       "step or in none");
   if (!std::isfinite(row->values[0]) || kvUnit::isInvalidValue(row->values[0]))
     return ctx->refuse("the temperature of condition " + std::to_string(id) + " is blank or not a number");
   (void)transient;

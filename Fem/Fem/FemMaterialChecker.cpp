@@ -119,16 +119,31 @@ bool integratesInertia(ProjectFem& fem) {
   return fem.getAnalysisType() == 2 && studySolver(fem, solver) && solver != kvCAE::SOLVER_CALCULIX;
 }
 
-/// The first CalculiX heat-transfer step of the study, which conducts heat through the parts in a
-/// structural study as in a heat study; 0 for none.
-int heatStepOf(ProjectFem& fem) {
-  if (!solvesWith(fem, kvCAE::SOLVER_CALCULIX)) return 0;
+/// The CalculiX procedures of the study's load steps, in their order; empty for another solver.
+std::vector<int> calculiXStepTypes(ProjectFem& fem) {
+  if (!solvesWith(fem, kvCAE::SOLVER_CALCULIX)) return {};
   const FemStudySettings* settings = dynamic_cast<FemStudy*>(fem.getStudy())->getSettings();
   std::vector<int> options, types;
   settings->getCalculiXStepOptions(options, types);
-  const std::size_t steps = std::min(types.size(), static_cast<std::size_t>(std::max(1, settings->getLoadSteps())));
-  for (std::size_t s = 0; s < steps; ++s)
+  types.resize(std::min(types.size(), static_cast<std::size_t>(std::max(1, settings->getLoadSteps()))));
+  return types;
+}
+
+/// The first CalculiX heat-transfer step of the study, which conducts heat through the parts in a
+/// structural study as in a heat study; 0 for none.
+int heatStepOf(ProjectFem& fem) {
+  const std::vector<int> types = calculiXStepTypes(fem);
+  for (std::size_t s = 0; s < types.size(); ++s)
     if (types[s] == kvCAE::CCX_HEAT_TRANSFER) return static_cast<int>(s) + 1;
+  return 0;
+}
+
+/// The first CalculiX static step after the heat-transfer step `heatStep`: it strains every part
+/// by the temperatures that the heat step found, whatever heated them; 0 for none.
+int heatStrainStepOf(ProjectFem& fem, int heatStep) {
+  const std::vector<int> types = calculiXStepTypes(fem);
+  for (std::size_t s = heatStep > 0 ? static_cast<std::size_t>(heatStep) : types.size(); s < types.size(); ++s)
+    if (types[s] == kvCAE::CCX_STATIC) return static_cast<int>(s) + 1;
   return 0;
 }
 
@@ -202,6 +217,7 @@ bool FemMaterialChecker::check() {
   // ccx stops on "no conductivity constants were assigned to material" after the folder was
   // cleaned of the run before.
   const int heatStep = fem && physics == 1 ? heatStepOf(*fem) : 0;
+  const int strainStep = heatStep ? heatStrainStepOf(*fem, heatStep) : 0;
   // OpenRadioss writes a material of a fluid or an equation-of-state law (an explosive's JWL, a
   // viscous fluid) as that law's card: a part of it has its law without an elasticity.
   const bool radioss = fem && physics == 1 && solvesWith(*fem, kvCAE::SOLVER_OPENRADIOSS);
@@ -297,20 +313,30 @@ bool FemMaterialChecker::check() {
             material->Label.get_value(), load->second.c_str(), part->Label.get_value());
         return false;
       }
-      if (const auto load = heated.find(part->getObjectId()); load != heated.end()) {
+      const auto lacksExpansion = [material] {
         using Kind = kvMat::MatPropertyType;
-        const std::vector<Kind> expansions = {Kind::IsotropicThermalExpansion, Kind::IsotropicInstantaneousThermalExpansion,
-                                              Kind::OrthotropicThermalExpansion,
-                                              Kind::OrthotropicInstantaneousThermalExpansion};
         kvMat::MyMaterial* held = material->getMyMaterial();
-        if (!held || !held->hasUnsuppressedProperty(expansions)) {
-          Viraz::MsgConsoleSingleton::Instance().Error(
-              "Error: Property 'thermal expansion' is not found in material object %s, which the temperature load \"%s\" "
-              "on the part \"%s\" needs: the part would take no thermal strain (give it an expansion of 0 where it is not "
-              "to expand).\n",
-              material->Label.get_value(), load->second.c_str(), part->Label.get_value());
-          return false;
-        }
+        return !held || !held->hasUnsuppressedProperty({Kind::IsotropicThermalExpansion,
+                                                        Kind::IsotropicInstantaneousThermalExpansion,
+                                                        Kind::OrthotropicThermalExpansion,
+                                                        Kind::OrthotropicInstantaneousThermalExpansion});
+      };
+      if (const auto load = heated.find(part->getObjectId()); load != heated.end() && lacksExpansion()) {
+        Viraz::MsgConsoleSingleton::Instance().Error(
+            "Error: Property 'thermal expansion' is not found in material object %s, which the temperature load \"%s\" "
+            "on the part \"%s\" needs: the part would take no thermal strain (give it an expansion of 0 where it is not "
+            "to expand).\n",
+            material->Label.get_value(), load->second.c_str(), part->Label.get_value());
+        return false;
+      }
+      // A film, a flux or a source heats the parts in the heat step as much as a temperature load.
+      if (strainStep && !(parts && parts->isRigidBody(part->getObjectId())) && lacksExpansion()) {
+        Viraz::MsgConsoleSingleton::Instance().Error(
+            "Error: Property 'thermal expansion' is not found in material object %s, which the part \"%s\" takes and its "
+            "static load step %d after the heat-transfer load step %d needs: the part would take no thermal strain from "
+            "the temperatures found there (give it an expansion of 0 where it is not to expand).\n",
+            material->Label.get_value(), part->Label.get_value(), strainStep, heatStep);
+        return false;
       }
     }
   }

@@ -667,9 +667,9 @@ TEST_F(FemMaterialTest, CheckerRefusesAStructuralPartWithoutAnElasticityAndAModa
 // study does: ccx 2.20 stops on "no conductivity constants were assigned to material" (exit 255)
 // after the folder was cleaned of the run before. Each part needs an active conductivity, and in a
 // transient study a density and a specific heat as well; a structural study without a heat step
-// needs none of them.
+// needs none of them. (The steel expands, as the static step after the heat step needs.)
 TEST_F(FemMaterialTest, CheckerRefusesAPartWithoutAConductivityInTheHeatStepOfAStructuralStudy) {
-  auto* steel = addMaterial("Steel", {514});
+  auto* steel = addMaterial("Steel", {514, 531});
   partWith("Column", steel->getObjectId());
   Fem::FemStudySettings* settings = study->getSettings();
   settings->Solver.set_value(1L);  // CalculiX
@@ -694,6 +694,47 @@ TEST_F(FemMaterialTest, CheckerRefusesAPartWithoutAConductivityInTheHeatStepOfAS
   // A suppressed conductivity conducts nothing.
   held->getMatProperty(static_cast<Kind>(570))->getSuppressProperty()->setValue(true);
   EXPECT_FALSE(checked("'thermal conductivity' is not found in material object Steel"));
+}
+
+// A static step after a CalculiX heat-transfer step strains every part by the temperatures the
+// heat step found, whatever heated it (a film, a flux, a source as much as a temperature): each
+// part needs an active thermal expansion, where ccx solved a part without one with no thermal
+// strain. Steps that come before the heat step, heat steps alone and a frequency step after one
+// strain nothing, nor does a rigid part.
+TEST_F(FemMaterialTest, CheckerRefusesAPartWithoutAThermalExpansionInAStaticStepAfterAHeatStep) {
+  // It conducts, as the heat steps need, and has a mass, as the frequency step needs.
+  auto* steel = addMaterial("Steel", {514, 570, 4});
+  Fem::FemPart* column = partWith("Column", steel->getObjectId());
+  Fem::FemStudySettings* settings = study->getSettings();
+  settings->Solver.set_value(1L);  // CalculiX
+  setSteps(2);
+  const std::string refusal = "'thermal expansion' is not found in material object Steel, which the part \"Column\" "
+                              "takes and its static load step 2 after the heat-transfer load step 1 needs";
+  const struct {
+    long first, second;
+    const char* error;
+  } cases[] = {{7, 0, refusal.c_str()}, {0, 7, nullptr}, {7, 7, nullptr}, {7, 1, nullptr}, {0, 0, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + ", " + std::to_string(c.second));
+    setCurrentStep(1);
+    settings->StudyType.set_value(c.first);
+    setCurrentStep(2);
+    settings->StudyType.set_value(c.second);
+    EXPECT_EQ(checked(c.error), c.error == nullptr);
+  }
+  setCurrentStep(1);
+  settings->StudyType.set_value(7L);
+  setCurrentStep(2);
+  settings->StudyType.set_value(0L);
+  column->RigidBody.set_value(true);
+  EXPECT_TRUE(checked());
+  column->RigidBody.set_value(false);
+  steel->getMyMaterial()->addMatProperty(static_cast<Kind>(530),
+                                         new kvMat::MyMaterialProperty(static_cast<Kind>(530), "alpha", kvMat::Float));
+  EXPECT_TRUE(checked());
+  // A suppressed expansion strains nothing.
+  steel->getMyMaterial()->getMatProperty(static_cast<Kind>(530))->getSuppressProperty()->setValue(true);
+  EXPECT_FALSE(checked(refusal.c_str()));
 }
 
 // OpenRadioss writes a material of a fluid or an equation-of-state law alone (an explosive of

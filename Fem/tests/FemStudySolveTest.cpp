@@ -362,6 +362,19 @@ class StudySolveTest : public MeshGroupTest {
   std::string edgeAt(const Obj::ProjectObject* part, int axis, double level) const {
     return subshapeAt(part, kvMsh::kvShapeEdge, "Edge", axis, level);
   }
+  /// The name of the part's vertex whose mesh node lies at (x, y, z) ("Vert3"); empty when none.
+  std::string vertexAt(const Obj::ProjectObject* part, double x, double y, double z) const {
+    const KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
+    const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;
+    for (unsigned index = 1; data && index <= 8; ++index) {
+      std::vector<unsigned> ids;
+      group->getElemIdsBySubshapeIdx(part->getObjectId(), kvMsh::kvShapeVertex, index, ids);
+      const KMDataMeshNode* n = ids.size() == 1 ? data->get_node_by_id(ids.front()) : nullptr;
+      if (n && std::abs(n->X() - x) < 1e-9 && std::abs(n->Y() - y) < 1e-9 && std::abs(n->Z() - z) < 1e-9)
+        return "Vert" + std::to_string(index);
+    }
+    return "";
+  }
   std::string subshapeAt(const Obj::ProjectObject* part, kvMsh::kvShapeType type, const char* prefix, int axis,
                          double level) const {
     return subshapeWhere(part, type, prefix, [axis, level](const KMDataMeshNode& n) {
@@ -403,6 +416,28 @@ class StudySolveTest : public MeshGroupTest {
     object->setParent(study);
     study->Member.add_value(object);
     return object;
+  }
+  /// The steel expands by the secant coefficient alpha per kelvin about 20 degC.
+  void steelExpands(double alpha) {
+    steel->getMyMaterial()->addMatProperty(
+        kvMat::MatPropertyType::IsotropicThermalExpansion,
+        new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  }
+  /// An initial temperature "Start" of the study on all bodies, its value not yet set; null with
+  /// a failure.
+  Fem::FemInitialTemperature* startOnAllBodies() {
+    auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+    if (start) start->ScopingMethod.set_value_no_event(1L);  // all bodies
+    return start;
+  }
+  /// Two load steps: a CalculiX heat-transfer step, then a static step that the temperatures it
+  /// finds strain.
+  void heatThenStaticSteps() {
+    settings->NumberOfSteps.set_value(2L);
+    settings->CurrentStep.set_value(1L);
+    settings->StudyType.set_value(7L);  // heat transfer
+    settings->CurrentStep.set_value(2L);
+    settings->StudyType.set_value(0L);  // static
   }
   /// Solves with ccx and reads the result file; the mesh file's nodes, empty with a failure.
   std::map<unsigned, std::vector<double>> solveAndRead() {
@@ -874,6 +909,43 @@ TEST_F(StudySolveTest, ABoxHeatedWithoutAThermalExpansionIsRefusedBeforeCcxRuns)
   expectRefusedBeforeTheRun("'thermal expansion' is not found in material object Steel, which the temperature load "
                             "\"Heat\" on the part \"Box\" needs",
                             {"calculix_korvan.frd", "calculix_korvan.inp"});
+}
+
+// A box on rollers in a study of a heat-transfer step and a static step, heated by a film alone
+// towards 100 degC from a start at 20 degC: the heat step brings it to 100 degC throughout, and the
+// static step strains it by those temperatures, w = alpha 80 z. Of a material without a thermal
+// expansion the solve is refused before anything is written, naming the material, the part and
+// the steps, where ccx solved it and reported every displacement 0, as if the box had not been
+// heated.
+TEST_F(StudySolveTest, ABoxHeatedInAHeatStepWithoutAThermalExpansionIsRefusedBeforeCcxRuns) {
+  useSystem(1);
+  const double a = 1.0, L = 2.0, alpha = 1.2e-5;
+  const auto celsius = [](double c) {
+    return kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqTemperature, c, kvUnit::UnitType(32));
+  };
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  onRollers(box);
+  heatThenStaticSteps();
+  auto* start = startOnAllBodies();
+  ASSERT_NE(start, nullptr);
+  start->InitialTemperature.set_value(celsius(20.0));
+  auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", box, faceAt(box, 2, L));
+  ASSERT_FALSE(HasFailure());
+  film->FilmCoefficient.set_value(25.0);
+  film->AmbientTemperature.set_value(celsius(100.0));
+  expectRefusedBeforeTheRun("'thermal expansion' is not found in material object Steel, which the part \"Box\" takes "
+                            "and its static load step 2 after the heat-transfer load step 1 needs",
+                            {"calculix_korvan.frd", "calculix_korvan.inp"});
+  steelExpands(alpha);
+  const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+  ASSERT_FALSE(nodes.empty());
+  const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 2));
+  const std::vector<double> w = nodal(2, "W");
+  ASSERT_EQ(w.size(), nodes.size());
+  std::size_t i = 0;
+  for (const auto& [id, xyz] : nodes) EXPECT_NEAR(w[i++], alpha * 80.0 * xyz[2], 1e-4 * alpha * 80.0 * L) << "node " << id;
 }
 
 // A plate of shell elements, L long (x), b wide (y) and t thick, pulled along x by a force F on
@@ -1703,9 +1775,8 @@ TEST_F(StudySolveTest, EveryAmplitudeOfATransientFrontIstrHeatStudyIsDefined) {
   Fem::FemPart* box = meshedBox(0.2, 0.2, 0.1, 0.05);
   ASSERT_FALSE(HasFailure());
   // A transient heat study starts from its initial temperature.
-  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  auto* start = startOnAllBodies();
   ASSERT_NE(start, nullptr);
-  start->ScopingMethod.set_value_no_event(1L);  // all bodies
   start->InitialTemperature.set_value(celsius(20.0));
   addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0))
       ->Temperature.set_value(celsius(100.0));
@@ -3739,15 +3810,12 @@ namespace {
 // Celsius of either system). A uniform strain is exact on linear tetrahedra: six digits.
 TEST_F(StudySolveTest, AHeatedBoxGrowsFreelyByAlphaDeltaTL) {
   const double a = 0.5, L = 2.0, alpha = 1.2e-5, dT = 100.0;
-  steel->getMyMaterial()->addMatProperty(
-      kvMat::MatPropertyType::IsotropicThermalExpansion,
-      new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  steelExpands(alpha);
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
   onRollers(box);
-  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  auto* start = startOnAllBodies();
   ASSERT_NE(start, nullptr);
-  start->ScopingMethod.set_value_no_event(1L);  // all bodies
   auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
   // SI with temperatures in degrees Celsius, kelvin and degrees Fahrenheit, mm-t-s, the inch and
   // foot systems of degrees Fahrenheit and centimetres: the expansion's coefficient and reference
@@ -3781,6 +3849,162 @@ TEST_F(StudySolveTest, AHeatedBoxGrowsFreelyByAlphaDeltaTL) {
       EXPECT_NEAR(w[i], strain * xyz[2], 1e-5 * growth) << "node " << id;
       EXPECT_NEAR(u[i], strain * xyz[0], 1e-5 * growth) << "node " << id;
       EXPECT_NEAR(v[i], strain * xyz[1], 1e-5 * growth) << "node " << id;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
+// The same box held at both ends (rollers on z = 0 and z = L) and free across, from 20 to
+// 120 degC: it cannot grow along z and carries sigma_zz = -E alpha dT (-252 MPa), nothing across,
+// in each unit system, the stress read back in pascals.
+TEST_F(StudySolveTest, AHeatedBoxHeldAtBothEndsCarriesMinusEAlphaDeltaT) {
+  const double a = 0.5, L = 2.0, alpha = 1.2e-5, dT = 100.0;
+  steelExpands(alpha);
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  onRollers(box);
+  hold("Top", box, faceAt(box, 2, L), {2});
+  auto* start = startOnAllBodies();
+  ASSERT_NE(start, nullptr);
+  auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
+  const struct {
+    int system;
+    int temperature;
+  } systems[] = {{1, 32}, {1, 31}, {3, 32}, {4, 32}, {10, 32}};
+  const double sigma = -kE * alpha * dT;
+  for (const auto& [system, temperature] : systems) {
+    SCOPED_TRACE(std::to_string(system) + ", temperature unit " + std::to_string(temperature));
+    useSystem(system);
+    kvUnit::UnitsHub::_pcSingleton->systems.temperature = kvUnit::UnitType(temperature);
+    start->InitialTemperature.set_value(celsius(20.0));
+    heat->Temperature.set_value(celsius(20.0 + dT));
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> sxx = nodal(1, "SIG00"), syy = nodal(1, "SIG11"), szz = nodal(1, "SIG22");
+    ASSERT_EQ(szz.size(), nodes.size());
+    ASSERT_EQ(sxx.size(), nodes.size());
+    ASSERT_EQ(syy.size(), nodes.size());
+    auto pa = [&](double v) { return Fem::deckValueInUnit(solution, kvUnit::kvqPressure, kvUnit::UnitType(51), v); };
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      EXPECT_NEAR(pa(szz[i]), sigma, 1e-4 * std::abs(sigma)) << "node " << i;
+      EXPECT_NEAR(pa(sxx[i]), 0.0, 1e-4 * std::abs(sigma)) << "node " << i;
+      EXPECT_NEAR(pa(syy[i]), 0.0, 1e-4 * std::abs(sigma)) << "node " << i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
+// Two boxes side by side, not touching, each on rollers of its own and of its own material: the
+// steel expands by a secant 1.2e-5 per kelvin about 20 degC, the aluminium by an instantaneous
+// 2.3e-5 per kelvin given per degree Fahrenheit. One temperature load on both bodies brings them
+// from 20 to 120 degC, and each grows freely by its own alpha dT, measured from its own rollers.
+TEST_F(StudySolveTest, TwoHeatedBoxesOfTwoMaterialsEachGrowByTheirOwnAlphaDeltaT) {
+  const double a = 0.5, L = 2.0, gap = 0.5, dT = 100.0, alphaSteel = 1.2e-5, alphaAlu = 2.3e-5;
+  useSystem(1);
+  steelExpands(alphaSteel);
+  auto* alu = addElasticMaterial("Aluminium", 70e9, 0.33, 2700.0);
+  ASSERT_NE(alu, nullptr);
+  alu->getMyMaterial()->addMatProperty(
+      kvMat::MatPropertyType::IsotropicInstantaneousThermalExpansion,
+      new kvMat::IsotropicInstantaneousThermalExpansion(kvMat::Float, alphaAlu / 1.8, kvUnit::UnitType(38)));
+  auto* second = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Second"));
+  ASSERT_NE(second, nullptr);
+  const double x0 = a + gap;
+  second->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(x0, 0.0, 0.0), a, a, L).Shape());
+  second->Material.set_valueId_no_event(alu->getObjectId());
+  parts->addObject(second);
+  Fem::FemPart* first = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(group->isPartMeshed(second->getObjectId())) << errors();
+  onRollers(first);
+  hold("SecondBase", second, faceAt(second, 2, 0.0), {2});
+  hold("SecondSideX", second, faceAt(second, 0, x0), {0});
+  hold("SecondSideY", second, faceAt(second, 1, 0.0), {1});
+  auto* start = startOnAllBodies();
+  ASSERT_NE(start, nullptr);
+  start->InitialTemperature.set_value(celsius(20.0));
+  auto* heat = addToStudy<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat");
+  ASSERT_NE(heat, nullptr);
+  heat->Geometry.set_values_no_event({first, second}, {"Body1", "Body1"});
+  heat->Temperature.set_value(celsius(20.0 + dT));
+  const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+  ASSERT_FALSE(nodes.empty());
+  const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
+  ASSERT_EQ(w.size(), nodes.size());
+  ASSERT_EQ(u.size(), nodes.size());
+  ASSERT_EQ(v.size(), nodes.size());
+  std::size_t i = 0, ofSecond = 0;
+  for (const auto& [id, xyz] : nodes) {
+    const bool isSecond = xyz[0] > a + gap / 2;
+    ofSecond += isSecond;
+    const double strain = (isSecond ? alphaAlu : alphaSteel) * dT, growth = strain * L;
+    EXPECT_NEAR(u[i], strain * (xyz[0] - (isSecond ? x0 : 0.0)), 1e-4 * growth) << "node " << id;
+    EXPECT_NEAR(v[i], strain * xyz[1], 1e-4 * growth) << "node " << id;
+    EXPECT_NEAR(w[i], strain * xyz[2], 1e-4 * growth) << "node " << id;
+    ++i;
+  }
+  EXPECT_GT(ofSecond, 0u);
+  EXPECT_LT(ofSecond, nodes.size());
+}
+
+// A beam L x b x h of quadratic tetrahedra, held at three corners only (statically determinate),
+// brought to 70 degC on its base and 120 degC on its top by a heat-transfer step from a start at
+// 20 degC: the temperature runs linearly across the depth, and the static step after it bends the
+// beam free of stress with the curvature alpha (T_top - T_base) / h. With theta = alpha (T - 20)
+// = c + k z, the field is u = theta x, v = theta y, w = c z + k (z^2 - x^2 - y^2) / 2, turned
+// rigidly to meet the three supports; the quadratic elements carry it exactly. In SI, mm-t-s and
+// the inch system of degrees Fahrenheit, the beam's numbers given in each system's length.
+TEST_F(StudySolveTest, ABeamHeatedLinearlyAcrossItsDepthBendsByAlphaDeltaTOverH) {
+  const double L = 1.0, b = 0.1, h = 0.1, alpha = 1.2e-5;
+  steelExpands(alpha);
+  group->Quadratic.set_value(true);
+  Fem::FemPart* beam = meshedBox(L, b, h, h / 2);
+  ASSERT_FALSE(HasFailure());
+  const std::string origin = vertexAt(beam, 0, 0, 0), end = vertexAt(beam, L, 0, 0),
+                    side = vertexAt(beam, 0, b, 0);
+  ASSERT_FALSE(origin.empty() || end.empty() || side.empty());
+  hold("Origin", beam, origin, {0, 1, 2});
+  hold("End", beam, end, {1, 2});
+  hold("Side", beam, side, {2});
+  heatThenStaticSteps();
+  auto* start = startOnAllBodies();
+  ASSERT_NE(start, nullptr);
+  auto* base = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Base", beam, faceAt(beam, 2, 0.0));
+  auto* top = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Top", beam, faceAt(beam, 2, h));
+  ASSERT_FALSE(HasFailure());
+  const double Tb = 70.0, Tt = 120.0, c = alpha * (Tb - 20.0);
+  for (int system : {1, 3, 4}) {
+    SCOPED_TRACE("system " + std::to_string(system));
+    useSystem(system);
+    start->InitialTemperature.set_value(celsius(20.0));
+    base->Temperature.set_value(celsius(Tb));
+    top->Temperature.set_value(celsius(Tt));
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty()) << femtest::fileText((studyFolder() / "calculix_korvan.inp").string());
+    // The static step's set follows the heat step's.
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                                QString::fromStdString((studyFolder() / "calculix_korvan.frd").string()), 2));
+    const std::vector<double> u = nodal(2, "U"), v = nodal(2, "V"), w = nodal(2, "W");
+    ASSERT_EQ(w.size(), nodes.size()) << femtest::fileText((studyFolder() / "calculix_korvan.inp").string());
+    ASSERT_EQ(u.size(), nodes.size());
+    ASSERT_EQ(v.size(), nodes.size());
+    // The mesh file holds the deck's lengths, in which the results come: the beam's sizes there.
+    double Ld = 0.0, bd = 0.0, hd = 0.0;
+    for (const auto& [id, xyz] : nodes) {
+      Ld = std::max(Ld, xyz[0]);
+      bd = std::max(bd, xyz[1]);
+      hd = std::max(hd, xyz[2]);
+    }
+    const double k = alpha * (Tt - Tb) / hd, sag = k * Ld * Ld / 8.0;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double x = xyz[0], y = xyz[1], z = xyz[2], theta = c + k * z;
+      const double ue = theta * x - k * Ld * z / 2.0, ve = theta * y - k * bd * z / 2.0,
+                   we = c * z + k * (z * z - x * x - y * y) / 2.0 + k * (bd * y + Ld * x) / 2.0;
+      EXPECT_NEAR(u[i], ue, 1e-4 * sag) << "node " << id;
+      EXPECT_NEAR(v[i], ve, 1e-4 * sag) << "node " << id;
+      EXPECT_NEAR(w[i], we, 1e-4 * sag) << "node " << id;
       ++i;
     }
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
@@ -4541,9 +4765,8 @@ class HeatStudyTest : public StudySolveTest {
   Fem::FemPart* boxHeatedAtItsBase(double dx, double dy, double dz) {
     Fem::FemPart* box = meshedBox(dx, dy, dz, std::min(dx, dy) / 2);
     if (HasFailure()) return nullptr;
-    auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+    auto* start = startOnAllBodies();
     if (!start) return nullptr;
-    start->ScopingMethod.set_value_no_event(1L);  // all bodies
     start->InitialTemperature.set_value(celsius(20.0));
     addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", box, faceAt(box, 2, 0.0))
         ->Temperature.set_value(celsius(100.0));
@@ -5070,9 +5293,8 @@ TEST_F(HeatStudyTest, ASmallCubeInAFilmCoolsExponentially) {
     useSystem(system);
     Fem::FemPart* cube = meshedBox(side * metre, side * metre, side * metre, side * metre / 2);
     ASSERT_FALSE(HasFailure());
-    auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+    auto* start = startOnAllBodies();
     ASSERT_NE(start, nullptr);
-    start->ScopingMethod.set_value_no_event(1L);  // all bodies
     start->InitialTemperature.set_value(celsius(100.0));
     auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", cube, faceAt(cube, 2, 0.0));
     std::vector<std::string> faces;
@@ -5117,23 +5339,16 @@ namespace {
 // from the base.
 TEST_F(StudySolveTest, AHeatStepsTemperatureFieldExpandsTheColumnInTheStaticStep) {
   const double a = 0.1, L = 1.0, alpha = 1.2e-5;
-  steel->getMyMaterial()->addMatProperty(
-      kvMat::MatPropertyType::IsotropicThermalExpansion,
-      new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
-  settings->NumberOfSteps.set_value(2L);
-  settings->CurrentStep.set_value(1L);
-  settings->StudyType.set_value(7L);  // heat transfer
-  settings->CurrentStep.set_value(2L);
-  settings->StudyType.set_value(0L);  // static
+  steelExpands(alpha);
+  heatThenStaticSteps();
   settings->CurrentStep.set_value(1L);
   for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
     SCOPED_TRACE(system);
     useSystem(system);
     Fem::FemPart* column = meshedBox(a * metre, a * metre, L * metre, a * metre / 2);
     ASSERT_FALSE(HasFailure());
-    auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+    auto* start = startOnAllBodies();
     ASSERT_NE(start, nullptr);
-    start->ScopingMethod.set_value_no_event(1L);  // all bodies
     start->InitialTemperature.set_value(celsius(20.0));
     addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", column, faceAt(column, 2, 0.0))
         ->Temperature.set_value(celsius(120.0));
@@ -5651,9 +5866,8 @@ TEST_F(HeatStudyTest, ACubeCooledInTwoStepsShowsEachStepsEndTime) {
   useSystem(1);
   Fem::FemPart* cube = meshedBox(side, side, side, side / 2);
   ASSERT_FALSE(HasFailure());
-  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  auto* start = startOnAllBodies();
   ASSERT_NE(start, nullptr);
-  start->ScopingMethod.set_value_no_event(1L);  // all bodies
   start->InitialTemperature.set_value(celsius(100.0));
   auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", cube, faceAt(cube, 2, 0.0));
   std::vector<std::string> faces;
@@ -6083,6 +6297,19 @@ class ShellPlateStudyTest : public StudySolveTest {
     hold("Root", plate, edgeAt(plate, 0, 0.0), {0, 2});
     hold("Side", plate, edgeAt(plate, 1, 0.0), {1, 2});
   }
+  /// The plate meshed and on rollers, started at 20 degC and brought to 20 + dT degC throughout by
+  /// the temperature "Heat"; null with a failure.
+  Fem::FemPart* heatedPlateOnRollers(bool quadratic, double dT) {
+    Fem::FemPart* plate = meshedPlate(quadratic);
+    if (HasFailure()) return nullptr;
+    plateOnRollers(plate);
+    auto* start = startOnAllBodies();
+    if (!start) return nullptr;
+    start->InitialTemperature.set_value(celsius(20.0));
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", plate, "Body1")
+        ->Temperature.set_value(celsius(20.0 + dT));
+    return plate;
+  }
   /// The plate on rollers pulled by F along x on its far edge x = L.
   void pulledOnRollers(Fem::FemPart* plate, double F) {
     plateOnRollers(plate);
@@ -6151,6 +6378,7 @@ TEST_F(ShellPlateStudyTest, APulledPlatesRootCarriesTheForceAndItsStressIsFOverB
     plate->suppress();
   }
 }
+
 
 // Heat through the plate, its long edges insulated: held at 100 degC at x = 0 and 20 degC at
 // x = L, the temperature falls linearly and the flux along x is k 80 / L.
@@ -6273,20 +6501,11 @@ TEST_F(ShellPlateStudyTest, AStripLoadedAcrossItsFaceSinksByPL3Over8EI) {
 TEST_F(ShellPlateStudyTest, AHeatedPlateGrowsFreelyByAlphaDeltaT) {
   useSystem(1);
   const double alpha = 1.2e-5, dT = 100.0;
-  steel->getMyMaterial()->addMatProperty(
-      kvMat::MatPropertyType::IsotropicThermalExpansion,
-      new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  steelExpands(alpha);
   for (bool quadratic : {false, true}) {
     SCOPED_TRACE(quadratic ? "quadratic" : "linear");
-    Fem::FemPart* plate = meshedPlate(quadratic);
-    ASSERT_FALSE(HasFailure());
-    plateOnRollers(plate);
-    auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
-    ASSERT_NE(start, nullptr);
-    start->ScopingMethod.set_value_no_event(1L);  // all bodies
-    start->InitialTemperature.set_value(celsius(20.0));
-    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", plate, "Body1")
-        ->Temperature.set_value(celsius(20.0 + dT));
+    Fem::FemPart* plate = heatedPlateOnRollers(quadratic, dT);
+    ASSERT_TRUE(plate && !HasFailure());
     const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
     ASSERT_FALSE(nodes.empty());
     const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V");
@@ -6297,6 +6516,39 @@ TEST_F(ShellPlateStudyTest, AHeatedPlateGrowsFreelyByAlphaDeltaT) {
     for (const auto& [id, xyz] : nodes) {
       EXPECT_NEAR(u[i], strain * xyz[0], 1e-4 * strain * L) << "node " << id;
       EXPECT_NEAR(v[i], strain * xyz[1], 1e-4 * strain * L) << "node " << id;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    plate->suppress();
+  }
+}
+
+// The heated plate of the test above held along x at its far end too (x = L) cannot grow along x:
+// it carries sigma_xx = -E alpha dT (-252 MPa) and nothing across, and widens by
+// (1 + nu) alpha dT y. Linear and quadratic shells.
+TEST_F(ShellPlateStudyTest, AHeatedPlateHeldAtBothEndsCarriesMinusEAlphaDeltaT) {
+  useSystem(1);
+  const double alpha = 1.2e-5, dT = 100.0, strain = alpha * dT, sigma = -kE * strain;
+  steelExpands(alpha);
+  for (bool quadratic : {false, true}) {
+    SCOPED_TRACE(quadratic ? "quadratic" : "linear");
+    Fem::FemPart* plate = heatedPlateOnRollers(quadratic, dT);
+    ASSERT_TRUE(plate && !HasFailure());
+    hold("Far", plate, edgeAt(plate, 0, L), {0});
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), sx = nodal(1, "SIG00"), sy = nodal(1, "SIG11");
+    ASSERT_EQ(u.size(), nodes.size());
+    ASSERT_EQ(v.size(), nodes.size());
+    ASSERT_EQ(sx.size(), nodes.size());
+    ASSERT_EQ(sy.size(), nodes.size());
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      EXPECT_NEAR(u[i], 0.0, 1e-4 * strain * L) << "node " << id;
+      EXPECT_NEAR(v[i], (1.0 + kNu) * strain * xyz[1], 1e-4 * strain * L) << "node " << id;
+      EXPECT_NEAR(sx[i], sigma, 1e-4 * std::abs(sigma)) << "node " << id;
+      EXPECT_NEAR(sy[i], 0.0, 1e-4 * std::abs(sigma)) << "node " << id;
       ++i;
     }
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
@@ -6403,15 +6655,7 @@ TEST_F(ShellPlateStudyTest, TwoPlatesOfTwoThicknessesEachStretchByTheirOwnFLOver
   ASSERT_NE(probe, nullptr);
   for (int k = 0; k < 2; ++k) {
     SCOPED_TRACE(k ? "B" : "A");
-    std::string corner;
-    for (unsigned index = 1; index <= 4 && corner.empty(); ++index) {
-      std::vector<unsigned> ids;
-      group->getElemIdsBySubshapeIdx(plates[k]->getObjectId(), kvMsh::kvShapeVertex, index, ids);
-      const KMDataMeshNode* n = ids.size() == 1 ? group->getKMeshByPartId(plates[k]->getObjectId())
-                                                      ->get_data_mesh()->get_node_by_id(ids.front())
-                                                : nullptr;
-      if (n && std::abs(n->X()) < 1e-9 && std::abs(n->Y() - offset[k]) < 1e-9) corner = "Vert" + std::to_string(index);
-    }
+    const std::string corner = vertexAt(plates[k], 0.0, offset[k], 0.0);
     ASSERT_FALSE(corner.empty());
     const struct {
       std::string entity;
@@ -6918,9 +7162,8 @@ TEST_F(StudySolveTest, AFrontIstrHeatExportRefusesAMaterialWithoutTheItemsOfItsS
   ASSERT_FALSE(HasFailure());
   auto* wall = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0));
   wall->Temperature.set_value(celsius(100.0));
-  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  auto* start = startOnAllBodies();
   ASSERT_NE(start, nullptr);
-  start->ScopingMethod.set_value_no_event(1L);  // all bodies
   kvMat::MyMaterial* held = steel->getMyMaterial();
   const struct {
     const char* what;
@@ -7448,9 +7691,7 @@ TEST_F(StudySolveTest, ABimetalStripHeatedUniformlyBendsAtTimoshenkosCurvature) 
   const double l = 0.1, b = 0.01, h = 0.01, dT = 100.0, E1 = kE, E2 = 70e9, alpha1 = 12e-6, alpha2 = 23e-6;
   steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
                                          new kvMat::IsotropicElasticity(E1, kvUnit::UnitType(51), 0.0));
-  steel->getMyMaterial()->addMatProperty(
-      kvMat::MatPropertyType::IsotropicThermalExpansion,
-      new kvMat::IsotropicThermalExpansion(alpha1, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  steelExpands(alpha1);
   auto* alu = addElasticMaterial("Aluminium", E2, 0.0, 2700.0);
   ASSERT_NE(alu, nullptr);
   alu->getMyMaterial()->addMatProperty(
@@ -7488,9 +7729,8 @@ TEST_F(StudySolveTest, ABimetalStripHeatedUniformlyBendsAtTimoshenkosCurvature) 
   joint->MasterGeometry.set_values_no_event({lower}, {faceAt(lower, 2, h / 2)});
   joint->TargetGeometry.set_values_no_event({upper}, {faceAt(upper, 2, h / 2)});
   ASSERT_EQ(joint->check_input(), Interface::Valid);
-  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  auto* start = startOnAllBodies();
   ASSERT_NE(start, nullptr);
-  start->ScopingMethod.set_value_no_event(1L);  // all bodies
   start->InitialTemperature.set_value(celsius(20.0));
   for (Fem::FemPart* p : {lower, upper})
     addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", p, "Body1")->Temperature.set_value(celsius(20.0 + dT));
@@ -8079,16 +8319,7 @@ TEST_F(StudySolveTest, AClampOfAFaceAndAVertexIsRefusedRatherThanHoldingOneOfThe
   const double a = 0.5, L = 2.0;
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
-  std::string corner;
-  for (unsigned index = 1; index <= 8 && corner.empty(); ++index) {
-    std::vector<unsigned> ids;
-    group->getElemIdsBySubshapeIdx(box->getObjectId(), kvMsh::kvShapeVertex, index, ids);
-    const KMDataMeshNode* n =
-        ids.size() == 1 ? group->getKMeshByPartId(box->getObjectId())->get_data_mesh()->get_node_by_id(ids.front())
-                        : nullptr;
-    if (n && std::abs(n->X() - a) < 1e-9 && std::abs(n->Y() - a) < 1e-9 && std::abs(n->Z() - L) < 1e-9)
-      corner = "Vert" + std::to_string(index);
-  }
+  const std::string corner = vertexAt(box, a, a, L);
   ASSERT_FALSE(corner.empty());
   auto* clamp = dynamic_cast<Fem::FemBCFixed*>(project->add_object("Fem::FemBCFixed", "Clamp"));
   ASSERT_NE(clamp, nullptr);

@@ -282,39 +282,57 @@ TEST(FrontIstrDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
 }
 
 TEST(FrontIstrDeck, AStructuralTemperatureLeftFreeIsNoThermalLoad) {
-  // A step that leaves the temperature free imposes none: the load is the last step's that does.
+  // A temperature that every step leaves free imposes none (one that only some steps leave free
+  // is refused: see below).
   Fstr d("free-temperature", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 2);
   d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
   d.add(Side, BC_TEMPERATURE, {{500}, {500}, {500}}, {false});
-  CAEBC* later = d.add(Top, BC_TEMPERATURE, {{300}, {350}, {900}});
-  later->getBCEntry(2)->imposed = {false};
+  d.add(Top, BC_TEMPERATURE, {{300}, {350}, {350}});
   ASSERT_TRUE(d.write()) << d.writer.error();
   d.parsed();
   const std::string t = d.cnt();
   EXPECT_EQ(t.find("ID_" + std::to_string(Side)), std::string::npos) << t;
   EXPECT_NE(t.find("!TEMPERATURE\n ID_" + std::to_string(Top) + ", 350\n"), std::string::npos) << t;
-  EXPECT_EQ(t.find("900"), std::string::npos) << t;
+  EXPECT_EQ(t.find("500"), std::string::npos) << t;
 }
 
 // The control file holds one temperature field for the whole analysis: a temperature that rises
 // from step to step had every step solved at the last step's value (step 1 of a bar heated to 100
 // and then 200 degrees already at 200), with only a warning. It is refused, naming the load and
-// the steps, and the previous file stays; one that holds its value in every step is written.
+// the steps, and the previous file stays; one that holds its value in every step is written. So is
+// one that a step leaves free, which the CalculiX deck solves at the initial temperature there:
+// heated to 100 degrees in step 1 and let go in step 2, or held back in step 1 and heated in
+// step 2, the control file solved both steps at 100 degrees.
 TEST(FrontIstrDeck, AStructuralTemperatureThatChangesBetweenStepsIsRefused) {
-  for (bool changes : {true, false}) {
-    SCOPED_TRACE(changes ? "changes" : "holds");
+  const struct {
+    const char* name;
+    double T1, T2;
+    bool imposed1, imposed2;
+    const char* error;  // null: written
+  } cases[] = {{"changes", 393.15, 493.15, true, true, "changes between load steps 1 and 2"},
+               {"holds", 393.15, 393.15, true, true, nullptr},
+               {"let go", 393.15, 393.15, true, false, "is imposed in load step 1 and not in load step 2"},
+               {"held back", 393.15, 393.15, false, true, "is imposed in load step 2 and not in load step 1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     Fstr d("changing-temperature", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 2);
     d.set->systemPart->ambientTemperature = 293.15;
     d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
-    d.add(AllNodes, BC_TEMPERATURE, {{293.15}, {393.15}, {changes ? 493.15 : 393.15}});
+    auto* heat = new CAEBC(AllNodes);
+    heat->setCombo(AllNodes, "Heat", BC_TEMPERATURE, 3);
+    heat->addStep(0, 0.0, {true}, {293.15}, kvGph::ConditionStepValue);
+    heat->addStep(1, 1.0, {c.imposed1}, {c.T1}, kvGph::ConditionStepValue);
+    heat->addStep(2, 2.0, {c.imposed2}, {c.T2}, kvGph::ConditionStepValue);
+    d.set->bcSet->addBC(heat);
     fs::create_directories(d.folder);
     writeFile(d.folder / "fstr_korvan.cnt", "previous\n");
-    EXPECT_EQ(d.write(), !changes) << d.writer.error();
-    if (!changes) {
+    EXPECT_EQ(d.write(), c.error == nullptr) << d.writer.error();
+    if (!c.error) {
       EXPECT_NE(d.cnt().find("!TEMPERATURE\n ID_" + std::to_string(AllNodes) + ", 393.15\n"), std::string::npos) << d.cnt();
       continue;
     }
-    EXPECT_NE(d.writer.error().find("changes between load steps 1 and 2"), std::string::npos) << d.writer.error();
+    EXPECT_NE(d.writer.error().find(c.error), std::string::npos) << d.writer.error();
+    EXPECT_NE(d.writer.error().find("\"Heat\""), std::string::npos) << d.writer.error();
     EXPECT_EQ(d.cnt(), "previous\n");
   }
 }
