@@ -553,6 +553,11 @@ void OpenFoamControl::writeControlDict(const std::string& folder, CAERep* reposi
   }
   const std::string solver = solverName(repository);
   const bool steady = solver == "simpleFoam";
+  // A steady flow study counts the iterations of its solve in its CFD controls; the end time of
+  // its static step is the pseudo time 1, which would run simpleFoam for a single iteration.
+  if (steady && set && set->solvePart && set->systemPart && set->systemPart->physicsType == PHYSICS_FLUID &&
+      set->solvePart->cfdControls.iterationCount > 0)
+    endTime = set->solvePart->cfdControls.iterationCount;
   // OpenFOAM counts time in seconds, as the fields' velocities are; the case counts it in its own
   // time unit (microseconds or nanoseconds in the time-scaled systems). A steady case's end time
   // is the number of its iterations and stays as it is.

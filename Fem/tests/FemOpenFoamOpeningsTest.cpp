@@ -256,11 +256,37 @@ TEST_F(OpenFoamOpeningsTest, AVelocityInletAndAPressureOutletOpenTheDuct) {
   }
 
   expectMeshOk();
-  // simpleFoam reads the fields and takes its iteration with them.
+  // simpleFoam reads the fields and takes the study's iterations with them.
   const femtest::ToolResult solve = foam("simpleFoam");
   ASSERT_TRUE(solve.finished) << solve.err;
   EXPECT_EQ(solve.exitCode, 0) << solve.out << solve.err;
   EXPECT_NE(solve.out.find("End"), std::string::npos) << solve.out;
+}
+
+// The steady study's "Number of Iterations" (250 unless the user sets another) is the number of
+// simpleFoam's iterations, where the case ran the pseudo end time 1 of the static step: one
+// iteration, its fields written at time 1 as if solved.
+TEST_F(OpenFoamOpeningsTest, ASteadyStudyRunsItsNumberOfIterations) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  openTheDuct(0.0);
+  ASSERT_FALSE(HasFailure());
+  Fem::FemStudySettings* settings = study->getSettings();
+  ASSERT_NE(settings, nullptr);
+  const std::regex endTime("\\nendTime +([^;]+);");
+  std::smatch m;
+  for (const long iterations : {250L, 40L}) {
+    SCOPED_TRACE(iterations);
+    settings->TotalIterations.set_value(iterations);
+    ASSERT_TRUE(exported()) << errors();
+    const std::string control = femtest::fileText((foamCase() / "system/controlDict").string());
+    ASSERT_TRUE(std::regex_search(control, m, endTime)) << control;
+    EXPECT_EQ(m[1].str(), std::to_string(iterations)) << control;
+  }
+  const femtest::ToolResult solve = foam("simpleFoam");
+  ASSERT_TRUE(solve.finished) << solve.err;
+  ASSERT_EQ(solve.exitCode, 0) << solve.out << solve.err;
+  EXPECT_TRUE(fs::exists(foamCase() / "40" / "U"));
+  EXPECT_FALSE(fs::exists(foamCase() / "41"));
 }
 
 // The case is one fluid region, and each part is meshed on its own: where two parts meet, the

@@ -185,6 +185,7 @@ TEST(OpenFoamCase, PatchesConditionsAndRetyping) {
             "    sides\n    {\n        type            empty;\n        nFaces          20;\n        startFace       130;\n    }\n"
             ")\n");
   auto* set = channelCase(ANALYSIS_STATIC, false, 2.0);
+  set->solvePart->cfdControls.iterationCount = 300;
   auto* outlet = new CAEBC(9, "Outlet", BC_PRESSURE, 1);
   outlet->addStep(1, 1.0, {true}, {0.0}, kvGph::ConditionStepValue);
   set->bcSet->addBC(outlet);
@@ -226,7 +227,7 @@ TEST(OpenFoamCase, PatchesConditionsAndRetyping) {
             std::string::npos);
   const std::string control = readFile(dir / "system/controlDict");
   EXPECT_NE(control.find("application     simpleFoam;"), std::string::npos);
-  EXPECT_NE(control.find("endTime         1;\ndeltaT          1;\n\nwriteControl"), std::string::npos) << control;
+  EXPECT_NE(control.find("endTime         300;\ndeltaT          1;\n\nwriteControl"), std::string::npos) << control;
 
   // A second run gives the same files.
   const std::string before = readFile(dir / "system/controlDict") + u + p + boundary;
@@ -279,7 +280,7 @@ TEST(OpenFoamCase, TransientControlsUnitsAndFallbackPatch) {
 
 // OpenFOAM counts time in seconds, as the velocities of the fields are: a transient case of the
 // microsecond or nanosecond system gives its end time and time step in seconds, a case counted
-// in seconds keeps its numbers, and a steady case keeps its end time as its number of iterations.
+// in seconds keeps its numbers, and a steady case keeps its number of iterations.
 TEST(OpenFoamCase, TransientTimesGoOutInSeconds) {
   const struct {
     const char* what;
@@ -299,6 +300,7 @@ TEST(OpenFoamCase, TransientTimesGoOutInSeconds) {
     auto* set = channelCase(c.analysis, false);
     set->systemPart->unitSystem = c.system;
     ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {500.0, 2000.0}));
+    set->solvePart->cfdControls.iterationCount = 2000;
     SubstepData substeps;
     substeps.defineBy = 1;
     substeps.initialTimeStep = 10.0;
@@ -306,6 +308,37 @@ TEST(OpenFoamCase, TransientTimesGoOutInSeconds) {
     Study study(set);
     OpenFoamControl writer;
     writer.writeScripts(dir.string(), &study.repository);
+    const std::string control = readFile(dir / "system/controlDict");
+    EXPECT_NE(control.find(c.times), std::string::npos) << control;
+  }
+}
+
+// A steady flow study counts the iterations of its solve in its CFD controls (the "Number of
+// Iterations"): simpleFoam runs that many, one pseudo-time step each, where it ran the study's
+// step end time of 1 as a single iteration (endTime 1 beside the 250 asked for). A study that
+// gives no count, or is no flow study, keeps its end time; a transient one its end time in seconds.
+TEST(OpenFoamCase, ASteadyFlowRunsTheStudysNumberOfIterations) {
+  const struct {
+    const char* what;
+    ePhysicsType physics;
+    eAnalysisType analysis;
+    unsigned iterations;
+    const char* times;  // the endTime and deltaT lines of controlDict
+  } cases[] = {
+      {"steady flow", PHYSICS_FLUID, ANALYSIS_STATIC, 250, "endTime         250;\ndeltaT          1;\n\n"},
+      {"steady flow without a count", PHYSICS_FLUID, ANALYSIS_STATIC, 0, "endTime         1;\ndeltaT          1;\n\n"},
+      {"steady structure", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 250, "endTime         1;\ndeltaT          1;\n\n"},
+      {"transient flow", PHYSICS_FLUID, ANALYSIS_TRANSIENT, 250, "endTime         1;\ndeltaT          1;\nadjustTimeStep"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("openfoam-iterations") / c.what;
+    fs::remove_all(dir);
+    auto* set = channelCase(c.analysis, true);
+    set->systemPart->physicsType = c.physics;
+    set->solvePart->cfdControls.iterationCount = c.iterations;
+    Study study(set);
+    OpenFoamControl().writeScripts(dir.string(), &study.repository);
     const std::string control = readFile(dir / "system/controlDict");
     EXPECT_NE(control.find(c.times), std::string::npos) << control;
   }
@@ -582,7 +615,7 @@ TEST(OpenFoamRun, ChannelCaseParsesAndSolves) {
   ASSERT_EQ(mesh.exitCode, 0) << mesh.output;
 
   Study study(channelCase(ANALYSIS_STATIC, true));
-  study.set()->solvePart->setStepEndTimes(1, {100.0});
+  study.set()->solvePart->cfdControls.iterationCount = 100;
   OpenFoamControl writer;
   writer.writeScripts(dir.string(), &study.repository);
 
