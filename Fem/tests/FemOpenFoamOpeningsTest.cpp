@@ -289,6 +289,31 @@ TEST_F(OpenFoamOpeningsTest, ASteadyStudyRunsItsNumberOfIterations) {
   EXPECT_FALSE(fs::exists(foamCase() / "41"));
 }
 
+// A transient flow study goes to pisoFoam with the study's end time and time step: pisoFoam
+// steps from 0 to that end time in the study's steps and writes each of them.
+TEST_F(OpenFoamOpeningsTest, ATransientStudyStepsToItsEndTime) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  project->AnalysisType.set_value(1L);  // "Transient"
+  Fem::FemStudySettings* settings = study->getSettings();
+  ASSERT_NE(settings, nullptr);
+  settings->CurrentEndTime.set_value(0.05);
+  settings->AutoTimeStepping.set_value(2L);  // off: steps of the time step given
+  settings->DefinedBy.set_value(1L);
+  settings->TimeStep.set_value(0.01);
+  openTheDuct(0.0);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(exported()) << errors();
+  const std::string control = femtest::fileText((foamCase() / "system/controlDict").string());
+  EXPECT_NE(control.find("application     pisoFoam;"), std::string::npos) << control;
+  EXPECT_NE(control.find("endTime         0.05;\ndeltaT          0.01;\n"), std::string::npos) << control;
+  const femtest::ToolResult solve = foam("pisoFoam");
+  ASSERT_TRUE(solve.finished) << solve.err;
+  ASSERT_EQ(solve.exitCode, 0) << solve.out << solve.err;
+  for (const char* time : {"0.01", "0.02", "0.03", "0.04", "0.05"})
+    EXPECT_TRUE(fs::exists(foamCase() / time / "U")) << time;
+  EXPECT_FALSE(fs::exists(foamCase() / "0.06"));
+}
+
 // The case is one fluid region, and each part is meshed on its own: where two parts meet, the
 // mesh holds two faces that no cell shares, which OpenFOAM takes for walls. A duct of two boxes
 // end to end refuses the case, naming both, where it was written, checkMesh found two regions,
