@@ -548,8 +548,10 @@ void OpenFoamControl::writeControlDict(const std::string& folder, CAERep* reposi
   if (set && set->solvePart) {
     const std::vector<double>& ends = set->getEndTimes();
     if (!ends.empty() && ends.back() > 0.0) endTime = ends.back();
-    double dt = set->getTimeStep();
-    if (dt > 0.0) timeStep = dt;
+    // The increment of the first load step by its own rules: a program-controlled one is a tenth
+    // of the step, as in every transient deck, not the fixed time step of the substep defaults.
+    double dt = 0.0, stepEnd = 0.0;
+    if (set->solvePart->getSubstepTimeSteps(1u, dt, stepEnd) && dt > 0.0 && std::isfinite(dt)) timeStep = dt;
   }
   const std::string solver = solverName(repository);
   const bool steady = solver == "simpleFoam";

@@ -314,6 +314,28 @@ TEST_F(OpenFoamOpeningsTest, ATransientStudyStepsToItsEndTime) {
   EXPECT_FALSE(fs::exists(foamCase() / "0.06"));
 }
 
+// A transient study whose time stepping is program controlled divides its step into ten, as the
+// CalculiX step does: the study of 0.05 s goes to pisoFoam in steps of 0.005 s, where the case
+// took the fixed 0.1 s of the program's substep defaults, longer than the study, and pisoFoam
+// ended at once without a step.
+TEST_F(OpenFoamOpeningsTest, AProgramControlledTransientStudyTakesATenthOfItsStep) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  project->AnalysisType.set_value(1L);  // "Transient"
+  Fem::FemStudySettings* settings = study->getSettings();
+  ASSERT_NE(settings, nullptr);
+  settings->CurrentEndTime.set_value(0.05);
+  ASSERT_EQ(settings->AutoTimeStepping.get_value(), 0L);  // "Program Controlled"
+  openTheDuct(0.0);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(exported()) << errors();
+  const std::string control = femtest::fileText((foamCase() / "system/controlDict").string());
+  EXPECT_NE(control.find("endTime         0.05;\ndeltaT          0.005;\n"), std::string::npos) << control;
+  const femtest::ToolResult solve = foam("pisoFoam");
+  ASSERT_TRUE(solve.finished) << solve.err;
+  ASSERT_EQ(solve.exitCode, 0) << solve.out << solve.err;
+  EXPECT_TRUE(fs::exists(foamCase() / "0.05" / "U"));
+}
+
 // The case is one fluid region, and each part is meshed on its own: where two parts meet, the
 // mesh holds two faces that no cell shares, which OpenFOAM takes for walls. A duct of two boxes
 // end to end refuses the case, naming both, where it was written, checkMesh found two regions,

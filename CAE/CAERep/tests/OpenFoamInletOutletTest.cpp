@@ -310,6 +310,7 @@ TEST(OpenFoamOpenings, AWallSetMovingDragsTheFluidAsStokesFirstProblemHasIt) {
   set->meshPart->lengthScale = 1.0;
   set->solvePart->setStepEndTimes(1, {end});
   SubstepData substeps;
+  substeps.autoTimeStepping = 2;  // off: the time step given
   substeps.defineBy = 1;
   substeps.initialTimeStep = 0.05;
   set->solvePart->setSubstepSettings(substeps);

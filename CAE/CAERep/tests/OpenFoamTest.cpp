@@ -243,6 +243,7 @@ TEST(OpenFoamCase, TransientControlsUnitsAndFallbackPatch) {
   auto* set = channelCase(ANALYSIS_TRANSIENT, false);
   ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {0.5, 2.0}));
   SubstepData substeps;
+  substeps.autoTimeStepping = 2;  // off: the time step given
   substeps.defineBy = 1;
   substeps.initialTimeStep = 0.01;
   ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
@@ -302,6 +303,7 @@ TEST(OpenFoamCase, TransientTimesGoOutInSeconds) {
     ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {500.0, 2000.0}));
     set->solvePart->cfdControls.iterationCount = 2000;
     SubstepData substeps;
+    substeps.autoTimeStepping = 2;  // off: the time step given
     substeps.defineBy = 1;
     substeps.initialTimeStep = 10.0;
     ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
@@ -328,7 +330,7 @@ TEST(OpenFoamCase, ASteadyFlowRunsTheStudysNumberOfIterations) {
       {"steady flow", PHYSICS_FLUID, ANALYSIS_STATIC, 250, "endTime         250;\ndeltaT          1;\n\n"},
       {"steady flow without a count", PHYSICS_FLUID, ANALYSIS_STATIC, 0, "endTime         1;\ndeltaT          1;\n\n"},
       {"steady structure", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 250, "endTime         1;\ndeltaT          1;\n\n"},
-      {"transient flow", PHYSICS_FLUID, ANALYSIS_TRANSIENT, 250, "endTime         1;\ndeltaT          1;\nadjustTimeStep"},
+      {"transient flow", PHYSICS_FLUID, ANALYSIS_TRANSIENT, 250, "endTime         1;\ndeltaT          0.1;\nadjustTimeStep"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -652,6 +654,7 @@ TEST(OpenFoamRun, TransientAndClosedCases) {
   {
     Study study(channelCase(ANALYSIS_TRANSIENT, true));
     SubstepData substeps;
+    substeps.autoTimeStepping = 2;  // off: the time step given
     substeps.defineBy = 1;
     substeps.initialTimeStep = 0.01;
     study.set()->solvePart->setStepEndTimes(1, {0.05});
