@@ -473,6 +473,47 @@ TEST(OpenFoamCase, HeatConditionsTheCaseLeavesOutAreNamed) {
     EXPECT_EQ(all.find(name), std::string::npos) << name << "\n" << all;
 }
 
+// The case is laminar and incompressible: a flow study whose governing equation is a RANS one
+// (a turbulence model) or a compressible one is solved otherwise than it says, and the case names
+// the equation as left out, where it was written without a word on the console. The laminar
+// incompressible equations, and a study that names none, go unnamed.
+TEST(OpenFoamCase, ATurbulentOrCompressibleEquationTheCaseLeavesOutIsNamed) {
+  const struct {
+    unsigned equation;  // the study's governing equation (its SU2 solver number)
+    const char* name;   // in the note; empty for none
+    const char* why;
+  } cases[] = {
+      {0, "", ""},
+      {2, "", ""},
+      {3, "Incompressible RANS", "the case is laminar"},
+      {4, "Euler", "simpleFoam and pisoFoam solve an incompressible flow"},
+      {5, "Navier-Stokes", "simpleFoam and pisoFoam solve an incompressible flow"},
+      {6, "RANS", "the case is laminar"},
+      {6, "RANS", "incompressible flow"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.equation);
+    const fs::path dir = ownFolder("openfoam-equations") / std::to_string(c.equation);
+    fs::remove_all(dir);
+    auto* set = channelCase(ANALYSIS_STATIC, true);
+    set->solvePart->cfdSolver = c.equation;
+    set->solvePart->turbulenceModel = c.equation == 3 || c.equation == 6 ? 3 : 0;
+    Study study(set);
+    OpenFoamControl writer;
+    writer.writeScripts(dir.string(), &study.repository);
+    EXPECT_TRUE(fs::exists(dir / "0/U"));
+    std::string all;
+    for (const std::string& note : writer.warnings()) all += note + "\n";
+    if (*c.name) {
+      EXPECT_NE(all.find(std::string("the governing equation \"") + c.name + "\" is left out: "), std::string::npos)
+          << all;
+      EXPECT_NE(all.find(c.why), std::string::npos) << all;
+    } else {
+      EXPECT_EQ(all.find("governing equation"), std::string::npos) << all;
+    }
+  }
+}
+
 // The fields hold the conditions of load step 1: a condition that changes in a later step
 // refuses the case before any field is written, naming it, where pisoFoam ran the whole study with
 // the inlet of step 1. A condition that holds in every step is written.
