@@ -158,6 +158,13 @@ class OpenFoamOpeningsTest : public meshgroup::MeshGroupTest {
                            BRepPrimAPI_MakeCylinder(axis, inner, kLength).Shape())
         .Shape();
   }
+  /// The study made transient, ending at `endTime` (s); its settings.
+  Fem::FemStudySettings* transientStudy(double endTime) {
+    project->AnalysisType.set_value(1L);  // "Transient"
+    Fem::FemStudySettings* settings = study->getSettings();
+    if (settings) settings->CurrentEndTime.set_value(endTime);
+    return settings;
+  }
   fs::path foamCase() const { return fs::path(project->getProjectFolder().toStdString()) / "korvan_openfoam_case"; }
   /// Exports the case of the study as it stands, the messages of earlier exports gone.
   bool exported() {
@@ -293,10 +300,8 @@ TEST_F(OpenFoamOpeningsTest, ASteadyStudyRunsItsNumberOfIterations) {
 // steps from 0 to that end time in the study's steps and writes each of them.
 TEST_F(OpenFoamOpeningsTest, ATransientStudyStepsToItsEndTime) {
   if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
-  project->AnalysisType.set_value(1L);  // "Transient"
-  Fem::FemStudySettings* settings = study->getSettings();
+  Fem::FemStudySettings* settings = transientStudy(0.05);
   ASSERT_NE(settings, nullptr);
-  settings->CurrentEndTime.set_value(0.05);
   settings->AutoTimeStepping.set_value(2L);  // off: steps of the time step given
   settings->DefinedBy.set_value(1L);
   settings->TimeStep.set_value(0.01);
@@ -320,10 +325,8 @@ TEST_F(OpenFoamOpeningsTest, ATransientStudyStepsToItsEndTime) {
 // ended at once without a step.
 TEST_F(OpenFoamOpeningsTest, AProgramControlledTransientStudyTakesATenthOfItsStep) {
   if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
-  project->AnalysisType.set_value(1L);  // "Transient"
-  Fem::FemStudySettings* settings = study->getSettings();
+  Fem::FemStudySettings* settings = transientStudy(0.05);
   ASSERT_NE(settings, nullptr);
-  settings->CurrentEndTime.set_value(0.05);
   ASSERT_EQ(settings->AutoTimeStepping.get_value(), 0L);  // "Program Controlled"
   openTheDuct(0.0);
   ASSERT_FALSE(HasFailure());

@@ -49,6 +49,25 @@ struct Study {
   CAESet* set() { return repository.getActiveCAE(); }
 };
 
+/// The controlDict of the case `set`, written afresh into `dir`.
+std::string controlDictOf(const fs::path& dir, CAESet* set) {
+  fs::remove_all(dir);
+  Study study(set);
+  OpenFoamControl().writeScripts(dir.string(), &study.repository);
+  return readFile(dir / "system/controlDict");
+}
+
+/// The warnings of writing the case `set` into `dir`, one a line; the case must be written.
+std::string warningsOf(const fs::path& dir, CAESet* set) {
+  Study study(set);
+  OpenFoamControl writer;
+  writer.writeScripts(dir.string(), &study.repository);
+  EXPECT_TRUE(fs::exists(dir / "0/U"));
+  std::string all;
+  for (const std::string& note : writer.warnings()) all += note + "\n";
+  return all;
+}
+
 bool haveFoam() { return fs::exists(foamBashrc); }
 
 /// Runs an OpenFOAM command line in the case folder with the tools' environment.
@@ -296,8 +315,6 @@ TEST(OpenFoamCase, TransientTimesGoOutInSeconds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path dir = ownFolder("openfoam-times") / c.what;
-    fs::remove_all(dir);
     auto* set = channelCase(c.analysis, false);
     set->systemPart->unitSystem = c.system;
     ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {500.0, 2000.0}));
@@ -307,10 +324,7 @@ TEST(OpenFoamCase, TransientTimesGoOutInSeconds) {
     substeps.defineBy = 1;
     substeps.initialTimeStep = 10.0;
     ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
-    Study study(set);
-    OpenFoamControl writer;
-    writer.writeScripts(dir.string(), &study.repository);
-    const std::string control = readFile(dir / "system/controlDict");
+    const std::string control = controlDictOf(ownFolder("openfoam-times") / c.what, set);
     EXPECT_NE(control.find(c.times), std::string::npos) << control;
   }
 }
@@ -334,14 +348,10 @@ TEST(OpenFoamCase, ASteadyFlowRunsTheStudysNumberOfIterations) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path dir = ownFolder("openfoam-iterations") / c.what;
-    fs::remove_all(dir);
     auto* set = channelCase(c.analysis, true);
     set->systemPart->physicsType = c.physics;
     set->solvePart->cfdControls.iterationCount = c.iterations;
-    Study study(set);
-    OpenFoamControl().writeScripts(dir.string(), &study.repository);
-    const std::string control = readFile(dir / "system/controlDict");
+    const std::string control = controlDictOf(ownFolder("openfoam-iterations") / c.what, set);
     EXPECT_NE(control.find(c.times), std::string::npos) << control;
   }
 }
@@ -427,12 +437,7 @@ TEST(OpenFoamCase, InitialConditionsAndBodyForcesTheCaseLeavesOutAreNamed) {
   idle->setCombo(31, "Idle", BC_BODY_FORCE, 3);
   idle->addStep(1, 1.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
   set->dcSet->add(31, idle);
-  Study study(set);
-  OpenFoamControl writer;
-  writer.writeScripts(dir.string(), &study.repository);
-  EXPECT_TRUE(fs::exists(dir / "0/U"));
-  std::string all;
-  for (const std::string& note : writer.warnings()) all += note + "\n";
+  const std::string all = warningsOf(dir, set);
   for (const char* name : {"\"Moving\"", "\"Pressurised\"", "\"Weight\""})
     EXPECT_NE(all.find(name), std::string::npos) << name << "\n" << all;
   for (const char* name : {"\"At rest\"", "\"Idle\""}) EXPECT_EQ(all.find(name), std::string::npos) << name << "\n" << all;
@@ -460,12 +465,7 @@ TEST(OpenFoamCase, HeatConditionsTheCaseLeavesOutAreNamed) {
     bc->addStep(1, 1.0, std::vector<bool>(h.values.size(), true), h.values, kvGph::ConditionStepValue);
     set->bcSet->addBC(bc);
   }
-  Study study(set);
-  OpenFoamControl writer;
-  writer.writeScripts(dir.string(), &study.repository);
-  EXPECT_TRUE(fs::exists(dir / "0/U"));
-  std::string all;
-  for (const std::string& note : writer.warnings()) all += note + "\n";
+  const std::string all = warningsOf(dir, set);
   for (const char* name : {"\"Hot wall\"", "\"Frozen wall\"", "\"Heated wall\"", "\"Film\""})
     EXPECT_NE(all.find(std::string(name) + " is left out: the case solves no temperature"), std::string::npos)
         << name << "\n" << all;
@@ -498,12 +498,7 @@ TEST(OpenFoamCase, ATurbulentOrCompressibleEquationTheCaseLeavesOutIsNamed) {
     auto* set = channelCase(ANALYSIS_STATIC, true);
     set->solvePart->cfdSolver = c.equation;
     set->solvePart->turbulenceModel = c.equation == 3 || c.equation == 6 ? 3 : 0;
-    Study study(set);
-    OpenFoamControl writer;
-    writer.writeScripts(dir.string(), &study.repository);
-    EXPECT_TRUE(fs::exists(dir / "0/U"));
-    std::string all;
-    for (const std::string& note : writer.warnings()) all += note + "\n";
+    const std::string all = warningsOf(dir, set);
     if (*c.name) {
       EXPECT_NE(all.find(std::string("the governing equation \"") + c.name + "\" is left out: "), std::string::npos)
           << all;
