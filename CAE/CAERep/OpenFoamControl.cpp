@@ -531,6 +531,23 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
         leftOut("boundary condition", conditionName(*bc),
                 "the case solves no temperature (simpleFoam and pisoFoam hold the fluid at one temperature)");
     }
+  // Nor is the case turbulent or compressible: a flow study that asks for a RANS or a compressible
+  // equation is solved otherwise than it says.
+  if (set->solvePart && set->systemPart && set->systemPart->physicsType == PHYSICS_FLUID) {
+    static const char* const equations[] = {nullptr, nullptr, nullptr, "Incompressible RANS", "Euler", "Navier-Stokes",
+                                            "RANS"};
+    const unsigned equation = set->solvePart->cfdSolver;
+    if (equation < std::size(equations) && equations[equation]) {
+      const bool rans = equation == 3 || equation == 6, compressible = equation >= 4;
+      std::string why = rans ? "the case is laminar (its turbulence model and the fields k, epsilon, omega and nut "
+                               "are not written)"
+                             : "";
+      if (compressible)
+        why += std::string(rans ? ", and " : "") + "simpleFoam and pisoFoam solve an incompressible flow of the "
+                                                   "fluid's density";
+      leftOut("governing equation", equations[equation], why.c_str());
+    }
+  }
 
   writeControlDict(folder, repository);
   writeSchemes(folder, repository);
@@ -548,11 +565,18 @@ void OpenFoamControl::writeControlDict(const std::string& folder, CAERep* reposi
   if (set && set->solvePart) {
     const std::vector<double>& ends = set->getEndTimes();
     if (!ends.empty() && ends.back() > 0.0) endTime = ends.back();
-    double dt = set->getTimeStep();
-    if (dt > 0.0) timeStep = dt;
+    // The increment of the first load step by its own rules: a program-controlled one is a tenth
+    // of the step, as in every transient deck, not the fixed time step of the substep defaults.
+    double dt = 0.0, stepEnd = 0.0;
+    if (set->solvePart->getSubstepTimeSteps(1u, dt, stepEnd) && dt > 0.0 && std::isfinite(dt)) timeStep = dt;
   }
   const std::string solver = solverName(repository);
   const bool steady = solver == "simpleFoam";
+  // A steady flow study counts the iterations of its solve in its CFD controls; the end time of
+  // its static step is the pseudo time 1, which would run simpleFoam for a single iteration.
+  if (steady && set && set->solvePart && set->systemPart && set->systemPart->physicsType == PHYSICS_FLUID &&
+      set->solvePart->cfdControls.iterationCount > 0)
+    endTime = set->solvePart->cfdControls.iterationCount;
   // OpenFOAM counts time in seconds, as the fields' velocities are; the case counts it in its own
   // time unit (microseconds or nanoseconds in the time-scaled systems). A steady case's end time
   // is the number of its iterations and stays as it is.

@@ -158,6 +158,13 @@ class OpenFoamOpeningsTest : public meshgroup::MeshGroupTest {
                            BRepPrimAPI_MakeCylinder(axis, inner, kLength).Shape())
         .Shape();
   }
+  /// The study made transient, ending at `endTime` (s); its settings.
+  Fem::FemStudySettings* transientStudy(double endTime) {
+    project->AnalysisType.set_value(1L);  // "Transient"
+    Fem::FemStudySettings* settings = study->getSettings();
+    if (settings) settings->CurrentEndTime.set_value(endTime);
+    return settings;
+  }
   fs::path foamCase() const { return fs::path(project->getProjectFolder().toStdString()) / "korvan_openfoam_case"; }
   /// Exports the case of the study as it stands, the messages of earlier exports gone.
   bool exported() {
@@ -256,11 +263,80 @@ TEST_F(OpenFoamOpeningsTest, AVelocityInletAndAPressureOutletOpenTheDuct) {
   }
 
   expectMeshOk();
-  // simpleFoam reads the fields and takes its iteration with them.
+  // simpleFoam reads the fields and takes the study's iterations with them.
   const femtest::ToolResult solve = foam("simpleFoam");
   ASSERT_TRUE(solve.finished) << solve.err;
   EXPECT_EQ(solve.exitCode, 0) << solve.out << solve.err;
   EXPECT_NE(solve.out.find("End"), std::string::npos) << solve.out;
+}
+
+// The steady study's "Number of Iterations" (250 unless the user sets another) is the number of
+// simpleFoam's iterations, where the case ran the pseudo end time 1 of the static step: one
+// iteration, its fields written at time 1 as if solved.
+TEST_F(OpenFoamOpeningsTest, ASteadyStudyRunsItsNumberOfIterations) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  openTheDuct(0.0);
+  ASSERT_FALSE(HasFailure());
+  Fem::FemStudySettings* settings = study->getSettings();
+  ASSERT_NE(settings, nullptr);
+  const std::regex endTime("\\nendTime +([^;]+);");
+  std::smatch m;
+  for (const long iterations : {250L, 40L}) {
+    SCOPED_TRACE(iterations);
+    settings->TotalIterations.set_value(iterations);
+    ASSERT_TRUE(exported()) << errors();
+    const std::string control = femtest::fileText((foamCase() / "system/controlDict").string());
+    ASSERT_TRUE(std::regex_search(control, m, endTime)) << control;
+    EXPECT_EQ(m[1].str(), std::to_string(iterations)) << control;
+  }
+  const femtest::ToolResult solve = foam("simpleFoam");
+  ASSERT_TRUE(solve.finished) << solve.err;
+  ASSERT_EQ(solve.exitCode, 0) << solve.out << solve.err;
+  EXPECT_TRUE(fs::exists(foamCase() / "40" / "U"));
+  EXPECT_FALSE(fs::exists(foamCase() / "41"));
+}
+
+// A transient flow study goes to pisoFoam with the study's end time and time step: pisoFoam
+// steps from 0 to that end time in the study's steps and writes each of them.
+TEST_F(OpenFoamOpeningsTest, ATransientStudyStepsToItsEndTime) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  Fem::FemStudySettings* settings = transientStudy(0.05);
+  ASSERT_NE(settings, nullptr);
+  settings->AutoTimeStepping.set_value(2L);  // off: steps of the time step given
+  settings->DefinedBy.set_value(1L);
+  settings->TimeStep.set_value(0.01);
+  openTheDuct(0.0);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(exported()) << errors();
+  const std::string control = femtest::fileText((foamCase() / "system/controlDict").string());
+  EXPECT_NE(control.find("application     pisoFoam;"), std::string::npos) << control;
+  EXPECT_NE(control.find("endTime         0.05;\ndeltaT          0.01;\n"), std::string::npos) << control;
+  const femtest::ToolResult solve = foam("pisoFoam");
+  ASSERT_TRUE(solve.finished) << solve.err;
+  ASSERT_EQ(solve.exitCode, 0) << solve.out << solve.err;
+  for (const char* time : {"0.01", "0.02", "0.03", "0.04", "0.05"})
+    EXPECT_TRUE(fs::exists(foamCase() / time / "U")) << time;
+  EXPECT_FALSE(fs::exists(foamCase() / "0.06"));
+}
+
+// A transient study whose time stepping is program controlled divides its step into ten, as the
+// CalculiX step does: the study of 0.05 s goes to pisoFoam in steps of 0.005 s, where the case
+// took the fixed 0.1 s of the program's substep defaults, longer than the study, and pisoFoam
+// ended at once without a step.
+TEST_F(OpenFoamOpeningsTest, AProgramControlledTransientStudyTakesATenthOfItsStep) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  Fem::FemStudySettings* settings = transientStudy(0.05);
+  ASSERT_NE(settings, nullptr);
+  ASSERT_EQ(settings->AutoTimeStepping.get_value(), 0L);  // "Program Controlled"
+  openTheDuct(0.0);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(exported()) << errors();
+  const std::string control = femtest::fileText((foamCase() / "system/controlDict").string());
+  EXPECT_NE(control.find("endTime         0.05;\ndeltaT          0.005;\n"), std::string::npos) << control;
+  const femtest::ToolResult solve = foam("pisoFoam");
+  ASSERT_TRUE(solve.finished) << solve.err;
+  ASSERT_EQ(solve.exitCode, 0) << solve.out << solve.err;
+  EXPECT_TRUE(fs::exists(foamCase() / "0.05" / "U"));
 }
 
 // The case is one fluid region, and each part is meshed on its own: where two parts meet, the

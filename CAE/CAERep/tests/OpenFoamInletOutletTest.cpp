@@ -89,7 +89,7 @@ CAESet* openingsCase(int inletKind, const std::vector<double>& inlet, int outlet
   set->systemPart->analysisType = ANALYSIS_STATIC;
   set->systemPart->unitSystem = 1;
   set->meshPart->lengthScale = 1.0;
-  set->solvePart->setStepEndTimes(1, {200.0});
+  set->solvePart->cfdControls.iterationCount = 200;  // simpleFoam's
   auto* in = new CAEBC(1, "Inflow", BC_INLET, 3);
   in->addStep(0, new BCEntry(0.0, std::vector<bool>(inlet.size(), true), std::vector<double>(inlet.size(), 0.0),
                              kvGph::ConditionStepValue, BCSubType(inletKind)));
@@ -273,7 +273,7 @@ TEST(OpenFoamOpenings, AWallMovedByAVelocityDragsCouetteFlow) {
   set->systemPart->analysisType = ANALYSIS_STATIC;
   set->systemPart->unitSystem = 1;
   set->meshPart->lengthScale = 1.0;
-  set->solvePart->setStepEndTimes(1, {500.0});
+  set->solvePart->cfdControls.iterationCount = 500;  // simpleFoam's
   auto* lid = new CAEBC(3, "Lid", BC_VELOCITY, 3);
   lid->addStep(1, 1.0, std::vector<bool>(6, true), {speed, 0.0, 0.0, 0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
   set->bcSet->addBC(lid);
@@ -310,6 +310,7 @@ TEST(OpenFoamOpenings, AWallSetMovingDragsTheFluidAsStokesFirstProblemHasIt) {
   set->meshPart->lengthScale = 1.0;
   set->solvePart->setStepEndTimes(1, {end});
   SubstepData substeps;
+  substeps.autoTimeStepping = 2;  // off: the time step given
   substeps.defineBy = 1;
   substeps.initialTimeStep = 0.05;
   set->solvePart->setSubstepSettings(substeps);

@@ -49,6 +49,25 @@ struct Study {
   CAESet* set() { return repository.getActiveCAE(); }
 };
 
+/// The controlDict of the case `set`, written afresh into `dir`.
+std::string controlDictOf(const fs::path& dir, CAESet* set) {
+  fs::remove_all(dir);
+  Study study(set);
+  OpenFoamControl().writeScripts(dir.string(), &study.repository);
+  return readFile(dir / "system/controlDict");
+}
+
+/// The warnings of writing the case `set` into `dir`, one a line; the case must be written.
+std::string warningsOf(const fs::path& dir, CAESet* set) {
+  Study study(set);
+  OpenFoamControl writer;
+  writer.writeScripts(dir.string(), &study.repository);
+  EXPECT_TRUE(fs::exists(dir / "0/U"));
+  std::string all;
+  for (const std::string& note : writer.warnings()) all += note + "\n";
+  return all;
+}
+
 bool haveFoam() { return fs::exists(foamBashrc); }
 
 /// Runs an OpenFOAM command line in the case folder with the tools' environment.
@@ -185,6 +204,7 @@ TEST(OpenFoamCase, PatchesConditionsAndRetyping) {
             "    sides\n    {\n        type            empty;\n        nFaces          20;\n        startFace       130;\n    }\n"
             ")\n");
   auto* set = channelCase(ANALYSIS_STATIC, false, 2.0);
+  set->solvePart->cfdControls.iterationCount = 300;
   auto* outlet = new CAEBC(9, "Outlet", BC_PRESSURE, 1);
   outlet->addStep(1, 1.0, {true}, {0.0}, kvGph::ConditionStepValue);
   set->bcSet->addBC(outlet);
@@ -226,7 +246,7 @@ TEST(OpenFoamCase, PatchesConditionsAndRetyping) {
             std::string::npos);
   const std::string control = readFile(dir / "system/controlDict");
   EXPECT_NE(control.find("application     simpleFoam;"), std::string::npos);
-  EXPECT_NE(control.find("endTime         1;\ndeltaT          1;\n\nwriteControl"), std::string::npos) << control;
+  EXPECT_NE(control.find("endTime         300;\ndeltaT          1;\n\nwriteControl"), std::string::npos) << control;
 
   // A second run gives the same files.
   const std::string before = readFile(dir / "system/controlDict") + u + p + boundary;
@@ -242,6 +262,7 @@ TEST(OpenFoamCase, TransientControlsUnitsAndFallbackPatch) {
   auto* set = channelCase(ANALYSIS_TRANSIENT, false);
   ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {0.5, 2.0}));
   SubstepData substeps;
+  substeps.autoTimeStepping = 2;  // off: the time step given
   substeps.defineBy = 1;
   substeps.initialTimeStep = 0.01;
   ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
@@ -279,7 +300,7 @@ TEST(OpenFoamCase, TransientControlsUnitsAndFallbackPatch) {
 
 // OpenFOAM counts time in seconds, as the velocities of the fields are: a transient case of the
 // microsecond or nanosecond system gives its end time and time step in seconds, a case counted
-// in seconds keeps its numbers, and a steady case keeps its end time as its number of iterations.
+// in seconds keeps its numbers, and a steady case keeps its number of iterations.
 TEST(OpenFoamCase, TransientTimesGoOutInSeconds) {
   const struct {
     const char* what;
@@ -294,19 +315,43 @@ TEST(OpenFoamCase, TransientTimesGoOutInSeconds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path dir = ownFolder("openfoam-times") / c.what;
-    fs::remove_all(dir);
     auto* set = channelCase(c.analysis, false);
     set->systemPart->unitSystem = c.system;
     ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {500.0, 2000.0}));
+    set->solvePart->cfdControls.iterationCount = 2000;
     SubstepData substeps;
+    substeps.autoTimeStepping = 2;  // off: the time step given
     substeps.defineBy = 1;
     substeps.initialTimeStep = 10.0;
     ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
-    Study study(set);
-    OpenFoamControl writer;
-    writer.writeScripts(dir.string(), &study.repository);
-    const std::string control = readFile(dir / "system/controlDict");
+    const std::string control = controlDictOf(ownFolder("openfoam-times") / c.what, set);
+    EXPECT_NE(control.find(c.times), std::string::npos) << control;
+  }
+}
+
+// A steady flow study counts the iterations of its solve in its CFD controls (the "Number of
+// Iterations"): simpleFoam runs that many, one pseudo-time step each, where it ran the study's
+// step end time of 1 as a single iteration (endTime 1 beside the 250 asked for). A study that
+// gives no count, or is no flow study, keeps its end time; a transient one its end time in seconds.
+TEST(OpenFoamCase, ASteadyFlowRunsTheStudysNumberOfIterations) {
+  const struct {
+    const char* what;
+    ePhysicsType physics;
+    eAnalysisType analysis;
+    unsigned iterations;
+    const char* times;  // the endTime and deltaT lines of controlDict
+  } cases[] = {
+      {"steady flow", PHYSICS_FLUID, ANALYSIS_STATIC, 250, "endTime         250;\ndeltaT          1;\n\n"},
+      {"steady flow without a count", PHYSICS_FLUID, ANALYSIS_STATIC, 0, "endTime         1;\ndeltaT          1;\n\n"},
+      {"steady structure", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 250, "endTime         1;\ndeltaT          1;\n\n"},
+      {"transient flow", PHYSICS_FLUID, ANALYSIS_TRANSIENT, 250, "endTime         1;\ndeltaT          0.1;\nadjustTimeStep"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* set = channelCase(c.analysis, true);
+    set->systemPart->physicsType = c.physics;
+    set->solvePart->cfdControls.iterationCount = c.iterations;
+    const std::string control = controlDictOf(ownFolder("openfoam-iterations") / c.what, set);
     EXPECT_NE(control.find(c.times), std::string::npos) << control;
   }
 }
@@ -392,12 +437,7 @@ TEST(OpenFoamCase, InitialConditionsAndBodyForcesTheCaseLeavesOutAreNamed) {
   idle->setCombo(31, "Idle", BC_BODY_FORCE, 3);
   idle->addStep(1, 1.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
   set->dcSet->add(31, idle);
-  Study study(set);
-  OpenFoamControl writer;
-  writer.writeScripts(dir.string(), &study.repository);
-  EXPECT_TRUE(fs::exists(dir / "0/U"));
-  std::string all;
-  for (const std::string& note : writer.warnings()) all += note + "\n";
+  const std::string all = warningsOf(dir, set);
   for (const char* name : {"\"Moving\"", "\"Pressurised\"", "\"Weight\""})
     EXPECT_NE(all.find(name), std::string::npos) << name << "\n" << all;
   for (const char* name : {"\"At rest\"", "\"Idle\""}) EXPECT_EQ(all.find(name), std::string::npos) << name << "\n" << all;
@@ -425,17 +465,48 @@ TEST(OpenFoamCase, HeatConditionsTheCaseLeavesOutAreNamed) {
     bc->addStep(1, 1.0, std::vector<bool>(h.values.size(), true), h.values, kvGph::ConditionStepValue);
     set->bcSet->addBC(bc);
   }
-  Study study(set);
-  OpenFoamControl writer;
-  writer.writeScripts(dir.string(), &study.repository);
-  EXPECT_TRUE(fs::exists(dir / "0/U"));
-  std::string all;
-  for (const std::string& note : writer.warnings()) all += note + "\n";
+  const std::string all = warningsOf(dir, set);
   for (const char* name : {"\"Hot wall\"", "\"Frozen wall\"", "\"Heated wall\"", "\"Film\""})
     EXPECT_NE(all.find(std::string(name) + " is left out: the case solves no temperature"), std::string::npos)
         << name << "\n" << all;
   for (const char* name : {"\"Insulated\"", "\"No flux\"", "\"Blank wall\""})
     EXPECT_EQ(all.find(name), std::string::npos) << name << "\n" << all;
+}
+
+// The case is laminar and incompressible: a flow study whose governing equation is a RANS one
+// (a turbulence model) or a compressible one is solved otherwise than it says, and the case names
+// the equation as left out, where it was written without a word on the console. The laminar
+// incompressible equations, and a study that names none, go unnamed.
+TEST(OpenFoamCase, ATurbulentOrCompressibleEquationTheCaseLeavesOutIsNamed) {
+  const struct {
+    unsigned equation;  // the study's governing equation (its SU2 solver number)
+    const char* name;   // in the note; empty for none
+    const char* why;
+  } cases[] = {
+      {0, "", ""},
+      {2, "", ""},
+      {3, "Incompressible RANS", "the case is laminar"},
+      {4, "Euler", "simpleFoam and pisoFoam solve an incompressible flow"},
+      {5, "Navier-Stokes", "simpleFoam and pisoFoam solve an incompressible flow"},
+      {6, "RANS", "the case is laminar"},
+      {6, "RANS", "incompressible flow"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.equation);
+    const fs::path dir = ownFolder("openfoam-equations") / std::to_string(c.equation);
+    fs::remove_all(dir);
+    auto* set = channelCase(ANALYSIS_STATIC, true);
+    set->solvePart->cfdSolver = c.equation;
+    set->solvePart->turbulenceModel = c.equation == 3 || c.equation == 6 ? 3 : 0;
+    const std::string all = warningsOf(dir, set);
+    if (*c.name) {
+      EXPECT_NE(all.find(std::string("the governing equation \"") + c.name + "\" is left out: "), std::string::npos)
+          << all;
+      EXPECT_NE(all.find(c.why), std::string::npos) << all;
+    } else {
+      EXPECT_EQ(all.find("governing equation"), std::string::npos) << all;
+    }
+  }
 }
 
 // The fields hold the conditions of load step 1: a condition that changes in a later step
@@ -582,7 +653,7 @@ TEST(OpenFoamRun, ChannelCaseParsesAndSolves) {
   ASSERT_EQ(mesh.exitCode, 0) << mesh.output;
 
   Study study(channelCase(ANALYSIS_STATIC, true));
-  study.set()->solvePart->setStepEndTimes(1, {100.0});
+  study.set()->solvePart->cfdControls.iterationCount = 100;
   OpenFoamControl writer;
   writer.writeScripts(dir.string(), &study.repository);
 
@@ -619,6 +690,7 @@ TEST(OpenFoamRun, TransientAndClosedCases) {
   {
     Study study(channelCase(ANALYSIS_TRANSIENT, true));
     SubstepData substeps;
+    substeps.autoTimeStepping = 2;  // off: the time step given
     substeps.defineBy = 1;
     substeps.initialTimeStep = 0.01;
     study.set()->solvePart->setStepEndTimes(1, {0.05});
