@@ -5781,6 +5781,87 @@ TEST_F(StudySolveTest, ASuddenlyPressedBarReachesTwiceItsStaticShorteningAfterHa
   readBackFromACopy("bar run read back", expectSets);
 }
 
+// The bar again, its top pressed through a modal dynamic step of one period of its first mode,
+// t = 4 L / c, by a pressure whose table raises it from 0 at the step's start to p at its end:
+// a load ramped over whole periods of a mode leaves that mode at rest at its static share, and
+// the top ends at the static shortening, 0.98 p L / E with ten modes. Held at p through the step
+// (its table at p from the step before), the pressure comes on at once and every mode is back at
+// 0 a period later. In SI and in mm-t-s, the bar a thousand times smaller there. Before, ccx took
+// the ramped pressure as on at once as well, and its top was back near 0 too.
+TEST_F(StudySolveTest, APressureRampedOverAModalDynamicStepLeavesTheBarAtItsStaticShortening) {
+  const double a = 0.25, L = 2.0, p = 1e6;
+  const unsigned modes = 10;
+  useSystem(1);
+  Fem::FemPart* bar = meshedBox(a, a, L, 0.125);
+  ASSERT_FALSE(HasFailure());
+  onRollers(bar);
+  Fem::FemBCPressure* press = nullptr;
+  project->AnalysisType.set_value(2L);  // modal
+  settings->NumberOfSteps.set_value(2L);
+  double sum = 0.0;
+  for (unsigned k = 1; k <= modes; ++k) sum += 8 / (M_PI * M_PI * (2 * k - 1) * (2 * k - 1));
+  struct Case {
+    const char* what;
+    int system;
+    bool ramped;
+  };
+  for (const Case& c : {Case{"ramped, SI", 1, true}, Case{"held, SI", 1, false}, Case{"ramped, mm-t-s", 3, true}}) {
+    SCOPED_TRACE(c.what);
+    switchSystem(c.system);
+    // The bar is a and L of the system's length: in metres Lm.
+    const double metre = c.system == 3 ? 1000.0 : 1.0, pascal = c.system == 3 ? 1e-6 : 1.0, Lm = L / metre;
+    const double period = 4 * Lm / std::sqrt(kE / kRho);
+    const double ends[] = {1e-3, 1e-3 + period};
+    for (long s = 1; s <= 2; ++s) {
+      settings->CurrentStep.set_value(s);
+      settings->StudyType.set_value(s == 1 ? 1L : 4L);  // frequency, then modal dynamic
+      settings->CurrentEndTime.set_value(ends[s - 1]);
+      settings->AutoTimeStepping.set_value(2L);
+      settings->DefinedBy.set_value(1L);
+      for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
+                                       &settings->MaximumTimeStep})
+        step->set_value(period / 400);
+    }
+    settings->CurrentStep.set_value(1L);
+    settings->NumberOfModes.set_value(long(modes));
+    // Made once the steps have their end times, its table has a row for each.
+    if (!press) {
+      press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", bar, faceAt(bar, 2, L));
+      press->NormalPressure.setLoadValueType(kvGph::Tabular);
+    }
+    kvGph::EditorCoreData* table = press->getCoreTableData();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 3);
+    const double rows[] = {0.0, c.ramped ? 0.0 : p * pascal, p * pascal};
+    for (int row = 0; row < 3; ++row) table->setDataByRowColumn(row, table->getYAxisColumn(0), rows[row]);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    const fs::path folder = studyFolder();
+    const std::string deck = femtest::fileText((folder / "calculix_korvan.inp").string());
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors() << deck;
+    const QString frd = QString::fromStdString((folder / "calculix_korvan.frd").string());
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 2));
+    const std::vector<double> w = nodal(2, "W");
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+    ASSERT_EQ(w.size(), nodes.size()) << deck;
+    double top = 0.0;
+    int count = 0;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      if (std::abs(xyz[2] - L) < 1e-9) {
+        top += w[i];
+        ++count;
+      }
+      ++i;
+    }
+    ASSERT_GT(count, 0);
+    const double shortening = p * Lm / kE * metre;  // in the system's length
+    EXPECT_NEAR(top / count, c.ramped ? -sum * shortening : 0.0, 0.1 * shortening) << deck;
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
 // The beam of the bending modes clamped at its base and spinning about its axis: a frequency
 // step finds its modes and a complex-frequency step, which ccx runs only after the frequency
 // step that stored them, takes them up with the Coriolis forces. The run is solved with the

@@ -461,6 +461,74 @@ TEST(CalculixDeck, FrequencyThenModalDynamicsRunInCcx) {
   EXPECT_EQ(frequencies(d.folder / "calculix_korvan.dat").size(), 4u);
 }
 
+// ccx applies a load card of a modal dynamic step at once, at its value, while the condition's
+// table runs the load from the row of the step before to the step's own. A load that changes
+// over the step goes out under an amplitude from the factor of its start to that of its end
+// over the step's period (here 1): ramped on from 0, taken off (written from the row before),
+// halved; one held needs none, and one that turns cannot be ramped by one factor and refuses the
+// deck. The ramped force and gravity run in ccx. Before, every load came on at once.
+TEST(CalculixDeck, ALoadThatChangesOverAModalDynamicStepRunsUnderAnAmplitude) {
+  struct Case {
+    const char* what;
+    std::vector<double> before, now;
+    std::string amplitude, card;  // the amplitude's data line, empty for none; the first node's line
+  };
+  const Case cases[] = {
+      {"held", {0, 0, 1e3}, {0, 0, 1e3}, "", "41, 3, 250"},
+      {"ramped on", {0, 0, 0}, {0, 0, 1e3}, "0, 0, 1, 1", "41, 3, 250"},
+      {"taken off", {0, 0, 1e3}, {0, 0, 0}, "0, 1, 1, 0", "41, 3, 250"},
+      {"halved", {0, 0, 1e3}, {0, 0, 500}, "0, 2, 1, 1", "41, 3, 125"},
+      {"turned", {1e3, 0, 0}, {0, 0, 1e3}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Deck d(std::string("modal-ramp-") + c.what, {CCX_FREQUENCY, CCX_MODAL_DYNAMIC});
+    d.set->solvePart->modeCount = 4;
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    d.add(AllNodes, BC_FIXED_SUPPORT, {0, 0, 0}, {true, true, false});
+    auto* pull = new CAEBC(20);
+    pull->setCombo(20, "Pull", BC_FORCE, 3);
+    for (unsigned s = 0; s <= 2; ++s)
+      pull->addStep(s, double(s), {true, true, true}, s == 0 ? std::vector<double>{0, 0, 0} : s == 1 ? c.before : c.now,
+                    kvGph::ConditionStepValue);
+    std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
+    pull->setNodalValues(w, 4.0);
+    d.set->bcSet->addBC(pull);
+    auto* gravity = new CAEBodyC(30);
+    gravity->setCombo(30, "Gravity", BC_EARTH_GRAVITY, 0);
+    gravity->allBodies = true;
+    for (unsigned s = 0; s <= 2; ++s)
+      gravity->addStep(s, double(s), {true, true, true}, {0, 0, s == 2 ? -9.81 : 0.0}, kvGph::ConditionStepValue);
+    d.set->dcSet->add(30, gravity);
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    if (c.card.empty()) {
+      EXPECT_FALSE(d.write());
+      EXPECT_NE(d.writer.error().find("the force \"Pull\" turns over the modal dynamic step 2"), std::string::npos)
+          << d.writer.error();
+      continue;
+    }
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::string t = d.steps(), second = t.substr(t.find("** Step-2"));
+    const std::string I = "    ";
+    if (c.amplitude.empty()) {
+      EXPECT_EQ(second.find("LOAD_20"), std::string::npos) << second;
+      EXPECT_NE(second.find(I + "*Cload\n" + I + c.card + "\n"), std::string::npos) << second;
+    } else {
+      EXPECT_NE(second.find(I + "*AMPLITUDE, NAME=LOAD_20_STEP_2\n" + I + c.amplitude + "\n" + I +
+                            "*Cload, AMPLITUDE=LOAD_20_STEP_2\n" + I + c.card + "\n"),
+                std::string::npos)
+          << second;
+    }
+    // The gravity comes on over the step in every case; the frequency step holds no amplitude.
+    EXPECT_NE(second.find(I + "*AMPLITUDE, NAME=BODY_30_STEP_2\n" + I + "0, 0, 1, 1\n" + I +
+                          "*Dload, AMPLITUDE=BODY_30_STEP_2\n" + I + "Eall, Grav, 9.81, 0, 0, -1\n"),
+              std::string::npos)
+        << second;
+    EXPECT_EQ(t.substr(0, t.find("** Step-2")).find("AMPLITUDE"), std::string::npos) << t;
+    if (std::string(c.what) == "ramped on") runCcx(d.folder);
+  }
+}
+
 // ccx starts a modal dynamic step from rest: a bar given an initial velocity does not move in it
 // (it does in a direct dynamic step). The deck says so instead of passing the card off as taken.
 TEST(CalculixDeck, AnInitialVelocityBeforeAModalDynamicStepIsReportedAsIgnored) {
