@@ -13,6 +13,7 @@
 #include "CcxFixture.h"
 #include "MatPropConductivity.h"
 #include "MatPropDensity.h"
+#include "MatPropMassDamping.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropSpecificHeat.h"
 #include "MaterialHub.h"
@@ -526,6 +527,60 @@ TEST(CalculixDeck, ALoadThatChangesOverAModalDynamicStepRunsUnderAnAmplitude) {
         << second;
     EXPECT_EQ(t.substr(0, t.find("** Step-2")).find("AMPLITUDE"), std::string::npos) << t;
     if (std::string(c.what) == "ramped on") runCcx(d.folder);
+  }
+}
+
+// ccx 2.20 damps by a material's structural damping in steady-state dynamics only, which the deck
+// does not write: a modal dynamic step runs the same with it as without it (ccx's results of the
+// two decks are equal). The deck names the material whose damping goes unused, once, instead of
+// passing it off as taken; a static study, which has nothing to damp, hears nothing of it.
+TEST(CalculixDeck, AMaterialsDampingInAModalDynamicStudyIsReportedAsUnused) {
+  struct Case {
+    const char* what;
+    std::vector<int> steps;
+    bool warned;
+  };
+  for (const Case& c : {Case{"modal dynamic", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, true}, Case{"static", {CCX_STATIC}, false}}) {
+    SCOPED_TRACE(c.what);
+    kvMat::MyMaterial steel{7, "Damped steel"};
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.0));
+    steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+    steel.addMatProperty(kvMat::MatPropertyType::ConstantDampingCoefficient, new kvMat::ConstantDampingCoefficient(0.2));
+    Deck d(std::string("modal-damping-") + c.what, c.steps);
+    d.set->dcSet->clear();
+    d.set->dcSet->add(1, new CAEDC("Bar", &steel));
+    d.set->solvePart->modeCount = 4;
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    d.add(AllNodes, BC_FIXED_SUPPORT, {0, 0, 0}, {true, true, false});
+    std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
+    d.add(20, BC_FORCE, {0, 0, 1e3})->setNodalValues(w, 4.0);
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::string t = d.text();
+    ASSERT_NE(t.find("*DAMPING, STRUCTURAL=0.2\n"), std::string::npos) << t;
+    std::vector<std::string> named;
+    for (const std::string& warning : d.writer.warnings())
+      if (warning.find("damping") != std::string::npos) named.push_back(warning);
+    if (!c.warned) {
+      EXPECT_TRUE(named.empty()) << named.front();
+      continue;
+    }
+    ASSERT_EQ(named.size(), 1u) << ::testing::PrintToString(d.writer.warnings());
+    for (const char* part : {"\"Damped steel\"", "modal dynamic step 2", "undamped"})
+      EXPECT_NE(named[0].find(part), std::string::npos) << part << ": " << named[0];
+    // ccx moves the bar alike without the damping line.
+    runCcx(d.folder);
+    const fs::path bare = scratch("modal-damping-bare");
+    std::string undamped = t;
+    undamped.erase(undamped.find("*DAMPING, STRUCTURAL=0.2\n"), std::string("*DAMPING, STRUCTURAL=0.2\n").size());
+    for (const char* name : {"/calculix_korvan.inp", "/mesh_korvan.inp"})
+      writeFile(bare.string() + name, name[1] == 'c' ? undamped : readFile(d.folder / (name + 1)));
+    runCcx(bare);
+    const std::vector<FrdBlock> damped = readFrd(d.folder / "calculix_korvan.frd"), plain = readFrd(bare / "calculix_korvan.frd");
+    const FrdBlock *a = lastBlock(damped, "DISP"), *b = lastBlock(plain, "DISP");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->values, b->values);
   }
 }
 
