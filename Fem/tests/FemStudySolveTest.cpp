@@ -5693,6 +5693,49 @@ TEST_F(HeatStudyTest, ACubeCooledInTwoStepsShowsEachStepsEndTime) {
 
 namespace {
 
+/// Makes load step 1 a frequency step ending at ends[0] and step 2 a modal dynamic step ending at
+/// ends[1], both in fixed increments of `increment`, the study asking for `modes` modes.
+void frequencyThenModalDynamic(Fem::FemStudySettings* settings, const double (&ends)[2], double increment,
+                               unsigned modes) {
+  // The earlier step first: an end time never passes the next step's.
+  for (long s = 1; s <= 2; ++s) {
+    settings->CurrentStep.set_value(s);
+    settings->StudyType.set_value(s == 1 ? 1L : 4L);  // frequency, then modal dynamic
+    settings->CurrentEndTime.set_value(ends[s - 1]);
+    settings->AutoTimeStepping.set_value(2L);
+    settings->DefinedBy.set_value(1L);
+    for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
+                                     &settings->MaximumTimeStep})
+      step->set_value(increment);
+  }
+  settings->CurrentStep.set_value(1L);
+  settings->NumberOfModes.set_value(long(modes));
+}
+
+/// The mean of the nodal values `w` (in the order of the mesh file's nodes) over the nodes at the
+/// height z; NaN where there is none.
+double meanAtHeight(const std::vector<double>& w, const std::map<unsigned, std::vector<double>>& nodes, double z) {
+  double sum = 0.0;
+  int count = 0;
+  std::size_t i = 0;
+  for (const auto& [id, xyz] : nodes) {
+    if (i < w.size() && std::abs(xyz[2] - z) < 1e-9) {
+      sum += w[i];
+      ++count;
+    }
+    ++i;
+  }
+  return count ? sum / count : std::nan("");
+}
+
+/// The share of a bar's static shortening under a load at its end that its first `modes` axial
+/// modes carry: sum 8 / (pi^2 (2 i - 1)^2).
+double axialModesShare(unsigned modes) {
+  double sum = 0.0;
+  for (unsigned k = 1; k <= modes; ++k) sum += 8 / (M_PI * M_PI * (2 * k - 1) * (2 * k - 1));
+  return sum;
+}
+
 // The bar of the axial modes, its top suddenly pressed by p in a modal dynamic step after the
 // frequency step that finds its modes, without damping: the top moves down as the wave of the
 // load runs to the base and back, and half a period of the first mode later, t = 2 L / c, it is at
@@ -5714,19 +5757,7 @@ TEST_F(StudySolveTest, ASuddenlyPressedBarReachesTwiceItsStaticShorteningAfterHa
   project->AnalysisType.set_value(2L);  // modal
   settings->NumberOfSteps.set_value(2L);
   const double ends[] = {1e-3, 1e-3 + half};
-  // The earlier step first: an end time never passes the next step's.
-  for (long s = 1; s <= 2; ++s) {
-    settings->CurrentStep.set_value(s);
-    settings->StudyType.set_value(s == 1 ? 1L : 4L);  // frequency, then modal dynamic
-    settings->CurrentEndTime.set_value(ends[s - 1]);
-    settings->AutoTimeStepping.set_value(2L);
-    settings->DefinedBy.set_value(1L);
-    for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
-                                     &settings->MaximumTimeStep})
-      step->set_value(half / 400);
-  }
-  settings->CurrentStep.set_value(1L);
-  settings->NumberOfModes.set_value(long(modes));
+  frequencyThenModalDynamic(settings, ends, half / 400, modes);
   markReady();
   console.errors.clear();
   solution->solve();
@@ -5759,20 +5790,7 @@ TEST_F(StudySolveTest, ASuddenlyPressedBarReachesTwiceItsStaticShorteningAfterHa
   const std::vector<double> w = nodal(2, "W");
   const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
   ASSERT_EQ(w.size(), nodes.size()) << femtest::fileText((folder / "calculix_korvan.inp").string());
-  double top = 0.0;
-  int count = 0;
-  std::size_t i = 0;
-  for (const auto& [id, xyz] : nodes) {
-    if (std::abs(xyz[2] - L) < 1e-9) {
-      top += w[i];
-      ++count;
-    }
-    ++i;
-  }
-  ASSERT_GT(count, 0);
-  double sum = 0.0;
-  for (unsigned k = 1; k <= modes; ++k) sum += 8 / (M_PI * M_PI * (2 * k - 1) * (2 * k - 1));
-  EXPECT_NEAR(top / count, -2 * sum * p * L / kE, 0.05 * 2 * p * L / kE)
+  EXPECT_NEAR(meanAtHeight(w, nodes, L), -2 * axialModesShare(modes) * p * L / kE, 0.05 * 2 * p * L / kE)
       << femtest::fileText((folder / "calculix_korvan.inp").string());
   // The run's folder copied elsewhere reads back with the same sets: in this project, and once
   // the case of the solve is gone (a project not solved here), where the result file tells the
@@ -5798,8 +5816,6 @@ TEST_F(StudySolveTest, APressureRampedOverAModalDynamicStepLeavesTheBarAtItsStat
   Fem::FemBCPressure* press = nullptr;
   project->AnalysisType.set_value(2L);  // modal
   settings->NumberOfSteps.set_value(2L);
-  double sum = 0.0;
-  for (unsigned k = 1; k <= modes; ++k) sum += 8 / (M_PI * M_PI * (2 * k - 1) * (2 * k - 1));
   struct Case {
     const char* what;
     int system;
@@ -5812,18 +5828,7 @@ TEST_F(StudySolveTest, APressureRampedOverAModalDynamicStepLeavesTheBarAtItsStat
     const double metre = c.system == 3 ? 1000.0 : 1.0, pascal = c.system == 3 ? 1e-6 : 1.0, Lm = L / metre;
     const double period = 4 * Lm / std::sqrt(kE / kRho);
     const double ends[] = {1e-3, 1e-3 + period};
-    for (long s = 1; s <= 2; ++s) {
-      settings->CurrentStep.set_value(s);
-      settings->StudyType.set_value(s == 1 ? 1L : 4L);  // frequency, then modal dynamic
-      settings->CurrentEndTime.set_value(ends[s - 1]);
-      settings->AutoTimeStepping.set_value(2L);
-      settings->DefinedBy.set_value(1L);
-      for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
-                                       &settings->MaximumTimeStep})
-        step->set_value(period / 400);
-    }
-    settings->CurrentStep.set_value(1L);
-    settings->NumberOfModes.set_value(long(modes));
+    frequencyThenModalDynamic(settings, ends, period / 400, modes);
     // Made once the steps have their end times, its table has a row for each.
     if (!press) {
       press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", bar, faceAt(bar, 2, L));
@@ -5845,19 +5850,9 @@ TEST_F(StudySolveTest, APressureRampedOverAModalDynamicStepLeavesTheBarAtItsStat
     const std::vector<double> w = nodal(2, "W");
     const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
     ASSERT_EQ(w.size(), nodes.size()) << deck;
-    double top = 0.0;
-    int count = 0;
-    std::size_t i = 0;
-    for (const auto& [id, xyz] : nodes) {
-      if (std::abs(xyz[2] - L) < 1e-9) {
-        top += w[i];
-        ++count;
-      }
-      ++i;
-    }
-    ASSERT_GT(count, 0);
     const double shortening = p * Lm / kE * metre;  // in the system's length
-    EXPECT_NEAR(top / count, c.ramped ? -sum * shortening : 0.0, 0.1 * shortening) << deck;
+    EXPECT_NEAR(meanAtHeight(w, nodes, L), c.ramped ? -axialModesShare(modes) * shortening : 0.0, 0.1 * shortening)
+        << deck;
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }

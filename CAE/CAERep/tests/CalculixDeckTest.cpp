@@ -74,6 +74,17 @@ struct Deck {
     if (turning) set->dcSet->add(30, twoStepBodyLoad(BC_ROTATIONAL_VELOCITY, {}, {100, 0, 0, 0, 0, 0, 1}));
     writeBarMesh(folder, 0.1, 1.0, 10);
   }
+  /// The bar held at its base and across its axis everywhere, so that it moves along its axis
+  /// alone, its steps asking for 4 eigenvalues, pulled at its tip by 1000 in every step where
+  /// `pulled`, with its mesh file.
+  void axialBar(bool pulled) {
+    set->solvePart->modeCount = 4;
+    add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    add(AllNodes, BC_FIXED_SUPPORT, {0, 0, 0}, {true, true, false});
+    std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
+    if (pulled) add(20, BC_FORCE, {0, 0, 1e3})->setNodalValues(w, 4.0);
+    writeBarMesh(folder, 0.1, 1.0, 10);
+  }
   /// The bar held at its base and pulled at its tip by 1e5 in every step, with its mesh file.
   void pulledBar() {
     add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
@@ -451,12 +462,7 @@ TEST(CalculixDeck, AStepThatReadsEigenmodesWithoutAFrequencyStepBeforeItIsRefuse
 
 TEST(CalculixDeck, FrequencyThenModalDynamicsRunInCcx) {
   Deck d("modal", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC});
-  d.set->solvePart->modeCount = 4;
-  d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
-  d.add(AllNodes, BC_FIXED_SUPPORT, {0, 0, 0}, {true, true, false});
-  std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
-  d.add(20, BC_FORCE, {0, 0, 1e3})->setNodalValues(w, 4.0);
-  writeBarMesh(d.folder, 0.1, 1.0, 10);
+  d.axialBar(true);
   ASSERT_TRUE(d.write()) << d.writer.error();
   runCcx(d.folder);
   EXPECT_EQ(frequencies(d.folder / "calculix_korvan.dat").size(), 4u);
@@ -484,9 +490,7 @@ TEST(CalculixDeck, ALoadThatChangesOverAModalDynamicStepRunsUnderAnAmplitude) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Deck d(std::string("modal-ramp-") + c.what, {CCX_FREQUENCY, CCX_MODAL_DYNAMIC});
-    d.set->solvePart->modeCount = 4;
-    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
-    d.add(AllNodes, BC_FIXED_SUPPORT, {0, 0, 0}, {true, true, false});
+    d.axialBar(false);
     auto* pull = new CAEBC(20);
     pull->setCombo(20, "Pull", BC_FORCE, 3);
     for (unsigned s = 0; s <= 2; ++s)
@@ -501,7 +505,6 @@ TEST(CalculixDeck, ALoadThatChangesOverAModalDynamicStepRunsUnderAnAmplitude) {
     for (unsigned s = 0; s <= 2; ++s)
       gravity->addStep(s, double(s), {true, true, true}, {0, 0, s == 2 ? -9.81 : 0.0}, kvGph::ConditionStepValue);
     d.set->dcSet->add(30, gravity);
-    writeBarMesh(d.folder, 0.1, 1.0, 10);
     if (c.card.empty()) {
       EXPECT_FALSE(d.write());
       EXPECT_NE(d.writer.error().find("the force \"Pull\" turns over the modal dynamic step 2"), std::string::npos)
@@ -550,12 +553,7 @@ TEST(CalculixDeck, AMaterialsDampingInAModalDynamicStudyIsReportedAsUnused) {
     Deck d(std::string("modal-damping-") + c.what, c.steps);
     d.set->dcSet->clear();
     d.set->dcSet->add(1, new CAEDC("Bar", &steel));
-    d.set->solvePart->modeCount = 4;
-    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
-    d.add(AllNodes, BC_FIXED_SUPPORT, {0, 0, 0}, {true, true, false});
-    std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
-    d.add(20, BC_FORCE, {0, 0, 1e3})->setNodalValues(w, 4.0);
-    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    d.axialBar(true);
     ASSERT_TRUE(d.write()) << d.writer.error();
     const std::string t = d.text();
     ASSERT_NE(t.find("*DAMPING, STRUCTURAL=0.2\n"), std::string::npos) << t;
