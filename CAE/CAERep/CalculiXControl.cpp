@@ -607,6 +607,11 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
     const eCalculixAnalysisType t = set->solvePart->getAnalysisTypeByStep(s);
     if (t == CCX_FREQUENCY || t == CCX_MODAL_DYNAMIC || t == CCX_COMPLEX_FREQUENCY) massStep = s;
   }
+  // ccx damps by a material's structural damping in steady-state dynamics only, which the deck
+  // does not write: a modal dynamic step runs undamped whatever damping the materials give.
+  unsigned modalStep = 0;
+  for (unsigned s = 1; physics == PHYSICS_STRUCTURAL && set->solvePart && !modalStep && s <= set->getNumLoadSteps(); ++s)
+    if (set->solvePart->getAnalysisTypeByStep(s) == CCX_MODAL_DYNAMIC) modalStep = s;
   // A heat-transfer step conducts heat by the materials' conductivities and, in a transient
   // study, stores it by their densities and specific heats: ccx takes a material without a
   // conductivity, or (beside one that has them) without a density or a specific heat, with a
@@ -643,6 +648,10 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
         return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" of the part \"" +
                               comment(dc->name) + "\" has no active density, which load step " +
                               std::to_string(massStep) + " needs for its mass");
+      if (modalStep && MA::hasProperty(m, 576))
+        context.warn("the damping coefficient of the material \"" + comment(MA::name(m).toStdString()) +
+                     "\" is not used by CalculiX, which damps by it in steady-state dynamics only: the modal dynamic "
+                     "step " + std::to_string(modalStep) + " runs undamped");
       // Expansion tables reach every temperature the case gives: ccx holds the secant of their
       // last row beyond them.
       MA::setCaseTemperatures(m, span.first, span.second);
@@ -1063,6 +1072,48 @@ std::vector<int> heldDofs(const CAEBC& bc, unsigned s, bool rotations, bool temp
 
 bool holds(const std::vector<int>& dofs, int dof) { return std::find(dofs.begin(), dofs.end(), dof) != dofs.end(); }
 
+/// How a load card runs over a modal dynamic step: from the row of step `row` under an amplitude
+/// that goes from `from` at the step's start to `to` at its end.
+struct LoadRamp {
+  unsigned row = 0;
+  double from = 1.0, to = 1.0;
+};
+
+/// ccx applies a load card of a modal dynamic step at once, at its value, unless an amplitude
+/// scales it, while the condition's table runs the load linearly from the row of the step before
+/// (`before`) to the step's own (`now`) over the step; of each row the first `count` values load.
+/// A load held through the step needs no amplitude. One that changes by a factor is written from
+/// the step's own row (or, where it is taken off, from the row before) under an amplitude from
+/// the factor of the start to that of the end. False where its components change by different
+/// factors: the load turns, which one amplitude cannot give.
+bool modalLoadRamp(const BCEntry* before, const BCEntry* now, std::size_t count, unsigned s, LoadRamp& ramp) {
+  ramp = LoadRamp{s, 1.0, 1.0};
+  if (s < 2 || !before || !now) return true;
+  std::vector<double> b, n;
+  double scale = 0.0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const double x = k < before->values.size() ? before->values[k] : 0.0, y = k < now->values.size() ? now->values[k] : 0.0;
+    // A value that is not a number is the card's to refuse; one left blank carries no load.
+    if (!std::isfinite(x) || !std::isfinite(y)) return true;
+    b.push_back(kvUnit::isInvalidValue(x) ? 0.0 : x);
+    n.push_back(kvUnit::isInvalidValue(y) ? 0.0 : y);
+    scale = std::max({scale, std::abs(b.back()), std::abs(n.back())});
+  }
+  if (b == n) return true;
+  const bool off = std::all_of(n.begin(), n.end(), [](double v) { return v == 0.0; });
+  const std::vector<double>& written = off ? b : n;
+  std::size_t k = 0;
+  for (std::size_t i = 1; i < written.size(); ++i)
+    if (std::abs(written[i]) > std::abs(written[k])) k = i;
+  // Adding 0 writes a load that starts from none as 0, not as -0.
+  const double from = b[k] / written[k] + 0.0, to = n[k] / written[k] + 0.0;
+  for (std::size_t i = 0; i < written.size(); ++i)
+    if (std::abs(b[i] - from * written[i]) > 1e-12 * scale || std::abs(n[i] - to * written[i]) > 1e-12 * scale)
+      return false;
+  ramp = LoadRamp{off ? s - 1 : s, from, to};
+  return true;
+}
+
 }  // namespace
 
 bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::ofstream& out) {
@@ -1125,9 +1176,32 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
       line(out, _AbaSpaces + setName(id) + ", " + std::to_string(dof));
     }
   }
+  // The row a load card of the step is written from, and where the load changes over a modal
+  // dynamic step, the amplitude that runs it as its table does; false refuses the deck.
+  const bool modal = set->solvePart && set->solvePart->getAnalysisTypeByStep(s) == CCX_MODAL_DYNAMIC;
+  auto ramped = [&](const char* kind, const auto& load, const std::string& amplitude, std::size_t count, unsigned& source) {
+    LoadRamp ramp;
+    source = s;
+    context.loadAmplitude.clear();
+    if (!modal) return true;
+    if (!modalLoadRamp(load.getBCEntry(s - 1), load.getBCEntry(s), count, s, ramp))
+      return context.refuse(std::string("the ") + kind + " \"" + comment(load.name) + "\" turns over the modal dynamic step " +
+                            std::to_string(s) +
+                            ", where CalculiX ramps a load by one factor for all its components; give it the same "
+                            "direction at the step's start and end");
+    source = ramp.row;
+    if (ramp.from == 1.0 && ramp.to == 1.0) return true;
+    line(out, _AbaSpaces + "*AMPLITUDE, NAME=" + amplitude);
+    line(out, _AbaSpaces + "0, " + number(ramp.from) + ", " + number(context.stepDuration) + ", " + number(ramp.to));
+    context.loadAmplitude = amplitude;
+    return true;
+  };
+  const std::string stepTag = "_STEP_" + std::to_string(s);
+  unsigned row = s;
   for (const auto& [id, bc] : set->bcSet->getBCs()) {
     if (!bc || bc->type == BC_FIXED_SUPPORT || bc->type == BC_FIXED_ROTATION) continue;
     line(out, "** BC Name: " + comment(bc->name));
+    const std::string amplitude = "LOAD_" + std::to_string(id) + stepTag;
     // After a new start a boundary without a row of its own in this step is stated again from
     // the row it follows.
     const bool anew = bc->type == BC_TEMPERATURE && !temperatureDof(s) ? renewTemperatures : renew;
@@ -1139,9 +1213,13 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
         if (s == 1) StepRowTests::warnRotationsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "are ignored by CalculiX");
         ok = structuralWriter->writeBCDisplacement(id, held, bc, out);
         break;
-      case BC_FORCE: ok = structuralWriter->writeBCForce(id, s, bc, out); break;
-      case BC_PRESSURE: ok = structuralWriter->writeBCPressure(id, s, bc, out); break;
-      case BC_NODAL_FORCE: ok = structuralWriter->writeBCNodalForce(id, s, bc, out); break;
+      case BC_FORCE: ok = ramped("force", *bc, amplitude, 3, row) && structuralWriter->writeBCForce(id, row, bc, out); break;
+      case BC_PRESSURE:
+        ok = ramped("pressure", *bc, amplitude, 1, row) && structuralWriter->writeBCPressure(id, row, bc, out);
+        break;
+      case BC_NODAL_FORCE:
+        ok = ramped("nodal force", *bc, amplitude, 6, row) && structuralWriter->writeBCNodalForce(id, row, bc, out);
+        break;
       case BC_VELOCITY: ok = structuralWriter->writeBCVelocity(id, s, bc, out); break;
       case BC_ACCELERATION: ok = structuralWriter->writeBCAcceleration(id, s, bc, out); break;
       case BC_SPRING: ok = structuralWriter->writeBCSpring(id, s, bc, out); break;
@@ -1170,23 +1248,31 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
         if (s == 1) context.warn("the condition \"" + comment(bc->name) + "\" has no CalculiX card and is left out");
         break;
     }
+    context.loadAmplitude.clear();
     if (!ok) return false;
   }
   if (!set->dcSet) return true;
   for (const auto& [id, body] : set->dcSet->getBodyConditions()) {
     if (!body) continue;
     line(out, "** DC Name: " + comment(body->name));
+    const std::string amplitude = "BODY_" + std::to_string(id) + stepTag;
     bool ok = true;
     switch (body->type) {
-      case BC_BODY_FORCE: ok = structuralWriter->writeBodyForce(id, s, body, out); break;
+      case BC_BODY_FORCE:
+        ok = ramped("body force", *body, amplitude, 3, row) && structuralWriter->writeBodyForce(id, row, body, out);
+        break;
       case BC_BODY_ACCELERATION:
-      case BC_EARTH_GRAVITY: ok = structuralWriter->writeBodyAcceleration(id, s, body, out); break;
+      case BC_EARTH_GRAVITY:
+        ok = ramped(body->type == BC_EARTH_GRAVITY ? "earth gravity" : "acceleration", *body, amplitude, 3, row) &&
+             structuralWriter->writeBodyAcceleration(id, row, body, out);
+        break;
       case BC_ROTATIONAL_VELOCITY: ok = structuralWriter->writeRotationalVelocity(id, s, false, body, out); break;
       case BC_INTERNAL_HEAT_GENERATION:
         heatLoadIgnored("internal heat generation", body->name, body->getSteps());
         ok = thermalWriter->writeInternalHeatGeneration(id, s, transient, body, out); break;
       default: break;
     }
+    context.loadAmplitude.clear();
     if (!ok) return false;
   }
   return true;

@@ -38,6 +38,9 @@ struct CcxDeckContext : DeckReport {
   unsigned long long lastElement = 0;
   /// How long the step being written lasts.
   double stepDuration = 1.0;
+  /// The amplitude that the load cards of the condition being written name (their keyword
+  /// lines take ", AMPLITUDE=" and it); empty for none.
+  std::string loadAmplitude;
   /// The solid parts of a case that also holds shells, beams or trusses (empty otherwise). ccx
   /// expands those into volumes of their thickness or section, so a body force per volume on all
   /// elements would load them too, beyond the total that was spread over the solid volume.

@@ -39,6 +39,12 @@ bool bodyLoadedBefore(const CAEBodyC& bc, unsigned step, std::size_t c) {
   return false;
 }
 
+/// The keyword line of a load card, naming the amplitude that scales the load where the deck
+/// writer gives one.
+std::string loadKeyword(const CcxDeckContext& ctx, const char* keyword) {
+  return _AbaSpaces + keyword + (ctx.loadAmplitude.empty() ? std::string() : ", AMPLITUDE=" + ctx.loadAmplitude);
+}
+
 }  // namespace
 
 bool CalculiXCtrlStructural::writeBCFixed(unsigned id, CAEBC* bc, std::ofstream& out) {
@@ -106,7 +112,7 @@ bool CalculiXCtrlStructural::writeBCForce(unsigned id, unsigned step, CAEBC* bc,
                 ": its load surface has no node weights");
     return true;
   }
-  line(out, _AbaSpaces + "*Cload");
+  line(out, loadKeyword(*ctx, "*Cload"));
   for (const auto& [node, w] : weights) {
     for (unsigned c = 0; c < 3; ++c) {
       if (F[c] == 0.0 && !StepRowTests::loadedBefore(*bc, step, c)) continue;
@@ -126,7 +132,7 @@ bool CalculiXCtrlStructural::writeBCPressure(unsigned id, unsigned step, CAEBC* 
   if (faces.empty())
     return ctx->refuse("the pressure \"" + comment(bc->name) + "\" has no faces in the mesh file");
   const std::string p = number(ctx->units.value(kvUnit::kvqPressure, row->values[0]));
-  line(out, _AbaSpaces + "*Dsload");
+  line(out, loadKeyword(*ctx, "*Dsload"));
   for (int k : faces)
     line(out, _AbaSpaces + setName(id) + (k == 0 ? std::string() : "_S" + std::to_string(k)) + ", P, " + p);
   return true;
@@ -140,7 +146,7 @@ bool CalculiXCtrlStructural::writeBCNodalForce(unsigned id, unsigned step, CAEBC
     if (row->values[k] == 0.0 && !StepRowTests::loadedBefore(*bc, step, k)) continue;
     // Forces on degrees of freedom 1 to 3, moments on 4 to 6.
     const double v = ctx->units.value(k < 3 ? kvUnit::kvqForce : kvUnit::kvqMoment, row->values[k]);
-    line(out, _AbaSpaces + "*CLOAD");
+    line(out, loadKeyword(*ctx, "*CLOAD"));
     line(out, _AbaSpaces + setName(id) + ", " + std::to_string(k + 1) + ", " + number(v));
   }
   return true;
@@ -194,7 +200,7 @@ bool CalculiXCtrlStructural::writeBodyForce(unsigned id, unsigned step, CAEBodyC
     // A component taken off goes out as zero, or the load of an earlier step stays on; one left
     // blank carries none.
     if (given(row->values[i]) == 0.0 && !bodyLoadedBefore(*bc, step, i)) continue;
-    if (!keyword) line(out, _AbaSpaces + "*Dload");
+    if (!keyword) line(out, loadKeyword(*ctx, "*Dload"));
     keyword = true;
     const double v = ctx->units.forcePerVolume(given(row->values[i]));
     for (const std::string& target : targets) line(out, _AbaSpaces + target + ", " + labels[i] + ", " + number(v));
@@ -229,7 +235,7 @@ bool CalculiXCtrlStructural::writeBodyAcceleration(unsigned id, unsigned step, C
     if (text != now && std::find(before.begin(), before.end(), text) == before.end()) before.push_back(text);
   }
   if (now.empty() && before.empty()) return true;
-  line(out, _AbaSpaces + "*Dload");
+  line(out, loadKeyword(*ctx, "*Dload"));
   for (const std::string& text : before) line(out, _AbaSpaces + target + ", Grav, 0, " + text);
   if (!now.empty())
     line(out, _AbaSpaces + target + ", Grav, " + number(ctx->units.value(kvUnit::kvqAcceleration, g)) + ", " + now);

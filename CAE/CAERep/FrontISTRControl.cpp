@@ -12,6 +12,7 @@
 #include "kvUnitSentinel.h"
 
 #include <cmath>
+#include <set>
 
 
 #ifndef KORVAN_RELEASE_DESIGNATION
@@ -344,6 +345,10 @@ bool FrontISTRControl::writeControlMaterial(std::ofstream& out, CAESet* set) {
   const double reference = context.units.temperature(set->systemPart ? set->systemPart->ambientTemperature : 0.0);
   // and reach every temperature the case gives, beyond which FrontISTR holds the last row.
   const std::pair<double, double> span = DeckRules::temperatureSpan(*set, context.units);
+  // The dynamic analysis runs without damping (its Rayleigh coefficients are 0), and no material
+  // block carries one: a material's damping coefficient goes unused.
+  const bool dynamic = physics == PHYSICS_STRUCTURAL && set->getAnalysisType() == ANALYSIS_TRANSIENT;
+  std::set<const kvMat::MyMaterialBase*> undamped;
   for (const auto& [id, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
     // Beam and truss parts have no section in the FrontISTR mesh, which leaves them out: a
@@ -357,6 +362,9 @@ bool FrontISTRControl::writeControlMaterial(std::ofstream& out, CAESet* set) {
     if (!densityNeed.empty() && MA::lacksProperty(m, 4))
       return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" of the part \"" +
                             comment(dc->name) + "\" has no active density, which the " + densityNeed);
+    if (dynamic && MA::hasProperty(m, 576) && undamped.insert(m).second)
+      context.warn("the damping coefficient of the material \"" + comment(MA::name(m).toStdString()) +
+                   "\" is not used by FrontISTR: the dynamic study runs undamped");
     // One block per part, named after the part as the mesh file's sections name it.
     MA::setStressFreeTemperature(m, reference);
     MA::setCaseTemperatures(m, span.first, span.second);

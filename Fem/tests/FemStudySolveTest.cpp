@@ -5907,6 +5907,49 @@ TEST_F(HeatStudyTest, ACubeCooledInTwoStepsShowsEachStepsEndTime) {
 
 namespace {
 
+/// Makes load step 1 a frequency step ending at ends[0] and step 2 a modal dynamic step ending at
+/// ends[1], both in fixed increments of `increment`, the study asking for `modes` modes.
+void frequencyThenModalDynamic(Fem::FemStudySettings* settings, const double (&ends)[2], double increment,
+                               unsigned modes) {
+  // The earlier step first: an end time never passes the next step's.
+  for (long s = 1; s <= 2; ++s) {
+    settings->CurrentStep.set_value(s);
+    settings->StudyType.set_value(s == 1 ? 1L : 4L);  // frequency, then modal dynamic
+    settings->CurrentEndTime.set_value(ends[s - 1]);
+    settings->AutoTimeStepping.set_value(2L);
+    settings->DefinedBy.set_value(1L);
+    for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
+                                     &settings->MaximumTimeStep})
+      step->set_value(increment);
+  }
+  settings->CurrentStep.set_value(1L);
+  settings->NumberOfModes.set_value(long(modes));
+}
+
+/// The mean of the nodal values `w` (in the order of the mesh file's nodes) over the nodes at the
+/// height z; NaN where there is none.
+double meanAtHeight(const std::vector<double>& w, const std::map<unsigned, std::vector<double>>& nodes, double z) {
+  double sum = 0.0;
+  int count = 0;
+  std::size_t i = 0;
+  for (const auto& [id, xyz] : nodes) {
+    if (i < w.size() && std::abs(xyz[2] - z) < 1e-9) {
+      sum += w[i];
+      ++count;
+    }
+    ++i;
+  }
+  return count ? sum / count : std::nan("");
+}
+
+/// The share of a bar's static shortening under a load at its end that its first `modes` axial
+/// modes carry: sum 8 / (pi^2 (2 i - 1)^2).
+double axialModesShare(unsigned modes) {
+  double sum = 0.0;
+  for (unsigned k = 1; k <= modes; ++k) sum += 8 / (M_PI * M_PI * (2 * k - 1) * (2 * k - 1));
+  return sum;
+}
+
 // The bar of the axial modes, its top suddenly pressed by p in a modal dynamic step after the
 // frequency step that finds its modes, without damping: the top moves down as the wave of the
 // load runs to the base and back, and half a period of the first mode later, t = 2 L / c, it is at
@@ -5928,19 +5971,7 @@ TEST_F(StudySolveTest, ASuddenlyPressedBarReachesTwiceItsStaticShorteningAfterHa
   project->AnalysisType.set_value(2L);  // modal
   settings->NumberOfSteps.set_value(2L);
   const double ends[] = {1e-3, 1e-3 + half};
-  // The earlier step first: an end time never passes the next step's.
-  for (long s = 1; s <= 2; ++s) {
-    settings->CurrentStep.set_value(s);
-    settings->StudyType.set_value(s == 1 ? 1L : 4L);  // frequency, then modal dynamic
-    settings->CurrentEndTime.set_value(ends[s - 1]);
-    settings->AutoTimeStepping.set_value(2L);
-    settings->DefinedBy.set_value(1L);
-    for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
-                                     &settings->MaximumTimeStep})
-      step->set_value(half / 400);
-  }
-  settings->CurrentStep.set_value(1L);
-  settings->NumberOfModes.set_value(long(modes));
+  frequencyThenModalDynamic(settings, ends, half / 400, modes);
   markReady();
   console.errors.clear();
   solution->solve();
@@ -5973,26 +6004,71 @@ TEST_F(StudySolveTest, ASuddenlyPressedBarReachesTwiceItsStaticShorteningAfterHa
   const std::vector<double> w = nodal(2, "W");
   const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
   ASSERT_EQ(w.size(), nodes.size()) << femtest::fileText((folder / "calculix_korvan.inp").string());
-  double top = 0.0;
-  int count = 0;
-  std::size_t i = 0;
-  for (const auto& [id, xyz] : nodes) {
-    if (std::abs(xyz[2] - L) < 1e-9) {
-      top += w[i];
-      ++count;
-    }
-    ++i;
-  }
-  ASSERT_GT(count, 0);
-  double sum = 0.0;
-  for (unsigned k = 1; k <= modes; ++k) sum += 8 / (M_PI * M_PI * (2 * k - 1) * (2 * k - 1));
-  EXPECT_NEAR(top / count, -2 * sum * p * L / kE, 0.05 * 2 * p * L / kE)
+  EXPECT_NEAR(meanAtHeight(w, nodes, L), -2 * axialModesShare(modes) * p * L / kE, 0.05 * 2 * p * L / kE)
       << femtest::fileText((folder / "calculix_korvan.inp").string());
   // The run's folder copied elsewhere reads back with the same sets: in this project, and once
   // the case of the solve is gone (a project not solved here), where the result file tells the
   // modal step's set from the modes (before, the run read as the frequency step alone, sets 1 to
   // 10 all modes).
   readBackFromACopy("bar run read back", expectSets);
+}
+
+// The bar again, its top pressed through a modal dynamic step of one period of its first mode,
+// t = 4 L / c, by a pressure whose table raises it from 0 at the step's start to p at its end:
+// a load ramped over whole periods of a mode leaves that mode at rest at its static share, and
+// the top ends at the static shortening, 0.98 p L / E with ten modes. Held at p through the step
+// (its table at p from the step before), the pressure comes on at once and every mode is back at
+// 0 a period later. In SI and in mm-t-s, the bar a thousand times smaller there. Before, ccx took
+// the ramped pressure as on at once as well, and its top was back near 0 too.
+TEST_F(StudySolveTest, APressureRampedOverAModalDynamicStepLeavesTheBarAtItsStaticShortening) {
+  const double a = 0.25, L = 2.0, p = 1e6;
+  const unsigned modes = 10;
+  useSystem(1);
+  Fem::FemPart* bar = meshedBox(a, a, L, 0.125);
+  ASSERT_FALSE(HasFailure());
+  onRollers(bar);
+  Fem::FemBCPressure* press = nullptr;
+  project->AnalysisType.set_value(2L);  // modal
+  settings->NumberOfSteps.set_value(2L);
+  struct Case {
+    const char* what;
+    int system;
+    bool ramped;
+  };
+  for (const Case& c : {Case{"ramped, SI", 1, true}, Case{"held, SI", 1, false}, Case{"ramped, mm-t-s", 3, true}}) {
+    SCOPED_TRACE(c.what);
+    switchSystem(c.system);
+    // The bar is a and L of the system's length: in metres Lm.
+    const double metre = c.system == 3 ? 1000.0 : 1.0, pascal = c.system == 3 ? 1e-6 : 1.0, Lm = L / metre;
+    const double period = 4 * Lm / std::sqrt(kE / kRho);
+    const double ends[] = {1e-3, 1e-3 + period};
+    frequencyThenModalDynamic(settings, ends, period / 400, modes);
+    // Made once the steps have their end times, its table has a row for each.
+    if (!press) {
+      press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", bar, faceAt(bar, 2, L));
+      press->NormalPressure.setLoadValueType(kvGph::Tabular);
+    }
+    kvGph::EditorCoreData* table = press->getCoreTableData();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 3);
+    const double rows[] = {0.0, c.ramped ? 0.0 : p * pascal, p * pascal};
+    for (int row = 0; row < 3; ++row) table->setDataByRowColumn(row, table->getYAxisColumn(0), rows[row]);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    const fs::path folder = studyFolder();
+    const std::string deck = femtest::fileText((folder / "calculix_korvan.inp").string());
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors() << deck;
+    const QString frd = QString::fromStdString((folder / "calculix_korvan.frd").string());
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 2));
+    const std::vector<double> w = nodal(2, "W");
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+    ASSERT_EQ(w.size(), nodes.size()) << deck;
+    const double shortening = p * Lm / kE * metre;  // in the system's length
+    EXPECT_NEAR(meanAtHeight(w, nodes, L), c.ramped ? -axialModesShare(modes) * shortening : 0.0, 0.1 * shortening)
+        << deck;
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
 }
 
 // The beam of the bending modes clamped at its base and spinning about its axis: a frequency

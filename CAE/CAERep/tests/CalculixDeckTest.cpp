@@ -13,6 +13,7 @@
 #include "CcxFixture.h"
 #include "MatPropConductivity.h"
 #include "MatPropDensity.h"
+#include "MatPropMassDamping.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropSpecificHeat.h"
 #include "MaterialHub.h"
@@ -71,6 +72,17 @@ struct Deck {
     std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
     add(20, BC_FORCE, {0, 0, 1e3})->setNodalValues(w, 4.0);
     if (turning) set->dcSet->add(30, twoStepBodyLoad(BC_ROTATIONAL_VELOCITY, {}, {100, 0, 0, 0, 0, 0, 1}));
+    writeBarMesh(folder, 0.1, 1.0, 10);
+  }
+  /// The bar held at its base and across its axis everywhere, so that it moves along its axis
+  /// alone, its steps asking for 4 eigenvalues, pulled at its tip by 1000 in every step where
+  /// `pulled`, with its mesh file.
+  void axialBar(bool pulled) {
+    set->solvePart->modeCount = 4;
+    add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    add(AllNodes, BC_FIXED_SUPPORT, {0, 0, 0}, {true, true, false});
+    std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
+    if (pulled) add(20, BC_FORCE, {0, 0, 1e3})->setNodalValues(w, 4.0);
     writeBarMesh(folder, 0.1, 1.0, 10);
   }
   /// The bar held at its base and pulled at its tip by 1e5 in every step, with its mesh file.
@@ -450,15 +462,124 @@ TEST(CalculixDeck, AStepThatReadsEigenmodesWithoutAFrequencyStepBeforeItIsRefuse
 
 TEST(CalculixDeck, FrequencyThenModalDynamicsRunInCcx) {
   Deck d("modal", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC});
-  d.set->solvePart->modeCount = 4;
-  d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
-  d.add(AllNodes, BC_FIXED_SUPPORT, {0, 0, 0}, {true, true, false});
-  std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
-  d.add(20, BC_FORCE, {0, 0, 1e3})->setNodalValues(w, 4.0);
-  writeBarMesh(d.folder, 0.1, 1.0, 10);
+  d.axialBar(true);
   ASSERT_TRUE(d.write()) << d.writer.error();
   runCcx(d.folder);
   EXPECT_EQ(frequencies(d.folder / "calculix_korvan.dat").size(), 4u);
+}
+
+// ccx applies a load card of a modal dynamic step at once, at its value, while the condition's
+// table runs the load from the row of the step before to the step's own. A load that changes
+// over the step goes out under an amplitude from the factor of its start to that of its end
+// over the step's period (here 1): ramped on from 0, taken off (written from the row before),
+// halved; one held needs none, and one that turns cannot be ramped by one factor and refuses the
+// deck. The ramped force and gravity run in ccx. Before, every load came on at once.
+TEST(CalculixDeck, ALoadThatChangesOverAModalDynamicStepRunsUnderAnAmplitude) {
+  struct Case {
+    const char* what;
+    std::vector<double> before, now;
+    std::string amplitude, card;  // the amplitude's data line, empty for none; the first node's line
+  };
+  const Case cases[] = {
+      {"held", {0, 0, 1e3}, {0, 0, 1e3}, "", "41, 3, 250"},
+      {"ramped on", {0, 0, 0}, {0, 0, 1e3}, "0, 0, 1, 1", "41, 3, 250"},
+      {"taken off", {0, 0, 1e3}, {0, 0, 0}, "0, 1, 1, 0", "41, 3, 250"},
+      {"halved", {0, 0, 1e3}, {0, 0, 500}, "0, 2, 1, 1", "41, 3, 125"},
+      {"turned", {1e3, 0, 0}, {0, 0, 1e3}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Deck d(std::string("modal-ramp-") + c.what, {CCX_FREQUENCY, CCX_MODAL_DYNAMIC});
+    d.axialBar(false);
+    auto* pull = new CAEBC(20);
+    pull->setCombo(20, "Pull", BC_FORCE, 3);
+    for (unsigned s = 0; s <= 2; ++s)
+      pull->addStep(s, double(s), {true, true, true}, s == 0 ? std::vector<double>{0, 0, 0} : s == 1 ? c.before : c.now,
+                    kvGph::ConditionStepValue);
+    std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
+    pull->setNodalValues(w, 4.0);
+    d.set->bcSet->addBC(pull);
+    auto* gravity = new CAEBodyC(30);
+    gravity->setCombo(30, "Gravity", BC_EARTH_GRAVITY, 0);
+    gravity->allBodies = true;
+    for (unsigned s = 0; s <= 2; ++s)
+      gravity->addStep(s, double(s), {true, true, true}, {0, 0, s == 2 ? -9.81 : 0.0}, kvGph::ConditionStepValue);
+    d.set->dcSet->add(30, gravity);
+    if (c.card.empty()) {
+      EXPECT_FALSE(d.write());
+      EXPECT_NE(d.writer.error().find("the force \"Pull\" turns over the modal dynamic step 2"), std::string::npos)
+          << d.writer.error();
+      continue;
+    }
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::string t = d.steps(), second = t.substr(t.find("** Step-2"));
+    const std::string I = "    ";
+    if (c.amplitude.empty()) {
+      EXPECT_EQ(second.find("LOAD_20"), std::string::npos) << second;
+      EXPECT_NE(second.find(I + "*Cload\n" + I + c.card + "\n"), std::string::npos) << second;
+    } else {
+      EXPECT_NE(second.find(I + "*AMPLITUDE, NAME=LOAD_20_STEP_2\n" + I + c.amplitude + "\n" + I +
+                            "*Cload, AMPLITUDE=LOAD_20_STEP_2\n" + I + c.card + "\n"),
+                std::string::npos)
+          << second;
+    }
+    // The gravity comes on over the step in every case; the frequency step holds no amplitude.
+    EXPECT_NE(second.find(I + "*AMPLITUDE, NAME=BODY_30_STEP_2\n" + I + "0, 0, 1, 1\n" + I +
+                          "*Dload, AMPLITUDE=BODY_30_STEP_2\n" + I + "Eall, Grav, 9.81, 0, 0, -1\n"),
+              std::string::npos)
+        << second;
+    EXPECT_EQ(t.substr(0, t.find("** Step-2")).find("AMPLITUDE"), std::string::npos) << t;
+    if (std::string(c.what) == "ramped on") runCcx(d.folder);
+  }
+}
+
+// ccx 2.20 damps by a material's structural damping in steady-state dynamics only, which the deck
+// does not write: a modal dynamic step runs the same with it as without it (ccx's results of the
+// two decks are equal). The deck names the material whose damping goes unused, once, instead of
+// passing it off as taken; a static study, which has nothing to damp, hears nothing of it.
+TEST(CalculixDeck, AMaterialsDampingInAModalDynamicStudyIsReportedAsUnused) {
+  struct Case {
+    const char* what;
+    std::vector<int> steps;
+    bool warned;
+  };
+  for (const Case& c : {Case{"modal dynamic", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, true}, Case{"static", {CCX_STATIC}, false}}) {
+    SCOPED_TRACE(c.what);
+    kvMat::MyMaterial steel{7, "Damped steel"};
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.0));
+    steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+    steel.addMatProperty(kvMat::MatPropertyType::ConstantDampingCoefficient, new kvMat::ConstantDampingCoefficient(0.2));
+    Deck d(std::string("modal-damping-") + c.what, c.steps);
+    d.set->dcSet->clear();
+    d.set->dcSet->add(1, new CAEDC("Bar", &steel));
+    d.axialBar(true);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::string t = d.text();
+    ASSERT_NE(t.find("*DAMPING, STRUCTURAL=0.2\n"), std::string::npos) << t;
+    std::vector<std::string> named;
+    for (const std::string& warning : d.writer.warnings())
+      if (warning.find("damping") != std::string::npos) named.push_back(warning);
+    if (!c.warned) {
+      EXPECT_TRUE(named.empty()) << named.front();
+      continue;
+    }
+    ASSERT_EQ(named.size(), 1u) << ::testing::PrintToString(d.writer.warnings());
+    for (const char* part : {"\"Damped steel\"", "modal dynamic step 2", "undamped"})
+      EXPECT_NE(named[0].find(part), std::string::npos) << part << ": " << named[0];
+    // ccx moves the bar alike without the damping line.
+    runCcx(d.folder);
+    const fs::path bare = scratch("modal-damping-bare");
+    std::string undamped = t;
+    undamped.erase(undamped.find("*DAMPING, STRUCTURAL=0.2\n"), std::string("*DAMPING, STRUCTURAL=0.2\n").size());
+    for (const char* name : {"/calculix_korvan.inp", "/mesh_korvan.inp"})
+      writeFile(bare.string() + name, name[1] == 'c' ? undamped : readFile(d.folder / (name + 1)));
+    runCcx(bare);
+    const std::vector<FrdBlock> damped = readFrd(d.folder / "calculix_korvan.frd"), plain = readFrd(bare / "calculix_korvan.frd");
+    const FrdBlock *a = lastBlock(damped, "DISP"), *b = lastBlock(plain, "DISP");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->values, b->values);
+  }
 }
 
 // ccx starts a modal dynamic step from rest: a bar given an initial velocity does not move in it

@@ -1,6 +1,8 @@
 // The FrontISTR control files: read back with a reader of the documented syntax, by study kind,
 // with the mends of group ids, solution types, temperatures and complete files under test.
 
+#include "CAEDC.h"
+#include "CAEDCS.h"
 #include "CAERep.h"
 #include "CAESet.h"
 #include "CcxFixture.h"
@@ -16,6 +18,7 @@
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropIsotropicExpansion.h"
+#include "MatPropMassDamping.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
 
@@ -361,6 +364,38 @@ TEST(FrontIstrDeck, DynamicStudyNamesAmplitudesAndSpreadsForces) {
   EXPECT_EQ(f.amplitudes, (std::set<std::string>{"AMP_10_0", "AMP_10_1", "AMP_10_2", "AMP_20_0", "AMP_20_1", "AMP_11_0",
                                                  "AMP_12_1"}));
   EXPECT_TRUE(stepLines(f, 0).empty());
+}
+
+// The dynamic analysis of the FrontISTR control file runs without damping (its Rayleigh
+// coefficients are 0) and no material block carries one: a material's damping coefficient goes
+// unused. The deck names the material, once for the two parts that share it, instead of passing
+// its damping off as taken; a static study, which has nothing to damp, hears nothing of it.
+TEST(FrontIstrDeck, AMaterialsDampingInADynamicStudyIsReportedAsUnused) {
+  for (const eAnalysisType analysis : {ANALYSIS_TRANSIENT, ANALYSIS_STATIC}) {
+    SCOPED_TRACE(analysis);
+    kvMat::MyMaterial steel{7, "Damped steel"};
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+    steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+    steel.addMatProperty(kvMat::MatPropertyType::ConstantDampingCoefficient, new kvMat::ConstantDampingCoefficient(0.2));
+    Fstr d("damping-" + std::to_string(int(analysis)), 1, PHYSICS_STRUCTURAL, analysis, 2);
+    ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+    d.set->dcSet->clear();
+    d.set->dcSet->add(1, new CAEDC("Bar", &steel));
+    d.set->dcSet->add(2, new CAEDC("Cap", &steel));
+    ASSERT_TRUE(d.writeHeldAndPulled()) << d.writer.error();
+    std::vector<std::string> named;
+    for (const std::string& warning : d.writer.warnings())
+      if (warning.find("damping") != std::string::npos) named.push_back(warning);
+    if (analysis == ANALYSIS_STATIC) {
+      EXPECT_TRUE(named.empty()) << named.front();
+      continue;
+    }
+    EXPECT_NE(d.cnt().find("\n 1, 1, 0.0, 0.0\n"), std::string::npos) << d.cnt();
+    ASSERT_EQ(named.size(), 1u) << ::testing::PrintToString(d.writer.warnings());
+    for (const char* part : {"\"Damped steel\"", "undamped"})
+      EXPECT_NE(named[0].find(part), std::string::npos) << part << ": " << named[0];
+  }
 }
 
 // The time lines of a dynamic and of a transient heat study are in seconds, whatever time unit
