@@ -574,9 +574,14 @@ void OpenFoamControl::writeControlDict(const std::string& folder, CAERep* reposi
   const bool steady = solver == "simpleFoam";
   // A steady flow study counts the iterations of its solve in its CFD controls; the end time of
   // its static step is the pseudo time 1, which would run simpleFoam for a single iteration.
+  // Its pseudo-time steps on the way are no results: the fields of the last iteration are written,
+  // not one time folder for each iteration (250 copies of the fields by default).
+  double writeInterval = 1.0;
   if (steady && set && set->solvePart && set->systemPart && set->systemPart->physicsType == PHYSICS_FLUID &&
-      set->solvePart->cfdControls.iterationCount > 0)
+      set->solvePart->cfdControls.iterationCount > 0) {
     endTime = set->solvePart->cfdControls.iterationCount;
+    writeInterval = endTime;
+  }
   // OpenFOAM counts time in seconds, as the fields' velocities are; the case counts it in its own
   // time unit (microseconds or nanoseconds in the time-scaled systems). A steady case's end time
   // is the number of its iterations and stays as it is.
@@ -603,7 +608,7 @@ void OpenFoamControl::writeControlDict(const std::string& folder, CAERep* reposi
   }
   out << "\n";
   out << "writeControl    timeStep;\n";
-  out << "writeInterval   1;\n";
+  out << "writeInterval   " << number(writeInterval) << ";\n";
   out << "purgeWrite      0;\n";
   out << "writeFormat     ascii;\n";
   out << "writePrecision  10;\n";

@@ -294,6 +294,9 @@ TEST_F(OpenFoamOpeningsTest, ASteadyStudyRunsItsNumberOfIterations) {
   ASSERT_EQ(solve.exitCode, 0) << solve.out << solve.err;
   EXPECT_TRUE(fs::exists(foamCase() / "40" / "U"));
   EXPECT_FALSE(fs::exists(foamCase() / "41"));
+  // The pseudo-time steps on the way are no results: only the last iteration is written.
+  EXPECT_FALSE(fs::exists(foamCase() / "39"));
+  EXPECT_FALSE(fs::exists(foamCase() / "1"));
 }
 
 // A transient flow study goes to pisoFoam with the study's end time and time step: pisoFoam
@@ -553,7 +556,8 @@ TEST_F(OpenFoamOpeningsTest, WritingTheCaseAgainLeavesNoTimesOfTheLastRun) {
                      "FoamFile { version 2.0; format ascii; class dictionary; object decomposeParDict; }\n"
                      "numberOfSubdomains 2;\nmethod simple;\nsimpleCoeffs { n (1 1 2); delta 0.001; }\n");
   const femtest::ToolResult run = foamIn(
-      "foamDictionary system/controlDict -entry endTime -set 3 >/dev/null && simpleFoam >/dev/null && "
+      "foamDictionary system/controlDict -entry endTime -set 3 >/dev/null && "
+      "foamDictionary system/controlDict -entry writeInterval -set 1 >/dev/null && simpleFoam >/dev/null && "
       "decomposePar -force -time 0:3 -decomposeParDict system/decomposeSlabs >/dev/null");
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   for (const char* time : {"0.5", "1e-05", "100"}) fs::copy(foamCase() / "3", foamCase() / time);
@@ -602,7 +606,8 @@ TEST_F(OpenFoamOpeningsTest, WritingTheCaseAgainLeavesNoTimesOfTheLastRun) {
   expectNoStash(foamCase());
   // A run of the case written anew lists its own times alone.
   const femtest::ToolResult again =
-      foamIn("foamDictionary system/controlDict -entry endTime -set 2 >/dev/null && simpleFoam >/dev/null");
+      foamIn("foamDictionary system/controlDict -entry endTime -set 2 >/dev/null && "
+             "foamDictionary system/controlDict -entry writeInterval -set 1 >/dev/null && simpleFoam >/dev/null");
   ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
   EXPECT_EQ(times(""), "1\n2\n");
 }

@@ -331,8 +331,10 @@ TEST(OpenFoamCase, TransientTimesGoOutInSeconds) {
 
 // A steady flow study counts the iterations of its solve in its CFD controls (the "Number of
 // Iterations"): simpleFoam runs that many, one pseudo-time step each, where it ran the study's
-// step end time of 1 as a single iteration (endTime 1 beside the 250 asked for). A study that
-// gives no count, or is no flow study, keeps its end time; a transient one its end time in seconds.
+// step end time of 1 as a single iteration (endTime 1 beside the 250 asked for), and writes the
+// fields of its last iteration only, not one time folder for each of the 250 pseudo-time steps. A
+// study that gives no count, or is no flow study, keeps its end time; a transient one its end time
+// in seconds, writing every step.
 TEST(OpenFoamCase, ASteadyFlowRunsTheStudysNumberOfIterations) {
   const struct {
     const char* what;
@@ -340,11 +342,16 @@ TEST(OpenFoamCase, ASteadyFlowRunsTheStudysNumberOfIterations) {
     eAnalysisType analysis;
     unsigned iterations;
     const char* times;  // the endTime and deltaT lines of controlDict
+    const char* writes;  // its writeInterval line
   } cases[] = {
-      {"steady flow", PHYSICS_FLUID, ANALYSIS_STATIC, 250, "endTime         250;\ndeltaT          1;\n\n"},
-      {"steady flow without a count", PHYSICS_FLUID, ANALYSIS_STATIC, 0, "endTime         1;\ndeltaT          1;\n\n"},
-      {"steady structure", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 250, "endTime         1;\ndeltaT          1;\n\n"},
-      {"transient flow", PHYSICS_FLUID, ANALYSIS_TRANSIENT, 250, "endTime         1;\ndeltaT          0.1;\nadjustTimeStep"},
+      {"steady flow", PHYSICS_FLUID, ANALYSIS_STATIC, 250, "endTime         250;\ndeltaT          1;\n\n",
+       "writeInterval   250;\n"},
+      {"steady flow without a count", PHYSICS_FLUID, ANALYSIS_STATIC, 0, "endTime         1;\ndeltaT          1;\n\n",
+       "writeInterval   1;\n"},
+      {"steady structure", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 250, "endTime         1;\ndeltaT          1;\n\n",
+       "writeInterval   1;\n"},
+      {"transient flow", PHYSICS_FLUID, ANALYSIS_TRANSIENT, 250, "endTime         1;\ndeltaT          0.1;\nadjustTimeStep",
+       "writeInterval   1;\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -353,6 +360,7 @@ TEST(OpenFoamCase, ASteadyFlowRunsTheStudysNumberOfIterations) {
     set->solvePart->cfdControls.iterationCount = c.iterations;
     const std::string control = controlDictOf(ownFolder("openfoam-iterations") / c.what, set);
     EXPECT_NE(control.find(c.times), std::string::npos) << control;
+    EXPECT_NE(control.find(c.writes), std::string::npos) << control;
   }
 }
 
