@@ -2,9 +2,11 @@
 // FrontISTR entire mesh and control file, and ccx's deck), where the fields are not uniform: a
 // cantilever of two materials in bending under nodal forces, a spring, a prescribed
 // displacement, a pressure, its weight and a body force; its free and supported modes; and heat
-// through two materials with fixed temperatures, fluxes, a heat source and a film. Elements that
-// both programs integrate with the same rules (linear and quadratic tetrahedra and hexahedra;
-// ccx integrates its prisms with fewer points) agree to the digits that ccx prints.
+// through two materials with fixed temperatures, fluxes, a heat source and a film; the same
+// cantilever warped into skewed and curved elements; pure bending in every quadratic element;
+// and elements inverted or collapsed. Elements that both programs integrate with the same rules
+// (linear and quadratic tetrahedra and hexahedra; ccx integrates its prisms with fewer points)
+// agree to the digits that ccx prints.
 
 #include "SolverTestSupport.h"
 
@@ -298,6 +300,33 @@ std::string dloads(const std::vector<std::pair<long, int>>& fs, const std::strin
   return r;
 }
 
+/// The cantilever clamped at x = 0 in both decks, then either the end forces (1.5 down and 0.7
+/// across at each tip node) or the pressure 2 on the top, the weight of both parts along
+/// (0, 0.6, -0.8) and the body force 0.5 along y on part B.
+void clampAndLoad(Study& s, bool distributed) {
+  s.ours += "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n FIX, 1, 3, 0.0\n";
+  s.theirs += "*STEP\n*STATIC\n*BOUNDARY\nFIX, 1, 3, 0.\n";
+  if (distributed) {
+    s.ours += "!DLOAD\n TOP, S, 2.0\n!DLOAD\n ALL, GRAV, 9810.0, 0.0, 0.6, -0.8\n!DLOAD\n PB, BY, 0.5\n";
+    s.theirs += "*DLOAD\n" + dloads(s.surfaces["TOP"], "2.") + "EALL, GRAV, 9810., 0., 0.6, -0.8\nPB, BY, 0.5\n";
+  } else {
+    s.ours += "!CLOAD\n TIP, 3, -1.5\n TIP, 2, 0.7\n";
+    s.theirs += "*CLOAD\nTIP, 3, -1.5\nTIP, 2, 0.7\n";
+  }
+}
+
+/// The modes of a message file: mode -> its eigenvalue and its frequency, with all their digits.
+std::map<int, std::pair<double, double>> modesIn(const std::string& msgText) {
+  std::map<int, std::pair<double, double>> modes;
+  std::istringstream msg(msgText);
+  for (std::string l; std::getline(msg, l);) {
+    int k = 0;
+    double lambda = 0, w = 0, f = 0;
+    if (std::sscanf(l.c_str(), " MODE %d %lf %lf %lf", &k, &lambda, &w, &f) == 4) modes[k] = {lambda, f};
+  }
+  return modes;
+}
+
 struct Peer {
   std::string kind;
   bool quadratic;
@@ -311,11 +340,42 @@ double largest(const std::map<long, std::vector<double>>& rows) {
   return m;
 }
 
+/// The static study solved by both, ccx printing its displacements: our result file and ccx's
+/// displacements by node, each with a row for every node and not all zero; false (the failure
+/// recorded) otherwise.
+bool displacementsOfBoth(Study& s, const std::string& name, ResultFile& res, std::map<long, std::vector<double>>& U) {
+  s.theirs += "*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
+  const auto [dir, ccxDir] = solvedByBoth(s, name);
+  if (dir.empty()) return false;
+  U = byNode(datRows(readFile(ccxDir + "/job.dat"), "displacements (vx,vy,vz)"));
+  res = readResult(dir + "/file_rst.0.1");
+  EXPECT_EQ(res.nodes.size(), s.g.xyz.size());
+  EXPECT_EQ(U.size(), s.g.xyz.size());
+  EXPECT_GT(largest(U), 0.0);
+  return res.nodes.size() == s.g.xyz.size() && U.size() == s.g.xyz.size() && largest(U) > 0;
+}
+
+// The Mises stress and the three principal stresses, largest first, of the stress xx, yy, zz,
+// xy, yz, zx: the roots of the characteristic cubic in its trigonometric form.
+std::array<double, 4> misesAndPrincipal(const std::vector<double>& s) {
+  const double xx = s[0], yy = s[1], zz = s[2], xy = s[3], yz = s[4], zx = s[5];
+  const double mean = (xx + yy + zz) / 3;
+  const double a = xx - mean, b = yy - mean, c = zz - mean;
+  const double J2 = (a * a + b * b + c * c) / 2 + xy * xy + yz * yz + zx * zx;
+  const double J3 = a * (b * c - yz * yz) - xy * (xy * c - yz * zx) + zx * (xy * yz - b * zx);
+  std::array<double, 4> r = {std::sqrt(3 * J2), mean, mean, mean};
+  if (J2 <= 0) return r;
+  const double cos3 = std::clamp(J3 / 2 * std::pow(3 / J2, 1.5), -1.0, 1.0);
+  const double theta = std::acos(cos3) / 3, radius = 2 * std::sqrt(J2 / 3);
+  for (int k = 0; k < 3; ++k) r[std::size_t(1 + k)] = mean + radius * std::cos(theta - 2 * M_PI * k / 3);
+  return r;
+}
+
 }  // namespace
 
 // Nodal forces at the tip, a grounded spring and a prescribed displacement at its corner:
-// displacements, nodal stresses (both programs average over the elements at a node) and the
-// reactions at the clamped end. Then a pressure on the top, the weight of both parts and a body
+// displacements, nodal stresses (both programs average over the elements at a node), the Mises
+// and principal stresses of the result file and the reactions at the clamped end. Then a pressure on the top, the weight of both parts and a body
 // force on part B: displacements and stresses as ccx's, and our reactions sum to the total load
 // (ccx's leave out the share of the load that acts on the clamped nodes themselves).
 TEST(SolverVsCalculix, CantileverOfTwoMaterialsBendsAsInCalculix) {
@@ -324,14 +384,11 @@ TEST(SolverVsCalculix, CantileverOfTwoMaterialsBendsAsInCalculix) {
       SCOPED_TRACE(c.kind + (c.quadratic ? "2" : "1") + (distributed ? ", pressure and weight" : ", forces"));
       Study s = cantilever(c.kind, c.quadratic);
       const std::string name = "peer-" + c.kind + (c.quadratic ? "2" : "1") + (distributed ? "-p" : "-f");
-      s.ours = "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n FIX, 1, 3, 0.0\n";
-      s.theirs = "*STEP\n*STATIC\n*BOUNDARY\nFIX, 1, 3, 0.\n";
-      if (distributed) {
-        s.ours += "!DLOAD\n TOP, S, 2.0\n!DLOAD\n ALL, GRAV, 9810.0, 0.0, 0.6, -0.8\n!DLOAD\n PB, BY, 0.5\n";
-        s.theirs += "*DLOAD\n" + dloads(s.surfaces["TOP"], "2.") + "EALL, GRAV, 9810., 0., 0.6, -0.8\nPB, BY, 0.5\n";
-      } else {
-        s.ours += "!BOUNDARY\n CORNER, 3, 3, 0.01\n!CLOAD\n TIP, 3, -1.5\n TIP, 2, 0.7\n";
-        s.theirs += "*BOUNDARY\nCORNER, 3, 3, 0.01\n*CLOAD\nTIP, 3, -1.5\nTIP, 2, 0.7\n";
+      s.ours = "!OUTPUT_RES\nPRINC_NSTRESS, ON\n";
+      clampAndLoad(s, distributed);
+      if (!distributed) {
+        s.ours += "!BOUNDARY\n CORNER, 3, 3, 0.01\n";
+        s.theirs += "*BOUNDARY\nCORNER, 3, 3, 0.01\n";
         addGroundedSpring(s, "CORNER", 2, "500.");
       }
       s.theirs += "*NODE PRINT, NSET=NALL\nU, RF\n*EL FILE\nS\n*END STEP\n";
@@ -369,6 +426,11 @@ TEST(SolverVsCalculix, CantileverOfTwoMaterialsBendsAsInCalculix) {
         // The .frd holds six digits.
         for (int k = 0; k < 6; ++k)
           EXPECT_NEAR(res.values.at(sig[k])[i], S.at(n)[std::size_t(k)], 1e-4 * smax) << "node " << n << " " << sig[k];
+        // The Mises stress and the principal stresses (largest first) of ccx's nodal stresses.
+        const std::array<double, 4> theirs = misesAndPrincipal(S.at(n));
+        EXPECT_NEAR(res.values.at("SIGVM")[i], theirs[0], 2e-4 * smax) << "node " << n;
+        for (int k = 0; k < 3; ++k)
+          EXPECT_NEAR(res.values.at("PSIG" + std::to_string(k))[i], theirs[std::size_t(1 + k)], 2e-4 * smax) << "node " << n << " PSIG" << k;
       }
       if (distributed) {
         // Pressure 2 on the top (4 x 1), the weight of both parts (2 x 1 x 1 each) along
@@ -724,14 +786,284 @@ TEST(SolverVsCalculix, ModesOfAThinPlateAreCalculixs) {
     ASSERT_FALSE(dir.empty());
     const auto rows = datRows(readFile(ccxDir + "/job.dat"), "E I G E N V A L U E   O U T P U T");
     ASSERT_GE(rows.size(), 4u);
-    std::map<int, double> ours;
-    std::istringstream msg(readFile(dir + "/FSTR.msg"));
-    for (std::string l; std::getline(msg, l);) {
-      int k = 0;
-      double lambda = 0, w = 0, f = 0;
-      if (std::sscanf(l.c_str(), " MODE %d %lf %lf %lf", &k, &lambda, &w, &f) == 4) ours[k] = lambda;
-    }
+    const auto ours = modesIn(readFile(dir + "/FSTR.msg"));
     ASSERT_EQ(ours.size(), 4u);
-    for (int k = 1; k <= 4; ++k) EXPECT_NEAR(ours[k], rows[std::size_t(k - 1)][1], 3e-3 * rows[std::size_t(k - 1)][1]) << "mode " << k;
+    for (int k = 1; k <= 4; ++k) EXPECT_NEAR(ours.at(k).first, rows[std::size_t(k - 1)][1], 3e-3 * rows[std::size_t(k - 1)][1]) << "mode " << k;
+  }
+}
+
+namespace {
+
+// An element's nodes in mirrored order (corners 2 and 3 of a tetrahedron swapped, the top and
+// bottom of a prism or hexahedron), its mid-nodes following their edges.
+std::vector<long> mirrored(const Grid::Element& e) {
+  static const std::map<int, std::vector<std::size_t>> order = {
+      {341, {0, 2, 1, 3}},
+      {342, {0, 2, 1, 3, 4, 6, 5, 7, 9, 8}},
+      {351, {3, 4, 5, 0, 1, 2}},
+      {352, {3, 4, 5, 0, 1, 2, 9, 10, 11, 6, 7, 8, 12, 13, 14}},
+      {361, {4, 5, 6, 7, 0, 1, 2, 3}},
+      {362, {4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11, 16, 17, 18, 19}}};
+  std::vector<long> r;
+  for (std::size_t i : order.at(e.type)) r.push_back(e.nodes[i]);
+  return r;
+}
+
+// The position of the mid-node on the edge from corner 1 to corner 2 of a quadratic element
+// (the tetrahedron's mid-nodes start with the edge from corner 2 to 3, the prism's too).
+std::size_t firstEdgeMid(int type) { return type == 342 ? 6 : 8; }
+
+}  // namespace
+
+// An element given in an inverted node order, one with an edge collapsed onto a corner, and a
+// quadratic one whose mid-node sits closer to a corner than a quarter of its edge (its
+// Jacobian determinant turns negative at that corner only) stop the static, eigenvalue and
+// heat analyses with the element named and no result written, for every element kind; the
+// same mesh, sound, solves.
+TEST(SolverElementCheck, AnInvertedOrCollapsedElementOfEveryKindIsRefusedBeforeAnyResult) {
+  struct Analysis {
+    std::string name, ours;
+    bool heat;
+  };
+  const std::vector<Analysis> analyses = {
+      {"static", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n FIX, 1, 3, 0.0\n!CLOAD\n TIP, 3, -1.0\n", false},
+      {"eigen", "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 3, 1e-10, 200\n!BOUNDARY\n FIX, 1, 3, 0.0\n", false},
+      {"heat", "!SOLUTION, TYPE=HEAT\n!HEAT\n 0.0,,,,40, 1e-06\n!FIXTEMP\n FIX, 100.0\n!CFLUX\n CORNER, 40.0\n", true}};
+  for (const std::string kind : {"tet", "prism", "hex"})
+    for (const bool quadratic : {false, true})
+      for (const std::string fault : {"", "inverted", "collapsed", "mid-node"}) {
+        if (fault == "mid-node" && !quadratic) continue;
+        Study s;
+        s.g = grid(kind, quadratic, {2, 1, 1});
+        for (const Grid::Element& e : s.g.elements) s.part[0].push_back(e.id);
+        s.nsets["FIX"] = nodesWhere(s.g, [](const Point& p) { return near(p[0], 0); });
+        s.nsets["TIP"] = nodesWhere(s.g, [](const Point& p) { return near(p[0], kL); });
+        s.nsets["CORNER"] = nodesWhere(s.g, [](const Point& p) { return near(p[0], kL) && near(p[1], 0) && near(p[2], 0); });
+        Grid::Element& e = s.g.elements[0];
+        const int type = e.type;
+        const long a = e.nodes[0], b = e.nodes[1];
+        std::set<long> moved;  // the nodes whose elements may be the one named
+        if (fault == "inverted") {
+          e.nodes = mirrored(e);
+        } else if (fault == "collapsed") {
+          s.g.xyz[b] = s.g.xyz[a];
+          if (quadratic) s.g.xyz[e.nodes[firstEdgeMid(type)]] = s.g.xyz[a];
+          moved = {b};
+        } else if (fault == "mid-node") {
+          const long m = e.nodes[firstEdgeMid(type)];
+          for (int d = 0; d < 3; ++d) s.g.xyz[m][std::size_t(d)] = 0.8 * s.g.xyz[a][std::size_t(d)] + 0.2 * s.g.xyz[b][std::size_t(d)];
+          moved = {m};
+        }
+        std::set<long> suspects;
+        for (const Grid::Element& x : s.g.elements)
+          for (long n : x.nodes)
+            if (moved.count(n)) suspects.insert(x.id);
+        if (fault == "inverted") suspects = {1};
+        for (const Analysis& an : analyses) {
+          const std::string name = kind + (quadratic ? "2" : "1") + (fault.empty() ? "-sound" : "-" + fault) + "-" + an.name;
+          SCOPED_TRACE(name);
+          s.heat = an.heat;
+          s.ours = an.ours;
+          const std::string dir = makeStudy("check-" + name), ccxDir = makeStudy("check-" + name + "-ccx");
+          write(s, dir, ccxDir);
+          const Viraz::LaunchResult r = runSolver(dir);
+          ASSERT_TRUE(r.exited) << r.output;
+          if (fault.empty()) {
+            EXPECT_EQ(r.exitCode, 0) << r.output;
+            EXPECT_EQ(::access((dir + "/file_rst.0.1").c_str(), F_OK), 0);
+            continue;
+          }
+          EXPECT_EQ(r.exitCode, 7) << r.output;
+          const std::size_t at = r.output.find("### Error: element ");
+          ASSERT_NE(at, std::string::npos) << r.output;
+          long long id = 0;
+          int named = 0;
+          ASSERT_EQ(std::sscanf(r.output.c_str() + at, "### Error: element %lld (type %d) has a non-positive Jacobian determinant", &id, &named), 2)
+              << r.output;
+          EXPECT_TRUE(suspects.count(long(id))) << r.output;
+          EXPECT_EQ(named, type);
+          EXPECT_NE(::access((dir + "/file_rst.0.1").c_str(), F_OK), 0);
+        }
+      }
+}
+
+// Pure bending, u = (k x z, -nu k y z, -k (x^2 + nu (z^2 - y^2)) / 2) with the stress E k z along
+// x alone, lies in the space of every quadratic element: held at every node of the cantilever's
+// surface, it is taken by every node inside and its stress by every node, in both programs (ccx
+// integrates its quadratic prisms with fewer points than ours, both exactly for this field), on
+// quadratic tetrahedra, prisms, hexahedra and the mesh of hexahedra and prisms. Under the end
+// forces and under the pressure and weight, the quadratic prisms bend as ccx's to 1 % of the
+// largest displacement (and linear ones, which ccx integrates with one point in the triangle,
+// some 18 % apart), and our reactions sum to the load in either case.
+TEST(SolverVsCalculix, PrismsAndMixedMeshesTakeAPureBendingFieldAndBendAsInCalculix) {
+  const double kappa = 1e-3, E = kMaterials[0].E, nu = kMaterials[0].nu;
+  const auto exact = [&](const Point& p) {
+    const double x = p[0], y = p[1], z = p[2];
+    return std::array<double, 3>{kappa * x * z, -nu * kappa * y * z, -kappa / 2 * (x * x + nu * (z * z - y * y))};
+  };
+  static const char* u[3] = {"U", "V", "W"};
+  static const char* sig[6] = {"SIG00", "SIG11", "SIG22", "SIG01", "SIG12", "SIG02"};
+  for (const std::string kind : {"tet", "prism", "hex", "mixed"}) {
+    SCOPED_TRACE(kind + " in pure bending");
+    Study s;
+    s.g = grid(kind, true);
+    for (const Grid::Element& e : s.g.elements) s.part[0].push_back(e.id);
+    s.ours = "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n";
+    s.theirs = "*STEP\n*STATIC\n*BOUNDARY\n";
+    for (const auto& [n, p] : s.g.xyz) {
+      if (!(near(p[0], 0) || near(p[0], kL) || near(p[1], 0) || near(p[1], 1) || near(p[2], 0) || near(p[2], 1))) continue;
+      const std::string set = "N" + std::to_string(n);
+      s.nsets[set] = {n};
+      for (int d = 0; d < 3; ++d) {
+        s.ours += " " + set + ", " + std::to_string(d + 1) + ", " + std::to_string(d + 1) + ", " + num(exact(p)[std::size_t(d)]) + "\n";
+        s.theirs += std::to_string(n) + ", " + std::to_string(d + 1) + ", " + std::to_string(d + 1) + ", " + num(exact(p)[std::size_t(d)]) + "\n";
+      }
+    }
+    s.theirs += "*NODE PRINT, NSET=NALL\nU\n*EL FILE\nS\n*END STEP\n";
+    const auto [dir, ccxDir] = solvedByBoth(s, "bending-" + kind);
+    ASSERT_FALSE(dir.empty());
+    const auto U = byNode(datRows(readFile(ccxDir + "/job.dat"), "displacements (vx,vy,vz)"));
+    const auto S = frdNodalBlock(readFile(ccxDir + "/job.frd"), "STRESS");
+    const ResultFile res = readResult(dir + "/file_rst.0.1");
+    ASSERT_EQ(res.nodes.size(), s.g.xyz.size());
+    ASSERT_EQ(U.size(), s.g.xyz.size());
+    ASSERT_EQ(S.size(), s.g.xyz.size());
+    const double umax = kappa * kL * kL / 2, smax = E * kappa;
+    std::size_t inside = 0;
+    for (std::size_t i = 0; i < res.nodes.size(); ++i) {
+      const long n = long(res.nodes[i]);
+      const Point& p = s.g.xyz.at(n);
+      inside += s.nsets.count("N" + std::to_string(n)) ? 0 : 1;
+      for (int d = 0; d < 3; ++d) {
+        EXPECT_NEAR(res.values.at(u[d])[i], exact(p)[std::size_t(d)], 1e-9 * umax) << "node " << n << " " << u[d];
+        EXPECT_NEAR(U.at(n)[std::size_t(d)], exact(p)[std::size_t(d)], 1e-6 * umax) << "ccx, node " << n << " " << u[d];
+      }
+      for (int k = 0; k < 6; ++k) {
+        const double expected = k == 0 ? E * kappa * p[2] : 0.0;
+        EXPECT_NEAR(res.values.at(sig[k])[i], expected, 1e-7 * smax) << "node " << n << " " << sig[k];
+        EXPECT_NEAR(S.at(n)[std::size_t(k)], expected, 1e-4 * smax) << "ccx, node " << n << " " << sig[k];
+      }
+    }
+    EXPECT_GT(inside, 0u);
+  }
+  for (const Peer& c : {Peer{"prism", false}, Peer{"prism", true}, Peer{"mixed", false}, Peer{"mixed", true}})
+    for (const bool distributed : {false, true}) {
+      SCOPED_TRACE(c.kind + (c.quadratic ? "2" : "1") + (distributed ? ", pressure and weight" : ", forces"));
+      Study s = cantilever(c.kind, c.quadratic);
+      clampAndLoad(s, distributed);
+      double load[3] = {0.0, 0.0, 0.0};
+      if (distributed) {
+        const double weight = 9810.0 * 2.0 * (kMaterials[0].rho + kMaterials[1].rho);
+        load[1] = 0.6 * weight + 0.5 * 2.0;
+        load[2] = -0.8 * weight - 2.0 * 4.0;
+      } else {
+        load[1] = 0.7 * double(s.nsets["TIP"].size());
+        load[2] = -1.5 * double(s.nsets["TIP"].size());
+      }
+      ResultFile res;
+      std::map<long, std::vector<double>> U;
+      ASSERT_TRUE(displacementsOfBoth(s, "bent-" + c.kind + (c.quadratic ? "2" : "1") + (distributed ? "-p" : "-f"), res, U));
+      const double umax = largest(U);
+      double sum[3] = {0, 0, 0}, apart = 0;
+      for (std::size_t i = 0; i < res.nodes.size(); ++i)
+        for (int d = 0; d < 3; ++d) {
+          sum[d] += res.values.at(std::string("RF") + "XYZ"[d])[i];
+          apart = std::max(apart, std::fabs(res.values.at(u[d])[i] - U.at(long(res.nodes[i]))[std::size_t(d)]));
+        }
+      for (int d = 0; d < 3; ++d) EXPECT_NEAR(sum[d], -load[d], 1e-9 * 40.0) << "RF" << "XYZ"[d];
+      if (c.quadratic) EXPECT_LT(apart, 1e-2 * umax);
+      else EXPECT_LT(apart, 0.25 * umax);
+    }
+}
+
+
+namespace {
+
+// The cantilever with its groups, its nodes then moved by a smooth map.
+Study warpedCantilever(const std::string& kind, bool quadratic) {
+  Study s = cantilever(kind, quadratic);
+  for (auto& [n, p] : s.g.xyz) {
+    const double x = p[0], y = p[1], z = p[2];
+    p = {x + 0.08 * std::sin(M_PI * y) * z, y + 0.1 * std::sin(0.5 * M_PI * x) * (1 + z), z + 0.06 * std::sin(0.7 * x + 1.3 * y)};
+  }
+  return s;
+}
+
+}  // namespace
+
+// The cantilever's nodes moved by a smooth map (x + 0.08 z sin(pi y), y + 0.1 (1 + z) sin(pi x / 2),
+// z + 0.06 sin(0.7 x + 1.3 y)): skewed hexahedra with curved faces and quadratic elements with
+// curved edges, where the regular box's hexahedra have diagonal Jacobians. Under the end forces,
+// and under the pressure on its curved top, its weight and the body force, it moves at every
+// node as in ccx (1e-6 of the largest displacement; 2e-5 under the pressure on the curved
+// six-node faces of the quadratic tetrahedra, which the two integrate differently), and the
+// reactions of the end forces sum to them. (The nodal stresses differ by 1 to 3 % of the largest
+// on these elements: ours are the elements' strains at the nodes, averaged, where ccx
+// extrapolates from its integration points; on the regular box the two coincide.)
+TEST(SolverVsCalculix, AWarpedCantileverMovesAsInCalculix) {
+  static const char* u[3] = {"U", "V", "W"};
+  for (const Peer& c : kSameRules)
+    for (const bool distributed : {false, true}) {
+      SCOPED_TRACE(c.kind + (c.quadratic ? "2" : "1") + (distributed ? ", pressure and weight" : ", forces"));
+      Study s = warpedCantilever(c.kind, c.quadratic);
+      clampAndLoad(s, distributed);
+      ResultFile res;
+      std::map<long, std::vector<double>> U;
+      ASSERT_TRUE(displacementsOfBoth(s, "warped-" + c.kind + (c.quadratic ? "2" : "1") + (distributed ? "-p" : "-f"), res, U));
+      const double umax = largest(U);
+      const double within = distributed && c.kind == "tet" && c.quadratic ? 2e-5 : 1e-6;
+      double sum[3] = {0, 0, 0};
+      for (std::size_t i = 0; i < res.nodes.size(); ++i)
+        for (int d = 0; d < 3; ++d) {
+          const long n = long(res.nodes[i]);
+          EXPECT_NEAR(res.values.at(u[d])[i], U.at(n)[std::size_t(d)], within * umax) << "node " << n << " " << u[d];
+          sum[d] += res.values.at(std::string("RF") + "XYZ"[d])[i];
+        }
+      if (distributed) continue;
+      const double tips = double(s.nsets["TIP"].size());
+      EXPECT_NEAR(sum[0], 0.0, 1e-9);
+      EXPECT_NEAR(sum[1], -0.7 * tips, 1e-9 * tips);
+      EXPECT_NEAR(sum[2], 1.5 * tips, 1e-9 * tips);
+    }
+}
+
+// The warped cantilever's clamped modes (its stiffness and mass on skewed and curved elements)
+// are at ccx's frequencies (1e-6), and heat through its two materials from the held end, with a
+// flux into the end face, a source in part B and a heat flow into the tip's corner, reaches
+// ccx's temperatures (5e-5 of the rise, the digits ccx prints), for the elements that both
+// integrate with the same rules (ccx takes the mass of its linear tetrahedra at one point).
+TEST(SolverVsCalculix, AWarpedCantileverVibratesAndConductsAsInCalculix) {
+  for (const Peer& c : kSameRules) {
+    SCOPED_TRACE(c.kind + (c.quadratic ? "2" : "1"));
+    const std::string name = std::string("warped-") + c.kind + (c.quadratic ? "2" : "1");
+    if (c.kind != "tet" || c.quadratic) {
+      Study s = warpedCantilever(c.kind, c.quadratic);
+      s.ours = "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 6, 1e-10, 200\n!BOUNDARY\n FIX, 1, 3, 0.0\n";
+      s.theirs = "*STEP\n*FREQUENCY\n6\n*BOUNDARY\nFIX, 1, 3\n*END STEP\n";
+      const auto [dir, ccxDir] = solvedByBoth(s, name + "-modes");
+      ASSERT_FALSE(dir.empty());
+      const auto rows = datRows(readFile(ccxDir + "/job.dat"), "E I G E N V A L U E   O U T P U T");
+      ASSERT_GE(rows.size(), 6u);
+      const auto ours = modesIn(readFile(dir + "/FSTR.msg"));
+      ASSERT_EQ(ours.size(), 6u);
+      for (int k = 1; k <= 6; ++k) EXPECT_NEAR(ours.at(k).second, rows[std::size_t(k - 1)][3], 1e-6 * rows[std::size_t(k - 1)][3]) << "mode " << k;
+    }
+    Study s = warpedCantilever(c.kind, c.quadratic);
+    s.heat = true;
+    s.ours = "!SOLUTION, TYPE=HEAT\n!HEAT\n 0.0,,,,40, 1e-06\n!FIXTEMP\n FIX, 100.0\n!SFLUX\n END, 300.0\n!DFLUX\n PB, BF, 1000.0\n"
+             "!CFLUX\n CORNER, 40.0\n";
+    s.theirs = "*STEP\n*HEAT TRANSFER, STEADY STATE\n*BOUNDARY\nFIX, 11, 11, 100.\n*DFLUX\n" + dloads(s.surfaces["END"], "300.", 'S') +
+               "PB, BF, 1000.\n*CFLUX\nCORNER, 11, 40.\n*NODE PRINT, NSET=NALL\nNT\n*END STEP\n";
+    const auto [dir, ccxDir] = solvedByBoth(s, name + "-heat");
+    ASSERT_FALSE(dir.empty());
+    const auto T = byNode(datRows(readFile(ccxDir + "/job.dat"), "temperatures"));
+    const ResultFile res = readResult(dir + "/file_rst.0.1");
+    ASSERT_EQ(res.nodes.size(), s.g.xyz.size());
+    ASSERT_EQ(T.size(), s.g.xyz.size());
+    double rise = 0;
+    for (const auto& [n, v] : T) rise = std::max(rise, std::fabs(v[0] - 100.0));
+    ASSERT_GT(rise, 1.0);
+    for (std::size_t i = 0; i < res.nodes.size(); ++i)
+      EXPECT_NEAR(res.values.at("TEMP")[i], T.at(long(res.nodes[i]))[0], 5e-5 * rise) << "node " << res.nodes[i];
   }
 }
