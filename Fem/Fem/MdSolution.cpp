@@ -19,6 +19,7 @@
 #include "Console.h"
 #include "EditorCoreData.h"
 #include "EditorCoreTable.h"
+#include "FEDisplayMesh.h"
 #include "Fem/FemModelHelperBase.h"
 #include "Fem/FemResultObject.h"
 #include "Fem/FemUtilities.h"
@@ -581,7 +582,37 @@ bool MdSolution::has_result_data(unsigned set, const std::string& name) {
 void MdSolution::get_nodal_ids(unsigned** ids) { kvRst::GetResultHub().get_node_ids(getObjectId(), ids); }
 
 bool MdSolution::read_result_from_file(kvRst::ResultFormat format, const QString& path, unsigned set) {
-  return kvRst::GetResultHub().read_result_from_file(getObjectId(), format, path, set, kvCAE::eAnalysisType(0));
+  if (!kvRst::GetResultHub().read_result_from_file(getObjectId(), format, path, set, kvCAE::eAnalysisType(0)))
+    return false;
+  if (format == kvRst::RST_LAMMPS_DUMP) dumpFrameToModelLengths(path, set);
+  return true;
+}
+
+void MdSolution::dumpFrameToModelLengths(const QString& path, unsigned set) {
+  // The style the run's log beside its dump names, else that of the run shown.
+  int style = unitsStyleOfLog(QFileInfo(path).dir().filePath(QStringLiteral("log.lammps")));
+  if (style == 0) style = runUnitsStyle();
+  const double distance = kvCAE::CAEToolsMd::lengthUnitInMetres(style > 0 ? unsigned(style) : 0u);
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  const double model = units ? units->getScaleFactorToLengthM() : 0.0;
+  // Reduced lengths went to LAMMPS as typed, and come back so.
+  if (!(distance > 0.0) || !(model > 0.0) || distance == model) return;
+  const double scale = distance / model;
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned id = getObjectId();
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  if (hub.get_result_mesh(id, set, &mesh) && mesh)
+    for (kvMsh::FEDisplayNode* node : mesh->getNodes())
+      if (node) node->setXYZ(node->x() * scale, node->y() * scale, node->z() * scale);
+  for (const char* name : {"vx", "vy", "vz"}) {
+    double* values = nullptr;
+    std::size_t count = 0;
+    short components = 0;
+    if (!hub.get_nodal_solution(id, set, name, &values, count, components) || !values) continue;
+    std::vector<double> scaled(values, values + count);
+    for (double& v : scaled) v *= scale;
+    hub.set_nodal_solution(id, set, name, scaled, components);
+  }
 }
 
 bool MdSolution::readVisualFiles(unsigned id, kvCAE::eAnalysisType analysis, const QList<QString>& files) {

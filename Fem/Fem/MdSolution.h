@@ -97,6 +97,9 @@ class MdSolution : public Obj::ProjectObject {
                        short& components);
   bool has_result_data(unsigned set, const std::string& name);
   void get_nodal_ids(unsigned** ids);
+  /// A frame of a LAMMPS dump comes in with its atoms' positions in the model's length unit and
+  /// their velocities in that unit per time unit of the run's style, as the model's lengths and
+  /// velocities went out to LAMMPS.
   bool read_result_from_file(kvRst::ResultFormat format, const QString& path, unsigned set);
   bool readVisualFiles(unsigned id, kvCAE::eAnalysisType analysis, const QList<QString>& files);
   void get_xyz_new() {}
@@ -152,6 +155,9 @@ class MdSolution : public Obj::ProjectObject {
   /// set takes the time unit of that run's units style.
   void refreshResultsForRun();
   void announceProperties();
+  /// Takes the positions and velocities of the dump frame held as `set`, in the distance unit of
+  /// the units style of the run whose dump is at `path`, into the model's length unit.
+  void dumpFrameToModelLengths(const QString& path, unsigned set);
 
   int mSolvedState = 0;
   std::string mSolverTag;

@@ -295,7 +295,7 @@ class MdRunTest : public shapetest::ShapeTest {
   /// One atom at the origin of a fixed box 0.1 mm wide, in the LAMMPS units of the "Units"
   /// choice `units`, whose length unit is `metres` long: a simple cubic lattice wider than the box
   /// holds one point in it.
-  void oneAtomInABox(long units, double metres) {
+  Geom::ShapeBox* oneAtomInABox(long units, double metres) {
     const double model = kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM();
     Geom::ShapeBox* box = addLatticeBox(1e-4 / model, "Atom");
     box->Placement.set_value(
@@ -315,6 +315,7 @@ class MdRunTest : public shapetest::ShapeTest {
     md->SortFrequency.set_value(0L);
     md->BinSize.set_value(0.0);
     md->Units.set_value(units);
+    return box;
   }
 
   /// A fresh project of a small argon block, checked, whose solve runs the stand-in LAMMPS
@@ -378,6 +379,14 @@ class MdRunTest : public shapetest::ShapeTest {
   Md::MdSolution* solution = nullptr;
   RecordingRun run;
   std::optional<kvUnit::UnitSystemsDS> savedSystems;
+};
+
+/// A LAMMPS units style: its index in the project's "Units", its name, and its length and time
+/// units in metres and seconds (0 seconds: reduced, without a unit).
+struct UnitStyle {
+  long index;
+  const char* name;
+  double metres, seconds;
 };
 
 /// The atoms of the first or the last frame of a LAMMPS dump: id to (x, y, z).
@@ -2391,15 +2400,14 @@ TEST_F(MdRunTest, AChangeOfLengthUnitPutsTheMeshOutOfDate) {
 
 TEST_F(MdRunTest, AFreeAtomFallsHalfGTSquaredInEveryUnitStyleWithATime) {
   if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
-  struct Style {
-    long index;  // of the project's "Units"
-    const char* name;
-    double metres, seconds;
-  };
-  const Style styles[] = {{1, "real", 1e-10, 1e-15}, {2, "metal", 1e-10, 1e-12}, {3, "si", 1.0, 1.0},
-                          {4, "cgs", 0.01, 1.0},      {5, "electron", 5.29177210903e-11, 1e-15},
-                          {6, "micro", 1e-6, 1e-6},   {7, "nano", 1e-9, 1e-9}};
-  for (const Style& s : styles) {
+  const UnitStyle styles[] = {{1, "real", 1e-10, 1e-15},
+                              {2, "metal", 1e-10, 1e-12},
+                              {3, "si", 1.0, 1.0},
+                              {4, "cgs", 0.01, 1.0},
+                              {5, "electron", 5.29177210903e-11, 1e-15},
+                              {6, "micro", 1e-6, 1e-6},
+                              {7, "nano", 1e-9, 1e-9}};
+  for (const UnitStyle& s : styles) {
     SCOPED_TRACE(s.name);
     TearDown();
     SetUp();
@@ -2421,6 +2429,71 @@ TEST_F(MdRunTest, AFreeAtomFallsHalfGTSquaredInEveryUnitStyleWithATime) {
     const double fall = (end.begin()->second[2] - start.begin()->second[2]) * s.metres;
     EXPECT_NEAR(fall, -4.9035e-6, 4.9035e-6 * 1e-4)
         << femtest::fileText((projectFolder() + "/lammps_korvan.in").toStdString());
+  }
+}
+
+// The atoms of a dump come back in the model's lengths, as the geometry they were made from
+// stands: eight atoms of a simple cubic lattice of 0.08 mm in a box from 0.01 to 0.17 mm of a
+// millimetre model, falling under gravity for 1 ms. Their first frame stands on the lattice
+// points 0.08 and 0.16 mm, and their last one 4.9 um lower, moving down at g t, 9.8 mm/s, given
+// in millimetres per time unit of the style (as the model gives LAMMPS velocities). The result
+// mesh and velocities held LAMMPS's distances: in the metal style the atoms stood at 800000
+// (Angstrom) where the part's 0.08 mm was.
+TEST_F(MdRunTest, DumpedAtomsComeBackInTheModelsLengths) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  const UnitStyle styles[] = {{2, "metal", 1e-10, 1e-12},
+                              {1, "real", 1e-10, 1e-15},
+                              {3, "si", 1.0, 1.0},
+                              {6, "micro", 1e-6, 1e-6}};
+  for (const UnitStyle& s : styles) {
+    SCOPED_TRACE(s.name);
+    TearDown();
+    SetUp();
+    useUnitSystem("NMMTON");
+    const double model = kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM();
+    ASSERT_NEAR(model, 1e-3, 1e-15);
+    Geom::ShapeBox* box = oneAtomInABox(s.index, s.metres);
+    box->Length.set_value(Viraz::Vector3<double>(1.6e-4 / model, 1.6e-4 / model, 1.6e-4 / model));
+    box->Placement.set_value(
+        Viraz::SpaceLocation(Viraz::Vector3d(1e-5 / model, 1e-5 / model, 1e-5 / model), Viraz::SpaceRotation()));
+    fixedSteps(1e-3 / s.seconds, 100);
+    addNve();
+    addCondition<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+    md->check_input();
+    femtest::ConsoleCapture console;
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript();
+    const QString dump = projectFolder() + "/korvan_dump.lmps";
+    kvRst::CResultHub& hub = kvRst::GetResultHub();
+    const unsigned id = solution->getObjectId();
+    std::vector<unsigned> sets;
+    std::vector<double> times;
+    ASSERT_TRUE(hub.getSetNumbers(id, sets, times));
+    ASSERT_FALSE(sets.empty());
+    const unsigned last = *std::max_element(sets.begin(), sets.end());
+    ASSERT_GT(last, 0u);
+    const double fall = 0.5 * 9.80665 * 1e-6 / model, speed = -9.80665e-3 / model * s.seconds;
+    for (unsigned set : {0u, last}) {
+      SCOPED_TRACE(set);
+      ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_LAMMPS_DUMP, dump, set));
+      kvMsh::FEDisplayMesh* mesh = nullptr;
+      ASSERT_TRUE(hub.get_result_mesh(id, set, &mesh));
+      ASSERT_EQ(mesh->getNodes().size(), 8u);
+      double* vz = nullptr;
+      std::size_t count = 0;
+      short components = 0;
+      ASSERT_TRUE(solution->get_result_data(set, "vz", &vz, count, components));
+      ASSERT_EQ(count, 8u);
+      for (std::size_t i = 0; i < 8; ++i) {
+        const kvMsh::FEDisplayNode* node = mesh->getNodes()[i];
+        const double drop = set == 0 ? 0.0 : fall;
+        for (double c : {node->x(), node->y(), node->z() + drop}) {
+          const double lattice = std::abs(c - 0.08) < std::abs(c - 0.16) ? 0.08 : 0.16;
+          EXPECT_NEAR(c, lattice, 1e-5) << "atom " << i << ": " << node->x() << " " << node->y() << " " << node->z();
+        }
+        EXPECT_NEAR(vz[i], set == 0 ? 0.0 : speed, std::abs(speed) * 1e-4) << "atom " << i;
+      }
+    }
   }
 }
 
@@ -2515,15 +2588,11 @@ TEST_F(MdRunTest, ADimerAtTheBottomOfItsWellHasTheEnergyMinusEpsilonInEveryUnitS
 // an atom result picked at each end time shows that step's last row.
 TEST_F(MdRunTest, LammpsLogsTheStudysTimesInEveryUnitStyle) {
   if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
-  struct Style {
-    long index;  // of the project's "Units"
-    const char* name;
-    double metres, seconds;  // 0 seconds: reduced, without a unit
-  };
-  const Style styles[] = {{0, "lj", 1.0, 0.0},      {1, "real", 1e-10, 1e-15}, {2, "metal", 1e-10, 1e-12},
-                          {3, "si", 1.0, 1.0},       {4, "cgs", 0.01, 1.0},     {5, "electron", 5.29177210903e-11, 1e-15},
-                          {6, "micro", 1e-6, 1e-6},  {7, "nano", 1e-9, 1e-9}};
-  for (const Style& s : styles) {
+  const UnitStyle styles[] = {{0, "lj", 1.0, 0.0},        {1, "real", 1e-10, 1e-15},
+                              {2, "metal", 1e-10, 1e-12}, {3, "si", 1.0, 1.0},
+                              {4, "cgs", 0.01, 1.0},      {5, "electron", 5.29177210903e-11, 1e-15},
+                              {6, "micro", 1e-6, 1e-6},   {7, "nano", 1e-9, 1e-9}};
+  for (const UnitStyle& s : styles) {
     SCOPED_TRACE(s.name);
     TearDown();
     SetUp();
