@@ -331,7 +331,9 @@ void OpenFoamControl::applyOutlet(FoamPatch& patch, const CAEBC& bc, const BCEnt
       patch.fixesPressure = patch.isOpening = true;
       break;
     case kMassFlow:
-      patch.refusal = name + " is a mass-flow outlet; its row holds no mass flow, so the case cannot fix it";
+      // The row holds the outlet's mass flow; the case has no velocity condition that carries it.
+      patch.refusal = name + " is a mass-flow outlet, which the case cannot take (its outlets fix the pressure): "
+                             "make it a pressure outlet";
       break;
     case kSupersonic:
       patch.refusal = name + " is a supersonic outlet, which the incompressible case cannot take";

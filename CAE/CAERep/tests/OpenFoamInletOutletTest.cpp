@@ -345,7 +345,8 @@ TEST(OpenFoamOpenings, KindsTheCaseCannotTakeRefuseItBeforeAnyFieldIsWritten) {
       {"inlet without its six values", kVelocity, {0.001, 0.0, 0.0}, kPressureOutlet,
        "the inlet \"Inflow\" has no temperature, pressure, density and velocity for step 1"},
       {"mass-flow outlet", kVelocity, {293.0, 0.0, 1000.0, 0.001, 0.0, 0.0}, kMassFlow,
-       "the outlet \"Outflow\" is a mass-flow outlet"},
+       "the outlet \"Outflow\" is a mass-flow outlet, which the case cannot take (its outlets fix the pressure): "
+       "make it a pressure outlet"},
       {"supersonic outlet", kVelocity, {293.0, 0.0, 1000.0, 0.001, 0.0, 0.0}, kSupersonic,
        "the outlet \"Outflow\" is a supersonic outlet"},
   };
