@@ -213,7 +213,9 @@ class CopiedProjectFolders {
 
   // The copies, removed by the next save into the folder when their save is gone, and what
   // stood in the places of the copies (the user's, never removed but by the save that moved it).
-  static constexpr const char* kStagingPrefix = ".kvsave-";
+  // Older builds named both ".kvsave-": such a folder may hold the user's only copy of a project
+  // folder, so it is neither made nor removed here.
+  static constexpr const char* kStagingPrefix = ".kvcopies-";
   static constexpr const char* kAsidePrefix = ".kvaside-";
 
 

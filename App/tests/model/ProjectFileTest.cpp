@@ -533,7 +533,7 @@ TEST_F(ProjectFile, ASaveKilledWhileItWritesTheFileLeavesTheProjectFolderInPlace
 
 // A save under a new name killed while it copies a project folder (here by the signal of the
 // file-size limit, left at its default, in the middle of a file of 256 KiB) leaves the partial
-// copy in a hidden folder beside the project file's new place (".kvsave-" and six characters),
+// copy in a hidden folder beside the project file's new place (".kvcopies-" and six characters),
 // where it stayed for good. The next save into that folder removes it; the folder of a save that
 // still runs there (another process holding it), and folders of other names, stay.
 TEST_F(ProjectFile, WhatASaveKilledWhileItCopiedLeftGoesWithTheNextSaveThere) {
@@ -551,8 +551,8 @@ TEST_F(ProjectFile, WhatASaveKilledWhileItCopiedLeftGoesWithTheNextSaveThere) {
     QStringList names;
     for (const QString& name : QDir(QString::fromStdString(folder + "/b/run"))
                                    .entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-      if (name.startsWith(QStringLiteral(".kvsave-")) &&
-          Viraz::TemporaryFiles::isTemplateRest(name.mid(8).toStdString()))
+      if (name.startsWith(QStringLiteral(".kvcopies-")) &&
+          Viraz::TemporaryFiles::isTemplateRest(name.mid(10).toStdString()))
         names << name;
     return names;
   };
@@ -567,10 +567,15 @@ TEST_F(ProjectFile, WhatASaveKilledWhileItCopiedLeftGoesWithTheNextSaveThere) {
 
   // A save running in another process holds its own; the others only look alike.
   const std::string base = folder + "/b/run";
-  const std::vector<std::string> others{".kvsave-abc", ".kvsave-abcdefg", ".kvaside-abcdef", "kvsave-abcdef"};
+  // An older build named the folder of its copies and the folders it moved aside from their
+  // places alike (".kvsave-" and six characters): what such a folder holds may be the user's
+  // only copy of a project folder, so it stays.
+  const std::vector<std::string> others{".kvcopies-abc", ".kvcopies-abcdefg", ".kvaside-abcdef", "kvcopies-abcdef",
+                                        ".kvsave-Ab3dEf"};
   for (const std::string& name : others) ASSERT_TRUE(QDir().mkpath(QString::fromStdString(base + "/" + name)));
+  writeResult(base + "/.kvsave-Ab3dEf", "moved aside by an older build");
   waitingchild::WaitingChild running([&](const std::function<void()>& wait) {
-    std::string made = base + "/.kvsave-XXXXXX";
+    std::string made = base + "/.kvcopies-XXXXXX";
     bool gone = false;
     if (::mkdtemp(made.data()) && Viraz::TemporaryFiles::holdNewFolder(made, gone) >= 0) wait();
   });
@@ -587,6 +592,7 @@ TEST_F(ProjectFile, WhatASaveKilledWhileItCopiedLeftGoesWithTheNextSaveThere) {
   EXPECT_FALSE(after.contains(left[0])) << entriesOf(base);
   for (const std::string& name : others)
     EXPECT_TRUE(QFileInfo(QString::fromStdString(base + "/" + name)).isDir()) << name;
+  EXPECT_EQ(modeltest::fileBytes(base + "/.kvsave-Ab3dEf/result.txt"), "moved aside by an older build");
   EXPECT_TRUE(running.release());
 }
 
