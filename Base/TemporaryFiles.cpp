@@ -52,12 +52,20 @@ bool stillNamed(const std::string& path, const struct stat& opened) {
 
 bool TemporaryFiles::hold(int fd) { return lockWhole(fd, F_RDLCK); }
 
+bool TemporaryFiles::holdMade(int fd) {
+  struct stat held {};
+  const bool locked = hold(fd);
+  // A file that another operation holds alone is being removed as a leftover: only a removal
+  // takes the write lock of a file, and it is no sign of a file system without locks.
+  if (!locked && (errno == EAGAIN || errno == EACCES)) return false;
+  return !(locked && ::fstat(fd, &held) == 0 && held.st_nlink == 0);
+}
+
 int TemporaryFiles::holdNew(const std::string& path, bool& gone) {
   gone = false;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -1;
-  struct stat held {};
-  if (hold(fd) && ::fstat(fd, &held) == 0 && held.st_nlink == 0) {
+  if (!holdMade(fd)) {
     gone = true;
     ::close(fd);
     return -1;

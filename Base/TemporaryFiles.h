@@ -18,10 +18,15 @@ class TemporaryFiles {
   /// operation too, which removes nothing).
   static bool hold(int fd);
 
-  /// Opens the temporary file just made at `path` for reading and holds it: the descriptor, to
-  /// be closed when the operation ends, or -1 when it cannot be held. `gone` is set when another
-  /// operation took the file for a leftover and removed it before it was held; the caller then
-  /// makes another.
+  /// Holds the temporary file just made and open as `fd` for the operation that writes it: false
+  /// when another operation took the file for a leftover and removes it or has removed it (the
+  /// caller then makes another), true when it is held or the file system keeps no locks.
+  static bool holdMade(int fd);
+
+  /// Opens the temporary file just made at `path` for reading and holds it (holdMade): the
+  /// descriptor, to be closed when the operation ends, or -1 when it cannot be held. `gone` is
+  /// set when another operation took the file for a leftover and removes or removed it before it
+  /// was held; the caller then makes another.
   static int holdNew(const std::string& path, bool& gone);
 
   /// Whether `rest` is a random number as QString::number(n, 36) writes it (0-9, a-z), the end

@@ -499,8 +499,7 @@ bool Hdf5FileSave::create()
     }
     // Held until the save ends. The next save of another process may have taken the file for
     // a leftover and removed it before it was held: then another name is taken.
-    struct stat created;
-    if (Viraz::TemporaryFiles::hold(fd) && ::fstat(fd, &created) == 0 && created.st_nlink == 0)
+    if (!Viraz::TemporaryFiles::holdMade(fd))
     {
       ::close(fd);
       continue;

@@ -3,7 +3,6 @@
 #include "ResultTools.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +34,7 @@
 #include "FEDisplayMesh.h"
 #include "KMDataNodeOrder.h"
 #include "ResultDataSet.h"
+#include "TemporaryFiles.h"
 
 namespace kvRst {
 
@@ -59,15 +59,6 @@ KMDataNodeOrder::Shape shapeOfMsh(int msh) {
     case 7: return Pyr5;
     default: return NoShape;
   }
-}
-
-/// A name beside the target for the writer; renamed over the target once written. The name is
-/// cut where the target's is long, so that it fits the 255-byte limit.
-std::string temporaryBeside(const std::string& path, const char* extension) {
-  const std::filesystem::path p(path);
-  const auto dir = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
-  return Viraz::DocumentInfo::temporary_beside((dir / p.stem()).string(), ".",
-                                               ".tmp" + std::to_string(::getpid()) + extension);
 }
 
 /// Refuses a target that is no regular file (a folder, device, named pipe or socket), which a
@@ -194,26 +185,30 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 // disk, a file size limit) leaves what was there and no file beside it. VTK's own file writing
 // is not used for this: its XML writers of VTK 9.1 free memory twice when a write fails, and its
 // writers may answer success for a file cut short.
-void saveText(const std::string& path, const std::string& text, const char* extension, const char* kind) {
+void saveText(const std::string& path, const std::string& text, const char* kind) {
   requireReplaceable(path, kind);
   const std::string replaced = Viraz::DocumentInfo::save_target(path);
-  // A fresh name, made exclusively: a file left there by an earlier run is neither followed nor
-  // taken over.
-  static std::atomic<unsigned> counter{0};
-  std::string tmp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tmp = temporaryBeside(replaced, ("-" + std::to_string(counter++) + extension).c_str());
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  // A fresh file, made exclusively and held while it is written, as the shape and mesh files'
+  // are: the next write into the folder removes one that a killed write left, never that of a
+  // write still running.
+  const std::filesystem::path target(replaced);
+  int hold = -1;
+  const std::string tmp = Viraz::TemporaryFiles::makeHeld(
+      target.has_parent_path() ? target.parent_path().string() : std::string("."), ".korvan-save-", hold);
+  struct Held {
+    int fd;
+    ~Held() {
+      if (fd >= 0) ::close(fd);
+    }
+  } held{hold};
+  const int fd = tmp.empty() ? -1 : ::open(tmp.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
   bool ok = fd >= 0;
   if (ok) {
     ok = writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && putInPlace(tmp, replaced);
-    if (!ok) ::unlink(tmp.c_str());
   }
+  if (!ok && !tmp.empty()) ::unlink(tmp.c_str());
   if (!ok) throw std::runtime_error(std::string("Cannot write the ") + kind + " file " + path + ".");
 }
 
@@ -386,7 +381,7 @@ void VTKIO::write_nodal_vtk(const std::string& path, const std::vector<std::stri
     throw std::runtime_error("Cannot write the VTK file " + path + ".");
   const std::string text(reinterpret_cast<const char*>(w->GetBinaryOutputString()),
                          static_cast<std::size_t>(w->GetOutputStringLength()));
-  saveText(path, text, ".vtk", "VTK");
+  saveText(path, text, "VTK");
 }
 
 void VTKIO::write_nodal_vtu(const std::string& path, const std::vector<std::string>& names,
@@ -409,7 +404,7 @@ void VTKIO::write_nodal_vtu(const std::string& path, const std::vector<std::stri
     written = w->Write() == 1 && w->GetErrorCode() == vtkErrorCode::NoError;
   }
   if (!written) throw std::runtime_error("Cannot write the VTU file " + path + ".");
-  saveText(path, mCompression ? w->GetOutputString() : readableNonFinite(w->GetOutputString()), ".vtu", "VTU");
+  saveText(path, mCompression ? w->GetOutputString() : readableNonFinite(w->GetOutputString()), "VTU");
 }
 
 void VTKIO::write_nodal_pvtu(const std::string& path, const std::vector<std::string>& names,
@@ -440,8 +435,8 @@ void VTKIO::write_nodal_pvtu(const std::string& path, const std::vector<std::str
   if (!written || pieces.size() != 1) throw std::runtime_error("Cannot write the PVTU file " + path + ".");
   // The pieces (their data as text) take their places first, the summary that names them last.
   for (vtkXMLWriter* piece : pieces)
-    saveText(piece->GetFileName(), readableNonFinite(piece->GetOutputString()), ".vtu", "VTU");
-  saveText(path, w->GetOutputString(), ".pvtu", "PVTU");
+    saveText(piece->GetFileName(), readableNonFinite(piece->GetOutputString()), "VTU");
+  saveText(path, w->GetOutputString(), "PVTU");
 }
 
 }  // namespace kvRst

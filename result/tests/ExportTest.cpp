@@ -6,9 +6,11 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,8 +27,10 @@
 #include "FEDisplayMesh.h"
 #include "IsolatedRead.h"
 #include "../../Base/tests/FullDisk.h"
+#include "DocumentInfo.h"
 #include "ResultDataSet.h"
 #include "TecplotIO.h"
+#include "TemporaryFiles.h"
 #include "TestFiles.h"
 #include "VTKIO.h"
 
@@ -59,6 +63,19 @@ kvMsh::FEDisplayMesh* mixedMesh() {
   m->addElement(2, 2, t3, 1);
   m->addElement(3, 3, q4, 1);
   return m;
+}
+
+/// The mixed mesh and 2000 nodes more, with a value "U" of each node put in `set`: its files
+/// are larger than a few kilobytes.
+kvMsh::FEDisplayMesh* largeMesh(ResultDataSet& set) {
+  kvMsh::FEDisplayMesh* mesh = mixedMesh();
+  std::vector<double> u(25, 0.125);
+  for (unsigned k = 25; k < 2025; ++k) {
+    mesh->addNode(k, 10.0 + 0.001234567 * k, 0.5 * k, 1.0 / k);
+    u.push_back(0.3 * k);
+  }
+  set.add("U", u, 1);
+  return mesh;
 }
 
 QJsonObject readBack(const std::vector<std::filesystem::path>& files, const char* script = "read_exports.py") {
@@ -567,14 +584,8 @@ TEST(ResultExport, VtkFilesKeepNonFiniteValues) {
 TEST(ResultExport, AFullDiskKeepsThePreviousFiles) {
   namespace fs = std::filesystem;
   // The mixed mesh and 2000 nodes more, so that every file is larger than the limits below.
-  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
-  std::vector<double> u(25, 0.125);
-  for (unsigned k = 25; k < 2025; ++k) {
-    mesh->addNode(k, 10.0 + 0.001234567 * k, 0.5 * k, 1.0 / k);
-    u.push_back(0.3 * k);
-  }
   ResultDataSet set(1);
-  set.add("U", u, 1);
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(largeMesh(set));
   // A small set too, whose files fit in the writers' buffers.
   std::unique_ptr<kvMsh::FEDisplayMesh> small(mixedMesh());
   ResultDataSet smallSet(1);
@@ -649,5 +660,46 @@ TEST(ResultExport, AFullDiskKeepsThePreviousFiles) {
         after[e.path().filename().string()] = kvRstTest::readFile(e.path());
       EXPECT_EQ(after, before);
     }
+  }
+}
+
+// A write killed before its end (here by the signal of the file-size limit, left at its
+// default) leaves its new file beside the target, where it stayed for good. The next write into
+// the folder removes it; the new file of a write still running there (held) stays.
+TEST(ResultExport, WhatAKilledWriteLeftGoesWithTheNextWriteIntoTheFolder) {
+  namespace fs = std::filesystem;
+  ResultDataSet set(1);
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(largeMesh(set));
+  using Write = void (VTKIO::*)(const std::string&, const std::vector<std::string>&, const kvMsh::FEDisplayMesh*,
+                                ResultDataSet*);
+  for (const auto& [extension, write] : {std::pair<const char*, Write>{".vtk", &VTKIO::write_nodal_vtk},
+                                         std::pair<const char*, Write>{".vtu", &VTKIO::write_nodal_vtu}}) {
+    SCOPED_TRACE(extension);
+    const auto dir = kvRstTest::scratch(std::string("exportkilled") + (extension + 1));
+    const auto names = [&] {
+      std::set<std::string> found;
+      for (const auto& e : fs::directory_iterator(dir)) found.insert(e.path().filename().string());
+      return found;
+    };
+    const Viraz::IsolatedOutcome o = fulldisk::killedAtLimit(4096, [&] {
+      VTKIO io;
+      (io.*write)((dir / (std::string("killed") + extension)).string(), {"U"}, mesh.get(), &set);
+      return true;
+    });
+    ASSERT_EQ(o.kind, Viraz::IsolatedOutcome::Crashed) << o.describe();
+    const std::set<std::string> left = names();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(fs::file_size(dir / *left.begin()), 4096u);
+
+    const std::string running = Viraz::DocumentInfo::getTempFileName(".korvan-save-", dir.c_str());
+    bool gone = false;
+    const int hold = Viraz::TemporaryFiles::holdNew(running, gone);
+    ASSERT_GE(hold, 0);
+    VTKIO io;
+    const std::string next = std::string("next") + extension;
+    EXPECT_NO_THROW((io.*write)((dir / next).string(), {"U"}, mesh.get(), &set));
+    ::close(hold);
+    EXPECT_EQ(names(), (std::set<std::string>{next, fs::path(running).filename().string()}));
+    EXPECT_EQ(readBack({dir / next})[q(dir / next)].toObject()["cells"].toArray().size(), 4);
   }
 }

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "DocumentInfo.h"
+#include "TemporaryFiles.h"
+#include "TestScratch.h"
+#include "WaitingChild.h"
+
+using Viraz::TemporaryFiles;
+
+// A new file that the clean-up of another process is checking at the moment it is to be held
+// (the clean-up's write lock on it, taken just before it removes the file as unheld) is never
+// handed on unheld, as if the system kept no locks: the caller is told to make another. So for
+// a file held by its path and for one held as the descriptor it was made with.
+TEST(TemporaryFiles, ANewFileThatACleanUpChecksIsNeverTakenUnheld) {
+  const std::string dir = freshScratch();
+  for (const bool byPath : {true, false}) {
+    SCOPED_TRACE(byPath ? "holdNew" : "holdMade");
+    const std::string made = Viraz::DocumentInfo::getTempFileName(".korvan-save-", dir.c_str());
+    ASSERT_FALSE(made.empty());
+    const int mine = byPath ? -1 : ::open(made.c_str(), O_RDWR | O_CLOEXEC);
+    waitingchild::WaitingChild cleanUp([&](const std::function<void()>& wait) {
+      const int fd = ::open(made.c_str(), O_RDWR | O_CLOEXEC);
+      struct flock whole {};
+      whole.l_type = F_WRLCK;
+      whole.l_whence = SEEK_SET;
+      if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &whole) == 0) wait();
+    });
+    ASSERT_TRUE(cleanUp.there());
+    // The clean-up removes the file it found unheld and then lets go of its lock: once the hold
+    // has been tried, or after a while for a hold that waits for the lock.
+    std::promise<void> tried;
+    std::thread finish([&, triedHold = tried.get_future()] {
+      triedHold.wait_for(std::chrono::seconds(2));
+      ::unlink(made.c_str());
+      cleanUp.release();
+    });
+    bool gone = false;
+    int fd = -1;
+    if (byPath) {
+      fd = TemporaryFiles::holdNew(made, gone);
+    } else {
+      gone = !TemporaryFiles::holdMade(mine);
+      ::close(mine);
+    }
+    tried.set_value();
+    finish.join();
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(fd, -1);
+    if (fd >= 0) ::close(fd);
+  }
+
+  // One that no clean-up has in hand is held, and a clean-up then leaves it.
+  const std::string kept = Viraz::DocumentInfo::getTempFileName(".korvan-save-", dir.c_str());
+  bool gone = true;
+  const int held = TemporaryFiles::holdNew(kept, gone);
+  EXPECT_FALSE(gone);
+  ASSERT_GE(held, 0);
+  TemporaryFiles::removeLeftovers(dir, ".korvan-save-", TemporaryFiles::isTemplateRest, "");
+  struct stat st {};
+  EXPECT_EQ(::stat(kept.c_str(), &st), 0);
+  ::close(held);
+  TemporaryFiles::removeLeftovers(dir, ".korvan-save-", TemporaryFiles::isTemplateRest, "");
+  EXPECT_NE(::stat(kept.c_str(), &st), 0);
+}
