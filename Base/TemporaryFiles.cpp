@@ -64,7 +64,11 @@ bool TemporaryFiles::holdMade(int fd) {
 int TemporaryFiles::holdNew(const std::string& path, bool& gone) {
   gone = false;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    // Just made: only the removal of another operation takes it away.
+    gone = errno == ENOENT;
+    return -1;
+  }
   if (!holdMade(fd)) {
     gone = true;
     ::close(fd);

@@ -69,3 +69,21 @@ TEST(TemporaryFiles, ANewFileThatACleanUpChecksIsNeverTakenUnheld) {
   TemporaryFiles::removeLeftovers(dir, ".korvan-save-", TemporaryFiles::isTemplateRest, "");
   EXPECT_NE(::stat(kept.c_str(), &st), 0);
 }
+
+// The clean-up of another process may find a new file unheld and remove it before the file is
+// even opened to be held: such a file is gone as well, and the caller makes another, where it
+// was handed on with no hold (-1) as if it were there, so that the writer made it anew unheld
+// under the same name (a mesh save) or failed on it (a shape or VTK file, a staged file).
+TEST(TemporaryFiles, ANewFileRemovedBeforeItIsOpenedToBeHeldIsGone) {
+  const std::string dir = freshScratch();
+  const std::string made = Viraz::DocumentInfo::getTempFileName(".korvan-save-", dir.c_str());
+  ASSERT_FALSE(made.empty());
+  TemporaryFiles::removeLeftovers(dir, ".korvan-save-", TemporaryFiles::isTemplateRest, "");
+  struct stat st {};
+  ASSERT_NE(::stat(made.c_str(), &st), 0);
+  bool gone = false;
+  const int fd = TemporaryFiles::holdNew(made, gone);
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(fd, -1);
+  if (fd >= 0) ::close(fd);
+}

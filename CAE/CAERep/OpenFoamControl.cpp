@@ -569,8 +569,11 @@ void OpenFoamControl::writeControlDict(const std::string& folder, CAERep* reposi
     if (!ends.empty() && ends.back() > 0.0) endTime = ends.back();
     // The increment of the first load step by its own rules: a program-controlled one is a tenth
     // of the step, as in every transient deck, not the fixed time step of the substep defaults.
+    // It is no longer than the step, as ccx's first increment: pisoFoam takes no step at all of
+    // an increment longer than the time to its end.
     double dt = 0.0, stepEnd = 0.0;
     if (set->solvePart->getSubstepTimeSteps(1u, dt, stepEnd) && dt > 0.0 && std::isfinite(dt)) timeStep = dt;
+    if (const double first = set->solvePart->getStepDuration(1); first > 0.0 && first < timeStep) timeStep = first;
   }
   const std::string solver = solverName(repository);
   const bool steady = solver == "simpleFoam";

@@ -688,24 +688,32 @@ TEST(OpenFoamRun, ChannelCaseParsesAndSolves) {
   EXPECT_NEAR(out, -in, 0.01 * std::abs(in)) << in << " " << out;
 }
 
-TEST(OpenFoamRun, TransientAndClosedCases) {
-  if (!haveFoam()) GTEST_SKIP() << "OpenFOAM is not installed";
-  // pisoFoam, five steps.
-  const fs::path piso = ownFolder("openfoam-run") / "piso";
-  fs::remove_all(piso);
-  writeChannelMesh(piso);
-  ASSERT_EQ(foam(piso, "blockMesh").exitCode, 0);
+/// pisoFoam's run of the channel in `dir` as a transient study of one load step to `end` stepped
+/// by the time step `dt`, after blockMesh; `control` receives the controlDict written.
+ProcessResult pisoChannel(const fs::path& dir, double end, double dt, std::string& control) {
+  fs::remove_all(dir);
+  writeChannelMesh(dir);
+  EXPECT_EQ(foam(dir, "blockMesh").exitCode, 0);
   {
     Study study(channelCase(ANALYSIS_TRANSIENT, true));
     SubstepData substeps;
     substeps.autoTimeStepping = 2;  // off: the time step given
     substeps.defineBy = 1;
-    substeps.initialTimeStep = 0.01;
-    study.set()->solvePart->setStepEndTimes(1, {0.05});
-    study.set()->solvePart->setSubstepSettings(substeps);
-    OpenFoamControl().writeScripts(piso.string(), &study.repository);
+    substeps.initialTimeStep = dt;
+    EXPECT_TRUE(study.set()->solvePart->setStepEndTimes(1, {end}));
+    EXPECT_TRUE(study.set()->solvePart->setSubstepSettings(substeps));
+    OpenFoamControl().writeScripts(dir.string(), &study.repository);
   }
-  ProcessResult solve = foam(piso, "pisoFoam", 300000);
+  control = readFile(dir / "system/controlDict");
+  return foam(dir, "pisoFoam", 300000);
+}
+
+TEST(OpenFoamRun, TransientAndClosedCases) {
+  if (!haveFoam()) GTEST_SKIP() << "OpenFOAM is not installed";
+  // pisoFoam, five steps.
+  const fs::path piso = ownFolder("openfoam-run") / "piso";
+  std::string control;
+  ProcessResult solve = pisoChannel(piso, 0.05, 0.01, control);
   EXPECT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
   EXPECT_TRUE(fs::exists(piso / "0.05/U")) << solve.output.substr(solve.output.size() > 2000 ? solve.output.size() - 2000 : 0);
 
@@ -764,6 +772,20 @@ std::string withoutFunctions(std::string text) {
 }
 
 }  // namespace
+
+// A transient study whose first load step is shorter than the time step it is stepped by (a step
+// of 0.5 s under a time step of 1 s, one substep of the whole step) goes to pisoFoam in steps of
+// that load step, as ccx takes the step's period for its first increment, where deltaT 1 beside
+// endTime 0.5 ended pisoFoam at once without a step and the case had no fields but those at 0.
+TEST(OpenFoamRun, AFirstStepShorterThanItsTimeStepIsSteppedWhole) {
+  if (!haveFoam()) GTEST_SKIP() << "OpenFOAM is not installed";
+  const fs::path dir = ownFolder("openfoam-run") / "short-step";
+  std::string control;
+  ProcessResult solve = pisoChannel(dir, 0.5, 1.0, control);
+  EXPECT_NE(control.find("endTime         0.5;\ndeltaT          0.5;\n"), std::string::npos) << control;
+  EXPECT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
+  EXPECT_TRUE(fs::exists(dir / "0.5/U")) << solve.output.substr(solve.output.size() > 2000 ? solve.output.size() - 2000 : 0);
+}
 
 TEST(OpenFoamExample, FilesAreFlatAndRepeat) {
   const fs::path dir = ownFolder("openfoam-example");
