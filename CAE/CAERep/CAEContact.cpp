@@ -158,6 +158,10 @@ void CAEContact::write(Json::Value& object) {
   object["friction_coeff"] = CaseJson::number(friction, "friction_coeff");
   object["formulation"] = static_cast<int>(formulation);
   object["finite_sliding"] = finiteSliding;
+  // The reach of a bonded contact, in metres, only where the collector set one (one that is no
+  // distance counts as none, as it does for the decks), so that other contacts are written as
+  // before.
+  if (std::isfinite(tieReach) && tieReach > 0.0) object["tie_reach"] = tieReach;
 }
 
 void CAEContact::read(Json::Value& object) {
@@ -166,12 +170,15 @@ void CAEContact::read(Json::Value& object) {
   std::uint32_t form = CaseJson::getUInt(object, "formulation");
   if (kind > CONTACT_SELF) throw CaseFileError("a contact has an unknown kind");
   if (form > FORMULATION_PENALTY) throw CaseFileError("a contact has an unknown formulation");
+  const double reach = CaseJson::getDouble(object, "tie_reach");
+  if (reach < 0.0) throw CaseFileError("case file member \"tie_reach\" is negative");
   id = CaseJson::getUInt(object, "obj_id");
   name = CaseJson::getString(object, "name");
   contactType = static_cast<eContactType>(kind);
   friction = CaseJson::getDouble(object, "friction_coeff");
   formulation = static_cast<eContactFormulation>(form);
   finiteSliding = CaseJson::getBool(object, "finite_sliding");
+  tieReach = reach;
 }
 
 }  // namespace kvCAE

@@ -745,6 +745,46 @@ TEST(SolverRun, OutputItemsSwitchOnlyWhatTheyName) {
   }
 }
 
+// The control writer gives every step the substeps, tolerance and iteration limit of the study,
+// the linear solver its iteration settings and the results their frequency. A linear static
+// analysis is solved directly in one go: none of them changes its solution, and each step ends
+// with its own result file, whatever the frequency (the result hub reads one set per step).
+TEST(SolverRun, StepControlsOfALinearAnalysisLeaveItsSolutionAndEveryStepHasItsResult) {
+  std::string plain = staticDeck();
+  const std::string twoSteps = "!STEP, SUBSTEPS=1, CONVERG=1e-06, MAXITER=20\n BOUNDARY, 1\n LOAD, 2\n";
+  plain.replace(plain.find(twoSteps), twoSteps.size(), twoSteps + "!STEP, SUBSTEPS=1, CONVERG=1e-06, MAXITER=20\n BOUNDARY, 1\n LOAD, 3\n");
+  plain.replace(plain.find("### Contact Conditon"), 0, "!CLOAD, GRPID=3\n ID_2, 1, 5.0\n");
+  std::string loose = plain;
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"!WRITE, RESULT, FREQUENCY=1", "!WRITE, RESULT, FREQUENCY=5"},
+           {"!WRITE, LOG, FREQUENCY=1", "!WRITE, LOG, FREQUENCY=3"},
+           {"SUBSTEPS=1, CONVERG=1e-06, MAXITER=20", "SUBSTEPS=8, CONVERG=0.5, MAXITER=1"},
+           {"!SOLVER,METHOD=MUMPS\n", "!SOLVER, METHOD=CG, PRECOND=1, ITERLOG=No,TIMELOG=No\n 2, 2\n 0.5, 1.0, 0.0\n"}})
+    for (std::size_t at = loose.find(from); at != std::string::npos; at = loose.find(from, at + to.size()))
+      loose.replace(at, from.size(), to);
+  ASSERT_EQ(loose.find("MAXITER=20"), std::string::npos) << loose;
+  ASSERT_NE(loose.find("FREQUENCY=5"), std::string::npos) << loose;
+  std::map<std::string, std::string> results;
+  for (const auto& [name, deck] : {std::make_pair("plain", plain), std::make_pair("loose", loose)}) {
+    SCOPED_TRACE(name);
+    const std::string dir = makeCase(std::string("step-controls-") + name, deck);
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    // 10 and then 20 pull the bar of length 2 and stiffness 1000.
+    for (const auto& [step, end] : {std::make_pair(1, 0.02), std::make_pair(2, 0.04)}) {
+      const ResultFile res = readResult(dir + "/file_rst.0." + std::to_string(step));
+      ASSERT_EQ(res.nodes.size(), 12u) << step;
+      for (std::size_t i = 0; i < res.nodes.size(); ++i)
+        EXPECT_NEAR(res.values.at("U")[i], end / 2 * double((res.nodes[i] - 1) % 3), 1e-12) << step << " " << res.nodes[i];
+      results[name] += readFile(dir + "/file_rst.0." + std::to_string(step));
+    }
+    const auto log = readStructuralLog(readFile(dir + "/0.log"));
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_DOUBLE_EQ(log.at(2).rows.at("U1").max, 0.04);
+  }
+  EXPECT_EQ(results["plain"], results["loose"]);
+}
+
 // An !OUTPUT_RES item is switched ON or OFF (in either case); any other value, or none, is refused
 // naming its line, where it switched the item off (a "DISP, YES" left the result file without its
 // displacements, and the run ended as solved).

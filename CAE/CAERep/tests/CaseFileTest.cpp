@@ -453,6 +453,39 @@ TEST(CaseFile, PartsKeepTheirElementOrderRigidNodeAndListedConditions) {
   EXPECT_TRUE(dcs.at(3)->bodyForceIds.empty());
 }
 
+// A bonded contact ties the nodes of its faces within the reach the contact search took them for
+// touching: the Abaqus and CalculiX tie takes it as its position tolerance. A reach that is no
+// distance refuses the file.
+TEST(CaseFile, ABondedContactKeepsItsReach) {
+  fs::path dir = scratch("tiereach");
+  CCaeHub hub;
+  CAESet* set = makeFullCase(5);
+  set->dcSet->getContacts().at(20)->tieReach = 5e-4;  // 0.5 mm
+  CCaeHub second;
+  ASSERT_NE(readBack(hub, set, "CalculiX", dir, second), nullptr);
+  const auto& contacts = second.getActiveCaeSet()->dcSet->getContacts();
+  ASSERT_EQ(contacts.size(), 3u);
+  EXPECT_EQ(contacts.at(20)->tieReach, 5e-4);
+  EXPECT_EQ(contacts.at(21)->tieReach, 0.0);
+  {
+    std::ofstream deck(dir / "tie.inp");
+    ASSERT_TRUE(contacts.at(20)->writeToAbaqus(deck, 0.001));
+  }
+  EXPECT_NE(readFile(dir / "tie.inp").find("Position tolerance=0.5,"), std::string::npos) << readFile(dir / "tie.inp");
+
+  for (const char* reach : {"-0.001", "\"far\"", "true"}) {
+    const std::string text = std::string(R"({"ver":"3.4","active_proj_id":8,"projects":[{"proj_id":8,"proj_type":1,
+      "connections":{"contacts":[{"obj_id":20,"name":"Glue","contact_type":1,"tie_reach":)") + reach + "}]}}]}";
+    Json::Value root;
+    ASSERT_TRUE(Json::Reader().parse(text, root)) << text;
+    CAERep repository;
+    std::string error;
+    EXPECT_FALSE(repository.read_cae_rep(root, &error)) << reach;
+    EXPECT_NE(error.find("\"tie_reach\""), std::string::npos) << reach << ": " << error;
+    EXPECT_EQ(repository.getCAE(8), nullptr) << reach;
+  }
+}
+
 TEST(CaseFile, StepsKeepTheirCalculixProcedureAndOption) {
   fs::path dir = scratch("procedures");
   CCaeHub hub;
