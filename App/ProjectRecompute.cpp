@@ -307,6 +307,10 @@ void Project::destory_object_dependency(ProjectObject* object, bool deep) {
 void Project::releaseLinksTo(const std::vector<ProjectObject*>& objects) {
   const std::set<const ProjectObject*> leaving(objects.begin(), objects.end());
   forgetFailuresOf(leaving);
+  // A recompute running here passes over them.
+  for (auto& entry : mObjectOfVertex) {
+    if (leaving.count(entry.second)) entry.second = nullptr;
+  }
   // Only the leaving objects that something here links to or selects are cleared.
   std::set<ProjectObject*> linked;
   for (ProjectObject* owner : mObjects) {

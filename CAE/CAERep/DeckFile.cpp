@@ -1,13 +1,14 @@
 #include "DeckFile.h"
 
 #include "DocumentInfo.h"
+#include "TemporaryFiles.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <locale>
+#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,32 +18,85 @@ namespace kvCAE {
 
 namespace {
 
-std::atomic<unsigned> counter{0};
+// The names of the files beside a target: a deck being written, and the previous file of a
+// pair's first target; the prefix and six characters of mkstemp's.
+constexpr const char* kTemporaryPrefix = ".korvan-save-";
+constexpr const char* kPreviousPrefix = ".korvan-previous-";
 
 std::string cannotWrite(const std::string& path, const std::string& why) {
   return "cannot write \"" + path + "\": " + why;
+}
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+/// Six characters such as mkstemp puts in place of "XXXXXX".
+std::string templateRest() {
+  static const char letters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  std::random_device random;
+  std::string rest(6, '0');
+  for (char& c : rest) c = letters[random() % (sizeof letters - 1)];
+  return rest;
+}
+
+/// Keeps the file at `path` (of the given status) reachable under a new name beside it, held by
+/// `hold` as a new file is from the moment it has that name, so that no clean-up takes it for a
+/// leftover: a hard link, so that the file itself is never missing, or a copy where the file
+/// system has no links. The new name, or empty with the reason in `why`.
+std::string keepPrevious(const std::string& path, const struct stat& status, int& hold, std::string& why) {
+  hold = -1;
+  why = "no free name beside it";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = folderOf(path) + "/" + kPreviousPrefix + templateRest();
+    // The file is held before it takes its second name, and the name is checked to be its own.
+    const int source = S_ISREG(status.st_mode) ? ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
+    if (source >= 0) Viraz::TemporaryFiles::hold(source);
+    struct stat opened {}, linked {};
+    if (::link(path.c_str(), name.c_str()) == 0) {
+      if (source < 0 || (::fstat(source, &opened) == 0 && ::lstat(name.c_str(), &linked) == 0 &&
+                         opened.st_dev == linked.st_dev && opened.st_ino == linked.st_ino)) {
+        hold = source;
+        return name;
+      }
+      ::unlink(name.c_str());  // another file took the target's name meanwhile
+      ::close(source);
+      continue;
+    }
+    const int linkError = errno;
+    if (source >= 0) ::close(source);
+    if (linkError == EEXIST) continue;
+    std::error_code ec;  // copy_file refuses a name that exists
+    if (std::filesystem::copy_file(path, name, ec)) {
+      bool gone = false;
+      hold = Viraz::TemporaryFiles::holdNew(name, gone);
+      if (!gone) return name;
+    } else if (ec != std::errc::file_exists) {
+      why = ec.message();
+      break;
+    }
+  }
+  return std::string();
 }
 
 }  // namespace
 
 DeckFile::DeckFile(const std::string& path)
     : target(path), replaced(Viraz::DocumentInfo::save_target(path)) {
-  // A fresh name beside the target, created exclusively (cut to fit where the target's name is
-  // long); the file gets the permissions the process's umask leaves, as the target itself would,
-  // and those of the file it replaces when it is committed.
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = Viraz::DocumentInfo::temporary_beside(
-        replaced, "", ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
+  // A fresh file beside the target, made exclusively and held while it is written, as the shape
+  // and mesh files' are: the next deck write into the folder removes one that a killed write
+  // left, and the previous file that a killed pair kept, never those of a write still running.
+  // The file gets the permissions of the file it replaces when it is committed, or those the
+  // process's umask leaves, as the target itself would.
+  const std::string folder = folderOf(replaced);
+  temporary = Viraz::TemporaryFiles::makeHeld(folder, kTemporaryPrefix, hold);
+  if (temporary.empty()) {
     reason = std::strerror(errno);
-    temporary.clear();
     return;
   }
-  ::close(fd);
+  Viraz::TemporaryFiles::removeLeftovers(folder, kPreviousPrefix, Viraz::TemporaryFiles::isTemplateRest, "");
   stream.open(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
   stream.imbue(std::locale::classic());
   if (!stream.is_open()) reason = "cannot open the temporary file";
@@ -51,6 +105,8 @@ DeckFile::DeckFile(const std::string& path)
 DeckFile::~DeckFile() {
   if (stream.is_open()) stream.close();
   if (!committed && !temporary.empty()) std::remove(temporary.c_str());
+  for (int fd : {hold, keptHold})
+    if (fd >= 0) ::close(fd);
 }
 
 bool DeckFile::finish() {
@@ -99,27 +155,12 @@ bool DeckFile::commitPair(DeckFile& first, DeckFile& second, std::string& error)
     return false;
   }
   // The first target's previous file stays reachable under a name of its own until the second
-  // file is in place: a hard link, so that the target itself is never missing, or a copy where
-  // the file system has no links.
+  // file is in place.
   std::string kept;
   struct stat status {};
   if (::lstat(first.replaced.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
-    std::string why = "no free name beside it";
-    for (int attempt = 0; attempt < 100 && kept.empty(); ++attempt) {
-      const std::string name = Viraz::DocumentInfo::temporary_beside(
-          first.replaced, "", ".previous-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-      if (::link(first.replaced.c_str(), name.c_str()) == 0) {
-        kept = name;
-        break;
-      }
-      if (errno == EEXIST) continue;
-      std::error_code ec;  // copy_file refuses a name that exists
-      if (std::filesystem::copy_file(first.replaced, name, ec)) kept = name;
-      else if (ec != std::errc::file_exists) {
-        why = ec.message();
-        break;
-      }
-    }
+    std::string why;
+    kept = keepPrevious(first.replaced, status, first.keptHold, why);
     if (kept.empty()) {
       error = cannotWrite(first.target, "its previous file cannot be kept (" + why + ")");
       return false;

@@ -41,6 +41,8 @@ class DeckFile {
   std::string target;
   std::string replaced;  // the target, or the file a symbolic link there leads to
   std::string temporary;
+  int hold = -1;      // holds the temporary file while it is written
+  int keptHold = -1;  // holds the previous file a pair keeps while it commits
   std::ofstream stream;
   bool finished = false;
   bool committed = false;

@@ -537,6 +537,8 @@ bool MdStudySettings::setEndTime(int step, double time) {
   if (step < 1 || static_cast<std::size_t>(step) > mEndTimes.size()) return false;
   if (!fitsBetweenNeighbours(static_cast<std::size_t>(step - 1), time)) return false;
   mEndTimes[static_cast<std::size_t>(step - 1)] = time;
+  // The current step's property shows its end time.
+  if (step == getCurrentStep()) CurrentEndTime.set_value_no_event(time);
   endTimesChanged();
   return true;
 }
@@ -547,6 +549,7 @@ void MdStudySettings::resetSteps() {
   NumberOfSteps.set_value_no_event(1);
   mLastSteps = 1;
   mEndTimes = {1.0};
+  CurrentEndTime.set_value_no_event(1.0);
   endTimesChanged();
   // A current step beyond the only one would take the edits of the per-step controls into rows
   // that no longer exist.

@@ -439,6 +439,28 @@ TEST_F(MdTest, StepsGrowWithTheirEndTimesAndTheCurrentStepShowsItsRow) {
   EXPECT_EQ(tolerances, std::vector<double>{0.25});
 }
 
+// The current step's end time that the list takes (setEndTime, setCurrentEndTime, a reset to
+// one step) is the one its property shows; an end time of another step leaves it alone.
+TEST_F(MdTest, TheCurrentEndTimeFollowsTheListOfEndTimes) {
+  settings->NumberOfSteps.set_value(2L);
+  settings->CurrentStep.set_value(2L);
+  ASSERT_TRUE(settings->setCurrentEndTime(10.0));
+  EXPECT_EQ(settings->CurrentEndTime.get_value(), 10.0);
+  ASSERT_TRUE(settings->setEndTime(1, 3.0));
+  EXPECT_EQ(settings->CurrentEndTime.get_value(), 10.0);
+  settings->CurrentStep.set_value(1L);
+  EXPECT_EQ(settings->CurrentEndTime.get_value(), 3.0);
+  ASSERT_TRUE(settings->setEndTime(2, 12.0));
+  EXPECT_EQ(settings->CurrentEndTime.get_value(), 3.0);
+  ASSERT_TRUE(settings->setEndTime(1, 5.0));
+  EXPECT_EQ(settings->CurrentEndTime.get_value(), 5.0);
+  EXPECT_EQ(settings->getCurrentEndTime(), 5.0);
+  // Back to one step from the first: the step that stays ends at 1.
+  settings->resetSteps();
+  EXPECT_EQ(settings->getEndTimes(), std::vector<double>{1.0});
+  EXPECT_EQ(settings->CurrentEndTime.get_value(), 1.0);
+}
+
 // The current step is one of the study's steps, so that the edits of the step controls reach
 // that step's row: a step beyond the last is refused and the last one shown, a study cut to
 // fewer steps shows its new last step.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -32,6 +33,41 @@ class Recompute : public modeltest::ModelTest {
   void settle() {
     project->purge_poked();
     TestRunObject::runOrder.clear();
+  }
+
+  /// M of `other` runs in this project's recompute and `takeAway` then takes away C of `home`,
+  /// which links to M and is linked to by Y here, so that C comes after M here. Objects made at
+  /// once, which may take C's place in memory, are no part of this recompute; Y runs, its link
+  /// released.
+  void takeAwayDuringRecompute(Project* other, Project* home, const std::function<void(TestRunObject& c)>& takeAway) {
+    auto* m = static_cast<TestRunObject*>(other->add_object("modeltest::TestRunObject", "M"));
+    auto* c = static_cast<TestRunObject*>(home->add_object("modeltest::TestRunObject", "C"));
+    c->Input.set_value(m);
+    TestRunObject* x = add("X");
+    TestRunObject* y = add("Y");
+    x->Input.set_value(m);
+    y->Input.set_value(c);
+    other->purge_poked();
+    home->purge_poked();
+    settle();
+    bool takenAway = false;
+    boost::signals2::scoped_connection connection = other->signal_change_object.connect(
+        [&](const ProjectObject& object, const Obj::Property& property) {
+          if (&object != m || &property != &m->Result || takenAway) return;
+          takenAway = true;
+          takeAway(*c);
+          for (const char* label : {"D", "E"}) other->add_object("modeltest::TestRunObject", label);
+        });
+
+    m->poke();
+    project->refresh();
+    EXPECT_TRUE(takenAway);
+    std::vector<std::string> ran = TestRunObject::runOrder;
+    ASSERT_FALSE(ran.empty());
+    std::sort(ran.begin() + 1, ran.end());
+    EXPECT_EQ(ran, (Order{"M", "X", "Y"}));
+    EXPECT_EQ(y->Input.get_value(), nullptr);
+    EXPECT_TRUE(project->get_errors().empty());
   }
 
   using Order = std::vector<std::string>;
@@ -308,34 +344,20 @@ TEST_F(Recompute, AFailedObjectOfAnotherProjectIsNamedWithItsProject) {
 }
 
 TEST_F(Recompute, AnObjectRemovedWhileAnotherProjectRecomputesIsPassedOver) {
-  // M of another project runs in this project's recompute and removes C there, which comes
-  // after M here; an object made at once in its place is no part of this recompute either.
   Project* other = Application::_pcSingleton->create_project("Other", nullptr);
-  auto* m = static_cast<TestRunObject*>(other->add_object("modeltest::TestRunObject", "M"));
-  auto* c = static_cast<TestRunObject*>(other->add_object("modeltest::TestRunObject", "C"));
-  c->Input.set_value(m);
-  TestRunObject* x = add("X");
-  TestRunObject* y = add("Y");
-  x->Input.set_value(m);
-  y->Input.set_value(c);
-  other->purge_poked();
-  settle();
-  const unsigned int removedId = c->getObjectId();
-  boost::signals2::scoped_connection connection = other->signal_change_object.connect(
-      [&](const ProjectObject& object, const Obj::Property& property) {
-        if (&object != m || &property != &m->Result || !other->get_object(removedId)) return;
-        other->removeObject(removedId);
-        other->add_object("modeltest::TestRunObject", "D");
-      });
+  takeAwayDuringRecompute(other, other, [&](TestRunObject& c) {
+    const unsigned int removedId = c.getObjectId();
+    other->removeObject(removedId);
+    EXPECT_EQ(other->get_object(removedId), nullptr);
+  });
+}
 
-  m->poke();
-  project->refresh();
-  EXPECT_EQ(other->get_object(removedId), nullptr);
-  std::vector<std::string> ran = TestRunObject::runOrder;
-  std::sort(ran.begin() + 1, ran.end());
-  EXPECT_EQ(ran, (Order{"M", "X", "Y"}));
-  EXPECT_EQ(y->Input.get_value(), nullptr);
-  EXPECT_TRUE(project->get_errors().empty());
+TEST_F(Recompute, AProjectClosedWhileAnotherRecomputesIsPassedOver) {
+  Project* other = Application::_pcSingleton->create_project("Other", nullptr);
+  Project* closed = Application::_pcSingleton->create_project("Closed", nullptr);
+  takeAwayDuringRecompute(other, closed, [&](TestRunObject&) {
+    EXPECT_TRUE(Application::_pcSingleton->close_project("Closed"));
+  });
 }
 
 TEST_F(Recompute, GraphvizExport) {

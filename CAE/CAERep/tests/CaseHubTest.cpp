@@ -1,6 +1,9 @@
 #include "CaseFixture.h"
 #include "DeckFile.h"
+#include "DocumentInfo.h"
 #include "ExceptionHandler.h"
+#include "TemporaryFiles.h"
+#include "../../../Base/tests/FullDisk.h"
 
 #include <json/value.h>
 
@@ -283,6 +286,47 @@ TEST(DeckFile, RefusesTargetsThatAreNoRegularFiles) {
     EXPECT_FALSE(file.commit());
   }
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir / "late.inp")));
+}
+
+// A deck write killed while it wrote (here by the signal of the file-size limit, left at its
+// default) leaves its new file beside the target, and a pair killed while it committed leaves
+// the previous file it kept of its first target. The next deck write into the folder removes
+// both; those of a write still running there (held, as a shape file's is) stay, and so do files
+// of other names.
+TEST(DeckFile, WhatAKilledWriteLeftGoesWithTheNextDeckWriteIntoTheFolder) {
+  const fs::path dir = scratch("deck-killed");
+  writeFile(dir / "deck.inp", "old deck");
+  const Viraz::IsolatedOutcome o = fulldisk::killedAtLimit(4096, [&] {
+    DeckFile file((dir / "deck.inp").string());
+    file.out() << std::string(100000, 'x');
+    return file.commit();
+  });
+  ASSERT_EQ(o.kind, Viraz::IsolatedOutcome::Crashed) << o.describe();
+  EXPECT_EQ(readFile(dir / "deck.inp"), "old deck");
+  ASSERT_EQ(filesIn(dir).size(), 2u);
+  writeFile(dir / ".korvan-previous-Ab12cD", "previous deck");
+  std::vector<std::string> kept = {"deck.inp", "next.inp"};
+  for (const char* name : {".korvan-previous-abc", "korvan-previous-abcdef", "deck.inp.previous-1-2"}) {
+    writeFile(dir / name, "keep");
+    kept.emplace_back(name);
+  }
+  std::vector<int> holds;
+  for (const char* prefix : {".korvan-save-", ".korvan-previous-"}) {
+    const std::string running = Viraz::DocumentInfo::getTempFileName(prefix, dir.c_str());
+    bool gone = false;
+    holds.push_back(Viraz::TemporaryFiles::holdNew(running, gone));
+    ASSERT_GE(holds.back(), 0);
+    kept.push_back(fs::path(running).filename().string());
+  }
+  {
+    DeckFile file((dir / "next.inp").string());
+    file.out() << "next deck";
+    ASSERT_TRUE(file.commit()) << file.error();
+  }
+  for (int hold : holds) ::close(hold);
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(filesIn(dir), kept);
+  EXPECT_EQ(readFile(dir / "next.inp"), "next deck");
 }
 
 // A deck of a 250-byte name is written; a replaced deck keeps its permissions, a new one gets
