@@ -524,3 +524,51 @@ TEST_F(Merge, EveryEdgeCollapseFillsTheCollapsedCell) {
   EXPECT_GT(kept, 20);
   EXPECT_GT(checked, kept);
 }
+
+// Two hexahedra side by side, each on nodes of its own, their touching faces 1e-4 apart, with
+// groups: the nodes of the right face (each 1e-4 from its partner), the hexahedra and a face
+// on the right one's side. A tolerance of 1e-5 merges nothing; 1e-3 merges the four pairs into
+// the left hexahedron's nodes, and every element stays in its group, the node group holding
+// the kept nodes; forward cells of 2 + 1e-4 in all, the right one stretched over the gap.
+TEST_F(Merge, GroupsFollowTheMergedNodes) {
+  block(1, 1, 1, 0.0, false);
+  block(1, 1, 1, 1.0 + 1e-4, false);
+  const std::vector<const KMDataMeshElem*> hexes = elements(dm, KMDataElem_Volume);
+  ASSERT_EQ(hexes.size(), 2u);
+  std::vector<const KMDataMeshElem*> right, left;
+  for (int i = 0; i < 8; ++i) {
+    const KMDataMeshNode* n = hexes[1]->get_mesh_node(i);
+    if (n->X() < 1.5) right.push_back(n);
+    const KMDataMeshNode* m = hexes[0]->get_mesh_node(i);
+    if (m->X() > 0.5) left.push_back(m);
+  }
+  ASSERT_EQ(right.size(), 4u);
+  KMESHDataGroup* face = group("Interface", KMDataElem_Node, right);
+  KMESHDataGroup* a = group("Left", KMDataElem_Volume, {hexes[0]});
+  KMESHDataGroup* b = group("Right", KMDataElem_Volume, {hexes[1]});
+  const KMDataMeshElem* side =
+      dm->add_face(static_cast<const KMDataMeshNode*>(right[0]), static_cast<const KMDataMeshNode*>(right[1]),
+                   static_cast<const KMDataMeshNode*>(right[2]));
+  KMESHDataGroup* sides = group("Side", KMDataElem_Face, {side});
+  TIDSortedNodeSet all;
+  KMESHMeshEditor::TListOfListOfNodes groups;
+  editor.look_for_coincided_nodes(all, 1e-5, groups);
+  EXPECT_TRUE(groups.empty());
+  editor.look_for_coincided_nodes(all, 1e-3, groups);
+  ASSERT_EQ(groups.size(), 4u);
+  for (const auto& g : groups) {
+    ASSERT_EQ(g.size(), 2u);
+    EXPECT_LT(g.front()->X(), 1.0 + 1e-9);  // the left node, of smaller identifier, stays
+  }
+  editor.combine_nodes(groups);
+  EXPECT_EQ(dm->get_number_of_nodes(), 12);
+  EXPECT_TRUE(a->contain_elem(hexes[0]));
+  EXPECT_TRUE(b->contain_elem(hexes[1]));
+  EXPECT_TRUE(sides->contain_elem(side));
+  EXPECT_EQ(face->get_element_group().get_size(), 4);
+  for (const KMDataMeshElem* n : left) EXPECT_TRUE(face->contain_elem(n)) << n->get_id();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NE(std::find(left.begin(), left.end(), side->get_mesh_node(i)), left.end());
+  EXPECT_EQ(soundness(dm), "");
+  EXPECT_NEAR(totalVolume(), 2.0 + 1e-4, 1e-12);
+}
