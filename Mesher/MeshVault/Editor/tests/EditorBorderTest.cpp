@@ -275,3 +275,49 @@ TEST_F(Border, PolygonalBorderFacesOfPolyhedra) {
     EXPECT_EQ(faces[0], faces[1]);
   }
 }
+
+// Every reference volume, linear and quadratic: its border faces are the faces its skin makes
+// (the same node lists, medium nodes after the corners, each at the middle of its side), its
+// border edges one per link with the link's medium node, and the border edges of those faces
+// the same edges again, found rather than made.
+TEST_F(Border, BorderOfEveryKindOfVolume) {
+  for (const MeshVaultTest::RefVolume& ref : MeshVaultTest::referenceVolumes()) {
+    if (ref.name == "hexagonal prism") continue;  // no such volume in the data mesh
+    SCOPED_TRACE(ref.name);
+    std::vector<std::vector<int>> faces[2];
+    for (int kind = 0; kind < 2; ++kind) {
+      std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+      KMESHDataMesh* d = m->get_data_mesh();
+      KMESHMeshEditor ed(m.get());
+      ASSERT_NE(volume(d, ref.points), nullptr);
+      if (kind == 1) {
+        EXPECT_TRUE(ed.create_skin_mesh_from_3D());
+      } else {
+        EXPECT_EQ(ed.create_border_mesh(TIDSortedElemSet(), KMESHMeshEditor::FacesFromVolumes, nullptr, nullptr,
+                                        false, false, false, false),
+                  ref.faces);
+        EXPECT_EQ(ed.create_border_mesh(TIDSortedElemSet(), KMESHMeshEditor::EdgesFromVolumes, nullptr, nullptr,
+                                        false, false, false, false),
+                  ref.edges);
+        EXPECT_EQ(ed.create_border_mesh(TIDSortedElemSet(), KMESHMeshEditor::EdgesFromFaces, nullptr, nullptr,
+                                        false, false, false, false),
+                  0);
+        const bool quadratic = ref.points.size() > std::size_t(ref.corners);
+        for (const KMDataMeshElem* e : elements(d, KMDataElem_Edge)) {
+          ASSERT_EQ(e->get_number_of_nodes(), quadratic ? 3 : 2) << e->get_id();
+          if (!quadratic) continue;
+          const KMDataMeshNode *a = e->get_mesh_node(0), *b = e->get_mesh_node(1), *c = e->get_mesh_node(2);
+          EXPECT_NEAR(c->X(), (a->X() + b->X()) / 2, 1e-15) << e->get_id();
+          EXPECT_NEAR(c->Y(), (a->Y() + b->Y()) / 2, 1e-15) << e->get_id();
+          EXPECT_NEAR(c->Z(), (a->Z() + b->Z()) / 2, 1e-15) << e->get_id();
+        }
+        EXPECT_EQ(d->get_number_of_edges(), ref.edges);
+      }
+      for (const KMDataMeshElem* f : elements(d, KMDataElem_Face)) faces[kind].push_back(idsOf(f));
+      std::sort(faces[kind].begin(), faces[kind].end());
+      EXPECT_EQ(soundness(d), "");
+    }
+    EXPECT_EQ(faces[0], faces[1]);
+    EXPECT_EQ(int(faces[0].size()), ref.faces);
+  }
+}
