@@ -572,3 +572,36 @@ TEST_F(Merge, GroupsFollowTheMergedNodes) {
   EXPECT_EQ(soundness(dm), "");
   EXPECT_NEAR(totalVolume(), 2.0 + 1e-4, 1e-12);
 }
+
+// Two quadratic hexahedra (and a 27-node one beside them) on nodes of their own, touching
+// faces coincident: merging the coincident nodes joins the corners and the medium nodes of each
+// touching face (8 pairs, then 9 with the face centre) and leaves forward cells on shared nodes.
+TEST_F(Merge, QuadraticBlocksMergeOnTheirMediumNodes) {
+  auto shifted = [](std::vector<P> p, double dx) {
+    for (P& q : p) q[0] += dx;
+    return p;
+  };
+  const std::vector<P> h20 = MeshVaultTest::withMediums(MeshVaultTest::hexCorners(), MeshVaultTest::hexEdges());
+  ASSERT_NE(volume(dm, h20), nullptr);
+  ASSERT_NE(volume(dm, shifted(h20, 1.0)), nullptr);
+  TIDSortedNodeSet all;
+  KMESHMeshEditor::TListOfListOfNodes groups;
+  editor.look_for_coincided_nodes(all, 1e-9, groups);
+  EXPECT_EQ(groups.size(), 8u);
+  editor.combine_nodes(groups);
+  EXPECT_EQ(dm->get_number_of_nodes(), 40 - 8);
+  EXPECT_EQ(soundness(dm), "");
+  EXPECT_NEAR(totalVolume(), 2.0, 1e-12);
+
+  freshMesh();
+  KMESHMeshEditor ed(mesh.get());
+  ASSERT_NE(volume(dm, MeshVaultTest::hex27()), nullptr);
+  ASSERT_NE(volume(dm, shifted(MeshVaultTest::hex27(), 1.0)), nullptr);
+  groups.clear();
+  ed.look_for_coincided_nodes(all, 1e-9, groups);
+  EXPECT_EQ(groups.size(), 9u);
+  ed.combine_nodes(groups);
+  EXPECT_EQ(dm->get_number_of_nodes(), 54 - 9);
+  EXPECT_EQ(soundness(dm), "");
+  EXPECT_NEAR(totalVolume(), 2.0, 1e-12);
+}
