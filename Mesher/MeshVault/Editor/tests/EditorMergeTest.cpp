@@ -3,7 +3,6 @@
 // (NaN coordinates, a tolerance that merges everything) leave a sound mesh.
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <random>
 
@@ -408,118 +407,45 @@ TEST_F(Merge, RandomSoupMatchesBruteForce) {
   }
 }
 
-namespace {
-
-// The volume a cell's faces enclose (outward faces, each a fan from its first corner), and
-// whether every face with four distinct corners is still plane, so that the volume is the
-// cell's whatever the split of its faces.
-struct CellFaces {
-  std::vector<std::vector<int>> faces;
-  std::vector<std::pair<int, int>> edges;
-};
-
-const CellFaces& cellFaces(std::size_t corners) {
-  static const CellFaces pyramid{{{0, 1, 2, 3}, {0, 4, 1}, {1, 4, 2}, {2, 4, 3}, {3, 4, 0}},
-                                 {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}}};
-  static const CellFaces prism{{{0, 1, 2}, {3, 5, 4}, {0, 3, 4, 1}, {1, 4, 5, 2}, {2, 5, 3, 0}},
-                               {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}}};
-  static const CellFaces hexahedron{
-      {{0, 1, 2, 3}, {0, 4, 5, 1}, {1, 5, 6, 2}, {3, 2, 6, 7}, {0, 3, 7, 4}, {4, 7, 6, 5}},
-      {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}};
-  return corners == 5 ? pyramid : corners == 6 ? prism : hexahedron;
-}
-
-double enclosed(const std::vector<P>& p, const CellFaces& cell, bool& plane) {
-  auto sub = [](const P& a, const P& b) { return P{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
-  auto cross = [](const P& a, const P& b) {
-    return P{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-  };
-  auto dot = [](const P& a, const P& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
-  double v = 0;
-  plane = true;
-  for (const std::vector<int>& f : cell.faces) {
-    const P& o = p[std::size_t(f[0])];
-    P normal{0, 0, 0};
-    for (std::size_t k = 1; k + 1 < f.size(); ++k) {
-      const P t = cross(sub(p[std::size_t(f[k])], o), sub(p[std::size_t(f[k + 1])], o));
-      v += dot(o, t) / 6.0;
-      for (int j = 0; j < 3; ++j) normal[std::size_t(j)] += t[std::size_t(j)];
-    }
-    for (int i : f)
-      if (std::abs(dot(sub(p[std::size_t(i)], o), normal)) > 1e-12) plane = false;
-  }
-  return v;
-}
-
-}  // namespace
-
 // Every collapse of one to three edges of a pyramid, prism or hexahedron, each merged node
 // moved onto the node kept (the first or the last of its chain): whatever the merge makes of
 // the cell is forward and fills what the collapsed cell encloses, its nodes are the kept ones,
 // and nothing of it is left behind when it is removed.
 TEST_F(Merge, EveryEdgeCollapseFillsTheCollapsedCell) {
-  const std::vector<std::vector<P>> cells = {MeshVaultTest::pyramidCorners(), MeshVaultTest::pentaCorners(),
-                                             MeshVaultTest::hexCorners()};
   int kept = 0, checked = 0;
-  for (const std::vector<P>& corners : cells) {
-    const CellFaces& cell = cellFaces(corners.size());
-    const int ne = int(cell.edges.size());
-    for (int a = 0; a < ne; ++a)
-      for (int b = a; b < ne; ++b)
-        for (int c = b; c < ne; ++c)
-          for (int lastKept = 0; lastKept < 2; ++lastKept) {
-            // The classes of merged positions.
-            std::vector<int> root(corners.size());
-            for (std::size_t i = 0; i < root.size(); ++i) root[i] = int(i);
-            std::function<int(int)> find = [&](int i) { return root[std::size_t(i)] == i ? i : find(root[std::size_t(i)]); };
-            for (int e : {a, b, c}) {
-              const int x = find(cell.edges[std::size_t(e)].first), y = find(cell.edges[std::size_t(e)].second);
-              if (x != y) root[std::size_t(std::max(x, y))] = std::min(x, y);
-            }
-            std::map<int, std::vector<int>> classes;
-            for (int i = 0; i < int(root.size()); ++i) classes[find(i)].push_back(i);
-            std::vector<P> moved = corners;
-            for (auto& [r, members] : classes) {
-              if (lastKept) std::reverse(members.begin(), members.end());
-              for (int i : members) moved[std::size_t(i)] = corners[std::size_t(members.front())];
-            }
-            bool plane = true;
-            const double want = enclosed(moved, cell, plane);
-            if (!plane) continue;
-            std::ostringstream name;
-            name << corners.size() << " corners, edges " << a << " " << b << " " << c << (lastKept ? ", last kept" : "");
-            SCOPED_TRACE(name.str());
-            std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
-            KMESHDataMesh* d = m->get_data_mesh();
-            KMESHMeshEditor ed(m.get());
-            std::vector<const KMDataMeshNode*> n;
-            for (const P& p : moved) n.push_back(d->add_node(p[0], p[1], p[2]));
-            ASSERT_NE(d->add_volume_by_nodes(n), nullptr);
-            KMESHMeshEditor::TListOfListOfNodes groups;
-            std::set<const KMDataMeshNode*> keptNodes;
-            for (const auto& [r, members] : classes) {
-              keptNodes.insert(n[std::size_t(members.front())]);
-              if (members.size() < 2) continue;
-              groups.emplace_back();
-              for (int i : members) groups.back().push_back(n[std::size_t(i)]);
-            }
-            ed.combine_nodes(groups);
-            ++checked;
-            EXPECT_EQ(d->get_number_of_nodes(), int(keptNodes.size()));
-            const std::vector<const KMDataMeshElem*> left = elements(d, KMDataElem_Volume);
-            if (left.empty()) continue;
-            ++kept;
-            double total = 0;
-            KMDataCellUtility tool;
-            for (const KMDataMeshElem* e : left) {
-              for (const KMDataMeshNode* x : nodesOf(e)) EXPECT_TRUE(keptNodes.count(x));
-              ASSERT_TRUE(tool.set_cell(e, true));
-              EXPECT_GT(tool.get_volume_size(), 1e-12) << e->get_id();
-              total += tool.get_volume_size();
-            }
-            EXPECT_NEAR(total, want, 1e-12);
-            EXPECT_EQ(soundness(d, false), "");
-          }
+  for (const EdgeCollapse& c : edgeCollapses({MeshVaultTest::pyramidCorners(), MeshVaultTest::pentaCorners(),
+                                                MeshVaultTest::hexCorners()})) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+    KMESHDataMesh* d = m->get_data_mesh();
+    KMESHMeshEditor ed(m.get());
+    std::vector<const KMDataMeshNode*> n;
+    for (const P& p : c.points) n.push_back(d->add_node(p[0], p[1], p[2]));
+    ASSERT_NE(d->add_volume_by_nodes(n), nullptr);
+    KMESHMeshEditor::TListOfListOfNodes groups;
+    std::set<const KMDataMeshNode*> keptNodes;
+    for (const std::vector<int>& members : c.classes) {
+      keptNodes.insert(n[std::size_t(members.front())]);
+      if (members.size() < 2) continue;
+      groups.emplace_back();
+      for (int i : members) groups.back().push_back(n[std::size_t(i)]);
+    }
+    ed.combine_nodes(groups);
+    ++checked;
+    EXPECT_EQ(d->get_number_of_nodes(), int(keptNodes.size()));
+    const std::vector<const KMDataMeshElem*> left = elements(d, KMDataElem_Volume);
+    if (left.empty()) continue;
+    ++kept;
+    double total = 0;
+    KMDataCellUtility tool;
+    for (const KMDataMeshElem* e : left) {
+      for (const KMDataMeshNode* x : nodesOf(e)) EXPECT_TRUE(keptNodes.count(x));
+      ASSERT_TRUE(tool.set_cell(e, true));
+      EXPECT_GT(tool.get_volume_size(), 1e-12) << e->get_id();
+      total += tool.get_volume_size();
+    }
+    EXPECT_NEAR(total, c.volume, 1e-12);
+    EXPECT_EQ(soundness(d, false), "");
   }
   EXPECT_GT(kept, 20);
   EXPECT_GT(checked, kept);
