@@ -1,10 +1,12 @@
 // Sweeps by rotation and extrusion: every volume made is forward, a merged full revolution
 // closes, side elements cover the skin of what was swept, and hostile inputs make nothing.
 
+#include <TColStd_HSequenceOfReal.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Vec.hxx>
 
 #include <cmath>
+#include <limits>
 
 #include "EditorTestSupport.h"
 #include "KMESHMeshSchemes.h"
@@ -252,6 +254,41 @@ TEST_F(Sweep, NodeReuseAndHostileInputs) {
   EXPECT_EQ(editor.create_elements_by_extrusion(faces, gp_Vec(0, 0, 1), 0, r3, false, 1, 1e-6), nullptr);
   EXPECT_EQ(dm->get_volumes_count(), volumes);
   EXPECT_EQ(dm->get_number_of_nodes(), nodes);
+}
+
+// Step lists that would fold the extrusion back onto itself or flatten a layer: a step of
+// length 0, a step against the others, a step that is not a number. Each makes nothing and
+// leaves the mesh as it was; steps all against the direction extrude backwards, forward.
+TEST_F(Sweep, StepListsThatFoldOrFlattenMakeNothing) {
+  TIDSortedElemSet faces = grid(2, 1);
+  const int nodes = dm->get_number_of_nodes(), elementsBefore = int(elements(dm, KMDataElem_All).size());
+  const std::vector<std::vector<double>> refused = {{1, 0}, {0}, {1, -2}, {-1, 1}, {1, std::nan("")},
+                                                    {std::numeric_limits<double>::infinity()}};
+  for (const std::vector<double>& steps : refused) {
+    SCOPED_TRACE(steps.size());
+    KMESHMeshEditor::ExtrusParam param;
+    param.direction = gp_Dir(0, 0, 1);
+    param.steps = new TColStd_HSequenceOfReal;
+    for (double s : steps) param.steps->Append(s);
+    KMESHMeshEditor::TElemOfElemListMap result;
+    EXPECT_EQ(editor.create_elements_by_extrusion(faces, param, result, true,
+                                                  KMESHMeshEditor::EXTRUSION_FLAG_BOUNDARY, 1e-6),
+              nullptr);
+    EXPECT_TRUE(result.empty());
+    EXPECT_EQ(dm->get_number_of_nodes(), nodes);
+    EXPECT_EQ(int(elements(dm, KMDataElem_All).size()), elementsBefore);
+    EXPECT_EQ(editor.get_last_generated_elements().Length(), 0);
+  }
+  KMESHMeshEditor::ExtrusParam down;
+  down.direction = gp_Dir(0, 0, 1);
+  down.steps = new TColStd_HSequenceOfReal;
+  down.steps->Append(-0.5);
+  down.steps->Append(-1.5);
+  KMESHMeshEditor::TElemOfElemListMap result;
+  editor.create_elements_by_extrusion(faces, down, result, false, 0, 1e-6);
+  EXPECT_EQ(dm->get_volumes_count(), 4);
+  EXPECT_NEAR(totalSize(), 2.0 * 2.0, 1e-12);
+  EXPECT_EQ(soundness(dm, false), "");
 }
 
 // Quadratic faces swept with side elements: forward 20-node hexahedra and a covered skin of
