@@ -48,6 +48,29 @@ struct Merge : EditorMeshFixture {
   }
 };
 
+// One volume on the given points in a mesh of its own, with an editor on it.
+struct OneCell {
+  std::unique_ptr<KMESHMesh> mesh{KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true)};
+  KMESHDataMesh* d = mesh->get_data_mesh();
+  KMESHMeshEditor editor{mesh.get()};
+  std::vector<const KMDataMeshNode*> n;
+  const KMDataMeshElem* volume = nullptr;
+  explicit OneCell(const std::vector<P>& points) {
+    for (const P& p : points) n.push_back(d->add_node(p[0], p[1], p[2]));
+    volume = d->add_volume_by_nodes(n);
+  }
+  // The node groups of groups of positions, those of one position left out.
+  KMESHMeshEditor::TListOfListOfNodes groupsOf(const std::vector<std::vector<int>>& positions) const {
+    KMESHMeshEditor::TListOfListOfNodes groups;
+    for (const std::vector<int>& g : positions) {
+      if (g.size() < 2) continue;
+      groups.emplace_back();
+      for (int i : g) groups.back().push_back(n[std::size_t(i)]);
+    }
+    return groups;
+  }
+};
+
 }  // namespace
 
 // Each collapse of a pyramid, prism or hexahedron whose merged nodes coincide: the volumes it
@@ -83,21 +106,14 @@ TEST_F(Merge, CollapsedVolumesBecomeForwardCells) {
       {"hexahedron adjacent vertical edges (H3)", with(hx, {{0, 4}, {1, 5}}), {{0, 4}, {5, 1}}, 1, 6}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
-    KMESHDataMesh* d = m->get_data_mesh();
-    KMESHMeshEditor ed(m.get());
-    std::vector<const KMDataMeshNode*> n;
-    for (const P& p : c.points) n.push_back(d->add_node(p[0], p[1], p[2]));
-    const KMDataMeshElem* v = d->add_volume_by_nodes(n);
+    OneCell cell(c.points);
+    KMESHDataMesh* d = cell.d;
+    KMESHMeshEditor& ed = cell.editor;
     KMDataCellUtility tool;
-    ASSERT_TRUE(tool.set_cell(v, true));
+    ASSERT_TRUE(tool.set_cell(cell.volume, true));
     const double size = tool.get_volume_size();
     ASSERT_GT(size, 0.0);
-    KMESHMeshEditor::TListOfListOfNodes groups;
-    for (const std::vector<int>& g : c.merge) {
-      groups.emplace_back();
-      for (int i : g) groups.back().push_back(n[std::size_t(i)]);
-    }
+    KMESHMeshEditor::TListOfListOfNodes groups = cell.groupsOf(c.merge);
     ed.combine_nodes(groups);
     EXPECT_EQ(d->get_volumes_count(), c.volumes);
     double total = 0;
@@ -416,21 +432,13 @@ TEST_F(Merge, EveryEdgeCollapseFillsTheCollapsedCell) {
   for (const EdgeCollapse& c : edgeCollapses({MeshVaultTest::pyramidCorners(), MeshVaultTest::pentaCorners(),
                                                 MeshVaultTest::hexCorners()})) {
     SCOPED_TRACE(c.name);
-    std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
-    KMESHDataMesh* d = m->get_data_mesh();
-    KMESHMeshEditor ed(m.get());
-    std::vector<const KMDataMeshNode*> n;
-    for (const P& p : c.points) n.push_back(d->add_node(p[0], p[1], p[2]));
-    ASSERT_NE(d->add_volume_by_nodes(n), nullptr);
-    KMESHMeshEditor::TListOfListOfNodes groups;
+    OneCell cell(c.points);
+    KMESHDataMesh* d = cell.d;
+    ASSERT_NE(cell.volume, nullptr);
     std::set<const KMDataMeshNode*> keptNodes;
-    for (const std::vector<int>& members : c.classes) {
-      keptNodes.insert(n[std::size_t(members.front())]);
-      if (members.size() < 2) continue;
-      groups.emplace_back();
-      for (int i : members) groups.back().push_back(n[std::size_t(i)]);
-    }
-    ed.combine_nodes(groups);
+    for (const std::vector<int>& members : c.classes) keptNodes.insert(cell.n[std::size_t(members.front())]);
+    KMESHMeshEditor::TListOfListOfNodes groups = cell.groupsOf(c.classes);
+    cell.editor.combine_nodes(groups);
     ++checked;
     EXPECT_EQ(d->get_number_of_nodes(), int(keptNodes.size()));
     const std::vector<const KMDataMeshElem*> left = elements(d, KMDataElem_Volume);
@@ -503,31 +511,26 @@ TEST_F(Merge, GroupsFollowTheMergedNodes) {
 // faces coincident: merging the coincident nodes joins the corners and the medium nodes of each
 // touching face (8 pairs, then 9 with the face centre) and leaves forward cells on shared nodes.
 TEST_F(Merge, QuadraticBlocksMergeOnTheirMediumNodes) {
-  auto shifted = [](std::vector<P> p, double dx) {
-    for (P& q : p) q[0] += dx;
-    return p;
+  struct Case {
+    std::vector<P> cell;
+    std::size_t pairs;
   };
-  const std::vector<P> h20 = MeshVaultTest::withMediums(MeshVaultTest::hexCorners(), MeshVaultTest::hexEdges());
-  ASSERT_NE(volume(dm, h20), nullptr);
-  ASSERT_NE(volume(dm, shifted(h20, 1.0)), nullptr);
-  TIDSortedNodeSet all;
-  KMESHMeshEditor::TListOfListOfNodes groups;
-  editor.look_for_coincided_nodes(all, 1e-9, groups);
-  EXPECT_EQ(groups.size(), 8u);
-  editor.combine_nodes(groups);
-  EXPECT_EQ(dm->get_number_of_nodes(), 40 - 8);
-  EXPECT_EQ(soundness(dm), "");
-  EXPECT_NEAR(totalVolume(), 2.0, 1e-12);
-
-  freshMesh();
-  KMESHMeshEditor ed(mesh.get());
-  ASSERT_NE(volume(dm, MeshVaultTest::hex27()), nullptr);
-  ASSERT_NE(volume(dm, shifted(MeshVaultTest::hex27(), 1.0)), nullptr);
-  groups.clear();
-  ed.look_for_coincided_nodes(all, 1e-9, groups);
-  EXPECT_EQ(groups.size(), 9u);
-  ed.combine_nodes(groups);
-  EXPECT_EQ(dm->get_number_of_nodes(), 54 - 9);
-  EXPECT_EQ(soundness(dm), "");
-  EXPECT_NEAR(totalVolume(), 2.0, 1e-12);
+  for (const Case& c : {Case{MeshVaultTest::withMediums(MeshVaultTest::hexCorners(), MeshVaultTest::hexEdges()), 8},
+                        Case{MeshVaultTest::hex27(), 9}}) {
+    SCOPED_TRACE(c.cell.size());
+    freshMesh();
+    KMESHMeshEditor ed(mesh.get());
+    std::vector<P> beside = c.cell;
+    for (P& q : beside) q[0] += 1.0;
+    ASSERT_NE(volume(dm, c.cell), nullptr);
+    ASSERT_NE(volume(dm, beside), nullptr);
+    TIDSortedNodeSet all;
+    KMESHMeshEditor::TListOfListOfNodes groups;
+    ed.look_for_coincided_nodes(all, 1e-9, groups);
+    EXPECT_EQ(groups.size(), c.pairs);
+    ed.combine_nodes(groups);
+    EXPECT_EQ(dm->get_number_of_nodes(), int(2 * c.cell.size() - c.pairs));
+    EXPECT_EQ(soundness(dm), "");
+    EXPECT_NEAR(totalVolume(), 2.0, 1e-12);
+  }
 }
