@@ -183,8 +183,11 @@ int KMESHMeshEditor::create_border_mesh(const TIDSortedElemSet& elements, Bnd_Di
       // A border element shared by two faces of the border is made once.
       if (KMDataMeshHub::look_for_element(nodes, borderType, false)) continue;
       ++created;
-      const bool linear = borderType == KMDataElem_Edge ? nodes.size() == 2 : (nodes.size() <= 4 ||
-                          !(nodes.size() == 6 || nodes.size() == 8 || nodes.size() == 9));
+      // The source's order, not the node count, tells a face with medium nodes from a polygon
+      // of six or eight corners.
+      const bool linear = borderType == KMDataElem_Edge
+                              ? nodes.size() == 2
+                              : !src->is_quadratic_element() || src->is_polyhedron();
       const KMDataMeshElem* made =
           targetEditor.add_element(nodes, borderType, borderType == KMDataElem_Face && linear && nodes.size() > 4);
       if (made && !other) {

@@ -503,6 +503,11 @@ void KMESHMeshEditor::split_quad_to_4tri(TIDSortedElemSet& quads) {
       for (int k = 4; k < 8; ++k)
         P[k] = nb == 8 ? xyz(N[std::size_t(k)]) : (P[k - 4] + P[(k - 3) % 4]) * 0.5;
       gp_XYZ c = (P[4] + P[5] + P[6] + P[7]) * 0.5 - (P[0] + P[1] + P[2] + P[3]) * 0.25;
+      // A quadrangle concave at a corner may have that point beyond the corner, where some of
+      // the four triangles would turn over: they meet at the middle of the diagonal through
+      // the reflex corner instead, the only one inside the quadrangle.
+      if (const int inside = insideDiagonal(N))
+        c = inside == 1 ? (P[0] + P[2]) * 0.5 : (P[1] + P[3]) * 0.5;
       double u = 0, v = 0;
       if (!surface.IsNull()) c = onSurface(c, surface, loc, &u, &v);
       C = helper.add_node(c.X(), c.Y(), c.Z(), 0, u, v);

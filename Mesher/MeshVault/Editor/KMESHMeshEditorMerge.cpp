@@ -453,7 +453,11 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
         result = {c[3], c[4], c[5], u[0]};
       } else if (nu == 4 && nr == 3 && r[0] >= 3) {
         result = {c[1], c[0], u[2], u[3]};
-      } else if (nu == 4 && nr == 4 && r[2] - r[0] == 3 && r[3] - r[1] == 3) {
+      } else if (nu == 4 && nr == 4 && r[2] - r[0] == 3 && r[3] - r[1] == 3 &&
+                 c[std::size_t(r[0])] != c[std::size_t(r[1])]) {
+        // Two vertical edges collapsed (or two crossing face diagonals). A bottom edge merged
+        // with the top edge above it takes the same positions but leaves the prism flat, and
+        // the tetrahedron would name one node twice: it goes.
         result = {c[1], c[0], u[2], u[3]};
       } else if (nu == 5 && nr == 2 && r[1] - r[0] == 3) {
         extra.push_back({c[3], c[4], c[5], r[0] == 2 ? c[1] : c[2]});

@@ -62,6 +62,20 @@ gp_XYZ cornerNormal(const KMDataMeshElem* f) {
   return n;
 }
 
+// Whether every corner of the face turns about `side`: a quadrangle may keep its area while
+// turning concave at a corner, where its Jacobian then changes sign.
+bool turnsAbout(const KMDataMeshElem* f, const gp_XYZ& side) {
+  const int k = cornerCount(f);
+  if (k < 3) return false;
+  for (int i = 0; i < k; ++i) {
+    const gp_XYZ p = xyz(f->get_mesh_node(i));
+    const gp_XYZ in = p - xyz(f->get_mesh_node((i + k - 1) % k));
+    const gp_XYZ out = xyz(f->get_mesh_node((i + 1) % k)) - p;
+    if (!(in.Crossed(out) * side > 0.0)) return false;
+  }
+  return true;
+}
+
 void place(const KMDataMeshNode* node, const Handle(Geom_Surface) & surface, const gp_XY& uv) {
   const gp_Pnt p = surface->Value(uv.X(), uv.Y());
   setXYZ(node, p.X(), p.Y(), p.Z());
@@ -294,8 +308,8 @@ void KMESHMeshEditor::smooth_elements(TIDSortedElemSet& elements,
         const gp_XYZ before = xyz(n);
         // The side the faces around the node look to before the move, and the node's
         // parameters: a move that turns more of its faces against that side than were turned
-        // before (the node leaving the region from which it sees all its faces alike) is taken
-        // back, while one that turns a folded face back is kept.
+        // before (the node leaving the region from which it sees all its faces alike), at any
+        // corner, is taken back, while one that turns a folded face back is kept.
         std::vector<const KMDataMeshElem*> around;
         gp_XYZ side(0, 0, 0);
         for (KMDataElemIteratorPtr f = n->get_inverse_elem_iter(KMDataElem_Face); f->more();) {
@@ -304,7 +318,7 @@ void KMESHMeshEditor::smooth_elements(TIDSortedElemSet& elements,
         }
         auto turnedOver = [&] {
           int count = 0;
-          for (const KMDataMeshElem* face : around) count += !(cornerNormal(face) * side > 0.0);
+          for (const KMDataMeshElem* face : around) count += !turnsAbout(face, side);
           return count;
         };
         const int turnedBefore = turnedOver();

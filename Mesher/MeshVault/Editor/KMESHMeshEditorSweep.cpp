@@ -402,6 +402,13 @@ KMESHMeshEditor::PGroupIDs KMESHMeshEditor::create_elements_by_extrusion(
   KMESHDataMesh* dm = get_data_mesh();
   if (!dm) return nullptr;
   const int step_count = param.steps.IsNull() ? 0 : param.steps->Length();
+  // Steps of no length, of no number or against the first one would flatten a layer or fold
+  // it back over the one before: nothing is made.
+  for (int k = 1; k <= step_count; ++k) {
+    const double len = param.steps->Value(k);
+    if (!std::isfinite(len) || len == 0.0 || (len > 0.0) != (param.steps->Value(1) > 0.0))
+      return nullptr;
+  }
   const gp_XYZ dir = param.direction.XYZ();
   NCollection_Sequence<const KMDataMeshElem*> nodeSources, elemSources;
   ColumnMaker maker{dm, last_generated_nodes, nodeSources};

@@ -228,3 +228,96 @@ TEST_F(Border, NewBorderElementsBoundToTheShapeTheyLieOn) {
     dm = mesh->get_data_mesh();
   }
 }
+
+// The border faces of polyhedra with faces of six or eight corners (hexagonal and octagonal
+// prisms) are polygons of those corners, as the skin makes them, not quadratic triangles or
+// quadrangles read from the polygon's corners.
+TEST_F(Border, PolygonalBorderFacesOfPolyhedra) {
+  for (int corners : {6, 8}) {
+    SCOPED_TRACE(corners);
+    // The same polyhedron in two meshes: its border in one, its skin in the other.
+    std::vector<std::vector<int>> faces(2);
+    for (int kind = 0; kind < 2; ++kind) {
+      std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+      KMESHDataMesh* d = m->get_data_mesh();
+      KMESHMeshEditor ed(m.get());
+      std::vector<const KMDataMeshNode*> n;
+      for (int z = 0; z < 2; ++z)
+        for (int k = 0; k < corners; ++k)
+          n.push_back(d->add_node(std::cos(2 * M_PI * k / corners), std::sin(2 * M_PI * k / corners), z));
+      // The bottom looking down, the top up, the sides out.
+      std::vector<const KMDataMeshNode*> fn;
+      std::vector<int> counts = {corners, corners};
+      for (int k = 0; k < corners; ++k) fn.push_back(n[std::size_t(corners - 1 - k)]);
+      for (int k = 0; k < corners; ++k) fn.push_back(n[std::size_t(corners + k)]);
+      for (int k = 0; k < corners; ++k) {
+        const int j = (k + 1) % corners;
+        for (int i : {k, j, corners + j, corners + k}) fn.push_back(n[std::size_t(i)]);
+        counts.push_back(4);
+      }
+      ASSERT_NE(d->add_poly_volume(fn, counts), nullptr);
+      if (kind == 0)
+        EXPECT_EQ(ed.create_border_mesh(TIDSortedElemSet(), KMESHMeshEditor::FacesFromVolumes, nullptr, nullptr,
+                                        false, false, false, false),
+                  corners + 2);
+      else
+        EXPECT_TRUE(ed.create_skin_mesh_from_3D());
+      for (const KMDataMeshElem* f : elements(d, KMDataElem_Face)) {
+        EXPECT_FALSE(f->is_quadratic_element()) << f->get_id();
+        EXPECT_EQ(f->get_corner_nodes_count(), f->get_number_of_nodes()) << f->get_id();
+        EXPECT_EQ(f->is_polyhedron(), f->get_number_of_nodes() == corners) << f->get_id();
+        faces[std::size_t(kind)].push_back(f->get_number_of_nodes());
+      }
+      EXPECT_EQ(soundness(d), "");
+    }
+    std::sort(faces[0].begin(), faces[0].end());
+    std::sort(faces[1].begin(), faces[1].end());
+    EXPECT_EQ(faces[0], faces[1]);
+  }
+}
+
+// Every reference volume, linear and quadratic: its border faces are the faces its skin makes
+// (the same node lists, medium nodes after the corners, each at the middle of its side), its
+// border edges one per link with the link's medium node, and the border edges of those faces
+// the same edges again, found rather than made.
+TEST_F(Border, BorderOfEveryKindOfVolume) {
+  for (const MeshVaultTest::RefVolume& ref : MeshVaultTest::referenceVolumes()) {
+    if (ref.name == "hexagonal prism") continue;  // no such volume in the data mesh
+    SCOPED_TRACE(ref.name);
+    std::vector<std::vector<int>> faces[2];
+    for (int kind = 0; kind < 2; ++kind) {
+      std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+      KMESHDataMesh* d = m->get_data_mesh();
+      KMESHMeshEditor ed(m.get());
+      ASSERT_NE(volume(d, ref.points), nullptr);
+      if (kind == 1) {
+        EXPECT_TRUE(ed.create_skin_mesh_from_3D());
+      } else {
+        EXPECT_EQ(ed.create_border_mesh(TIDSortedElemSet(), KMESHMeshEditor::FacesFromVolumes, nullptr, nullptr,
+                                        false, false, false, false),
+                  ref.faces);
+        EXPECT_EQ(ed.create_border_mesh(TIDSortedElemSet(), KMESHMeshEditor::EdgesFromVolumes, nullptr, nullptr,
+                                        false, false, false, false),
+                  ref.edges);
+        EXPECT_EQ(ed.create_border_mesh(TIDSortedElemSet(), KMESHMeshEditor::EdgesFromFaces, nullptr, nullptr,
+                                        false, false, false, false),
+                  0);
+        const bool quadratic = ref.points.size() > std::size_t(ref.corners);
+        for (const KMDataMeshElem* e : elements(d, KMDataElem_Edge)) {
+          ASSERT_EQ(e->get_number_of_nodes(), quadratic ? 3 : 2) << e->get_id();
+          if (!quadratic) continue;
+          const KMDataMeshNode *a = e->get_mesh_node(0), *b = e->get_mesh_node(1), *c = e->get_mesh_node(2);
+          EXPECT_NEAR(c->X(), (a->X() + b->X()) / 2, 1e-15) << e->get_id();
+          EXPECT_NEAR(c->Y(), (a->Y() + b->Y()) / 2, 1e-15) << e->get_id();
+          EXPECT_NEAR(c->Z(), (a->Z() + b->Z()) / 2, 1e-15) << e->get_id();
+        }
+        EXPECT_EQ(d->get_number_of_edges(), ref.edges);
+      }
+      for (const KMDataMeshElem* f : elements(d, KMDataElem_Face)) faces[kind].push_back(idsOf(f));
+      std::sort(faces[kind].begin(), faces[kind].end());
+      EXPECT_EQ(soundness(d), "");
+    }
+    EXPECT_EQ(faces[0], faces[1]);
+    EXPECT_EQ(int(faces[0].size()), ref.faces);
+  }
+}

@@ -318,6 +318,32 @@ TEST_F(Diagonals, SplitIntoFour) {
   expectStraightMediums();
 }
 
+// A quadrangle concave at a corner (a dart of area 0.5 whose corners' mean lies outside it,
+// beyond the reflex corner): its four triangles meet at the middle of the diagonal through the
+// reflex corner, the only one inside it, so that none is turned over. Linear and eight-node,
+// the reflex corner at each place.
+TEST_F(Diagonals, ConcaveQuadrangleSplitsIntoFourInside) {
+  const std::vector<P> dart = {{0, 0, 0}, {2, 1, 0}, {0, 2, 0}, {1.5, 1, 0}};
+  for (bool quadratic : {false, true})
+    for (int start = 0; start < 4; ++start) {
+      SCOPED_TRACE(std::to_string(start) + (quadratic ? " eight nodes" : " four nodes"));
+      freshMesh();
+      KMESHMeshEditor ed(mesh.get());
+      std::vector<P> corners = dart;
+      std::rotate(corners.begin(), corners.begin() + start, corners.end());
+      std::vector<const KMDataMeshNode*> c = nodes(corners);
+      for (int i = 0; quadratic && i < 4; ++i) c.push_back(mid(c[std::size_t(i)], c[std::size_t((i + 1) % 4)]));
+      TIDSortedElemSet one{quadratic ? dm->add_face(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7])
+                                     : dm->add_face(c[0], c[1], c[2], c[3])};
+      ed.split_quad_to_4tri(one);
+      ASSERT_EQ(dm->get_number_of_faces(), 4);
+      for (const KMDataMeshElem* f : elements(dm, KMDataElem_Face)) EXPECT_GT(normalZ(f), 0.0) << f->get_id();
+      EXPECT_NEAR(faceArea(), 0.5, 1e-12);
+      expectStraightMediums();
+      EXPECT_EQ(soundness(dm, false), "");
+    }
+}
+
 TEST_F(Diagonals, MergeTrianglesIntoQuadrangles) {
   // A strip of eight triangles: four quadrangles, walked from an end.
   std::vector<const KMDataMeshNode*> lo, hi;

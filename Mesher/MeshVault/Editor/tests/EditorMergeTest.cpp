@@ -48,6 +48,29 @@ struct Merge : EditorMeshFixture {
   }
 };
 
+// One volume on the given points in a mesh of its own, with an editor on it.
+struct OneCell {
+  std::unique_ptr<KMESHMesh> mesh{KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true)};
+  KMESHDataMesh* d = mesh->get_data_mesh();
+  KMESHMeshEditor editor{mesh.get()};
+  std::vector<const KMDataMeshNode*> n;
+  const KMDataMeshElem* volume = nullptr;
+  explicit OneCell(const std::vector<P>& points) {
+    for (const P& p : points) n.push_back(d->add_node(p[0], p[1], p[2]));
+    volume = d->add_volume_by_nodes(n);
+  }
+  // The node groups of groups of positions, those of one position left out.
+  KMESHMeshEditor::TListOfListOfNodes groupsOf(const std::vector<std::vector<int>>& positions) const {
+    KMESHMeshEditor::TListOfListOfNodes groups;
+    for (const std::vector<int>& g : positions) {
+      if (g.size() < 2) continue;
+      groups.emplace_back();
+      for (int i : g) groups.back().push_back(n[std::size_t(i)]);
+    }
+    return groups;
+  }
+};
+
 }  // namespace
 
 // Each collapse of a pyramid, prism or hexahedron whose merged nodes coincide: the volumes it
@@ -83,21 +106,14 @@ TEST_F(Merge, CollapsedVolumesBecomeForwardCells) {
       {"hexahedron adjacent vertical edges (H3)", with(hx, {{0, 4}, {1, 5}}), {{0, 4}, {5, 1}}, 1, 6}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
-    KMESHDataMesh* d = m->get_data_mesh();
-    KMESHMeshEditor ed(m.get());
-    std::vector<const KMDataMeshNode*> n;
-    for (const P& p : c.points) n.push_back(d->add_node(p[0], p[1], p[2]));
-    const KMDataMeshElem* v = d->add_volume_by_nodes(n);
+    OneCell cell(c.points);
+    KMESHDataMesh* d = cell.d;
+    KMESHMeshEditor& ed = cell.editor;
     KMDataCellUtility tool;
-    ASSERT_TRUE(tool.set_cell(v, true));
+    ASSERT_TRUE(tool.set_cell(cell.volume, true));
     const double size = tool.get_volume_size();
     ASSERT_GT(size, 0.0);
-    KMESHMeshEditor::TListOfListOfNodes groups;
-    for (const std::vector<int>& g : c.merge) {
-      groups.emplace_back();
-      for (int i : g) groups.back().push_back(n[std::size_t(i)]);
-    }
+    KMESHMeshEditor::TListOfListOfNodes groups = cell.groupsOf(c.merge);
     ed.combine_nodes(groups);
     EXPECT_EQ(d->get_volumes_count(), c.volumes);
     double total = 0;
@@ -404,5 +420,117 @@ TEST_F(Merge, RandomSoupMatchesBruteForce) {
         EXPECT_EQ(idsOf(f), want) << "triangle " << id;
       }
     }
+  }
+}
+
+// Every collapse of one to three edges of a pyramid, prism or hexahedron, each merged node
+// moved onto the node kept (the first or the last of its chain): whatever the merge makes of
+// the cell is forward and fills what the collapsed cell encloses, its nodes are the kept ones,
+// and nothing of it is left behind when it is removed.
+TEST_F(Merge, EveryEdgeCollapseFillsTheCollapsedCell) {
+  int kept = 0, checked = 0;
+  for (const EdgeCollapse& c : edgeCollapses({MeshVaultTest::pyramidCorners(), MeshVaultTest::pentaCorners(),
+                                                MeshVaultTest::hexCorners()})) {
+    SCOPED_TRACE(c.name);
+    OneCell cell(c.points);
+    KMESHDataMesh* d = cell.d;
+    ASSERT_NE(cell.volume, nullptr);
+    std::set<const KMDataMeshNode*> keptNodes;
+    for (const std::vector<int>& members : c.classes) keptNodes.insert(cell.n[std::size_t(members.front())]);
+    KMESHMeshEditor::TListOfListOfNodes groups = cell.groupsOf(c.classes);
+    cell.editor.combine_nodes(groups);
+    ++checked;
+    EXPECT_EQ(d->get_number_of_nodes(), int(keptNodes.size()));
+    const std::vector<const KMDataMeshElem*> left = elements(d, KMDataElem_Volume);
+    if (left.empty()) continue;
+    ++kept;
+    double total = 0;
+    KMDataCellUtility tool;
+    for (const KMDataMeshElem* e : left) {
+      for (const KMDataMeshNode* x : nodesOf(e)) EXPECT_TRUE(keptNodes.count(x));
+      ASSERT_TRUE(tool.set_cell(e, true));
+      EXPECT_GT(tool.get_volume_size(), 1e-12) << e->get_id();
+      total += tool.get_volume_size();
+    }
+    EXPECT_NEAR(total, c.volume, 1e-12);
+    EXPECT_EQ(soundness(d, false), "");
+  }
+  EXPECT_GT(kept, 20);
+  EXPECT_GT(checked, kept);
+}
+
+// Two hexahedra side by side, each on nodes of its own, their touching faces 1e-4 apart, with
+// groups: the nodes of the right face (each 1e-4 from its partner), the hexahedra and a face
+// on the right one's side. A tolerance of 1e-5 merges nothing; 1e-3 merges the four pairs into
+// the left hexahedron's nodes, and every element stays in its group, the node group holding
+// the kept nodes; forward cells of 2 + 1e-4 in all, the right one stretched over the gap.
+TEST_F(Merge, GroupsFollowTheMergedNodes) {
+  block(1, 1, 1, 0.0, false);
+  block(1, 1, 1, 1.0 + 1e-4, false);
+  const std::vector<const KMDataMeshElem*> hexes = elements(dm, KMDataElem_Volume);
+  ASSERT_EQ(hexes.size(), 2u);
+  std::vector<const KMDataMeshElem*> right, left;
+  for (int i = 0; i < 8; ++i) {
+    const KMDataMeshNode* n = hexes[1]->get_mesh_node(i);
+    if (n->X() < 1.5) right.push_back(n);
+    const KMDataMeshNode* m = hexes[0]->get_mesh_node(i);
+    if (m->X() > 0.5) left.push_back(m);
+  }
+  ASSERT_EQ(right.size(), 4u);
+  KMESHDataGroup* face = group("Interface", KMDataElem_Node, right);
+  KMESHDataGroup* a = group("Left", KMDataElem_Volume, {hexes[0]});
+  KMESHDataGroup* b = group("Right", KMDataElem_Volume, {hexes[1]});
+  const KMDataMeshElem* side =
+      dm->add_face(static_cast<const KMDataMeshNode*>(right[0]), static_cast<const KMDataMeshNode*>(right[1]),
+                   static_cast<const KMDataMeshNode*>(right[2]));
+  KMESHDataGroup* sides = group("Side", KMDataElem_Face, {side});
+  TIDSortedNodeSet all;
+  KMESHMeshEditor::TListOfListOfNodes groups;
+  editor.look_for_coincided_nodes(all, 1e-5, groups);
+  EXPECT_TRUE(groups.empty());
+  editor.look_for_coincided_nodes(all, 1e-3, groups);
+  ASSERT_EQ(groups.size(), 4u);
+  for (const auto& g : groups) {
+    ASSERT_EQ(g.size(), 2u);
+    EXPECT_LT(g.front()->X(), 1.0 + 1e-9);  // the left node, of smaller identifier, stays
+  }
+  editor.combine_nodes(groups);
+  EXPECT_EQ(dm->get_number_of_nodes(), 12);
+  EXPECT_TRUE(a->contain_elem(hexes[0]));
+  EXPECT_TRUE(b->contain_elem(hexes[1]));
+  EXPECT_TRUE(sides->contain_elem(side));
+  EXPECT_EQ(face->get_element_group().get_size(), 4);
+  for (const KMDataMeshElem* n : left) EXPECT_TRUE(face->contain_elem(n)) << n->get_id();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NE(std::find(left.begin(), left.end(), side->get_mesh_node(i)), left.end());
+  EXPECT_EQ(soundness(dm), "");
+  EXPECT_NEAR(totalVolume(), 2.0 + 1e-4, 1e-12);
+}
+
+// Two quadratic hexahedra (and a 27-node one beside them) on nodes of their own, touching
+// faces coincident: merging the coincident nodes joins the corners and the medium nodes of each
+// touching face (8 pairs, then 9 with the face centre) and leaves forward cells on shared nodes.
+TEST_F(Merge, QuadraticBlocksMergeOnTheirMediumNodes) {
+  struct Case {
+    std::vector<P> cell;
+    std::size_t pairs;
+  };
+  for (const Case& c : {Case{MeshVaultTest::withMediums(MeshVaultTest::hexCorners(), MeshVaultTest::hexEdges()), 8},
+                        Case{MeshVaultTest::hex27(), 9}}) {
+    SCOPED_TRACE(c.cell.size());
+    freshMesh();
+    KMESHMeshEditor ed(mesh.get());
+    std::vector<P> beside = c.cell;
+    for (P& q : beside) q[0] += 1.0;
+    ASSERT_NE(volume(dm, c.cell), nullptr);
+    ASSERT_NE(volume(dm, beside), nullptr);
+    TIDSortedNodeSet all;
+    KMESHMeshEditor::TListOfListOfNodes groups;
+    ed.look_for_coincided_nodes(all, 1e-9, groups);
+    EXPECT_EQ(groups.size(), c.pairs);
+    ed.combine_nodes(groups);
+    EXPECT_EQ(dm->get_number_of_nodes(), int(2 * c.cell.size() - c.pairs));
+    EXPECT_EQ(soundness(dm), "");
+    EXPECT_NEAR(totalVolume(), 2.0, 1e-12);
   }
 }

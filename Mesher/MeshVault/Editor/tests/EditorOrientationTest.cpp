@@ -5,6 +5,7 @@
 #include <gp_Pnt.hxx>
 #include <gp_XYZ.hxx>
 
+#include <algorithm>
 #include <cmath>
 
 #include "../../tests/MeshVaultFixtures.h"
@@ -192,4 +193,46 @@ TEST_F(Orientation, AngleOfTwoPlanes) {
   EXPECT_NEAR(std::fabs(a), M_PI / 2, 1e-12);
   EXPECT_NEAR(editor.get_angle_of_orientation(p1, p2, p4, p3), -a, 1e-12);
   EXPECT_DOUBLE_EQ(editor.get_angle_of_orientation(p1, p1, gp_Pnt(3, 0, 0), gp_Pnt(0, 4, 0)), 4.0);
+}
+
+// The skin of every reference volume, linear and quadratic, every second face reversed:
+// oriented by the volume, each face looks out again (and in when asked), the reversed ones
+// alone turned, each on its own nodes with its medium nodes still between their corners.
+TEST_F(Orientation, SkinFacesOfEveryKindOrientedByTheirVolume) {
+  for (const MeshVaultTest::RefVolume& ref : MeshVaultTest::referenceVolumes()) {
+    if (ref.name == "hexagonal prism") continue;  // no such volume in the data mesh
+    SCOPED_TRACE(ref.name);
+    freshMesh();
+    KMESHMeshEditor ed(mesh.get());
+    const KMDataMeshElem* v = volume(dm, ref.points);
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(ed.create_skin_mesh_from_3D());
+    std::vector<const KMDataMeshElem*> skin = elements(dm, KMDataElem_Face);
+    ASSERT_EQ(int(skin.size()), ref.faces);
+    std::map<int, std::vector<int>> outward;
+    for (const KMDataMeshElem* f : skin) outward[int(f->get_id())] = idsOf(f);
+    for (std::size_t i = 0; i < skin.size(); i += 2) ASSERT_TRUE(ed.reverse_orientation(skin[i]));
+    TIDSortedElemSet faces(skin.begin(), skin.end()), volumes;
+    EXPECT_EQ(ed.reorient_face_by_volume(faces, volumes, true), int(skin.size() + 1) / 2);
+    for (const KMDataMeshElem* f : skin) EXPECT_EQ(idsOf(f), outward[int(f->get_id())]) << f->get_id();
+    EXPECT_EQ(ed.reorient_face_by_volume(faces, volumes, false), int(skin.size()));
+    for (const KMDataMeshElem* f : skin) {
+      std::vector<const KMDataMeshNode*> n = nodesOf(f);
+      const std::size_t k = std::size_t(f->get_corner_nodes_count());
+      // Looking in: the outward corner cycle run backwards, from whichever corner.
+      std::vector<int> corners(outward[int(f->get_id())].begin(), outward[int(f->get_id())].begin() + long(k));
+      std::vector<int> now = idsOf(f);
+      now.resize(k);
+      std::reverse(corners.begin(), corners.end());
+      std::rotate(corners.begin(), std::min_element(corners.begin(), corners.end()), corners.end());
+      std::rotate(now.begin(), std::min_element(now.begin(), now.end()), now.end());
+      EXPECT_EQ(now, corners) << f->get_id();
+      for (std::size_t i = 0; i < k && k + i < n.size(); ++i) {
+        const KMDataMeshNode *a = n[i], *b = n[(i + 1) % k], *m = n[k + i];
+        EXPECT_NEAR(m->X(), (a->X() + b->X()) / 2, 1e-15) << f->get_id();
+        EXPECT_NEAR(m->Y(), (a->Y() + b->Y()) / 2, 1e-15) << f->get_id();
+        EXPECT_NEAR(m->Z(), (a->Z() + b->Z()) / 2, 1e-15) << f->get_id();
+      }
+    }
+  }
 }

@@ -458,3 +458,55 @@ TEST_F(Quadratic, PartlyQuadraticMeshesShareTheirMediumNodes) {
   EXPECT_EQ(dm->get_number_of_nodes(), 27);
   EXPECT_EQ(soundness(dm), "");
 }
+
+// Two hexahedra sharing a face, in a group, converted one at a time: the second takes the
+// first one's four medium nodes on the shared face (12 corners and 20 medium nodes, each at
+// the middle of its edge); back to linear one at a time, the shared medium nodes stay while the
+// quadratic one uses them and go with it. Ids and the group stay throughout.
+TEST_F(Quadratic, TwoHexahedraConvertedOneAtATime) {
+  std::map<std::array<int, 3>, const KMDataMeshNode*> at;
+  for (int i = 0; i <= 2; ++i)
+    for (int j = 0; j <= 1; ++j)
+      for (int k = 0; k <= 1; ++k) at[{i, j, k}] = node(i, j, k);
+  std::vector<const KMDataMeshElem*> hexes;
+  for (int i = 0; i < 2; ++i) {
+    auto N = [&](int a, int b, int c) { return at[{i + a, b, c}]; };
+    hexes.push_back(dm->add_volume_by_nodes(
+        {N(0, 0, 0), N(0, 1, 0), N(1, 1, 0), N(1, 0, 0), N(0, 0, 1), N(0, 1, 1), N(1, 1, 1), N(1, 0, 1)}));
+  }
+  const int id0 = int(hexes[0]->get_id()), id1 = int(hexes[1]->get_id());
+  KMESHDataGroup* g = group("Block", KMDataElem_Volume, hexes);
+  auto expectSound = [&](int nodesThen, int quadraticThen) {
+    EXPECT_EQ(dm->get_number_of_nodes(), nodesThen);
+    int quadratic = 0;
+    for (int id : {id0, id1}) {
+      const KMDataMeshElem* v = dm->look_for_element(id);
+      ASSERT_NE(v, nullptr);
+      EXPECT_TRUE(g->contain_elem(v)) << id;
+      if (!v->is_quadratic_element()) continue;
+      ++quadratic;
+      ASSERT_EQ(v->get_number_of_nodes(), 20);
+      for (std::size_t e = 0; e < MeshVaultTest::hexEdges().size(); ++e) {
+        const auto [a, b] = MeshVaultTest::hexEdges()[e];
+        const KMDataMeshNode *p = v->get_mesh_node(a), *q = v->get_mesh_node(b), *m = v->get_mesh_node(int(8 + e));
+        EXPECT_NEAR(m->X(), (p->X() + q->X()) / 2, 1e-15);
+        EXPECT_NEAR(m->Y(), (p->Y() + q->Y()) / 2, 1e-15);
+        EXPECT_NEAR(m->Z(), (p->Z() + q->Z()) / 2, 1e-15);
+      }
+    }
+    EXPECT_EQ(quadratic, quadraticThen);
+    EXPECT_EQ(g->get_element_group().get_size(), 2);
+    EXPECT_EQ(soundness(dm), "");
+  };
+  for (int id : {id0, id1}) {
+    TIDSortedElemSet one{dm->look_for_element(id)};
+    editor.ConvertToQuadratic(false, one, false);
+  }
+  expectSound(12 + 20, 2);
+  TIDSortedElemSet first{dm->look_for_element(id0)};
+  editor.convert_meshes_from_quad(first);
+  expectSound(12 + 12, 1);
+  TIDSortedElemSet second{dm->look_for_element(id1)};
+  editor.convert_meshes_from_quad(second);
+  expectSound(12, 0);
+}

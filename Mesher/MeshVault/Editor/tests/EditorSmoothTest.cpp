@@ -179,6 +179,43 @@ TEST_F(Smooth, NoMoveTurnsAFaceOver) {
   }
 }
 
+// A node in four convex quadrangles, one of its edge neighbours far off: the mean of its
+// neighbours (-0.375, 0) and the centroid of its faces lie where a quadrangle keeps its area
+// but turns concave at a corner, its Jacobian negative there. The move is not made; every
+// corner of every quadrangle still turns counter-clockwise.
+TEST_F(Smooth, NoMoveMakesAQuadrangleConcave) {
+  for (KMESHMeshEditor::SmoothMethod method : {KMESHMeshEditor::Laplacian, KMESHMeshEditor::Centroidal}) {
+    SCOPED_TRACE(int(method));
+    std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+    KMESHDataMesh* d = m->get_data_mesh();
+    KMESHMeshEditor ed(m.get());
+    const KMDataMeshNode* c = d->add_node(0, 0, 0);
+    const std::vector<P> sides = {{0.5, 0, 0}, {0, 0.3, 0}, {-2, 0, 0}, {0, -0.3, 0}};
+    const std::vector<P> diagonals = {{2, 2, 0}, {-0.7, 0.7, 0}, {-2, -2, 0}, {1.4, -1.4, 0}};
+    std::vector<const KMDataMeshNode*> s, g;
+    for (const P& p : sides) s.push_back(d->add_node(p[0], p[1], p[2]));
+    for (const P& p : diagonals) g.push_back(d->add_node(p[0], p[1], p[2]));
+    TIDSortedElemSet faces;
+    for (std::size_t i = 0; i < 4; ++i) faces.insert(d->add_face(c, s[i], g[i], s[(i + 1) % 4]));
+    const TIDSortedElemSet all = faces;
+    auto smallestCorner = [&] {
+      double least = HUGE_VAL;
+      for (const KMDataMeshElem* f : all)
+        for (int i = 0; i < 4; ++i) {
+          const gp_XYZ a(f->get_mesh_node((i + 3) % 4)->X(), f->get_mesh_node((i + 3) % 4)->Y(), 0);
+          const gp_XYZ b(f->get_mesh_node(i)->X(), f->get_mesh_node(i)->Y(), 0);
+          const gp_XYZ e(f->get_mesh_node((i + 1) % 4)->X(), f->get_mesh_node((i + 1) % 4)->Y(), 0);
+          least = std::min(least, ((b - a) ^ (e - b)).Z());
+        }
+      return least;
+    };
+    ASSERT_GT(smallestCorner(), 0.0);
+    std::set<const KMDataMeshNode*> none;
+    ed.smooth_elements(faces, none, method, 10, 1.0, false);
+    EXPECT_GT(smallestCorner(), 0.0) << "node at " << c->X() << " " << c->Y();
+  }
+}
+
 // Smoothing does not depend on where the mesh lies or on its size: a jittered grid smoothed
 // far from the origin, or made of tiny or huge cells, ends where it ends at the origin in unit
 // cells, shifted and scaled, with every face still facing +z.

@@ -1,10 +1,12 @@
 // Sweeps by rotation and extrusion: every volume made is forward, a merged full revolution
 // closes, side elements cover the skin of what was swept, and hostile inputs make nothing.
 
+#include <TColStd_HSequenceOfReal.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Vec.hxx>
 
 #include <cmath>
+#include <limits>
 
 #include "EditorTestSupport.h"
 #include "KMESHMeshSchemes.h"
@@ -254,6 +256,41 @@ TEST_F(Sweep, NodeReuseAndHostileInputs) {
   EXPECT_EQ(dm->get_number_of_nodes(), nodes);
 }
 
+// Step lists that would fold the extrusion back onto itself or flatten a layer: a step of
+// length 0, a step against the others, a step that is not a number. Each makes nothing and
+// leaves the mesh as it was; steps all against the direction extrude backwards, forward.
+TEST_F(Sweep, StepListsThatFoldOrFlattenMakeNothing) {
+  TIDSortedElemSet faces = grid(2, 1);
+  const int nodes = dm->get_number_of_nodes(), elementsBefore = int(elements(dm, KMDataElem_All).size());
+  const std::vector<std::vector<double>> refused = {{1, 0}, {0}, {1, -2}, {-1, 1}, {1, std::nan("")},
+                                                    {std::numeric_limits<double>::infinity()}};
+  for (const std::vector<double>& steps : refused) {
+    SCOPED_TRACE(steps.size());
+    KMESHMeshEditor::ExtrusParam param;
+    param.direction = gp_Dir(0, 0, 1);
+    param.steps = new TColStd_HSequenceOfReal;
+    for (double s : steps) param.steps->Append(s);
+    KMESHMeshEditor::TElemOfElemListMap result;
+    EXPECT_EQ(editor.create_elements_by_extrusion(faces, param, result, true,
+                                                  KMESHMeshEditor::EXTRUSION_FLAG_BOUNDARY, 1e-6),
+              nullptr);
+    EXPECT_TRUE(result.empty());
+    EXPECT_EQ(dm->get_number_of_nodes(), nodes);
+    EXPECT_EQ(int(elements(dm, KMDataElem_All).size()), elementsBefore);
+    EXPECT_EQ(editor.get_last_generated_elements().Length(), 0);
+  }
+  KMESHMeshEditor::ExtrusParam down;
+  down.direction = gp_Dir(0, 0, 1);
+  down.steps = new TColStd_HSequenceOfReal;
+  down.steps->Append(-0.5);
+  down.steps->Append(-1.5);
+  KMESHMeshEditor::TElemOfElemListMap result;
+  editor.create_elements_by_extrusion(faces, down, result, false, 0, 1e-6);
+  EXPECT_EQ(dm->get_volumes_count(), 4);
+  EXPECT_NEAR(totalSize(), 2.0 * 2.0, 1e-12);
+  EXPECT_EQ(soundness(dm, false), "");
+}
+
 // Quadratic faces swept with side elements: forward 20-node hexahedra and a covered skin of
 // quadratic faces, the medium nodes shared.
 TEST_F(Sweep, QuadraticExtrusionWithSideElements) {
@@ -348,4 +385,46 @@ TEST_F(Sweep, EveryCornerNodeSweepsIntoEdges) {
     mesh.swap(own);
     dm = mesh->get_data_mesh();
   }
+}
+
+// A profile in the xz plane turned about z in eight steps of 45 degrees: a square with a side
+// on the axis (prisms), one beside it (hexahedra), a quadrangle with one corner on the axis (a
+// pyramid and a prism per step), a triangle with a side on the axis (tetrahedra) and one with a
+// corner on it (pyramids). Each step fills what the turned profile sweeps between its two
+// planes, every slice at height z the trapezoid of area sin(45) (r1^2 - r0^2) / 2: in all
+// 8 sin(45) (1 + 3 + 11/12 + 1/3 + 2/3) / 2, in forward volumes on the nodes of both planes,
+// whatever the sense of the turn and whichever corner each face starts at.
+TEST_F(Sweep, RotationFillsTheSweptSpace) {
+  for (int start = 0; start < 4; ++start)
+    for (double sense : {1.0, -1.0}) {
+      SCOPED_TRACE(std::to_string(start) + (sense > 0 ? " +z" : " -z"));
+      freshMesh();
+      KMESHMeshEditor ed(mesh.get());
+      auto face = [&](std::vector<P> corners) {
+        const std::size_t k = corners.size();
+        std::rotate(corners.begin(), corners.begin() + long(std::size_t(start) % k), corners.end());
+        const std::vector<const KMDataMeshNode*> n = nodes(corners);
+        return k == 3 ? dm->add_face(n[0], n[1], n[2]) : dm->add_face(n[0], n[1], n[2], n[3]);
+      };
+      TIDSortedElemSet profile{face({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}),
+                               face({{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}}),
+                               face({{0, 0, 2}, {1, 0, 2}, {1, 0, 3}, {0.5, 0, 3}}),
+                               face({{0, 0, 4}, {1, 0, 4}, {0, 0, 5}}), face({{0, 0, 6}, {1, 0, 6}, {1, 0, 7}})};
+      const int before = dm->get_number_of_nodes();
+      ed.sweep_elements_by_rotation(profile, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, sense)), M_PI / 4, 8, 1e-9,
+                                    false, false);
+      std::map<int, int> byCorners;
+      KMDataCellUtility tool;
+      for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) {
+        ++byCorners[v->get_number_of_nodes()];
+        ASSERT_TRUE(tool.set_cell(v, true));
+        EXPECT_GT(tool.get_volume_size(), 0.0) << v->get_id();
+      }
+      EXPECT_EQ(byCorners, (std::map<int, int>{{4, 8}, {5, 16}, {6, 16}, {8, 8}}));
+      EXPECT_NEAR(totalSize(), 8 * std::sin(M_PI / 4) * (1 + 3 + 11.0 / 12 + 1.0 / 3 + 2.0 / 3) / 2, 1e-12);
+      // The nodes on the axis stay: 6 of the profile's 18 (each face has nodes of its own).
+      EXPECT_EQ(dm->get_number_of_nodes(), before + 8 * 12);
+      for (const KMDataMeshElem* x : profile) dm->delete_element(x);
+      EXPECT_EQ(soundness(dm, false), "");
+    }
 }

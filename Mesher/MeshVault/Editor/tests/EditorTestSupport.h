@@ -15,7 +15,9 @@
 #include <gp_Pnt.hxx>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -236,6 +238,87 @@ inline const KMDataMeshElem* volume(KMESHDataMesh* dm, const std::vector<P>& ps)
   std::vector<const KMDataMeshNode*> v;
   for (const P& p : ps) v.push_back(dm->add_node(p[0], p[1], p[2]));
   return dm->add_volume_by_nodes(v);
+}
+
+/// A cell of the reference shapes with some of its edges collapsed: its points (each merged
+/// node moved onto the node kept), the classes of merged positions (the kept one first), the
+/// volume the collapsed cell encloses, and a name for the traces.
+struct EdgeCollapse {
+  std::string name;
+  std::vector<P> points;
+  std::vector<std::vector<int>> classes;
+  double volume;
+};
+
+/// Every collapse of one to three edges of the pyramid, prism and hexahedron of the given
+/// corners (in element node order), the first or the last node of each chain kept, whose faces
+/// of four distinct corners stay plane, so that the volume they enclose (the faces outward,
+/// each a fan from its first corner) is the cell's whatever the split of its faces.
+inline std::vector<EdgeCollapse> edgeCollapses(const std::vector<std::vector<P>>& cells) {
+  struct Cell {
+    std::vector<std::vector<int>> faces;
+    std::vector<std::pair<int, int>> edges;
+  };
+  static const Cell pyramid{{{0, 1, 2, 3}, {0, 4, 1}, {1, 4, 2}, {2, 4, 3}, {3, 4, 0}},
+                            {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}}};
+  static const Cell prism{{{0, 1, 2}, {3, 5, 4}, {0, 3, 4, 1}, {1, 4, 5, 2}, {2, 5, 3, 0}},
+                          {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}}};
+  static const Cell hexahedron{
+      {{0, 1, 2, 3}, {0, 4, 5, 1}, {1, 5, 6, 2}, {3, 2, 6, 7}, {0, 3, 7, 4}, {4, 7, 6, 5}},
+      {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}};
+  auto sub = [](const P& a, const P& b) { return P{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
+  auto cross = [](const P& a, const P& b) {
+    return P{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  auto dot = [](const P& a, const P& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  std::vector<EdgeCollapse> out;
+  for (const std::vector<P>& corners : cells) {
+    const Cell& cell = corners.size() == 5 ? pyramid : corners.size() == 6 ? prism : hexahedron;
+    const std::size_t ne = cell.edges.size();
+    for (std::size_t a = 0; a < ne; ++a)
+      for (std::size_t b = a; b < ne; ++b)
+        for (std::size_t c = b; c < ne; ++c)
+          for (int lastKept = 0; lastKept < 2; ++lastKept) {
+            std::vector<int> root(corners.size());
+            for (std::size_t i = 0; i < root.size(); ++i) root[i] = int(i);
+            auto find = [&](int i) {
+              while (root[std::size_t(i)] != i) i = root[std::size_t(i)];
+              return i;
+            };
+            for (std::size_t e : {a, b, c}) {
+              const int x = find(cell.edges[e].first), y = find(cell.edges[e].second);
+              if (x != y) root[std::size_t(std::max(x, y))] = std::min(x, y);
+            }
+            std::map<int, std::vector<int>> classes;
+            for (int i = 0; i < int(root.size()); ++i) classes[find(i)].push_back(i);
+            EdgeCollapse k;
+            k.points = corners;
+            for (auto& [r, members] : classes) {
+              if (lastKept) std::reverse(members.begin(), members.end());
+              for (int i : members) k.points[std::size_t(i)] = corners[std::size_t(members.front())];
+              k.classes.push_back(members);
+            }
+            k.volume = 0;
+            bool plane = true;
+            for (const std::vector<int>& f : cell.faces) {
+              const P& o = k.points[std::size_t(f[0])];
+              P normal{0, 0, 0};
+              for (std::size_t i = 1; i + 1 < f.size(); ++i) {
+                const P t = cross(sub(k.points[std::size_t(f[i])], o), sub(k.points[std::size_t(f[i + 1])], o));
+                k.volume += dot(o, t) / 6.0;
+                for (std::size_t j = 0; j < 3; ++j) normal[j] += t[j];
+              }
+              for (int i : f)
+                if (std::abs(dot(sub(k.points[std::size_t(i)], o), normal)) > 1e-12) plane = false;
+            }
+            if (!plane) continue;
+            std::ostringstream name;
+            name << corners.size() << " corners, edges " << a << " " << b << " " << c << (lastKept ? ", last kept" : "");
+            k.name = name.str();
+            out.push_back(k);
+          }
+  }
+  return out;
 }
 
 }  // namespace EditorTest

@@ -10,6 +10,7 @@
 
 #include "../../tests/ProcessRunner.h"
 #include "DriverVTKUnstructuredGrid_Write.h"
+#include "../../tests/MeshVaultFixtures.h"
 #include "EditorTestSupport.h"
 
 using namespace EditorTest;
@@ -24,6 +25,38 @@ std::string scratch(const std::string& name) {
 }
 
 struct EditedVtu : EditorMeshFixture {};
+
+// What VTK reads from the data mesh's VTU, written as `name`: the number of cells, the
+// smallest and the summed cell volume in VTK's own measure, and the number of boundary and
+// non-manifold edges of the surface. False when writing or reading failed.
+struct VtkView {
+  int cells = 0, open = -1;
+  double smallest = 0, total = 0;
+};
+bool readInVtk(KMESHDataMesh* dm, const std::string& name, VtkView& view) {
+  DriverVTKUnstructuredGrid_Write writer;
+  writer.set_file_name(scratch(name + ".vtu"));
+  writer.set_mesh(dm);
+  if (writer.Execute(false) != TRANSFER_OK) return false;
+  const std::string script = scratch(name + ".py"), out = scratch(name + ".txt");
+  std::ofstream(script) << "import sys, vtk\n"
+                           "r = vtk.vtkXMLUnstructuredGridReader(); r.SetFileName(sys.argv[1]); r.Update()\n"
+                           "g = r.GetOutput()\n"
+                           "s = vtk.vtkCellSizeFilter(); s.SetInputData(g); s.Update()\n"
+                           "v = s.GetOutput().GetCellData().GetArray('Volume')\n"
+                           "vols = [v.GetValue(i) for i in range(v.GetNumberOfTuples())]\n"
+                           "surf = vtk.vtkDataSetSurfaceFilter(); surf.SetInputData(g); surf.Update()\n"
+                           "fe = vtk.vtkFeatureEdges(); fe.SetInputConnection(surf.GetOutputPort())\n"
+                           "fe.BoundaryEdgesOn(); fe.NonManifoldEdgesOn(); fe.FeatureEdgesOff(); fe.ManifoldEdgesOff()\n"
+                           "fe.Update()\n"
+                           "open(sys.argv[2], 'w').write('%d %.17g %.17g %d\\n' % (g.GetNumberOfCells(), min(vols), sum(vols),"
+                           " fe.GetOutput().GetNumberOfCells()))\n";
+  const MeshVaultTest::RunResult run = MeshVaultTest::runProcess(
+      {KORVAN_PYTHON3, script, scratch(name + ".vtu"), out}, {"OMP_NUM_THREADS=1"}, scratch(name + ".out"),
+      scratch(name + ".err"), 120);
+  if (!run.finished || run.exitCode != 0) return false;
+  return bool(std::ifstream(out) >> view.cells >> view.smallest >> view.total >> view.open);
+}
 
 }  // namespace
 
@@ -74,34 +107,47 @@ TEST_F(EditedVtu, EditedMeshReadsSoundInVtk) {
   for (const KMDataMeshElem* f : elements(dm, KMDataElem_Face)) dm->delete_element(f);
   ASSERT_EQ(soundness(dm), "");
 
-  DriverVTKUnstructuredGrid_Write writer;
-  writer.set_file_name(scratch("edited.vtu"));
-  writer.set_mesh(dm);
-  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
-  const std::string script = scratch("check.py"), out = scratch("check.txt");
-  std::ofstream(script) << "import sys, vtk\n"
-                           "r = vtk.vtkXMLUnstructuredGridReader(); r.SetFileName(sys.argv[1]); r.Update()\n"
-                           "g = r.GetOutput()\n"
-                           "s = vtk.vtkCellSizeFilter(); s.SetInputData(g); s.Update()\n"
-                           "v = s.GetOutput().GetCellData().GetArray('Volume')\n"
-                           "vols = [v.GetValue(i) for i in range(v.GetNumberOfTuples())]\n"
-                           "surf = vtk.vtkDataSetSurfaceFilter(); surf.SetInputData(g); surf.Update()\n"
-                           "fe = vtk.vtkFeatureEdges(); fe.SetInputConnection(surf.GetOutputPort())\n"
-                           "fe.BoundaryEdgesOn(); fe.NonManifoldEdgesOn(); fe.FeatureEdgesOff(); fe.ManifoldEdgesOff()\n"
-                           "fe.Update()\n"
-                           "open(sys.argv[2], 'w').write('%d %.17g %.17g %d\\n' % (g.GetNumberOfCells(), min(vols), sum(vols),"
-                           " fe.GetOutput().GetNumberOfCells()))\n";
-  const MeshVaultTest::RunResult run = MeshVaultTest::runProcess(
-      {KORVAN_PYTHON3, script, scratch("edited.vtu"), out}, {"OMP_NUM_THREADS=1"}, scratch("check.out"),
-      scratch("check.err"), 120);
-  ASSERT_TRUE(run.finished);
-  ASSERT_EQ(run.exitCode, 0);
-  int cells = 0, open = -1;
-  double smallest = 0, total = 0;
-  std::ifstream(out) >> cells >> smallest >> total >> open;
-  EXPECT_EQ(cells, dm->get_volumes_count());
-  EXPECT_GT(smallest, 0.0);
+  VtkView vtk;
+  ASSERT_TRUE(readInVtk(dm, "edited", vtk));
+  EXPECT_EQ(vtk.cells, dm->get_volumes_count());
+  EXPECT_GT(vtk.smallest, 0.0);
   // Two blocks of volume 4 each and their mirror image (16), and the top of area 8 raised by 1.
-  EXPECT_NEAR(total, 16.0 + 8.0, 1e-9);
-  EXPECT_EQ(open, 0);
+  EXPECT_NEAR(vtk.total, 16.0 + 8.0, 1e-9);
+  EXPECT_EQ(vtk.open, 0);
+}
+
+// Every collapse of one to three edges of a pyramid, prism and hexahedron, each in a place of
+// its own, merged in one call: VTK reads every cell that stays with a positive volume, and the
+// cells fill the collapsed cells they come from.
+TEST_F(EditedVtu, CollapsedCellsReadForwardInVtk) {
+  const std::vector<EdgeCollapse> cases = edgeCollapses({MeshVaultTest::pyramidCorners(),
+                                                         MeshVaultTest::pentaCorners(), MeshVaultTest::hexCorners()});
+  KMESHMeshEditor::TListOfListOfNodes groups;
+  std::vector<std::vector<const KMDataMeshNode*>> placed;
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    std::vector<const KMDataMeshNode*> n;
+    for (const P& p : cases[k].points) n.push_back(node(p[0] + 2.0 * double(k % 40), p[1] + 2.0 * double(k / 40), p[2]));
+    ASSERT_NE(dm->add_volume_by_nodes(n), nullptr);
+    for (const std::vector<int>& members : cases[k].classes) {
+      if (members.size() < 2) continue;
+      groups.emplace_back();
+      for (int i : members) groups.back().push_back(n[std::size_t(i)]);
+    }
+    placed.push_back(n);
+  }
+  editor.combine_nodes(groups);
+  ASSERT_GT(dm->get_volumes_count(), 20);
+  // The collapsed volume of each case of which a cell stays.
+  double want = 0;
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    bool stays = false;
+    for (const std::vector<int>& members : cases[k].classes)
+      stays = stays || placed[k][std::size_t(members.front())]->get_inverse_elem_count(KMDataElem_Volume) > 0;
+    if (stays) want += cases[k].volume;
+  }
+  VtkView vtk;
+  ASSERT_TRUE(readInVtk(dm, "collapsed", vtk));
+  EXPECT_EQ(vtk.cells, dm->get_volumes_count());
+  EXPECT_GT(vtk.smallest, 1e-12);
+  EXPECT_NEAR(vtk.total, want, 1e-9);
 }
