@@ -261,6 +261,62 @@ TEST(VtkResults, ShortPointDataIsRefused) {
   EXPECT_FALSE(set.getResultMesh(&mesh) && mesh);
 }
 
+// VTK's legacy reader hands on a grid without its cells, and without the point data after them,
+// when the cell list holds fewer cells than it declares or a cell of more nodes than the list
+// holds, and gives cells types it never read when the type list is shorter: it says nothing of
+// either. Such files are refused with the counts; the sound form of each still reads.
+TEST(VtkResults, LegacyCellListsThatDisagreeWithTheirCountsAreRefused) {
+  const auto dir = kvRstTest::scratch("vtk-cell-counts");
+  const std::string points = "POINTS 4 double\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n";
+  const std::string data = "POINT_DATA 4\nSCALARS p double 1\nLOOKUP_TABLE default\n1.5 2.5 3.5 4.5\n";
+  auto legacy = [&](int version, const std::string& cells) {
+    return "# vtk DataFile Version " + std::to_string(version) + ".0\nCELLS 7 9\nASCII\nDATASET UNSTRUCTURED_GRID\n" + points +
+           cells + data;
+  };
+  const std::string v5cells = "CELLS 2 4\nOFFSETS vtktypeint64\n0 4\nCONNECTIVITY vtktypeint64\n0 1 2 3\n";
+  const struct {
+    const char* name;
+    std::string text;
+  } damaged[] = {
+      {"a cell of more nodes than the list", legacy(3, "CELLS 1 5\n400 0 1 2 3\nCELL_TYPES 1\n10\n")},
+      {"a cell of one node more than the list", legacy(3, "CELLS 1 5\n5 0 1 2 3\nCELL_TYPES 1\n10\n")},
+      {"fewer cells than declared", legacy(3, "CELLS 2 5\n4 0 1 2 3\nCELL_TYPES 1\n10\n")},
+      {"no cell types", legacy(3, "CELLS 1 5\n4 0 1 2 3\n")},
+      {"no cell type given", legacy(3, "CELLS 1 5\n4 0 1 2 3\nCELL_TYPES 0\n")},
+      {"no cell types (version 5)", legacy(5, v5cells)},
+      {"no cell type given (version 5)", legacy(5, v5cells + "CELL_TYPES 0\n")},
+  };
+  ResultReader reader;
+  for (const auto& c : damaged) {
+    SCOPED_TRACE(c.name);
+    kvRstTest::writeFile(dir / "cells.vtk", c.text);
+    ResultObject o;
+    o.set_nodal_solution(1, "old", std::vector<double>{1}, 1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(reader.read_vtk_result(q(dir / "cells.vtk"), 1, &o));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("is damaged"), std::string::npos) << said;
+    EXPECT_NE(o.getDataSetBySetNum(1)->getEntry("old"), nullptr);
+    ResultDataSet set(1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(reader.read_vtk_visual(q(dir / "cells.vtk"), &set));
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(set.has_result_mesh());
+  }
+  for (const std::string& text : {legacy(3, "CELLS 1 5\n4 0 1 2 3\nCELL_TYPES 1\n10\n"), legacy(5, v5cells + "CELL_TYPES 1\n10\n"),
+                                  legacy(3, "")}) {
+    SCOPED_TRACE(text);
+    kvRstTest::writeFile(dir / "cells.vtk", text);
+    ResultDataSet set(1);
+    ASSERT_TRUE(reader.read_vtk_visual(q(dir / "cells.vtk"), &set));
+    ASSERT_NE(set.getEntry("p"), nullptr);
+    EXPECT_EQ(set.getEntry("p")->data()[3], 4.5);
+    kvMsh::FEDisplayMesh* mesh = nullptr;
+    ASSERT_TRUE(set.getResultMesh(&mesh));
+    EXPECT_EQ(mesh->getAllElems().size(), text.find("CELL_TYPES") == std::string::npos ? 0u : 1u);
+  }
+}
+
 TEST(VtkResults, HubCompletesSetsAndChoosesByListSuffix) {
   const auto& dir = vtkFiles();
   CResultHub hub;
