@@ -736,8 +736,10 @@ bool ResultReader::read_VTKCollection_mesh(vtkDataSet* ds, ResultDataSet* set) c
   for (vtkIdType c = 0; c < ds->GetNumberOfCells(); ++c) {
     const int msh = convertVTKCell2KMeshElem(ds->GetCellType(c));
     if (msh < 0) {
-      // A kind the display mesh has no element for (polygons, 27-node hexahedra, ...).
-      if (ds->GetCellType(c) != VTK_EMPTY_CELL) ++skipped;
+      // A kind the display mesh has no element for (polygons, 27-node hexahedra, ...). A file's
+      // cells of such kinds come back from the reading process as empty cells, which are
+      // counted with them.
+      ++skipped;
       continue;
     }
     ds->GetCellPoints(c, ids);

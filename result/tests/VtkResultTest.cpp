@@ -161,6 +161,47 @@ TEST(VtkResults, VisualMeshCountsTheCellsItLeavesOut) {
   EXPECT_EQ(testing::internal::GetCapturedStdout().find("Warning"), std::string::npos);
 }
 
+// The same from files, which VTK reads in a child process: the cells of kinds the mesh has no
+// element for (a polygon, a 27-node hexahedron, a vertex, a polyhedron) are counted too.
+TEST(VtkResults, VisualMeshOfAFileCountsTheCellsItLeavesOut) {
+  const auto dir = kvRstTest::scratch("vtk-left-out");
+  std::string points;
+  for (int k = 0; k < 27; ++k)
+    points += std::to_string(k % 3) + " " + std::to_string((k / 3) % 3) + " " + std::to_string(k / 9) + "\n";
+  std::string hex27 = "27";
+  for (int k = 0; k < 27; ++k) hex27 += " " + std::to_string(k);
+  kvRstTest::writeFile(dir / "kinds.vtk", "# vtk DataFile Version 3.0\nkinds\nASCII\nDATASET UNSTRUCTURED_GRID\nPOINTS 27 double\n" +
+                                              points + "CELLS 4 40\n4 0 1 3 9\n4 0 1 4 3\n" + hex27 +
+                                              "\n1 13\nCELL_TYPES 4\n10\n7\n29\n1\n");
+  // A unit cube by its six faces beside a tetrahedron.
+  kvRstTest::writeFile(dir / "polyhedron.vtu",
+                       "<?xml version=\"1.0\"?>\n<VTKFile type=\"UnstructuredGrid\" version=\"1.0\" byte_order=\"LittleEndian\" "
+                       "header_type=\"UInt64\">\n<UnstructuredGrid>\n<Piece NumberOfPoints=\"8\" NumberOfCells=\"2\">\n<Points>\n"
+                       "<DataArray type=\"Float64\" NumberOfComponents=\"3\" format=\"ascii\">0 0 0 1 0 0 1 1 0 0 1 0 0 0 1 1 0 1 "
+                       "1 1 1 0 1 1</DataArray>\n</Points>\n<Cells>\n<DataArray type=\"Int64\" Name=\"connectivity\" "
+                       "format=\"ascii\">0 1 3 4 0 1 2 3 4 5 6 7</DataArray>\n<DataArray type=\"Int64\" Name=\"offsets\" "
+                       "format=\"ascii\">4 12</DataArray>\n<DataArray type=\"UInt8\" Name=\"types\" format=\"ascii\">10 42"
+                       "</DataArray>\n<DataArray type=\"Int64\" Name=\"faces\" format=\"ascii\">6 4 0 3 2 1 4 4 5 6 7 4 0 1 5 "
+                       "4 4 1 2 6 5 4 2 3 7 6 4 3 0 4 7</DataArray>\n<DataArray type=\"Int64\" Name=\"faceoffsets\" "
+                       "format=\"ascii\">-1 31</DataArray>\n</Cells>\n</Piece>\n</UnstructuredGrid>\n</VTKFile>\n");
+  kvRstTest::writeFile(dir / "polyhedron.pvd", "<VTKFile type=\"Collection\"><Collection><DataSet timestep=\"0\" "
+                                               "file=\"polyhedron.vtu\"/></Collection></VTKFile>\n");
+  ResultReader reader;
+  ResultDataSet set(1);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(reader.read_vtk_visual(q(dir / "kinds.vtk"), &set));
+  std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("Warning: 3 cells of the data set were not taken into the mesh"), std::string::npos) << said;
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  ASSERT_TRUE(set.getResultMesh(&mesh));
+  EXPECT_EQ(mesh->getAllElems().size(), 1u);
+  ResultObject o;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(reader.read_VTKCollection_visual(q(dir / "polyhedron.pvd"), 0, kvCAE::ANALYSIS_STATIC, &o));
+  said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("Warning: 1 cells of the data set were not taken into the mesh"), std::string::npos) << said;
+}
+
 TEST(VtkResults, CollectionsByTimeStep) {
   const auto& dir = vtkFiles();
   ResultReader reader;
