@@ -1,10 +1,14 @@
 // The VTK half of the result reader: legacy, partitioned and collection files.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string>
@@ -367,6 +371,40 @@ vtkSmartPointer<vtkDataSet> loadIsolated(const std::function<vtkSmartPointer<vtk
   return decodeDataSet(o.data, why);
 }
 
+// VTK's legacy reader hands on a grid without its cells, and without the point data after them,
+// when the cell list holds fewer cells than it declares or a cell of more nodes than the list
+// holds, and gives cells types it never read when the type list is shorter, all without a word.
+// The fault, with the counts that the CELLS and CELL_TYPES lines declare (the CELLS line counts
+// offsets from version 5 on, one more than the cells), or empty when they agree with the `cells`
+// read.
+std::string legacyCellFault(const std::string& file, int version, vtkIdType cells) {
+  long long declared = -1, types = -1;
+  std::ifstream is(file, std::ios::binary);
+  // The version line and the title (free text) come first.
+  for (int k = 0; k < 2; ++k) is.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  char line[256];
+  while (declared < 0 || types < 0) {
+    if (!is.getline(line, sizeof line)) {
+      if (is.eof() || is.bad()) break;
+      // A longer line is data (binary values), not one of these lines.
+      is.clear();
+      is.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+      continue;
+    }
+    for (char* c = line; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    long long a = 0, b = 0;
+    char rest = 0;
+    if (declared < 0 && std::sscanf(line, " cells %lld %lld %c", &a, &b, &rest) == 2 && a >= 0)
+      declared = version >= 5 ? std::max(a - 1, 0LL) : a;
+    else if (types < 0 && std::sscanf(line, " cell_types %lld %c", &a, &rest) == 1 && a >= 0)
+      types = a;
+  }
+  if (declared < 0 && types < 0) return std::string();
+  if (declared == cells && types == cells) return std::string();
+  return "its cell list declares " + std::to_string(std::max(declared, 0LL)) + " cells and " +
+         std::to_string(std::max(types, 0LL)) + " cell types, and " + std::to_string(cells) + " cells were read";
+}
+
 // The readers themselves, as they run in the child: null with the reason.
 vtkSmartPointer<vtkDataSet> read_vtk_dataset(const std::string& file, std::string& why) {
   {
@@ -382,6 +420,11 @@ vtkSmartPointer<vtkDataSet> read_vtk_dataset(const std::string& file, std::strin
       vtkDataSet* out = vtkDataSet::SafeDownCast(reader->GetOutputDataObject(0));
       if (flag->raised || !legacy.damage().empty()) {
         why = "is damaged: " + (flag->raised ? flag->message : legacy.damage());
+        return nullptr;
+      }
+      const std::string cells = out ? legacyCellFault(file, reader->GetFileMajorVersion(), out->GetNumberOfCells()) : "";
+      if (!cells.empty()) {
+        why = "is damaged: " + cells;
         return nullptr;
       }
       if (out && out->GetNumberOfPoints() > 0) return out;
@@ -693,8 +736,10 @@ bool ResultReader::read_VTKCollection_mesh(vtkDataSet* ds, ResultDataSet* set) c
   for (vtkIdType c = 0; c < ds->GetNumberOfCells(); ++c) {
     const int msh = convertVTKCell2KMeshElem(ds->GetCellType(c));
     if (msh < 0) {
-      // A kind the display mesh has no element for (polygons, 27-node hexahedra, ...).
-      if (ds->GetCellType(c) != VTK_EMPTY_CELL) ++skipped;
+      // A kind the display mesh has no element for (polygons, 27-node hexahedra, ...). A file's
+      // cells of such kinds come back from the reading process as empty cells, which are
+      // counted with them.
+      ++skipped;
       continue;
     }
     ds->GetCellPoints(c, ids);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 
+#include <vtkCellData.h>
 #include <vtkCommand.h>
 #include <vtkDataArray.h>
 #include <vtkPointData.h>
@@ -158,14 +159,16 @@ bool Su2VtuReader::read(const QString& path, ResultDataSet* set) {
   return read_su2_vtu_result(path, set);
 }
 
-bool Su2VtuReader::read_su2_vtu_result(const QString& path, ResultDataSet* set) {
-  if (!set) return false;
-  // The header is checked first, then VTK reads the file in a child process.
+namespace {
+
+/// The volume output as VTK reads it: its header checked first, then read in a child process.
+/// Null, with the reason said on standard output, when it cannot be read.
+vtkSmartPointer<vtkDataSet> loadVolumeOutput(const QString& path) {
   const std::string file = path.toUtf8().toStdString();
   std::string why = DriverVTKUnstructuredGrid_Read::checkXmlFile(file);
   vtkSmartPointer<vtkDataSet> out;
   if (why.empty()) {
-    const long long bytes = fileSize(path);
+    const long long bytes = BaseReader::fileSize(path);
     out = loadVtkIsolated(
         [&](std::string& reason) -> vtkSmartPointer<vtkDataSet> {
           auto reader = vtkSmartPointer<vtkXMLUnstructuredGridReader>::New();
@@ -180,10 +183,17 @@ bool Su2VtuReader::read_su2_vtu_result(const QString& path, ResultDataSet* set) 
         },
         bytes > 0 ? static_cast<unsigned long long>(bytes) : 0, why);
   }
-  if (!out) {
+  if (!out)
     std::cout << "Error: cannot read the SU2 volume output " << path.toStdString() << " (" << why << ")" << std::endl;
-    return false;
-  }
+  return out;
+}
+
+}  // namespace
+
+bool Su2VtuReader::read_su2_vtu_result(const QString& path, ResultDataSet* set) {
+  if (!set) return false;
+  const vtkSmartPointer<vtkDataSet> out = loadVolumeOutput(path);
+  if (!out) return false;
   const vtkIdType points = out->GetNumberOfPoints();
   vtkPointData* pd = out->GetPointData();
   if (!pd || points <= 0) {
@@ -219,13 +229,12 @@ bool Su2VtuReader::read_su2_vtu_result(const QString& path, ResultDataSet* set) 
 }
 
 void Su2VtuReader::read_su2_vtu_to_print(const QString& path) const {
-  auto reader = vtkSmartPointer<vtkXMLUnstructuredGridReader>::New();
-  reader->SetFileName(path.toUtf8().constData());
-  reader->Update();
-  std::cout << "Number of Point Arrays: " << reader->GetNumberOfPointArrays() << std::endl;
-  std::cout << "Number of Cell Arrays: " << reader->GetNumberOfCellArrays() << std::endl;
-  vtkUnstructuredGrid* out = reader->GetOutput();
+  // Read as the results are: VTK's reader run on the file itself crashes, hangs or exhausts the
+  // memory on counts a damaged file declares.
+  const vtkSmartPointer<vtkDataSet> out = loadVolumeOutput(path);
   if (!out) return;
+  std::cout << "Number of Point Arrays: " << out->GetPointData()->GetNumberOfArrays() << std::endl;
+  std::cout << "Number of Cell Arrays: " << out->GetCellData()->GetNumberOfArrays() << std::endl;
   std::cout << "  Points: " << out->GetNumberOfPoints() << std::endl;
   std::cout << "  Cells: " << out->GetNumberOfCells() << std::endl;
   vtkPointData* pd = out->GetPointData();

@@ -776,3 +776,117 @@ TEST(ResultMutants, HostileSamplesAreRefusedByTheResultReaders) {
   }
   EXPECT_GT(tried, 0u) << "no sample in " << samples;
 }
+
+// The hostile samples, and files that declare sizes of 2^62, name points past the node count or
+// offsets past the end, given to the VTK readers: the legacy, partitioned (the sample as its
+// one piece) and collection reads, their visual reads and the SU2 volume output. Each is
+// refused with a message, the set's old entry left alone.
+TEST(ResultMutants, HostileFilesAreRefusedByTheVtkReaders) {
+  const auto dir = kvRstTest::scratch("vtk-hostile");
+  const std::string grid = "# vtk DataFile Version 3.0\nh\nASCII\nDATASET UNSTRUCTURED_GRID\n";
+  const std::string points = "POINTS 4 double\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n";
+  const std::string tet = "CELLS 1 5\n4 0 1 2 3\nCELL_TYPES 1\n10\n";
+  const std::string data = "POINT_DATA 4\nSCALARS p double 1\nLOOKUP_TABLE default\n1 2 3 4\n";
+  auto vtu = [](const std::string& nPoints, const std::string& connectivity, const std::string& offsets,
+                const std::string& types, const std::string& more = "") {
+    return "<?xml version=\"1.0\"?>\n<VTKFile type=\"UnstructuredGrid\" version=\"1.0\" byte_order=\"LittleEndian\" "
+           "header_type=\"UInt64\"><UnstructuredGrid><Piece NumberOfPoints=\"" + nPoints + "\" NumberOfCells=\"1\">"
+           "<PointData><DataArray type=\"Float64\" Name=\"p\" format=\"ascii\">1 2 3 4</DataArray></PointData><Points>"
+           "<DataArray type=\"Float64\" NumberOfComponents=\"3\" format=\"ascii\">0 0 0 1 0 0 0 1 0 0 0 1</DataArray>"
+           "</Points><Cells><DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">" + connectivity +
+           "</DataArray><DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">" + offsets + "</DataArray>"
+           "<DataArray type=\"UInt8\" Name=\"types\" format=\"ascii\">" + types + "</DataArray>" + more +
+           "</Cells></Piece></UnstructuredGrid></VTKFile>\n";
+  };
+  const std::string big = "4611686018427387904";
+  const std::vector<std::pair<std::string, std::string>> made = {
+      {"points_2e62.vtk", grid + "POINTS " + big + " double\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n" + tet + data},
+      {"cells_2e62.vtk", grid + points + "CELLS " + big + " 5\n4 0 1 2 3\nCELL_TYPES 1\n10\n" + data},
+      {"cell_list_2e62.vtk", grid + points + "CELLS 1 " + big + "\n4 0 1 2 3\nCELL_TYPES 1\n10\n" + data},
+      {"point_data_2e62.vtk", grid + points + tet + "POINT_DATA " + big + "\nSCALARS p double 1\nLOOKUP_TABLE default\n1 2 3 4\n"},
+      {"field_tuples_2e62.vtk", grid + points + tet + "POINT_DATA 4\nFIELD FieldData 1\np 1 " + big + " double\n1 2 3 4\n"},
+      {"field_components_2e62.vtk", grid + points + tet + "POINT_DATA 4\nFIELD FieldData 1\np " + big + " 4 double\n1 2 3 4\n"},
+      {"point_past_the_nodes.vtk", grid + points + "CELLS 1 5\n4 0 1 2 9\nCELL_TYPES 1\n10\n" + data},
+      {"cell_past_its_list.vtk", grid + points + "CELLS 1 5\n400 0 1 2 3\nCELL_TYPES 1\n10\n" + data},
+      {"offsets_past_the_end.vtk", "# vtk DataFile Version 5.1\nh\nASCII\nDATASET UNSTRUCTURED_GRID\n" + points +
+                                       "CELLS 2 4\nOFFSETS vtktypeint64\n0 400\nCONNECTIVITY vtktypeint64\n0 1 2 3\nCELL_TYPES 1\n10\n" + data},
+      {"cut.vtk", (grid + points + tet + data).substr(0, 120)},
+      {"points_2e62.vtu", vtu(big, "0 1 2 3", "4", "10")},
+      {"point_past_the_nodes.vtu", vtu("4", "0 1 2 9", "4", "10")},
+      {"negative_point.vtu", vtu("4", "0 1 2 -5", "4", "10")},
+      {"offset_past_the_end.vtu", vtu("4", "0 1 2 3", "400", "10")},
+      {"offset_2e62.vtu", vtu("4", "0 1 2 3", big, "10")},
+      {"face_count_2e62.vtu", vtu("4", "0 1 2 3", "4", "42",
+                                  "<DataArray type=\"Int64\" Name=\"faces\" format=\"ascii\">" + big + " 3 0 1 2</DataArray>"
+                                  "<DataArray type=\"Int64\" Name=\"faceoffsets\" format=\"ascii\">5</DataArray>")},
+      {"face_offset_2e62.vtu", vtu("4", "0 1 2 3", "4", "42",
+                                   "<DataArray type=\"Int64\" Name=\"faces\" format=\"ascii\">1 3 0 1 2</DataArray>"
+                                   "<DataArray type=\"Int64\" Name=\"faceoffsets\" format=\"ascii\">" + big + "</DataArray>")},
+      {"cut.vtu", vtu("4", "0 1 2 3", "4", "10").substr(0, 300)},
+  };
+  std::vector<std::filesystem::path> files;
+  for (const auto& [name, text] : made) {
+    kvRstTest::writeFile(dir / name, text);
+    files.push_back(dir / name);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(kData + "hostile")) {
+    std::filesystem::copy_file(entry.path(), dir / entry.path().filename());
+    files.push_back(dir / entry.path().filename());
+  }
+  // The file as the piece of a partitioned grid and as the data set of a collection.
+  auto besideIt = [&](const std::filesystem::path& f, const char* extension, const std::string& text) {
+    const auto index = f.string() + extension;
+    kvRstTest::writeFile(index, text);
+    return index;
+  };
+  const std::vector<std::pair<const char*, std::function<std::string(const std::filesystem::path&)>>> readers = {
+      {"legacy", [](const std::filesystem::path& f) {
+         std::unique_ptr<ResultObject> o(withOldSet(1));
+         return judged(quietly([&] { return ResultReader().read_vtk_result(q(f), 1, o.get()); }), *o, 1);
+       }},
+      {"legacy visual", [](const std::filesystem::path& f) {
+         ResultDataSet set(1);
+         ResultReader reader;
+         return quietly([&] { return reader.read_vtk_visual(q(f), &set); }) || set.has_result_mesh() ? "read" : "refused";
+       }},
+      {"partitioned", [&](const std::filesystem::path& f) {
+         const auto index = besideIt(f, ".pvtu", "<?xml version=\"1.0\"?>\n<VTKFile type=\"PUnstructuredGrid\" version=\"0.1\">"
+                                                 "<PUnstructuredGrid GhostLevel=\"0\"><PPointData><PDataArray type=\"Float64\" "
+                                                 "Name=\"p\"/></PPointData><PPoints><PDataArray type=\"Float64\" "
+                                                 "NumberOfComponents=\"3\"/></PPoints><Piece Source=\"" +
+                                                     f.filename().string() + "\"/></PUnstructuredGrid></VTKFile>\n");
+         std::unique_ptr<ResultObject> o(withOldSet(1));
+         return judged(quietly([&] { return ResultReader().read_pvtu_result(q(index), 1, o.get()); }), *o, 1);
+       }},
+      {"collection visual", [&](const std::filesystem::path& f) {
+         const auto index = besideIt(f, ".pvd", "<VTKFile type=\"Collection\"><Collection><DataSet timestep=\"0\" file=\"" +
+                                                    f.filename().string() + "\"/></Collection></VTKFile>\n");
+         std::unique_ptr<ResultObject> o(withOldSet(1));
+         return judged(quietly([&] {
+                         return ResultReader().read_VTKCollection_visual(q(index), 1, kvCAE::ANALYSIS_STATIC, o.get());
+                       }),
+                       *o, 1);
+       }},
+      {"SU2 volume output", [](const std::filesystem::path& f) {
+         std::unique_ptr<ResultObject> o(withOldSet(1));
+         return judged(quietly([&] { return Su2VtuReader().read(q(f), 1, o.get()); }), *o, 1);
+       }},
+  };
+  for (const auto& file : files) {
+    for (const auto& [name, read] : readers) {
+      SCOPED_TRACE(std::string(name) + " reader, " + file.filename().string());
+      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+          [&](std::string& out) {
+            omp_set_num_threads(1);
+            std::ostringstream sink;
+            std::streambuf* old = std::cerr.rdbuf(sink.rdbuf());
+            out = read(file);
+            std::cerr.rdbuf(old);
+            return true;
+          },
+          Viraz::IsolatedLimits::forFile(std::filesystem::file_size(file)));
+      ASSERT_TRUE(o.ok()) << o.describe();
+      EXPECT_EQ(o.data, "refused");
+    }
+  }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 
 #include "CResultHub.h"
 #include "CsvReader.h"
+#include "IsolatedRead.h"
 #include "ResultObject.h"
 #include "Su2Readers.h"
 #include "TestFiles.h"
@@ -316,4 +318,45 @@ TEST(Su2, DamagedVolumeOutputsAreRefused) {
     EXPECT_NE(said.find("Error: "), std::string::npos) << said;
     EXPECT_NE(hub.getResultObject(1)->getDataSetBySetNum(1)->getEntry("vdY"), nullptr);
   }
+}
+
+// The printout of a volume output reads the file as the result read does: the hostile samples
+// that crash, hang or exhaust VTK's reader (a negative cell count, 2^40 components, a block
+// header of 2^31 blocks) are refused with a message, in a child process here only so that a
+// crash would show as a failure of this test rather than end it; a sound file prints its counts.
+TEST(Su2, VolumeOutputPrintoutOfHostileFilesIsRefused) {
+  const std::filesystem::path samples = std::string(KORVAN_TEST_DATA) + "/mutation/hostile";
+  std::size_t tried = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(samples)) {
+    if (entry.path().extension() != ".vtu") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          std::ostringstream sink;
+          std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
+          Su2VtuReader().read_su2_vtu_to_print(q(entry.path()));
+          std::cout.rdbuf(old);
+          out = sink.str();
+          return true;
+        },
+        Viraz::IsolatedLimits::forFile(std::filesystem::file_size(entry.path())));
+    EXPECT_TRUE(o.ok()) << o.describe();
+    ++tried;
+    if (!o.ok()) continue;
+    EXPECT_EQ(o.data.rfind("Error: cannot read the SU2 volume output ", 0), 0u) << o.data;
+    EXPECT_EQ(o.data.find("Points:"), std::string::npos) << o.data;
+  }
+  EXPECT_GT(tried, 3u);
+
+  const auto dir = kvRstTest::scratch("su2-printout");
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {QString(KORVAN_TEST_DATA) + "/write_vtu_byte_orders.py", q(dir)});
+  ASSERT_TRUE(py.waitForFinished(120000));
+  ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  testing::internal::CaptureStdout();
+  Su2VtuReader().read_su2_vtu_to_print(q(dir / "flow_appended_little_64_zlib.vtu"));
+  const std::string said = testing::internal::GetCapturedStdout();
+  for (const char* line : {"Number of Point Arrays: 2\n", "Number of Cell Arrays: 0\n", "  Points: 6\n", "  Cells: 0\n",
+                           "      Array 0 is named Temperature\n", "      Array 1 is named Velocity\n"})
+    EXPECT_NE(said.find(line), std::string::npos) << line << said;
 }

@@ -161,6 +161,47 @@ TEST(VtkResults, VisualMeshCountsTheCellsItLeavesOut) {
   EXPECT_EQ(testing::internal::GetCapturedStdout().find("Warning"), std::string::npos);
 }
 
+// The same from files, which VTK reads in a child process: the cells of kinds the mesh has no
+// element for (a polygon, a 27-node hexahedron, a vertex, a polyhedron) are counted too.
+TEST(VtkResults, VisualMeshOfAFileCountsTheCellsItLeavesOut) {
+  const auto dir = kvRstTest::scratch("vtk-left-out");
+  std::string points;
+  for (int k = 0; k < 27; ++k)
+    points += std::to_string(k % 3) + " " + std::to_string((k / 3) % 3) + " " + std::to_string(k / 9) + "\n";
+  std::string hex27 = "27";
+  for (int k = 0; k < 27; ++k) hex27 += " " + std::to_string(k);
+  kvRstTest::writeFile(dir / "kinds.vtk", "# vtk DataFile Version 3.0\nkinds\nASCII\nDATASET UNSTRUCTURED_GRID\nPOINTS 27 double\n" +
+                                              points + "CELLS 4 40\n4 0 1 3 9\n4 0 1 4 3\n" + hex27 +
+                                              "\n1 13\nCELL_TYPES 4\n10\n7\n29\n1\n");
+  // A unit cube by its six faces beside a tetrahedron.
+  kvRstTest::writeFile(dir / "polyhedron.vtu",
+                       "<?xml version=\"1.0\"?>\n<VTKFile type=\"UnstructuredGrid\" version=\"1.0\" byte_order=\"LittleEndian\" "
+                       "header_type=\"UInt64\">\n<UnstructuredGrid>\n<Piece NumberOfPoints=\"8\" NumberOfCells=\"2\">\n<Points>\n"
+                       "<DataArray type=\"Float64\" NumberOfComponents=\"3\" format=\"ascii\">0 0 0 1 0 0 1 1 0 0 1 0 0 0 1 1 0 1 "
+                       "1 1 1 0 1 1</DataArray>\n</Points>\n<Cells>\n<DataArray type=\"Int64\" Name=\"connectivity\" "
+                       "format=\"ascii\">0 1 3 4 0 1 2 3 4 5 6 7</DataArray>\n<DataArray type=\"Int64\" Name=\"offsets\" "
+                       "format=\"ascii\">4 12</DataArray>\n<DataArray type=\"UInt8\" Name=\"types\" format=\"ascii\">10 42"
+                       "</DataArray>\n<DataArray type=\"Int64\" Name=\"faces\" format=\"ascii\">6 4 0 3 2 1 4 4 5 6 7 4 0 1 5 "
+                       "4 4 1 2 6 5 4 2 3 7 6 4 3 0 4 7</DataArray>\n<DataArray type=\"Int64\" Name=\"faceoffsets\" "
+                       "format=\"ascii\">-1 31</DataArray>\n</Cells>\n</Piece>\n</UnstructuredGrid>\n</VTKFile>\n");
+  kvRstTest::writeFile(dir / "polyhedron.pvd", "<VTKFile type=\"Collection\"><Collection><DataSet timestep=\"0\" "
+                                               "file=\"polyhedron.vtu\"/></Collection></VTKFile>\n");
+  ResultReader reader;
+  ResultDataSet set(1);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(reader.read_vtk_visual(q(dir / "kinds.vtk"), &set));
+  std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("Warning: 3 cells of the data set were not taken into the mesh"), std::string::npos) << said;
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  ASSERT_TRUE(set.getResultMesh(&mesh));
+  EXPECT_EQ(mesh->getAllElems().size(), 1u);
+  ResultObject o;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(reader.read_VTKCollection_visual(q(dir / "polyhedron.pvd"), 0, kvCAE::ANALYSIS_STATIC, &o));
+  said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("Warning: 1 cells of the data set were not taken into the mesh"), std::string::npos) << said;
+}
+
 TEST(VtkResults, CollectionsByTimeStep) {
   const auto& dir = vtkFiles();
   ResultReader reader;
@@ -259,6 +300,62 @@ TEST(VtkResults, ShortPointDataIsRefused) {
   testing::internal::GetCapturedStdout();
   kvMsh::FEDisplayMesh* mesh = nullptr;
   EXPECT_FALSE(set.getResultMesh(&mesh) && mesh);
+}
+
+// VTK's legacy reader hands on a grid without its cells, and without the point data after them,
+// when the cell list holds fewer cells than it declares or a cell of more nodes than the list
+// holds, and gives cells types it never read when the type list is shorter: it says nothing of
+// either. Such files are refused with the counts; the sound form of each still reads.
+TEST(VtkResults, LegacyCellListsThatDisagreeWithTheirCountsAreRefused) {
+  const auto dir = kvRstTest::scratch("vtk-cell-counts");
+  const std::string points = "POINTS 4 double\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n";
+  const std::string data = "POINT_DATA 4\nSCALARS p double 1\nLOOKUP_TABLE default\n1.5 2.5 3.5 4.5\n";
+  auto legacy = [&](int version, const std::string& cells) {
+    return "# vtk DataFile Version " + std::to_string(version) + ".0\nCELLS 7 9\nASCII\nDATASET UNSTRUCTURED_GRID\n" + points +
+           cells + data;
+  };
+  const std::string v5cells = "CELLS 2 4\nOFFSETS vtktypeint64\n0 4\nCONNECTIVITY vtktypeint64\n0 1 2 3\n";
+  const struct {
+    const char* name;
+    std::string text;
+  } damaged[] = {
+      {"a cell of more nodes than the list", legacy(3, "CELLS 1 5\n400 0 1 2 3\nCELL_TYPES 1\n10\n")},
+      {"a cell of one node more than the list", legacy(3, "CELLS 1 5\n5 0 1 2 3\nCELL_TYPES 1\n10\n")},
+      {"fewer cells than declared", legacy(3, "CELLS 2 5\n4 0 1 2 3\nCELL_TYPES 1\n10\n")},
+      {"no cell types", legacy(3, "CELLS 1 5\n4 0 1 2 3\n")},
+      {"no cell type given", legacy(3, "CELLS 1 5\n4 0 1 2 3\nCELL_TYPES 0\n")},
+      {"no cell types (version 5)", legacy(5, v5cells)},
+      {"no cell type given (version 5)", legacy(5, v5cells + "CELL_TYPES 0\n")},
+  };
+  ResultReader reader;
+  for (const auto& c : damaged) {
+    SCOPED_TRACE(c.name);
+    kvRstTest::writeFile(dir / "cells.vtk", c.text);
+    ResultObject o;
+    o.set_nodal_solution(1, "old", std::vector<double>{1}, 1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(reader.read_vtk_result(q(dir / "cells.vtk"), 1, &o));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("is damaged"), std::string::npos) << said;
+    EXPECT_NE(o.getDataSetBySetNum(1)->getEntry("old"), nullptr);
+    ResultDataSet set(1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(reader.read_vtk_visual(q(dir / "cells.vtk"), &set));
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(set.has_result_mesh());
+  }
+  for (const std::string& text : {legacy(3, "CELLS 1 5\n4 0 1 2 3\nCELL_TYPES 1\n10\n"), legacy(5, v5cells + "CELL_TYPES 1\n10\n"),
+                                  legacy(3, "")}) {
+    SCOPED_TRACE(text);
+    kvRstTest::writeFile(dir / "cells.vtk", text);
+    ResultDataSet set(1);
+    ASSERT_TRUE(reader.read_vtk_visual(q(dir / "cells.vtk"), &set));
+    ASSERT_NE(set.getEntry("p"), nullptr);
+    EXPECT_EQ(set.getEntry("p")->data()[3], 4.5);
+    kvMsh::FEDisplayMesh* mesh = nullptr;
+    ASSERT_TRUE(set.getResultMesh(&mesh));
+    EXPECT_EQ(mesh->getAllElems().size(), text.find("CELL_TYPES") == std::string::npos ? 0u : 1u);
+  }
 }
 
 TEST(VtkResults, HubCompletesSetsAndChoosesByListSuffix) {
