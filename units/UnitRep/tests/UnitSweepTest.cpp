@@ -147,8 +147,9 @@ TEST_F(HubTest, TemperatureIntervalsAndPerDegreeUnitsHaveNoOffsets) {
 
 // Round trips through the hub between every two converted units of every class, the unit rows
 // outside the unit lists included: a value taken from one unit into another and back comes back
-// to a few units of its 16th digit, so no factor pair loses what its partner puts in. The
-// absolute temperatures come back to the same digits of their distance from absolute zero.
+// to 1e-15 of itself (the few roundings of up to four multiplications), so no factor pair loses
+// what its partner puts in; a factor cut to fifteen digits shows. The absolute temperatures come
+// back to the same digits of their distance from absolute zero.
 TEST_F(HubTest, EveryValueComesBackFromEveryOtherUnitOfItsClass) {
   const std::set<int> absolute{8, 176, 177, 178, 448, 526, 566};
   int pairs = 0;
@@ -162,11 +163,11 @@ TEST_F(HubTest, EveryValueComesBackFromEveryOtherUnitOfItsClass) {
     for (UnitType a : units) {
       for (UnitType b : units) {
         ++pairs;
-        for (double v : {1.0, -37.5, 6.02e5}) {
+        for (double v : {1.0, -37.5, 6.02e5, 0.1, 1.0 / 3.0, 7.3e-9, 3.3e12}) {
           const double there = hub->convertByUnit(Q(kind), v, a, b);
           const double back = hub->convertByUnit(Q(kind), there, b, a);
           const double scale = absolute.count(kind) ? std::abs(v) + 500.0 : std::abs(v);
-          if (std::abs(back - v) > 1e-14 * scale)
+          if (std::abs(back - v) > 1e-15 * scale)
             ADD_FAILURE() << cls << " " << a << " -> " << b << " -> " << a << ": " << v
                           << " comes back as " << back;
         }
