@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "HubFixture.h"
 #include "TableUnit.h"
@@ -175,4 +177,52 @@ TEST_F(HubTest, EveryValueComesBackFromEveryOtherUnitOfItsClass) {
     }
   }
   EXPECT_GT(pairs, 9000);  // over 9000 pairs of units
+}
+
+// A project switched to another unit choice converts each quantity from the default unit of the
+// old choice into that of the new one (updateValueUnitBySystem), and switched back it must hold
+// the values it had: for every class, between every two of the 17 systems with kelvin or Celsius
+// and with either angle and angular-velocity unit, to 1e-15 (absolute temperatures: of their
+// distance from absolute zero). A choice that gives a class no unit (heat generation in US
+// Engineering, for one) leaves value and unit as they were and says so.
+TEST_F(HubTest, ValuesComeBackAfterASwitchToEveryOtherUnitChoice) {
+  const std::set<int> absolute{8, 176, 177, 178, 448, 526, 566};
+  std::vector<UnitSystemsDS> choices;
+  for (int s = 1; s <= 17; ++s)
+    for (int t : {31, 32})
+      for (auto [angle, speed] : {std::pair{301, 441}, std::pair{302, 448}})
+        choices.push_back({UnitSystemType(s), UnitType(t), UnitType(angle), UnitType(speed)});
+  int switches = 0, withoutUnit = 0;
+  for (const auto& [cls, kind] : oneKindPerClass()) {
+    UnitBase* unit = hub->getUnitByQuantity(Q(kind));
+    for (const UnitSystemsDS& from : choices) {
+      const UnitType start = unit->getUnitTypeBySystemType(from);
+      if (start == UNIT_NONE) continue;
+      for (const UnitSystemsDS& to : choices) {
+        const UnitType target = unit->getUnitTypeBySystemType(to);
+        const std::string what = cls + " from system " + std::to_string(from.system) + " (" +
+                                 std::to_string(start) + ") to system " +
+                                 std::to_string(to.system) + " (" + std::to_string(target) + ")";
+        for (double v : {1.0, 0.1, 1.0 / 3.0, -42.5, 3.3e12}) {
+          double value = v;
+          UnitType u = start;
+          const bool there = hub->updateValueUnitBySystem(Q(kind), to, value, u);
+          if (target == UNIT_NONE) {
+            ++withoutUnit;
+            if (there || value != v || u != start)
+              ADD_FAILURE() << what << ": " << v << " became " << value << " in " << u;
+            continue;
+          }
+          ++switches;
+          const bool back = hub->updateValueUnitBySystem(Q(kind), from, value, u);
+          const double scale = absolute.count(kind) ? std::abs(v) + 500.0 : std::abs(v);
+          if (!there || !back || u != start || !(std::abs(value - v) <= 1e-15 * scale))
+            ADD_FAILURE() << what << " and back: " << v << " came back as " << value << " in "
+                          << u << (there && back ? "" : " (a switch failed)");
+        }
+      }
+    }
+  }
+  EXPECT_GT(switches, 1000000);
+  EXPECT_GT(withoutUnit, 0);
 }
