@@ -1,4 +1,6 @@
 #include <QDomDocument>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <map>
 #include <set>
@@ -98,6 +100,72 @@ TEST_F(HubTest, VectorConvertedIntoItself) {
   EXPECT_EQ(v, (std::vector<double>{1000.0, 2000.0}));
   hub->convertByUnit(Q(16), 3, 0, v, v);  // mm/s² back to m/s²
   EXPECT_EQ(v, (std::vector<double>{1.0, 2.0}));
+}
+
+// Table columns of temperatures (with offsets), temperature intervals and expansion
+// coefficients (without): every form that converts a column, by unit and by index, into a new
+// vector or into itself, and the system switch of a column, gives each row exactly what the
+// single value gives, the unset rows unset; an empty column stays empty and a one-row column is
+// that row.
+TEST_F(HubTest, TemperatureColumnsConvertRowByRow) {
+  const std::vector<std::vector<double>> columns{
+      {}, {20.0}, {-40.0, 0.0, dInvalidValue, 1e6, -273.15, 0.1}};
+  for (int kind : {8, 450, 165}) {
+    const std::vector<UnitType> units = hub->getUnitTypesByQuantity(Q(kind));
+    ASSERT_EQ(units.size(), 4u) << kind;
+    for (int a = 0; a < 4; ++a) {
+      for (int b = 0; b < 4; ++b) {
+        for (const std::vector<double>& column : columns) {
+          SCOPED_TRACE("kind " + std::to_string(kind) + " from " + std::to_string(units[a]) +
+                       " to " + std::to_string(units[b]) + ", " + std::to_string(column.size()) +
+                       " rows");
+          std::vector<double> expected;
+          for (double v : column)
+            expected.push_back(hub->convertByUnit(Q(kind), v, units[a], units[b]));
+          const auto same = [&](const std::vector<double>& got) {
+            ASSERT_EQ(got.size(), expected.size());
+            for (std::size_t i = 0; i < got.size(); ++i)
+              EXPECT_EQ(std::bit_cast<std::uint64_t>(got[i]),
+                        std::bit_cast<std::uint64_t>(expected[i]))
+                  << "row " << i << ": " << got[i] << " for " << expected[i];
+          };
+          EXPECT_EQ(hub->convertByUnit(Q(kind), 1.0, a, b),
+                    hub->convertByUnit(Q(kind), 1.0, units[a], units[b]));
+          same(hub->convertByUnit(Q(kind), column, units[a], units[b]));
+          std::vector<double> out{9.0, 9.0, 9.0, 9.0, 9.0, 9.0, 9.0, 9.0};
+          hub->convertByUnit(Q(kind), units[a], units[b], column, out);
+          same(out);
+          out = {9.0};
+          hub->convertByUnit(Q(kind), a, b, column, out);
+          same(out);
+          std::vector<double> inPlace = column;
+          hub->convertByUnit(Q(kind), units[a], units[b], inPlace, inPlace);
+          same(inPlace);
+          inPlace = column;
+          hub->convertByUnit(Q(kind), a, b, inPlace, inPlace);
+          same(inPlace);
+        }
+      }
+    }
+    // A column switched to another unit choice: row by row as a single value is.
+    for (int s = 1; s <= 17; ++s) {
+      const UnitSystemsDS choice{UnitSystemType(s), U(32), U(302), U(448)};
+      for (const std::vector<double>& column : columns) {
+        std::vector<double> values = column;
+        UnitType unit = U(kind == 165 ? 38 : 34);
+        ASSERT_TRUE(hub->updateValueUnitBySystem(Q(kind), choice, values, unit)) << s;
+        EXPECT_EQ(unit, hub->getUnitByQuantity(Q(kind))->getUnitTypeBySystemType(choice));
+        ASSERT_EQ(values.size(), column.size());
+        for (std::size_t i = 0; i < column.size(); ++i) {
+          double value = column[i];
+          UnitType one = U(kind == 165 ? 38 : 34);
+          ASSERT_TRUE(hub->updateValueUnitBySystem(Q(kind), choice, value, one));
+          EXPECT_EQ(std::bit_cast<std::uint64_t>(values[i]), std::bit_cast<std::uint64_t>(value))
+              << "system " << s << " row " << i;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(HubTest, DefaultUnitConversions) {
