@@ -443,6 +443,25 @@ TEST_F(HubTest, PhysicalConstants) {
   EXPECT_EQ(hub->getConstantValue(AbsoluteZero), -459.67);
 }
 
+// The absolute zero of the unit choice (in its temperature unit) is exactly 0 K in a solver deck,
+// for all 17 systems with kelvin or Celsius, and 0 °R and -459.67 °F to the last bits that the
+// Celsius offset leaves (-273.15 °C is 5.7e-14 °R).
+TEST_F(HubTest, AbsoluteZeroOfEveryUnitChoiceIsAbsoluteZeroOnEveryScale) {
+  for (int system = 1; system <= 17; ++system) {
+    for (int temperature : {31, 32}) {
+      SCOPED_TRACE("system " + std::to_string(system) + ", temperature " +
+                   std::to_string(temperature));
+      hub->setSystemUnits(UnitSystemType(system), U(448), U(302), U(temperature));
+      const double zero = hub->getConstantValue(AbsoluteZero);
+      const UnitType unit = hub->getDefaultUnitType(Q(8));
+      EXPECT_EQ(hub->convertByUnit(Q(8), zero, unit, U(31)), 0.0);
+      EXPECT_NEAR(hub->convertByUnit(Q(8), zero, unit, U(33)), 0.0, 1e-13);
+      EXPECT_NEAR(hub->convertByUnit(Q(8), zero, unit, U(34)), -459.67, 1e-13);
+      EXPECT_NEAR(hub->convertByUnit(Q(8), zero, unit, U(32)), -273.15, 1e-13);
+    }
+  }
+}
+
 namespace {
 QString detailsXml(UnitsHub* hub, int kind, int unit) {
   QDomDocument doc;
