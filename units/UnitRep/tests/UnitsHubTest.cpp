@@ -168,6 +168,52 @@ TEST_F(HubTest, TemperatureColumnsConvertRowByRow) {
   }
 }
 
+// A unit system that names no unit for a quantity (heat generation in NMMTON_STANDARD, US
+// Engineering and four consistent systems, energy per volume in the consistent inch and foot
+// systems): the caller gets no unit (0, shown as "Unknown Unit"), and every conversion into or
+// out of the missing default unit gives the unset value, never a number that could pass for a
+// converted one.
+TEST_F(HubTest, AQuantityWithoutAUnitInTheSystemConvertsToTheUnsetValue) {
+  struct Case {
+    int system;
+    int kind;
+    int unit;  // a unit of the class, the SI one
+    const char* header;
+  };
+  const Case cases[] = {
+      {3, 181, 541, "Heat Generation"},
+      {5, 181, 541, "Heat Generation"},
+      {11, 175, 541, "Internal Heat Generation"},
+      {12, 181, 541, "Heat Generation"},
+      {14, 181, 541, "Heat Generation"},
+      {15, 175, 541, "Internal Heat Generation"},
+      {14, 101, 1341, "Energy Density By Volume"},
+      {15, 101, 1341, "Energy Density By Volume"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("system " + std::to_string(c.system) + ", kind " + std::to_string(c.kind));
+    hub->setSystemUnits(UnitSystemType(c.system), U(448), U(302), U(32));
+    EXPECT_EQ(hub->getDefaultUnitType(Q(c.kind)), UNIT_NONE);
+    EXPECT_EQ(hub->getDefaultUnitTypeString(Q(c.kind)), "Unknown Unit");
+    EXPECT_EQ(hub->getQuantityUnit(Q(c.kind), hub->systems), "Unknown Unit");
+    EXPECT_EQ(hub->getTableHeaderByQuantityUnit(Q(c.kind), UNIT_NONE),
+              QString(c.header) + " (Unknown Unit)");
+    EXPECT_TRUE(isInvalidValue(hub->convertToDefaultUnit(Q(c.kind), 2.5, U(c.unit))));
+    EXPECT_TRUE(isInvalidValue(hub->convertFromDefaultUnit(Q(c.kind), 2.5, U(c.unit))));
+    const std::vector<double> column = hub->convertToDefaultUnit(Q(c.kind), {2.5, 0.0}, U(c.unit));
+    ASSERT_EQ(column.size(), 2u);
+    EXPECT_TRUE(isInvalidValue(column[0]) && isInvalidValue(column[1]));
+    UnitBase* cls = hub->getUnitByQuantity(Q(c.kind));
+    EXPECT_TRUE(isInvalidValue(hub->convertToDefaultUnit(cls, 2.5, cls->GetEnumIndex(U(c.unit)))));
+    // The value itself stays where it is.
+    double value = 2.5;
+    UnitType unit = U(c.unit);
+    EXPECT_FALSE(hub->updateValueUnitBySystem(Q(c.kind), hub->systems, value, unit));
+    EXPECT_EQ(value, 2.5);
+    EXPECT_EQ(unit, c.unit);
+  }
+}
+
 TEST_F(HubTest, DefaultUnitConversions) {
   EXPECT_EQ(hub->getDefaultUnitType(Q(16)), 421);
   EXPECT_EQ(hub->getDefaultUnitTypeString(Q(16)), QString::fromUtf8("m/s²"));
