@@ -11,7 +11,7 @@ const UnitClassTable& entropyTable() {
       91,
       {
           {81, "J/kg/K", "J_kg^-1_K^-1", 1, 1, "J^1 kg^-1 K^-1"},
-          {82, "cal/g/K", "cal_g^-1_K^-1", 4184.0, 0.000239005736137667, "cal^1 g^-1 K^-1"},
+          {82, "cal/g/K", "cal_g^-1_K^-1", 4184.0, 0.0002390057361376673, "cal^1 g^-1 K^-1"},
           {83, "J/g/K", "J_g^-1_K^-1", 1000.0, 0.001, "J^1 g^-1 K^-1"},
           {84, "BTU/lbm/°F", "BTU_lbm^-1_F^-1", 4186.8, 0.00023884589662749594,
            "BTU^1 lbm^-1 F^-1"},
@@ -45,7 +45,7 @@ const UnitClassTable& entropyTable() {
           {5109, nullptr, nullptr, 1e-12, 1000000000000.0, nullptr},
           {5110, nullptr, nullptr, 100000000.0, 1e-08, nullptr},
           {5111, nullptr, nullptr, 1e-06, 1000000.0, nullptr},
-          {5112, nullptr, nullptr, 4184.0, 0.000239005736137667, nullptr},
+          {5112, nullptr, nullptr, 4184.0, 0.0002390057361376673, nullptr},
       },
       {81, 82, 83, 85, 97, 98, 99, 100, 5101, 5102, 5103, 5104,
        88, 89, 90, 91, 92, 93, 94, 84, 86, 87, 95, 96},

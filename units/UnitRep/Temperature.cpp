@@ -44,6 +44,25 @@ double Temperature::convertMetric(double value, UnitType unit, bool toBase) {
   }
 }
 
+// Kelvin, Rankine and Fahrenheit all stand in a fixed place to absolute zero (0 K, 0 °R,
+// -459.67 °F): between two of them a temperature takes one step, not the way through °C, whose
+// 273.15 would cost a small value its digits (1e-6 K came out as 1.8000000068e-6 °R) and leave
+// absolute zero a few 1e-14 off (0 °R as -5.7e-14 K). A unit into itself still makes the round
+// trip through the base, as every unit class does.
+double Temperature::convertByUnit(double value, UnitType from, UnitType to) {
+  if (value != dInvalidValue && from != to) {
+    const bool kelvin = from == 31 || to == 31, rankine = from == 33 || to == 33,
+               fahrenheit = from == 34 || to == 34;
+    if (kelvin && rankine) return from == 31 ? value * 9.0 / 5.0 : value / 9.0 * 5.0;
+    if (kelvin && fahrenheit)
+      return from == 31 ? value * 9.0 / 5.0 - kFahrenheitAtAbsoluteZero
+                        : (value + kFahrenheitAtAbsoluteZero) / 9.0 * 5.0;
+    if (rankine && fahrenheit)
+      return from == 33 ? value - kFahrenheitAtAbsoluteZero : value + kFahrenheitAtAbsoluteZero;
+  }
+  return TableUnit::convertByUnit(value, from, to);
+}
+
 double TemperatureInterval::convertMetric(double value, UnitType unit, bool toBase) {
   switch (int(unit)) {
     case 31:

@@ -15,6 +15,10 @@ class Temperature : public TableUnit {
 
   UnitType getUnitTypeBySystemType(const UnitSystemsDS& systems) override;
   double convertMetric(double value, UnitType unit, bool toBase) override;
+  /// Between kelvin, Rankine and Fahrenheit in one step (see the source); every other pair
+  /// through the base.
+  double convertByUnit(double value, UnitType from, UnitType to) override;
+  using TableUnit::convertByUnit;
 
   KV_UNIT_CONVERTER(cel_To_k, 31)
   KV_UNIT_CONVERTER(cel_To_r, 33)
@@ -23,6 +27,8 @@ class Temperature : public TableUnit {
   static constexpr double kKelvinOffset = 273.15;
   static constexpr double kRankineOffset = 491.67;  // 273.15 × 9 / 5
   static constexpr double kFahrenheitOffset = 32.0;
+  /// The Fahrenheit reading of absolute zero.
+  static constexpr double kFahrenheitAtAbsoluteZero = 459.67;
 };
 
 /// A temperature interval (a difference of two temperatures, such as the WLF constant C2): the
@@ -35,6 +41,11 @@ class TemperatureInterval : public Temperature {
   explicit TemperatureInterval(const std::vector<UnitType>& units) : Temperature(units) {}
 
   double convertMetric(double value, UnitType unit, bool toBase) override;
+  /// Every pair through the base: intervals have no offsets to step around.
+  double convertByUnit(double value, UnitType from, UnitType to) override {
+    return TableUnit::convertByUnit(value, from, to);
+  }
+  using TableUnit::convertByUnit;
 };
 
 }  // namespace kvUnit::Utilities

@@ -83,10 +83,17 @@ TEST(Quantity, Parse) {
     bool ok;
   };
   // "nan" and "inf" are no numbers a value can hold: they would reach solver decks as such.
-  const Case cases[] = {{"12.5", 12.5, true}, {" -3e2 ", -300.0, true}, {"12.5 m", 0.0, false},
-                        {"abc", 0.0, false},  {"", 0.0, false},         {"1,5", 0.0, false},
-                        {"nan", 0.0, false},  {"-inf", 0.0, false},     {"inf", 0.0, false},
-                        {"1e400", 0.0, false}};
+  // A number followed by a unit is no number either: it is not read as its leading digits
+  // (1500 from "1.5e3 MPa"), since the unit it names need not be the quantity's.
+  const Case cases[] = {
+      {"12.5", 12.5, true},     {" -3e2 ", -300.0, true}, {"\t+.5\n", 0.5, true},
+      {"1.5E+3", 1500.0, true}, {"12.5 m", 0.0, false},   {"1.5e3 MPa", 0.0, false},
+      {"20 °C", 0.0, false},    {"20 degC", 0.0, false},  {"1 W/(m·K)", 0.0, false},
+      {"20°C", 0.0, false},     {"abc", 0.0, false},      {"", 0.0, false},
+      {"   ", 0.0, false},      {"1,5", 0.0, false},      {"1 000", 0.0, false},
+      {"0x10", 0.0, false},     {"nan", 0.0, false},      {"NaN", 0.0, false},
+      {"-inf", 0.0, false},     {"inf", 0.0, false},      {"Infinity", 0.0, false},
+      {"1e400", 0.0, false}};
   for (const Case& c : cases) {
     bool ok = !c.ok;
     EXPECT_EQ(Quantity::parse(c.text, &ok), c.value) << c.text;

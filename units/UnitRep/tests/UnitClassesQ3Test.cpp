@@ -446,6 +446,64 @@ TEST(UnitClassesQ3, TemperatureScalesShareOneAbsoluteZero) {
   EXPECT_TRUE(isInvalidValue(out[2]));
 }
 
+// Kelvin, Rankine and Fahrenheit are all fixed to absolute zero (0 K, 0 °R, -459.67 °F), so
+// between two of them a temperature converts without the 273.15 of the Celsius scale: absolute
+// zero stays absolute zero exactly (never a temperature below it), and a small kelvin or
+// Rankine value keeps all its digits. Temperature intervals convert by the degree size alone.
+TEST(UnitClassesQ3, AbsoluteScalesConvertWithoutTheCelsiusOffset) {
+  struct Case {
+    double value;
+    int from, to;
+    double expected;
+  };
+  const UnitType K = UnitType(31), R = UnitType(33), F = UnitType(34);
+  const Case cases[] = {
+      {0.0, K, R, 0.0},
+      {0.0, R, K, 0.0},
+      {-459.67, F, K, 0.0},
+      {0.0, K, F, -459.67},
+      {0.0, R, F, -459.67},
+      {-459.67, F, R, 0.0},
+      {300.0, K, R, 540.0},
+      {540.0, R, K, 300.0},
+      {671.67, R, F, 212.0},
+      {212.0, F, R, 671.67},
+      {0.01, K, R, 0.018},
+      {0.018, R, K, 0.01},
+      {1e-6, K, R, 1.8e-6},
+      {1.0, R, K, 5.0 / 9.0},
+      {-459.66, F, K, 0.01 / 1.8},
+      {77.35, K, F, -320.44},
+      {5000.0, R, K, 5000.0 / 1.8},
+  };
+  Temperature t;
+  for (const Case& c : cases) {
+    const double got = t.convertByUnit(c.value, UnitType(c.from), UnitType(c.to));
+    // Absolute zero exactly, on every scale; other values to 1e-15 of themselves, plus the
+    // 459.67 by which a Fahrenheit value (in or out) stands off absolute zero.
+    const bool fahrenheit = c.from == F || c.to == F;
+    const double slack = c.expected == 0.0 || c.expected == -459.67
+                             ? 0.0
+                             : 1e-15 * (std::abs(c.expected) + (fahrenheit ? 459.67 : 0.0));
+    EXPECT_NEAR(got, c.expected, slack) << c.value << " from " << c.from << " to " << c.to;
+    EXPECT_FALSE(std::signbit(c.to == F ? got + 459.67 : got)) << c.value << " " << got;
+  }
+  // The vector and index forms take the same step; the unset value stays unset.
+  std::vector<double> out;
+  t.convertByUnit(R, K, std::vector<double>{0.0, 1.8, dInvalidValue}, out);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0], 0.0);
+  EXPECT_EQ(out[1], 1.0);
+  EXPECT_TRUE(isInvalidValue(out[2]));
+  EXPECT_EQ(t.convertByUnit(-459.67, 3, 0), 0.0);  // default list K, °C, °R, °F
+  // Intervals: a kelvin is 1.8 degrees Rankine or Fahrenheit, with no offset anywhere.
+  TemperatureInterval interval;
+  EXPECT_EQ(interval.convertByUnit(1.0, K, R), 1.8);
+  EXPECT_EQ(interval.convertByUnit(1.0, K, F), 1.8);
+  EXPECT_EQ(interval.convertByUnit(9.0, F, K), 5.0);
+  EXPECT_EQ(interval.convertByUnit(2.0, R, F), 2.0);
+}
+
 TEST(UnitClassesQ3, DefaultsFollowTheTemperatureUnitOfTheChoice) {
   Temperature t;
   EXPECT_EQ(t.getUnitTypeBySystemType(systemRecord(1, 32)), 31);  // SI stays in kelvin

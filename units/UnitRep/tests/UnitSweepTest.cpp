@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "HubFixture.h"
 #include "TableUnit.h"
@@ -147,8 +149,9 @@ TEST_F(HubTest, TemperatureIntervalsAndPerDegreeUnitsHaveNoOffsets) {
 
 // Round trips through the hub between every two converted units of every class, the unit rows
 // outside the unit lists included: a value taken from one unit into another and back comes back
-// to a few units of its 16th digit, so no factor pair loses what its partner puts in. The
-// absolute temperatures come back to the same digits of their distance from absolute zero.
+// to 1e-15 of itself (the few roundings of up to four multiplications), so no factor pair loses
+// what its partner puts in; a factor cut to fifteen digits shows. The absolute temperatures come
+// back to the same digits of their distance from absolute zero.
 TEST_F(HubTest, EveryValueComesBackFromEveryOtherUnitOfItsClass) {
   const std::set<int> absolute{8, 176, 177, 178, 448, 526, 566};
   int pairs = 0;
@@ -162,11 +165,11 @@ TEST_F(HubTest, EveryValueComesBackFromEveryOtherUnitOfItsClass) {
     for (UnitType a : units) {
       for (UnitType b : units) {
         ++pairs;
-        for (double v : {1.0, -37.5, 6.02e5}) {
+        for (double v : {1.0, -37.5, 6.02e5, 0.1, 1.0 / 3.0, 7.3e-9, 3.3e12}) {
           const double there = hub->convertByUnit(Q(kind), v, a, b);
           const double back = hub->convertByUnit(Q(kind), there, b, a);
           const double scale = absolute.count(kind) ? std::abs(v) + 500.0 : std::abs(v);
-          if (std::abs(back - v) > 1e-14 * scale)
+          if (std::abs(back - v) > 1e-15 * scale)
             ADD_FAILURE() << cls << " " << a << " -> " << b << " -> " << a << ": " << v
                           << " comes back as " << back;
         }
@@ -174,4 +177,52 @@ TEST_F(HubTest, EveryValueComesBackFromEveryOtherUnitOfItsClass) {
     }
   }
   EXPECT_GT(pairs, 9000);  // over 9000 pairs of units
+}
+
+// A project switched to another unit choice converts each quantity from the default unit of the
+// old choice into that of the new one (updateValueUnitBySystem), and switched back it must hold
+// the values it had: for every class, between every two of the 17 systems with kelvin or Celsius
+// and with either angle and angular-velocity unit, to 1e-15 (absolute temperatures: of their
+// distance from absolute zero). A choice that gives a class no unit (heat generation in US
+// Engineering, for one) leaves value and unit as they were and says so.
+TEST_F(HubTest, ValuesComeBackAfterASwitchToEveryOtherUnitChoice) {
+  const std::set<int> absolute{8, 176, 177, 178, 448, 526, 566};
+  std::vector<UnitSystemsDS> choices;
+  for (int s = 1; s <= 17; ++s)
+    for (int t : {31, 32})
+      for (auto [angle, speed] : {std::pair{301, 441}, std::pair{302, 448}})
+        choices.push_back({UnitSystemType(s), UnitType(t), UnitType(angle), UnitType(speed)});
+  int switches = 0, withoutUnit = 0;
+  for (const auto& [cls, kind] : oneKindPerClass()) {
+    UnitBase* unit = hub->getUnitByQuantity(Q(kind));
+    for (const UnitSystemsDS& from : choices) {
+      const UnitType start = unit->getUnitTypeBySystemType(from);
+      if (start == UNIT_NONE) continue;
+      for (const UnitSystemsDS& to : choices) {
+        const UnitType target = unit->getUnitTypeBySystemType(to);
+        const std::string what = cls + " from system " + std::to_string(from.system) + " (" +
+                                 std::to_string(start) + ") to system " +
+                                 std::to_string(to.system) + " (" + std::to_string(target) + ")";
+        for (double v : {1.0, 0.1, 1.0 / 3.0, -42.5, 3.3e12}) {
+          double value = v;
+          UnitType u = start;
+          const bool there = hub->updateValueUnitBySystem(Q(kind), to, value, u);
+          if (target == UNIT_NONE) {
+            ++withoutUnit;
+            if (there || value != v || u != start)
+              ADD_FAILURE() << what << ": " << v << " became " << value << " in " << u;
+            continue;
+          }
+          ++switches;
+          const bool back = hub->updateValueUnitBySystem(Q(kind), from, value, u);
+          const double scale = absolute.count(kind) ? std::abs(v) + 500.0 : std::abs(v);
+          if (!there || !back || u != start || !(std::abs(value - v) <= 1e-15 * scale))
+            ADD_FAILURE() << what << " and back: " << v << " came back as " << value << " in "
+                          << u << (there && back ? "" : " (a switch failed)");
+        }
+      }
+    }
+  }
+  EXPECT_GT(switches, 1000000);
+  EXPECT_GT(withoutUnit, 0);
 }

@@ -1,4 +1,6 @@
 #include <QDomDocument>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <map>
 #include <set>
@@ -98,6 +100,118 @@ TEST_F(HubTest, VectorConvertedIntoItself) {
   EXPECT_EQ(v, (std::vector<double>{1000.0, 2000.0}));
   hub->convertByUnit(Q(16), 3, 0, v, v);  // mm/s² back to m/s²
   EXPECT_EQ(v, (std::vector<double>{1.0, 2.0}));
+}
+
+// Table columns of temperatures (with offsets), temperature intervals and expansion
+// coefficients (without): every form that converts a column, by unit and by index, into a new
+// vector or into itself, and the system switch of a column, gives each row exactly what the
+// single value gives, the unset rows unset; an empty column stays empty and a one-row column is
+// that row.
+TEST_F(HubTest, TemperatureColumnsConvertRowByRow) {
+  const std::vector<std::vector<double>> columns{
+      {}, {20.0}, {-40.0, 0.0, dInvalidValue, 1e6, -273.15, 0.1}};
+  for (int kind : {8, 450, 165}) {
+    const std::vector<UnitType> units = hub->getUnitTypesByQuantity(Q(kind));
+    ASSERT_EQ(units.size(), 4u) << kind;
+    for (int a = 0; a < 4; ++a) {
+      for (int b = 0; b < 4; ++b) {
+        for (const std::vector<double>& column : columns) {
+          SCOPED_TRACE("kind " + std::to_string(kind) + " from " + std::to_string(units[a]) +
+                       " to " + std::to_string(units[b]) + ", " + std::to_string(column.size()) +
+                       " rows");
+          std::vector<double> expected;
+          for (double v : column)
+            expected.push_back(hub->convertByUnit(Q(kind), v, units[a], units[b]));
+          const auto same = [&](const std::vector<double>& got) {
+            ASSERT_EQ(got.size(), expected.size());
+            for (std::size_t i = 0; i < got.size(); ++i)
+              EXPECT_EQ(std::bit_cast<std::uint64_t>(got[i]),
+                        std::bit_cast<std::uint64_t>(expected[i]))
+                  << "row " << i << ": " << got[i] << " for " << expected[i];
+          };
+          EXPECT_EQ(hub->convertByUnit(Q(kind), 1.0, a, b),
+                    hub->convertByUnit(Q(kind), 1.0, units[a], units[b]));
+          same(hub->convertByUnit(Q(kind), column, units[a], units[b]));
+          std::vector<double> out{9.0, 9.0, 9.0, 9.0, 9.0, 9.0, 9.0, 9.0};
+          hub->convertByUnit(Q(kind), units[a], units[b], column, out);
+          same(out);
+          out = {9.0};
+          hub->convertByUnit(Q(kind), a, b, column, out);
+          same(out);
+          std::vector<double> inPlace = column;
+          hub->convertByUnit(Q(kind), units[a], units[b], inPlace, inPlace);
+          same(inPlace);
+          inPlace = column;
+          hub->convertByUnit(Q(kind), a, b, inPlace, inPlace);
+          same(inPlace);
+        }
+      }
+    }
+    // A column switched to another unit choice: row by row as a single value is.
+    for (int s = 1; s <= 17; ++s) {
+      const UnitSystemsDS choice{UnitSystemType(s), U(32), U(302), U(448)};
+      for (const std::vector<double>& column : columns) {
+        std::vector<double> values = column;
+        UnitType unit = U(kind == 165 ? 38 : 34);
+        ASSERT_TRUE(hub->updateValueUnitBySystem(Q(kind), choice, values, unit)) << s;
+        EXPECT_EQ(unit, hub->getUnitByQuantity(Q(kind))->getUnitTypeBySystemType(choice));
+        ASSERT_EQ(values.size(), column.size());
+        for (std::size_t i = 0; i < column.size(); ++i) {
+          double value = column[i];
+          UnitType one = U(kind == 165 ? 38 : 34);
+          ASSERT_TRUE(hub->updateValueUnitBySystem(Q(kind), choice, value, one));
+          EXPECT_EQ(std::bit_cast<std::uint64_t>(values[i]), std::bit_cast<std::uint64_t>(value))
+              << "system " << s << " row " << i;
+        }
+      }
+    }
+  }
+}
+
+// A unit system that names no unit for a quantity (heat generation in NMMTON_STANDARD, US
+// Engineering and four consistent systems, energy per volume in the consistent inch and foot
+// systems): the caller gets no unit (0, shown as "Unknown Unit"), and every conversion into or
+// out of the missing default unit gives the unset value, never a number that could pass for a
+// converted one.
+TEST_F(HubTest, AQuantityWithoutAUnitInTheSystemConvertsToTheUnsetValue) {
+  struct Case {
+    int system;
+    int kind;
+    int unit;  // a unit of the class, the SI one
+    const char* header;
+  };
+  const Case cases[] = {
+      {3, 181, 541, "Heat Generation"},
+      {5, 181, 541, "Heat Generation"},
+      {11, 175, 541, "Internal Heat Generation"},
+      {12, 181, 541, "Heat Generation"},
+      {14, 181, 541, "Heat Generation"},
+      {15, 175, 541, "Internal Heat Generation"},
+      {14, 101, 1341, "Energy Density By Volume"},
+      {15, 101, 1341, "Energy Density By Volume"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("system " + std::to_string(c.system) + ", kind " + std::to_string(c.kind));
+    hub->setSystemUnits(UnitSystemType(c.system), U(448), U(302), U(32));
+    EXPECT_EQ(hub->getDefaultUnitType(Q(c.kind)), UNIT_NONE);
+    EXPECT_EQ(hub->getDefaultUnitTypeString(Q(c.kind)), "Unknown Unit");
+    EXPECT_EQ(hub->getQuantityUnit(Q(c.kind), hub->systems), "Unknown Unit");
+    EXPECT_EQ(hub->getTableHeaderByQuantityUnit(Q(c.kind), UNIT_NONE),
+              QString(c.header) + " (Unknown Unit)");
+    EXPECT_TRUE(isInvalidValue(hub->convertToDefaultUnit(Q(c.kind), 2.5, U(c.unit))));
+    EXPECT_TRUE(isInvalidValue(hub->convertFromDefaultUnit(Q(c.kind), 2.5, U(c.unit))));
+    const std::vector<double> column = hub->convertToDefaultUnit(Q(c.kind), {2.5, 0.0}, U(c.unit));
+    ASSERT_EQ(column.size(), 2u);
+    EXPECT_TRUE(isInvalidValue(column[0]) && isInvalidValue(column[1]));
+    UnitBase* cls = hub->getUnitByQuantity(Q(c.kind));
+    EXPECT_TRUE(isInvalidValue(hub->convertToDefaultUnit(cls, 2.5, cls->GetEnumIndex(U(c.unit)))));
+    // The value itself stays where it is.
+    double value = 2.5;
+    UnitType unit = U(c.unit);
+    EXPECT_FALSE(hub->updateValueUnitBySystem(Q(c.kind), hub->systems, value, unit));
+    EXPECT_EQ(value, 2.5);
+    EXPECT_EQ(unit, c.unit);
+  }
 }
 
 TEST_F(HubTest, DefaultUnitConversions) {
@@ -373,6 +487,25 @@ TEST_F(HubTest, PhysicalConstants) {
   EXPECT_EQ(hub->getConstantValue(FaradayConstant), 96485.3);
   hub->setSystemUnits("BIN");
   EXPECT_EQ(hub->getConstantValue(AbsoluteZero), -459.67);
+}
+
+// The absolute zero of the unit choice (in its temperature unit) is exactly 0 K in a solver deck,
+// for all 17 systems with kelvin or Celsius, and 0 °R and -459.67 °F to the last bits that the
+// Celsius offset leaves (-273.15 °C is 5.7e-14 °R).
+TEST_F(HubTest, AbsoluteZeroOfEveryUnitChoiceIsAbsoluteZeroOnEveryScale) {
+  for (int system = 1; system <= 17; ++system) {
+    for (int temperature : {31, 32}) {
+      SCOPED_TRACE("system " + std::to_string(system) + ", temperature " +
+                   std::to_string(temperature));
+      hub->setSystemUnits(UnitSystemType(system), U(448), U(302), U(temperature));
+      const double zero = hub->getConstantValue(AbsoluteZero);
+      const UnitType unit = hub->getDefaultUnitType(Q(8));
+      EXPECT_EQ(hub->convertByUnit(Q(8), zero, unit, U(31)), 0.0);
+      EXPECT_NEAR(hub->convertByUnit(Q(8), zero, unit, U(33)), 0.0, 1e-13);
+      EXPECT_NEAR(hub->convertByUnit(Q(8), zero, unit, U(34)), -459.67, 1e-13);
+      EXPECT_NEAR(hub->convertByUnit(Q(8), zero, unit, U(32)), -273.15, 1e-13);
+    }
+  }
 }
 
 namespace {

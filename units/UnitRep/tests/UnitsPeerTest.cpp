@@ -494,6 +494,45 @@ TEST(UnitsPeer, ConversionsOutsideTheTablesMatchGnuUnits) {
   }
 }
 
+// Absolute temperatures between kelvin, Rankine and Fahrenheit against GNU units, whose kelvin
+// and Rankine are plain units and whose tempF is the Fahrenheit scale: to 1e-12 of the value,
+// and where Fahrenheit takes part to 1e-13 more (the peer itself takes its 459.67 °F through
+// 273.15 K, which leaves it that far off near absolute zero).
+TEST(UnitsPeer, AbsoluteTemperaturesMatchGnuUnits) {
+  SKIP_WITHOUT_GNU_UNITS();
+  const UnitType K = UnitType(31), R = UnitType(33), F = UnitType(34);
+  struct Case {
+    double value;
+    UnitType from, to;
+  };
+  std::vector<Case> cases;
+  for (double v : {1e-6, 0.01, 1.0, 77.35, 300.0, 5000.0})
+    for (auto [from, to] : {std::pair{K, R}, std::pair{R, K}, std::pair{K, F}, std::pair{R, F}})
+      cases.push_back({v, from, to});
+  for (double v : {-459.6, -320.44, 32.0, 212.0, 2000.0}) {
+    cases.push_back({v, F, K});
+    cases.push_back({v, F, R});
+  }
+  const std::map<UnitType, QString> reading{{K, "K"}, {R, "degR"}};
+  QStringList expressions;
+  for (const Case& c : cases) {
+    const QString number = QString::number(c.value, 'g', 17);
+    const QString from =
+        c.from == F ? "tempF(" + number + ")" : "(" + number + " " + reading.at(c.from) + ")";
+    expressions << (c.to == F ? "~tempF(" + from + ")" : from + "/" + reading.at(c.to));
+  }
+  const std::vector<PeerSize> peer = runGnuUnits(expressions);
+  kvUnit::Utilities::Temperature temperature;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(expressions[qsizetype(i)].toStdString());
+    ASSERT_TRUE(peer[i].ok && peer[i].dimension.empty()) << peer[i].text;
+    const double slack = c.from == F || c.to == F ? 1e-13 : 0.0;
+    EXPECT_NEAR(temperature.convertByUnit(c.value, c.from, c.to), peer[i].size,
+                1e-12 * std::abs(peer[i].size) + slack);
+  }
+}
+
 // The inch of water at 60 °F, which GNU units does not name, against pint's inch_H2O_60F (NIST's
 // 248.84 Pa is that value to five digits).
 TEST(UnitsPeer, TheInchOfWaterMatchesPint) {
