@@ -453,3 +453,39 @@ print(json.dumps(out))
     EXPECT_LE(ssr, scipy[k].get<double>() * (1 + 1e-5)) << label;
   }
 }
+
+// A distribution of one term of full weight (a = 1) read with 1 % noise: where the noise lifts
+// the peak, the best weight lies on its bound 1, and the scale is the one of scipy's curve_fit
+// with the weight bounded to [0, 1]. A start on the bound must not leave the scale where the
+// tallest reading put it.
+TEST(GeneralFits, SchulzFloryWeightsOnTheirBoundGiveTheBoundedLeastSquaresOfScipy) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import curve_fit
+def sf(x, a, b):
+    u = 10.0 ** x / b
+    return np.log(10) * a * u * u * np.exp(-u)
+out = []
+for c in json.load(open(sys.argv[1])):
+    x, y = np.array(c["x"]), np.array(c["y"])
+    p, _ = curve_fit(sf, x, y, p0=[0.9, 5.1e4], bounds=([0, 0], [1, np.inf]), x_scale=[1, 5e4],
+                     ftol=1e-15, xtol=1e-15, gtol=1e-15)
+    out.append(list(p))
+print(json.dumps(out))
+)";
+  const std::vector<double> x = linspace(3, 6.5, 100), truth = {1, 5e4};
+  std::vector<std::vector<double>> ys;
+  nlohmann::json input = nlohmann::json::array();
+  for (unsigned seed = 1; seed <= 9; ++seed) {
+    ys.push_back(noisy(evaluate(schulzFlory, x, truth), 0.01, seed));
+    input.push_back({{"x", x}, {"y", ys.back()}});
+  }
+  const nlohmann::json scipy = runPythonCheck(script, input);
+  ASSERT_TRUE(scipy.is_array() && scipy.size() == ys.size()) << "scipy did not run";
+  for (std::size_t k = 0; k < ys.size(); ++k) {
+    const Outcome o = solve(SchulzFlory1st, x, ys[k]);
+    ASSERT_EQ(o.state, Solved) << "seed " << k + 1;
+    expectClose(o.parameters, scipy[k].get<std::vector<double>>(), 1e-5,
+                "seed " + std::to_string(k + 1));
+  }
+}
