@@ -489,3 +489,40 @@ print(json.dumps(out))
                 "seed " + std::to_string(k + 1));
   }
 }
+
+// A decay read from x = 15 on or later: the proportional-rate law carries it in coefficients
+// that nearly cancel (a and b/c about e^(c·x) times the decay), and the fit is the least-squares
+// curve of scipy's curve_fit of the same family in the well-conditioned form A + B·e^(−C·(x−x0)),
+// not the curve of its start's rate.
+TEST(GeneralFits, ProportionalRateDecayReadFarFromZeroIsTheCurveOfScipy) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import curve_fit
+out = []
+for c in json.load(open(sys.argv[1])):
+    x, y, x0 = np.array(c["x"]), np.array(c["y"]), c["x"][0]
+    (A, B, C), _ = curve_fit(lambda x, A, B, C: A + B * np.exp(-C * (x - x0)), x, y,
+                             p0=[1, 5, 0.5], ftol=1e-15, xtol=1e-15, gtol=1e-15)
+    ratio = B * np.exp(C * x0)  # b/c
+    out.append([A + ratio, ratio * C, C])
+print(json.dumps(out))
+)";
+  std::vector<std::vector<double>> xs, ys;
+  nlohmann::json input = nlohmann::json::array();
+  for (double from : {15.0, 20.0, 30.0}) {
+    xs.push_back(linspace(from, from + 10, 40));
+    ys.push_back(noisy(
+        evaluate([from](double x, const auto&) { return 1 + 5 * std::exp(-0.5 * (x - from)); },
+                 xs.back(), {}),
+        0.01, 3));
+    input.push_back({{"x", xs.back()}, {"y", ys.back()}});
+  }
+  const nlohmann::json scipy = runPythonCheck(script, input);
+  ASSERT_TRUE(scipy.is_array() && scipy.size() == xs.size()) << "scipy did not run";
+  for (std::size_t k = 0; k < xs.size(); ++k) {
+    const std::string label = "from x = " + std::to_string(xs[k][0]);
+    const Outcome o = solve(ExponentialProportionalRate, xs[k], ys[k]);
+    ASSERT_EQ(o.state, Solved) << label;
+    expectClose(o.parameters, scipy[k].get<std::vector<double>>(), 1e-6, label);
+  }
+}
