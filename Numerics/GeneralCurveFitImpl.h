@@ -49,13 +49,16 @@ inline void scaleUnknowns(ceres::Problem& problem, double* scales, double* unkno
 
 /// The bounds of the parameters as bounds of the unknowns (parameter / scale), rounded inwards
 /// so that a parameter formed from an unknown on its bound is within the parameter's own: a
-/// start on a bound that the residual refuses to pass then leaves the solver the steps along
-/// it, where every step that crossed it failed and the solve stopped where it began.
+/// solve that presses a parameter against a bound that the residual refuses to pass then goes
+/// on along it, where every step that crossed it failed and the solve stopped short. A start
+/// outside its bounds gets none (the solver would move it inside): the residual refuses it, and
+/// the solve cannot start.
 template <class Fit>
-void boundUnknowns(ceres::Problem& problem, const double* scales, double* unknowns, int k) {
+void boundUnknowns(ceres::Problem& problem, const double* start, const double* scales,
+                   double* unknowns, int k) {
   for (int i = 0; i < k; ++i) {
     double lo = 0, hi = 0;
-    if (!Fit::bounds(i, lo, hi)) continue;
+    if (!Fit::bounds(i, lo, hi) || !(start[i] >= lo && start[i] <= hi)) continue;
     double l = lo / scales[i], u = hi / scales[i];
     while (l * scales[i] < lo) l = std::nextafter(l, HUGE_VAL);
     while (u * scales[i] > hi) u = std::nextafter(u, -HUGE_VAL);
@@ -97,7 +100,7 @@ CurveFitSolveState GeneralCurveFit<Fit, K>::solveCurveFitting(CurveSolverType so
         general_fit_detail::costFunction(functor, std::make_index_sequence<K>{}), loss, blocks));
   }
   general_fit_detail::scaleUnknowns(problem, scales.data(), unknowns.data(), K);
-  general_fit_detail::boundUnknowns<Fit>(problem, scales.data(), unknowns.data(), K);
+  general_fit_detail::boundUnknowns<Fit>(problem, _param.data(), scales.data(), unknowns.data(), K);
   std::vector<double> residuals;
   const CurveFitSolveState state = SolveAndEvaluate(options, problem, ids, residuals);
   for (int i = 0; i < K; ++i) _param[i] = unknowns[i] * scales[i];

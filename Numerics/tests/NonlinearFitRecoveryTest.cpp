@@ -526,3 +526,26 @@ print(json.dumps(out))
     expectClose(o.parameters, scipy[k].get<std::vector<double>>(), 1e-6, label);
   }
 }
+
+// A flow stress without hardening (perfect plasticity) read with 1 % noise: each law holds the
+// horizontal line in a limit of its coefficients (Q or n towards 0), so a fit comes no worse than
+// the mean of the readings, R² at least about 0, where a coefficient pressing against the bound
+// that its residual keeps stopped the solve (a Swift-Voce curve came back solved with
+// R² −1.4e5).
+TEST(GeneralFits, HardeningLawsOfAFlowStressWithoutHardeningAreNoWorseThanItsMean) {
+  const std::vector<double> x = linspace(0, 0.5, 50);
+  for (unsigned seed = 1; seed <= 5; ++seed) {
+    const std::vector<double> y = noisy(std::vector<double>(x.size(), 250.0), 0.01, seed);
+    for (CurveFitType type : {Voce, Swift, SwiftVoce}) {
+      const std::string label = std::to_string(type) + " seed " + std::to_string(seed);
+      std::unique_ptr<CurveFittingBase> fit(CurveFittingFactory::Get().CreateCurveFitting(type));
+      const CurveFitSolveState state =
+          fit->solveCurveFitting(Ceres, std::vector<int>{}, x, y, cfSolverOptions{});
+      if (state != Solved) {
+        EXPECT_EQ(state, NotUsable) << label;
+        continue;
+      }
+      EXPECT_GE(fit->calculateError(x, y, fit->_vecCalculatedValues), -1e-2) << label;
+    }
+  }
+}
