@@ -5,6 +5,7 @@
 #include <ceres/ceres.h>
 
 #include <QString>
+#include <limits>
 
 #include "FitSupport.h"
 #include "FittedSeries.h"
@@ -68,6 +69,28 @@ void boundUnknowns(ceres::Problem& problem, const double* start, const double* s
   }
 }
 
+/// True when the last digits of the parameters move the curve by little beside the data: with
+/// the residuals relative to the data, Σ_j |u_j·∂r_i/∂u_j| is what residual i does when every
+/// unknown moves by its own size, so that times the rounding unit is what the rounding of the
+/// parameters (and of the terms they make) does to the curve. Parameters that cancel to more
+/// digits than doubles hold (a polynomial in powers of x far from x = 0) cannot carry it.
+inline bool parametersCarryTheCurve(ceres::Problem& problem, const std::vector<double*>& blocks,
+                                    int k) {
+  ceres::Problem::EvaluateOptions eo;
+  eo.parameter_blocks = blocks;
+  eo.apply_loss_function = false;
+  ceres::CRSMatrix jacobian;
+  if (!problem.Evaluate(eo, nullptr, nullptr, nullptr, &jacobian)) return false;
+  for (int r = 0; r < jacobian.num_rows; ++r) {
+    double sensitivity = 0;
+    for (int v = jacobian.rows[r]; v < jacobian.rows[r + 1]; ++v)
+      if (jacobian.cols[v] < k)
+        sensitivity += std::fabs(jacobian.values[v] * *blocks[jacobian.cols[v]]);
+    if (!(sensitivity * std::numeric_limits<double>::epsilon() <= 1e-4)) return false;
+  }
+  return true;
+}
+
 }  // namespace general_fit_detail
 
 template <class Fit, int K>
@@ -102,7 +125,9 @@ CurveFitSolveState GeneralCurveFit<Fit, K>::solveCurveFitting(CurveSolverType so
   general_fit_detail::scaleUnknowns(problem, scales.data(), unknowns.data(), K);
   general_fit_detail::boundUnknowns<Fit>(problem, _param.data(), scales.data(), unknowns.data(), K);
   std::vector<double> residuals;
-  const CurveFitSolveState state = SolveAndEvaluate(options, problem, ids, residuals);
+  CurveFitSolveState state = SolveAndEvaluate(options, problem, ids, residuals);
+  if (state == Solved && !general_fit_detail::parametersCarryTheCurve(problem, blocks, K))
+    state = NotUsable;
   for (int i = 0; i < K; ++i) _param[i] = unknowns[i] * scales[i];
   if (state == Solved) _vecCalculatedValues.assign(_param.begin(), _param.end());
   return state;

@@ -549,3 +549,46 @@ TEST(GeneralFits, HardeningLawsOfAFlowStressWithoutHardeningAreNoWorseThanItsMea
     }
   }
 }
+
+// Curves whose parameters cancel to more digits than doubles hold: a quintic in powers of x over
+// x = 1e4 … 1e4 + 10 (coefficients up to 1e14 for values of about 1) and a proportional-rate
+// decay read from x = 80 on (a and b/c about 1e18). The last digits of such parameters move the
+// curve by more than the data themselves, so no solve can give the curve: the fit is not usable,
+// where the curves came back solved with R² 0.166 and −2.44. The same curves nearer to x = 0 stay
+// solved.
+TEST(GeneralFits, ParametersThatCannotCarryTheirCurveAreNotUsable) {
+  const auto quintic = [](double from) {
+    return [from](double x, const auto&) {
+      const double t = (x - from) / 10;
+      return 1 + 2 * t - 3 * t * t + t * t * t + 0.5 * std::pow(t, 4) - 0.2 * std::pow(t, 5);
+    };
+  };
+  const auto decay = [](double from) {
+    return [from](double x, const auto&) { return 1 + 5 * std::exp(-0.5 * (x - from)); };
+  };
+  const struct {
+    CurveFitType type;
+    double from;
+    Model curve;
+    bool usable;
+  } cases[] = {{Polynomial5th, 1e4, quintic(1e4), false},
+               {Polynomial5th, 100, quintic(100), true},
+               {Polynomial3rd, 1e4, quintic(1e4), true},
+               {ExponentialProportionalRate, 80, decay(80), false},
+               {ExponentialProportionalRate, 50, decay(50), true}};
+  for (const auto& c : cases) {
+    const std::string label = std::to_string(c.type) + " from x = " + std::to_string(c.from);
+    const std::vector<double> x = linspace(c.from, c.from + 10, 60);
+    const std::vector<double> y = noisy(evaluate(c.curve, x, {}), 1e-3, 2);
+    std::unique_ptr<CurveFittingBase> fit(CurveFittingFactory::Get().CreateCurveFitting(c.type));
+    const CurveFitSolveState state =
+        fit->solveCurveFitting(Ceres, std::vector<int>{}, x, y, cfSolverOptions{});
+    if (!c.usable) {
+      EXPECT_EQ(state, NotUsable) << label;
+      EXPECT_TRUE(fit->_vecCalculatedValues.empty()) << label;
+      continue;
+    }
+    ASSERT_EQ(state, Solved) << label;
+    EXPECT_GT(fit->calculateError(x, y, fit->_vecCalculatedValues), 0.999) << label;
+  }
+}
