@@ -69,6 +69,19 @@ void boundUnknowns(ceres::Problem& problem, const double* start, const double* s
   }
 }
 
+/// Holds every unknown that lies on one of its bounds there; true when there was one.
+inline bool holdOnBounds(ceres::Problem& problem, double* unknowns, int k) {
+  bool held = false;
+  for (int i = 0; i < k; ++i) {
+    if (unknowns[i] != problem.GetParameterLowerBound(&unknowns[i], 0) &&
+        unknowns[i] != problem.GetParameterUpperBound(&unknowns[i], 0))
+      continue;
+    problem.SetParameterBlockConstant(&unknowns[i]);
+    held = true;
+  }
+  return held;
+}
+
 /// True when the last digits of the parameters move the curve by little beside the data: with
 /// the residuals relative to the data, Σ_j |u_j·∂r_i/∂u_j| is what residual i does when every
 /// unknown moves by its own size, so that times the rounding unit is what the rounding of the
@@ -126,6 +139,12 @@ CurveFitSolveState GeneralCurveFit<Fit, K>::solveCurveFitting(CurveSolverType so
   general_fit_detail::boundUnknowns<Fit>(problem, _param.data(), scales.data(), unknowns.data(), K);
   std::vector<double> residuals;
   CurveFitSolveState state = SolveAndEvaluate(options, problem, ids, residuals);
+  // Steps along a bound converge slowly: a parameter that the solve left on one is held there
+  // and the others are solved again.
+  if (general_fit_detail::holdOnBounds(problem, unknowns.data(), K)) {
+    state = SolveAndEvaluate(options, problem, ids, residuals);
+    for (double* q : blocks) problem.SetParameterBlockVariable(q);
+  }
   if (state == Solved && !general_fit_detail::parametersCarryTheCurve(problem, blocks, K))
     state = NotUsable;
   for (int i = 0; i < K; ++i) _param[i] = unknowns[i] * scales[i];

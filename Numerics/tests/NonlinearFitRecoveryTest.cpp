@@ -592,3 +592,59 @@ TEST(GeneralFits, ParametersThatCannotCarryTheirCurveAreNotUsable) {
     EXPECT_GT(fit->calculateError(x, y, fit->_vecCalculatedValues), 0.999) << label;
   }
 }
+
+// Sigmoids steeper than the slopes the fits allow (b = 8 against the bound 5), read with 1 %
+// noise: the fit is the least squares of scipy's least_squares with the slopes bounded to
+// [−5, 5], where a slope pressed against its bound stopped the solve short (a 5PL with a sum of
+// squares of 0.471 beside 0.113, a 4PL with its low end 4 % off).
+TEST(GeneralFits, SigmoidsSteeperThanTheirBoundGiveTheBoundedLeastSquaresOfScipy) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import least_squares
+out = []
+for c in json.load(open(sys.argv[1])):
+    x, y, k = np.array(c["x"]), np.array(c["y"]), len(c["start"])
+    def r(q):
+        g = q[4] if k == 5 else 1.0
+        return q[3] + (q[0] - q[3]) / (1 + (x / q[2]) ** q[1]) ** g - y
+    lo, hi = [-np.inf, -5, -np.inf, -np.inf, -5][:k], [np.inf, 5, np.inf, np.inf, 5][:k]
+    s = least_squares(r, c["start"], bounds=(lo, hi), x_scale="jac", ftol=1e-15, xtol=1e-15,
+                      gtol=1e-15)
+    out.append({"p": list(s.x), "ssr": float(np.sum(s.fun ** 2))})
+print(json.dumps(out))
+)";
+  const std::vector<double> x = logspace(10, 1e5, 200);
+  const Model sigmoid5 = [](double t, const auto& p) {
+    return sigmoid(t, p[0], p[1], p[2], p[3], p[4]);
+  };
+  const struct {
+    CurveFitType type;
+    std::vector<double> truth;
+  } designs[] = {{Curve4PL, {0.1, 8, 1000, 2.0, 1}}, {Curve5PL, {0.1, 8, 1000, 2.0, 0.7}}};
+  struct Run {
+    CurveFitType type;
+    std::vector<double> y;
+  };
+  std::vector<Run> runs;
+  nlohmann::json input = nlohmann::json::array();
+  for (const auto& d : designs)
+    for (unsigned seed : {1u, 2u}) {
+      runs.push_back({d.type, noisy(evaluate(sigmoid5, x, d.truth), 0.01, seed)});
+      std::vector<double> start = {0.1, 4.9, 1000, 2, 1};
+      if (d.type == Curve4PL) start.pop_back();
+      input.push_back({{"x", x}, {"y", runs.back().y}, {"start", start}});
+    }
+  const nlohmann::json scipy = runPythonCheck(script, input);
+  ASSERT_TRUE(scipy.is_array() && scipy.size() == runs.size()) << "scipy did not run";
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const std::string label = std::to_string(runs[k].type) + " run " + std::to_string(k);
+    const Outcome o = solve(runs[k].type, x, runs[k].y);
+    ASSERT_EQ(o.state, Solved) << label;
+    std::vector<double> p = o.parameters;
+    if (p.size() == 4) p.push_back(1);
+    double ssr = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) ssr += std::pow(runs[k].y[i] - sigmoid5(x[i], p), 2);
+    EXPECT_LE(ssr, scipy[k]["ssr"].get<double>() * (1 + 1e-8)) << label;
+    expectClose(o.parameters, scipy[k]["p"].get<std::vector<double>>(), 1e-4, label);
+  }
+}
