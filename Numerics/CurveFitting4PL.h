@@ -13,6 +13,12 @@ class CurveFitting4PL : public GeneralCurveFit<CurveFitting4PL, 4> {
 
   static CurveFittingBase* Create();
   bool canEvaluate() const { return _param[2] != 0; }
+  /// The slope b, which the residual keeps within [−5, 5].
+  static bool bounds(int i, double& lo, double& hi) {
+    lo = -5;
+    hi = 5;
+    return i == 1;
+  }
   template <typename T>
   static bool residual(const T* p, double x, double y, T* r);
 

@@ -12,6 +12,12 @@ class CurveFitting5PL : public GeneralCurveFit<CurveFitting5PL, 5> {
   ~CurveFitting5PL() override = default;
 
   static CurveFittingBase* Create();
+  /// The slopes b and g, which the residual keeps within [−5, 5].
+  static bool bounds(int i, double& lo, double& hi) {
+    lo = -5;
+    hi = 5;
+    return i == 1 || i == 4;
+  }
   template <typename T>
   static bool residual(const T* p, double x, double y, T* r);
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cfloat>
+#include <cmath>
+
 #include "GeneralCurveFit.h"
 
 namespace kvNum {
@@ -13,6 +16,13 @@ class CurveFittingSwift : public GeneralCurveFit<CurveFittingSwift, 3> {
 
   static CurveFittingBase* Create();
   static bool inDomain(double x, double) { return x >= 0; }
+  /// K and n, which the residual keeps positive.
+  static bool bounds(int i, double& lo, double& hi) {
+    if (i == 1) return false;
+    lo = DBL_MIN;
+    hi = HUGE_VAL;
+    return true;
+  }
   template <typename T>
   static bool residual(const T* p, double x, double y, T* r);
 

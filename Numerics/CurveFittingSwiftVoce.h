@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cfloat>
+#include <cmath>
+
 #include "GeneralCurveFit.h"
 
 namespace kvNum {
@@ -15,6 +18,13 @@ class CurveFittingSwiftVoce : public GeneralCurveFit<CurveFittingSwiftVoce, 7> {
 
   static CurveFittingBase* Create();
   static bool inDomain(double x, double) { return x >= 0; }
+  /// K, n, σ0, Q and β, which the residual keeps positive, and α within [0, 1].
+  static bool bounds(int i, double& lo, double& hi) {
+    if (i == 1) return false;
+    lo = i == 6 ? 0 : DBL_MIN;
+    hi = i == 6 ? 1 : HUGE_VAL;
+    return true;
+  }
   template <typename T>
   static bool residual(const T* p, double x, double y, T* r);
 

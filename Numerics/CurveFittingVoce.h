@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cfloat>
+#include <cmath>
+
 #include "GeneralCurveFit.h"
 
 namespace kvNum {
@@ -11,6 +14,12 @@ class CurveFittingVoce : public GeneralCurveFit<CurveFittingVoce, 3> {
   ~CurveFittingVoce() override = default;
 
   static CurveFittingBase* Create();
+  /// σ0, Q and β, which the residual keeps positive.
+  static bool bounds(int, double& lo, double& hi) {
+    lo = DBL_MIN;
+    hi = HUGE_VAL;
+    return true;
+  }
   template <typename T>
   static bool residual(const T* p, double x, double y, T* r);
 

@@ -149,6 +149,43 @@ void valueRange(const std::vector<double>& v, double& lo, double& hi) {
   }
 }
 
+namespace {
+
+// The smallest value of f between a and b by golden sections, or `best` where none is smaller.
+double goldenSectionMinimum(const std::function<double(double)>& f, double a, double b,
+                            double best) {
+  double bestValue = f(best);
+  const auto at = [&](double t) {
+    const double v = f(t);
+    if (v < bestValue) {
+      bestValue = v;
+      best = t;
+    }
+    return v;
+  };
+  const double g = (std::sqrt(5.0) - 1) / 2;
+  double u = b - g * (b - a), v = a + g * (b - a);
+  double fu = at(u), fv = at(v);
+  for (int i = 0; i < 100 && std::fabs(b - a) > 1e-14 * std::fabs(best); ++i) {
+    if (fu < fv) {
+      b = v;
+      v = u;
+      fv = fu;
+      u = b - g * (b - a);
+      fu = at(u);
+    } else {
+      a = u;
+      u = v;
+      fu = fv;
+      v = a + g * (b - a);
+      fv = at(v);
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
 bool bestExponentialRate(const std::vector<double>& x, const std::vector<double>& y, double& rate,
                          double& x0, double& c0, double& c1) {
   double lo = 0, hi = 0;
@@ -168,6 +205,18 @@ bool bestExponentialRate(const std::vector<double>& x, const std::vector<double>
   };
   std::vector<double> coef;
   if (!bestByGrid(rates, basis, y, nullptr, rate, coef)) return false;
+  // Then the rate of the least squares itself, between the grid's neighbours of the best one: a
+  // model that does not hold the linear coefficients as they are (the proportional-rate law, on
+  // data far from x = 0) cannot leave the grid's rate on its own.
+  const auto ssrAt = [&](double r) {
+    std::vector<double> c;
+    double ssr = 0;
+    return linearLeastSquares(basis(r), y, c, ssr) ? ssr : HUGE_VAL;
+  };
+  const double neighbour = std::pow(1e4, 1.0 / 60);  // ratio of neighbouring grid rates
+  rate = goldenSectionMinimum(ssrAt, rate / neighbour, rate * neighbour, rate);
+  double ssr = 0;
+  linearLeastSquares(basis(rate), y, coef, ssr);
   x0 = rate > 0 ? lo : hi;
   c0 = coef[0];
   c1 = coef[1];

@@ -56,8 +56,8 @@ struct CurvePointResidual {
 ///   static const char* seriesName();
 ///   static constexpr SeriesParameterCount seriesCount;
 ///   void startValues(const std::vector<double>& x, const std::vector<double>& y);
-/// and, where it departs from the defaults below, residual, inDomain, canEvaluate and
-/// cauchyScale. The parameters live in `_param` in the fit's order, which is the order of every
+/// and, where it departs from the defaults below, residual, inDomain, canEvaluate, cauchyScale
+/// and bounds. The parameters live in `_param` in the fit's order, which is the order of every
 /// parameter vector.
 ///
 /// Data are refused (InvalidInput, before anything is solved) when x and y differ in length,
@@ -115,6 +115,9 @@ class GeneralCurveFit : public CurveFittingBase {
   static double residualScale(const std::vector<double>& y) { return largestMagnitude(y); }
   bool canEvaluate() const { return true; }
   static constexpr double cauchyScale = 0.0;
+  /// The closed range lo ≤ parameter i ≤ hi that the solver keeps to, for a parameter whose
+  /// residual refuses values beyond it; false for a free parameter.
+  static bool bounds(int, double&, double&) { return false; }
 
  protected:
   GeneralCurveFit() { _param.fill(kvUnit::invalidValue()); }

@@ -5,6 +5,7 @@
 #include <ceres/ceres.h>
 
 #include <QString>
+#include <limits>
 
 #include "FitSupport.h"
 #include "FittedSeries.h"
@@ -47,6 +48,62 @@ inline void scaleUnknowns(ceres::Problem& problem, double* scales, double* unkno
   }
 }
 
+/// The bounds of the parameters as bounds of the unknowns (parameter / scale), rounded inwards
+/// so that a parameter formed from an unknown on its bound is within the parameter's own: a
+/// solve that presses a parameter against a bound that the residual refuses to pass then goes
+/// on along it, where every step that crossed it failed and the solve stopped short. A start
+/// outside its bounds gets none (the solver would move it inside): the residual refuses it, and
+/// the solve cannot start.
+template <class Fit>
+void boundUnknowns(ceres::Problem& problem, const double* start, const double* scales,
+                   double* unknowns, int k) {
+  for (int i = 0; i < k; ++i) {
+    double lo = 0, hi = 0;
+    if (!Fit::bounds(i, lo, hi) || !(start[i] >= lo && start[i] <= hi)) continue;
+    double l = lo / scales[i], u = hi / scales[i];
+    while (l * scales[i] < lo) l = std::nextafter(l, HUGE_VAL);
+    while (u * scales[i] > hi) u = std::nextafter(u, -HUGE_VAL);
+    unknowns[i] = std::clamp(unknowns[i], l, u);
+    problem.SetParameterLowerBound(&unknowns[i], 0, l);
+    problem.SetParameterUpperBound(&unknowns[i], 0, u);
+  }
+}
+
+/// Holds every unknown that lies on one of its bounds there; true when there was one.
+inline bool holdOnBounds(ceres::Problem& problem, double* unknowns, int k) {
+  bool held = false;
+  for (int i = 0; i < k; ++i) {
+    if (unknowns[i] != problem.GetParameterLowerBound(&unknowns[i], 0) &&
+        unknowns[i] != problem.GetParameterUpperBound(&unknowns[i], 0))
+      continue;
+    problem.SetParameterBlockConstant(&unknowns[i]);
+    held = true;
+  }
+  return held;
+}
+
+/// True when the last digits of the parameters move the curve by little beside the data: with
+/// the residuals relative to the data, Σ_j |u_j·∂r_i/∂u_j| is what residual i does when every
+/// unknown moves by its own size, so that times the rounding unit is what the rounding of the
+/// parameters (and of the terms they make) does to the curve. Parameters that cancel to more
+/// digits than doubles hold (a polynomial in powers of x far from x = 0) cannot carry it.
+inline bool parametersCarryTheCurve(ceres::Problem& problem, const std::vector<double*>& blocks,
+                                    int k) {
+  ceres::Problem::EvaluateOptions eo;
+  eo.parameter_blocks = blocks;
+  eo.apply_loss_function = false;
+  ceres::CRSMatrix jacobian;
+  if (!problem.Evaluate(eo, nullptr, nullptr, nullptr, &jacobian)) return false;
+  for (int r = 0; r < jacobian.num_rows; ++r) {
+    double sensitivity = 0;
+    for (int v = jacobian.rows[r]; v < jacobian.rows[r + 1]; ++v)
+      if (jacobian.cols[v] < k)
+        sensitivity += std::fabs(jacobian.values[v] * *blocks[jacobian.cols[v]]);
+    if (!(sensitivity * std::numeric_limits<double>::epsilon() <= 1e-4)) return false;
+  }
+  return true;
+}
+
 }  // namespace general_fit_detail
 
 template <class Fit, int K>
@@ -79,8 +136,17 @@ CurveFitSolveState GeneralCurveFit<Fit, K>::solveCurveFitting(CurveSolverType so
         general_fit_detail::costFunction(functor, std::make_index_sequence<K>{}), loss, blocks));
   }
   general_fit_detail::scaleUnknowns(problem, scales.data(), unknowns.data(), K);
+  general_fit_detail::boundUnknowns<Fit>(problem, _param.data(), scales.data(), unknowns.data(), K);
   std::vector<double> residuals;
-  const CurveFitSolveState state = SolveAndEvaluate(options, problem, ids, residuals);
+  CurveFitSolveState state = SolveAndEvaluate(options, problem, ids, residuals);
+  // Steps along a bound converge slowly: a parameter that the solve left on one is held there
+  // and the others are solved again.
+  if (general_fit_detail::holdOnBounds(problem, unknowns.data(), K)) {
+    state = SolveAndEvaluate(options, problem, ids, residuals);
+    for (double* q : blocks) problem.SetParameterBlockVariable(q);
+  }
+  if (state == Solved && !general_fit_detail::parametersCarryTheCurve(problem, blocks, K))
+    state = NotUsable;
   for (int i = 0; i < K; ++i) _param[i] = unknowns[i] * scales[i];
   if (state == Solved) _vecCalculatedValues.assign(_param.begin(), _param.end());
   return state;

@@ -28,6 +28,13 @@ class SchulzFloryCurveFit : public GeneralCurveFit<Fit, 2 * N> {
     r[0] = T(y) - model(p, x);
     return true;
   }
+  /// The weights a, which the residual keeps in [0, 1].
+  static bool bounds(int i, double& lo, double& hi) {
+    if (i % 2) return false;
+    lo = 0;
+    hi = 1;
+    return true;
+  }
   bool canEvaluate() const {
     for (int k = 0; k < N; ++k)
       if (this->_param[2 * k + 1] == 0) return false;

@@ -113,13 +113,15 @@ CurveFitSolveState lmfitCurveNonlinear::solveCurveNonlinear(CurveFitType type,
   lm_status_struct status{};
   lmcurve(kind.parameterCount, p, static_cast<int>(t.size()), t.data(), v.data(), kind.model,
           &lm_control_double, &status);
-  norm = status.fnorm;
-  report = lm_infmsg[status.outcome];
-
   parameters.assign(p, p + kind.parameterCount);
-  // The logarithmic fits return the coefficient itself (the log-normal fit its median).
+  // The logarithmic fits return the coefficient itself (the log-normal fit its median); a curve
+  // whose coefficient lies beyond the range of doubles is not a fit.
   if (type == Power || type == Exponential || type == GaussianBell || type == LogNormalDistribution)
     parameters[0] = std::exp(parameters[0]);
+  if (!std::isfinite(parameters[0]) && status.outcome <= lm_converged_fx)
+    status.outcome = lm_not_finite;
+  norm = status.fnorm;
+  report = lm_infmsg[status.outcome];
   return static_cast<CurveFitSolveState>(LmOutcomeBase + status.outcome);
 }
 

@@ -12,6 +12,7 @@
 #include "NumericsHub.h"
 #include "lmfitCurveCoreLoss.h"
 #include "lmfitCurveNonlinear.h"
+#include "lmmin.h"
 
 using namespace kvNum;
 using namespace fit_test;
@@ -315,6 +316,33 @@ TEST(NonlinearRoutine, TypesCountsAndFilters) {
       {1, 1 + 2 * std::log(2.0), 1 + 2 * std::log(3.0), 1 + 2 * std::log(4.0)}, report, norm, p)));
   EXPECT_NEAR(p[0], 1, 1e-9);
   EXPECT_NEAR(p[1], 2, 1e-9);
+}
+
+// The logarithmic fits hand back e to the fitted intercept: where that lies beyond the range of
+// doubles, the curve has no coefficient and is not fitted, where an infinite coefficient was
+// reported as converged (a decay read from x = 1000 on, a power law of x near 1e-8).
+TEST(NonlinearRoutine, CoefficientsBeyondTheRangeOfDoublesAreNotFitted) {
+  const std::vector<double> late = linspace(1000, 1010, 20), small = linspace(1e-8, 2e-8, 20);
+  std::vector<double> decay, steep;
+  for (double x : late) decay.push_back(5 * std::exp(-(x - 1000)));  // 5·e^1000 · e^−x
+  for (double x : small) steep.push_back(std::pow(x * 1e8, 50));     // 1e400 · x^50
+  const struct {
+    CurveFitType type;
+    const std::vector<double>&x, &y;
+    double slope;
+  } cases[] = {{Exponential, late, decay, -1}, {Power, small, steep, 50}};
+  for (const auto& c : cases) {
+    std::string report;
+    double norm = 0;
+    std::vector<double> p;
+    const CurveFitSolveState state = lmfitCurveNonlinear::solveCurveNonlinear(
+        c.type, {static_cast<int>(c.x.size())}, c.x, c.y, report, norm, p);
+    EXPECT_EQ(state, LmOutcomeBase + static_cast<int>(lm_not_finite)) << c.type;
+    EXPECT_FALSE(CurveFittingBase::isCurveFittedBySolveState(state)) << c.type;
+    EXPECT_EQ(report, lm_infmsg[lm_not_finite]) << c.type;
+    ASSERT_EQ(p.size(), 2u) << c.type;
+    EXPECT_NEAR(p[1], c.slope, 1e-6 * std::fabs(c.slope)) << c.type;
+  }
 }
 
 // Points at fewer distinct abscissae than the curve has parameters leave infinitely many curves

@@ -312,13 +312,14 @@ TEST(SplineAndBasicFits, HoldAStraightLine) {
 
 TEST(GeneralFits, OnlyAConvergedRunCountsAsSolved) {
   // Stopped at its iteration limit, Ceres calls the solution usable; it has not converged.
-  const std::vector<double> x = linspace(30, 45, 60);
+  // A bell far from x = 0, whose start (its peak and half-width) takes more than one step.
+  const std::vector<double> x = linspace(200, 300, 80);
   const std::vector<double> y = evaluate(
-      [](double t, const auto&) { return 500 + 20 * std::exp(3.0) * std::exp(-0.1 * t); }, x, {});
+      [](double t, const auto&) { return 40 * std::exp(-(t - 250) * (t - 250) / 200); }, x, {});
   cfSolverOptions options;
   options.maxNumIterations = 1;
   std::unique_ptr<CurveFittingBase> fit(
-      CurveFittingFactory::Get().CreateCurveFitting(ExponentialBasic));
+      CurveFittingFactory::Get().CreateCurveFitting(GaussianBell));
   EXPECT_EQ(fit->solveCurveFitting(Ceres, kNoCounts, x, y, options), NotUsable);
   EXPECT_TRUE(fit->_vecCalculatedValues.empty());
   EXPECT_NE(fit->_strFullReport.find("NO_CONVERGENCE"), std::string::npos);

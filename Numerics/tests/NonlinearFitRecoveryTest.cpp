@@ -453,3 +453,198 @@ print(json.dumps(out))
     EXPECT_LE(ssr, scipy[k].get<double>() * (1 + 1e-5)) << label;
   }
 }
+
+// A distribution of one term of full weight (a = 1) read with 1 % noise: where the noise lifts
+// the peak, the best weight lies on its bound 1, and the scale is the one of scipy's curve_fit
+// with the weight bounded to [0, 1]. A start on the bound must not leave the scale where the
+// tallest reading put it.
+TEST(GeneralFits, SchulzFloryWeightsOnTheirBoundGiveTheBoundedLeastSquaresOfScipy) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import curve_fit
+def sf(x, a, b):
+    u = 10.0 ** x / b
+    return np.log(10) * a * u * u * np.exp(-u)
+out = []
+for c in json.load(open(sys.argv[1])):
+    x, y = np.array(c["x"]), np.array(c["y"])
+    p, _ = curve_fit(sf, x, y, p0=[0.9, 5.1e4], bounds=([0, 0], [1, np.inf]), x_scale=[1, 5e4],
+                     ftol=1e-15, xtol=1e-15, gtol=1e-15)
+    out.append(list(p))
+print(json.dumps(out))
+)";
+  const std::vector<double> x = linspace(3, 6.5, 100), truth = {1, 5e4};
+  std::vector<std::vector<double>> ys;
+  nlohmann::json input = nlohmann::json::array();
+  for (unsigned seed = 1; seed <= 9; ++seed) {
+    ys.push_back(noisy(evaluate(schulzFlory, x, truth), 0.01, seed));
+    input.push_back({{"x", x}, {"y", ys.back()}});
+  }
+  const nlohmann::json scipy = runPythonCheck(script, input);
+  ASSERT_TRUE(scipy.is_array() && scipy.size() == ys.size()) << "scipy did not run";
+  for (std::size_t k = 0; k < ys.size(); ++k) {
+    const Outcome o = solve(SchulzFlory1st, x, ys[k]);
+    ASSERT_EQ(o.state, Solved) << "seed " << k + 1;
+    expectClose(o.parameters, scipy[k].get<std::vector<double>>(), 1e-5,
+                "seed " + std::to_string(k + 1));
+  }
+}
+
+// A decay read from x = 15 on or later: the proportional-rate law carries it in coefficients
+// that nearly cancel (a and b/c about e^(c·x) times the decay), and the fit is the least-squares
+// curve of scipy's curve_fit of the same family in the well-conditioned form A + B·e^(−C·(x−x0)),
+// not the curve of its start's rate.
+TEST(GeneralFits, ProportionalRateDecayReadFarFromZeroIsTheCurveOfScipy) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import curve_fit
+out = []
+for c in json.load(open(sys.argv[1])):
+    x, y, x0 = np.array(c["x"]), np.array(c["y"]), c["x"][0]
+    (A, B, C), _ = curve_fit(lambda x, A, B, C: A + B * np.exp(-C * (x - x0)), x, y,
+                             p0=[1, 5, 0.5], ftol=1e-15, xtol=1e-15, gtol=1e-15)
+    ratio = B * np.exp(C * x0)  # b/c
+    out.append([A + ratio, ratio * C, C])
+print(json.dumps(out))
+)";
+  std::vector<std::vector<double>> xs, ys;
+  nlohmann::json input = nlohmann::json::array();
+  for (double from : {15.0, 20.0, 30.0}) {
+    xs.push_back(linspace(from, from + 10, 40));
+    ys.push_back(noisy(
+        evaluate([from](double x, const auto&) { return 1 + 5 * std::exp(-0.5 * (x - from)); },
+                 xs.back(), {}),
+        0.01, 3));
+    input.push_back({{"x", xs.back()}, {"y", ys.back()}});
+  }
+  const nlohmann::json scipy = runPythonCheck(script, input);
+  ASSERT_TRUE(scipy.is_array() && scipy.size() == xs.size()) << "scipy did not run";
+  for (std::size_t k = 0; k < xs.size(); ++k) {
+    const std::string label = "from x = " + std::to_string(xs[k][0]);
+    const Outcome o = solve(ExponentialProportionalRate, xs[k], ys[k]);
+    ASSERT_EQ(o.state, Solved) << label;
+    expectClose(o.parameters, scipy[k].get<std::vector<double>>(), 1e-6, label);
+  }
+}
+
+// A flow stress without hardening (perfect plasticity) read with 1 % noise: each law holds the
+// horizontal line in a limit of its coefficients (Q or n towards 0), so a fit comes no worse than
+// the mean of the readings, R² at least about 0, where a coefficient pressing against the bound
+// that its residual keeps stopped the solve (a Swift-Voce curve came back solved with
+// R² −1.4e5).
+TEST(GeneralFits, HardeningLawsOfAFlowStressWithoutHardeningAreNoWorseThanItsMean) {
+  const std::vector<double> x = linspace(0, 0.5, 50);
+  for (unsigned seed = 1; seed <= 5; ++seed) {
+    const std::vector<double> y = noisy(std::vector<double>(x.size(), 250.0), 0.01, seed);
+    for (CurveFitType type : {Voce, Swift, SwiftVoce}) {
+      const std::string label = std::to_string(type) + " seed " + std::to_string(seed);
+      std::unique_ptr<CurveFittingBase> fit(CurveFittingFactory::Get().CreateCurveFitting(type));
+      const CurveFitSolveState state =
+          fit->solveCurveFitting(Ceres, std::vector<int>{}, x, y, cfSolverOptions{});
+      if (state != Solved) {
+        EXPECT_EQ(state, NotUsable) << label;
+        continue;
+      }
+      EXPECT_GE(fit->calculateError(x, y, fit->_vecCalculatedValues), -1e-2) << label;
+    }
+  }
+}
+
+// Curves whose parameters cancel to more digits than doubles hold: a quintic in powers of x over
+// x = 1e4 … 1e4 + 10 (coefficients up to 1e14 for values of about 1) and a proportional-rate
+// decay read from x = 80 on (a and b/c about 1e18). The last digits of such parameters move the
+// curve by more than the data themselves, so no solve can give the curve: the fit is not usable,
+// where the curves came back solved with R² 0.166 and −2.44. The same curves nearer to x = 0 stay
+// solved.
+TEST(GeneralFits, ParametersThatCannotCarryTheirCurveAreNotUsable) {
+  const auto quintic = [](double from) {
+    return [from](double x, const auto&) {
+      const double t = (x - from) / 10;
+      return 1 + 2 * t - 3 * t * t + t * t * t + 0.5 * std::pow(t, 4) - 0.2 * std::pow(t, 5);
+    };
+  };
+  const auto decay = [](double from) {
+    return [from](double x, const auto&) { return 1 + 5 * std::exp(-0.5 * (x - from)); };
+  };
+  const struct {
+    CurveFitType type;
+    double from;
+    Model curve;
+    bool usable;
+  } cases[] = {{Polynomial5th, 1e4, quintic(1e4), false},
+               {Polynomial5th, 100, quintic(100), true},
+               {Polynomial3rd, 1e4, quintic(1e4), true},
+               {ExponentialProportionalRate, 80, decay(80), false},
+               {ExponentialProportionalRate, 50, decay(50), true}};
+  for (const auto& c : cases) {
+    const std::string label = std::to_string(c.type) + " from x = " + std::to_string(c.from);
+    const std::vector<double> x = linspace(c.from, c.from + 10, 60);
+    const std::vector<double> y = noisy(evaluate(c.curve, x, {}), 1e-3, 2);
+    std::unique_ptr<CurveFittingBase> fit(CurveFittingFactory::Get().CreateCurveFitting(c.type));
+    const CurveFitSolveState state =
+        fit->solveCurveFitting(Ceres, std::vector<int>{}, x, y, cfSolverOptions{});
+    if (!c.usable) {
+      EXPECT_EQ(state, NotUsable) << label;
+      EXPECT_TRUE(fit->_vecCalculatedValues.empty()) << label;
+      continue;
+    }
+    ASSERT_EQ(state, Solved) << label;
+    EXPECT_GT(fit->calculateError(x, y, fit->_vecCalculatedValues), 0.999) << label;
+  }
+}
+
+// Sigmoids steeper than the slopes the fits allow (b = 8 against the bound 5), read with 1 %
+// noise: the fit is the least squares of scipy's least_squares with the slopes bounded to
+// [−5, 5], where a slope pressed against its bound stopped the solve short (a 5PL with a sum of
+// squares of 0.471 beside 0.113, a 4PL with its low end 4 % off).
+TEST(GeneralFits, SigmoidsSteeperThanTheirBoundGiveTheBoundedLeastSquaresOfScipy) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import least_squares
+out = []
+for c in json.load(open(sys.argv[1])):
+    x, y, k = np.array(c["x"]), np.array(c["y"]), len(c["start"])
+    def r(q):
+        g = q[4] if k == 5 else 1.0
+        return q[3] + (q[0] - q[3]) / (1 + (x / q[2]) ** q[1]) ** g - y
+    lo, hi = [-np.inf, -5, -np.inf, -np.inf, -5][:k], [np.inf, 5, np.inf, np.inf, 5][:k]
+    s = least_squares(r, c["start"], bounds=(lo, hi), x_scale="jac", ftol=1e-15, xtol=1e-15,
+                      gtol=1e-15)
+    out.append({"p": list(s.x), "ssr": float(np.sum(s.fun ** 2))})
+print(json.dumps(out))
+)";
+  const std::vector<double> x = logspace(10, 1e5, 200);
+  const Model sigmoid5 = [](double t, const auto& p) {
+    return sigmoid(t, p[0], p[1], p[2], p[3], p[4]);
+  };
+  const struct {
+    CurveFitType type;
+    std::vector<double> truth;
+  } designs[] = {{Curve4PL, {0.1, 8, 1000, 2.0, 1}}, {Curve5PL, {0.1, 8, 1000, 2.0, 0.7}}};
+  struct Run {
+    CurveFitType type;
+    std::vector<double> y;
+  };
+  std::vector<Run> runs;
+  nlohmann::json input = nlohmann::json::array();
+  for (const auto& d : designs)
+    for (unsigned seed : {1u, 2u}) {
+      runs.push_back({d.type, noisy(evaluate(sigmoid5, x, d.truth), 0.01, seed)});
+      std::vector<double> start = {0.1, 4.9, 1000, 2, 1};
+      if (d.type == Curve4PL) start.pop_back();
+      input.push_back({{"x", x}, {"y", runs.back().y}, {"start", start}});
+    }
+  const nlohmann::json scipy = runPythonCheck(script, input);
+  ASSERT_TRUE(scipy.is_array() && scipy.size() == runs.size()) << "scipy did not run";
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const std::string label = std::to_string(runs[k].type) + " run " + std::to_string(k);
+    const Outcome o = solve(runs[k].type, x, runs[k].y);
+    ASSERT_EQ(o.state, Solved) << label;
+    std::vector<double> p = o.parameters;
+    if (p.size() == 4) p.push_back(1);
+    double ssr = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) ssr += std::pow(runs[k].y[i] - sigmoid5(x[i], p), 2);
+    EXPECT_LE(ssr, scipy[k]["ssr"].get<double>() * (1 + 1e-8)) << label;
+    expectClose(o.parameters, scipy[k]["p"].get<std::vector<double>>(), 1e-4, label);
+  }
+}
