@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -40,6 +41,15 @@ constexpr double kTolerance = 1e-7;
 
 void refuse(bool condition, const char* text) {
   if (condition) throw Standard_Failure(text);
+}
+
+/// As refuse, with the values written into the text by the printf format.
+template <class... Values>
+void refuse(bool condition, const char* format, Values... values) {
+  if (!condition) return;
+  char text[240];
+  std::snprintf(text, sizeof text, format, values...);
+  throw Standard_Failure(text);
 }
 
 /// The loft section made of one list entry; false when the entry is of no kind a loft takes.
@@ -249,6 +259,28 @@ TopoDS_Shape GeometryShape::create_thread(double pitch, double depth, double hei
   refuse(depth < kTolerance, "-=*Error: too small thread depth");
   refuse(height < kTolerance, "-=*Error: too small thread height");
   refuse(radius < kTolerance, "-=*Error: too small thread radius");
+  // The profile is half an ellipse in the (angle, height) plane of the cylinders, 2 pi long
+  // along a slope that rises height / 4 a turn, `pitch` wide across it on the inner cylinder
+  // and a quarter of that on the outer one. One turn on, the slope lies pi height / (2 slope)
+  // further across (slope = |(2 pi, height / 4)|): a wider profile overlaps its next turn.
+  // Across the slope the profile also runs round the axis, so the outer profile's point lies
+  // by up to `twist` round from the inner one's, and the straight side between them dips
+  // under the inner cylinder, through the thread's own inner face, where (radius + depth)
+  // cos(twist) is below the radius. The kernel builds both as a solid that cuts through
+  // itself (of negative volume where the thread stands steep) and calls it done.
+  const double slope = std::hypot(2.0 * M_PI, height / 4.0);
+  const double turnApart = M_PI * height / (2.0 * slope);
+  refuse(pitch >= turnApart,
+         "-=*Error: too large thread pitch %g for height %g: the turns overlap (the pitch must stay below %g)",
+         pitch, height, turnApart);
+  const double twist = 0.75 * pitch * (height / 4.0) / slope;
+  refuse(twist >= M_PI / 2.0,
+         "-=*Error: too large thread pitch %g for height %g: the sides cut through the thread at any depth", pitch,
+         height);
+  refuse((radius + depth) * std::cos(twist) <= radius,
+         "-=*Error: too small thread depth %g for pitch %g, height %g and radius %g: the sides cut through the "
+         "thread (the depth must exceed %g)",
+         depth, pitch, height, radius, radius / std::cos(twist) - radius);
   const gp_Ax3 axis(gp::Origin(), gp::DZ());
   const Handle(Geom_CylindricalSurface) inner = new Geom_CylindricalSurface(axis, radius);
   const Handle(Geom_CylindricalSurface) outer = new Geom_CylindricalSurface(axis, radius + depth);

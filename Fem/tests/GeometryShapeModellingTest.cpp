@@ -225,7 +225,7 @@ TEST(GeometryShapeModelling, HelicesAndThreads) {
   EXPECT_EQ(femtest::countOf(none.create_long_helix(1.0, 2.0, 5.0, 0.0, false), TopAbs_EDGE), 2);
   EXPECT_EQ(failureText([&] { none.create_helix(0.0, 1.0, 1.0, 0.0, false, false); }), "-=*Error: too small helix pitch");
   EXPECT_EQ(failureText([&] { none.create_thread(1.0, 0.0, 1.0, 1.0); }), "-=*Error: too small thread depth");
-  EXPECT_GT(femtest::countOf(none.create_thread(1.0, 0.2, 3.0, 2.0), TopAbs_FACE), 0);
+  EXPECT_GT(femtest::countOf(none.create_thread(1.0, 0.2, 8.0, 2.0), TopAbs_FACE), 0);
   EXPECT_STREQ(Geom::BRepBuilderAPI_FaceErrorText(static_cast<BRepBuilderAPI_FaceError>(7)), "Unknown error");
   EXPECT_STREQ(Geom::BRepBuilderAPI_FaceErrorText(BRepBuilderAPI_NotPlanar), "Not planar face");
 }
@@ -268,6 +268,47 @@ TEST(GeometryShapeModelling, HelicesOfManyTurnsStayOnTheirSurface) {
         EXPECT_NEAR(length.Mass() / (turns * std::hypot(2 * M_PI * radius, pitch)), 1.0, 1e-6) << what;
       }
     }
+  }
+}
+
+// A thread's profile, half an ellipse on the cylinder, must neither reach its own next turn
+// (pitch below pi height / (2 |(2 pi, height / 4)|)) nor be so deep-set that its straight
+// sides dip under the inner cylinder. The kernel built both as a solid that cuts through itself
+// and called it done: (1, 0.2, 3, 2) of volume 2.55 overlapping its turns, (1, 0.2, 300, 2) of
+// volume -1.41, (1, 0.01, 8, 2) of volume -0.028.
+TEST(GeometryShapeModelling, ThreadsThatWouldCutThroughThemselvesAreRefused) {
+  const Geom::GeometryShape none;
+  const struct {
+    double pitch, depth, height, radius;
+    const char* text;  // empty: built
+  } threads[] = {
+      {1.0, 0.2, 8.0, 2.0, ""},
+      {0.1, 0.2, 3.0, 2.0, ""},
+      {1.0, 3.0, 8.0, 2.0, ""},  // deeper than the core's radius
+      {1.0, 0.2, 3.0, 2.0,
+       "-=*Error: too large thread pitch 1 for height 3: the turns overlap (the pitch must stay below 0.744713)"},
+      {2.0, 0.2, 0.5, 2.0,
+       "-=*Error: too large thread pitch 2 for height 0.5: the turns overlap (the pitch must stay below 0.124975)"},
+      {1.0, 0.2, 300.0, 2.0,
+       "-=*Error: too small thread depth 0.2 for pitch 1, height 300 and radius 2: the sides cut through the thread "
+       "(the depth must exceed 0.726761)"},
+      {1.0, 0.01, 8.0, 2.0,
+       "-=*Error: too small thread depth 0.01 for pitch 1, height 8 and radius 2: the sides cut through the thread "
+       "(the depth must exceed 0.0528897)"},
+      {6.0, 1.0, 300.0, 2.0,
+       "-=*Error: too large thread pitch 6 for height 300: the sides cut through the thread at any depth"},
+  };
+  for (const auto& t : threads) {
+    const std::string what = std::to_string(t.pitch) + " " + std::to_string(t.depth) + " " +
+                             std::to_string(t.height) + " " + std::to_string(t.radius);
+    if (*t.text) {
+      EXPECT_EQ(failureText([&] { none.create_thread(t.pitch, t.depth, t.height, t.radius); }), t.text) << what;
+      continue;
+    }
+    const TopoDS_Shape thread = none.create_thread(t.pitch, t.depth, t.height, t.radius);
+    EXPECT_EQ(femtest::countOf(thread, TopAbs_SOLID), 1) << what;
+    EXPECT_GT(femtest::volumeOf(thread), 0.0) << what;
+    EXPECT_TRUE(BRepAlgoAPI_Check(thread).IsValid()) << what;
   }
 }
 
