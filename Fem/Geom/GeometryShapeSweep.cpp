@@ -85,6 +85,10 @@ Handle(Geom_Surface) helixSurface(double radius, double& angle) {
   }
   angle = angle * M_PI / 180.0;
   refuse(angle < kTolerance, "-=*Error: too small helix angle");
+  // The kernel makes no cone of a right angle or more, nor one of a negative radius, and says
+  // so with an empty message. A radius of 0 starts the helix at the tip.
+  refuse(angle >= M_PI / 2.0, "-=*Error: too large helix angle");
+  refuse(radius < 0.0, "-=*Error: too small helix radius");
   return new Geom_ConicalSurface(gp_Ax3(axis), angle, radius);
 }
 

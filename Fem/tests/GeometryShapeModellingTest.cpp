@@ -271,6 +271,32 @@ TEST(GeometryShapeModelling, HelicesOfManyTurnsStayOnTheirSurface) {
   }
 }
 
+// A cone helix needs a cone: a semi-angle below 90 degrees and a radius of 0 or more at its
+// start. The kernel refused the others with an empty message.
+TEST(GeometryShapeModelling, ConeHelicesOffAConeAreRefusedWithTheirTexts) {
+  const Geom::GeometryShape none;
+  const struct {
+    double radius, angle;
+    const char* text;
+  } cones[] = {
+      {5.0, 90.0, "-=*Error: too large helix angle"},
+      {5.0, 135.0, "-=*Error: too large helix angle"},
+      {5.0, 400.0, "-=*Error: too large helix angle"},
+      {-1.0, 10.0, "-=*Error: too small helix radius"},
+  };
+  for (const auto& c : cones) {
+    EXPECT_EQ(failureText([&] { none.create_helix(1.0, 3.0, c.radius, c.angle, false, true); }), c.text)
+        << c.radius << " " << c.angle;
+    EXPECT_EQ(failureText([&] { none.create_long_helix(1.0, 3.0, c.radius, c.angle, false); }), c.text)
+        << c.radius << " " << c.angle;
+  }
+  // From the cone's tip, and on a steep cone: the helix ends at the full height.
+  for (const double angle : {10.0, 80.0}) {
+    const Data::AdvancedTopoData::BoundingBox box = boxOf(none.create_helix(1.0, 3.0, 0.0, angle, false, true));
+    EXPECT_NEAR(box.maximum.z - box.minimum.z, 3.0, 1e-6) << angle;
+  }
+}
+
 // A thread's profile, half an ellipse on the cylinder, must neither reach its own next turn
 // (pitch below pi height / (2 |(2 pi, height / 4)|)) nor be so deep-set that its straight
 // sides dip under the inner cylinder. The kernel built both as a solid that cuts through itself
