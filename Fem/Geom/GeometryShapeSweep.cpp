@@ -11,6 +11,7 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepGProp.hxx>
 #include <BRepLib.hxx>
 #include <BRepOffsetAPI_MakePipe.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
@@ -19,6 +20,7 @@
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRep_Tool.hxx>
 #include <GCE2d_MakeSegment.hxx>
+#include <GProp_GProps.hxx>
 #include <GeomFill_Pipe.hxx>
 #include <Geom2d_Ellipse.hxx>
 #include <Geom2d_Line.hxx>
@@ -27,6 +29,7 @@
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax2d.hxx>
 #include <gp_Ax3.hxx>
@@ -97,6 +100,22 @@ void checkHelix(double pitch, double height) {
   refuse(height < kTolerance, "-=*Error: too small helix height");
 }
 
+/// Refuses a sweep of faces whose solids are thinner than the tolerance (volume over half the
+/// area): a profile of no area, or one swept within its own plane, makes a solid of volume 0
+/// that the kernel calls done. A sweep of edges or wires makes no solid and passes.
+void refuseFlat(const TopoDS_Shape& swept, const TopoDS_Shape& profile, const char* noArea, const char* flat) {
+  for (TopExp_Explorer it(swept, TopAbs_SOLID); it.More(); it.Next()) {
+    GProp_GProps volume, area;
+    BRepGProp::VolumeProperties(it.Current(), volume);
+    BRepGProp::SurfaceProperties(it.Current(), area);
+    if (volume.Mass() > kTolerance * area.Mass() / 2.0) continue;
+    GProp_GProps faces;
+    BRepGProp::SurfaceProperties(profile, faces);
+    refuse(faces.Mass() <= kTolerance * kTolerance, noArea);
+    refuse(true, flat);
+  }
+}
+
 /// An edge on the surface along the straight 2-D segment between two (u, v) points.
 TopoDS_Edge edgeOnSurface(const gp_Pnt2d& from, const gp_Pnt2d& to, const Handle(Geom_Surface)& surface) {
   const Handle(Geom2d_TrimmedCurve) segment = GCE2d_MakeSegment(from, to).Value();
@@ -118,7 +137,12 @@ const char* BRepBuilderAPI_FaceErrorText(BRepBuilderAPI_FaceError error) {
 
 TopoDS_Shape GeometryShape::create_prism(const gp_Vec& direction) const {
   refuse(_Shape.IsNull(), "-=*Error: empty shape");
-  return BRepPrimAPI_MakePrism(_Shape, direction, false, true).Shape();
+  // The kernel fails on a shorter one with "BRepSweep_Translation::Constructor".
+  refuse(direction.Magnitude() < kTolerance, "-=*Error: too small prism length");
+  const TopoDS_Shape prism = BRepPrimAPI_MakePrism(_Shape, direction, false, true).Shape();
+  refuseFlat(prism, _Shape, "-=*Error: prism profile of no area",
+             "-=*Error: prism direction in the plane of the profile");
+  return prism;
 }
 
 TopoDS_Shape GeometryShape::revolve(const gp_Ax1& axis, double angle, bool solid) const {
@@ -149,7 +173,10 @@ TopoDS_Shape GeometryShape::revolve(const gp_Ax1& axis, double angle, bool solid
     }
     if (!made) Viraz::MsgConsoleSingleton::Instance().Message("-=*Error: cannot generate solid from wire or edge.\n");
   }
-  return BRepPrimAPI_MakeRevol(profile, axis, angle, false).Shape();
+  const TopoDS_Shape revolved = BRepPrimAPI_MakeRevol(profile, axis, angle, false).Shape();
+  refuseFlat(revolved, profile, "-=*Error: revolution profile of no area",
+             "-=*Error: revolution about the normal of the profile's plane");
+  return revolved;
 }
 
 TopoDS_Shape GeometryShape::create_pipe(const TopoDS_Shape& profile) const {

@@ -15,6 +15,7 @@
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -458,6 +459,42 @@ TEST(GeometryShapeModelling, RevolutionsSweepUpToOneTurn) {
     EXPECT_EQ(failureText([&] { profile.revolve(axis, angle, true); }),
               "-=*Error: too small revolution angle")
         << angle;
+}
+
+// A prism or a revolution of a face is a solid of some thickness, or is refused: a direction in
+// the face's plane, a turn about the face's normal or a face of no area gave a solid of volume
+// 0 that the kernel called done, and a prism of no length failed with the kernel's
+// "BRepSweep_Translation::Constructor".
+TEST(GeometryShapeModelling, SweepsOfNoVolumeAreRefused) {
+  const TopoDS_Face square = BRepBuilderAPI_MakeFace(
+      BRepBuilderAPI_MakePolygon(gp_Pnt(1, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(2, 0, 1), gp_Pnt(1, 0, 1), true).Wire());
+  const TopoDS_Wire alongALine =
+      BRepBuilderAPI_MakePolygon(gp_Pnt(1, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(3, 0, 0), true).Wire();
+  const TopoDS_Face noArea = BRepBuilderAPI_MakeFace(alongALine, false);
+  const Geom::GeometryShape profile(square), flat(noArea), flatWire(alongALine);
+  const gp_Ax1 normal(gp::Origin(), gp::DY());
+  const struct {
+    const char* text;
+    std::function<void()> call;
+  } refusals[] = {
+      {"-=*Error: prism direction in the plane of the profile", [&] { profile.create_prism(gp_Vec(3, 0, 0)); }},
+      {"-=*Error: prism direction in the plane of the profile", [&] { profile.create_prism(gp_Vec(3, 1e-9, 2)); }},
+      {"-=*Error: too small prism length", [&] { profile.create_prism(gp_Vec(0, 0, 0)); }},
+      {"-=*Error: too small prism length", [&] { profile.create_prism(gp_Vec(0, 5e-8, 0)); }},
+      {"-=*Error: prism profile of no area", [&] { flat.create_prism(gp_Vec(0, 3, 0)); }},
+      {"-=*Error: revolution about the normal of the profile's plane", [&] { profile.revolve(normal, M_PI, true); }},
+      {"-=*Error: revolution about the normal of the profile's plane",
+       [&] { profile.revolve(normal, 2 * M_PI, true); }},
+      {"-=*Error: revolution profile of no area", [&] { flat.revolve(gp_Ax1(gp::Origin(), gp::DZ()), M_PI, true); }},
+      {"-=*Error: revolution profile of no area",
+       [&] { flatWire.revolve(gp_Ax1(gp::Origin(), gp::DZ()), M_PI, true); }},
+  };
+  for (const auto& r : refusals) EXPECT_EQ(failureText(r.call), r.text);
+  // A thin solid is still one, and a sweep of a wire makes faces, not a solid.
+  EXPECT_NEAR(femtest::volumeOf(profile.create_prism(gp_Vec(3, 1e-4, 0))), 1e-4, 1e-12);
+  const TopoDS_Shape tube = Geom::GeometryShape(BRepTools::OuterWire(square)).create_prism(gp_Vec(0, 3, 0));
+  EXPECT_EQ(femtest::countOf(tube, TopAbs_SOLID), 0);
+  EXPECT_NEAR(femtest::areaOf(tube), 12.0, 1e-9);
 }
 
 TEST(GeometryShapeModelling, AMeshMadeAShapeIsOrientedLikeItsTriangles) {
