@@ -100,18 +100,21 @@ void checkHelix(double pitch, double height) {
   refuse(height < kTolerance, "-=*Error: too small helix height");
 }
 
-/// Refuses a sweep of faces whose solids are thinner than the tolerance (volume over half the
-/// area): a profile of no area, or one swept within its own plane, makes a solid of volume 0
-/// that the kernel calls done. A sweep of edges or wires makes no solid and passes.
+/// Refuses a sweep whose solids are thinner than the tolerance (volume over half the area): a
+/// profile of no area, or one swept within its own plane, makes a solid of volume 0 that the
+/// kernel calls done. A sweep of edges or wires makes no solid and passes. The text `noArea`
+/// is for a profile of faces of no area; without a profile every flat solid gets `flat`.
 void refuseFlat(const TopoDS_Shape& swept, const TopoDS_Shape& profile, const char* noArea, const char* flat) {
   for (TopExp_Explorer it(swept, TopAbs_SOLID); it.More(); it.Next()) {
     GProp_GProps volume, area;
     BRepGProp::VolumeProperties(it.Current(), volume);
     BRepGProp::SurfaceProperties(it.Current(), area);
     if (volume.Mass() > kTolerance * area.Mass() / 2.0) continue;
-    GProp_GProps faces;
-    BRepGProp::SurfaceProperties(profile, faces);
-    refuse(faces.Mass() <= kTolerance * kTolerance, noArea);
+    if (!profile.IsNull()) {
+      GProp_GProps faces;
+      BRepGProp::SurfaceProperties(profile, faces);
+      refuse(faces.Mass() <= kTolerance * kTolerance, noArea);
+    }
     refuse(true, flat);
   }
 }
@@ -183,7 +186,9 @@ TopoDS_Shape GeometryShape::create_pipe(const TopoDS_Shape& profile) const {
   refuse(_Shape.IsNull(), "-=*Error: empty spine");
   refuse(_Shape.ShapeType() != TopAbs_WIRE, "-=*Error: not a wire shape");
   refuse(profile.IsNull(), "-=*Error: empty profile");
-  return BRepOffsetAPI_MakePipe(TopoDS::Wire(_Shape), profile).Shape();
+  const TopoDS_Shape pipe = BRepOffsetAPI_MakePipe(TopoDS::Wire(_Shape), profile).Shape();
+  refuseFlat(pipe, profile, "-=*Error: pipe profile of no area", "-=*Error: pipe spine in the plane of the profile");
+  return pipe;
 }
 
 TopoDS_Shape GeometryShape::create_pipe_shell(const NCollection_List<TopoDS_Shape>& profiles, bool makeSolid,
@@ -200,6 +205,7 @@ TopoDS_Shape GeometryShape::create_pipe_shell(const NCollection_List<TopoDS_Shap
   pipe.Build(Message_ProgressRange());
   // The maker answers false, and keeps its shell, when the profiles close no volume.
   if (makeSolid) refuse(!pipe.MakeSolid(), "-=*Error: cannot make a solid of the pipe shell");
+  refuseFlat(pipe.Shape(), TopoDS_Shape(), nullptr, "-=*Error: pipe shell of no volume");
   return pipe.Shape();
 }
 
@@ -226,6 +232,7 @@ TopoDS_Shape GeometryShape::create_loft(const NCollection_List<TopoDS_Shape>& se
   loft.CheckCompatibility(true);
   loft.Build(Message_ProgressRange());
   refuse(!loft.IsDone(), "-=*Error: cannot create loft face");
+  refuseFlat(loft.Shape(), TopoDS_Shape(), nullptr, "-=*Error: loft of no volume");
   return loft.Shape();
 }
 

@@ -461,9 +461,10 @@ TEST(GeometryShapeModelling, RevolutionsSweepUpToOneTurn) {
         << angle;
 }
 
-// A prism or a revolution of a face is a solid of some thickness, or is refused: a direction in
-// the face's plane, a turn about the face's normal or a face of no area gave a solid of volume
-// 0 that the kernel called done, and a prism of no length failed with the kernel's
+// A prism, revolution, pipe or loft that makes a solid makes one of some thickness, or is
+// refused: a direction in the face's plane, a turn about the face's normal, a spine in the
+// face's plane, sections in one plane or a face of no area gave a solid of volume 0 that the
+// kernel called done, and a prism of no length failed with the kernel's
 // "BRepSweep_Translation::Constructor".
 TEST(GeometryShapeModelling, SweepsOfNoVolumeAreRefused) {
   const TopoDS_Face square = BRepBuilderAPI_MakeFace(
@@ -473,6 +474,13 @@ TEST(GeometryShapeModelling, SweepsOfNoVolumeAreRefused) {
   const TopoDS_Face noArea = BRepBuilderAPI_MakeFace(alongALine, false);
   const Geom::GeometryShape profile(square), flat(noArea), flatWire(alongALine);
   const gp_Ax1 normal(gp::Origin(), gp::DY());
+  const Geom::GeometryShape inPlane(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 5))));
+  const Geom::GeometryShape upwards(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(0, 5, 0))));
+  NCollection_List<TopoDS_Shape> outline, coplanar;
+  outline.Append(BRepTools::OuterWire(square));
+  coplanar.Append(BRepTools::OuterWire(square));
+  coplanar.Append(
+      BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, -1), gp_Pnt(3, 0, -1), gp_Pnt(3, 0, 2), gp_Pnt(0, 0, 2), true).Wire());
   const struct {
     const char* text;
     std::function<void()> call;
@@ -488,6 +496,11 @@ TEST(GeometryShapeModelling, SweepsOfNoVolumeAreRefused) {
       {"-=*Error: revolution profile of no area", [&] { flat.revolve(gp_Ax1(gp::Origin(), gp::DZ()), M_PI, true); }},
       {"-=*Error: revolution profile of no area",
        [&] { flatWire.revolve(gp_Ax1(gp::Origin(), gp::DZ()), M_PI, true); }},
+      // Pipes along a spine in the profile's plane and a loft of sections in one plane.
+      {"-=*Error: pipe spine in the plane of the profile", [&] { inPlane.create_pipe(square); }},
+      {"-=*Error: pipe profile of no area", [&] { upwards.create_pipe(noArea); }},
+      {"-=*Error: pipe shell of no volume", [&] { inPlane.create_pipe_shell(outline, true, false, 0); }},
+      {"-=*Error: loft of no volume", [&] { Geom::GeometryShape().create_loft(coplanar, true, false, false); }},
   };
   for (const auto& r : refusals) EXPECT_EQ(failureText(r.call), r.text);
   // A thin solid is still one, and a sweep of a wire makes faces, not a solid.
