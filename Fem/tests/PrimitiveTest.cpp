@@ -476,6 +476,14 @@ TEST_F(ShapeTest, RefusedParametersKeepTheShapeAndFailAtTheRecompute) {
       {"Geom::ShapeCircle",
        [](auto& s) { static_cast<Geom::ShapeCircle&>(s).Radius.set_value(-1.0); },
        "gp_Circ::SetRadius() - radius should be positive number"},
+      // A disc below the kernel's tolerance: radius 0 failed as "not planar", 1e-9 was built as
+      // a disc of area 3e-18.
+      {"Geom::ShapeCircle",
+       [](auto& s) { static_cast<Geom::ShapeCircle&>(s).Radius.set_value(0.0); },
+       "Error: too small circle radius"},
+      {"Geom::ShapeCircle",
+       [](auto& s) { static_cast<Geom::ShapeCircle&>(s).Radius.set_value(1e-9); },
+       "Error: too small circle radius"},
       {"Geom::ShapePlane",
        [](auto& s) {
          static_cast<Geom::ShapePlane&>(s).WidthVector.set_value(Viraz::Vector3<double>(0, 0, 0));
