@@ -8,9 +8,11 @@
 #include <cstdio>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <BRepLib.hxx>
 #include <BRepOffsetAPI_MakePipe.hxx>
@@ -19,6 +21,7 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <GCE2d_MakeSegment.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomFill_Pipe.hxx>
@@ -28,11 +31,13 @@
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax2d.hxx>
 #include <gp_Ax3.hxx>
+#include <gp_Lin.hxx>
 
 #include "Console.h"
 
@@ -119,6 +124,34 @@ void refuseFlat(const TopoDS_Shape& swept, const TopoDS_Shape& profile, const ch
   }
 }
 
+/// How far apart per radian the two ends of a revolution of the profile come closest: the
+/// profile's distance from the axis where it keeps off it, else the distance of its farthest
+/// vertex (a profile on the axis shares that edge between its ends).
+double revolutionReach(const TopoDS_Shape& profile, const gp_Ax1& axis) {
+  const gp_Lin line(axis);
+  double farthest = 0.0;
+  for (TopExp_Explorer it(profile, TopAbs_VERTEX); it.More(); it.Next())
+    farthest = std::max(farthest, line.Distance(BRep_Tool::Pnt(TopoDS::Vertex(it.Current()))));
+  Bnd_Box box;
+  BRepBndLib::Add(profile, box);
+  if (box.IsVoid()) return farthest;
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  // The axis as an edge along the whole profile, a little beyond it at both ends.
+  double from = 0.0, to = 0.0;
+  for (const double x : {x0, x1})
+    for (const double y : {y0, y1})
+      for (const double z : {z0, z1}) {
+        const double along = gp_Vec(axis.Location(), gp_Pnt(x, y, z)).Dot(gp_Vec(axis.Direction()));
+        from = std::min(from, along);
+        to = std::max(to, along);
+      }
+  const double margin = 1.0 + (to - from);
+  BRepExtrema_DistShapeShape distance(profile, BRepBuilderAPI_MakeEdge(line, from - margin, to + margin).Edge());
+  if (distance.IsDone() && distance.Value() > Precision::Confusion()) return distance.Value();
+  return farthest;
+}
+
 /// An edge on the surface along the straight 2-D segment between two (u, v) points.
 TopoDS_Edge edgeOnSurface(const gp_Pnt2d& from, const gp_Pnt2d& to, const Handle(Geom_Surface)& surface) {
   const Handle(Geom2d_TrimmedCurve) segment = GCE2d_MakeSegment(from, to).Value();
@@ -176,6 +209,11 @@ TopoDS_Shape GeometryShape::revolve(const gp_Ax1& axis, double angle, bool solid
     }
     if (!made) Viraz::MsgConsoleSingleton::Instance().Message("-=*Error: cannot generate solid from wire or edge.\n");
   }
+  // Nor may its ends come closer than twice the kernel's tolerance, where their edges lie on
+  // one another: a profile 1 from the axis turned by a turn less 1.5e-7 is the whole ring.
+  const double missing = turn - std::fabs(angle);
+  if (missing > 0.0 && missing * revolutionReach(profile, axis) <= 2.0 * Precision::Confusion())
+    angle = std::copysign(turn, angle);
   const TopoDS_Shape revolved = BRepPrimAPI_MakeRevol(profile, axis, angle, false).Shape();
   refuseFlat(revolved, profile, "-=*Error: revolution profile of no area",
              "-=*Error: revolution about the normal of the profile's plane");

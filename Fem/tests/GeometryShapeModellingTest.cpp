@@ -451,6 +451,26 @@ TEST(GeometryShapeModelling, RevolutionsSweepUpToOneTurn) {
     EXPECT_NEAR(femtest::volumeOf(solid), t.volume, 1e-9) << t.angle;
     EXPECT_TRUE(BRepAlgoAPI_Check(solid).IsValid()) << t.angle;
   }
+  // Ends closer than twice the kernel's tolerance (2e-7) lay on one another in a solid that
+  // failed the kernel's check: within that a profile off the axis turns the whole way.
+  const auto squareAt = [](double x) {
+    return Geom::GeometryShape(BRepBuilderAPI_MakeFace(
+        BRepBuilderAPI_MakePolygon(gp_Pnt(x, 0, 0), gp_Pnt(2 * x, 0, 0), gp_Pnt(2 * x, 0, x), gp_Pnt(x, 0, x), true)
+            .Wire()));
+  };
+  const struct {
+    double x, missing;
+    bool whole;
+  } ends[] = {{1.0, 1.5e-7, true}, {1.0, 3e-7, false}, {0.01, 1e-5, true}, {0.01, 1e-4, false}};
+  for (const auto& e : ends) {
+    for (const double sign : {1.0, -1.0}) {
+      const TopoDS_Shape solid = squareAt(e.x).revolve(axis, sign * (2 * M_PI - e.missing), true);
+      const double whole = 3 * M_PI * e.x * e.x * e.x;
+      const double volume = e.whole ? whole : whole * (1 - e.missing / (2 * M_PI));
+      EXPECT_NEAR(femtest::volumeOf(solid), volume, 1e-10 * whole) << e.x << " " << sign * e.missing;
+      EXPECT_TRUE(BRepAlgoAPI_Check(solid).IsValid()) << e.x << " " << sign * e.missing;
+    }
+  }
   for (double angle : {3 * M_PI, 2 * M_PI + 1e-6, -4 * M_PI})
     EXPECT_EQ(failureText([&] { profile.revolve(axis, angle, true); }),
               "-=*Error: revolution angle above one turn")
