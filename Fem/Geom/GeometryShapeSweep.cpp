@@ -285,7 +285,16 @@ TopoDS_Shape GeometryShape::create_sweep(const TopoDS_Shape& profile, double tol
   GeomFill_Pipe pipe(path, section, static_cast<GeomFill_Trihedron>(fillMode));
   pipe.GenerateParticularCase(true);
   pipe.Perform(tolerance, false, GeomAbs_C1, 25, 1000);
-  return BRepBuilderAPI_MakeFace(pipe.Surface(), pathFirst, pathLast, profileFirst, profileLast, kTolerance).Face();
+  const TopoDS_Face face =
+      BRepBuilderAPI_MakeFace(pipe.Surface(), pathFirst, pathLast, profileFirst, profileLast, kTolerance).Face();
+  // A profile along the path sweeps a face of area 0 that the kernel calls valid: the face is
+  // to be wider than the tolerance (area over half its boundary's length).
+  GProp_GProps area, boundary;
+  BRepGProp::SurfaceProperties(face, area);
+  BRepGProp::LinearProperties(face, boundary);
+  refuse(area.Mass() <= kTolerance * boundary.Mass() / 2.0,
+         "-=*Error: sweep of no area: the profile runs along the path");
+  return face;
 }
 
 TopoDS_Shape GeometryShape::create_helix(double pitch, double height, double radius, double angle, bool leftHanded,

@@ -481,10 +481,11 @@ TEST(GeometryShapeModelling, RevolutionsSweepUpToOneTurn) {
         << angle;
 }
 
-// A prism, revolution, pipe or loft that makes a solid makes one of some thickness, or is
-// refused: a direction in the face's plane, a turn about the face's normal, a spine in the
-// face's plane, sections in one plane or a face of no area gave a solid of volume 0 that the
-// kernel called done, and a prism of no length failed with the kernel's
+// A prism, revolution, pipe or loft that makes a solid makes one of some thickness, and a sweep
+// of an edge a face of some width, or they are refused: a direction in the face's plane, a turn
+// about the face's normal, a spine in the face's plane, sections in one plane or a face of no
+// area gave a solid of volume 0 that the kernel called done, an edge swept along itself a face
+// of area 0, and a prism of no length failed with the kernel's
 // "BRepSweep_Translation::Constructor".
 TEST(GeometryShapeModelling, SweepsOfNoVolumeAreRefused) {
   const TopoDS_Face square = BRepBuilderAPI_MakeFace(
@@ -521,6 +522,12 @@ TEST(GeometryShapeModelling, SweepsOfNoVolumeAreRefused) {
       {"-=*Error: pipe profile of no area", [&] { upwards.create_pipe(noArea); }},
       {"-=*Error: pipe shell of no volume", [&] { inPlane.create_pipe_shell(outline, true, false, 0); }},
       {"-=*Error: loft of no volume", [&] { Geom::GeometryShape().create_loft(coplanar, true, false, false); }},
+      // A profile edge along the path edge sweeps a face of area 0.
+      {"-=*Error: sweep of no area: the profile runs along the path",
+       [&] {
+         Geom::GeometryShape(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(0, 5, 0)))
+             .create_sweep(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(0, 1, 0)), 1e-6, 0);
+       }},
   };
   for (const auto& r : refusals) EXPECT_EQ(failureText(r.call), r.text);
   // A thin solid is still one, and a sweep of a wire makes faces, not a solid.
