@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepGProp.hxx>
 #include <BRepLib.hxx>
 #include <BRepOffsetAPI_MakePipe.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
@@ -17,7 +21,9 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <GCE2d_MakeSegment.hxx>
+#include <GProp_GProps.hxx>
 #include <GeomFill_Pipe.hxx>
 #include <Geom2d_Ellipse.hxx>
 #include <Geom2d_Line.hxx>
@@ -25,10 +31,13 @@
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <Precision.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax2d.hxx>
 #include <gp_Ax3.hxx>
+#include <gp_Lin.hxx>
 
 #include "Console.h"
 
@@ -40,6 +49,15 @@ constexpr double kTolerance = 1e-7;
 
 void refuse(bool condition, const char* text) {
   if (condition) throw Standard_Failure(text);
+}
+
+/// As refuse, with the values written into the text by the printf format.
+template <class... Values>
+void refuse(bool condition, const char* format, Values... values) {
+  if (!condition) return;
+  char text[240];
+  std::snprintf(text, sizeof text, format, values...);
+  throw Standard_Failure(text);
 }
 
 /// The loft section made of one list entry; false when the entry is of no kind a loft takes.
@@ -75,12 +93,63 @@ Handle(Geom_Surface) helixSurface(double radius, double& angle) {
   }
   angle = angle * M_PI / 180.0;
   refuse(angle < kTolerance, "-=*Error: too small helix angle");
+  // The kernel makes no cone of a right angle or more, nor one of a negative radius, and says
+  // so with an empty message. A radius of 0 starts the helix at the tip.
+  refuse(angle >= M_PI / 2.0, "-=*Error: too large helix angle");
+  refuse(radius < 0.0, "-=*Error: too small helix radius");
   return new Geom_ConicalSurface(gp_Ax3(axis), angle, radius);
 }
 
 void checkHelix(double pitch, double height) {
   refuse(pitch < kTolerance, "-=*Error: too small helix pitch");
   refuse(height < kTolerance, "-=*Error: too small helix height");
+}
+
+/// Refuses a sweep whose solids are thinner than the tolerance (volume over half the area): a
+/// profile of no area, or one swept within its own plane, makes a solid of volume 0 that the
+/// kernel calls done. A sweep of edges or wires makes no solid and passes. The text `noArea`
+/// is for a profile of faces of no area; without a profile every flat solid gets `flat`.
+void refuseFlat(const TopoDS_Shape& swept, const TopoDS_Shape& profile, const char* noArea, const char* flat) {
+  for (TopExp_Explorer it(swept, TopAbs_SOLID); it.More(); it.Next()) {
+    GProp_GProps volume, area;
+    BRepGProp::VolumeProperties(it.Current(), volume);
+    BRepGProp::SurfaceProperties(it.Current(), area);
+    if (volume.Mass() > kTolerance * area.Mass() / 2.0) continue;
+    if (!profile.IsNull()) {
+      GProp_GProps faces;
+      BRepGProp::SurfaceProperties(profile, faces);
+      refuse(faces.Mass() <= kTolerance * kTolerance, noArea);
+    }
+    refuse(true, flat);
+  }
+}
+
+/// How far apart per radian the two ends of a revolution of the profile come closest: the
+/// profile's distance from the axis where it keeps off it, else the distance of its farthest
+/// vertex (a profile on the axis shares that edge between its ends).
+double revolutionReach(const TopoDS_Shape& profile, const gp_Ax1& axis) {
+  const gp_Lin line(axis);
+  double farthest = 0.0;
+  for (TopExp_Explorer it(profile, TopAbs_VERTEX); it.More(); it.Next())
+    farthest = std::max(farthest, line.Distance(BRep_Tool::Pnt(TopoDS::Vertex(it.Current()))));
+  Bnd_Box box;
+  BRepBndLib::Add(profile, box);
+  if (box.IsVoid()) return farthest;
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  // The axis as an edge along the whole profile, a little beyond it at both ends.
+  double from = 0.0, to = 0.0;
+  for (const double x : {x0, x1})
+    for (const double y : {y0, y1})
+      for (const double z : {z0, z1}) {
+        const double along = gp_Vec(axis.Location(), gp_Pnt(x, y, z)).Dot(gp_Vec(axis.Direction()));
+        from = std::min(from, along);
+        to = std::max(to, along);
+      }
+  const double margin = 1.0 + (to - from);
+  BRepExtrema_DistShapeShape distance(profile, BRepBuilderAPI_MakeEdge(line, from - margin, to + margin).Edge());
+  if (distance.IsDone() && distance.Value() > Precision::Confusion()) return distance.Value();
+  return farthest;
 }
 
 /// An edge on the surface along the straight 2-D segment between two (u, v) points.
@@ -104,7 +173,12 @@ const char* BRepBuilderAPI_FaceErrorText(BRepBuilderAPI_FaceError error) {
 
 TopoDS_Shape GeometryShape::create_prism(const gp_Vec& direction) const {
   refuse(_Shape.IsNull(), "-=*Error: empty shape");
-  return BRepPrimAPI_MakePrism(_Shape, direction, false, true).Shape();
+  // The kernel fails on a shorter one with "BRepSweep_Translation::Constructor".
+  refuse(direction.Magnitude() < kTolerance, "-=*Error: too small prism length");
+  const TopoDS_Shape prism = BRepPrimAPI_MakePrism(_Shape, direction, false, true).Shape();
+  refuseFlat(prism, _Shape, "-=*Error: prism profile of no area",
+             "-=*Error: prism direction in the plane of the profile");
+  return prism;
 }
 
 TopoDS_Shape GeometryShape::revolve(const gp_Ax1& axis, double angle, bool solid) const {
@@ -135,14 +209,24 @@ TopoDS_Shape GeometryShape::revolve(const gp_Ax1& axis, double angle, bool solid
     }
     if (!made) Viraz::MsgConsoleSingleton::Instance().Message("-=*Error: cannot generate solid from wire or edge.\n");
   }
-  return BRepPrimAPI_MakeRevol(profile, axis, angle, false).Shape();
+  // Nor may its ends come closer than twice the kernel's tolerance, where their edges lie on
+  // one another: a profile 1 from the axis turned by a turn less 1.5e-7 is the whole ring.
+  const double missing = turn - std::fabs(angle);
+  if (missing > 0.0 && missing * revolutionReach(profile, axis) <= 2.0 * Precision::Confusion())
+    angle = std::copysign(turn, angle);
+  const TopoDS_Shape revolved = BRepPrimAPI_MakeRevol(profile, axis, angle, false).Shape();
+  refuseFlat(revolved, profile, "-=*Error: revolution profile of no area",
+             "-=*Error: revolution about the normal of the profile's plane");
+  return revolved;
 }
 
 TopoDS_Shape GeometryShape::create_pipe(const TopoDS_Shape& profile) const {
   refuse(_Shape.IsNull(), "-=*Error: empty spine");
   refuse(_Shape.ShapeType() != TopAbs_WIRE, "-=*Error: not a wire shape");
   refuse(profile.IsNull(), "-=*Error: empty profile");
-  return BRepOffsetAPI_MakePipe(TopoDS::Wire(_Shape), profile).Shape();
+  const TopoDS_Shape pipe = BRepOffsetAPI_MakePipe(TopoDS::Wire(_Shape), profile).Shape();
+  refuseFlat(pipe, profile, "-=*Error: pipe profile of no area", "-=*Error: pipe spine in the plane of the profile");
+  return pipe;
 }
 
 TopoDS_Shape GeometryShape::create_pipe_shell(const NCollection_List<TopoDS_Shape>& profiles, bool makeSolid,
@@ -159,6 +243,7 @@ TopoDS_Shape GeometryShape::create_pipe_shell(const NCollection_List<TopoDS_Shap
   pipe.Build(Message_ProgressRange());
   // The maker answers false, and keeps its shell, when the profiles close no volume.
   if (makeSolid) refuse(!pipe.MakeSolid(), "-=*Error: cannot make a solid of the pipe shell");
+  refuseFlat(pipe.Shape(), TopoDS_Shape(), nullptr, "-=*Error: pipe shell of no volume");
   return pipe.Shape();
 }
 
@@ -185,6 +270,7 @@ TopoDS_Shape GeometryShape::create_loft(const NCollection_List<TopoDS_Shape>& se
   loft.CheckCompatibility(true);
   loft.Build(Message_ProgressRange());
   refuse(!loft.IsDone(), "-=*Error: cannot create loft face");
+  refuseFlat(loft.Shape(), TopoDS_Shape(), nullptr, "-=*Error: loft of no volume");
   return loft.Shape();
 }
 
@@ -199,7 +285,16 @@ TopoDS_Shape GeometryShape::create_sweep(const TopoDS_Shape& profile, double tol
   GeomFill_Pipe pipe(path, section, static_cast<GeomFill_Trihedron>(fillMode));
   pipe.GenerateParticularCase(true);
   pipe.Perform(tolerance, false, GeomAbs_C1, 25, 1000);
-  return BRepBuilderAPI_MakeFace(pipe.Surface(), pathFirst, pathLast, profileFirst, profileLast, kTolerance).Face();
+  const TopoDS_Face face =
+      BRepBuilderAPI_MakeFace(pipe.Surface(), pathFirst, pathLast, profileFirst, profileLast, kTolerance).Face();
+  // A profile along the path sweeps a face of area 0 that the kernel calls valid: the face is
+  // to be wider than the tolerance (area over half its boundary's length).
+  GProp_GProps area, boundary;
+  BRepGProp::SurfaceProperties(face, area);
+  BRepGProp::LinearProperties(face, boundary);
+  refuse(area.Mass() <= kTolerance * boundary.Mass() / 2.0,
+         "-=*Error: sweep of no area: the profile runs along the path");
+  return face;
 }
 
 TopoDS_Shape GeometryShape::create_helix(double pitch, double height, double radius, double angle, bool leftHanded,
@@ -249,6 +344,28 @@ TopoDS_Shape GeometryShape::create_thread(double pitch, double depth, double hei
   refuse(depth < kTolerance, "-=*Error: too small thread depth");
   refuse(height < kTolerance, "-=*Error: too small thread height");
   refuse(radius < kTolerance, "-=*Error: too small thread radius");
+  // The profile is half an ellipse in the (angle, height) plane of the cylinders, 2 pi long
+  // along a slope that rises height / 4 a turn, `pitch` wide across it on the inner cylinder
+  // and a quarter of that on the outer one. One turn on, the slope lies pi height / (2 slope)
+  // further across (slope = |(2 pi, height / 4)|): a wider profile overlaps its next turn.
+  // Across the slope the profile also runs round the axis, so the outer profile's point lies
+  // by up to `twist` round from the inner one's, and the straight side between them dips
+  // under the inner cylinder, through the thread's own inner face, where (radius + depth)
+  // cos(twist) is below the radius. The kernel builds both as a solid that cuts through
+  // itself (of negative volume where the thread stands steep) and calls it done.
+  const double slope = std::hypot(2.0 * M_PI, height / 4.0);
+  const double turnApart = M_PI * height / (2.0 * slope);
+  refuse(pitch >= turnApart,
+         "-=*Error: too large thread pitch %g for height %g: the turns overlap (the pitch must stay below %g)",
+         pitch, height, turnApart);
+  const double twist = 0.75 * pitch * (height / 4.0) / slope;
+  refuse(twist >= M_PI / 2.0,
+         "-=*Error: too large thread pitch %g for height %g: the sides cut through the thread at any depth", pitch,
+         height);
+  refuse((radius + depth) * std::cos(twist) <= radius,
+         "-=*Error: too small thread depth %g for pitch %g, height %g and radius %g: the sides cut through the "
+         "thread (the depth must exceed %g)",
+         depth, pitch, height, radius, radius / std::cos(twist) - radius);
   const gp_Ax3 axis(gp::Origin(), gp::DZ());
   const Handle(Geom_CylindricalSurface) inner = new Geom_CylindricalSurface(axis, radius);
   const Handle(Geom_CylindricalSurface) outer = new Geom_CylindricalSurface(axis, radius + depth);

@@ -43,6 +43,10 @@ void ShapeCircle::initPropertiesAfterCreation() {}
 
 Obj::ProjectObjectExecReturn* ShapeCircle::execute() {
   if (auto* refused = refuseNonFinite("circle", {{"Radius", Radius.get_value()}})) return refused;
+  // A disc within the kernel's tolerance is no face: the face maker calls a radius of 0 "not
+  // planar" and builds one of 1e-9. A negative radius is the circle's own error.
+  const double radius = Radius.get_value();
+  if (radius >= 0.0 && radius < 1e-7) return failure("Error: too small circle radius");
   gp_Circ circle;
   circle.SetRadius(Radius.get_value());
   BRepBuilderAPI_MakeEdge edge(circle);

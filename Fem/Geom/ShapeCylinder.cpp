@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <algorithm>
 #include <gp_Ax2.hxx>
@@ -64,9 +65,12 @@ Obj::ProjectObjectExecReturn* ShapeCylinder::execute() {
     return failure("Error: too small cylinder height");
   }
   // The sweep is a part of one turn: the maker builds a flat or an overlapping solid, and
-  // calls it done, for an angle of 0 or more than a turn.
-  const double angle = degrees(Angle);
-  if (angle <= 1e-7) {
+  // calls it done, for an angle of 0 or more than a turn. Its rim, or the gap it leaves at the
+  // rim, within twice the kernel's tolerance puts the two side faces' edges on one another: a
+  // sector of no width is refused, a gap of none is the whole turn.
+  double angle = degrees(Angle);
+  const double closeAngle = 2.0 * Precision::Confusion() / radius / M_PI * 180.0;
+  if (angle <= 1e-7 || angle <= closeAngle) {
     console.Error("Error: too small cylinder angle %.17g.\n", angle);
     return failure("Error: too small cylinder angle");
   }
@@ -74,6 +78,7 @@ Obj::ProjectObjectExecReturn* ShapeCylinder::execute() {
     console.Error("Error: too large cylinder angle %.17g.\n", angle);
     return failure("Error: too large cylinder angle");
   }
+  if (angle >= 360.0 - closeAngle) angle = 360.0;
   try {
     const gp_Ax2 axes(gp_Pnt(0, 0, 0), gp_Dir(n.x, n.y, n.z));
     BRepPrimAPI_MakeCylinder cylinder(axes, radius, height, std::min(angle, 360.0) / 180.0 * M_PI);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepAlgoAPI_Check.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -13,6 +16,8 @@
 #include "Geom/Boolean.h"
 #include "Geom/MultiBoolean.h"
 #include "Geom/ShapeBox.h"
+#include "Geom/ShapeCylinder.h"
+#include "Geom/ShapeSphere.h"
 #include "Geom/ShapeSurface.h"
 #include "ShapeFeatureSupport.h"
 
@@ -41,6 +46,16 @@ class BooleanTest : public ShapeTest {
   template <class T>
   T* add(const char* type) {
     return dynamic_cast<T*>(fem->add_object(type, "Boolean"));
+  }
+
+  /// The shape of a new two-operand feature of the type on the two operands.
+  template <class T>
+  TopoDS_Shape operate(const char* type, Obj::ProjectObject* base, Obj::ProjectObject* tool) {
+    auto* feature = add<T>(type);
+    feature->Base.set_value(base);
+    feature->Tool.set_value(tool);
+    EXPECT_EQ(feature->refresh(), Obj::ProjectObject::StdReturn) << type;
+    return feature->Shape.get_value();
   }
 
   Obj::Project* fem = nullptr;
@@ -162,6 +177,92 @@ TEST_F(BooleanTest, OperandsThatDoNotMeetGiveAFailureAndKeepTheShape) {
   auto* section = add<Geom::MultiSection>("Geom::MultiSection");
   EXPECT_EQ(shapetest::errorOf([&] { section->multiSection({first, apart}); }),
             "Invalid intersected shape!");
+}
+
+// The booleans of a cube and a cylinder through it, of two overlapping spheres and of cubes
+// that touch match their closed forms, in memory (to 1e-10 of the volume and area, by the
+// kernel's adaptive integration at 1e-13) and as gmsh reads their BREP files (to 1e-8: gmsh
+// integrates at the kernel's default precision, 3.5e-9 off on the spheres' lens): no face
+// lost, no sliver, and a valid solid.
+TEST_F(BooleanTest, WellKnownSolidsMatchTheirClosedForms) {
+  const double pi = M_PI;
+  const auto placed = [&](const char* type, double x, double y, double z) {
+    auto* made = dynamic_cast<Geom::ShapeFeature*>(fem->add_object(type, "Operand"));
+    Viraz::SpaceLocation placement;
+    placement.setPosition(Viraz::Vector3<double>(x, y, z));
+    made->Placement.set_value(placement);
+    return made;
+  };
+  const auto cylinder = [&] {  // of radius 3 through the first cube along z
+    auto* made = placed("Geom::ShapeCylinder", 5, 5, -10);
+    static_cast<Geom::ShapeCylinder*>(made)->Radius.set_value(3.0);
+    return made;
+  };
+  const auto sphere = [&](double x) { return placed("Geom::ShapeSphere", x, 0, 0); };
+  // Spheres of radius 5 with centres 6 apart: a lens of two caps of height 2.
+  const double ball = 500 * pi / 3, lens = 104 * pi / 3, cap = 20 * pi;
+  const struct {
+    const char* name;
+    std::function<TopoDS_Shape()> make;
+    double volume, area;
+  } cases[] = {
+      {"cube - cylinder", [&] { return operate<Geom::Boolean>("Geom::Diff", first, cylinder()); },
+       1000 - 90 * pi, 600 - 18 * pi + 60 * pi},
+      {"cube common cylinder", [&] { return operate<Geom::Boolean>("Geom::Intersec", first, cylinder()); },
+       90 * pi, 18 * pi + 60 * pi},
+      {"common of spheres", [&] { return operate<Geom::Boolean>("Geom::Intersec", sphere(0), sphere(6)); }, lens,
+       2 * cap},
+      {"union of spheres", [&] { return operate<Geom::Boolean>("Geom::Union", sphere(0), sphere(6)); },
+       2 * ball - lens, 200 * pi - 2 * cap},
+      {"sphere - sphere", [&] { return operate<Geom::Boolean>("Geom::Diff", sphere(0), sphere(6)); }, ball - lens,
+       100 * pi},
+      {"union of touching cubes",
+       [&] { return operate<Geom::Boolean>("Geom::Union", first, placed("Geom::ShapeBox", 10, 0, 0)); }, 2000,
+       1200 - 2 * 100},
+      {"n-operand union of touching cubes",
+       [&] {
+         auto* unite = add<Geom::MultiUnion>("Geom::MultiUnion");
+         EXPECT_TRUE(unite->multiUnion({placed("Geom::ShapeBox", 0, 0, 0), placed("Geom::ShapeBox", 10, 0, 0),
+                                        placed("Geom::ShapeBox", 0, 10, 0)},
+                                       0.0));
+         return unite->Shape.get_value();
+       },
+       3000, 1800 - 4 * 100},
+      // A sphere of radius 3.5 about the cube's far corner takes an eighth of itself out of the
+      // cube, clear of the cylinder's hole.
+      {"n-operand cut of a cube by a cylinder and a sphere",
+       [&] {
+         auto* corner = placed("Geom::ShapeSphere", 10, 10, 10);
+         static_cast<Geom::ShapeSphere*>(corner)->Radius.set_value(3.5);
+         auto* cut = add<Geom::MultiDiff>("Geom::MultiDiff");
+         EXPECT_TRUE(cut->multiDiff({placed("Geom::ShapeBox", 0, 0, 0), cylinder(), corner}));
+         return cut->Shape.get_value();
+       },
+       1000 - 90 * pi - 4 * pi * 3.5 * 3.5 * 3.5 / 3 / 8,
+       600 - 18 * pi + 60 * pi - 3 * pi * 3.5 * 3.5 / 4 + 4 * pi * 3.5 * 3.5 / 8},
+  };
+  const std::string folder = femtest::freshFolder("closed-forms");
+  QStringList files;
+  for (const auto& c : cases) {
+    const TopoDS_Shape shape = c.make();
+    GProp_GProps volume, area;
+    BRepGProp::VolumeProperties(shape, volume, 1e-13, false);
+    BRepGProp::SurfaceProperties(shape, area, 1e-13);
+    EXPECT_NEAR(volume.Mass(), c.volume, 1e-10 * c.volume) << c.name;
+    EXPECT_NEAR(area.Mass(), c.area, 1e-10 * c.area) << c.name;
+    EXPECT_TRUE(BRepAlgoAPI_Check(shape).IsValid()) << c.name;
+    files << QString::fromStdString(folder + "/" + std::to_string(files.size()) + ".brep");
+    Geom::GeometryShape(shape).write(files.back().toStdString().c_str());
+  }
+  QStringList arguments{QString()};
+  arguments << files;
+  const QJsonObject read = femtest::runPythonJson("measure_shapes.py", arguments);
+  ASSERT_EQ(read["volume"].toArray().size(), files.size());
+  for (int i = 0; i < files.size(); ++i) {
+    const auto& c = cases[i];
+    EXPECT_NEAR(read["volume"].toArray()[i].toDouble(), c.volume, 1e-8 * c.volume) << c.name << " (gmsh)";
+    EXPECT_NEAR(read["area"].toArray()[i].toDouble(), c.area, 1e-8 * c.area) << c.name << " (gmsh)";
+  }
 }
 
 TEST_F(BooleanTest, TwoOperandFeaturesKeepTheirLinksThroughAReopening) {

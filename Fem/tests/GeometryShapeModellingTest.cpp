@@ -15,6 +15,7 @@
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -225,7 +226,7 @@ TEST(GeometryShapeModelling, HelicesAndThreads) {
   EXPECT_EQ(femtest::countOf(none.create_long_helix(1.0, 2.0, 5.0, 0.0, false), TopAbs_EDGE), 2);
   EXPECT_EQ(failureText([&] { none.create_helix(0.0, 1.0, 1.0, 0.0, false, false); }), "-=*Error: too small helix pitch");
   EXPECT_EQ(failureText([&] { none.create_thread(1.0, 0.0, 1.0, 1.0); }), "-=*Error: too small thread depth");
-  EXPECT_GT(femtest::countOf(none.create_thread(1.0, 0.2, 3.0, 2.0), TopAbs_FACE), 0);
+  EXPECT_GT(femtest::countOf(none.create_thread(1.0, 0.2, 8.0, 2.0), TopAbs_FACE), 0);
   EXPECT_STREQ(Geom::BRepBuilderAPI_FaceErrorText(static_cast<BRepBuilderAPI_FaceError>(7)), "Unknown error");
   EXPECT_STREQ(Geom::BRepBuilderAPI_FaceErrorText(BRepBuilderAPI_NotPlanar), "Not planar face");
 }
@@ -268,6 +269,73 @@ TEST(GeometryShapeModelling, HelicesOfManyTurnsStayOnTheirSurface) {
         EXPECT_NEAR(length.Mass() / (turns * std::hypot(2 * M_PI * radius, pitch)), 1.0, 1e-6) << what;
       }
     }
+  }
+}
+
+// A cone helix needs a cone: a semi-angle below 90 degrees and a radius of 0 or more at its
+// start. The kernel refused the others with an empty message.
+TEST(GeometryShapeModelling, ConeHelicesOffAConeAreRefusedWithTheirTexts) {
+  const Geom::GeometryShape none;
+  const struct {
+    double radius, angle;
+    const char* text;
+  } cones[] = {
+      {5.0, 90.0, "-=*Error: too large helix angle"},
+      {5.0, 135.0, "-=*Error: too large helix angle"},
+      {5.0, 400.0, "-=*Error: too large helix angle"},
+      {-1.0, 10.0, "-=*Error: too small helix radius"},
+  };
+  for (const auto& c : cones) {
+    EXPECT_EQ(failureText([&] { none.create_helix(1.0, 3.0, c.radius, c.angle, false, true); }), c.text)
+        << c.radius << " " << c.angle;
+    EXPECT_EQ(failureText([&] { none.create_long_helix(1.0, 3.0, c.radius, c.angle, false); }), c.text)
+        << c.radius << " " << c.angle;
+  }
+  // From the cone's tip, and on a steep cone: the helix ends at the full height.
+  for (const double angle : {10.0, 80.0}) {
+    const Data::AdvancedTopoData::BoundingBox box = boxOf(none.create_helix(1.0, 3.0, 0.0, angle, false, true));
+    EXPECT_NEAR(box.maximum.z - box.minimum.z, 3.0, 1e-6) << angle;
+  }
+}
+
+// A thread's profile, half an ellipse on the cylinder, must neither reach its own next turn
+// (pitch below pi height / (2 |(2 pi, height / 4)|)) nor be so deep-set that its straight
+// sides dip under the inner cylinder. The kernel built both as a solid that cuts through itself
+// and called it done: (1, 0.2, 3, 2) of volume 2.55 overlapping its turns, (1, 0.2, 300, 2) of
+// volume -1.41, (1, 0.01, 8, 2) of volume -0.028.
+TEST(GeometryShapeModelling, ThreadsThatWouldCutThroughThemselvesAreRefused) {
+  const Geom::GeometryShape none;
+  const struct {
+    double pitch, depth, height, radius;
+    const char* text;  // empty: built
+  } threads[] = {
+      {1.0, 0.2, 8.0, 2.0, ""},
+      {0.1, 0.2, 3.0, 2.0, ""},
+      {1.0, 3.0, 8.0, 2.0, ""},  // deeper than the core's radius
+      {1.0, 0.2, 3.0, 2.0,
+       "-=*Error: too large thread pitch 1 for height 3: the turns overlap (the pitch must stay below 0.744713)"},
+      {2.0, 0.2, 0.5, 2.0,
+       "-=*Error: too large thread pitch 2 for height 0.5: the turns overlap (the pitch must stay below 0.124975)"},
+      {1.0, 0.2, 300.0, 2.0,
+       "-=*Error: too small thread depth 0.2 for pitch 1, height 300 and radius 2: the sides cut through the thread "
+       "(the depth must exceed 0.726761)"},
+      {1.0, 0.01, 8.0, 2.0,
+       "-=*Error: too small thread depth 0.01 for pitch 1, height 8 and radius 2: the sides cut through the thread "
+       "(the depth must exceed 0.0528897)"},
+      {6.0, 1.0, 300.0, 2.0,
+       "-=*Error: too large thread pitch 6 for height 300: the sides cut through the thread at any depth"},
+  };
+  for (const auto& t : threads) {
+    const std::string what = std::to_string(t.pitch) + " " + std::to_string(t.depth) + " " +
+                             std::to_string(t.height) + " " + std::to_string(t.radius);
+    if (*t.text) {
+      EXPECT_EQ(failureText([&] { none.create_thread(t.pitch, t.depth, t.height, t.radius); }), t.text) << what;
+      continue;
+    }
+    const TopoDS_Shape thread = none.create_thread(t.pitch, t.depth, t.height, t.radius);
+    EXPECT_EQ(femtest::countOf(thread, TopAbs_SOLID), 1) << what;
+    EXPECT_GT(femtest::volumeOf(thread), 0.0) << what;
+    EXPECT_TRUE(BRepAlgoAPI_Check(thread).IsValid()) << what;
   }
 }
 
@@ -383,6 +451,26 @@ TEST(GeometryShapeModelling, RevolutionsSweepUpToOneTurn) {
     EXPECT_NEAR(femtest::volumeOf(solid), t.volume, 1e-9) << t.angle;
     EXPECT_TRUE(BRepAlgoAPI_Check(solid).IsValid()) << t.angle;
   }
+  // Ends closer than twice the kernel's tolerance (2e-7) lay on one another in a solid that
+  // failed the kernel's check: within that a profile off the axis turns the whole way.
+  const auto squareAt = [](double x) {
+    return Geom::GeometryShape(BRepBuilderAPI_MakeFace(
+        BRepBuilderAPI_MakePolygon(gp_Pnt(x, 0, 0), gp_Pnt(2 * x, 0, 0), gp_Pnt(2 * x, 0, x), gp_Pnt(x, 0, x), true)
+            .Wire()));
+  };
+  const struct {
+    double x, missing;
+    bool whole;
+  } ends[] = {{1.0, 1.5e-7, true}, {1.0, 3e-7, false}, {0.01, 1e-5, true}, {0.01, 1e-4, false}};
+  for (const auto& e : ends) {
+    for (const double sign : {1.0, -1.0}) {
+      const TopoDS_Shape solid = squareAt(e.x).revolve(axis, sign * (2 * M_PI - e.missing), true);
+      const double whole = 3 * M_PI * e.x * e.x * e.x;
+      const double volume = e.whole ? whole : whole * (1 - e.missing / (2 * M_PI));
+      EXPECT_NEAR(femtest::volumeOf(solid), volume, 1e-10 * whole) << e.x << " " << sign * e.missing;
+      EXPECT_TRUE(BRepAlgoAPI_Check(solid).IsValid()) << e.x << " " << sign * e.missing;
+    }
+  }
   for (double angle : {3 * M_PI, 2 * M_PI + 1e-6, -4 * M_PI})
     EXPECT_EQ(failureText([&] { profile.revolve(axis, angle, true); }),
               "-=*Error: revolution angle above one turn")
@@ -391,6 +479,62 @@ TEST(GeometryShapeModelling, RevolutionsSweepUpToOneTurn) {
     EXPECT_EQ(failureText([&] { profile.revolve(axis, angle, true); }),
               "-=*Error: too small revolution angle")
         << angle;
+}
+
+// A prism, revolution, pipe or loft that makes a solid makes one of some thickness, and a sweep
+// of an edge a face of some width, or they are refused: a direction in the face's plane, a turn
+// about the face's normal, a spine in the face's plane, sections in one plane or a face of no
+// area gave a solid of volume 0 that the kernel called done, an edge swept along itself a face
+// of area 0, and a prism of no length failed with the kernel's
+// "BRepSweep_Translation::Constructor".
+TEST(GeometryShapeModelling, SweepsOfNoVolumeAreRefused) {
+  const TopoDS_Face square = BRepBuilderAPI_MakeFace(
+      BRepBuilderAPI_MakePolygon(gp_Pnt(1, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(2, 0, 1), gp_Pnt(1, 0, 1), true).Wire());
+  const TopoDS_Wire alongALine =
+      BRepBuilderAPI_MakePolygon(gp_Pnt(1, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(3, 0, 0), true).Wire();
+  const TopoDS_Face noArea = BRepBuilderAPI_MakeFace(alongALine, false);
+  const Geom::GeometryShape profile(square), flat(noArea), flatWire(alongALine);
+  const gp_Ax1 normal(gp::Origin(), gp::DY());
+  const Geom::GeometryShape inPlane(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 5))));
+  const Geom::GeometryShape upwards(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(0, 5, 0))));
+  NCollection_List<TopoDS_Shape> outline, coplanar;
+  outline.Append(BRepTools::OuterWire(square));
+  coplanar.Append(BRepTools::OuterWire(square));
+  coplanar.Append(
+      BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, -1), gp_Pnt(3, 0, -1), gp_Pnt(3, 0, 2), gp_Pnt(0, 0, 2), true).Wire());
+  const struct {
+    const char* text;
+    std::function<void()> call;
+  } refusals[] = {
+      {"-=*Error: prism direction in the plane of the profile", [&] { profile.create_prism(gp_Vec(3, 0, 0)); }},
+      {"-=*Error: prism direction in the plane of the profile", [&] { profile.create_prism(gp_Vec(3, 1e-9, 2)); }},
+      {"-=*Error: too small prism length", [&] { profile.create_prism(gp_Vec(0, 0, 0)); }},
+      {"-=*Error: too small prism length", [&] { profile.create_prism(gp_Vec(0, 5e-8, 0)); }},
+      {"-=*Error: prism profile of no area", [&] { flat.create_prism(gp_Vec(0, 3, 0)); }},
+      {"-=*Error: revolution about the normal of the profile's plane", [&] { profile.revolve(normal, M_PI, true); }},
+      {"-=*Error: revolution about the normal of the profile's plane",
+       [&] { profile.revolve(normal, 2 * M_PI, true); }},
+      {"-=*Error: revolution profile of no area", [&] { flat.revolve(gp_Ax1(gp::Origin(), gp::DZ()), M_PI, true); }},
+      {"-=*Error: revolution profile of no area",
+       [&] { flatWire.revolve(gp_Ax1(gp::Origin(), gp::DZ()), M_PI, true); }},
+      // Pipes along a spine in the profile's plane and a loft of sections in one plane.
+      {"-=*Error: pipe spine in the plane of the profile", [&] { inPlane.create_pipe(square); }},
+      {"-=*Error: pipe profile of no area", [&] { upwards.create_pipe(noArea); }},
+      {"-=*Error: pipe shell of no volume", [&] { inPlane.create_pipe_shell(outline, true, false, 0); }},
+      {"-=*Error: loft of no volume", [&] { Geom::GeometryShape().create_loft(coplanar, true, false, false); }},
+      // A profile edge along the path edge sweeps a face of area 0.
+      {"-=*Error: sweep of no area: the profile runs along the path",
+       [&] {
+         Geom::GeometryShape(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(0, 5, 0)))
+             .create_sweep(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(0, 1, 0)), 1e-6, 0);
+       }},
+  };
+  for (const auto& r : refusals) EXPECT_EQ(failureText(r.call), r.text);
+  // A thin solid is still one, and a sweep of a wire makes faces, not a solid.
+  EXPECT_NEAR(femtest::volumeOf(profile.create_prism(gp_Vec(3, 1e-4, 0))), 1e-4, 1e-12);
+  const TopoDS_Shape tube = Geom::GeometryShape(BRepTools::OuterWire(square)).create_prism(gp_Vec(0, 3, 0));
+  EXPECT_EQ(femtest::countOf(tube, TopAbs_SOLID), 0);
+  EXPECT_NEAR(femtest::areaOf(tube), 12.0, 1e-9);
 }
 
 TEST(GeometryShapeModelling, AMeshMadeAShapeIsOrientedLikeItsTriangles) {

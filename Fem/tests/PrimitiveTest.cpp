@@ -86,6 +86,11 @@ std::vector<PrimitiveCase> cases() {
          b[5] = 33;
          return b;
        }()},
+      // An angle whose gap at the rim (5 pi 1e-7 / 180) is within the kernel's tolerance is a
+      // whole turn: the sector left two side faces on one another, 300 more area.
+      {"AlmostWholeCylinder", "Geom::ShapeCylinder",
+       [](Geom::PrimitiveShape& s) { static_cast<Geom::ShapeCylinder&>(s).Angle.set_value(360.0 - 1e-7); },
+       750 * pi, 350 * pi, 0, {-4, -3, 3, 6, 7, 33}},
       {"Sphere", "Geom::ShapeSphere", nullptr, 500 * pi / 3, 100 * pi, 0, {-4, -3, -2, 6, 7, 8}},
       {"Torus",
        "Geom::ShapeTorus",
@@ -431,6 +436,10 @@ TEST_F(ShapeTest, RefusedParametersKeepTheShapeAndFailAtTheRecompute) {
       {"Geom::ShapeCylinder",
        [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Angle.set_value(400.0); },
        "Error: too large cylinder angle"},
+      // A sector whose rim (5 pi 1e-6 / 180) is within the kernel's tolerance.
+      {"Geom::ShapeCylinder",
+       [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Angle.set_value(1e-6); },
+       "Error: too small cylinder angle"},
       {"Geom::ShapeSphere",
        [](auto& s) { static_cast<Geom::ShapeSphere&>(s).Radius.set_value(-5.0); },
        "Error: too small raduis.\n"},
@@ -467,6 +476,14 @@ TEST_F(ShapeTest, RefusedParametersKeepTheShapeAndFailAtTheRecompute) {
       {"Geom::ShapeCircle",
        [](auto& s) { static_cast<Geom::ShapeCircle&>(s).Radius.set_value(-1.0); },
        "gp_Circ::SetRadius() - radius should be positive number"},
+      // A disc below the kernel's tolerance: radius 0 failed as "not planar", 1e-9 was built as
+      // a disc of area 3e-18.
+      {"Geom::ShapeCircle",
+       [](auto& s) { static_cast<Geom::ShapeCircle&>(s).Radius.set_value(0.0); },
+       "Error: too small circle radius"},
+      {"Geom::ShapeCircle",
+       [](auto& s) { static_cast<Geom::ShapeCircle&>(s).Radius.set_value(1e-9); },
+       "Error: too small circle radius"},
       {"Geom::ShapePlane",
        [](auto& s) {
          static_cast<Geom::ShapePlane&>(s).WidthVector.set_value(Viraz::Vector3<double>(0, 0, 0));
