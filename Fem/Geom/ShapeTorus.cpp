@@ -5,7 +5,9 @@
 #include <BRepAlgoAPI_Check.hxx>
 #include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
+#include <Precision.hxx>
 #include <Standard_Failure.hxx>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -67,15 +69,24 @@ Obj::ProjectObjectExecReturn* ShapeTorus::execute() {
   if (r2 < 1e-7) return refuse("Error: Too small torus raduis for r2=%.17g.\n", r2);
   if (r2 > r1) return refuse("Error: Too large torus raduis for r2=%.17g.\n", r2);
   // Any start angle of the tube is fine, but it must end after it starts; the sweep about the
-  // axis is a part of one turn.
-  if (a2 - a1 <= 1e-7) return refuse("Error: Too small torus angle for a2-a1=%.17g.\n", a2 - a1);
+  // axis is a part of one turn. A sweep whose arc at its rim (the tube's radius round the tube,
+  // the ring's outer radius about the axis), or the gap it leaves there, is within twice the
+  // kernel's tolerance puts its end faces on one another: a sector of no width is refused, a
+  // gap of none is the whole turn.
+  const double tubeClose = 2.0 * Precision::Confusion() / r2 / M_PI * 180.0;
+  const double ringClose = 2.0 * Precision::Confusion() / (r1 + r2) / M_PI * 180.0;
+  if (a2 - a1 <= std::max(1e-7, tubeClose))
+    return refuse("Error: Too small torus angle for a2-a1=%.17g.\n", a2 - a1);
   if (a2 - a1 > 360.0 + 1e-7)
     return refuse("Error: Too large torus angle for a2-a1=%.17g.\n", a2 - a1);
-  if (a3 <= 1e-7) return refuse("Error: Too small torus angle for a3=%.17g.\n", a3);
+  if (a3 <= std::max(1e-7, ringClose))
+    return refuse("Error: Too small torus angle for a3=%.17g.\n", a3);
   if (a3 > 360.0 + 1e-7) return refuse("Error: Too large torus angle for a3=%.17g.\n", a3);
+  const double tubeEnd = a2 - a1 >= 360.0 - tubeClose ? a1 + 360.0 : a2;
+  const double ringAngle = a3 >= 360.0 - ringClose ? 360.0 : a3;
   try {
-    BRepPrimAPI_MakeTorus torus(r1, r2, a1 / 180.0 * M_PI, std::min(a2, a1 + 360.0) / 180.0 * M_PI,
-                                std::min(a3, 360.0) / 180.0 * M_PI);
+    BRepPrimAPI_MakeTorus torus(r1, r2, a1 / 180.0 * M_PI, tubeEnd / 180.0 * M_PI,
+                                ringAngle / 180.0 * M_PI);
     // A part of the tube is closed by discs to the axis. Where its arc runs downwards (from 90
     // over the inner side to 270 degrees) the kernel turns that solid inside out, of negative
     // volume: it is turned the right way out.
@@ -84,7 +95,7 @@ Obj::ProjectObjectExecReturn* ShapeTorus::execute() {
     // Those discs lie on one another when both ends of the arc are at one height (0 to 180
     // degrees, the upper half), or cut through the arc (30 to 300 degrees): the checker finds
     // nothing wrong with such a solid, but it overlaps itself.
-    const bool part = a2 - a1 < 360.0 - 1e-7;
+    const bool part = tubeEnd - a1 < 360.0;
     if (part && !BRepAlgoAPI_Check(solid, Standard_False, Standard_True).IsValid())
       return refuse("Error: Torus angles a1=%.17g and a2=%.17g make a solid that overlaps itself.\n",
                     a1, a2);

@@ -100,6 +100,25 @@ std::vector<PrimitiveCase> cases() {
        0,
        {-11, -10, 1, 13, 14, 5},
        true},
+      // Sweeps about the axis and round the tube that miss a whole turn by less than the
+      // kernel's tolerance at the rim (12 and 2 times the missing angle) are whole turns: the
+      // sectors left their end faces on one another.
+      {"AlmostWholeTorus",
+       "Geom::ShapeTorus",
+       [](Geom::PrimitiveShape& s) { static_cast<Geom::ShapeTorus&>(s).Angle3.set_value(360.0 - 1e-7); },
+       80 * pi * pi,
+       80 * pi * pi,
+       0,
+       {-11, -10, 1, 13, 14, 5},
+       true},
+      {"AlmostWholeTube",
+       "Geom::ShapeTorus",
+       [](Geom::PrimitiveShape& s) { static_cast<Geom::ShapeTorus&>(s).Angle2.set_value(180.0 - 1e-6); },
+       80 * pi * pi,
+       80 * pi * pi,
+       0,
+       {-11, -10, 1, 13, 14, 5},
+       true},
       {"HalfTorus",
        "Geom::ShapeTorus",
        [](Geom::PrimitiveShape& s) { static_cast<Geom::ShapeTorus&>(s).Angle3.set_value(180.0); },
@@ -461,6 +480,14 @@ TEST_F(ShapeTest, RefusedParametersKeepTheShapeAndFailAtTheRecompute) {
       {"Geom::ShapeTorus",
        [](auto& s) { static_cast<Geom::ShapeTorus&>(s).Angle2.set_value(190.0); },
        "Error: Too large torus angle for a2-a1=370.\n"},
+      // Sectors whose rims (12 pi 5e-7 / 180 about the axis, 2 pi 4e-6 / 180 round the tube)
+      // are within the kernel's tolerance.
+      {"Geom::ShapeTorus",
+       [](auto& s) { static_cast<Geom::ShapeTorus&>(s).Angle3.set_value(5e-7); },
+       "Error: Too small torus angle for a3=4.9999999999999998e-07.\n"},
+      {"Geom::ShapeTorus",
+       [](auto& s) { static_cast<Geom::ShapeTorus&>(s).Angle2.set_value(-180.0 + 4e-6); },
+       "Error: Too small torus angle for a2-a1=3.9999999899009708e-06.\n"},
       // Parts of the tube whose closing discs to the axis lie on one another (the upper half,
       // both ends at z = 0) or cut through the arc.
       {"Geom::ShapeTorus",
