@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "DocumentInfo.h"
+#include "Console.h"
 #include "ExceptionHandler.h"
 #include "ObjectGraph.h"
 #include "Project.h"
@@ -219,6 +220,11 @@ bool Application::close_project(const char* name) {
   const auto it = name ? mProjects.find(name) : mProjects.end();
   if (it == mProjects.end()) return false;
   Project* project = it->second;
+  if (project->is_recomputing()) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: project '%s' cannot be closed while it recomputes.\n", name);
+    return false;
+  }
   signal_delete_project(*project);
   mProjects.erase(it);
   mProjectsRead.erase(std::remove(mProjectsRead.begin(), mProjectsRead.end(), project), mProjectsRead.end());
@@ -236,11 +242,15 @@ bool Application::close_project(const char* name) {
 }
 
 void Application::close_all_projects() {
-  while (!mProjects.empty()) {
-    const std::string name = mProjects.begin()->first;
+  // A project that recomputes stays open, and so do the ids its objects hold.
+  for (;;) {
+    const auto open = std::find_if(mProjects.begin(), mProjects.end(),
+                                   [](const auto& entry) { return !entry.second->is_recomputing(); });
+    if (open == mProjects.end()) break;
+    const std::string name = open->first;
     close_project(name.c_str());
   }
-  resetMaxIds();
+  if (mProjects.empty()) resetMaxIds();
 }
 
 bool Application::getDirty() const {

@@ -136,6 +136,9 @@ class Project : public PropertyDS {
 
   void set_closable(bool closable) { mClosable = closable; }
   bool can_close() const { return mClosable; }
+  /// True while the project recomputes, or one of its objects runs in a recompute (of this or
+  /// another project): closing it then would destroy objects still in use.
+  bool is_recomputing() const { return mRecomputing > 0; }
   void on_property_changed(const ProjectObject* object, const Property* property);
   void notifyChange(const ProjectObject* object, const Property* property);
   const char* get_error_detail(const ProjectObject* object) const;
@@ -235,6 +238,7 @@ class Project : public PropertyDS {
   ProjectObject* mCurrentObject = nullptr;
   std::map<std::size_t, ProjectObject*> mObjectOfVertex;
   bool mClosable = true;
+  int mRecomputing = 0;
   DependencyGraph mDependencyGraph;
   std::map<ProjectObject*, std::size_t> mVertexOfObject;
   std::string mInternalName = "Unnamed Project";

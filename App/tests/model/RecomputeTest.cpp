@@ -360,6 +360,39 @@ TEST_F(Recompute, AProjectClosedWhileAnotherRecomputesIsPassedOver) {
   });
 }
 
+// Closing a project destroys its objects: one that recomputes, or whose object runs in another
+// project's recompute, stays open until the recompute is over, and close-all closes the others.
+TEST_F(Recompute, AProjectIsNotClosedWhileItRecomputesOrItsObjectRuns) {
+  Project* other = Application::_pcSingleton->create_project("Other", nullptr);
+  Project* third = Application::_pcSingleton->create_project("Third", nullptr);
+  auto* m = static_cast<TestRunObject*>(other->add_object("modeltest::TestRunObject", "M"));
+  TestRunObject* x = add("X");
+  x->Input.set_value(m);
+  other->purge_poked();
+  settle();
+  std::vector<bool> closed;
+  boost::signals2::scoped_connection connection = other->signal_change_object.connect(
+      [&](const ProjectObject& object, const Obj::Property& property) {
+        if (&object != m || &property != &m->Result || !closed.empty()) return;
+        closed.push_back(Application::_pcSingleton->close_project("Recompute"));
+        closed.push_back(Application::_pcSingleton->close_project("Other"));
+        Application::_pcSingleton->close_all_projects();
+        closed.push_back(Application::_pcSingleton->get_project("Third") == nullptr);
+      });
+  modeltest::ConsoleCapture console;
+  m->poke();
+  project->refresh();
+  EXPECT_EQ(closed, (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(TestRunObject::runOrder, (Order{"M", "X"}));
+  EXPECT_TRUE(console.anyErrorContains("project 'Recompute' cannot be closed while it recomputes"));
+  EXPECT_TRUE(console.anyErrorContains("project 'Other' cannot be closed while it recomputes"));
+  EXPECT_EQ(Application::_pcSingleton->get_project("Recompute"), project);
+  EXPECT_EQ(Application::_pcSingleton->get_project("Other"), other);
+  connection.disconnect();
+  EXPECT_NE(third, nullptr);
+  EXPECT_TRUE(Application::_pcSingleton->close_project("Other"));
+}
+
 TEST_F(Recompute, GraphvizExport) {
   std::ostringstream empty;
   project->export_graphviz(empty);
