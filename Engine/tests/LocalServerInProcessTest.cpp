@@ -55,9 +55,10 @@ struct InProcessServer {
   }
   ~InProcessServer() { stop(); }
   bool listening() const { return QFileInfo::exists(QString::fromStdString(portFile)); }
-  enginetest::ToolResult peer(const char* scenario) const {
+  enginetest::ToolResult peer(const char* scenario, const QStringList& extra = {}) const {
     return enginetest::runTool(QStringLiteral(KORVAN_PYTHON3),
-                               {QStringLiteral(KORVAN_TEST_DATA "/ipc_peer.py"), QString::fromStdString(portFile), scenario});
+                               QStringList{QStringLiteral(KORVAN_TEST_DATA "/ipc_peer.py"),
+                                           QString::fromStdString(portFile), scenario} + extra);
   }
   /// Waits for the server to end (telling it to quit if it still listens); what it returned.
   int stop() {
@@ -316,4 +317,56 @@ TEST(LocalServerInProcess, CrowdsResetsAndHalfClosedPeers) {
   EXPECT_TRUE(lines.value("half_closed_end").toBool());
   EXPECT_EQ(QJsonDocument::fromJson(lines.value("ping").toString().toUtf8()).object().value("id").toString(),
             "after");
+}
+
+// A study's session from two clients taking turns on the server: every number set comes back
+// with the bits it was sent with (17 digits, subnormals, the largest double, whole numbers of 64
+// bits), an object removed by one client is not found by the other (nor taken as a group), and
+// the project saved, closed and opened again lists what it held.
+TEST(LocalServerInProcess, SessionOfTwoClientsTakingTurns) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const std::string folder = enginetest::freshFolder("inprocess session, two");
+  InProcessServer server(folder + "/session.port");
+  ASSERT_TRUE(server.listening());
+  const enginetest::ToolResult seen = server.peer("session", {QString::fromStdString(folder)});
+  EXPECT_EQ(server.stop(), 0);
+  ASSERT_EQ(seen.exitCode, 0) << seen.err;
+  const QJsonObject lines = QJsonDocument::fromJson(QByteArray::fromStdString(seen.out)).object();
+  auto text = [&lines](const char* key) {
+    return QJsonDocument(lines.value(key).toObject()).toJson(QJsonDocument::Compact).toStdString();
+  };
+  EXPECT_EQ(text("new"), "{\"id\":1,\"ok\":true,\"result\":{\"doc\":\"Session\",\"type\":\"Obj::Project\"}}");
+  EXPECT_EQ(lines.value("drifted").toArray(), QJsonArray()) << seen.out;
+  EXPECT_EQ(lines.value("whole").toArray(), QJsonArray()) << seen.out;
+  EXPECT_TRUE(lines.value("a_closed").toBool());
+  EXPECT_TRUE(lines.value("b_closed").toBool());
+  EXPECT_EQ(lines.value("b_remove").toObject().value("result").toObject().value("removed").toString(), "Kid");
+  auto error = [&lines](const char* key) {
+    const QJsonObject line = lines.value(key).toObject();
+    return std::to_string(line.value("code").toInt()) + " " + line.value("error").toString().toStdString();
+  };
+  EXPECT_EQ(error("a_get_removed"), "2 object not found: Kid");
+  EXPECT_EQ(error("a_set_removed"), "2 object not found: Kid");
+  EXPECT_EQ(error("a_add_under_removed"), "2 parent group not found: Kid");
+  EXPECT_TRUE(lines.value("saved").toObject().value("ok").toBool()) << text("saved");
+  EXPECT_EQ(error("gone"), "2 project not found: Session");
+  EXPECT_TRUE(lines.value("opened").toObject().value("ok").toBool()) << text("opened");
+  // The project opened again holds the objects with their names and types (the test's group
+  // keeps no members in the file, so the tree parents are not compared).
+  auto names = [&lines](const char* key, bool parents) {
+    QStringList listed;
+    for (const QJsonValue& object : lines.value(key).toObject().value("result").toObject().value("objects").toArray()) {
+      const QJsonObject o = object.toObject();
+      listed << o.value("name").toString() + ":" + o.value("type").toString() +
+                    (parents ? ":" + o.value("parent").toString() : QString());
+    }
+    return listed.join(" ").toStdString();
+  };
+  EXPECT_EQ(names("before", true), "G:enginetest::Folder: W:enginetest::Widget: Kept:enginetest::Widget:G");
+  EXPECT_EQ(names("after", false), names("before", false));
+  EXPECT_EQ(lines.value("suppressed").toObject().value("result").toObject().value("value"), QJsonValue(true))
+      << text("suppressed");
+  EXPECT_TRUE(lines.value("closed_again").toObject().value("ok").toBool());
+  enginetest::closeAll();
 }

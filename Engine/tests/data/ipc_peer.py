@@ -387,6 +387,63 @@ elif SCENARIO == "crowd":
     p = Peer()
     out["hello"] = p.hello()
     out["ping"] = p.request('{"id":"after","method":"engine.ping"}')
+elif SCENARIO == "session":
+    # A study's whole session from two clients that take turns (each hello replaces the other's
+    # session): numbers set and read back to the bit, an object removed by one client and named
+    # by the other, then saved, closed, opened again and read back.
+    folder = sys.argv[3]
+    a = Peer()
+    out["a_hello"] = a.hello()
+    n = [0]
+
+    def call(peer, method, args):
+        n[0] += 1
+        return parsed(peer.request(json.dumps({"id": n[0], "method": method, "args": args})))
+
+    out["new"] = call(a, "doc.new", {"name": "Session"})
+    for kind, name, extra in (("Folder", "G", {}), ("Widget", "W", {}), ("Widget", "Kid", {"parent": "G"}),
+                              ("Widget", "Kept", {"parent": "G"})):
+        args = {"doc": "Session", "type": "enginetest::" + kind, "name": name}
+        args.update(extra)
+        call(a, "obj.add", args)
+    numbers = [0.1 + 0.2, 1 / 3, -123456.78901234567, 1e-310, 5e-324, 2.2250738585072014e-308,
+               1.7976931348623157e308, 6.02214076e23, 2.0 ** -1074 * 3, 1e21, 123456789012345680.0]
+    drifted = []
+    for x in numbers:
+        call(a, "obj.set", {"doc": "Session", "name": "W", "prop": "Factor", "value": x})
+        got = call(a, "obj.get", {"doc": "Session", "name": "W", "prop": "Factor"})["result"]["value"]
+        # JSON has one kind of number: a whole value may come back without a fraction.
+        if not isinstance(got, (int, float)) or float(got).hex() != x.hex():
+            drifted.append([x.hex(), repr(got)])
+    whole = []
+    for x in (2 ** 63 - 1, -(2 ** 63), 2 ** 53 + 1):
+        call(a, "obj.set", {"doc": "Session", "name": "W", "prop": "Count", "value": x})
+        got = call(a, "obj.get", {"doc": "Session", "name": "W", "prop": "Count"})["result"]["value"]
+        if got != x:
+            whole.append([x, got])
+    out["drifted"] = drifted
+    out["whole"] = whole
+    call(a, "obj.set", {"doc": "Session", "name": "Kid", "prop": "Suppressed", "value": True})
+
+    b = Peer()
+    out["b_hello"] = b.hello()
+    out["a_closed"] = a.closed(5)
+    out["b_remove"] = call(b, "obj.remove", {"doc": "Session", "name": "Kid"})
+    a = Peer()
+    out["a_again"] = a.hello()
+    out["b_closed"] = b.closed(5)
+    out["a_get_removed"] = call(a, "obj.get", {"doc": "Session", "name": "Kid", "prop": "Count"})
+    out["a_set_removed"] = call(a, "obj.set", {"doc": "Session", "name": "Kid", "prop": "Count", "value": 1})
+    out["a_add_under_removed"] = call(a, "obj.add", {"doc": "Session", "type": "enginetest::Widget", "parent": "Kid"})
+    call(a, "obj.set", {"doc": "Session", "name": "W", "prop": "Suppressed", "value": True})
+    out["before"] = call(a, "obj.list", {"doc": "Session"})
+    out["saved"] = call(a, "doc.save", {"doc": "Session", "path": folder + "/session.kvdb"})
+    out["closed"] = call(a, "doc.close", {"doc": "Session"})
+    out["gone"] = call(a, "obj.list", {"doc": "Session"})
+    out["opened"] = call(a, "doc.open", {"path": folder + "/session.kvdb"})
+    out["after"] = call(a, "obj.list", {"doc": "Session"})
+    out["suppressed"] = call(a, "obj.get", {"doc": "Session", "name": "W", "prop": "Suppressed"})
+    out["closed_again"] = call(a, "doc.close", {"doc": "Session"})
 elif SCENARIO == "ping":
     p = Peer()
     out["hello"] = p.hello()
