@@ -23,6 +23,20 @@ void header(std::string& b, const std::string& name, const char* tail) {
 
 void footer(std::string& b) { b += "\n    </DataArray>\n"; }
 
+/// False, with the reason in `error`, when a value of the `count` values of particle i of the
+/// variable lies beyond what its Float32 array holds.
+bool withinFloat32(const std::string& name, std::size_t i, const double* values, int count,
+                   std::string& error) {
+  for (int k = 0; k < count; ++k)
+    if (kvSPH::beyondFloat32(values[k])) {
+      error = "variable " + name + " of particle " + std::to_string(i) + " holds ";
+      kvSPH::appendGeneral9(error, values[k]);
+      error += ", beyond the Float32 range of a VTP file";
+      return false;
+    }
+  return true;
+}
+
 }  // namespace
 
 void BodyStatesRecordingToVtp2::writeWithFileName(const std::string& sequence) {
@@ -69,16 +83,26 @@ bool BodyStatesRecordingToVtp2::writeBody(SPHBody& body, const std::string& path
                 ", beyond the Int32 range of the file";
         return false;
       }
+  const auto position = [pos](std::size_t i, double& x, double& y, double& z) {
+    x = pos[i][0];
+    y = pos[i][1];
+    z = pos[i][2];
+  };
+  error = kvSPH::positionsBeyondFloat32(n, position);
+  if (!error.empty()) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    for (const auto* v : realVars)
+      if (!withinFloat32(v->name, i, &v->data[i], 1, error)) return false;
+    for (const auto* v : vecVars)
+      if (!withinFloat32(v->name, i, v->data[i].data(), 3, error)) return false;
+    for (const auto* v : matVars)
+      if (!withinFloat32(v->name, i, v->data[i].data(), 9, error)) return false;
+  }
 
   kvSPH::SafeFileWriter w(path, false);  // a frame replaces a link planted at its name
   if (!w.open(error)) return false;
   kvSPH::writeVtpSkeleton(
-      w, body.getName(), n,
-      [pos](std::size_t i, double& x, double& y, double& z) {
-        x = pos[i][0];
-        y = pos[i][1];
-        z = pos[i][2];
-      },
+      w, body.getName(), n, position,
       [&](std::string& b) {
         for (const auto* v : unsignedVars) {
           header(b, v->name, "\" type=\"Int32\" Format=\"ascii\">");

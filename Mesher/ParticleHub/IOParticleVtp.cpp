@@ -39,20 +39,22 @@ bool IOParticleVtp::writeParticles(const kvMsh::FEDisplayMesh* mesh, const QStri
               << path << ")" << std::endl;
     return false;
   }
+  const auto position = [&nodes](std::size_t i, double& x, double& y, double& z) {
+    x = nodes[i]->x();
+    y = nodes[i]->y();
+    z = nodes[i]->z();
+  };
+  std::string error = positionsBeyondFloat32(nodes.size(), position);
+  if (!error.empty()) {
+    std::cerr << "Error: " << error << " (" << path << ")" << std::endl;
+    return false;
+  }
   SafeFileWriter w(path);
-  std::string error;
   if (!w.open(error)) {
     std::cerr << "Error: " << error << std::endl;
     return false;
   }
-  writeVtpSkeleton(
-      w, mesh->getName(), nodes.size(),
-      [&nodes](std::size_t i, double& x, double& y, double& z) {
-        x = nodes[i]->x();
-        y = nodes[i]->y();
-        z = nodes[i]->z();
-      },
-      [](std::string&) {});
+  writeVtpSkeleton(w, mesh->getName(), nodes.size(), position, [](std::string&) {});
   if (!w.commit(error)) {
     std::cerr << "Error: " << error << std::endl;
     return false;

@@ -5,9 +5,11 @@
 // and the VTP skeleton (header, piece, points, sorted ids, vertices).
 
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +81,29 @@ class SafeFileWriter {
   int errno_ = 0;
   std::string buffer_;
 };
+
+/// Whether a value is finite but beyond the largest Float32 (some 3.4e38): VTK's reader refuses
+/// a whole file for one such value in a Float32 array (nan and inf it reads).
+inline bool beyondFloat32(double value) {
+  return std::isfinite(value) && std::abs(value) > double(std::numeric_limits<float>::max());
+}
+
+/// The reason why the n particles whose coordinates `position(i, x, y, z)` gives cannot go to
+/// a VTP file's Float32 points; empty when they can.
+template <typename PositionFn>
+std::string positionsBeyondFloat32(std::size_t n, PositionFn&& position) {
+  for (std::size_t i = 0; i < n; ++i) {
+    double c[3];
+    position(i, c[0], c[1], c[2]);
+    for (double v : c)
+      if (beyondFloat32(v)) {
+        std::string why = "particle " + std::to_string(i) + " has the coordinate ";
+        appendGeneral9(why, v);
+        return why + ", beyond the Float32 range of a VTP file";
+      }
+  }
+  return {};
+}
 
 /// Writes the VTP skeleton of n particles to `w`: `position(i, x, y, z)` gives particle i's
 /// coordinates and `pointData(buffer)` appends the arrays that follow "SortedParticle_ID".

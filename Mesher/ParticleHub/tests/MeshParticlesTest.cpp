@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <set>
 
 #include "ANSYSMesh2.h"
 #include "AirBody.h"
@@ -518,4 +519,70 @@ TEST(MeshParticles, GmshCellsGiveOneParticlePerCellAtItsCentroid) {
       }
       EXPECT_NEAR(sum, gmshSum, near) << shape << order;
     }
+}
+
+TEST(MeshParticles, SplitBoxesGiveOneParticlePerCellInsideCarryingTheBoxVolume) {
+  // Boxes of nx x ny x nz bricks, each split into six tetrahedra along its diagonal: a unit
+  // cube in 4 (spacings that divide the edge in binary) and 3 (that do not), a thin plate
+  // 1 x 1 x 0.01 in 7 x 7 x 1, and a plate far from the origin. Every particle lies inside its
+  // brick's tetrahedron, no two coincide, each carries a sixth of its brick and together the
+  // box's volume.
+  struct Box {
+    int nx, ny, nz;
+    double lx, ly, lz, x0;
+  };
+  for (const Box& box : {Box{4, 4, 4, 1, 1, 1, 0}, Box{3, 3, 3, 1, 1, 1, 0},
+                         Box{7, 7, 1, 1, 1, 0.01, 0}, Box{5, 2, 1, 0.3, 0.1, 0.001, 1000}}) {
+    const double h[3] = {box.lx / box.nx, box.ly / box.ny, box.lz / box.nz};
+    auto nodeId = [&](int i, int j, int k) { return 1 + i + (box.nx + 1) * (j + (box.ny + 1) * k); };
+    std::vector<std::pair<int, std::array<double, 3>>> nodes;
+    for (int k = 0; k <= box.nz; ++k)
+      for (int j = 0; j <= box.ny; ++j)
+        for (int i = 0; i <= box.nx; ++i)
+          nodes.push_back({nodeId(i, j, k), {box.x0 + i * h[0], j * h[1], k * h[2]}});
+    std::vector<std::vector<int>> cells;
+    const int axes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (int k = 0; k < box.nz; ++k)
+      for (int j = 0; j < box.ny; ++j)
+        for (int i = 0; i < box.nx; ++i)
+          for (const auto& order : axes) {
+            // The path from the brick's lowest corner to its highest, one axis at a time.
+            int c[3] = {i, j, k};
+            std::vector<int> tet{nodeId(c[0], c[1], c[2])};
+            for (int a : order) {
+              ++c[a];
+              tet.push_back(nodeId(c[0], c[1], c[2]));
+            }
+            cells.push_back(tet);
+          }
+    std::unique_ptr<kvMsh::KorvanMesh> part(makePart(nodes, cells, 5));
+    kvMsh::FEDisplayMesh mesh(5, "Part_5");
+    ASSERT_TRUE(convert(part.get(), &mesh)) << box.nx << " " << box.lz;
+    const std::size_t n = mesh.getNodes().size();
+    ASSERT_EQ(n, cells.size());
+    const double cellVolume = h[0] * h[1] * h[2] / 6.0;
+    const double volume = box.lx * box.ly * box.lz;
+    double total = 0.0;
+    std::set<std::array<double, 3>> seen;
+    for (std::size_t e = 0; e < n; ++e) {
+      const auto* p = mesh.getNodes()[e];
+      EXPECT_NEAR(p->getWeight(), cellVolume, 1e-12 * cellVolume) << e;
+      total += p->getWeight();
+      const double at[3] = {p->x() - box.x0, p->y(), p->z()};
+      for (int a = 0; a < 3; ++a) {
+        EXPECT_GT(at[a], 0.0) << e;
+        EXPECT_LT(at[a], (a == 0 ? box.lx : a == 1 ? box.ly : box.lz)) << e;
+      }
+      // Its brick's corner below it, and inside that brick (an eighth to seven eighths of it).
+      const int brick[3] = {int(e / 6) % box.nx, int(e / 6 / box.nx) % box.ny,
+                            int(e / 6 / box.nx / box.ny)};
+      for (int a = 0; a < 3; ++a) {
+        const double t = at[a] / h[a] - brick[a];
+        EXPECT_GT(t, 0.2) << e;
+        EXPECT_LT(t, 0.8) << e;
+      }
+      EXPECT_TRUE(seen.insert({p->x(), p->y(), p->z()}).second) << "particle " << e << " doubled";
+    }
+    EXPECT_NEAR(total, volume, 1e-12 * volume) << box.nx << " " << box.lz;
+  }
 }

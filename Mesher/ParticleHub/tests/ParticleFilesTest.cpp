@@ -357,3 +357,43 @@ TEST(ParticleFiles, LatticeFileReadBackByVtk) {
     EXPECT_EQ(ids[int(i)].toDouble(), double(i));
   }
 }
+
+TEST(ParticleFiles, CoordinatesBeyondFloat32AreRefusedNonFiniteOnesReadBackByVtk) {
+  const std::string dir = scratchDir();
+  kvSPH::IOParticleVtp writer;
+  // VTK's reader takes nan and inf in a Float32 array as such.
+  const std::string odd = dir + "/odd.vtp";
+  kvMsh::FEDisplayMesh mesh(5, "Part_5");
+  mesh.addNode(0, std::nan(""), 1.0, 2.0);
+  mesh.addNode(1, std::numeric_limits<double>::infinity(), 3.4e38, -1e-40);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(writer.writeParticles(&mesh, QString::fromStdString(odd)));
+  testing::internal::GetCapturedStdout();
+  const QJsonObject vtk = readVtp(odd);
+  ASSERT_FALSE(vtk.isEmpty());
+  const QJsonArray pts = vtk["points"].toArray();
+  ASSERT_EQ(pts.size(), 2);
+  EXPECT_EQ(pts[0].toArray()[0].toString(), "nan");
+  EXPECT_EQ(pts[0].toArray()[2].toDouble(), 2.0);
+  EXPECT_EQ(pts[1].toArray()[0].toString(), "inf");
+  EXPECT_NEAR(pts[1].toArray()[1].toDouble(), 3.4e38, 1e31);
+
+  // A finite coordinate beyond the largest Float32 (some 3.4e38) makes VTK refuse the whole
+  // file: such a mesh is refused with the reason, and the file there stays as it was.
+  for (double far : {1e39, -1e300}) {
+    const std::string path = dir + "/far.vtp";
+    writeFile(path, "old\n");
+    kvMsh::FEDisplayMesh farMesh = twoParticles();
+    farMesh.addNode(2, 0.0, far, 1.0);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool ok = writer.writeParticles(&farMesh, QString::fromStdString(path));
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(ok) << far;
+    EXPECT_EQ(out, "") << far;
+    EXPECT_NE(err.find("particle 2"), std::string::npos) << err;
+    EXPECT_NE(err.find("Float32"), std::string::npos) << err;
+    EXPECT_EQ(readFile(path), "old\n") << far;
+  }
+}

@@ -341,3 +341,33 @@ TEST(ParticleGroupExport, APartWithoutCellsIsNamedInTheRefusal) {
   EXPECT_FALSE(std::filesystem::exists(out));
   EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }
+
+TEST(ParticleRecording, ValuesBeyondFloat32AreRefusedAndTheOtherBodiesWritten) {
+  // VTK's reader refuses a whole file for one finite value beyond the largest Float32.
+  const std::string dir = scratchDir();
+  const std::string out = dir + "/far";
+  std::filesystem::create_directories(out);
+  Scene scene(dir);
+  scene.add("FarPoint", {Vecd(0, 0, 0), Vecd(0, 1e39, 0)});
+  SPH::FluidBody& farValue = scene.add("FarValue", {Vecd(0, 0, 0)});
+  farValue.getBaseParticles().addVariableToWrite<SPH::Real>("VolumetricMeasure");
+  farValue.getBaseParticles().getVariableDataByName<SPH::Real>("VolumetricMeasure")[0] = -1e300;
+  SPH::FluidBody& near = scene.add("Near", {Vecd(0, 3.4e38, 0)});
+  near.getBaseParticles().addVariableToWrite<SPH::Real>("VolumetricMeasure");
+  writeFile(out + "/FarPoint_0000000000.vtp", "old");
+  scene.system.getIOEnvironment().resetOutputFolder(out);
+  SPH::BodyStatesRecordingToVtp2 rec(scene.system);
+  testing::internal::CaptureStderr();
+  rec.writeToFile(0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(rec.getFailedCount(), 2u);
+  EXPECT_NE(err.find("FarPoint was not written: particle 1 has the coordinate 1e+39"), std::string::npos) << err;
+  EXPECT_NE(err.find("FarValue was not written: variable VolumetricMeasure of particle 0 holds -1e+300"),
+            std::string::npos) << err;
+  EXPECT_EQ(readFile(out + "/FarPoint_0000000000.vtp"), "old");
+  EXPECT_FALSE(std::filesystem::exists(out + "/FarValue_0000000000.vtp"));
+  const QJsonObject vtk = readVtp(out + "/Near_0000000000.vtp");
+  ASSERT_FALSE(vtk.isEmpty());
+  EXPECT_NEAR(vtk["points"].toArray()[0].toArray()[1].toDouble(), 3.4e38, 1e31);
+  EXPECT_EQ(vtk["arrays"].toObject()["VolumetricMeasure"].toObject()["values"].toArray()[0].toDouble(), 1.0);
+}

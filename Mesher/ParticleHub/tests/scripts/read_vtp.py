@@ -1,6 +1,8 @@
 """Reads a VTP file with VTK's XML PolyData reader and prints what it holds as JSON:
-the points, the number of vertex cells with their point ids, and every point-data array."""
+the points, the number of vertex cells with their point ids, and every point-data array.
+Values that are no finite number come as the texts "nan", "inf" and "-inf", which JSON lacks."""
 import json
+import math
 import sys
 
 import vtk
@@ -34,4 +36,14 @@ for i in range(pd.GetNumberOfArrays()):
         "components": a.GetNumberOfComponents(),
         "values": vtk_to_numpy(a).astype(float).ravel().tolist() if a.GetNumberOfTuples() else [],
     }
-print(json.dumps(out))
+def finite_or_text(value):
+    if isinstance(value, list):
+        return [finite_or_text(v) for v in value]
+    if isinstance(value, dict):
+        return {k: finite_or_text(v) for k, v in value.items()}
+    if isinstance(value, float) and not math.isfinite(value):
+        return "nan" if math.isnan(value) else ("inf" if value > 0 else "-inf")
+    return value
+
+
+print(json.dumps(finite_or_text(out)))
