@@ -875,3 +875,91 @@ TEST(IstrDriver, ANodeOfTwoBondedContactsIsTiedOnce) {
   for (std::size_t k = 0; k < u.size(); ++k)
     for (int c = 1; c <= 3; ++c) EXPECT_NEAR(u[k][c], v[k][c], 1e-9) << "node " << u[k][0];
 }
+
+// Tied nodes over four- and eight-node quadrangles of another mesh, on their edges and corners
+// and beyond them, in a model in metres and in millimetres: a node over the master side is
+// tied by weights that sum to 1 and put it where it lies, a node beyond it is left free and
+// counted in the warning.
+TEST(IstrDriver, TiesOnQuadranglesOfAnotherMeshReproduceTheTiedNodes) {
+  for (int order : {1, 2})
+    for (double scale : {1.0, 1000.0})
+      for (double shift : {0.0, 0.125, -0.25}) {
+        SCOPED_TRACE("order " + std::to_string(order) + ", scale " + std::to_string(scale) + ", shift " +
+                     std::to_string(shift));
+        KMESHDataMesh mesh(1, true);
+        // Master: 2 x 2 quadrangles on [0, 1]^2 (times the scale) at z = 0, facing +z; nodes on
+        // a grid of quarter steps, the mid-nodes of the eight-node faces among them.
+        std::map<std::pair<int, int>, int> at;
+        int id = 1;
+        for (int j = 0; j <= 4; ++j)
+          for (int i = 0; i <= 4; ++i)
+            if (order == 2 || (i % 2 == 0 && j % 2 == 0)) {
+              mesh.add_node_and_id(0.25 * i * scale, 0.25 * j * scale, 0, id);
+              at[{i, j}] = id++;
+            }
+        KMESHDataGroup tied(3, &mesh, KMDataElem_Face), master(-3, &mesh, KMDataElem_Face);
+        int face = 100;
+        for (int j = 0; j < 4; j += 2)
+          for (int i = 0; i < 4; i += 2) {
+            const int a = at[{i, j}], b = at[{i + 2, j}], c = at[{i + 2, j + 2}], d = at[{i, j + 2}];
+            if (order == 1) mesh.add_face_and_id(a, b, c, d, face);
+            else mesh.add_face_and_id(a, b, c, d, at[{i + 1, j}], at[{i + 2, j + 1}], at[{i + 1, j + 2}], at[{i, j + 1}], face);
+            master.add_id(face++);
+          }
+        // Tied: 3 x 3 quadrangles of edge 1/3 shifted by `shift` along x and y, facing -z. At
+        // shift 0 its outer nodes lie on the master side's border, four on its corners; at 0.125
+        // and -0.25 seven of the sixteen lie beyond it.
+        std::map<std::pair<int, int>, int> t;
+        for (int j = 0; j <= 3; ++j)
+          for (int i = 0; i <= 3; ++i) {
+            mesh.add_node_and_id((shift + i / 3.0) * scale, (shift + j / 3.0) * scale, 0, id);
+            t[{i, j}] = id++;
+          }
+        for (int j = 0; j < 3; ++j)
+          for (int i = 0; i < 3; ++i) {
+            mesh.add_face_and_id(t[{i, j}], t[{i, j + 1}], t[{i + 1, j + 1}], t[{i + 1, j}], face);
+            tied.add_id(face++);
+          }
+        tied.set_group_type(GUIGroupTied);
+        master.set_group_type(GUIGroupTiedMaster);
+        tied.set_internal_name("Glue");
+        tied.set_ndofs(3);
+        tied.setMeshTopoType(kvMsh::MeshTopoSolid);
+        DriverISTRKMDataWriteMesh writer;
+        writer.set_file_name(path("quads.msh"));
+        writer.set_mesh(&mesh);
+        writer.add_mesh_ce_group(3, &tied);
+        writer.add_mesh_ce_group(-3, &master);
+        writer.Execute(false);
+        std::string messages;
+        for (const std::string& m : writer.get_messages()) messages += m + "\n";
+
+        std::set<long> over, tiedNodes;
+        for (const auto& [ij, n] : t) {
+          const KMDataMeshNode* p = mesh.look_for_node(n);
+          const double tol = 1e-12 * scale;
+          if (p->X() >= -tol && p->X() <= scale + tol && p->Y() >= -tol && p->Y() <= scale + tol) over.insert(n);
+        }
+        for (const std::string& line : lines(readFile(path("quads.msh")))) {
+          const std::vector<std::string> k = tokens(line);
+          if (line.find(",1.0") == std::string::npos || k.size() < 3) continue;
+          ASSERT_EQ(k.size(), 3u + 3u * (order == 1 ? 4 : 8)) << line;
+          if (k[1] == "1") tiedNodes.insert(std::stol(k[0]));
+          const KMDataMeshNode* s = mesh.look_for_node(std::stoi(k[0]));
+          double x = 0, y = 0, z = 0, sum = 0;
+          for (std::size_t j = 3; j + 2 < k.size(); j += 3) {
+            const KMDataMeshNode* m = mesh.look_for_node(std::stoi(k[j]));
+            const double c = -std::stod(k[j + 2]);
+            x += c * m->X(), y += c * m->Y(), z += c * m->Z(), sum += c;
+          }
+          EXPECT_NEAR(sum, 1.0, 1e-9) << line;
+          EXPECT_NEAR(std::hypot(x - s->X(), y - s->Y(), z - s->Z()), 0.0, 1e-9 * scale) << line;
+        }
+        EXPECT_EQ(tiedNodes, over);
+        if (over.size() < t.size())
+          EXPECT_NE(messages.find(std::to_string(t.size() - over.size()) + " of the 16 tied nodes of bonded contact Glue lie "
+                                  "on no master element"), std::string::npos) << messages;
+        else
+          EXPECT_EQ(messages, "");
+      }
+}
