@@ -383,6 +383,7 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
     // Constraint equations of the bonded contacts.
     if (!myCEGroups.empty()) {
       std::map<int, istrMeshCE::IstrRecordData> equations;
+      std::set<unsigned> tiedBefore;  // the nodes of the equations of the bonded contacts before
       for (const auto& [key, tied] : myCEGroups) {
         (void)key;
         if (!tied || tied->get_group_type() != GUIGroupTied) continue;
@@ -471,9 +472,22 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
         } else {
           r.dofs = {1};
         }
-        r.slave_nodes = std::move(tie.slaveNodes);
-        r.master_nodes = std::move(tie.masterNodes);
-        r.coefficients = std::move(tie.coefficients);
+        // A node that a bonded contact before ties keeps its equations: a second set would make
+        // its degrees of freedom dependent in two equations, which CalculiX refuses (its own ties
+        // leave such a node to the first tie too).
+        std::size_t again = 0;
+        for (std::size_t k = 0; k < tie.slaveNodes.size(); ++k) {
+          if (!tiedBefore.insert(tie.slaveNodes[k]).second) {
+            ++again;
+            continue;
+          }
+          r.slave_nodes.push_back(tie.slaveNodes[k]);
+          r.master_nodes.push_back(std::move(tie.masterNodes[k]));
+          r.coefficients.push_back(std::move(tie.coefficients[k]));
+        }
+        if (again > 0)
+          warnings.push_back("FrontISTR export: " + std::to_string(again) + " tied node(s) of bonded contact " + name +
+                             " are tied by an earlier bonded contact already and are not tied again");
         equations[tied->get_id()] = std::move(r);
       }
       istrMeshCE::write_stream(out, equations);

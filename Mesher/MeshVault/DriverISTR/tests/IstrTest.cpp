@@ -12,6 +12,7 @@
 #include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
+#include "MeshVaultUtils.h"
 #include "istrMeshRecords.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,8 @@ for line in open(sys.argv[1]):
             out.append('*ELSET, ELSET=%s' % opts['EGRP']); mode = 'list'
         elif key == '!SGROUP':
             out.append('*SURFACE, TYPE=ELEMENT, NAME=%s' % opts['SGRP']); mode = 'surf'
+        elif key == '!EQUATION':
+            out.append('*EQUATION'); mode = 'equation'
         continue
     if mode is None or not line.strip():
         continue
@@ -115,6 +118,10 @@ for line in open(sys.argv[1]):
         out.append(', '.join(f))
     elif mode == 'surf':
         out.append('%s, S%s' % (f[0], f[1]))
+    elif mode == 'equation':
+        # CalculiX takes four terms a line.
+        for k in range(0, len(f), 12):
+            out.append(', '.join(f[k:k + 12]))
     else:
         nodes = f[1:]
         perm = mode[1]
@@ -703,4 +710,256 @@ TEST(IstrDriver, APartNamedAllKeepsItsSectionToItself) {
   }
   EXPECT_NE(text.find("!SECTION, TYPE=SOLID, EGRP=All_2, MATERIAL=All_2\n"), std::string::npos) << text;
   EXPECT_NE(text.find("!SECTION, TYPE=SOLID, EGRP=Steel, MATERIAL=Steel\n"), std::string::npos) << text;
+}
+
+namespace {
+
+// A block of n[0] x n[1] x n[2] linear hexahedra from `low` to `high`, its nodes and cells
+// numbered on from `node` and `elem`, and the quadrangles of its six sides as face elements
+// facing out of it: sides "x0", "x1", "y0", "y1", "z0" and "z1" (the low and high side of
+// each axis).
+std::map<std::string, std::vector<int>> addBlock(KMESHDataMesh& mesh, const P& low, const P& high,
+                                                 const std::array<int, 3>& n, int& node, int& elem) {
+  const int first = node;
+  auto at = [&](int i, int j, int k) { return first + i + (n[0] + 1) * (j + (n[1] + 1) * k); };
+  for (int k = 0; k <= n[2]; ++k)
+    for (int j = 0; j <= n[1]; ++j)
+      for (int i = 0; i <= n[0]; ++i)
+        mesh.add_node_and_id(low[0] + (high[0] - low[0]) * i / n[0], low[1] + (high[1] - low[1]) * j / n[1],
+                             low[2] + (high[2] - low[2]) * k / n[2], node++);
+  for (int k = 0; k < n[2]; ++k)
+    for (int j = 0; j < n[1]; ++j)
+      for (int i = 0; i < n[0]; ++i) {
+        const int ids[8] = {at(i, j, k),         at(i + 1, j, k),         at(i + 1, j + 1, k),     at(i, j + 1, k),
+                            at(i, j, k + 1),     at(i + 1, j, k + 1),     at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)};
+        const std::vector<int> order = KMDataNodeOrder::mesh_node_ids(KMDataNodeOrder::Gmsh, KMDataNodeOrder::Hex8,
+                                                                      std::vector<int>(ids, ids + 8));
+        const_cast<KMDataMeshElem*>(MeshVaultUtils::add_element(&mesh, KMDataNodeOrder::Hex8, order.data(), elem++))
+            ->setPrimary(true);
+      }
+  std::map<std::string, std::vector<int>> sides;
+  for (int axis = 0; axis < 3; ++axis) {
+    // The tangent axes u, v with u x v along the axis.
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    for (int top = 0; top < 2; ++top) {
+      std::vector<int>& faces = sides[std::string(1, char('x' + axis)) + char('0' + top)];
+      for (int b = 0; b < n[v]; ++b)
+        for (int a = 0; a < n[u]; ++a) {
+          auto corner = [&](int da, int db) {
+            int c[3];
+            c[axis] = top ? n[axis] : 0;
+            c[u] = a + da;
+            c[v] = b + db;
+            return at(c[0], c[1], c[2]);
+          };
+          if (top) mesh.add_face_and_id(corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1), elem);
+          else mesh.add_face_and_id(corner(0, 0), corner(0, 1), corner(1, 1), corner(1, 0), elem);
+          faces.push_back(elem++);
+        }
+    }
+  }
+  return sides;
+}
+
+}  // namespace
+
+// A block bonded on its bottom to one block and on its side to another: the nodes on the edge
+// between its two tied faces lie on both master sides. Each is tied once, by the first bonded
+// contact, as CalculiX's own ties do: it refuses a degree of freedom that two equations make
+// dependent.
+TEST(IstrDriver, ANodeOfTwoBondedContactsIsTiedOnce) {
+  KMESHDataMesh mesh(1, true);
+  mesh.set_dimension(3);
+  int node = 1, elem = 1;
+  const int firstOfA = elem;
+  auto a = addBlock(mesh, {0, 0, 0}, {2, 1, 1}, {4, 2, 2}, node, elem);
+  auto b = addBlock(mesh, {0, 0, 1}, {2, 1, 2}, {3, 2, 2}, node, elem);
+  const int firstOfC = elem;
+  auto c = addBlock(mesh, {2, 0, 1}, {3, 1, 2}, {2, 3, 2}, node, elem);
+  KMESHDataGroup part(1, &mesh, KMDataElem_Volume);
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) part.add_id(int(it->next()->get_id()));
+  part.set_group_type(GUIGroupMaterial);
+  part.set_internal_name("Steel");
+  KMESHDataGroup onA(3, &mesh, KMDataElem_Face), aTop(-3, &mesh, KMDataElem_Face);
+  KMESHDataGroup onC(4, &mesh, KMDataElem_Face), cSide(-4, &mesh, KMDataElem_Face);
+  for (auto [group, faces] : {std::make_pair(&onA, b["z0"]), std::make_pair(&aTop, a["z1"]),
+                              std::make_pair(&onC, b["x1"]), std::make_pair(&cSide, c["x0"])})
+    for (int f : faces) group->add_id(f);
+  for (KMESHDataGroup* t : {&onA, &onC}) {
+    t->set_group_type(GUIGroupTied);
+    t->set_ndofs(3);
+    t->setMeshTopoType(kvMsh::MeshTopoSolid);
+  }
+  for (KMESHDataGroup* m : {&aTop, &cSide}) m->set_group_type(GUIGroupTiedMaster);
+  onA.set_internal_name("OnA");
+  onC.set_internal_name("OnC");
+  // Held: the bottom of A and the far side of C; pulled up: the top of B but its nodes tied to C.
+  KMESHDataGroup held(11, &mesh, KMDataElem_Node), pulled(12, &mesh, KMDataElem_Node);
+  std::set<long> taken;
+  for (const auto& [faces, group] : {std::make_pair(a["z0"], &held), std::make_pair(c["x1"], &held),
+                                     std::make_pair(b["z1"], &pulled)})
+    for (int f : faces)
+      for (int k = 0; k < 4; ++k) {
+        const KMDataMeshNode* n = mesh.look_for_element(f)->get_mesh_node(k);
+        if ((group == &held || n->X() < 2) && taken.insert(n->get_id()).second) group->add_id(int(n->get_id()));
+      }
+  for (KMESHDataGroup* g : {&held, &pulled}) g->set_group_type(GUIGroupBoundary);
+
+  DriverISTRKMDataWriteMesh writer;
+  writer.set_file_name(path("three-blocks.msh"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&part);
+  for (KMESHDataGroup* g : {&onA, &aTop, &onC, &cSide}) writer.add_mesh_ce_group(g->get_id(), g);
+  writer.add_mesh_bc_group(&held);
+  writer.add_mesh_bc_group(&pulled);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  std::string messages;
+  for (const std::string& m : writer.get_messages()) messages += m + "\n";
+  // The edge x = 2, z = 1 of B holds 3 nodes.
+  EXPECT_NE(messages.find("3 tied node(s) of bonded contact OnC are tied by an earlier bonded contact already"),
+            std::string::npos) << messages;
+
+  const std::string deck = readFile(path("three-blocks.msh"));
+  std::map<std::pair<long, int>, int> dependent;
+  for (const std::string& line : lines(deck)) {
+    const std::vector<std::string> t = tokens(line);
+    if (t.size() >= 6 && line.find(",1.0,") != std::string::npos) ++dependent[{std::stol(t[0]), std::stoi(t[1])}];
+  }
+  EXPECT_EQ(dependent.size(), 3u * (4 * 3 + 3 * 2));  // B's bottom nodes and its side nodes above z = 1
+  for (const auto& [dof, count] : dependent) EXPECT_EQ(count, 1) << "node " << dof.first << " dof " << dof.second;
+
+  bool ok = false;
+  const std::string msg = python(kIstrToCcx, {path("three-blocks.msh"), path("three-blocks-mesh.inp")}, ok);
+  ASSERT_TRUE(ok) << msg;
+  writeFile(path("three-blocks.inp"),
+            "*INCLUDE, INPUT=three-blocks-mesh.inp\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
+            "*SOLID SECTION, ELSET=Steel, MATERIAL=STEEL\n*STEP\n*STATIC\n*BOUNDARY\nID_11, 1, 3\nID_12, 3, 3, 0.001\n"
+            "*NODE PRINT, NSET=NALL\nU\n*END STEP\n");
+  const DriverTest::Run r = run({"/usr/bin/ccx", "-i", "three-blocks"}, 120, scratch("istr", ""));
+  ASSERT_TRUE(r.ok) << r.out << r.err;
+  EXPECT_EQ(r.out.find("*ERROR"), std::string::npos) << r.out;
+  const auto u = datRows(readFile(path("three-blocks.dat")), "displacements (vx,vy,vz)");
+  ASSERT_EQ(u.size(), std::size_t(mesh.get_number_of_nodes()));
+
+  // CalculiX's own ties of the two joints, the nodes of B on A's top faces (side S2 of A's upper
+  // layer) and on C's side x = 2 (side S6 of C's first column), give the same displacements: the
+  // second tie passes over the nodes that the first holds.
+  std::string tie = readFile(path("three-blocks-mesh.inp"));
+  for (std::size_t at; (at = tie.find("*EQUATION")) != std::string::npos;) tie.erase(at, tie.find("\n*", at) + 1 - at);
+  auto nodeSet = [&](const char* name, const std::vector<int>& faces) {
+    std::set<long> ids;
+    for (int f : faces)
+      for (int k = 0; k < 4; ++k) ids.insert(mesh.look_for_element(f)->get_mesh_node(k)->get_id());
+    tie += std::string("*NSET, NSET=") + name + "\n";
+    for (long id : ids) tie += std::to_string(id) + ",\n";
+    tie += std::string("*SURFACE, NAME=") + name + ", TYPE=NODE\n" + name + "\n";
+  };
+  nodeSet("BOTTOM_B", b["z0"]);
+  nodeSet("SIDE_B", b["x1"]);
+  tie += "*SURFACE, NAME=TOP_A\n";
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 4; ++i) tie += std::to_string(firstOfA + i + 4 * (j + 2 * 1)) + ", S2\n";
+  tie += "*SURFACE, NAME=SIDE_C\n";
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 3; ++j) tie += std::to_string(firstOfC + 2 * (j + 3 * k)) + ", S6\n";
+  tie += "*TIE, NAME=T1, POSITION TOLERANCE=0.001, ADJUST=NO\nBOTTOM_B, TOP_A\n"
+         "*TIE, NAME=T2, POSITION TOLERANCE=0.001, ADJUST=NO\nSIDE_B, SIDE_C\n";
+  writeFile(path("three-blocks-tie-mesh.inp"), tie);
+  std::string control = readFile(path("three-blocks.inp"));
+  control.replace(control.find("three-blocks-mesh.inp"), 21, "three-blocks-tie-mesh.inp");
+  writeFile(path("three-blocks-tie.inp"), control);
+  const DriverTest::Run tied = run({"/usr/bin/ccx", "-i", "three-blocks-tie"}, 120, scratch("istr", ""));
+  ASSERT_TRUE(tied.ok) << tied.out << tied.err;
+  const auto v = datRows(readFile(path("three-blocks-tie.dat")), "displacements (vx,vy,vz)");
+  ASSERT_EQ(v.size(), u.size());
+  for (std::size_t k = 0; k < u.size(); ++k)
+    for (int c = 1; c <= 3; ++c) EXPECT_NEAR(u[k][c], v[k][c], 1e-9) << "node " << u[k][0];
+}
+
+// Tied nodes over four- and eight-node quadrangles of another mesh, on their edges and corners
+// and beyond them, in a model in metres and in millimetres: a node over the master side is
+// tied by weights that sum to 1 and put it where it lies, a node beyond it is left free and
+// counted in the warning.
+TEST(IstrDriver, TiesOnQuadranglesOfAnotherMeshReproduceTheTiedNodes) {
+  for (int order : {1, 2})
+    for (double scale : {1.0, 1000.0})
+      for (double shift : {0.0, 0.125, -0.25}) {
+        SCOPED_TRACE("order " + std::to_string(order) + ", scale " + std::to_string(scale) + ", shift " +
+                     std::to_string(shift));
+        KMESHDataMesh mesh(1, true);
+        // Master: 2 x 2 quadrangles on [0, 1]^2 (times the scale) at z = 0, facing +z; nodes on
+        // a grid of quarter steps, the mid-nodes of the eight-node faces among them.
+        std::map<std::pair<int, int>, int> at;
+        int id = 1;
+        for (int j = 0; j <= 4; ++j)
+          for (int i = 0; i <= 4; ++i)
+            if (order == 2 || (i % 2 == 0 && j % 2 == 0)) {
+              mesh.add_node_and_id(0.25 * i * scale, 0.25 * j * scale, 0, id);
+              at[{i, j}] = id++;
+            }
+        KMESHDataGroup tied(3, &mesh, KMDataElem_Face), master(-3, &mesh, KMDataElem_Face);
+        int face = 100;
+        for (int j = 0; j < 4; j += 2)
+          for (int i = 0; i < 4; i += 2) {
+            const int a = at[{i, j}], b = at[{i + 2, j}], c = at[{i + 2, j + 2}], d = at[{i, j + 2}];
+            if (order == 1) mesh.add_face_and_id(a, b, c, d, face);
+            else mesh.add_face_and_id(a, b, c, d, at[{i + 1, j}], at[{i + 2, j + 1}], at[{i + 1, j + 2}], at[{i, j + 1}], face);
+            master.add_id(face++);
+          }
+        // Tied: 3 x 3 quadrangles of edge 1/3 shifted by `shift` along x and y, facing -z. At
+        // shift 0 its outer nodes lie on the master side's border, four on its corners; at 0.125
+        // and -0.25 seven of the sixteen lie beyond it.
+        std::map<std::pair<int, int>, int> t;
+        for (int j = 0; j <= 3; ++j)
+          for (int i = 0; i <= 3; ++i) {
+            mesh.add_node_and_id((shift + i / 3.0) * scale, (shift + j / 3.0) * scale, 0, id);
+            t[{i, j}] = id++;
+          }
+        for (int j = 0; j < 3; ++j)
+          for (int i = 0; i < 3; ++i) {
+            mesh.add_face_and_id(t[{i, j}], t[{i, j + 1}], t[{i + 1, j + 1}], t[{i + 1, j}], face);
+            tied.add_id(face++);
+          }
+        tied.set_group_type(GUIGroupTied);
+        master.set_group_type(GUIGroupTiedMaster);
+        tied.set_internal_name("Glue");
+        tied.set_ndofs(3);
+        tied.setMeshTopoType(kvMsh::MeshTopoSolid);
+        DriverISTRKMDataWriteMesh writer;
+        writer.set_file_name(path("quads.msh"));
+        writer.set_mesh(&mesh);
+        writer.add_mesh_ce_group(3, &tied);
+        writer.add_mesh_ce_group(-3, &master);
+        writer.Execute(false);
+        std::string messages;
+        for (const std::string& m : writer.get_messages()) messages += m + "\n";
+
+        std::set<long> over, tiedNodes;
+        for (const auto& [ij, n] : t) {
+          const KMDataMeshNode* p = mesh.look_for_node(n);
+          const double tol = 1e-12 * scale;
+          if (p->X() >= -tol && p->X() <= scale + tol && p->Y() >= -tol && p->Y() <= scale + tol) over.insert(n);
+        }
+        for (const std::string& line : lines(readFile(path("quads.msh")))) {
+          const std::vector<std::string> k = tokens(line);
+          if (line.find(",1.0") == std::string::npos || k.size() < 3) continue;
+          ASSERT_EQ(k.size(), 3u + 3u * (order == 1 ? 4 : 8)) << line;
+          if (k[1] == "1") tiedNodes.insert(std::stol(k[0]));
+          const KMDataMeshNode* s = mesh.look_for_node(std::stoi(k[0]));
+          double x = 0, y = 0, z = 0, sum = 0;
+          for (std::size_t j = 3; j + 2 < k.size(); j += 3) {
+            const KMDataMeshNode* m = mesh.look_for_node(std::stoi(k[j]));
+            const double c = -std::stod(k[j + 2]);
+            x += c * m->X(), y += c * m->Y(), z += c * m->Z(), sum += c;
+          }
+          EXPECT_NEAR(sum, 1.0, 1e-9) << line;
+          EXPECT_NEAR(std::hypot(x - s->X(), y - s->Y(), z - s->Z()), 0.0, 1e-9 * scale) << line;
+        }
+        EXPECT_EQ(tiedNodes, over);
+        if (over.size() < t.size())
+          EXPECT_NE(messages.find(std::to_string(t.size() - over.size()) + " of the 16 tied nodes of bonded contact Glue lie "
+                                  "on no master element"), std::string::npos) << messages;
+        else
+          EXPECT_EQ(messages, "");
+      }
 }
