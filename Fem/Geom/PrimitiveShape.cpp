@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <Precision.hxx>
 #include <TopoDS_Builder.hxx>
 #include <TopoDS_Shell.hxx>
 #include <algorithm>
@@ -91,6 +92,10 @@ void PrimitiveShape::writeJsonHeader(Json::Value& value, bool origin) const {
     for (double coordinate : {position.x, position.y, position.z})
       value["origin"].append(coordinate);
   }
+}
+
+double PrimitiveShape::closingAngle(double radius) {
+  return 2.0 * Precision::Confusion() / radius / M_PI * 180.0;
 }
 
 double PrimitiveShape::degrees(const Obj::PropertyQuantity& angle) {

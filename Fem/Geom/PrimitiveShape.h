@@ -53,6 +53,10 @@ class PrimitiveShape : public ShapeFeature {
 
   /// The angle in degrees, whatever unit the property holds it in.
   static double degrees(const Obj::PropertyQuantity& angle);
+  /// The angle in degrees whose arc at the radius is twice the kernel's tolerance: a sweep of
+  /// no more has no width there, and one that misses a whole turn by no more puts its end
+  /// faces on one another.
+  static double closingAngle(double radius);
   /// "Shape" becomes a shell holding the face maker's face; the maker's error codes 1, 2, 4
   /// and above 4 fail with "no face", "not planar", "parameters out of range", "unknown error".
   Obj::ProjectObjectExecReturn* setShellOf(BRepBuilderAPI_MakeFace& face);

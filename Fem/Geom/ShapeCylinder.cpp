@@ -3,7 +3,6 @@
 #include <json/json.h>
 
 #include <BRepPrimAPI_MakeCylinder.hxx>
-#include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <algorithm>
 #include <gp_Ax2.hxx>
@@ -69,7 +68,7 @@ Obj::ProjectObjectExecReturn* ShapeCylinder::execute() {
   // rim, within twice the kernel's tolerance puts the two side faces' edges on one another: a
   // sector of no width is refused, a gap of none is the whole turn.
   double angle = degrees(Angle);
-  const double closeAngle = 2.0 * Precision::Confusion() / radius / M_PI * 180.0;
+  const double closeAngle = closingAngle(radius);
   if (angle <= 1e-7 || angle <= closeAngle) {
     console.Error("Error: too small cylinder angle %.17g.\n", angle);
     return failure("Error: too small cylinder angle");

@@ -5,7 +5,6 @@
 #include <BRepAlgoAPI_Check.hxx>
 #include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
-#include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <algorithm>
 #include <cmath>
@@ -73,8 +72,8 @@ Obj::ProjectObjectExecReturn* ShapeTorus::execute() {
   // the ring's outer radius about the axis), or the gap it leaves there, is within twice the
   // kernel's tolerance puts its end faces on one another: a sector of no width is refused, a
   // gap of none is the whole turn.
-  const double tubeClose = 2.0 * Precision::Confusion() / r2 / M_PI * 180.0;
-  const double ringClose = 2.0 * Precision::Confusion() / (r1 + r2) / M_PI * 180.0;
+  const double tubeClose = closingAngle(r2);
+  const double ringClose = closingAngle(r1 + r2);
   if (a2 - a1 <= std::max(1e-7, tubeClose))
     return refuse("Error: Too small torus angle for a2-a1=%.17g.\n", a2 - a1);
   if (a2 - a1 > 360.0 + 1e-7)
