@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
+#include <string>
 
 #include <boost/graph/graphviz.hpp>
 #include <boost/graph/strong_components.hpp>
@@ -178,29 +180,27 @@ void Project::refresh() {
   for (const auto& [object, vertex] : mVertexOfObject) mObjectOfVertex[vertex] = object;
 
   // The vertices whose object failed in this run, or was held back because something it links
-  // to failed: they keep their touched marks, so the next recompute tries them again.
-  std::set<std::size_t> unsettled;
+  // to failed: they keep their touched marks, so the next recompute tries them again. Each with
+  // the label of its object, which names it also once the object is gone (its project closed
+  // while this one recomputes).
+  std::map<std::size_t, std::string> unsettled;
   for (std::size_t vertex : order) {
     // An object of another project that this project depends on runs here too, before the
     // objects that link to it, when it or what it links to was touched.
     ProjectObject* object = mObjectOfVertex[vertex];
     if (!object) continue;
     // Nothing is computed from a failed result.
-    const ProjectObject* failedInput = nullptr;
-    bool heldBack = false;
+    const std::string* failedInput = nullptr;
     auto [input, inputsEnd] = boost::out_edges(vertex, mDependencyGraph);
-    for (; input != inputsEnd && !heldBack; ++input) {
-      const std::size_t target = boost::target(*input, mDependencyGraph);
-      heldBack = unsettled.count(target) > 0;
-      if (heldBack) failedInput = mObjectOfVertex[target];
+    for (; input != inputsEnd && !failedInput; ++input) {
+      const auto failed = unsettled.find(boost::target(*input, mDependencyGraph));
+      if (failed != unsettled.end()) failedInput = &failed->second;
     }
-    if (heldBack) {
+    if (failedInput) {
       // An object of another project is named with its project, as in the cycle refusal.
-      const std::string reason = "Not recomputed: '" +
-                                 (failedInput ? vertexLabel(*failedInput) : std::string()) +
-                                 "', which it links to, failed.";
+      const std::string reason = "Not recomputed: '" + *failedInput + "', which it links to, failed.";
       appendError(new ProjectObjectExecReturn(reason.c_str(), object), object);
-      unsettled.insert(vertex);
+      unsettled[vertex] = vertexLabel(*object);
       continue;
     }
     bool run = object->always_run();
@@ -216,7 +216,7 @@ void Project::refresh() {
       mObjectOfVertex.clear();
       return;
     }
-    if (object->testStatus(ProjectObject::Error)) unsettled.insert(vertex);
+    if (object->testStatus(ProjectObject::Error)) unsettled[vertex] = vertexLabel(*object);
   }
   // The touched bits of other projects' objects stay for their own project's recompute, which
   // runs their dependants there.

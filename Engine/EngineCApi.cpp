@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
+#include <string>
 
 #include "EngineHost.h"
 #include "KvEngine.h"
@@ -10,6 +13,14 @@ using KvEngine::EngineHost;
 
 namespace {
 
+/// Sets the last error of a failure inside the engine, as far as memory allows.
+void failedInside(const char* entry, const char* what) noexcept {
+  try {
+    EngineHost::set_last_error(std::string(entry) + ": " + what);
+  } catch (...) {
+  }
+}
+
 int dispatchEntry(const char* entry, const char* method, const char* args, char** out,
                   bool coreOnly) {
   if (!method || !out) {
@@ -17,15 +28,26 @@ int dispatchEntry(const char* entry, const char* method, const char* args, char*
     return 5;
   }
   *out = nullptr;
-  std::string reply;
-  const int result = EngineHost::instance().dispatch(method, args ? args : "", reply, coreOnly);
-  char* copy = strdup(reply.c_str());
-  if (!copy) {
-    EngineHost::set_last_error(std::string(entry) + ": out of memory");
-    return 6;
+  // The caller may be a C program: nothing thrown on the way (a request too large to copy or
+  // parse, a reply too large to write) may unwind into it.
+  try {
+    std::string reply;
+    const int result = EngineHost::instance().dispatch(method, args ? args : "", reply, coreOnly);
+    char* copy = strdup(reply.c_str());
+    if (!copy) {
+      EngineHost::set_last_error(std::string(entry) + ": out of memory");
+      return 6;
+    }
+    *out = copy;
+    return result;
+  } catch (const std::bad_alloc&) {
+    failedInside(entry, "out of memory");
+  } catch (const std::exception& error) {
+    failedInside(entry, error.what());
+  } catch (...) {
+    failedInside(entry, "unknown exception");
   }
-  *out = copy;
-  return result;
+  return 6;
 }
 
 }  // namespace

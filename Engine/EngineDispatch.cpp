@@ -12,6 +12,7 @@
 
 #include <QJsonArray>
 #include <QJsonParseError>
+#include <QStringView>
 
 #include "Application.h"
 #include "Console.h"
@@ -65,6 +66,24 @@ const BuiltIn* findBuiltIn(const std::string& name) {
   return nullptr;
 }
 
+/// Whether every text of the value (member names included) is whole UTF-16. A JSON text may
+/// escape half of a surrogate pair alone ("\ud800"), which stands for no character: the model
+/// would take it as "?", and so a name of another project, object or property.
+bool holdsWholeTexts(const QJsonValue& value) {
+  if (value.isString()) return QStringView(value.toString()).isValidUtf16();
+  if (value.isArray()) {
+    const QJsonArray array = value.toArray();
+    return std::all_of(array.begin(), array.end(), [](const QJsonValue& item) { return holdsWholeTexts(item); });
+  }
+  if (value.isObject()) {
+    const QJsonObject object = value.toObject();
+    for (auto member = object.begin(); member != object.end(); ++member) {
+      if (!QStringView(member.key()).isValidUtf16() || !holdsWholeTexts(member.value())) return false;
+    }
+  }
+  return true;
+}
+
 /// Parses an argument text: empty stands for an empty object; anything else must be an object.
 bool parseArgs(const std::string& text, QJsonObject& args, std::string& fault) {
   if (text.empty()) {
@@ -80,6 +99,10 @@ bool parseArgs(const std::string& text, QJsonObject& args, std::string& fault) {
   }
   if (!document.isObject()) {
     fault = "arguments are not a JSON object";
+    return false;
+  }
+  if (!holdsWholeTexts(document.object())) {
+    fault = "a text holds half of a UTF-16 surrogate pair alone";
     return false;
   }
   args = document.object();

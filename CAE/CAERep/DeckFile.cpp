@@ -155,7 +155,7 @@ bool DeckFile::commitPair(DeckFile& first, DeckFile& second, std::string& error)
     return false;
   }
   // The first target's previous file stays reachable under a name of its own until the second
-  // file is in place.
+  // file is in place; it is held for that time only.
   std::string kept;
   struct stat status {};
   if (::lstat(first.replaced.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
@@ -166,20 +166,25 @@ bool DeckFile::commitPair(DeckFile& first, DeckFile& second, std::string& error)
       return false;
     }
   }
+  const auto released = [&first](bool done) {
+    if (first.keptHold >= 0) ::close(first.keptHold);
+    first.keptHold = -1;
+    return done;
+  };
   if (!first.replace()) {
     if (!kept.empty()) std::remove(kept.c_str());
     error = cannotWrite(first.target, first.reason);
-    return false;
+    return released(false);
   }
   if (!second.replace()) {
     // The first file goes back to what it was: its previous file, or none.
     if (kept.empty()) std::remove(first.replaced.c_str());
     else std::rename(kept.c_str(), first.replaced.c_str());
     error = cannotWrite(second.target, second.reason);
-    return false;
+    return released(false);
   }
   if (!kept.empty()) std::remove(kept.c_str());
-  return true;
+  return released(true);
 }
 
 }  // namespace kvCAE

@@ -367,6 +367,30 @@ TEST_F(ObjectMethods, NamesWithAZeroCharacterNameNothing) {
   EXPECT_EQ(call("doc.list").text, "{\"docs\":[\"Objects\",\"Other\"]}");
 }
 
+// Half of a surrogate pair escaped alone stands for no character: the model read it as "?", in
+// a name and in a text set. Arguments that hold one anywhere are refused;
+// a whole pair is a character like any other.
+TEST_F(ObjectMethods, TextsWithHalfASurrogatePairAreRefused) {
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}").rc, 0);
+  const char* refused =
+      "{\"code\":3,\"error\":\"bad JSON args: a text holds half of a UTF-16 surrogate pair alone\"}";
+  const Case cases[] = {
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Note\",\"value\":\"kept\"}", 0, nullptr},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Note\",\"value\":\"a\\ud800b\"}", 3, refused},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Note\",\"value\":\"\\udc00\"}", 3, refused},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Note\",\"value\":\"\\ude00\\ud83d\"}", 3, refused},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Note\"}", 0,
+       "{\"readonly\":false,\"type\":\"string\",\"value\":\"kept\"}"},
+      {"obj.set", "{\"name\":\"W\\udbff\",\"prop\":\"Count\",\"value\":7}", 3, refused},
+      {"obj.list", "{\"type\":\"enginetest::Widget\",\"\\ud800\":1}", 3, refused},
+      {"obj.list", "{\"type\":\"enginetest::Widget\",\"extra\":[{\"deep\":[\"\\ud800\"]}]}", 3, refused},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Note\",\"value\":\"\\ud83d\\ude00\"}", 0, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Note\"}", 0,
+       "{\"readonly\":false,\"type\":\"string\",\"value\":\"\xf0\x9f\x98\x80\"}"},
+  };
+  runCases(cases, std::size(cases));
+}
+
 // A zero character in a new object's name is reduced like every other character that labels do
 // not allow, as in a project's name: it neither cuts the name short (so that "A\0B" became "A")
 // nor empties it (so that "\0B" was named after its type).

@@ -93,9 +93,13 @@ std::vector<int> GraphTools::equalWidthBin(const std::vector<double>& values, un
     counts[bins / 2] = int(values.size());
     return counts;
   }
-  const double width = (hi - lo) / bins;
+  // Halves of the numbers where the range of finite ones is beyond the largest double (from
+  // -1e308 to 1e308, say): its width would be infinite, and every value but the largest would
+  // count in the first bin. Halving keeps them as they are, bar the smallest subnormal digit.
+  const double scale = std::isfinite(lo) && std::isfinite(hi) && !std::isfinite(hi - lo) ? 0.5 : 1.0;
+  const double width = (hi * scale - lo * scale) / bins;
   for (double v : values) {
-    const double k = std::trunc((v - lo) / width);
+    const double k = std::trunc((v * scale - lo * scale) / width);
     // Test as a double first: NaN and values beyond the bins have no integer bin.
     if (k >= 0.0 && k < double(bins)) {
       ++counts[std::size_t(k)];

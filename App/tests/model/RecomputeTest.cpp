@@ -343,6 +343,35 @@ TEST_F(Recompute, AFailedObjectOfAnotherProjectIsNamedWithItsProject) {
   m->behaviour = TestRunObject::Succeed;
 }
 
+// The project of a failed object closes while this project recomputes, before an object that
+// links to the failed one comes up: that object is held back with the failed object's name.
+TEST_F(Recompute, AFailedObjectWhoseProjectClosedMeanwhileIsStillNamed) {
+  Project* closed = Application::_pcSingleton->create_project("Closed", nullptr);
+  Project* other = Application::_pcSingleton->create_project("Other", nullptr);
+  auto* f = static_cast<TestRunObject*>(closed->add_object("modeltest::TestRunObject", "F"));
+  auto* m = static_cast<TestRunObject*>(other->add_object("modeltest::TestRunObject", "M"));
+  TestRunObject* x = add("X");
+  x->Inputs.set_values({f, m});
+  closed->purge_poked();
+  other->purge_poked();
+  settle();
+  f->behaviour = TestRunObject::FailRecord;
+  bool closedMeanwhile = false;
+  boost::signals2::scoped_connection connection = other->signal_change_object.connect(
+      [&](const ProjectObject& object, const Obj::Property& property) {
+        if (&object != m || &property != &m->Result || closedMeanwhile) return;
+        closedMeanwhile = Application::_pcSingleton->close_project("Closed");
+      });
+  f->poke();
+  m->poke();
+  project->refresh();
+  // F runs before M in this graph, and M's change closes F's project.
+  ASSERT_EQ(TestRunObject::runOrder, (Order{"F", "M"}));
+  EXPECT_TRUE(closedMeanwhile);
+  EXPECT_STREQ(project->get_error_detail(x), "Not recomputed: 'Closed#F', which it links to, failed.");
+  EXPECT_TRUE(x->isTouched());
+}
+
 TEST_F(Recompute, AnObjectRemovedWhileAnotherProjectRecomputesIsPassedOver) {
   Project* other = Application::_pcSingleton->create_project("Other", nullptr);
   takeAwayDuringRecompute(other, other, [&](TestRunObject& c) {

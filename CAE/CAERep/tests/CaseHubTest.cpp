@@ -366,3 +366,27 @@ TEST(DeckFile, LongNamesAndPermissions) {
   EXPECT_EQ(readFile(deck), "paired");
   EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"control", deck.filename().string()}));
 }
+
+// A pair committed a second time (by a caller that retries) leaves no file open once the files
+// are gone: the hold of the first target's previous file ends with each commit of the pair.
+TEST(DeckFile, APairCommittedTwiceLeavesNoFileOpen) {
+  const fs::path dir = scratch("deck-pair-twice");
+  writeFile(dir / "deck.inp", "old deck");
+  auto openFiles = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  const auto before = openFiles();
+  {
+    DeckFile first((dir / "deck.inp").string());
+    DeckFile second((dir / "control").string());
+    first.out() << "paired deck";
+    second.out() << "control";
+    std::string error;
+    ASSERT_TRUE(DeckFile::commitPair(first, second, error)) << error;
+    DeckFile::commitPair(first, second, error);
+  }
+  EXPECT_EQ(openFiles(), before);
+  EXPECT_EQ(readFile(dir / "deck.inp"), "paired deck");
+  EXPECT_EQ(readFile(dir / "control"), "control");
+  EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"control", "deck.inp"}));
+}

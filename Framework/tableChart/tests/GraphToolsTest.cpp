@@ -55,6 +55,9 @@ TEST(GraphToolsTest, EqualWidthBins) {
       {{0, nan, 4}, 2, {1, 2}, 0, 4},       // a NaN counts in the last bin
       {{0, 1, inf}, 3, {2, 0, 1}, 0, inf},  // no integer bin for an infinite step
       {{-1e308, 1e308}, 2, {1, 1}, -1e308, 1e308},
+      // A range wider than the largest double: equal bins all the same.
+      {{-1e308, 0, 1e308}, 2, {1, 2}, -1e308, 1e308},
+      {{-1e308, -5e307, 0, 5e307, 1e308}, 4, {1, 1, 1, 2}, -1e308, 1e308},
   };
   for (const auto& c : cases) {
     double min = 99, max = 99;

@@ -24,10 +24,13 @@
 #include <XSControl_WorkSession.hxx>
 #include <Interface_Check.hxx>
 #include <Interface_CheckIterator.hxx>
+#include <Interface_InterfaceModel.hxx>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -72,6 +75,35 @@ std::string loadFailure(STEPCAFControl_Reader& reader) {
   return std::string();
 }
 
+// Whether the exchange file's data section holds nothing but blanks and comments: the text
+// "DATA;" after the header section, then at once "ENDSEC;" and the file's end line.
+bool hasEmptyDataSection(const char* fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  std::string text;
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) return false;
+  // The text without blanks and comments (none of the sections' words holds either).
+  std::string words;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "/*") == 0) {
+      const std::size_t end = text.find("*/", i + 2);
+      if (end == std::string::npos) return false;
+      i = end + 1;
+    } else if (text[i] == '\'' || text[i] == '"') {
+      // A quoted text of the header: kept as it stands, blanks and all.
+      const std::size_t end = text.find(text[i], i + 1);
+      if (end == std::string::npos) return false;
+      words.append(text, i, end - i + 1);
+      i = end;
+    } else if (!std::isspace(static_cast<unsigned char>(text[i]))) {
+      words.push_back(text[i]);
+    }
+  }
+  const std::size_t data = words.find("ENDSEC;DATA;");
+  return data != std::string::npos && words.compare(0, 13, "ISO-10303-21;") == 0 &&
+         words.compare(data + 12, std::string::npos, "ENDSEC;END-ISO-10303-21;") == 0;
+}
+
 // Reads and transfers a STEP file into a fresh "STEP-XCAF" document. Returns false when the
 // file is not readable, with the reason in `why` when the reader gave one; OSD_Exception and
 // Standard_Failure pass through.
@@ -82,6 +114,10 @@ bool readStep(const char* fileName, bool attributes, Handle(TDocStd_Document) & 
   reader.SetNameMode(attributes);
   reader.SetLayerMode(attributes);
   if (reader.ReadFile(fileName) != IFSelect_RetDone) return false;
+  // A file whose data section holds no record is a whole file without shapes, though the reader
+  // notes a failure for it as for one whose records it could not make out.
+  const Handle(Interface_InterfaceModel) model = reader.ChangeReader().Model();
+  if ((model.IsNull() || model->NbEntities() == 0) && hasEmptyDataSection(fileName)) return true;
   // The reader leaves out what a damaged record belongs to (a whole solid of several) and
   // transfers the rest as if the file were whole.
   if (const std::string failure = loadFailure(reader); !failure.empty()) {

@@ -128,6 +128,36 @@ TEST(CADImport, UnreadableFilesAreErrors) {
   }
 }
 
+// A whole STEP file whose data section holds no record gives no shapes and no error; the same
+// file with a text in the data section that is no record stays an error.
+TEST(CADImport, AStepFileWithoutRecordsGivesNoShapes) {
+  const std::string header =
+      "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('no shapes'),'2;1');\n"
+      "FILE_NAME('empty.step','2026-12-31T00:00:00',('a b'),(''),'','','');\n"
+      "FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));\nENDSEC;\n";
+  const struct {
+    const char* name;
+    const char* data;
+    bool read;
+  } cases[] = {
+      {"no-records.step", "DATA;\nENDSEC;\nEND-ISO-10303-21;\n", true},
+      {"no-records-commented.stp", "DATA;\n/* nothing here */\n\r\nENDSEC;\r\nEND-ISO-10303-21;", true},
+      {"no-record-but-text.step", "DATA;\ngarbage here\nENDSEC;\nEND-ISO-10303-21;\n", false},
+      {"no-record-no-end.step", "DATA;\nENDSEC;\n", false},
+  };
+  for (const auto& c : cases) {
+    const std::string path = (scratch() / c.name).string();
+    std::ofstream(path, std::ios::binary) << header << c.data;
+    Shapes s;
+    if (c.read) {
+      EXPECT_NO_THROW(kvMsh::importer(path.c_str(), s.list)) << c.name;
+    } else {
+      EXPECT_THROW(kvMsh::importer(path.c_str(), s.list), Viraz::ExceptionHandler) << c.name;
+    }
+    EXPECT_TRUE(s.list.empty()) << c.name;
+  }
+}
+
 TEST(CADImport, FilesCutShortAreErrors) {
   // Open CASCADE's BREP reader never returns from a file that ends inside an edge's list of
   // representations (half of this one does). Every cut of a BREP or STEP file is an error
