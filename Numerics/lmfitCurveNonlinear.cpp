@@ -115,11 +115,13 @@ CurveFitSolveState lmfitCurveNonlinear::solveCurveNonlinear(CurveFitType type,
           &lm_control_double, &status);
   parameters.assign(p, p + kind.parameterCount);
   // The logarithmic fits return the coefficient itself (the log-normal fit its median); a curve
-  // whose coefficient lies beyond the range of doubles is not a fit.
-  if (type == Power || type == Exponential || type == GaussianBell || type == LogNormalDistribution)
-    parameters[0] = std::exp(parameters[0]);
-  if (!std::isfinite(parameters[0]) && status.outcome <= lm_converged_fx)
-    status.outcome = lm_not_finite;
+  // whose coefficient lies beyond the range of doubles is not a fit, above it (infinite) or
+  // below it (0, or a subnormal that has lost its digits).
+  const bool logarithmic =
+      type == Power || type == Exponential || type == GaussianBell || type == LogNormalDistribution;
+  if (logarithmic) parameters[0] = std::exp(parameters[0]);
+  const bool beyond = logarithmic ? !std::isnormal(parameters[0]) : !std::isfinite(parameters[0]);
+  if (beyond && status.outcome <= lm_converged_fx) status.outcome = lm_not_finite;
   norm = status.fnorm;
   report = lm_infmsg[status.outcome];
   return static_cast<CurveFitSolveState>(LmOutcomeBase + status.outcome);

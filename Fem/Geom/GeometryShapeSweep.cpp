@@ -126,12 +126,24 @@ void refuseFlat(const TopoDS_Shape& swept, const TopoDS_Shape& profile, const ch
 
 /// How far apart per radian the two ends of a revolution of the profile come closest: the
 /// profile's distance from the axis where it keeps off it, else the distance of its farthest
-/// vertex (a profile on the axis shares that edge between its ends).
+/// point (a profile on the axis shares that edge between its ends). A curved edge may reach
+/// farthest between its vertices, which may all lie on the axis (a half disc on its diameter):
+/// its points are sampled along it.
 double revolutionReach(const TopoDS_Shape& profile, const gp_Ax1& axis) {
   const gp_Lin line(axis);
   double farthest = 0.0;
   for (TopExp_Explorer it(profile, TopAbs_VERTEX); it.More(); it.Next())
     farthest = std::max(farthest, line.Distance(BRep_Tool::Pnt(TopoDS::Vertex(it.Current()))));
+  for (TopExp_Explorer it(profile, TopAbs_EDGE); it.More(); it.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    if (BRep_Tool::Degenerated(edge)) continue;
+    const BRepAdaptor_Curve curve(edge);
+    const double first = curve.FirstParameter(), last = curve.LastParameter();
+    if (!std::isfinite(first) || !std::isfinite(last)) continue;
+    constexpr int kSamples = 64;
+    for (int i = 1; i < kSamples; ++i)
+      farthest = std::max(farthest, line.Distance(curve.Value(first + (last - first) * i / kSamples)));
+  }
   Bnd_Box box;
   BRepBndLib::Add(profile, box);
   if (box.IsVoid()) return farthest;

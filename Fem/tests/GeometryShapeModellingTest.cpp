@@ -27,6 +27,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 
 #include "ExceptionHandler.h"
@@ -471,6 +472,29 @@ TEST(GeometryShapeModelling, RevolutionsSweepUpToOneTurn) {
       EXPECT_TRUE(BRepAlgoAPI_Check(solid).IsValid()) << e.x << " " << sign * e.missing;
     }
   }
+  // A profile on the axis has its ends apart by its farthest point's distance from the axis,
+  // which a curved edge may reach away from its vertices: a half disc whose vertices both lie
+  // on the axis, and a disc touching it at its one vertex, turn by the angle given.
+  const TopoDS_Edge arc = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp::Origin(), -gp::DY(), -gp::DZ()), 1.0),
+                                                  gp_Pnt(0, 0, -1), gp_Pnt(0, 0, 1));
+  const TopoDS_Edge diameter = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 1), gp_Pnt(0, 0, -1));
+  const Geom::GeometryShape halfDisc(BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(arc, diameter).Wire()));
+  const Geom::GeometryShape touching(BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(
+      BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(1, 0, 0), gp::DY(), -gp::DX()), 1.0))).Wire()));
+  const struct {
+    const Geom::GeometryShape& profile;
+    double angle, volume;
+  } onAxis[] = {{halfDisc, M_PI / 2, M_PI / 3},
+                {halfDisc, -M_PI, 2 * M_PI / 3},
+                {halfDisc, 2 * M_PI - 1e-6, 4 * M_PI / 3 * (1 - 1e-6 / (2 * M_PI))},
+                {halfDisc, 2 * M_PI - 1.5e-7, 4 * M_PI / 3},
+                {touching, M_PI, M_PI * M_PI},
+                {touching, 2 * M_PI - 1e-6, 2 * M_PI * M_PI * (1 - 1e-6 / (2 * M_PI))}};
+  for (const auto& a : onAxis) {
+    const TopoDS_Shape solid = a.profile.revolve(axis, a.angle, true);
+    EXPECT_NEAR(femtest::volumeOf(solid), a.volume, 1e-9) << a.angle;
+    EXPECT_TRUE(BRepAlgoAPI_Check(solid).IsValid()) << a.angle;
+  }
   for (double angle : {3 * M_PI, 2 * M_PI + 1e-6, -4 * M_PI})
     EXPECT_EQ(failureText([&] { profile.revolve(axis, angle, true); }),
               "-=*Error: revolution angle above one turn")
@@ -632,3 +656,4 @@ TEST(GeometryShapeModelling, SplitterFacesMergeLikeUnifySameDomain) {
   EXPECT_TRUE(Geom::GeometryShape(edge).delete_splitter().IsSame(edge));
   EXPECT_EQ(failureText([] { Geom::GeometryShape().delete_splitter(); }), "-=*Error: empty shape for splitter");
 }
+

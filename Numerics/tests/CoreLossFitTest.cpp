@@ -319,18 +319,25 @@ TEST(NonlinearRoutine, TypesCountsAndFilters) {
 }
 
 // The logarithmic fits hand back e to the fitted intercept: where that lies beyond the range of
-// doubles, the curve has no coefficient and is not fitted, where an infinite coefficient was
-// reported as converged (a decay read from x = 1000 on, a power law of x near 1e-8).
+// doubles, above it or below it, the curve has no coefficient and is not fitted, where an
+// infinite coefficient, or one of 0, was reported as converged (a decay or a growth read from
+// x = 1000 on, a power law of x near 1e-8 or near 1e8).
 TEST(NonlinearRoutine, CoefficientsBeyondTheRangeOfDoublesAreNotFitted) {
-  const std::vector<double> late = linspace(1000, 1010, 20), small = linspace(1e-8, 2e-8, 20);
-  std::vector<double> decay, steep;
+  const std::vector<double> late = linspace(1000, 1010, 20), small = linspace(1e-8, 2e-8, 20),
+                            large = linspace(1e8, 2e8, 20);
+  std::vector<double> decay, growth, steep, shallow;
   for (double x : late) decay.push_back(5 * std::exp(-(x - 1000)));  // 5·e^1000 · e^−x
+  for (double x : late) growth.push_back(5 * std::exp(x - 1000));    // 5·e^−1000 · e^x
   for (double x : small) steep.push_back(std::pow(x * 1e8, 50));     // 1e400 · x^50
+  for (double x : large) shallow.push_back(std::pow(x * 1e-8, 50));  // 1e−400 · x^50
   const struct {
     CurveFitType type;
     const std::vector<double>&x, &y;
     double slope;
-  } cases[] = {{Exponential, late, decay, -1}, {Power, small, steep, 50}};
+  } cases[] = {{Exponential, late, decay, -1},
+               {Exponential, late, growth, 1},
+               {Power, small, steep, 50},
+               {Power, large, shallow, 50}};
   for (const auto& c : cases) {
     std::string report;
     double norm = 0;
