@@ -126,7 +126,8 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
   // temperature, in kelvin as the tables are within the scope below; so is a value of the
   // material that is left blank: it reads as 0, as a missing one.
   const double reference = kelvin(*set, set->systemPart ? set->systemPart->ambientTemperature : 0.0);
-  double density = 0.0, specificHeat = 0.0, viscosity = 0.0, laminarPrandtl = 0.0, turbulentPrandtl = 0.0;
+  double density = 0.0, specificHeat = 0.0, viscosity = 0.0, laminarPrandtl = 0.0, turbulentPrandtl = 0.0,
+         conductivity = 0.0;
   {
     kvMat::DeckUnitScope caseUnits{units >= 1 && units <= 17 ? unsigned(units) : 0u};
     const CAEDC* fluid = set->dcSet && !set->dcSet->getDCs().empty() ? set->dcSet->getDCs().begin()->second : nullptr;
@@ -148,6 +149,7 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
       valueOf(1003, nullptr, "laminar Prandtl number", laminarPrandtl);
       valueOf(1004, nullptr, "turbulent Prandtl number", turbulentPrandtl);
     }
+    if (solve.cfdControls.conductivityModel == 1) valueOf(570, nullptr, "thermal conductivity", conductivity);
   }
 
   std::ostringstream out;
@@ -251,6 +253,13 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     line("% --------------------------- THERMAL CONDUCTIVITY MODEL ----------------------%");
     if (controls.conductivityModel == 1) {
       line("CONDUCTIVITY_MODEL= CONSTANT_CONDUCTIVITY");
+      // Without THERMAL_CONDUCTIVITY_CONSTANT SU2 conducts by its own default, that of air,
+      // whatever the fluid.
+      if (conductivity > 0.0 && !kvUnit::isInvalidValue(conductivity))
+        line("THERMAL_CONDUCTIVITY_CONSTANT= " + num(conductivity));
+      else
+        notes.push_back("the fluid material gives no isotropic thermal conductivity above 0: SU2's constant "
+                        "conductivity model takes its default, 0.0257 W/(m K), that of air");
     } else {
       line("CONDUCTIVITY_MODEL= CONSTANT_PRANDTL");
       line("PRANDTL_LAM= " + num(laminarPrandtl));

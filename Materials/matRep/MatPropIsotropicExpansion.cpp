@@ -223,6 +223,46 @@ std::vector<double> secantAbout(const std::vector<double>& t, const std::vector<
 
 std::string rowsProblem(const std::vector<double>& t, const std::vector<double>& v) { return deckRowsProblem(t, v); }
 
+void instantaneousCurve(const std::vector<double>& t, const std::vector<double>& v, bool secant, double reference,
+                        std::vector<double>& x, std::vector<double>& y) {
+  x.clear();
+  y.clear();
+  const std::size_t n = std::min(t.size(), v.size());
+  if (n < 2) return;
+  const double span = t[n - 1] - t[0];
+  auto point = [&](double at, double value) {
+    x.push_back(at);
+    y.push_back(value);
+  };
+  point(t[0] - span, v[0]);
+  if (!secant) {
+    for (std::size_t i = 0; i < n; ++i) point(t[i], v[i]);
+  } else {
+    // On interval k (rows k - 1 and k) the strain alpha_s(T) (T - reference) has the derivative
+    // s(T) + (T - reference) m_k, m_k the interval's slope of the secant; beyond the rows, where
+    // the secant is held, the derivative is the held secant.
+    auto slope = [&](std::size_t k) { return (v[k] - v[k - 1]) / (t[k] - t[k - 1]); };
+    auto line = [&](std::size_t k, double at) {
+      const double m = slope(k);
+      return v[k - 1] + m * (at - t[k - 1]) + m * (at - reference);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+      const double left = i == 0 ? v[0] : line(i, t[i]), right = i + 1 == n ? v[n - 1] : line(i + 1, t[i]);
+      if (std::abs(right - left) <= 1e-12 * std::max(std::abs(left), std::abs(right))) {
+        point(t[i], left);
+        continue;
+      }
+      // The hair: far below the neighbouring intervals and the deck's digits at the temperature.
+      double hair = 1e-6 * std::max(1.0, std::abs(t[i]));
+      if (i > 0) hair = std::min(hair, 0.25 * (t[i] - t[i - 1]));
+      if (i + 1 < n) hair = std::min(hair, 0.25 * (t[i + 1] - t[i]));
+      point(t[i] - hair, i == 0 ? v[0] : line(i, t[i] - hair));
+      point(t[i] + hair, i + 1 == n ? v[n - 1] : line(i + 1, t[i] + hair));
+    }
+  }
+  point(t[n - 1] + span, v[n - 1]);
+}
+
 bool writeRadiossCurve(std::ofstream& out, const MaterialWriterDS& data, MyMaterialProperty& p,
                        const std::vector<double>& t, const std::vector<double>& v) {
   MyMaterial* material = p.getParentMat();
@@ -487,8 +527,10 @@ bool IsotropicThermalExpansion::writeToRadioss(std::ofstream& out, const Materia
   if (!problem.empty()) return writerError(data, *this, problem);
   const double ref = referenceInCurrentUnit();
   if (!usable(ref)) return writerError(data, *this, "the reference temperature is not set");
-  return Expansion::writeRadiossCurve(out, data, *this, q.t,
-                                      Expansion::instantaneousFromSecant(q.t, q.v, ref));
+  std::vector<double> t, a;
+  Expansion::instantaneousCurve(q.t, q.v, true, ref, t, a);
+  if (const std::string rows = Expansion::rowsProblem(t, a); !rows.empty()) return writerError(data, *this, rows);
+  return Expansion::writeRadiossCurve(out, data, *this, t, a);
 }
 
 // ---- instantaneous coefficient (530)
@@ -609,7 +651,9 @@ bool IsotropicInstantaneousThermalExpansion::writeToRadioss(std::ofstream& out,
   }
   const std::string problem = Expansion::rowsProblem(q.t, q.v);
   if (!problem.empty()) return writerError(data, *this, problem);
-  return Expansion::writeRadiossCurve(out, data, *this, q.t, q.v);
+  std::vector<double> t, a;
+  Expansion::instantaneousCurve(q.t, q.v, false, 0.0, t, a);
+  return Expansion::writeRadiossCurve(out, data, *this, t, a);
 }
 
 }  // namespace kvMat

@@ -111,6 +111,16 @@ std::vector<double> secantAbout(const std::vector<double>& temperatures, const s
                                 double own, double reference);
 /// Checks the rows a writer got: set, finite and with rising temperatures; else the reason.
 std::string rowsProblem(const std::vector<double>& temperatures, const std::vector<double>& values);
+/// The points of a curve of instantaneous coefficients that, read linearly between its points,
+/// gives the strain of the table's coefficient: the table's own rows for an instantaneous table;
+/// for a secant table about `reference` (the coefficient linear between the rows) the exact
+/// alpha_s + (T - reference) d(alpha_s)/dT, which is linear within each interval and jumps at the
+/// rows, by a pair of points a hair on either side of each jump. Beyond the table, where the
+/// coefficient (or the secant) is held, the curve holds the coefficient by a point of it one
+/// table span beyond each end, so that a solver that carries a curve on along its end points
+/// holds it too. A table of two rows or more.
+void instantaneousCurve(const std::vector<double>& temperatures, const std::vector<double>& values, bool secant,
+                        double reference, std::vector<double>& x, std::vector<double>& y);
 /// The OpenRadioss thermal-stress card with its curve of instantaneous coefficients over
 /// temperature.
 bool writeRadiossCurve(std::ofstream& out, const MaterialWriterDS& data, MyMaterialProperty& p,

@@ -1421,13 +1421,15 @@ TEST(Radioss, CurveValuesKeepTheirDigits) {
 
 // OpenRadioss strains a body by the integral of its instantaneous coefficient, read linearly
 // between the curve's points; a secant table (the coefficient linear between its rows, about its
-// reference) goes out as alpha_s + (T - Tref) d(alpha_s)/dT, with the slope at an inner row
-// that of its two neighbours, so that the coefficient's jump at a row, where the secant bends,
-// falls on either side in proportion to its width. numpy integrates the curve of a table over
-// uneven rows to the strain from its first row to its last, alpha_s(T) (T - Tref) at each end;
-// and on a quadratic secant over even rows the inner points are numpy's derivative of that
-// strain polynomial. (The slopes numpy.gradient takes at the inner rows of the uneven table, a
-// second-order derivative of a smooth secant, would miss its integral by 0.16 %.)
+// reference) goes out as alpha_s + (T - Tref) d(alpha_s)/dT, which is linear within each
+// interval and jumps at a row, where the secant bends: a pair of points a hair on either side of
+// the row takes the jump. numpy integrates the curve of a table over uneven rows to the strain
+// from its first row to the middle of every interval and to 100 K past its last row, where the
+// secant is held, alpha_s(T) (T - Tref) at each end; and on a quadratic
+// secant over even rows the limits of the coefficient at an inner row lie on either side of
+// numpy's derivative of that strain polynomial, by the same amount. (The slopes numpy.gradient takes at the inner rows
+// of the uneven table, a second-order derivative of a smooth secant, would miss its integral by
+// 0.16 %.)
 TEST(Radioss, ASecantExpansionTableGoesOutAsTheCoefficientWhoseIntegralIsItsStrain) {
   kvMat::MaterialHub::initialize(0);
   {
@@ -1449,39 +1451,70 @@ TEST(Radioss, ASecantExpansionTableGoesOutAsTheCoefficientWhoseIntegralIsItsStra
       kvMat::MaterialWriterDS data(3, "Steel", 1, false);
       const std::string text = cards([&](std::ofstream& o) { EXPECT_TRUE(expansion->writeToRadioss(o, data)); });
       const std::vector<std::string> curve = cardLines(text, "/FUNCT/3000");
-      ASSERT_EQ(curve.size(), table.t.size() + 1) << text;
-      QStringList ts, as;
-      std::vector<double> alpha;
+      ASSERT_GT(curve.size(), table.t.size() + 1) << text;
+      QStringList ts, as, rows;
+      std::vector<double> x, alpha;
       for (std::size_t k = 1; k < curve.size(); ++k) {
         ts << QString::fromStdString(curve[k].substr(0, 20)).trimmed();
         as << QString::fromStdString(curve[k].substr(20, 20)).trimmed();
+        x.push_back(std::stod(curve[k].substr(0, 20)));
         alpha.push_back(std::stod(curve[k].substr(20, 20)));
       }
+      for (double T : table.t) rows << QString::number(T, 'g', 17);
+      // The ends of the integrals: the middle of each interval, and 100 K past the last row.
+      std::vector<double> ends;
+      QStringList endTexts;
+      for (std::size_t k = 1; k < table.t.size(); ++k) ends.push_back(0.5 * (table.t[k - 1] + table.t[k]));
+      ends.push_back(table.t.back() + 100.0);
+      for (double T : ends) endTexts << QString::number(T, 'g', 17);
+      // The material's secant: linear between the rows, held beyond them.
+      auto materialSecant = [&](double T) {
+        if (T >= table.t.back()) return s.back();
+        std::size_t k = 1;
+        while (table.t[k] < T) ++k;
+        return s[k - 1] + (s[k] - s[k - 1]) * (T - table.t[k - 1]) / (table.t[k] - table.t[k - 1]);
+      };
       const ProcessResult r =
           run(python(),
               {"-c",
                "import sys, numpy as np\n"
                "t = np.array([float(x) for x in sys.argv[1].split(',')])\n"
                "a = np.array([float(x) for x in sys.argv[2].split(',')])\n"
+               "rows = np.array([float(x) for x in sys.argv[4].split(',')])\n"
                "tref = float(sys.argv[3])\n"
                "strain = np.polymul(np.array([3e-11, 2e-8, 1.1e-5]), np.array([1.0, 0.0]))\n"
-               "print(repr(np.trapz(a, t)))\n"
-               "print(' '.join(repr(v) for v in np.polyval(np.polyder(strain), t - tref)))\n",
-               ts.join(','), as.join(','), QString::number(tref, 'g', 17)},
+               "def integral(lo, hi):\n"
+               "    x = np.concatenate(([lo], t[(t > lo) & (t < hi)], [hi]))\n"
+               "    return np.trapz(np.interp(x, t, a), x)\n"
+               "ends = np.array([float(x) for x in sys.argv[5].split(',')])\n"
+               "print(' '.join(repr(integral(rows[0], b)) for b in ends))\n"
+               "print(' '.join(repr(v) for v in np.polyval(np.polyder(strain), rows - tref)))\n",
+               ts.join(','), as.join(','), QString::number(tref, 'g', 17), rows.join(','), endTexts.join(',')},
               ownFolder("radioss"));
       ASSERT_EQ(r.exitCode, 0) << r.output;
       std::istringstream out(r.output);
-      double integral = 0.0;
-      out >> integral;
-      const double strain = s.back() * (table.t.back() - tref) - s.front() * (table.t.front() - tref);
-      // The curve's numbers hold 12 digits.
-      EXPECT_NEAR(integral, strain, 1e-9 * strain) << table.what << "\n" << text;
+      for (double T : ends) {
+        double integral = 0.0;
+        out >> integral;
+        const double strain = materialSecant(T) * (T - tref) - s.front() * (table.t.front() - tref);
+        // The curve's numbers hold 12 digits.
+        EXPECT_NEAR(integral, strain, 1e-9 * strain) << table.what << " to " << T << " K\n" << text;
+      }
       std::vector<double> exact;
       for (double v; out >> v;) exact.push_back(v);
-      ASSERT_EQ(exact.size(), alpha.size()) << r.output;
+      ASSERT_EQ(exact.size(), table.t.size()) << r.output;
       if (std::string(table.what) != "even") continue;
-      for (std::size_t k = 1; k + 1 < alpha.size(); ++k)
-        EXPECT_NEAR(alpha[k], exact[k], 1e-9 * exact[k]) << table.t[k] << " K\n" << text;
+      for (std::size_t k = 1; k + 1 < table.t.size(); ++k) {
+        // The pair of points about the row.
+        std::size_t i = 0;
+        while (i + 1 < x.size() && !(x[i] < table.t[k] && x[i + 1] > table.t[k])) ++i;
+        ASSERT_TRUE(i >= 1 && i + 2 < x.size()) << table.t[k] << " K\n" << text;
+        // The coefficient's limits at the row, on the lines of the intervals on either side.
+        auto on = [&](std::size_t a, std::size_t b) {
+          return alpha[a] + (alpha[b] - alpha[a]) * (table.t[k] - x[a]) / (x[b] - x[a]);
+        };
+        EXPECT_NEAR(0.5 * (on(i - 1, i) + on(i + 1, i + 2)), exact[k], 1e-9 * exact[k]) << table.t[k] << " K\n" << text;
+      }
     }
   }
   kvMat::MaterialHub::destruct();

@@ -1,3 +1,4 @@
+#include "MatPropConductivity.h"
 #include "MatPropDensity.h"
 #include "MatPropFluid.h"
 #include "MatPropSpecificHeat.h"
@@ -57,6 +58,7 @@ struct Su2Config {
         {"VISCOSITY_MODEL", {Enum, {"SUTHERLAND", "CONSTANT_VISCOSITY", "POLYNOMIAL_VISCOSITY"}}},
         {"MU_CONSTANT", {Number, {}}},
         {"CONDUCTIVITY_MODEL", {Enum, {"CONSTANT_CONDUCTIVITY", "CONSTANT_PRANDTL", "POLYNOMIAL_CONDUCTIVITY"}}},
+        {"THERMAL_CONDUCTIVITY_CONSTANT", {Number, {}}},
         {"PRANDTL_LAM", {Number, {}}},
         {"PRANDTL_TURB", {Number, {}}},
         {"BODY_FORCE", {YesNo, {}}},
@@ -296,6 +298,20 @@ Written write(CAESet* set, const fs::path& dir) {
   w.error = writer.error();
   w.warnings = writer.warnings();
   if (fs::exists(dir / "su2_korvan.cfg")) w.text = readFile(dir / "su2_korvan.cfg");
+  return w;
+}
+
+/// Writes the configuration of a channel of the fluid (inlet 1 at 10 m/s, outlet 2) with the
+/// units hub showing the display system; the hub's units are restored after.
+Written writeChannel(CAESet* set, kvMat::MyMaterial& fluid, int display, const std::string& folder) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  set->bcSet->addBC(condition(1, BC_INLET, {300, 10, 0, 0, 0, 5}, 3));
+  set->bcSet->addBC(condition(2, BC_OUTLET, {0.0}, 6));
+  set->dcSet->add(1, new CAEDC("water", &fluid));
+  hub->systems.system = kvUnit::UnitSystemType(display);
+  Written w = write(set, ownFolder(folder));
+  hub->systems = saved;
   return w;
 }
 
@@ -707,12 +723,7 @@ TEST(Su2Config, TableMaterialValuesAreTakenAtTheReferenceTemperature) {
       set->solvePart->cfdControls.incompressibleEnergy = true;
       set->solvePart->cfdControls.viscosityModel = 2;
       set->solvePart->cfdControls.conductivityModel = 2;
-      set->bcSet->addBC(condition(1, BC_INLET, {300, 10, 0, 0, 0, 5}, 3));
-      set->bcSet->addBC(condition(2, BC_OUTLET, {0.0}, 6));
-      set->dcSet->add(1, new CAEDC("water", &water));
-      hub->systems.system = kvUnit::UnitSystemType(display);
-      Written w = write(set, ownFolder("su2-material-tables"));
-      hub->systems = saved;
+      Written w = writeChannel(set, water, display, "su2-material-tables");
       ASSERT_TRUE(w.ok) << w.error;
       Su2Config config(w.text);
       EXPECT_TRUE(config.errors.empty()) << joined(config.errors);
@@ -729,6 +740,58 @@ TEST(Su2Config, TableMaterialValuesAreTakenAtTheReferenceTemperature) {
                 std::string::npos)
           << joined(w.warnings);
     }
+  }
+  hub->systems = saved;
+  kvMat::MaterialHub::destruct();
+}
+
+// The constant conductivity model conducts by THERMAL_CONDUCTIVITY_CONSTANT, which SU2 sets to
+// air's 0.0257 W/(m K) when the file gives none: the fluid's own conductivity goes there (water's
+// 0.6 W/(m K), a table's value at the reference temperature), in the case's units whatever the
+// display units. A fluid without one leaves SU2's default, and the user is told.
+TEST(Su2Config, TheConstantConductivityModelTakesTheFluidsConductivity) {
+  kvMat::MaterialHub::initialize(0);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  const kvUnit::UnitType celsius = kvUnit::UnitType(32), wPerMK = kvUnit::UnitType(161);
+  {
+    kvMat::MyMaterial water(3, "Water");
+    water.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(998.2, kvUnit::UnitType(10)));
+    water.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                         new kvMat::IsotropicThermalConductivity(kvMat::Float, 0.6, wPerMK));
+    kvMat::MyMaterial warm(4, "Warm water");
+    auto* k = new kvMat::IsotropicThermalConductivity(kvMat::Float, 0.6, wPerMK);
+    ASSERT_TRUE(k->setTable({20, 80}, celsius, {0.6, 0.66}, wPerMK));
+    warm.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity, k);
+    kvMat::MyMaterial dry(5, "No conductivity");
+    dry.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(998.2, kvUnit::UnitType(10)));
+    const struct {
+      kvMat::MyMaterial* fluid;
+      double k;  ///< 0: none written
+    } cases[] = {{&water, 0.6}, {&warm, 0.63}, {&dry, 0.0}};
+    for (const auto& c : cases)
+      for (int display : {1, 3}) {
+        SCOPED_TRACE(c.fluid->getName().toStdString() + ", display system " + std::to_string(display));
+        CAESet* set = flowCase(2);
+        set->systemPart->ambientTemperature = 323.15;  // K in the SI case: 50 degrees Celsius
+        set->solvePart->cfdControls.incompressibleEnergy = true;
+        set->solvePart->cfdControls.conductivityModel = 1;
+        Written w = writeChannel(set, *c.fluid, display, "su2-conductivity");
+        ASSERT_TRUE(w.ok) << w.error;
+        Su2Config config(w.text);
+        EXPECT_TRUE(config.errors.empty()) << joined(config.errors);
+        EXPECT_EQ(config.values("CONDUCTIVITY_MODEL"), std::vector<std::string>{"CONSTANT_CONDUCTIVITY"});
+        const std::vector<std::string> k = config.values("THERMAL_CONDUCTIVITY_CONSTANT");
+        const bool named = joined(w.warnings).find("takes its default, 0.0257 W/(m K)") != std::string::npos;
+        if (c.k > 0.0) {
+          ASSERT_EQ(k.size(), 1u) << w.text;
+          EXPECT_NEAR(std::stod(k[0]), c.k, 1e-12);
+          EXPECT_FALSE(named) << joined(w.warnings);
+        } else {
+          EXPECT_TRUE(k.empty()) << w.text;
+          EXPECT_TRUE(named) << joined(w.warnings);
+        }
+      }
   }
   hub->systems = saved;
   kvMat::MaterialHub::destruct();

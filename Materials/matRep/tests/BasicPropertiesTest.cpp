@@ -897,15 +897,19 @@ TEST_F(HubTest, ExpansionLinesForEachSolver) {
   t.setTable({20, 120}, celsius, {1.1e-5, 1.3e-5}, perC);
   EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return t.writeToAbaqus(out, data); }),
             "    *Expansion, Type=ISO, Zero=293.15\n        1.1e-05, 293.15\n        1.2e-05, 393.15\n");
-  // OpenRadioss takes the instantaneous coefficient; a secant table is converted.
+  // OpenRadioss takes the instantaneous coefficient; a secant table is converted. Beyond the
+  // table the secant is held, and so the coefficient: 1.3e-5 past the jump at 220 degrees, held
+  // by a point one table span further on, as 1.1e-5 is below 20 degrees.
   MyMaterial m(3, "Steel");
   auto* secantTable = new IsotropicThermalExpansion(unsetValue(), perC, 20, celsius);
   secantTable->setTable({20, 120, 220}, celsius, {1.1e-5, 1.2e-5, 1.3e-5}, perC);
   m.addMatProperty(MatPropertyType::IsotropicThermalExpansion, secantTable);
   EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return secantTable->writeToRadioss(out, data); }),
             "/THERM_STRESS/MAT/3/1\n# func_IDT            Fscale_y\n      3000                   0\n/FUNCT/3000\nSteel\n"
-            "#                  X                   Y\n              293.15             1.1e-05\n"
-            "              393.15             1.3e-05\n              493.15             1.5e-05\n"
+            "#                  X                   Y\n               93.15             1.1e-05\n"
+            "              293.15             1.1e-05\n              393.15             1.3e-05\n"
+            "        493.14950685    1.4999990137e-05\n        493.15049315             1.3e-05\n"
+            "              693.15             1.3e-05\n"
             "#---1----|----2----|----3----|----4----|----5----|----6----|----7----|----8----|----9----|---10----|\n");
   auto* constant = new IsotropicInstantaneousThermalExpansion(Float, 1.2e-5, perC);
   m.addMatProperty(MatPropertyType::IsotropicInstantaneousThermalExpansion, constant);
@@ -934,6 +938,80 @@ TEST_F(HubTest, ExpansionLinesForEachSolver) {
   EXPECT_DOUBLE_EQ(sec[2], 2e-5);
   const std::vector<double> again = Expansion::instantaneousFromSecant(temps, sec, 0);
   EXPECT_NEAR(again[1], 2e-5, 1e-20);
+}
+
+// OpenRadioss strains by the integral of its curve of instantaneous coefficients from the initial
+// temperature, reading the curve linearly between its points and carrying it on along its end
+// points. Read so, the curve of a table gives the material's strain from 20 degrees within 1e-6
+// of it, inside the table and beyond it, where the material holds its coefficient (or secant).
+// The curve of a secant table about 20 degrees (1.0, 1.3 and 1.4e-5 per K at 0, 100 and 200
+// degrees) had the central differences of the secant at the rows, between which the exact
+// coefficient jumps: 1.0016e-3 at 100 degrees for 1.04e-3 (3.7 % short); and the curve of an
+// instantaneous table (1.0, 1.2 and 1.6e-5) ran on past 200 degrees on its last two rows'
+// line: 4.096e-3 at 300 degrees for 3.896e-3.
+TEST_F(HubTest, OpenRadiossExpansionCurvesGiveTheTablesStrain) {
+  const std::vector<double> t{273.15, 373.15, 473.15}, secant{1.0e-5, 1.3e-5, 1.4e-5}, instant{1.0e-5, 1.2e-5, 1.6e-5};
+  const double start = 293.15;
+  auto held = [](const std::vector<double>& x, const std::vector<double>& y, double at) {
+    if (at <= x.front()) return y.front();
+    if (at >= x.back()) return y.back();
+    std::size_t i = 1;
+    while (x[i] < at) ++i;
+    return y[i - 1] + (y[i] - y[i - 1]) * (at - x[i - 1]) / (x[i] - x[i - 1]);
+  };
+  // The integral of a piecewise-linear curve carried on along its end points, from a to b.
+  auto integral = [](const std::vector<double>& x, const std::vector<double>& y, double a, double b) {
+    auto at = [&](double v) {
+      std::size_t i = 1;
+      while (i + 1 < x.size() && x[i] < v) ++i;
+      return y[i - 1] + (y[i] - y[i - 1]) * (v - x[i - 1]) / (x[i] - x[i - 1]);
+    };
+    std::vector<double> knots{a};
+    for (double k : x)
+      if (k > std::min(a, b) && k < std::max(a, b)) knots.push_back(k);
+    knots.push_back(b);
+    std::sort(knots.begin(), knots.end());
+    double sum = 0;
+    for (std::size_t i = 1; i < knots.size(); ++i) sum += 0.5 * (at(knots[i - 1]) + at(knots[i])) * (knots[i] - knots[i - 1]);
+    return a <= b ? sum : -sum;
+  };
+  // The strain of the instantaneous table, held beyond its rows.
+  auto heldIntegral = [&](double a, double b) {
+    std::vector<double> x{t.front() - 1000, t.front(), t[1], t.back(), t.back() + 1000}, y{instant[0], instant[0], instant[1], instant[2], instant[2]};
+    return integral(x, y, a, b);
+  };
+  for (bool isSecant : {true, false}) {
+    SCOPED_TRACE(isSecant ? "secant" : "instantaneous");
+    MyMaterial m(3, "Steel");
+    MyMaterialProperty* p = nullptr;
+    if (isSecant) {
+      auto* s = new IsotropicThermalExpansion(unsetValue(), perK, start, kelvin);
+      ASSERT_TRUE(s->setTable(t, kelvin, secant, perK));
+      m.addMatProperty(MatPropertyType::IsotropicThermalExpansion, s);
+      p = s;
+    } else {
+      auto* s = new IsotropicInstantaneousThermalExpansion;
+      ASSERT_TRUE(s->setTable(t, kelvin, instant, perK));
+      m.addMatProperty(MatPropertyType::IsotropicInstantaneousThermalExpansion, s);
+      p = s;
+    }
+    bool ok = false;
+    const std::string card =
+        lines([&](std::ofstream& out, const MaterialWriterDS& data) { return p->writeToRadioss(out, data); }, &ok);
+    ASSERT_TRUE(ok) << card;
+    std::vector<double> x, y;
+    for (const std::vector<double>& row : kvMatTest::cardDataLines(card.substr(card.find("/FUNCT/")))) {
+      ASSERT_EQ(row.size(), 2u) << card;
+      x.push_back(row[0]);
+      y.push_back(row[1]);
+    }
+    ASSERT_GE(x.size(), 2u) << card;
+    for (double c : {-60.0, 10.0, 50.0, 100.0, 150.0, 200.0, 300.0, 500.0}) {
+      const double T = c + 273.15;
+      const double expected = isSecant ? held(t, secant, T) * (T - start) : heldIntegral(start, T);
+      EXPECT_NEAR(integral(x, y, start, T), expected, 1e-6 * std::abs(expected)) << c << " degrees\n" << card;
+    }
+  }
 }
 
 TEST_F(HubTest, ConductivityAndHeatLinesForEachSolver) {
