@@ -353,6 +353,56 @@ TEST(CGNSReader, ElementsNamingNoVertexOfTheirZoneAreReported) {
   }
 }
 
+// The standard names the axis of each coordinate array, and a file may hold the arrays in any
+// order: they were taken in file order, so that a tetrahedron written Z, Y, X came back mirrored
+// (volume -1 for 1), one written Y, Z, X turned about its diagonal, and a triangle written Y, X
+// turned over. VTK's reader places them by name.
+TEST(CGNSReader, CoordinatesGoToTheAxesTheirNamesGive) {
+  struct Case {
+    const char* file;
+    std::vector<int> axes;  // in file order
+  };
+  const char* const names[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+  const double p[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {0, 0, 3}};
+  for (const Case& c : {Case{"zyx.cgns", {2, 1, 0}}, Case{"yzx.cgns", {1, 2, 0}}, Case{"yx.cgns", {1, 0}}}) {
+    SCOPED_TRACE(c.file);
+    const std::string file = path(c.file);
+    const int dim = int(c.axes.size());
+    const cgsize_t nodes = dim + 1;
+    int fn = 0, B = 0, Z = 0, C = 0, S = 0;
+    ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+    cg_base_write(fn, "Base", dim, dim, &B);
+    cgsize_t size[3] = {nodes, 1, 0};
+    cg_zone_write(fn, B, "zone", size, CGNS_ENUMV(Unstructured), &Z);
+    for (int axis : c.axes) {
+      std::vector<double> v;
+      for (cgsize_t n = 0; n < nodes; ++n) v.push_back(p[n][axis]);
+      cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), names[axis], v.data(), &C);
+    }
+    const cgsize_t conn[4] = {1, 2, 3, 4};
+    cg_section_write(fn, B, Z, "cell", dim == 3 ? CGNS_ENUMV(TETRA_4) : CGNS_ENUMV(TRI_3), 1, 1, 0, conn, &S);
+    ASSERT_EQ(cg_close(fn), 0);
+
+    KMESHDataMesh mesh(1, true);
+    ASSERT_EQ(readInto(mesh, file), TRANSFER_OK);
+    ASSERT_EQ(mesh.get_number_of_nodes(), nodes);
+    for (cgsize_t n = 0; n < nodes; ++n) {
+      const KMDataMeshNode* m = mesh.look_for_node(int(n + 1));
+      ASSERT_TRUE(m);
+      EXPECT_EQ(m->X(), p[n][0]) << "node " << n + 1;
+      EXPECT_EQ(m->Y(), p[n][1]) << "node " << n + 1;
+      EXPECT_EQ(m->Z(), p[n][2]) << "node " << n + 1;
+    }
+    if (dim == 3) {
+      ASSERT_TRUE(mesh.look_for_element(1));
+      EXPECT_DOUBLE_EQ(measureOf(mesh.look_for_element(1)), 1.0);
+    }
+    const DriverTest::Run r = peer({"vtk", file});
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(comparePeerNodes(r.out, mesh, nodes), "") << r.out;
+  }
+}
+
 // A file read into a mesh whose ids have gaps (nodes 1, 2 and 5, the edge 2: nodes and elements
 // removed before) gives its nodes and elements ids after the highest ones there. Ids after the
 // counts were taken already: the zone's node 2 did not come, its tetrahedron lay on the node 5
