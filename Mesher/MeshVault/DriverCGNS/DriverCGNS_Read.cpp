@@ -223,6 +223,16 @@ TransferFemMesh::Status DriverCGNS_Read::executeRead() {
     }
     // A zone whose coordinates do not read, or that has no vertices, gets no nodes.
     if (failed || nbNodes <= 0) continue;
+    // Cylindrical and spherical coordinates hold angles, which would be taken for lengths along
+    // y or z: such a zone is not read, and the import says so.
+    if (std::find(names, names + read, "CoordinateTheta") != names + read ||
+        std::find(names, names + read, "CoordinatePhi") != names + read) {
+      std::string given;
+      for (int c = 0; c < read; ++c) given += (c ? ", " : "") + names[c];
+      run.message("Zone " + std::string(zoneName) + " gives its coordinates as " + given +
+                  ", which are not Cartesian: the zone is not read");
+      continue;
+    }
     int axisOf[3] = {0, 1, 2};
     {
       static const char* const axes[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};

@@ -403,6 +403,42 @@ TEST(CGNSReader, CoordinatesGoToTheAxesTheirNamesGive) {
   }
 }
 
+// A zone in cylindrical coordinates (CoordinateR, CoordinateTheta, CoordinateZ) was read as if r
+// and theta were x and y, a tetrahedron in the wrong place and shape without a word: the zone is
+// not read and the import says so; a Cartesian zone beside it is read.
+TEST(CGNSReader, ZonesOfCylindricalCoordinatesAreNotTakenForCartesianOnes) {
+  const std::string file = path("cylindrical.cgns");
+  int fn = 0, B = 0, Z = 0, C = 0, S = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  cg_base_write(fn, "Base", 3, 3, &B);
+  const cgsize_t conn[4] = {1, 2, 3, 4};
+  cgsize_t size[3] = {4, 1, 0};
+  cg_zone_write(fn, B, "polar", size, CGNS_ENUMV(Unstructured), &Z);
+  const double r[4] = {0, 1, 1, 0}, theta[4] = {0, 0, 1.5707963267948966, 0}, z[4] = {0, 0, 0, 1};
+  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateR", r, &C);
+  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateTheta", theta, &C);
+  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", z, &C);
+  cg_section_write(fn, B, Z, "cell", CGNS_ENUMV(TETRA_4), 1, 1, 0, conn, &S);
+  ASSERT_EQ(cg_close(fn), 0);
+  int cartesian = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_MODIFY, &fn), 0);
+  writeTetCornerZone(fn, B, 1, 1, cartesian);
+  cg_section_write(fn, B, cartesian, "cell", CGNS_ENUMV(TETRA_4), 1, 1, 0, conn, &S);
+  ASSERT_EQ(cg_close(fn), 0);
+
+  KMESHDataMesh mesh(1, true);
+  OwnedGroups groups(mesh);
+  std::string why;
+  EXPECT_EQ(readInto(mesh, file, 0, &why), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(why.find("Zone polar gives its coordinates as CoordinateR, CoordinateTheta, CoordinateZ, which are "
+                     "not Cartesian: the zone is not read"),
+            std::string::npos)
+      << why;
+  ASSERT_EQ(mesh.get_number_of_nodes(), 4);
+  ASSERT_EQ(mesh.get_volumes_count(), 1);
+  for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false); it->more();) EXPECT_GE(it->next()->X(), 10.0);
+}
+
 // A file read into a mesh whose ids have gaps (nodes 1, 2 and 5, the edge 2: nodes and elements
 // removed before) gives its nodes and elements ids after the highest ones there. Ids after the
 // counts were taken already: the zone's node 2 did not come, its tetrahedron lay on the node 5
