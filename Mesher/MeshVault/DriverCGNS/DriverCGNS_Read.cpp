@@ -6,6 +6,7 @@
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 
+#include <algorithm>
 #include <climits>
 #include <new>
 #include <stdexcept>
@@ -204,18 +205,48 @@ TransferFemMesh::Status DriverCGNS_Read::executeRead() {
     const long long nbNodes = (long long)rmax[0] * rmax[1] * rmax[2];
     std::vector<double> xyz[3];
     const int read = ncoords < 3 ? ncoords : 3;
-    for (int c = 1; c <= read; ++c) {
-      std::vector<double>& a = xyz[c - 1];
+    // The standard names the axis of each array: CoordinateX, Y and Z go where their names say,
+    // in whatever order the file holds them; arrays of other names are taken in file order.
+    std::vector<double> arrays[3];
+    std::string names[3];
+    bool failed = false;
+    for (int c = 1; c <= read && !failed; ++c) {
       CGNS_ENUMT(DataType_t) type;
       char coordName[64];
       if (src.coord_info(B, z, c, &type, coordName) != 0 ||
-          src.coord_read(B, z, c, rmin, rmax, std::size_t(nbNodes), a) != 0) {
+          src.coord_read(B, z, c, rmin, rmax, std::size_t(nbNodes), arrays[c - 1]) != 0) {
         run.message(src.get_error());
-        a.clear();
-        break;
+        failed = true;
+      } else {
+        names[c - 1] = coordName;
       }
     }
-    if (xyz[read - 1].empty()) continue;
+    // A zone whose coordinates do not read, or that has no vertices, gets no nodes.
+    if (failed || nbNodes <= 0) continue;
+    // Cylindrical and spherical coordinates hold angles, which would be taken for lengths along
+    // y or z: such a zone is not read, and the import says so.
+    if (std::find(names, names + read, "CoordinateTheta") != names + read ||
+        std::find(names, names + read, "CoordinatePhi") != names + read) {
+      std::string given;
+      for (int c = 0; c < read; ++c) given += (c ? ", " : "") + names[c];
+      run.message("Zone " + std::string(zoneName) + " gives its coordinates as " + given +
+                  ", which are not Cartesian: the zone is not read");
+      continue;
+    }
+    int axisOf[3] = {0, 1, 2};
+    {
+      static const char* const axes[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+      int named[3] = {-1, -1, -1};
+      bool cartesian = true, taken[3] = {false, false, false};
+      for (int c = 0; c < read && cartesian; ++c) {
+        for (int k = 0; k < 3; ++k)
+          if (names[c] == axes[k]) named[c] = k;
+        cartesian = named[c] >= 0 && !taken[named[c]];
+        if (cartesian) taken[named[c]] = true;
+      }
+      if (cartesian) std::copy(named, named + 3, axisOf);
+    }
+    for (int c = 0; c < read; ++c) xyz[axisOf[c]].swap(arrays[c]);
     for (std::vector<double>& a : xyz)
       if (a.empty()) a.assign(std::size_t(nbNodes), 0.0);
     try {

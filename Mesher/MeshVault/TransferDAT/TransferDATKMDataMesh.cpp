@@ -157,6 +157,12 @@ TransferFemMesh::Status TransferDATKMDataReadMesh::Execute(bool) {
     }
     elementRecords.push_back(std::move(e));
   }
+  // The count line speaks for the whole file: records after the ones it announces would be
+  // lost without a word.
+  while (p < end && std::isspace((unsigned char)*p)) ++p;
+  if (p < end)
+    return fail("the file goes on after the " + std::to_string(nodes) + " node and " + std::to_string(elements) +
+                " element record(s) that its count line announces");
 
   // Records the data mesh refuses (a node id given twice or already taken, an element naming an
   // unknown node or a taken id) are counted: the import says how much of the file it lost.

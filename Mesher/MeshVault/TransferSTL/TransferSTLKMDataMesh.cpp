@@ -146,7 +146,9 @@ TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
         if (!(text >> w)) return "the file ends without endsolid";
         if (is("endsolid")) {
           std::getline(text, w);  // the solid's name
-          if (!(text >> w) || !is("solid")) break;
+          if (!(text >> w)) break;
+          // Only another solid may follow: facets or text after the end would be lost.
+          if (!is("solid")) return "text after endsolid that starts no solid";
           std::getline(text, w);
           continue;
         }

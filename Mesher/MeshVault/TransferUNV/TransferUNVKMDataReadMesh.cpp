@@ -86,7 +86,7 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
   std::vector<unvMesh2411::UNVRecordData> nodes;
   std::vector<unvMesh2412::UNVRecordData> elements;
   unvMesh2417::UNVGroupList groups;
-  bool hasNodes = false, hasElements = false, hasUnits = false;
+  bool hasNodes = false, hasUnits = false;
   try {
     std::unique_ptr<std::istream> in;
     if (gzip)
@@ -121,12 +121,12 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
       } else if (number == unvMesh2420::dataset_number && !hasPart) {
         unvMesh2420::read_records(reader, partTitle, systems);
         hasPart = true;
-      } else if (number == unvMesh2411::dataset_number && !hasNodes) {
+      } else if (number == unvMesh2411::dataset_number) {
+        // A file may give its nodes and elements in several datasets: each adds its records.
         unvMesh2411::read_records(reader, nodes);
         hasNodes = true;
-      } else if (number == unvMesh2412::dataset_number && !hasElements) {
+      } else if (number == unvMesh2412::dataset_number) {
         unvMesh2412::read_records(reader, elements);
-        hasElements = true;
       } else if (unvMesh2417::is_group_dataset(number)) {
         unvMesh2417::read_stream_group(number, reader, groups);
       } else {

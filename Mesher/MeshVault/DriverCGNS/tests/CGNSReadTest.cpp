@@ -353,6 +353,92 @@ TEST(CGNSReader, ElementsNamingNoVertexOfTheirZoneAreReported) {
   }
 }
 
+// The standard names the axis of each coordinate array, and a file may hold the arrays in any
+// order: they were taken in file order, so that a tetrahedron written Z, Y, X came back mirrored
+// (volume -1 for 1), one written Y, Z, X turned about its diagonal, and a triangle written Y, X
+// turned over. VTK's reader places them by name.
+TEST(CGNSReader, CoordinatesGoToTheAxesTheirNamesGive) {
+  struct Case {
+    const char* file;
+    std::vector<int> axes;  // in file order
+  };
+  const char* const names[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+  const double p[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {0, 0, 3}};
+  for (const Case& c : {Case{"zyx.cgns", {2, 1, 0}}, Case{"yzx.cgns", {1, 2, 0}}, Case{"yx.cgns", {1, 0}}}) {
+    SCOPED_TRACE(c.file);
+    const std::string file = path(c.file);
+    const int dim = int(c.axes.size());
+    const cgsize_t nodes = dim + 1;
+    int fn = 0, B = 0, Z = 0, C = 0, S = 0;
+    ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+    cg_base_write(fn, "Base", dim, dim, &B);
+    cgsize_t size[3] = {nodes, 1, 0};
+    cg_zone_write(fn, B, "zone", size, CGNS_ENUMV(Unstructured), &Z);
+    for (int axis : c.axes) {
+      std::vector<double> v;
+      for (cgsize_t n = 0; n < nodes; ++n) v.push_back(p[n][axis]);
+      cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), names[axis], v.data(), &C);
+    }
+    const cgsize_t conn[4] = {1, 2, 3, 4};
+    cg_section_write(fn, B, Z, "cell", dim == 3 ? CGNS_ENUMV(TETRA_4) : CGNS_ENUMV(TRI_3), 1, 1, 0, conn, &S);
+    ASSERT_EQ(cg_close(fn), 0);
+
+    KMESHDataMesh mesh(1, true);
+    ASSERT_EQ(readInto(mesh, file), TRANSFER_OK);
+    ASSERT_EQ(mesh.get_number_of_nodes(), nodes);
+    for (cgsize_t n = 0; n < nodes; ++n) {
+      const KMDataMeshNode* m = mesh.look_for_node(int(n + 1));
+      ASSERT_TRUE(m);
+      EXPECT_EQ(m->X(), p[n][0]) << "node " << n + 1;
+      EXPECT_EQ(m->Y(), p[n][1]) << "node " << n + 1;
+      EXPECT_EQ(m->Z(), p[n][2]) << "node " << n + 1;
+    }
+    if (dim == 3) {
+      ASSERT_TRUE(mesh.look_for_element(1));
+      EXPECT_DOUBLE_EQ(measureOf(mesh.look_for_element(1)), 1.0);
+    }
+    const DriverTest::Run r = peer({"vtk", file});
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(comparePeerNodes(r.out, mesh, nodes), "") << r.out;
+  }
+}
+
+// A zone in cylindrical coordinates (CoordinateR, CoordinateTheta, CoordinateZ) was read as if r
+// and theta were x and y, a tetrahedron in the wrong place and shape without a word: the zone is
+// not read and the import says so; a Cartesian zone beside it is read.
+TEST(CGNSReader, ZonesOfCylindricalCoordinatesAreNotTakenForCartesianOnes) {
+  const std::string file = path("cylindrical.cgns");
+  int fn = 0, B = 0, Z = 0, C = 0, S = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  cg_base_write(fn, "Base", 3, 3, &B);
+  const cgsize_t conn[4] = {1, 2, 3, 4};
+  cgsize_t size[3] = {4, 1, 0};
+  cg_zone_write(fn, B, "polar", size, CGNS_ENUMV(Unstructured), &Z);
+  const double r[4] = {0, 1, 1, 0}, theta[4] = {0, 0, 1.5707963267948966, 0}, z[4] = {0, 0, 0, 1};
+  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateR", r, &C);
+  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateTheta", theta, &C);
+  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", z, &C);
+  cg_section_write(fn, B, Z, "cell", CGNS_ENUMV(TETRA_4), 1, 1, 0, conn, &S);
+  ASSERT_EQ(cg_close(fn), 0);
+  int cartesian = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_MODIFY, &fn), 0);
+  writeTetCornerZone(fn, B, 1, 1, cartesian);
+  cg_section_write(fn, B, cartesian, "cell", CGNS_ENUMV(TETRA_4), 1, 1, 0, conn, &S);
+  ASSERT_EQ(cg_close(fn), 0);
+
+  KMESHDataMesh mesh(1, true);
+  OwnedGroups groups(mesh);
+  std::string why;
+  EXPECT_EQ(readInto(mesh, file, 0, &why), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(why.find("Zone polar gives its coordinates as CoordinateR, CoordinateTheta, CoordinateZ, which are "
+                     "not Cartesian: the zone is not read"),
+            std::string::npos)
+      << why;
+  ASSERT_EQ(mesh.get_number_of_nodes(), 4);
+  ASSERT_EQ(mesh.get_volumes_count(), 1);
+  for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false); it->more();) EXPECT_GE(it->next()->X(), 10.0);
+}
+
 // A file read into a mesh whose ids have gaps (nodes 1, 2 and 5, the edge 2: nodes and elements
 // removed before) gives its nodes and elements ids after the highest ones there. Ids after the
 // counts were taken already: the zone's node 2 did not come, its tetrahedron lay on the node 5

@@ -90,6 +90,9 @@ TEST(DATDriver, HostileFilesLeaveTheMeshAsItWas) {
       {"a letter among the coordinates", "1 0\n1 0 x 0\n"},
       {"an element that ends early", "3 1\n1 0 0 0\n2 1 0 0\n3 0 1 0\n7 203 1 2\n"},
       {"a bad node id", "1 0\n0 0 0 0\n"},
+      // Records beyond the count line's were dropped and the file read as whole.
+      {"more elements than the count line says", "3 1\n1 0 0 0\n2 1 0 0\n3 0 1 0\n1 203 1 2 3\n2 203 1 3 2\n"},
+      {"more nodes than the count line says", "2 1\n1 0 0 0\n2 1 0 0\n3 0 1 0\n1 102 1 2\n"},
       {"no count line", ""}};
   EXPECT_EQ(refusedAll(cases, path("hostile.dat"),
                        [&](KMESHDataMesh& mesh) {

@@ -349,6 +349,12 @@ TEST(STLDriver, HostileFilesLeaveTheMeshAsItWas) {
       {"not a number", binaryStl({{0, 0, 0, nan, 0, 0, 0, 1, 0}})},
       {"ascii without endsolid", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"},
       {"ascii with letters", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 x 0\n"},
+      // VTK's reader refuses both; the facet after the end was dropped and the file read as whole.
+      {"a facet after endsolid", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n"
+                                 "endfacet\nendsolid a\nfacet normal 0 0 1\nouter loop\nvertex 2 0 0\nvertex 3 0 0\nvertex 2 1 0\n"
+                                 "endloop\nendfacet\n"},
+      {"text after endsolid", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n"
+                              "endfacet\nendsolid a\nmore facets follow\n"},
       {"empty", ""}};
   EXPECT_EQ(refusedAll(cases, path("hostile.stl"),
                        [&](KMESHDataMesh& mesh) {

@@ -97,6 +97,21 @@ std::string warningOf(const std::string& name, const std::string& text, KMESHDat
   return status == TRANSFER_WARN_SKIPPED ? comment : "status " + std::to_string(status) + ": " + comment;
 }
 
+// Writes `text` as the file `name` and reads it into `mesh`: empty when it was read, else why not.
+std::string readText(const std::string& name, const std::string& text, KMESHDataMesh& mesh) {
+  writeFile(path(name), text);
+  TransferUNVKMDataReadMesh reader;
+  return readInto(reader, path(name), &mesh);
+}
+
+// The MSH 2.2 text into which gmsh turns the file `name` (empty when gmsh fails).
+std::string gmshText(const std::string& name) {
+  const std::string msh = path(name + ".msh");
+  const DriverTest::Run g = run({"/usr/bin/gmsh", "-0", path(name), "-o", msh, "-format", "msh22"});
+  EXPECT_TRUE(g.ok) << g.err;
+  return g.ok ? readFile(msh) : std::string();
+}
+
 }  // namespace
 
 TEST(UNVRecords, UnitsNumbersAndFixedColumns) {
@@ -483,18 +498,39 @@ TEST(UNVDriver, StraightPipesAreReadAsBeams) {
       "    -1\n  2412\n"
       "         1        31         1         1         7         2\n         0         1         1\n         2         3\n"
       "         2       111         1         1         7         4\n         1         3         2         4\n    -1\n";
-  writeFile(path("pipe.unv"), text);
   KMESHDataMesh mesh(1, true);
-  TransferUNVKMDataReadMesh reader;
-  ASSERT_EQ(readInto(reader, path("pipe.unv"), &mesh), "");
+  ASSERT_EQ(readText("pipe.unv", text, mesh), "");
   EXPECT_EQ(mesh.get_number_of_edges(), 1);
   EXPECT_EQ(mesh.get_volumes_count(), 1);
   ASSERT_TRUE(mesh.look_for_element(1));
   EXPECT_EQ(nodeIds(mesh.look_for_element(1)), (std::vector<int>{2, 3}));
-  const DriverTest::Run g = run({"/usr/bin/gmsh", "-0", path("pipe.unv"), "-o", path("pipe.msh"), "-format", "msh22"});
-  ASSERT_TRUE(g.ok) << g.err;
   // gmsh numbers the nodes afresh: the line comes first, beside the tetrahedron.
-  EXPECT_NE(readFile(path("pipe.msh")).find("$Elements\n2\n1 1 2 "), std::string::npos) << readFile(path("pipe.msh"));
+  const std::string msh = gmshText("pipe.unv");
+  EXPECT_NE(msh.find("$Elements\n2\n1 1 2 "), std::string::npos) << msh;
+}
+
+// Nodes and elements given in several datasets are all read, as gmsh reads them: the datasets
+// after the first of their number were passed over, and the import reported success with the
+// tetrahedron of the second element dataset and the node 5 of the second node dataset lost.
+TEST(UNVDriver, NodesAndElementsOfEveryDatasetAreRead) {
+  const std::string text =
+      cornerNodes() +
+      "    -1\n  2411\n         5         1         1        11\n   1.0E+00   1.0E+00   1.0E+00\n    -1\n"
+      "    -1\n  2412\n"
+      "         1        41         1         1         7         3\n         1         2         5\n    -1\n"
+      "    -1\n  2412\n"
+      "         2       111         1         1         7         4\n         1         2         3         4\n    -1\n";
+  KMESHDataMesh mesh(1, true);
+  ASSERT_EQ(readText("datasets.unv", text, mesh), "");
+  EXPECT_EQ(mesh.get_number_of_nodes(), 5);
+  EXPECT_EQ(mesh.get_number_of_faces(), 1);
+  EXPECT_EQ(mesh.get_volumes_count(), 1);
+  ASSERT_TRUE(mesh.look_for_element(1) && mesh.look_for_element(2));
+  EXPECT_EQ(nodeIds(mesh.look_for_element(1)), (std::vector<int>{1, 2, 5}));
+  EXPECT_GT(measureOf(mesh.look_for_element(2)), 0);
+  const std::string msh = gmshText("datasets.unv");
+  EXPECT_NE(msh.find("$Nodes\n5\n"), std::string::npos) << msh;
+  EXPECT_NE(msh.find("$Elements\n2\n"), std::string::npos) << msh;
 }
 
 // Group members that name no node or element of the file are left out of their groups, and the
