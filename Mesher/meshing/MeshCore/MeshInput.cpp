@@ -381,6 +381,9 @@ bool MeshInput::LoadAsciiSTL(std::istream& in) {
   int corner = 0;
   MeshGeomFacet current;
   bool haveNormal = false;
+  // Between a "facet" line and its "endfacet": a file that ends there was cut short, and the
+  // last number it holds may have lost digits.
+  bool inFacet = false;
   Vector3f normal;
   while (std::getline(in, line)) {
     ++lineNumber;
@@ -395,6 +398,7 @@ bool MeshInput::LoadAsciiSTL(std::istream& in) {
       if (!readNormal(rest, normal)) return refuse(lineNumber, "the facet normal is not three numbers");
       haveNormal = normal.Sqr() > 0.0f;
       if (haveNormal) normal.Normalize();
+      inFacet = true;
     } else if (EqualsNoCase(word, "vertex")) {
       Vector3f p;
       if (!ReadFloat(rest, p.x) || !ReadFloat(rest, p.y) || !ReadFloat(rest, p.z))
@@ -409,10 +413,11 @@ bool MeshInput::LoadAsciiSTL(std::istream& in) {
     } else if (EqualsNoCase(word, "endfacet")) {
       if (corner != 0) return refuse(lineNumber, "a facet with fewer or more than three vertices");
       haveNormal = false;
+      inFacet = false;
     }
     // "solid", "outer loop", "endloop", "endsolid" and anything else carry no geometry.
   }
-  if (corner != 0) return refuse(lineNumber, "the file ends inside a facet");
+  if (corner != 0 || inFacet) return refuse(lineNumber, "the file ends inside a facet");
   MeshKernel built;
   MeshBuilder builder(built);
   builder.Initialize(triangles.size(), true);

@@ -610,6 +610,11 @@ TEST(MeshFormats, HostileFilesAreRefusedAndChangeNothing) {
       {"four.stl",
        "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nvertex 1 1 0\nendloop\n"
        "endfacet\n"},
+      // Cut short inside the last facet: its last number may have lost digits (0.25 to 0.2).
+      {"cut.stl",
+       "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"
+       "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0.2"},
+      {"cutloop.stl", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n"},
       {"short.stl", binaryShort},
       {"nanbin.stl", binaryNaN},
       {"two.obj", "v 1 2\nv 0 0 0\nv 1 0 0\nf 1 2 3\n"},
