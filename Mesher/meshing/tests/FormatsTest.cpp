@@ -176,6 +176,19 @@ TEST(MeshFormats, ColoursOfOffPlyAndVrml) {
   ASSERT_TRUE(MeshInput(back, &colours).LoadOFF(offIn));
   ASSERT_EQ(colours.colors.size(), 3u);
   EXPECT_NEAR(colours.colors[0].g, 127.0f / 255, 1e-6f);
+  // A colour written as reals keeps its scale where a component has no point (1.0 as "1").
+  std::istringstream reals("COFF\n3 1 0\n0 0 0 1 0.5 0 1\n1 0 0 255 127 0 255\n0 1 0 0.25 1 0 1\n3 0 1 2\n");
+  Material mixed;
+  ASSERT_TRUE(MeshInput(back, &mixed).LoadOFF(reals));
+  ASSERT_EQ(mixed.colors.size(), 3u);
+  const float expected[3][4] = {{1, 0.5f, 0, 1}, {1, 127.0f / 255, 0, 1}, {0.25f, 1, 0, 1}};
+  for (int i = 0; i < 3; ++i) {
+    const Color& c = mixed.colors[i];
+    EXPECT_NEAR(c.r, expected[i][0], 1e-6f) << i;
+    EXPECT_NEAR(c.g, expected[i][1], 1e-6f) << i;
+    EXPECT_NEAR(c.b, expected[i][2], 1e-6f) << i;
+    EXPECT_NEAR(c.a, expected[i][3], 1e-6f) << i;
+  }
 
   meshtest::ConsoleCapture console;
   Material perFace;
