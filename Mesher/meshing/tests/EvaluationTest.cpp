@@ -98,6 +98,25 @@ TEST(MeshValidity, CorruptedFacetsGoAndThinOnesStay) {
   MeshFixCorruptedFacets(k).Fixup();
   EXPECT_TRUE(MeshEvalCorruptedFacets(k).Evaluate());
   EXPECT_EQ(k.CountFacets(), 2u);  // the thin but proper facet stays
+
+  // A facet naming a corner of a closed box twice, on one of its edges, as a file can hold it:
+  // that edge holds four facets and none is linked across it. Once the facet is gone the box is
+  // closed again.
+  for (int at = 0; at < 3; ++at) {
+    MeshKernel box = meshtest::box();
+    MeshPointArray points = box.GetPointArray();
+    MeshFacetArray facets;
+    for (const MeshFacet& f : box.GetFacetArray())
+      facets.push_back(MeshFacet(f.pointIndices[0], f.pointIndices[1], f.pointIndices[2]));
+    const unsigned long a = facets[0].pointIndices[0], b = facets[0].pointIndices[1];
+    const unsigned long corners[3][3] = {{a, a, b}, {b, a, a}, {a, b, a}};
+    facets.push_back(MeshFacet(corners[at][0], corners[at][1], corners[at][2]));
+    box.Adopt(points, facets, false);
+    box.RebuildNeighbours();
+    MeshFixCorruptedFacets(box).Fixup();
+    EXPECT_EQ(box.CountFacets(), 12u) << at;
+    EXPECT_TRUE(algotest::closedAndOriented(box)) << at;
+  }
 }
 
 TEST(MeshDuplicates, PointsFacetsAndInternalFacets) {
