@@ -220,14 +220,18 @@ bool MeshInput::LoadSTL(std::istream& in) {
   buf->pubseekpos(start, std::ios_base::in);
   const std::uint32_t count = got == 84 ? le32(head + 80) : 0;
 
-  // The keyword test of the bytes behind the binary header: in a text file they fall in the
-  // first facet's text, in a binary file they are facet records.
-  auto keywordsBehindHeader = [&]() {
-    char probe[101] = {};
+  // The bytes behind the binary header: in a text file they fall in the first facet's text, in
+  // a binary file they are facet records.
+  auto behindHeader = [&]() {
+    char probe[100] = {};
     buf->pubseekpos(start + std::streamoff(84), std::ios_base::in);
     const std::streamsize n = buf->sgetn(probe, count < 2 ? 50 : 100);
     buf->pubseekpos(start, std::ios_base::in);
-    std::string text(probe, static_cast<size_t>(std::max<std::streamsize>(n, 0)));
+    return std::string(probe, static_cast<size_t>(std::max<std::streamsize>(n, 0)));
+  };
+  // The keyword test of those bytes, up to the first zero byte.
+  auto keywordsBehindHeader = [&]() {
+    std::string text = behindHeader();
     text = text.substr(0, std::strlen(text.c_str()));
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (const char* keyword : {"SOLID", "FACET", "NORMAL", "VERTEX", "ENDFACET", "ENDLOOP"})
@@ -251,7 +255,10 @@ bool MeshInput::LoadSTL(std::istream& in) {
                               (count > 0 ? bytes >= 84ull + 50ull * count : bytes > 84 && (bytes - 84) % 50 == 0);
     std::string first(reinterpret_cast<const char*>(head), static_cast<size_t>(std::max<std::streamsize>(got, 0)));
     if (StartsWithNoCase(TrimLeft(first), "solid")) {
-      const bool zeroByte = got == 84 && std::memchr(head, 0, 84) != nullptr;
+      // Behind a header and a count without one (a count above 16 million), the records of a
+      // binary file still hold zero bytes, text none.
+      const bool zeroByte =
+          got == 84 && (std::memchr(head, 0, 84) != nullptr || behindHeader().find('\0') != std::string::npos);
       ascii = !zeroByte && (!wholeRecords || keywordsBehindHeader());
     } else {
       if (got < 84) return refuse("the file is neither an ASCII nor a binary STL");

@@ -317,6 +317,18 @@ TEST(MeshFormats, StlIsToldApartBySizeThenByText) {
   k = load(dir + "/solid.stl", ok);
   EXPECT_TRUE(ok);
   EXPECT_EQ(k.CountFacets(), 12u);
+  // Cut short, with a count that holds no zero byte (538976288, four blanks) behind a header
+  // of blanks: its records hold zero bytes, which text never does, so it is a binary file, and
+  // refused as shorter than its count; the mesh stays as it was.
+  std::string blanks = meshtest::readFile(dir + "/solid.stl");
+  for (size_t i = 0; i < 84; ++i)
+    if (blanks[i] == '\0') blanks[i] = ' ';
+  blanks.replace(80, 4, "    ");
+  meshtest::writeFile(dir + "/blanks.stl", blanks);
+  MeshKernel held = meshtest::box(2, 2, 2);
+  EXPECT_FALSE(MeshInput(held).LoadAny((dir + "/blanks.stl").c_str()));
+  EXPECT_EQ(held.CountFacets(), 12u);
+  EXPECT_FLOAT_EQ(held.GetBoundBox().MaxX, 2.0f);
   // An empty binary file is accepted; a truncated one is refused.
   std::string empty(84, '\0');
   meshtest::writeFile(dir + "/empty.stl", empty);
