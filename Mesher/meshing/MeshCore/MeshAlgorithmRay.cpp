@@ -13,9 +13,10 @@ using Vector3f = Viraz::Vector3<float>;
 
 namespace {
 
-// The float just below the float nearest to pi: refuses only a facet turned exactly against
-// the direction.
-constexpr float AnyAngle = 3.1415925f;
+// Above every angle between two vectors: refuses only a facet without a normal (its angle is
+// reported as 1e30). The float just below pi would refuse a facet seen head-on, whose angle
+// rounds to pi, and a line test would then report the facet behind it.
+constexpr float AnyAngle = 4.0f;
 // The angle limit of the distance-limited grid walk.
 constexpr float FrontAngle = 1.75f;
 

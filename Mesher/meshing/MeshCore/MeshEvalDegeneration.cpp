@@ -35,6 +35,7 @@ unsigned long MeshEvalDegeneratedFacets::CountEdgeTooSmall(float length) const {
 
 bool MeshFixDegeneratedFacets::Fixup() {
   MeshTopoAlgorithm topology(kernel);
+  const unsigned long facets = kernel.CountFacets();
   unsigned long index = 0;
   while (index < kernel.CountFacets()) {
     if (kernel.GetFacet(index).IsDegenerated()) {
@@ -44,6 +45,9 @@ bool MeshFixDegeneratedFacets::Fixup() {
     }
     ++index;
   }
+  // A facet without area along an edge of two others makes that edge one of three facets,
+  // which links none of them: the facets left there are linked anew once it is gone.
+  if (kernel.CountFacets() < facets) kernel.RebuildNeighbours();
   return true;
 }
 

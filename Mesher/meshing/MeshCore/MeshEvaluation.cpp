@@ -152,6 +152,7 @@ std::vector<unsigned long> MeshEvalCorruptedFacets::GetIndices() const {
 
 bool MeshFixCorruptedFacets::Fixup() {
   MeshTopoAlgorithm topology(kernel);
+  const unsigned long facets = kernel.CountFacets();
   unsigned long index = 0;
   while (index < kernel.CountFacets()) {
     const MeshFacet& f = kernel.facetArray[index];
@@ -167,6 +168,9 @@ bool MeshFixCorruptedFacets::Fixup() {
     }
     ++index;
   }
+  // A facet that names one point twice lies on its remaining edge twice: that edge counts more
+  // than two facets and links none of them, so the facets left on it are linked anew.
+  if (kernel.CountFacets() < facets) kernel.RebuildNeighbours();
   return true;
 }
 

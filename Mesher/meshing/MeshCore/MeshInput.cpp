@@ -220,14 +220,18 @@ bool MeshInput::LoadSTL(std::istream& in) {
   buf->pubseekpos(start, std::ios_base::in);
   const std::uint32_t count = got == 84 ? le32(head + 80) : 0;
 
-  // The keyword test of the bytes behind the binary header: in a text file they fall in the
-  // first facet's text, in a binary file they are facet records.
-  auto keywordsBehindHeader = [&]() {
-    char probe[101] = {};
+  // The bytes behind the binary header: in a text file they fall in the first facet's text, in
+  // a binary file they are facet records.
+  auto behindHeader = [&]() {
+    char probe[100] = {};
     buf->pubseekpos(start + std::streamoff(84), std::ios_base::in);
     const std::streamsize n = buf->sgetn(probe, count < 2 ? 50 : 100);
     buf->pubseekpos(start, std::ios_base::in);
-    std::string text(probe, static_cast<size_t>(std::max<std::streamsize>(n, 0)));
+    return std::string(probe, static_cast<size_t>(std::max<std::streamsize>(n, 0)));
+  };
+  // The keyword test of those bytes, up to the first zero byte.
+  auto keywordsBehindHeader = [&]() {
+    std::string text = behindHeader();
     text = text.substr(0, std::strlen(text.c_str()));
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (const char* keyword : {"SOLID", "FACET", "NORMAL", "VERTEX", "ENDFACET", "ENDLOOP"})
@@ -251,7 +255,10 @@ bool MeshInput::LoadSTL(std::istream& in) {
                               (count > 0 ? bytes >= 84ull + 50ull * count : bytes > 84 && (bytes - 84) % 50 == 0);
     std::string first(reinterpret_cast<const char*>(head), static_cast<size_t>(std::max<std::streamsize>(got, 0)));
     if (StartsWithNoCase(TrimLeft(first), "solid")) {
-      const bool zeroByte = got == 84 && std::memchr(head, 0, 84) != nullptr;
+      // Behind a header and a count without one (a count above 16 million), the records of a
+      // binary file still hold zero bytes, text none.
+      const bool zeroByte =
+          got == 84 && (std::memchr(head, 0, 84) != nullptr || behindHeader().find('\0') != std::string::npos);
       ascii = !zeroByte && (!wholeRecords || keywordsBehindHeader());
     } else {
       if (got < 84) return refuse("the file is neither an ASCII nor a binary STL");
@@ -381,6 +388,9 @@ bool MeshInput::LoadAsciiSTL(std::istream& in) {
   int corner = 0;
   MeshGeomFacet current;
   bool haveNormal = false;
+  // Between a "facet" line and its "endfacet": a file that ends there was cut short, and the
+  // last number it holds may have lost digits.
+  bool inFacet = false;
   Vector3f normal;
   while (std::getline(in, line)) {
     ++lineNumber;
@@ -395,6 +405,7 @@ bool MeshInput::LoadAsciiSTL(std::istream& in) {
       if (!readNormal(rest, normal)) return refuse(lineNumber, "the facet normal is not three numbers");
       haveNormal = normal.Sqr() > 0.0f;
       if (haveNormal) normal.Normalize();
+      inFacet = true;
     } else if (EqualsNoCase(word, "vertex")) {
       Vector3f p;
       if (!ReadFloat(rest, p.x) || !ReadFloat(rest, p.y) || !ReadFloat(rest, p.z))
@@ -409,10 +420,11 @@ bool MeshInput::LoadAsciiSTL(std::istream& in) {
     } else if (EqualsNoCase(word, "endfacet")) {
       if (corner != 0) return refuse(lineNumber, "a facet with fewer or more than three vertices");
       haveNormal = false;
+      inFacet = false;
     }
     // "solid", "outer loop", "endloop", "endsolid" and anything else carry no geometry.
   }
-  if (corner != 0) return refuse(lineNumber, "the file ends inside a facet");
+  if (corner != 0 || inFacet) return refuse(lineNumber, "the file ends inside a facet");
   MeshKernel built;
   MeshBuilder builder(built);
   builder.Initialize(triangles.size(), true);

@@ -60,17 +60,21 @@ unsigned long affordable(std::uint64_t count, long long bytesLeft, unsigned long
   return static_cast<unsigned long>(std::min<std::uint64_t>(count, static_cast<std::uint64_t>(bytesLeft) / bytesPerItem));
 }
 
-// A colour component read as text: a number with a point or an exponent is already in 0 to 1,
-// an integer is on the 0 to 255 scale (capped).
-bool readColourComponent(std::string_view& rest, float& value) {
-  std::string_view probe = TrimLeft(rest);
+// Whether the colour that starts the text is written as reals in 0 to 1: a component with a
+// point or an exponent says so for the whole colour, as a writer of reals prints 1.0 as "1"
+// beside "0.5".
+bool realColour(std::string_view rest) {
   std::string_view word;
-  std::string_view copy = probe;
-  if (!NextWord(copy, word)) return false;
-  const bool real = word.find_first_of(".eE") != std::string_view::npos;
+  for (int k = 0; k < 4 && NextWord(rest, word); ++k)
+    if (word.find_first_of(".eE") != std::string_view::npos) return true;
+  return false;
+}
+
+// A colour component read as text: on the 0 to 1 scale when the colour is written as reals,
+// else on the 0 to 255 scale (capped).
+bool readColourComponent(std::string_view& rest, bool real, float& value) {
   double d = 0.0;
-  if (!ReadDouble(probe, d)) return false;
-  rest = probe;
+  if (!ReadDouble(rest, d)) return false;
   if (real)
     value = static_cast<float>(std::clamp(d, 0.0, 1.0));
   else
@@ -183,9 +187,11 @@ bool MeshInput::LoadOFF(std::istream& in) {
     points.push_back(MeshPoint(p));
     if (colours) {
       Color c;
-      if (!readColourComponent(rest, c.r) || !readColourComponent(rest, c.g) || !readColourComponent(rest, c.b))
+      const bool real = realColour(rest);
+      if (!readColourComponent(rest, real, c.r) || !readColourComponent(rest, real, c.g) ||
+          !readColourComponent(rest, real, c.b))
         return refuse(lines.number, "a COFF vertex needs a colour");
-      if (!readColourComponent(rest, c.a)) c.a = 1.0f;
+      if (!readColourComponent(rest, real, c.a)) c.a = 1.0f;
       readColours.push_back(c);
     }
   }

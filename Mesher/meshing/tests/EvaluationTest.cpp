@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -33,6 +34,25 @@ MeshKernel raw(const std::vector<Vector3f>& points, const std::vector<MeshFacet>
   f.assign(facets.begin(), facets.end());
   MeshKernel k;
   k.Assign(p, f, false);
+  return k;
+}
+
+// The closed box as a file holds it, with one more facet on the edge from corner a to corner b
+// of its first facet (over the extra points, the first of them numbered `extra`): the facets
+// unlinked, then linked as a reader links them.
+MeshKernel boxWithFacetOnAnEdge(const std::function<MeshFacet(unsigned long a, unsigned long b, unsigned long extra)>& facet,
+                                const std::vector<Vector3f>& extraPoints = {}) {
+  const MeshKernel box = meshtest::box();
+  MeshPointArray points = box.GetPointArray();
+  MeshFacetArray facets;
+  for (const MeshFacet& f : box.GetFacetArray())
+    facets.push_back(MeshFacet(f.pointIndices[0], f.pointIndices[1], f.pointIndices[2]));
+  const unsigned long extra = points.size();
+  for (const Vector3f& p : extraPoints) points.push_back(MeshPoint(p));
+  facets.push_back(facet(facets[0].pointIndices[0], facets[0].pointIndices[1], extra));
+  MeshKernel k;
+  k.Adopt(points, facets, false);
+  k.RebuildNeighbours();
   return k;
 }
 
@@ -98,6 +118,19 @@ TEST(MeshValidity, CorruptedFacetsGoAndThinOnesStay) {
   MeshFixCorruptedFacets(k).Fixup();
   EXPECT_TRUE(MeshEvalCorruptedFacets(k).Evaluate());
   EXPECT_EQ(k.CountFacets(), 2u);  // the thin but proper facet stays
+
+  // A facet naming a corner of a closed box twice, on one of its edges, as a file can hold it:
+  // that edge holds four facets and none is linked across it. Once the facet is gone the box is
+  // closed again.
+  for (int at = 0; at < 3; ++at) {
+    MeshKernel box = boxWithFacetOnAnEdge([&](unsigned long a, unsigned long b, unsigned long) {
+      const unsigned long corners[3][3] = {{a, a, b}, {b, a, a}, {a, b, a}};
+      return MeshFacet(corners[at][0], corners[at][1], corners[at][2]);
+    });
+    MeshFixCorruptedFacets(box).Fixup();
+    EXPECT_EQ(box.CountFacets(), 12u) << at;
+    EXPECT_TRUE(algotest::closedAndOriented(box)) << at;
+  }
 }
 
 TEST(MeshDuplicates, PointsFacetsAndInternalFacets) {
@@ -142,6 +175,21 @@ TEST(MeshDegeneration, RepairsAndEdgeCollapse) {
   const unsigned long removed = MeshFixDegeneratedFacets(thin).RemoveEdgeTooSmall(0.01f, 0.0f);
   EXPECT_GT(removed, 0u);
   EXPECT_TRUE(MeshEvalNeighbourhood(thin).Evaluate());
+
+  // A facet without area along an edge of a closed box, as a file can hold it: that edge holds
+  // three facets and none is linked across it. Once the facet is gone the box is closed again.
+  for (int kind = 0; kind < 2; ++kind) {
+    const Vector3f a = meshtest::box().GetPoint(meshtest::box().GetFacetArray()[0].pointIndices[0]);
+    const Vector3f b = meshtest::box().GetPoint(meshtest::box().GetFacetArray()[0].pointIndices[1]);
+    MeshKernel box = boxWithFacetOnAnEdge(
+        [&](unsigned long p, unsigned long q, unsigned long extra) {
+          return kind == 0 ? MeshFacet(p, q, extra) : MeshFacet(p, q, p);  // through the middle, or back
+        },
+        {(a + b) * 0.5f});
+    MeshFixDegeneratedFacets(box).Fixup();
+    EXPECT_EQ(box.CountFacets(), 12u) << kind;
+    EXPECT_TRUE(algotest::closedAndOriented(box)) << kind;
+  }
 }
 
 TEST(MeshDegeneration, CornersOfTwoPointsAtOnePlaceBecomeOnePoint) {

@@ -176,6 +176,19 @@ TEST(MeshFormats, ColoursOfOffPlyAndVrml) {
   ASSERT_TRUE(MeshInput(back, &colours).LoadOFF(offIn));
   ASSERT_EQ(colours.colors.size(), 3u);
   EXPECT_NEAR(colours.colors[0].g, 127.0f / 255, 1e-6f);
+  // A colour written as reals keeps its scale where a component has no point (1.0 as "1").
+  std::istringstream reals("COFF\n3 1 0\n0 0 0 1 0.5 0 1\n1 0 0 255 127 0 255\n0 1 0 0.25 1 0 1\n3 0 1 2\n");
+  Material mixed;
+  ASSERT_TRUE(MeshInput(back, &mixed).LoadOFF(reals));
+  ASSERT_EQ(mixed.colors.size(), 3u);
+  const float expected[3][4] = {{1, 0.5f, 0, 1}, {1, 127.0f / 255, 0, 1}, {0.25f, 1, 0, 1}};
+  for (int i = 0; i < 3; ++i) {
+    const Color& c = mixed.colors[i];
+    EXPECT_NEAR(c.r, expected[i][0], 1e-6f) << i;
+    EXPECT_NEAR(c.g, expected[i][1], 1e-6f) << i;
+    EXPECT_NEAR(c.b, expected[i][2], 1e-6f) << i;
+    EXPECT_NEAR(c.a, expected[i][3], 1e-6f) << i;
+  }
 
   meshtest::ConsoleCapture console;
   Material perFace;
@@ -304,6 +317,18 @@ TEST(MeshFormats, StlIsToldApartBySizeThenByText) {
   k = load(dir + "/solid.stl", ok);
   EXPECT_TRUE(ok);
   EXPECT_EQ(k.CountFacets(), 12u);
+  // Cut short, with a count that holds no zero byte (538976288, four blanks) behind a header
+  // of blanks: its records hold zero bytes, which text never does, so it is a binary file, and
+  // refused as shorter than its count; the mesh stays as it was.
+  std::string blanks = meshtest::readFile(dir + "/solid.stl");
+  for (size_t i = 0; i < 84; ++i)
+    if (blanks[i] == '\0') blanks[i] = ' ';
+  blanks.replace(80, 4, "    ");
+  meshtest::writeFile(dir + "/blanks.stl", blanks);
+  MeshKernel held = meshtest::box(2, 2, 2);
+  EXPECT_FALSE(MeshInput(held).LoadAny((dir + "/blanks.stl").c_str()));
+  EXPECT_EQ(held.CountFacets(), 12u);
+  EXPECT_FLOAT_EQ(held.GetBoundBox().MaxX, 2.0f);
   // An empty binary file is accepted; a truncated one is refused.
   std::string empty(84, '\0');
   meshtest::writeFile(dir + "/empty.stl", empty);
@@ -610,6 +635,11 @@ TEST(MeshFormats, HostileFilesAreRefusedAndChangeNothing) {
       {"four.stl",
        "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nvertex 1 1 0\nendloop\n"
        "endfacet\n"},
+      // Cut short inside the last facet: its last number may have lost digits (0.25 to 0.2).
+      {"cut.stl",
+       "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"
+       "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0.2"},
+      {"cutloop.stl", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n"},
       {"short.stl", binaryShort},
       {"nanbin.stl", binaryNaN},
       {"two.obj", "v 1 2\nv 0 0 0\nv 1 0 0\nf 1 2 3\n"},

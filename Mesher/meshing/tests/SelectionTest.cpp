@@ -122,6 +122,29 @@ TEST(MeshRays, BruteForceSearchesTakeTheNearestOnEitherSide) {
   EXPECT_FALSE(alg.NearestFacetOnRay(Vector3f(0, 0, 0), Vector3f(nan, 0, 1), grid, hit, facet));
 }
 
+// A face seen head-on, its normal against the direction: the top of a box seen from above
+// along the z axis, by every search without an angle limit.
+TEST(MeshRays, FacetsSeenHeadOnAreHit) {
+  const MeshKernel k = meshtest::box();
+  const MeshFacetGrid grid(k);
+  const MeshAlgorithm alg(k);
+  const Vector3f start(0.3f, 0.4f, 5), down(0, 0, -1);
+  std::vector<unsigned long> all(k.CountFacets());
+  for (unsigned long i = 0; i < all.size(); ++i) all[i] = i;
+  for (int form = 0; form < 3; ++form) {
+    Vector3f hit;
+    unsigned long facet = InvalidIndex;
+    const bool found = form == 0   ? alg.NearestFacetOnRay(start, down, hit, facet)
+                       : form == 1 ? alg.NearestFacetOnRay(start, down, all, hit, facet)
+                                   : alg.NearestFacetOnRay(start, down, grid, hit, facet);
+    ASSERT_TRUE(found) << form;
+    EXPECT_NEAR(hit.z, 1.0f, 1e-6f) << form;
+    EXPECT_NEAR(k.GetFacet(facet).GetNormal().z, 1.0f, 1e-6f) << form;
+  }
+  // A point of the bottom seen from above is hidden by the top.
+  EXPECT_FALSE(alg.IsVertexVisible(Vector3f(0.3f, 0.4f, 0), start, grid));
+}
+
 TEST(MeshRays, VisibilityAndTheFacetAtAPoint) {
   const MeshKernel k = meshtest::sphere(3);
   const MeshFacetGrid grid(k);
