@@ -99,6 +99,8 @@ bool ZipWriter::open(const QString& path) {
   // An unfinished archive is only ever a temporary file: dropping it leaves the target as it was.
   if (archiveFile.isOpen()) discardArchive();
   entries.clear();
+  mListedFiles.clear();
+  mListedFolders.clear();
   uncompressedTotal = 0;
   compressedTotal = 0;
   errorText.clear();
@@ -184,6 +186,12 @@ bool ZipWriter::newEntry(Entry& entry, const QString& name, std::uint64_t size,
   // would make the reader refuse the whole archive, every member with it.
   if (bytes.isEmpty() || bytes.size() > 0xFFFF || ZipReader::safePathParts(bytes).isEmpty()) {
     setError(invalid);
+    return false;
+  }
+  // Two members for one file make the reader refuse the whole archive, and a file where a
+  // folder goes (or the other way round) stops every unpacking of it.
+  if (unpacksOntoListed(bytes, folder)) {
+    setError(QStringLiteral("The member %1 would unpack onto another member of the archive").arg(name));
     return false;
   }
 
@@ -368,9 +376,30 @@ bool ZipWriter::addEntryData(Entry& entry, const QByteArray* bytes, QIODevice* s
   if (!patchLocalHeader(entry, entry.crc, entry.compressedSize)) return false;
 
   entries.push_back(entry);
+  noteListed(entry);
   uncompressedTotal += entry.uncompressedSize;
   compressedTotal += entry.compressedSize;
   return true;
+}
+
+bool ZipWriter::unpacksOntoListed(const QByteArray& name, bool folder) const {
+  const QStringList parts = ZipReader::safePathParts(name);
+  QString path;
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    path += (i == 0 ? QString() : QStringLiteral("/")) + parts[i];
+    if (mListedFiles.contains(path)) return true;
+  }
+  return !folder && mListedFolders.contains(path);
+}
+
+void ZipWriter::noteListed(const Entry& entry) {
+  const QStringList parts = ZipReader::safePathParts(entry.name);
+  QString path;
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    path += (i == 0 ? QString() : QStringLiteral("/")) + parts[i];
+    if (i + 1 < parts.size() || entry.isDirectory) mListedFolders.insert(path);
+  }
+  if (!entry.isDirectory) mListedFiles.insert(path);
 }
 
 bool ZipWriter::requireOpen() {
@@ -416,6 +445,7 @@ bool ZipWriter::addDirectory(const QString& name, const QDateTime& stamp) {
   if (!writeLocalHeader(entry)) return false;
   if (!reportProgress(0)) return false;
   entries.push_back(entry);
+  noteListed(entry);
   return true;
 }
 

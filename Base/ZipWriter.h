@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -87,8 +88,15 @@ private:
   void releaseHold();
   /// True when an archive is open; otherwise sets the error and gives false.
   bool requireOpen();
+  /// Whether a member of that (normalised) name would unpack onto a listed member: the same
+  /// file, a file where a folder is needed, or a folder where a file is.
+  bool unpacksOntoListed(const QByteArray& name, bool folder) const;
+  /// Notes where a listed member unpacks.
+  void noteListed(const Entry& entry);
 
   int mHold = -1;  // holds the unfinished archive while it is written (see TemporaryFiles)
+  QSet<QString> mListedFiles;    // where the listed file members unpack
+  QSet<QString> mListedFolders;  // the folders the listed members unpack into or are
 };
 
 }  // namespace Viraz

@@ -178,6 +178,62 @@ TEST(ZipWriter, NamesTheReaderRefusesAreNotWritten) {
   ASSERT_TRUE(reader.extractAll(dir + QStringLiteral("/out"))) << reader.errorText.toStdString();
 }
 
+// Members that would unpack onto each other are refused when they are added: two members for
+// one file make the reader refuse the whole archive, and a file where a folder goes (or the
+// other way round) makes every unpacking of it fail. Members beside each other, and a folder
+// listed twice, are taken, and the archive opens and unpacks whole.
+TEST(ZipWriter, MembersThatUnpackOntoEachOtherAreNotWritten) {
+  const QString dir = freshDir(QStringLiteral("ZipWriterClashes"));
+  const struct {
+    const char* first;
+    bool firstFolder;
+    const char* second;
+    bool secondFolder;
+    bool taken;
+  } cases[] = {
+      {"kvpz_note.txt", false, "kvpz_note.txt", false, false},
+      {"kvpz_note.txt", false, "./kvpz_note.txt", false, false},
+      {"a/b.txt", false, "a//b.txt", false, false},
+      {"a/b.txt", false, "a\\b.txt", false, false},
+      {"a", false, "a/b.txt", false, false},
+      {"a/b.txt", false, "a", false, false},
+      {"a", true, "a", false, false},
+      {"a", false, "a", true, false},
+      {"a/b", false, "a/b/c", true, false},
+      {"a", true, "a", true, true},
+      {"a/b.txt", false, "a", true, true},
+      {"a/b.txt", false, "a/c.txt", false, true},
+      {"a.txt", false, "A.txt", false, true},
+      {"ab", false, "a", false, true},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.first) + " then " + c.second;
+    const QString archive = dir + QStringLiteral("/c.zip");
+    ZipWriter writer;
+    ASSERT_TRUE(writer.open(archive));
+    const auto add = [&](const char* name, bool folder) {
+      return folder ? writer.addDirectory(QString::fromUtf8(name), kStamp)
+                    : writer.addData(QString::fromUtf8(name), name, kStamp, 6);
+    };
+    ASSERT_TRUE(add(c.first, c.firstFolder)) << what;
+    EXPECT_EQ(add(c.second, c.secondFolder), c.taken) << what;
+    if (!c.taken) {
+      EXPECT_EQ(writer.errorText, QStringLiteral("The member %1 would unpack onto another member of "
+                                                 "the archive")
+                                      .arg(QString::fromUtf8(c.second)))
+          << what;
+      EXPECT_EQ(writer.entries.size(), 1u) << what;
+      continue;
+    }
+    ASSERT_TRUE(writer.finish()) << what << ": " << writer.errorText.toStdString();
+    Viraz::ZipReader reader;
+    ASSERT_TRUE(reader.open(archive)) << what << ": " << reader.errorText.toStdString();
+    const QString out = dir + QStringLiteral("/out");
+    QDir(out).removeRecursively();
+    EXPECT_TRUE(reader.extractAll(out)) << what << ": " << reader.errorText.toStdString();
+  }
+}
+
 TEST(ZipWriter, DosStamps) {
   std::uint32_t t = 0, d = 0;
   ZipWriter::dosStamp(kStamp, t, d);

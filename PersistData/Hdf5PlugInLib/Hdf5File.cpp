@@ -6,6 +6,8 @@
 #include "Hdf5Utilities.h"
 #include "Hdf5Value.h"
 
+#include "DocumentInfo.h"
+
 #include <set>
 #include <utility>
 
@@ -317,6 +319,14 @@ bool Hdf5File::loadFrom(const std::string& path)
   Hdf5FileResource opened(-1);
   if (handle < 0)
   {
+    // Only a regular file holds an HDF5 file. Asking the library whether a named pipe is one
+    // waits until some program writes into the pipe, for ever when none does.
+    std::string kind;
+    if (!mFilename.empty() && !Viraz::DocumentInfo::may_replace_by_save(mFilename, &kind))
+    {
+      mLoadError = kind;
+      return false;
+    }
     if (mFilename.empty() || H5Fis_hdf5(mFilename.c_str()) <= 0)
     {
       return false;

@@ -32,7 +32,8 @@ public:
   // not followed, and soft links whose target is missing are left out.
   bool readFileData(const std::string& path);
   // After a load that failed on an open file, why, as a clause ("the attribute ID of
-  // /Tree/Proj1 cannot be read"); else empty.
+  // /Tree/Proj1 cannot be read"); after one refused for a name that is no regular file, what it
+  // is ("it is a named pipe"); else empty.
   const std::string& getLoadError() const { return mLoadError; }
 
   virtual Hdf5Group* getRootGroup() const;

@@ -515,6 +515,58 @@ TEST(Hdf5Tree, DeeplyNestedGroupsFailTheLoad)
   EXPECT_NE(file.getRootGroup()->getElementByPath(path), nullptr);
 }
 
+// A name that is no regular file is refused at once, saying what it is: a named pipe (also
+// behind a link) would keep the load waiting for a program to write into it. A link to a file
+// loads.
+TEST(Hdf5Tree, NamesOfNoRegularFileAreRefusedAtOnce)
+{
+  const std::string pipe = scratchFile("pipe.kvdb");
+  std::remove(pipe.c_str());
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string toPipe = scratchFile("toPipe.kvdb");
+  std::remove(toPipe.c_str());
+  ASSERT_EQ(::symlink(pipe.c_str(), toPipe.c_str()), 0);
+  const std::string folder = scratchFile("folder.kvdb");
+  ::mkdir(folder.c_str(), 0700);
+  const std::string good = scratchFile("linked.h5");
+  {
+    RawFile file(good);
+    writeText(file.id(), "rootAttr", "text");
+  }
+  const std::string toGood = scratchFile("toGood.kvdb");
+  std::remove(toGood.c_str());
+  ASSERT_EQ(::symlink(good.c_str(), toGood.c_str()), 0);
+  const auto loadAll = [&] {
+    std::string outcome;
+    for (const std::string& path : {pipe, toPipe, folder, std::string("/dev/null")})
+    {
+      Hdf5File file(path, -1);
+      const bool loaded = file.readFileData("/");
+      outcome += std::string(loaded ? "loaded" : "refused") + " (" + file.getLoadError() + ") ";
+    }
+    Hdf5File linked(toGood, -1);
+    outcome += linked.readFileData("/") && linked.getRootGroup()->getAttribute("rootAttr")
+                 ? "linked loaded"
+                 : "linked refused";
+    return outcome;
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // In a child process with an alarm: a load that asked the library about the pipe would wait.
+  EXPECT_EXIT(
+    {
+      ::alarm(20);
+      std::fprintf(stderr, "[%s]\n", loadAll().c_str());
+      std::_Exit(0);
+    },
+    ::testing::ExitedWithCode(0),
+    "\\[refused \\(it is a named pipe\\) refused \\(it is a named pipe\\) refused \\(it is a "
+    "folder\\) refused \\(it is a device\\) linked loaded\\]");
+  std::remove(toPipe.c_str());
+  std::remove(pipe.c_str());
+  std::remove(toGood.c_str());
+  ::rmdir(folder.c_str());
+}
+
 TEST(Hdf5Tree, DamagedAndForeignFilesAreRefused)
 {
   const std::string text = scratchFile("text.h5");
