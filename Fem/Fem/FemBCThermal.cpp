@@ -221,6 +221,7 @@ bool FemBCHeatRadiation::getBCValues(kvCAE::CAEBC* record) {
     double ambient = 0.0;
     kvGph::LoadStepValueType kind;
     if (!mTableData->getDependentDataByRow(i, imposed, ambient, kind)) break;
+    if (i == 0) ambient = timeZeroValue(0, ambient);
     record->addStep(static_cast<unsigned>(i), new kvCAE::BCEntry(getTimeByStep(static_cast<unsigned>(i)),
                                                                  std::vector<bool>{true, imposed},
                                                                  std::vector<double>{e, ambient}, kind));
@@ -237,6 +238,7 @@ bool FemBCHeatRadiation::getAmplitudes(std::vector<kvMsh::KMESHBoundaryCondition
   // A point left blank is 0, as for the other conditions: the deck refuses a blank value.
   for (double& v : ambient)
     if (kvUnit::isInvalidValue(v)) v = 0.0;
+  ambient[0] = timeZeroValue(0, ambient[0]);
   const std::vector<double> times = mTableData->getValuesByColumn(mTableData->getXAxisColumn());
   const std::string id = std::to_string(getObjectId());
   records.push_back(new kvMsh::KMESHBoundaryCondition(static_cast<int>(getObjectId()), 0, "AMP_" + id + "_0",

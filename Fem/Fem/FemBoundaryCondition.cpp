@@ -25,6 +25,7 @@
 #include "Mesh/MeshFeature.h"
 #include "MeshAssemblyPart.h"
 #include "MeshTools.h"
+#include "PropertyBCQuantity.h"
 #include "TopologyFeature.h"
 #include "UnitsHub.h"
 #include "kvUnitSentinel.h"
@@ -84,6 +85,8 @@ void FemBoundaryCondition::addTableSteps(kvCAE::CAEBC* record, double divisor, b
     if (rotationsToRadians)
       for (std::size_t k = 3; k < 6 && k < values.size(); ++k)
         if (!kvUnit::isInvalidValue(values[k])) values[k] = angleToRadians(values[k]);
+    if (j == 0)
+      for (std::size_t k = 0; k < values.size(); ++k) values[k] = timeZeroValue(static_cast<int>(k), values[k]);
     const double time = getTimeByStep(static_cast<unsigned>(j));
     record->addStep(static_cast<unsigned>(j),
                     withSubType ? new kvCAE::BCEntry(time, imposed, values, kind,
@@ -255,6 +258,7 @@ bool FemBoundaryCondition::getAmplitudes(std::vector<kvMsh::KMESHBoundaryConditi
         if (!kvUnit::isInvalidValue(v)) v = angleToRadians(v);
     for (double& v : values)
       v = kvUnit::isInvalidValue(v) ? 0.0 : v / divisor;
+    if (!values.empty()) values[0] = timeZeroValue(i, values[0]);
     const std::string name = "AMP_" + std::to_string(getObjectId()) + "_" + std::to_string(i);
     records.push_back(new kvMsh::KMESHBoundaryCondition(static_cast<int>(getObjectId()), i, name, values, times));
   }
@@ -393,6 +397,22 @@ bool FemBoundaryCondition::GetDistributedNodalValuesFromSurface(std::map<unsigne
     }
   }
   return true;
+}
+
+double FemBoundaryCondition::timeZeroValue(int column, double stored) const {
+  // The rows are written when the value is entered, with the study's initial temperature of
+  // that moment: one entered before the study got its initial temperature would start a
+  // transient step's ramp from 0 (0 K in a kelvin system).
+  const char* name = nullptr;
+  if (mConditionType == 21 && column == 0) name = "Temperature";
+  else if ((mConditionType == 22 && column == 1) || (mConditionType == 23 && column == 0)) name = "Ambient Temperature";
+  if (!name) return stored;
+  const auto* quantity = dynamic_cast<const Obj::PropertyBCQuantity*>(get_property_by_name(name));
+  if (!quantity || quantity->getLoadValueType() != kvGph::Constant) return stored;
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
+  if (!study || !study->hasICObject(kvCAE::BC_INITIAL_TEMPERATURE)) return stored;
+  return study->getInitialTemperatureValue();
 }
 
 double FemBoundaryCondition::calScopedMeshArea() const {

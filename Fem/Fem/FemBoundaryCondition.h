@@ -75,6 +75,11 @@ class FemBoundaryCondition : public FemConditionBase {
   /// unit converts values 3 to 5 into radians when asked.
   void addTableSteps(kvCAE::CAEBC* record, double divisor, bool rotationsToRadians, bool withSubType,
                      bool firstValueOnly, bool stopOnFailure, unsigned needValues) const;
+  /// The value that the step table's time-0 row hands the solver in value column `column`. The
+  /// time-0 row of a constant temperature or ambient temperature stands for the study's initial
+  /// temperature: it is that temperature as the study holds it now, also when the row was
+  /// written before the initial temperature was set or changed. Any other value is `stored`.
+  double timeZeroValue(int column, double stored) const;
 };
 
 }  // namespace Fem

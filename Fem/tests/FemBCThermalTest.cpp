@@ -6,6 +6,7 @@
 
 #include "Fem/FemBCThermal.h"
 #include "FemBCSupport.h"
+#include "KMESHConditions.h"
 #include "MeshGroupSupport.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -259,6 +260,61 @@ TEST_F(BCThermalTest, CaseRowsOfEachLeaf) {
   EXPECT_FALSE(flow->getBCValues(&missing));
   EXPECT_EQ(missing.getNumEntries(), 0u);
   EXPECT_TRUE(console.anyErrorContains("Error: scoped area is zero in Flow"));
+}
+
+// A temperature or ambient temperature entered before the study has its initial temperature,
+// or before that changes, hands the case and the amplitudes the study's initial temperature at
+// time 0, as it would entered after it: the time-0 row is where a transient step's ramp starts.
+// The case took the row as written at the entry, 0 without an initial temperature (0 K in a
+// kelvin system). A tabular column keeps the time-0 value of its own table.
+TEST_F(BCThermalTest, TheTimeZeroRowsTakeTheInitialTemperatureGivenAfterTheValues) {
+  setSteps(2);
+  Fem::FemPart* box = addBox(fem, 1, 1, 1, "Box");
+  auto* wall = add<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall");
+  auto* film = add<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film");
+  auto* glow = add<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow");
+  for (Fem::FemBoundaryCondition* bc : std::initializer_list<Fem::FemBoundaryCondition*>{wall, film, glow})
+    bc->Geometry.set_values(std::vector<Obj::ProjectObject*>{box}, {"Face1"});
+  wall->Temperature.set_value(300.0);
+  film->FilmCoefficient.set_value(10.0);
+  film->AmbientTemperature.set_value(35.0);
+  glow->Emissivity.set_value(0.8);
+  glow->AmbientTemperature.set_value(35.0);
+  setInitialTemperature(20.0);
+  struct Case {
+    Fem::FemBoundaryCondition* bc;
+    int type;
+    unsigned fourth;
+    std::vector<Row> rows;
+    std::size_t ambientColumn;  ///< the value column of the temperature
+  };
+  const Case cases[] = {
+      {wall, 21, 3, {{0, {true}, {20}}, {1, {true}, {300}}, {2, {true}, {300}}}, 0},
+      {film, 22, 3, {{0, {true, true}, {0, 20}}, {1, {true, true}, {10, 35}}, {2, {true, true}, {10, 35}}}, 1},
+      {glow, 23, 2, {{0, {true, true}, {0.8, 20}}, {1, {true, true}, {0.8, 35}}, {2, {true, true}, {0.8, 35}}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bc->Label.get_value());
+    kvCAE::CAEBC record(c.bc->getObjectId());
+    EXPECT_TRUE(c.bc->getBCValues(&record));
+    expectRows(record, c.type, c.fourth, c.rows, 0);
+    // The amplitude of the temperature: the radiation's second record, the convection's second.
+    std::vector<kvMsh::KMESHBoundaryCondition*> amplitudes;
+    EXPECT_TRUE(c.bc->getAmplitudes(amplitudes));
+    const std::size_t which = c.type == 21 ? 0 : 1;
+    ASSERT_GT(amplitudes.size(), which);
+    EXPECT_EQ(amplitudes[which]->amplitudes, (std::vector<double>{20, c.rows[1].values[c.ambientColumn],
+                                                                  c.rows[2].values[c.ambientColumn]}));
+    for (kvMsh::KMESHBoundaryCondition* a : amplitudes) delete a;
+  }
+  // A table of the user's own keeps its time-0 value.
+  wall->Temperature.setLoadValueType(kvGph::Tabular);
+  kvGph::EditorCoreData* table = wall->getCoreTableData();
+  table->setValueByRowColumn(0, table->getYAxisColumn(0), true, 50.0, kvGph::ConditionStepValue);
+  kvCAE::CAEBC record(wall->getObjectId());
+  EXPECT_TRUE(wall->getBCValues(&record));
+  ASSERT_NE(record.getBCEntry(0), nullptr);
+  EXPECT_EQ(record.getBCEntry(0)->values, std::vector<double>{50.0});
 }
 
 TEST_F(BCThermalTest, StepViewsShowTheRowAndKeepTabularColumns) {

@@ -16,6 +16,7 @@
 
 #include "Application.h"
 #include "CResultHub.h"
+#include "CcxFixture.h"
 #include "Fem/FemBCThermal.h"
 #include "Fem/FemInitialConditions.h"
 #include "Fem/FemModelHelperBase.h"
@@ -317,6 +318,45 @@ TEST_F(ThermalStudyTest, ATemperatureLeftFreeReachesCalculixAsNothing) {
   ASSERT_FALSE(t.empty());
   EXPECT_NEAR(*std::min_element(t.begin(), t.end()), kelvin(98.431), 1e-3);
   EXPECT_NEAR(*std::max_element(t.begin(), t.end()), kelvin(100.0), 1e-6);
+}
+
+// The slab's wall temperature and film are entered before the study has its initial temperature
+// (the set-up enters them so): the wall of the transient step runs from the slab's 20 degC to
+// its 100 degC over the step, as when they are entered after it. The case took the wall's time-0
+// row as it was written at the entry, with the 0 K that the study's initial temperature read then:
+// ccx ran the wall up from 0 K, 37 K after the step's first tenth, beside a slab at 20 degC.
+TEST_F(ThermalStudyTest, ATransientWallRunsFromTheInitialTemperatureGivenAfterIt) {
+  project->AnalysisType.set_value(1L);  // transient
+  auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+  ASSERT_NE(start, nullptr);
+  start->setParent(study);
+  study->Member.add_value(start);
+  start->ScopingMethod.set_value(1L);  // all bodies
+  start->InitialTemperature.set_value(kelvin(20.0));
+  group->run_global_mesh();
+  setStudyTypes({7});
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const std::map<unsigned, std::vector<double>> nodes = femtest::meshNodes((studyFolder() / "mesh_korvan.inp").string());
+  const std::vector<ccxTest::FrdBlock> blocks = ccxTest::readFrd(studyFolder() / "calculix_korvan.frd");
+  std::size_t sets = 0;
+  for (const ccxTest::FrdBlock& b : blocks) {
+    if (b.name != "NDTEMP") continue;
+    ++sets;
+    for (const auto& [id, xyz] : nodes) {
+      if (std::abs(xyz[2]) > 1e-9) continue;
+      const double t = b.values.at(id).at(0);
+      EXPECT_GE(t, kelvin(20.0) - 1e-3) << "node " << id << ", increment " << b.increment;
+      EXPECT_LE(t, kelvin(100.0) + 1e-3) << "node " << id << ", increment " << b.increment;
+    }
+  }
+  EXPECT_GE(sets, 2u);
+  const ccxTest::FrdBlock* last = ccxTest::lastBlock(blocks, "NDTEMP");
+  ASSERT_NE(last, nullptr);
+  for (const auto& [id, xyz] : nodes)
+    if (std::abs(xyz[2]) < 1e-9) EXPECT_NEAR(last->values.at(id).at(0), kelvin(100.0), 1e-3) << "node " << id;
 }
 
 }  // namespace
