@@ -5,6 +5,8 @@
 #include <json/json.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -46,7 +48,7 @@ struct Region {
   double maxSize = 10.0;
   std::vector<double> box;  // the region's bounding box, in the unit
   double faceSize = 0.0;    // a local size on face 1 (x = 0) when above 0
-  const char* sizedEntity = "Face1";  // what that local size is on
+  std::vector<std::string> sizedEntities{"Face1"};  // what that local size is on
   double refinement = 1.0;
 };
 
@@ -61,7 +63,7 @@ void writeRegionScript(const std::string& folder, const Region& r) {
   s.refinement = r.refinement;
   if (r.faceSize > 0) {
     kvMsh::MeshSettingSizing sizing(20);
-    sizing.setEntities({r.sizedEntity});
+    sizing.setEntities(r.sizedEntities);
     sizing.sizeMax = r.faceSize;
     s.setSizing(20, sizing);
   }
@@ -82,15 +84,22 @@ const Unit kUnits[] = {{"MM", 1.0}, {"CM", 0.1}, {"INCH", 1 / 25.4}, {"M", 0.001
 
 const char* mesherName(kvMsh::MesherType m) { return m == kvMsh::MesherNetgen ? "netgen" : "gmsh"; }
 
-// Meshes the 100 mm cube (written to STEP in millimetres) with the region; the measurement of
-// its part file, or null when the run failed.
-Json::Value meshCube(const std::string& name, const Region& r) {
+// Meshes the shape (written to STEP in millimetres) with the region in a fresh folder; the
+// folder, or an empty text when the run failed.
+std::string meshShape(const std::string& name, const Region& r, const TopoDS_Shape& shape) {
   const std::string folder = freshFolder(name);
   writeRegionScript(folder, r);
-  writeStep(BRepPrimAPI_MakeBox(100, 100, 100).Shape(), folder + "/Geom1.step");
+  writeStep(shape, folder + "/Geom1.step");
   const RunResult run = runMesher({"-d", folder}, 300);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-  if (run.exitCode != 0) return Json::Value();
+  return run.exitCode == 0 ? folder : std::string();
+}
+
+// Meshes the 100 mm cube with the region; the measurement of its part file, or null when the
+// run failed.
+Json::Value meshCube(const std::string& name, const Region& r) {
+  const std::string folder = meshShape(name, r, BRepPrimAPI_MakeBox(100, 100, 100).Shape());
+  if (folder.empty()) return Json::Value();
   const double s = 100.0 * r.box[3] / 100.0;
   return measureEdges({folder + "/Mesh1.vtu", std::to_string(0.1 * s), std::to_string(0.9 * s)});
 }
@@ -220,7 +229,7 @@ TEST(kvMesherSizes, BodyEdgeAndVertexSizesReachEitherMesher) {
       r.mesher = mesher;
       r.maxSize = c.globalMm;
       r.faceSize = c.localMm;
-      r.sizedEntity = c.entity;
+      r.sizedEntities = {c.entity};
       r.box = {0, 0, 0, 100, 100, 100};
       const Json::Value m = meshCube(std::string("entity-") + mesherName(mesher), r);
       if (m.isNull()) continue;
@@ -232,6 +241,63 @@ TEST(kvMesherSizes, BodyEdgeAndVertexSizesReachEitherMesher) {
         EXPECT_LT(low, c.finer * high) << m.toStyledString();
         EXPECT_GT(high, 0.5 * c.globalMm) << m.toStyledString();
       }
+    }
+  }
+}
+
+// A local size holds all along the edges and faces it is on, however long they are beside it:
+// gmsh measured the distance to them from 20 points across each, so an edge of 100 sized at 0.5
+// had 173 segments of up to 1.51 and the sides of a face of 100 x 100 sized at 1 had 95 of up
+// to 2.32. Measured on the part file's nodes along the sized edges and the sides of the faces.
+TEST(kvMesherSizes, ALocalSizeHoldsAllAlongALongEdgeOrALargeFace) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher";
+  std::vector<std::string> edges;
+  for (int i = 1; i <= 12; ++i) edges.push_back("Edge" + std::to_string(i));
+  struct Line {
+    std::vector<std::string> where;  // line_check.py's arguments after the file
+    double length;
+  };
+  struct Case {
+    const char* what;
+    TopoDS_Shape shape;
+    std::vector<std::string> sized;
+    double size;
+    std::vector<Line> lines;
+  };
+  const Case cases[] = {
+      {"the edges of a 100 cube at 0.5", BRepPrimAPI_MakeBox(100, 100, 100).Shape(), edges, 0.5,
+       {{{"line", "0", "0", "0", "100", "0", "0"}, 100}, {{"line", "0", "0", "0", "0", "0", "100"}, 100}}},
+      {"the face x = 0 of a 20 x 100 x 100 block at 1", BRepPrimAPI_MakeBox(20, 100, 100).Shape(),
+       {"Face1"}, 1.0,
+       {{{"line", "0", "0", "0", "0", "100", "0"}, 100},
+        {{"line", "0", "0", "0", "0", "0", "100"}, 100},
+        {{"line", "0", "100", "0", "0", "100", "100"}, 100},
+        {{"line", "0", "0", "100", "0", "100", "100"}, 100}}},
+      {"the faces of a cylinder of radius 20 at 1", BRepPrimAPI_MakeCylinder(20, 10).Shape(),
+       {"Face1", "Face2", "Face3"}, 1.0,
+       {{{"circle", "0", "20"}, 2 * M_PI * 20}, {{"circle", "10", "20"}, 2 * M_PI * 20}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Region r;
+    r.maxSize = 10;
+    r.faceSize = c.size;
+    r.sizedEntities = c.sized;
+    Bnd_Box box;
+    BRepBndLib::Add(c.shape, box);
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    r.box = {x0, y0, z0, x1, y1, z1};
+    const std::string folder = meshShape("local-size", r, c.shape);
+    if (folder.empty()) continue;
+    for (const Line& line : c.lines) {
+      std::vector<std::string> arguments{folder + "/Mesh1.vtu"};
+      arguments.insert(arguments.end(), line.where.begin(), line.where.end());
+      const RunResult run = runScript("line_check.py", arguments);
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+      Json::Value m;
+      ASSERT_TRUE(Json::Reader().parse(run.out, m)) << run.out;
+      EXPECT_GE(m["segments"].asInt(), std::floor(line.length / c.size)) << run.out;
+      EXPECT_LT(m["maxSegment"].asDouble(), 1.1 * c.size) << run.out;
     }
   }
 }
@@ -497,7 +563,7 @@ TEST(kvMesherSizes, AControlOnASubShapeThePartDoesNotHaveStopsTheRun) {
       r.mesher = mesher;
       r.box = {0, 0, 0, 100, 100, 100};
       r.faceSize = 5.0;
-      r.sizedEntity = c.entity;
+      r.sizedEntities = {c.entity};
       const std::string folder = freshFolder(std::string("missing-") + mesherName(mesher) + "-" + c.entity);
       writeRegionScript(folder, r);
       writeStep(BRepPrimAPI_MakeBox(100, 100, 100).Shape(), folder + "/Geom1.step");
