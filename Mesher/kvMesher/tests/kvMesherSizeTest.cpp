@@ -50,6 +50,7 @@ struct Region {
   double faceSize = 0.0;    // a local size on face 1 (x = 0) when above 0
   std::vector<std::string> sizedEntities{"Face1"};  // what that local size is on
   double refinement = 1.0;
+  std::map<unsigned int, double> bodySizes;  // further sizes on Body1, by control id
 };
 
 void writeRegionScript(const std::string& folder, const Region& r) {
@@ -66,6 +67,12 @@ void writeRegionScript(const std::string& folder, const Region& r) {
     sizing.setEntities(r.sizedEntities);
     sizing.sizeMax = r.faceSize;
     s.setSizing(20, sizing);
+  }
+  for (const auto& [id, size] : r.bodySizes) {
+    kvMsh::MeshSettingSizing sizing(id);
+    sizing.setEntities({"Body1"});
+    sizing.sizeMax = size;
+    s.setSizing(id, sizing);
   }
   std::map<unsigned int, kvMsh::MeshHypSettings*> map{{1u, &s}};
   kvMsh::MeshInputScript writer(3, 4, folder, "s2m.h5", r.unit, kvMsh::ShapeFileStep,
@@ -241,6 +248,27 @@ TEST(kvMesherSizes, BodyEdgeAndVertexSizesReachEitherMesher) {
         EXPECT_LT(low, c.finer * high) << m.toStyledString();
         EXPECT_GT(high, 0.5 * c.globalMm) << m.toStyledString();
       }
+    }
+  }
+}
+
+// Of two sizes on one body the smaller holds, whichever control comes first, with either
+// mesher: the one with the higher control id won, so a body sized at 8 and at 25 was meshed at 25.
+TEST(kvMesherSizes, OfTwoSizesOnOneBodyTheSmallerHolds) {
+  for (kvMsh::MesherType mesher : {kvMsh::MesherStandard, kvMsh::MesherNetgen}) {
+    if (!hasBackEnd(mesher)) continue;
+    for (const std::map<unsigned int, double>& sizes :
+         {std::map<unsigned int, double>{{5, 8.0}, {9, 25.0}}, std::map<unsigned int, double>{{5, 25.0}, {9, 8.0}}}) {
+      SCOPED_TRACE(std::string(mesherName(mesher)) + ", 8 under control " + (sizes.at(5) == 8.0 ? "5" : "9"));
+      Region r;
+      r.mesher = mesher;
+      r.maxSize = 40;
+      r.bodySizes = sizes;
+      r.box = {0, 0, 0, 100, 100, 100};
+      const Json::Value m = meshCube(std::string("two-bodies-") + mesherName(mesher), r);
+      if (m.isNull()) continue;
+      EXPECT_GT(m["meanEdge"].asDouble(), 0.5 * 8) << m.toStyledString();
+      EXPECT_LT(m["meanEdge"].asDouble(), 1.5 * 8) << m.toStyledString();
     }
   }
 }

@@ -834,20 +834,22 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
     return id;
   };
   const double maxSize = entry.getMaxSize();
-  // A body size is the region's size (the last one given, as the library keeps the last
-  // "MeshSizeMax"): the other sizes grow back to it, not to the global size, which held a whole
-  // body at the global size beside a face of its own size.
+  // A body size is the region's size, the smallest one given where there are several (the last
+  // one won, so a body sized at 4 and at 12 was meshed at 12): the other sizes grow back to it,
+  // not to the global size, which held a whole body at the global size beside a face of its own
+  // size.
   double regionSize = maxSize;
+  bool bodySized = false;
   for (const auto& [key, sizing] : entry.getSizings())
-    if (sizing && sizing->sizeMax > 0.0 && sizing->entityType == "Body") regionSize = sizing->sizeMax;
+    if (sizing && sizing->sizeMax > 0.0 && sizing->entityType == "Body") {
+      regionSize = bodySized ? std::min(regionSize, sizing->sizeMax) : sizing->sizeMax;
+      bodySized = true;
+    }
+  if (bodySized) setNumber("Mesh.MeshSizeMax", regionSize);
   for (const auto& [key, sizing] : entry.getSizings()) {
     // A control still at size 0 was never given a size (the input check lets it through as
     // such): it leaves the sizes as they are.
-    if (!sizing || !(sizing->sizeMax > 0.0)) continue;
-    if (sizing->entityType == "Body") {
-      setNumber("Mesh.MeshSizeMax", sizing->sizeMax);
-      continue;
-    }
+    if (!sizing || !(sizing->sizeMax > 0.0) || sizing->entityType == "Body") continue;
     const char* list = sizing->entityType == "Face"   ? "SurfacesList"
                        : sizing->entityType == "Edge" ? "CurvesList"
                        : sizing->entityType == "Vert" ? "PointsList"
