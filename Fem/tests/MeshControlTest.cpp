@@ -1021,6 +1021,29 @@ TEST_F(MeshGroupTest, TheGmshProgramTakesTheBodySizeAndRefinementAndNamesTheSize
   }
 }
 
+// The standard mesher takes no density level of the mesh settings: one other than "Regular" is
+// named as left out, where "Very Fine" gave the mesh of "Regular" without a word; a density of
+// their own, whose segments per edge it takes, is not named.
+TEST_F(MeshGroupTest, TheStandardMesherNamesTheDensityLevelItLeavesOut) {
+  addBox(project, 2, 2, 2, "Box");
+  group->Mesher.set_value(1L);
+  group->MaximumSize.set_value(1.0);
+  auto* mesh = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Mesh Settings"));
+  ASSERT_NE(mesh, nullptr);
+  group->addObject(mesh);
+  for (long density : {0L, 2L, 4L, 5L}) {
+    SCOPED_TRACE(density);
+    mesh->MeshDensity.set_value(density);
+    femtest::ProgramRunRecorder recorder;
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    std::string warnings;
+    for (const std::string& w : console.warnings) warnings += w;
+    EXPECT_EQ(warnings.find("\"Mesh Settings\" is left out") != std::string::npos, density != 2 && density != 5)
+        << warnings;
+  }
+}
+
 // A sizing's size is a length of the project's unit and reaches the mesher as one: a 10 x 10 x 10
 // cube meshed at 5 with a body sizing of 2 has tetrahedron edges near 2 long, and a face sizing
 // of 1 on Face1 (the side x = 0) edges near 1 in that side, whether the project measures in
