@@ -378,13 +378,15 @@ namespace {
 RunResult meshPlateWithLayers(const std::string& folder, const Unit& u,
                               const std::vector<kvMsh::MeshSettingInflation>& layers,
                               double bodySizeMm = 0,
-                              const std::vector<kvMsh::MeshSettingSizing>& sizings = {}) {
+                              const std::vector<kvMsh::MeshSettingSizing>& sizings = {},
+                              double refinement = 1.0) {
   static const TopoDS_Shape plate = BRepBuilderAPI_MakeFace(gp_Pln(), 0, 100, 0, 50).Face();
   kvMsh::MeshHypSettings s;
   s.id = 1;
   s.name = "Part1";
   s.topoType = kvMsh::MeshTopoShell;
   s.maxElemSize = 10.0 * u.perMm;
+  s.refinement = refinement;
   s.boundingBox = {0, 0, 0, 100 * u.perMm, 50 * u.perMm, 0};
   for (const kvMsh::MeshSettingInflation& layer : layers) s.setInflation(layer.objId, layer);
   if (bodySizeMm > 0) {
@@ -405,10 +407,11 @@ RunResult meshPlateWithLayers(const std::string& folder, const Unit& u,
 
 Json::Value meshPlateWithLayer(const std::string& name, const Unit& u,
                                kvMsh::MeshSettingInflation layer, double bodySizeMm = 0,
-                               const std::vector<kvMsh::MeshSettingSizing>& sizings = {}) {
+                               const std::vector<kvMsh::MeshSettingSizing>& sizings = {},
+                               double refinement = 1.0) {
   const std::string folder = freshFolder(name);
   layer.entities = {"Edge1", "Edge2", "Edge3", "Edge4"};
-  const RunResult run = meshPlateWithLayers(folder, u, {layer}, bodySizeMm, sizings);
+  const RunResult run = meshPlateWithLayers(folder, u, {layer}, bodySizeMm, sizings, refinement);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   if (run.exitCode != 0) return Json::Value();
   const RunResult check = runScript("layer_check.py", {folder + "/Mesh1.vtu"});
@@ -449,6 +452,28 @@ TEST(kvMesherSizes, TheFirstBoundaryLayerHasTheAskedHeightInEveryUnit) {
       ASSERT_FALSE(m.isNull());
       const double expected = c.expectedMm * u.perMm;
       EXPECT_NEAR(m["firstLayer"].asDouble(), expected, 0.1 * expected) << m.toStyledString();
+    }
+  }
+}
+
+// A refined plate keeps its boundary layers, the first layer of the height asked for. Under
+// gmsh's size factor a refinement of 0.5 left the plate without layers and the run succeeded.
+TEST(kvMesherSizes, ARefinedPlateKeepsItsBoundaryLayers) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher";
+  for (double refinement : {0.5, 2.0}) {
+    SCOPED_TRACE("refinement " + std::to_string(refinement));
+    kvMsh::MeshSettingInflation layer(30);
+    layer.option = 1;
+    layer.firstLayerHeight = 0.5;
+    layer.maxLayers = 5;
+    layer.growthRate = 1.2;
+    const Json::Value m = meshPlateWithLayer("layer-refined", kUnits[0], layer, 0, {}, refinement);
+    if (m.isNull()) continue;
+    // The tops of the five layers along the lower side: 0.5 (1.2^k - 1) / 0.2.
+    ASSERT_GE(m["levels"].size(), 5u) << m.toStyledString();
+    for (unsigned k = 1; k <= 5; ++k) {
+      const double top = 0.5 * (std::pow(1.2, k) - 1) / 0.2;
+      EXPECT_NEAR(m["levels"][k - 1].asDouble(), top, 0.01 * top) << k << m.toStyledString();
     }
   }
 }

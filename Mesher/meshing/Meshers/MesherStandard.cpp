@@ -684,8 +684,14 @@ bool MesherStandard::setParametersFromInputScript(const std::string& directory, 
   setNumber("Mesh.Binary", binary ? 1 : 0);
   setNumber("Mesh.Format", getGmshFormatByType(format));
   setNumber("Mesh.ElementOrder", entry.IsSecondOrder() ? 2 : 1);
-  setNumber("Mesh.MeshSizeFactor", 1.0 / refinement);
-  setNumber("Mesh.MeshSizeMax", entry.getMaxSize());
+  // gmsh 4.8 makes no boundary layer under a size factor above 1 (a refinement of 0.5 gave a
+  // plate without its layers, the run a success): a region with boundary layers has its sizes
+  // divided by the refinement instead.
+  bool layered = false;
+  for (const auto& [key, inflation] : entry.getInflations()) layered = layered || inflation;
+  sizeDivisor = layered ? refinement : 1.0;
+  setNumber("Mesh.MeshSizeFactor", layered ? 1.0 : 1.0 / refinement);
+  setNumber("Mesh.MeshSizeMax", entry.getMaxSize() / sizeDivisor);
   double growth = 0;
   unsigned perEdge = 0, perRadius = 0;
   entry.getMeshGrowthData(growth, perEdge, perRadius);
@@ -833,7 +839,7 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
     usedFields.insert(id);
     return id;
   };
-  const double maxSize = entry.getMaxSize();
+  const double maxSize = entry.getMaxSize() / sizeDivisor;
   // A body size is the region's size, the smallest one given where there are several (the last
   // one won, so a body sized at 4 and at 12 was meshed at 12): the other sizes grow back to it,
   // not to the global size, which held a whole body at the global size beside a face of its own
@@ -842,7 +848,8 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
   bool bodySized = false;
   for (const auto& [key, sizing] : entry.getSizings())
     if (sizing && sizing->sizeMax > 0.0 && sizing->entityType == "Body") {
-      regionSize = bodySized ? std::min(regionSize, sizing->sizeMax) : sizing->sizeMax;
+      const double size = sizing->sizeMax / sizeDivisor;
+      regionSize = bodySized ? std::min(regionSize, size) : size;
       bodySized = true;
     }
   if (bodySized) setNumber("Mesh.MeshSizeMax", regionSize);
@@ -860,7 +867,7 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
         return 0;
       continue;
     }
-    const double size = sizing->sizeMax;
+    const double size = sizing->sizeMax / sizeDivisor;
     const double distMin = 3.0 * size;
     // Beyond DistMax the size is the region's maximum, reached at a growth of about one
     // half per unit length; the library's own defaults (10 and 1) are in model units and would
@@ -939,8 +946,8 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
       h = r == 1.0 ? thickness / n : (r - 1.0) * thickness / (std::pow(r, n) - 1.0);
     } else if (inf->option == 2) {
       // The transition is to the size of the elements beyond the layers: the body's, where it
-      // has one.
-      far = regionSize * inf->transitionRatio;
+      // has one, as given (the refinement left out, as under the size factor).
+      far = regionSize * sizeDivisor * inf->transitionRatio;
       h = far / std::pow(r, n - 1.0);
     }
     // The library never returns from a layer whose first height is not a positive number:
