@@ -218,6 +218,13 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
             "Warning: the mesh control \"%s\" is left out: the gmsh program takes no mesh density; choose the "
             "standard or the netgen mesher of the mesh group to have it.\n",
             mesh->Label.get_value());
+      // The standard mesher takes of a density only the segments per edge of one of its own: a
+      // level such as "Very Fine" gave the mesh of "Regular" without a word.
+      if (group.getMesherType() == kvMsh::MesherStandard && density != 2 && density != 5 && !settings.empty())
+        Viraz::MsgConsoleSingleton::Instance().Warning(
+            "Warning: the mesh control \"%s\" is left out: the standard mesher takes no mesh density level; choose "
+            "the netgen mesher of the mesh group to have it.\n",
+            mesh->Label.get_value());
       const auto count = [](double value) {
         return static_cast<unsigned int>(std::clamp(std::lround(value), 1L, 1000000L));
       };

@@ -514,13 +514,15 @@ unsigned int FemMeshGroupHelper::runGmsh(const QString& directory, MeshSettings&
       const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17).ptr;
       return std::string(text, end);
     };
-    // A body sizing is the part's size, as for the standard mesher (the last one given); its
+    // A body sizing is the part's size, as for the standard mesher (the smallest one given); its
     // command line carries no size of a face, an edge or a vertex, which is said.
     double partSize = s->maxElemSize;
+    bool bodySized = false;
     for (const auto& [key, sizing] : s->sizings) {
       if (!sizing || !(sizing->sizeMax > 0.0) || !std::isfinite(sizing->sizeMax)) continue;
       if (sizing->isBody()) {
-        partSize = sizing->sizeMax;
+        partSize = bodySized ? std::min(partSize, sizing->sizeMax) : sizing->sizeMax;
+        bodySized = true;
       } else if (leftOut.insert(key).second) {
         const Obj::ProjectObject* control = project() ? project()->get_object(key) : nullptr;
         console().Warning("Warning: the mesh control \"%s\" is left out: the gmsh program takes no size of a face, "

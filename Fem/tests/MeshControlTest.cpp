@@ -926,6 +926,32 @@ TEST_F(MeshGroupTest, MeshSettingsValuesTheMesherCannotTakeStopTheRunNamingThem)
   EXPECT_GT(group->Elements.get_value(), 0);
 }
 
+// Of two body sizings of one part the gmsh program takes the smaller, whichever comes first in
+// the group, as the meshers of the mesher program do: the later one was handed on, so sizes of
+// 0.25 and 0.5 meshed at 0.5.
+TEST_F(MeshGroupTest, TheGmshProgramTakesTheSmallerOfTwoBodySizes) {
+  Fem::FemPart* part = addBox(project, 2, 2, 2, "Box");
+  group->Mesher.set_value(3L);
+  group->MaximumSize.set_value(1.0);
+  Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, KORVAN_GMSH_PROGRAM);
+  auto* first = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Body Sizing");
+  first->Geometry.set_value(part, "Body1");
+  auto* second = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Body Sizing");
+  second->Geometry.set_value(part, "Body1");
+  for (const auto& [a, b] : {std::pair{0.25, 0.5}, std::pair{0.5, 0.25}}) {
+    SCOPED_TRACE(std::to_string(a) + " then " + std::to_string(b));
+    first->MaximumSize.set_value(a);
+    second->MaximumSize.set_value(b);
+    femtest::ProgramRunRecorder recorder;
+    group->run_global_mesh();
+    ASSERT_EQ(recorder.runs.size(), 1u);
+    const std::vector<std::string>& arguments = recorder.runs[0].arguments;
+    const auto at = std::find(arguments.begin(), arguments.end(), "-clmax");
+    ASSERT_TRUE(at != arguments.end() && at + 1 != arguments.end());
+    EXPECT_EQ(at[1], "0.25");
+  }
+}
+
 // The gmsh program meshes a part at its body size and refinement, as the standard mesher does:
 // it was handed the group's maximum size alone, so a body sizing of 0.5 and a refinement of 2
 // on a 2 x 2 x 2 box meshed at size 1 and the run reported success. Sizes on faces, edges and
@@ -992,6 +1018,29 @@ TEST_F(MeshGroupTest, TheGmshProgramTakesTheBodySizeAndRefinementAndNamesTheSize
     group->run_global_mesh();
     EXPECT_EQ(warnings(console).find("\"Mesh Settings\" is left out") != std::string::npos, density != 2)
         << warnings(console);
+  }
+}
+
+// The standard mesher takes no density level of the mesh settings: one other than "Regular" is
+// named as left out, where "Very Fine" gave the mesh of "Regular" without a word; a density of
+// their own, whose segments per edge it takes, is not named.
+TEST_F(MeshGroupTest, TheStandardMesherNamesTheDensityLevelItLeavesOut) {
+  addBox(project, 2, 2, 2, "Box");
+  group->Mesher.set_value(1L);
+  group->MaximumSize.set_value(1.0);
+  auto* mesh = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Mesh Settings"));
+  ASSERT_NE(mesh, nullptr);
+  group->addObject(mesh);
+  for (long density : {0L, 2L, 4L, 5L}) {
+    SCOPED_TRACE(density);
+    mesh->MeshDensity.set_value(density);
+    femtest::ProgramRunRecorder recorder;
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    std::string warnings;
+    for (const std::string& w : console.warnings) warnings += w;
+    EXPECT_EQ(warnings.find("\"Mesh Settings\" is left out") != std::string::npos, density != 2 && density != 5)
+        << warnings;
   }
 }
 

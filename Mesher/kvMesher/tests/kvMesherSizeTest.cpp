@@ -5,6 +5,8 @@
 #include <json/json.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -46,8 +48,9 @@ struct Region {
   double maxSize = 10.0;
   std::vector<double> box;  // the region's bounding box, in the unit
   double faceSize = 0.0;    // a local size on face 1 (x = 0) when above 0
-  const char* sizedEntity = "Face1";  // what that local size is on
+  std::vector<std::string> sizedEntities{"Face1"};  // what that local size is on
   double refinement = 1.0;
+  std::map<unsigned int, double> bodySizes;  // further sizes on Body1, by control id
 };
 
 void writeRegionScript(const std::string& folder, const Region& r) {
@@ -61,9 +64,15 @@ void writeRegionScript(const std::string& folder, const Region& r) {
   s.refinement = r.refinement;
   if (r.faceSize > 0) {
     kvMsh::MeshSettingSizing sizing(20);
-    sizing.setEntities({r.sizedEntity});
+    sizing.setEntities(r.sizedEntities);
     sizing.sizeMax = r.faceSize;
     s.setSizing(20, sizing);
+  }
+  for (const auto& [id, size] : r.bodySizes) {
+    kvMsh::MeshSettingSizing sizing(id);
+    sizing.setEntities({"Body1"});
+    sizing.sizeMax = size;
+    s.setSizing(id, sizing);
   }
   std::map<unsigned int, kvMsh::MeshHypSettings*> map{{1u, &s}};
   kvMsh::MeshInputScript writer(3, 4, folder, "s2m.h5", r.unit, kvMsh::ShapeFileStep,
@@ -82,15 +91,22 @@ const Unit kUnits[] = {{"MM", 1.0}, {"CM", 0.1}, {"INCH", 1 / 25.4}, {"M", 0.001
 
 const char* mesherName(kvMsh::MesherType m) { return m == kvMsh::MesherNetgen ? "netgen" : "gmsh"; }
 
-// Meshes the 100 mm cube (written to STEP in millimetres) with the region; the measurement of
-// its part file, or null when the run failed.
-Json::Value meshCube(const std::string& name, const Region& r) {
+// Meshes the shape (written to STEP in millimetres) with the region in a fresh folder; the
+// folder, or an empty text when the run failed.
+std::string meshShape(const std::string& name, const Region& r, const TopoDS_Shape& shape) {
   const std::string folder = freshFolder(name);
   writeRegionScript(folder, r);
-  writeStep(BRepPrimAPI_MakeBox(100, 100, 100).Shape(), folder + "/Geom1.step");
+  writeStep(shape, folder + "/Geom1.step");
   const RunResult run = runMesher({"-d", folder}, 300);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-  if (run.exitCode != 0) return Json::Value();
+  return run.exitCode == 0 ? folder : std::string();
+}
+
+// Meshes the 100 mm cube with the region; the measurement of its part file, or null when the
+// run failed.
+Json::Value meshCube(const std::string& name, const Region& r) {
+  const std::string folder = meshShape(name, r, BRepPrimAPI_MakeBox(100, 100, 100).Shape());
+  if (folder.empty()) return Json::Value();
   const double s = 100.0 * r.box[3] / 100.0;
   return measureEdges({folder + "/Mesh1.vtu", std::to_string(0.1 * s), std::to_string(0.9 * s)});
 }
@@ -220,7 +236,7 @@ TEST(kvMesherSizes, BodyEdgeAndVertexSizesReachEitherMesher) {
       r.mesher = mesher;
       r.maxSize = c.globalMm;
       r.faceSize = c.localMm;
-      r.sizedEntity = c.entity;
+      r.sizedEntities = {c.entity};
       r.box = {0, 0, 0, 100, 100, 100};
       const Json::Value m = meshCube(std::string("entity-") + mesherName(mesher), r);
       if (m.isNull()) continue;
@@ -232,6 +248,84 @@ TEST(kvMesherSizes, BodyEdgeAndVertexSizesReachEitherMesher) {
         EXPECT_LT(low, c.finer * high) << m.toStyledString();
         EXPECT_GT(high, 0.5 * c.globalMm) << m.toStyledString();
       }
+    }
+  }
+}
+
+// Of two sizes on one body the smaller holds, whichever control comes first, with either
+// mesher: the one with the higher control id won, so a body sized at 8 and at 25 was meshed at 25.
+TEST(kvMesherSizes, OfTwoSizesOnOneBodyTheSmallerHolds) {
+  for (kvMsh::MesherType mesher : {kvMsh::MesherStandard, kvMsh::MesherNetgen}) {
+    if (!hasBackEnd(mesher)) continue;
+    for (const std::map<unsigned int, double>& sizes :
+         {std::map<unsigned int, double>{{5, 8.0}, {9, 25.0}}, std::map<unsigned int, double>{{5, 25.0}, {9, 8.0}}}) {
+      SCOPED_TRACE(std::string(mesherName(mesher)) + ", 8 under control " + (sizes.at(5) == 8.0 ? "5" : "9"));
+      Region r;
+      r.mesher = mesher;
+      r.maxSize = 40;
+      r.bodySizes = sizes;
+      r.box = {0, 0, 0, 100, 100, 100};
+      const Json::Value m = meshCube(std::string("two-bodies-") + mesherName(mesher), r);
+      if (m.isNull()) continue;
+      EXPECT_GT(m["meanEdge"].asDouble(), 0.5 * 8) << m.toStyledString();
+      EXPECT_LT(m["meanEdge"].asDouble(), 1.5 * 8) << m.toStyledString();
+    }
+  }
+}
+
+// A local size holds all along the edges and faces it is on, however long they are beside it:
+// gmsh measured the distance to them from 20 points across each, so an edge of 100 sized at 0.5
+// had 173 segments of up to 1.51 and the sides of a face of 100 x 100 sized at 1 had 95 of up
+// to 2.32. Measured on the part file's nodes along the sized edges and the sides of the faces.
+TEST(kvMesherSizes, ALocalSizeHoldsAllAlongALongEdgeOrALargeFace) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher";
+  std::vector<std::string> edges;
+  for (int i = 1; i <= 12; ++i) edges.push_back("Edge" + std::to_string(i));
+  struct Line {
+    std::vector<std::string> where;  // line_check.py's arguments after the file
+    double length;
+  };
+  struct Case {
+    const char* what;
+    TopoDS_Shape shape;
+    std::vector<std::string> sized;
+    double size;
+    std::vector<Line> lines;
+  };
+  const Case cases[] = {
+      {"the edges of a 100 cube at 0.5", BRepPrimAPI_MakeBox(100, 100, 100).Shape(), edges, 0.5,
+       {{{"line", "0", "0", "0", "100", "0", "0"}, 100}, {{"line", "0", "0", "0", "0", "0", "100"}, 100}}},
+      {"the face x = 0 of a 20 x 100 x 100 block at 1", BRepPrimAPI_MakeBox(20, 100, 100).Shape(),
+       {"Face1"}, 1.0,
+       {{{"line", "0", "0", "0", "0", "100", "0"}, 100},
+        {{"line", "0", "0", "0", "0", "0", "100"}, 100},
+        {{"line", "0", "100", "0", "0", "100", "100"}, 100},
+        {{"line", "0", "0", "100", "0", "100", "100"}, 100}}},
+      {"the faces of a cylinder of radius 20 at 1", BRepPrimAPI_MakeCylinder(20, 10).Shape(),
+       {"Face1", "Face2", "Face3"}, 1.0,
+       {{{"circle", "0", "20"}, 2 * M_PI * 20}, {{"circle", "10", "20"}, 2 * M_PI * 20}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Region r;
+    r.maxSize = 10;
+    r.faceSize = c.size;
+    r.sizedEntities = c.sized;
+    Bnd_Box box;
+    BRepBndLib::Add(c.shape, box);
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    r.box = {x0, y0, z0, x1, y1, z1};
+    const std::string folder = meshShape("local-size", r, c.shape);
+    if (folder.empty()) continue;
+    for (const Line& line : c.lines) {
+      std::vector<std::string> arguments{folder + "/Mesh1.vtu"};
+      arguments.insert(arguments.end(), line.where.begin(), line.where.end());
+      const RunResult run = runScript("line_check.py", arguments);
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+      Json::Value m;
+      ASSERT_TRUE(Json::Reader().parse(run.out, m)) << run.out;
+      EXPECT_GE(m["segments"].asInt(), std::floor(line.length / c.size)) << run.out;
+      EXPECT_LT(m["maxSegment"].asDouble(), 1.1 * c.size) << run.out;
     }
   }
 }
@@ -284,13 +378,15 @@ namespace {
 RunResult meshPlateWithLayers(const std::string& folder, const Unit& u,
                               const std::vector<kvMsh::MeshSettingInflation>& layers,
                               double bodySizeMm = 0,
-                              const std::vector<kvMsh::MeshSettingSizing>& sizings = {}) {
+                              const std::vector<kvMsh::MeshSettingSizing>& sizings = {},
+                              double refinement = 1.0) {
   static const TopoDS_Shape plate = BRepBuilderAPI_MakeFace(gp_Pln(), 0, 100, 0, 50).Face();
   kvMsh::MeshHypSettings s;
   s.id = 1;
   s.name = "Part1";
   s.topoType = kvMsh::MeshTopoShell;
   s.maxElemSize = 10.0 * u.perMm;
+  s.refinement = refinement;
   s.boundingBox = {0, 0, 0, 100 * u.perMm, 50 * u.perMm, 0};
   for (const kvMsh::MeshSettingInflation& layer : layers) s.setInflation(layer.objId, layer);
   if (bodySizeMm > 0) {
@@ -311,10 +407,11 @@ RunResult meshPlateWithLayers(const std::string& folder, const Unit& u,
 
 Json::Value meshPlateWithLayer(const std::string& name, const Unit& u,
                                kvMsh::MeshSettingInflation layer, double bodySizeMm = 0,
-                               const std::vector<kvMsh::MeshSettingSizing>& sizings = {}) {
+                               const std::vector<kvMsh::MeshSettingSizing>& sizings = {},
+                               double refinement = 1.0) {
   const std::string folder = freshFolder(name);
   layer.entities = {"Edge1", "Edge2", "Edge3", "Edge4"};
-  const RunResult run = meshPlateWithLayers(folder, u, {layer}, bodySizeMm, sizings);
+  const RunResult run = meshPlateWithLayers(folder, u, {layer}, bodySizeMm, sizings, refinement);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   if (run.exitCode != 0) return Json::Value();
   const RunResult check = runScript("layer_check.py", {folder + "/Mesh1.vtu"});
@@ -355,6 +452,28 @@ TEST(kvMesherSizes, TheFirstBoundaryLayerHasTheAskedHeightInEveryUnit) {
       ASSERT_FALSE(m.isNull());
       const double expected = c.expectedMm * u.perMm;
       EXPECT_NEAR(m["firstLayer"].asDouble(), expected, 0.1 * expected) << m.toStyledString();
+    }
+  }
+}
+
+// A refined plate keeps its boundary layers, the first layer of the height asked for. Under
+// gmsh's size factor a refinement of 0.5 left the plate without layers and the run succeeded.
+TEST(kvMesherSizes, ARefinedPlateKeepsItsBoundaryLayers) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher";
+  for (double refinement : {0.5, 2.0}) {
+    SCOPED_TRACE("refinement " + std::to_string(refinement));
+    kvMsh::MeshSettingInflation layer(30);
+    layer.option = 1;
+    layer.firstLayerHeight = 0.5;
+    layer.maxLayers = 5;
+    layer.growthRate = 1.2;
+    const Json::Value m = meshPlateWithLayer("layer-refined", kUnits[0], layer, 0, {}, refinement);
+    if (m.isNull()) continue;
+    // The tops of the five layers along the lower side: 0.5 (1.2^k - 1) / 0.2.
+    ASSERT_GE(m["levels"].size(), 5u) << m.toStyledString();
+    for (unsigned k = 1; k <= 5; ++k) {
+      const double top = 0.5 * (std::pow(1.2, k) - 1) / 0.2;
+      EXPECT_NEAR(m["levels"][k - 1].asDouble(), top, 0.01 * top) << k << m.toStyledString();
     }
   }
 }
@@ -497,7 +616,7 @@ TEST(kvMesherSizes, AControlOnASubShapeThePartDoesNotHaveStopsTheRun) {
       r.mesher = mesher;
       r.box = {0, 0, 0, 100, 100, 100};
       r.faceSize = 5.0;
-      r.sizedEntity = c.entity;
+      r.sizedEntities = {c.entity};
       const std::string folder = freshFolder(std::string("missing-") + mesherName(mesher) + "-" + c.entity);
       writeRegionScript(folder, r);
       writeStep(BRepPrimAPI_MakeBox(100, 100, 100).Shape(), folder + "/Geom1.step");

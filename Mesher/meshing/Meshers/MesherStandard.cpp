@@ -414,6 +414,62 @@ std::pair<int, int> unmeshedPrimaryEntity(MeshTopoType topology, int dim) {
   return {0, 0};
 }
 
+// The length the library's samples of a curve or surface have to cover: the curve's length,
+// or the longest of the surface's lines of constant parameter, each measured along 32 chords;
+// 0 when the entity has no parametrisation.
+double parameterLineLength(int dim, int tag) {
+  std::vector<double> lo, hi;
+  if (!gmshCall([&] { gmsh::model::getParametrizationBounds(dim, tag, lo, hi); }) ||
+      lo.size() != static_cast<std::size_t>(dim) || hi.size() != lo.size())
+    return 0.0;
+  constexpr int chords = 32;
+  const auto polyline = [&](const std::vector<double>& params) {
+    std::vector<double> xyz;
+    if (!gmshCall([&] { gmsh::model::getValue(dim, tag, params, xyz); }) ||
+        xyz.size() != 3 * (chords + 1))
+      return 0.0;
+    double length = 0;
+    for (int i = 0; i < chords; ++i)
+      length += std::hypot(xyz[3 * i + 3] - xyz[3 * i], xyz[3 * i + 4] - xyz[3 * i + 1],
+                           xyz[3 * i + 5] - xyz[3 * i + 2]);
+    return length;
+  };
+  double longest = 0;
+  std::vector<double> params;
+  if (dim == 1) {
+    for (int i = 0; i <= chords; ++i) params.push_back(lo[0] + (hi[0] - lo[0]) * i / chords);
+    return polyline(params);
+  }
+  for (int along = 0; along < 2; ++along)
+    for (int k = 0; k <= 8; ++k) {
+      params.clear();
+      const int across = 1 - along;
+      const double fixed = lo[across] + (hi[across] - lo[across]) * k / 8;
+      for (int i = 0; i <= chords; ++i) {
+        double uv[2];
+        uv[along] = lo[along] + (hi[along] - lo[along]) * i / chords;
+        uv[across] = fixed;
+        params.push_back(uv[0]);
+        params.push_back(uv[1]);
+      }
+      longest = std::max(longest, polyline(params));
+    }
+  return longest;
+}
+
+// The library's distance to a curve or surface is the distance to points it samples on it,
+// "NumPointsPerCurve" of them across each parameter range, the ends left out (on a surface a
+// grid of that many squared). The count an entity of the given dimension and tag needs to lie
+// everywhere within the size of a sample: `least` doubled as often as that takes, so that
+// entities of about one length share a count, and at most 2000 on a surface (4 million points).
+int samplesFor(int dim, int tag, double size, int least) {
+  const double needed = std::ceil(parameterLineLength(dim, tag) / size) + 2.0;
+  const double most = dim == 2 ? 2000.0 : 1e6;
+  double samples = least;
+  while (samples < needed && samples < most) samples *= 2;
+  return static_cast<int>(std::min(samples, most));
+}
+
 // Checks the quadratic elements that gmsh made and repairs those that fold (see
 // repairHighOrderElements); says in the log and on the console what was found and done. False
 // when an invalid element is left.
@@ -628,8 +684,14 @@ bool MesherStandard::setParametersFromInputScript(const std::string& directory, 
   setNumber("Mesh.Binary", binary ? 1 : 0);
   setNumber("Mesh.Format", getGmshFormatByType(format));
   setNumber("Mesh.ElementOrder", entry.IsSecondOrder() ? 2 : 1);
-  setNumber("Mesh.MeshSizeFactor", 1.0 / refinement);
-  setNumber("Mesh.MeshSizeMax", entry.getMaxSize());
+  // gmsh 4.8 makes no boundary layer under a size factor above 1 (a refinement of 0.5 gave a
+  // plate without its layers, the run a success): a region with boundary layers has its sizes
+  // divided by the refinement instead.
+  bool layered = false;
+  for (const auto& [key, inflation] : entry.getInflations()) layered = layered || inflation;
+  sizeDivisor = layered ? refinement : 1.0;
+  setNumber("Mesh.MeshSizeFactor", layered ? 1.0 : 1.0 / refinement);
+  setNumber("Mesh.MeshSizeMax", entry.getMaxSize() / sizeDivisor);
   double growth = 0;
   unsigned perEdge = 0, perRadius = 0;
   entry.getMeshGrowthData(growth, perEdge, perRadius);
@@ -777,53 +839,72 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
     usedFields.insert(id);
     return id;
   };
-  const double maxSize = entry.getMaxSize();
-  // A body size is the region's size (the last one given, as the library keeps the last
-  // "MeshSizeMax"): the other sizes grow back to it, not to the global size, which held a whole
-  // body at the global size beside a face of its own size.
+  const double maxSize = entry.getMaxSize() / sizeDivisor;
+  // A body size is the region's size, the smallest one given where there are several (the last
+  // one won, so a body sized at 4 and at 12 was meshed at 12): the other sizes grow back to it,
+  // not to the global size, which held a whole body at the global size beside a face of its own
+  // size.
   double regionSize = maxSize;
+  bool bodySized = false;
   for (const auto& [key, sizing] : entry.getSizings())
-    if (sizing && sizing->sizeMax > 0.0 && sizing->entityType == "Body") regionSize = sizing->sizeMax;
+    if (sizing && sizing->sizeMax > 0.0 && sizing->entityType == "Body") {
+      const double size = sizing->sizeMax / sizeDivisor;
+      regionSize = bodySized ? std::min(regionSize, size) : size;
+      bodySized = true;
+    }
+  if (bodySized) setNumber("Mesh.MeshSizeMax", regionSize);
   for (const auto& [key, sizing] : entry.getSizings()) {
     // A control still at size 0 was never given a size (the input check lets it through as
     // such): it leaves the sizes as they are.
-    if (!sizing || !(sizing->sizeMax > 0.0)) continue;
-    if (sizing->entityType == "Body") {
-      setNumber("Mesh.MeshSizeMax", sizing->sizeMax);
-      continue;
-    }
+    if (!sizing || !(sizing->sizeMax > 0.0) || sizing->entityType == "Body") continue;
     const char* list = sizing->entityType == "Face"   ? "SurfacesList"
                        : sizing->entityType == "Edge" ? "CurvesList"
                        : sizing->entityType == "Vert" ? "PointsList"
                                                       : nullptr;
-    const int distance = newFieldId();
-    if (!gmshCall([&] { gmsh::model::mesh::field::add("Distance", distance); }, &error))
-      return 0;
-    if (!list) continue;
-    std::vector<double> tags(sizing->getEntityTags().begin(), sizing->getEntityTags().end());
-    const int threshold = newFieldId();
-    const double size = sizing->sizeMax;
+    if (!list) {
+      const int distance = newFieldId();
+      if (!gmshCall([&] { gmsh::model::mesh::field::add("Distance", distance); }, &error))
+        return 0;
+      continue;
+    }
+    const double size = sizing->sizeMax / sizeDivisor;
     const double distMin = 3.0 * size;
     // Beyond DistMax the size is the region's maximum, reached at a growth of about one
     // half per unit length; the library's own defaults (10 and 1) are in model units and would
     // turn everything farther than 10 into elements of size 1.
     const double sizeMax = std::max(regionSize, size);
     const double distMax = distMin + 2.0 * (sizeMax - size);
-    if (!gmshCall(
-            [&] {
-              gmsh::model::mesh::field::setNumbers(distance, list, tags);
-              gmsh::model::mesh::field::add("Threshold", threshold);
-              gmsh::model::mesh::field::setNumber(threshold, "InField", distance);
-              gmsh::model::mesh::field::setNumber(threshold, "DistMin", distMin);
-              gmsh::model::mesh::field::setNumber(threshold, "SizeMin", size);
-              gmsh::model::mesh::field::setNumber(threshold, "DistMax", distMax);
-              gmsh::model::mesh::field::setNumber(threshold, "SizeMax", sizeMax);
-            },
-            &error)) {
-      std::cerr << "Error: " << error << std::endl;
-      return 0;
+    // Sampled 20 times, an edge of 100 sized at 0.5 got 173 segments of up to 1.51 and a face
+    // of 100 x 100 sized at 0.25 edges of 0.48 on average: every curve and surface is sampled
+    // at most its size apart. Entities that need about as many samples share a field, so that
+    // a small face beside a large one is not sampled as densely as the large one.
+    const int dim = sizing->entityType == "Face" ? 2 : sizing->entityType == "Edge" ? 1 : 0;
+    const int least = static_cast<int>(std::clamp(sizing->nSampling, 20u, 1000000u));
+    std::map<int, std::vector<double>> bySamples;
+    for (int tag : sizing->getEntityTags())
+      bySamples[dim > 0 ? samplesFor(dim, tag, size, least) : least].push_back(tag);
+    for (const auto& [samples, tags] : bySamples) {
+      const int distance = newFieldId();
+      const int threshold = newFieldId();
+      if (!gmshCall(
+              [&] {
+                gmsh::model::mesh::field::add("Distance", distance);
+                gmsh::model::mesh::field::setNumbers(distance, list, tags);
+                if (dim > 0)
+                  gmsh::model::mesh::field::setNumber(distance, "NumPointsPerCurve", samples);
+                gmsh::model::mesh::field::add("Threshold", threshold);
+                gmsh::model::mesh::field::setNumber(threshold, "InField", distance);
+                gmsh::model::mesh::field::setNumber(threshold, "DistMin", distMin);
+                gmsh::model::mesh::field::setNumber(threshold, "SizeMin", size);
+                gmsh::model::mesh::field::setNumber(threshold, "DistMax", distMax);
+                gmsh::model::mesh::field::setNumber(threshold, "SizeMax", sizeMax);
+              },
+              &error)) {
+        std::cerr << "Error: " << error << std::endl;
+        return 0;
+      }
+      thresholds.push_back(threshold);
     }
-    thresholds.push_back(threshold);
   }
   if (!thresholds.empty()) {
     if (!gmshCall(
@@ -865,8 +946,8 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
       h = r == 1.0 ? thickness / n : (r - 1.0) * thickness / (std::pow(r, n) - 1.0);
     } else if (inf->option == 2) {
       // The transition is to the size of the elements beyond the layers: the body's, where it
-      // has one.
-      far = regionSize * inf->transitionRatio;
+      // has one, as given (the refinement left out, as under the size factor).
+      far = regionSize * sizeDivisor * inf->transitionRatio;
       h = far / std::pow(r, n - 1.0);
     }
     // The library never returns from a layer whose first height is not a positive number:

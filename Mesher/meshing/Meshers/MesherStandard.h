@@ -125,6 +125,7 @@ class MesherStandard : public IMesher {
   std::string logFileName;
   int batchMode = 3;
   double batchArgument = 0.0;
+  double sizeDivisor = 1.0;  // the refinement, where the region's sizes are divided by it here
   std::vector<std::string> fileList;
   std::string outputFile;
   std::string homeDirectory;

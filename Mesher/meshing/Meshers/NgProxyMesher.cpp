@@ -823,9 +823,13 @@ bool NgProxyMesher::run_meshing(const std::string& outputDirectory, int) {
     p.minh = GetDefaultMinSize(shape, p.maxh);
   } else {
     // A size on the solid is the size of the whole shape, as a body size is to the other
-    // mesher.
+    // mesher; of several, the smallest.
+    bool bodySized = false;
     for (const NgLocalSize& l : localSizes)
-      if (l.kind == TopAbs_SOLID && l.size > kTiny) p.maxh = l.size;
+      if (l.kind == TopAbs_SOLID && l.size > kTiny) {
+        p.maxh = bodySized ? std::min(p.maxh, l.size) : l.size;
+        bodySized = true;
+      }
     // netgen does not return from sizes that are not positive.
     if (!(p.maxh > 0)) p.maxh = diameter;
     if (!(p.minh > 0)) p.minh = GetDefaultMinSize(shape, p.maxh);
