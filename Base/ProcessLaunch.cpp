@@ -126,7 +126,19 @@ LaunchResult launchProcess(const LaunchRequest& request) {
   ::close(fds[1]);
   if (rc != 0) {
     ::close(fds[0]);
-    r.error = "cannot start " + request.argv[0] + ": " + std::strerror(rc);
+    // The spawn fails alike when the program cannot go into its folder: the folder is named then,
+    // not the program, which is there.
+    struct stat st;
+    const char* dir = request.workDir.c_str();
+    std::string folderError;
+    if (!request.workDir.empty()) {
+      if (::stat(dir, &st) != 0) folderError = std::strerror(errno);
+      else if (!S_ISDIR(st.st_mode)) folderError = "not a folder";
+      else if (::access(dir, X_OK) != 0) folderError = std::strerror(errno);
+    }
+    r.error = folderError.empty() ? "cannot start " + request.argv[0] + ": " + std::strerror(rc)
+                                  : "cannot start " + request.argv[0] + " in the folder " + request.workDir + ": " +
+                                        folderError;
     return r;
   }
   r.started = true;

@@ -114,9 +114,17 @@ Obj::ProjectObject* FemModelHelperBase::getGeometryGroupObject() const {
   return project ? project->getGeometryGroup() : nullptr;
 }
 
+QString FemModelHelperBase::programFolder() {
+  // Without an application object Qt knows no application folder, and an empty one would be the
+  // current folder: a program of that name lying there would be run.
+  if (QCoreApplication::instance()) return QDir(QCoreApplication::applicationDirPath()).canonicalPath();
+  const QFileInfo running(QStringLiteral("/proc/self/exe"));
+  return running.exists() ? QFileInfo(running.canonicalFilePath()).absolutePath() : QString();
+}
+
 QString FemModelHelperBase::frontSolverProgram() {
   if (!frontProgramOverride().isEmpty()) return frontProgramOverride();
-  return QDir(QCoreApplication::applicationDirPath()).canonicalPath() + QStringLiteral("/KorvanFemSolver2");
+  return programFolder() + QStringLiteral("/KorvanFemSolver2");
 }
 
 void FemModelHelperBase::setFrontSolverProgram(const QString& path) { frontProgramOverride() = path; }

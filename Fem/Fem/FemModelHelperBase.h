@@ -93,6 +93,9 @@ class FemModelHelperBase {
 
   /// The solver program KorvanFemSolver2: beside the application unless a host named another.
   static QString frontSolverProgram();
+  /// The folder of the application's programs: the application object's, or without one the
+  /// folder of the running program (never the current folder).
+  static QString programFolder();
   static void setFrontSolverProgram(const QString& path);
 
   /// Writes the mesh of the owner's project for a solver (`format` a kvMsh::MeshFileFormat)

@@ -746,14 +746,13 @@ bool FemSolutionHelper::generateNastranScripts(const QString& folder, const std:
 
 }  // namespace Fem
 
-#include <QCoreApplication>
 
 namespace Fem {
 
 bool FemSolutionHelper::runFemSolver1(const QString& folder) {
   auto* solution = dynamic_cast<FemSolution*>(mOwner);
   if (!solution || !getProject()) return false;
-  const QString program = QDir(QCoreApplication::applicationDirPath()).canonicalPath() + QStringLiteral("/KorvanFemSolver1");
+  const QString program = programFolder() + QStringLiteral("/KorvanFemSolver1");
   if (!checkExecutable(kvCAE::SOLVER_CALCULIX, program)) return false;
   Viraz::MsgConsoleSingleton::Instance().Message("Run %s to solve the scripts at directory %s\n",
                                                  program.toUtf8().constData(), folder.toUtf8().constData());

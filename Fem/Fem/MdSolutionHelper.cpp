@@ -150,7 +150,16 @@ QString MdSolutionHelper::lammpsProgram() {
   if (!prefs) return {};
   QString program = prefs->getString(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE).trimmed();
   if (program.isEmpty() || program == QLatin1String("Undefined")) return {};
-  if (!program.contains(QLatin1Char('/'))) program = QStandardPaths::findExecutable(program);
+  // A bare name is looked up in the search path the solver runs get: the application's original
+  // one without its empty and relative entries, which name folders of the current folder.
+  if (!program.contains(QLatin1Char('/'))) {
+    const QStringList folders =
+        QString::fromStdString(Fem::FemModelHelperBase::cleanSearchPath(
+                                   Obj::Application::get_original_environment().value(QStringLiteral("PATH")).toStdString()))
+            .split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    // An empty list would have Qt search the process's own search path.
+    program = folders.isEmpty() ? QString() : QStandardPaths::findExecutable(program, folders);
+  }
   if (program.isEmpty()) return {};
   program = QFileInfo(program).absoluteFilePath();
   return Fem::isExecutableFile(program.toStdString()) ? program : QString();

@@ -16,6 +16,7 @@
 #include <memory>
 #include <sstream>
 
+#include <QCoreApplication>
 #include <QProcess>
 
 #include "Application.h"
@@ -473,6 +474,24 @@ TEST_F(SolveTest, TheFrontIstrRunTakesTheSameRules) {
   EXPECT_EQ(solution->getSolvedState(), SOLVED_FAILED);
   EXPECT_TRUE(console.anyErrorContains("the solver's log in " + studyFolder + " does not read: the run is not solved"))
       << errors();
+}
+
+// A batch host has no Qt application object, whose folder the solver programs lie in: they are
+// then those beside the running program, never a program of that name in the current folder.
+TEST(SolverProgram, WithoutAnApplicationObjectItIsBesideTheRunningProgram) {
+  ASSERT_EQ(QCoreApplication::instance(), nullptr);
+  Fem::FemModelHelperBase::setFrontSolverProgram({});
+  const fs::path planted = femtest::freshFolder("planted solver");
+  std::ofstream(planted / "KorvanFemSolver2") << "#!/bin/sh\n";
+  fs::permissions(planted / "KorvanFemSolver2", fs::perms::owner_all);
+  const fs::path before = fs::current_path();
+  fs::current_path(planted);
+  const std::string program = Fem::FemModelHelperBase::frontSolverProgram().toStdString();
+  const std::string folder = Fem::FemModelHelperBase::programFolder().toStdString();
+  fs::current_path(before);
+  const fs::path beside = fs::canonical("/proc/self/exe").parent_path();
+  EXPECT_EQ(folder, beside.string());
+  EXPECT_EQ(program, (beside / "KorvanFemSolver2").string());
 }
 
 TEST_F(SolveTest, FailedRunsAreFailuresAndNeverSolved) {

@@ -508,6 +508,31 @@ TEST_F(MdRunTest, LammpsGetsItsArgumentsFolderAndThreadsAsTheBuildAllows) {
   }
 }
 
+// A LAMMPS preference that is a bare name is looked up in the search path, whose relative entries
+// name folders of the current folder: a program of that name there is never the one run.
+TEST_F(MdRunTest, ABareLammpsNameIsNeverFoundInAFolderOfTheCurrentFolder) {
+  const fs::path cwd = root;
+  fs::create_directories(cwd / "bin");
+  for (const char* name : {"lmp", "lmp-planted"}) {
+    std::ofstream(cwd / "bin" / name) << "#!/bin/sh\n";
+    fs::permissions(cwd / "bin" / name, fs::perms::owner_all);
+  }
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const fs::path before = fs::current_path();
+  setenv("PATH", ("bin:" + oldPath).c_str(), 1);
+  fs::current_path(cwd);
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QStringLiteral("lmp-planted"));
+  const QString planted = Md::MdSolutionHelper::lammpsProgram();
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QStringLiteral("lmp"));
+  const QString lmp = Md::MdSolutionHelper::lammpsProgram();
+  fs::current_path(before);
+  setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(planted.toStdString(), "");
+  // The installed one, found in an absolute folder of the search path.
+  EXPECT_TRUE(lmp.startsWith(QLatin1Char('/')) && lmp.endsWith(QLatin1String("/lmp"))) << lmp.toStdString();
+  EXPECT_NE(lmp.toStdString(), (cwd / "bin" / "lmp").string());
+}
+
 TEST_F(MdRunTest, InstalledPackagesComeFromTheirListOnly) {
   using Helper = Md::MdSolutionHelper;
   struct Case {

@@ -117,6 +117,34 @@ TEST(Launch, ArgumentsWorkingDirectoryAndEnvironmentReachTheProgramAsGiven) {
   EXPECT_FALSE(Viraz::launchProcess(bad).started);
 }
 
+// A folder the program cannot start in is what the failure names: the program is there, and a
+// user told that it is missing would look for it in the wrong place.
+TEST(Launch, AFolderThatCannotBeEnteredIsNamedNotTheProgram) {
+  const std::string base = makeStudy("launch-folder");
+  ASSERT_FALSE(base.empty());
+  std::ofstream(base + "/plain") << "a file\n";
+  ASSERT_EQ(::mkdir((base + "/closed").c_str(), 0600), 0);
+  struct Case {
+    std::string dir;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {{base + "/missing", "No such file or directory"},
+                                   {base + "/plain", "not a folder"},
+                                   // root enters any folder
+                                   {base + "/closed", ::geteuid() == 0 ? nullptr : "Permission denied"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir);
+    if (!c.reason) continue;
+    const Viraz::LaunchResult r = Viraz::launchProcess(standIn(c.dir, {"--exit", "0"}));
+    EXPECT_FALSE(r.started);
+    EXPECT_EQ(r.error, std::string("cannot start ") + KORVAN_STANDIN + " in the folder " + c.dir + ": " + c.reason);
+  }
+  // A program that is missing is still the one named.
+  Viraz::LaunchRequest missing = standIn(base, {});
+  missing.argv[0] = base + "/no-program";
+  EXPECT_EQ(Viraz::launchProcess(missing).error, "cannot start " + base + "/no-program: No such file or directory");
+}
+
 TEST(Launch, PrivateDirectoriesAreCreatedExclusivelyAndNeverThroughALink) {
   const std::string base = makeStudy("private");
   ASSERT_FALSE(base.empty());
