@@ -1412,10 +1412,15 @@ TEST_F(ResultObjectTest, AProbeBySetNumberGivesItsSetsTimeOrFrequency) {
     probe->SetNumber.set_value(c.set);
     EXPECT_EQ(probe->getResultTimeFreq(), c.text) << c.set;
   }
-  // The sets of a CalculiX modal run carry their modes' frequencies.
+  // The sets of a CalculiX modal run's modes carry their modes' frequencies; the set of its
+  // static preload step (set 1 here) its time.
   fem->AnalysisType.set_value_no_event(2L);
+  kvRst::GetResultHub().getResultObject(solution->getObjectId())->set_log_eigen(3, kvRst::EIGEN_FREQUENCY);
   probe->SetNumber.set_value(3L);
   EXPECT_EQ(probe->getResultTimeFreq(), "Frequency: 1.5");
+  probe->SetNumber.set_value(1L);
+  EXPECT_EQ(probe->getResultTimeFreq(), "Time: 0.5");
+  probe->SetNumber.set_value(3L);
   // A FrontISTR modal run's modes are in its modal log.
   kvRst::GetResultHub().getResultObject(solution->getObjectId())->set_log_modal(3, 77.25, 0.0);
   solution->SetSolvedState(12);
