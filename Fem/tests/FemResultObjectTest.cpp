@@ -117,6 +117,13 @@ class ResultObjectTest : public FemTest {
   static double cell(kvGph::EditorCoreData* table, int row, int column) {
     return table->getDblValByRowColumn(row, column);
   }
+  /// A deck's value of a quantity in a unit system, and the SI value one of it stands for.
+  struct DeckValueCase {
+    kvUnit::UnitSystemType system;
+    kvUnit::kvQuantity kind;
+    kvUnit::UnitType si;
+    double siPerDeckValue;
+  };
 };
 
 TEST_F(ResultObjectTest, TheTableHoldsOneRowPerSetAndTheOverTimeExtremesOfTheHeldSets) {
@@ -995,12 +1002,7 @@ TEST_F(ResultObjectTest, DeckQuantitiesWithoutAUnitTypeShowInTheirSize) {
   ASSERT_NE(hub, nullptr);
   const kvUnit::UnitType newton = kvUnit::UnitType(361), pascal = kvUnit::UnitType(51);
   const kvUnit::UnitType joulesPerCubicMetre = kvUnit::UnitType(1341), wattsPerSquareMetre = kvUnit::UnitType(521);
-  const struct {
-    kvUnit::UnitSystemType system;
-    kvUnit::kvQuantity kind;
-    kvUnit::UnitType si;
-    double siPerDeckValue;
-  } cases[] = {
+  const DeckValueCase cases[] = {
       {kvUnit::CGS_MICROSEC, kvUnit::kvqForce, newton, 1e7},
       {kvUnit::NMM_NANOSEC, kvUnit::kvqForce, newton, 1e15},
       {kvUnit::NMMDAT_STANDARD, kvUnit::kvqForce, newton, 10.0},
@@ -1014,6 +1016,8 @@ TEST_F(ResultObjectTest, DeckQuantitiesWithoutAUnitTypeShowInTheirSize) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::to_string(state) + " deck " + std::to_string(int(c.system)) + " quantity " +
                    std::to_string(int(c.kind)));
+      // The OpenRadioss deck of a decatonne case is written in tonnes (below).
+      if (state == kvCAE::SOLVED_OPENRADIOSS && c.system == kvUnit::NMMDAT_STANDARD) continue;
       solution->setDeckUnitSystem(int(c.system));
       EXPECT_NEAR(Fem::deckValueInUnit(solution, c.kind, c.si, 2.0), 2.0 * c.siPerDeckValue, 1e-12 * c.siPerDeckValue);
       EXPECT_NEAR(Fem::unitValueInDeck(solution, c.kind, c.si, 3.0 * c.siPerDeckValue), 3.0, 1e-12);
@@ -1032,6 +1036,39 @@ TEST_F(ResultObjectTest, DeckQuantitiesWithoutAUnitTypeShowInTheirSize) {
               5e6, 1e-5);
   solution->SetSolvedState(kvCAE::SOLVED_NONE);
   solution->setDeckUnitSystem(0);
+}
+
+// OpenRadioss writes the deck of a case whose own units are not consistent in a consistent system
+// of the same lengths and times: the kilogram-millimetre and the decatonne-millimetre cases in
+// tonnes, millimetres and seconds (newtons, megapascals, millijoules), the centimetre-gram case in
+// its consistent form. The run's values are in that system, and show as such in the case's.
+TEST_F(ResultObjectTest, AnOpenRadiossRunShowsItsValuesInTheSystemItsDeckWasWrittenIn) {
+  const kvUnit::UnitType newton = kvUnit::UnitType(361), pascal = kvUnit::UnitType(51), kilogram = kvUnit::UnitType(263);
+  const DeckValueCase cases[] = {
+      {kvUnit::NMM_STANDARD, kvUnit::kvqStress, pascal, 1e6},    {kvUnit::NMM_STANDARD, kvUnit::kvqForce, newton, 1.0},
+      {kvUnit::NMM_STANDARD, kvUnit::kvQuantity(6), kilogram, 1e3}, {kvUnit::NMMDAT_STANDARD, kvUnit::kvqStress, pascal, 1e6},
+      {kvUnit::NMMDAT_STANDARD, kvUnit::kvqForce, newton, 1.0},  {kvUnit::NMMDAT_STANDARD, kvUnit::kvQuantity(6), kilogram, 1e3},
+      {kvUnit::UnitSystemType(3), kvUnit::kvqStress, pascal, 1e6}, {kvUnit::UnitSystemType(1), kvUnit::kvqStress, pascal, 1.0},
+  };
+  solution->SetSolvedState(kvCAE::SOLVED_OPENRADIOSS);
+  for (const auto& c : cases) {
+    SCOPED_TRACE("system " + std::to_string(int(c.system)) + " quantity " + std::to_string(int(c.kind)));
+    units->systems.system = c.system;
+    solution->setDeckUnitSystem(int(c.system));
+    const kvUnit::UnitType shown = Fem::FemTableDataHelper::unitOf(c.kind);
+    const double value = Fem::deckValueInUnit(solution, c.kind, shown, 2.0);
+    EXPECT_NEAR(units->convertByUnit(c.kind, value, shown, c.si), 2.0 * c.siPerDeckValue, 1e-9 * c.siPerDeckValue);
+    EXPECT_NEAR(Fem::unitValueInDeck(solution, c.kind, shown, value), 2.0, 1e-12);
+  }
+  // A stress result of the kilogram-millimetre case: 5 MPa of the deck is 5000 kPa.
+  units->systems.system = kvUnit::NMM_STANDARD;
+  solution->setDeckUnitSystem(int(kvUnit::NMM_STANDARD));
+  auto* stress = add<Fem::FemResultStress>("Fem::FemResultStress");
+  ASSERT_NE(stress, nullptr);
+  stress->setMinMax(0.5, 5.0);
+  EXPECT_NEAR(units->convertByUnit(kvUnit::kvqStress, stress->MaximumValue.get_value(), stress->MaximumValue.unit, pascal),
+              5e6, 1e-3);
+  solution->SetSolvedState(kvCAE::SOLVED_NONE);
 }
 
 // A structural modal analysis shows "Frequency" in place of "Time" whichever solver ran it: a
