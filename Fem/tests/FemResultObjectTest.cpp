@@ -1071,6 +1071,39 @@ TEST_F(ResultObjectTest, AnOpenRadiossRunShowsItsValuesInTheSystemItsDeckWasWrit
   solution->SetSolvedState(kvCAE::SOLVED_NONE);
 }
 
+// The time history of that run is in the deck's system too: the solution's table shows a mass of
+// 2 t of the kilogram-millimetre case's deck as 2000 kg, its energy of 3 mJ as 3 mJ.
+TEST_F(ResultObjectTest, TheTimeHistoryOfAnOpenRadiossRunShowsInTheCasesUnits) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  for (unsigned int s = 0; s <= 1; ++s)
+    hub.getResultObject(id)->set_log_value(s, 0.5 * s, {{"time", 0.5 * s}, {"MASS", 2.0}, {"KINETIC ENERGY", 3.0 * s}});
+  units->systems.system = kvUnit::NMM_STANDARD;
+  solution->setDeckUnitSystem(int(kvUnit::NMM_STANDARD));
+  solution->SetSolvedState(kvCAE::SOLVED_OPENRADIOSS);
+  solution->loadGphEditorDataIfNeed();
+  kvGph::EditorCoreData* table = solution->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 2);
+  int mass = -1, energy = -1, time = -1;
+  for (int c = 0; c < table->columnCount(); ++c) {
+    const int q = int(table->getQuantityByColumn(c));
+    (q == 6 ? mass : q == 3007 ? energy : q == 9 ? time : c) = c;
+  }
+  ASSERT_TRUE(mass > 0 && energy > 0 && time > 0);
+  const kvUnit::UnitType kilogram = kvUnit::UnitType(263), joule = kvUnit::UnitType(331), second = kvUnit::UnitType(241);
+  for (int s = 0; s <= 1; ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_NEAR(units->convertByUnit(kvUnit::kvQuantity(6), cell(table, s, mass), table->getUnitByColumn(mass), kilogram),
+                2000.0, 1e-9);
+    EXPECT_NEAR(units->convertByUnit(kvUnit::kvQuantity(11), cell(table, s, energy), table->getUnitByColumn(energy), joule),
+                3e-3 * s, 1e-15);
+    EXPECT_NEAR(units->convertByUnit(kvUnit::kvqTime, cell(table, s, time), table->getUnitByColumn(time), second), 0.5 * s,
+                1e-15);
+  }
+  solution->SetSolvedState(kvCAE::SOLVED_NONE);
+}
+
 // A structural modal analysis shows "Frequency" in place of "Time" whichever solver ran it: a
 // CalculiX or Elmer run picks its set by the frequency typed and the legend gives that frequency,
 // not the hidden "Time" (1.0 by default) as a time.
