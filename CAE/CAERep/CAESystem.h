@@ -80,6 +80,9 @@ class CAESystem : public CAEBase {
   /// and millijoules do not, and the consistent centimetre-gram system (11) for the
   /// centimetre-gram system (6), whose heat is counted in watts.
   unsigned radiossUnitSystem() const;
+  /// The same for a case in unit system `caseSystem`; also the system of the values an
+  /// OpenRadioss run of that case gives back.
+  static unsigned radiossUnitSystem(int caseSystem);
 
   // Elmer simulation words.
   std::string getDimensionType_Elmer() const;

@@ -325,7 +325,9 @@ bool CAESystem::getBasicUnits_radioss(std::string& mass, std::string& length, st
   }
 }
 
-unsigned CAESystem::radiossUnitSystem() const {
+unsigned CAESystem::radiossUnitSystem() const { return radiossUnitSystem(unitSystem); }
+
+unsigned CAESystem::radiossUnitSystem(int caseSystem) {
   // kg, mm and s make a force unit of 1e-3 N and an energy unit of 1e-6 J: system 7's newtons
   // and millijoules would be read a thousand times too small. Its values go out in tonnes,
   // millimetres and seconds instead, where newtons, megapascals and millijoules are consistent.
@@ -333,12 +335,12 @@ unsigned CAESystem::radiossUnitSystem() const {
   // conductivities in W/(cm K)), not in erg/s as g, cm and s make it: its values go out in the
   // consistent centimetre-gram system (11), whose mechanical units are the same. The lengths and
   // times stay as they are.
-  switch (unitSystem) {
+  switch (caseSystem) {
     case 6: return 11u;
     // Decatonnes, millimetres and seconds with newtons are no more consistent (a force unit of
     // 10 N): system 9 goes out in tonnes as system 7 does.
     case 7: case 9: return 3u;
-    default: return static_cast<unsigned>(unitSystem);
+    default: return static_cast<unsigned>(caseSystem);
   }
 }
 

@@ -170,17 +170,18 @@ unsigned int FemProbeObject::getResultSetNumber() const {
 std::string FemProbeObject::getResultTimeFreq() const {
   if (!getParent()) return "No Time";
   const int state = getSolvedState();
+  const auto* solution = dynamic_cast<const FemSolution*>(getParent());
+  const long set = SetNumber.get_value();
   // A CalculiX run keeps no modal log: the set of each of its modes carries the mode's frequency
-  // as its time.
-  const bool calculixMode = state == kvCAE::SOLVED_CALCULIX && picksByFrequency(get_project(), state);
+  // as its time; the set of another step of the run (a static preload) its time.
+  const bool calculixMode = state == kvCAE::SOLVED_CALCULIX && picksByFrequency(get_project(), state) &&
+                            set >= 0 && isFrequencyModeSet(solution, unsigned(set));
   const bool modal = ResultBy.get_value() == 1 ? picksByFrequency(get_project(), state) : state == 12 || calculixMode;
   double v = 0.0;
   if (ResultBy.get_value() == 0) {
     // The set's time (a mode's frequency) as the run gave it; the probe table, which holds no
     // row of the run, only for a set the hub does not know.
-    const auto* solution = dynamic_cast<const FemSolution*>(getParent());
     const kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(getParent()->getObjectId());
-    const long set = SetNumber.get_value();
     double t = 0.0;
     if (result && set >= 0 && state == 12 && result->get_log_modal_freq_by_mode(unsigned(set), t)) {
       v = t;

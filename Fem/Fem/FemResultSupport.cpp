@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "CAEEnums.h"
+#include "CAESystem.h"
 #include "CResultHub.h"
 #include "DeckUnits.h"
 #include "Fem/FemSolution.h"
@@ -100,7 +101,10 @@ unsigned deckSystem(const FemSolution* solution, kvUnit::kvQuantity kind, double
   // OpenRadioss and SU2 decks keep the case's own unit system (OpenRadioss declares it), so
   // their results come back in it; the other decks are in SI or in millimetre-tonne-second.
   const int state = solution->getSolvedState();
-  if (state == kvCAE::SOLVED_OPENRADIOSS || state == kvCAE::SOLVED_SU2) return unsigned(system);
+  // The OpenRadioss deck of a case whose own units are not consistent (kg with mm and N, say)
+  // is written, and its results come back, in a consistent system of the same lengths and times.
+  if (state == kvCAE::SOLVED_OPENRADIOSS) return kvCAE::CAESystem::radiossUnitSystem(system);
+  if (state == kvCAE::SOLVED_SU2) return unsigned(system);
   // Palace reads its configuration in SI units (its mesh in L0 metres) and writes its fields in
   // them, whatever the case's system; its set times and frequencies have rules of their own.
   if (state >= kvCAE::SOLVED_PALACE && state <= kvCAE::SOLVED_PALACE_DRIVEN) return 1;

@@ -130,17 +130,22 @@ void FemSolution::loadGphEditorData_Radioss(unsigned id) {
   std::vector<std::vector<double>> rows;
   if (!kvRst::GetResultHub().getLogValues_Radioss(id, "LogRadioss", names, rows)) return;
   std::vector<unsigned> columns;
-  FemTableDataHelper::Quantities q;
+  FemTableDataHelper::Quantities q, measures;
   FemTableDataHelper::Units u;
   FemTableDataHelper::Deps d;
-  FemTableDataHelper::genRstTableHeaderData_Radioss(names, columns, q, u, d);
+  FemTableDataHelper::genRstTableHeaderData_Radioss(names, columns, q, u, d, &measures);
   kvGph::EditorCoreTable table = makeTable(q, u, d);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     // Columns are matched by place: a row that does not hold one value per name (a set the
     // history does not reach) has none to show, and its row stays undefined.
     const bool held = rows[i].size() == names.size();
     std::vector<double> values{static_cast<double>(i)};
-    for (unsigned c : columns) values.push_back(held && c < rows[i].size() ? rows[i][c] : 0.0);
+    // The history is in the units of the deck, those of the column in the case's.
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      const unsigned c = columns[k];
+      const double v = held && c < rows[i].size() ? rows[i][c] : 0.0;
+      values.push_back(held ? deckValueInUnit(this, measures[k + 1], u[k + 1], v) : v);
+    }
     table.append(std::vector<bool>(values.size(), held), values, kvGph::TableStepValue);
   }
   storeTable(table);

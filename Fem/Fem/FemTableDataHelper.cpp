@@ -328,14 +328,18 @@ void FemTableDataHelper::translateLogHeader_Lammps(const std::vector<std::string
 
 void FemTableDataHelper::genRstTableHeaderData_Radioss(const std::vector<std::string>& names,
                                                        std::vector<unsigned>& columns, Quantities& q, Units& u,
-                                                       Deps& d) {
+                                                       Deps& d, Quantities* measures) {
   columns.clear();
+  Quantities own;
+  Quantities& m = measures ? *measures : own;
+  m = {static_cast<kvUnit::kvQuantity>(290)};
   q = {static_cast<kvUnit::kvQuantity>(290)};
   u = {static_cast<kvUnit::UnitType>(1)};
   d = {kvGph::NoChartDisplay};
   for (unsigned i = 0; i < names.size(); ++i) {
     if (names[i] != "time") continue;
     q.push_back(static_cast<kvUnit::kvQuantity>(9));
+    m.push_back(static_cast<kvUnit::kvQuantity>(9));
     u.push_back(unitOf(9));
     d.push_back(kvGph::Independent);
     columns.push_back(i);
@@ -352,6 +356,7 @@ void FemTableDataHelper::genRstTableHeaderData_Radioss(const std::vector<std::st
     for (const Name& n : known) {
       if (names[i] != n.text) continue;
       q.push_back(static_cast<kvUnit::kvQuantity>(n.quantity));
+      m.push_back(static_cast<kvUnit::kvQuantity>(n.unit));
       u.push_back(unitOf(n.unit));
       d.push_back(kvGph::Dependent);
       columns.push_back(i);

@@ -36,8 +36,10 @@ class FemTableDataHelper {
   static void initProbeTableCoreData(int type, kvGph::EditorCoreData* core);
   static void translateLogHeader_Lammps(const std::vector<std::string>& names, Quantities& quantities, Units& units,
                                         Deps& deps);
+  /// `measures`, when given, receives per column the quantity whose unit the column carries.
   static void genRstTableHeaderData_Radioss(const std::vector<std::string>& names, std::vector<unsigned>& columns,
-                                            Quantities& quantities, Units& units, Deps& deps);
+                                            Quantities& quantities, Units& units, Deps& deps,
+                                            Quantities* measures = nullptr);
   /// The unit the current unit system uses for the quantity (1 without a units hub).
   static kvUnit::UnitType unitOf(int quantity);
 };

@@ -117,6 +117,13 @@ class ResultObjectTest : public FemTest {
   static double cell(kvGph::EditorCoreData* table, int row, int column) {
     return table->getDblValByRowColumn(row, column);
   }
+  /// A deck's value of a quantity in a unit system, and the SI value one of it stands for.
+  struct DeckValueCase {
+    kvUnit::UnitSystemType system;
+    kvUnit::kvQuantity kind;
+    kvUnit::UnitType si;
+    double siPerDeckValue;
+  };
 };
 
 TEST_F(ResultObjectTest, TheTableHoldsOneRowPerSetAndTheOverTimeExtremesOfTheHeldSets) {
@@ -995,12 +1002,7 @@ TEST_F(ResultObjectTest, DeckQuantitiesWithoutAUnitTypeShowInTheirSize) {
   ASSERT_NE(hub, nullptr);
   const kvUnit::UnitType newton = kvUnit::UnitType(361), pascal = kvUnit::UnitType(51);
   const kvUnit::UnitType joulesPerCubicMetre = kvUnit::UnitType(1341), wattsPerSquareMetre = kvUnit::UnitType(521);
-  const struct {
-    kvUnit::UnitSystemType system;
-    kvUnit::kvQuantity kind;
-    kvUnit::UnitType si;
-    double siPerDeckValue;
-  } cases[] = {
+  const DeckValueCase cases[] = {
       {kvUnit::CGS_MICROSEC, kvUnit::kvqForce, newton, 1e7},
       {kvUnit::NMM_NANOSEC, kvUnit::kvqForce, newton, 1e15},
       {kvUnit::NMMDAT_STANDARD, kvUnit::kvqForce, newton, 10.0},
@@ -1014,6 +1016,8 @@ TEST_F(ResultObjectTest, DeckQuantitiesWithoutAUnitTypeShowInTheirSize) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::to_string(state) + " deck " + std::to_string(int(c.system)) + " quantity " +
                    std::to_string(int(c.kind)));
+      // The OpenRadioss deck of a decatonne case is written in tonnes (below).
+      if (state == kvCAE::SOLVED_OPENRADIOSS && c.system == kvUnit::NMMDAT_STANDARD) continue;
       solution->setDeckUnitSystem(int(c.system));
       EXPECT_NEAR(Fem::deckValueInUnit(solution, c.kind, c.si, 2.0), 2.0 * c.siPerDeckValue, 1e-12 * c.siPerDeckValue);
       EXPECT_NEAR(Fem::unitValueInDeck(solution, c.kind, c.si, 3.0 * c.siPerDeckValue), 3.0, 1e-12);
@@ -1032,6 +1036,72 @@ TEST_F(ResultObjectTest, DeckQuantitiesWithoutAUnitTypeShowInTheirSize) {
               5e6, 1e-5);
   solution->SetSolvedState(kvCAE::SOLVED_NONE);
   solution->setDeckUnitSystem(0);
+}
+
+// OpenRadioss writes the deck of a case whose own units are not consistent in a consistent system
+// of the same lengths and times: the kilogram-millimetre and the decatonne-millimetre cases in
+// tonnes, millimetres and seconds (newtons, megapascals, millijoules), the centimetre-gram case in
+// its consistent form. The run's values are in that system, and show as such in the case's.
+TEST_F(ResultObjectTest, AnOpenRadiossRunShowsItsValuesInTheSystemItsDeckWasWrittenIn) {
+  const kvUnit::UnitType newton = kvUnit::UnitType(361), pascal = kvUnit::UnitType(51), kilogram = kvUnit::UnitType(263);
+  const DeckValueCase cases[] = {
+      {kvUnit::NMM_STANDARD, kvUnit::kvqStress, pascal, 1e6},    {kvUnit::NMM_STANDARD, kvUnit::kvqForce, newton, 1.0},
+      {kvUnit::NMM_STANDARD, kvUnit::kvQuantity(6), kilogram, 1e3}, {kvUnit::NMMDAT_STANDARD, kvUnit::kvqStress, pascal, 1e6},
+      {kvUnit::NMMDAT_STANDARD, kvUnit::kvqForce, newton, 1.0},  {kvUnit::NMMDAT_STANDARD, kvUnit::kvQuantity(6), kilogram, 1e3},
+      {kvUnit::UnitSystemType(3), kvUnit::kvqStress, pascal, 1e6}, {kvUnit::UnitSystemType(1), kvUnit::kvqStress, pascal, 1.0},
+  };
+  solution->SetSolvedState(kvCAE::SOLVED_OPENRADIOSS);
+  for (const auto& c : cases) {
+    SCOPED_TRACE("system " + std::to_string(int(c.system)) + " quantity " + std::to_string(int(c.kind)));
+    units->systems.system = c.system;
+    solution->setDeckUnitSystem(int(c.system));
+    const kvUnit::UnitType shown = Fem::FemTableDataHelper::unitOf(c.kind);
+    const double value = Fem::deckValueInUnit(solution, c.kind, shown, 2.0);
+    EXPECT_NEAR(units->convertByUnit(c.kind, value, shown, c.si), 2.0 * c.siPerDeckValue, 1e-9 * c.siPerDeckValue);
+    EXPECT_NEAR(Fem::unitValueInDeck(solution, c.kind, shown, value), 2.0, 1e-12);
+  }
+  // A stress result of the kilogram-millimetre case: 5 MPa of the deck is 5000 kPa.
+  units->systems.system = kvUnit::NMM_STANDARD;
+  solution->setDeckUnitSystem(int(kvUnit::NMM_STANDARD));
+  auto* stress = add<Fem::FemResultStress>("Fem::FemResultStress");
+  ASSERT_NE(stress, nullptr);
+  stress->setMinMax(0.5, 5.0);
+  EXPECT_NEAR(units->convertByUnit(kvUnit::kvqStress, stress->MaximumValue.get_value(), stress->MaximumValue.unit, pascal),
+              5e6, 1e-3);
+  solution->SetSolvedState(kvCAE::SOLVED_NONE);
+}
+
+// The time history of that run is in the deck's system too: the solution's table shows a mass of
+// 2 t of the kilogram-millimetre case's deck as 2000 kg, its energy of 3 mJ as 3 mJ.
+TEST_F(ResultObjectTest, TheTimeHistoryOfAnOpenRadiossRunShowsInTheCasesUnits) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  for (unsigned int s = 0; s <= 1; ++s)
+    hub.getResultObject(id)->set_log_value(s, 0.5 * s, {{"time", 0.5 * s}, {"MASS", 2.0}, {"KINETIC ENERGY", 3.0 * s}});
+  units->systems.system = kvUnit::NMM_STANDARD;
+  solution->setDeckUnitSystem(int(kvUnit::NMM_STANDARD));
+  solution->SetSolvedState(kvCAE::SOLVED_OPENRADIOSS);
+  solution->loadGphEditorDataIfNeed();
+  kvGph::EditorCoreData* table = solution->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 2);
+  int mass = -1, energy = -1, time = -1;
+  for (int c = 0; c < table->columnCount(); ++c) {
+    const int q = int(table->getQuantityByColumn(c));
+    (q == 6 ? mass : q == 3007 ? energy : q == 9 ? time : c) = c;
+  }
+  ASSERT_TRUE(mass > 0 && energy > 0 && time > 0);
+  const kvUnit::UnitType kilogram = kvUnit::UnitType(263), joule = kvUnit::UnitType(331), second = kvUnit::UnitType(241);
+  for (int s = 0; s <= 1; ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_NEAR(units->convertByUnit(kvUnit::kvQuantity(6), cell(table, s, mass), table->getUnitByColumn(mass), kilogram),
+                2000.0, 1e-9);
+    EXPECT_NEAR(units->convertByUnit(kvUnit::kvQuantity(11), cell(table, s, energy), table->getUnitByColumn(energy), joule),
+                3e-3 * s, 1e-15);
+    EXPECT_NEAR(units->convertByUnit(kvUnit::kvqTime, cell(table, s, time), table->getUnitByColumn(time), second), 0.5 * s,
+                1e-15);
+  }
+  solution->SetSolvedState(kvCAE::SOLVED_NONE);
 }
 
 // A structural modal analysis shows "Frequency" in place of "Time" whichever solver ran it: a
@@ -1412,10 +1482,15 @@ TEST_F(ResultObjectTest, AProbeBySetNumberGivesItsSetsTimeOrFrequency) {
     probe->SetNumber.set_value(c.set);
     EXPECT_EQ(probe->getResultTimeFreq(), c.text) << c.set;
   }
-  // The sets of a CalculiX modal run carry their modes' frequencies.
+  // The sets of a CalculiX modal run's modes carry their modes' frequencies; the set of its
+  // static preload step (set 1 here) its time.
   fem->AnalysisType.set_value_no_event(2L);
+  kvRst::GetResultHub().getResultObject(solution->getObjectId())->set_log_eigen(3, kvRst::EIGEN_FREQUENCY);
   probe->SetNumber.set_value(3L);
   EXPECT_EQ(probe->getResultTimeFreq(), "Frequency: 1.5");
+  probe->SetNumber.set_value(1L);
+  EXPECT_EQ(probe->getResultTimeFreq(), "Time: 0.5");
+  probe->SetNumber.set_value(3L);
   // A FrontISTR modal run's modes are in its modal log.
   kvRst::GetResultHub().getResultObject(solution->getObjectId())->set_log_modal(3, 77.25, 0.0);
   solution->SetSolvedState(12);
