@@ -718,7 +718,7 @@ bool FemModelHelperBase::runFrontSolver(const QString& folder) {
   if (ProjectFem* project = getProject(); spec.solvedAfterLog && project) {
     solution->updateAfterSolve(static_cast<kvCAE::ePhysicsType>(project->getPhysicsType()),
                                static_cast<kvCAE::eAnalysisType>(project->getAnalysisType()), false);
-    reportSolvedUnlessFailed(solution->getSolvedState(), folder, false);
+    reportSolvedUnlessFailed(solution->getSolvedState(), folder, !solution->unreadAfterSolve().empty());
   }
   return true;
 }

@@ -591,7 +591,26 @@ void FemSolution::updateAfterSolve(kvCAE::ePhysicsType physics, kvCAE::eAnalysis
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   if (!project) return;
   mReadFolder.clear();  // a run of the project folder's
-  const int state = stateOfLog(mSolverTag, project->getProjectFolder(), physics, analysis);
+  mUnreadAfterSolve.clear();
+  const QString folder = project->getProjectFolder();
+  int state = stateOfLog(mSolverTag, folder, physics, analysis);
+  // A run whose log reads but whose result file holds none of its results (cut short on a
+  // full disk, say) is no solved run, as it would not be read from a folder either.
+  if (state >= 0 && state != kvCAE::SOLVED_FAILED) {
+    if (mSolverTag == "SolverCalculiX") {
+      if (const unsigned set = firstSetUnread(folder, analysis))
+        mUnreadAfterSolve = QDir(folder).filePath(QStringLiteral("calculix_korvan.frd")).toStdString() +
+                            " holds no results of the run (none of its first set, " + std::to_string(set) +
+                            ", nor of its last)";
+    } else if (const QString file = resultFileUnread(folder, state, analysis); !file.isEmpty()) {
+      mUnreadAfterSolve = file.toStdString() + " holds no results of the run (none of its first set nor of its last)";
+    }
+    if (!mUnreadAfterSolve.empty()) {
+      Viraz::MsgConsoleSingleton::Instance().Error("Error: the solver's result file %s: the run is not solved.\n",
+                                                   mUnreadAfterSolve.c_str());
+      state = kvCAE::SOLVED_FAILED;
+    }
+  }
   if (state >= 0) SetSolvedState(state);
 }
 

@@ -68,6 +68,9 @@ class FemSolution : public Obj::ProjectObject {
   /// False, with the reason on the console, when the meshes cannot be prepared for the solver.
   bool prepareToSolve(kvCAE::eSolverType type);
   void updateAfterSolve(kvCAE::ePhysicsType physics, kvCAE::eAnalysisType analysis, bool flag);
+  /// After updateAfterSolve: why the run's result file does not read (said on the console), or
+  /// empty when it reads or there is none.
+  const std::string& unreadAfterSolve() const { return mUnreadAfterSolve; }
   /// Reads the log of a run in `folder` (which must exist) as that of this solution's last
   /// run; the project folder stays where it is.
   bool readResultFiles(const QString& folder);
@@ -182,6 +185,7 @@ class FemSolution : public Obj::ProjectObject {
   /// The folder of the run readResultFiles read, whose result files are read from there on;
   /// empty for a run in the project folder.
   QString mReadFolder;
+  std::string mUnreadAfterSolve;
   bool mTablesLoaded = false;
   bool mResuming = false;
   int mDeckUnitSystem = 0;

@@ -298,7 +298,8 @@ bool FemSolutionHelper::runSolverCalculiX(const QString& folder) {
   solution->updateAfterSolve(static_cast<kvCAE::ePhysicsType>(project->getPhysicsType()),
                              static_cast<kvCAE::eAnalysisType>(project->getAnalysisType()), true);
   // The log's reader says why the modes of a frequency run cannot be read.
-  reportSolvedUnlessFailed(solution->getSolvedState(), folder, !kvRst::GetResultHub().logReadError().empty());
+  reportSolvedUnlessFailed(solution->getSolvedState(), folder,
+                           !kvRst::GetResultHub().logReadError().empty() || !solution->unreadAfterSolve().empty());
   return true;
 }
 

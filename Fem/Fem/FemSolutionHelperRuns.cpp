@@ -436,7 +436,7 @@ bool FemSolutionHelper::runAndUpdate(const RunSpec& spec, const QString& folder)
   if (!project) return false;
   solution->updateAfterSolve(static_cast<kvCAE::ePhysicsType>(project->getPhysicsType()),
                              static_cast<kvCAE::eAnalysisType>(project->getAnalysisType()), true);
-  reportSolvedUnlessFailed(solution->getSolvedState(), folder, false);
+  reportSolvedUnlessFailed(solution->getSolvedState(), folder, !solution->unreadAfterSolve().empty());
   return true;
 }
 

@@ -539,6 +539,20 @@ TEST_F(SolveTest, ARunWhoseExitStatusIsLostIsAFailureThatSaysSo) {
   EXPECT_FALSE(console.anyErrorContains("signal 0")) << errors();
 }
 
+// A run whose log reads but whose result file holds none of its results (cut short before its
+// first results, as on a full disk) is no solved run: a read of the same folder refuses it too.
+TEST_F(SolveTest, ARunWhoseResultFileHoldsNoResultsIsNotSolved) {
+  placeStatusSource();
+  std::ofstream(fs::path(studyFolder) / "cut.src") << "    1C\n    1UUSER\n";
+  useStandIn({"copy good.src calculix_korvan.sta", "copy cut.src calculix_korvan.frd"});
+  solution->solve();
+  EXPECT_FALSE(solvedMessage());
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_FAILED);
+  EXPECT_TRUE(console.anyErrorContains("calculix_korvan.frd holds no results of the run (none of its first set, 1"))
+      << errors();
+  EXPECT_FALSE(console.anyErrorContains("does not read: the run is not solved")) << errors();
+}
+
 TEST_F(SolveTest, AProgramThatCannotRunChangesNothing) {
   placeStatusSource();
   useStandIn({"copy good.src calculix_korvan.sta"});
@@ -1732,9 +1746,10 @@ TEST_F(SolveTest, ARefusedDeckLeavesTheLastSolveAsItWas) {
       {"CalculiX", 1, "cannot write the CalculiX input", KORVAN_STANDIN, "copy good.src calculix_korvan.sta",
        SOLVED_CALCULIX, false},
       // The Elmer input has no card for the pressure, nor the OpenRadioss starter deck, whose
-      // fixed support holds the rotations too: their next solves hold the bar only.
+      // fixed support holds the rotations too: their next solves hold the bar only. The
+      // stand-in's Elmer result file holds no results: that run is not solved.
       {"Elmer", 2, "cannot write the Elmer input", (elmer / "bin/ElmerSolver").string(), "write elmer_korvan.result",
-       SOLVED_ELMER, true},
+       SOLVED_FAILED, true},
       // The stand-in's files are no FrontISTR log and no OpenRadioss time history: the runs end,
       // and their logs do not read.
       {"FrontISTR", 3, "cannot write the FrontISTR input", KORVAN_STANDIN, "write 0.log", SOLVED_FAILED, false},
