@@ -464,6 +464,7 @@ void MdSolution::logColumns(const std::vector<std::string>& headers, int unitsSt
     switch (quantity) {
       case 8: set(1.0, 8, 31); break;  // every style but lj: Kelvin
       case 13: set(kvCAE::CAEToolsMd::pressureUnitInPascals(style), 13, 51); break;
+      case 54: set(kvCAE::CAEToolsMd::pressureUnitInPascals(style) * length, 54, 121); break;  // N/m
       case 3004: case 3005: case 3006: case 3007: set(kvCAE::CAEToolsMd::energyUnitInJoules(style), 11, 331); break;
       case 138: set(length * length * length, 138, 401); break;
       case 19: set(length * length, 19, 282); break;
@@ -481,10 +482,15 @@ void MdSolution::logColumns(const std::vector<std::string>& headers, int unitsSt
     Fem::FemTableDataHelper::Deps d;
     Fem::FemTableDataHelper::translateLogHeader_Lammps({name}, q, u, d);
     if (q.size() == 1 && u.size() == 1 && d.size() == 1) {
-      // LAMMPS's volume of a two-dimensional box is its area, Lx Ly.
+      // LAMMPS's volume of a two-dimensional box is its area, Lx Ly, and its pressure a force
+      // per length (the virial over that area), shown in J/m^2: the unit system converts no
+      // other unit of the kind.
       const bool area = dimension == 2 && q[0] == kvUnit::kvqVolume;
-      quantities.push_back(area ? kvUnit::kvqArea : q[0]);
-      units.push_back(area ? Fem::FemTableDataHelper::unitOf(kvUnit::kvqArea) : u[0]);
+      const bool perLength = dimension == 2 && q[0] == kvUnit::kvqPressure;
+      quantities.push_back(area ? kvUnit::kvqArea : perLength ? kvUnit::kvqForceIntensity : q[0]);
+      units.push_back(area        ? Fem::FemTableDataHelper::unitOf(kvUnit::kvqArea)
+                      : perLength ? static_cast<kvUnit::UnitType>(121)
+                                  : u[0]);
       deps.push_back(d[0]);
     } else if (name == "Time") {
       quantities.push_back(static_cast<kvUnit::kvQuantity>(9));
@@ -531,7 +537,9 @@ void MdSolution::loadGphEditorData(unsigned id) {
     // its own unit.
     for (std::size_t j = 0; j < row.size() && j < scales.size(); ++j) {
       if (scales[j].scale <= 0.0 || !unitsHub) continue;
-      row[j] = unitsHub->convertByUnit(scales[j].kind, row[j] * scales[j].scale, scales[j].siUnit, u[j]);
+      row[j] *= scales[j].scale;
+      // A column shown in SI takes no conversion (the unit class of a force per length has none).
+      if (scales[j].siUnit != u[j]) row[j] = unitsHub->convertByUnit(scales[j].kind, row[j], scales[j].siUnit, u[j]);
     }
     table.append(row);
   }

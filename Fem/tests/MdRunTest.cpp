@@ -635,6 +635,29 @@ class UnitChoice {
   kvUnit::UnitSystemsDS saved;
 };
 
+/// The log table of `solution` read back from `folder`, where lmp ran a metal argon box of 20 by
+/// 30 by 4 Angstroms (its z edge about 0) in two dimensions or three, holding `atoms` (commands
+/// that make the atoms) and logging `thermo` (thermo_style custom keywords); null when lmp or the
+/// read failed.
+const kvGph::EditorCoreTable* metalBoxTable(Md::MdSolution& solution, const std::string& folder, bool planar,
+                                            const std::string& atoms, const std::string& thermo) {
+  if (!lmpRunIn(folder, "in.box",
+                std::string("units metal\ndimension ") + (planar ? "2" : "3") +
+                    "\natom_style atomic\nregion box block 0 20 0 30 -2 2\ncreate_box 1 box\nmass 1 39.948\n" + atoms +
+                    "pair_style zero 5.0\npair_coeff * *\nthermo_style custom " + thermo +
+                    "\nrun 0\n")) {
+    ADD_FAILURE() << "lmp failed in " << folder;
+    return nullptr;
+  }
+  femtest::ConsoleCapture console;
+  if (!solution.readResultFiles(QString::fromStdString(folder))) {
+    ADD_FAILURE() << console.transcript();
+    return nullptr;
+  }
+  solution.loadGphEditorDataIfNeed();
+  return solution.getCoreTableData()->getTable();
+}
+
 TEST_F(MdRunTest, LogTableShowsLammpsValuesInTheUnitsOfItsColumns) {
   // LAMMPS writes the thermo table in the units of the input's units style; the table shows
   // each column in the unit under its header. With the SI choice (Kelvin) the values are the
@@ -893,16 +916,8 @@ TEST_F(MdRunTest, LogTableShowsTheVolumeOfATwoDimensionalRunAsItsArea) {
   md->Units.set_value(2L);  // metal
   for (const bool planar : {true, false}) {
     SCOPED_TRACE(planar ? "2D" : "3D");
-    const std::string folder = root + (planar ? "/plane run" : "/space run");
-    ASSERT_TRUE(lmpRunIn(folder, "in.box",
-                         std::string("units metal\ndimension ") + (planar ? "2" : "3") +
-                             "\natom_style atomic\nregion box block 0 20 0 30 -2 2\n"
-                             "create_box 1 box\ncreate_atoms 1 single 10 15 0\nmass 1 39.948\n"
-                             "pair_style zero 5.0\npair_coeff * *\nthermo_style custom step temp pe vol\nrun 0\n"));
-    femtest::ConsoleCapture console;
-    ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(folder))) << console.transcript();
-    solution->loadGphEditorDataIfNeed();
-    const kvGph::EditorCoreTable* table = solution->getCoreTableData()->getTable();
+    const kvGph::EditorCoreTable* table = metalBoxTable(*solution, root + (planar ? "/plane run" : "/space run"), planar,
+                                                       "create_atoms 1 single 10 15 0\n", "step temp pe vol");
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->columnCount(), 4);
     const double area = 20.0 * 30.0 * 1e-20, volume = 20.0 * 30.0 * 4.0 * 1e-30;
@@ -912,6 +927,42 @@ TEST_F(MdRunTest, LogTableShowsTheVolumeOfATwoDimensionalRunAsItsArea) {
     } else {
       EXPECT_NEAR(valueOf(*table, 138), volume, volume * 1e-12);
       EXPECT_TRUE(std::isnan(valueOf(*table, 19)));
+    }
+  }
+}
+
+// The pressure LAMMPS logs of a 2D run is a force per length, its virial over the box's area
+// (P A = KinEng for an ideal gas): the table of a 2D metal run shows it in J/m^2 (N/m), where it
+// stood as a pressure in bars (an argon gas of 40 atoms at 300 K in 20 by 30 Angstroms, whose
+// KinEng is 1.62e-19 J, showed 2.69e8 Pa, 1.62e-9 J over the area); a 3D run shows its pressure
+// in Pa.
+TEST_F(MdRunTest, LogTableShowsThePressureOfATwoDimensionalRunAsAForcePerLength) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  const UnitChoice si(1, 31);
+  md->Units.set_value(2L);  // metal
+  for (const bool planar : {true, false}) {
+    SCOPED_TRACE(planar ? "2D" : "3D");
+    const kvGph::EditorCoreTable* table =
+        metalBoxTable(*solution, root + (planar ? "/plane gas" : "/space gas"), planar,
+                      "create_atoms 1 random 40 4711 box\nvelocity all create 300 9973 loop geom\n",
+                      "step temp ke press vol");
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->columnCount(), 5);
+    const double kinetic = valueOf(*table, 3007);
+    EXPECT_NEAR(valueOf(*table, 8), 300.0, 1e-6);
+    if (planar) {
+      const double area = 20.0 * 30.0 * 1e-20;
+      EXPECT_NEAR(valueOf(*table, 54) * area, kinetic, kinetic * 1e-5);
+      EXPECT_TRUE(std::isnan(valueOf(*table, 13)));
+      for (int j = 0; j < table->columnCount(); ++j) {
+        if (int(table->getQuantityByColumn(unsigned(j))) == 54) {
+          EXPECT_EQ(int(table->getUnitByColumn(unsigned(j))), 121);
+        }
+      }
+    } else {
+      const double volume = 20.0 * 30.0 * 4.0 * 1e-30;
+      EXPECT_NEAR(valueOf(*table, 13) * volume, 2.0 / 3.0 * kinetic, kinetic * 1e-5);
+      EXPECT_TRUE(std::isnan(valueOf(*table, 54)));
     }
   }
 }
