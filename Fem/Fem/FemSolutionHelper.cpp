@@ -2,8 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +36,169 @@
 #include "PreferenceManager.h"
 
 namespace Fem {
+
+namespace {
+
+std::string upperText(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  return text;
+}
+
+std::string trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// The value of `key` (in capitals) on a keyword line, as the line writes it.
+std::string keyValue(const std::string& card, const std::string& key) {
+  const std::size_t at = upperText(card).find(key + "=");
+  if (at == std::string::npos) return {};
+  const std::size_t from = at + key.size() + 1;
+  return trimmed(card.substr(from, card.find(',', from) - from));
+}
+
+// The nodes (1-based places in the element's list) of face `face` of a CalculiX element:
+// the corners of the face, and the midside nodes of its edges. Empty for an element or face
+// this does not know.
+std::vector<int> faceNodes(const std::string& type, unsigned face, std::size_t nodes) {
+  using Table = std::vector<std::vector<int>>;
+  static const Table tet = {{1, 2, 3}, {1, 4, 2}, {2, 4, 3}, {3, 4, 1}};
+  static const Table tetEdges = {{5, 1, 2}, {6, 2, 3}, {7, 3, 1}, {8, 1, 4}, {9, 2, 4}, {10, 3, 4}};
+  static const Table hex = {{1, 2, 3, 4}, {5, 8, 7, 6}, {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 8, 4}, {4, 8, 5, 1}};
+  static const Table hexEdges = {{9, 1, 2},   {10, 2, 3}, {11, 3, 4}, {12, 4, 1}, {13, 5, 6}, {14, 6, 7},
+                                 {15, 7, 8},  {16, 8, 5}, {17, 1, 5}, {18, 2, 6}, {19, 3, 7}, {20, 4, 8}};
+  static const Table wedge = {{1, 2, 3}, {4, 5, 6}, {1, 2, 5, 4}, {2, 3, 6, 5}, {3, 1, 4, 6}};
+  static const Table wedgeEdges = {{7, 1, 2},   {8, 2, 3},   {9, 3, 1},   {10, 4, 5}, {11, 5, 6},
+                                   {12, 6, 4},  {13, 1, 4},  {14, 2, 5},  {15, 3, 6}};
+  const std::string t = upperText(type);
+  if (t.size() > 1 && t[0] == 'S' && std::isdigit(static_cast<unsigned char>(t[1]))) {
+    // A shell's face is the whole element.
+    std::vector<int> all;
+    for (std::size_t k = 1; k <= nodes; ++k) all.push_back(int(k));
+    return all;
+  }
+  if (t.rfind("C3D", 0) != 0) return {};
+  std::size_t digits = 3;
+  while (digits < t.size() && std::isdigit(static_cast<unsigned char>(t[digits]))) ++digits;
+  const std::string count = t.substr(3, digits - 3);
+  const Table* faces = nullptr;
+  const Table* edges = nullptr;
+  if (count == "4" || count == "10") faces = &tet, edges = count == "10" ? &tetEdges : nullptr;
+  else if (count == "8" || count == "20") faces = &hex, edges = count == "20" ? &hexEdges : nullptr;
+  else if (count == "6" || count == "15") faces = &wedge, edges = count == "15" ? &wedgeEdges : nullptr;
+  if (!faces || face < 1 || face > faces->size() || std::to_string(nodes) != count) return {};
+  std::vector<int> on = (*faces)[face - 1];
+  if (edges)
+    for (const std::vector<int>& e : *edges)
+      if (std::count(on.begin(), on.end(), e[1]) && std::count(on.begin(), on.end(), e[2])) on.push_back(e[0]);
+  return on;
+}
+
+// The nodes of the slave surface of each tie of the CalculiX deck `deck`, read from the deck
+// and the mesh file it includes. Empty when a slave surface names an element, a face or a set
+// this does not read: the caller then takes every warned node for an untied one.
+std::vector<std::set<std::uint64_t>> tieSlaveNodes(const QString& folder, const QString& deck) {
+  std::vector<std::string> slaves;
+  std::vector<std::string> files = {QDir(folder).filePath(deck).toStdString()};
+  std::map<std::uint64_t, std::pair<std::string, std::vector<std::uint64_t>>> elements;
+  std::map<std::string, std::vector<std::pair<std::uint64_t, unsigned>>> surfaces;
+  std::set<std::string> unread;  // the surfaces with a line this does not read
+  for (std::size_t f = 0; f < files.size() && f < 8; ++f) {
+    std::ifstream in(files[f]);
+    if (!in) return {};
+    enum { None, Tie, Element, Surface } block = None;
+    std::string type;
+    std::vector<std::pair<std::uint64_t, unsigned>>* surface = nullptr;
+    std::string surfaceName;
+    std::vector<std::uint64_t>* element = nullptr;
+    bool continued = false;
+    std::string text;
+    while (std::getline(in, text)) {
+      const std::string line = trimmed(text);
+      if (line.empty() || line.rfind("**", 0) == 0) continue;
+      if (line[0] == '*') {
+        const std::string card = upperText(line);
+        block = None;
+        continued = false;
+        if (card.rfind("*INCLUDE", 0) == 0) {
+          const std::string input = keyValue(line, "INPUT");
+          if (!input.empty()) files.push_back(QDir(folder).filePath(QString::fromStdString(input)).toStdString());
+        } else if (card.rfind("*TIE", 0) == 0) {
+          block = Tie;
+        } else if (card.rfind("*ELEMENT", 0) == 0 && card.rfind("*ELEMENT OUTPUT", 0) != 0) {
+          block = Element;
+          type = keyValue(card, "TYPE");
+        } else if (card.rfind("*SURFACE", 0) == 0 && card.rfind("*SURFACE ", 0) != 0) {
+          const std::string kind = keyValue(card, "TYPE");
+          if (!kind.empty() && kind != "ELEMENT") continue;
+          block = Surface;
+          surfaceName = keyValue(card, "NAME");
+          surface = &surfaces[surfaceName];
+        }
+        continue;
+      }
+      std::vector<std::string> fields;
+      for (std::size_t at = 0; at <= line.size();) {
+        const std::size_t comma = std::min(line.find(',', at), line.size());
+        fields.push_back(trimmed(line.substr(at, comma - at)));
+        at = comma + 1;
+      }
+      const bool endsOpen = !line.empty() && line.back() == ',';
+      if (endsOpen) fields.pop_back();
+      auto number = [](const std::string& field, std::uint64_t& value) {
+        if (field.empty() || field.size() > 18 ||
+            !std::all_of(field.begin(), field.end(), [](unsigned char c) { return std::isdigit(c); }))
+          return false;
+        value = std::stoull(field);
+        return true;
+      };
+      std::uint64_t value = 0;
+      if (block == Tie) {
+        slaves.push_back(upperText(fields.front()));
+        block = None;
+      } else if (block == Element) {
+        std::size_t k = 0;
+        if (!continued) {
+          if (!number(fields.front(), value)) return {};
+          auto& e = elements[value];
+          e.first = type;
+          e.second.clear();
+          element = &e.second;
+          k = 1;
+        }
+        for (; k < fields.size(); ++k) {
+          if (!number(fields[k], value)) return {};
+          element->push_back(value);
+        }
+        continued = endsOpen;
+      } else if (block == Surface) {
+        const std::string face = upperText(fields.size() > 1 ? fields[1] : std::string());
+        std::uint64_t side = 0;
+        if (!number(fields.front(), value) || face.size() < 2 || face[0] != 'S' || !number(face.substr(1), side))
+          unread.insert(surfaceName);
+        else
+          surface->emplace_back(value, unsigned(side));
+      }
+    }
+  }
+  std::vector<std::set<std::uint64_t>> nodes;
+  for (const std::string& name : slaves) {
+    if (unread.count(name)) return {};
+    std::set<std::uint64_t> held;
+    for (const auto& [id, face] : surfaces[name]) {
+      const auto e = elements.find(id);
+      if (e == elements.end()) return {};
+      const std::vector<int> on = faceNodes(e->second.first, face, e->second.second.size());
+      if (on.empty()) return {};
+      for (int k : on) held.insert(e->second.second[std::size_t(k - 1)]);
+    }
+    nodes.push_back(std::move(held));
+  }
+  return nodes;
+}
+
+}  // namespace
 
 bool FemSolutionHelper::partsHaveCcxSections(ProjectFem* project, const std::vector<unsigned>& partIds,
                                              const char* solver) {
@@ -292,7 +463,24 @@ bool FemSolutionHelper::runSolverCalculiX(const QString& folder) {
   spec.solvedAfterLog = true;
   Geom::SolverRunResult outcome;
   if (!runProgram(spec, folder, &outcome)) return false;
-  if (outcome.warnings > 0) warnUntiedNodes(outcome.warnings);
+  if (outcome.warnings > 0) {
+    // ccx warns about each node of a tie's slave surface that this tie cannot tie, also when
+    // another tie holds it: a node is untied only when every tie whose slave surface holds it
+    // warns about it. A warning that names no node counts as one untied node.
+    const std::vector<std::set<std::uint64_t>> slaves =
+        tieSlaveNodes(folder, QStringLiteral("calculix_korvan.inp"));
+    std::size_t untied = outcome.warnings, named = 0;
+    for (const auto& [node, reports] : outcome.warningNumbers) named += reports;
+    if (!slaves.empty() && named <= untied) {
+      untied -= named;
+      for (const auto& [node, reports] : outcome.warningNumbers) {
+        std::size_t holders = 0;
+        for (const std::set<std::uint64_t>& held : slaves) holders += held.count(node);
+        if (reports >= holders) ++untied;
+      }
+    }
+    if (untied > 0) warnUntiedNodes(untied);
+  }
   project = getProject();
   if (!project) return false;
   solution->updateAfterSolve(static_cast<kvCAE::ePhysicsType>(project->getPhysicsType()),

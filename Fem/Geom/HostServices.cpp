@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <map>
 
 #include "Console.h"
 #include "DocumentInfo.h"
@@ -150,6 +152,11 @@ class MarkerScanner {
   bool found = false;
   std::string firstLine;
   std::size_t count = 0;  ///< the lines that held a marker
+  /// The last whole number of each such line (or the first of the next line, for a line
+  /// without one) and how many lines name it; bounded: a solver warns about a node at most
+  /// once a tie.
+  std::map<std::uint64_t, std::size_t> numbers;
+  static constexpr std::size_t kMaxNumbers = std::size_t(1) << 20;
 
  private:
   std::string fold(const std::string& text) const {
@@ -158,6 +165,20 @@ class MarkerScanner {
       std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return out;
   }
+  // Counts the last whole number of the text (the first one, when `last` is false) in
+  // `numbers`; false when the text holds none.
+  bool takeNumber(const std::string& text, bool last) {
+    std::size_t begin = last ? text.find_last_of("0123456789") : text.find_first_of("0123456789");
+    if (begin == std::string::npos) return false;
+    std::size_t end = begin;
+    while (last && begin > 0 && std::isdigit(static_cast<unsigned char>(text[begin - 1]))) --begin;
+    while (end + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[end + 1]))) ++end;
+    if (end - begin < 19) {
+      const std::uint64_t number = std::stoull(text.substr(begin, end - begin + 1));
+      if (numbers.size() < kMaxNumbers || numbers.count(number)) ++numbers[number];
+    }
+    return true;
+  }
   void check() {
     if (mLine.empty()) return;
     std::string plain = mLine;
@@ -165,20 +186,26 @@ class MarkerScanner {
       for (std::size_t at = plain.find(mFolder); at != std::string::npos; at = plain.find(mFolder, at))
         plain.replace(at, mFolder.size(), " ");
     const std::string line = fold(plain);
+    const bool numberHere = mNumberNext;
+    mNumberNext = false;
     for (const std::string& m : mMarkers) {
       if (!m.empty() && (mAtLineStart ? line.rfind(m, 0) == 0 : line.find(m) != std::string::npos)) {
         if (!found) firstLine = mLine;
         found = true;
         ++count;
+        // A solver that breaks its warning over two lines names the node in the second.
+        mNumberNext = !takeNumber(plain, true);
         return;
       }
     }
+    if (numberHere) takeNumber(plain, false);
   }
   std::vector<std::string> mMarkers;
   bool mIgnoreCase;
   bool mAtLineStart;
   std::string mFolder;
   std::string mLine;
+  bool mNumberNext = false;  ///< the last line was a warning that named no number
 };
 
 }  // namespace
@@ -222,6 +249,7 @@ SolverRunResult HostServices::runSolver(const SolverRunRequest& request) {
   result.errorMarker = scanner.found;
   result.errorLine = scanner.firstLine;
   result.warnings = warnings.count;
+  result.warningNumbers = std::move(warnings.numbers);
   result.outputTail = r.tail;
   result.error = r.error;
   return result;

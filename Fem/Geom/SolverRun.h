@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,10 @@ struct SolverRunResult {
   bool errorMarker = false;  ///< an output line held one of the error markers
   std::string errorLine;     ///< the first such line
   std::size_t warnings = 0;  ///< the output lines that held one of the warning markers
+  /// The node each such line warns about, and how many lines name it: the last whole number
+  /// of the line or, for a line without one, the first of the line after it (ccx breaks its
+  /// warning over two). A line that names none is in `warnings` only.
+  std::map<std::uint64_t, std::size_t> warningNumbers;
   std::string outputTail;    ///< the end of the output (bounded)
   std::string error;         ///< why it could not be started
   /// Started, ended by itself with status 0, within the time, uncancelled, no error line.

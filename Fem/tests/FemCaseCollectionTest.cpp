@@ -176,6 +176,16 @@ class CaseCollectionTest : public MeshGroupTest {
     group->run_global_mesh();
     ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
   }
+  /// Solves and gives the solution's solved state (28 when it ended well).
+  int attemptSolve() {
+    parts->setObjectState(Interface::Valid);
+    study->setObjectState(Interface::Valid);
+    console.errors.clear();
+    console.warnings.clear();
+    auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    solution->solve();
+    return solution->getSolvedState();
+  }
   std::string errors() const {
     std::string all;
     for (const std::string& e : console.errors) all += e;
@@ -1074,14 +1084,8 @@ TEST_F(CaseCollectionTest, ATieAcrossAGapWiderThanItsReachIsReported) {
   // Both boxes held at their far ends, so each stands without the other.
   auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Ends");
   fixed->Geometry.set_values_no_event({box, top}, {faceAt(box, 0.0), faceAt(top, 2 * h + gap)});
-  parts->setObjectState(Interface::Valid);
-  study->setObjectState(Interface::Valid);
-  console.errors.clear();
-  console.warnings.clear();
-
+  ASSERT_EQ(attemptSolve(), 28) << errors();
   auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
-  solution->solve();
-  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
   std::vector<std::string> untied;
   for (const std::string& w : console.warnings)
     if (w.find("CalculiX left") != std::string::npos) untied.push_back(w);
@@ -1101,6 +1105,68 @@ TEST_F(CaseCollectionTest, ATieAcrossAGapWiderThanItsReachIsReported) {
   EXPECT_NE(untied.front().find("tolerance of 0.1 mm"), std::string::npos) << untied.front();
   // One node count for the whole run: ccx warns for every node of the target face.
   EXPECT_EQ(untied.front().find("left 0 "), std::string::npos) << untied.front();
+}
+
+// A block C bonded across two blocks A and B side by side: three bonded contacts, C's bottom
+// the slave of two ties. ccx warns about each node of C's bottom that one tie cannot tie, the
+// nodes over the other block included, which the other tie holds.
+class BondedAcrossTwoBlocksTest : public CaseCollectionTest {
+ protected:
+  /// Solves the blocks with C lifted by `gap` and the ties' reach cut to `reach` after the
+  /// contact search (metres); the untied-node warnings, and the nodes of C's bottom in `bottom`.
+  std::vector<std::string> solve(double gap, double reach, std::size_t& bottom) {
+    std::vector<std::string> untied;
+    prepareSolve(210e9);
+    box->Label.set_value("A");
+    box->Shape.set_value(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape());
+    Fem::FemPart* b = addPart("B");
+    b->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(1.0, 0.0, 0.0), 1.0, 1.0, 1.0).Shape());
+    Fem::FemPart* top = addPart("C");
+    top->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, 1.0 + gap), 2.0, 1.0, 1.0).Shape());
+    auto* connections =
+        dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+    project->setKeyObject(Obj::ConnectionsGroupType, connections);
+    group->MaximumSize.set_value(0.5);
+    group->run_global_mesh();
+    EXPECT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(b->getObjectId()) &&
+                group->isPartMeshed(top->getObjectId()))
+        << errors();
+    EXPECT_TRUE(connections->SearchContacts()) << errors();
+    EXPECT_EQ(connections->getContacts().size(), 3u);
+    for (Obj::ProjectObject* o : connections->getContacts())
+      EXPECT_EQ(dynamic_cast<Fem::FemContact*>(o)->getContactType(), 1);
+    connections->ContactDetectionDistance.set_value(reach);
+    auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Ends");
+    fixed->Geometry.set_values_no_event({box, b, top}, {faceAt(box, 0.0), faceAt(b, 0.0), faceAt(top, 2.0 + gap)});
+    EXPECT_EQ(attemptSolve(), 28) << errors();
+    const std::filesystem::path folder = project->getProjectFolder().toStdString();
+    bottom = 0;
+    for (const auto& [id, xyz] : meshNodes(folder / "mesh_korvan.inp"))
+      if (std::abs(xyz[2] - (1.0 + gap)) < 1e-9) ++bottom;
+    for (const std::string& w : console.warnings)
+      if (w.find("CalculiX left") != std::string::npos) untied.push_back(w);
+    return untied;
+  }
+};
+
+// Every node of C's bottom is held, by one tie or the other: nothing is untied.
+TEST_F(BondedAcrossTwoBlocksTest, ANodeHeldByAnotherTieIsNotCountedUntied) {
+  std::size_t bottom = 0;
+  const std::vector<std::string> untied = solve(0.0, 0.001, bottom);
+  EXPECT_GT(bottom, 0u);
+  EXPECT_TRUE(untied.empty()) << untied.front();
+}
+
+// C lifted beyond the ties' reach: every node of C's bottom is untied, each counted once
+// though both of its ties warn about it.
+TEST_F(BondedAcrossTwoBlocksTest, ANodeNoTieHoldsIsCountedOnce) {
+  std::size_t bottom = 0;
+  const std::vector<std::string> untied = solve(0.0005, 0.0001, bottom);
+  ASSERT_EQ(untied.size(), 1u);
+  EXPECT_NE(untied.front().find("CalculiX left " + std::to_string(bottom) +
+                                " nodes of the bonded contacts \"A_to_B\", \"A_to_C\", \"B_to_C\" untied"),
+            std::string::npos)
+      << untied.front();
 }
 
 }  // namespace
