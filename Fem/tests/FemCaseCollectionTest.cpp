@@ -177,15 +177,7 @@ class CaseCollectionTest : public MeshGroupTest {
     ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
   }
   /// Solves and gives the solution's solved state (28 when it ended well).
-  int attemptSolve() {
-    parts->setObjectState(Interface::Valid);
-    study->setObjectState(Interface::Valid);
-    console.errors.clear();
-    console.warnings.clear();
-    auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
-    solution->solve();
-    return solution->getSolvedState();
-  }
+  int attemptSolve() { return solvedStateAfterSolve(study, console); }
   std::string errors() const {
     std::string all;
     for (const std::string& e : console.errors) all += e;

@@ -253,15 +253,7 @@ class ContactSolveTest : public MeshGroupTest {
   }
   std::filesystem::path folderPathFs() const { return project->getProjectFolder().toStdString(); }
   /// Solves and gives the solution's solved state (28 when it ended well).
-  int attemptSolve() {
-    parts->setObjectState(Interface::Valid);
-    study->setObjectState(Interface::Valid);
-    console.errors.clear();
-    console.warnings.clear();
-    auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
-    solution->solve();
-    return solution->getSolvedState();
-  }
+  int attemptSolve() { return solvedStateAfterSolve(study, console); }
   /// Solves; false (and a test failure) when the solve does not end well.
   bool solve() {
     const int state = attemptSolve();

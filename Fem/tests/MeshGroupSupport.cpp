@@ -50,6 +50,16 @@ void MeshGroupTest::SetUp() {
   setFormats("brep", "vtu");
 }
 
+int MeshGroupTest::solvedStateAfterSolve(Fem::FemStudy* study, femtest::ConsoleCapture& console) {
+  parts->setObjectState(Interface::Valid);
+  study->setObjectState(Interface::Valid);
+  console.errors.clear();
+  console.warnings.clear();
+  auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  solution->solve();
+  return solution->getSolvedState();
+}
+
 void MeshGroupTest::readyToSolve(Fem::FemStudy*& study, Fem::FemSolution*& solution) {
   ASSERT_TRUE(Obj::Application::_pcSingleton->close_project(fem->getProjectName()));
   fem = nullptr;

@@ -14,6 +14,7 @@
 #include "Fem/FemMeshGroup.h"
 #include "Fem/FemMeshGroupHelper.h"
 #include "FemProjectSupport.h"
+#include "FemTestSupport.h"
 
 namespace kvMsh {
 class MeshComponents;
@@ -40,6 +41,9 @@ class MeshGroupTest : public femstand::FemTest {
   /// Readies the meshing project for a solve or an export: its study gets settings, and the
   /// fixture's project of stand-ins goes, as a solve collects every open project.
   void readyToSolve(Fem::FemStudy*& study, Fem::FemSolution*& solution);
+  /// Solves, the parts and the study taken for valid and the console's errors and warnings
+  /// cleared first, and gives the solution's solved state (28 when it ended well).
+  int solvedStateAfterSolve(Fem::FemStudy* study, femtest::ConsoleCapture& console);
 
   Fem::ProjectFem* project = nullptr;
   Fem::FemGeometryGroup* parts = nullptr;
