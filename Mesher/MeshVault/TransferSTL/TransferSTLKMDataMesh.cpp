@@ -146,6 +146,11 @@ TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
         if (!(text >> w)) return "the file ends without endsolid";
         if (is("endsolid")) {
           std::getline(text, w);  // the solid's name
+          // Zero bytes behind the end only pad the file (a writer that fills its last block),
+          // as VTK's reader takes them.
+          const std::streampos at = text.tellg();
+          if (at < 0 || data.find_first_not_of(std::string(" \t\r\n\v\f\0", 7), std::size_t(at)) == std::string::npos)
+            break;
           if (!(text >> w)) break;
           // Only another solid may follow: facets or text after the end would be lost.
           if (!is("solid")) return "text after endsolid that starts no solid";

@@ -262,6 +262,33 @@ for k in range(o.GetNumberOfCells()):
   EXPECT_EQ(ours.size(), 3u);
 }
 
+// Zero bytes behind the last endsolid pad the file (a writer that fills its last block): the
+// file reads, as VTK's reader reads it, where it was refused as text after endsolid.
+TEST(STLDriver, ZeroBytesBehindTheEndPadTheFile) {
+  const std::string solid =
+      "solid padded\n  facet normal 0 0 1\n    outer loop\n      vertex 0 0 0\n      vertex 1 0 0\n"
+      "      vertex 0 1 0\n    endloop\n  endfacet\n  facet normal 0 0 1\n    outer loop\n      vertex 1 0 0\n"
+      "      vertex 1 1 0\n      vertex 0 1 0\n    endloop\n  endfacet\nendsolid padded\n";
+  const char* script = R"PY(
+import sys, vtk
+r = vtk.vtkSTLReader()
+r.SetFileName(sys.argv[1])
+r.Update()
+print(r.GetOutput().GetNumberOfCells())
+)PY";
+  for (const std::string& padding : {std::string(512 - solid.size(), '\0'), std::string("\0\0\n\0 \0", 7)}) {
+    writeFile(path("padded.stl"), solid + padding);
+    KMESHDataMesh mesh(1, true);
+    TransferSTLKMDataReadMesh reader;
+    ASSERT_EQ(readInto(reader, path("padded.stl"), &mesh), "") << padding.size();
+    EXPECT_EQ(mesh.get_number_of_faces(), 2);
+    EXPECT_EQ(mesh.get_number_of_nodes(), 4);
+    const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", script, path("padded.stl")});
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(r.out, "2\n");
+  }
+}
+
 // A facet whose corners lie on one line has no normal: meshio writes it as "nan nan nan" (and
 // other writers "inf" or "-nan"). The reader takes the corners and not the normal, as VTK's
 // reader does: every facet of such a file is read.
@@ -355,6 +382,10 @@ TEST(STLDriver, HostileFilesLeaveTheMeshAsItWas) {
                                  "endloop\nendfacet\n"},
       {"text after endsolid", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n"
                               "endfacet\nendsolid a\nmore facets follow\n"},
+      {"zero bytes and text after endsolid",
+       std::string("solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n"
+                   "endfacet\nendsolid a\n") +
+           std::string(4, '\0') + "\nfacet normal 0 0 1\n"},
       {"empty", ""}};
   EXPECT_EQ(refusedAll(cases, path("hostile.stl"),
                        [&](KMESHDataMesh& mesh) {
