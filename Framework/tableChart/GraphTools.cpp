@@ -97,11 +97,21 @@ std::vector<int> GraphTools::equalWidthBin(const std::vector<double>& values, un
   // -1e308 to 1e308, say): its width would be infinite, and every value but the largest would
   // count in the first bin. Halving keeps them as they are, bar the smallest subnormal digit.
   const double scale = std::isfinite(lo) && std::isfinite(hi) && !std::isfinite(hi - lo) ? 0.5 : 1.0;
-  const double width = (hi * scale - lo * scale) / bins;
+  const double first = lo * scale;
+  const double width = (hi * scale - first) / bins;
   for (double v : values) {
-    const double k = std::trunc((v * scale - lo * scale) / width);
+    const double x = v * scale;
+    double k = std::trunc((x - first) / width);
     // Test as a double first: NaN and values beyond the bins have no integer bin.
     if (k >= 0.0 && k < double(bins)) {
+      // The quotient can round across an edge: a value on the edge first + k * width (4.3 in
+      // ten bins from 4 to 7, whose quotient is 0.9999999999999994) belongs to the bin that
+      // starts there, not to the one below it.
+      if (x < first + k * width) {
+        k -= 1.0;
+      } else if (k + 1.0 < double(bins) && x >= first + (k + 1.0) * width) {
+        k += 1.0;
+      }
       ++counts[std::size_t(k)];
     } else {
       ++counts[bins - 1];

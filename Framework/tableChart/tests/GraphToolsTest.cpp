@@ -74,19 +74,11 @@ TEST(GraphToolsTest, EqualWidthBins) {
   EXPECT_EQ(max, 2);
 }
 
-TEST(GraphToolsTest, EqualWidthBinsMatchNumpy) {
-  // Measured-like values, none on a bin edge: the counts and the range are numpy.histogram's.
-  std::mt19937 random(20261229);
-  std::normal_distribution<double> normal(5.0, 1e-3);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  std::uniform_int_distribution<int> integer(0, 19);
-  std::vector<std::vector<double>> cases(5);
-  for (int i = 0; i < 2000; ++i) cases[0].push_back(normal(random));
-  for (int i = 0; i < 500; ++i) cases[1].push_back(std::pow(10.0, 6.0 * unit(random) - 3.0));
-  for (int i = 0; i < 300; ++i) cases[2].push_back(integer(random));
-  for (int i = 0; i < 50; ++i) cases[3].push_back(2e6 * unit(random) - 1e6);
-  for (int i = 0; i < 1000; ++i) cases[4].push_back(unit(random));
-  const unsigned bins[] = {7, 10, 4, 13, 1};
+namespace {
+
+/// The bin counts and the value range of each case are numpy.histogram's with as many bins.
+void expectNumpyHistograms(const QString& name, const std::vector<std::vector<double>>& cases,
+                           const std::vector<unsigned>& bins) {
   QByteArray text, expected;
   for (std::size_t c = 0; c < cases.size(); ++c) {
     double min = 0, max = 0;
@@ -105,8 +97,60 @@ TEST(GraphToolsTest, EqualWidthBinsMatchNumpy) {
       "    counts, edges = numpy.histogram(values, bins=int(fields[0]))\n"
       "    print(''.join('%d ' % n for n in counts) + '%.17g %.17g' % (edges[0], edges[-1]))\n";
   QByteArray report;
-  ASSERT_EQ(ArchiveTest::checkCasesWithPython(QStringLiteral("histogram"), text, script, &report), 0);
+  ASSERT_EQ(ArchiveTest::checkCasesWithPython(name, text, script, &report), 0);
   EXPECT_EQ(report.toStdString(), expected.toStdString());
+}
+
+}  // namespace
+
+TEST(GraphToolsTest, EqualWidthBinsMatchNumpy) {
+  // Measured-like values, none on a bin edge: the counts and the range are numpy.histogram's.
+  std::mt19937 random(20261229);
+  std::normal_distribution<double> normal(5.0, 1e-3);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<int> integer(0, 19);
+  std::vector<std::vector<double>> cases(5);
+  for (int i = 0; i < 2000; ++i) cases[0].push_back(normal(random));
+  for (int i = 0; i < 500; ++i) cases[1].push_back(std::pow(10.0, 6.0 * unit(random) - 3.0));
+  for (int i = 0; i < 300; ++i) cases[2].push_back(integer(random));
+  for (int i = 0; i < 50; ++i) cases[3].push_back(2e6 * unit(random) - 1e6);
+  for (int i = 0; i < 1000; ++i) cases[4].push_back(unit(random));
+  expectNumpyHistograms(QStringLiteral("histogram"), cases, {7, 10, 4, 13, 1});
+}
+
+TEST(GraphToolsTest, EqualWidthBinsCountValuesOnAnEdgeInTheBinThatStartsThere) {
+  // Values typed on the edges of their bins: each in the bin that starts at it, the largest in
+  // the last bin, where a quotient rounded below a whole number put 4.3 into the first bin.
+  double min = 0, max = 0;
+  EXPECT_EQ(GraphTools::equalWidthBin({4.0, 4.3, 4.6, 4.9, 5.2, 5.5, 5.8, 6.1, 6.4, 6.7, 7.0}, 10,
+                                      min, max),
+            (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 2}));
+  EXPECT_EQ(GraphTools::equalWidthBin({0, 0.175, 0.35, 0.525, 0.7}, 4, min, max),
+            (std::vector<int>{1, 1, 1, 2}));
+
+  // Decimal grids and the edges min + k * width themselves, over ranges and bin counts of many
+  // kinds: the counts are numpy.histogram's.
+  std::vector<std::vector<double>> cases;
+  std::vector<unsigned> bins;
+  const double steps[] = {0.1, 0.3, 0.7, 1.1, 0.175, 2.5e-7, 3.3e5};
+  const double starts[] = {0.0, 4.0, -2.2, 1e3};
+  for (double step : steps) {
+    for (double start : starts) {
+      for (unsigned n : {3u, 7u, 10u, 17u}) {
+        std::vector<double> grid, edges;
+        for (unsigned i = 0; i <= n; ++i) {
+          grid.push_back(QByteArray::number(start + i * step, 'g', 12).toDouble());
+        }
+        const double width = (grid.back() - grid.front()) / n;
+        for (unsigned i = 0; i <= n; ++i) edges.push_back(grid.front() + i * width);
+        cases.push_back(grid);
+        bins.push_back(n);
+        cases.push_back(edges);
+        bins.push_back(n);
+      }
+    }
+  }
+  expectNumpyHistograms(QStringLiteral("histogram-edges"), cases, bins);
 }
 
 namespace {
