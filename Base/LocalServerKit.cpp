@@ -1,6 +1,7 @@
 #include "LocalServerKit.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include <fcntl.h>
@@ -129,7 +130,13 @@ bool write_private_file(const std::string& path, const std::string& content, std
     error = "no random numbers for a temporary name";
     return false;
   }
-  const std::string temporary = "." + name + ".tmp-" + suffix.substr(0, 16);
+  // The temporary name is a file name too: of a long name only as much is kept as leaves room
+  // for the rest within the longest name a folder takes.
+  const std::string tag = ".tmp-" + suffix.substr(0, 16);
+  const long longest = fpathconf(dirFd, _PC_NAME_MAX);
+  const std::size_t room = static_cast<std::size_t>(longest > 0 ? longest : NAME_MAX);
+  const std::string temporary =
+      "." + name.substr(0, room > tag.size() + 1 ? room - tag.size() - 1 : 1) + tag;
   const int fd = openat(dirFd, temporary.c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {

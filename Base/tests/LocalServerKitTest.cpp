@@ -91,6 +91,22 @@ TEST(LocalServerKit, PrivateFileReplacesLinksAndStaleFiles) {
   }
 }
 
+// Names up to the longest a folder takes, where the temporary file beside them would be longer.
+TEST(LocalServerKit, PrivateFileOfTheLongestNames) {
+  const std::string dir = freshScratch();
+  for (const std::size_t length : {233u, 234u, 240u, 255u}) {
+    const std::string path = dir + "/" + std::string(length, 'p');
+    std::string error;
+    Viraz::ipc::FileIdentity written;
+    ASSERT_TRUE(Viraz::ipc::write_private_file(path, "text\n", error, &written)) << length << ": " << error;
+    EXPECT_EQ(readFile(path), "text\n") << length;
+    EXPECT_TRUE(Viraz::ipc::remove_private_file(path, written)) << length;
+  }
+  std::string error;
+  EXPECT_FALSE(Viraz::ipc::write_private_file(dir + "/" + std::string(256, 'p'), "t", error));
+  EXPECT_TRUE(std::filesystem::is_empty(dir)) << error;
+}
+
 TEST(LocalServerKit, LineReaderHandsOutBoundedLines) {
   BoundedLineReader reader(8);
   std::string line;

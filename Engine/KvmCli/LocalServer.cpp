@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QString>
+#include <QStringView>
 
 #include "KvEngine.h"
 #include "LocalServerKit.h"
@@ -313,6 +314,12 @@ std::string answer(const std::string& line, bool& quit) {
   std::string args;
   if (request.contains("args")) {
     const QJsonValue value = request.value("args");
+    // An argument text given as a string reaches the engine as UTF-8, where half of a surrogate
+    // pair alone would have become "?" and named another project or object: refused as the
+    // engine refuses it in arguments given as an object.
+    if (value.isString() && !QStringView(value.toString()).isValidUtf16()) {
+      return failureLine(id, "bad JSON args: a text holds half of a UTF-16 surrogate pair alone", 3);
+    }
     args = value.isString() ? value.toString().toStdString() : compactValue(value);
   }
   // The engine takes both as C texts and would run what the part before a zero character says.

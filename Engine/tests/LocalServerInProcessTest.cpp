@@ -173,6 +173,27 @@ TEST(LocalServerInProcess, ZeroCharactersInMethodOrArgumentsRunNothing) {
   EXPECT_EQ(error("lookup"), "project not found: A\0B\0"s);
 }
 
+// An argument text given as a JSON string is refused, as arguments given as an object are, when
+// its text holds half of a surrogate pair alone: as UTF-8 it would reach the engine as "?".
+TEST(LocalServerInProcess, ArgumentTextsWithHalfASurrogatePairRunNothing) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const QJsonObject lines = servedScenario("inprocess-surrogate", "surrogate_args");
+  const auto reply = [&](const char* key) {
+    return QJsonDocument::fromJson(lines.value(key).toString().toUtf8()).object();
+  };
+  for (const char* key : {"half", "low_half"}) {
+    EXPECT_EQ(reply(key).value("code").toInt(), 3) << lines.value(key).toString().toStdString();
+    EXPECT_EQ(reply(key).value("error").toString().toStdString(),
+              "bad JSON args: a text holds half of a UTF-16 surrogate pair alone");
+  }
+  EXPECT_EQ(reply("whole").value("ok").toBool(), true) << lines.value("whole").toString().toStdString();
+  const QString made = reply("whole").value("result").toObject().value("doc").toString();
+  EXPECT_EQ(QJsonDocument(lines.value("docs").toArray()).toJson(QJsonDocument::Compact).toStdString(),
+            QJsonDocument(QJsonArray({made})).toJson(QJsonDocument::Compact).toStdString());
+  enginetest::closeAll();
+}
+
 // A reply carries the request's id as the request wrote it: a number beyond what a double holds
 // exactly (a random 64-bit id, say) comes back unchanged, so that the client can match it.
 TEST(LocalServerInProcess, IdsComeBackAsWritten) {

@@ -212,6 +212,15 @@ elif SCENARIO == "zero_names":
     out["after"] = p.request('{"id":3,"method":"doc.list"}')
     out["close"] = p.request('{"id":4,"method":"doc.close","args":{"doc":"ZeroMethod\\u0000x"}}')
     out["lookup"] = p.request('{"id":5,"method":"obj.list","args":{"doc":"A\\u0000B\\u0000"}}')
+elif SCENARIO == "surrogate_args":
+    # Arguments given as a JSON string whose text holds half of a surrogate pair alone, and one
+    # whose text holds a whole pair.
+    p = Peer()
+    out["hello"] = p.hello()
+    out["half"] = p.request(r'{"id":1,"method":"doc.new","args":"{\"name\":\"Q\ud800\"}"}')
+    out["low_half"] = p.request(r'{"id":2,"method":"doc.new","args":"\udc00"}')
+    out["whole"] = p.request(r'{"id":3,"method":"doc.new","args":"{\"name\":\"P\ud83d\ude00\"}"}')
+    out["docs"] = parsed(p.request('{"id":4,"method":"doc.list"}'))["result"]["docs"]
 elif SCENARIO == "ids":
     p = Peer()
     out["hello"] = p.hello()
