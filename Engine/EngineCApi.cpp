@@ -79,7 +79,13 @@ int KvEngine_init_model_types(void) { return EngineHost::instance().initialize_m
 
 const char* KvEngine_diagnose(void) {
   static std::string text;
-  text = EngineHost::instance().diagnose_json();
+  try {
+    text = EngineHost::instance().diagnose_json();
+  } catch (...) {
+    // No room for a fresh snapshot: an empty text, never the last one, which may be stale.
+    text.clear();
+    failedInside("KvEngine_diagnose", "out of memory");
+  }
   return text.c_str();
 }
 
@@ -103,11 +109,27 @@ int KvEngine_is_busy(void) { return EngineHost::instance().is_busy() ? 1 : 0; }
 
 int KvEngine_register_method(const char* name, int readonly, const char* usage,
                              KvEngineMethodFn callback) {
-  return EngineHost::register_method(name, readonly != 0, usage, callback);
+  // The name and usage are copied into the method table: a text too large for the memory left
+  // is a failure inside the engine, not an exception unwinding into a C caller.
+  try {
+    return EngineHost::register_method(name, readonly != 0, usage, callback);
+  } catch (const std::bad_alloc&) {
+    failedInside("KvEngine_register_method", "out of memory");
+  } catch (const std::exception& error) {
+    failedInside("KvEngine_register_method", error.what());
+  } catch (...) {
+    failedInside("KvEngine_register_method", "unknown exception");
+  }
+  return 6;
 }
 
 int KvEngine_type_registered(const char* name) {
-  return EngineHost::is_type_registered(name) ? 1 : 0;
+  try {
+    return EngineHost::is_type_registered(name) ? 1 : 0;
+  } catch (...) {
+    failedInside("KvEngine_type_registered", "out of memory");
+  }
+  return 0;
 }
 
 }  // extern "C"

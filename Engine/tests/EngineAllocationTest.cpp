@@ -74,3 +74,54 @@ TEST(EngineAllocation, ARequestTooLargeForTheMemoryIsAFailureInsideTheEngine) {
     EXPECT_TRUE(next.reply.value("pong").toBool()) << next.text;
   }
 }
+
+namespace {
+int answerNothing(const char*, char** out) {
+  (void)out;
+  return 4;
+}
+}  // namespace
+
+// The entry points outside the request path: a name or usage text too large to copy into the
+// method table is result 6 and leaves the table as it was; a type name too large to look up is
+// "not registered"; a diagnosis without room for its snapshot is an empty text. None of them
+// lets the exception into the C caller.
+TEST(EngineAllocation, TheOtherEntryPointsFailInsideTheEngineWhenMemoryRunsOut) {
+  enginetest::ensureEngine();
+  const std::string hugeName = "test." + std::string(2 << 20, 'n');
+  const std::string hugeUsage(2 << 20, 'u');
+  const struct {
+    const char* name;
+    const char* usage;
+  } cases[] = {{hugeName.c_str(), "u"}, {"test.hugeUsage", hugeUsage.c_str()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name).substr(0, 16));
+    int rc = -1;
+    {
+      const AllocationCap cap(1 << 20);
+      EXPECT_NO_THROW(rc = KvEngine_register_method(c.name, 1, c.usage, answerNothing));
+    }
+    EXPECT_EQ(rc, 6);
+    const std::string lastError = KvEngine_last_error();
+    EXPECT_TRUE(lastError == "KvEngine_register_method: out of memory") << lastError.substr(0, 80);
+    EXPECT_EQ(enginetest::call(c.name, "{}").rc, 5) << "registered after all";
+  }
+  EXPECT_EQ(KvEngine_register_method("test.hugeUsage", 1, "u", answerNothing), 0);
+  EXPECT_EQ(enginetest::call("test.hugeUsage", "{}").rc, 4);
+
+  int registered = -1;
+  {
+    const AllocationCap cap(1 << 20);
+    EXPECT_NO_THROW(registered = KvEngine_type_registered(hugeName.c_str()));
+  }
+  EXPECT_EQ(registered, 0);
+
+  const char* text = nullptr;
+  {
+    const AllocationCap cap(8);
+    EXPECT_NO_THROW(text = KvEngine_diagnose());
+  }
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "");
+  EXPECT_NE(std::string(KvEngine_diagnose()).find("\"engine\":\"3.4\""), std::string::npos);
+}

@@ -1391,6 +1391,68 @@ TEST_F(StudySolveTest, ASlabUnderAFilmAFluxOrARadiationSettlesWhereItsConduction
   }
 }
 
+// A strip of shells (L along x, t thick) held at 100 degC along its edge x = 0, its face heated
+// by a flux q or cooled by a film: the heat runs along the strip as along a fin. Under the flux
+// its free end stands q L^2 / (2 k t) above the edge; under a film h towards 20 degC it stands
+// (100 - 20) / cosh(m L) above 20, m = sqrt(h / (k t)); radiating, where the fin's equation
+// with the fourth powers puts it. The CalculiX deck of each was refused ("has no faces in the
+// mesh file"): the mesh file held no surface for a shell's own faces.
+TEST_F(StudySolveTest, AShellStripHeatedOrCooledOverItsFaceEndsAsAFinDoes) {
+  project->PhysicsType.set_value(1L);  // thermal
+  settings->Solver.set_value(1L);
+  settings->StudyType.set_value(7L);  // CalculiX's step: heat transfer
+  useSystem(1);
+  const double L = 1.0, t = 0.01;
+  Fem::FemPart* strip = meshedShellPlate("Strip", L, L / 10, t, true, L / 40);
+  ASSERT_FALSE(HasFailure());
+  auto* edge = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Edge", strip, edgeAt(strip, 0, 0.0));
+  edge->Temperature.set_value(celsius(100.0));
+  auto* flux = addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux", strip, "Face1");
+  flux->HeatFlux.set_value(2.0 * kConductivity * t * 10.0 / (L * L));  // a rise of 10 K
+  double low = 0.0, high = 0.0;
+  ASSERT_NO_FATAL_FAILURE(solveByCcxForRange("TEMP", kvUnit::kvqTemperature, low, high));
+  EXPECT_NEAR(low, celsius(100.0), 1e-4);
+  EXPECT_NEAR(high, celsius(110.0), 1e-3);
+
+  flux->suppress();
+  auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", strip, "Face1");
+  const double h = 2.0, m = std::sqrt(h / (kConductivity * t));
+  film->FilmCoefficient.set_value(h);
+  film->AmbientTemperature.set_value(celsius(20.0));
+  ASSERT_NO_FATAL_FAILURE(solveByCcxForRange("TEMP", kvUnit::kvqTemperature, low, high));
+  EXPECT_NEAR(high, celsius(100.0), 1e-4);
+  EXPECT_NEAR(low, celsius(20.0 + 80.0 / std::cosh(m * L)), 2e-3 * 80.0);
+
+  // Radiating with emissivity 0.8 towards 20 degC: k t T'' = 0.8 sigma (T^4 - Ta^4), in kelvin,
+  // T' = 0 at the free end. Shot from the free end towards the edge (RK4), the end temperature
+  // bisected until the edge stands at 100 degC.
+  film->suppress();
+  auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", strip, "Face1");
+  glow->Emissivity.set_value(0.8);
+  glow->AmbientTemperature.set_value(celsius(20.0));
+  const double c = 0.8 * 5.67e-8 / (kConductivity * t), ambientK = 293.15;
+  const auto edgeOf = [&](double endK) {
+    double T = endK, dT = 0.0;
+    const int steps = 2000;
+    const double dx = L / steps;
+    const auto f = [&](double temperature) { return c * (std::pow(temperature, 4) - std::pow(ambientK, 4)); };
+    for (int i = 0; i < steps; ++i) {
+      const double k1T = dT, k1d = f(T);
+      const double k2T = dT + 0.5 * dx * k1d, k2d = f(T + 0.5 * dx * k1T);
+      const double k3T = dT + 0.5 * dx * k2d, k3d = f(T + 0.5 * dx * k2T);
+      const double k4T = dT + dx * k3d, k4d = f(T + dx * k3T);
+      T += dx / 6.0 * (k1T + 2 * k2T + 2 * k3T + k4T);
+      dT += dx / 6.0 * (k1d + 2 * k2d + 2 * k3d + k4d);
+    }
+    return T;
+  };
+  double below = ambientK, above = 373.15;
+  for (int k = 0; k < 60; ++k) (edgeOf(0.5 * (below + above)) < 373.15 ? below : above) = 0.5 * (below + above);
+  ASSERT_NO_FATAL_FAILURE(solveByCcxForRange("TEMP", kvUnit::kvqTemperature, low, high));
+  EXPECT_NEAR(high, celsius(100.0), 1e-4);
+  EXPECT_NEAR(low, celsius(0.5 * (below + above) - 273.15), 2e-3 * 80.0);
+}
+
 // A soft box pulled hard (a suction of 2.5 E) in one large-deformation increment: ccx cuts the
 // first increment back, converges in smaller ones and ends the step at time 1. The run is
 // solved, its status file's attempts after a cut-back ("1U") are read, the step's time is the

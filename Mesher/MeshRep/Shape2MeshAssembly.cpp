@@ -7,6 +7,7 @@
 
 #include "BoundedJsonFile.h"
 #include "Console.h"
+#include "DocumentInfo.h"
 #include "ExceptionHandler.h"
 #include "FileTypeEnum.h"
 #include "Hdf5File.h"
@@ -386,9 +387,20 @@ bool unpack(const std::string& data, Shape2MeshAssembly& a) {
 
 bool Shape2MeshAssembly::ReadS2MHdf5(const char* path) {
   if (!path) return false;
+  // Only a regular file holds an HDF5 file: what else is there is named in the refusal.
   std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (!std::filesystem::is_regular_file(status)) {
+    std::string why = "it does not exist";
+    Viraz::DocumentInfo::may_replace_by_save(path, &why);  // a folder, a named pipe, ...
+    reportError(std::string("The shape-to-mesh file ") + path + " cannot be read: " + why);
+    return false;
+  }
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return false;
+  if (ec) {
+    reportError(std::string("The shape-to-mesh file ") + path + " cannot be read: " + ec.message());
+    return false;
+  }
   const Viraz::IsolatedOutcome got = Viraz::runIsolated(
       [&](std::string& out) {
         Shape2MeshAssembly read;

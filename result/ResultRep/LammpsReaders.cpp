@@ -274,7 +274,12 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
   const std::string step = line;
   if (!std::getline(is, line) || line.find("NUMBER") == std::string::npos) return false;
   long long n = 0;
-  if (!std::getline(is, line) || !parseInt(line, n) || n <= 0) return false;
+  if (!std::getline(is, line) || !parseInt(line, n) || n < 0) return false;
+  if (n == 0) {
+    // lmp writes such blocks for a box without atoms (or that lost them all): nothing to show.
+    std::cout << "Error: the LAMMPS dump block of step " << step << " holds no atoms" << std::endl;
+    return false;
+  }
   std::string boxHeader;
   if (!std::getline(is, boxHeader)) return false;
   std::vector<std::string> boxLines;

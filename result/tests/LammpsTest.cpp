@@ -483,6 +483,26 @@ TEST(Lammps, DamagedDumpBlocksNameTheDumpAndTheBlock) {
   }
 }
 
+// A box that lmp ran without atoms: every block of its dump counts 0 atoms. Such a block is
+// refused, and the refusal says it holds no atoms, where it said only that it cannot be read.
+TEST(Lammps, ADumpBlockWithoutAtomsIsRefusedSayingSo) {
+  const auto dir = runDeck("empty", "units lj\natom_style atomic\nregion box block 0 5 0 5 0 5\ncreate_box 1 box\n"
+                                    "mass 1 1.0\npair_style lj/cut 2.5\npair_coeff 1 1 1.0 1.0 2.5\n"
+                                    "dump 1 all custom 10 korvan_dump.lmps id type x y z vx vy vz\nrun 20\n");
+  const auto path = dir / "korvan_dump.lmps";
+  ASSERT_NE(kvRstTest::readFile(path).find("ITEM: NUMBER OF ATOMS\n0\n"), std::string::npos);
+  LammpsDumpReader reader;
+  ResultObject o;
+  for (unsigned k : {0u, 2u}) {
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(reader.read(q(path), k, &o)) << k;
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("the LAMMPS dump block of step " + std::to_string(10 * k) + " holds no atoms"), std::string::npos)
+        << said;
+  }
+  EXPECT_EQ(o.getNumSteps(), 0);
+}
+
 TEST(Lammps, LogTablesAndHubTimes) {
   const auto& dir = lammpsRun();
   LammpsLogIO io;

@@ -415,6 +415,31 @@ TEST(Shape2Mesh, JsonFileRoundTripAndRefusals) {
   EXPECT_TRUE(back.Read((dir + "/link.json").c_str()));
 }
 
+// What is no regular file is refused with the reason, as every other failed read is: a read
+// that gives false without a word leaves the user guessing.
+TEST(Shape2Mesh, HdfReadsOfWhatIsNoFileSayWhy) {
+  const std::string dir = freshScratch();
+  std::filesystem::create_directory(dir + "/folder.h5");
+  ASSERT_TRUE(sample().Write((dir + "/s2m.h5").c_str()));
+  meshrep_test::PipeFeeder pipe(dir + "/pipe.h5", readFile(dir + "/s2m.h5"));
+  ASSERT_TRUE(pipe.made);
+  const struct {
+    std::string name, why;
+  } cases[] = {{"folder.h5", "it is a folder"},
+               {"pipe.h5", "it is a named pipe"},
+               {"missing.h5", "it does not exist"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + "/" + c.name;
+    MessageCatcher messages;
+    Shape2MeshAssembly holder;
+    EXPECT_FALSE(holder.ReadS2MHdf5(path.c_str()));
+    EXPECT_TRUE(holder.getRegions().empty());
+    EXPECT_EQ(messages.count("The shape-to-mesh file " + path + " cannot be read: " + c.why), 1);
+    EXPECT_EQ(messages.total(), 1);
+  }
+}
+
 TEST(Shape2Mesh, SuffixesAndFailedSaves) {
   const std::string dir = freshScratch();
   const Shape2MeshAssembly a = sample();

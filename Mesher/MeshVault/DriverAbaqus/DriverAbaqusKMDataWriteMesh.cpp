@@ -286,7 +286,14 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
           r.single_surface = g->is_single_surface;
           for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
             const KMDataMeshElem* e = it->next();
-            if (!e || !e->hasVolSurfPair()) continue;
+            if (!e) continue;
+            // A heat load on a shell's own faces: they are the elements, with no volume behind
+            // them, and the decks load their positive sides.
+            if (!e->hasVolSurfPair()) {
+              if (e->get_element_type() == KMDataElem_Face && kind == GUIGroupBoundary2)
+                r.shell_sides.push_back(std::uint64_t(e->get_id()));
+              continue;
+            }
             const int label = abaqus_face(e->get_paired_volume(), e->get_paired_face());
             if (label == 0) {
               ++unmappedFaces;

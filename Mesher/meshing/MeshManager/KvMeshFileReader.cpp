@@ -30,8 +30,11 @@ void KvMeshFileReader::report(double value) const {
 int KvMeshFileReader::ReadMeshFiles(const QString& dir, const QString& s2mFileName) {
   const QString s2mPath = dir + "/" + s2mFileName;
   const std::string s2m = s2mPath.toUtf8().toStdString();
+  // A regular file only: opening a named pipe to see whether it opens waits until some program
+  // writes into it, for ever when none does.
+  if (!QFileInfo(s2mPath).isFile()) return 16;
   std::ifstream probe(s2m, std::ios::binary);
-  if (!probe || QFileInfo(s2mPath).isDir()) return 16;
+  if (!probe) return 16;
   report(10);
   if (!s2mAssembly->Read(s2m.c_str())) return 16;
   meshGroupId = s2mAssembly->idMeshGrp;

@@ -8,12 +8,16 @@
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QString>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -596,6 +600,26 @@ TEST(PartMeshFiles, ReaderStatuses) {
   writeFile(dir + "/Mesh3.unv", "garbage\n");
   KvMeshFileReader reader;
   EXPECT_EQ(reader.ReadMeshFiles(QString::fromStdString(dir), "s2m.h5"), 6);
+}
+
+// A named pipe in place of the shape-to-mesh file is refused at once: opening it to see whether
+// it opens waited until some program wrote into it, for ever when none did.
+TEST(PartMeshFiles, ANamedPipeForTheShapeToMeshFileIsRefusedWithoutWaiting) {
+  const std::string dir = freshScratch();
+  const std::string pipe = dir + "/s2m.h5";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  auto reading = std::async(std::launch::async, [&] {
+    KvMeshFileReader reader;
+    return reader.ReadMeshFiles(QString::fromStdString(dir), "s2m.h5");
+  });
+  const bool waited = reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready;
+  if (waited) {
+    // A writer that comes and goes lets the waiting open return, so that the test ends.
+    const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+  }
+  EXPECT_FALSE(waited) << "the reader waited on the pipe";
+  EXPECT_EQ(reading.get(), 16);
 }
 
 TEST(PartMeshFiles, WritesAndReadsThroughTheComponents) {
