@@ -53,6 +53,13 @@ bool onSubshapeOfItsDimension(const KMDataMeshElem* e, KMDataElemType wanted, On
 void MeshShapeElements::TClassifier::Init(const TopoDS_Shape& shape, double tolerance) {
   myShape = shape;
   myTolerance = tolerance;
+  myBoundaryVertices.clear();
+  if (shape.ShapeType() == TopAbs_FACE || shape.ShapeType() == TopAbs_EDGE) {
+    TopTools_IndexedMapOfShape vertices;
+    TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
+    for (int i = 1; i <= vertices.Extent(); ++i)
+      myBoundaryVertices.push_back(BRep_Tool::Pnt(TopoDS::Vertex(vertices(i))).XYZ());
+  }
   switch (shape.ShapeType()) {
     case TopAbs_SOLID:
       if (isBox(shape)) {
@@ -119,22 +126,33 @@ bool MeshShapeElements::TClassifier::isOutOfSolid(const gp_Pnt& p) {
   return s != TopAbs_IN && s != TopAbs_ON;
 }
 
+bool MeshShapeElements::TClassifier::isNearAVertex(const gp_Pnt& p) const {
+  for (const gp_XYZ& v : myBoundaryVertices)
+    if ((p.XYZ() - v).Modulus() <= myTolerance) return true;
+  return false;
+}
+
 bool MeshShapeElements::TClassifier::isOutOfFace(const gp_Pnt& p) {
+  // A point beyond a corner has its nearest point of the face at the corner's vertex, which
+  // the classification of its foot on the surface does not measure.
   myProjFace.Perform(p);
   if (!myProjFace.IsDone() || myProjFace.NbPoints() < 1 ||
       myProjFace.LowerDistance() > myTolerance)
-    return true;
+    return !isNearAVertex(p);
   double u = 0., v = 0.;
   myProjFace.LowerDistanceParameters(u, v);
   BRepClass_FaceClassifier classifier;
   classifier.Perform(TopoDS::Face(myShape), gp_Pnt2d(u, v), myTolerance, Standard_False, 0.1);
   const TopAbs_State s = classifier.State();
-  return s != TopAbs_IN && s != TopAbs_ON;
+  return s != TopAbs_IN && s != TopAbs_ON && !isNearAVertex(p);
 }
 
 bool MeshShapeElements::TClassifier::isOutOfEdge(const gp_Pnt& p) {
+  // The projection finds perpendicular feet only: a point beyond an end of the edge, however
+  // close to it, has none, and is measured against the end's vertex.
   myProjEdge.Perform(p);
-  return myProjEdge.NbPoints() < 1 || myProjEdge.LowerDistance() > myTolerance;
+  if (myProjEdge.NbPoints() >= 1 && myProjEdge.LowerDistance() <= myTolerance) return false;
+  return !isNearAVertex(p);
 }
 
 bool MeshShapeElements::TClassifier::isOutOfVertex(const gp_Pnt& p) {

@@ -9,6 +9,7 @@
 #include <boost/shared_ptr.hpp>
 #include <gp_Pnt.hxx>
 #include <list>
+#include <vector>
 
 #include "KMESHCtrlPropPredicates.h"
 
@@ -39,6 +40,9 @@ class MeshShapeElements : public virtual Predicate {
     bool isOutOfFace(const gp_Pnt& p);
     bool isOutOfEdge(const gp_Pnt& p);
     bool isOutOfVertex(const gp_Pnt& p);
+    /// Whether the point lies within the tolerance of one of the vertices of a face or an
+    /// edge, where their projections find no foot.
+    bool isNearAVertex(const gp_Pnt& p) const;
 
     bool (TClassifier::*myTest)(const gp_Pnt&) = nullptr;
     BRepClass3d_SolidClassifier mySolidClassifier;
@@ -46,6 +50,7 @@ class MeshShapeElements : public virtual Predicate {
     GeomAPI_ProjectPointOnSurf myProjFace;
     GeomAPI_ProjectPointOnCurve myProjEdge;
     gp_XYZ myVertexXYZ;
+    std::vector<gp_XYZ> myBoundaryVertices;
     TopoDS_Shape myShape;
     double myTolerance = 1e-7;
   };
