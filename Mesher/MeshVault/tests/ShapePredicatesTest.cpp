@@ -10,6 +10,8 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GC_MakeArcOfCircle.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <gp_Ax3.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -91,7 +93,9 @@ TEST(ShapePredicates, GeometricClassification) {
 }
 
 // A node within the tolerance of an edge or a face is on it also beyond an end of the edge or a
-// corner of the face, where no perpendicular reaches it; farther away it is not.
+// corner or a side of the face, where no perpendicular reaches it or its foot on the surface
+// lies outside the face's parameters (a period away at a seam, or farther than the tolerance
+// where the parameter is an angle on a thin cylinder); farther away it is not.
 TEST(ShapePredicates, WithinTheToleranceBeyondAnEndOrACorner) {
   const TopoDS_Shape line = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(30, 0, 0)).Shape();
   const TopoDS_Shape arc =
@@ -100,12 +104,30 @@ TEST(ShapePredicates, WithinTheToleranceBeyondAnEndOrACorner) {
           .Shape();
   const TopoDS_Shape face =
       BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0, 20, 0, 10).Shape();
+  // Half cylinders between the angles 0 and pi, of radius 5 and 0.1, 10 high.
+  auto halfCylinder = [](double r) {
+    return BRepBuilderAPI_MakeFace(new Geom_CylindricalSurface(gp_Ax3(gp::XOY()), r), 0, M_PI, 0,
+                                   10, 1e-7)
+        .Shape();
+  };
+  const TopoDS_Shape wide = halfCylinder(5), thin = halfCylinder(0.1);
+  // A point on the cylinder of radius r, d beyond the side at angle 0 (d < 0) or at pi.
+  auto beyondSide = [](double r, double d) {
+    const double a = d < 0 ? d / r : M_PI + d / r;
+    return gp_Pnt(r * std::cos(a), r * std::sin(a), 5);
+  };
   struct Case {
     const char* what;
     const TopoDS_Shape& shape;
     gp_Pnt point;
     bool on;
   } cases[] = {
+      {"half cylinder, 5e-4 beyond its side at the seam", wide, beyondSide(5, -0.0005), true},
+      {"half cylinder, 5e-4 beyond its other side", wide, beyondSide(5, 0.0005), true},
+      {"half cylinder, 2e-3 beyond its side at the seam", wide, beyondSide(5, -0.002), false},
+      {"thin half cylinder, 5e-4 beyond a side", thin, beyondSide(0.1, 0.0005), true},
+      {"thin half cylinder, 5e-4 beyond the seam", thin, beyondSide(0.1, -0.0005), true},
+      {"thin half cylinder, 2e-3 beyond a side", thin, beyondSide(0.1, 0.002), false},
       {"line, at its end", line, gp_Pnt(30, 0, 0), true},
       {"line, 1e-5 beyond its end", line, gp_Pnt(30.00001, 0, 0), true},
       {"line, 5e-4 before its start", line, gp_Pnt(-0.0005, 0, 0), true},
