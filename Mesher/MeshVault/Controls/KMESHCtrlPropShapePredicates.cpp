@@ -1,5 +1,6 @@
 #include "KMESHCtrlPropShapePredicates.h"
 
+#include <BRepBndLib.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Curve.hxx>
@@ -53,6 +54,28 @@ bool onSubshapeOfItsDimension(const KMDataMeshElem* e, KMDataElemType wanted, On
 void MeshShapeElements::TClassifier::Init(const TopoDS_Shape& shape, double tolerance) {
   myShape = shape;
   myTolerance = tolerance;
+  myBoundaryVertices.clear();
+  myBoundaryEdges.clear();
+  if (shape.ShapeType() == TopAbs_FACE || shape.ShapeType() == TopAbs_EDGE) {
+    TopTools_IndexedMapOfShape vertices;
+    TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
+    for (int i = 1; i <= vertices.Extent(); ++i)
+      myBoundaryVertices.push_back(BRep_Tool::Pnt(TopoDS::Vertex(vertices(i))).XYZ());
+  }
+  myBoundaryBox.SetVoid();
+  if (shape.ShapeType() == TopAbs_FACE) {
+    BRepBndLib::Add(shape, myBoundaryBox);
+    myBoundaryBox.Enlarge(tolerance);
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      double f = 0., l = 0.;
+      Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(edges(i)), f, l);
+      if (curve.IsNull()) continue;  // a degenerated edge: its vertex stands for it
+      myBoundaryEdges.push_back(std::make_unique<GeomAPI_ProjectPointOnCurve>());
+      myBoundaryEdges.back()->Init(curve, f, l);
+    }
+  }
   switch (shape.ShapeType()) {
     case TopAbs_SOLID:
       if (isBox(shape)) {
@@ -119,22 +142,41 @@ bool MeshShapeElements::TClassifier::isOutOfSolid(const gp_Pnt& p) {
   return s != TopAbs_IN && s != TopAbs_ON;
 }
 
+bool MeshShapeElements::TClassifier::isNearTheBoundary(const gp_Pnt& p) {
+  for (const gp_XYZ& v : myBoundaryVertices)
+    if ((p.XYZ() - v).Modulus() <= myTolerance) return true;
+  // Nothing of a face lies farther out than its box.
+  if (myBoundaryEdges.empty() || myBoundaryBox.IsOut(p)) return false;
+  for (const auto& edge : myBoundaryEdges) {
+    edge->Perform(p);
+    if (edge->NbPoints() >= 1 && edge->LowerDistance() <= myTolerance) return true;
+  }
+  return false;
+}
+
 bool MeshShapeElements::TClassifier::isOutOfFace(const gp_Pnt& p) {
+  // The foot of a point just beyond the face's boundary is classified in the parameters of
+  // the surface, where the tolerance is not a length and a periodic surface puts the foot of
+  // a point beyond a side at the seam a period away; such a point is measured against the
+  // boundary's edges and vertices.
   myProjFace.Perform(p);
   if (!myProjFace.IsDone() || myProjFace.NbPoints() < 1 ||
       myProjFace.LowerDistance() > myTolerance)
-    return true;
+    return !isNearTheBoundary(p);
   double u = 0., v = 0.;
   myProjFace.LowerDistanceParameters(u, v);
   BRepClass_FaceClassifier classifier;
   classifier.Perform(TopoDS::Face(myShape), gp_Pnt2d(u, v), myTolerance, Standard_False, 0.1);
   const TopAbs_State s = classifier.State();
-  return s != TopAbs_IN && s != TopAbs_ON;
+  return s != TopAbs_IN && s != TopAbs_ON && !isNearTheBoundary(p);
 }
 
 bool MeshShapeElements::TClassifier::isOutOfEdge(const gp_Pnt& p) {
+  // The projection finds perpendicular feet only: a point beyond an end of the edge, however
+  // close to it, has none, and is measured against the end's vertex.
   myProjEdge.Perform(p);
-  return myProjEdge.NbPoints() < 1 || myProjEdge.LowerDistance() > myTolerance;
+  if (myProjEdge.NbPoints() >= 1 && myProjEdge.LowerDistance() <= myTolerance) return false;
+  return !isNearTheBoundary(p);
 }
 
 bool MeshShapeElements::TClassifier::isOutOfVertex(const gp_Pnt& p) {

@@ -2,6 +2,7 @@
 
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <Bnd_B3d.hxx>
+#include <Bnd_Box.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <TopAbs_ShapeEnum.hxx>
@@ -9,6 +10,8 @@
 #include <boost/shared_ptr.hpp>
 #include <gp_Pnt.hxx>
 #include <list>
+#include <memory>
+#include <vector>
 
 #include "KMESHCtrlPropPredicates.h"
 
@@ -39,6 +42,9 @@ class MeshShapeElements : public virtual Predicate {
     bool isOutOfFace(const gp_Pnt& p);
     bool isOutOfEdge(const gp_Pnt& p);
     bool isOutOfVertex(const gp_Pnt& p);
+    /// Whether the point lies within the tolerance of the boundary of a face (its edges and
+    /// vertices) or of an edge (its vertices), which the tests of their insides miss.
+    bool isNearTheBoundary(const gp_Pnt& p);
 
     bool (TClassifier::*myTest)(const gp_Pnt&) = nullptr;
     BRepClass3d_SolidClassifier mySolidClassifier;
@@ -46,6 +52,9 @@ class MeshShapeElements : public virtual Predicate {
     GeomAPI_ProjectPointOnSurf myProjFace;
     GeomAPI_ProjectPointOnCurve myProjEdge;
     gp_XYZ myVertexXYZ;
+    std::vector<gp_XYZ> myBoundaryVertices;
+    std::vector<std::unique_ptr<GeomAPI_ProjectPointOnCurve>> myBoundaryEdges;
+    Bnd_Box myBoundaryBox;  // of a face, enlarged by the tolerance
     TopoDS_Shape myShape;
     double myTolerance = 1e-7;
   };

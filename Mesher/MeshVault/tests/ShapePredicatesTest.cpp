@@ -1,6 +1,7 @@
 // Shape predicates (geometric and through the sub-meshes) and the planar region predicate.
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -8,6 +9,9 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <GC_MakeArcOfCircle.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <gp_Ax3.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -22,6 +26,7 @@
 #include <set>
 #include <vector>
 
+#include "KMDataEdge.h"
 #include "KMDataFace.h"
 #include "KMDataMeshHub.h"
 #include "KMDataMeshNode.h"
@@ -85,6 +90,76 @@ TEST(ShapePredicates, GeometricClassification) {
   EXPECT_TRUE(mixed.is_element_satisfied(mesh.add_node(0.5, 0.5, 5)->get_id()));
   EXPECT_FALSE(mixed.is_element_satisfied(mesh.add_node(0.5, 0.5, 4)->get_id()));
   EXPECT_FALSE(mixed.is_element_satisfied(4294967297L)) << "no id beyond 32 bits";
+}
+
+// A node within the tolerance of an edge or a face is on it also beyond an end of the edge or a
+// corner or a side of the face, where no perpendicular reaches it or its foot on the surface
+// lies outside the face's parameters (a period away at a seam, or farther than the tolerance
+// where the parameter is an angle on a thin cylinder); farther away it is not.
+TEST(ShapePredicates, WithinTheToleranceBeyondAnEndOrACorner) {
+  const TopoDS_Shape line = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(30, 0, 0)).Shape();
+  const TopoDS_Shape arc =
+      BRepBuilderAPI_MakeEdge(
+          GC_MakeArcOfCircle(gp_Pnt(10, 0, 0), gp_Pnt(0, 10, 0), gp_Pnt(-10, 0, 0)).Value())
+          .Shape();
+  const TopoDS_Shape face =
+      BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0, 20, 0, 10).Shape();
+  // Half cylinders between the angles 0 and pi, of radius 5 and 0.1, 10 high.
+  auto halfCylinder = [](double r) {
+    return BRepBuilderAPI_MakeFace(new Geom_CylindricalSurface(gp_Ax3(gp::XOY()), r), 0, M_PI, 0,
+                                   10, 1e-7)
+        .Shape();
+  };
+  const TopoDS_Shape wide = halfCylinder(5), thin = halfCylinder(0.1);
+  // A point on the cylinder of radius r, d beyond the side at angle 0 (d < 0) or at pi.
+  auto beyondSide = [](double r, double d) {
+    const double a = d < 0 ? d / r : M_PI + d / r;
+    return gp_Pnt(r * std::cos(a), r * std::sin(a), 5);
+  };
+  struct Case {
+    const char* what;
+    const TopoDS_Shape& shape;
+    gp_Pnt point;
+    bool on;
+  } cases[] = {
+      {"half cylinder, 5e-4 beyond its side at the seam", wide, beyondSide(5, -0.0005), true},
+      {"half cylinder, 5e-4 beyond its other side", wide, beyondSide(5, 0.0005), true},
+      {"half cylinder, 2e-3 beyond its side at the seam", wide, beyondSide(5, -0.002), false},
+      {"thin half cylinder, 5e-4 beyond a side", thin, beyondSide(0.1, 0.0005), true},
+      {"thin half cylinder, 5e-4 beyond the seam", thin, beyondSide(0.1, -0.0005), true},
+      {"thin half cylinder, 2e-3 beyond a side", thin, beyondSide(0.1, 0.002), false},
+      {"line, at its end", line, gp_Pnt(30, 0, 0), true},
+      {"line, 1e-5 beyond its end", line, gp_Pnt(30.00001, 0, 0), true},
+      {"line, 5e-4 before its start", line, gp_Pnt(-0.0005, 0, 0), true},
+      {"line, beside and beyond its end", line, gp_Pnt(30.0005, 0.0005, 0), true},
+      {"line, 2e-3 beyond its end", line, gp_Pnt(30.002, 0, 0), false},
+      {"line, 2e-3 beside it", line, gp_Pnt(15, 0.002, 0), false},
+      {"arc, 5e-4 beyond its start", arc, gp_Pnt(10, -0.0005, 0), true},
+      {"arc, 5e-4 beyond its end", arc, gp_Pnt(-10, -0.0005, 0), true},
+      {"arc, 2e-3 beyond its end", arc, gp_Pnt(-10, -0.002, 0), false},
+      {"face, 1e-5 beyond a corner", face, gp_Pnt(20.00001, 10.00001, 0), true},
+      {"face, 7e-4 beyond a corner", face, gp_Pnt(20.0005, 10.0005, 0), true},
+      {"face, beyond and above a corner", face, gp_Pnt(-0.0004, -0.0004, 0.0004), true},
+      {"face, 1.1e-3 beyond a corner", face, gp_Pnt(20.0008, 10.0008, 0), false},
+      {"face, 2e-3 beyond a side", face, gp_Pnt(10, 10.002, 0), false},
+  };
+  KMDataMeshHub mesh;
+  for (const Case& c : cases) {
+    MeshShapeElements predicate;
+    predicate.set_mesh(&mesh);
+    predicate.set_tolerance_value(1e-3);
+    predicate.set_shape_and_type(c.shape, KMDataElem_Node);
+    const KMDataMeshNode* n = mesh.add_node(c.point.X(), c.point.Y(), c.point.Z());
+    EXPECT_EQ(predicate.is_element_satisfied(n->get_id()), c.on) << c.what;
+  }
+  // The last segment of an edge whose end node came out a little long is on the edge.
+  MeshShapeElements allOn;
+  allOn.set_mesh(&mesh);
+  allOn.set_tolerance_value(1e-3);
+  allOn.set_total_nodes_flag(true);
+  allOn.set_shape_and_type(line, KMDataElem_Edge);
+  const KMDataEdge* last = mesh.add_edge(mesh.add_node(27, 0, 0), mesh.add_node(30.00001, 0, 0));
+  EXPECT_TRUE(allOn.is_element_satisfied(last->get_id()));
 }
 
 // A predicate bound to a box and then to no shape selects nothing, and selects again once it
