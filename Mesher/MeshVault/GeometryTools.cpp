@@ -289,18 +289,6 @@ std::array<Wedge15, 2> hex20Split(const Hex20& P) {
             P[19]}}};
 }
 
-double wedge6(const std::array<Vec, 6>& P) {
-  return tet4(P[1], P[3], P[4], P[2]) + tet4(P[2], P[5], P[3], P[4]) +
-         tet4(P[2], P[3], P[0], P[1]);
-}
-Part wedge6CG(const std::array<Vec, 6>& P) {
-  return weighted({tet4CG(P[1], P[3], P[4], P[2]), tet4CG(P[2], P[5], P[3], P[4]),
-                   tet4CG(P[2], P[3], P[0], P[1])},
-                  shapeOf(P, 6, 3));
-}
-std::array<std::array<Vec, 6>, 2> hex8Split(const std::array<Vec, 8>& P) {
-  return {{{P[0], P[1], P[2], P[4], P[5], P[6]}, {P[0], P[2], P[3], P[4], P[6], P[7]}}};
-}
 double wedge15Volume(const Wedge15& P) {
   double v = 0;
   for (const Tet10& t : wedge15Split(P)) v += tet10Volume(t);
@@ -309,6 +297,48 @@ double wedge15Volume(const Wedge15& P) {
 Part wedge15CG(const Wedge15& P) {
   const auto t = wedge15Split(P);
   return weighted({tet10CG(t[0]), tet10CG(t[1]), tet10CG(t[2])}, shapeOf(P, 6, 3));
+}
+
+// A linear cell as its quadratic form with every middle node at its edge's midpoint. Its
+// faces of four corners are then the bilinear patches of the cell's map, warped ones
+// included, which the six-node halves of the quadratic splits follow exactly; split straight
+// into tetrahedra, a warped face would be taken along one of its diagonals, and the measure
+// would hang on the node the numbering starts from.
+template <std::size_t N, std::size_t M>
+std::array<Vec, N + M> withMiddles(const std::array<Vec, N>& P,
+                                   const std::array<std::array<int, 2>, M>& edges) {
+  std::array<Vec, N + M> q;
+  for (std::size_t i = 0; i < N; ++i) q[i] = P[i];
+  for (std::size_t k = 0; k < M; ++k) q[N + k] = 0.5 * (P[edges[k][0]] + P[edges[k][1]]);
+  return q;
+}
+Pyr13 pyr13Of(const std::array<Vec, 5>& P) {
+  return withMiddles<5, 8>(P, {{{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}}});
+}
+Wedge15 wedge15Of(const std::array<Vec, 6>& P) {
+  return withMiddles<6, 9>(
+      P, {{{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}}});
+}
+Hex20 hex20Of(const std::array<Vec, 8>& P) {
+  return withMiddles<8, 12>(P, {{{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4},
+                                 {0, 4}, {1, 5}, {2, 6}, {3, 7}}});
+}
+
+double pyr13Volume(const Pyr13& P) {
+  const auto t = pyr13Split(P);
+  return tet10Volume(t[0]) + tet10Volume(t[1]);
+}
+Part pyr13CG(const Pyr13& P) {
+  const auto t = pyr13Split(P);
+  return weighted({tet10CG(t[0]), tet10CG(t[1])}, shapeOf(P, 5, 3));
+}
+double hex20Volume(const Hex20& P) {
+  const auto w = hex20Split(P);
+  return wedge15Volume(w[0]) + wedge15Volume(w[1]);
+}
+Part hex20CG(const Hex20& P) {
+  const auto w = hex20Split(P);
+  return weighted({wedge15CG(w[0]), wedge15CG(w[1])}, shapeOf(P, 8, 3));
 }
 
 KMDataMeshNode* newNode(const Vec& p) { return new KMDataMeshNode(p.x, p.y, p.z); }
@@ -360,18 +390,16 @@ double GeometryTools::TetrahedronVolume(N p1, N p2, N p3, N p4, N p5, N p6, N p7
 }
 
 double GeometryTools::PyramidVolume(N p1, N p2, N p3, N p4, N p5) {
-  const auto P = pts(p1, p2, p3, p4, p5);
-  return tet4(P[0], P[1], P[2], P[4]) + tet4(P[0], P[2], P[3], P[4]);
+  return pyr13Volume(pyr13Of(pts(p1, p2, p3, p4, p5)));
 }
 
 double GeometryTools::PyramidVolume(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8, N p9, N p10,
                                     N p11, N p12, N p13) {
-  const auto t = pyr13Split(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13));
-  return tet10Volume(t[0]) + tet10Volume(t[1]);
+  return pyr13Volume(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13));
 }
 
 double GeometryTools::WedgeVolume(N p1, N p2, N p3, N p4, N p5, N p6) {
-  return wedge6(pts(p1, p2, p3, p4, p5, p6));
+  return wedge15Volume(wedge15Of(pts(p1, p2, p3, p4, p5, p6)));
 }
 
 double GeometryTools::WedgeVolume(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8, N p9, N p10,
@@ -380,16 +408,14 @@ double GeometryTools::WedgeVolume(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8
 }
 
 double GeometryTools::HexahedronVolume(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8) {
-  const auto w = hex8Split(pts(p1, p2, p3, p4, p5, p6, p7, p8));
-  return wedge6(w[0]) + wedge6(w[1]);
+  return hex20Volume(hex20Of(pts(p1, p2, p3, p4, p5, p6, p7, p8)));
 }
 
 double GeometryTools::HexahedronVolume(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8, N p9,
                                        N p10, N p11, N p12, N p13, N p14, N p15, N p16, N p17,
                                        N p18, N p19, N p20) {
-  const auto w = hex20Split(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15,
-                                p16, p17, p18, p19, p20));
-  return wedge15Volume(w[0]) + wedge15Volume(w[1]);
+  return hex20Volume(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15, p16,
+                         p17, p18, p19, p20));
 }
 
 // ---- centroids
@@ -445,21 +471,16 @@ std::vector<double> GeometryTools::TetrahedronCG(N p1, N p2, N p3, N p4, N p5, N
 }
 
 std::vector<double> GeometryTools::PyramidCG(N p1, N p2, N p3, N p4, N p5, double& volume) {
-  const auto P = pts(p1, p2, p3, p4, p5);
-  return out(weighted({tet4CG(P[0], P[1], P[2], P[4]), tet4CG(P[0], P[2], P[3], P[4])},
-                      shapeOf(P, 5, 3)),
-             volume);
+  return out(pyr13CG(pyr13Of(pts(p1, p2, p3, p4, p5))), volume);
 }
 
 std::vector<double> GeometryTools::PyramidCG(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8,
                                              N p9, N p10, N p11, N p12, N p13, double& volume) {
-  const auto P = pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13);
-  const auto t = pyr13Split(P);
-  return out(weighted({tet10CG(t[0]), tet10CG(t[1])}, shapeOf(P, 5, 3)), volume);
+  return out(pyr13CG(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13)), volume);
 }
 
 std::vector<double> GeometryTools::WedgeCG(N p1, N p2, N p3, N p4, N p5, N p6, double& volume) {
-  return out(wedge6CG(pts(p1, p2, p3, p4, p5, p6)), volume);
+  return out(wedge15CG(wedge15Of(pts(p1, p2, p3, p4, p5, p6))), volume);
 }
 
 std::vector<double> GeometryTools::WedgeCG(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8, N p9,
@@ -471,19 +492,16 @@ std::vector<double> GeometryTools::WedgeCG(N p1, N p2, N p3, N p4, N p5, N p6, N
 
 std::vector<double> GeometryTools::HexahedronCG(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8,
                                                 double& volume) {
-  const auto P = pts(p1, p2, p3, p4, p5, p6, p7, p8);
-  const auto w = hex8Split(P);
-  return out(weighted({wedge6CG(w[0]), wedge6CG(w[1])}, shapeOf(P, 8, 3)), volume);
+  return out(hex20CG(hex20Of(pts(p1, p2, p3, p4, p5, p6, p7, p8))), volume);
 }
 
 std::vector<double> GeometryTools::HexahedronCG(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8,
                                                 N p9, N p10, N p11, N p12, N p13, N p14, N p15,
                                                 N p16, N p17, N p18, N p19, N p20,
                                                 double& volume) {
-  const auto P = pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15, p16, p17,
-                     p18, p19, p20);
-  const auto w = hex20Split(P);
-  return out(weighted({wedge15CG(w[0]), wedge15CG(w[1])}, shapeOf(P, 8, 3)), volume);
+  return out(hex20CG(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15, p16,
+                         p17, p18, p19, p20)),
+             volume);
 }
 
 // ---- Jacobians
