@@ -100,6 +100,17 @@ bool straight(const Vec* p, std::initializer_list<std::array<int, 3>> mids) {
   return true;
 }
 
+// The corners followed by the midpoints of the given edges: a linear element as its
+// quadratic form with straight edges.
+template <std::size_t N, std::size_t M>
+std::array<Vec, N + M> withMiddles(const std::array<Vec, N>& P,
+                                   const std::array<std::array<int, 2>, M>& edges) {
+  std::array<Vec, N + M> q;
+  for (std::size_t i = 0; i < N; ++i) q[i] = P[i];
+  for (std::size_t k = 0; k < M; ++k) q[N + k] = 0.5 * (P[edges[k][0]] + P[edges[k][1]]);
+  return q;
+}
+
 // The 8-node serendipity quadrangle's value at its centre.
 Vec quadCentre(const Vec& c1, const Vec& c2, const Vec& c3, const Vec& c4, const Vec& m1,
                const Vec& m2, const Vec& m3, const Vec& m4) {
@@ -183,17 +194,42 @@ bool splitAlong13(const Vec& a, const Vec& b, const Vec& c, const Vec& d) {
 // two six-node triangles sharing the face centre, a concave one would fold over its reflex
 // corner, where the halves' Jacobian norms count the fold twice (1.56 for a face of 1.5). A
 // warped face is the curved surface of its map, which the six-node halves follow.
-bool quad8Flat(const std::array<Vec, 8>& p) {
+bool cornersInPlane(const Vec* p) {
   const double size = std::max(norm(p[2] - p[0]), norm(p[3] - p[1]));
   const double lift = std::fabs(dot(p[3] - p[0], cross(p[1] - p[0], p[2] - p[0])));
-  return lift <= GeometryTools::eps * size * size * size &&
+  return lift <= GeometryTools::eps * size * size * size;
+}
+bool quad8Flat(const std::array<Vec, 8>& p) {
+  return cornersInPlane(p.data()) &&
          straight(p.data(), {{0, 1, 4}, {1, 2, 5}, {2, 3, 6}, {3, 0, 7}});
+}
+// A warped four-node quadrangle is the bilinear surface of its map, which its eight-node form
+// with straight sides follows; its two triangles on either diagonal would lie off it, the
+// area too large and the centroid moved towards the corners of the chosen diagonal. Not when
+// the halves on either diagonal face opposite ways (a concave or folded face, warped by no
+// more than rounding perhaps): its map folds over itself, and the diagonal inside is taken.
+bool bilinearSurface(const std::array<Vec, 4>& p) {
+  const Vec &a = p[0], &b = p[1], &c = p[2], &d = p[3];
+  return !cornersInPlane(p.data()) && dot(cross(b - a, c - a), cross(c - a, d - a)) > 0.0 &&
+         dot(cross(c - b, d - b), cross(d - b, a - b)) > 0.0;
+}
+std::array<Vec, 8> quad8Of(const std::array<Vec, 4>& p) {
+  return withMiddles<4, 4>(p, {{{0, 1}, {1, 2}, {2, 3}, {3, 0}}});
 }
 
 // The eight-node quadrangle as two six-node triangles sharing its centre.
 std::array<std::array<Vec, 6>, 2> quad8Split(const std::array<Vec, 8>& p) {
   const Vec c = quadCentre(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
   return {{{p[0], p[1], p[2], p[4], p[5], c}, {p[0], p[2], p[3], c, p[6], p[7]}}};
+}
+// The area and centroid of an eight-node quadrangle's curved surface, from its two halves.
+double quad8Area(const std::array<Vec, 8>& p) {
+  const auto t = quad8Split(p);
+  return tri6Area(t[0]) + tri6Area(t[1]);
+}
+Part quad8CG(const std::array<Vec, 8>& p) {
+  const auto t = quad8Split(p);
+  return weighted({tri6CG(t[0]), tri6CG(t[1])}, shapeOf(p, 4, 2));
 }
 
 // ---- tetrahedra
@@ -304,14 +340,6 @@ Part wedge15CG(const Wedge15& P) {
 // included, which the six-node halves of the quadratic splits follow exactly; split straight
 // into tetrahedra, a warped face would be taken along one of its diagonals, and the measure
 // would hang on the node the numbering starts from.
-template <std::size_t N, std::size_t M>
-std::array<Vec, N + M> withMiddles(const std::array<Vec, N>& P,
-                                   const std::array<std::array<int, 2>, M>& edges) {
-  std::array<Vec, N + M> q;
-  for (std::size_t i = 0; i < N; ++i) q[i] = P[i];
-  for (std::size_t k = 0; k < M; ++k) q[N + k] = 0.5 * (P[edges[k][0]] + P[edges[k][1]]);
-  return q;
-}
 Pyr13 pyr13Of(const std::array<Vec, 5>& P) {
   return withMiddles<5, 8>(P, {{{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}}});
 }
@@ -367,6 +395,8 @@ double GeometryTools::TriangleArea(N c0, N c1, N c2, N m01, N m12, N m20) {
 }
 
 double GeometryTools::RectangleArea(N a, N b, N c, N d) {
+  const auto P = pts(a, b, c, d);
+  if (bilinearSurface(P)) return quad8Area(quad8Of(P));
   if (!splitAlong13(at(a), at(b), at(c), at(d))) return TriangleArea(b, c, d) + TriangleArea(b, d, a);
   return TriangleArea(a, b, c) + TriangleArea(a, c, d);
 }
@@ -374,8 +404,7 @@ double GeometryTools::RectangleArea(N a, N b, N c, N d) {
 double GeometryTools::RectangleArea(N c0, N c1, N c2, N c3, N m01, N m12, N m23, N m30) {
   const auto P = pts(c0, c1, c2, c3, m01, m12, m23, m30);
   if (quad8Flat(P)) return RectangleArea(c0, c1, c2, c3);
-  const auto t = quad8Split(P);
-  return tri6Area(t[0]) + tri6Area(t[1]);
+  return quad8Area(P);
 }
 
 // ---- volumes
@@ -446,6 +475,7 @@ std::vector<double> GeometryTools::TriangleCG(N p1, N p2, N p3, N p4, N p5, N p6
 
 std::vector<double> GeometryTools::QuadrilateralCG(N p1, N p2, N p3, N p4, double& area) {
   const auto P = pts(p1, p2, p3, p4);
+  if (bilinearSurface(P)) return out(quad8CG(quad8Of(P)), area);
   if (!splitAlong13(P[0], P[1], P[2], P[3]))
     return out(weighted({tri3CG(P[1], P[2], P[3]), tri3CG(P[1], P[3], P[0])}, shapeOf(P, 4, 2)),
                area);
@@ -457,8 +487,7 @@ std::vector<double> GeometryTools::QuadrilateralCG(N p1, N p2, N p3, N p4, N p5,
                                                    N p8, double& area) {
   const auto P = pts(p1, p2, p3, p4, p5, p6, p7, p8);
   if (quad8Flat(P)) return QuadrilateralCG(p1, p2, p3, p4, area);
-  const auto t = quad8Split(P);
-  return out(weighted({tri6CG(t[0]), tri6CG(t[1])}, shapeOf(P, 4, 2)), area);
+  return out(quad8CG(P), area);
 }
 
 std::vector<double> GeometryTools::TetrahedronCG(N p1, N p2, N p3, N p4, double& volume) {

@@ -532,9 +532,10 @@ TEST(GeometryTools, PlanarFacedCellsEqualVtk) {
   }
 }
 
-// Warped 8-node quadrangles, with straight sides and with bent ones: the area and centroid of
-// the curved surface, as gmsh integrates it, not of two flat triangles between the corners
-// (1.118 for the surface of 1.079 that a corner lifted by 0.5 makes).
+// Warped 8-node quadrangles, with straight sides and with bent ones, and the 4-node forms of
+// the straight ones: the area and centroid of the curved surface, as gmsh integrates it, not
+// of two flat triangles between the corners (1.118 for the surface of 1.079 that a corner
+// lifted by 0.5 makes).
 TEST(GeometryTools, WarpedEightNodeQuadranglesEqualGmsh) {
   std::vector<std::vector<P>> faces;
   std::string input;
@@ -578,6 +579,20 @@ TEST(GeometryTools, WarpedEightNodeQuadranglesEqualGmsh) {
         GeometryTools::QuadrilateralCG(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], area);
     EXPECT_NEAR(area, exact, tol * exact);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(g[std::size_t(k)], rows[i][std::size_t(k) + 1], tol) << k;
+    if (i % 2) continue;
+    // With straight sides the face is the bilinear surface of its four corners, which the
+    // four-node form measures as well, from whichever corner it starts (its two triangles on
+    // the diagonal 1-3 gave 1.118 and 1.414, on 2-4 1.112 and 1.366, the centroid up to a
+    // third of the lift off).
+    for (int start = 0; start < 4; ++start) {
+      SCOPED_TRACE(start);
+      auto c = [&](int k) { return q[std::size_t((start + k) % 4)]; };
+      EXPECT_NEAR(GeometryTools::RectangleArea(c(0), c(1), c(2), c(3)), exact, tol * exact);
+      const std::vector<double> g4 = GeometryTools::QuadrilateralCG(c(0), c(1), c(2), c(3), area);
+      EXPECT_NEAR(area, exact, tol * exact);
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(g4[std::size_t(k)], rows[i][std::size_t(k) + 1], tol) << k;
+    }
   }
 }
 
@@ -734,5 +749,15 @@ TEST(GeometryTools, ConcaveQuadrangleFromEveryStartCorner) {
       EXPECT_NEAR(g8[0], gx, 1e-14) << reversed;
       EXPECT_NEAR(g8[1], gy, 1e-14) << reversed;
     }
+    // Its reflex corner lifted out of the plane by 1e-7: still the polygon, not the bilinear
+    // map, which folds over that corner (1.56).
+    std::vector<P> lifted = c;
+    lifted[std::size_t((5 - start) % 4)][2] = 1e-7;
+    const Nodes l(lifted);
+    EXPECT_NEAR(GeometryTools::RectangleArea(l[0], l[1], l[2], l[3]), exact, 1e-9);
+    const std::vector<double> gl = GeometryTools::QuadrilateralCG(l[0], l[1], l[2], l[3], area);
+    EXPECT_NEAR(area, exact, 1e-9);
+    EXPECT_NEAR(gl[0], gx, 1e-9);
+    EXPECT_NEAR(gl[1], gy, 1e-9);
   }
 }
