@@ -190,18 +190,19 @@ bool splitAlong13(const Vec& a, const Vec& b, const Vec& c, const Vec& d) {
   return dot(cross(c - b, d - b), cross(d - b, a - b)) < 0.0;
 }
 
-// Straight sides and corners in one plane: the face is its corners' quadrangle. Measured as
-// two six-node triangles sharing the face centre, a concave one would fold over its reflex
-// corner, where the halves' Jacobian norms count the fold twice (1.56 for a face of 1.5). A
-// warped face is the curved surface of its map, which the six-node halves follow.
+// Whether the four corners lie in one plane, to a tolerance in the size of the face.
 bool cornersInPlane(const Vec* p) {
   const double size = std::max(norm(p[2] - p[0]), norm(p[3] - p[1]));
   const double lift = std::fabs(dot(p[3] - p[0], cross(p[1] - p[0], p[2] - p[0])));
   return lift <= GeometryTools::eps * size * size * size;
 }
-bool quad8Flat(const std::array<Vec, 8>& p) {
-  return cornersInPlane(p.data()) &&
-         straight(p.data(), {{0, 1, 4}, {1, 2, 5}, {2, 3, 6}, {3, 0, 7}});
+// Straight sides: the face is its corners' quadrangle, measured as the four-node one is.
+// Measured as two six-node triangles sharing the face centre, a concave one would fold over
+// its reflex corner, where the halves' Jacobian norms count the fold twice (1.56 for a face
+// of 1.5), also when rounding has lifted a corner out of the plane. A face with bent sides is
+// the curved surface of its map, which the six-node halves follow.
+bool straightSides(const std::array<Vec, 8>& p) {
+  return straight(p.data(), {{0, 1, 4}, {1, 2, 5}, {2, 3, 6}, {3, 0, 7}});
 }
 // A warped four-node quadrangle is the bilinear surface of its map, which its eight-node form
 // with straight sides follows; its two triangles on either diagonal would lie off it, the
@@ -403,7 +404,7 @@ double GeometryTools::RectangleArea(N a, N b, N c, N d) {
 
 double GeometryTools::RectangleArea(N c0, N c1, N c2, N c3, N m01, N m12, N m23, N m30) {
   const auto P = pts(c0, c1, c2, c3, m01, m12, m23, m30);
-  if (quad8Flat(P)) return RectangleArea(c0, c1, c2, c3);
+  if (straightSides(P)) return RectangleArea(c0, c1, c2, c3);
   return quad8Area(P);
 }
 
@@ -486,7 +487,7 @@ std::vector<double> GeometryTools::QuadrilateralCG(N p1, N p2, N p3, N p4, doubl
 std::vector<double> GeometryTools::QuadrilateralCG(N p1, N p2, N p3, N p4, N p5, N p6, N p7,
                                                    N p8, double& area) {
   const auto P = pts(p1, p2, p3, p4, p5, p6, p7, p8);
-  if (quad8Flat(P)) return QuadrilateralCG(p1, p2, p3, p4, area);
+  if (straightSides(P)) return QuadrilateralCG(p1, p2, p3, p4, area);
   return out(quad8CG(P), area);
 }
 

@@ -749,8 +749,8 @@ TEST(GeometryTools, ConcaveQuadrangleFromEveryStartCorner) {
       EXPECT_NEAR(g8[0], gx, 1e-14) << reversed;
       EXPECT_NEAR(g8[1], gy, 1e-14) << reversed;
     }
-    // Its reflex corner lifted out of the plane by 1e-7: still the polygon, not the bilinear
-    // map, which folds over that corner (1.56).
+    // Its reflex corner lifted out of the plane by 1e-7, as rounding may: still the polygon,
+    // not the bilinear map, which folds over that corner (1.56).
     std::vector<P> lifted = c;
     lifted[std::size_t((5 - start) % 4)][2] = 1e-7;
     const Nodes l(lifted);
@@ -759,5 +759,14 @@ TEST(GeometryTools, ConcaveQuadrangleFromEveryStartCorner) {
     EXPECT_NEAR(area, exact, 1e-9);
     EXPECT_NEAR(gl[0], gx, 1e-9);
     EXPECT_NEAR(gl[1], gy, 1e-9);
+    // So does its 8-node form with straight sides (1.5596 or 1.5689 by the start corner).
+    const Nodes l8(quadratic(lifted, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}));
+    EXPECT_NEAR(GeometryTools::RectangleArea(l8[0], l8[1], l8[2], l8[3], l8[4], l8[5], l8[6], l8[7]),
+                exact, 1e-9);
+    const std::vector<double> gl8 = GeometryTools::QuadrilateralCG(
+        l8[0], l8[1], l8[2], l8[3], l8[4], l8[5], l8[6], l8[7], area);
+    EXPECT_NEAR(area, exact, 1e-9);
+    EXPECT_NEAR(gl8[0], gx, 1e-9);
+    EXPECT_NEAR(gl8[1], gy, 1e-9);
   }
 }
