@@ -225,15 +225,13 @@ void CondNumBasis::compute(int n, const fullMatrix<double>& gX, const fullMatrix
           adj[c][r] = j[r1][c1] * j[r2][c2] - j[r1][c2] * j[r2][c1];
         }
       const double det = j[0][0] * adj[0][0] + j[0][1] * adj[1][0] + j[0][2] * adj[2][0];
-      double normJ = 0.0, normAdj = 0.0;
+      double normJ = 0.0;
       for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) {
-          normJ += j[r][c] * j[r][c];
-          normAdj += adj[r][c] * adj[r][c];
-        }
-      const double denom = std::sqrt(normJ * normAdj);
-      double icn = denom > 0.0 ? 3.0 * det / denom : 0.0;
-      if (!sign) icn = std::fabs(icn);
+        for (int c = 0; c < 3; ++c) normJ += j[r][c] * j[r][c];
+      // 3 |det J|^(2/3) / |J|^2, the measure gmsh reports as the 3-D inverse condition
+      // number; in 2-D the same form is 2 s1 s2 / (s1^2 + s2^2).
+      double icn = normJ > 0.0 ? 3.0 * std::cbrt(det * det) / normJ : 0.0;
+      if (sign && det < 0.0) icn = -icn;
       out(i, e) = icn;
     }
 }

@@ -10,8 +10,8 @@ namespace kvMsh {
 /// points of a polynomial space, relative to the ideal element (the equilateral triangle,
 /// the regular tetrahedron, the unit square and cube give 1). In 2-D it is
 /// 2 s1 s2 / (s1^2 + s2^2) of the two singular values, signed by the given normal; in 3-D
-/// 3 det J / (|J| |adj J|) with Frobenius norms, signed by det J; 1 for points; lines are
-/// reported and give 0.
+/// 3 |det J|^(2/3) / |J|^2 with the Frobenius norm, as gmsh measures it, signed by det J;
+/// 1 for points; lines are reported and give 0.
 class CondNumBasis {
  public:
   /// cnOrder -1: the order that condNumOrder gives for the type.

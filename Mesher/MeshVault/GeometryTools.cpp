@@ -100,6 +100,17 @@ bool straight(const Vec* p, std::initializer_list<std::array<int, 3>> mids) {
   return true;
 }
 
+// The corners followed by the midpoints of the given edges: a linear element as its
+// quadratic form with straight edges.
+template <std::size_t N, std::size_t M>
+std::array<Vec, N + M> withMiddles(const std::array<Vec, N>& P,
+                                   const std::array<std::array<int, 2>, M>& edges) {
+  std::array<Vec, N + M> q;
+  for (std::size_t i = 0; i < N; ++i) q[i] = P[i];
+  for (std::size_t k = 0; k < M; ++k) q[N + k] = 0.5 * (P[edges[k][0]] + P[edges[k][1]]);
+  return q;
+}
+
 // The 8-node serendipity quadrangle's value at its centre.
 Vec quadCentre(const Vec& c1, const Vec& c2, const Vec& c3, const Vec& c4, const Vec& m1,
                const Vec& m2, const Vec& m3, const Vec& m4) {
@@ -179,21 +190,47 @@ bool splitAlong13(const Vec& a, const Vec& b, const Vec& c, const Vec& d) {
   return dot(cross(c - b, d - b), cross(d - b, a - b)) < 0.0;
 }
 
-// Straight sides and corners in one plane: the face is its corners' quadrangle. Measured as
-// two six-node triangles sharing the face centre, a concave one would fold over its reflex
-// corner, where the halves' Jacobian norms count the fold twice (1.56 for a face of 1.5). A
-// warped face is the curved surface of its map, which the six-node halves follow.
-bool quad8Flat(const std::array<Vec, 8>& p) {
+// Whether the four corners lie in one plane, to a tolerance in the size of the face.
+bool cornersInPlane(const Vec* p) {
   const double size = std::max(norm(p[2] - p[0]), norm(p[3] - p[1]));
   const double lift = std::fabs(dot(p[3] - p[0], cross(p[1] - p[0], p[2] - p[0])));
-  return lift <= GeometryTools::eps * size * size * size &&
-         straight(p.data(), {{0, 1, 4}, {1, 2, 5}, {2, 3, 6}, {3, 0, 7}});
+  return lift <= GeometryTools::eps * size * size * size;
+}
+// Straight sides: the face is its corners' quadrangle, measured as the four-node one is.
+// Measured as two six-node triangles sharing the face centre, a concave one would fold over
+// its reflex corner, where the halves' Jacobian norms count the fold twice (1.56 for a face
+// of 1.5), also when rounding has lifted a corner out of the plane. A face with bent sides is
+// the curved surface of its map, which the six-node halves follow.
+bool straightSides(const std::array<Vec, 8>& p) {
+  return straight(p.data(), {{0, 1, 4}, {1, 2, 5}, {2, 3, 6}, {3, 0, 7}});
+}
+// A warped four-node quadrangle is the bilinear surface of its map, which its eight-node form
+// with straight sides follows; its two triangles on either diagonal would lie off it, the
+// area too large and the centroid moved towards the corners of the chosen diagonal. Not when
+// the halves on either diagonal face opposite ways (a concave or folded face, warped by no
+// more than rounding perhaps): its map folds over itself, and the diagonal inside is taken.
+bool bilinearSurface(const std::array<Vec, 4>& p) {
+  const Vec &a = p[0], &b = p[1], &c = p[2], &d = p[3];
+  return !cornersInPlane(p.data()) && dot(cross(b - a, c - a), cross(c - a, d - a)) > 0.0 &&
+         dot(cross(c - b, d - b), cross(d - b, a - b)) > 0.0;
+}
+std::array<Vec, 8> quad8Of(const std::array<Vec, 4>& p) {
+  return withMiddles<4, 4>(p, {{{0, 1}, {1, 2}, {2, 3}, {3, 0}}});
 }
 
 // The eight-node quadrangle as two six-node triangles sharing its centre.
 std::array<std::array<Vec, 6>, 2> quad8Split(const std::array<Vec, 8>& p) {
   const Vec c = quadCentre(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
   return {{{p[0], p[1], p[2], p[4], p[5], c}, {p[0], p[2], p[3], c, p[6], p[7]}}};
+}
+// The area and centroid of an eight-node quadrangle's curved surface, from its two halves.
+double quad8Area(const std::array<Vec, 8>& p) {
+  const auto t = quad8Split(p);
+  return tri6Area(t[0]) + tri6Area(t[1]);
+}
+Part quad8CG(const std::array<Vec, 8>& p) {
+  const auto t = quad8Split(p);
+  return weighted({tri6CG(t[0]), tri6CG(t[1])}, shapeOf(p, 4, 2));
 }
 
 // ---- tetrahedra
@@ -289,18 +326,6 @@ std::array<Wedge15, 2> hex20Split(const Hex20& P) {
             P[19]}}};
 }
 
-double wedge6(const std::array<Vec, 6>& P) {
-  return tet4(P[1], P[3], P[4], P[2]) + tet4(P[2], P[5], P[3], P[4]) +
-         tet4(P[2], P[3], P[0], P[1]);
-}
-Part wedge6CG(const std::array<Vec, 6>& P) {
-  return weighted({tet4CG(P[1], P[3], P[4], P[2]), tet4CG(P[2], P[5], P[3], P[4]),
-                   tet4CG(P[2], P[3], P[0], P[1])},
-                  shapeOf(P, 6, 3));
-}
-std::array<std::array<Vec, 6>, 2> hex8Split(const std::array<Vec, 8>& P) {
-  return {{{P[0], P[1], P[2], P[4], P[5], P[6]}, {P[0], P[2], P[3], P[4], P[6], P[7]}}};
-}
 double wedge15Volume(const Wedge15& P) {
   double v = 0;
   for (const Tet10& t : wedge15Split(P)) v += tet10Volume(t);
@@ -309,6 +334,40 @@ double wedge15Volume(const Wedge15& P) {
 Part wedge15CG(const Wedge15& P) {
   const auto t = wedge15Split(P);
   return weighted({tet10CG(t[0]), tet10CG(t[1]), tet10CG(t[2])}, shapeOf(P, 6, 3));
+}
+
+// A linear cell as its quadratic form with every middle node at its edge's midpoint. Its
+// faces of four corners are then the bilinear patches of the cell's map, warped ones
+// included, which the six-node halves of the quadratic splits follow exactly; split straight
+// into tetrahedra, a warped face would be taken along one of its diagonals, and the measure
+// would hang on the node the numbering starts from.
+Pyr13 pyr13Of(const std::array<Vec, 5>& P) {
+  return withMiddles<5, 8>(P, {{{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}}});
+}
+Wedge15 wedge15Of(const std::array<Vec, 6>& P) {
+  return withMiddles<6, 9>(
+      P, {{{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}}});
+}
+Hex20 hex20Of(const std::array<Vec, 8>& P) {
+  return withMiddles<8, 12>(P, {{{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4},
+                                 {0, 4}, {1, 5}, {2, 6}, {3, 7}}});
+}
+
+double pyr13Volume(const Pyr13& P) {
+  const auto t = pyr13Split(P);
+  return tet10Volume(t[0]) + tet10Volume(t[1]);
+}
+Part pyr13CG(const Pyr13& P) {
+  const auto t = pyr13Split(P);
+  return weighted({tet10CG(t[0]), tet10CG(t[1])}, shapeOf(P, 5, 3));
+}
+double hex20Volume(const Hex20& P) {
+  const auto w = hex20Split(P);
+  return wedge15Volume(w[0]) + wedge15Volume(w[1]);
+}
+Part hex20CG(const Hex20& P) {
+  const auto w = hex20Split(P);
+  return weighted({wedge15CG(w[0]), wedge15CG(w[1])}, shapeOf(P, 8, 3));
 }
 
 KMDataMeshNode* newNode(const Vec& p) { return new KMDataMeshNode(p.x, p.y, p.z); }
@@ -337,15 +396,16 @@ double GeometryTools::TriangleArea(N c0, N c1, N c2, N m01, N m12, N m20) {
 }
 
 double GeometryTools::RectangleArea(N a, N b, N c, N d) {
+  const auto P = pts(a, b, c, d);
+  if (bilinearSurface(P)) return quad8Area(quad8Of(P));
   if (!splitAlong13(at(a), at(b), at(c), at(d))) return TriangleArea(b, c, d) + TriangleArea(b, d, a);
   return TriangleArea(a, b, c) + TriangleArea(a, c, d);
 }
 
 double GeometryTools::RectangleArea(N c0, N c1, N c2, N c3, N m01, N m12, N m23, N m30) {
   const auto P = pts(c0, c1, c2, c3, m01, m12, m23, m30);
-  if (quad8Flat(P)) return RectangleArea(c0, c1, c2, c3);
-  const auto t = quad8Split(P);
-  return tri6Area(t[0]) + tri6Area(t[1]);
+  if (straightSides(P)) return RectangleArea(c0, c1, c2, c3);
+  return quad8Area(P);
 }
 
 // ---- volumes
@@ -360,18 +420,16 @@ double GeometryTools::TetrahedronVolume(N p1, N p2, N p3, N p4, N p5, N p6, N p7
 }
 
 double GeometryTools::PyramidVolume(N p1, N p2, N p3, N p4, N p5) {
-  const auto P = pts(p1, p2, p3, p4, p5);
-  return tet4(P[0], P[1], P[2], P[4]) + tet4(P[0], P[2], P[3], P[4]);
+  return pyr13Volume(pyr13Of(pts(p1, p2, p3, p4, p5)));
 }
 
 double GeometryTools::PyramidVolume(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8, N p9, N p10,
                                     N p11, N p12, N p13) {
-  const auto t = pyr13Split(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13));
-  return tet10Volume(t[0]) + tet10Volume(t[1]);
+  return pyr13Volume(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13));
 }
 
 double GeometryTools::WedgeVolume(N p1, N p2, N p3, N p4, N p5, N p6) {
-  return wedge6(pts(p1, p2, p3, p4, p5, p6));
+  return wedge15Volume(wedge15Of(pts(p1, p2, p3, p4, p5, p6)));
 }
 
 double GeometryTools::WedgeVolume(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8, N p9, N p10,
@@ -380,16 +438,14 @@ double GeometryTools::WedgeVolume(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8
 }
 
 double GeometryTools::HexahedronVolume(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8) {
-  const auto w = hex8Split(pts(p1, p2, p3, p4, p5, p6, p7, p8));
-  return wedge6(w[0]) + wedge6(w[1]);
+  return hex20Volume(hex20Of(pts(p1, p2, p3, p4, p5, p6, p7, p8)));
 }
 
 double GeometryTools::HexahedronVolume(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8, N p9,
                                        N p10, N p11, N p12, N p13, N p14, N p15, N p16, N p17,
                                        N p18, N p19, N p20) {
-  const auto w = hex20Split(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15,
-                                p16, p17, p18, p19, p20));
-  return wedge15Volume(w[0]) + wedge15Volume(w[1]);
+  return hex20Volume(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15, p16,
+                         p17, p18, p19, p20));
 }
 
 // ---- centroids
@@ -420,6 +476,7 @@ std::vector<double> GeometryTools::TriangleCG(N p1, N p2, N p3, N p4, N p5, N p6
 
 std::vector<double> GeometryTools::QuadrilateralCG(N p1, N p2, N p3, N p4, double& area) {
   const auto P = pts(p1, p2, p3, p4);
+  if (bilinearSurface(P)) return out(quad8CG(quad8Of(P)), area);
   if (!splitAlong13(P[0], P[1], P[2], P[3]))
     return out(weighted({tri3CG(P[1], P[2], P[3]), tri3CG(P[1], P[3], P[0])}, shapeOf(P, 4, 2)),
                area);
@@ -430,9 +487,8 @@ std::vector<double> GeometryTools::QuadrilateralCG(N p1, N p2, N p3, N p4, doubl
 std::vector<double> GeometryTools::QuadrilateralCG(N p1, N p2, N p3, N p4, N p5, N p6, N p7,
                                                    N p8, double& area) {
   const auto P = pts(p1, p2, p3, p4, p5, p6, p7, p8);
-  if (quad8Flat(P)) return QuadrilateralCG(p1, p2, p3, p4, area);
-  const auto t = quad8Split(P);
-  return out(weighted({tri6CG(t[0]), tri6CG(t[1])}, shapeOf(P, 4, 2)), area);
+  if (straightSides(P)) return QuadrilateralCG(p1, p2, p3, p4, area);
+  return out(quad8CG(P), area);
 }
 
 std::vector<double> GeometryTools::TetrahedronCG(N p1, N p2, N p3, N p4, double& volume) {
@@ -445,21 +501,16 @@ std::vector<double> GeometryTools::TetrahedronCG(N p1, N p2, N p3, N p4, N p5, N
 }
 
 std::vector<double> GeometryTools::PyramidCG(N p1, N p2, N p3, N p4, N p5, double& volume) {
-  const auto P = pts(p1, p2, p3, p4, p5);
-  return out(weighted({tet4CG(P[0], P[1], P[2], P[4]), tet4CG(P[0], P[2], P[3], P[4])},
-                      shapeOf(P, 5, 3)),
-             volume);
+  return out(pyr13CG(pyr13Of(pts(p1, p2, p3, p4, p5))), volume);
 }
 
 std::vector<double> GeometryTools::PyramidCG(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8,
                                              N p9, N p10, N p11, N p12, N p13, double& volume) {
-  const auto P = pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13);
-  const auto t = pyr13Split(P);
-  return out(weighted({tet10CG(t[0]), tet10CG(t[1])}, shapeOf(P, 5, 3)), volume);
+  return out(pyr13CG(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13)), volume);
 }
 
 std::vector<double> GeometryTools::WedgeCG(N p1, N p2, N p3, N p4, N p5, N p6, double& volume) {
-  return out(wedge6CG(pts(p1, p2, p3, p4, p5, p6)), volume);
+  return out(wedge15CG(wedge15Of(pts(p1, p2, p3, p4, p5, p6))), volume);
 }
 
 std::vector<double> GeometryTools::WedgeCG(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8, N p9,
@@ -471,19 +522,16 @@ std::vector<double> GeometryTools::WedgeCG(N p1, N p2, N p3, N p4, N p5, N p6, N
 
 std::vector<double> GeometryTools::HexahedronCG(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8,
                                                 double& volume) {
-  const auto P = pts(p1, p2, p3, p4, p5, p6, p7, p8);
-  const auto w = hex8Split(P);
-  return out(weighted({wedge6CG(w[0]), wedge6CG(w[1])}, shapeOf(P, 8, 3)), volume);
+  return out(hex20CG(hex20Of(pts(p1, p2, p3, p4, p5, p6, p7, p8))), volume);
 }
 
 std::vector<double> GeometryTools::HexahedronCG(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8,
                                                 N p9, N p10, N p11, N p12, N p13, N p14, N p15,
                                                 N p16, N p17, N p18, N p19, N p20,
                                                 double& volume) {
-  const auto P = pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15, p16, p17,
-                     p18, p19, p20);
-  const auto w = hex20Split(P);
-  return out(weighted({wedge15CG(w[0]), wedge15CG(w[1])}, shapeOf(P, 8, 3)), volume);
+  return out(hex20CG(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15, p16,
+                         p17, p18, p19, p20)),
+             volume);
 }
 
 // ---- Jacobians

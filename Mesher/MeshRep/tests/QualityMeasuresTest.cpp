@@ -11,12 +11,14 @@
 
 #include "BasisFactory2.h"
 #include "CondNumBasis.h"
+#include "ElementType.h"
 #include "FEDisplayHex.h"
 #include "FEDisplayPrism.h"
 #include "FEDisplayQuad.h"
 #include "FEDisplayTet.h"
 #include "FEDisplayTri.h"
 #include "MeshRepTestSupport.h"
+#include "nodalBasis.h"
 #include "qualityMeasures2.h"
 
 using namespace kvMsh;
@@ -429,6 +431,75 @@ TEST(QualityMeasures, EqualGmshAnalyseMeshQuality) {
       EXPECT_NEAR(lowest, views["ICN 2D"][i], 1e-12) << i;
     }
   }
+}
+
+// Volumes of every kind with a basis, straight and with their further nodes moved: the signed
+// inverse condition number of the condition-number basis is gmsh's 3-D measure,
+// 3 |det J|^(2/3) / |J|^2 of the ideal Jacobian, at the same points (a straight tetrahedron
+// at the unit cube's corner gives 0.83995, where 3 det J / (|J| |adj J|) gave 0.81650).
+// Straight elements have one value; of a curved one gmsh reports its smallest, which it
+// bounds between the sampling points by refining, so it may lie a little off theirs.
+TEST(QualityMeasures, VolumeInverseConditionNumbersEqualGmsh) {
+  const std::string dir = freshScratch();
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> any(-1.0, 1.0);
+  for (int type : {4, 11, 29, 5, 17, 12, 6, 18, 13}) {
+    SCOPED_TRACE(type);
+    const nodalBasis* basis = BasisFactory2::getNodalBasis(type);
+    ASSERT_NE(basis, nullptr);
+    const fullMatrix<double>& ref = basis->getReferenceNodes();
+    const int n = ref.size1(), corners = ElementType::getNumPrimaryVertices(type);
+    std::vector<std::vector<double>> nodes;
+    std::vector<std::vector<int>> elems;
+    std::vector<fullMatrix<double>> matrices;
+    while (elems.size() < 12) {
+      double a[3][3];
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) a[r][c] = (r == c ? 1.0 : 0.0) + 0.3 * any(random);
+      const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                         a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                         a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+      if (det < 0.3) continue;
+      const bool curved = elems.size() % 2 == 1;
+      fullMatrix<double> m(n, 3);
+      std::vector<int> e;
+      for (int i = 0; i < n; ++i) {
+        for (int r = 0; r < 3; ++r) {
+          for (int c = 0; c < 3; ++c) m(i, r) += a[r][c] * ref(i, c);
+          if (curved && i >= corners) m(i, r) += 0.03 * any(random);
+        }
+        e.push_back(static_cast<int>(nodes.size()));
+        nodes.push_back({m(i, 0), m(i, 1), m(i, 2)});
+      }
+      elems.push_back(e);
+      matrices.push_back(m);
+    }
+    auto views = gmshQuality(dir, type, 3, nodes, elems);
+    ASSERT_EQ(views["ICN 3D"].size(), elems.size());
+    const CondNumBasis* cnb = BasisFactory2::getCondNumBasis(type);
+    for (std::size_t i = 0; i < elems.size(); ++i) {
+      fullVector<double> icn;
+      cnb->getSignedInvCondNum(matrices[i], fullMatrix<double>(), icn);
+      ASSERT_GT(icn.size(), 0);
+      const double lowest = *std::min_element(icn.getDataPtr(), icn.getDataPtr() + icn.size());
+      const double peer = views["ICN 3D"][i];
+      EXPECT_NEAR(lowest, peer, i % 2 == 0 ? 1e-10 : 2e-2) << i;
+      // The mirrored element gives the negated values.
+      fullMatrix<double> mirrored(matrices[i]);
+      for (int k = 0; k < mirrored.size1(); ++k) mirrored(k, 2) = -mirrored(k, 2);
+      fullVector<double> back;
+      cnb->getSignedInvCondNum(mirrored, fullMatrix<double>(), back);
+      ASSERT_EQ(back.size(), icn.size());
+      for (int k = 0; k < icn.size(); ++k) EXPECT_NEAR(back(k), -icn(k), 1e-12);
+    }
+  }
+  // The unit cube's corner: |J|^2 = 9/2 and det J = sqrt(2) on the ideal element.
+  fullMatrix<double> corner(4, 3);
+  corner(1, 0) = corner(2, 1) = corner(3, 2) = 1.0;
+  fullVector<double> icn;
+  BasisFactory2::getCondNumBasis(4)->getInvCondNum(corner, icn);
+  ASSERT_EQ(icn.size(), 1);
+  EXPECT_NEAR(icn(0), 2.0 * std::cbrt(2.0) / 3.0, 1e-15);
 }
 
 // Triangles in the xy-plane (either way round) and tilted in space, and quadrangles flat and

@@ -532,9 +532,10 @@ TEST(GeometryTools, PlanarFacedCellsEqualVtk) {
   }
 }
 
-// Warped 8-node quadrangles, with straight sides and with bent ones: the area and centroid of
-// the curved surface, as gmsh integrates it, not of two flat triangles between the corners
-// (1.118 for the surface of 1.079 that a corner lifted by 0.5 makes).
+// Warped 8-node quadrangles, with straight sides and with bent ones, and the 4-node forms of
+// the straight ones: the area and centroid of the curved surface, as gmsh integrates it, not
+// of two flat triangles between the corners (1.118 for the surface of 1.079 that a corner
+// lifted by 0.5 makes).
 TEST(GeometryTools, WarpedEightNodeQuadranglesEqualGmsh) {
   std::vector<std::vector<P>> faces;
   std::string input;
@@ -578,7 +579,129 @@ TEST(GeometryTools, WarpedEightNodeQuadranglesEqualGmsh) {
         GeometryTools::QuadrilateralCG(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], area);
     EXPECT_NEAR(area, exact, tol * exact);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(g[std::size_t(k)], rows[i][std::size_t(k) + 1], tol) << k;
+    if (i % 2) continue;
+    // With straight sides the face is the bilinear surface of its four corners, which the
+    // four-node form measures as well, from whichever corner it starts (its two triangles on
+    // the diagonal 1-3 gave 1.118 and 1.414, on 2-4 1.112 and 1.366, the centroid up to a
+    // third of the lift off).
+    for (int start = 0; start < 4; ++start) {
+      SCOPED_TRACE(start);
+      auto c = [&](int k) { return q[std::size_t((start + k) % 4)]; };
+      EXPECT_NEAR(GeometryTools::RectangleArea(c(0), c(1), c(2), c(3)), exact, tol * exact);
+      const std::vector<double> g4 = GeometryTools::QuadrilateralCG(c(0), c(1), c(2), c(3), area);
+      EXPECT_NEAR(area, exact, tol * exact);
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(g4[std::size_t(k)], rows[i][std::size_t(k) + 1], tol) << k;
+    }
   }
+}
+
+// Linear hexahedra, wedges and pyramids with warped faces (a corner moved out of its faces'
+// planes) measure the volume and centroid of their own multilinear shape, whichever node
+// their numbering starts from and whichever end face comes first, as their quadratic forms
+// with straight edges do: the hexahedra and wedges as gmsh integrates them, a pyramid as the
+// mean of its base's two diagonal splits. Split straight into tetrahedra, the unit wedge with
+// corner 0 moved by (0.3, 0.2, 0.4) measured 0.35, 0.2667 or 0.30 by its start node for
+// 0.3083, the unit cube with corner 2 moved so 1.0, 1.0667 or 0.95 for 1.025.
+TEST(GeometryTools, WarpedLinearCellsMeasureTheirOwnShapeFromEveryStartNode) {
+  struct Cell {
+    std::vector<P> corners;
+    std::vector<std::pair<int, int>> edges;
+    int gmshType;
+    std::vector<std::vector<int>> renumberings;  // the same cell from other start nodes
+  };
+  std::vector<Cell> cells;
+  const std::vector<std::vector<int>> hexOrders = {{1, 2, 3, 0, 5, 6, 7, 4},
+                                                   {2, 3, 0, 1, 6, 7, 4, 5},
+                                                   {3, 0, 1, 2, 7, 4, 5, 6},
+                                                   {4, 7, 6, 5, 0, 3, 2, 1}};
+  const std::vector<std::vector<int>> wedgeOrders = {
+      {1, 2, 0, 4, 5, 3}, {2, 0, 1, 5, 3, 4}, {3, 5, 4, 0, 2, 1}};
+  const std::vector<std::vector<int>> pyrOrders = {
+      {1, 2, 3, 0, 4}, {2, 3, 0, 1, 4}, {3, 0, 1, 2, 4}};
+  const P moves[2] = {{0.3, 0.2, 0.4}, {-0.2, 0.25, -0.3}};
+  for (int c = 0; c < 8; ++c) {
+    std::vector<P> h = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                        {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    for (int k = 0; k < 3; ++k) h[std::size_t(c)][std::size_t(k)] += moves[c % 2][std::size_t(k)];
+    cells.push_back({mapped(h), kHexEdges, 5, hexOrders});
+  }
+  for (int c = 0; c < 6; ++c) {
+    std::vector<P> w = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
+    for (int k = 0; k < 3; ++k) w[std::size_t(c)][std::size_t(k)] += moves[c % 2][std::size_t(k)];
+    cells.push_back({mapped(w), kWedgeEdges, 6, wedgeOrders});
+  }
+  for (int c = 0; c < 4; ++c) {
+    std::vector<P> y = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.4, 0.5, 1}};
+    y[std::size_t(c)][2] += c % 2 ? -0.3 : 0.35;
+    cells.push_back({mapped(y), kPyrEdges, 0, pyrOrders});
+  }
+  std::string input;
+  for (const Cell& cell : cells)
+    if (cell.gmshType) input += std::to_string(cell.gmshType) + " " + nodeLine(cell.corners);
+  const std::vector<std::vector<double>> rows = peerRows(
+      "warped",
+      "import sys, gmsh\n"
+      "gmsh.initialize()\ngmsh.option.setNumber('General.Terminal', 0)\n"
+      "out = open(sys.argv[2], 'w')\n"
+      "for k, l in enumerate(open(sys.argv[1])):\n"
+      "    v = l.split(); typ = int(v[0]); n = int(v[1]); c = [float(x) for x in v[2:]]\n"
+      "    gmsh.model.add('w%d' % k); gmsh.model.addDiscreteEntity(3, 1)\n"
+      "    gmsh.model.mesh.addNodes(3, 1, list(range(1, n + 1)), c)\n"
+      "    gmsh.model.mesh.addElementsByType(1, typ, [1], list(range(1, n + 1)))\n"
+      "    lc, w = gmsh.model.mesh.getIntegrationPoints(typ, 'Gauss8')\n"
+      "    j, d, x = gmsh.model.mesh.getJacobians(typ, lc, 1)\n"
+      "    a = sum(wi * di for wi, di in zip(w, d))\n"
+      "    g = [sum(wi * di * x[3 * i + k] for i, (wi, di) in enumerate(zip(w, d))) / a for k in range(3)]\n"
+      "    out.write('%.17g %.17g %.17g %.17g\\n' % (a, g[0], g[1], g[2]))\n"
+      "gmsh.finalize()\n",
+      input);
+  std::size_t row = 0;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Cell& cell = cells[i];
+    const std::size_t n = cell.corners.size();
+    double exact = 0;
+    std::vector<double> centroid;
+    if (cell.gmshType) {
+      ASSERT_LT(row, rows.size());
+      ASSERT_EQ(rows[row].size(), 4u);
+      exact = rows[row][0];
+      centroid.assign(rows[row].begin() + 1, rows[row].end());
+      ++row;
+    } else {
+      // A pyramid is the cone over its bilinear base, which halves the tetrahedron between
+      // the base's two diagonal splits.
+      const Nodes y(cell.corners);
+      exact = 0.5 * (GeometryTools::TetrahedronVolume(y[0], y[1], y[2], y[4]) +
+                     GeometryTools::TetrahedronVolume(y[0], y[2], y[3], y[4]) +
+                     GeometryTools::TetrahedronVolume(y[0], y[1], y[3], y[4]) +
+                     GeometryTools::TetrahedronVolume(y[1], y[2], y[3], y[4]));
+    }
+    const Nodes linear(cell.corners);
+    double cgVolume = 0;
+    std::vector<double> cg;
+    const double v = volumeOf(linear, n, cgVolume, cg);
+    EXPECT_NEAR(v, exact, 1e-13 * std::fabs(exact));
+    EXPECT_NEAR(cgVolume, exact, 1e-13 * std::fabs(exact));
+    if (centroid.empty()) centroid = cg;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(cg[std::size_t(k)], centroid[std::size_t(k)], 1e-12) << k;
+    // The quadratic form with straight edges is the same cell.
+    const Nodes quad(quadratic(cell.corners, cell.edges));
+    std::vector<double> qcg;
+    EXPECT_NEAR(volumeOf(quad, quad.n.size(), cgVolume, qcg), exact, 1e-13 * std::fabs(exact));
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(qcg[std::size_t(k)], centroid[std::size_t(k)], 1e-12) << k;
+    for (const std::vector<int>& order : cell.renumberings) {
+      std::vector<P> again;
+      for (int o : order) again.push_back(cell.corners[std::size_t(o)]);
+      const Nodes other(again);
+      std::vector<double> ocg;
+      EXPECT_NEAR(volumeOf(other, n, cgVolume, ocg), exact, 1e-13 * std::fabs(exact)) << order[0];
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(ocg[std::size_t(k)], centroid[std::size_t(k)], 1e-12) << order[0] << " " << k;
+    }
+  }
+  EXPECT_EQ(row, rows.size());
 }
 
 // A concave quadrangle (reflex corner at (1, 0.5)) measures its own area and centroid, 1.5 and
@@ -626,5 +749,24 @@ TEST(GeometryTools, ConcaveQuadrangleFromEveryStartCorner) {
       EXPECT_NEAR(g8[0], gx, 1e-14) << reversed;
       EXPECT_NEAR(g8[1], gy, 1e-14) << reversed;
     }
+    // Its reflex corner lifted out of the plane by 1e-7, as rounding may: still the polygon,
+    // not the bilinear map, which folds over that corner (1.56).
+    std::vector<P> lifted = c;
+    lifted[std::size_t((5 - start) % 4)][2] = 1e-7;
+    const Nodes l(lifted);
+    EXPECT_NEAR(GeometryTools::RectangleArea(l[0], l[1], l[2], l[3]), exact, 1e-9);
+    const std::vector<double> gl = GeometryTools::QuadrilateralCG(l[0], l[1], l[2], l[3], area);
+    EXPECT_NEAR(area, exact, 1e-9);
+    EXPECT_NEAR(gl[0], gx, 1e-9);
+    EXPECT_NEAR(gl[1], gy, 1e-9);
+    // So does its 8-node form with straight sides (1.5596 or 1.5689 by the start corner).
+    const Nodes l8(quadratic(lifted, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}));
+    EXPECT_NEAR(GeometryTools::RectangleArea(l8[0], l8[1], l8[2], l8[3], l8[4], l8[5], l8[6], l8[7]),
+                exact, 1e-9);
+    const std::vector<double> gl8 = GeometryTools::QuadrilateralCG(
+        l8[0], l8[1], l8[2], l8[3], l8[4], l8[5], l8[6], l8[7], area);
+    EXPECT_NEAR(area, exact, 1e-9);
+    EXPECT_NEAR(gl8[0], gx, 1e-9);
+    EXPECT_NEAR(gl8[1], gy, 1e-9);
   }
 }
