@@ -325,7 +325,13 @@ std::string joined(const std::vector<std::string>& v) {
 
 TEST(Su2Config, IncompressibleChannelPassesTheOptionReader) {
   const fs::path dir = ownFolder("su2") / "study $HOME #1";
+  kvMat::MaterialHub::initialize(0);
+  kvMat::MyMaterial water(3, "Water");
+  water.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(998.2, kvUnit::UnitType(10)));
+  water.addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                       new kvMat::DynamicViscosity(kvMat::Float, 0.001, kvUnit::UnitType(1302)));
   CAESet* set = flowCase(2);
+  set->dcSet->add(1, new CAEDC("water", &water));
   set->solvePart->cfdControls.densityModel = 1;
   set->solvePart->cfdControls.fluidModel = 5;
   set->solvePart->cfdControls.viscosityModel = 2;
@@ -360,6 +366,8 @@ TEST(Su2Config, IncompressibleChannelPassesTheOptionReader) {
   EXPECT_EQ(w.text.find("MUSCL_FLOW"), std::string::npos);
   EXPECT_NE(w.text.rfind("RMS_NU_TILDE)\n\n"), std::string::npos);
   EXPECT_TRUE(w.warnings.empty()) << joined(w.warnings);
+  EXPECT_EQ(config.values("INC_DENSITY_INIT"), std::vector<std::string>{"998.2"});
+  EXPECT_EQ(config.values("MU_CONSTANT"), std::vector<std::string>{"0.001"});
 
   // A millimetre case is written as it is, with a warning that SU2 reads SI.
   CAESet* mm = flowCase(2);
@@ -368,6 +376,92 @@ TEST(Su2Config, IncompressibleChannelPassesTheOptionReader) {
   ASSERT_TRUE(millimetres.ok);
   ASSERT_EQ(millimetres.warnings.size(), 1u);
   EXPECT_NE(millimetres.warnings[0].find("SI"), std::string::npos);
+  kvMat::MaterialHub::destruct();
+}
+
+// A value that the fluid's models need and its material does not give read as 0 and went out
+// as "INC_DENSITY_INIT= 0", "MU_CONSTANT= 0", "SPECIFIC_HEAT_CP= 0" or "PRANDTL_LAM= 0": SU2
+// divides by the density, the specific heat and the Prandtl numbers, and a viscous solve of no
+// viscosity runs inviscid. The file is refused, naming the value, and the old one stays; a
+// fluid given by its kinematic viscosity and its density has the dynamic viscosity of both.
+TEST(Su2Config, AFluidWithoutAValueItsModelsNeedKeepsTheOldFile) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    const kvUnit::UnitType kgM3 = kvUnit::UnitType(10), pascalSecond = kvUnit::UnitType(1302);
+    struct Case {
+      const char* what;
+      bool density, dynamic, kinematic, cp, prandtl;
+      int densityModel, viscosityModel, conductivityModel;
+      const char* named;  ///< the value the refusal names; null: written
+      const char* key;    ///< and the line that gives it
+      const char* value;
+    } cases[] = {
+        {"all given", true, true, false, true, true, 1, 2, 2, nullptr, "MU_CONSTANT", "0.001"},
+        {"no density", false, true, false, true, true, 1, 2, 2, "no density", nullptr, nullptr},
+        {"no density, variable density model", false, true, false, true, true, 3, 2, 2, nullptr, "MU_CONSTANT",
+         "0.001"},
+        {"no viscosity", true, false, false, true, true, 1, 2, 2, "no dynamic viscosity", nullptr, nullptr},
+        {"no viscosity, Sutherland's", true, false, false, true, true, 1, 1, 2, nullptr, "VISCOSITY_MODEL",
+         "SUTHERLAND"},
+        {"a kinematic viscosity", true, false, true, true, true, 1, 2, 2, nullptr, "MU_CONSTANT", "0.0009982"},
+        {"a kinematic viscosity, no density", false, false, true, true, true, 3, 2, 2, "no dynamic viscosity",
+         nullptr, nullptr},
+        {"no specific heat", true, true, false, false, true, 1, 2, 2, "no specific heat", nullptr, nullptr},
+        {"no Prandtl numbers", true, true, false, true, false, 1, 2, 2, "no laminar Prandtl number", nullptr,
+         nullptr},
+        {"no Prandtl numbers, constant conductivity", true, true, false, true, false, 1, 2, 0, nullptr,
+         "INC_DENSITY_INIT", "998.2"},
+    };
+    const fs::path dir = ownFolder("su2-fluid-values");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      writeFile(dir / "su2_korvan.cfg", "old\n");
+      kvMat::MyMaterial fluid(3, "Oil");
+      if (c.density) fluid.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(998.2, kgM3));
+      if (c.dynamic)
+        fluid.addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                             new kvMat::DynamicViscosity(kvMat::Float, 0.001, pascalSecond));
+      if (c.kinematic)
+        fluid.addMatProperty(kvMat::MatPropertyType::KinematicViscosity,
+                             new kvMat::KinematicViscosity(1e-6, kvUnit::UnitType(1321)));
+      if (c.cp)
+        fluid.addMatProperty(kvMat::MatPropertyType::SpecificHeatCp,
+                             new kvMat::SpecificHeatCp(kvMat::Float, 4182.0, kvUnit::UnitType(91)));
+      if (c.prandtl) {
+        fluid.addMatProperty(kvMat::MatPropertyType(1003), new kvMat::LemalarPrandtlNumber(7.0));
+        fluid.addMatProperty(kvMat::MatPropertyType(1004), new kvMat::TurbulentPrandtlNumber(0.9));
+      }
+      CAESet* set = flowCase(2);
+      set->solvePart->cfdControls.densityModel = c.densityModel;
+      set->solvePart->cfdControls.fluidModel = 5;
+      set->solvePart->cfdControls.incompressibleEnergy = true;
+      set->solvePart->cfdControls.viscosityModel = c.viscosityModel;
+      set->solvePart->cfdControls.conductivityModel = c.conductivityModel;
+      const Written w = writeChannel(set, fluid, 1, "su2-fluid-values");
+      if (c.named) {
+        EXPECT_FALSE(w.ok) << w.text;
+        EXPECT_NE(w.error.find("the fluid material \"Oil\" gives " + std::string(c.named)), std::string::npos)
+            << w.error;
+        EXPECT_EQ(w.text, "old\n");
+        continue;
+      }
+      ASSERT_TRUE(w.ok) << w.error;
+      Su2Config config(w.text);
+      EXPECT_TRUE(config.errors.empty()) << joined(config.errors);
+      EXPECT_EQ(config.values(c.key), std::vector<std::string>{c.value}) << w.text;
+      for (const char* key : {"INC_DENSITY_INIT", "MU_CONSTANT", "SPECIFIC_HEAT_CP", "PRANDTL_LAM", "PRANDTL_TURB"})
+        for (const std::string& v : config.values(key)) EXPECT_GT(std::stod(v), 0.0) << key;
+    }
+    // An inviscid solve conducts no heat by its Prandtl numbers: their lack refuses nothing.
+    kvMat::MyMaterial dense(3, "Oil");
+    dense.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(998.2, kgM3));
+    CAESet* set = flowCase(1);
+    set->solvePart->cfdControls.densityModel = 1;
+    set->solvePart->cfdControls.conductivityModel = 2;
+    const Written w = writeChannel(set, dense, 1, "su2-fluid-values");
+    EXPECT_TRUE(w.ok) << w.error;
+  }
+  kvMat::MaterialHub::destruct();
 }
 
 TEST(Su2Config, CompressibleWordsAndMissingFreeStream) {
@@ -917,7 +1011,6 @@ TEST(Su2Config, TheBodyForceGoesOutPerUnitMass) {
     kvMat::MyMaterial bare(4, "Bare");
     auto caseWith = [](kvMat::MyMaterial* material) {
       CAESet* set = flowCase(2);
-      set->solvePart->cfdControls.densityModel = 1;
       set->bcSet->addBC(condition(1, BC_INLET, {300, 10, 0, 0, 0, 5}, 3));
       set->bcSet->addBC(condition(2, BC_OUTLET, {0.0}, 6));
       set->dcSet->add(1, new CAEDC("fluid", material));
