@@ -223,9 +223,29 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     }
     if (controls.incompressibleEnergy) {
       line("INC_ENERGY_EQUATION= YES");
-      line("INC_TEMPERATURE_INIT= " + num(kelvin(*set, set->getInitialTemperature())));
+      // The first initial temperature; where the study gives none (or leaves it blank), the fluid
+      // starts at the case's ambient temperature, as in the other thermal decks, not at 0 K.
+      double start = kvUnit::invalidValue();
+      if (set->icSet)
+        for (const auto& [id, ic] : set->icSet->getICs())
+          if (ic && ic->type == BC_INITIAL_TEMPERATURE && !ic->values.empty()) {
+            start = ic->values.front();
+            break;
+          }
+      if (kvUnit::isInvalidValue(start)) start = set->systemPart ? set->systemPart->ambientTemperature : 0.0;
+      start = kelvin(*set, start);
+      if (!(start > 0.0) || kvUnit::isInvalidValue(start))
+        return refuse("the energy equation needs an initial temperature of the fluid above 0 K: the study's "
+                      "initial temperature, or the case's ambient temperature where the study gives none");
+      line("INC_TEMPERATURE_INIT= " + num(start));
     }
-    line("INC_VELOCITY_INIT= " + list(set->getInitialVelocity()));
+    // SU2 takes the three components of the velocity; one left blank starts at rest, and the
+    // rotations an initial velocity may hold are no velocity of the fluid.
+    std::vector<double> velocity = set->getInitialVelocity();
+    velocity.resize(3, 0.0);
+    for (double& v : velocity)
+      if (kvUnit::isInvalidValue(v)) v = 0.0;
+    line("INC_VELOCITY_INIT= " + list(velocity));
   }
   // SU2 starts the flow from one state: an incompressible solve from the first initial velocity
   // and, with its energy equation, the first initial temperature; a compressible solve from its

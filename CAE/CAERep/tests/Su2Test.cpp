@@ -267,6 +267,7 @@ CAESet* flowCase(unsigned kind) {
   set->systemPart->physicsType = PHYSICS_FLUID;
   set->systemPart->analysisType = ANALYSIS_STATIC;
   set->systemPart->unitSystem = 1;
+  set->systemPart->ambientTemperature = 293.15;  // K
   set->meshPart->lengthScale = 1.0;
   CAESolve& solve = *set->solvePart;
   solve.cfdSolver = kind;
@@ -1167,5 +1168,53 @@ TEST(Su2Config, BodyConditionsSu2DoesNotTakeAreNamed) {
     if (kind == 4u) {
       EXPECT_EQ(Su2Config(w.text).values("MACH_NUMBER"), std::vector<std::string>{"0.3"});
     }
+  }
+}
+
+// An incompressible solve starts from the first initial temperature and velocity. A study without
+// an initial temperature went out with "INC_TEMPERATURE_INIT= 0" (0 K, on which an ideal gas
+// has no density), one left blank with the unset marker's digits; an initial velocity of six
+// components (its rotations) or with a blank one gave SU2 a list it cannot take. The fluid now
+// starts at the case's ambient temperature where the study gives none, and at the three
+// velocity components, a blank one 0.
+TEST(Su2Config, AnIncompressibleSolveStartsFromAnInitialStateSu2Takes) {
+  const fs::path dir = ownFolder("su2-initial-state");
+  const double blank = kvUnit::invalidValue();
+  struct Case {
+    const char* what;
+    std::vector<double> temperature;  ///< of the initial temperature condition; none when empty
+    double ambient;
+    std::vector<double> velocity;  ///< of the initial velocity condition; none when empty
+    const char* start;             ///< INC_TEMPERATURE_INIT; null: refused
+    std::vector<std::string> moving;
+  } cases[] = {
+      {"no initial temperature", {}, 293.15, {}, "293.15", {"0", "0", "0"}},
+      {"an initial temperature", {350.0}, 293.15, {2.0, 0.0, 0.0}, "350", {"2", "0", "0"}},
+      {"a blank initial temperature", {blank}, 300.0, {blank, 1.0, 0.0}, "300", {"0", "1", "0"}},
+      {"a velocity with rotations", {320.0}, 0.0, {1.0, 0.0, 0.5, 3.0, 3.0, 3.0}, "320", {"1", "0", "0.5"}},
+      {"neither an initial nor an ambient temperature", {}, 0.0, {}, nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(dir / "su2_korvan.cfg", "old\n");
+    CAESet* set = flowCase(2);
+    set->solvePart->cfdControls.incompressibleEnergy = true;
+    set->systemPart->ambientTemperature = c.ambient;
+    if (!c.temperature.empty())
+      set->icSet->addIC(new CAEIC(3, BC_INITIAL_TEMPERATURE, "Start", true, {}, c.temperature));
+    if (!c.velocity.empty()) set->icSet->addIC(new CAEIC(4, BC_INITIAL_VELOCITY, "Flow", true, {}, c.velocity));
+    const Written w = write(set, dir);
+    if (!c.start) {
+      EXPECT_FALSE(w.ok) << w.text;
+      EXPECT_NE(w.error.find("initial temperature"), std::string::npos) << w.error;
+      EXPECT_EQ(w.text, "old\n");
+      continue;
+    }
+    ASSERT_TRUE(w.ok) << w.error;
+    const Su2Config config(w.text);
+    EXPECT_TRUE(config.errors.empty()) << joined(config.errors);
+    EXPECT_EQ(config.values("INC_TEMPERATURE_INIT"), std::vector<std::string>{c.start}) << w.text;
+    EXPECT_EQ(config.values("INC_VELOCITY_INIT"), c.moving) << w.text;
+    EXPECT_EQ(w.text.find("e-31"), std::string::npos) << w.text;  // the unset marker's digits
   }
 }
