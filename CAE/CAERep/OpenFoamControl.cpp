@@ -587,6 +587,13 @@ void OpenFoamControl::writeControlDict(const std::string& folder, CAERep* reposi
     endTime = set->solvePart->cfdControls.iterationCount;
     writeInterval = endTime;
   }
+  // pisoFoam takes no shorter last step: a time step that does not divide the study's time runs
+  // past its end (0.05 s in steps of 0.03 s ended at 0.06 s). The case steps by the longest step
+  // up to the study's that divides the time evenly.
+  if (!steady && timeStep > 0.0 && endTime > 0.0) {
+    const double steps = endTime / timeStep, whole = std::ceil(steps - 1e-9 * steps);
+    if (whole >= 1.0 && std::isfinite(whole) && std::abs(steps - whole) > 1e-9 * steps) timeStep = endTime / whole;
+  }
   // OpenFOAM counts time in seconds, as the fields' velocities are; the case counts it in its own
   // time unit (microseconds or nanoseconds in the time-scaled systems). A steady case's end time
   // is the number of its iterations and stays as it is.

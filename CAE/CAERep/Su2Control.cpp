@@ -144,13 +144,45 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     valueOf(4, nullptr, "density", density);
     if (!valueOf(202, "Specific Heat Cp", "specific heat", specificHeat))
       valueOf(203, "Specific Heat Cv", "specific heat", specificHeat);
-    valueOf(1001, nullptr, "dynamic viscosity", viscosity);
+    // A fluid given by its kinematic viscosity has the dynamic one of that times its density.
+    if (!valueOf(1001, nullptr, "dynamic viscosity", viscosity) || !(viscosity > 0.0)) {
+      double kinematic = 0.0;
+      if (valueOf(1002, nullptr, "kinematic viscosity", kinematic) && kinematic > 0.0 &&
+          !kvUnit::isInvalidValue(kinematic) && density > 0.0 && !kvUnit::isInvalidValue(density))
+        viscosity = kinematic * density;
+    }
     if (solve.cfdControls.conductivityModel == 2) {
       valueOf(1003, nullptr, "laminar Prandtl number", laminarPrandtl);
       valueOf(1004, nullptr, "turbulent Prandtl number", turbulentPrandtl);
     }
     if (solve.cfdControls.conductivityModel == 1) valueOf(570, nullptr, "thermal conductivity", conductivity);
   }
+
+  // SU2 divides by the fluid's density, specific heat and Prandtl numbers, and a viscous solve of
+  // no viscosity is an inviscid one: a value the file needs that the material does not give
+  // (read as 0) refuses the file.
+  const std::string fluidName =
+      set->dcSet && !set->dcSet->getDCs().empty() && set->dcSet->getDCs().begin()->second
+          ? "the fluid material \"" +
+                CAETools::cleanName(set->dcSet->getDCs().begin()->second->getMatObjName().toUtf8().toStdString()) + "\""
+          : std::string("the case, which has no fluid material,");
+  const auto given = [](double v) { return v > 0.0 && !kvUnit::isInvalidValue(v); };
+  const auto lacks = [&](const char* what, const char* takes) {
+    return refuse(fluidName + " gives no " + what + " above 0, which " + takes + " takes");
+  };
+  const CfdControlsData& models = solve.cfdControls;
+  if (incompressible && models.densityModel == 1 && !given(density))
+    return lacks("density", "SU2's constant density model (INC_DENSITY_INIT)");
+  if (viscous && models.fluidModel != 0 && models.incompressibleEnergy &&
+      (models.fluidModel == 5 || models.fluidModel == 6) && !given(specificHeat))
+    return lacks("specific heat", "the energy equation (SPECIFIC_HEAT_CP)");
+  if (viscous && models.viscosityModel == 2 && !given(viscosity))
+    return lacks("dynamic viscosity (nor a kinematic viscosity and a density)",
+                 "SU2's constant viscosity model (MU_CONSTANT)");
+  if (viscous && models.conductivityModel == 2 && !given(laminarPrandtl))
+    return lacks("laminar Prandtl number", "SU2's constant Prandtl model (PRANDTL_LAM)");
+  if (viscous && models.conductivityModel == 2 && !given(turbulentPrandtl))
+    return lacks("turbulent Prandtl number", "SU2's constant Prandtl model (PRANDTL_TURB)");
 
   std::ostringstream out;
   out.imbue(std::locale::classic());
@@ -191,9 +223,29 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     }
     if (controls.incompressibleEnergy) {
       line("INC_ENERGY_EQUATION= YES");
-      line("INC_TEMPERATURE_INIT= " + num(kelvin(*set, set->getInitialTemperature())));
+      // The first initial temperature; where the study gives none (or leaves it blank), the fluid
+      // starts at the case's ambient temperature, as in the other thermal decks, not at 0 K.
+      double start = kvUnit::invalidValue();
+      if (set->icSet)
+        for (const auto& [id, ic] : set->icSet->getICs())
+          if (ic && ic->type == BC_INITIAL_TEMPERATURE && !ic->values.empty()) {
+            start = ic->values.front();
+            break;
+          }
+      if (kvUnit::isInvalidValue(start)) start = set->systemPart ? set->systemPart->ambientTemperature : 0.0;
+      start = kelvin(*set, start);
+      if (!(start > 0.0) || kvUnit::isInvalidValue(start))
+        return refuse("the energy equation needs an initial temperature of the fluid above 0 K: the study's "
+                      "initial temperature, or the case's ambient temperature where the study gives none");
+      line("INC_TEMPERATURE_INIT= " + num(start));
     }
-    line("INC_VELOCITY_INIT= " + list(set->getInitialVelocity()));
+    // SU2 takes the three components of the velocity; one left blank starts at rest, and the
+    // rotations an initial velocity may hold are no velocity of the fluid.
+    std::vector<double> velocity = set->getInitialVelocity();
+    velocity.resize(3, 0.0);
+    for (double& v : velocity)
+      if (kvUnit::isInvalidValue(v)) v = 0.0;
+    line("INC_VELOCITY_INIT= " + list(velocity));
   }
   // SU2 starts the flow from one state: an incompressible solve from the first initial velocity
   // and, with its energy equation, the first initial temperature; a compressible solve from its

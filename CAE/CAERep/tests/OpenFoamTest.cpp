@@ -865,3 +865,17 @@ TEST(OpenFoamExample, PotentialFlowAroundTheCylinder) {
   EXPECT_NEAR(std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]), 2.0, 0.2)
       << centres[best][0] << " " << centres[best][1];
 }
+
+// A transient study whose time step does not divide its time (0.05 s in steps of 0.03 s) ends at
+// its end time: pisoFoam takes no shorter last step, and ran on to 0.06 s, a fifth past the
+// study's end, its last fields written there. The case steps by the longest step up to the
+// study's that divides the time evenly (0.025 s).
+TEST(OpenFoamRun, ATimeStepThatDoesNotDivideTheStudyEndsAtItsEndTime) {
+  if (!haveFoam()) GTEST_SKIP() << "OpenFOAM is not installed";
+  const fs::path dir = ownFolder("openfoam-run") / "uneven-step";
+  std::string control;
+  ProcessResult solve = pisoChannel(dir, 0.05, 0.03, control);
+  EXPECT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
+  EXPECT_NE(control.find("endTime         0.05;\ndeltaT          0.025;\n"), std::string::npos) << control;
+  EXPECT_EQ(lastTime(dir).filename(), "0.05") << control;
+}

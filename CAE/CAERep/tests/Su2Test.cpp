@@ -267,6 +267,7 @@ CAESet* flowCase(unsigned kind) {
   set->systemPart->physicsType = PHYSICS_FLUID;
   set->systemPart->analysisType = ANALYSIS_STATIC;
   set->systemPart->unitSystem = 1;
+  set->systemPart->ambientTemperature = 293.15;  // K
   set->meshPart->lengthScale = 1.0;
   CAESolve& solve = *set->solvePart;
   solve.cfdSolver = kind;
@@ -325,7 +326,13 @@ std::string joined(const std::vector<std::string>& v) {
 
 TEST(Su2Config, IncompressibleChannelPassesTheOptionReader) {
   const fs::path dir = ownFolder("su2") / "study $HOME #1";
+  kvMat::MaterialHub::initialize(0);
+  kvMat::MyMaterial water(3, "Water");
+  water.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(998.2, kvUnit::UnitType(10)));
+  water.addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                       new kvMat::DynamicViscosity(kvMat::Float, 0.001, kvUnit::UnitType(1302)));
   CAESet* set = flowCase(2);
+  set->dcSet->add(1, new CAEDC("water", &water));
   set->solvePart->cfdControls.densityModel = 1;
   set->solvePart->cfdControls.fluidModel = 5;
   set->solvePart->cfdControls.viscosityModel = 2;
@@ -360,6 +367,8 @@ TEST(Su2Config, IncompressibleChannelPassesTheOptionReader) {
   EXPECT_EQ(w.text.find("MUSCL_FLOW"), std::string::npos);
   EXPECT_NE(w.text.rfind("RMS_NU_TILDE)\n\n"), std::string::npos);
   EXPECT_TRUE(w.warnings.empty()) << joined(w.warnings);
+  EXPECT_EQ(config.values("INC_DENSITY_INIT"), std::vector<std::string>{"998.2"});
+  EXPECT_EQ(config.values("MU_CONSTANT"), std::vector<std::string>{"0.001"});
 
   // A millimetre case is written as it is, with a warning that SU2 reads SI.
   CAESet* mm = flowCase(2);
@@ -368,6 +377,92 @@ TEST(Su2Config, IncompressibleChannelPassesTheOptionReader) {
   ASSERT_TRUE(millimetres.ok);
   ASSERT_EQ(millimetres.warnings.size(), 1u);
   EXPECT_NE(millimetres.warnings[0].find("SI"), std::string::npos);
+  kvMat::MaterialHub::destruct();
+}
+
+// A value that the fluid's models need and its material does not give read as 0 and went out
+// as "INC_DENSITY_INIT= 0", "MU_CONSTANT= 0", "SPECIFIC_HEAT_CP= 0" or "PRANDTL_LAM= 0": SU2
+// divides by the density, the specific heat and the Prandtl numbers, and a viscous solve of no
+// viscosity runs inviscid. The file is refused, naming the value, and the old one stays; a
+// fluid given by its kinematic viscosity and its density has the dynamic viscosity of both.
+TEST(Su2Config, AFluidWithoutAValueItsModelsNeedKeepsTheOldFile) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    const kvUnit::UnitType kgM3 = kvUnit::UnitType(10), pascalSecond = kvUnit::UnitType(1302);
+    struct Case {
+      const char* what;
+      bool density, dynamic, kinematic, cp, prandtl;
+      int densityModel, viscosityModel, conductivityModel;
+      const char* named;  ///< the value the refusal names; null: written
+      const char* key;    ///< and the line that gives it
+      const char* value;
+    } cases[] = {
+        {"all given", true, true, false, true, true, 1, 2, 2, nullptr, "MU_CONSTANT", "0.001"},
+        {"no density", false, true, false, true, true, 1, 2, 2, "no density", nullptr, nullptr},
+        {"no density, variable density model", false, true, false, true, true, 3, 2, 2, nullptr, "MU_CONSTANT",
+         "0.001"},
+        {"no viscosity", true, false, false, true, true, 1, 2, 2, "no dynamic viscosity", nullptr, nullptr},
+        {"no viscosity, Sutherland's", true, false, false, true, true, 1, 1, 2, nullptr, "VISCOSITY_MODEL",
+         "SUTHERLAND"},
+        {"a kinematic viscosity", true, false, true, true, true, 1, 2, 2, nullptr, "MU_CONSTANT", "0.0009982"},
+        {"a kinematic viscosity, no density", false, false, true, true, true, 3, 2, 2, "no dynamic viscosity",
+         nullptr, nullptr},
+        {"no specific heat", true, true, false, false, true, 1, 2, 2, "no specific heat", nullptr, nullptr},
+        {"no Prandtl numbers", true, true, false, true, false, 1, 2, 2, "no laminar Prandtl number", nullptr,
+         nullptr},
+        {"no Prandtl numbers, constant conductivity", true, true, false, true, false, 1, 2, 0, nullptr,
+         "INC_DENSITY_INIT", "998.2"},
+    };
+    const fs::path dir = ownFolder("su2-fluid-values");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      writeFile(dir / "su2_korvan.cfg", "old\n");
+      kvMat::MyMaterial fluid(3, "Oil");
+      if (c.density) fluid.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(998.2, kgM3));
+      if (c.dynamic)
+        fluid.addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                             new kvMat::DynamicViscosity(kvMat::Float, 0.001, pascalSecond));
+      if (c.kinematic)
+        fluid.addMatProperty(kvMat::MatPropertyType::KinematicViscosity,
+                             new kvMat::KinematicViscosity(1e-6, kvUnit::UnitType(1321)));
+      if (c.cp)
+        fluid.addMatProperty(kvMat::MatPropertyType::SpecificHeatCp,
+                             new kvMat::SpecificHeatCp(kvMat::Float, 4182.0, kvUnit::UnitType(91)));
+      if (c.prandtl) {
+        fluid.addMatProperty(kvMat::MatPropertyType(1003), new kvMat::LemalarPrandtlNumber(7.0));
+        fluid.addMatProperty(kvMat::MatPropertyType(1004), new kvMat::TurbulentPrandtlNumber(0.9));
+      }
+      CAESet* set = flowCase(2);
+      set->solvePart->cfdControls.densityModel = c.densityModel;
+      set->solvePart->cfdControls.fluidModel = 5;
+      set->solvePart->cfdControls.incompressibleEnergy = true;
+      set->solvePart->cfdControls.viscosityModel = c.viscosityModel;
+      set->solvePart->cfdControls.conductivityModel = c.conductivityModel;
+      const Written w = writeChannel(set, fluid, 1, "su2-fluid-values");
+      if (c.named) {
+        EXPECT_FALSE(w.ok) << w.text;
+        EXPECT_NE(w.error.find("the fluid material \"Oil\" gives " + std::string(c.named)), std::string::npos)
+            << w.error;
+        EXPECT_EQ(w.text, "old\n");
+        continue;
+      }
+      ASSERT_TRUE(w.ok) << w.error;
+      Su2Config config(w.text);
+      EXPECT_TRUE(config.errors.empty()) << joined(config.errors);
+      EXPECT_EQ(config.values(c.key), std::vector<std::string>{c.value}) << w.text;
+      for (const char* key : {"INC_DENSITY_INIT", "MU_CONSTANT", "SPECIFIC_HEAT_CP", "PRANDTL_LAM", "PRANDTL_TURB"})
+        for (const std::string& v : config.values(key)) EXPECT_GT(std::stod(v), 0.0) << key;
+    }
+    // An inviscid solve conducts no heat by its Prandtl numbers: their lack refuses nothing.
+    kvMat::MyMaterial dense(3, "Oil");
+    dense.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(998.2, kgM3));
+    CAESet* set = flowCase(1);
+    set->solvePart->cfdControls.densityModel = 1;
+    set->solvePart->cfdControls.conductivityModel = 2;
+    const Written w = writeChannel(set, dense, 1, "su2-fluid-values");
+    EXPECT_TRUE(w.ok) << w.error;
+  }
+  kvMat::MaterialHub::destruct();
 }
 
 TEST(Su2Config, CompressibleWordsAndMissingFreeStream) {
@@ -917,7 +1012,6 @@ TEST(Su2Config, TheBodyForceGoesOutPerUnitMass) {
     kvMat::MyMaterial bare(4, "Bare");
     auto caseWith = [](kvMat::MyMaterial* material) {
       CAESet* set = flowCase(2);
-      set->solvePart->cfdControls.densityModel = 1;
       set->bcSet->addBC(condition(1, BC_INLET, {300, 10, 0, 0, 0, 5}, 3));
       set->bcSet->addBC(condition(2, BC_OUTLET, {0.0}, 6));
       set->dcSet->add(1, new CAEDC("fluid", material));
@@ -1074,5 +1168,53 @@ TEST(Su2Config, BodyConditionsSu2DoesNotTakeAreNamed) {
     if (kind == 4u) {
       EXPECT_EQ(Su2Config(w.text).values("MACH_NUMBER"), std::vector<std::string>{"0.3"});
     }
+  }
+}
+
+// An incompressible solve starts from the first initial temperature and velocity. A study without
+// an initial temperature went out with "INC_TEMPERATURE_INIT= 0" (0 K, on which an ideal gas
+// has no density), one left blank with the unset marker's digits; an initial velocity of six
+// components (its rotations) or with a blank one gave SU2 a list it cannot take. The fluid now
+// starts at the case's ambient temperature where the study gives none, and at the three
+// velocity components, a blank one 0.
+TEST(Su2Config, AnIncompressibleSolveStartsFromAnInitialStateSu2Takes) {
+  const fs::path dir = ownFolder("su2-initial-state");
+  const double blank = kvUnit::invalidValue();
+  struct Case {
+    const char* what;
+    std::vector<double> temperature;  ///< of the initial temperature condition; none when empty
+    double ambient;
+    std::vector<double> velocity;  ///< of the initial velocity condition; none when empty
+    const char* start;             ///< INC_TEMPERATURE_INIT; null: refused
+    std::vector<std::string> moving;
+  } cases[] = {
+      {"no initial temperature", {}, 293.15, {}, "293.15", {"0", "0", "0"}},
+      {"an initial temperature", {350.0}, 293.15, {2.0, 0.0, 0.0}, "350", {"2", "0", "0"}},
+      {"a blank initial temperature", {blank}, 300.0, {blank, 1.0, 0.0}, "300", {"0", "1", "0"}},
+      {"a velocity with rotations", {320.0}, 0.0, {1.0, 0.0, 0.5, 3.0, 3.0, 3.0}, "320", {"1", "0", "0.5"}},
+      {"neither an initial nor an ambient temperature", {}, 0.0, {}, nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(dir / "su2_korvan.cfg", "old\n");
+    CAESet* set = flowCase(2);
+    set->solvePart->cfdControls.incompressibleEnergy = true;
+    set->systemPart->ambientTemperature = c.ambient;
+    if (!c.temperature.empty())
+      set->icSet->addIC(new CAEIC(3, BC_INITIAL_TEMPERATURE, "Start", true, {}, c.temperature));
+    if (!c.velocity.empty()) set->icSet->addIC(new CAEIC(4, BC_INITIAL_VELOCITY, "Flow", true, {}, c.velocity));
+    const Written w = write(set, dir);
+    if (!c.start) {
+      EXPECT_FALSE(w.ok) << w.text;
+      EXPECT_NE(w.error.find("initial temperature"), std::string::npos) << w.error;
+      EXPECT_EQ(w.text, "old\n");
+      continue;
+    }
+    ASSERT_TRUE(w.ok) << w.error;
+    const Su2Config config(w.text);
+    EXPECT_TRUE(config.errors.empty()) << joined(config.errors);
+    EXPECT_EQ(config.values("INC_TEMPERATURE_INIT"), std::vector<std::string>{c.start}) << w.text;
+    EXPECT_EQ(config.values("INC_VELOCITY_INIT"), c.moving) << w.text;
+    EXPECT_EQ(w.text.find("e-31"), std::string::npos) << w.text;  // the unset marker's digits
   }
 }
