@@ -46,6 +46,10 @@ void ElmerCtrlBase::skip(const CAEBC* bc, const std::string& why) {
   if (ctx) ctx->warn("the boundary condition \"" + CAETools::cleanName(bc->name) + "\" is not written for Elmer: " + why);
 }
 
+void ElmerCtrlBase::refuse(const CAEBC* bc, const std::string& why) {
+  if (ctx) ctx->refuse("the boundary condition \"" + CAETools::cleanName(bc->name) + "\" cannot be written for Elmer: " + why);
+}
+
 // Structural -------------------------------------------------------------------------------
 
 namespace {
@@ -83,6 +87,9 @@ void ElmerCtrlStructural::writeBCFixed(unsigned number, unsigned key, CAEBC* bc,
 void ElmerCtrlStructural::writeBCDisplacement(unsigned number, unsigned key, CAEBC* bc, std::ofstream& out) {
   const BCEntry* row = firstRow(bc);
   if (!row) return;
+  // A fixed translation left blank or not a number: the support would go without it.
+  for (std::size_t i = 0; i < 3 && i < row->imposed.size() && i < row->values.size(); ++i)
+    if (row->imposed[i] && !given(row->values[i])) return refuse(bc, "a fixed component is blank or not a number");
   std::vector<std::string> lines;
   bool rotations = false;
   if (!constraintLines(*row, true, ctx ? &ctx->units : nullptr, lines, rotations))
@@ -100,7 +107,8 @@ void ElmerCtrlThermal::writeBCTemperature(unsigned number, unsigned key, CAEBC* 
   const BCEntry* row = firstRow(bc);
   // A temperature left free imposes nothing, as a condition without a step-1 row.
   if (!row || !row->isImposed(0)) return;
-  if (!finite(row->values, 1)) return skip(bc, "it has no temperature");
+  if (row->values.empty()) return skip(bc, "it has no temperature");
+  if (!given(row->values[0])) return refuse(bc, "its temperature is blank or not a number");
   const double T = ctx ? ctx->units.temperature(row->values[0]) : row->values[0];
   section(out, number, key, bc, {"Body Id = 1", "Normal Target Body = Integer -1", "Temperature = " + kvCAE::number(T)});
 }
@@ -108,7 +116,8 @@ void ElmerCtrlThermal::writeBCTemperature(unsigned number, unsigned key, CAEBC* 
 void ElmerCtrlThermal::writeBCHeatFlux(unsigned number, unsigned key, CAEBC* bc, std::ofstream& out) {
   const BCEntry* row = firstRow(bc);
   if (!row) return;
-  if (!finite(row->values, 1)) return skip(bc, "it has no heat flux");
+  if (row->values.empty()) return skip(bc, "it has no heat flux");
+  if (!given(row->values[0])) return refuse(bc, "its heat flux is blank or not a number");
   const double q = ctx ? ctx->units.value(kvUnit::kvqHeatFlux, row->values[0]) : row->values[0];
   // HeatSolver reads a flux only with its switch on.
   section(out, number, key, bc,
@@ -126,7 +135,8 @@ void ElmerCtrlEM::writeBCVoltage(unsigned number, unsigned key, CAEBC* bc, std::
   const BCEntry* row = firstRow(bc);
   // A voltage left free imposes nothing, as a condition without a step-1 row.
   if (!row || !row->isImposed(0)) return;
-  if (!finite(row->values, 1)) return skip(bc, "it has no voltage");
+  if (row->values.empty()) return skip(bc, "it has no voltage");
+  if (!given(row->values[0])) return refuse(bc, "its voltage is blank or not a number");
   const double v = ctx ? ctx->units.value(kvUnit::kvqVoltage, row->values[0]) : row->values[0];
   section(out, number, key, bc, {"Potential = " + kvCAE::number(v)});
 }
@@ -134,7 +144,8 @@ void ElmerCtrlEM::writeBCVoltage(unsigned number, unsigned key, CAEBC* bc, std::
 void ElmerCtrlEM::writeBCMagneticPotential(unsigned number, unsigned key, CAEBC* bc, std::ofstream& out) {
   const BCEntry* row = firstRow(bc);
   if (!row) return;
-  if (!finite(row->values, 3)) return skip(bc, "the magnetic vector potential needs three components");
+  if (row->values.size() < 3) return skip(bc, "the magnetic vector potential needs three components");
+  if (!finite(row->values, 3)) return refuse(bc, "a component of the magnetic vector potential is blank or not a number");
   auto a = [&](std::size_t i) {
     return kvCAE::number(ctx ? ctx->units.value(kvUnit::kvqMagneticPotential, row->values[i]) : row->values[i]);
   };
@@ -150,7 +161,7 @@ void ElmerCtrlCFD::writeBCVelocity(int number, unsigned key, CAEBC* bc, std::ofs
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < row->values.size() && i < 3; ++i) {
     if (!row->isImposed(i)) continue;
-    if (!given(row->values[i])) return skip(bc, "a velocity component is blank or not a number");
+    if (!given(row->values[i])) return refuse(bc, "an imposed velocity component is blank or not a number");
     const double v = ctx ? ctx->units.value(kvUnit::kvqVelocity, row->values[i]) : row->values[i];
     lines.push_back("Velocity " + std::to_string(i + 1) + " = " + kvCAE::number(v));
   }
@@ -169,12 +180,12 @@ void ElmerCtrlCFD::writeBCInlet(int number, unsigned key, CAEBC* bc, std::ofstre
   const BCEntry* row = firstRow(bc);
   if (!row) return;
   if (row->values.size() < 6) return skip(bc, "the inlet needs six values");
-  for (std::size_t i = 0; i < 6; ++i)
-    if (!std::isfinite(row->values[i])) return skip(bc, "the inlet needs six values");
   // The pressure and the imposed velocity components are written: none of them may be blank.
   for (std::size_t i = 1; i < 6; ++i)
-    if ((i == 1 || (i >= 3 && row->isImposed(i))) && kvUnit::isInvalidValue(row->values[i]))
-      return skip(bc, "a value of the inlet is left blank");
+    if ((i == 1 || (i >= 3 && row->isImposed(i))) && !given(row->values[i]))
+      return refuse(bc, "its pressure or an imposed velocity component is blank or not a number");
+  for (std::size_t i = 0; i < 6; ++i)
+    if (!std::isfinite(row->values[i])) return skip(bc, "the inlet needs six values");
   auto v = [&](std::size_t i, kvUnit::kvQuantity q) { return kvCAE::number(ctx ? ctx->units.value(q, row->values[i]) : row->values[i]); };
   std::vector<std::string> lines{"Pressure = " + v(1, kvUnit::kvqPressure)};
   for (std::size_t i = 3; i < 6; ++i)

@@ -2,7 +2,8 @@
 
 // The writers of the "Boundary Condition" sections of the Elmer solver input file, one class per
 // field. A section is written whole or not at all: a step-1 row that lacks what its kind needs
-// gives no section and a warning. Values are written in the deck's units, temperatures in kelvin.
+// gives no section and a warning, and one whose value is left blank or is not a number refuses
+// the file. Values are written in the deck's units, temperatures in kelvin.
 
 #include "CalculiXCtrlBase.h"
 #include "FrontCtrlBase.h"
@@ -32,6 +33,8 @@ class ElmerCtrlBase {
                       const std::vector<std::string>& lines);
   /// Leaves the section out with a warning.
   void skip(const CAEBC* bc, const std::string& why);
+  /// Refuses the file: the section would leave out a value the condition imposes.
+  void refuse(const CAEBC* bc, const std::string& why);
   CcxDeckContext* ctx = nullptr;
 };
 

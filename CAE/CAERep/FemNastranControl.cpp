@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -157,6 +158,22 @@ bool FemNastranControl::card(const std::vector<std::string>& fields, std::string
     std::string f = fields[i];
     f.resize(8, ' ');
     out += f;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  text += out + "\n";
+  return true;
+}
+
+bool FemNastranControl::largeCard(const std::vector<std::string>& fields, std::string& text) {
+  if (fields.empty()) return false;
+  std::string out = fields[0] + "*";
+  if (out.size() > 8) return false;
+  out.resize(8, ' ');
+  for (std::size_t i = 1; i < fields.size(); ++i) {
+    if (fields[i].size() > 16) return false;
+    if (i > 1 && (i - 1) % 4 == 0) out += "*\n*       ";
+    out.append(16 - fields[i].size(), ' ');
+    out += fields[i];
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
   text += out + "\n";
@@ -546,10 +563,13 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
       const unsigned mid = dc->getMatObjId();
       if (!defined.insert(mid).second) continue;
       double rho = 0.0;
-      const std::string density = positiveAt(*dc, 4, nullptr, rho) ? real8(rho) : std::string();
-      if (density.empty()) massless.push_back("material " + std::to_string(mid) + " of " + part);
+      const bool hasDensity = positiveAt(*dc, 4, nullptr, rho);
+      if (!hasDensity) massless.push_back("material " + std::to_string(mid) + " of " + part);
       else massive = true;
-      std::vector<std::string> fields;
+      // The card's reals, NaN for a field left empty.
+      const double none = std::numeric_limits<double>::quiet_NaN();
+      std::string name;
+      std::vector<double> reals;
       // A constant left blank holds the unset marker, a tiny number that would pass for the value.
       auto blank = [](double v) { return !std::isfinite(v) || kvUnit::isInvalidValue(v); };
       const std::string material = "the material \"" + CAETools::cleanName(dc->getMatObjName().toUtf8().toStdString()) +
@@ -564,7 +584,8 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
                                 "card needs");
         double cp = 0.0;
         const bool hasCp = positiveAt(*dc, 202, "Specific Heat Cp", cp) || positiveAt(*dc, 203, "Specific Heat Cv", cp);
-        fields = {"MAT4", std::to_string(mid), real8(k), hasCp ? real8(cp) : "", density};
+        name = "MAT4";
+        reals = {k, hasCp ? cp : none, hasDensity ? rho : none};
       } else {
         double e = 0.0, nu = 0.0;
         if (!dc->hasMatPropertyValue(514) || !dc->getMatPropertyValue(514, "Young's Modulus", e) ||
@@ -574,10 +595,19 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
         if (blank(e) || blank(nu))
           return context.refuse(material + " has its Young's modulus or Poisson's ratio left blank, which the Nastran "
                                 "MAT1 card needs");
-        fields = {"MAT1", std::to_string(mid), real8(e), "", real8(nu), density};
+        name = "MAT1";
+        reals = {e, none, nu, hasDensity ? rho : none};
       }
+      // Small fields where they hold each value as a large field does; otherwise the whole card in
+      // large fields: an exponent of two digits leaves a small field four digits (2.068+11 for a
+      // Young's modulus of 2.0684e11 Pa).
+      bool small = true;
+      for (double v : reals) small = small && (std::isnan(v) || real8(v) == nasMesh::real(v, 16));
+      std::vector<std::string> fields{name, std::to_string(mid)};
+      for (double v : reals) fields.push_back(std::isnan(v) ? std::string() : nasMesh::real(v, small ? 8 : 16));
       while (!fields.empty() && fields.back().empty()) fields.pop_back();
-      if (!card(fields, materialCards))
+      // Nastran ids have eight digits at most, in large fields too.
+      if (fields[1].size() > 8 || !(small ? card(fields, materialCards) : largeCard(fields, materialCards)))
         return context.refuse("the material id " + std::to_string(mid) + " of " + part + " does not fit a Nastran field");
     }
     if (set->getAnalysisType() == ANALYSIS_MODAL && !massless.empty()) {

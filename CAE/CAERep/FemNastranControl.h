@@ -8,7 +8,8 @@
 // and static forces are written on the nodes of the conditions' groups as the mesh file lists
 // them, so that file must be in the deck's folder first; the constraints join the SPCADD. The
 // "LOAD =" request names a LOAD card that adds the forces and the mesh file's unit pressure
-// sets scaled by each pressure. Load step 1 is written. Bulk cards use 8-column small fields.
+// sets scaled by each pressure. Load step 1 is written. Bulk cards use 8-column small fields;
+// a material card whose values lose digits in them goes out in 16-column large fields.
 // The file is written completely or not at all (DeckRules.h).
 
 #include "CalculiXCtrlBase.h"
@@ -52,6 +53,9 @@ class FemNastranControl {
   /// One bulk card in small fields: each field at most 8 characters, eight data fields a line,
   /// continuation lines with a blank first field. False when a field does not fit.
   static bool card(const std::vector<std::string>& fields, std::string& text);
+  /// The same card in large fields: the name with "*", four data fields of 16 characters a line,
+  /// "*" in column 73 and at the start of each continuation line. False when a field does not fit.
+  static bool largeCard(const std::vector<std::string>& fields, std::string& text);
   /// What a Nastran mesh file defines for the conditions' groups: the node ids of its SPC1 sets
   /// (a "THRU" range: the file's grid points in it) and the ids of its PLOAD4 (unit pressure)
   /// sets. Empty when the file cannot be read.

@@ -116,6 +116,7 @@ TEST(ElmerBoundaryConditions, EachKindWritesAWholeSectionOrNone) {
     std::vector<double> values;
     std::vector<std::string> lines;  // the value lines; empty with `none` for no section
     bool none = false;
+    bool refused = false;  // a value the section would carry is blank or no number: no file
   };
   const std::vector<Case> table = {
       {"fixed, flags 1 0 1", BC_FIXED_SUPPORT, {true, false, true}, {0, 0, 0}, {"Displacement 1 = 0", "Displacement 3 = 0"}},
@@ -144,29 +145,42 @@ TEST(ElmerBoundaryConditions, EachKindWritesAWholeSectionOrNone) {
        {"Pressure = 101325", "Velocity 1 = 5"}},
       {"inlet with five values", BC_INLET, {true, true, true, true, true}, {0, 1, 0, 5, 0}, {}, true},
       // A value left blank holds the unset marker: a free component may keep it, a value the
-      // section would carry may not.
+      // section would carry may not, nor one that is not a number; the condition would be left
+      // out of the file (a support, a fixed temperature), so the file is refused.
       {"displacement, free component blank", BC_DISPLACEMENT, {true, false, true}, {0.5, kvUnit::dInvalidValue, 0},
        {"Displacement 1 = 0.5", "Displacement 3 = 0"}},
-      {"displacement, fixed component blank", BC_DISPLACEMENT, {true, true, true}, {0.5, kvUnit::dInvalidValue, 0}, {}, true},
+      {"displacement, fixed component blank", BC_DISPLACEMENT, {true, true, true}, {0.5, kvUnit::dInvalidValue, 0}, {}, false, true},
+      {"displacement, fixed component not a number", BC_DISPLACEMENT, {false, false, true}, {0, 0, std::nan("")}, {}, false, true},
       {"velocity, free component blank", BC_VELOCITY, {true, false, false}, {1, kvUnit::dInvalidValue, kvUnit::dInvalidValue},
        {"Velocity 1 = 1"}},
-      {"velocity, imposed component blank", BC_VELOCITY, {true, true, false}, {1, kvUnit::dInvalidValue, 0}, {}, true},
-      {"temperature blank", BC_TEMPERATURE, {true}, {kvUnit::dInvalidValue}, {}, true},
-      {"heat flux blank", BC_HEAT_FLUX, {true}, {kvUnit::dInvalidValue}, {}, true},
-      {"voltage blank", BC_VOLTAGE, {true}, {kvUnit::dInvalidValue}, {}, true},
+      {"velocity, imposed component blank", BC_VELOCITY, {true, true, false}, {1, kvUnit::dInvalidValue, 0}, {}, false, true},
+      {"temperature blank", BC_TEMPERATURE, {true}, {kvUnit::dInvalidValue}, {}, false, true},
+      {"temperature not a number", BC_TEMPERATURE, {true}, {std::nan("")}, {}, false, true},
+      {"heat flux blank", BC_HEAT_FLUX, {true}, {kvUnit::dInvalidValue}, {}, false, true},
+      {"voltage blank", BC_VOLTAGE, {true}, {kvUnit::dInvalidValue}, {}, false, true},
+      {"magnetic potential, a component not a number", BC_MAGNETIC_VECTOR_POTENTIAL, {true, true, true}, {1, std::nan(""), 3},
+       {}, false, true},
       {"inlet, blank temperature, density and free components", BC_INLET, {false, false, false, true, false, false},
        {kvUnit::dInvalidValue, 101325, kvUnit::dInvalidValue, 5, kvUnit::dInvalidValue, kvUnit::dInvalidValue},
        {"Pressure = 101325", "Velocity 1 = 5"}},
       {"inlet, blank pressure", BC_INLET, {false, false, false, true, false, false}, {0, kvUnit::dInvalidValue, 0, 5, 0, 0},
-       {}, true},
+       {}, false, true},
       {"inlet, blank imposed velocity", BC_INLET, {false, false, false, true, true, false},
-       {0, 101325, 0, 5, kvUnit::dInvalidValue, 0}, {}, true},
+       {0, 101325, 0, 5, kvUnit::dInvalidValue, 0}, {}, false, true},
   };
   for (const Case& c : table) {
     Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
     // A temperature reaches the stress solver through a heat solver only.
     if (c.type == BC_TEMPERATURE) e.set->solvePart->elmerEquationType = 2;  // the heat equation
     e.add(condition(7, c.type, "c", c.flags, c.values));
+    if (c.refused) {
+      writeFile(e.folder / "elmer_korvan.sif", "! previous input\n");
+      EXPECT_FALSE(e.write()) << c.what << "\n" << e.sif();
+      EXPECT_NE(e.writer.error().find("\"c\""), std::string::npos) << c.what << ": " << e.writer.error();
+      EXPECT_NE(e.writer.error().find("blank or not a number"), std::string::npos) << c.what << ": " << e.writer.error();
+      EXPECT_EQ(e.sif(), "! previous input\n") << c.what;
+      continue;
+    }
     ASSERT_TRUE(e.write()) << c.what << ": " << e.writer.error();
     const std::string text = e.sif();
     const std::vector<SifSection> s = parsed(text);

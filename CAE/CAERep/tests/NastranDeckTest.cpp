@@ -780,6 +780,76 @@ TEST(NastranDeck, EachMaterialOfThePartsIsDefinedOnceInTheDecksUnits) {
   EXPECT_EQ(d.deck(), "old\n");
 }
 
+// A material value that an 8-column field would round (an exponent of two digits leaves it four
+// digits: 2.068+11 for 2.0684271879e11 Pa) puts the card into 16-column large fields, where it keeps
+// its digits; a card whose values all fit stays in small fields.
+TEST(NastranDeck, AMaterialValueThatSmallFieldsWouldRoundGoesOutInLargeFields) {
+  // Nastran's columns: "MAT1*" in 8, four fields of 16, "*" in column 73, then the continuation.
+  auto real = [](std::string f) {
+    f.erase(0, f.find_first_not_of(' '));
+    f.erase(f.find_last_not_of(' ') + 1);
+    const std::size_t sign = f.find_first_of("+-", 1);
+    if (f.find_first_of("eE") == std::string::npos && sign != std::string::npos) f.insert(sign, "E");
+    return f.empty() ? std::nan("") : std::stod(f);
+  };
+  const struct {
+    unsigned system;
+    ePhysicsType physics;
+    double E, k, cp;
+    const char* name;
+    std::vector<double> fields;  // the card's reals in deck units, NaN for an empty field
+  } table[] = {
+      // 30e6 psi, in pascals.
+      {1, PHYSICS_STRUCTURAL, 2.0684271879e11, 50.0, 460.0, "MAT1", {2.0684271879e11, std::nan(""), 0.3, 7850.0}},
+      // 502.416 J/(kg K) is 5.02416e8 mJ/(t K) in the millimetre deck.
+      {3, PHYSICS_THERMAL, 210e9, 50.0, 502.416, "MAT4", {50.0, 5.02416e8, 7.85e-9}},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.name);
+    Nastran d(c.physics, ANALYSIS_STATIC);
+    d.set->systemPart->unitSystem = int(c.system);
+    d.set->meshPart->lengthScale = c.system == 3 ? 0.001 : 1.0;
+    AnsweringMaterial m(7, c.E, 0.3, 7850.0, c.k, c.cp, 1.2e-5);
+    d.set->dcSet->clear();
+    auto* dc = new CAEDC("Bar", &m);
+    dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    d.set->dcSet->add(1, dc);
+    writeNastranBar(d.folder, 1);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::string text = d.deck();
+    const std::string head = std::string("\n") + c.name + "*   ";
+    const std::size_t at = text.find(head);
+    ASSERT_NE(at, std::string::npos) << text;
+    std::istringstream in(text.substr(at + 1));
+    std::string first, second;
+    std::getline(in, first);
+    std::vector<double> got;
+    EXPECT_EQ(first.substr(8, 16), "               7") << first;
+    for (std::size_t col = 24; col < 72; col += 16) got.push_back(real(first.size() > col ? first.substr(col, 16) : ""));
+    if (c.fields.size() > 3) {
+      EXPECT_EQ(first.substr(72), "*") << first;
+      std::getline(in, second);
+      EXPECT_EQ(second.substr(0, 8), "*       ") << second;
+      got.push_back(real(second.substr(8, 16)));
+    } else {
+      EXPECT_EQ(first.size(), 72u) << first;
+    }
+    ASSERT_EQ(got.size(), c.fields.size()) << first << "\n" << second;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      if (std::isnan(c.fields[i])) {
+        EXPECT_TRUE(std::isnan(got[i])) << first;
+        continue;
+      }
+      EXPECT_NEAR(got[i], c.fields[i], 1e-12 * c.fields[i]) << first << "\n" << second;
+    }
+    // The deck's own reader takes the large fields, and the peers still read the deck.
+    const auto materials = cards(d.parsed(), c.name);
+    ASSERT_EQ(materials.size(), 1u);
+    EXPECT_EQ(materials[0][0], "7");
+    peersRead(d.folder, "bar.dat", "8 1", "8 nodes");
+  }
+}
+
 // A density given as a table over temperature is its value at the case's reference (ambient)
 // temperature, with a note; a density left blank leaves the MAT1 card's RHO field empty, never the
 // blank marker's tiny number.
