@@ -170,7 +170,9 @@ void appendValues(Block& b, const std::string& line, std::size_t pos, bool recor
 // (OUTPUT=2D) is the mean through the thickness, zero in bending. The deck therefore asks for
 // the expanded nodes, and the reading folds them back onto the mesh's nodes: the displacement of
 // a mesh node is the mean of its expanded nodes (of a beam's, those on the section's corners:
-// the motion of the mid-surface or the beam's axis, as ccx gives it for the node itself), a
+// the motion of the mid-surface or the beam's axis, as ccx gives it for the node itself; a
+// quadratic shell's corner, whose value varies through the thickness as a parabola, takes
+// Simpson's mean of its faces and its mid-thickness node, weighted 1, 4 and 1, as ccx does), a
 // force the sum, and the stresses, strains and energy are those of the one expanded node where
 // the von Mises stress is largest: the more stressed surface of a shell, or the most stressed
 // corner of a beam's section, so that the governing stress is shown.
@@ -180,6 +182,7 @@ void appendValues(Block& b, const std::string& line, std::size_t pos, bool recor
 struct Expansion {
   std::unordered_map<unsigned, unsigned> origin;  // expanded node to its mesh node
   std::unordered_set<unsigned> offCorner;         // on a side of a beam's section
+  std::unordered_set<unsigned> midThickness;      // a quadratic shell's corner at mid-thickness
 };
 
 /// The node of the shell, beam or truss element (1 its first) of each node of the solid that ccx
@@ -198,6 +201,14 @@ const std::vector<int>* expandedPlaces(char family, std::size_t nodes, std::size
   if (family == 'B' || family == 'T')
     places = nodes == 2 ? &b31 : nodes == 3 ? &b32 : nullptr;  // trusses as beams
   return places && places->size() == solidNodes ? places : nullptr;
+}
+
+/// The first of the solid's nodes that lie at mid-thickness, on the corners of a quadratic
+/// shell (the last three of its wedge, the last four of its brick); none for other elements.
+std::size_t firstMidThickness(char family, std::size_t nodes) {
+  if (family == 'S' && nodes == 6) return 12;
+  if (family == 'S' && nodes == 8) return 16;
+  return std::numeric_limits<std::size_t>::max();
 }
 
 /// The elements of a result file's element block: number to node numbers.
@@ -260,6 +271,7 @@ Expansion expansionOf(const std::string& frdFile) {
       if (solid[k] == node) continue;
       expansion.origin.emplace(solid[k], node);
       if (place < 0) expansion.offCorner.insert(solid[k]);
+      if (k >= firstMidThickness(family, own.size())) expansion.midThickness.insert(solid[k]);
     }
   };
   while (ReaderTools::lineUpTo(is, raw, kMaxLine)) {
@@ -344,7 +356,7 @@ void foldExpandedNodes(const Expansion& expansion, std::vector<unsigned>& nodeId
     const bool sum = name == "FORC";
     std::vector<unsigned> nodes;
     std::vector<std::vector<double>> channels(b.channels.size());
-    std::vector<std::size_t> counts;
+    std::vector<double> weights;
     std::unordered_map<unsigned, std::size_t> row;
     for (std::size_t r = 0; r < b.nodes.size(); ++r) {
       const unsigned from = b.nodes[r], to = target(from);
@@ -357,22 +369,23 @@ void foldExpandedNodes(const Expansion& expansion, std::vector<unsigned>& nodeId
       auto [at, fresh] = row.emplace(to, nodes.size());
       if (fresh) {
         nodes.push_back(to);
-        counts.push_back(0);
+        weights.push_back(0.0);
         for (auto& c : channels) c.push_back(0.0);
       }
       const std::size_t i = at->second;
       if (surface) {
         for (std::size_t k = 0; k < channels.size(); ++k) channels[k][i] = b.channels[k][r];
-        counts[i] = 1;
+        weights[i] = 1.0;
         continue;
       }
-      ++counts[i];
-      for (std::size_t k = 0; k < channels.size(); ++k) channels[k][i] += b.channels[k][r];
+      const double weight = sum || !expansion.midThickness.count(from) ? 1.0 : 4.0;
+      weights[i] += weight;
+      for (std::size_t k = 0; k < channels.size(); ++k) channels[k][i] += weight * b.channels[k][r];
     }
     if (!sum)
       for (std::size_t i = 0; i < nodes.size(); ++i)
-        if (counts[i] > 1)
-          for (auto& c : channels) c[i] /= static_cast<double>(counts[i]);
+        if (weights[i] != 1.0)
+          for (auto& c : channels) c[i] /= weights[i];
     b.nodes = std::move(nodes);
     b.channels = std::move(channels);
   }

@@ -1213,6 +1213,57 @@ TEST(CalculiX, ShellAndBeamStressesAreThoseOfTheirSurfacesOnTheMeshNodes) {
   }
 }
 
+TEST(CalculiX, QuadraticShellNodesTakeTheMeanThroughTheThicknessThatCcxPrints) {
+  // A quadratic shell's corner becomes nodes on both faces and one at mid-thickness, through
+  // which its values vary as a parabola: what ccx gives the mesh's own node is Simpson's mean of
+  // the three (weights 1, 4, 1). Read back from the expanded nodes, the deflection of the plate
+  // as it thins in bending (Poisson's ratio 0.3) and the temperature of the plate heated on one
+  // face are those ccx prints for the mesh's nodes; before, the plain mean of the three put node 3
+  // of the bent plate 0.04 % too far (0.227025 where ccx prints 0.2269348) and the free corner of
+  // the heated plate 0.08 K too warm (577.497 where ccx prints 577.4136).
+  Cantilever model = cantileverPlate("S8");
+  const std::string material = "*ELASTIC\n210000., 0.\n";
+  ASSERT_NE(model.deck.find(material), std::string::npos);
+  model.deck.replace(model.deck.find(material), material.size(),
+                     "*ELASTIC\n210000., 0.3\n*CONDUCTIVITY\n50.\n*SPECIFIC HEAT\n4.6e8\n*DENSITY\n7.8e-9\n");
+  const std::string mesh = model.deck.substr(0, model.deck.find("*BOUNDARY"));
+  struct Case {
+    const char* name;
+    std::string deck;
+    const char* printed;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"bending", model.deck + "*NODE FILE, OUTPUT=3D\nU\n*NODE PRINT, NSET=Nall\nU\n*END STEP\n",
+       "displacements (vx,vy,vz)", "W"},
+      {"heating",
+       mesh + "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNall, 20.\n*STEP, INC=1000\n*HEAT TRANSFER, DIRECT\n"
+              "0.05, 0.2\n*DFLUX\nEall, S2, 1000.\n*NODE FILE, OUTPUT=3D\nNT\n*NODE PRINT, NSET=Nall\nNT\n*END STEP\n",
+       "temperatures", "TEMP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dir = kvRstTest::scratch(std::string("ccx-thickness-") + c.name);
+    kvRstTest::writeFile(dir / "calculix_korvan.inp", c.deck);
+    ASSERT_TRUE(ccxIn(dir));
+    ResultObject o;
+    CalculiXFrdReader frd;
+    ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &o));
+    const auto printed = datBlocks(dir / "calculix_korvan.dat", c.printed);
+    ASSERT_FALSE(printed.empty());
+    std::uint64_t n = 0;
+    const double* v = values(o, 1, c.result, n);
+    ASSERT_TRUE(v);
+    ASSERT_EQ(n, model.nodes.size());
+    for (const auto& [id, xyz] : model.nodes) {
+      std::size_t i = 0;
+      ASSERT_TRUE(o.get_node_position(1, id, i)) << id;
+      const double expected = printed.back().values.at(id).back();
+      EXPECT_NEAR(v[i], expected, 2e-5 * std::fabs(expected) + 1e-9) << "node " << id;
+    }
+  }
+}
+
 TEST(CalculiX, DataFileThreeDigitExponents) {
   // The run is linear: the tiny load's displacements are the static deck's first step scaled.
   const auto dat = datDisplacements(runCcx("static") / "calculix_korvan.dat");
