@@ -7,6 +7,8 @@
 
 #include "ApplicationDPImporter.h"
 #include "EditorCoreData.h"
+#include "EditorCoreEntry.h"
+#include "EditorCoreTable.h"
 #include "PersistenceHelpers.h"
 #include "ProjectObject.h"
 
@@ -34,6 +36,9 @@ const std::vector<const char*>& rowKindAttributes(TableDataPersistencyType kind)
     default: return none;
   }
 }
+
+/// The marks of a row kind's value column: "tableX" has its marks in "tableImposedX".
+std::string marksName(const char* attribute) { return "tableImposed" + std::string(attribute).substr(5); }
 
 /// "tableTimes" fails as "Unable to write vecTimes.".
 std::string failureText(const std::string& attribute) {
@@ -106,13 +111,31 @@ void ProjectObject::saveTableData(TableDataPersistencyType kind, Hdf5GroupResour
     mTableData->getPersistencyData(rows);
     if (rows.empty()) return;
     // Rows of another width are left out; when none fits, the columns are stored empty.
+    const kvGph::EditorCoreTable& table = *mTableData->getTable();
     std::vector<std::vector<double>> columns(rowAttributes.size());
-    for (const std::vector<double>& row : rows) {
+    std::vector<std::vector<char>> marks(rowAttributes.size());
+    std::vector<bool> free(rowAttributes.size(), false);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const std::vector<double>& row = rows[i];
       if (row.size() != rowAttributes.size()) continue;
-      for (std::size_t k = 0; k < row.size(); ++k) columns[k].push_back(row[k]);
+      kvGph::LoadStepValueType type;
+      std::vector<double> values;
+      std::vector<bool> flags;
+      table.getEntry(int(i))->getEntryData(type, values, flags);
+      for (std::size_t k = 0; k < row.size(); ++k) {
+        columns[k].push_back(row[k]);
+        const bool imposed = k >= flags.size() || flags[k];
+        marks[k].push_back(imposed ? 1 : 0);
+        free[k] = free[k] || !imposed;
+      }
     }
     for (std::size_t k = 0; k < rowAttributes.size(); ++k) {
       writeColumn(location, rowAttributes[k], columns[k]);
+    }
+    // A value column with a free cell keeps its marks beside it; a column imposed throughout
+    // stores none, so that such a table is written as it always was. The time is always imposed.
+    for (std::size_t k = 1; k < rowAttributes.size(); ++k) {
+      if (free[k]) writeColumn(location, marksName(rowAttributes[k]).c_str(), marks[k]);
     }
     return;
   }
@@ -182,6 +205,16 @@ void ProjectObject::resumeTableData(TableDataPersistencyType kind, const Hdf5Gro
       for (const auto& column : columns) rows[i].push_back(column[i]);
     }
     mTableData->setPersistencyData(rows);
+    // Marks of a column with free cells; without them, or with marks of another length, the
+    // column's cells stay imposed.
+    kvGph::EditorCoreTable& table = *mTableData->getTable();
+    for (std::size_t k = 1; k < rowAttributes.size(); ++k) {
+      const std::vector<bool> marks = flags(group, marksName(rowAttributes[k]).c_str());
+      if (marks.size() != n) continue;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!marks[i]) table.getEntry(int(i))->setDataByColumn(int(k), false, rows[i][k], kvGph::TableStepValue);
+      }
+    }
     return;
   }
   switch (kind) {

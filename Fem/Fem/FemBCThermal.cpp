@@ -507,7 +507,8 @@ void FemBCTemperature::resume(Hdf5FileReader& reader, const std::string& path) {
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeValue, group);
   Importer::resumeAttribute(group, "Temperature", "BCValueType", Temperature, false);
-  // The stored rows carry no imposed flags: a temperature left free imposes none of them.
+  // Files of before the marks of free cells were stored hold none: a temperature left free
+  // imposes none of its rows.
   if (Temperature.getLoadValueType() == kvGph::Free && mTableData) {
     const int column = mTableData->getYAxisColumn(0);
     std::vector<bool> imposed;

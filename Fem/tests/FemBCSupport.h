@@ -130,19 +130,20 @@ inline void expectRows(const kvCAE::CAEBC& record, int type, unsigned fourth, co
   }
 }
 
-/// A bar deck of one static or heat-transfer step in SI; the case records go into it under the
-/// ids of the bar's groups.
+/// A bar deck of one or more static or heat-transfer steps in SI; the case records go into it
+/// under the ids of the bar's groups.
 struct BarDeck {
   fs::path folder;
   std::unique_ptr<ccxTest::DeckMaterial> material;
   kvCAE::CAERep repository;
   kvCAE::CAESet* set = nullptr;
   kvCAE::CalculiXControl writer;
-  BarDeck(const std::string& name, kvCAE::ePhysicsType physics, double a, double L, int n)
+  BarDeck(const std::string& name, kvCAE::ePhysicsType physics, double a, double L, int n, int steps = 1)
       : folder(femtest::freshFolder("fem-bc-ccx-" + name)),
         material(new ccxTest::DeckMaterial(7, 210e9, 0.0, 7850.0, 50.0, 460.0, 1.2e-5)) {
     const int step = physics == kvCAE::PHYSICS_THERMAL ? kvCAE::CCX_HEAT_TRANSFER : kvCAE::CCX_STATIC;
-    set = ccxTest::barCase(1, physics, kvCAE::ANALYSIS_STATIC, {step}, material.get());
+    set = ccxTest::barCase(1, physics, kvCAE::ANALYSIS_STATIC, std::vector<int>(std::size_t(steps), step),
+                           material.get());
     repository.add(1, set);
     repository.setActiveDocument(1, "Bar", "CalculiX");
     ccxTest::writeBarMesh(folder, a, L, n);

@@ -15,7 +15,22 @@ namespace {
 
 using namespace bctest;
 
-class BCThermalTest : public BCTest {};
+class BCThermalTest : public BCTest {
+ protected:
+  /// Two steps from 15 degrees and a box whose first face holds the temperature "Wall" of 300,
+  /// left free.
+  Fem::FemBCTemperature* addFreeWall() {
+    setSteps(2);
+    setInitialTemperature(15.0);
+    wallBox = addBox(fem, 1, 2, 3, "Box");
+    auto* wall = add<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall");
+    wall->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{wallBox}, {"Face1"});
+    wall->Temperature.set_value(300.0);
+    wall->Temperature.setLoadValueType(kvGph::Free);
+    return wall;
+  }
+  Fem::FemPart* wallBox = nullptr;
+};
 
 TEST_F(BCThermalTest, AmbientColumnsStartFromTheStudysInitialTemperature) {
   setSteps(2);
@@ -525,15 +540,9 @@ TEST_F(BCThermalTest, EveryLeafSavesAndReadsBackEqual) {
 }
 
 TEST_F(BCThermalTest, ATemperatureLeftFreeIsStillFreeAfterReopening) {
-  setSteps(2);
-  setInitialTemperature(15.0);
-  Fem::FemPart* box = addBox(fem, 1, 2, 3, "Box");
-  auto* wall = add<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall");
-  wall->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face1"});
-  wall->Temperature.set_value(300.0);
-  wall->Temperature.setLoadValueType(kvGph::Free);
+  auto* wall = addFreeWall();
   auto* held = add<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Held");
-  held->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face2"});
+  held->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{wallBox}, {"Face2"});
   held->Temperature.set_value(310.0);
   const std::vector<double> freeValues = column(wall, 0);
 
@@ -553,6 +562,46 @@ TEST_F(BCThermalTest, ATemperatureLeftFreeIsStillFreeAfterReopening) {
   EXPECT_EQ(flags(held, 0), std::vector<bool>(3, true));
   EXPECT_EQ(column(held, 0), (std::vector<double>{15, 310, 310}));
   EXPECT_EQ(Obj::Application::_pcSingleton->get_project("Fem")->getDirty(), false);
+}
+
+// A temperature left free and then given over steps keeps its free steps where no value was
+// entered: after reopening the case rows and the deck are those of before, not a temperature of
+// 300 held from the start.
+TEST_F(BCThermalTest, FreeStepsOfATabularTemperatureAreStillFreeAfterReopening) {
+  auto* wall = addFreeWall();
+  wall->Temperature.setLoadValueType(kvGph::Tabular);
+  kvGph::EditorCoreData* table = wall->getCoreTableData();
+  ASSERT_TRUE(table->setValueByRowColumn(2, table->getYAxisColumn(0), QVariant(350.0)));
+  ASSERT_EQ(flags(wall, 0), (std::vector<bool>{false, false, true}));
+  const std::vector<double> values = column(wall, 0);
+  const std::vector<Row> rows = {{0, {false}, {0}}, {1, {false}, {0}}, {2, {true}, {350}}};
+  // The deck of two heat-transfer steps: the temperature is held in the second only.
+  const auto deckOf = [](Fem::FemBCTemperature& condition) {
+    BarDeck deck("free-steps", kvCAE::PHYSICS_THERMAL, 0.1, 0.1, 2, 2);
+    deck.add(condition, ccxTest::Base);
+    EXPECT_TRUE(deck.writer.writeScripts(deck.folder.string(), &deck.repository, false)) << deck.writer.error();
+    std::string text = femtest::fileText((deck.folder / "calculix_korvan.inp").string());
+    // The header line that tells when the deck was written.
+    const std::size_t stamp = text.find("** translator on ");
+    if (stamp != std::string::npos) text.erase(stamp, text.find('\n', stamp) - stamp);
+    return text;
+  };
+  const std::string deck = deckOf(*wall);
+  ASSERT_NE(deck.find("350"), std::string::npos) << deck;
+  EXPECT_EQ(deck.find("300"), std::string::npos) << deck;
+
+  const std::string file = scratch("file") + "/free steps.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  wall = dynamic_cast<Fem::FemBCTemperature*>(find("Wall"));
+  ASSERT_NE(wall, nullptr);
+  EXPECT_EQ(wall->Temperature.getLoadValueType(), kvGph::Tabular);
+  EXPECT_EQ(flags(wall, 0), (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(column(wall, 0), values);
+  kvCAE::CAEBC record(wall->getObjectId());
+  EXPECT_TRUE(wall->getBCValues(&record));
+  expectRows(record, 21, 3, rows, 0);
+  EXPECT_EQ(deckOf(*wall), deck);
 }
 
 // --- ccx solving a slab held, heated, cooled and radiating through the conditions ---------------

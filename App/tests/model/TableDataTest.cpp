@@ -235,6 +235,88 @@ TEST_F(TableData, ColumnKindsKeepTheirImposedMarks) {
   EXPECT_EQ(flagsOf(target), (std::vector<std::vector<bool>>{{true, false, false, false, true, false, true}}));
 }
 
+TEST_F(TableData, RowKindsKeepTheMarksOfColumnsWithFreeCells) {
+  // Each row kind with free cells in some value columns: only those columns store their marks,
+  // as bytes 0 or 1 under "tableImposed" and the column's name, and come back free; a row of
+  // another width, free cells and all, is left out as before.
+  struct Case {
+    TableDataPersistencyType kind;
+    std::vector<std::vector<bool>> flags;  ///< of each stored row
+    std::vector<std::string> names;        ///< every attribute written
+  };
+  const std::vector<Case> cases = {
+      {Obj::TableTimeValue, {{true, true}, {true, false}, {true, true}},
+       {"tableImposedX", "tableTimes", "tableX"}},
+      {Obj::TableTimeXY, {{true, true, false}, {true, true, true}},
+       {"tableImposedY", "tableTimes", "tableX", "tableY"}},
+      {Obj::TableTimeValXYZDiag, {{true, false, true, true, true, true, true, true}, {true, true, true, true, true, true, true, false}},
+       {"tableImposedVal", "tableImposedZZ", "tableTimes", "tableVal", "tableX", "tableXX", "tableY", "tableYY",
+        "tableZ", "tableZZ"}},
+      {Obj::TableTimeTXYZ, {{true, false, true, true, true}},
+       {"tableImposedT", "tableT", "tableTimes", "tableX", "tableY", "tableZ"}},
+      {Obj::TableTimeTPXYZ, {{true, true, false, true, true, true}, {true, true, false, true, true, false}},
+       {"tableImposedP", "tableImposedZ", "tableP", "tableT", "tableTimes", "tableX", "tableY", "tableZ"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    ProjectObject source;
+    const std::size_t width = c.flags.front().size();
+    Rows rows;
+    for (std::size_t i = 0; i < c.flags.size(); ++i) {
+      std::vector<double> row;
+      for (std::size_t k = 0; k < width; ++k) row.push_back(c.flags[i][k] ? double(10 * i + k) : 0.0);
+      table(source)->append(c.flags[i], row, kvGph::TableStepValue);
+      rows.push_back(row);
+      if (i == 0) {
+        std::vector<bool> other(width + 1, false);
+        table(source)->append(other, std::vector<double>(width + 1, 1.0), kvGph::TableStepValue);
+      }
+    }
+    save(source, c.kind);
+    EXPECT_EQ(attributeNames(), c.names);
+    ProjectObject target;
+    target.resumeTableData(c.kind, loadedGroup());
+    EXPECT_EQ(rowsOf(target), rows);
+    EXPECT_EQ(flagsOf(target), c.flags);
+  }
+  // Another reader sees the marks of the time-value kind as bytes in row order.
+  ProjectObject pressure;
+  table(pressure)->append({true, true}, {0, 5e5}, kvGph::TableStepValue);
+  table(pressure)->append({true, false}, {1, 0}, kvGph::TableStepValue);
+  table(pressure)->append({true, true}, {2, 7e5}, kvGph::TableStepValue);
+  save(pressure, Obj::TableTimeValue);
+  const std::string dump = modeltest::h5dumpOf(file, {"-a", "/g/tableImposedX"});
+  EXPECT_NE(dump.find("H5T_STD_I8LE"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("SIMPLE { ( 3 ) / ( 3 ) }"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("(0): 1, 0, 1"), std::string::npos) << dump;
+
+  // A file without marks reads as imposed throughout; marks of another length or of another
+  // type are passed over, never read past their end.
+  ProjectObject crafted;
+  save(crafted, Obj::TableTimeXY, [](hid_t group) {
+    HdfUtilities::writeAttribute(group, "tableTimes", std::vector<double>{0, 1});
+    HdfUtilities::writeAttribute(group, "tableX", std::vector<double>{1, 2});
+    HdfUtilities::writeAttribute(group, "tableY", std::vector<double>{3, 4});
+  });
+  ProjectObject target;
+  target.resumeTableData(Obj::TableTimeXY, loadedGroup());
+  EXPECT_EQ(flagsOf(target), (std::vector<std::vector<bool>>(2, {true, true, true})));
+  for (const std::function<void(hid_t)>& marks : std::vector<std::function<void(hid_t)>>{
+           [](hid_t group) { HdfUtilities::writeAttribute(group, "tableImposedX", std::vector<char>{0}); },
+           [](hid_t group) { HdfUtilities::writeAttribute(group, "tableImposedY", std::vector<char>{0, 0, 0}); },
+           [](hid_t group) { HdfUtilities::writeAttribute(group, "tableImposedX", std::vector<double>{0, 0}); }}) {
+    save(crafted, Obj::TableTimeXY, [&](hid_t group) {
+      HdfUtilities::writeAttribute(group, "tableTimes", std::vector<double>{0, 1});
+      HdfUtilities::writeAttribute(group, "tableX", std::vector<double>{1, 2});
+      HdfUtilities::writeAttribute(group, "tableY", std::vector<double>{3, 4});
+      marks(group);
+    });
+    target.resumeTableData(Obj::TableTimeXY, loadedGroup());
+    EXPECT_EQ(rowsOf(target), (Rows{{0, 1, 3}, {1, 2, 4}}));
+    EXPECT_EQ(flagsOf(target), (std::vector<std::vector<bool>>(2, {true, true, true})));
+  }
+}
+
 TEST_F(TableData, H5pyReadsTheMarksAsBytesOfZeroOrOneInRowOrder) {
   // Two steps of a displacement with rotations, each with free and imposed components: another
   // reader sees every mark as a byte 0 or 1 under the name of its own component, and every
