@@ -126,6 +126,36 @@ std::vector<std::string> leftOut(const CAESet& set, const DeckUnitSystem& units)
   return notes;
 }
 
+// A material whose properties give Palace no member (no permittivity, permeability, loss
+// tangent or conductivity) leaves its parts to Palace's defaults: they are solved as vacuum.
+std::vector<std::string> vacuumMaterials(const CAESet& set) {
+  std::vector<std::string> notes;
+  if (!set.dcSet) return notes;
+  std::map<unsigned, std::vector<unsigned>> parts;
+  std::map<unsigned, CAEDC*> first;
+  for (const auto& [id, dc] : set.dcSet->getDCs()) {
+    if (!dc) continue;
+    parts[dc->getMatObjId()].push_back(id);
+    first.emplace(dc->getMatObjId(), dc);
+  }
+  for (const auto& [material, dc] : first) {
+    nlohmann::json entry = nlohmann::json::object();
+    dc->write_palace_json(entry);
+    if (!entry.empty()) continue;
+    std::string ids;
+    for (unsigned id : parts[material]) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+    const bool several = parts[material].size() > 1;
+    const std::string name = CAETools::cleanName(dc->getMatObjName().toUtf8().toStdString());
+    if (name.empty())
+      notes.push_back(std::string(several ? "the parts " : "the part ") + ids + (several ? " have" : " has") +
+                      " no material: Palace solves " + (several ? "them" : "it") + " as vacuum");
+    else
+      notes.push_back("the material \"" + name + "\" gives Palace no permittivity, permeability or conductivity: " +
+                      "Palace solves its part" + (several ? "s " : " ") + ids + " as vacuum");
+  }
+  return notes;
+}
+
 bool inFolder(const std::string& dir, std::string& reason, const std::function<bool()>& write) {
   DeckReport report;
   if (!DeckRules::makeFolder(dir, report)) return reason = report.error, false;
@@ -180,6 +210,7 @@ bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository
       "Palace configuration", reason);
   if (!written || !set) return written;
   notes = leftOut(*set, units);
+  for (std::string& note : vacuumMaterials(*set)) notes.push_back(std::move(note));
   if (set->solvePart) {
     const int method = static_cast<int>(set->solvePart->iterativeMethod);
     if (method != ITERATIVE_PROGRAM_CONTROLLED && set->solvePart->getIterativeMethod_Palace() == "Default")

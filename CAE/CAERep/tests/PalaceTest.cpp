@@ -1,5 +1,6 @@
 #include "CAEBodyC.h"
 #include "CaseFixture.h"
+#include "MyMaterial.h"
 #include "PalaceControl.h"
 #include "kvUnitSentinel.h"
 
@@ -500,10 +501,35 @@ TEST(PalaceFiles, AConditionLeftOutIsNamed) {
   PalaceControl palace;
   ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
   const std::vector<std::string>& notes = palace.warnings();
-  ASSERT_EQ(notes.size(), 2u);
+  ASSERT_EQ(notes.size(), 3u);
   EXPECT_NE(notes[0].find("\"sheet charge\" (type 44)"), std::string::npos) << notes[0];
   EXPECT_NE(notes[1].find("\"two volts\" (type 42)"), std::string::npos) << notes[1];
+  EXPECT_NE(notes[2].find("the part 2 has no material: Palace solves it as vacuum"), std::string::npos) << notes[2];
   EXPECT_EQ(json::parse(readFile(dir / "palace_korvan.json"))["Boundaries"]["PEC"]["Attributes"], json::array({22}));
+}
+
+// A material that gives Palace none of its members (a permittivity, permeability, loss tangent or
+// conductivity) leaves its parts at Palace's defaults, vacuum: named in a warning, once for all
+// its parts, where the configuration went out without a word.
+TEST(PalaceFiles, AMaterialWithoutElectromagneticValuesIsNamedAsVacuum) {
+  const fs::path dir = ownFolder("palace-vacuum");
+  kvMat::MyMaterial air(3, "Air"), board(4, "Board");
+  CAERep rep;
+  CAESet* set = drivenCase("/study");
+  set->dcSet->add(3, new CAEDC("Air gap", &air));
+  set->dcSet->add(4, new CAEDC("Board", &board));
+  set->dcSet->add(5, new CAEDC("Air box", &air));
+  rep.add(7, set);
+  rep.setActiveDocument(7, "P", "Palace");
+  PalaceControl palace;
+  ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
+  std::string all;
+  for (const std::string& note : palace.warnings()) all += note + "\n";
+  EXPECT_NE(all.find("\"Air\" gives Palace no permittivity, permeability or conductivity: Palace solves its parts 3, 5 as vacuum"),
+            std::string::npos) << all;
+  EXPECT_NE(all.find("\"Board\" gives Palace no permittivity, permeability or conductivity: Palace solves its part 4 as vacuum"),
+            std::string::npos) << all;
+  EXPECT_NE(all.find("the part 2 has no material: Palace solves it as vacuum"), std::string::npos) << all;
 }
 
 // Palace has no volume sources: a charge density, current density, magnet or other source of the
