@@ -11,6 +11,7 @@
 #include "DeckUnits.h"
 #include "DeckRules.h"
 #include "DeckUnitSystem.h"
+#include "DriverAsterDataWriteMesh.h"
 #include "ExceptionHandler.h"
 #include "kvUnitSentinel.h"
 
@@ -78,7 +79,20 @@ double asterPressure(const CAESet* set, double v) {
   return DeckUnitSystem::between(unsigned(set->getUnitSystem()), deck).value(kvUnit::kvqPressure, v);
 }
 
-std::string group(unsigned id) { return "\"ID_" + std::to_string(id) + "\""; }
+/// A group id whose name in the Code_Aster mesh would be longer than 8 characters.
+struct NoGroupName {
+  unsigned id;
+};
+
+/// The name of group `id` as the Code_Aster mesh writers give it: "ID_" and the id, or "G" and
+/// the id where that is longer than 8 characters.
+std::string groupName(unsigned id) {
+  const std::string name = id > 0x7FFFFFFFu ? std::string() : DriverAsterDataWriteMesh::asterGroupName(int(id));
+  if (name.empty()) throw NoGroupName{id};
+  return name;
+}
+
+std::string group(unsigned id) { return "\"" + groupName(id) + "\""; }
 
 bool isShell(const CAEDC* dc) {
   const int topo = static_cast<int>(dc->topoType);
@@ -169,8 +183,7 @@ std::map<std::string, unsigned> mailGroups(const fs::path& path) {
 }  // namespace
 
 std::vector<std::string> CodeAsterControl::supportGroups(unsigned id) const {
-  const std::string name = "ID_" + std::to_string(id);
-  const auto found = meshGroups.find(name);
+  const auto found = meshGroups.find(groupName(id));
   const unsigned kinds = found == meshGroups.end() ? 1u : found->second;
   std::vector<std::string> keys;
   if (kinds & 1u) keys.push_back("GROUP_MA=" + group(id));
@@ -301,6 +314,9 @@ bool CodeAsterControl::writeScripts(const std::string& dir, CAERep* repository) 
                   "), which the Code_Aster command file cannot hold");
   } catch (const BlankValue& blank) {
     return refuse(blank.what + " is left blank, which the Code_Aster command file cannot hold");
+  } catch (const NoGroupName& missing) {
+    return refuse("the id " + std::to_string(missing.id) +
+                  " of a part or condition gives no Code_Aster group name of at most 8 characters");
   }
   // The two files are one deck: a new command file beside the previous export file, or the other
   // way round, would not run what was written.
@@ -525,7 +541,7 @@ void CodeAsterControl::writeCharMeca(std::ostream& out, CAESet* set, std::vector
                                     : 0.0));
         if (parts.empty()) {
           // No component is imposed: the condition holds nothing (it is no clamp).
-          notes.push_back("displacement " + CAETools::cleanName(bc->name) + " (ID_" + std::to_string(id) +
+          notes.push_back("displacement " + CAETools::cleanName(bc->name) + " (" + groupName(id) +
                           ") imposes no component and is left out of the Code_Aster loads");
           continue;
         }

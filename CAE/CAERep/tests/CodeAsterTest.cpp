@@ -2,6 +2,7 @@
 #include "CAEContact.h"
 #include "CaseFixture.h"
 #include "CodeAsterControl.h"
+#include "DriverAsterDataWriteMesh.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropOrthotropicElasticity.h"
@@ -107,7 +108,9 @@ def _groups(cmd, f):
         if g is None:
             continue
         for name in _seq(g):
-            if not (isinstance(name, str) and name.startswith("ID_") and name[3:].isdigit()):
+            # The mesh writers' names: "ID_" and the id, or "G" and the id, in at most 8 characters.
+            if not (isinstance(name, str) and len(name) <= 8 and
+                    ((name.startswith("ID_") and name[3:].isdigit()) or (name.startswith("G") and name[1:].isdigit()))):
                 raise ValueError("%s: bad group %r" % (cmd, name))
             if _MESH is not None and name not in _MESH[kind]:
                 raise ValueError("%s: the mesh has no %s %s" % (cmd, kind, name))
@@ -428,6 +431,43 @@ TEST(CodeAster, SupportsNameTheNodeGroupsOfTheNativeMeshAsNodeGroups) {
   run = runComm(dir);
   EXPECT_NE(run.result.exitCode, 0);
   EXPECT_NE(run.result.output.find("the mesh has no GROUP_MA ID_3"), std::string::npos) << run.result.output;
+}
+
+// Ids of six digits and more are named "G" and the id by the mesh writers, so that the name keeps
+// to Code_Aster's 8 characters: the command file names the same groups, and an id that gives no
+// such name refuses the pair.
+TEST(CodeAster, LargeIdsNameTheGroupsTheMeshWritersGiveThem) {
+  const fs::path dir = ownFolder("aster-large-ids");
+  fs::create_directories(dir);
+  auto block = [](const char* kind, int id, const char* member) {
+    return std::string(" ") + kind + "\n " + DriverAsterDataWriteMesh::asterGroupName(id) + "\n " + member +
+           "\n FINSF\n %\n";
+  };
+  writeFile(dir / "aster_korvan.mail", std::string(" COOR_3D\n N1 0 0 0\n FINSF\n %\n") +
+                                           block("GROUP_MA", 123456, "M1") + block("GROUP_NO", 100001, "N1") +
+                                           block("GROUP_MA", 100002, "M2") + block("GROUP_MA", 99999, "M3") + " FIN\n");
+  Study study(ANALYSIS_STATIC);
+  study.part(123456, 7, false);
+  study.condition(100001, BC_FIXED_SUPPORT, {}, {});
+  study.condition(100002, BC_PRESSURE, {true}, {0.1});
+  study.condition(99999, BC_PRESSURE, {true}, {0.2});
+  CodeAsterControl writer;
+  ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+  const std::string comm = readFile(dir / "korvan.comm");
+  for (const char* name : {"GROUP_MA=\"G123456\"", "GROUP_NO=\"G100001\"", "GROUP_MA=\"G100002\"", "GROUP_MA=\"ID_99999\""})
+    EXPECT_NE(comm.find(name), std::string::npos) << name << "\n" << comm;
+  EXPECT_EQ(comm.find("ID_1"), std::string::npos) << comm;
+  CommRun run = runComm(dir);
+  EXPECT_EQ(run.result.exitCode, 0) << run.result.output << comm;
+
+  // The writers give an id of more than 7 digits no name: the mesh is refused, and so the pair.
+  writeFile(dir / "korvan.comm", "old");
+  Study huge(ANALYSIS_STATIC);
+  huge.part(1, 7, false);
+  huge.condition(123456789, BC_FIXED_SUPPORT, {}, {});
+  ASSERT_FALSE(writer.writeScripts(dir.string(), &huge.repository));
+  EXPECT_NE(writer.error().find("123456789"), std::string::npos) << writer.error();
+  EXPECT_EQ(readFile(dir / "korvan.comm"), "old");
 }
 
 // The command file and the export file are one deck: a write that fails on either leaves the
