@@ -222,7 +222,7 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFor
           fetch_nodal_solution(id, i, name, readFormat, analysis, resultFolder, fromFile, &v, n, c, r);
         }
         if (!saveCollection(dc, object, i, names, ascending ? nullptr : &number))
-          failed(outputFolder + "/" + baseName + "/Cycle" + padded(i));
+          failed(outputFolder + "/" + baseName + "/Cycle" + QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
         // A set read for the export only is released after use.
         if (!held) release(i);
       }

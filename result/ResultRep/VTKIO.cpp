@@ -389,9 +389,16 @@ void VTKIO::write_nodal_vtu(const std::string& path, const std::vector<std::stri
   build(path, ".vtu", "write_nodal_vtu", names, mesh, set);
   requireReplaceable(path, "VTU");
   auto w = vtkSmartPointer<vtkXMLUnstructuredGridWriter>::New();
+  // VTK's XML readers read "-inf" in ASCII data as an infinity without its sign (no spelling of
+  // it comes back negative): a grid holding a non-finite value goes into binary data, as into a
+  // legacy file.
+  const bool binary = mCompression || holdsNonFinite(mGrid);
   if (mCompression) {
     w->SetDataModeToBinary();
     w->SetCompressorTypeToZLib();
+  } else if (binary) {
+    w->SetDataModeToBinary();
+    w->SetCompressorTypeToNone();
   } else {
     w->SetDataModeToAscii();
     w->SetCompressorTypeToNone();
@@ -404,7 +411,7 @@ void VTKIO::write_nodal_vtu(const std::string& path, const std::vector<std::stri
     written = w->Write() == 1 && w->GetErrorCode() == vtkErrorCode::NoError;
   }
   if (!written) throw std::runtime_error("Cannot write the VTU file " + path + ".");
-  saveText(path, mCompression ? w->GetOutputString() : readableNonFinite(w->GetOutputString()), "VTU");
+  saveText(path, binary ? w->GetOutputString() : readableNonFinite(w->GetOutputString()), "VTU");
 }
 
 void VTKIO::write_nodal_pvtu(const std::string& path, const std::vector<std::string>& names,
@@ -420,7 +427,9 @@ void VTKIO::write_nodal_pvtu(const std::string& path, const std::vector<std::str
   // The name places the pieces and names them in the summary; nothing is written to it.
   w->SetFileName(path.c_str());
   w->WriteToOutputStringOn();
-  w->SetDataModeToAscii();
+  // Binary data for non-finite values, as in write_nodal_vtu.
+  if (holdsNonFinite(mGrid)) w->SetDataModeToBinary();
+  else w->SetDataModeToAscii();
   if (mCompression) w->SetCompressorTypeToZLib();
   bool written;
   {

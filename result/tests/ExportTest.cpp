@@ -534,10 +534,9 @@ TEST(ResultExport, NineNodeQuadrangles) {
   }
 }
 
-// Not-a-number and infinite values read back: from the text of the XML files VTK's readers take
-// NaN and infinity (VTK 9.1's reads "-inf" without its sign), meshio's all three; the legacy file,
-// whose text VTK's reader cannot read them from, holds them in binary, where VTK's reader takes
-// all three (meshio 5.0 reads no binary legacy file with point data).
+// Not-a-number and infinite values read back by VTK's readers and meshio: the files hold them in
+// binary, since VTK's legacy reader takes none of them from text and VTK 9.1's XML readers read
+// "-inf" without its sign (meshio 5.0 reads no binary legacy file with point data).
 TEST(ResultExport, VtkFilesKeepNonFiniteValues) {
   const auto dir = kvRstTest::scratch("exportnonfinite");
   std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
@@ -560,7 +559,7 @@ TEST(ResultExport, VtkFilesKeepNonFiniteValues) {
       "    r.Update()\n"
       "    a = r.GetOutput().GetPointData().GetArray('NaN Infinity')\n"
       "    v = [a.GetValue(i) for i in range(a.GetNumberOfTuples())] if a else [0] * 7\n"
-      "    print(len(v), v[3], v[4], v[5] if path.endswith('.vtk') else '', v[6])\n"
+      "    print(len(v), v[3], v[4], v[5], v[6])\n"
       "    if path.endswith('.vtu'):\n"
       "        print(meshio.read(path).point_data['NaN Infinity'][3:7].ravel().tolist())\n";
   QProcess py;
@@ -568,7 +567,7 @@ TEST(ResultExport, VtkFilesKeepNonFiniteValues) {
   ASSERT_TRUE(py.waitForFinished(120000));
   EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
   EXPECT_EQ(py.readAllStandardOutput().toStdString(),
-            "25 nan inf  1.5\n[nan, inf, -inf, 1.5]\n25 nan inf  1.5\n"
+            "25 nan inf -inf 1.5\n[nan, inf, -inf, 1.5]\n25 nan inf -inf 1.5\n"
             "25 nan inf -inf 1.5\n");
   // The piece of the parallel file too.
   QProcess piece;

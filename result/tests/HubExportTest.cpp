@@ -182,6 +182,14 @@ TEST(HubExport, FailedExportsKeepOldFiles) {
   EXPECT_FALSE(f.hub.exportEntireResults(1, RST_SU2_VTU, kvCAE::ANALYSIS_STATIC, q(dir),
                                          q(dir / "no" / "folder"), "base"));
   EXPECT_NE(testing::internal::GetCapturedStdout().find("failed to export"), std::string::npos);
+  // A collection whose cycle folder cannot be made names that folder.
+  std::filesystem::create_directories(dir / "pvd" / "run");
+  kvRstTest::writeFile(dir / "pvd" / "run" / "Cycle000002", "a file in the folder's place");
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(f.hub.exportEntireResults(1, RST_PVD_ASCII, kvCAE::ANALYSIS_STATIC, q(dir), q(dir / "pvd"), "run"));
+  const std::string pvdSaid = testing::internal::GetCapturedStdout();
+  EXPECT_NE(pvdSaid.find("Error: failed to export " + (dir / "pvd" / "run" / "Cycle000002").string() + "\n"),
+            std::string::npos) << pvdSaid;
 
   std::vector<std::string> names{"U"};
   ASSERT_TRUE(f.hub.exportResult(1, 1, names, q(dir), RST_PLAIN_TEXT, q(dir / "one.txt")));
