@@ -64,9 +64,10 @@ std::uint64_t cappedSum(std::uint64_t a, std::uint64_t b) {
 }
 
 /// What one lattice particle takes at least in a display mesh (its node, its point element and
-/// their index entries); a lattice is refused when this much per particle exceeds the memory
-/// left, since the rest of the machine's memory would go before the lattice is complete.
-constexpr std::uint64_t kLatticeParticleBytes = 256;
+/// their index entries: 384 bytes measured); a lattice is refused when this much per particle
+/// exceeds the memory left, since the rest of the machine's memory would go before the lattice
+/// is complete.
+constexpr std::uint64_t kLatticeParticleBytes = 384;
 
 /// A value of /proc/meminfo in bytes, or false when it is not there.
 bool memInfo(const std::string& field, std::uint64_t& bytes) {

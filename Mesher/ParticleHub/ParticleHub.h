@@ -39,7 +39,7 @@ class ParticleHub {
   /// Lattice particles for style 1 (simple cubic), 2 (body-centred) or 3 (face-centred cubic)
   /// appended to the display mesh, with ids from its node count on; other styles (8, the
   /// hexagonal, among them) are refused, as is a lattice that the memory left cannot hold (at
-  /// least 256 bytes per particle); one that runs out of memory on the way takes back the
+  /// least 384 bytes per particle); one that runs out of memory on the way takes back the
   /// particles it made.
   bool generateParticles(kvCAE::LatticeStyle style, const std::vector<double>& box,
                          double spacing, kvMsh::FEDisplayMesh* mesh);

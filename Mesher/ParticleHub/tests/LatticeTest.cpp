@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 #include "FEDisplayElement.h"
@@ -208,10 +210,44 @@ TEST(ParticleLattice, LatticesBeyondTheMemoryLeftAreRefusedAndLeaveTheMeshAsItWa
   // 301^3 = 27 million particles need several GiB: refused before any is made.
   EXPECT_EXIT(latticeUnderMemoryLimit(1.0 / 300, false, headroom), testing::ExitedWithCode(0), "");
   EXPECT_EXIT(latticeUnderMemoryLimit(1.0 / 300, true, headroom), testing::ExitedWithCode(0), "");
-  // 173^3 = 5.2 million particles look as if they fit but run out of memory on the way:
-  // the particles made until then are taken back.
+  // 173^3 = 5.2 million particles need 2 GB: refused as well, the display mesh as it was.
   EXPECT_EXIT(latticeUnderMemoryLimit(1.0 / 172, false, headroom), testing::ExitedWithCode(0), "");
   EXPECT_EXIT(latticeUnderMemoryLimit(1.0 / 172, true, headroom), testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+/// In a child process limited to what it uses plus `headroom` bytes: exit status 0 when the
+/// simple-cubic lattice of the unit cube at `spacing` is refused before any particle is made,
+/// the refusal naming the memory left; 1 otherwise.
+void latticeRefusedUpFront(double spacing, unsigned long long headroom) {
+  kvMsh::FEDisplayMesh mesh(0, "Part_0");
+  std::ostringstream said;
+  std::streambuf* stderrBuffer = std::cerr.rdbuf(said.rdbuf());
+  if (!limitAddressSpace(headroom)) std::_Exit(2);
+  const bool ok = kvSPH::GetParticleHub()->generateParticles_SC({0, 0, 0, 1, 1, 1}, spacing, &mesh);
+  std::cerr.rdbuf(stderrBuffer);
+  const std::string text = said.str();
+  const bool upFront = text.find("memory left can hold") != std::string::npos &&
+                       text.find("stopped after") == std::string::npos;
+  std::_Exit(!ok && upFront && mesh.getNodes().empty() ? 0 : 1);
+}
+
+}  // namespace
+
+// A lattice particle takes 384 bytes of a display mesh (its node, its point element and their
+// entries, measured): a lattice whose particles need more than the memory left is refused
+// before it starts, where one of 5.2 million particles (2 GB), counted at 256 bytes each,
+// looked as if it fitted in 1.5 GiB and ran the memory out on the way, which without a limit
+// on the process is the end of the program.
+TEST(ParticleLattice, ALatticeNeedingMoreThanTheMemoryLeftIsRefusedBeforeItStarts) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const unsigned long long headroom = 1536ull << 20;
+  for (double cells : {172.0, 180.0, 300.0})
+    EXPECT_EXIT(latticeRefusedUpFront(1.0 / cells, headroom), testing::ExitedWithCode(0), "") << cells;
 }
 
 TEST(ParticleLattice, SamePositionsAsLammpsCreateAtoms) {
