@@ -97,8 +97,11 @@ std::vector<Obj::ProjectObject*> FemStudy::getUnsuppressedSourceObjects() const 
 }
 
 double FemStudy::getInitialTemperatureValue() const {
+  // A suppressed initial temperature starts nothing: the case leaves it out, and the rows that
+  // start from the study's initial temperature (the conditions' time 0, a heat log's set 0)
+  // take the one the solve starts from.
   for (Obj::ProjectObject* member : Member.get_values()) {
-    if (!member || !isA(member, "Fem::FemInitialTemperature")) continue;
+    if (!member || member->isSuppressed() || !isA(member, "Fem::FemInitialTemperature")) continue;
     if (auto* value = dynamic_cast<Obj::PropertyDecimal*>(member->get_property_by_name("Initial Temperature")))
       return value->get_value();
     return 0.0;
@@ -109,6 +112,12 @@ double FemStudy::getInitialTemperatureValue() const {
 bool FemStudy::hasICObject(int type) const {
   for (Obj::ProjectObject* member : Member.get_values())
     if (member && isA(member, "Fem::FemIC") && kindOf(*member) == type) return true;
+  return false;
+}
+
+bool FemStudy::hasUnsuppressedICObject(int type) const {
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member && !member->isSuppressed() && isA(member, "Fem::FemIC") && kindOf(*member) == type) return true;
   return false;
 }
 

@@ -77,6 +77,7 @@ class FemStudy : public Obj::ProjectObject {
   std::vector<Obj::ProjectObject*> getUnsuppressedSourceObjects() const;
   double getInitialTemperatureValue() const;
   bool hasICObject(int type) const;
+  bool hasUnsuppressedICObject(int type) const;
   bool hasGravitationalLoading() const;
   int getNumRigidBodyNodes() const;
   bool HasFieldFreeStream() const;

@@ -359,4 +359,28 @@ TEST_F(ThermalStudyTest, ATransientWallRunsFromTheInitialTemperatureGivenAfterIt
     if (std::abs(xyz[2]) < 1e-9) EXPECT_NEAR(last->values.at(id).at(0), kelvin(100.0), 1e-3) << "node " << id;
 }
 
+// A suppressed initial temperature starts nothing: the transient wall solves as with that
+// condition deleted, node for node. It stood first in the study, and the wall's time-0 row took
+// its 50 degC, where the case and ccx started the slab at the 20 degC of the active one: the
+// base was driven up from 50 degC beside a slab at 20 degC.
+TEST_F(ThermalStudyTest, ASuppressedInitialTemperatureSolvesAsOneDeleted) {
+  project->AnalysisType.set_value(1L);  // transient
+  auto* old = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Old"));
+  ASSERT_NE(old, nullptr);
+  old->setParent(study);
+  study->Member.add_value(old);
+  old->ScopingMethod.set_value(1L);  // all bodies
+  old->InitialTemperature.set_value(kelvin(50.0));
+  old->suppress();
+  startAt(20.0);
+  const std::vector<double> suppressed = solvedTemperatures();
+  ASSERT_FALSE(suppressed.empty());
+  const unsigned oldId = old->getObjectId();
+  project->removeObject(oldId);
+  ASSERT_EQ(project->get_object(oldId), nullptr);
+  const std::vector<double> deleted = solvedTemperatures();
+  ASSERT_EQ(deleted.size(), suppressed.size()) << errors();
+  for (std::size_t i = 0; i < deleted.size(); ++i) EXPECT_NEAR(suppressed[i], deleted[i], 1e-9 * deleted[i]) << i;
+}
+
 }  // namespace
