@@ -411,7 +411,7 @@ double FemBoundaryCondition::timeZeroValue(int column, double stored) const {
   if (!quantity || quantity->getLoadValueType() != kvGph::Constant) return stored;
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
-  if (!study || !study->hasICObject(kvCAE::BC_INITIAL_TEMPERATURE)) return stored;
+  if (!study || !study->hasUnsuppressedICObject(kvCAE::BC_INITIAL_TEMPERATURE)) return stored;
   return study->getInitialTemperatureValue();
 }
 

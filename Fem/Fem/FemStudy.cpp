@@ -5,6 +5,7 @@
 #include "ApplicationDPImporter.h"
 #include "CAEEquation.h"
 #include "Fem/FemAdditionalSolver.h"
+#include "Fem/FemConditionBase.h"
 #include "Fem/FemPropertyTypes.h"
 #include "Fem/FemStudyHelper.h"
 #include "Fem/FemStudySettings.h"
@@ -26,6 +27,14 @@ bool isA(const Obj::ProjectObject* object, const char* className) { return Proje
 int kindOf(Obj::ProjectObject& condition) {
   auto& hooks = KeyObjectHooks::instance();
   return hooks.conditionKind ? hooks.conditionKind(condition) : 0;
+}
+
+/// Whether the case takes the condition: it leaves out a suppressed one and one on suppressed
+/// parts alone.
+bool takenByCase(const Obj::ProjectObject& member) {
+  if (member.isSuppressed()) return false;
+  const auto* condition = dynamic_cast<const FemConditionBase*>(&member);
+  return !condition || !condition->actsOnSuppressedPartsOnly();
 }
 }  // namespace
 
@@ -97,8 +106,11 @@ std::vector<Obj::ProjectObject*> FemStudy::getUnsuppressedSourceObjects() const 
 }
 
 double FemStudy::getInitialTemperatureValue() const {
+  // An initial temperature that the case leaves out starts nothing: the rows that start from
+  // the study's initial temperature (the conditions' time 0, a heat log's set 0) take the one
+  // the solve starts from.
   for (Obj::ProjectObject* member : Member.get_values()) {
-    if (!member || !isA(member, "Fem::FemInitialTemperature")) continue;
+    if (!member || !takenByCase(*member) || !isA(member, "Fem::FemInitialTemperature")) continue;
     if (auto* value = dynamic_cast<Obj::PropertyDecimal*>(member->get_property_by_name("Initial Temperature")))
       return value->get_value();
     return 0.0;
@@ -109,6 +121,12 @@ double FemStudy::getInitialTemperatureValue() const {
 bool FemStudy::hasICObject(int type) const {
   for (Obj::ProjectObject* member : Member.get_values())
     if (member && isA(member, "Fem::FemIC") && kindOf(*member) == type) return true;
+  return false;
+}
+
+bool FemStudy::hasUnsuppressedICObject(int type) const {
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member && takenByCase(*member) && isA(member, "Fem::FemIC") && kindOf(*member) == type) return true;
   return false;
 }
 

@@ -77,6 +77,9 @@ class FemStudy : public Obj::ProjectObject {
   std::vector<Obj::ProjectObject*> getUnsuppressedSourceObjects() const;
   double getInitialTemperatureValue() const;
   bool hasICObject(int type) const;
+  /// As hasICObject, of the initial conditions that the case takes: none suppressed or on
+  /// suppressed parts alone.
+  bool hasUnsuppressedICObject(int type) const;
   bool hasGravitationalLoading() const;
   int getNumRigidBodyNodes() const;
   bool HasFieldFreeStream() const;

@@ -110,6 +110,25 @@ class ResultObjectTest : public FemTest {
       hub.getResultObject(id)->set_log_timefreq(s, 0.5 * s);
     }
   }
+  /// An initial temperature of the study.
+  Fem::FemInitialTemperature* addInitialTemperature(const char* label, double value) {
+    auto* t = dynamic_cast<Fem::FemInitialTemperature*>(fem->add_object("Fem::FemInitialTemperature", label));
+    if (!t) return nullptr;
+    t->setParent(study);
+    study->Member.add_value(t);
+    t->InitialTemperature.set_value(value);
+    return t;
+  }
+  /// A temperature result of a FrontISTR heat log whose solved steps 1 to 3 have the extremes
+  /// 25 to 27 and 30 to 32, its table loaded; null when it is not.
+  Fem::FemResultTemperature* heatLogResult() {
+    kvRst::GetResultHub().setStepMinMax(solution->getObjectId(), "TEMP", {25.0, 26.0, 27.0}, {30.0, 31.0, 32.0});
+    solution->SetSolvedState(11);
+    auto* r = add<Fem::FemResultTemperature>("Fem::FemResultTemperature");
+    if (!r) return nullptr;
+    r->loadGphEditorDataIfNeed();
+    return r->isTableLoaded() ? r : nullptr;
+  }
   static bool defined(kvGph::EditorCoreData* table, int row, int column) {
     const QVariant cell = table->getValueByRowColumn(row, column);
     return kvGph::PropertyCellValue::isCell(cell) && kvGph::PropertyCellValue::fromVariant(cell).imposed;
@@ -228,18 +247,10 @@ TEST_F(ResultObjectTest, LogNamesOfTheFrontIstrRunsAndFilledInMarkersOfTheOthers
 // initial state, and the first solved step keeps the extremes the log gives it.
 TEST_F(ResultObjectTest, TheInitialTemperatureOfAHeatLogFillsRowZeroAndNoSolvedStep) {
   fillHub();
-  const unsigned int id = solution->getObjectId();
-  kvRst::GetResultHub().setStepMinMax(id, "TEMP", {25.0, 26.0, 27.0}, {30.0, 31.0, 32.0});
-  auto* start = dynamic_cast<Fem::FemInitialTemperature*>(fem->add_object("Fem::FemInitialTemperature", "Start"));
-  ASSERT_NE(start, nullptr);
-  start->setParent(study);
-  study->Member.add_value(start);
-  start->InitialTemperature.set_value(20.0);
+  ASSERT_NE(addInitialTemperature("Start", 20.0), nullptr);
   ASSERT_DOUBLE_EQ(study->getInitialTemperatureValue(), 20.0);
-  solution->SetSolvedState(11);
-  auto* r = add<Fem::FemResultTemperature>("Fem::FemResultTemperature");
-  r->loadGphEditorDataIfNeed();
-  ASSERT_TRUE(r->isTableLoaded());
+  Fem::FemResultTemperature* r = heatLogResult();
+  ASSERT_NE(r, nullptr);
   kvGph::EditorCoreData* table = r->getCoreTableData();
   ASSERT_EQ(table->rowCount(), 4);
   const double minima[] = {25.0, 26.0, 27.0}, maxima[] = {30.0, 31.0, 32.0};
@@ -251,6 +262,33 @@ TEST_F(ResultObjectTest, TheInitialTemperatureOfAHeatLogFillsRowZeroAndNoSolvedS
   EXPECT_DOUBLE_EQ(cell(table, 0, 3), 20.0);
   EXPECT_DOUBLE_EQ(r->MinimumValueOverTime.get_value(), 20.0);
   EXPECT_DOUBLE_EQ(r->MaximumValueOverTime.get_value(), 32.0);
+}
+
+// Row 0 holds the temperature the solve started from: a suppressed initial temperature is none,
+// as if deleted. Listed first, it gave row 0 its 50 where the deck started from the active 20,
+// and alone it gave 50 where the deck had no initial temperature at all.
+TEST_F(ResultObjectTest, ASuppressedInitialTemperatureFillsNoRowZero) {
+  fillHub();
+  Fem::FemInitialTemperature* old = addInitialTemperature("Old", 50.0);
+  ASSERT_NE(old, nullptr);
+  old->suppress();
+  Fem::FemInitialTemperature* start = addInitialTemperature("Start", 20.0);
+  ASSERT_NE(start, nullptr);
+  const struct {
+    const char* what;
+    bool startSuppressed;
+    double row0;
+  } cases[] = {{"the active one after a suppressed one", false, 20.0}, {"both suppressed", true, 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    start->Suppressed.set_value(c.startSuppressed);
+    Fem::FemResultTemperature* r = heatLogResult();
+    ASSERT_NE(r, nullptr);
+    kvGph::EditorCoreData* table = r->getCoreTableData();
+    ASSERT_EQ(table->rowCount(), 4);
+    EXPECT_DOUBLE_EQ(cell(table, 0, 2), c.row0);
+    EXPECT_DOUBLE_EQ(cell(table, 0, 3), c.row0);
+  }
 }
 
 TEST_F(ResultObjectTest, OverTimeExtremesFollowTheNumberOfSetsAndUnsetValues) {

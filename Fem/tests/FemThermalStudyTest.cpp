@@ -359,4 +359,49 @@ TEST_F(ThermalStudyTest, ATransientWallRunsFromTheInitialTemperatureGivenAfterIt
     if (std::abs(xyz[2]) < 1e-9) EXPECT_NEAR(last->values.at(id).at(0), kelvin(100.0), 1e-3) << "node " << id;
 }
 
+// A suppressed initial temperature starts nothing, nor does one on suppressed parts alone (the
+// case leaves it out with its parts): the transient wall solves as with that condition deleted,
+// node for node. It stood first in the study, and the wall's time-0 row took its 50 degC, where
+// the case and ccx started the slab at the 20 degC of the active one: the base was driven up from
+// 50 degC beside a slab at 20 degC.
+TEST_F(ThermalStudyTest, ASuppressedInitialTemperatureSolvesAsOneDeleted) {
+  project->AnalysisType.set_value(1L);  // transient
+  auto* spare = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Spare"));
+  ASSERT_NE(spare, nullptr);
+  spare->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(2 * kSide, 0, 0), kSide, kSide, kSide).Shape());
+  spare->Material.set_valueId_no_event(steel->getObjectId());
+  parts->addObject(spare);
+  spare->suppress();
+  startAt(20.0);
+  const std::vector<double> without = solvedTemperatures();
+  ASSERT_FALSE(without.empty());
+  const struct {
+    const char* what;
+    bool suppressed;
+    bool onSpare;
+  } cases[] = {{"suppressed", true, false}, {"on a suppressed part alone", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* old = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Old"));
+    ASSERT_NE(old, nullptr);
+    old->setParent(study);
+    // First in the study, before the active one.
+    std::vector<Obj::ProjectObject*> members = study->Member.get_values();
+    members.insert(members.begin(), old);
+    study->Member.set_values(members);
+    if (c.onSpare) {
+      old->ScopingMethod.set_value(0L);  // geometry
+      old->Geometry.set_values_no_event({spare}, {"Body1"});
+    } else {
+      old->ScopingMethod.set_value(1L);  // all bodies
+    }
+    old->InitialTemperature.set_value(kelvin(50.0));
+    if (c.suppressed) old->suppress();
+    group->run_global_mesh();
+    const std::vector<double> with = solvedTemperatures();
+    ASSERT_EQ(with.size(), without.size()) << errors();
+    for (std::size_t i = 0; i < with.size(); ++i) EXPECT_NEAR(with[i], without[i], 1e-9 * without[i]) << i;
+    project->removeObject(old->getObjectId());
+  }
+}
 }  // namespace
