@@ -48,7 +48,13 @@ void writeNode(QXmlStreamWriter& w, const QDomNode& node) {
       writeNode(w, child);
     w.writeEndElement();
   } else if (node.isText()) {
-    w.writeCharacters(node.toText().data());
+    // A carriage return goes out as a character reference: written as it is, a reader takes it
+    // (and a CR LF pair) for a line feed, and a name or note would come back changed.
+    const QStringList parts = node.toText().data().split('\r');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+      if (i > 0) w.writeEntityReference("#13");
+      if (!parts[i].isEmpty()) w.writeCharacters(parts[i]);
+    }
   }
 }
 

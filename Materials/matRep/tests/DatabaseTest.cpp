@@ -420,3 +420,45 @@ TEST_F(HubTest, TwoLibrariesInOneFileKeepTheirOwnUnits) {
   release(first);
   release(second);
 }
+
+// A material's name comes back as it was written, whatever characters it holds, and the file
+// stays one that other XML readers parse.
+TEST_F(HubTest, MaterialNamesReadBackAsWritten) {
+  const std::vector<QString> names = {
+      QString("Steel S355 & \"quoted\" <tag> 'single'"),
+      QString::fromUtf8("Stahl \xc3\xa4\xc3\xb6\xc3\xbc \xe2\x84\x83 \xe6\x9d\x90\xe6\x96\x99 \xf0\x9f\x94\xa9"),
+      QString(1000, QChar('x')),
+      QString("  leading and trailing  "),
+      QString("line one\nline two\ttabbed"),
+      QString("carriage\rreturn and\r\nwindows line end"),
+      QString("]]> and &amp; as text"),
+  };
+  std::vector<MyMaterial*> materials;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    materials.push_back(kvMatTest::steel(unsigned(i + 1)));
+    materials.back()->setName(names[i]);
+  }
+  const std::string path = scratch("names.kvmat");
+  ASSERT_TRUE(write(path, materials));
+  EXPECT_EQ(xmllint(path), 0);
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(read(path, back));
+  ASSERT_EQ(back.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(back[i]->getName().toStdString(), names[i].toStdString()) << i;
+  // Python's own XML reader sees the same names.
+  QProcess python;
+  python.start("/usr/bin/python3",
+               {"-c",
+                "import sys, xml.etree.ElementTree as E\n"
+                "for n in E.parse(sys.argv[1]).iter('BulkDetails'): print(n.find('Name').text.encode().hex())",
+                QString::fromStdString(path)});
+  ASSERT_TRUE(python.waitForFinished(30000));
+  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  const QStringList seen = QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(seen.size(), qsizetype(names.size()));
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(QByteArray::fromHex(seen[qsizetype(i)].toLatin1()).toStdString(), names[i].toStdString()) << i;
+  release(materials);
+  release(back);
+}
