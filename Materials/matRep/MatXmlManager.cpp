@@ -327,6 +327,12 @@ bool MatXmlManager::readXml(const QString& path, std::vector<MyMaterial*>& mater
             path.toUtf8().constData(), name.toUtf8().constData(), kind);
         continue;
       }
+      // A material holds one property per kind: of two records of a kind the later one is kept.
+      if (material->hasProperty(toKind(kind)))
+        Viraz::MsgConsoleSingleton::Instance().Warning(
+            "Warning: material database \"%s\": material \"%s\" has a second property of kind %d; "
+            "the later one replaces the one before it.\n",
+            path.toUtf8().constData(), name.toUtf8().constData(), kind);
       bool ok = false;
       p->getSuppressProperty()->setValueNoEvent(data.attribute("suppress").toInt(&ok) == 1 && ok);
       material->addMatProperty(toKind(kind), p);

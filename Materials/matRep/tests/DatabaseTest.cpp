@@ -152,6 +152,15 @@ TEST_F(HubTest, HostileDatabaseFilesWarnOrAreRefused) {
   abc.replace(abc.find(">7850<"), 6, ">abc<");
   std::string unknown = text;
   unknown.replace(unknown.find("type=\"542\""), 10, "type=\"888\"");
+  // The steel's density given twice, the second time as 1000 kg/m³.
+  std::string duplicate = text;
+  {
+    const std::size_t from = duplicate.find("<PropertyData name=\"Density\"");
+    const std::size_t to = duplicate.find("</PropertyData>", from) + 15;
+    std::string second = duplicate.substr(from, to - from);
+    second.replace(second.find(">7850<"), 6, ">1000<");
+    duplicate.insert(to, second);
+  }
   const std::string bomb =
       "<?xml version=\"1.0\"?>\n<!DOCTYPE KorvanMaterialData [\n<!ENTITY a \"aaaaaaaaaa\">\n"
       "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n]>\n"
@@ -162,6 +171,7 @@ TEST_F(HubTest, HostileDatabaseFilesWarnOrAreRefused) {
       "<KorvanMaterialData><Notes>&x;</Notes></KorvanMaterialData>\n";
   for (const Case& c : {Case{"truncated", text.substr(0, text.size() / 2), false},
                         Case{"abc", abc, true}, Case{"unknown", unknown, true},
+                        Case{"duplicate", duplicate, true},
                         Case{"bomb", bomb, false}, Case{"external", external, false},
                         Case{"other", "<html></html>", false}, Case{"empty", "", false}}) {
     const std::string path = scratch(std::string("hostile-") + c.name + ".kvmat");
@@ -185,6 +195,16 @@ TEST_F(HubTest, HostileDatabaseFilesWarnOrAreRefused) {
       EXPECT_FALSE(list[0]->hasProperty(MatPropertyType::Norton));
       EXPECT_TRUE(list[0]->hasProperty(MatPropertyType::Density));
       EXPECT_NE(console.warnings.find("has a property of kind 888 that this program does not know; it is left out"),
+                std::string::npos)
+          << console.warnings;
+    }
+    if (std::string(c.name) == "duplicate") {
+      ASSERT_EQ(list.size(), 2u);
+      auto* density = static_cast<Density*>(list[0]->getMatProperty(MatPropertyType::Density));
+      ASSERT_NE(density, nullptr);
+      EXPECT_EQ(density->constant(), 1000.0);
+      EXPECT_NE(console.warnings.find("material \"Steel <S355> & \"friends\"\" has a second property of kind 4; the "
+                                      "later one replaces the one before it"),
                 std::string::npos)
           << console.warnings;
     }
