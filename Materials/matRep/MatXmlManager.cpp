@@ -32,6 +32,24 @@ unsigned readUnsigned(const QString& text) {
   return ok ? value : 0;
 }
 
+// The text without the characters that XML 1.0 cannot hold, even as character references: most
+// control characters, U+FFFE, U+FFFF and halves of surrogate pairs. Left in, the writer stops at
+// such a character and the rest of the file goes out as broken markup.
+QString storableInXml(const QString& text) {
+  QString kept;
+  kept.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+      kept.append(text[i]).append(text[i + 1]);
+      ++i;
+    } else if (c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && !QChar::isSurrogate(c) && c < 0xFFFE)) {
+      kept.append(text[i]);
+    }
+  }
+  return kept;
+}
+
 void writeNode(QXmlStreamWriter& w, const QDomNode& node) {
   if (node.isElement()) {
     QDomElement e = node.toElement();
@@ -43,14 +61,14 @@ void writeNode(QXmlStreamWriter& w, const QDomNode& node) {
       sorted.emplace_back(a.name(), a.value());
     }
     std::sort(sorted.begin(), sorted.end());
-    for (const auto& [name, value] : sorted) w.writeAttribute(name, value);
+    for (const auto& [name, value] : sorted) w.writeAttribute(name, storableInXml(value));
     for (QDomNode child = e.firstChild(); !child.isNull(); child = child.nextSibling())
       writeNode(w, child);
     w.writeEndElement();
   } else if (node.isText()) {
     // A carriage return goes out as a character reference: written as it is, a reader takes it
     // (and a CR LF pair) for a line feed, and a name or note would come back changed.
-    const QStringList parts = node.toText().data().split('\r');
+    const QStringList parts = storableInXml(node.toText().data()).split('\r');
     for (qsizetype i = 0; i < parts.size(); ++i) {
       if (i > 0) w.writeEntityReference("#13");
       if (!parts[i].isEmpty()) w.writeCharacters(parts[i]);
@@ -96,7 +114,8 @@ QByteArray MatXmlManager::serialize(const QDomDocument& doc) {
   w.writeStartDocument("1.0");
   writeNode(w, doc.documentElement());
   w.writeEndDocument();
-  return bytes;
+  // A writer that failed has left markup behind it; no half document goes out.
+  return w.hasError() ? QByteArray() : bytes;
 }
 
 bool MatXmlManager::createXml(const QString& path) {
@@ -142,7 +161,12 @@ bool MatXmlManager::docRead(const QString& path) {
 
 bool MatXmlManager::docWrite(const QString& path) {
   std::string reason;
-  if (SafeFile::write(path.toStdString(), serialize(_doc), reason)) return true;
+  const QByteArray bytes = serialize(_doc);
+  if (bytes.isEmpty()) {
+    _sLastError = "its XML could not be formed";
+    return false;
+  }
+  if (SafeFile::write(path.toStdString(), bytes, reason)) return true;
   _sLastError = QString::fromStdString(reason);
   return false;
 }
@@ -243,6 +267,13 @@ bool MatXmlManager::writeXml(const QString& path, const std::vector<MyMaterial*>
   QDomElement list = _doc.createElement("Materials");
   root.appendChild(list);
   createKorvanMatertialsDB(materials, list);
+  for (const MyMaterial* material : materials)
+    if (material && storableInXml(material->getName()) != material->getName())
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: material database \"%s\": the name of material %u (\"%s\") holds control or "
+          "other characters that an XML file cannot hold; they are left out of the file.\n",
+          path.toUtf8().constData(), material->getId(),
+          storableInXml(material->getName()).toUtf8().constData());
   if (!docWrite(path)) {
     error("Error: the material database \"%s\" could not be written (%s); the file keeps its "
           "previous contents.\n",

@@ -482,3 +482,35 @@ TEST_F(HubTest, MaterialNamesReadBackAsWritten) {
   release(materials);
   release(back);
 }
+
+// Characters that no XML file can hold (control characters, U+FFFE, a lone surrogate) are left
+// out of a name, and the material whose name loses them is said; the file stays well-formed.
+TEST_F(HubTest, NamesWithCharactersXmlCannotHoldAreSaid) {
+  const std::vector<std::pair<QString, QString>> names = {
+      {QString("bell\x07" "and nul"), QString("belland nul")},
+      {QString("end") + QChar(0xFFFE), QString("end")},
+      {QString("half") + QChar(0xD800) + QString("pair"), QString("halfpair")},
+      {QString::fromUtf8("bolt \xf0\x9f\x94\xa9 ok"), QString::fromUtf8("bolt \xf0\x9f\x94\xa9 ok")},
+  };
+  std::vector<MyMaterial*> materials;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    materials.push_back(kvMatTest::steel(unsigned(i + 1)));
+    materials.back()->setName(names[i].first);
+  }
+  const std::string path = scratch("unholdable.kvmat");
+  kvMatTest::ConsoleCapture console;
+  ASSERT_TRUE(write(path, materials));
+  EXPECT_EQ(xmllint(path), 0);
+  for (unsigned id : {1u, 2u, 3u})
+    EXPECT_NE(console.warnings.find("the name of material " + std::to_string(id) + " ("), std::string::npos)
+        << id << "\n" << console.warnings;
+  EXPECT_EQ(console.warnings.find("the name of material 4 "), std::string::npos) << console.warnings;
+  EXPECT_NE(console.warnings.find("cannot hold; they are left out of the file"), std::string::npos);
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(read(path, back));
+  ASSERT_EQ(back.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(back[i]->getName().toStdString(), names[i].second.toStdString()) << i;
+  release(materials);
+  release(back);
+}
