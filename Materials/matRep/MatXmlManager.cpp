@@ -20,6 +20,7 @@ namespace kvMat {
 namespace {
 
 constexpr qint64 maxFileSize = qint64(512) * 1024 * 1024;
+constexpr int maxDepth = 1000;
 
 void error(const char* format, const QString& path, const QString& reason = QString()) {
   Viraz::MsgConsoleSingleton::Instance().Error(format, path.toUtf8().constData(),
@@ -145,10 +146,18 @@ bool MatXmlManager::docRead(const QString& path) {
   }
   QByteArray bytes = file.readAll();
   // No DTD: entity declarations could expand without bound or name outside files.
+  // Nor elements nested without end: the document model takes time by the square of the depth
+  // (a 2 MB file of nested elements held the reader for minutes); the file's own tree is ten deep.
   QXmlStreamReader scan(bytes);
+  int depth = 0;
   while (!scan.atEnd()) {
-    if (scan.readNext() == QXmlStreamReader::DTD)
+    const QXmlStreamReader::TokenType token = scan.readNext();
+    if (token == QXmlStreamReader::DTD)
       return fault("it declares a DTD, which a material database file may not,", scan.lineNumber(), scan.columnNumber());
+    if (token == QXmlStreamReader::StartElement && ++depth > maxDepth)
+      return fault(QString("its elements are nested more than %1 deep").arg(maxDepth), scan.lineNumber(),
+                   scan.columnNumber());
+    if (token == QXmlStreamReader::EndElement) --depth;
   }
   if (scan.hasError()) return fault("it is not well-formed XML: " + scan.errorString(), scan.lineNumber(), scan.columnNumber());
   QDomDocument doc;

@@ -233,6 +233,11 @@ TEST_F(HubTest, DamagedDatabaseFilesAreRefusedSayingWhereTheyBreak) {
   const std::string truncated = text.substr(0, text.size() / 2);
   const std::string lastLine = std::to_string(std::count(truncated.begin(), truncated.end(), '\n') + 1);
   const std::string dtd = "<?xml version=\"1.0\"?>\n<!DOCTYPE KorvanMaterialData>\n<KorvanMaterialData/>\n";
+  // Elements nested 200,000 deep (1.4 MB) inside a record.
+  std::string nested = "<KorvanMaterialData><Materials><MatML_Doc><Material><BulkDetails>\n";
+  for (int i = 0; i < 200000; ++i) nested += "<a>";
+  for (int i = 0; i < 200000; ++i) nested += "</a>";
+  nested += "</BulkDetails></Material></MatML_Doc></Materials></KorvanMaterialData>\n";
   struct Case {
     const char* name;
     std::string content;  // no file when empty
@@ -241,6 +246,7 @@ TEST_F(HubTest, DamagedDatabaseFilesAreRefusedSayingWhereTheyBreak) {
   for (const Case& c : {Case{"misspelt", misspelt, {"tag mismatch at line " + line + ", column "}},
                         Case{"truncated", truncated, {"line " + lastLine + ", column "}},
                         Case{"dtd", dtd, {"DTD"}},
+                        Case{"nested", nested, {"nested more than 1000 deep at line 2, column "}},
                         Case{"missing", "", {"cannot be opened"}},
                         Case{"foreign", "<html><body/></html>", {"<html>", "KorvanMaterialData"}}}) {
     const std::string path = scratch(std::string("where-") + c.name + ".kvmat");
