@@ -77,7 +77,7 @@ void writeNode(QXmlStreamWriter& w, const QDomNode& node) {
   }
 }
 
-// The unit details that the records of one library name. Each library numbers its metadata ids
+// The unit details that the records of one library name (of the whole file for a null library). Each library numbers its metadata ids
 // from the start, so in a file of several libraries an id means the details of its own library:
 // those come first, then those of the whole file for an id its library lacks.
 QDomDocument libraryDetails(const QDomDocument& doc, const QDomElement& library) {
@@ -325,7 +325,10 @@ bool MatXmlManager::readXml(const QString& path, std::vector<MyMaterial*>& mater
   QDomNodeList list = _doc.elementsByTagName("Material");
   const bool severalLibraries = _doc.elementsByTagName("MatML_Doc").count() > 1;
   QDomElement library;
-  QDomDocument details = _doc;
+  // The property readers look their units up among the details alone, not through the whole
+  // document, which took time by the square of the file's size (2,000 steels, 2.4 MB, 40 s).
+  const QDomDocument fileDetails = libraryDetails(_doc, QDomElement());
+  QDomDocument details = fileDetails;
   // The names of the materials read so far by ID, per library: a project pairs its materials
   // with the records by ID, and goes without one whose ID is no number or is taken.
   std::map<unsigned, QString> named;
@@ -333,7 +336,7 @@ bool MatXmlManager::readXml(const QString& path, std::vector<MyMaterial*>& mater
     const QDomElement record = list.at(i).toElement();
     if (enclosingLibrary(record) != library) {
       library = enclosingLibrary(record);
-      if (severalLibraries) details = library.isNull() ? _doc : libraryDetails(_doc, library);
+      if (severalLibraries) details = library.isNull() ? fileDetails : libraryDetails(_doc, library);
       named.clear();
     }
     QDomElement bulk = record.firstChildElement("BulkDetails");
