@@ -20,6 +20,7 @@ namespace kvMat {
 namespace {
 
 constexpr qint64 maxFileSize = qint64(512) * 1024 * 1024;
+constexpr int maxDepth = 1000;
 
 void error(const char* format, const QString& path, const QString& reason = QString()) {
   Viraz::MsgConsoleSingleton::Instance().Error(format, path.toUtf8().constData(),
@@ -30,6 +31,24 @@ unsigned readUnsigned(const QString& text) {
   bool ok = false;
   unsigned value = text.toUInt(&ok);
   return ok ? value : 0;
+}
+
+// The text without the characters that XML 1.0 cannot hold, even as character references: most
+// control characters, U+FFFE, U+FFFF and halves of surrogate pairs. Left in, the writer stops at
+// such a character and the rest of the file goes out as broken markup.
+QString storableInXml(const QString& text) {
+  QString kept;
+  kept.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+      kept.append(text[i]).append(text[i + 1]);
+      ++i;
+    } else if (c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && !QChar::isSurrogate(c) && c < 0xFFFE)) {
+      kept.append(text[i]);
+    }
+  }
+  return kept;
 }
 
 void writeNode(QXmlStreamWriter& w, const QDomNode& node) {
@@ -43,16 +62,22 @@ void writeNode(QXmlStreamWriter& w, const QDomNode& node) {
       sorted.emplace_back(a.name(), a.value());
     }
     std::sort(sorted.begin(), sorted.end());
-    for (const auto& [name, value] : sorted) w.writeAttribute(name, value);
+    for (const auto& [name, value] : sorted) w.writeAttribute(name, storableInXml(value));
     for (QDomNode child = e.firstChild(); !child.isNull(); child = child.nextSibling())
       writeNode(w, child);
     w.writeEndElement();
   } else if (node.isText()) {
-    w.writeCharacters(node.toText().data());
+    // A carriage return goes out as a character reference: written as it is, a reader takes it
+    // (and a CR LF pair) for a line feed, and a name or note would come back changed.
+    const QStringList parts = storableInXml(node.toText().data()).split('\r');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+      if (i > 0) w.writeEntityReference("#13");
+      if (!parts[i].isEmpty()) w.writeCharacters(parts[i]);
+    }
   }
 }
 
-// The unit details that the records of one library name. Each library numbers its metadata ids
+// The unit details that the records of one library name (of the whole file for a null library). Each library numbers its metadata ids
 // from the start, so in a file of several libraries an id means the details of its own library:
 // those come first, then those of the whole file for an id its library lacks.
 QDomDocument libraryDetails(const QDomDocument& doc, const QDomElement& library) {
@@ -90,7 +115,8 @@ QByteArray MatXmlManager::serialize(const QDomDocument& doc) {
   w.writeStartDocument("1.0");
   writeNode(w, doc.documentElement());
   w.writeEndDocument();
-  return bytes;
+  // A writer that failed has left markup behind it; no half document goes out.
+  return w.hasError() ? QByteArray() : bytes;
 }
 
 bool MatXmlManager::createXml(const QString& path) {
@@ -120,10 +146,18 @@ bool MatXmlManager::docRead(const QString& path) {
   }
   QByteArray bytes = file.readAll();
   // No DTD: entity declarations could expand without bound or name outside files.
+  // Nor elements nested without end: the document model takes time by the square of the depth
+  // (a 2 MB file of nested elements held the reader for minutes); the file's own tree is ten deep.
   QXmlStreamReader scan(bytes);
+  int depth = 0;
   while (!scan.atEnd()) {
-    if (scan.readNext() == QXmlStreamReader::DTD)
+    const QXmlStreamReader::TokenType token = scan.readNext();
+    if (token == QXmlStreamReader::DTD)
       return fault("it declares a DTD, which a material database file may not,", scan.lineNumber(), scan.columnNumber());
+    if (token == QXmlStreamReader::StartElement && ++depth > maxDepth)
+      return fault(QString("its elements are nested more than %1 deep").arg(maxDepth), scan.lineNumber(),
+                   scan.columnNumber());
+    if (token == QXmlStreamReader::EndElement) --depth;
   }
   if (scan.hasError()) return fault("it is not well-formed XML: " + scan.errorString(), scan.lineNumber(), scan.columnNumber());
   QDomDocument doc;
@@ -136,7 +170,12 @@ bool MatXmlManager::docRead(const QString& path) {
 
 bool MatXmlManager::docWrite(const QString& path) {
   std::string reason;
-  if (SafeFile::write(path.toStdString(), serialize(_doc), reason)) return true;
+  const QByteArray bytes = serialize(_doc);
+  if (bytes.isEmpty()) {
+    _sLastError = "its XML could not be formed";
+    return false;
+  }
+  if (SafeFile::write(path.toStdString(), bytes, reason)) return true;
   _sLastError = QString::fromStdString(reason);
   return false;
 }
@@ -237,6 +276,13 @@ bool MatXmlManager::writeXml(const QString& path, const std::vector<MyMaterial*>
   QDomElement list = _doc.createElement("Materials");
   root.appendChild(list);
   createKorvanMatertialsDB(materials, list);
+  for (const MyMaterial* material : materials)
+    if (material && storableInXml(material->getName()) != material->getName())
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: material database \"%s\": the name of material %u (\"%s\") holds control or "
+          "other characters that an XML file cannot hold; they are left out of the file.\n",
+          path.toUtf8().constData(), material->getId(),
+          storableInXml(material->getName()).toUtf8().constData());
   if (!docWrite(path)) {
     error("Error: the material database \"%s\" could not be written (%s); the file keeps its "
           "previous contents.\n",
@@ -279,7 +325,10 @@ bool MatXmlManager::readXml(const QString& path, std::vector<MyMaterial*>& mater
   QDomNodeList list = _doc.elementsByTagName("Material");
   const bool severalLibraries = _doc.elementsByTagName("MatML_Doc").count() > 1;
   QDomElement library;
-  QDomDocument details = _doc;
+  // The property readers look their units up among the details alone, not through the whole
+  // document, which took time by the square of the file's size (2,000 steels, 2.4 MB, 40 s).
+  const QDomDocument fileDetails = libraryDetails(_doc, QDomElement());
+  QDomDocument details = fileDetails;
   // The names of the materials read so far by ID, per library: a project pairs its materials
   // with the records by ID, and goes without one whose ID is no number or is taken.
   std::map<unsigned, QString> named;
@@ -287,7 +336,7 @@ bool MatXmlManager::readXml(const QString& path, std::vector<MyMaterial*>& mater
     const QDomElement record = list.at(i).toElement();
     if (enclosingLibrary(record) != library) {
       library = enclosingLibrary(record);
-      if (severalLibraries) details = library.isNull() ? _doc : libraryDetails(_doc, library);
+      if (severalLibraries) details = library.isNull() ? fileDetails : libraryDetails(_doc, library);
       named.clear();
     }
     QDomElement bulk = record.firstChildElement("BulkDetails");
@@ -321,6 +370,12 @@ bool MatXmlManager::readXml(const QString& path, std::vector<MyMaterial*>& mater
             path.toUtf8().constData(), name.toUtf8().constData(), kind);
         continue;
       }
+      // A material holds one property per kind: of two records of a kind the later one is kept.
+      if (material->hasProperty(toKind(kind)))
+        Viraz::MsgConsoleSingleton::Instance().Warning(
+            "Warning: material database \"%s\": material \"%s\" has a second property of kind %d; "
+            "the later one replaces the one before it.\n",
+            path.toUtf8().constData(), name.toUtf8().constData(), kind);
       bool ok = false;
       p->getSuppressProperty()->setValueNoEvent(data.attribute("suppress").toInt(&ok) == 1 && ok);
       material->addMatProperty(toKind(kind), p);

@@ -152,6 +152,15 @@ TEST_F(HubTest, HostileDatabaseFilesWarnOrAreRefused) {
   abc.replace(abc.find(">7850<"), 6, ">abc<");
   std::string unknown = text;
   unknown.replace(unknown.find("type=\"542\""), 10, "type=\"888\"");
+  // The steel's density given twice, the second time as 1000 kg/m³.
+  std::string duplicate = text;
+  {
+    const std::size_t from = duplicate.find("<PropertyData name=\"Density\"");
+    const std::size_t to = duplicate.find("</PropertyData>", from) + 15;
+    std::string second = duplicate.substr(from, to - from);
+    second.replace(second.find(">7850<"), 6, ">1000<");
+    duplicate.insert(to, second);
+  }
   const std::string bomb =
       "<?xml version=\"1.0\"?>\n<!DOCTYPE KorvanMaterialData [\n<!ENTITY a \"aaaaaaaaaa\">\n"
       "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n]>\n"
@@ -162,6 +171,7 @@ TEST_F(HubTest, HostileDatabaseFilesWarnOrAreRefused) {
       "<KorvanMaterialData><Notes>&x;</Notes></KorvanMaterialData>\n";
   for (const Case& c : {Case{"truncated", text.substr(0, text.size() / 2), false},
                         Case{"abc", abc, true}, Case{"unknown", unknown, true},
+                        Case{"duplicate", duplicate, true},
                         Case{"bomb", bomb, false}, Case{"external", external, false},
                         Case{"other", "<html></html>", false}, Case{"empty", "", false}}) {
     const std::string path = scratch(std::string("hostile-") + c.name + ".kvmat");
@@ -185,6 +195,16 @@ TEST_F(HubTest, HostileDatabaseFilesWarnOrAreRefused) {
       EXPECT_FALSE(list[0]->hasProperty(MatPropertyType::Norton));
       EXPECT_TRUE(list[0]->hasProperty(MatPropertyType::Density));
       EXPECT_NE(console.warnings.find("has a property of kind 888 that this program does not know; it is left out"),
+                std::string::npos)
+          << console.warnings;
+    }
+    if (std::string(c.name) == "duplicate") {
+      ASSERT_EQ(list.size(), 2u);
+      auto* density = static_cast<Density*>(list[0]->getMatProperty(MatPropertyType::Density));
+      ASSERT_NE(density, nullptr);
+      EXPECT_EQ(density->constant(), 1000.0);
+      EXPECT_NE(console.warnings.find("material \"Steel <S355> & \"friends\"\" has a second property of kind 4; the "
+                                      "later one replaces the one before it"),
                 std::string::npos)
           << console.warnings;
     }
@@ -213,6 +233,11 @@ TEST_F(HubTest, DamagedDatabaseFilesAreRefusedSayingWhereTheyBreak) {
   const std::string truncated = text.substr(0, text.size() / 2);
   const std::string lastLine = std::to_string(std::count(truncated.begin(), truncated.end(), '\n') + 1);
   const std::string dtd = "<?xml version=\"1.0\"?>\n<!DOCTYPE KorvanMaterialData>\n<KorvanMaterialData/>\n";
+  // Elements nested 200,000 deep (1.4 MB) inside a record.
+  std::string nested = "<KorvanMaterialData><Materials><MatML_Doc><Material><BulkDetails>\n";
+  for (int i = 0; i < 200000; ++i) nested += "<a>";
+  for (int i = 0; i < 200000; ++i) nested += "</a>";
+  nested += "</BulkDetails></Material></MatML_Doc></Materials></KorvanMaterialData>\n";
   struct Case {
     const char* name;
     std::string content;  // no file when empty
@@ -221,6 +246,7 @@ TEST_F(HubTest, DamagedDatabaseFilesAreRefusedSayingWhereTheyBreak) {
   for (const Case& c : {Case{"misspelt", misspelt, {"tag mismatch at line " + line + ", column "}},
                         Case{"truncated", truncated, {"line " + lastLine + ", column "}},
                         Case{"dtd", dtd, {"DTD"}},
+                        Case{"nested", nested, {"nested more than 1000 deep at line 2, column "}},
                         Case{"missing", "", {"cannot be opened"}},
                         Case{"foreign", "<html><body/></html>", {"<html>", "KorvanMaterialData"}}}) {
     const std::string path = scratch(std::string("where-") + c.name + ".kvmat");
@@ -419,4 +445,78 @@ TEST_F(HubTest, TwoLibrariesInOneFileKeepTheirOwnUnits) {
   }
   release(first);
   release(second);
+}
+
+// A material's name comes back as it was written, whatever characters it holds, and the file
+// stays one that other XML readers parse.
+TEST_F(HubTest, MaterialNamesReadBackAsWritten) {
+  const std::vector<QString> names = {
+      QString("Steel S355 & \"quoted\" <tag> 'single'"),
+      QString::fromUtf8("Stahl \xc3\xa4\xc3\xb6\xc3\xbc \xe2\x84\x83 \xe6\x9d\x90\xe6\x96\x99 \xf0\x9f\x94\xa9"),
+      QString(1000, QChar('x')),
+      QString("  leading and trailing  "),
+      QString("line one\nline two\ttabbed"),
+      QString("carriage\rreturn and\r\nwindows line end"),
+      QString("]]> and &amp; as text"),
+  };
+  std::vector<MyMaterial*> materials;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    materials.push_back(kvMatTest::steel(unsigned(i + 1)));
+    materials.back()->setName(names[i]);
+  }
+  const std::string path = scratch("names.kvmat");
+  ASSERT_TRUE(write(path, materials));
+  EXPECT_EQ(xmllint(path), 0);
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(read(path, back));
+  ASSERT_EQ(back.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(back[i]->getName().toStdString(), names[i].toStdString()) << i;
+  // Python's own XML reader sees the same names.
+  QProcess python;
+  python.start("/usr/bin/python3",
+               {"-c",
+                "import sys, xml.etree.ElementTree as E\n"
+                "for n in E.parse(sys.argv[1]).iter('BulkDetails'): print(n.find('Name').text.encode().hex())",
+                QString::fromStdString(path)});
+  ASSERT_TRUE(python.waitForFinished(30000));
+  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  const QStringList seen = QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(seen.size(), qsizetype(names.size()));
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(QByteArray::fromHex(seen[qsizetype(i)].toLatin1()).toStdString(), names[i].toStdString()) << i;
+  release(materials);
+  release(back);
+}
+
+// Characters that no XML file can hold (control characters, U+FFFE, a lone surrogate) are left
+// out of a name, and the material whose name loses them is said; the file stays well-formed.
+TEST_F(HubTest, NamesWithCharactersXmlCannotHoldAreSaid) {
+  const std::vector<std::pair<QString, QString>> names = {
+      {QString("bell\x07" "and nul"), QString("belland nul")},
+      {QString("end") + QChar(0xFFFE), QString("end")},
+      {QString("half") + QChar(0xD800) + QString("pair"), QString("halfpair")},
+      {QString::fromUtf8("bolt \xf0\x9f\x94\xa9 ok"), QString::fromUtf8("bolt \xf0\x9f\x94\xa9 ok")},
+  };
+  std::vector<MyMaterial*> materials;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    materials.push_back(kvMatTest::steel(unsigned(i + 1)));
+    materials.back()->setName(names[i].first);
+  }
+  const std::string path = scratch("unholdable.kvmat");
+  kvMatTest::ConsoleCapture console;
+  ASSERT_TRUE(write(path, materials));
+  EXPECT_EQ(xmllint(path), 0);
+  for (unsigned id : {1u, 2u, 3u})
+    EXPECT_NE(console.warnings.find("the name of material " + std::to_string(id) + " ("), std::string::npos)
+        << id << "\n" << console.warnings;
+  EXPECT_EQ(console.warnings.find("the name of material 4 "), std::string::npos) << console.warnings;
+  EXPECT_NE(console.warnings.find("cannot hold; they are left out of the file"), std::string::npos);
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(read(path, back));
+  ASSERT_EQ(back.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(back[i]->getName().toStdString(), names[i].second.toStdString()) << i;
+  release(materials);
+  release(back);
 }
