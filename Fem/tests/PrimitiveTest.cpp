@@ -142,6 +142,20 @@ std::vector<PrimitiveCase> cases() {
        0,
        {-9, -8, 1, 11, 12, 5},
        true},
+      // A quarter of the ring over that inner half: the kernel could not make that sector.
+      {"InnerHalfTorusQuarter",
+       "Geom::ShapeTorus",
+       [](Geom::PrimitiveShape& s) {
+         auto& torus = static_cast<Geom::ShapeTorus&>(s);
+         torus.Angle1.set_value(90.0);
+         torus.Angle2.set_value(270.0);
+         torus.Angle3.set_value(90.0);
+       },
+       (400 * pi - 40 * pi * pi + 32 * pi / 3) / 4,
+       (40 * pi * pi - 16 * pi + 200 * pi) / 4 + 2 * (40 - 2 * pi),
+       0,
+       {1, 2, 1, 11, 12, 5},
+       true},
       {"Disc", "Geom::ShapeCircle", nullptr, 0, 4 * pi, 0, {-1, 0, 3, 3, 4, 3}},
       {"Plate", "Geom::ShapePlane", nullptr, 0, 100, 0, {1, 2, 3, 11, 12, 3}},
       {"PlateAlongZ",
