@@ -100,8 +100,9 @@ Obj::ProjectObjectExecReturn* ShapeTorus::execute() {
   };
   // Open CASCADE refuses a negative radius with an empty message, and a tube wider than the
   // ring with one about a circle: both are refused here with the torus's own texts.
-  if (r1 < 1e-7) return refuse("Error: Too small torus raduis for r1=%.17g.\n", r1);
-  if (r2 < 1e-7) return refuse("Error: Too small torus raduis for r2=%.17g.\n", r2);
+  // A radius of the kernel's tolerance (1e-7) makes a torus its checker finds invalid.
+  if (r1 <= 1e-7) return refuse("Error: Too small torus raduis for r1=%.17g.\n", r1);
+  if (r2 <= 1e-7) return refuse("Error: Too small torus raduis for r2=%.17g.\n", r2);
   if (r2 > r1) return refuse("Error: Too large torus raduis for r2=%.17g.\n", r2);
   // Any start angle of the tube is fine, but it must end after it starts; the sweep about the
   // axis is a part of one turn. A sweep whose arc at its rim (the tube's radius round the tube,

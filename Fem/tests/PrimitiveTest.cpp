@@ -6,6 +6,7 @@
 #include <json/json.h>
 
 #include <BRepBndLib.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <Bnd_Box.hxx>
 #include <TopExp.hxx>
@@ -455,6 +456,26 @@ TEST_F(ShapeTest, RefusedParametersKeepTheShapeAndFailAtTheRecompute) {
       {"Geom::ShapeCylinder",
        [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Height.set_value(0.0); },
        "Error: too small cylinder height"},
+      // Exactly the kernel's tolerance: the box maker failed with an empty message, the
+      // cylinder of that radius, the sphere and the torus of that tube were invalid by the
+      // kernel's checker, and the cylinder of that height had two thirds of its volume.
+      {"Geom::ShapeBox",
+       [](auto& s) {
+         static_cast<Geom::ShapeBox&>(s).Length.set_value(Viraz::Vector3<double>(1e-7, 10, 10));
+       },
+       "Error: too small box length.\n"},
+      {"Geom::ShapeCylinder",
+       [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Radius.set_value(1e-7); },
+       "Error: too small cylinder radius"},
+      {"Geom::ShapeCylinder",
+       [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Height.set_value(1e-7); },
+       "Error: too small cylinder height"},
+      {"Geom::ShapeSphere",
+       [](auto& s) { static_cast<Geom::ShapeSphere&>(s).Radius.set_value(1e-7); },
+       "Error: too small raduis.\n"},
+      {"Geom::ShapeTorus",
+       [](auto& s) { static_cast<Geom::ShapeTorus&>(s).Radius2.set_value(1e-7); },
+       "Error: Too small torus raduis for r2=9.9999999999999995e-08.\n"},
       {"Geom::ShapeCylinder",
        [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Normal.set_value(0, 0, 0); },
        "gp_Dir() - input vector has zero norm"},
@@ -553,10 +574,11 @@ TEST_F(ShapeTest, RefusedParametersKeepTheShapeAndFailAtTheRecompute) {
     EXPECT_EQ(result->reason, r.reason);
     fem->removeObject(primitive->getObjectId());
   }
-  // A radius of exactly 1e-7 is built.
+  // A radius just above the kernel's tolerance is built, and is valid.
   auto* cylinder = dynamic_cast<Geom::ShapeCylinder*>(addPrimitive(fem, "Geom::ShapeCylinder"));
-  cylinder->Radius.set_value(1e-7);
+  cylinder->Radius.set_value(1.001e-7);
   EXPECT_EQ(cylinder->refresh(), Obj::ProjectObject::StdReturn);
+  EXPECT_TRUE(BRepCheck_Analyzer(cylinder->Shape.get_value()).IsValid());
 }
 
 // The makers build a NaN or an infinite parameter into a broken shape without complaint; the
