@@ -105,6 +105,16 @@ void checkHelix(double pitch, double height) {
   refuse(height < kTolerance, "-=*Error: too small helix height");
 }
 
+/// The tolerance the 3-D curves of a helix are built to: the kernel's default of 1e-5 for a
+/// helix whose pitch and radius are 1 or more, a hundred-thousandth of the smaller of them
+/// below that, but not below the kernel's own tolerance. At a fixed 1e-5 a spring of radius
+/// 0.01 and pitch 0.001 (in metres) strayed 4.7e-6 off its cylinder, and one of radius 0.001
+/// and pitch 1e-4 came out 5e-4 too long, where the same springs in millimetres were exact.
+double helixTolerance(double pitch, double radius) {
+  const double size = radius > 0.0 ? std::min(pitch, radius) : pitch;
+  return std::clamp(1.0e-5 * size, Precision::Confusion(), 1.0e-5);
+}
+
 /// Refuses a sweep whose solids are thinner than the tolerance (volume over half the area): a
 /// profile of no area, or one swept within its own plane, makes a solid of volume 0 that the
 /// kernel calls done. A sweep of edges or wires makes no solid and passes. The text `noArea`
@@ -320,9 +330,9 @@ TopoDS_Shape GeometryShape::create_helix(double pitch, double height, double rad
   TopoDS_Wire wire = BRepBuilderAPI_MakeWire(edgeOnSurface(gp_Pnt2d(0.0, 0.0), end, surface)).Wire();
   // The 3-D curve of the one edge takes a few pieces a turn: with the kernel's default number
   // of pieces the curve of 50 turns strayed up to the radius off the surface, at a tolerance
-  // of 1e-5 (the default one, as for the other curves here).
+  // of 1e-5.
   const int pieces = std::max(30, 8 * static_cast<int>(std::ceil(turns)));
-  BRepLib::BuildCurves3d(wire, 1.0e-5, GeomAbs_C1, 14, pieces);
+  BRepLib::BuildCurves3d(wire, helixTolerance(pitch, radius), GeomAbs_C1, 14, pieces);
   return wire;
 }
 
@@ -347,7 +357,7 @@ TopoDS_Shape GeometryShape::create_long_helix(double pitch, double height, doubl
   }
   if (rest > kTolerance) maker.Add(edgeOnSurface(previous, pointAt(turns), surface));
   TopoDS_Wire wire = maker.Wire();
-  BRepLib::BuildCurves3d(wire);
+  BRepLib::BuildCurves3d(wire, helixTolerance(pitch, radius), GeomAbs_C1, 14, 30);
   return wire;
 }
 

@@ -36,9 +36,11 @@ Obj::ProjectObjectExecReturn* ShapeBox::execute() {
   if (auto* refused =
           refuseNonFinite("box", {{"Length", size.x}, {"Length", size.y}, {"Length", size.z}}))
     return refused;
-  if (std::fabs(size.x) < 1e-7) return failure("Error: too small box length.\n");
-  if (std::fabs(size.y) < 1e-7) return failure("Error: too small box width.\n");
-  if (std::fabs(size.z) < 1e-7) return failure("-=*Error: too small box height.\n");
+  // A length of the kernel's tolerance (1e-7) is no length: the maker fails on it with an
+  // empty message.
+  if (std::fabs(size.x) <= 1e-7) return failure("Error: too small box length.\n");
+  if (std::fabs(size.y) <= 1e-7) return failure("Error: too small box width.\n");
+  if (std::fabs(size.z) <= 1e-7) return failure("-=*Error: too small box height.\n");
   try {
     BRepPrimAPI_MakeBox box(gp_Pnt(0, 0, 0), size.x, size.y, size.z);
     Shape.set_value(box.Shape());

@@ -55,11 +55,14 @@ Obj::ProjectObjectExecReturn* ShapeCylinder::execute() {
                                                    {"Normal", n.z}}))
     return refused;
   Viraz::MsgConsoleSingleton& console = Viraz::MsgConsoleSingleton::Instance();
-  if (radius < 1e-7) {
+  // A radius or height of the kernel's tolerance (1e-7) is none: the maker builds a cylinder
+  // of that radius that the kernel's checker finds invalid, and one of that height of two
+  // thirds of its volume.
+  if (radius <= 1e-7) {
     console.Error("Error: too small cylinder radius %.17g.\n", radius);
     return failure("Error: too small cylinder radius");
   }
-  if (height < 1e-7) {
+  if (height <= 1e-7) {
     console.Error("Error: too small cylinder height %.17g.\n", height);
     return failure("Error: too small cylinder height");
   }

@@ -32,8 +32,8 @@ Obj::ProjectObjectExecReturn* ShapeSphere::execute() {
   const double radius = Radius.get_value();
   if (auto* refused = refuseNonFinite("sphere", {{"Radius", radius}})) return refused;
   // Open CASCADE fails on a negative radius with an empty message: refused here with the text
-  // of a zero one.
-  if (radius < 1e-7) return failure("Error: too small raduis.\n");
+  // of a zero one. A radius of its tolerance (1e-7) makes a sphere its checker finds invalid.
+  if (radius <= 1e-7) return failure("Error: too small raduis.\n");
   try {
     BRepPrimAPI_MakeSphere sphere(radius, 2 * M_PI);
     Shape.set_value(sphere.Shape());

@@ -3,9 +3,19 @@
 #include <json/json.h>
 
 #include <BRepAlgoAPI_Check.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepLib.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
+#include <ElCLib.hxx>
+#include <Precision.hxx>
+#include <Standard_ConstructionError.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <gp_Circ.hxx>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -46,6 +56,32 @@ ShapeTorus::~ShapeTorus() = default;
 
 const char* ShapeTorus::get_viewfeeder_name() const { return "GeomGui::ViewFeederShapeTorus"; }
 
+namespace {
+
+/// The solid of a part of the tube from `from` to `to` degrees, closed by lines to the axis as
+/// the kernel closes it, swept about the axis by `sweep` degrees: the profile is the arc in the
+/// plane y = 0 round (ring, 0, 0), the lines from its ends to the axis, and the axis between.
+TopoDS_Solid sweptTubePart(double ring, double tube, double from, double to, double sweep) {
+  const gp_Ax2 frame(gp_Pnt(ring, 0, 0), -gp::DY(), gp::DX());
+  const gp_Circ circle(frame, tube);
+  const double u0 = from / 180.0 * M_PI, u1 = to / 180.0 * M_PI;
+  const gp_Pnt start = ElCLib::Value(u0, circle), end = ElCLib::Value(u1, circle);
+  const gp_Pnt startOnAxis(0, 0, start.Z()), endOnAxis(0, 0, end.Z());
+  BRepBuilderAPI_MakeWire wire;
+  wire.Add(BRepBuilderAPI_MakeEdge(circle, u0, u1).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(end, endOnAxis).Edge());
+  if (startOnAxis.Distance(endOnAxis) > Precision::Confusion())
+    wire.Add(BRepBuilderAPI_MakeEdge(endOnAxis, startOnAxis).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(startOnAxis, start).Edge());
+  const TopoDS_Face profile = BRepBuilderAPI_MakeFace(wire.Wire(), Standard_True).Face();
+  BRepPrimAPI_MakeRevol revolution(profile, gp::OZ(), sweep / 180.0 * M_PI, Standard_False);
+  TopExp_Explorer solid(revolution.Shape(), TopAbs_SOLID);
+  if (!solid.More()) throw Standard_ConstructionError("Error: the torus part makes no solid.");
+  return TopoDS::Solid(solid.Current());
+}
+
+}  // namespace
+
 Obj::ProjectObjectExecReturn* ShapeTorus::execute() {
   const double r1 = Radius1.get_value();
   const double r2 = Radius2.get_value();
@@ -64,8 +100,9 @@ Obj::ProjectObjectExecReturn* ShapeTorus::execute() {
   };
   // Open CASCADE refuses a negative radius with an empty message, and a tube wider than the
   // ring with one about a circle: both are refused here with the torus's own texts.
-  if (r1 < 1e-7) return refuse("Error: Too small torus raduis for r1=%.17g.\n", r1);
-  if (r2 < 1e-7) return refuse("Error: Too small torus raduis for r2=%.17g.\n", r2);
+  // A radius of the kernel's tolerance (1e-7) makes a torus its checker finds invalid.
+  if (r1 <= 1e-7) return refuse("Error: Too small torus raduis for r1=%.17g.\n", r1);
+  if (r2 <= 1e-7) return refuse("Error: Too small torus raduis for r2=%.17g.\n", r2);
   if (r2 > r1) return refuse("Error: Too large torus raduis for r2=%.17g.\n", r2);
   // Any start angle of the tube is fine, but it must end after it starts; the sweep about the
   // axis is a part of one turn. A sweep whose arc at its rim (the tube's radius round the tube,
@@ -84,17 +121,27 @@ Obj::ProjectObjectExecReturn* ShapeTorus::execute() {
   const double tubeEnd = a2 - a1 >= 360.0 - tubeClose ? a1 + 360.0 : a2;
   const double ringAngle = a3 >= 360.0 - ringClose ? 360.0 : a3;
   try {
-    BRepPrimAPI_MakeTorus torus(r1, r2, a1 / 180.0 * M_PI, tubeEnd / 180.0 * M_PI,
-                                ringAngle / 180.0 * M_PI);
-    // A part of the tube is closed by discs to the axis. Where its arc runs downwards (from 90
-    // over the inner side to 270 degrees) the kernel turns that solid inside out, of negative
-    // volume: it is turned the right way out.
-    TopoDS_Solid solid = torus.Solid();
-    BRepLib::OrientClosedSolid(solid);
+    const bool part = tubeEnd - a1 < 360.0;
+    TopoDS_Solid solid;
+    try {
+      BRepPrimAPI_MakeTorus torus(r1, r2, a1 / 180.0 * M_PI, tubeEnd / 180.0 * M_PI,
+                                  ringAngle / 180.0 * M_PI);
+      solid = torus.Solid();
+      // A part of the tube is closed by discs to the axis. Where its arc runs downwards (from
+      // 90 over the inner side to 270 degrees) the kernel turns that solid inside out, of
+      // negative volume: it is turned the right way out.
+      BRepLib::OrientClosedSolid(solid);
+    } catch (const Standard_Failure&) {
+      // A sector of the ring over a part of the tube that reaches the inner side (90 to 270
+      // degrees swept by 90) the kernel cannot make, and says so with an empty message: the
+      // part's profile is swept instead.
+      if (!part || ringAngle >= 360.0) throw;
+      solid = sweptTubePart(r1, r2, a1, tubeEnd, ringAngle);
+      BRepLib::OrientClosedSolid(solid);
+    }
     // Those discs lie on one another when both ends of the arc are at one height (0 to 180
     // degrees, the upper half), or cut through the arc (30 to 300 degrees): the checker finds
     // nothing wrong with such a solid, but it overlaps itself.
-    const bool part = tubeEnd - a1 < 360.0;
     if (part && !BRepAlgoAPI_Check(solid, Standard_False, Standard_True).IsValid())
       return refuse("Error: Torus angles a1=%.17g and a2=%.17g make a solid that overlaps itself.\n",
                     a1, a2);

@@ -273,6 +273,44 @@ TEST(GeometryShapeModelling, HelicesOfManyTurnsStayOnTheirSurface) {
   }
 }
 
+// Small helices, as springs come out in metres: their 3-D curves keep to the cylinder within a
+// hundred-thousandth of the smaller of radius and pitch (or the kernel's tolerance) and have the
+// unrolled length, as the same springs in millimetres do. At the kernel's fixed 1e-5 a spring of
+// radius 0.01 and pitch 0.001 strayed 4.7e-6 off its cylinder, and one of radius 0.001 and pitch
+// 1e-4 came out 5e-4 too long.
+TEST(GeometryShapeModelling, SmallHelicesStayOnTheirCylinder) {
+  const Geom::GeometryShape none;
+  const struct {
+    double radius, pitch, turns;
+  } springs[] = {{0.01, 0.001, 10.0}, {0.005, 0.001, 2.5}, {1e-3, 1e-4, 1.0}, {5.0, 1.0, 10.0}};
+  for (const auto& s : springs) {
+    for (const bool single : {true, false}) {
+      const std::string what = (single ? "helix r " : "long helix r ") + std::to_string(s.radius) + " p " +
+                               std::to_string(s.pitch) + " t " + std::to_string(s.turns);
+      const double height = s.turns * s.pitch;
+      const TopoDS_Shape helix = single ? none.create_helix(s.pitch, height, s.radius, 0.0, false, true)
+                                        : none.create_long_helix(s.pitch, height, s.radius, 0.0, false);
+      double offCylinder = 0.0;
+      for (TopExp_Explorer it(helix, TopAbs_EDGE); it.More(); it.Next()) {
+        double first, last;
+        const Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(it.Current()), first, last);
+        ASSERT_FALSE(curve.IsNull()) << what;
+        for (int i = 0; i <= 2000; ++i) {
+          const gp_Pnt p = curve->Value(first + (last - first) * i / 2000);
+          offCylinder = std::max(offCylinder, std::fabs(std::hypot(p.X(), p.Y()) - s.radius));
+        }
+      }
+      // Within a hundred-thousandth of the smaller of radius and pitch, or of the kernel's tolerance.
+      EXPECT_LE(offCylinder, std::max(1e-7, 1e-5 * std::min(s.radius, s.pitch))) << what;
+      GProp_GProps length;
+      BRepGProp::LinearProperties(helix, length);
+      EXPECT_NEAR(length.Mass() / (s.turns * std::hypot(2 * M_PI * s.radius, s.pitch)), 1.0, 1e-6) << what;
+      const Data::AdvancedTopoData::BoundingBox box = boxOf(helix);
+      EXPECT_NEAR(box.maximum.z - box.minimum.z, height, 3e-7) << what;
+    }
+  }
+}
+
 // A cone helix needs a cone: a semi-angle below 90 degrees and a radius of 0 or more at its
 // start. The kernel refused the others with an empty message.
 TEST(GeometryShapeModelling, ConeHelicesOffAConeAreRefusedWithTheirTexts) {

@@ -6,6 +6,7 @@
 #include <json/json.h>
 
 #include <BRepBndLib.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <Bnd_Box.hxx>
 #include <TopExp.hxx>
@@ -141,6 +142,20 @@ std::vector<PrimitiveCase> cases() {
        40 * pi * pi - 16 * pi + 200 * pi,
        0,
        {-9, -8, 1, 11, 12, 5},
+       true},
+      // A quarter of the ring over that inner half: the kernel could not make that sector.
+      {"InnerHalfTorusQuarter",
+       "Geom::ShapeTorus",
+       [](Geom::PrimitiveShape& s) {
+         auto& torus = static_cast<Geom::ShapeTorus&>(s);
+         torus.Angle1.set_value(90.0);
+         torus.Angle2.set_value(270.0);
+         torus.Angle3.set_value(90.0);
+       },
+       (400 * pi - 40 * pi * pi + 32 * pi / 3) / 4,
+       (40 * pi * pi - 16 * pi + 200 * pi) / 4 + 2 * (40 - 2 * pi),
+       0,
+       {1, 2, 1, 11, 12, 5},
        true},
       {"Disc", "Geom::ShapeCircle", nullptr, 0, 4 * pi, 0, {-1, 0, 3, 3, 4, 3}},
       {"Plate", "Geom::ShapePlane", nullptr, 0, 100, 0, {1, 2, 3, 11, 12, 3}},
@@ -441,6 +456,26 @@ TEST_F(ShapeTest, RefusedParametersKeepTheShapeAndFailAtTheRecompute) {
       {"Geom::ShapeCylinder",
        [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Height.set_value(0.0); },
        "Error: too small cylinder height"},
+      // Exactly the kernel's tolerance: the box maker failed with an empty message, the
+      // cylinder of that radius, the sphere and the torus of that tube were invalid by the
+      // kernel's checker, and the cylinder of that height had two thirds of its volume.
+      {"Geom::ShapeBox",
+       [](auto& s) {
+         static_cast<Geom::ShapeBox&>(s).Length.set_value(Viraz::Vector3<double>(1e-7, 10, 10));
+       },
+       "Error: too small box length.\n"},
+      {"Geom::ShapeCylinder",
+       [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Radius.set_value(1e-7); },
+       "Error: too small cylinder radius"},
+      {"Geom::ShapeCylinder",
+       [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Height.set_value(1e-7); },
+       "Error: too small cylinder height"},
+      {"Geom::ShapeSphere",
+       [](auto& s) { static_cast<Geom::ShapeSphere&>(s).Radius.set_value(1e-7); },
+       "Error: too small raduis.\n"},
+      {"Geom::ShapeTorus",
+       [](auto& s) { static_cast<Geom::ShapeTorus&>(s).Radius2.set_value(1e-7); },
+       "Error: Too small torus raduis for r2=9.9999999999999995e-08.\n"},
       {"Geom::ShapeCylinder",
        [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Normal.set_value(0, 0, 0); },
        "gp_Dir() - input vector has zero norm"},
@@ -539,10 +574,11 @@ TEST_F(ShapeTest, RefusedParametersKeepTheShapeAndFailAtTheRecompute) {
     EXPECT_EQ(result->reason, r.reason);
     fem->removeObject(primitive->getObjectId());
   }
-  // A radius of exactly 1e-7 is built.
+  // A radius just above the kernel's tolerance is built, and is valid.
   auto* cylinder = dynamic_cast<Geom::ShapeCylinder*>(addPrimitive(fem, "Geom::ShapeCylinder"));
-  cylinder->Radius.set_value(1e-7);
+  cylinder->Radius.set_value(1.001e-7);
   EXPECT_EQ(cylinder->refresh(), Obj::ProjectObject::StdReturn);
+  EXPECT_TRUE(BRepCheck_Analyzer(cylinder->Shape.get_value()).IsValid());
 }
 
 // The makers build a NaN or an infinite parameter into a broken shape without complaint; the
