@@ -693,7 +693,15 @@ bool FemMeshGroupHelper::createDisplayFEMeshes(kvMsh::MeshComponents* components
     } else if (part->getParticleType() == kvCAE::ParticleByMesh) {
       keep = kvSPH::GetParticleHub()->convertMesh2Particles(part, display.get(), directory);
     }
-    if (!keep) continue;
+    if (!keep) {
+      // The part is left without particles; the console says which part and why, as the
+      // particle hub tells the reason only on the standard error.
+      const Obj::ProjectObject* object = owning->get_object(id);
+      console().Warning("Warning: Part \"%s\" (ID=%i) gets no particles: %s.\n",
+                        object ? object->Label.get_value() : part->getPartName().c_str(), static_cast<int>(id),
+                        kvSPH::ParticleHub::lastRefusal().c_str());
+      continue;
+    }
     if (components->s2mAssembly)
       if (kvMsh::Shape2MeshRegion* region = components->s2mAssembly->getRegion(id)) display->setS2mExteriorMesh(region);
     auto& slot = components->displayMeshes[id];

@@ -574,6 +574,36 @@ TEST_F(MeshGroupTest, ParticlePartsGetTheParticleHubsParticles) {
   EXPECT_TRUE(boxWarning);
 }
 
+// A particle part whose particles are refused (here its hexagonal lattice, which has no
+// generator) is left without particles while the other parts mesh; the console names the part
+// and the refusal, and the import does not report plain success.
+TEST_F(MeshGroupTest, AParticlePartWhoseParticlesAreRefusedIsNamedWithTheReason) {
+  Fem::FemPart* honeycomb = addBox(project, 4, 4, 4, "Honeycomb");
+  honeycomb->CreateParticles.set_value(true);
+  honeycomb->ParticlesBy.set_value(0L);
+  honeycomb->LatticeStyle.set_value(3L);  // hexagonal
+  Fem::FemPart* solid = addBox(project, 2, 2, 2, "Solid");
+  group->MaximumSize.set_value(1.0);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+
+  std::vector<unsigned int> nodes, volumes, faces, lines, particles;
+  group->getMeshStatistics({honeycomb->getObjectId(), solid->getObjectId()}, nodes, volumes, faces, lines, particles);
+  ASSERT_EQ(particles.size(), 2u);
+  EXPECT_EQ(particles[0], 0u);
+  EXPECT_GT(volumes[1], 0u);
+  const std::string id = "(ID=" + std::to_string(honeycomb->getObjectId()) + ")";
+  bool named = false;
+  std::string warnings;
+  for (const std::string& w : console.warnings) {
+    warnings += w;
+    named |= w.find("\"Honeycomb\"") != std::string::npos && w.find(id) != std::string::npos &&
+             w.find("the hexagonal lattice has no particle generator") != std::string::npos;
+  }
+  EXPECT_TRUE(named) << warnings << console.transcript();
+  EXPECT_EQ(std::find(console.logs.begin(), console.logs.end(), "Load mesh successfully.\n"), console.logs.end());
+}
+
 TEST_F(MeshGroupTest, RigidBodyNodesNeedMeshedParts) {
   Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
   Fem::FemPart* b = addBox(project, 2, 2, 2, "B");

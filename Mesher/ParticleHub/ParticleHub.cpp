@@ -48,7 +48,11 @@ namespace {
 
 constexpr std::uint64_t kMaxParticles = kMaxInt32Value;
 
+/// The reason of the last refusal on this thread, for callers that name it to the user.
+thread_local std::string lastRefusalText;
+
 bool refuse(const std::string& message) {
+  lastRefusalText = message;
   std::cerr << "Error: " << message << std::endl;
   return false;
 }
@@ -204,6 +208,10 @@ class PrivateFolder {
 };
 
 }  // namespace
+
+const std::string& ParticleHub::lastRefusal() {
+  return lastRefusalText;
+}
 
 ParticleHub::ParticleHub() : _helper(new ParticleHubHelper(this)) {}
 

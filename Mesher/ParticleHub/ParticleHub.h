@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "CAETypes.h"
@@ -81,6 +82,10 @@ class ParticleHub {
   /// empty path or a directory that cannot be made.
   bool createPathIfNeed(const QString& filePath);
   void clear() {}
+
+  /// The reason of the last refusal on the calling thread (the text after "Error: " that went
+  /// to the standard error), empty before any.
+  static const std::string& lastRefusal();
 
  private:
   bool generateLattice(int style, const std::vector<double>& box, double spacing,
