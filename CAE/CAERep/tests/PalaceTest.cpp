@@ -184,6 +184,16 @@ CAESet* drivenCase(const std::string& directory) {
   return set;
 }
 
+/// The warnings of writing the active case 7's configuration into `dir`, one a line.
+std::string warningsOfWrite(CAERep& rep, const fs::path& dir) {
+  rep.setActiveDocument(7, "P", "Palace");
+  PalaceControl palace;
+  EXPECT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
+  std::string all;
+  for (const std::string& note : palace.warnings()) all += note + "\n";
+  return all;
+}
+
 }  // namespace
 
 TEST(PalaceFiles, NonUtf8NamesParseAndFailedWritesKeepOldFiles) {
@@ -520,11 +530,7 @@ TEST(PalaceFiles, AMaterialWithoutElectromagneticValuesIsNamedAsVacuum) {
   set->dcSet->add(4, new CAEDC("Board", &board));
   set->dcSet->add(5, new CAEDC("Air box", &air));
   rep.add(7, set);
-  rep.setActiveDocument(7, "P", "Palace");
-  PalaceControl palace;
-  ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
-  std::string all;
-  for (const std::string& note : palace.warnings()) all += note + "\n";
+  const std::string all = warningsOfWrite(rep, dir);
   EXPECT_NE(all.find("\"Air\" gives Palace no permittivity, permeability or conductivity: Palace solves its parts 3, 5 as vacuum"),
             std::string::npos) << all;
   EXPECT_NE(all.find("\"Board\" gives Palace no permittivity, permeability or conductivity: Palace solves its part 4 as vacuum"),
@@ -550,11 +556,7 @@ TEST(PalaceFiles, ASourceOfTheDomainsIsNamedAsLeftOut) {
   add(31, "coil", BC_CURRENT_DENSITY, {0.0, 0.0, 5e6});
   add(32, "idle", BC_CURRENT_DENSITY, {0.0, 0.0, 0.0});
   rep.add(7, set);
-  rep.setActiveDocument(7, "P", "Palace");
-  PalaceControl palace;
-  ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
-  std::string all;
-  for (const std::string& note : palace.warnings()) all += note + "\n";
+  const std::string all = warningsOfWrite(rep, dir);
   EXPECT_NE(all.find("\"space charge\" (type 45)"), std::string::npos) << all;
   EXPECT_NE(all.find("\"coil\" (type 48)"), std::string::npos) << all;
   EXPECT_EQ(all.find("\"idle\""), std::string::npos) << all;
