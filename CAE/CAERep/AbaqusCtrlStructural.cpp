@@ -169,8 +169,10 @@ void AbaqusCtrlThermal::writeBCHeatRadiation(unsigned id, bool a, BCEntry* row, 
 
 void writeApdlPostSteps(unsigned n, CAESet* set, std::ostream& out) {
   out << "/POST1\n";
+  // The modes of a modal solve are the substeps of its one load step: SET,n alone would read the
+  // last mode of load step n.
   if (set && set->getAnalysisType() == ANALYSIS_MODAL)
-    out << "! read mode " << n << " of the .rst file\nSET," << n << "\n";
+    out << "! read mode " << n << " of the .rst file\nSET,1," << n << "\n";
   else
     out << "! read the last substep of step " << n << " from the .rst file\nSET,LAST\n";
   out.flush();

@@ -128,7 +128,7 @@ bool CAEContact::writeToAbaqus(std::ofstream& deck, double lengthScale, double m
   if (contactType == CONTACT_FRICTIONAL && !(std::isfinite(friction) && friction >= 0.0)) return false;
   const std::string ids = std::to_string(id);
   const std::string surfaces = "Target_Surface_" + ids + ", Master_Surface_" + ids;
-  line(deck, "** " + CAETools::cleanName(name));
+  line(deck, kvMat::DeckText::commentLine("** ", name));
   if (contactType == CONTACT_BONDED) {
     const double reach = std::isfinite(tieReach) && tieReach > 1e-5 ? tieReach : 1e-5;
     line(deck, "*Tie, Name=ID_" + ids + ", Position tolerance=" + kvMat::DeckText::number(reach / lengthScale) +

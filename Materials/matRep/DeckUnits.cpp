@@ -335,6 +335,16 @@ std::string cleanName(const std::string& name, const char* alsoDrop) {
   return out;
 }
 
+std::string commentLine(const std::string& head, const std::string& name) {
+  std::string text = head + cleanName(name);
+  if (text.size() > 256) {
+    std::size_t n = 256;
+    while (n > head.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    text.resize(n);
+  }
+  return text;
+}
+
 std::string radiossTitle(const std::string& name) {
   std::string text = cleanName(name);
   text.erase(0, text.find_first_not_of("/#$"));

@@ -66,6 +66,10 @@ std::string number(double value);
 /// dropped, so a name stays on its line and cannot start a card or command, and so is every
 /// character of `alsoDrop`.
 std::string cleanName(const std::string& name, const char* alsoDrop = "");
+/// `head` and the cleaned `name` as the text of a comment line of an Abaqus-syntax deck, cut at
+/// 256 characters (the longest line Abaqus reads; ccx reads 1319 and takes the rest of a longer
+/// line as a line of its own), between characters.
+std::string commentLine(const std::string& head, const std::string& name);
 /// A user's name for the title line of an OpenRadioss card. OpenRadioss starts a card at a line
 /// that begins with "/" and skips one that begins with "#" or "$" as a comment: such leading
 /// characters are dropped, as are control characters, and the title keeps the 100 columns of a

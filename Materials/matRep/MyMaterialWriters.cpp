@@ -573,7 +573,7 @@ bool MyMaterial::writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType uni
                              "written.");
   DeckUnitScope units{unsigned(unitSystem)};
   resetFuncTableIDs();
-  line(out, "** " + nameOf(*this));
+  line(out, DeckText::commentLine("** ", getName().toStdString()));
   line(out, "*Material, Name=ID_" + std::to_string(blockNumber ? blockNumber : getId()));
   MaterialWriterDS record(getId(), nameOf(*this), units.unitId(), false);
   record.lowestTemperature = _dLowestTemperature;

@@ -77,7 +77,8 @@ TEST(AbaqusCards, ConditionCards) {
   set.setAnalysisType(ANALYSIS_MODAL);
   apdl.str("");
   writeApdlPostSteps(3, &set, apdl);
-  EXPECT_EQ(apdl.str(), "/POST1\n! read mode 3 of the .rst file\nSET,3\n");
+  // Mode 3 is substep 3 of the modal solve's one load step (SET,3 would read load step 3).
+  EXPECT_EQ(apdl.str(), "/POST1\n! read mode 3 of the .rst file\nSET,1,3\n");
 }
 
 // The offered exclamation-mark cards make control-file text that FrontISTR's syntax accepts.

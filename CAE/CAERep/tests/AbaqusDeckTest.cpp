@@ -308,6 +308,48 @@ TEST(AbaqusDeck, APropertyOverTemperatureIsReadAtTheTemperatureTheBarStandsAt) {
   kvMat::MaterialHub::destruct();
 }
 
+// Names go to comment lines cut at 256 characters, between characters: ccx reads 1319
+// characters of a line and the rest as a line of its own, which a long job or material name
+// would make a data line it refuses (or a card the name holds).
+TEST(AbaqusDeck, LongNamesStayInTheirCommentLines) {
+  std::string name = "N";
+  for (int i = 0; i < 1500; ++i) name += "\xc3\xa9";
+  kvMat::MaterialHub::initialize(0);
+  {
+    kvMat::MyMaterial steel(7, QString::fromStdString(name));
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.0));
+    Aba d("long-names", 1, ANALYSIS_STATIC);
+    d.set->systemPart->projectName = name;
+    d.set->dcSet->getDCs().at(Part)->materials = {&steel};
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.add(20, BC_FORCE, {{0, 0, 0}, {0, 0, 1e5}})->setNodalValues({{41, 1}, {42, 1}, {43, 1}, {44, 1}}, 4.0);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    std::istringstream in(d.deck());
+    int named = 0;
+    for (std::string text; std::getline(in, text);) {
+      EXPECT_LE(text.size(), 256u) << text.substr(0, 40);
+      EXPECT_NE(static_cast<unsigned char>(text.back()), 0xc3) << text.substr(0, 40);
+      named += text.find("N\xc3\xa9\xc3\xa9") != std::string::npos;
+    }
+    EXPECT_EQ(named, 2);  // the job and the material
+    CAEContact contact(5, name, CONTACT_BONDED, 0.0, FORMULATION_PENALTY, false);
+    {
+      std::ofstream out(d.folder / "contact.inp");
+      ASSERT_TRUE(contact.writeToAbaqus(out, 1.0, 210e9));
+    }
+    const std::string cards = readFile(d.folder / "contact.inp");
+    EXPECT_EQ(cards.find('\n'), 256u);
+    EXPECT_NE(cards.find("\n*Tie, Name=ID_5,"), std::string::npos);
+    const double expected = 1e5 / (210e9 * 0.01);
+    const std::map<int, std::vector<double>> z = ccxZPerStep(d, {41});
+    ASSERT_EQ(z.count(41), 1u);
+    ASSERT_EQ(z.at(41).size(), 1u);
+    EXPECT_NEAR(z.at(41)[0], expected, 2e-5 * expected);
+  }
+  kvMat::MaterialHub::destruct();
+}
+
 // An initial temperature that the deck cannot hold (left blank, or on nodes the mesh file has no
 // set of) is refused where a property over temperature would be read at it.
 TEST(AbaqusDeck, AnInitialTemperatureTheDeckCannotHoldIsRefused) {

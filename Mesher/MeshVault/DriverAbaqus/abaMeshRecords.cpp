@@ -19,6 +19,19 @@ std::string commentName(std::string name) {
   return name;
 }
 
+// A comment line of `head` and a group name, cut at 256 characters, the longest line Abaqus
+// reads: ccx takes what follows its first 1319 characters as a line of its own, which the rest
+// of a long name would make a data line or a card. The cut falls between characters.
+void commentLine(std::ofstream& out, const std::string& head, const std::string& name) {
+  std::string text = head + commentName(name);
+  if (text.size() > 256) {
+    std::size_t n = 256;
+    while (n > head.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    text.resize(n);
+  }
+  line(out, text);
+}
+
 std::string banner(const std::string& title) {
   std::string b = "** " + title + " ";
   while (b.size() < 60) b += '+';
@@ -201,13 +214,13 @@ void abaMeshMaterial::write_stream(std::ofstream& out, const std::map<int, AbaRe
   for (const auto& [key, r] : parts) {
     if (r.node_ids.empty() || r.element_ids.empty()) continue;
     const std::string p = "ID_" + std::to_string(r.part_id);
-    line(out, "** Node Group - " + commentName(r.name));
+    commentLine(out, "** Node Group - ", r.name);
     line(out, "*NSET, NSET=" + p);
     writeIds(out, r.node_ids);
-    line(out, "** Element Group - " + commentName(r.name));
+    commentLine(out, "** Element Group - ", r.name);
     line(out, "*ELSET, ELSET=" + p);
     writeIds(out, r.element_ids);
-    line(out, "** Section Group - " + commentName(r.name));
+    commentLine(out, "** Section Group - ", r.name);
     line(out, "*" + r.section_type + " SECTION, ELSET=" + p + ", MATERIAL=ID_" + std::to_string(r.material_id));
     if (r.section_type == "SHELL") {
       // ccx reads the first 20 characters of the thickness: a longer exact text (a thickness
@@ -229,7 +242,7 @@ void abaMeshIC::write_stream(std::ofstream& out, const std::map<int, AbaRecordDa
     if (r.node_ids.empty()) continue;
     if (!banner) writeBanner(out, "Initial conditions");
     banner = true;
-    line(out, "** Node Group - " + commentName(r.name));
+    commentLine(out, "** Node Group - ", r.name);
     line(out, "*NSET, NSET=ID_" + std::to_string(id));
     writeIds(out, r.node_ids);
   }
@@ -242,7 +255,7 @@ void abaMeshContact::write_stream(std::ofstream& out, const std::map<int, IstrRe
   writeBanner(out, "Surfaces for Contacts");
   char b[64];
   for (const auto& [key, r] : contacts) {
-    line(out, "** " + commentName(r.name));
+    commentLine(out, "** ", r.name);
     const bool master = key <= 0;
     const auto& elems = master ? r.master_elements : r.target_elements;
     const auto& faces = master ? r.master_faces : r.target_faces;
@@ -266,7 +279,7 @@ void abaMesh2417::write_stream(std::ofstream& out, const std::map<unsigned, AbaR
   writeBanner(out, "Surfaces for BCs");
   for (const auto& [key, r] : groups) {
     const std::string k = "ID_" + std::to_string(key);
-    line(out, "** " + commentName(r.name));
+    commentLine(out, "** ", r.name);
     if (r.surface && r.single_surface) {
       line(out, "*SURFACE, TYPE=ELEMENT, NAME=" + k);
       for (int f = 0; f < 6; ++f)

@@ -356,7 +356,9 @@ TEST(AbaqusDriver, ShellThicknessesReachCalculixAsThemselves) {
 }
 
 // Group names go to comment lines only: a line break in a name must not end the comment and let
-// the rest of the name start a card of the deck.
+// the rest of the name start a card of the deck, nor may a long name (ccx reads 1319 characters
+// of a line and the rest as a line of its own): the comment is cut at 256 characters, between
+// characters.
 TEST(AbaqusDriver, GroupNamesWithLineBreaksStayInTheirCommentLines) {
   KMESHDataMesh mesh(1, true);
   const double c[8][3] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 2}, {0, 1, 2}, {1, 1, 2}, {1, 0, 2}};
@@ -370,7 +372,8 @@ TEST(AbaqusDriver, GroupNamesWithLineBreaksStayInTheirCommentLines) {
   bottom->set_paired_volume(hex->get_id());
   bottom->set_paired_face(1);
   // Each name would hold every node of the bar if its rest were read as cards.
-  const std::string inject = "\n*BOUNDARY\nNall, 1, 3\r\n*NSET, NSET=X\r1";
+  std::string inject = "\n*BOUNDARY\nNall, 1, 3\r\n*NSET, NSET=X\r1";
+  for (int i = 0; i < 1500; ++i) inject += "\xc3\xa9";
   KMESHDataGroup part(1, &mesh, KMDataElem_Volume), load(4, &mesh, KMDataElem_Face), fixed(3, &mesh, KMDataElem_Node),
       body(8, &mesh, KMDataElem_Volume), target(7, &mesh, KMDataElem_Face), master(-7, &mesh, KMDataElem_Face);
   part.add_id(1);
@@ -404,6 +407,8 @@ TEST(AbaqusDriver, GroupNamesWithLineBreaksStayInTheirCommentLines) {
   std::string line;
   int comments = 0;
   while (std::getline(in, line)) {
+    EXPECT_LE(line.size(), 256u) << line;
+    EXPECT_NE(static_cast<unsigned char>(line.back()), 0xc3) << line;
     EXPECT_NE(line.rfind("*BOUNDARY", 0), 0u) << text;
     EXPECT_NE(line.rfind("Nall, 1, 3", 0), 0u) << text;
     EXPECT_NE(line.rfind("*NSET,_NSET=X", 0), 0u) << text;
