@@ -201,6 +201,28 @@ TEST(CalculixDeck, ShellsAndBeamsWriteTheirResultsOnTheExpandedNodes) {
   }
 }
 
+// Names go to comment lines cut at 256 characters, between characters: ccx reads 1319
+// characters of a line and the rest as a line of its own, which a long job or condition name
+// made a data line it refuses (or a card the name holds).
+TEST(CalculixDeck, LongNamesStayInTheirCommentLines) {
+  std::string name = "N";
+  for (int i = 0; i < 1500; ++i) name += "\xc3\xa9";
+  Deck d("long-names", {CCX_STATIC});
+  d.set->systemPart->projectName = name;
+  d.pulledBar();
+  for (const auto& [id, bc] : d.set->bcSet->getBCs()) bc->name = name;
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  std::istringstream in(d.text());
+  int named = 0;
+  for (std::string text; std::getline(in, text);) {
+    EXPECT_LE(text.size(), 256u) << text.substr(0, 40);
+    EXPECT_NE(static_cast<unsigned char>(text.back()), 0xc3) << text.substr(0, 40);
+    named += text.find("N\xc3\xa9\xc3\xa9") != std::string::npos;
+  }
+  EXPECT_EQ(named, 2);  // the job and the force (a fixed support has no name line)
+  runCcx(d.folder);
+}
+
 TEST(CalculixDeck, NonlinearStepsTakeTheirDuration) {
   Deck d("nlgeom", {CCX_STATIC, CCX_STATIC});
   ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 3.0}));
