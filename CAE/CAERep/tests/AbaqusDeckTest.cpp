@@ -325,14 +325,7 @@ TEST(AbaqusDeck, LongNamesStayInTheirCommentLines) {
     d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
     d.add(20, BC_FORCE, {{0, 0, 0}, {0, 0, 1e5}})->setNodalValues({{41, 1}, {42, 1}, {43, 1}, {44, 1}}, 4.0);
     ASSERT_TRUE(d.write()) << d.writer.error();
-    std::istringstream in(d.deck());
-    int named = 0;
-    for (std::string text; std::getline(in, text);) {
-      EXPECT_LE(text.size(), 256u) << text.substr(0, 40);
-      EXPECT_NE(static_cast<unsigned char>(text.back()), 0xc3) << text.substr(0, 40);
-      named += text.find("N\xc3\xa9\xc3\xa9") != std::string::npos;
-    }
-    EXPECT_EQ(named, 2);  // the job and the material
+    EXPECT_EQ(linesHoldingWithin256(d.deck(), "N\xc3\xa9\xc3\xa9"), 2);  // the job and the material
     CAEContact contact(5, name, CONTACT_BONDED, 0.0, FORMULATION_PENALTY, false);
     {
       std::ofstream out(d.folder / "contact.inp");

@@ -212,14 +212,8 @@ TEST(CalculixDeck, LongNamesStayInTheirCommentLines) {
   d.pulledBar();
   for (const auto& [id, bc] : d.set->bcSet->getBCs()) bc->name = name;
   ASSERT_TRUE(d.write()) << d.writer.error();
-  std::istringstream in(d.text());
-  int named = 0;
-  for (std::string text; std::getline(in, text);) {
-    EXPECT_LE(text.size(), 256u) << text.substr(0, 40);
-    EXPECT_NE(static_cast<unsigned char>(text.back()), 0xc3) << text.substr(0, 40);
-    named += text.find("N\xc3\xa9\xc3\xa9") != std::string::npos;
-  }
-  EXPECT_EQ(named, 2);  // the job and the force (a fixed support has no name line)
+  // The job and the force (a fixed support has no name line).
+  EXPECT_EQ(linesHoldingWithin256(d.text(), "N\xc3\xa9\xc3\xa9"), 2);
   runCcx(d.folder);
 }
 

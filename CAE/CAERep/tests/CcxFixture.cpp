@@ -240,6 +240,17 @@ const FrdBlock* lastBlock(const std::vector<FrdBlock>& blocks, const std::string
   return nullptr;
 }
 
+int linesHoldingWithin256(const std::string& deck, const std::string& marker) {
+  std::istringstream in(deck);
+  int holding = 0;
+  for (std::string text; std::getline(in, text);) {
+    EXPECT_LE(text.size(), 256u) << text.substr(0, 40);
+    if (!text.empty()) EXPECT_NE(static_cast<unsigned char>(text.back()) & 0xC0, 0xC0) << text.substr(0, 40);
+    holding += text.find(marker) != std::string::npos;
+  }
+  return holding;
+}
+
 std::string runCcx(const fs::path& folder) {
   caseTest::ProcessResult r = caseTest::run("ccx", {"-i", "calculix_korvan"}, folder, 120000);
   EXPECT_TRUE(r.started) << "ccx is not installed";

@@ -99,6 +99,10 @@ const FrdBlock* lastBlock(const std::vector<FrdBlock>& blocks, const std::string
 /// `parts` (all bodies when there are none).
 kvCAE::CAEBodyC* twoStepBodyLoad(kvCAE::BCType type, const std::vector<unsigned>& parts, const std::vector<double>& row);
 
+/// Checks that every line of a deck is at most 256 bytes (the longest Abaqus reads) and ends
+/// on a whole UTF-8 character; gives the number of lines that hold `marker`.
+int linesHoldingWithin256(const std::string& deck, const std::string& marker);
+
 /// Runs ccx on "calculix_korvan" in the folder; checks exit 0 and no error or uninterpreted card.
 std::string runCcx(const fs::path& folder);
 
