@@ -1,10 +1,14 @@
 #include "PreferenceManager.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <mutex>
 #include <optional>
 
 #include <QDir>
@@ -102,6 +106,49 @@ bool usable(const QString& file) {
   return DocumentInfo::may_replace_by_save(file.toUtf8().toStdString());
 }
 
+// The user's programs that share a preference file write it one at a time. A write reads the
+// file, puts its own entries in and replaces the file by the result, so two writes at once each
+// put back what the other one had just replaced, and a write whose check found the file changed
+// under it put its copy from before over both: a setting that another program had written came
+// back as it was, or as its default. The lock is taken on the file's folder, so that it leaves no
+// file of its own; a process takes it once however deeply the steps of one write nest. A folder
+// that takes no lock leaves the writes unlocked, and a program that holds the lock for long
+// (stopped in the middle of a write) does not stop the others for good: after 20 s they write.
+class StoreLock {
+ public:
+  explicit StoreLock(const std::string& file) {
+    state().mutex.lock();
+    if (state().depth++ > 0) return;
+    const QString folder = QFileInfo(fromUtf8(file)).absolutePath();
+    state().fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (state().fd < 0) return;
+    for (int waited = 0; waited < 20000; waited += 2) {
+      if (::flock(state().fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+      ::usleep(2000);
+    }
+  }
+  ~StoreLock() {
+    if (--state().depth == 0 && state().fd >= 0) {
+      ::close(state().fd);
+      state().fd = -1;
+    }
+    state().mutex.unlock();
+  }
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+
+ private:
+  struct State {
+    std::recursive_mutex mutex;
+    int depth = 0;
+    int fd = -1;
+  };
+  static State& state() {
+    static State s;
+    return s;
+  }
+};
+
 // Qt's settings class (Qt 6.4) puts a file cut short in the place of the old one when the disk
 // fills up during its write: the short write goes unnoticed, the cut file is renamed over the
 // old one, and the status stays NoError. So each write of the store keeps the file as it was
@@ -112,7 +159,7 @@ bool usable(const QString& file) {
 class WriteGuard {
  public:
   WriteGuard(const QString& file, QSettings::Format format)
-      : file_(file.toUtf8().toStdString()), format_(format) {
+      : lock_(file.toUtf8().toStdString()), file_(file.toUtf8().toStdString()), format_(format) {
     const std::string kept = besideName(".kvkeep-");
     if (::link(file_.c_str(), kept.c_str()) == 0) kept_ = kept;
     existed_ = QFileInfo::exists(file);
@@ -180,6 +227,7 @@ class WriteGuard {
     return mine.toString() == read.toString();
   }
 
+  StoreLock lock_;  // first: held from before the file is kept until the kept name is gone
   std::string file_;
   std::string kept_;
   QSettings::Format format_;
@@ -200,6 +248,7 @@ void removeStagingFile(const QString& file) {
 // copy at all, and the target keeps its entries instead of losing them all.
 bool copySettingsFile(const QString& from, const QString& to, QSettings::Format format) {
   if (!QFileInfo(from).isFile() || !usable(from) || !usable(to)) return false;
+  const StoreLock lock(to.toUtf8().toStdString());
   QSettings source(from, format);
   WriteGuard guard(to, format);
   QSettings target(to, format);
@@ -262,6 +311,8 @@ void PreferenceManager::moveToolsFolder(QSettings& settings) {
 }
 
 void PreferenceManager::loadPrefs() {
+  // What is read here is written back below: no other program's write may come in between.
+  const StoreLock lock(_path);
   std::string reason;
   if (!DocumentInfo::may_replace_by_save(_path, &reason)) {
     // Preferences then live in memory only; the entry in the file's place stays as it is.
@@ -540,6 +591,7 @@ bool PreferenceManager::getBool(const char* group, const char* key, bool default
 void PreferenceManager::setBool(const char* group, const char* key, bool value) {
   const QString g = QString::fromUtf8(group);
   const QString k = QString::fromUtf8(key);
+  const StoreLock lock(_path);
   auto write = [&](const QString& file) {
     if (!usable(file)) return;
     WriteGuard guard(file, _format);

@@ -1,6 +1,7 @@
 #include "TopoLine2D.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace Viraz {
 
@@ -79,6 +80,14 @@ Vector2D TopoLine2D::move_along_direction(double d) const {
 
 bool TopoLine2D::combine_lines(const TopoLine2D& other, Vector2D& out) const {
   if (!Intersect(other, out)) return false;
+  // A crossing with a horizontal or vertical segment lies on its line exactly, but computed
+  // along the other segment it comes out a unit in the last place or two beside it, and the box
+  // of such a segment has no height (or width) to take that: one crossing in three with an edge
+  // of a rectangle was lost. The crossing is put on the line of such a segment.
+  for (const TopoLine2D* s : {this, &other}) {
+    if (s->first.fY == s->second.fY) out.fY = s->first.fY;
+    if (s->first.fX == s->second.fX) out.fX = s->first.fX;
+  }
   return get_bounding_box().include_line(out) && other.get_bounding_box().include_line(out);
 }
 

@@ -182,6 +182,40 @@ TEST(TopoLine2D, SteepLinesCrossWhereTheyMeet) {
   EXPECT_TRUE(pieces[0][1] == to);
 }
 
+// Segments from inside a rectangle of decimal corners out through each of its four edges: the
+// crossing, computed along the slanted segment, lands a unit in the last place beside the edge
+// about as often as not, and must still count. The box meets every segment, and the clipped
+// piece ends on the edge it leaves by.
+TEST(Polygon2D, SegmentsLeaveARectangleThroughEveryEdge) {
+  const double x0 = 0.1, y0 = 0.3, x1 = 0.4, y1 = 1.1;
+  const Polygon2D rectangle = make({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+  const BoundingBox2D box(x0, y0, x1, y1);
+  for (int i = 1; i < 10; ++i) {
+    for (int j = 1; j < 10; ++j) {
+      const Vector2D from(x0 + (x1 - x0) * i / 10.0, y0 + (y1 - y0) * j / 10.0);
+      const double k = ((i * 7 + j * 3) % 9 + 1) / 10.0;  // where along the edge it is left
+      // The points of the edges, bottom, top, left and right, that the segments leave by.
+      const Vector2D exits[] = {{x0 + (x1 - x0) * k, y0},
+                                {x0 + (x1 - x0) * k, y1},
+                                {x0, y0 + (y1 - y0) * k},
+                                {x1, y0 + (y1 - y0) * k}};
+      for (const Vector2D& through : exits) {
+        const Vector2D to(from.fX + 1.5 * (through.fX - from.fX),
+                          from.fY + 1.5 * (through.fY - from.fY));
+        SCOPED_TRACE(::testing::Message() << "from " << from.fX << " " << from.fY << " to "
+                                          << to.fX << " " << to.fY);
+        EXPECT_TRUE(box || TopoLine2D(from, to));
+        const auto pieces = clip(rectangle, make({from, to}));
+        ASSERT_EQ(pieces.size(), 1u);
+        ASSERT_EQ(pieces[0].size(), 2u);
+        EXPECT_TRUE(pieces[0][0] == from);
+        EXPECT_NEAR(pieces[0][1].fX, through.fX, 1e-15);
+        EXPECT_NEAR(pieces[0][1].fY, through.fY, 1e-15);
+      }
+    }
+  }
+}
+
 TEST(Polygon2D, InsideAndOnTheOutline) {
   EXPECT_TRUE(square().include_line(Vector2D(1, 1)));
   EXPECT_FALSE(square().include_line(Vector2D(3, 1)));

@@ -21,6 +21,7 @@
 #include <QVariant>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Console.h"
@@ -804,5 +805,48 @@ TEST_F(PreferenceTest, AFullDiskLosesNoEntry) {
       EXPECT_EQ(now, expected);
       EXPECT_EQ(sortedFiles(), names);
     }
+  }
+}
+
+// Programs of one user that share the preference file and write it at the same time (each
+// starts, which writes every setting back, then changes a setting of its own again and again)
+// keep what each of them wrote last: no program's write puts back what another's had replaced.
+TEST_F(PreferenceTest, ProgramsWritingAtOnceKeepEachOthersSettings) {
+  const std::vector<KV_SETTING> own = {
+      KV_SETTING::KV_GENERAL_COMPRESSION_LEVEL, KV_SETTING::KV_GENERAL_SIZE_RECENT_FILES,
+      KV_SETTING::KV_GENERAL_LOGO,              KV_SETTING::KV_GENERAL_NUM_DIGITS,
+      KV_SETTING::KV_GENERAL_NUM_USED_FILES,    KV_SETTING::KV_SOLVER_NUM_THREADS};
+  constexpr int kWrites = 30;
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> children;
+  for (size_t i = 0; i < own.size(); ++i) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(start[1]);
+      char go = 0;
+      // All of them begin together, once the last one has been started.
+      if (::read(start[0], &go, 1) < 0) ::_exit(2);
+      {
+        PreferenceManager store(path_, kIni);
+        for (int k = 1; k <= kWrites; ++k) store.set(own[i], 1000 + k, false);
+        store.setBool("mainWinToolbar", ("Bar" + std::to_string(i)).c_str(), true);
+      }
+      ::_exit(0);
+    }
+    children.push_back(pid);
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  auto store = open();
+  for (size_t i = 0; i < own.size(); ++i) {
+    EXPECT_EQ(store->getInt(own[i]), 1000 + kWrites) << "setting " << static_cast<int>(own[i]);
+    EXPECT_TRUE(store->getBool("mainWinToolbar", ("Bar" + std::to_string(i)).c_str(), false)) << i;
   }
 }
