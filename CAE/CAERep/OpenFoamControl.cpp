@@ -61,9 +61,10 @@ std::string number(double v) {
   return s.str();
 }
 
-/// A value of a field (a velocity or a kinematic pressure): twelve significant digits, so that
-/// pressures given over an absolute level keep their differences (1 Pa over 101325 Pa of water is
-/// the sixth digit of the kinematic pressure, which six digits would round away).
+/// A value of a field (a velocity or a kinematic pressure), or the time step: twelve significant
+/// digits, so that pressures given over an absolute level keep their differences (1 Pa over
+/// 101325 Pa of water is the sixth digit of the kinematic pressure, which six digits would round
+/// away), and a step that divides the end time in a fraction (0.07 s in three) reaches it.
 std::string fieldNumber(double v) {
   std::ostringstream s;
   s.imbue(std::locale::classic());
@@ -613,7 +614,9 @@ void OpenFoamControl::writeControlDict(const std::string& folder, CAERep* reposi
     // simpleFoam reads the time step too: one pseudo-time step per iteration.
     out << "deltaT          1;\n";
   } else {
-    out << "deltaT          " << number(timeStep) << ";\n";
+    // Cut to six digits, three steps of 0.0233333 ended at 0.0699999, where pisoFoam wrote
+    // its last fields.
+    out << "deltaT          " << fieldNumber(timeStep) << ";\n";
     out << "adjustTimeStep  yes;\n";
     out << "maxCo           1;\n";
     out << "maxDeltaTUnbounded 1;\n";

@@ -869,13 +869,27 @@ TEST(OpenFoamExample, PotentialFlowAroundTheCylinder) {
 // A transient study whose time step does not divide its time (0.05 s in steps of 0.03 s) ends at
 // its end time: pisoFoam takes no shorter last step, and ran on to 0.06 s, a fifth past the
 // study's end, its last fields written there. The case steps by the longest step up to the
-// study's that divides the time evenly (0.025 s).
+// study's that divides the time evenly (0.025 s). A step that divides it only in a fraction of
+// many digits (0.07 s in three steps of 0.0233...) goes out in twelve of them: cut to six, three
+// steps ended 1e-7 short, and pisoFoam wrote its last fields at 0.0699999.
 TEST(OpenFoamRun, ATimeStepThatDoesNotDivideTheStudyEndsAtItsEndTime) {
   if (!haveFoam()) GTEST_SKIP() << "OpenFOAM is not installed";
-  const fs::path dir = ownFolder("openfoam-run") / "uneven-step";
-  std::string control;
-  ProcessResult solve = pisoChannel(dir, 0.05, 0.03, control);
-  EXPECT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
-  EXPECT_NE(control.find("endTime         0.05;\ndeltaT          0.025;\n"), std::string::npos) << control;
-  EXPECT_EQ(lastTime(dir).filename(), "0.05") << control;
+  const struct {
+    const char* folder;
+    double end, step;
+    const char* times;  // the endTime and deltaT lines of controlDict
+    const char* last;   // the last time folder
+  } cases[] = {
+      {"uneven-step", 0.05, 0.03, "endTime         0.05;\ndeltaT          0.025;\n", "0.05"},
+      {"step-of-many-digits", 0.07, 0.03, "endTime         0.07;\ndeltaT          0.0233333333333;\n", "0.07"},
+  };
+  for (const auto& c : cases) {
+    const fs::path dir = ownFolder("openfoam-run") / c.folder;
+    std::string control;
+    ProcessResult solve = pisoChannel(dir, c.end, c.step, control);
+    EXPECT_EQ(solve.exitCode, 0) << c.folder << "\n"
+                                 << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
+    EXPECT_NE(control.find(c.times), std::string::npos) << control;
+    EXPECT_EQ(lastTime(dir).filename(), c.last) << control;
+  }
 }

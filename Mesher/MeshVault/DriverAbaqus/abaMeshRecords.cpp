@@ -290,9 +290,11 @@ void abaMesh2417::write_stream(std::ofstream& out, const std::map<unsigned, AbaR
         if (r.faces[f].empty()) continue;
         line(out, "*SURFACE, TYPE=ELEMENT, NAME=" + k + "_S" + std::to_string(f + 1));
         for (std::uint64_t id : r.faces[f]) line(out, w10(id) + ", S" + std::to_string(f + 1));
+        // The positive sides of shells are loaded as the second face label, beside the volumes'
+        // faces of that label where a condition holds both.
+        if (f == 1)
+          for (std::uint64_t id : r.shell_sides) line(out, w10(id) + ", SPOS");
       }
-      // The positive sides of shells, loaded as the second face label (a volume's faces and a
-      // shell's never share one condition).
       if (!r.shell_sides.empty() && r.faces[1].empty()) {
         line(out, "*SURFACE, TYPE=ELEMENT, NAME=" + k + "_S2");
         for (std::uint64_t id : r.shell_sides) line(out, w10(id) + ", SPOS");

@@ -281,6 +281,74 @@ TEST(AbaqusDriver, PressureOnAShellFaceGroupIsASurfaceOfItsPositiveSides) {
   EXPECT_EQ(exactMeshioPoints(r.out, mesh), 6);
 }
 
+// A heat flux on faces of a block and of a shell beside it, one group: the surface of the
+// block's faces of label 2 holds the shell's positive side too, which ccx loads as a shell's
+// face 2. Written apart, the shell went without its flux while the deck said it was written.
+TEST(AbaqusDriver, AFluxOnABlockAndAShellLoadsBoth) {
+  KMESHDataMesh mesh(1, true);
+  const double c[12][3] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 1},
+                           {1, 1, 1}, {1, 0, 1}, {3, 0, 0}, {4, 0, 0}, {4, 1, 0}, {3, 1, 0}};
+  for (int i = 0; i < 12; ++i) mesh.add_node_and_id(c[i][0], c[i][1], c[i][2], i + 1);
+  const KMDataVolume* hex = mesh.add_volume_and_id(1, 2, 3, 4, 5, 6, 7, 8, 1);
+  mesh.add_face_and_id(9, 10, 11, 12, 2);
+  makeSolid(mesh);
+  DriverAbaqusKMDataWriteMesh labels;
+  labels.set_mesh(&mesh);
+  int side = 0;
+  for (int f = 1; f <= 6; ++f)
+    if (labels.abaqus_face(1, f) == 2) side = f;
+  ASSERT_NE(side, 0);
+  const KMDataFace* face = mesh.add_face_and_id(5, 6, 7, 8, 3);
+  face->set_paired_volume(hex->get_id());
+  face->set_paired_face(side);
+  KMESHDataGroup block(1, &mesh, KMDataElem_Volume), shell(2, &mesh, KMDataElem_Face),
+      flux(4, &mesh, KMDataElem_Face);
+  block.add_id(1);
+  block.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 5);
+  shell.add_id(2);
+  shell.setPartTopoMatInfo(GUIGroupMaterial, 2, KMDataElem_Face, kvMsh::MeshTopoShell, 5);
+  shell.set_shell_properties(0, {0.01}, 5);
+  for (int e : {2, 3}) flux.add_id(e);
+  flux.is_surface = true;
+  flux.set_group_type(GUIGroupBoundary2);
+  DriverAbaqusKMDataWriteMesh writer;
+  writer.set_file_name(path("block-and-shell.inp"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&block);
+  writer.add_mesh_mat_group(&shell);
+  writer.add_mesh_bc_group(&flux);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::string text = readFile(path("block-and-shell.inp"));
+  EXPECT_NE(text.find("*SURFACE, TYPE=ELEMENT, NAME=ID_4_S2\n         1, S2\n         2, SPOS\n"), std::string::npos)
+      << text;
+
+  // The block's bottom and an edge of the shell held at 0: the heat the flux of 1000 W/m^2
+  // puts into the block's face of 1 m^2 flows out at its bottom, and the shell's free edge, as
+  // a fin's, stands q L^2 / (2 k t) = 1000 above its held one.
+  const std::string dat =
+      ccx("block-and-shell-flux",
+          "*INCLUDE, INPUT=block-and-shell.inp\n*MATERIAL, NAME=ID_5\n*CONDUCTIVITY\n50.\n"
+          "*NSET, NSET=BLOCK\n1, 2, 3, 4\n*NSET, NSET=SHELL\n9, 12\n*NSET, NSET=EDGE\n10, 11\n*STEP\n"
+          "*HEAT TRANSFER, STEADY STATE\n*BOUNDARY\nBLOCK, 11, 11, 0.\nSHELL, 11, 11, 0.\n*DFLUX\n"
+          "ID_4_S2, S2, 1000.\n*NODE PRINT, NSET=BLOCK, TOTALS=ONLY\nRFL\n*NODE PRINT, NSET=EDGE\nNT\n*END STEP\n");
+  const std::size_t total = dat.find("total");
+  ASSERT_NE(total, std::string::npos) << dat;
+  std::istringstream in(dat.substr(dat.find('\n', dat.find('\n', total) + 1)));
+  double heat = 0.0;
+  in >> heat;
+  EXPECT_NEAR(std::abs(heat), 1000.0, 1e-3) << dat;
+  const std::size_t temperatures = dat.find("temperatures");
+  ASSERT_NE(temperatures, std::string::npos) << dat;
+  std::istringstream t(dat.substr(dat.find('\n', dat.find('\n', temperatures) + 1)));
+  int node = 0, count = 0;
+  double T = 0.0;
+  while (t >> node >> T) {
+    ++count;
+    EXPECT_NEAR(T, 1000.0, 1.0) << node << "\n" << dat;
+  }
+  EXPECT_EQ(count, 2) << dat;
+}
+
 // A shell's thickness goes to CalculiX on a data line of its own, of which ccx reads 20
 // characters: a thickness scaled into the deck's length (0.07 mm in metres) whose exact text is
 // longer must still be read as itself, not as its first 20 characters (7.0 for 7e-05).
