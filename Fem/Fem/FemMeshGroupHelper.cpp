@@ -669,6 +669,7 @@ bool FemMeshGroupHelper::createDisplayFEMeshes(kvMsh::MeshComponents* components
   const unsigned int collected = getMeshSettings(settings.map());
   if (collected == 0) return false;
   if (collected == 2) return true;
+  std::vector<unsigned int> refused;
   for (unsigned int id : partIds) {
     kvMsh::KorvanMesh* part = components->get_kmesh(id);
     if (!part) continue;
@@ -694,12 +695,14 @@ bool FemMeshGroupHelper::createDisplayFEMeshes(kvMsh::MeshComponents* components
       keep = kvSPH::GetParticleHub()->convertMesh2Particles(part, display.get(), directory);
     }
     if (!keep) {
-      // The part is left without particles; the console says which part and why, as the
-      // particle hub tells the reason only on the standard error.
+      // The part is left without particles, so without a mesh: a solver mesh would leave it
+      // out without a word. The console says which part and why, as the particle hub tells the
+      // reason only on the standard error.
       const Obj::ProjectObject* object = owning->get_object(id);
-      console().Warning("Warning: Part \"%s\" (ID=%i) gets no particles: %s.\n",
+      console().Warning("Warning: Part \"%s\" (ID=%i) gets no particles: %s; the part is not meshed.\n",
                         object ? object->Label.get_value() : part->getPartName().c_str(), static_cast<int>(id),
                         kvSPH::ParticleHub::lastRefusal().c_str());
+      refused.push_back(id);
       continue;
     }
     if (components->s2mAssembly)
@@ -707,6 +710,14 @@ bool FemMeshGroupHelper::createDisplayFEMeshes(kvMsh::MeshComponents* components
     auto& slot = components->displayMeshes[id];
     delete slot;
     slot = display.release();
+  }
+  if (!refused.empty()) {
+    components->remove_mesh(refused);
+    partIds.erase(std::remove_if(partIds.begin(), partIds.end(),
+                                 [&](unsigned int id) {
+                                   return std::find(refused.begin(), refused.end(), id) != refused.end();
+                                 }),
+                  partIds.end());
   }
   return true;
 }

@@ -576,7 +576,9 @@ TEST_F(MeshGroupTest, ParticlePartsGetTheParticleHubsParticles) {
 
 // A particle part whose particles are refused (here its hexagonal lattice, which has no
 // generator) is left without particles while the other parts mesh; the console names the part
-// and the refusal, and the import does not report plain success.
+// and the refusal, and the import does not report plain success. Without particles the part has
+// no mesh a solver could take (a solver mesh would hold nothing of it): it is not meshed, and
+// the group is not, so no study solves on a model that lacks the part.
 TEST_F(MeshGroupTest, AParticlePartWhoseParticlesAreRefusedIsNamedWithTheReason) {
   Fem::FemPart* honeycomb = addBox(project, 4, 4, 4, "Honeycomb");
   honeycomb->CreateParticles.set_value(true);
@@ -601,7 +603,17 @@ TEST_F(MeshGroupTest, AParticlePartWhoseParticlesAreRefusedIsNamedWithTheReason)
              w.find("the hexagonal lattice has no particle generator") != std::string::npos;
   }
   EXPECT_TRUE(named) << warnings << console.transcript();
+  EXPECT_NE(warnings.find(") gets no particles: the hexagonal lattice has no particle generator; the part is not meshed.\n"),
+            std::string::npos)
+      << warnings;
   EXPECT_EQ(std::find(console.logs.begin(), console.logs.end(), "Load mesh successfully.\n"), console.logs.end());
+  EXPECT_FALSE(group->isPartMeshed(honeycomb->getObjectId()));
+  EXPECT_EQ(group->getKMeshByPartId(honeycomb->getObjectId()), nullptr);
+  EXPECT_FALSE(group->getIsMeshed());
+  EXPECT_NE(group->getObjectState(), Interface::Valid);
+  EXPECT_NE(group->getObjectState(), Interface::UpToDate);
+  EXPECT_TRUE(group->isPartMeshed(solid->getObjectId()));
+  EXPECT_NE(group->getKMeshByPartId(solid->getObjectId()), nullptr);
 }
 
 TEST_F(MeshGroupTest, RigidBodyNodesNeedMeshedParts) {

@@ -150,10 +150,8 @@ struct PatternFixture : public ::testing::Test {
   std::string dir;
 
   void SetUp() override {
-    const char* scratch = std::getenv("KORVAN_TEST_SCRATCH");
-    const std::filesystem::path root = scratch ? scratch : std::filesystem::current_path();
-    dir = (root / (std::string("pattern_") +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+    dir = (std::filesystem::path(KORVAN_TEST_SCRATCH) /
+           (std::string("pattern_") + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
               .string();
     std::filesystem::create_directories(dir);
   }

@@ -47,7 +47,7 @@ struct TransferFixture : public ::testing::Test {
   std::string dir;
 
   void SetUp() override {
-    dir = (std::filesystem::current_path() /
+    dir = (std::filesystem::path(KORVAN_TEST_SCRATCH) /
            ("transfer_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
               .string();
     std::filesystem::remove_all(dir);
