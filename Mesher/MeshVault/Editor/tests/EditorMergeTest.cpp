@@ -291,6 +291,37 @@ TEST_F(Merge, HostileInputs) {
   EXPECT_EQ(dm->get_number_of_nodes(), 3);
 }
 
+// A negative tolerance (or NaN) is no distance: nothing merges, through the editor or the
+// octree, however many leaves the nodes fill. A strip of 40 triangles on 122 nodes kept 33
+// nodes and 8 triangles at -1, merged leaf by leaf by the tolerance squared.
+TEST_F(Merge, NegativeToleranceMergesNothing) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double tolerance : {-1.0, -1e-9, -inf, std::numeric_limits<double>::quiet_NaN()}) {
+    SCOPED_TRACE(tolerance);
+    freshMesh();
+    KMESHMeshEditor ed(mesh.get());
+    for (int i = 0; i < 40; ++i) dm->add_face(node(i * 0.3, 0, 0), node(i * 0.3 + 0.25, 0.1, 0), node(i * 0.3, 1, 0));
+    node(5, 5, 5);
+    node(5, 5, 5);
+    const int nodes = dm->get_number_of_nodes();
+    TIDSortedNodeSet all;
+    KMESHMeshEditor::TListOfListOfNodes groups;
+    ed.look_for_coincided_nodes(all, tolerance, groups);
+    EXPECT_TRUE(all.empty());
+    EXPECT_TRUE(groups.empty());
+    ed.combine_nodes(groups);
+    EXPECT_EQ(dm->get_number_of_nodes(), nodes);
+    EXPECT_EQ(dm->get_number_of_faces(), 40);
+
+    TIDSortedNodeSet given;
+    for (KMDataNodeIteratorPtr it = dm->get_nodes_iterator(); it->more();) given.insert(it->next());
+    KMESHMeshEditor::TListOfListOfNodes byTree;
+    KMESHOctreeNode::look_for_coincided_nodes(given, &byTree, tolerance, -1, 5);
+    EXPECT_TRUE(given.empty());
+    EXPECT_TRUE(byTree.empty());
+  }
+}
+
 namespace {
 
 // The grouping the search must give, by brute force over every pair: the remaining node of
