@@ -335,6 +335,10 @@ KMESHMeshEditor::PGroupIDs KMESHMeshEditor::sweep_elements_by_rotation(
   TElemOfVecOfNnlmiMap elemColumns;
   TElemOfElemListMap results;
   const gp_XYZ L = axis.Location().XYZ(), D = axis.Direction().XYZ();
+  // A node stays when it lies within the tolerance of the axis. A negative tolerance (or
+  // NaN) is no distance: only the nodes on the axis itself stay, as for 0, which its square
+  // would have widened to its size.
+  const double onAxis = tolerance > 0.0 ? tolerance : 0.0;
   for (const KMDataMeshElem* elem : elems) {
     if (!elem || elem->get_element_type() == KMDataElem_Volume) continue;
     TVecOfNnlmiMap& vec = elemColumns[elem];
@@ -356,7 +360,7 @@ KMESHMeshEditor::PGroupIDs KMESHMeshEditor::sweep_elements_by_rotation(
             prev = xyz(*c);
           }
         }
-      } else if (step_count > 0 && (xyz(node) - L).Crossed(D).SquareModulus() <= tolerance * tolerance) {
+      } else if (step_count > 0 && (xyz(node) - L).Crossed(D).SquareModulus() <= onAxis * onAxis) {
         col.assign(std::size_t(step_count), node);
       } else {
         gp_XYZ p = xyz(node);
