@@ -5,6 +5,7 @@
 #include <gp_XYZ.hxx>
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -326,6 +327,11 @@ KMESHMeshEditor::PGroupIDs KMESHMeshEditor::sweep_elements_by_rotation(
   clear_last_generated();
   KMESHDataMesh* dm = get_data_mesh();
   if (!dm) return nullptr;
+  // A step that turns by no number, or by whole turns (0 among them), brings every node back
+  // where it was: each layer would be flat. Nothing is made.
+  if (!std::isfinite(angle) ||
+      std::fabs(std::remainder(angle, 2 * M_PI)) <= 4 * DBL_EPSILON * std::max(1.0, std::fabs(angle)))
+    return nullptr;
   gp_Trsf rot, half;
   rot.SetRotation(axis, angle);
   half.SetRotation(axis, angle * 0.5);

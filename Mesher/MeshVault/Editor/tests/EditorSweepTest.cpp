@@ -282,6 +282,31 @@ TEST_F(Sweep, NegativeToleranceKeepsOnlyTheAxisNodes) {
   }
 }
 
+// A rotation step of no number, or of whole turns (0 among them), would bring every node back
+// onto itself: nothing is made, as for an extrusion step of 0, where each step made a layer of
+// flat hexahedra on coincident nodes (size 0, or NaN). A tiny step still sweeps.
+TEST_F(Sweep, RotationByWholeTurnsMakesNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  for (double angle : {0.0, -0.0, 2 * M_PI, -4 * M_PI, 6 * M_PI, 20 * M_PI, nan, inf, 1e-9}) {
+    SCOPED_TRACE(angle);
+    freshMesh();
+    KMESHMeshEditor ed(mesh.get());
+    const std::vector<const KMDataMeshNode*> n = nodes({{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}});
+    TIDSortedElemSet square{dm->add_face(n[0], n[1], n[2], n[3])};
+    const KMESHMeshEditor::PGroupIDs groups =
+        ed.sweep_elements_by_rotation(square, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), angle, 2, 1e-9, true, true);
+    if (angle == 1e-9) {
+      EXPECT_EQ(dm->get_volumes_count(), 2);
+      EXPECT_NEAR(totalSize(), 2 * 0.5 * std::sin(1e-9) * 3, 1e-20);
+      continue;
+    }
+    EXPECT_EQ(groups, nullptr);
+    EXPECT_EQ(dm->get_number_of_nodes(), 4);
+    EXPECT_EQ(dm->get_num_elements(), 1);
+    EXPECT_EQ(ed.get_last_generated_elements().Length(), 0);
+  }
+}
+
 // Step lists that would fold the extrusion back onto itself or flatten a layer: a step of
 // length 0, a step against the others, a step that is not a number. Each makes nothing and
 // leaves the mesh as it was; steps all against the direction extrude backwards, forward.
