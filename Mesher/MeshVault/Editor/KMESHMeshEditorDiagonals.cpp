@@ -268,15 +268,24 @@ bool KMESHMeshEditor::flip_triangle_diag(const KMDataMeshElem* tria1, const KMDa
   if (isQuadraticFace(tria1) && isQuadraticFace(tria2)) {
     const KMDataMeshNode *A[6], *B[6];
     if (!alignQuadraticTriangles(tria1, tria2, A, B)) return false;
-    const KMDataMeshNode* n1[6] = {A[0], B[0], B[1], A[4], B[3], A[5]};
-    const KMDataMeshNode* n2[6] = {A[0], A[1], B[0], A[3], B[5], A[4]};
-    if (!keepsOrientation(n1[0], n1[1], n1[2], A[0], A[1], A[2]) ||
-        !keepsOrientation(n2[0], n2[1], n2[2], B[0], B[1], B[2]))
+    if (!keepsOrientation(A[0], B[0], B[1], A[0], A[1], A[2]) ||
+        !keepsOrientation(A[0], A[1], B[0], B[0], B[1], B[2]))
       return false;
-    if (!dm->modify_elem_nodes(tria1, n1, 6) || !dm->modify_elem_nodes(tria2, n2, 6)) return false;
-    // The old diagonal's medium node serves the new diagonal: put it at its middle.
+    // The old diagonal's medium node serves the new diagonal, put at its middle. Where another
+    // element has it too (an edge along the old diagonal, a volume on it), it stays theirs
+    // where it is, and the new diagonal gets a medium node of its own.
     const gp_XYZ m = (xyz(A[0]) + xyz(B[0])) * 0.5;
-    dm->move_node(A[4], m.X(), m.Y(), m.Z());
+    const bool shared = A[4]->get_inverse_elem_count(KMDataElem_All) > 2;
+    const KMDataMeshNode* diagonal = shared ? dm->add_node(m.X(), m.Y(), m.Z()) : A[4];
+    if (!diagonal) return false;
+    const KMDataMeshNode* n1[6] = {A[0], B[0], B[1], diagonal, B[3], A[5]};
+    const KMDataMeshNode* n2[6] = {A[0], A[1], B[0], A[3], B[5], diagonal};
+    if (!dm->modify_elem_nodes(tria1, n1, 6)) {
+      if (shared) dm->delete_node(diagonal);
+      return false;
+    }
+    if (!dm->modify_elem_nodes(tria2, n2, 6)) return false;
+    if (!shared) dm->move_node(A[4], m.X(), m.Y(), m.Z());
     return true;
   }
   return false;

@@ -323,7 +323,9 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
     for (const KMDataMeshNode* n : g) {
       if (!n) continue;
       TReplacement::Slot& entry = replace.enter(n, keep);
-      if (n != keep) {
+      // A node that an earlier group keeps stays, also where a later group lists it among
+      // the nodes to merge: the nodes merged into it take its place.
+      if (n != keep && entry.keep != n) {
         // A node listed by several groups is noted once.
         if (!entry.noted) {
           entry.noted = true;

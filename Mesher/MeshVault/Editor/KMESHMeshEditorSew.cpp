@@ -851,6 +851,11 @@ int KMESHMeshEditor::stitch_side_elements(TIDSortedElemSet& elements1,
   }
   dropTemporary();
   if (!sides[0].faces.empty() || !sides[1].faces.empty()) return STITCH_TOPOLOGY_DIFFERS;
+  // Sides that overlap on a node which would both take the nodes of side 1 and move on to a
+  // partner of its own (a side sewn onto itself turned round) do not match: that node would be
+  // removed with every element moved onto it.
+  for (const auto& [a, b] : nodeMap)
+    if (a != b && partner(b) != b) return STITCH_TOPOLOGY_DIFFERS;
 
   // Move every element that uses a node of side 1 onto the partner nodes.
   std::list<int> gone;

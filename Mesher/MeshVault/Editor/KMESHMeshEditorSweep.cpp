@@ -5,6 +5,7 @@
 #include <gp_XYZ.hxx>
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -326,6 +327,11 @@ KMESHMeshEditor::PGroupIDs KMESHMeshEditor::sweep_elements_by_rotation(
   clear_last_generated();
   KMESHDataMesh* dm = get_data_mesh();
   if (!dm) return nullptr;
+  // A step that turns by no number, or by whole turns (0 among them), brings every node back
+  // where it was: each layer would be flat. Nothing is made.
+  if (!std::isfinite(angle) ||
+      std::fabs(std::remainder(angle, 2 * M_PI)) <= 4 * DBL_EPSILON * std::max(1.0, std::fabs(angle)))
+    return nullptr;
   gp_Trsf rot, half;
   rot.SetRotation(axis, angle);
   half.SetRotation(axis, angle * 0.5);
@@ -335,6 +341,10 @@ KMESHMeshEditor::PGroupIDs KMESHMeshEditor::sweep_elements_by_rotation(
   TElemOfVecOfNnlmiMap elemColumns;
   TElemOfElemListMap results;
   const gp_XYZ L = axis.Location().XYZ(), D = axis.Direction().XYZ();
+  // A node stays when it lies within the tolerance of the axis. A negative tolerance (or
+  // NaN) is no distance: only the nodes on the axis itself stay, as for 0, which its square
+  // would have widened to its size.
+  const double onAxis = tolerance > 0.0 ? tolerance : 0.0;
   for (const KMDataMeshElem* elem : elems) {
     if (!elem || elem->get_element_type() == KMDataElem_Volume) continue;
     TVecOfNnlmiMap& vec = elemColumns[elem];
@@ -356,7 +366,7 @@ KMESHMeshEditor::PGroupIDs KMESHMeshEditor::sweep_elements_by_rotation(
             prev = xyz(*c);
           }
         }
-      } else if (step_count > 0 && (xyz(node) - L).Crossed(D).SquareModulus() <= tolerance * tolerance) {
+      } else if (step_count > 0 && (xyz(node) - L).Crossed(D).SquareModulus() <= onAxis * onAxis) {
         col.assign(std::size_t(step_count), node);
       } else {
         gp_XYZ p = xyz(node);

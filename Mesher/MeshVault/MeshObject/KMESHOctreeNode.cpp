@@ -184,6 +184,13 @@ void KMESHOctreeNode::look_for_coincided_nodes(TIDSortedNodeSet& nodeSet,
                                                std::list<std::list<const KMDataMeshNode*>>* groups,
                                                double tolerance, int maxLevel, int maxNbNodes) {
   if (maxLevel < 0) maxLevel = 10;
+  // No two nodes lie within a negative distance of each other. The leaves would compare the
+  // tolerance squared, and a tolerance of -1 merged the nodes of a leaf within 1 of each other
+  // but none across leaves.
+  if (!(tolerance >= 0.0)) {
+    nodeSet.clear();
+    return;
+  }
   // A node off at infinity (or NaN) lies within no distance of anything, and in the tree's box
   // it would leave every box infinite: the tree holds the finite nodes only.
   TIDSortedNodeSet finite;

@@ -183,6 +183,30 @@ TEST_F(Diagonals, QuadraticFlipAndDiagonalRemoval) {
   EXPECT_GT(normalZ(quad), 0.0);
 }
 
+// The old diagonal's medium node, where another element has it too (a quadratic edge along
+// the diagonal), stays where it is for that element, and the new diagonal gets a medium node
+// of its own at its middle. It was moved there, and the edge (length 2.5) came to bend out
+// to the middle of the other diagonal (a length of 2.525).
+TEST_F(Diagonals, QuadraticFlipKeepsAMediumNodeOthersUse) {
+  const auto q = quadraticPair(node(0, 0, 0), node(2, 0, 0), node(2, 1.5, 0), node(0.5, 1.5, 0));
+  // The diagonal from the first corner to the third, and its medium node.
+  const KMDataMeshNode* ac = q.first->get_mesh_node(5);
+  const KMDataMeshElem* edge = dm->add_edge(q.first->get_mesh_node(0), q.first->get_mesh_node(2), ac);
+  const double length = edge->getArea(), area = faceArea();
+  const int nodes = dm->get_number_of_nodes();
+  ASSERT_TRUE(editor.flip_triangle_diag(q.first, q.second));
+  EXPECT_NEAR(edge->getArea(), length, 1e-12);
+  EXPECT_NEAR(ac->X(), 1.0, 1e-15);
+  EXPECT_NEAR(ac->Y(), 0.75, 1e-15);
+  EXPECT_EQ(dm->get_number_of_nodes(), nodes + 1);
+  for (const KMDataMeshElem* t : {q.first, q.second}) EXPECT_LT(t->get_mesh_node_index(ac), 0);
+  expectStraightMediums();
+  EXPECT_NEAR(faceArea(), area, 1e-12);
+  EXPECT_GT(normalZ(q.first), 0.0);
+  EXPECT_GT(normalZ(q.second), 0.0);
+  EXPECT_EQ(soundness(dm), "");
+}
+
 TEST_F(Diagonals, BetterDiagonal) {
   const KMDataMeshElem* square = dm->add_face(node(0, 0, 0), node(1, 0, 0), node(1, 1, 0), node(0, 1, 0));
   EXPECT_EQ(editor.better_diag_split(square, aspect), 1);

@@ -291,6 +291,72 @@ TEST_F(Merge, HostileInputs) {
   EXPECT_EQ(dm->get_number_of_nodes(), 3);
 }
 
+// A negative tolerance (or NaN) is no distance: nothing merges, through the editor or the
+// octree, however many leaves the nodes fill. A strip of 40 triangles on 122 nodes kept 33
+// nodes and 8 triangles at -1, merged leaf by leaf by the tolerance squared.
+TEST_F(Merge, NegativeToleranceMergesNothing) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double tolerance : {-1.0, -1e-9, -inf, std::numeric_limits<double>::quiet_NaN()}) {
+    SCOPED_TRACE(tolerance);
+    freshMesh();
+    KMESHMeshEditor ed(mesh.get());
+    for (int i = 0; i < 40; ++i) dm->add_face(node(i * 0.3, 0, 0), node(i * 0.3 + 0.25, 0.1, 0), node(i * 0.3, 1, 0));
+    node(5, 5, 5);
+    node(5, 5, 5);
+    const int nodes = dm->get_number_of_nodes();
+    TIDSortedNodeSet all;
+    KMESHMeshEditor::TListOfListOfNodes groups;
+    ed.look_for_coincided_nodes(all, tolerance, groups);
+    EXPECT_TRUE(all.empty());
+    EXPECT_TRUE(groups.empty());
+    ed.combine_nodes(groups);
+    EXPECT_EQ(dm->get_number_of_nodes(), nodes);
+    EXPECT_EQ(dm->get_number_of_faces(), 40);
+
+    TIDSortedNodeSet given;
+    for (KMDataNodeIteratorPtr it = dm->get_nodes_iterator(); it->more();) given.insert(it->next());
+    KMESHMeshEditor::TListOfListOfNodes byTree;
+    KMESHOctreeNode::look_for_coincided_nodes(given, &byTree, tolerance, -1, 5);
+    EXPECT_TRUE(given.empty());
+    EXPECT_TRUE(byTree.empty());
+  }
+}
+
+// Groups that list a node kept by an earlier group among the nodes to merge (a border sewn
+// onto itself backwards, pairs that come round in a cycle) merge into that node and keep it:
+// it was noted for removal with the rest, and every triangle merged onto it went with it
+// (3 triangles became 0).
+TEST_F(Merge, NodeKeptByAnEarlierGroupStays) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<int>> groups;  // positions among the three apexes
+  };
+  for (const Case& c : {Case{"pair both ways", {{0, 1}, {1, 0}, {0, 2}}},
+                        Case{"cycle of three", {{0, 1}, {1, 2}, {2, 0}}}}) {
+    SCOPED_TRACE(c.name);
+    freshMesh();
+    KMESHMeshEditor ed(mesh.get());
+    // Three triangles of their own around the origin, their apexes coincident.
+    std::vector<const KMDataMeshNode*> apex;
+    for (int i = 0; i < 3; ++i) {
+      const double a = 2.0 * M_PI * i / 3.0, b = a + 1.0;
+      apex.push_back(node(0, 0, 0));
+      dm->add_face(apex.back(), node(std::cos(a), std::sin(a), 0), node(std::cos(b), std::sin(b), 0));
+    }
+    KMESHMeshEditor::TListOfListOfNodes groups;
+    for (const std::vector<int>& g : c.groups) {
+      groups.emplace_back();
+      for (int i : g) groups.back().push_back(apex[std::size_t(i)]);
+    }
+    const int kept = int(apex[0]->get_id());
+    ed.combine_nodes(groups);
+    EXPECT_EQ(dm->get_number_of_nodes(), 7);
+    ASSERT_EQ(dm->get_number_of_faces(), 3);
+    for (const KMDataMeshElem* f : elements(dm, KMDataElem_Face)) EXPECT_EQ(idsOf(f)[0], kept);
+    EXPECT_EQ(soundness(dm), "");
+  }
+}
+
 namespace {
 
 // The grouping the search must give, by brute force over every pair: the remaining node of

@@ -1,5 +1,5 @@
 // Sewing sides of the same topology: two coincident strips, a volume onto a face, and the
-// refusals (sizes, topology, bad start links) that leave the mesh as it was.
+// refusals (sizes, topology, bad start links, a side onto itself) that leave the mesh as it was.
 
 #include "../../tests/MeshVaultFixtures.h"
 #include "EditorTestSupport.h"
@@ -60,7 +60,11 @@ TEST_F(SewSides, RefusalsChangeNothing) {
       {"second1 elsewhere", &s1, &s2, n1[0], n2[0], stray, n2[1], KMESHMeshEditor::STITCH_BAD_SIDE1},
       {"second2 elsewhere", &s1, &s2, n1[0], n2[0], n1[1], stray, KMESHMeshEditor::STITCH_BAD_SIDE2},
       {"quadrangles and triangles", &s1, &st, n1[0], t[0], n1[1], t[1], KMESHMeshEditor::STITCH_TOPOLOGY_DIFFERS},
-      {"no face on side 2's link", &s1, &s2, n1[0], n2[0], n1[1], n2[4], KMESHMeshEditor::STITCH_BAD_SIDE2}};
+      {"no face on side 2's link", &s1, &s2, n1[0], n2[0], n1[1], n2[4], KMESHMeshEditor::STITCH_BAD_SIDE2},
+      // Each quadrangle onto the other about their common side: the end nodes would merge
+      // both ways (the strip lost both faces and its ends, with result 0).
+      {"a side onto itself turned round", &s1, &s1, n1[0], n1[2], n1[1], n1[1],
+       KMESHMeshEditor::STITCH_TOPOLOGY_DIFFERS}};
   for (const Case& c : cases) {
     EXPECT_EQ(editor.stitch_side_elements(*c.a, *c.b, c.f1, c.f2, c.s1, c.s2), c.expected) << c.name;
     EXPECT_EQ(dm->get_number_of_nodes(), nodes + 1) << c.name;

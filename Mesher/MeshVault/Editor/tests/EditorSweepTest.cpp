@@ -256,6 +256,57 @@ TEST_F(Sweep, NodeReuseAndHostileInputs) {
   EXPECT_EQ(dm->get_number_of_nodes(), nodes);
 }
 
+// A negative tolerance, or NaN, is no distance from the axis: a square 0.25 off the axis
+// turns into hexahedra, and a square with a side on the axis into prisms, as at 0. The
+// tolerance was squared: at -0.5 the nodes 0.25 off the axis stayed put (prisms filling the
+// ring to the axis), at -1e300 nothing was made, and at NaN the nodes on the axis were turned
+// too, into hexahedra of size -2.83 in all.
+TEST_F(Sweep, NegativeToleranceKeepsOnlyTheAxisNodes) {
+  for (double tolerance : {-0.5, -1e300, std::numeric_limits<double>::quiet_NaN()}) {
+    SCOPED_TRACE(tolerance);
+    for (double x0 : {0.25, 0.0}) {
+      freshMesh();
+      KMESHMeshEditor ed(mesh.get());
+      const std::vector<const KMDataMeshNode*> n = nodes({{x0, 0, 0}, {x0 + 1, 0, 0}, {x0 + 1, 0, 1}, {x0, 0, 1}});
+      TIDSortedElemSet square{dm->add_face(n[0], n[1], n[2], n[3])};
+      ed.sweep_elements_by_rotation(square, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), M_PI / 4, 8, tolerance,
+                                    false, false);
+      std::map<int, int> byCorners;
+      for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) ++byCorners[v->get_number_of_nodes()];
+      EXPECT_EQ(byCorners, (std::map<int, int>{{x0 > 0 ? 8 : 6, 8}})) << "x0 " << x0;
+      // Eight wedges of 45 degrees of the ring x0 < r < x0 + 1, chords in place of arcs.
+      const double r1 = x0, r2 = x0 + 1;
+      EXPECT_NEAR(totalSize(), 8 * 0.5 * std::sin(M_PI / 4) * (r2 * r2 - r1 * r1), 1e-12) << "x0 " << x0;
+      EXPECT_EQ(dm->get_number_of_nodes(), x0 > 0 ? 4 + 8 * 4 : 4 + 8 * 2) << "x0 " << x0;
+    }
+  }
+}
+
+// A rotation step of no number, or of whole turns (0 among them), would bring every node back
+// onto itself: nothing is made, as for an extrusion step of 0, where each step made a layer of
+// flat hexahedra on coincident nodes (size 0, or NaN). A tiny step still sweeps.
+TEST_F(Sweep, RotationByWholeTurnsMakesNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  for (double angle : {0.0, -0.0, 2 * M_PI, -4 * M_PI, 6 * M_PI, 20 * M_PI, nan, inf, 1e-9}) {
+    SCOPED_TRACE(angle);
+    freshMesh();
+    KMESHMeshEditor ed(mesh.get());
+    const std::vector<const KMDataMeshNode*> n = nodes({{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}});
+    TIDSortedElemSet square{dm->add_face(n[0], n[1], n[2], n[3])};
+    const KMESHMeshEditor::PGroupIDs groups =
+        ed.sweep_elements_by_rotation(square, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), angle, 2, 1e-9, true, true);
+    if (angle == 1e-9) {
+      EXPECT_EQ(dm->get_volumes_count(), 2);
+      EXPECT_NEAR(totalSize(), 2 * 0.5 * std::sin(1e-9) * 3, 1e-20);
+      continue;
+    }
+    EXPECT_EQ(groups, nullptr);
+    EXPECT_EQ(dm->get_number_of_nodes(), 4);
+    EXPECT_EQ(dm->get_num_elements(), 1);
+    EXPECT_EQ(ed.get_last_generated_elements().Length(), 0);
+  }
+}
+
 // Step lists that would fold the extrusion back onto itself or flatten a layer: a step of
 // length 0, a step against the others, a step that is not a number. Each makes nothing and
 // leaves the mesh as it was; steps all against the direction extrude backwards, forward.

@@ -1,6 +1,6 @@
 // Extrusion along a path of mesh edges: result codes, turns that follow the path, angle
-// resampling, and paths with no usable tangent (a zero-length segment, a U-turn) that make
-// nothing.
+// resampling, and paths with no usable tangent (a zero-length segment, a U-turn) or turns of
+// no number that make nothing.
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <TopExp.hxx>
@@ -9,6 +9,7 @@
 #include <TopoDS_Vertex.hxx>
 
 #include <cmath>
+#include <limits>
 
 #include "EditorTestSupport.h"
 
@@ -152,6 +153,26 @@ TEST_F(Track, PathsWithoutATangentMakeNothing) {
     EXPECT_EQ(run(edge, p.get(), pn[0]), 6);
     EXPECT_EQ(dm->get_number_of_nodes(), nodes);
     EXPECT_EQ(dm->get_number_of_faces(), faces);
+  }
+}
+
+// A turn by no number (NaN or infinite), at any step, makes nothing: it put every node from
+// that step on at NaN (8 of a square's 12 nodes over two steps), with the hexahedra on them.
+TEST_F(Track, AnglesOfNoNumberMakeNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  for (const std::list<double>& angles : {std::list<double>{nan, 0.1}, std::list<double>{0.1, inf}}) {
+    freshMesh();
+    std::vector<const KMDataMeshNode*> pn;
+    auto p = path({{0, 0, 0}, {0, 0, 1}, {0, 0, 2}}, pn);
+    TIDSortedElemSet square{dm->add_face(node(1, 0, 0), node(2, 0, 0), node(2, 1, 0), node(1, 1, 0))};
+    KMESHMeshEditor ed(mesh.get());
+    std::list<double> given(angles);
+    EXPECT_EQ(ed.create_elements_by_track_extrusion(square, p.get(), pn[0], true, given, false, false, gp_Pnt(),
+                                                    false),
+              0);
+    EXPECT_EQ(dm->get_number_of_nodes(), 4);
+    EXPECT_EQ(dm->get_num_elements(), 1);
+    EXPECT_EQ(ed.get_last_generated_nodes().Length(), 0);
   }
 }
 
