@@ -117,6 +117,18 @@ MessageLogImp::MessageLogImp(const char* logName, const char* path, QFile* journ
       c = '_';
     }
   }
+  // A file name holds at most 255 bytes, and Qt adds seven of its own after ".log": a longer
+  // log name is cut, between characters, so that its log still gets a file.
+  const size_t longestName = 255 - 4 - 7;
+  if (fileName.size() > longestName)
+  {
+    size_t cut = longestName;
+    while (cut > 0 && (static_cast<unsigned char>(fileName[cut]) & 0xC0) == 0x80)
+    {
+      --cut;
+    }
+    fileName.resize(cut);
+  }
   mFileTemplate = directory;
   const char last = mFileTemplate.back();
   if (last != '\\' && last != '/')
@@ -300,7 +312,10 @@ bool MessageLogImp::openLogFile()
   mLogFileTried = true;
   QTemporaryFile* file = new QTemporaryFile(QString::fromStdString(mFileTemplate));
   file->setAutoRemove(false);
-  if (!file->open() || !file->isWritable())
+  // Qt may open a temporary file without a name in the folder until the name is asked for;
+  // asking for it gives the file its place in the folder now. A file that cannot be given its
+  // name there would take the entries and vanish with them at closing.
+  if (!file->open() || !file->isWritable() || file->fileName().isEmpty())
   {
     if (isBatchRun())
     {
@@ -312,9 +327,6 @@ bool MessageLogImp::openLogFile()
     delete file;
     return false;
   }
-  // Qt may open a temporary file without a name in the folder until the name is asked for;
-  // asking for it gives the file its place in the folder now.
-  (void)file->fileName();
   mpLogFile = file;
   return true;
 }
