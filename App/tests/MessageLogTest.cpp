@@ -337,6 +337,27 @@ TEST(MessageLog, LongNamesStillGetTheirFile)
   EXPECT_EQ(filesIn(folder).size(), 3u);
 }
 
+// Qt's placeholder "XXXXXX" in a log name is part of the name: the file keeps it, and the
+// unique part follows ".log" as for every other name.
+TEST(MessageLog, PlaceholderLettersInANameStayInItsFile)
+{
+  PmServicesTest::connect();
+  const std::string folder = scratchFolder("placeholder");
+  for (const std::string name : {"runXXXXXXend", "XXXXXX", "Mesh XXXXXXXXXXXX"})
+  {
+    std::string logFile;
+    {
+      MessageLogAdapter log(name.c_str(), folder.c_str(), nullptr);
+      ASSERT_NE(log.createMessage("Solve", "app", "k", true), nullptr);
+      logFile = log.getLogFileName();
+    }
+    const std::string start = folder + "/" + name + ".log.";
+    EXPECT_EQ(logFile.rfind(start, 0), 0u) << logFile;
+    EXPECT_EQ(logFile.size(), start.size() + 6) << logFile;
+    EXPECT_EQ(linesOf(logFile).size(), 2u) << logFile;
+  }
+}
+
 TEST(MessageLog, LogsThatRecordNothingLeaveNoFile)
 {
   PmServicesTest::connect();

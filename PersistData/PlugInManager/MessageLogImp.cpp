@@ -310,7 +310,9 @@ bool MessageLogImp::openLogFile()
     return false;
   }
   mLogFileTried = true;
-  QTemporaryFile* file = new QTemporaryFile(QString::fromStdString(mFileTemplate));
+  // The unique part goes after ".log" in every case: Qt would put it in place of the last
+  // "XXXXXX" of a log name that holds one, and the file would lose those letters of the name.
+  QTemporaryFile* file = new QTemporaryFile(QString::fromStdString(mFileTemplate + ".XXXXXX"));
   file->setAutoRemove(false);
   // Qt may open a temporary file without a name in the folder until the name is asked for;
   // asking for it gives the file its place in the folder now. A file that cannot be given its
@@ -320,7 +322,8 @@ bool MessageLogImp::openLogFile()
     if (isBatchRun())
     {
       // A file that could not be made reports no name of its own; its template names it.
-      const QString name = file->fileName().isEmpty() ? file->fileTemplate() : file->fileName();
+      const QString name =
+        file->fileName().isEmpty() ? QString::fromStdString(mFileTemplate) : file->fileName();
       std::cerr << "Unable to open log file " << name.toStdString() << ": "
                 << file->errorString().toStdString() << std::endl;
     }
