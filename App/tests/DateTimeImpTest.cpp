@@ -254,6 +254,28 @@ TEST(DateTimeImp, FormattedTimesNameTheirZone)
   }
 }
 
+// "%s" is the count of seconds since 1970 of the instant itself, in both forms and whatever
+// the process's zone; "%%s" is the text %s.
+TEST(DateTimeImp, SecondsSince1970FormatIsTheSameInEveryZone)
+{
+  const std::vector<long> instants = {1719792000L, 1705320000L, -14182940L, -946771199L,
+                                      3348196095L};
+  for (const char* zoneName : {"UTC", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe"})
+  {
+    SCOPED_TRACE(zoneName);
+    const ScopedTimeZone zone(zoneName);
+    for (long instant : instants)
+    {
+      const DateTimeImp value(instant);
+      const std::string count = std::to_string(instant);
+      EXPECT_EQ(value.getFormattedUtc("%s"), count);
+      EXPECT_EQ(value.getFormattedLocal("%s"), count);
+      EXPECT_EQ(value.getFormattedUtc("%Y %s%%s %%%s"),
+                value.getFormattedUtc("%Y ") + count + "%s %" + count);
+    }
+  }
+}
+
 TEST(DateTimeImp, FormatsThatDoNotFitGiveNothing)
 {
   DateTimeImp value(std::string("2024-02-29T13:05:09Z"));

@@ -299,6 +299,65 @@ TEST(MessageLog, FileNamesAndKinds)
   EXPECT_THROW(MessageLogAdapter(nullptr, "x", nullptr), std::logic_error);
 }
 
+// A log name too long for a file name of its own is cut, between characters, to what the
+// file system takes beside ".log" and Qt's unique part; the entries reach that file.
+TEST(MessageLog, LongNamesStillGetTheirFile)
+{
+  PmServicesTest::connect();
+  const std::string folder = scratchFolder("long-names");
+  const std::string letters(300, 'a');
+  std::string accents = "x"; // then 150 two-byte letters: 244 bytes end inside the 122nd
+  for (int i = 0; i < 150; ++i)
+  {
+    accents += "\xc3\xa9";
+  }
+  const struct
+  {
+    std::string name;
+    std::string filePart;
+  } cases[] = {
+    {letters, std::string(244, 'a')},
+    {accents, accents.substr(0, 243)},
+    {std::string(244, 'b'), std::string(244, 'b')},
+  };
+  for (const auto& c : cases)
+  {
+    std::string logFile;
+    {
+      MessageLogAdapter log(c.name.c_str(), folder.c_str(), nullptr);
+      ASSERT_NE(log.createMessage("Solve", "app", "k", true), nullptr);
+      logFile = log.getLogFileName();
+    }
+    const std::string expectedStart = folder + "/" + c.filePart + ".log.";
+    EXPECT_EQ(logFile.rfind(expectedStart, 0), 0u) << logFile;
+    EXPECT_EQ(linesOf(logFile), (std::vector<std::string>{c.name + " - ADDED Message[1] Solve",
+                                                          c.name + " - FINALIZED Message[1] "}))
+      << c.name.size();
+  }
+  EXPECT_EQ(filesIn(folder).size(), 3u);
+}
+
+// Qt's placeholder "XXXXXX" in a log name is part of the name: the file keeps it, and the
+// unique part follows ".log" as for every other name.
+TEST(MessageLog, PlaceholderLettersInANameStayInItsFile)
+{
+  PmServicesTest::connect();
+  const std::string folder = scratchFolder("placeholder");
+  for (const std::string name : {"runXXXXXXend", "XXXXXX", "Mesh XXXXXXXXXXXX"})
+  {
+    std::string logFile;
+    {
+      MessageLogAdapter log(name.c_str(), folder.c_str(), nullptr);
+      ASSERT_NE(log.createMessage("Solve", "app", "k", true), nullptr);
+      logFile = log.getLogFileName();
+    }
+    const std::string start = folder + "/" + name + ".log.";
+    EXPECT_EQ(logFile.rfind(start, 0), 0u) << logFile;
+    EXPECT_EQ(logFile.size(), start.size() + 6) << logFile;
+    EXPECT_EQ(linesOf(logFile).size(), 2u) << logFile;
+  }
+}
+
 TEST(MessageLog, LogsThatRecordNothingLeaveNoFile)
 {
   PmServicesTest::connect();
@@ -476,6 +535,42 @@ TEST(MessageLog, UnwritableFolderIsReportedInBatchRunsOnly)
       EXPECT_EQ(errors, "");
     }
   }
+}
+
+// A log file that the folder cannot take by its name (here its path would be longer than the
+// system takes) is a file that could not be made, and a batch run says so, not a nameless file
+// that takes the entries and vanishes with them.
+TEST(MessageLog, FileThatCannotBeNamedIsReported)
+{
+  PmServicesTest::connect();
+  const bool wasBatch = ApplicationServicesImp::instance()->isBatch();
+  ApplicationServicesImp::instance()->setBatch();
+  std::string folder = scratchFolder("unnamed");
+  // A folder path of 3950 bytes, wherever the scratch folder lies: the folder can be made, a
+  // file of a 200-letter name in it is a path beyond the 4095 bytes that Linux takes.
+  while (folder.size() + 201 <= 3950)
+  {
+    folder += "/" + std::string(200, 'd');
+  }
+  if (folder.size() + 2 <= 3950)
+  {
+    folder += "/" + std::string(3950 - folder.size() - 1, 'd');
+  }
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  const std::string name(200, 'n');
+  testing::internal::CaptureStderr();
+  {
+    MessageLogAdapter log(name.c_str(), folder.c_str(), nullptr);
+    ASSERT_NE(log.createMessage("Solve", "app", "k", true), nullptr);
+    EXPECT_EQ(log.getLogFileName(), folder + "/" + name + ".log");
+  }
+  const std::string errors = testing::internal::GetCapturedStderr();
+  if (!wasBatch)
+  {
+    ApplicationServicesImp::instance()->setInteractive();
+  }
+  EXPECT_EQ(errors.rfind("Unable to open log file " + folder + "/" + name + ".log", 0), 0u) << errors;
+  EXPECT_TRUE(filesIn(folder).empty());
 }
 
 // A disk that fills up for a while loses no entry: the entries that could not be written

@@ -30,14 +30,38 @@ std::string formatBroken(const tm& broken, const std::string& format)
   return std::string(buffer, length);
 }
 
-// A count in UTC, told as UTC: what "%Z" and "%z" print.
+// A count in UTC, told as UTC: what "%Z" and "%z" print. strftime would count "%s" from the
+// broken-down time read in the process's zone, an hour or more off the instant elsewhere than
+// in UTC: the seconds since 1970 go into the format as digits instead ("%%s" stays as it is).
 std::string formatUtc(unsigned int seconds, const std::string& format)
 {
   tm broken = TimeUtilities::secondsFrom1940ToTimeStruct(seconds);
   broken.tm_isdst = 0;
   broken.tm_gmtoff = 0;
   broken.tm_zone = "UTC";
-  return formatBroken(broken, format);
+  std::string utcFormat;
+  utcFormat.reserve(format.size());
+  for (size_t i = 0; i < format.size(); ++i)
+  {
+    if (format[i] == '%' && i + 1 < format.size())
+    {
+      if (format[i + 1] == 's')
+      {
+        utcFormat +=
+          std::to_string(static_cast<long long>(seconds) - DateTimeImp::sSecondsFrom1940To1970);
+      }
+      else
+      {
+        utcFormat += format.substr(i, 2);
+      }
+      ++i;
+    }
+    else
+    {
+      utcFormat += format[i];
+    }
+  }
+  return formatBroken(broken, utcFormat);
 }
 
 // Reads the fields of a date text one by one: blanks are skipped before each field, a number is

@@ -117,6 +117,18 @@ MessageLogImp::MessageLogImp(const char* logName, const char* path, QFile* journ
       c = '_';
     }
   }
+  // A file name holds at most 255 bytes, and Qt adds seven of its own after ".log": a longer
+  // log name is cut, between characters, so that its log still gets a file.
+  const size_t longestName = 255 - 4 - 7;
+  if (fileName.size() > longestName)
+  {
+    size_t cut = longestName;
+    while (cut > 0 && (static_cast<unsigned char>(fileName[cut]) & 0xC0) == 0x80)
+    {
+      --cut;
+    }
+    fileName.resize(cut);
+  }
   mFileTemplate = directory;
   const char last = mFileTemplate.back();
   if (last != '\\' && last != '/')
@@ -298,23 +310,26 @@ bool MessageLogImp::openLogFile()
     return false;
   }
   mLogFileTried = true;
-  QTemporaryFile* file = new QTemporaryFile(QString::fromStdString(mFileTemplate));
+  // The unique part goes after ".log" in every case: Qt would put it in place of the last
+  // "XXXXXX" of a log name that holds one, and the file would lose those letters of the name.
+  QTemporaryFile* file = new QTemporaryFile(QString::fromStdString(mFileTemplate + ".XXXXXX"));
   file->setAutoRemove(false);
-  if (!file->open() || !file->isWritable())
+  // Qt may open a temporary file without a name in the folder until the name is asked for;
+  // asking for it gives the file its place in the folder now. A file that cannot be given its
+  // name there would take the entries and vanish with them at closing.
+  if (!file->open() || !file->isWritable() || file->fileName().isEmpty())
   {
     if (isBatchRun())
     {
       // A file that could not be made reports no name of its own; its template names it.
-      const QString name = file->fileName().isEmpty() ? file->fileTemplate() : file->fileName();
+      const QString name =
+        file->fileName().isEmpty() ? QString::fromStdString(mFileTemplate) : file->fileName();
       std::cerr << "Unable to open log file " << name.toStdString() << ": "
                 << file->errorString().toStdString() << std::endl;
     }
     delete file;
     return false;
   }
-  // Qt may open a temporary file without a name in the folder until the name is asked for;
-  // asking for it gives the file its place in the folder now.
-  (void)file->fileName();
   mpLogFile = file;
   return true;
 }
