@@ -850,6 +850,9 @@ bool NgProxyMesher::run_meshing(const std::string& outputDirectory, int) {
     mp.second_order = 0;  // made after the volume stage
     mp.optsurfmeshenable = 0;
     mp.optvolmeshenable = optimize ? 1 : 0;
+    // The library's volume stage reads its optimisation steps alone, not the flag above: a
+    // region not to be optimised has none.
+    if (!optimize) mp.optsteps_3d = 0;
   };
   nglib::Ng_Meshing_Parameters mp;
   toNetgen(p, mp);

@@ -279,13 +279,16 @@ TEST(NetgenProxy, CoarseCurvedFacesKeepTheirTriangles) {
 // The proxy mesher's run equals nglib's own run of the same file and parameters. netgen keeps
 // state inside the library that survives Ng_Exit: the first run of a process differs from
 // the later ones, so both runs compared here follow a first one.
+// With and without optimisation. netgen's volume stage reads its optimisation steps, not its
+// flag: a region not to be optimised was optimised all the same (682 tetrahedra where netgen
+// without optimisation gives 775).
 TEST(NetgenProxy, MatchesAPlainNglibRun) {
   const TopoDS_Shape c = cylinder(4, 10);
   const std::string brep = writeBrep(c, "ngpeer.brep");
   struct Counts {
     int np = 0, nse = 0, ne = 0;
   };
-  auto plain = [&] {
+  auto plain = [&](bool optimise) {
     kvMsh::NETGENPlugin_NetgenLibWrapper wrapper;  // opens the library, quiet output
     nglib::Ng_OCC_Geometry* g = nglib::Ng_OCC_Load_BREP(brep.c_str());
     nglib::Ng_Mesh* m = nglib::Ng_NewMesh();
@@ -296,7 +299,8 @@ TEST(NetgenProxy, MatchesAPlainNglibRun) {
     mp.elementsperedge = 1.0;
     mp.elementspercurve = 3.0;  // a new criterion's radius density
     mp.optsurfmeshenable = 0;
-    mp.optvolmeshenable = 1;
+    mp.optvolmeshenable = optimise ? 1 : 0;
+    if (!optimise) mp.optsteps_3d = 0;
     mp.second_order = 0;
     EXPECT_EQ(nglib::Ng_OCC_SetLocalMeshSize(g, m, &mp), nglib::NG_OK);
     EXPECT_EQ(nglib::Ng_OCC_GenerateEdgeMesh(g, m, &mp), nglib::NG_OK);
@@ -307,13 +311,18 @@ TEST(NetgenProxy, MatchesAPlainNglibRun) {
     nglib::Ng_OCC_DeleteGeometry(g);
     return counts;
   };
-  plain();
-  NgRun r = meshFile("ngpeer.brep", kvMsh::MeshTopoSolid, 2.0, false);
-  ASSERT_EQ(r.result, 1);
-  const Counts peer = plain();
-  EXPECT_EQ(r.mesh->get_volumes_count(), peer.ne);
-  EXPECT_EQ(r.mesh->get_number_of_faces(), peer.nse);
-  EXPECT_EQ(r.mesh->get_number_of_nodes(), peer.np);
+  plain(true);
+  std::map<bool, Counts> peers;
+  for (bool optimise : {true, false}) {
+    NgRun r = meshFile("ngpeer.brep", kvMsh::MeshTopoSolid, 2.0, false, optimise);
+    ASSERT_EQ(r.result, 1) << optimise;
+    const Counts peer = peers[optimise] = plain(optimise);
+    EXPECT_EQ(r.mesh->get_volumes_count(), peer.ne) << optimise;
+    EXPECT_EQ(r.mesh->get_number_of_faces(), peer.nse) << optimise;
+    EXPECT_EQ(r.mesh->get_number_of_nodes(), peer.np) << optimise;
+  }
+  // The two peers differ, so that the comparison tells the two runs apart.
+  EXPECT_NE(peers[true].ne, peers[false].ne);
 }
 
 TEST(NetgenProxy, ShellTopologyGivesASurfaceMesh) {
