@@ -767,6 +767,16 @@ bool NgProxyMesher::run_meshing(const std::string& outputDirectory, int) {
                 KMESHDoMeshingError::New(COMPERR_BAD_SHAPE, "Netgen cannot mesh an empty shape"));
     return false;
   }
+  // netgen meshes the edges of faces only: a shape of edges alone (the lines of a beam or a
+  // truss) failed at its edge stage, which named no reason.
+  if (maps.faces.Extent() == 0) {
+    recordError(*mesh, shape,
+                KMESHDoMeshingError::New(COMPERR_BAD_SHAPE,
+                                         "Netgen meshes faces and solids only, and the shape has no face (" +
+                                             std::to_string(maps.edges.Extent()) +
+                                             " edges): lines are meshed by the standard mesher"));
+    return false;
+  }
 
   // What netgen cannot take through its library interface: pre-meshed sub-shapes and internal
   // faces are refused, internal edges and vertices are left out with a warning.

@@ -1,6 +1,7 @@
 // The netgen mesher: bodies from BREP and STEP files through the CAD import and the proxy
 // mesher, the same run by nglib alone, STL surfaces, the log folder and hostile input.
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRep_Builder.hxx>
@@ -497,6 +498,26 @@ TEST(NetgenProxy, AnEmptyShapeFailsWithItsReason) {
     EXPECT_EQ(r.mesh->get_number_of_nodes(), 0) << topo;
     EXPECT_NE(err.find("Error: netgen: Netgen cannot mesh an empty shape"), std::string::npos)
         << err;
+  }
+}
+
+TEST(NetgenProxy, AShapeWithoutFacesFailsWithItsReason) {
+  // The two lines of a beam: netgen's edge stage failed with "Error in netgen at edge meshing"
+  // and no word of why, whatever the region's kind.
+  BRep_Builder b;
+  TopoDS_Compound lines;
+  b.MakeCompound(lines);
+  b.Add(lines, BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0)).Edge());
+  b.Add(lines, BRepBuilderAPI_MakeEdge(gp_Pnt(10, 0, 0), gp_Pnt(10, 10, 0)).Edge());
+  writeBrep(lines, "nglines.brep");
+  for (kvMsh::MeshTopoType topo : {kvMsh::MeshTopoBeam, kvMsh::MeshTopoTruss, kvMsh::MeshTopoSolid}) {
+    testing::internal::CaptureStderr();
+    NgRun r = meshFile("nglines.brep", topo, 2);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.result, 0) << topo;
+    EXPECT_NE(err.find("Error: netgen: Netgen meshes faces and solids only, and the shape has no face (2 edges)"),
+              std::string::npos)
+        << topo << ": " << err;
   }
 }
 
