@@ -718,6 +718,31 @@ TEST(NetgenStl, ClosedSurfacesGiveTetrahedraAndShellsStaySurfaces) {
   EXPECT_EQ(open.result, 0);
 }
 
+// A size on the body of an STL region is the size of the whole surface, the smaller of two: the
+// mesh is the one of that size. (The STL mesher left body sizes out: a cube sized at 1.5 was
+// meshed at the region's 4, 91 tetrahedra where 1.5 gives 1432.)
+TEST(NetgenStl, ABodySizeIsTheSizeOfTheWholeSurface) {
+  writeTextStl("ngcubebody.stl", true);
+  for (kvMsh::MeshTopoType topo : {kvMsh::MeshTopoStl3d, kvMsh::MeshTopoStlShell}) {
+    NgRun plain = meshFile("ngcubebody.stl", topo, 1.5, false, false);
+    ASSERT_EQ(plain.result, 1) << topo;
+    kvMsh::MeshInputEntry e = ngEntry("ngcubebody.stl", topo, 4, false, false);
+    for (const auto& [key, size] : {std::pair{5u, 3.0}, {6u, 1.5}}) {
+      kvMsh::MeshSettingSizing sizing(key);
+      sizing.setEntities({"Body1"});
+      sizing.sizeMax = size;
+      e.getSettings().setSizing(key, sizing);
+    }
+    NgRun sized;
+    MesherNetgen m;
+    sized.result = m.meshEntry(2, scratch().string(), e, sized.mesh.get());
+    ASSERT_EQ(sized.result, 1) << topo;
+    EXPECT_EQ(sized.mesh->get_number_of_nodes(), plain.mesh->get_number_of_nodes()) << topo;
+    EXPECT_EQ(sized.mesh->get_number_of_faces(), plain.mesh->get_number_of_faces()) << topo;
+    EXPECT_EQ(sized.mesh->get_volumes_count(), plain.mesh->get_volumes_count()) << topo;
+  }
+}
+
 // A closed STL written inside out (every triangle turned, its normals pointing in) is the same
 // solid: netgen meshes it as the cube it bounds, with forward tetrahedra (netgen's volume mesher
 // stopped on it, and the run failed).
