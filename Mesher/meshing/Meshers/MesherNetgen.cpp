@@ -119,8 +119,21 @@ int MesherNetgen::meshEntry(unsigned meshId, const std::string& directory,
     criteria.set_growth_rate_data(growth, perEdge, perRadius);
   }
   const std::string path = directory + "/" + entry.getGeomFileName();
-  if (s.topoType == MeshTopoStl3d || s.topoType == MeshTopoStlShell)
+  if (s.topoType == MeshTopoStl3d || s.topoType == MeshTopoStlShell) {
+    // A size on the body is the size of the whole surface, as for a shape and under the other
+    // mesher; of several, the smallest. The STL mesher left it out and meshed at the region's
+    // size.
+    bool bodySized = false;
+    double bodySize = 0;
+    for (const auto& [key, sizing] : entry.getSizings())
+      if (sizing && sizing->sizeMax > 0.0 && sizing->entityType == "Body") {
+        const double size = sizing->sizeMax / refinement;
+        bodySize = bodySized ? std::min(bodySize, size) : size;
+        bodySized = true;
+      }
+    if (bodySized) criteria.set_max_element_size(bodySize);
     return runMeshSTLFileWS(path, true, 0, &criteria, mesh, s.topoType == MeshTopoStl3d);
+  }
   // The region's size controls, which the mesh followed only from the other mesher: a control
   // still at size 0 was never given a size.
   localSizes.clear();

@@ -767,6 +767,16 @@ bool NgProxyMesher::run_meshing(const std::string& outputDirectory, int) {
                 KMESHDoMeshingError::New(COMPERR_BAD_SHAPE, "Netgen cannot mesh an empty shape"));
     return false;
   }
+  // netgen meshes the edges of faces only: a shape of edges alone (the lines of a beam or a
+  // truss) failed at its edge stage, which named no reason.
+  if (maps.faces.Extent() == 0) {
+    recordError(*mesh, shape,
+                KMESHDoMeshingError::New(COMPERR_BAD_SHAPE,
+                                         "Netgen meshes faces and solids only, and the shape has no face (" +
+                                             std::to_string(maps.edges.Extent()) +
+                                             " edges): lines are meshed by the standard mesher"));
+    return false;
+  }
 
   // What netgen cannot take through its library interface: pre-meshed sub-shapes and internal
   // faces are refused, internal edges and vertices are left out with a warning.
@@ -850,6 +860,9 @@ bool NgProxyMesher::run_meshing(const std::string& outputDirectory, int) {
     mp.second_order = 0;  // made after the volume stage
     mp.optsurfmeshenable = 0;
     mp.optvolmeshenable = optimize ? 1 : 0;
+    // The library's volume stage reads its optimisation steps alone, not the flag above: a
+    // region not to be optimised has none.
+    if (!optimize) mp.optsteps_3d = 0;
   };
   nglib::Ng_Meshing_Parameters mp;
   toNetgen(p, mp);

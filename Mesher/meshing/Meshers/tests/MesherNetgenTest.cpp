@@ -1,6 +1,7 @@
 // The netgen mesher: bodies from BREP and STEP files through the CAD import and the proxy
 // mesher, the same run by nglib alone, STL surfaces, the log folder and hostile input.
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRep_Builder.hxx>
@@ -279,13 +280,16 @@ TEST(NetgenProxy, CoarseCurvedFacesKeepTheirTriangles) {
 // The proxy mesher's run equals nglib's own run of the same file and parameters. netgen keeps
 // state inside the library that survives Ng_Exit: the first run of a process differs from
 // the later ones, so both runs compared here follow a first one.
+// With and without optimisation. netgen's volume stage reads its optimisation steps, not its
+// flag: a region not to be optimised was optimised all the same (682 tetrahedra where netgen
+// without optimisation gives 775).
 TEST(NetgenProxy, MatchesAPlainNglibRun) {
   const TopoDS_Shape c = cylinder(4, 10);
   const std::string brep = writeBrep(c, "ngpeer.brep");
   struct Counts {
     int np = 0, nse = 0, ne = 0;
   };
-  auto plain = [&] {
+  auto plain = [&](bool optimise) {
     kvMsh::NETGENPlugin_NetgenLibWrapper wrapper;  // opens the library, quiet output
     nglib::Ng_OCC_Geometry* g = nglib::Ng_OCC_Load_BREP(brep.c_str());
     nglib::Ng_Mesh* m = nglib::Ng_NewMesh();
@@ -296,7 +300,8 @@ TEST(NetgenProxy, MatchesAPlainNglibRun) {
     mp.elementsperedge = 1.0;
     mp.elementspercurve = 3.0;  // a new criterion's radius density
     mp.optsurfmeshenable = 0;
-    mp.optvolmeshenable = 1;
+    mp.optvolmeshenable = optimise ? 1 : 0;
+    if (!optimise) mp.optsteps_3d = 0;
     mp.second_order = 0;
     EXPECT_EQ(nglib::Ng_OCC_SetLocalMeshSize(g, m, &mp), nglib::NG_OK);
     EXPECT_EQ(nglib::Ng_OCC_GenerateEdgeMesh(g, m, &mp), nglib::NG_OK);
@@ -307,13 +312,18 @@ TEST(NetgenProxy, MatchesAPlainNglibRun) {
     nglib::Ng_OCC_DeleteGeometry(g);
     return counts;
   };
-  plain();
-  NgRun r = meshFile("ngpeer.brep", kvMsh::MeshTopoSolid, 2.0, false);
-  ASSERT_EQ(r.result, 1);
-  const Counts peer = plain();
-  EXPECT_EQ(r.mesh->get_volumes_count(), peer.ne);
-  EXPECT_EQ(r.mesh->get_number_of_faces(), peer.nse);
-  EXPECT_EQ(r.mesh->get_number_of_nodes(), peer.np);
+  plain(true);
+  std::map<bool, Counts> peers;
+  for (bool optimise : {true, false}) {
+    NgRun r = meshFile("ngpeer.brep", kvMsh::MeshTopoSolid, 2.0, false, optimise);
+    ASSERT_EQ(r.result, 1) << optimise;
+    const Counts peer = peers[optimise] = plain(optimise);
+    EXPECT_EQ(r.mesh->get_volumes_count(), peer.ne) << optimise;
+    EXPECT_EQ(r.mesh->get_number_of_faces(), peer.nse) << optimise;
+    EXPECT_EQ(r.mesh->get_number_of_nodes(), peer.np) << optimise;
+  }
+  // The two peers differ, so that the comparison tells the two runs apart.
+  EXPECT_NE(peers[true].ne, peers[false].ne);
 }
 
 TEST(NetgenProxy, ShellTopologyGivesASurfaceMesh) {
@@ -488,6 +498,26 @@ TEST(NetgenProxy, AnEmptyShapeFailsWithItsReason) {
     EXPECT_EQ(r.mesh->get_number_of_nodes(), 0) << topo;
     EXPECT_NE(err.find("Error: netgen: Netgen cannot mesh an empty shape"), std::string::npos)
         << err;
+  }
+}
+
+TEST(NetgenProxy, AShapeWithoutFacesFailsWithItsReason) {
+  // The two lines of a beam: netgen's edge stage failed with "Error in netgen at edge meshing"
+  // and no word of why, whatever the region's kind.
+  BRep_Builder b;
+  TopoDS_Compound lines;
+  b.MakeCompound(lines);
+  b.Add(lines, BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0)).Edge());
+  b.Add(lines, BRepBuilderAPI_MakeEdge(gp_Pnt(10, 0, 0), gp_Pnt(10, 10, 0)).Edge());
+  writeBrep(lines, "nglines.brep");
+  for (kvMsh::MeshTopoType topo : {kvMsh::MeshTopoBeam, kvMsh::MeshTopoTruss, kvMsh::MeshTopoSolid}) {
+    testing::internal::CaptureStderr();
+    NgRun r = meshFile("nglines.brep", topo, 2);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.result, 0) << topo;
+    EXPECT_NE(err.find("Error: netgen: Netgen meshes faces and solids only, and the shape has no face (2 edges)"),
+              std::string::npos)
+        << topo << ": " << err;
   }
 }
 
@@ -686,6 +716,31 @@ TEST(NetgenStl, ClosedSurfacesGiveTetrahedraAndShellsStaySurfaces) {
   EXPECT_GT(shell.mesh->get_number_of_faces(), 12);
   NgRun open = meshFile("ngopen.stl", kvMsh::MeshTopoStlShell, 3, false, false);
   EXPECT_EQ(open.result, 0);
+}
+
+// A size on the body of an STL region is the size of the whole surface, the smaller of two: the
+// mesh is the one of that size. (The STL mesher left body sizes out: a cube sized at 1.5 was
+// meshed at the region's 4, 91 tetrahedra where 1.5 gives 1432.)
+TEST(NetgenStl, ABodySizeIsTheSizeOfTheWholeSurface) {
+  writeTextStl("ngcubebody.stl", true);
+  for (kvMsh::MeshTopoType topo : {kvMsh::MeshTopoStl3d, kvMsh::MeshTopoStlShell}) {
+    NgRun plain = meshFile("ngcubebody.stl", topo, 1.5, false, false);
+    ASSERT_EQ(plain.result, 1) << topo;
+    kvMsh::MeshInputEntry e = ngEntry("ngcubebody.stl", topo, 4, false, false);
+    for (const auto& [key, size] : {std::pair{5u, 3.0}, {6u, 1.5}}) {
+      kvMsh::MeshSettingSizing sizing(key);
+      sizing.setEntities({"Body1"});
+      sizing.sizeMax = size;
+      e.getSettings().setSizing(key, sizing);
+    }
+    NgRun sized;
+    MesherNetgen m;
+    sized.result = m.meshEntry(2, scratch().string(), e, sized.mesh.get());
+    ASSERT_EQ(sized.result, 1) << topo;
+    EXPECT_EQ(sized.mesh->get_number_of_nodes(), plain.mesh->get_number_of_nodes()) << topo;
+    EXPECT_EQ(sized.mesh->get_number_of_faces(), plain.mesh->get_number_of_faces()) << topo;
+    EXPECT_EQ(sized.mesh->get_volumes_count(), plain.mesh->get_volumes_count()) << topo;
+  }
 }
 
 // A closed STL written inside out (every triangle turned, its normals pointing in) is the same
