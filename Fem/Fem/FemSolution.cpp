@@ -20,6 +20,7 @@
 #include "Application.h"
 #include "ApplicationDPImporter.h"
 #include "CAESet.h"
+#include "CAESolve.h"
 #include "CAERep.h"
 #include "CCaeHub.h"
 #include "CalculiXControl.h"
@@ -459,6 +460,18 @@ void FemSolution::solve() {
       Viraz::MsgConsoleSingleton::Instance().Error("Error: %s. Solve abort!\n", why.c_str());
       return;
     }
+    // ccx writes the Green's functions of a Green step as modes of no eigenvalue, with no
+    // increment in its status file nor a table in its data file: the run could not be read as a
+    // solved one, and the results of the last run would be gone with it. Its deck can still be
+    // exported and run by hand.
+    for (unsigned s = 1; caseSet && caseSet->solvePart && s <= caseSet->getNumLoadSteps(); ++s)
+      if (caseSet->solvePart->getAnalysisTypeByStep(s) == kvCAE::CCX_GREEN) {
+        Viraz::MsgConsoleSingleton::Instance().Error(
+            "Error: load step %u is a \"Green\" step, whose Green's functions the study cannot show as results: "
+            "choose another study type, or export the CalculiX deck and run it by hand. Solve abort!\n",
+            s);
+        return;
+      }
   }
   const QString folder = project->CreateProjectDirectoryIfNeed();
   if (folder.isEmpty()) {

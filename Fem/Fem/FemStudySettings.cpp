@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <json/json.h>
 
@@ -586,16 +587,32 @@ void FemStudySettings::on_changed(const Obj::Property* property) {
   } else if (property == &DirectMethod || property == &IterativeMethod || property == &PreConditioner ||
              property == &Smoother || property == &LinearIterations || property == &ResidualThreshold ||
              property == &Suppressed) {
-  } else if (property == &MaximumIterations) {
-    mSheet->setEntryValue(Obj::SSMaximumIterations, row, static_cast<int>(MaximumIterations.get_value()));
-  } else if (property == &NumberOfModes) {
-    mSheet->setEntryValue(Obj::SSNumberOfModes, row, static_cast<int>(NumberOfModes.get_value()));
-  } else if (property == &LancosIterations) {
-    mSheet->setEntryValue(Obj::SSLancosIterations, row, static_cast<int>(LancosIterations.get_value()));
-  } else if (property == &StartMode) {
-    mSheet->setEntryValue(Obj::SSStartMode, row, static_cast<int>(StartMode.get_value()));
-  } else if (property == &EndMode) {
-    mSheet->setEntryValue(Obj::SSEndMode, row, static_cast<int>(EndMode.get_value()));
+  } else if (property == &MaximumIterations || property == &NumberOfModes || property == &LancosIterations ||
+             property == &StartMode || property == &EndMode) {
+    // The step table holds each step's count as an int: a larger value would reach the deck cut
+    // to its low bits (4294967298 modes asked, 2 found).
+    struct Count {
+      Obj::PropertyInteger* property;
+      Obj::eSpreadsheetDataType column;
+      int initial;
+    };
+    const Count counts[] = {{&MaximumIterations, Obj::SSMaximumIterations, H::_initIterMax},
+                            {&NumberOfModes, Obj::SSNumberOfModes, H::_initNumModes},
+                            {&LancosIterations, Obj::SSLancosIterations, H::_initLancosIters},
+                            {&StartMode, Obj::SSStartMode, H::_initStartMode},
+                            {&EndMode, Obj::SSEndMode, H::_initEndMode}};
+    for (const Count& c : counts) {
+      if (property != c.property) continue;
+      const long value = c.property->get_value();
+      if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+        int old = c.initial;
+        mSheet->getEntryValue(c.column, row, old);
+        revert(*c.property, static_cast<long>(old),
+               "Error: the counts of the study settings are whole numbers between -2147483648 and 2147483647.\n");
+      } else {
+        mSheet->setEntryValue(c.column, row, static_cast<int>(value));
+      }
+    }
   } else if (property == &NumberOfSubsteps) {
     int old = H::_iNumSubsteps;
     mSheet->getEntryValue(Obj::SSSubsteps, row, old);

@@ -134,6 +134,17 @@ TEST_F(SettingsTest, HostileEditsAreRefusedAndUndone) {
        [&] { return settings->getCurrentStep() >= 1 && settings->getCurrentStep() <= 3; }},
       {"zero minimum time step", [&] { settings->MinimumTimeStep.set_value(0.0); },
        [&] { return settings->MinimumTimeStep.get_value() > 0.0; }},
+      // The step table holds these as ints: 4294967298 modes reached the CalculiX deck as 2.
+      {"modes beyond an int", [&] { settings->NumberOfModes.set_value(4294967298L); },
+       [&] { return settings->NumberOfModes.get_value() == 6 && ints(Obj::SSNumberOfModes) == std::vector<int>{6, 6, 6}; }},
+      {"Lanczos iterations beyond an int", [&] { settings->LancosIterations.set_value(3000000000L); },
+       [&] { return settings->LancosIterations.get_value() == 60 && ints(Obj::SSLancosIterations) == std::vector<int>{60, 60, 60}; }},
+      {"start mode below an int", [&] { settings->StartMode.set_value(-4294967295L); },
+       [&] { return settings->StartMode.get_value() == 1 && ints(Obj::SSStartMode) == std::vector<int>{1, 1, 1}; }},
+      {"end mode beyond an int", [&] { settings->EndMode.set_value(2147483648L); },
+       [&] { return settings->EndMode.get_value() == 6 && ints(Obj::SSEndMode) == std::vector<int>{6, 6, 6}; }},
+      {"nonlinear iterations beyond an int", [&] { settings->MaximumIterations.set_value(4294967298L); },
+       [&] { return settings->MaximumIterations.get_value() == 100 && ints(Obj::SSMaximumIterations) == std::vector<int>{100, 100, 100}; }},
   };
   for (const Case& c : cases) {
     console.errors.clear();

@@ -5637,6 +5637,47 @@ TEST_F(StudySolveTest, ABucklingStudyPressedByNothingIsRefusedBeforeTheFolderIsC
     EXPECT_TRUE(fs::exists(studyFolder() / file)) << file;
 }
 
+// ccx writes the Green's functions of a Green step as modes of no eigenvalue, with no increment in
+// its status file nor a table in its data file: the clamped column's study of a Green step ran
+// and was then reported failed for modes that could not be read ("the status file ... lists no
+// increment and the data file ... holds no whole table of modes"), in state 1, the results of the
+// run before gone; beside a static step its functions were not shown at all. The solve is refused
+// before the folder is cleaned, naming the step, and the run before stays; the study's CalculiX
+// deck is still exported with its Green step, for a run by hand.
+TEST_F(StudySolveTest, AGreenStepIsRefusedBeforeTheFolderIsCleanedAndItsDeckStillExported) {
+  useSystem(1);
+  ASSERT_NE(pressedColumn(0.1, 1.0, 1000.0), nullptr);
+  solveByCcxOrFrontIstr(false);
+  ASSERT_FALSE(HasFailure());
+  const fs::path folder = studyFolder();
+  const std::string lastDeck = femtest::fileText((folder / "calculix_korvan.inp").string());
+  struct Case {
+    const char* what;
+    std::vector<long> types;  // study types of the steps: 0 static, 3 Green
+    unsigned green;           // the step named
+  };
+  for (const Case& c : {Case{"a Green step", {3}, 1}, Case{"a static step, then a Green step", {0, 3}, 2}}) {
+    SCOPED_TRACE(c.what);
+    settings->NumberOfSteps.set_value(long(c.types.size()));
+    for (std::size_t s = 0; s < c.types.size(); ++s) {
+      settings->CurrentStep.set_value(long(s + 1));
+      settings->StudyType.set_value(c.types[s]);
+    }
+    markReady();
+    const int before = solution->getSolvedState();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_NE(errors().find("load step " + std::to_string(c.green) + " is a \"Green\" step"), std::string::npos)
+        << errors();
+    EXPECT_EQ(solution->getSolvedState(), before);
+    EXPECT_EQ(femtest::fileText((folder / "calculix_korvan.inp").string()), lastDeck);
+    EXPECT_TRUE(fs::exists(folder / "calculix_korvan.frd"));
+    const fs::path exported = femtest::freshFolder("green export " + std::to_string(c.types.size()));
+    ASSERT_TRUE(exportDeck("CalculiX", exported)) << errors();
+    EXPECT_NE(femtest::fileText((exported / "calculix_korvan.inp").string()).find("*GREEN"), std::string::npos);
+  }
+}
+
 // ccx counts no time in a frequency step, and takes the period 1 for a linear static step, which
 // the deck writes without a time line: a study of static (end 1), frequency (end 2) and static (end
 // 3) steps ended its last step at 2 in ccx's status and result files, and so did a study of static
