@@ -208,6 +208,8 @@ ProjectObject* Project::add_object(const char* type, const char* label) {
   object->setStatus(ProjectObject::New, true);
   mObjectMap[id] = object;
   mLastObjectId = std::max(mLastObjectId, id);
+  // The project file does not hold the new object yet.
+  setDirty(true);
   object->ExecuteAfterCreation();
   signal_create_object(*object);
   object->initPropertiesAfterCreation();
@@ -289,6 +291,7 @@ void Project::removeObject(unsigned int id) {
   if (mAnnotationsGroup == object) mAnnotationsGroup = nullptr;
   mObjectMap.erase(id);
   delete object;
+  setDirty(true);
 }
 
 void Project::_delete_object(ProjectObject* object) {
@@ -303,6 +306,7 @@ void Project::_delete_object(ProjectObject* object) {
   if (position != mObjects.end()) mObjects.erase(position);
   if (mAnnotationsGroup == object) mAnnotationsGroup = nullptr;
   delete object;
+  setDirty(true);
 }
 
 void Project::forgetInRecomputes(const ProjectObject* object) {
@@ -335,6 +339,8 @@ ProjectObject* Project::move_object(ProjectObject* object, bool linked) {
   const auto position = std::find(source->mObjects.begin(), source->mObjects.end(), object);
   if (position != source->mObjects.end()) source->mObjects.erase(position);
   if (source->mAnnotationsGroup == object) source->mAnnotationsGroup = nullptr;
+  source->setDirty(true);
+  setDirty(true);
   object->setObjectIdNoEvent(id);
   _add_object(object, name.c_str());
   object->set_project(this);

@@ -1060,6 +1060,37 @@ TEST_F(ProjectFile, TheModifiedFlagSaysWhetherTheFileHoldsTheWork) {
   EXPECT_TRUE(beside->getDirty());
 }
 
+// Adding, removing or moving an object and renaming a project are work that the saved file does
+// not hold: each marks the project modified, where adding an object, removing one without
+// links of its own and renaming a project left a project just saved unmodified.
+TEST_F(ProjectFile, AddingRemovingMovingAndRenamingMarkTheWorkUnsaved) {
+  folder = modeltest::freshFolder("project-file-modified-store");
+  const std::string file = folder + "/work.kvdb";
+  Project* work = app().create_project("Work", nullptr);
+  Project* other = app().create_project("Other", nullptr);
+  ProjectObject* kept = work->add_object("Obj::ProjectObject", "Kept");
+  ProjectObject* plain = nullptr;
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::vector<Project*> modified;
+  } cases[] = {
+      {"add", [&] { plain = work->add_object("Obj::ProjectObject", "Plain"); }, {work}},
+      {"remove", [&] { work->removeObject(plain->getObjectId()); }, {work}},
+      {"move", [&] { other->move_object(kept, false); }, {work, other}},
+      {"rename", [&] { app().rename_project("Other", "Renamed"); }, {other}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str())) << c.what;
+    ASSERT_FALSE(app().getDirty()) << c.what;
+    c.change();
+    for (Project* project : {work, other}) {
+      const bool expected = std::find(c.modified.begin(), c.modified.end(), project) != c.modified.end();
+      EXPECT_EQ(project->getDirty(), expected) << c.what << " " << project->getInternalName();
+    }
+  }
+}
+
 // Opening a second file finishes the reading of the projects that file holds. Those open beside
 // it were finished when they were read: finished again, their objects went back to the links
 // and selections of the file they came from, over what the user had set since (a condition
