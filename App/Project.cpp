@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Application.h"
+#include "Console.h"
 #include "DataPersistenceAttribute.h"
 #include "ExceptionHandler.h"
 #include "ObjectGraph.h"
@@ -275,6 +276,7 @@ void Project::removeObject(unsigned int id) {
   const auto it = mObjectMap.find(id);
   if (it == mObjectMap.end()) return;
   ProjectObject* object = it->second;
+  if (refuseRemovalWhileRunning(*object)) return;
   if (mCurrentObject == object) mCurrentObject = nullptr;
   signal_remove_object(*object);
   forgetInRecomputes(object);
@@ -295,7 +297,7 @@ void Project::removeObject(unsigned int id) {
 }
 
 void Project::_delete_object(ProjectObject* object) {
-  if (!object) return;
+  if (!object || refuseRemovalWhileRunning(*object)) return;
   const unsigned int id = object->getObjectId();
   if (mCurrentObject == object) mCurrentObject = nullptr;
   signal_remove_object(*object);
@@ -307,6 +309,14 @@ void Project::_delete_object(ProjectObject* object) {
   if (mAnnotationsGroup == object) mAnnotationsGroup = nullptr;
   delete object;
   setDirty(true);
+}
+
+bool Project::refuseRemovalWhileRunning(const ProjectObject& object) const {
+  // Its run, or a change it makes there, is still on the stack and goes on with it.
+  if (!object.testStatus(ProjectObject::Executing)) return false;
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: object '%s' cannot be removed while it recomputes.\n", object.Label.get_value());
+  return true;
 }
 
 void Project::forgetInRecomputes(const ProjectObject* object) {
