@@ -1,6 +1,7 @@
 #include "AppEnumeration.h"
 
 #include <cstring>
+#include <limits>
 
 #include "ExceptionHandler.h"
 
@@ -98,7 +99,9 @@ void AppEnumeration::set_value(const char* name) {
 
 void AppEnumeration::set_value(long index, bool check) {
   if (check && (index < 0 || index > max_value)) throw Viraz::ExceptionWrongValue("Out of range");
-  value = static_cast<int>(index);
+  // An index that no int holds is out of range too: cut to an int it could land on a name.
+  const bool fits = index >= std::numeric_limits<int>::min() && index <= std::numeric_limits<int>::max();
+  value = fits ? static_cast<int>(index) : -1;
 }
 
 int AppEnumeration::getInt() const { return is_valid() ? value : -1; }

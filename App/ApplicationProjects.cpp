@@ -214,6 +214,8 @@ void Application::rename_project(const char* oldName, const char* newName) {
   project->setInternalName(to);
   mProjects.erase(it);
   mProjects[to] = project;
+  // The project file holds it under its old name.
+  project->setDirty(true);
 }
 
 bool Application::close_project(const char* name) {

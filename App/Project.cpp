@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Application.h"
+#include "Console.h"
 #include "DataPersistenceAttribute.h"
 #include "ExceptionHandler.h"
 #include "ObjectGraph.h"
@@ -208,6 +209,8 @@ ProjectObject* Project::add_object(const char* type, const char* label) {
   object->setStatus(ProjectObject::New, true);
   mObjectMap[id] = object;
   mLastObjectId = std::max(mLastObjectId, id);
+  // The project file does not hold the new object yet.
+  setDirty(true);
   object->ExecuteAfterCreation();
   signal_create_object(*object);
   object->initPropertiesAfterCreation();
@@ -273,6 +276,7 @@ void Project::removeObject(unsigned int id) {
   const auto it = mObjectMap.find(id);
   if (it == mObjectMap.end()) return;
   ProjectObject* object = it->second;
+  if (refuseRemovalWhileRunning(*object)) return;
   if (mCurrentObject == object) mCurrentObject = nullptr;
   signal_remove_object(*object);
   forgetInRecomputes(object);
@@ -289,10 +293,11 @@ void Project::removeObject(unsigned int id) {
   if (mAnnotationsGroup == object) mAnnotationsGroup = nullptr;
   mObjectMap.erase(id);
   delete object;
+  setDirty(true);
 }
 
 void Project::_delete_object(ProjectObject* object) {
-  if (!object) return;
+  if (!object || refuseRemovalWhileRunning(*object)) return;
   const unsigned int id = object->getObjectId();
   if (mCurrentObject == object) mCurrentObject = nullptr;
   signal_remove_object(*object);
@@ -303,6 +308,15 @@ void Project::_delete_object(ProjectObject* object) {
   if (position != mObjects.end()) mObjects.erase(position);
   if (mAnnotationsGroup == object) mAnnotationsGroup = nullptr;
   delete object;
+  setDirty(true);
+}
+
+bool Project::refuseRemovalWhileRunning(const ProjectObject& object) const {
+  // Its run, or a change it makes there, is still on the stack and goes on with it.
+  if (!object.testStatus(ProjectObject::Executing)) return false;
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: object '%s' cannot be removed while it recomputes.\n", object.Label.get_value());
+  return true;
 }
 
 void Project::forgetInRecomputes(const ProjectObject* object) {
@@ -335,6 +349,8 @@ ProjectObject* Project::move_object(ProjectObject* object, bool linked) {
   const auto position = std::find(source->mObjects.begin(), source->mObjects.end(), object);
   if (position != source->mObjects.end()) source->mObjects.erase(position);
   if (source->mAnnotationsGroup == object) source->mAnnotationsGroup = nullptr;
+  source->setDirty(true);
+  setDirty(true);
   object->setObjectIdNoEvent(id);
   _add_object(object, name.c_str());
   object->set_project(this);

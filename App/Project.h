@@ -222,6 +222,8 @@ class Project : public PropertyDS {
   /// of the last one, of this project and of every other open one (an object of one project
   /// can run in the recompute of another).
   void forgetInRecomputes(const ProjectObject* object);
+  /// True, said on the console, for an object that is inside its own run: it is not removed.
+  bool refuseRemovalWhileRunning(const ProjectObject& object) const;
   /// Drops the failure records that name any of the objects, which are about to be destroyed.
   void forgetFailuresOf(const std::set<const ProjectObject*>& objects);
   void clearErrors();

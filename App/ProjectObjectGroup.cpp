@@ -157,8 +157,18 @@ std::vector<ProjectObject*> ProjectObjectGroup::get_nested_objects() const {
   const ProjectObject* annotations = mProject ? mProject->getAnnotationsGroup() : nullptr;
   std::vector<ProjectObject*> annotated;
   if (annotations && annotations != this) annotated = annotations->get_nested_objects();
+  // A member that an object of another kind saves inside its own group (a study its conditions,
+  // a geometry group its parts) is saved there: saved here too, the file would hold it twice and
+  // would not open again.
+  std::set<const ProjectObject*> nestedElsewhere;
+  if (mProject) {
+    for (const ProjectObject* other : mProject->get_objects()) {
+      if (other == this || other == annotations || dynamic_cast<const ProjectObjectGroup*>(other)) continue;
+      for (const ProjectObject* held : other->get_nested_objects()) nestedElsewhere.insert(held);
+    }
+  }
   for (ProjectObject* member : Group.objects) {
-    if (!member || member == annotations) continue;
+    if (!member || member == annotations || nestedElsewhere.count(member)) continue;
     if (std::find(annotated.begin(), annotated.end(), member) != annotated.end()) continue;
     // A group that holds this one (a membership set up as a cycle) is saved on its own:
     // saved inside each other, neither would be saved at all.

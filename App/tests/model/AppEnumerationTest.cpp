@@ -23,6 +23,12 @@ TEST(AppEnumeration, BorrowedListsAndRanges) {
   EXPECT_FALSE(value.is_valid());
   EXPECT_EQ(value.getInt(), -1);
   EXPECT_EQ(value.get_character(), nullptr);
+  // Indices beyond what an int holds stay out of range, whatever their low bits.
+  for (const long outside : {4294967296L, 4294967298L, -4294967295L, -1L}) {
+    value.set_value(outside, false);
+    EXPECT_FALSE(value.is_valid()) << outside;
+    EXPECT_EQ(value.get_character(), nullptr) << outside;
+  }
   EXPECT_FALSE(value.contains("Low"));
   EXPECT_FALSE(value == "Low");
   value.set_value("Mid");

@@ -26,6 +26,7 @@
 
 #include "../../../Base/tests/FullDisk.h"
 #include "../../../Base/tests/WaitingChild.h"
+#include "AnnotationsGroup.h"
 #include "Application.h"
 #include "EditorCoreData.h"
 #include "EditorCoreEntry.h"
@@ -953,6 +954,44 @@ TEST_F(ProjectFile, TheAnnotationsGroupIsSavedOnceAndComesBack) {
   EXPECT_EQ(reopenedFolder->get_objects(), std::vector<ProjectObject*>{restored});
 }
 
+// An object that a folder lists and an object of another kind saves inside its own group (a
+// study its conditions; here an annotations group that is not the project's) is saved once, by
+// that object, where the folder saved it too and the save was refused ("it stores the id 3
+// twice"), so that the project could not be saved at all.
+TEST_F(ProjectFile, AnObjectThatAFolderListsAndAnotherObjectNestsIsSavedOnce) {
+  folder = modeltest::freshFolder("project-file-nested-in-folder");
+  Project* project = app().create_project("Nested", nullptr);
+  auto* holder = static_cast<Obj::AnnotationsGroup*>(project->add_object("Obj::AnnotationsGroup", "Holder"));
+  ProjectObject* held = project->add_object("Obj::AnnotationFiducial", "Held");
+  holder->Member.set_values({held});
+  held->setParent(holder);
+  auto* folderGroup = static_cast<Obj::ProjectObjectGroup*>(project->add_object("Obj::ProjectObjectGroup", "Folder"));
+  ASSERT_TRUE(folderGroup->add_object(held));
+  const unsigned int heldId = held->getObjectId(), holderId = holder->getObjectId();
+  const unsigned int folderId = folderGroup->getObjectId();
+  const std::string file = folder + "/nested.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  const auto classOf = [&](const std::string& path) {
+    return modeltest::h5dumpOf(file, {"-a", QString::fromStdString(path + "/ClassType")});
+  };
+  const std::string under = "/Tree/Proj1/Obj" + std::to_string(holderId) + "/Obj" + std::to_string(heldId);
+  EXPECT_NE(classOf(under).find("Obj::AnnotationFiducial"), std::string::npos);
+
+  app().close_all_projects();
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  app().ExecuteAfterResume();
+  project = app().get_project("Nested");
+  ASSERT_NE(project, nullptr);
+  EXPECT_EQ(project->get_num_objects(), 3u);
+  ProjectObject* again = project->get_object(heldId);
+  ASSERT_NE(again, nullptr);
+  auto* reopenedHolder = dynamic_cast<Obj::AnnotationsGroup*>(project->get_object(holderId));
+  auto* reopenedFolder = dynamic_cast<Obj::ProjectObjectGroup*>(project->get_object(folderId));
+  ASSERT_TRUE(reopenedHolder && reopenedFolder);
+  EXPECT_EQ(reopenedHolder->Member.objects, std::vector<ProjectObject*>{again});
+  EXPECT_EQ(reopenedFolder->get_objects(), std::vector<ProjectObject*>{again});
+}
+
 TEST_F(ProjectFile, ExtremeNumbersTextsAndLongListsComeBackBitForBit) {
   Project* project = app().create_project("Extremes", nullptr);
   TestTypedObject* object = typed(project, "Extremes", Obj::TableTimeValue);
@@ -1058,6 +1097,37 @@ TEST_F(ProjectFile, TheModifiedFlagSaysWhetherTheFileHoldsTheWork) {
   EXPECT_EQ(static_cast<TestTypedObject*>(project->get_objects()[1])->Link.get_value(), project->get_objects()[0]);
   EXPECT_FALSE(project->getDirty());
   EXPECT_TRUE(beside->getDirty());
+}
+
+// Adding, removing or moving an object and renaming a project are work that the saved file does
+// not hold: each marks the project modified, where adding an object, removing one without
+// links of its own and renaming a project left a project just saved unmodified.
+TEST_F(ProjectFile, AddingRemovingMovingAndRenamingMarkTheWorkUnsaved) {
+  folder = modeltest::freshFolder("project-file-modified-store");
+  const std::string file = folder + "/work.kvdb";
+  Project* work = app().create_project("Work", nullptr);
+  Project* other = app().create_project("Other", nullptr);
+  ProjectObject* kept = work->add_object("Obj::ProjectObject", "Kept");
+  ProjectObject* plain = nullptr;
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::vector<Project*> modified;
+  } cases[] = {
+      {"add", [&] { plain = work->add_object("Obj::ProjectObject", "Plain"); }, {work}},
+      {"remove", [&] { work->removeObject(plain->getObjectId()); }, {work}},
+      {"move", [&] { other->move_object(kept, false); }, {work, other}},
+      {"rename", [&] { app().rename_project("Other", "Renamed"); }, {other}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str())) << c.what;
+    ASSERT_FALSE(app().getDirty()) << c.what;
+    c.change();
+    for (Project* project : {work, other}) {
+      const bool expected = std::find(c.modified.begin(), c.modified.end(), project) != c.modified.end();
+      EXPECT_EQ(project->getDirty(), expected) << c.what << " " << project->getInternalName();
+    }
+  }
 }
 
 // Opening a second file finishes the reading of the projects that file holds. Those open beside

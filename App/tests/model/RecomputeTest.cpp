@@ -422,6 +422,34 @@ TEST_F(Recompute, AProjectIsNotClosedWhileItRecomputesOrItsObjectRuns) {
   EXPECT_TRUE(Application::_pcSingleton->close_project("Other"));
 }
 
+// An object removed from within its own run (its execute, or a slot of a change it makes there)
+// stays until the run is over, where it was destroyed under its run and the test process
+// crashed (signal 11); the recompute goes on, and the object can be removed once it is over.
+TEST_F(Recompute, AnObjectIsNotRemovedWhileItRuns) {
+  TestRunObject* a = add("A");
+  TestRunObject* b = add("B");
+  b->Input.set_value(a);
+  settle();
+  const unsigned int id = a->getObjectId();
+  int refused = 0;
+  boost::signals2::scoped_connection connection = project->signal_change_object.connect(
+      [&](const ProjectObject& object, const Obj::Property& property) {
+        if (&object != a || &property != &a->Result) return;
+        project->removeObject(id);
+        refused += project->get_object(id) == a;
+      });
+  modeltest::ConsoleCapture console;
+  a->poke();
+  project->refresh();
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(TestRunObject::runOrder, (Order{"A", "B"}));
+  EXPECT_TRUE(console.anyErrorContains("object 'A' cannot be removed while it recomputes"));
+  connection.disconnect();
+  project->removeObject(id);
+  EXPECT_EQ(project->get_object(id), nullptr);
+  EXPECT_EQ(b->Input.get_value(), nullptr);
+}
+
 TEST_F(Recompute, GraphvizExport) {
   std::ostringstream empty;
   project->export_graphviz(empty);
