@@ -436,6 +436,9 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   result->clear_log();
   std::vector<std::string> columns = parseToStringVector(line, " ");
   unsigned row = 0;
+  // The step (or first value) of each row that logs the simulated time, and whether a row did not.
+  std::vector<std::pair<unsigned, double>> timed;
+  bool untimed = false;
   // A table lasts from its header to the "Loop time" line that ends its run: the numbers that
   // LAMMPS prints after it (a minimisation's initial and final energies) are no thermo row.
   bool inTable = true;
@@ -462,10 +465,16 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
     // the time step and every reset of the step count); without it the row's step stands,
     // wherever its column stands, and without that its first value.
     const auto elapsed = log.find("Time"), step = log.find("Step");
-    result->set_log_value(row,
-                          elapsed != log.end() ? elapsed->second : step != log.end() ? step->second : values[0], log);
+    const double count = step != log.end() ? step->second : values[0];
+    if (elapsed != log.end()) timed.emplace_back(row, count);
+    else untimed = true;
+    result->set_log_value(row, elapsed != log.end() ? elapsed->second : count, log);
     ++row;
   }
+  // Where a table of the log has no "time" column, its rows know only their steps: every row
+  // then stands at its step, so that the times of the sets are of one kind.
+  if (untimed)
+    for (const auto& [n, count] : timed) result->set_log_timefreq(n, count);
   return true;
 }
 

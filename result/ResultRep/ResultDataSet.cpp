@@ -284,11 +284,11 @@ void ResultDataSet::SetUseFullMesh(bool on) {
   if (resultMesh) useFullMesh = on;
 }
 
-bool ResultDataSet::updateTimeFreqLammps(double lastStep, double span) {
+bool ResultDataSet::updateTimeFreqLammps(double lastStep, double span, bool elapsed) {
   // The row's simulated time, where LAMMPS logged it, is the set's time: the steps give one only
   // for a run of one time step from step 0 that ends at the span.
-  if (const auto elapsed = logValues.find("Time"); elapsed != logValues.end()) {
-    time = elapsed->second;
+  if (const auto found = logValues.find("Time"); elapsed && found != logValues.end()) {
+    time = found->second;
     return true;
   }
   if (lastStep == 0.0) return false;

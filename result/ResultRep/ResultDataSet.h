@@ -71,7 +71,9 @@ class ResultDataSet {
     setNumber = n;
     time = t;
   }
-  bool updateTimeFreqLammps(double lastStep, double timeSpan);
+  /// The set's time from its LAMMPS thermo row: its "Time" where it has one and `elapsed` holds,
+  /// else its step over the last step, times the span.
+  bool updateTimeFreqLammps(double lastStep, double timeSpan, bool elapsed = true);
   bool isRemeshed() const { return remeshed; }
   void setEigenKind(EigenKind kind) { eigen = kind; }
   EigenKind getEigenKind() const { return eigen; }

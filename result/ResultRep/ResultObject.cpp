@@ -223,7 +223,13 @@ void ResultObject::updateLogFromRst() {
 void ResultObject::updateTimeFreqLammps(double scale) {
   if (sets.empty()) return;
   const double ref = sets.rbegin()->second->get_log_value("Step");
-  for (auto& kv : sets) kv.second->updateTimeFreqLammps(ref, scale);
+  // The simulated time is logged only by the tables that have LAMMPS's "time" column: where a
+  // row of the log has none, every row stands at its step, so that the times are of one kind.
+  const bool elapsed = std::none_of(sets.begin(), sets.end(), [](const auto& kv) {
+    const auto& log = kv.second->get_log_values();
+    return log.count("Step") && !log.count("Time");
+  });
+  for (auto& kv : sets) kv.second->updateTimeFreqLammps(ref, scale, elapsed);
 }
 
 bool ResultObject::get_result_set(unsigned set, const std::string& name, double** values,

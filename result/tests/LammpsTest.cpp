@@ -811,6 +811,24 @@ TEST(Lammps, DumpFramesPairWithTheLogRowsOfTheirSteps) {
   EXPECT_EQ(mesh->getNodes()[0]->x(), dumpFrames(dir / "korvan_dump.lmps").at(3).second.at(1)[0]);
 }
 
+/// The set times of the thermo rows of the log in `dir`: read on their own, then read by the hub
+/// once the dump's frame of set `frame` is read and the mesh of set `fetched` fetched.
+std::array<std::vector<double>, 2> setTimes(const std::filesystem::path& dir, unsigned frame, unsigned fetched) {
+  std::array<std::vector<double>, 2> times;
+  ResultObject o;
+  EXPECT_TRUE(LammpsLogIO().read(q(dir / "log.lammps"), &o));
+  o.get_times(times[0]);
+  CResultHub hub;
+  hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+  EXPECT_TRUE(hub.read_log_file(LOG_LAMMPS, 1, nullptr, q(dir / "log.lammps")));
+  EXPECT_TRUE(hub.read_visual_files(q(dir / "korvan_dump.lmps"), RST_LAMMPS_DUMP, frame, kvCAE::ANALYSIS_TRANSIENT,
+                                    hub.getResultObject(1)));
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  EXPECT_TRUE(hub.fetch_result_mesh(1, fetched, RST_LAMMPS_DUMP, kvCAE::ANALYSIS_TRANSIENT, q(dir), &mesh));
+  EXPECT_TRUE(hub.get_times(1, times[1]));
+  return times;
+}
+
 TEST(Lammps, ARowWithTheElapsedTimeIsASetOfThatTime) {
   // LAMMPS's "time" column is the simulated time of each row, whatever the time steps of the
   // runs before it (here 0.005, then 0.002, then steps counted from 0 again): each set stands at
@@ -824,23 +842,29 @@ TEST(Lammps, ARowWithTheElapsedTimeIsASetOfThatTime) {
   EXPECT_DOUBLE_EQ(rows[2].at("Time"), 0.1);
   EXPECT_DOUBLE_EQ(rows.back().at("Time"), 0.15);
   EXPECT_EQ(rows.back().at("Step"), 10.0);
-  auto expectTimes = [&](const std::vector<double>& times) {
+  for (const auto& times : setTimes(dir, 2, 7)) {
     ASSERT_EQ(times.size(), rows.size());
     for (std::size_t n = 0; n < rows.size(); ++n) EXPECT_EQ(times[n], rows[n].at("Time")) << n;
-  };
-  ResultObject o;
-  ASSERT_TRUE(LammpsLogIO().read(q(dir / "log.lammps"), &o));
-  std::vector<double> times;
-  o.get_times(times);
-  expectTimes(times);
+  }
+}
 
-  CResultHub hub;
-  hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
-  ASSERT_TRUE(hub.read_log_file(LOG_LAMMPS, 1, nullptr, q(dir / "log.lammps")));
-  ASSERT_TRUE(hub.read_visual_files(q(dir / "korvan_dump.lmps"), RST_LAMMPS_DUMP, 2, kvCAE::ANALYSIS_TRANSIENT,
-                                    hub.getResultObject(1)));
-  kvMsh::FEDisplayMesh* mesh = nullptr;
-  ASSERT_TRUE(hub.fetch_result_mesh(1, 7, RST_LAMMPS_DUMP, kvCAE::ANALYSIS_TRANSIENT, q(dir), &mesh));
-  ASSERT_TRUE(hub.get_times(1, times));
-  expectTimes(times);
+TEST(Lammps, ALogWithTablesWithoutTheElapsedTimeStandsAtTheSteps) {
+  // A first run that logs the simulated time and a second that does not: every set stands at its
+  // step, before and after the dump's frames are read, where the rows of the first run stood at
+  // their times (0.05 and 0.1) and those of the second at their steps (20 to 40) or, once the
+  // frames were read, at their steps over the last one (0.5 to 1), after the first run's 0.1.
+  const auto dir = smallRun("partlytimed", "thermo_style custom step time temp pe\nrun 20\n"
+                                           "thermo_style custom step temp pe\nrun 20\n");
+  const auto rows = thermoRows(dir / "log.lammps");
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_DOUBLE_EQ(rows[2].at("Time"), 0.1);
+  EXPECT_FALSE(rows[3].count("Time"));
+  const auto times = setTimes(dir, 1, 5);
+  // Read on their own the rows stand at their steps; once a frame is read, at their steps over
+  // the last one.
+  for (const double span : {1.0, rows.back().at("Step")}) {
+    const auto& got = times[span == 1.0 ? 0 : 1];
+    ASSERT_EQ(got.size(), rows.size());
+    for (std::size_t n = 0; n < rows.size(); ++n) EXPECT_DOUBLE_EQ(got[n], rows[n].at("Step") / span) << n;
+  }
 }
