@@ -71,11 +71,11 @@ bool addSection(BRepOffsetAPI_ThruSections& loft, const TopoDS_Shape& entry) {
 }
 
 /// The transformed 3-D curve of an edge, trimmed to the edge (the sweep cannot take the
-/// infinite line under a straight edge), and its parameter range.
-Handle(Geom_Curve) edgeCurve(const TopoDS_Edge& edge, double& first, double& last) {
+/// infinite line under a straight edge).
+Handle(Geom_Curve) edgeCurve(const TopoDS_Edge& edge) {
   const BRepAdaptor_Curve adaptor(edge);
-  first = adaptor.FirstParameter();
-  last = adaptor.LastParameter();
+  const double first = adaptor.FirstParameter();
+  const double last = adaptor.LastParameter();
   const Handle(Geom_Geometry) placed = adaptor.Curve().Curve()->Transformed(edge.Location().Transformation());
   const Handle(Geom_Curve) curve = Handle(Geom_Curve)::DownCast(placed);
   refuse(curve.IsNull(), "-=*Error: invalid curve");
@@ -301,14 +301,16 @@ TopoDS_Shape GeometryShape::create_sweep(const TopoDS_Shape& profile, double tol
   refuse(_Shape.ShapeType() != TopAbs_EDGE, "-=*Error: note an edge shape");
   refuse(profile.IsNull(), "-=*Error: empty profile sweep");
   refuse(profile.ShapeType() != TopAbs_EDGE, "-=*Error: not an edge shape");
-  double pathFirst, pathLast, profileFirst, profileLast;
-  const Handle(Geom_Curve) path = edgeCurve(TopoDS::Edge(_Shape), pathFirst, pathLast);
-  const Handle(Geom_Curve) section = edgeCurve(TopoDS::Edge(profile), profileFirst, profileLast);
+  const Handle(Geom_Curve) path = edgeCurve(TopoDS::Edge(_Shape));
+  const Handle(Geom_Curve) section = edgeCurve(TopoDS::Edge(profile));
   GeomFill_Pipe pipe(path, section, static_cast<GeomFill_Trihedron>(fillMode));
   pipe.GenerateParticularCase(true);
   pipe.Perform(tolerance, false, GeomAbs_C1, 25, 1000);
-  const TopoDS_Face face =
-      BRepBuilderAPI_MakeFace(pipe.Surface(), pathFirst, pathLast, profileFirst, profileLast, kTolerance).Face();
+  // The face is the pipe's surface over its own bounds, which span the path and the profile:
+  // its parameters are not theirs. Along a line or a circle it runs round the profile in U and
+  // along the path in V, its V shifted on a circle; taken over the curves' parameters, a
+  // circle swept 4 along a line was a tube 2 pi long round 4 radians of it.
+  const TopoDS_Face face = BRepBuilderAPI_MakeFace(pipe.Surface(), kTolerance).Face();
   // A profile along the path sweeps a face of area 0 that the kernel calls valid: the face is
   // to be wider than the tolerance (area over half its boundary's length).
   GProp_GProps area, boundary;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Check.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -12,6 +13,8 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -24,6 +27,7 @@
 #include <Geom_Surface.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -549,6 +553,49 @@ TEST(GeometryShapeModelling, RevolutionsSweepUpToOneTurn) {
 // area gave a solid of volume 0 that the kernel called done, an edge swept along itself a face
 // of area 0, and a prism of no length failed with the kernel's
 // "BRepSweep_Translation::Constructor".
+TEST(GeometryShapeModelling, ASweptEdgeStartsAtItsProfileAndRunsTheWholePath) {
+  // A circle of radius 0.5 in the plane x = 0, swept along 4 of the x axis and along a quarter
+  // circle of radius 3 about (0, 3, 0) that leaves the origin along x. The tube along the line
+  // is 2 pi 0.5 4 in area; along the arc, by Pappus, 2 pi 0.5 times the arc's 3 pi / 2, and its outer
+  // half (y <= 0 at the start, the half of the circle from pi / 2 to 3 pi / 2) 0.5 pi / 2 (3 pi
+  // + 1). With the profile's plane kept fixed (trihedron mode 1), the quarter circle's sweep
+  // is 12.46609 (the integral of |C'(s) x P'(t)|, scipy).
+  const double r = 0.5, R = 3.0;
+  const gp_Circ circle(gp_Ax2(gp::Origin(), gp::DX(), gp::DY()), r);
+  const TopoDS_Edge whole = BRepBuilderAPI_MakeEdge(circle);
+  const TopoDS_Edge outerHalf = BRepBuilderAPI_MakeEdge(circle, M_PI / 2.0, 1.5 * M_PI);
+  const TopoDS_Edge line = BRepBuilderAPI_MakeEdge(gp::Origin(), gp_Pnt(4, 0, 0));
+  const TopoDS_Edge arc = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, R, 0), gp::DZ()), R), -M_PI / 2.0, 0.0);
+  struct Case {
+    const char* name;
+    TopoDS_Edge path, profile;
+    int mode;
+    double area, tolerance;
+  };
+  const Case cases[] = {
+      {"circle along the line", line, whole, 0, 2.0 * M_PI * r * 4.0, 1e-9},
+      {"circle along the line, Frenet", line, whole, 2, 2.0 * M_PI * r * 4.0, 1e-9},
+      {"circle along the arc", arc, whole, 0, 2.0 * M_PI * r * R * M_PI / 2.0, 1e-9},
+      {"outer half along the arc", arc, outerHalf, 0, r * M_PI / 2.0 * (R * M_PI + 2.0 * r), 1e-9},
+      {"circle along the arc, fixed", arc, whole, 1, 12.46609, 2e-3},
+  };
+  for (const Case& c : cases) {
+    const TopoDS_Shape face = Geom::GeometryShape(c.path).create_sweep(c.profile, 1e-6, c.mode);
+    EXPECT_TRUE(BRepCheck_Analyzer(face).IsValid()) << c.name;
+    EXPECT_NEAR(femtest::areaOf(face), c.area, c.tolerance * c.area) << c.name;
+    // The face holds the profile where the path starts and, where the profile turns with the
+    // path, lies the radius off the path's end.
+    const BRepAdaptor_Curve profile(c.profile);
+    for (int i = 0; i <= 8; ++i) {
+      const gp_Pnt p = profile.Value(profile.FirstParameter() + (profile.LastParameter() - profile.FirstParameter()) * i / 8);
+      EXPECT_LT(BRepExtrema_DistShapeShape(face, BRepBuilderAPI_MakeVertex(p).Shape()).Value(), 1e-6) << c.name << " " << i;
+    }
+    if (c.mode == 1) continue;
+    const gp_Pnt end = BRep_Tool::Pnt(TopExp::LastVertex(c.path));
+    EXPECT_NEAR(BRepExtrema_DistShapeShape(face, BRepBuilderAPI_MakeVertex(end).Shape()).Value(), r, 1e-6) << c.name;
+  }
+}
+
 TEST(GeometryShapeModelling, SweepsOfNoVolumeAreRefused) {
   const TopoDS_Face square = BRepBuilderAPI_MakeFace(
       BRepBuilderAPI_MakePolygon(gp_Pnt(1, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(2, 0, 1), gp_Pnt(1, 0, 1), true).Wire());
