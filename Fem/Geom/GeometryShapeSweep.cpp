@@ -12,6 +12,7 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <BRepLib.hxx>
@@ -266,6 +267,14 @@ TopoDS_Shape GeometryShape::create_pipe_shell(const NCollection_List<TopoDS_Shap
   // The maker answers false, and keeps its shell, when the profiles close no volume.
   if (makeSolid) refuse(!pipe.MakeSolid(), "-=*Error: cannot make a solid of the pipe shell");
   refuseFlat(pipe.Shape(), TopoDS_Shape(), nullptr, "-=*Error: pipe shell of no volume");
+  // Transformed along a spine with a corner, the profile's pieces on the two sides of it cut
+  // through one another, and the kernel calls that done: a unit square along an L of legs 4
+  // and 3 made a solid of volume 3.2 for 7 that its own checker refuses.
+  const bool corners = transition == 1 || transition == 2;
+  refuse(!BRepCheck_Analyzer(pipe.Shape(), true).IsValid(),
+         corners ? "-=*Error: the pipe shell is not a valid shape"
+                 : "-=*Error: the pipe shell is not a valid shape (at a corner of the spine take the transition 1, "
+                   "right corner, or 2, round corner)");
   return pipe.Shape();
 }
 

@@ -473,6 +473,25 @@ TEST(GeometryShapeModelling, PrismsRevolutionsLoftsAndSweeps) {
   EXPECT_NEAR(femtest::areaOf(sheet), 5.0, 1e-9);
   EXPECT_EQ(failureText([&] { along.create_pipe_shell(openProfile, true, false, 0); }),
             "-=*Error: cannot make a solid of the pipe shell");
+
+  // Along an L of legs 4 and 3 the unit square makes a solid of 7 with right corners and one
+  // with round corners; transformed (the transition 0) its pieces cut through each other at
+  // the corner, which the kernel builds as a solid of 3.2.
+  const Geom::GeometryShape corner(
+      BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 4), gp_Pnt(0, 3, 4)).Wire());
+  NCollection_List<TopoDS_Shape> centred;
+  centred.Append(BRepBuilderAPI_MakePolygon(gp_Pnt(-0.5, -0.5, 0), gp_Pnt(0.5, -0.5, 0), gp_Pnt(0.5, 0.5, 0),
+                                            gp_Pnt(-0.5, 0.5, 0), true)
+                     .Wire());
+  for (bool frenet : {false, true}) {
+    const TopoDS_Shape right = corner.create_pipe_shell(centred, true, frenet, 1);
+    EXPECT_NEAR(femtest::volumeOf(right), 7.0, 1e-9);
+    EXPECT_TRUE(BRepCheck_Analyzer(right).IsValid());
+    EXPECT_TRUE(BRepCheck_Analyzer(corner.create_pipe_shell(centred, true, frenet, 2)).IsValid());
+    EXPECT_EQ(failureText([&] { corner.create_pipe_shell(centred, true, frenet, 0); }),
+              "-=*Error: the pipe shell is not a valid shape (at a corner of the spine take the transition 1, "
+              "right corner, or 2, round corner)");
+  }
 }
 
 // A revolution sweeps up to one turn either way. The kernel takes what an angle has over a whole
