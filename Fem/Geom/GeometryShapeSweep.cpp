@@ -249,6 +249,12 @@ TopoDS_Shape GeometryShape::create_pipe(const TopoDS_Shape& profile) const {
   refuse(profile.IsNull(), "-=*Error: empty profile");
   const TopoDS_Shape pipe = BRepOffsetAPI_MakePipe(TopoDS::Wire(_Shape), profile).Shape();
   refuseFlat(pipe, profile, "-=*Error: pipe profile of no area", "-=*Error: pipe spine in the plane of the profile");
+  // At a corner of the spine the kernel's pipe cuts through itself and calls that done: a
+  // unit square along an L of legs 4 and 3 made a solid of volume 4 for 7 that its own checker
+  // refuses.
+  refuse(!BRepCheck_Analyzer(pipe, true).IsValid(),
+         "-=*Error: the pipe is not a valid shape (along a spine with corners a pipe shell with the transition 1, "
+         "right corner, or 2, round corner, builds one)");
   return pipe;
 }
 

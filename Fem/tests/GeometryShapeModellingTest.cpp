@@ -492,6 +492,11 @@ TEST(GeometryShapeModelling, PrismsRevolutionsLoftsAndSweeps) {
               "-=*Error: the pipe shell is not a valid shape (at a corner of the spine take the transition 1, "
               "right corner, or 2, round corner)");
   }
+  // A pipe takes the corner no better: the kernel builds the square's pipe along the L as a
+  // solid of 4.
+  EXPECT_EQ(failureText([&] { corner.create_pipe(BRepBuilderAPI_MakeFace(TopoDS::Wire(centred.First()))); }),
+            "-=*Error: the pipe is not a valid shape (along a spine with corners a pipe shell with the transition 1, "
+            "right corner, or 2, round corner, builds one)");
 }
 
 // A revolution sweeps up to one turn either way. The kernel takes what an angle has over a whole
