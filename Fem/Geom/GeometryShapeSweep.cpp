@@ -237,7 +237,11 @@ TopoDS_Shape GeometryShape::revolve(const gp_Ax1& axis, double angle, bool solid
   const double missing = turn - std::fabs(angle);
   if (missing > 0.0 && missing * revolutionReach(profile, axis) <= 2.0 * Precision::Confusion())
     angle = std::copysign(turn, angle);
-  const TopoDS_Shape revolved = BRepPrimAPI_MakeRevol(profile, axis, angle, false).Shape();
+  // The kernel builds nothing of a profile whose sweep would cut through itself, one that
+  // crosses the axis, and says only "BRep_API: command not done".
+  BRepPrimAPI_MakeRevol revolution(profile, axis, angle, false);
+  refuse(!revolution.IsDone(), "-=*Error: the revolution profile crosses the axis: its sweep would cut through itself");
+  const TopoDS_Shape revolved = revolution.Shape();
   refuseFlat(revolved, profile, "-=*Error: revolution profile of no area",
              "-=*Error: revolution about the normal of the profile's plane");
   return revolved;

@@ -569,6 +569,14 @@ TEST(GeometryShapeModelling, RevolutionsSweepUpToOneTurn) {
     EXPECT_EQ(failureText([&] { profile.revolve(axis, angle, true); }),
               "-=*Error: too small revolution angle")
         << angle;
+  // A profile across the axis would sweep through itself: the kernel builds nothing and said
+  // only "BRep_API: command not done".
+  const Geom::GeometryShape across(BRepBuilderAPI_MakeFace(
+      BRepBuilderAPI_MakePolygon(gp_Pnt(-0.5, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 0, 1), gp_Pnt(-0.5, 0, 1), true).Wire()));
+  for (double angle : {1.0, M_PI, 2 * M_PI})
+    EXPECT_EQ(failureText([&] { across.revolve(gp_Ax1(gp::Origin(), gp::DZ()), angle, true); }),
+              "-=*Error: the revolution profile crosses the axis: its sweep would cut through itself")
+        << angle;
 }
 
 // A prism, revolution, pipe or loft that makes a solid makes one of some thickness, and a sweep
