@@ -75,6 +75,14 @@ std::string writeFailure(const char* kind, const char* path, const std::string& 
   return std::string("Error: cannot write ") + kind + " file " + path + (reason.empty() ? "" : ": " + reason);
 }
 
+/// Refuses an STL file of a shape without faces, which holds no triangle: the kernel's mesher
+/// refused a vertex as "BRepMesh_IncrementalMesh::initParameters : invalid parameter value", an
+/// empty compound failed as "Bnd_Box is void" and an edge without a reason.
+void requireFaces(const TopoDS_Shape& shape, const char* path) {
+  if (!TopExp_Explorer(shape, TopAbs_FACE).More())
+    throw Viraz::ExceptionHandler(writeFailure("stl", path, "the shape has no faces"));
+}
+
 /// The triangles the STL writer puts in the file: those of every face's triangulation, a face
 /// counted at every use, as the writer walks the shape.
 long long stlTriangles(const TopoDS_Shape& shape) {
@@ -364,6 +372,7 @@ void GeometryShape::write(const char* path) const {
   } else if (file.has_extension("stp") || file.has_extension("step")) {
     export_step_file(path);
   } else if (file.has_extension("stl")) {
+    requireFaces(_Shape, path);
     // Open CASCADE refuses a deflection of 0: a thousandth of the box diagonal follows the
     // surfaces closely at any size.
     const Data::AdvancedTopoData::BoundingBox box = get_boundingbox();
@@ -458,6 +467,7 @@ void GeometryShape::export_step_file(const char* path) const {
 }
 
 void GeometryShape::export_stl_file(const char* path, double deflection) const {
+  requireFaces(_Shape, path);
   bool written = false;
   std::string reason;
   occtFileOperation([&] {

@@ -12,6 +12,7 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <BRepLib.hxx>
@@ -71,11 +72,11 @@ bool addSection(BRepOffsetAPI_ThruSections& loft, const TopoDS_Shape& entry) {
 }
 
 /// The transformed 3-D curve of an edge, trimmed to the edge (the sweep cannot take the
-/// infinite line under a straight edge), and its parameter range.
-Handle(Geom_Curve) edgeCurve(const TopoDS_Edge& edge, double& first, double& last) {
+/// infinite line under a straight edge).
+Handle(Geom_Curve) edgeCurve(const TopoDS_Edge& edge) {
   const BRepAdaptor_Curve adaptor(edge);
-  first = adaptor.FirstParameter();
-  last = adaptor.LastParameter();
+  const double first = adaptor.FirstParameter();
+  const double last = adaptor.LastParameter();
   const Handle(Geom_Geometry) placed = adaptor.Curve().Curve()->Transformed(edge.Location().Transformation());
   const Handle(Geom_Curve) curve = Handle(Geom_Curve)::DownCast(placed);
   refuse(curve.IsNull(), "-=*Error: invalid curve");
@@ -236,7 +237,11 @@ TopoDS_Shape GeometryShape::revolve(const gp_Ax1& axis, double angle, bool solid
   const double missing = turn - std::fabs(angle);
   if (missing > 0.0 && missing * revolutionReach(profile, axis) <= 2.0 * Precision::Confusion())
     angle = std::copysign(turn, angle);
-  const TopoDS_Shape revolved = BRepPrimAPI_MakeRevol(profile, axis, angle, false).Shape();
+  // The kernel builds nothing of a profile whose sweep would cut through itself, one that
+  // crosses the axis, and says only "BRep_API: command not done".
+  BRepPrimAPI_MakeRevol revolution(profile, axis, angle, false);
+  refuse(!revolution.IsDone(), "-=*Error: the revolution profile crosses the axis: its sweep would cut through itself");
+  const TopoDS_Shape revolved = revolution.Shape();
   refuseFlat(revolved, profile, "-=*Error: revolution profile of no area",
              "-=*Error: revolution about the normal of the profile's plane");
   return revolved;
@@ -248,6 +253,12 @@ TopoDS_Shape GeometryShape::create_pipe(const TopoDS_Shape& profile) const {
   refuse(profile.IsNull(), "-=*Error: empty profile");
   const TopoDS_Shape pipe = BRepOffsetAPI_MakePipe(TopoDS::Wire(_Shape), profile).Shape();
   refuseFlat(pipe, profile, "-=*Error: pipe profile of no area", "-=*Error: pipe spine in the plane of the profile");
+  // At a corner of the spine the kernel's pipe cuts through itself and calls that done: a
+  // unit square along an L of legs 4 and 3 made a solid of volume 4 for 7 that its own checker
+  // refuses.
+  refuse(!BRepCheck_Analyzer(pipe, true).IsValid(),
+         "-=*Error: the pipe is not a valid shape (along a spine with corners a pipe shell with the transition 1, "
+         "right corner, or 2, round corner, builds one)");
   return pipe;
 }
 
@@ -266,6 +277,14 @@ TopoDS_Shape GeometryShape::create_pipe_shell(const NCollection_List<TopoDS_Shap
   // The maker answers false, and keeps its shell, when the profiles close no volume.
   if (makeSolid) refuse(!pipe.MakeSolid(), "-=*Error: cannot make a solid of the pipe shell");
   refuseFlat(pipe.Shape(), TopoDS_Shape(), nullptr, "-=*Error: pipe shell of no volume");
+  // Transformed along a spine with a corner, the profile's pieces on the two sides of it cut
+  // through one another, and the kernel calls that done: a unit square along an L of legs 4
+  // and 3 made a solid of volume 3.2 for 7 that its own checker refuses.
+  const bool corners = transition == 1 || transition == 2;
+  refuse(!BRepCheck_Analyzer(pipe.Shape(), true).IsValid(),
+         corners ? "-=*Error: the pipe shell is not a valid shape"
+                 : "-=*Error: the pipe shell is not a valid shape (at a corner of the spine take the transition 1, "
+                   "right corner, or 2, round corner)");
   return pipe.Shape();
 }
 
@@ -301,14 +320,16 @@ TopoDS_Shape GeometryShape::create_sweep(const TopoDS_Shape& profile, double tol
   refuse(_Shape.ShapeType() != TopAbs_EDGE, "-=*Error: note an edge shape");
   refuse(profile.IsNull(), "-=*Error: empty profile sweep");
   refuse(profile.ShapeType() != TopAbs_EDGE, "-=*Error: not an edge shape");
-  double pathFirst, pathLast, profileFirst, profileLast;
-  const Handle(Geom_Curve) path = edgeCurve(TopoDS::Edge(_Shape), pathFirst, pathLast);
-  const Handle(Geom_Curve) section = edgeCurve(TopoDS::Edge(profile), profileFirst, profileLast);
+  const Handle(Geom_Curve) path = edgeCurve(TopoDS::Edge(_Shape));
+  const Handle(Geom_Curve) section = edgeCurve(TopoDS::Edge(profile));
   GeomFill_Pipe pipe(path, section, static_cast<GeomFill_Trihedron>(fillMode));
   pipe.GenerateParticularCase(true);
   pipe.Perform(tolerance, false, GeomAbs_C1, 25, 1000);
-  const TopoDS_Face face =
-      BRepBuilderAPI_MakeFace(pipe.Surface(), pathFirst, pathLast, profileFirst, profileLast, kTolerance).Face();
+  // The face is the pipe's surface over its own bounds, which span the path and the profile:
+  // its parameters are not theirs. Along a line or a circle it runs round the profile in U and
+  // along the path in V, its V shifted on a circle; taken over the curves' parameters, a
+  // circle swept 4 along a line was a tube 2 pi long round 4 radians of it.
+  const TopoDS_Face face = BRepBuilderAPI_MakeFace(pipe.Surface(), kTolerance).Face();
   // A profile along the path sweeps a face of area 0 that the kernel calls valid: the face is
   // to be wider than the tolerance (area over half its boundary's length).
   GProp_GProps area, boundary;

@@ -183,9 +183,12 @@ void GeometryShape::get_faces_From_subelement(const Data::Segment* segment, std:
   for (int k = 0; k < nodeCount; ++k) {
     try {
       const Vector3d& pk = points[k];
+      // The surface's normal at the point of it nearest the node: the projection lists every
+      // point where the distance is extreme, and on a B-spline surface the first of them may lie
+      // across the face (a sphere made NURBS had normals up to 90 degrees off at half its nodes).
       GeomAPI_ProjectPointOnSurf projection(gp_Pnt(pk.x, pk.y, pk.z), surface, Extrema_ExtAlgo_Grad);
       double u, v;
-      projection.Parameters(1, u, v);
+      projection.LowerDistanceParameters(u, v);
       GeomLProp_SLProps props(surface, u, v, 2, DBL_MIN);
       gp_Dir n = props.Normal();
       Vector3d surfaceNormal(n.X(), n.Y(), n.Z());

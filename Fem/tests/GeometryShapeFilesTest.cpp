@@ -22,6 +22,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRep_Builder.hxx>
 #include <Interface_Static.hxx>
@@ -313,6 +314,21 @@ TEST(GeometryShapeFiles, ExtensionsChooseTheFormatAndUnknownOnesAreRefused) {
   const std::string obj = folder + "/box.obj";
   EXPECT_EQ(expectThrowText([&] { box.write(obj.c_str()); }), "-=*Error: unknown file extension");
   EXPECT_FALSE(QFile::exists(QString::fromStdString(obj)));
+
+  // An STL file holds triangles of faces: a shape without faces has none to give it.
+  BRep_Builder builder;
+  TopoDS_Compound empty;
+  builder.MakeCompound(empty);
+  const std::string stl = folder + "/none.stl";
+  for (const TopoDS_Shape& faceless :
+       {TopoDS_Shape(BRepBuilderAPI_MakeVertex(gp_Pnt(1, 2, 3)).Shape()),
+        TopoDS_Shape(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)).Shape()), TopoDS_Shape(empty)}) {
+    const Geom::GeometryShape shape(faceless);
+    const std::string refusal = "Error: cannot write stl file " + stl + ": the shape has no faces";
+    EXPECT_EQ(expectThrowText([&] { shape.write(stl.c_str()); }), refusal) << faceless.ShapeType();
+    EXPECT_EQ(expectThrowText([&] { shape.export_stl_file(stl.c_str(), 0.1); }), refusal) << faceless.ShapeType();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(stl)));
+  }
 
   femtest::writeText(folder + "/box.iges", "anything");
   EXPECT_EQ(expectThrowText([&] { step.read((folder + "/box.iges").c_str()); }), "-=*Error: unknown file type");

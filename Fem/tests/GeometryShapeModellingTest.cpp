@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Check.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -12,6 +13,8 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -24,6 +27,7 @@
 #include <Geom_Surface.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -469,6 +473,30 @@ TEST(GeometryShapeModelling, PrismsRevolutionsLoftsAndSweeps) {
   EXPECT_NEAR(femtest::areaOf(sheet), 5.0, 1e-9);
   EXPECT_EQ(failureText([&] { along.create_pipe_shell(openProfile, true, false, 0); }),
             "-=*Error: cannot make a solid of the pipe shell");
+
+  // Along an L of legs 4 and 3 the unit square makes a solid of 7 with right corners and one
+  // with round corners; transformed (the transition 0) its pieces cut through each other at
+  // the corner, which the kernel builds as a solid of 3.2.
+  const Geom::GeometryShape corner(
+      BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 4), gp_Pnt(0, 3, 4)).Wire());
+  NCollection_List<TopoDS_Shape> centred;
+  centred.Append(BRepBuilderAPI_MakePolygon(gp_Pnt(-0.5, -0.5, 0), gp_Pnt(0.5, -0.5, 0), gp_Pnt(0.5, 0.5, 0),
+                                            gp_Pnt(-0.5, 0.5, 0), true)
+                     .Wire());
+  for (bool frenet : {false, true}) {
+    const TopoDS_Shape right = corner.create_pipe_shell(centred, true, frenet, 1);
+    EXPECT_NEAR(femtest::volumeOf(right), 7.0, 1e-9);
+    EXPECT_TRUE(BRepCheck_Analyzer(right).IsValid());
+    EXPECT_TRUE(BRepCheck_Analyzer(corner.create_pipe_shell(centred, true, frenet, 2)).IsValid());
+    EXPECT_EQ(failureText([&] { corner.create_pipe_shell(centred, true, frenet, 0); }),
+              "-=*Error: the pipe shell is not a valid shape (at a corner of the spine take the transition 1, "
+              "right corner, or 2, round corner)");
+  }
+  // A pipe takes the corner no better: the kernel builds the square's pipe along the L as a
+  // solid of 4.
+  EXPECT_EQ(failureText([&] { corner.create_pipe(BRepBuilderAPI_MakeFace(TopoDS::Wire(centred.First()))); }),
+            "-=*Error: the pipe is not a valid shape (along a spine with corners a pipe shell with the transition 1, "
+            "right corner, or 2, round corner, builds one)");
 }
 
 // A revolution sweeps up to one turn either way. The kernel takes what an angle has over a whole
@@ -541,6 +569,14 @@ TEST(GeometryShapeModelling, RevolutionsSweepUpToOneTurn) {
     EXPECT_EQ(failureText([&] { profile.revolve(axis, angle, true); }),
               "-=*Error: too small revolution angle")
         << angle;
+  // A profile across the axis would sweep through itself: the kernel builds nothing and said
+  // only "BRep_API: command not done".
+  const Geom::GeometryShape across(BRepBuilderAPI_MakeFace(
+      BRepBuilderAPI_MakePolygon(gp_Pnt(-0.5, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 0, 1), gp_Pnt(-0.5, 0, 1), true).Wire()));
+  for (double angle : {1.0, M_PI, 2 * M_PI})
+    EXPECT_EQ(failureText([&] { across.revolve(gp_Ax1(gp::Origin(), gp::DZ()), angle, true); }),
+              "-=*Error: the revolution profile crosses the axis: its sweep would cut through itself")
+        << angle;
 }
 
 // A prism, revolution, pipe or loft that makes a solid makes one of some thickness, and a sweep
@@ -549,6 +585,49 @@ TEST(GeometryShapeModelling, RevolutionsSweepUpToOneTurn) {
 // area gave a solid of volume 0 that the kernel called done, an edge swept along itself a face
 // of area 0, and a prism of no length failed with the kernel's
 // "BRepSweep_Translation::Constructor".
+TEST(GeometryShapeModelling, ASweptEdgeStartsAtItsProfileAndRunsTheWholePath) {
+  // A circle of radius 0.5 in the plane x = 0, swept along 4 of the x axis and along a quarter
+  // circle of radius 3 about (0, 3, 0) that leaves the origin along x. The tube along the line
+  // is 2 pi 0.5 4 in area; along the arc, by Pappus, 2 pi 0.5 times the arc's 3 pi / 2, and its outer
+  // half (y <= 0 at the start, the half of the circle from pi / 2 to 3 pi / 2) 0.5 pi / 2 (3 pi
+  // + 1). With the profile's plane kept fixed (trihedron mode 1), the quarter circle's sweep
+  // is 12.46609 (the integral of |C'(s) x P'(t)|, scipy).
+  const double r = 0.5, R = 3.0;
+  const gp_Circ circle(gp_Ax2(gp::Origin(), gp::DX(), gp::DY()), r);
+  const TopoDS_Edge whole = BRepBuilderAPI_MakeEdge(circle);
+  const TopoDS_Edge outerHalf = BRepBuilderAPI_MakeEdge(circle, M_PI / 2.0, 1.5 * M_PI);
+  const TopoDS_Edge line = BRepBuilderAPI_MakeEdge(gp::Origin(), gp_Pnt(4, 0, 0));
+  const TopoDS_Edge arc = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, R, 0), gp::DZ()), R), -M_PI / 2.0, 0.0);
+  struct Case {
+    const char* name;
+    TopoDS_Edge path, profile;
+    int mode;
+    double area, tolerance;
+  };
+  const Case cases[] = {
+      {"circle along the line", line, whole, 0, 2.0 * M_PI * r * 4.0, 1e-9},
+      {"circle along the line, Frenet", line, whole, 2, 2.0 * M_PI * r * 4.0, 1e-9},
+      {"circle along the arc", arc, whole, 0, 2.0 * M_PI * r * R * M_PI / 2.0, 1e-9},
+      {"outer half along the arc", arc, outerHalf, 0, r * M_PI / 2.0 * (R * M_PI + 2.0 * r), 1e-9},
+      {"circle along the arc, fixed", arc, whole, 1, 12.46609, 2e-3},
+  };
+  for (const Case& c : cases) {
+    const TopoDS_Shape face = Geom::GeometryShape(c.path).create_sweep(c.profile, 1e-6, c.mode);
+    EXPECT_TRUE(BRepCheck_Analyzer(face).IsValid()) << c.name;
+    EXPECT_NEAR(femtest::areaOf(face), c.area, c.tolerance * c.area) << c.name;
+    // The face holds the profile where the path starts and, where the profile turns with the
+    // path, lies the radius off the path's end.
+    const BRepAdaptor_Curve profile(c.profile);
+    for (int i = 0; i <= 8; ++i) {
+      const gp_Pnt p = profile.Value(profile.FirstParameter() + (profile.LastParameter() - profile.FirstParameter()) * i / 8);
+      EXPECT_LT(BRepExtrema_DistShapeShape(face, BRepBuilderAPI_MakeVertex(p).Shape()).Value(), 1e-6) << c.name << " " << i;
+    }
+    if (c.mode == 1) continue;
+    const gp_Pnt end = BRep_Tool::Pnt(TopExp::LastVertex(c.path));
+    EXPECT_NEAR(BRepExtrema_DistShapeShape(face, BRepBuilderAPI_MakeVertex(end).Shape()).Value(), r, 1e-6) << c.name;
+  }
+}
+
 TEST(GeometryShapeModelling, SweepsOfNoVolumeAreRefused) {
   const TopoDS_Face square = BRepBuilderAPI_MakeFace(
       BRepBuilderAPI_MakePolygon(gp_Pnt(1, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(2, 0, 1), gp_Pnt(1, 0, 1), true).Wire());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -154,6 +155,55 @@ TEST(GeometryShapeTopology, FaceDataOfASquareFollowTheFaceOrientation) {
   points.assign(2, Vector3d());
   untessellated.get_faces_From_subelement(&edge, points, normals, facets);
   EXPECT_EQ(points.size(), 2u);
+}
+
+TEST(GeometryShapeTopology, FaceNormalsAreTheSurfacesOwnAtEveryNode) {
+  // B-spline faces, where the projection of a node finds points across the face as well: a
+  // cylinder of radius 1 about (1, 2) stretched threefold along x, an elliptic cylinder about
+  // (3, 2) with half axes 3 and 1, and a sphere of radius 1 about (1, 2, 3) made NURBS. The
+  // outward normal at (x, y, z) is along ((x - 3) / 9, y - 2, 0) on the side of the one (its
+  // caps' are -z and +z), along (x - 1, y - 2, z - 3) on the other.
+  Viraz::Matrix4D stretch;
+  stretch[0][0] = 3.0;
+  const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(1, 2, 3), gp::DZ()), 1.0, 2.0).Shape();
+  const TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(gp_Pnt(1, 2, 3), 1.0).Shape();
+  struct Case {
+    const char* name;
+    TopoDS_Shape shape;
+    std::function<Vector3d(const Vector3d&, bool cap)> outward;
+  };
+  const Case cases[] = {
+      {"stretched cylinder", Geom::GeometryShape(cylinder).transform_geom_shape(stretch),
+       [](const Vector3d& p, bool cap) {
+         return cap ? Vector3d(0, 0, p.z < 4.0 ? -1.0 : 1.0) : Vector3d((p.x - 3.0) / 9.0, p.y - 2.0, 0.0);
+       }},
+      {"NURBS sphere", Geom::GeometryShape(sphere).convert_to_nurbs_shape(),
+       [](const Vector3d& p, bool) { return p - Vector3d(1, 2, 3); }},
+  };
+  for (const Case& c : cases) {
+    const Geom::GeometryShape shape(c.shape);
+    BRepMesh_IncrementalMesh(c.shape, 0.01, false, 0.5, false);
+    int nodes = 0, off = 0;
+    for (unsigned long i = 1; i <= shape.get_number_of_subshapes("Face"); ++i) {
+      std::unique_ptr<Data::Segment> face(shape.get_subelement("Face", i));
+      std::vector<Vector3d> points, normals;
+      std::vector<Data::AdvancedTopoData::Facet> facets;
+      shape.get_faces_From_subelement(face.get(), points, normals, facets);
+      ASSERT_FALSE(points.empty()) << c.name;
+      bool cap = true;
+      for (const Vector3d& p : points) cap = cap && std::fabs(p.z - points.front().z) < 1e-9;
+      for (std::size_t k = 0; k < points.size(); ++k) {
+        Vector3d exact = c.outward(points[k], cap);
+        // The poles of the sphere have no normal of the surface: the triangles' stands there.
+        if (std::hypot(exact.x, exact.y) < 1e-9 && !cap) continue;
+        exact.Normalize();
+        ++nodes;
+        if (normals[k] * exact < 1.0 - 1e-9) ++off;
+      }
+    }
+    EXPECT_GT(nodes, 100) << c.name;
+    EXPECT_EQ(off, 0) << c.name << ": of " << nodes << " nodes";
+  }
 }
 
 TEST(GeometryShapeTopology, BoundingBoxesAreTheClosedFormsAlsoWhenTessellated) {
