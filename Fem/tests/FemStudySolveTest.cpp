@@ -9964,6 +9964,47 @@ TEST_F(RoundPartStudyTest, ASpinningSolidDiskAboutAnAxisAwayFromTheOriginGrowsAs
   }
 }
 
+// A quarter of a disk meshed coarsely in quadratic tetrahedra, whose sides on the rim are curved,
+// held at its base and loaded by a body force F down: ccx spreads the force per volume over the
+// curved elements, so that it carries F only where the volume it is spread by is theirs too, and
+// the disk sinks as under a body acceleration of F over the disk's mass (ccx integrating the
+// density over the same elements), in ccx and in our FrontISTR program. The volume the corners
+// span (1.8 % less) gave a load, and a sink, 1.8 % too large.
+TEST_F(RoundPartStudyTest, ABodyForceOnQuadraticElementsWithCurvedSidesLoadsItsTotal) {
+  const double R = 1.0, h = 0.2, F = 1000.0;
+  Fem::FemPart* disk = addPart(quarterRing(0.0, R, h), "Disk");
+  group->Quadratic.set_value(true);
+  meshAll(0.6);
+  ASSERT_TRUE(group->isPartMeshed(disk->getObjectId())) << errors();
+  useSystem(1);
+  hold("Base", disk, faceAt(disk, 2, 0.0), {0, 1, 2});
+  auto* push = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Push", disk, "Body1");
+  auto* shake = addToStudy<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Shake");
+  ASSERT_FALSE(HasFailure());
+  push->ForceX.set_value(0.0);
+  push->ForceY.set_value(0.0);
+  push->ForceZ.set_value(-F);
+  shake->AccelerationX.set_value(0.0);
+  shake->AccelerationY.set_value(0.0);
+  shake->AccelerationZ.set_value(-F / (kRho * M_PI * R * R / 4 * h));
+  for (const bool front : {false, true}) {
+    double sink[2] = {0.0, 0.0};
+    for (const bool accelerate : {false, true}) {
+      SCOPED_TRACE(std::string(front ? "FrontISTR, " : "ccx, ") + (accelerate ? "acceleration" : "body force"));
+      accelerate ? push->suppress() : shake->suppress();
+      accelerate ? shake->unsuppress() : push->unsuppress();
+      ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(front));
+      ASSERT_TRUE(readStudyResults(front)) << errors();
+      const std::vector<double> w = nodal(1, "W");
+      ASSERT_FALSE(w.empty());
+      sink[accelerate] = *std::min_element(w.begin(), w.end());
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    }
+    EXPECT_LT(sink[1], 0.0);
+    EXPECT_NEAR(sink[0] / sink[1], 1.0, 2e-3) << (front ? "FrontISTR" : "ccx");
+  }
+}
+
 }  // namespace
 
 namespace {
