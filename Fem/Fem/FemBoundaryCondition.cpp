@@ -120,10 +120,21 @@ bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
                                                               : nullptr)
                                 : nullptr;
     if (!study) return false;
-    kvCAE::eSolverType solver = kvCAE::eSolverType(0);
-    study->getSolverType(solver);
+    // The force is spread as the deck being written takes it: the deck the condition groups were
+    // set up for (an export may write another solver's deck than the study's), else the study's
+    // solver's. A CalculiX, Abaqus or Nastran deck written from a study set for Elmer or
+    // OpenRadioss had no shares and left the force out (or put a share of it on each node), and
+    // an OpenRadioss deck written from a CalculiX study put the whole force on every node.
+    kvCAE::eSolverType studySolver = kvCAE::SOLVER_UNDEFINED, solver = kvCAE::SOLVER_UNDEFINED;
+    study->getSolverType(studySolver);
+    const bool grouped = study->getGroupsSolver(solver);
+    if (!grouped) solver = studySolver;
+    const auto spreadsByShares = [](kvCAE::eSolverType s) {
+      return s == kvCAE::SOLVER_FRONTISTR || s == kvCAE::SOLVER_CALCULIX;
+    };
     double divisor = 1.0;
-    if (solver == 2 || solver == 15) {
+    if (spreadsByShares(solver) || spreadsByShares(studySolver) || solver == kvCAE::SOLVER_ABAQUS ||
+        (grouped && solver == kvCAE::SOLVER_UNDEFINED)) {
       // The force is spread over faces by area, over edges by length and over vertices by
       // count: measures that do not add up, so that one total over faces and edges together
       // would be split by the model's length unit.
@@ -163,7 +174,8 @@ bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
         total = 0.0;
       }
       record->setNodalValues(nodal, total);
-    } else if (solver == 4) {
+    }
+    if (solver == kvCAE::SOLVER_OPENRADIOSS) {
       // The deck puts the share on every node of the condition's group, which holds the scoped
       // nodes of each part under ids of their own: the nodes are counted part by part, where
       // the part-local ids of two parts counted once and their total came out too large.

@@ -1,12 +1,15 @@
 #include "Fem/FemConditionFamilies.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "BCEntry.h"
 #include "CAEBodyC.h"
 #include "EditorCoreData.h"
 #include "Fem/FemMeshGroup.h"
+#include "GeometryTools.h"
 #include "Fem/ProjectFem.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
@@ -32,8 +35,54 @@ int bodyScoping(long index) {
   }
 }
 
-/// The volume of a volume element: the tetrahedra from its centre to the fans of its faces.
+/// The volume of a volume element as the solvers integrate it, over the element's shape
+/// functions: a quadratic element with curved sides (on a round face) holds more than its
+/// corners span, and a body force spread over the corners' volume would load it beyond its total.
+/// Other volumes: the tetrahedra from the centre to the fans of their faces.
 double elementVolume(const KMDataMeshElem& e, const KMDataMeshHub& data) {
+  using G = kvMsh::GeometryTools;
+  const int count = e.get_number_of_nodes();
+  std::vector<const KMDataMeshNode*> n(static_cast<std::size_t>(std::max(count, 0)));
+  bool held = count > 0;
+  for (int i = 0; i < count; ++i) held = (n[static_cast<std::size_t>(i)] = e.get_mesh_node(i)) && held;
+  if (held) {
+    // Right-handed here, where the data mesh's forward elements come out negative.
+    switch (e.GetEntityType()) {
+      case KMDataEntity_Tetrahedron:
+        if (count == 4) return std::abs(G::TetrahedronVolume(n[0], n[1], n[2], n[3]));
+        break;
+      case KMDataEntity_QuadraticTetrahedron:
+        if (count == 10)
+          return std::abs(G::TetrahedronVolume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9]));
+        break;
+      case KMDataEntity_Pyramid:
+        if (count == 5) return std::abs(G::PyramidVolume(n[0], n[1], n[2], n[3], n[4]));
+        break;
+      case KMDataEntity_QuadraticPyramid:
+        if (count == 13)
+          return std::abs(G::PyramidVolume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9], n[10], n[11], n[12]));
+        break;
+      case KMDataEntity_Pentahedron:
+        if (count == 6) return std::abs(G::WedgeVolume(n[0], n[1], n[2], n[3], n[4], n[5]));
+        break;
+      case KMDataEntity_QuadraticPentahedron:
+        if (count == 15)
+          return std::abs(G::WedgeVolume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9], n[10], n[11], n[12],
+                                         n[13], n[14]));
+        break;
+      case KMDataEntity_Hexahedron:
+        if (count == 8) return std::abs(G::HexahedronVolume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]));
+        break;
+      case KMDataEntity_QuadraticHexahedron:
+      case KMDataEntity_TriquadraticHexahedron:
+        // The 27-node kind by its 20 edge nodes: the face and volume centres come last.
+        if (count == 20 || count == 27)
+          return std::abs(G::HexahedronVolume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9], n[10], n[11],
+                                              n[12], n[13], n[14], n[15], n[16], n[17], n[18], n[19]));
+        break;
+      default: break;
+    }
+  }
   const std::vector<std::vector<unsigned>> faces = e.getSubmeshCornerNodes();
   std::array<double, 3> c{0.0, 0.0, 0.0};
   const int corners = e.get_corner_nodes_count();

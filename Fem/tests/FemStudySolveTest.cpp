@@ -43,6 +43,7 @@
 
 #include "Application.h"
 #include "CalculiXControl.h"
+#include "CcxFixture.h"
 #include "CCaeHub.h"
 #include "../../Mesher/meshing/MeshManager/tests/RadiossIncludeIds.h"
 #include "EditorCoreData.h"
@@ -2691,6 +2692,81 @@ TEST_F(StudySolveTest, ABoxPulledByAForceOnAFaceStretchesByFLOverEAInEitherOrder
     probe->setOutputValue(std::sqrt(sums[0] * sums[0] + sums[1] * sums[1] + sums[2] * sums[2]), unsigned(ids.size()));
     EXPECT_NEAR(probe->Value.get_value(), F, 1e-5 * F);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
+// The decks written on request from a study set for another solver spread a force as the deck
+// written takes it. The box on rollers pulled by F on its top, its study set for Elmer, OpenRadioss
+// or CalculiX: ccx stretches the exported CalculiX deck's box by F L / (E A), the force cards of
+// the Abaqus and Nastran decks add up to F, and the OpenRadioss deck puts F over their count on
+// the top's nodes. From a study set for Elmer or OpenRadioss the CalculiX and Abaqus decks held no
+// force at all (their loads had no node shares), the Nastran deck of an OpenRadioss study carried
+// the force divided by the count of its nodes, and the OpenRadioss deck of any other study put
+// the whole force on each node.
+TEST_F(StudySolveTest, TheDecksOfAStudySetForAnotherSolverCarryItsWholeForce) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  Fem::FemBCForce* pull = rollersAndTopForce(box, L);
+  pull->ForceX.set_value(0.0);
+  pull->ForceY.set_value(0.0);
+  pull->ForceZ.set_value(F);
+  // The z components of the lines of a deck's force cards: "node, 3, value" after a *CLOAD line
+  // of the Abaqus deck, "FORCE sid node cid scale x y z" (small fields) of the Nastran deck.
+  const auto forceAlongZ = [](const fs::path& deck) {
+    std::istringstream text(femtest::fileText(deck.string()));
+    double sum = 0.0;
+    bool cload = false;
+    for (std::string row; std::getline(text, row);) {
+      if (row.rfind("FORCE", 0) == 0 && row.size() > 56) sum += std::stod(row.substr(56, 8));
+      if (!row.empty() && (row[0] == '*' || row.rfind("**", 0) == 0)) cload = row.rfind("*CLOAD", 0) == 0;
+      else if (cload) {
+        std::istringstream fields(row);
+        unsigned node = 0, dof = 0;
+        char comma = 0;
+        double value = 0.0;
+        if (fields >> node >> comma >> dof >> comma >> value && dof == 3) sum += value;
+      }
+    }
+    return sum;
+  };
+  for (const auto& [solver, name] : {std::pair{2L, "Elmer"}, std::pair{4L, "OpenRadioss"}, std::pair{1L, "CalculiX"}}) {
+    SCOPED_TRACE(std::string("a study set for ") + name);
+    settings->Solver.set_value(solver);
+    markReady();
+    const fs::path ccx = femtest::freshFolder(std::string("ccx-of-") + name);
+    ASSERT_TRUE(exportDeck("CalculiX", ccx)) << errors();
+    ccxTest::runCcx(ccx);
+    const std::vector<ccxTest::FrdBlock> results = ccxTest::readFrd(ccx / "calculix_korvan.frd");
+    const ccxTest::FrdBlock* disp = ccxTest::lastBlock(results, "DISP");
+    ASSERT_NE(disp, nullptr);
+    double stretch = 0.0;
+    for (const auto& [node, u] : disp->values) stretch = std::max(stretch, u.at(2));
+    EXPECT_NEAR(stretch, F * L / (kE * a * a), 1e-4 * F * L / (kE * a * a));
+    const fs::path abaqus = femtest::freshFolder(std::string("abaqus-of-") + name);
+    ASSERT_TRUE(exportDeck("Abaqus", abaqus)) << errors();
+    EXPECT_NEAR(forceAlongZ(abaqus / "abaqus_korvan.inp"), F, 1e-4 * F);
+    const fs::path nastran = femtest::freshFolder(std::string("nastran-of-") + name);
+    ASSERT_TRUE(exportDeck("Nastran", nastran)) << errors();
+    EXPECT_NEAR(forceAlongZ(nastran / "nastran.dat"), F, 1e-4 * F);
+    // The OpenRadioss deck puts the value of the force's function on every node of its group:
+    // the force over the count of the top's nodes, the whole force on each of them from a study
+    // set for CalculiX.
+    std::size_t top = 0;
+    for (const auto& [id, xyz] : meshNodes(ccx / "mesh_korvan.inp")) top += std::abs(xyz[2] - L) < 1e-9;
+    const fs::path radioss = femtest::freshFolder(std::string("radioss-of-") + name);
+    ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString(radioss.string()))) << errors();
+    const std::string engine = femtest::fileText((radioss / "radioss_korvan_0000.rad").string());
+    const std::size_t function = engine.find("/FUNCT/" + std::to_string(pull->getObjectId()));
+    ASSERT_NE(function, std::string::npos);
+    std::istringstream rows(engine.substr(function));
+    double time = -1.0, value = 0.0;
+    for (std::string row; std::getline(rows, row) && time != 1.0;) {
+      std::istringstream fields(row);
+      if (!(fields >> time >> value)) time = -1.0;
+    }
+    EXPECT_NEAR(value, F / double(top), 1e-4 * F / double(top));
   }
 }
 
@@ -10002,6 +10078,47 @@ TEST_F(RoundPartStudyTest, ASpinningSolidDiskAboutAnAxisAwayFromTheOriginGrowsAs
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     clearStudy();
     disk->suppress();
+  }
+}
+
+// A quarter of a disk meshed coarsely in quadratic tetrahedra, whose sides on the rim are curved,
+// held at its base and loaded by a body force F down: ccx spreads the force per volume over the
+// curved elements, so that it carries F only where the volume it is spread by is theirs too, and
+// the disk sinks as under a body acceleration of F over the disk's mass (ccx integrating the
+// density over the same elements), in ccx and in our FrontISTR program. The volume the corners
+// span (1.8 % less) gave a load, and a sink, 1.8 % too large.
+TEST_F(RoundPartStudyTest, ABodyForceOnQuadraticElementsWithCurvedSidesLoadsItsTotal) {
+  const double R = 1.0, h = 0.2, F = 1000.0;
+  Fem::FemPart* disk = addPart(quarterRing(0.0, R, h), "Disk");
+  group->Quadratic.set_value(true);
+  meshAll(0.6);
+  ASSERT_TRUE(group->isPartMeshed(disk->getObjectId())) << errors();
+  useSystem(1);
+  hold("Base", disk, faceAt(disk, 2, 0.0), {0, 1, 2});
+  auto* push = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Push", disk, "Body1");
+  auto* shake = addToStudy<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Shake");
+  ASSERT_FALSE(HasFailure());
+  push->ForceX.set_value(0.0);
+  push->ForceY.set_value(0.0);
+  push->ForceZ.set_value(-F);
+  shake->AccelerationX.set_value(0.0);
+  shake->AccelerationY.set_value(0.0);
+  shake->AccelerationZ.set_value(-F / (kRho * M_PI * R * R / 4 * h));
+  for (const bool front : {false, true}) {
+    double sink[2] = {0.0, 0.0};
+    for (const bool accelerate : {false, true}) {
+      SCOPED_TRACE(std::string(front ? "FrontISTR, " : "ccx, ") + (accelerate ? "acceleration" : "body force"));
+      accelerate ? push->suppress() : shake->suppress();
+      accelerate ? shake->unsuppress() : push->unsuppress();
+      ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(front));
+      ASSERT_TRUE(readStudyResults(front)) << errors();
+      const std::vector<double> w = nodal(1, "W");
+      ASSERT_FALSE(w.empty());
+      sink[accelerate] = *std::min_element(w.begin(), w.end());
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    }
+    EXPECT_LT(sink[1], 0.0);
+    EXPECT_NEAR(sink[0] / sink[1], 1.0, 2e-3) << (front ? "FrontISTR" : "ccx");
   }
 }
 
