@@ -444,7 +444,16 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
         context.warn("the moment \"" + text(bc->name) + "\" has no remote point and is not written");
         return true;
       }
-      // Without a remote point the force is shared equally by the nodes of its component; a
+      // The condition's own node shares (those of its load surface), as the other decks take them.
+      if (bc->nodalTotal != 0.0 && std::isfinite(bc->nodalTotal) && !bc->nodalValues.empty()) {
+        for (const auto& [node, w] : bc->nodalValues)
+          for (unsigned k = 0; k < 3; ++k)
+            if (load(row->values[k]) != 0.0)
+              line(out, "F," + std::to_string(node) + "," + forceLabel(k) + "," +
+                            value(context.units.value(q, load(row->values[k]) * (w / bc->nodalTotal))));
+        return true;
+      }
+      // Without node shares the force is shared equally by the nodes of its component; a
       // selection of no nodes has no share to give and stops the run.
       line(out, "CMSEL,S," + component);
       line(out, "*GET,KV_NN,NODE,0,COUNT");

@@ -416,6 +416,21 @@ TEST(ApdlDeck, AForceSharedByNoNodesStopsTheRunInsteadOfDividingByZero) {
       << deck;
 }
 
+// A force whose condition gives the node shares of its load surface goes out on those nodes by
+// their shares, as the CalculiX, Abaqus, FrontISTR and Nastran decks spread it, where every node
+// of its component took an equal share (a force of 100 on a face whose nodes share it 1 : 3 put
+// 50 on each in place of 25 and 75).
+TEST(ApdlDeck, AForceGoesOutOnTheNodeSharesOfItsLoadSurface) {
+  Apdl a(ANALYSIS_STATIC, 1);
+  CAEBC* pull = condition(8, BC_FORCE, "Pull", {true, true, true}, {{0, 50, 100}});
+  pull->setNodalValues({{1, 0.5}, {2, 1.5}}, 2.0);
+  a.add(pull);
+  ASSERT_TRUE(a.write()) << a.writer.error();
+  EXPECT_EQ(deckLines(a.commands(), {"F"}),
+            (std::vector<std::string>{"F,1,FY,12.5", "F,1,FZ,25", "F,2,FY,37.5", "F,2,FZ,75"}))
+      << a.deck();
+}
+
 // The deck has no command for a spring, a remote displacement or a periodic condition: a
 // structural study held by one was written without it, with a warning. It is refused, naming the
 // support, and the previous deck stays; a fixed rotation has its D commands and is written.
