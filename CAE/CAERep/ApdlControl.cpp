@@ -349,6 +349,9 @@ bool ApdlControl::writeStep(unsigned step, CAESet* set, bool transient, std::ofs
     }
     if (m == 0) m = 1;
     if (!std::isfinite(T)) return context.refuse("load step " + std::to_string(step) + " has no end time");
+    // From the case's unit of time (microseconds or nanoseconds in the time-scaled systems) into
+    // the deck's seconds.
+    T = context.units.value(kvUnit::kvqTime, T);
     line(out, "TIME," + number(T));
     line(out, "NSUBST," + std::to_string(m));
     line(out, "KBC,0");

@@ -194,6 +194,28 @@ TEST(ApdlDeck, AnalysisKinds) {
   }
 }
 
+// The end times of the steps go out in the deck's seconds, as the CalculiX, Abaqus and FrontISTR
+// decks give them, where a case of a time-scaled system gave its own units (TIME,1000000 for the
+// first second of a transient study in microseconds); the substeps count the same.
+TEST(ApdlDeck, StepTimesInSecondsFromTimeScaledSystems) {
+  for (const TimeScaledSystem sys : timeScaledSystems) {
+    SCOPED_TRACE(sys.id);
+    for (const eAnalysisType analysis : {ANALYSIS_TRANSIENT, ANALYSIS_STATIC}) {
+      Apdl a(analysis);
+      a.set->systemPart->unitSystem = int(sys.id);
+      fixedTimeSteps(*a.set, {1.0 * sys.perSecond, 3.0 * sys.perSecond}, 0.1 * sys.perSecond);
+      ASSERT_TRUE(a.write()) << a.writer.error();
+      const std::vector<std::string> lines = deckLines(a.commands(), {"TIME", "NSUBST"});
+      if (analysis == ANALYSIS_TRANSIENT)
+        EXPECT_EQ(lines, (std::vector<std::string>{"TIME,1", "NSUBST,10", "TIME,3", "NSUBST,20"})) << a.deck();
+      else
+        ASSERT_EQ(lines.size(), 4u) << a.deck();
+      EXPECT_EQ(lines[0], "TIME,1") << a.deck();
+      EXPECT_EQ(lines[2], "TIME,3") << a.deck();
+    }
+  }
+}
+
 TEST(ApdlDeck, ForceOnARemotePointAndMalformedRows) {
   Apdl a(ANALYSIS_STATIC, 1);
   CAEBC* force = condition(8, BC_FORCE, "Remote", {true, true, true}, {{5, 0, std::nan("")}});
