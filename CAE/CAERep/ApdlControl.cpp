@@ -349,6 +349,9 @@ bool ApdlControl::writeStep(unsigned step, CAESet* set, bool transient, std::ofs
     }
     if (m == 0) m = 1;
     if (!std::isfinite(T)) return context.refuse("load step " + std::to_string(step) + " has no end time");
+    // From the case's unit of time (microseconds or nanoseconds in the time-scaled systems) into
+    // the deck's seconds.
+    T = context.units.value(kvUnit::kvqTime, T);
     line(out, "TIME," + number(T));
     line(out, "NSUBST," + std::to_string(m));
     line(out, "KBC,0");
@@ -444,7 +447,16 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
         context.warn("the moment \"" + text(bc->name) + "\" has no remote point and is not written");
         return true;
       }
-      // Without a remote point the force is shared equally by the nodes of its component; a
+      // The condition's own node shares (those of its load surface), as the other decks take them.
+      if (bc->nodalTotal != 0.0 && std::isfinite(bc->nodalTotal) && !bc->nodalValues.empty()) {
+        for (const auto& [node, w] : bc->nodalValues)
+          for (unsigned k = 0; k < 3; ++k)
+            if (load(row->values[k]) != 0.0)
+              line(out, "F," + std::to_string(node) + "," + forceLabel(k) + "," +
+                            value(context.units.value(q, load(row->values[k]) * (w / bc->nodalTotal))));
+        return true;
+      }
+      // Without node shares the force is shared equally by the nodes of its component; a
       // selection of no nodes has no share to give and stops the run.
       line(out, "CMSEL,S," + component);
       line(out, "*GET,KV_NN,NODE,0,COUNT");

@@ -274,12 +274,11 @@ bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck, const DeckUnit
   if (type == BC_ROTATIONAL_VELOCITY)
     deck << "  Angular Velocity = " << kvMat::DeckText::number(doubleData[0]) << "\n" << std::flush;
   if (type == BC_BODY_FORCE) {
+    // Given as data or as the step row of load step 1, in the case's units of force per volume.
     std::vector<double> force = doubleData;
-    if (force.empty()) {
-      elmerBodyForceRow(*this, force);
-      if (units)
-        for (double& f : force) f = units->forcePerVolume(f);
-    }
+    if (force.empty()) elmerBodyForceRow(*this, force);
+    if (units)
+      for (double& f : force) f = units->forcePerVolume(f);
     for (int i = 0; i < 3; ++i)
       deck << "  Stress Bodyforce " << i + 1 << " = " << kvMat::DeckText::number(force[i]) << "\n" << std::flush;
   }

@@ -194,6 +194,28 @@ TEST(ApdlDeck, AnalysisKinds) {
   }
 }
 
+// The end times of the steps go out in the deck's seconds, as the CalculiX, Abaqus and FrontISTR
+// decks give them, where a case of a time-scaled system gave its own units (TIME,1000000 for the
+// first second of a transient study in microseconds); the substeps count the same.
+TEST(ApdlDeck, StepTimesInSecondsFromTimeScaledSystems) {
+  for (const TimeScaledSystem sys : timeScaledSystems) {
+    SCOPED_TRACE(sys.id);
+    for (const eAnalysisType analysis : {ANALYSIS_TRANSIENT, ANALYSIS_STATIC}) {
+      Apdl a(analysis);
+      a.set->systemPart->unitSystem = int(sys.id);
+      fixedTimeSteps(*a.set, {1.0 * sys.perSecond, 3.0 * sys.perSecond}, 0.1 * sys.perSecond);
+      ASSERT_TRUE(a.write()) << a.writer.error();
+      const std::vector<std::string> lines = deckLines(a.commands(), {"TIME", "NSUBST"});
+      if (analysis == ANALYSIS_TRANSIENT)
+        EXPECT_EQ(lines, (std::vector<std::string>{"TIME,1", "NSUBST,10", "TIME,3", "NSUBST,20"})) << a.deck();
+      else
+        ASSERT_EQ(lines.size(), 4u) << a.deck();
+      EXPECT_EQ(lines[0], "TIME,1") << a.deck();
+      EXPECT_EQ(lines[2], "TIME,3") << a.deck();
+    }
+  }
+}
+
 TEST(ApdlDeck, ForceOnARemotePointAndMalformedRows) {
   Apdl a(ANALYSIS_STATIC, 1);
   CAEBC* force = condition(8, BC_FORCE, "Remote", {true, true, true}, {{5, 0, std::nan("")}});
@@ -414,6 +436,21 @@ TEST(ApdlDeck, AForceSharedByNoNodesStopsTheRunInsteadOfDividingByZero) {
   EXPECT_NE(deck.find("*MSG,ERROR\nKorvan: the force on component ID_8 selects no nodes\n*ENDIF\nALLSEL\n"),
             std::string::npos)
       << deck;
+}
+
+// A force whose condition gives the node shares of its load surface goes out on those nodes by
+// their shares, as the CalculiX, Abaqus, FrontISTR and Nastran decks spread it, where every node
+// of its component took an equal share (a force of 100 on a face whose nodes share it 1 : 3 put
+// 50 on each in place of 25 and 75).
+TEST(ApdlDeck, AForceGoesOutOnTheNodeSharesOfItsLoadSurface) {
+  Apdl a(ANALYSIS_STATIC, 1);
+  CAEBC* pull = condition(8, BC_FORCE, "Pull", {true, true, true}, {{0, 50, 100}});
+  pull->setNodalValues({{1, 0.5}, {2, 1.5}}, 2.0);
+  a.add(pull);
+  ASSERT_TRUE(a.write()) << a.writer.error();
+  EXPECT_EQ(deckLines(a.commands(), {"F"}),
+            (std::vector<std::string>{"F,1,FY,12.5", "F,1,FZ,25", "F,2,FY,37.5", "F,2,FZ,75"}))
+      << a.deck();
 }
 
 // The deck has no command for a spring, a remote displacement or a periodic condition: a

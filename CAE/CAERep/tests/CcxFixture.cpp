@@ -3,6 +3,7 @@
 #include "CAEBC.h"
 #include "CAEBodyC.h"
 #include "CAESet.h"
+#include "CAESolve.h"
 #include "DriverAbaqusKMDataWriteMesh.h"
 #include "KMDataFace.h"
 #include "KMDataVolume.h"
@@ -178,6 +179,15 @@ void writeQuadraticBarMesh(const fs::path& folder, double a, double L, int n, st
   writer.add_mesh_mat_group(&part);
   writer.add_mesh_bc_group(&base);
   ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+}
+
+void fixedTimeSteps(CAESet& set, const std::vector<double>& ends, double step) {
+  ASSERT_TRUE(set.solvePart->setStepEndTimes(unsigned(ends.size()), ends));
+  SubstepData sub;
+  sub.autoTimeStepping = 2;
+  sub.defineBy = 1;
+  sub.initialTimeStep = sub.minimumTimeStep = sub.maximumTimeStep = step;
+  ASSERT_TRUE(set.solvePart->setSubstepSettings(sub));
 }
 
 CAESet* barCase(unsigned unitSystem, ePhysicsType physics, eAnalysisType analysis, const std::vector<int>& stepTypes,

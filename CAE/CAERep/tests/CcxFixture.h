@@ -15,6 +15,7 @@
 
 namespace kvCAE {
 class CAEBodyC;
+class CAESet;
 }
 
 namespace ccxTest {
@@ -71,6 +72,16 @@ inline std::vector<unsigned> layerNodes(int layer) {
   unsigned b = unsigned(4 * layer);
   return {b + 1, b + 2, b + 3, b + 4};
 }
+
+/// SI and the time-scaled systems, whose step times are in microseconds (16) or nanoseconds (17).
+struct TimeScaledSystem {
+  unsigned id;
+  double perSecond;  ///< the case's time units per second
+};
+inline constexpr TimeScaledSystem timeScaledSystems[] = {{1, 1.0}, {16, 1e6}, {17, 1e9}};
+/// Gives the case's load steps the end times `ends` and fixed time steps of `step`, in the case's
+/// units of time.
+void fixedTimeSteps(kvCAE::CAESet& set, const std::vector<double>& ends, double step);
 
 /// A fixed support of a bar group holding the components flagged (x, y, z) at 0 in load steps 0
 /// and 1.

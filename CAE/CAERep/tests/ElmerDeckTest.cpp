@@ -378,18 +378,24 @@ TEST(ElmerInputFile, ABodyForceGoesOutWithTheValuesOfLoadStep1) {
   EXPECT_EQ(force->value("Stress Bodyforce 3"), "-76930.0625");
   EXPECT_EQ(find(s, "Body Force 2"), nullptr) << e.sif();
 
-  // A cm-g-s case holds dyn/cm^3; the SI deck N/m^3, ten times the number.
-  Elmer c(PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 6);
-  auto* cgs = new CAEBodyC(8);
-  cgs->setCombo(8, "weight", BC_BODY_FORCE, 3);
-  cgs->allBodies = true;
-  cgs->addStep(1, 1.0, {true, true, true}, {0, 0, -7693}, kvGph::ConditionStepValue);
-  c.set->dcSet->add(8u, cgs);
-  ASSERT_TRUE(c.write()) << c.writer.error();
-  const std::vector<SifSection> cs = parsed(c.sif());
-  const SifSection* converted = find(cs, "Body Force 1");
-  ASSERT_NE(converted, nullptr) << c.sif();
-  EXPECT_EQ(converted->value("Stress Bodyforce 3"), "-76930") << c.sif();
+  // A cm-g-s case holds dyn/cm^3; the SI deck N/m^3, ten times the number, whether the force is
+  // given by its step row or as the condition's data (as a case file may hold it, and as a heat
+  // source given so is converted), where the data's dyn/cm^3 went out unconverted as N/m^3.
+  for (const bool asData : {false, true}) {
+    SCOPED_TRACE(asData ? "data" : "row");
+    Elmer c(PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 6);
+    auto* cgs = new CAEBodyC(8);
+    cgs->setCombo(8, "weight", BC_BODY_FORCE, 3);
+    cgs->allBodies = true;
+    if (asData) cgs->setDoubleData({0, 0, -7693});
+    else cgs->addStep(1, 1.0, {true, true, true}, {0, 0, -7693}, kvGph::ConditionStepValue);
+    c.set->dcSet->add(8u, cgs);
+    ASSERT_TRUE(c.write()) << c.writer.error();
+    const std::vector<SifSection> cs = parsed(c.sif());
+    const SifSection* converted = find(cs, "Body Force 1");
+    ASSERT_NE(converted, nullptr) << c.sif();
+    EXPECT_EQ(converted->value("Stress Bodyforce 3"), "-76930") << c.sif();
+  }
 
   // A body condition Elmer gets no section for (earth gravity here) is named in a warning where
   // it loads nothing (a modal study); a static one refuses the file (below).
