@@ -123,8 +123,9 @@ bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
     // The force is spread as the deck being written takes it: the deck the condition groups were
     // set up for (an export may write another solver's deck than the study's), else the study's
     // solver's. A CalculiX, Abaqus or Nastran deck written from a study set for Elmer or
-    // OpenRadioss had no shares and left the force out (or put a share of it on each node), and
-    // an OpenRadioss deck written from a CalculiX study put the whole force on every node.
+    // OpenRadioss had no shares and left the force out (or put a share of it on each node), an
+    // OpenRadioss deck written from a CalculiX study put the whole force on every node, and an
+    // APDL deck shared it equally among its nodes whatever their faces.
     kvCAE::eSolverType studySolver = kvCAE::SOLVER_UNDEFINED, solver = kvCAE::SOLVER_UNDEFINED;
     study->getSolverType(studySolver);
     const bool grouped = study->getGroupsSolver(solver);
@@ -134,7 +135,7 @@ bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
     };
     double divisor = 1.0;
     if (spreadsByShares(solver) || spreadsByShares(studySolver) || solver == kvCAE::SOLVER_ABAQUS ||
-        (grouped && solver == kvCAE::SOLVER_UNDEFINED)) {
+        solver == kvCAE::SOLVER_APDL || (grouped && solver == kvCAE::SOLVER_UNDEFINED)) {
       // The force is spread over faces by area, over edges by length and over vertices by
       // count: measures that do not add up, so that one total over faces and edges together
       // would be split by the model's length unit.

@@ -2750,6 +2750,38 @@ TEST_F(StudySolveTest, TheDecksOfAStudySetForAnotherSolverCarryItsWholeForce) {
     const fs::path nastran = femtest::freshFolder(std::string("nastran-of-") + name);
     ASSERT_TRUE(exportDeck("Nastran", nastran)) << errors();
     EXPECT_NEAR(forceAlongZ(nastran / "nastran.dat"), F, 1e-4 * F);
+    // The APDL deck's "F,node,FZ,value" commands carry the same shares as the Abaqus deck's
+    // *CLOAD lines: a tetrahedral top shares the force unequally among its nodes.
+    const auto sharesAlongZ = [](const std::string& text, bool apdl) {
+      std::vector<double> shares;
+      std::istringstream rows(text);
+      bool cload = false;
+      for (std::string row; std::getline(rows, row);) {
+        if (apdl) {
+          if (row.rfind("F,", 0) == 0 && row.find(",FZ,") != std::string::npos)
+            shares.push_back(std::stod(row.substr(row.find(",FZ,") + 4)));
+          continue;
+        }
+        if (!row.empty() && row[0] == '*') cload = row.rfind("*CLOAD", 0) == 0;
+        else if (cload) {
+          std::istringstream fields(row);
+          unsigned node = 0, dof = 0;
+          char comma = 0;
+          double value = 0.0;
+          if (fields >> node >> comma >> dof >> comma >> value && dof == 3) shares.push_back(value);
+        }
+      }
+      std::sort(shares.begin(), shares.end());
+      return shares;
+    };
+    const fs::path apdl = femtest::freshFolder(std::string("apdl-of-") + name);
+    ASSERT_TRUE(exportDeck("APDL", apdl)) << errors();
+    const std::vector<double> apdlShares = sharesAlongZ(femtest::fileText((apdl / "apdl_korvan.dat").string()), true);
+    const std::vector<double> abaqusShares =
+        sharesAlongZ(femtest::fileText((abaqus / "abaqus_korvan.inp").string()), false);
+    ASSERT_EQ(apdlShares.size(), abaqusShares.size());
+    ASSERT_GT(abaqusShares.back() - abaqusShares.front(), 1e-3 * F) << "the shares are unequal";
+    for (std::size_t i = 0; i < apdlShares.size(); ++i) EXPECT_NEAR(apdlShares[i], abaqusShares[i], 1e-6 * F) << i;
     // The OpenRadioss deck puts the value of the force's function on every node of its group:
     // the force over the count of the top's nodes, the whole force on each of them from a study
     // set for CalculiX.
