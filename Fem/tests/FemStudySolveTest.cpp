@@ -4354,7 +4354,8 @@ TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAb
 // checked against the mesh file it is written with. With the box left out of the mesh (as a
 // beam) the roller and the pull have no component, and the export is refused naming them, also
 // in a fresh folder; the box meshed again as a solid is written into the same folder, whose
-// earlier mesh file lacked the components, with every component it selects defined.
+// earlier mesh file lacked the components, with every component it selects defined (the roller's;
+// the pull goes on the nodes of its top by their shares, each a node of the mesh file).
 TEST_F(StudySolveTest, TheApdlInputIsCheckedAgainstTheMeshFileItIsWrittenWith) {
   Fem::FemPart* box = pulledBox(0.5, 2.0);
   ASSERT_FALSE(HasFailure());
@@ -4373,13 +4374,18 @@ TEST_F(StudySolveTest, TheApdlInputIsCheckedAgainstTheMeshFileItIsWrittenWith) {
   const std::string deck = femtest::fileText((folder / "apdl_korvan.dat").string());
   const std::string mesh = femtest::fileText((folder / "apdlmesh_korvan.dat").string());
   std::istringstream lines(deck);
-  int selections = 0;
+  int selections = 0, forces = 0;
   for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("F,", 0) == 0) {
+      ++forces;
+      EXPECT_NE(mesh.find("\nN," + line.substr(2, line.find(',', 2) - 2) + ","), std::string::npos) << line;
+    }
     if (line.rfind("CMSEL,S,", 0) != 0) continue;
     ++selections;
     EXPECT_NE(mesh.find("\nCM," + line.substr(8) + ","), std::string::npos) << line;
   }
-  EXPECT_GE(selections, 2) << deck;
+  EXPECT_GE(selections, 1) << deck;
+  EXPECT_GE(forces, 3) << deck;
 }
 
 // An export of the Code_Aster input over an earlier one ("korvan.comm" and the mesh are not among
