@@ -163,11 +163,25 @@ bool MeshInput::LoadOFF(std::istream& in) {
   if (!significant(rest)) return refuse("the file is empty");
   std::string_view keyword;
   NextWord(rest, keyword);
-  bool colours = false;
-  if (EqualsNoCase(keyword, "coff"))
+  // The keyword's prefixes, in this order, name what follows the coordinates of a vertex:
+  // ST texture coordinates, C a colour, N a normal (written normal first, then colour, then
+  // texture coordinates, which are not part of the mesh). The letter case of the keyword is
+  // free, but for "nOFF", the variant that gives the dimension of space, which is not read, nor
+  // is 4OFF with four coordinates.
+  bool colours = false, normals = false;
+  std::string_view variant = keyword;
+  if (StartsWithNoCase(variant, "st")) variant.remove_prefix(2);
+  if (StartsWithNoCase(variant, "c")) {
     colours = true;
-  else if (!EqualsNoCase(keyword, "off"))
-    return refuse(lines.number, "\"" + std::string(keyword) + "\" is not a supported OFF header (OFF or COFF)");
+    variant.remove_prefix(1);
+  }
+  if (StartsWithNoCase(variant, "noff") && variant != "nOFF") {
+    normals = true;
+    variant.remove_prefix(1);
+  }
+  if (!EqualsNoCase(variant, "off"))
+    return refuse(lines.number, "\"" + std::string(keyword) +
+                                    "\" is not a supported OFF header (OFF with the prefixes ST, C and N)");
   // The counts may follow the keyword on the same line.
   if (AtEnd(rest) && !significant(rest)) return refuse(lines.number, "the counts are missing");
   std::uint64_t vertexCount = 0, faceCount = 0, edgeCount = 0;
@@ -185,6 +199,15 @@ bool MeshInput::LoadOFF(std::istream& in) {
     if (!ReadFloat(rest, p.x) || !ReadFloat(rest, p.y) || !ReadFloat(rest, p.z))
       return refuse(lines.number, "a vertex needs three finite coordinates");
     points.push_back(MeshPoint(p));
+    if (normals) {
+      // A normal is not kept; one a writer could not compute may be written as nan.
+      for (int k = 0; k < 3; ++k) {
+        double d = 0.0;
+        std::string_view word;
+        if (!ReadDouble(rest, d) && !(NextWord(rest, word) && IsNotFiniteWord(word)))
+          return refuse(lines.number, "an NOFF vertex needs a normal");
+      }
+    }
     if (colours) {
       Color c;
       const bool real = realColour(rest);

@@ -207,6 +207,56 @@ TEST(MeshFormats, ColoursOfOffPlyAndVrml) {
   EXPECT_EQ(mismatched.str().find("colorPerVertex"), std::string::npos);
 }
 
+// The OFF keyword's prefixes name what a vertex line holds behind its coordinates: N a
+// normal, C a colour, ST texture coordinates, in the order normal, colour, texture.
+TEST(MeshFormats, OffVariantsWithNormalsColoursAndTexturesAreRead) {
+  struct Case {
+    const char* header;
+    const char* behind[3];  // what follows the coordinates of each vertex
+    bool colours;
+  };
+  const Case cases[] = {
+      {"NOFF", {"0 0 1", "0 0 1", "nan nan nan"}, false},
+      {"noff", {"0 0 1", "0 0 1", "0 0 1"}, false},
+      {"STOFF", {"0 0", "1 0", "0 1"}, false},
+      {"CNOFF", {"0 0 1 1 0.5 0 1", "0 0 1 0.0 1.0 0.0 1.0", "0 0 1 0.0 0.0 1.0 1.0"}, true},
+      {"STCNOFF", {"0 0 1 255 127 0 255 0 0", "0 0 1 0 255 0 255 1 0", "0 0 1 0 0 255 255 0 1"}, true},
+  };
+  const float corners[3][3] = {{0.5f, 0, 0}, {1, 0.25f, 0}, {0, 1, 2}};
+  for (const Case& c : cases) {
+    std::string text = std::string(c.header) + "\n3 1 0\n";
+    for (int i = 0; i < 3; ++i) {
+      std::ostringstream line;
+      line << corners[i][0] << ' ' << corners[i][1] << ' ' << corners[i][2] << ' ' << c.behind[i] << '\n';
+      text += line.str();
+    }
+    text += "3 0 1 2\n";
+    std::istringstream in(text);
+    MeshKernel k;
+    Material material;
+    MeshInput reader(k, &material);
+    ASSERT_TRUE(reader.LoadOFF(in)) << c.header << ": " << reader.GetError();
+    ASSERT_EQ(k.CountFacets(), 1u) << c.header;
+    for (int i = 0; i < 3; ++i) {
+      const Vector3f p = k.GetPoint(k.GetFacetArray()[0].pointIndices[i]);
+      EXPECT_EQ(p, Vector3f(corners[i][0], corners[i][1], corners[i][2])) << c.header << " corner " << i;
+    }
+    ASSERT_EQ(material.colors.size(), c.colours ? 3u : 0u) << c.header;
+    if (c.colours) {
+      EXPECT_NEAR(material.colors[0].g, c.header[0] == 'S' ? 127.0f / 255 : 0.5f, 1e-6f) << c.header;
+      EXPECT_FLOAT_EQ(material.colors[2].b, 1.0f) << c.header;
+    }
+  }
+  // The dimension variant (nOFF) and four coordinates (4OFF) are refused with the reason.
+  for (const char* text : {"nOFF\n3\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n", "4OFF\n3 1 0\n0 0 0 1\n1 0 0 1\n0 1 0 1\n3 0 1 2\n"}) {
+    std::istringstream in(text);
+    MeshKernel k;
+    MeshInput reader(k);
+    EXPECT_FALSE(reader.LoadOFF(in)) << text;
+    EXPECT_NE(reader.GetError().find("is not a supported OFF header"), std::string::npos) << reader.GetError();
+  }
+}
+
 TEST(MeshFormats, PlacementGoesIntoTheWrittenPoints) {
   const MeshKernel one = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}});
   Viraz::Matrix4D move;
@@ -645,7 +695,7 @@ TEST(MeshFormats, HostileFilesAreRefusedAndChangeNothing) {
       {"two.obj", "v 1 2\nv 0 0 0\nv 1 0 0\nf 1 2 3\n"},
       {"edge.obj", "v 0 0 0\nv 1 0 0\nf 1 2\n"},
       {"overflow.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 99999999999999999999999 1 2\n"},
-      {"noff.off", "NOFF\n3 1 0\n0 0 0 0 0 1\n1 0 0 0 0 1\n0 1 0 0 0 1\n3 0 1 2\n"},
+      {"noff.off", "NOFF\n3 1 0\n0 0 0 0 0 1\n1 0 0 0 0\n0 1 0 0 0 1\n3 0 1 2\n"},
       {"4off.off", "4OFF\n3 1 0\n0 0 0 1\n1 0 0 1\n0 1 0 1\n3 0 1 2\n"},
       {"few.off", "OFF\n3 1 0\n0 0 0\n1 0 0\n"},
       {"huge.off", "OFF\n1000000000000 1 0\n0 0 0\n"},
