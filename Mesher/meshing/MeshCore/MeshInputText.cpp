@@ -97,7 +97,14 @@ bool MeshInput::LoadOBJ(std::istream& in) {
   unsigned long group = 0;
   bool lastWasVertex = false;
   std::vector<unsigned long> corners;
+  std::string more;
   while (lines.next(line)) {
+    // A backslash at the end of a line continues the statement on the next line.
+    while (!line.empty() && line.back() == '\\' && lines.next(more)) {
+      line.back() = ' ';
+      line += more;
+    }
+    if (!line.empty() && line.back() == '\\') line.back() = ' ';
     std::string_view rest = line;
     std::string_view word;
     if (!NextWord(rest, word)) continue;
