@@ -20,13 +20,16 @@ using namespace TextParsing;
 
 namespace {
 
-// Reads a stream line by line, counting lines and dropping a carriage return at the end.
+// Reads a stream line by line, counting lines and dropping a carriage return at the end, and
+// the byte order mark that editors put before the first line of a UTF-8 text (unseen, it kept
+// the first OBJ vertex from being read and moved every face onto the wrong vertices).
 class LineReader {
  public:
   explicit LineReader(std::istream& in) : in(in) {}
   bool next(std::string& line) {
     if (!std::getline(in, line)) return false;
     ++number;
+    if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
   }

@@ -550,6 +550,35 @@ TEST(MeshFormats, ReadersFollowTheFileLayouts) {
   EXPECT_EQ(obj.GetFacetArray()[0].property, 1u);
 }
 
+// Editors on some systems start a UTF-8 text with a byte order mark; the file reads as the one
+// without it (in OBJ the mark hid the first vertex and moved every face onto others).
+TEST(MeshFormats, ATextFileStartingWithAByteOrderMarkReadsAsWithout) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const struct {
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"t.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n"},
+      {"t.off", "OFF\n4 4 0\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n"},
+      {"t.ply", "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
+                "element face 4\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n"
+                "3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n"},
+  };
+  const std::string dir = meshtest::scratch();
+  for (const auto& c : cases) {
+    meshtest::writeFile(dir + "/plain" + c.name, c.text);
+    meshtest::writeFile(dir + "/marked" + c.name, bom + c.text);
+    bool plainOk = false, markedOk = false;
+    const MeshKernel plain = load(dir + "/plain" + c.name, plainOk);
+    const MeshKernel marked = load(dir + "/marked" + c.name, markedOk);
+    ASSERT_TRUE(plainOk) << c.name;
+    EXPECT_TRUE(markedOk) << c.name;
+    EXPECT_EQ(plain.CountFacets(), 4u) << c.name;
+    EXPECT_TRUE(meshtest::sameTriangles(plain, marked)) << c.name;
+    EXPECT_NEAR(marked.GetVolume(), 1.0f / 6, 1e-6f) << c.name;
+  }
+}
+
 // An Inventor Normal node turns the facets only when it is bound per face: normals bound per
 // vertex (the default binding) belong to the points, whatever their count. The tetrahedron's
 // index list gives every face outward; with as many normals as faces, the per-vertex normals
