@@ -550,6 +550,63 @@ TEST(MeshFormats, ReadersFollowTheFileLayouts) {
   EXPECT_EQ(obj.GetFacetArray()[0].property, 1u);
 }
 
+// A face of more than three corners that is not convex is split inside its outline: the fan
+// from its first corner, or the quadrilateral's diagonal from the first to the third corner,
+// would reach beyond it, with facets over each other. Convex faces keep the fan.
+TEST(MeshFormats, ConcaveFacesAreSplitInsideTheirOutline) {
+  struct Face {
+    std::vector<std::array<float, 2>> corners;  // in the plane z = 1, counter-clockwise
+    double area;
+  };
+  const Face faces[] = {
+      {{{0, 0}, {2, 1}, {0, 2}, {0.5f, 1}}, 1.5},                                  // an arrowhead
+      {{{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 5.0},    // a U
+      {{{2, 1}, {0, 2}, {0.5f, 1}, {0, 0}}, 1.5},                                  // the arrowhead turned
+      {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1.0},                                     // a square
+  };
+  for (const Face& face : faces) {
+    const size_t n = face.corners.size();
+    std::ostringstream obj, off, ply;
+    off << "OFF\n" << n << " 1 0\n";
+    ply << "ply\nformat ascii 1.0\nelement vertex " << n << "\nproperty float x\nproperty float y\nproperty float z\n"
+        << "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
+    for (const auto& c : face.corners) {
+      obj << "v " << c[0] << ' ' << c[1] << " 1\n";
+      off << c[0] << ' ' << c[1] << " 1\n";
+      ply << c[0] << ' ' << c[1] << " 1\n";
+    }
+    obj << "f";
+    off << n;
+    ply << n;
+    for (size_t i = 0; i < n; ++i) {
+      obj << ' ' << i + 1;
+      off << ' ' << i;
+      ply << ' ' << i;
+    }
+    obj << '\n';
+    off << '\n';
+    ply << '\n';
+    for (int format = 0; format < 3; ++format) {
+      std::istringstream in(format == 0 ? obj.str() : format == 1 ? off.str() : ply.str());
+      MeshKernel k;
+      MeshInput reader(k);
+      ASSERT_TRUE(format == 0 ? reader.LoadOBJ(in) : format == 1 ? reader.LoadOFF(in) : reader.LoadPLY(in));
+      const std::string what = std::to_string(n) + " corners, format " + std::to_string(format);
+      ASSERT_EQ(k.CountFacets(), n - 2) << what;
+      EXPECT_NEAR(k.GetSurface(), face.area, 1e-5) << what;
+      for (unsigned long i = 0; i < k.CountFacets(); ++i)
+        EXPECT_GT(k.GetFacet(i).GetNormal().z, 0.99f) << what << " facet " << i;
+    }
+  }
+  // The square keeps the diagonal from its first to its third corner.
+  std::istringstream square("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n");
+  MeshKernel k;
+  ASSERT_TRUE(MeshInput(k).LoadOBJ(square));
+  EXPECT_EQ(k.GetFacetArray()[0].pointIndices[0], 0u);
+  EXPECT_EQ(k.GetFacetArray()[0].pointIndices[2], 2u);
+  EXPECT_EQ(k.GetFacetArray()[1].pointIndices[0], 2u);
+}
+
 // Editors on some systems start a UTF-8 text with a byte order mark; the file reads as the one
 // without it (in OBJ the mark hid the first vertex and moved every face onto others).
 TEST(MeshFormats, ATextFileStartingWithAByteOrderMarkReadsAsWithout) {
