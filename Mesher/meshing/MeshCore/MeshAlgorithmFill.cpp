@@ -130,7 +130,10 @@ bool MeshAlgorithm::FillupHole(const std::vector<unsigned long>& boundary, Abstr
   for (int i = 0; i < 3; ++i)
     if (adjacent->pointIndices[i] != e0 && adjacent->pointIndices[i] != e1) Q = T.points[i];
 
-  // The patch must lie on the other side of the edge than the reference facet.
+  // The patch must not fold back over the reference facet: on the facet's side of the edge
+  // and in its plane, within about a degree, as the cap over the outline of a flat sheet
+  // (scanned noise included) would lie. On that side but out of the plane it closes an acute
+  // angle with the mesh, as the flat cap of a bowl or of a cone's open base does, and passes.
   const Vector3f n = referenceTriangle.GetNormal();
   const Vector3f& Pa = points[reference.pointIndices[a]];
   const Vector3f E = points[reference.pointIndices[(a + 1) % 3]] - Pa;
@@ -140,7 +143,8 @@ bool MeshAlgorithm::FillupHole(const std::vector<unsigned long>& boundary, Abstr
   // A patch square to the reference facet passes; the rounding of turned or moved corners
   // must not put it on either side.
   const bool square = std::fabs(d2) <= 1e-5f * S.Length() * (Q - Pa).Length();
-  if (d1 * d2 > 0.0f && !square) return reject(false);
+  const bool inPlane = std::fabs((Q - Pa) * n) * S.Length() <= 0.02f * std::fabs(d2);
+  if (d1 * d2 > 0.0f && !square && inPlane) return reject(false);
 
   // And it takes the mesh's orientation: it runs the common edge against the reference facet.
   // (Comparing the two normals instead fails where the patch meets the mesh at a right angle.)

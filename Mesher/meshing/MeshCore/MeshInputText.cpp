@@ -12,6 +12,7 @@
 #include "MeshInput.h"
 #include "MeshKernel.h"
 #include "MeshTextParsing.h"
+#include "Triangulation.h"
 
 namespace MeshCore {
 
@@ -20,13 +21,16 @@ using namespace TextParsing;
 
 namespace {
 
-// Reads a stream line by line, counting lines and dropping a carriage return at the end.
+// Reads a stream line by line, counting lines and dropping a carriage return at the end, and
+// the byte order mark that editors put before the first line of a UTF-8 text (unseen, it kept
+// the first OBJ vertex from being read and moved every face onto the wrong vertices).
 class LineReader {
  public:
   explicit LineReader(std::istream& in) : in(in) {}
   bool next(std::string& line) {
     if (!std::getline(in, line)) return false;
     ++number;
+    if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
   }
@@ -36,9 +40,18 @@ class LineReader {
   std::istream& in;
 };
 
+// A face of more than three corners and where its facets start in the facet list.
+struct Polygon {
+  size_t first;
+  std::vector<unsigned long> corners;
+};
+
 // Appends the triangle fan of a polygon: (c0, c1, c2), (c0, c2, c3), ...; a quadrilateral
-// gives (a, b, c) and (c, d, a).
-void appendPolygon(const std::vector<unsigned long>& corners, unsigned long property, MeshFacetArray& facets) {
+// gives (a, b, c) and (c, d, a). The fan covers a convex polygon only; a polygon is kept so
+// that untangle() can split a concave one once the points are known.
+void appendPolygon(const std::vector<unsigned long>& corners, unsigned long property, MeshFacetArray& facets,
+                   std::vector<Polygon>& polygons) {
+  if (corners.size() > 3) polygons.push_back(Polygon{facets.size(), corners});
   if (corners.size() == 4) {
     MeshFacet first(corners[0], corners[1], corners[2]);
     MeshFacet second(corners[2], corners[3], corners[0]);
@@ -51,6 +64,43 @@ void appendPolygon(const std::vector<unsigned long>& corners, unsigned long prop
     MeshFacet f(corners[0], corners[i], corners[i + 1]);
     f.property = property;
     facets.push_back(f);
+  }
+}
+
+// Splits the concave polygons anew by ear clipping, in place of their fans, which reach
+// beyond such a polygon and overlap each other. The facets keep their places, their property
+// and the polygon's orientation; a polygon with a corner out of range, or that the ear
+// clipper refuses, keeps its fan.
+void untangle(const MeshPointArray& points, MeshFacetArray& facets, const std::vector<Polygon>& polygons) {
+  std::vector<Vector3f> corners;
+  for (const Polygon& polygon : polygons) {
+    const size_t n = polygon.corners.size();
+    if (std::any_of(polygon.corners.begin(), polygon.corners.end(), [&](unsigned long c) { return c >= points.size(); }))
+      continue;
+    corners.clear();
+    for (unsigned long c : polygon.corners) corners.push_back(points[c]);
+    Vector3f normal;
+    for (size_t i = 0; i < n; ++i) normal += corners[i] % corners[(i + 1) % n];
+    bool convex = true;
+    for (size_t i = 0; i < n && convex; ++i) {
+      const Vector3f turn = (corners[(i + 1) % n] - corners[i]) % (corners[(i + 2) % n] - corners[(i + 1) % n]);
+      convex = turn * normal >= -1e-6f * turn.Length() * normal.Length();
+    }
+    if (convex) continue;
+    EarClippingTriangulator ears;
+    ears.SetPolygon(corners);
+    if (!ears.TriangulatePolygon() || ears.GetFacets().size() != n - 2 || !ears.AddedPoints().empty()) continue;
+    const unsigned long property = facets[polygon.first].property;
+    for (size_t k = 0; k < n - 2; ++k) {
+      const MeshFacet& local = ears.GetFacets()[k];
+      MeshFacet f(polygon.corners[local.pointIndices[0]], polygon.corners[local.pointIndices[1]],
+                  polygon.corners[local.pointIndices[2]]);
+      const Vector3f& a = points[f.pointIndices[0]];
+      if (((points[f.pointIndices[1]] - a) % (points[f.pointIndices[2]] - a)) * normal < 0.0f)
+        std::swap(f.pointIndices[1], f.pointIndices[2]);
+      f.property = property;
+      facets[polygon.first + k] = f;
+    }
   }
 }
 
@@ -92,12 +142,20 @@ bool MeshInput::LoadOBJ(std::istream& in) {
   error.clear();
   MeshPointArray points;
   MeshFacetArray facets;
+  std::vector<Polygon> polygons;
   LineReader lines(in);
   std::string line;
   unsigned long group = 0;
   bool lastWasVertex = false;
   std::vector<unsigned long> corners;
+  std::string more;
   while (lines.next(line)) {
+    // A backslash at the end of a line continues the statement on the next line.
+    while (!line.empty() && line.back() == '\\' && lines.next(more)) {
+      line.back() = ' ';
+      line += more;
+    }
+    if (!line.empty() && line.back() == '\\') line.back() = ' ';
     std::string_view rest = line;
     std::string_view word;
     if (!NextWord(rest, word)) continue;
@@ -129,11 +187,12 @@ bool MeshInput::LoadOBJ(std::istream& in) {
         corners.push_back(corner);
       }
       if (corners.size() < 3) return refuse(lines.number, "a face needs at least three corners");
-      appendPolygon(corners, group, facets);
+      appendPolygon(corners, group, facets, polygons);
     }
     // Texture and normal vertices, groups, objects, materials, smoothing and comments are not
     // part of the mesh.
   }
+  untangle(points, facets, polygons);
   commit(points, facets, nullptr);
   return true;
 }
@@ -163,11 +222,25 @@ bool MeshInput::LoadOFF(std::istream& in) {
   if (!significant(rest)) return refuse("the file is empty");
   std::string_view keyword;
   NextWord(rest, keyword);
-  bool colours = false;
-  if (EqualsNoCase(keyword, "coff"))
+  // The keyword's prefixes, in this order, name what follows the coordinates of a vertex:
+  // ST texture coordinates, C a colour, N a normal (written normal first, then colour, then
+  // texture coordinates, which are not part of the mesh). The letter case of the keyword is
+  // free, but for "nOFF", the variant that gives the dimension of space, which is not read, nor
+  // is 4OFF with four coordinates.
+  bool colours = false, normals = false;
+  std::string_view variant = keyword;
+  if (StartsWithNoCase(variant, "st")) variant.remove_prefix(2);
+  if (StartsWithNoCase(variant, "c")) {
     colours = true;
-  else if (!EqualsNoCase(keyword, "off"))
-    return refuse(lines.number, "\"" + std::string(keyword) + "\" is not a supported OFF header (OFF or COFF)");
+    variant.remove_prefix(1);
+  }
+  if (StartsWithNoCase(variant, "noff") && variant != "nOFF") {
+    normals = true;
+    variant.remove_prefix(1);
+  }
+  if (!EqualsNoCase(variant, "off"))
+    return refuse(lines.number, "\"" + std::string(keyword) +
+                                    "\" is not a supported OFF header (OFF with the prefixes ST, C and N)");
   // The counts may follow the keyword on the same line.
   if (AtEnd(rest) && !significant(rest)) return refuse(lines.number, "the counts are missing");
   std::uint64_t vertexCount = 0, faceCount = 0, edgeCount = 0;
@@ -177,6 +250,7 @@ bool MeshInput::LoadOFF(std::istream& in) {
 
   MeshPointArray points;
   MeshFacetArray facets;
+  std::vector<Polygon> polygons;
   std::vector<Color> readColours;
   points.reserve(affordable(vertexCount, left, 6));
   for (std::uint64_t i = 0; i < vertexCount; ++i) {
@@ -185,6 +259,15 @@ bool MeshInput::LoadOFF(std::istream& in) {
     if (!ReadFloat(rest, p.x) || !ReadFloat(rest, p.y) || !ReadFloat(rest, p.z))
       return refuse(lines.number, "a vertex needs three finite coordinates");
     points.push_back(MeshPoint(p));
+    if (normals) {
+      // A normal is not kept; one a writer could not compute may be written as nan.
+      for (int k = 0; k < 3; ++k) {
+        double d = 0.0;
+        std::string_view word;
+        if (!ReadDouble(rest, d) && !(NextWord(rest, word) && IsNotFiniteWord(word)))
+          return refuse(lines.number, "an NOFF vertex needs a normal");
+      }
+    }
     if (colours) {
       Color c;
       const bool real = realColour(rest);
@@ -208,8 +291,9 @@ bool MeshInput::LoadOFF(std::istream& in) {
       corners.push_back(index >= 0 ? static_cast<unsigned long>(index) : InvalidIndex);
     }
     // A face colour may follow the corners; it is not part of the mesh.
-    appendPolygon(corners, 0, facets);
+    appendPolygon(corners, 0, facets, polygons);
   }
+  untangle(points, facets, polygons);
   commit(points, facets, colours ? &readColours : nullptr);
   return true;
 }
@@ -383,6 +467,7 @@ bool MeshInput::LoadPLY(std::istream& in) {
 
   MeshPointArray points;
   MeshFacetArray facets;
+  std::vector<Polygon> polygons;
   std::vector<Color> colours;
   bool haveColours = false;
   if (vertex)
@@ -475,10 +560,11 @@ bool MeshInput::LoadPLY(std::istream& in) {
         points.push_back(MeshPoint(p));
         if (haveColours) colours.push_back(colour);
       } else if (isFace && corners.size() >= 3) {
-        appendPolygon(corners, 0, facets);
+        appendPolygon(corners, 0, facets, polygons);
       }
     }
   }
+  untangle(points, facets, polygons);
   commit(points, facets, haveColours ? &colours : nullptr);
   return true;
 }

@@ -207,6 +207,56 @@ TEST(MeshFormats, ColoursOfOffPlyAndVrml) {
   EXPECT_EQ(mismatched.str().find("colorPerVertex"), std::string::npos);
 }
 
+// The OFF keyword's prefixes name what a vertex line holds behind its coordinates: N a
+// normal, C a colour, ST texture coordinates, in the order normal, colour, texture.
+TEST(MeshFormats, OffVariantsWithNormalsColoursAndTexturesAreRead) {
+  struct Case {
+    const char* header;
+    const char* behind[3];  // what follows the coordinates of each vertex
+    bool colours;
+  };
+  const Case cases[] = {
+      {"NOFF", {"0 0 1", "0 0 1", "nan nan nan"}, false},
+      {"noff", {"0 0 1", "0 0 1", "0 0 1"}, false},
+      {"STOFF", {"0 0", "1 0", "0 1"}, false},
+      {"CNOFF", {"0 0 1 1 0.5 0 1", "0 0 1 0.0 1.0 0.0 1.0", "0 0 1 0.0 0.0 1.0 1.0"}, true},
+      {"STCNOFF", {"0 0 1 255 127 0 255 0 0", "0 0 1 0 255 0 255 1 0", "0 0 1 0 0 255 255 0 1"}, true},
+  };
+  const float corners[3][3] = {{0.5f, 0, 0}, {1, 0.25f, 0}, {0, 1, 2}};
+  for (const Case& c : cases) {
+    std::string text = std::string(c.header) + "\n3 1 0\n";
+    for (int i = 0; i < 3; ++i) {
+      std::ostringstream line;
+      line << corners[i][0] << ' ' << corners[i][1] << ' ' << corners[i][2] << ' ' << c.behind[i] << '\n';
+      text += line.str();
+    }
+    text += "3 0 1 2\n";
+    std::istringstream in(text);
+    MeshKernel k;
+    Material material;
+    MeshInput reader(k, &material);
+    ASSERT_TRUE(reader.LoadOFF(in)) << c.header << ": " << reader.GetError();
+    ASSERT_EQ(k.CountFacets(), 1u) << c.header;
+    for (int i = 0; i < 3; ++i) {
+      const Vector3f p = k.GetPoint(k.GetFacetArray()[0].pointIndices[i]);
+      EXPECT_EQ(p, Vector3f(corners[i][0], corners[i][1], corners[i][2])) << c.header << " corner " << i;
+    }
+    ASSERT_EQ(material.colors.size(), c.colours ? 3u : 0u) << c.header;
+    if (c.colours) {
+      EXPECT_NEAR(material.colors[0].g, c.header[0] == 'S' ? 127.0f / 255 : 0.5f, 1e-6f) << c.header;
+      EXPECT_FLOAT_EQ(material.colors[2].b, 1.0f) << c.header;
+    }
+  }
+  // The dimension variant (nOFF) and four coordinates (4OFF) are refused with the reason.
+  for (const char* text : {"nOFF\n3\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n", "4OFF\n3 1 0\n0 0 0 1\n1 0 0 1\n0 1 0 1\n3 0 1 2\n"}) {
+    std::istringstream in(text);
+    MeshKernel k;
+    MeshInput reader(k);
+    EXPECT_FALSE(reader.LoadOFF(in)) << text;
+    EXPECT_NE(reader.GetError().find("is not a supported OFF header"), std::string::npos) << reader.GetError();
+  }
+}
+
 TEST(MeshFormats, PlacementGoesIntoTheWrittenPoints) {
   const MeshKernel one = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}});
   Viraz::Matrix4D move;
@@ -463,6 +513,8 @@ TEST(MeshFormats, ReadersFollowTheFileLayouts) {
        "# comment\nmtllib x.mtl\nv 0 0 0 1 0 0\nv 1 0 0\nV 1 1 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\ng group\n"
        "f 1/1/1 2/1/1 3/1/1 4/1/1\nusemtl m\ns off\nF -4 -2 -1\n",
        3, 4},
+      // OBJ: statements continued on the next line after a backslash.
+      {"e.obj", "v 0 0 0\nv 1 0 \\\n0\nv 0 1 0\nv 1 1 0\nf 1 2 \\\n 4 \\\n3\n", 2, 4},
       // OFF: comments, blank lines, counts beside the keyword, a face colour, a pentagon.
       {"b.off", "OFF 5 2 0\n# a comment\n\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n0.5 2 0\n3 0 1 2 255 0 0\n5 0 1 2 4 3\n", 4, 5},
       // PLY: properties in another order, normals, an extra element, a face list named
@@ -496,6 +548,92 @@ TEST(MeshFormats, ReadersFollowTheFileLayouts) {
   EXPECT_EQ(deck.GetFacetArray()[0].pointIndices[1], 1u);
   const MeshKernel obj = load(dir + "/a.obj", ok);
   EXPECT_EQ(obj.GetFacetArray()[0].property, 1u);
+}
+
+// A face of more than three corners that is not convex is split inside its outline: the fan
+// from its first corner, or the quadrilateral's diagonal from the first to the third corner,
+// would reach beyond it, with facets over each other. Convex faces keep the fan.
+TEST(MeshFormats, ConcaveFacesAreSplitInsideTheirOutline) {
+  struct Face {
+    std::vector<std::array<float, 2>> corners;  // in the plane z = 1, counter-clockwise
+    double area;
+  };
+  const Face faces[] = {
+      {{{0, 0}, {2, 1}, {0, 2}, {0.5f, 1}}, 1.5},                                  // an arrowhead
+      {{{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 5.0},    // a U
+      {{{2, 1}, {0, 2}, {0.5f, 1}, {0, 0}}, 1.5},                                  // the arrowhead turned
+      {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1.0},                                     // a square
+  };
+  for (const Face& face : faces) {
+    const size_t n = face.corners.size();
+    std::ostringstream obj, off, ply;
+    off << "OFF\n" << n << " 1 0\n";
+    ply << "ply\nformat ascii 1.0\nelement vertex " << n << "\nproperty float x\nproperty float y\nproperty float z\n"
+        << "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
+    for (const auto& c : face.corners) {
+      obj << "v " << c[0] << ' ' << c[1] << " 1\n";
+      off << c[0] << ' ' << c[1] << " 1\n";
+      ply << c[0] << ' ' << c[1] << " 1\n";
+    }
+    obj << "f";
+    off << n;
+    ply << n;
+    for (size_t i = 0; i < n; ++i) {
+      obj << ' ' << i + 1;
+      off << ' ' << i;
+      ply << ' ' << i;
+    }
+    obj << '\n';
+    off << '\n';
+    ply << '\n';
+    for (int format = 0; format < 3; ++format) {
+      std::istringstream in(format == 0 ? obj.str() : format == 1 ? off.str() : ply.str());
+      MeshKernel k;
+      MeshInput reader(k);
+      ASSERT_TRUE(format == 0 ? reader.LoadOBJ(in) : format == 1 ? reader.LoadOFF(in) : reader.LoadPLY(in));
+      const std::string what = std::to_string(n) + " corners, format " + std::to_string(format);
+      ASSERT_EQ(k.CountFacets(), n - 2) << what;
+      EXPECT_NEAR(k.GetSurface(), face.area, 1e-5) << what;
+      for (unsigned long i = 0; i < k.CountFacets(); ++i)
+        EXPECT_GT(k.GetFacet(i).GetNormal().z, 0.99f) << what << " facet " << i;
+    }
+  }
+  // The square keeps the diagonal from its first to its third corner.
+  std::istringstream square("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n");
+  MeshKernel k;
+  ASSERT_TRUE(MeshInput(k).LoadOBJ(square));
+  EXPECT_EQ(k.GetFacetArray()[0].pointIndices[0], 0u);
+  EXPECT_EQ(k.GetFacetArray()[0].pointIndices[2], 2u);
+  EXPECT_EQ(k.GetFacetArray()[1].pointIndices[0], 2u);
+}
+
+// Editors on some systems start a UTF-8 text with a byte order mark; the file reads as the one
+// without it (in OBJ the mark hid the first vertex and moved every face onto others).
+TEST(MeshFormats, ATextFileStartingWithAByteOrderMarkReadsAsWithout) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const struct {
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"t.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n"},
+      {"t.off", "OFF\n4 4 0\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n"},
+      {"t.ply", "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
+                "element face 4\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n"
+                "3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n"},
+  };
+  const std::string dir = meshtest::scratch();
+  for (const auto& c : cases) {
+    meshtest::writeFile(dir + "/plain" + c.name, c.text);
+    meshtest::writeFile(dir + "/marked" + c.name, bom + c.text);
+    bool plainOk = false, markedOk = false;
+    const MeshKernel plain = load(dir + "/plain" + c.name, plainOk);
+    const MeshKernel marked = load(dir + "/marked" + c.name, markedOk);
+    ASSERT_TRUE(plainOk) << c.name;
+    EXPECT_TRUE(markedOk) << c.name;
+    EXPECT_EQ(plain.CountFacets(), 4u) << c.name;
+    EXPECT_TRUE(meshtest::sameTriangles(plain, marked)) << c.name;
+    EXPECT_NEAR(marked.GetVolume(), 1.0f / 6, 1e-6f) << c.name;
+  }
 }
 
 // An Inventor Normal node turns the facets only when it is bound per face: normals bound per
@@ -645,7 +783,7 @@ TEST(MeshFormats, HostileFilesAreRefusedAndChangeNothing) {
       {"two.obj", "v 1 2\nv 0 0 0\nv 1 0 0\nf 1 2 3\n"},
       {"edge.obj", "v 0 0 0\nv 1 0 0\nf 1 2\n"},
       {"overflow.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 99999999999999999999999 1 2\n"},
-      {"noff.off", "NOFF\n3 1 0\n0 0 0 0 0 1\n1 0 0 0 0 1\n0 1 0 0 0 1\n3 0 1 2\n"},
+      {"noff.off", "NOFF\n3 1 0\n0 0 0 0 0 1\n1 0 0 0 0\n0 1 0 0 0 1\n3 0 1 2\n"},
       {"4off.off", "4OFF\n3 1 0\n0 0 0 1\n1 0 0 1\n0 1 0 1\n3 0 1 2\n"},
       {"few.off", "OFF\n3 1 0\n0 0 0\n1 0 0\n"},
       {"huge.off", "OFF\n1000000000000 1 0\n0 0 0\n"},

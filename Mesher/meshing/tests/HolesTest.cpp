@@ -580,3 +580,66 @@ TEST(FillupHoles, HolesThatCannotBeFilledAreReported) {
   EXPECT_EQ(failed.front().size(), 9u);
   EXPECT_EQ(grid.CountFacets(), facets);
 }
+
+TEST(FillupHoles, BowlsAndConesMeetTheirCapAtAnAcuteAngle) {
+  // The flat cap of a cone's open base, or of a sphere cut below its equator, leaves the mesh
+  // on the side of the facet that carries the hole's first edge, at an acute angle: the patch
+  // closes the mesh and does not fold back over it.
+  const int n = 24;
+  const float radius = 1.0f;
+  for (float height : {0.1f, 0.5f, 3.0f}) {
+    SCOPED_TRACE(height);
+    std::vector<Vector3f> positions{Vector3f(0.3f, -0.2f, 0.1f + height)};
+    std::vector<std::array<unsigned long, 3>> corners;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2.0 * M_PI * i / n;
+      positions.emplace_back(0.3f + radius * static_cast<float>(std::cos(a)), -0.2f + radius * static_cast<float>(std::sin(a)), 0.1f);
+      corners.push_back({static_cast<unsigned long>(1 + i), static_cast<unsigned long>(1 + (i + 1) % n), 0});
+    }
+    const MeshKernel cone = indexed(positions, corners);
+    for (int which = 0; which < 2; ++which) {
+      MeshKernel k = cone;
+      MeshTopoAlgorithm t(k);
+      EarClippingTriangulator ear;
+      QuasiDelaunayTriangulator quasi;
+      Chains failed;
+      t.FillupHoles(100, 0, which == 0 ? static_cast<AbstractPolygonTriangulator&>(ear) : quasi, failed);
+      EXPECT_TRUE(failed.empty()) << which;
+      EXPECT_TRUE(algotest::closedAndOriented(k)) << which;
+      // The base is the regular polygon of the ring: (n / 2) r^2 sin(2 pi / n).
+      const double base = 0.5 * n * radius * radius * std::sin(2.0 * M_PI / n);
+      EXPECT_NEAR(k.GetVolume(), base * height / 3.0, 1e-5 * base * height) << which;
+      EXPECT_FALSE(k.HasSelfIntersections()) << which;
+    }
+  }
+  const MeshKernel full = meshtest::sphere(3);
+  for (float cut : {0.0f, -0.4f, -0.8f}) {
+    SCOPED_TRACE(cut);
+    MeshKernel bowl = without(full, [cut](const Vector3f& c) { return c.z > cut; });
+    const float before = bowl.GetSurface();
+    MeshTopoAlgorithm topo(bowl);
+    EarClippingTriangulator ear;
+    Chains failed;
+    topo.FillupHoles(1000, 0, ear, failed);
+    EXPECT_TRUE(failed.empty());
+    EXPECT_TRUE(algotest::closedAndOriented(bowl));
+    EXPECT_GT(bowl.GetSurface(), before);
+    EXPECT_FALSE(bowl.HasSelfIntersections());
+  }
+  // The outline of a flat sheet is no hole: its patch would lie on the sheet, also where the
+  // sheet is a little uneven.
+  for (float bump : {0.0f, 0.002f}) {
+    MeshKernel sheet = meshtest::plane(4);
+    for (unsigned long i = 0; i < sheet.CountPoints(); ++i) {
+      MeshPoint p = sheet.GetPoint(i);
+      p.z = bump * static_cast<float>(i % 3);
+      sheet.SetPoint(i, p);
+    }
+    MeshTopoAlgorithm topo(sheet);
+    EarClippingTriangulator ear;
+    Chains failed;
+    topo.FillupHoles(100, 0, ear, failed);
+    EXPECT_EQ(failed.size(), 1u) << bump;
+    EXPECT_EQ(sheet.CountFacets(), 32u) << bump;
+  }
+}
