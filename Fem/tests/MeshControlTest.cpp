@@ -847,8 +847,8 @@ TEST_F(MeshGroupTest, TheMeshSettingsDensityReachesTheMesher) {
   const Case cases[] = {
       {"defaults", [] {}, 2, true, 0.3, 1, 2},
       {"very fine", [&] { mesh->MeshDensity.set_value(4L); }, 4, true, 0.3, 1, 2},
-      {"very coarse, not optimised", [&] { mesh->MeshDensity.set_value(0L), mesh->Optimize.set_value(false); },
-       0, false, 0.3, 1, 2},
+      {"very coarse", [&] { mesh->MeshDensity.set_value(0L); }, 0, true, 0.3, 1, 2},
+      {"very coarse, not optimised", [&] { mesh->Optimize.set_value(false); }, 0, false, 0.3, 1, 2},
       {"own density",
        [&] {
          mesh->MeshDensity.set_value(5L);
@@ -883,7 +883,9 @@ TEST_F(MeshGroupTest, TheMeshSettingsDensityReachesTheMesher) {
     }
   }
   EXPECT_GT(elements["very fine"], elements["defaults"]);
-  EXPECT_LT(elements["very coarse, not optimised"], elements["defaults"]);
+  EXPECT_LT(elements["very coarse"], elements["defaults"]);
+  // netgen leaves its optimisation steps out: another mesh of the same density.
+  EXPECT_NE(elements["very coarse, not optimised"], elements["very coarse"]);
   EXPECT_EQ(elements["suppressed"], elements["defaults"]);
 }
 
