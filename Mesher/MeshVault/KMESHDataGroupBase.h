@@ -124,6 +124,7 @@ class KMESHDataGroupBase {
   Quantity_Color myColor;
   int myCurIndex = 0;
   int myCurID = -1;
+  int myCurChanges = -1;  ///< get_changes_count() when the walk of get_elem_ID began
   KMDataElemIteratorPtr myIterator;
   std::vector<std::pair<unsigned long, unsigned short>> myContactSurface;
   kvMsh::MeshTopoType myTopo = kvMsh::MeshTopoNone;

@@ -760,6 +760,32 @@ TEST(MeshVaultGroups, StandaloneGroup) {
   EXPECT_EQ(two.get_num_elem_nodes(), 3);
 }
 
+// The indexed walk of a standalone group follows removals that the mesh makes: a removed
+// member's identifier is not handed out again, and the positions after it move up.
+TEST(MeshVaultGroups, IndexedWalkAfterTheMeshRemovesAMember) {
+  KMESHDataMesh mesh(1, false);
+  const auto n = addNodes(mesh, hexCorners());
+  KMESHDataGroup g(1, &mesh, KMDataElem_Face);
+  mesh.add_group(&g);
+  for (int i = 0; i < 4; ++i)
+    g.add_id(int(mesh.add_face(n[std::size_t(i)], n[std::size_t(i + 1)], n[std::size_t(i + 2)])->get_id()));
+  std::vector<int> order;
+  for (const KMDataMeshElem* e : members(g.get_elements())) order.push_back(int(e->get_id()));
+  ASSERT_EQ(order.size(), 4u);
+
+  // The first member, asked for twice around its removal.
+  EXPECT_EQ(g.get_elem_ID(1), order[0]);
+  ASSERT_TRUE(mesh.delete_element(mesh.look_for_element(order[0])));
+  EXPECT_EQ(g.get_elem_ID(1), order[1]);
+  EXPECT_EQ(g.get_elem_ID(2), order[2]);
+
+  // A member before the cursor goes: the walk goes on from the right place.
+  ASSERT_TRUE(mesh.delete_element(mesh.look_for_element(order[1])));
+  EXPECT_EQ(g.get_elem_ID(2), order[3]);
+  EXPECT_EQ(g.get_elem_ID(3), -1);
+  mesh.remove_group(&g);
+}
+
 TEST(MeshVaultGroups, StudyData) {
   KMESHDataMesh mesh(1, false);
   KMESHDataGroup g(1, &mesh, KMDataElem_Volume);
