@@ -41,7 +41,7 @@ bool KMESHDataGroupBase::contain_elem(const KMDataMeshElem* elem) {
 int KMESHDataGroupBase::get_elem_ID(int index) {
   // The walk starts again when the members changed since it began (the mesh takes removed
   // nodes and elements out of the group without a word to the group itself).
-  const int changes = get_changes_count();
+  const long long changes = members_version();
   if (myCurIndex <= 0 || index < myCurIndex || changes != myCurChanges) {
     myIterator = get_elements();
     myCurIndex = 0;
