@@ -819,6 +819,31 @@ TEST(MeshVaultGroups, IndexedWalkAfterTheMeshRemovesAMember) {
   mesh.remove_group(&g);
 }
 
+// The indexed walk of a standalone group goes on from where it stood when other walks of the
+// group (its node identifiers, its first member's node count, an iterator) came in between,
+// though they all move the one cursor of the element group.
+TEST(MeshVaultGroups, IndexedWalkBesideOtherWalks) {
+  KMESHDataMesh mesh(1, false);
+  const auto n = addNodes(mesh, hexCorners());
+  KMESHDataGroup g(1, &mesh, KMDataElem_Face);
+  for (int i = 0; i < 4; ++i)
+    g.add_id(int(mesh.add_face(n[std::size_t(i)], n[std::size_t(i + 1)], n[std::size_t(i + 2)])->get_id()));
+  std::vector<int> order;
+  for (const KMDataMeshElem* e : members(g.get_elements())) order.push_back(int(e->get_id()));
+  ASSERT_EQ(order.size(), 4u);
+
+  std::vector<unsigned> ids;
+  EXPECT_EQ(g.get_elem_ID(1), order[0]);
+  g.getNodeIds(ids);
+  EXPECT_EQ(g.get_elem_ID(2), order[1]);
+  EXPECT_EQ(g.get_num_elem_nodes(), 3);
+  EXPECT_EQ(g.get_elem_ID(3), order[2]);
+  KMDataElemIteratorPtr it = g.get_elements();
+  it->next();
+  EXPECT_EQ(g.get_elem_ID(4), order[3]);
+  EXPECT_EQ(g.get_elem_ID(5), -1);
+}
+
 TEST(MeshVaultGroups, StudyData) {
   KMESHDataMesh mesh(1, false);
   KMESHDataGroup g(1, &mesh, KMDataElem_Volume);
