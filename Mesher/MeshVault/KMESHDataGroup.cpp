@@ -59,5 +59,6 @@ bool KMESHDataGroup::contain_elem(int id) {
 
 KMDataElemIteratorPtr KMESHDataGroup::get_elements() const {
   myElements.init_cursor();
+  ++myWalks;
   return KMDataElemIteratorPtr(new MyGroupIterator(&myElements));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "KMDataMeshElemGroup.h"
 #include "KMESHDataGroupBase.h"
 
@@ -27,10 +29,15 @@ class KMESHDataGroup : public KMESHDataGroupBase {
   /// cursor, so this restarts every iterator of the group still in use.
   KMDataElemIteratorPtr get_elements() const override;
   int get_changes_count() const override { return myElements.get_changes_count(); }
+  /// The changes and the walks begun: every walk moves the one cursor that all walks share.
+  long long members_version() const override {
+    return (long long)(unsigned)myElements.get_changes_count() << 32 | myWalks;
+  }
 
   KMDataMeshElemGroup& get_element_group() { return myElements; }
   const KMDataMeshElemGroup& get_element_group() const { return myElements; }
 
  private:
   mutable KMDataMeshElemGroup myElements;
+  mutable std::uint32_t myWalks = 0;  ///< get_elements() calls
 };

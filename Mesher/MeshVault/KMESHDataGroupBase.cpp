@@ -39,10 +39,14 @@ bool KMESHDataGroupBase::contain_elem(const KMDataMeshElem* elem) {
 }
 
 int KMESHDataGroupBase::get_elem_ID(int index) {
-  if (myCurIndex <= 0 || index < myCurIndex) {
+  // The walk starts again when the members changed since it began (the mesh takes removed
+  // nodes and elements out of the group without a word to the group itself), and when another
+  // walk moved the cursor it goes on from.
+  if (myCurIndex <= 0 || index < myCurIndex || members_version() != myCurChanges) {
     myIterator = get_elements();
     myCurIndex = 0;
     myCurID = -1;
+    myCurChanges = members_version();
   }
   if (index == myCurIndex && myCurIndex > 0) return myCurID;
   while (myCurIndex < index && myIterator && myIterator->more()) {

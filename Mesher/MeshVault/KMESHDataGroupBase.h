@@ -51,6 +51,8 @@ class KMESHDataGroupBase {
   /// Sequential access 1, 2, 3, ... costs one step each.
   virtual int get_elem_ID(int index);
   virtual int get_changes_count() const = 0;
+  /// Changes whenever the members change: what get_elem_ID restarts its walk on.
+  virtual long long members_version() const { return get_changes_count(); }
 
   int get_id() const { return myID; }
   const KMESHDataMesh* get_mesh() const { return myMesh; }
@@ -124,6 +126,7 @@ class KMESHDataGroupBase {
   Quantity_Color myColor;
   int myCurIndex = 0;
   int myCurID = -1;
+  long long myCurChanges = -1;  ///< members_version() when the walk of get_elem_ID began
   KMDataElemIteratorPtr myIterator;
   std::vector<std::pair<unsigned long, unsigned short>> myContactSurface;
   kvMsh::MeshTopoType myTopo = kvMsh::MeshTopoNone;

@@ -62,6 +62,7 @@ void KMESHDataGroupShape::set_shape(const TopoDS_Shape& shape) {
     mySubMesh = index != 0 ? mesh->MeshElements(index) : nullptr;
   }
   myShape = shape;
+  reset_iter();
 }
 
 void KMESHDataGroupShape::release_submesh() {
@@ -78,6 +79,10 @@ bool KMESHDataGroupShape::contain_elem(const KMDataMeshElem* elem) {
 bool KMESHDataGroupShape::contain_elem(int id) {
   const KMDataMeshElem* e = find_elem_from_mesh(id);
   return e && contain_elem(e);
+}
+
+long long KMESHDataGroupShape::members_version() const {
+  return mySubMesh ? (long long)mySubMesh->get_changes() : -1;
 }
 
 KMDataElemIteratorPtr KMESHDataGroupShape::get_elements() const {

@@ -26,6 +26,8 @@ class KMESHDataGroupShape : public KMESHDataGroupBase {
   KMDataElemIteratorPtr get_elements() const override;
   /// Always -1.
   int get_changes_count() const override { return -1; }
+  /// The sub-mesh's changes: a shape group's members are the sub-mesh's.
+  long long members_version() const override;
 
  private:
   TopoDS_Shape myShape;

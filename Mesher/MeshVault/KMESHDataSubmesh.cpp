@@ -109,6 +109,7 @@ void KMESHDataSubmesh::add_node(const KMDataMeshNode* node) {
   node->set_shape_id(myIndex);
   node->set_id_in_shape(int(myNodes.size()));
   myNodes.push_back(node);
+  ++myChanges;
 }
 
 void KMESHDataSubmesh::add_element(const KMDataMeshElem* elem, int tag) {
@@ -133,6 +134,7 @@ void KMESHDataSubmesh::add_element(const KMDataMeshElem* elem, int tag) {
   elem->set_shape_id(myIndex);
   elem->set_id_in_shape(int(myElements.size()));
   myElements.push_back(elem);
+  ++myChanges;
 }
 
 namespace {
@@ -168,12 +170,16 @@ bool removeFrom(std::vector<const T*>& v, int& unused, const T* obj, int index, 
 
 bool KMESHDataSubmesh::delete_element(const KMDataMeshElem* elem, bool deleted) {
   if (is_complex_submesh() || !elem) return false;
-  return removeFrom(myElements, myUnusedElements, elem, myIndex, deleted);
+  if (!removeFrom(myElements, myUnusedElements, elem, myIndex, deleted)) return false;
+  ++myChanges;
+  return true;
 }
 
 bool KMESHDataSubmesh::delete_node(const KMDataMeshNode* node, bool deleted) {
   if (is_complex_submesh() || !node) return false;
-  return removeFrom(myNodes, myUnusedNodes, node, myIndex, deleted);
+  if (!removeFrom(myNodes, myUnusedNodes, node, myIndex, deleted)) return false;
+  ++myChanges;
+  return true;
 }
 
 const KMDataMeshElem* KMESHDataSubmesh::GetElement(std::size_t i) const {
@@ -242,10 +248,12 @@ void KMESHDataSubmesh::clear() {
   std::vector<const KMDataMeshNode*>().swap(myNodes);
   myUnusedElements = 0;
   myUnusedNodes = 0;
+  ++myChanges;
   for (const KMESHDataSubmesh* s : mySubMeshes) const_cast<KMESHDataSubmesh*>(s)->clear();
 }
 
 void KMESHDataSubmesh::compactList() {
+  if (myUnusedElements > 0 || myUnusedNodes > 0) ++myChanges;
   if (myUnusedElements > 0) {
     std::vector<const KMDataMeshElem*> packed;
     packed.reserve(myElements.size() - std::size_t(myUnusedElements));
@@ -268,6 +276,12 @@ void KMESHDataSubmesh::compactList() {
     myNodes.swap(packed);
     myUnusedNodes = 0;
   }
+}
+
+unsigned long long KMESHDataSubmesh::get_changes() const {
+  unsigned long long n = myChanges;
+  for (const KMESHDataSubmesh* s : mySubMeshes) n += s->get_changes();
+  return n;
 }
 
 KMESHDataSubmeshIteratorPtr KMESHDataSubmesh::get_submesh_iter() const {

@@ -56,6 +56,9 @@ class KMESHDataSubmesh {
   KMESHDataMesh* get_mesh() const { return myMesh; }
   std::size_t get_node_slots() const { return myNodes.size(); }
   std::size_t get_element_slots() const { return myElements.size(); }
+  /// Grows with every change of the members (additions, removals, clear, compaction); a
+  /// compound adds those of its children.
+  unsigned long long get_changes() const;
 
   void add_submesh(const KMESHDataSubmesh* child) { mySubMeshes.insert(child); }
   bool delete_submesh(const KMESHDataSubmesh* child) { return mySubMeshes.erase(child) != 0; }
@@ -73,4 +76,5 @@ class KMESHDataSubmesh {
   int myUnusedElements = 0;
   int myIndex;
   std::set<const KMESHDataSubmesh*> mySubMeshes;
+  unsigned long long myChanges = 0;
 };

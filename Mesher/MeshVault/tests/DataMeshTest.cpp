@@ -338,6 +338,39 @@ TEST(MeshVaultDataMesh, ShapeGroupAfterDetachingTheShape) {
   EXPECT_EQ(members(faces.get_elements()), std::vector<const KMDataMeshElem*>{second});
 }
 
+// The indexed walk of a shape group follows what its sub-mesh loses and gains: after the mesh
+// removed a member, get_elem_ID goes on over the members there are, not over the removed one
+// (which it read after it was destroyed).
+TEST(MeshVaultDataMesh, ShapeGroupIndexedWalkAfterRemoval) {
+  KMESHDataMesh mesh(1, false);
+  const TopoDS_Shape b = box();
+  mesh.mesh_shape(b);
+  const TopoDS_Shape f = faceOf(b, 1);
+  const auto n = addNodes(mesh, hexCorners());
+  std::vector<const KMDataFace*> faces;
+  for (int i = 0; i < 4; ++i) {
+    faces.push_back(mesh.add_face(n[std::size_t(i)], n[std::size_t(i + 1)], n[std::size_t(i + 2)]));
+    mesh.set_elem_to_shape(faces.back(), f);
+  }
+  KMESHDataGroupShape g(1, &mesh, KMDataElem_Face, f);
+  mesh.add_group(&g);
+  std::vector<int> order;
+  for (const KMDataMeshElem* e : members(g.get_elements())) order.push_back(int(e->get_id()));
+  ASSERT_EQ(order.size(), 4u);
+
+  EXPECT_EQ(g.get_elem_ID(1), order[0]);
+  ASSERT_TRUE(mesh.delete_element(mesh.look_for_element(order[1])));
+  EXPECT_EQ(g.get_elem_ID(2), order[2]);
+  EXPECT_EQ(g.get_elem_ID(3), order[3]);
+  EXPECT_EQ(g.get_elem_ID(4), -1);
+
+  // A new member at the end, the walk standing on the last one.
+  const KMDataFace* added = mesh.add_face(n[5], n[6], n[7]);
+  mesh.set_elem_to_shape(added, f);
+  EXPECT_EQ(g.get_elem_ID(4), int(added->get_id()));
+  mesh.remove_group(&g);
+}
+
 TEST(MeshVaultDataMesh, MixedSubmeshes) {
   KMESHDataMesh mesh(1, false);
   const TopoDS_Shape b = box();
@@ -758,6 +791,57 @@ TEST(MeshVaultGroups, StandaloneGroup) {
   two.getNodeIds(ids);
   EXPECT_EQ(ids, (std::vector<unsigned>{2, 3, 6, 8}));
   EXPECT_EQ(two.get_num_elem_nodes(), 3);
+}
+
+// The indexed walk of a standalone group follows removals that the mesh makes: a removed
+// member's identifier is not handed out again, and the positions after it move up.
+TEST(MeshVaultGroups, IndexedWalkAfterTheMeshRemovesAMember) {
+  KMESHDataMesh mesh(1, false);
+  const auto n = addNodes(mesh, hexCorners());
+  KMESHDataGroup g(1, &mesh, KMDataElem_Face);
+  mesh.add_group(&g);
+  for (int i = 0; i < 4; ++i)
+    g.add_id(int(mesh.add_face(n[std::size_t(i)], n[std::size_t(i + 1)], n[std::size_t(i + 2)])->get_id()));
+  std::vector<int> order;
+  for (const KMDataMeshElem* e : members(g.get_elements())) order.push_back(int(e->get_id()));
+  ASSERT_EQ(order.size(), 4u);
+
+  // The first member, asked for twice around its removal.
+  EXPECT_EQ(g.get_elem_ID(1), order[0]);
+  ASSERT_TRUE(mesh.delete_element(mesh.look_for_element(order[0])));
+  EXPECT_EQ(g.get_elem_ID(1), order[1]);
+  EXPECT_EQ(g.get_elem_ID(2), order[2]);
+
+  // A member before the cursor goes: the walk goes on from the right place.
+  ASSERT_TRUE(mesh.delete_element(mesh.look_for_element(order[1])));
+  EXPECT_EQ(g.get_elem_ID(2), order[3]);
+  EXPECT_EQ(g.get_elem_ID(3), -1);
+  mesh.remove_group(&g);
+}
+
+// The indexed walk of a standalone group goes on from where it stood when other walks of the
+// group (its node identifiers, its first member's node count, an iterator) came in between,
+// though they all move the one cursor of the element group.
+TEST(MeshVaultGroups, IndexedWalkBesideOtherWalks) {
+  KMESHDataMesh mesh(1, false);
+  const auto n = addNodes(mesh, hexCorners());
+  KMESHDataGroup g(1, &mesh, KMDataElem_Face);
+  for (int i = 0; i < 4; ++i)
+    g.add_id(int(mesh.add_face(n[std::size_t(i)], n[std::size_t(i + 1)], n[std::size_t(i + 2)])->get_id()));
+  std::vector<int> order;
+  for (const KMDataMeshElem* e : members(g.get_elements())) order.push_back(int(e->get_id()));
+  ASSERT_EQ(order.size(), 4u);
+
+  std::vector<unsigned> ids;
+  EXPECT_EQ(g.get_elem_ID(1), order[0]);
+  g.getNodeIds(ids);
+  EXPECT_EQ(g.get_elem_ID(2), order[1]);
+  EXPECT_EQ(g.get_num_elem_nodes(), 3);
+  EXPECT_EQ(g.get_elem_ID(3), order[2]);
+  KMDataElemIteratorPtr it = g.get_elements();
+  it->next();
+  EXPECT_EQ(g.get_elem_ID(4), order[3]);
+  EXPECT_EQ(g.get_elem_ID(5), -1);
 }
 
 TEST(MeshVaultGroups, StudyData) {
