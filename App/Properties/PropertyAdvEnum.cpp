@@ -121,6 +121,9 @@ const std::vector<std::string>& PropertyAdvEnumBase::get_objects_of_type_name() 
       _names.emplace_back(object->Label.get_value());
     }
   }
+  // The editor shows the entry at the position: it follows the chosen object into the new
+  // list (a library read after its users, an entry before it removed), 0 when it is unlisted.
+  _value = positionOf(_selectedId);
   return _names;
 }
 

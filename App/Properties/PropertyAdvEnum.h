@@ -52,7 +52,8 @@ class PropertyAdvEnumBase : public PropertyInteger {
   /// The objects of the source project that are not suppressed; 0 without a source project.
   int get_num_of_objects() const;
   /// Rebuilds both lists from the source project's objects that are not suppressed, in its
-  /// storage order; the position and the selected id stay.
+  /// storage order; the selected id stays and the position becomes its index in the new lists
+  /// (0 when it is not listed).
   const std::vector<std::string>& get_objects_of_type_name();
 
   /// The document kind of the projects this class lists.

@@ -378,6 +378,38 @@ TEST_F(FemSectionTest, ABeamPartsDisplayFollowsItsSectionsEditsAndUnits) {
   }
 }
 
+// The property editor lists a part's section choices afresh each time it opens and shows the
+// entry at the choice's position: the position follows the chosen section, read back before
+// its library (the FEM model comes first in the file) or moved up by the removal of a section
+// listed before it.
+TEST_F(FemSectionTest, APartShowsTheSectionItChoseOnceItsChoicesAreListedAgain) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  std::vector<unsigned int> ids;
+  for (const char* label : {"S1", "S2", "S3"})
+    ids.push_back(library->add_object("Fem::CrossSectionObject", label)->getObjectId());
+  auto* part = dynamic_cast<Fem::FemPart*>(fem->add_object("Fem::FemPart", "Beam"));
+  ASSERT_TRUE(part);
+  part->CrossSection.set_valueId(ids[2]);
+  ASSERT_STREQ(part->CrossSection.get_value_asString(), "S3");
+  const unsigned int id = part->getObjectId();
+  const std::string file = scratch("listed") + "/beam.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* read = dynamic_cast<Fem::FemPart*>(Obj::Application::_pcSingleton->get_project("Fem")->get_object(id));
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->CrossSection.get_valueId(), ids[2]);
+  EXPECT_EQ(read->CrossSection.get_objects_of_type_name(), (std::vector<std::string>{"S1", "S2", "S3"}));
+  ASSERT_NE(read->CrossSection.get_value_asString(), nullptr);
+  EXPECT_STREQ(read->CrossSection.get_value_asString(), "S3");
+  EXPECT_EQ(read->CrossSection.get_value(), 2);
+
+  read->CrossSection.set_valueId(ids[1]);
+  Obj::Application::_pcSingleton->get_project("Sections")->removeObject(ids[0]);
+  EXPECT_EQ(read->CrossSection.get_objects_of_type_name(), (std::vector<std::string>{"S2", "S3"}));
+  EXPECT_STREQ(read->CrossSection.get_value_asString(), "S2");
+  EXPECT_EQ(read->CrossSection.get_valueId(), ids[1]);
+}
+
 // A project file whose FEM model comes before its section library: the beam part, read first,
 // finds no section to draw; reading the section draws it, with the dimensions it was saved with.
 TEST_F(FemSectionTest, AReopenedBeamPartDrawsItsSectionReadAfterIt) {
