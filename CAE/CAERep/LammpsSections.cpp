@@ -15,6 +15,7 @@
 
 #include "kvUnitSentinel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -587,15 +588,31 @@ void CAESolve::writeToLammps_Solve(std::ofstream& deck, const std::function<void
     sameStep = sameStep && number(r.timeStep) == number(runs.front().timeStep);
   }
   const bool byTime = runs.size() > 1 && !sameStep && eachRun && duration > 0.0 && std::isfinite(duration);
-  const std::string span = runs.size() > 1 && !byTime ? " start 0 stop " + std::to_string(total) : std::string();
+  // LAMMPS runs at most 2^31 - 1 steps in one run command: a longer load step runs in pieces,
+  // each naming the span its fixes ramp over.
+  constexpr unsigned long long longestRun = 2147483647ull;
+  bool pieces = false;
+  for (const StepRun& r : runs) pieces = pieces || r.steps > longestRun;
+  const std::string span =
+      (runs.size() > 1 || pieces) && !byTime ? " start 0 stop " + std::to_string(total) : std::string();
   double elapsed = 0.0;
+  unsigned long long done = 0;
   for (std::size_t k = 0; k < runs.size(); ++k) {
     if (k > 0 && number(runs[k].timeStep) != number(runs[k - 1].timeStep))
       line(deck, "timestep     " + number(runs[k].timeStep));
     const double end = k + 1 == runs.size() ? duration : elapsed + runs[k].timeStep * static_cast<double>(runs[k].steps);
     if (byTime) eachRun(elapsed / duration, end / duration);
     elapsed = end;
-    line(deck, "run      " + std::to_string(runs[k].steps) + span);
+    const std::string stepSpan = byTime && pieces ? " start " + std::to_string(done) + " stop " +
+                                                        std::to_string(done + runs[k].steps)
+                                                  : span;
+    unsigned long long left = runs[k].steps;
+    do {
+      const unsigned long long piece = std::min(left, longestRun);
+      line(deck, "run      " + std::to_string(piece) + stepSpan);
+      left -= piece;
+    } while (left > 0);
+    done += runs[k].steps;
   }
 }
 

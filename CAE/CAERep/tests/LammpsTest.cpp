@@ -552,6 +552,50 @@ TEST(LammpsDeck, EveryThermoRowLogsItsSimulatedTime) {
   EXPECT_EQ(rows, 9u) << log;  // steps 0 to 6, the first of each later run logged twice
 }
 
+// LAMMPS takes at most 2^31 - 1 steps in one run command ("Invalid run command N value"): a
+// load step of more runs in pieces of at most that many, each naming the whole span, so that
+// a ramping bath goes up once over them all.
+TEST(LammpsDeck, ALoadStepOfMoreStepsThanOneRunTakesRunsInPieces) {
+  struct Case {
+    const char* name;
+    std::vector<double> endTimes;
+    const char* runs;  // the run lines
+  };
+  for (const Case& c :
+       {Case{"one step", {1.0},
+             "run      2147483647 start 0 stop 5000000000\nrun      2147483647 start 0 stop 5000000000\n"
+             "run      705032706 start 0 stop 5000000000\n"},
+        Case{"two steps", {1.0, 2.0},
+             "run      2147483647 start 0 stop 10000000000\nrun      2147483647 start 0 stop 10000000000\n"
+             "run      705032706 start 0 stop 10000000000\nrun      2147483647 start 0 stop 10000000000\n"
+             "run      2147483647 start 0 stop 10000000000\nrun      705032706 start 0 stop 10000000000\n"}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = ownFolder("lammps-long") / c.name;
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->icSet->clear();
+    CAEBodyC* bath = set->dcSet->getBodyConditions().at(300000);
+    bath->ensembleKind = 31;
+    bath->addStep(1, 1.0, {1.0, 1.0, 2.0, 0.05, 0.0, 0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+    SubstepData substeps;
+    substeps.autoTimeStepping = 2;
+    substeps.defineBy = 1;
+    substeps.initialTimeStep = substeps.minimumTimeStep = substeps.maximumTimeStep = 2e-10;
+    ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(unsigned(c.endTimes.size()), c.endTimes));
+    repository.add(2, set);
+    repository.setActiveDocument(2, "Lattice", "LAMMPS");
+    LammpsControl writer;
+    ASSERT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
+    const std::string input = readFile(dir / "lammps_korvan.in");
+    EXPECT_NE(input.find(std::string("\n\n") + c.runs), std::string::npos) << input;
+    // lmp reads every run line: each run made one of 0 steps, it would take years otherwise.
+    writeFile(dir / "lammps_korvan.in", std::regex_replace(input, std::regex("\nrun      [0-9]+ "), "\nrun      0 "));
+    lmpLog(dir);
+  }
+}
+
 // A program-controlled study runs its thousand time steps per load step over the step's
 // length: the time step of 0.1 that the settings hold for it took every study a hundred time
 // units, whatever its end time, and lost the atoms of a Lennard-Jones liquid on the way.
