@@ -47,8 +47,13 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
                                            : nullptr;
   if (missing) return refuse(std::string("the case has no ") + missing + " part for a LAMMPS input");
 
-  if (set->resultPart->outputFrequency == 0)
+  // LAMMPS reads the frequency as a 32-bit integer.
+  const unsigned frequency = set->resultPart->outputFrequency;
+  if (frequency == 0)
     return refuse("the output frequency of the case is 0; LAMMPS writes its dump every N steps with N of 1 or more");
+  if (frequency > 2147483647u)
+    return refuse("the output frequency of the case is " + std::to_string(frequency) +
+                  "; LAMMPS writes its log and dump every N steps with N of at most 2147483647");
   const std::string path = deckPath(dir, lammpsName);
   DeckFile file(path);
   if (!file.isOpen()) throw Viraz::ExceptionHandler(DeckRules::cannotOutput(path));

@@ -998,6 +998,35 @@ TEST(LammpsDeck, AnOutputFrequencyOfZeroIsRefused) {
   EXPECT_EQ(readFile(dir / "out.in").find("custom 0 "), std::string::npos);
 }
 
+// LAMMPS reads the thermo and dump frequencies as 32-bit integers ("Illegal thermo command"): a
+// frequency above 2147483647 is refused, the highest it takes is written.
+TEST(LammpsDeck, AnOutputFrequencyBeyondWhatLammpsReadsIsRefused) {
+  for (unsigned frequency : {3000000000u, 2147483648u, 2147483647u}) {
+    SCOPED_TRACE(frequency);
+    const fs::path dir = ownFolder("lammps-frequency") / std::to_string(frequency);
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->resultPart->outputFrequency = frequency;
+    const bool takes = frequency <= 2147483647u;
+    SubstepData substeps;
+    substeps.autoTimeStepping = 2;
+    ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {0.001}));
+    repository.add(2, set);
+    repository.setActiveDocument(2, "Lattice", "LAMMPS");
+    LammpsControl writer;
+    EXPECT_EQ(writer.writeScripts(dir.string(), &repository), takes) << writer.error();
+    if (takes) {
+      EXPECT_NE(readFile(dir / "lammps_korvan.in").find("\nthermo       2147483647\n"), std::string::npos);
+      lmpLog(dir);
+    } else {
+      EXPECT_NE(writer.error().find("at most 2147483647"), std::string::npos) << writer.error();
+      EXPECT_FALSE(fs::exists(dir / "lammps_korvan.in"));
+    }
+  }
+}
+
 // The LS-DYNA deck holds no case data, and the keyword mesh beside it holds no part, material or
 // condition card: each material, support, load, contact, body load and initial condition of the
 // study is named in a warning, so that the export does not pass for a complete input. The deck
