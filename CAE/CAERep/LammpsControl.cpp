@@ -72,7 +72,8 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
   const bool planar = set->systemPart->dimensionType == DIM_CARTESIAN_2D, reducedUnits = set->systemPart->units == 1;
   if (!set->dcSet->writeToLammps_CreateAtoms(out, lengthFactor, perAtomMass, planar, reducedUnits))
     return refuse("a part's region, lattice or units cannot be written for LAMMPS (a lattice scale above zero, "
-                  "finite bounds and lattice or box units are needed; in 2D a part reaches the plane z = 0)");
+                  "finite bounds, lattice or box units and an atom mass above zero are needed; in 2D a part reaches "
+                  "the plane z = 0)");
   out << "\n";
   set->solvePart->writeToLammps(out);
   set->dcSet->writeToLammps_BodyCondition(out, lengthFactor, planar);

@@ -433,6 +433,9 @@ bool CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor,
       if (!weigher && dc && (box ? dc->simulationBox : dc->createParticles) && !kvUnit::isInvalidValue(dc->particleMass))
         weigher = dc;
   if (weigher && std::isfinite(weigher->particleMass)) {
+    // LAMMPS stops at a mass of 0 or below ("Invalid mass value").
+    const bool weighs = !perAtomMass || atoms;
+    if (weighs && !(weigher->particleMass > 0.0)) return false;
     // Atoms that carry their own mass take it once they exist; a type's mass is set in the box.
     if (!perAtomMass) line(deck, "mass\t1 " + number(weigher->particleMass));
     else if (atoms) line(deck, "set\t\ttype 1 mass " + number(weigher->particleMass));

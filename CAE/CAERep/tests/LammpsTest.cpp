@@ -441,6 +441,47 @@ TEST(LammpsDeck, AtomsWeighThePartsMassInEveryAtomStyle) {
   }
 }
 
+// LAMMPS stops at a mass of 0 or below ("Invalid mass value", "Invalid mass in set command"):
+// such a case is refused before an input is written, where the atoms take the mass; a box
+// without atoms of its own whose atoms carry their own mass takes none, and so is written.
+TEST(LammpsDeck, AMassOfZeroOrBelowIsRefused) {
+  struct Case {
+    unsigned atomStyle;
+    bool atoms;
+    double mass;
+    bool written;
+  };
+  for (const Case& c : {Case{3, true, 0.0, false}, Case{3, true, -1.0, false}, Case{21, true, 0.0, false},
+                        Case{3, false, 0.0, false}, Case{21, false, 0.0, true}, Case{3, true, 1e-3, true}}) {
+    SCOPED_TRACE(std::to_string(c.atomStyle) + " " + std::to_string(c.mass) + (c.atoms ? " with atoms" : ""));
+    const fs::path dir = ownFolder("lammps-mass") / (std::to_string(c.atomStyle) + (c.atoms ? "a" : "b") +
+                                                     std::to_string(int(c.mass * 1000)));
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->systemPart->atomStyle = c.atomStyle;
+    set->dcSet->getDCs().at(12)->setMdRegionBox(true, c.atoms, c.mass);
+    if (!c.atoms) {
+      set->dcSet->getBodyConditions().at(300001)->type = BC_UNDEFINED;
+      set->icSet->getICs().at(400000)->values.clear();
+    }
+    SubstepData substeps;
+    substeps.autoTimeStepping = 2;
+    ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {0.001}));
+    repository.add(2, set);
+    repository.setActiveDocument(2, "Lattice", "LAMMPS");
+    LammpsControl writer;
+    EXPECT_EQ(writer.writeScripts(dir.string(), &repository), c.written) << writer.error();
+    if (!c.written) {
+      EXPECT_NE(writer.error().find("mass above zero"), std::string::npos) << writer.error();
+      EXPECT_FALSE(fs::exists(dir / "lammps_korvan.in"));
+    } else {
+      lmpLog(dir);
+    }
+  }
+}
+
 // All atoms are of type 1, whose mass the simulation box part carries (the only part that
 // shows one). A crystal part that filled the box wrote its own, hidden mass of 1 after the box
 // part's and LAMMPS took the last; a box without atoms of its own wrote no mass at all, which
