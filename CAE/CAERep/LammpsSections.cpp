@@ -73,7 +73,9 @@ std::vector<StepRun> stepRuns(const CAESolve& solve) {
     } else if (byTime && s.initialTimeStep > 0.0 && std::isfinite(s.initialTimeStep)) {
       const double count = std::round(duration / s.initialTimeStep);
       const unsigned long long steps =
-          std::isfinite(count) && count < 9e18 ? std::max(1ull, static_cast<unsigned long long>(count)) : 0ull;
+          std::isfinite(count) && count <= 2147483647.0 * 2147483647.0
+              ? std::max(1ull, static_cast<unsigned long long>(count))
+              : 0ull;
       runs.push_back({s.initialTimeStep, steps});
     } else if (s.defineBy == 0 && s.initialSubsteps > 0) {
       runs.push_back({duration / s.initialSubsteps, s.initialSubsteps});
@@ -609,12 +611,20 @@ void CAESolve::writeToLammps_Solve(std::ofstream& deck, const std::function<void
     const std::string stepSpan = byTime && pieces ? " start " + std::to_string(done) + " stop " +
                                                         std::to_string(done + runs[k].steps)
                                                   : span;
-    unsigned long long left = runs[k].steps;
-    do {
-      const unsigned long long piece = std::min(left, longestRun);
-      line(deck, "run      " + std::to_string(piece) + stepSpan);
-      left -= piece;
-    } while (left > 0);
+    // A few pieces one after the other, more of them in a loop of the input (at most 2^31 - 1
+    // passes, as the step count is bounded) so that the input stays short.
+    const unsigned long long full = runs[k].steps / longestRun, rest = runs[k].steps % longestRun;
+    if (full > 3) {
+      const std::string loop = "kv_run_" + std::to_string(k + 1);
+      line(deck, "variable     " + loop + " loop " + std::to_string(full));
+      line(deck, "label        " + loop);
+      line(deck, "run      " + std::to_string(longestRun) + stepSpan);
+      line(deck, "next         " + loop);
+      line(deck, "jump         SELF " + loop);
+    } else {
+      for (unsigned long long n = 0; n < full; ++n) line(deck, "run      " + std::to_string(longestRun) + stepSpan);
+    }
+    if (rest > 0 || full == 0) line(deck, "run      " + std::to_string(rest) + stepSpan);
     done += runs[k].steps;
   }
 }

@@ -601,15 +601,19 @@ TEST(LammpsDeck, ALoadStepOfMoreStepsThanOneRunTakesRunsInPieces) {
     const char* name;
     std::vector<double> endTimes;
     const char* runs;  // the run lines
+    long passes;       // the runs lmp makes
   };
   for (const Case& c :
        {Case{"one step", {1.0},
              "run      2147483647 start 0 stop 5000000000\nrun      2147483647 start 0 stop 5000000000\n"
-             "run      705032706 start 0 stop 5000000000\n"},
+             "run      705032706 start 0 stop 5000000000\n", 3},
         Case{"two steps", {1.0, 2.0},
              "run      2147483647 start 0 stop 10000000000\nrun      2147483647 start 0 stop 10000000000\n"
              "run      705032706 start 0 stop 10000000000\nrun      2147483647 start 0 stop 10000000000\n"
-             "run      2147483647 start 0 stop 10000000000\nrun      705032706 start 0 stop 10000000000\n"}}) {
+             "run      2147483647 start 0 stop 10000000000\nrun      705032706 start 0 stop 10000000000\n", 6},
+        Case{"loop", {2.0},
+             "variable     kv_run_1 loop 4\nlabel        kv_run_1\nrun      2147483647 start 0 stop 10000000000\n"
+             "next         kv_run_1\njump         SELF kv_run_1\nrun      1410065412 start 0 stop 10000000000\n", 5}}) {
     SCOPED_TRACE(c.name);
     const fs::path dir = ownFolder("lammps-long") / c.name;
     fs::remove_all(dir);
@@ -632,8 +636,14 @@ TEST(LammpsDeck, ALoadStepOfMoreStepsThanOneRunTakesRunsInPieces) {
     const std::string input = readFile(dir / "lammps_korvan.in");
     EXPECT_NE(input.find(std::string("\n\n") + c.runs), std::string::npos) << input;
     // lmp reads every run line: each run made one of 0 steps, it would take years otherwise.
-    writeFile(dir / "lammps_korvan.in", std::regex_replace(input, std::regex("\nrun      [0-9]+ "), "\nrun      0 "));
-    lmpLog(dir);
+    writeFile(dir / "lammps_korvan.in", std::regex_replace(input, std::regex("\nrun      [0-9]+ "), "\nrun      0 ") +
+                                            "variable n equal step\nprint \"RUNS DONE ${n}\"\n");
+    const std::string log = lmpLog(dir);
+    EXPECT_NE(log.find("\nRUNS DONE 0\n"), std::string::npos) << log;
+    // Every run, those of a loop too, stands in the log.
+    long passes = 0;
+    for (std::size_t at = log.find("Loop time"); at != std::string::npos; at = log.find("Loop time", at + 1)) ++passes;
+    EXPECT_EQ(passes, c.passes) << log;
   }
 }
 
