@@ -1259,6 +1259,16 @@ TEST_F(MdConditionTest, EnsembleChecksAgreeWithLammps) {
   EXPECT_FALSE(copy->NveCondition.testStatus(Obj::Property::Hidden));
 }
 
+/// The fix the ensemble writes, once its check has accepted it or refused it naming `refusal`.
+std::string checkedFix(Md::MdEnsemble& e, const char* refusal) {
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(e.check_input(), refusal ? 2 : 3);
+  if (refusal) { EXPECT_TRUE(console.anyErrorContains(refusal)) << console.transcript(); }
+  kvCAE::CAEBodyC record(e.getObjectId());
+  EXPECT_TRUE(e.getDCValues(&record));
+  return written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+}
+
 // LAMMPS stops a thermostat aiming at 0 K or below and a damping time of 0 or less ("Target
 // temperature for fix nvt/npt/nph cannot be 0.0", "Fix nvt/npt/nph damping parameters must be >
 // 0.0"); the check refuses what LAMMPS refuses and lets a negative pressure through.
@@ -1289,12 +1299,7 @@ TEST_F(MdConditionTest, EnsembleTargetsAndDampingsAgreeWithLammps) {
     e->StartPressure.set_value(c.pStart);
     e->EndPressure.set_value(c.pEnd);
     e->PressureDamping.set_value(c.pDamp);
-    femtest::ConsoleCapture console;
-    EXPECT_EQ(e->check_input(), c.refusal ? 2 : 3);
-    if (c.refusal) { EXPECT_TRUE(console.anyErrorContains(c.refusal)) << console.transcript(); }
-    kvCAE::CAEBodyC record(e->getObjectId());
-    ASSERT_TRUE(e->getDCValues(&record));
-    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+    const std::string fix = checkedFix(*e, c.refusal);
     const LammpsRun r = runLammps(ljScript(fix));
     EXPECT_EQ(r.ok, !c.refusal) << fix << r.output;
   }
@@ -1326,12 +1331,7 @@ TEST_F(MdConditionTest, PressureControlAgreesWithLammpsOnTheBoundaries) {
     e->EnsembleType.set_value(c.type);
     e->EnableTemperature.set_value(c.type != 2);
     e->ExternalPressureType.set_value(c.pressure);
-    femtest::ConsoleCapture console;
-    EXPECT_EQ(e->check_input(), c.refusal ? 2 : 3);
-    if (c.refusal) { EXPECT_TRUE(console.anyErrorContains(c.refusal)) << console.transcript(); }
-    kvCAE::CAEBodyC record(e->getObjectId());
-    ASSERT_TRUE(e->getDCValues(&record));
-    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+    const std::string fix = checkedFix(*e, c.refusal);
     const std::string boundary = std::string("boundary ") + words[c.x] + " " + words[c.y] + " " + words[c.z] + "\n";
     const std::string script =
         c.planar ? "dimension 2\nunits lj\natom_style atomic\n" + boundary +

@@ -118,6 +118,18 @@ std::string writtenInput(CAERep& repository, CAESet* set, const fs::path& dir, i
   return written ? readFile(dir / "lammps_korvan.in") : std::string();
 }
 
+/// Writes the input of `set`, added to `repository` as document "Lattice" with one load step
+/// ending at 0.001 in one time step, into `dir`; whether `writer` wrote it.
+bool writeOneStep(CAERep& repository, CAESet* set, const fs::path& dir, LammpsControl& writer) {
+  SubstepData substeps;
+  substeps.autoTimeStepping = 2;
+  EXPECT_TRUE(set->solvePart->setSubstepSettings(substeps));
+  EXPECT_TRUE(set->solvePart->setStepEndTimes(1, {0.001}));
+  repository.add(2, set);
+  repository.setActiveDocument(2, "Lattice", "LAMMPS");
+  return writer.writeScripts(dir.string(), &repository);
+}
+
 /// The log of lmp run on the input in `dir`, which must end without an error.
 std::string lmpLog(const fs::path& dir) {
   ProcessResult r = run("lmp", {"-in", "lammps_korvan.in", "-log", "log.lammps", "-echo", "none", "-screen", "none"},
@@ -465,14 +477,8 @@ TEST(LammpsDeck, AMassOfZeroOrBelowIsRefused) {
       set->dcSet->getBodyConditions().at(300001)->type = BC_UNDEFINED;
       set->icSet->getICs().at(400000)->values.clear();
     }
-    SubstepData substeps;
-    substeps.autoTimeStepping = 2;
-    ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
-    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {0.001}));
-    repository.add(2, set);
-    repository.setActiveDocument(2, "Lattice", "LAMMPS");
     LammpsControl writer;
-    EXPECT_EQ(writer.writeScripts(dir.string(), &repository), c.written) << writer.error();
+    EXPECT_EQ(writeOneStep(repository, set, dir, writer), c.written) << writer.error();
     if (!c.written) {
       EXPECT_NE(writer.error().find("mass above zero"), std::string::npos) << writer.error();
       EXPECT_FALSE(fs::exists(dir / "lammps_korvan.in"));
@@ -1060,14 +1066,8 @@ TEST(LammpsDeck, AnOutputFrequencyBeyondWhatLammpsReadsIsRefused) {
     CAESet* set = latticeCase(false);
     set->resultPart->outputFrequency = frequency;
     const bool takes = frequency <= 2147483647u;
-    SubstepData substeps;
-    substeps.autoTimeStepping = 2;
-    ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
-    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {0.001}));
-    repository.add(2, set);
-    repository.setActiveDocument(2, "Lattice", "LAMMPS");
     LammpsControl writer;
-    EXPECT_EQ(writer.writeScripts(dir.string(), &repository), takes) << writer.error();
+    EXPECT_EQ(writeOneStep(repository, set, dir, writer), takes) << writer.error();
     if (takes) {
       EXPECT_NE(readFile(dir / "lammps_korvan.in").find("\nthermo       2147483647\n"), std::string::npos);
       lmpLog(dir);
