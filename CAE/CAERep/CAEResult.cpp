@@ -62,8 +62,8 @@ bool CAEResult::writeToRadioss(std::ofstream& deck) {
 }
 
 bool CAEResult::writeToLammps(std::ofstream& deck, const std::string& folder) {
-  // LAMMPS refuses a dump every 0 steps.
-  if (!CAETools::isQuotableFolder(folder) || outputFrequency == 0) return false;
+  // LAMMPS refuses a dump every 0 steps, and reads the frequency as a 32-bit integer.
+  if (!CAETools::isQuotableFolder(folder) || outputFrequency == 0 || outputFrequency > 2147483647u) return false;
   const std::string f = std::to_string(outputFrequency);
   auto line = [&deck](const std::string& text) { deck << text << "\n" << std::flush; };
   // "time" gives each row the simulated time it stands at: the step count alone is no time once a

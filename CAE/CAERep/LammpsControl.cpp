@@ -47,8 +47,13 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
                                            : nullptr;
   if (missing) return refuse(std::string("the case has no ") + missing + " part for a LAMMPS input");
 
-  if (set->resultPart->outputFrequency == 0)
+  // LAMMPS reads the frequency as a 32-bit integer.
+  const unsigned frequency = set->resultPart->outputFrequency;
+  if (frequency == 0)
     return refuse("the output frequency of the case is 0; LAMMPS writes its dump every N steps with N of 1 or more");
+  if (frequency > 2147483647u)
+    return refuse("the output frequency of the case is " + std::to_string(frequency) +
+                  "; LAMMPS writes its log and dump every N steps with N of at most 2147483647");
   const std::string path = deckPath(dir, lammpsName);
   DeckFile file(path);
   if (!file.isOpen()) throw Viraz::ExceptionHandler(DeckRules::cannotOutput(path));
@@ -67,7 +72,8 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
   const bool planar = set->systemPart->dimensionType == DIM_CARTESIAN_2D, reducedUnits = set->systemPart->units == 1;
   if (!set->dcSet->writeToLammps_CreateAtoms(out, lengthFactor, perAtomMass, planar, reducedUnits))
     return refuse("a part's region, lattice or units cannot be written for LAMMPS (a lattice scale above zero, "
-                  "finite bounds and lattice or box units are needed; in 2D a part reaches the plane z = 0)");
+                  "finite bounds, lattice or box units and an atom mass above zero are needed; in 2D a part reaches "
+                  "the plane z = 0)");
   out << "\n";
   set->solvePart->writeToLammps(out);
   set->dcSet->writeToLammps_BodyCondition(out, lengthFactor, planar);

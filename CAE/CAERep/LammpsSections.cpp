@@ -15,6 +15,7 @@
 
 #include "kvUnitSentinel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -72,7 +73,9 @@ std::vector<StepRun> stepRuns(const CAESolve& solve) {
     } else if (byTime && s.initialTimeStep > 0.0 && std::isfinite(s.initialTimeStep)) {
       const double count = std::round(duration / s.initialTimeStep);
       const unsigned long long steps =
-          std::isfinite(count) && count < 9e18 ? std::max(1ull, static_cast<unsigned long long>(count)) : 0ull;
+          std::isfinite(count) && count <= 2147483647.0 * 2147483647.0
+              ? std::max(1ull, static_cast<unsigned long long>(count))
+              : 0ull;
       runs.push_back({s.initialTimeStep, steps});
     } else if (s.defineBy == 0 && s.initialSubsteps > 0) {
       runs.push_back({duration / s.initialSubsteps, s.initialSubsteps});
@@ -432,6 +435,9 @@ bool CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor,
       if (!weigher && dc && (box ? dc->simulationBox : dc->createParticles) && !kvUnit::isInvalidValue(dc->particleMass))
         weigher = dc;
   if (weigher && std::isfinite(weigher->particleMass)) {
+    // LAMMPS stops at a mass of 0 or below ("Invalid mass value").
+    const bool weighs = !perAtomMass || atoms;
+    if (weighs && !(weigher->particleMass > 0.0)) return false;
     // Atoms that carry their own mass take it once they exist; a type's mass is set in the box.
     if (!perAtomMass) line(deck, "mass\t1 " + number(weigher->particleMass));
     else if (atoms) line(deck, "set\t\ttype 1 mass " + number(weigher->particleMass));
@@ -587,15 +593,39 @@ void CAESolve::writeToLammps_Solve(std::ofstream& deck, const std::function<void
     sameStep = sameStep && number(r.timeStep) == number(runs.front().timeStep);
   }
   const bool byTime = runs.size() > 1 && !sameStep && eachRun && duration > 0.0 && std::isfinite(duration);
-  const std::string span = runs.size() > 1 && !byTime ? " start 0 stop " + std::to_string(total) : std::string();
+  // LAMMPS runs at most 2^31 - 1 steps in one run command: a longer load step runs in pieces,
+  // each naming the span its fixes ramp over.
+  constexpr unsigned long long longestRun = 2147483647ull;
+  bool pieces = false;
+  for (const StepRun& r : runs) pieces = pieces || r.steps > longestRun;
+  const std::string span =
+      (runs.size() > 1 || pieces) && !byTime ? " start 0 stop " + std::to_string(total) : std::string();
   double elapsed = 0.0;
+  unsigned long long done = 0;
   for (std::size_t k = 0; k < runs.size(); ++k) {
     if (k > 0 && number(runs[k].timeStep) != number(runs[k - 1].timeStep))
       line(deck, "timestep     " + number(runs[k].timeStep));
     const double end = k + 1 == runs.size() ? duration : elapsed + runs[k].timeStep * static_cast<double>(runs[k].steps);
     if (byTime) eachRun(elapsed / duration, end / duration);
     elapsed = end;
-    line(deck, "run      " + std::to_string(runs[k].steps) + span);
+    const std::string stepSpan = byTime && pieces ? " start " + std::to_string(done) + " stop " +
+                                                        std::to_string(done + runs[k].steps)
+                                                  : span;
+    // A few pieces one after the other, more of them in a loop of the input (at most 2^31 - 1
+    // passes, as the step count is bounded) so that the input stays short.
+    const unsigned long long full = runs[k].steps / longestRun, rest = runs[k].steps % longestRun;
+    if (full > 3) {
+      const std::string loop = "kv_run_" + std::to_string(k + 1);
+      line(deck, "variable     " + loop + " loop " + std::to_string(full));
+      line(deck, "label        " + loop);
+      line(deck, "run      " + std::to_string(longestRun) + stepSpan);
+      line(deck, "next         " + loop);
+      line(deck, "jump         SELF " + loop);
+    } else {
+      for (unsigned long long n = 0; n < full; ++n) line(deck, "run      " + std::to_string(longestRun) + stepSpan);
+    }
+    if (rest > 0 || full == 0) line(deck, "run      " + std::to_string(rest) + stepSpan);
+    done += runs[k].steps;
   }
 }
 

@@ -8,6 +8,8 @@
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 
+#include <cmath>
+
 KV_PROPERTY_SOURCE(Md::MdEnsemble, Md::MdDC)
 
 namespace Md {
@@ -173,6 +175,22 @@ int MdEnsemble::check_input() {
       break;
     }
     default: break;
+  }
+  // LAMMPS's Nose-Hoover fixes take targets above 0 K and damping times above 0; the pressure
+  // may be any number (a negative one stretches the box).
+  if (EnsembleType.get_value() >= 0 && EnsembleType.get_value() <= 2) {
+    auto positive = [](double v) { return v > 0.0 && std::isfinite(v); };
+    if (temperature && (!positive(StartTemperature.get_value()) || !positive(EndTemperature.get_value())))
+      return refuse(*this, "needs a \"Start Temperature\" and an \"End Temperature\" above 0: LAMMPS's thermostat "
+                           "cannot aim at 0 K or below.");
+    if (temperature && !positive(TemperatureDamping.get_value()))
+      return refuse(*this, "needs a \"Temperature Damping\" above 0: LAMMPS's thermostat relaxes the temperature over "
+                           "that time.");
+    if (pressure && (!std::isfinite(StartPressure.get_value()) || !std::isfinite(EndPressure.get_value())))
+      return refuse(*this, "needs a finite \"Start Pressure\" and \"End Pressure\".");
+    if (pressure && !positive(PressureDamping.get_value()))
+      return refuse(*this, "needs a \"Pressure Damping\" above 0: LAMMPS's barostat relaxes the pressure over that "
+                           "time.");
   }
   // A barostat changes the box along every axis it couples (x and y of a 2D model), which LAMMPS
   // allows on periodic boundaries only.

@@ -1259,6 +1259,52 @@ TEST_F(MdConditionTest, EnsembleChecksAgreeWithLammps) {
   EXPECT_FALSE(copy->NveCondition.testStatus(Obj::Property::Hidden));
 }
 
+/// The fix the ensemble writes, once its check has accepted it or refused it naming `refusal`.
+std::string checkedFix(Md::MdEnsemble& e, const char* refusal) {
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(e.check_input(), refusal ? 2 : 3);
+  if (refusal) { EXPECT_TRUE(console.anyErrorContains(refusal)) << console.transcript(); }
+  kvCAE::CAEBodyC record(e.getObjectId());
+  EXPECT_TRUE(e.getDCValues(&record));
+  return written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+}
+
+// LAMMPS stops a thermostat aiming at 0 K or below and a damping time of 0 or less ("Target
+// temperature for fix nvt/npt/nph cannot be 0.0", "Fix nvt/npt/nph damping parameters must be >
+// 0.0"); the check refuses what LAMMPS refuses and lets a negative pressure through.
+TEST_F(MdConditionTest, EnsembleTargetsAndDampingsAgreeWithLammps) {
+  auto* e = add<Md::MdEnsemble>("Md::MdEnsemble", "Ensemble");
+  struct Case {
+    long type, pressure;
+    double tStart, tEnd, tDamp, pStart, pEnd, pDamp;
+    const char* refusal;  // the property the check names, none when accepted
+  };
+  for (const Case& c : {Case{0, 0, 1.0, 1.0, 0.5, 1, 1, 1, nullptr}, Case{0, 0, 0.0, 0.0, 0.5, 1, 1, 1, "Temperature"},
+                        Case{0, 0, -1.0, -1.0, 0.5, 1, 1, 1, "Temperature"},
+                        Case{0, 0, 1.0, 0.0, 0.5, 1, 1, 1, "Temperature"},
+                        Case{0, 0, 1.0, 1.0, 0.0, 1, 1, 1, "\"Temperature Damping\""},
+                        Case{1, 1, 1.0, 1.0, -0.5, 0, 0, 5, "\"Temperature Damping\""},
+                        Case{1, 1, 1.0, 1.0, 0.5, 0, 0, 0.0, "\"Pressure Damping\""},
+                        Case{1, 1, 1.0, 1.0, 0.5, -0.1, -0.1, 5, nullptr},
+                        Case{2, 2, 0.0, 0.0, 0.0, 0, 0, -1.0, "\"Pressure Damping\""},
+                        Case{2, 2, 0.0, 0.0, 0.0, 0, 0, 5, nullptr}}) {
+    SCOPED_TRACE(std::to_string(c.type) + " T " + std::to_string(c.tStart) + " " + std::to_string(c.tEnd) + " " +
+                 std::to_string(c.tDamp) + " P " + std::to_string(c.pStart) + " " + std::to_string(c.pDamp));
+    e->EnsembleType.set_value(c.type);
+    e->EnableTemperature.set_value(c.type != 2);
+    e->ExternalPressureType.set_value(c.pressure);
+    e->StartTemperature.set_value(c.tStart);
+    e->EndTemperature.set_value(c.tEnd);
+    e->TemperatureDamping.set_value(c.tDamp);
+    e->StartPressure.set_value(c.pStart);
+    e->EndPressure.set_value(c.pEnd);
+    e->PressureDamping.set_value(c.pDamp);
+    const std::string fix = checkedFix(*e, c.refusal);
+    const LammpsRun r = runLammps(ljScript(fix));
+    EXPECT_EQ(r.ok, !c.refusal) << fix << r.output;
+  }
+}
+
 // Every ensemble integrates all atoms: LAMMPS moves the atoms of two of them twice per time step
 // (it only warns), so the second ensemble of a study is refused by the check, naming it.
 // A barostat changes the box: LAMMPS takes one on periodic boundaries of every axis it couples
@@ -1285,12 +1331,7 @@ TEST_F(MdConditionTest, PressureControlAgreesWithLammpsOnTheBoundaries) {
     e->EnsembleType.set_value(c.type);
     e->EnableTemperature.set_value(c.type != 2);
     e->ExternalPressureType.set_value(c.pressure);
-    femtest::ConsoleCapture console;
-    EXPECT_EQ(e->check_input(), c.refusal ? 2 : 3);
-    if (c.refusal) { EXPECT_TRUE(console.anyErrorContains(c.refusal)) << console.transcript(); }
-    kvCAE::CAEBodyC record(e->getObjectId());
-    ASSERT_TRUE(e->getDCValues(&record));
-    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+    const std::string fix = checkedFix(*e, c.refusal);
     const std::string boundary = std::string("boundary ") + words[c.x] + " " + words[c.y] + " " + words[c.z] + "\n";
     const std::string script =
         c.planar ? "dimension 2\nunits lj\natom_style atomic\n" + boundary +

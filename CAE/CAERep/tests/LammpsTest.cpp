@@ -118,6 +118,18 @@ std::string writtenInput(CAERep& repository, CAESet* set, const fs::path& dir, i
   return written ? readFile(dir / "lammps_korvan.in") : std::string();
 }
 
+/// Writes the input of `set`, added to `repository` as document "Lattice" with one load step
+/// ending at 0.001 in one time step, into `dir`; whether `writer` wrote it.
+bool writeOneStep(CAERep& repository, CAESet* set, const fs::path& dir, LammpsControl& writer) {
+  SubstepData substeps;
+  substeps.autoTimeStepping = 2;
+  EXPECT_TRUE(set->solvePart->setSubstepSettings(substeps));
+  EXPECT_TRUE(set->solvePart->setStepEndTimes(1, {0.001}));
+  repository.add(2, set);
+  repository.setActiveDocument(2, "Lattice", "LAMMPS");
+  return writer.writeScripts(dir.string(), &repository);
+}
+
 /// The log of lmp run on the input in `dir`, which must end without an error.
 std::string lmpLog(const fs::path& dir) {
   ProcessResult r = run("lmp", {"-in", "lammps_korvan.in", "-log", "log.lammps", "-echo", "none", "-screen", "none"},
@@ -441,6 +453,41 @@ TEST(LammpsDeck, AtomsWeighThePartsMassInEveryAtomStyle) {
   }
 }
 
+// LAMMPS stops at a mass of 0 or below ("Invalid mass value", "Invalid mass in set command"):
+// such a case is refused before an input is written, where the atoms take the mass; a box
+// without atoms of its own whose atoms carry their own mass takes none, and so is written.
+TEST(LammpsDeck, AMassOfZeroOrBelowIsRefused) {
+  struct Case {
+    unsigned atomStyle;
+    bool atoms;
+    double mass;
+    bool written;
+  };
+  for (const Case& c : {Case{3, true, 0.0, false}, Case{3, true, -1.0, false}, Case{21, true, 0.0, false},
+                        Case{3, false, 0.0, false}, Case{21, false, 0.0, true}, Case{3, true, 1e-3, true}}) {
+    SCOPED_TRACE(std::to_string(c.atomStyle) + " " + std::to_string(c.mass) + (c.atoms ? " with atoms" : ""));
+    const fs::path dir = ownFolder("lammps-mass") / (std::to_string(c.atomStyle) + (c.atoms ? "a" : "b") +
+                                                     std::to_string(int(c.mass * 1000)));
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->systemPart->atomStyle = c.atomStyle;
+    set->dcSet->getDCs().at(12)->setMdRegionBox(true, c.atoms, c.mass);
+    if (!c.atoms) {
+      set->dcSet->getBodyConditions().at(300001)->type = BC_UNDEFINED;
+      set->icSet->getICs().at(400000)->values.clear();
+    }
+    LammpsControl writer;
+    EXPECT_EQ(writeOneStep(repository, set, dir, writer), c.written) << writer.error();
+    if (!c.written) {
+      EXPECT_NE(writer.error().find("mass above zero"), std::string::npos) << writer.error();
+      EXPECT_FALSE(fs::exists(dir / "lammps_korvan.in"));
+    } else {
+      lmpLog(dir);
+    }
+  }
+}
+
 // All atoms are of type 1, whose mass the simulation box part carries (the only part that
 // shows one). A crystal part that filled the box wrote its own, hidden mass of 1 after the box
 // part's and LAMMPS took the last; a box without atoms of its own wrote no mass at all, which
@@ -550,6 +597,60 @@ TEST(LammpsDeck, EveryThermoRowLogsItsSimulatedTime) {
     ++rows;
   }
   EXPECT_EQ(rows, 9u) << log;  // steps 0 to 6, the first of each later run logged twice
+}
+
+// LAMMPS takes at most 2^31 - 1 steps in one run command ("Invalid run command N value"): a
+// load step of more runs in pieces of at most that many, each naming the whole span, so that
+// a ramping bath goes up once over them all.
+TEST(LammpsDeck, ALoadStepOfMoreStepsThanOneRunTakesRunsInPieces) {
+  struct Case {
+    const char* name;
+    std::vector<double> endTimes;
+    const char* runs;  // the run lines
+    long passes;       // the runs lmp makes
+  };
+  for (const Case& c :
+       {Case{"one step", {1.0},
+             "run      2147483647 start 0 stop 5000000000\nrun      2147483647 start 0 stop 5000000000\n"
+             "run      705032706 start 0 stop 5000000000\n", 3},
+        Case{"two steps", {1.0, 2.0},
+             "run      2147483647 start 0 stop 10000000000\nrun      2147483647 start 0 stop 10000000000\n"
+             "run      705032706 start 0 stop 10000000000\nrun      2147483647 start 0 stop 10000000000\n"
+             "run      2147483647 start 0 stop 10000000000\nrun      705032706 start 0 stop 10000000000\n", 6},
+        Case{"loop", {2.0},
+             "variable     kv_run_1 loop 4\nlabel        kv_run_1\nrun      2147483647 start 0 stop 10000000000\n"
+             "next         kv_run_1\njump         SELF kv_run_1\nrun      1410065412 start 0 stop 10000000000\n", 5}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = ownFolder("lammps-long") / c.name;
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->icSet->clear();
+    CAEBodyC* bath = set->dcSet->getBodyConditions().at(300000);
+    bath->ensembleKind = 31;
+    bath->addStep(1, 1.0, {1.0, 1.0, 2.0, 0.05, 0.0, 0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+    SubstepData substeps;
+    substeps.autoTimeStepping = 2;
+    substeps.defineBy = 1;
+    substeps.initialTimeStep = substeps.minimumTimeStep = substeps.maximumTimeStep = 2e-10;
+    ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(unsigned(c.endTimes.size()), c.endTimes));
+    repository.add(2, set);
+    repository.setActiveDocument(2, "Lattice", "LAMMPS");
+    LammpsControl writer;
+    ASSERT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
+    const std::string input = readFile(dir / "lammps_korvan.in");
+    EXPECT_NE(input.find(std::string("\n\n") + c.runs), std::string::npos) << input;
+    // lmp reads every run line: each run made one of 0 steps, it would take years otherwise.
+    writeFile(dir / "lammps_korvan.in", std::regex_replace(input, std::regex("\nrun      [0-9]+ "), "\nrun      0 ") +
+                                            "variable n equal step\nprint \"RUNS DONE ${n}\"\n");
+    const std::string log = lmpLog(dir);
+    EXPECT_NE(log.find("\nRUNS DONE 0\n"), std::string::npos) << log;
+    // Every run, those of a loop too, stands in the log.
+    long passes = 0;
+    for (std::size_t at = log.find("Loop time"); at != std::string::npos; at = log.find("Loop time", at + 1)) ++passes;
+    EXPECT_EQ(passes, c.passes) << log;
+  }
 }
 
 // A program-controlled study runs its thousand time steps per load step over the step's
@@ -952,6 +1053,29 @@ TEST(LammpsDeck, AnOutputFrequencyOfZeroIsRefused) {
     EXPECT_FALSE(set->resultPart->writeToLammps(deck, "."));
   }
   EXPECT_EQ(readFile(dir / "out.in").find("custom 0 "), std::string::npos);
+}
+
+// LAMMPS reads the thermo and dump frequencies as 32-bit integers ("Illegal thermo command"): a
+// frequency above 2147483647 is refused, the highest it takes is written.
+TEST(LammpsDeck, AnOutputFrequencyBeyondWhatLammpsReadsIsRefused) {
+  for (unsigned frequency : {3000000000u, 2147483648u, 2147483647u}) {
+    SCOPED_TRACE(frequency);
+    const fs::path dir = ownFolder("lammps-frequency") / std::to_string(frequency);
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->resultPart->outputFrequency = frequency;
+    const bool takes = frequency <= 2147483647u;
+    LammpsControl writer;
+    EXPECT_EQ(writeOneStep(repository, set, dir, writer), takes) << writer.error();
+    if (takes) {
+      EXPECT_NE(readFile(dir / "lammps_korvan.in").find("\nthermo       2147483647\n"), std::string::npos);
+      lmpLog(dir);
+    } else {
+      EXPECT_NE(writer.error().find("at most 2147483647"), std::string::npos) << writer.error();
+      EXPECT_FALSE(fs::exists(dir / "lammps_korvan.in"));
+    }
+  }
 }
 
 // The LS-DYNA deck holds no case data, and the keyword mesh beside it holds no part, material or
