@@ -4349,6 +4349,43 @@ TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAb
   box->StructureType.set_value_no_event(0L);
 }
 
+// A shell part of no thickness (0 or less) would go into the CalculiX and Abaqus mesh with the
+// thickness 1 of the deck's length, a plate of a metre solved and shown as the model's: the solve
+// and both decks are refused, naming the part and its thickness, and nothing is written.
+TEST_F(StudySolveTest, AShellPartOfNoThicknessIsRefusedByTheCalculiXSolveAndDecks) {
+  Fem::FemPart* plate = meshedShellPlate("Plate", 1.0, 0.2, 0.01, false, 0.1);
+  ASSERT_FALSE(HasFailure());
+  auto* clamp = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", plate, edgeAt(plate, 0, 0.0));
+  clamp->RotationConstraint.set_value(true, true, true);
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", plate, faceAt(plate, 2, 0.0));
+  ASSERT_NE(press, nullptr);
+  press->NormalPressure.set_value(100.0);
+  for (const double thickness : {0.0, -0.01}) {
+    SCOPED_TRACE(thickness);
+    plate->Thickness.set_value(thickness);
+    char value[32];
+    std::snprintf(value, sizeof(value), "%g", thickness);
+    const std::string refusal = std::string("deck: the shell part \"Plate\" has no thickness (") + value + ")";
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_NE(solution->getSolvedState(), 28);
+    EXPECT_NE(errors().find("cannot write the CalculiX " + refusal), std::string::npos) << errors();
+    EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+    for (const char* solver : {"CalculiX", "Abaqus"}) {
+      SCOPED_TRACE(solver);
+      const fs::path folder = studyFolder() / "no-thickness" / solver;
+      markReady();
+      console.errors.clear();
+      EXPECT_FALSE(exportDeck(solver, folder));
+      EXPECT_NE(errors().find(std::string("cannot write the ") + solver + " " + refusal), std::string::npos) << errors();
+      EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
+    }
+  }
+  plate->Thickness.set_value(0.01);
+  EXPECT_FALSE(solveAndRead().empty());
+}
+
 // The APDL input selects the nodes of each condition by a component of its mesh file, and a
 // CMSEL of a component the mesh file lacks keeps every node selected: the command file is
 // checked against the mesh file it is written with. With the box left out of the mesh (as a
