@@ -1313,12 +1313,20 @@ void CalculiXControl::outputStepRstFile(unsigned s, CAESet* set, std::ofstream& 
       line(out, nodeFile + allNodes + ", FREQUENCYF=" + f);
       line(out, _AbaSpaces + "VF, PSF, TSF");
       break;
-    default:
+    default: {
+      // ccx writes the strain energy density only when asked for it as ENER, and refuses a
+      // nonlinear step that asks for it when the first step did not ("energy output must be
+      // selected in the first step"): after a first frequency, buckling, heat or CFD step the
+      // request goes without it.
+      const eCalculixAnalysisType first = set->solvePart->getAnalysisTypeByStep(1);
+      const bool energy = first != CCX_FREQUENCY && first != CCX_BUCKLE && first != CCX_COMPLEX_FREQUENCY &&
+                          first != CCX_HEAT_TRANSFER && first != CCX_CFD;
       line(out, nodeFile + allNodes + ", FREQUENCY=" + f);
       line(out, _AbaSpaces + "RF, U");
       line(out, _AbaSpaces + "*EL FILE");
-      line(out, _AbaSpaces + (hasViscoPlastic(set) ? "S, E, NOE, PEEQ" : "S, E, NOE"));
+      line(out, _AbaSpaces + "S, E, " + (energy ? "ENER" : "NOE") + (hasViscoPlastic(set) ? ", PEEQ" : ""));
       break;
+    }
   }
 }
 

@@ -134,7 +134,7 @@ TEST(CalculixDeck, HeaderIncludeAndSections) {
   EXPECT_NE(t.find("** Constraints +++++++++++++++++++++++++++++++++++++++++++++\n**\n*Boundary\n    ID_10, 1\n"), std::string::npos);
   EXPECT_NE(d.steps().find("** Step-1 ++++++++++++++++++++++++++++++++++++++++++++++++++\n**\n*Step\n    *STATIC\n"
                            "**\n** Field outputs +++++++++++++++++++++++++++++++++++++++++++\n**\n"
-                           "    *NODE FILE, NSET=Nall, FREQUENCY=1\n    RF, U\n    *EL FILE\n    S, E, NOE\n*End Step\n"),
+                           "    *NODE FILE, NSET=Nall, FREQUENCY=1\n    RF, U\n    *EL FILE\n    S, E, ENER\n*End Step\n"),
             std::string::npos)
       << d.steps();
   // Fixed supports are model data only.
@@ -1567,7 +1567,7 @@ TEST(CalculixDeck, SharedMaterialOnceAndViscoPlasticOutput) {
   const std::string t = d.text();
   EXPECT_EQ(t.find("*Material, Name=ID_7"), t.rfind("*Material, Name=ID_7"));
   // Visco-plastic materials add the equivalent plastic strain, a frequency step never does.
-  EXPECT_NE(t.find("    S, E, NOE, PEEQ\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("    S, E, ENER, PEEQ\n"), std::string::npos) << t;
   const std::string frequency = t.substr(t.find("*FREQUENCY"));
   EXPECT_NE(frequency.find("    *EL FILE\n    S, E\n"), std::string::npos);
   EXPECT_EQ(frequency.find("PEEQ"), std::string::npos);

@@ -135,6 +135,37 @@ TEST_P(CcxRun, BarInTension) {
   EXPECT_NEAR(reaction, -F, frd * F);
 }
 
+// The same bar stores sigma^2 / (2 E) of strain energy per volume everywhere, F^2 L / (2 E A) in
+// all: ccx writes the energy density only when the element output asks for ENER.
+TEST_P(CcxRun, ABarPulledByFStoresSigmaSquaredOverTwoEPerVolumeAndFSquaredLOverTwoEAInAll) {
+  const System& sys = GetParam();
+  BarRun run("energy", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC});
+  run.add(fixed(Base, {true, true, true}));
+  const double F = 1e5, A = 0.01, L = 1.0, E = 210e9;
+  run.add(topForce(20, 10, {F}));
+  run.solve();
+  auto blocks = run.results();
+  const FrdBlock* energy = lastBlock(blocks, "ENER");
+  ASSERT_TRUE(energy) << readFile(run.folder / "calculix_korvan.inp");
+  const double sigma = F / A;
+  const double density = sigma * sigma / (2.0 * E) * sys.stress;
+  // ccx carries its integration points' values to the nodes 4e-5 short (its stresses too).
+  const double nodal = 1e-4;
+  for (int layer = 0; layer <= 10; ++layer)
+    for (unsigned node : layerNodes(layer)) {
+      ASSERT_EQ(energy->values.count(node), 1u) << node;
+      EXPECT_NEAR(energy->values.at(node)[0], density, nodal * density) << node;
+    }
+  // Each element's energy: the mean of its eight nodes' densities times its volume.
+  const double volume = A * L / 10.0 * sys.length * sys.length * sys.length;
+  double stored = 0.0;
+  for (int layer = 0; layer < 10; ++layer)
+    for (int end : {layer, layer + 1})
+      for (unsigned node : layerNodes(end)) stored += energy->values.at(node)[0] / 8.0 * volume;
+  const double total = F * F * L / (2.0 * E * A) * sys.length;  // N m or N mm
+  EXPECT_NEAR(stored, total, nodal * total);
+}
+
 // ccx reads a property over temperature at the nodes' temperature, absolute zero where the deck
 // gives none: a study without a temperature load stands at its ambient temperature. A Young's
 // modulus of 210 GPa at 20 degrees and 190 GPa at 200 degrees, in a case at 150 degrees, is
@@ -1010,7 +1041,7 @@ TEST_P(CcxRun, ABarPulledPastYieldHardensAlongItsLineAndKeepsItsPlasticStretchWh
   const CaeStatus status = run.hub.writeCalculiXScript(run.folder.string());
   ASSERT_TRUE(status.ok) << status.message;
   const std::string deck = readFile(run.folder / "calculix_korvan.inp");
-  EXPECT_NE(deck.find("S, E, NOE, PEEQ\n"), std::string::npos) << deck;
+  EXPECT_NE(deck.find("S, E, ENER, PEEQ\n"), std::string::npos) << deck;
   runCcx(run.folder);
   const auto results = run.results();
   auto block = [&](const char* name, int step) {
