@@ -202,6 +202,15 @@ bool FemModelHelperBase::takesNoLayeredShells(ProjectFem* project, const char* d
   return false;
 }
 
+bool FemModelHelperBase::shellHasThickness(Obj::ProjectObject* object, const char* solver) {
+  const auto* part = dynamic_cast<Geom::ShapeFeature*>(object);
+  if (!part || part->getStructureType() != kvMsh::MeshTopoShell || part->Thickness.get_value() > 0.0) return true;
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: cannot write the %s deck: the shell part \"%s\" has no thickness (%g).\n", solver, part->Label.get_value(),
+      part->Thickness.get_value());
+  return false;
+}
+
 bool FemModelHelperBase::takesNoRigidParts(ProjectFem* project, const char* deck) {
   const Obj::ProjectObject* part = firstUnsuppressedPart(project, [](Obj::ProjectObject* object) {
     const auto* feature = dynamic_cast<const Obj::TopologyFeature*>(object);
@@ -459,6 +468,8 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
       leftOut += (leftOut.empty() ? "\"" : ", \"") + std::string(object->Label.get_value()) + "\"";
       continue;
     }
+    // The element check looks at the elements alone; an analysis solves the section.
+    if (scriptType == kvCAE::FRONTISTR_SCRIPT_ANALYSIS && !shellHasThickness(part, "FrontISTR")) return false;
     const unsigned materialId = part ? part->Material.get_valueId() : surface->Material.get_valueId();
     const unsigned position = static_cast<unsigned>(partIds.size());
     partIds.push_back(id);
@@ -642,6 +653,7 @@ bool FemModelHelperBase::genApdlScripts(const QString& folder) {
                       structure == kvMsh::MeshTopoBeam ? "beam" : "truss", object->Label.get_value());
       continue;
     }
+    if (!shellHasThickness(part, "APDL")) return false;
     const unsigned materialId = part ? part->Material.get_valueId() : surface->Material.get_valueId();
     if (part && (structure == 2 || structure == 11)) shells.emplace_back(static_cast<unsigned>(partIds.size()), part);
     partIds.push_back(id);

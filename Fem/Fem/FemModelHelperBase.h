@@ -151,6 +151,11 @@ class FemModelHelperBase {
   /// input of `deck` ("the APDL input") has no layered section, so the part would go in as a
   /// plain shell of its "Thickness" and one material, whatever its plies hold.
   static bool takesNoLayeredShells(ProjectFem* project, const char* deck);
+  /// False, naming the part and its thickness on the console, when `object` is a shell part whose
+  /// "Thickness" is not above 0 (or is NaN): the mesh writers would give its section a thickness
+  /// of their own (1, or the 0 a solver divides by), and the `solver` deck would be solved as a
+  /// plate the model never had.
+  static bool shellHasThickness(Obj::ProjectObject* object, const char* solver);
   /// False, naming the first unsuppressed part marked rigid on the console, for a deck (`deck`,
   /// as "the CalculiX deck") that has no rigid body to make of such a part: it would go in as a
   /// deformable part, and the conditions on it act on a reference node no element holds.

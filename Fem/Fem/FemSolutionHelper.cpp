@@ -216,14 +216,7 @@ bool FemSolutionHelper::partsHaveCcxSections(ProjectFem* project, const std::vec
     auto* part = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));
     if (!part) continue;
     const int structure = part->getStructureType();
-    // The mesh writer gives a shell without a thickness the thickness 1 of the deck's length:
-    // the solve would go on with a plate of a metre (or a millimetre) that the model never had.
-    if (structure == kvMsh::MeshTopoShell && !(part->Thickness.get_value() > 0.0)) {
-      Viraz::MsgConsoleSingleton::Instance().Error(
-          "Error: cannot write the %s deck: the shell part \"%s\" has no thickness (%g).\n", solver,
-          part->Label.get_value(), part->Thickness.get_value());
-      return false;
-    }
+    if (!shellHasThickness(part, solver)) return false;
     const char* kind = structure == kvMsh::MeshTopoBeam      ? "beam"
                        : structure == kvMsh::MeshTopoTruss   ? "truss"
                        : structure == kvMsh::MeshTopoMlShell ? "layered-shell"

@@ -274,6 +274,9 @@ bool FemSolutionHelper::genLsDynaSolverScripts(const QString& folder) {
 }
 
 bool FemSolutionHelper::genRadiossSolverScripts(const QString& folder) {
+  if (ProjectFem* project = getProject())
+    for (unsigned id : project->getUnsuppressedPartIds())
+      if (!shellHasThickness(project->get_object(id), "OpenRadioss")) return false;
   // The starter deck, the mesh it includes, then the engine deck.
   const bool started = generate(folder, "Radioss", "the OpenRadioss starter deck", 21, false, [&](const std::string& f) {
     return written(folder, "OpenRadioss starter", [&] { return kvCAE::GetCaeHub()->writeRadiossStarterScript(f); });
@@ -726,6 +729,7 @@ bool FemSolutionHelper::generateNastranScripts(const QString& folder, const std:
   for (unsigned id : input.partIds) {
     input.partNames[position] = "ID_" + std::to_string(id);
     auto* part = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));
+    if (!shellHasThickness(part, "Nastran")) return false;
     if (part && part->getStructureType() == 2)
       input.setShellInfo(position, 0, part->Thickness.get_value(),
                          static_cast<unsigned>(std::max<long>(0, part->IntegrationPoints.get_value())));

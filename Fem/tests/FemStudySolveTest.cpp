@@ -260,8 +260,21 @@ class StudySolveTest : public MeshGroupTest {
     if (solver == "Elmer") return solution->exportElmerSolverScripts(at);
     if (solver == "APDL") return solution->exportApdlScripts(at);
     if (solver == "Code_Aster") return solution->exportCodeAsterSolverScripts(at);
+    if (solver == "OpenRadioss") return solution->exportOpenRadiossScripts(at);
     ADD_FAILURE() << "no deck export for " << solver;
     return false;
+  }
+  /// The meshed shell plate "Plate" 1 x 0.2, 0.01 thick, clamped (its rotations too) along its
+  /// edge at x = 0 and pressed by 100 on its face: its pressure "Press", null with a failure.
+  Fem::FemBCPressure* pressedShellPlate(Fem::FemPart*& plate) {
+    plate = meshedShellPlate("Plate", 1.0, 0.2, 0.01, false, 0.1);
+    if (!plate || HasFailure()) return nullptr;
+    auto* clamp = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", plate, edgeAt(plate, 0, 0.0));
+    if (!clamp) return nullptr;
+    clamp->RotationConstraint.set_value(true, true, true);
+    auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", plate, faceAt(plate, 2, 0.0));
+    if (press) press->NormalPressure.set_value(100.0);
+    return press;
   }
   /// A meshed box [0, a] x [0, a] x [0, L] held by a roller on its base and pulled by 100 along z
   /// on its top (elements of 0.5); null with a failure.
@@ -4353,13 +4366,9 @@ TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAb
 // thickness 1 of the deck's length, a plate of a metre solved and shown as the model's: the solve
 // and both decks are refused, naming the part and its thickness, and nothing is written.
 TEST_F(StudySolveTest, AShellPartOfNoThicknessIsRefusedByTheCalculiXSolveAndDecks) {
-  Fem::FemPart* plate = meshedShellPlate("Plate", 1.0, 0.2, 0.01, false, 0.1);
-  ASSERT_FALSE(HasFailure());
-  auto* clamp = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", plate, edgeAt(plate, 0, 0.0));
-  clamp->RotationConstraint.set_value(true, true, true);
-  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", plate, faceAt(plate, 2, 0.0));
+  Fem::FemPart* plate = nullptr;
+  Fem::FemBCPressure* press = pressedShellPlate(plate);
   ASSERT_NE(press, nullptr);
-  press->NormalPressure.set_value(100.0);
   for (const double thickness : {0.0, -0.01}) {
     SCOPED_TRACE(thickness);
     plate->Thickness.set_value(thickness);
@@ -4384,6 +4393,44 @@ TEST_F(StudySolveTest, AShellPartOfNoThicknessIsRefusedByTheCalculiXSolveAndDeck
   }
   plate->Thickness.set_value(0.01);
   EXPECT_FALSE(solveAndRead().empty());
+}
+
+// The APDL mesh gave a shell part of no thickness the section thickness 1, and the FrontISTR mesh
+// and the OpenRadioss starter deck its 0, each deck reported written: every deck that writes a
+// shell section is refused, naming the part and its thickness, before anything is written.
+TEST_F(StudySolveTest, AShellPartOfNoThicknessIsRefusedByEveryShellDeck) {
+  Fem::FemPart* plate = nullptr;
+  Fem::FemBCPressure* press = pressedShellPlate(plate);
+  ASSERT_NE(press, nullptr);
+  const char* const decks[] = {"APDL", "FrontISTR", "Nastran", "Code_Aster", "OpenRadioss"};
+  for (const double thickness : {0.0, -0.01, std::nan("")}) {
+    SCOPED_TRACE(thickness);
+    plate->Thickness.set_value(thickness);
+    char value[32];
+    std::snprintf(value, sizeof(value), "%g", plate->Thickness.get_value());
+    for (const char* solver : decks) {
+      SCOPED_TRACE(solver);
+      const fs::path folder = studyFolder() / "no-thickness" / value / solver;
+      markReady();
+      console.errors.clear();
+      EXPECT_FALSE(exportDeck(solver, folder));
+      EXPECT_NE(errors().find(std::string("cannot write the ") + solver + " deck: the shell part \"Plate\" has no thickness (" +
+                              value + ")"),
+                std::string::npos)
+          << errors();
+      EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
+    }
+  }
+  plate->Thickness.set_value(0.01);
+  for (const char* solver : decks) {
+    SCOPED_TRACE(solver);
+    // The Nastran deck carries pressures on the faces of solids only.
+    press->Suppressed.set_value(std::string_view(solver) == "Nastran");
+    markReady();
+    console.errors.clear();
+    EXPECT_TRUE(exportDeck(solver, studyFolder() / "thick" / solver)) << errors();
+  }
+  press->Suppressed.set_value(false);
 }
 
 // The APDL input selects the nodes of each condition by a component of its mesh file, and a
