@@ -447,9 +447,14 @@ TEST(ResultMutants, LammpsDumpAndLog) {
                      return quietly([&] { return reader.readAll(q(f), &o); }) ? "read" : "refused";
                    });
   // The second log has LAMMPS's elapsed time column, which the sets stand at, over two runs of
-  // other time steps.
-  for (const auto& [sample, seed] : {std::pair<const char*, int>{"log.lammps", 36700}, {"log_time.lammps", 36750}})
-    expectNoFailures(kvRstTest::readFile(kData + sample), (dir / sample).string(), seed, 300,
+  // other time steps; the third holds tables with that column and without it, whose rows then
+  // all stand at their steps.
+  const std::string timed = kvRstTest::readFile(kData + "log_time.lammps");
+  for (const auto& [sample, text, seed] :
+       {std::tuple<const char*, std::string, int>{"log.lammps", kvRstTest::readFile(kData + "log.lammps"), 36700},
+        {"log_time.lammps", timed, 36750},
+        {"log_mixed.lammps", timed + kvRstTest::readFile(kData + "log.lammps"), 36780}})
+    expectNoFailures(text, (dir / sample).string(), seed, 300,
                      [](const std::string& f) {
                        ResultObject o;
                        LammpsLogIO reader;
