@@ -1291,13 +1291,27 @@ void CalculiXControl::outputStepRstFile(unsigned s, CAESet* set, std::ofstream& 
   const bool expanded = set->hasShell() || set->hasBeam();
   const std::string nodeFile = _AbaSpaces + "*NODE FILE" + (expanded ? ", OUTPUT=3D" : "");
   const std::string allNodes = expanded ? "" : ", NSET=Nall";
+  // The steps of the last branch below ask for the strain energy density (ENER): ccx writes it
+  // only when asked for it so, and refuses a nonlinear step (a static step after a heat transfer
+  // step among them) that asks for it when the first step did not ("energy output must be
+  // selected in the first step"). A first frequency, buckling or heat transfer step asks for it
+  // too where a later step does; after a first CFD step the request goes without it.
+  const auto asksEnergy = [](eCalculixAnalysisType t) {
+    return t != CCX_FREQUENCY && t != CCX_BUCKLE && t != CCX_COMPLEX_FREQUENCY && t != CCX_HEAT_TRANSFER &&
+           t != CCX_CFD;
+  };
+  const auto energyLater = [&] {
+    for (unsigned later = 2; s == 1 && later <= set->getNumLoadSteps(); ++later)
+      if (asksEnergy(set->solvePart->getAnalysisTypeByStep(later))) return true;
+    return false;
+  };
   switch (set->solvePart->getAnalysisTypeByStep(s)) {
     case CCX_FREQUENCY:
     case CCX_BUCKLE:
       line(out, nodeFile);
       line(out, _AbaSpaces + "U");
       line(out, _AbaSpaces + "*EL FILE");
-      line(out, _AbaSpaces + "S, E");
+      line(out, _AbaSpaces + (energyLater() ? "S, E, ENER" : "S, E"));
       break;
     case CCX_COMPLEX_FREQUENCY:
       line(out, nodeFile + allNodes);
@@ -1307,20 +1321,15 @@ void CalculiXControl::outputStepRstFile(unsigned s, CAESet* set, std::ofstream& 
       line(out, nodeFile);
       line(out, _AbaSpaces + "NT");
       line(out, _AbaSpaces + "*EL FILE");
-      line(out, _AbaSpaces + "HFL");
+      line(out, _AbaSpaces + (energyLater() ? "HFL, ENER" : "HFL"));
       break;
     case CCX_CFD:
       line(out, nodeFile + allNodes + ", FREQUENCYF=" + f);
       line(out, _AbaSpaces + "VF, PSF, TSF");
       break;
     default: {
-      // ccx writes the strain energy density only when asked for it as ENER, and refuses a
-      // nonlinear step that asks for it when the first step did not ("energy output must be
-      // selected in the first step"): after a first frequency, buckling, heat or CFD step the
-      // request goes without it.
       const eCalculixAnalysisType first = set->solvePart->getAnalysisTypeByStep(1);
-      const bool energy = first != CCX_FREQUENCY && first != CCX_BUCKLE && first != CCX_COMPLEX_FREQUENCY &&
-                          first != CCX_HEAT_TRANSFER && first != CCX_CFD;
+      const bool energy = first != CCX_CFD && first != CCX_COMPLEX_FREQUENCY;
       line(out, nodeFile + allNodes + ", FREQUENCY=" + f);
       line(out, _AbaSpaces + "RF, U");
       line(out, _AbaSpaces + "*EL FILE");

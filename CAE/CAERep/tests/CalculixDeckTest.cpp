@@ -484,6 +484,48 @@ TEST(CalculixDeck, FrequencyThenModalDynamicsRunInCcx) {
   EXPECT_EQ(frequencies(d.folder / "calculix_korvan.dat").size(), 4u);
 }
 
+// The steps after a first frequency, buckling or heat transfer step store their strain energy as
+// those of a first static step do: the first step asks for ENER too, without which ccx refuses
+// it in a later nonlinear step ("energy output must be selected in the first step"; ccx runs a
+// static step after a heat transfer step as a nonlinear one). A modal dynamic step, which always
+// follows a frequency step, wrote no energy at all, nor did a static step.
+TEST(CalculixDeck, StepsAfterAFirstEigenvalueOrHeatStepStoreTheirStrainEnergy) {
+  const struct {
+    const char* what;
+    std::vector<int> steps;
+    std::vector<int> options;
+  } cases[] = {
+      {"modal dynamic", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {}},
+      {"static", {CCX_FREQUENCY, CCX_STATIC}, {}},
+      {"large deformation", {CCX_FREQUENCY, CCX_STATIC}, {CCX_OPTION_NONE, CCX_OPTION_LARGE_DEFORMATION}},
+      {"after buckling", {CCX_BUCKLE, CCX_STATIC}, {CCX_OPTION_NONE, CCX_OPTION_LARGE_DEFORMATION}},
+      {"after heat transfer", {CCX_HEAT_TRANSFER, CCX_STATIC}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Deck d("energy-after-modes", c.steps);
+    if (!c.options.empty()) d.set->solvePart->setStepOption(c.options);
+    d.axialBar(true);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    runCcx(d.folder);
+    const FrdBlock* energy = lastBlock(readFrd(d.folder / "calculix_korvan.frd"), "ENER", 2);
+    ASSERT_TRUE(energy) << d.steps();
+    double largest = 0.0;
+    for (const auto& [node, values] : energy->values) largest = std::max(largest, values.empty() ? 0.0 : values[0]);
+    EXPECT_GT(largest, 0.0);
+  }
+  // A study of eigenvalue or heat transfer steps alone asks for none.
+  for (const auto& [steps, request] : {std::pair<int, const char*>{CCX_FREQUENCY, "    *EL FILE\n    S, E\n"},
+                                       {CCX_HEAT_TRANSFER, "    *EL FILE\n    HFL\n"}}) {
+    Deck alone("energy-none", {steps, steps});
+    alone.axialBar(false);
+    ASSERT_TRUE(alone.write()) << alone.writer.error();
+    const std::string written = alone.steps();
+    EXPECT_EQ(written.find("ENER"), std::string::npos) << written;
+    EXPECT_NE(written.find(request), std::string::npos) << written;
+  }
+}
+
 // ccx applies a load card of a modal dynamic step at once, at its value, while the condition's
 // table runs the load from the row of the step before to the step's own. A load that changes
 // over the step goes out under an amplitude from the factor of its start to that of its end
