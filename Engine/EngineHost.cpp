@@ -76,6 +76,17 @@ int EngineHost::initialize(int mode, int /*argc*/, const char* const* /*argv*/) 
   }
   mode_ = mode;
   std::setlocale(LC_NUMERIC, "C");
+  bool coreStarting = false;
+  // What a start that failed part-way left of the core (the type table it filled, the
+  // application object) goes again, so that the next start begins as the first did: left in
+  // place, every type would be registered a second time beside its first record.
+  auto releaseFailedStart = [&coreStarting] {
+    if (!coreStarting) return;
+    try {
+      Obj::Application::destruct();
+    } catch (...) {
+    }
+  };
   try {
     // A program that made its own Qt core application keeps it: Qt allows only one.
     if (!application_ && !QCoreApplication::instance()) {
@@ -107,15 +118,19 @@ int EngineHost::initialize(int mode, int /*argc*/, const char* const* /*argv*/) 
     config["RunMode"] = mode == 0 ? "Gui" : "Console";
     config["Console"] = "1";
     static char* coreArgv[] = {coreName, nullptr};
+    coreStarting = true;
     Obj::Application::init(1, coreArgv);
   } catch (const std::exception& e) {
     set_last_error(std::string("engine initialize: ") + e.what());
+    releaseFailedStart();
     return 6;
   } catch (const std::string& text) {
     set_last_error("engine initialize: " + text);
+    releaseFailedStart();
     return 6;
   } catch (...) {
     set_last_error("engine initialize: unknown exception");
+    releaseFailedStart();
     return 6;
   }
   app_initialized_ = true;

@@ -21,6 +21,7 @@
 #include "EngineTestSupport.h"
 #include "Project.h"
 #include "RunningWork.h"
+#include "TypeInfo.h"
 #include "KvEngine.h"
 
 using enginetest::call;
@@ -223,6 +224,39 @@ TEST(EngineEntryPoints, ShutdownWithoutStartSetsNoError) {
     EXPECT_STREQ(KvEngine_last_error(), "");
     startHermetic();
     EXPECT_EQ(KvEngine_init(1, 0, nullptr), 0) << KvEngine_last_error();
+    KvEngine_shutdown();
+  });
+}
+
+// A start that fails part-way (the user's data folder cannot be made below a file) leaves no
+// type behind: the next start registers every type once, as a first start does, where before
+// each had a second record beside the first (KvmCli's engine.info said 228 types for 114).
+TEST(EngineEntryPoints, AStartAfterAFailedOneRegistersEachTypeOnce) {
+  IN_FRESH_PROCESS({
+    const std::string home = enginetest::freshFolder("failed-start-home");
+    const std::string blocker = home + "/not-a-folder";
+    std::ofstream(blocker) << "x";
+    unsetenv("KORVAN_USER_HOME");
+    unsetenv("KORVAN_USER_DATA");
+    unsetenv("KORVAN_USER_TEMP");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (blocker + "/data").c_str(), 1);
+    setenv("TMPDIR", home.c_str(), 1);
+    EXPECT_EQ(KvEngine_init(1, 0, nullptr), 6);
+    EXPECT_EQ(std::string(KvEngine_last_error()).rfind("engine initialize: ", 0), 0u) << KvEngine_last_error();
+    EXPECT_EQ(call("doc.list").rc, 5);
+
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    ASSERT_EQ(KvEngine_init(1, 0, nullptr), 0) << KvEngine_last_error();
+    ASSERT_EQ(KvEngine_init_model_types(), 0);
+    const int types = Viraz::TypeInfo::get_number_of_types();
+    EXPECT_EQ(static_cast<std::size_t>(types), Viraz::TypeInfo::typemap.size());
+    EXPECT_EQ(call("engine.info").reply.value("registered_types").toInt(), types);
+    EXPECT_EQ(Viraz::TypeInfo::get_type_from_name("Obj::Project"), Obj::Project::getClassTypeId());
+    const enginetest::Call made = call("doc.new", "{\"name\":\"AfterRetry\"}");
+    EXPECT_EQ(made.rc, 0) << made.text;
+    EXPECT_EQ(call("doc.list").text, "{\"docs\":[\"AfterRetry\"]}");
     KvEngine_shutdown();
   });
 }
