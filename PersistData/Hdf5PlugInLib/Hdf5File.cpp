@@ -236,8 +236,9 @@ extern "C" herr_t populateAttributes(hid_t location, const char* name, void* ele
   {
     Hdf5Element* target = static_cast<Hdf5Element*>(element);
     // An attribute without a reader for its type or shape still enters the tree, empty. One
-    // that the object lists but the library cannot open or read (a damaged header or heap)
-    // ends the load: read as empty it would pass for a value never stored.
+    // that the object lists but the library cannot open or read (a damaged header or heap), or
+    // whose value memory cannot hold, ends the load: read as empty it would pass for a value
+    // never stored.
     Hdf5AttributeResource attribute(H5Aopen_name(location, name));
     Hdf5Value value;
     bool damaged = *attribute < 0;
