@@ -89,6 +89,19 @@ bool readAttributes(hid_t location, Hdf5Element* element, const std::string& pat
   return false;
 }
 
+// The layout of the open dataset's values, H5D_LAYOUT_ERROR when it cannot be told.
+H5D_layout_t layoutOf(hid_t dataset)
+{
+  const hid_t properties = H5Dget_create_plist(dataset);
+  if (properties < 0)
+  {
+    return H5D_LAYOUT_ERROR;
+  }
+  const H5D_layout_t layout = H5Pget_layout(properties);
+  H5Pclose(properties);
+  return layout;
+}
+
 herr_t refuseExternalLink(const char*, const char*, const char*, const char*, unsigned*, hid_t,
                           void*)
 {
@@ -192,8 +205,14 @@ herr_t addMember(hid_t group, const char* name, WalkState* state)
     }
     Hdf5DataSetResource dataset(H5Dopen1(group, name));
     Hdf5TypeResource type(*dataset < 0 ? -1 : H5Dget_type(*dataset));
-    Hdf5DataSpaceResource space(*dataset < 0 ? -1 : H5Dget_space(*dataset));
-    if (*type < 0 || *space < 0)
+    const H5D_layout_t layout = *dataset < 0 ? H5D_LAYOUT_ERROR : layoutOf(*dataset);
+    // The data space of a virtual dataset that may grow is taken afresh from the source
+    // datasets, in the files that its mapping names (any file, a pipe that blocks the open
+    // among them): a virtual dataset loads without sizes, as its values are never read.
+    Hdf5DataSpaceResource space(layout == H5D_LAYOUT_ERROR || layout == H5D_VIRTUAL
+                                  ? -1
+                                  : H5Dget_space(*dataset));
+    if (*type < 0 || layout == H5D_LAYOUT_ERROR || (*space < 0 && layout != H5D_VIRTUAL))
     {
       return failWalk(state, "the dataset " + path + " cannot be read");
     }
@@ -236,8 +255,9 @@ extern "C" herr_t populateAttributes(hid_t location, const char* name, void* ele
   {
     Hdf5Element* target = static_cast<Hdf5Element*>(element);
     // An attribute without a reader for its type or shape still enters the tree, empty. One
-    // that the object lists but the library cannot open or read (a damaged header or heap)
-    // ends the load: read as empty it would pass for a value never stored.
+    // that the object lists but the library cannot open or read (a damaged header or heap), or
+    // whose value memory cannot hold, ends the load: read as empty it would pass for a value
+    // never stored.
     Hdf5AttributeResource attribute(H5Aopen_name(location, name));
     Hdf5Value value;
     bool damaged = *attribute < 0;

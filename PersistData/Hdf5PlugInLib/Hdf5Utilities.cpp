@@ -293,7 +293,8 @@ bool storageCanHold(hid_t dataSpace, hid_t type, unsigned long long storedBytes,
 }
 
 void* readThroughReader(Hdf5CustomReader* reader, hid_t dataSpace,
-                        const std::function<herr_t(hid_t memoryType, void* buffer)>& read)
+                        const std::function<herr_t(hid_t memoryType, void* buffer)>& read,
+                        bool* unheld)
 {
   if (reader == nullptr || !reader->isValid())
   {
@@ -329,6 +330,10 @@ void* readThroughReader(Hdf5CustomReader* reader, hid_t dataSpace,
   }
   catch (const std::exception&)
   {
+    if (unheld != nullptr)
+    {
+      *unheld = true;
+    }
     return nullptr;
   }
 }
@@ -415,14 +420,19 @@ bool readAs(hid_t attribute, hid_t type, hid_t space, Hdf5Value& value, bool& da
     return false;
   }
   std::unique_ptr<Hdf5CustomReader> reader(createHdf5CustomReader<X>(type));
-  void* read =
-    readThroughReader(reader.get(), space, [attribute, &damaged](hid_t memoryType, void* buffer) {
+  bool unheld = false;
+  void* read = readThroughReader(
+    reader.get(), space,
+    [attribute, &damaged](hid_t memoryType, void* buffer) {
       const herr_t result = H5Aread(attribute, memoryType, buffer);
       damaged = result < 0;
       return result;
-    });
+    },
+    &unheld);
   if (read == nullptr)
   {
+    // A value that memory cannot hold is not read: left empty, it would pass for none stored.
+    damaged = damaged || unheld;
     return false;
   }
   std::unique_ptr<X> owned(static_cast<X*>(read));
@@ -516,6 +526,7 @@ bool readHdf5Attribute(hid_t attribute, Hdf5Value& value, bool& damaged)
   }
   catch (const std::exception&)
   {
+    damaged = true;
     return false;
   }
 }

@@ -68,7 +68,8 @@ bool writeDataset(hid_t location, const std::string& name, const T& value);
 bool readHdf5Attribute(hid_t attribute, Hdf5Value& value);
 // The same, telling an attribute of a damaged file from one that only has no reader for its
 // type or shape: damaged is set when the library cannot give the attribute's type or data
-// space, the file stores fewer bytes than the attribute declares, or reading its value fails.
+// space, the file stores fewer bytes than the attribute declares, reading its value fails, or
+// its value cannot be held in memory.
 bool readHdf5Attribute(hid_t attribute, Hdf5Value& value, bool& damaged);
 
 // The attribute's value as XML text; throws Exception when it cannot be read.

@@ -7,9 +7,11 @@
 // beyond the cap is recorded and fails, so that a read sized from a file's declared dimensions
 // shows without taking the memory.
 
+#include "Hdf5Attribute.h"
 #include "Hdf5CustomReader.h"
 #include "Hdf5Dataset.h"
 #include "Hdf5File.h"
+#include "Hdf5Group.h"
 #include "Hdf5TestSupport.h"
 #include "Hdf5Utilities.h"
 #include "Hdf5Value.h"
@@ -144,6 +146,56 @@ TEST(Hdf5FaultInjection, LoadSurvivesAllocationFailures)
     }
   }
   EXPECT_TRUE(completed);
+}
+
+// An attribute whose value cannot be held in memory (a text, a list of texts and a list of
+// numbers, each larger than the memory left) fails the load, naming it: loaded as empty it would
+// pass for a value never stored, and a save of what was opened would drop it. With the memory,
+// each loads whole. The library reads the stored value into blocks of its own (malloc), so the
+// refusal comes where the value is made.
+TEST(Hdf5FaultInjection, AttributesThatCannotBeHeldFailTheLoad)
+{
+  const std::string text(300000, 'x');
+  const Hdf5Value values[] = {Hdf5Value(text), Hdf5Value(std::vector<std::string>{"a", text}),
+                              Hdf5Value(std::vector<double>(40000, 0.5))};
+  for (const Hdf5Value& value : values)
+  {
+    const std::string path = Hdf5Test::scratchFile("large value.h5");
+    {
+      Hdf5Test::RawFile file(path);
+      // Attributes beyond 64 KiB need the object headers of the 1.8 format.
+      H5Fset_libver_bounds(file.id(), H5F_LIBVER_V18, H5F_LIBVER_LATEST);
+      const hid_t group = H5Gcreate2(file.id(), "Tree", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+      ASSERT_TRUE(HdfUtilities::writeAttribute(group, "Msg", std::string("message")));
+      bool written = false;
+      if (const auto* held = value.getPointerToValue<std::string>())
+        written = HdfUtilities::writeAttribute(group, "Large", *held);
+      else if (const auto* held = value.getPointerToValue<std::vector<std::string>>())
+        written = HdfUtilities::writeAttribute(group, "Large", *held);
+      else if (const auto* held = value.getPointerToValue<std::vector<double>>())
+        written = HdfUtilities::writeAttribute(group, "Large", *held);
+      ASSERT_TRUE(written);
+      H5Gclose(group);
+    }
+    SCOPED_TRACE(value.getType().name());
+    {
+      Hdf5File file(path, -1);
+      ASSERT_TRUE(file.readFileData("/"));
+      const Hdf5Attribute* large = file.getRootGroup()->getElement("Tree")->getAttribute("Large");
+      ASSERT_NE(large, nullptr);
+      EXPECT_EQ(large->getVariant(), value);
+    }
+    Hdf5File file(path, -1);
+    bool loaded = true;
+    {
+      AllocationCap limit(100000);
+      loaded = file.readFileData("/");
+      EXPECT_GT(limit.largestRefused(), 100000u);
+    }
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(file.getLoadError(), "the attribute Large of /Tree cannot be read");
+    EXPECT_EQ(H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL), 0);
+  }
 }
 
 // A held value whose copy cannot have its memory: the copy ends in std::bad_alloc, with nothing

@@ -306,6 +306,75 @@ TEST(Hdf5Tree, SoftLinksLeadingOutOfTheFileAreLeftOut)
   std::remove(pipe.c_str());
 }
 
+// A virtual dataset whose mapping may grow takes its extent afresh from the source datasets,
+// in the files that the mapping names, whenever its data space is asked for: the load leaves
+// those files alone (the mapping may name a pipe that would block the load, or any file the
+// user can read). The dataset loads with its type name and without sizes, as its values are
+// never read; the datasets of the file itself still load and read.
+TEST(Hdf5Tree, VirtualDatasetsLoadWithoutOpeningTheFilesTheyName)
+{
+  const std::string path = scratchFile("virtual, growing.h5");
+  const std::string source = scratchFile("virtual source.h5");
+  const std::string pipe = scratchFile("virtual pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  {
+    RawFile other(source);
+    ASSERT_TRUE(HdfUtilities::writeDataset(other.id(), "values", std::vector<double>({1, 2, 3})));
+  }
+  {
+    RawFile file(path);
+    H5Fset_libver_bounds(file.id(), H5F_LIBVER_V110, H5F_LIBVER_LATEST);
+    const auto growing = [&file](const char* name, const std::string& outside) {
+      const hsize_t start = 0;
+      const hsize_t one = 1;
+      const hsize_t size = 3;
+      const hsize_t unlimited = H5S_UNLIMITED;
+      const hid_t space = H5Screate_simple(1, &size, &unlimited);
+      H5Sselect_hyperslab(space, H5S_SELECT_SET, &start, nullptr, &one, &unlimited);
+      const hid_t properties = H5Pcreate(H5P_DATASET_CREATE);
+      ASSERT_GE(H5Pset_virtual(properties, space, outside.c_str(), "values", space), 0) << name;
+      const hid_t dataset = H5Dcreate2(file.id(), name, H5T_NATIVE_DOUBLE, space, H5P_DEFAULT,
+                                       properties, H5P_DEFAULT);
+      ASSERT_GE(dataset, 0) << name;
+      H5Dclose(dataset);
+      H5Pclose(properties);
+      H5Sclose(space);
+    };
+    growing("fromFile", source);
+    growing("fromPipe", pipe);
+    ASSERT_TRUE(HdfUtilities::writeDataset(file.id(), "own", std::vector<int>({1, 2})));
+  }
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // In a child process with an alarm: a load that opened the pipe would wait for a writer.
+  EXPECT_EXIT(
+    {
+      ::alarm(20);
+      Hdf5File file(path, -1);
+      const bool loaded = file.readFileData("/");
+      std::string listed;
+      for (const Hdf5Element* element : file.getRootGroup()->getElements())
+      {
+        const auto* dataset = dynamic_cast<const Hdf5Dataset*>(element);
+        listed += " " + element->getName() + (dataset ? " " + dataset->getTypeName() : "");
+        for (unsigned long long size : dataset ? dataset->getDimensionSizes()
+                                               : std::vector<unsigned long long>())
+        {
+          listed += " " + std::to_string(size);
+        }
+        listed += ";";
+      }
+      const auto own = readDataset<std::vector<int>>(file, "own");
+      const bool read = own && *own == std::vector<int>({1, 2}) &&
+                        !readDataset<std::vector<double>>(file, "fromFile") &&
+                        !readDataset<std::vector<double>>(file, "fromPipe");
+      std::fprintf(stderr, "[loaded %d:%s read %d]\n", loaded ? 1 : 0, listed.c_str(),
+                   read ? 1 : 0);
+      std::_Exit(0);
+    },
+    ::testing::ExitedWithCode(0), "\\[loaded 1: fromFile double; fromPipe double; own int 2; read 1\\]");
+  std::remove(pipe.c_str());
+}
+
 // A file as h5py writes it (its own defaults: UTF-8 texts, 8-byte integers, chunked datasets
 // packed by shuffle and deflate, a resizable dataset of no values, enums for booleans, the
 // "r" and "i" compound of complex numbers) loads with every value that has a reader.
