@@ -1278,6 +1278,24 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
   return true;
 }
 
+namespace {
+
+/// Whether a step after the first is one whose field output asks for the strain energy.
+bool laterStepWritesEnergy(const CAESolve* solve) {
+  for (unsigned step = 2; solve && step <= solve->loadStepCount; ++step)
+    switch (solve->getAnalysisTypeByStep(step)) {
+      case CCX_FREQUENCY:
+      case CCX_BUCKLE:
+      case CCX_COMPLEX_FREQUENCY:
+      case CCX_HEAT_TRANSFER:
+      case CCX_CFD: break;
+      default: return true;
+    }
+  return false;
+}
+
+}  // namespace
+
 void CalculiXControl::outputStepRstFile(unsigned s, CAESet* set, std::ofstream& out) {
   banner(out, "** Field outputs +++++++++++++++++++++++++++++++++++++++++++");
   if (!set->solvePart || !set->resultPart) return;
@@ -1291,6 +1309,16 @@ void CalculiXControl::outputStepRstFile(unsigned s, CAESet* set, std::ofstream& 
   const bool expanded = set->hasShell() || set->hasBeam();
   const std::string nodeFile = _AbaSpaces + "*NODE FILE" + (expanded ? ", OUTPUT=3D" : "");
   const std::string allNodes = expanded ? "" : ", NSET=Nall";
+  // ccx writes the strain energy density only when asked for it as ENER, and refuses a
+  // nonlinear step that asks for it when the first step did not ("energy output must be
+  // selected in the first step"). A first heat step therefore asks for it too when a later step
+  // writes energy (ccx writes none for the heat step itself). After a first frequency or
+  // buckling step no step asks for it: a nonlinear step would go on from the last mode's energy
+  // and write numbers that are no energy of the load; after a first CFD step neither.
+  const eCalculixAnalysisType first = set->solvePart->getAnalysisTypeByStep(1);
+  const bool energy = first != CCX_FREQUENCY && first != CCX_BUCKLE && first != CCX_COMPLEX_FREQUENCY &&
+                      first != CCX_CFD;
+  const bool heatAsksEnergy = s == 1 && first == CCX_HEAT_TRANSFER && laterStepWritesEnergy(set->solvePart);
   switch (set->solvePart->getAnalysisTypeByStep(s)) {
     case CCX_FREQUENCY:
     case CCX_BUCKLE:
@@ -1307,20 +1335,13 @@ void CalculiXControl::outputStepRstFile(unsigned s, CAESet* set, std::ofstream& 
       line(out, nodeFile);
       line(out, _AbaSpaces + "NT");
       line(out, _AbaSpaces + "*EL FILE");
-      line(out, _AbaSpaces + "HFL");
+      line(out, _AbaSpaces + (heatAsksEnergy ? "HFL, ENER" : "HFL"));
       break;
     case CCX_CFD:
       line(out, nodeFile + allNodes + ", FREQUENCYF=" + f);
       line(out, _AbaSpaces + "VF, PSF, TSF");
       break;
     default: {
-      // ccx writes the strain energy density only when asked for it as ENER, and refuses a
-      // nonlinear step that asks for it when the first step did not ("energy output must be
-      // selected in the first step"): after a first frequency, buckling, heat or CFD step the
-      // request goes without it.
-      const eCalculixAnalysisType first = set->solvePart->getAnalysisTypeByStep(1);
-      const bool energy = first != CCX_FREQUENCY && first != CCX_BUCKLE && first != CCX_COMPLEX_FREQUENCY &&
-                          first != CCX_HEAT_TRANSFER && first != CCX_CFD;
       line(out, nodeFile + allNodes + ", FREQUENCY=" + f);
       line(out, _AbaSpaces + "RF, U");
       line(out, _AbaSpaces + "*EL FILE");

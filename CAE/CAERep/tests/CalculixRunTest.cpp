@@ -166,6 +166,38 @@ TEST_P(CcxRun, ABarPulledByFStoresSigmaSquaredOverTwoEPerVolumeAndFSquaredLOverT
   EXPECT_NEAR(stored, total, nodal * total);
 }
 
+// The same bar pulled in a static step after a heat-transfer step that leaves it at its initial
+// temperature stores the same energy, with large deflection too. ccx stops a nonlinear step that
+// asks for energy when the first step did not ("energy output must be selected in the first
+// step"), and takes a static step after a heat step for a nonlinear one: the static step asked
+// for none, and the study's energy results stayed empty.
+TEST_P(CcxRun, AStaticStepAfterAHeatStepStoresItsStrainEnergy) {
+  const System& sys = GetParam();
+  const double F = 1e5, A = 0.01, E = 210e9;
+  for (const bool large : {false, true}) {
+    SCOPED_TRACE(large ? "large deflection" : "small deflection");
+    BarRun run(std::string("energy-after-heat-") + (large ? "large" : "small"), sys, PHYSICS_STRUCTURAL,
+               ANALYSIS_STATIC, {CCX_HEAT_TRANSFER, CCX_STATIC});
+    run.set->solvePart->largeDeflection = large;
+    std::ofstream(run.folder / "mesh_korvan.inp", std::ios::app) << "*NSET, NSET=ID_17\n1, 2, 3, 4\n";
+    run.add(fixed(Base, {true, true, true}));
+    run.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Start", true, {}, {sys.T(20.0)}));
+    run.add(valued(17, "Wall", BC_TEMPERATURE, {{sys.T(20.0)}, {sys.T(20.0)}, {sys.T(20.0)}}));
+    run.add(topForce(20, 10, {0.0, F}));
+    run.solve();
+    const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+    const auto blocks = run.results();
+    const FrdBlock* energy = lastBlock(blocks, "ENER", 2);
+    ASSERT_TRUE(energy) << deck;
+    const double density = (F / A) * (F / A) / (2.0 * E) * sys.stress;
+    for (int layer = 0; layer <= 10; ++layer)
+      for (unsigned node : layerNodes(layer)) {
+        ASSERT_EQ(energy->values.count(node), 1u) << node;
+        EXPECT_NEAR(energy->values.at(node)[0], density, 1e-3 * density) << node;
+      }
+  }
+}
+
 // ccx reads a property over temperature at the nodes' temperature, absolute zero where the deck
 // gives none: a study without a temperature load stands at its ambient temperature. A Young's
 // modulus of 210 GPa at 20 degrees and 190 GPa at 200 degrees, in a case at 150 degrees, is
