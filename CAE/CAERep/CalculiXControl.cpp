@@ -1280,18 +1280,56 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
 
 namespace {
 
-/// Whether a step after the first is one whose field output asks for the strain energy.
-bool laterStepWritesEnergy(const CAESolve* solve) {
-  for (unsigned step = 2; solve && step <= solve->loadStepCount; ++step)
-    switch (solve->getAnalysisTypeByStep(step)) {
-      case CCX_FREQUENCY:
-      case CCX_BUCKLE:
-      case CCX_COMPLEX_FREQUENCY:
-      case CCX_HEAT_TRANSFER:
-      case CCX_CFD: break;
-      default: return true;
+/// Which steps' field output asks ccx for the strain energy (ENER), by step number (entry 0
+/// unused). ccx refuses a nonlinear step that asks for it when the first step did not
+/// ("energy output must be selected in the first step"), and once a step has asked, a frequency
+/// or buckling step leaves its last mode's energy behind: a modal dynamic or nonlinear static
+/// step after it goes on from there and writes numbers that are no energy of the load, until a
+/// linear static step has written the energy afresh. Such a step asks for none.
+std::vector<bool> energyRequests(const CAESet& set) {
+  const CAESolve* solve = set.solvePart;
+  const unsigned n = solve ? solve->loadStepCount : 0;
+  std::vector<bool> none(n + 1, false);
+  if (n == 0) return none;
+  const eCalculixAnalysisType first = solve->getAnalysisTypeByStep(1);
+  auto requests = [&](bool firstAsks) {
+    std::vector<bool> asks(n + 1, false);
+    asks[1] = firstAsks;
+    bool asked = firstAsks, stale = false;
+    for (unsigned s = 2; s <= n; ++s) {
+      switch (solve->getAnalysisTypeByStep(s)) {
+        case CCX_FREQUENCY:
+        case CCX_BUCKLE: stale = stale || asked; break;
+        case CCX_STATIC:
+          if (!ccxNonlinearStep(set, s)) {
+            asks[s] = firstAsks;
+            stale = stale && !asks[s];
+          } else {
+            asks[s] = firstAsks && !stale;
+          }
+          break;
+        case CCX_GREEN:
+        case CCX_MODAL_DYNAMIC:
+        case CCX_STEADY_STATE_DYNAMICS: asks[s] = firstAsks && !stale; break;
+        default: break;
+      }
+      asked = asked || asks[s];
     }
-  return false;
+    return asks;
+  };
+  switch (first) {
+    case CCX_FREQUENCY:
+    case CCX_BUCKLE:
+    case CCX_COMPLEX_FREQUENCY:
+    case CCX_CFD: return none;
+    case CCX_HEAT_TRANSFER: {
+      // The heat step writes no energy itself: it asks only for the steps after it.
+      std::vector<bool> asks = requests(true);
+      if (std::find(asks.begin() + 2, asks.end(), true) == asks.end()) return none;
+      return asks;
+    }
+    default: return requests(true);
+  }
 }
 
 }  // namespace
@@ -1309,16 +1347,9 @@ void CalculiXControl::outputStepRstFile(unsigned s, CAESet* set, std::ofstream& 
   const bool expanded = set->hasShell() || set->hasBeam();
   const std::string nodeFile = _AbaSpaces + "*NODE FILE" + (expanded ? ", OUTPUT=3D" : "");
   const std::string allNodes = expanded ? "" : ", NSET=Nall";
-  // ccx writes the strain energy density only when asked for it as ENER, and refuses a
-  // nonlinear step that asks for it when the first step did not ("energy output must be
-  // selected in the first step"). A first heat step therefore asks for it too when a later step
-  // writes energy (ccx writes none for the heat step itself). After a first frequency or
-  // buckling step no step asks for it: a nonlinear step would go on from the last mode's energy
-  // and write numbers that are no energy of the load; after a first CFD step neither.
-  const eCalculixAnalysisType first = set->solvePart->getAnalysisTypeByStep(1);
-  const bool energy = first != CCX_FREQUENCY && first != CCX_BUCKLE && first != CCX_COMPLEX_FREQUENCY &&
-                      first != CCX_CFD;
-  const bool heatAsksEnergy = s == 1 && first == CCX_HEAT_TRANSFER && laterStepWritesEnergy(set->solvePart);
+  // ccx writes the strain energy density only when asked for it as ENER.
+  const std::vector<bool> requests = energyRequests(*set);
+  const bool energy = s < requests.size() && requests[s];
   switch (set->solvePart->getAnalysisTypeByStep(s)) {
     case CCX_FREQUENCY:
     case CCX_BUCKLE:
@@ -1335,7 +1366,7 @@ void CalculiXControl::outputStepRstFile(unsigned s, CAESet* set, std::ofstream& 
       line(out, nodeFile);
       line(out, _AbaSpaces + "NT");
       line(out, _AbaSpaces + "*EL FILE");
-      line(out, _AbaSpaces + (heatAsksEnergy ? "HFL, ENER" : "HFL"));
+      line(out, _AbaSpaces + (energy ? "HFL, ENER" : "HFL"));
       break;
     case CCX_CFD:
       line(out, nodeFile + allNodes + ", FREQUENCYF=" + f);

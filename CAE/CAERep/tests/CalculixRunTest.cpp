@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 
 using namespace kvCAE;
@@ -195,6 +196,62 @@ TEST_P(CcxRun, AStaticStepAfterAHeatStepStoresItsStrainEnergy) {
         ASSERT_EQ(energy->values.count(node), 1u) << node;
         EXPECT_NEAR(energy->values.at(node)[0], density, 1e-3 * density) << node;
       }
+  }
+}
+
+// Once a step has asked ccx for the strain energy, a frequency step leaves its last mode's
+// energy behind, and a modal dynamic or nonlinear static step after it wrote that (4.4e9 J/m^3
+// where its stresses give none), until a linear static step wrote the energy afresh. Every
+// energy ccx writes is now half the product of the stresses and strains it writes with it, and
+// the steps that cannot give it ask for none.
+TEST_P(CcxRun, EveryStrainEnergyWrittenAfterAFrequencyStepIsThatOfItsStresses) {
+  const System& sys = GetParam();
+  const struct {
+    const char* what;
+    std::vector<int> steps;
+    bool large;
+    std::set<int> energySteps;  ///< the steps whose results hold energy
+  } table[] = {
+      {"static-frequency-modal", {CCX_STATIC, CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, false, {1}},
+      {"static-frequency-static", {CCX_STATIC, CCX_FREQUENCY, CCX_STATIC}, false, {1, 3}},
+      {"large-static-frequency-static", {CCX_STATIC, CCX_FREQUENCY, CCX_STATIC}, true, {1}},
+      {"static-frequency-static-modal", {CCX_STATIC, CCX_FREQUENCY, CCX_STATIC, CCX_MODAL_DYNAMIC}, false, {1, 3, 4}},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    BarRun run(std::string("energy-eigen-") + c.what, sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, c.steps);
+    run.set->solvePart->modeCount = 4;
+    run.set->solvePart->largeDeflection = c.large;
+    run.add(fixed(Base, {true, true, true}));
+    run.add(topForce(20, 10, std::vector<double>(c.steps.size(), 1e5)));
+    run.solve();
+    const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+    const auto blocks = run.results();
+    // Energies at rounding level, well below that of the static pull, compare by that floor.
+    const double floor = 1e-6 * (1e7 * 1e7 / (2.0 * 210e9)) * sys.stress;
+    std::set<int> withEnergy;
+    const FrdBlock* stress = nullptr;
+    const FrdBlock* strain = nullptr;
+    for (const FrdBlock& b : blocks) {
+      if (b.name == "STRESS") stress = &b;
+      if (b.name == "TOSTRAIN") strain = &b;
+      if (b.name != "ENER") continue;
+      withEnergy.insert(b.step);
+      ASSERT_TRUE(stress && strain && stress->step == b.step && strain->step == b.step) << deck;
+      double largest = 0.0;
+      std::map<unsigned, double> work;
+      for (const auto& [node, sigma] : stress->values) {
+        const std::vector<double>& eps = strain->values.at(node);
+        double w = 0.0;
+        for (int k = 0; k < 6; ++k) w += (k < 3 ? 0.5 : 1.0) * sigma.at(k) * eps.at(k);
+        work[node] = w;
+        largest = std::max(largest, std::abs(w));
+      }
+      for (const auto& [node, value] : b.values)
+        ASSERT_NEAR(value.at(0), work.at(node), 0.02 * largest + floor)
+            << "step " << b.step << ", increment " << b.increment << ", node " << node << "\n" << deck;
+    }
+    EXPECT_EQ(withEnergy, c.energySteps) << deck;
   }
 }
 
