@@ -1285,7 +1285,9 @@ namespace {
 /// ("energy output must be selected in the first step"), and once a step has asked, a frequency
 /// or buckling step leaves its last mode's energy behind: a modal dynamic or nonlinear static
 /// step after it goes on from there and writes numbers that are no energy of the load, until a
-/// linear static step has written the energy afresh. Such a step asks for none.
+/// linear static step has written the energy afresh. Such a step asks for none. Where the first
+/// step asks for none, a modal dynamic step still may, as long as no nonlinear step comes before
+/// the first that asks (ccx refuses that one too).
 std::vector<bool> energyRequests(const CAESet& set) {
   const CAESolve* solve = set.solvePart;
   const unsigned n = solve ? solve->loadStepCount : 0;
@@ -1295,7 +1297,7 @@ std::vector<bool> energyRequests(const CAESet& set) {
   auto requests = [&](bool firstAsks) {
     std::vector<bool> asks(n + 1, false);
     asks[1] = firstAsks;
-    bool asked = firstAsks, stale = false;
+    bool asked = firstAsks, stale = false, nonlinearBefore = false;
     for (unsigned s = 2; s <= n; ++s) {
       switch (solve->getAnalysisTypeByStep(s)) {
         case CCX_FREQUENCY:
@@ -1306,10 +1308,11 @@ std::vector<bool> energyRequests(const CAESet& set) {
             stale = stale && !asks[s];
           } else {
             asks[s] = firstAsks && !stale;
+            nonlinearBefore = nonlinearBefore || !asked;
           }
           break;
+        case CCX_MODAL_DYNAMIC: asks[s] = (firstAsks || !nonlinearBefore) && !stale; break;
         case CCX_GREEN:
-        case CCX_MODAL_DYNAMIC:
         case CCX_STEADY_STATE_DYNAMICS: asks[s] = firstAsks && !stale; break;
         default: break;
       }
@@ -1319,13 +1322,13 @@ std::vector<bool> energyRequests(const CAESet& set) {
   };
   switch (first) {
     case CCX_FREQUENCY:
-    case CCX_BUCKLE:
+    case CCX_BUCKLE: return requests(false);
     case CCX_COMPLEX_FREQUENCY:
     case CCX_CFD: return none;
     case CCX_HEAT_TRANSFER: {
       // The heat step writes no energy itself: it asks only for the steps after it.
       std::vector<bool> asks = requests(true);
-      if (std::find(asks.begin() + 2, asks.end(), true) == asks.end()) return none;
+      if (std::find(asks.begin() + 2, asks.end(), true) == asks.end()) return requests(false);
       return asks;
     }
     default: return requests(true);

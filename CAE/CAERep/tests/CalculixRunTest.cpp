@@ -203,7 +203,9 @@ TEST_P(CcxRun, AStaticStepAfterAHeatStepStoresItsStrainEnergy) {
 // energy behind, and a modal dynamic or nonlinear static step after it wrote that (4.4e9 J/m^3
 // where its stresses give none), until a linear static step wrote the energy afresh. Every
 // energy ccx writes is now half the product of the stresses and strains it writes with it, and
-// the steps that cannot give it ask for none.
+// the steps that cannot give it ask for none. A modal dynamic study (a frequency step, then the
+// modal dynamic one) asked for none at all: its step asks now, unless a nonlinear step before it
+// would make ccx refuse the run.
 TEST_P(CcxRun, EveryStrainEnergyWrittenAfterAFrequencyStepIsThatOfItsStresses) {
   const System& sys = GetParam();
   const struct {
@@ -211,7 +213,13 @@ TEST_P(CcxRun, EveryStrainEnergyWrittenAfterAFrequencyStepIsThatOfItsStresses) {
     std::vector<int> steps;
     bool large;
     std::set<int> energySteps;  ///< the steps whose results hold energy
+    std::vector<eCalculixStepOption> options = {};
   } table[] = {
+      {"frequency-modal", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, false, {2}},
+      {"frequency-modal-frequency-modal", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC, CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, false,
+       {2}},
+      {"frequency-large-static-modal", {CCX_FREQUENCY, CCX_STATIC, CCX_MODAL_DYNAMIC}, false, {},
+       {CCX_OPTION_NONE, CCX_OPTION_LARGE_DEFORMATION, CCX_OPTION_NONE}},
       {"static-frequency-modal", {CCX_STATIC, CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, false, {1}},
       {"static-frequency-static", {CCX_STATIC, CCX_FREQUENCY, CCX_STATIC}, false, {1, 3}},
       {"large-static-frequency-static", {CCX_STATIC, CCX_FREQUENCY, CCX_STATIC}, true, {1}},
@@ -222,6 +230,7 @@ TEST_P(CcxRun, EveryStrainEnergyWrittenAfterAFrequencyStepIsThatOfItsStresses) {
     BarRun run(std::string("energy-eigen-") + c.what, sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, c.steps);
     run.set->solvePart->modeCount = 4;
     run.set->solvePart->largeDeflection = c.large;
+    run.set->solvePart->stepOptions = c.options;
     run.add(fixed(Base, {true, true, true}));
     run.add(topForce(20, 10, std::vector<double>(c.steps.size(), 1e5)));
     run.solve();
