@@ -1278,6 +1278,72 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
   return true;
 }
 
+namespace {
+
+/// Which steps' field output asks ccx for the strain energy (ENER), by step number (entry 0
+/// unused). ccx refuses a nonlinear step that asks for it when the first step did not
+/// ("energy output must be selected in the first step"), and once a step has asked, a frequency
+/// or buckling step leaves its last mode's energy behind: a modal dynamic or nonlinear static
+/// step after it goes on from there and writes numbers that are no energy of the load, until a
+/// linear static step has written the energy afresh. Such a step asks for none. Where the first
+/// step asks for none, a modal dynamic step still may, as long as no nonlinear step comes before
+/// the first that asks (ccx refuses that one too). A first frequency or buckling step asks where
+/// that gives more of the later steps their energy (a linear static step after it, say).
+std::vector<bool> energyRequests(const CAESet& set) {
+  const CAESolve* solve = set.solvePart;
+  const unsigned n = solve ? solve->loadStepCount : 0;
+  std::vector<bool> none(n + 1, false);
+  if (n == 0) return none;
+  const eCalculixAnalysisType first = solve->getAnalysisTypeByStep(1);
+  // `staleAtStart`: the first step is a frequency or buckling step that asks for energy, and so
+  // leaves its last mode's behind.
+  auto requests = [&](bool firstAsks, bool staleAtStart = false) {
+    std::vector<bool> asks(n + 1, false);
+    asks[1] = firstAsks;
+    bool asked = firstAsks, stale = staleAtStart, nonlinearBefore = false;
+    for (unsigned s = 2; s <= n; ++s) {
+      switch (solve->getAnalysisTypeByStep(s)) {
+        case CCX_FREQUENCY:
+        case CCX_BUCKLE: stale = stale || asked; break;
+        case CCX_STATIC:
+          if (!ccxNonlinearStep(set, s)) {
+            asks[s] = firstAsks;
+            stale = stale && !asks[s];
+          } else {
+            asks[s] = firstAsks && !stale;
+            nonlinearBefore = nonlinearBefore || !asked;
+          }
+          break;
+        case CCX_MODAL_DYNAMIC: asks[s] = (firstAsks || !nonlinearBefore) && !stale; break;
+        case CCX_GREEN:
+        case CCX_STEADY_STATE_DYNAMICS: asks[s] = firstAsks && !stale; break;
+        default: break;
+      }
+      asked = asked || asks[s];
+    }
+    return asks;
+  };
+  switch (first) {
+    case CCX_FREQUENCY:
+    case CCX_BUCKLE: {
+      const std::vector<bool> silent = requests(false), asking = requests(true, true);
+      const auto later = [](const std::vector<bool>& asks) { return std::count(asks.begin() + 2, asks.end(), true); };
+      return later(asking) > later(silent) ? asking : silent;
+    }
+    case CCX_COMPLEX_FREQUENCY:
+    case CCX_CFD: return none;
+    case CCX_HEAT_TRANSFER: {
+      // The heat step writes no energy itself: it asks only for the steps after it.
+      std::vector<bool> asks = requests(true);
+      if (std::find(asks.begin() + 2, asks.end(), true) == asks.end()) return requests(false);
+      return asks;
+    }
+    default: return requests(true);
+  }
+}
+
+}  // namespace
+
 void CalculiXControl::outputStepRstFile(unsigned s, CAESet* set, std::ofstream& out) {
   banner(out, "** Field outputs +++++++++++++++++++++++++++++++++++++++++++");
   if (!set->solvePart || !set->resultPart) return;
@@ -1291,27 +1357,16 @@ void CalculiXControl::outputStepRstFile(unsigned s, CAESet* set, std::ofstream& 
   const bool expanded = set->hasShell() || set->hasBeam();
   const std::string nodeFile = _AbaSpaces + "*NODE FILE" + (expanded ? ", OUTPUT=3D" : "");
   const std::string allNodes = expanded ? "" : ", NSET=Nall";
-  // The steps of the last branch below ask for the strain energy density (ENER): ccx writes it
-  // only when asked for it so, and refuses a nonlinear step (a static step after a heat transfer
-  // step among them) that asks for it when the first step did not ("energy output must be
-  // selected in the first step"). A first frequency, buckling or heat transfer step asks for it
-  // too where a later step does; after a first CFD step the request goes without it.
-  const auto asksEnergy = [](eCalculixAnalysisType t) {
-    return t != CCX_FREQUENCY && t != CCX_BUCKLE && t != CCX_COMPLEX_FREQUENCY && t != CCX_HEAT_TRANSFER &&
-           t != CCX_CFD;
-  };
-  const auto energyLater = [&] {
-    for (unsigned later = 2; s == 1 && later <= set->getNumLoadSteps(); ++later)
-      if (asksEnergy(set->solvePart->getAnalysisTypeByStep(later))) return true;
-    return false;
-  };
+  // ccx writes the strain energy density only when asked for it as ENER.
+  const std::vector<bool> requests = energyRequests(*set);
+  const bool energy = s < requests.size() && requests[s];
   switch (set->solvePart->getAnalysisTypeByStep(s)) {
     case CCX_FREQUENCY:
     case CCX_BUCKLE:
       line(out, nodeFile);
       line(out, _AbaSpaces + "U");
       line(out, _AbaSpaces + "*EL FILE");
-      line(out, _AbaSpaces + (energyLater() ? "S, E, ENER" : "S, E"));
+      line(out, _AbaSpaces + (energy ? "S, E, ENER" : "S, E"));
       break;
     case CCX_COMPLEX_FREQUENCY:
       line(out, nodeFile + allNodes);
@@ -1321,15 +1376,13 @@ void CalculiXControl::outputStepRstFile(unsigned s, CAESet* set, std::ofstream& 
       line(out, nodeFile);
       line(out, _AbaSpaces + "NT");
       line(out, _AbaSpaces + "*EL FILE");
-      line(out, _AbaSpaces + (energyLater() ? "HFL, ENER" : "HFL"));
+      line(out, _AbaSpaces + (energy ? "HFL, ENER" : "HFL"));
       break;
     case CCX_CFD:
       line(out, nodeFile + allNodes + ", FREQUENCYF=" + f);
       line(out, _AbaSpaces + "VF, PSF, TSF");
       break;
     default: {
-      const eCalculixAnalysisType first = set->solvePart->getAnalysisTypeByStep(1);
-      const bool energy = first != CCX_CFD && first != CCX_COMPLEX_FREQUENCY;
       line(out, nodeFile + allNodes + ", FREQUENCY=" + f);
       line(out, _AbaSpaces + "RF, U");
       line(out, _AbaSpaces + "*EL FILE");

@@ -243,19 +243,25 @@ std::string Radioss::blankValue(const CAEDC& dc, unsigned id) {
 }
 
 std::string Radioss::unwritable(const CAEDC& dc, unsigned id) {
-  if (dc.createParticles || static_cast<int>(dc.topoType) != 11) return {};
-  double plies = 0.0;
-  for (const LayerData* layer : dc.layers)
-    if (layer) plies += layer->thickness;
-  const double thick = dc.shellThickness;
-  // Decimal ply thicknesses that make up the Thickness may miss it in the last bits.
-  if (std::abs(plies - thick) <= 1e-9 * std::max(std::abs(plies), std::abs(thick))) return {};
+  const int topo = static_cast<int>(dc.topoType);
+  if (dc.createParticles || (topo != 2 && topo != 11)) return {};
   auto text = [](double v) {
     std::ostringstream s;
     s.imbue(std::locale::classic());
     s << std::setprecision(12) << v;
     return s.str();
   };
+  const double thick = dc.shellThickness;
+  // The card's Thick is the thickness the starter builds the shell of.
+  if (!(thick > 0.0))
+    return "the shell thickness of part " + std::to_string(id) + " (\"" + title(dc.name) + "\") is " + text(thick) +
+           ": OpenRadioss needs a thickness above 0";
+  if (topo != 11) return {};
+  double plies = 0.0;
+  for (const LayerData* layer : dc.layers)
+    if (layer) plies += layer->thickness;
+  // Decimal ply thicknesses that make up the Thickness may miss it in the last bits.
+  if (std::abs(plies - thick) <= 1e-9 * std::max(std::abs(plies), std::abs(thick))) return {};
   return "the plies of part " + std::to_string(id) + " (\"" + title(dc.name) + "\") are " + text(plies) +
          " thick together, but its Thickness is " + text(thick) +
          ": the card's Thick and its plies would disagree; make the Thickness the sum of the plies' thicknesses";

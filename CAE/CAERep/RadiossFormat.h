@@ -53,9 +53,10 @@ std::string unwritable(const CAEIC& ic);
 /// thickness of one of its plies left blank.
 std::string blankValue(const CAEDC& dc, unsigned id);
 
-/// What keeps the property card of part `id` out of a deck: a layered shell whose plies do not
-/// make up its Thickness (the card's Thick, which the plies' own thicknesses must sum to);
-/// "" when there is nothing.
+/// What keeps the property card of part `id` out of a deck: a shell or layered shell of no
+/// thickness (0 or less, or not a number), a layered shell whose plies do not make up its
+/// Thickness (the card's Thick, which the plies' own thicknesses must sum to); "" when there is
+/// nothing.
 std::string unwritable(const CAEDC& dc, unsigned id);
 
 /// The same for a body condition: an adaptive-meshing criterion, angle or thickness error left

@@ -485,10 +485,12 @@ TEST(CalculixDeck, FrequencyThenModalDynamicsRunInCcx) {
 }
 
 // The steps after a first frequency, buckling or heat transfer step store their strain energy as
-// those of a first static step do: the first step asks for ENER too, without which ccx refuses
-// it in a later nonlinear step ("energy output must be selected in the first step"; ccx runs a
-// static step after a heat transfer step as a nonlinear one). A modal dynamic step, which always
-// follows a frequency step, wrote no energy at all, nor did a static step.
+// those of a first static step do: the first step asks for ENER too where a linear static step
+// follows, without which ccx refuses it in a later nonlinear step ("energy output must be
+// selected in the first step"; ccx runs a static step after a heat transfer step as a nonlinear
+// one). A modal dynamic step, which always follows a frequency step, wrote no energy at all, nor
+// did a static step. (A nonlinear static step after a frequency or buckling step that asked
+// would write the last mode's energy: it asks for none.)
 TEST(CalculixDeck, StepsAfterAFirstEigenvalueOrHeatStepStoreTheirStrainEnergy) {
   const struct {
     const char* what;
@@ -497,8 +499,7 @@ TEST(CalculixDeck, StepsAfterAFirstEigenvalueOrHeatStepStoreTheirStrainEnergy) {
   } cases[] = {
       {"modal dynamic", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {}},
       {"static", {CCX_FREQUENCY, CCX_STATIC}, {}},
-      {"large deformation", {CCX_FREQUENCY, CCX_STATIC}, {CCX_OPTION_NONE, CCX_OPTION_LARGE_DEFORMATION}},
-      {"after buckling", {CCX_BUCKLE, CCX_STATIC}, {CCX_OPTION_NONE, CCX_OPTION_LARGE_DEFORMATION}},
+      {"after buckling", {CCX_BUCKLE, CCX_STATIC}, {}},
       {"after heat transfer", {CCX_HEAT_TRANSFER, CCX_STATIC}, {}},
   };
   for (const auto& c : cases) {

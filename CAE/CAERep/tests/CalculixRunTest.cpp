@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 
 using namespace kvCAE;
@@ -164,6 +165,106 @@ TEST_P(CcxRun, ABarPulledByFStoresSigmaSquaredOverTwoEPerVolumeAndFSquaredLOverT
       for (unsigned node : layerNodes(end)) stored += energy->values.at(node)[0] / 8.0 * volume;
   const double total = F * F * L / (2.0 * E * A) * sys.length;  // N m or N mm
   EXPECT_NEAR(stored, total, nodal * total);
+}
+
+// The same bar pulled in a static step after a heat-transfer step that leaves it at its initial
+// temperature stores the same energy, with large deflection too. ccx stops a nonlinear step that
+// asks for energy when the first step did not ("energy output must be selected in the first
+// step"), and takes a static step after a heat step for a nonlinear one: the static step asked
+// for none, and the study's energy results stayed empty.
+TEST_P(CcxRun, AStaticStepAfterAHeatStepStoresItsStrainEnergy) {
+  const System& sys = GetParam();
+  const double F = 1e5, A = 0.01, E = 210e9;
+  for (const bool large : {false, true}) {
+    SCOPED_TRACE(large ? "large deflection" : "small deflection");
+    BarRun run(std::string("energy-after-heat-") + (large ? "large" : "small"), sys, PHYSICS_STRUCTURAL,
+               ANALYSIS_STATIC, {CCX_HEAT_TRANSFER, CCX_STATIC});
+    run.set->solvePart->largeDeflection = large;
+    std::ofstream(run.folder / "mesh_korvan.inp", std::ios::app) << "*NSET, NSET=ID_17\n1, 2, 3, 4\n";
+    run.add(fixed(Base, {true, true, true}));
+    run.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Start", true, {}, {sys.T(20.0)}));
+    run.add(valued(17, "Wall", BC_TEMPERATURE, {{sys.T(20.0)}, {sys.T(20.0)}, {sys.T(20.0)}}));
+    run.add(topForce(20, 10, {0.0, F}));
+    run.solve();
+    const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+    const auto blocks = run.results();
+    const FrdBlock* energy = lastBlock(blocks, "ENER", 2);
+    ASSERT_TRUE(energy) << deck;
+    const double density = (F / A) * (F / A) / (2.0 * E) * sys.stress;
+    for (int layer = 0; layer <= 10; ++layer)
+      for (unsigned node : layerNodes(layer)) {
+        ASSERT_EQ(energy->values.count(node), 1u) << node;
+        EXPECT_NEAR(energy->values.at(node)[0], density, 1e-3 * density) << node;
+      }
+  }
+}
+
+// Once a step has asked ccx for the strain energy, a frequency step leaves its last mode's
+// energy behind, and a modal dynamic or nonlinear static step after it wrote that (4.4e9 J/m^3
+// where its stresses give none), until a linear static step wrote the energy afresh. Every
+// energy ccx writes is now half the product of the stresses and strains it writes with it, and
+// the steps that cannot give it ask for none; a first frequency step asks where a linear static
+// step after it writes the energy afresh. A modal dynamic study (a frequency step, then the
+// modal dynamic one) asked for none at all: its step asks now, unless a nonlinear step before it
+// would make ccx refuse the run.
+TEST_P(CcxRun, EveryStrainEnergyWrittenAfterAFrequencyStepIsThatOfItsStresses) {
+  const System& sys = GetParam();
+  const struct {
+    const char* what;
+    std::vector<int> steps;
+    bool large;
+    std::set<int> energySteps;  ///< the steps whose results hold energy
+    std::vector<eCalculixStepOption> options = {};
+  } table[] = {
+      {"frequency-modal", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, false, {2}},
+      {"frequency-static", {CCX_FREQUENCY, CCX_STATIC}, false, {1, 2}},
+      {"frequency-static-modal", {CCX_FREQUENCY, CCX_STATIC, CCX_MODAL_DYNAMIC}, false, {1, 2, 3}},
+      {"frequency-modal-frequency-modal", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC, CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, false,
+       {2}},
+      {"frequency-large-static-modal", {CCX_FREQUENCY, CCX_STATIC, CCX_MODAL_DYNAMIC}, false, {},
+       {CCX_OPTION_NONE, CCX_OPTION_LARGE_DEFORMATION, CCX_OPTION_NONE}},
+      {"static-frequency-modal", {CCX_STATIC, CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, false, {1}},
+      {"static-frequency-static", {CCX_STATIC, CCX_FREQUENCY, CCX_STATIC}, false, {1, 3}},
+      {"large-static-frequency-static", {CCX_STATIC, CCX_FREQUENCY, CCX_STATIC}, true, {1}},
+      {"static-frequency-static-modal", {CCX_STATIC, CCX_FREQUENCY, CCX_STATIC, CCX_MODAL_DYNAMIC}, false, {1, 3, 4}},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    BarRun run(std::string("energy-eigen-") + c.what, sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, c.steps);
+    run.set->solvePart->modeCount = 4;
+    run.set->solvePart->largeDeflection = c.large;
+    run.set->solvePart->stepOptions = c.options;
+    run.add(fixed(Base, {true, true, true}));
+    run.add(topForce(20, 10, std::vector<double>(c.steps.size(), 1e5)));
+    run.solve();
+    const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+    const auto blocks = run.results();
+    // Energies at rounding level, well below that of the static pull, compare by that floor.
+    const double floor = 1e-6 * (1e7 * 1e7 / (2.0 * 210e9)) * sys.stress;
+    std::set<int> withEnergy;
+    const FrdBlock* stress = nullptr;
+    const FrdBlock* strain = nullptr;
+    for (const FrdBlock& b : blocks) {
+      if (b.name == "STRESS") stress = &b;
+      if (b.name == "TOSTRAIN") strain = &b;
+      if (b.name != "ENER") continue;
+      withEnergy.insert(b.step);
+      ASSERT_TRUE(stress && strain && stress->step == b.step && strain->step == b.step) << deck;
+      double largest = 0.0;
+      std::map<unsigned, double> work;
+      for (const auto& [node, sigma] : stress->values) {
+        const std::vector<double>& eps = strain->values.at(node);
+        double w = 0.0;
+        for (int k = 0; k < 6; ++k) w += (k < 3 ? 0.5 : 1.0) * sigma.at(k) * eps.at(k);
+        work[node] = w;
+        largest = std::max(largest, std::abs(w));
+      }
+      for (const auto& [node, value] : b.values)
+        ASSERT_NEAR(value.at(0), work.at(node), 0.02 * largest + floor)
+            << "step " << b.step << ", increment " << b.increment << ", node " << node << "\n" << deck;
+    }
+    EXPECT_EQ(withEnergy, c.energySteps) << deck;
+  }
 }
 
 // ccx reads a property over temperature at the nodes' temperature, absolute zero where the deck

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -632,6 +633,42 @@ TEST(RadiossDecks, ALayeredShellsPliesMustMakeUpItsThickness) {
     EXPECT_EQ(std::stod(card[3].substr(20, 20)), c.thickness) << card[3];
     for (std::size_t k = 0; k < c.plies.size(); ++k)
       EXPECT_EQ(std::stod(card[5 + k].substr(c.reference ? 40 : 20, 20)), c.plies[k]) << card[5 + k];
+  }
+}
+
+// A shell's card gives it the Thick the starter builds it of. A shell part, or a layered shell
+// whose plies sum to it, of a thickness of 0 or less (or not a number) went out as such and the
+// deck was reported written; it refuses the starter, naming the part and its thickness, and the
+// earlier deck stays.
+TEST(RadiossDecks, AShellOfNoThicknessRefusesTheStarter) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  const struct {
+    const char* what;
+    kvMsh::MeshTopoType topo;
+    double thickness;
+    std::vector<double> plies;
+    const char* shown;
+  } cases[] = {
+      {"shell of 0", kvMsh::MeshTopoShell, 0.0, {}, "0"},
+      {"shell of -0.01", kvMsh::MeshTopoShell, -0.01, {}, "-0.01"},
+      {"shell of nan", kvMsh::MeshTopoShell, std::nan(""), {}, "nan"},
+      {"layered shell of empty plies", kvMsh::MeshTopoMlShell, 0.0, {0.0, 0.0}, "0"},
+      {"layered shell of plies summing below 0", kvMsh::MeshTopoMlShell, -0.5, {0.5, -1.0}, "-0.5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("radioss-no-thickness") / c.what;
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    auto* skin = new CAEDC("Skin", &steel);
+    skin->setTopoType(c.topo, false, false, 1.0);
+    skin->setShellProperties(c.thickness, 3, false, 0.0, 0.0, 0.0);
+    for (double ply : c.plies) skin->layers.push_back(new LayerData{0.0, ply, 0.0, 7});
+    set->dcSet->add(1, skin);
+    RadiossDecks d = writeDecks(set, dir);
+    expectRefusedKeepingTheOld(d, std::string("the shell thickness of part 1 (\"Skin\") is ") + c.shown +
+                                      ": OpenRadioss needs a thickness above 0");
   }
 }
 
