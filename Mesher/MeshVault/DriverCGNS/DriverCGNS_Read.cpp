@@ -148,7 +148,11 @@ TransferFemMesh::Status DriverCGNS_Read::executeRead() {
   run.cellDim = cellDim;
   run.mesh = myMesh;
   run.driver = this;
+  // The groups made take ids after the highest one of the mesh: a mesh whose group ids have
+  // gaps holds ids above its count of groups, and two groups of one id would shadow each other.
   run.groupId = int(myMesh->get_groups().size());
+  for (const KMESHDataGroupBase* g : myMesh->get_groups())
+    if (g && g->get_id() < INT_MAX && g->get_id() >= run.groupId) run.groupId = g->get_id() + 1;
   ZoneTable table;
   bool stop = false;
   for (int z = 1; z <= nzones && !stop; ++z) {

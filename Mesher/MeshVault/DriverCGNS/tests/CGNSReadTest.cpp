@@ -491,6 +491,49 @@ TEST(CGNSReader, AMeshWithGapsInItsIdsKeepsItsNodesAndTakesEveryZone) {
   }
 }
 
+// A mesh whose group ids have gaps (groups 0 and 2: one in between was deleted) holds an id at
+// its count of groups: the conditions read took ids from that count on, the first one the id 2
+// of the mesh's own group, and the mesh object, which knows its groups by id, never saw it.
+TEST(CGNSReader, AMeshWithGapsInItsGroupIdsGivesEveryConditionAnIdOfItsOwn) {
+  const std::string file = path("into-group-gaps.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, S = 0, BC = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  writeTetCornerZone(fn, B, 0, 1, Z);
+  const cgsize_t tet[4] = {1, 2, 3, 4};
+  ASSERT_EQ(cg_section_write(fn, B, Z, "tet", CGNS_ENUMV(TETRA_4), 1, 1, 0, tet, &S), 0);
+  const cgsize_t vertices[2] = {1, 2}, cells[1] = {1};
+  ASSERT_EQ(cg_boco_write(fn, B, Z, "corners", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), 2, vertices, &BC), 0);
+  ASSERT_EQ(cg_boco_write(fn, B, Z, "cells", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), 1, cells, &BC), 0);
+  ASSERT_EQ(cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(CellCenter)), 0);
+  cg_close(fn);
+
+  KMESHDataMesh mesh(3, true);
+  OwnedGroups groups(mesh);
+  mesh.add_node_and_id(-7, 0, 0, 1);
+  for (int id : {0, 2}) {
+    KMESHDataGroup* g = new KMESHDataGroup(id, &mesh, KMDataElem_Node);
+    g->set_internal_name(("own " + std::to_string(id)).c_str());
+    g->add_id(1);
+    mesh.add_group(g);
+  }
+  std::string comment;
+  ASSERT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_OK) << comment;
+  std::map<int, std::string> byId;
+  for (const KMESHDataGroupBase* g : mesh.get_groups())
+    EXPECT_TRUE(byId.emplace(g->get_id(), g->get_internal_name()).second)
+        << g->get_internal_name() << " takes the id " << g->get_id() << " of " << byId[g->get_id()];
+  EXPECT_EQ(byId.size(), 4u);
+  const auto named = groups.byName();
+  for (const char* name : {"corners_BCWall", "cells_BCWall"}) {
+    ASSERT_TRUE(named.count(name)) << name;
+    EXPECT_GT(named.at(name)->get_id(), 2) << name;
+  }
+  EXPECT_EQ(named.at("corners_BCWall")->get_size(), 2);
+  EXPECT_EQ(named.at("cells_BCWall")->get_size(), 1);
+}
+
 // Elements of a type the mesh has no kind for (CGNS's point elements, cubic lines, in their own
 // section or in a mixed one) are not read, and a warning counts them by type: they went without
 // a word, and the user lost them unknowingly. The elements beside them are read.
