@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace DriverTest;
@@ -437,6 +438,50 @@ TEST(CGNSReader, ZonesOfCylindricalCoordinatesAreNotTakenForCartesianOnes) {
   ASSERT_EQ(mesh.get_number_of_nodes(), 4);
   ASSERT_EQ(mesh.get_volumes_count(), 1);
   for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false); it->more();) EXPECT_GE(it->next()->X(), 10.0);
+}
+
+// A vertex at nan or infinity made a node at no finite point and a tetrahedron of no size,
+// reported as read, though the UNV, DAT and STL readers refuse such a point and no writer takes
+// the mesh then. Such a zone is not read, and the import names the vertex.
+TEST(CGNSReader, ZonesWithAVertexAtNoFinitePointAreNotRead) {
+  const std::string file = path("no-finite.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, C = 0, S = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  cg_base_write(fn, "Base", 3, 3, &B);
+  const cgsize_t conn[4] = {1, 2, 3, 4};
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Bad {
+    const char* name;
+    double x1, z3;
+  };
+  for (const Bad& b : {Bad{"at nan", std::nan(""), 0.0}, Bad{"at infinity", 1.0, -inf}}) {
+    cgsize_t size[3] = {4, 1, 0};
+    cg_zone_write(fn, B, b.name, size, CGNS_ENUMV(Unstructured), &Z);
+    const double x[4] = {0, b.x1, 0, 0}, y[4] = {0, 0, 1, 0}, z[4] = {0, 0, 0, b.z3 == 0.0 ? 1.0 : b.z3};
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", z, &C);
+    cg_section_write(fn, B, Z, "cell", CGNS_ENUMV(TETRA_4), 1, 1, 0, conn, &S);
+  }
+  writeTetCornerZone(fn, B, 1, 1, Z);
+  cg_section_write(fn, B, Z, "cell", CGNS_ENUMV(TETRA_4), 1, 1, 0, conn, &S);
+  ASSERT_EQ(cg_close(fn), 0);
+
+  KMESHDataMesh mesh(1, true);
+  OwnedGroups groups(mesh);
+  std::string why;
+  EXPECT_EQ(readInto(mesh, file, 0, &why), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(why.find("Zone at nan: vertex 2 is at (nan, 0, 0), which is no finite point: the zone is not read"),
+            std::string::npos)
+      << why;
+  EXPECT_NE(why.find("Zone at infinity: vertex 4 is at (0, 0, -inf), which is no finite point: the zone is not read"),
+            std::string::npos)
+      << why;
+  ASSERT_EQ(mesh.get_number_of_nodes(), 4);
+  ASSERT_EQ(mesh.get_volumes_count(), 1);
+  for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false); it->more();) EXPECT_GE(it->next()->X(), 10.0);
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) EXPECT_NEAR(measureOf(it->next()), 1.0 / 6.0, 1e-12);
 }
 
 // A file read into a mesh whose ids have gaps (nodes 1, 2 and 5, the edge 2: nodes and elements
