@@ -324,6 +324,51 @@ print(r.GetOutput().GetNumberOfCells(), r.GetOutput().GetNumberOfPoints())
   EXPECT_EQ(readStlOutcome(path("no-normal.stl")), "refused");
 }
 
+// A facet with two corners at one point (exporters leave such slivers) became a triangle that
+// names one node twice, reported as read; VTK's reader leaves such facets out. They are left
+// out and counted, in both forms; a facet of three corners on one line is still a triangle.
+TEST(STLDriver, FacetsWithTwoCornersAtOnePointMakeNoTriangle) {
+  const std::vector<std::array<float, 9>> facets = {
+      {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 0, 0, 1, 0}, {1, 0, 0, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 1, 0, 0, 2, 0, 0}};
+  std::string text = "solid slivers\n";
+  for (const auto& f : facets) {
+    text += "facet normal 0 0 1\nouter loop\n";
+    for (int v = 0; v < 3; ++v)
+      text += "vertex " + std::to_string(f[3 * v]) + " " + std::to_string(f[3 * v + 1]) + " " + std::to_string(f[3 * v + 2]) + "\n";
+    text += "endloop\nendfacet\n";
+  }
+  text += "endsolid slivers\n";
+  for (const std::string& file : {std::string("slivers.stl"), std::string("slivers-binary.stl")}) {
+    SCOPED_TRACE(file);
+    writeFile(path(file), file == "slivers.stl" ? text : binaryStl(facets));
+    const char* script = R"PY(
+import sys, vtk
+r = vtk.vtkSTLReader()
+r.SetFileName(sys.argv[1])
+r.Update()
+print(r.GetOutput().GetNumberOfCells())
+)PY";
+    const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", script, path(file)});
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(r.out, "2\n");
+    KMESHDataMesh mesh(1, true);
+    TransferSTLKMDataReadMesh reader;
+    reader.set_file_name(path(file));
+    reader.set_mesh(&mesh);
+    EXPECT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
+    const std::string why = reader.get_mesh_error()->comment;
+    EXPECT_NE(why.find("2 facet(s) with two corners at one point make no triangle"), std::string::npos) << why;
+    EXPECT_EQ(mesh.get_number_of_faces(), 2);
+    EXPECT_EQ(mesh.get_number_of_nodes(), 5);
+    for (KMDataFaceIteratorPtr it = mesh.get_faces_iterator(false); it->more();) {
+      const KMDataFace* f = it->next();
+      std::set<const KMDataMeshNode*> distinct;
+      for (int k = 0; k < f->get_number_of_nodes(); ++k) distinct.insert(f->get_mesh_node(k));
+      EXPECT_EQ(distinct.size(), 3u) << f->get_id();
+    }
+  }
+}
+
 // Writers that stream their facets leave the header's facet count at 0 (also behind a header
 // that starts with "solid"): such a file is read by its size, as VTK's reader and admesh read it,
 // with a warning; a count that the size contradicts otherwise (a file cut short, bytes after the
