@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -212,6 +213,65 @@ TEST(CGNSReader, StructuredZonesShareTheirInterfaceNodes) {
 // Unstructured zones name their common vertices in a general connectivity, whose donor side the
 // library writes as a PointListDonor: the zones share those nodes. They were passed over, and
 // the mesh came apart into zones with a crack of doubled nodes between them.
+// The standard lets a structured zone's indices run left-handed in space (here x falls as i
+// grows, a block mirrored in x): its hexahedra came inside out (every volume -1) and its
+// boundary faces pointed into them. They turn as those of a right-handed zone do.
+TEST(CGNSReader, LeftHandedStructuredZonesGiveForwardCellsAndOutwardFaces) {
+  for (double hand : {1.0, -1.0}) {
+    SCOPED_TRACE(hand);
+    const std::string file = path("hand.cgns");
+    ::unlink(file.c_str());
+    int fn = 0, B = 0, Z = 0, C = 0, BC = 0;
+    ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+    ASSERT_EQ(cg_base_write(fn, "Blocks", 3, 3, &B), 0);
+    cgsize_t size[9] = {3, 3, 3, 2, 2, 2, 0, 0, 0};
+    ASSERT_EQ(cg_zone_write(fn, B, "block", size, CGNS_ENUMV(Structured), &Z), 0);
+    std::vector<double> x, y, z;
+    for (int k = 0; k < 3; ++k)
+      for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+          x.push_back(hand * i);
+          y.push_back(j);
+          z.push_back(k);
+        }
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x.data(), &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y.data(), &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", z.data(), &C);
+    const cgsize_t top[6] = {1, 1, 3, 2, 2, 3}, first[6] = {1, 1, 1, 1, 2, 2}, last[6] = {3, 1, 1, 3, 2, 2};
+    cg_boco_write(fn, B, Z, "lid", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), 2, top, &BC);
+    cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(KFaceCenter));
+    cg_boco_write(fn, B, Z, "first", CGNS_ENUMV(BCInflow), CGNS_ENUMV(PointRange), 2, first, &BC);
+    cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(IFaceCenter));
+    cg_boco_write(fn, B, Z, "last", CGNS_ENUMV(BCOutflow), CGNS_ENUMV(PointRange), 2, last, &BC);
+    cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(IFaceCenter));
+    cg_close(fn);
+
+    KMESHDataMesh mesh(1, true);
+    OwnedGroups groups(mesh);
+    std::string comment;
+    ASSERT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_OK) << comment;
+    ASSERT_EQ(mesh.get_volumes_count(), 8);
+    for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) EXPECT_NEAR(measureOf(it->next()), 1.0, 1e-12);
+    // Each face's normal (by the right-hand rule) points out of the block, along the axis given.
+    const std::map<std::string, std::array<double, 3>> outward = {
+        {"lid_BCWall", {0, 0, 1}}, {"first_BCInflow", {-hand, 0, 0}}, {"last_BCOutflow", {hand, 0, 0}}};
+    const auto named = groups.byName();
+    for (const auto& [name, out] : outward) {
+      ASSERT_TRUE(named.count(name)) << name;
+      EXPECT_EQ(named.at(name)->get_size(), 4) << name;
+      for (KMDataElemIteratorPtr it = named.at(name)->get_elements(); it->more();) {
+        const KMDataMeshElem* f = it->next();
+        ASSERT_EQ(f->get_number_of_nodes(), 4);
+        const KMDataMeshNode* q[4] = {f->get_mesh_node(0), f->get_mesh_node(1), f->get_mesh_node(2), f->get_mesh_node(3)};
+        const double u[3] = {q[2]->X() - q[0]->X(), q[2]->Y() - q[0]->Y(), q[2]->Z() - q[0]->Z()};
+        const double v[3] = {q[3]->X() - q[1]->X(), q[3]->Y() - q[1]->Y(), q[3]->Z() - q[1]->Z()};
+        const double normal[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        EXPECT_GT(normal[0] * out[0] + normal[1] * out[1] + normal[2] * out[2], 0) << name << " face " << f->get_id();
+      }
+    }
+  }
+}
+
 TEST(CGNSReader, UnstructuredZonesShareTheVerticesOfTheirConnectivities) {
   for (const bool damaged : {false, true}) {
   SCOPED_TRACE(damaged ? "a donor vertex beyond its zone" : "as written");
