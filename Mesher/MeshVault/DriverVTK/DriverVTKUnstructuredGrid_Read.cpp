@@ -546,6 +546,10 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
     const MappedFile file(path);
     std::string why;
     ownRead = file.opened && own.read(file.data, file.size, why);
+    if (!ownRead && own.countsExceeded) {
+      add_mesh_message("VTU import of " + path + ": " + why, true);
+      return 1;
+    }
   }
   std::string error;
   if (ownRead) {
