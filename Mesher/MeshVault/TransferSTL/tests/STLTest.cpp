@@ -32,6 +32,15 @@ double admeshValue(const std::string& out, const std::string& label) {
   return std::stod(out.substr(q + 1));
 }
 
+// The number of cells VTK's STL reader makes of the file named by its argument.
+const char* kVtkStlCells = R"PY(
+import sys, vtk
+r = vtk.vtkSTLReader()
+r.SetFileName(sys.argv[1])
+r.Update()
+print(r.GetOutput().GetNumberOfCells())
+)PY";
+
 std::string binaryStl(const std::vector<std::array<float, 9>>& facets, int extra = 0) {
   std::string s(80, ' ');
   const std::uint32_t n = std::uint32_t(facets.size());
@@ -269,13 +278,6 @@ TEST(STLDriver, ZeroBytesBehindTheEndPadTheFile) {
       "solid padded\n  facet normal 0 0 1\n    outer loop\n      vertex 0 0 0\n      vertex 1 0 0\n"
       "      vertex 0 1 0\n    endloop\n  endfacet\n  facet normal 0 0 1\n    outer loop\n      vertex 1 0 0\n"
       "      vertex 1 1 0\n      vertex 0 1 0\n    endloop\n  endfacet\nendsolid padded\n";
-  const char* script = R"PY(
-import sys, vtk
-r = vtk.vtkSTLReader()
-r.SetFileName(sys.argv[1])
-r.Update()
-print(r.GetOutput().GetNumberOfCells())
-)PY";
   for (const std::string& padding : {std::string(512 - solid.size(), '\0'), std::string("\0\0\n\0 \0", 7)}) {
     writeFile(path("padded.stl"), solid + padding);
     KMESHDataMesh mesh(1, true);
@@ -283,7 +285,7 @@ print(r.GetOutput().GetNumberOfCells())
     ASSERT_EQ(readInto(reader, path("padded.stl"), &mesh), "") << padding.size();
     EXPECT_EQ(mesh.get_number_of_faces(), 2);
     EXPECT_EQ(mesh.get_number_of_nodes(), 4);
-    const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", script, path("padded.stl")});
+    const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", kVtkStlCells, path("padded.stl")});
     ASSERT_TRUE(r.ok) << r.err;
     EXPECT_EQ(r.out, "2\n");
   }
@@ -341,14 +343,7 @@ TEST(STLDriver, FacetsWithTwoCornersAtOnePointMakeNoTriangle) {
   for (const std::string& file : {std::string("slivers.stl"), std::string("slivers-binary.stl")}) {
     SCOPED_TRACE(file);
     writeFile(path(file), file == "slivers.stl" ? text : binaryStl(facets));
-    const char* script = R"PY(
-import sys, vtk
-r = vtk.vtkSTLReader()
-r.SetFileName(sys.argv[1])
-r.Update()
-print(r.GetOutput().GetNumberOfCells())
-)PY";
-    const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", script, path(file)});
+    const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", kVtkStlCells, path(file)});
     ASSERT_TRUE(r.ok) << r.err;
     EXPECT_EQ(r.out, "2\n");
     KMESHDataMesh mesh(1, true);
