@@ -5,9 +5,11 @@
 #include "KMDataMeshNode.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
+#include "MeshVaultUtils.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <new>
 #include <stdexcept>
 
@@ -148,7 +150,11 @@ TransferFemMesh::Status DriverCGNS_Read::executeRead() {
   run.cellDim = cellDim;
   run.mesh = myMesh;
   run.driver = this;
+  // The groups made take ids after the highest one of the mesh: a mesh whose group ids have
+  // gaps holds ids above its count of groups, and two groups of one id would shadow each other.
   run.groupId = int(myMesh->get_groups().size());
+  for (const KMESHDataGroupBase* g : myMesh->get_groups())
+    if (g && g->get_id() < INT_MAX && g->get_id() >= run.groupId) run.groupId = g->get_id() + 1;
   ZoneTable table;
   bool stop = false;
   for (int z = 1; z <= nzones && !stop; ++z) {
@@ -249,6 +255,18 @@ TransferFemMesh::Status DriverCGNS_Read::executeRead() {
     for (int c = 0; c < read; ++c) xyz[axisOf[c]].swap(arrays[c]);
     for (std::vector<double>& a : xyz)
       if (a.empty()) a.assign(std::size_t(nbNodes), 0.0);
+    // A vertex at no finite point makes no element of any size, and no mesh file can hold it.
+    long long infinite = -1;
+    for (long long n = 0; n < nbNodes && infinite < 0; ++n)
+      for (const std::vector<double>& a : xyz)
+        if (!std::isfinite(a[std::size_t(n)])) infinite = n;
+    if (infinite >= 0) {
+      const std::size_t n = std::size_t(infinite);
+      run.message("Zone " + std::string(zoneName) + ": vertex " + std::to_string(infinite + 1) + " is at (" +
+                  MeshVaultUtils::real(xyz[0][n]) + ", " + MeshVaultUtils::real(xyz[1][n]) + ", " +
+                  MeshVaultUtils::real(xyz[2][n]) + "), which is no finite point: the zone is not read");
+      continue;
+    }
     try {
       for (long long n = 0; n < nbNodes; ++n)
         myMesh->add_node_and_id(xyz[0][std::size_t(n)], xyz[1][std::size_t(n)], xyz[2][std::size_t(n)], int(zone.nodeShift + n + 1));

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <climits>
+#include <utility>
 
 namespace DriverCGNS {
 
@@ -153,6 +154,8 @@ void readBoundaryConditions(Run& run, int z, Zone& zone) {
             else
               n = atEnd ? std::vector<int>{zone.node(i, j, k), zone.node(i, j, k + 1), zone.node(i + 1, j, k + 1), zone.node(i + 1, j, k)}
                         : std::vector<int>{zone.node(i, j, k), zone.node(i + 1, j, k), zone.node(i + 1, j, k + 1), zone.node(i, j, k + 1)};
+            // The faces of a left-handed zone turn the other way, as its cells do.
+            if (zone.leftHanded) std::swap(n[1], n[3]);
           } else {
             n = direction == 1 ? std::vector<int>{zone.node(i, j), zone.node(i + 1, j)}
                                : std::vector<int>{zone.node(i, j), zone.node(i, j + 1)};

@@ -7,6 +7,7 @@
 #include "MeshVaultUtils.h"
 #include "TransferFemMesh.h"
 
+#include <algorithm>
 #include <climits>
 #include <map>
 
@@ -201,6 +202,24 @@ bool readSections(const Run& run, int z, Zone& zone) {
   return true;
 }
 
+namespace {
+// The triple product of a cell's mean edges along i, j and k, its nodes given in the structured
+// cells' order, (i, j, k), (i, j+1, k), (i+1, j+1, k), (i+1, j, k), then the same at k+1:
+// positive where the indices run right-handed in space, negative where they run left-handed.
+double indexHand(const KMDataMeshNode* const* c) {
+  double e[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+  static const int along[3][4][2] = {{{0, 3}, {1, 2}, {4, 7}, {5, 6}}, {{0, 1}, {3, 2}, {4, 5}, {7, 6}}, {{0, 4}, {1, 5}, {2, 6}, {3, 7}}};
+  for (int d = 0; d < 3; ++d)
+    for (const auto& p : along[d]) {
+      e[d][0] += c[p[1]]->X() - c[p[0]]->X();
+      e[d][1] += c[p[1]]->Y() - c[p[0]]->Y();
+      e[d][2] += c[p[1]]->Z() - c[p[0]]->Z();
+    }
+  return e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) - e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
+         e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
+}
+}  // namespace
+
 void readStructuredCells(const Run& run, Zone& zone) {
   KMESHDataMesh* mesh = run.mesh;
   auto n = [&](long long i, long long j, long long k) { return zone.fix(zone.node(i, j, k)); };
@@ -208,11 +227,28 @@ void readStructuredCells(const Run& run, Zone& zone) {
   if (zone.cellDim <= 0) return;
   if (zone.cellDim == 3 && zone.sizeZ > 1) {
     if (zone.sizeY < 2) return;
+    // The standard lets a zone's indices run left-handed in space (a block mirrored): its cells
+    // would all be inside out. The cells together tell the zone's hand.
+    double total = 0;
+    for (long long k = 1; k < zone.sizeZ; ++k)
+      for (long long j = 1; j < zone.sizeY; ++j)
+        for (long long i = 1; i < zone.sizeX; ++i) {
+          const KMDataMeshNode* c[8] = {mesh->look_for_node(n(i, j, k)),         mesh->look_for_node(n(i, j + 1, k)),
+                                        mesh->look_for_node(n(i + 1, j + 1, k)), mesh->look_for_node(n(i + 1, j, k)),
+                                        mesh->look_for_node(n(i, j, k + 1)),     mesh->look_for_node(n(i, j + 1, k + 1)),
+                                        mesh->look_for_node(n(i + 1, j + 1, k + 1)), mesh->look_for_node(n(i + 1, j, k + 1))};
+          if (std::find(c, c + 8, nullptr) == c + 8) total += indexHand(c);
+        }
+    zone.leftHanded = total < 0;
     for (long long k = 1; k < zone.sizeZ; ++k)
       for (long long j = 1; j < zone.sizeY; ++j)
         for (long long i = 1; i < zone.sizeX; ++i)
-          mesh->add_volume_and_id(n(i, j, k), n(i, j + 1, k), n(i + 1, j + 1, k), n(i + 1, j, k), n(i, j, k + 1),
-                                  n(i, j + 1, k + 1), n(i + 1, j + 1, k + 1), n(i + 1, j, k + 1), nextId());
+          if (zone.leftHanded)
+            mesh->add_volume_and_id(n(i, j, k), n(i + 1, j, k), n(i + 1, j + 1, k), n(i, j + 1, k), n(i, j, k + 1),
+                                    n(i + 1, j, k + 1), n(i + 1, j + 1, k + 1), n(i, j + 1, k + 1), nextId());
+          else
+            mesh->add_volume_and_id(n(i, j, k), n(i, j + 1, k), n(i + 1, j + 1, k), n(i + 1, j, k), n(i, j, k + 1),
+                                    n(i, j + 1, k + 1), n(i + 1, j + 1, k + 1), n(i + 1, j, k + 1), nextId());
   } else if (zone.cellDim >= 2 && zone.sizeY > 1) {
     for (long long j = 1; j < zone.sizeY; ++j)
       for (long long i = 1; i < zone.sizeX; ++i)

@@ -27,6 +27,9 @@ struct Zone {
   cgsize_t sizes[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
   CGNS_ENUMT(ZoneType_t) type = CGNS_ENUMV(ZoneTypeNull);
   std::map<int, int> replace;  ///< node id of this zone -> the node that stands in for it
+  /// A 3-D structured zone whose indices i, j, k run left-handed in space: its cells and
+  /// boundary faces take the mirrored node order, so that they turn as the data mesh's do.
+  bool leftHanded = false;
 
   bool structured() const { return type == CGNS_ENUMV(Structured); }
   /// The node id of the structured indices (1-based; indices beyond the cell dimension count

@@ -82,19 +82,31 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
   // physical group of a negative tag, and tag 0 marks the cells of no group. A group whose id
   // is below 1 (a contact's master side) takes a tag above every group id and processor number
   // of the file, and keeps its name.
-  std::map<int, int> freshTags;  // group id below 1 -> its tag
+  // In a plain file a volume outside the groups carries its processor number as its tag: a
+  // group of volumes whose id is the processor number of a volume it does not hold would take
+  // that volume too, in gmsh's and meshio's eyes. Such a group takes a tag of its own as well.
+  std::map<int, int> freshTags;  // group id below 1, or of such a group of volumes -> its tag
   {
     long long top = 0;
     std::set<int> below;
+    std::map<int, std::vector<KMESHDataGroupBase*>> volumeGroups;  // plain mode, by id
     for (const std::list<KMESHDataGroupBase*>* list : {&myBCGroups, &myMatGroups, &myContactGroups})
-      for (const KMESHDataGroupBase* g : *list)
+      for (KMESHDataGroupBase* g : *list)
         if (g) {
           top = std::max(top, (long long)g->get_id());
           if (g->get_id() < 1) below.insert(g->get_id());
+          if (!asterNaming && list == &myBCGroups && g->get_id() >= 1 && g->get_type() == KMDataElem_Volume)
+            volumeGroups[g->get_id()].push_back(g);
         }
-    if (!below.empty() && myMesh->get_volumes_count() > 0)
-      for (KMDataVolumeIteratorPtr it = myMesh->get_volumes_iterator(false); it->more();)
-        top = std::max(top, (long long)it->next()->get_processor_id());
+    if ((!below.empty() || !volumeGroups.empty()) && myMesh->get_volumes_count() > 0)
+      for (KMDataVolumeIteratorPtr it = myMesh->get_volumes_iterator(false); it->more();) {
+        const KMDataVolume* v = it->next();
+        top = std::max(top, (long long)v->get_processor_id());
+        const auto same = volumeGroups.find(v->get_processor_id());
+        if (same != volumeGroups.end() && !below.count(same->first) &&
+            std::any_of(same->second.begin(), same->second.end(), [&](KMESHDataGroupBase* g) { return !g->contain_elem(v); }))
+          below.insert(same->first);
+      }
     if (top + (long long)below.size() > INT_MAX)
       return add_mesh_message("Gmsh export: no physical tags are left for the groups of ids below 1", true);
     for (int id : below) freshTags[id] = int(++top);

@@ -321,6 +321,13 @@ using GridView = kvMsh::VtkGridView;
 // every polyhedron's faces inside the face list. Empty when all is good.
 std::string checkArrays(const GridView& v) {
   if (v.nPoints >= INT_MAX || v.nCells >= INT_MAX) return "more than 2147483646 points or cells";
+  // A node at no finite point makes no element of any size, and no mesh file can hold it.
+  for (std::size_t k = 0; k < 3 * v.nPoints; ++k)
+    if (!std::isfinite(v.points[k])) {
+      const double* p = v.points + k / 3 * 3;
+      return "point " + std::to_string(k / 3) + " is at (" + MeshVaultUtils::real(p[0]) + ", " + MeshVaultUtils::real(p[1]) +
+             ", " + MeshVaultUtils::real(p[2]) + "), which is no finite point";
+    }
   if (v.nCells == 0) return std::string();
   const std::int64_t nPoints = std::int64_t(v.nPoints);
   if (v.offsets[0] != 0 || v.offsets[v.nCells] != std::int64_t(v.nConnectivity)) return "the cell offsets do not fit the connectivity";
@@ -539,6 +546,10 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
     const MappedFile file(path);
     std::string why;
     ownRead = file.opened && own.read(file.data, file.size, why);
+    if (!ownRead && own.countsExceeded) {
+      add_mesh_message("VTU import of " + path + ": " + why, true);
+      return 1;
+    }
   }
   std::string error;
   if (ownRead) {

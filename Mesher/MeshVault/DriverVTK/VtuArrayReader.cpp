@@ -362,7 +362,7 @@ struct FileLayout {
 // The array's values into out[skip .. skip + want): want values exactly, or false.
 template <class T>
 bool readValues(const DataArray& a, const FileLayout& f, std::size_t want, std::vector<T>& out, std::size_t skip,
-                std::string& why) {
+                std::string& why, bool* longer = nullptr) {
   if (want > (std::numeric_limits<std::size_t>::max() - skip) / 16) {
     why = "an array count out of range";
     return false;
@@ -383,6 +383,7 @@ bool readValues(const DataArray& a, const FileLayout& f, std::size_t want, std::
       if (p == end) break;
       if (n == want) {
         why = "an ASCII array longer than its count";
+        if (longer) *longer = true;
         return false;
       }
       bool stored = false;
@@ -464,6 +465,7 @@ bool readValues(const DataArray& a, const FileLayout& f, std::size_t want, std::
     std::uint64_t declared = 0;
     if (!src.word(f.wordSize, declared) || declared != bytes || bytes > src.most()) {
       why = "a binary block of another size than its array";
+      if (longer && declared > bytes) *longer = true;
       return false;
     }
     unsigned char* dst = destination();
@@ -483,6 +485,7 @@ bool readValues(const DataArray& a, const FileLayout& f, std::size_t want, std::
   const std::uint64_t total = nb == 0 ? 0 : (nb - 1) * blockSize + (lastSize ? lastSize : blockSize);
   if (total != bytes) {
     why = "a compressed array of another size than its count";
+    if (longer && total > bytes) *longer = true;
     return false;
   }
   std::vector<std::uint64_t> sizes{};
@@ -517,6 +520,7 @@ bool readValues(const DataArray& a, const FileLayout& f, std::size_t want, std::
 }  // namespace
 
 bool VtuArrayReader::read(const char* data, std::size_t size, std::string& why) {
+  countsExceeded = false;
   const std::string_view text(data ? data : "", data ? size : 0);
   FileLayout layout;
   layout.fileEnd = text.data() + text.size();
@@ -664,9 +668,24 @@ bool VtuArrayReader::read(const char* data, std::size_t size, std::string& why) 
     why = "points or cell arrays of other component counts";
     return false;
   }
-  if (!readValues(pointArray, layout, 3 * nPoints, points, 0, why) || !readValues(typeArray, layout, nCells, types, 0, why) ||
-      !readValues(offsetArray, layout, nCells, offsets, 1, why))
+  // Points or cell types beyond the piece's counts: VTK would take the first ones alone and
+  // drop the rest without a word.
+  bool longer = false;
+  if (!readValues(pointArray, layout, 3 * nPoints, points, 0, why, &longer)) {
+    if (longer) {
+      countsExceeded = true;
+      why = "the points hold more than the piece's " + std::to_string(nPoints) + " points";
+    }
     return false;
+  }
+  if (!readValues(typeArray, layout, nCells, types, 0, why, &longer)) {
+    if (longer) {
+      countsExceeded = true;
+      why = "the cell types hold more than the piece's " + std::to_string(nCells) + " cells";
+    }
+    return false;
+  }
+  if (!readValues(offsetArray, layout, nCells, offsets, 1, why)) return false;
   offsets[0] = 0;
   const std::int64_t last = offsets.back();
   if (last < 0) {

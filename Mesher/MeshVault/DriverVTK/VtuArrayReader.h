@@ -25,6 +25,11 @@ public:
   bool hasSubdomain = false;
   std::vector<double> subdomain;  // of each cell: the first component of "subdomain_id"
 
+  /// Set when `read` failed because the points or the cell types hold more values than the
+  /// piece's counts: the file misstates its size, and VTK, which reads as many as the counts
+  /// say, would drop the rest without a word.
+  bool countsExceeded = false;
+
   /// Reads the grid from the file's bytes; false with the reason when VTK is to read it.
   bool read(const char* data, std::size_t size, std::string& why);
 };

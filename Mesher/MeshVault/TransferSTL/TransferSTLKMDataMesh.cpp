@@ -198,17 +198,30 @@ TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
     }
   std::unordered_map<Point, const KMDataMeshNode*, PointHash> nodes;
   std::vector<const KMDataMeshNode*> n(3);
+  // A facet with two corners at one point has no triangle: a face naming a node twice would be
+  // no element of the surface. It is left out and counted, as VTK's reader leaves it out.
+  long long coinciding = 0;
   for (std::size_t k = 0; k < corners.size(); ++k) {
     const KMDataMeshNode*& node = nodes[corners[k]];
     if (!node) node = myMesh->add_node(corners[k][0], corners[k][1], corners[k][2]);
     n[k % 3] = node;
-    if (k % 3 == 2 && myMakeFaces) myMesh->add_face(n[0], n[1], n[2]);
+    if (k % 3 == 2 && myMakeFaces) {
+      if (n[0] == n[1] || n[1] == n[2] || n[2] == n[0])
+        ++coinciding;
+      else
+        myMesh->add_face(n[0], n[1], n[2]);
+    }
   }
+  Status status = TRANSFER_OK;
   if (countless)
-    return add_mesh_message("STL import of " + myFile + ": the header gives no facet count (0); the " + std::to_string(count) +
-                                " facets of the file's size were read",
-                            false);
-  return TRANSFER_OK;
+    status = add_mesh_message("STL import of " + myFile + ": the header gives no facet count (0); the " + std::to_string(count) +
+                                  " facets of the file's size were read",
+                              false);
+  if (coinciding > 0)
+    status = add_mesh_message("STL import of " + myFile + ": " + std::to_string(coinciding) +
+                                  " facet(s) with two corners at one point make no triangle and were left out",
+                              false);
+  return status;
 }
 
 TransferSTLKMDataWriteMesh::~TransferSTLKMDataWriteMesh() {

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace DriverTest;
@@ -211,6 +213,65 @@ TEST(CGNSReader, StructuredZonesShareTheirInterfaceNodes) {
 // Unstructured zones name their common vertices in a general connectivity, whose donor side the
 // library writes as a PointListDonor: the zones share those nodes. They were passed over, and
 // the mesh came apart into zones with a crack of doubled nodes between them.
+// The standard lets a structured zone's indices run left-handed in space (here x falls as i
+// grows, a block mirrored in x): its hexahedra came inside out (every volume -1) and its
+// boundary faces pointed into them. They turn as those of a right-handed zone do.
+TEST(CGNSReader, LeftHandedStructuredZonesGiveForwardCellsAndOutwardFaces) {
+  for (double hand : {1.0, -1.0}) {
+    SCOPED_TRACE(hand);
+    const std::string file = path("hand.cgns");
+    ::unlink(file.c_str());
+    int fn = 0, B = 0, Z = 0, C = 0, BC = 0;
+    ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+    ASSERT_EQ(cg_base_write(fn, "Blocks", 3, 3, &B), 0);
+    cgsize_t size[9] = {3, 3, 3, 2, 2, 2, 0, 0, 0};
+    ASSERT_EQ(cg_zone_write(fn, B, "block", size, CGNS_ENUMV(Structured), &Z), 0);
+    std::vector<double> x, y, z;
+    for (int k = 0; k < 3; ++k)
+      for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+          x.push_back(hand * i);
+          y.push_back(j);
+          z.push_back(k);
+        }
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x.data(), &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y.data(), &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", z.data(), &C);
+    const cgsize_t top[6] = {1, 1, 3, 2, 2, 3}, first[6] = {1, 1, 1, 1, 2, 2}, last[6] = {3, 1, 1, 3, 2, 2};
+    cg_boco_write(fn, B, Z, "lid", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), 2, top, &BC);
+    cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(KFaceCenter));
+    cg_boco_write(fn, B, Z, "first", CGNS_ENUMV(BCInflow), CGNS_ENUMV(PointRange), 2, first, &BC);
+    cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(IFaceCenter));
+    cg_boco_write(fn, B, Z, "last", CGNS_ENUMV(BCOutflow), CGNS_ENUMV(PointRange), 2, last, &BC);
+    cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(IFaceCenter));
+    cg_close(fn);
+
+    KMESHDataMesh mesh(1, true);
+    OwnedGroups groups(mesh);
+    std::string comment;
+    ASSERT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_OK) << comment;
+    ASSERT_EQ(mesh.get_volumes_count(), 8);
+    for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) EXPECT_NEAR(measureOf(it->next()), 1.0, 1e-12);
+    // Each face's normal (by the right-hand rule) points out of the block, along the axis given.
+    const std::map<std::string, std::array<double, 3>> outward = {
+        {"lid_BCWall", {0, 0, 1}}, {"first_BCInflow", {-hand, 0, 0}}, {"last_BCOutflow", {hand, 0, 0}}};
+    const auto named = groups.byName();
+    for (const auto& [name, out] : outward) {
+      ASSERT_TRUE(named.count(name)) << name;
+      EXPECT_EQ(named.at(name)->get_size(), 4) << name;
+      for (KMDataElemIteratorPtr it = named.at(name)->get_elements(); it->more();) {
+        const KMDataMeshElem* f = it->next();
+        ASSERT_EQ(f->get_number_of_nodes(), 4);
+        const KMDataMeshNode* q[4] = {f->get_mesh_node(0), f->get_mesh_node(1), f->get_mesh_node(2), f->get_mesh_node(3)};
+        const double u[3] = {q[2]->X() - q[0]->X(), q[2]->Y() - q[0]->Y(), q[2]->Z() - q[0]->Z()};
+        const double v[3] = {q[3]->X() - q[1]->X(), q[3]->Y() - q[1]->Y(), q[3]->Z() - q[1]->Z()};
+        const double normal[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        EXPECT_GT(normal[0] * out[0] + normal[1] * out[1] + normal[2] * out[2], 0) << name << " face " << f->get_id();
+      }
+    }
+  }
+}
+
 TEST(CGNSReader, UnstructuredZonesShareTheVerticesOfTheirConnectivities) {
   for (const bool damaged : {false, true}) {
   SCOPED_TRACE(damaged ? "a donor vertex beyond its zone" : "as written");
@@ -439,6 +500,50 @@ TEST(CGNSReader, ZonesOfCylindricalCoordinatesAreNotTakenForCartesianOnes) {
   for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false); it->more();) EXPECT_GE(it->next()->X(), 10.0);
 }
 
+// A vertex at nan or infinity made a node at no finite point and a tetrahedron of no size,
+// reported as read, though the UNV, DAT and STL readers refuse such a point and no writer takes
+// the mesh then. Such a zone is not read, and the import names the vertex.
+TEST(CGNSReader, ZonesWithAVertexAtNoFinitePointAreNotRead) {
+  const std::string file = path("no-finite.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, C = 0, S = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  cg_base_write(fn, "Base", 3, 3, &B);
+  const cgsize_t conn[4] = {1, 2, 3, 4};
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Bad {
+    const char* name;
+    double x1, z3;
+  };
+  for (const Bad& b : {Bad{"at nan", std::nan(""), 0.0}, Bad{"at infinity", 1.0, -inf}}) {
+    cgsize_t size[3] = {4, 1, 0};
+    cg_zone_write(fn, B, b.name, size, CGNS_ENUMV(Unstructured), &Z);
+    const double x[4] = {0, b.x1, 0, 0}, y[4] = {0, 0, 1, 0}, z[4] = {0, 0, 0, b.z3 == 0.0 ? 1.0 : b.z3};
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", z, &C);
+    cg_section_write(fn, B, Z, "cell", CGNS_ENUMV(TETRA_4), 1, 1, 0, conn, &S);
+  }
+  writeTetCornerZone(fn, B, 1, 1, Z);
+  cg_section_write(fn, B, Z, "cell", CGNS_ENUMV(TETRA_4), 1, 1, 0, conn, &S);
+  ASSERT_EQ(cg_close(fn), 0);
+
+  KMESHDataMesh mesh(1, true);
+  OwnedGroups groups(mesh);
+  std::string why;
+  EXPECT_EQ(readInto(mesh, file, 0, &why), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(why.find("Zone at nan: vertex 2 is at (nan, 0, 0), which is no finite point: the zone is not read"),
+            std::string::npos)
+      << why;
+  EXPECT_NE(why.find("Zone at infinity: vertex 4 is at (0, 0, -inf), which is no finite point: the zone is not read"),
+            std::string::npos)
+      << why;
+  ASSERT_EQ(mesh.get_number_of_nodes(), 4);
+  ASSERT_EQ(mesh.get_volumes_count(), 1);
+  for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false); it->more();) EXPECT_GE(it->next()->X(), 10.0);
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) EXPECT_NEAR(measureOf(it->next()), 1.0 / 6.0, 1e-12);
+}
+
 // A file read into a mesh whose ids have gaps (nodes 1, 2 and 5, the edge 2: nodes and elements
 // removed before) gives its nodes and elements ids after the highest ones there. Ids after the
 // counts were taken already: the zone's node 2 did not come, its tetrahedron lay on the node 5
@@ -489,6 +594,49 @@ TEST(CGNSReader, AMeshWithGapsInItsIdsKeepsItsNodesAndTakesEveryZone) {
         EXPECT_EQ(groups.byName().at(bc)->get_size(), 4) << bc;
       }
   }
+}
+
+// A mesh whose group ids have gaps (groups 0 and 2: one in between was deleted) holds an id at
+// its count of groups: the conditions read took ids from that count on, the first one the id 2
+// of the mesh's own group, and the mesh object, which knows its groups by id, never saw it.
+TEST(CGNSReader, AMeshWithGapsInItsGroupIdsGivesEveryConditionAnIdOfItsOwn) {
+  const std::string file = path("into-group-gaps.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, S = 0, BC = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  writeTetCornerZone(fn, B, 0, 1, Z);
+  const cgsize_t tet[4] = {1, 2, 3, 4};
+  ASSERT_EQ(cg_section_write(fn, B, Z, "tet", CGNS_ENUMV(TETRA_4), 1, 1, 0, tet, &S), 0);
+  const cgsize_t vertices[2] = {1, 2}, cells[1] = {1};
+  ASSERT_EQ(cg_boco_write(fn, B, Z, "corners", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), 2, vertices, &BC), 0);
+  ASSERT_EQ(cg_boco_write(fn, B, Z, "cells", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), 1, cells, &BC), 0);
+  ASSERT_EQ(cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(CellCenter)), 0);
+  cg_close(fn);
+
+  KMESHDataMesh mesh(3, true);
+  OwnedGroups groups(mesh);
+  mesh.add_node_and_id(-7, 0, 0, 1);
+  for (int id : {0, 2}) {
+    KMESHDataGroup* g = new KMESHDataGroup(id, &mesh, KMDataElem_Node);
+    g->set_internal_name(("own " + std::to_string(id)).c_str());
+    g->add_id(1);
+    mesh.add_group(g);
+  }
+  std::string comment;
+  ASSERT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_OK) << comment;
+  std::map<int, std::string> byId;
+  for (const KMESHDataGroupBase* g : mesh.get_groups())
+    EXPECT_TRUE(byId.emplace(g->get_id(), g->get_internal_name()).second)
+        << g->get_internal_name() << " takes the id " << g->get_id() << " of " << byId[g->get_id()];
+  EXPECT_EQ(byId.size(), 4u);
+  const auto named = groups.byName();
+  for (const char* name : {"corners_BCWall", "cells_BCWall"}) {
+    ASSERT_TRUE(named.count(name)) << name;
+    EXPECT_GT(named.at(name)->get_id(), 2) << name;
+  }
+  EXPECT_EQ(named.at("corners_BCWall")->get_size(), 2);
+  EXPECT_EQ(named.at("cells_BCWall")->get_size(), 1);
 }
 
 // Elements of a type the mesh has no kind for (CGNS's point elements, cubic lines, in their own

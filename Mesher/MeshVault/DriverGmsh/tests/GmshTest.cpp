@@ -702,3 +702,40 @@ TEST(GmshDriver, PlainGroupsOfNodesAndVolumesHoldTheirMembers) {
             (std::multiset<std::string>{"tetra|6|1,3,2,4", "triangle|7|1,2,3", "vertex|5|4", "vertex|5|5"}))
       << r.out;
 }
+
+// In a plain file a volume outside the groups carries its processor number as its tag and a
+// group of volumes its id: a group of id 2 holding the tetrahedron 3 was read by gmsh and meshio
+// with the tetrahedron 1 of processor number 2 as a second member. Such a group takes a tag of
+// its own, above the group ids and processor numbers, under its name.
+TEST(GmshDriver, PlainVolumeGroupsKeepApartFromTheProcessorNumbersOfOtherVolumes) {
+  KMESHDataMesh mesh(1, true);
+  const double xyz[6][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}, {1, 1, 0}};
+  for (int k = 0; k < 6; ++k) mesh.add_node_and_id(xyz[k][0], xyz[k][1], xyz[k][2], k + 1);
+  mesh.add_volume_and_id(1, 2, 3, 4, 1)->set_processor_id(2);
+  mesh.add_volume_and_id(2, 3, 4, 5, 2)->set_processor_id(1);
+  mesh.add_volume_and_id(2, 6, 3, 5, 3)->set_processor_id(2);
+  KMESHDataGroup few(2, &mesh, KMDataElem_Volume), own(1, &mesh, KMDataElem_Volume);
+  few.set_internal_name("Few");
+  few.add_id(3);
+  // A group holding every volume of its processor number shares its tag with none.
+  own.set_internal_name("Own");
+  own.add_id(2);
+  DriverGmshDataWriteMesh writer;
+  writer.set_file_name(path("processor tags.msh"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bc_group(&few);
+  writer.add_mesh_bc_group(&own);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+  const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", kCellsOfGroups, path("processor tags.msh")});
+  ASSERT_TRUE(r.ok) << r.err;
+  std::multiset<std::string> named;
+  for (const std::string& line : linesOf(r.out, "gmsh"))
+    if (line[0] != '|') named.insert(line.substr(0, line.find('|')) + line.substr(line.rfind('|')));
+  const std::string few3 = gmshNodes(mesh.look_for_element(3)), own2 = gmshNodes(mesh.look_for_element(2));
+  EXPECT_EQ(named, (std::multiset<std::string>{"Few|" + few3, "Own|" + own2})) << r.out;
+  const std::multiset<std::string> names = linesOf(r.out, "name");
+  EXPECT_EQ(names, (std::multiset<std::string>{"Few|3|3", "Own|1|3"})) << r.out;
+  EXPECT_EQ(linesOf(r.out, "meshio"),
+            (std::multiset<std::string>{"tetra|2|" + gmshNodes(mesh.look_for_element(1)), "tetra|1|" + own2, "tetra|3|" + few3}))
+      << r.out;
+}

@@ -253,6 +253,114 @@ TEST(VTKDriver, HostileFilesLeaveTheMeshAsItWas) {
             "");
 }
 
+// A piece that declares fewer cells or points than its arrays hold: VTK reads as many as the
+// piece says, and the import dropped the last cells without a word (status OK, 15 of 16
+// elements), where meshio refuses such a file. It is refused, in text as in compressed binary;
+// with its counts right the same file reads whole.
+TEST(VTKDriver, PiecesDeclaringFewerCellsOrPointsThanTheyHoldAreRefused) {
+  KMESHDataMesh source(1, true);
+  buildAllKinds(source, false);
+  const std::string cells = "NumberOfCells=\"" + std::to_string(source.get_num_elements()) + "\"";
+  const std::string points = "NumberOfPoints=\"" + std::to_string(source.get_number_of_nodes()) + "\"";
+  std::vector<std::pair<std::string, std::string>> cases;
+  for (bool compressed : {false, true}) {
+    DriverVTKUnstructuredGrid_Write writer;
+    writer.set_file_name(path("counted.vtu"));
+    writer.set_mesh(&source);
+    ASSERT_EQ(writer.Execute(compressed), TRANSFER_OK);
+    const std::string good = readFile(path("counted.vtu"));
+    ASSERT_NE(good.find(cells), std::string::npos);
+    ASSERT_NE(good.find(points), std::string::npos);
+    auto replaced = [&](const std::string& what, const std::string& by) {
+      std::string text = good;
+      text.replace(text.find(what), what.size(), by);
+      return text;
+    };
+    const std::string form = compressed ? " (compressed)" : " (text)";
+    cases.push_back({"one cell fewer" + form,
+                     replaced(cells, "NumberOfCells=\"" + std::to_string(source.get_num_elements() - 1) + "\"")});
+    cases.push_back({"one point fewer" + form,
+                     replaced(points, "NumberOfPoints=\"" + std::to_string(source.get_number_of_nodes() - 1) + "\"")});
+    KMESHDataMesh back(2, true);
+    DriverVTKUnstructuredGrid_Read reader;
+    reader.set_file_name(path("counted.vtu"));
+    reader.set_mesh(&back);
+    EXPECT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+    EXPECT_EQ(back.get_num_elements(), source.get_num_elements());
+  }
+  std::vector<std::string> reasons;
+  EXPECT_EQ(refusedAll(cases, path("miscounted.vtu"),
+                       [&](KMESHDataMesh& mesh) {
+                         DriverVTKUnstructuredGrid_Read reader;
+                         reader.set_file_name(path("miscounted.vtu"));
+                         reader.set_mesh(&mesh);
+                         const TransferStatus s = reader.Execute(false);
+                         reasons.push_back(reader.get_mesh_error()->comment);
+                         return s;
+                       }),
+            "");
+  ASSERT_EQ(reasons.size(), 4u);
+  EXPECT_NE(reasons[0].find("the cell types hold more than the piece's " + std::to_string(source.get_num_elements() - 1) + " cells"),
+            std::string::npos)
+      << reasons[0];
+  EXPECT_NE(reasons[3].find("the points hold more than the piece's"), std::string::npos) << reasons[3];
+}
+
+// A point at nan or infinity (VTK and meshio write and read such files) made a node at no finite
+// point and elements of no size, reported as read, though the other readers refuse such a point
+// and no writer takes the mesh then. The file is refused, naming the point, whether the driver
+// reads it itself or VTK does (a polyhedron's faces).
+TEST(VTKDriver, PointsAtNoFinitePlaceAreRefused) {
+  std::vector<std::pair<std::string, std::string>> cases;
+  std::string finite;
+  double x = 0;
+  for (bool vtk : {false, true}) {
+    KMESHDataMesh source(1, true);
+    buildAllKinds(source, vtk);
+    x = source.look_for_node(2)->X();
+    DriverVTKUnstructuredGrid_Write writer;
+    writer.set_file_name(path("finite.vtu"));
+    writer.set_mesh(&source);
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+    const std::string good = readFile(path("finite.vtu"));
+    // The second coordinate of the second point.
+    auto withSecondY = [&](const std::string& value) {
+      std::string text = good;
+      std::size_t at = text.find('>', text.find("Name=\"Points\"")) + 1;
+      for (int k = 0; k < 5; ++k) {
+        at = text.find_first_not_of(" \n", at);
+        if (k < 4) at = text.find_first_of(" \n", at);
+      }
+      text.replace(at, text.find_first_of(" \n", at) - at, value);
+      return text;
+    };
+    for (const char* value : {"nan", "inf", "-inf"}) cases.push_back({std::string(value) + (vtk ? " read by VTK" : ""), withSecondY(value)});
+    if (vtk) finite = withSecondY("0.25");
+  }
+  std::string why;
+  std::vector<std::string> reasons;
+  auto read = [&](KMESHDataMesh& mesh) {
+    DriverVTKUnstructuredGrid_Read reader;
+    reader.set_file_name(path("no-finite.vtu"));
+    reader.set_mesh(&mesh);
+    const TransferStatus s = reader.Execute(false);
+    why = reader.get_mesh_error()->comment;
+    reasons.push_back(why);
+    return s;
+  };
+  EXPECT_EQ(refusedAll(cases, path("no-finite.vtu"), read), "");
+  ASSERT_EQ(reasons.size(), cases.size());
+  for (std::size_t k = 0; k < cases.size(); ++k)
+    EXPECT_NE(reasons[k].find("point 1 is at (" + MeshVaultUtils::real(x) + ", "), std::string::npos) << reasons[k];
+  EXPECT_NE(reasons[0].find("point 1 is at (" + MeshVaultUtils::real(x) + ", nan, "), std::string::npos) << reasons[0];
+  // The same file with a finite value there reads.
+  writeFile(path("no-finite.vtu"), finite);
+  KMESHDataMesh back(2, true);
+  EXPECT_EQ(read(back), TRANSFER_OK) << why;
+  ASSERT_TRUE(back.look_for_node(2));
+  EXPECT_EQ(back.look_for_node(2)->Y(), 0.25);
+}
+
 // A mesh whose node ids lie far apart (a tetrahedron on the nodes 1, 2, 3 and 2147483000, as an
 // imported file may number them; the data mesh holds such ids sparsely) is written with a point
 // map of its own nodes, in a process that may add 1 GiB: the map by every id up to the largest

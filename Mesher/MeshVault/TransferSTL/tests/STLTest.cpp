@@ -32,6 +32,15 @@ double admeshValue(const std::string& out, const std::string& label) {
   return std::stod(out.substr(q + 1));
 }
 
+// The number of cells VTK's STL reader makes of the file named by its argument.
+const char* kVtkStlCells = R"PY(
+import sys, vtk
+r = vtk.vtkSTLReader()
+r.SetFileName(sys.argv[1])
+r.Update()
+print(r.GetOutput().GetNumberOfCells())
+)PY";
+
 std::string binaryStl(const std::vector<std::array<float, 9>>& facets, int extra = 0) {
   std::string s(80, ' ');
   const std::uint32_t n = std::uint32_t(facets.size());
@@ -269,13 +278,6 @@ TEST(STLDriver, ZeroBytesBehindTheEndPadTheFile) {
       "solid padded\n  facet normal 0 0 1\n    outer loop\n      vertex 0 0 0\n      vertex 1 0 0\n"
       "      vertex 0 1 0\n    endloop\n  endfacet\n  facet normal 0 0 1\n    outer loop\n      vertex 1 0 0\n"
       "      vertex 1 1 0\n      vertex 0 1 0\n    endloop\n  endfacet\nendsolid padded\n";
-  const char* script = R"PY(
-import sys, vtk
-r = vtk.vtkSTLReader()
-r.SetFileName(sys.argv[1])
-r.Update()
-print(r.GetOutput().GetNumberOfCells())
-)PY";
   for (const std::string& padding : {std::string(512 - solid.size(), '\0'), std::string("\0\0\n\0 \0", 7)}) {
     writeFile(path("padded.stl"), solid + padding);
     KMESHDataMesh mesh(1, true);
@@ -283,7 +285,7 @@ print(r.GetOutput().GetNumberOfCells())
     ASSERT_EQ(readInto(reader, path("padded.stl"), &mesh), "") << padding.size();
     EXPECT_EQ(mesh.get_number_of_faces(), 2);
     EXPECT_EQ(mesh.get_number_of_nodes(), 4);
-    const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", script, path("padded.stl")});
+    const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", kVtkStlCells, path("padded.stl")});
     ASSERT_TRUE(r.ok) << r.err;
     EXPECT_EQ(r.out, "2\n");
   }
@@ -322,6 +324,44 @@ print(r.GetOutput().GetNumberOfCells(), r.GetOutput().GetNumberOfPoints())
   writeFile(path("no-normal.stl"), "solid a\nfacet normal 0 zero 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
                                    "endloop\nendfacet\nendsolid a\n");
   EXPECT_EQ(readStlOutcome(path("no-normal.stl")), "refused");
+}
+
+// A facet with two corners at one point (exporters leave such slivers) became a triangle that
+// names one node twice, reported as read; VTK's reader leaves such facets out. They are left
+// out and counted, in both forms; a facet of three corners on one line is still a triangle.
+TEST(STLDriver, FacetsWithTwoCornersAtOnePointMakeNoTriangle) {
+  const std::vector<std::array<float, 9>> facets = {
+      {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 0, 0, 1, 0}, {1, 0, 0, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 1, 0, 0, 2, 0, 0}};
+  std::string text = "solid slivers\n";
+  for (const auto& f : facets) {
+    text += "facet normal 0 0 1\nouter loop\n";
+    for (int v = 0; v < 3; ++v)
+      text += "vertex " + std::to_string(f[3 * v]) + " " + std::to_string(f[3 * v + 1]) + " " + std::to_string(f[3 * v + 2]) + "\n";
+    text += "endloop\nendfacet\n";
+  }
+  text += "endsolid slivers\n";
+  for (const std::string& file : {std::string("slivers.stl"), std::string("slivers-binary.stl")}) {
+    SCOPED_TRACE(file);
+    writeFile(path(file), file == "slivers.stl" ? text : binaryStl(facets));
+    const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", kVtkStlCells, path(file)});
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(r.out, "2\n");
+    KMESHDataMesh mesh(1, true);
+    TransferSTLKMDataReadMesh reader;
+    reader.set_file_name(path(file));
+    reader.set_mesh(&mesh);
+    EXPECT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
+    const std::string why = reader.get_mesh_error()->comment;
+    EXPECT_NE(why.find("2 facet(s) with two corners at one point make no triangle"), std::string::npos) << why;
+    EXPECT_EQ(mesh.get_number_of_faces(), 2);
+    EXPECT_EQ(mesh.get_number_of_nodes(), 5);
+    for (KMDataFaceIteratorPtr it = mesh.get_faces_iterator(false); it->more();) {
+      const KMDataFace* f = it->next();
+      std::set<const KMDataMeshNode*> distinct;
+      for (int k = 0; k < f->get_number_of_nodes(); ++k) distinct.insert(f->get_mesh_node(k));
+      EXPECT_EQ(distinct.size(), 3u) << f->get_id();
+    }
+  }
 }
 
 // Writers that stream their facets leave the header's facet count at 0 (also behind a header
