@@ -8,6 +8,7 @@
 #include <json/json.h>
 
 #include <QDir>
+#include <QFile>
 
 #include "Application.h"
 #include "CAERep.h"
@@ -70,6 +71,44 @@ unsigned long sum(const List& values) {
   unsigned long total = 0;
   for (auto v : values) total += v;
   return total;
+}
+
+/// Puts what the element check found on the console, from the report its run wrote into the
+/// check's log: the solver program prints it in its output only, which a host without a run
+/// dialog shows nowhere, and a check that found inverted elements would say "Solved successfully."
+/// alone. The first elements are named; the log lists them all.
+void reportElementCheck(const QString& folder) {
+  constexpr std::size_t kNamed = 20;
+  const QString log = QDir(folder).filePath(QStringLiteral("0.log"));
+  const QByteArray where = log.toUtf8();
+  const QByteArray tag = "### ELEMCHECK: ";
+  std::vector<std::string> named;
+  std::size_t bad = 0;
+  std::string summary;
+  QFile file(log);
+  if (file.open(QIODevice::ReadOnly)) {
+    while (!file.atEnd()) {
+      const QByteArray line = file.readLine().trimmed();
+      const int at = line.indexOf(tag);
+      if (at < 0) continue;
+      const std::string text = line.mid(at + tag.size()).toStdString();
+      if (text.find(" is inverted or degenerate") == std::string::npos) {
+        summary = text;
+      } else if (++bad <= kNamed) {
+        named.push_back(text);
+      }
+    }
+  }
+  if (summary.empty()) {
+    console().Error("Error: the element check wrote no report into %s.\n", where.constData());
+    return;
+  }
+  for (const std::string& text : named) console().Error("Error: element check: %s.\n", text.c_str());
+  if (bad > named.size())
+    console().Error("Error: element check: %zu more elements are inverted or degenerate; %s names them all.\n",
+                    bad - named.size(), where.constData());
+  if (bad > 0) console().Error("Error: element check: %s.\n", summary.c_str());
+  else console().Message("Element check: %s.\n", summary.c_str());
 }
 
 }  // namespace
@@ -193,7 +232,7 @@ void FemMeshGroup::fillHooks() {
     auto* group = dynamic_cast<FemMeshGroup*>(&object);
     if (!group) return;
     const QString where = QString::fromStdString(folder);
-    if (group->mHelper->genFrontISTRScripts(where)) group->mHelper->runFrontSolver(where);
+    if (group->mHelper->genFrontISTRScripts(where) && group->mHelper->runFrontSolver(where)) reportElementCheck(where);
   };
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,18 @@ class MeshSolveTest : public MeshGroupTest {
       GetCaeHub()->setCAE(fem.getProjectId(), set);
       return true;
     };
+  }
+
+  /// The box "Column" of 1 x 1 x 2 meshed at 0.5, its case collected as installCase makes it in
+  /// the material returned, which lives as long as the case is collected; a failure without it.
+  std::unique_ptr<ccxTest::DeckMaterial> meshedColumn() {
+    Fem::FemPart* box = addBox(project, 1.0, 1.0, 2.0, "Column");
+    group->MaximumSize.set_value(0.5);
+    group->run_global_mesh();
+    EXPECT_TRUE(group->isPartMeshed(box->getObjectId()));
+    auto material = std::make_unique<ccxTest::DeckMaterial>(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+    installCase(box->getObjectId(), material.get(), 1001, 1002, 1e6);
+    return material;
   }
 
   /// The face elements of the part's geometry face whose nodes all lie at z == level, found
@@ -382,12 +395,8 @@ TEST_F(MeshSolveTest, TheSolverMeshIsScaledIntoTheDecksLength) {
 // the mesh group's own FrontISTR mesh, run by the solver program on a folder of its own inside
 // the project folder, without touching the solution or its files.
 TEST_F(MeshSolveTest, TheElementCheckWritesTheCheckDeckAndRunsTheSolver) {
-  Fem::FemPart* box = addBox(project, 1.0, 1.0, 2.0, "Column");
-  group->MaximumSize.set_value(0.5);
-  group->run_global_mesh();
-  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()));
-  auto material = std::make_unique<ccxTest::DeckMaterial>(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
-  installCase(box->getObjectId(), material.get(), 1001, 1002, 1e6);
+  const auto material = meshedColumn();
+  ASSERT_FALSE(HasFailure());
   Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_STANDIN));
   const fs::path at = fs::path(folderPath()) / "ElementCheck";
   fs::create_directories(at);
@@ -411,6 +420,68 @@ TEST_F(MeshSolveTest, TheElementCheckWritesTheCheckDeckAndRunsTheSolver) {
   bool solved = false;
   for (const std::string& line : console.logs) solved = solved || line.find("Solved successfully.") != std::string::npos;
   EXPECT_TRUE(solved);
+}
+
+// The element check by our solver program: what it finds reaches the console, where the program
+// prints it only in its run's output, which a host without a run dialog shows nowhere. A sound
+// mesh is said to be one; an element turned inside out in the check's mesh is named as an error.
+TEST_F(MeshSolveTest, TheElementCheckPutsWhatItFoundOnTheConsole) {
+  const auto material = meshedColumn();
+  ASSERT_FALSE(HasFailure());
+  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
+  auto& hooks = Fem::KeyObjectHooks::instance();
+  const auto modelWriter = hooks.writeSolverMesh;
+  // The model's own mesh writer goes back in place afterwards.
+  struct Restore {
+    decltype(hooks.writeSolverMesh) writer;
+    ~Restore() { Fem::KeyObjectHooks::instance().writeSolverMesh = writer; }
+  } restore{modelWriter};
+  // The id of the first element of the FrontISTR mesh, whose second and third corners trade
+  // places when `invert` is set.
+  std::string inverted;
+  bool invert = false;
+  hooks.writeSolverMesh = [&](Obj::ProjectObject& owner, const std::string& path, int format, const void* input) {
+    if (!modelWriter(owner, path, format, input)) return false;
+    if (format != 3 || !invert) return true;
+    std::istringstream in(text(path));
+    std::string out, line;
+    bool next = false;
+    while (std::getline(in, line)) {
+      if (next) {
+        std::vector<std::string> fields;
+        std::stringstream row(line);
+        for (std::string f; std::getline(row, f, ',');) fields.push_back(f);
+        if (fields.size() == 5) {
+          std::swap(fields[2], fields[3]);
+          inverted = fields[0];
+          line = fields[0] + "," + fields[1] + "," + fields[2] + "," + fields[3] + "," + fields[4];
+        }
+        next = false;
+      }
+      if (line.rfind("!ELEMENT, TYPE=341", 0) == 0 && inverted.empty()) next = true;
+      out += line + "\n";
+    }
+    std::ofstream(path, std::ios::binary) << out;
+    return true;
+  };
+  const auto said = [](const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  };
+  {
+    femtest::ConsoleCapture console;
+    group->CheckElement();
+    EXPECT_TRUE(console.errors.empty()) << console.transcript();
+    EXPECT_TRUE(said(console.messages, "Element check: ")) << console.transcript();
+    EXPECT_TRUE(said(console.messages, " 0 inverted or degenerate")) << console.transcript();
+  }
+  invert = true;
+  femtest::ConsoleCapture console;
+  group->CheckElement();
+  ASSERT_FALSE(inverted.empty());
+  inverted.erase(0, inverted.find_first_not_of(' '));
+  EXPECT_TRUE(console.anyErrorContains("Error: element check: element " + inverted + " (type 341) is inverted or degenerate"))
+      << console.transcript();
+  EXPECT_TRUE(console.anyErrorContains(" 1 inverted or degenerate")) << console.transcript();
 }
 
 }  // namespace
