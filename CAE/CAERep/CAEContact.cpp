@@ -52,7 +52,8 @@ namespace {
 void line(std::ofstream& deck, const std::string& text) { deck << text << "\n" << std::flush; }
 }  // namespace
 
-bool CAEContact::writeToRadioss(std::ofstream& deck) {
+bool CAEContact::writeToRadioss(std::ofstream& deck, double lengthUnit) {
+  if (!(lengthUnit > 0.0) || !std::isfinite(lengthUnit)) return false;
   const std::uint64_t master = std::uint64_t(id) * 1000u + 1u;
   const bool lagrange = formulation == FORMULATION_LAGRANGE || formulation == FORMULATION_AUGMENTED_LAGRANGE;
   if (contactType == CONTACT_FRICTIONLESS && !(lagrange || formulation == FORMULATION_PENALTY)) return false;
@@ -89,7 +90,9 @@ bool CAEContact::writeToRadioss(std::ofstream& deck) {
     deck << w(0, 20) << w(0, 20) << w(0, 20) << w(0, 20) << w(0, 10) << w(0, 10) << "\n" << std::flush;
     line(deck, "#              Stfac                Fric              Gapmin              Tstart               Tstop");
     if (frictional)
-      deck << w(1.0, 20) << w(friction, 20) << w(0.1, 20) << w(0, 20) << w(0, 20) << "\n" << std::flush;
+      // The gap within which the faces take up contact: 0.1 mm, in the deck's length.
+      deck << w(1.0, 20) << w(friction, 20) << w(1e-4 / lengthUnit, 20) << w(0, 20) << w(0, 20) << "\n"
+           << std::flush;
     else
       deck << w(0, 20) << w(0, 20) << w(0.0, 20) << w(0, 20) << w(0, 20) << "\n" << std::flush;
     line(deck, "#      IBC                        Inacti                VisS                VisF              Bumult");

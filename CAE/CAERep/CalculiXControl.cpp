@@ -712,16 +712,24 @@ bool CalculiXControl::writeControlContacts(std::ofstream& out, CAESet* set) {
                  set->solvePart) {
         // ccx builds the contact elements of a pair only in a nonlinear or a perturbation step:
         // a plain frequency step leaves the pair out, and the parts it joins come out as loose
-        // bodies with modes of zero frequency.
-        for (unsigned s = 1; s <= set->getNumLoadSteps(); ++s)
-          if (set->solvePart->getAnalysisTypeByStep(s) == CCX_FREQUENCY &&
-              set->solvePart->getStepOptionByStep(s) != CCX_OPTION_PERTURBATION) {
+        // bodies with modes of zero frequency. A buckling step leaves it out even after a static
+        // step: a column of two blocks pressed one on the other buckles as two loose blocks.
+        for (unsigned s = 1; s <= set->getNumLoadSteps(); ++s) {
+          const eCalculixAnalysisType type = set->solvePart->getAnalysisTypeByStep(s);
+          if (type == CCX_FREQUENCY && set->solvePart->getStepOptionByStep(s) != CCX_OPTION_PERTURBATION) {
             context.warn("the contact \"" + comment(contact->name) + "\" holds nothing in the frequency step " +
                          std::to_string(s) +
                          ": CalculiX leaves contact pairs out of a frequency step that is no perturbation step; "
                          "give the step the option Perturbation or make the contact bonded");
             break;
           }
+          if (type == CCX_BUCKLE) {
+            context.warn("the contact \"" + comment(contact->name) + "\" holds nothing in the buckling step " +
+                         std::to_string(s) +
+                         ": CalculiX leaves contact pairs out of a buckling step; make the contact bonded");
+            break;
+          }
+        }
       }
     }
   }

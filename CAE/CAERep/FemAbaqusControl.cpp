@@ -212,6 +212,10 @@ bool FemAbaqusControl::writeControlContacts(std::ofstream& out, CAESet* set, boo
   line(out, "**");
   line(out, "** Contacts ++++++++++++++++++++++++++++++++++++++++++++++++");
   line(out, "**");
+  // A self contact has no card of its own here: the deck must not pass it off as taken.
+  for (const auto& [id, contact] : set->dcSet->getContacts())
+    if (contact && contact->contactType == CONTACT_SELF)
+      context.warn("the self contact \"" + comment(contact->name) + "\" has no Abaqus card and is left out");
   if (!set->dcSet->writeToAbaqus(out, context.units.lengthUnit()))
     return context.refuse("the contacts of the case cannot be written for Abaqus");
   return true;

@@ -184,7 +184,9 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
     return refuse("a part's properties cannot be written for OpenRadioss");
   if (!set->dcSet->writeBodyCToRadioss(out, &curves) && !set->dcSet->getBodyConditions().empty())
     return refuse("a body condition of the case cannot be written for OpenRadioss");
-  if (!set->dcSet->writeContactToRadioss(out) && !set->dcSet->getContacts().empty())
+  // The deck's lengths are the case's: metres, millimetres, centimetres or micrometres.
+  const double metres = length == "m" ? 1.0 : length == "cm" ? 0.01 : length == "mum" ? 1e-6 : 0.001;
+  if (!set->dcSet->writeContactToRadioss(out, metres) && !set->dcSet->getContacts().empty())
     return refuse("a contact of the case cannot be written for OpenRadioss");
   bool rigid = false;
   for (const auto& [id, dc] : dcs) rigid = rigid || (dc && dc->rigid);

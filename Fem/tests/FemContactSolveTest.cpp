@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "Application.h"
+#include "CAEBC.h"
 #include "CAEContact.h"
 #include "CAEDC.h"
 #include "CAEDCS.h"
@@ -818,8 +819,11 @@ TEST_F(ContactSolveTest, ABeamTiedAtItsMiddleBendsAsABeamInOnePiece) {
 // modes of zero frequency (it comes out loose), while the same step with PERTURBATION gives
 // 295, 295 and 651 Hz, alone or after the static step. The deck tells of the contact that
 // holds nothing; a bonded contact (a tie, which holds in every step), a perturbation step and a
-// static step need no word.
-TEST(ContactDeck, AFrequencyStepThatLeavesAContactPairOutSaysSo) {
+// static step need no word. A buckling step leaves the pair out even after a static step: a
+// column of two blocks, 0.1 by 0.1 by 0.5 each, one on the other and pressed at its top, buckles
+// at factors of 0.988 and 1.013 with a frictionless or frictional joint, alone or after a static
+// step, where tied it buckles at 4289 (Euler's load over the force, 4318).
+TEST(ContactDeck, AFrequencyOrBucklingStepThatLeavesAContactPairOutSaysSo) {
   using namespace kvCAE;
   const struct {
     const char* what;
@@ -827,6 +831,7 @@ TEST(ContactDeck, AFrequencyStepThatLeavesAContactPairOutSaysSo) {
     std::vector<int> options;
     eContactType type;
     unsigned warnedStep;  // 0: no warning
+    const char* step = "frequency";  // the kind of the step warned
   } cases[] = {
       {"frequency alone", {CCX_FREQUENCY}, {CCX_OPTION_NONE}, CONTACT_FRICTIONLESS, 1},
       {"frequency after a static step", {CCX_STATIC, CCX_FREQUENCY}, {CCX_OPTION_NONE, CCX_OPTION_NONE},
@@ -835,6 +840,10 @@ TEST(ContactDeck, AFrequencyStepThatLeavesAContactPairOutSaysSo) {
        CONTACT_FRICTIONAL, 0},
       {"bonded", {CCX_FREQUENCY}, {CCX_OPTION_NONE}, CONTACT_BONDED, 0},
       {"static", {CCX_STATIC}, {CCX_OPTION_NONE}, CONTACT_FRICTIONLESS, 0},
+      {"buckling alone", {CCX_BUCKLE}, {CCX_OPTION_NONE}, CONTACT_FRICTIONLESS, 1, "buckling"},
+      {"buckling after a static step", {CCX_STATIC, CCX_BUCKLE}, {CCX_OPTION_NONE, CCX_OPTION_NONE},
+       CONTACT_FRICTIONAL, 2, "buckling"},
+      {"bonded, buckling", {CCX_BUCKLE}, {CCX_OPTION_NONE}, CONTACT_BONDED, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -846,6 +855,12 @@ TEST(ContactDeck, AFrequencyStepThatLeavesAContactPairOutSaysSo) {
     repository.setActiveDocument(1, "Bar", "CalculiX");
     set->solvePart->setStepOption(c.options);
     set->dcSet->add(9, new CAEContact(9, "Touch", c.type, 0.3, FORMULATION_PENALTY, false));
+    // A load of every step, which a buckling step scales.
+    auto* push = new CAEBC(20);
+    push->setCombo(20, "Push", BC_NODAL_FORCE, 3);
+    for (unsigned s = 0; s <= set->getNumLoadSteps(); ++s)
+      push->addStep(s, double(s), {true, true, true}, {0.0, 0.0, -1.0}, kvGph::ConditionStepValue);
+    set->bcSet->addBC(push);
     CalculiXControl writer;
     ASSERT_TRUE(writer.writeScripts(folder.string(), &repository, false)) << writer.error();
     std::vector<std::string> said;
@@ -856,9 +871,11 @@ TEST(ContactDeck, AFrequencyStepThatLeavesAContactPairOutSaysSo) {
       continue;
     }
     ASSERT_EQ(said.size(), 1u);
-    EXPECT_NE(said.front().find("frequency step " + std::to_string(c.warnedStep) + ":"), std::string::npos)
+    EXPECT_NE(said.front().find(std::string(c.step) + " step " + std::to_string(c.warnedStep) + ":"),
+              std::string::npos)
         << said.front();
-    EXPECT_NE(said.front().find("Perturbation"), std::string::npos) << said.front();
+    EXPECT_EQ(said.front().find("Perturbation") != std::string::npos, std::string(c.step) == "frequency")
+        << said.front();
   }
 }
 

@@ -617,6 +617,22 @@ TEST(AbaqusDeck, ContactsOnceAsModelData) {
   EXPECT_EQ(deck.find("SLAVE_SURFACE"), std::string::npos);
 }
 
+// A self contact has no card in the deck: it is named as left out, once, while a contact pair
+// beside it goes in without a word.
+TEST(AbaqusDeck, ASelfContactLeftOutIsNamed) {
+  Aba d("self-contact", 3, ANALYSIS_STATIC, 2);
+  d.set->dcSet->add(5, new CAEContact(5, "Slide", CONTACT_FRICTIONAL, 0.2, FORMULATION_PENALTY, false));
+  d.set->dcSet->add(6, new CAEContact(6, "Folds", CONTACT_SELF, 0.2, FORMULATION_PENALTY, false));
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  std::map<std::string, std::size_t> named;
+  for (const std::string& w : d.writer.warnings())
+    for (const char* name : {"Slide", "Folds"})
+      if (w.find(std::string("\"") + name + "\"") != std::string::npos) ++named[name];
+  EXPECT_EQ(named["Folds"], 1u) << ::testing::PrintToString(d.writer.warnings());
+  EXPECT_EQ(named["Slide"], 0u) << ::testing::PrintToString(d.writer.warnings());
+  EXPECT_NE(d.deck().find("*Contact Pair, Interaction=SurfaceInteraction_5"), std::string::npos);
+}
+
 TEST(AbaqusDeck, RefusedCasesKeepThePreviousDeck) {
   struct Case {
     const char* what;

@@ -511,6 +511,30 @@ TEST(RadiossDecks, MetricSystemsAreWrittenOrRefusedWithTheirReason) {
   }
 }
 
+// The minimum gap of a frictional interface, within which its faces take up contact, is 0.1 mm
+// in the deck's length unit: it was the number 0.1 in every deck, which in metres let faces
+// 100 mm apart press on each other, and in centimetres 1 mm apart.
+TEST(RadiossDecks, AFrictionalInterfacesGapIsATenthOfAMillimetreInTheDecksLength) {
+  const struct {
+    int system;
+    double gap;  // in the deck's length unit
+  } table[] = {{1, 1e-4}, {3, 0.1}, {6, 0.01}, {8, 100.0}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.system);
+    const fs::path dir = ownFolder("radioss-gap") / std::to_string(c.system);
+    CAESet* set = radiossCase(c.system, true);
+    set->dcSet->add(5, new CAEContact(5, "Slide", CONTACT_FRICTIONAL, 0.25, FORMULATION_PENALTY, false));
+    RadiossDecks d = writeDecks(set, dir);
+    ASSERT_TRUE(d.starter) << d.error;
+    const std::vector<std::string> card = cardLines(d.starterText, "/INTER/TYPE7/5");
+    ASSERT_GE(card.size(), 5u) << d.starterText;
+    const std::vector<std::string> friction = fields(card[4], 20);
+    ASSERT_GE(friction.size(), 3u) << card[4];
+    EXPECT_EQ(std::stod(friction[1]), 0.25) << card[4];
+    EXPECT_NEAR(std::stod(friction[2]), c.gap, 1e-9 * c.gap) << card[4];
+  }
+}
+
 // OpenRadioss integrates in time and has no eigenvalue analysis: a modal study, or a response
 // spectrum built on its modes, gets neither deck (they would run a transient analysis of the
 // study's end time, reported as solved), the reason names the study, and earlier decks stay. A
