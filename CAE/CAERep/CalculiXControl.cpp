@@ -1259,6 +1259,7 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
     context.loadAmplitude.clear();
     if (!ok) return false;
   }
+  thermalWriter->writeSharedFaceFilms(s, set->bcSet->getBCs(), out);
   if (!set->dcSet) return true;
   for (const auto& [id, body] : set->dcSet->getBodyConditions()) {
     if (!body) continue;

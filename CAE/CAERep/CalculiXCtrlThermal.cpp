@@ -6,6 +6,8 @@
 #include "kvUnitSentinel.h"
 
 #include <cmath>
+#include <set>
+#include <utility>
 
 namespace kvCAE {
 
@@ -137,6 +139,52 @@ bool CalculiXCtrlThermal::writeInternalHeatGeneration(unsigned id, unsigned step
   line(out, _AbaSpaces + "*Dflux");
   line(out, _AbaSpaces + target + ", BF, " + number(g));
   return true;
+}
+
+void CalculiXCtrlThermal::writeSharedFaceFilms(unsigned step, const std::map<unsigned, CAEBC*>& bcs, std::ofstream& out) {
+  if (!ctx->faceSets || !ctx->faceElements) return;
+  for (const BCType kind : {BC_CONVECTION, BC_RADIATION}) {
+    const bool film = kind == BC_CONVECTION;
+    // Over each element face: the conditions on it, their coefficients (film coefficients or
+    // emissivities) and those times the ambient temperature (to the fourth for radiation), in
+    // kelvin. h1 (A1 - T) + h2 (A2 - T) is (h1 + h2) (A - T) for the A that this weighting gives;
+    // e1 (A1^4 - T^4) + e2 (A2^4 - T^4) likewise.
+    struct Sum {
+      int count = 0;
+      double coefficient = 0.0, weighted = 0.0, ambient = 0.0;
+    };
+    std::map<std::pair<unsigned, int>, Sum> sums;
+    for (const auto& [id, bc] : bcs) {
+      if (!bc || bc->type != kind) continue;
+      const BCEntry* row = bc->getBCEntry(step);
+      if (!row || !finiteValues(row, 2)) continue;
+      const double c = film ? ctx->units.value(kvUnit::kvqHeatTransferCoefficient, row->values[0]) : row->values[0];
+      const double A = ctx->units.temperature(row->values[1]);
+      std::set<std::pair<unsigned, int>> own;
+      for (int k : ctx->faceSets(id))
+        for (unsigned element : ctx->faceElements(id, k)) own.insert({element, k});
+      for (const auto& face : own) {
+        Sum& s = sums[face];
+        ++s.count;
+        s.coefficient += c;
+        s.weighted += c * (film ? A : A * A * A * A);
+        s.ambient += A;
+      }
+    }
+    bool first = true;
+    for (const auto& [face, s] : sums) {
+      if (s.count < 2) continue;
+      if (first) {
+        line(out, std::string(film ? "** Films" : "** Radiations") + " sharing element faces: one of their sum on each");
+        line(out, _AbaSpaces + (film ? "*Film" : "*Radiate"));
+        first = false;
+      }
+      double A = s.ambient / s.count;  // of no weight where the coefficients add up to nothing
+      if (s.coefficient != 0.0) A = film ? s.weighted / s.coefficient : std::pow(s.weighted / s.coefficient, 0.25);
+      line(out, _AbaSpaces + std::to_string(face.first) + (film ? ", F" : ", R") + std::to_string(face.second) + ", " +
+                    number(A) + ", " + number(s.coefficient));
+    }
+  }
 }
 
 bool CalculiXCtrlThermal::writeICTemperature(ePhysicsType, CAEIC* ic, std::ofstream& out) {

@@ -9,6 +9,7 @@
 #include "CAETypes.h"
 
 #include <fstream>
+#include <map>
 
 namespace kvCAE {
 
@@ -29,6 +30,10 @@ class CalculiXCtrlThermal : public CalculiXCtrlBase {
   bool writeICTemperature(ePhysicsType physics, CAEIC* ic, std::ofstream& out);
   bool writeBCNodalHeatFlux(unsigned id, unsigned step, bool transient, CAEBC* bc, std::ofstream& out);
   bool writeBCHeatFlow(unsigned id, unsigned step, bool transient, CAEBC* bc, std::ofstream& out);
+  /// After the conditions' cards of a step: the element faces that several convections (or
+  /// several radiations) of the step share, each with the one film (radiation) that their sum
+  /// makes. ccx keeps one film and one radiation per element face, that of the last card.
+  void writeSharedFaceFilms(unsigned step, const std::map<unsigned, CAEBC*>& bcs, std::ofstream& out);
 
   /// The name of the amplitude of a condition in a load step.
   static std::string amplitudeName(unsigned id, unsigned step);

@@ -5454,6 +5454,87 @@ TEST_F(HeatStudyTest, ASlabRadiatingFromItsTopSettlesWhereConductionMeetsRadiati
   }
 }
 
+// Two slabs apart, each a cube of 0.1 held at 20 degC at its base. One film on both tops (10
+// W/(m^2 K) at 100 degC) and a second on the near top only (30 at 60 degC): ccx keeps one film
+// per element face, that of the last card, and the near top settled as under the second film
+// alone (22.264 degC where both give 23.704), while our FrontISTR program took both. Now the
+// faces that films share get one film of their sum after the conditions' cards, and the near
+// slab settles where its conduction meets both films, the far one where it meets the first
+// alone, by ccx and by FrontISTR. Two radiations likewise (emissivity 0.3 to 1000 degC on both
+// tops, 0.6 to 500 degC on the near one), by ccx: e1 (A1^4 - T^4) + e2 (A2^4 - T^4).
+TEST_F(HeatStudyTest, FilmsOrRadiationsSharingAFaceAllTakeTheirHeatThroughIt) {
+  const double a = 0.1, K = kConductivity / a, sigma = 5.67e-8;  // m, W/(m^2 K), W/(m^2 K^4)
+  useSystem(1);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const auto fromKelvin = [hub](double T) { return hub->convertToDefaultUnit(kvUnit::kvqTemperature, T, kvUnit::UnitType(31)); };
+  Fem::FemPart* near = addPart(BRepPrimAPI_MakeBox(a, a, a).Shape(), "Near");
+  Fem::FemPart* far = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2 * a, 0.0, 0.0), a, a, a).Shape(), "Far");
+  meshAll(a / 2);
+  ASSERT_TRUE(group->isPartMeshed(near->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(far->getObjectId())) << errors();
+  // The top's temperature (K) where the conduction from the base at 20 degC meets the loads, each
+  // {coefficient, ambient in K}: films give h (A - T), radiations e sigma (A^4 - T^4).
+  const auto settled = [&](bool film, const std::vector<std::pair<double, double>>& loads) {
+    double T = 293.15;
+    for (int i = 0; i < 60; ++i) {
+      double f = K * (293.15 - T), df = -K;
+      for (const auto& [c, A] : loads) {
+        f += film ? c * (A - T) : c * sigma * (std::pow(A, 4) - std::pow(T, 4));
+        df -= film ? c : 4 * c * sigma * std::pow(T, 3);
+      }
+      T -= f / df;
+    }
+    return T;
+  };
+  struct Case {
+    const char* what;
+    bool film;
+    long solver;
+  };
+  for (const Case& c : {Case{"films, ccx", true, 1}, Case{"films, FrontISTR", true, 3}, Case{"radiations, ccx", false, 1}}) {
+    SCOPED_TRACE(c.what);
+    for (Fem::FemPart* part : {near, far})
+      addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Base", part, faceAt(part, 2, 0.0))
+          ->Temperature.set_value(celsius(20.0));
+    const std::pair<double, double> both = c.film ? std::pair{10.0, 373.15} : std::pair{0.3, 1273.15};
+    const std::pair<double, double> nearOnly = c.film ? std::pair{30.0, 333.15} : std::pair{0.6, 773.15};
+    for (const auto& [label, load] : {std::pair{"Both", both}, std::pair{"NearOnly", nearOnly}}) {
+      std::vector<Obj::ProjectObject*> parts{near};
+      std::vector<std::string> faces{faceAt(near, 2, a)};
+      if (load == both) parts.push_back(far), faces.push_back(faceAt(far, 2, a));
+      if (c.film) {
+        auto* film = addToStudy<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", label);
+        ASSERT_NE(film, nullptr);
+        film->Geometry.set_values_no_event(parts, faces);
+        film->FilmCoefficient.set_value(load.first);
+        film->AmbientTemperature.set_value(fromKelvin(load.second));
+      } else {
+        auto* glow = addToStudy<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", label);
+        ASSERT_NE(glow, nullptr);
+        glow->Geometry.set_values_no_event(parts, faces);
+        glow->Emissivity.set_value(load.first);
+        glow->AmbientTemperature.set_value(fromKelvin(load.second));
+      }
+    }
+    const double nearTop = settled(c.film, {both, nearOnly}), farTop = settled(c.film, {both});
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(c.solver);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_EQ(t.size(), nodes.size());
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double top = xyz[0] < 1.5 * a ? nearTop : farTop;
+      const double shown = hub->convertByUnit(kvUnit::kvqTemperature, shownTemperature(t[i]),
+                                              hub->getDefaultUnitType(kvUnit::kvqTemperature), kvUnit::UnitType(31));
+      EXPECT_NEAR(shown, 293.15 + (top - 293.15) * xyz[2] / a, c.film ? 1e-3 : 0.05)
+          << "node " << id << " at x " << xyz[0] << ", z " << xyz[2];
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+  }
+}
+
 }  // namespace
 
 namespace {
