@@ -5,6 +5,7 @@
 #include <json/json.h>
 
 #include "ApplicationDPImporter.h"
+#include "Console.h"
 #include "Fem/FemStudySettings.h"
 #include "Fem/FemUtilities.h"
 #include "Fem/ProjectFem.h"
@@ -165,8 +166,19 @@ void FemAdditionalSolver::updatePropertyVisibility() {
     p->setStatus(Obj::Property::Hidden, false);
 }
 
+void FemAdditionalSolver::on_change_before(const Obj::Property* property) {
+  if (property == &LinearIterations) mLastLinearIterations = LinearIterations.get_value();
+  Obj::ProjectObject::on_change_before(property);
+}
+
 void FemAdditionalSolver::on_changed(const Obj::Property* property) {
   bool common = false;
+  // The Elmer deck takes the linear iterations as an int: a larger count would arrive cut to
+  // its low bits (4294967396 asked, 100 found).
+  if (property == &LinearIterations && !FemUtilities::countFitsAnInt(LinearIterations.get_value())) {
+    Viraz::MsgConsoleSingleton::Instance().Error("%s", FemUtilities::sErrCountBeyondAnInt);
+    LinearIterations.set_value_no_event(mLastLinearIterations);
+  }
   if (property == &Equation || property == &SolverType) {
     refreshProperties(true);
     common = true;

@@ -42,6 +42,7 @@ class FemAdditionalSolver : public Obj::ProjectObject {
   std::uint32_t get_memory_usage() const override { return 0; }
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
+  void on_change_before(const Obj::Property* property) override;
   void on_changed(const Obj::Property* property) override;
   const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemAdditionalSolver"; }
   void refreshProperties(bool notify) override;
@@ -93,6 +94,8 @@ class FemAdditionalSolver : public Obj::ProjectObject {
   std::vector<Obj::Property*> allProperties();
   FemAdditionalSolverHelper* mHelper = nullptr;
   Obj::SpreadsheetData* mWorksheet = nullptr;
+  /// The linear iterations before an edit, which a refused one goes back to.
+  long mLastLinearIterations = 0;
 };
 
 /// Maps the choices of an additional solver to the solver codes of the case model.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include <json/json.h>
 
@@ -537,6 +536,11 @@ void FemStudySettings::markSolutionObsolete() {
   }
 }
 
+void FemStudySettings::on_change_before(const Obj::Property* property) {
+  if (auto* count = dynamic_cast<const Obj::PropertyInteger*>(property)) mCountBeforeEdit = count->get_value();
+  Obj::ProjectObject::on_change_before(property);
+}
+
 void FemStudySettings::on_changed(const Obj::Property* property) {
   if (mReverting) return;
   const int row = getCurrentStep() - 1;
@@ -585,8 +589,11 @@ void FemStudySettings::on_changed(const Obj::Property* property) {
   } else if (property == &TimeMarching) {
     Geom::HostServices::instance().reloadProperties(*this);
   } else if (property == &DirectMethod || property == &IterativeMethod || property == &PreConditioner ||
-             property == &Smoother || property == &LinearIterations || property == &ResidualThreshold ||
-             property == &Suppressed) {
+             property == &Smoother || property == &ResidualThreshold || property == &Suppressed) {
+  } else if (property == &LinearIterations) {
+    // No row of the step table holds it: the value before the edit is the one kept.
+    if (!FemUtilities::countFitsAnInt(LinearIterations.get_value()))
+      revert(LinearIterations, mCountBeforeEdit, FemUtilities::sErrCountBeyondAnInt);
   } else if (property == &MaximumIterations || property == &NumberOfModes || property == &LancosIterations ||
              property == &StartMode || property == &EndMode) {
     // The step table holds each step's count as an int: a larger value would reach the deck cut
@@ -604,11 +611,10 @@ void FemStudySettings::on_changed(const Obj::Property* property) {
     for (const Count& c : counts) {
       if (property != c.property) continue;
       const long value = c.property->get_value();
-      if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+      if (!FemUtilities::countFitsAnInt(value)) {
         int old = c.initial;
         mSheet->getEntryValue(c.column, row, old);
-        revert(*c.property, static_cast<long>(old),
-               "Error: the counts of the study settings are whole numbers between -2147483648 and 2147483647.\n");
+        revert(*c.property, static_cast<long>(old), FemUtilities::sErrCountBeyondAnInt);
       } else {
         mSheet->setEntryValue(c.column, row, static_cast<int>(value));
       }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,13 @@ namespace Fem {
 
 const QString FemUtilities::sErrNotSolve = QStringLiteral(
     "Error: failed to solve the model. Please contact support@korvan.example if it is a software defect.\n");
+
+bool FemUtilities::countFitsAnInt(long value) {
+  return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+}
+
+const char* const FemUtilities::sErrCountBeyondAnInt =
+    "Error: the counts of the study settings are whole numbers between -2147483648 and 2147483647.\n";
 
 const std::vector<std::string>& FemUtilities::solutionFilePatterns() {
   // Decks, solver meshes and logs, then the outputs of each solver: a run that writes nothing

@@ -26,6 +26,12 @@ class FemUtilities {
  public:
   /// The failure text every solver run reports.
   static const QString sErrNotSolve;
+  /// Whether a count of the solver settings fits the int that the step table and the solvers'
+  /// decks take it as: a larger one would reach the deck cut to its low bits (4294967298 modes
+  /// asked, 2 found).
+  static bool countFitsAnInt(long value);
+  /// The error of a count that does not.
+  static const char* const sErrCountBeyondAnInt;
 
   /// Removes the solver files of earlier runs from the folder itself (no sub-folders but
   /// Palace's "postpro" and the ".last-run-*" folders that solves which ended while writing

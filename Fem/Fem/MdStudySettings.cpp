@@ -6,6 +6,7 @@
 
 #include "CAESystem.h"
 #include "Console.h"
+#include "Fem/FemUtilities.h"
 #include "Fem/MdStudy.h"
 #include "Fem/ProjectMd.h"
 #include "Geom/HostServices.h"
@@ -618,6 +619,11 @@ void MdStudySettings::markSolutionObsolete() {
   }
 }
 
+void MdStudySettings::on_change_before(const Obj::Property* property) {
+  if (auto* count = dynamic_cast<const Obj::PropertyInteger*>(property)) mCountBeforeEdit = count->get_value();
+  Obj::ProjectObject::on_change_before(property);
+}
+
 void MdStudySettings::on_changed(const Obj::Property* property) {
   if (mReverting) return;
   const int row = getCurrentStep() - 1;
@@ -628,6 +634,16 @@ void MdStudySettings::on_changed(const Obj::Property* property) {
     prop.set_value_no_event(old);
     mReverting = false;
   };
+  // The step table and the LAMMPS input take each count as an int: a larger one would arrive cut
+  // to its low bits (4294967297 substeps asked, a run of 1).
+  for (Obj::PropertyIntegerRange* count :
+       {&NumberOfSubsteps, &InitialSubsteps, &MinimumSubsteps, &MaximumSubsteps, &MaximumIterations}) {
+    if (property == count && !Fem::FemUtilities::countFitsAnInt(count->get_value())) {
+      revert(*count, mCountBeforeEdit, Fem::FemUtilities::sErrCountBeyondAnInt);
+      Obj::ProjectObject::on_changed(property);
+      return;
+    }
+  }
   if (property == &NumberOfSteps) {
     const long count = NumberOfSteps.get_value();
     if (!inRange(count, loadStepsRange)) {

@@ -89,6 +89,7 @@ class MdStudySettings : public Obj::ProjectObject {
   std::uint32_t get_memory_usage() const override { return 0; }
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
+  void on_change_before(const Obj::Property* property) override;
   void on_changed(const Obj::Property* property) override;
   const char* get_viewfeeder_name() const override { return "MdGui::ViewFeederMdStudySettings"; }
   void refreshProperties(bool notify) override;
@@ -248,6 +249,8 @@ class MdStudySettings : public Obj::ProjectObject {
   Obj::SpreadsheetData* mSheet = nullptr;
   std::vector<double> mEndTimes{1.0};
   long mLastSteps = 1;
+  /// The value of the integer edited last before its edit, which a refused count goes back to.
+  long mCountBeforeEdit = 0;
   bool mReverting = false;
 };
 

@@ -145,6 +145,20 @@ TEST_F(SettingsTest, HostileEditsAreRefusedAndUndone) {
        [&] { return settings->EndMode.get_value() == 6 && ints(Obj::SSEndMode) == std::vector<int>{6, 6, 6}; }},
       {"nonlinear iterations beyond an int", [&] { settings->MaximumIterations.set_value(4294967298L); },
        [&] { return settings->MaximumIterations.get_value() == 100 && ints(Obj::SSMaximumIterations) == std::vector<int>{100, 100, 100}; }},
+      // No row holds them: 4294967396 reached the Elmer deck as 100.
+      {"linear iterations beyond an int", [&] { settings->LinearIterations.set_value(500L); settings->LinearIterations.set_value(4294967396L); },
+       [&] {
+         kvCAE::eSolverType solver;
+         kvCAE::LinearSolverType linear;
+         kvCAE::eDirectMethodType direct;
+         kvCAE::eIterativeMethodType iterative;
+         kvCAE::eKrylovPreconditioner preconditioner;
+         kvCAE::eSmoother smoother;
+         unsigned iterations = 0;
+         double tolerance = 0.0;
+         settings->getSolverInfo(solver, linear, direct, iterative, preconditioner, smoother, iterations, tolerance);
+         return settings->LinearIterations.get_value() == 500 && iterations == 500u;
+       }},
   };
   for (const Case& c : cases) {
     console.errors.clear();

@@ -347,6 +347,27 @@ TEST_F(AdditionalSolverTest, EquationsOfTheStudy) {
   EXPECT_EQ(preconditioner, 1);
 }
 
+// The Elmer deck takes the linear iterations as an int: 4294967396 reached it as 100.
+TEST_F(AdditionalSolverTest, ALinearIterationCountBeyondAnIntIsRefusedAndTheLastOneKept) {
+  Fem::FemAdditionalSolver* heat = addSolver("Heat");
+  heat->Equation.set_value(4L);
+  heat->LinearIterations.set_value(500L);
+  femtest::ConsoleCapture console;
+  for (long asked : {4294967396L, -4294967196L, 2147483648L}) {
+    console.errors.clear();
+    heat->LinearIterations.set_value(asked);
+    EXPECT_EQ(heat->LinearIterations.get_value(), 500) << asked;
+    EXPECT_FALSE(console.errors.empty()) << asked;
+  }
+  heat->LinearIterations.set_value(2147483647L);
+  EXPECT_EQ(heat->LinearIterations.get_value(), 2147483647L);
+  std::map<unsigned, kvCAE::CAEEquation*> equations;
+  ASSERT_TRUE(study->getEquations(equations));
+  ASSERT_EQ(equations.size(), 1u);
+  EXPECT_EQ(equations.begin()->second->linearIterations, 2147483647u);
+  for (auto& entry : equations) delete entry.second;
+}
+
 TEST_F(AdditionalSolverTest, SavedAndReopened) {
   Fem::FemAdditionalSolver* solver = addSolver("Heat");
   solver->Equation.set_value(4L);

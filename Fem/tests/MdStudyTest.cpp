@@ -488,6 +488,43 @@ TEST_F(MdTest, TheCurrentStepIsAlwaysOneOfTheSteps) {
   EXPECT_EQ(*settings->getStepIntByType(Obj::SSSubsteps), (std::vector<int>{10, 20}));
 }
 
+// The step table and the LAMMPS input take the counts as ints: a count beyond one is refused and
+// the last one kept, where 4294967297 substeps reached the input as a run of 1 and 4294967396
+// initial substeps as a run of 100.
+TEST_F(MdTest, CountsBeyondAnIntAreRefusedAndTheLastOnesKept) {
+  settings->NumberOfSteps.set_value(2L);
+  settings->CurrentStep.set_value(2L);
+  femtest::ConsoleCapture console;
+  auto refused = [&](Obj::PropertyIntegerRange& count, long kept, long asked) {
+    count.set_value(kept);
+    console.errors.clear();
+    count.set_value(asked);
+    EXPECT_EQ(count.get_value(), kept) << count.get_name() << " " << asked;
+    EXPECT_TRUE(console.anyErrorContains("whole numbers between")) << count.get_name() << " " << asked;
+  };
+  settings->AutoTimeStepping.set_value(2L);  // "Off", by substeps
+  settings->DefinedBy.set_value(0L);
+  refused(settings->NumberOfSubsteps, 40, 4294967297L);
+  refused(settings->MaximumIterations, 70, 4294967326L);
+  EXPECT_EQ(*settings->getStepIntByType(Obj::SSSubsteps), (std::vector<int>{10, 40}));
+  EXPECT_EQ(*settings->getStepIntByType(Obj::SSMaximumIterations), (std::vector<int>{30, 70}));
+  kvCAE::SubstepData second{};
+  ASSERT_TRUE(settings->getSubstepSettings(2, second));
+  EXPECT_EQ(second.initialSubsteps, 40u);
+  settings->AutoTimeStepping.set_value(1L);  // "On", by substeps
+  refused(settings->InitialSubsteps, 20, 4294967396L);
+  refused(settings->MinimumSubsteps, 5, -4294967291L);
+  refused(settings->MaximumSubsteps, 50, 2147483648L);
+  kvCAE::SubstepData s{};
+  settings->getSubstepSettings(s);
+  EXPECT_EQ(s.initialSubsteps, 20u);
+  EXPECT_EQ(s.minimumSubsteps, 5u);
+  EXPECT_EQ(s.maximumSubsteps, 50u);
+  // The largest int is taken.
+  settings->InitialSubsteps.set_value(2147483647L);
+  EXPECT_EQ(settings->InitialSubsteps.get_value(), 2147483647L);
+}
+
 TEST_F(MdTest, EndTimesThatDoNotIncreaseAreRefused) {
   settings->NumberOfSteps.set_value(3L);
   settings->CurrentStep.set_value(2L);
