@@ -1296,28 +1296,27 @@ namespace {
 /// step after it goes on from there and writes numbers that are no energy of the load, until a
 /// linear static step has written the energy afresh. Such a step asks for none. Where the first
 /// step asks for none, a modal dynamic step still may, as long as no nonlinear step comes before
-/// the first that asks (ccx refuses that one too). A first frequency or buckling step asks where
-/// that gives more of the later steps their energy (a linear static step after it, say).
+/// the first that asks (ccx refuses that one too), and a linear static step always may. A
+/// frequency or buckling step's own energies are none of its modes' (ccx wrote -1.8e7 J/m^3 for
+/// a mode whose stresses give 1.2e8): a first one asks for none.
 std::vector<bool> energyRequests(const CAESet& set) {
   const CAESolve* solve = set.solvePart;
   const unsigned n = solve ? solve->loadStepCount : 0;
   std::vector<bool> none(n + 1, false);
   if (n == 0) return none;
   const eCalculixAnalysisType first = solve->getAnalysisTypeByStep(1);
-  // `staleAtStart`: the first step is a frequency or buckling step that asks for energy, and so
-  // leaves its last mode's behind.
-  auto requests = [&](bool firstAsks, bool staleAtStart = false) {
+  auto requests = [&](bool firstAsks) {
     std::vector<bool> asks(n + 1, false);
     asks[1] = firstAsks;
-    bool asked = firstAsks, stale = staleAtStart, nonlinearBefore = false;
+    bool asked = firstAsks, stale = false, nonlinearBefore = false;
     for (unsigned s = 2; s <= n; ++s) {
       switch (solve->getAnalysisTypeByStep(s)) {
         case CCX_FREQUENCY:
         case CCX_BUCKLE: stale = stale || asked; break;
         case CCX_STATIC:
           if (!ccxNonlinearStep(set, s)) {
-            asks[s] = firstAsks;
-            stale = stale && !asks[s];
+            asks[s] = true;
+            stale = false;
           } else {
             asks[s] = firstAsks && !stale;
             nonlinearBefore = nonlinearBefore || !asked;
@@ -1334,11 +1333,7 @@ std::vector<bool> energyRequests(const CAESet& set) {
   };
   switch (first) {
     case CCX_FREQUENCY:
-    case CCX_BUCKLE: {
-      const std::vector<bool> silent = requests(false), asking = requests(true, true);
-      const auto later = [](const std::vector<bool>& asks) { return std::count(asks.begin() + 2, asks.end(), true); };
-      return later(asking) > later(silent) ? asking : silent;
-    }
+    case CCX_BUCKLE: return requests(false);
     case CCX_COMPLEX_FREQUENCY:
     case CCX_CFD: return none;
     case CCX_HEAT_TRANSFER: {

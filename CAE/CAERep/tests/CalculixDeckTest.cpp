@@ -485,12 +485,10 @@ TEST(CalculixDeck, FrequencyThenModalDynamicsRunInCcx) {
 }
 
 // The steps after a first frequency, buckling or heat transfer step store their strain energy as
-// those of a first static step do: the first step asks for ENER too where a linear static step
-// follows, without which ccx refuses it in a later nonlinear step ("energy output must be
-// selected in the first step"; ccx runs a static step after a heat transfer step as a nonlinear
-// one). A modal dynamic step, which always follows a frequency step, wrote no energy at all, nor
-// did a static step. (A nonlinear static step after a frequency or buckling step that asked
-// would write the last mode's energy: it asks for none.)
+// those of a first static step do: a first heat transfer step asks for ENER too, without which
+// ccx refuses it in a later nonlinear step ("energy output must be selected in the first step";
+// ccx runs a static step after a heat transfer step as a nonlinear one). A modal dynamic step,
+// which always follows a frequency step, wrote no energy at all, nor did a static step.
 TEST(CalculixDeck, StepsAfterAFirstEigenvalueOrHeatStepStoreTheirStrainEnergy) {
   const struct {
     const char* what;

@@ -203,8 +203,8 @@ TEST_P(CcxRun, AStaticStepAfterAHeatStepStoresItsStrainEnergy) {
 // energy behind, and a modal dynamic or nonlinear static step after it wrote that (4.4e9 J/m^3
 // where its stresses give none), until a linear static step wrote the energy afresh. Every
 // energy ccx writes is now half the product of the stresses and strains it writes with it, and
-// the steps that cannot give it ask for none; a first frequency step asks where a linear static
-// step after it writes the energy afresh. A modal dynamic study (a frequency step, then the
+// the steps that cannot give it ask for none; a linear static step after a first frequency step,
+// which asked for none, asks and writes the energy afresh. A modal dynamic study (a frequency step, then the
 // modal dynamic one) asked for none at all: its step asks now, unless a nonlinear step before it
 // would make ccx refuse the run.
 TEST_P(CcxRun, EveryStrainEnergyWrittenAfterAFrequencyStepIsThatOfItsStresses) {
@@ -217,8 +217,8 @@ TEST_P(CcxRun, EveryStrainEnergyWrittenAfterAFrequencyStepIsThatOfItsStresses) {
     std::vector<eCalculixStepOption> options = {};
   } table[] = {
       {"frequency-modal", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, false, {2}},
-      {"frequency-static", {CCX_FREQUENCY, CCX_STATIC}, false, {1, 2}},
-      {"frequency-static-modal", {CCX_FREQUENCY, CCX_STATIC, CCX_MODAL_DYNAMIC}, false, {1, 2, 3}},
+      {"frequency-static", {CCX_FREQUENCY, CCX_STATIC}, false, {2}},
+      {"frequency-static-modal", {CCX_FREQUENCY, CCX_STATIC, CCX_MODAL_DYNAMIC}, false, {2, 3}},
       {"frequency-modal-frequency-modal", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC, CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, false,
        {2}},
       {"frequency-large-static-modal", {CCX_FREQUENCY, CCX_STATIC, CCX_MODAL_DYNAMIC}, false, {},
