@@ -276,9 +276,13 @@ int EngineHost::dispatch(const std::string& method, const std::string& args, std
   std::string fault;
   if (!parseArgs(args, parsed, fault)) return reply::error(out, 3, "bad JSON args: " + fault);
   if (method == "engine.busy") {
-    if (parsed.contains("set")) {
-      const QJsonValue set = parsed.value("set");
-      busy_ = set.isBool() && set.toBool();
+    // Only true or false switches the rule: any other value would have switched it off, so
+    // that a client that asked for it with 1 or "true" was told it is off and changes went on
+    // while it solved. Null stands for a "set" left out.
+    const QJsonValue set = parsed.value("set");
+    if (!set.isUndefined() && !set.isNull()) {
+      if (!set.isBool()) return reply::error(out, 3, "engine.busy: 'set' must be true or false");
+      busy_ = set.toBool();
     }
     QJsonObject result;
     result.insert("busy", busy_);

@@ -158,7 +158,9 @@ TEST(EngineEntryPoints, LifecycleBeforeAndAfterStartInAFreshProcess) {
               "solving/scripting (doc.new is not read-only)\"}");
     EXPECT_EQ(call("no.such").reply.value("error").toString().toStdString(), "unknown method: no.such");
     EXPECT_EQ(call("engine.busy").text, "{\"busy\":true}");
-    EXPECT_EQ(call("engine.busy", "{\"set\":1}").text, "{\"busy\":false}");
+    EXPECT_EQ(call("engine.busy", "{\"set\":1}").text,
+              "{\"code\":3,\"error\":\"engine.busy: 'set' must be true or false\"}");
+    EXPECT_EQ(KvEngine_is_busy(), 1);
     EXPECT_EQ(call("engine.busy", "{\"set\":true}").text, "{\"busy\":true}");
     EXPECT_EQ(call("engine.busy", "{\"set\":false}").text, "{\"busy\":false}");
     EXPECT_EQ(KvEngine_is_busy(), 0);

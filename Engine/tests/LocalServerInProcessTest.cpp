@@ -323,6 +323,35 @@ TEST(LocalServerInProcess, RequestsInPiecesAndTogether) {
   EXPECT_EQ(lines.value("after").toString(), "{\"id\":6,\"ok\":true,\"result\":{\"busy\":false}}");
 }
 
+// The busy rule is switched by true or false alone: any other "set" (1, "true", an array) is
+// refused and leaves the rule as it was, so that a change is still kept out while a run goes
+// on; null stands for a "set" left out.
+TEST(LocalServerInProcess, BusyIsSwitchedByTrueOrFalseAlone) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const QJsonObject lines = servedScenario("inprocess-busy", "busy_switch");
+  auto compact = [](const QJsonValue& value) {
+    return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact).toStdString();
+  };
+  EXPECT_EQ(compact(lines.value("on")), "{\"id\":1,\"ok\":true,\"result\":{\"busy\":true}}");
+  const QJsonArray wrong = lines.value("wrong").toArray();
+  EXPECT_EQ(wrong.size(), 7);
+  for (const QJsonValue& item : wrong) {
+    const QJsonArray seen = item.toArray();
+    const std::string value = seen[0].toString().toStdString();
+    EXPECT_EQ(compact(seen[1]),
+              "{\"code\":3,\"error\":\"engine.busy: 'set' must be true or false\",\"id\":2,\"ok\":false}")
+        << value;
+    EXPECT_TRUE(seen[2].isBool() && seen[2].toBool()) << value << ": the rule is off";
+    EXPECT_EQ(seen[3].toInt(), 5) << value << ": doc.new while busy";
+  }
+  EXPECT_EQ(compact(lines.value("null")), "{\"id\":5,\"ok\":true,\"result\":{\"busy\":true}}");
+  EXPECT_EQ(compact(lines.value("off")), "{\"id\":6,\"ok\":true,\"result\":{\"busy\":false}}");
+  EXPECT_EQ(lines.value("docs").toArray(), QJsonArray());
+  KvEngine_set_busy(0);
+  enginetest::closeAll();
+}
+
 // Many peers at once, peers that reset while their replies leave, and one that shuts its side
 // after its last request, served by the bounds-checked server: each line that comes is one JSON
 // object for its own peer, the half-closed peer gets every reply, and the server goes on.

@@ -453,6 +453,22 @@ elif SCENARIO == "session":
     out["after"] = call(a, "obj.list", {"doc": "Session"})
     out["suppressed"] = call(a, "obj.get", {"doc": "Session", "name": "W", "prop": "Suppressed"})
     out["closed_again"] = call(a, "doc.close", {"doc": "Session"})
+elif SCENARIO == "busy_switch":
+    # The busy rule switched on, then "set" given values that are neither true nor false, each
+    # followed by a look at the rule and a change that it must keep out; null, then false.
+    p = Peer()
+    out["hello"] = p.hello()
+    out["on"] = parsed(p.request('{"id":1,"method":"engine.busy","args":{"set":true}}'))
+    seen = []
+    for value in ['1', '0', '"true"', '"false"', '[]', '{}', '1e300']:
+        reply = parsed(p.request('{"id":2,"method":"engine.busy","args":{"set":%s}}' % value))
+        state = parsed(p.request('{"id":3,"method":"engine.busy"}'))["result"]["busy"]
+        change = parsed(p.request('{"id":4,"method":"doc.new","args":{"name":"WhileBusy"}}'))
+        seen.append([value, reply, state, change.get("code")])
+    out["wrong"] = seen
+    out["null"] = parsed(p.request('{"id":5,"method":"engine.busy","args":{"set":null}}'))
+    out["off"] = parsed(p.request('{"id":6,"method":"engine.busy","args":{"set":false}}'))
+    out["docs"] = parsed(p.request('{"id":7,"method":"doc.list"}'))["result"]["docs"]
 elif SCENARIO == "ping":
     p = Peer()
     out["hello"] = p.hello()
