@@ -184,6 +184,39 @@ class ModelConsole : public Viraz::MsgConsoleObserver {
   std::vector<std::string> mWarnings;
 };
 
+/// The members that a method reads as texts, beside "doc" and doc.save's "path" (refused with
+/// messages of their own) and obj.add's "parent" (which must name a group). Given as another JSON
+/// type they read as left out: doc.new made a project of the default type, obj.add an object of
+/// a name of its own and obj.list listed every object, each answered as a success.
+struct TextMembers {
+  const char* method;
+  const char* keys[2];
+};
+
+const TextMembers kTextMembers[] = {
+    {"doc.new", {"name", "type"}},
+    {"doc.open", {"path", nullptr}},
+    {"obj.list", {"type", nullptr}},
+    {"obj.add", {"type", "name"}},
+    {"obj.remove", {"name", nullptr}},
+    {"obj.props", {"name", nullptr}},
+    {"obj.get", {"name", "prop"}},
+    {"obj.set", {"name", "prop"}},
+    {"obj.refresh", {"name", nullptr}},
+};
+
+/// The first member the method reads as a text that is there but holds none (null counts as
+/// left out), or null.
+const char* memberOfNoText(const std::string& method, const QJsonObject& args) {
+  for (const TextMembers& row : kTextMembers) {
+    if (method != row.method) continue;
+    for (const char* key : row.keys) {
+      if (key && reply::holds_no_text(args, key)) return key;
+    }
+  }
+  return nullptr;
+}
+
 bool hasControlCharacters(const std::string& text) {
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -337,6 +370,9 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
     return reply::error(out, 5, "engine not initialized: call KvEngine_init first");
   }
   Obj::Application* app = Obj::Application::_pcSingleton;
+  if (const char* key = memberOfNoText(method, args)) {
+    return reply::error(out, 3, method + ": '" + key + "' must be a string");
+  }
 
   if (method == "doc.list") {
     QJsonObject result;

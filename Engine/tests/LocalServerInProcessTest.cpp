@@ -352,6 +352,40 @@ TEST(LocalServerInProcess, BusyIsSwitchedByTrueOrFalseAlone) {
   enginetest::closeAll();
 }
 
+// A member that a method reads as a text (a project's name or type, an object's name or type,
+// a property, a path) given as a number, a truth value, an object or an array is refused, naming
+// the member, and changes nothing: read as left out, doc.new made a project under a name or of a
+// type of its own, obj.add an object of a name of its own and obj.list listed every object, each
+// answered as a success.
+TEST(LocalServerInProcess, TextMembersOfAnotherTypeAreRefused) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const QJsonObject lines = servedScenario("inprocess-texts", "text_members");
+  const QJsonArray calls = lines.value("calls").toArray();
+  EXPECT_EQ(calls.size(), 13 * 4);
+  for (const QJsonValue& item : calls) {
+    const QJsonArray seen = item.toArray();
+    const QString method = seen[0].toString();
+    const QString shown = method + " " + seen[1].toString() + "=" + seen[2].toString();
+    const QJsonObject reply = seen[3].toObject();
+    EXPECT_EQ(reply.value("ok").toBool(true), false) << shown.toStdString();
+    EXPECT_EQ(reply.value("code").toInt(), 3) << shown.toStdString();
+    EXPECT_EQ(reply.value("error").toString().toStdString(),
+              (method + ": '" + seen[1].toString() + "' must be a string").toStdString())
+        << shown.toStdString();
+  }
+  auto compact = [](const QJsonValue& value) {
+    return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact).toStdString();
+  };
+  EXPECT_EQ(compact(lines.value("docs")), "[\"Texts\"]");
+  EXPECT_EQ(compact(lines.value("objects")), "[\"W\"]");
+  EXPECT_EQ(lines.value("suppressed").toObject().value("result").toObject().value("value"), QJsonValue(false));
+  const QJsonArray listed = lines.value("null").toObject().value("result").toObject().value("objects").toArray();
+  ASSERT_EQ(listed.size(), 1);
+  EXPECT_EQ(listed[0].toObject().value("name").toString(), "W");
+  enginetest::closeAll();
+}
+
 // Many peers at once, peers that reset while their replies leave, and one that shuts its side
 // after its last request, served by the bounds-checked server: each line that comes is one JSON
 // object for its own peer, the half-closed peer gets every reply, and the server goes on.

@@ -469,6 +469,37 @@ elif SCENARIO == "busy_switch":
     out["null"] = parsed(p.request('{"id":5,"method":"engine.busy","args":{"set":null}}'))
     out["off"] = parsed(p.request('{"id":6,"method":"engine.busy","args":{"set":false}}'))
     out["docs"] = parsed(p.request('{"id":7,"method":"doc.list"}'))["result"]["docs"]
+elif SCENARIO == "text_members":
+    # Each member that a method reads as a text given as a number, a truth value, an object or
+    # an array, in a project "Texts" holding one object "W": what each call answered, and what
+    # the projects and objects are afterwards.
+    p = Peer()
+    out["hello"] = p.hello()
+    p.request('{"id":0,"method":"doc.new","args":{"name":"Texts"}}')
+    p.request('{"id":0,"method":"obj.add","args":{"doc":"Texts","type":"Obj::ProjectObject","name":"W"}}')
+    calls = [("doc.new", "name", {}), ("doc.new", "type", {"name": "Typed"}),
+             ("doc.open", "path", {}), ("obj.list", "type", {}),
+             ("obj.add", "type", {}), ("obj.add", "name", {"type": "Obj::ProjectObject"}),
+             ("obj.remove", "name", {}), ("obj.props", "name", {}), ("obj.refresh", "name", {}),
+             ("obj.get", "name", {"prop": "Suppressed"}), ("obj.get", "prop", {"name": "W"}),
+             ("obj.set", "name", {"prop": "Suppressed", "value": True}),
+             ("obj.set", "prop", {"name": "W", "value": True})]
+    seen = []
+    for method, key, extra in calls:
+        for value in [5, True, {}, ["W"]]:
+            args = {"doc": "Texts"}
+            args.update(extra)
+            args[key] = value
+            reply = parsed(p.request(json.dumps({"id": 1, "method": method, "args": args})))
+            seen.append([method, key, json.dumps(value), reply])
+    out["calls"] = seen
+    out["docs"] = parsed(p.request('{"id":2,"method":"doc.list"}'))["result"]["docs"]
+    out["objects"] = [o["name"] for o in parsed(p.request(
+        '{"id":3,"method":"obj.list","args":{"doc":"Texts"}}'))["result"]["objects"]]
+    out["suppressed"] = parsed(p.request(
+        '{"id":4,"method":"obj.get","args":{"doc":"Texts","name":"W","prop":"Suppressed"}}'))
+    # Null stands for a member left out, as before.
+    out["null"] = parsed(p.request('{"id":5,"method":"obj.list","args":{"doc":"Texts","type":null}}'))
 elif SCENARIO == "ping":
     p = Peer()
     out["hello"] = p.hello()
