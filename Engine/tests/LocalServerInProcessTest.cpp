@@ -386,6 +386,27 @@ TEST(LocalServerInProcess, TextMembersOfAnotherTypeAreRefused) {
   enginetest::closeAll();
 }
 
+// A request without the name of a method, or whose arguments are neither an object nor its
+// text, is refused saying so and runs nothing, where the refusals read "unknown method: " with
+// no name after it and "illegal value at offset 1" for arguments of 5, true or null.
+TEST(LocalServerInProcess, RequestsWithoutAMethodOrWithArgumentsOfNoObjectSaySo) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const QJsonObject lines = servedScenario("inprocess-form", "request_form");
+  const std::string method = "\"ok\":false,\"error\":\"bad JSON request: 'method' must be the name of a "
+                             "method (a string)\",\"code\":3}";
+  const std::string args = "\"ok\":false,\"error\":\"bad JSON args: arguments are not a JSON object\",\"code\":3}";
+  const std::string expected[] = {
+      "{\"id\":1," + method, "{\"id\":2," + method, "{\"id\":3," + method, "{\"id\":4," + method,
+      "{\"id\":5," + method, "{\"id\":6," + args,   "{\"id\":7," + args,   "{\"id\":8," + args,
+      "{\"id\":9," + args,   "{\"id\":10," + args,  "{\"id\":11,\"ok\":true,\"result\":{\"docs\":[]}}",
+  };
+  const QJsonArray seen = lines.value("lines").toArray();
+  ASSERT_EQ(seen.size(), static_cast<qsizetype>(std::size(expected)));
+  for (qsizetype i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].toString().toStdString(), expected[i]);
+  enginetest::closeAll();
+}
+
 // Many peers at once, peers that reset while their replies leave, and one that shuts its side
 // after its last request, served by the bounds-checked server: each line that comes is one JSON
 // object for its own peer, the half-closed peer gets every reply, and the server goes on.

@@ -500,6 +500,24 @@ elif SCENARIO == "text_members":
         '{"id":4,"method":"obj.get","args":{"doc":"Texts","name":"W","prop":"Suppressed"}}'))
     # Null stands for a member left out, as before.
     out["null"] = parsed(p.request('{"id":5,"method":"obj.list","args":{"doc":"Texts","type":null}}'))
+elif SCENARIO == "request_form":
+    # Requests whose method is missing or no name, and whose arguments are neither an object nor
+    # its text; then the projects, which none of them may have made.
+    p = Peer()
+    out["hello"] = p.hello()
+    out["lines"] = [p.request(r) for r in [
+        '{"id":1}',
+        '{"id":2,"method":5,"args":{"name":"Five"}}',
+        '{"id":3,"method":null}',
+        '{"id":4,"method":["doc.new"]}',
+        '{"id":5,"method":""}',
+        '{"id":6,"method":"doc.new","args":null}',
+        '{"id":7,"method":"doc.new","args":5}',
+        '{"id":8,"method":"doc.new","args":true}',
+        '{"id":9,"method":"doc.new","args":["Arr"]}',
+        '{"id":10,"method":"doc.new","args":-1e300}',
+        '{"id":11,"method":"doc.list"}',
+    ]]
 elif SCENARIO == "ping":
     p = Peer()
     out["hello"] = p.hello()
