@@ -329,6 +329,12 @@ int EngineHost::dispatch(const std::string& method, const std::string& args, std
 }
 
 int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, std::string& out) {
+  // The local server answers engine.quit itself and stops. Reaching the engine, it fell through
+  // to the project methods: "no current project (pass 'doc')", or with a "doc" code 6 "method
+  // not implemented", neither of which says what the method is for.
+  if (method == "engine.quit") {
+    return reply::error(out, 5, "engine.quit: only the local server (KvmCli --serve) stops on it");
+  }
   if (method == "engine.ping") {
     QJsonObject result;
     result.insert("pong", true);
