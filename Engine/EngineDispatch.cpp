@@ -186,8 +186,8 @@ class ModelConsole : public Viraz::MsgConsoleObserver {
 
 /// The members that a method reads as texts, beside "doc" and doc.save's "path" (refused with
 /// messages of their own) and obj.add's "parent" (which must name a group). Given as another JSON
-/// type they read as left out: doc.new made a project of the default type, obj.add an object of
-/// a name of its own and obj.list listed every object, each answered as a success.
+/// type they would read as left out: doc.new would make a project of the default type, obj.add
+/// an object of a name of its own and obj.list would list every object, each as a success.
 struct TextMembers {
   const char* method;
   const char* keys[2];
@@ -309,9 +309,9 @@ int EngineHost::dispatch(const std::string& method, const std::string& args, std
   std::string fault;
   if (!parseArgs(args, parsed, fault)) return reply::error(out, 3, "bad JSON args: " + fault);
   if (method == "engine.busy") {
-    // Only true or false switches the rule: any other value would have switched it off, so
-    // that a client that asked for it with 1 or "true" was told it is off and changes went on
-    // while it solved. Null stands for a "set" left out.
+    // Only true or false switches the rule: read as false, any other value (1, "true") would
+    // switch it off where the client meant it on, and changes would go on during a run. Null
+    // stands for a "set" left out.
     const QJsonValue set = parsed.value("set");
     if (!set.isUndefined() && !set.isNull()) {
       if (!set.isBool()) return reply::error(out, 3, "engine.busy: 'set' must be true or false");
@@ -329,9 +329,8 @@ int EngineHost::dispatch(const std::string& method, const std::string& args, std
 }
 
 int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, std::string& out) {
-  // The local server answers engine.quit itself and stops. Reaching the engine, it fell through
-  // to the project methods: "no current project (pass 'doc')", or with a "doc" code 6 "method
-  // not implemented", neither of which says what the method is for.
+  // The local server answers engine.quit itself and stops; the engine has nothing to stop, and
+  // the project methods below would answer it with a reason that has nothing to do with it.
   if (method == "engine.quit") {
     return reply::error(out, 5, "engine.quit: only the local server (KvmCli --serve) stops on it");
   }

@@ -307,8 +307,8 @@ std::string answer(const std::string& line, bool& quit) {
   const std::string id = idText(line, request);
   const QJsonValue methodValue = request.value("method");
   const std::string method = methodValue.isString() ? methodValue.toString().toStdString() : "";
-  // A request without a method's name was answered "unknown method: " with nothing after it,
-  // which does not tell the client that the name is missing or not a text.
+  // A request names its method: "unknown method: " with nothing after it would not tell the
+  // client that the name is missing or no text.
   if (method.empty()) {
     return failureLine(id, "bad JSON request: 'method' must be the name of a method (a string)", 3);
   }
@@ -319,9 +319,8 @@ std::string answer(const std::string& line, bool& quit) {
   std::string args;
   if (request.contains("args")) {
     const QJsonValue value = request.value("args");
-    // Arguments are an object, or its text as a string. Written out, a number, a truth value
-    // or null reached the engine as a text it could not read, refused as "illegal value at
-    // offset 1": an offset in no text the client sent.
+    // Arguments are an object, or its text as a string. Anything else, written out, is a text
+    // the engine cannot read, refused with an offset in no text the client sent.
     if (!value.isObject() && !value.isString()) {
       return failureLine(id, "bad JSON args: arguments are not a JSON object", 3);
     }
