@@ -184,6 +184,39 @@ class ModelConsole : public Viraz::MsgConsoleObserver {
   std::vector<std::string> mWarnings;
 };
 
+/// The members that a method reads as texts, beside "doc" and doc.save's "path" (refused with
+/// messages of their own) and obj.add's "parent" (which must name a group). Given as another JSON
+/// type they would read as left out: doc.new would make a project of the default type, obj.add
+/// an object of a name of its own and obj.list would list every object, each as a success.
+struct TextMembers {
+  const char* method;
+  const char* keys[2];
+};
+
+const TextMembers kTextMembers[] = {
+    {"doc.new", {"name", "type"}},
+    {"doc.open", {"path", nullptr}},
+    {"obj.list", {"type", nullptr}},
+    {"obj.add", {"type", "name"}},
+    {"obj.remove", {"name", nullptr}},
+    {"obj.props", {"name", nullptr}},
+    {"obj.get", {"name", "prop"}},
+    {"obj.set", {"name", "prop"}},
+    {"obj.refresh", {"name", nullptr}},
+};
+
+/// The first member the method reads as a text that is there but holds none (null counts as
+/// left out), or null.
+const char* memberOfNoText(const std::string& method, const QJsonObject& args) {
+  for (const TextMembers& row : kTextMembers) {
+    if (method != row.method) continue;
+    for (const char* key : row.keys) {
+      if (key && reply::holds_no_text(args, key)) return key;
+    }
+  }
+  return nullptr;
+}
+
 bool hasControlCharacters(const std::string& text) {
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -276,9 +309,13 @@ int EngineHost::dispatch(const std::string& method, const std::string& args, std
   std::string fault;
   if (!parseArgs(args, parsed, fault)) return reply::error(out, 3, "bad JSON args: " + fault);
   if (method == "engine.busy") {
-    if (parsed.contains("set")) {
-      const QJsonValue set = parsed.value("set");
-      busy_ = set.isBool() && set.toBool();
+    // Only true or false switches the rule: read as false, any other value (1, "true") would
+    // switch it off where the client meant it on, and changes would go on during a run. Null
+    // stands for a "set" left out.
+    const QJsonValue set = parsed.value("set");
+    if (!set.isUndefined() && !set.isNull()) {
+      if (!set.isBool()) return reply::error(out, 3, "engine.busy: 'set' must be true or false");
+      busy_ = set.toBool();
     }
     QJsonObject result;
     result.insert("busy", busy_);
@@ -292,6 +329,11 @@ int EngineHost::dispatch(const std::string& method, const std::string& args, std
 }
 
 int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, std::string& out) {
+  // The local server answers engine.quit itself and stops; the engine has nothing to stop, and
+  // the project methods below would answer it with a reason that has nothing to do with it.
+  if (method == "engine.quit") {
+    return reply::error(out, 5, "engine.quit: only the local server (KvmCli --serve) stops on it");
+  }
   if (method == "engine.ping") {
     QJsonObject result;
     result.insert("pong", true);
@@ -333,6 +375,9 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
     return reply::error(out, 5, "engine not initialized: call KvEngine_init first");
   }
   Obj::Application* app = Obj::Application::_pcSingleton;
+  if (const char* key = memberOfNoText(method, args)) {
+    return reply::error(out, 3, method + ": '" + key + "' must be a string");
+  }
 
   if (method == "doc.list") {
     QJsonObject result;

@@ -307,6 +307,11 @@ std::string answer(const std::string& line, bool& quit) {
   const std::string id = idText(line, request);
   const QJsonValue methodValue = request.value("method");
   const std::string method = methodValue.isString() ? methodValue.toString().toStdString() : "";
+  // A request names its method: "unknown method: " with nothing after it would not tell the
+  // client that the name is missing or no text.
+  if (method.empty()) {
+    return failureLine(id, "bad JSON request: 'method' must be the name of a method (a string)", 3);
+  }
   if (method == "engine.quit") {
     quit = true;
     return "{\"id\":" + id + ",\"ok\":true,\"result\":{\"bye\":true}}";
@@ -314,6 +319,11 @@ std::string answer(const std::string& line, bool& quit) {
   std::string args;
   if (request.contains("args")) {
     const QJsonValue value = request.value("args");
+    // Arguments are an object, or its text as a string. Anything else, written out, is a text
+    // the engine cannot read, refused with an offset in no text the client sent.
+    if (!value.isObject() && !value.isString()) {
+      return failureLine(id, "bad JSON args: arguments are not a JSON object", 3);
+    }
     // An argument text given as a string reaches the engine as UTF-8, where half of a surrogate
     // pair alone would have become "?" and named another project or object: refused as the
     // engine refuses it in arguments given as an object.

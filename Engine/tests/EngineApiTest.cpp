@@ -158,7 +158,9 @@ TEST(EngineEntryPoints, LifecycleBeforeAndAfterStartInAFreshProcess) {
               "solving/scripting (doc.new is not read-only)\"}");
     EXPECT_EQ(call("no.such").reply.value("error").toString().toStdString(), "unknown method: no.such");
     EXPECT_EQ(call("engine.busy").text, "{\"busy\":true}");
-    EXPECT_EQ(call("engine.busy", "{\"set\":1}").text, "{\"busy\":false}");
+    EXPECT_EQ(call("engine.busy", "{\"set\":1}").text,
+              "{\"code\":3,\"error\":\"engine.busy: 'set' must be true or false\"}");
+    EXPECT_EQ(KvEngine_is_busy(), 1);
     EXPECT_EQ(call("engine.busy", "{\"set\":true}").text, "{\"busy\":true}");
     EXPECT_EQ(call("engine.busy", "{\"set\":false}").text, "{\"busy\":false}");
     EXPECT_EQ(KvEngine_is_busy(), 0);
@@ -288,6 +290,10 @@ TEST(EngineDispatch, ThrowingCallbacksAreCaughtWithTheirText) {
 TEST(EngineDispatch, EngineAndArgumentMethods) {
   enginetest::ensureEngine();
   enginetest::closeAll();
+  // engine.quit stops the local server, which answers it itself; the engine says so, with or
+  // without a project named.
+  const char* const kQuit =
+      "{\"code\":5,\"error\":\"engine.quit: only the local server (KvmCli --serve) stops on it\"}";
   struct Case {
     const char* method;
     const char* args;
@@ -302,7 +308,7 @@ TEST(EngineDispatch, EngineAndArgumentMethods) {
       {"Engine.Ping", "", 5, "{\"code\":5,\"error\":\"unknown method: Engine.Ping\"}"},
       {"", "", 5, "{\"code\":5,\"error\":\"unknown method: \"}"},
       {"doc.list", "", 0, "{\"docs\":[]}"},
-      {"engine.quit", "", 2, "{\"code\":2,\"error\":\"no current project (pass 'doc')\"}"},
+      {"engine.quit", "", 5, kQuit},
       {"doc.save", "", 2, "{\"code\":2,\"error\":\"no current project (pass 'doc')\"}"},
       {"doc.refresh", "{\"doc\":\"Nope\"}", 2, "{\"code\":2,\"error\":\"project not found: Nope\"}"},
       {"doc.open", "{}", 3, "{\"code\":3,\"error\":\"doc.open: 'path' required\"}"},
@@ -324,6 +330,9 @@ TEST(EngineDispatch, EngineAndArgumentMethods) {
       EXPECT_EQ(result.reply.value("code").toInt(), c.rc);
     }
   }
+  ASSERT_EQ(call("doc.new", "{\"name\":\"Quit\"}").rc, 0);
+  EXPECT_EQ(call("engine.quit", "{\"doc\":\"Quit\"}").text, kQuit);
+  enginetest::closeAll();
   EXPECT_EQ(call("engine.ping", "[]").reply.value("error").toString().left(15), "bad JSON args: ");
   // engine.info is the diagnose snapshot with its members ordered by key.
   const enginetest::Call info = call("engine.info");

@@ -136,6 +136,10 @@ TEST(KvmCliCommandLine, OptionsOutputsAndExitCodes) {
       {{"--call", "doc.new", "{\"name\":\"Cli\"}", "--call", "doc.list"}, 0,
        "{\"doc\":\"Cli\",\"type\":\"Obj::Project\"}\n{\"docs\":[\"Cli\"]}\n", nullptr},
       {{"--call", "doc.list", "--serve"}, 0, "{\"docs\":[]}\n", nullptr},
+      {{"--call", "doc.new", "{\"name\":\"Q\"}", "--call", "engine.quit", "{\"doc\":\"Q\"}"}, 5,
+       "{\"doc\":\"Q\",\"type\":\"Obj::Project\"}\n"
+       "{\"code\":5,\"error\":\"engine.quit: only the local server (KvmCli --serve) stops on it\"}\n",
+       nullptr},
       {{"--selftest"}, 2, "{\"engine\":\"3.4\"", "Fem pack install failed"},
   };
   for (const Case& c : cases) {

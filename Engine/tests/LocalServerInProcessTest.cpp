@@ -323,6 +323,90 @@ TEST(LocalServerInProcess, RequestsInPiecesAndTogether) {
   EXPECT_EQ(lines.value("after").toString(), "{\"id\":6,\"ok\":true,\"result\":{\"busy\":false}}");
 }
 
+// The busy rule is switched by true or false alone: any other "set" (1, "true", an array) is
+// refused and leaves the rule as it was, so that a change is still kept out while a run goes
+// on; null stands for a "set" left out.
+TEST(LocalServerInProcess, BusyIsSwitchedByTrueOrFalseAlone) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const QJsonObject lines = servedScenario("inprocess-busy", "busy_switch");
+  auto compact = [](const QJsonValue& value) {
+    return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact).toStdString();
+  };
+  EXPECT_EQ(compact(lines.value("on")), "{\"id\":1,\"ok\":true,\"result\":{\"busy\":true}}");
+  const QJsonArray wrong = lines.value("wrong").toArray();
+  EXPECT_EQ(wrong.size(), 7);
+  for (const QJsonValue& item : wrong) {
+    const QJsonArray seen = item.toArray();
+    const std::string value = seen[0].toString().toStdString();
+    EXPECT_EQ(compact(seen[1]),
+              "{\"code\":3,\"error\":\"engine.busy: 'set' must be true or false\",\"id\":2,\"ok\":false}")
+        << value;
+    EXPECT_TRUE(seen[2].isBool() && seen[2].toBool()) << value << ": the rule is off";
+    EXPECT_EQ(seen[3].toInt(), 5) << value << ": doc.new while busy";
+  }
+  EXPECT_EQ(compact(lines.value("null")), "{\"id\":5,\"ok\":true,\"result\":{\"busy\":true}}");
+  EXPECT_EQ(compact(lines.value("off")), "{\"id\":6,\"ok\":true,\"result\":{\"busy\":false}}");
+  EXPECT_EQ(lines.value("docs").toArray(), QJsonArray());
+  KvEngine_set_busy(0);
+  enginetest::closeAll();
+}
+
+// A member that a method reads as a text (a project's name or type, an object's name or type,
+// a property, a path) given as a number, a truth value, an object or an array is refused, naming
+// the member, and changes nothing: read as left out, doc.new made a project under a name or of a
+// type of its own, obj.add an object of a name of its own and obj.list listed every object, each
+// answered as a success.
+TEST(LocalServerInProcess, TextMembersOfAnotherTypeAreRefused) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const QJsonObject lines = servedScenario("inprocess-texts", "text_members");
+  const QJsonArray calls = lines.value("calls").toArray();
+  EXPECT_EQ(calls.size(), 13 * 4);
+  for (const QJsonValue& item : calls) {
+    const QJsonArray seen = item.toArray();
+    const QString method = seen[0].toString();
+    const QString shown = method + " " + seen[1].toString() + "=" + seen[2].toString();
+    const QJsonObject reply = seen[3].toObject();
+    EXPECT_EQ(reply.value("ok").toBool(true), false) << shown.toStdString();
+    EXPECT_EQ(reply.value("code").toInt(), 3) << shown.toStdString();
+    EXPECT_EQ(reply.value("error").toString().toStdString(),
+              (method + ": '" + seen[1].toString() + "' must be a string").toStdString())
+        << shown.toStdString();
+  }
+  auto compact = [](const QJsonValue& value) {
+    return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact).toStdString();
+  };
+  EXPECT_EQ(compact(lines.value("docs")), "[\"Texts\"]");
+  EXPECT_EQ(compact(lines.value("objects")), "[\"W\"]");
+  EXPECT_EQ(lines.value("suppressed").toObject().value("result").toObject().value("value"), QJsonValue(false));
+  const QJsonArray listed = lines.value("null").toObject().value("result").toObject().value("objects").toArray();
+  ASSERT_EQ(listed.size(), 1);
+  EXPECT_EQ(listed[0].toObject().value("name").toString(), "W");
+  enginetest::closeAll();
+}
+
+// A request without the name of a method, or whose arguments are neither an object nor its
+// text, is refused saying so and runs nothing, where the refusals read "unknown method: " with
+// no name after it and "illegal value at offset 1" for arguments of 5, true or null.
+TEST(LocalServerInProcess, RequestsWithoutAMethodOrWithArgumentsOfNoObjectSaySo) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const QJsonObject lines = servedScenario("inprocess-form", "request_form");
+  const std::string method = "\"ok\":false,\"error\":\"bad JSON request: 'method' must be the name of a "
+                             "method (a string)\",\"code\":3}";
+  const std::string args = "\"ok\":false,\"error\":\"bad JSON args: arguments are not a JSON object\",\"code\":3}";
+  const std::string expected[] = {
+      "{\"id\":1," + method, "{\"id\":2," + method, "{\"id\":3," + method, "{\"id\":4," + method,
+      "{\"id\":5," + method, "{\"id\":6," + args,   "{\"id\":7," + args,   "{\"id\":8," + args,
+      "{\"id\":9," + args,   "{\"id\":10," + args,  "{\"id\":11,\"ok\":true,\"result\":{\"docs\":[]}}",
+  };
+  const QJsonArray seen = lines.value("lines").toArray();
+  ASSERT_EQ(seen.size(), static_cast<qsizetype>(std::size(expected)));
+  for (qsizetype i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].toString().toStdString(), expected[i]);
+  enginetest::closeAll();
+}
+
 // Many peers at once, peers that reset while their replies leave, and one that shuts its side
 // after its last request, served by the bounds-checked server: each line that comes is one JSON
 // object for its own peer, the half-closed peer gets every reply, and the server goes on.

@@ -453,6 +453,71 @@ elif SCENARIO == "session":
     out["after"] = call(a, "obj.list", {"doc": "Session"})
     out["suppressed"] = call(a, "obj.get", {"doc": "Session", "name": "W", "prop": "Suppressed"})
     out["closed_again"] = call(a, "doc.close", {"doc": "Session"})
+elif SCENARIO == "busy_switch":
+    # The busy rule switched on, then "set" given values that are neither true nor false, each
+    # followed by a look at the rule and a change that it must keep out; null, then false.
+    p = Peer()
+    out["hello"] = p.hello()
+    out["on"] = parsed(p.request('{"id":1,"method":"engine.busy","args":{"set":true}}'))
+    seen = []
+    for value in ['1', '0', '"true"', '"false"', '[]', '{}', '1e300']:
+        reply = parsed(p.request('{"id":2,"method":"engine.busy","args":{"set":%s}}' % value))
+        state = parsed(p.request('{"id":3,"method":"engine.busy"}'))["result"]["busy"]
+        change = parsed(p.request('{"id":4,"method":"doc.new","args":{"name":"WhileBusy"}}'))
+        seen.append([value, reply, state, change.get("code")])
+    out["wrong"] = seen
+    out["null"] = parsed(p.request('{"id":5,"method":"engine.busy","args":{"set":null}}'))
+    out["off"] = parsed(p.request('{"id":6,"method":"engine.busy","args":{"set":false}}'))
+    out["docs"] = parsed(p.request('{"id":7,"method":"doc.list"}'))["result"]["docs"]
+elif SCENARIO == "text_members":
+    # Each member that a method reads as a text given as a number, a truth value, an object or
+    # an array, in a project "Texts" holding one object "W": what each call answered, and what
+    # the projects and objects are afterwards.
+    p = Peer()
+    out["hello"] = p.hello()
+    p.request('{"id":0,"method":"doc.new","args":{"name":"Texts"}}')
+    p.request('{"id":0,"method":"obj.add","args":{"doc":"Texts","type":"Obj::ProjectObject","name":"W"}}')
+    calls = [("doc.new", "name", {}), ("doc.new", "type", {"name": "Typed"}),
+             ("doc.open", "path", {}), ("obj.list", "type", {}),
+             ("obj.add", "type", {}), ("obj.add", "name", {"type": "Obj::ProjectObject"}),
+             ("obj.remove", "name", {}), ("obj.props", "name", {}), ("obj.refresh", "name", {}),
+             ("obj.get", "name", {"prop": "Suppressed"}), ("obj.get", "prop", {"name": "W"}),
+             ("obj.set", "name", {"prop": "Suppressed", "value": True}),
+             ("obj.set", "prop", {"name": "W", "value": True})]
+    seen = []
+    for method, key, extra in calls:
+        for value in [5, True, {}, ["W"]]:
+            args = {"doc": "Texts"}
+            args.update(extra)
+            args[key] = value
+            reply = parsed(p.request(json.dumps({"id": 1, "method": method, "args": args})))
+            seen.append([method, key, json.dumps(value), reply])
+    out["calls"] = seen
+    out["docs"] = parsed(p.request('{"id":2,"method":"doc.list"}'))["result"]["docs"]
+    out["objects"] = [o["name"] for o in parsed(p.request(
+        '{"id":3,"method":"obj.list","args":{"doc":"Texts"}}'))["result"]["objects"]]
+    out["suppressed"] = parsed(p.request(
+        '{"id":4,"method":"obj.get","args":{"doc":"Texts","name":"W","prop":"Suppressed"}}'))
+    # Null stands for a member left out, as before.
+    out["null"] = parsed(p.request('{"id":5,"method":"obj.list","args":{"doc":"Texts","type":null}}'))
+elif SCENARIO == "request_form":
+    # Requests whose method is missing or no name, and whose arguments are neither an object nor
+    # its text; then the projects, which none of them may have made.
+    p = Peer()
+    out["hello"] = p.hello()
+    out["lines"] = [p.request(r) for r in [
+        '{"id":1}',
+        '{"id":2,"method":5,"args":{"name":"Five"}}',
+        '{"id":3,"method":null}',
+        '{"id":4,"method":["doc.new"]}',
+        '{"id":5,"method":""}',
+        '{"id":6,"method":"doc.new","args":null}',
+        '{"id":7,"method":"doc.new","args":5}',
+        '{"id":8,"method":"doc.new","args":true}',
+        '{"id":9,"method":"doc.new","args":["Arr"]}',
+        '{"id":10,"method":"doc.new","args":-1e300}',
+        '{"id":11,"method":"doc.list"}',
+    ]]
 elif SCENARIO == "ping":
     p = Peer()
     out["hello"] = p.hello()
