@@ -1,6 +1,7 @@
 #include "T01Reader.h"
 #include "DocumentInfo.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -46,14 +47,20 @@ class Records {
     if (!raw(head, 4)) return fail("the file ends inside a record frame", true);
     const unsigned long long n = be32u(head);
     if (n > mLeft) return fail("a record longer than the file", true);
-    if (expected >= 0 && n != static_cast<unsigned long long>(expected))
-      return fail("a record of " + std::to_string(n) + " bytes where " + std::to_string(expected) +
-                  " belong");
+    if (expected >= 0 && n != static_cast<unsigned long long>(expected)) {
+      fail("a record of " + std::to_string(n) + " bytes where " + std::to_string(expected) + " belong");
+      mRanOut = n == 0 && zerosToEnd();
+      return false;
+    }
     payload.resize(static_cast<std::size_t>(n));
     if (n && !raw(payload.data(), n)) return fail("the file ends inside a record", true);
     unsigned char tail[4];
     if (!raw(tail, 4)) return fail("the file ends inside a record frame", true);
-    if (be32u(tail) != n) return fail("a record whose closing frame does not match its opening one");
+    if (be32u(tail) != n) {
+      fail("a record whose closing frame does not match its opening one");
+      mRanOut = be32u(tail) == 0 && zerosToEnd();
+      return false;
+    }
     return true;
   }
   static unsigned long long be32u(const unsigned char* b) {
@@ -68,6 +75,22 @@ class Records {
     if (static_cast<unsigned long long>(mIn.gcount()) != n) return false;
     mLeft -= n;
     mPos += n;
+    return true;
+  }
+  /// Whether every byte left is zero: a system that stopped while the file was being written
+  /// may leave it filled out with zeros past what was written, and a frame of zero that meets
+  /// them is where the writing stopped.
+  bool zerosToEnd() {
+    std::vector<char> chunk(1 << 16);
+    while (mLeft) {
+      const auto n = static_cast<std::size_t>(std::min<unsigned long long>(mLeft, chunk.size()));
+      mIn.read(chunk.data(), static_cast<std::streamsize>(n));
+      if (static_cast<std::size_t>(mIn.gcount()) != n) return false;
+      mLeft -= n;
+      mPos += n;
+      if (std::any_of(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n), [](char c) { return c != 0; }))
+        return false;
+    }
     return true;
   }
   std::ifstream mIn;

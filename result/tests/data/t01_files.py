@@ -60,6 +60,10 @@ def write(d):
         "v3040T01": t01(version=3040),
         "cut_header": good[:150],
         "cut_output_time": good[:-10],
+        # Cut inside output time 3, or where it begins, and filled out with zeros, as a system
+        # that stopped while the file was written may leave it.
+        "zeros_inside_output_time": good[:-60] + bytes(200),
+        "zeros_at_output_time": good[:-136] + bytes(200),
         "lying_objects": t01(lie=(0, 2**30)),
         "negative_count": t01(lie=(3, -2)),
         "bad_frame": good[:200] + b"\x7f" + good[201:],
