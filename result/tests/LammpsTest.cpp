@@ -732,8 +732,9 @@ TEST(Lammps, LogCutInsideItsLastRowKeepsTheRowsBeforeIt) {
   kvRstTest::writeFile(cut / "log.lammps", text.substr(0, rowEnd - 4));
   ResultObject o;
   testing::internal::CaptureStdout();
-  ASSERT_TRUE(LammpsLogIO().read(q(cut / "log.lammps"), &o));
+  const bool read = LammpsLogIO().read(q(cut / "log.lammps"), &o);
   const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(read) << said;
   EXPECT_NE(said.find("is cut off"), std::string::npos) << said;
   ASSERT_EQ(o.getNumSteps(), 5);
   for (unsigned n = 0; n < 5; ++n) EXPECT_EQ(o.getDataSetBySetNum(n)->get_log_values(), rows[n]) << n;
