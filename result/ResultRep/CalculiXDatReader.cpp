@@ -544,6 +544,13 @@ bool CalculiXStaIO::read(const QString& path, ResultObject* result) {
   mStepEnds.clear();
   std::string line;
   while (std::getline(is, line)) {
+    // ccx ends every line with a line end: a last line without one is where a stopped run cut
+    // the file, and its last field, unless a blank follows it, is only the front of the one
+    // written (0.100000E+0 of 0.100000E+01). The fields before it are whole.
+    if (is.eof() && !line.empty() && line.back() != ' ' && line.back() != '\t') {
+      const auto blank = line.find_last_of(" \t");
+      line.erase(blank == std::string::npos ? 0 : blank);
+    }
     std::istringstream ls(line);
     ls.imbue(std::locale::classic());
     long long stepNo = 0, a = 0, c = 0;

@@ -6,6 +6,7 @@ namespace kvRst {
 
 bool CsvReader::next(std::vector<std::string>& fields) {
   fields.clear();
+  mLineEnded = false;
   int c = mIn.get();
   if (c == std::char_traits<char>::eof()) return false;
   std::string field;
@@ -50,7 +51,10 @@ bool CsvReader::next(std::vector<std::string>& fields) {
       finish();
       continue;
     }
-    if (ch == '\n') break;
+    if (ch == '\n') {
+      mLineEnded = true;
+      break;
+    }
     if (ch == '\r' && mIn.peek() == '\n') continue;
     field += ch;
   }

@@ -13,6 +13,9 @@ class CsvReader {
   explicit CsvReader(std::istream& is, char delimiter = ',') : mIn(is), mDelimiter(delimiter) {}
   /// The next record; false at the end of the input.
   bool next(std::vector<std::string>& fields);
+  /// Whether the record that `next` gave last ended with a line end, rather than at the end of
+  /// the input.
+  bool lineEnded() const { return mLineEnded; }
   /// The delimiter among ',', '|', tab, ';' and '^' that occurs most often (outside quotes) in
   /// a header line; ',' when none does.
   static char guessDelimiter(const std::string& header);
@@ -22,6 +25,7 @@ class CsvReader {
  private:
   std::istream& mIn;
   char mDelimiter;
+  bool mLineEnded = false;
 };
 
 }  // namespace kvRst

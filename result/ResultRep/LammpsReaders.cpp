@@ -443,6 +443,9 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   // LAMMPS prints after it (a minimisation's initial and final energies) are no thermo row.
   bool inTable = true;
   while (std::getline(is, line)) {
+    // LAMMPS ends every line with a line end: a last line without one is where a stopped run
+    // cut the log, and its last number is only the front of the one written.
+    const bool cut = is.eof();
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.rfind("WARNING:", 0) == 0 || line.rfind("ITEM:", 0) == 0) continue;
     const auto tokens = parseToStringVector(line, " ");
@@ -459,6 +462,11 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
     bool numeric = true;
     for (std::size_t j = 0; j < tokens.size() && numeric; ++j) numeric = thermoValue(tokens[j], values[j]);
     if (!numeric) continue;
+    if (cut) {
+      std::cout << "Warning: the last row of the LAMMPS log " << path.toStdString()
+                << " is cut off (it has no line end); it is not read." << std::endl;
+      break;
+    }
     std::map<std::string, double> log;
     for (std::size_t j = 0; j < columns.size(); ++j) log[columns[j]] = values[j];
     // A table with LAMMPS's "time" column gives each row's simulated time (over every change of

@@ -64,6 +64,12 @@ bool readTable(const std::string& path, const std::vector<std::string>& columns,
       }
       row.push_back(v);
     }
+    // Palace ends every row with a line end: a last row without one is where a stopped run cut
+    // the table, and its last number, though it reads as one, only the front of the one written.
+    if (!csv.lineEnded()) {
+      error = path + " line " + std::to_string(line) + " is cut off (it has no line end)";
+      return false;
+    }
     t.rows.push_back(std::move(row));
   }
   return true;

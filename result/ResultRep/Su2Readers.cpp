@@ -94,6 +94,13 @@ bool Su2HistoryIO::read(const QString& path, ResultObject* object) {
   std::size_t line = 1;
   while (csv.next(fields)) {
     ++line;
+    // SU2 ends every row with a line end: a last row without one is where a stopped run cut
+    // the file, and its last number is only the front of the one written.
+    if (!csv.lineEnded()) {
+      std::cout << "Warning: the last row of the SU2 history " << path.toStdString()
+                << " is cut off (line " << line << " has no line end); it is not read." << std::endl;
+      break;
+    }
     if (fields.size() != header.size()) continue;
     Row row;
     for (std::size_t k = 0; k < fields.size(); ++k) {

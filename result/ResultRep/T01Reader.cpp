@@ -1,6 +1,7 @@
 #include "T01Reader.h"
 #include "DocumentInfo.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -29,25 +30,37 @@ class Records {
   bool atEnd() const { return mLeft == 0; }
   unsigned long long position() const { return mPos; }
   const std::string& error() const { return mError; }
-  bool fail(const std::string& what) {
-    if (mError.empty()) mError = what + " at byte " + std::to_string(mPos);
+  /// Whether the reading failed where the file ran out, as where a stopped run cut it; else a
+  /// record's frame belies the layout with bytes to spare.
+  bool ranOut() const { return mRanOut; }
+  bool fail(const std::string& what, bool ranOut = false) {
+    if (mError.empty()) {
+      mError = what + " at byte " + std::to_string(mPos);
+      mRanOut = ranOut;
+    }
     return false;
   }
   /// The next record's payload; `expected` (when not negative) is the length it must have.
   bool next(std::vector<unsigned char>& payload, long long expected = -1) {
     if (!mError.empty()) return false;
     unsigned char head[4];
-    if (!raw(head, 4)) return fail("the file ends inside a record frame");
+    if (!raw(head, 4)) return fail("the file ends inside a record frame", true);
     const unsigned long long n = be32u(head);
-    if (n > mLeft) return fail("a record longer than the file");
-    if (expected >= 0 && n != static_cast<unsigned long long>(expected))
-      return fail("a record of " + std::to_string(n) + " bytes where " + std::to_string(expected) +
-                  " belong");
+    if (n > mLeft) return fail("a record longer than the file", true);
+    if (expected >= 0 && n != static_cast<unsigned long long>(expected)) {
+      fail("a record of " + std::to_string(n) + " bytes where " + std::to_string(expected) + " belong");
+      mRanOut = n == 0 && zerosToEnd();
+      return false;
+    }
     payload.resize(static_cast<std::size_t>(n));
-    if (n && !raw(payload.data(), n)) return fail("the file ends inside a record");
+    if (n && !raw(payload.data(), n)) return fail("the file ends inside a record", true);
     unsigned char tail[4];
-    if (!raw(tail, 4)) return fail("the file ends inside a record frame");
-    if (be32u(tail) != n) return fail("a record whose closing frame does not match its opening one");
+    if (!raw(tail, 4)) return fail("the file ends inside a record frame", true);
+    if (be32u(tail) != n) {
+      fail("a record whose closing frame does not match its opening one");
+      mRanOut = be32u(tail) == 0 && zerosToEnd();
+      return false;
+    }
     return true;
   }
   static unsigned long long be32u(const unsigned char* b) {
@@ -64,10 +77,27 @@ class Records {
     mPos += n;
     return true;
   }
+  /// Whether every byte left is zero: a system that stopped while the file was being written
+  /// may leave it filled out with zeros past what was written, and a frame of zero that meets
+  /// them is where the writing stopped.
+  bool zerosToEnd() {
+    std::vector<char> chunk(1 << 16);
+    while (mLeft) {
+      const auto n = static_cast<std::size_t>(std::min<unsigned long long>(mLeft, chunk.size()));
+      mIn.read(chunk.data(), static_cast<std::streamsize>(n));
+      if (static_cast<std::size_t>(mIn.gcount()) != n) return false;
+      mLeft -= n;
+      mPos += n;
+      if (std::any_of(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n), [](char c) { return c != 0; }))
+        return false;
+    }
+    return true;
+  }
   std::ifstream mIn;
   unsigned long long mLeft = 0;
   unsigned long long mPos = 0;
   std::string mError;
+  bool mRanOut = false;
 };
 
 int32_t be32(const unsigned char* b) {
@@ -208,7 +238,9 @@ bool readT01(const std::string& path, T01Data& d, std::string& error) {
   std::size_t perTime = 1 + static_cast<std::size_t>(d.globals) + m1 + m4;
   for (const auto& g : d.groups) perTime += g.items.size() * static_cast<std::size_t>(g.nvar);
   d.valuesPerTime = perTime;
-  // Output times until the end of the file; one cut short is dropped.
+  // Output times until the end of the file; one cut short is dropped. One whose records do not
+  // match the layout while the file goes on is damage, not a cut: the times after it would be
+  // lost unseen.
   std::vector<float> one;
   auto reals = [&](std::size_t count) {
     if (!r.next(p, static_cast<long long>(4 * count))) return false;
@@ -223,6 +255,11 @@ bool readT01(const std::string& path, T01Data& d, std::string& error) {
     if (ok && m4) ok = reals(m4);
     for (const auto& g : d.groups)
       if (ok) ok = reals(g.items.size() * static_cast<std::size_t>(g.nvar));
+    if (!ok && !r.ranOut()) {
+      error = "Error: cannot read the time-history file " + path + ": output time " +
+              std::to_string(d.outputTimes + 1) + " is damaged (" + r.error() + ")";
+      return false;
+    }
     if (!ok) {
       std::cout << "Warning: the time-history file " << path << " ends inside output time "
                 << d.outputTimes + 1 << "; it is dropped (" << r.error() << ")" << std::endl;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <regex>
@@ -2530,4 +2531,60 @@ TEST(CalculiX, FilesCutInsideARecordKeepNoCutValue) {
   // The values go by node number up to the highest node read: node 7's cut line is not one.
   ASSERT_EQ(n, 6u) << w[n - 1];
   EXPECT_EQ(w[5], dat[0].at(6)[2]);
+}
+
+TEST(CalculiX, StatusFileCutInsideItsLastRowKeepsItsWholeFields) {
+  // A run that is stopped leaves its status file cut wherever the output stood: the last field
+  // of the cut row is only the front of the number ccx wrote (0.200000E+0 of 0.200000E+01),
+  // while the fields before it are whole. A row cut inside its total time is no row; one cut
+  // inside its step time has its total time; one cut inside its increment time is whole.
+  const auto dir = runCcx("increments");
+  const std::string text = kvRstTest::readFile(dir / "calculix_korvan.sta");
+  ASSERT_EQ(text.back(), '\n');
+  const std::size_t lastRow = text.rfind('\n', text.size() - 2) + 1;
+  const std::size_t rowBefore = text.rfind('\n', lastRow - 2) + 1;
+  auto fieldsOf = [&](std::size_t from) {
+    std::istringstream is(text.substr(from, text.find('\n', from) - from));
+    std::vector<std::string> out;
+    for (std::string f; is >> f;) out.push_back(f);
+    return out;
+  };
+  const auto last = fieldsOf(lastRow), before = fieldsOf(rowBefore);
+  ASSERT_EQ(last.size(), 7u);
+  ASSERT_EQ(before.size(), 7u);
+  ASSERT_EQ(last[0], "2");
+  ASSERT_EQ(before[0], "2");  // the same step
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::size_t field;     // the field the cut falls in, three characters into it
+    double total, stepTime;  // what the step's set then stands at, and where the step got to
+  };
+  const std::vector<Case> cases = {
+      {4, std::stod(before[4]), std::stod(before[5])},
+      {5, std::stod(last[4]), nan},
+      {6, std::stod(last[4]), std::stod(last[5])},
+  };
+  const auto cut = kvRstTest::scratch("ccxstacut");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    std::size_t at = lastRow;
+    for (std::size_t k = 0; k <= c.field; ++k) {
+      at = text.find_first_not_of(' ', at);
+      if (k < c.field) at = text.find(' ', at);
+    }
+    kvRstTest::writeFile(cut / "s.sta", text.substr(0, at + 3));
+    ResultObject o;
+    CalculiXStaIO sta;
+    ASSERT_TRUE(sta.read(q(cut / "s.sta"), &o));
+    double t = 0.0;
+    ASSERT_TRUE(o.getTimeFreq(2, t));
+    EXPECT_EQ(t, c.total);
+    ASSERT_TRUE(sta.stepEnds().count(2));
+    const double reached = sta.stepEnds().at(2).stepTime;
+    if (std::isnan(c.stepTime)) {
+      EXPECT_TRUE(std::isnan(reached)) << reached;
+    } else {
+      EXPECT_EQ(reached, c.stepTime);
+    }
+  }
 }

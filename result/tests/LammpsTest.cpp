@@ -523,7 +523,7 @@ TEST(Lammps, LogTablesAndHubTimes) {
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(o.getNumSteps(), 6);  // a file without a table leaves the log as it was
   kvRstTest::writeFile(bad / "log.lammps",
-                       "Step Temp E_pair\n0 1.5 -6\nWARNING: x\n10 1.4 -5.9\n20 1.3 -5.8");
+                       "Step Temp E_pair\n0 1.5 -6\nWARNING: x\n10 1.4 -5.9\n20 1.3 -5.8\n");
   ASSERT_TRUE(io.read(q(bad / "log.lammps"), &o));
   EXPECT_EQ(o.getNumSteps(), 3);
   EXPECT_EQ(o.getDataSetBySetNum(2)->get_log_value("E_pair"), -5.8);
@@ -714,6 +714,31 @@ TEST(Lammps, DumpCutInsideItsLastNumberIsRefused) {
   EXPECT_FALSE(reader.read(q(cut / "korvan_dump.lmps"), 4, &o));
   EXPECT_NE(testing::internal::GetCapturedStdout().find("cut off"), std::string::npos);
   EXPECT_EQ(o.getDataSetBySetNum(4), nullptr);
+}
+
+TEST(Lammps, LogCutInsideItsLastRowKeepsTheRowsBeforeIt) {
+  // A stopped run leaves its log cut wherever the output stood: a row cut inside its last
+  // number still has every column, but that number is only the front of the one written
+  // (592.27 of 592.27671). The rows before it are whole.
+  const auto& dir = lammpsRun();
+  const std::string text = kvRstTest::readFile(dir / "log.lammps");
+  const auto rows = thermoRows(dir / "log.lammps");
+  ASSERT_EQ(rows.size(), 6u);
+  const std::size_t lastRow = text.find("\n      40 ");
+  ASSERT_NE(lastRow, std::string::npos);
+  const std::size_t rowEnd = text.find('\n', lastRow + 1);
+  ASSERT_EQ(text.compare(rowEnd - 10, 10, "592.27671 "), 0) << text.substr(lastRow, rowEnd - lastRow);
+  const auto cut = kvRstTest::scratch("lammpslogcut");
+  kvRstTest::writeFile(cut / "log.lammps", text.substr(0, rowEnd - 4));
+  ResultObject o;
+  testing::internal::CaptureStdout();
+  const bool read = LammpsLogIO().read(q(cut / "log.lammps"), &o);
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(read) << said;
+  EXPECT_NE(said.find("is cut off"), std::string::npos) << said;
+  ASSERT_EQ(o.getNumSteps(), 5);
+  for (unsigned n = 0; n < 5; ++n) EXPECT_EQ(o.getDataSetBySetNum(n)->get_log_values(), rows[n]) << n;
+  EXPECT_EQ(o.getDataSetBySetNum(5), nullptr);
 }
 
 TEST(Lammps, DumpFramesPairWithTheLogRowsOfTheirSteps) {

@@ -128,6 +128,14 @@ TEST(Palace, DamagedOutputsAreRefused) {
       {"huge-mode", "eig.csv", "m, Re{f} (GHz), Im{f} (GHz), Q\n1e20, 2.5, 0.01, 100\n", "out of the range of mode numbers"},
       {"negative-mode", "eig.csv", "m, Re{f} (GHz), Im{f} (GHz), Q\n-1, 2.5, 0.01, 100\n", "out of the range of mode numbers"},
       {"cut-row", "domain-E.csv", "  m, E_elec (J), extra, E_mag (J), E_cap (J), E_ind (J)\n  1.0, 1e-3, 9, 2e", "is not a number"},
+      // Palace ends every row with a line end: a row cut where its numbers still read as numbers
+      // holds the front of the last one written (1.2 of 1.2e-3).
+      {"cut-in-a-number", "domain-E.csv",
+       "  m, E_elec (J), extra, E_mag (J), E_cap (J), E_ind (J)\n  1.0, 1e-3, 9, 2e-3, 0, 0\n  2.0, 3e-3, 9, 4e-3, 0, 1.2",
+       "line 3 is cut off"},
+      {"cut-mode", "eig.csv", "m, Re{f} (GHz), Im{f} (GHz), Q\n1.0, 2.5, 0.01, 100\n2.0, 3.5, 0.02, 9", "line 3 is cut off"},
+      {"cut-indicators", "error-indicators.csv", "Norm, Minimum, Maximum, Mean\n 1.0, 0.1, 2.0, 0.5\n 3.0, 0.2, 4.0, 0",
+       "line 3 is cut off"},
       {"infinite-energy", "domain-E.csv", "  m, E_elec (J), extra, E_mag (J), E_cap (J), E_ind (J)\n  1.0, 1e999, 9, 2, 0, 0\n",
        "is not a number"},
       {"empty-indicators", "error-indicators.csv", "", "has no header"},

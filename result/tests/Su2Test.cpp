@@ -269,6 +269,56 @@ TEST(Su2, DamagedHistoriesAreRefused) {
   EXPECT_EQ(rows.at("rms[Rho]")->maxValue, 0.0);
 }
 
+// SU2 ends every row of its history with a line end: a last row without one is where a stopped
+// run cut the file, and its last number only the front of the one written. Such a row is not
+// taken, wherever the cut fell; the rows before it are read.
+TEST(Su2, AHistoryCutInsideItsLastRowKeepsTheRowsBefore) {
+  const auto dir = kvRstTest::scratch("su2-cut");
+  const std::string rows =
+      "\"Time_Iter\",\"Outer_Iter\",\"Inner_Iter\",    \"Cur_Time\",    \"rms[Rho]\"\n"
+      "           0,           0,           9,  1.000000e-02,  -3.500000e+00\n"
+      "           1,           0,           4,  2.000000e-02,  -4.000000e+00\n";
+  struct Case {
+    const char* name;
+    std::string last;  // the row written after the two whole ones, cut
+  };
+  const std::vector<Case> cases = {
+      {"in-the-exponent", "           1,           0,           9,  2.000000e-02,  -4.567890e"},
+      {"before-the-exponent", "           1,           0,           9,  2.000000e-02,  -4.567890"},
+      {"in-the-time", "           2,           0,           9,  3.0000"},
+      {"in-the-step", "           2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = dir / (std::string(c.name) + ".csv");
+    kvRstTest::writeFile(file, rows + c.last);
+    Su2HistoryIO io;
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    const bool read = io.read(q(file), &o);
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(read) << said;
+    EXPECT_NE(said.find("cut off"), std::string::npos) << said;
+    std::vector<double> times;
+    o.get_times(times);
+    EXPECT_EQ(times, (std::vector<double>{0.01, 0.02}));
+    double t = 0;
+    std::map<std::string, ResultLogMaxMin*> records;
+    ASSERT_TRUE(o.get_log_maxmin(1, t, records));
+    EXPECT_EQ(records.at("rms[Rho]")->maxValue, -4.0);  // the whole row of set 1
+    EXPECT_EQ(o.getDataSetBySetNum(2), nullptr);
+  }
+  // A history cut inside its first row holds no row to read: the log stays.
+  kvRstTest::writeFile(dir / "first.csv", rows.substr(0, rows.find('\n') + 1) + "           0,           0,   9,  1.0");
+  Su2HistoryIO io;
+  ResultObject o;
+  o.createSetIfNeeded(9);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(io.read(q(dir / "first.csv"), &o));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("no row that matches its header"), std::string::npos);
+  EXPECT_NE(o.getDataSetBySetNum(9), nullptr);
+}
+
 // Damaged volume outputs: cut, empty, lying and foreign files are refused with bounded memory,
 // and the set read before stays.
 TEST(Su2, DamagedVolumeOutputsAreRefused) {

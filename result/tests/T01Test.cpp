@@ -85,18 +85,22 @@ TEST(TimeHistory, RecordsNamesAndValues) {
   EXPECT_EQ(old.titleLength, 40);
   EXPECT_EQ(old.outputTimes, 3u);
 
-  T01Data cut;
-  testing::internal::CaptureStdout();
-  ASSERT_TRUE(readT01((dir / "cut_output_time").string(), cut, error));
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("ends inside output time 3"), std::string::npos);
-  EXPECT_EQ(cut.outputTimes, 2u);
-  EXPECT_EQ(cut.values.size(), 48u);
+  for (const char* file : {"cut_output_time", "zeros_inside_output_time", "zeros_at_output_time"}) {
+    T01Data cut;
+    testing::internal::CaptureStdout();
+    const bool read = readT01((dir / file).string(), cut, error);
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(read) << file << ": " << error;
+    EXPECT_NE(said.find("ends inside output time 3"), std::string::npos) << file << ": " << said;
+    EXPECT_EQ(cut.outputTimes, 2u) << file;
+    EXPECT_EQ(cut.values, std::vector<float>(d.values.begin(), d.values.begin() + 48)) << file;
+  }
 }
 
 TEST(TimeHistory, DamagedFilesAreRefused) {
   const auto& dir = t01Files();
   for (const char* file : {"cut_header", "lying_objects", "lying_record", "lying_globals", "lying_groups", "negative_count",
-                           "bad_frame", "empty", "missing"}) {
+                           "bad_frame", "damaged_output_time", "unmatched_frame_in_times", "empty", "missing"}) {
     T01Data d;
     std::string error;
     const long before = kvRstTest::residentKiB();

@@ -50,14 +50,27 @@ def t01(version=4021, times=3, lie=None, cut=None, part="PART 11", item="item a"
 
 def write(d):
     good = t01()
+    # The output times follow the header; each is five records (136 bytes here).
+    times = len(t01(times=0))
+
+    def frame(at, value):
+        return good[:at] + struct.pack(">i", value) + good[at + 4:]
     files = {
         "radioss_korvanT01": good,
         "v3040T01": t01(version=3040),
         "cut_header": good[:150],
         "cut_output_time": good[:-10],
+        # Cut inside output time 3, or where it begins, and filled out with zeros, as a system
+        # that stopped while the file was written may leave it.
+        "zeros_inside_output_time": good[:-60] + bytes(200),
+        "zeros_at_output_time": good[:-136] + bytes(200),
         "lying_objects": t01(lie=(0, 2**30)),
         "negative_count": t01(lie=(3, -2)),
         "bad_frame": good[:200] + b"\x7f" + good[201:],
+        # Output time 2 of 3 damaged, the file going on after it: its globals record opens with
+        # 60 bytes where 64 belong, or its last record closes with a frame of another length.
+        "damaged_output_time": frame(times + 136 + 12, 60),
+        "unmatched_frame_in_times": frame(times + 2 * 136 - 4, 15),
         # A record frame that claims nearly 2 GiB, and counts that ask for far more records
         # than the file holds.
         "lying_record": good[:84 + 8] + struct.pack(">i", 0x7FFFFFF0) + good[84 + 12:],
