@@ -714,20 +714,27 @@ bool CalculiXControl::writeControlContacts(std::ofstream& out, CAESet* set) {
         // a plain frequency step leaves the pair out, and the parts it joins come out as loose
         // bodies with modes of zero frequency. A buckling step leaves it out even after a static
         // step: a column of two blocks pressed one on the other buckles as two loose blocks.
+        // A heat-transfer step of a structural study passes no heat through the pair, as a
+        // heat study does not: the faces stay insulated from each other.
+        bool eigen = false, heat = false;
         for (unsigned s = 1; s <= set->getNumLoadSteps(); ++s) {
           const eCalculixAnalysisType type = set->solvePart->getAnalysisTypeByStep(s);
-          if (type == CCX_FREQUENCY && set->solvePart->getStepOptionByStep(s) != CCX_OPTION_PERTURBATION) {
+          if (!eigen && type == CCX_FREQUENCY && set->solvePart->getStepOptionByStep(s) != CCX_OPTION_PERTURBATION) {
             context.warn("the contact \"" + comment(contact->name) + "\" holds nothing in the frequency step " +
                          std::to_string(s) +
                          ": CalculiX leaves contact pairs out of a frequency step that is no perturbation step; "
                          "give the step the option Perturbation or make the contact bonded");
-            break;
-          }
-          if (type == CCX_BUCKLE) {
+            eigen = true;
+          } else if (!eigen && type == CCX_BUCKLE) {
             context.warn("the contact \"" + comment(contact->name) + "\" holds nothing in the buckling step " +
                          std::to_string(s) +
                          ": CalculiX leaves contact pairs out of a buckling step; make the contact bonded");
-            break;
+            eigen = true;
+          } else if (!heat && type == CCX_HEAT_TRANSFER) {
+            context.warn("the contact \"" + comment(contact->name) + "\" passes no heat in the heat-transfer step " +
+                         std::to_string(s) +
+                         " (CalculiX gives it no gap conductance); a bonded contact ties the temperatures");
+            heat = true;
           }
         }
       }

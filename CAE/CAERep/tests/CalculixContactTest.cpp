@@ -173,3 +173,51 @@ TEST(CalculixContact, ADeckInMetresStatesTheContactStiffnessOfOneInMillimetres) 
     EXPECT_NE(text.find(c.friction), std::string::npos) << text;
   }
 }
+
+// A heat-transfer step passes heat through a tie, which holds the temperatures of its nodes to
+// the master face's, and none through a contact pair, whose cards give ccx no gap conductance:
+// two blocks held at 393 K at the bottom and 293 K at the top settle at 343 K at a tied joint,
+// while under a frictionless or frictional pair the lower block stays at 393 K throughout and the
+// upper one at 293 K. The CalculiX deck names such a pair in a warning.
+TEST(CalculixContact, AHeatTransferStepPassesHeatThroughATieAndNoneThroughAContactPair) {
+  const struct {
+    const char* what;
+    eContactType type;
+    double lower, upper;  // the temperatures of the joint's two faces
+  } cases[] = {
+      {"bonded", CONTACT_BONDED, 343.0, 343.0},
+      {"frictionless", CONTACT_FRICTIONLESS, 393.0, 293.0},
+      {"frictional", CONTACT_FRICTIONAL, 393.0, 293.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path dir = scratch("ccx-contact-heat");
+    CAEDCS parts;
+    parts.add(7, new CAEContact(7, "Joint", c.type, 0.3, FORMULATION_PENALTY, false));
+    {
+      std::string blocks = twoBlocks(10.0);
+      blocks.insert(blocks.find("*SOLID SECTION"), "*CONDUCTIVITY\n0.05\n");
+      std::ofstream deck(dir / "heat.inp");
+      deck << blocks;
+      ASSERT_TRUE(parts.writeToAbaqus(deck, 0.001));
+      deck << "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNall, 293\n*STEP\n*HEAT TRANSFER, STEADY STATE\n1., 1.\n"
+              "*BOUNDARY\nBottom, 11, 11, 393\nTop, 11, 11, 293\n*NODE PRINT, NSET=Nall\nNT\n*END STEP\n";
+    }
+    ProcessResult r = run("ccx", {"-i", "heat"}, dir, 120000);
+    ASSERT_TRUE(r.started) << "ccx is not installed";
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::map<int, double> t;
+    std::istringstream dat(readFile(dir / "heat.dat"));
+    for (std::string line; std::getline(dat, line);) {
+      std::istringstream fields(line);
+      int node = 0;
+      double value = 0.0;
+      if (fields >> node >> value) t[node] = value;
+    }
+    ASSERT_EQ(t.size(), 16u) << readFile(dir / "heat.dat");
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NEAR(t[5 + k], c.lower, 1e-6) << "node " << 5 + k << " below the joint";
+      EXPECT_NEAR(t[9 + k], c.upper, 1e-6) << "node " << 9 + k << " above the joint";
+    }
+  }
+}
