@@ -272,6 +272,12 @@ bool FrontISTRControl::writeControlContacts(std::ofstream& out, CAESet* set, boo
   if (!set->hasContact()) return true;
   for (const auto& [id, contact] : set->dcSet->getContacts()) {
     if (!contact) continue;
+    // A self contact has neither a pair in the mesh file nor a card here: the deck must not
+    // pass it off as taken.
+    if (contact->contactType == CONTACT_SELF) {
+      context.warn("the self contact \"" + comment(contact->name) + "\" has no FrontISTR card and is left out");
+      continue;
+    }
     // A bonded contact needs no card here: the mesh file ties its nodes by constraint
     // equations.
     if (contact->contactType != CONTACT_FRICTIONLESS && contact->contactType != CONTACT_FRICTIONAL) continue;

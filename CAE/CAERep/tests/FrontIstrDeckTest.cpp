@@ -1117,6 +1117,44 @@ TEST(FrontIstrDeck, ContactsTakeFrontIstrAlgorithmsOnly) {
   }
 }
 
+// A self contact has no pair in the FrontISTR mesh and no card in the control file: it is named
+// in a warning as left out, where the deck went out without a word, and a frictional contact
+// beside it is written as before. A bonded or frictional contact alone needs no word.
+TEST(FrontIstrDeck, ASelfContactIsNamedAsLeftOut) {
+  const struct {
+    const char* what;
+    std::vector<eContactType> types;  // of the contacts 5, 6, ...
+    bool warned;
+    std::size_t cards;  // the control file's !CONTACT cards
+  } cases[] = {
+      {"self alone", {CONTACT_SELF}, true, 0},
+      {"self beside a frictional one", {CONTACT_FRICTIONAL, CONTACT_SELF}, true, 1},
+      {"frictional alone", {CONTACT_FRICTIONAL}, false, 1},
+      {"bonded alone", {CONTACT_BONDED}, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fstr d("self-contact", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    for (std::size_t k = 0; k < c.types.size(); ++k) {
+      const unsigned id = 5 + unsigned(k);
+      const eContactType type = c.types[k];
+      d.set->dcSet->add(id, new CAEContact(id, type == CONTACT_SELF ? "Fold" : "Press", type, 0.3,
+                                           FORMULATION_LAGRANGE, false));
+    }
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    std::vector<std::string> named;
+    for (const std::string& warning : d.writer.warnings())
+      if (warning.find("\"Fold\"") != std::string::npos) named.push_back(warning);
+    ASSERT_EQ(named.size(), c.warned ? 1u : 0u) << ::testing::PrintToString(d.writer.warnings());
+    if (c.warned)
+      EXPECT_NE(named[0].find("the self contact \"Fold\" has no FrontISTR card and is left out"), std::string::npos)
+          << named[0];
+    const fstrTest::ControlFile f = d.parsed();
+    EXPECT_EQ(f.all("CONTACT").size(), c.cards) << d.cnt();
+  }
+}
+
 // In a dynamic or transient heat study the cards carry the factor 1.0 and the amplitude tables
 // carry the values of every step, so a value left blank (the unset marker) in any step would
 // reach the solver through them: a blank component of a load carries no load (no card names an
