@@ -268,8 +268,10 @@ bool FrontISTRControl::writeControlInitials(std::ofstream& out, CAEICS* ics) {
          structuralWriter->writeICAcceleration(accelerations, out);
 }
 
-bool FrontISTRControl::writeControlContacts(std::ofstream& out, CAESet* set, bool, ePhysicsType, GroupMap& contacts) {
+bool FrontISTRControl::writeControlContacts(std::ofstream& out, CAESet* set, bool, ePhysicsType physics,
+                                            GroupMap& contacts) {
   if (!set->hasContact()) return true;
+  const eAnalysisType analysis = set->getAnalysisType();
   for (const auto& [id, contact] : set->dcSet->getContacts()) {
     if (!contact) continue;
     // A self contact has neither a pair in the mesh file nor a card here: the deck must not
@@ -288,6 +290,18 @@ bool FrontISTRControl::writeControlContacts(std::ofstream& out, CAESet* set, boo
                             "\" has a formulation FrontISTR has no contact algorithm for: choose Lagrange or augmented Lagrange");
     if (contact->contactType == CONTACT_FRICTIONAL && !std::isfinite(contact->friction))
       return context.refuse("the friction coefficient of the contact \"" + comment(contact->name) + "\" is not a number");
+    // FrontISTR solves a contact pair in the steps of a static or dynamic structural analysis
+    // alone: a heat analysis passes no heat through it, and an eigenvalue or response-spectrum
+    // analysis, which has no step to name it, leaves the parts it joins loose.
+    if (physics == PHYSICS_THERMAL)
+      context.warn("the contact \"" + comment(contact->name) +
+                   "\" passes no heat in FrontISTR, whose heat analysis takes no contact pair: the touching faces "
+                   "stay insulated from each other");
+    else if (const char* unstepped = analysis == ANALYSIS_MODAL               ? "eigenvalue"
+                                     : analysis == ANALYSIS_RESPONSE_SPECTRUM ? "response-spectrum"
+                                                                              : nullptr)
+      context.warn("the contact \"" + comment(contact->name) + "\" holds nothing in FrontISTR's " + unstepped +
+                   " analysis, which takes contact pairs in no step: the parts it joins are solved as loose bodies");
     line(out, "### Contact");
     line(out, "!CONTACT_ALGO, TYPE=" + contact->getFSTRFormulationString());
     line(out, "!CONTACT, GRPID=" + std::to_string(id) + ", INTERACTION=" + contact->getFSTRSlidingString());

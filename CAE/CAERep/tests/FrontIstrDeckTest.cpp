@@ -1155,6 +1155,63 @@ TEST(FrontIstrDeck, ASelfContactIsNamedAsLeftOut) {
   }
 }
 
+// FrontISTR takes a contact pair in the steps of a static or dynamic structural analysis, whose
+// "!STEP" cards name it ("CONTACT, 5"). An eigenvalue or response-spectrum analysis has no step
+// that names it and a heat analysis takes no pair, so their frictionless and frictional
+// contacts are named in a warning, where the control file held their cards without a word. A
+// bonded contact, the mesh file's equations, and the contacts of a static study need none.
+TEST(FrontIstrDeck, AContactThatNoStepOfTheAnalysisTakesIsNamed) {
+  const struct {
+    const char* what;
+    ePhysicsType physics;
+    eAnalysisType analysis;
+    unsigned steps;
+    eContactType type;
+    const char* warning;  // null: none
+  } cases[] = {
+      {"static", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 1, CONTACT_FRICTIONAL, nullptr},
+      {"transient", PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, 1, CONTACT_FRICTIONLESS, nullptr},
+      {"modal", PHYSICS_STRUCTURAL, ANALYSIS_MODAL, 1, CONTACT_FRICTIONLESS,
+       "the contact \"Touch\" holds nothing in FrontISTR's eigenvalue analysis"},
+      {"modal, frictional", PHYSICS_STRUCTURAL, ANALYSIS_MODAL, 1, CONTACT_FRICTIONAL,
+       "the contact \"Touch\" holds nothing in FrontISTR's eigenvalue analysis"},
+      {"response spectrum", PHYSICS_STRUCTURAL, ANALYSIS_RESPONSE_SPECTRUM, 2, CONTACT_FRICTIONAL,
+       "the contact \"Touch\" holds nothing in FrontISTR's response-spectrum analysis"},
+      {"steady heat", PHYSICS_THERMAL, ANALYSIS_STATIC, 1, CONTACT_FRICTIONAL,
+       "the contact \"Touch\" passes no heat in FrontISTR"},
+      {"transient heat", PHYSICS_THERMAL, ANALYSIS_TRANSIENT, 1, CONTACT_FRICTIONLESS,
+       "the contact \"Touch\" passes no heat in FrontISTR"},
+      {"modal, bonded", PHYSICS_STRUCTURAL, ANALYSIS_MODAL, 1, CONTACT_BONDED, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fstr d("unstepped-contact", 1, c.physics, c.analysis, c.steps);
+    d.set->solvePart->modeCount = 4;
+    if (c.physics == PHYSICS_THERMAL) d.add(Base, BC_TEMPERATURE, std::vector<std::vector<double>>(c.steps + 1, {300.0}));
+    else d.add(Base, BC_FIXED_SUPPORT, std::vector<std::vector<double>>(c.steps + 1, {0, 0, 0}), {true, true, true});
+    if (c.physics == PHYSICS_THERMAL && c.analysis == ANALYSIS_TRANSIENT)
+      d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {300.0}));
+    d.set->dcSet->add(5, new CAEContact(5, "Touch", c.type, 0.3, FORMULATION_LAGRANGE, false));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    std::vector<std::string> named;
+    for (const std::string& warning : d.writer.warnings())
+      if (warning.find("\"Touch\"") != std::string::npos) named.push_back(warning);
+    ASSERT_EQ(named.size(), c.warning ? 1u : 0u) << ::testing::PrintToString(d.writer.warnings());
+    if (c.warning) EXPECT_NE(named[0].find(c.warning), std::string::npos) << named[0];
+    // The warning says what the file shows: a step naming the pair, or none. (The syntax check
+    // knows no response-spectrum cards.)
+    const fstrTest::ControlFile f =
+        c.analysis == ANALYSIS_RESPONSE_SPECTRUM ? fstrTest::parseControl(d.cnt()) : d.parsed();
+    bool stepped = false;
+    for (const fstrTest::Card* step : f.all("STEP"))
+      for (const auto& row : step->data)
+        if (row.size() == 2 && row[0] == "CONTACT" && row[1] == "5") stepped = true;
+    EXPECT_EQ(stepped, c.type != CONTACT_BONDED && c.physics == PHYSICS_STRUCTURAL &&
+                           (c.analysis == ANALYSIS_STATIC || c.analysis == ANALYSIS_TRANSIENT))
+        << d.cnt();
+  }
+}
+
 // In a dynamic or transient heat study the cards carry the factor 1.0 and the amplitude tables
 // carry the values of every step, so a value left blank (the unset marker) in any step would
 // reach the solver through them: a blank component of a load carries no load (no card names an
