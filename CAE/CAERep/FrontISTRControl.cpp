@@ -272,6 +272,10 @@ bool FrontISTRControl::writeControlContacts(std::ofstream& out, CAESet* set, boo
                                             GroupMap& contacts) {
   if (!set->hasContact()) return true;
   const eAnalysisType analysis = set->getAnalysisType();
+  const CAEContact* algorithm = nullptr;  // the contact whose algorithm card the file holds
+  auto formulationName = [](eContactFormulation f) {
+    return f == FORMULATION_AUGMENTED_LAGRANGE ? std::string("augmented Lagrange") : std::string("Lagrange");
+  };
   for (const auto& [id, contact] : set->dcSet->getContacts()) {
     if (!contact) continue;
     // A self contact has neither a pair in the mesh file nor a card here: the deck must not
@@ -303,7 +307,17 @@ bool FrontISTRControl::writeControlContacts(std::ofstream& out, CAESet* set, boo
       context.warn("the contact \"" + comment(contact->name) + "\" holds nothing in FrontISTR's " + unstepped +
                    " analysis, which takes contact pairs in no step: the parts it joins are solved as loose bodies");
     line(out, "### Contact");
-    line(out, "!CONTACT_ALGO, TYPE=" + contact->getFSTRFormulationString());
+    // The algorithm is one setting of the whole analysis, which a later card would overwrite
+    // for every pair: the first contact's holds, and a contact that asks for another is named.
+    if (!algorithm) {
+      algorithm = contact;
+      line(out, "!CONTACT_ALGO, TYPE=" + contact->getFSTRFormulationString());
+    } else if (contact->formulation != algorithm->formulation) {
+      context.warn("FrontISTR solves every contact pair by one algorithm: the contact \"" + comment(contact->name) +
+                   "\" is solved by the " + formulationName(algorithm->formulation) + " algorithm of the contact \"" +
+                   comment(algorithm->name) + "\", not by the " + formulationName(contact->formulation) +
+                   " one it asks for");
+    }
     line(out, "!CONTACT, GRPID=" + std::to_string(id) + ", INTERACTION=" + contact->getFSTRSlidingString());
     line(out, " " + setName(id) + ", " +
                   (contact->contactType == CONTACT_FRICTIONLESS ? std::string("0")

@@ -1117,6 +1117,45 @@ TEST(FrontIstrDeck, ContactsTakeFrontIstrAlgorithmsOnly) {
   }
 }
 
+// FrontISTR's contact algorithm is one setting of the analysis: a second "!CONTACT_ALGO" card
+// overwrote the first for every pair, so a Lagrange contact beside an augmented Lagrange one was
+// solved by the augmented algorithm unseen. The file holds one card, the first contact's, and a
+// contact that asks for another algorithm is named in a warning; both pairs go out.
+TEST(FrontIstrDeck, TwoContactsShareOneAlgorithmCard) {
+  const struct {
+    eContactFormulation first, second;
+    const char* algorithm;
+    bool warned;
+  } cases[] = {
+      {FORMULATION_LAGRANGE, FORMULATION_LAGRANGE, "SLAGRANGE", false},
+      {FORMULATION_AUGMENTED_LAGRANGE, FORMULATION_AUGMENTED_LAGRANGE, "ALAGRANGE", false},
+      {FORMULATION_LAGRANGE, FORMULATION_AUGMENTED_LAGRANGE, "SLAGRANGE", true},
+      {FORMULATION_AUGMENTED_LAGRANGE, FORMULATION_LAGRANGE, "ALAGRANGE", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.algorithm) + (c.warned ? ", mixed" : ""));
+    Fstr d("contact-algorithms", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.set->dcSet->add(5, new CAEContact(5, "Press", CONTACT_FRICTIONLESS, 0.0, c.first, false));
+    d.set->dcSet->add(6, new CAEContact(6, "Slide", CONTACT_FRICTIONAL, 0.2, c.second, false));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const fstrTest::ControlFile f = d.parsed();
+    ASSERT_EQ(f.all("CONTACT_ALGO").size(), 1u) << d.cnt();
+    EXPECT_EQ(f.all("CONTACT_ALGO")[0]->params.at("TYPE"), c.algorithm);
+    ASSERT_EQ(f.all("CONTACT").size(), 2u) << d.cnt();
+    std::vector<std::string> named;
+    for (const std::string& warning : d.writer.warnings())
+      if (warning.find("one algorithm") != std::string::npos) named.push_back(warning);
+    ASSERT_EQ(named.size(), c.warned ? 1u : 0u) << ::testing::PrintToString(d.writer.warnings());
+    if (c.warned)
+      EXPECT_NE(named[0].find(std::string("the contact \"Slide\" is solved by the ") +
+                              (c.first == FORMULATION_LAGRANGE ? "Lagrange" : "augmented Lagrange") +
+                              " algorithm of the contact \"Press\""),
+                std::string::npos)
+          << named[0];
+  }
+}
+
 // A self contact has no pair in the FrontISTR mesh and no card in the control file: it is named
 // in a warning as left out, where the deck went out without a word, and a frictional contact
 // beside it is written as before. A bonded or frictional contact alone needs no word.
