@@ -713,23 +713,27 @@ bool CalculiXControl::writeControlContacts(std::ofstream& out, CAESet* set) {
         // ccx builds the contact elements of a pair only in a nonlinear or a perturbation step:
         // a plain frequency step leaves the pair out, and the parts it joins come out as loose
         // bodies with modes of zero frequency. A buckling step leaves it out even after a static
-        // step: a column of two blocks pressed one on the other buckles as two loose blocks.
+        // step: a column of two blocks pressed one on the other buckles as two loose blocks. A
+        // Green's function step leaves it out as a frequency step does: the block loaded on the
+        // other moves as a loose body.
         // A heat-transfer step of a structural study passes no heat through the pair, as a
         // heat study does not: the faces stay insulated from each other.
-        bool eigen = false, heat = false;
+        bool loose = false, heat = false;
         for (unsigned s = 1; s <= set->getNumLoadSteps(); ++s) {
           const eCalculixAnalysisType type = set->solvePart->getAnalysisTypeByStep(s);
-          if (!eigen && type == CCX_FREQUENCY && set->solvePart->getStepOptionByStep(s) != CCX_OPTION_PERTURBATION) {
-            context.warn("the contact \"" + comment(contact->name) + "\" holds nothing in the frequency step " +
-                         std::to_string(s) +
-                         ": CalculiX leaves contact pairs out of a frequency step that is no perturbation step; "
-                         "give the step the option Perturbation or make the contact bonded");
-            eigen = true;
-          } else if (!eigen && type == CCX_BUCKLE) {
+          if (!loose && (type == CCX_FREQUENCY || type == CCX_GREEN) &&
+              set->solvePart->getStepOptionByStep(s) != CCX_OPTION_PERTURBATION) {
+            const std::string kind = type == CCX_FREQUENCY ? "frequency" : "Green's function";
+            context.warn("the contact \"" + comment(contact->name) + "\" holds nothing in the " + kind + " step " +
+                         std::to_string(s) + ": CalculiX leaves contact pairs out of a " + kind +
+                         " step that is no perturbation step; give the step the option Perturbation or make the "
+                         "contact bonded");
+            loose = true;
+          } else if (!loose && type == CCX_BUCKLE) {
             context.warn("the contact \"" + comment(contact->name) + "\" holds nothing in the buckling step " +
                          std::to_string(s) +
                          ": CalculiX leaves contact pairs out of a buckling step; make the contact bonded");
-            eigen = true;
+            loose = true;
           } else if (!heat && type == CCX_HEAT_TRANSFER) {
             context.warn("the contact \"" + comment(contact->name) + "\" passes no heat in the heat-transfer step " +
                          std::to_string(s) +

@@ -823,7 +823,8 @@ TEST_F(ContactSolveTest, ABeamTiedAtItsMiddleBendsAsABeamInOnePiece) {
 // static step need no word. A buckling step leaves the pair out even after a static step: a
 // column of two blocks, 0.1 by 0.1 by 0.5 each, one on the other and pressed at its top, buckles
 // at factors of 0.988 and 1.013 with a frictionless or frictional joint, alone or after a static
-// step, where tied it buckles at 4289 (Euler's load over the force, 4318).
+// step, where tied it buckles at 4289 (Euler's load over the force, 4318). A Green's function
+// step leaves the pair out as a frequency step does, unless it is a perturbation step.
 TEST(ContactDeck, AFrequencyOrBucklingStepThatLeavesAContactPairOutSaysSo) {
   using namespace kvCAE;
   const struct {
@@ -845,6 +846,12 @@ TEST(ContactDeck, AFrequencyOrBucklingStepThatLeavesAContactPairOutSaysSo) {
       {"buckling after a static step", {CCX_STATIC, CCX_BUCKLE}, {CCX_OPTION_NONE, CCX_OPTION_NONE},
        CONTACT_FRICTIONAL, 2, "buckling"},
       {"bonded, buckling", {CCX_BUCKLE}, {CCX_OPTION_NONE}, CONTACT_BONDED, 0},
+      {"Green alone", {CCX_GREEN}, {CCX_OPTION_NONE}, CONTACT_FRICTIONLESS, 1, "Green's function"},
+      {"Green after a static step", {CCX_STATIC, CCX_GREEN}, {CCX_OPTION_NONE, CCX_OPTION_NONE},
+       CONTACT_FRICTIONAL, 2, "Green's function"},
+      {"perturbation Green", {CCX_STATIC, CCX_GREEN}, {CCX_OPTION_NONE, CCX_OPTION_PERTURBATION},
+       CONTACT_FRICTIONLESS, 0},
+      {"bonded, Green", {CCX_GREEN}, {CCX_OPTION_NONE}, CONTACT_BONDED, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -875,7 +882,7 @@ TEST(ContactDeck, AFrequencyOrBucklingStepThatLeavesAContactPairOutSaysSo) {
     EXPECT_NE(said.front().find(std::string(c.step) + " step " + std::to_string(c.warnedStep) + ":"),
               std::string::npos)
         << said.front();
-    EXPECT_EQ(said.front().find("Perturbation") != std::string::npos, std::string(c.step) == "frequency")
+    EXPECT_EQ(said.front().find("Perturbation") != std::string::npos, std::string(c.step) != "buckling")
         << said.front();
   }
 }
