@@ -73,6 +73,29 @@ std::string storedModesMissing(const CAESet& set) {
   return {};
 }
 
+/// Why a modal dynamic or complex-frequency step of the case cannot run: ccx stops on one whose
+/// option Perturbation differs from that of the frequency step whose eigenmodes it reads ("the
+/// .eig-file was created with perturbation info", or without it), as where that frequency step
+/// is given the option to keep a contact pair and the step after it is not. Empty when each such
+/// step matches its frequency step.
+std::string storedModesPerturbation(const CAESet& set) {
+  unsigned frequency = 0;
+  for (unsigned s = 1; set.solvePart && s <= set.getNumLoadSteps(); ++s) {
+    const eCalculixAnalysisType t = set.solvePart->getAnalysisTypeByStep(s);
+    if (t == CCX_FREQUENCY) frequency = s;
+    if (!frequency || (t != CCX_COMPLEX_FREQUENCY && t != CCX_MODAL_DYNAMIC)) continue;
+    const bool stored = set.solvePart->getStepOptionByStep(frequency) == CCX_OPTION_PERTURBATION;
+    const bool own = set.solvePart->getStepOptionByStep(s) == CCX_OPTION_PERTURBATION;
+    if (stored == own) continue;
+    const char* kind = t == CCX_COMPLEX_FREQUENCY ? "complex-frequency" : "modal dynamic";
+    return std::string("the ") + kind + " step " + std::to_string(s) + " reads the eigenmodes of the frequency step " +
+           std::to_string(frequency) + ", which " + (stored ? "has" : "does not have") +
+           " the step option Perturbation, and " + (own ? "has" : "does not have") +
+           " it itself: CalculiX cannot run it; give both steps the option Perturbation or neither";
+  }
+  return {};
+}
+
 /// Why a complex-frequency step of the case cannot run: ccx solves its modes under the Coriolis
 /// forces of the rotation that the step holds (a rotational velocity's row of the step, or the
 /// last row before it, which ccx keeps), crashes where the study has none and finds too few
@@ -350,6 +373,7 @@ std::string CalculiXControl::refusedSteps(const CAESet& set) {
     if (std::string why = bucklingTemperatureLoad(set); !why.empty()) return why;
     if (std::string why = bucklingWithoutLoad(set); !why.empty()) return why;
     if (std::string why = storedModesMissing(set); !why.empty()) return why;
+    if (std::string why = storedModesPerturbation(set); !why.empty()) return why;
     if (std::string why = complexFrequencyWithoutRotation(set); !why.empty()) return why;
     return missingInitialTemperature(set);
   }
