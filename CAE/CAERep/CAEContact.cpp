@@ -57,6 +57,10 @@ bool CAEContact::writeToRadioss(std::ofstream& deck, double lengthUnit) {
   const std::uint64_t master = std::uint64_t(id) * 1000u + 1u;
   const bool lagrange = formulation == FORMULATION_LAGRANGE || formulation == FORMULATION_AUGMENTED_LAGRANGE;
   if (contactType == CONTACT_FRICTIONLESS && !(lagrange || formulation == FORMULATION_PENALTY)) return false;
+  // The coefficient of a frictional or a self contact goes on its card: one that is no number
+  // would reach the starter as the text "nan", and one below zero means nothing.
+  if ((contactType == CONTACT_FRICTIONAL || contactType == CONTACT_SELF) && !(std::isfinite(friction) && friction >= 0.0))
+    return false;
   const bool usesMaster = contactType >= CONTACT_BONDED && contactType <= CONTACT_FRICTIONAL;
   if (usesMaster && master > std::uint64_t(std::numeric_limits<std::int32_t>::max()))
     return false;  // the second surface's number would not fit the card's integer field
@@ -110,7 +114,7 @@ bool CAEContact::writeToRadioss(std::ofstream& deck, double lengthUnit) {
     line(deck, "#              Stmin               Stmax     Igap0     Ipen0            Ipen_max");
     deck << w(1000.0, 20) << w(0.0, 20) << w(0, 10) << w(0, 10) << w(0.0, 20) << "\n" << std::flush;
     line(deck, "#              Stfac                Fric                                  Tstart               Tstop");
-    deck << w(0.0, 20) << w(0.2, 20) << w(0.0, 40) << w(0.0, 20) << "\n" << std::flush;
+    deck << w(0.0, 20) << w(friction, 20) << w(0.0, 40) << w(0.0, 20) << "\n" << std::flush;
     line(deck, "#      IBC                        Inacti               ViscS");
     deck << w("000", 10) << w(0, 30) << w(0.0, 20) << "\n" << std::flush;
     line(deck, "#    Ifric    Ifiltr               Xfreq             sens_ID                                 fric_ID");

@@ -29,7 +29,8 @@ class CAEContact {
   /// The OpenRadioss interface cards of the contact. `lengthUnit` is the length of the deck's
   /// unit in metres (0.001 for a deck in millimetres): a frictional contact's minimum gap is
   /// 0.1 mm in that unit. False, with nothing written, for a frictionless contact without a
-  /// formulation, a surface number beyond the card's field or a unit that is not positive.
+  /// formulation, a frictional or self contact whose coefficient is negative or no number, a
+  /// surface number beyond the card's field or a unit that is not positive.
   bool writeToRadioss(std::ofstream& deck, double lengthUnit = 0.001);
   /// The Abaqus cards of the contact. `lengthScale` is the length of the deck's unit in metres
   /// (1 for a deck in metres, 0.001 for one in millimetres); a tie's position tolerance is its

@@ -73,6 +73,29 @@ std::string storedModesMissing(const CAESet& set) {
   return {};
 }
 
+/// Why a modal dynamic or complex-frequency step of the case cannot run: ccx stops on one whose
+/// option Perturbation differs from that of the frequency step whose eigenmodes it reads ("the
+/// .eig-file was created with perturbation info", or without it), as where that frequency step
+/// is given the option to keep a contact pair and the step after it is not. Empty when each such
+/// step matches its frequency step.
+std::string storedModesPerturbation(const CAESet& set) {
+  unsigned frequency = 0;
+  for (unsigned s = 1; set.solvePart && s <= set.getNumLoadSteps(); ++s) {
+    const eCalculixAnalysisType t = set.solvePart->getAnalysisTypeByStep(s);
+    if (t == CCX_FREQUENCY) frequency = s;
+    if (!frequency || (t != CCX_COMPLEX_FREQUENCY && t != CCX_MODAL_DYNAMIC)) continue;
+    const bool stored = set.solvePart->getStepOptionByStep(frequency) == CCX_OPTION_PERTURBATION;
+    const bool own = set.solvePart->getStepOptionByStep(s) == CCX_OPTION_PERTURBATION;
+    if (stored == own) continue;
+    const char* kind = t == CCX_COMPLEX_FREQUENCY ? "complex-frequency" : "modal dynamic";
+    return std::string("the ") + kind + " step " + std::to_string(s) + " reads the eigenmodes of the frequency step " +
+           std::to_string(frequency) + ", which " + (stored ? "has" : "does not have") +
+           " the step option Perturbation, and " + (own ? "has" : "does not have") +
+           " it itself: CalculiX cannot run it; give both steps the option Perturbation or neither";
+  }
+  return {};
+}
+
 /// Why a complex-frequency step of the case cannot run: ccx solves its modes under the Coriolis
 /// forces of the rotation that the step holds (a rotational velocity's row of the step, or the
 /// last row before it, which ccx keeps), crashes where the study has none and finds too few
@@ -350,6 +373,7 @@ std::string CalculiXControl::refusedSteps(const CAESet& set) {
     if (std::string why = bucklingTemperatureLoad(set); !why.empty()) return why;
     if (std::string why = bucklingWithoutLoad(set); !why.empty()) return why;
     if (std::string why = storedModesMissing(set); !why.empty()) return why;
+    if (std::string why = storedModesPerturbation(set); !why.empty()) return why;
     if (std::string why = complexFrequencyWithoutRotation(set); !why.empty()) return why;
     return missingInitialTemperature(set);
   }
@@ -713,21 +737,32 @@ bool CalculiXControl::writeControlContacts(std::ofstream& out, CAESet* set) {
         // ccx builds the contact elements of a pair only in a nonlinear or a perturbation step:
         // a plain frequency step leaves the pair out, and the parts it joins come out as loose
         // bodies with modes of zero frequency. A buckling step leaves it out even after a static
-        // step: a column of two blocks pressed one on the other buckles as two loose blocks.
+        // step: a column of two blocks pressed one on the other buckles as two loose blocks. A
+        // Green's function step leaves it out as a frequency step does: the block loaded on the
+        // other moves as a loose body.
+        // A heat-transfer step of a structural study passes no heat through the pair, as a
+        // heat study does not: the faces stay insulated from each other.
+        bool loose = false, heat = false;
         for (unsigned s = 1; s <= set->getNumLoadSteps(); ++s) {
           const eCalculixAnalysisType type = set->solvePart->getAnalysisTypeByStep(s);
-          if (type == CCX_FREQUENCY && set->solvePart->getStepOptionByStep(s) != CCX_OPTION_PERTURBATION) {
-            context.warn("the contact \"" + comment(contact->name) + "\" holds nothing in the frequency step " +
-                         std::to_string(s) +
-                         ": CalculiX leaves contact pairs out of a frequency step that is no perturbation step; "
-                         "give the step the option Perturbation or make the contact bonded");
-            break;
-          }
-          if (type == CCX_BUCKLE) {
+          if (!loose && (type == CCX_FREQUENCY || type == CCX_GREEN) &&
+              set->solvePart->getStepOptionByStep(s) != CCX_OPTION_PERTURBATION) {
+            const std::string kind = type == CCX_FREQUENCY ? "frequency" : "Green's function";
+            context.warn("the contact \"" + comment(contact->name) + "\" holds nothing in the " + kind + " step " +
+                         std::to_string(s) + ": CalculiX leaves contact pairs out of a " + kind +
+                         " step that is no perturbation step; give the step the option Perturbation or make the "
+                         "contact bonded");
+            loose = true;
+          } else if (!loose && type == CCX_BUCKLE) {
             context.warn("the contact \"" + comment(contact->name) + "\" holds nothing in the buckling step " +
                          std::to_string(s) +
                          ": CalculiX leaves contact pairs out of a buckling step; make the contact bonded");
-            break;
+            loose = true;
+          } else if (!heat && type == CCX_HEAT_TRANSFER) {
+            context.warn("the contact \"" + comment(contact->name) + "\" passes no heat in the heat-transfer step " +
+                         std::to_string(s) +
+                         " (CalculiX gives it no gap conductance); a bonded contact ties the temperatures");
+            heat = true;
           }
         }
       }

@@ -268,10 +268,22 @@ bool FrontISTRControl::writeControlInitials(std::ofstream& out, CAEICS* ics) {
          structuralWriter->writeICAcceleration(accelerations, out);
 }
 
-bool FrontISTRControl::writeControlContacts(std::ofstream& out, CAESet* set, bool, ePhysicsType, GroupMap& contacts) {
+bool FrontISTRControl::writeControlContacts(std::ofstream& out, CAESet* set, bool, ePhysicsType physics,
+                                            GroupMap& contacts) {
   if (!set->hasContact()) return true;
+  const eAnalysisType analysis = set->getAnalysisType();
+  const CAEContact* algorithm = nullptr;  // the contact whose algorithm card the file holds
+  auto formulationName = [](eContactFormulation f) {
+    return f == FORMULATION_AUGMENTED_LAGRANGE ? std::string("augmented Lagrange") : std::string("Lagrange");
+  };
   for (const auto& [id, contact] : set->dcSet->getContacts()) {
     if (!contact) continue;
+    // A self contact has neither a pair in the mesh file nor a card here: the deck must not
+    // pass it off as taken.
+    if (contact->contactType == CONTACT_SELF) {
+      context.warn("the self contact \"" + comment(contact->name) + "\" has no FrontISTR card and is left out");
+      continue;
+    }
     // A bonded contact needs no card here: the mesh file ties its nodes by constraint
     // equations.
     if (contact->contactType != CONTACT_FRICTIONLESS && contact->contactType != CONTACT_FRICTIONAL) continue;
@@ -282,8 +294,30 @@ bool FrontISTRControl::writeControlContacts(std::ofstream& out, CAESet* set, boo
                             "\" has a formulation FrontISTR has no contact algorithm for: choose Lagrange or augmented Lagrange");
     if (contact->contactType == CONTACT_FRICTIONAL && !std::isfinite(contact->friction))
       return context.refuse("the friction coefficient of the contact \"" + comment(contact->name) + "\" is not a number");
+    // FrontISTR solves a contact pair in the steps of a static or dynamic structural analysis
+    // alone: a heat analysis passes no heat through it, and an eigenvalue or response-spectrum
+    // analysis, which has no step to name it, leaves the parts it joins loose.
+    if (physics == PHYSICS_THERMAL)
+      context.warn("the contact \"" + comment(contact->name) +
+                   "\" passes no heat in FrontISTR, whose heat analysis takes no contact pair: the touching faces "
+                   "stay insulated from each other");
+    else if (const char* unstepped = analysis == ANALYSIS_MODAL               ? "eigenvalue"
+                                     : analysis == ANALYSIS_RESPONSE_SPECTRUM ? "response-spectrum"
+                                                                              : nullptr)
+      context.warn("the contact \"" + comment(contact->name) + "\" holds nothing in FrontISTR's " + unstepped +
+                   " analysis, which takes contact pairs in no step: the parts it joins are solved as loose bodies");
     line(out, "### Contact");
-    line(out, "!CONTACT_ALGO, TYPE=" + contact->getFSTRFormulationString());
+    // The algorithm is one setting of the whole analysis, which a later card would overwrite
+    // for every pair: the first contact's holds, and a contact that asks for another is named.
+    if (!algorithm) {
+      algorithm = contact;
+      line(out, "!CONTACT_ALGO, TYPE=" + contact->getFSTRFormulationString());
+    } else if (contact->formulation != algorithm->formulation) {
+      context.warn("FrontISTR solves every contact pair by one algorithm: the contact \"" + comment(contact->name) +
+                   "\" is solved by the " + formulationName(algorithm->formulation) + " algorithm of the contact \"" +
+                   comment(algorithm->name) + "\", not by the " + formulationName(contact->formulation) +
+                   " one it asks for");
+    }
     line(out, "!CONTACT, GRPID=" + std::to_string(id) + ", INTERACTION=" + contact->getFSTRSlidingString());
     line(out, " " + setName(id) + ", " +
                   (contact->contactType == CONTACT_FRICTIONLESS ? std::string("0")

@@ -390,6 +390,62 @@ bool sidesGoIntoMeshes(int solverType, const FemContact& contact) {
 
 }  // namespace
 
+std::string FemConnections::contactWithEmptySide(int solverType) const {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  auto& hooks = KeyObjectHooks::instance();
+  if (!project || !project->getMeshGroup() || !hooks.getKMeshByPartId) return {};
+  // The members of the side's group in the part's mesh; a group of bodies (a self contact's,
+  // or a side given as whole bodies) names its parts and holds no element, and counts as one.
+  auto members = [&](const Obj::ProjectObject& part, int kind, int id) {
+    auto* mesh = static_cast<KMESHMesh*>(hooks.getKMeshByPartId(*project->getMeshGroup(), part.getObjectId()));
+    std::size_t count = 0;
+    if (!mesh) return count;
+    for (const auto& [key, group] : mesh->get_group_map()) {
+      const KMESHDataGroupBase* data = group ? group->get_group_database() : nullptr;
+      if (!data || group->get_kind() != static_cast<unsigned>(kind) || data->get_id() != id) continue;
+      if (data->contact_by_parts || kind == 11) ++count;
+      for (KMDataElemIteratorPtr it = data->get_elements(); it && it->more();)
+        if (it->next()) ++count;
+    }
+    return count;
+  };
+  for (Obj::ProjectObject* object : getContacts()) {
+    auto* contact = static_cast<FemContact*>(object);
+    const int type = contact->getContactType();
+    const bool self = solverType == 4 && type == 4 && contact->getObjectId() <= static_cast<unsigned int>(INT_MAX);
+    if (!self && !sidesGoIntoMeshes(solverType, *contact)) continue;
+    const int id = static_cast<int>(contact->getObjectId());
+    const bool tie = solverType == 2 && type == 1;  // the FrontISTR mesh's equations
+    const struct {
+      const char* name;
+      int kind, number;
+      const Obj::PropertySelection& side;
+    } sides[] = {{"master", tie ? 7 : 2, -id, contact->MasterGeometry},
+                 {"target", tie ? 6 : 1, id, contact->TargetGeometry},
+                 {"body", 11, id, contact->BodyGeometry}};
+    for (const auto& s : sides) {
+      if (self != (s.kind == 11)) continue;
+      std::size_t found = 0;
+      std::string suppressed;
+      for (const Obj::ProjectObject* part : s.side.objects) {
+        if (!part) continue;
+        if (part->isSuppressed()) {
+          if (suppressed.find("\"" + std::string(part->Label.get_value()) + "\"") == std::string::npos)
+            suppressed += (suppressed.empty() ? "\"" : ", \"") + std::string(part->Label.get_value()) + "\"";
+          continue;
+        }
+        found += members(*part, s.kind, s.number);
+      }
+      if (found > 0) continue;
+      std::string why = std::string("the contact \"") + groupName(contact->Label.get_value()) +
+                        "\" has no mesh element on its " + s.name + " side";
+      if (!suppressed.empty()) why += " (it lies on the suppressed part " + suppressed + ")";
+      return why + ", which the deck would name without it: choose entities of meshed parts for the side";
+    }
+  }
+  return {};
+}
+
 std::string FemConnections::contactOnLostEntity(int solverType) const {
   for (Obj::ProjectObject* object : getContacts()) {
     auto* contact = static_cast<FemContact*>(object);

@@ -48,6 +48,11 @@ class FemConnections : public Obj::ProjectObject {
   /// part, an edge or a vertex, a face that names nothing), or a side with a part that gives none
   /// beside one that does; empty when every contact has both.
   std::string contactWithoutFaces() const;
+  /// After setupContactMesh for the FrontISTR or OpenRadioss deck, which names the groups of
+  /// both sides of every contact it writes (of a self contact, its bodies): why the first such
+  /// contact cannot be written, a side of which no element reached the meshes of its parts (it
+  /// lies on suppressed parts alone); empty when every side has elements.
+  std::string contactWithEmptySide(int solverType) const;
   /// Why the first contact whose sides go into the meshes of the solver's deck (as
   /// setupContactMesh puts them) cannot be written: a side names a face, edge or vertex that its
   /// part's shape no longer has, which the deck would leave out of the contact without a word;

@@ -357,6 +357,14 @@ bool FemSolution::prepareToSolve(kvCAE::eSolverType type) {
         return false;
       }
     }
+    // The FrontISTR and OpenRadioss decks name the groups of both sides of a contact: a side
+    // that gave the meshes nothing would have the solver stop on a group the user never named.
+    if (type == kvCAE::SOLVER_FRONTISTR || type == kvCAE::SOLVER_OPENRADIOSS) {
+      if (const std::string why = connections->contactWithEmptySide(static_cast<int>(type)); !why.empty()) {
+        Viraz::MsgConsoleSingleton::Instance().Error("Error: %s. Solve abort!\n", why.c_str());
+        return false;
+      }
+    }
     // A side that lost a face, edge or vertex to a change of its part's shape would go out
     // with the entities left.
     if (const std::string why = connections->contactOnLostEntity(static_cast<int>(type)); !why.empty()) {

@@ -4,7 +4,8 @@
 // stays open; a frictional joint holds a sideways push below mu N and holds a dragged block
 // back by mu N; a shaft bonded in a hole is tied along its whole face, and a beam tied at its
 // middle bends as one in one piece; a face on both sides of a contact is refused; a frequency
-// step that leaves a contact pair out says so.
+// step that leaves a contact pair out says so, as does a heat-transfer step that passes no heat
+// through one.
 
 #include <gtest/gtest.h>
 
@@ -822,7 +823,8 @@ TEST_F(ContactSolveTest, ABeamTiedAtItsMiddleBendsAsABeamInOnePiece) {
 // static step need no word. A buckling step leaves the pair out even after a static step: a
 // column of two blocks, 0.1 by 0.1 by 0.5 each, one on the other and pressed at its top, buckles
 // at factors of 0.988 and 1.013 with a frictionless or frictional joint, alone or after a static
-// step, where tied it buckles at 4289 (Euler's load over the force, 4318).
+// step, where tied it buckles at 4289 (Euler's load over the force, 4318). A Green's function
+// step leaves the pair out as a frequency step does, unless it is a perturbation step.
 TEST(ContactDeck, AFrequencyOrBucklingStepThatLeavesAContactPairOutSaysSo) {
   using namespace kvCAE;
   const struct {
@@ -844,6 +846,12 @@ TEST(ContactDeck, AFrequencyOrBucklingStepThatLeavesAContactPairOutSaysSo) {
       {"buckling after a static step", {CCX_STATIC, CCX_BUCKLE}, {CCX_OPTION_NONE, CCX_OPTION_NONE},
        CONTACT_FRICTIONAL, 2, "buckling"},
       {"bonded, buckling", {CCX_BUCKLE}, {CCX_OPTION_NONE}, CONTACT_BONDED, 0},
+      {"Green alone", {CCX_GREEN}, {CCX_OPTION_NONE}, CONTACT_FRICTIONLESS, 1, "Green's function"},
+      {"Green after a static step", {CCX_STATIC, CCX_GREEN}, {CCX_OPTION_NONE, CCX_OPTION_NONE},
+       CONTACT_FRICTIONAL, 2, "Green's function"},
+      {"perturbation Green", {CCX_STATIC, CCX_GREEN}, {CCX_OPTION_NONE, CCX_OPTION_PERTURBATION},
+       CONTACT_FRICTIONLESS, 0},
+      {"bonded, Green", {CCX_GREEN}, {CCX_OPTION_NONE}, CONTACT_BONDED, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -874,8 +882,60 @@ TEST(ContactDeck, AFrequencyOrBucklingStepThatLeavesAContactPairOutSaysSo) {
     EXPECT_NE(said.front().find(std::string(c.step) + " step " + std::to_string(c.warnedStep) + ":"),
               std::string::npos)
         << said.front();
-    EXPECT_EQ(said.front().find("Perturbation") != std::string::npos, std::string(c.step) == "frequency")
+    EXPECT_EQ(said.front().find("Perturbation") != std::string::npos, std::string(c.step) != "buckling")
         << said.front();
+  }
+}
+
+// ccx passes no heat through a contact pair, which has no gap conductance, in the heat-transfer
+// step of a structural study as in a heat study (two blocks held at 393 K and 293 K: under the
+// pair each stays at its own temperature, tied they meet at 343 K): the deck names the contact
+// and the first such step. A tie passes the heat, and a study without a heat-transfer step needs
+// no word; a frequency step after the heat step is still named as holding nothing.
+TEST(ContactDeck, AHeatTransferStepOfAStructuralStudyThatPassesNoHeatThroughAContactSaysSo) {
+  using namespace kvCAE;
+  const struct {
+    const char* what;
+    std::vector<int> steps;
+    eContactType type;
+    unsigned heatStep;       // 0: no warning
+    unsigned frequencyStep;  // 0: no warning
+  } cases[] = {
+      {"heat, then static", {CCX_HEAT_TRANSFER, CCX_STATIC}, CONTACT_FRICTIONAL, 1, 0},
+      {"static, heat, heat", {CCX_STATIC, CCX_HEAT_TRANSFER, CCX_HEAT_TRANSFER}, CONTACT_FRICTIONLESS, 2, 0},
+      {"heat, then frequency", {CCX_HEAT_TRANSFER, CCX_FREQUENCY}, CONTACT_FRICTIONLESS, 1, 2},
+      {"bonded", {CCX_HEAT_TRANSFER, CCX_STATIC}, CONTACT_BONDED, 0, 0},
+      {"static alone", {CCX_STATIC}, CONTACT_FRICTIONAL, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path folder = femtest::freshFolder("contact-heat-step");
+    ccxTest::DeckMaterial material(7, 210e9, 0.0, 7850.0, 50.0, 460.0, 1.2e-5);
+    CAERep repository;
+    CAESet* set = ccxTest::barCase(1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, c.steps, &material);
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Bar", "CalculiX");
+    set->dcSet->add(9, new CAEContact(9, "Touch", c.type, 0.3, FORMULATION_PENALTY, false));
+    auto* push = new CAEBC(20);
+    push->setCombo(20, "Push", BC_NODAL_FORCE, 3);
+    for (unsigned s = 0; s <= set->getNumLoadSteps(); ++s)
+      push->addStep(s, double(s), {true, true, true}, {0.0, 0.0, -1.0}, kvGph::ConditionStepValue);
+    set->bcSet->addBC(push);
+    CalculiXControl writer;
+    ASSERT_TRUE(writer.writeScripts(folder.string(), &repository, false)) << writer.error();
+    std::vector<std::string> heat, frequency;
+    for (const std::string& w : writer.warnings()) {
+      if (w.find("contact \"Touch\" passes no heat") != std::string::npos) heat.push_back(w);
+      if (w.find("contact \"Touch\" holds nothing") != std::string::npos) frequency.push_back(w);
+    }
+    ASSERT_EQ(heat.size(), c.heatStep ? 1u : 0u);
+    if (c.heatStep)
+      EXPECT_NE(heat.front().find("heat-transfer step " + std::to_string(c.heatStep) + " "), std::string::npos)
+          << heat.front();
+    ASSERT_EQ(frequency.size(), c.frequencyStep ? 1u : 0u);
+    if (c.frequencyStep)
+      EXPECT_NE(frequency.front().find("frequency step " + std::to_string(c.frequencyStep) + ":"), std::string::npos)
+          << frequency.front();
   }
 }
 

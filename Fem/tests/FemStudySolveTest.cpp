@@ -10912,3 +10912,80 @@ TEST_F(StudySolveTest, ABoxOfQuadraticElementsOnASpringSlidesByTheForceOverItsSt
     }
   }
 }
+
+namespace {
+
+// The FrontISTR and OpenRadioss decks name the groups of both sides of every contact they write:
+// the FrontISTR control file its pair ("!CONTACT, GRPID=21" and "ID_21"), the OpenRadioss starter
+// its interface ("/INTER/TYPE7/21" on the node group 21 and the surface 21001). A side on a
+// suppressed part alone gives the meshes nothing, and the export said the scripts were written
+// while the mesh defined no pair ID_21 and the include no node group 21, on which the solver
+// stops. It is refused before a file is written, naming the contact, the side and the part, for
+// a frictional contact and a bonded one (a FrontISTR tie) on either side, and for an OpenRadioss
+// self contact of the part; with the part back the decks are written, each with the contact.
+TEST_F(StudySolveTest, AContactSideOnASuppressedPartRefusesTheFrontIstrAndOpenRadiossDecks) {
+  useSystem(1);
+  Fem::FemPart* a = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape(), "A");
+  Fem::FemPart* b = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, 1.0), 1.0, 1.0, 1.0).Shape(), "B");
+  meshAll(0.5);
+  const std::string topOfA = faceAt(a, 2, 1.0), baseOfB = faceAt(b, 2, 1.0);
+  ASSERT_FALSE(topOfA.empty() || baseOfB.empty());
+  hold("Base", a, faceAt(a, 2, 0.0), {0, 1, 2});
+  addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", a, faceAt(a, 0, 0.0))->NormalPressure.set_value(1e6);
+  Fem::FemContact* contact = addContact("Touch");
+  ASSERT_NE(contact, nullptr);
+  const std::string id = std::to_string(contact->getObjectId());
+  Fem::FemConnections* connections = connectionsOfProject();
+  const struct {
+    const char* solver;
+    long solverIndex, type;  // the study's solver; the contact type (0 bonded, 2 frictional, 3 self)
+    bool bOnMaster;
+    const char* side;
+  } cases[] = {
+      {"FrontISTR", 3L, 2L, false, "target"}, {"FrontISTR", 3L, 2L, true, "master"},
+      {"FrontISTR", 3L, 0L, false, "target"}, {"FrontISTR", 3L, 0L, true, "master"},
+      {"OpenRadioss", 4L, 2L, false, "target"}, {"OpenRadioss", 4L, 0L, true, "master"},
+      {"OpenRadioss", 4L, 3L, false, "body"},
+  };
+  for (const bool suppressed : {true, false}) {
+    if (suppressed != b->isSuppressed()) {
+      if (suppressed) b->suppress();
+      else b->Suppressed.set_value(false);
+      meshAll(0.5);
+      ASSERT_TRUE(group->isPartMeshed(a->getObjectId())) << errors();
+    }
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.solver) + ", type " + std::to_string(c.type) + ", " + c.side +
+                   (suppressed ? " on the suppressed part" : ", the part back"));
+      settings->Solver.set_value(c.solverIndex);
+      contact->ContactType.set_value(c.type);
+      contact->MasterGeometry.set_values_no_event({c.bOnMaster ? b : a}, {c.bOnMaster ? baseOfB : topOfA});
+      contact->TargetGeometry.set_values_no_event({c.bOnMaster ? a : b}, {c.bOnMaster ? topOfA : baseOfB});
+      contact->BodyGeometry.set_values_no_event({b}, {"Body1"});
+      ASSERT_EQ(connections->check_input(), Interface::Valid);
+      const fs::path folder = studyFolder().parent_path() / "suppressed-side";
+      fs::remove_all(folder);
+      markReady();
+      console.errors.clear();
+      const bool written = exportDeck(c.solver, folder);
+      if (suppressed) {
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(console.anyErrorContains(std::string("the contact \"Touch\" has no mesh element on its ") + c.side +
+                                             " side (it lies on the suppressed part \"B\")"))
+            << console.transcript();
+        EXPECT_FALSE(fs::exists(folder)) << "the refused export left a folder";
+        continue;
+      }
+      ASSERT_TRUE(written) << console.transcript();
+      // The mesh defines the contact's pair, its tie's equations or its secondary nodes; the
+      // starter holds a self contact's interface.
+      const bool front = std::string(c.solver) == "FrontISTR";
+      const std::string file = front ? "fstr_korvan.avs" : c.type == 3 ? "radioss_korvan_0000.rad" : "radioss_korvan.inc";
+      const std::string held = front ? (c.type == 0 ? "!! Contact object ID=" + id : "!CONTACT PAIR, NAME=ID_" + id)
+                                     : (c.type == 3 ? "/INTER/TYPE24/" + id : "/GRNOD/NODE/" + id);
+      EXPECT_NE(femtest::fileText((folder / file).string()).find(held), std::string::npos) << held;
+    }
+  }
+}
+
+}  // namespace

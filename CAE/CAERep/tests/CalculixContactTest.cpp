@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -171,5 +172,113 @@ TEST(CalculixContact, ADeckInMetresStatesTheContactStiffnessOfOneInMillimetres) 
     const std::string text = readFile(dir / "stiffness.inp");
     EXPECT_NE(text.find(c.behaviour), std::string::npos) << text;
     EXPECT_NE(text.find(c.friction), std::string::npos) << text;
+  }
+}
+
+// A heat-transfer step passes heat through a tie, which holds the temperatures of its nodes to
+// the master face's, and none through a contact pair, whose cards give ccx no gap conductance:
+// two blocks held at 393 K at the bottom and 293 K at the top settle at 343 K at a tied joint,
+// while under a frictionless or frictional pair the lower block stays at 393 K throughout and the
+// upper one at 293 K. The CalculiX deck names such a pair in a warning.
+TEST(CalculixContact, AHeatTransferStepPassesHeatThroughATieAndNoneThroughAContactPair) {
+  const struct {
+    const char* what;
+    eContactType type;
+    double lower, upper;  // the temperatures of the joint's two faces
+  } cases[] = {
+      {"bonded", CONTACT_BONDED, 343.0, 343.0},
+      {"frictionless", CONTACT_FRICTIONLESS, 393.0, 293.0},
+      {"frictional", CONTACT_FRICTIONAL, 393.0, 293.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path dir = scratch("ccx-contact-heat");
+    CAEDCS parts;
+    parts.add(7, new CAEContact(7, "Joint", c.type, 0.3, FORMULATION_PENALTY, false));
+    {
+      std::string blocks = twoBlocks(10.0);
+      blocks.insert(blocks.find("*SOLID SECTION"), "*CONDUCTIVITY\n0.05\n");
+      std::ofstream deck(dir / "heat.inp");
+      deck << blocks;
+      ASSERT_TRUE(parts.writeToAbaqus(deck, 0.001));
+      deck << "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNall, 293\n*STEP\n*HEAT TRANSFER, STEADY STATE\n1., 1.\n"
+              "*BOUNDARY\nBottom, 11, 11, 393\nTop, 11, 11, 293\n*NODE PRINT, NSET=Nall\nNT\n*END STEP\n";
+    }
+    ProcessResult r = run("ccx", {"-i", "heat"}, dir, 120000);
+    ASSERT_TRUE(r.started) << "ccx is not installed";
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::map<int, double> t;
+    std::istringstream dat(readFile(dir / "heat.dat"));
+    for (std::string line; std::getline(dat, line);) {
+      std::istringstream fields(line);
+      int node = 0;
+      double value = 0.0;
+      if (fields >> node >> value) t[node] = value;
+    }
+    ASSERT_EQ(t.size(), 16u) << readFile(dir / "heat.dat");
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NEAR(t[5 + k], c.lower, 1e-6) << "node " << 5 + k << " below the joint";
+      EXPECT_NEAR(t[9 + k], c.upper, 1e-6) << "node " << 9 + k << " above the joint";
+    }
+  }
+}
+
+// A Green's function step of ccx leaves a contact pair out as a plain frequency step does: under
+// a unit force on the upper block the lower block, which only the pair could load, does not move
+// at all, and the upper one moves as a loose body, by over a thousand times as far as tied. A tie
+// holds the blocks together, and so does the pair in a perturbation step after a static step
+// that pressed the blocks together. (The CalculiX deck names such a pair in a warning.)
+TEST(CalculixContact, AGreensFunctionStepHoldsATieAndLeavesAContactPairOut) {
+  const struct {
+    const char* what;
+    eContactType type;
+    bool pressedFirst;  // a static step first, then the Green's function step as a perturbation
+    bool holds;
+  } cases[] = {
+      {"tied", CONTACT_BONDED, false, true},
+      {"frictionless", CONTACT_FRICTIONLESS, false, false},
+      {"frictional", CONTACT_FRICTIONAL, false, false},
+      {"frictionless, perturbation after a static step", CONTACT_FRICTIONLESS, true, true},
+  };
+  double tied = 0.0;  // the upper corner's movement when tied
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path dir = scratch("ccx-contact-green");
+    CAEDCS parts;
+    parts.add(7, new CAEContact(7, "Joint", c.type, 0.3, FORMULATION_PENALTY, false));
+    {
+      std::ofstream deck(dir / "green.inp");
+      deck << twoBlocks(10.0);
+      ASSERT_TRUE(parts.writeToAbaqus(deck, 0.001));
+      deck << "*BOUNDARY\nBottom, 1, 3, 0\nTop, 1, 2, 0\n";
+      if (c.pressedFirst) deck << "*STEP\n*STATIC\n*CLOAD\nTop, 3, -100\n*END STEP\n";
+      deck << (c.pressedFirst ? "*STEP, PERTURBATION\n" : "*STEP\n")
+           << "*GREEN\n*CLOAD\n14, 3, -1\n*NODE PRINT, NSET=Nall\nU\n*END STEP\n";
+    }
+    ProcessResult r = run("ccx", {"-i", "green"}, dir, 120000);
+    ASSERT_TRUE(r.started) << "ccx is not installed";
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::map<int, std::array<double, 3>> u;
+    std::istringstream dat(readFile(dir / "green.dat"));
+    for (std::string line; std::getline(dat, line);) {
+      std::istringstream fields(line);
+      int node = 0;
+      std::array<double, 3> v{};
+      if (fields >> node >> v[0] >> v[1] >> v[2]) u[node] = v;
+    }
+    ASSERT_EQ(u.size(), 16u) << readFile(dir / "green.dat");
+    const double corner = std::abs(u[14][2]);
+    if (c.holds) {
+      if (!tied) tied = corner;
+      // The joint's faces move down and up together.
+      for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(u[9 + k][2], u[5 + k][2], 0.02 * std::abs(u[5 + k][2]) + 1e-15) << "node " << 9 + k;
+      EXPECT_GT(std::abs(u[6][2]), 0.0);
+    } else {
+      for (int k = 0; k < 4; ++k)
+        for (int d = 0; d < 3; ++d) EXPECT_EQ(u[5 + k][d], 0.0) << "node " << 5 + k << ", direction " << d + 1;
+      ASSERT_GT(tied, 0.0);
+      EXPECT_GT(corner, 1000.0 * tied);
+    }
   }
 }

@@ -476,6 +476,57 @@ TEST(CalculixDeck, AStepThatReadsEigenmodesWithoutAFrequencyStepBeforeItIsRefuse
   }
 }
 
+// ccx stops on a modal dynamic or complex-frequency step whose option Perturbation differs from
+// that of the frequency step whose eigenmodes it reads ("*ERROR in dyna: the .eig-file was
+// created with perturbation info; the present *MODAL DYNAMIC step, however, does not contain the
+// perturbation parameter", and the same without it, or in complexfreq), as where the frequency
+// step alone is given the option, which keeps a contact pair in it. Such a study is refused,
+// naming both steps, before anything is written; steps that match run in ccx.
+TEST(CalculixDeck, AStepThatReadsEigenmodesTakesThePerturbationOptionOfItsFrequencyStep) {
+  const eCalculixStepOption N = CCX_OPTION_NONE, P = CCX_OPTION_PERTURBATION;
+  const struct {
+    const char* what;
+    std::vector<int> steps;
+    std::vector<eCalculixStepOption> options;
+    const char* refusal;  // null: written and run
+  } table[] = {
+      {"perturbation frequency, plain modal dynamics", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {P, N},
+       "the modal dynamic step 2 reads the eigenmodes of the frequency step 1, which has the step option Perturbation, "
+       "and does not have it itself"},
+      {"plain frequency, perturbation modal dynamics", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {N, P},
+       "the modal dynamic step 2 reads the eigenmodes of the frequency step 1, which does not have the step option "
+       "Perturbation, and has it itself"},
+      {"perturbation frequency, plain complex frequency", {CCX_FREQUENCY, CCX_COMPLEX_FREQUENCY}, {P, N},
+       "the complex-frequency step 2 reads the eigenmodes of the frequency step 1"},
+      {"the last frequency step's modes", {CCX_FREQUENCY, CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {N, P, N},
+       "the modal dynamic step 3 reads the eigenmodes of the frequency step 2"},
+      {"both perturbation steps", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {P, P}, nullptr},
+      {"both after a static step", {CCX_STATIC, CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {N, P, P}, nullptr},
+      {"over an earlier perturbation frequency step", {CCX_FREQUENCY, CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {P, N, N},
+       nullptr},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Deck d("perturbed-modes", c.steps);
+    d.set->solvePart->setStepOption(std::vector<int>(c.options.begin(), c.options.end()));
+    d.modalBar(4, c.steps.back() == CCX_COMPLEX_FREQUENCY);
+    writeFile(d.folder / "calculix_korvan.inp", "old\n");
+    if (c.refusal) {
+      const std::string why = CalculiXControl::refusedSteps(*d.set);
+      EXPECT_FALSE(d.write());
+      for (const std::string& reason : {why, d.writer.error()})
+        EXPECT_NE(reason.find(c.refusal), std::string::npos) << reason;
+      EXPECT_EQ(d.text(), "old\n");
+      continue;
+    }
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const caseTest::ProcessResult r = caseTest::run("ccx", {"-i", "calculix_korvan"}, d.folder, 120000);
+    ASSERT_TRUE(r.started) << "ccx is not installed";
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("*ERROR"), std::string::npos) << r.output;
+  }
+}
+
 TEST(CalculixDeck, FrequencyThenModalDynamicsRunInCcx) {
   Deck d("modal", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC});
   d.axialBar(true);

@@ -357,6 +357,43 @@ TEST(Contacts, OpenRadiossAndAbaqusCards) {
   EXPECT_EQ(friction.getFSTRFormulationString(), "PANELTY");
 }
 
+// The friction of an OpenRadioss interface is the second field of the row under the "Fric"
+// header: a self contact's is the coefficient the contact gives, as a frictional one's is, where
+// every self contact went out at 0.2. A coefficient that is no number or below zero writes
+// nothing.
+TEST(Contacts, AnOpenRadiossInterfaceRubsByTheContactsOwnFriction) {
+  auto fric = [](const std::string& text) {
+    const std::size_t header = text.find("Fric ");
+    const std::size_t row = header == std::string::npos ? header : text.find('\n', header);
+    if (row == std::string::npos || row + 41 > text.size()) return std::nan("");
+    return std::stod(text.substr(row + 21, 20));
+  };
+  const struct {
+    eContactType type;
+    double friction;
+    bool written;
+  } cases[] = {
+      {CONTACT_SELF, 0.0, true},         {CONTACT_SELF, 0.1, true},
+      {CONTACT_SELF, 0.45, true},        {CONTACT_FRICTIONAL, 0.45, true},
+      {CONTACT_SELF, std::nan(""), false}, {CONTACT_SELF, -0.1, false},
+      {CONTACT_SELF, HUGE_VAL, false},   {CONTACT_FRICTIONAL, std::nan(""), false},
+      {CONTACT_FRICTIONAL, -0.2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.type)) + " at " + std::to_string(c.friction));
+    CAEContact contact(9, "Rub", c.type, c.friction, FORMULATION_PENALTY, false);
+    bool ok = false;
+    const std::string text = written([&](std::ofstream& out) { ok = contact.writeToRadioss(out); });
+    ASSERT_EQ(ok, c.written) << text;
+    if (!c.written) {
+      EXPECT_EQ(text, "");
+      continue;
+    }
+    EXPECT_EQ(text.rfind(c.type == CONTACT_SELF ? "/INTER/TYPE24/9\n" : "/INTER/TYPE7/9\n", 0), 0u) << text;
+    EXPECT_DOUBLE_EQ(fric(text), c.friction) << text;
+  }
+}
+
 TEST(DeckNames, ControlCharactersQuotesAndBlanksAreFiltered) {
   EXPECT_EQ(CAETools::cleanName("Part\nshell rm -rf\r\t1\x7f"), "Partshell rm -rf1");
   // Elmer knows no escape inside a string: the quotes go, a backslash stays.

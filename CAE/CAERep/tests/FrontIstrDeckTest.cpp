@@ -1117,6 +1117,140 @@ TEST(FrontIstrDeck, ContactsTakeFrontIstrAlgorithmsOnly) {
   }
 }
 
+// FrontISTR's contact algorithm is one setting of the analysis: a second "!CONTACT_ALGO" card
+// overwrote the first for every pair, so a Lagrange contact beside an augmented Lagrange one was
+// solved by the augmented algorithm unseen. The file holds one card, the first contact's, and a
+// contact that asks for another algorithm is named in a warning; both pairs go out.
+TEST(FrontIstrDeck, TwoContactsShareOneAlgorithmCard) {
+  const struct {
+    eContactFormulation first, second;
+    const char* algorithm;
+    bool warned;
+  } cases[] = {
+      {FORMULATION_LAGRANGE, FORMULATION_LAGRANGE, "SLAGRANGE", false},
+      {FORMULATION_AUGMENTED_LAGRANGE, FORMULATION_AUGMENTED_LAGRANGE, "ALAGRANGE", false},
+      {FORMULATION_LAGRANGE, FORMULATION_AUGMENTED_LAGRANGE, "SLAGRANGE", true},
+      {FORMULATION_AUGMENTED_LAGRANGE, FORMULATION_LAGRANGE, "ALAGRANGE", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.algorithm) + (c.warned ? ", mixed" : ""));
+    Fstr d("contact-algorithms", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.set->dcSet->add(5, new CAEContact(5, "Press", CONTACT_FRICTIONLESS, 0.0, c.first, false));
+    d.set->dcSet->add(6, new CAEContact(6, "Slide", CONTACT_FRICTIONAL, 0.2, c.second, false));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const fstrTest::ControlFile f = d.parsed();
+    ASSERT_EQ(f.all("CONTACT_ALGO").size(), 1u) << d.cnt();
+    EXPECT_EQ(f.all("CONTACT_ALGO")[0]->params.at("TYPE"), c.algorithm);
+    ASSERT_EQ(f.all("CONTACT").size(), 2u) << d.cnt();
+    std::vector<std::string> named;
+    for (const std::string& warning : d.writer.warnings())
+      if (warning.find("one algorithm") != std::string::npos) named.push_back(warning);
+    ASSERT_EQ(named.size(), c.warned ? 1u : 0u) << ::testing::PrintToString(d.writer.warnings());
+    if (c.warned)
+      EXPECT_NE(named[0].find(std::string("the contact \"Slide\" is solved by the ") +
+                              (c.first == FORMULATION_LAGRANGE ? "Lagrange" : "augmented Lagrange") +
+                              " algorithm of the contact \"Press\""),
+                std::string::npos)
+          << named[0];
+  }
+}
+
+// A self contact has no pair in the FrontISTR mesh and no card in the control file: it is named
+// in a warning as left out, where the deck went out without a word, and a frictional contact
+// beside it is written as before. A bonded or frictional contact alone needs no word.
+TEST(FrontIstrDeck, ASelfContactIsNamedAsLeftOut) {
+  const struct {
+    const char* what;
+    std::vector<eContactType> types;  // of the contacts 5, 6, ...
+    bool warned;
+    std::size_t cards;  // the control file's !CONTACT cards
+  } cases[] = {
+      {"self alone", {CONTACT_SELF}, true, 0},
+      {"self beside a frictional one", {CONTACT_FRICTIONAL, CONTACT_SELF}, true, 1},
+      {"frictional alone", {CONTACT_FRICTIONAL}, false, 1},
+      {"bonded alone", {CONTACT_BONDED}, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fstr d("self-contact", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    for (std::size_t k = 0; k < c.types.size(); ++k) {
+      const unsigned id = 5 + unsigned(k);
+      const eContactType type = c.types[k];
+      d.set->dcSet->add(id, new CAEContact(id, type == CONTACT_SELF ? "Fold" : "Press", type, 0.3,
+                                           FORMULATION_LAGRANGE, false));
+    }
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    std::vector<std::string> named;
+    for (const std::string& warning : d.writer.warnings())
+      if (warning.find("\"Fold\"") != std::string::npos) named.push_back(warning);
+    ASSERT_EQ(named.size(), c.warned ? 1u : 0u) << ::testing::PrintToString(d.writer.warnings());
+    if (c.warned)
+      EXPECT_NE(named[0].find("the self contact \"Fold\" has no FrontISTR card and is left out"), std::string::npos)
+          << named[0];
+    const fstrTest::ControlFile f = d.parsed();
+    EXPECT_EQ(f.all("CONTACT").size(), c.cards) << d.cnt();
+  }
+}
+
+// FrontISTR takes a contact pair in the steps of a static or dynamic structural analysis, whose
+// "!STEP" cards name it ("CONTACT, 5"). An eigenvalue or response-spectrum analysis has no step
+// that names it and a heat analysis takes no pair, so their frictionless and frictional
+// contacts are named in a warning, where the control file held their cards without a word. A
+// bonded contact, the mesh file's equations, and the contacts of a static study need none.
+TEST(FrontIstrDeck, AContactThatNoStepOfTheAnalysisTakesIsNamed) {
+  const struct {
+    const char* what;
+    ePhysicsType physics;
+    eAnalysisType analysis;
+    unsigned steps;
+    eContactType type;
+    const char* warning;  // null: none
+  } cases[] = {
+      {"static", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 1, CONTACT_FRICTIONAL, nullptr},
+      {"transient", PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, 1, CONTACT_FRICTIONLESS, nullptr},
+      {"modal", PHYSICS_STRUCTURAL, ANALYSIS_MODAL, 1, CONTACT_FRICTIONLESS,
+       "the contact \"Touch\" holds nothing in FrontISTR's eigenvalue analysis"},
+      {"modal, frictional", PHYSICS_STRUCTURAL, ANALYSIS_MODAL, 1, CONTACT_FRICTIONAL,
+       "the contact \"Touch\" holds nothing in FrontISTR's eigenvalue analysis"},
+      {"response spectrum", PHYSICS_STRUCTURAL, ANALYSIS_RESPONSE_SPECTRUM, 2, CONTACT_FRICTIONAL,
+       "the contact \"Touch\" holds nothing in FrontISTR's response-spectrum analysis"},
+      {"steady heat", PHYSICS_THERMAL, ANALYSIS_STATIC, 1, CONTACT_FRICTIONAL,
+       "the contact \"Touch\" passes no heat in FrontISTR"},
+      {"transient heat", PHYSICS_THERMAL, ANALYSIS_TRANSIENT, 1, CONTACT_FRICTIONLESS,
+       "the contact \"Touch\" passes no heat in FrontISTR"},
+      {"modal, bonded", PHYSICS_STRUCTURAL, ANALYSIS_MODAL, 1, CONTACT_BONDED, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fstr d("unstepped-contact", 1, c.physics, c.analysis, c.steps);
+    d.set->solvePart->modeCount = 4;
+    if (c.physics == PHYSICS_THERMAL) d.add(Base, BC_TEMPERATURE, std::vector<std::vector<double>>(c.steps + 1, {300.0}));
+    else d.add(Base, BC_FIXED_SUPPORT, std::vector<std::vector<double>>(c.steps + 1, {0, 0, 0}), {true, true, true});
+    if (c.physics == PHYSICS_THERMAL && c.analysis == ANALYSIS_TRANSIENT)
+      d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {300.0}));
+    d.set->dcSet->add(5, new CAEContact(5, "Touch", c.type, 0.3, FORMULATION_LAGRANGE, false));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    std::vector<std::string> named;
+    for (const std::string& warning : d.writer.warnings())
+      if (warning.find("\"Touch\"") != std::string::npos) named.push_back(warning);
+    ASSERT_EQ(named.size(), c.warning ? 1u : 0u) << ::testing::PrintToString(d.writer.warnings());
+    if (c.warning) EXPECT_NE(named[0].find(c.warning), std::string::npos) << named[0];
+    // The warning says what the file shows: a step naming the pair, or none. (The syntax check
+    // knows no response-spectrum cards.)
+    const fstrTest::ControlFile f =
+        c.analysis == ANALYSIS_RESPONSE_SPECTRUM ? fstrTest::parseControl(d.cnt()) : d.parsed();
+    bool stepped = false;
+    for (const fstrTest::Card* step : f.all("STEP"))
+      for (const auto& row : step->data)
+        if (row.size() == 2 && row[0] == "CONTACT" && row[1] == "5") stepped = true;
+    EXPECT_EQ(stepped, c.type != CONTACT_BONDED && c.physics == PHYSICS_STRUCTURAL &&
+                           (c.analysis == ANALYSIS_STATIC || c.analysis == ANALYSIS_TRANSIENT))
+        << d.cnt();
+  }
+}
+
 // In a dynamic or transient heat study the cards carry the factor 1.0 and the amplitude tables
 // carry the values of every step, so a value left blank (the unset marker) in any step would
 // reach the solver through them: a blank component of a load carries no load (no card names an
