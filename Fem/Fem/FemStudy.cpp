@@ -2,6 +2,9 @@
 
 #include <json/json.h>
 
+#include <algorithm>
+#include <map>
+
 #include "ApplicationDPImporter.h"
 #include "CAEEquation.h"
 #include "Fem/FemAdditionalSolver.h"
@@ -116,6 +119,32 @@ double FemStudy::getInitialTemperatureValue() const {
     return 0.0;
   }
   return 0.0;
+}
+
+double FemStudy::getInitialTemperatureValue(const std::vector<unsigned int>& parts) const {
+  std::map<unsigned int, Obj::ProjectObject*> starts;  // by id, as the decks write them
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member && takenByCase(*member) && isA(member, "Fem::FemInitialTemperature")) starts[member->getObjectId()] = member;
+  bool found = false;
+  double common = 0.0;
+  for (unsigned int part : parts) {
+    bool covered = false;
+    double own = 0.0;
+    for (const auto& [id, member] : starts) {
+      const auto* condition = dynamic_cast<const FemConditionBase*>(member);
+      const auto* value = dynamic_cast<Obj::PropertyDecimal*>(member->get_property_by_name("Initial Temperature"));
+      std::vector<unsigned int> ids;
+      if (!condition || !value || !condition->getScopedPartIds(ids) ||
+          std::find(ids.begin(), ids.end(), part) == ids.end())
+        continue;
+      covered = true;
+      own = value->get_value();
+    }
+    if (!covered || (found && own != common)) return getInitialTemperatureValue();
+    found = true;
+    common = own;
+  }
+  return found ? common : getInitialTemperatureValue();
 }
 
 bool FemStudy::hasICObject(int type) const {

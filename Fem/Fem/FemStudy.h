@@ -76,6 +76,10 @@ class FemStudy : public Obj::ProjectObject {
   std::vector<Obj::ProjectObject*> getUnsuppressedBodyCObjects() const;
   std::vector<Obj::ProjectObject*> getUnsuppressedSourceObjects() const;
   double getInitialTemperatureValue() const;
+  /// The initial temperature the given parts all start from: for each part the last initial
+  /// temperature (by id, the decks' order) on its body or on all bodies. Where they start from
+  /// different ones, or none covers one of them, the study's initial temperature above.
+  double getInitialTemperatureValue(const std::vector<unsigned int>& parts) const;
   bool hasICObject(int type) const;
   /// As hasICObject, of the initial conditions that the case takes: none suppressed or on
   /// suppressed parts alone.
