@@ -6807,6 +6807,38 @@ TEST_F(HeatStudyTest, AWallAndAFilmStartFromTheInitialTemperatureOfTheBodyTheyAc
   }
 }
 
+// The two cubes again, each held at its own start, solved steady by our FrontISTR program: the
+// temperature table's row 0, the initial state, spans the two starts, 60 to 100 degC, as the run's
+// set does. It showed the study's first initial temperature, 100 degC, as both extremes.
+TEST_F(HeatStudyTest, TheFrontIstrTemperatureTablesInitialRowSpansTheBodiesStarts) {
+  const double side = 0.01;
+  useSystem(1);
+  Fem::FemPart* hot = addPart(BRepPrimAPI_MakeBox(side, side, side).Shape(), "Hot");
+  Fem::FemPart* warm = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2 * side, 0.0, 0.0), side, side, side).Shape(), "Warm");
+  meshAll(side / 2);
+  ASSERT_TRUE(group->isPartMeshed(hot->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(warm->getObjectId())) << errors();
+  for (const auto& [part, degrees, level] : {std::tuple{hot, 100.0, 0.0}, std::tuple{warm, 60.0, 3 * side}}) {
+    addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start", part, "Body1")
+        ->InitialTemperature.set_value(celsius(degrees));
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", part, faceAt(part, 0, level))
+        ->Temperature.set_value(celsius(degrees));
+  }
+  ASSERT_FALSE(solveHeat(3).empty());
+  auto* temperature = dynamic_cast<Fem::FemResultObject*>(project->add_object("Fem::FemResultTemperature", "Heat"));
+  ASSERT_NE(temperature, nullptr);
+  solution->Member.add_value(temperature);
+  temperature->setParent(solution);
+  kvGph::EditorCoreData* table = femstand::reloadedTable(*temperature);
+  ASSERT_TRUE(table && table->rowCount() == 2);
+  for (int row : {0, 1}) {
+    SCOPED_TRACE(row);
+    EXPECT_NEAR(table->getDblValByRowColumn(row, 2), celsius(60.0), 1e-6);
+    EXPECT_NEAR(table->getDblValByRowColumn(row, 3), celsius(100.0), 1e-6);
+  }
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+}
+
 }  // namespace
 
 namespace {
