@@ -152,7 +152,27 @@ bool FrontCtrlThermal::writeBCTemperature(unsigned id, bool transient, CAEBC* bc
   BCEntry* row = bc->getBCEntry(1);
   // A temperature left free imposes nothing: a static study reads step 1, a transient one every
   // step through the amplitude.
-  if (transient ? bc->getNumEntries() > 0 && bc->IsFreeColumn(0) : row && !row->isImposed(0)) return true;
+  if (transient) {
+    // The card holds the nodes at its amplitude through the whole analysis, the steps that leave
+    // them free included (at the value the free cell keeps), where the CalculiX deck lets them go.
+    unsigned imposed = 0, free = 0;
+    for (unsigned s = 1; s < bc->getNumEntries(); ++s) {
+      const BCEntry* r = bc->getBCEntry(s);
+      if (r && r->isImposed(0) && !r->values.empty()) {
+        if (!imposed) imposed = s;
+      } else if (!free) {
+        free = s;
+      }
+    }
+    if (!imposed) return true;
+    if (free)
+      return ctx->refuse("the temperature \"" + comment(bc->name) + "\" is imposed in load step " +
+                         std::to_string(imposed) + " and not in load step " + std::to_string(free) +
+                         ", and the FrontISTR deck holds it through the whole transient analysis: impose it in "
+                         "every step or in none");
+  } else if (row && !row->isImposed(0)) {
+    return true;
+  }
   if (transient && blankStep(*bc, 0, 1, true) >= 0)
     return ctx->refuse("condition " + std::to_string(id) + " holds a value that is left blank");
   warnLaterSteps(ctx, transient, bc, "temperature");

@@ -1,5 +1,6 @@
 #include "Fem/FemBoundaryCondition.h"
 
+#include <algorithm>
 #include <set>
 
 #include <BRepGProp.hxx>
@@ -425,7 +426,15 @@ double FemBoundaryCondition::timeZeroValue(int column, double stored) const {
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
   if (!study || !study->hasUnsuppressedICObject(kvCAE::BC_INITIAL_TEMPERATURE)) return stored;
-  return study->getInitialTemperatureValue();
+  // The start of the parts the condition acts on: a study whose parts start from initial
+  // temperatures of their own would otherwise ramp a wall from another part's start. A named
+  // selection names no parts here: it takes the study's initial temperature.
+  std::vector<unsigned int> parts;
+  if (getScopingMethod() == 1)
+    for (const Obj::ProjectObject* o : Geometry.objects)
+      if (o && !o->isSuppressed() && std::find(parts.begin(), parts.end(), o->getObjectId()) == parts.end())
+        parts.push_back(o->getObjectId());
+  return study->getInitialTemperatureValue(parts);
 }
 
 double FemBoundaryCondition::calScopedMeshArea() const {

@@ -164,11 +164,13 @@ void FemResultObject::updateTableDataAndAnimationScene() {
       auto* project = static_cast<ProjectFem*>(get_project());
       auto* study = dynamic_cast<FemStudy*>(project->getStudy());
       if (study && !minima.empty() && !maxima.empty()) {
-        // The study's value is in the current unit system; the hub's are in the deck's.
-        const double initial = unitValueInDeck(solution, kvUnit::kvqTemperature,
-                                               FemTableDataHelper::unitOf(kvUnit::kvqTemperature),
-                                               study->getInitialTemperatureValue());
-        minima[0] = maxima[0] = initial;
+        // Bodies that start from initial temperatures of their own span them. The study's
+        // values are in the current unit system; the hub's are in the deck's.
+        double lowest = study->getInitialTemperatureValue(), highest = lowest;
+        study->getInitialTemperatureRange(lowest, highest);
+        const kvUnit::UnitType unit = FemTableDataHelper::unitOf(kvUnit::kvqTemperature);
+        minima[0] = unitValueInDeck(solution, kvUnit::kvqTemperature, unit, lowest);
+        maxima[0] = unitValueInDeck(solution, kvUnit::kvqTemperature, unit, highest);
       }
     }
   } else {

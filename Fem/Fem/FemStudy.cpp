@@ -2,10 +2,15 @@
 
 #include <json/json.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "ApplicationDPImporter.h"
 #include "CAEEquation.h"
 #include "Fem/FemAdditionalSolver.h"
 #include "Fem/FemConditionBase.h"
+#include "Fem/FemGeometryGroup.h"
 #include "Fem/FemPropertyTypes.h"
 #include "Fem/FemStudyHelper.h"
 #include "Fem/FemStudySettings.h"
@@ -116,6 +121,50 @@ double FemStudy::getInitialTemperatureValue() const {
     return 0.0;
   }
   return 0.0;
+}
+
+std::map<unsigned int, double> FemStudy::partStartTemperatures(const std::vector<unsigned int>& parts) const {
+  std::map<unsigned int, Obj::ProjectObject*> starts;  // by id, as the decks write them
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member && takenByCase(*member) && isA(member, "Fem::FemInitialTemperature")) starts[member->getObjectId()] = member;
+  std::map<unsigned int, double> found;
+  for (const auto& [id, member] : starts) {
+    const auto* condition = dynamic_cast<const FemConditionBase*>(member);
+    const auto* value = dynamic_cast<Obj::PropertyDecimal*>(member->get_property_by_name("Initial Temperature"));
+    std::vector<unsigned int> ids;
+    if (!condition || !value || !condition->getScopedPartIds(ids)) continue;
+    for (unsigned int part : parts)
+      if (std::find(ids.begin(), ids.end(), part) != ids.end()) found[part] = value->get_value();
+  }
+  return found;
+}
+
+double FemStudy::getInitialTemperatureValue(const std::vector<unsigned int>& parts) const {
+  const std::map<unsigned int, double> starts = partStartTemperatures(parts);
+  bool found = false;
+  double common = 0.0;
+  for (unsigned int part : parts) {
+    const auto start = starts.find(part);
+    if (start == starts.end() || (found && start->second != common)) return getInitialTemperatureValue();
+    found = true;
+    common = start->second;
+  }
+  return found ? common : getInitialTemperatureValue();
+}
+
+bool FemStudy::getInitialTemperatureRange(double& lowest, double& highest) const {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  auto* group = project ? dynamic_cast<FemGeometryGroup*>(project->getGeometryGroup()) : nullptr;
+  if (!group) return false;
+  const std::vector<unsigned int> parts = group->getUnsuppressedPartIds();
+  const std::map<unsigned int, double> starts = partStartTemperatures(parts);
+  if (parts.empty() || starts.size() != std::set<unsigned int>(parts.begin(), parts.end()).size()) return false;
+  lowest = highest = starts.begin()->second;
+  for (const auto& [part, value] : starts) {
+    lowest = std::min(lowest, value);
+    highest = std::max(highest, value);
+  }
+  return true;
 }
 
 bool FemStudy::hasICObject(int type) const {

@@ -76,6 +76,14 @@ class FemStudy : public Obj::ProjectObject {
   std::vector<Obj::ProjectObject*> getUnsuppressedBodyCObjects() const;
   std::vector<Obj::ProjectObject*> getUnsuppressedSourceObjects() const;
   double getInitialTemperatureValue() const;
+  /// The initial temperature the given parts all start from: for each part the last initial
+  /// temperature (by id, the decks' order) on its body or on all bodies. Where they start from
+  /// different ones, or none covers one of them, the study's initial temperature above.
+  double getInitialTemperatureValue(const std::vector<unsigned int>& parts) const;
+  /// The lowest and highest of the initial temperatures the unsuppressed parts start from, each
+  /// part's found as above; false, the two left as they are, without parts or where one of them
+  /// has none.
+  bool getInitialTemperatureRange(double& lowest, double& highest) const;
   bool hasICObject(int type) const;
   /// As hasICObject, of the initial conditions that the case takes: none suppressed or on
   /// suppressed parts alone.
@@ -104,6 +112,10 @@ class FemStudy : public Obj::ProjectObject {
   Obj::PropertyCoupleArray Member;
 
  private:
+  /// Of the given parts, those that an initial temperature covers, each with the value of the
+  /// last one (by id) on its body or on all bodies.
+  std::map<unsigned int, double> partStartTemperatures(const std::vector<unsigned int>& parts) const;
+
   FemStudySettings* mSettings = nullptr;
   FemStudyHelper* mHelper = nullptr;
   bool mGroupsSet = false;

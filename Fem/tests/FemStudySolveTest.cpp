@@ -74,6 +74,7 @@
 #include "FrontIstrSyntax.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
+#include "KMESHConditions.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "KMESHMeshEditor.h"
@@ -6735,6 +6736,107 @@ TEST_F(HeatStudyTest, InitialTemperaturesOnTwoBodiesStartEachAtItsOwn) {
     EXPECT_NEAR(shownTemperature(temperatures[i]), celsius(xyz[0] < 1.5 * side ? 100.0 : 60.0), 1e-6) << "node " << id;
     ++i;
   }
+}
+
+// The same two cubes, each with a wall held at its own start (100 degC on the hot one, 60 degC on
+// the warm one) and the warm one in a film of air at 60 degC: each cube's wall and film start the
+// step at the start of the cube they act on, not at the study's first initial temperature, so
+// nothing moves. The starts given by an initial temperature on each body, and by one on all
+// bodies (100 degC) that a later one on the warm body overrides. The CalculiX deck ran the warm
+// wall from 100 degC down to 60 degC over the step and warmed the warm cube to 70.7 degC; the
+// FrontISTR amplitudes of the wall and of the film's ambient started at 100 degC as well.
+TEST_F(HeatStudyTest, AWallAndAFilmStartFromTheInitialTemperatureOfTheBodyTheyActOn) {
+  const double side = 0.01;
+  project->AnalysisType.set_value(1L);  // transient
+  settings->CurrentEndTime.set_value(10.0);
+  settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
+  settings->DefinedBy.set_value(1L);         // by time
+  for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
+                                   &settings->MaximumTimeStep})
+    step->set_value(1.0);
+  useSystem(1);
+  Fem::FemPart* hot = addPart(BRepPrimAPI_MakeBox(side, side, side).Shape(), "Hot");
+  Fem::FemPart* warm = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2 * side, 0.0, 0.0), side, side, side).Shape(), "Warm");
+  meshAll(side / 2);
+  ASSERT_TRUE(group->isPartMeshed(hot->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(warm->getObjectId())) << errors();
+  for (bool allBodiesFirst : {false, true}) {
+    SCOPED_TRACE(allBodiesFirst ? "all bodies, then the warm one" : "one on each body");
+    if (allBodiesFirst) {
+      startOnAllBodies()->InitialTemperature.set_value(celsius(100.0));
+    } else {
+      addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start", hot, "Body1")
+          ->InitialTemperature.set_value(celsius(100.0));
+    }
+    addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start", warm, "Body1")
+        ->InitialTemperature.set_value(celsius(60.0));
+    auto* hotWall = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot wall", hot, faceAt(hot, 0, 0.0));
+    hotWall->Temperature.set_value(celsius(100.0));
+    auto* warmWall =
+        addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Warm wall", warm, faceAt(warm, 0, 3 * side));
+    warmWall->Temperature.set_value(celsius(60.0));
+    auto* air = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", warm, faceAt(warm, 2, side));
+    air->FilmCoefficient.set_value(100.0);
+    air->AmbientTemperature.set_value(celsius(60.0));
+    // FrontISTR's amplitudes: the wall's temperature and the film's ambient, from time 0.
+    const struct {
+      Fem::FemBoundaryCondition* bc;
+      std::size_t record;
+      double degrees;
+    } starts[] = {{hotWall, 0, 100.0}, {warmWall, 0, 60.0}, {air, 1, 60.0}};
+    for (const auto& s : starts) {
+      SCOPED_TRACE(s.bc->Label.get_value());
+      std::vector<kvMsh::KMESHBoundaryCondition*> amplitudes;
+      EXPECT_TRUE(s.bc->getAmplitudes(amplitudes));
+      ASSERT_GT(amplitudes.size(), s.record);
+      EXPECT_EQ(amplitudes[s.record]->amplitudes, std::vector<double>(2, celsius(s.degrees)));
+      for (kvMsh::KMESHBoundaryCondition* a : amplitudes) delete a;
+    }
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> temperatures = nodal(1, "TEMP");
+    ASSERT_EQ(temperatures.size(), nodes.size());
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      EXPECT_NEAR(shownTemperature(temperatures[i]), celsius(xyz[0] < 1.5 * side ? 100.0 : 60.0), 1e-6)
+          << "node " << id;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+  }
+}
+
+// The two cubes again, each held at its own start, solved steady by our FrontISTR program: the
+// temperature table's row 0, the initial state, spans the two starts, 60 to 100 degC, as the run's
+// set does. It showed the study's first initial temperature, 100 degC, as both extremes.
+TEST_F(HeatStudyTest, TheFrontIstrTemperatureTablesInitialRowSpansTheBodiesStarts) {
+  const double side = 0.01;
+  useSystem(1);
+  Fem::FemPart* hot = addPart(BRepPrimAPI_MakeBox(side, side, side).Shape(), "Hot");
+  Fem::FemPart* warm = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2 * side, 0.0, 0.0), side, side, side).Shape(), "Warm");
+  meshAll(side / 2);
+  ASSERT_TRUE(group->isPartMeshed(hot->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(warm->getObjectId())) << errors();
+  for (const auto& [part, degrees, level] : {std::tuple{hot, 100.0, 0.0}, std::tuple{warm, 60.0, 3 * side}}) {
+    addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start", part, "Body1")
+        ->InitialTemperature.set_value(celsius(degrees));
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", part, faceAt(part, 0, level))
+        ->Temperature.set_value(celsius(degrees));
+  }
+  ASSERT_FALSE(solveHeat(3).empty());
+  auto* temperature = dynamic_cast<Fem::FemResultObject*>(project->add_object("Fem::FemResultTemperature", "Heat"));
+  ASSERT_NE(temperature, nullptr);
+  solution->Member.add_value(temperature);
+  temperature->setParent(solution);
+  kvGph::EditorCoreData* table = femstand::reloadedTable(*temperature);
+  ASSERT_TRUE(table && table->rowCount() == 2);
+  for (int row : {0, 1}) {
+    SCOPED_TRACE(row);
+    EXPECT_NEAR(table->getDblValByRowColumn(row, 2), celsius(60.0), 1e-6);
+    EXPECT_NEAR(table->getDblValByRowColumn(row, 3), celsius(100.0), 1e-6);
+  }
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
 }
 
 }  // namespace

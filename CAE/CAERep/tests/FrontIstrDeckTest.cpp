@@ -698,6 +698,48 @@ TEST(FrontIstrDeck, ThermalStudies) {
   }
 }
 
+// A transient heat deck takes a wall temperature from its amplitude over the whole analysis: one
+// that a step leaves free went out with its card all the same, and the wall was held in that step
+// at the value its free cell kept (the wall let go in step 2, which the CalculiX deck lets go,
+// held at 100 degrees through step 2 as well). It is refused, naming it and both steps, and the
+// previous file stays; one imposed in every step is written, one free in every step has no card.
+TEST(FrontIstrDeck, ATransientWallTemperatureFreeInSomeStepsIsRefused) {
+  const struct {
+    const char* what;
+    bool imposed1, imposed2;
+    const char* error;  // null: written
+  } cases[] = {{"imposed in both steps", true, true, nullptr},
+               {"let go in step 2", true, false, "is imposed in load step 1 and not in load step 2"},
+               {"held back in step 1", false, true, "is imposed in load step 2 and not in load step 1"},
+               {"free in both steps", false, false, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fstr d("transient-wall-free", 1, PHYSICS_THERMAL, ANALYSIS_TRANSIENT, 2);
+    ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {10.0, 20.0}));
+    d.add(Top, BC_CONVECTION, {{0, 293.15}, {10, 293.15}, {10, 293.15}});
+    auto* wall = new CAEBC(Base);
+    wall->setCombo(Base, "Wall", BC_TEMPERATURE, 3);
+    wall->addStep(0, 0.0, {c.imposed1 || c.imposed2}, {293.15}, kvGph::ConditionStepValue);
+    wall->addStep(1, 10.0, {c.imposed1}, {373.15}, kvGph::ConditionStepValue);
+    wall->addStep(2, 20.0, {c.imposed2}, {373.15}, kvGph::ConditionStepValue);
+    d.set->bcSet->addBC(wall);
+    d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {293.15}));
+    fs::create_directories(d.folder);
+    writeFile(d.folder / "fstr_korvan.cnt", "previous\n");
+    EXPECT_EQ(d.write(), c.error == nullptr) << d.writer.error();
+    const std::string card = "!FIXTEMP, AMP=AMP_" + std::to_string(Base) + "_0\n ID_" + std::to_string(Base) + ", 1.0\n";
+    if (!c.error) {
+      d.parsed();
+      EXPECT_EQ(d.cnt().find(card) != std::string::npos, c.imposed1) << d.cnt();
+      EXPECT_EQ(d.cnt().find("!FIXTEMP") != std::string::npos, c.imposed1) << d.cnt();
+      continue;
+    }
+    EXPECT_NE(d.writer.error().find(c.error), std::string::npos) << d.writer.error();
+    EXPECT_NE(d.writer.error().find("\"Wall\""), std::string::npos) << d.writer.error();
+    EXPECT_EQ(d.cnt(), "previous\n");
+  }
+}
+
 // A nodal heat flux is the heat into each node of its group: "!CFLUX", in the deck's power unit
 // (mW in the millimetre deck), from an amplitude in a transient study. It was left out with a
 // warning, and the study solved without the heat. A structural study leaves it out, as every
