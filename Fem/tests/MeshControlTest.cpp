@@ -30,12 +30,14 @@
 #include "Fem/FemMeshSizing.h"
 #include "Fem/FemMeshSettings.h"
 #include "Fem/FemPart.h"
+#include "Fem/FemSurfaceMesh.h"
 #include "Geom/ShapeBox.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "MeshGroupSupport.h"
+#include "MeshTestSupport.h"
 #include "MeshSettingInflation.h"
 #include "MeshSettingSizing.h"
 #include "PreferenceManager.h"
@@ -613,6 +615,59 @@ TEST_F(MeshGroupTest, ASizingWithoutASizeAboveZeroStopsTheRunNamingIt) {
   const QJsonArray sizings = regionOf(check({a->getObjectId()}), a->getObjectId())["sizings"].toArray();
   ASSERT_EQ(sizings.size(), 1);
   EXPECT_DOUBLE_EQ(sizings[0].toObject()["sizeMax"].toDouble(), 0.5);
+}
+
+// A triangle-surface (STL) part has no faces, edges or vertices of its own for the meshers:
+// netgen meshes its surface as one and left a size on "Face1" out (584 tetrahedra with and
+// without it), and the standard mesher took the name for one of the surfaces it makes of the
+// triangles, which no size reached (a unit cube sized at 0.1 on "Face1" gave 295 tetrahedra,
+// fewer than the 1105 of no sizing). A sizing or inflation on such a name stops the run before
+// the mesher, naming the control, the name and the part; a size on its body still meshes.
+TEST_F(MeshGroupTest, ASizingOrInflationOnAFaceEdgeOrVertexOfAnStlPartStopsTheRun) {
+  auto* skin = dynamic_cast<Fem::FemSurfaceMesh*>(project->add_object("Fem::FemSurfaceMesh", "Skin"));
+  ASSERT_NE(skin, nullptr);
+  skin->Mesh.set_value(*femtest::unitCube());
+  parts->addObject(skin);
+  group->MaximumSize.set_value(0.5);
+  auto* sizing = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Skin Sizing");
+  sizing->MaximumSize.set_value(0.1);
+  auto* inflation = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Skin Layers");
+  const struct {
+    Fem::FemConditionBase* control;
+    const char* name;
+    long mesher;
+  } cases[] = {{sizing, "Face1", 0}, {sizing, "Face1", 1}, {sizing, "Edge1", 1}, {sizing, "Vert1", 2},
+               {inflation, "Edge1", 1}, {inflation, "Face1", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.control->Label.get_value()) + " on " + c.name + ", mesher " + std::to_string(c.mesher));
+    group->Mesher.set_value(c.mesher);
+    sizing->suppress();
+    inflation->suppress();
+    c.control->Geometry.set_value(skin, c.name);
+    c.control->unsuppress();
+    QFile::remove(QString::fromStdString(file("minput.json")));
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("the mesh control \"" + std::string(c.control->Label.get_value()) +
+                                         "\" is applied to " + c.name + " of the part \"Skin\", a triangle surface"))
+        << console.transcript();
+    EXPECT_FALSE(exists("minput.json"));
+    EXPECT_FALSE(group->IsAllMeshed());
+  }
+  // Sized on its body, the part is meshed at that size, finer than without.
+  inflation->suppress();
+  sizing->unsuppress();
+  sizing->Geometry.set_value(skin, "Body1");
+  for (long mesher : {0L, 1L}) {
+    SCOPED_TRACE(mesher);
+    group->Mesher.set_value(mesher);
+    sizing->MaximumSize.set_value(0.5);
+    long coarse = 0, fine = 0;
+    meshCountingElements(group, &coarse);
+    sizing->MaximumSize.set_value(0.1);
+    meshCountingElements(group, &fine);
+    EXPECT_GT(fine, 2 * coarse);
+  }
 }
 
 // The mesh input script holds no number that is not finite: a refinement, first layer height or
