@@ -923,3 +923,32 @@ TEST_F(MeshGroupTest, APartTheMesherLeftWithoutANodeIsNotMeshed) {
     EXPECT_NE(group->getKMeshByPartId(a->getObjectId()), nullptr);
   }
 }
+
+// The size of the group reaches an STL part under either mesher: a unit cube of triangles meshes
+// with more tetrahedra at each smaller size, their edges near the size as meshio reads the part's
+// file. The standard mesher gave the points of the surface sizes of its own, about a fifth of
+// the cube, and came out with 1105 tetrahedra of a median edge of 0.19 at 0.5, 0.3 and 0.2 alike.
+TEST_F(MeshGroupTest, AnStlPartIsMeshedAtTheGroupsSize) {
+  auto* surface = dynamic_cast<Fem::FemSurfaceMesh*>(project->add_object("Fem::FemSurfaceMesh", "Skin"));
+  ASSERT_NE(surface, nullptr);
+  surface->Mesh.set_value(*femtest::unitCube());
+  parts->addObject(surface);
+  const std::string mesh = file("Mesh" + std::to_string(surface->getObjectId()) + ".vtu");
+  for (long mesher : {1L, 0L}) {
+    long previous = 0;
+    for (double size : {0.5, 0.3, 0.2}) {
+      SCOPED_TRACE("mesher " + std::to_string(mesher) + ", size " + std::to_string(size));
+      group->Mesher.set_value(mesher);
+      group->MaximumSize.set_value(size);
+      femtest::ConsoleCapture console;
+      group->run_global_mesh();
+      ASSERT_TRUE(console.errors.empty()) << console.transcript();
+      const QJsonObject read = femtest::runPythonJson("edge_lengths.py", {QString::fromStdString(mesh)});
+      EXPECT_EQ(read["tetra"].toInt(), group->Elements.get_value());
+      EXPECT_GT(read["tetra"].toInt(), previous);
+      EXPECT_GT(read["median"].toDouble(), 0.5 * size);
+      EXPECT_LT(read["median"].toDouble(), 1.25 * size);
+      previous = read["tetra"].toInt();
+    }
+  }
+}
