@@ -213,6 +213,17 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
   for (Obj::ProjectObject* member : group.Member.get_values()) {
     if (!member || member->isSuppressed()) continue;
     std::map<unsigned int, std::vector<std::string>> scoped;
+    // A control scoped by a named selection reaches no part (the project holds no named
+    // selection for it to resolve): the parts were meshed as without it, the run a success.
+    if (auto* control = dynamic_cast<FemConditionBase*>(member);
+        control && isMeshControl(member) && control->getScopingMethod() != 1) {
+      if (!settings.empty())
+        Viraz::MsgConsoleSingleton::Instance().Warning(
+            "Warning: the mesh control \"%s\" is left out: it is scoped by a named selection, which reaches no "
+            "part; scope it by geometry selection to have it.\n",
+            control->Label.get_value());
+      continue;
+    }
     if (auto* mesh = dynamic_cast<FemMeshSettings*>(member)) {
       // The mesh settings' density, optimisation and, for the density of their own, growth and
       // segment counts are those of every part (their size and order are the group's): they put
@@ -362,8 +373,25 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
         const auto found = settings.find(part);
         if (found != settings.end() && found->second) found->second->setInflation(inflation->getObjectId(), record);
       }
+    } else if (auto* method = dynamic_cast<FemMeshMethod*>(member)) {
+      // Every mesher makes tetrahedra, triangles on a shell, whatever the method: a hex-dominant
+      // or sweep method gave a tetrahedral mesh without a word.
+      const long chosen = method->Method.get_value();
+      method->getScopedShapeEntities(scoped, false);
+      if (chosen >= 2 && chosen <= 6 && reachesMeshedPart(scoped, settings))
+        Viraz::MsgConsoleSingleton::Instance().Warning(
+            "Warning: the mesh control \"%s\" is left out: the meshers make no %s mesh; the parts it scopes are "
+            "meshed with tetrahedra, or triangles on shells.\n",
+            method->Label.get_value(), FemMeshMethod::MethodEnums[chosen]);
+    } else if (auto* face = dynamic_cast<FemMeshFace*>(member)) {
+      face->getScopedShapeEntities(scoped, false);
+      if (reachesMeshedPart(scoped, settings))
+        Viraz::MsgConsoleSingleton::Instance().Warning(
+            "Warning: the mesh control \"%s\" is left out: the meshers take no face-meshing control; the faces "
+            "it scopes are meshed freely.\n",
+            face->Label.get_value());
     }
-    // Method and face-meshing controls hand nothing to the mesher.
+    // Method and face-meshing controls hand nothing else to the mesher.
   }
   return true;
 }

@@ -880,6 +880,68 @@ TEST_F(MeshGroupTest, AnInflationTheMesherCannotMakeIsSaidToBeLeftOut) {
   EXPECT_EQ(group->getObjectState(), Interface::Valid);
 }
 
+// A control that no mesher takes is said to be left out, naming it, and the parts are meshed
+// without it: one scoped by a named selection (the project holds none for it to reach), a method
+// other than tetrahedra (every mesher makes tetrahedra, triangles on shells) and a face-meshing
+// control. They were left out without a word, the run a success. A method of tetrahedra, an
+// automatic one and a control scoped by geometry have nothing to say.
+TEST_F(MeshGroupTest, AControlNoMesherTakesIsSaidToBeLeftOut) {
+  Fem::FemPart* box = addBox(project, 2, 2, 2, "Box");
+  group->MaximumSize.set_value(1.0);
+  auto* sizing = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Named Sizing");
+  sizing->Geometry.set_value(box, "Face1");
+  sizing->MaximumSize.set_value(0.5);
+  auto* refinement = addControl<Fem::FemMeshRefinement>(project, group, "Fem::FemMeshRefinement", "Named Refinement");
+  refinement->Geometry.set_value(box, "Face1");
+  refinement->Refinement.set_value(2.0);
+  auto* inflation = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Named Layers");
+  inflation->Geometry.set_value(box, "Edge1");
+  auto* method = addControl<Fem::FemMeshMethod>(project, group, "Fem::FemMeshMethod", "Box Method");
+  method->Geometry.set_value(box, "Body1");
+  auto* face = addControl<Fem::FemMeshFace>(project, group, "Fem::FemMeshFace", "Mapped Face");
+  face->Geometry.set_value(box, "Face1");
+  Fem::FemConditionBase* controls[] = {sizing, refinement, inflation, method, face};
+  const struct {
+    Fem::FemConditionBase* control;
+    long scoping;  // 0 geometry selection, 1 named selection
+    long method;
+    const char* said;  // after "is left out: ", or null for nothing said
+  } cases[] = {{sizing, 1, 0, "it is scoped by a named selection"},
+               {refinement, 1, 0, "it is scoped by a named selection"},
+               {inflation, 1, 0, "it is scoped by a named selection"},
+               {method, 1, 3, "it is scoped by a named selection"},
+               {face, 1, 0, "it is scoped by a named selection"},
+               {method, 0, 2, "the meshers make no Hex Dominant mesh"},
+               {method, 0, 3, "the meshers make no Sweep mesh"},
+               {method, 0, 5, "the meshers make no Cartesian mesh"},
+               {face, 0, 0, "the meshers take no face-meshing control"},
+               {method, 0, 0, nullptr},
+               {method, 0, 1, nullptr},
+               {sizing, 0, 0, nullptr},
+               {refinement, 0, 0, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.control->Label.get_value()) + ", scoping " + std::to_string(c.scoping) + ", method " +
+                 std::to_string(c.method));
+    for (Fem::FemConditionBase* other : controls) other->suppress();
+    c.control->ScopingMethod.set_value(c.scoping);
+    method->Method.set_value(c.method);
+    c.control->unsuppress();
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(console.errors.empty()) << console.transcript();
+    EXPECT_TRUE(group->isPartMeshed(box->getObjectId()));
+    const std::string leftOut = "\"" + std::string(c.control->Label.get_value()) + "\" is left out";
+    std::string warned;
+    for (const std::string& w : console.warnings)
+      if (w.find(leftOut) != std::string::npos) warned += w;
+    if (c.said)
+      EXPECT_NE(warned.find(leftOut + ": " + c.said), std::string::npos) << console.transcript() << warned;
+    else
+      EXPECT_EQ(warned, "");
+    c.control->ScopingMethod.set_value(0L);
+  }
+}
+
 // The mesh settings' density, optimisation and, for a density of their own, growth and segment
 // counts reach the script of every part and the mesh follows them; left at their defaults, or
 // suppressed, the script holds the defaults it held without them. (They reached no mesher: a "Very Fine" density put the mesh out of
