@@ -952,3 +952,33 @@ TEST_F(MeshGroupTest, AnStlPartIsMeshedAtTheGroupsSize) {
     }
   }
 }
+// The gmsh program takes a triangle-surface (STL) file as its mesh: it kept the twelve triangles
+// of a unit cube as the mesh of a shell at every size, the run a success, and made no volume of
+// a solid one ("has no volume element"). Such a part stops the run before the program, naming
+// the part and the meshers that mesh it; the standard mesher meshes the shell at the size.
+TEST_F(MeshGroupTest, TheGmshProgramRefusesAnStlPartNamingIt) {
+  auto* surface = dynamic_cast<Fem::FemSurfaceMesh*>(project->add_object("Fem::FemSurfaceMesh", "Skin"));
+  ASSERT_NE(surface, nullptr);
+  surface->Mesh.set_value(*femtest::unitCube());
+  parts->addObject(surface);
+  group->MaximumSize.set_value(0.2);
+  preferences().set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, KORVAN_GMSH_PROGRAM);
+  const std::string mesh = "Mesh" + std::to_string(surface->getObjectId()) + ".unv";
+  for (long structure : {0L, 1L}) {  // solid, shell
+    SCOPED_TRACE(structure);
+    surface->StructureType.set_value(structure);
+    group->Mesher.set_value(3);
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("the gmsh program cannot mesh the triangle-surface part \"Skin\""))
+        << console.transcript();
+    EXPECT_FALSE(exists(mesh));
+    EXPECT_FALSE(group->isPartMeshed(surface->getObjectId()));
+    EXPECT_FALSE(group->getIsMeshed());
+  }
+  group->Mesher.set_value(1L);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  EXPECT_GT(group->Elements.get_value(), 12 * 4);
+}
