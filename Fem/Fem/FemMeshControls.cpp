@@ -16,6 +16,7 @@
 #include "Fem/FemMeshSizing.h"
 #include "Fem/FemUtilities.h"
 #include "Geom/ShapeFeature.h"
+#include "Mesh/MeshFeature.h"
 #include "MeshHypSettings.h"
 #include "MeshSettingInflation.h"
 #include "MeshSettingSizing.h"
@@ -71,6 +72,31 @@ bool namesExistingEntities(const Obj::ProjectObject& control,
       console.Error("Error: the mesh control \"%s\" is applied to %s of the part \"%s\", which has %lu %s only: "
                     "its geometry changed after the control was scoped. Scope the control again.\n",
                     control.Label.get_value(), name.c_str(), part->Label.get_value(), count, plural);
+      return false;
+    }
+  }
+  return true;
+}
+
+/// Whether a sizing or inflation names the body alone of every triangle-surface part (an STL
+/// part) it reaches; false, with the control, the name and the part on the console, otherwise.
+/// Such a part has no faces, edges or vertices of its own for the meshers: netgen meshes its
+/// surface as one and left a size on "Face1" out without a word, and the standard mesher took
+/// the name for one of the surfaces it makes of the triangles, which a size or layer control
+/// then never reached (a unit cube sized at 0.1 on "Face1" came out with 295 tetrahedra, fewer
+/// than the 1105 of no sizing).
+bool namesBodiesOfSurfaceParts(const Obj::ProjectObject& control,
+                               const std::map<unsigned int, std::vector<std::string>>& scoped) {
+  const Obj::Project* project = control.get_project();
+  for (const auto& [partId, names] : scoped) {
+    const Obj::ProjectObject* part = project ? project->get_object(partId) : nullptr;
+    if (!dynamic_cast<const Mesh::MeshFeature*>(part)) continue;
+    for (const std::string& name : names) {
+      if (name == "Body1") continue;
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: the mesh control \"%s\" is applied to %s of the part \"%s\", a triangle surface, which has no "
+          "faces, edges or vertices of its own for the mesher; scope the control to the part's body.\n",
+          control.Label.get_value(), name.c_str(), part->Label.get_value());
       return false;
     }
   }
@@ -187,6 +213,17 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
   for (Obj::ProjectObject* member : group.Member.get_values()) {
     if (!member || member->isSuppressed()) continue;
     std::map<unsigned int, std::vector<std::string>> scoped;
+    // A control scoped by a named selection reaches no part (the project holds no named
+    // selection for it to resolve): the parts were meshed as without it, the run a success.
+    if (auto* control = dynamic_cast<FemConditionBase*>(member);
+        control && isMeshControl(member) && control->getScopingMethod() != 1) {
+      if (!settings.empty())
+        Viraz::MsgConsoleSingleton::Instance().Warning(
+            "Warning: the mesh control \"%s\" is left out: it is scoped by a named selection, which reaches no "
+            "part; scope it by geometry selection to have it.\n",
+            control->Label.get_value());
+      continue;
+    }
     if (auto* mesh = dynamic_cast<FemMeshSettings*>(member)) {
       // The mesh settings' density, optimisation and, for the density of their own, growth and
       // segment counts are those of every part (their size and order are the group's): they put
@@ -239,7 +276,9 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
       }
     } else if (auto* sizing = dynamic_cast<FemMeshSizing*>(member)) {
       sizing->getScopedShapeEntities(scoped, false);
-      if (!namesExistingEntities(*sizing, scoped) || !namesOneKind(*sizing, scoped)) return false;
+      if (!namesExistingEntities(*sizing, scoped) || !namesBodiesOfSurfaceParts(*sizing, scoped) ||
+          !namesOneKind(*sizing, scoped))
+        return false;
       kvMsh::MeshSettingSizing record(sizing->getObjectId());
       sizing->getSizingOptions(record);
       // The mesh input script reads a local size of 0 as one never set: a sizing left at 0 (or
@@ -288,7 +327,7 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
       }
     } else if (auto* inflation = dynamic_cast<FemMeshInflation*>(member)) {
       inflation->getScopedShapeEntities(scoped, false);
-      if (!namesExistingEntities(*inflation, scoped)) return false;
+      if (!namesExistingEntities(*inflation, scoped) || !namesBodiesOfSurfaceParts(*inflation, scoped)) return false;
       kvMsh::MeshSettingInflation record(inflation->getObjectId());
       inflation->getInflationOptions(record);
       // Only the standard mesher reads boundary layers; the others mesh without them, which is
@@ -334,8 +373,25 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
         const auto found = settings.find(part);
         if (found != settings.end() && found->second) found->second->setInflation(inflation->getObjectId(), record);
       }
+    } else if (auto* method = dynamic_cast<FemMeshMethod*>(member)) {
+      // Every mesher makes tetrahedra, triangles on a shell, whatever the method: a hex-dominant
+      // or sweep method gave a tetrahedral mesh without a word.
+      const long chosen = method->Method.get_value();
+      method->getScopedShapeEntities(scoped, false);
+      if (chosen >= 2 && chosen <= 6 && reachesMeshedPart(scoped, settings))
+        Viraz::MsgConsoleSingleton::Instance().Warning(
+            "Warning: the mesh control \"%s\" is left out: the meshers make no %s mesh; the parts it scopes are "
+            "meshed with tetrahedra, or triangles on shells.\n",
+            method->Label.get_value(), FemMeshMethod::MethodEnums[chosen]);
+    } else if (auto* face = dynamic_cast<FemMeshFace*>(member)) {
+      face->getScopedShapeEntities(scoped, false);
+      if (reachesMeshedPart(scoped, settings))
+        Viraz::MsgConsoleSingleton::Instance().Warning(
+            "Warning: the mesh control \"%s\" is left out: the meshers take no face-meshing control; the faces "
+            "it scopes are meshed freely.\n",
+            face->Label.get_value());
     }
-    // Method and face-meshing controls hand nothing to the mesher.
+    // Method and face-meshing controls hand nothing else to the mesher.
   }
   return true;
 }

@@ -481,6 +481,17 @@ unsigned int FemMeshGroupHelper::runGmsh(const QString& directory, MeshSettings&
   if (kvUnit::UnitsHub::_pcSingleton)
     if (const char* text = kvUnit::UnitsHub::_pcSingleton->getOCCTLengthUnit()) unit = text;
   std::set<unsigned int> leftOut;  // the size controls said to be left out
+  // The program takes a triangle-surface file as the mesh of its surface: it kept the triangles
+  // of a shell part as they were at every size, and made no volume of a solid one.
+  for (const auto& [id, s] : settings)
+    if (s && (s->topoType == kvMsh::MeshTopoStl3d || s->topoType == kvMsh::MeshTopoStlShell)) {
+      const Obj::ProjectObject* part = project() ? project()->get_object(id) : nullptr;
+      console().Error("Error: the gmsh program cannot mesh the triangle-surface part \"%s\" (ID=%u): it keeps the "
+                      "part's own triangles and meshes no volume of them; choose the standard or the netgen mesher "
+                      "of the mesh group, or suppress the part.\n",
+                      part ? part->Label.get_value() : s->name.c_str(), id);
+      return 2;
+    }
   const std::shared_ptr<const bool> alive = liveness();
   for (const auto& [id, s] : settings) {
     if (!s) continue;

@@ -30,12 +30,14 @@
 #include "Fem/FemMeshSizing.h"
 #include "Fem/FemMeshSettings.h"
 #include "Fem/FemPart.h"
+#include "Fem/FemSurfaceMesh.h"
 #include "Geom/ShapeBox.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "MeshGroupSupport.h"
+#include "MeshTestSupport.h"
 #include "MeshSettingInflation.h"
 #include "MeshSettingSizing.h"
 #include "PreferenceManager.h"
@@ -615,6 +617,59 @@ TEST_F(MeshGroupTest, ASizingWithoutASizeAboveZeroStopsTheRunNamingIt) {
   EXPECT_DOUBLE_EQ(sizings[0].toObject()["sizeMax"].toDouble(), 0.5);
 }
 
+// A triangle-surface (STL) part has no faces, edges or vertices of its own for the meshers:
+// netgen meshes its surface as one and left a size on "Face1" out (584 tetrahedra with and
+// without it), and the standard mesher took the name for one of the surfaces it makes of the
+// triangles, which no size reached (a unit cube sized at 0.1 on "Face1" gave 295 tetrahedra,
+// fewer than the 1105 of no sizing). A sizing or inflation on such a name stops the run before
+// the mesher, naming the control, the name and the part; a size on its body still meshes.
+TEST_F(MeshGroupTest, ASizingOrInflationOnAFaceEdgeOrVertexOfAnStlPartStopsTheRun) {
+  auto* skin = dynamic_cast<Fem::FemSurfaceMesh*>(project->add_object("Fem::FemSurfaceMesh", "Skin"));
+  ASSERT_NE(skin, nullptr);
+  skin->Mesh.set_value(*femtest::unitCube());
+  parts->addObject(skin);
+  group->MaximumSize.set_value(0.5);
+  auto* sizing = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Skin Sizing");
+  sizing->MaximumSize.set_value(0.1);
+  auto* inflation = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Skin Layers");
+  const struct {
+    Fem::FemConditionBase* control;
+    const char* name;
+    long mesher;
+  } cases[] = {{sizing, "Face1", 0}, {sizing, "Face1", 1}, {sizing, "Edge1", 1}, {sizing, "Vert1", 2},
+               {inflation, "Edge1", 1}, {inflation, "Face1", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.control->Label.get_value()) + " on " + c.name + ", mesher " + std::to_string(c.mesher));
+    group->Mesher.set_value(c.mesher);
+    sizing->suppress();
+    inflation->suppress();
+    c.control->Geometry.set_value(skin, c.name);
+    c.control->unsuppress();
+    QFile::remove(QString::fromStdString(file("minput.json")));
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("the mesh control \"" + std::string(c.control->Label.get_value()) +
+                                         "\" is applied to " + c.name + " of the part \"Skin\", a triangle surface"))
+        << console.transcript();
+    EXPECT_FALSE(exists("minput.json"));
+    EXPECT_FALSE(group->IsAllMeshed());
+  }
+  // Sized on its body, the part is meshed at that size, finer than without.
+  inflation->suppress();
+  sizing->unsuppress();
+  sizing->Geometry.set_value(skin, "Body1");
+  for (long mesher : {0L, 1L}) {
+    SCOPED_TRACE(mesher);
+    group->Mesher.set_value(mesher);
+    sizing->MaximumSize.set_value(0.5);
+    long coarse = 0, fine = 0;
+    meshCountingElements(group, &coarse);
+    sizing->MaximumSize.set_value(0.1);
+    meshCountingElements(group, &fine);
+    EXPECT_GT(fine, 2 * coarse);
+  }
+}
+
 // The mesh input script holds no number that is not finite: a refinement, first layer height or
 // growth rate that was no number went in as none, the mesher took its own default for it (a
 // refinement of 1, a first height of 0.01, a growth of 1.2) and the run ended as a success; a
@@ -823,6 +878,68 @@ TEST_F(MeshGroupTest, AnInflationTheMesherCannotMakeIsSaidToBeLeftOut) {
   group->run_global_mesh();
   EXPECT_FALSE(warnedOf(console)) << console.transcript();
   EXPECT_EQ(group->getObjectState(), Interface::Valid);
+}
+
+// A control that no mesher takes is said to be left out, naming it, and the parts are meshed
+// without it: one scoped by a named selection (the project holds none for it to reach), a method
+// other than tetrahedra (every mesher makes tetrahedra, triangles on shells) and a face-meshing
+// control. They were left out without a word, the run a success. A method of tetrahedra, an
+// automatic one and a control scoped by geometry have nothing to say.
+TEST_F(MeshGroupTest, AControlNoMesherTakesIsSaidToBeLeftOut) {
+  Fem::FemPart* box = addBox(project, 2, 2, 2, "Box");
+  group->MaximumSize.set_value(1.0);
+  auto* sizing = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Named Sizing");
+  sizing->Geometry.set_value(box, "Face1");
+  sizing->MaximumSize.set_value(0.5);
+  auto* refinement = addControl<Fem::FemMeshRefinement>(project, group, "Fem::FemMeshRefinement", "Named Refinement");
+  refinement->Geometry.set_value(box, "Face1");
+  refinement->Refinement.set_value(2.0);
+  auto* inflation = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Named Layers");
+  inflation->Geometry.set_value(box, "Edge1");
+  auto* method = addControl<Fem::FemMeshMethod>(project, group, "Fem::FemMeshMethod", "Box Method");
+  method->Geometry.set_value(box, "Body1");
+  auto* face = addControl<Fem::FemMeshFace>(project, group, "Fem::FemMeshFace", "Mapped Face");
+  face->Geometry.set_value(box, "Face1");
+  Fem::FemConditionBase* controls[] = {sizing, refinement, inflation, method, face};
+  const struct {
+    Fem::FemConditionBase* control;
+    long scoping;  // 0 geometry selection, 1 named selection
+    long method;
+    const char* said;  // after "is left out: ", or null for nothing said
+  } cases[] = {{sizing, 1, 0, "it is scoped by a named selection"},
+               {refinement, 1, 0, "it is scoped by a named selection"},
+               {inflation, 1, 0, "it is scoped by a named selection"},
+               {method, 1, 3, "it is scoped by a named selection"},
+               {face, 1, 0, "it is scoped by a named selection"},
+               {method, 0, 2, "the meshers make no Hex Dominant mesh"},
+               {method, 0, 3, "the meshers make no Sweep mesh"},
+               {method, 0, 5, "the meshers make no Cartesian mesh"},
+               {face, 0, 0, "the meshers take no face-meshing control"},
+               {method, 0, 0, nullptr},
+               {method, 0, 1, nullptr},
+               {sizing, 0, 0, nullptr},
+               {refinement, 0, 0, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.control->Label.get_value()) + ", scoping " + std::to_string(c.scoping) + ", method " +
+                 std::to_string(c.method));
+    for (Fem::FemConditionBase* other : controls) other->suppress();
+    c.control->ScopingMethod.set_value(c.scoping);
+    method->Method.set_value(c.method);
+    c.control->unsuppress();
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(console.errors.empty()) << console.transcript();
+    EXPECT_TRUE(group->isPartMeshed(box->getObjectId()));
+    const std::string leftOut = "\"" + std::string(c.control->Label.get_value()) + "\" is left out";
+    std::string warned;
+    for (const std::string& w : console.warnings)
+      if (w.find(leftOut) != std::string::npos) warned += w;
+    if (c.said)
+      EXPECT_NE(warned.find(leftOut + ": " + c.said), std::string::npos) << console.transcript() << warned;
+    else
+      EXPECT_EQ(warned, "");
+    c.control->ScopingMethod.set_value(0L);
+  }
 }
 
 // The mesh settings' density, optimisation and, for a density of their own, growth and segment

@@ -923,3 +923,62 @@ TEST_F(MeshGroupTest, APartTheMesherLeftWithoutANodeIsNotMeshed) {
     EXPECT_NE(group->getKMeshByPartId(a->getObjectId()), nullptr);
   }
 }
+
+// The size of the group reaches an STL part under either mesher: a unit cube of triangles meshes
+// with more tetrahedra at each smaller size, their edges near the size as meshio reads the part's
+// file. The standard mesher gave the points of the surface sizes of its own, about a fifth of
+// the cube, and came out with 1105 tetrahedra of a median edge of 0.19 at 0.5, 0.3 and 0.2 alike.
+TEST_F(MeshGroupTest, AnStlPartIsMeshedAtTheGroupsSize) {
+  auto* surface = dynamic_cast<Fem::FemSurfaceMesh*>(project->add_object("Fem::FemSurfaceMesh", "Skin"));
+  ASSERT_NE(surface, nullptr);
+  surface->Mesh.set_value(*femtest::unitCube());
+  parts->addObject(surface);
+  const std::string mesh = file("Mesh" + std::to_string(surface->getObjectId()) + ".vtu");
+  for (long mesher : {1L, 0L}) {
+    long previous = 0;
+    for (double size : {0.5, 0.3, 0.2}) {
+      SCOPED_TRACE("mesher " + std::to_string(mesher) + ", size " + std::to_string(size));
+      group->Mesher.set_value(mesher);
+      group->MaximumSize.set_value(size);
+      femtest::ConsoleCapture console;
+      group->run_global_mesh();
+      ASSERT_TRUE(console.errors.empty()) << console.transcript();
+      const QJsonObject read = femtest::runPythonJson("edge_lengths.py", {QString::fromStdString(mesh)});
+      EXPECT_EQ(read["tetra"].toInt(), group->Elements.get_value());
+      EXPECT_GT(read["tetra"].toInt(), previous);
+      EXPECT_GT(read["median"].toDouble(), 0.5 * size);
+      EXPECT_LT(read["median"].toDouble(), 1.25 * size);
+      previous = read["tetra"].toInt();
+    }
+  }
+}
+// The gmsh program takes a triangle-surface (STL) file as its mesh: it kept the twelve triangles
+// of a unit cube as the mesh of a shell at every size, the run a success, and made no volume of
+// a solid one ("has no volume element"). Such a part stops the run before the program, naming
+// the part and the meshers that mesh it; the standard mesher meshes the shell at the size.
+TEST_F(MeshGroupTest, TheGmshProgramRefusesAnStlPartNamingIt) {
+  auto* surface = dynamic_cast<Fem::FemSurfaceMesh*>(project->add_object("Fem::FemSurfaceMesh", "Skin"));
+  ASSERT_NE(surface, nullptr);
+  surface->Mesh.set_value(*femtest::unitCube());
+  parts->addObject(surface);
+  group->MaximumSize.set_value(0.2);
+  preferences().set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, KORVAN_GMSH_PROGRAM);
+  const std::string mesh = "Mesh" + std::to_string(surface->getObjectId()) + ".unv";
+  for (long structure : {0L, 1L}) {  // solid, shell
+    SCOPED_TRACE(structure);
+    surface->StructureType.set_value(structure);
+    group->Mesher.set_value(3);
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("the gmsh program cannot mesh the triangle-surface part \"Skin\""))
+        << console.transcript();
+    EXPECT_FALSE(exists(mesh));
+    EXPECT_FALSE(group->isPartMeshed(surface->getObjectId()));
+    EXPECT_FALSE(group->getIsMeshed());
+  }
+  group->Mesher.set_value(1L);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  EXPECT_GT(group->Elements.get_value(), 12 * 4);
+}

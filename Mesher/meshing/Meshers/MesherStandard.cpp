@@ -678,6 +678,11 @@ bool MesherStandard::setParametersFromInputScript(const std::string& directory, 
   const bool stl = s.topoType == MeshTopoStl3d || s.topoType == MeshTopoStlShell;
   batchMode = stl ? 10 : dim;
   batchArgument = stl ? s.angleTolFacetOverlap : 0.0;
+  // The library gives the points it makes of an STL surface sizes of its own, about a fifth of
+  // the surface's extent, and meshes no coarser than those: a unit cube came out with the same
+  // 1105 tetrahedra at every size from 1 down to 0.2. The sizes of an STL region are the
+  // region's alone.
+  setNumber("Mesh.MeshSizeFromPoints", stl ? 0 : 1);
   homeDirectory = directory;
   fileList.assign(1, directory + "/" + entry.getGeomFileName());
   outputFile = directory + "/" + entry.getMeshFileName();
