@@ -35,6 +35,7 @@ void CurveFittingSwiftVoce::startValues(const std::vector<double>& x,
   double s0 = first, Q = 1.001, beta = 0.1;
   voceStart(x, y, s0, Q, beta);
   _param = {K, e0, n, s0, Q, beta, 0.5};
+  _offsetFloor = swiftOffsetFloor(x);
 }
 
 // The residual with plain doubles, for direct evaluation.

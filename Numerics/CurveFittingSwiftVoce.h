@@ -18,10 +18,10 @@ class CurveFittingSwiftVoce : public GeneralCurveFit<CurveFittingSwiftVoce, 7> {
 
   static CurveFittingBase* Create();
   static bool inDomain(double x, double) { return x >= 0; }
-  /// K, n, σ0, Q and β, which the residual keeps positive, and α within [0, 1].
-  static bool bounds(int i, double& lo, double& hi) {
-    if (i == 1) return false;
-    lo = i == 6 ? 0 : DBL_MIN;
+  /// K, n, σ0, Q and β, which the residual keeps positive, α within [0, 1], and ε0 above minus
+  /// the smallest strain of the data being solved.
+  bool bounds(int i, double& lo, double& hi) const {
+    lo = i == 6 ? 0 : i == 1 ? _offsetFloor : DBL_MIN;
     hi = i == 6 ? 1 : HUGE_VAL;
     return true;
   }
@@ -33,6 +33,9 @@ class CurveFittingSwiftVoce : public GeneralCurveFit<CurveFittingSwiftVoce, 7> {
   static const char* seriesName() { return "Swift-Voce Curve"; }
   static constexpr SeriesParameterCount seriesCount = SeriesParameterCount::Exactly;
   void startValues(const std::vector<double>& x, const std::vector<double>& y);
+
+ private:
+  double _offsetFloor = DBL_MIN;  ///< lower bound of ε0 for the data of the current solve
 };
 
 using SwiftVoceResidual = CurvePointResidual<CurveFittingSwiftVoce, 7>;

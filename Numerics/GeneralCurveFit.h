@@ -116,7 +116,8 @@ class GeneralCurveFit : public CurveFittingBase {
   bool canEvaluate() const { return true; }
   static constexpr double cauchyScale = 0.0;
   /// The closed range lo ≤ parameter i ≤ hi that the solver keeps to, for a parameter whose
-  /// residual refuses values beyond it; false for a free parameter.
+  /// residual refuses values beyond it; false for a free parameter. A fit whose range depends on
+  /// the data makes it a member that reads what its startValues kept of them.
   static bool bounds(int, double&, double&) { return false; }
 
  protected:

@@ -55,11 +55,11 @@ inline void scaleUnknowns(ceres::Problem& problem, double* scales, double* unkno
 /// outside its bounds gets none (the solver would move it inside): the residual refuses it, and
 /// the solve cannot start.
 template <class Fit>
-void boundUnknowns(ceres::Problem& problem, const double* start, const double* scales,
-                   double* unknowns, int k) {
+void boundUnknowns(ceres::Problem& problem, const Fit& fit, const double* start,
+                   const double* scales, double* unknowns, int k) {
   for (int i = 0; i < k; ++i) {
     double lo = 0, hi = 0;
-    if (!Fit::bounds(i, lo, hi) || !(start[i] >= lo && start[i] <= hi)) continue;
+    if (!fit.bounds(i, lo, hi) || !(start[i] >= lo && start[i] <= hi)) continue;
     double l = lo / scales[i], u = hi / scales[i];
     while (l * scales[i] < lo) l = std::nextafter(l, HUGE_VAL);
     while (u * scales[i] > hi) u = std::nextafter(u, -HUGE_VAL);
@@ -136,7 +136,8 @@ CurveFitSolveState GeneralCurveFit<Fit, K>::solveCurveFitting(CurveSolverType so
         general_fit_detail::costFunction(functor, std::make_index_sequence<K>{}), loss, blocks));
   }
   general_fit_detail::scaleUnknowns(problem, scales.data(), unknowns.data(), K);
-  general_fit_detail::boundUnknowns<Fit>(problem, _param.data(), scales.data(), unknowns.data(), K);
+  general_fit_detail::boundUnknowns(problem, static_cast<const Fit&>(*this), _param.data(),
+                                    scales.data(), unknowns.data(), K);
   std::vector<double> residuals;
   CurveFitSolveState state = SolveAndEvaluate(options, problem, ids, residuals);
   // Steps along a bound converge slowly: a parameter that the solve left on one is held there

@@ -1,6 +1,7 @@
 #include "HardeningStartValues.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -38,6 +39,14 @@ bool swiftStart(const std::vector<double>& x, const std::vector<double>& y, doub
     }
   }
   return found;
+}
+
+double swiftOffsetFloor(const std::vector<double>& x) {
+  double lo = 0, hi = 0;
+  valueRange(x, lo, hi);
+  // −lo and the double above it differ by rounding only: x + floor > 0 holds exactly at x = lo.
+  const double floor = std::nextafter(-lo, HUGE_VAL);
+  return std::isfinite(floor) && std::fabs(floor) >= DBL_MIN ? floor : DBL_MIN;
 }
 
 // The best β of a grid, σ0 and Q by linear least squares (σ0 + Q − Q·e^(−β·x)) at each.

@@ -648,3 +648,49 @@ print(json.dumps(out))
     expectClose(o.parameters, scipy[k]["p"].get<std::vector<double>>(), 1e-4, label);
   }
 }
+
+// Hardening increments (the yield stress taken off) that rise from 0 at the first strain, read
+// with noise of 1 % of the largest: the Swift offset ε0 of their least squares lies at minus the first strain,
+// below which the residual refuses it (ε + ε0 must stay positive). The fit is the least squares
+// of scipy's least_squares with ε0 bounded there, where the offset pressing against the
+// residual's refusal stopped the solve short and it came back solved.
+TEST(GeneralFits, SwiftOffsetAtMinusTheFirstStrainGivesTheBoundedLeastSquaresOfScipy) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import least_squares
+out = []
+for c in json.load(open(sys.argv[1])):
+    x, y = np.array(c["x"]), np.array(c["y"])
+    r = lambda q: q[0] * np.maximum(x + q[1], 0) ** q[2] - y
+    s = least_squares(r, c["start"], bounds=([0, -x.min(), 0], np.inf), x_scale="jac",
+                      ftol=1e-15, xtol=1e-15, gtol=1e-15)
+    out.append({"p": list(s.x), "ssr": float(np.sum(s.fun ** 2))})
+print(json.dumps(out))
+)";
+  const Model swift = [](double t, const auto& p) { return p[0] * std::pow(t + p[1], p[2]); };
+  const std::vector<double> x = linspace(0.002, 0.2, 40);
+  std::vector<std::vector<double>> runs;
+  nlohmann::json input = nlohmann::json::array();
+  for (double n : {0.4, 1.5})
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+      // Noise of 1 % of the largest reading, also on the first, which is 0.
+      std::vector<double> y = evaluate(swift, x, {300, -0.002, n});
+      std::mt19937 rng(seed);
+      std::normal_distribution<double> noise(0.0, 0.01 * y.back());
+      for (double& v : y) v += noise(rng);
+      runs.push_back(y);
+      input.push_back({{"x", x}, {"y", runs.back()}, {"start", {300, -0.0019, n}}});
+    }
+  const nlohmann::json scipy = runPythonCheck(script, input);
+  ASSERT_TRUE(scipy.is_array() && scipy.size() == runs.size()) << "scipy did not run";
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const std::string label = "run " + std::to_string(k);
+    const Outcome o = solve(Swift, x, runs[k]);
+    ASSERT_EQ(o.state, Solved) << label;
+    double ssr = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      ssr += std::pow(runs[k][i] - swift(x[i], o.parameters), 2);
+    EXPECT_LE(ssr, scipy[k]["ssr"].get<double>() * (1 + 1e-6)) << label;
+    expectClose(o.parameters, scipy[k]["p"].get<std::vector<double>>(), 1e-3, label);
+  }
+}
