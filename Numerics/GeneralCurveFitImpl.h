@@ -82,6 +82,25 @@ inline bool holdOnBounds(ceres::Problem& problem, double* unknowns, int k) {
   return held;
 }
 
+/// True when an unknown that lies on one of its bounds is held back by it: the cost falls, by
+/// more than the solver's gradient tolerance, as it moves off the bound into the box. Holding it
+/// there while the others were solved again does not make the point a least-squares solution.
+inline bool boundHoldsBack(ceres::Problem& problem, const std::vector<double*>& blocks,
+                           const double* unknowns, int k, double tolerance) {
+  ceres::Problem::EvaluateOptions eo;
+  eo.parameter_blocks = blocks;
+  double cost = 0;
+  std::vector<double> gradient;
+  if (!problem.Evaluate(eo, &cost, nullptr, &gradient, nullptr)) return false;
+  for (int i = 0; i < k; ++i) {
+    double* q = blocks[i];
+    if (unknowns[i] == problem.GetParameterLowerBound(q, 0) && gradient[i] < -tolerance)
+      return true;
+    if (unknowns[i] == problem.GetParameterUpperBound(q, 0) && gradient[i] > tolerance) return true;
+  }
+  return false;
+}
+
 /// True when the last digits of the parameters move the curve by little beside the data: with
 /// the residuals relative to the data, Σ_j |u_j·∂r_i/∂u_j| is what residual i does when every
 /// unknown moves by its own size, so that times the rounding unit is what the rounding of the
@@ -141,10 +160,16 @@ CurveFitSolveState GeneralCurveFit<Fit, K>::solveCurveFitting(CurveSolverType so
   std::vector<double> residuals;
   CurveFitSolveState state = SolveAndEvaluate(options, problem, ids, residuals);
   // Steps along a bound converge slowly: a parameter that the solve left on one is held there
-  // and the others are solved again.
-  if (general_fit_detail::holdOnBounds(problem, unknowns.data(), K)) {
+  // and the others are solved again. Where the others then want a held one back in the box, all
+  // are solved once more, and so on, a few rounds at most.
+  for (int round = 0; round < 5 && general_fit_detail::holdOnBounds(problem, unknowns.data(), K);
+       ++round) {
     state = SolveAndEvaluate(options, problem, ids, residuals);
     for (double* q : blocks) problem.SetParameterBlockVariable(q);
+    if (state != Solved || !general_fit_detail::boundHoldsBack(problem, blocks, unknowns.data(), K,
+                                                               options.gradientTolerance))
+      break;
+    state = SolveAndEvaluate(options, problem, ids, residuals);
   }
   if (state == Solved && !general_fit_detail::parametersCarryTheCurve(problem, blocks, K))
     state = NotUsable;

@@ -650,10 +650,10 @@ print(json.dumps(out))
 }
 
 // Hardening increments (the yield stress taken off) that rise from 0 at the first strain, read
-// with noise of 1 % of the largest: the Swift offset ε0 of their least squares lies at minus the first strain,
-// below which the residual refuses it (ε + ε0 must stay positive). The fit is the least squares
-// of scipy's least_squares with ε0 bounded there, where the offset pressing against the
-// residual's refusal stopped the solve short and it came back solved.
+// with noise of 1 % of the largest: the Swift offset ε0 of their least squares lies at minus the
+// first strain, below which the residual refuses it (ε + ε0 must stay positive). The fit is the
+// least squares of scipy's least_squares with ε0 bounded there, where the offset pressing against
+// the residual's refusal stopped the solve short and it came back solved.
 TEST(GeneralFits, SwiftOffsetAtMinusTheFirstStrainGivesTheBoundedLeastSquaresOfScipy) {
   const char* script = R"(
 import json, sys, numpy as np
@@ -693,4 +693,60 @@ print(json.dumps(out))
     EXPECT_LE(ssr, scipy[k]["ssr"].get<double>() * (1 + 1e-6)) << label;
     expectClose(o.parameters, scipy[k]["p"].get<std::vector<double>>(), 1e-3, label);
   }
+}
+
+// Swift-Voce fits of increments 300·(ε − 0.002)^1.5 + 5 read with noise of 1 % of the largest:
+// σ0, Q and β end on their bound 0 in one solve, are held there while the others are solved
+// again, and then the others would have σ0 back in the box. The fit is a bounded least-squares
+// solution: scipy's least_squares, started from it, finds no smaller sum of squares, where σ0
+// stayed on its bound and the fits came back solved with sums of squares of 3.85 and 5.54
+// beside 2.37 and 3.55.
+TEST(GeneralFits, CoefficientsHeldOnABoundAreLetGoWhereTheFitWantsThemBack) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import least_squares
+out = []
+for c in json.load(open(sys.argv[1])):
+    x, y = np.array(c["x"]), np.array(c["y"])
+    def r(q):
+        swift = q[0] * np.maximum(x + q[1], 0) ** q[2]
+        return q[6] * swift + (1 - q[6]) * (q[3] + q[4] * (1 - np.exp(-q[5] * x))) - y
+    lo, hi = [0, -x.min(), 0, 0, 0, 0, 0], [np.inf] * 6 + [1]
+    s = least_squares(r, np.clip(c["start"], lo, hi), bounds=(lo, hi), x_scale="jac",
+                      ftol=1e-15, xtol=1e-15, gtol=1e-15)
+    out.append({"ssr": float(np.sum(s.fun ** 2))})
+print(json.dumps(out))
+)";
+  const Model swiftVoce = [](double t, const auto& p) {
+    return p[6] * p[0] * std::pow(t + p[1], p[2]) +
+           (1 - p[6]) * (p[3] + p[4] * (1 - std::exp(-p[5] * t)));
+  };
+  const std::vector<double> x = linspace(0.002, 0.2, 40);
+  const std::vector<std::vector<double>> readings = {
+      {0.0913425, 0.325688, 0.394289, 0.219461, 1.10748, 1.33131, 1.45303, 2.16347,
+       2.55196,   3.00787,  3.43931,  4.10374,  4.31657, 5.04365, 5.55736, 6.4629,
+       6.95598,   7.52939,  8.08097,  8.9198,   9.70875, 10.3708, 11.5404, 12.2366,
+       12.0431,   13.0661,  14.3412,  15.1138,  16.1355, 17.0055, 18.3919, 18.4372,
+       19.545,    21.1127,  21.6859,  22.6463,  23.3051, 23.9888, 25.4655, 26.4601},
+      {0.539442, -0.566973, 0.417459, 0.413833, 0.748543, 1.15634, 1.06105, 1.94857,
+       2.22691,  3.80844,   3.49148,  3.86603,  4.43687,  4.91014, 5.4059,  6.20133,
+       7.07286,  7.54363,   8.54079,  8.93497,  9.71301,  10.8522, 11.3425, 11.837,
+       12.7113,  13.7083,   14.8989,  15.1541,  16.0146,  17.213,  17.5979, 18.6541,
+       19.878,   20.7262,   21.5391,  22.6482,  22.6935,  24.6944, 25.1676, 25.9903}};
+  std::vector<double> sums;
+  nlohmann::json input = nlohmann::json::array();
+  for (std::vector<double> y : readings) {
+    for (double& v : y) v += 5;
+    const Outcome o = solve(SwiftVoce, x, y);
+    ASSERT_EQ(o.state, Solved) << "run " << sums.size();
+    double ssr = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      ssr += std::pow(y[i] - swiftVoce(x[i], o.parameters), 2);
+    sums.push_back(ssr);
+    input.push_back({{"x", x}, {"y", y}, {"start", o.parameters}});
+  }
+  const nlohmann::json scipy = runPythonCheck(script, input);
+  ASSERT_TRUE(scipy.is_array() && scipy.size() == sums.size()) << "scipy did not run";
+  for (std::size_t k = 0; k < sums.size(); ++k)
+    EXPECT_LE(sums[k], scipy[k]["ssr"].get<double>() * (1 + 1e-6)) << "run " << k;
 }
