@@ -33,7 +33,10 @@ void CurveFittingSwiftVoce::startValues(const std::vector<double>& x,
   double K = meanAbsRatio(x, y, 1e-6), e0 = 1.001, n = 0.1;
   swiftStart(x, y, K, e0, n);
   double s0 = first, Q = 1.001, beta = 0.1;
-  voceStart(x, y, s0, Q, beta);
+  // Without a start from the data σ0 is the first stress, unless the residual would refuse it
+  // (a reading at or below 0, as increments read with noise may begin): then a thousandth of the
+  // largest reading, within the bound the solver keeps σ0 to.
+  if (!voceStart(x, y, s0, Q, beta) && !(s0 > 0)) s0 = 1e-3 * largestMagnitude(y);
   _param = {K, e0, n, s0, Q, beta, 0.5};
   _offsetFloor = swiftOffsetFloor(x);
 }

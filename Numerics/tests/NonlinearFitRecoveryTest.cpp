@@ -750,3 +750,42 @@ print(json.dumps(out))
   for (std::size_t k = 0; k < sums.size(); ++k)
     EXPECT_LE(sums[k], scipy[k]["ssr"].get<double>() * (1 + 1e-6)) << "run " << k;
 }
+
+// Swift-Voce increments 300·(ε − 0.002)^1.5 read with noise of 1 % of the largest, the first
+// reading below 0: the data give the Voce half no start of its own (they are not concave), and σ0
+// started at that first reading, which the residual refuses, so the solve could not start and
+// the fit was not usable. It now starts σ0 inside its bound and reaches the least squares that
+// scipy's least_squares, started from it, does not improve on.
+TEST(GeneralFits, SwiftVoceIncrementsBeginningBelowZeroAreFitted) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import least_squares
+c = json.load(open(sys.argv[1]))
+x, y = np.array(c["x"]), np.array(c["y"])
+def r(q):
+    swift = q[0] * np.maximum(x + q[1], 0) ** q[2]
+    return q[6] * swift + (1 - q[6]) * (q[3] + q[4] * (1 - np.exp(-q[5] * x))) - y
+lo, hi = [0, -x.min(), 0, 0, 0, 0, 0], [np.inf] * 6 + [1]
+s = least_squares(r, np.clip(c["start"], lo, hi), bounds=(lo, hi), x_scale="jac", ftol=1e-15,
+                  xtol=1e-15, gtol=1e-15)
+print(json.dumps({"ssr": float(np.sum(s.fun ** 2))}))
+)";
+  const std::vector<double> x = linspace(0.002, 0.2, 40);
+  const std::vector<double> y = {
+      -0.227909, 0.637647, 0.210815, 0.533163, 0.972368, 1.67525, 1.55574, 2.19574,
+      2.48171,   2.54322,  3.64113,  4.229,    4.44779,  5.08263, 5.28797, 5.90209,
+      6.84199,   7.77213,  8.16353,  9.06497,  9.96239,  10.4689, 11.3502, 12.3532,
+      12.4303,   13.7621,  13.8892,  15.3395,  16.1327,  16.8044, 17.5474, 18.7148,
+      19.5363,   20.5986,  21.275,   22.6153,  23.1672,  24.344,  25.3177, 26.7665};
+  const Outcome o = solve(SwiftVoce, x, y);
+  ASSERT_EQ(o.state, Solved);
+  const std::vector<double>& p = o.parameters;
+  double ssr = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double voce = p[3] + p[4] * (1 - std::exp(-p[5] * x[i]));
+    ssr += std::pow(y[i] - (p[6] * p[0] * std::pow(x[i] + p[1], p[2]) + (1 - p[6]) * voce), 2);
+  }
+  const nlohmann::json scipy = runPythonCheck(script, {{"x", x}, {"y", y}, {"start", p}});
+  ASSERT_TRUE(scipy.is_object()) << "scipy did not run";
+  EXPECT_LE(ssr, scipy["ssr"].get<double>() * (1 + 1e-6));
+}
