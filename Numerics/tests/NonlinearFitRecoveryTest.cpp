@@ -789,3 +789,51 @@ print(json.dumps({"ssr": float(np.sum(s.fun ** 2))}))
   ASSERT_TRUE(scipy.is_object()) << "scipy did not run";
   EXPECT_LE(ssr, scipy["ssr"].get<double>() * (1 + 1e-6));
 }
+
+// Swift laws K·ε^n (ε0 = 0) read from ε = 0 with noise of 1 % of the largest reading: the least
+// squares want ε0 down to 0, where the derivative n·K·(ε + ε0)^(n − 1) at the first strain grows
+// without bound. With ε0 kept only above DBL_MIN its squares overflowed, the solver could not
+// form a step and eight of the nine fits came back not usable. They are now the bounded least
+// squares of scipy's least_squares.
+TEST(GeneralFits, SwiftLawsReadFromZeroStrainGiveTheBoundedLeastSquaresOfScipy) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import least_squares
+out = []
+for c in json.load(open(sys.argv[1])):
+    x, y = np.array(c["x"]), np.array(c["y"])
+    r = lambda q: q[0] * np.maximum(x + q[1], 1e-300) ** q[2] - y
+    s = least_squares(r, c["start"], bounds=([0, 0, 0], np.inf), x_scale="jac", ftol=1e-15,
+                      xtol=1e-15, gtol=1e-15)
+    out.append({"p": list(s.x), "ssr": float(np.sum(s.fun ** 2))})
+print(json.dumps(out))
+)";
+  const Model swift = [](double t, const auto& p) { return p[0] * std::pow(t + p[1], p[2]); };
+  const std::vector<double> x = linspace(0, 0.3, 30);
+  std::vector<std::vector<double>> runs;
+  nlohmann::json input = nlohmann::json::array();
+  for (double n : {0.1, 0.3, 0.6})
+    for (unsigned seed : {1u, 2u, 3u}) {
+      std::vector<double> y = evaluate(swift, x, {600, 0, n});
+      std::mt19937 rng(seed);
+      std::normal_distribution<double> noise(0.0, 0.01 * y.back());
+      for (double& v : y) v += noise(rng);
+      runs.push_back(y);
+      input.push_back({{"x", x}, {"y", y}, {"start", {600, 1e-6, n}}});
+    }
+  const nlohmann::json scipy = runPythonCheck(script, input);
+  ASSERT_TRUE(scipy.is_array() && scipy.size() == runs.size()) << "scipy did not run";
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const std::string label = "run " + std::to_string(k);
+    const Outcome o = solve(Swift, x, runs[k]);
+    ASSERT_EQ(o.state, Solved) << label;
+    double ssr = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      ssr += std::pow(runs[k][i] - swift(x[i], o.parameters), 2);
+    EXPECT_LE(ssr, scipy[k]["ssr"].get<double>() * (1 + 1e-2)) << label;
+    const std::vector<double> p = scipy[k]["p"];
+    EXPECT_NEAR(o.parameters[0], p[0], 1e-2 * p[0]) << label;
+    EXPECT_NEAR(o.parameters[2], p[2], 1e-2 * p[2]) << label;
+    EXPECT_NEAR(o.parameters[1], p[1], 1e-6) << label;
+  }
+}
