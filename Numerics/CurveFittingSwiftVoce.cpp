@@ -41,6 +41,40 @@ void CurveFittingSwiftVoce::startValues(const std::vector<double>& x,
   _offsetFloor = swiftOffsetFloor(x);
 }
 
+CurveFitSolveState CurveFittingSwiftVoce::solveCurveFitting(CurveSolverType solver,
+                                                           const std::vector<int>& counts,
+                                                           const std::vector<double>& x,
+                                                           const std::vector<double>& y,
+                                                           const cfSolverOptions& options) {
+  using Base = GeneralCurveFit<CurveFittingSwiftVoce, 7>;
+  _holdMix = false;
+  const CurveFitSolveState state = Base::solveCurveFitting(solver, counts, x, y, options);
+  if (state != Solved && state != NotUsable) return state;
+  if (state == Solved && _param[6] > 0 && _param[6] < 1) return state;
+  // The first solve as it ended, to return to where the second does no better.
+  const std::array<double, 7> firstParam = _param;
+  const std::vector<double> firstValues = _vecCalculatedValues;
+  const std::string firstBrief = _strBriefReport, firstFull = _strFullReport;
+  const double scale = largestMagnitude(y);  // squares in its units stay in range
+  const auto sumOfSquares = [&]() {
+    std::vector<double> v;
+    calculateY(x, v);
+    double sum = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) sum += std::pow((y[i] - v[i]) / scale, 2);
+    return sum;
+  };
+  const double firstSsr = state == Solved ? sumOfSquares() : HUGE_VAL;
+  _holdMix = true;
+  const CurveFitSolveState second = Base::solveCurveFitting(solver, counts, x, y, options);
+  _holdMix = false;
+  if (second == Solved && sumOfSquares() < firstSsr) return second;
+  _param = firstParam;
+  _vecCalculatedValues = firstValues;
+  _strBriefReport = firstBrief;
+  _strFullReport = firstFull;
+  return state;
+}
+
 // The residual with plain doubles, for direct evaluation.
 template bool CurveFittingSwiftVoce::residual<double>(const double*, double, double, double*);
 template class GeneralCurveFit<CurveFittingSwiftVoce, 7>;

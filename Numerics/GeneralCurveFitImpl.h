@@ -157,6 +157,9 @@ CurveFitSolveState GeneralCurveFit<Fit, K>::solveCurveFitting(CurveSolverType so
   general_fit_detail::scaleUnknowns(problem, scales.data(), unknowns.data(), K);
   general_fit_detail::boundUnknowns(problem, static_cast<const Fit&>(*this), _param.data(),
                                     scales.data(), unknowns.data(), K);
+  const Fit& fit = static_cast<const Fit&>(*this);
+  for (int i = 0; i < K; ++i)
+    if (fit.heldAtStart(i)) problem.SetParameterBlockConstant(blocks[i]);
   std::vector<double> residuals;
   CurveFitSolveState state = SolveAndEvaluate(options, problem, ids, residuals);
   // Steps along a bound converge slowly: a parameter that the solve left on one is held there
@@ -165,7 +168,8 @@ CurveFitSolveState GeneralCurveFit<Fit, K>::solveCurveFitting(CurveSolverType so
   for (int round = 0; round < 5 && general_fit_detail::holdOnBounds(problem, unknowns.data(), K);
        ++round) {
     state = SolveAndEvaluate(options, problem, ids, residuals);
-    for (double* q : blocks) problem.SetParameterBlockVariable(q);
+    for (int i = 0; i < K; ++i)
+      if (!fit.heldAtStart(i)) problem.SetParameterBlockVariable(blocks[i]);
     if (state != Solved || !general_fit_detail::boundHoldsBack(problem, blocks, unknowns.data(), K,
                                                                options.gradientTolerance))
       break;

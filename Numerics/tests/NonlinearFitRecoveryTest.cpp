@@ -837,3 +837,28 @@ print(json.dumps(out))
     EXPECT_NEAR(o.parameters[1], p[1], 1e-6) << label;
   }
 }
+
+// Swift-Voce curves read without noise, whose first solve drives α onto its bound 1: the Voce
+// half then drops out, with σ0, Q and β left wherever they were, and the fit came back solved
+// though far from the data (sums of squares of 22.6 and 3.59 where the curves pass through every
+// reading). The fit now solves again with α held at its start and keeps the better of the two.
+TEST(GeneralFits, SwiftVoceFitsThatDropOneHalfAreSolvedAgainWithTheMixHeld) {
+  const Model swiftVoce = [](double t, const auto& p) {
+    return p[6] * p[0] * std::pow(t + p[1], p[2]) +
+           (1 - p[6]) * (p[3] + p[4] * (1 - std::exp(-p[5] * t)));
+  };
+  const struct {
+    std::vector<double> truth, x;
+  } curves[] = {{{600, 0.01, 0.2, 200, 150, 20, 0.5}, linspace(0.01, 2.0, 25)},
+                {{300, 0, 0.5, 100, 80, 0.4, 0.7}, linspace(0.2, 20, 30)}};
+  for (const auto& c : curves) {
+    const std::vector<double> y = evaluate(swiftVoce, c.x, c.truth);
+    const Outcome o = solve(SwiftVoce, c.x, y);
+    const std::string label = "x up to " + std::to_string(c.x.back());
+    ASSERT_EQ(o.state, Solved) << label;
+    double worst = 0;
+    for (std::size_t i = 0; i < c.x.size(); ++i)
+      worst = std::max(worst, std::fabs(swiftVoce(c.x[i], o.parameters) - y[i]));
+    EXPECT_LE(worst, 1e-6 * y.back()) << label;
+  }
+}
