@@ -25,6 +25,7 @@ void CurveFittingSwift::startValues(const std::vector<double>& x, const std::vec
   double K = meanAbsRatio(x, y, 1e-6), e0 = 1.001, n = 0.1;
   swiftStart(x, y, K, e0, n);
   _param = {K, e0, n};
+  _offsetFloor = swiftOffsetFloor(x);
 }
 
 // The residual with plain doubles, for direct evaluation.

@@ -16,10 +16,10 @@ class CurveFittingSwift : public GeneralCurveFit<CurveFittingSwift, 3> {
 
   static CurveFittingBase* Create();
   static bool inDomain(double x, double) { return x >= 0; }
-  /// K and n, which the residual keeps positive.
-  static bool bounds(int i, double& lo, double& hi) {
-    if (i == 1) return false;
-    lo = DBL_MIN;
+  /// K and n, which the residual keeps positive, and ε0, which it keeps above minus the
+  /// smallest strain of the data being solved.
+  bool bounds(int i, double& lo, double& hi) const {
+    lo = i == 1 ? _offsetFloor : DBL_MIN;
     hi = HUGE_VAL;
     return true;
   }
@@ -31,6 +31,9 @@ class CurveFittingSwift : public GeneralCurveFit<CurveFittingSwift, 3> {
   static const char* seriesName() { return "Swift Curve"; }
   static constexpr SeriesParameterCount seriesCount = SeriesParameterCount::Exactly;
   void startValues(const std::vector<double>& x, const std::vector<double>& y);
+
+ private:
+  double _offsetFloor = DBL_MIN;  ///< lower bound of ε0 for the data of the current solve
 };
 
 using SwiftResidual = CurvePointResidual<CurveFittingSwift, 3>;

@@ -33,8 +33,46 @@ void CurveFittingSwiftVoce::startValues(const std::vector<double>& x,
   double K = meanAbsRatio(x, y, 1e-6), e0 = 1.001, n = 0.1;
   swiftStart(x, y, K, e0, n);
   double s0 = first, Q = 1.001, beta = 0.1;
-  voceStart(x, y, s0, Q, beta);
+  // Without a start from the data σ0 is the first stress, unless the residual would refuse it
+  // (a reading at or below 0, as increments read with noise may begin): then a thousandth of the
+  // largest reading, within the bound the solver keeps σ0 to.
+  if (!voceStart(x, y, s0, Q, beta) && !(s0 > 0)) s0 = 1e-3 * largestMagnitude(y);
   _param = {K, e0, n, s0, Q, beta, 0.5};
+  _offsetFloor = swiftOffsetFloor(x);
+}
+
+CurveFitSolveState CurveFittingSwiftVoce::solveCurveFitting(CurveSolverType solver,
+                                                           const std::vector<int>& counts,
+                                                           const std::vector<double>& x,
+                                                           const std::vector<double>& y,
+                                                           const cfSolverOptions& options) {
+  using Base = GeneralCurveFit<CurveFittingSwiftVoce, 7>;
+  _holdMix = false;
+  const CurveFitSolveState state = Base::solveCurveFitting(solver, counts, x, y, options);
+  if (state != Solved && state != NotUsable) return state;
+  if (state == Solved && _param[6] > 0 && _param[6] < 1) return state;
+  // The first solve as it ended, to return to where the second does no better.
+  const std::array<double, 7> firstParam = _param;
+  const std::vector<double> firstValues = _vecCalculatedValues;
+  const std::string firstBrief = _strBriefReport, firstFull = _strFullReport;
+  const double scale = largestMagnitude(y);  // squares in its units stay in range
+  const auto sumOfSquares = [&]() {
+    std::vector<double> v;
+    calculateY(x, v);
+    double sum = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) sum += std::pow((y[i] - v[i]) / scale, 2);
+    return sum;
+  };
+  const double firstSsr = state == Solved ? sumOfSquares() : HUGE_VAL;
+  _holdMix = true;
+  const CurveFitSolveState second = Base::solveCurveFitting(solver, counts, x, y, options);
+  _holdMix = false;
+  if (second == Solved && sumOfSquares() < firstSsr) return second;
+  _param = firstParam;
+  _vecCalculatedValues = firstValues;
+  _strBriefReport = firstBrief;
+  _strFullReport = firstFull;
+  return state;
 }
 
 // The residual with plain doubles, for direct evaluation.

@@ -22,7 +22,10 @@ bool CurveFittingVoce::residual(const T* p, double x, double y, T* r) {
 
 void CurveFittingVoce::startValues(const std::vector<double>& x, const std::vector<double>& y) {
   double s0 = y[0], Q = 1.001, beta = 0.1;
-  voceStart(x, y, s0, Q, beta);
+  // Without a start from the data σ0 is the first stress, unless the residual would refuse it
+  // (a reading at or below 0, as increments read with noise may begin): then a thousandth of the
+  // largest reading, within the bound the solver keeps σ0 to.
+  if (!voceStart(x, y, s0, Q, beta) && !(s0 > 0)) s0 = 1e-3 * largestMagnitude(y);
   _param = {s0, Q, beta};
 }
 

@@ -56,8 +56,8 @@ struct CurvePointResidual {
 ///   static const char* seriesName();
 ///   static constexpr SeriesParameterCount seriesCount;
 ///   void startValues(const std::vector<double>& x, const std::vector<double>& y);
-/// and, where it departs from the defaults below, residual, inDomain, canEvaluate, cauchyScale
-/// and bounds. The parameters live in `_param` in the fit's order, which is the order of every
+/// and, where it departs from the defaults below, residual, inDomain, canEvaluate, cauchyScale,
+/// bounds and heldAtStart. The parameters live in `_param` in the fit's order, which is the order of every
 /// parameter vector.
 ///
 /// Data are refused (InvalidInput, before anything is solved) when x and y differ in length,
@@ -116,8 +116,12 @@ class GeneralCurveFit : public CurveFittingBase {
   bool canEvaluate() const { return true; }
   static constexpr double cauchyScale = 0.0;
   /// The closed range lo ≤ parameter i ≤ hi that the solver keeps to, for a parameter whose
-  /// residual refuses values beyond it; false for a free parameter.
+  /// residual refuses values beyond it; false for a free parameter. A fit whose range depends on
+  /// the data makes it a member that reads what its startValues kept of them.
   static bool bounds(int, double&, double&) { return false; }
+  /// True for a parameter that the solve keeps at its start; a fit that holds one for a second
+  /// solve makes it a member.
+  static bool heldAtStart(int) { return false; }
 
  protected:
   GeneralCurveFit() { _param.fill(kvUnit::invalidValue()); }

@@ -55,11 +55,11 @@ inline void scaleUnknowns(ceres::Problem& problem, double* scales, double* unkno
 /// outside its bounds gets none (the solver would move it inside): the residual refuses it, and
 /// the solve cannot start.
 template <class Fit>
-void boundUnknowns(ceres::Problem& problem, const double* start, const double* scales,
-                   double* unknowns, int k) {
+void boundUnknowns(ceres::Problem& problem, const Fit& fit, const double* start,
+                   const double* scales, double* unknowns, int k) {
   for (int i = 0; i < k; ++i) {
     double lo = 0, hi = 0;
-    if (!Fit::bounds(i, lo, hi) || !(start[i] >= lo && start[i] <= hi)) continue;
+    if (!fit.bounds(i, lo, hi) || !(start[i] >= lo && start[i] <= hi)) continue;
     double l = lo / scales[i], u = hi / scales[i];
     while (l * scales[i] < lo) l = std::nextafter(l, HUGE_VAL);
     while (u * scales[i] > hi) u = std::nextafter(u, -HUGE_VAL);
@@ -80,6 +80,25 @@ inline bool holdOnBounds(ceres::Problem& problem, double* unknowns, int k) {
     held = true;
   }
   return held;
+}
+
+/// True when an unknown that lies on one of its bounds is held back by it: the cost falls, by
+/// more than the solver's gradient tolerance, as it moves off the bound into the box. Holding it
+/// there while the others were solved again does not make the point a least-squares solution.
+inline bool boundHoldsBack(ceres::Problem& problem, const std::vector<double*>& blocks,
+                           const double* unknowns, int k, double tolerance) {
+  ceres::Problem::EvaluateOptions eo;
+  eo.parameter_blocks = blocks;
+  double cost = 0;
+  std::vector<double> gradient;
+  if (!problem.Evaluate(eo, &cost, nullptr, &gradient, nullptr)) return false;
+  for (int i = 0; i < k; ++i) {
+    double* q = blocks[i];
+    if (unknowns[i] == problem.GetParameterLowerBound(q, 0) && gradient[i] < -tolerance)
+      return true;
+    if (unknowns[i] == problem.GetParameterUpperBound(q, 0) && gradient[i] > tolerance) return true;
+  }
+  return false;
 }
 
 /// True when the last digits of the parameters move the curve by little beside the data: with
@@ -136,14 +155,25 @@ CurveFitSolveState GeneralCurveFit<Fit, K>::solveCurveFitting(CurveSolverType so
         general_fit_detail::costFunction(functor, std::make_index_sequence<K>{}), loss, blocks));
   }
   general_fit_detail::scaleUnknowns(problem, scales.data(), unknowns.data(), K);
-  general_fit_detail::boundUnknowns<Fit>(problem, _param.data(), scales.data(), unknowns.data(), K);
+  general_fit_detail::boundUnknowns(problem, static_cast<const Fit&>(*this), _param.data(),
+                                    scales.data(), unknowns.data(), K);
+  const Fit& fit = static_cast<const Fit&>(*this);
+  for (int i = 0; i < K; ++i)
+    if (fit.heldAtStart(i)) problem.SetParameterBlockConstant(blocks[i]);
   std::vector<double> residuals;
   CurveFitSolveState state = SolveAndEvaluate(options, problem, ids, residuals);
   // Steps along a bound converge slowly: a parameter that the solve left on one is held there
-  // and the others are solved again.
-  if (general_fit_detail::holdOnBounds(problem, unknowns.data(), K)) {
+  // and the others are solved again. Where the others then want a held one back in the box, all
+  // are solved once more, and so on, a few rounds at most.
+  for (int round = 0; round < 5 && general_fit_detail::holdOnBounds(problem, unknowns.data(), K);
+       ++round) {
     state = SolveAndEvaluate(options, problem, ids, residuals);
-    for (double* q : blocks) problem.SetParameterBlockVariable(q);
+    for (int i = 0; i < K; ++i)
+      if (!fit.heldAtStart(i)) problem.SetParameterBlockVariable(blocks[i]);
+    if (state != Solved || !general_fit_detail::boundHoldsBack(problem, blocks, unknowns.data(), K,
+                                                               options.gradientTolerance))
+      break;
+    state = SolveAndEvaluate(options, problem, ids, residuals);
   }
   if (state == Solved && !general_fit_detail::parametersCarryTheCurve(problem, blocks, K))
     state = NotUsable;

@@ -1,6 +1,7 @@
 #include "HardeningStartValues.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -38,6 +39,19 @@ bool swiftStart(const std::vector<double>& x, const std::vector<double>& y, doub
     }
   }
   return found;
+}
+
+double swiftOffsetFloor(const std::vector<double>& x) {
+  double lo = 0, hi = 0;
+  valueRange(x, lo, hi);
+  // ε + ε0 at the smallest strain stays at least a 1e-100th of the largest strain: there the
+  // derivative n·K·(ε + ε0)^(n − 1) of a law with n < 1 stays below about 1e100 times its size,
+  // so that the squares the solver forms of it stay within the range of doubles, where at DBL_MIN
+  // (data from ε = 0) they overflowed and the solve failed. Where that margin is below the
+  // rounding of −lo, the double above −lo: x + floor > 0 still holds exactly at x = lo.
+  const double margin = 1e-100 * largestMagnitude(x);
+  const double floor = std::max(-lo + margin, std::nextafter(-lo, HUGE_VAL));
+  return std::isfinite(floor) && std::fabs(floor) >= DBL_MIN ? floor : DBL_MIN;
 }
 
 // The best β of a grid, σ0 and Q by linear least squares (σ0 + Q − Q·e^(−β·x)) at each.

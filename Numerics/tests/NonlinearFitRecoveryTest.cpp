@@ -648,3 +648,217 @@ print(json.dumps(out))
     expectClose(o.parameters, scipy[k]["p"].get<std::vector<double>>(), 1e-4, label);
   }
 }
+
+// Hardening increments (the yield stress taken off) that rise from 0 at the first strain, read
+// with noise of 1 % of the largest: the Swift offset ε0 of their least squares lies at minus the
+// first strain, below which the residual refuses it (ε + ε0 must stay positive). The fit is the
+// least squares of scipy's least_squares with ε0 bounded there, where the offset pressing against
+// the residual's refusal stopped the solve short and it came back solved.
+TEST(GeneralFits, SwiftOffsetAtMinusTheFirstStrainGivesTheBoundedLeastSquaresOfScipy) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import least_squares
+out = []
+for c in json.load(open(sys.argv[1])):
+    x, y = np.array(c["x"]), np.array(c["y"])
+    r = lambda q: q[0] * np.maximum(x + q[1], 0) ** q[2] - y
+    s = least_squares(r, c["start"], bounds=([0, -x.min(), 0], np.inf), x_scale="jac",
+                      ftol=1e-15, xtol=1e-15, gtol=1e-15)
+    out.append({"p": list(s.x), "ssr": float(np.sum(s.fun ** 2))})
+print(json.dumps(out))
+)";
+  const Model swift = [](double t, const auto& p) { return p[0] * std::pow(t + p[1], p[2]); };
+  const std::vector<double> x = linspace(0.002, 0.2, 40);
+  std::vector<std::vector<double>> runs;
+  nlohmann::json input = nlohmann::json::array();
+  for (double n : {0.4, 1.5})
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+      // Noise of 1 % of the largest reading, also on the first, which is 0.
+      std::vector<double> y = evaluate(swift, x, {300, -0.002, n});
+      std::mt19937 rng(seed);
+      std::normal_distribution<double> noise(0.0, 0.01 * y.back());
+      for (double& v : y) v += noise(rng);
+      runs.push_back(y);
+      input.push_back({{"x", x}, {"y", runs.back()}, {"start", {300, -0.0019, n}}});
+    }
+  const nlohmann::json scipy = runPythonCheck(script, input);
+  ASSERT_TRUE(scipy.is_array() && scipy.size() == runs.size()) << "scipy did not run";
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const std::string label = "run " + std::to_string(k);
+    const Outcome o = solve(Swift, x, runs[k]);
+    ASSERT_EQ(o.state, Solved) << label;
+    double ssr = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      ssr += std::pow(runs[k][i] - swift(x[i], o.parameters), 2);
+    EXPECT_LE(ssr, scipy[k]["ssr"].get<double>() * (1 + 1e-6)) << label;
+    expectClose(o.parameters, scipy[k]["p"].get<std::vector<double>>(), 1e-3, label);
+  }
+}
+
+// Swift-Voce fits of increments 300·(ε − 0.002)^1.5 + 5 read with noise of 1 % of the largest:
+// σ0, Q and β end on their bound 0 in one solve, are held there while the others are solved
+// again, and then the others would have σ0 back in the box. The fit is a bounded least-squares
+// solution: scipy's least_squares, started from it, finds no smaller sum of squares, where σ0
+// stayed on its bound and the fits came back solved with sums of squares of 3.85 and 5.54
+// beside 2.37 and 3.55.
+TEST(GeneralFits, CoefficientsHeldOnABoundAreLetGoWhereTheFitWantsThemBack) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import least_squares
+out = []
+for c in json.load(open(sys.argv[1])):
+    x, y = np.array(c["x"]), np.array(c["y"])
+    def r(q):
+        swift = q[0] * np.maximum(x + q[1], 0) ** q[2]
+        return q[6] * swift + (1 - q[6]) * (q[3] + q[4] * (1 - np.exp(-q[5] * x))) - y
+    lo, hi = [0, -x.min(), 0, 0, 0, 0, 0], [np.inf] * 6 + [1]
+    s = least_squares(r, np.clip(c["start"], lo, hi), bounds=(lo, hi), x_scale="jac",
+                      ftol=1e-15, xtol=1e-15, gtol=1e-15)
+    out.append({"ssr": float(np.sum(s.fun ** 2))})
+print(json.dumps(out))
+)";
+  const Model swiftVoce = [](double t, const auto& p) {
+    return p[6] * p[0] * std::pow(t + p[1], p[2]) +
+           (1 - p[6]) * (p[3] + p[4] * (1 - std::exp(-p[5] * t)));
+  };
+  const std::vector<double> x = linspace(0.002, 0.2, 40);
+  const std::vector<std::vector<double>> readings = {
+      {0.0913425, 0.325688, 0.394289, 0.219461, 1.10748, 1.33131, 1.45303, 2.16347,
+       2.55196,   3.00787,  3.43931,  4.10374,  4.31657, 5.04365, 5.55736, 6.4629,
+       6.95598,   7.52939,  8.08097,  8.9198,   9.70875, 10.3708, 11.5404, 12.2366,
+       12.0431,   13.0661,  14.3412,  15.1138,  16.1355, 17.0055, 18.3919, 18.4372,
+       19.545,    21.1127,  21.6859,  22.6463,  23.3051, 23.9888, 25.4655, 26.4601},
+      {0.539442, -0.566973, 0.417459, 0.413833, 0.748543, 1.15634, 1.06105, 1.94857,
+       2.22691,  3.80844,   3.49148,  3.86603,  4.43687,  4.91014, 5.4059,  6.20133,
+       7.07286,  7.54363,   8.54079,  8.93497,  9.71301,  10.8522, 11.3425, 11.837,
+       12.7113,  13.7083,   14.8989,  15.1541,  16.0146,  17.213,  17.5979, 18.6541,
+       19.878,   20.7262,   21.5391,  22.6482,  22.6935,  24.6944, 25.1676, 25.9903}};
+  std::vector<double> sums;
+  nlohmann::json input = nlohmann::json::array();
+  for (std::vector<double> y : readings) {
+    for (double& v : y) v += 5;
+    const Outcome o = solve(SwiftVoce, x, y);
+    ASSERT_EQ(o.state, Solved) << "run " << sums.size();
+    double ssr = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      ssr += std::pow(y[i] - swiftVoce(x[i], o.parameters), 2);
+    sums.push_back(ssr);
+    input.push_back({{"x", x}, {"y", y}, {"start", o.parameters}});
+  }
+  const nlohmann::json scipy = runPythonCheck(script, input);
+  ASSERT_TRUE(scipy.is_array() && scipy.size() == sums.size()) << "scipy did not run";
+  for (std::size_t k = 0; k < sums.size(); ++k)
+    EXPECT_LE(sums[k], scipy[k]["ssr"].get<double>() * (1 + 1e-6)) << "run " << k;
+}
+
+// Swift-Voce increments 300·(ε − 0.002)^1.5 read with noise of 1 % of the largest, the first
+// reading below 0: the data give the Voce half no start of its own (they are not concave), and σ0
+// started at that first reading, which the residual refuses, so the solve could not start and
+// the fit was not usable. It now starts σ0 inside its bound and reaches the least squares that
+// scipy's least_squares, started from it, does not improve on.
+TEST(GeneralFits, SwiftVoceIncrementsBeginningBelowZeroAreFitted) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import least_squares
+c = json.load(open(sys.argv[1]))
+x, y = np.array(c["x"]), np.array(c["y"])
+def r(q):
+    swift = q[0] * np.maximum(x + q[1], 0) ** q[2]
+    return q[6] * swift + (1 - q[6]) * (q[3] + q[4] * (1 - np.exp(-q[5] * x))) - y
+lo, hi = [0, -x.min(), 0, 0, 0, 0, 0], [np.inf] * 6 + [1]
+s = least_squares(r, np.clip(c["start"], lo, hi), bounds=(lo, hi), x_scale="jac", ftol=1e-15,
+                  xtol=1e-15, gtol=1e-15)
+print(json.dumps({"ssr": float(np.sum(s.fun ** 2))}))
+)";
+  const std::vector<double> x = linspace(0.002, 0.2, 40);
+  const std::vector<double> y = {
+      -0.227909, 0.637647, 0.210815, 0.533163, 0.972368, 1.67525, 1.55574, 2.19574,
+      2.48171,   2.54322,  3.64113,  4.229,    4.44779,  5.08263, 5.28797, 5.90209,
+      6.84199,   7.77213,  8.16353,  9.06497,  9.96239,  10.4689, 11.3502, 12.3532,
+      12.4303,   13.7621,  13.8892,  15.3395,  16.1327,  16.8044, 17.5474, 18.7148,
+      19.5363,   20.5986,  21.275,   22.6153,  23.1672,  24.344,  25.3177, 26.7665};
+  const Outcome o = solve(SwiftVoce, x, y);
+  ASSERT_EQ(o.state, Solved);
+  const std::vector<double>& p = o.parameters;
+  double ssr = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double voce = p[3] + p[4] * (1 - std::exp(-p[5] * x[i]));
+    ssr += std::pow(y[i] - (p[6] * p[0] * std::pow(x[i] + p[1], p[2]) + (1 - p[6]) * voce), 2);
+  }
+  const nlohmann::json scipy = runPythonCheck(script, {{"x", x}, {"y", y}, {"start", p}});
+  ASSERT_TRUE(scipy.is_object()) << "scipy did not run";
+  EXPECT_LE(ssr, scipy["ssr"].get<double>() * (1 + 1e-6));
+}
+
+// Swift laws K·ε^n (ε0 = 0) read from ε = 0 with noise of 1 % of the largest reading: the least
+// squares want ε0 down to 0, where the derivative n·K·(ε + ε0)^(n − 1) at the first strain grows
+// without bound. With ε0 kept only above DBL_MIN its squares overflowed, the solver could not
+// form a step and eight of the nine fits came back not usable. They are now the bounded least
+// squares of scipy's least_squares.
+TEST(GeneralFits, SwiftLawsReadFromZeroStrainGiveTheBoundedLeastSquaresOfScipy) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import least_squares
+out = []
+for c in json.load(open(sys.argv[1])):
+    x, y = np.array(c["x"]), np.array(c["y"])
+    r = lambda q: q[0] * np.maximum(x + q[1], 1e-300) ** q[2] - y
+    s = least_squares(r, c["start"], bounds=([0, 0, 0], np.inf), x_scale="jac", ftol=1e-15,
+                      xtol=1e-15, gtol=1e-15)
+    out.append({"p": list(s.x), "ssr": float(np.sum(s.fun ** 2))})
+print(json.dumps(out))
+)";
+  const Model swift = [](double t, const auto& p) { return p[0] * std::pow(t + p[1], p[2]); };
+  const std::vector<double> x = linspace(0, 0.3, 30);
+  std::vector<std::vector<double>> runs;
+  nlohmann::json input = nlohmann::json::array();
+  for (double n : {0.1, 0.3, 0.6})
+    for (unsigned seed : {1u, 2u, 3u}) {
+      std::vector<double> y = evaluate(swift, x, {600, 0, n});
+      std::mt19937 rng(seed);
+      std::normal_distribution<double> noise(0.0, 0.01 * y.back());
+      for (double& v : y) v += noise(rng);
+      runs.push_back(y);
+      input.push_back({{"x", x}, {"y", y}, {"start", {600, 1e-6, n}}});
+    }
+  const nlohmann::json scipy = runPythonCheck(script, input);
+  ASSERT_TRUE(scipy.is_array() && scipy.size() == runs.size()) << "scipy did not run";
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const std::string label = "run " + std::to_string(k);
+    const Outcome o = solve(Swift, x, runs[k]);
+    ASSERT_EQ(o.state, Solved) << label;
+    double ssr = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      ssr += std::pow(runs[k][i] - swift(x[i], o.parameters), 2);
+    EXPECT_LE(ssr, scipy[k]["ssr"].get<double>() * (1 + 1e-2)) << label;
+    const std::vector<double> p = scipy[k]["p"];
+    EXPECT_NEAR(o.parameters[0], p[0], 1e-2 * p[0]) << label;
+    EXPECT_NEAR(o.parameters[2], p[2], 1e-2 * p[2]) << label;
+    EXPECT_NEAR(o.parameters[1], p[1], 1e-6) << label;
+  }
+}
+
+// Swift-Voce curves read without noise, whose first solve drives α onto its bound 1: the Voce
+// half then drops out, with σ0, Q and β left wherever they were, and the fit came back solved
+// though far from the data (sums of squares of 22.6 and 3.59 where the curves pass through every
+// reading). The fit now solves again with α held at its start and keeps the better of the two.
+TEST(GeneralFits, SwiftVoceFitsThatDropOneHalfAreSolvedAgainWithTheMixHeld) {
+  const Model swiftVoce = [](double t, const auto& p) {
+    return p[6] * p[0] * std::pow(t + p[1], p[2]) +
+           (1 - p[6]) * (p[3] + p[4] * (1 - std::exp(-p[5] * t)));
+  };
+  const struct {
+    std::vector<double> truth, x;
+  } curves[] = {{{600, 0.01, 0.2, 200, 150, 20, 0.5}, linspace(0.01, 2.0, 25)},
+                {{300, 0, 0.5, 100, 80, 0.4, 0.7}, linspace(0.2, 20, 30)}};
+  for (const auto& c : curves) {
+    const std::vector<double> y = evaluate(swiftVoce, c.x, c.truth);
+    const Outcome o = solve(SwiftVoce, c.x, y);
+    const std::string label = "x up to " + std::to_string(c.x.back());
+    ASSERT_EQ(o.state, Solved) << label;
+    double worst = 0;
+    for (std::size_t i = 0; i < c.x.size(); ++i)
+      worst = std::max(worst, std::fabs(swiftVoce(c.x[i], o.parameters) - y[i]));
+    EXPECT_LE(worst, 1e-6 * y.back()) << label;
+  }
+}
