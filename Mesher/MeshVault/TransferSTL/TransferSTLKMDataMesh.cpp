@@ -52,15 +52,59 @@ void putFloat(std::string& out, float f) {
   for (int k = 0; k < 4; ++k) out += char((v >> (8 * k)) & 0xff);
 }
 
+// The corner of a quadrangle at which it is concave (its corners turn against the others seen
+// along the face's normal), or -1. `corner(k)` gives corner k.
+template <typename Corner>
+int concaveCorner(const Corner& corner) {
+  using P = std::array<double, 3>;
+  const auto at = [&](int k) {
+    const KMDataMeshNode* n = corner(k % 4);
+    return P{n->X(), n->Y(), n->Z()};
+  };
+  const auto cross = [](const P& a, const P& b) {
+    return P{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  const auto minus = [](const P& a, const P& b) {
+    return P{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+  };
+  // The normal by Newell's rule.
+  P normal{0, 0, 0};
+  for (int k = 0; k < 4; ++k) {
+    const P c = cross(at(k), at(k + 1));
+    for (std::size_t i = 0; i < 3; ++i) normal[i] += c[i];
+  }
+  for (int k = 0; k < 4; ++k) {
+    const P c = cross(minus(at(k), at(k + 3)), minus(at(k + 1), at(k)));
+    if (c[0] * normal[0] + c[1] * normal[1] + c[2] * normal[2] < 0) return k;
+  }
+  return -1;
+}
+
 // Triangles that cover a face given by its nodes in boundary order: quadratic faces (corners
 // and medium nodes alternating, `quadratic`) as a corner triangle at each corner and a fan over
 // the medium nodes; a face with a centre (`centre`, last) as a ring around it; others as a fan.
+// A quadrangle concave at a corner is split along the diagonal through that corner, the only
+// one inside it: the other one gave a triangle outside the face, turned over.
 void triangulate(const std::vector<const KMDataMeshNode*>& n, bool quadratic, bool centre,
                  std::vector<std::array<const KMDataMeshNode*, 3>>& out) {
   if (centre) {
     const std::size_t ring = n.size() - 1;
     for (std::size_t k = 0; k < ring; ++k) out.push_back({n[ring], n[k], n[(k + 1) % ring]});
     return;
+  }
+  if (quadratic && n.size() == 8) {
+    const int r = concaveCorner([&](int k) { return n[std::size_t(2 * k)]; });
+    if (r >= 0) {
+      // Each half, a triangle with a medium node on two of its sides: the triangle at the
+      // corner between them, then two from the half's first corner.
+      const auto at = [&](int k) { return n[std::size_t(k % 8)]; };
+      for (int h : {2 * r, 2 * r + 4}) {
+        out.push_back({at(h + 1), at(h + 2), at(h + 3)});
+        out.push_back({at(h), at(h + 1), at(h + 3)});
+        out.push_back({at(h), at(h + 3), at(h + 4)});
+      }
+      return;
+    }
   }
   if (quadratic && n.size() >= 6 && n.size() % 2 == 0) {
     const std::size_t m = n.size();
@@ -71,6 +115,14 @@ void triangulate(const std::vector<const KMDataMeshNode*>& n, bool quadratic, bo
     }
     for (std::size_t k = 1; k + 1 < mids.size(); ++k) out.push_back({mids[0], mids[k], mids[k + 1]});
     return;
+  }
+  if (!quadratic && n.size() == 4) {
+    const int r = concaveCorner([&](int k) { return n[std::size_t(k)]; });
+    if (r == 1 || r == 3) {
+      out.push_back({n[1], n[2], n[3]});
+      out.push_back({n[1], n[3], n[0]});
+      return;
+    }
   }
   for (std::size_t k = 1; k + 1 < n.size(); ++k) out.push_back({n[0], n[k], n[k + 1]});
 }

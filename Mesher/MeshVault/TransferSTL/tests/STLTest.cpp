@@ -524,3 +524,72 @@ TEST(STLDriver, ACornerBeyondTheRangeOfTheFilesRealsRefusesTheExport) {
     }
   }
 }
+
+// A quadrangle concave at a corner is covered by triangles on the diagonal through that corner,
+// linear or quadratic: the other diagonal lies outside it and gave a triangle turned over,
+// beside one that reached beyond the face (a dart of area 1 went out as facets of area 3, one
+// of them facing down; with medium nodes as 1.5, the triangle at the concave corner down).
+TEST(STLDriver, ConcaveQuadranglesAreCoveredByTheirInnerDiagonal) {
+  // For every facet VTK's reader makes of the file: its area seen from +z, negative when it
+  // faces down.
+  const char* script = R"PY(
+import sys, vtk
+r = vtk.vtkSTLReader()
+r.SetFileName(sys.argv[1])
+r.Update()
+g = r.GetOutput()
+for c in range(g.GetNumberOfCells()):
+    p = [g.GetPoint(g.GetCell(c).GetPointId(k)) for k in range(3)]
+    z = (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[1][1] - p[0][1]) * (p[2][0] - p[0][0])
+    print('facet|%r' % (z / 2))
+)PY";
+  // A dart of area 1, clockwise seen from +z and concave at its second corner.
+  const double dart[4][2] = {{0, 2}, {1, 1}, {2, 2}, {1, 0}};
+  for (bool quadratic : {false, true})
+    for (int reflex = 0; reflex < 4; ++reflex) {
+      SCOPED_TRACE(std::string(quadratic ? "quadratic, " : "") + "concave at corner " +
+                   std::to_string(reflex));
+      // The face turns counter-clockwise and is concave at its corner `reflex`; a unit square
+      // lies beside it.
+      KMESHDataMesh mesh(1, true);
+      int c[4], m[4];
+      for (int k = 0; k < 4; ++k) {
+        const double* p = dart[(1 - k + reflex + 8) % 4];
+        c[k] = int(mesh.add_node(p[0], p[1], 0)->get_id());
+      }
+      for (int k = 0; k < 4; ++k) {
+        const double* p = dart[(1 - k + reflex + 8) % 4];
+        const double* q = dart[(1 - k - 1 + reflex + 8) % 4];
+        m[k] = int(mesh.add_node((p[0] + q[0]) / 2, (p[1] + q[1]) / 2, 0)->get_id());
+      }
+      ASSERT_TRUE(quadratic
+                      ? mesh.add_face_and_id(c[0], c[1], c[2], c[3], m[0], m[1], m[2], m[3], 1)
+                      : mesh.add_face_and_id(c[0], c[1], c[2], c[3], 1));
+      const int s0 = int(mesh.add_node(5, 0, 0)->get_id());
+      const int s1 = int(mesh.add_node(6, 0, 0)->get_id());
+      const int s2 = int(mesh.add_node(6, 1, 0)->get_id());
+      const int s3 = int(mesh.add_node(5, 1, 0)->get_id());
+      ASSERT_TRUE(mesh.add_face_and_id(s0, s1, s2, s3, 2));
+      for (bool ascii : {true, false}) {
+        TransferSTLKMDataWriteMesh writer;
+        writer.set_file_name(path("dart.stl"));
+        writer.set_mesh(&mesh);
+        writer.set_is_ascii(ascii);
+        ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+        const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", script, path("dart.stl")});
+        ASSERT_TRUE(r.ok) << r.err;
+        double area = 0;
+        int facets = 0, down = 0;
+        for (const std::string& line : SolverMeshTest::lines(r.out)) {
+          if (line.rfind("facet|", 0) != 0) continue;
+          const double a = std::stod(line.substr(6));
+          area += std::fabs(a);  // facets that overlap count twice
+          ++facets;
+          down += a <= 0;
+        }
+        EXPECT_EQ(facets, quadratic ? 8 : 4) << r.out;
+        EXPECT_EQ(down, 0) << r.out;
+        EXPECT_NEAR(area, 2.0, 1e-12) << r.out;
+      }
+    }
+}
