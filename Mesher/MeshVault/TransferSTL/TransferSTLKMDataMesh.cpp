@@ -52,39 +52,89 @@ void putFloat(std::string& out, float f) {
   for (int k = 0; k < 4; ++k) out += char((v >> (8 * k)) & 0xff);
 }
 
+using P = std::array<double, 3>;
+
+P pointOf(const KMDataMeshNode* n) { return P{n->X(), n->Y(), n->Z()}; }
+P cross(const P& a, const P& b) {
+  return P{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+P minus(const P& a, const P& b) { return P{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double dot(const P& a, const P& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The normal of a polygon by Newell's rule.
+P polygonNormal(const std::vector<P>& p) {
+  P normal{0, 0, 0};
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    const P c = cross(p[k], p[(k + 1) % p.size()]);
+    for (std::size_t i = 0; i < 3; ++i) normal[i] += c[i];
+  }
+  return normal;
+}
+
+// How the outline a, b, c turns at b seen along `normal`: positive where it turns as the
+// polygon does, negative at a concave corner.
+double turnAt(const P& a, const P& b, const P& c, const P& normal) {
+  return dot(cross(minus(b, a), minus(c, b)), normal);
+}
+
 // The corner of a quadrangle at which it is concave (its corners turn against the others seen
 // along the face's normal), or -1. `corner(k)` gives corner k.
 template <typename Corner>
 int concaveCorner(const Corner& corner) {
-  using P = std::array<double, 3>;
-  const auto at = [&](int k) {
-    const KMDataMeshNode* n = corner(k % 4);
-    return P{n->X(), n->Y(), n->Z()};
-  };
-  const auto cross = [](const P& a, const P& b) {
-    return P{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-  };
-  const auto minus = [](const P& a, const P& b) {
-    return P{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-  };
-  // The normal by Newell's rule.
-  P normal{0, 0, 0};
-  for (int k = 0; k < 4; ++k) {
-    const P c = cross(at(k), at(k + 1));
-    for (std::size_t i = 0; i < 3; ++i) normal[i] += c[i];
-  }
-  for (int k = 0; k < 4; ++k) {
-    const P c = cross(minus(at(k), at(k + 3)), minus(at(k + 1), at(k)));
-    if (c[0] * normal[0] + c[1] * normal[1] + c[2] * normal[2] < 0) return k;
-  }
+  std::vector<P> p;
+  for (int k = 0; k < 4; ++k) p.push_back(pointOf(corner(k)));
+  const P normal = polygonNormal(p);
+  for (int k = 0; k < 4; ++k)
+    if (turnAt(p[std::size_t((k + 3) % 4)], p[std::size_t(k)], p[std::size_t((k + 1) % 4)],
+               normal) < 0)
+      return k;
   return -1;
+}
+
+// The triangles of a polygon concave at a corner, cut off its outline ear by ear: a corner that
+// turns as the polygon does, with no other corner in its triangle. False (nothing added) when
+// the outline has no ear left, as one that crosses itself.
+bool clipEars(const std::vector<const KMDataMeshNode*>& n,
+              std::vector<std::array<const KMDataMeshNode*, 3>>& out) {
+  std::vector<P> p;
+  for (const KMDataMeshNode* x : n) p.push_back(pointOf(x));
+  const P normal = polygonNormal(p);
+  std::vector<std::size_t> left(n.size());
+  for (std::size_t k = 0; k < left.size(); ++k) left[k] = k;
+  std::vector<std::array<const KMDataMeshNode*, 3>> made;
+  while (left.size() > 3) {
+    const std::size_t m = left.size();
+    bool cut = false;
+    for (std::size_t k = 0; k < m && !cut; ++k) {
+      const std::size_t a = left[(k + m - 1) % m], b = left[k], c = left[(k + 1) % m];
+      if (turnAt(p[a], p[b], p[c], normal) <= 0) continue;
+      bool ear = true;
+      for (std::size_t q : left) {
+        if (q == a || q == b || q == c) continue;
+        if (turnAt(p[a], p[b], p[q], normal) >= 0 && turnAt(p[b], p[c], p[q], normal) >= 0 &&
+            turnAt(p[c], p[a], p[q], normal) >= 0) {
+          ear = false;
+          break;
+        }
+      }
+      if (!ear) continue;
+      made.push_back({n[a], n[b], n[c]});
+      left.erase(left.begin() + long(k));
+      cut = true;
+    }
+    if (!cut) return false;
+  }
+  made.push_back({n[left[0]], n[left[1]], n[left[2]]});
+  out.insert(out.end(), made.begin(), made.end());
+  return true;
 }
 
 // Triangles that cover a face given by its nodes in boundary order: quadratic faces (corners
 // and medium nodes alternating, `quadratic`) as a corner triangle at each corner and a fan over
 // the medium nodes; a face with a centre (`centre`, last) as a ring around it; others as a fan.
 // A quadrangle concave at a corner is split along the diagonal through that corner, the only
-// one inside it: the other one gave a triangle outside the face, turned over.
+// one inside it, and another polygon concave at a corner is cut ear by ear: a fan from the first
+// corner gave triangles outside the face, turned over.
 void triangulate(const std::vector<const KMDataMeshNode*>& n, bool quadratic, bool centre,
                  std::vector<std::array<const KMDataMeshNode*, 3>>& out) {
   if (centre) {
@@ -123,6 +173,15 @@ void triangulate(const std::vector<const KMDataMeshNode*>& n, bool quadratic, bo
       out.push_back({n[1], n[3], n[0]});
       return;
     }
+  }
+  if (!quadratic && n.size() > 4) {
+    std::vector<P> p;
+    for (const KMDataMeshNode* x : n) p.push_back(pointOf(x));
+    const P normal = polygonNormal(p);
+    bool concave = false;
+    for (std::size_t k = 0; k < p.size() && !concave; ++k)
+      concave = turnAt(p[(k + p.size() - 1) % p.size()], p[k], p[(k + 1) % p.size()], normal) < 0;
+    if (concave && clipEars(n, out)) return;
   }
   for (std::size_t k = 1; k + 1 < n.size(); ++k) out.push_back({n[0], n[k], n[k + 1]});
 }

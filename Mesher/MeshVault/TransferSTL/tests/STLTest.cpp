@@ -525,14 +525,11 @@ TEST(STLDriver, ACornerBeyondTheRangeOfTheFilesRealsRefusesTheExport) {
   }
 }
 
-// A quadrangle concave at a corner is covered by triangles on the diagonal through that corner,
-// linear or quadratic: the other diagonal lies outside it and gave a triangle turned over,
-// beside one that reached beyond the face (a dart of area 1 went out as facets of area 3, one
-// of them facing down; with medium nodes as 1.5, the triangle at the concave corner down).
-TEST(STLDriver, ConcaveQuadranglesAreCoveredByTheirInnerDiagonal) {
-  // For every facet VTK's reader makes of the file: its area seen from +z, negative when it
-  // faces down.
-  const char* script = R"PY(
+namespace {
+
+// For every facet VTK's reader makes of the file: its area seen from +z, negative when it faces
+// down.
+const char* kVtkFacetAreas = R"PY(
 import sys, vtk
 r = vtk.vtkSTLReader()
 r.SetFileName(sys.argv[1])
@@ -543,6 +540,35 @@ for c in range(g.GetNumberOfCells()):
     z = (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[1][1] - p[0][1]) * (p[2][0] - p[0][0])
     print('facet|%r' % (z / 2))
 )PY";
+
+struct Facets {
+  int count = 0;
+  int down = 0;     // facing -z, or flat
+  double area = 0;  // facets that overlap count twice
+};
+
+// What VTK's reader finds in an STL file of faces in the plane z = 0.
+Facets facetsOf(const std::string& file) {
+  Facets f;
+  const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", kVtkFacetAreas, file});
+  EXPECT_TRUE(r.ok) << r.err;
+  for (const std::string& line : SolverMeshTest::lines(r.out)) {
+    if (line.rfind("facet|", 0) != 0) continue;
+    const double a = std::stod(line.substr(6));
+    f.area += std::fabs(a);
+    ++f.count;
+    f.down += a <= 0;
+  }
+  return f;
+}
+
+}  // namespace
+
+// A quadrangle concave at a corner is covered by triangles on the diagonal through that corner,
+// linear or quadratic: the other diagonal lies outside it and gave a triangle turned over,
+// beside one that reached beyond the face (a dart of area 1 went out as facets of area 3, one
+// of them facing down; with medium nodes as 1.5, the triangle at the concave corner down).
+TEST(STLDriver, ConcaveQuadranglesAreCoveredByTheirInnerDiagonal) {
   // A dart of area 1, clockwise seen from +z and concave at its second corner.
   const double dart[4][2] = {{0, 2}, {1, 1}, {2, 2}, {1, 0}};
   for (bool quadratic : {false, true})
@@ -576,20 +602,45 @@ for c in range(g.GetNumberOfCells()):
         writer.set_mesh(&mesh);
         writer.set_is_ascii(ascii);
         ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
-        const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", script, path("dart.stl")});
-        ASSERT_TRUE(r.ok) << r.err;
-        double area = 0;
-        int facets = 0, down = 0;
-        for (const std::string& line : SolverMeshTest::lines(r.out)) {
-          if (line.rfind("facet|", 0) != 0) continue;
-          const double a = std::stod(line.substr(6));
-          area += std::fabs(a);  // facets that overlap count twice
-          ++facets;
-          down += a <= 0;
-        }
-        EXPECT_EQ(facets, quadratic ? 8 : 4) << r.out;
-        EXPECT_EQ(down, 0) << r.out;
-        EXPECT_NEAR(area, 2.0, 1e-12) << r.out;
+        const Facets f = facetsOf(path("dart.stl"));
+        EXPECT_EQ(f.count, quadratic ? 8 : 4);
+        EXPECT_EQ(f.down, 0);
+        EXPECT_NEAR(f.area, 2.0, 1e-12);
       }
     }
+}
+
+// A polygon concave at a corner is cut into triangles ear by ear, whichever corner its node
+// list starts from: the fan from its first corner reached outside it with a triangle turned
+// over, or left a flat one (an L of area 3 went out as facets of area 4 from four of its six
+// corners, an arrow of area 3 as 5 from two of its five and with a facet of no area from two
+// more); convex polygons keep their fan.
+TEST(STLDriver, ConcavePolygonsAreCutEarByEar) {
+  const std::vector<std::vector<std::array<double, 2>>> shapes = {
+      {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}},  // an L, counter-clockwise
+      {{0, 0}, {2, 0}, {2, 2}, {1, 1}, {0, 2}},          // an arrow
+      {{0, 0}, {2, 0}, {3, 1}, {2, 2}, {0, 2}}};         // convex, area 5
+  const double areas[] = {3, 3, 5};
+  for (std::size_t s = 0; s < shapes.size(); ++s) {
+    const std::size_t m = shapes[s].size();
+    for (std::size_t start = 0; start < m; ++start) {
+      SCOPED_TRACE("shape " + std::to_string(s) + " from corner " + std::to_string(start));
+      KMESHDataMesh mesh(1, true);
+      std::vector<int> ids;
+      for (std::size_t k = 0; k < m; ++k) {
+        const std::array<double, 2>& p = shapes[s][(start + k) % m];
+        ids.push_back(int(mesh.add_node(p[0], p[1], 0)->get_id()));
+      }
+      ASSERT_TRUE(mesh.add_poly_face_and_id(ids, 1));
+      TransferSTLKMDataWriteMesh writer;
+      writer.set_file_name(path("polygon.stl"));
+      writer.set_mesh(&mesh);
+      writer.set_is_ascii(true);
+      ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+      const Facets f = facetsOf(path("polygon.stl"));
+      EXPECT_EQ(f.count, int(m) - 2);
+      EXPECT_EQ(f.down, 0);
+      EXPECT_NEAR(f.area, areas[s], 1e-12);
+    }
+  }
 }
