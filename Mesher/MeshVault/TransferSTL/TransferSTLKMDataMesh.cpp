@@ -223,17 +223,38 @@ TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
   bool binary = false;
   std::uint64_t count = 0;
   const unsigned char* b = reinterpret_cast<const unsigned char*>(data.data());
-  auto readBinary = [&](std::uint64_t facets) {
+  // The facets of the solid whose header starts at `at`.
+  auto readBinary = [&](std::uint64_t facets, std::size_t at = 0) {
     for (std::uint64_t f = 0; f < facets; ++f) {
-      const unsigned char* r = b + 84 + 50 * f + 12;
+      const unsigned char* r = b + at + 84 + 50 * f + 12;
       for (int v = 0; v < 3; ++v)
         corners.push_back({double(readFloat(r + 12 * v)), double(readFloat(r + 12 * v + 4)), double(readFloat(r + 12 * v + 8))});
     }
   };
+  auto countAt = [&](std::size_t at) {
+    return std::uint64_t(b[at + 80]) | (std::uint64_t(b[at + 81]) << 8) | (std::uint64_t(b[at + 82]) << 16) |
+           (std::uint64_t(b[at + 83]) << 24);
+  };
   if (data.size() >= 84) {
-    count = std::uint64_t(b[80]) | (std::uint64_t(b[81]) << 8) | (std::uint64_t(b[82]) << 16) | (std::uint64_t(b[83]) << 24);
+    count = countAt(0);
     binary = data.size() == 84 + 50 * count;
     if (binary) readBinary(count);
+  }
+  // gmsh writes a binary solid per surface, one after the other, each behind a header and a
+  // count of its own: a file that such solids fill to its end is read solid by solid.
+  if (!binary && count > 0 && 84 + 50 * count < data.size()) {
+    std::vector<std::pair<std::size_t, std::uint64_t>> solids;  // where each header starts, its count
+    std::size_t at = 0;
+    while (at + 84 <= data.size()) {
+      const std::uint64_t n = countAt(at);
+      if ((data.size() - at - 84) / 50 < n) break;
+      solids.emplace_back(at, n);
+      at += 84 + 50 * std::size_t(n);
+    }
+    if (at == data.size() && solids.size() > 1) {
+      binary = true;
+      for (const auto& [start, n] : solids) readBinary(n, start);
+    }
   }
   bool countless = false;
   if (!binary) {

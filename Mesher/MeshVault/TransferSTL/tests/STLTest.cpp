@@ -409,6 +409,43 @@ TEST(STLDriver, BinaryFilesWithoutAFacetCountAreReadByTheirSize) {
             "");
 }
 
+// gmsh writes a binary file of one solid per surface as the solids one after the other, each
+// behind a header and a count of its own (and reads every one of them): a file that such solids
+// fill to its end is read solid by solid, where it was refused as neither binary nor ASCII. A
+// file with bytes behind its last solid is still refused.
+TEST(STLDriver, EveryBinarySolidOfAFileIsRead) {
+  const std::string first = binaryStl({{0, 0, 0, 1, 0, 0, 0, 1, 0}, {1, 0, 0, 1, 1, 0, 0, 1, 0}});
+  const std::string second = binaryStl({{0, 0, 0, 0, 1, 0, 0, 0, 1}});
+  const std::string empty = binaryStl({});
+  const struct {
+    const char* name;
+    std::string bytes;
+    int faces;  // -1: refused
+  } cases[] = {
+      {"two solids", first + second, 3},
+      {"an empty solid between two", first + empty + second, 3},
+      {"two solids and stray bytes", first + second + "1234567", -1},
+      {"a solid cut short", first + second.substr(0, second.size() - 10), -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(path("solids.stl"), c.bytes);
+    KMESHDataMesh mesh(1, true);
+    TransferSTLKMDataReadMesh reader;
+    reader.set_file_name(path("solids.stl"));
+    reader.set_mesh(&mesh);
+    if (c.faces < 0) {
+      EXPECT_EQ(reader.Execute(false), TRANSFER_FAIL);
+      EXPECT_EQ(mesh.get_number_of_faces(), 0);
+      continue;
+    }
+    ASSERT_EQ(reader.Execute(false), TRANSFER_OK);
+    EXPECT_FALSE(reader.is_ascii());
+    EXPECT_EQ(mesh.get_number_of_faces(), c.faces);
+    EXPECT_EQ(mesh.get_number_of_nodes(), 5);
+  }
+}
+
 TEST(STLDriver, HostileFilesLeaveTheMeshAsItWas) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<std::pair<std::string, std::string>> cases = {
