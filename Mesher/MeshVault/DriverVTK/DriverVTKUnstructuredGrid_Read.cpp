@@ -596,6 +596,9 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
   for (std::size_t k = 0; k < v.nPoints; ++k)
     myMesh->add_node_and_id(v.points[3 * k], v.points[3 * k + 1], v.points[3 * k + 2], int(k + 1));
   long long skipped = 0;
+  // The mesh has no 9-node quadrangle: such a cell is read as the 8-node one, without its
+  // centre node, and counted.
+  long long reduced = 0;
   std::vector<int> fileIds;
   int meshIds[27];
   std::vector<int> runNodes, runIds;
@@ -624,6 +627,7 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
           }
         });
         if (myMesh->add_elements_in_bulk(kind, int(nn), runNodes, runIds)) {
+          if (type == VTK_BIQUADRATIC_QUAD) reduced += (long long)(end - c);
           // Distinct elements take their side data on distinct threads.
           if (v.hasSubdomain)
             inParts(end - c, [&](std::size_t from, std::size_t to) {
@@ -647,6 +651,7 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
       const std::vector<int>& order = from_file(Vtk, s);
       for (std::size_t k = 0; k < order.size(); ++k) meshIds[k] = int(cell[order[k]] + 1);
       e = MeshVaultUtils::add_element(myMesh, s, meshIds, id);
+      if (e && type == VTK_BIQUADRATIC_QUAD) ++reduced;
     } else if (type == VTK_POLYGON && nCell >= 3) {
       fileIds.clear();
       for (std::size_t k = 0; k < nCell; ++k) fileIds.push_back(int(cell[k] + 1));
@@ -677,6 +682,10 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
   if (bulk) bulk->finish();
   if (skipped > 0)
     add_mesh_message("VTU import: " + std::to_string(skipped) + " cell(s) of types the mesh has no kind for were skipped",
+                     false);
+  if (reduced > 0)
+    add_mesh_message("VTU import: " + std::to_string(reduced) +
+                         " 9-node quadrangle(s) were read as 8-node ones, without their centre node",
                      false);
   return 0;
 }

@@ -794,6 +794,47 @@ TEST(VTKDriver, GridsWrittenByVtkAndMeshioReadBackAsWritten) {
   }
 }
 
+// The mesh has no 9-node quadrangle: meshio's biquadratic quadrangles are read as the 8-node
+// ones on their corners and side nodes, with a warning that counts them (one alone, and a run
+// long enough to be added in bulk), where they were reduced without a word; the centre nodes
+// stay nodes of the mesh.
+TEST(VTKDriver, BiquadraticQuadranglesAreReadAsQuadraticOnesWithAWarning) {
+  const std::string folder = std::filesystem::path(path("quad9.vtu")).parent_path().string();
+  const char* script = R"PY(
+import sys, meshio, numpy as np
+folder = sys.argv[1]
+for count in (1, 300):
+    points, cells = [], []
+    for k in range(count):
+        base = len(points)
+        # corners, side nodes, centre: VTK's order of a biquadratic quadrangle
+        for x, y in ((0, 0), (1, 0), (1, 1), (0, 1), (0.5, 0), (1, 0.5), (0.5, 1), (0, 0.5), (0.5, 0.5)):
+            points.append((x + 2 * k, y, 0.0))
+        cells.append(list(range(base, base + 9)))
+    meshio.write("%s/quad9-%d.vtu" % (folder, count), meshio.Mesh(np.array(points), [("quad9", np.array(cells))]))
+)PY";
+  writeFile(folder + "/quad9.py", script);
+  const DriverTest::Run r = run({KORVAN_PYTHON3, folder + "/quad9.py", folder});
+  ASSERT_TRUE(r.ok) << r.err;
+  for (int count : {1, 300}) {
+    SCOPED_TRACE(count);
+    KMESHDataMesh mesh(1, true);
+    DriverVTKUnstructuredGrid_Read reader;
+    reader.set_file_name(folder + "/quad9-" + std::to_string(count) + ".vtu");
+    reader.set_mesh(&mesh);
+    ASSERT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
+    EXPECT_NE(reader.get_mesh_error()->comment.find(std::to_string(count) + " 9-node quadrangle(s)"), std::string::npos)
+        << reader.get_mesh_error()->comment;
+    EXPECT_EQ(mesh.get_number_of_nodes(), 9 * count);
+    ASSERT_EQ(mesh.get_number_of_faces(), count);
+    for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      const int first = 9 * (e->get_id() - 1) + 1;
+      EXPECT_EQ(nodeIds(e), (std::vector<int>{first, first + 1, first + 2, first + 3, first + 4, first + 5, first + 6, first + 7}));
+    }
+  }
+}
+
 namespace {
 
 // Whether a file whose name holds `name` is mapped into this process.
