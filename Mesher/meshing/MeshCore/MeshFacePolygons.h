@@ -25,9 +25,10 @@ void AppendPolygon(const std::vector<unsigned long>& corners, unsigned long prop
                    std::vector<FacePolygon>& polygons);
 
 /// Splits the concave faces anew by ear clipping, in place of their facets, which reach beyond
-/// such a face and overlap each other. The facets keep their places, their property and the
-/// face's orientation; a face with a corner out of range, or that the ear clipper refuses,
-/// keeps its facets, as does a convex one.
+/// such a face and overlap each other, and the convex ones whose facets include one without
+/// area (a corner on a side). The facets keep their places, their property and the face's
+/// orientation; a face with a corner out of range, or that the ear clipper refuses, keeps its
+/// facets, as does a convex one whose facets all have an area.
 void SplitConcavePolygons(const MeshPointArray& points, MeshFacetArray& facets, const std::vector<FacePolygon>& polygons);
 
 }  // namespace MeshCore

@@ -104,10 +104,25 @@ void SplitConcavePolygons(const MeshPointArray& points, MeshFacetArray& facets, 
       const Vector3f turn = (corners[(i + 1) % n] - corners[i]) % (corners[(i + 2) % n] - corners[(i + 1) % n]);
       convex = turn * normal >= -1e-6f * turn.Length() * normal.Length();
     }
-    if (convex) continue;
+    // A facet whose corners lie on one line has no area: the fan of a convex face makes one
+    // where a corner next to the first lies on a side (a T-junction).
+    auto flat = [&](const MeshFacet& f) {
+      const Vector3f &a = points[f.pointIndices[0]], &b = points[f.pointIndices[1]], &c = points[f.pointIndices[2]];
+      const float longest = std::max({(b - a).Sqr(), (c - b).Sqr(), (a - c).Sqr()});
+      return ((b - a) % (c - a)).Length() <= 1e-5f * longest;
+    };
+    if (convex && std::none_of(facets.begin() + std::ptrdiff_t(polygon.first),
+                               facets.begin() + std::ptrdiff_t(polygon.first + n - 2), flat))
+      continue;
     EarClippingTriangulator ears;
     ears.SetPolygon(corners);
     if (!ears.TriangulatePolygon() || ears.GetFacets().size() != n - 2 || !ears.AddedPoints().empty()) continue;
+    // A convex face is split anew only into facets that all have an area.
+    if (convex && std::any_of(ears.GetFacets().begin(), ears.GetFacets().end(), [&](const MeshFacet& local) {
+          return flat(MeshFacet(polygon.corners[local.pointIndices[0]], polygon.corners[local.pointIndices[1]],
+                                polygon.corners[local.pointIndices[2]]));
+        }))
+      continue;
     const unsigned long property = facets[polygon.first].property;
     for (size_t k = 0; k < n - 2; ++k) {
       const MeshFacet& local = ears.GetFacets()[k];

@@ -553,7 +553,9 @@ TEST(MeshFormats, ReadersFollowTheFileLayouts) {
 // A face of more than three corners that is not convex is split inside its outline: the fan
 // from its first corner, the quadrilateral's diagonal from the first to the third corner, or a
 // Nastran quadrilateral's shorter diagonal, would reach beyond it, with facets over each other.
-// Convex faces keep the fan. Nastran decks hold the quadrilaterals (CQUAD4) alone.
+// A convex face with a corner on a side (a T-junction) is split so that every facet has an
+// area, where those splits gave a facet without one. Other convex faces keep the fan. Nastran
+// decks hold the quadrilaterals (CQUAD4) alone.
 TEST(MeshFormats, ConcaveFacesAreSplitInsideTheirOutline) {
   struct Face {
     std::vector<std::array<float, 2>> corners;  // in the plane z = 1, counter-clockwise
@@ -564,6 +566,8 @@ TEST(MeshFormats, ConcaveFacesAreSplitInsideTheirOutline) {
       {{{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 5.0},    // a U
       {{{2, 1}, {0, 2}, {0.5f, 1}, {0, 0}}, 1.5},                                  // the arrowhead turned
       {{{0, 0}, {4, -1}, {3, 0}, {4, 1}}, 3.0},                                    // a long dart
+      {{{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}}, 2.0},                             // a corner on a side
+      {{{0, 0}, {0.5f, 0}, {1, 0}, {0.5f, 10}}, 5.0},                              // a tall triangle
       {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1.0},                                     // a square
   };
   for (const Face& face : faces) {
