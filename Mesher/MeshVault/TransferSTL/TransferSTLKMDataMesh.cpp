@@ -129,12 +129,23 @@ bool clipEars(const std::vector<const KMDataMeshNode*>& n,
   return true;
 }
 
+// Whether a triangle has no area: its corners on one line, within a part in 100,000 of its
+// longest side.
+bool flat(const std::array<const KMDataMeshNode*, 3>& t) {
+  const P a = pointOf(t[0]), b = pointOf(t[1]), c = pointOf(t[2]);
+  const double longest = std::max({dot(minus(b, a), minus(b, a)), dot(minus(c, b), minus(c, b)), dot(minus(a, c), minus(a, c))});
+  const P n = cross(minus(b, a), minus(c, a));
+  return std::sqrt(dot(n, n)) <= 1e-5 * longest;
+}
+
 // Triangles that cover a face given by its nodes in boundary order: quadratic faces (corners
 // and medium nodes alternating, `quadratic`) as a corner triangle at each corner and a fan over
 // the medium nodes; a face with a centre (`centre`, last) as a ring around it; others as a fan.
 // A quadrangle concave at a corner is split along the diagonal through that corner, the only
 // one inside it, and another polygon concave at a corner is cut ear by ear: a fan from the first
-// corner gave triangles outside the face, turned over.
+// corner gave triangles outside the face, turned over. A convex one whose fan holds a triangle
+// without area (a corner on a side next to the first, a T-junction) is split on the other
+// diagonal or cut ear by ear too, where that gives triangles that all have an area.
 void triangulate(const std::vector<const KMDataMeshNode*>& n, bool quadratic, bool centre,
                  std::vector<std::array<const KMDataMeshNode*, 3>>& out) {
   if (centre) {
@@ -166,11 +177,14 @@ void triangulate(const std::vector<const KMDataMeshNode*>& n, bool quadratic, bo
     for (std::size_t k = 1; k + 1 < mids.size(); ++k) out.push_back({mids[0], mids[k], mids[k + 1]});
     return;
   }
+  std::vector<std::array<const KMDataMeshNode*, 3>> fan;
+  for (std::size_t k = 1; k + 1 < n.size(); ++k) fan.push_back({n[0], n[k], n[k + 1]});
+  const bool flatFan = !quadratic && std::any_of(fan.begin(), fan.end(), flat);
   if (!quadratic && n.size() == 4) {
     const int r = concaveCorner([&](int k) { return n[std::size_t(k)]; });
-    if (r == 1 || r == 3) {
-      out.push_back({n[1], n[2], n[3]});
-      out.push_back({n[1], n[3], n[0]});
+    const std::array<const KMDataMeshNode*, 3> other[2] = {{n[1], n[2], n[3]}, {n[1], n[3], n[0]}};
+    if (r == 1 || r == 3 || (r < 0 && flatFan && !flat(other[0]) && !flat(other[1]))) {
+      out.insert(out.end(), std::begin(other), std::end(other));
       return;
     }
   }
@@ -181,9 +195,13 @@ void triangulate(const std::vector<const KMDataMeshNode*>& n, bool quadratic, bo
     bool concave = false;
     for (std::size_t k = 0; k < p.size() && !concave; ++k)
       concave = turnAt(p[(k + p.size() - 1) % p.size()], p[k], p[(k + 1) % p.size()], normal) < 0;
-    if (concave && clipEars(n, out)) return;
+    std::vector<std::array<const KMDataMeshNode*, 3>> ears;
+    if ((concave || flatFan) && clipEars(n, ears) && (concave || std::none_of(ears.begin(), ears.end(), flat))) {
+      out.insert(out.end(), ears.begin(), ears.end());
+      return;
+    }
   }
-  for (std::size_t k = 1; k + 1 < n.size(); ++k) out.push_back({n[0], n[k], n[k + 1]});
+  out.insert(out.end(), fan.begin(), fan.end());
 }
 
 // The triangles of a face of the mesh.

@@ -651,13 +651,17 @@ TEST(STLDriver, ConcaveQuadranglesAreCoveredByTheirInnerDiagonal) {
 // list starts from: the fan from its first corner reached outside it with a triangle turned
 // over, or left a flat one (an L of area 3 went out as facets of area 4 from four of its six
 // corners, an arrow of area 3 as 5 from two of its five and with a facet of no area from two
-// more); convex polygons keep their fan.
+// more); convex polygons keep their fan, but where it holds a facet of no area, from a corner
+// on a side next to the first (a T-junction): such a polygon is cut ear by ear as well, and
+// such a quadrangle split on its other diagonal.
 TEST(STLDriver, ConcavePolygonsAreCutEarByEar) {
   const std::vector<std::vector<std::array<double, 2>>> shapes = {
       {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}},  // an L, counter-clockwise
       {{0, 0}, {2, 0}, {2, 2}, {1, 1}, {0, 2}},          // an arrow
-      {{0, 0}, {2, 0}, {3, 1}, {2, 2}, {0, 2}}};         // convex, area 5
-  const double areas[] = {3, 3, 5};
+      {{0, 0}, {2, 0}, {3, 1}, {2, 2}, {0, 2}},          // convex, area 5
+      {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}},          // a rectangle with a corner on a side
+      {{0, 0}, {0.5, 0}, {1, 0}, {0.5, 10}}};            // a triangle with a corner on its base
+  const double areas[] = {3, 3, 5, 2, 5};
   for (std::size_t s = 0; s < shapes.size(); ++s) {
     const std::size_t m = shapes[s].size();
     for (std::size_t start = 0; start < m; ++start) {
