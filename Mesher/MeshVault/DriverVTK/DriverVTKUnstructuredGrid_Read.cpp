@@ -45,7 +45,7 @@ Shape shapeOfVtk(int type) {
     case VTK_QUADRATIC_EDGE: return Line3;
     case VTK_TRIANGLE: return Tri3;
     case VTK_QUADRATIC_TRIANGLE: return Tri6;
-    case VTK_QUAD: return Quad4;
+    case VTK_QUAD: case VTK_PIXEL: return Quad4;
     case VTK_QUADRATIC_QUAD: case VTK_BIQUADRATIC_QUAD: return Quad8;
     case VTK_TETRA: return Tet4;
     case VTK_QUADRATIC_TETRA: return Tet10;
@@ -53,11 +53,28 @@ Shape shapeOfVtk(int type) {
     case VTK_QUADRATIC_PYRAMID: return Pyr13;
     case VTK_WEDGE: return Penta6;
     case VTK_QUADRATIC_WEDGE: return Penta15;
-    case VTK_HEXAHEDRON: return Hex8;
+    case VTK_HEXAHEDRON: case VTK_VOXEL: return Hex8;
     case VTK_QUADRATIC_HEXAHEDRON: return Hex20;
     case VTK_TRIQUADRATIC_HEXAHEDRON: return Hex27;
     default: return NoShape;
   }
+}
+
+// For each node of the mesh's shape, the cell's point that holds it. A pixel and a voxel (the
+// cells of image data) are a quadrangle and a hexahedron whose corners run along x, then y,
+// then z: their third and fourth corners (and seventh and eighth) come the other way round.
+const std::vector<int>& orderOfVtk(int type, Shape s) {
+  static const std::vector<int> pixel = [] {
+    std::vector<int> o = from_file(Vtk, Quad4);
+    for (int& k : o) k = k == 2 ? 3 : k == 3 ? 2 : k;
+    return o;
+  }();
+  static const std::vector<int> voxel = [] {
+    std::vector<int> o = from_file(Vtk, Hex8);
+    for (int& k : o) k = k % 4 == 2 ? k + 1 : k % 4 == 3 ? k - 1 : k;
+    return o;
+  }();
+  return type == VTK_PIXEL ? pixel : type == VTK_VOXEL ? voxel : from_file(Vtk, s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -615,7 +632,7 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
              nn > 0)
         ++end;
       if (end - c >= kBulkRun) {
-        const std::vector<int>& order = from_file(Vtk, s);
+        const std::vector<int>& order = orderOfVtk(type, s);
         room(runNodes, (end - c) * nn);
         room(runIds, end - c);
         inParts(end - c, [&](std::size_t from, std::size_t to) {
@@ -648,7 +665,7 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
     const Shape s = shapeOfVtk(type);
     if (s != NoShape && nCell >= std::size_t(node_count(s))) {
       // The file's nodes in the mesh's order.
-      const std::vector<int>& order = from_file(Vtk, s);
+      const std::vector<int>& order = orderOfVtk(type, s);
       for (std::size_t k = 0; k < order.size(); ++k) meshIds[k] = int(cell[order[k]] + 1);
       e = MeshVaultUtils::add_element(myMesh, s, meshIds, id);
       if (e && type == VTK_BIQUADRATIC_QUAD) ++reduced;

@@ -835,6 +835,77 @@ for count in (1, 300):
   }
 }
 
+// VTK's cells of image data, voxels and pixels, are hexahedra and quadrangles whose corners run
+// along x, then y, then z: they are read as such, forward, where they were skipped as cells of
+// no kind of the mesh. VTK writes the grids (an image of 320 voxels, added in bulk, and a voxel
+// beside a pixel) and measures the volume they fill.
+TEST(VTKDriver, VoxelsAndPixelsAreReadAsHexahedraAndQuadrangles) {
+  const std::string folder = std::filesystem::path(path("voxels.vtu")).parent_path().string();
+  const char* script = R"PY(
+import sys, vtk
+from vtk.util.numpy_support import vtk_to_numpy
+folder = sys.argv[1]
+image = vtk.vtkImageData()
+image.SetDimensions(9, 9, 6)
+image.SetSpacing(0.5, 0.25, 2.0)
+image.SetOrigin(1, 2, 3)
+grid = vtk.vtkAppendFilter()
+grid.AddInputData(image)
+grid.Update()
+few = vtk.vtkUnstructuredGrid()
+points = vtk.vtkPoints()
+for z in (0, 3):
+    for y in (0, 2):
+        for x in (0, 1):
+            points.InsertNextPoint(x, y, z)
+few.SetPoints(points)
+few.InsertNextCell(vtk.VTK_VOXEL, 8, list(range(8)))
+few.InsertNextCell(vtk.VTK_PIXEL, 4, [0, 1, 2, 3])
+for name, g in (('voxels.vtu', grid.GetOutput()), ('voxel-pixel.vtu', few)):
+    w = vtk.vtkXMLUnstructuredGridWriter()
+    w.SetFileName(folder + '/' + name)
+    w.SetInputData(g)
+    w.Write()
+    sizes = vtk.vtkCellSizeFilter()
+    sizes.SetInputData(g)
+    sizes.Update()
+    print(name, vtk_to_numpy(sizes.GetOutput().GetCellData().GetArray('Volume')).sum())
+)PY";
+  writeFile(folder + "/voxels.py", script);
+  const DriverTest::Run r = run({KORVAN_PYTHON3, folder + "/voxels.py", folder});
+  ASSERT_TRUE(r.ok) << r.err;
+  std::map<std::string, double> vtkVolume;
+  std::istringstream out(r.out);
+  for (std::string name; out >> name;) out >> vtkVolume[name];
+  const struct {
+    const char* name;
+    int volumes, faces;
+  } cases[] = {{"voxels.vtu", 320, 0}, {"voxel-pixel.vtu", 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KMESHDataMesh mesh(1, true);
+    DriverVTKUnstructuredGrid_Read reader;
+    reader.set_file_name(folder + "/" + c.name);
+    reader.set_mesh(&mesh);
+    ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+    ASSERT_EQ(mesh.get_volumes_count(), c.volumes);
+    ASSERT_EQ(mesh.get_number_of_faces(), c.faces);
+    double volume = 0;
+    for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      if (e->get_element_type() != KMDataElem_Volume) continue;
+      const double v = measureOf(e);
+      EXPECT_GT(v, 0) << e->get_id();
+      volume += v;
+    }
+    EXPECT_NEAR(volume, vtkVolume[c.name], 1e-9 * volume);
+    // The pixel in the plane z = 0, counter-clockwise seen from +z, as VTK orders a quadrangle.
+    if (c.faces) {
+      EXPECT_EQ(nodeIds(mesh.look_for_element(2)), (std::vector<int>{1, 2, 4, 3}));
+    }
+  }
+}
+
 namespace {
 
 // Whether a file whose name holds `name` is mapped into this process.
