@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -833,6 +834,71 @@ for count in (1, 300):
       EXPECT_EQ(nodeIds(e), (std::vector<int>{first, first + 1, first + 2, first + 3, first + 4, first + 5, first + 6, first + 7}));
     }
   }
+}
+
+// Nor has it a 7-node triangle or an 18-node pentahedron: VTK's cells of those kinds are read
+// as the quadratic ones on their corners and side nodes too, with a warning that counts them,
+// where they were skipped as cells of no kind of the mesh.
+TEST(VTKDriver, CellsWithCentreNodesAreReadAsQuadraticOnesWithAWarning) {
+  const std::string folder = std::filesystem::path(path("centres.vtu")).parent_path().string();
+  const char* script = R"PY(
+import sys, vtk
+folder = sys.argv[1]
+# corners, side nodes, centres: VTK's order of each kind
+kinds = {
+    'triangle7': (vtk.VTK_BIQUADRATIC_TRIANGLE,
+                  [(0, 0, 0), (1, 0, 0), (0, 1, 0), (.5, 0, 0), (.5, .5, 0), (0, .5, 0), (.3, .3, 0)]),
+    'wedge18': (vtk.VTK_BIQUADRATIC_QUADRATIC_WEDGE,
+                [(0, 0, 0), (0, 1, 0), (1, 0, 0), (0, 0, 1), (0, 1, 1), (1, 0, 1),
+                 (0, .5, 0), (.5, .5, 0), (.5, 0, 0), (0, .5, 1), (.5, .5, 1), (.5, 0, 1),
+                 (0, 0, .5), (0, 1, .5), (1, 0, .5), (0, .5, .5), (.5, .5, .5), (.5, 0, .5)]),
+}
+for kind, (cell, shape) in kinds.items():
+    for count in (1, 300):
+        grid = vtk.vtkUnstructuredGrid()
+        points = vtk.vtkPoints()
+        for k in range(count):
+            for x, y, z in shape:
+                points.InsertNextPoint(x + 2 * k, y, z)
+            grid.InsertNextCell(cell, len(shape), list(range(len(shape) * k, len(shape) * (k + 1))))
+        grid.SetPoints(points)
+        w = vtk.vtkXMLUnstructuredGridWriter()
+        w.SetFileName('%s/%s-%d.vtu' % (folder, kind, count))
+        w.SetInputData(grid)
+        w.Write()
+)PY";
+  writeFile(folder + "/centres.py", script);
+  const DriverTest::Run r = run({KORVAN_PYTHON3, folder + "/centres.py", folder});
+  ASSERT_TRUE(r.ok) << r.err;
+  const struct {
+    const char* kind;
+    int nodes, kept;
+    const char* warning;
+  } kinds[] = {{"triangle7", 7, 6, " 7-node triangle(s)"}, {"wedge18", 18, 15, " 18-node pentahedra"}};
+  for (const auto& k : kinds)
+    for (int count : {1, 300}) {
+      SCOPED_TRACE(std::string(k.kind) + " " + std::to_string(count));
+      KMESHDataMesh mesh(1, true);
+      DriverVTKUnstructuredGrid_Read reader;
+      reader.set_file_name(folder + "/" + k.kind + "-" + std::to_string(count) + ".vtu");
+      reader.set_mesh(&mesh);
+      ASSERT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
+      EXPECT_NE(reader.get_mesh_error()->comment.find(std::to_string(count) + k.warning), std::string::npos)
+          << reader.get_mesh_error()->comment;
+      EXPECT_EQ(mesh.get_number_of_nodes(), k.nodes * count);
+      ASSERT_EQ(mesh.get_num_elements(), count);
+      for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+        const KMDataMeshElem* e = it->next();
+        // The first nodes of the cell: in their order on a face, forward on a volume.
+        std::vector<int> ids = nodeIds(e), expected;
+        for (int n = 0; n < k.kept; ++n) expected.push_back(k.nodes * (e->get_id() - 1) + n + 1);
+        if (e->get_element_type() == KMDataElem_Volume) {
+          std::sort(ids.begin(), ids.end());
+          EXPECT_GT(measureOf(e), 0);
+        }
+        EXPECT_EQ(ids, expected);
+      }
+    }
 }
 
 // VTK's cells of image data, voxels and pixels, are hexahedra and quadrangles whose corners run
