@@ -1,8 +1,10 @@
 #include "DriverGmshDataWriteMesh.h"
 
 #include "DriverAsterDataWriteMesh.h"
+#include "KMDataBall.h"
 #include "KMDataEdge.h"
 #include "KMDataFace.h"
+#include "KMDataMeshElem0D.h"
 #include "KMDataMeshNode.h"
 #include "KMDataNodeOrder.h"
 #include "KMDataVolume.h"
@@ -167,6 +169,18 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
         // An element without processor number has no physical group: tag 0, not -1.
         add(e, type, e->get_processor_id());
       }
+    // A 0D element or a ball (a particle) is a point cell on its node (type 15) of the plain
+    // file, as gmsh writes a mesh point; the Code_Aster mesh leaves them out, and counts them.
+    long long points0d = 0;
+    auto addPoint = [&](const KMDataMeshElem* e) {
+      if (asterNaming)
+        ++points0d;
+      else if (e->get_number_of_nodes() == 1 && e->get_mesh_node(0))
+        add(e, 15, 0);
+    };
+    if (myMesh->get_0d_elem_count() > 0)
+      for (KMData0DIteratorPtr it = myMesh->get_elem0d_iterator(false); it->more();) addPoint(it->next());
+    for (KMDataBallIteratorPtr it = myMesh->get_ball_iterator(false); it->more();) addPoint(it->next());
     // A mesh for Code_Aster without them would be a structure with holes: it is refused, as the
     // .mail mesh is, and the file written before stays.
     if (asterNaming && skipped > 0) {
@@ -334,6 +348,7 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
       std::size_t number = 0;
       auto write = [&](const Record& r) {
         text.integer(++number).put(' ').integer(r.type).put(" 2 ").integer(r.physical).put(' ').integer(r.physical);
+        if (r.type == 15) text.put(' ').integer(int(r.element->get_mesh_node(0)->get_id()));
         for (int k : to_file(Gmsh, shape_of(r.element))) {
           const KMDataMeshNode* n = r.element->get_mesh_node(k);
           text.put(' ').integer(n ? int(n->get_id()) : 0);
@@ -361,6 +376,10 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
     Status status = TRANSFER_OK;
     if (skipped > 0)
       status = add_mesh_message("Gmsh export: " + std::to_string(skipped) + " polygon(s) or polyhedra have no MSH type and were not written",
+                                false);
+    if (points0d > 0)
+      status = add_mesh_message("Code_Aster export: " + std::to_string(points0d) +
+                                    " ball(s) or 0D element(s) have no cell of the mesh and were not written",
                                 false);
     if (shared > 0)
       status = add_mesh_message("Gmsh export: " + std::to_string(shared) +

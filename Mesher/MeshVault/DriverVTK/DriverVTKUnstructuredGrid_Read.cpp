@@ -29,6 +29,7 @@
 #include <exception>
 #include <filesystem>
 #include <set>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -44,20 +45,37 @@ Shape shapeOfVtk(int type) {
     case VTK_LINE: return Line2;
     case VTK_QUADRATIC_EDGE: return Line3;
     case VTK_TRIANGLE: return Tri3;
-    case VTK_QUADRATIC_TRIANGLE: return Tri6;
-    case VTK_QUAD: return Quad4;
+    case VTK_QUADRATIC_TRIANGLE: case VTK_BIQUADRATIC_TRIANGLE: return Tri6;
+    case VTK_QUAD: case VTK_PIXEL: return Quad4;
     case VTK_QUADRATIC_QUAD: case VTK_BIQUADRATIC_QUAD: return Quad8;
     case VTK_TETRA: return Tet4;
     case VTK_QUADRATIC_TETRA: return Tet10;
     case VTK_PYRAMID: return Pyr5;
     case VTK_QUADRATIC_PYRAMID: return Pyr13;
     case VTK_WEDGE: return Penta6;
-    case VTK_QUADRATIC_WEDGE: return Penta15;
-    case VTK_HEXAHEDRON: return Hex8;
+    case VTK_QUADRATIC_WEDGE: case VTK_BIQUADRATIC_QUADRATIC_WEDGE: return Penta15;
+    case VTK_HEXAHEDRON: case VTK_VOXEL: return Hex8;
     case VTK_QUADRATIC_HEXAHEDRON: return Hex20;
     case VTK_TRIQUADRATIC_HEXAHEDRON: return Hex27;
     default: return NoShape;
   }
+}
+
+// For each node of the mesh's shape, the cell's point that holds it. A pixel and a voxel (the
+// cells of image data) are a quadrangle and a hexahedron whose corners run along x, then y,
+// then z: their third and fourth corners (and seventh and eighth) come the other way round.
+const std::vector<int>& orderOfVtk(int type, Shape s) {
+  static const std::vector<int> pixel = [] {
+    std::vector<int> o = from_file(Vtk, Quad4);
+    for (int& k : o) k = k == 2 ? 3 : k == 3 ? 2 : k;
+    return o;
+  }();
+  static const std::vector<int> voxel = [] {
+    std::vector<int> o = from_file(Vtk, Hex8);
+    for (int& k : o) k = k % 4 == 2 ? k + 1 : k % 4 == 3 ? k - 1 : k;
+    return o;
+  }();
+  return type == VTK_PIXEL ? pixel : type == VTK_VOXEL ? voxel : from_file(Vtk, s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -596,6 +614,12 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
   for (std::size_t k = 0; k < v.nPoints; ++k)
     myMesh->add_node_and_id(v.points[3 * k], v.points[3 * k + 1], v.points[3 * k + 2], int(k + 1));
   long long skipped = 0;
+  // The mesh has no 7-node triangle, 9-node quadrangle or 18-node pentahedron: such a cell is
+  // read as the quadratic one its first nodes make, without its centre nodes, and counted.
+  std::map<int, long long> reduced;  // by VTK type
+  auto reducible = [](int type) {
+    return type == VTK_BIQUADRATIC_TRIANGLE || type == VTK_BIQUADRATIC_QUAD || type == VTK_BIQUADRATIC_QUADRATIC_WEDGE;
+  };
   std::vector<int> fileIds;
   int meshIds[27];
   std::vector<int> runNodes, runIds;
@@ -612,7 +636,7 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
              nn > 0)
         ++end;
       if (end - c >= kBulkRun) {
-        const std::vector<int>& order = from_file(Vtk, s);
+        const std::vector<int>& order = orderOfVtk(type, s);
         room(runNodes, (end - c) * nn);
         room(runIds, end - c);
         inParts(end - c, [&](std::size_t from, std::size_t to) {
@@ -624,6 +648,7 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
           }
         });
         if (myMesh->add_elements_in_bulk(kind, int(nn), runNodes, runIds)) {
+          if (reducible(type)) reduced[type] += (long long)(end - c);
           // Distinct elements take their side data on distinct threads.
           if (v.hasSubdomain)
             inParts(end - c, [&](std::size_t from, std::size_t to) {
@@ -644,9 +669,10 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
     const Shape s = shapeOfVtk(type);
     if (s != NoShape && nCell >= std::size_t(node_count(s))) {
       // The file's nodes in the mesh's order.
-      const std::vector<int>& order = from_file(Vtk, s);
+      const std::vector<int>& order = orderOfVtk(type, s);
       for (std::size_t k = 0; k < order.size(); ++k) meshIds[k] = int(cell[order[k]] + 1);
       e = MeshVaultUtils::add_element(myMesh, s, meshIds, id);
+      if (e && reducible(type)) ++reduced[type];
     } else if (type == VTK_POLYGON && nCell >= 3) {
       fileIds.clear();
       for (std::size_t k = 0; k < nCell; ++k) fileIds.push_back(int(cell[k] + 1));
@@ -678,5 +704,11 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
   if (skipped > 0)
     add_mesh_message("VTU import: " + std::to_string(skipped) + " cell(s) of types the mesh has no kind for were skipped",
                      false);
+  for (const auto& [type, count] : reduced) {
+    const char* what = type == VTK_BIQUADRATIC_TRIANGLE ? " 7-node triangle(s) were read as 6-node ones, without their centre node"
+                       : type == VTK_BIQUADRATIC_QUAD  ? " 9-node quadrangle(s) were read as 8-node ones, without their centre node"
+                                                       : " 18-node pentahedra were read as 15-node ones, without their face centre nodes";
+    add_mesh_message("VTU import: " + std::to_string(count) + what, false);
+  }
   return 0;
 }

@@ -52,15 +52,120 @@ void putFloat(std::string& out, float f) {
   for (int k = 0; k < 4; ++k) out += char((v >> (8 * k)) & 0xff);
 }
 
+using P = std::array<double, 3>;
+
+P pointOf(const KMDataMeshNode* n) { return P{n->X(), n->Y(), n->Z()}; }
+P cross(const P& a, const P& b) {
+  return P{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+P minus(const P& a, const P& b) { return P{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double dot(const P& a, const P& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The normal of a polygon by Newell's rule.
+P polygonNormal(const std::vector<P>& p) {
+  P normal{0, 0, 0};
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    const P c = cross(p[k], p[(k + 1) % p.size()]);
+    for (std::size_t i = 0; i < 3; ++i) normal[i] += c[i];
+  }
+  return normal;
+}
+
+// How the outline a, b, c turns at b seen along `normal`: positive where it turns as the
+// polygon does, negative at a concave corner.
+double turnAt(const P& a, const P& b, const P& c, const P& normal) {
+  return dot(cross(minus(b, a), minus(c, b)), normal);
+}
+
+// The corner of a quadrangle at which it is concave (its corners turn against the others seen
+// along the face's normal), or -1. `corner(k)` gives corner k.
+template <typename Corner>
+int concaveCorner(const Corner& corner) {
+  std::vector<P> p;
+  for (int k = 0; k < 4; ++k) p.push_back(pointOf(corner(k)));
+  const P normal = polygonNormal(p);
+  for (int k = 0; k < 4; ++k)
+    if (turnAt(p[std::size_t((k + 3) % 4)], p[std::size_t(k)], p[std::size_t((k + 1) % 4)],
+               normal) < 0)
+      return k;
+  return -1;
+}
+
+// The triangles of a polygon concave at a corner, cut off its outline ear by ear: a corner that
+// turns as the polygon does, with no other corner in its triangle. False (nothing added) when
+// the outline has no ear left, as one that crosses itself.
+bool clipEars(const std::vector<const KMDataMeshNode*>& n,
+              std::vector<std::array<const KMDataMeshNode*, 3>>& out) {
+  std::vector<P> p;
+  for (const KMDataMeshNode* x : n) p.push_back(pointOf(x));
+  const P normal = polygonNormal(p);
+  std::vector<std::size_t> left(n.size());
+  for (std::size_t k = 0; k < left.size(); ++k) left[k] = k;
+  std::vector<std::array<const KMDataMeshNode*, 3>> made;
+  while (left.size() > 3) {
+    const std::size_t m = left.size();
+    bool cut = false;
+    for (std::size_t k = 0; k < m && !cut; ++k) {
+      const std::size_t a = left[(k + m - 1) % m], b = left[k], c = left[(k + 1) % m];
+      if (turnAt(p[a], p[b], p[c], normal) <= 0) continue;
+      bool ear = true;
+      for (std::size_t q : left) {
+        if (q == a || q == b || q == c) continue;
+        if (turnAt(p[a], p[b], p[q], normal) >= 0 && turnAt(p[b], p[c], p[q], normal) >= 0 &&
+            turnAt(p[c], p[a], p[q], normal) >= 0) {
+          ear = false;
+          break;
+        }
+      }
+      if (!ear) continue;
+      made.push_back({n[a], n[b], n[c]});
+      left.erase(left.begin() + long(k));
+      cut = true;
+    }
+    if (!cut) return false;
+  }
+  made.push_back({n[left[0]], n[left[1]], n[left[2]]});
+  out.insert(out.end(), made.begin(), made.end());
+  return true;
+}
+
+// Whether a triangle has no area: its corners on one line, within a part in 100,000 of its
+// longest side.
+bool flat(const std::array<const KMDataMeshNode*, 3>& t) {
+  const P a = pointOf(t[0]), b = pointOf(t[1]), c = pointOf(t[2]);
+  const double longest = std::max({dot(minus(b, a), minus(b, a)), dot(minus(c, b), minus(c, b)), dot(minus(a, c), minus(a, c))});
+  const P n = cross(minus(b, a), minus(c, a));
+  return std::sqrt(dot(n, n)) <= 1e-5 * longest;
+}
+
 // Triangles that cover a face given by its nodes in boundary order: quadratic faces (corners
 // and medium nodes alternating, `quadratic`) as a corner triangle at each corner and a fan over
 // the medium nodes; a face with a centre (`centre`, last) as a ring around it; others as a fan.
+// A quadrangle concave at a corner is split along the diagonal through that corner, the only
+// one inside it, and another polygon concave at a corner is cut ear by ear: a fan from the first
+// corner gave triangles outside the face, turned over. A convex one whose fan holds a triangle
+// without area (a corner on a side next to the first, a T-junction) is split on the other
+// diagonal or cut ear by ear too, where that gives triangles that all have an area.
 void triangulate(const std::vector<const KMDataMeshNode*>& n, bool quadratic, bool centre,
                  std::vector<std::array<const KMDataMeshNode*, 3>>& out) {
   if (centre) {
     const std::size_t ring = n.size() - 1;
     for (std::size_t k = 0; k < ring; ++k) out.push_back({n[ring], n[k], n[(k + 1) % ring]});
     return;
+  }
+  if (quadratic && n.size() == 8) {
+    const int r = concaveCorner([&](int k) { return n[std::size_t(2 * k)]; });
+    if (r >= 0) {
+      // Each half, a triangle with a medium node on two of its sides: the triangle at the
+      // corner between them, then two from the half's first corner.
+      const auto at = [&](int k) { return n[std::size_t(k % 8)]; };
+      for (int h : {2 * r, 2 * r + 4}) {
+        out.push_back({at(h + 1), at(h + 2), at(h + 3)});
+        out.push_back({at(h), at(h + 1), at(h + 3)});
+        out.push_back({at(h), at(h + 3), at(h + 4)});
+      }
+      return;
+    }
   }
   if (quadratic && n.size() >= 6 && n.size() % 2 == 0) {
     const std::size_t m = n.size();
@@ -72,7 +177,31 @@ void triangulate(const std::vector<const KMDataMeshNode*>& n, bool quadratic, bo
     for (std::size_t k = 1; k + 1 < mids.size(); ++k) out.push_back({mids[0], mids[k], mids[k + 1]});
     return;
   }
-  for (std::size_t k = 1; k + 1 < n.size(); ++k) out.push_back({n[0], n[k], n[k + 1]});
+  std::vector<std::array<const KMDataMeshNode*, 3>> fan;
+  for (std::size_t k = 1; k + 1 < n.size(); ++k) fan.push_back({n[0], n[k], n[k + 1]});
+  const bool flatFan = !quadratic && std::any_of(fan.begin(), fan.end(), flat);
+  if (!quadratic && n.size() == 4) {
+    const int r = concaveCorner([&](int k) { return n[std::size_t(k)]; });
+    const std::array<const KMDataMeshNode*, 3> other[2] = {{n[1], n[2], n[3]}, {n[1], n[3], n[0]}};
+    if (r == 1 || r == 3 || (r < 0 && flatFan && !flat(other[0]) && !flat(other[1]))) {
+      out.insert(out.end(), std::begin(other), std::end(other));
+      return;
+    }
+  }
+  if (!quadratic && n.size() > 4) {
+    std::vector<P> p;
+    for (const KMDataMeshNode* x : n) p.push_back(pointOf(x));
+    const P normal = polygonNormal(p);
+    bool concave = false;
+    for (std::size_t k = 0; k < p.size() && !concave; ++k)
+      concave = turnAt(p[(k + p.size() - 1) % p.size()], p[k], p[(k + 1) % p.size()], normal) < 0;
+    std::vector<std::array<const KMDataMeshNode*, 3>> ears;
+    if ((concave || flatFan) && clipEars(n, ears) && (concave || std::none_of(ears.begin(), ears.end(), flat))) {
+      out.insert(out.end(), ears.begin(), ears.end());
+      return;
+    }
+  }
+  out.insert(out.end(), fan.begin(), fan.end());
 }
 
 // The triangles of a face of the mesh.
@@ -112,17 +241,38 @@ TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
   bool binary = false;
   std::uint64_t count = 0;
   const unsigned char* b = reinterpret_cast<const unsigned char*>(data.data());
-  auto readBinary = [&](std::uint64_t facets) {
+  // The facets of the solid whose header starts at `at`.
+  auto readBinary = [&](std::uint64_t facets, std::size_t at = 0) {
     for (std::uint64_t f = 0; f < facets; ++f) {
-      const unsigned char* r = b + 84 + 50 * f + 12;
+      const unsigned char* r = b + at + 84 + 50 * f + 12;
       for (int v = 0; v < 3; ++v)
         corners.push_back({double(readFloat(r + 12 * v)), double(readFloat(r + 12 * v + 4)), double(readFloat(r + 12 * v + 8))});
     }
   };
+  auto countAt = [&](std::size_t at) {
+    return std::uint64_t(b[at + 80]) | (std::uint64_t(b[at + 81]) << 8) | (std::uint64_t(b[at + 82]) << 16) |
+           (std::uint64_t(b[at + 83]) << 24);
+  };
   if (data.size() >= 84) {
-    count = std::uint64_t(b[80]) | (std::uint64_t(b[81]) << 8) | (std::uint64_t(b[82]) << 16) | (std::uint64_t(b[83]) << 24);
+    count = countAt(0);
     binary = data.size() == 84 + 50 * count;
     if (binary) readBinary(count);
+  }
+  // gmsh writes a binary solid per surface, one after the other, each behind a header and a
+  // count of its own: a file that such solids fill to its end is read solid by solid.
+  if (!binary && count > 0 && 84 + 50 * count < data.size()) {
+    std::vector<std::pair<std::size_t, std::uint64_t>> solids;  // where each header starts, its count
+    std::size_t at = 0;
+    while (at + 84 <= data.size()) {
+      const std::uint64_t n = countAt(at);
+      if ((data.size() - at - 84) / 50 < n) break;
+      solids.emplace_back(at, n);
+      at += 84 + 50 * std::size_t(n);
+    }
+    if (at == data.size() && solids.size() > 1) {
+      binary = true;
+      for (const auto& [start, n] : solids) readBinary(n, start);
+    }
   }
   bool countless = false;
   if (!binary) {

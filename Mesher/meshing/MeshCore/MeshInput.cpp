@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "BulkSupport.h"
 #include "Console.h"
@@ -49,6 +50,44 @@ bool finiteCorners(const unsigned char* record) {
 }
 
 constexpr std::size_t kRecord = 50;  // a binary STL triangle
+
+// A binary solid behind the first one: where its records start, counted from the end of the
+// first header, and how many there are.
+struct FurtherSolid {
+  unsigned long long at;
+  std::uint32_t count;
+};
+
+// gmsh writes a binary solid per surface, one after the other, each behind a header and a
+// count of its own. Where the `left` bytes behind the first header hold its `count` records and
+// then such solids to the very end, those solids; empty otherwise (the file then holds one
+// solid, and perhaps bytes behind it). The stream's position stays where it was.
+std::vector<FurtherSolid> furtherSolids(std::istream& in, long long left, std::uint32_t count) {
+  std::vector<FurtherSolid> solids;
+  std::streambuf* buf = in.rdbuf();
+  if (!buf || left < 0) return solids;
+  const unsigned long long size = static_cast<unsigned long long>(left);
+  unsigned long long at = kRecord * static_cast<unsigned long long>(count);
+  if (at >= size) return solids;
+  const std::streampos start = buf->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+  if (start == std::streampos(-1)) return solids;
+  unsigned long long total = count;
+  bool whole = true;
+  while (whole && at < size) {
+    unsigned char head[84];
+    whole = size - at >= 84 && buf->pubseekpos(start + std::streamoff(at), std::ios_base::in) != std::streampos(-1) &&
+            buf->sgetn(reinterpret_cast<char*>(head), 84) == 84;
+    if (!whole) break;
+    const std::uint32_t n = le32(head + 80);
+    total += n;
+    whole = (size - at - 84) / kRecord >= n && total <= 0xFFFFFFFFull;
+    if (whole) solids.push_back(FurtherSolid{at + 84, n});
+    at += 84 + kRecord * static_cast<unsigned long long>(n);
+  }
+  buf->pubseekpos(start, std::ios_base::in);
+  if (!whole || at != size) solids.clear();
+  return solids;
+}
 
 // The three components of an ASCII STL facet normal. Writers put a normal they cannot compute
 // (that of a facet without area) as "nan nan nan" or the like: such a normal reads as none
@@ -294,15 +333,36 @@ bool MeshInput::LoadBinarySTL(std::istream& in) {
     count = static_cast<std::uint32_t>(left / 50);
   }
 
+  // Solids behind the first one, each with its header, are read with it, into memory.
+  const std::vector<FurtherSolid> further = countless ? std::vector<FurtherSolid>() : furtherSolids(in, left, count);
+
   // The records come from the file itself where the stream reads one (each thread reads its
   // own blocks by position), else from memory: read at once when the size is known, or in
   // blocks and checked as they come, the storage growing only with what arrives.
-  const std::streamoff at = left >= 0 && sourcePath ? std::streamoff(in.tellg()) : std::streamoff(-1);
+  const std::streamoff at = left >= 0 && sourcePath && further.empty() ? std::streamoff(in.tellg()) : std::streamoff(-1);
   const RecordFile file(at >= 4 ? sourcePath : nullptr, at, left, headerCount);
   ScratchBuffer<unsigned char> records;
   std::vector<unsigned char> grown;
   const unsigned char* data = nullptr;
-  if (!file.open() && left >= 0) {
+  if (!further.empty()) {
+    std::size_t total = count;
+    for (const FurtherSolid& solid : further) total += solid.count;
+    records.reset(kRecord * total);
+    const std::streampos first = in.tellg();
+    std::size_t done = 0;
+    auto readRecords = [&](std::uint32_t n) {
+      in.read(reinterpret_cast<char*>(records.data() + kRecord * done), static_cast<std::streamsize>(kRecord * n));
+      const bool whole = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)) == kRecord * n;
+      done += n;
+      return whole;
+    };
+    bool whole = readRecords(count);
+    for (const FurtherSolid& solid : further)
+      whole = whole && in.seekg(first + std::streamoff(solid.at)) && readRecords(solid.count);
+    if (!whole) return refuse("the binary STL ends inside one of its solids");
+    count = static_cast<std::uint32_t>(total);
+    data = records.data();
+  } else if (!file.open() && left >= 0) {
     records.reset(kRecord * std::size_t(count));
     PrefaultPages(records.data(), records.size(), BulkThreads(3 * std::size_t(count)));
     in.read(reinterpret_cast<char*>(records.data()), static_cast<std::streamsize>(kRecord * std::size_t(count)));

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "Console.h"
+#include "MeshFacePolygons.h"
 #include "MeshInput.h"
 #include "MeshKernel.h"
 #include "MeshTextParsing.h"
@@ -159,10 +160,14 @@ bool MeshInput::LoadNastran(std::istream& in) {
     (void)id;
     facets.push_back(MeshFacet(indexOf(g[0]), indexOf(g[1]), indexOf(g[2])));
   }
+  // A convex quadrilateral is split along its shorter diagonal; a concave one is split anew
+  // inside its outline, which that diagonal may leave.
+  std::vector<FacePolygon> polygons;
   for (const auto& [id, g] : quads) {
     (void)id;
     const unsigned long q[4] = {indexOf(g[0]), indexOf(g[1]), indexOf(g[2]), indexOf(g[3])};
     if (std::find(std::begin(q), std::end(q), InvalidIndex) != std::end(q)) continue;
+    polygons.push_back(FacePolygon{facets.size(), {q[0], q[1], q[2], q[3]}});
     const float d0 = (points[q[0]] - points[q[2]]).Sqr();
     const float d1 = (points[q[1]] - points[q[3]]).Sqr();
     if (d1 > d0) {
@@ -173,6 +178,7 @@ bool MeshInput::LoadNastran(std::istream& in) {
       facets.push_back(MeshFacet(q[1], q[2], q[3]));
     }
   }
+  SplitConcavePolygons(points, facets, polygons);
   MeshFacetArray kept;
   for (const MeshFacet& f : facets)
     if (f.pointIndices[0] != InvalidIndex && f.pointIndices[1] != InvalidIndex && f.pointIndices[2] != InvalidIndex)
@@ -246,7 +252,7 @@ bool MeshInput::LoadInventor(std::istream& in) {
   if (bracketList(text, "Normal {", "vector", normalList) && !readTriples(normalList, normals))
     return refuse("the normal list holds something that is not a finite number");
 
-  // Faces end at -1; a face with more than three corners becomes a fan.
+  // Faces end at -1.
   std::vector<std::vector<std::int64_t>> faces(1);
   while (!AtEnd(indexList)) {
     std::int64_t index = 0;
@@ -260,7 +266,6 @@ bool MeshInput::LoadInventor(std::istream& in) {
   }
   if (faces.back().empty()) faces.pop_back();
 
-  std::vector<MeshGeomFacet> triangles;
   // Normals turn the facets only when there is one per face: normals bound to the points (the
   // default binding) say nothing of a face, even where there are as many of them as faces.
   bool perFace = normals.size() == faces.size();
@@ -268,25 +273,37 @@ bool MeshInput::LoadInventor(std::istream& in) {
     const std::string binding = normalBinding(text);
     perFace = binding == "PER_FACE" || binding == "PER_PART";
   }
+  // A face of more than three corners becomes a fan, split anew inside its outline where it is
+  // concave; each facet keeps the number of its face as its property.
+  MeshPointArray corners;
+  corners.reserve(points.size());
+  for (const Vector3f& p : points) corners.push_back(MeshPoint(p));
+  MeshFacetArray facets;
+  std::vector<FacePolygon> polygons;
+  std::vector<unsigned long> face;
   for (size_t i = 0; i < faces.size(); ++i) {
-    const std::vector<std::int64_t>& face = faces[i];
-    if (face.size() < 3) continue;
+    if (faces[i].size() < 3) continue;
     bool inRange = true;
-    for (std::int64_t index : face)
+    for (std::int64_t index : faces[i])
       if (index < 0 || static_cast<std::uint64_t>(index) >= points.size()) {
         Viraz::MsgConsoleSingleton::Instance().Warning("Face index %lu out of range\n", static_cast<unsigned long>(index));
         inRange = false;
       }
     if (!inRange) continue;
-    for (size_t k = 1; k + 1 < face.size(); ++k) {
-      MeshGeomFacet t(points[face[0]], points[face[k]], points[face[k + 1]]);
-      if (perFace && normals[i].Sqr() > 0.0f) {
-        Vector3f n = normals[i];
-        n.Normalize();
-        t.SetNormal(n);
-      }
-      triangles.push_back(t);
+    face.assign(faces[i].begin(), faces[i].end());
+    AppendPolygon(face, i, facets, polygons);
+  }
+  SplitConcavePolygons(corners, facets, polygons);
+  std::vector<MeshGeomFacet> triangles;
+  triangles.reserve(facets.size());
+  for (const MeshFacet& f : facets) {
+    MeshGeomFacet t(points[f.pointIndices[0]], points[f.pointIndices[1]], points[f.pointIndices[2]]);
+    if (perFace && normals[f.property].Sqr() > 0.0f) {
+      Vector3f n = normals[f.property];
+      n.Normalize();
+      t.SetNormal(n);
     }
+    triangles.push_back(t);
   }
   kernel = triangles;
   return true;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string_view>
 
+#include "MeshFacePolygons.h"
 #include "MeshInput.h"
 #include "MeshKernel.h"
 #include "MeshTextParsing.h"
@@ -40,70 +41,6 @@ class LineReader {
   std::istream& in;
 };
 
-// A face of more than three corners and where its facets start in the facet list.
-struct Polygon {
-  size_t first;
-  std::vector<unsigned long> corners;
-};
-
-// Appends the triangle fan of a polygon: (c0, c1, c2), (c0, c2, c3), ...; a quadrilateral
-// gives (a, b, c) and (c, d, a). The fan covers a convex polygon only; a polygon is kept so
-// that untangle() can split a concave one once the points are known.
-void appendPolygon(const std::vector<unsigned long>& corners, unsigned long property, MeshFacetArray& facets,
-                   std::vector<Polygon>& polygons) {
-  if (corners.size() > 3) polygons.push_back(Polygon{facets.size(), corners});
-  if (corners.size() == 4) {
-    MeshFacet first(corners[0], corners[1], corners[2]);
-    MeshFacet second(corners[2], corners[3], corners[0]);
-    first.property = second.property = property;
-    facets.push_back(first);
-    facets.push_back(second);
-    return;
-  }
-  for (size_t i = 1; i + 1 < corners.size(); ++i) {
-    MeshFacet f(corners[0], corners[i], corners[i + 1]);
-    f.property = property;
-    facets.push_back(f);
-  }
-}
-
-// Splits the concave polygons anew by ear clipping, in place of their fans, which reach
-// beyond such a polygon and overlap each other. The facets keep their places, their property
-// and the polygon's orientation; a polygon with a corner out of range, or that the ear
-// clipper refuses, keeps its fan.
-void untangle(const MeshPointArray& points, MeshFacetArray& facets, const std::vector<Polygon>& polygons) {
-  std::vector<Vector3f> corners;
-  for (const Polygon& polygon : polygons) {
-    const size_t n = polygon.corners.size();
-    if (std::any_of(polygon.corners.begin(), polygon.corners.end(), [&](unsigned long c) { return c >= points.size(); }))
-      continue;
-    corners.clear();
-    for (unsigned long c : polygon.corners) corners.push_back(points[c]);
-    Vector3f normal;
-    for (size_t i = 0; i < n; ++i) normal += corners[i] % corners[(i + 1) % n];
-    bool convex = true;
-    for (size_t i = 0; i < n && convex; ++i) {
-      const Vector3f turn = (corners[(i + 1) % n] - corners[i]) % (corners[(i + 2) % n] - corners[(i + 1) % n]);
-      convex = turn * normal >= -1e-6f * turn.Length() * normal.Length();
-    }
-    if (convex) continue;
-    EarClippingTriangulator ears;
-    ears.SetPolygon(corners);
-    if (!ears.TriangulatePolygon() || ears.GetFacets().size() != n - 2 || !ears.AddedPoints().empty()) continue;
-    const unsigned long property = facets[polygon.first].property;
-    for (size_t k = 0; k < n - 2; ++k) {
-      const MeshFacet& local = ears.GetFacets()[k];
-      MeshFacet f(polygon.corners[local.pointIndices[0]], polygon.corners[local.pointIndices[1]],
-                  polygon.corners[local.pointIndices[2]]);
-      const Vector3f& a = points[f.pointIndices[0]];
-      if (((points[f.pointIndices[1]] - a) % (points[f.pointIndices[2]] - a)) * normal < 0.0f)
-        std::swap(f.pointIndices[1], f.pointIndices[2]);
-      f.property = property;
-      facets[polygon.first + k] = f;
-    }
-  }
-}
-
 // Capacity that the remaining bytes can fill, for reservations that do not trust a count.
 unsigned long affordable(std::uint64_t count, long long bytesLeft, unsigned long bytesPerItem) {
   if (bytesLeft < 0) return static_cast<unsigned long>(std::min<std::uint64_t>(count, 1u << 20));
@@ -134,6 +71,72 @@ bool readColourComponent(std::string_view& rest, bool real, float& value) {
 
 }  // namespace
 
+void AppendPolygon(const std::vector<unsigned long>& corners, unsigned long property, MeshFacetArray& facets,
+                   std::vector<FacePolygon>& polygons) {
+  if (corners.size() > 3) polygons.push_back(FacePolygon{facets.size(), corners});
+  if (corners.size() == 4) {
+    MeshFacet first(corners[0], corners[1], corners[2]);
+    MeshFacet second(corners[2], corners[3], corners[0]);
+    first.property = second.property = property;
+    facets.push_back(first);
+    facets.push_back(second);
+    return;
+  }
+  for (size_t i = 1; i + 1 < corners.size(); ++i) {
+    MeshFacet f(corners[0], corners[i], corners[i + 1]);
+    f.property = property;
+    facets.push_back(f);
+  }
+}
+
+void SplitConcavePolygons(const MeshPointArray& points, MeshFacetArray& facets, const std::vector<FacePolygon>& polygons) {
+  std::vector<Vector3f> corners;
+  for (const FacePolygon& polygon : polygons) {
+    const size_t n = polygon.corners.size();
+    if (std::any_of(polygon.corners.begin(), polygon.corners.end(), [&](unsigned long c) { return c >= points.size(); }))
+      continue;
+    corners.clear();
+    for (unsigned long c : polygon.corners) corners.push_back(points[c]);
+    Vector3f normal;
+    for (size_t i = 0; i < n; ++i) normal += corners[i] % corners[(i + 1) % n];
+    bool convex = true;
+    for (size_t i = 0; i < n && convex; ++i) {
+      const Vector3f turn = (corners[(i + 1) % n] - corners[i]) % (corners[(i + 2) % n] - corners[(i + 1) % n]);
+      convex = turn * normal >= -1e-6f * turn.Length() * normal.Length();
+    }
+    // A facet whose corners lie on one line has no area: the fan of a convex face makes one
+    // where a corner next to the first lies on a side (a T-junction).
+    auto flat = [&](const MeshFacet& f) {
+      const Vector3f &a = points[f.pointIndices[0]], &b = points[f.pointIndices[1]], &c = points[f.pointIndices[2]];
+      const float longest = std::max({(b - a).Sqr(), (c - b).Sqr(), (a - c).Sqr()});
+      return ((b - a) % (c - a)).Length() <= 1e-5f * longest;
+    };
+    if (convex && std::none_of(facets.begin() + std::ptrdiff_t(polygon.first),
+                               facets.begin() + std::ptrdiff_t(polygon.first + n - 2), flat))
+      continue;
+    EarClippingTriangulator ears;
+    ears.SetPolygon(corners);
+    if (!ears.TriangulatePolygon() || ears.GetFacets().size() != n - 2 || !ears.AddedPoints().empty()) continue;
+    // A convex face is split anew only into facets that all have an area.
+    if (convex && std::any_of(ears.GetFacets().begin(), ears.GetFacets().end(), [&](const MeshFacet& local) {
+          return flat(MeshFacet(polygon.corners[local.pointIndices[0]], polygon.corners[local.pointIndices[1]],
+                                polygon.corners[local.pointIndices[2]]));
+        }))
+      continue;
+    const unsigned long property = facets[polygon.first].property;
+    for (size_t k = 0; k < n - 2; ++k) {
+      const MeshFacet& local = ears.GetFacets()[k];
+      MeshFacet f(polygon.corners[local.pointIndices[0]], polygon.corners[local.pointIndices[1]],
+                  polygon.corners[local.pointIndices[2]]);
+      const Vector3f& a = points[f.pointIndices[0]];
+      if (((points[f.pointIndices[1]] - a) % (points[f.pointIndices[2]] - a)) * normal < 0.0f)
+        std::swap(f.pointIndices[1], f.pointIndices[2]);
+      f.property = property;
+      facets[polygon.first + k] = f;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // OBJ
 
@@ -142,7 +145,7 @@ bool MeshInput::LoadOBJ(std::istream& in) {
   error.clear();
   MeshPointArray points;
   MeshFacetArray facets;
-  std::vector<Polygon> polygons;
+  std::vector<FacePolygon> polygons;
   LineReader lines(in);
   std::string line;
   unsigned long group = 0;
@@ -187,12 +190,12 @@ bool MeshInput::LoadOBJ(std::istream& in) {
         corners.push_back(corner);
       }
       if (corners.size() < 3) return refuse(lines.number, "a face needs at least three corners");
-      appendPolygon(corners, group, facets, polygons);
+      AppendPolygon(corners, group, facets, polygons);
     }
     // Texture and normal vertices, groups, objects, materials, smoothing and comments are not
     // part of the mesh.
   }
-  untangle(points, facets, polygons);
+  SplitConcavePolygons(points, facets, polygons);
   commit(points, facets, nullptr);
   return true;
 }
@@ -250,7 +253,7 @@ bool MeshInput::LoadOFF(std::istream& in) {
 
   MeshPointArray points;
   MeshFacetArray facets;
-  std::vector<Polygon> polygons;
+  std::vector<FacePolygon> polygons;
   std::vector<Color> readColours;
   points.reserve(affordable(vertexCount, left, 6));
   for (std::uint64_t i = 0; i < vertexCount; ++i) {
@@ -291,9 +294,9 @@ bool MeshInput::LoadOFF(std::istream& in) {
       corners.push_back(index >= 0 ? static_cast<unsigned long>(index) : InvalidIndex);
     }
     // A face colour may follow the corners; it is not part of the mesh.
-    appendPolygon(corners, 0, facets, polygons);
+    AppendPolygon(corners, 0, facets, polygons);
   }
-  untangle(points, facets, polygons);
+  SplitConcavePolygons(points, facets, polygons);
   commit(points, facets, colours ? &readColours : nullptr);
   return true;
 }
@@ -467,7 +470,7 @@ bool MeshInput::LoadPLY(std::istream& in) {
 
   MeshPointArray points;
   MeshFacetArray facets;
-  std::vector<Polygon> polygons;
+  std::vector<FacePolygon> polygons;
   std::vector<Color> colours;
   bool haveColours = false;
   if (vertex)
@@ -560,11 +563,11 @@ bool MeshInput::LoadPLY(std::istream& in) {
         points.push_back(MeshPoint(p));
         if (haveColours) colours.push_back(colour);
       } else if (isFace && corners.size() >= 3) {
-        appendPolygon(corners, 0, facets, polygons);
+        AppendPolygon(corners, 0, facets, polygons);
       }
     }
   }
-  untangle(points, facets, polygons);
+  SplitConcavePolygons(points, facets, polygons);
   commit(points, facets, haveColours ? &colours : nullptr);
   return true;
 }

@@ -551,8 +551,11 @@ TEST(MeshFormats, ReadersFollowTheFileLayouts) {
 }
 
 // A face of more than three corners that is not convex is split inside its outline: the fan
-// from its first corner, or the quadrilateral's diagonal from the first to the third corner,
-// would reach beyond it, with facets over each other. Convex faces keep the fan.
+// from its first corner, the quadrilateral's diagonal from the first to the third corner, or a
+// Nastran quadrilateral's shorter diagonal, would reach beyond it, with facets over each other.
+// A convex face with a corner on a side (a T-junction) is split so that every facet has an
+// area, where those splits gave a facet without one. Other convex faces keep the fan. Nastran
+// decks hold the quadrilaterals (CQUAD4) alone.
 TEST(MeshFormats, ConcaveFacesAreSplitInsideTheirOutline) {
   struct Face {
     std::vector<std::array<float, 2>> corners;  // in the plane z = 1, counter-clockwise
@@ -562,36 +565,57 @@ TEST(MeshFormats, ConcaveFacesAreSplitInsideTheirOutline) {
       {{{0, 0}, {2, 1}, {0, 2}, {0.5f, 1}}, 1.5},                                  // an arrowhead
       {{{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 5.0},    // a U
       {{{2, 1}, {0, 2}, {0.5f, 1}, {0, 0}}, 1.5},                                  // the arrowhead turned
+      {{{0, 0}, {4, -1}, {3, 0}, {4, 1}}, 3.0},                                    // a long dart
+      {{{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}}, 2.0},                             // a corner on a side
+      {{{0, 0}, {0.5f, 0}, {1, 0}, {0.5f, 10}}, 5.0},                              // a tall triangle
       {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1.0},                                     // a square
   };
   for (const Face& face : faces) {
     const size_t n = face.corners.size();
-    std::ostringstream obj, off, ply;
+    std::ostringstream obj, off, ply, nastran, inventor;
     off << "OFF\n" << n << " 1 0\n";
+    inventor << "#Inventor V2.1 ascii\n\nSeparator {\n  Coordinate3 {\n    point [ ";
     ply << "ply\nformat ascii 1.0\nelement vertex " << n << "\nproperty float x\nproperty float y\nproperty float z\n"
         << "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
-    for (const auto& c : face.corners) {
+    for (size_t i = 0; i < n; ++i) {
+      const auto& c = face.corners[i];
       obj << "v " << c[0] << ' ' << c[1] << " 1\n";
       off << c[0] << ' ' << c[1] << " 1\n";
       ply << c[0] << ' ' << c[1] << " 1\n";
+      nastran << "GRID," << i + 1 << ",," << c[0] << ',' << c[1] << ",1.\n";
+      inventor << (i > 0 ? ", " : "") << c[0] << ' ' << c[1] << " 1";
     }
     obj << "f";
     off << n;
     ply << n;
+    nastran << "CQUAD4,1,1";
+    inventor << " ]\n  }\n  IndexedFaceSet {\n    coordIndex [ ";
     for (size_t i = 0; i < n; ++i) {
       obj << ' ' << i + 1;
       off << ' ' << i;
       ply << ' ' << i;
+      nastran << ',' << i + 1;
+      inventor << i << ", ";
     }
     obj << '\n';
     off << '\n';
     ply << '\n';
-    for (int format = 0; format < 3; ++format) {
-      std::istringstream in(format == 0 ? obj.str() : format == 1 ? off.str() : ply.str());
+    nastran << "\nENDDATA\n";
+    inventor << "-1 ]\n  }\n}\n";
+    for (int format = 0; format < 5; ++format) {
+      if (format == 3 && n != 4) continue;
+      const std::string text[] = {obj.str(), off.str(), ply.str(), nastran.str(), inventor.str()};
+      std::istringstream in(text[format]);
       MeshKernel k;
       MeshInput reader(k);
-      ASSERT_TRUE(format == 0 ? reader.LoadOBJ(in) : format == 1 ? reader.LoadOFF(in) : reader.LoadPLY(in));
-      const std::string what = std::to_string(n) + " corners, format " + std::to_string(format);
+      const bool read = format == 0   ? reader.LoadOBJ(in)
+                        : format == 1 ? reader.LoadOFF(in)
+                        : format == 2 ? reader.LoadPLY(in)
+                        : format == 3 ? reader.LoadNastran(in)
+                                      : reader.LoadInventor(in);
+      ASSERT_TRUE(read) << text[format];
+      const char* const names[] = {"OBJ", "OFF", "PLY", "Nastran", "Inventor"};
+      const std::string what = std::to_string(n) + " corners, " + names[format];
       ASSERT_EQ(k.CountFacets(), n - 2) << what;
       EXPECT_NEAR(k.GetSurface(), face.area, 1e-5) << what;
       for (unsigned long i = 0; i < k.CountFacets(); ++i)

@@ -436,3 +436,39 @@ TEST(MeshPeers, BinaryStlWhoseSizeDoesNotMatchItsHeader) {
     EXPECT_TRUE(meshtest::sameTriangles(original, vtk, 1e-6f)) << c.name;
   }
 }
+
+// gmsh writes a binary STL of one solid per surface as the solids one after the other, each
+// behind a header and a count of its own, and reads every solid of it. Each is read, facet for
+// facet as the ASCII file of one solid per surface gmsh writes beside it, and as many facets as
+// gmsh finds, where the first solid alone was read (of a box, the facets of one side).
+TEST(MeshPeers, EveryBinarySolidOfAGmshFileIsRead) {
+  const std::string dir = meshtest::scratch();
+  const std::string script =
+      "import sys, gmsh\n"
+      "folder = sys.argv[1]\n"
+      "gmsh.initialize(['peer', '-nopopup'])\n"
+      "gmsh.option.setNumber('General.Terminal', 0)\n"
+      "gmsh.model.occ.addBox(0.5, -1, 2, 1, 2, 3)\n"
+      "gmsh.model.occ.synchronize()\n"
+      "gmsh.option.setNumber('Mesh.MeshSizeMax', 0.7)\n"
+      "gmsh.model.mesh.generate(2)\n"
+      "gmsh.option.setNumber('Mesh.StlOneSolidPerSurface', 1)\n"
+      "gmsh.write(folder + '/solids-ascii.stl')\n"
+      "gmsh.option.setNumber('Mesh.Binary', 1)\n"
+      "gmsh.write(folder + '/solids-binary.stl')\n"
+      "gmsh.clear()\n"
+      "gmsh.merge(folder + '/solids-binary.stl')\n"
+      "print(sum(len(tags) for tags in gmsh.model.mesh.getElements(2)[1]))\n"
+      "gmsh.finalize()\n";
+  std::string output;
+  ASSERT_EQ(meshtest::runPython(dir, script, output, {dir}), 0) << output;
+  const unsigned long gmshFacets = std::stoul(output);
+  MeshKernel ascii, binary;
+  meshtest::ConsoleCapture console;
+  ASSERT_TRUE(MeshInput(ascii).LoadAny((dir + "/solids-ascii.stl").c_str())) << console.errors;
+  ASSERT_TRUE(MeshInput(binary).LoadAny((dir + "/solids-binary.stl").c_str())) << console.errors;
+  EXPECT_EQ(binary.CountFacets(), gmshFacets);
+  EXPECT_TRUE(meshtest::sameTriangles(ascii, binary));
+  EXPECT_NEAR(binary.GetSurface(), 22.0, 1e-4);
+  EXPECT_NEAR(binary.GetVolume(), 6.0, 1e-4);
+}

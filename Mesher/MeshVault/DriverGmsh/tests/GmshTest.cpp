@@ -739,3 +739,29 @@ TEST(GmshDriver, PlainVolumeGroupsKeepApartFromTheProcessorNumbersOfOtherVolumes
             (std::multiset<std::string>{"tetra|2|" + gmshNodes(mesh.look_for_element(1)), "tetra|1|" + own2, "tetra|3|" + few3}))
       << r.out;
 }
+
+// A ball (a particle) is a point cell of the plain file on its node, as gmsh writes a mesh point,
+// where the file left it out and the export reported success; the Code_Aster mesh leaves it out
+// with a warning that counts it.
+TEST(GmshDriver, BallsArePointCellsOfThePlainFile) {
+  KMESHDataMesh mesh(1, true);
+  example(mesh);
+  mesh.add_node_and_id(2, 2, 2, 5);
+  ASSERT_TRUE(mesh.add_ball_and_id(5, 3));
+  DriverGmshDataWriteMesh writer;
+  writer.set_file_name(path("ball.msh"));
+  writer.set_mesh(&mesh);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+  const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", kCellsOfGroups, path("ball.msh")});
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_EQ(linesOf(r.out, "meshio"),
+            (std::multiset<std::string>{"tetra|1|" + gmshNodes(mesh.look_for_element(1)), "triangle|0|1,2,3", "vertex|0|5"}))
+      << r.out;
+  DriverGmshDataWriteMesh aster;
+  aster.asterNaming = true;
+  aster.set_file_name(path("ball-aster.msh"));
+  aster.set_mesh(&mesh);
+  EXPECT_EQ(aster.Execute(false), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(aster.get_mesh_error()->comment.find("1 ball(s)"), std::string::npos) << aster.get_mesh_error()->comment;
+  EXPECT_EQ(readFile(path("ball-aster.msh")).find(" 15 2 0 0 5"), std::string::npos);
+}

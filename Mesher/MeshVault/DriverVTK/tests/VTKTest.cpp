@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -791,6 +792,183 @@ TEST(VTKDriver, GridsWrittenByVtkAndMeshioReadBackAsWritten) {
     const MutationTest::Summary m =
         MutationTest::runMutants(readFile(folder + "/" + appended), folder + "/mutant-" + appended, 7000, 60, readVtuOutcome);
     EXPECT_TRUE(m.failures.empty()) << MutationTest::joined(m.failures);
+  }
+}
+
+// The mesh has no 9-node quadrangle: meshio's biquadratic quadrangles are read as the 8-node
+// ones on their corners and side nodes, with a warning that counts them (one alone, and a run
+// long enough to be added in bulk), where they were reduced without a word; the centre nodes
+// stay nodes of the mesh.
+TEST(VTKDriver, BiquadraticQuadranglesAreReadAsQuadraticOnesWithAWarning) {
+  const std::string folder = std::filesystem::path(path("quad9.vtu")).parent_path().string();
+  const char* script = R"PY(
+import sys, meshio, numpy as np
+folder = sys.argv[1]
+for count in (1, 300):
+    points, cells = [], []
+    for k in range(count):
+        base = len(points)
+        # corners, side nodes, centre: VTK's order of a biquadratic quadrangle
+        for x, y in ((0, 0), (1, 0), (1, 1), (0, 1), (0.5, 0), (1, 0.5), (0.5, 1), (0, 0.5), (0.5, 0.5)):
+            points.append((x + 2 * k, y, 0.0))
+        cells.append(list(range(base, base + 9)))
+    meshio.write("%s/quad9-%d.vtu" % (folder, count), meshio.Mesh(np.array(points), [("quad9", np.array(cells))]))
+)PY";
+  writeFile(folder + "/quad9.py", script);
+  const DriverTest::Run r = run({KORVAN_PYTHON3, folder + "/quad9.py", folder});
+  ASSERT_TRUE(r.ok) << r.err;
+  for (int count : {1, 300}) {
+    SCOPED_TRACE(count);
+    KMESHDataMesh mesh(1, true);
+    DriverVTKUnstructuredGrid_Read reader;
+    reader.set_file_name(folder + "/quad9-" + std::to_string(count) + ".vtu");
+    reader.set_mesh(&mesh);
+    ASSERT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
+    EXPECT_NE(reader.get_mesh_error()->comment.find(std::to_string(count) + " 9-node quadrangle(s)"), std::string::npos)
+        << reader.get_mesh_error()->comment;
+    EXPECT_EQ(mesh.get_number_of_nodes(), 9 * count);
+    ASSERT_EQ(mesh.get_number_of_faces(), count);
+    for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      const int first = 9 * (e->get_id() - 1) + 1;
+      EXPECT_EQ(nodeIds(e), (std::vector<int>{first, first + 1, first + 2, first + 3, first + 4, first + 5, first + 6, first + 7}));
+    }
+  }
+}
+
+// Nor has it a 7-node triangle or an 18-node pentahedron: VTK's cells of those kinds are read
+// as the quadratic ones on their corners and side nodes too, with a warning that counts them,
+// where they were skipped as cells of no kind of the mesh.
+TEST(VTKDriver, CellsWithCentreNodesAreReadAsQuadraticOnesWithAWarning) {
+  const std::string folder = std::filesystem::path(path("centres.vtu")).parent_path().string();
+  const char* script = R"PY(
+import sys, vtk
+folder = sys.argv[1]
+# corners, side nodes, centres: VTK's order of each kind
+kinds = {
+    'triangle7': (vtk.VTK_BIQUADRATIC_TRIANGLE,
+                  [(0, 0, 0), (1, 0, 0), (0, 1, 0), (.5, 0, 0), (.5, .5, 0), (0, .5, 0), (.3, .3, 0)]),
+    'wedge18': (vtk.VTK_BIQUADRATIC_QUADRATIC_WEDGE,
+                [(0, 0, 0), (0, 1, 0), (1, 0, 0), (0, 0, 1), (0, 1, 1), (1, 0, 1),
+                 (0, .5, 0), (.5, .5, 0), (.5, 0, 0), (0, .5, 1), (.5, .5, 1), (.5, 0, 1),
+                 (0, 0, .5), (0, 1, .5), (1, 0, .5), (0, .5, .5), (.5, .5, .5), (.5, 0, .5)]),
+}
+for kind, (cell, shape) in kinds.items():
+    for count in (1, 300):
+        grid = vtk.vtkUnstructuredGrid()
+        points = vtk.vtkPoints()
+        for k in range(count):
+            for x, y, z in shape:
+                points.InsertNextPoint(x + 2 * k, y, z)
+            grid.InsertNextCell(cell, len(shape), list(range(len(shape) * k, len(shape) * (k + 1))))
+        grid.SetPoints(points)
+        w = vtk.vtkXMLUnstructuredGridWriter()
+        w.SetFileName('%s/%s-%d.vtu' % (folder, kind, count))
+        w.SetInputData(grid)
+        w.Write()
+)PY";
+  writeFile(folder + "/centres.py", script);
+  const DriverTest::Run r = run({KORVAN_PYTHON3, folder + "/centres.py", folder});
+  ASSERT_TRUE(r.ok) << r.err;
+  const struct {
+    const char* kind;
+    int nodes, kept;
+    const char* warning;
+  } kinds[] = {{"triangle7", 7, 6, " 7-node triangle(s)"}, {"wedge18", 18, 15, " 18-node pentahedra"}};
+  for (const auto& k : kinds)
+    for (int count : {1, 300}) {
+      SCOPED_TRACE(std::string(k.kind) + " " + std::to_string(count));
+      KMESHDataMesh mesh(1, true);
+      DriverVTKUnstructuredGrid_Read reader;
+      reader.set_file_name(folder + "/" + k.kind + "-" + std::to_string(count) + ".vtu");
+      reader.set_mesh(&mesh);
+      ASSERT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
+      EXPECT_NE(reader.get_mesh_error()->comment.find(std::to_string(count) + k.warning), std::string::npos)
+          << reader.get_mesh_error()->comment;
+      EXPECT_EQ(mesh.get_number_of_nodes(), k.nodes * count);
+      ASSERT_EQ(mesh.get_num_elements(), count);
+      for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+        const KMDataMeshElem* e = it->next();
+        // The first nodes of the cell: in their order on a face, forward on a volume.
+        std::vector<int> ids = nodeIds(e), expected;
+        for (int n = 0; n < k.kept; ++n) expected.push_back(k.nodes * (e->get_id() - 1) + n + 1);
+        if (e->get_element_type() == KMDataElem_Volume) {
+          std::sort(ids.begin(), ids.end());
+          EXPECT_GT(measureOf(e), 0);
+        }
+        EXPECT_EQ(ids, expected);
+      }
+    }
+}
+
+// VTK's cells of image data, voxels and pixels, are hexahedra and quadrangles whose corners run
+// along x, then y, then z: they are read as such, forward, where they were skipped as cells of
+// no kind of the mesh. VTK writes the grids (an image of 320 voxels, added in bulk, and a voxel
+// beside a pixel) and measures the volume they fill.
+TEST(VTKDriver, VoxelsAndPixelsAreReadAsHexahedraAndQuadrangles) {
+  const std::string folder = std::filesystem::path(path("voxels.vtu")).parent_path().string();
+  const char* script = R"PY(
+import sys, vtk
+from vtk.util.numpy_support import vtk_to_numpy
+folder = sys.argv[1]
+image = vtk.vtkImageData()
+image.SetDimensions(9, 9, 6)
+image.SetSpacing(0.5, 0.25, 2.0)
+image.SetOrigin(1, 2, 3)
+grid = vtk.vtkAppendFilter()
+grid.AddInputData(image)
+grid.Update()
+few = vtk.vtkUnstructuredGrid()
+points = vtk.vtkPoints()
+for z in (0, 3):
+    for y in (0, 2):
+        for x in (0, 1):
+            points.InsertNextPoint(x, y, z)
+few.SetPoints(points)
+few.InsertNextCell(vtk.VTK_VOXEL, 8, list(range(8)))
+few.InsertNextCell(vtk.VTK_PIXEL, 4, [0, 1, 2, 3])
+for name, g in (('voxels.vtu', grid.GetOutput()), ('voxel-pixel.vtu', few)):
+    w = vtk.vtkXMLUnstructuredGridWriter()
+    w.SetFileName(folder + '/' + name)
+    w.SetInputData(g)
+    w.Write()
+    sizes = vtk.vtkCellSizeFilter()
+    sizes.SetInputData(g)
+    sizes.Update()
+    print(name, vtk_to_numpy(sizes.GetOutput().GetCellData().GetArray('Volume')).sum())
+)PY";
+  writeFile(folder + "/voxels.py", script);
+  const DriverTest::Run r = run({KORVAN_PYTHON3, folder + "/voxels.py", folder});
+  ASSERT_TRUE(r.ok) << r.err;
+  std::map<std::string, double> vtkVolume;
+  std::istringstream out(r.out);
+  for (std::string name; out >> name;) out >> vtkVolume[name];
+  const struct {
+    const char* name;
+    int volumes, faces;
+  } cases[] = {{"voxels.vtu", 320, 0}, {"voxel-pixel.vtu", 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KMESHDataMesh mesh(1, true);
+    DriverVTKUnstructuredGrid_Read reader;
+    reader.set_file_name(folder + "/" + c.name);
+    reader.set_mesh(&mesh);
+    ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+    ASSERT_EQ(mesh.get_volumes_count(), c.volumes);
+    ASSERT_EQ(mesh.get_number_of_faces(), c.faces);
+    double volume = 0;
+    for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      if (e->get_element_type() != KMDataElem_Volume) continue;
+      const double v = measureOf(e);
+      EXPECT_GT(v, 0) << e->get_id();
+      volume += v;
+    }
+    EXPECT_NEAR(volume, vtkVolume[c.name], 1e-9 * volume);
+    // The pixel in the plane z = 0, counter-clockwise seen from +z, as VTK orders a quadrangle.
+    if (c.faces) {
+      EXPECT_EQ(nodeIds(mesh.look_for_element(2)), (std::vector<int>{1, 2, 4, 3}));
+    }
   }
 }
 

@@ -409,6 +409,43 @@ TEST(STLDriver, BinaryFilesWithoutAFacetCountAreReadByTheirSize) {
             "");
 }
 
+// gmsh writes a binary file of one solid per surface as the solids one after the other, each
+// behind a header and a count of its own (and reads every one of them): a file that such solids
+// fill to its end is read solid by solid, where it was refused as neither binary nor ASCII. A
+// file with bytes behind its last solid is still refused.
+TEST(STLDriver, EveryBinarySolidOfAFileIsRead) {
+  const std::string first = binaryStl({{0, 0, 0, 1, 0, 0, 0, 1, 0}, {1, 0, 0, 1, 1, 0, 0, 1, 0}});
+  const std::string second = binaryStl({{0, 0, 0, 0, 1, 0, 0, 0, 1}});
+  const std::string empty = binaryStl({});
+  const struct {
+    const char* name;
+    std::string bytes;
+    int faces;  // -1: refused
+  } cases[] = {
+      {"two solids", first + second, 3},
+      {"an empty solid between two", first + empty + second, 3},
+      {"two solids and stray bytes", first + second + "1234567", -1},
+      {"a solid cut short", first + second.substr(0, second.size() - 10), -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(path("solids.stl"), c.bytes);
+    KMESHDataMesh mesh(1, true);
+    TransferSTLKMDataReadMesh reader;
+    reader.set_file_name(path("solids.stl"));
+    reader.set_mesh(&mesh);
+    if (c.faces < 0) {
+      EXPECT_EQ(reader.Execute(false), TRANSFER_FAIL);
+      EXPECT_EQ(mesh.get_number_of_faces(), 0);
+      continue;
+    }
+    ASSERT_EQ(reader.Execute(false), TRANSFER_OK);
+    EXPECT_FALSE(reader.is_ascii());
+    EXPECT_EQ(mesh.get_number_of_faces(), c.faces);
+    EXPECT_EQ(mesh.get_number_of_nodes(), 5);
+  }
+}
+
 TEST(STLDriver, HostileFilesLeaveTheMeshAsItWas) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -521,6 +558,130 @@ TEST(STLDriver, ACornerBeyondTheRangeOfTheFilesRealsRefusesTheExport) {
       EXPECT_NE(why.find("node 4 is at ("), std::string::npos) << why;
       EXPECT_NE(why.find("STL file"), std::string::npos) << why;
       EXPECT_EQ(readFile(file), written);
+    }
+  }
+}
+
+namespace {
+
+// For every facet VTK's reader makes of the file: its area seen from +z, negative when it faces
+// down.
+const char* kVtkFacetAreas = R"PY(
+import sys, vtk
+r = vtk.vtkSTLReader()
+r.SetFileName(sys.argv[1])
+r.Update()
+g = r.GetOutput()
+for c in range(g.GetNumberOfCells()):
+    p = [g.GetPoint(g.GetCell(c).GetPointId(k)) for k in range(3)]
+    z = (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[1][1] - p[0][1]) * (p[2][0] - p[0][0])
+    print('facet|%r' % (z / 2))
+)PY";
+
+struct Facets {
+  int count = 0;
+  int down = 0;     // facing -z, or flat
+  double area = 0;  // facets that overlap count twice
+};
+
+// What VTK's reader finds in an STL file of faces in the plane z = 0.
+Facets facetsOf(const std::string& file) {
+  Facets f;
+  const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", kVtkFacetAreas, file});
+  EXPECT_TRUE(r.ok) << r.err;
+  for (const std::string& line : SolverMeshTest::lines(r.out)) {
+    if (line.rfind("facet|", 0) != 0) continue;
+    const double a = std::stod(line.substr(6));
+    f.area += std::fabs(a);
+    ++f.count;
+    f.down += a <= 0;
+  }
+  return f;
+}
+
+}  // namespace
+
+// A quadrangle concave at a corner is covered by triangles on the diagonal through that corner,
+// linear or quadratic: the other diagonal lies outside it and gave a triangle turned over,
+// beside one that reached beyond the face (a dart of area 1 went out as facets of area 3, one
+// of them facing down; with medium nodes as 1.5, the triangle at the concave corner down).
+TEST(STLDriver, ConcaveQuadranglesAreCoveredByTheirInnerDiagonal) {
+  // A dart of area 1, clockwise seen from +z and concave at its second corner.
+  const double dart[4][2] = {{0, 2}, {1, 1}, {2, 2}, {1, 0}};
+  for (bool quadratic : {false, true})
+    for (int reflex = 0; reflex < 4; ++reflex) {
+      SCOPED_TRACE(std::string(quadratic ? "quadratic, " : "") + "concave at corner " +
+                   std::to_string(reflex));
+      // The face turns counter-clockwise and is concave at its corner `reflex`; a unit square
+      // lies beside it.
+      KMESHDataMesh mesh(1, true);
+      int c[4], m[4];
+      for (int k = 0; k < 4; ++k) {
+        const double* p = dart[(1 - k + reflex + 8) % 4];
+        c[k] = int(mesh.add_node(p[0], p[1], 0)->get_id());
+      }
+      for (int k = 0; k < 4; ++k) {
+        const double* p = dart[(1 - k + reflex + 8) % 4];
+        const double* q = dart[(1 - k - 1 + reflex + 8) % 4];
+        m[k] = int(mesh.add_node((p[0] + q[0]) / 2, (p[1] + q[1]) / 2, 0)->get_id());
+      }
+      ASSERT_TRUE(quadratic
+                      ? mesh.add_face_and_id(c[0], c[1], c[2], c[3], m[0], m[1], m[2], m[3], 1)
+                      : mesh.add_face_and_id(c[0], c[1], c[2], c[3], 1));
+      const int s0 = int(mesh.add_node(5, 0, 0)->get_id());
+      const int s1 = int(mesh.add_node(6, 0, 0)->get_id());
+      const int s2 = int(mesh.add_node(6, 1, 0)->get_id());
+      const int s3 = int(mesh.add_node(5, 1, 0)->get_id());
+      ASSERT_TRUE(mesh.add_face_and_id(s0, s1, s2, s3, 2));
+      for (bool ascii : {true, false}) {
+        TransferSTLKMDataWriteMesh writer;
+        writer.set_file_name(path("dart.stl"));
+        writer.set_mesh(&mesh);
+        writer.set_is_ascii(ascii);
+        ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+        const Facets f = facetsOf(path("dart.stl"));
+        EXPECT_EQ(f.count, quadratic ? 8 : 4);
+        EXPECT_EQ(f.down, 0);
+        EXPECT_NEAR(f.area, 2.0, 1e-12);
+      }
+    }
+}
+
+// A polygon concave at a corner is cut into triangles ear by ear, whichever corner its node
+// list starts from: the fan from its first corner reached outside it with a triangle turned
+// over, or left a flat one (an L of area 3 went out as facets of area 4 from four of its six
+// corners, an arrow of area 3 as 5 from two of its five and with a facet of no area from two
+// more); convex polygons keep their fan, but where it holds a facet of no area, from a corner
+// on a side next to the first (a T-junction): such a polygon is cut ear by ear as well, and
+// such a quadrangle split on its other diagonal.
+TEST(STLDriver, ConcavePolygonsAreCutEarByEar) {
+  const std::vector<std::vector<std::array<double, 2>>> shapes = {
+      {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}},  // an L, counter-clockwise
+      {{0, 0}, {2, 0}, {2, 2}, {1, 1}, {0, 2}},          // an arrow
+      {{0, 0}, {2, 0}, {3, 1}, {2, 2}, {0, 2}},          // convex, area 5
+      {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}},          // a rectangle with a corner on a side
+      {{0, 0}, {0.5, 0}, {1, 0}, {0.5, 10}}};            // a triangle with a corner on its base
+  const double areas[] = {3, 3, 5, 2, 5};
+  for (std::size_t s = 0; s < shapes.size(); ++s) {
+    const std::size_t m = shapes[s].size();
+    for (std::size_t start = 0; start < m; ++start) {
+      SCOPED_TRACE("shape " + std::to_string(s) + " from corner " + std::to_string(start));
+      KMESHDataMesh mesh(1, true);
+      std::vector<int> ids;
+      for (std::size_t k = 0; k < m; ++k) {
+        const std::array<double, 2>& p = shapes[s][(start + k) % m];
+        ids.push_back(int(mesh.add_node(p[0], p[1], 0)->get_id()));
+      }
+      ASSERT_TRUE(mesh.add_poly_face_and_id(ids, 1));
+      TransferSTLKMDataWriteMesh writer;
+      writer.set_file_name(path("polygon.stl"));
+      writer.set_mesh(&mesh);
+      writer.set_is_ascii(true);
+      ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+      const Facets f = facetsOf(path("polygon.stl"));
+      EXPECT_EQ(f.count, int(m) - 2);
+      EXPECT_EQ(f.down, 0);
+      EXPECT_NEAR(f.area, areas[s], 1e-12);
     }
   }
 }
