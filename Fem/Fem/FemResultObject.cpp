@@ -410,6 +410,8 @@ void FemResultObject::on_changed(const Obj::Property* property) {
   } else if (property == &Imaginary) {
     _eRstType = kvRst::ResultType(FemUtilities::updateRstTypeFromImaginary(int(_eRstGrpType), int(_eRstType),
                                                                            Imaginary.get_value()));
+    // The other part is another quantity: its table and extremes over time are its own.
+    updateTableDataAndAnimationScene();
   } else if (property == &ResultBy) {
     if (ResultBy.get_value() == 0) {
       SetNumber.setStatus(Obj::Property::Hidden, false);

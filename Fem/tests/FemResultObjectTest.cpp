@@ -1633,6 +1633,43 @@ TEST_F(ResultObjectTest, ReopenedKindsShowTheirStoredChoices) {
 
 namespace {
 
+// A Palace driven run's electric field, real ("EM_E_t", up to 2 in set 2) and imaginary
+// ("EM_E_imag_t", up to 20): checking "Imaginary" shows the imaginary total, and its per-set
+// table and extremes over time are those of the imaginary part, where they stayed the real
+// part's until the result was evaluated anew.
+TEST_F(ResultObjectTest, TheTableOfAnImaginaryResultIsThatOfTheImaginaryPart) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  for (unsigned int s = 1; s <= 2; ++s) {
+    hub.set_nodal_solution(id, s, "EM_E_t", {0.0, 1.0 * s}, 1);
+    hub.set_nodal_solution(id, s, "EM_E_imag_t", {0.0, 10.0 * s}, 1);
+    hub.getResultObject(id)->set_log_timefreq(s, 0.5 * s);
+    hub.getResultObject(id)->updateLogFromRst(s);  // as a read of the set leaves it
+  }
+  fem->PhysicsType.set_value_no_event(2);  // electromagnetic
+  fem->AnalysisType.set_value_no_event(3);  // driven
+  solution->SetSolvedState(kvCAE::SOLVED_PALACE_DRIVEN);
+  auto* r = add<Fem::FemResultObject>("Fem::FemRstElectricField");
+  ASSERT_NE(r, nullptr);
+  r->SetIsEvaluated(true);
+  r->loadGphEditorDataIfNeed();
+  kvGph::EditorCoreData* table = r->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 3);
+  EXPECT_DOUBLE_EQ(cell(table, 2, 3), 2.0);
+  r->Imaginary.set_value(true);
+  ASSERT_EQ(unsigned(r->getResultType()), 338u);  // "Total Imaginary Electric Field"
+  r->loadGphEditorDataIfNeed();
+  ASSERT_EQ(table->rowCount(), 3);
+  EXPECT_DOUBLE_EQ(cell(table, 1, 3), 10.0);
+  EXPECT_DOUBLE_EQ(cell(table, 2, 3), 20.0);
+  // And back.
+  r->Imaginary.set_value(false);
+  ASSERT_EQ(unsigned(r->getResultType()), 208u);
+  r->loadGphEditorDataIfNeed();
+  EXPECT_DOUBLE_EQ(cell(table, 2, 3), 2.0);
+}
+
 // A stored probe type is taken only when it is one of the probe's own items: a force probe
 // whose group names a moment type, or no known type, stays a force probe with its default type.
 TEST_F(ResultObjectTest, AReopenedProbeTakesOnlyATypeOfItsOwnClass) {
