@@ -405,6 +405,9 @@ void FemResultObject::on_changed(const Obj::Property* property) {
   if (property == &Type) {
     const char* text = Type.get_value_asString();
     _eRstType = kvCAE::CAEResultTables::resultString2Type(_eRstGrpType, text ? text : "");
+    // The items name the real parts: with "Imaginary" checked the component is its imaginary part.
+    _eRstType = kvRst::ResultType(FemUtilities::updateRstTypeFromImaginary(int(_eRstGrpType), int(_eRstType),
+                                                                           Imaginary.get_value()));
     updateTableDataAndAnimationScene();
     markDirty();
   } else if (property == &Imaginary) {

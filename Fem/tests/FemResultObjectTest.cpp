@@ -1670,6 +1670,33 @@ TEST_F(ResultObjectTest, TheTableOfAnImaginaryResultIsThatOfTheImaginaryPart) {
   EXPECT_DOUBLE_EQ(cell(table, 2, 3), 2.0);
 }
 
+// With "Imaginary" checked, another "Type" is that component's imaginary part, for every result
+// kind that offers "Imaginary", where it was the real part while "Imaginary" stayed checked
+// ("Electric Field Y" gave type 206, the real field, in place of 340).
+TEST_F(ResultObjectTest, AnotherTypeOfAnImaginaryResultIsImaginaryToo) {
+  fem->PhysicsType.set_value_no_event(2);  // electromagnetic
+  const struct {
+    const char* kind;
+    long index;
+    unsigned real, imaginary;
+  } cases[] = {{"Fem::FemRstElectricField", 1, 206, 340}, {"Fem::FemRstElectricField", 3, 208, 338},
+               {"Fem::FemRstMagneticFluxDensity", 0, 306, 344}, {"Fem::FemRstMagneticFluxDensity", 3, 305, 343}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " item " + std::to_string(c.index));
+    auto* r = add<Fem::FemResultObject>(c.kind);
+    ASSERT_NE(r, nullptr);
+    ASSERT_FALSE(r->Imaginary.testStatus(Obj::Property::Hidden));
+    r->Imaginary.set_value(true);
+    r->Type.set_value(c.index);
+    EXPECT_EQ(unsigned(r->getResultType()), c.imaginary);
+    r->Imaginary.set_value(false);
+    EXPECT_EQ(unsigned(r->getResultType()), c.real);
+    r->Type.set_value(c.index == 0 ? 1L : 0L);
+    r->Type.set_value(c.index);
+    EXPECT_EQ(unsigned(r->getResultType()), c.real);
+  }
+}
+
 // A stored probe type is taken only when it is one of the probe's own items: a force probe
 // whose group names a moment type, or no known type, stays a force probe with its default type.
 TEST_F(ResultObjectTest, AReopenedProbeTakesOnlyATypeOfItsOwnClass) {
