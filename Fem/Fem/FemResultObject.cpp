@@ -362,6 +362,12 @@ void FemResultObject::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   }
 }
 
+void FemResultObject::markNotEvaluated() {
+  _bIsEvaluated = false;
+  _bTableLoaded = false;
+  check_input();
+}
+
 void FemResultObject::announceProperties() const { Geom::HostServices::instance().reloadProperties(*this); }
 
 void FemResultObject::markDirty() {
@@ -424,6 +430,9 @@ void FemResultObject::on_changed(const Obj::Property* property) {
       SetNumber.setStatus(Obj::Property::Hidden, true);
       if (!showPickingProperty()) return;
     }
+    // The set is now picked the other way, by number or by time or frequency: the set evaluated
+    // may not be the one picked.
+    markNotEvaluated();
     announceProperties();
     markDirty();
   } else if (property == &SetNumber) {
@@ -440,10 +449,11 @@ void FemResultObject::on_changed(const Obj::Property* property) {
       if (!study) return;
       Time.set_value_no_event(study->findClosedEndTime(Time.get_value()));
     }
+    // Another time picks another set, as another frequency does: the extremes shown were those
+    // of the set before, which is evaluated no longer.
+    if (ResultBy.get_value() == 1) markNotEvaluated();
   } else if (property == &Frequency) {
-    _bIsEvaluated = false;
-    _bTableLoaded = false;
-    check_input();
+    markNotEvaluated();
     markDirty();
   } else if (property == &Suppressed) {
     markDirty();

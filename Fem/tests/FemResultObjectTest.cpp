@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <regex>
 
 #include "Application.h"
@@ -1304,6 +1305,45 @@ TEST_F(ResultObjectTest, SetsTimesAndLegendQueries) {
   r->getUserMinMax(low, high);
   EXPECT_TRUE(Fem::isResultUnset(low) && Fem::isResultUnset(high));
   EXPECT_EQ(r->MaximumValue.get_value(), 0.0);
+}
+
+// The set evaluated is the one picked when the result was evaluated: picking another by a new time,
+// or picking by number where it was by time (and back), leaves the extremes of the set before, so
+// the result is no longer evaluated, as after a new frequency. They stood as the evaluated values
+// of the set now picked: set 1's extremes showed, valid, for set 2 or 3.
+TEST_F(ResultObjectTest, PickingAnotherSetLeavesTheResultUnevaluated) {
+  study->getSettings()->NumberOfSteps.set_value(3L);  // end times 1, 2 and 3 s
+  const struct {
+    const char* what;
+    long by;  // "Result By" while evaluated
+    std::function<void(Fem::FemResultObject&)> change;
+    unsigned set;  // the set picked after the change
+    bool evaluated;
+  } cases[] = {
+      {"a later time", 1, [](Fem::FemResultObject& r) { r.Time.set_value(2.0); }, 2, false},
+      {"a time between end times", 1, [](Fem::FemResultObject& r) { r.Time.set_value(2.5); }, 3, false},
+      {"by number instead of by time", 1, [](Fem::FemResultObject& r) { r.ResultBy.set_value(0L); }, 3, false},
+      {"by time instead of by number", 0, [](Fem::FemResultObject& r) { r.ResultBy.set_value(1L); }, 1, false},
+      {"a new frequency", 0, [](Fem::FemResultObject& r) { r.Frequency.set_value(5.0); }, 3, false},
+      // The time does not pick the set shown by its number.
+      {"a time while picked by number", 0, [](Fem::FemResultObject& r) { r.Time.set_value(2.0); }, 3, true},
+      {"the set's own number", 0, [](Fem::FemResultObject& r) { r.SetNumber.set_value(3L); }, 3, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+    ASSERT_NE(r, nullptr);
+    r->SetNumber.set_value(3L);
+    r->Time.set_value(1.0);
+    r->ResultBy.set_value(c.by);
+    r->setMinMax(0.0, 4.0);
+    r->SetIsEvaluated(true);
+    ASSERT_EQ(r->getObjectState(), Interface::Valid);
+    c.change(*r);
+    EXPECT_EQ(r->getResultSetNumber(), c.set);
+    EXPECT_EQ(r->IsEvaluated(), c.evaluated);
+    EXPECT_EQ(r->getObjectState(), c.evaluated ? Interface::Valid : Interface::Undefined);
+  }
 }
 
 // A result and a probe shown by time pick the same set before and after the project's unit
