@@ -296,6 +296,9 @@ void FemProbeObject::on_changed(const Obj::Property* property) {
       SetNumber.setStatus(Obj::Property::Hidden, true);
       if (!updateTimeVisibility()) return;
     }
+    // The set is now picked the other way: the value evaluated may be that of another set.
+    mEvaluated = false;
+    check_input();
     announceProperties();
     commonTail(property);
   } else if (property == &SetNumber || property == &Time || property == &Frequency) {
@@ -325,6 +328,9 @@ void FemProbeObject::on_changed(const Obj::Property* property) {
         Viraz::MsgConsoleSingleton::Instance().Error(
             "Error: entity doesn't exist at FemProbeObject::on_changed(). Details: %s.\n", details.c_str());
     }
+    // The value and node count evaluated are those of the entities selected before.
+    mEvaluated = false;
+    check_input();
     commonTail(property);
   } else if (property == &Suppressed) {
     commonTail(property);

@@ -1346,6 +1346,39 @@ TEST_F(ResultObjectTest, PickingAnotherSetLeavesTheResultUnevaluated) {
   }
 }
 
+// A probe's value and node count are those of the entities and the set it was evaluated on: a
+// new selection of entities, or picking the set the other way, leaves it not evaluated, as a new
+// "Type" or set does. A reaction summed over one face stood, valid, for the faces selected after.
+TEST_F(ResultObjectTest, AProbeOnOtherEntitiesOrPickedTheOtherWayIsNotEvaluated) {
+  Fem::FemPart* box = addBox(fem, 1.0, 1.0, 1.0, "Box");
+  ASSERT_NE(box, nullptr);
+  study->getSettings()->NumberOfSteps.set_value(2L);
+  const struct {
+    const char* what;
+    std::function<void(Fem::FemProbeObject&)> change;
+    bool evaluated;
+  } cases[] = {
+      {"other faces", [box](Fem::FemProbeObject& p) { p.Geometry.set_values({box}, {"Face2"}); }, false},
+      {"one face more", [box](Fem::FemProbeObject& p) { p.Geometry.set_values({box, box}, {"Face1", "Face2"}); }, false},
+      {"by time instead of by number", [](Fem::FemProbeObject& p) { p.ResultBy.set_value(1L); }, false},
+      {"another set", [](Fem::FemProbeObject& p) { p.SetNumber.set_value(2L); }, false},
+      {"another component", [](Fem::FemProbeObject& p) { p.Type.set_value(0L); }, false},
+      {"a new label", [](Fem::FemProbeObject& p) { p.Label.set_value("Base reaction"); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+    ASSERT_NE(probe, nullptr);
+    probe->Geometry.set_values_no_event({box}, {"Face1"});
+    probe->setOutputValue(-25.0, 4);
+    probe->SetIsEvaluated(true);
+    ASSERT_EQ(probe->getObjectState(), Interface::Valid);
+    c.change(*probe);
+    EXPECT_EQ(probe->IsEvaluated(), c.evaluated);
+    EXPECT_EQ(probe->getObjectState(), c.evaluated ? Interface::Valid : Interface::Undefined);
+  }
+}
+
 // A result and a probe shown by time pick the same set before and after the project's unit
 // system changes its time unit: the study's end times go over to the new unit, and so do the
 // times typed into both objects (and a modal result's frequency).
