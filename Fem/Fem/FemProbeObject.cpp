@@ -160,6 +160,12 @@ unsigned int FemProbeObject::getResultSetNumber() const {
       if (frequency &&
           closestModeSet(dynamic_cast<const FemSolution*>(getParent()), Frequency.get_value(), Frequency.unit, mode))
         return mode;
+      // The sets of an explicit or transient run are its output frames, not its load steps: the
+      // one at the time shown.
+      unsigned int frame = 0;
+      if (!frequency &&
+          closestFrameSet(dynamic_cast<const FemSolution*>(getParent()), Time.get_value(), Time.unit, frame))
+        return frame;
       const double v = frequency ? Frequency.get_value() : Time.get_value();
       return static_cast<unsigned int>(study->findClosedResultSet(v));
     }

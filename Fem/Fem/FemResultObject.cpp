@@ -251,6 +251,10 @@ unsigned int FemResultObject::getResultSetNumber() const {
       // where the hub knows the modes' frequencies, not the load steps' end times.
       unsigned int mode = 0;
       if (frequency && closestModeSet(solution, Frequency.get_value(), Frequency.unit, mode)) return mode;
+      // The sets of an explicit or transient run are its output frames, not its load steps: the
+      // one at the time shown.
+      unsigned int frame = 0;
+      if (!frequency && closestFrameSet(solution, Time.get_value(), Time.unit, frame)) return frame;
       const double t = frequency ? Frequency.get_value() : Time.get_value();
       return static_cast<unsigned int>(study->findClosedResultSet(t));
     }

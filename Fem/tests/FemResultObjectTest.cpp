@@ -1379,6 +1379,67 @@ TEST_F(ResultObjectTest, AProbeOnOtherEntitiesOrPickedTheOtherWayIsNotEvaluated)
   }
 }
 
+// The sets of an OpenRadioss run are its animation frames and those of a Palace transient run its
+// output times, not the study's load steps: picked by time, a result and a probe show the frame at
+// the time shown, where they took the load step's number for the set. The OpenRadioss run of one
+// step to 1 s, with frames at 0.25, 0.5, 0.75 and 1 s, showed its first frame (0.25 s) under
+// "Time: 1". A CalculiX run's sets are its steps and stay picked by the study's end times.
+TEST_F(ResultObjectTest, ARunOfFramesIsPickedByTheFrameAtTheTimeShown) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  const long structural = fem->PhysicsType.get_value();
+  const struct {
+    const char* what;
+    int state;
+    long analysis;                    // the "Analysis Type" index
+    std::vector<double> setTimes;     // of sets 1, 2, ... as the run gives them
+    std::vector<double> endTimes;     // of the study's load steps
+    double time;                      // typed, and the end time it snaps to
+    unsigned set;
+  } cases[] = {
+      {"OpenRadioss, one step", kvCAE::SOLVED_OPENRADIOSS, 0, {0.25, 0.5, 0.75, 1.0}, {1.0}, 1.0, 4},
+      {"OpenRadioss, two steps", kvCAE::SOLVED_OPENRADIOSS, 0, {0.25, 0.5, 0.75, 1.0}, {0.5, 1.0}, 0.5, 2},
+      {"Palace transient, in ns", kvCAE::SOLVED_PALACE, 4, {0.5, 1.0, 1.5}, {1.0e-9}, 1.0e-9, 2},
+      {"CalculiX, by its steps", kvCAE::SOLVED_CALCULIX, 0, {1.0, 2.0, 3.0}, {1.0, 2.0, 3.0}, 2.0, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hub.removeByObjId(id);
+    hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+    for (unsigned int s = 1; s <= c.setTimes.size(); ++s) {
+      hub.set_nodal_solution(id, s, "U", {0.0, double(s)}, 1);
+      hub.getResultObject(id)->set_log_timefreq(s, c.setTimes[s - 1]);
+    }
+    // A Palace run is electromagnetic, its "Analysis Type" 4 the full-wave transient one.
+    fem->PhysicsType.set_value_no_event(c.state == kvCAE::SOLVED_PALACE ? 2 : structural);
+    fem->AnalysisType.set_value_no_event(c.analysis);
+    Fem::FemStudySettings* settings = study->getSettings();
+    settings->NumberOfSteps.set_value(long(c.endTimes.size()));
+    for (std::size_t k = 0; k < c.endTimes.size(); ++k) {
+      settings->CurrentStep.set_value(long(k + 1));
+      settings->CurrentEndTime.set_value(c.endTimes[k]);
+    }
+    ASSERT_EQ(study->getEndTimes(), c.endTimes);
+    // Solved after the study's steps are set, which outdate a solved run.
+    solution->setDeckUnitSystem(int(units->systems.system));
+    solution->SetSolvedState(c.state);
+    auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+    auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(probe, nullptr);
+    r->ResultBy.set_value(1L);
+    probe->ResultBy.set_value(1L);
+    r->Time.set_value(c.time);
+    probe->Time.set_value(c.time);
+    EXPECT_DOUBLE_EQ(r->Time.get_value(), c.time);
+    EXPECT_EQ(r->getResultSetNumber(), c.set);
+    EXPECT_EQ(probe->getResultSetNumber(), c.set);
+  }
+  fem->PhysicsType.set_value_no_event(structural);
+  fem->AnalysisType.set_value_no_event(0);
+  solution->SetSolvedState(kvCAE::SOLVED_NONE);
+}
+
 // A result and a probe shown by time pick the same set before and after the project's unit
 // system changes its time unit: the study's end times go over to the new unit, and so do the
 // times typed into both objects (and a modal result's frequency).
@@ -1807,3 +1868,4 @@ TEST_F(ResultObjectTest, AReopenedProbeTakesOnlyATypeOfItsOwnClass) {
 }
 
 }  // namespace
+
