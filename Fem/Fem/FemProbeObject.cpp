@@ -160,6 +160,12 @@ unsigned int FemProbeObject::getResultSetNumber() const {
       if (frequency &&
           closestModeSet(dynamic_cast<const FemSolution*>(getParent()), Frequency.get_value(), Frequency.unit, mode))
         return mode;
+      // The sets of an explicit or transient run are its output frames, not its load steps: the
+      // one at the time shown.
+      unsigned int frame = 0;
+      if (!frequency &&
+          closestFrameSet(dynamic_cast<const FemSolution*>(getParent()), Time.get_value(), Time.unit, frame))
+        return frame;
       const double v = frequency ? Frequency.get_value() : Time.get_value();
       return static_cast<unsigned int>(study->findClosedResultSet(v));
     }
@@ -296,6 +302,9 @@ void FemProbeObject::on_changed(const Obj::Property* property) {
       SetNumber.setStatus(Obj::Property::Hidden, true);
       if (!updateTimeVisibility()) return;
     }
+    // The set is now picked the other way: the value evaluated may be that of another set.
+    mEvaluated = false;
+    check_input();
     announceProperties();
     commonTail(property);
   } else if (property == &SetNumber || property == &Time || property == &Frequency) {
@@ -325,6 +334,9 @@ void FemProbeObject::on_changed(const Obj::Property* property) {
         Viraz::MsgConsoleSingleton::Instance().Error(
             "Error: entity doesn't exist at FemProbeObject::on_changed(). Details: %s.\n", details.c_str());
     }
+    // The value and node count evaluated are those of the entities selected before.
+    mEvaluated = false;
+    check_input();
     commonTail(property);
   } else if (property == &Suppressed) {
     commonTail(property);

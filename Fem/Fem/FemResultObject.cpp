@@ -251,6 +251,10 @@ unsigned int FemResultObject::getResultSetNumber() const {
       // where the hub knows the modes' frequencies, not the load steps' end times.
       unsigned int mode = 0;
       if (frequency && closestModeSet(solution, Frequency.get_value(), Frequency.unit, mode)) return mode;
+      // The sets of an explicit or transient run are its output frames, not its load steps: the
+      // one at the time shown.
+      unsigned int frame = 0;
+      if (!frequency && closestFrameSet(solution, Time.get_value(), Time.unit, frame)) return frame;
       const double t = frequency ? Frequency.get_value() : Time.get_value();
       return static_cast<unsigned int>(study->findClosedResultSet(t));
     }
@@ -362,6 +366,12 @@ void FemResultObject::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   }
 }
 
+void FemResultObject::markNotEvaluated() {
+  _bIsEvaluated = false;
+  _bTableLoaded = false;
+  check_input();
+}
+
 void FemResultObject::announceProperties() const { Geom::HostServices::instance().reloadProperties(*this); }
 
 void FemResultObject::markDirty() {
@@ -405,11 +415,16 @@ void FemResultObject::on_changed(const Obj::Property* property) {
   if (property == &Type) {
     const char* text = Type.get_value_asString();
     _eRstType = kvCAE::CAEResultTables::resultString2Type(_eRstGrpType, text ? text : "");
+    // The items name the real parts: with "Imaginary" checked the component is its imaginary part.
+    _eRstType = kvRst::ResultType(FemUtilities::updateRstTypeFromImaginary(int(_eRstGrpType), int(_eRstType),
+                                                                           Imaginary.get_value()));
     updateTableDataAndAnimationScene();
     markDirty();
   } else if (property == &Imaginary) {
     _eRstType = kvRst::ResultType(FemUtilities::updateRstTypeFromImaginary(int(_eRstGrpType), int(_eRstType),
                                                                            Imaginary.get_value()));
+    // The other part is another quantity: its table and extremes over time are its own.
+    updateTableDataAndAnimationScene();
   } else if (property == &ResultBy) {
     if (ResultBy.get_value() == 0) {
       SetNumber.setStatus(Obj::Property::Hidden, false);
@@ -419,6 +434,9 @@ void FemResultObject::on_changed(const Obj::Property* property) {
       SetNumber.setStatus(Obj::Property::Hidden, true);
       if (!showPickingProperty()) return;
     }
+    // The set is now picked the other way, by number or by time or frequency: the set evaluated
+    // may not be the one picked.
+    markNotEvaluated();
     announceProperties();
     markDirty();
   } else if (property == &SetNumber) {
@@ -435,10 +453,11 @@ void FemResultObject::on_changed(const Obj::Property* property) {
       if (!study) return;
       Time.set_value_no_event(study->findClosedEndTime(Time.get_value()));
     }
+    // Another time picks another set, as another frequency does: the extremes shown were those
+    // of the set before, which is evaluated no longer.
+    if (ResultBy.get_value() == 1) markNotEvaluated();
   } else if (property == &Frequency) {
-    _bIsEvaluated = false;
-    _bTableLoaded = false;
-    check_input();
+    markNotEvaluated();
     markDirty();
   } else if (property == &Suppressed) {
     markDirty();

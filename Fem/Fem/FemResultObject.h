@@ -144,6 +144,8 @@ class FemResultObject : public Obj::ProjectObject {
   void announceProperties() const;
   /// The object is marked modified and the FEM project re-checks its objects.
   void markDirty();
+  /// The set shown is evaluated no longer (its table neither): the state follows.
+  void markNotEvaluated();
   /// Shows the property that picks the set by value ("Time", or "Frequency" in a structural
   /// modal analysis) and hides the other; false, changing nothing, outside a FEM or MD project.
   bool showPickingProperty();

@@ -85,6 +85,30 @@ bool closestModeSet(const FemSolution* solution, double frequency, kvUnit::UnitT
   return true;
 }
 
+bool closestFrameSet(const FemSolution* solution, double time, kvUnit::UnitType unit, unsigned int& set) {
+  if (!solution || !std::isfinite(time)) return false;
+  const int state = solution->getSolvedState();
+  const auto* project = dynamic_cast<const ProjectFem*>(solution->get_project());
+  const bool frames = state == kvCAE::SOLVED_OPENRADIOSS ||
+                      (state == kvCAE::SOLVED_PALACE && project &&
+                       project->getAnalysisType() == kvCAE::ANALYSIS_FULL_WAVE_TRANSIENT);
+  if (!frames) return false;
+  std::vector<unsigned> sets;
+  std::vector<double> times;
+  kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, times);
+  bool found = false;
+  double best = 0.0;
+  for (std::size_t k = 0; k < sets.size() && k < times.size(); ++k) {
+    if (times[k] == -1.0 || !std::isfinite(times[k]) || isResultUnset(times[k])) continue;
+    const double distance = std::abs(setTimeInUnit(solution, unit, times[k]) - time);
+    if (found && !(distance < best)) continue;
+    found = true;
+    best = distance;
+    set = sets[k];
+  }
+  return found;
+}
+
 double resultUnsetValue() { return std::bit_cast<double>(std::uint64_t(0x39B0000000000001ULL)); }
 
 bool isResultUnset(double value) { return value == resultUnsetValue(); }

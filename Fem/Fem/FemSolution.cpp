@@ -40,6 +40,7 @@
 #include "MeshHub.h"
 #include "PersistenceHelpers.h"
 #include "ResultObject.h"
+#include "UnitsHub.h"
 
 KV_PROPERTY_SOURCE(Fem::FemSolution, Obj::ProjectObject)
 
@@ -793,6 +794,12 @@ bool FemSolution::readResultFiles(const QString& folder) {
   // folder itself stays the project's, which goes with the project file where it goes.
   const QString own = QFileInfo(project->getProjectFolder()).canonicalFilePath();
   mReadFolder = !own.isEmpty() && info.canonicalFilePath() == own ? QString() : info.absoluteFilePath();
+  // A solution never solved knows no deck of its own: the run read is taken for one written in
+  // the project's unit system, as the case it was read against is, so that its values go from
+  // that deck's units into the project's and are not taken for numbers in the project's units
+  // (the SI deck of a CGS project showed its newtons as dynes).
+  if (mDeckUnitSystem <= 0)
+    if (const kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton) mDeckUnitSystem = static_cast<int>(units->systems.system);
   if (state >= 0) SetSolvedState(state);
   return true;
 }

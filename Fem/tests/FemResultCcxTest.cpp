@@ -2,7 +2,7 @@
 // energy results equal an independent Python reading of the .frd (the heat flux and energy
 // density that CalculiX writes as "FLUX" and "ENER" reach their result kinds), and the
 // reactions of a sheared column show why a total reaction is the magnitude of the summed
-// components.
+// components, and a run read into a project never solved shows its values in the project's units.
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,15 @@
 #include "ResultObject.h"
 #include "EditorCoreData.h"
 #include "PropertyCellValue.h"
+#include "Application.h"
+#include "Fem/FemProbeObject.h"
 #include "Fem/FemResultKinds.h"
 #include "Fem/FemRstKinds.h"
+#include "Fem/FemSolution.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/ProjectFem.h"
+#include "UnitsHub.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
 
@@ -442,3 +449,80 @@ TEST_F(FemTest, AnExportOfEveryPalaceSetReadsTheRunsCollection) {
 }
 
 }  // namespace
+
+// A run read from a folder into a CGS project that was never solved (its file saved before any
+// solve, or a model made anew for a run made elsewhere): ccx's deck of a CGS project is in SI,
+// so the run's 200 N of reaction on the sheared column's base shows as 2e7 dyn and its
+// stresses in barye, ten to the pascal, as for a run solved in the project; and so again once
+// the project is saved and opened. The read took the numbers for the project's own units:
+// 200 dyn and pascals shown as barye.
+TEST_F(FemTest, ARunReadIntoAProjectNeverSolvedShowsItsValuesInTheProjectsUnits) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  struct Restore {
+    kvUnit::UnitsHub* units;
+    kvUnit::UnitSystemsDS systems;
+    ~Restore() { units->systems = systems; }
+  } restore{units, saved};
+  units->systems.system = kvUnit::CGS_STANDARD;
+  auto* settings = dynamic_cast<Fem::FemStudySettings*>(study->getSettings());
+  ASSERT_NE(settings, nullptr);
+  settings->Solver.set_value(1L);  // CalculiX
+  const fs::path run = scratch("ccx-elsewhere");
+  ASSERT_FALSE(runCcx(run, "calculix_korvan", kColumn).empty());
+
+  // The base's reaction along x of step 2 as the probe's evaluator sums it (nodes 1 to 4) and the
+  // largest von Mises stress of the step, each as the project shows it.
+  const auto shown = [&](Fem::FemSolution* answers, double& reaction, double& stress) {
+    const unsigned int id = answers->getObjectId();
+    kvRst::CResultHub& hub = kvRst::GetResultHub();
+    ASSERT_TRUE(hub.read_result_from_file(id, kvRst::RST_CALCULIX,
+                                          QString::fromStdString((run / "calculix_korvan.frd").string()), 2,
+                                          kvCAE::ANALYSIS_STATIC));
+    double* values = nullptr;
+    std::size_t count = 0;
+    short components = 0;
+    ASSERT_TRUE(hub.get_nodal_solution(id, 2, "RFX", &values, count, components));
+    ASSERT_EQ(count, 8u);
+    double sum = 0.0;
+    for (std::size_t node = 0; node < 4; ++node) sum += values[node];
+    ASSERT_NEAR(sum, -200.0, 1e-6);  // newtons in the hub, as ccx wrote them
+    std::pair<double, double> range;
+    ASSERT_TRUE(hub.get_nodal_solution(id, 2, "SIGVM", &values, count, components, range));
+    ASSERT_GT(range.second, 1.0);
+    auto* probe = dynamic_cast<Fem::FemProbeObject*>(answers->get_project()->add_object("Fem::FemProbeReactionForce", "Probe"));
+    auto* shownStress = dynamic_cast<Fem::FemResultObject*>(answers->get_project()->add_object("Fem::FemResultStress", "Stress"));
+    ASSERT_NE(probe, nullptr);
+    ASSERT_NE(shownStress, nullptr);
+    probe->setParent(answers);
+    shownStress->setParent(answers);
+    ASSERT_EQ(probe->Value.getUnitSymbol().toStdString(), "dyne");
+    probe->setOutputValue(sum, 4);
+    shownStress->setMinMax(range.first, range.second);
+    reaction = probe->Value.get_value();
+    stress = shownStress->MaximumValue.get_value() / range.second;
+  };
+  EXPECT_EQ(solution->getDeckUnitSystem(), 0);  // never solved
+  const std::string file = scratch("never-solved") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(run.string())));
+  ASSERT_EQ(solution->getSolvedState(), 28);
+  double reaction = 0.0, stress = 0.0;
+  shown(solution, reaction, stress);
+  EXPECT_NEAR(reaction, -2.0e7, 1e-6 * 2.0e7);  // 1 N is 1e5 dyn
+  EXPECT_NEAR(stress, 10.0, 1e-9);               // 1 Pa is 10 Ba
+
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  ASSERT_NE(reopened, nullptr);
+  solution = reopened;
+  ASSERT_EQ(reopened->getSolvedState(), 28);
+  shown(reopened, reaction, stress);
+  EXPECT_NEAR(reaction, -2.0e7, 1e-6 * 2.0e7);
+  EXPECT_NEAR(stress, 10.0, 1e-9);
+  kvRst::GetResultHub().removeByObjId(reopened->getObjectId());
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <regex>
 
 #include "Application.h"
@@ -1306,6 +1307,139 @@ TEST_F(ResultObjectTest, SetsTimesAndLegendQueries) {
   EXPECT_EQ(r->MaximumValue.get_value(), 0.0);
 }
 
+// The set evaluated is the one picked when the result was evaluated: picking another by a new time,
+// or picking by number where it was by time (and back), leaves the extremes of the set before, so
+// the result is no longer evaluated, as after a new frequency. They stood as the evaluated values
+// of the set now picked: set 1's extremes showed, valid, for set 2 or 3.
+TEST_F(ResultObjectTest, PickingAnotherSetLeavesTheResultUnevaluated) {
+  study->getSettings()->NumberOfSteps.set_value(3L);  // end times 1, 2 and 3 s
+  const struct {
+    const char* what;
+    long by;  // "Result By" while evaluated
+    std::function<void(Fem::FemResultObject&)> change;
+    unsigned set;  // the set picked after the change
+    bool evaluated;
+  } cases[] = {
+      {"a later time", 1, [](Fem::FemResultObject& r) { r.Time.set_value(2.0); }, 2, false},
+      {"a time between end times", 1, [](Fem::FemResultObject& r) { r.Time.set_value(2.5); }, 3, false},
+      {"by number instead of by time", 1, [](Fem::FemResultObject& r) { r.ResultBy.set_value(0L); }, 3, false},
+      {"by time instead of by number", 0, [](Fem::FemResultObject& r) { r.ResultBy.set_value(1L); }, 1, false},
+      {"a new frequency", 0, [](Fem::FemResultObject& r) { r.Frequency.set_value(5.0); }, 3, false},
+      // The time does not pick the set shown by its number.
+      {"a time while picked by number", 0, [](Fem::FemResultObject& r) { r.Time.set_value(2.0); }, 3, true},
+      {"the set's own number", 0, [](Fem::FemResultObject& r) { r.SetNumber.set_value(3L); }, 3, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+    ASSERT_NE(r, nullptr);
+    r->SetNumber.set_value(3L);
+    r->Time.set_value(1.0);
+    r->ResultBy.set_value(c.by);
+    r->setMinMax(0.0, 4.0);
+    r->SetIsEvaluated(true);
+    ASSERT_EQ(r->getObjectState(), Interface::Valid);
+    c.change(*r);
+    EXPECT_EQ(r->getResultSetNumber(), c.set);
+    EXPECT_EQ(r->IsEvaluated(), c.evaluated);
+    EXPECT_EQ(r->getObjectState(), c.evaluated ? Interface::Valid : Interface::Undefined);
+  }
+}
+
+// A probe's value and node count are those of the entities and the set it was evaluated on: a
+// new selection of entities, or picking the set the other way, leaves it not evaluated, as a new
+// "Type" or set does. A reaction summed over one face stood, valid, for the faces selected after.
+TEST_F(ResultObjectTest, AProbeOnOtherEntitiesOrPickedTheOtherWayIsNotEvaluated) {
+  Fem::FemPart* box = addBox(fem, 1.0, 1.0, 1.0, "Box");
+  ASSERT_NE(box, nullptr);
+  study->getSettings()->NumberOfSteps.set_value(2L);
+  const struct {
+    const char* what;
+    std::function<void(Fem::FemProbeObject&)> change;
+    bool evaluated;
+  } cases[] = {
+      {"other faces", [box](Fem::FemProbeObject& p) { p.Geometry.set_values({box}, {"Face2"}); }, false},
+      {"one face more", [box](Fem::FemProbeObject& p) { p.Geometry.set_values({box, box}, {"Face1", "Face2"}); }, false},
+      {"by time instead of by number", [](Fem::FemProbeObject& p) { p.ResultBy.set_value(1L); }, false},
+      {"another set", [](Fem::FemProbeObject& p) { p.SetNumber.set_value(2L); }, false},
+      {"another component", [](Fem::FemProbeObject& p) { p.Type.set_value(0L); }, false},
+      {"a new label", [](Fem::FemProbeObject& p) { p.Label.set_value("Base reaction"); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+    ASSERT_NE(probe, nullptr);
+    probe->Geometry.set_values_no_event({box}, {"Face1"});
+    probe->setOutputValue(-25.0, 4);
+    probe->SetIsEvaluated(true);
+    ASSERT_EQ(probe->getObjectState(), Interface::Valid);
+    c.change(*probe);
+    EXPECT_EQ(probe->IsEvaluated(), c.evaluated);
+    EXPECT_EQ(probe->getObjectState(), c.evaluated ? Interface::Valid : Interface::Undefined);
+  }
+}
+
+// The sets of an OpenRadioss run are its animation frames and those of a Palace transient run its
+// output times, not the study's load steps: picked by time, a result and a probe show the frame at
+// the time shown, where they took the load step's number for the set. The OpenRadioss run of one
+// step to 1 s, with frames at 0.25, 0.5, 0.75 and 1 s, showed its first frame (0.25 s) under
+// "Time: 1". A CalculiX run's sets are its steps and stay picked by the study's end times.
+TEST_F(ResultObjectTest, ARunOfFramesIsPickedByTheFrameAtTheTimeShown) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  const long structural = fem->PhysicsType.get_value();
+  const struct {
+    const char* what;
+    int state;
+    long analysis;                    // the "Analysis Type" index
+    std::vector<double> setTimes;     // of sets 1, 2, ... as the run gives them
+    std::vector<double> endTimes;     // of the study's load steps
+    double time;                      // typed, and the end time it snaps to
+    unsigned set;
+  } cases[] = {
+      {"OpenRadioss, one step", kvCAE::SOLVED_OPENRADIOSS, 0, {0.25, 0.5, 0.75, 1.0}, {1.0}, 1.0, 4},
+      {"OpenRadioss, two steps", kvCAE::SOLVED_OPENRADIOSS, 0, {0.25, 0.5, 0.75, 1.0}, {0.5, 1.0}, 0.5, 2},
+      {"Palace transient, in ns", kvCAE::SOLVED_PALACE, 4, {0.5, 1.0, 1.5}, {1.0e-9}, 1.0e-9, 2},
+      {"CalculiX, by its steps", kvCAE::SOLVED_CALCULIX, 0, {1.0, 2.0, 3.0}, {1.0, 2.0, 3.0}, 2.0, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hub.removeByObjId(id);
+    hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+    for (unsigned int s = 1; s <= c.setTimes.size(); ++s) {
+      hub.set_nodal_solution(id, s, "U", {0.0, double(s)}, 1);
+      hub.getResultObject(id)->set_log_timefreq(s, c.setTimes[s - 1]);
+    }
+    // A Palace run is electromagnetic, its "Analysis Type" 4 the full-wave transient one.
+    fem->PhysicsType.set_value_no_event(c.state == kvCAE::SOLVED_PALACE ? 2 : structural);
+    fem->AnalysisType.set_value_no_event(c.analysis);
+    Fem::FemStudySettings* settings = study->getSettings();
+    settings->NumberOfSteps.set_value(long(c.endTimes.size()));
+    for (std::size_t k = 0; k < c.endTimes.size(); ++k) {
+      settings->CurrentStep.set_value(long(k + 1));
+      settings->CurrentEndTime.set_value(c.endTimes[k]);
+    }
+    ASSERT_EQ(study->getEndTimes(), c.endTimes);
+    // Solved after the study's steps are set, which outdate a solved run.
+    solution->setDeckUnitSystem(int(units->systems.system));
+    solution->SetSolvedState(c.state);
+    auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+    auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(probe, nullptr);
+    r->ResultBy.set_value(1L);
+    probe->ResultBy.set_value(1L);
+    r->Time.set_value(c.time);
+    probe->Time.set_value(c.time);
+    EXPECT_DOUBLE_EQ(r->Time.get_value(), c.time);
+    EXPECT_EQ(r->getResultSetNumber(), c.set);
+    EXPECT_EQ(probe->getResultSetNumber(), c.set);
+  }
+  fem->PhysicsType.set_value_no_event(structural);
+  fem->AnalysisType.set_value_no_event(0);
+  solution->SetSolvedState(kvCAE::SOLVED_NONE);
+}
+
 // A result and a probe shown by time pick the same set before and after the project's unit
 // system changes its time unit: the study's end times go over to the new unit, and so do the
 // times typed into both objects (and a modal result's frequency).
@@ -1633,6 +1767,70 @@ TEST_F(ResultObjectTest, ReopenedKindsShowTheirStoredChoices) {
 
 namespace {
 
+// A Palace driven run's electric field, real ("EM_E_t", up to 2 in set 2) and imaginary
+// ("EM_E_imag_t", up to 20): checking "Imaginary" shows the imaginary total, and its per-set
+// table and extremes over time are those of the imaginary part, where they stayed the real
+// part's until the result was evaluated anew.
+TEST_F(ResultObjectTest, TheTableOfAnImaginaryResultIsThatOfTheImaginaryPart) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  for (unsigned int s = 1; s <= 2; ++s) {
+    hub.set_nodal_solution(id, s, "EM_E_t", {0.0, 1.0 * s}, 1);
+    hub.set_nodal_solution(id, s, "EM_E_imag_t", {0.0, 10.0 * s}, 1);
+    hub.getResultObject(id)->set_log_timefreq(s, 0.5 * s);
+    hub.getResultObject(id)->updateLogFromRst(s);  // as a read of the set leaves it
+  }
+  fem->PhysicsType.set_value_no_event(2);  // electromagnetic
+  fem->AnalysisType.set_value_no_event(3);  // driven
+  solution->SetSolvedState(kvCAE::SOLVED_PALACE_DRIVEN);
+  auto* r = add<Fem::FemResultObject>("Fem::FemRstElectricField");
+  ASSERT_NE(r, nullptr);
+  r->SetIsEvaluated(true);
+  r->loadGphEditorDataIfNeed();
+  kvGph::EditorCoreData* table = r->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 3);
+  EXPECT_DOUBLE_EQ(cell(table, 2, 3), 2.0);
+  r->Imaginary.set_value(true);
+  ASSERT_EQ(unsigned(r->getResultType()), 338u);  // "Total Imaginary Electric Field"
+  r->loadGphEditorDataIfNeed();
+  ASSERT_EQ(table->rowCount(), 3);
+  EXPECT_DOUBLE_EQ(cell(table, 1, 3), 10.0);
+  EXPECT_DOUBLE_EQ(cell(table, 2, 3), 20.0);
+  // And back.
+  r->Imaginary.set_value(false);
+  ASSERT_EQ(unsigned(r->getResultType()), 208u);
+  r->loadGphEditorDataIfNeed();
+  EXPECT_DOUBLE_EQ(cell(table, 2, 3), 2.0);
+}
+
+// With "Imaginary" checked, another "Type" is that component's imaginary part, for every result
+// kind that offers "Imaginary", where it was the real part while "Imaginary" stayed checked
+// ("Electric Field Y" gave type 206, the real field, in place of 340).
+TEST_F(ResultObjectTest, AnotherTypeOfAnImaginaryResultIsImaginaryToo) {
+  fem->PhysicsType.set_value_no_event(2);  // electromagnetic
+  const struct {
+    const char* kind;
+    long index;
+    unsigned real, imaginary;
+  } cases[] = {{"Fem::FemRstElectricField", 1, 206, 340}, {"Fem::FemRstElectricField", 3, 208, 338},
+               {"Fem::FemRstMagneticFluxDensity", 0, 306, 344}, {"Fem::FemRstMagneticFluxDensity", 3, 305, 343}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " item " + std::to_string(c.index));
+    auto* r = add<Fem::FemResultObject>(c.kind);
+    ASSERT_NE(r, nullptr);
+    ASSERT_FALSE(r->Imaginary.testStatus(Obj::Property::Hidden));
+    r->Imaginary.set_value(true);
+    r->Type.set_value(c.index);
+    EXPECT_EQ(unsigned(r->getResultType()), c.imaginary);
+    r->Imaginary.set_value(false);
+    EXPECT_EQ(unsigned(r->getResultType()), c.real);
+    r->Type.set_value(c.index == 0 ? 1L : 0L);
+    r->Type.set_value(c.index);
+    EXPECT_EQ(unsigned(r->getResultType()), c.real);
+  }
+}
+
 // A stored probe type is taken only when it is one of the probe's own items: a force probe
 // whose group names a moment type, or no known type, stays a force probe with its default type.
 TEST_F(ResultObjectTest, AReopenedProbeTakesOnlyATypeOfItsOwnClass) {
@@ -1670,3 +1868,4 @@ TEST_F(ResultObjectTest, AReopenedProbeTakesOnlyATypeOfItsOwnClass) {
 }
 
 }  // namespace
+
