@@ -173,9 +173,11 @@ class MyMaterial : public MyMaterialBase, public matApp::PropertyContainer {
   double _dHighestTemperature = std::numeric_limits<double>::quiet_NaN();
   double _dTableTemperature = std::numeric_limits<double>::quiet_NaN();
   void copyPropertiesFrom(const MyMaterial& other);
-  /// writeToAbaqus; `elasticCard` tells whether an elastic or hyperelastic property wrote its card.
+  /// writeToAbaqus; `elasticCard` tells whether an elastic or hyperelastic property wrote its card,
+  /// and `uncarded` names an active hyperelastic, plasticity, creep or viscoelastic property that
+  /// wrote none (empty when every one of them did).
   bool writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned blockNumber,
-                        bool& elasticCard);
+                        bool& elasticCard, std::string* uncarded = nullptr);
   /// writeToElmer; `elasticity` tells whether an elastic property wrote its Youngs Modulus.
   bool writeElmerBlock(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned sectionNumber,
                        bool& elasticity);

@@ -116,12 +116,19 @@ bool MyMaterial::writeToSolver(std::ofstream& out, kvCAE::eSolverType solver,
           return refuse(*this, "it has no active elastic, hyperelastic, plastic or creep property, which a "
                                "structural study needs; no material block is written.");
         bool elasticCard = false;
-        if (!writeAbaqusBlock(out, system, materialId, elasticCard)) return false;
+        std::string uncarded;
+        if (!writeAbaqusBlock(out, system, materialId, elasticCard, &uncarded)) return false;
         // An elasticity without a card of its own (an anisotropic stiffness) leaves the block
-        // without one; the plasticity and creep models answer for their own cards.
+        // without one.
         if (!elasticCard && (group == 1 || group == 3))
           return refuse(*this, "none of its elastic or hyperelastic properties has a card in this deck, which a "
                                "structural study needs; the material block is not complete.");
+        // A plasticity, creep, hyperelastic or viscoelastic model without a card would leave the
+        // solver a material that only its elastic card describes: no creep, no yield, no
+        // relaxation.
+        if (!uncarded.empty())
+          return refuse(*this, "its property \"" + uncarded + "\" has no card in this deck, and the solver would "
+                               "take the material without it; the material block is not complete.");
         return true;
       }
       return writeToAbaqus(out, system, materialId);
@@ -545,8 +552,9 @@ bool MyMaterial::writeToAbaqus(std::ofstream& out, kvUnit::UnitSystemType unitSy
 }
 
 bool MyMaterial::writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned blockNumber,
-                                  bool& elasticCard) {
+                                  bool& elasticCard, std::string* uncarded) {
   elasticCard = false;
+  if (uncarded) uncarded->clear();
   Interface::eKVObjectState state = checkInputs();
   if (state != Interface::Valid)
     return refuse(*this, "its properties are not complete or not valid (state " +
@@ -585,6 +593,10 @@ bool MyMaterial::writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType uni
     if (wrote && (Utilities::contains(Constants::_vecElasticProps, kind) ||
                   Utilities::contains(Constants::_vecHyperProps, kind)))
       elasticCard = true;
+    if (!wrote && uncarded && uncarded->empty() &&
+        (Utilities::contains(Constants::_vecHyperProps, kind) || Utilities::contains(Constants::_vecPlasticProps, kind) ||
+         Utilities::contains(Constants::_vecCreepProps, kind) || Utilities::contains(Constants::_vecViscoProps, kind)))
+      *uncarded = p->getName() ? std::string(p->getName()) : "kind " + std::to_string(toNumber(kind));
   }
   if (record.failed) return refuse(*this, "a property could not be written; no material block is complete.");
   if (idOverflow()) return refuse(*this, "its table numbers run out (1000 per material).");

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QProcess>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <regex>
 
@@ -589,6 +590,72 @@ TEST_F(HubTest, PlasticKindsMakeThePlasticGroupAndTheWriterLooksForThem) {
   MyMaterial foam(6, "Foam");
   foam.addMatProperty(toKind(547), new OtherModel(547));
   EXPECT_EQ(foam.getPrimaryStructuralPropGrp(), 3);
+}
+
+// A steel with a creep law, a viscoelastic series, a plasticity or a second, hyperelastic model
+// that has no card in the block was written with its elastic card alone and reported as written,
+// so that ccx solved a plain elastic steel: no creep, no relaxation, no yield. The structural
+// block is refused, naming the property; a thermal study, which needs none of them, takes it.
+TEST_F(HubTest, CalculixStructuralBlockRefusesAModelWithoutACard) {
+  auto norton = [] {
+    auto* n = new Norton;
+    n->set(0, 1e-30);
+    n->set(1, 5.0);
+    n->set(2, 0.0);
+    return static_cast<MyMaterialProperty*>(n);
+  };
+  auto prony = [] {
+    auto* p = new PronyShearRelaxation;
+    p->setRows({{0.3, 0.1}, {0.2, 10.0}});
+    return static_cast<MyMaterialProperty*>(p);
+  };
+  const struct {
+    MatPropertyType kind;
+    std::function<MyMaterialProperty*()> make;
+    const char* name;
+  } cases[] = {
+      {MatPropertyType::Norton, norton, "Norton"},
+      {MatPropertyType::PronyShearRelaxation, prony, "Prony Shear Relaxation"},
+      {toKind(516), [] { return static_cast<MyMaterialProperty*>(new OtherModel(516)); }, "Other Model"},
+      {toKind(558), [] { return static_cast<MyMaterialProperty*>(new OtherModel(558)); }, "Other Model"},
+      {toKind(547), [] { return static_cast<MyMaterialProperty*>(new OtherModel(547)); }, "Other Model"},
+  };
+  for (const auto& c : cases)
+    for (kvCAE::eSolverType solver : {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_ABAQUS})
+      for (unsigned unit : {SI, NMMTON}) {
+        SCOPED_TRACE(std::to_string(toNumber(c.kind)) + " solver " + std::to_string(int(solver)) + " units " +
+                     std::to_string(unit));
+        std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+        m->addMatProperty(c.kind, c.make());
+        ASSERT_EQ(m->checkInputs(), Interface::Valid);
+        kvMatTest::ConsoleCapture console;
+        bool ok = true;
+        const std::string text = written([&](std::ofstream& out) {
+          return m->writeToSolver(out, solver, kvCAE::PHYSICS_STRUCTURAL, 7, unit);
+        }, &ok);
+        EXPECT_FALSE(ok) << text;
+        EXPECT_NE(console.errors.find("its property \"" + std::string(c.name) + "\" has no card in this deck"),
+                  std::string::npos)
+            << console.errors;
+        const std::string thermal = written([&](std::ofstream& out) {
+          return m->writeToSolver(out, solver, kvCAE::PHYSICS_THERMAL, 7, unit);
+        }, &ok);
+        EXPECT_TRUE(ok) << thermal;
+        // Suppressed, the model is no part of the material: the elastic steel is written.
+        m->getMatProperty(c.kind)->getSuppressProperty()->setValueNoEvent(true);
+        written([&](std::ofstream& out) { return m->writeToSolver(out, solver, kvCAE::PHYSICS_STRUCTURAL, 7, unit); },
+                &ok);
+        EXPECT_TRUE(ok);
+      }
+  // A plasticity that writes its card is taken with it.
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  m->addMatProperty(MatPropertyType::BilinearIsotropicHardening, new PlasticCards);
+  bool ok = false;
+  const std::string block = written([&](std::ofstream& out) {
+    return m->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+  }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_NE(block.find("*Plastic"), std::string::npos) << block;
 }
 
 // OpenRadioss takes a plastic material by its plasticity's law alone: a steel whose plasticity
