@@ -178,9 +178,11 @@ class MyMaterial : public MyMaterialBase, public matApp::PropertyContainer {
   /// wrote none (empty when every one of them did).
   bool writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned blockNumber,
                         bool& elasticCard, std::string* uncarded = nullptr);
-  /// writeToElmer; `elasticity` tells whether an elastic property wrote its Youngs Modulus.
+  /// writeToElmer; `elasticity` tells whether an elastic property wrote its Youngs Modulus, and
+  /// `unwritten` names an active hyperelastic, plasticity, creep or viscoelastic property that
+  /// wrote nothing (empty when every one of them did).
   bool writeElmerBlock(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned sectionNumber,
-                       bool& elasticity);
+                       bool& elasticity, std::string* unwritten = nullptr);
 
   MaterialType _eMaterialType = 0;
   PropertyMap _mapProperties;

@@ -96,6 +96,13 @@ std::string turnedDirectionalProperty(const MyMaterial& m) {
   return {};
 }
 
+// A hyperelastic, plasticity, creep or viscoelastic model: a part of the material's mechanical
+// behaviour beyond its elasticity, which a structural deck cannot leave out.
+bool isStructuralModel(MatPropertyType kind) {
+  return Utilities::contains(Constants::_vecHyperProps, kind) || Utilities::contains(Constants::_vecPlasticProps, kind) ||
+         Utilities::contains(Constants::_vecCreepProps, kind) || Utilities::contains(Constants::_vecViscoProps, kind);
+}
+
 }  // namespace
 
 bool MyMaterial::writeToSolver(std::ofstream& out, kvCAE::eSolverType solver,
@@ -146,12 +153,19 @@ bool MyMaterial::writeToSolver(std::ofstream& out, kvCAE::eSolverType solver,
         return refuse(*this, "Elmer's material section takes no orthotropic thermal conductivity, which the heat "
                              "study would leave out; no material section is written.");
       bool elasticity = false;
-      if (!writeElmerBlock(out, system, materialId, elasticity)) return false;
+      std::string unwritten;
+      if (!writeElmerBlock(out, system, materialId, elasticity, &unwritten)) return false;
       // The stress solver takes the body's stiffness from the section's Youngs Modulus: without
       // one it would stop, or solve the body with a stiffness of its own choosing.
       if (physics == kvCAE::PHYSICS_STRUCTURAL && !elasticity)
         return refuse(*this, "none of its properties gives Elmer a Youngs Modulus (only an active isotropic "
                              "elasticity does), which a structural study needs; the material section is not complete.");
+      // Nor does a creep law, a plasticity or a relaxation without keywords leave the section:
+      // the stress solver would take the material as a plain elastic one.
+      if (physics == kvCAE::PHYSICS_STRUCTURAL && !unwritten.empty())
+        return refuse(*this, "its property \"" + unwritten + "\" has no keywords in Elmer's material section, "
+                             "and the stress solver would take the material without it; the material section is "
+                             "not complete.");
       return true;
     }
     default: return false;
@@ -593,9 +607,7 @@ bool MyMaterial::writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType uni
     if (wrote && (Utilities::contains(Constants::_vecElasticProps, kind) ||
                   Utilities::contains(Constants::_vecHyperProps, kind)))
       elasticCard = true;
-    if (!wrote && uncarded && uncarded->empty() &&
-        (Utilities::contains(Constants::_vecHyperProps, kind) || Utilities::contains(Constants::_vecPlasticProps, kind) ||
-         Utilities::contains(Constants::_vecCreepProps, kind) || Utilities::contains(Constants::_vecViscoProps, kind)))
+    if (!wrote && uncarded && uncarded->empty() && isStructuralModel(kind))
       *uncarded = p->getName() ? std::string(p->getName()) : "kind " + std::to_string(toNumber(kind));
   }
   if (record.failed) return refuse(*this, "a property could not be written; no material block is complete.");
@@ -611,8 +623,9 @@ bool MyMaterial::writeToElmer(std::ofstream& out, kvUnit::UnitSystemType unitSys
 }
 
 bool MyMaterial::writeElmerBlock(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned sectionNumber,
-                                 bool& elasticity) {
+                                 bool& elasticity, std::string* unwritten) {
   elasticity = false;
+  if (unwritten) unwritten->clear();
   Interface::eKVObjectState state = checkInputs();
   if (state != Interface::Valid)
     return refuse(*this, "its properties are not complete or not valid (state " +
@@ -628,7 +641,10 @@ bool MyMaterial::writeElmerBlock(std::ofstream& out, kvUnit::UnitSystemType unit
   for (MatPropertyType kind : orderedKinds()) {
     MyMaterialProperty* p = _mapProperties.at(kind);
     if (p->isSuppressed()) continue;
-    if (p->writeToElmer(out, record) && Utilities::contains(Constants::_vecElasticProps, kind)) elasticity = true;
+    const bool wrote = p->writeToElmer(out, record);
+    if (wrote && Utilities::contains(Constants::_vecElasticProps, kind)) elasticity = true;
+    if (!wrote && unwritten && unwritten->empty() && isStructuralModel(kind))
+      *unwritten = p->getName() ? std::string(p->getName()) : "kind " + std::to_string(toNumber(kind));
   }
   line(out, "End");
   if (record.failed) return refuse(*this, "a property could not be written; the material section is not complete.");

@@ -593,9 +593,10 @@ TEST_F(HubTest, PlasticKindsMakeThePlasticGroupAndTheWriterLooksForThem) {
 }
 
 // A steel with a creep law, a viscoelastic series, a plasticity or a second, hyperelastic model
-// that has no card in the block was written with its elastic card alone and reported as written,
-// so that ccx solved a plain elastic steel: no creep, no relaxation, no yield. The structural
-// block is refused, naming the property; a thermal study, which needs none of them, takes it.
+// that has no card in the block (no keywords in Elmer's section) was written with its elastic
+// card alone and reported as written, so that ccx or Elmer solved a plain elastic steel: no creep,
+// no relaxation, no yield. The structural block is refused, naming the property; a thermal study,
+// which needs none of them, takes it.
 TEST_F(HubTest, CalculixStructuralBlockRefusesAModelWithoutACard) {
   auto norton = [] {
     auto* n = new Norton;
@@ -621,7 +622,7 @@ TEST_F(HubTest, CalculixStructuralBlockRefusesAModelWithoutACard) {
       {toKind(547), [] { return static_cast<MyMaterialProperty*>(new OtherModel(547)); }, "Other Model"},
   };
   for (const auto& c : cases)
-    for (kvCAE::eSolverType solver : {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_ABAQUS})
+    for (kvCAE::eSolverType solver : {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_ABAQUS, kvCAE::SOLVER_ELMER})
       for (unsigned unit : {SI, NMMTON}) {
         SCOPED_TRACE(std::to_string(toNumber(c.kind)) + " solver " + std::to_string(int(solver)) + " units " +
                      std::to_string(unit));
@@ -634,8 +635,9 @@ TEST_F(HubTest, CalculixStructuralBlockRefusesAModelWithoutACard) {
           return m->writeToSolver(out, solver, kvCAE::PHYSICS_STRUCTURAL, 7, unit);
         }, &ok);
         EXPECT_FALSE(ok) << text;
-        EXPECT_NE(console.errors.find("its property \"" + std::string(c.name) + "\" has no card in this deck"),
-                  std::string::npos)
+        const std::string missing = solver == kvCAE::SOLVER_ELMER ? "\" has no keywords in Elmer's material section"
+                                                                   : "\" has no card in this deck";
+        EXPECT_NE(console.errors.find("its property \"" + std::string(c.name) + missing), std::string::npos)
             << console.errors;
         const std::string thermal = written([&](std::ofstream& out) {
           return m->writeToSolver(out, solver, kvCAE::PHYSICS_THERMAL, 7, unit);
