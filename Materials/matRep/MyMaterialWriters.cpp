@@ -126,8 +126,9 @@ bool MyMaterial::writeToSolver(std::ofstream& out, kvCAE::eSolverType solver,
         std::string uncarded;
         if (!writeAbaqusBlock(out, system, materialId, elasticCard, &uncarded)) return false;
         // An elasticity without a card of its own (an anisotropic stiffness) leaves the block
-        // without one.
-        if (!elasticCard && (group == 1 || group == 3))
+        // without one, and so does a plasticity or a creep law beside no elasticity: ccx reads a
+        // *Plastic or *Creep card only after elastic constants, and stops on none.
+        if (!elasticCard)
           return refuse(*this, "none of its elastic or hyperelastic properties has a card in this deck, which a "
                                "structural study needs; the material block is not complete.");
         // A plasticity, creep, hyperelastic or viscoelastic model without a card would leave the

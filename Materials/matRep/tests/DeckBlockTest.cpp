@@ -660,6 +660,38 @@ TEST_F(HubTest, CalculixStructuralBlockRefusesAModelWithoutACard) {
   EXPECT_NE(block.find("*Plastic"), std::string::npos) << block;
 }
 
+// A plasticity whose material has no active elasticity made a block of its *Plastic card and no
+// *Elastic, reported as written, on which ccx stops ("*PLASTIC should be preceded" by elastic
+// constants, "no elastic constants"); the structural block is refused as a block without any
+// constitutive card is. With the elasticity back the block is written and ccx runs it.
+TEST_F(HubTest, CalculixStructuralBlockOfAPlasticityNeedsAnElasticCard) {
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  m->addMatProperty(MatPropertyType::BilinearIsotropicHardening, new PlasticCards);
+  m->getMatProperty(MatPropertyType::IsotropicElasticity)->getSuppressProperty()->setValueNoEvent(true);
+  ASSERT_EQ(m->getPrimaryStructuralPropGrp(), 2);
+  for (kvCAE::eSolverType solver : {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_ABAQUS}) {
+    SCOPED_TRACE(int(solver));
+    kvMatTest::ConsoleCapture console;
+    bool ok = true;
+    const std::string text = written([&](std::ofstream& out) {
+      return m->writeToSolver(out, solver, kvCAE::PHYSICS_STRUCTURAL, 7, NMMTON);
+    }, &ok);
+    EXPECT_FALSE(ok) << text;
+    EXPECT_NE(console.errors.find("none of its elastic or hyperelastic properties has a card in this deck"),
+              std::string::npos)
+        << console.errors;
+    written([&](std::ofstream& out) { return m->writeToSolver(out, solver, kvCAE::PHYSICS_THERMAL, 7, NMMTON); }, &ok);
+    EXPECT_TRUE(ok);
+  }
+  m->getMatProperty(MatPropertyType::IsotropicElasticity)->getSuppressProperty()->setValueNoEvent(false);
+  bool ok = false;
+  const std::string block = written([&](std::ofstream& out) {
+    return m->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, NMMTON);
+  }, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_NEAR(runCcx("ccx-plastic-elastic", barDeck(block, 100.0)), 100.0 * 10 / 210000.0, 1e-7);
+}
+
 // OpenRadioss takes a plastic material by its plasticity's law alone: a steel whose plasticity
 // model has no law card here was refused as though an anisotropic stiffness were missing ("an
 // anisotropic stiffness has no card here"). The refusal names the plasticity model, as the
