@@ -601,17 +601,26 @@ bool MyMaterial::writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType uni
   MaterialWriterDS record(getId(), nameOf(*this), units.unitId(), false);
   record.lowestTemperature = _dLowestTemperature;
   record.highestTemperature = _dHighestTemperature;
+  // The elastic and hyperelastic cards give the one elasticity of the material: of an *Elastic and
+  // a *Hyperelastic card (or two of the latter) CalculiX takes the last without a word.
+  std::vector<std::string> elasticities;
   for (MatPropertyType kind : orderedKinds()) {
     MyMaterialProperty* p = _mapProperties.at(kind);
     if (p->isSuppressed()) continue;
     const bool wrote = p->writeToAbaqus(out, record);
     if (wrote && (Utilities::contains(Constants::_vecElasticProps, kind) ||
-                  Utilities::contains(Constants::_vecHyperProps, kind)))
+                  Utilities::contains(Constants::_vecHyperProps, kind))) {
       elasticCard = true;
+      elasticities.push_back(p->getName() ? std::string(p->getName()) : "kind " + std::to_string(toNumber(kind)));
+    }
     if (!wrote && uncarded && uncarded->empty() && isStructuralModel(kind))
       *uncarded = p->getName() ? std::string(p->getName()) : "kind " + std::to_string(toNumber(kind));
   }
   if (record.failed) return refuse(*this, "a property could not be written; no material block is complete.");
+  if (elasticities.size() > 1)
+    return refuse(*this, "its properties \"" + elasticities[0] + "\" and \"" + elasticities[1] +
+                             "\" both give the material's elasticity, of which the solver would take only the last "
+                             "card; suppress all but one. No material block is complete.");
   if (idOverflow()) return refuse(*this, "its table numbers run out (1000 per material).");
   return true;
 }

@@ -692,6 +692,50 @@ TEST_F(HubTest, CalculixStructuralBlockOfAPlasticityNeedsAnElasticCard) {
   EXPECT_NEAR(runCcx("ccx-plastic-elastic", barDeck(block, 100.0)), 100.0 * 10 / 210000.0, 1e-7);
 }
 
+// An isotropic elasticity and a Neo-Hookean model, both active, made a block of an *Elastic and a
+// *Hyperelastic card, reported as written; ccx takes the last of the two without a word (a bar
+// pulled by 0.1 N stretched 4.76e-6 with the *Elastic card last and 0.17 with the
+// *Hyperelastic last), so the solved material hung on the order of the cards. Such a block is
+// refused, naming both; with either suppressed the other is written alone.
+TEST_F(HubTest, CalculixBlockRefusesAnElasticityBesideAHyperelasticModel) {
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  auto* rubber = new NeoHookean;
+  rubber->set(0, 2.0);
+  rubber->set(1, 0.001);
+  m->addMatProperty(MatPropertyType::NeoHookean, rubber);
+  for (kvCAE::ePhysicsType physics : {kvCAE::PHYSICS_STRUCTURAL, kvCAE::PHYSICS_THERMAL})
+    for (kvCAE::eSolverType solver : {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_ABAQUS}) {
+      SCOPED_TRACE(std::to_string(int(physics)) + " " + std::to_string(int(solver)));
+      kvMatTest::ConsoleCapture console;
+      bool ok = true;
+      const std::string text = written([&](std::ofstream& out) {
+        return m->writeToSolver(out, solver, physics, 7, SI);
+      }, &ok);
+      EXPECT_FALSE(ok) << text;
+      EXPECT_NE(console.errors.find("\"Isotropic Elasticity\" and \"Neo-Hookean\" both give the material's elasticity"),
+                std::string::npos)
+          << console.errors;
+    }
+  const struct {
+    MatPropertyType suppressed;
+    const char* card;
+    const char* other;
+  } alone[] = {{MatPropertyType::NeoHookean, "*Elastic\n", "*Hyperelastic"},
+               {MatPropertyType::IsotropicElasticity, "*Hyperelastic, Neo Hooke\n", "*Elastic"}};
+  for (const auto& a : alone) {
+    m->getMatProperty(MatPropertyType::NeoHookean)->getSuppressProperty()->setValueNoEvent(false);
+    m->getMatProperty(MatPropertyType::IsotropicElasticity)->getSuppressProperty()->setValueNoEvent(false);
+    m->getMatProperty(a.suppressed)->getSuppressProperty()->setValueNoEvent(true);
+    bool ok = false;
+    const std::string text = written([&](std::ofstream& out) {
+      return m->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+    }, &ok);
+    EXPECT_TRUE(ok) << a.card;
+    EXPECT_NE(text.find(a.card), std::string::npos) << text;
+    EXPECT_EQ(text.find(a.other), std::string::npos) << text;
+  }
+}
+
 // OpenRadioss takes a plastic material by its plasticity's law alone: a steel whose plasticity
 // model has no law card here was refused as though an anisotropic stiffness were missing ("an
 // anisotropic stiffness has no card here"). The refusal names the plasticity model, as the
