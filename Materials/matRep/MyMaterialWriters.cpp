@@ -252,6 +252,26 @@ bool MyMaterial::writeToFrontISTR(std::ofstream& out, kvCAE::ePhysicsType physic
     return refuse(*this, "FrontISTR knows the Norton creep law only (kind " +
                              std::to_string(toNumber(filterMatProp(Constants::_vecCreepProps))) +
                              ").");
+  // The block holds the models of its group alone (a hyperelastic model with its relaxation, an
+  // elasticity with its plasticity, its creep law or its relaxation): an active model of another
+  // group would be left out without a word, and FrontISTR would solve the material without it.
+  {
+    std::vector<const std::vector<MatPropertyType>*> leftOut;
+    if (group == 3) leftOut = {&Constants::_vecElasticProps, &Constants::_vecPlasticProps, &Constants::_vecCreepProps};
+    if (group == 2) leftOut = {&Constants::_vecCreepProps, &Constants::_vecViscoProps};
+    if (group == 17) leftOut = {&Constants::_vecViscoProps};
+    for (MatPropertyType kind : orderedKinds()) {
+      MyMaterialProperty* p = _mapProperties.at(kind);
+      if (p->isSuppressed()) continue;
+      for (const std::vector<MatPropertyType>* family : leftOut)
+        if (Utilities::contains(*family, kind))
+          return refuse(*this, "its property \"" +
+                                   (p->getName() ? std::string(p->getName()) : "kind " + std::to_string(toNumber(kind))) +
+                                   "\" cannot go into its FrontISTR block beside its " +
+                                   (group == 3 ? "hyperelastic model" : group == 2 ? "plasticity" : "creep law") +
+                                   ", which the block is written for; no FrontISTR block is written.");
+    }
+  }
 
   if (const std::string turned = turnedDirectionalProperty(*this); !turned.empty())
     return refuse(*this, "its local coordinates turn the axes of its property \"" + turned +

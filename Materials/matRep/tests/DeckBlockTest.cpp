@@ -201,6 +201,66 @@ TEST_F(HubTest, FrontIstrNortonCreepInDeckStress) {
       << text;
 }
 
+// The FrontISTR block holds the models of one group: a rubber's Neo-Hookean model with its
+// relaxation, a steel's elasticity with its creep law or its relaxation. A model of another group
+// beside them was left out without a word: a Norton law beside the Neo-Hookean model, a Prony
+// series beside the Norton law, an isotropic elasticity beside the Neo-Hookean model (the block
+// held !HYPERELASTIC alone). Such a material is refused, naming the property left out.
+TEST_F(HubTest, FrontIstrRefusesAModelItsBlockWouldLeaveOut) {
+  auto addNorton = [](MyMaterial& m) {
+    auto* n = new Norton;
+    n->set(0, 1e-30);
+    n->set(1, 5.0);
+    n->set(2, 0.0);
+    m.addMatProperty(MatPropertyType::Norton, n);
+  };
+  auto addProny = [](MyMaterial& m) {
+    auto* p = new PronyShearRelaxation;
+    p->setRows({{0.3, 0.1}, {0.2, 10.0}});
+    m.addMatProperty(MatPropertyType::PronyShearRelaxation, p);
+  };
+  auto addElasticity = [](MyMaterial& m) {
+    m.addMatProperty(MatPropertyType::IsotropicElasticity, new IsotropicElasticity(1e6, kvUnit::UnitType(51), 0.45));
+  };
+  const struct {
+    const char* what;
+    bool rubber;
+    std::vector<std::function<void(MyMaterial&)>> add;
+    const char* leftOut;
+    const char* beside;
+  } cases[] = {
+      {"creep beside a hyperelastic model", true, {addNorton}, "Norton", "hyperelastic model"},
+      {"elasticity beside a hyperelastic model", true, {addElasticity}, "Isotropic Elasticity", "hyperelastic model"},
+      {"relaxation beside a creep law", false, {addNorton, addProny}, "Prony Shear Relaxation", "creep law"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<MyMaterial> m(c.rubber ? neoHookean(2.0, 0.001) : kvMatTest::steel());
+    for (const auto& add : c.add) add(*m);
+    kvMatTest::ConsoleCapture console;
+    bool ok = true;
+    const std::string text =
+        written([&](std::ofstream& out) { return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 2, SI); }, &ok);
+    EXPECT_FALSE(ok) << text;
+    EXPECT_EQ(text, "");
+    EXPECT_NE(console.errors.find(std::string("its property \"") + c.leftOut +
+                                  "\" cannot go into its FrontISTR block beside its " + c.beside),
+              std::string::npos)
+        << console.errors;
+  }
+  // A rubber's relaxation and a steel's creep law go into their blocks as before.
+  std::unique_ptr<MyMaterial> rubber(neoHookean(2.0, 0.001));
+  addProny(*rubber);
+  std::unique_ptr<MyMaterial> steel(kvMatTest::steel());
+  addNorton(*steel);
+  for (MyMaterial* m : {rubber.get(), steel.get()}) {
+    bool ok = false;
+    const std::string text =
+        written([&](std::ofstream& out) { return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 2, SI); }, &ok);
+    EXPECT_TRUE(ok) << text;
+  }
+}
+
 TEST_F(HubTest, FrontIstrDensityTable) {
   std::unique_ptr<MyMaterial> m(kvMatTest::steel());
   static_cast<Density*>(m->getMatProperty(MatPropertyType::Density))->setTable({20.0, 100.0}, kvUnit::UnitType(32), {7850.0, 7800.0}, kvUnit::UnitType(10));
