@@ -704,6 +704,18 @@ bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitS
                                MatPropertyType::OrthotropicInstantaneousThermalExpansion}))
     return refuse(*this, "OpenRadioss takes no orthotropic thermal expansion, which its cards would leave out; "
                          "no OpenRadioss cards are written.");
+  // Nor does any card here carry a creep law or a relaxation series: left out, the body would
+  // neither creep nor relax.
+  for (MatPropertyType kind : orderedKinds()) {
+    MyMaterialProperty* p = _mapProperties.at(kind);
+    if (p->isSuppressed() || !(Utilities::contains(Constants::_vecCreepProps, kind) ||
+                               Utilities::contains(Constants::_vecViscoProps, kind)))
+      continue;
+    return refuse(*this, "its property \"" +
+                             (p->getName() ? std::string(p->getName()) : "kind " + std::to_string(toNumber(kind))) +
+                             "\" has no OpenRadioss card, and the cards would leave it out; no OpenRadioss cards are "
+                             "written.");
+  }
   DeckUnitScope units{unsigned(unitSystem)};
   resetFuncTableIDs();
   std::vector<MatPropertyType> plastic, hyper, elastic, fluid, eos, failure, thermal;

@@ -817,6 +817,46 @@ TEST_F(HubTest, OpenRadiossNamesThePlasticityModelItHasNoLawFor) {
   EXPECT_EQ(console.errors.find("anisotropic"), std::string::npos) << console.errors;
 }
 
+// No OpenRadioss card carries a creep law or a relaxation series: a steel with a Norton law or a
+// Prony series went out as its elastic law alone, reported as written, and the body neither crept
+// nor relaxed. Such a material is refused, naming the property; suppressed, it is left out as
+// before.
+TEST_F(HubTest, OpenRadiossRefusesACreepLawOrARelaxationItHasNoCardFor) {
+  for (MatPropertyType kind : {MatPropertyType::Norton, MatPropertyType::PronyShearRelaxation}) {
+    SCOPED_TRACE(toNumber(kind));
+    std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+    MyMaterialProperty* model = nullptr;
+    if (kind == MatPropertyType::Norton) {
+      auto* n = new Norton;
+      n->set(0, 1e-30);
+      n->set(1, 5.0);
+      n->set(2, 0.0);
+      model = n;
+    } else {
+      auto* p = new PronyShearRelaxation;
+      p->setRows({{0.3, 0.1}, {0.2, 10.0}});
+      model = p;
+    }
+    m->addMatProperty(kind, model);
+    kvMatTest::ConsoleCapture console;
+    bool ok = true;
+    const std::string text = written([&](std::ofstream& out) {
+      return m->writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+    }, &ok);
+    EXPECT_FALSE(ok) << text;
+    EXPECT_EQ(text, "");
+    EXPECT_NE(console.errors.find("its property \"" + std::string(model->getName()) + "\" has no OpenRadioss card"),
+              std::string::npos)
+        << console.errors;
+    model->getSuppressProperty()->setValueNoEvent(true);
+    const std::string elastic = written([&](std::ofstream& out) {
+      return m->writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+    }, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_NE(elastic.find("/MAT/LAW1/7/1"), std::string::npos) << elastic;
+  }
+}
+
 namespace {
 // A material whose lists name a property that it then cannot hand out: the writers' "# ERROR"
 // path.
