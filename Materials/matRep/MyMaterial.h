@@ -139,9 +139,12 @@ class MyMaterial : public MyMaterialBase, public matApp::PropertyContainer {
   bool writeViscoCommand(std::ofstream& out);
   bool writeCreepCommands(std::ofstream& out);
   bool writeExpansionCommand(std::ofstream& out);
+  /// The block of a material file; refused where an active mechanical model (a plasticity, a creep
+  /// law, a hyperelastic model, a relaxation series) has no card in it.
   bool writeToAbaqus(std::ofstream& out, kvUnit::UnitSystemType unitSystem,
                      unsigned blockNumber = 0);
-  /// The Elmer Material section, numbered `sectionNumber` (0: the material's id).
+  /// The Elmer Material section, numbered `sectionNumber` (0: the material's id); refused where an
+  /// active mechanical model has no keywords in it.
   bool writeToElmer(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned sectionNumber = 0);
   bool writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitSystem);
   bool writeToRadioss(std::ofstream& out, MatPropertyType kind, const MaterialWriterDS& record);

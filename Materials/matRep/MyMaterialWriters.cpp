@@ -139,7 +139,11 @@ bool MyMaterial::writeToSolver(std::ofstream& out, kvCAE::eSolverType solver,
                                "take the material without it; the material block is not complete.");
         return true;
       }
-      return writeToAbaqus(out, system, materialId);
+      {
+        // The heat and flow studies take the block whatever mechanical models it leaves out.
+        bool elasticCard = false;
+        return writeAbaqusBlock(out, system, materialId, elasticCard);
+      }
     case kvCAE::SOLVER_OPENFOAM: return writeToOpenFoam(out, physics, materialId);
     case kvCAE::SOLVER_APDL: return writeToAnsys(out, system);
     case kvCAE::SOLVER_ELMER: {
@@ -582,8 +586,14 @@ bool MyMaterial::writeExpansionCommand(std::ofstream& out) {
 
 bool MyMaterial::writeToAbaqus(std::ofstream& out, kvUnit::UnitSystemType unitSystem,
                                unsigned blockNumber) {
+  // A material file's block is the whole material, for whatever study reads it.
   bool elasticCard = false;
-  return writeAbaqusBlock(out, unitSystem, blockNumber, elasticCard);
+  std::string uncarded;
+  if (!writeAbaqusBlock(out, unitSystem, blockNumber, elasticCard, &uncarded)) return false;
+  if (!uncarded.empty())
+    return refuse(*this, "its property \"" + uncarded + "\" has no card in this file, which would give the material "
+                         "without it; the material block is not complete.");
+  return true;
 }
 
 bool MyMaterial::writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned blockNumber,
@@ -648,8 +658,14 @@ bool MyMaterial::writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType uni
 // ---- Elmer
 
 bool MyMaterial::writeToElmer(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned sectionNumber) {
+  // A material file's section is the whole material, for whatever study reads it.
   bool elasticity = false;
-  return writeElmerBlock(out, unitSystem, sectionNumber, elasticity);
+  std::string unwritten;
+  if (!writeElmerBlock(out, unitSystem, sectionNumber, elasticity, &unwritten)) return false;
+  if (!unwritten.empty())
+    return refuse(*this, "its property \"" + unwritten + "\" has no keywords in Elmer's material section, which "
+                         "would give the material without it; the material section is not complete.");
+  return true;
 }
 
 bool MyMaterial::writeElmerBlock(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned sectionNumber,
