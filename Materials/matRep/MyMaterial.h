@@ -139,9 +139,12 @@ class MyMaterial : public MyMaterialBase, public matApp::PropertyContainer {
   bool writeViscoCommand(std::ofstream& out);
   bool writeCreepCommands(std::ofstream& out);
   bool writeExpansionCommand(std::ofstream& out);
+  /// The block of a material file; refused where an active mechanical model (a plasticity, a creep
+  /// law, a hyperelastic model, a relaxation series) has no card in it.
   bool writeToAbaqus(std::ofstream& out, kvUnit::UnitSystemType unitSystem,
                      unsigned blockNumber = 0);
-  /// The Elmer Material section, numbered `sectionNumber` (0: the material's id).
+  /// The Elmer Material section, numbered `sectionNumber` (0: the material's id); refused where an
+  /// active mechanical model has no keywords in it.
   bool writeToElmer(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned sectionNumber = 0);
   bool writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitSystem);
   bool writeToRadioss(std::ofstream& out, MatPropertyType kind, const MaterialWriterDS& record);
@@ -173,12 +176,16 @@ class MyMaterial : public MyMaterialBase, public matApp::PropertyContainer {
   double _dHighestTemperature = std::numeric_limits<double>::quiet_NaN();
   double _dTableTemperature = std::numeric_limits<double>::quiet_NaN();
   void copyPropertiesFrom(const MyMaterial& other);
-  /// writeToAbaqus; `elasticCard` tells whether an elastic or hyperelastic property wrote its card.
+  /// writeToAbaqus; `elasticCard` tells whether an elastic or hyperelastic property wrote its card,
+  /// and `uncarded` names an active hyperelastic, plasticity, creep or viscoelastic property that
+  /// wrote none (empty when every one of them did).
   bool writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned blockNumber,
-                        bool& elasticCard);
-  /// writeToElmer; `elasticity` tells whether an elastic property wrote its Youngs Modulus.
+                        bool& elasticCard, std::string* uncarded = nullptr);
+  /// writeToElmer; `elasticity` tells whether an elastic property wrote its Youngs Modulus, and
+  /// `unwritten` names an active hyperelastic, plasticity, creep or viscoelastic property that
+  /// wrote nothing (empty when every one of them did).
   bool writeElmerBlock(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned sectionNumber,
-                       bool& elasticity);
+                       bool& elasticity, std::string* unwritten = nullptr);
 
   MaterialType _eMaterialType = 0;
   PropertyMap _mapProperties;

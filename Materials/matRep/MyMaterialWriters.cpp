@@ -96,6 +96,13 @@ std::string turnedDirectionalProperty(const MyMaterial& m) {
   return {};
 }
 
+// A hyperelastic, plasticity, creep or viscoelastic model: a part of the material's mechanical
+// behaviour beyond its elasticity, which a structural deck cannot leave out.
+bool isStructuralModel(MatPropertyType kind) {
+  return Utilities::contains(Constants::_vecHyperProps, kind) || Utilities::contains(Constants::_vecPlasticProps, kind) ||
+         Utilities::contains(Constants::_vecCreepProps, kind) || Utilities::contains(Constants::_vecViscoProps, kind);
+}
+
 }  // namespace
 
 bool MyMaterial::writeToSolver(std::ofstream& out, kvCAE::eSolverType solver,
@@ -116,15 +123,27 @@ bool MyMaterial::writeToSolver(std::ofstream& out, kvCAE::eSolverType solver,
           return refuse(*this, "it has no active elastic, hyperelastic, plastic or creep property, which a "
                                "structural study needs; no material block is written.");
         bool elasticCard = false;
-        if (!writeAbaqusBlock(out, system, materialId, elasticCard)) return false;
+        std::string uncarded;
+        if (!writeAbaqusBlock(out, system, materialId, elasticCard, &uncarded)) return false;
         // An elasticity without a card of its own (an anisotropic stiffness) leaves the block
-        // without one; the plasticity and creep models answer for their own cards.
-        if (!elasticCard && (group == 1 || group == 3))
+        // without one, and so does a plasticity or a creep law beside no elasticity: ccx reads a
+        // *Plastic or *Creep card only after elastic constants, and stops on none.
+        if (!elasticCard)
           return refuse(*this, "none of its elastic or hyperelastic properties has a card in this deck, which a "
                                "structural study needs; the material block is not complete.");
+        // A plasticity, creep, hyperelastic or viscoelastic model without a card would leave the
+        // solver a material that only its elastic card describes: no creep, no yield, no
+        // relaxation.
+        if (!uncarded.empty())
+          return refuse(*this, "its property \"" + uncarded + "\" has no card in this deck, and the solver would "
+                               "take the material without it; the material block is not complete.");
         return true;
       }
-      return writeToAbaqus(out, system, materialId);
+      {
+        // The heat and flow studies take the block whatever mechanical models it leaves out.
+        bool elasticCard = false;
+        return writeAbaqusBlock(out, system, materialId, elasticCard);
+      }
     case kvCAE::SOLVER_OPENFOAM: return writeToOpenFoam(out, physics, materialId);
     case kvCAE::SOLVER_APDL: return writeToAnsys(out, system);
     case kvCAE::SOLVER_ELMER: {
@@ -139,12 +158,19 @@ bool MyMaterial::writeToSolver(std::ofstream& out, kvCAE::eSolverType solver,
         return refuse(*this, "Elmer's material section takes no orthotropic thermal conductivity, which the heat "
                              "study would leave out; no material section is written.");
       bool elasticity = false;
-      if (!writeElmerBlock(out, system, materialId, elasticity)) return false;
+      std::string unwritten;
+      if (!writeElmerBlock(out, system, materialId, elasticity, &unwritten)) return false;
       // The stress solver takes the body's stiffness from the section's Youngs Modulus: without
       // one it would stop, or solve the body with a stiffness of its own choosing.
       if (physics == kvCAE::PHYSICS_STRUCTURAL && !elasticity)
         return refuse(*this, "none of its properties gives Elmer a Youngs Modulus (only an active isotropic "
                              "elasticity does), which a structural study needs; the material section is not complete.");
+      // Nor does a creep law, a plasticity or a relaxation without keywords leave the section:
+      // the stress solver would take the material as a plain elastic one.
+      if (physics == kvCAE::PHYSICS_STRUCTURAL && !unwritten.empty())
+        return refuse(*this, "its property \"" + unwritten + "\" has no keywords in Elmer's material section, "
+                             "and the stress solver would take the material without it; the material section is "
+                             "not complete.");
       return true;
     }
     default: return false;
@@ -230,6 +256,26 @@ bool MyMaterial::writeToFrontISTR(std::ofstream& out, kvCAE::ePhysicsType physic
     return refuse(*this, "FrontISTR knows the Norton creep law only (kind " +
                              std::to_string(toNumber(filterMatProp(Constants::_vecCreepProps))) +
                              ").");
+  // The block holds the models of its group alone (a hyperelastic model with its relaxation, an
+  // elasticity with its plasticity, its creep law or its relaxation): an active model of another
+  // group would be left out without a word, and FrontISTR would solve the material without it.
+  {
+    std::vector<const std::vector<MatPropertyType>*> leftOut;
+    if (group == 3) leftOut = {&Constants::_vecElasticProps, &Constants::_vecPlasticProps, &Constants::_vecCreepProps};
+    if (group == 2) leftOut = {&Constants::_vecCreepProps, &Constants::_vecViscoProps};
+    if (group == 17) leftOut = {&Constants::_vecViscoProps};
+    for (MatPropertyType kind : orderedKinds()) {
+      MyMaterialProperty* p = _mapProperties.at(kind);
+      if (p->isSuppressed()) continue;
+      for (const std::vector<MatPropertyType>* family : leftOut)
+        if (Utilities::contains(*family, kind))
+          return refuse(*this, "its property \"" +
+                                   (p->getName() ? std::string(p->getName()) : "kind " + std::to_string(toNumber(kind))) +
+                                   "\" cannot go into its FrontISTR block beside its " +
+                                   (group == 3 ? "hyperelastic model" : group == 2 ? "plasticity" : "creep law") +
+                                   ", which the block is written for; no FrontISTR block is written.");
+    }
+  }
 
   if (const std::string turned = turnedDirectionalProperty(*this); !turned.empty())
     return refuse(*this, "its local coordinates turn the axes of its property \"" + turned +
@@ -540,13 +586,20 @@ bool MyMaterial::writeExpansionCommand(std::ofstream& out) {
 
 bool MyMaterial::writeToAbaqus(std::ofstream& out, kvUnit::UnitSystemType unitSystem,
                                unsigned blockNumber) {
+  // A material file's block is the whole material, for whatever study reads it.
   bool elasticCard = false;
-  return writeAbaqusBlock(out, unitSystem, blockNumber, elasticCard);
+  std::string uncarded;
+  if (!writeAbaqusBlock(out, unitSystem, blockNumber, elasticCard, &uncarded)) return false;
+  if (!uncarded.empty())
+    return refuse(*this, "its property \"" + uncarded + "\" has no card in this file, which would give the material "
+                         "without it; the material block is not complete.");
+  return true;
 }
 
 bool MyMaterial::writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned blockNumber,
-                                  bool& elasticCard) {
+                                  bool& elasticCard, std::string* uncarded) {
   elasticCard = false;
+  if (uncarded) uncarded->clear();
   Interface::eKVObjectState state = checkInputs();
   if (state != Interface::Valid)
     return refuse(*this, "its properties are not complete or not valid (state " +
@@ -578,15 +631,26 @@ bool MyMaterial::writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType uni
   MaterialWriterDS record(getId(), nameOf(*this), units.unitId(), false);
   record.lowestTemperature = _dLowestTemperature;
   record.highestTemperature = _dHighestTemperature;
+  // The elastic and hyperelastic cards give the one elasticity of the material: of an *Elastic and
+  // a *Hyperelastic card (or two of the latter) CalculiX takes the last without a word.
+  std::vector<std::string> elasticities;
   for (MatPropertyType kind : orderedKinds()) {
     MyMaterialProperty* p = _mapProperties.at(kind);
     if (p->isSuppressed()) continue;
     const bool wrote = p->writeToAbaqus(out, record);
     if (wrote && (Utilities::contains(Constants::_vecElasticProps, kind) ||
-                  Utilities::contains(Constants::_vecHyperProps, kind)))
+                  Utilities::contains(Constants::_vecHyperProps, kind))) {
       elasticCard = true;
+      elasticities.push_back(p->getName() ? std::string(p->getName()) : "kind " + std::to_string(toNumber(kind)));
+    }
+    if (!wrote && uncarded && uncarded->empty() && isStructuralModel(kind))
+      *uncarded = p->getName() ? std::string(p->getName()) : "kind " + std::to_string(toNumber(kind));
   }
   if (record.failed) return refuse(*this, "a property could not be written; no material block is complete.");
+  if (elasticities.size() > 1)
+    return refuse(*this, "its properties \"" + elasticities[0] + "\" and \"" + elasticities[1] +
+                             "\" both give the material's elasticity, of which the solver would take only the last "
+                             "card; suppress all but one. No material block is complete.");
   if (idOverflow()) return refuse(*this, "its table numbers run out (1000 per material).");
   return true;
 }
@@ -594,13 +658,20 @@ bool MyMaterial::writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType uni
 // ---- Elmer
 
 bool MyMaterial::writeToElmer(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned sectionNumber) {
+  // A material file's section is the whole material, for whatever study reads it.
   bool elasticity = false;
-  return writeElmerBlock(out, unitSystem, sectionNumber, elasticity);
+  std::string unwritten;
+  if (!writeElmerBlock(out, unitSystem, sectionNumber, elasticity, &unwritten)) return false;
+  if (!unwritten.empty())
+    return refuse(*this, "its property \"" + unwritten + "\" has no keywords in Elmer's material section, which "
+                         "would give the material without it; the material section is not complete.");
+  return true;
 }
 
 bool MyMaterial::writeElmerBlock(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned sectionNumber,
-                                 bool& elasticity) {
+                                 bool& elasticity, std::string* unwritten) {
   elasticity = false;
+  if (unwritten) unwritten->clear();
   Interface::eKVObjectState state = checkInputs();
   if (state != Interface::Valid)
     return refuse(*this, "its properties are not complete or not valid (state " +
@@ -616,7 +687,10 @@ bool MyMaterial::writeElmerBlock(std::ofstream& out, kvUnit::UnitSystemType unit
   for (MatPropertyType kind : orderedKinds()) {
     MyMaterialProperty* p = _mapProperties.at(kind);
     if (p->isSuppressed()) continue;
-    if (p->writeToElmer(out, record) && Utilities::contains(Constants::_vecElasticProps, kind)) elasticity = true;
+    const bool wrote = p->writeToElmer(out, record);
+    if (wrote && Utilities::contains(Constants::_vecElasticProps, kind)) elasticity = true;
+    if (!wrote && unwritten && unwritten->empty() && isStructuralModel(kind))
+      *unwritten = p->getName() ? std::string(p->getName()) : "kind " + std::to_string(toNumber(kind));
   }
   line(out, "End");
   if (record.failed) return refuse(*this, "a property could not be written; the material section is not complete.");
@@ -646,6 +720,18 @@ bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitS
                                MatPropertyType::OrthotropicInstantaneousThermalExpansion}))
     return refuse(*this, "OpenRadioss takes no orthotropic thermal expansion, which its cards would leave out; "
                          "no OpenRadioss cards are written.");
+  // Nor does any card here carry a creep law or a relaxation series: left out, the body would
+  // neither creep nor relax.
+  for (MatPropertyType kind : orderedKinds()) {
+    MyMaterialProperty* p = _mapProperties.at(kind);
+    if (p->isSuppressed() || !(Utilities::contains(Constants::_vecCreepProps, kind) ||
+                               Utilities::contains(Constants::_vecViscoProps, kind)))
+      continue;
+    return refuse(*this, "its property \"" +
+                             (p->getName() ? std::string(p->getName()) : "kind " + std::to_string(toNumber(kind))) +
+                             "\" has no OpenRadioss card, and the cards would leave it out; no OpenRadioss cards are "
+                             "written.");
+  }
   DeckUnitScope units{unsigned(unitSystem)};
   resetFuncTableIDs();
   std::vector<MatPropertyType> plastic, hyper, elastic, fluid, eos, failure, thermal;

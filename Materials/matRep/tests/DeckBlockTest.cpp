@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QProcess>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <regex>
 
@@ -198,6 +199,66 @@ TEST_F(HubTest, FrontIstrNortonCreepInDeckStress) {
   EXPECT_NE(text.find("!CREEP, TYPE=NORTON, DEPENDENCIES=1\n 1e-30, 5, 0, 293.15\n 2e-30, 5, 0, 373.15\n"),
             std::string::npos)
       << text;
+}
+
+// The FrontISTR block holds the models of one group: a rubber's Neo-Hookean model with its
+// relaxation, a steel's elasticity with its creep law or its relaxation. A model of another group
+// beside them was left out without a word: a Norton law beside the Neo-Hookean model, a Prony
+// series beside the Norton law, an isotropic elasticity beside the Neo-Hookean model (the block
+// held !HYPERELASTIC alone). Such a material is refused, naming the property left out.
+TEST_F(HubTest, FrontIstrRefusesAModelItsBlockWouldLeaveOut) {
+  auto addNorton = [](MyMaterial& m) {
+    auto* n = new Norton;
+    n->set(0, 1e-30);
+    n->set(1, 5.0);
+    n->set(2, 0.0);
+    m.addMatProperty(MatPropertyType::Norton, n);
+  };
+  auto addProny = [](MyMaterial& m) {
+    auto* p = new PronyShearRelaxation;
+    p->setRows({{0.3, 0.1}, {0.2, 10.0}});
+    m.addMatProperty(MatPropertyType::PronyShearRelaxation, p);
+  };
+  auto addElasticity = [](MyMaterial& m) {
+    m.addMatProperty(MatPropertyType::IsotropicElasticity, new IsotropicElasticity(1e6, kvUnit::UnitType(51), 0.45));
+  };
+  const struct {
+    const char* what;
+    bool rubber;
+    std::vector<std::function<void(MyMaterial&)>> add;
+    const char* leftOut;
+    const char* beside;
+  } cases[] = {
+      {"creep beside a hyperelastic model", true, {addNorton}, "Norton", "hyperelastic model"},
+      {"elasticity beside a hyperelastic model", true, {addElasticity}, "Isotropic Elasticity", "hyperelastic model"},
+      {"relaxation beside a creep law", false, {addNorton, addProny}, "Prony Shear Relaxation", "creep law"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<MyMaterial> m(c.rubber ? neoHookean(2.0, 0.001) : kvMatTest::steel());
+    for (const auto& add : c.add) add(*m);
+    kvMatTest::ConsoleCapture console;
+    bool ok = true;
+    const std::string text =
+        written([&](std::ofstream& out) { return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 2, SI); }, &ok);
+    EXPECT_FALSE(ok) << text;
+    EXPECT_EQ(text, "");
+    EXPECT_NE(console.errors.find(std::string("its property \"") + c.leftOut +
+                                  "\" cannot go into its FrontISTR block beside its " + c.beside),
+              std::string::npos)
+        << console.errors;
+  }
+  // A rubber's relaxation and a steel's creep law go into their blocks as before.
+  std::unique_ptr<MyMaterial> rubber(neoHookean(2.0, 0.001));
+  addProny(*rubber);
+  std::unique_ptr<MyMaterial> steel(kvMatTest::steel());
+  addNorton(*steel);
+  for (MyMaterial* m : {rubber.get(), steel.get()}) {
+    bool ok = false;
+    const std::string text =
+        written([&](std::ofstream& out) { return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 2, SI); }, &ok);
+    EXPECT_TRUE(ok) << text;
+  }
 }
 
 TEST_F(HubTest, FrontIstrDensityTable) {
@@ -591,6 +652,150 @@ TEST_F(HubTest, PlasticKindsMakeThePlasticGroupAndTheWriterLooksForThem) {
   EXPECT_EQ(foam.getPrimaryStructuralPropGrp(), 3);
 }
 
+// A steel with a creep law, a viscoelastic series, a plasticity or a second, hyperelastic model
+// that has no card in the block (no keywords in Elmer's section) was written with its elastic
+// card alone and reported as written, so that ccx or Elmer solved a plain elastic steel: no creep,
+// no relaxation, no yield. The structural block is refused, naming the property; a thermal study,
+// which needs none of them, takes it.
+TEST_F(HubTest, CalculixStructuralBlockRefusesAModelWithoutACard) {
+  auto norton = [] {
+    auto* n = new Norton;
+    n->set(0, 1e-30);
+    n->set(1, 5.0);
+    n->set(2, 0.0);
+    return static_cast<MyMaterialProperty*>(n);
+  };
+  auto prony = [] {
+    auto* p = new PronyShearRelaxation;
+    p->setRows({{0.3, 0.1}, {0.2, 10.0}});
+    return static_cast<MyMaterialProperty*>(p);
+  };
+  const struct {
+    MatPropertyType kind;
+    std::function<MyMaterialProperty*()> make;
+    const char* name;
+  } cases[] = {
+      {MatPropertyType::Norton, norton, "Norton"},
+      {MatPropertyType::PronyShearRelaxation, prony, "Prony Shear Relaxation"},
+      {toKind(516), [] { return static_cast<MyMaterialProperty*>(new OtherModel(516)); }, "Other Model"},
+      {toKind(558), [] { return static_cast<MyMaterialProperty*>(new OtherModel(558)); }, "Other Model"},
+      {toKind(547), [] { return static_cast<MyMaterialProperty*>(new OtherModel(547)); }, "Other Model"},
+  };
+  for (const auto& c : cases)
+    for (kvCAE::eSolverType solver : {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_ABAQUS, kvCAE::SOLVER_ELMER})
+      for (unsigned unit : {SI, NMMTON}) {
+        SCOPED_TRACE(std::to_string(toNumber(c.kind)) + " solver " + std::to_string(int(solver)) + " units " +
+                     std::to_string(unit));
+        std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+        m->addMatProperty(c.kind, c.make());
+        ASSERT_EQ(m->checkInputs(), Interface::Valid);
+        kvMatTest::ConsoleCapture console;
+        bool ok = true;
+        const std::string text = written([&](std::ofstream& out) {
+          return m->writeToSolver(out, solver, kvCAE::PHYSICS_STRUCTURAL, 7, unit);
+        }, &ok);
+        EXPECT_FALSE(ok) << text;
+        const std::string missing = solver == kvCAE::SOLVER_ELMER ? "\" has no keywords in Elmer's material section"
+                                                                   : "\" has no card in this deck";
+        EXPECT_NE(console.errors.find("its property \"" + std::string(c.name) + missing), std::string::npos)
+            << console.errors;
+        const std::string thermal = written([&](std::ofstream& out) {
+          return m->writeToSolver(out, solver, kvCAE::PHYSICS_THERMAL, 7, unit);
+        }, &ok);
+        EXPECT_TRUE(ok) << thermal;
+        // Suppressed, the model is no part of the material: the elastic steel is written.
+        m->getMatProperty(c.kind)->getSuppressProperty()->setValueNoEvent(true);
+        written([&](std::ofstream& out) { return m->writeToSolver(out, solver, kvCAE::PHYSICS_STRUCTURAL, 7, unit); },
+                &ok);
+        EXPECT_TRUE(ok);
+      }
+  // A plasticity that writes its card is taken with it.
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  m->addMatProperty(MatPropertyType::BilinearIsotropicHardening, new PlasticCards);
+  bool ok = false;
+  const std::string block = written([&](std::ofstream& out) {
+    return m->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+  }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_NE(block.find("*Plastic"), std::string::npos) << block;
+}
+
+// A plasticity whose material has no active elasticity made a block of its *Plastic card and no
+// *Elastic, reported as written, on which ccx stops ("*PLASTIC should be preceded" by elastic
+// constants, "no elastic constants"); the structural block is refused as a block without any
+// constitutive card is. With the elasticity back the block is written and ccx runs it.
+TEST_F(HubTest, CalculixStructuralBlockOfAPlasticityNeedsAnElasticCard) {
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  m->addMatProperty(MatPropertyType::BilinearIsotropicHardening, new PlasticCards);
+  m->getMatProperty(MatPropertyType::IsotropicElasticity)->getSuppressProperty()->setValueNoEvent(true);
+  ASSERT_EQ(m->getPrimaryStructuralPropGrp(), 2);
+  for (kvCAE::eSolverType solver : {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_ABAQUS}) {
+    SCOPED_TRACE(int(solver));
+    kvMatTest::ConsoleCapture console;
+    bool ok = true;
+    const std::string text = written([&](std::ofstream& out) {
+      return m->writeToSolver(out, solver, kvCAE::PHYSICS_STRUCTURAL, 7, NMMTON);
+    }, &ok);
+    EXPECT_FALSE(ok) << text;
+    EXPECT_NE(console.errors.find("none of its elastic or hyperelastic properties has a card in this deck"),
+              std::string::npos)
+        << console.errors;
+    written([&](std::ofstream& out) { return m->writeToSolver(out, solver, kvCAE::PHYSICS_THERMAL, 7, NMMTON); }, &ok);
+    EXPECT_TRUE(ok);
+  }
+  m->getMatProperty(MatPropertyType::IsotropicElasticity)->getSuppressProperty()->setValueNoEvent(false);
+  bool ok = false;
+  const std::string block = written([&](std::ofstream& out) {
+    return m->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, NMMTON);
+  }, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_NEAR(runCcx("ccx-plastic-elastic", barDeck(block, 100.0)), 100.0 * 10 / 210000.0, 1e-7);
+}
+
+// An isotropic elasticity and a Neo-Hookean model, both active, made a block of an *Elastic and a
+// *Hyperelastic card, reported as written; ccx takes the last of the two without a word (a bar
+// pulled by 0.1 N stretched 4.76e-6 with the *Elastic card last and 0.17 with the
+// *Hyperelastic last), so the solved material hung on the order of the cards. Such a block is
+// refused, naming both; with either suppressed the other is written alone.
+TEST_F(HubTest, CalculixBlockRefusesAnElasticityBesideAHyperelasticModel) {
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  auto* rubber = new NeoHookean;
+  rubber->set(0, 2.0);
+  rubber->set(1, 0.001);
+  m->addMatProperty(MatPropertyType::NeoHookean, rubber);
+  for (kvCAE::ePhysicsType physics : {kvCAE::PHYSICS_STRUCTURAL, kvCAE::PHYSICS_THERMAL})
+    for (kvCAE::eSolverType solver : {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_ABAQUS}) {
+      SCOPED_TRACE(std::to_string(int(physics)) + " " + std::to_string(int(solver)));
+      kvMatTest::ConsoleCapture console;
+      bool ok = true;
+      const std::string text = written([&](std::ofstream& out) {
+        return m->writeToSolver(out, solver, physics, 7, SI);
+      }, &ok);
+      EXPECT_FALSE(ok) << text;
+      EXPECT_NE(console.errors.find("\"Isotropic Elasticity\" and \"Neo-Hookean\" both give the material's elasticity"),
+                std::string::npos)
+          << console.errors;
+    }
+  const struct {
+    MatPropertyType suppressed;
+    const char* card;
+    const char* other;
+  } alone[] = {{MatPropertyType::NeoHookean, "*Elastic\n", "*Hyperelastic"},
+               {MatPropertyType::IsotropicElasticity, "*Hyperelastic, Neo Hooke\n", "*Elastic"}};
+  for (const auto& a : alone) {
+    m->getMatProperty(MatPropertyType::NeoHookean)->getSuppressProperty()->setValueNoEvent(false);
+    m->getMatProperty(MatPropertyType::IsotropicElasticity)->getSuppressProperty()->setValueNoEvent(false);
+    m->getMatProperty(a.suppressed)->getSuppressProperty()->setValueNoEvent(true);
+    bool ok = false;
+    const std::string text = written([&](std::ofstream& out) {
+      return m->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+    }, &ok);
+    EXPECT_TRUE(ok) << a.card;
+    EXPECT_NE(text.find(a.card), std::string::npos) << text;
+    EXPECT_EQ(text.find(a.other), std::string::npos) << text;
+  }
+}
+
 // OpenRadioss takes a plastic material by its plasticity's law alone: a steel whose plasticity
 // model has no law card here was refused as though an anisotropic stiffness were missing ("an
 // anisotropic stiffness has no card here"). The refusal names the plasticity model, as the
@@ -610,6 +815,46 @@ TEST_F(HubTest, OpenRadiossNamesThePlasticityModelItHasNoLawFor) {
   EXPECT_NE(console.errors.find("its plasticity model (kind " + kind + ") has no OpenRadioss law"), std::string::npos)
       << console.errors;
   EXPECT_EQ(console.errors.find("anisotropic"), std::string::npos) << console.errors;
+}
+
+// No OpenRadioss card carries a creep law or a relaxation series: a steel with a Norton law or a
+// Prony series went out as its elastic law alone, reported as written, and the body neither crept
+// nor relaxed. Such a material is refused, naming the property; suppressed, it is left out as
+// before.
+TEST_F(HubTest, OpenRadiossRefusesACreepLawOrARelaxationItHasNoCardFor) {
+  for (MatPropertyType kind : {MatPropertyType::Norton, MatPropertyType::PronyShearRelaxation}) {
+    SCOPED_TRACE(toNumber(kind));
+    std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+    MyMaterialProperty* model = nullptr;
+    if (kind == MatPropertyType::Norton) {
+      auto* n = new Norton;
+      n->set(0, 1e-30);
+      n->set(1, 5.0);
+      n->set(2, 0.0);
+      model = n;
+    } else {
+      auto* p = new PronyShearRelaxation;
+      p->setRows({{0.3, 0.1}, {0.2, 10.0}});
+      model = p;
+    }
+    m->addMatProperty(kind, model);
+    kvMatTest::ConsoleCapture console;
+    bool ok = true;
+    const std::string text = written([&](std::ofstream& out) {
+      return m->writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+    }, &ok);
+    EXPECT_FALSE(ok) << text;
+    EXPECT_EQ(text, "");
+    EXPECT_NE(console.errors.find("its property \"" + std::string(model->getName()) + "\" has no OpenRadioss card"),
+              std::string::npos)
+        << console.errors;
+    model->getSuppressProperty()->setValueNoEvent(true);
+    const std::string elastic = written([&](std::ofstream& out) {
+      return m->writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+    }, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_NE(elastic.find("/MAT/LAW1/7/1"), std::string::npos) << elastic;
+  }
 }
 
 namespace {

@@ -72,6 +72,38 @@ TEST_F(HubTest, MaterialFilesAreWholeOrNotWritten) {
   EXPECT_NE(text.find("** Unit system: "), std::string::npos);
 }
 
+// A steel with a Norton creep law went into the Abaqus and Elmer material files as its elasticity
+// and density alone, the file reported as written, though neither form has a card for the law (the
+// FrontISTR and OpenRadioss files already refused or wrote it). The file is refused and the old one
+// stays; with the law suppressed the steel is written.
+TEST_F(HubTest, MaterialFilesRefuseAModelTheyHaveNoCardFor) {
+  const std::string path = scratch("creeping.inp");
+  std::unique_ptr<MyMaterial> steel(kvMatTest::steel(7, "Creeping"));
+  auto* norton = new Norton;
+  norton->set(0, 1e-30);
+  norton->set(1, 5.0);
+  norton->set(2, 0.0);
+  steel->addMatProperty(MatPropertyType::Norton, norton);
+  const struct {
+    kvCAE::eSolverType solver;
+    const char* reason;
+    const char* written;
+  } cases[] = {{kvCAE::SOLVER_ABAQUS, "\"Norton\" has no card in this file", "*Elastic"},
+               {kvCAE::SOLVER_ELMER, "\"Norton\" has no keywords in Elmer's material section", "Youngs Modulus"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.solver));
+    norton->getSuppressProperty()->setValueNoEvent(false);
+    writeFile(path, "old contents\n");
+    kvMatTest::ConsoleCapture console;
+    EXPECT_FALSE(exportTo(c.solver, path, {steel.get()}));
+    EXPECT_EQ(readFile(path), "old contents\n");
+    EXPECT_NE(console.errors.find(c.reason), std::string::npos) << console.errors;
+    norton->getSuppressProperty()->setValueNoEvent(true);
+    ASSERT_TRUE(exportTo(c.solver, path, {steel.get()}));
+    EXPECT_NE(readFile(path).find(c.written), std::string::npos) << readFile(path);
+  }
+}
+
 // A saved file is readable as any file saved anew, and a replaced one keeps its mode.
 TEST_F(HubTest, MaterialFilesTakeTheModeOfASavedFile) {
   std::unique_ptr<MyMaterial> a(kvMatTest::steel(7, "A"));
