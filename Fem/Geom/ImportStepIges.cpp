@@ -108,6 +108,10 @@ int import_step_geom(Obj::Project* project, const char* path) {
       why = "-=*Error: cannot open STEP file";
       return false;
     }
+    if (const std::string failure = recordLoadFailure(reader); !failure.empty()) {
+      why = "-=*Error: the STEP file is damaged: " + failure;
+      return false;
+    }
     const int roots = reader.NbRootsForTransfer();
     for (int i = 1; i <= roots; ++i) reader.TransferRoot(i, Message_ProgressRange());
     out.numbers.push_back(roots);

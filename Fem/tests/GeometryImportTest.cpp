@@ -273,6 +273,29 @@ TEST_F(GeometryImport, BadStepFilesAndFailedImportsLeaveTheProjectAsItWas) {
   EXPECT_TRUE(project->get_objects().empty());
 }
 
+// A STEP file of two boxes whose second box has a damaged record: the reader left the box out
+// and the import made one part of the first and succeeded.
+TEST_F(GeometryImport, AStepFileWithADamagedSolidIsRefused) {
+  REQUIRE_STAND_INS();
+  const std::string folder = femtest::freshFolder("import-step-damaged");
+  const std::string whole = folder + "/two.step";
+  Geom::GeometryShape(twoSolidsAndAFace()).write(whole.c_str());
+  Obj::Project* project = app().create_project("Model", nullptr);
+  ASSERT_EQ(Geom::import_step_geom(project, whole.c_str()), 0);
+  EXPECT_EQ(project->get_objects_of_type_string("Fem::FemPart").size(), 3u);
+  const std::vector<femtest::DamagedStep> cases = femtest::damagedLastSolid(femtest::fileText(whole));
+  ASSERT_EQ(cases.size(), 2u);
+  for (const femtest::DamagedStep& c : cases) {
+    Obj::Project* fresh = app().create_project("Damaged", nullptr);
+    const std::string path = folder + "/damaged.step";
+    femtest::writeText(path, c.text);
+    const std::string error = femtest::errorOf([&] { Geom::import_step_geom(fresh, path.c_str()); });
+    EXPECT_EQ(error.rfind("-=*Error: the STEP file is damaged: ", 0), 0u) << c.what << ": " << error;
+    EXPECT_NE(error.find(c.noted), std::string::npos) << c.what << ": " << error;
+    EXPECT_TRUE(fresh->get_objects().empty()) << c.what;
+  }
+}
+
 TEST_F(GeometryImport, IgesSolidsBecomePartsAndTheRestOneShapeFeature) {
   const std::string folder = femtest::freshFolder("import-iges");
   IGESControl_Controller::Init();
