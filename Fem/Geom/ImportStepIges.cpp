@@ -176,6 +176,12 @@ int import_iges_geom(Obj::Project* project, const char* path) {
       why = "-=*Error: reading IGES file";
       return false;
     }
+    // Nor is one whose damaged entities the reader passed over: what they belong to comes in
+    // changed or not at all (a solid whose shell pointer is broken came in as its loose shell).
+    if (const std::string failure = recordLoadFailure(reader); !failure.empty()) {
+      why = "-=*Error: the IGES file is damaged: " + failure;
+      return false;
+    }
     for (int i = 1; i <= reader.NbShapes(); ++i) out.shapes.push_back(reader.Shape(i));
     return true;
   });
