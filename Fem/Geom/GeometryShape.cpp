@@ -412,6 +412,10 @@ void GeometryShape::import_step_file(const char* path) {
       why = "-=*Error: cannot read *.step file";
       return false;
     }
+    if (const std::string failure = recordLoadFailure(reader); !failure.empty()) {
+      why = "-=*Error: the *.step file is damaged: " + failure;
+      return false;
+    }
     reader.TransferRoots(Message_ProgressRange());
     out.shapes.push_back(reader.OneShape());
     return true;

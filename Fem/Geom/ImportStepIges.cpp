@@ -108,6 +108,10 @@ int import_step_geom(Obj::Project* project, const char* path) {
       why = "-=*Error: cannot open STEP file";
       return false;
     }
+    if (const std::string failure = recordLoadFailure(reader); !failure.empty()) {
+      why = "-=*Error: the STEP file is damaged: " + failure;
+      return false;
+    }
     const int roots = reader.NbRootsForTransfer();
     for (int i = 1; i <= roots; ++i) reader.TransferRoot(i, Message_ProgressRange());
     out.numbers.push_back(roots);
@@ -170,6 +174,12 @@ int import_iges_geom(Obj::Project* project, const char* path) {
     // read either; a whole file that simply holds no geometry transfers nothing, with no error.
     if (reader.NbShapes() == 0 && !reader.WS()->ModelCheckList().IsEmpty(Standard_True)) {
       why = "-=*Error: reading IGES file";
+      return false;
+    }
+    // Nor is one whose damaged entities the reader passed over: what they belong to comes in
+    // changed or not at all (a solid whose shell pointer is broken came in as its loose shell).
+    if (const std::string failure = recordLoadFailure(reader); !failure.empty()) {
+      why = "-=*Error: the IGES file is damaged: " + failure;
       return false;
     }
     for (int i = 1; i <= reader.NbShapes(); ++i) out.shapes.push_back(reader.Shape(i));

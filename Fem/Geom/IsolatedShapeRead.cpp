@@ -5,9 +5,14 @@
 
 #include <BRep_Builder.hxx>
 #include <BinTools.hxx>
+#include <Interface_Check.hxx>
+#include <Interface_CheckIterator.hxx>
+#include <Interface_InterfaceModel.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <XSControl_Reader.hxx>
+#include <XSControl_WorkSession.hxx>
 
 #include "ExceptionHandler.h"
 #include "IsolatedRead.h"
@@ -90,6 +95,16 @@ IsolatedShapes readShapesIsolated(const char* path, const std::string& reader,
   if (!in.good() || got.shapes.size() != present.size())
     throw Viraz::ExceptionHandler("-=*Error: the " + reader + " reader handed back no whole shapes");
   return got;
+}
+
+std::string recordLoadFailure(XSControl_Reader& reader) {
+  const Handle(XSControl_WorkSession) session = reader.WS();
+  const Handle(Interface_InterfaceModel) model = reader.Model();
+  if (session.IsNull() || model.IsNull() || model->NbEntities() == 0) return std::string();
+  Interface_CheckIterator checks = session->ModelCheckList();
+  for (checks.Start(); checks.More(); checks.Next())
+    if (checks.Value()->HasFailed() && checks.Value()->NbFails() > 0) return checks.Value()->CFail(1);
+  return std::string();
 }
 
 }  // namespace Geom

@@ -12,6 +12,8 @@
 
 #include <TopoDS_Shape.hxx>
 
+class XSControl_Reader;
+
 namespace Geom {
 
 /// What a reading hands back: its shapes in order (null ones kept in their place) and a few
@@ -28,5 +30,11 @@ struct IsolatedShapes {
 /// (the reason of a refusal unchanged; a crash or stall "-=*Error: the <reader> file <path> ...").
 IsolatedShapes readShapesIsolated(const char* path, const std::string& reader,
                                   const std::function<bool(IsolatedShapes&, std::string&)>& read);
+
+/// The first failure that loading a file's records left in the exchange reader (a reference to a
+/// record the file does not hold, a record it cannot make out); empty when there is none or when
+/// it loaded no record at all. The STEP reader leaves out what such a record belongs to (a whole
+/// solid of several) and transfers the rest as if the file were whole.
+std::string recordLoadFailure(XSControl_Reader& reader);
 
 }  // namespace Geom

@@ -171,6 +171,20 @@ std::string fileText(const std::string& path) {
   return text.str();
 }
 
+std::vector<DamagedStep> damagedLastSolid(const std::string& text) {
+  const std::string head = "MANIFOLD_SOLID_BREP('',#";
+  const std::size_t solid = text.rfind(head);
+  if (solid == std::string::npos) return {};
+  const std::size_t start = solid + head.size();
+  const std::string shell = text.substr(start, text.find(')', start) - start);
+  const std::size_t record = text.find("#" + shell + " = CLOSED_SHELL");
+  if (record == std::string::npos) return {};
+  return {{"a reference to no record", std::string(text).replace(start, shell.size(), "999999"),
+           "Unresolved Reference"},
+          {"a record that is not STEP", std::string(text).insert(record + shell.size() + 1, " @@"),
+           "Incorrect syntax"}};
+}
+
 std::map<std::string, std::string> folderContents(const std::filesystem::path& root) {
   namespace fs = std::filesystem;
   std::map<std::string, std::string> contents;

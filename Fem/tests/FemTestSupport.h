@@ -111,6 +111,16 @@ struct StepHeader {
   std::string originatingSystem;
 };
 StepHeader readStepHeader(const std::string& path);
+
+/// Copies of the text of a STEP file whose last solid has a damaged record: its shell is a
+/// reference to no record, or its shell's record holds words that are no STEP. Each with what
+/// it is and a word of what the reader notes for it; none when the file holds no solid.
+struct DamagedStep {
+  std::string what;
+  std::string text;
+  std::string noted;
+};
+std::vector<DamagedStep> damagedLastSolid(const std::string& text);
 void writeText(const std::string& path, const std::string& text);
 
 /// Replaces the attribute `name` of the HDF5 group `group` (an hid_t) by a damaged one drawn

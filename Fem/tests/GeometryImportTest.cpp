@@ -273,6 +273,29 @@ TEST_F(GeometryImport, BadStepFilesAndFailedImportsLeaveTheProjectAsItWas) {
   EXPECT_TRUE(project->get_objects().empty());
 }
 
+// A STEP file of two boxes whose second box has a damaged record: the reader left the box out
+// and the import made one part of the first and succeeded.
+TEST_F(GeometryImport, AStepFileWithADamagedSolidIsRefused) {
+  REQUIRE_STAND_INS();
+  const std::string folder = femtest::freshFolder("import-step-damaged");
+  const std::string whole = folder + "/two.step";
+  Geom::GeometryShape(twoSolidsAndAFace()).write(whole.c_str());
+  Obj::Project* project = app().create_project("Model", nullptr);
+  ASSERT_EQ(Geom::import_step_geom(project, whole.c_str()), 0);
+  EXPECT_EQ(project->get_objects_of_type_string("Fem::FemPart").size(), 3u);
+  const std::vector<femtest::DamagedStep> cases = femtest::damagedLastSolid(femtest::fileText(whole));
+  ASSERT_EQ(cases.size(), 2u);
+  for (const femtest::DamagedStep& c : cases) {
+    Obj::Project* fresh = app().create_project("Damaged", nullptr);
+    const std::string path = folder + "/damaged.step";
+    femtest::writeText(path, c.text);
+    const std::string error = femtest::errorOf([&] { Geom::import_step_geom(fresh, path.c_str()); });
+    EXPECT_EQ(error.rfind("-=*Error: the STEP file is damaged: ", 0), 0u) << c.what << ": " << error;
+    EXPECT_NE(error.find(c.noted), std::string::npos) << c.what << ": " << error;
+    EXPECT_TRUE(fresh->get_objects().empty()) << c.what;
+  }
+}
+
 TEST_F(GeometryImport, IgesSolidsBecomePartsAndTheRestOneShapeFeature) {
   const std::string folder = femtest::freshFolder("import-iges");
   IGESControl_Controller::Init();
@@ -299,6 +322,58 @@ TEST_F(GeometryImport, IgesSolidsBecomePartsAndTheRestOneShapeFeature) {
   EXPECT_EQ(femtest::countOf(shape->get_value(), TopAbs_EDGE), 3);
   EXPECT_EQ(femtest::errorOf([&] { Geom::import_iges_geom(project, (folder + "/missing.igs").c_str()); }),
             "-=*Error: reading IGES file");
+}
+
+// An IGES file of two boxes whose second solid's shell pointer is damaged (it names no entity,
+// or the second line of one): the reader passed over the pointer, the import made a part of the
+// first box and one of the second box's loose shell, and succeeded.
+TEST_F(GeometryImport, AnIgesFileWithADamagedSolidIsRefused) {
+  REQUIRE_STAND_INS();
+  const std::string folder = femtest::freshFolder("iges-damaged");
+  IGESControl_Controller::Init();
+  IGESControl_Writer writer("MM", 1);
+  writer.AddShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape());
+  writer.AddShape(BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 2, 2, 2).Shape());
+  writer.ComputeModel();
+  const std::string whole = folder + "/two boxes.igs";
+  ASSERT_TRUE(writer.Write(whole.c_str()));
+  {
+    Obj::Project* project = app().create_project("Model", nullptr);
+    ASSERT_EQ(Geom::import_iges_geom(project, whole.c_str()), 0);
+    const std::vector<Obj::ProjectObject*> parts = project->get_objects_of_type_string("Fem::FemPart");
+    ASSERT_EQ(parts.size(), 2u);
+    std::vector<double> volumes;
+    for (Obj::ProjectObject* part : parts) {
+      const TopoDS_Shape& shape = static_cast<femtest::StandInPart*>(part)->Shape.get_value();
+      EXPECT_EQ(femtest::countOf(shape, TopAbs_SOLID), 1);
+      volumes.push_back(femtest::volumeOf(shape));
+    }
+    // In the session's length unit: the boxes of sides 1 and 2.
+    std::sort(volumes.begin(), volumes.end());
+    EXPECT_NEAR(volumes[1] / volumes[0], 8.0, 1e-9);
+  }
+  // The shell pointer of the last solid (entity 186); each damage keeps the 72 columns of its line.
+  const std::string text = femtest::fileText(whole);
+  const std::size_t solid = text.rfind("\n186,");
+  ASSERT_NE(solid, std::string::npos);
+  const std::size_t pointer = solid + 5;
+  const std::size_t length = text.find(',', pointer) - pointer;
+  const int shell = std::stoi(text.substr(pointer, length));
+  ASSERT_EQ(shell % 2, 1);
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {{"a shell pointer to no entity", std::string(text).replace(pointer, length, std::string(length, '9'))},
+               {"a shell pointer to the second line of an entity",
+                std::string(text).replace(pointer, length, std::to_string(shell + 1))}};
+  for (const auto& c : cases) {
+    const std::string path = folder + "/damaged.igs";
+    femtest::writeText(path, c.text);
+    Obj::Project* project = app().create_project("Damaged", nullptr);
+    const std::string error = femtest::errorOf([&] { Geom::import_iges_geom(project, path.c_str()); });
+    EXPECT_EQ(error.rfind("-=*Error: ", 0), 0u) << c.what << ": " << error;
+    EXPECT_TRUE(project->get_objects().empty()) << c.what;
+  }
 }
 
 // Files that hold no IGES data (nothing at all, a line of text, the start of a picture, a STEP

@@ -385,6 +385,31 @@ TEST(GeometryShapeFiles, BadBrepAndStepFilesFailClearlyAndLeaveTheShape) {
 
 // Damaged copies of a small STEP file, each read in a child process within limits: every one
 // is read or refused with the shape left as it was; none crashes or stalls the reader.
+// The STEP reader leaves out a solid whose records are damaged and reads the rest: of two boxes
+// of volumes 1 and 8 the second went missing and the read of the file succeeded.
+TEST(GeometryShapeFiles, AStepFileWithADamagedSolidIsRefused) {
+  const std::string folder = femtest::freshFolder("damaged-solid");
+  BRep_Builder builder;
+  TopoDS_Compound two;
+  builder.MakeCompound(two);
+  builder.Add(two, BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape());
+  builder.Add(two, BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 2.0, 2.0, 2.0).Shape());
+  const std::string whole = folder + "/two boxes.step";
+  Geom::GeometryShape(two).write(whole.c_str());
+  EXPECT_EQ(readOutcome(BRepPrimAPI_MakeSphere(1.0).Shape(), whole), "read");
+  const std::vector<femtest::DamagedStep> cases = femtest::damagedLastSolid(femtest::fileText(whole));
+  ASSERT_EQ(cases.size(), 2u);
+  for (const femtest::DamagedStep& c : cases) {
+    const std::string path = folder + "/damaged.step";
+    femtest::writeText(path, c.text);
+    Geom::GeometryShape shape(BRepPrimAPI_MakeSphere(1.0).Shape());
+    const std::string error = expectThrowText([&] { shape.read(path.c_str()); });
+    EXPECT_EQ(error.rfind("-=*Error: the *.step file is damaged: ", 0), 0u) << c.what << ": " << error;
+    EXPECT_NE(error.find(c.noted), std::string::npos) << c.what << ": " << error;
+    EXPECT_NEAR(femtest::volumeOf(shape.getShape()), 4.0 / 3.0 * M_PI, 1e-6) << c.what;
+  }
+}
+
 TEST(GeometryShapeFiles, DamagedStepFilesAreReadOrRefused) {
   const std::string folder = femtest::freshFolder("step-mutants");
   Geom::GeometryShape box(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape());

@@ -362,10 +362,10 @@ void ImportFileOCC::loadShapes(const TDF_Label& label, const TopLoc_Location& lo
   const bool hasShape = XCAFDoc_ShapeTool::GetShape(label, shape);
   const int key = hasShape ? shapeKey(shape) : 0;
 
+  // A component's placement is within the assembly that holds it, which may itself be placed.
   TopLoc_Location partLoc = location;
   Handle(XCAFDoc_Location) locAttr;
-  if (label.FindAttribute(XCAFDoc_Location::GetID(), locAttr))
-    partLoc = isRef ? location.Multiplied(locAttr->Get()) : locAttr->Get();
+  if (label.FindAttribute(XCAFDoc_Location::GetID(), locAttr)) partLoc = location.Multiplied(locAttr->Get());
 
   std::string ownName = labelName(label, name);
   std::string assemblyName = assembly;

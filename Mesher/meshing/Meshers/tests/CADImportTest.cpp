@@ -12,10 +12,14 @@
 #include <XCAFApp_Application.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
+#include <gp_Ax1.hxx>
 #include <gp_Trsf.hxx>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +28,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "../../../MeshVault/tests/ProcessRunner.h"
 #include "CADImportExport.h"
 #include "ExceptionHandler.h"
 #include "IsolatedRead.h"
@@ -425,6 +430,66 @@ TEST(CADImport, StepLabelTreesGiveLocatedShapes) {
     EXPECT_NEAR(c[0].X(), 5.5, 1e-6);
     EXPECT_NEAR(c[1].Y(), 7.5, 1e-6);
   }
+}
+
+// A part placed in a sub-assembly that is itself placed twice in the top assembly: each
+// instance sits where both placements put it, as gmsh's STEP importer reads the same file.
+TEST(CADImport, NestedAssembliesComposeTheirPlacements) {
+  const std::string path = writeStep("nested.stp", [&](auto& tool) {
+    const TDF_Label part = tool->AddShape(box(1, 1, 1), false);
+    const TDF_Label sub = tool->NewShape();
+    gp_Trsf inSub, first, second;
+    inSub.SetTranslation(gp_Vec(0, 0, 3));
+    first.SetTranslation(gp_Vec(10, 0, 0));
+    second.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), M_PI / 2);
+    second.SetTranslationPart(gp_Vec(0, 20, 0));
+    tool->AddComponent(sub, part, TopLoc_Location(inSub));
+    const TDF_Label top = tool->NewShape();
+    tool->AddComponent(top, sub, TopLoc_Location(first));
+    tool->AddComponent(top, sub, TopLoc_Location(second));
+    tool->UpdateAssemblies();
+  });
+  Shapes s;
+  kvMsh::importer(path.c_str(), s.list);
+  std::vector<std::array<double, 3>> ours;
+  for (const TopoDS_Shape* shape : s.list) {
+    EXPECT_NEAR(volumeOf(*shape), 1.0, 1e-9);
+    const gp_Pnt c = centre(*shape);
+    ours.push_back({c.X(), c.Y(), c.Z()});
+  }
+  std::sort(ours.begin(), ours.end());
+  const std::vector<std::array<double, 3>> expected = {{-0.5, 20.5, 3.5}, {10.5, 0.5, 3.5}};
+  ASSERT_EQ(ours.size(), expected.size());
+  for (std::size_t i = 0; i < ours.size(); ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(ours[i][k], expected[i][k], 1e-6) << "solid " << i << " axis " << k;
+
+#ifdef KORVAN_PYTHON3
+  // gmsh's own reading of the file: the centres of the solids' bounding boxes.
+  const std::string script = (scratch() / "nested.py").string();
+  std::ofstream(script) << "import sys\n"
+                           "try:\n    import gmsh\nexcept ImportError:\n    sys.exit(3)\n"
+                           "gmsh.initialize()\n"
+                           "gmsh.option.setNumber('General.Terminal', 0)\n"
+                           "gmsh.model.occ.importShapes(sys.argv[1])\n"
+                           "gmsh.model.occ.synchronize()\n"
+                           "for d, t in gmsh.model.getEntities(3):\n"
+                           "    b = gmsh.model.getBoundingBox(d, t)\n"
+                           "    print(*((b[i] + b[i + 3]) / 2 for i in range(3)))\n";
+  const std::string out = (scratch() / "nested.centres").string();
+  const auto py = MeshVaultTest::runProcess({KORVAN_PYTHON3, script, path}, {}, out,
+                                            (scratch() / "nested.pyerr").string(), 120);
+  ASSERT_TRUE(py.finished);
+  if (py.exitCode == 3) GTEST_SKIP() << "gmsh's python module is missing";
+  ASSERT_EQ(py.exitCode, 0);
+  std::vector<std::array<double, 3>> theirs;
+  std::ifstream in(out);
+  for (std::array<double, 3> c; in >> c[0] >> c[1] >> c[2];) theirs.push_back(c);
+  std::sort(theirs.begin(), theirs.end());
+  ASSERT_EQ(theirs.size(), ours.size());
+  // gmsh's boxes are a little loose around the faces.
+  for (std::size_t i = 0; i < ours.size(); ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(ours[i][k], theirs[i][k], 1e-3) << "solid " << i << " axis " << k;
+#endif
 }
 
 TEST(CADImport, ListIsEmptiedAndDocumentsDoNotPileUp) {
