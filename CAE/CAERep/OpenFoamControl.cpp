@@ -373,6 +373,15 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
   std::string unitsError;
   if (!DeckUnitSystem::forSystem(set->getUnitSystem(), 1.0, known, unitsError))
     throw Viraz::ExceptionHandler("Error: the OpenFOAM case is not written: " + unitsError + ".");
+  // The case is a steady (simpleFoam) or a transient (pisoFoam) flow: any other analysis, or none
+  // set, has no solver of its own, and went to pisoFoam without a time derivative in its schemes.
+  if (const eAnalysisType analysis = set->getAnalysisType();
+      analysis != ANALYSIS_STATIC && analysis != ANALYSIS_TRANSIENT)
+    throw Viraz::ExceptionHandler(
+        "Error: the OpenFOAM case is not written: it holds a static (steady) or a transient flow, and this study's " +
+        std::string(analysis == ANALYSIS_UNDEFINED ? "analysis type is not set"
+                                                   : "analysis type (" + std::to_string(int(analysis)) + ") is neither") +
+        ".");
   // The fluid of the case: its values are those of the units hub's current system, the
   // conditions' values those of the case's system; OpenFOAM takes both in SI units.
   // The fields hold the conditions of load step 1 for the whole run.

@@ -652,6 +652,42 @@ TEST(OpenFoamCase, UnknownUnitSystemIsRefused) {
   }
 }
 
+// The case is a steady or a transient flow. A study of no analysis type, or of one that is
+// neither, went to pisoFoam with the steadyState scheme of a steady case: ten steps of a
+// transient solver without its time derivative, ended as if solved. It is refused before any
+// folder is made; a static and a transient study keep a solver and schemes that agree.
+TEST(OpenFoamCase, AnAnalysisNeitherSteadyNorTransientIsRefused) {
+  const struct {
+    eAnalysisType analysis;
+    const char* refusal;  // empty: written, with this application and ddt scheme
+    const char* application;
+    const char* ddt;
+  } cases[] = {
+      {ANALYSIS_UNDEFINED, "analysis type is not set", nullptr, nullptr},
+      {ANALYSIS_MODAL, "analysis type (3) is neither", nullptr, nullptr},
+      {ANALYSIS_RESPONSE_SPECTRUM, "analysis type (4) is neither", nullptr, nullptr},
+      {ANALYSIS_STATIC, "", "simpleFoam", "steadyState"},
+      {ANALYSIS_TRANSIENT, "", "pisoFoam", "CrankNicolson 0.9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.analysis));
+    const fs::path dir = ownFolder("openfoam") / ("analysis " + std::to_string(int(c.analysis)));
+    fs::remove_all(dir);
+    Study study(channelCase(c.analysis, true));
+    const std::string message = refusalOf([&] { OpenFoamControl().writeScripts(dir.string(), &study.repository); });
+    if (*c.refusal) {
+      EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
+      EXPECT_FALSE(fs::exists(dir));
+      continue;
+    }
+    EXPECT_EQ(message, "");
+    EXPECT_NE(readFile(dir / "system/controlDict").find(std::string("application     ") + c.application + ";"),
+              std::string::npos);
+    EXPECT_NE(readFile(dir / "system/fvSchemes").find(std::string("default         ") + c.ddt + ";"),
+              std::string::npos);
+  }
+}
+
 TEST(OpenFoamRun, ChannelCaseParsesAndSolves) {
   if (!haveFoam()) GTEST_SKIP() << "OpenFOAM is not installed";
   const fs::path dir = ownFolder("openfoam-run") / "channel";
