@@ -395,9 +395,9 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
   const double reference = known.temperature(set->systemPart ? set->systemPart->ambientTemperature : 0.0);
   std::vector<std::string> tables;
   double nu = 0.0, mu = 0.0;
+  const CAEDC* fluid = set->dcSet && !set->dcSet->getDCs().empty() ? set->dcSet->getDCs().begin()->second : nullptr;
   {
     kvMat::DeckUnitScope si{1u};
-    const CAEDC* fluid = set->dcSet && !set->dcSet->getDCs().empty() ? set->dcSet->getDCs().begin()->second : nullptr;
     auto valueOf = [&](int kind, const char* what) {
       double value = 0.0;
       bool table = false;
@@ -559,6 +559,18 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
                                                    "fluid's density";
       leftOut("governing equation", equations[equation], why.c_str());
     }
+  }
+
+  // Without a viscosity of the fluid, transportProperties holds water's: the user must know.
+  if (viscosity <= 0.0) {
+    const std::string why = mu > 0.0 ? "its dynamic viscosity has no density to divide by"
+                            : fluid  ? "its material gives neither a kinematic nor a dynamic viscosity"
+                                     : "the case has no fluid material";
+    const std::string note = "OpenFOAM case: the fluid of the case has no kinematic viscosity (" + why +
+                             "), so constant/transportProperties holds water's nu of 1e-06 m2/s: give the fluid "
+                             "material its viscosity.";
+    notes.push_back(note);
+    Viraz::MsgConsoleSingleton::Instance().Warning("%s\n", note.c_str());
   }
 
   writeControlDict(folder, repository);

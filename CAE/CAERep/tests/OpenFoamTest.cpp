@@ -284,8 +284,9 @@ TEST(OpenFoamCase, TransientControlsUnitsAndFallbackPatch) {
   const std::string solution = readFile(dir / "system/fvSolution");
   EXPECT_NE(solution.find("    pFinal\n    {\n        $p;\n        relTol          0;\n    }"), std::string::npos);
   EXPECT_NE(solution.find("PISO\n{\n    nCorrectors     2;"), std::string::npos);
-  // No mesh yet: one wall patch, and the user is told.
-  ASSERT_EQ(writer.warnings().size(), 1u);
+  // No mesh yet: one wall patch, and the user is told (as of the fluid's viscosity the case has not).
+  ASSERT_EQ(writer.warnings().size(), 2u);
+  EXPECT_NE(writer.warnings()[0].find("no patch found"), std::string::npos) << writer.warnings()[0];
   EXPECT_NE(readFile(dir / "0/U").find("    walls\n    {\n        type            noSlip;"), std::string::npos);
   EXPECT_NE(readFile(dir / "0/p").find("no pressure boundary condition"), std::string::npos);
 
@@ -420,7 +421,8 @@ TEST(OpenFoamCase, AConditionWithoutAPatchIsReported) {
   writer.writeScripts(dir.string(), &study.repository);
   EXPECT_TRUE(fs::exists(dir / "0/U"));
   const std::vector<std::string>& notes = writer.warnings();
-  ASSERT_EQ(notes.size(), 2u) << (notes.empty() ? std::string() : notes[0]);
+  // The two conditions without a patch, then the viscosity the case has no fluid for.
+  ASSERT_EQ(notes.size(), 3u) << (notes.empty() ? std::string() : notes[0]);
   EXPECT_NE(notes[0].find("\"Inlet\" (ID_1)"), std::string::npos) << notes[0];
   EXPECT_NE(notes[1].find("\"Outlet\" (ID_2)"), std::string::npos) << notes[1];
   EXPECT_NE(notes[0].find("no patch"), std::string::npos) << notes[0];
