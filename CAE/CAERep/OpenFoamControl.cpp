@@ -543,20 +543,25 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
         leftOut("boundary condition", conditionName(*bc),
                 "the case solves no temperature (simpleFoam and pisoFoam hold the fluid at one temperature)");
     }
-  // Nor is the case turbulent or compressible: a flow study that asks for a RANS or a compressible
-  // equation is solved otherwise than it says.
+  // Nor is the case turbulent, compressible or inviscid: a flow study that asks for a RANS, a
+  // compressible or an Euler equation is solved otherwise than it says.
   if (set->solvePart && set->systemPart && set->systemPart->physicsType == PHYSICS_FLUID) {
-    static const char* const equations[] = {nullptr, nullptr, nullptr, "Incompressible RANS", "Euler", "Navier-Stokes",
-                                            "RANS"};
+    static const char* const equations[] = {nullptr, "Incompressible Euler", nullptr, "Incompressible RANS", "Euler",
+                                            "Navier-Stokes", "RANS"};
     const unsigned equation = set->solvePart->cfdSolver;
     if (equation < std::size(equations) && equations[equation]) {
-      const bool rans = equation == 3 || equation == 6, compressible = equation >= 4;
-      std::string why = rans ? "the case is laminar (its turbulence model and the fields k, epsilon, omega and nut "
-                               "are not written)"
-                             : "";
-      if (compressible)
-        why += std::string(rans ? ", and " : "") + "simpleFoam and pisoFoam solve an incompressible flow of the "
-                                                   "fluid's density";
+      const bool rans = equation == 3 || equation == 6, compressible = equation >= 4,
+                 inviscid = equation == 1 || equation == 4;
+      std::vector<std::string> whys;
+      if (rans)
+        whys.push_back("the case is laminar (its turbulence model and the fields k, epsilon, omega and nut are not "
+                       "written)");
+      if (compressible) whys.push_back("simpleFoam and pisoFoam solve an incompressible flow of the fluid's density");
+      if (inviscid)
+        whys.push_back("simpleFoam and pisoFoam solve a viscous flow of the fluid's viscosity, its walls holding "
+                       "the fluid still");
+      std::string why;
+      for (const std::string& w : whys) why += (why.empty() ? "" : ", and ") + w;
       leftOut("governing equation", equations[equation], why.c_str());
     }
   }

@@ -483,10 +483,12 @@ TEST(OpenFoamCase, HeatConditionsTheCaseLeavesOutAreNamed) {
     EXPECT_EQ(all.find(name), std::string::npos) << name << "\n" << all;
 }
 
-// The case is laminar and incompressible: a flow study whose governing equation is a RANS one
-// (a turbulence model) or a compressible one is solved otherwise than it says, and the case names
-// the equation as left out, where it was written without a word on the console. The laminar
-// incompressible equations, and a study that names none, go unnamed.
+// The case is laminar, incompressible and viscous: a flow study whose governing equation is a
+// RANS one (a turbulence model), a compressible one or an inviscid (Euler) one is solved otherwise
+// than it says, and the case names the equation as left out, where it was written without a word
+// on the console (the incompressible Euler study too, solved with the fluid's viscosity and
+// no-slip walls). The laminar incompressible Navier-Stokes equations, and a study that names
+// none, go unnamed.
 TEST(OpenFoamCase, ATurbulentOrCompressibleEquationTheCaseLeavesOutIsNamed) {
   const struct {
     unsigned equation;  // the study's governing equation (its SU2 solver number)
@@ -494,9 +496,11 @@ TEST(OpenFoamCase, ATurbulentOrCompressibleEquationTheCaseLeavesOutIsNamed) {
     const char* why;
   } cases[] = {
       {0, "", ""},
+      {1, "Incompressible Euler", "simpleFoam and pisoFoam solve a viscous flow"},
       {2, "", ""},
       {3, "Incompressible RANS", "the case is laminar"},
       {4, "Euler", "simpleFoam and pisoFoam solve an incompressible flow"},
+      {4, "Euler", "and simpleFoam and pisoFoam solve a viscous flow"},
       {5, "Navier-Stokes", "simpleFoam and pisoFoam solve an incompressible flow"},
       {6, "RANS", "the case is laminar"},
       {6, "RANS", "incompressible flow"},
