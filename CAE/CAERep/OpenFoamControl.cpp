@@ -396,23 +396,40 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
   std::vector<std::string> tables;
   double nu = 0.0, mu = 0.0;
   const CAEDC* fluid = set->dcSet && !set->dcSet->getDCs().empty() ? set->dcSet->getDCs().begin()->second : nullptr;
+  std::optional<std::string> otherFluid;  // the material of a part whose fluid differs from the first part's
   {
     kvMat::DeckUnitScope si{1u};
-    auto valueOf = [&](int kind, const char* what) {
+    auto valueOf = [&](const CAEDC* dc, int kind, const char* what) {
       double value = 0.0;
       bool table = false;
-      if (!fluid || !fluid->getMatPropertyAt(kind, nullptr, reference, value, &table)) return 0.0;
-      if (table && positive(value) > 0.0)
+      if (!dc || !dc->getMatPropertyAt(kind, nullptr, reference, value, &table)) return 0.0;
+      if (dc == fluid && table && positive(value) > 0.0)
         tables.push_back("OpenFOAM case: the " + std::string(what) + " of the material \"" +
-                         CAETools::cleanName(fluid->getMatObjName().toUtf8().toStdString()) +
+                         CAETools::cleanName(dc->getMatObjName().toUtf8().toStdString()) +
                          "\" is a table over temperature; its value at the reference temperature " + number(reference) +
                          " K is used.");
       return positive(value);
     };
-    density = valueOf(4, "density");
-    nu = valueOf(1002, "kinematic viscosity");
-    mu = nu > 0.0 ? 0.0 : valueOf(1001, "dynamic viscosity");
+    density = valueOf(fluid, 4, "density");
+    nu = valueOf(fluid, 1002, "kinematic viscosity");
+    mu = nu > 0.0 ? 0.0 : valueOf(fluid, 1001, "dynamic viscosity");
+    // The case holds one fluid, the first part's: a part of another fluid would be solved as that.
+    const double first = nu > 0.0 ? nu : density > 0.0 ? positive(mu / density) : 0.0;
+    const auto differs = [](double a, double b) { return std::abs(a - b) > 1e-9 * std::max(std::abs(a), std::abs(b)); };
+    if (set->dcSet)
+      for (const auto& [id, dc] : set->dcSet->getDCs()) {
+        if (!dc || dc == fluid || otherFluid) continue;
+        const double rho = valueOf(dc, 4, "density"), kinematic = valueOf(dc, 1002, "kinematic viscosity");
+        const double own = kinematic > 0.0 ? kinematic : rho > 0.0 ? positive(valueOf(dc, 1001, "") / rho) : 0.0;
+        if (differs(rho, density) || differs(own, first))
+          otherFluid = CAETools::cleanName(dc->getMatObjName().toUtf8().toStdString());
+      }
   }
+  if (otherFluid)
+    throw Viraz::ExceptionHandler(
+        "Error: the OpenFOAM case is not written: it holds one fluid, and the material \"" + *otherFluid +
+        "\" of a part has another density or viscosity than the material \"" +
+        CAETools::cleanName(fluid->getMatObjName().toUtf8().toStdString()) + "\" of the first part.");
   viscosity = nu > 0.0 ? nu : density > 0.0 ? positive(mu / density) : 0.0;
   for (const std::string& note : tables) {
     notes.push_back(note);

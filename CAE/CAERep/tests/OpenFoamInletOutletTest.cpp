@@ -776,3 +776,64 @@ TEST(OpenFoamOpenings, AFluidWithoutAViscosityIsNamed) {
   hub->systems = saved;
   kvMat::MaterialHub::destruct();
 }
+
+// The case holds one fluid, the first part's. A second part of another density or viscosity was
+// solved as the first part's fluid (oil as water) without a word; it now refuses the case before
+// any folder is made, naming both materials. Parts of one material, or of two materials that give
+// the same fluid (a kinematic viscosity and the dynamic one it makes with the density), are written.
+TEST(OpenFoamOpenings, PartsOfDifferentFluidsRefuseTheCase) {
+  kvMat::MaterialHub::initialize(0);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  hub->systems.system = kvUnit::UnitSystemType(1);
+  {
+    auto material = [](const char* name, double density, double kinematic, double dynamic) {
+      auto m = std::make_unique<kvMat::MyMaterial>(7, name);
+      m->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(density, kvUnit::UnitType(10)));
+      if (kinematic > 0.0)
+        m->addMatProperty(kvMat::MatPropertyType::KinematicViscosity,
+                          new kvMat::KinematicViscosity(kinematic, kvUnit::UnitType(1321)));
+      if (dynamic > 0.0)
+        m->addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                          new kvMat::DynamicViscosity(kvMat::Float, dynamic, kvUnit::UnitType(1302)));
+      return m;
+    };
+    const auto water = material("Water", 1000.0, 1e-6, 0.0);
+    const auto sameWater = material("Water again", 1000.0, 0.0, 1e-3);
+    const auto oil = material("Oil", 900.0, 1.5e-4, 0.0);
+    const auto thickWater = material("Thick water", 1000.0, 1e-5, 0.0);
+    const struct {
+      const char* what;
+      kvMat::MyMaterial* second;
+      const char* refusal;  // empty: written
+    } cases[] = {
+        {"one material", water.get(), ""},
+        {"the same fluid", sameWater.get(), ""},
+        {"another density", oil.get(), "the material \"Oil\" of a part has another density or viscosity than the "
+                                       "material \"Water\""},
+        {"another viscosity", thickWater.get(), "the material \"Thick water\" of a part"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      const fs::path dir = ownFolder("openfoam-fluids") / std::to_string(index++);
+      fs::remove_all(dir);
+      CAESet* set = openingsCase(kVelocity, {293.0, 0.0, 0.0, 0.001, 0.0, 0.0}, kPressureOutlet, 0.0);
+      set->dcSet->add(1, new CAEDC("Duct", water.get()));
+      set->dcSet->add(2, new CAEDC("Tank", c.second));
+      Study study(set);
+      const std::string message = refusalOf([&] { OpenFoamControl().writeScripts(dir.string(), &study.repository); });
+      if (*c.refusal) {
+        EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
+        EXPECT_FALSE(fs::exists(dir));
+      } else {
+        EXPECT_EQ(message, "");
+        EXPECT_NE(readFile(dir / "constant/transportProperties").find("nu [0 2 -1 0 0 0 0] 1e-06;"), std::string::npos)
+            << readFile(dir / "constant/transportProperties");
+      }
+    }
+  }
+  hub->systems = saved;
+  kvMat::MaterialHub::destruct();
+}
