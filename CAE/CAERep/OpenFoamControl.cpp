@@ -373,6 +373,15 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
   std::string unitsError;
   if (!DeckUnitSystem::forSystem(set->getUnitSystem(), 1.0, known, unitsError))
     throw Viraz::ExceptionHandler("Error: the OpenFOAM case is not written: " + unitsError + ".");
+  // The case is a steady (simpleFoam) or a transient (pisoFoam) flow: any other analysis, or none
+  // set, has no solver of its own, and went to pisoFoam without a time derivative in its schemes.
+  if (const eAnalysisType analysis = set->getAnalysisType();
+      analysis != ANALYSIS_STATIC && analysis != ANALYSIS_TRANSIENT)
+    throw Viraz::ExceptionHandler(
+        "Error: the OpenFOAM case is not written: it holds a static (steady) or a transient flow, and this study's " +
+        std::string(analysis == ANALYSIS_UNDEFINED ? "analysis type is not set"
+                                                   : "analysis type (" + std::to_string(int(analysis)) + ") is neither") +
+        ".");
   // The fluid of the case: its values are those of the units hub's current system, the
   // conditions' values those of the case's system; OpenFOAM takes both in SI units.
   // The fields hold the conditions of load step 1 for the whole run.
@@ -386,24 +395,41 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
   const double reference = known.temperature(set->systemPart ? set->systemPart->ambientTemperature : 0.0);
   std::vector<std::string> tables;
   double nu = 0.0, mu = 0.0;
+  const CAEDC* fluid = set->dcSet && !set->dcSet->getDCs().empty() ? set->dcSet->getDCs().begin()->second : nullptr;
+  std::optional<std::string> otherFluid;  // the material of a part whose fluid differs from the first part's
   {
     kvMat::DeckUnitScope si{1u};
-    const CAEDC* fluid = set->dcSet && !set->dcSet->getDCs().empty() ? set->dcSet->getDCs().begin()->second : nullptr;
-    auto valueOf = [&](int kind, const char* what) {
+    auto valueOf = [&](const CAEDC* dc, int kind, const char* what) {
       double value = 0.0;
       bool table = false;
-      if (!fluid || !fluid->getMatPropertyAt(kind, nullptr, reference, value, &table)) return 0.0;
-      if (table && positive(value) > 0.0)
+      if (!dc || !dc->getMatPropertyAt(kind, nullptr, reference, value, &table)) return 0.0;
+      if (dc == fluid && table && positive(value) > 0.0)
         tables.push_back("OpenFOAM case: the " + std::string(what) + " of the material \"" +
-                         CAETools::cleanName(fluid->getMatObjName().toUtf8().toStdString()) +
+                         CAETools::cleanName(dc->getMatObjName().toUtf8().toStdString()) +
                          "\" is a table over temperature; its value at the reference temperature " + number(reference) +
                          " K is used.");
       return positive(value);
     };
-    density = valueOf(4, "density");
-    nu = valueOf(1002, "kinematic viscosity");
-    mu = nu > 0.0 ? 0.0 : valueOf(1001, "dynamic viscosity");
+    density = valueOf(fluid, 4, "density");
+    nu = valueOf(fluid, 1002, "kinematic viscosity");
+    mu = nu > 0.0 ? 0.0 : valueOf(fluid, 1001, "dynamic viscosity");
+    // The case holds one fluid, the first part's: a part of another fluid would be solved as that.
+    const double first = nu > 0.0 ? nu : density > 0.0 ? positive(mu / density) : 0.0;
+    const auto differs = [](double a, double b) { return std::abs(a - b) > 1e-9 * std::max(std::abs(a), std::abs(b)); };
+    if (set->dcSet)
+      for (const auto& [id, dc] : set->dcSet->getDCs()) {
+        if (!dc || dc == fluid || otherFluid) continue;
+        const double rho = valueOf(dc, 4, "density"), kinematic = valueOf(dc, 1002, "kinematic viscosity");
+        const double own = kinematic > 0.0 ? kinematic : rho > 0.0 ? positive(valueOf(dc, 1001, "") / rho) : 0.0;
+        if (differs(rho, density) || differs(own, first))
+          otherFluid = CAETools::cleanName(dc->getMatObjName().toUtf8().toStdString());
+      }
   }
+  if (otherFluid)
+    throw Viraz::ExceptionHandler(
+        "Error: the OpenFOAM case is not written: it holds one fluid, and the material \"" + *otherFluid +
+        "\" of a part has another density or viscosity than the material \"" +
+        CAETools::cleanName(fluid->getMatObjName().toUtf8().toStdString()) + "\" of the first part.");
   viscosity = nu > 0.0 ? nu : density > 0.0 ? positive(mu / density) : 0.0;
   for (const std::string& note : tables) {
     notes.push_back(note);
@@ -534,22 +560,39 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
         leftOut("boundary condition", conditionName(*bc),
                 "the case solves no temperature (simpleFoam and pisoFoam hold the fluid at one temperature)");
     }
-  // Nor is the case turbulent or compressible: a flow study that asks for a RANS or a compressible
-  // equation is solved otherwise than it says.
+  // Nor is the case turbulent, compressible or inviscid: a flow study that asks for a RANS, a
+  // compressible or an Euler equation is solved otherwise than it says.
   if (set->solvePart && set->systemPart && set->systemPart->physicsType == PHYSICS_FLUID) {
-    static const char* const equations[] = {nullptr, nullptr, nullptr, "Incompressible RANS", "Euler", "Navier-Stokes",
-                                            "RANS"};
+    static const char* const equations[] = {nullptr, "Incompressible Euler", nullptr, "Incompressible RANS", "Euler",
+                                            "Navier-Stokes", "RANS"};
     const unsigned equation = set->solvePart->cfdSolver;
     if (equation < std::size(equations) && equations[equation]) {
-      const bool rans = equation == 3 || equation == 6, compressible = equation >= 4;
-      std::string why = rans ? "the case is laminar (its turbulence model and the fields k, epsilon, omega and nut "
-                               "are not written)"
-                             : "";
-      if (compressible)
-        why += std::string(rans ? ", and " : "") + "simpleFoam and pisoFoam solve an incompressible flow of the "
-                                                   "fluid's density";
+      const bool rans = equation == 3 || equation == 6, compressible = equation >= 4,
+                 inviscid = equation == 1 || equation == 4;
+      std::vector<std::string> whys;
+      if (rans)
+        whys.push_back("the case is laminar (its turbulence model and the fields k, epsilon, omega and nut are not "
+                       "written)");
+      if (compressible) whys.push_back("simpleFoam and pisoFoam solve an incompressible flow of the fluid's density");
+      if (inviscid)
+        whys.push_back("simpleFoam and pisoFoam solve a viscous flow of the fluid's viscosity, its walls holding "
+                       "the fluid still");
+      std::string why;
+      for (const std::string& w : whys) why += (why.empty() ? "" : ", and ") + w;
       leftOut("governing equation", equations[equation], why.c_str());
     }
+  }
+
+  // Without a viscosity of the fluid, transportProperties holds water's: the user must know.
+  if (viscosity <= 0.0) {
+    const std::string why = mu > 0.0 ? "its dynamic viscosity has no density to divide by"
+                            : fluid  ? "its material gives neither a kinematic nor a dynamic viscosity"
+                                     : "the case has no fluid material";
+    const std::string note = "OpenFOAM case: the fluid of the case has no kinematic viscosity (" + why +
+                             "), so constant/transportProperties holds water's nu of 1e-06 m2/s: give the fluid "
+                             "material its viscosity.";
+    notes.push_back(note);
+    Viraz::MsgConsoleSingleton::Instance().Warning("%s\n", note.c_str());
   }
 
   writeControlDict(folder, repository);

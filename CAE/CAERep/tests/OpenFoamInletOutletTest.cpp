@@ -509,7 +509,7 @@ TEST(OpenFoamOpenings, TheFluidAndTheValuesOfTheCaseGoInSIUnits) {
       // 1000 kg/m^3 and 0.01 Pa s; 1 mm/s and 2 Pa.
       {"SI", 1, 0.001, 2.0, true, "nu [0 2 -1 0 0 0 0] 1e-05;", "uniform 0.002;", 0},
       {"mm-t-s", 3, 1.0, 2e-6, true, "nu [0 2 -1 0 0 0 0] 1e-05;", "uniform 0.002;", 0},
-      {"SI without a fluid", 1, 0.001, 2.0, false, "nu [0 2 -1 0 0 0 0] 1e-06;", "uniform 2;", 1},
+      {"SI without a fluid", 1, 0.001, 2.0, false, "nu [0 2 -1 0 0 0 0] 1e-06;", "uniform 2;", 2},
   };
   int index = 0;
   for (const auto& c : cases) {
@@ -713,5 +713,127 @@ TEST(OpenFoamOpenings, ASmallPressureDifferenceOverAnAbsoluteLevelKeepsItsSize) 
     EXPECT_NEAR(outlet, 101325.0 / 998.2, 1e-9) << p;
     EXPECT_NEAR(cells, 101325.0 / 998.2, 1e-9) << p;
   }
+  kvMat::MaterialHub::destruct();
+}
+
+// Without a viscosity of the fluid the case holds water's nu, and says why: the case has no
+// fluid material, its material gives no viscosity, or a dynamic viscosity has no density to
+// divide by. An oil of 900 kg/m^3 without its viscosity went to OpenFOAM as water without a word.
+// A viscosity the material gives, kinematic (150 mm^2/s) or dynamic over the density, goes in
+// m^2/s and unnamed.
+TEST(OpenFoamOpenings, AFluidWithoutAViscosityIsNamed) {
+  kvMat::MaterialHub::initialize(0);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  hub->systems.system = kvUnit::UnitSystemType(1);
+  const struct {
+    const char* what;
+    bool material, density, kinematic, dynamic;
+    const char* nu;   // the viscosity line of transportProperties
+    const char* why;  // in the warning; empty: no warning of the viscosity
+  } cases[] = {
+      {"no material", false, false, false, false, "1e-06;", "the case has no fluid material"},
+      {"density only", true, true, false, false, "1e-06;",
+       "its material gives neither a kinematic nor a dynamic viscosity"},
+      {"dynamic without density", true, false, false, true, "1e-06;",
+       "its dynamic viscosity has no density to divide by"},
+      {"kinematic", true, true, true, false, "0.00015;", ""},
+      {"dynamic over density", true, true, false, true, "0.0001;", ""},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvMat::MyMaterial oil(7, "Oil");
+    if (c.density) oil.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(900.0, kvUnit::UnitType(10)));
+    if (c.kinematic)
+      oil.addMatProperty(kvMat::MatPropertyType::KinematicViscosity,
+                         new kvMat::KinematicViscosity(150.0, kvUnit::UnitType(1323)));  // mm^2/s
+    if (c.dynamic)
+      oil.addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                         new kvMat::DynamicViscosity(kvMat::Float, 0.09, kvUnit::UnitType(1302)));  // Pa s
+    const fs::path dir = ownFolder("openfoam-viscosity") / std::to_string(index++);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "constant/polyMesh");
+    writeFile(dir / "constant/polyMesh/boundary", kTwoWalls);
+    CAESet* set = openingsCase(kVelocity, {293.0, 0.0, 0.0, 0.001, 0.0, 0.0}, kPressureOutlet, 0.0);
+    if (c.material) set->dcSet->add(1, new CAEDC("Fluid", &oil));
+    Study study(set);
+    OpenFoamControl writer;
+    writer.writeScripts(dir.string(), &study.repository);
+    EXPECT_NE(readFile(dir / "constant/transportProperties").find(std::string("nu [0 2 -1 0 0 0 0] ") + c.nu),
+              std::string::npos)
+        << readFile(dir / "constant/transportProperties");
+    std::string notes;
+    for (const std::string& w : writer.warnings()) notes += w + "\n";
+    if (*c.why) {
+      EXPECT_NE(notes.find("has no kinematic viscosity (" + std::string(c.why) + ")"), std::string::npos) << notes;
+      EXPECT_NE(notes.find("water's nu of 1e-06 m2/s"), std::string::npos) << notes;
+    } else {
+      EXPECT_EQ(notes.find("viscosity"), std::string::npos) << notes;
+    }
+  }
+  hub->systems = saved;
+  kvMat::MaterialHub::destruct();
+}
+
+// The case holds one fluid, the first part's. A second part of another density or viscosity was
+// solved as the first part's fluid (oil as water) without a word; it now refuses the case before
+// any folder is made, naming both materials. Parts of one material, or of two materials that give
+// the same fluid (a kinematic viscosity and the dynamic one it makes with the density), are written.
+TEST(OpenFoamOpenings, PartsOfDifferentFluidsRefuseTheCase) {
+  kvMat::MaterialHub::initialize(0);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  hub->systems.system = kvUnit::UnitSystemType(1);
+  {
+    auto material = [](const char* name, double density, double kinematic, double dynamic) {
+      auto m = std::make_unique<kvMat::MyMaterial>(7, name);
+      m->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(density, kvUnit::UnitType(10)));
+      if (kinematic > 0.0)
+        m->addMatProperty(kvMat::MatPropertyType::KinematicViscosity,
+                          new kvMat::KinematicViscosity(kinematic, kvUnit::UnitType(1321)));
+      if (dynamic > 0.0)
+        m->addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                          new kvMat::DynamicViscosity(kvMat::Float, dynamic, kvUnit::UnitType(1302)));
+      return m;
+    };
+    const auto water = material("Water", 1000.0, 1e-6, 0.0);
+    const auto sameWater = material("Water again", 1000.0, 0.0, 1e-3);
+    const auto oil = material("Oil", 900.0, 1.5e-4, 0.0);
+    const auto thickWater = material("Thick water", 1000.0, 1e-5, 0.0);
+    const struct {
+      const char* what;
+      kvMat::MyMaterial* second;
+      const char* refusal;  // empty: written
+    } cases[] = {
+        {"one material", water.get(), ""},
+        {"the same fluid", sameWater.get(), ""},
+        {"another density", oil.get(), "the material \"Oil\" of a part has another density or viscosity than the "
+                                       "material \"Water\""},
+        {"another viscosity", thickWater.get(), "the material \"Thick water\" of a part"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      const fs::path dir = ownFolder("openfoam-fluids") / std::to_string(index++);
+      fs::remove_all(dir);
+      CAESet* set = openingsCase(kVelocity, {293.0, 0.0, 0.0, 0.001, 0.0, 0.0}, kPressureOutlet, 0.0);
+      set->dcSet->add(1, new CAEDC("Duct", water.get()));
+      set->dcSet->add(2, new CAEDC("Tank", c.second));
+      Study study(set);
+      const std::string message = refusalOf([&] { OpenFoamControl().writeScripts(dir.string(), &study.repository); });
+      if (*c.refusal) {
+        EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
+        EXPECT_FALSE(fs::exists(dir));
+      } else {
+        EXPECT_EQ(message, "");
+        EXPECT_NE(readFile(dir / "constant/transportProperties").find("nu [0 2 -1 0 0 0 0] 1e-06;"), std::string::npos)
+            << readFile(dir / "constant/transportProperties");
+      }
+    }
+  }
+  hub->systems = saved;
   kvMat::MaterialHub::destruct();
 }

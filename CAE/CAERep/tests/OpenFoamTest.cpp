@@ -284,8 +284,9 @@ TEST(OpenFoamCase, TransientControlsUnitsAndFallbackPatch) {
   const std::string solution = readFile(dir / "system/fvSolution");
   EXPECT_NE(solution.find("    pFinal\n    {\n        $p;\n        relTol          0;\n    }"), std::string::npos);
   EXPECT_NE(solution.find("PISO\n{\n    nCorrectors     2;"), std::string::npos);
-  // No mesh yet: one wall patch, and the user is told.
-  ASSERT_EQ(writer.warnings().size(), 1u);
+  // No mesh yet: one wall patch, and the user is told (as of the fluid's viscosity the case has not).
+  ASSERT_EQ(writer.warnings().size(), 2u);
+  EXPECT_NE(writer.warnings()[0].find("no patch found"), std::string::npos) << writer.warnings()[0];
   EXPECT_NE(readFile(dir / "0/U").find("    walls\n    {\n        type            noSlip;"), std::string::npos);
   EXPECT_NE(readFile(dir / "0/p").find("no pressure boundary condition"), std::string::npos);
 
@@ -420,7 +421,8 @@ TEST(OpenFoamCase, AConditionWithoutAPatchIsReported) {
   writer.writeScripts(dir.string(), &study.repository);
   EXPECT_TRUE(fs::exists(dir / "0/U"));
   const std::vector<std::string>& notes = writer.warnings();
-  ASSERT_EQ(notes.size(), 2u) << (notes.empty() ? std::string() : notes[0]);
+  // The two conditions without a patch, then the viscosity the case has no fluid for.
+  ASSERT_EQ(notes.size(), 3u) << (notes.empty() ? std::string() : notes[0]);
   EXPECT_NE(notes[0].find("\"Inlet\" (ID_1)"), std::string::npos) << notes[0];
   EXPECT_NE(notes[1].find("\"Outlet\" (ID_2)"), std::string::npos) << notes[1];
   EXPECT_NE(notes[0].find("no patch"), std::string::npos) << notes[0];
@@ -481,10 +483,12 @@ TEST(OpenFoamCase, HeatConditionsTheCaseLeavesOutAreNamed) {
     EXPECT_EQ(all.find(name), std::string::npos) << name << "\n" << all;
 }
 
-// The case is laminar and incompressible: a flow study whose governing equation is a RANS one
-// (a turbulence model) or a compressible one is solved otherwise than it says, and the case names
-// the equation as left out, where it was written without a word on the console. The laminar
-// incompressible equations, and a study that names none, go unnamed.
+// The case is laminar, incompressible and viscous: a flow study whose governing equation is a
+// RANS one (a turbulence model), a compressible one or an inviscid (Euler) one is solved otherwise
+// than it says, and the case names the equation as left out, where it was written without a word
+// on the console (the incompressible Euler study too, solved with the fluid's viscosity and
+// no-slip walls). The laminar incompressible Navier-Stokes equations, and a study that names
+// none, go unnamed.
 TEST(OpenFoamCase, ATurbulentOrCompressibleEquationTheCaseLeavesOutIsNamed) {
   const struct {
     unsigned equation;  // the study's governing equation (its SU2 solver number)
@@ -492,9 +496,11 @@ TEST(OpenFoamCase, ATurbulentOrCompressibleEquationTheCaseLeavesOutIsNamed) {
     const char* why;
   } cases[] = {
       {0, "", ""},
+      {1, "Incompressible Euler", "simpleFoam and pisoFoam solve a viscous flow"},
       {2, "", ""},
       {3, "Incompressible RANS", "the case is laminar"},
       {4, "Euler", "simpleFoam and pisoFoam solve an incompressible flow"},
+      {4, "Euler", "and simpleFoam and pisoFoam solve a viscous flow"},
       {5, "Navier-Stokes", "simpleFoam and pisoFoam solve an incompressible flow"},
       {6, "RANS", "the case is laminar"},
       {6, "RANS", "incompressible flow"},
@@ -649,6 +655,42 @@ TEST(OpenFoamCase, UnknownUnitSystemIsRefused) {
         refusalOf([&] { OpenFoamControl().writeScripts(dir.string(), &study.repository); });
     EXPECT_NE(message.find("units of the case are not known"), std::string::npos) << system << ": " << message;
     EXPECT_FALSE(fs::exists(dir)) << system;
+  }
+}
+
+// The case is a steady or a transient flow. A study of no analysis type, or of one that is
+// neither, went to pisoFoam with the steadyState scheme of a steady case: ten steps of a
+// transient solver without its time derivative, ended as if solved. It is refused before any
+// folder is made; a static and a transient study keep a solver and schemes that agree.
+TEST(OpenFoamCase, AnAnalysisNeitherSteadyNorTransientIsRefused) {
+  const struct {
+    eAnalysisType analysis;
+    const char* refusal;  // empty: written, with this application and ddt scheme
+    const char* application;
+    const char* ddt;
+  } cases[] = {
+      {ANALYSIS_UNDEFINED, "analysis type is not set", nullptr, nullptr},
+      {ANALYSIS_MODAL, "analysis type (3) is neither", nullptr, nullptr},
+      {ANALYSIS_RESPONSE_SPECTRUM, "analysis type (4) is neither", nullptr, nullptr},
+      {ANALYSIS_STATIC, "", "simpleFoam", "steadyState"},
+      {ANALYSIS_TRANSIENT, "", "pisoFoam", "CrankNicolson 0.9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.analysis));
+    const fs::path dir = ownFolder("openfoam") / ("analysis " + std::to_string(int(c.analysis)));
+    fs::remove_all(dir);
+    Study study(channelCase(c.analysis, true));
+    const std::string message = refusalOf([&] { OpenFoamControl().writeScripts(dir.string(), &study.repository); });
+    if (*c.refusal) {
+      EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
+      EXPECT_FALSE(fs::exists(dir));
+      continue;
+    }
+    EXPECT_EQ(message, "");
+    EXPECT_NE(readFile(dir / "system/controlDict").find(std::string("application     ") + c.application + ";"),
+              std::string::npos);
+    EXPECT_NE(readFile(dir / "system/fvSchemes").find(std::string("default         ") + c.ddt + ";"),
+              std::string::npos);
   }
 }
 
