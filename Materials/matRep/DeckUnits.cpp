@@ -311,6 +311,14 @@ double inDeckUnit(kvUnit::kvQuantity quantity, double value) {
   return factor == 1.0 ? value : value * factor;
 }
 
+double fromKelvin(double value) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!hub || kvUnit::isInvalidValue(value) || !hub->getUnitByQuantity(kvUnit::kvqTemperature)) return value;
+  const kvUnit::UnitType to = hub->getDefaultUnitType(kvUnit::kvqTemperature);
+  if (to == kelvin || to == kvUnit::UNIT_NONE) return value;
+  return hub->convertByUnit(kvUnit::kvqTemperature, value, kelvin, to);
+}
+
 std::string massLengthTime(unsigned unitId) {
   const OwnUnits* own = ownUnits(unsigned(system(unitId).system));
   return own ? own->names : "";
