@@ -1048,6 +1048,9 @@ TEST_F(ResultObjectTest, DeckQuantitiesWithoutAUnitTypeShowInTheirSize) {
       {kvUnit::BIN_STANDARD, kvUnit::kvQuantity(101), joulesPerCubicMetre, 6894.757293168361},
       {kvUnit::CGS_MICROSEC, kvUnit::kvqStress, pascal, 1e11},  // a unit type of its own
       {kvUnit::NMM_NANOSEC, kvUnit::kvQuantity(59), wattsPerSquareMetre, 1e27},
+      // Systems that name no unit of their own for the quantity: psi, and lbf/(in^2 s).
+      {kvUnit::BIN_CONSISTENT, kvUnit::kvQuantity(101), joulesPerCubicMetre, 6894.757293168361},
+      {kvUnit::US_ENGINEERING, kvUnit::kvQuantity(181), kvUnit::UnitType(541), 6894.757293168361},
   };
   for (int state : {kvCAE::SOLVED_OPENRADIOSS, kvCAE::SOLVED_SU2}) {
     solution->SetSolvedState(state);
