@@ -1079,6 +1079,37 @@ TEST_F(ResultObjectTest, DeckQuantitiesWithoutAUnitTypeShowInTheirSize) {
   solution->setDeckUnitSystem(0);
 }
 
+// SU2 takes and gives every temperature in kelvin, a U.S. case's too: its 300 K is 80.33 degF in
+// the inch and foot systems and 540 degR in US Engineering, not 300 of those, and a temperature
+// typed in the case goes back to the deck in kelvin. The other results of such a deck stay in the
+// case's own units (a length of the inch case is in inches).
+TEST_F(ResultObjectTest, AnSu2RunOfAUSCaseGivesItsTemperaturesInKelvin) {
+  const kvUnit::UnitType rankine = kvUnit::UnitType(33), fahrenheit = kvUnit::UnitType(34);
+  const struct {
+    kvUnit::UnitSystemType system;
+    kvUnit::UnitType shown;
+    double value;  // 300 K in the unit shown
+  } cases[] = {{kvUnit::BIN_STANDARD, fahrenheit, 80.33},   {kvUnit::BFT_STANDARD, fahrenheit, 80.33},
+               {kvUnit::BIN_CONSISTENT, fahrenheit, 80.33}, {kvUnit::US_ENGINEERING, rankine, 540.0},
+               {kvUnit::SI_UNITS, kvUnit::UnitType(31), 300.0}};
+  solution->SetSolvedState(kvCAE::SOLVED_SU2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE("system " + std::to_string(int(c.system)));
+    units->systems.system = c.system;
+    solution->setDeckUnitSystem(int(c.system));
+    ASSERT_EQ(Fem::FemTableDataHelper::unitOf(kvUnit::kvqTemperature), c.shown);
+    for (const kvUnit::kvQuantity kind : {kvUnit::kvqTemperature, kvUnit::kvQuantity(176), kvUnit::kvQuantity(177)}) {
+      EXPECT_NEAR(Fem::deckValueInUnit(solution, kind, c.shown, 300.0), c.value, 1e-9);
+      EXPECT_NEAR(Fem::unitValueInDeck(solution, kind, c.shown, c.value), 300.0, 1e-9);
+    }
+    const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+    EXPECT_EQ(Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, 2.5), 2.5);
+  }
+  units->systems = saved;
+  solution->SetSolvedState(kvCAE::SOLVED_NONE);
+  solution->setDeckUnitSystem(0);
+}
+
 // OpenRadioss writes the deck of a case whose own units are not consistent in a consistent system
 // of the same lengths and times: the kilogram-millimetre and the decatonne-millimetre cases in
 // tonnes, millimetres and seconds (newtons, megapascals, millijoules), the centimetre-gram case in
