@@ -398,7 +398,8 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
   // command file's unit system, the case's own where it is consistent.
   const int system = set->getUnitSystem();
   // A density given as a table over temperature is taken at the case's reference (ambient)
-  // temperature, in kelvin as the tables are within the scope below.
+  // temperature, in the unit the tables are in within the scope below (kelvin, degrees Fahrenheit
+  // or Rankine in the U.S. systems).
   double reference = set->systemPart ? set->systemPart->ambientTemperature : 0.0;
   {
     DeckUnitSystem caseSystem;
@@ -406,6 +407,7 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
     if (DeckUnitSystem::forSystem(system, 1.0, caseSystem, ignored)) reference = caseSystem.temperature(reference);
   }
   kvMat::DeckUnitScope caseUnits{asterUnitSystem(set)};
+  const double tableTemperature = kvMat::DeckUnits::fromKelvin(reference);
   std::vector<std::string> assignments;
   for (const auto& [partId, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
@@ -437,7 +439,7 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
     }
     double rho = 0.0;
     bool table = false;
-    if (known->second.rho <= 0.0 && dc->getMatPropertyAt(4, nullptr, reference, rho, &table) && rho > 0.0) {
+    if (known->second.rho <= 0.0 && dc->getMatPropertyAt(4, nullptr, tableTemperature, rho, &table) && rho > 0.0) {
       known->second.rho = rho;
       if (table)
         notes.push_back("the density of material " + std::to_string(matId) +

@@ -123,17 +123,19 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
   // The material's values in the case's own units, as the file's other values; the units hub
   // would give them in its current (display) units.
   // A value given as a table over temperature is taken at the case's reference (ambient)
-  // temperature, in kelvin as the tables are within the scope below; so is a value of the
-  // material that is left blank: it reads as 0, as a missing one.
+  // temperature, in the unit the tables are in within the scope below (kelvin, degrees Fahrenheit
+  // or Rankine in the U.S. systems); a value of the material that is left blank reads as 0, as a
+  // missing one.
   const double reference = kelvin(*set, set->systemPart ? set->systemPart->ambientTemperature : 0.0);
   double density = 0.0, specificHeat = 0.0, viscosity = 0.0, laminarPrandtl = 0.0, turbulentPrandtl = 0.0,
          conductivity = 0.0;
   {
     kvMat::DeckUnitScope caseUnits{units >= 1 && units <= 17 ? unsigned(units) : 0u};
+    const double tableTemperature = kvMat::DeckUnits::fromKelvin(reference);
     const CAEDC* fluid = set->dcSet && !set->dcSet->getDCs().empty() ? set->dcSet->getDCs().begin()->second : nullptr;
     auto valueOf = [&](int kind, const char* name, const char* what, double& value) {
       bool table = false;
-      if (!fluid || !fluid->getMatPropertyAt(kind, name, reference, value, &table)) return false;
+      if (!fluid || !fluid->getMatPropertyAt(kind, name, tableTemperature, value, &table)) return false;
       if (table)
         notes.push_back("the " + std::string(what) + " of the material \"" +
                         CAETools::cleanName(fluid->getMatObjName().toUtf8().toStdString()) +

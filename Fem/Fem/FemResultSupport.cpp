@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <typeinfo>
 
 #include "CAEEnums.h"
 #include "CAESystem.h"
@@ -11,6 +12,7 @@
 #include "Fem/FemSolution.h"
 #include "Fem/ProjectFem.h"
 #include "ResultObject.h"
+#include "Temperature.h"
 #include "UnitsHub.h"
 
 namespace Fem {
@@ -145,6 +147,12 @@ kvUnit::UnitType deckUnit(kvUnit::kvQuantity kind, unsigned system) {
   // Every solver counts angles in radians (the decks get the conditions' angles in radians),
   // whatever angle unit the project shows.
   if (kind == kvUnit::kvqAngle) return kvUnit::UnitType(301);
+  // Every deck holds its absolute temperatures in kelvin (SU2's of a U.S. case too, whose own
+  // system puts them on the Fahrenheit or Rankine scale).
+  if (kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton) {
+    const kvUnit::Utilities::UnitBase* unitClass = hub->getUnitByQuantity(kind);
+    if (unitClass && typeid(*unitClass) == typeid(kvUnit::Utilities::Temperature)) return kvUnit::UnitType(31);
+  }
   return kvMat::DeckUnits::unit(kind, system);
 }
 

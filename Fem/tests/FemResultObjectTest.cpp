@@ -1049,6 +1049,9 @@ TEST_F(ResultObjectTest, DeckQuantitiesWithoutAUnitTypeShowInTheirSize) {
       {kvUnit::BIN_STANDARD, kvUnit::kvQuantity(101), joulesPerCubicMetre, 6894.757293168361},
       {kvUnit::CGS_MICROSEC, kvUnit::kvqStress, pascal, 1e11},  // a unit type of its own
       {kvUnit::NMM_NANOSEC, kvUnit::kvQuantity(59), wattsPerSquareMetre, 1e27},
+      // Systems that name no unit of their own for the quantity: psi, and lbf/(in^2 s).
+      {kvUnit::BIN_CONSISTENT, kvUnit::kvQuantity(101), joulesPerCubicMetre, 6894.757293168361},
+      {kvUnit::US_ENGINEERING, kvUnit::kvQuantity(181), kvUnit::UnitType(541), 6894.757293168361},
   };
   for (int state : {kvCAE::SOLVED_OPENRADIOSS, kvCAE::SOLVED_SU2}) {
     solution->SetSolvedState(state);
@@ -1073,6 +1076,37 @@ TEST_F(ResultObjectTest, DeckQuantitiesWithoutAUnitTypeShowInTheirSize) {
               2e7, 1e-5);
   EXPECT_NEAR(hub->convertByUnit(kvUnit::kvqForce, contact->MinimumValue.get_value(), contact->MinimumValue.unit, newton),
               5e6, 1e-5);
+  solution->SetSolvedState(kvCAE::SOLVED_NONE);
+  solution->setDeckUnitSystem(0);
+}
+
+// SU2 takes and gives every temperature in kelvin, a U.S. case's too: its 300 K is 80.33 degF in
+// the inch and foot systems and 540 degR in US Engineering, not 300 of those, and a temperature
+// typed in the case goes back to the deck in kelvin. The other results of such a deck stay in the
+// case's own units (a length of the inch case is in inches).
+TEST_F(ResultObjectTest, AnSu2RunOfAUSCaseGivesItsTemperaturesInKelvin) {
+  const kvUnit::UnitType rankine = kvUnit::UnitType(33), fahrenheit = kvUnit::UnitType(34);
+  const struct {
+    kvUnit::UnitSystemType system;
+    kvUnit::UnitType shown;
+    double value;  // 300 K in the unit shown
+  } cases[] = {{kvUnit::BIN_STANDARD, fahrenheit, 80.33},   {kvUnit::BFT_STANDARD, fahrenheit, 80.33},
+               {kvUnit::BIN_CONSISTENT, fahrenheit, 80.33}, {kvUnit::US_ENGINEERING, rankine, 540.0},
+               {kvUnit::SI_UNITS, kvUnit::UnitType(31), 300.0}};
+  solution->SetSolvedState(kvCAE::SOLVED_SU2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE("system " + std::to_string(int(c.system)));
+    units->systems.system = c.system;
+    solution->setDeckUnitSystem(int(c.system));
+    ASSERT_EQ(Fem::FemTableDataHelper::unitOf(kvUnit::kvqTemperature), c.shown);
+    for (const kvUnit::kvQuantity kind : {kvUnit::kvqTemperature, kvUnit::kvQuantity(176), kvUnit::kvQuantity(177)}) {
+      EXPECT_NEAR(Fem::deckValueInUnit(solution, kind, c.shown, 300.0), c.value, 1e-9);
+      EXPECT_NEAR(Fem::unitValueInDeck(solution, kind, c.shown, c.value), 300.0, 1e-9);
+    }
+    const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+    EXPECT_EQ(Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, 2.5), 2.5);
+  }
+  units->systems = saved;
   solution->SetSolvedState(kvCAE::SOLVED_NONE);
   solution->setDeckUnitSystem(0);
 }

@@ -269,8 +269,10 @@ kvUnit::UnitType unit(kvUnit::kvQuantity quantity, unsigned unitId) {
   const kvUnit::UnitType shown = unitClass->getUnitTypeBySystemType(deck);
   const OwnUnit own = ownUnit(unitClass, unsigned(deck.system));
   double factor = 1.0;
-  if (!factorToOwn(own, shown, factor) || factor == 1.0) return shown;
-  // The system shows another unit than its own: a unit of the class of the own size, if any.
+  if (shown != kvUnit::UNIT_NONE && (!factorToOwn(own, shown, factor) || factor == 1.0)) return shown;
+  if (!own.unitClass) return shown;
+  // The system shows another unit than its own, or none (its own unit of the quantity's
+  // dimensions is the deck's all the same): a unit of the class of the own size, if any.
   for (int listed : own.unitClass->table().list)
     if (factorToOwn(own, kvUnit::UnitType(listed), factor) && factor == 1.0) return kvUnit::UnitType(listed);
   for (const kvUnit::Utilities::UnitRow& row : own.unitClass->table().rows)
@@ -288,7 +290,9 @@ double convert(kvUnit::kvQuantity quantity, double value, kvUnit::UnitType from,
   const kvUnit::UnitType shown = unitClass->getUnitTypeBySystemType(deck);
   const OwnUnit own = ownUnit(unitClass, unsigned(deck.system));
   double factor = 1.0, fromFactor = 1.0;
-  if (factorToOwn(own, shown, factor) && factor != 1.0) {
+  // Where the system names no unit for the quantity, the deck still holds it in the unit its own
+  // mass, length, time and degree make.
+  if (own.unitClass && (shown == kvUnit::UNIT_NONE || (factorToOwn(own, shown, factor) && factor != 1.0))) {
     if (from == kvUnit::UNIT_NONE || kvUnit::isInvalidValue(value) || !factorToOwn(own, from, fromFactor)) return value;
     return fromFactor == 1.0 ? value : own.unitClass->convertByUnit(value, from, own.unitClass->baseUnit()) / own.size;
   }
@@ -305,6 +309,14 @@ double inDeckUnit(kvUnit::kvQuantity quantity, double value) {
   if (!factorToOwn(ownUnit(hub->getUnitByQuantity(quantity), activeDeck), hub->getDefaultUnitType(quantity), factor))
     return value;
   return factor == 1.0 ? value : value * factor;
+}
+
+double fromKelvin(double value) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!hub || kvUnit::isInvalidValue(value) || !hub->getUnitByQuantity(kvUnit::kvqTemperature)) return value;
+  const kvUnit::UnitType to = hub->getDefaultUnitType(kvUnit::kvqTemperature);
+  if (to == kelvin || to == kvUnit::UNIT_NONE) return value;
+  return hub->convertByUnit(kvUnit::kvqTemperature, value, kelvin, to);
 }
 
 std::string massLengthTime(unsigned unitId) {

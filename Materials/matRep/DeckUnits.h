@@ -52,6 +52,12 @@ double convert(kvUnit::kvQuantity quantity, double value, kvUnit::UnitType from,
 /// whose unit the hub does not build from the system's own units.
 double inDeckUnit(kvUnit::kvQuantity quantity, double value);
 std::vector<double> inDeckUnit(kvUnit::kvQuantity quantity, std::vector<double> values);
+/// An absolute temperature in kelvin in the unit the units hub now gives temperatures in: kelvin
+/// within a DeckUnitScope of a metric system, degrees Fahrenheit in the inch and foot systems and
+/// degrees Rankine in US Engineering, whose temperatures (a material's tables over temperature
+/// among them) are on those scales whatever the temperature unit of the choice. The unset marker
+/// passes unchanged.
+double fromKelvin(double value);
 /// The mass, length and time units that a deck's values are consistent in, e.g. "kg, mm, s"
 /// (forces in mN, pressures in kPa, energies in µJ) for the kg-mm-s system and "slinch, in, s"
 /// for the inch systems; empty for an unknown system.

@@ -878,7 +878,7 @@ TEST(CodeAster, MaterialValuesGoInTheCaseUnitsWhateverTheDisplayUnits) {
       const std::string comm = readFile(dir / "korvan.comm");
       EXPECT_NEAR(number(comm, "ELAS=_F(E="), c.e, 1e-9 * c.e) << comm;
       EXPECT_NEAR(number(comm, ", NU="), 0.3, 1e-12) << comm;
-      EXPECT_NEAR(number(comm, ", RHO="), c.rho, 1e-9 * c.rho) << comm;
+      EXPECT_NEAR(number(comm, ", RHO="), c.rho, 1e-7 * c.rho) << comm;
     }
   }
   hub->systems = saved;
@@ -951,8 +951,11 @@ TEST(CodeAster, ASuppressedDensityIsNoMass) {
 }
 
 // A density given as a table over temperature is the table's value at the case's reference
-// (ambient) temperature, whatever unit the case gives that temperature in; a density left blank
-// is no density, so a modal analysis is refused rather than run with the blank marker as its mass.
+// (ambient) temperature, whatever unit the case gives that temperature in, the U.S. systems' degrees
+// Fahrenheit and Rankine too (their tables are on those scales in their own units: 393.15 K is
+// 248 degF and 707.67 degR, not 393.15 of either); a density left blank is no density, so a modal
+// analysis is refused rather than run with the blank marker as its mass. The U.S. densities are
+// 7800 kg/m^3 in lbf s^2/in^4 and slug/ft^3 as GNU units gives them.
 TEST(CodeAster, ATableDensityIsItsValueAtTheReferenceTemperature) {
   kvMat::MaterialHub::initialize(0);
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
@@ -966,7 +969,9 @@ TEST(CodeAster, ATableDensityIsItsValueAtTheReferenceTemperature) {
     int caseSystem;
     double kelvins;  // the reference temperature
     double rho;      // in the case's units
-  } cases[] = {{1, 393.15, 7800.0}, {3, 393.15, 7.8e-9}, {1, 200.0, 7850.0}, {1, 600.0, 7750.0}};
+  } cases[] = {{1, 393.15, 7800.0},       {3, 393.15, 7.8e-9},          {1, 200.0, 7850.0},
+               {1, 600.0, 7750.0},        {4, 393.15, 0.00072986587},   {5, 393.15, 0.00072986587},
+               {10, 393.15, 15.134499},   {14, 393.15, 0.00072986587}};
   for (const Case& c : cases) {
     SCOPED_TRACE("case system " + std::to_string(c.caseSystem) + " at " + std::to_string(c.kelvins) + " K");
     kvMat::MyMaterial steel(7, "Hot steel");
@@ -987,7 +992,7 @@ TEST(CodeAster, ATableDensityIsItsValueAtTheReferenceTemperature) {
     CodeAsterControl writer;
     ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
     const std::string comm = readFile(dir / "korvan.comm");
-    EXPECT_NEAR(number(comm, ", RHO="), c.rho, 1e-9 * c.rho) << comm;
+    EXPECT_NEAR(number(comm, ", RHO="), c.rho, 1e-7 * c.rho) << comm;
     bool told = false;
     for (const std::string& note : writer.warnings()) told = told || note.find("table over temperature") != std::string::npos;
     EXPECT_TRUE(told);

@@ -843,7 +843,10 @@ TEST(Su2Config, TableMaterialValuesAreTakenAtTheReferenceTemperature) {
 // The constant conductivity model conducts by THERMAL_CONDUCTIVITY_CONSTANT, which SU2 sets to
 // air's 0.0257 W/(m K) when the file gives none: the fluid's own conductivity goes there (water's
 // 0.6 W/(m K), a table's value at the reference temperature), in the case's units whatever the
-// display units. A fluid without one leaves SU2's default, and the user is told.
+// display units. A fluid without one leaves SU2's default, and the user is told. An inch case
+// holds its temperatures, and the tables its materials answer in, in degrees Fahrenheit: its
+// 122 degF is the 50 degC of the table's middle, 0.63 W/(m K), 0.07868313 lbf/(s degF) as GNU
+// units gives it (SU2's file carries six digits of it).
 TEST(Su2Config, TheConstantConductivityModelTakesTheFluidsConductivity) {
   kvMat::MaterialHub::initialize(0);
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
@@ -863,12 +866,16 @@ TEST(Su2Config, TheConstantConductivityModelTakesTheFluidsConductivity) {
     const struct {
       kvMat::MyMaterial* fluid;
       double k;  ///< 0: none written
-    } cases[] = {{&water, 0.6}, {&warm, 0.63}, {&dry, 0.0}};
+      int system = 1;
+      double ambient = 323.15;  ///< K in the SI case: 50 degrees Celsius
+    } cases[] = {{&water, 0.6}, {&warm, 0.63}, {&dry, 0.0}, {&warm, 0.07868313, 4, 122.0}};
     for (const auto& c : cases)
       for (int display : {1, 3}) {
-        SCOPED_TRACE(c.fluid->getName().toStdString() + ", display system " + std::to_string(display));
+        SCOPED_TRACE(c.fluid->getName().toStdString() + " in case system " + std::to_string(c.system) +
+                     ", display system " + std::to_string(display));
         CAESet* set = flowCase(2);
-        set->systemPart->ambientTemperature = 323.15;  // K in the SI case: 50 degrees Celsius
+        set->systemPart->unitSystem = c.system;
+        set->systemPart->ambientTemperature = c.ambient;
         set->solvePart->cfdControls.incompressibleEnergy = true;
         set->solvePart->cfdControls.conductivityModel = 1;
         Written w = writeChannel(set, *c.fluid, display, "su2-conductivity");
@@ -880,7 +887,7 @@ TEST(Su2Config, TheConstantConductivityModelTakesTheFluidsConductivity) {
         const bool named = joined(w.warnings).find("takes its default, 0.0257 W/(m K)") != std::string::npos;
         if (c.k > 0.0) {
           ASSERT_EQ(k.size(), 1u) << w.text;
-          EXPECT_NEAR(std::stod(k[0]), c.k, 1e-12);
+          EXPECT_NEAR(std::stod(k[0]), c.k, c.system == 1 ? 1e-12 : 1e-5 * c.k);  // six digits in the file
           EXPECT_FALSE(named) << joined(w.warnings);
         } else {
           EXPECT_TRUE(k.empty()) << w.text;
