@@ -60,16 +60,18 @@ struct StepRun {
 /// One run per load step, each to the step's end time in the substep record of that step: a
 /// step given by its substeps takes its duration in that many time steps, one given by its time
 /// step the whole number of them nearest its duration (at least one); a program-controlled step
-/// takes its duration in the program's number of steps (a thousand with a pair style).
+/// takes its duration in the program's thousand time steps, whatever the pair style (the one
+/// substep of a static analysis, which the solve's count gives without a pair style of ours,
+/// ran a whole load step as a single time step).
 std::vector<StepRun> stepRuns(const CAESolve& solve) {
+  constexpr unsigned programSteps = 1000;
   std::vector<StepRun> runs;
   for (unsigned step = 1; step <= solve.endTimes.size(); ++step) {
     const SubstepData& s = solve.getSubstepSettings(step);
     const bool byTime = s.autoTimeStepping != 0 && s.defineBy == 1;
     const double duration = solve.getStepDuration(step);
     if (s.autoTimeStepping == 0) {
-      const unsigned steps = solve.getNumOfSubsteps(step, false);
-      runs.push_back({steps ? duration / steps : duration, steps});
+      runs.push_back({duration / programSteps, programSteps});
     } else if (byTime && s.initialTimeStep > 0.0 && std::isfinite(s.initialTimeStep)) {
       const double count = std::round(duration / s.initialTimeStep);
       const unsigned long long steps =

@@ -655,7 +655,10 @@ TEST(LammpsDeck, ALoadStepOfMoreStepsThanOneRunTakesRunsInPieces) {
 
 // A program-controlled study runs its thousand time steps per load step over the step's
 // length: the time step of 0.1 that the settings hold for it took every study a hundred time
-// units, whatever its end time, and lost the atoms of a Lennard-Jones liquid on the way.
+// units, whatever its end time, and lost the atoms of a Lennard-Jones liquid on the way. So it
+// does whatever the pair style: without one of ours (none, hybrid without its sub-styles, a
+// style whose commands the user gives) each load step ran as one time step as long as the step
+// (1.5 time units in 2 steps, a picosecond per step for a metal).
 TEST(LammpsDeck, AProgramControlledStepRunsAThousandTimeStepsToItsEndTime) {
   // What the study settings give for "Program Controlled".
   SubstepData substeps;
@@ -665,15 +668,24 @@ TEST(LammpsDeck, AProgramControlledStepRunsAThousandTimeStepsToItsEndTime) {
   substeps.maximumSubsteps = 10;
   substeps.initialTimeStep = substeps.minimumTimeStep = 0.1;
   substeps.maximumTimeStep = 1.0;
-  std::string input;
-  const std::string log = runOverSteps("program", substeps, {0.5, 1.5}, input);
-  EXPECT_NE(input.find("timestep     0.0005\n"), std::string::npos) << input;
-  EXPECT_NE(input.find("\n\nrun      1000 start 0 stop 2000\ntimestep     0.001\nrun      1000 start 0 stop 2000\n"),
-            std::string::npos)
-      << input;
-  const auto [time, steps] = endOf(log);
-  EXPECT_NEAR(time, 1.5, 1e-12) << log;
-  EXPECT_EQ(steps, 2000) << log;
+  for (int pairStyle : {134, 0, 1, 32}) {
+    SCOPED_TRACE(pairStyle);
+    std::string input;
+    const std::string log =
+        runOverSteps("program " + std::to_string(pairStyle), substeps, {0.5, 1.5}, input, [&](CAESet& set) {
+          if (pairStyle == 134) return;  // the lattice case's own Lennard-Jones potential
+          set.solvePart->pairStyle = MdPairStyle(pairStyle);
+          set.solvePart->pairCoefficients.clear();
+        });
+    EXPECT_NE(input.find("timestep     0.0005\n"), std::string::npos) << input;
+    EXPECT_NE(
+        input.find("\n\nrun      1000 start 0 stop 2000\ntimestep     0.001\nrun      1000 start 0 stop 2000\n"),
+        std::string::npos)
+        << input;
+    const auto [time, steps] = endOf(log);
+    EXPECT_NEAR(time, 1.5, 1e-12) << log;
+    EXPECT_EQ(steps, 2000) << log;
+  }
 }
 
 // The study's time step goes out whatever the pair style: without a pair style, or with one
