@@ -498,7 +498,16 @@ void CAENCS::writeToLammps(std::ofstream& deck) {
   }
 }
 
-void CAESolve::writeToLammps(std::ofstream& deck) {
+bool CAESolve::writeToLammps(std::ofstream& deck) {
+  // The parameters of the styles written here are numbers LAMMPS takes as they are: a blank one
+  // went out as the blank's stand-in, about 1e-30, which made a Lennard-Jones cut-off, depth and
+  // size of nothing and the atoms an ideal gas.
+  const bool written = pairStyle == 29 || (pairStyle >= 92 && pairStyle <= 95) || pairStyle == 134 ||
+                       (pairStyle >= 224 && pairStyle <= 227);
+  if (written)
+    for (const std::vector<double>* values : {&pairCoefficients, &peridynamicsValues})
+      for (double v : *values)
+        if (kvUnit::isInvalidValue(v) || !std::isfinite(v)) return false;
   line(deck, "");
   line(deck, "# ------------- Define Interatomic Potential  ------------%");
   const std::string word = CAEToolsMd::getPairStyleString_Lammps(pairStyle);
@@ -547,13 +556,14 @@ void CAESolve::writeToLammps(std::ofstream& deck) {
   // The study's time step, whatever the pair style: without it LAMMPS runs the first load step
   // in its own time step.
   line(deck, "timestep     " + number(stepRuns(*this).front().timeStep));
-  if (!potential) return;
+  if (!potential) return true;
   if (computeModify && computeModify->enabled) {
     const std::string compute = std::to_string(computeId);
     if (computeModify->extraDof != 3)
       line(deck, "compute_modify      " + compute + " extra/dof " + std::to_string(computeModify->extraDof));
     if (computeModify->dynamicDof) line(deck, "compute_modify      " + compute + " dynamic/dof yes");
   }
+  return true;
 }
 
 void CAESolve::writeToLammps_Solve(std::ofstream& deck, const std::function<void(double, double)>& eachRun) {

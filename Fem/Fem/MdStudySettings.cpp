@@ -803,6 +803,31 @@ int MdStudySettings::check_input() {
       return refuse("the granular pair style needs \"Communicate Velocity\": LAMMPS's granular contacts need the "
                     "velocities of ghost atoms.");
   }
+  // The parameters of the pair style go to LAMMPS as they are: a blank one would reach it as its
+  // stand-in of about 1e-30 (a Lennard-Jones potential of no size, atoms that do not interact).
+  {
+    std::vector<const Obj::PropertyFloatScientific*> inputs;
+    if (pair == 29) inputs = {&ElasticConstant, &CutOff, &DampCoefficient};
+    else if (pair >= 93 && pair <= 95) inputs = {&ElasticConstant, &DampCoefficient, &StaticYieldCriterion};
+    else if (pair == 134) inputs = {&CutOff, &PotentialDepth, &ZeroCrossingDistance};
+    else if (pair == 224) inputs = {&BulkModulus, &ShearModulus, &Horizon, &S00, &Alpha, &YieldStress};
+    else if (pair == 225) inputs = {&BulkModulus, &ShearModulus, &Horizon, &S00, &Alpha};
+    else if (pair == 226) inputs = {&SpringConstant, &Horizon, &S00, &Alpha};
+    else if (pair == 227) inputs = {&BulkModulus, &ShearModulus, &Horizon, &S00, &Alpha, &Lambdai, &Taubi};
+    if (pair >= 224 && pair <= 227) {
+      inputs.push_back(&ParticleDensity);
+      inputs.push_back(&ParticleVolume);
+    }
+    std::string blank;
+    for (const Obj::PropertyFloatScientific* p : inputs) {
+      const double v = p->get_value();
+      if (kvUnit::isInvalidValue(v) || !std::isfinite(v))
+        blank += std::string(blank.empty() ? "" : ", ") + "\"" + get_property_name(p) + "\"";
+    }
+    if (!blank.empty())
+      return refuse("the pair style needs every one of its parameters, and " + blank +
+                    (blank.find(',') == std::string::npos ? " is" : " are") + " left blank or no finite number.");
+  }
   const std::string subStyles = HybridSubStyles.get_value();
   if (std::any_of(subStyles.begin(), subStyles.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <regex>
@@ -486,6 +487,53 @@ TEST(LammpsDeck, AMassOfZeroOrBelowIsRefused) {
       lmpLog(dir);
     }
   }
+}
+
+// A parameter of a pair style written here that is left blank (or is no number) is refused:
+// the blank's stand-in went out as a number of about 1e-30, and LAMMPS ran the fcc crystal of
+// Lennard-Jones atoms as an ideal gas, its potential energy 0. With every parameter given, the
+// crystal is bound.
+TEST(LammpsDeck, APairStyleWithABlankParameterIsRefused) {
+  const double blank = kvUnit::invalidValue(), nan = std::nan("");
+  struct Case {
+    const char* name;
+    int pairStyle;
+    std::vector<double> coefficients;
+    std::vector<double> peridynamics;
+  };
+  const Case cases[] = {
+      {"lj cut-off", 134, {blank, 1.0, 1.0}, {}},
+      {"lj depth", 134, {2.5, blank, 1.0}, {}},
+      {"lj size", 134, {2.5, 1.0, blank}, {}},
+      {"lj not a number", 134, {2.5, nan, 1.0}, {}},
+      {"spring", 29, {100.0, blank, 0.1}, {}},
+      {"hooke", 94, {blank, 0.5, 0.3, 0.0}, {}},
+      {"peridynamic horizon", 226, {1.0, blank, 0.1, 0.25}, {1.0, 1.0}},
+      {"peridynamic density", 226, {1.0, 1.5, 0.1, 0.25}, {blank, 1.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = ownFolder("lammps-blank-pair") / c.name;
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->solvePart->pairStyle = MdPairStyle(c.pairStyle);
+    set->solvePart->pairCoefficients = c.coefficients;
+    set->solvePart->peridynamicsValues = c.peridynamics;
+    LammpsControl writer;
+    EXPECT_FALSE(writeOneStep(repository, set, dir, writer));
+    EXPECT_NE(writer.error().find("pair style"), std::string::npos) << writer.error();
+    EXPECT_FALSE(fs::exists(dir / "lammps_korvan.in"));
+  }
+  const fs::path dir = ownFolder("lammps-blank-pair") / "given";
+  fs::remove_all(dir);
+  CAERep repository;
+  LammpsControl writer;
+  ASSERT_TRUE(writeOneStep(repository, latticeCase(false), dir, writer)) << writer.error();
+  const std::string log = lmpLog(dir);
+  std::smatch first;
+  ASSERT_TRUE(std::regex_search(log, first, std::regex("\n +0 +\\S+ +\\S+ +(\\S+) "))) << log;
+  EXPECT_LT(std::stod(first[1]), -5.0) << log;  // about -6 epsilon per atom at this density
 }
 
 // All atoms are of type 1, whose mass the simulation box part carries (the only part that
