@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <sstream>
 
 #include "CAESystem.h"
 #include "Console.h"
@@ -113,6 +114,26 @@ void error(const std::string& text) { Viraz::MsgConsoleSingleton::Instance().Err
 
 bool inRange(long value, const Obj::PropertyIntegerRange::Constraints& range) {
   return value >= range.LowerBound && value <= range.UpperBound;
+}
+
+/// Whether the extra commands (lines, or pieces joined by a typed \n) hold a pair_style command.
+bool givesPairStyle(const std::string& commands) {
+  std::string text;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    if (commands[i] == '\\' && i + 1 < commands.size() && commands[i + 1] == 'n') {
+      text += '\n';
+      ++i;
+    } else {
+      text += commands[i];
+    }
+  }
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string first;
+    if ((words >> first) && first == "pair_style") return true;
+  }
+  return false;
 }
 
 void show(std::initializer_list<Obj::Property*> list) {
@@ -827,6 +848,22 @@ int MdStudySettings::check_input() {
     if (!blank.empty())
       return refuse("the pair style needs every one of its parameters, and " + blank +
                     (blank.find(',') == std::string::npos ? " is" : " are") + " left blank or no finite number.");
+  }
+  // A pair style chosen whose commands these settings do not write (hybrid without its
+  // sub-styles, the styles without parameters here) must come from the extra commands: without
+  // them LAMMPS runs the atoms without any potential, as an ideal gas. "Zero" asks for that.
+  {
+    const long chosen = PairStyle.get_value();
+    const std::string sub = HybridSubStyles.get_value();
+    const bool bareHybrid = chosen == PairHybrid && sub.find_first_not_of(" \t") == std::string::npos;
+    const bool unwritten = chosen != 0 && chosen != 2 && chosen != PairHybrid && pair == 0;
+    if ((bareHybrid || unwritten) && !givesPairStyle(ExtraCommands.get_value())) {
+      const char* name = chosen > 0 && chosen < 18 ? PairStyleEnums[chosen] : "?";
+      return refuse(std::string("the pair style \"") + name + "\" " +
+                    (bareHybrid ? "needs its \"Hybrid Sub Styles\"" : "has no commands written from these settings") +
+                    ", or its pair_style and pair_coeff commands in \"Extra Commands\": without them LAMMPS runs the "
+                    "atoms without any potential.");
+    }
   }
   const std::string subStyles = HybridSubStyles.get_value();
   if (std::any_of(subStyles.begin(), subStyles.end(), [](char c) {

@@ -385,6 +385,46 @@ TEST_F(MdTest, APairStyleNeedsEveryOneOfItsParameters) {
   }
 }
 
+// A pair style whose commands the settings do not write (the styles without parameters here,
+// hybrid without its sub-styles) passes only with a pair_style command among the extra
+// commands: the input held none, and LAMMPS ran the atoms without any potential, as an ideal
+// gas, for a study set to the embedded atom method.
+TEST_F(MdTest, APairStyleWithoutCommandsOfOursNeedsThemInTheExtraCommands) {
+  struct Case {
+    long style;
+    const char* subStyles;
+    const char* extra;
+    const char* message;  // nullptr: the check passes
+  };
+  const Case cases[] = {
+      {8, "", "", "\"Embedded Atom Method\" has no commands written from these settings"},
+      {8, "", "# pair_style eam\npair_coeff * * Cu_u3.eam", "\"Embedded Atom Method\" has no commands"},
+      {8, "", "pair_coeff * * Cu_u3.eam", "\"Embedded Atom Method\" has no commands"},
+      {8, "", "  pair_style eam\npair_coeff * * Cu_u3.eam", nullptr},
+      {5, "", "pair_style buck 2.5\\npair_coeff * * 100 0.3 1", nullptr},
+      {1, "", "", "\"Hybrid\" needs its \"Hybrid Sub Styles\""},
+      {1, "   ", "", "\"Hybrid\" needs its \"Hybrid Sub Styles\""},
+      {1, "lj/cut 2.5 soft 1.0", "", nullptr},
+      {1, "", "pair_style hybrid lj/cut 2.5 soft 1.0", nullptr},
+      {0, "", "", nullptr},  // None: no potential is what is asked
+      {2, "", "", nullptr},  // Zero: no forces either
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.style) + " [" + c.extra + "]");
+    settings->PairStyle.set_value(c.style);
+    settings->HybridSubStyles.set_value(c.subStyles);
+    settings->ExtraCommands.set_value(c.extra);
+    femtest::ConsoleCapture console;
+    if (!c.message) {
+      EXPECT_EQ(settings->check_input(), Interface::Valid) << (console.errors.empty() ? "" : console.errors.front());
+      continue;
+    }
+    EXPECT_EQ(settings->check_input(), Interface::Error);
+    EXPECT_TRUE(console.anyErrorContains(c.message)) << (console.errors.empty() ? "" : console.errors.front());
+    EXPECT_EQ(study->check_input(), Interface::Error);
+  }
+}
+
 TEST_F(MdTest, TheCheckAndLammpsAgreeOnCommunicationAndNeighbourSettings) {
   struct Case {
     long mode, style;
