@@ -158,8 +158,10 @@ class CAESolve : public CAEBase {
   const std::map<unsigned, CAEEquation*>& getEquations() const { return equations; }
   std::string getLinearSolver_FrontISTR() const;
 
-  /// The interatomic potential and the time step of a molecular-dynamics case.
-  void writeToLammps(std::ofstream& deck);
+  /// The interatomic potential and the time step of a molecular-dynamics case; false, with
+  /// nothing written, when a parameter of a pair style written here is left blank or is no
+  /// finite number (LAMMPS would read the blank's stand-in as a length and an energy of 1e-30).
+  bool writeToLammps(std::ofstream& deck);
   /// The user's extra commands and the run command. Where the load steps run in different
   /// time steps, `eachRun` is called before each run with the fractions of the study's time at
   /// which it starts and ends.

@@ -75,7 +75,9 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
                   "finite bounds, lattice or box units and an atom mass above zero are needed; in 2D a part reaches "
                   "the plane z = 0)");
   out << "\n";
-  set->solvePart->writeToLammps(out);
+  if (!set->solvePart->writeToLammps(out))
+    return refuse("a parameter of the pair style of the case is left blank or is no finite number; LAMMPS needs "
+                  "every one of them (the cut-off, the energies and lengths of the potential)");
   set->dcSet->writeToLammps_BodyCondition(out, lengthFactor, planar);
   set->icSet->writeToLammps(out, lengthFactor, planar);
   set->bcSet->writeToLammps(out, lengthFactor);

@@ -60,16 +60,18 @@ struct StepRun {
 /// One run per load step, each to the step's end time in the substep record of that step: a
 /// step given by its substeps takes its duration in that many time steps, one given by its time
 /// step the whole number of them nearest its duration (at least one); a program-controlled step
-/// takes its duration in the program's number of steps (a thousand with a pair style).
+/// takes its duration in the program's thousand time steps, whatever the pair style (the one
+/// substep of a static analysis, which the solve's count gives without a pair style of ours,
+/// ran a whole load step as a single time step).
 std::vector<StepRun> stepRuns(const CAESolve& solve) {
+  constexpr unsigned programSteps = 1000;
   std::vector<StepRun> runs;
   for (unsigned step = 1; step <= solve.endTimes.size(); ++step) {
     const SubstepData& s = solve.getSubstepSettings(step);
     const bool byTime = s.autoTimeStepping != 0 && s.defineBy == 1;
     const double duration = solve.getStepDuration(step);
     if (s.autoTimeStepping == 0) {
-      const unsigned steps = solve.getNumOfSubsteps(step, false);
-      runs.push_back({steps ? duration / steps : duration, steps});
+      runs.push_back({duration / programSteps, programSteps});
     } else if (byTime && s.initialTimeStep > 0.0 && std::isfinite(s.initialTimeStep)) {
       const double count = std::round(duration / s.initialTimeStep);
       const unsigned long long steps =
@@ -496,7 +498,16 @@ void CAENCS::writeToLammps(std::ofstream& deck) {
   }
 }
 
-void CAESolve::writeToLammps(std::ofstream& deck) {
+bool CAESolve::writeToLammps(std::ofstream& deck) {
+  // The parameters of the styles written here are numbers LAMMPS takes as they are: a blank one
+  // went out as the blank's stand-in, about 1e-30, which made a Lennard-Jones cut-off, depth and
+  // size of nothing and the atoms an ideal gas.
+  const bool written = pairStyle == 29 || (pairStyle >= 92 && pairStyle <= 95) || pairStyle == 134 ||
+                       (pairStyle >= 224 && pairStyle <= 227);
+  if (written)
+    for (const std::vector<double>* values : {&pairCoefficients, &peridynamicsValues})
+      for (double v : *values)
+        if (kvUnit::isInvalidValue(v) || !std::isfinite(v)) return false;
   line(deck, "");
   line(deck, "# ------------- Define Interatomic Potential  ------------%");
   const std::string word = CAEToolsMd::getPairStyleString_Lammps(pairStyle);
@@ -545,13 +556,14 @@ void CAESolve::writeToLammps(std::ofstream& deck) {
   // The study's time step, whatever the pair style: without it LAMMPS runs the first load step
   // in its own time step.
   line(deck, "timestep     " + number(stepRuns(*this).front().timeStep));
-  if (!potential) return;
+  if (!potential) return true;
   if (computeModify && computeModify->enabled) {
     const std::string compute = std::to_string(computeId);
     if (computeModify->extraDof != 3)
       line(deck, "compute_modify      " + compute + " extra/dof " + std::to_string(computeModify->extraDof));
     if (computeModify->dynamicDof) line(deck, "compute_modify      " + compute + " dynamic/dof yes");
   }
+  return true;
 }
 
 void CAESolve::writeToLammps_Solve(std::ofstream& deck, const std::function<void(double, double)>& eachRun) {

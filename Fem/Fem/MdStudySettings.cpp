@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <sstream>
 
 #include "CAESystem.h"
 #include "Console.h"
@@ -113,6 +114,26 @@ void error(const std::string& text) { Viraz::MsgConsoleSingleton::Instance().Err
 
 bool inRange(long value, const Obj::PropertyIntegerRange::Constraints& range) {
   return value >= range.LowerBound && value <= range.UpperBound;
+}
+
+/// Whether the extra commands (lines, or pieces joined by a typed \n) hold a pair_style command.
+bool givesPairStyle(const std::string& commands) {
+  std::string text;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    if (commands[i] == '\\' && i + 1 < commands.size() && commands[i + 1] == 'n') {
+      text += '\n';
+      ++i;
+    } else {
+      text += commands[i];
+    }
+  }
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string first;
+    if ((words >> first) && first == "pair_style") return true;
+  }
+  return false;
 }
 
 void show(std::initializer_list<Obj::Property*> list) {
@@ -802,6 +823,47 @@ int MdStudySettings::check_input() {
     if (!CommunicateVelocity.get_value())
       return refuse("the granular pair style needs \"Communicate Velocity\": LAMMPS's granular contacts need the "
                     "velocities of ghost atoms.");
+  }
+  // The parameters of the pair style go to LAMMPS as they are: a blank one would reach it as its
+  // stand-in of about 1e-30 (a Lennard-Jones potential of no size, atoms that do not interact).
+  {
+    std::vector<const Obj::PropertyFloatScientific*> inputs;
+    if (pair == 29) inputs = {&ElasticConstant, &CutOff, &DampCoefficient};
+    else if (pair >= 93 && pair <= 95) inputs = {&ElasticConstant, &DampCoefficient, &StaticYieldCriterion};
+    else if (pair == 134) inputs = {&CutOff, &PotentialDepth, &ZeroCrossingDistance};
+    else if (pair == 224) inputs = {&BulkModulus, &ShearModulus, &Horizon, &S00, &Alpha, &YieldStress};
+    else if (pair == 225) inputs = {&BulkModulus, &ShearModulus, &Horizon, &S00, &Alpha};
+    else if (pair == 226) inputs = {&SpringConstant, &Horizon, &S00, &Alpha};
+    else if (pair == 227) inputs = {&BulkModulus, &ShearModulus, &Horizon, &S00, &Alpha, &Lambdai, &Taubi};
+    if (pair >= 224 && pair <= 227) {
+      inputs.push_back(&ParticleDensity);
+      inputs.push_back(&ParticleVolume);
+    }
+    std::string blank;
+    for (const Obj::PropertyFloatScientific* p : inputs) {
+      const double v = p->get_value();
+      if (kvUnit::isInvalidValue(v) || !std::isfinite(v))
+        blank += std::string(blank.empty() ? "" : ", ") + "\"" + get_property_name(p) + "\"";
+    }
+    if (!blank.empty())
+      return refuse("the pair style needs every one of its parameters, and " + blank +
+                    (blank.find(',') == std::string::npos ? " is" : " are") + " left blank or no finite number.");
+  }
+  // A pair style chosen whose commands these settings do not write (hybrid without its
+  // sub-styles, the styles without parameters here) must come from the extra commands: without
+  // them LAMMPS runs the atoms without any potential, as an ideal gas. "Zero" asks for that.
+  {
+    const long chosen = PairStyle.get_value();
+    const std::string sub = HybridSubStyles.get_value();
+    const bool bareHybrid = chosen == PairHybrid && sub.find_first_not_of(" \t") == std::string::npos;
+    const bool unwritten = chosen != 0 && chosen != 2 && chosen != PairHybrid && pair == 0;
+    if ((bareHybrid || unwritten) && !givesPairStyle(ExtraCommands.get_value())) {
+      const char* name = chosen > 0 && chosen < 18 ? PairStyleEnums[chosen] : "?";
+      return refuse(std::string("the pair style \"") + name + "\" " +
+                    (bareHybrid ? "needs its \"Hybrid Sub Styles\"" : "has no commands written from these settings") +
+                    ", or its pair_style and pair_coeff commands in \"Extra Commands\": without them LAMMPS runs the "
+                    "atoms without any potential.");
+    }
   }
   const std::string subStyles = HybridSubStyles.get_value();
   if (std::any_of(subStyles.begin(), subStyles.end(), [](char c) {

@@ -1295,6 +1295,10 @@ TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
                               other->add_object("Md::MdStudy", "Study"), other->add_object("Md::MdSolution", "Solution"));
        },
        "the project \"Second MD\" has no study settings"},
+      // A blank parameter reached LAMMPS as a number of about 1e-30: a potential of no size.
+      {"a Lennard-Jones cut-off left blank",
+       [&] { settings->CutOff.set_value(kvUnit::invalidValue()); },
+       "the pair style needs every one of its parameters, and \"Cut Off\" is left blank"},
       // LAMMPS writes its log rows and dump frames every so many steps: none is no frequency.
       {"an output frequency of 0", [&] { solution->OutputFrequency.set_value(0L); },
        "the \"Output Frequency\" of the solution is 0"},

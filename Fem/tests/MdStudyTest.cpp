@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <map>
 #include <random>
 
@@ -300,16 +302,127 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
     EXPECT_EQ(settings->check_input(), Interface::Valid) << map;
   }
   // The granular types with a contact model of their own pass on spheres whose ghosts carry
-  // their velocities.
+  // their velocities (and with their contact parameters given).
   settings->PairStyle.set_value(10L);
   md->AtomStyle.set_value(14L);
   settings->CommunicateVelocity.set_value(true);
+  settings->ElasticConstant.set_value(10.0);
+  settings->DampCoefficient.set_value(0.5);
+  settings->StaticYieldCriterion.set_value(0.2);
   for (long type : {1L, 2L, 3L}) {
     settings->GranularType.set_value(type);
     EXPECT_EQ(settings->check_input(), Interface::Valid) << type;
   }
   Md::MdStudySettings loose;
   EXPECT_EQ(loose.check_input(), Interface::Error);
+}
+
+// The parameters of a pair style go to LAMMPS as they are: the check names those left blank
+// (a new Lennard-Jones potential has all three blank) or given as no number, which reached
+// LAMMPS as about 1e-30 and made the atoms an ideal gas.
+TEST_F(MdTest, APairStyleNeedsEveryOneOfItsParameters) {
+  const double blank = kvUnit::invalidValue();
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    const char* message;  // nullptr: the check passes
+  };
+  auto lj = [&](double cutOff, double depth, double size) {
+    settings->PairStyle.set_value(12L);
+    settings->CutOff.set_value(cutOff);
+    settings->PotentialDepth.set_value(depth);
+    settings->ZeroCrossingDistance.set_value(size);
+  };
+  auto peridynamics = [&] {
+    md->AtomStyle.set_value(13L);
+    md->AtomModify.set_value(1L);
+    settings->PairStyle.set_value(16L);
+    settings->Potential.set_value(2L);  // prototype microelastic brittle
+  };
+  const Case cases[] = {
+      {"a new Lennard-Jones potential", [&] { settings->PairStyle.set_value(12L); },
+       "\"Cut Off\", \"Potential Depth\", \"Zero-Crossing Distance\" are left blank"},
+      {"a Lennard-Jones depth left blank", [&] { lj(2.5, blank, 1.0); }, "\"Potential Depth\" is left blank"},
+      {"a Lennard-Jones size of no number", [&] { lj(2.5, 1.0, std::nan("")); }, "\"Zero-Crossing Distance\" is"},
+      {"a whole Lennard-Jones potential", [&] { lj(2.5, 1.0, 1.0); }, nullptr},
+      {"a spring without its cut-off",
+       [&] {
+         settings->PairStyle.set_value(17L);
+         settings->ElasticConstant.set_value(10.0);
+         settings->DampCoefficient.set_value(0.5);
+       },
+       "\"Cut Off\" is left blank"},
+      {"Hooke contacts without their yield criterion",
+       [&] {
+         md->AtomStyle.set_value(14L);
+         settings->CommunicateVelocity.set_value(true);
+         settings->PairStyle.set_value(10L);
+         settings->GranularType.set_value(2L);
+         settings->ElasticConstant.set_value(10.0);
+         settings->DampCoefficient.set_value(0.5);
+       },
+       "\"Static Yield Criterion\" is left blank"},
+      {"peridynamics of an unbounded particle volume",
+       [&] {
+         peridynamics();
+         settings->ParticleVolume.set_value(std::numeric_limits<double>::infinity());
+       },
+       "\"Particle Volume\" is"},
+      {"whole peridynamics", peridynamics, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    c.arrange();
+    femtest::ConsoleCapture console;
+    if (!c.message) {
+      EXPECT_EQ(settings->check_input(), Interface::Valid) << (console.errors.empty() ? "" : console.errors.front());
+      continue;
+    }
+    EXPECT_EQ(settings->check_input(), Interface::Error);
+    EXPECT_TRUE(console.anyErrorContains(c.message)) << (console.errors.empty() ? "" : console.errors.front());
+  }
+}
+
+// A pair style whose commands the settings do not write (the styles without parameters here,
+// hybrid without its sub-styles) passes only with a pair_style command among the extra
+// commands: the input held none, and LAMMPS ran the atoms without any potential, as an ideal
+// gas, for a study set to the embedded atom method.
+TEST_F(MdTest, APairStyleWithoutCommandsOfOursNeedsThemInTheExtraCommands) {
+  struct Case {
+    long style;
+    const char* subStyles;
+    const char* extra;
+    const char* message;  // nullptr: the check passes
+  };
+  const Case cases[] = {
+      {8, "", "", "\"Embedded Atom Method\" has no commands written from these settings"},
+      {8, "", "# pair_style eam\npair_coeff * * Cu_u3.eam", "\"Embedded Atom Method\" has no commands"},
+      {8, "", "pair_coeff * * Cu_u3.eam", "\"Embedded Atom Method\" has no commands"},
+      {8, "", "  pair_style eam\npair_coeff * * Cu_u3.eam", nullptr},
+      {5, "", "pair_style buck 2.5\\npair_coeff * * 100 0.3 1", nullptr},
+      {1, "", "", "\"Hybrid\" needs its \"Hybrid Sub Styles\""},
+      {1, "   ", "", "\"Hybrid\" needs its \"Hybrid Sub Styles\""},
+      {1, "lj/cut 2.5 soft 1.0", "", nullptr},
+      {1, "", "pair_style hybrid lj/cut 2.5 soft 1.0", nullptr},
+      {0, "", "", nullptr},  // None: no potential is what is asked
+      {2, "", "", nullptr},  // Zero: no forces either
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.style) + " [" + c.extra + "]");
+    settings->PairStyle.set_value(c.style);
+    settings->HybridSubStyles.set_value(c.subStyles);
+    settings->ExtraCommands.set_value(c.extra);
+    femtest::ConsoleCapture console;
+    if (!c.message) {
+      EXPECT_EQ(settings->check_input(), Interface::Valid) << (console.errors.empty() ? "" : console.errors.front());
+      continue;
+    }
+    EXPECT_EQ(settings->check_input(), Interface::Error);
+    EXPECT_TRUE(console.anyErrorContains(c.message)) << (console.errors.empty() ? "" : console.errors.front());
+    EXPECT_EQ(study->check_input(), Interface::Error);
+  }
 }
 
 TEST_F(MdTest, TheCheckAndLammpsAgreeOnCommunicationAndNeighbourSettings) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <regex>
@@ -488,6 +489,53 @@ TEST(LammpsDeck, AMassOfZeroOrBelowIsRefused) {
   }
 }
 
+// A parameter of a pair style written here that is left blank (or is no number) is refused:
+// the blank's stand-in went out as a number of about 1e-30, and LAMMPS ran the fcc crystal of
+// Lennard-Jones atoms as an ideal gas, its potential energy 0. With every parameter given, the
+// crystal is bound.
+TEST(LammpsDeck, APairStyleWithABlankParameterIsRefused) {
+  const double blank = kvUnit::invalidValue(), nan = std::nan("");
+  struct Case {
+    const char* name;
+    int pairStyle;
+    std::vector<double> coefficients;
+    std::vector<double> peridynamics;
+  };
+  const Case cases[] = {
+      {"lj cut-off", 134, {blank, 1.0, 1.0}, {}},
+      {"lj depth", 134, {2.5, blank, 1.0}, {}},
+      {"lj size", 134, {2.5, 1.0, blank}, {}},
+      {"lj not a number", 134, {2.5, nan, 1.0}, {}},
+      {"spring", 29, {100.0, blank, 0.1}, {}},
+      {"hooke", 94, {blank, 0.5, 0.3, 0.0}, {}},
+      {"peridynamic horizon", 226, {1.0, blank, 0.1, 0.25}, {1.0, 1.0}},
+      {"peridynamic density", 226, {1.0, 1.5, 0.1, 0.25}, {blank, 1.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = ownFolder("lammps-blank-pair") / c.name;
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->solvePart->pairStyle = MdPairStyle(c.pairStyle);
+    set->solvePart->pairCoefficients = c.coefficients;
+    set->solvePart->peridynamicsValues = c.peridynamics;
+    LammpsControl writer;
+    EXPECT_FALSE(writeOneStep(repository, set, dir, writer));
+    EXPECT_NE(writer.error().find("pair style"), std::string::npos) << writer.error();
+    EXPECT_FALSE(fs::exists(dir / "lammps_korvan.in"));
+  }
+  const fs::path dir = ownFolder("lammps-blank-pair") / "given";
+  fs::remove_all(dir);
+  CAERep repository;
+  LammpsControl writer;
+  ASSERT_TRUE(writeOneStep(repository, latticeCase(false), dir, writer)) << writer.error();
+  const std::string log = lmpLog(dir);
+  std::smatch first;
+  ASSERT_TRUE(std::regex_search(log, first, std::regex("\n +0 +\\S+ +\\S+ +(\\S+) "))) << log;
+  EXPECT_LT(std::stod(first[1]), -5.0) << log;  // about -6 epsilon per atom at this density
+}
+
 // All atoms are of type 1, whose mass the simulation box part carries (the only part that
 // shows one). A crystal part that filled the box wrote its own, hidden mass of 1 after the box
 // part's and LAMMPS took the last; a box without atoms of its own wrote no mass at all, which
@@ -655,7 +703,10 @@ TEST(LammpsDeck, ALoadStepOfMoreStepsThanOneRunTakesRunsInPieces) {
 
 // A program-controlled study runs its thousand time steps per load step over the step's
 // length: the time step of 0.1 that the settings hold for it took every study a hundred time
-// units, whatever its end time, and lost the atoms of a Lennard-Jones liquid on the way.
+// units, whatever its end time, and lost the atoms of a Lennard-Jones liquid on the way. So it
+// does whatever the pair style: without one of ours (none, hybrid without its sub-styles, a
+// style whose commands the user gives) each load step ran as one time step as long as the step
+// (1.5 time units in 2 steps, a picosecond per step for a metal).
 TEST(LammpsDeck, AProgramControlledStepRunsAThousandTimeStepsToItsEndTime) {
   // What the study settings give for "Program Controlled".
   SubstepData substeps;
@@ -665,15 +716,24 @@ TEST(LammpsDeck, AProgramControlledStepRunsAThousandTimeStepsToItsEndTime) {
   substeps.maximumSubsteps = 10;
   substeps.initialTimeStep = substeps.minimumTimeStep = 0.1;
   substeps.maximumTimeStep = 1.0;
-  std::string input;
-  const std::string log = runOverSteps("program", substeps, {0.5, 1.5}, input);
-  EXPECT_NE(input.find("timestep     0.0005\n"), std::string::npos) << input;
-  EXPECT_NE(input.find("\n\nrun      1000 start 0 stop 2000\ntimestep     0.001\nrun      1000 start 0 stop 2000\n"),
-            std::string::npos)
-      << input;
-  const auto [time, steps] = endOf(log);
-  EXPECT_NEAR(time, 1.5, 1e-12) << log;
-  EXPECT_EQ(steps, 2000) << log;
+  for (int pairStyle : {134, 0, 1, 32}) {
+    SCOPED_TRACE(pairStyle);
+    std::string input;
+    const std::string log =
+        runOverSteps("program " + std::to_string(pairStyle), substeps, {0.5, 1.5}, input, [&](CAESet& set) {
+          if (pairStyle == 134) return;  // the lattice case's own Lennard-Jones potential
+          set.solvePart->pairStyle = MdPairStyle(pairStyle);
+          set.solvePart->pairCoefficients.clear();
+        });
+    EXPECT_NE(input.find("timestep     0.0005\n"), std::string::npos) << input;
+    EXPECT_NE(
+        input.find("\n\nrun      1000 start 0 stop 2000\ntimestep     0.001\nrun      1000 start 0 stop 2000\n"),
+        std::string::npos)
+        << input;
+    const auto [time, steps] = endOf(log);
+    EXPECT_NEAR(time, 1.5, 1e-12) << log;
+    EXPECT_EQ(steps, 2000) << log;
+  }
 }
 
 // The study's time step goes out whatever the pair style: without a pair style, or with one
