@@ -149,19 +149,21 @@ TEST_F(FemProjectUnitsTest, AnImportedPartKeepsItsSizeAndPlaceWhenTheUnitsChange
              "scaled part back in millimetres");
 }
 
-/// Stores `text` as the variable-length text attribute `name` of the file's "/Units" group.
-void setUnitsText(const std::string& file, const char* name, const std::string& text) {
+/// Stores `text` as the variable-length text attribute `name` of the file's "/Units" group; with
+/// `asNumber`, the 64-bit integer 7 in its place.
+void setUnitsText(const std::string& file, const char* name, const std::string& text, bool asNumber = false) {
   const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
   ASSERT_GE(handle, 0) << file;
   const hid_t group = H5Gopen2(handle, "/Units", H5P_DEFAULT);
   EXPECT_GE(group, 0);
   if (H5Aexists(group, name) > 0) H5Adelete(group, name);
-  const hid_t type = H5Tcopy(H5T_C_S1);
-  H5Tset_size(type, H5T_VARIABLE);
+  const hid_t type = asNumber ? H5Tcopy(H5T_NATIVE_INT64) : H5Tcopy(H5T_C_S1);
+  if (!asNumber) H5Tset_size(type, H5T_VARIABLE);
   const hid_t space = H5Screate(H5S_SCALAR);
   const hid_t attribute = H5Acreate2(group, name, type, space, H5P_DEFAULT, H5P_DEFAULT);
   const char* value = text.c_str();
-  EXPECT_GE(H5Awrite(attribute, type, &value), 0);
+  const long long number = 7;
+  EXPECT_GE(asNumber ? H5Awrite(attribute, type, &number) : H5Awrite(attribute, type, &value), 0);
   H5Aclose(attribute);
   H5Sclose(space);
   H5Tclose(type);
@@ -178,24 +180,33 @@ TEST_F(FemProjectUnitsTest, AFileOfUnitsThisProgramDoesNotKnowIsRefusedAndLeaves
   ASSERT_TRUE(saveAs(saved));
   app.close_all_projects();
   app.setApplicationFile("");
+  // A unit that the attribute names and this program does not know, or an attribute that
+  // holds a number in place of a text (which names no unit at all: read in the session's
+  // units, a file of millimetres came back a thousand times its size in a session of metres).
   const struct {
     const char* attribute;
     const char* text;
-  } cases[] = {{"systemUnits", "FURLONG"},
-               {"angleUnits", "Gradians"},
-               {"angularVelocityUnits", "deg/s"},
-               {"temperatureUnits", "Reaumur"}};
+    bool asNumber;
+    std::string named;
+  } cases[] = {{"systemUnits", "FURLONG", false, "'FURLONG'"},
+               {"angleUnits", "Gradians", false, "'Gradians'"},
+               {"angularVelocityUnits", "deg/s", false, "'deg/s'"},
+               {"temperatureUnits", "Reaumur", false, "'Reaumur'"},
+               {"systemUnits", "", true, "/Units/systemUnits holds no text"},
+               {"angleUnits", "", true, "/Units/angleUnits holds no text"},
+               {"angularVelocityUnits", "", true, "/Units/angularVelocityUnits holds no text"},
+               {"temperatureUnits", "", true, "/Units/temperatureUnits holds no text"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.attribute);
-    const std::string file = folder + "/" + c.attribute + ".kvdb";
+    SCOPED_TRACE(std::string(c.attribute) + (c.asNumber ? " as a number" : ""));
+    const std::string file = folder + "/" + c.attribute + (c.asNumber ? "-number" : "") + ".kvdb";
     QFile::remove(QString::fromStdString(file));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(saved), QString::fromStdString(file)));
-    setUnitsText(file, c.attribute, c.text);
+    setUnitsText(file, c.attribute, c.text, c.asNumber);
     useSystem("MKS");
     const kvUnit::UnitSystemsDS before = hub->systems;
     femtest::ConsoleCapture console;
     EXPECT_FALSE(app.resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
-    EXPECT_TRUE(console.anyErrorContains(std::string("'") + c.text + "'")) << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains(c.named)) << console.transcript();
     EXPECT_TRUE(app.get_projects().empty());
     EXPECT_EQ(hub->systems.system, before.system);
     EXPECT_EQ(hub->systems.angle, before.angle);
