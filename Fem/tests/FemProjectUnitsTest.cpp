@@ -11,9 +11,17 @@
 
 #include <gp_Pnt.hxx>
 
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <vector>
+
 #include "Fem/ProjectFem.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
+#include "PropertyBCQuantity.h"
+#include "PropertyQuantity.h"
+#include "TypeInfo.h"
 #include "UnitsHub.h"
 
 using femstand::FemTest;
@@ -217,6 +225,145 @@ TEST_F(FemProjectUnitsTest, AFileOfUnitsThisProgramDoesNotKnowIsRefusedAndLeaves
   useSystem("MKS");
   ASSERT_TRUE(reopen(saved));
   EXPECT_EQ(hub->getSystemUnitsShortLabel(), "MMKS");
+}
+
+/// The numbers of a user's quantity in the metric unit of its kind (one, or three for a
+/// vector): the size it stands for, whatever the unit it is held in. Empty for what is no
+/// quantity.
+std::vector<double> metricSizesOf(const Obj::Property* property) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  auto metric = [hub](kvUnit::kvQuantity kind, kvUnit::UnitType unit, double value) {
+    return hub->convertByUnit(kind, value, unit, hub->getMetricUnitType(kind));
+  };
+  if (const auto* q = dynamic_cast<const Obj::PropertyQuantity*>(property))
+    return {metric(q->kind, q->unit, q->get_value())};
+  if (const auto* q = dynamic_cast<const Obj::PropertyBCQuantity*>(property))
+    return {metric(q->kind, q->unit, q->get_value())};
+  if (const auto* v = dynamic_cast<const Obj::PropertyQuantityVector*>(property)) {
+    const Viraz::Vector3<double> x = v->get_value();
+    return {metric(v->kind, v->unit, x.x), metric(v->kind, v->unit, x.y), metric(v->kind, v->unit, x.z)};
+  }
+  return {};
+}
+
+/// The user's quantities of an object (what the editor shows and lets change) by name.
+std::map<std::string, std::vector<double>> quantitiesOf(const Obj::ProjectObject& object) {
+  std::vector<Obj::Property*> properties;
+  object.get_property_array(properties);
+  std::map<std::string, std::vector<double>> sizes;
+  for (const Obj::Property* property : properties) {
+    const char* name = object.get_property_name(property);
+    if (!name || object.is_read_only(property) ||
+        (object.get_property_type(property) & (Obj::Prop_ReadOnly | Obj::Prop_Hidden)))
+      continue;
+    std::vector<double> size = metricSizesOf(property);
+    if (!size.empty()) sizes[name] = std::move(size);
+  }
+  return sizes;
+}
+
+/// One line for each quantity whose size differs from the one recorded ("kind.name: was …, is …").
+std::string changedSizes(const Obj::Project& project, const std::map<unsigned int, std::string>& kinds,
+                         const std::map<unsigned int, std::map<std::string, std::vector<double>>>& before) {
+  std::ostringstream changed;
+  changed.precision(17);
+  for (const auto& [id, kind] : kinds) {
+    const Obj::ProjectObject* object = project.get_object(id);
+    if (!object) {
+      changed << kind << ": not there\n";
+      continue;
+    }
+    const auto now = quantitiesOf(*object);
+    for (const auto& [name, was] : before.at(id)) {
+      const auto found = now.find(name);
+      bool same = found != now.end() && found->second.size() == was.size();
+      for (std::size_t k = 0; same && k < was.size(); ++k)
+        same = std::abs(found->second[k] - was[k]) <= 1e-9 * std::max(1.0, std::abs(was[k]));
+      if (same) continue;
+      changed << kind << "." << name << ": was";
+      for (double v : was) changed << " " << v;
+      changed << ", is";
+      if (found != now.end())
+        for (double v : found->second) changed << " " << v;
+      changed << "\n";
+    }
+  }
+  return changed.str();
+}
+
+// Every quantity that a user sets on an object of any kind keeps the size it stands for when
+// the session goes over to other units, and in the file saved in those units when it is read
+// again in a session of yet other units.
+TEST_F(FemProjectUnitsTest, EveryQuantityOfEveryObjectKindKeepsItsSizeThroughAUnitChangeAndAReopen) {
+  useSystem("MKS");
+  kvUnit::UnitsHub::_pcSingleton->setTemperatureUnits(QString("Kelvin"));
+  addBox(fem, 1, 2, 3, "Box");
+  std::vector<Viraz::TypeInfo> types;
+  Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
+  std::map<unsigned int, std::string> kinds;
+  for (const Viraz::TypeInfo& type : types) {
+    const std::string name = type.get_name();
+    if (name.rfind("Fem::", 0) != 0 || name == "Fem::FemSolutionInformation") continue;
+    Obj::ProjectObject* object = nullptr;
+    try {
+      object = fem->add_object(name.c_str(), "Object");
+    } catch (...) {
+      continue;
+    }
+    if (object) kinds[object->getObjectId()] = name;
+  }
+  ASSERT_GT(kinds.size(), 100u);
+  // Each quantity a value of its own, inside the range the editor holds it to.
+  std::map<unsigned int, std::map<std::string, std::vector<double>>> before;
+  int n = 0;
+  for (const auto& [id, kind] : kinds) {
+    Obj::ProjectObject* object = fem->get_object(id);
+    std::vector<Obj::Property*> properties;
+    object->get_property_array(properties);
+    const auto editable = quantitiesOf(*object);
+    for (Obj::Property* property : properties) {
+      const char* name = object->get_property_name(property);
+      if (!name || !editable.count(name)) continue;
+      const double value = 1.25 + 0.5 * (++n % 7);
+      auto inRange = [value](const auto* range) {
+        return !range || (value >= range->LowerBound && value <= range->UpperBound) ? value : range->LowerBound;
+      };
+      if (auto* q = dynamic_cast<Obj::PropertyQuantityConstraint*>(property)) {
+        q->set_value(inRange(q->getConstraints()));
+      } else if (auto* q = dynamic_cast<Obj::PropertyQuantity*>(property)) {
+        q->set_value(value);
+      } else if (auto* q = dynamic_cast<Obj::PropertyBCQuantityConstraint*>(property)) {
+        q->setBCData(kvGph::Constant, inRange(q->getConstraints()));
+      } else if (auto* q = dynamic_cast<Obj::PropertyBCQuantity*>(property)) {
+        q->setBCData(kvGph::Constant, value);
+      } else if (auto* v = dynamic_cast<Obj::PropertyQuantityVector*>(property)) {
+        v->set_value(value, value + 1.0, value + 2.0);
+      }
+    }
+  }
+  std::size_t quantities = 0;
+  for (const auto& [id, kind] : kinds) {
+    before[id] = quantitiesOf(*fem->get_object(id));
+    quantities += before[id].size();
+  }
+  ASSERT_GT(quantities, 200u);
+
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  hub->setAngleUnits(QString("Radians"));
+  hub->setAngularVelocityUnits(QString("rad/s"));
+  useSystem("BIN");
+  EXPECT_EQ(changedSizes(*fem, kinds, before), "") << "after the change of units";
+  const std::string file = scratch("sizes") + "/sizes.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  hub->setAngleUnits(QString("Degrees"));
+  hub->setAngularVelocityUnits(QString("RPM"));
+  useSystem("MMKS");
+  ASSERT_TRUE(reopen(file));
+  ASSERT_EQ(hub->getSystemUnitsShortLabel(), "BIN");
+  ASSERT_EQ(hub->getUnitAngleLabel(), "Radians");
+  auto* again = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(changedSizes(*again, kinds, before), "") << "after the reopen";
 }
 
 }  // namespace
