@@ -193,6 +193,19 @@ class UnitsState {
   std::vector<std::pair<Viraz::KV_SETTING, QString>> mSettings;
 };
 
+/// The first unit attribute of the file's "Units" section that is there but holds no text (a
+/// number, a list): it names no unit, so the units of the file's values are not known. Empty
+/// when each is a text or missing (a file that leaves a unit out is read in the session's).
+std::string unitAttributeWithoutText(const Hdf5Group* root) {
+  const Hdf5Element* section = root ? root->getElement("Units") : nullptr;
+  if (!section) return std::string();
+  for (const char* name : {"systemUnits", "angleUnits", "angularVelocityUnits", "temperatureUnits"}) {
+    const Hdf5Attribute* attribute = section->getAttribute(name);
+    if (attribute && !attribute->getVariant().getPointerToValue<std::string>()) return name;
+  }
+  return std::string();
+}
+
 /// Empty when the units hub took every unit text of the file's "Units" section, else what it
 /// did not know, quoted: the file's values are in units this program cannot convert from.
 std::string unknownUnits(const Hdf5Group* root) {
@@ -391,6 +404,11 @@ bool ApplicationDPImporter::resume_hdf5DB(const std::string& path) {
   const UnitsState unitsBefore;
   const std::vector<Project*> open = mApplication->get_projects();
   if (units == 0) {
+    const std::string textless = unitAttributeWithoutText(root);
+    if (!textless.empty()) {
+      return fail("The project file " + path + " cannot be opened: its unit attribute /Units/" + textless +
+                  " holds no text, so the units of its values are not known.");
+    }
     mApplication->resumeUnits(reader, "/Units");
     const std::string unknown = unknownUnits(root);
     if (!unknown.empty()) {

@@ -11,9 +11,17 @@
 
 #include <gp_Pnt.hxx>
 
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <vector>
+
 #include "Fem/ProjectFem.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
+#include "PropertyBCQuantity.h"
+#include "PropertyQuantity.h"
+#include "TypeInfo.h"
 #include "UnitsHub.h"
 
 using femstand::FemTest;
@@ -149,19 +157,21 @@ TEST_F(FemProjectUnitsTest, AnImportedPartKeepsItsSizeAndPlaceWhenTheUnitsChange
              "scaled part back in millimetres");
 }
 
-/// Stores `text` as the variable-length text attribute `name` of the file's "/Units" group.
-void setUnitsText(const std::string& file, const char* name, const std::string& text) {
+/// Stores `text` as the variable-length text attribute `name` of the file's "/Units" group; with
+/// `asNumber`, the 64-bit integer 7 in its place.
+void setUnitsText(const std::string& file, const char* name, const std::string& text, bool asNumber = false) {
   const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
   ASSERT_GE(handle, 0) << file;
   const hid_t group = H5Gopen2(handle, "/Units", H5P_DEFAULT);
   EXPECT_GE(group, 0);
   if (H5Aexists(group, name) > 0) H5Adelete(group, name);
-  const hid_t type = H5Tcopy(H5T_C_S1);
-  H5Tset_size(type, H5T_VARIABLE);
+  const hid_t type = asNumber ? H5Tcopy(H5T_NATIVE_INT64) : H5Tcopy(H5T_C_S1);
+  if (!asNumber) H5Tset_size(type, H5T_VARIABLE);
   const hid_t space = H5Screate(H5S_SCALAR);
   const hid_t attribute = H5Acreate2(group, name, type, space, H5P_DEFAULT, H5P_DEFAULT);
   const char* value = text.c_str();
-  EXPECT_GE(H5Awrite(attribute, type, &value), 0);
+  const long long number = 7;
+  EXPECT_GE(asNumber ? H5Awrite(attribute, type, &number) : H5Awrite(attribute, type, &value), 0);
   H5Aclose(attribute);
   H5Sclose(space);
   H5Tclose(type);
@@ -178,24 +188,33 @@ TEST_F(FemProjectUnitsTest, AFileOfUnitsThisProgramDoesNotKnowIsRefusedAndLeaves
   ASSERT_TRUE(saveAs(saved));
   app.close_all_projects();
   app.setApplicationFile("");
+  // A unit that the attribute names and this program does not know, or an attribute that
+  // holds a number in place of a text (which names no unit at all: read in the session's
+  // units, a file of millimetres came back a thousand times its size in a session of metres).
   const struct {
     const char* attribute;
     const char* text;
-  } cases[] = {{"systemUnits", "FURLONG"},
-               {"angleUnits", "Gradians"},
-               {"angularVelocityUnits", "deg/s"},
-               {"temperatureUnits", "Reaumur"}};
+    bool asNumber;
+    std::string named;
+  } cases[] = {{"systemUnits", "FURLONG", false, "'FURLONG'"},
+               {"angleUnits", "Gradians", false, "'Gradians'"},
+               {"angularVelocityUnits", "deg/s", false, "'deg/s'"},
+               {"temperatureUnits", "Reaumur", false, "'Reaumur'"},
+               {"systemUnits", "", true, "/Units/systemUnits holds no text"},
+               {"angleUnits", "", true, "/Units/angleUnits holds no text"},
+               {"angularVelocityUnits", "", true, "/Units/angularVelocityUnits holds no text"},
+               {"temperatureUnits", "", true, "/Units/temperatureUnits holds no text"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.attribute);
-    const std::string file = folder + "/" + c.attribute + ".kvdb";
+    SCOPED_TRACE(std::string(c.attribute) + (c.asNumber ? " as a number" : ""));
+    const std::string file = folder + "/" + c.attribute + (c.asNumber ? "-number" : "") + ".kvdb";
     QFile::remove(QString::fromStdString(file));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(saved), QString::fromStdString(file)));
-    setUnitsText(file, c.attribute, c.text);
+    setUnitsText(file, c.attribute, c.text, c.asNumber);
     useSystem("MKS");
     const kvUnit::UnitSystemsDS before = hub->systems;
     femtest::ConsoleCapture console;
     EXPECT_FALSE(app.resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
-    EXPECT_TRUE(console.anyErrorContains(std::string("'") + c.text + "'")) << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains(c.named)) << console.transcript();
     EXPECT_TRUE(app.get_projects().empty());
     EXPECT_EQ(hub->systems.system, before.system);
     EXPECT_EQ(hub->systems.angle, before.angle);
@@ -206,6 +225,145 @@ TEST_F(FemProjectUnitsTest, AFileOfUnitsThisProgramDoesNotKnowIsRefusedAndLeaves
   useSystem("MKS");
   ASSERT_TRUE(reopen(saved));
   EXPECT_EQ(hub->getSystemUnitsShortLabel(), "MMKS");
+}
+
+/// The numbers of a user's quantity in the metric unit of its kind (one, or three for a
+/// vector): the size it stands for, whatever the unit it is held in. Empty for what is no
+/// quantity.
+std::vector<double> metricSizesOf(const Obj::Property* property) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  auto metric = [hub](kvUnit::kvQuantity kind, kvUnit::UnitType unit, double value) {
+    return hub->convertByUnit(kind, value, unit, hub->getMetricUnitType(kind));
+  };
+  if (const auto* q = dynamic_cast<const Obj::PropertyQuantity*>(property))
+    return {metric(q->kind, q->unit, q->get_value())};
+  if (const auto* q = dynamic_cast<const Obj::PropertyBCQuantity*>(property))
+    return {metric(q->kind, q->unit, q->get_value())};
+  if (const auto* v = dynamic_cast<const Obj::PropertyQuantityVector*>(property)) {
+    const Viraz::Vector3<double> x = v->get_value();
+    return {metric(v->kind, v->unit, x.x), metric(v->kind, v->unit, x.y), metric(v->kind, v->unit, x.z)};
+  }
+  return {};
+}
+
+/// The user's quantities of an object (what the editor shows and lets change) by name.
+std::map<std::string, std::vector<double>> quantitiesOf(const Obj::ProjectObject& object) {
+  std::vector<Obj::Property*> properties;
+  object.get_property_array(properties);
+  std::map<std::string, std::vector<double>> sizes;
+  for (const Obj::Property* property : properties) {
+    const char* name = object.get_property_name(property);
+    if (!name || object.is_read_only(property) ||
+        (object.get_property_type(property) & (Obj::Prop_ReadOnly | Obj::Prop_Hidden)))
+      continue;
+    std::vector<double> size = metricSizesOf(property);
+    if (!size.empty()) sizes[name] = std::move(size);
+  }
+  return sizes;
+}
+
+/// One line for each quantity whose size differs from the one recorded ("kind.name: was …, is …").
+std::string changedSizes(const Obj::Project& project, const std::map<unsigned int, std::string>& kinds,
+                         const std::map<unsigned int, std::map<std::string, std::vector<double>>>& before) {
+  std::ostringstream changed;
+  changed.precision(17);
+  for (const auto& [id, kind] : kinds) {
+    const Obj::ProjectObject* object = project.get_object(id);
+    if (!object) {
+      changed << kind << ": not there\n";
+      continue;
+    }
+    const auto now = quantitiesOf(*object);
+    for (const auto& [name, was] : before.at(id)) {
+      const auto found = now.find(name);
+      bool same = found != now.end() && found->second.size() == was.size();
+      for (std::size_t k = 0; same && k < was.size(); ++k)
+        same = std::abs(found->second[k] - was[k]) <= 1e-9 * std::max(1.0, std::abs(was[k]));
+      if (same) continue;
+      changed << kind << "." << name << ": was";
+      for (double v : was) changed << " " << v;
+      changed << ", is";
+      if (found != now.end())
+        for (double v : found->second) changed << " " << v;
+      changed << "\n";
+    }
+  }
+  return changed.str();
+}
+
+// Every quantity that a user sets on an object of any kind keeps the size it stands for when
+// the session goes over to other units, and in the file saved in those units when it is read
+// again in a session of yet other units.
+TEST_F(FemProjectUnitsTest, EveryQuantityOfEveryObjectKindKeepsItsSizeThroughAUnitChangeAndAReopen) {
+  useSystem("MKS");
+  kvUnit::UnitsHub::_pcSingleton->setTemperatureUnits(QString("Kelvin"));
+  addBox(fem, 1, 2, 3, "Box");
+  std::vector<Viraz::TypeInfo> types;
+  Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
+  std::map<unsigned int, std::string> kinds;
+  for (const Viraz::TypeInfo& type : types) {
+    const std::string name = type.get_name();
+    if (name.rfind("Fem::", 0) != 0 || name == "Fem::FemSolutionInformation") continue;
+    Obj::ProjectObject* object = nullptr;
+    try {
+      object = fem->add_object(name.c_str(), "Object");
+    } catch (...) {
+      continue;
+    }
+    if (object) kinds[object->getObjectId()] = name;
+  }
+  ASSERT_GT(kinds.size(), 100u);
+  // Each quantity a value of its own, inside the range the editor holds it to.
+  std::map<unsigned int, std::map<std::string, std::vector<double>>> before;
+  int n = 0;
+  for (const auto& [id, kind] : kinds) {
+    Obj::ProjectObject* object = fem->get_object(id);
+    std::vector<Obj::Property*> properties;
+    object->get_property_array(properties);
+    const auto editable = quantitiesOf(*object);
+    for (Obj::Property* property : properties) {
+      const char* name = object->get_property_name(property);
+      if (!name || !editable.count(name)) continue;
+      const double value = 1.25 + 0.5 * (++n % 7);
+      auto inRange = [value](const auto* range) {
+        return !range || (value >= range->LowerBound && value <= range->UpperBound) ? value : range->LowerBound;
+      };
+      if (auto* q = dynamic_cast<Obj::PropertyQuantityConstraint*>(property)) {
+        q->set_value(inRange(q->getConstraints()));
+      } else if (auto* q = dynamic_cast<Obj::PropertyQuantity*>(property)) {
+        q->set_value(value);
+      } else if (auto* q = dynamic_cast<Obj::PropertyBCQuantityConstraint*>(property)) {
+        q->setBCData(kvGph::Constant, inRange(q->getConstraints()));
+      } else if (auto* q = dynamic_cast<Obj::PropertyBCQuantity*>(property)) {
+        q->setBCData(kvGph::Constant, value);
+      } else if (auto* v = dynamic_cast<Obj::PropertyQuantityVector*>(property)) {
+        v->set_value(value, value + 1.0, value + 2.0);
+      }
+    }
+  }
+  std::size_t quantities = 0;
+  for (const auto& [id, kind] : kinds) {
+    before[id] = quantitiesOf(*fem->get_object(id));
+    quantities += before[id].size();
+  }
+  ASSERT_GT(quantities, 200u);
+
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  hub->setAngleUnits(QString("Radians"));
+  hub->setAngularVelocityUnits(QString("rad/s"));
+  useSystem("BIN");
+  EXPECT_EQ(changedSizes(*fem, kinds, before), "") << "after the change of units";
+  const std::string file = scratch("sizes") + "/sizes.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  hub->setAngleUnits(QString("Degrees"));
+  hub->setAngularVelocityUnits(QString("RPM"));
+  useSystem("MMKS");
+  ASSERT_TRUE(reopen(file));
+  ASSERT_EQ(hub->getSystemUnitsShortLabel(), "BIN");
+  ASSERT_EQ(hub->getUnitAngleLabel(), "Radians");
+  auto* again = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(changedSizes(*again, kinds, before), "") << "after the reopen";
 }
 
 }  // namespace
