@@ -1097,6 +1097,68 @@ TEST_F(StudySolveTest, AShellCantileverUnderAPressureBendsByQLToTheFourthOverEig
   EXPECT_NEAR(high, -tip, 0.02 * tip) << low << " to " << high;
 }
 
+// The cantilever plate under its own weight, q = rho g b t along it: its free edge sinks by
+// q L^4 / (8 E I) = 3 rho g L^4 / (2 E t^2) and the surfaces at mid-span carry
+// 6 M / (b t^2) = 3 rho g (L / 2)^2 / t. The plate is L, b and t in the length of each system:
+// the millimetre deck takes its lengths as they are, the SI decks of models in centimetres and
+// inches scale the nodes and the thickness alike, which the weight (through t) and the
+// stiffness (through t^3) both show. Measured 1.7 % below the strip's closed form for the sink
+// (the plate is stiffer across its width), within 0.1 % for the stress.
+TEST_F(StudySolveTest, AShellCantileverUnderItsWeightSinksAndBendsAlikeInEverySystem) {
+  const double L = 10.0, b = 1.0, t = 0.1;
+  useSystem(1);
+  Fem::FemPart* plate = meshedShellPlate("Plate", L, b, t, true, L / 40);
+  ASSERT_FALSE(HasFailure());
+  auto* clamp = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", plate, edgeAt(plate, 0, 0.0));
+  clamp->RotationConstraint.set_value(true, true, true);
+  auto* gravity = addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
+  ASSERT_NE(gravity, nullptr);
+  gravity->Direction.set_value(5L);  // -Z
+  struct Case {
+    int system;
+    double metre;      // a metre in the system's length
+    double pascal;     // a pascal in the system's stress
+    double deckMetre;  // a metre in the deck's length
+  };
+  const Case cases[] = {{1, 1.0, 1.0, 1.0},
+                        {3, 1000.0, 1e-6, 1000.0},
+                        {6, 100.0, 10.0, 1.0},
+                        {4, 1.0 / 0.0254, 1.0 / 6894.757, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.system);
+    switchSystem(c.system);
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> w = nodal(1, "W"), sxx = nodal(1, "SIG00");
+    ASSERT_EQ(w.size(), nodes.size());
+    ASSERT_EQ(sxx.size(), nodes.size());
+    const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+    const kvUnit::UnitType stress = Fem::FemTableDataHelper::unitOf(kvUnit::kvqStress);
+    const double Lm = L / c.metre, tm = t / c.metre, g = 9.807;
+    const double sink = 3.0 * kRho * g * Lm * Lm * Lm * Lm / (2.0 * kE * tm * tm) * c.metre;
+    const double sigma = 3.0 * kRho * g * (Lm / 2) * (Lm / 2) / tm * c.pascal;
+    // The mesh file's nodes are in the deck's length.
+    const double toModel = c.metre / c.deckMetre;
+    std::size_t i = 0, edge = 0, middle = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double x = xyz[0] * toModel;
+      if (std::fabs(x - L) < 1e-6 * L) {
+        EXPECT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, w[i]), -sink, 0.03 * sink) << "node " << id;
+        ++edge;
+      }
+      if (std::fabs(x - L / 2) < 1e-6 * L) {
+        EXPECT_NEAR(std::fabs(Fem::deckValueInUnit(solution, kvUnit::kvqStress, stress, sxx[i])), sigma, 0.01 * sigma)
+            << "node " << id;
+        ++middle;
+      }
+      ++i;
+    }
+    EXPECT_GE(edge, 3u);
+    EXPECT_GE(middle, 3u);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
 // Two unit blocks stacked (A from z = 0 to 1, B from 1 to 2), held on rollers at the base and on
 // the sides x = 0 and y = 0, B pressed by p on its top. Whether A and B are tied together or
 // touch without friction, the load passes from B to A: both are in uniaxial stress, the top sinks
