@@ -72,6 +72,9 @@ bool ElmerLogIO::read(const QString& path, ResultObject* result) {
   bool resultFile = false;
   std::string line;
   while (std::getline(is, line)) {
+    // Elmer ends every line with a line end: a last line without one is where a stopped run cut
+    // the file, and the time it names is only the front of the one written.
+    if (is.eof()) break;
     const std::string t = trim(line);
     if (t.empty()) continue;
     const std::string low = lower(t);

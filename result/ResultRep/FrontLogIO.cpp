@@ -125,8 +125,11 @@ void FrontLogStructural::structural_minmax_in(std::istream& is, unsigned step,
       std::string name;
       double maxV = 0.0, minV = 0.0;
       int maxN = 0, minN = 0;
-      if (ls >> name && fortranField(ls, maxV) && ls >> maxN && fortranField(ls, minV)) ls >> minN;
+      // A row is a name, the largest value and its node, the smallest and its node: a blank line
+      // or one of other text in the block is no row.
+      if (!(ls >> name && fortranField(ls, maxV) && ls >> maxN && fortranField(ls, minV) && ls >> minN)) continue;
       strip_slash(name);
+      if (name.empty()) continue;
       const double scale = ReaderTools::frontValueScale(name);
       maxV *= scale;
       minV *= scale;

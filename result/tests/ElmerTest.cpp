@@ -267,6 +267,34 @@ TEST(Elmer, LogStepsAndScalarTable) {
   EXPECT_EQ(p.getNumSteps(), 1);
 }
 
+// Elmer ends every line with a line end: a file that ends inside a step's time line was cut
+// there by a stopped run, and that step is not listed, where it was listed with the front of its
+// time (or its step number taken for the time). The steps before it keep theirs.
+TEST(Elmer, ATimeLineCutByTheEndOfTheFileListsNoStep) {
+  const auto dir = kvRstTest::scratch("elmercut");
+  const struct {
+    const char* text;
+    std::vector<double> times;
+  } cases[] = {
+      {"ASCII 3\nTime: 1 1 0.1\nTime: 2 2 0.125\n", {0.1, 0.125}},
+      {"ASCII 3\nTime: 1 1 0.1\nTime: 2 2 0.12", {0.1}},
+      {"ASCII 3\nTime: 1 1 0.1\nTime: 2 2 1.2E", {0.1}},
+      {"ASCII 3\nTime: 1 1 0.1\nTime: 2 2", {0.1}},
+      {"Time step 1 time : 0.5\nTime step 2 time : 0.7", {0.5}},
+      {"Time step 1 time : 0.5\nTime step 2 time : 0.75\n", {0.5, 0.75}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    kvRstTest::writeFile(dir / "elmer_korvan.result", c.text);
+    ElmerLogIO io;
+    ResultObject o;
+    ASSERT_TRUE(io.read(q(dir / "elmer_korvan.result"), &o));
+    std::vector<double> times;
+    o.get_times(times);
+    EXPECT_EQ(times, c.times);
+  }
+}
+
 TEST(Elmer, PermutationsWiderThanTheFileAllocateNothing) {
   // A permutation's node count sizes every column of its block, and "use previous" lets each
   // further block cost a few bytes: neither may make the columns outgrow the file.

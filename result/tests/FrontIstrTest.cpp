@@ -276,6 +276,38 @@ TEST(FrontLog, MissingLogsAndMalformedNumbersAnswerFalse) {
   EXPECT_EQ(o.getNumSteps(), 0);
 }
 
+// Inside a result block only whole rows (a name, the largest value and its node, the smallest
+// and its node) are rows: a blank line, a line of other text or a row cut short adds none, where
+// each became a row of zeros under an empty name or a word of the text.
+TEST(FrontLog, LinesInABlockThatAreNoRowsAddNone) {
+  const auto dir = kvRstTest::scratch("frontlogrows");
+  kvRstTest::writeFile(dir / "s.log",
+                       "#### Result step=     1\n"
+                       "#### Result time=  1.0000E+00\n"
+                       " ### Summary ###\n"
+                       "\n"
+                       "   //U1  1.0000E-03         5 -2.0000E-03         7\n"
+                       "   \t \n"
+                       " ### Nodal values ###\n"
+                       "   warning: element 3 distorted\n"
+                       "   //U2  3.0000E-01         4\n"
+                       "   //U3  3.0000E-01         4 -1.0000E-01\n"
+                       "   //S11  3.0E+01  2  -4.0E+01  3\n"
+                       " ### End ###\n");
+  FrontLogIO io;
+  ResultObject o;
+  ASSERT_TRUE(io.read(q(dir / "s.log"), kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, &o));
+  double t = 0.0;
+  std::map<std::string, ResultLogMaxMin*> rows;
+  ASSERT_TRUE(o.get_log_maxmin(1, t, rows));
+  std::vector<std::string> names;
+  for (const auto& [name, row] : rows) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"S11", "U1"}));
+  ASSERT_TRUE(rows.count("U1"));
+  EXPECT_EQ(rows.at("U1")->minNode, 7u);
+  EXPECT_EQ(rows.at("S11")->maxValue, 30.0);
+}
+
 // The solver prints its extremes and modal rows with Fortran's E format: a value below 1e-99
 // loses its exponent letter ("1.0000-120"), and the values of a run gone wrong are NaN and
 // Infinity. Each is the value of its own field, and the node numbers after them stay theirs.

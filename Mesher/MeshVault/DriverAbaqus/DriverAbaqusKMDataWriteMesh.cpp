@@ -1,7 +1,9 @@
 #include "DriverAbaqusKMDataWriteMesh.h"
 
+#include "KMDataBall.h"
 #include "KMDataEdge.h"
 #include "KMDataFace.h"
+#include "KMDataMeshElem0D.h"
 #include "KMDataMeshNode.h"
 #include "KMDataNodeOrder.h"
 #include "KMDataVolume.h"
@@ -53,15 +55,51 @@ const char* familyOf(kvMsh::eCalculixElemGroup g) {
   }
 }
 
+/// Counts of element kinds by the part that holds them ("the part \"Block\"", or "the mesh" for
+/// an element of no part), the parts in the order they are first met.
+class KindsByPart {
+public:
+  explicit KindsByPart(const std::list<KMESHDataGroupBase*>& materialGroups) {
+    for (const KMESHDataGroupBase* g : materialGroups)
+      if (g && g->get_group_type() == GUIGroupMaterial) myNames.emplace(int(g->get_part_id()), g->get_internal_name());
+  }
+  void add(const KMDataMeshElem* e, const std::string& kind) {
+    const auto part = myNames.find(e->get_component_id());
+    const std::string where = part != myNames.end() ? "the part \"" + part->second + "\"" : std::string("the mesh");
+    auto at = std::find_if(myFound.begin(), myFound.end(), [&](const auto& f) { return f.first == where; });
+    if (at == myFound.end()) at = myFound.insert(myFound.end(), {where, SolverMesh::KindCounter()});
+    at->second.add(kind);
+  }
+  /// 'the part "Block" holds 2 13-node pyramid(s); the mesh holds 1 polygon(s)'.
+  std::string text() const {
+    std::string text;
+    for (const auto& [where, kinds] : myFound) text += (text.empty() ? "" : "; ") + where + " holds " + kinds.text();
+    return text;
+  }
+
+private:
+  std::map<int, std::string> myNames;  // by part id, from the material groups
+  std::vector<std::pair<std::string, SolverMesh::KindCounter>> myFound;
+};
+
 }  // namespace
 
+std::string DriverAbaqusKMDataWriteMesh::unwrittenPoints() const {
+  // In the order of their ids, so that the parts are named in the same order each time.
+  std::vector<const KMDataMeshElem*> points;
+  for (KMData0DIteratorPtr it = myMesh->get_elem0d_iterator(false); it->more();)
+    if (const KMDataMeshElem* e = it->next(); e && e->isPrimary()) points.push_back(e);
+  for (KMDataBallIteratorPtr it = myMesh->get_ball_iterator(false); it->more();)
+    if (const KMDataMeshElem* e = it->next(); e && e->isPrimary()) points.push_back(e);
+  std::sort(points.begin(), points.end(),
+            [](const KMDataMeshElem* a, const KMDataMeshElem* b) { return a->get_id() < b->get_id(); });
+  KindsByPart found(myMatGroups);
+  for (const KMDataMeshElem* e : points) found.add(e, SolverMesh::kind_name(e));
+  return found.text();
+}
+
 std::string DriverAbaqusKMDataWriteMesh::unwritableElements() const {
-  // Part names by part id, from the material groups.
-  std::map<int, std::string> partNames;
-  for (const KMESHDataGroupBase* g : myMatGroups)
-    if (g && g->get_group_type() == GUIGroupMaterial) partNames.emplace(int(g->get_part_id()), g->get_internal_name());
-  // (part, kind) -> count, in the order of first appearance of the part.
-  std::vector<std::pair<std::string, SolverMesh::KindCounter>> found;
+  KindsByPart found(myMatGroups);
   auto check = [&](const KMDataMeshElem* e) {
     if (!e || !e->isPrimary()) return;
     const KMDataElemType t = e->get_element_type();
@@ -73,11 +111,7 @@ std::string DriverAbaqusKMDataWriteMesh::unwritableElements() const {
       const std::string name = abaMesh2412::getElemString(type, group);
       if (name.rfind("Undefined_", 0) != 0 && name != "F3D10") return;
     }
-    const auto part = partNames.find(e->get_component_id());
-    const std::string where = part != partNames.end() ? "the part \"" + part->second + "\"" : std::string("the mesh");
-    auto at = std::find_if(found.begin(), found.end(), [&](const auto& f) { return f.first == where; });
-    if (at == found.end()) at = found.insert(found.end(), {where, SolverMesh::KindCounter()});
-    at->second.add(familyOf(group) + SolverMesh::kind_name(e));
+    found.add(e, familyOf(group) + SolverMesh::kind_name(e));
   };
   if (myMesh->get_number_of_edges() != 0)
     for (KMDataEdgeIteratorPtr it = myMesh->get_edges_iterator(false); it->more();) check(it->next());
@@ -85,10 +119,7 @@ std::string DriverAbaqusKMDataWriteMesh::unwritableElements() const {
     for (KMDataFaceIteratorPtr it = myMesh->get_faces_iterator(false); it->more();) check(it->next());
   if (myMesh->get_volumes_count() > 0)
     for (KMDataVolumeIteratorPtr it = myMesh->get_volumes_iterator(false); it->more();) check(it->next());
-  std::string text;
-  for (const auto& [where, kinds] : found)
-    text += (text.empty() ? "" : "; ") + where + " holds " + kinds.text();
-  return text;
+  return found.text();
 }
 
 void DriverAbaqusKMDataWriteMesh::setRecordFaces(const KMESHDataGroupBase* group, std::vector<unsigned long>& ids,
@@ -110,6 +141,9 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
   // deck has no element for refuses the deck, and the file on disk stays as it was.
   if (const std::string holes = unwritableElements(); !holes.empty())
     return add_mesh_message("Abaqus export: cannot write the deck: " + holes + ", which the deck has no element for", true);
+  // Balls and 0D elements are no structure and have no element in the deck: they are left out,
+  // and named with their parts (taken before the writing below lets go of the parts).
+  const std::string points = unwrittenPoints();
   MeshVaultUtils::SafeFile file(myFile);
   std::map<std::string, long long> unwritten;
   SolverMesh::KindCounter reduced;  // written as the element of fewer nodes that CalculiX has
@@ -347,6 +381,8 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
   if (!reduced.empty())
     add_mesh_message("Abaqus export: " + reduced.text() + " written as 20-node elements, without their face and centre nodes",
                      false);
+  if (!points.empty())
+    add_mesh_message("Abaqus export: " + points + ", which have no element in the deck and were not written", false);
   if (unmappedFaces > 0)
     add_mesh_message("Abaqus export: " + std::to_string(unmappedFaces) +
                                   " face(s) of surfaces name no face of a written volume and were left out",

@@ -45,6 +45,10 @@ public:
   /// ('the part "Block" holds 2 13-node pyramid(s)'); empty when every one has an element.
   std::string unwritableElements() const;
 
+  /// The primary balls and 0D elements, which the deck has no element for and leaves out, by
+  /// part ('the part "Dust" holds 3 ball(s)'); empty when there are none.
+  std::string unwrittenPoints() const;
+
 private:
   std::list<KMESHDataGroupBase*> myBodyGroups;
   std::map<int, KMESHDataGroupBase*> myCEGroups;

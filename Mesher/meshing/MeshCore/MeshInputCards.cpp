@@ -92,6 +92,7 @@ bool MeshInput::LoadNastran(std::istream& in) {
 
   std::map<std::int64_t, Vector3f> grids;
   std::map<std::int64_t, std::vector<std::int64_t>> triangles, quads;
+  std::vector<std::vector<std::int64_t>> collapsed;  // quadrilaterals that are triangles
   auto integer = [&](const Card& c, size_t i, std::int64_t& v) {
     return i < c.fields.size() && ParseNastranInteger(c.fields[i], v);
   };
@@ -100,7 +101,7 @@ bool MeshInput::LoadNastran(std::istream& in) {
   // a deck of them alone is refused, and those beside read ones are named.
   static const char* const unread[] = {"CTRIA6", "CQUAD8", "CQUAD", "CTRIAR", "CQUADR"};
   std::map<std::string, unsigned long> skipped;
-  unsigned long firstSkipped = 0;
+  unsigned long firstSkipped = 0, degenerate = 0;
   for (const Card& c : cards) {
     const std::string& name = c.fields.front();
     if (std::find(std::begin(unread), std::end(unread), name) != std::end(unread)) {
@@ -124,15 +125,31 @@ bool MeshInput::LoadNastran(std::istream& in) {
       if (!integer(c, 1, id)) return refuse(c.line, name + " without an element identifier");
       for (size_t k = 0; k < corners; ++k)
         if (!integer(c, 3 + k, g[k])) return refuse(c.line, name + " " + std::to_string(id) + " needs its grid points");
-      (corners == 3 ? triangles : quads)[id] = g;
+      // A corner that names the grid point before it again (the last one the first) adds no
+      // corner: a quadrilateral with two corners on one point is the triangle of the other
+      // three. What is left with fewer than three corners, or with a point named twice apart,
+      // bounds no area and makes no facet.
+      std::vector<std::int64_t> distinct;
+      for (size_t k = 0; k < corners; ++k)
+        if (g[k] != g[(k + 1) % corners]) distinct.push_back(g[k]);
+      if (distinct.size() < 3 || (distinct.size() == 4 && (distinct[0] == distinct[2] || distinct[1] == distinct[3]))) {
+        ++degenerate;
+        continue;
+      }
+      if (distinct.size() == corners) (corners == 3 ? triangles : quads)[id] = g;
+      else collapsed.push_back(distinct);
     }
   }
+  if (degenerate > 0)
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Nastran deck: %lu CTRIA3 or CQUAD4 element(s) name a grid point more than once and bound no area; left out\n",
+        degenerate);
 
   if (!skipped.empty()) {
     std::string kinds;
     for (const auto& [name, count] : skipped)
       kinds += (kinds.empty() ? "" : ", ") + std::to_string(count) + " " + name;
-    if (triangles.empty() && quads.empty())
+    if (triangles.empty() && quads.empty() && collapsed.empty())
       return refuse(firstSkipped, "the deck's shell elements (" + kinds +
                                       ") are of kinds that are not read; only CTRIA3 and CQUAD4 elements make facets");
     Viraz::MsgConsoleSingleton::Instance().Warning("Nastran deck: %s shell elements are not read and left out\n",
@@ -160,6 +177,7 @@ bool MeshInput::LoadNastran(std::istream& in) {
     (void)id;
     facets.push_back(MeshFacet(indexOf(g[0]), indexOf(g[1]), indexOf(g[2])));
   }
+  for (const std::vector<std::int64_t>& g : collapsed) facets.push_back(MeshFacet(indexOf(g[0]), indexOf(g[1]), indexOf(g[2])));
   // A convex quadrilateral is split along its shorter diagonal; a concave one is split anew
   // inside its outline, which that diagonal may leave.
   std::vector<FacePolygon> polygons;

@@ -1134,6 +1134,49 @@ TEST(MeshFormats, NastranShellsThatMakeNoFacetsAreNotPassedOverSilently) {
   }
 }
 
+// A CQUAD4 with two corners on one grid point is the triangle of its other three, in their
+// order, where it made a facet naming one point twice; a CQUAD4 or CTRIA3 left with fewer than
+// three points, or naming one twice apart, bounds no area: it is left out and counted.
+TEST(MeshFormats, NastranShellsWithARepeatedGridPoint) {
+  const std::string grids = "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,1.,1.,0.\nGRID,4,,0.,1.,0.\n";
+  struct Case {
+    const char* card;
+    float area;           // of the facets read; 0 for none
+    const char* warning;  // a part of the warning; "" for none
+  };
+  const Case cases[] = {
+      {"CQUAD4,7,1,1,2,3,4", 1.0f, ""},
+      {"CQUAD4,7,1,1,2,3,3", 0.5f, ""},
+      {"CQUAD4,7,1,1,1,2,3", 0.5f, ""},
+      {"CQUAD4,7,1,1,2,3,1", 0.5f, ""},
+      {"CQUAD4,7,1,1,2,2,2", 0.0f, "1 CTRIA3 or CQUAD4 element(s) name a grid point more than once"},
+      {"CQUAD4,7,1,1,2,1,3", 0.0f, "1 CTRIA3 or CQUAD4 element(s) name a grid point more than once"},
+      {"CTRIA3,7,1,1,2,2", 0.0f, "1 CTRIA3 or CQUAD4 element(s) name a grid point more than once"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.card);
+    // A whole triangle beside it, apart from the square, is read in every case.
+    std::istringstream in(grids + "GRID,5,,5.,0.,0.\nGRID,6,,6.,0.,0.\nGRID,7,,5.,1.,0.\nCTRIA3,1,1,5,6,7\n" + c.card +
+                          "\nENDDATA\n");
+    MeshKernel k;
+    meshtest::ConsoleCapture console;
+    ASSERT_TRUE(MeshInput(k).LoadNastran(in));
+    float area = 0.0f;
+    for (unsigned long f = 0; f < k.CountFacets(); ++f) {
+      const MeshFacet& facet = k.GetFacetArray()[f];
+      EXPECT_NE(facet.pointIndices[0], facet.pointIndices[1]);
+      EXPECT_NE(facet.pointIndices[1], facet.pointIndices[2]);
+      EXPECT_NE(facet.pointIndices[2], facet.pointIndices[0]);
+      area += k.GetFacet(f).Area();
+      // Each facet faces +z, as its element does.
+      EXPECT_GT(k.GetFacet(f).GetNormal().z, 0.0f);
+    }
+    EXPECT_NEAR(area, 0.5f + c.area, 1e-6f);
+    if (*c.warning) EXPECT_NE(console.warnings.find(c.warning), std::string::npos) << console.warnings;
+    else EXPECT_EQ(console.warnings.find("more than once"), std::string::npos) << console.warnings;
+  }
+}
+
 // Every surface-mesh format, saved in a child whose file-size limit stops its writes as a full
 // disk would, reports the failure; the file it was to replace stays byte for byte, and nothing
 // is left beside it.

@@ -1,6 +1,7 @@
 #include "../../Driver/tests/DriverTestSupport.h"
 
 #include "DriverAbaqusKMDataWriteMesh.h"
+#include "KMDataBall.h"
 #include "KMDataFace.h"
 #include "KMDataMeshNode.h"
 #include "KMDataVolume.h"
@@ -500,7 +501,8 @@ TEST(AbaqusDriver, GroupNamesWithLineBreaksStayInTheirCommentLines) {
 
 // A deck that left out the elements it has no element for would solve a structure with holes:
 // it is refused, naming the part and the kinds, and the file written before stays as it was.
-// Primary particles (balls) are no structure: they are left out without a refusal.
+// Primary particles (balls) are no structure: they are left out without a refusal, and named
+// with their parts and counts.
 TEST(AbaqusDriver, ElementsWithoutACalculixElementRefuseTheDeck) {
   {
     KMESHDataMesh mesh(1, true);
@@ -535,7 +537,9 @@ TEST(AbaqusDriver, ElementsWithoutACalculixElementRefuseTheDeck) {
       {"fluid tet10", false, true, false, TRANSFER_FAIL,
        "Abaqus export: cannot write the deck: the part \"Duct\" holds 1 fluid 10-node tetrahedron(s), which the "
        "deck has no element for"},
-      {"particle", false, false, true, TRANSFER_OK, ""},
+      {"particles", false, false, true, TRANSFER_WARN_SKIPPED,
+       "Abaqus export: the part \"Dust\" holds 2 ball(s); the mesh holds 1 ball(s), which have no element in the deck and "
+       "were not written"},
   };
   for (const Case& k : cases) {
     KMESHDataMesh mesh(1, true);
@@ -562,10 +566,15 @@ TEST(AbaqusDriver, ElementsWithoutACalculixElementRefuseTheDeck) {
       mesh.add_volume_and_id(30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 4);
       duct.add_id(4);
     }
+    std::vector<KMDataBall*> balls;
     if (k.ball) {
-      mesh.add_node_and_id(7, 7, 7, 50);
-      mesh.add_ball_and_id(50, 5);
+      // Two balls of the part and one of no part; a ball that is no primary element is not named.
+      for (int b = 0; b < 4; ++b) {
+        mesh.add_node_and_id(7 + b, 7, 7, 50 + b);
+        balls.push_back(mesh.add_ball_and_id(50 + b, 5 + b));
+      }
       dust.add_id(5);
+      dust.add_id(6);
     }
     makeSolid(mesh);
     for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
@@ -573,6 +582,10 @@ TEST(AbaqusDriver, ElementsWithoutACalculixElementRefuseTheDeck) {
       const bool inDuct = e->get_id() == 4, inDust = e->get_id() == 5;
       e->set_component_id(inDuct ? 12 : inDust ? 13 : 11);
       if (inDuct) e->set_elem_group(kvMsh::CcxGroupFluid);
+    }
+    for (std::size_t b = 0; b < balls.size(); ++b) {
+      balls[b]->set_component_id(b < 2 ? 13 : 0);
+      balls[b]->setPrimary(b != 3);
     }
     const std::string file = path("refusal.inp");
     writeFile(file, "earlier deck\n");
@@ -589,9 +602,11 @@ TEST(AbaqusDriver, ElementsWithoutACalculixElementRefuseTheDeck) {
       EXPECT_EQ(readFile(file), "earlier deck\n") << k.what;
       continue;
     }
-    EXPECT_EQ(messages.find("cannot write"), std::string::npos) << k.what << messages;
+    EXPECT_EQ(messages, k.message) << k.what;
     const std::string text = readFile(file);
     EXPECT_NE(text.find("*ELEMENT, TYPE=C3D8, ELSET=Eall\n         1,"), std::string::npos) << k.what << text;
+    // The hexahedron is the deck's one element.
+    EXPECT_EQ(text.find("*ELEMENT"), text.rfind("*ELEMENT")) << k.what << text;
   }
 }
 
