@@ -418,7 +418,7 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
     const auto differs = [](double a, double b) { return std::abs(a - b) > 1e-9 * std::max(std::abs(a), std::abs(b)); };
     if (set->dcSet)
       for (const auto& [id, dc] : set->dcSet->getDCs()) {
-        if (!dc || dc == fluid || otherFluid) continue;
+        if (!fluid || !dc || dc == fluid || otherFluid) continue;
         const double rho = valueOf(dc, 4, "density"), kinematic = valueOf(dc, 1002, "kinematic viscosity");
         const double own = kinematic > 0.0 ? kinematic : rho > 0.0 ? positive(valueOf(dc, 1001, "") / rho) : 0.0;
         if (differs(rho, density) || differs(own, first))

@@ -15,9 +15,11 @@
 #include "ExceptionHandler.h"
 #include "kvUnitSentinel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <locale>
 #include <sstream>
+#include <utility>
 
 #ifndef KORVAN_RELEASE_DESIGNATION
 #define KORVAN_RELEASE_DESIGNATION "2026R1"
@@ -127,38 +129,79 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
   // or Rankine in the U.S. systems); a value of the material that is left blank reads as 0, as a
   // missing one.
   const double reference = kelvin(*set, set->systemPart ? set->systemPart->ambientTemperature : 0.0);
-  double density = 0.0, specificHeat = 0.0, viscosity = 0.0, laminarPrandtl = 0.0, turbulentPrandtl = 0.0,
-         conductivity = 0.0;
+  // The values SU2 takes of the fluid, which it solves as one: every part's material must give
+  // the same ones as the first part's.
+  struct Fluid {
+    double density = 0.0, specificHeat = 0.0, viscosity = 0.0, laminarPrandtl = 0.0, turbulentPrandtl = 0.0,
+           conductivity = 0.0;
+  };
+  Fluid first;
+  const CAEDC* fluid = set->dcSet && !set->dcSet->getDCs().empty() ? set->dcSet->getDCs().begin()->second : nullptr;
+  std::string otherFluid, otherValue;  // a part's material whose fluid differs from the first part's, and in what
   {
     kvMat::DeckUnitScope caseUnits{units >= 1 && units <= 17 ? unsigned(units) : 0u};
     const double tableTemperature = kvMat::DeckUnits::fromKelvin(reference);
-    const CAEDC* fluid = set->dcSet && !set->dcSet->getDCs().empty() ? set->dcSet->getDCs().begin()->second : nullptr;
-    auto valueOf = [&](int kind, const char* name, const char* what, double& value) {
-      bool table = false;
-      if (!fluid || !fluid->getMatPropertyAt(kind, name, tableTemperature, value, &table)) return false;
-      if (table)
-        notes.push_back("the " + std::string(what) + " of the material \"" +
-                        CAETools::cleanName(fluid->getMatObjName().toUtf8().toStdString()) +
-                        "\" is a table over temperature: its value at the reference temperature " +
-                        num(reference) + " K is written");
-      return true;
+    auto read = [&](const CAEDC* dc, Fluid& f) {
+      auto valueOf = [&](int kind, const char* name, const char* what, double& value) {
+        bool table = false;
+        if (!dc || !dc->getMatPropertyAt(kind, name, tableTemperature, value, &table)) return false;
+        if (table && dc == fluid)
+          notes.push_back("the " + std::string(what) + " of the material \"" +
+                          CAETools::cleanName(dc->getMatObjName().toUtf8().toStdString()) +
+                          "\" is a table over temperature: its value at the reference temperature " +
+                          num(reference) + " K is written");
+        return true;
+      };
+      valueOf(4, nullptr, "density", f.density);
+      if (!valueOf(202, "Specific Heat Cp", "specific heat", f.specificHeat))
+        valueOf(203, "Specific Heat Cv", "specific heat", f.specificHeat);
+      // A fluid given by its kinematic viscosity has the dynamic one of that times its density.
+      if (!valueOf(1001, nullptr, "dynamic viscosity", f.viscosity) || !(f.viscosity > 0.0)) {
+        double kinematic = 0.0;
+        if (valueOf(1002, nullptr, "kinematic viscosity", kinematic) && kinematic > 0.0 &&
+            !kvUnit::isInvalidValue(kinematic) && f.density > 0.0 && !kvUnit::isInvalidValue(f.density))
+          f.viscosity = kinematic * f.density;
+      }
+      if (solve.cfdControls.conductivityModel == 2) {
+        valueOf(1003, nullptr, "laminar Prandtl number", f.laminarPrandtl);
+        valueOf(1004, nullptr, "turbulent Prandtl number", f.turbulentPrandtl);
+      }
+      if (solve.cfdControls.conductivityModel == 1) valueOf(570, nullptr, "thermal conductivity", f.conductivity);
     };
-    valueOf(4, nullptr, "density", density);
-    if (!valueOf(202, "Specific Heat Cp", "specific heat", specificHeat))
-      valueOf(203, "Specific Heat Cv", "specific heat", specificHeat);
-    // A fluid given by its kinematic viscosity has the dynamic one of that times its density.
-    if (!valueOf(1001, nullptr, "dynamic viscosity", viscosity) || !(viscosity > 0.0)) {
-      double kinematic = 0.0;
-      if (valueOf(1002, nullptr, "kinematic viscosity", kinematic) && kinematic > 0.0 &&
-          !kvUnit::isInvalidValue(kinematic) && density > 0.0 && !kvUnit::isInvalidValue(density))
-        viscosity = kinematic * density;
-    }
-    if (solve.cfdControls.conductivityModel == 2) {
-      valueOf(1003, nullptr, "laminar Prandtl number", laminarPrandtl);
-      valueOf(1004, nullptr, "turbulent Prandtl number", turbulentPrandtl);
-    }
-    if (solve.cfdControls.conductivityModel == 1) valueOf(570, nullptr, "thermal conductivity", conductivity);
+    read(fluid, first);
+    // The specific heat is read whatever the models, but goes into the file only with the energy equation.
+    const CfdControlsData& c = solve.cfdControls;
+    const bool writesSpecificHeat =
+        viscous && c.incompressibleEnergy && (c.fluidModel == 5 || c.fluidModel == 6);
+    const auto differs = [](double a, double b) { return std::abs(a - b) > 1e-9 * std::max(std::abs(a), std::abs(b)); };
+    const std::pair<const char*, double Fluid::*> values[] = {
+        {"density", &Fluid::density},
+        {"viscosity", &Fluid::viscosity},
+        {"specific heat", &Fluid::specificHeat},
+        {"laminar Prandtl number", &Fluid::laminarPrandtl},
+        {"turbulent Prandtl number", &Fluid::turbulentPrandtl},
+        {"thermal conductivity", &Fluid::conductivity},
+    };
+    if (set->dcSet)
+      for (const auto& [id, dc] : set->dcSet->getDCs()) {
+        if (!fluid || !dc || dc == fluid || !otherFluid.empty()) continue;
+        Fluid f;
+        read(dc, f);
+        for (const auto& [what, value] : values)
+          if (differs(f.*value, first.*value) && (value != &Fluid::specificHeat || writesSpecificHeat)) {
+            otherValue = what;
+            break;
+          }
+        if (!otherValue.empty()) otherFluid = CAETools::cleanName(dc->getMatObjName().toUtf8().toStdString());
+      }
   }
+  if (!otherFluid.empty())
+    return refuse("SU2 solves one fluid, and the material \"" + otherFluid + "\" of a part has another " + otherValue +
+                  " than the material \"" + CAETools::cleanName(fluid->getMatObjName().toUtf8().toStdString()) +
+                  "\" of the first part");
+  const double density = first.density, specificHeat = first.specificHeat, viscosity = first.viscosity,
+               laminarPrandtl = first.laminarPrandtl, turbulentPrandtl = first.turbulentPrandtl,
+               conductivity = first.conductivity;
 
   // SU2 divides by the fluid's density, specific heat and Prandtl numbers, and a viscous solve of
   // no viscosity is an inviscid one: a value the file needs that the material does not give

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 
@@ -461,6 +462,81 @@ TEST(Su2Config, AFluidWithoutAValueItsModelsNeedKeepsTheOldFile) {
     set->solvePart->cfdControls.conductivityModel = 2;
     const Written w = writeChannel(set, dense, 1, "su2-fluid-values");
     EXPECT_TRUE(w.ok) << w.error;
+  }
+  kvMat::MaterialHub::destruct();
+}
+
+// SU2 solves one fluid, and it took the first part's: a second part of another density,
+// viscosity or specific heat was solved as the first part's fluid (oil as water) without a word.
+// It now refuses the file, naming both materials, and the old file stays. Parts of one material,
+// or of two materials that give the same fluid (a dynamic viscosity, or a kinematic one and the
+// density), are written.
+TEST(Su2Config, PartsOfDifferentFluidsKeepTheOldFile) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    auto material = [](int id, const char* name, double density, double kinematic, double dynamic, double cp) {
+      auto m = std::make_unique<kvMat::MyMaterial>(id, name);
+      m->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(density, kvUnit::UnitType(10)));
+      if (kinematic > 0.0)
+        m->addMatProperty(kvMat::MatPropertyType::KinematicViscosity,
+                          new kvMat::KinematicViscosity(kinematic, kvUnit::UnitType(1321)));
+      if (dynamic > 0.0)
+        m->addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                          new kvMat::DynamicViscosity(kvMat::Float, dynamic, kvUnit::UnitType(1302)));
+      m->addMatProperty(kvMat::MatPropertyType::SpecificHeatCp,
+                        new kvMat::SpecificHeatCp(kvMat::Float, cp, kvUnit::UnitType(91)));
+      return m;
+    };
+    const auto water = material(3, "Water", 1000.0, 0.0, 1e-3, 4182.0);
+    const auto sameWater = material(4, "Water again", 1000.0, 1e-6, 0.0, 4182.0);
+    const auto oil = material(5, "Oil", 900.0, 1.5e-4, 0.0, 1900.0);
+    const auto thickWater = material(6, "Thick water", 1000.0, 0.0, 1e-2, 4182.0);
+    const auto otherHeat = material(7, "Salt water", 1000.0, 0.0, 1e-3, 3990.0);
+    const struct {
+      const char* what;
+      kvMat::MyMaterial* second;
+      bool energy;          // the energy equation, which takes the specific heat
+      const char* refusal;  // empty: written
+    } cases[] = {
+        {"one material", water.get(), true, ""},
+        {"the same fluid", sameWater.get(), true, ""},
+        {"another density", oil.get(), true,
+         "the material \"Oil\" of a part has another density than the material \"Water\" of the first part"},
+        {"another viscosity", thickWater.get(), true, "the material \"Thick water\" of a part has another viscosity"},
+        {"another specific heat", otherHeat.get(), true,
+         "the material \"Salt water\" of a part has another specific heat"},
+        {"another specific heat, no energy equation", otherHeat.get(), false, ""},
+    };
+    const fs::path dir = ownFolder("su2-fluids");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      writeFile(dir / "su2_korvan.cfg", "old\n");
+      CAESet* set = flowCase(2);
+      set->solvePart->cfdControls.densityModel = 1;
+      set->solvePart->cfdControls.fluidModel = 5;
+      set->solvePart->cfdControls.incompressibleEnergy = c.energy;
+      set->solvePart->cfdControls.viscosityModel = 2;
+      set->solvePart->cfdControls.conductivityModel = 0;
+      set->bcSet->addBC(condition(1, BC_INLET, {300, 10, 0, 0, 0, 5}, 3));
+      set->bcSet->addBC(condition(2, BC_OUTLET, {0.0}, 6));
+      set->dcSet->add(1, new CAEDC("Duct", water.get()));
+      set->dcSet->add(2, new CAEDC("Tank", c.second));
+      const Written w = write(set, dir);
+      if (*c.refusal) {
+        EXPECT_FALSE(w.ok);
+        EXPECT_NE(w.error.find(c.refusal), std::string::npos) << w.error;
+        EXPECT_EQ(w.text, "old\n");
+        continue;
+      }
+      ASSERT_TRUE(w.ok) << w.error;
+      Su2Config config(w.text);
+      EXPECT_TRUE(config.errors.empty()) << joined(config.errors);
+      EXPECT_EQ(config.values("INC_DENSITY_INIT"), std::vector<std::string>{"1000"}) << w.text;
+      EXPECT_EQ(config.values("MU_CONSTANT"), std::vector<std::string>{"0.001"}) << w.text;
+      EXPECT_EQ(config.values("SPECIFIC_HEAT_CP"),
+                c.energy ? std::vector<std::string>{"4182"} : std::vector<std::string>{})
+          << w.text;
+    }
   }
   kvMat::MaterialHub::destruct();
 }
