@@ -5059,6 +5059,26 @@ class HeatStudyTest : public StudySolveTest {
     EXPECT_TRUE(solution->read_result_from_file(format, QString::fromStdString(results.string()), 1));
     return meshNodes(mesh);
   }
+  /// Two cubes of side `side` in SI, "Hot" at the origin and "Warm" 2·side along x, meshed; with
+  /// a `timeStep` above 0 the study is transient over 10 s in fixed steps of it.
+  std::pair<Fem::FemPart*, Fem::FemPart*> twoCubes(double side, double timeStep = 0.0) {
+    if (timeStep > 0.0) {
+      project->AnalysisType.set_value(1L);  // transient
+      settings->CurrentEndTime.set_value(10.0);
+      settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
+      settings->DefinedBy.set_value(1L);         // by time
+      for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
+                                       &settings->MaximumTimeStep})
+        step->set_value(timeStep);
+    }
+    useSystem(1);
+    Fem::FemPart* hot = addPart(BRepPrimAPI_MakeBox(side, side, side).Shape(), "Hot");
+    Fem::FemPart* warm = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2 * side, 0.0, 0.0), side, side, side).Shape(), "Warm");
+    meshAll(side / 2);
+    EXPECT_TRUE(group->isPartMeshed(hot->getObjectId())) << errors();
+    EXPECT_TRUE(group->isPartMeshed(warm->getObjectId())) << errors();
+    return {hot, warm};
+  }
   /// A temperature of the hub (the deck's, in kelvin) in the system's temperature unit.
   double shownTemperature(double deck) const {
     return Fem::deckValueInUnit(solution, kvUnit::kvqTemperature, Fem::FemTableDataHelper::unitOf(kvUnit::kvqTemperature),
@@ -6773,19 +6793,8 @@ namespace {
 // nodes of the bodies they act on.
 TEST_F(HeatStudyTest, InitialTemperaturesOnTwoBodiesStartEachAtItsOwn) {
   const double side = 0.01;
-  project->AnalysisType.set_value(1L);  // transient
-  settings->CurrentEndTime.set_value(10.0);
-  settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
-  settings->DefinedBy.set_value(1L);         // by time
-  for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
-                                   &settings->MaximumTimeStep})
-    step->set_value(5.0);
-  useSystem(1);
-  Fem::FemPart* hot = addPart(BRepPrimAPI_MakeBox(side, side, side).Shape(), "Hot");
-  Fem::FemPart* warm = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2 * side, 0.0, 0.0), side, side, side).Shape(), "Warm");
-  meshAll(side / 2);
-  ASSERT_TRUE(group->isPartMeshed(hot->getObjectId())) << errors();
-  ASSERT_TRUE(group->isPartMeshed(warm->getObjectId())) << errors();
+  const auto [hot, warm] = twoCubes(side, 5.0);
+  ASSERT_FALSE(HasFailure());
   for (const auto& [part, degrees] : {std::pair{hot, 100.0}, std::pair{warm, 60.0}})
     addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start", part, "Body1")
         ->InitialTemperature.set_value(celsius(degrees));
@@ -6809,19 +6818,8 @@ TEST_F(HeatStudyTest, InitialTemperaturesOnTwoBodiesStartEachAtItsOwn) {
 // FrontISTR amplitudes of the wall and of the film's ambient started at 100 degC as well.
 TEST_F(HeatStudyTest, AWallAndAFilmStartFromTheInitialTemperatureOfTheBodyTheyActOn) {
   const double side = 0.01;
-  project->AnalysisType.set_value(1L);  // transient
-  settings->CurrentEndTime.set_value(10.0);
-  settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
-  settings->DefinedBy.set_value(1L);         // by time
-  for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
-                                   &settings->MaximumTimeStep})
-    step->set_value(1.0);
-  useSystem(1);
-  Fem::FemPart* hot = addPart(BRepPrimAPI_MakeBox(side, side, side).Shape(), "Hot");
-  Fem::FemPart* warm = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2 * side, 0.0, 0.0), side, side, side).Shape(), "Warm");
-  meshAll(side / 2);
-  ASSERT_TRUE(group->isPartMeshed(hot->getObjectId())) << errors();
-  ASSERT_TRUE(group->isPartMeshed(warm->getObjectId())) << errors();
+  const auto [hot, warm] = twoCubes(side, 1.0);
+  ASSERT_FALSE(HasFailure());
   for (bool allBodiesFirst : {false, true}) {
     SCOPED_TRACE(allBodiesFirst ? "all bodies, then the warm one" : "one on each body");
     if (allBodiesFirst) {
@@ -6874,12 +6872,8 @@ TEST_F(HeatStudyTest, AWallAndAFilmStartFromTheInitialTemperatureOfTheBodyTheyAc
 // set does. It showed the study's first initial temperature, 100 degC, as both extremes.
 TEST_F(HeatStudyTest, TheFrontIstrTemperatureTablesInitialRowSpansTheBodiesStarts) {
   const double side = 0.01;
-  useSystem(1);
-  Fem::FemPart* hot = addPart(BRepPrimAPI_MakeBox(side, side, side).Shape(), "Hot");
-  Fem::FemPart* warm = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2 * side, 0.0, 0.0), side, side, side).Shape(), "Warm");
-  meshAll(side / 2);
-  ASSERT_TRUE(group->isPartMeshed(hot->getObjectId())) << errors();
-  ASSERT_TRUE(group->isPartMeshed(warm->getObjectId())) << errors();
+  const auto [hot, warm] = twoCubes(side);
+  ASSERT_FALSE(HasFailure());
   for (const auto& [part, degrees, level] : {std::tuple{hot, 100.0, 0.0}, std::tuple{warm, 60.0, 3 * side}}) {
     addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start", part, "Body1")
         ->InitialTemperature.set_value(celsius(degrees));
