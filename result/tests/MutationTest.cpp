@@ -704,8 +704,9 @@ TEST(ResultMutants, FrdBlockOfManyComponentsIsSkipped) {
 }
 
 // The hostile samples other readers stopped on (a crash, a hang, an allocation sized from the
-// file), given to the CalculiX, FrontISTR, AVS and LAMMPS readers: each is refused in a child
-// process with the limits of its size, the set's old entry left alone, never read as results.
+// file), given to the CalculiX, FrontISTR, AVS, LAMMPS, SU2, Palace, OpenRadioss and Elmer
+// readers: each is refused in a child process with the limits of its size, the set's old entry
+// left alone, never read as results.
 TEST(ResultMutants, HostileSamplesAreRefusedByTheResultReaders) {
   const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>> readers = {
       {"frd", [](const std::string& f) {
@@ -760,6 +761,48 @@ TEST(ResultMutants, HostileSamplesAreRefusedByTheResultReaders) {
          LammpsLogIO reader;
          return quietly([&] { return reader.read(q(f), &o); }) ? "read" : "refused";
        }},
+      {"SU2 history", [](const std::string& f) {
+         Su2HistoryIO io;
+         ResultObject o;
+         return quietly([&] { return io.read(q(f), &o); }) ? "read" : "refused";
+       }},
+      {"Palace eigenmode table", [](const std::string& f) {
+         // The sample stands as the study's mode table, the one table the read needs.
+         const std::filesystem::path dir = kvRstTest::scratch("hostile-palace");
+         std::filesystem::copy_file(f, dir / "eig.csv", std::filesystem::copy_options::overwrite_existing);
+         PalaceLogIO io;
+         ResultObject o;
+         return quietly([&] {
+                  return io.read(q(dir), kvCAE::PHYSICS_ELECTROMAGNETICS, static_cast<kvCAE::eAnalysisType>(13), &o);
+                })
+                    ? "read"
+                    : "refused";
+       }},
+      {"OpenRadioss time history", [](const std::string& f) {
+         T01Data d;
+         std::string error;
+         return readT01(f, d, error) ? "read" : "refused";
+       }},
+      {"Elmer result", [](const std::string& f) {
+         std::unique_ptr<ResultObject> o(withOldSet(2));
+         ElmerRstReader reader;
+         return judged(quietly([&] { return reader.read(q(f), 2, o.get()); }), *o, 2);
+       }},
+      {"Elmer log", [](const std::string& f) {
+         ElmerLogIO io;
+         ResultObject o;
+         if (!quietly([&] { return io.read(q(f), &o); })) return "refused";
+         // A log without a step line is taken for a steady run's, of one step at 1, as Elmer
+         // writes none there: that, with no scalar beside it, is all a sample may give.
+         std::vector<unsigned> sets;
+         std::vector<double> times;
+         std::vector<std::string> scalars;
+         o.getTimeFreqs(sets, times);
+         o.getLogHeaders(scalars);
+         return sets == std::vector<unsigned>{1} && times == std::vector<double>{1.0} && scalars.empty()
+                    ? "nothing read"
+                    : "read";
+       }},
   };
   const std::filesystem::path samples = kData + "hostile";
   std::size_t tried = 0;
@@ -775,7 +818,7 @@ TEST(ResultMutants, HostileSamplesAreRefusedByTheResultReaders) {
           },
           Viraz::IsolatedLimits::forFile(std::filesystem::file_size(entry.path())));
       ASSERT_TRUE(o.ok()) << o.describe();
-      EXPECT_EQ(o.data, "refused");
+      EXPECT_TRUE(o.data == "refused" || o.data == "nothing read") << o.data;
       ++tried;
     }
   }
