@@ -201,6 +201,8 @@ bool MeshInput::LoadNastran(std::istream& in) {
   for (const MeshFacet& f : facets)
     if (f.pointIndices[0] != InvalidIndex && f.pointIndices[1] != InvalidIndex && f.pointIndices[2] != InvalidIndex)
       kept.push_back(f);
+  // A file without an element that makes a facet (also one that is no deck at all) adds nothing.
+  if (kept.empty()) return refuse("the deck holds no CTRIA3 or CQUAD4 element that makes a facet");
   // The deck is added to what the kernel holds.
   kernel.Merge(points, kept);
   return true;

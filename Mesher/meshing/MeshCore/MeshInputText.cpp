@@ -195,6 +195,8 @@ bool MeshInput::LoadOBJ(std::istream& in) {
     // Texture and normal vertices, groups, objects, materials, smoothing and comments are not
     // part of the mesh.
   }
+  // A file without a face (also one that is no OBJ file at all) would leave an empty mesh.
+  if (facets.empty()) return refuse("the file holds no face");
   SplitConcavePolygons(points, facets, polygons);
   commit(points, facets, nullptr);
   return true;

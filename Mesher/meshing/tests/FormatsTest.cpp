@@ -859,6 +859,46 @@ TEST(MeshFormats, HostileFilesAreRefusedAndChangeNothing) {
   EXPECT_THROW(load(dir + "/huge.bms", ok), Viraz::ExceptionHandler);
 }
 
+// Samples that crashed, hung or made other readers allocate by a size from the file, given
+// to the reader under each name it reads by, in a child with the limits of the file: each is
+// refused in time and within the memory, and the mesh read into is kept as it was.
+TEST(MeshFormats, HostileSamplesAreRefusedInAChildWithinTheLimits) {
+  const std::string dir = meshtest::scratch();
+  std::size_t tried = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(KORVAN_HOSTILE_SAMPLES)) {
+    for (const char* extension : {".stl", ".obj", ".off", ".ply", ".iv", ".nas"}) {
+      SCOPED_TRACE(entry.path().filename().string() + " as " + extension);
+      const std::string copy = dir + "/hostile" + extension;
+      std::filesystem::copy_file(entry.path(), copy, std::filesystem::copy_options::overwrite_existing);
+      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+          [&](std::string& out) {
+            MeshKernel k = meshtest::box();
+            meshtest::ConsoleCapture console;
+            MeshInput reader(k);
+            bool read = false;
+            try {
+              read = reader.LoadAny(copy.c_str());
+            } catch (const Viraz::ExceptionHandler& e) {
+              out = std::string("raised ") + e.what();
+              return true;
+            }
+            if (read)
+              out = "read, " + std::to_string(k.CountFacets()) + " facets";
+            else if (k.CountFacets() != 12u || k.CountPoints() != 8u || k.GetBoundBox().MaxX != 1.0f)
+              out = "refused, but the mesh changed";
+            else
+              out = "refused";
+            return true;
+          },
+          Viraz::IsolatedLimits::forFile(std::filesystem::file_size(copy)));
+      ASSERT_TRUE(o.ok()) << o.describe();
+      EXPECT_EQ(o.data, "refused");
+      ++tried;
+    }
+  }
+  EXPECT_GT(tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+}
+
 namespace {
 
 // A progress display that stops the read it reports on: as a user's cancel

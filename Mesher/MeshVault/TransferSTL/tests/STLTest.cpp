@@ -6,6 +6,7 @@
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
 #include "TransferSTLKMDataMesh.h"
+#include "IsolatedRead.h"
 #include "MutationSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <regex>
@@ -498,6 +500,28 @@ std::string readStlOutcome(const std::string& file) {
 }
 
 }  // namespace
+
+// Samples that crashed, hung or made other readers allocate by a size from the file, read in a
+// child with the limits of the file: each is refused in time and within the memory, and the
+// mesh read into is kept as it was.
+TEST(STLDriver, HostileSamplesAreRefusedInAChildWithinTheLimits) {
+  const std::string copy = path("hostile-sample.stl");
+  std::size_t tried = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(KORVAN_HOSTILE_SAMPLES)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    std::filesystem::copy_file(entry.path(), copy, std::filesystem::copy_options::overwrite_existing);
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          out = readStlOutcome(copy);
+          return true;
+        },
+        Viraz::IsolatedLimits::forFile(std::filesystem::file_size(copy)));
+    ASSERT_TRUE(o.ok()) << o.describe();
+    EXPECT_EQ(o.data, "refused");
+    ++tried;
+  }
+  EXPECT_GT(tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+}
 
 // Damaged copies of the surface of a tetrahedron and a pyramid, binary and ASCII (two solids),
 // each read in a child process: read or refused, never a crash, hang, exit or exception.
