@@ -172,7 +172,7 @@ bool MeshInput::refuse(const std::string& reason) {
   return false;
 }
 
-void MeshInput::commit(MeshPointArray& points, MeshFacetArray& facets, std::vector<Color>* colours) {
+bool MeshInput::commit(MeshPointArray& points, MeshFacetArray& facets, std::vector<Color>* colours) {
   MeshFacetArray kept;
   kept.reserve(facets.size());
   for (const MeshFacet& f : facets) {
@@ -184,6 +184,8 @@ void MeshInput::commit(MeshPointArray& points, MeshFacetArray& facets, std::vect
       }
     if (inRange) kept.push_back(f);
   }
+  // Without a facet the kernel would be emptied and the read taken for a success.
+  if (kept.empty()) return refuse("the file holds no face that makes a facet");
   // The colours follow the points that a facet uses, so that they stay one per point.
   if (colours && material) {
     std::vector<bool> used(points.size(), false);
@@ -199,6 +201,7 @@ void MeshInput::commit(MeshPointArray& points, MeshFacetArray& facets, std::vect
   MeshKernel scratch;
   scratch.Adopt(points, kept, false);
   kernel.Merge(scratch);
+  return true;
 }
 
 bool MeshInput::LoadAny(const char* fileName) {

@@ -52,7 +52,9 @@ class MeshInput {
   bool refuse(const std::string& reason);
   /// Drops the facets that name a point out of range (with a warning each), then replaces
   /// the kernel's content by the facets and the points they use.
-  void commit(MeshPointArray& points, MeshFacetArray& facets, std::vector<Color>* colours);
+  /// Puts the facets whose corners are points of the file in place of the kernel's mesh; false,
+  /// the kernel as it was, when none is (a file without a face, or one that is no mesh at all).
+  bool commit(MeshPointArray& points, MeshFacetArray& facets, std::vector<Color>* colours);
 
   MeshKernel& kernel;
   Material* material;

@@ -195,11 +195,8 @@ bool MeshInput::LoadOBJ(std::istream& in) {
     // Texture and normal vertices, groups, objects, materials, smoothing and comments are not
     // part of the mesh.
   }
-  // A file without a face (also one that is no OBJ file at all) would leave an empty mesh.
-  if (facets.empty()) return refuse("the file holds no face");
   SplitConcavePolygons(points, facets, polygons);
-  commit(points, facets, nullptr);
-  return true;
+  return commit(points, facets, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -299,8 +296,7 @@ bool MeshInput::LoadOFF(std::istream& in) {
     AppendPolygon(corners, 0, facets, polygons);
   }
   SplitConcavePolygons(points, facets, polygons);
-  commit(points, facets, colours ? &readColours : nullptr);
-  return true;
+  return commit(points, facets, colours ? &readColours : nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -570,8 +566,7 @@ bool MeshInput::LoadPLY(std::istream& in) {
     }
   }
   SplitConcavePolygons(points, facets, polygons);
-  commit(points, facets, haveColours ? &colours : nullptr);
-  return true;
+  return commit(points, facets, haveColours ? &colours : nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -602,8 +597,7 @@ bool MeshInput::LoadMeshNode(std::istream& in) {
       facets.push_back(MeshFacet(index(a), index(b), index(c)));
     }
   }
-  commit(points, facets, nullptr);
-  return true;
+  return commit(points, facets, nullptr);
 }
 
 }  // namespace MeshCore

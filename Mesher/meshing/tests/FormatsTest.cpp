@@ -821,6 +821,11 @@ TEST(MeshFormats, HostileFilesAreRefusedAndChangeNothing) {
       {"grid.nas", "BEGIN BULK\nGRID           1              1.      x.      3.\nENDDATA\n"},
       {"nan.iv", "#Inventor V2.1 ascii\nSeparator {\n Coordinate3 {\n point [ nan 0 0, 1 0 0, 0 1 0 ]\n }\n"
                  " IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n }\n}\n"},
+      // Files that give no facet: read, they emptied the mesh and reported success.
+      {"noface.off", "OFF\n3 0 0\n0 0 0\n1 0 0\n0 1 0\n"},
+      {"pastend.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n"},
+      {"noface.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+                     "element face 0\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n"},
   };
   const std::string dir = meshtest::scratch();
   for (const Case& c : cases) {
