@@ -271,7 +271,7 @@ TEST(Elmer, LogStepsAndScalarTable) {
 // there by a stopped run, and that step is not listed, where it was listed with the front of its
 // time (or its step number taken for the time). The steps before it keep theirs.
 TEST(Elmer, ATimeLineCutByTheEndOfTheFileListsNoStep) {
-  const auto dir = kvRstTest::scratch("elmercut");
+  const auto dir = kvRstTest::scratch("elmer-time-line-cut");
   const struct {
     const char* text;
     std::vector<double> times;

@@ -205,7 +205,7 @@ TEST(HubExport, CollectionExportReleasesTheSetsItRead) {
   const auto analysis = static_cast<kvCAE::eAnalysisType>(14);
   const std::string name = CResultHub::getPalaceAnalysisString(analysis).toStdString();
   ASSERT_EQ(name, "driven");
-  const auto dir = kvRstTest::scratch("exportrelease");
+  const auto dir = kvRstTest::scratch("hub-export-release");
   std::unique_ptr<kvMsh::FEDisplayMesh> mesh(twoHexes());
   // The results on file: a collection of sets 0 to 3, as a solver of collections leaves it.
   {
