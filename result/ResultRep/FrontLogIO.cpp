@@ -39,6 +39,32 @@ std::string after(const std::string& line, const std::string& label) {
 int intAfter(const std::string& line, const std::string& label) {
   return std::stoi(after(line, label));
 }
+// The result model holds a node as an unsigned 32-bit number, a negative one wrapped (-1 is
+// 4294967295): a number outside that reach is out of range.
+unsigned nodeNumber(long long v) {
+  if (v < -2147483648LL || v > 4294967295LL) throw std::out_of_range("node number");
+  return static_cast<unsigned>(v);
+}
+unsigned nodeAfter(const std::string& line, const std::string& label) {
+  return nodeNumber(std::stoll(after(line, label)));
+}
+/// The next field of a row as a node number; false, the node unchanged, when the field holds
+/// no integer.
+bool nodeField(std::istream& ls, unsigned& node) {
+  ls >> std::ws;
+  std::string digits;
+  if (ls.peek() == '-' || ls.peek() == '+') digits += char(ls.get());
+  while (std::isdigit(ls.peek())) digits += char(ls.get());
+  if (digits.empty() || !std::isdigit(static_cast<unsigned char>(digits.back()))) {
+    ls.setstate(std::ios::failbit);
+    return false;
+  }
+  errno = 0;
+  const long long v = std::strtoll(digits.c_str(), nullptr, 10);
+  if (errno == ERANGE) throw std::out_of_range("node number");
+  node = nodeNumber(v);
+  return true;
+}
 double realAfter(const std::string& line, const std::string& label) {
   // As std::stod, in the C notation whatever the process's locale.
   std::string text = after(line, label);
@@ -124,17 +150,17 @@ void FrontLogStructural::structural_minmax_in(std::istream& is, unsigned step,
       std::istringstream ls(line);
       std::string name;
       double maxV = 0.0, minV = 0.0;
-      int maxN = 0, minN = 0;
+      unsigned maxN = 0, minN = 0;
       // A row is a name, the largest value and its node, the smallest and its node: a blank line
       // or one of other text in the block is no row.
-      if (!(ls >> name && fortranField(ls, maxV) && ls >> maxN && fortranField(ls, minV) && ls >> minN)) continue;
+      if (!(ls >> name && fortranField(ls, maxV) && nodeField(ls, maxN) && fortranField(ls, minV) && nodeField(ls, minN)))
+        continue;
       strip_slash(name);
       if (name.empty()) continue;
       const double scale = ReaderTools::frontValueScale(name);
       maxV *= scale;
       minV *= scale;
-      auto* row = new ResultLogMaxMin(step, name, time, maxV, static_cast<unsigned>(maxN), minV,
-                                      static_cast<unsigned>(minN));
+      auto* row = new ResultLogMaxMin(step, name, time, maxV, maxN, minV, minN);
       if (auto it = rows.find(name); it != rows.end()) {
         delete it->second;
         it->second = row;
@@ -210,22 +236,21 @@ bool FrontLogThermal::read_thermal_log(std::istream& is, ResultObject* object) {
 
 void FrontLogThermal::thermal_minmax_in(std::istream& is, unsigned step, ResultObject* object) {
   double time = 0.0, maxT = 0.0, minT = 0.0;
-  int maxN = 0, minN = 0;
+  unsigned maxN = 0, minN = 0;
   std::string line;
   while (std::getline(is, line)) {
     if (has(line, _end_label)) {
       if (!object) return;
       std::map<std::string, ResultLogMaxMin*> rows;
-      rows["TEMP"] = new ResultLogMaxMin(step, "TEMP", time, maxT, static_cast<unsigned>(maxN),
-                                         minT, static_cast<unsigned>(minN));
+      rows["TEMP"] = new ResultLogMaxMin(step, "TEMP", time, maxT, maxN, minT, minN);
       object->set_log_maxmin(step, time, rows);
       return;
     }
     if (has(line, _th_time_label)) time = realAfter(line, _th_time_label);
     else if (has(line, _th_max_t_label)) maxT = realAfter(line, _th_max_t_label);
-    else if (has(line, _th_max_node_labl)) maxN = intAfter(line, _th_max_node_labl);
+    else if (has(line, _th_max_node_labl)) maxN = nodeAfter(line, _th_max_node_labl);
     else if (has(line, _th_min_t_label)) minT = realAfter(line, _th_min_t_label);
-    else if (has(line, _th_min_node_labl)) minN = intAfter(line, _th_min_node_labl);
+    else if (has(line, _th_min_node_labl)) minN = nodeAfter(line, _th_min_node_labl);
   }
 }
 

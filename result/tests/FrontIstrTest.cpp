@@ -555,3 +555,58 @@ TEST(FrontAscii, FileCutInsideItsLastValueIsRefused) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("cut off"), std::string::npos);
   EXPECT_FALSE(o.has_any_results(2));
 }
+
+// The result model holds a node as an unsigned 32-bit number: a node past the largest signed
+// one is read as it stands, in a structural row and after the thermal labels alike, where the
+// row was lost and the thermal log refused; a node past 4294967295 refuses the log.
+TEST(FrontLog, NodesPastTheSignedRangeAreRead) {
+  const auto dir = kvRstTest::scratch("frontlognodes");
+  auto structural = [](const char* maxNode, const char* minNode) {
+    return std::string("#### Result step=     1\n#### Result time=  1.0000E+00\n ### Summary ###\n"
+                       "   //U1  1.0000E-03 ") + maxNode + " -2.0000E-03 " + minNode +
+           "\n   //S11  3.0E+01  2  -4.0E+01  3\n ### End ###\n";
+  };
+  auto thermal = [](const char* maxNode, const char* minNode) {
+    return std::string("\n ISTEP =     1\n Time  =     0.500\n Maximum Temperature :  1.0E+02\n"
+                       " Maximum Node No.    :") + maxNode + "\n Minimum Temperature :  2.0E+01\n"
+                       " Minimum Node No.    :" + minNode + "\n ISTEP_END\n";
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    kvCAE::ePhysicsType physics;
+    const char* name;
+    bool read;
+    unsigned maxNode, minNode;
+  } cases[] = {
+      {"structural", structural("2147483648", "4294967295"), kvCAE::PHYSICS_STRUCTURAL, "U1", true, 2147483648u,
+       4294967295u},
+      {"thermal", thermal(" 3000000000", " 4294967295"), kvCAE::PHYSICS_THERMAL, "TEMP", true, 3000000000u, 4294967295u},
+      {"structural, past 32 bits", structural("4294967296", "7"), kvCAE::PHYSICS_STRUCTURAL, "U1", false, 0, 0},
+      {"thermal, past 32 bits", thermal(" 12", " 99999999999"), kvCAE::PHYSICS_THERMAL, "TEMP", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvRstTest::writeFile(dir / "0.log", c.text);
+    FrontLogIO io;
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    const bool read = io.read(q(dir / "0.log"), c.physics, kvCAE::ANALYSIS_STATIC, &o);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(read, c.read) << out;
+    double t = 0.0;
+    std::map<std::string, ResultLogMaxMin*> rows;
+    if (!c.read) {
+      EXPECT_NE(out.find("Error: "), std::string::npos);
+      EXPECT_FALSE(o.get_log_maxmin(1, t, rows));
+      continue;
+    }
+    ASSERT_TRUE(o.get_log_maxmin(1, t, rows) || !read);
+    if (!rows.count(c.name)) {
+      ADD_FAILURE() << "no row " << c.name;
+      continue;
+    }
+    EXPECT_EQ(rows.at(c.name)->maxNode, c.maxNode);
+    EXPECT_EQ(rows.at(c.name)->minNode, c.minNode);
+  }
+}
