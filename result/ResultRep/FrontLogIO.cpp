@@ -48,22 +48,47 @@ unsigned nodeNumber(long long v) {
 unsigned nodeAfter(const std::string& line, const std::string& label) {
   return nodeNumber(std::stoll(after(line, label)));
 }
-/// The next field of a row as a node number; false, the node unchanged, when the field holds
-/// no integer.
-bool nodeField(std::istream& ls, unsigned& node) {
-  ls >> std::ws;
-  std::string digits;
-  if (ls.peek() == '-' || ls.peek() == '+') digits += char(ls.get());
-  while (std::isdigit(ls.peek())) digits += char(ls.get());
-  if (digits.empty() || !std::isdigit(static_cast<unsigned char>(digits.back()))) {
-    ls.setstate(std::ios::failbit);
+bool integerToken(const std::string& t) {
+  const std::size_t digits = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+  return t.size() > digits && t.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+/// The four numbers of a row, each a whole field: false, the outputs unchanged, where one is
+/// not.
+bool wholeRow(const std::string& v1, const std::string& n1, const std::string& v2, const std::string& n2, double& maxV,
+              unsigned& maxN, double& minV, unsigned& minN) {
+  double a = 0.0, b = 0.0;
+  if (!ReaderTools::fortranNumber(v1, a) || !integerToken(n1) || !ReaderTools::fortranNumber(v2, b) || !integerToken(n2))
     return false;
-  }
   errno = 0;
-  const long long v = std::strtoll(digits.c_str(), nullptr, 10);
+  const long long p = std::strtoll(n1.c_str(), nullptr, 10);
   if (errno == ERANGE) throw std::out_of_range("node number");
-  node = nodeNumber(v);
+  const long long q = std::strtoll(n2.c_str(), nullptr, 10);
+  if (errno == ERANGE) throw std::out_of_range("node number");
+  maxN = nodeNumber(p);
+  minN = nodeNumber(q);
+  maxV = a;
+  minV = b;
   return true;
+}
+/// A row as the solver prints it, in fixed columns at the end of the line: the largest value
+/// (12 columns), its node (10), the smallest value (12) and its node (10), after the name. A node
+/// of ten digits fills its columns and runs into the value before it, where no blank parts them.
+bool fixedColumnRow(std::string line, std::string& name, double& maxV, unsigned& maxN, double& minV, unsigned& minN) {
+  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+  constexpr std::size_t kWidth = 12 + 10 + 12 + 10;
+  if (line.size() <= kWidth) return false;
+  std::istringstream head(line.substr(0, line.size() - kWidth));
+  std::string rest;
+  if (!(head >> name) || head >> rest) return false;
+  const std::string tail = line.substr(line.size() - kWidth);
+  auto field = [&](std::size_t at, std::size_t width) {
+    std::istringstream f(tail.substr(at, width));
+    std::string token, more;
+    if (!(f >> token) || f >> more) return std::string();
+    return token;
+  };
+  const std::string v1 = field(0, 12), n1 = field(12, 10), v2 = field(22, 12), n2 = field(34, 10);
+  return wholeRow(v1, n1, v2, n2, maxV, maxN, minV, minN);
 }
 double realAfter(const std::string& line, const std::string& label) {
   // As std::stod, in the C notation whatever the process's locale.
@@ -148,12 +173,14 @@ void FrontLogStructural::structural_minmax_in(std::istream& is, unsigned step,
       }
       if (has(line, _summary_label)) continue;
       std::istringstream ls(line);
-      std::string name;
+      std::string name, f[4];
       double maxV = 0.0, minV = 0.0;
       unsigned maxN = 0, minN = 0;
       // A row is a name, the largest value and its node, the smallest and its node: a blank line
-      // or one of other text in the block is no row.
-      if (!(ls >> name && fortranField(ls, maxV) && nodeField(ls, maxN) && fortranField(ls, minV) && nodeField(ls, minN)))
+      // or one of other text in the block is no row. Fields that are not whole numbers may be
+      // ones that ran together in the solver's columns.
+      if (!(ls >> name >> f[0] >> f[1] >> f[2] >> f[3] && wholeRow(f[0], f[1], f[2], f[3], maxV, maxN, minV, minN)) &&
+          !fixedColumnRow(line, name, maxV, maxN, minV, minN))
         continue;
       strip_slash(name);
       if (name.empty()) continue;
