@@ -1,6 +1,7 @@
 #include "ElmerLogIO.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -68,7 +69,17 @@ bool ElmerLogIO::read(const QString& path, ResultObject* result) {
   if (!std::filesystem::is_regular_file(file, notFile)) return false;
   std::ifstream is(file, std::ios::binary);
   if (!is) return false;
-  std::vector<std::pair<unsigned, double>> steps;
+  // Each saved step: its number, its time and, where the result file names it, the time step of
+  // the run it was saved at (0 where none is known).
+  struct Step {
+    unsigned number;
+    double time;
+    long long timestep;
+    bool operator<(const Step& o) const {
+      return number != o.number ? number < o.number : time != o.time ? time < o.time : timestep < o.timestep;
+    }
+  };
+  std::vector<Step> steps;
   bool resultFile = false;
   std::string line;
   while (std::getline(is, line)) {
@@ -90,8 +101,13 @@ bool ElmerLogIO::read(const QString& path, ResultObject* result) {
       double time = 0.0;
       if (!(ls >> a)) continue;
       double value = 1.0;
-      if (ls >> b) value = (ls >> time) ? time : static_cast<double>(b);
-      if (a > 0 && a <= 4294967295LL) steps.emplace_back(static_cast<unsigned>(a), value);
+      long long timestep = 0;
+      if (ls >> b) {
+        const bool timed = static_cast<bool>(ls >> time);
+        value = timed ? time : static_cast<double>(b);
+        if (timed && b > 0) timestep = b;
+      }
+      if (a > 0 && a <= 4294967295LL) steps.push_back({static_cast<unsigned>(a), value, timestep});
       continue;
     }
     if (low.rfind("time step ", 0) != 0) continue;
@@ -105,15 +121,17 @@ bool ElmerLogIO::read(const QString& path, ResultObject* result) {
       const double v = ReaderTools::strtodC(tokens[k + 2].c_str(), &end);
       const long long n = std::strtoll(tokens[2].c_str(), nullptr, 10);
       if (end != tokens[k + 2].c_str() && n > 0 && n <= 4294967295LL) {
-        steps.emplace_back(static_cast<unsigned>(n), v);
+        steps.push_back({static_cast<unsigned>(n), v, 0});
         break;
       }
     }
   }
-  if (steps.empty()) steps.emplace_back(1u, 1.0);
+  // A file that names no step is a run of one.
+  const bool listed = !steps.empty();
+  if (!listed) steps.push_back({1u, 1.0, 0});
   std::sort(steps.begin(), steps.end());
   result->clear_log();
-  for (const auto& [s, t] : steps) result->set_log_timefreq(s, t);
+  for (const Step& s : steps) result->set_log_timefreq(s.number, s.time);
 
   // The scalar table: scalars.dat beside the file, else the first (in name order) .dat file
   // with a readable column list.
@@ -168,12 +186,68 @@ bool ElmerLogIO::read(const QString& path, ResultObject* result) {
   } else {
     timeColumn = names.size() + 1 == C;
   }
+  // The saved steps as the object holds them: a step listed twice keeps its last time.
+  std::vector<Step> saved;
+  for (const Step& s : steps) {
+    if (!saved.empty() && saved.back().number == s.number) saved.back() = s;
+    else saved.push_back(s);
+  }
+  // Which saved step a row belongs to. The scalar solver adds a row each time it runs, every
+  // time step, where the result file holds every n-th: a row goes with the step saved at its
+  // own time, by the table's time column (its unnamed first one, or one named time) or, without
+  // one, by its time step where the table has a row for each of the run's time steps. A row of
+  // a time step that was not saved belongs to no step; of rows of one time, the last stands.
+  std::vector<int> rowStep(rows.size(), -1);
+  bool matched = false;
+  std::size_t timeAt = timeColumn ? 0 : names.size();
+  if (!timeColumn)
+    for (std::size_t k = 0; k < names.size() && k < C; ++k)
+      if (lower(names[k]) == "time") {
+        timeAt = k;
+        break;
+      }
+  if (listed && timeAt < C) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      if (timeAt >= rows[r].size()) continue;
+      const double t = rows[r][timeAt];
+      double best = HUGE_VAL;
+      for (std::size_t k = 0; k < saved.size(); ++k) {
+        // Both files print the time rounded, to seven digits at the least.
+        const double d = std::fabs(saved[k].time - t);
+        if (d <= 1e-6 * std::max(std::fabs(t), std::fabs(saved[k].time)) && d < best) {
+          best = d;
+          rowStep[r] = int(k);
+        }
+      }
+      if (rowStep[r] >= 0) matched = true;
+    }
+  }
+  if (listed && !matched && timeAt >= C) {
+    // Every step names the time step it was saved at, more time steps were run than saved, and
+    // the table has a row for each of them.
+    bool timesteps = true;
+    long long last = 0;
+    for (const Step& s : saved) {
+      if (s.timestep <= last) timesteps = false;
+      last = s.timestep;
+    }
+    if (timesteps && last > static_cast<long long>(saved.size()) && rows.size() > saved.size() &&
+        static_cast<long long>(rows.size()) >= last) {
+      for (std::size_t k = 0; k < saved.size(); ++k) rowStep[std::size_t(saved[k].timestep - 1)] = int(k);
+      matched = true;
+    }
+  }
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    unsigned step = r < steps.size() ? steps[r].first : static_cast<unsigned>(r + 1);
-    double time = r < steps.size() ? steps[r].second : 1.0;
+    unsigned step = r < steps.size() ? steps[r].number : static_cast<unsigned>(r + 1);
+    double time = r < steps.size() ? steps[r].time : 1.0;
+    if (matched) {
+      if (rowStep[r] < 0) continue;
+      step = saved[std::size_t(rowStep[r])].number;
+      time = saved[std::size_t(rowStep[r])].time;
+    }
     std::size_t first = 0;
     if (timeColumn) {
-      time = rows[r][0];
+      if (!matched) time = rows[r][0];
       first = 1;
     }
     for (std::size_t k = first; k < rows[r].size() && k - first < names.size(); ++k)

@@ -39,6 +39,57 @@ std::string after(const std::string& line, const std::string& label) {
 int intAfter(const std::string& line, const std::string& label) {
   return std::stoi(after(line, label));
 }
+// The result model holds a node as an unsigned 32-bit number, a negative one wrapped (-1 is
+// 4294967295): a number outside that reach is out of range.
+unsigned nodeNumber(long long v) {
+  if (v < -2147483648LL || v > 4294967295LL) throw std::out_of_range("node number");
+  return static_cast<unsigned>(v);
+}
+unsigned nodeAfter(const std::string& line, const std::string& label) {
+  return nodeNumber(std::stoll(after(line, label)));
+}
+bool integerToken(const std::string& t) {
+  const std::size_t digits = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+  return t.size() > digits && t.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+/// The four numbers of a row, each a whole field: false, the outputs unchanged, where one is
+/// not.
+bool wholeRow(const std::string& v1, const std::string& n1, const std::string& v2, const std::string& n2, double& maxV,
+              unsigned& maxN, double& minV, unsigned& minN) {
+  double a = 0.0, b = 0.0;
+  if (!ReaderTools::fortranNumber(v1, a) || !integerToken(n1) || !ReaderTools::fortranNumber(v2, b) || !integerToken(n2))
+    return false;
+  errno = 0;
+  const long long p = std::strtoll(n1.c_str(), nullptr, 10);
+  if (errno == ERANGE) throw std::out_of_range("node number");
+  const long long q = std::strtoll(n2.c_str(), nullptr, 10);
+  if (errno == ERANGE) throw std::out_of_range("node number");
+  maxN = nodeNumber(p);
+  minN = nodeNumber(q);
+  maxV = a;
+  minV = b;
+  return true;
+}
+/// A row as the solver prints it, in fixed columns at the end of the line: the largest value
+/// (12 columns), its node (10), the smallest value (12) and its node (10), after the name. A node
+/// of ten digits fills its columns and runs into the value before it, where no blank parts them.
+bool fixedColumnRow(std::string line, std::string& name, double& maxV, unsigned& maxN, double& minV, unsigned& minN) {
+  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+  constexpr std::size_t kWidth = 12 + 10 + 12 + 10;
+  if (line.size() <= kWidth) return false;
+  std::istringstream head(line.substr(0, line.size() - kWidth));
+  std::string rest;
+  if (!(head >> name) || head >> rest) return false;
+  const std::string tail = line.substr(line.size() - kWidth);
+  auto field = [&](std::size_t at, std::size_t width) {
+    std::istringstream f(tail.substr(at, width));
+    std::string token, more;
+    if (!(f >> token) || f >> more) return std::string();
+    return token;
+  };
+  const std::string v1 = field(0, 12), n1 = field(12, 10), v2 = field(22, 12), n2 = field(34, 10);
+  return wholeRow(v1, n1, v2, n2, maxV, maxN, minV, minN);
+}
 double realAfter(const std::string& line, const std::string& label) {
   // As std::stod, in the C notation whatever the process's locale.
   std::string text = after(line, label);
@@ -122,19 +173,21 @@ void FrontLogStructural::structural_minmax_in(std::istream& is, unsigned step,
       }
       if (has(line, _summary_label)) continue;
       std::istringstream ls(line);
-      std::string name;
+      std::string name, f[4];
       double maxV = 0.0, minV = 0.0;
-      int maxN = 0, minN = 0;
+      unsigned maxN = 0, minN = 0;
       // A row is a name, the largest value and its node, the smallest and its node: a blank line
-      // or one of other text in the block is no row.
-      if (!(ls >> name && fortranField(ls, maxV) && ls >> maxN && fortranField(ls, minV) && ls >> minN)) continue;
+      // or one of other text in the block is no row. Fields that are not whole numbers may be
+      // ones that ran together in the solver's columns.
+      if (!(ls >> name >> f[0] >> f[1] >> f[2] >> f[3] && wholeRow(f[0], f[1], f[2], f[3], maxV, maxN, minV, minN)) &&
+          !fixedColumnRow(line, name, maxV, maxN, minV, minN))
+        continue;
       strip_slash(name);
       if (name.empty()) continue;
       const double scale = ReaderTools::frontValueScale(name);
       maxV *= scale;
       minV *= scale;
-      auto* row = new ResultLogMaxMin(step, name, time, maxV, static_cast<unsigned>(maxN), minV,
-                                      static_cast<unsigned>(minN));
+      auto* row = new ResultLogMaxMin(step, name, time, maxV, maxN, minV, minN);
       if (auto it = rows.find(name); it != rows.end()) {
         delete it->second;
         it->second = row;
@@ -210,22 +263,21 @@ bool FrontLogThermal::read_thermal_log(std::istream& is, ResultObject* object) {
 
 void FrontLogThermal::thermal_minmax_in(std::istream& is, unsigned step, ResultObject* object) {
   double time = 0.0, maxT = 0.0, minT = 0.0;
-  int maxN = 0, minN = 0;
+  unsigned maxN = 0, minN = 0;
   std::string line;
   while (std::getline(is, line)) {
     if (has(line, _end_label)) {
       if (!object) return;
       std::map<std::string, ResultLogMaxMin*> rows;
-      rows["TEMP"] = new ResultLogMaxMin(step, "TEMP", time, maxT, static_cast<unsigned>(maxN),
-                                         minT, static_cast<unsigned>(minN));
+      rows["TEMP"] = new ResultLogMaxMin(step, "TEMP", time, maxT, maxN, minT, minN);
       object->set_log_maxmin(step, time, rows);
       return;
     }
     if (has(line, _th_time_label)) time = realAfter(line, _th_time_label);
     else if (has(line, _th_max_t_label)) maxT = realAfter(line, _th_max_t_label);
-    else if (has(line, _th_max_node_labl)) maxN = intAfter(line, _th_max_node_labl);
+    else if (has(line, _th_max_node_labl)) maxN = nodeAfter(line, _th_max_node_labl);
     else if (has(line, _th_min_t_label)) minT = realAfter(line, _th_min_t_label);
-    else if (has(line, _th_min_node_labl)) minN = intAfter(line, _th_min_node_labl);
+    else if (has(line, _th_min_node_labl)) minN = nodeAfter(line, _th_min_node_labl);
   }
 }
 

@@ -412,3 +412,58 @@ TEST(Elmer, ScalarTableCutInsideItsLastRow) {
   o.getDataSetBySetNum(2)->get_names_from_log_value(names);
   EXPECT_TRUE(names.empty());
 }
+
+TEST(Elmer, ScalarRowsGoWithTheStepsSavedAtTheirTime) {
+  // The scalar solver adds a row every time step where the result file, with an output interval
+  // of 2, holds every second one: each step takes the row of its own time (its time step), not
+  // the row of its place in the list. Rows of time steps that were not saved belong to no step.
+  const auto dir = kvRstTest::scratch("elmer-scalar-interval");
+  kvRstTest::writeFile(dir / "elmer_korvan.result",
+                       "ASCII 3\nTime: 1 2 2.000000000000E-001\nTime: 2 4 4.000000000000E-001\n"
+                       "Time: 3 6 6.000000000000E-001\n");
+  // Time steps 1 to 7 of 0.1 each, the temperature 10 times the step, as gfortran prints them.
+  auto table = [](bool timeColumn, bool twiceAtFour) {
+    std::string rows;
+    char line[96];
+    for (int k = 1; k <= 7; ++k) {
+      if (twiceAtFour && k == 4) {
+        // Two runs of the solver in one time step: the last row of that time is its value.
+        std::snprintf(line, sizeof line, "   %.15E   %.15E\n", 0.1 * k, 39.0);
+        rows += line;
+      }
+      if (timeColumn) std::snprintf(line, sizeof line, "   %.15E   %.15E\n", 0.1 * k, 10.0 * k);
+      else std::snprintf(line, sizeof line, "   %.15E\n", 10.0 * k);
+      rows += line;
+    }
+    return rows;
+  };
+  const struct {
+    const char* what;
+    std::string rows;
+    const char* names;
+    const char* value;
+  } cases[] = {
+      {"a column named time", table(true, false),
+       "Variables in columns of matrix: scalars.dat\n   1: res: time\n   2: max: temperature\n", "max: temperature"},
+      {"an unnamed time column", table(true, true),
+       "Variables in columns of matrix: scalars.dat\n   1: max: temperature\n", "max: temperature"},
+      {"no time column, a row per time step", table(false, false),
+       "Variables in columns of matrix: scalars.dat\n   1: max: temperature\n", "max: temperature"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvRstTest::writeFile(dir / "scalars.dat", c.rows);
+    kvRstTest::writeFile(dir / "scalars.dat.names", c.names);
+    ElmerLogIO io;
+    ResultObject o;
+    ASSERT_TRUE(io.read(q(dir / "elmer_korvan.result"), &o));
+    ASSERT_EQ(o.getNumSteps(), 3);
+    std::vector<double> times;
+    o.get_times(times);
+    ASSERT_EQ(times.size(), 3u);
+    for (unsigned s = 1; s <= 3; ++s) {
+      EXPECT_NEAR(times[s - 1], 0.2 * s, 1e-12) << s;
+      EXPECT_NEAR(o.getDataSetBySetNum(s)->get_log_value(c.value), 20.0 * s, 1e-9) << s;
+    }
+  }
+}

@@ -555,3 +555,81 @@ TEST(FrontAscii, FileCutInsideItsLastValueIsRefused) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("cut off"), std::string::npos);
   EXPECT_FALSE(o.has_any_results(2));
 }
+
+// The result model holds a node as an unsigned 32-bit number: a node past the largest signed
+// one is read as it stands, in a structural row and after the thermal labels alike, where the
+// row was lost and the thermal log refused; a node past 4294967295 refuses the log. The solver
+// prints a row's nodes in 10 columns after 12-column values, so that a node of ten digits, and
+// a value of twelve characters, runs into the field before it: each is still its own field, where
+// the row was lost, or read with the digits of a node taken for another field.
+TEST(FrontLog, NodesPastTheSignedRangeAreRead) {
+  const auto dir = kvRstTest::scratch("frontlognodes");
+  auto columns = [](const char* name, double maxV, long long maxN, double minV, long long minN) {
+    char row[128];
+    std::snprintf(row, sizeof row, "  //%-4s%12.4E%10lld%12.4E%10lld", name, maxV, maxN, minV, minN);
+    return std::string(row);
+  };
+  auto structural = [](const std::string& row) {
+    return "#### Result step=     1\n#### Result time=  1.0000E+00\n ### Summary ###\n" + row +
+           "\n   //S11  3.0E+01  2  -4.0E+01  3\n ### End ###\n";
+  };
+  auto thermal = [](const char* maxNode, const char* minNode) {
+    return std::string("\n ISTEP =     1\n Time  =     0.500\n Maximum Temperature :  1.0E+02\n"
+                       " Maximum Node No.    :") + maxNode + "\n Minimum Temperature :  2.0E+01\n"
+                       " Minimum Node No.    :" + minNode + "\n ISTEP_END\n";
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    kvCAE::ePhysicsType physics;
+    const char* name;
+    bool read;
+    double maxV;
+    unsigned maxNode;
+    double minV;
+    unsigned minNode;
+  } cases[] = {
+      {"structural, parted by blanks", structural("   //U1  1.0000E-03 2147483648 -2.0000E-03 4294967295"),
+       kvCAE::PHYSICS_STRUCTURAL, "U1", true, 1.0e-3, 2147483648u, -2.0e-3, 4294967295u},
+      {"structural, in the solver's columns", structural(columns("U1", 1.0e-3, 2147483648LL, -2.0e-3, 4294967295LL)),
+       kvCAE::PHYSICS_STRUCTURAL, "U1", true, 1.0e-3, 2147483648u, -2.0e-3, 4294967295u},
+      {"a zero before a node of ten digits", structural(columns("U3", 0.0, 1000000000LL, -1.0e-3, 7)),
+       kvCAE::PHYSICS_STRUCTURAL, "U3", true, 0.0, 1000000000u, -1.0e-3, 7u},
+      {"a value of twelve characters after a node", structural(columns("U2", 1.0e-3, 5, -1.0e-100, 7)),
+       kvCAE::PHYSICS_STRUCTURAL, "U2", true, 1.0e-3, 5u, -1.0e-100, 7u},
+      {"thermal", thermal(" 3000000000", " 4294967295"), kvCAE::PHYSICS_THERMAL, "TEMP", true, 100.0, 3000000000u,
+       20.0, 4294967295u},
+      {"structural, past 32 bits", structural("   //U1  1.0000E-03 4294967296 -2.0000E-03 7"), kvCAE::PHYSICS_STRUCTURAL,
+       "U1", false, 0, 0, 0, 0},
+      {"structural columns, past 32 bits", structural(columns("U1", 1.0e-3, 9999999999LL, -2.0e-3, 7)),
+       kvCAE::PHYSICS_STRUCTURAL, "U1", false, 0, 0, 0, 0},
+      {"thermal, past 32 bits", thermal(" 12", " 99999999999"), kvCAE::PHYSICS_THERMAL, "TEMP", false, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvRstTest::writeFile(dir / "0.log", c.text);
+    FrontLogIO io;
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    const bool read = io.read(q(dir / "0.log"), c.physics, kvCAE::ANALYSIS_STATIC, &o);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(read, c.read) << out << c.text;
+    double t = 0.0;
+    std::map<std::string, ResultLogMaxMin*> rows;
+    if (!c.read) {
+      EXPECT_NE(out.find("Error: "), std::string::npos);
+      EXPECT_FALSE(o.get_log_maxmin(1, t, rows));
+      continue;
+    }
+    ASSERT_TRUE(o.get_log_maxmin(1, t, rows) || !read);
+    if (!rows.count(c.name)) {
+      ADD_FAILURE() << "no row " << c.name << "\n" << c.text;
+      continue;
+    }
+    EXPECT_EQ(rows.at(c.name)->maxValue, c.maxV);
+    EXPECT_EQ(rows.at(c.name)->maxNode, c.maxNode);
+    EXPECT_EQ(rows.at(c.name)->minValue, c.minV);
+    EXPECT_EQ(rows.at(c.name)->minNode, c.minNode);
+    if (c.physics == kvCAE::PHYSICS_STRUCTURAL) EXPECT_EQ(rows.size(), 2u);
+  }
+}
