@@ -52,8 +52,9 @@ namespace {
 void line(std::ofstream& deck, const std::string& text) { deck << text << "\n" << std::flush; }
 }  // namespace
 
-bool CAEContact::writeToRadioss(std::ofstream& deck, double lengthUnit) {
+bool CAEContact::writeToRadioss(std::ofstream& deck, double lengthUnit, double massUnit) {
   if (!(lengthUnit > 0.0) || !std::isfinite(lengthUnit)) return false;
+  if (!(massUnit > 0.0) || !std::isfinite(massUnit)) return false;
   const std::uint64_t master = std::uint64_t(id) * 1000u + 1u;
   const bool lagrange = formulation == FORMULATION_LAGRANGE || formulation == FORMULATION_AUGMENTED_LAGRANGE;
   if (contactType == CONTACT_FRICTIONLESS && !(lagrange || formulation == FORMULATION_PENALTY)) return false;
@@ -112,7 +113,9 @@ bool CAEContact::writeToRadioss(std::ofstream& deck, double lengthUnit) {
     line(deck, "# grnd_IDS                         Iedge          Edge_angle           Gap_max_s           Gap_max_m");
     deck << w(0, 10) << w(0, 30) << w(0.0, 20) << w(0.0, 20) << w(0.0, 20) << "\n" << std::flush;
     line(deck, "#              Stmin               Stmax     Igap0     Ipen0            Ipen_max");
-    deck << w(1000.0, 20) << w(0.0, 20) << w(0, 10) << w(0, 10) << w(0.0, 20) << "\n" << std::flush;
+    // The stiffness below which the interface does not go: 1000 N/m, in the deck's stiffness
+    // unit, its mass unit per second squared.
+    deck << w(1000.0 / massUnit, 20) << w(0.0, 20) << w(0, 10) << w(0, 10) << w(0.0, 20) << "\n" << std::flush;
     line(deck, "#              Stfac                Fric                                  Tstart               Tstop");
     deck << w(0.0, 20) << w(friction, 20) << w(0.0, 40) << w(0.0, 20) << "\n" << std::flush;
     line(deck, "#      IBC                        Inacti               ViscS");

@@ -28,10 +28,12 @@ class CAEContact {
 
   /// The OpenRadioss interface cards of the contact. `lengthUnit` is the length of the deck's
   /// unit in metres (0.001 for a deck in millimetres): a frictional contact's minimum gap is
-  /// 0.1 mm in that unit. False, with nothing written, for a frictionless contact without a
-  /// formulation, a frictional or self contact whose coefficient is negative or no number, a
-  /// surface number beyond the card's field or a unit that is not positive.
-  bool writeToRadioss(std::ofstream& deck, double lengthUnit = 0.001);
+  /// 0.1 mm in that unit. `massUnit` is the mass of the deck's unit in kilograms (1000 for one in
+  /// tonnes); with the deck's second it makes the deck's stiffness unit, in which a self
+  /// contact's minimum stiffness is 1000 N/m. False, with nothing written, for a frictionless
+  /// contact without a formulation, a frictional or self contact whose coefficient is negative
+  /// or no number, a surface number beyond the card's field or a unit that is not positive.
+  bool writeToRadioss(std::ofstream& deck, double lengthUnit = 0.001, double massUnit = 1000.0);
   /// The Abaqus cards of the contact. `lengthScale` is the length of the deck's unit in metres
   /// (1 for a deck in metres, 0.001 for one in millimetres); a tie's position tolerance is its
   /// reach (at least 0.01 mm) in that unit. A frictional contact of coefficient 0 gets no

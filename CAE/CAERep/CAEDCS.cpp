@@ -195,11 +195,11 @@ bool CAEDCS::writeBodyCToRadioss(std::ofstream& deck, const Radioss::CurveNumber
   return true;
 }
 
-bool CAEDCS::writeContactToRadioss(std::ofstream& deck, double lengthUnit) {
+bool CAEDCS::writeContactToRadioss(std::ofstream& deck, double lengthUnit, double massUnit) {
   if (contacts.empty()) return false;
   deck << "#-  INTERFACES: " << contacts.size() << "\n" << Radioss::ruler << "\n" << std::flush;
   for (const auto& [id, c] : contacts)
-    if (c && !c->writeToRadioss(deck, lengthUnit)) return false;
+    if (c && !c->writeToRadioss(deck, lengthUnit, massUnit)) return false;
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "CAEBCS.h"
 #include "CAEBodyC.h"
 #include "CAEConstants.h"
+#include "CAEContact.h"
 #include "CAEDC.h"
 #include "CAEDCS.h"
 #include "CAEEquation.h"
@@ -161,6 +162,13 @@ bool ElmerControl::WriteControlFile(const std::string& directory, CAERep* reposi
         !why.empty())
       return context.refuse(why);
   }
+  // The input file holds no contact (its mesh folder's contact file is read by no section):
+  // bodies a contact joins are solved apart, and a heat study passes no heat between them.
+  if (set->dcSet)
+    for (const auto& [id, contact] : set->dcSet->getContacts())
+      if (contact)
+        context.warn("the contact \"" + CAETools::cleanName(contact->name) +
+                     "\" is not written for Elmer: the bodies it joins are solved apart");
   const std::string stamp = DeckRules::timeStamp();
   DeckFile file(path);
   if (!file.isOpen()) throw Viraz::ExceptionHandler(DeckRules::cannotOutput(path));

@@ -292,8 +292,11 @@ bool FrontISTRControl::writeControlContacts(std::ofstream& out, CAESet* set, boo
     if (contact->formulation != FORMULATION_LAGRANGE && contact->formulation != FORMULATION_AUGMENTED_LAGRANGE)
       return context.refuse("the contact \"" + comment(contact->name) +
                             "\" has a formulation FrontISTR has no contact algorithm for: choose Lagrange or augmented Lagrange");
+    // A coefficient below zero means nothing, as in the CalculiX and OpenRadioss decks.
     if (contact->contactType == CONTACT_FRICTIONAL && !std::isfinite(contact->friction))
       return context.refuse("the friction coefficient of the contact \"" + comment(contact->name) + "\" is not a number");
+    if (contact->contactType == CONTACT_FRICTIONAL && contact->friction < 0.0)
+      return context.refuse("the friction coefficient of the contact \"" + comment(contact->name) + "\" is below zero");
     // FrontISTR solves a contact pair in the steps of a static or dynamic structural analysis
     // alone: a heat analysis passes no heat through it, and an eigenvalue or response-spectrum
     // analysis, which has no step to name it, leaves the parts it joins loose.

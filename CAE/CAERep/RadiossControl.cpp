@@ -186,7 +186,9 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
     return refuse("a body condition of the case cannot be written for OpenRadioss");
   // The deck's lengths are the case's: metres, millimetres, centimetres or micrometres.
   const double metres = length == "m" ? 1.0 : length == "cm" ? 0.01 : length == "mum" ? 1e-6 : 0.001;
-  if (!set->dcSet->writeContactToRadioss(out, metres) && !set->dcSet->getContacts().empty())
+  // And its masses kilograms, tonnes or grams.
+  const double kilograms = mass == "kg" ? 1.0 : mass == "g" ? 0.001 : 1000.0;
+  if (!set->dcSet->writeContactToRadioss(out, metres, kilograms) && !set->dcSet->getContacts().empty())
     return refuse("a contact of the case cannot be written for OpenRadioss");
   bool rigid = false;
   for (const auto& [id, dc] : dcs) rigid = rigid || (dc && dc->rigid);

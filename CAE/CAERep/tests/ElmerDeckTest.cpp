@@ -4,6 +4,8 @@
 
 #include "CAEBC.h"
 #include "CAEBodyC.h"
+#include "CAEContact.h"
+#include "CAEDCS.h"
 #include "CAEEquation.h"
 #include "CAESolve.h"
 #include "CcxFixture.h"
@@ -793,6 +795,54 @@ TEST(ElmerInputFile, AnInitialAccelerationIsNamedAsLeftOut) {
     for (const std::string& w : e.writer.warnings())
       named = named || (w.find("initial acceleration \"Kick\"") != std::string::npos && w.find("not written") != std::string::npos);
     EXPECT_EQ(named, a != 0.0) << ::testing::PrintToString(e.writer.warnings());
+  }
+}
+
+// The input file holds no contact: every contact of the study, of any kind, is named as left
+// out (the bodies it joins are solved apart), where the file went out without a word of it, and
+// a study without one gets no such word.
+TEST(ElmerInputFile, AContactIsNamedAsLeftOut) {
+  const struct {
+    const char* what;
+    ePhysicsType physics;
+    eAnalysisType analysis;
+    std::vector<eContactType> contacts;
+  } cases[] = {
+      {"static, bonded", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CONTACT_BONDED}},
+      {"static, frictional and frictionless",
+       PHYSICS_STRUCTURAL,
+       ANALYSIS_STATIC,
+       {CONTACT_FRICTIONAL, CONTACT_FRICTIONLESS}},
+      {"modal, self", PHYSICS_STRUCTURAL, ANALYSIS_MODAL, {CONTACT_SELF}},
+      {"heat, bonded", PHYSICS_THERMAL, ANALYSIS_STATIC, {CONTACT_BONDED}},
+      {"static, none", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Elmer e(c.physics, c.analysis);
+    if (c.physics == PHYSICS_STRUCTURAL)
+      e.add(condition(Base, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+    else
+      e.add(condition(Base, BC_TEMPERATURE, "Base", {true}, {300.0}));
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < c.contacts.size(); ++i) {
+      names.push_back("Joint " + std::to_string(i + 1));
+      e.set->dcSet->add(unsigned(40 + i), new CAEContact(unsigned(40 + i), names.back(), c.contacts[i], 0.2,
+                                                         FORMULATION_LAGRANGE, false));
+    }
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    std::size_t told = 0;
+    for (const std::string& w : e.writer.warnings())
+      if (w.find("contact") != std::string::npos) {
+        ++told;
+        EXPECT_NE(w.find("not written for Elmer"), std::string::npos) << w;
+      }
+    EXPECT_EQ(told, names.size()) << ::testing::PrintToString(e.writer.warnings());
+    for (const std::string& name : names) {
+      bool named = false;
+      for (const std::string& w : e.writer.warnings()) named = named || w.find("\"" + name + "\"") != std::string::npos;
+      EXPECT_TRUE(named) << name << ": " << ::testing::PrintToString(e.writer.warnings());
+    }
   }
 }
 

@@ -1118,17 +1118,27 @@ TEST(FrontIstrDeck, SettingsThatAreNoNumberAreRefused) {
     EXPECT_EQ(readFile(d.folder / "hecmw_ctrl.dat"), "old global\n") << c.reason;
   }
   {
-    // A frictional contact's coefficient goes out only as a number.
-    Fstr d("no-number-friction", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
-    d.set->dcSet->add(5, new CAEContact(5, "Slide", CONTACT_FRICTIONAL, 0.2, FORMULATION_LAGRANGE, false));
+    // A frictional contact's coefficient goes out only as a number of zero or more (one below
+    // zero went out as it was, where the CalculiX and OpenRadioss decks refuse it).
+    for (const double spoilt : {nan, -0.2, -HUGE_VAL}) {
+      SCOPED_TRACE(spoilt);
+      Fstr d("no-number-friction", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+      d.set->dcSet->add(5, new CAEContact(5, "Slide", CONTACT_FRICTIONAL, 0.2, FORMULATION_LAGRANGE, false));
+      ASSERT_TRUE(d.write()) << d.writer.error();
+      d.parsed();
+      EXPECT_NE(d.cnt().find(" ID_5, 0.2, 100000\n"), std::string::npos) << d.cnt();
+      writeFile(d.folder / "fstr_korvan.cnt", "old control\n");
+      d.set->dcSet->getContacts().at(5)->friction = spoilt;
+      EXPECT_FALSE(d.write()) << d.cnt();
+      EXPECT_NE(d.writer.error().find("friction coefficient of the contact \"Slide\""), std::string::npos)
+          << d.writer.error();
+      EXPECT_EQ(readFile(d.folder / "fstr_korvan.cnt"), "old control\n");
+    }
+    // No friction at all is a frictional contact that slides freely.
+    Fstr d("zero-friction", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    d.set->dcSet->add(5, new CAEContact(5, "Slide", CONTACT_FRICTIONAL, 0.0, FORMULATION_LAGRANGE, false));
     ASSERT_TRUE(d.write()) << d.writer.error();
-    d.parsed();
-    EXPECT_NE(d.cnt().find(" ID_5, 0.2, 100000\n"), std::string::npos) << d.cnt();
-    writeFile(d.folder / "fstr_korvan.cnt", "old control\n");
-    d.set->dcSet->getContacts().at(5)->friction = nan;
-    EXPECT_FALSE(d.write()) << d.cnt();
-    EXPECT_NE(d.writer.error().find("friction coefficient of the contact \"Slide\""), std::string::npos) << d.writer.error();
-    EXPECT_EQ(readFile(d.folder / "fstr_korvan.cnt"), "old control\n");
+    EXPECT_NE(d.cnt().find(" ID_5, 0, 100000\n"), std::string::npos) << d.cnt();
   }
 }
 

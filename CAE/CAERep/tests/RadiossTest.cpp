@@ -535,6 +535,31 @@ TEST(RadiossDecks, AFrictionalInterfacesGapIsATenthOfAMillimetreInTheDecksLength
   }
 }
 
+// The minimum stiffness of a self contact's interface is 1000 N/m in the deck's stiffness unit
+// (its mass unit per second squared): it was the number 1000 in every deck, 1000 N/m in metres
+// and kilograms but 1000 N/mm in millimetres and tonnes and 1 N/m in centimetres and grams, so
+// that the same soft body's fold took a floor a thousand times higher or lower there.
+TEST(RadiossDecks, ASelfContactsMinimumStiffnessIsAThousandNewtonsPerMetreInTheDecksUnits) {
+  const struct {
+    int system;
+    double stmin;  // in the deck's mass unit per second squared
+  } table[] = {{1, 1000.0}, {2, 1000.0}, {3, 1.0}, {6, 1e6}, {7, 1.0}, {8, 1000.0}, {12, 1.0}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.system);
+    const fs::path dir = ownFolder("radioss-stmin") / std::to_string(c.system);
+    CAESet* set = radiossCase(c.system, true);
+    set->dcSet->add(5, new CAEContact(5, "Fold", CONTACT_SELF, 0.2, FORMULATION_PENALTY, false));
+    RadiossDecks d = writeDecks(set, dir);
+    ASSERT_TRUE(d.starter) << d.error;
+    const std::vector<std::string> card = cardLines(d.starterText, "/INTER/TYPE24/5");
+    ASSERT_GE(card.size(), 4u) << d.starterText;
+    const std::vector<std::string> stiffness = fields(card[3], 20);
+    ASSERT_GE(stiffness.size(), 2u) << card[3];
+    EXPECT_NEAR(std::stod(stiffness[0]), c.stmin, 1e-9 * c.stmin) << card[3];
+    EXPECT_EQ(std::stod(stiffness[1]), 0.0) << card[3];
+  }
+}
+
 // OpenRadioss integrates in time and has no eigenvalue analysis: a modal study, or a response
 // spectrum built on its modes, gets neither deck (they would run a transient analysis of the
 // study's end time, reported as solved), the reason names the study, and earlier decks stay. A
