@@ -5,6 +5,7 @@
 #include <set>
 
 #include "BaseUnitGroups.h"
+#include "PhysicalConstants.h"
 #include "UnitFactory.h"
 #include "UnitSystems.h"
 
@@ -593,7 +594,7 @@ double UnitsHub::getConstantValue(PhysicalConstantType constant) {
       {8.854187817e-12,   1111, 42},    // vacuum permittivity, F/m
       {1.25663706212e-06, 1131, 79},    // vacuum permeability, H/m
       {9.80665,           421,  16},    // standard gravity, m/s² (exact, as kgf and lbf take it)
-      {5.67e-08,          941,  170},   // Stefan-Boltzmann constant, W/(m²·K⁴)
+      {kStefanBoltzmann,  941,  170},   // Stefan-Boltzmann constant, W/(m²·K⁴)
       {1.602e-19,         581,  10},    // elementary charge, A·s
       {8.314,             1581, 1040},  // molar gas constant, J/(K·mol)
       {96485.3,           0,    0},     // Faraday constant, whatever the unit choice

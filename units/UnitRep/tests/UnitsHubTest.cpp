@@ -9,6 +9,7 @@
 #include "CoreLoss.h"
 #include "Density.h"
 #include "HubFixture.h"
+#include "PhysicalConstants.h"
 #include "TableUnit.h"
 #include "UnitFactory.h"
 
@@ -554,6 +555,15 @@ TEST_F(HubTest, PhysicalConstants) {
   EXPECT_EQ(hub->getConstantValue(AbsoluteZero), -273.15);
   EXPECT_NEAR(hub->getConstantValue(VacuumPermittivity) / 8.854187817e-12, 1.0, 1e-12);
   EXPECT_NEAR(hub->getConstantValue(ElementaryCharge) / 1.602e-19, 1.0, 1e-12);
+  // The Stefan-Boltzmann constant from the constants that define the SI, 2 pi^5 k^4/(15 h^3 c^2),
+  // to the ten digits it is written with, and the one value that the rest of the system takes.
+  const double k = 1.380649e-23, h = 6.62607015e-34, c = 299792458.0, pi = 3.14159265358979324;
+  const double sigma = 2 * std::pow(pi, 5) * std::pow(k, 4) / (15 * std::pow(h, 3) * c * c);
+  EXPECT_NEAR(hub->getConstantValue(StefanBoltzmannConstant), sigma, 5e-18);
+  EXPECT_EQ(hub->getConstantValue(StefanBoltzmannConstant), kStefanBoltzmann);
+  hub->setSystemUnits("MMKS");  // W/(mm²·K⁴)
+  EXPECT_NEAR(hub->getConstantValue(StefanBoltzmannConstant), 5.670374419e-14, 1e-24);
+  hub->setSystemUnits("MKS");
   EXPECT_EQ(hub->getConstantValue(PhysicalConstantType(0)), 0.0);
   EXPECT_EQ(hub->getConstantValue(PhysicalConstantType(10)), 0.0);
   hub->setSystemUnits("MMKS");

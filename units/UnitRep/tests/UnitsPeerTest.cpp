@@ -622,7 +622,7 @@ TEST_F(HubTest, ConstantsAreTheirMeasuredValuesToTheirWrittenDigits) {
       {VacuumPermittivity, "epsilon0 / (F/m)", 5e-21},
       {VacuumPermeability, "mu0 / (H/m)", 5e-18},
       {StandardGravity, "gravity / (m/s^2)", 5e-6},
-      {StefanBoltzmannConstant, "stefanboltzmann / (W/m^2/K^4)", 5e-11},
+      {StefanBoltzmannConstant, "stefanboltzmann / (W/m^2/K^4)", 5e-18},
       {ElementaryCharge, "e / C", 5e-23},
       {MolarGasConstant, "R / (J/(K mol))", 5e-4},
       {FaradayConstant, "faraday / C", 5e-2},  // GNU units' faraday: the charge of a mole
