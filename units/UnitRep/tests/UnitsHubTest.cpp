@@ -386,6 +386,8 @@ TEST_F(HubTest, ValuesBeyondTheRangeOfTheirNewUnitAreRefused) {
       {450, 31, 34, big, dInvalidValue},   // a temperature interval
       {450, 31, 34, 9e307, 1.62e308},
       {8, 34, 32, big, (big - 32) / 9 * 5},  // into a larger degree: no trouble
+      {165, 35, 38, big, big / 9 * 5},     // an expansion coefficient per degree: 1/K to 1/°F
+      {165, 36, 37, -big, -big / 9 * 5},
       {13, 55, 51, big, dInvalidValue},    // psi to Pa
       {13, 51, 55, big, big * 0.00014503773773020923},
       {4, 202, 210, -big, dInvalidValue},  // m to in
