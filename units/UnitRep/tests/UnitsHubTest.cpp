@@ -377,18 +377,18 @@ TEST_F(HubTest, ValuesBeyondTheRangeOfTheirNewUnitAreRefused) {
     double value, expected;  // dInvalidValue: refused
   };
   const Case cases[] = {
-      {8, 31, 33, big, dInvalidValue},     // K to °R, one step
-      {8, 31, 34, -big, dInvalidValue},    // K to °F, one step
-      {8, 32, 34, big, dInvalidValue},     // °C to °F, through the base
-      {8, 32, 33, big, dInvalidValue},     // °C to °R
-      {8, 31, 33, 9e307, 1.62e308},        // fits: 9e307 / 5 * 9
+      {8, 31, 33, big, dInvalidValue},   // K to °R, one step
+      {8, 31, 34, -big, dInvalidValue},  // K to °F, one step
+      {8, 32, 34, big, dInvalidValue},   // °C to °F, through the base
+      {8, 32, 33, big, dInvalidValue},   // °C to °R
+      {8, 31, 33, 9e307, 1.62e308},      // fits: 9e307 / 5 * 9
       {8, 32, 34, 9e307, 9e307 / 5 * 9 + 32},
-      {450, 31, 34, big, dInvalidValue},   // a temperature interval
+      {450, 31, 34, big, dInvalidValue},  // a temperature interval
       {450, 31, 34, 9e307, 1.62e308},
       {8, 34, 32, big, (big - 32) / 9 * 5},  // into a larger degree: no trouble
-      {165, 35, 38, big, big / 9 * 5},     // an expansion coefficient per degree: 1/K to 1/°F
+      {165, 35, 38, big, big / 9 * 5},       // an expansion coefficient per degree: 1/K to 1/°F
       {165, 36, 37, -big, -big / 9 * 5},
-      {13, 55, 51, big, dInvalidValue},    // psi to Pa
+      {13, 55, 51, big, dInvalidValue},  // psi to Pa
       {13, 51, 55, big, big * 0.00014503773773020923},
       {4, 202, 210, -big, dInvalidValue},  // m to in
       {8, 31, 33, inf, inf},
@@ -401,8 +401,8 @@ TEST_F(HubTest, ValuesBeyondTheRangeOfTheirNewUnitAreRefused) {
     if (isInvalidValue(c.expected)) {
       EXPECT_TRUE(isInvalidValue(got)) << got;
       // Every form refuses it: the unit class itself and the column forms.
-      EXPECT_TRUE(isInvalidValue(hub->getUnitByQuantity(Q(c.kind))->convertByUnit(
-          c.value, U(c.from), U(c.to))));
+      EXPECT_TRUE(isInvalidValue(
+          hub->getUnitByQuantity(Q(c.kind))->convertByUnit(c.value, U(c.from), U(c.to))));
       const std::vector<double> column =
           hub->convertByUnit(Q(c.kind), {1.0, c.value}, U(c.from), U(c.to));
       ASSERT_EQ(column.size(), 2u);

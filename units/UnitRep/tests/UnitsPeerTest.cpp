@@ -519,7 +519,8 @@ TEST_F(HubTest, UnitsWithoutASymbolMatchGnuUnits) {
   for (const Case& c : cases) {
     auto* table = dynamic_cast<TableUnit*>(hub->getUnitByQuantity(Q(c.kind)));
     ASSERT_NE(table, nullptr) << c.kind;
-    pairs.emplace_back(c.peer, gnuExpression(table->getUnitSymbol(table->baseUnit()), false, false));
+    pairs.emplace_back(c.peer,
+                       gnuExpression(table->getUnitSymbol(table->baseUnit()), false, false));
   }
   const std::vector<double> sizes = gnuUnitsRatios(pairs);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
