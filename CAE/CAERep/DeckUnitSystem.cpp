@@ -2,6 +2,7 @@
 
 #include "CAESet.h"
 #include "DeckUnits.h"
+#include "PhysicalConstants.h"
 #include "UnitBase.h"
 #include "UnitsHub.h"
 
@@ -9,7 +10,7 @@ namespace kvCAE {
 
 namespace {
 constexpr kvUnit::UnitType kelvin = kvUnit::UnitType(31);
-constexpr double stefanBoltzmannSI = 5.670374419e-8;
+constexpr double stefanBoltzmannSI = kvUnit::kStefanBoltzmann;
 }  // namespace
 
 bool DeckUnitSystem::forCase(const CAESet& set, DeckUnitSystem& units, std::string& error) {

@@ -12,6 +12,7 @@
 #include "Fem/ProjectFem.h"
 #include "Hdf5FileWriter.h"
 #include "KMESHConditions.h"
+#include "PhysicalConstants.h"
 #include "UnitsHub.h"
 #include "kvUnitSentinel.h"
 
@@ -250,7 +251,7 @@ bool FemBCHeatRadiation::getAmplitudes(std::vector<kvMsh::KMESHBoundaryCondition
 }
 
 double FemBCHeatRadiation::getRadiationCoefficient() const {
-  const double sigma = 5.670373e-8;
+  const double sigma = kvUnit::kStefanBoltzmann;
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   const double converted =
       hub ? hub->convertToDefaultUnit(static_cast<kvUnit::kvQuantity>(170), sigma, static_cast<kvUnit::UnitType>(941))

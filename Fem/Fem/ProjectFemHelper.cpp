@@ -42,6 +42,7 @@
 #include "MeshTools.h"
 #include "MyMaterial.h"
 #include "TopologyFeature.h"
+#include "PhysicalConstants.h"
 #include "UnitsHub.h"
 
 namespace Fem {
@@ -778,8 +779,8 @@ bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
     if (kind == kvCAE::BC_RADIATION && solver == kvCAE::SOLVER_FRONTISTR) {
       kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
       const double sigma = hub ? hub->convertToDefaultUnit(kvUnit::kvqThermalRadiationCoefficient,
-                                                           5.670373e-8, kvUnit::UnitType(941))
-                               : 5.670373e-8;
+                                                           kvUnit::kStefanBoltzmann, kvUnit::UnitType(941))
+                               : kvUnit::kStefanBoltzmann;
       for (const auto& [step, entry] : record->getSteps())
         if (entry && entry->values.size() == 2) entry->values[0] *= sigma;
     }

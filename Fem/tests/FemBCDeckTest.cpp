@@ -286,7 +286,7 @@ TEST_F(BCDeckTest, FrontIstrThermalCardsCarryTheLeavesValuesInKelvin) {
     const char* group;
     std::vector<double> values;
   };
-  const double sigma = 5.670373e-8;
+  const double sigma = 5.670374419e-8;
   for (const Case& c : {Case{"FIXTEMP", "ID_10", {373.15}},
                         {"SFILM", "ID_11", {10.0, 293.15}},
                         {"SRADIATE", "ID_12", {0.8 * sigma, 293.15}},
@@ -338,7 +338,7 @@ TEST_F(BCDeckTest, FrontIstrRadiationCoefficientIsConvertedIntoTheDecksUnits) {
     int system;
     double deck;  ///< 0.8 sigma in the deck's units
   };
-  const double sigma = 5.670373e-8;
+  const double sigma = 5.670374419e-8;
   // A CGS case gets an SI deck; the millimetre deck's unit of the coefficient is mW/(mm^2 K^4),
   // that of its Stefan-Boltzmann constant. The US engineering case (lb/s^3/degR^4, an SI deck)
   // had no unit for it and was refused.

@@ -204,7 +204,7 @@ TEST_F(BCThermalTest, ChecksRefuseBlanksBadEmissivitiesAndOtherPhysics) {
   EXPECT_EQ(loose.getObjectState(), Interface::Obsolete);
   // The radiation coefficient: emissivity times the Stefan-Boltzmann constant.
   radiation->Emissivity.set_value(0.5);
-  EXPECT_NEAR(radiation->getRadiationCoefficient(), 2.8351865e-8, 1e-20);
+  EXPECT_NEAR(radiation->getRadiationCoefficient(), 2.8351872095e-8, 1e-20);
 }
 
 TEST_F(BCThermalTest, CaseRowsOfEachLeaf) {

@@ -83,7 +83,7 @@ namespace {
 using femtest::meshNodes;
 using meshgroup::MeshGroupTest;
 
-constexpr double kSigmaSI = 5.670373e-8;  // W/(m^2 K^4)
+constexpr double kSigmaSI = 5.670374419e-8;  // W/(m^2 K^4)
 
 class CaseCollectionTest : public MeshGroupTest {
  protected:
@@ -706,7 +706,8 @@ TEST_F(CaseCollectionTest, SolveSettingsFollowPhysicsAndSolver) {
   std::vector<double> sigma;
   ASSERT_TRUE(hubCase()->constantSet->getValue(kvUnit::StefanBoltzmannConstant, sigma));
   ASSERT_EQ(sigma.size(), 1u);
-  EXPECT_NEAR(sigma[0], 5.67e-8, 1e-10);
+  // The value the FrontISTR radiation coefficient and the solver decks take as well.
+  EXPECT_NEAR(sigma[0], 5.670374419e-8, 1e-17);
 }
 
 // --- the whole road: mesh group, conditions, collection, deck and CalculiX ----------------------

@@ -671,7 +671,7 @@ TEST_F(ConditionGroupsTest, FrontIstrRadiationAmplitudesCarryTheFactorAndTheAmbi
   ASSERT_EQ(factor->amplitudes.size(), 2u);
   ASSERT_EQ(ambient->amplitudes.size(), 2u);
   EXPECT_EQ(factor->times, ambient->times);
-  for (double v : factor->amplitudes) EXPECT_NEAR(v, 0.8 * 5.670373e-8, 1e-15);
+  for (double v : factor->amplitudes) EXPECT_NEAR(v, 0.8 * 5.670374419e-8, 1e-15);
   EXPECT_NEAR(ambient->amplitudes.back(), 353.15, 1e-9);
   units->systems = saved;
 }
@@ -693,7 +693,7 @@ TEST_F(ConditionGroupsTest, FrontIstrRadiationAmplitudesOfTheUsEngineeringSystem
     const kvMsh::KMESHBoundaryCondition* factor = kvMsh::GetMeshHub()->getMeshBCs()->getBoundaryCondition(glow->getObjectId(), 0);
     ASSERT_NE(factor, nullptr);
     ASSERT_EQ(factor->amplitudes.size(), 2u);
-    for (double v : factor->amplitudes) EXPECT_NEAR(v, 0.8 * 5.670373e-8, 1e-15);
+    for (double v : factor->amplitudes) EXPECT_NEAR(v, 0.8 * 5.670374419e-8, 1e-15);
   }
   {
     femtest::ConsoleCapture console;

@@ -1937,7 +1937,7 @@ TEST_F(StudySolveTest, EveryAmplitudeOfATransientFrontIstrHeatStudyIsDefined) {
   amplitudes.expectEveryNamedOneDefined();
   auto last = [&](const Obj::ProjectObject* object, int index) { return amplitudes.last(object, index); };
   EXPECT_NEAR(last(flow, 0), 200.0, 1e-6);
-  EXPECT_NEAR(last(glow, 0), 0.5 * 5.670373e-8, 1e-15);
+  EXPECT_NEAR(last(glow, 0), 0.5 * 5.670374419e-8, 1e-15);
   EXPECT_NEAR(last(glow, 1), 293.15, 1e-9);
   EXPECT_NEAR(last(film, 0), 10.0, 1e-12);
   EXPECT_NEAR(last(film, 1), 293.15, 1e-9);

@@ -1,5 +1,7 @@
 #include "PerTemperature.h"
 
+#include <cmath>
+
 namespace kvUnit::Utilities {
 
 namespace {
@@ -57,7 +59,12 @@ UnitType PerTemperature::getUnitTypeBySystemType(const UnitSystemsDS& systems) {
 }
 
 double PerTemperature::convertMetric(double value, UnitType unit, bool toBase) {
-  if ((unit == 37 || unit == 38) && !toBase) return value * 5.0 / 9.0;
+  if ((unit == 37 || unit == 38) && !toBase) {
+    // value × 5 / 9 in that order, unless value × 5 alone leaves the range of a double while
+    // the result does not (1e308 1/K is 5.6e307 1/°F): then value / 9 × 5.
+    const double result = value * 5.0 / 9.0;
+    return std::isfinite(result) || !std::isfinite(value) ? result : value / 9.0 * 5.0;
+  }
   return TableUnit::convertMetric(value, unit, toBase);
 }
 

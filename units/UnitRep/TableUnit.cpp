@@ -1,5 +1,6 @@
 #include "TableUnit.h"
 
+#include <cmath>
 #include <sstream>
 
 namespace kvUnit::Utilities {
@@ -54,7 +55,15 @@ double TableUnit::convertMetric(double value, UnitType unit, bool toBase) {
   return toBase ? r->toBase.apply(value) : r->fromBase.apply(value);
 }
 
+double TableUnit::refuseOverflow(double value, double converted) {
+  return std::isfinite(value) && !std::isfinite(converted) ? dInvalidValue : converted;
+}
+
 double TableUnit::convertByUnit(double value, UnitType from, UnitType to) {
+  return refuseOverflow(value, convertThroughBase(value, from, to));
+}
+
+double TableUnit::convertThroughBase(double value, UnitType from, UnitType to) {
   if (value == dInvalidValue) return dInvalidValue;
   if (m_table.base == UnitClassTable::kNoBase) return dInvalidValue;
   if (from == m_table.base) return converts(to) ? convertMetric(value, to, false) : dInvalidValue;

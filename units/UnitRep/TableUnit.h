@@ -102,6 +102,11 @@ class TableUnit : public UnitBase {
 
   /// True when convertMetric knows the unit (the base unit included).
   bool converts(UnitType unit) const;
+
+  /// The converted value, or the unset value when a finite value came out as no finite number
+  /// (beyond the range of a double in the target unit): a value too large for its new unit is
+  /// refused rather than handed on as an infinity. Non-finite input passes through unchanged.
+  static double refuseOverflow(double value, double converted);
   UnitType baseUnit() const { return UnitType(m_table.base); }
   const UnitClassTable& table() const { return m_table; }
 
@@ -112,6 +117,8 @@ class TableUnit : public UnitBase {
   const UnitRow* row(UnitType unit) const;
 
  private:
+  double convertThroughBase(double value, UnitType from, UnitType to);
+
   const UnitClassTable& m_table;
 };
 

@@ -1,8 +1,18 @@
 #include "Temperature.h"
 
+#include <cmath>
+
 namespace kvUnit::Utilities {
 
 namespace {
+// A degree Celsius or kelvin in Fahrenheit-sized degrees: value × 9 / 5, in that order (the
+// bits every conversion has always had), unless the product with 9 leaves the range of a
+// double while the result does not (9e307 K is 1.62e308 °R): then value / 5 × 9.
+double nineFifths(double value) {
+  const double result = value * 9.0 / 5.0;
+  return std::isfinite(result) || !std::isfinite(value) ? result : value / 5.0 * 9.0;
+}
+
 // The factors in the rows only mark the units as converted; convertMetric applies the
 // offsets.
 const UnitClassTable& temperatureTable() {
@@ -35,10 +45,10 @@ double Temperature::convertMetric(double value, UnitType unit, bool toBase) {
     case 31:
       return toBase ? value - kKelvinOffset : value + kKelvinOffset;
     case 33:
-      return toBase ? (value - kRankineOffset) / 9.0 * 5.0 : value * 9.0 / 5.0 + kRankineOffset;
+      return toBase ? (value - kRankineOffset) / 9.0 * 5.0 : nineFifths(value) + kRankineOffset;
     case 34:
       return toBase ? (value - kFahrenheitOffset) / 9.0 * 5.0
-                    : value * 9.0 / 5.0 + kFahrenheitOffset;
+                    : nineFifths(value) + kFahrenheitOffset;
     default:
       return dInvalidValue;
   }
@@ -48,15 +58,17 @@ double Temperature::convertMetric(double value, UnitType unit, bool toBase) {
 // -459.67 °F): between two of them a temperature takes one step, not the way through °C, whose
 // 273.15 would cost a small value its digits (1e-6 K came out as 1.8000000068e-6 °R) and leave
 // absolute zero a few 1e-14 off (0 °R as -5.7e-14 K). A unit into itself still makes the round
-// trip through the base, as every unit class does.
+// trip through the base, as every unit class does. A temperature beyond the range of a double
+// in the target unit is refused (the unset value), as in every unit class.
 double Temperature::convertByUnit(double value, UnitType from, UnitType to) {
   if (value != dInvalidValue && from != to) {
     const bool kelvin = from == 31 || to == 31, rankine = from == 33 || to == 33,
                fahrenheit = from == 34 || to == 34;
-    if (kelvin && rankine) return from == 31 ? value * 9.0 / 5.0 : value / 9.0 * 5.0;
+    if (kelvin && rankine)
+      return refuseOverflow(value, from == 31 ? nineFifths(value) : value / 9.0 * 5.0);
     if (kelvin && fahrenheit)
-      return from == 31 ? value * 9.0 / 5.0 - kFahrenheitAtAbsoluteZero
-                        : (value + kFahrenheitAtAbsoluteZero) / 9.0 * 5.0;
+      return refuseOverflow(value, from == 31 ? nineFifths(value) - kFahrenheitAtAbsoluteZero
+                                              : (value + kFahrenheitAtAbsoluteZero) / 9.0 * 5.0);
     if (rankine && fahrenheit)
       return from == 33 ? value - kFahrenheitAtAbsoluteZero : value + kFahrenheitAtAbsoluteZero;
   }
@@ -70,7 +82,7 @@ double TemperatureInterval::convertMetric(double value, UnitType unit, bool toBa
       return value;
     case 33:
     case 34:
-      return toBase ? value / 9.0 * 5.0 : value * 9.0 / 5.0;
+      return toBase ? value / 9.0 * 5.0 : nineFifths(value);
     default:
       return dInvalidValue;
   }

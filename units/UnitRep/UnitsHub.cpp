@@ -5,6 +5,7 @@
 #include <set>
 
 #include "BaseUnitGroups.h"
+#include "PhysicalConstants.h"
 #include "UnitFactory.h"
 #include "UnitSystems.h"
 
@@ -24,10 +25,20 @@ bool isLengthKind(kvQuantity kind) {
   return k == 4 || (k >= 269 && k <= 274) || k == 291 || k == 292 || (k >= 442 && k <= 444);
 }
 
-// A conversion from a unit into itself gives the value back, unless the class does not know the
-// unit (or the value is unset): then the class's own answer stands.
-double keepWhenSameUnit(double converted, double value) {
-  return converted == dInvalidValue ? converted : value;
+// A conversion from a unit into itself gives the value back when the class converts the unit;
+// otherwise the class's own answer stands. Whether it does is asked with 1.0, not with the value:
+// the class refuses a value whose round trip through its base unit leaves the range of a double,
+// which the value itself, never leaving its unit, does not.
+double keepWhenSameUnit(double converted, double value, bool converts) {
+  return converts ? value : converted;
+}
+
+bool convertsUnit(UnitBase* unit, UnitType from, UnitType to) {
+  return unit->convertByUnit(1.0, from, to) != dInvalidValue;
+}
+
+bool convertsUnit(UnitBase* unit, int fromIndex, int toIndex) {
+  return unit->convertByUnit(1.0, fromIndex, toIndex) != dInvalidValue;
 }
 
 bool validIndex(const UnitBase* unit, int index) {
@@ -95,7 +106,7 @@ double UnitsHub::convertByUnit(kvQuantity kind, double value, UnitType from, Uni
   UnitBase* unit = getUnitByQuantity(kind);
   if (!unit) return 0.0;
   const double converted = unit->convertByUnit(value, from, to);
-  return from == to ? keepWhenSameUnit(converted, value) : converted;
+  return from == to ? keepWhenSameUnit(converted, value, convertsUnit(unit, from, to)) : converted;
 }
 
 double UnitsHub::convertByUnit(kvQuantity kind, double value, int fromIndex, int toIndex) {
@@ -103,7 +114,7 @@ double UnitsHub::convertByUnit(kvQuantity kind, double value, int fromIndex, int
   if (!unit) return 0.0;
   const double converted = unit->convertByUnit(value, fromIndex, toIndex);
   if (fromIndex == toIndex && validIndex(unit, fromIndex))
-    return keepWhenSameUnit(converted, value);
+    return keepWhenSameUnit(converted, value, convertsUnit(unit, fromIndex, toIndex));
   return converted;
 }
 
@@ -116,9 +127,11 @@ void UnitsHub::convertByUnit(kvQuantity kind, UnitType from, UnitType to,
   const std::vector<double> copy = &in == &out ? in : std::vector<double>();
   const std::vector<double>& source = &in == &out ? copy : in;
   unit->convertByUnit(from, to, source, out);
-  if (from == to)
+  if (from == to) {
+    const bool converts = convertsUnit(unit, from, to);
     for (std::size_t i = 0; i < out.size() && i < source.size(); ++i)
-      out[i] = keepWhenSameUnit(out[i], source[i]);
+      out[i] = keepWhenSameUnit(out[i], source[i], converts);
+  }
 }
 
 void UnitsHub::convertByUnit(kvQuantity kind, int fromIndex, int toIndex,
@@ -128,9 +141,11 @@ void UnitsHub::convertByUnit(kvQuantity kind, int fromIndex, int toIndex,
   const std::vector<double> copy = &in == &out ? in : std::vector<double>();
   const std::vector<double>& source = &in == &out ? copy : in;
   unit->convertByUnit(fromIndex, toIndex, source, out);
-  if (fromIndex == toIndex && validIndex(unit, fromIndex))
+  if (fromIndex == toIndex && validIndex(unit, fromIndex)) {
+    const bool converts = convertsUnit(unit, fromIndex, toIndex);
     for (std::size_t i = 0; i < out.size() && i < source.size(); ++i)
-      out[i] = keepWhenSameUnit(out[i], source[i]);
+      out[i] = keepWhenSameUnit(out[i], source[i], converts);
+  }
 }
 
 std::vector<double> UnitsHub::convertByUnit(kvQuantity kind, const std::vector<double>& in,
@@ -164,7 +179,7 @@ double UnitsHub::convertToDefaultUnit(UnitBase* unit, double value, int fromInde
   const UnitType from = unit->GetTypeByIndex(fromIndex);
   const UnitType to = unit->getUnitTypeBySystemType(systems);
   const double converted = unit->convertByUnit(value, from, to);
-  return from == to ? keepWhenSameUnit(converted, value) : converted;
+  return from == to ? keepWhenSameUnit(converted, value, convertsUnit(unit, from, to)) : converted;
 }
 
 std::vector<double> UnitsHub::convertToDefaultUnit(UnitBase* unit, const std::vector<double>& in,
@@ -579,7 +594,7 @@ double UnitsHub::getConstantValue(PhysicalConstantType constant) {
       {8.854187817e-12,   1111, 42},    // vacuum permittivity, F/m
       {1.25663706212e-06, 1131, 79},    // vacuum permeability, H/m
       {9.80665,           421,  16},    // standard gravity, m/s² (exact, as kgf and lbf take it)
-      {5.67e-08,          941,  170},   // Stefan-Boltzmann constant, W/(m²·K⁴)
+      {kStefanBoltzmann,  941,  170},   // Stefan-Boltzmann constant, W/(m²·K⁴)
       {1.602e-19,         581,  10},    // elementary charge, A·s
       {8.314,             1581, 1040},  // molar gas constant, J/(K·mol)
       {96485.3,           0,    0},     // Faraday constant, whatever the unit choice

@@ -9,6 +9,7 @@
 #include "CoreLoss.h"
 #include "Density.h"
 #include "HubFixture.h"
+#include "PhysicalConstants.h"
 #include "TableUnit.h"
 #include "UnitFactory.h"
 
@@ -364,6 +365,82 @@ TEST_F(HubTest, UpdateValueUnitBySystem) {
   EXPECT_EQ(unit, 423);
 }
 
+// A value that its new unit cannot hold within the range of a double (1e308 K is 1.8e308 °R) is
+// refused with the unset value, and a system switch of it changes nothing and says so, where the
+// conversion handed on an infinity and the switch reported success with it. A result that fits
+// is given even when the usual order of the arithmetic would pass beyond the range on the way
+// (9e307 K is 1.62e308 °R); infinities and NaN given in stay what they were.
+TEST_F(HubTest, ValuesBeyondTheRangeOfTheirNewUnitAreRefused) {
+  const double big = 1e308, inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    int kind, from, to;
+    double value, expected;  // dInvalidValue: refused
+  };
+  const Case cases[] = {
+      {8, 31, 33, big, dInvalidValue},   // K to °R, one step
+      {8, 31, 34, -big, dInvalidValue},  // K to °F, one step
+      {8, 32, 34, big, dInvalidValue},   // °C to °F, through the base
+      {8, 32, 33, big, dInvalidValue},   // °C to °R
+      {8, 31, 33, 9e307, 1.62e308},      // fits: 9e307 / 5 * 9
+      {8, 32, 34, 9e307, 9e307 / 5 * 9 + 32},
+      {450, 31, 34, big, dInvalidValue},  // a temperature interval
+      {450, 31, 34, 9e307, 1.62e308},
+      {8, 34, 32, big, (big - 32) / 9 * 5},  // into a larger degree: no trouble
+      {165, 35, 38, big, big / 9 * 5},       // an expansion coefficient per degree: 1/K to 1/°F
+      {165, 36, 37, -big, -big / 9 * 5},
+      {13, 55, 51, big, dInvalidValue},  // psi to Pa
+      {13, 51, 55, big, big * 0.00014503773773020923},
+      {4, 202, 210, -big, dInvalidValue},  // m to in
+      {8, 31, 33, inf, inf},
+      {13, 55, 51, -inf, -inf},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind) + " from " + std::to_string(c.from) + " to " +
+                 std::to_string(c.to) + " value " + std::to_string(c.value));
+    const double got = hub->convertByUnit(Q(c.kind), c.value, U(c.from), U(c.to));
+    if (isInvalidValue(c.expected)) {
+      EXPECT_TRUE(isInvalidValue(got)) << got;
+      // Every form refuses it: the unit class itself and the column forms.
+      EXPECT_TRUE(isInvalidValue(
+          hub->getUnitByQuantity(Q(c.kind))->convertByUnit(c.value, U(c.from), U(c.to))));
+      const std::vector<double> column =
+          hub->convertByUnit(Q(c.kind), {1.0, c.value}, U(c.from), U(c.to));
+      ASSERT_EQ(column.size(), 2u);
+      EXPECT_TRUE(std::isfinite(column[0]));
+      EXPECT_TRUE(isInvalidValue(column[1]));
+    } else {
+      EXPECT_DOUBLE_EQ(got, c.expected);
+    }
+  }
+
+  // A value in its own unit is given back, though its round trip through the base would leave
+  // the range of a double.
+  EXPECT_EQ(hub->convertByUnit(Q(13), big, U(55), U(55)), big);
+  EXPECT_EQ(hub->convertByUnit(Q(8), big, U(33), U(33)), big);
+  std::vector<double> column{big, 2.0};
+  hub->convertByUnit(Q(13), U(55), U(55), column, column);
+  EXPECT_EQ(column, (std::vector<double>{big, 2.0}));
+
+  // The switch of a temperature of 1e308 K to US Engineering (°R) keeps value and unit.
+  UnitSystemsDS usEngineering;
+  usEngineering.system = UnitSystemType(5);
+  double value = big;
+  UnitType unit = U(31);
+  EXPECT_FALSE(hub->updateValueUnitBySystem(Q(8), usEngineering, value, unit));
+  EXPECT_EQ(value, big);
+  EXPECT_EQ(unit, 31);
+  std::vector<double> values{300.0, big};
+  unit = U(31);
+  EXPECT_FALSE(hub->updateValueUnitBySystem(Q(8), usEngineering, values, unit));
+  EXPECT_EQ(values, (std::vector<double>{300.0, big}));
+  EXPECT_EQ(unit, 31);
+  // A temperature that fits switches.
+  value = 9e307;
+  EXPECT_TRUE(hub->updateValueUnitBySystem(Q(8), usEngineering, value, unit));
+  EXPECT_DOUBLE_EQ(value, 1.62e308);
+  EXPECT_EQ(unit, 33);
+}
+
 TEST_F(HubTest, MassDensityForCoreLoss) {
   EXPECT_FALSE(hub->isMassDensityValid(Q(479)));
   // Without a density a loss per volume does not convert (no division by zero or by the
@@ -480,6 +557,15 @@ TEST_F(HubTest, PhysicalConstants) {
   EXPECT_EQ(hub->getConstantValue(AbsoluteZero), -273.15);
   EXPECT_NEAR(hub->getConstantValue(VacuumPermittivity) / 8.854187817e-12, 1.0, 1e-12);
   EXPECT_NEAR(hub->getConstantValue(ElementaryCharge) / 1.602e-19, 1.0, 1e-12);
+  // The Stefan-Boltzmann constant from the constants that define the SI, 2 pi^5 k^4/(15 h^3 c^2),
+  // to the ten digits it is written with, and the one value that the rest of the system takes.
+  const double k = 1.380649e-23, h = 6.62607015e-34, c = 299792458.0, pi = 3.14159265358979324;
+  const double sigma = 2 * std::pow(pi, 5) * std::pow(k, 4) / (15 * std::pow(h, 3) * c * c);
+  EXPECT_NEAR(hub->getConstantValue(StefanBoltzmannConstant), sigma, 5e-18);
+  EXPECT_EQ(hub->getConstantValue(StefanBoltzmannConstant), kStefanBoltzmann);
+  hub->setSystemUnits("MMKS");  // W/(mm²·K⁴)
+  EXPECT_NEAR(hub->getConstantValue(StefanBoltzmannConstant), 5.670374419e-14, 1e-24);
+  hub->setSystemUnits("MKS");
   EXPECT_EQ(hub->getConstantValue(PhysicalConstantType(0)), 0.0);
   EXPECT_EQ(hub->getConstantValue(PhysicalConstantType(10)), 0.0);
   hub->setSystemUnits("MMKS");

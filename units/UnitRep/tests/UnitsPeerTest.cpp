@@ -494,6 +494,46 @@ TEST(UnitsPeer, ConversionsOutsideTheTablesMatchGnuUnits) {
   }
 }
 
+// The units that convert without a symbol or components (the unit sweeps above pass them by, as
+// no text names them), each read by GNU units from the unit its factors stand for, against the
+// class's base unit: both of its factors to 1e-14.
+TEST_F(HubTest, UnitsWithoutASymbolMatchGnuUnits) {
+  SKIP_WITHOUT_GNU_UNITS();
+  struct Case {
+    int kind, unit;
+    const char* peer;
+  };
+  const Case cases[] = {
+      {9, 248, "centisecond"},
+      {13, 62, "g/(cm microsecond^2)"},
+      {13, 63, "picogram/(micrometer millisecond^2)"},
+      {19, 281, "km^2"},
+      {59, 532, "dyne/(hour cm)"},
+      {137, 228, "km/hour"},
+      {138, 409, "usgallon"},
+      {123, 1415, "m^3/g"},
+      {123, 1416, "liter/kg"},
+      {123, 1417, "m^3/tonne"},
+  };
+  std::vector<std::pair<QString, QString>> pairs;
+  for (const Case& c : cases) {
+    auto* table = dynamic_cast<TableUnit*>(hub->getUnitByQuantity(Q(c.kind)));
+    ASSERT_NE(table, nullptr) << c.kind;
+    pairs.emplace_back(c.peer,
+                       gnuExpression(table->getUnitSymbol(table->baseUnit()), false, false));
+  }
+  const std::vector<double> sizes = gnuUnitsRatios(pairs);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::to_string(c.unit) + " " + c.peer);
+    auto* table = dynamic_cast<TableUnit*>(hub->getUnitByQuantity(Q(c.kind)));
+    ASSERT_TRUE(table->converts(U(c.unit)));
+    EXPECT_EQ(table->getUnitSymbol(U(c.unit)), "Unknown Unit");
+    EXPECT_NEAR(table->convertMetric(1.0, U(c.unit), true) / sizes[i], 1.0, kTol);
+    EXPECT_NEAR(table->convertMetric(1.0, U(c.unit), false) * sizes[i], 1.0, kTol);
+  }
+}
+
 // Absolute temperatures between kelvin, Rankine and Fahrenheit against GNU units, whose kelvin
 // and Rankine are plain units and whose tempF is the Fahrenheit scale: to 1e-12 of the value,
 // and where Fahrenheit takes part to 1e-13 more (the peer itself takes its 459.67 °F through
@@ -622,7 +662,7 @@ TEST_F(HubTest, ConstantsAreTheirMeasuredValuesToTheirWrittenDigits) {
       {VacuumPermittivity, "epsilon0 / (F/m)", 5e-21},
       {VacuumPermeability, "mu0 / (H/m)", 5e-18},
       {StandardGravity, "gravity / (m/s^2)", 5e-6},
-      {StefanBoltzmannConstant, "stefanboltzmann / (W/m^2/K^4)", 5e-11},
+      {StefanBoltzmannConstant, "stefanboltzmann / (W/m^2/K^4)", 5e-18},
       {ElementaryCharge, "e / C", 5e-23},
       {MolarGasConstant, "R / (J/(K mol))", 5e-4},
       {FaradayConstant, "faraday / C", 5e-2},  // GNU units' faraday: the charge of a mole
