@@ -1,5 +1,6 @@
 #include "FemResultSupport.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -192,6 +193,17 @@ double setTimeInUnit(const FemSolution* solution, kvUnit::UnitType to, double va
     return to == seconds ? s : hub->convertByUnit(kvUnit::kvqTime, s, seconds, to);
   }
   return deckValueInUnit(solution, kvUnit::kvqTime, to, value);
+}
+
+double quantityInUnit(kvUnit::kvQuantity kind, double value, kvUnit::UnitType from, kvUnit::UnitType to) {
+  if (from == to || isResultUnset(value)) return value;
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::Utilities::UnitBase* unitClass = hub ? hub->getUnitByQuantity(kind) : nullptr;
+  if (!unitClass) return value;
+  const std::vector<kvUnit::UnitType>& known = unitClass->getUnitTypes();
+  if (std::find(known.begin(), known.end(), from) == known.end() || std::find(known.begin(), known.end(), to) == known.end())
+    return value;
+  return hub->convertByUnit(kind, value, from, to);
 }
 
 double palaceFrequencyInUnit(double gigahertz, kvUnit::UnitType to) {

@@ -56,6 +56,10 @@ double unitValueInDeck(const FemSolution* solution, kvUnit::kvQuantity kind, kvU
 /// deck's time, and nanoseconds in a Palace transient run.
 double setTimeInUnit(const FemSolution* solution, kvUnit::UnitType to, double value);
 
+/// A time or frequency of the quantity `kind`, in the unit `from`, in the unit `to`; unchanged
+/// where either is no unit of the quantity's class (a LAMMPS run's femtoseconds, say).
+double quantityInUnit(kvUnit::kvQuantity kind, double value, kvUnit::UnitType from, kvUnit::UnitType to);
+
 /// A frequency that Palace writes, in GHz, in the frequency unit `to`.
 double palaceFrequencyInUnit(double gigahertz, kvUnit::UnitType to);
 

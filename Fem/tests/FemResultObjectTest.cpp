@@ -1903,3 +1903,60 @@ TEST_F(ResultObjectTest, AReopenedProbeTakesOnlyATypeOfItsOwnClass) {
 
 }  // namespace
 
+
+// The legend of a set gives its time in seconds and its frequency in hertz, as the set's own time
+// and the table's time column are: picked by time or frequency, a result and a probe give the
+// same text as picked by the set's number, in every unit system. In the microsecond system a
+// set at 2 s read "Time: 2" by its number but "Time: 2000000" by its time, and a probe's mode
+// at 12.5 Hz "Frequency: 1.25e-05" by its frequency (the property's MHz).
+TEST_F(ResultObjectTest, ALegendGivesTheSameTimeBySetAndByTime) {
+  study->getSettings()->NumberOfSteps.set_value(3L);  // end times 1, 2 and 3 s
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+  ASSERT_TRUE(r && probe);
+  r->Type.set_value(0L);  // "Deformation X": the entry "U"
+  for (const kvUnit::UnitSystemType system : {kvUnit::SI_UNITS, kvUnit::CGS_MICROSEC, kvUnit::NMM_NANOSEC}) {
+    SCOPED_TRACE(int(system));
+    units->systems.system = system;
+    fem->onUnitsChanged(units->systems);
+    r->onUnitsChanged(units->systems);
+    probe->onUnitsChanged(units->systems);
+    // The run, solved in this system: sets 1 to 3 at the steps' end times, in seconds.
+    kvRst::CResultHub& hub = kvRst::GetResultHub();
+    const unsigned int id = solution->getObjectId();
+    hub.removeByObjId(id);
+    hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+    for (unsigned int s = 1; s <= 3; ++s) {
+      hub.set_nodal_solution(id, s, "U", {0.0, double(s)}, 1);
+      hub.getResultObject(id)->set_log_timefreq(s, double(s));
+    }
+    solution->SetSolvedState(28);
+    solution->setDeckUnitSystem(int(system));
+    const std::vector<double> ends = study->getSettings()->getEndTimes();
+    ASSERT_EQ(ends.size(), 3u);
+    for (Obj::PropertyEnumType* by : {&r->ResultBy, &probe->ResultBy}) by->set_value(0L);
+    r->SetNumber.set_value(2L);
+    probe->SetNumber.set_value(2L);
+    r->SetIsEvaluated(true);
+    r->setResultTableDirty();
+    r->loadGphEditorDataIfNeed();
+    EXPECT_EQ(r->getResultTimeFreq(), "Time: 2");
+    EXPECT_EQ(probe->getResultTimeFreq(), "Time: 2");
+    for (Obj::PropertyEnumType* by : {&r->ResultBy, &probe->ResultBy}) by->set_value(1L);
+    r->Time.set_value(ends[1]);
+    probe->Time.set_value(ends[1]);
+    EXPECT_EQ(r->getResultSetNumber(), 2u);
+    EXPECT_EQ(probe->getResultSetNumber(), 2u);
+    EXPECT_EQ(r->getResultTimeFreq(), "Time: 2");
+    EXPECT_EQ(probe->getResultTimeFreq(), "Time: 2");
+    // A modal study: the frequency typed in the system's unit (MHz and GHz in the time-scaled
+    // systems), given in hertz.
+    fem->AnalysisType.set_value_no_event(2L);
+    const double typed = units->convertByUnit(kvUnit::kvqFrequency, 12.5, kvUnit::UnitType(841), r->Frequency.unit);
+    r->Frequency.set_value(typed);
+    probe->Frequency.set_value(typed);
+    EXPECT_EQ(r->getResultTimeFreq(), "Frequency: 12.5 Hz");
+    EXPECT_EQ(probe->getResultTimeFreq(), "Frequency: 12.5");
+    fem->AnalysisType.set_value_no_event(0L);
+  }
+}
