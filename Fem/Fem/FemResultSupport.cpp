@@ -92,7 +92,8 @@ bool closestFrameSet(const FemSolution* solution, double time, kvUnit::UnitType 
   if (!solution || !std::isfinite(time)) return false;
   const int state = solution->getSolvedState();
   const auto* project = dynamic_cast<const ProjectFem*>(solution->get_project());
-  const bool frames = state == kvCAE::SOLVED_OPENRADIOSS ||
+  // A FrontISTR transient heat run logs every time increment as a set of its own, at its time.
+  const bool frames = state == kvCAE::SOLVED_OPENRADIOSS || state == kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT ||
                       (state == kvCAE::SOLVED_PALACE && project &&
                        project->getAnalysisType() == kvCAE::ANALYSIS_FULL_WAVE_TRANSIENT);
   if (!frames) return false;

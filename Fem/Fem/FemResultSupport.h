@@ -80,7 +80,8 @@ bool isFrequencyModeSet(const FemSolution* solution, unsigned int set);
 bool closestModeSet(const FemSolution* solution, double frequency, kvUnit::UnitType unit, unsigned int& set);
 
 /// The set of a run whose sets are output frames over time (an OpenRadioss run's animation
-/// frames, a Palace transient run's) whose time is closest to `time`, given in the unit `unit`,
+/// frames, a Palace transient run's, the time increments of a FrontISTR transient heat run)
+/// whose time is closest to `time`, given in the unit `unit`,
 /// of the sets the hub holds with their times. False for a run whose sets are its load steps,
 /// and when the hub knows no set time of the solution.
 bool closestFrameSet(const FemSolution* solution, double time, kvUnit::UnitType unit, unsigned int& set);

@@ -1413,11 +1413,14 @@ TEST_F(ResultObjectTest, AProbeOnOtherEntitiesOrPickedTheOtherWayIsNotEvaluated)
   }
 }
 
-// The sets of an OpenRadioss run are its animation frames and those of a Palace transient run its
-// output times, not the study's load steps: picked by time, a result and a probe show the frame at
-// the time shown, where they took the load step's number for the set. The OpenRadioss run of one
-// step to 1 s, with frames at 0.25, 0.5, 0.75 and 1 s, showed its first frame (0.25 s) under
-// "Time: 1". A CalculiX run's sets are its steps and stay picked by the study's end times.
+// The sets of an OpenRadioss run are its animation frames, those of a Palace transient run its
+// output times and those of a FrontISTR transient heat run the time increments its log lists, not
+// the study's load steps: picked by time, a result and a probe show the frame at the time shown,
+// where they took the load step's number for the set. The OpenRadioss run of one step to 1 s, with
+// frames at 0.25, 0.5, 0.75 and 1 s, showed its first frame (0.25 s) under "Time: 1"; the heat
+// run of one step to 60 s in increments of 6 s its first increment (6 s) under "Time: 60". A
+// CalculiX run's sets are its steps (ccx's result file gives each step's last increment alone)
+// and stay picked by the study's end times.
 TEST_F(ResultObjectTest, ARunOfFramesIsPickedByTheFrameAtTheTimeShown) {
   kvRst::CResultHub& hub = kvRst::GetResultHub();
   const unsigned int id = solution->getObjectId();
@@ -1434,6 +1437,8 @@ TEST_F(ResultObjectTest, ARunOfFramesIsPickedByTheFrameAtTheTimeShown) {
       {"OpenRadioss, one step", kvCAE::SOLVED_OPENRADIOSS, 0, {0.25, 0.5, 0.75, 1.0}, {1.0}, 1.0, 4},
       {"OpenRadioss, two steps", kvCAE::SOLVED_OPENRADIOSS, 0, {0.25, 0.5, 0.75, 1.0}, {0.5, 1.0}, 0.5, 2},
       {"Palace transient, in ns", kvCAE::SOLVED_PALACE, 4, {0.5, 1.0, 1.5}, {1.0e-9}, 1.0e-9, 2},
+      {"FrontISTR transient heat", kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT, 1,
+       {6.0, 12.0, 18.0, 24.0, 30.0, 36.0, 42.0, 48.0, 54.0, 60.0}, {60.0}, 60.0, 10},
       {"CalculiX, by its steps", kvCAE::SOLVED_CALCULIX, 0, {1.0, 2.0, 3.0}, {1.0, 2.0, 3.0}, 2.0, 2},
   };
   for (const auto& c : cases) {
@@ -1444,8 +1449,11 @@ TEST_F(ResultObjectTest, ARunOfFramesIsPickedByTheFrameAtTheTimeShown) {
       hub.set_nodal_solution(id, s, "U", {0.0, double(s)}, 1);
       hub.getResultObject(id)->set_log_timefreq(s, c.setTimes[s - 1]);
     }
-    // A Palace run is electromagnetic, its "Analysis Type" 4 the full-wave transient one.
-    fem->PhysicsType.set_value_no_event(c.state == kvCAE::SOLVED_PALACE ? 2 : structural);
+    // A Palace run is electromagnetic, its "Analysis Type" 4 the full-wave transient one; a heat
+    // run's "Analysis Type" 1 is the transient one.
+    fem->PhysicsType.set_value_no_event(c.state == kvCAE::SOLVED_PALACE                        ? 2
+                                        : c.state == kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT ? 1
+                                                                                               : structural);
     fem->AnalysisType.set_value_no_event(c.analysis);
     Fem::FemStudySettings* settings = study->getSettings();
     settings->NumberOfSteps.set_value(long(c.endTimes.size()));
