@@ -198,7 +198,11 @@ std::string FemProbeObject::getResultTimeFreq() const {
       v = kvGph::PropertyCellValue::isCell(cell) ? kvGph::PropertyCellValue::fromVariant(cell).toDouble() : cell.toDouble();
     }
   } else {
-    v = modal ? Frequency.get_value() : Time.get_value();
+    // In the units of the set's own time and frequency, seconds and hertz, whatever unit the
+    // project types them in.
+    v = modal ? quantityInUnit(kvUnit::kvqFrequency, Frequency.get_value(), Frequency.unit,
+                               static_cast<kvUnit::UnitType>(841))
+              : quantityInUnit(kvUnit::kvqTime, Time.get_value(), Time.unit, static_cast<kvUnit::UnitType>(241));
   }
   return (modal ? "Frequency: " : "Time: ") + QString::number(v, 'g', 9).toStdString();
 }

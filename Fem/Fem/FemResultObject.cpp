@@ -286,6 +286,11 @@ std::string FemResultObject::getResultTimeFreq() const {
   double v = 0.0;
   if (ResultBy.get_value() == 1) {
     v = modal ? Frequency.get_value() : Time.get_value();
+    // The legend of a set gives its time in seconds, as the table's time column holds it; the
+    // typed time is in the project's unit (microseconds and nanoseconds in the time-scaled
+    // systems). A LAMMPS run's sets and "Time" share the time unit of its units style.
+    if (!modal && resultProjectKind(get_project()) == ResultProjectKind::Fem)
+      v = quantityInUnit(kvUnit::kvqTime, v, Time.unit, static_cast<kvUnit::UnitType>(241));
   } else if (_pAnimationScene->isPlaying() && _pAnimationScene->isDistributedMode()) {
     v = _pAnimationScene->getCueTime();
   } else {

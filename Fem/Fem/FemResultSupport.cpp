@@ -1,5 +1,6 @@
 #include "FemResultSupport.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -91,7 +92,8 @@ bool closestFrameSet(const FemSolution* solution, double time, kvUnit::UnitType 
   if (!solution || !std::isfinite(time)) return false;
   const int state = solution->getSolvedState();
   const auto* project = dynamic_cast<const ProjectFem*>(solution->get_project());
-  const bool frames = state == kvCAE::SOLVED_OPENRADIOSS ||
+  // A FrontISTR transient heat run logs every time increment as a set of its own, at its time.
+  const bool frames = state == kvCAE::SOLVED_OPENRADIOSS || state == kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT ||
                       (state == kvCAE::SOLVED_PALACE && project &&
                        project->getAnalysisType() == kvCAE::ANALYSIS_FULL_WAVE_TRANSIENT);
   if (!frames) return false;
@@ -192,6 +194,17 @@ double setTimeInUnit(const FemSolution* solution, kvUnit::UnitType to, double va
     return to == seconds ? s : hub->convertByUnit(kvUnit::kvqTime, s, seconds, to);
   }
   return deckValueInUnit(solution, kvUnit::kvqTime, to, value);
+}
+
+double quantityInUnit(kvUnit::kvQuantity kind, double value, kvUnit::UnitType from, kvUnit::UnitType to) {
+  if (from == to || isResultUnset(value)) return value;
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::Utilities::UnitBase* unitClass = hub ? hub->getUnitByQuantity(kind) : nullptr;
+  if (!unitClass) return value;
+  const std::vector<kvUnit::UnitType>& known = unitClass->getUnitTypes();
+  if (std::find(known.begin(), known.end(), from) == known.end() || std::find(known.begin(), known.end(), to) == known.end())
+    return value;
+  return hub->convertByUnit(kind, value, from, to);
 }
 
 double palaceFrequencyInUnit(double gigahertz, kvUnit::UnitType to) {

@@ -56,6 +56,10 @@ double unitValueInDeck(const FemSolution* solution, kvUnit::kvQuantity kind, kvU
 /// deck's time, and nanoseconds in a Palace transient run.
 double setTimeInUnit(const FemSolution* solution, kvUnit::UnitType to, double value);
 
+/// A time or frequency of the quantity `kind`, in the unit `from`, in the unit `to`; unchanged
+/// where either is no unit of the quantity's class (a LAMMPS run's femtoseconds, say).
+double quantityInUnit(kvUnit::kvQuantity kind, double value, kvUnit::UnitType from, kvUnit::UnitType to);
+
 /// A frequency that Palace writes, in GHz, in the frequency unit `to`.
 double palaceFrequencyInUnit(double gigahertz, kvUnit::UnitType to);
 
@@ -76,7 +80,8 @@ bool isFrequencyModeSet(const FemSolution* solution, unsigned int set);
 bool closestModeSet(const FemSolution* solution, double frequency, kvUnit::UnitType unit, unsigned int& set);
 
 /// The set of a run whose sets are output frames over time (an OpenRadioss run's animation
-/// frames, a Palace transient run's) whose time is closest to `time`, given in the unit `unit`,
+/// frames, a Palace transient run's, the time increments of a FrontISTR transient heat run)
+/// whose time is closest to `time`, given in the unit `unit`,
 /// of the sets the hub holds with their times. False for a run whose sets are its load steps,
 /// and when the hub knows no set time of the solution.
 bool closestFrameSet(const FemSolution* solution, double time, kvUnit::UnitType unit, unsigned int& set);

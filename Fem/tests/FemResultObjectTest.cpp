@@ -1413,11 +1413,14 @@ TEST_F(ResultObjectTest, AProbeOnOtherEntitiesOrPickedTheOtherWayIsNotEvaluated)
   }
 }
 
-// The sets of an OpenRadioss run are its animation frames and those of a Palace transient run its
-// output times, not the study's load steps: picked by time, a result and a probe show the frame at
-// the time shown, where they took the load step's number for the set. The OpenRadioss run of one
-// step to 1 s, with frames at 0.25, 0.5, 0.75 and 1 s, showed its first frame (0.25 s) under
-// "Time: 1". A CalculiX run's sets are its steps and stay picked by the study's end times.
+// The sets of an OpenRadioss run are its animation frames, those of a Palace transient run its
+// output times and those of a FrontISTR transient heat run the time increments its log lists, not
+// the study's load steps: picked by time, a result and a probe show the frame at the time shown,
+// where they took the load step's number for the set. The OpenRadioss run of one step to 1 s, with
+// frames at 0.25, 0.5, 0.75 and 1 s, showed its first frame (0.25 s) under "Time: 1"; the heat
+// run of one step to 60 s in increments of 6 s its first increment (6 s) under "Time: 60". A
+// CalculiX run's sets are its steps (ccx's result file gives each step's last increment alone)
+// and stay picked by the study's end times.
 TEST_F(ResultObjectTest, ARunOfFramesIsPickedByTheFrameAtTheTimeShown) {
   kvRst::CResultHub& hub = kvRst::GetResultHub();
   const unsigned int id = solution->getObjectId();
@@ -1434,6 +1437,8 @@ TEST_F(ResultObjectTest, ARunOfFramesIsPickedByTheFrameAtTheTimeShown) {
       {"OpenRadioss, one step", kvCAE::SOLVED_OPENRADIOSS, 0, {0.25, 0.5, 0.75, 1.0}, {1.0}, 1.0, 4},
       {"OpenRadioss, two steps", kvCAE::SOLVED_OPENRADIOSS, 0, {0.25, 0.5, 0.75, 1.0}, {0.5, 1.0}, 0.5, 2},
       {"Palace transient, in ns", kvCAE::SOLVED_PALACE, 4, {0.5, 1.0, 1.5}, {1.0e-9}, 1.0e-9, 2},
+      {"FrontISTR transient heat", kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT, 1,
+       {6.0, 12.0, 18.0, 24.0, 30.0, 36.0, 42.0, 48.0, 54.0, 60.0}, {60.0}, 60.0, 10},
       {"CalculiX, by its steps", kvCAE::SOLVED_CALCULIX, 0, {1.0, 2.0, 3.0}, {1.0, 2.0, 3.0}, 2.0, 2},
   };
   for (const auto& c : cases) {
@@ -1444,8 +1449,11 @@ TEST_F(ResultObjectTest, ARunOfFramesIsPickedByTheFrameAtTheTimeShown) {
       hub.set_nodal_solution(id, s, "U", {0.0, double(s)}, 1);
       hub.getResultObject(id)->set_log_timefreq(s, c.setTimes[s - 1]);
     }
-    // A Palace run is electromagnetic, its "Analysis Type" 4 the full-wave transient one.
-    fem->PhysicsType.set_value_no_event(c.state == kvCAE::SOLVED_PALACE ? 2 : structural);
+    // A Palace run is electromagnetic, its "Analysis Type" 4 the full-wave transient one; a heat
+    // run's "Analysis Type" 1 is the transient one.
+    fem->PhysicsType.set_value_no_event(c.state == kvCAE::SOLVED_PALACE                        ? 2
+                                        : c.state == kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT ? 1
+                                                                                               : structural);
     fem->AnalysisType.set_value_no_event(c.analysis);
     Fem::FemStudySettings* settings = study->getSettings();
     settings->NumberOfSteps.set_value(long(c.endTimes.size()));
@@ -1903,3 +1911,60 @@ TEST_F(ResultObjectTest, AReopenedProbeTakesOnlyATypeOfItsOwnClass) {
 
 }  // namespace
 
+
+// The legend of a set gives its time in seconds and its frequency in hertz, as the set's own time
+// and the table's time column are: picked by time or frequency, a result and a probe give the
+// same text as picked by the set's number, in every unit system. In the microsecond system a
+// set at 2 s read "Time: 2" by its number but "Time: 2000000" by its time, and a probe's mode
+// at 12.5 Hz "Frequency: 1.25e-05" by its frequency (the property's MHz).
+TEST_F(ResultObjectTest, ALegendGivesTheSameTimeBySetAndByTime) {
+  study->getSettings()->NumberOfSteps.set_value(3L);  // end times 1, 2 and 3 s
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+  ASSERT_TRUE(r && probe);
+  r->Type.set_value(0L);  // "Deformation X": the entry "U"
+  for (const kvUnit::UnitSystemType system : {kvUnit::SI_UNITS, kvUnit::CGS_MICROSEC, kvUnit::NMM_NANOSEC}) {
+    SCOPED_TRACE(int(system));
+    units->systems.system = system;
+    fem->onUnitsChanged(units->systems);
+    r->onUnitsChanged(units->systems);
+    probe->onUnitsChanged(units->systems);
+    // The run, solved in this system: sets 1 to 3 at the steps' end times, in seconds.
+    kvRst::CResultHub& hub = kvRst::GetResultHub();
+    const unsigned int id = solution->getObjectId();
+    hub.removeByObjId(id);
+    hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+    for (unsigned int s = 1; s <= 3; ++s) {
+      hub.set_nodal_solution(id, s, "U", {0.0, double(s)}, 1);
+      hub.getResultObject(id)->set_log_timefreq(s, double(s));
+    }
+    solution->SetSolvedState(28);
+    solution->setDeckUnitSystem(int(system));
+    const std::vector<double> ends = study->getSettings()->getEndTimes();
+    ASSERT_EQ(ends.size(), 3u);
+    for (Obj::PropertyEnumType* by : {&r->ResultBy, &probe->ResultBy}) by->set_value(0L);
+    r->SetNumber.set_value(2L);
+    probe->SetNumber.set_value(2L);
+    r->SetIsEvaluated(true);
+    r->setResultTableDirty();
+    r->loadGphEditorDataIfNeed();
+    EXPECT_EQ(r->getResultTimeFreq(), "Time: 2");
+    EXPECT_EQ(probe->getResultTimeFreq(), "Time: 2");
+    for (Obj::PropertyEnumType* by : {&r->ResultBy, &probe->ResultBy}) by->set_value(1L);
+    r->Time.set_value(ends[1]);
+    probe->Time.set_value(ends[1]);
+    EXPECT_EQ(r->getResultSetNumber(), 2u);
+    EXPECT_EQ(probe->getResultSetNumber(), 2u);
+    EXPECT_EQ(r->getResultTimeFreq(), "Time: 2");
+    EXPECT_EQ(probe->getResultTimeFreq(), "Time: 2");
+    // A modal study: the frequency typed in the system's unit (MHz and GHz in the time-scaled
+    // systems), given in hertz.
+    fem->AnalysisType.set_value_no_event(2L);
+    const double typed = units->convertByUnit(kvUnit::kvqFrequency, 12.5, kvUnit::UnitType(841), r->Frequency.unit);
+    r->Frequency.set_value(typed);
+    probe->Frequency.set_value(typed);
+    EXPECT_EQ(r->getResultTimeFreq(), "Frequency: 12.5 Hz");
+    EXPECT_EQ(probe->getResultTimeFreq(), "Frequency: 12.5");
+    fem->AnalysisType.set_value_no_event(0L);
+  }
+}
