@@ -694,6 +694,48 @@ TEST_P(VTKMutants, AreReadOrRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, VTKMutants, ::testing::Range(0, 4));
 
+// Grids with every kind, in text and compressed binary, with a polygon and a polyhedron (read by
+// VTK in a child) and without (read by the driver itself), cut at every sixteenth, with bytes
+// flipped and numbers and words made extreme, each read in a child with the limits of its
+// size: refused, or read (a copy cut short as whole as the file), never a crash, hang or exit;
+// and the samples that stopped other readers, refused.
+TEST(VTKDriver, DamagedCopiesAndHostileSamplesAreReadWholeOrRefused) {
+  auto read = [](const std::string& file) {
+    DriverVTKUnstructuredGrid_Read reader;
+    return DriverTest::readSummary(reader, file);
+  };
+  for (int form = 0; form < 4; ++form) {
+    const bool polygons = form < 2, compressed = form % 2 == 1;
+    SCOPED_TRACE(std::string(polygons ? "with polygons, " : "without polygons, ") + (compressed ? "compressed" : "text"));
+    KMESHDataMesh source(1, true);
+    buildAllKinds(source, polygons);
+    DriverVTKUnstructuredGrid_Write writer;
+    writer.set_file_name(path("damaged-base.vtu"));
+    writer.set_mesh(&source);
+    ASSERT_EQ(writer.Execute(compressed), TRANSFER_OK);
+    const MutationTest::Summary s =
+        MutationTest::runDamagedCopies(readFile(path("damaged-base.vtu")), path("damaged.vtu"), read);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+  }
+  std::size_t tried = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(KORVAN_HOSTILE_SAMPLES)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string copy = path("hostile-sample.vtu");
+    std::filesystem::copy_file(entry.path(), copy, std::filesystem::copy_options::overwrite_existing);
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          out = read(copy);
+          return true;
+        },
+        Viraz::IsolatedLimits::forFile(std::filesystem::file_size(copy)));
+    ASSERT_TRUE(o.ok()) << o.describe();
+    EXPECT_EQ(o.data, "refused");
+    ++tried;
+  }
+  EXPECT_GT(tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+}
+
 // A text array's data is read from where its offset points: another array's data (offset 0)
 // or beyond the file made VTK crash. Files with text arrays are read in a child process.
 TEST(VTKDriver, TextArraysWithMisplacedDataAreRefused) {

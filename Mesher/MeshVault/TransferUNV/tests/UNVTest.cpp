@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 using namespace DriverTest;
@@ -755,6 +756,58 @@ TEST(UNVDriver, CompressedMutantsAreReadOrRefused) {
                                                            path("gz-mutant.unv.gz"), 4200, 300, readUnvGzOutcome);
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
+}
+
+namespace {
+
+// What a read of the file gives, with the groups it made and their sizes.
+std::string readUnvSummary(const std::string& file, bool compressed) {
+  TransferUNVKMDataReadMesh reader;
+  return DriverTest::readSummary(reader, file, compressed, [&] {
+    std::string groups;
+    if (reader.root_group)
+      for (const auto& [name, size] : groupSizes(reader)) groups += ", group " + name + " of " + std::to_string(size);
+    return groups;
+  });
+}
+
+}  // namespace
+
+// The file with every kind and a node and a solid group, plain and compressed by Python's gzip,
+// cut at every sixteenth, with bytes flipped and numbers and words made extreme, each read in a
+// child with the limits of its size: refused, or read (a copy cut short as whole as the file),
+// never a crash, hang or exit; and the samples that stopped other readers, refused.
+TEST(UNVDriver, DamagedCopiesAndHostileSamplesAreReadWholeOrRefused) {
+  KMESHDataMesh source(1, true);
+  ASSERT_EQ(writeNodeAndSolidGroups(source, path("damaged-base.unv"), 4, "Fixed", "Solid"), TRANSFER_WARN_SKIPPED);
+  writeFile(path("gz.py"), "import gzip, sys\nopen(sys.argv[2], 'wb').write(gzip.compress(open(sys.argv[1], 'rb').read()))\n");
+  const DriverTest::Run r = run({KORVAN_PYTHON3, path("gz.py"), path("damaged-base.unv"), path("damaged-base.unv.gz")});
+  ASSERT_TRUE(r.ok) << r.err;
+  for (bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "compressed" : "plain");
+    const std::string base = readFile(path(compressed ? "damaged-base.unv.gz" : "damaged-base.unv"));
+    const MutationTest::Summary s = MutationTest::runDamagedCopies(
+        base, path(compressed ? "damaged.unv.gz" : "damaged.unv"),
+        [&](const std::string& file) { return readUnvSummary(file, compressed); });
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+    std::size_t tried = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(KORVAN_HOSTILE_SAMPLES)) {
+      SCOPED_TRACE(entry.path().filename().string());
+      const std::string copy = path("hostile-sample.unv");
+      std::filesystem::copy_file(entry.path(), copy, std::filesystem::copy_options::overwrite_existing);
+      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+          [&](std::string& out) {
+            out = readUnvSummary(copy, compressed);
+            return true;
+          },
+          Viraz::IsolatedLimits::forFile(std::filesystem::file_size(copy)));
+      ASSERT_TRUE(o.ok()) << o.describe();
+      EXPECT_EQ(o.data, "refused");
+      ++tried;
+    }
+    EXPECT_GT(tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+  }
 }
 
 TEST(UNVDriver, UnwritablePathThrowsAndLeavesNoFile) {
