@@ -230,10 +230,12 @@ inline std::vector<DamagedCopy> damagedCopies(const std::string& valid) {
 /// under the limits of the copy's size. `read` gives "refused" when it refused the file and left
 /// the model as it was, "read" followed by what it read when it read it, anything else says
 /// what went wrong; `read` of the whole file must give "read..." (checked first). A copy cut
-/// short must be refused or read as the whole file is; a crash, a hang, an exit and an escaping
+/// short must be refused or read as the whole file is, unless `cutsReadShort` (a format with no
+/// count and no end mark, read as far as it goes); a crash, a hang, an exit and an escaping
 /// exception are failures.
 inline Summary runDamagedCopies(const std::string& valid, const std::string& file,
-                                const std::function<std::string(const std::string&)>& read) {
+                                const std::function<std::string(const std::string&)>& read,
+                                bool cutsReadShort = false) {
   Summary s;
   writeBytes(file, valid);
   const std::string whole = read(file);
@@ -256,7 +258,7 @@ inline Summary runDamagedCopies(const std::string& valid, const std::string& fil
         Viraz::IsolatedLimits::forFile(c.bytes.size()));
     if (o.ok() && o.data == "refused")
       ++s.refused;
-    else if (o.ok() && o.data.compare(0, 4, "read") == 0 && (!c.cut || o.data == whole))
+    else if (o.ok() && o.data.compare(0, 4, "read") == 0 && (!c.cut || cutsReadShort || o.data == whole))
       ++s.read;
     else
       s.failures.push_back(c.name + ": " +
