@@ -902,6 +902,58 @@ TEST(UNVDriver, LengthFactorsDivideTheFileIntoMetres) {
   }
 }
 
+// Finite numbers that the length factor or a coordinate system takes beyond the doubles (a
+// factor of 1e-310, a system entry of 1e308, a shift of 1.7e308 added to a coordinate of 1e308)
+// put a node at infinity, and the file was reported as read with it, where the VTU and CGNS
+// readers refuse such a point and no writer takes it. The file is refused, naming the node,
+// with the mesh as it was.
+TEST(UNVDriver, NodesThatUnitsOrSystemsPutAtNoFinitePointAreRefused) {
+  struct Case {
+    const char* factor;
+    const char* entry;  // the system's first matrix entry
+    const char* shift;  // the system's x shift
+    const char* x;      // node 2's x, in the system
+    bool read;
+  };
+  const Case cases[] = {{"1.0D+00", "1.0000E+0", "0.0000E+0", "2.5D+00", true},
+                        {"1.0D-300", "1.0000E+0", "0.0000E+0", "2.5D+00", true},
+                        {"1.0D+00", "1.0000E+0", "1.7000E+308", "-1.0D+308", true},
+                        {"1.0D-310", "1.0000E+0", "0.0000E+0", "2.5D+00", false},
+                        {"1.0D+00", "1.0000E+308", "0.0000E+0", "2.5D+00", false},
+                        {"1.0D+00", "1.0000E+0", "1.7000E+308", "1.0D+308", false},
+                        {"1.0D+00", "-1.0000E+0", "-1.7000E+308", "1.0D+308", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.factor) + " " + c.entry + " " + c.shift + " " + c.x);
+    writeFile(path("far.unv"),
+              std::string("    -1\n   164\n         1  SI: Meter            2\n  ") + c.factor +
+                  "  1.0D+00  1.0D+00\n  2.73150000000000000D+02\n    -1\n"
+                  "    -1\n  2420\n         1\nPart\n         5         0         0\nMoved\n    " +
+                  c.entry + "    0.0000E+0    0.0000E+0\n    0.0000E+0    1.0000E+0    0.0000E+0\n"
+                            "    0.0000E+0    0.0000E+0    1.0000E+0\n    " + c.shift + "    0.0000E+0    0.0000E+0\n    -1\n"
+                  "    -1\n  2411\n         1         1         1        11\n"
+                  "   0.0000000000000000D+00   0.0000000000000000D+00   0.0000000000000000D+00\n"
+                  "         2         5         5        11\n   " + c.x +
+                  "   1.0000000000000000D+00   0.0000000000000000D+00\n    -1\n");
+    KMESHDataMesh mesh(1, true);
+    mesh.add_node_and_id(7, 8, 9, 42);
+    TransferUNVKMDataReadMesh reader;
+    reader.set_file_name(path("far.unv"));
+    reader.set_mesh(&mesh);
+    const TransferFemMesh::Status status = reader.Execute(false);
+    if (c.read) {
+      EXPECT_EQ(status, TRANSFER_OK) << reader.get_mesh_error()->comment;
+      EXPECT_EQ(mesh.get_number_of_nodes(), 2);
+      continue;
+    }
+    EXPECT_EQ(status, TRANSFER_FAIL);
+    const std::string why = reader.get_mesh_error()->comment;
+    EXPECT_NE(why.find("node 2 "), std::string::npos) << why;
+    EXPECT_NE(why.find("no finite point"), std::string::npos) << why;
+    EXPECT_EQ(mesh.get_number_of_nodes(), 1);
+    EXPECT_NE(mesh.look_for_node(42), nullptr);
+  }
+}
+
 TEST(UNVDriver, NumbersThatAreNoNumbersRefuseTheFile) {
   // A coordinate, unit factor or coordinate-system entry must be one number, in any of the
   // forms Fortran and C writers give it; a field of asterisks (a Fortran field too narrow for
