@@ -172,6 +172,104 @@ inline Summary runMutants(const std::string& valid, const std::string& file, std
       file, seed, count, [&](const std::string& f, std::mt19937_64& rng) { writeBytes(f, mutate(valid, rng)); }, read);
 }
 
+/// One damaged copy made on purpose: what was done to it, its bytes, and whether it is the file
+/// cut short (then it holds less than the file did, and a read of it that succeeds must give
+/// all that the whole file gives).
+struct DamagedCopy {
+  std::string name;
+  std::string bytes;
+  bool cut = false;
+};
+
+/// The damaged copies of `valid` that every reader is given: the file cut at every sixteenth; a
+/// byte flipped at every sixteenth (its lowest, sixth and highest bit); the whole number nearest
+/// after every sixteenth made huge, negative or beyond a 32- and a 64-bit integer; and the
+/// 4- and 8-byte words at every sixteenth overwritten with extreme values (sizes and offsets of
+/// binary files).
+inline std::vector<DamagedCopy> damagedCopies(const std::string& valid) {
+  std::vector<DamagedCopy> copies;
+  const std::size_t size = valid.size();
+  if (size == 0) return copies;
+  static const char* const numbers[] = {"-1", "-2147483648", "2147483647", "2147483648", "4294967296",
+                                        "9223372036854775808", "99999999999999999999", "1e308"};
+  static const std::uint64_t words[] = {0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 1ULL << 40, ~0ULL};
+  for (int k = 0; k < 16; ++k) {
+    const std::size_t at = size * std::size_t(k) / 16;
+    const std::string where = std::to_string(k) + "/16 (byte " + std::to_string(at) + ")";
+    if (k > 0) copies.push_back({"cut at " + where, valid.substr(0, at), true});
+    for (int bit : {0, 5, 7}) {
+      DamagedCopy c{"bit " + std::to_string(bit) + " flipped at " + where, valid, false};
+      c.bytes[at] = char(c.bytes[at] ^ (1 << bit));
+      copies.push_back(std::move(c));
+    }
+    std::size_t from = at;
+    while (from < size && !(valid[from] >= '0' && valid[from] <= '9')) ++from;
+    while (from > 0 && valid[from - 1] >= '0' && valid[from - 1] <= '9') --from;
+    if (from < size) {
+      std::size_t to = from;
+      while (to < size && valid[to] >= '0' && valid[to] <= '9') ++to;
+      for (const char* n : numbers)
+        copies.push_back({"number at byte " + std::to_string(from) + " made " + n,
+                          valid.substr(0, from) + n + valid.substr(to), false});
+    }
+    for (std::size_t bytes : {std::size_t(4), std::size_t(8)}) {
+      const std::size_t w = at / bytes * bytes;
+      if (w + bytes > size) continue;
+      for (std::uint64_t v : words) {
+        DamagedCopy c{std::to_string(bytes) + "-byte word at byte " + std::to_string(w) + " made " + std::to_string(v),
+                      valid, false};
+        for (std::size_t b = 0; b < bytes; ++b) c.bytes[w + b] = char((v >> (8 * b)) & 0xFF);
+        copies.push_back(std::move(c));
+      }
+    }
+  }
+  return copies;
+}
+
+/// Reads every damaged copy of `valid` (damagedCopies) as `file` with `read` in a child process
+/// under the limits of the copy's size. `read` gives "refused" when it refused the file and left
+/// the model as it was, "read" followed by what it read when it read it, anything else says
+/// what went wrong; `read` of the whole file must give "read..." (checked first). A copy cut
+/// short must be refused or read as the whole file is, unless `cutsReadShort` (a format with no
+/// count and no end mark, read as far as it goes); a crash, a hang, an exit and an escaping
+/// exception are failures.
+inline Summary runDamagedCopies(const std::string& valid, const std::string& file,
+                                const std::function<std::string(const std::string&)>& read,
+                                bool cutsReadShort = false) {
+  Summary s;
+  writeBytes(file, valid);
+  const std::string whole = read(file);
+  if (whole.compare(0, 4, "read") != 0) {
+    s.failures.push_back("the whole file: " + whole);
+    return s;
+  }
+  for (const DamagedCopy& c : damagedCopies(valid)) {
+    writeBytes(file, c.bytes);
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          try {
+            out = read(file);
+            return true;
+          } catch (...) {
+            out = "an exception left the reader";
+            return false;
+          }
+        },
+        Viraz::IsolatedLimits::forFile(c.bytes.size()));
+    if (o.ok() && o.data == "refused")
+      ++s.refused;
+    else if (o.ok() && o.data.compare(0, 4, "read") == 0 && (!c.cut || cutsReadShort || o.data == whole))
+      ++s.read;
+    else
+      s.failures.push_back(c.name + ": " +
+                           (o.ok() && o.data.compare(0, 4, "read") == 0
+                                ? o.data + ", where the whole file gives " + whole
+                                : o.ok() || o.kind == Viraz::IsolatedOutcome::Refused ? o.data
+                                                                                      : "the file " + o.describe()));
+  }
+  return s;
+}
+
 inline std::string joined(const std::vector<std::string>& lines) {
   std::string all;
   for (const std::string& l : lines) all += l + "\n";

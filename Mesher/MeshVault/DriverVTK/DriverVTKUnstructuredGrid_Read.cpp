@@ -34,6 +34,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace KMDataNodeOrder;
@@ -231,9 +232,9 @@ struct MappedFile {
 // polyhedron face stream, or the file holds text arrays (VTK reads a text array's data from
 // wherever its offset points, another array's data or beyond the file, and crashes).
 // sharedNames: whether the point or cell data holds two arrays of one name, which VTK reads
-// only in a child process too.
+// only in a child process too. declared: the points and cells the (last) piece declares.
 std::string checkHeader(const std::string& path, long long fileSize, bool& isolated, bool onePiece = true,
-                        bool* sharedNames = nullptr) {
+                        bool* sharedNames = nullptr, std::pair<long long, long long>* declared = nullptr) {
   const MappedFile file(path);
   if (!file.opened) return "the file cannot be opened";
   const std::string_view text(file.data ? file.data : "", file.size);
@@ -285,6 +286,7 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
           !integerAttribute(tag, "NumberOfCells", 0, INT_MAX - 1, cells, error))
         return error;
       if (points > most || cells > most) return "the piece declares more points or cells than the file can hold";
+      if (declared) *declared = {points, cells};
     } else if (tag.rfind("<PointData", 0) == 0 || tag.rfind("<CellData", 0) == 0) {
       inData = tag.back() != '/';
       names.clear();
@@ -551,7 +553,8 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
   }
   // VTK trusts what the file declares: the header's counts and blocks are checked first.
   bool isolated = false, sharedNames = false;
-  const std::string bad = checkHeader(path, (long long)size, isolated, true, &sharedNames);
+  std::pair<long long, long long> declared{0, 0};
+  const std::string bad = checkHeader(path, (long long)size, isolated, true, &sharedNames, &declared);
   if (!bad.empty()) {
     add_mesh_message("VTU import of " + path + ": " + bad, true);
     return 1;
@@ -591,6 +594,14 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
     }
   } else if (!(isolated || sharedNames ? readIsolated(path, size, v, error) : readWithVtk(path, v, error))) {
     add_mesh_message(error, true);
+    return 1;
+  } else if ((long long)v.nPoints != declared.first || (long long)v.nCells != declared.second) {
+    // An array VTK cannot read (one of a type it does not know) leaves it with a grid of no
+    // points and no cells, and VTK's reader reports no error for it.
+    add_mesh_message("VTU import of " + path + ": VTK read " + std::to_string(v.nPoints) + " points and " +
+                         std::to_string(v.nCells) + " cells of the piece's " + std::to_string(declared.first) +
+                         " points and " + std::to_string(declared.second) + " cells",
+                     true);
     return 1;
   } else {
     grid = v.grid;

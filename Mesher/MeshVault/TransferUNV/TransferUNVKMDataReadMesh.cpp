@@ -154,6 +154,16 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
   if (!(units.length_scale == 1.0))
     for (unvMesh2411::UNVRecordData& n : nodes)
       for (double& c : n.xyz) c /= units.length_scale;
+  // The file's numbers are finite, but a system or the length factor can take a node beyond the
+  // doubles: a node at no finite point makes no element of any size, and no file can hold it.
+  for (const unvMesh2411::UNVRecordData& n : nodes)
+    if (!std::isfinite(n.xyz[0]) || !std::isfinite(n.xyz[1]) || !std::isfinite(n.xyz[2]))
+      return add_mesh_message("UNV import of " + myFile + ": node " + std::to_string(n.record_id) + " is at (" +
+                                  MeshVaultUtils::real(n.xyz[0]) + ", " + MeshVaultUtils::real(n.xyz[1]) + ", " +
+                                  MeshVaultUtils::real(n.xyz[2]) +
+                                  ") once its coordinate system and the file's length factor are applied, which is no "
+                                  "finite point",
+                              true);
 
   myMesh->clear_mesh();
   clearGroups();

@@ -1110,6 +1110,47 @@ TEST(MeshFormats, BinaryPlyMutantsAreReadOrRefused) {
   EXPECT_GT(s.refused, 0);
 }
 
+// A small sphere in every form the surface readers read and the writers write, cut at every
+// sixteenth, with bytes flipped and numbers and words made extreme, each read in a child with
+// the limits of its size: refused with the mesh kept, or read, never a crash, hang or exit. A
+// copy cut short reads as whole as the file, or is refused, but for ASCII STL, OBJ and
+// Nastran: they have no count and need no end mark, and are read as far as they go.
+TEST(MeshFormats, DamagedCopiesAreReadWholeOrRefused) {
+  const std::string dir = meshtest::scratch();
+  const MeshKernel ball = meshtest::sphere(1, 1.0f, Vector3f(0, 0, 0));
+  const struct {
+    MeshIO::Format format;
+    const char* extension;
+    bool cutsReadShort;
+  } forms[] = {{MeshIO::AsciiSTL, ".stl", true},   {MeshIO::BinarySTL, ".stl", false}, {MeshIO::OBJ, ".obj", true},
+               {MeshIO::OFF, ".off", false},       {MeshIO::AsciiPLY, ".ply", false},  {MeshIO::BinaryPLY, ".ply", false},
+               {MeshIO::Nastran, ".nas", true},    {MeshIO::Inventor, ".iv", false}};
+  for (const auto& [format, extension, cutsReadShort] : forms) {
+    SCOPED_TRACE(std::to_string(int(format)) + extension);
+    const std::string valid = dir + "/damaged-base" + extension;
+    MeshOutput(ball).SaveAny(valid.c_str(), format);
+    std::ifstream in(valid, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto read = [](const std::string& file) {
+      MeshKernel k = meshtest::box();
+      meshtest::ConsoleCapture console;
+      bool read = false;
+      try {
+        read = MeshInput(k).LoadAny(file.c_str());
+      } catch (const Viraz::ExceptionHandler& e) {
+        return std::string("raised ") + e.what();
+      }
+      if (read) return "read, " + std::to_string(k.CountPoints()) + " points, " + std::to_string(k.CountFacets()) + " facets";
+      if (k.CountFacets() != 12u || k.CountPoints() != 8u || k.GetBoundBox().MaxX != 1.0f)
+        return std::string("refused, but the mesh changed");
+      return std::string("refused");
+    };
+    const MutationTest::Summary s = MutationTest::runDamagedCopies(bytes, dir + "/damaged" + extension, read, cutsReadShort);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+  }
+}
+
 // An object name with line breaks stays on the "solid" and "endsolid" lines: the text keeps its
 // nine lines and reads back with the one facet that was written, not with the facet the name
 // spells out.

@@ -515,6 +515,32 @@ std::string readOutcome(TransferKMDataMesh& reader, const std::string& file) {
   return "refused";
 }
 
+std::string readSummary(TransferKMDataMesh& reader, const std::string& file, bool binary,
+                        const std::function<std::string()>& more) {
+  KMESHDataMesh mesh(9, true);
+  mesh.add_node_and_id(1, 2, 3, 77);
+  reader.set_file_name(file);
+  reader.set_mesh(&mesh);
+  const TransferStatus status = reader.Execute(binary);
+  if (status == TRANSFER_OK || status == TRANSFER_WARN_SKIPPED) {
+    if (status == TRANSFER_OK && mesh.get_number_of_nodes() == 0) return "emptied the mesh and reported it as read";
+    for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      for (int i = 0; i < e->get_number_of_nodes(); ++i)
+        if (!e->get_mesh_node(i) || mesh.look_for_node(e->get_mesh_node(i)->get_id()) != e->get_mesh_node(i))
+          return "read an element naming a node the mesh does not hold";
+    }
+    return "read, status " + std::to_string(int(status)) + ", " + std::to_string(mesh.get_number_of_nodes()) +
+           " nodes, " + std::to_string(mesh.get_number_of_edges()) + " edges, " +
+           std::to_string(mesh.get_number_of_faces()) + " faces, " + std::to_string(mesh.get_volumes_count()) +
+           " volumes" + (more ? more() : std::string());
+  }
+  if (reader.get_mesh_error()->comment.empty()) return "refused without a message";
+  if (mesh.get_number_of_nodes() != 1 || !mesh.look_for_node(77) || mesh.get_num_elements() != 0)
+    return "refused but changed the mesh";
+  return "refused";
+}
+
 std::string readInto(TransferKMDataMesh& reader, const std::string& file, KMESHDataMesh* mesh) {
   reader.set_file_name(file);
   reader.set_mesh(mesh);

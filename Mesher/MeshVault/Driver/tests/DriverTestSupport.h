@@ -97,6 +97,13 @@ std::string comparePeer(const std::vector<FixtureElement>& expected, const std::
 /// warning), "refused" when the reader failed with a message and left the node alone, or what
 /// went wrong.
 std::string readOutcome(TransferKMDataMesh& reader, const std::string& file);
+/// The same with what was read: "read", the status and the numbers of nodes, edges, faces and
+/// volumes (damaged copies cut short must give this of the whole file or be refused); an
+/// element naming a node the mesh does not hold, and a mesh emptied without a word, are faults.
+/// `more`, when given, is called after a read that succeeded, with the mesh still there, and adds
+/// what it gives (the groups a reader made).
+std::string readSummary(TransferKMDataMesh& reader, const std::string& file, bool binary = false,
+                        const std::function<std::string()>& more = {});
 
 /// Reads a file with a mesh reader into the mesh: empty when it was read, else the reader's
 /// message.

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 
@@ -786,6 +787,89 @@ std::string readCgnsOutcome(const std::string& file) {
 }
 
 }  // namespace
+
+namespace {
+
+// As readCgnsOutcome, with what was read: the counts of nodes and elements of each dimension,
+// and the groups made with their sizes.
+std::string readCgnsSummary(const std::string& file) {
+  KMESHDataMesh mesh(9, true);
+  mesh.add_node_and_id(1, 2, 3, 77);
+  OwnedGroups groups(mesh);
+  std::string comment;
+  const TransferStatus s = readInto(mesh, file, 0, &comment);
+  if (s == TRANSFER_OK || s == TRANSFER_WARN_SKIPPED) {
+    for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      for (int i = 0; i < e->get_number_of_nodes(); ++i)
+        if (!e->get_mesh_node(i) || mesh.look_for_node(e->get_mesh_node(i)->get_id()) != e->get_mesh_node(i))
+          return "read an element naming a node the mesh does not hold";
+    }
+    std::string r = "read, status " + std::to_string(int(s)) + ", " + std::to_string(mesh.get_number_of_nodes()) +
+                    " nodes, " + std::to_string(mesh.get_number_of_edges()) + " edges, " +
+                    std::to_string(mesh.get_number_of_faces()) + " faces, " +
+                    std::to_string(mesh.get_volumes_count()) + " volumes";
+    for (const auto& [name, g] : groups.byName()) r += ", group " + name + " of " + std::to_string(g->get_size());
+    return r;
+  }
+  if (comment.empty()) return "refused without a message";
+  if (mesh.get_number_of_nodes() != 1 || !mesh.look_for_node(77) || mesh.get_num_elements() != 0)
+    return "refused but changed the mesh";
+  return "refused";
+}
+
+}  // namespace
+
+// An unstructured file with every kind and a material and a condition group, and two
+// structured blocks with an interface and conditions, cut at every sixteenth, with bytes
+// flipped and numbers and words made extreme, each read in a child with the limits of its
+// size: refused, or read (a copy cut short as whole as the file), never a crash, hang or exit;
+// and the samples that stopped other readers, refused.
+TEST(CGNSReader, DamagedCopiesAndHostileSamplesAreReadWholeOrRefused) {
+  for (int form = 0; form < 2; ++form) {
+    SCOPED_TRACE(form == 0 ? "unstructured" : "structured");
+    const std::string valid = path("damaged-base.cgns");
+    ::unlink(valid.c_str());
+    KMESHDataMesh source(1, true);
+    if (form == 0) {
+      buildAllKinds(source, false);
+      KMESHDataGroup nodes(4, &source, KMDataElem_Node), solid(6, &source, KMDataElem_Volume);
+      nodes.add_id(1);
+      nodes.add_id(2);
+      nodes.set_internal_name("Fixed");
+      for (KMDataVolumeIteratorPtr it = source.get_volumes_iterator(false); it->more();) solid.add_id(it->next()->get_id());
+      solid.set_group_type(GUIGroupMaterial);
+      solid.set_internal_name("Solid");
+      DriverCGNS_Write writer;
+      writer.set_file_name(valid);
+      writer.set_mesh(&source);
+      writer.add_mesh_bc_group(&nodes);
+      writer.add_mesh_mat_group(&solid);
+      ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+    } else {
+      writeStructured(valid, 0.0, true);
+    }
+    const MutationTest::Summary s = MutationTest::runDamagedCopies(readFile(valid), path("damaged.cgns"), readCgnsSummary);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+  }
+  std::size_t tried = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(KORVAN_HOSTILE_SAMPLES)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string copy = path("hostile-sample.cgns");
+    std::filesystem::copy_file(entry.path(), copy, std::filesystem::copy_options::overwrite_existing);
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          out = readCgnsSummary(copy);
+          return true;
+        },
+        Viraz::IsolatedLimits::forFile(std::filesystem::file_size(copy)));
+    ASSERT_TRUE(o.ok()) << o.describe();
+    EXPECT_EQ(o.data, "refused");
+    ++tried;
+  }
+  EXPECT_GT(tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+}
 
 // Each sample once stopped the CGNS library inside its HDF5 layer (unknown type codes, a type
 // attribute stored as a 64-bit integer, a 1000-character ZoneType), ended the whole process

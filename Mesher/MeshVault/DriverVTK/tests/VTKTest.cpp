@@ -307,6 +307,49 @@ TEST(VTKDriver, PiecesDeclaringFewerCellsOrPointsThanTheyHoldAreRefused) {
   EXPECT_NE(reasons[3].find("the points hold more than the piece's"), std::string::npos) << reasons[3];
 }
 
+// Points of a type VTK does not know (a damaged "Float64") make VTK give a grid of no points and
+// no cells without an error: the import emptied the mesh and reported it as read. The grid VTK
+// gives must hold the piece's points and cells. A cell array the import does not use (the
+// element numbers) of such a type is passed over, and the grid read whole.
+TEST(VTKDriver, ArraysOfAnUnknownTypeAreRefused) {
+  KMESHDataMesh source(1, true);
+  buildAllKinds(source, false);
+  std::vector<std::pair<std::string, std::string>> cases;
+  for (bool compressed : {false, true}) {
+    DriverVTKUnstructuredGrid_Write writer;
+    writer.set_file_name(path("typed.vtu"));
+    writer.set_mesh(&source);
+    ASSERT_EQ(writer.Execute(compressed), TRANSFER_OK);
+    const std::string good = readFile(path("typed.vtu"));
+    const std::string form = compressed ? " (compressed)" : " (text)";
+    auto retyped = [&](const std::string& name) {
+      const std::size_t at = good.rfind("type=\"", good.find("Name=\"" + name + "\""));
+      EXPECT_NE(at, std::string::npos) << name;
+      std::string text = good;
+      if (at != std::string::npos) text.replace(at + 6, good.find('"', at + 6) - at - 6, "Int-1");
+      return text;
+    };
+    for (const char* name : {"Points", "connectivity", "offsets", "types"})
+      cases.push_back({std::string(name) + " of an unknown type" + form, retyped(name)});
+    writeFile(path("typed-ids.vtu"), retyped("element_id"));
+    KMESHDataMesh back(2, true);
+    DriverVTKUnstructuredGrid_Read reader;
+    reader.set_file_name(path("typed-ids.vtu"));
+    reader.set_mesh(&back);
+    EXPECT_EQ(reader.Execute(false), TRANSFER_OK) << form << ": " << reader.get_mesh_error()->comment;
+    EXPECT_EQ(back.get_number_of_nodes(), source.get_number_of_nodes()) << form;
+    EXPECT_EQ(back.get_num_elements(), source.get_num_elements()) << form;
+  }
+  EXPECT_EQ(refusedAll(cases, path("typed-bad.vtu"),
+                       [&](KMESHDataMesh& mesh) {
+                         DriverVTKUnstructuredGrid_Read reader;
+                         reader.set_file_name(path("typed-bad.vtu"));
+                         reader.set_mesh(&mesh);
+                         return reader.Execute(false);
+                       }),
+            "");
+}
+
 // A point at nan or infinity (VTK and meshio write and read such files) made a node at no finite
 // point and elements of no size, reported as read, though the other readers refuse such a point
 // and no writer takes the mesh then. The file is refused, naming the point, whether the driver
@@ -650,6 +693,48 @@ TEST_P(VTKMutants, AreReadOrRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, VTKMutants, ::testing::Range(0, 4));
+
+// Grids with every kind, in text and compressed binary, with a polygon and a polyhedron (read by
+// VTK in a child) and without (read by the driver itself), cut at every sixteenth, with bytes
+// flipped and numbers and words made extreme, each read in a child with the limits of its
+// size: refused, or read (a copy cut short as whole as the file), never a crash, hang or exit;
+// and the samples that stopped other readers, refused.
+TEST(VTKDriver, DamagedCopiesAndHostileSamplesAreReadWholeOrRefused) {
+  auto read = [](const std::string& file) {
+    DriverVTKUnstructuredGrid_Read reader;
+    return DriverTest::readSummary(reader, file);
+  };
+  for (int form = 0; form < 4; ++form) {
+    const bool polygons = form < 2, compressed = form % 2 == 1;
+    SCOPED_TRACE(std::string(polygons ? "with polygons, " : "without polygons, ") + (compressed ? "compressed" : "text"));
+    KMESHDataMesh source(1, true);
+    buildAllKinds(source, polygons);
+    DriverVTKUnstructuredGrid_Write writer;
+    writer.set_file_name(path("damaged-base.vtu"));
+    writer.set_mesh(&source);
+    ASSERT_EQ(writer.Execute(compressed), TRANSFER_OK);
+    const MutationTest::Summary s =
+        MutationTest::runDamagedCopies(readFile(path("damaged-base.vtu")), path("damaged.vtu"), read);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+  }
+  std::size_t tried = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(KORVAN_HOSTILE_SAMPLES)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string copy = path("hostile-sample.vtu");
+    std::filesystem::copy_file(entry.path(), copy, std::filesystem::copy_options::overwrite_existing);
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          out = read(copy);
+          return true;
+        },
+        Viraz::IsolatedLimits::forFile(std::filesystem::file_size(copy)));
+    ASSERT_TRUE(o.ok()) << o.describe();
+    EXPECT_EQ(o.data, "refused");
+    ++tried;
+  }
+  EXPECT_GT(tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+}
 
 // A text array's data is read from where its offset points: another array's data (offset 0)
 // or beyond the file made VTK crash. Files with text arrays are read in a child process.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 using namespace DriverTest;
 
@@ -157,6 +158,42 @@ TEST(DATDriver, MutantsAreReadOrRefused) {
       MutationTest::runMutants(readFile(path("mutant-base.dat")), path("mutant.dat"), 3000, 300, readDatOutcome);
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
+}
+
+// The file with every kind cut at every sixteenth, with bytes flipped and numbers and words made
+// extreme, each read in a child with the limits of its size: refused, or read (a copy cut short
+// as whole as the file), never a crash, hang or exit; and the samples that stopped other
+// readers, refused.
+TEST(DATDriver, DamagedCopiesAndHostileSamplesAreReadWholeOrRefused) {
+  KMESHDataMesh mesh(1, true);
+  buildAllKinds(mesh);
+  TransferDATKMDataWriteMesh writer;
+  writer.set_file_name(path("damaged-base.dat"));
+  writer.set_mesh(&mesh);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  auto read = [](const std::string& file) {
+    TransferDATKMDataReadMesh reader;
+    return DriverTest::readSummary(reader, file);
+  };
+  const MutationTest::Summary s = MutationTest::runDamagedCopies(readFile(path("damaged-base.dat")), path("damaged.dat"), read);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+  std::size_t tried = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(KORVAN_HOSTILE_SAMPLES)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string copy = path("hostile-sample.dat");
+    std::filesystem::copy_file(entry.path(), copy, std::filesystem::copy_options::overwrite_existing);
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          out = read(copy);
+          return true;
+        },
+        Viraz::IsolatedLimits::forFile(std::filesystem::file_size(copy)));
+    ASSERT_TRUE(o.ok()) << o.describe();
+    EXPECT_EQ(o.data, "refused");
+    ++tried;
+  }
+  EXPECT_GT(tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
 }
 
 // Records the data mesh refuses were lost without a word: a node id given twice (the elements

@@ -555,6 +555,32 @@ TEST(STLDriver, MutantsAreReadOrRefused) {
   }
 }
 
+// The surface of a tetrahedron and a pyramid, binary and ASCII, cut at every sixteenth, with
+// bytes flipped and numbers and words made extreme, each read in a child with the limits of its
+// size: refused, or read (a copy cut short as whole as the file), never a crash, hang or exit.
+TEST(STLDriver, DamagedCopiesAreReadWholeOrRefused) {
+  KMESHDataMesh source(1, true);
+  const double p[9][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {3, 0, 0}, {4, 0, 0}, {4, 1, 0}, {3, 1, 0}, {3.5, 0.5, 1}};
+  for (const auto& c : p) source.add_node(c[0], c[1], c[2]);
+  source.add_volume_and_id(1, 2, 3, 4, 1);
+  source.add_volume_and_id(5, 6, 7, 8, 9, 2);
+  for (bool ascii : {false, true}) {
+    SCOPED_TRACE(ascii ? "ascii" : "binary");
+    TransferSTLKMDataWriteMesh writer;
+    writer.set_file_name(path("damaged-base.stl"));
+    writer.set_mesh(&source);
+    writer.set_is_ascii(ascii);
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+    const MutationTest::Summary s =
+        MutationTest::runDamagedCopies(readFile(path("damaged-base.stl")), path("damaged.stl"), [](const std::string& file) {
+          TransferSTLKMDataReadMesh reader;
+          return DriverTest::readSummary(reader, file);
+        });
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+  }
+}
+
 // The file holds 32-bit reals: a corner beyond their range (a coordinate of 1e39) would be
 // written as an infinite one, which this reader and admesh refuse. The export is refused,
 // naming the node, and the earlier file stays; a node beyond the range that is no corner of a

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 using namespace DriverTest;
@@ -757,6 +758,58 @@ TEST(UNVDriver, CompressedMutantsAreReadOrRefused) {
   EXPECT_GT(s.refused, 0);
 }
 
+namespace {
+
+// What a read of the file gives, with the groups it made and their sizes.
+std::string readUnvSummary(const std::string& file, bool compressed) {
+  TransferUNVKMDataReadMesh reader;
+  return DriverTest::readSummary(reader, file, compressed, [&] {
+    std::string groups;
+    if (reader.root_group)
+      for (const auto& [name, size] : groupSizes(reader)) groups += ", group " + name + " of " + std::to_string(size);
+    return groups;
+  });
+}
+
+}  // namespace
+
+// The file with every kind and a node and a solid group, plain and compressed by Python's gzip,
+// cut at every sixteenth, with bytes flipped and numbers and words made extreme, each read in a
+// child with the limits of its size: refused, or read (a copy cut short as whole as the file),
+// never a crash, hang or exit; and the samples that stopped other readers, refused.
+TEST(UNVDriver, DamagedCopiesAndHostileSamplesAreReadWholeOrRefused) {
+  KMESHDataMesh source(1, true);
+  ASSERT_EQ(writeNodeAndSolidGroups(source, path("damaged-base.unv"), 4, "Fixed", "Solid"), TRANSFER_WARN_SKIPPED);
+  writeFile(path("gz.py"), "import gzip, sys\nopen(sys.argv[2], 'wb').write(gzip.compress(open(sys.argv[1], 'rb').read()))\n");
+  const DriverTest::Run r = run({KORVAN_PYTHON3, path("gz.py"), path("damaged-base.unv"), path("damaged-base.unv.gz")});
+  ASSERT_TRUE(r.ok) << r.err;
+  for (bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "compressed" : "plain");
+    const std::string base = readFile(path(compressed ? "damaged-base.unv.gz" : "damaged-base.unv"));
+    const MutationTest::Summary s = MutationTest::runDamagedCopies(
+        base, path(compressed ? "damaged.unv.gz" : "damaged.unv"),
+        [&](const std::string& file) { return readUnvSummary(file, compressed); });
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+    std::size_t tried = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(KORVAN_HOSTILE_SAMPLES)) {
+      SCOPED_TRACE(entry.path().filename().string());
+      const std::string copy = path("hostile-sample.unv");
+      std::filesystem::copy_file(entry.path(), copy, std::filesystem::copy_options::overwrite_existing);
+      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+          [&](std::string& out) {
+            out = readUnvSummary(copy, compressed);
+            return true;
+          },
+          Viraz::IsolatedLimits::forFile(std::filesystem::file_size(copy)));
+      ASSERT_TRUE(o.ok()) << o.describe();
+      EXPECT_EQ(o.data, "refused");
+      ++tried;
+    }
+    EXPECT_GT(tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+  }
+}
+
 TEST(UNVDriver, UnwritablePathThrowsAndLeavesNoFile) {
   KMESHDataMesh mesh(1, true);
   mesh.add_node(0, 0, 0);
@@ -846,6 +899,58 @@ TEST(UNVDriver, LengthFactorsDivideTheFileIntoMetres) {
     const KMDataMeshNode* n = mesh.look_for_node(1);
     ASSERT_NE(n, nullptr);
     EXPECT_NEAR(n->X(), c.metres, 1e-12 * c.metres);
+  }
+}
+
+// Finite numbers that the length factor or a coordinate system takes beyond the doubles (a
+// factor of 1e-310, a system entry of 1e308, a shift of 1.7e308 added to a coordinate of 1e308)
+// put a node at infinity, and the file was reported as read with it, where the VTU and CGNS
+// readers refuse such a point and no writer takes it. The file is refused, naming the node,
+// with the mesh as it was.
+TEST(UNVDriver, NodesThatUnitsOrSystemsPutAtNoFinitePointAreRefused) {
+  struct Case {
+    const char* factor;
+    const char* entry;  // the system's first matrix entry
+    const char* shift;  // the system's x shift
+    const char* x;      // node 2's x, in the system
+    bool read;
+  };
+  const Case cases[] = {{"1.0D+00", "1.0000E+0", "0.0000E+0", "2.5D+00", true},
+                        {"1.0D-300", "1.0000E+0", "0.0000E+0", "2.5D+00", true},
+                        {"1.0D+00", "1.0000E+0", "1.7000E+308", "-1.0D+308", true},
+                        {"1.0D-310", "1.0000E+0", "0.0000E+0", "2.5D+00", false},
+                        {"1.0D+00", "1.0000E+308", "0.0000E+0", "2.5D+00", false},
+                        {"1.0D+00", "1.0000E+0", "1.7000E+308", "1.0D+308", false},
+                        {"1.0D+00", "-1.0000E+0", "-1.7000E+308", "1.0D+308", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.factor) + " " + c.entry + " " + c.shift + " " + c.x);
+    writeFile(path("far.unv"),
+              std::string("    -1\n   164\n         1  SI: Meter            2\n  ") + c.factor +
+                  "  1.0D+00  1.0D+00\n  2.73150000000000000D+02\n    -1\n"
+                  "    -1\n  2420\n         1\nPart\n         5         0         0\nMoved\n    " +
+                  c.entry + "    0.0000E+0    0.0000E+0\n    0.0000E+0    1.0000E+0    0.0000E+0\n"
+                            "    0.0000E+0    0.0000E+0    1.0000E+0\n    " + c.shift + "    0.0000E+0    0.0000E+0\n    -1\n"
+                  "    -1\n  2411\n         1         1         1        11\n"
+                  "   0.0000000000000000D+00   0.0000000000000000D+00   0.0000000000000000D+00\n"
+                  "         2         5         5        11\n   " + c.x +
+                  "   1.0000000000000000D+00   0.0000000000000000D+00\n    -1\n");
+    KMESHDataMesh mesh(1, true);
+    mesh.add_node_and_id(7, 8, 9, 42);
+    TransferUNVKMDataReadMesh reader;
+    reader.set_file_name(path("far.unv"));
+    reader.set_mesh(&mesh);
+    const TransferFemMesh::Status status = reader.Execute(false);
+    if (c.read) {
+      EXPECT_EQ(status, TRANSFER_OK) << reader.get_mesh_error()->comment;
+      EXPECT_EQ(mesh.get_number_of_nodes(), 2);
+      continue;
+    }
+    EXPECT_EQ(status, TRANSFER_FAIL);
+    const std::string why = reader.get_mesh_error()->comment;
+    EXPECT_NE(why.find("node 2 "), std::string::npos) << why;
+    EXPECT_NE(why.find("no finite point"), std::string::npos) << why;
+    EXPECT_EQ(mesh.get_number_of_nodes(), 1);
+    EXPECT_NE(mesh.look_for_node(42), nullptr);
   }
 }
 
