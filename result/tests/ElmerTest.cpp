@@ -369,6 +369,49 @@ TEST(Elmer, ResultValuesOfADivergedRunStayInTheirRows) {
   EXPECT_EQ(p.getDataSetBySetNum(1)->getEntry("TEMP")->data()[1], 2.0);
 }
 
+TEST(Elmer, BlocksThatLoseValuesAreRefused) {
+  // ElmerSolver writes a value row for every row a block's permutation names, each as long as
+  // the block's first: a block that ends early (the file ends at a line end, or a number too
+  // wide for its field breaks the rows off) or a row that stops short has lost values, which
+  // were stored as NaN or 0 and the step reported as read. The message names the block.
+  const std::string head = "ASCII 3\nTime: 1 1 1.0\ntemperature\nPerm: 3 3\n1 3\n2 1\n3 2\n";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"a file that ends after two rows", head + "10.0\n20.0\n", "temperature in step 1 end after 2 of the 3 rows"},
+      {"a file that ends after the permutation", head, "temperature in step 1 end after 0 of the 3 rows"},
+      {"a row of asterisks", head + "10.0\n**********\n30.0\n", "temperature in step 1 end after 1 of the 3 rows"},
+      {"use previous, one row short",
+       head + "10.0\n20.0\n30.0\npressure\nPerm: use previous\n1.0\n2.0\n",
+       "pressure in step 1 end after 2 of the 3 rows"},
+      {"a short row", "ASCII 3\nTime: 1 1 1.0\nvelocity\nPerm: NULL\n0.1 0.2 0.3\n0.4 0.5\n0.7 0.8 0.9\n",
+       "value row 2 of velocity in step 1 holds 2 of its 3 values"},
+  };
+  const auto dir = kvRstTest::scratch("elmer-lost-values");
+  ElmerRstReader reader;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvRstTest::writeFile(dir / "r.result", c.text);
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(reader.read(q(dir / "r.result"), 1, &o));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_EQ(o.getNumSteps(), 0);
+  }
+  // A broken block of another step is not read: the requested step stands.
+  kvRstTest::writeFile(dir / "r.result", head + "10.0\nTime: 2 2 2.0\ntemperature\nPerm: 3 3\n1 3\n2 1\n3 2\n"
+                                               "40.0\n50.0\n60.0\n");
+  ResultObject o;
+  ASSERT_TRUE(reader.read(q(dir / "r.result"), 2, &o));
+  const ResultDataEntry* t = o.getDataSetBySetNum(2)->getEntry("TEMP");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->data()[0], 60.0);
+  EXPECT_EQ(t->data()[1], 40.0);
+}
+
 TEST(Elmer, ResultFileCutInsideItsLastRow) {
   // A stopped run leaves the file cut wherever the output stood: the last row's number is only
   // the front of the one written (6 of 60.0), so the step it belongs to is refused; the steps
