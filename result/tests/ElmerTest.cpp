@@ -267,6 +267,40 @@ TEST(Elmer, LogStepsAndScalarTable) {
   EXPECT_EQ(p.getNumSteps(), 1);
 }
 
+TEST(Elmer, TheLineTableIsNoScalarTable) {
+  // A deck with a line solver and no scalar solver leaves line.dat and its column list beside the
+  // result file, a row for each node of the line in each time step, where there is no
+  // scalars.dat: its rows were stored as the scalars of the steps (the first node's row as
+  // step 1's "Time step" and "temperature", the further nodes' rows as steps of their own).
+  // A table of another name with a column list is still read.
+  const auto dir = kvRstTest::scratch("elmer-line-table");
+  kvRstTest::writeFile(dir / "elmer_korvan.result", "ASCII 3\nTime: 1 1 0.5\nTime: 2 2 1.0\n");
+  kvRstTest::writeFile(dir / "line.dat",
+                       "  1  1  1  1  0.0  0.0  0.0  300.0\n  1  1  1  2  0.5  0.0  0.0  310.0\n"
+                       "  1  1  1  3  1.0  0.0  0.0  320.0\n  2  1  1  1  0.0  0.0  0.0  305.0\n"
+                       "  2  1  1  2  0.5  0.0  0.0  315.0\n  2  1  1  3  1.0  0.0  0.0  325.0\n");
+  kvRstTest::writeFile(dir / "line.dat.names",
+                       "Elmer version: 9.0\nSolver input file: elmer_korvan.sif\n"
+                       "Variables in columns of matrix: line.dat\n   1: Time step\n   2: Iteration step\n"
+                       "   3: Boundary condition\n   4: Node index\n   5: coordinate 1\n   6: coordinate 2\n"
+                       "   7: coordinate 3\n   8: temperature\n");
+  ElmerLogIO io;
+  ResultObject o;
+  ASSERT_TRUE(io.read(q(dir / "elmer_korvan.result"), &o));
+  ASSERT_EQ(o.getNumSteps(), 2);
+  for (unsigned s = 1; s <= 2; ++s) {
+    std::vector<std::string> names;
+    o.getDataSetBySetNum(s)->get_names_from_log_value(names);
+    EXPECT_TRUE(names.empty()) << "step " << s << " holds " << (names.empty() ? "" : names.front());
+  }
+  kvRstTest::writeFile(dir / "energy.dat", "1.0\n2.0\n");
+  kvRstTest::writeFile(dir / "energy.dat.names", "Variables in columns of matrix: energy.dat\n   1: res: energy\n");
+  ResultObject p;
+  ASSERT_TRUE(io.read(q(dir / "elmer_korvan.result"), &p));
+  ASSERT_EQ(p.getNumSteps(), 2);
+  EXPECT_EQ(p.getDataSetBySetNum(2)->get_log_value("energy"), 2.0);
+}
+
 // Elmer ends every line with a line end: a file that ends inside a step's time line was cut
 // there by a stopped run, and that step is not listed, where it was listed with the front of its
 // time (or its step number taken for the time). The steps before it keep theirs.
