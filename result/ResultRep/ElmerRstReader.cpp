@@ -304,6 +304,7 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
     const std::string spec = trim_line(line.substr(5));
     std::vector<std::pair<long long, long long>> perm;
     long long nodes = -1;
+    long long lines = 0;  // the lines "j p" the count gives
     if (lower(spec).rfind("use previous", 0) == 0) {
       perm = previous;
       nodes = previousNodes;
@@ -317,6 +318,7 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
           return false;
         }
         nodes = N;
+        lines = M;
         for (int k = 0; k < M; ++k) {
           if (!std::getline(is, line)) break;
           const auto pt = split_whitespace(line);
@@ -366,8 +368,15 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
     }
     if (!(step == 0 || step == static_cast<int>(n))) continue;
     const std::string block = lower(name.empty() ? "result" : name);
-    // Elmer writes a value row for every row its permutation names, and every row of a block
-    // as long as the first: a block that ends before them, or a row that stops short, has lost
+    // Elmer writes a line "j p" for each of the M nodes a permutation's count gives: a list
+    // that breaks off before them leaves the values of the further nodes on no node.
+    if (static_cast<long long>(perm.size()) < lines) {
+      std::cout << "Elmer result: the permutation of " << block << " in step " << n << " ends after "
+                << perm.size() << " of its " << lines << " lines" << std::endl;
+      return false;
+    }
+    // It writes a value row for every row the permutation names, and every row of a block as
+    // long as the first: a block that ends before them, or a row that stops short, has lost
     // values of its nodes (a number that did not fit its field ends the rows where it stands).
     std::size_t named = 0;
     for (const auto& entry : perm) named = std::max(named, static_cast<std::size_t>(entry.second) + 1);

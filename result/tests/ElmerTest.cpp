@@ -404,10 +404,11 @@ TEST(Elmer, ResultValuesOfADivergedRunStayInTheirRows) {
 }
 
 TEST(Elmer, BlocksThatLoseValuesAreRefused) {
-  // ElmerSolver writes a value row for every row a block's permutation names, each as long as
-  // the block's first: a block that ends early (the file ends at a line end, or a number too
-  // wide for its field breaks the rows off) or a row that stops short has lost values, which
-  // were stored as NaN or 0 and the step reported as read. The message names the block.
+  // ElmerSolver writes a line "j p" for each node its permutation's count gives, and a value row
+  // for every row the permutation names, each as long as the block's first: a permutation or a
+  // block that ends early (the file ends at a line end, or a number too wide for its field
+  // breaks the rows off) or a row that stops short has lost values, which were stored as NaN
+  // or 0 and the step reported as read. The message names the block.
   const std::string head = "ASCII 3\nTime: 1 1 1.0\ntemperature\nPerm: 3 3\n1 3\n2 1\n3 2\n";
   const struct {
     const char* what;
@@ -420,6 +421,8 @@ TEST(Elmer, BlocksThatLoseValuesAreRefused) {
       {"use previous, one row short",
        head + "10.0\n20.0\n30.0\npressure\nPerm: use previous\n1.0\n2.0\n",
        "pressure in step 1 end after 2 of the 3 rows"},
+      {"a permutation that breaks off", "ASCII 3\nTime: 1 1 1.0\ntemperature\nPerm: 3 3\n1 3\n2 1\n10.0\n20.0\n30.0\n",
+       "permutation of temperature in step 1 ends after 2 of its 3 lines"},
       {"a short row", "ASCII 3\nTime: 1 1 1.0\nvelocity\nPerm: NULL\n0.1 0.2 0.3\n0.4 0.5\n0.7 0.8 0.9\n",
        "value row 2 of velocity in step 1 holds 2 of its 3 values"},
   };
