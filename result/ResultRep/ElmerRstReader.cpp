@@ -302,6 +302,7 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
     // optimisation makes a different one from the nodes'); "Perm: use previous" repeats the
     // last block's.
     const std::string spec = trim_line(line.substr(5));
+    const bool specCut = is.eof();  // the permutation line is the front of the one written
     std::vector<std::pair<long long, long long>> perm;
     long long nodes = -1;
     long long lines = 0;  // the lines "j p" the count gives
@@ -344,17 +345,24 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
     previousNodes = nodes;
     // Value rows.
     std::vector<std::vector<double>> rows;
-    bool cut = false;
-    while (nextLine()) {
+    bool cut = specCut;
+    while (!cut && nextLine()) {
       if (split_whitespace(line).empty()) continue;
       const std::string l = lower(line);
       std::vector<double> row;
-      if (l.rfind("perm:", 0) == 0 || l.rfind("time:", 0) == 0 || !parse_number_line(line, row)) {
+      // Elmer ends every line with a line end: a last line without one is where a stopped run
+      // cut the file. A row's last number is then only the front of the one written, and a
+      // line that is no row yet ("3.0E+", or the front of the next variable's name or
+      // permutation) ends the step's variables there; a cut time line starts the next step.
+      const bool timeLine = l.rfind("time:", 0) == 0;
+      if (l.rfind("perm:", 0) == 0 || timeLine || !parse_number_line(line, row)) {
+        if (is.eof() && !timeLine) {
+          cut = true;
+          break;
+        }
         pending = true;
         break;
       }
-      // Elmer ends every line with a line end: a last row without one is where a stopped run
-      // cut the file, and its last number is only the front of the one written.
       if (is.eof()) {
         cut = true;
         break;

@@ -473,6 +473,44 @@ TEST(Elmer, ResultFileCutInsideItsLastRow) {
   }
 }
 
+TEST(Elmer, ResultFileCutBeforeANumberEndsIsRefused) {
+  // A stopped run can cut the file where the front of the last line is no number yet ("3.0E+"
+  // of 3.0E+001, "-"), or inside the name or the permutation line of the step's next variable:
+  // the block before it was stored one node short, or the step without that variable, and the
+  // step reported as read. A cut inside the next step's time line leaves the step whole.
+  const std::string step = "ASCII 3\nTime: 1 1 1.0\ntemperature\nPerm: NULL\n10.0\n20.0\n";
+  const struct {
+    const char* what;
+    std::string text;
+    bool read;
+  } cases[] = {
+      {"the front of an exponent", step + "3.0E+", false},
+      {"a sign", step + "-", false},
+      {"the next variable's name", step + "30.0\npress", false},
+      {"the next variable's permutation", step + "30.0\npressure\nPerm: NU", false},
+      {"the next step's time line", step + "30.0\nTime: 2 2 2.", true},
+      {"a whole file", step + "30.0\n", true},
+  };
+  const auto dir = kvRstTest::scratch("elmer-cut-front");
+  ElmerRstReader reader;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvRstTest::writeFile(dir / "r.result", c.text);
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    const bool read = reader.read(q(dir / "r.result"), 1, &o);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(read, c.read) << out;
+    if (c.read) {
+      ASSERT_EQ(o.getDataSetBySetNum(1)->getEntry("TEMP")->getSize(), 3u);
+      EXPECT_EQ(o.getDataSetBySetNum(1)->getEntry("TEMP")->data()[2], 30.0);
+    } else {
+      EXPECT_NE(out.find("the values of step 1 are cut off at the end of the file"), std::string::npos) << out;
+      EXPECT_EQ(o.getNumSteps(), 0);
+    }
+  }
+}
+
 TEST(Elmer, ScalarTableCutInsideItsLastRow) {
   // A stopped run leaves the table cut wherever the output stood: the last row's number is only
   // the front of the one written (7.0e-0 of 7.0e-01), so that row gives its step no values.
