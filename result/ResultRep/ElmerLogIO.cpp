@@ -134,7 +134,9 @@ bool ElmerLogIO::read(const QString& path, ResultObject* result) {
   for (const Step& s : steps) result->set_log_timefreq(s.number, s.time);
 
   // The scalar table: scalars.dat beside the file, else the first (in name order) .dat file
-  // with a readable column list.
+  // with a readable column list. The line table that the deck's line solver writes there,
+  // line.dat, lists its columns the same way but holds a row for every node of its line in
+  // every time step: its values are no scalars of a step.
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(file).parent_path();
   fs::path scalars = dir / "scalars.dat";
@@ -144,7 +146,7 @@ bool ElmerLogIO::read(const QString& path, ResultObject* result) {
     std::vector<fs::path> candidates;
     for (fs::directory_iterator it(dir, ec), endIt; !ec && it != endIt; it.increment(ec)) {
       std::string ext = lower(it->path().extension().string());
-      if (ext == ".dat") candidates.push_back(it->path());
+      if (ext == ".dat" && lower(it->path().filename().string()) != "line.dat") candidates.push_back(it->path());
     }
     std::sort(candidates.begin(), candidates.end());
     for (const auto& c : candidates) {

@@ -302,8 +302,10 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
     // optimisation makes a different one from the nodes'); "Perm: use previous" repeats the
     // last block's.
     const std::string spec = trim_line(line.substr(5));
+    const bool specCut = is.eof();  // the permutation line is the front of the one written
     std::vector<std::pair<long long, long long>> perm;
     long long nodes = -1;
+    long long lines = 0;  // the lines "j p" the count gives
     if (lower(spec).rfind("use previous", 0) == 0) {
       perm = previous;
       nodes = previousNodes;
@@ -317,6 +319,7 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
           return false;
         }
         nodes = N;
+        lines = M;
         for (int k = 0; k < M; ++k) {
           if (!std::getline(is, line)) break;
           const auto pt = split_whitespace(line);
@@ -342,17 +345,24 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
     previousNodes = nodes;
     // Value rows.
     std::vector<std::vector<double>> rows;
-    bool cut = false;
-    while (nextLine()) {
+    bool cut = specCut;
+    while (!cut && nextLine()) {
       if (split_whitespace(line).empty()) continue;
       const std::string l = lower(line);
       std::vector<double> row;
-      if (l.rfind("perm:", 0) == 0 || l.rfind("time:", 0) == 0 || !parse_number_line(line, row)) {
+      // Elmer ends every line with a line end: a last line without one is where a stopped run
+      // cut the file. A row's last number is then only the front of the one written, and a
+      // line that is no row yet ("3.0E+", or the front of the next variable's name or
+      // permutation) ends the step's variables there; a cut time line starts the next step.
+      const bool timeLine = l.rfind("time:", 0) == 0;
+      if (l.rfind("perm:", 0) == 0 || timeLine || !parse_number_line(line, row)) {
+        if (is.eof() && !timeLine) {
+          cut = true;
+          break;
+        }
         pending = true;
         break;
       }
-      // Elmer ends every line with a line end: a last row without one is where a stopped run
-      // cut the file, and its last number is only the front of the one written.
       if (is.eof()) {
         cut = true;
         break;
@@ -364,14 +374,39 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
                 << std::endl;
       return false;
     }
-    if (rows.empty() || !(step == 0 || step == static_cast<int>(n))) continue;
+    if (!(step == 0 || step == static_cast<int>(n))) continue;
+    const std::string block = lower(name.empty() ? "result" : name);
+    // Elmer writes a line "j p" for each of the M nodes a permutation's count gives: a list
+    // that breaks off before them leaves the values of the further nodes on no node.
+    if (static_cast<long long>(perm.size()) < lines) {
+      std::cout << "Elmer result: the permutation of " << block << " in step " << n << " ends after "
+                << perm.size() << " of its " << lines << " lines" << std::endl;
+      return false;
+    }
+    // It writes a value row for every row the permutation names, and every row of a block as
+    // long as the first: a block that ends before them, or a row that stops short, has lost
+    // values of its nodes (a number that did not fit its field ends the rows where it stands).
+    std::size_t named = 0;
+    for (const auto& entry : perm) named = std::max(named, static_cast<std::size_t>(entry.second) + 1);
+    if (named > rows.size()) {
+      std::cout << "Elmer result: the values of " << block << " in step " << n << " end after " << rows.size()
+                << " of the " << named << " rows its permutation names" << std::endl;
+      return false;
+    }
+    if (rows.empty()) continue;
     const std::size_t C = rows[0].size();
+    for (std::size_t k = 1; k < rows.size(); ++k)
+      if (rows[k].size() < C) {
+        std::cout << "Elmer result: value row " << k + 1 << " of " << block << " in step " << n << " holds "
+                  << rows[k].size() << " of its " << C << " values" << std::endl;
+        return false;
+      }
     const std::size_t length = nodes >= 0 && !perm.empty() ? static_cast<std::size_t>(nodes) : rows.size();
     // The step's columns, NaN where a permutation names no value, are bounded by the file:
     // at most kValuesPerByte values per byte of it over all columns, the ones this block
     // replaces not counted.
     if (bytes >= 0) {
-      const std::string blockName = lower(name.empty() ? "result" : name);
+      const std::string& blockName = block;
       unsigned long long held = 0;
       for (const Column& x : columns) {
         bool replaced = false;
@@ -386,19 +421,17 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
         return false;
       }
     }
-    // Nodes without a value get NaN.
+    // Nodes outside the variable's permutation have no value: NaN.
     const double none = perm.empty() ? 0.0 : std::numeric_limits<double>::quiet_NaN();
     std::vector<std::vector<double>> cols(C, std::vector<double>(length, none));
     auto put = [&](std::size_t row, std::size_t position) {
-      for (std::size_t c = 0; c < C; ++c) cols[c][position] = c < rows[row].size() ? rows[row][c] : 0.0;
+      for (std::size_t c = 0; c < C; ++c) cols[c][position] = rows[row][c];
     };
     if (perm.empty()) {
       for (std::size_t k = 0; k < rows.size(); ++k) put(k, k);
     } else {
-      for (const auto& [node, k] : perm)
-        if (static_cast<std::size_t>(k) < rows.size()) put(static_cast<std::size_t>(k), static_cast<std::size_t>(node));
+      for (const auto& [node, k] : perm) put(static_cast<std::size_t>(k), static_cast<std::size_t>(node));
     }
-    const std::string block = lower(name.empty() ? "result" : name);
     for (std::size_t c = 0; c < C; ++c) {
       const std::string colName = C == 1 ? block : block + " " + std::to_string(c + 1);
       auto it = std::find_if(columns.begin(), columns.end(), [&](const Column& x) { return x.name == colName; });

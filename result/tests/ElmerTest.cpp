@@ -267,6 +267,40 @@ TEST(Elmer, LogStepsAndScalarTable) {
   EXPECT_EQ(p.getNumSteps(), 1);
 }
 
+TEST(Elmer, TheLineTableIsNoScalarTable) {
+  // A deck with a line solver and no scalar solver leaves line.dat and its column list beside the
+  // result file, a row for each node of the line in each time step, where there is no
+  // scalars.dat: its rows were stored as the scalars of the steps (the first node's row as
+  // step 1's "Time step" and "temperature", the further nodes' rows as steps of their own).
+  // A table of another name with a column list is still read.
+  const auto dir = kvRstTest::scratch("elmer-line-table");
+  kvRstTest::writeFile(dir / "elmer_korvan.result", "ASCII 3\nTime: 1 1 0.5\nTime: 2 2 1.0\n");
+  kvRstTest::writeFile(dir / "line.dat",
+                       "  1  1  1  1  0.0  0.0  0.0  300.0\n  1  1  1  2  0.5  0.0  0.0  310.0\n"
+                       "  1  1  1  3  1.0  0.0  0.0  320.0\n  2  1  1  1  0.0  0.0  0.0  305.0\n"
+                       "  2  1  1  2  0.5  0.0  0.0  315.0\n  2  1  1  3  1.0  0.0  0.0  325.0\n");
+  kvRstTest::writeFile(dir / "line.dat.names",
+                       "Elmer version: 9.0\nSolver input file: elmer_korvan.sif\n"
+                       "Variables in columns of matrix: line.dat\n   1: Time step\n   2: Iteration step\n"
+                       "   3: Boundary condition\n   4: Node index\n   5: coordinate 1\n   6: coordinate 2\n"
+                       "   7: coordinate 3\n   8: temperature\n");
+  ElmerLogIO io;
+  ResultObject o;
+  ASSERT_TRUE(io.read(q(dir / "elmer_korvan.result"), &o));
+  ASSERT_EQ(o.getNumSteps(), 2);
+  for (unsigned s = 1; s <= 2; ++s) {
+    std::vector<std::string> names;
+    o.getDataSetBySetNum(s)->get_names_from_log_value(names);
+    EXPECT_TRUE(names.empty()) << "step " << s << " holds " << (names.empty() ? "" : names.front());
+  }
+  kvRstTest::writeFile(dir / "energy.dat", "1.0\n2.0\n");
+  kvRstTest::writeFile(dir / "energy.dat.names", "Variables in columns of matrix: energy.dat\n   1: res: energy\n");
+  ResultObject p;
+  ASSERT_TRUE(io.read(q(dir / "elmer_korvan.result"), &p));
+  ASSERT_EQ(p.getNumSteps(), 2);
+  EXPECT_EQ(p.getDataSetBySetNum(2)->get_log_value("energy"), 2.0);
+}
+
 // Elmer ends every line with a line end: a file that ends inside a step's time line was cut
 // there by a stopped run, and that step is not listed, where it was listed with the front of its
 // time (or its step number taken for the time). The steps before it keep theirs.
@@ -369,6 +403,52 @@ TEST(Elmer, ResultValuesOfADivergedRunStayInTheirRows) {
   EXPECT_EQ(p.getDataSetBySetNum(1)->getEntry("TEMP")->data()[1], 2.0);
 }
 
+TEST(Elmer, BlocksThatLoseValuesAreRefused) {
+  // ElmerSolver writes a line "j p" for each node its permutation's count gives, and a value row
+  // for every row the permutation names, each as long as the block's first: a permutation or a
+  // block that ends early (the file ends at a line end, or a number too wide for its field
+  // breaks the rows off) or a row that stops short has lost values, which were stored as NaN
+  // or 0 and the step reported as read. The message names the block.
+  const std::string head = "ASCII 3\nTime: 1 1 1.0\ntemperature\nPerm: 3 3\n1 3\n2 1\n3 2\n";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"a file that ends after two rows", head + "10.0\n20.0\n", "temperature in step 1 end after 2 of the 3 rows"},
+      {"a file that ends after the permutation", head, "temperature in step 1 end after 0 of the 3 rows"},
+      {"a row of asterisks", head + "10.0\n**********\n30.0\n", "temperature in step 1 end after 1 of the 3 rows"},
+      {"use previous, one row short",
+       head + "10.0\n20.0\n30.0\npressure\nPerm: use previous\n1.0\n2.0\n",
+       "pressure in step 1 end after 2 of the 3 rows"},
+      {"a permutation that breaks off", "ASCII 3\nTime: 1 1 1.0\ntemperature\nPerm: 3 3\n1 3\n2 1\n10.0\n20.0\n30.0\n",
+       "permutation of temperature in step 1 ends after 2 of its 3 lines"},
+      {"a short row", "ASCII 3\nTime: 1 1 1.0\nvelocity\nPerm: NULL\n0.1 0.2 0.3\n0.4 0.5\n0.7 0.8 0.9\n",
+       "value row 2 of velocity in step 1 holds 2 of its 3 values"},
+  };
+  const auto dir = kvRstTest::scratch("elmer-lost-values");
+  ElmerRstReader reader;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvRstTest::writeFile(dir / "r.result", c.text);
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(reader.read(q(dir / "r.result"), 1, &o));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_EQ(o.getNumSteps(), 0);
+  }
+  // A broken block of another step is not read: the requested step stands.
+  kvRstTest::writeFile(dir / "r.result", head + "10.0\nTime: 2 2 2.0\ntemperature\nPerm: 3 3\n1 3\n2 1\n3 2\n"
+                                               "40.0\n50.0\n60.0\n");
+  ResultObject o;
+  ASSERT_TRUE(reader.read(q(dir / "r.result"), 2, &o));
+  const ResultDataEntry* t = o.getDataSetBySetNum(2)->getEntry("TEMP");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->data()[0], 60.0);
+  EXPECT_EQ(t->data()[1], 40.0);
+}
+
 TEST(Elmer, ResultFileCutInsideItsLastRow) {
   // A stopped run leaves the file cut wherever the output stood: the last row's number is only
   // the front of the one written (6 of 60.0), so the step it belongs to is refused; the steps
@@ -390,6 +470,44 @@ TEST(Elmer, ResultFileCutInsideItsLastRow) {
     EXPECT_FALSE(reader.read(q(dir / file), 2, &p)) << file;
     EXPECT_NE(testing::internal::GetCapturedStdout().find("cut off"), std::string::npos) << file;
     EXPECT_EQ(p.getNumSteps(), 0) << file;
+  }
+}
+
+TEST(Elmer, ResultFileCutBeforeANumberEndsIsRefused) {
+  // A stopped run can cut the file where the front of the last line is no number yet ("3.0E+"
+  // of 3.0E+001, "-"), or inside the name or the permutation line of the step's next variable:
+  // the block before it was stored one node short, or the step without that variable, and the
+  // step reported as read. A cut inside the next step's time line leaves the step whole.
+  const std::string step = "ASCII 3\nTime: 1 1 1.0\ntemperature\nPerm: NULL\n10.0\n20.0\n";
+  const struct {
+    const char* what;
+    std::string text;
+    bool read;
+  } cases[] = {
+      {"the front of an exponent", step + "3.0E+", false},
+      {"a sign", step + "-", false},
+      {"the next variable's name", step + "30.0\npress", false},
+      {"the next variable's permutation", step + "30.0\npressure\nPerm: NU", false},
+      {"the next step's time line", step + "30.0\nTime: 2 2 2.", true},
+      {"a whole file", step + "30.0\n", true},
+  };
+  const auto dir = kvRstTest::scratch("elmer-cut-front");
+  ElmerRstReader reader;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvRstTest::writeFile(dir / "r.result", c.text);
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    const bool read = reader.read(q(dir / "r.result"), 1, &o);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(read, c.read) << out;
+    if (c.read) {
+      ASSERT_EQ(o.getDataSetBySetNum(1)->getEntry("TEMP")->getSize(), 3u);
+      EXPECT_EQ(o.getDataSetBySetNum(1)->getEntry("TEMP")->data()[2], 30.0);
+    } else {
+      EXPECT_NE(out.find("the values of step 1 are cut off at the end of the file"), std::string::npos) << out;
+      EXPECT_EQ(o.getNumSteps(), 0);
+    }
   }
 }
 
