@@ -301,7 +301,7 @@ void FemAdditionalSolver::resume(Hdf5FileReader& reader, const std::string& path
   resumeChoice(group, "IterativeMethod", IterativeMethod, Label.get_value());
   resumeChoice(group, "KrylovPreConditioner", PreConditioner, Label.get_value());
   resumeChoice(group, "Smoother", Smoother, Label.get_value());
-  Importer::resumeAttribute(group, "LinearSolverIterations", LinearIterations, false);
+  resumeCount(group, "LinearSolverIterations", LinearIterations, Label.get_value());
   Importer::resumeAttribute(group, "ResidualThreshold", ResidualThreshold, false);
   Importer::resumeAttribute(group, "TargetFrequency", TargetFrequency, false);
   resumeChoice(group, "EigenSolver", EigenSolver, Label.get_value());

@@ -8,6 +8,7 @@
 #include "Console.h"
 #include "Fem/FemStudySettings.h"
 #include "Fem/FemStudySettingsHelper.h"
+#include "Fem/StoredNumbers.h"
 #include "Hdf5FileReader.h"
 #include "Hdf5Group.h"
 #include "Hdf5FileWriter.h"
@@ -216,9 +217,9 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   const auto tolerance = positive;
   const std::vector<int> definedBy = intList("DefinedBy", H::_iDefinedBy, within(0, enumCount(DefinedByEnums) - 1));
   const std::vector<int> substeps = intList("NumberOfSubsteps", H::_iNumSubsteps, substepCount);
-  Importer::resumeAttribute(group, "InitialSubsteps", InitialSubsteps, false);
-  Importer::resumeAttribute(group, "MinimumSubsteps", MinimumSubsteps, false);
-  Importer::resumeAttribute(group, "MaximumSubsteps", MaximumSubsteps, false);
+  resumeCount(group, "InitialSubsteps", InitialSubsteps, Label.get_value());
+  resumeCount(group, "MinimumSubsteps", MinimumSubsteps, Label.get_value());
+  resumeCount(group, "MaximumSubsteps", MaximumSubsteps, Label.get_value());
   const std::vector<double> timeSteps = doubleList("TimeStep", H::_dTimeStep, positive);
   Importer::resumeAttribute(group, "InitialTimeStep", InitialTimeStep, false);
   Importer::resumeAttribute(group, "MinimumTimeStep", MinimumTimeStep, false);
@@ -231,7 +232,7 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "IterativeMethod", IterativeMethod, false);
   Importer::resumeAttribute(group, "KrylovPreConditioner", PreConditioner, false);
   Importer::resumeAttribute(group, "Smoother", Smoother, false);
-  Importer::resumeAttribute(group, "LinearSolverIterations", LinearIterations, false);
+  resumeCount(group, "LinearSolverIterations", LinearIterations, Label.get_value());
   Importer::resumeAttribute(group, "ResidualThreshold", ResidualThreshold, false);
   Importer::resumeAttribute(group, "TimeMatching", TimeMarching, false);
   Importer::resumeAttribute(group, "ElmerEquation", ElmerEquation, false);

@@ -6,6 +6,7 @@
 
 #include "ApplicationDPImporter.h"
 #include "Console.h"
+#include "Fem/FemUtilities.h"
 #include "Hdf5Attribute.h"
 #include "Hdf5Group.h"
 
@@ -56,6 +57,22 @@ bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyVector
   }
   property.set_value_no_event(stored[0], stored[1], stored[2]);
   return true;
+}
+
+void keepCountWithinAnInt(Obj::PropertyInteger& property, long held, const char* name, const std::string& owner) {
+  const long stored = property.get_value();
+  if (FemUtilities::countFitsAnInt(stored)) return;
+  property.set_value_no_event(held);
+  Viraz::MsgConsoleSingleton::Instance().Warning(
+      "Warning: '%s' stores %ld as \"%s\", a count beyond the whole numbers the solvers take; it keeps %ld.\n",
+      owner.c_str(), stored, name, held);
+}
+
+void resumeCount(const Hdf5Group* group, const char* name, Obj::PropertyInteger& property, const std::string& owner) {
+  if (!group) return;
+  const long held = property.get_value();
+  Obj::ApplicationDPImporter::resumeAttribute(group, name, property, false);
+  keepCountWithinAnInt(property, held, name, owner);
 }
 
 void resumeChoice(const Hdf5Group* group, const char* name, Obj::PropertyEnumType& property, const std::string& owner) {

@@ -2,7 +2,7 @@
 
 // Numbers of the project file that the model computes with: a stored value that is no usable
 // number (NaN, an infinity, a scale that is not positive, a choice outside its list) is passed
-// over with a warning, and the value the object holds stays.
+// over with a warning, and the value the object holds stays; so is a count beyond an int.
 
 #include <string>
 
@@ -34,6 +34,14 @@ bool resumeNumber(const Hdf5Group* group, const char* name, Decimal& property, c
 
 /// Three stored doubles into a vector property when all three are finite (set without an event).
 bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyVector& property, const std::string& owner);
+
+/// A stored count as the lenient reader takes it, where one beyond an int (which the decks take
+/// it as) is passed over with a warning and the property keeps its value.
+void resumeCount(const Hdf5Group* group, const char* name, Obj::PropertyInteger& property, const std::string& owner);
+
+/// The check of resumeCount after a reader of its own has put the stored count `name` into
+/// `property`: one beyond an int goes back to `held`, with the warning.
+void keepCountWithinAnInt(Obj::PropertyInteger& property, long held, const char* name, const std::string& owner);
 
 /// The stored index of a choice: one of another type than an integer, or outside the
 /// property's list, leaves the property as it is, with a warning. A missing attribute is read

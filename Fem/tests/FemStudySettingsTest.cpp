@@ -752,6 +752,72 @@ TEST_F(SettingsFileTest, StoredChoicesOutsideTheirListsTakeTheNewObjectsChoice) 
   EXPECT_EQ(warned, 4u);
 }
 
+// The decks take the linear iterations and the substep counts as ints, as an edit keeps them: a
+// stored count beyond an int (a damaged file) is passed over with a warning naming it, and the
+// reopened settings and additional solver keep their own, where 4294967396 linear iterations
+// came back as they were and reached the Elmer deck as 100. The largest int comes back.
+TEST_F(SettingsFileTest, StoredCountsBeyondAnIntAreNotTaken) {
+  auto* extra = dynamic_cast<Fem::FemAdditionalSolver*>(fem->add_object("Fem::FemAdditionalSolver", "Extra"));
+  ASSERT_NE(extra, nullptr);
+  extra->setParent(study);
+  study->Member.add_value(extra);
+  extra->Equation.set_value(4L);
+  settings->LinearIterations.set_value(500L);
+  extra->LinearIterations.set_value(700L);
+  const std::string file = scratch("counts") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const std::pair<const char*, long> stored[] = {{"LinearSolverIterations", 4294967396L},
+                                                 {"InitialSubsteps", 4294967297L},
+                                                 {"MinimumSubsteps", -4294967291L},
+                                                 {"MaximumSubsteps", 2147483648L}};
+  editSettings(file, [&](hid_t g) {
+    for (const auto& [name, value] : stored) {
+      H5Adelete(g, name);
+      EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string(name), value)) << name;
+    }
+  });
+  editSettings(file, femstand::storedGroupOf(file, extra->getObjectId()), [&](hid_t g) {
+    H5Adelete(g, "LinearSolverIterations");
+    EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string("LinearSolverIterations"), 4294967396L));
+  });
+  femtest::ConsoleCapture console;
+  FemStudySettings* back = reopened(file);
+  ASSERT_NE(back, nullptr);
+  const FemStudySettings fresh;
+  EXPECT_EQ(back->LinearIterations.get_value(), fresh.LinearIterations.get_value());
+  EXPECT_EQ(back->InitialSubsteps.get_value(), fresh.InitialSubsteps.get_value());
+  EXPECT_EQ(back->MinimumSubsteps.get_value(), fresh.MinimumSubsteps.get_value());
+  EXPECT_EQ(back->MaximumSubsteps.get_value(), fresh.MaximumSubsteps.get_value());
+  for (const auto& [name, value] : stored) {
+    const std::string said = "stores " + std::to_string(value) + " as \"" + name + "\"";
+    EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(),
+                            [&](const std::string& w) { return w.find(said) != std::string::npos; }))
+        << said << console.transcript();
+  }
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  Fem::FemAdditionalSolver* extraBack = nullptr;
+  for (Obj::ProjectObject* member : dynamic_cast<Fem::FemStudy*>(project->getStudy())->Member.get_values())
+    if (auto* s = dynamic_cast<Fem::FemAdditionalSolver*>(member)) extraBack = s;
+  ASSERT_NE(extraBack, nullptr);
+  kvCAE::ElmerEquationType equation;
+  kvCAE::LinearSolverType linear;
+  kvCAE::eDirectMethodType direct;
+  kvCAE::eIterativeMethodType iterative;
+  kvCAE::eKrylovPreconditioner preconditioner;
+  kvCAE::eSmoother smoother;
+  unsigned iterations = 0;
+  double residual = 0.0;
+  ASSERT_TRUE(extraBack->getSolverInfo(equation, linear, direct, iterative, preconditioner, smoother, iterations,
+                                       residual));
+  EXPECT_EQ(iterations, 100u);
+
+  back->LinearIterations.set_value(2147483647L);
+  FemStudySettings* again = roundTrip();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->LinearIterations.get_value(), 2147483647L);
+}
+
 // Files whose step count, current step and per-step lists (the end times and every column of
 // the step table) were replaced by values of other lengths, types and values, each opened in a
 // child process: the settings come back with one end time and one row of every column for each
