@@ -59,6 +59,33 @@ bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyVector
   return true;
 }
 
+bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyDecimalArray& property,
+                   const std::string& owner) {
+  std::vector<double> stored;
+  if (!group || !Obj::ApplicationDPImporter::resumeAttribute(group, name, stored)) return false;
+  for (double value : stored) {
+    if (std::isfinite(value)) continue;
+    std::string list, kept;
+    for (double v : stored) list += (list.empty() ? "" : ", ") + text(v);
+    for (double v : property.get_values()) kept += (kept.empty() ? "" : ", ") + text(v);
+    warnUnusable(owner, name, "(" + list + ")", "(" + kept + ")");
+    return false;
+  }
+  return Obj::ApplicationDPImporter::resumeAttribute(group, name, property, false);
+}
+
+bool cutBeforeNonFinite(std::vector<double>& values, const char* name, const std::string& owner) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (std::isfinite(values[i])) continue;
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: '%s' stores %s for step %zu in \"%s\", which is no usable number; the list ends before it.\n",
+        owner.c_str(), text(values[i]).c_str(), i + 1, name);
+    values.resize(i);
+    return true;
+  }
+  return false;
+}
+
 void keepCountWithinAnInt(Obj::PropertyInteger& property, long held, const char* name, const std::string& owner) {
   const long stored = property.get_value();
   if (FemUtilities::countFitsAnInt(stored)) return;

@@ -5,7 +5,9 @@
 // over with a warning, and the value the object holds stays; so is a count beyond an int.
 
 #include <string>
+#include <vector>
 
+#include "PropertyArray.h"
 #include "PropertyInteger.h"
 #include "PropertyVector.h"
 
@@ -34,6 +36,16 @@ bool resumeNumber(const Hdf5Group* group, const char* name, Decimal& property, c
 
 /// Three stored doubles into a vector property when all three are finite (set without an event).
 bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyVector& property, const std::string& owner);
+
+/// A stored list of doubles into a list property when each of them is finite, as the lenient
+/// reader takes it (an empty list or one of another type leaves the property quietly).
+bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyDecimalArray& property,
+                   const std::string& owner);
+
+/// A stored list of which each entry is a step's value (the end times): the list is cut before
+/// its first entry that is no finite number, with a warning naming `owner` and the list, so that
+/// the steps from there on get what the steps beyond a shorter list get. True when it was cut.
+bool cutBeforeNonFinite(std::vector<double>& values, const char* name, const std::string& owner);
 
 /// A stored count as the lenient reader takes it, where one beyond an int (which the decks take
 /// it as) is passed over with a warning and the property keeps its value.
