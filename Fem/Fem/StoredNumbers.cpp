@@ -59,6 +59,16 @@ bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyVector
   return true;
 }
 
+bool resumeNumber(const Hdf5Group* group, const char* valueName, const char* kindName,
+                  Obj::PropertyBCQuantity& property, const std::string& owner) {
+  const double held = property.get_value();
+  if (!Obj::ApplicationDPImporter::resumeAttribute(group, valueName, kindName, property, false)) return false;
+  double value = held;
+  if (resumeNumber(group, valueName, value, owner)) return true;
+  property.set_value_no_event(held);
+  return true;
+}
+
 bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyDecimalArray& property,
                    const std::string& owner) {
   std::vector<double> stored;

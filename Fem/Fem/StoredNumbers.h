@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PropertyArray.h"
+#include "PropertyBCQuantity.h"
 #include "PropertyInteger.h"
 #include "PropertyVector.h"
 
@@ -33,6 +34,12 @@ bool resumeNumber(const Hdf5Group* group, const char* name, Decimal& property, c
   property.set_value_no_event(value);
   return true;
 }
+
+/// A condition's value and its load-value kind, as the lenient reader takes them, where a stored
+/// value that is no finite number is passed over with the warning above: the property keeps its
+/// value and takes the stored kind (a free or tabular component stays free or tabular).
+bool resumeNumber(const Hdf5Group* group, const char* valueName, const char* kindName,
+                  Obj::PropertyBCQuantity& property, const std::string& owner);
 
 /// Three stored doubles into a vector property when all three are finite (set without an event).
 bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyVector& property, const std::string& owner);
