@@ -109,7 +109,8 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
     keepInt(name, property);
     Fem::keepCountWithinAnInt(property, held, name, Label.get_value());
   };
-  auto keepDouble = [&](const char* name, auto& property) { stored::numberInto(group, name, property); };
+  // A number the input takes that is stored as NaN or an infinity keeps what the property holds too.
+  auto keepDouble = [&](const char* name, auto& property) { Fem::resumeNumber(group, name, property, Label.get_value()); };
   auto keepFlag = [&](const char* name, Obj::PropertyBoolean& property) {
     Importer::resumeAttribute(group, name, property, false);
   };
