@@ -639,6 +639,15 @@ TEST_F(FemStorageTest, NonFiniteNumbersThatReachADeckAreSkippedWithAWarning) {
     EXPECT_EQ(dump.find("nan", at), std::string::npos) << dump;
     EXPECT_EQ(dump.find("inf", at), std::string::npos) << dump;
   }
+  // That file, of every one of these kinds, opens without a word and saves the same again.
+  console.warnings.clear();
+  ASSERT_TRUE(reopen(second));
+  EXPECT_TRUE(console.warnings.empty()) << console.transcript();
+  const std::string third = scratch("third") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(third));
+  EXPECT_EQ(firstDifference(h5dump({"-g", "/Tree", QString::fromStdString(second)}),
+                            h5dump({"-g", "/Tree", QString::fromStdString(third)})),
+            "");
 }
 
 TEST_F(FemStorageTest, DamagedClassesAndAttributesComeBackWithEveryObjectAndSaveAgain) {
