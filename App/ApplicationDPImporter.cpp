@@ -226,6 +226,24 @@ std::string unknownUnits(const Hdf5Group* root) {
   return std::string();
 }
 
+/// Empty unless the file's temperature unit is Fahrenheit or Rankine and the unit system the
+/// units hub now holds (the file's, or the session's where the file names none) gives its
+/// temperatures on another scale: the metric systems measure them in Celsius or kelvin, one U.S.
+/// system in Fahrenheit and the other in Rankine, so the file's temperatures cannot be read in it.
+/// Then the reason, naming both.
+std::string temperatureScaleOutsideSystem(const Hdf5Group* root) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const Hdf5Element* section = root ? root->getElement("Units") : nullptr;
+  if (!hub || !section) return std::string();
+  const std::string temperature = textOf(section, "temperatureUnits");
+  if (temperature != "Fahrenheit" && temperature != "Rankine") return std::string();
+  const std::string held = hub->getUnitTemperatureLabel().toStdString();
+  if (held == temperature) return std::string();
+  const std::string system = hub->getSystemUnitsShortLabel();
+  return "its temperatures in " + temperature + ", which the unit system" + (system.empty() ? "" : " '" + system + "'") +
+         " does not measure them in" + (held.empty() ? std::string() : " (it takes " + held + ")");
+}
+
 }  // namespace
 
 bool ApplicationDPImporter::checkTree(const Hdf5Group* tree, std::string& reason) {
@@ -415,6 +433,11 @@ bool ApplicationDPImporter::resume_hdf5DB(const std::string& path) {
       unitsBefore.restore();
       return fail("The project file " + path + " cannot be opened: it stores its values in " + unknown +
                   ", which this program does not know.");
+    }
+    const std::string scale = temperatureScaleOutsideSystem(root);
+    if (!scale.empty()) {
+      unitsBefore.restore();
+      return fail("The project file " + path + " cannot be opened: it stores " + scale + ".");
     }
   }
 

@@ -301,15 +301,15 @@ void FemAdditionalSolver::resume(Hdf5FileReader& reader, const std::string& path
   resumeChoice(group, "IterativeMethod", IterativeMethod, Label.get_value());
   resumeChoice(group, "KrylovPreConditioner", PreConditioner, Label.get_value());
   resumeChoice(group, "Smoother", Smoother, Label.get_value());
-  Importer::resumeAttribute(group, "LinearSolverIterations", LinearIterations, false);
-  Importer::resumeAttribute(group, "ResidualThreshold", ResidualThreshold, false);
-  Importer::resumeAttribute(group, "TargetFrequency", TargetFrequency, false);
+  resumeCount(group, "LinearSolverIterations", LinearIterations, Label.get_value());
+  resumeNumber(group, "ResidualThreshold", ResidualThreshold, Label.get_value());
+  resumeNumber(group, "TargetFrequency", TargetFrequency, Label.get_value());
   resumeChoice(group, "EigenSolver", EigenSolver, Label.get_value());
   Importer::resumeAttribute(group, "NumberOfModes", NumberOfModes, false);
-  Importer::resumeAttribute(group, "LancosTolerance", LancosTolerance, false);
+  resumeNumber(group, "LancosTolerance", LancosTolerance, Label.get_value());
   Importer::resumeAttribute(group, "LancosIterations", LancosIterations, false);
-  Importer::resumeAttribute(group, "AbsoluteTolerance", AbsoluteTolerance, false);
-  Importer::resumeAttribute(group, "RelativeTolerance", RelativeTolerance, false);
+  resumeNumber(group, "AbsoluteTolerance", AbsoluteTolerance, Label.get_value());
+  resumeNumber(group, "RelativeTolerance", RelativeTolerance, Label.get_value());
   Importer::resumeAttribute(group, "MaximumIterations", MaximumIterations, false);
 }
 

@@ -11,6 +11,7 @@
 #include "Fem/FemStudy.h"
 #include "Fem/FemTableDataHelper.h"
 #include "Fem/ProjectFem.h"
+#include "Fem/StoredNumbers.h"
 #include "Hdf5FileWriter.h"
 
 KV_PROPERTY_SOURCE(Fem::FemBCEmGround, Fem::FemBoundaryCondition)
@@ -213,7 +214,7 @@ KV_EM_MARKER_SOURCE(FemBCEmInsulating, 51, 10, false)
     const Hdf5Group* group = Obj::persist::groupAt(reader, path);                         \
     if (!mProject || !group) return;                                                      \
     InternalChange reading(*this);                                                        \
-    Importer::resumeAttribute(group, Attribute, Member, false);                           \
+    resumeNumber(group, Attribute, Member, Label.get_value());                           \
     resumeTableData(Obj::TableTimeValue, group);                                          \
     FemConditionBase::resume(reader, path);                                               \
   }                                                                                       \
@@ -279,7 +280,7 @@ void FemBCEmVoltageDrop::resume(Hdf5FileReader& reader, const std::string& path)
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
   InternalChange reading(*this);
-  Importer::resumeAttribute(group, "VoltageDrop", "BCValueType", VoltageDrop, false);
+  resumeNumber(group, "VoltageDrop", "BCValueType", VoltageDrop, Label.get_value());
   resumeTableData(Obj::TableTimeValue, group);
   FemConditionBase::resume(reader, path);
 }
@@ -360,9 +361,9 @@ void FemBCEmImpedance::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
   InternalChange reading(*this);
-  Importer::resumeAttribute(group, "Rs", SurfaceResistance, false);
-  Importer::resumeAttribute(group, "Ls", SurfaceInductance, false);
-  Importer::resumeAttribute(group, "Cs", SurfaceCapacitance, false);
+  resumeNumber(group, "Rs", SurfaceResistance, Label.get_value());
+  resumeNumber(group, "Ls", SurfaceInductance, Label.get_value());
+  resumeNumber(group, "Cs", SurfaceCapacitance, Label.get_value());
   resumeTableData(Obj::TableTimeXYZImposed, group);
   FemConditionBase::resume(reader, path);
 }
@@ -452,9 +453,9 @@ void FemBCElectricField::resume(Hdf5FileReader& reader, const std::string& path)
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeXYZImposed, group);
-  Importer::resumeAttribute(group, "ElectricFieldX", "BCValueTypeX", ElectricFieldX, false);
-  Importer::resumeAttribute(group, "ElectricFieldY", "BCValueTypeY", ElectricFieldY, false);
-  Importer::resumeAttribute(group, "ElectricFieldZ", "BCValueTypeZ", ElectricFieldZ, false);
+  resumeNumber(group, "ElectricFieldX", "BCValueTypeX", ElectricFieldX, Label.get_value());
+  resumeNumber(group, "ElectricFieldY", "BCValueTypeY", ElectricFieldY, Label.get_value());
+  resumeNumber(group, "ElectricFieldZ", "BCValueTypeZ", ElectricFieldZ, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 
@@ -514,7 +515,7 @@ Obj::ProjectObjectExecReturn* FemBCElectricField::execute() {
     if (!mProject || !group) return;                                                   \
     InternalChange reading(*this);                                                     \
     resumeTableData(Obj::TableTimeValue, group);                                       \
-    Importer::resumeAttribute(group, Attribute, "BCValueType", Member, false);         \
+    resumeNumber(group, Attribute, "BCValueType", Member, Label.get_value());      \
     FemConditionBase::resume(reader, path);                                            \
   }                                                                                    \
   void Name::on_changed(const Obj::Property* property) {                               \
@@ -614,8 +615,8 @@ void FemBCEmConductivity::resume(Hdf5FileReader& reader, const std::string& path
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeXY, group);
-  Importer::resumeAttribute(group, "Conductivity", "BCValueType", Conductivity, false);
-  Importer::resumeAttribute(group, "Permeability", Permeability, false);
+  resumeNumber(group, "Conductivity", "BCValueType", Conductivity, Label.get_value());
+  resumeNumber(group, "Permeability", Permeability, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 
@@ -696,7 +697,7 @@ void FemBCCurrent::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
   InternalChange reading(*this);
-  Importer::resumeAttribute(group, "Current", Current, false);
+  resumeNumber(group, "Current", Current, Label.get_value());
   resumeTableData(Obj::TableTimeValue, group);
   FemConditionBase::resume(reader, path);
 }

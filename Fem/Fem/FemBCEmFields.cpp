@@ -7,6 +7,7 @@
 #include "Fem/FemBCEmSupport.h"
 #include "Fem/FemConditionLeaf.h"
 #include "Fem/FemTableDataHelper.h"
+#include "Fem/StoredNumbers.h"
 #include "Hdf5FileWriter.h"
 
 KV_PROPERTY_SOURCE(Fem::FemBCVoltage, Fem::FemBoundaryCondition)
@@ -53,7 +54,7 @@ void FemBCVoltage::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeValue, group);
-  Importer::resumeAttribute(group, "Voltage", "BCValueType", Voltage, false);
+  resumeNumber(group, "Voltage", "BCValueType", Voltage, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 
@@ -183,10 +184,10 @@ void FemBCSurfaceCurrent::resume(Hdf5FileReader& reader, const std::string& path
   if (!mProject || !group) return;
   // Reading changes nothing the user did: no component is announced as an edit.
   InternalChange reading(*this);
-  Importer::resumeAttribute(group, "Current", Current, false);
-  Importer::resumeAttribute(group, "XComponent", ComponentX, false);
-  Importer::resumeAttribute(group, "YComponent", ComponentY, false);
-  Importer::resumeAttribute(group, "ZComponent", ComponentZ, false);
+  resumeNumber(group, "Current", Current, Label.get_value());
+  resumeNumber(group, "XComponent", ComponentX, Label.get_value());
+  resumeNumber(group, "YComponent", ComponentY, Label.get_value());
+  resumeNumber(group, "ZComponent", ComponentZ, Label.get_value());
   resumeTableData(Obj::TableTimeValue, group);
   FemConditionBase::resume(reader, path);
 }
@@ -285,12 +286,9 @@ void FemBCMagneticFluxDensity::resume(Hdf5FileReader& reader, const std::string&
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeXYZImposed, group);
-  Importer::resumeAttribute(group, "MagneticFluxDensityX", "BCValueTypeX", MagneticFluxDensityX,
-                            false);
-  Importer::resumeAttribute(group, "MagneticFluxDensityY", "BCValueTypeY", MagneticFluxDensityY,
-                            false);
-  Importer::resumeAttribute(group, "MagneticFluxDensityZ", "BCValueTypeZ", MagneticFluxDensityZ,
-                            false);
+  resumeNumber(group, "MagneticFluxDensityX", "BCValueTypeX", MagneticFluxDensityX, Label.get_value());
+  resumeNumber(group, "MagneticFluxDensityY", "BCValueTypeY", MagneticFluxDensityY, Label.get_value());
+  resumeNumber(group, "MagneticFluxDensityZ", "BCValueTypeZ", MagneticFluxDensityZ, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 

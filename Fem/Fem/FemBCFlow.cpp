@@ -10,6 +10,7 @@
 #include "Fem/FemStudy.h"
 #include "Fem/FemTableDataHelper.h"
 #include "Fem/ProjectFem.h"
+#include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 
@@ -227,8 +228,8 @@ void FemBCOutlet::resume(Hdf5FileReader& reader, const std::string& path) {
   Type.set_value_no_event(0L);
   Importer::resumeAttribute(group, "Type", Type, false);
   mConditionSubType = getOutletSubType();
-  Importer::resumeAttribute(group, "NormalPressure", "PressueValueType", Pressure, false);
-  Importer::resumeAttribute(group, "MassFlow", "MassFlowValType", MassFlow, false);
+  resumeNumber(group, "NormalPressure", "PressueValueType", Pressure, Label.get_value());
+  resumeNumber(group, "MassFlow", "MassFlowValType", MassFlow, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 
@@ -353,12 +354,12 @@ void FemBCVelocity::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeTwoVectorsImposedBoth, group);
-  Importer::resumeAttribute(group, "VelX", "ValTypeX", VelocityX, false);
-  Importer::resumeAttribute(group, "VelY", "ValTypeY", VelocityY, false);
-  Importer::resumeAttribute(group, "VelZ", "ValTypeZ", VelocityZ, false);
-  Importer::resumeAttribute(group, "AngVelX", "ValTypeXX", AngularVelocityX, false);
-  Importer::resumeAttribute(group, "AngVelY", "ValTypeYY", AngularVelocityY, false);
-  Importer::resumeAttribute(group, "AngVelZ", "ValTypeZZ", AngularVelocityZ, false);
+  resumeNumber(group, "VelX", "ValTypeX", VelocityX, Label.get_value());
+  resumeNumber(group, "VelY", "ValTypeY", VelocityY, Label.get_value());
+  resumeNumber(group, "VelZ", "ValTypeZ", VelocityZ, Label.get_value());
+  resumeNumber(group, "AngVelX", "ValTypeXX", AngularVelocityX, Label.get_value());
+  resumeNumber(group, "AngVelY", "ValTypeYY", AngularVelocityY, Label.get_value());
+  resumeNumber(group, "AngVelZ", "ValTypeZZ", AngularVelocityZ, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 
@@ -587,12 +588,12 @@ void FemBCInlet::resume(Hdf5FileReader& reader, const std::string& path) {
   resumeTableData(Obj::TableTimeTwoVectorsImposedSecond, group);
   Importer::resumeAttribute(group, "Type", Type, false);
   mConditionSubType = getInletSubType();
-  Importer::resumeAttribute(group, "Temperature", "TempValType", Temperature, false);
-  Importer::resumeAttribute(group, "Pressure", "PresValType", Pressure, false);
-  Importer::resumeAttribute(group, "Density", "DenValType", Density, false);
-  Importer::resumeAttribute(group, "VelocityX", "VelocityValTypeX", VelocityX, false);
-  Importer::resumeAttribute(group, "VelocityY", "VelocityValTypeY", VelocityY, false);
-  Importer::resumeAttribute(group, "VelocityZ", "VelocityValTypeZ", VelocityZ, false);
+  resumeNumber(group, "Temperature", "TempValType", Temperature, Label.get_value());
+  resumeNumber(group, "Pressure", "PresValType", Pressure, Label.get_value());
+  resumeNumber(group, "Density", "DenValType", Density, Label.get_value());
+  resumeNumber(group, "VelocityX", "VelocityValTypeX", VelocityX, Label.get_value());
+  resumeNumber(group, "VelocityY", "VelocityValTypeY", VelocityY, Label.get_value());
+  resumeNumber(group, "VelocityZ", "VelocityValTypeZ", VelocityZ, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 

@@ -193,12 +193,12 @@ void FemBCLumpedPort::resume(Hdf5FileReader& reader, const std::string& path) {
   InternalChange reading(*this);
   resumeChoice(group, "Direction", Direction, Label.get_value());
   resumeChoice(group, "DefinedBy", DefinedBy, Label.get_value());
-  Importer::resumeAttribute(group, "R", Resistance, false);
-  Importer::resumeAttribute(group, "L", Inductance, false);
-  Importer::resumeAttribute(group, "C", Capacitance, false);
-  Importer::resumeAttribute(group, "Rs", SurfaceResistance, false);
-  Importer::resumeAttribute(group, "Ls", SurfaceInductance, false);
-  Importer::resumeAttribute(group, "Cs", SurfaceCapacitance, false);
+  resumeNumber(group, "R", Resistance, Label.get_value());
+  resumeNumber(group, "L", Inductance, Label.get_value());
+  resumeNumber(group, "C", Capacitance, Label.get_value());
+  resumeNumber(group, "Rs", SurfaceResistance, Label.get_value());
+  resumeNumber(group, "Ls", SurfaceInductance, Label.get_value());
+  resumeNumber(group, "Cs", SurfaceCapacitance, Label.get_value());
   Importer::resumeAttribute(group, "Excitation", Excitation, false);
   resumeTableData(Obj::TableTimeTwoVectorsImposedSecond, group);
   // A reopened port shows the values its choice selects.
@@ -286,7 +286,7 @@ void FemBCWavePort::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !group) return;
   InternalChange reading(*this);
   Importer::resumeAttribute(group, "Mode", Mode, false);
-  Importer::resumeAttribute(group, "Offset", Offset, false);
+  resumeNumber(group, "Offset", Offset, Label.get_value());
   Importer::resumeAttribute(group, "Excitation", Excitation, false);
   FemBCPort::resume(reader, path);
 }

@@ -10,6 +10,7 @@
 #include "Fem/FemStudy.h"
 #include "Fem/FemTableDataHelper.h"
 #include "Fem/ProjectFem.h"
+#include "Fem/StoredNumbers.h"
 #include "Hdf5FileWriter.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
@@ -199,13 +200,13 @@ void FemBCRemoteDisplacement::resume(Hdf5FileReader& reader, const std::string& 
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeTwoVectorsImposedBoth, group);
-  Importer::resumeAttribute(group, "DisplacementX", "DispValTypeX", DisplacementX, false);
-  Importer::resumeAttribute(group, "DisplacementY", "DispValTypeY", DisplacementY, false);
-  Importer::resumeAttribute(group, "DisplacementZ", "DispValTypeZ", DisplacementZ, false);
-  Importer::resumeAttribute(group, "RotationX", "RotValTypeX", RotationX, false);
-  Importer::resumeAttribute(group, "RotationY", "RotValTypeY", RotationY, false);
-  Importer::resumeAttribute(group, "RotationZ", "RotValTypeZ", RotationZ, false);
-  Importer::resumeAttribute(group, "Mass", Mass, false);
+  resumeNumber(group, "DisplacementX", "DispValTypeX", DisplacementX, Label.get_value());
+  resumeNumber(group, "DisplacementY", "DispValTypeY", DisplacementY, Label.get_value());
+  resumeNumber(group, "DisplacementZ", "DispValTypeZ", DisplacementZ, Label.get_value());
+  resumeNumber(group, "RotationX", "RotValTypeX", RotationX, Label.get_value());
+  resumeNumber(group, "RotationY", "RotValTypeY", RotationY, Label.get_value());
+  resumeNumber(group, "RotationZ", "RotValTypeZ", RotationZ, Label.get_value());
+  resumeNumber(group, "Mass", Mass, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 
@@ -336,7 +337,7 @@ void FemBCSpring::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
   InternalChange reading(*this);
-  Importer::resumeAttribute(group, "SpringConstant", SpringConstant, false);
+  resumeNumber(group, "SpringConstant", SpringConstant, Label.get_value());
   takeCurrentUnits();
   FemConditionBase::resume(reader, path);
 }
@@ -547,9 +548,9 @@ void FemBCAcceleration::resume(Hdf5FileReader& reader, const std::string& path) 
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeXYZImposed, group);
-  Importer::resumeAttribute(group, "AccelerationX", "BCValueTypeX", AccelerationX, false);
-  Importer::resumeAttribute(group, "AccelerationY", "BCValueTypeY", AccelerationY, false);
-  Importer::resumeAttribute(group, "AccelerationZ", "BCValueTypeZ", AccelerationZ, false);
+  resumeNumber(group, "AccelerationX", "BCValueTypeX", AccelerationX, Label.get_value());
+  resumeNumber(group, "AccelerationY", "BCValueTypeY", AccelerationY, Label.get_value());
+  resumeNumber(group, "AccelerationZ", "BCValueTypeZ", AccelerationZ, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 

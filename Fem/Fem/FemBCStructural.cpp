@@ -9,6 +9,7 @@
 #include "Fem/FemStudy.h"
 #include "Fem/FemTableDataHelper.h"
 #include "Fem/ProjectFem.h"
+#include "Fem/StoredNumbers.h"
 #include "Hdf5FileWriter.h"
 #include "KMESHConditions.h"
 #include "UnitsHub.h"
@@ -153,12 +154,12 @@ void FemBCDisplacement::resume(Hdf5FileReader& reader, const std::string& path) 
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeTwoVectorsImposedBoth, group);
-  Importer::resumeAttribute(group, "DisplacementX", "BCValueTypeX", DisplacementX, false);
-  Importer::resumeAttribute(group, "DisplacementY", "BCValueTypeY", DisplacementY, false);
-  Importer::resumeAttribute(group, "DisplacementZ", "BCValueTypeZ", DisplacementZ, false);
-  Importer::resumeAttribute(group, "RotationX", "RotTypeX", RotationX, false);
-  Importer::resumeAttribute(group, "RotationY", "RotTypeY", RotationY, false);
-  Importer::resumeAttribute(group, "RotationZ", "RotTypeZ", RotationZ, false);
+  resumeNumber(group, "DisplacementX", "BCValueTypeX", DisplacementX, Label.get_value());
+  resumeNumber(group, "DisplacementY", "BCValueTypeY", DisplacementY, Label.get_value());
+  resumeNumber(group, "DisplacementZ", "BCValueTypeZ", DisplacementZ, Label.get_value());
+  resumeNumber(group, "RotationX", "RotTypeX", RotationX, Label.get_value());
+  resumeNumber(group, "RotationY", "RotTypeY", RotationY, Label.get_value());
+  resumeNumber(group, "RotationZ", "RotTypeZ", RotationZ, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 
@@ -348,9 +349,9 @@ void FemBCForce::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeXYZImposed, group);
-  Importer::resumeAttribute(group, "ForceX", "BCValueTypeX", ForceX, false);
-  Importer::resumeAttribute(group, "ForceY", "BCValueTypeY", ForceY, false);
-  Importer::resumeAttribute(group, "ForceZ", "BCValueTypeZ", ForceZ, false);
+  resumeNumber(group, "ForceX", "BCValueTypeX", ForceX, Label.get_value());
+  resumeNumber(group, "ForceY", "BCValueTypeY", ForceY, Label.get_value());
+  resumeNumber(group, "ForceZ", "BCValueTypeZ", ForceZ, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 
@@ -424,7 +425,7 @@ void FemBCPressure::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeValue, group);
-  Importer::resumeAttribute(group, "NormalPressure", "BCValueType", NormalPressure, false);
+  resumeNumber(group, "NormalPressure", "BCValueType", NormalPressure, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 
@@ -512,9 +513,9 @@ void FemBCForceVector::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeXYZImposed, group);
-  Importer::resumeAttribute(group, "ForceX", "BCValueTypeX", ForceX, false);
-  Importer::resumeAttribute(group, "ForceY", "BCValueTypeY", ForceY, false);
-  Importer::resumeAttribute(group, "ForceZ", "BCValueTypeZ", ForceZ, false);
+  resumeNumber(group, "ForceX", "BCValueTypeX", ForceX, Label.get_value());
+  resumeNumber(group, "ForceY", "BCValueTypeY", ForceY, Label.get_value());
+  resumeNumber(group, "ForceZ", "BCValueTypeZ", ForceZ, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 

@@ -10,6 +10,7 @@
 #include "Fem/FemTableDataHelper.h"
 #include "Fem/FemUtilities.h"
 #include "Fem/ProjectFem.h"
+#include "Fem/StoredNumbers.h"
 #include "Hdf5FileWriter.h"
 #include "KMESHConditions.h"
 #include "PhysicalConstants.h"
@@ -129,8 +130,8 @@ void FemBCHeatConvection::resume(Hdf5FileReader& reader, const std::string& path
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeXY, group);
-  Importer::resumeAttribute(group, "FilmCoefficient", "BCValueType1", FilmCoefficient, false);
-  Importer::resumeAttribute(group, "AmbientTemperature", "BCValueType2", AmbientTemperature, false);
+  resumeNumber(group, "FilmCoefficient", "BCValueType1", FilmCoefficient, Label.get_value());
+  resumeNumber(group, "AmbientTemperature", "BCValueType2", AmbientTemperature, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 
@@ -283,9 +284,8 @@ void FemBCHeatRadiation::resume(Hdf5FileReader& reader, const std::string& path)
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeValue, group);
-  double e = 0.0;
-  if (Importer::resumeAttribute(group, "Emissivity", e)) Emissivity.set_value_no_event(e);
-  Importer::resumeAttribute(group, "AmbientTemperature", "BCValueType", AmbientTemperature, false);
+  resumeNumber(group, "Emissivity", Emissivity, Label.get_value());
+  resumeNumber(group, "AmbientTemperature", "BCValueType", AmbientTemperature, Label.get_value());
   markEmissivity();
   FemConditionBase::resume(reader, path);
 }
@@ -356,7 +356,7 @@ void FemBCHeatFlow::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeValue, group);
-  Importer::resumeAttribute(group, "HeatFlow", "BCValueType", HeatFlow, false);
+  resumeNumber(group, "HeatFlow", "BCValueType", HeatFlow, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 
@@ -425,7 +425,7 @@ void FemBCHeatFlux::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeValue, group);
-  Importer::resumeAttribute(group, "HeatFlux", "BCValueType", HeatFlux, false);
+  resumeNumber(group, "HeatFlux", "BCValueType", HeatFlux, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 
@@ -507,7 +507,7 @@ void FemBCTemperature::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeValue, group);
-  Importer::resumeAttribute(group, "Temperature", "BCValueType", Temperature, false);
+  resumeNumber(group, "Temperature", "BCValueType", Temperature, Label.get_value());
   // Files of before the marks of free cells were stored hold none: a temperature left free
   // imposes none of its rows.
   if (Temperature.getLoadValueType() == kvGph::Free && mTableData) {
@@ -635,8 +635,7 @@ void FemBCNodalHeatFlux::resume(Hdf5FileReader& reader, const std::string& path)
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
   InternalChange reading(*this);
-  double value = 0.0;
-  if (Importer::resumeAttribute(group, "HeatFlux", value)) NodalHeatFlux.set_value_no_event(value);
+  resumeNumber(group, "HeatFlux", NodalHeatFlux, Label.get_value());
   resumeTableData(Obj::TableTimeValue, group);
   FemConditionBase::resume(reader, path);
 }

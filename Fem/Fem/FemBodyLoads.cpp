@@ -12,6 +12,7 @@
 #include "Fem/FemStudy.h"
 #include "Fem/FemTableDataHelper.h"
 #include "Fem/ProjectFem.h"
+#include "Fem/StoredNumbers.h"
 #include "Hdf5FileWriter.h"
 #include "KMESHConditions.h"
 #include "UnitsHub.h"
@@ -154,9 +155,9 @@ void FemBodyAcceleration::resume(Hdf5FileReader& reader, const std::string& path
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeXYZImposed, group);
-  Importer::resumeAttribute(group, "AccelerationX", "BCValueTypeX", AccelerationX, false);
-  Importer::resumeAttribute(group, "AccelerationY", "BCValueTypeY", AccelerationY, false);
-  Importer::resumeAttribute(group, "AccelerationZ", "BCValueTypeZ", AccelerationZ, false);
+  resumeNumber(group, "AccelerationX", "BCValueTypeX", AccelerationX, Label.get_value());
+  resumeNumber(group, "AccelerationY", "BCValueTypeY", AccelerationY, Label.get_value());
+  resumeNumber(group, "AccelerationZ", "BCValueTypeZ", AccelerationZ, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 
@@ -286,9 +287,9 @@ void FemBodyForce::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeXYZImposed, group);
-  Importer::resumeAttribute(group, "ForceX", "BCValueTypeX", ForceX, false);
-  Importer::resumeAttribute(group, "ForceY", "BCValueTypeY", ForceY, false);
-  Importer::resumeAttribute(group, "ForceZ", "BCValueTypeZ", ForceZ, false);
+  resumeNumber(group, "ForceX", "BCValueTypeX", ForceX, Label.get_value());
+  resumeNumber(group, "ForceY", "BCValueTypeY", ForceY, Label.get_value());
+  resumeNumber(group, "ForceZ", "BCValueTypeZ", ForceZ, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 
@@ -388,7 +389,7 @@ void FemInternalHeatGeneration::resume(Hdf5FileReader& reader, const std::string
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeValue, group);
-  Importer::resumeAttribute(group, "HeatGeneration", "BCValueType", HeatGeneration, false);
+  resumeNumber(group, "HeatGeneration", "BCValueType", HeatGeneration, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 
@@ -765,9 +766,9 @@ void FemRotationalVelocity::resume(Hdf5FileReader& reader, const std::string& pa
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeValue, group);
-  Importer::resumeAttribute(group, "AngularVelocity", "BCValueType1", AngularVelocity, false);
-  Importer::resumeAttribute(group, "RotatingOrigin", RotatingOrigin, false);
-  Importer::resumeAttribute(group, "RotatingAxis", RotatingAxis, false);
+  resumeNumber(group, "AngularVelocity", "BCValueType1", AngularVelocity, Label.get_value());
+  resumeNumbers(group, "RotatingOrigin", RotatingOrigin, Label.get_value());
+  resumeNumbers(group, "RotatingAxis", RotatingAxis, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 

@@ -164,14 +164,14 @@ void FemFieldFreeStream::resume(Hdf5FileReader& reader, const std::string& path)
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
   InternalChange reading(*this);
-  Importer::resumeAttribute(group, "MachNumber", MachNumber, false);
-  Importer::resumeAttribute(group, "AOA", AngleOfAttack, false);
-  Importer::resumeAttribute(group, "SideSlipAngle", SideSlipAngle, false);
+  resumeNumber(group, "MachNumber", MachNumber, Label.get_value());
+  resumeNumber(group, "AOA", AngleOfAttack, Label.get_value());
+  resumeNumber(group, "SideSlipAngle", SideSlipAngle, Label.get_value());
   resumeChoice(group, "InitCond", InitialCondition, Label.get_value());
   resumeChoice(group, "ThermodynaState", ThermodynamicsState, Label.get_value());
-  Importer::resumeAttribute(group, "Temperature", Temperature, false);
-  Importer::resumeAttribute(group, "Pressure", Pressure, false);
-  Importer::resumeAttribute(group, "ReynoldsNumber", ReynoldsNumber, false);
+  resumeNumber(group, "Temperature", Temperature, Label.get_value());
+  resumeNumber(group, "Pressure", Pressure, Label.get_value());
+  resumeNumber(group, "ReynoldsNumber", ReynoldsNumber, Label.get_value());
   FemConditionBase::resume(reader, path);
   updateFieldVisibility();
 }
@@ -276,10 +276,8 @@ void FemAdaptiveMeshRegion::resume(Hdf5FileReader& reader, const std::string& pa
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeChoice(group, "Criterion", Criterion, Label.get_value());
-  double value = Angle.get_value();
-  if (Importer::resumeAttribute(group, "Angle", value)) Angle.set_value_no_event(value);
-  value = Thickness.get_value();
-  if (Importer::resumeAttribute(group, "Thickness", value)) Thickness.set_value_no_event(value);
+  resumeNumber(group, "Angle", Angle, Label.get_value());
+  resumeNumber(group, "Thickness", Thickness, Label.get_value());
   updateCriterionVisibility();
   FemConditionBase::resume(reader, path);
 }

@@ -4,6 +4,7 @@
 #include "Fem/FemConditionLeaf.h"
 #include "Fem/FemUtilities.h"
 #include "Fem/ProjectFem.h"
+#include "Fem/StoredNumbers.h"
 #include "Hdf5FileWriter.h"
 
 KV_PROPERTY_SOURCE(Fem::FemInitialVelocity, Fem::FemIC)
@@ -30,11 +31,9 @@ int checkDynamic(FemIC& condition, int baseResult) {
 }
 
 template <class T>
-void readValues(const Hdf5Group* group, std::initializer_list<std::pair<const char*, T*>> entries) {
-  for (const auto& [name, property] : entries) {
-    double value = property->get_value();
-    if (Importer::resumeAttribute(group, name, value)) property->set_value_no_event(value);
-  }
+void readValues(const Hdf5Group* group, const std::string& owner,
+                std::initializer_list<std::pair<const char*, T*>> entries) {
+  for (const auto& [name, property] : entries) resumeNumber(group, name, *property, owner);
 }
 
 template <class Self>
@@ -88,7 +87,7 @@ void FemInitialVelocity::save(Hdf5FileWriter& writer, const std::string& path) {
 void FemInitialVelocity::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!group) return;
-  readValues<Obj::PropertyQuantity>(group, {{"VelocityX", &VelocityX}, {"VelocityY", &VelocityY}, {"VelocityZ", &VelocityZ}});
+  readValues<Obj::PropertyQuantity>(group, Label.get_value(), {{"VelocityX", &VelocityX}, {"VelocityY", &VelocityY}, {"VelocityZ", &VelocityZ}});
   FemConditionBase::resume(reader, path);
 }
 
@@ -146,8 +145,7 @@ void FemInitialAcc::save(Hdf5FileWriter& writer, const std::string& path) {
 void FemInitialAcc::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!group) return;
-  readValues<Obj::PropertyQuantity>(
-      group, {{"AccelerationX", &AccelerationX}, {"AccelerationY", &AccelerationY}, {"AccelerationZ", &AccelerationZ}});
+  readValues<Obj::PropertyQuantity>(group, Label.get_value(), {{"AccelerationX", &AccelerationX}, {"AccelerationY", &AccelerationY}, {"AccelerationZ", &AccelerationZ}});
   FemConditionBase::resume(reader, path);
 }
 
@@ -199,7 +197,7 @@ void FemInitialPressure::save(Hdf5FileWriter& writer, const std::string& path) {
 void FemInitialPressure::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!group) return;
-  readValues<Obj::PropertyQuantity>(group, {{"Pressure", &Pressure}});
+  readValues<Obj::PropertyQuantity>(group, Label.get_value(), {{"Pressure", &Pressure}});
   FemConditionBase::resume(reader, path);
 }
 
@@ -250,7 +248,7 @@ void FemInitialTemperature::save(Hdf5FileWriter& writer, const std::string& path
 void FemInitialTemperature::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!group) return;
-  readValues<Obj::PropertyQuantity>(group, {{"InitialTemperature", &InitialTemperature}});
+  readValues<Obj::PropertyQuantity>(group, Label.get_value(), {{"InitialTemperature", &InitialTemperature}});
   FemConditionBase::resume(reader, path);
 }
 

@@ -904,8 +904,7 @@ void FemMeshGroup::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "IsMeshed", mIsMeshed);
   Importer::resumeAttribute(group, "IsQuadratic", mIsQuadratic);
   auto quantity = [&](const char* name, Obj::PropertyDecimal& property) {
-    double value = property.get_value();
-    if (Importer::resumeAttribute(group, name, value)) property.set_value_no_event(value);
+    resumeNumber(group, name, property, Label.get_value());
   };
   // The value 3, which has no item of its own, is the gmsh program.
   const long mesher = Mesher.get_value();
@@ -918,25 +917,25 @@ void FemMeshGroup::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "Quadratic", Quadratic, false);
   quantity("MaximumSize", MaximumSize);
   Importer::resumeAttribute(group, "MeshDefeaturing", MeshDefeaturing, false);
-  Importer::resumeAttribute(group, "DefeaturingSize", DefeaturingSize, false);
+  resumeNumber(group, "DefeaturingSize", DefeaturingSize, Label.get_value());
   quantity("BoundingBoxDiagonal", BoundingBoxDiagonal);
   quantity("AverageSurfaceArea", AverageSurfaceArea);
   quantity("MinEdgeLength", MinEdgeLength);
   Importer::resumeAttribute(group, "CheckMeshQuality", CheckMeshQuality, false);
-  Importer::resumeAttribute(group, "AngleTolFacetOverlap", AngleTolFacetOverlap, false);
+  resumeNumber(group, "AngleTolFacetOverlap", AngleTolFacetOverlap, Label.get_value());
   resumeChoice(group, "UseAutoInflation", UseAutoInflation, Label.get_value());
   resumeChoice(group, "InflationOption", InflationOption, Label.get_value());
-  Importer::resumeAttribute(group, "TransitionRatio", TransitionRatio, false);
-  Importer::resumeAttribute(group, "MaximumLayers", MaximumLayers, false);
-  Importer::resumeAttribute(group, "GrowthRate", GrowthRate, false);
+  resumeNumber(group, "TransitionRatio", TransitionRatio, Label.get_value());
+  resumeNumber(group, "MaximumLayers", MaximumLayers, Label.get_value());
+  resumeNumber(group, "GrowthRate", GrowthRate, Label.get_value());
   resumeChoice(group, "InflationAlgorithm", InflationAlgorithm, Label.get_value());
   Importer::resumeAttribute(group, "ViewAdvancedOptions", ViewAdvancedOptions, false);
   resumeChoice(group, "CollisionAvoidance", CollisionAvoidance, Label.get_value());
-  Importer::resumeAttribute(group, "GapFactor", GapFactor, false);
-  Importer::resumeAttribute(group, "MaxHeightOverBase", MaxHeightOverBase, false);
+  resumeNumber(group, "GapFactor", GapFactor, Label.get_value());
+  resumeNumber(group, "MaxHeightOverBase", MaxHeightOverBase, Label.get_value());
   resumeChoice(group, "GrowthRateType", GrowthRateType, Label.get_value());
   quantity("MaxAngle", MaxAngle);
-  Importer::resumeAttribute(group, "FilletRatio", FilletRatio, false);
+  resumeNumber(group, "FilletRatio", FilletRatio, Label.get_value());
   Importer::resumeAttribute(group, "UsePostSmoothing", UsePostSmoothing, false);
   Importer::resumeAttribute(group, "SmoothingIterations", SmoothingIterations, false);
   if (mIsMeshed) {

@@ -165,14 +165,13 @@ void FemMeshInflation::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !group) return;
   using Importer = Obj::ApplicationDPImporter;
   auto length = [&](const char* name, Obj::PropertyLength& property) {
-    double value = property.get_value();
-    if (Importer::resumeAttribute(group, name, value)) property.set_value_no_event(value);
+    resumeNumber(group, name, property, Label.get_value());
   };
   resumeChoice(group, "InflationOption", InflationOption, Label.get_value());
   length("FirstLayerHeight", FirstLayerHeight);
-  Importer::resumeAttribute(group, "TransitionRatio", TransitionRatio, false);
+  resumeNumber(group, "TransitionRatio", TransitionRatio, Label.get_value());
   Importer::resumeAttribute(group, "NumberOfLayers", NumberOfLayers, false);
-  Importer::resumeAttribute(group, "GrowthRate", GrowthRate, false);
+  resumeNumber(group, "GrowthRate", GrowthRate, Label.get_value());
   length("MaxThickness", MaximumThickness);
   resumeChoice(group, "InflationAlgorithm", InflationAlgorithm, Label.get_value());
   Importer::resumeAttribute(group, "QuadPrismElem", QuadPrismElement, false);

@@ -4,6 +4,7 @@
 
 #include "ApplicationDPImporter.h"
 #include "Console.h"
+#include "Fem/StoredNumbers.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
 #include "Project.h"
@@ -71,7 +72,7 @@ void FemMeshRefinement::save(Hdf5FileWriter& writer, const std::string& path) {
 void FemMeshRefinement::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
-  Obj::ApplicationDPImporter::resumeAttribute(group, "Refinement", Refinement, false);
+  resumeNumber(group, "Refinement", Refinement, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 

@@ -145,14 +145,13 @@ void FemMeshSettings::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!group) return;
   using Importer = Obj::ApplicationDPImporter;
-  double size = MaximumSize.get_value();
-  if (Importer::resumeAttribute(group, "MaximumSize", size)) MaximumSize.set_value_no_event(size);
+  resumeNumber(group, "MaximumSize", MaximumSize, Label.get_value());
   Importer::resumeAttribute(group, "Quadratic", Quadratic, false);
   Importer::resumeAttribute(group, "Optimize", Optimize, false);
   resumeChoice(group, "MeshDensity", MeshDensity, Label.get_value());
-  Importer::resumeAttribute(group, "GrowthRate", GrowthRate, false);
-  Importer::resumeAttribute(group, "SegmentsPerEdge", SegmentsPerEdge, false);
-  Importer::resumeAttribute(group, "SegmentsPerRadius", SegmentsPerRadius, false);
+  resumeNumber(group, "GrowthRate", GrowthRate, Label.get_value());
+  resumeNumber(group, "SegmentsPerEdge", SegmentsPerEdge, Label.get_value());
+  resumeNumber(group, "SegmentsPerRadius", SegmentsPerRadius, Label.get_value());
   updatePropertyVisibility();
   Obj::ProjectObject::resume(reader, path);
 }

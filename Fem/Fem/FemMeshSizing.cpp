@@ -7,6 +7,7 @@
 #include "ApplicationDPImporter.h"
 #include "Console.h"
 #include "Fem/FemMeshGroup.h"
+#include "Fem/StoredNumbers.h"
 #include "Hdf5FileWriter.h"
 #include "MeshSettingSizing.h"
 #include "PersistenceHelpers.h"
@@ -130,8 +131,7 @@ void FemMeshSizing::save(Hdf5FileWriter& writer, const std::string& path) {
 void FemMeshSizing::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
-  double size = MaximumSize.get_value();
-  if (Obj::ApplicationDPImporter::resumeAttribute(group, "MaximumSize", size)) MaximumSize.set_value_no_event(size);
+  resumeNumber(group, "MaximumSize", MaximumSize, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 

@@ -9,6 +9,7 @@
 #include "Fem/FemStudy.h"
 #include "Fem/FemTableDataHelper.h"
 #include "Fem/ProjectFem.h"
+#include "Fem/StoredNumbers.h"
 #include "Hdf5FileWriter.h"
 
 KV_PROPERTY_SOURCE(Fem::FemBodyChargeDensity, Fem::FemSource)
@@ -27,15 +28,6 @@ using Importer = Obj::ApplicationDPImporter;
 namespace {
 
 std::vector<double> xyz(const Viraz::Vector3<double>& v) { return {v.x, v.y, v.z}; }
-
-void readVector(const Hdf5Group* group, const char* name, Obj::PropertyVector& property) {
-  Importer::resumeAttribute(group, name, property, false);
-}
-
-void readLength(const Hdf5Group* group, const char* name, Obj::PropertyQuantity& property) {
-  double value = property.get_value();
-  if (Importer::resumeAttribute(group, name, value)) property.set_value_no_event(value);
-}
 
 void initAmplitude(Obj::PropertyBCQuantity& q) { q.set_value_no_event(FemConditionBase::blankValue()); }
 
@@ -130,9 +122,9 @@ void FemBodyChargeDensity::resume(Hdf5FileReader& reader, const std::string& pat
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeValue, group);
-  Importer::resumeAttribute(group, "TotalCharge", "BCValueType", TotalCharge, false);
-  readVector(group, "Center", Center);
-  readLength(group, "Radius", Radius);
+  resumeNumber(group, "TotalCharge", "BCValueType", TotalCharge, Label.get_value());
+  resumeNumbers(group, "Center", Center, Label.get_value());
+  resumeNumber(group, "Radius", Radius, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 
@@ -192,8 +184,8 @@ void FemBodyPointCharge::resume(Hdf5FileReader& reader, const std::string& path)
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeValue, group);
-  Importer::resumeAttribute(group, "TotalCharge", "BCValueType", TotalCharge, false);
-  readVector(group, "Center", Center);
+  resumeNumber(group, "TotalCharge", "BCValueType", TotalCharge, Label.get_value());
+  resumeNumbers(group, "Center", Center, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 
@@ -255,10 +247,10 @@ void FemCylinderSource::writeCylinder(hid_t group, const char* cls) const {
 }
 
 void FemCylinderSource::readCylinder(const Hdf5Group* group) {
-  readVector(group, "Center", Center);
-  readVector(group, "Normal", Normal);
-  readLength(group, "Radius", Radius);
-  readLength(group, "Height", Height);
+  resumeNumbers(group, "Center", Center, Label.get_value());
+  resumeNumbers(group, "Normal", Normal, Label.get_value());
+  resumeNumber(group, "Radius", Radius, Label.get_value());
+  resumeNumber(group, "Height", Height, Label.get_value());
 }
 
 void FemCylinderSource::copyCylinder(const FemCylinderSource& other) {
@@ -323,10 +315,10 @@ void FemBodyCurrentPulse::resume(Hdf5FileReader& reader, const std::string& path
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeValue, group);
-  Importer::resumeAttribute(group, "Amplitude", "BCValueType", Amplitude, false);
+  resumeNumber(group, "Amplitude", "BCValueType", Amplitude, Label.get_value());
   readCylinder(group);
-  readLength(group, "PulseCenter", PulseCenter);
-  readLength(group, "PulseWidth", PulseWidth);
+  resumeNumber(group, "PulseCenter", PulseCenter, Label.get_value());
+  resumeNumber(group, "PulseWidth", PulseWidth, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 
@@ -374,7 +366,7 @@ void FemBodyCylindricalMagnet::resume(Hdf5FileReader& reader, const std::string&
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeValue, group);
-  Importer::resumeAttribute(group, "PolarizationMagnitude", "BCValueType", Magnitude, false);
+  resumeNumber(group, "PolarizationMagnitude", "BCValueType", Magnitude, Label.get_value());
   readCylinder(group);
   FemConditionBase::resume(reader, path);
 }
@@ -421,7 +413,7 @@ void FemBodyPolarization::resume(Hdf5FileReader& reader, const std::string& path
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeValue, group);
-  Importer::resumeAttribute(group, "PolarizationMagnitude", "BCValueType", Magnitude, false);
+  resumeNumber(group, "PolarizationMagnitude", "BCValueType", Magnitude, Label.get_value());
   readCylinder(group);
   FemConditionBase::resume(reader, path);
 }
@@ -486,11 +478,11 @@ void FemBodyCurrentRing::resume(Hdf5FileReader& reader, const std::string& path)
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeValue, group);
-  Importer::resumeAttribute(group, "TotalCurrent", "BCValueType", TotalCurrent, false);
-  readVector(group, "StartAxis", StartAxis);
-  readVector(group, "EndAxis", EndAxis);
-  readLength(group, "InnerRadius", InnerRadius);
-  readLength(group, "OuterRadius", OuterRadius);
+  resumeNumber(group, "TotalCurrent", "BCValueType", TotalCurrent, Label.get_value());
+  resumeNumbers(group, "StartAxis", StartAxis, Label.get_value());
+  resumeNumbers(group, "EndAxis", EndAxis, Label.get_value());
+  resumeNumber(group, "InnerRadius", InnerRadius, Label.get_value());
+  resumeNumber(group, "OuterRadius", OuterRadius, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 

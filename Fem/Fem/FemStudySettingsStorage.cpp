@@ -8,6 +8,7 @@
 #include "Console.h"
 #include "Fem/FemStudySettings.h"
 #include "Fem/FemStudySettingsHelper.h"
+#include "Fem/StoredNumbers.h"
 #include "Hdf5FileReader.h"
 #include "Hdf5Group.h"
 #include "Hdf5FileWriter.h"
@@ -134,6 +135,8 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "CurrentStep", CurrentStep, false);
   std::vector<double> endTimes;
   Importer::resumeAttribute(group, "EndTimes", endTimes);
+  // An end time that is no number ends the list: the steps from it on are fitted below.
+  cutBeforeNonFinite(endTimes, "EndTimes", Label.get_value());
   mEndTimes = endTimes;
   Importer::resumeAttribute(group, "AutoTimeStepping", AutoTimeStepping, false);
 
@@ -216,13 +219,13 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   const auto tolerance = positive;
   const std::vector<int> definedBy = intList("DefinedBy", H::_iDefinedBy, within(0, enumCount(DefinedByEnums) - 1));
   const std::vector<int> substeps = intList("NumberOfSubsteps", H::_iNumSubsteps, substepCount);
-  Importer::resumeAttribute(group, "InitialSubsteps", InitialSubsteps, false);
-  Importer::resumeAttribute(group, "MinimumSubsteps", MinimumSubsteps, false);
-  Importer::resumeAttribute(group, "MaximumSubsteps", MaximumSubsteps, false);
+  resumeCount(group, "InitialSubsteps", InitialSubsteps, Label.get_value());
+  resumeCount(group, "MinimumSubsteps", MinimumSubsteps, Label.get_value());
+  resumeCount(group, "MaximumSubsteps", MaximumSubsteps, Label.get_value());
   const std::vector<double> timeSteps = doubleList("TimeStep", H::_dTimeStep, positive);
-  Importer::resumeAttribute(group, "InitialTimeStep", InitialTimeStep, false);
-  Importer::resumeAttribute(group, "MinimumTimeStep", MinimumTimeStep, false);
-  Importer::resumeAttribute(group, "MaximumTimeStep", MaximumTimeStep, false);
+  resumeNumber(group, "InitialTimeStep", InitialTimeStep, Label.get_value(), StoredNumber::Positive);
+  resumeNumber(group, "MinimumTimeStep", MinimumTimeStep, Label.get_value(), StoredNumber::Positive);
+  resumeNumber(group, "MaximumTimeStep", MaximumTimeStep, Label.get_value(), StoredNumber::Positive);
   const std::vector<int> stepOptions = intList("StepOption", 0, within(0, enumCount(StepOptionEnums) - 1));
   const std::vector<int> studyTypes = intList("AnalysisType", 0, within(0, enumCount(StudyTypeEnums) - 1));
   Importer::resumeAttribute(group, "Solver", Solver, false);
@@ -231,8 +234,8 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "IterativeMethod", IterativeMethod, false);
   Importer::resumeAttribute(group, "KrylovPreConditioner", PreConditioner, false);
   Importer::resumeAttribute(group, "Smoother", Smoother, false);
-  Importer::resumeAttribute(group, "LinearSolverIterations", LinearIterations, false);
-  Importer::resumeAttribute(group, "ResidualThreshold", ResidualThreshold, false);
+  resumeCount(group, "LinearSolverIterations", LinearIterations, Label.get_value());
+  resumeNumber(group, "ResidualThreshold", ResidualThreshold, Label.get_value());
   Importer::resumeAttribute(group, "TimeMatching", TimeMarching, false);
   Importer::resumeAttribute(group, "ElmerEquation", ElmerEquation, false);
   Importer::resumeAttribute(group, "MagnetoSolver", MagnetoSolver, false);
@@ -242,23 +245,23 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   const std::vector<int> maxIter = intList("MaximumIterations", H::_initIterMax, iterationCount);
   Importer::resumeAttribute(group, "NLSolverMethod", NLSolver, false);
   Importer::resumeAttribute(group, "ArcLengthMethod", ArcLengthMethod, false);
-  Importer::resumeAttribute(group, "TargetFrequency", TargetFrequency, false);
+  resumeNumber(group, "TargetFrequency", TargetFrequency, Label.get_value());
   Importer::resumeAttribute(group, "EigenSolver", EigenSolver, false);
   const std::vector<int> modes = intList("NumberOfModes", H::_initNumModes, anyInt);
   const std::vector<double> lanTol = doubleList("LancosTolerance", H::_initLancosTol, tolerance);
   const std::vector<int> lanIter = intList("LancosIterations", H::_initLancosIters, anyInt);
-  Importer::resumeAttribute(group, "StartFrequency", StartFrequency, false);
-  Importer::resumeAttribute(group, "EndFrequency", EndFrequency, false);
-  Importer::resumeAttribute(group, "FrequencyStep", FrequencyStep, false);
+  resumeNumber(group, "StartFrequency", StartFrequency, Label.get_value());
+  resumeNumber(group, "EndFrequency", EndFrequency, Label.get_value());
+  resumeNumber(group, "FrequencyStep", FrequencyStep, Label.get_value());
   const std::vector<int> startModes = intList("StartMode", H::_initStartMode, anyInt);
   const std::vector<int> endModes = intList("EndMode", H::_initEndMode, anyInt);
   Importer::resumeAttribute(group, "GoverningEqn", GoverningEquation, false);
   Importer::resumeAttribute(group, "GraidentMethod", GradientMethod, false);
   Importer::resumeAttribute(group, "ObjectiveFunction", ObjectiveFunction, false);
-  Importer::resumeAttribute(group, "CFLNumber", CFLNumber, false);
+  resumeNumber(group, "CFLNumber", CFLNumber, Label.get_value());
   Importer::resumeAttribute(group, "CFLAdaptive", CFLAdaptive, false);
-  Importer::resumeAttribute(group, "AdaptiveCFLParam", AdaptiveCFLParameters, false);
-  Importer::resumeAttribute(group, "RKAlphaCoeff", RKAlphaCoefficients, false);
+  resumeNumbers(group, "AdaptiveCFLParam", AdaptiveCFLParameters, Label.get_value());
+  resumeNumbers(group, "RKAlphaCoeff", RKAlphaCoefficients, Label.get_value());
   Importer::resumeAttribute(group, "TotalIterations", TotalIterations, false);
   Importer::resumeAttribute(group, "TurbModel", TurbulenceModel, false);
   Importer::resumeAttribute(group, "HybridRansLes", HybridRansLes, false);
@@ -268,27 +271,27 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "ViscoModel", ViscosityModel, false);
   Importer::resumeAttribute(group, "ThermalCondModel", ThermalConductivityModel, false);
   Importer::resumeAttribute(group, "ConvectiveMethod", ConvectiveMethod, false);
-  Importer::resumeAttribute(group, "JstSensorCoeff", JSTSensorCoefficient, false);
+  resumeNumbers(group, "JstSensorCoeff", JSTSensorCoefficient, Label.get_value());
   Importer::resumeAttribute(group, "MUSCLScheme", MUSCLScheme, false);
   Importer::resumeAttribute(group, "SlopeLimiter", SlopeLimiter, false);
-  Importer::resumeAttribute(group, "LimiterCoeff", LimiterCoefficient, false);
+  resumeNumber(group, "LimiterCoeff", LimiterCoefficient, Label.get_value());
   Importer::resumeAttribute(group, "MGLevel", MGLevel, false);
   Importer::resumeAttribute(group, "MGCycle", MGCycle, false);
   Importer::resumeAttribute(group, "MGPreSmooth", MGPreSmoothing, false);
   Importer::resumeAttribute(group, "MGPostSmooth", MGPostSmoothing, false);
   Importer::resumeAttribute(group, "MGCorrectionSmooth", MGCorrectionSmoothing, false);
-  Importer::resumeAttribute(group, "MGDampRestriction", DampRestriction, false);
-  Importer::resumeAttribute(group, "MGDampProlongation", DampProlongation, false);
+  resumeNumber(group, "MGDampRestriction", DampRestriction, Label.get_value());
+  resumeNumber(group, "MGDampProlongation", DampProlongation, Label.get_value());
   Importer::resumeAttribute(group, "ConvCriteria", ConvergenceCriteria, false);
   Importer::resumeAttribute(group, "MinResidual", MinimumResidual, false);
   Importer::resumeAttribute(group, "StartIteration", StartIteration, false);
   Importer::resumeAttribute(group, "CauchyElements", CauchyElements, false);
-  Importer::resumeAttribute(group, "CauchyEpsilon", CauchyEpsilon, false);
+  resumeNumber(group, "CauchyEpsilon", CauchyEpsilon, Label.get_value());
   // Files written before these were kept hold none of them: the defaults stay.
   Importer::resumeAttribute(group, "TimeSolver", TimeSolver, false);
   Importer::resumeAttribute(group, "Excitation", Excitation, false);
-  Importer::resumeAttribute(group, "ExcitationFrequency", ExcitationFrequency, false);
-  Importer::resumeAttribute(group, "ExcitationWidth", ExcitationWidth, false);
+  resumeNumber(group, "ExcitationFrequency", ExcitationFrequency, Label.get_value());
+  resumeNumber(group, "ExcitationWidth", ExcitationWidth, Label.get_value());
 
   // An enumeration index outside its list (from a damaged or a newer file) names no choice: the
   // property shows none and the solver queries find no code for it ("Solver" outside the list

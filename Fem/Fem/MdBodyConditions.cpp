@@ -9,6 +9,7 @@
 #include "EditorCoreData.h"
 #include "Fem/FemConditionLeaf.h"
 #include "Fem/FemTableDataHelper.h"
+#include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 #include "LammpsWords.h"
@@ -137,9 +138,9 @@ void MdBodyAcceleration::resume(Hdf5FileReader& reader, const std::string& path)
   {
     InternalChange reading(*this);
     resumeTableData(Obj::TableTimeXYZImposed, group);
-    Importer::resumeAttribute(group, "AccelerationX", "BCValueTypeX", AccelerationX, false);
-    Importer::resumeAttribute(group, "AccelerationY", "BCValueTypeY", AccelerationY, false);
-    Importer::resumeAttribute(group, "AccelerationZ", "BCValueTypeZ", AccelerationZ, false);
+    Fem::resumeNumber(group, "AccelerationX", "BCValueTypeX", AccelerationX, Label.get_value());
+    Fem::resumeNumber(group, "AccelerationY", "BCValueTypeY", AccelerationY, Label.get_value());
+    Fem::resumeNumber(group, "AccelerationZ", "BCValueTypeZ", AccelerationZ, Label.get_value());
   }
   FemConditionBase::resume(reader, path);
 }
@@ -204,7 +205,7 @@ void MdBodyTemperature::resume(Hdf5FileReader& reader, const std::string& path) 
   if (!mProject || !group) return;
   {
     InternalChange reading(*this);
-    Importer::resumeAttribute(group, "Tempearture", Tempearture, false);
+    Fem::resumeNumber(group, "Tempearture", Tempearture, Label.get_value());
   }
   FemConditionBase::resume(reader, path);
 }
@@ -372,19 +373,19 @@ void MdBodyVelocity::resume(Hdf5FileReader& reader, const std::string& path) {
   {
     InternalChange reading(*this);
     Importer::resumeAttribute(group, "DefinedBy", DefinedBy, false);
-    Importer::resumeAttribute(group, "VelX", VelocityX, false);
-    Importer::resumeAttribute(group, "VelY", VelocityY, false);
-    Importer::resumeAttribute(group, "VelZ", VelocityZ, false);
-    Importer::resumeAttribute(group, "Temperature", Temperature, false);
+    Fem::resumeNumber(group, "VelX", VelocityX, Label.get_value());
+    Fem::resumeNumber(group, "VelY", VelocityY, Label.get_value());
+    Fem::resumeNumber(group, "VelZ", VelocityZ, Label.get_value());
+    Fem::resumeNumber(group, "Temperature", Temperature, Label.get_value());
     Importer::resumeAttribute(group, "Incremental", Incremental, false);
     Importer::resumeAttribute(group, "LoopType", LoopType, false);
     Importer::resumeAttribute(group, "UnitsValue", UnitsValue, false);
     Importer::resumeAttribute(group, "RampComponent", RampComponent, false);
     Importer::resumeAttribute(group, "RampAxis", RampAxis, false);
-    Importer::resumeAttribute(group, "RampVlow", RampVelocityLow, false);
-    Importer::resumeAttribute(group, "RampVhigh", RampVelocityHigh, false);
-    Importer::resumeAttribute(group, "RampClow", RampCoordinateLow, false);
-    Importer::resumeAttribute(group, "RampChigh", RampCoordinateHigh, false);
+    Fem::resumeNumber(group, "RampVlow", RampVelocityLow, Label.get_value());
+    Fem::resumeNumber(group, "RampVhigh", RampVelocityHigh, Label.get_value());
+    Fem::resumeNumber(group, "RampClow", RampCoordinateLow, Label.get_value());
+    Fem::resumeNumber(group, "RampChigh", RampCoordinateHigh, Label.get_value());
   }
   FemConditionBase::resume(reader, path);
   updatePropertyVisibility();
@@ -467,9 +468,9 @@ void MdForce::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !group) return;
   {
     InternalChange reading(*this);
-    Importer::resumeAttribute(group, "VelX", VelocityX, false);
-    Importer::resumeAttribute(group, "VelY", VelocityY, false);
-    Importer::resumeAttribute(group, "VelZ", VelocityZ, false);
+    Fem::resumeNumber(group, "VelX", VelocityX, Label.get_value());
+    Fem::resumeNumber(group, "VelY", VelocityY, Label.get_value());
+    Fem::resumeNumber(group, "VelZ", VelocityZ, Label.get_value());
   }
   FemConditionBase::resume(reader, path);
 }

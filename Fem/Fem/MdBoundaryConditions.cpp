@@ -7,6 +7,7 @@
 #include "CAEBC.h"
 #include "Console.h"
 #include "Fem/FemConditionLeaf.h"
+#include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 #include "KMESHConditions.h"
@@ -149,11 +150,11 @@ void MdBCForce::resume(Hdf5FileReader& reader, const std::string& path) {
     InternalChange reading(*this);
     Importer::resumeAttribute(group, "DefinedBy", DefinedBy, false);
     Importer::resumeAttribute(group, "IndentStyle", IndentStyle, false);
-    Importer::resumeAttribute(group, "VelX", VelocityX, false);
-    Importer::resumeAttribute(group, "VelY", VelocityY, false);
-    Importer::resumeAttribute(group, "VelZ", VelocityZ, false);
-    Importer::resumeAttribute(group, "ForceDensity", ForceDensity, false);
-    Importer::resumeAttribute(group, "Radius", Radius, false);
+    Fem::resumeNumber(group, "VelX", VelocityX, Label.get_value());
+    Fem::resumeNumber(group, "VelY", VelocityY, Label.get_value());
+    Fem::resumeNumber(group, "VelZ", VelocityZ, Label.get_value());
+    Fem::resumeNumber(group, "ForceDensity", ForceDensity, Label.get_value());
+    Fem::resumeNumber(group, "Radius", Radius, Label.get_value());
   }
   FemConditionBase::resume(reader, path);
   Geometry.setStatus(Obj::Property::Hidden, true);

@@ -5,6 +5,7 @@
 #include "CAEBodyC.h"
 #include "Fem/FemConditionLeaf.h"
 #include "Fem/ProjectMd.h"
+#include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 
@@ -252,13 +253,13 @@ void MdEnsemble::resume(Hdf5FileReader& reader, const std::string& path) {
     Importer::resumeAttribute(group, "EnsembleType", EnsembleType, false);
     Importer::resumeAttribute(group, "NveCondition", NveCondition, false);
     Importer::resumeAttribute(group, "EnableTemperature", EnableTemperature, false);
-    Importer::resumeAttribute(group, "Tstart", StartTemperature, false);
-    Importer::resumeAttribute(group, "Tend", EndTemperature, false);
-    Importer::resumeAttribute(group, "Tdamp", TemperatureDamping, false);
+    Fem::resumeNumber(group, "Tstart", StartTemperature, Label.get_value());
+    Fem::resumeNumber(group, "Tend", EndTemperature, Label.get_value());
+    Fem::resumeNumber(group, "Tdamp", TemperatureDamping, Label.get_value());
     Importer::resumeAttribute(group, "ExternalPressureType", ExternalPressureType, false);
-    Importer::resumeAttribute(group, "Pstart", StartPressure, false);
-    Importer::resumeAttribute(group, "Pend", EndPressure, false);
-    Importer::resumeAttribute(group, "Pdamp", PressureDamping, false);
+    Fem::resumeNumber(group, "Pstart", StartPressure, Label.get_value());
+    Fem::resumeNumber(group, "Pend", EndPressure, Label.get_value());
+    Fem::resumeNumber(group, "Pdamp", PressureDamping, Label.get_value());
   }
   FemConditionBase::resume(reader, path);
   updatePropertyVisibility();

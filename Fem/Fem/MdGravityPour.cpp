@@ -15,6 +15,7 @@
 #include "Geom/ShapeBox.h"
 #include "Geom/ShapeCylinder.h"
 #include "Fem/ProjectMd.h"
+#include "Fem/StoredNumbers.h"
 #include "Hdf5FileWriter.h"
 #include "LammpsWords.h"
 #include "Project.h"
@@ -331,7 +332,7 @@ void MdDCPourParticles::resume(Hdf5FileReader& reader, const std::string& path) 
   {
     InternalChange reading(*this);
     Importer::resumeAttribute(group, "NumOfParticles", NumberOfParticles, false);
-    Importer::resumeAttribute(group, "VolumeFraction", VolumeFraction, false);
+    Fem::resumeNumber(group, "VolumeFraction", VolumeFraction, Label.get_value());
     Importer::resumeAttribute(group, "MaxNumAttempts", MaxNumberOfAttempts, false);
   }
   FemConditionBase::resume(reader, path);

@@ -4,6 +4,7 @@
 
 #include "ApplicationDPImporter.h"
 #include "Fem/FemConditionLeaf.h"
+#include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 
@@ -141,15 +142,15 @@ void MdInitialDisplacement::resume(Hdf5FileReader& reader, const std::string& pa
   {
     InternalChange reading(*this);
     Importer::resumeAttribute(group, "Style", Style, false);
-    Importer::resumeAttribute(group, "DisplacementX", DisplacementX, false);
-    Importer::resumeAttribute(group, "DisplacementY", DisplacementY, false);
-    Importer::resumeAttribute(group, "DisplacementZ", DisplacementZ, false);
+    Fem::resumeNumber(group, "DisplacementX", DisplacementX, Label.get_value());
+    Fem::resumeNumber(group, "DisplacementY", DisplacementY, Label.get_value());
+    Fem::resumeNumber(group, "DisplacementZ", DisplacementZ, Label.get_value());
     Importer::resumeAttribute(group, "DisplacementDirection", DisplacementDirection, false);
-    Importer::resumeAttribute(group, "DisplacementLow", DisplacementLow, false);
-    Importer::resumeAttribute(group, "DisplacementHigh", DisplacementHigh, false);
+    Fem::resumeNumber(group, "DisplacementLow", DisplacementLow, Label.get_value());
+    Fem::resumeNumber(group, "DisplacementHigh", DisplacementHigh, Label.get_value());
     Importer::resumeAttribute(group, "BoundDirection", BoundDirection, false);
-    Importer::resumeAttribute(group, "LowerBound", LowerBound, false);
-    Importer::resumeAttribute(group, "UpperBound", UpperBound, false);
+    Fem::resumeNumber(group, "LowerBound", LowerBound, Label.get_value());
+    Fem::resumeNumber(group, "UpperBound", UpperBound, Label.get_value());
   }
   FemConditionBase::resume(reader, path);
   updatePropertyVisibility();

@@ -6,6 +6,7 @@
 #include "Console.h"
 #include "Fem/MdStoredValues.h"
 #include "Fem/MdStudySettings.h"
+#include "Fem/StoredNumbers.h"
 #include "Hdf5FileReader.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
@@ -102,7 +103,14 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   using namespace Obj;
   // A missing or differently typed value keeps what the property holds.
   auto keepInt = [&](const char* name, auto& property) { stored::integerInto(group, name, property); };
-  auto keepDouble = [&](const char* name, auto& property) { stored::numberInto(group, name, property); };
+  // The substep counts go to the LAMMPS input as ints.
+  auto keepCount = [&](const char* name, Obj::PropertyInteger& property) {
+    const long held = property.get_value();
+    keepInt(name, property);
+    Fem::keepCountWithinAnInt(property, held, name, Label.get_value());
+  };
+  // A number the input takes that is stored as NaN or an infinity keeps what the property holds too.
+  auto keepDouble = [&](const char* name, auto& property) { Fem::resumeNumber(group, name, property, Label.get_value()); };
   auto keepFlag = [&](const char* name, Obj::PropertyBoolean& property) {
     Importer::resumeAttribute(group, name, property, false);
   };
@@ -159,9 +167,9 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   };
   const std::vector<int> definedBy = intList("DefinedBy", H::_iDefinedBy);
   const std::vector<int> substeps = intList("NumberOfSubsteps", H::_iNumSubsteps);
-  keepInt("InitialSubsteps", InitialSubsteps);
-  keepInt("MinimumSubsteps", MinimumSubsteps);
-  keepInt("MaximumSubsteps", MaximumSubsteps);
+  keepCount("InitialSubsteps", InitialSubsteps);
+  keepCount("MinimumSubsteps", MinimumSubsteps);
+  keepCount("MaximumSubsteps", MaximumSubsteps);
   const std::vector<double> timeSteps = doubleList("TimeStep", H::_dTimeStep);
   keepDouble("InitialTimeStep", InitialTimeStep);
   keepDouble("MinimumTimeStep", MinimumTimeStep);

@@ -524,7 +524,7 @@ void ProjectMd::resume(Hdf5FileReader& reader, const std::string& path) {
   Fem::resumeChoice(group, "AtomModify", AtomModify, owner);
   Fem::resumeChoice(group, "AtomModifyMap", MapType, owner);
   Importer::resumeAttribute(group, "AtomModifyNFreq", SortFrequency, false);
-  if (group->getAttribute("AtomModifyBinSize")) Importer::resumeAttribute(group, "AtomModifyBinSize", BinSize, false);
+  if (group->getAttribute("AtomModifyBinSize")) Fem::resumeNumber(group, "AtomModifyBinSize", BinSize, owner);
   Importer::resumeAttribute(group, "PairwiseReaction", PairwiseReaction, false);
   Importer::resumeAttribute(group, "BondedReaction", BondedReaction, false);
   Importer::resumeAttribute(group, "AmberBonds", AmberBonds, false);
@@ -532,9 +532,9 @@ void ProjectMd::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "DreidingBonds", DreidingBonds, false);
   Importer::resumeAttribute(group, "FeneBonds", FeneBonds, false);
   Importer::resumeAttribute(group, "LjBonds", LJBonds, false);
-  Importer::resumeAttribute(group, "LjBondWeights", LJWeights, false);
+  Fem::resumeNumbers(group, "LjBondWeights", LJWeights, owner);
   Importer::resumeAttribute(group, "CoulBonds", CoulombBonds, false);
-  Importer::resumeAttribute(group, "CoulBondWeights", CoulombWeights, false);
+  Fem::resumeNumbers(group, "CoulBondWeights", CoulombWeights, owner);
   Importer::resumeAttribute(group, "AngleBonds", AngleBonds, false);
   Importer::resumeAttribute(group, "DihedralBonds", DihedralBonds, false);
   Importer::resumeAttribute(group, "OneFiveBonds", OneFiveBonds, false);

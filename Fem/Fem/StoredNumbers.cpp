@@ -6,6 +6,7 @@
 
 #include "ApplicationDPImporter.h"
 #include "Console.h"
+#include "Fem/FemUtilities.h"
 #include "Hdf5Attribute.h"
 #include "Hdf5Group.h"
 
@@ -56,6 +57,59 @@ bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyVector
   }
   property.set_value_no_event(stored[0], stored[1], stored[2]);
   return true;
+}
+
+bool resumeNumber(const Hdf5Group* group, const char* valueName, const char* kindName,
+                  Obj::PropertyBCQuantity& property, const std::string& owner) {
+  const double held = property.get_value();
+  if (!Obj::ApplicationDPImporter::resumeAttribute(group, valueName, kindName, property, false)) return false;
+  double value = held;
+  if (resumeNumber(group, valueName, value, owner)) return true;
+  property.set_value_no_event(held);
+  return true;
+}
+
+bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyDecimalArray& property,
+                   const std::string& owner) {
+  std::vector<double> stored;
+  if (!group || !Obj::ApplicationDPImporter::resumeAttribute(group, name, stored)) return false;
+  for (double value : stored) {
+    if (std::isfinite(value)) continue;
+    std::string list, kept;
+    for (double v : stored) list += (list.empty() ? "" : ", ") + text(v);
+    for (double v : property.get_values()) kept += (kept.empty() ? "" : ", ") + text(v);
+    warnUnusable(owner, name, "(" + list + ")", "(" + kept + ")");
+    return false;
+  }
+  return Obj::ApplicationDPImporter::resumeAttribute(group, name, property, false);
+}
+
+bool cutBeforeNonFinite(std::vector<double>& values, const char* name, const std::string& owner) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (std::isfinite(values[i])) continue;
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: '%s' stores %s for step %zu in \"%s\", which is no usable number; the list ends before it.\n",
+        owner.c_str(), text(values[i]).c_str(), i + 1, name);
+    values.resize(i);
+    return true;
+  }
+  return false;
+}
+
+void keepCountWithinAnInt(Obj::PropertyInteger& property, long held, const char* name, const std::string& owner) {
+  const long stored = property.get_value();
+  if (FemUtilities::countFitsAnInt(stored)) return;
+  property.set_value_no_event(held);
+  Viraz::MsgConsoleSingleton::Instance().Warning(
+      "Warning: '%s' stores %ld as \"%s\", a count beyond the whole numbers the solvers take; it keeps %ld.\n",
+      owner.c_str(), stored, name, held);
+}
+
+void resumeCount(const Hdf5Group* group, const char* name, Obj::PropertyInteger& property, const std::string& owner) {
+  if (!group) return;
+  const long held = property.get_value();
+  Obj::ApplicationDPImporter::resumeAttribute(group, name, property, false);
+  keepCountWithinAnInt(property, held, name, owner);
 }
 
 void resumeChoice(const Hdf5Group* group, const char* name, Obj::PropertyEnumType& property, const std::string& owner) {

@@ -2,10 +2,13 @@
 
 // Numbers of the project file that the model computes with: a stored value that is no usable
 // number (NaN, an infinity, a scale that is not positive, a choice outside its list) is passed
-// over with a warning, and the value the object holds stays.
+// over with a warning, and the value the object holds stays; so is a count beyond an int.
 
 #include <string>
+#include <vector>
 
+#include "PropertyArray.h"
+#include "PropertyBCQuantity.h"
 #include "PropertyInteger.h"
 #include "PropertyVector.h"
 
@@ -32,8 +35,32 @@ bool resumeNumber(const Hdf5Group* group, const char* name, Decimal& property, c
   return true;
 }
 
+/// A condition's value and its load-value kind, as the lenient reader takes them, where a stored
+/// value that is no finite number is passed over with the warning above: the property keeps its
+/// value and takes the stored kind (a free or tabular component stays free or tabular).
+bool resumeNumber(const Hdf5Group* group, const char* valueName, const char* kindName,
+                  Obj::PropertyBCQuantity& property, const std::string& owner);
+
 /// Three stored doubles into a vector property when all three are finite (set without an event).
 bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyVector& property, const std::string& owner);
+
+/// A stored list of doubles into a list property when each of them is finite, as the lenient
+/// reader takes it (an empty list or one of another type leaves the property quietly).
+bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyDecimalArray& property,
+                   const std::string& owner);
+
+/// A stored list of which each entry is a step's value (the end times): the list is cut before
+/// its first entry that is no finite number, with a warning naming `owner` and the list, so that
+/// the steps from there on get what the steps beyond a shorter list get. True when it was cut.
+bool cutBeforeNonFinite(std::vector<double>& values, const char* name, const std::string& owner);
+
+/// A stored count as the lenient reader takes it, where one beyond an int (which the decks take
+/// it as) is passed over with a warning and the property keeps its value.
+void resumeCount(const Hdf5Group* group, const char* name, Obj::PropertyInteger& property, const std::string& owner);
+
+/// The check of resumeCount after a reader of its own has put the stored count `name` into
+/// `property`: one beyond an int goes back to `held`, with the warning.
+void keepCountWithinAnInt(Obj::PropertyInteger& property, long held, const char* name, const std::string& owner);
 
 /// The stored index of a choice: one of another type than an integer, or outside the
 /// property's list, leaves the property as it is, with a warning. A missing attribute is read

@@ -20,6 +20,7 @@
 
 #include "Application.h"
 #include "Fem/CrossSectionObject.h"
+#include "Fem/FemBCStructural.h"
 #include "Fem/FemComponents.h"
 #include "Fem/FemConnections.h"
 #include "Fem/FemContact.h"
@@ -535,6 +536,118 @@ TEST_F(FemStorageTest, NaNWhereTheModelNeedsANumberIsSkippedWithAWarning) {
     for (std::size_t at; (at = dump.find(path)) != std::string::npos;) dump.erase(at, path.size());
   EXPECT_EQ(dump.find("nan"), std::string::npos) << dump;
   EXPECT_EQ(dump.find("inf"), std::string::npos) << dump;
+}
+
+// The numbers of the conditions, loads, sources and mesh controls that a deck or the mesher
+// takes: one stored as NaN or an infinity (a damaged or hand-edited file) is
+// passed over with a warning naming the object and the attribute, and the object keeps its own
+// value, where it was taken as it was and went out into the deck as "nan". A condition keeps the
+// stored load-value kind of the value it passes over: a free component stays free.
+TEST_F(FemStorageTest, NonFiniteNumbersThatReachADeckAreSkippedWithAWarning) {
+  buildModel();
+  struct Damage {
+    Obj::ProjectObject* object;
+    const char* name;
+    double value;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  auto add = [&](const char* type) {
+    Obj::ProjectObject* object = fem->add_object(type, type + 5);  // the label without "Fem::"
+    EXPECT_NE(object, nullptr) << type;
+    return object;
+  };
+  auto* displacement = dynamic_cast<Fem::FemBCDisplacement*>(add("Fem::FemBCDisplacement"));
+  ASSERT_TRUE(displacement);
+  displacement->DisplacementY.setLoadValueType(kvGph::Free);
+  const unsigned int displacementId = displacement->getObjectId();
+  std::vector<Damage> damages = {
+      {displacement, "DisplacementX", nan},
+      {displacement, "DisplacementY", inf},
+      {add("Fem::FemBCForce"), "ForceZ", nan},
+      {add("Fem::FemBCPressure"), "NormalPressure", -inf},
+      {add("Fem::FemBCHeatConvection"), "FilmCoefficient", nan},
+      {add("Fem::FemBCHeatRadiation"), "Emissivity", nan},
+      {add("Fem::FemBCTemperature"), "Temperature", inf},
+      {add("Fem::FemBCHeatFlux"), "HeatFlux", nan},
+      {add("Fem::FemBCVelocity"), "VelX", nan},
+      {add("Fem::FemBCSpring"), "SpringConstant", nan},
+      {add("Fem::FemBCEmFloating"), "Potential", nan},
+      {add("Fem::FemBCCharge"), "Charge", nan},
+      {add("Fem::FemBCLumpedPort"), "R", inf},
+      {add("Fem::FemBodyAcceleration"), "AccelerationZ", nan},
+      {add("Fem::FemInternalHeatGeneration"), "HeatGeneration", nan},
+      {add("Fem::FemBodyCurrentPulse"), "PulseWidth", nan},
+      {add("Fem::FemBodyChargeDensity"), "Radius", nan},
+      {add("Fem::FemInitialTemperature"), "InitialTemperature", nan},
+      {add("Fem::FemInitialPressure"), "Pressure", -inf},
+      {add("Fem::FemFieldFreeStream"), "MachNumber", nan},
+      {add("Fem::FemMeshSizing"), "MaximumSize", nan},
+      {add("Fem::FemMeshInflation"), "GrowthRate", inf},
+      {add("Fem::FemMeshRefinement"), "Refinement", nan},
+  };
+  auto* rotation = add("Fem::FemRotationalVelocity");
+  ASSERT_TRUE(saveAs(file));
+  {
+    FileEdit edit(file);
+    for (const Damage& d : damages)
+      edit.setAttribute(femstand::storedGroupOf(file, d.object->getObjectId()), d.name, d.value, H5T_NATIVE_DOUBLE);
+    edit.setDoubles(femstand::storedGroupOf(file, rotation->getObjectId()), "RotatingAxis", {0, nan, 1});
+  }
+  damages.push_back({rotation, "RotatingAxis", 0});
+  // The file holds what the damage says, as h5dump reads it.
+  const std::string stored = h5dump({"-a", QString::fromStdString(femstand::storedGroupOf(file, displacementId) +
+                                                                  "/DisplacementX"),
+                                     QString::fromStdString(file)});
+  EXPECT_NE(stored.find("(0): nan"), std::string::npos) << stored;
+  // The objects go with the reopening: what the checks need of them, by id.
+  struct Damaged {
+    unsigned int id;
+    std::string label;
+    const char* name;
+  };
+  std::vector<Damaged> damaged;
+  for (const Damage& d : damages) damaged.push_back({d.object->getObjectId(), d.object->Label.get_value(), d.name});
+
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  Fem::ProjectFem* again = reopenedFem();
+  ASSERT_TRUE(again);
+  for (const Damaged& d : damaged) {
+    const std::string said = "'" + d.label + "' stores ";
+    bool warned = false;
+    for (const std::string& w : console.warnings)
+      warned = warned || (w.find(said) != std::string::npos &&
+                          w.find(std::string("as \"") + d.name + "\", which is no usable number") != std::string::npos);
+    EXPECT_TRUE(warned) << said << d.name;
+  }
+  auto* back = dynamic_cast<Fem::FemBCDisplacement*>(again->get_object(displacementId));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->DisplacementY.getLoadValueType(), kvGph::Free);
+  EXPECT_TRUE(std::isfinite(back->DisplacementY.get_value()));
+  EXPECT_TRUE(std::isfinite(back->DisplacementX.get_value()));
+
+  // What the model holds is written back, and no non-finite number with it.
+  const std::string second = scratch("second") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(second));
+  for (const Damaged& d : damaged) {
+    const std::string group = femstand::storedGroupOf(second, d.id);
+    ASSERT_FALSE(group.empty()) << d.name;
+    const std::string dump = h5dump({"-a", QString::fromStdString(group + "/" + d.name), QString::fromStdString(second)});
+    const std::size_t at = dump.find("DATA");
+    ASSERT_NE(at, std::string::npos) << dump;
+    EXPECT_EQ(dump.find("nan", at), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("inf", at), std::string::npos) << dump;
+  }
+  // That file, of every one of these kinds, opens without a word and saves the same again.
+  console.warnings.clear();
+  ASSERT_TRUE(reopen(second));
+  EXPECT_TRUE(console.warnings.empty()) << console.transcript();
+  const std::string third = scratch("third") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(third));
+  EXPECT_EQ(firstDifference(h5dump({"-g", "/Tree", QString::fromStdString(second)}),
+                            h5dump({"-g", "/Tree", QString::fromStdString(third)})),
+            "");
 }
 
 TEST_F(FemStorageTest, DamagedClassesAndAttributesComeBackWithEveryObjectAndSaveAgain) {

@@ -2,6 +2,8 @@
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
+#include <hdf5.h>
+
 #include <stdexcept>
 
 #include "ExceptionHandler.h"
@@ -105,6 +107,40 @@ std::string h5dump(const QStringList& arguments) {
   const femtest::ToolResult result = femtest::runTool("/usr/bin/h5dump", arguments);
   EXPECT_TRUE(result.finished) << "h5dump did not run";
   return result.out;
+}
+
+namespace {
+
+struct Search {
+  unsigned int id;
+  std::string found;
+};
+
+herr_t visitGroup(hid_t root, const char* name, const H5O_info_t* info, void* data) {
+  auto* search = static_cast<Search*>(data);
+  const std::string path(name);
+  const std::size_t last = path.rfind('/');
+  if (path.compare(last == std::string::npos ? 0 : last + 1, 3, "Obj") != 0) return 0;
+  if (info->type != H5O_TYPE_GROUP || H5Aexists_by_name(root, name, "ID", H5P_DEFAULT) <= 0) return 0;
+  const hid_t attribute = H5Aopen_by_name(root, name, "ID", H5P_DEFAULT, H5P_DEFAULT);
+  unsigned int id = 0;
+  const bool read = attribute >= 0 && H5Aread(attribute, H5T_NATIVE_UINT, &id) >= 0;
+  if (attribute >= 0) H5Aclose(attribute);
+  if (!read || id != search->id) return 0;
+  search->found = "/" + path;
+  return 1;
+}
+
+}  // namespace
+
+std::string storedGroupOf(const std::string& file, unsigned int objectId) {
+  Search search{objectId, {}};
+  const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+  EXPECT_GE(handle, 0) << file;
+  if (handle < 0) return {};
+  H5Ovisit(handle, H5_INDEX_NAME, H5_ITER_NATIVE, visitGroup, &search);
+  H5Fclose(handle);
+  return search.found;
 }
 
 }  // namespace femstand

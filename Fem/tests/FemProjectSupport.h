@@ -70,4 +70,8 @@ class FemTest : public shapetest::ShapeTest {
 /// The output of h5dump with the arguments (and a test failure when it does not run).
 std::string h5dump(const QStringList& arguments);
 
+/// The path of the group of a saved file that stores the object of this id (its "ID"
+/// attribute), wherever its owners saved it; empty when there is none.
+std::string storedGroupOf(const std::string& file, unsigned int objectId);
+
 }  // namespace femstand

@@ -200,6 +200,10 @@ TEST_F(FemProjectUnitsTest, AFileOfUnitsThisProgramDoesNotKnowIsRefusedAndLeaves
                {"angleUnits", "Gradians", false, "'Gradians'"},
                {"angularVelocityUnits", "deg/s", false, "'deg/s'"},
                {"temperatureUnits", "Reaumur", false, "'Reaumur'"},
+               // Scales that no metric system measures temperatures on: the file's temperatures
+               // were read as Celsius, or in whatever scale the session held.
+               {"temperatureUnits", "Fahrenheit", false, "its temperatures in Fahrenheit"},
+               {"temperatureUnits", "Rankine", false, "its temperatures in Rankine"},
                {"systemUnits", "", true, "/Units/systemUnits holds no text"},
                {"angleUnits", "", true, "/Units/angleUnits holds no text"},
                {"angularVelocityUnits", "", true, "/Units/angularVelocityUnits holds no text"},
@@ -225,6 +229,23 @@ TEST_F(FemProjectUnitsTest, AFileOfUnitsThisProgramDoesNotKnowIsRefusedAndLeaves
   useSystem("MKS");
   ASSERT_TRUE(reopen(saved));
   EXPECT_EQ(hub->getSystemUnitsShortLabel(), "MMKS");
+  // A file of a U.S. system stores its temperatures in Fahrenheit, which its system takes.
+  useSystem("BIN");
+  const std::string inches = folder + "/inches.kvdb";
+  ASSERT_TRUE(saveAs(inches));
+  useSystem("MKS");
+  ASSERT_TRUE(reopen(inches));
+  EXPECT_EQ(hub->getSystemUnitsShortLabel(), "BIN");
+  EXPECT_EQ(hub->getUnitTemperatureLabel(), "Fahrenheit");
+  // The Rankine scale is none of that system's.
+  app.close_all_projects();
+  app.setApplicationFile("");
+  setUnitsText(inches, "temperatureUnits", "Rankine", false);
+  useSystem("MKS");
+  femtest::ConsoleCapture console;
+  EXPECT_FALSE(app.resume_from_file(Obj::AppDPHdf5DB, inches.c_str()));
+  EXPECT_TRUE(console.anyErrorContains("its temperatures in Rankine, which the unit system 'BIN'")) << console.transcript();
+  EXPECT_EQ(hub->getSystemUnitsShortLabel(), "MKS");
 }
 
 /// The numbers of a user's quantity in the metric unit of its kind (one, or three for a

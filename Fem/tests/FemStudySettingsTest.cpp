@@ -690,6 +690,11 @@ TEST_F(SettingsFileTest, DamagedStepCountsAndListsAreFittedToTheSteps) {
        {1.0, 2.0, 3.0}, {0, 1, 0}, {0.1, 0.5, 0.1}, 1},
       {"a current step beyond the steps", replaced("CurrentStep", 7L), 3, {1.0, 2.0, 3.0}, {0, 1, 0},
        {0.1, 0.25, 0.1}, 1},
+      // It went into the decks as "nan"; the list ends before it and is fitted as a short one.
+      {"an end time that is no number", replaced("EndTimes", std::vector<double>{1.0, std::nan(""), 2.5}), 3,
+       {1.0, 2.0, 3.0}, {0, 1, 0}, {0.1, 0.25, 0.1}, 1},
+      {"an infinite end time", replaced("EndTimes", std::vector<double>{1.0, 2.0, HUGE_VAL}), 3, {1.0, 2.0, 3.0},
+       {0, 1, 0}, {0.1, 0.25, 0.1}, 1},
   };
   const std::string valid = scratch("fitted") + "/valid.kvdb", file = scratch("fitted") + "/model.kvdb";
   ASSERT_TRUE(saveAs(valid));
@@ -750,6 +755,136 @@ TEST_F(SettingsFileTest, StoredChoicesOutsideTheirListsTakeTheNewObjectsChoice) 
   std::size_t warned = 0;
   for (const std::string& w : console.warnings) warned += w.find("none of its") != std::string::npos;
   EXPECT_EQ(warned, 4u);
+}
+
+// The time steps, tolerances, frequencies and CFD coefficients of the settings and of an
+// additional solver reach the decks: one stored as NaN or an infinity (a damaged or hand-edited
+// file), or a time step that is not positive, is passed over with a warning naming the object and
+// the attribute, and the reopened object keeps its own value, where it was taken as it was and
+// went into the deck as "nan". Values the model takes come back as stored.
+TEST_F(SettingsFileTest, NonFiniteStoredNumbersKeepTheObjectsOwnValue) {
+  auto* extra = dynamic_cast<Fem::FemAdditionalSolver*>(fem->add_object("Fem::FemAdditionalSolver", "Extra"));
+  ASSERT_NE(extra, nullptr);
+  extra->setParent(study);
+  study->Member.add_value(extra);
+  settings->CFLNumber.set_value(7.5);
+  const std::string file = scratch("non-finite") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const std::pair<const char*, double> stored[] = {
+      {"InitialTimeStep", nan}, {"MinimumTimeStep", -0.5},   {"MaximumTimeStep", inf},  {"ResidualThreshold", nan},
+      {"TargetFrequency", -inf}, {"StartFrequency", nan},   {"EndFrequency", inf},     {"FrequencyStep", nan},
+      {"LimiterCoeff", nan},    {"MGDampRestriction", inf}, {"CauchyEpsilon", nan},    {"ExcitationFrequency", nan},
+      {"ExcitationWidth", inf}};
+  editSettings(file, [&](hid_t g) {
+    for (const auto& [name, value] : stored) {
+      H5Adelete(g, name);
+      EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string(name), value)) << name;
+    }
+    H5Adelete(g, "RKAlphaCoeff");
+    EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string("RKAlphaCoeff"), std::vector<double>{0.5, nan, 1.0}));
+  });
+  editSettings(file, femstand::storedGroupOf(file, extra->getObjectId()), [&](hid_t g) {
+    for (const char* name : {"ResidualThreshold", "LancosTolerance"}) {
+      H5Adelete(g, name);
+      EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string(name), nan)) << name;
+    }
+  });
+  femtest::ConsoleCapture console;
+  FemStudySettings* back = reopened(file);
+  ASSERT_NE(back, nullptr);
+  auto warned = [&](const std::string& owner, const char* name) {
+    const std::string said = "'" + owner + "' stores ", what = std::string("as \"") + name + "\", which is no usable";
+    return std::any_of(console.warnings.begin(), console.warnings.end(), [&](const std::string& w) {
+      return w.find(said) != std::string::npos && w.find(what) != std::string::npos;
+    });
+  };
+  for (const auto& [name, value] : stored) EXPECT_TRUE(warned("Study Settings", name)) << name << console.transcript();
+  EXPECT_TRUE(warned("Study Settings", "RKAlphaCoeff"));
+  EXPECT_TRUE(warned("Extra", "ResidualThreshold"));
+  EXPECT_TRUE(warned("Extra", "LancosTolerance"));
+  const FemStudySettings fresh;
+  EXPECT_EQ(back->InitialTimeStep.get_value(), fresh.InitialTimeStep.get_value());
+  EXPECT_EQ(back->MinimumTimeStep.get_value(), fresh.MinimumTimeStep.get_value());
+  EXPECT_EQ(back->MaximumTimeStep.get_value(), fresh.MaximumTimeStep.get_value());
+  EXPECT_EQ(back->ResidualThreshold.get_value(), fresh.ResidualThreshold.get_value());
+  EXPECT_EQ(back->EndFrequency.get_value(), fresh.EndFrequency.get_value());
+  EXPECT_EQ(back->ExcitationWidth.get_value(), fresh.ExcitationWidth.get_value());
+  EXPECT_EQ(back->RKAlphaCoefficients.get_values(), fresh.RKAlphaCoefficients.get_values());
+  EXPECT_EQ(back->CFLNumber.get_value(), 7.5);
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  for (Obj::ProjectObject* member : dynamic_cast<Fem::FemStudy*>(project->getStudy())->Member.get_values())
+    if (auto* s = dynamic_cast<Fem::FemAdditionalSolver*>(member)) {
+      EXPECT_TRUE(std::isfinite(s->ResidualThreshold.get_value()));
+      EXPECT_TRUE(std::isfinite(s->LancosTolerance.get_value()));
+    }
+}
+
+// The decks take the linear iterations and the substep counts as ints, as an edit keeps them: a
+// stored count beyond an int (a damaged file) is passed over with a warning naming it, and the
+// reopened settings and additional solver keep their own, where 4294967396 linear iterations
+// came back as they were and reached the Elmer deck as 100. The largest int comes back.
+TEST_F(SettingsFileTest, StoredCountsBeyondAnIntAreNotTaken) {
+  auto* extra = dynamic_cast<Fem::FemAdditionalSolver*>(fem->add_object("Fem::FemAdditionalSolver", "Extra"));
+  ASSERT_NE(extra, nullptr);
+  extra->setParent(study);
+  study->Member.add_value(extra);
+  extra->Equation.set_value(4L);
+  settings->LinearIterations.set_value(500L);
+  extra->LinearIterations.set_value(700L);
+  const std::string file = scratch("counts") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const std::pair<const char*, long> stored[] = {{"LinearSolverIterations", 4294967396L},
+                                                 {"InitialSubsteps", 4294967297L},
+                                                 {"MinimumSubsteps", -4294967291L},
+                                                 {"MaximumSubsteps", 2147483648L}};
+  editSettings(file, [&](hid_t g) {
+    for (const auto& [name, value] : stored) {
+      H5Adelete(g, name);
+      EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string(name), value)) << name;
+    }
+  });
+  editSettings(file, femstand::storedGroupOf(file, extra->getObjectId()), [&](hid_t g) {
+    H5Adelete(g, "LinearSolverIterations");
+    EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string("LinearSolverIterations"), 4294967396L));
+  });
+  femtest::ConsoleCapture console;
+  FemStudySettings* back = reopened(file);
+  ASSERT_NE(back, nullptr);
+  const FemStudySettings fresh;
+  EXPECT_EQ(back->LinearIterations.get_value(), fresh.LinearIterations.get_value());
+  EXPECT_EQ(back->InitialSubsteps.get_value(), fresh.InitialSubsteps.get_value());
+  EXPECT_EQ(back->MinimumSubsteps.get_value(), fresh.MinimumSubsteps.get_value());
+  EXPECT_EQ(back->MaximumSubsteps.get_value(), fresh.MaximumSubsteps.get_value());
+  for (const auto& [name, value] : stored) {
+    const std::string said = "stores " + std::to_string(value) + " as \"" + name + "\"";
+    EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(),
+                            [&](const std::string& w) { return w.find(said) != std::string::npos; }))
+        << said << console.transcript();
+  }
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  Fem::FemAdditionalSolver* extraBack = nullptr;
+  for (Obj::ProjectObject* member : dynamic_cast<Fem::FemStudy*>(project->getStudy())->Member.get_values())
+    if (auto* s = dynamic_cast<Fem::FemAdditionalSolver*>(member)) extraBack = s;
+  ASSERT_NE(extraBack, nullptr);
+  kvCAE::ElmerEquationType equation;
+  kvCAE::LinearSolverType linear;
+  kvCAE::eDirectMethodType direct;
+  kvCAE::eIterativeMethodType iterative;
+  kvCAE::eKrylovPreconditioner preconditioner;
+  kvCAE::eSmoother smoother;
+  unsigned iterations = 0;
+  double residual = 0.0;
+  ASSERT_TRUE(extraBack->getSolverInfo(equation, linear, direct, iterative, preconditioner, smoother, iterations,
+                                       residual));
+  EXPECT_EQ(iterations, 100u);
+
+  back->LinearIterations.set_value(2147483647L);
+  FemStudySettings* again = roundTrip();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->LinearIterations.get_value(), 2147483647L);
 }
 
 // Files whose step count, current step and per-step lists (the end times and every column of

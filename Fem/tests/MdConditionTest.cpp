@@ -7,9 +7,11 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -1432,6 +1434,74 @@ TEST_F(MdConditionTest, TheStepTimesOfGravityAndAccelerationCarryTheTimeUnitOfTh
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(int(table->getUnitByColumn(table->getXAxisColumn())), 251) << condition->Label.get_value();
   }
+}
+
+// The numbers the LAMMPS input takes of the study settings, ensembles and conditions: one stored
+// as NaN or an infinity (a damaged or hand-edited file) is passed over with a warning naming the
+// object and the attribute, and the object keeps its own value, where it was taken as it was and
+// went into the input as "nan" or "inf".
+TEST_F(MdConditionTest, NonFiniteStoredNumbersAreSkippedWithAWarning) {
+  auto* ensemble = add<Md::MdEnsemble>("Md::MdEnsemble", "Bath");
+  auto* force = add<Md::MdBCForce>("Md::MdBCForce", "Push");
+  auto* shift = add<Md::MdInitialDisplacement>("Md::MdInitialDisplacement", "Shift");
+  ASSERT_TRUE(ensemble && force && shift);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Damage {
+    unsigned int id;
+    std::string label;
+    const char* name;
+    double value;
+  };
+  auto of = [](const Obj::ProjectObject* object, const char* name, double value) {
+    return Damage{object->getObjectId(), object->Label.get_value(), name, value};
+  };
+  const std::vector<Damage> damages = {
+      of(settings, "PotentialDepth", nan), of(settings, "CutOff", inf),      of(settings, "MinimumTimeStep", nan),
+      of(settings, "NeighborSkinDistance", -inf), of(ensemble, "Tstart", nan), of(ensemble, "Pdamp", inf),
+      of(force, "ForceDensity", nan),     of(force, "VelY", nan),            of(shift, "UpperBound", inf),
+      of(shift, "DisplacementX", nan),
+  };
+  const std::string file = scratch("non-finite") + "/md.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  {
+    const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    // The special-bond weights of the project.
+    const std::string projectGroup = "/Tree/Proj" + std::to_string(md->getProjectId());
+    const hid_t p = H5Gopen2(h5, projectGroup.c_str(), H5P_DEFAULT);
+    ASSERT_GE(p, 0);
+    ASSERT_GT(H5Aexists(p, "LjBondWeights"), 0);
+    H5Adelete(p, "LjBondWeights");
+    EXPECT_TRUE(HdfUtilities::writeAttribute(p, std::string("LjBondWeights"), std::vector<double>{0.0, nan, 0.5}));
+    H5Gclose(p);
+    for (const Damage& d : damages) {
+      const hid_t g = H5Gopen2(h5, femstand::storedGroupOf(file, d.id).c_str(), H5P_DEFAULT);
+      ASSERT_GE(g, 0) << d.name;
+      if (H5Aexists(g, d.name) > 0) H5Adelete(g, d.name);
+      EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string(d.name), d.value)) << d.name;
+      H5Gclose(g);
+    }
+    H5Fclose(h5);
+  }
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  Md::ProjectMd* project = reopenedProject();
+  ASSERT_NE(project, nullptr);
+  for (const Damage& d : damages) {
+    bool warned = false;
+    for (const std::string& w : console.warnings)
+      warned = warned || (w.find("'" + d.label + "' stores ") != std::string::npos &&
+                          w.find(std::string("as \"") + d.name + "\", which is no usable number") != std::string::npos);
+    EXPECT_TRUE(warned) << d.label << " " << d.name << console.transcript();
+  }
+  EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(), [](const std::string& w) {
+    return w.find("as \"LjBondWeights\", which is no usable number") != std::string::npos;
+  }));
+  EXPECT_TRUE(std::isfinite(project->LJWeights.get_value().y));
+  auto* bath = dynamic_cast<Md::MdEnsemble*>(project->get_object(damages[4].id));
+  ASSERT_NE(bath, nullptr);
+  EXPECT_TRUE(std::isfinite(bath->StartTemperature.get_value()));
+  EXPECT_TRUE(std::isfinite(bath->PressureDamping.get_value()));
 }
 
 // A step table saved while its time column took the display system's time unit holds the study's

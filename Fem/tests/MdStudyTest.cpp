@@ -1032,6 +1032,33 @@ TEST_F(MdSettingsStorageTest, StoredEndTimesThatDoNotIncreaseAreRefusedByTheChec
   EXPECT_TRUE(console.anyErrorContains("increase"));
 }
 
+// The LAMMPS input takes the substep counts as ints, as an edit keeps them: a stored count beyond
+// an int (a damaged file) is passed over with a warning naming it and the new object's count
+// stays, where 4294967396 initial substeps came back and went out as a run of 100.
+TEST_F(MdSettingsStorageTest, StoredSubstepCountsBeyondAnIntAreNotTaken) {
+  settings->InitialSubsteps.set_value(20L);
+  const std::pair<const char*, long> stored[] = {
+      {"InitialSubsteps", 4294967396L}, {"MinimumSubsteps", -4294967291L}, {"MaximumSubsteps", 2147483648L}};
+  femtest::ConsoleCapture console;
+  Md::MdStudySettings* back = roundTrip([&](hid_t g) {
+    for (const auto& [name, value] : stored) {
+      H5Adelete(g, name);
+      EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string(name), value)) << name;
+    }
+  });
+  ASSERT_NE(back, nullptr);
+  const Md::MdStudySettings fresh;
+  EXPECT_EQ(back->InitialSubsteps.get_value(), fresh.InitialSubsteps.get_value());
+  EXPECT_EQ(back->MinimumSubsteps.get_value(), fresh.MinimumSubsteps.get_value());
+  EXPECT_EQ(back->MaximumSubsteps.get_value(), fresh.MaximumSubsteps.get_value());
+  for (const auto& [name, value] : stored) {
+    const std::string said = "stores " + std::to_string(value) + " as \"" + name + "\"";
+    EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(),
+                            [&](const std::string& w) { return w.find(said) != std::string::npos; }))
+        << said;
+  }
+}
+
 // A stored choice outside its list (a damaged file, or a newer one) names nothing the LAMMPS
 // input can be written from: a "Solver" of 5 ended every solve without a word. The new object's
 // choice stays, and the reopening says which value was passed over.

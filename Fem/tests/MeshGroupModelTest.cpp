@@ -2,11 +2,13 @@
 // particles and the global mesh settings and mesh edit groups.
 
 #include <gtest/gtest.h>
+#include <hdf5.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include <BRepGProp.hxx>
@@ -212,6 +214,68 @@ TEST_F(MeshGroupTest, AFailedImportKeepsWhatTheGroupHeld) {
   EXPECT_EQ(group->Nodes.get_value(), nodes);
   EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
   EXPECT_EQ(group->check_input(), Interface::Valid);
+}
+
+// The sizes, rates and factors the mesher takes of the group and its settings: one stored as
+// NaN or an infinity (a damaged or hand-edited file) is passed over with a warning naming the
+// object and the attribute, and the object keeps its own value, where it came back as it was and
+// went into the mesh input script.
+TEST_F(MeshGroupTest, NonFiniteStoredSizesAndRatesAreSkippedWithAWarning) {
+  addBox(project, 4, 2, 2, "Box");
+  auto* settings = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Mesh Settings"));
+  ASSERT_NE(settings, nullptr);
+  group->addObject(settings);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Damage {
+    unsigned int id;
+    const char* name;
+    double value;
+  };
+  const unsigned int groupId = group->getObjectId(), settingsId = settings->getObjectId();
+  const std::string groupLabel = group->Label.get_value(), settingsLabel = settings->Label.get_value();
+  const Damage damages[] = {{groupId, "MaximumSize", nan},      {groupId, "DefeaturingSize", inf},
+                            {groupId, "GrowthRate", nan},       {groupId, "GapFactor", -inf},
+                            {groupId, "AngleTolFacetOverlap", nan}, {settingsId, "MaximumSize", inf},
+                            {settingsId, "GrowthRate", nan},    {settingsId, "SegmentsPerEdge", nan}};
+  const std::string model = application + "/model.kvdb";
+  ASSERT_TRUE(saveAs(model));
+  {
+    const hid_t h5 = H5Fopen(model.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    for (const Damage& d : damages) {
+      const hid_t g = H5Gopen2(h5, femstand::storedGroupOf(model, d.id).c_str(), H5P_DEFAULT);
+      ASSERT_GE(g, 0) << d.name;
+      ASSERT_GT(H5Aexists(g, d.name), 0) << d.name;
+      H5Adelete(g, d.name);
+      const hid_t space = H5Screate(H5S_SCALAR);
+      const hid_t a = H5Acreate2(g, d.name, H5T_IEEE_F64LE, space, H5P_DEFAULT, H5P_DEFAULT);
+      EXPECT_GE(H5Awrite(a, H5T_NATIVE_DOUBLE, &d.value), 0);
+      H5Aclose(a);
+      H5Sclose(space);
+      H5Gclose(g);
+    }
+    H5Fclose(h5);
+  }
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(model));
+  auto* fem = reopened("Meshing");
+  ASSERT_NE(fem, nullptr);
+  for (const Damage& d : damages) {
+    const std::string said = "'" + (d.id == groupId ? groupLabel : settingsLabel) + "' stores ";
+    bool warned = false;
+    for (const std::string& w : console.warnings)
+      warned = warned || (w.find(said) != std::string::npos &&
+                          w.find(std::string("as \"") + d.name + "\", which is no usable number") != std::string::npos);
+    EXPECT_TRUE(warned) << said << d.name << console.transcript();
+  }
+  auto* reread = dynamic_cast<Fem::FemMeshGroup*>(fem->get_object(groupId));
+  auto* settingsRead = dynamic_cast<Fem::FemMeshSettings*>(fem->get_object(settingsId));
+  ASSERT_TRUE(reread && settingsRead);
+  for (double value : {reread->MaximumSize.get_value(), reread->DefeaturingSize.get_value(),
+                       reread->GrowthRate.get_value(), reread->GapFactor.get_value(),
+                       reread->AngleTolFacetOverlap.get_value(), settingsRead->MaximumSize.get_value(),
+                       settingsRead->GrowthRate.get_value(), settingsRead->SegmentsPerEdge.get_value()})
+    EXPECT_TRUE(std::isfinite(value)) << value;
 }
 
 TEST_F(MeshGroupTest, SaveAndReopenRestoreValuesMembersAndTheMesh) {
