@@ -214,7 +214,7 @@ KV_EM_MARKER_SOURCE(FemBCEmInsulating, 51, 10, false)
     const Hdf5Group* group = Obj::persist::groupAt(reader, path);                         \
     if (!mProject || !group) return;                                                      \
     InternalChange reading(*this);                                                        \
-    resumeNumber(group, Attribute, Member, Label.get_value());                           \
+    resumeNumber(group, Attribute, Member, Label.get_value());                            \
     resumeTableData(Obj::TableTimeValue, group);                                          \
     FemConditionBase::resume(reader, path);                                               \
   }                                                                                       \
@@ -515,7 +515,7 @@ Obj::ProjectObjectExecReturn* FemBCElectricField::execute() {
     if (!mProject || !group) return;                                                   \
     InternalChange reading(*this);                                                     \
     resumeTableData(Obj::TableTimeValue, group);                                       \
-    resumeNumber(group, Attribute, "BCValueType", Member, Label.get_value());      \
+    resumeNumber(group, Attribute, "BCValueType", Member, Label.get_value());          \
     FemConditionBase::resume(reader, path);                                            \
   }                                                                                    \
   void Name::on_changed(const Obj::Property* property) {                               \
