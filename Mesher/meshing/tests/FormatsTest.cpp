@@ -268,7 +268,7 @@ TEST(MeshFormats, PlacementGoesIntoTheWrittenPoints) {
   EXPECT_EQ(lines(obj.str())[1], "v 11 0 0");
   ASSERT_TRUE(writer.SaveX3D(x3d));
   EXPECT_NE(x3d.str().find("translation='10.000000 0.000000 0.000000'"), std::string::npos);
-  EXPECT_NE(x3d.str().find("1.000000 0.000000 0.000000, "), std::string::npos);
+  EXPECT_NE(x3d.str().find("\"0 0 0, 1 0 0, 0 1 0, \""), std::string::npos);
   Viraz::Matrix4D almost;
   almost[0][3] = 0.00005;
   MeshOutput unmoved(one);
