@@ -677,16 +677,19 @@ bool MeshOutput::SaveNastran(std::ostream& out) const {
 bool MeshOutput::SavePython(std::ostream& out) const {
   if (!out.good() || kernel.CountFacets() == 0) return false;
   out.imbue(std::locale::classic());
-  out.setf(std::ios::fixed | std::ios::showpoint);
-  out.precision(4);
+  // A Python float literal of the shortest text that reads back as the very float (four
+  // decimals would merge the corners of features below a thousandth of the unit).
+  auto real = [](float v) {
+    std::string text = ShortestFloat(v);
+    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
+    return text;
+  };
   out << "faces = [\n";
   MeshFacetIterator it(kernel);
   it.SetTransformation(transform);
   for (it.MoveToFirst(); !it.AtEnd(); it.Advance()) {
     const MeshGeomFacet& f = it.Dereference();
-    for (const Vector3f& p : f.points)
-      out << "[" << static_cast<double>(p.x) << "," << static_cast<double>(p.y) << "," << static_cast<double>(p.z)
-          << "],";
+    for (const Vector3f& p : f.points) out << "[" << real(p.x) << "," << real(p.y) << "," << real(p.z) << "],";
     out << '\n';
   }
   out << "]\n";
