@@ -140,6 +140,23 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
         throw std::runtime_error(location() + "Error: Nastran export: Nastran has no solid or shell card for " + missing.text() + ".");
       if (!reduced.empty()) warnings.push_back("Nastran export: " + reduced.text() + " written as 20-node hexahedra");
       nasMeshMat::write_stream(out, materials);
+      // Elements of the kind the parts hold that no part names are left out: said, not silent.
+      bool solids = false, shells = false;
+      for (const auto& [key, r] : materials) {
+        (void)key;
+        solids = solids || r.type == "SOLID";
+        shells = shells || r.type == "SHELL";
+      }
+      const SolverMesh::ElementsByDimension all = SolverMesh::collect_elements(*myMesh);
+      for (const int dim : {3, 2}) {
+        if (!(dim == 3 ? solids : shells)) continue;
+        long long outside = 0;
+        for (const KMDataMeshElem* e : all.of[dim])
+          if (!cards.count(int(e->get_id()))) ++outside;
+        if (outside)
+          warnings.push_back("Nastran export: " + std::to_string(outside) + (dim == 3 ? " volume(s)" : " face(s)") +
+                             " of the mesh belong to no part and are not written");
+      }
     }
 
     // A mesh exported without parts (a mesh made or read as it is) is structure all the same:

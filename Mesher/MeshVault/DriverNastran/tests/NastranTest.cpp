@@ -213,6 +213,42 @@ TEST(NastranDriver, AMeshWithoutPartsIsWrittenUnderAPropertyOfItsOwn) {
   }
 }
 
+// A mesh with parts is written part by part; volumes that no part holds are left out, and the
+// export says how many.
+TEST(NastranDriver, VolumesOfNoPartBesideThePartsAreNamedInAWarning) {
+  Box box = makeBox("hex", 1, false, "nastran-outside");
+  ASSERT_TRUE(box.error.empty()) << box.error;
+  KMESHDataMesh& mesh = *box.mesh;
+  KMESHDataGroup part(1, &mesh, KMDataElem_Volume);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 4, KMDataElem_Volume, kvMsh::MeshTopoSolid, 3);
+  part.set_internal_name("Half");
+  int outside = 0;
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();)
+    if (const KMDataMeshElem* v = it->next(); v->get_id() % 2 == 1)
+      part.add_id(int(v->get_id()));
+    else
+      ++outside;
+  ASSERT_GT(outside, 0);
+  for (const bool all : {false, true}) {
+    if (all)
+      for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) part.add_id(int(it->next()->get_id()));
+    DriverNastranKMDataWriteMesh writer;
+    writer.set_file_name(path("outside.bdf"));
+    writer.set_mesh(&mesh);
+    writer.add_mesh_mat_group(&part);
+    EXPECT_EQ(writer.Execute(false), all ? TRANSFER_OK : TRANSFER_WARN_SKIPPED);
+    std::string messages;
+    for (const std::string& m : writer.get_messages()) messages += m + "\n";
+    EXPECT_EQ(messages.find(std::to_string(outside) + " volume(s) of the mesh belong to no part and are not written") !=
+                  std::string::npos,
+              !all)
+        << messages;
+    std::size_t cards = 0;
+    for (const std::string& line : lines(readFile(path("outside.bdf")))) cards += line.rfind("CHEXA", 0) == 0;
+    EXPECT_EQ(cards, std::size_t(all ? mesh.get_volumes_count() : mesh.get_volumes_count() - outside));
+  }
+}
+
 TEST(NastranDriver, CardsInSmallFieldsWithContinuations) {
   KMESHDataMesh mesh(1, true);
   mesh.add_node_and_id(0.5, -1, 2, 7);
