@@ -358,10 +358,10 @@ TEST_F(TransferFixture, EveryWriterWritesItsFileAndMeshioReadsTheExchangeFormats
   EXPECT_TRUE(std::filesystem::exists(path("m.k")));
 
   // An independent reader finds the data mesh in every format it knows: the 12 nodes at their
-  // very coordinates and the two hexahedra, each a unit cube of positive volume (the Abaqus
-  // writer writes the elements of material groups only: there are none here, so its file holds
-  // the nodes alone; the Nastran writer puts the elements of a mesh without parts under a
-  // property of their own). The Nastran file is bulk data to include: meshio wants the "BEGIN BULK" before it.
+  // very coordinates and the two hexahedra, each a unit cube of positive volume (a mesh without
+  // parts: the Nastran writer puts its elements under a property of their own, the Abaqus
+  // writer writes them as continuum solids). The Nastran file is bulk data to include: meshio
+  // wants the "BEGIN BULK" before it.
   {
     std::ofstream bulk(path("m-bulk.bdf"), std::ios::binary);
     bulk << "BEGIN BULK\n" << readAll(path("m.bdf"));
@@ -380,7 +380,7 @@ TEST_F(TransferFixture, EveryWriterWritesItsFileAndMeshioReadsTheExchangeFormats
       "                for c in b.data:\n"
       "                    out.write('h %s %s\\n' % (name, ' '.join(repr(float(v)) for i in c for v in m.points[i])))\n";
   const std::vector<std::tuple<std::string, std::string, bool>> readable = {
-      {"m.msh", "gmsh", true}, {"m.su2", "su2", true}, {"m-bulk.bdf", "nastran", true}, {"m.inp", "abaqus", false}};
+      {"m.msh", "gmsh", true}, {"m.su2", "su2", true}, {"m-bulk.bdf", "nastran", true}, {"m.inp", "abaqus", true}};
   std::vector<std::string> argv = {KORVAN_PYTHON3, "-c", script, path("meshio.txt")};
   for (const auto& [name, format, cells] : readable) {
     argv.push_back(path(name.c_str()));
