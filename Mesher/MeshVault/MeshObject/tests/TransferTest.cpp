@@ -356,6 +356,26 @@ TEST_F(TransferFixture, EveryWriterWritesItsFileAndMeshioReadsTheExchangeFormats
   }
   EXPECT_NO_THROW(mesh->write_lsdyna_mesh(file("m.k")));
   EXPECT_TRUE(std::filesystem::exists(path("m.k")));
+  // The mesh marks no element as primary (it was never assembled from parts): the Elmer folder
+  // holds its two hexahedra all the same, in body 1.
+  {
+    std::istringstream header(readAll(path("elmer/mesh.header")));
+    long nodes = 0, elements = 0;
+    header >> nodes >> elements;
+    EXPECT_EQ(nodes, 12);
+    EXPECT_EQ(elements, 2);
+    std::istringstream lines(readAll(path("elmer/mesh.elements")));
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream in(line);
+      long id = 0, body = 0, type = 0;
+      in >> id >> body >> type;
+      EXPECT_EQ(body, 1) << line;
+      EXPECT_EQ(type, 808) << line;
+      ++count;
+    }
+    EXPECT_EQ(count, 2);
+  }
 
   // An independent reader finds the data mesh in every format it knows: the 12 nodes at their
   // very coordinates and the two hexahedra, each a unit cube of positive volume (a mesh without
