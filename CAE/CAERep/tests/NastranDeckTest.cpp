@@ -41,8 +41,8 @@ namespace {
 
 /// The bar of hexahedra as the mesh database's Nastran writer writes it, with the node groups
 /// Base (10), Top (11) and Corner (14) and the surface Bottom (13, the face at z = 0 of the first
-/// hexahedron) as boundary groups. Without the part the file holds no element, no property and
-/// no surface.
+/// hexahedron) as boundary groups. Without the part the file holds no surface, and the
+/// hexahedra go under the property of a mesh without parts.
 void writeNastranBar(const fs::path& folder, int n, bool withPart = true) {
   KMESHDataMesh mesh(1, true);
   const double xy[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
@@ -77,7 +77,7 @@ void writeNastranBar(const fs::path& folder, int n, bool withPart = true) {
   if (withPart) writer.add_mesh_mat_group(&part);
   for (KMESHDataGroup* g : {&base, &top, &corner}) writer.add_mesh_bc_group(g);
   if (withPart) writer.add_mesh_bc_group(&bottom);  // its face lies on the part's element
-  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  ASSERT_EQ(writer.Execute(false), withPart ? TRANSFER_OK : TRANSFER_WARN_SKIPPED);
 }
 
 CAEBC* condition(unsigned id, BCType type, const char* name, std::vector<bool> flags, std::vector<double> values) {
@@ -720,7 +720,12 @@ TEST(NastranDeck, CompleteDecksAndSolutionNumbers) {
   d.set->dcSet = nullptr;
   ASSERT_TRUE(d.write()) << d.writer.error();
   writeNastranBar(d.folder, 1, false);
-  const deckSyntax::NastranDeck deck = d.parsed();
+  // The mesh without parts keeps its hexahedron under PSOLID 1 of material 1, which a study
+  // without parts defines nowhere: the deck check names it, as Nastran would stop on it.
+  deckSyntax::NastranDeck deck;
+  std::string error;
+  EXPECT_FALSE(deckSyntax::parseNastran(d.folder.string(), "bar.dat", deck, error));
+  EXPECT_NE(error.find("PSOLID names the material 1,"), std::string::npos) << error;
   EXPECT_TRUE(deck.spc.empty());
   // Studies Nastran is not written for are refused, the previous deck kept.
   Nastran e(PHYSICS_ELECTROMAGNETICS, ANALYSIS_ELECTROSTATIC);

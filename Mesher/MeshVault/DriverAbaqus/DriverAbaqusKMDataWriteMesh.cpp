@@ -172,11 +172,26 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
     int lastType = -1;
     kvMsh::eCalculixElemGroup lastGroup = kvMsh::CcxGroupNotSet;
     std::string lastName;
+    // A mesh never assembled from parts (a mesh made or read as it is) marks no element as
+    // primary and gives none an element family: its elements of the highest dimension are the
+    // structure all the same, solids as continuum solids, faces as shells, edges as beams.
+    KMDataElemType plain = KMDataElem_All;
+    {
+      bool primary = false;
+      for (KMDataElemIteratorPtr it = myMesh->get_element_iterator(); it->more() && !primary;)
+        if (const KMDataMeshElem* e = it->next()) primary = e->isPrimary();
+      if (!primary)
+        plain = myMesh->get_volumes_count() > 0     ? KMDataElem_Volume
+                : myMesh->get_number_of_faces() > 0 ? KMDataElem_Face
+                : myMesh->get_number_of_edges() > 0 ? KMDataElem_Edge
+                                                    : KMDataElem_All;
+    }
+    auto structural = [&](const KMDataMeshElem* e) { return e->isPrimary() || e->get_element_type() == plain; };
     auto add = [&](const KMDataMeshElem* e) {
       Shape written;
       const int type = unvMesh2412::descriptor_of(shape_of(e), written);
       if (type == 0) {
-        if (e->isPrimary())
+        if (structural(e))
           unwritten[e->is_polyhedron() ? (e->get_element_type() == KMDataElem_Face ? "polygon" : "polyhedron")
                                        : std::to_string(e->get_number_of_nodes()) + "-node element"]++;
         return;
@@ -185,7 +200,11 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
       r.id = e->get_id();
       r.type = type;
       r.group = kvMsh::eCalculixElemGroup(e->get_elem_group());
-      r.primary = e->isPrimary();
+      r.primary = structural(e);
+      if (!e->isPrimary() && r.primary)
+        r.group = plain == KMDataElem_Volume ? kvMsh::CcxGroupContinuumSolid
+                  : plain == KMDataElem_Face ? kvMsh::CcxGroupShell
+                                             : kvMsh::CcxGroupBeam;
       if (type != lastType || r.group != lastGroup) {
         lastName = abaMesh2412::getElemString(type, r.group);
         lastType = type;

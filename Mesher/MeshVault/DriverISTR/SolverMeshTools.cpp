@@ -254,20 +254,30 @@ int ElementsByDimension::top() const {
 
 ElementsByDimension collect_elements(const KMDataMeshHub& mesh, bool primaryVolumes) {
   ElementsByDimension r;
+  // A mesh never assembled from parts (made or read as it is) marks no element as primary: its
+  // elements of the highest dimension are its structure.
+  bool anyPrimary = false;
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more() && !anyPrimary;)
+    if (const KMDataMeshElem* e = it->next()) anyPrimary = e->isPrimary();
+  const int plain = anyPrimary                      ? 0
+                    : mesh.get_volumes_count() > 0   ? 3
+                    : mesh.get_number_of_faces() > 0 ? 2
+                    : mesh.get_number_of_edges() > 0 ? 1
+                                                     : 0;
   if (mesh.get_number_of_edges() > 0)
     for (KMDataEdgeIteratorPtr it = mesh.get_edges_iterator(false); it->more();) {
       const KMDataMeshElem* e = it->next();
-      if (e && e->isPrimary()) r.of[1].push_back(e);
+      if (e && (e->isPrimary() || plain == 1)) r.of[1].push_back(e);
     }
   if (mesh.get_number_of_faces() > 0)
     for (KMDataFaceIteratorPtr it = mesh.get_faces_iterator(false); it->more();) {
       const KMDataMeshElem* e = it->next();
-      if (e && e->isPrimary()) r.of[2].push_back(e);
+      if (e && (e->isPrimary() || plain == 2)) r.of[2].push_back(e);
     }
   if (mesh.get_volumes_count() > 0)
     for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) {
       const KMDataMeshElem* e = it->next();
-      if (e && (!primaryVolumes || e->isPrimary())) r.of[3].push_back(e);
+      if (e && (!primaryVolumes || e->isPrimary() || plain == 3)) r.of[3].push_back(e);
     }
   for (auto& list : r.of)
     std::sort(list.begin(), list.end(), [](const KMDataMeshElem* a, const KMDataMeshElem* b) { return a->get_id() < b->get_id(); });

@@ -144,7 +144,8 @@ void check_group_id(const KMESHDataGroupBase* group, const std::string& location
 
 /// The elements that the single-region exports write, in ascending id: the primary edges and
 /// faces and every volume (`primaryVolumes`: only the primary ones), split by dimension (index
-/// 1 edges, 2 faces, 3 volumes).
+/// 1 edges, 2 faces, 3 volumes). A mesh without any primary element gives all its elements of
+/// its highest dimension.
 struct ElementsByDimension {
   std::vector<const KMDataMeshElem*> of[4];
   /// The highest dimension that has elements; 0 for none.

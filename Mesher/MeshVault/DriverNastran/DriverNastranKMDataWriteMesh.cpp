@@ -1,7 +1,9 @@
 #include "DriverNastranKMDataWriteMesh.h"
 
 #include "DriverNastranRecords.h"
+#include "KMDataFace.h"
 #include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
 #include "KMESHDataGroupBase.h"
 #include "KMESHDataMesh.h"
 #include "Kernel_Utils.h"
@@ -138,6 +140,73 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
         throw std::runtime_error(location() + "Error: Nastran export: Nastran has no solid or shell card for " + missing.text() + ".");
       if (!reduced.empty()) warnings.push_back("Nastran export: " + reduced.text() + " written as 20-node hexahedra");
       nasMeshMat::write_stream(out, materials);
+      // Elements of the kind the parts hold that no part names are left out: said, not silent.
+      bool solids = false, shells = false;
+      for (const auto& [key, r] : materials) {
+        (void)key;
+        solids = solids || r.type == "SOLID";
+        shells = shells || r.type == "SHELL";
+      }
+      const SolverMesh::ElementsByDimension all = SolverMesh::collect_elements(*myMesh);
+      for (const int dim : {3, 2}) {
+        if (!(dim == 3 ? solids : shells)) continue;
+        long long outside = 0;
+        for (const KMDataMeshElem* e : all.of[dim])
+          if (!cards.count(int(e->get_id()))) ++outside;
+        if (outside)
+          warnings.push_back("Nastran export: " + std::to_string(outside) + (dim == 3 ? " volume(s)" : " face(s)") +
+                             " of the mesh belong to no part and are not written");
+      }
+    }
+
+    // A mesh exported without parts (a mesh made or read as it is) is structure all the same:
+    // its elements of the highest dimension go under a property of their own. Faces and edges
+    // beside volumes bound them and are no structure.
+    if (myMatGroups.empty()) {
+      std::vector<const KMDataMeshElem*> all;
+      const bool volumes = myMesh->get_volumes_count() > 0;
+      if (volumes) {
+        for (KMDataVolumeIteratorPtr it = myMesh->get_volumes_iterator(false); it->more();) all.push_back(it->next());
+      } else if (myMesh->get_number_of_faces() > 0) {
+        for (KMDataFaceIteratorPtr it = myMesh->get_faces_iterator(false); it->more();) all.push_back(it->next());
+      } else if (myMesh->get_number_of_edges() > 0) {
+        warnings.push_back("Nastran export: the mesh holds edges only, and the file has no beam card: no element is written");
+      }
+      std::sort(all.begin(), all.end(), [](const KMDataMeshElem* a, const KMDataMeshElem* b) { return a->get_id() < b->get_id(); });
+      nasMeshMat::NastranRecordData r;
+      r.name = "mesh";
+      r.type = volumes ? "SOLID" : "SHELL";
+      r.prop_id = 1;
+      r.mat_id = 1;
+      r.thickness = 1.0;
+      SolverMesh::KindCounter missing;
+      for (const KMDataMeshElem* e : all) {
+        if (!e) continue;
+        Shape written;
+        const int d = descriptorOf(e, written);
+        if (d == 0) {
+          missing.add(SolverMesh::kind_name(e));
+          continue;
+        }
+        SolverMesh::check_id(std::uint64_t(e->get_id()), kLargestId, "element", kFormat);
+        nasMesh2412::NasRecordData c;
+        c.label = int(e->get_id());
+        c.descriptor = d;
+        c.prop_table = int(r.prop_id);
+        c.primary = true;
+        for (std::uint64_t id : SolverMesh::file_ids(Nastran, e, written)) c.node_ids.push_back(int(id));
+        cards.insert(c.label);
+        r.elem_ids.push_back(c.label);
+        r.elements.push_back(std::move(c));
+      }
+      if (!missing.empty())
+        warnings.push_back("Nastran export: " + missing.text() + " have no Nastran card and are not written");
+      if (!r.elements.empty()) {
+        warnings.push_back("Nastran export: the mesh has no parts: its " + std::to_string(r.elements.size()) +
+                           (volumes ? " volumes are written under PSOLID 1" : " faces are written under PSHELL 1") +
+                           " with the material id 1" + (volumes ? "" : " and the thickness 1"));
+        nasMeshMat::write_stream(out, {{1, std::move(r)}});
+      }
     }
 
     // PLOAD4 names a solid's face by one of its corners and, on a quadrilateral, the opposite

@@ -494,7 +494,9 @@ bool MeshOutput::SaveInventor(std::ostream& out) const {
       progress.next();
     }
     first = false;
-    triple(points.Dereference());
+    // The points in all their digits (six decimals would flatten features of a micrometre).
+    const Vector3f& p = points.Dereference();
+    out << ShortestFloat(p.x) << "  " << ShortestFloat(p.y) << "  " << ShortestFloat(p.z);
   }
   out << " ]\n\n  }\n";
   out << "  IndexedFaceSet {\n";
@@ -545,8 +547,8 @@ bool MeshOutput::SaveX3D(std::ostream& out) const {
     out << f.pointIndices[0] << " " << f.pointIndices[1] << " " << f.pointIndices[2] << " -1 ";
   out << "\">\n";
   out << "          <Coordinate point=\"";
-  for (const MeshPoint& p : kernel.GetPointArray())
-    out << static_cast<double>(p.x) << " " << static_cast<double>(p.y) << " " << static_cast<double>(p.z) << ", ";
+  // The points in all their digits (six decimals would flatten features of a micrometre).
+  for (const MeshPoint& p : kernel.GetPointArray()) out << exactTriple(p) << ", ";
   out << "\"/>\n";
   out << "        </IndexedFaceSet>\n";
   out << "      </Shape>\n";
@@ -596,9 +598,9 @@ bool MeshOutput::SaveVRML(std::ostream& out) const {
   out << "        coord\n        Coordinate {\n          point [\n";
   const MeshPointArray& points = kernel.GetPointArray();
   for (unsigned long i = 0; i < points.size(); ++i) {
-    const Vector3f p = placed(points[i]);
-    out << "            " << static_cast<double>(p.x) << " " << static_cast<double>(p.y) << " "
-        << static_cast<double>(p.z);
+    // The points in all their digits: the three decimals of the colours would merge the
+    // corners of features below a thousandth of the unit.
+    out << "            " << exactTriple(placed(points[i]));
     if (i + 1 < points.size()) out << ",";
     out << "\n";
     progress.next();
@@ -675,16 +677,19 @@ bool MeshOutput::SaveNastran(std::ostream& out) const {
 bool MeshOutput::SavePython(std::ostream& out) const {
   if (!out.good() || kernel.CountFacets() == 0) return false;
   out.imbue(std::locale::classic());
-  out.setf(std::ios::fixed | std::ios::showpoint);
-  out.precision(4);
+  // A Python float literal of the shortest text that reads back as the very float (four
+  // decimals would merge the corners of features below a thousandth of the unit).
+  auto real = [](float v) {
+    std::string text = ShortestFloat(v);
+    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
+    return text;
+  };
   out << "faces = [\n";
   MeshFacetIterator it(kernel);
   it.SetTransformation(transform);
   for (it.MoveToFirst(); !it.AtEnd(); it.Advance()) {
     const MeshGeomFacet& f = it.Dereference();
-    for (const Vector3f& p : f.points)
-      out << "[" << static_cast<double>(p.x) << "," << static_cast<double>(p.y) << "," << static_cast<double>(p.z)
-          << "],";
+    for (const Vector3f& p : f.points) out << "[" << real(p.x) << "," << real(p.y) << "," << real(p.z) << "],";
     out << '\n';
   }
   out << "]\n";

@@ -26,6 +26,7 @@
 #include "MeshCore/MeshInput.h"
 #include "MeshCore/MeshKernel.h"
 #include "MeshCore/MeshOutput.h"
+#include "MeshCore/MeshTextParsing.h"
 #include "MeshTestSupport.h"
 #include "MutationSupport.h"
 #include "ProgressPassing.h"
@@ -134,7 +135,31 @@ TEST(MeshFormats, WriterLayouts) {
   EXPECT_EQ(deck[4], "CTRIA3         1       1       1       2       3");
   EXPECT_EQ(deck.back(), "ENDDATA");
   ASSERT_TRUE(writer.SavePython(python));
-  EXPECT_EQ(lines(python.str())[1], "[1.0000,2.0000,3.0000],[2.0000,2.0000,3.0000],[1.0000,3.0000,3.0000],");
+  EXPECT_EQ(lines(python.str())[1], "[1.0,2.0,3.0],[2.0,2.0,3.0],[1.0,3.0,3.0],");
+  {
+    // A triangle of a tenth of a millimetre in metres, read by Python: every coordinate is the
+    // very float written.
+    const std::string dir = meshtest::scratch();
+    const std::array<Vector3f, 3> small = {Vector3f(1.2345679e-4f, -3.3333333e-4f, 0.1f),
+                                           Vector3f(1.3e-4f, -3.3333333e-4f, 0.1f),
+                                           Vector3f(1.2345679e-4f, -3.2e-4f, 0.1000001f)};
+    std::ostringstream smallPython;
+    ASSERT_TRUE(MeshOutput(meshtest::fromTriangles({small})).SavePython(smallPython));
+    meshtest::writeFile(dir + "/faces.py", smallPython.str());
+    std::string output;
+    ASSERT_EQ(meshtest::runPython(dir,
+                                  "import runpy, sys\n"
+                                  "faces = runpy.run_path(sys.argv[1])['faces']\n"
+                                  "print(' '.join(repr(float(v)) for p in faces for v in p))\n",
+                                  output, {dir + "/faces.py"}),
+              0)
+        << output;
+    std::string_view rest = output;
+    std::vector<float> read, written;
+    for (float v; TextParsing::ReadFloat(rest, v);) read.push_back(v);
+    for (const Vector3f& p : small) written.insert(written.end(), {p.x, p.y, p.z});
+    EXPECT_EQ(read, written) << output;
+  }
 
   // Every real fits its eight columns, whatever its size.
   const MeshKernel wide = meshtest::fromTriangles(
@@ -268,7 +293,7 @@ TEST(MeshFormats, PlacementGoesIntoTheWrittenPoints) {
   EXPECT_EQ(lines(obj.str())[1], "v 11 0 0");
   ASSERT_TRUE(writer.SaveX3D(x3d));
   EXPECT_NE(x3d.str().find("translation='10.000000 0.000000 0.000000'"), std::string::npos);
-  EXPECT_NE(x3d.str().find("1.000000 0.000000 0.000000, "), std::string::npos);
+  EXPECT_NE(x3d.str().find("\"0 0 0, 1 0 0, 0 1 0, \""), std::string::npos);
   Viraz::Matrix4D almost;
   almost[0][3] = 0.00005;
   MeshOutput unmoved(one);

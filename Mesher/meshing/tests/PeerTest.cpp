@@ -97,7 +97,7 @@ const std::vector<Job>& jobs() {
       {"binary.ply", MeshIO::BinaryPLY, {"meshio", "vtkply"}, 1e-5f},
       {"mesh.off", MeshIO::OFF, {"meshio"}, 1e-5f},
       {"deck.bdf", MeshIO::Nastran, {"meshio", "gmsh"}, 2e-3f},
-      {"scene.wrl", MeshIO::VRML, {"vrml"}, 2e-3f},
+      {"scene.wrl", MeshIO::VRML, {"vrml"}, 1e-5f},
       {"scene.x3d", MeshIO::X3D, {"x3d"}, 1e-5f},
   };
   return table;
@@ -168,6 +168,42 @@ TEST(MeshPeers, OurFilesAreReadByThePeers) {
   EXPECT_EQ(
       meshtest::run({"/usr/bin/xmllint", "--noout", dir + "/scene.x3d"}, dir + "/xmllint.log"), 0)
       << meshtest::readFile(dir + "/xmllint.log");
+}
+
+// The sphere a ten-thousandth of its size (features of a tenth of a millimetre in metres): every
+// format keeps it to the same share of its size, none merges its corners; the scene formats
+// and Inventor, read back by us, keep every digit of the points.
+TEST(MeshPeers, SmallFeaturesKeepTheirShape) {
+  const std::string dir = meshtest::scratch();
+  const float scale = 1e-4f;
+  const MeshKernel small =
+      meshtest::sphere(2, 1.2345679f * scale, Vector3f(3.3333333f * scale, -7.0000005f * scale, 0.1f * scale));
+  std::vector<Reading> readings;
+  ASSERT_TRUE(writeAndLetThePeersRead(small, dir, readings));
+  for (const Reading& r : readings) EXPECT_TRUE(meshtest::sameTriangles(small, r.kernel, r.tolerance * scale)) << r.name;
+  for (const auto& [name, format] : {std::pair<const char*, MeshIO::Format>{"scene.iv", MeshIO::Inventor},
+                                     {"scene.wrl", MeshIO::VRML}, {"scene.x3d", MeshIO::X3D}}) {
+    std::ostringstream out;
+    const MeshOutput writer(small);
+    ASSERT_TRUE(format == MeshIO::X3D    ? writer.SaveX3D(out)
+                : format == MeshIO::VRML ? writer.SaveVRML(out)
+                                         : writer.SaveInventor(out))
+        << name;
+    std::vector<float> written, expected;
+    for (const MeshPoint& p : small.GetPointArray()) expected.insert(expected.end(), {p.x, p.y, p.z});
+    // The numbers of the point list, as the file gives them.
+    const std::string text = out.str();
+    const std::size_t from = text.find(format == MeshIO::X3D ? "point=\"" : format == MeshIO::VRML ? "point [" : "point [ ");
+    ASSERT_NE(from, std::string::npos) << name;
+    std::string_view rest = std::string_view(text).substr(text.find_first_of("[\"", from) + 1);
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" ,\n")));
+      float v = 0;
+      ASSERT_TRUE(TextParsing::ReadFloat(rest, v, ",")) << name << " number " << k;
+      written.push_back(v);
+    }
+    EXPECT_EQ(written, expected) << name;
+  }
 }
 
 TEST(MeshPeers, PeerFilesAreReadByUs) {

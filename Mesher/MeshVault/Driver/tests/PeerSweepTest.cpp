@@ -11,6 +11,7 @@
 #include "DriverAbaqusKMDataWriteMesh.h"
 #include "DriverGmshDataWriteMesh.h"
 #include "DriverNastranKMDataWriteMesh.h"
+#include "DriverSu2DataWriteMesh.h"
 #include "DriverVTKUnstructuredGrid_Write.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataGroup.h"
@@ -149,6 +150,9 @@ TEST(PeerSweep, MeshioSeesEveryElementOfEveryWriterWithItsNodesInTheFormatsOrder
     std::set<std::string> left;
     std::map<std::string, std::string> as;
     double digits;  // how close coordinates come back (Nastran's GRID field holds 14 digits)
+    // meshio reads the format's linear wedges without turning them from VTK's order to its own
+    // (SU2 numbers its prisms as VTK does): their volume comes back negative.
+    bool vtkWedges = false;
   };
   const std::vector<Format> formats = {
       {"gmsh", "msh", "gmsh", {}, {}, 1e-12},
@@ -160,6 +164,10 @@ TEST(PeerSweep, MeshioSeesEveryElementOfEveryWriterWithItsNodesInTheFormatsOrder
       // Solids: CHEXA holds 20 nodes at most.
       {"nastran", "bdf", "nastran", {"line", "line3", "triangle", "triangle6", "quad", "quad8"},
        {{"hexahedron27", "hexahedron20"}}, 1e-11},
+      // The volumes alone (the faces and edges of a volume mesh go to markers), linear: SU2 has
+      // no quadratic element.
+      {"su2", "su2", "su2", {"line", "line3", "triangle", "triangle6", "quad", "quad8"},
+       {{"tetra10", "tetra"}, {"hexahedron20", "hexahedron"}, {"hexahedron27", "hexahedron"}}, 1e-12, true},
   };
   for (const Format& f : formats) {
     SCOPED_TRACE(f.name);
@@ -233,6 +241,12 @@ TEST(PeerSweep, MeshioSeesEveryElementOfEveryWriterWithItsNodesInTheFormatsOrder
         if (keep) solids += line + "\n";
       }
       writeFile(file, solids);
+    } else if (f.ext == "su2") {
+      DriverSu2DataWriteMesh w;
+      w.set_file_name(file);
+      w.set_mesh(&mesh);
+      s = w.Execute(false);
+      why = w.get_mesh_error()->comment;
     } else if (f.ext == "bdf") {
       DriverNastranKMDataWriteMesh w;
       w.set_file_name(file);
@@ -266,7 +280,8 @@ TEST(PeerSweep, MeshioSeesEveryElementOfEveryWriterWithItsNodesInTheFormatsOrder
       const Seen& c = seen[std::size_t(found)];
       EXPECT_LE(c.deviation, 10 * f.digits * scale) << x.element->kind << ": a medium node off its place";
       if (x.element->dim == 3) {
-        EXPECT_NEAR(c.volume, x.element->measure, 1e-8 * x.element->measure) << x.element->kind;
+        const double sign = f.vtkWedges && c.type == "wedge" ? -1.0 : 1.0;
+        EXPECT_NEAR(sign * c.volume, x.element->measure, 1e-8 * x.element->measure) << x.element->kind;
       }
     }
     for (std::size_t k = 0; k < seen.size(); ++k)

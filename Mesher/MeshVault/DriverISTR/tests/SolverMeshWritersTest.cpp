@@ -693,3 +693,60 @@ TEST(SolverMeshWriters, ANodeAtNoFinitePointRefusesTheExport) {
   flat.move_node(corner, nan, 1, 0);
   EXPECT_EQ(outcome([&] { return su2.Execute(false); }).rfind("threw: ", 0), 0u);
 }
+
+// A planar surface mesh made or read as it is (no element marked primary, as only an assembly
+// of parts marks them) is written with all its faces: meshio reads each face of the SU2 file
+// once on its corners, and the MFEM file counts them all.
+TEST(SolverMeshWriters, ASurfaceMeshWithoutPartsKeepsItsFaces) {
+  KMESHDataMesh mesh(1, true);
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) mesh.add_node_and_id(0.5 * i, 0.25 * j, 0.0, 1 + i + 3 * j);
+  int id = 20;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 2; ++i) {
+      const int a = 1 + i + 3 * j;
+      if (i == 0 && j == 0) {
+        mesh.add_face_and_id(a, a + 1, a + 4, id++);
+        mesh.add_face_and_id(a, a + 4, a + 3, id++);
+      } else {
+        mesh.add_face_and_id(a, a + 1, a + 4, a + 3, id++);
+      }
+    }
+  const int faces = mesh.get_number_of_faces();
+  ASSERT_EQ(faces, 5);
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) ASSERT_FALSE(it->next()->isPrimary());
+
+  const std::string su2 = scratch("plain-surface", "surface.su2"), mfem = scratch("plain-surface", "surface.mesh");
+  DriverSu2DataWriteMesh su2Writer;
+  su2Writer.set_file_name(su2);
+  su2Writer.set_mesh(&mesh);
+  EXPECT_EQ(su2Writer.Execute(false), TRANSFER_OK);
+  // meshio gives the points of a 2-D file two coordinates.
+  bool ok = false;
+  const std::string out = SolverMeshTest::python(
+      "import sys, meshio\n"
+      "m = meshio.read(sys.argv[1], file_format='su2')\n"
+      "for b in m.cells:\n"
+      "    for c in b.data:\n"
+      "        print(b.type, ' '.join('%r %r 0.0' % (float(m.points[k][0]), float(m.points[k][1])) for k in c))\n",
+      {su2}, ok);
+  ASSERT_TRUE(ok) << out;
+  std::multiset<std::string> expected = SolverMeshTest::meshCornerKeys(mesh, 2, false);
+  for (const std::string& line : SolverMeshTest::lines(out)) {
+    const std::vector<std::string> t = SolverMeshTest::tokens(line);
+    if (t.empty() || (t[0] != "triangle" && t[0] != "quad")) continue;
+    std::vector<SolverMeshTest::P> points;
+    for (std::size_t k = 1; k + 2 < t.size(); k += 3) points.push_back({std::stod(t[k]), std::stod(t[k + 1]), std::stod(t[k + 2])});
+    const auto at = expected.find(SolverMeshTest::cornerKey(points, t[0] == "triangle" ? 3 : 4));
+    ASSERT_NE(at, expected.end()) << line;
+    expected.erase(at);
+  }
+  EXPECT_TRUE(expected.empty()) << expected.size() << " faces not read";
+
+  DriverMFEMDataWriteMesh mfemWriter;
+  mfemWriter.set_file_name(mfem);
+  mfemWriter.set_mesh(&mesh);
+  mfemWriter.Execute(false);
+  const std::string text = readFile(mfem);
+  EXPECT_NE(text.find("\nelements\n" + std::to_string(faces) + "\n"), std::string::npos) << text.substr(0, 1500);
+}

@@ -4,6 +4,7 @@
 #include "DriverNastranKMDataWriteMesh.h"
 #include "DriverNastranRecords.h"
 #include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 
@@ -140,6 +141,111 @@ TEST(NastranDriver, GmshAndMeshioReadEveryBoxWithPositiveCellsAndItsProperty) {
       volumes.erase(at);
     }
     EXPECT_TRUE(volumes.empty());
+  }
+}
+
+// A mesh exported without parts loses none of its elements: those of its highest dimension go
+// under a property of their own, the volumes of a volume mesh (its faces bound them and are no
+// structure), the faces of a surface mesh.
+TEST(NastranDriver, AMeshWithoutPartsIsWrittenUnderAPropertyOfItsOwn) {
+  struct Case {
+    std::string kind;
+    int order;
+    bool surface;  // the box's side faces alone, its volumes removed
+  };
+  const std::vector<Case> cases = {{"tet", 1, false}, {"hex", 2, false}, {"prism", 1, false},
+                                   {"hex", 1, true},  {"tet", 2, true}};
+  for (const Case& c : cases) {
+    const std::string name = "plain-" + c.kind + std::to_string(c.order) + (c.surface ? "-surface" : "");
+    SCOPED_TRACE(name);
+    Box box = makeBox(c.kind, c.order, false, "nastran-plain");
+    ASSERT_TRUE(box.error.empty()) << box.error;
+    KMESHDataMesh& mesh = *box.mesh;
+    if (c.surface) {
+      std::vector<const KMDataMeshElem*> volumes;
+      for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) volumes.push_back(it->next());
+      for (const KMDataMeshElem* v : volumes) mesh.RemoveFreeElement(v);
+    }
+    ASSERT_GT(c.surface ? mesh.get_number_of_faces() : mesh.get_volumes_count(), 0);
+    DriverNastranKMDataWriteMesh writer;
+    writer.set_file_name(path(name + ".bdf"));
+    writer.set_mesh(&mesh);
+    EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+    const std::string text = readFile(path(name + ".bdf"));
+    EXPECT_NE(text.find(c.surface ? "\nPSHELL         1       1      1.       1               1\n"
+                                  : "\nPSOLID         1       1       0\n"),
+              std::string::npos)
+        << text.substr(0, 2000);
+
+    // meshio finds every cell of the mesh's highest dimension once, under property 1.
+    writeFile(path(name + "-bulk.bdf"), "BEGIN BULK\n" + text);
+    bool ok = false;
+    std::string error;
+    const std::vector<PeerCell> cells = meshioCells(path(name + "-bulk.bdf"), "nastran", ok, error);
+    ASSERT_TRUE(ok) << error;
+    std::multiset<std::string> expected = meshCornerKeys(mesh, c.surface ? 2 : 3, false);
+    for (const PeerCell& cell : cells) {
+      const int corners = cell.type.rfind("tetra", 0) == 0 || cell.type.rfind("quad", 0) == 0 ? 4
+                          : cell.type.rfind("triangle", 0) == 0                               ? 3
+                          : cell.type.rfind("wedge", 0) == 0                                  ? 6
+                                                                                              : 8;
+      EXPECT_EQ(cell.tag, 1) << cell.type;
+      const auto at = expected.find(cornerKey(cell.points, corners));
+      ASSERT_NE(at, expected.end()) << cell.type;
+      expected.erase(at);
+    }
+    EXPECT_TRUE(expected.empty()) << expected.size() << " cells not read";
+
+    // gmsh reads the solids with the box's volume.
+    if (c.surface) continue;
+    const DriverTest::Run g = peer({"gmsh", path(name + ".bdf"), path(name + "-gmsh.msh")});
+    ASSERT_TRUE(g.ok) << g.err;
+    double total = 0;
+    int solids = 0;
+    for (const PeerElement& e : parsePeerElements(g.out)) {
+      if (e.dim != 3) continue;
+      ++solids;
+      total += e.measure;
+      EXPECT_GT(e.low, 0) << e.name;
+    }
+    EXPECT_EQ(solids, mesh.get_volumes_count());
+    EXPECT_NEAR(total, box.volume, 1e-9);
+  }
+}
+
+// A mesh with parts is written part by part; volumes that no part holds are left out, and the
+// export says how many.
+TEST(NastranDriver, VolumesOfNoPartBesideThePartsAreNamedInAWarning) {
+  Box box = makeBox("hex", 1, false, "nastran-outside");
+  ASSERT_TRUE(box.error.empty()) << box.error;
+  KMESHDataMesh& mesh = *box.mesh;
+  KMESHDataGroup part(1, &mesh, KMDataElem_Volume);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 4, KMDataElem_Volume, kvMsh::MeshTopoSolid, 3);
+  part.set_internal_name("Half");
+  int outside = 0;
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();)
+    if (const KMDataMeshElem* v = it->next(); v->get_id() % 2 == 1)
+      part.add_id(int(v->get_id()));
+    else
+      ++outside;
+  ASSERT_GT(outside, 0);
+  for (const bool all : {false, true}) {
+    if (all)
+      for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) part.add_id(int(it->next()->get_id()));
+    DriverNastranKMDataWriteMesh writer;
+    writer.set_file_name(path("outside.bdf"));
+    writer.set_mesh(&mesh);
+    writer.add_mesh_mat_group(&part);
+    EXPECT_EQ(writer.Execute(false), all ? TRANSFER_OK : TRANSFER_WARN_SKIPPED);
+    std::string messages;
+    for (const std::string& m : writer.get_messages()) messages += m + "\n";
+    EXPECT_EQ(messages.find(std::to_string(outside) + " volume(s) of the mesh belong to no part and are not written") !=
+                  std::string::npos,
+              !all)
+        << messages;
+    std::size_t cards = 0;
+    for (const std::string& line : lines(readFile(path("outside.bdf")))) cards += line.rfind("CHEXA", 0) == 0;
+    EXPECT_EQ(cards, std::size_t(all ? mesh.get_volumes_count() : mesh.get_volumes_count() - outside));
   }
 }
 

@@ -356,12 +356,32 @@ TEST_F(TransferFixture, EveryWriterWritesItsFileAndMeshioReadsTheExchangeFormats
   }
   EXPECT_NO_THROW(mesh->write_lsdyna_mesh(file("m.k")));
   EXPECT_TRUE(std::filesystem::exists(path("m.k")));
+  // The mesh marks no element as primary (it was never assembled from parts): the Elmer folder
+  // holds its two hexahedra all the same, in body 1.
+  {
+    std::istringstream header(readAll(path("elmer/mesh.header")));
+    long nodes = 0, elements = 0;
+    header >> nodes >> elements;
+    EXPECT_EQ(nodes, 12);
+    EXPECT_EQ(elements, 2);
+    std::istringstream lines(readAll(path("elmer/mesh.elements")));
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream in(line);
+      long id = 0, body = 0, type = 0;
+      in >> id >> body >> type;
+      EXPECT_EQ(body, 1) << line;
+      EXPECT_EQ(type, 808) << line;
+      ++count;
+    }
+    EXPECT_EQ(count, 2);
+  }
 
   // An independent reader finds the data mesh in every format it knows: the 12 nodes at their
-  // very coordinates and the two hexahedra, each a unit cube of positive volume (the Nastran and
-  // Abaqus writers write the elements of material groups only: there are none here, so their
-  // files hold the nodes alone). The Nastran file is bulk data to include: meshio wants the
-  // "BEGIN BULK" before it.
+  // very coordinates and the two hexahedra, each a unit cube of positive volume (a mesh without
+  // parts: the Nastran writer puts its elements under a property of their own, the Abaqus
+  // writer writes them as continuum solids). The Nastran file is bulk data to include: meshio
+  // wants the "BEGIN BULK" before it.
   {
     std::ofstream bulk(path("m-bulk.bdf"), std::ios::binary);
     bulk << "BEGIN BULK\n" << readAll(path("m.bdf"));
@@ -380,7 +400,7 @@ TEST_F(TransferFixture, EveryWriterWritesItsFileAndMeshioReadsTheExchangeFormats
       "                for c in b.data:\n"
       "                    out.write('h %s %s\\n' % (name, ' '.join(repr(float(v)) for i in c for v in m.points[i])))\n";
   const std::vector<std::tuple<std::string, std::string, bool>> readable = {
-      {"m.msh", "gmsh", true}, {"m.su2", "su2", true}, {"m-bulk.bdf", "nastran", false}, {"m.inp", "abaqus", false}};
+      {"m.msh", "gmsh", true}, {"m.su2", "su2", true}, {"m-bulk.bdf", "nastran", true}, {"m.inp", "abaqus", true}};
   std::vector<std::string> argv = {KORVAN_PYTHON3, "-c", script, path("meshio.txt")};
   for (const auto& [name, format, cells] : readable) {
     argv.push_back(path(name.c_str()));
