@@ -6,7 +6,8 @@
 // cannot be read; 2 when meshing fails; 3 when the mesh files are not written; 4 when the
 // shape-to-mesh file is not written; 5 when the length unit is refused; 6 when an exception
 // ends the run. Every stop other than 0 and the option errors writes one line "Error: ..." on
-// standard error. A run that fails leaves none of its mesh files and no shape-to-mesh file:
+// standard error; so does a run that the netgen library ends with a fatal signal, which still
+// ends the process by that signal. A run that fails leaves none of its mesh files and no shape-to-mesh file:
 // both are written into a staging folder inside the working directory and moved beside the
 // script only when everything is written, all of them or none.
 //

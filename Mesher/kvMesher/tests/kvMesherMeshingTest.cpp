@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <QString>
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopExp_Explorer.hxx>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -300,6 +302,40 @@ TEST(kvMesherMeshing, FailedRunsLeaveNoFilesOfTheirOwn) {
     EXPECT_EQ(readText(folder + "/Mesh1.vtu"), "earlier run");
     EXPECT_EQ(readText(folder + "/s2m.h5"), "earlier run");
   }
+}
+
+// netgen's volume stage ends the program with a segmentation fault on a plate 100 x 100 x 0.01
+// at size 1: the run fails by that signal, says so on standard error, and leaves neither mesh
+// files nor netgen's folders in the working folder or the temporary folder. (Each such run left
+// netgen's log and a copy of the shape behind and said nothing.)
+TEST(kvMesherMeshing, ANetgenCrashLeavesNothingAndSaysSo) {
+  if (!hasBackEnd(kvMsh::MesherNetgen)) GTEST_SKIP() << "no netgen mesher in MeshHub";
+  const std::string folder = freshFolder("thin plate");
+  const std::string temporary = freshFolder("thin plate tmp");
+  writeBrep(BRepPrimAPI_MakeBox(100, 100, 0.01).Shape(), folder + "/Geom1.brep");
+  Script script;
+  script.mesher = kvMsh::MesherNetgen;
+  script.shape = kvMsh::ShapeFileBrep;
+  script.maxSize = 1.0;
+  script.quadratic = true;
+  writeScript(folder, script);
+  const std::set<std::string> before = entriesOf(folder);
+  const char* earlier = std::getenv("KORVAN_TMP_DIR");
+  const std::string kept = earlier ? earlier : "";
+  ::setenv("KORVAN_TMP_DIR", temporary.c_str(), 1);
+  const RunResult run = runMesher({"-d", folder}, 300);
+  if (earlier) ::setenv("KORVAN_TMP_DIR", kept.c_str(), 1);
+  else ::unsetenv("KORVAN_TMP_DIR");
+  if (run.exitCode == 0) GTEST_SKIP() << "this netgen meshes the thin plate";
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_NE(run.err.find("Error: "), std::string::npos) << run.out << run.err;
+  if (run.exitCode == -1)
+    EXPECT_NE(run.err.find("Error: netgen: the meshing run was ended by signal 11 (Segmentation fault)"),
+              std::string::npos)
+        << run.err;
+  EXPECT_FALSE(run.out.ends_with("Meshing completed.\n"));
+  EXPECT_EQ(entriesOf(folder), before);
+  EXPECT_TRUE(entriesOf(temporary).empty());
 }
 
 // The standard mesher runs the gmsh library with the region's size options: on one thread the

@@ -3,11 +3,16 @@
 #include <ext/stdio_filebuf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -17,6 +22,126 @@ namespace nglib {
 }  // namespace nglib
 
 namespace kvMsh {
+
+namespace {
+
+// The private folders that exist while netgen runs. netgen can end the process with a fatal
+// signal (a segmentation fault in its volume stage on some thin bodies): the folders (netgen's
+// log, the copy of the shape) would stay behind in the project folder and the temporary
+// folder, one pair for every crash, and the run would end without a word on standard error.
+// While a folder is recorded, a handler of the fatal signals empties and removes the recorded
+// folders, says on standard error that the run was ended by the signal, and has the process
+// end by the same signal as before, so that whoever started it sees how it ended.
+constexpr int kCrashSlots = 8;
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
+constexpr int kCrashSignalCount = sizeof(kCrashSignals) / sizeof(kCrashSignals[0]);
+
+struct CrashCleanup {
+  std::mutex lock;
+  char folders[kCrashSlots][PATH_MAX] = {};
+  volatile sig_atomic_t used[kCrashSlots] = {};
+  int count = 0;
+  struct sigaction previous[kCrashSignalCount] = {};
+};
+
+CrashCleanup& crashCleanup() {
+  static CrashCleanup* c = new CrashCleanup;  // never destroyed: a handler may still read it
+  return *c;
+}
+
+void writeAll(const char* text) {
+  std::size_t left = std::strlen(text);
+  while (left > 0) {
+    const ssize_t n = ::write(STDERR_FILENO, text, left);
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+// Removes the plain files of a folder and the folder, with calls that are safe in a handler.
+void removeFolderInHandler(const char* folder) {
+  const int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir >= 0) {
+    alignas(8) char buffer[4096];
+    for (;;) {
+      const long n = ::syscall(SYS_getdents64, dir, buffer, sizeof(buffer));
+      if (n <= 0) break;
+      for (long at = 0; at < n;) {
+        // struct linux_dirent64: inode (8), offset (8), record length (2), type (1), name.
+        unsigned short length = 0;
+        std::memcpy(&length, buffer + at + 16, sizeof(length));
+        const char* name = buffer + at + 19;
+        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) ::unlinkat(dir, name, 0);
+        if (length == 0) break;
+        at += length;
+      }
+    }
+    ::close(dir);
+  }
+  ::rmdir(folder);
+}
+
+const char* signalText(int sig) {
+  switch (sig) {
+    case SIGSEGV: return "11 (Segmentation fault)";
+    case SIGBUS: return "7 (Bus error)";
+    case SIGABRT: return "6 (Aborted)";
+    case SIGFPE: return "8 (Floating point exception)";
+    case SIGILL: return "4 (Illegal instruction)";
+    default: return "(a fatal signal)";
+  }
+}
+
+void onFatalSignal(int sig) {
+  CrashCleanup& c = crashCleanup();
+  for (int i = 0; i < kCrashSlots; ++i)
+    if (c.used[i]) {
+      c.used[i] = 0;
+      removeFolderInHandler(c.folders[i]);
+    }
+  writeAll("Error: netgen: the meshing run was ended by signal ");
+  writeAll(signalText(sig));
+  writeAll(" inside the netgen library; no mesh was made\n");
+  // The signal's earlier handling, and the signal once more: it is blocked while this handler
+  // runs and arrives as soon as the handler returns (a fault raises itself again anyway).
+  for (int k = 0; k < kCrashSignalCount; ++k)
+    if (kCrashSignals[k] == sig) ::sigaction(sig, &c.previous[k], nullptr);
+  ::raise(sig);
+}
+
+void recordFolder(const std::string& path) {
+  if (path.empty() || path.size() >= PATH_MAX) return;
+  CrashCleanup& c = crashCleanup();
+  std::lock_guard<std::mutex> guard(c.lock);
+  for (int i = 0; i < kCrashSlots; ++i)
+    if (!c.used[i]) {
+      std::memcpy(c.folders[i], path.c_str(), path.size() + 1);
+      c.used[i] = 1;
+      if (c.count++ == 0) {
+        struct sigaction action = {};
+        action.sa_handler = onFatalSignal;
+        sigemptyset(&action.sa_mask);
+        for (int k = 0; k < kCrashSignalCount; ++k) ::sigaction(kCrashSignals[k], &action, &c.previous[k]);
+      }
+      return;
+    }
+}
+
+void forgetFolder(const std::string& path) {
+  if (path.empty()) return;
+  CrashCleanup& c = crashCleanup();
+  std::lock_guard<std::mutex> guard(c.lock);
+  for (int i = 0; i < kCrashSlots; ++i)
+    if (c.used[i] && path == c.folders[i]) {
+      c.used[i] = 0;
+      if (--c.count == 0)
+        for (int k = 0; k < kCrashSignalCount; ++k) ::sigaction(kCrashSignals[k], &c.previous[k], nullptr);
+      return;
+    }
+}
+
+}  // namespace
 
 NgPrivateFolder::NgPrivateFolder(const std::string& parent) {
   std::string base = parent;
@@ -30,10 +155,12 @@ NgPrivateFolder::NgPrivateFolder(const std::string& parent) {
   name.insert(name.end(), tail.begin(), tail.end());
   name.push_back('\0');
   if (mkdtemp(name.data())) path = name.data();
+  recordFolder(path);
 }
 
 NgPrivateFolder::~NgPrivateFolder() {
   if (path.empty()) return;
+  forgetFolder(path);
   std::error_code ec;
   std::filesystem::remove_all(path, ec);
 }

@@ -12,7 +12,10 @@
 
 namespace kvMsh {
 
-/// A folder made with mkdtemp (mode 0700) that is removed with its contents on destruction.
+/// A folder made with mkdtemp (mode 0700) that is removed with its contents on destruction, or,
+/// when netgen ends the process with a fatal signal while the folder exists, by the signal's
+/// handler, which also says on standard error which signal ended the run (the process then
+/// ends by that signal, as it would have).
 class NgPrivateFolder {
  public:
   /// Under `parent`, or under $KORVAN_TMP_DIR (when it is a folder) or /tmp when empty.

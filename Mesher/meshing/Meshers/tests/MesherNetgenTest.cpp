@@ -26,7 +26,11 @@
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <fstream>
 #include <iostream>
@@ -604,6 +608,72 @@ TEST(NetgenProxy, LogFolderLivesForTheRunOnly) {
   EXPECT_TRUE(std::filesystem::is_empty(folder));
   kvMsh::NETGENPlugin_ngMeshInfo none(nullptr);
   EXPECT_EQ(none.nodeCount + none.segmentCount + none.faceCount + none.volumeCount, 0);
+}
+
+// netgen can end the process with a fatal signal (its volume stage on a 100 x 100 x 0.01 plate
+// at size 1): the private folders of the run go with it and standard error says which signal
+// ended the run, and the process still ends by that signal. (Each crash left netgen's log in
+// the project folder and the copy of the shape in the temporary folder, and said nothing.)
+TEST(NetgenProxy, AFatalSignalInARunRemovesItsFoldersAndSaysSo) {
+  struct Case {
+    const char* name;
+    int signal;
+    void (*crash)();
+  };
+  const Case cases[] = {
+      {"fault", SIGSEGV, [] { *static_cast<volatile int*>(nullptr) = 1; }},
+      {"abort", SIGABRT, [] { std::abort(); }},
+      {"bus", SIGBUS, [] { ::raise(SIGBUS); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path project = scratch() / (std::string("crash-project-") + c.name);
+    const std::filesystem::path temporary = scratch() / (std::string("crash-tmp-") + c.name);
+    std::filesystem::remove_all(project);
+    std::filesystem::remove_all(temporary);
+    std::filesystem::create_directories(project);
+    std::filesystem::create_directories(temporary);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::dup2(pipeEnds[1], STDERR_FILENO);
+      ::close(pipeEnds[0]);
+      ::setenv("KORVAN_TMP_DIR", temporary.c_str(), 1);
+      kvMsh::NgPrivateFolder log(project.string());
+      kvMsh::NgPrivateFolder shape;
+      std::ofstream(log.getPath() + "/NETGEN_LOG.out") << "SwapImprove\n";
+      std::ofstream(shape.getPath() + "/shape.brep") << "DBRep_DrawableShape\n";
+      c.crash();
+      ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string err;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) err.append(buffer, std::size_t(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), c.signal);
+    EXPECT_TRUE(std::filesystem::is_empty(project)) << err;
+    EXPECT_TRUE(std::filesystem::is_empty(temporary)) << err;
+    EXPECT_NE(err.find("Error: netgen: the meshing run was ended by signal " + std::to_string(c.signal) + " ("),
+              std::string::npos)
+        << err;
+  }
+
+  // Outside a run the signals keep the handling they had.
+  struct sigaction before = {}, during = {}, after = {};
+  ::sigaction(SIGSEGV, nullptr, &before);
+  {
+    kvMsh::NgPrivateFolder folder;
+    ::sigaction(SIGSEGV, nullptr, &during);
+    EXPECT_NE(during.sa_handler, before.sa_handler);
+  }
+  ::sigaction(SIGSEGV, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
 // The count that follows the first section keyword of a netgen volume file that begins with
