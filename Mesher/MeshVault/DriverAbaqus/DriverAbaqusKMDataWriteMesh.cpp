@@ -99,6 +99,12 @@ bool positive(double v) { return std::isfinite(v) && v > 0; }
 // B x H (A = B H, Ixx = B H^3 / 12, Iyy = H B^3 / 12) or a round bar of diameter d, recognised
 // from its values; a truss takes its area on the solid section's data line.
 MemberSection memberSection(const KMESHDataGroupBase& g, const double direction[3]) {
+  // ccx takes a round bar on 3-node beams only ("a linear beam element with circular cross
+  // section" stops it).
+  bool linear = false;
+  for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(&g); !linear && it && it->more();)
+    if (const KMDataMeshElem* e = it->next(); e && e->get_element_type() == KMDataElem_Edge)
+      linear = e->get_number_of_nodes() < 3;
   MemberSection s;
   std::vector<double> v;
   g.get_cross_section_properties(v);
@@ -113,7 +119,9 @@ MemberSection memberSection(const KMESHDataGroupBase& g, const double direction[
     s.lacks = "no cross section";
     return s;
   }
-  const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fabs(b); };
+  // Within 1e-6: the section tool's values are those of its own pi (3.14159265), and a square
+  // lies 5 % from a round bar of its area.
+  const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-6 * std::fabs(b); };
   s.type = "BEAM";
   // The section's x axis is its 1-direction, its y axis the 2-direction.
   const double B = std::sqrt(12.0 * Iyy / A), H = std::sqrt(12.0 * Ixx / A);
@@ -121,6 +129,9 @@ MemberSection memberSection(const KMESHDataGroupBase& g, const double direction[
   if (same(B * H, A)) {
     s.options = ", SECTION=RECT";
     s.lines = {{B, H}};
+  } else if (same(Ixx, round) && same(Iyy, round) && linear) {
+    s.lacks = "a round cross section on 2-node elements, which CalculiX takes on 3-node (quadratic) beams only";
+    return s;
   } else if (same(Ixx, round) && same(Iyy, round)) {
     s.options = ", SECTION=CIRC";
     s.lines = {{d, d}};

@@ -857,15 +857,17 @@ double displacement(const std::string& dat, int node, int dof) {
 // ccx's rectangle or ellipse with its 1-direction (the section's, or x where the beam runs along
 // it), a truss as a solid section of its area: cantilevers of B31 and B32 bend under a tip load
 // as P L^3 / (3 E I) says, across either axis of the section, and a bar pulled along its axis
-// stretches by P L / (E A). A part whose section ccx has no card for, or that has no section, is
-// left out with a warning, and the rest of the file is read and solved.
+// stretches by P L / (E A). A part whose section ccx has no card for (a round bar on 2-node
+// beams among them), or that has no section, is left out with a warning, and the rest of the
+// file is read and solved.
 TEST(AbaqusDriver, BeamAndTrussSectionsBendAndStretchInCalculixAsTheirValuesSay) {
   if (!std::ifstream("/usr/bin/ccx")) GTEST_SKIP() << "no /usr/bin/ccx";
   const double E = 210000.0, P = 100.0, L = 1000.0;
   const double B = 20.0, H = 40.0, d = 20.0;
   const std::vector<double> rect = {0, 0, 1, B * H, B * H * H * H / 12, H * B * B * B / 12, 0};
-  const double Iround = M_PI * d * d * d * d / 64;
-  const std::vector<double> round = {0, 0, 1, M_PI * d * d / 4, Iround, Iround, 2 * Iround};
+  // The section tool's values, of its pi.
+  const double pi = 3.14159265, Iround = pi * d * d * d * d / 64;
+  const std::vector<double> round = {0, 0, 1, pi * d * d / 4, Iround, Iround, 2 * Iround};
   const struct Case {
     const char* what;
     int axis;
@@ -897,16 +899,19 @@ TEST(AbaqusDriver, BeamAndTrussSectionsBendAndStretchInCalculixAsTheirValuesSay)
     KMESHDataMesh mesh(1, true);
     KMESHDataGroup part(1, &mesh, KMDataElem_Edge);
     const Member m = addMember(mesh, part, c.axis, c.quadratic, 1, 1, c.topo, c.section, 1);
-    // Beams of the I shape and trusses of no area have no card: left out.
-    KMESHDataGroup ibeam(2, &mesh, KMDataElem_Edge), bare(3, &mesh, KMDataElem_Edge);
+    // Beams of the I shape, round bars on 2-node beams (ccx: "a linear beam element with
+    // circular cross section") and trusses of no area have no card: left out.
+    KMESHDataGroup ibeam(2, &mesh, KMDataElem_Edge), bare(3, &mesh, KMDataElem_Edge), rod(4, &mesh, KMDataElem_Edge);
     addMember(mesh, ibeam, (c.axis + 1) % 3, false, 101, 1001, kvMsh::MeshTopoBeam, {0, 0, 1, 1500, 1012500, 212500, 50000}, 5);
     addMember(mesh, bare, (c.axis + 2) % 3, false, 201, 2001, kvMsh::MeshTopoTruss, {0, 0, 1, 0, 0, 0, 0}, 6);
+    addMember(mesh, rod, (c.axis + 1) % 3, false, 301, 3001, kvMsh::MeshTopoBeam, round, 7);
     ibeam.set_internal_name("I_beam");
     bare.set_internal_name("Bare_bar");
+    rod.set_internal_name("Rod");
     DriverAbaqusKMDataWriteMesh writer;
     writer.set_file_name(path("member-mesh.inp"));
     writer.set_mesh(&mesh);
-    for (KMESHDataGroup* g : {&part, &ibeam, &bare}) writer.add_mesh_mat_group(g);
+    for (KMESHDataGroup* g : {&part, &ibeam, &bare, &rod}) writer.add_mesh_mat_group(g);
     writer.Execute(false);
     std::string messages;
     for (const std::string& text : writer.get_messages()) messages += text + "\n";
@@ -914,6 +919,8 @@ TEST(AbaqusDriver, BeamAndTrussSectionsBendAndStretchInCalculixAsTheirValuesSay)
               std::string::npos)
         << messages;
     EXPECT_NE(messages.find("the truss part \"Bare_bar\" has no cross-section area; it was left out"), std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("the beam part \"Rod\" has a round cross section on 2-node elements"), std::string::npos)
         << messages;
     const std::string text = readFile(path("member-mesh.inp"));
     const std::string card = std::string(c.topo == kvMsh::MeshTopoTruss ? "*SOLID" : "*BEAM") +
@@ -931,11 +938,12 @@ TEST(AbaqusDriver, BeamAndTrussSectionsBendAndStretchInCalculixAsTheirValuesSay)
         from = comma + 1;
       }
       ASSERT_EQ(values.size(), expected.size()) << line;
-      for (std::size_t k = 0; k < values.size(); ++k) EXPECT_NEAR(values[k], expected[k], 1e-12 * (1 + expected[k])) << line;
+      for (std::size_t k = 0; k < values.size(); ++k) EXPECT_NEAR(values[k], expected[k], 1e-8 * (1 + expected[k])) << line;
     }
     EXPECT_EQ(text.find("ID_5"), std::string::npos) << text;
     EXPECT_EQ(text.find("\n      1001, "), std::string::npos) << text;
     EXPECT_EQ(text.find("\n      2001, "), std::string::npos) << text;
+    EXPECT_EQ(text.find("\n      3001, "), std::string::npos) << text;
     // ccx's 2-node truss has no stiffness across itself.
     const std::string held = c.topo == kvMsh::MeshTopoTruss ? "*BOUNDARY\n" + std::to_string(m.root) +
                                                                   ", 1, 3\nNall, " + std::to_string(c.dof % 3 + 1) +
