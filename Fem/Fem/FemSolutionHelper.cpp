@@ -231,6 +231,15 @@ bool FemSolutionHelper::ccxMemberSection(const Geom::ShapeFeature& part, bool qu
                   solver, part.Label.get_value(), section->Label.get_value());
     return false;
   }
+  // ccx expands a 3-node truss into solids that stretch more than the bar: 10 of them along a
+  // bar pulled by P stretch it by 1.16 to 1.42 of P L / (E A), by the bar's section.
+  if (!beam && quadratic) {
+    values.clear();
+    console.Error("Error: cannot write the %s deck: the truss part \"%s\" is meshed in quadratic elements, which "
+                  "CalculiX does not stretch as a bar; mesh it in linear elements.\n",
+                  solver, part.Label.get_value());
+    return false;
+  }
   if (beam && shape == kvNum::BEAM_ROUND_BAR && !quadratic) {
     values.clear();
     console.Error("Error: cannot write the %s deck: the beam part \"%s\" has the round cross section \"%s\", which "

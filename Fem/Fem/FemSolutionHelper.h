@@ -52,9 +52,9 @@ class FemSolutionHelper : public FemModelHelperBase {
   static bool partsHaveCcxSections(ProjectFem* project, const std::vector<unsigned>& partIds, const char* solver,
                                    bool memberSections = false);
   /// The cross-section values of a beam or truss part for the CalculiX mesh (a direction, A,
-  /// Ixx, Iyy, J): a truss takes any section, a beam a rectangle or, on a `quadratic` mesh, a
-  /// round bar, the sections ccx expands its beams into. False, with the reason on the
-  /// console, otherwise.
+  /// Ixx, Iyy, J): a truss on a linear mesh takes any section, a beam a rectangle or, on a
+  /// `quadratic` mesh, a round bar, the sections ccx expands its beams into. False, with the
+  /// reason on the console, otherwise.
   static bool ccxMemberSection(const Geom::ShapeFeature& part, bool quadratic, const char* solver,
                                std::vector<double>& values);
   /// False, with the reason on the console, when an unsuppressed part is a surface-mesh part: the

@@ -4434,8 +4434,10 @@ TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAb
 // one end and loaded by 100 N across at the other, bend by P L^3 / (3 E I) about the section's
 // axis across the load; a truss bar of the rectangle pulled by 100 N along itself stretches by
 // P L / (E A). In SI and in the centimetre system, whose SI deck takes the part's lengths, the
-// section's area and its second moments in metres. A beam of an I section, which ccx has no beam
-// section for, and a beam without a section are refused, naming the part.
+// section's area and its second moments in metres. A beam of an I section or a tube, which ccx
+// has no beam section for, a round bar on linear beams, which ccx refuses, a truss meshed
+// quadratic, which ccx stretches too far, and a beam without a section are refused, naming the
+// part.
 TEST_F(StudySolveTest, BeamAndTrussPartsOfARectangleOrRoundBarBendAndStretchInCalculiX) {
   auto* library = newProject<Fem::ProjectCrossSection>("Sections");
   auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
@@ -4514,24 +4516,32 @@ TEST_F(StudySolveTest, BeamAndTrussPartsOfARectangleOrRoundBarBendAndStretchInCa
   group->Quadratic.set_value(false);
   meshAll(L / 20);
   const struct {
+    long structure;
+    bool quadratic;
     kvNum::BeamType shape;
     double B;
     const char* refusal;
   } refused[] = {
-      {kvNum::BEAM_I, 0.02, "has the cross section \"Bar\", of a shape that CalculiX has no beam section for"},
-      {kvNum::BEAM_HOLLOW_CIRCLE, 0.02, "has the cross section \"Bar\", of a shape that CalculiX has no beam section for"},
-      {kvNum::BEAM_ROUND_BAR, 0.02, "has the round cross section \"Bar\", which CalculiX takes on quadratic beams only"},
-      {kvNum::BEAM_RECTANGLE, -0.02, "has no cross-section data"},
+      {3, false, kvNum::BEAM_I, 0.02, "has the cross section \"Bar\", of a shape that CalculiX has no beam section for"},
+      {3, true, kvNum::BEAM_HOLLOW_CIRCLE, 0.02,
+       "has the cross section \"Bar\", of a shape that CalculiX has no beam section for"},
+      {3, false, kvNum::BEAM_ROUND_BAR, 0.02, "has the round cross section \"Bar\", which CalculiX takes on quadratic beams only"},
+      {3, false, kvNum::BEAM_RECTANGLE, -0.02, "has no cross-section data"},
+      // ccx's 3-node trusses, expanded into solids, stretch by 1.16 to 1.42 of P L / (E A).
+      {4, true, kvNum::BEAM_RECTANGLE, 0.02, "is meshed in quadratic elements, which CalculiX does not stretch as a bar"},
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(r.refusal);
+    member->StructureType.set_value(r.structure);
+    group->Quadratic.set_value(r.quadratic);
     section->initMyCrossSection(r.shape, "m");
     section->getMyCrossSection()->setDimensionData({B / 2, r.B, H / 2, H, d, d / 2, B / 4});
     const fs::path folder = studyFolder() / "member-sections";
     markReady();
     console.errors.clear();
     EXPECT_FALSE(exportDeck("CalculiX", folder));
-    EXPECT_NE(errors().find(std::string("cannot write the CalculiX deck: the beam part \"") + member->Label.get_value() +
+    EXPECT_NE(errors().find(std::string("cannot write the CalculiX deck: the ") + (r.structure == 3 ? "beam" : "truss") +
+                            " part \"" + member->Label.get_value() +
                             "\" " + r.refusal),
               std::string::npos)
         << errors();
