@@ -25,6 +25,8 @@
 #include "CResultHub.h"
 #include "Console.h"
 #include "ExceptionHandler.h"
+#include "Fem/CrossSectionObject.h"
+#include "Fem/FemMeshGroup.h"
 #include "Fem/FemSolution.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFem.h"
@@ -33,6 +35,7 @@
 #include "Geom/ShapeFeature.h"
 #include "Mesh/MeshFeature.h"
 #include "MeshTools.h"
+#include "MyCrossSection.h"
 #include "PreferenceManager.h"
 
 namespace Fem {
@@ -198,10 +201,57 @@ std::vector<std::set<std::uint64_t>> tieSlaveNodes(const QString& folder, const 
   return nodes;
 }
 
+// True when the project's mesh group makes quadratic elements.
+bool quadraticMesh(ProjectFem* project) {
+  auto* group = project ? dynamic_cast<FemMeshGroup*>(project->getMeshGroup()) : nullptr;
+  return group && group->Quadratic.get_value();
+}
+
 }  // namespace
 
+bool FemSolutionHelper::ccxMemberSection(const Geom::ShapeFeature& part, bool quadratic, const char* solver,
+                                         std::vector<double>& values) {
+  const bool beam = part.getStructureType() == kvMsh::MeshTopoBeam;
+  const char* kind = beam ? "beam" : "truss";
+  auto& console = Viraz::MsgConsoleSingleton::Instance();
+  auto* section = dynamic_cast<CrossSectionObject*>(part.getCrossSectionObject());
+  if (!section || !section->getMyCrossSection() || section->check_input() != Interface::Valid ||
+      !part.getCrossSectionData(values) || !(values[3] > 0)) {
+    values.clear();
+    console.Error("Error: cannot write the %s deck: the %s part \"%s\" has no cross-section data: it has no cross "
+                  "section of a valid shape and size.\n",
+                  solver, kind, part.Label.get_value());
+    return false;
+  }
+  const kvNum::BeamType shape = section->getMyCrossSection()->getBeamType();
+  if (beam && shape != kvNum::BEAM_RECTANGLE && shape != kvNum::BEAM_ROUND_BAR) {
+    values.clear();
+    console.Error("Error: cannot write the %s deck: the beam part \"%s\" has the cross section \"%s\", of a shape "
+                  "that CalculiX has no beam section for; it takes rectangles and round bars.\n",
+                  solver, part.Label.get_value(), section->Label.get_value());
+    return false;
+  }
+  // ccx expands a 3-node truss into solids that stretch more than the bar: 10 of them along a
+  // bar pulled by P stretch it by 1.16 to 1.42 of P L / (E A), by the bar's section.
+  if (!beam && quadratic) {
+    values.clear();
+    console.Error("Error: cannot write the %s deck: the truss part \"%s\" is meshed in quadratic elements, which "
+                  "CalculiX does not stretch as a bar; mesh it in linear elements.\n",
+                  solver, part.Label.get_value());
+    return false;
+  }
+  if (beam && shape == kvNum::BEAM_ROUND_BAR && !quadratic) {
+    values.clear();
+    console.Error("Error: cannot write the %s deck: the beam part \"%s\" has the round cross section \"%s\", which "
+                  "CalculiX takes on quadratic beams only; mesh it in quadratic elements.\n",
+                  solver, part.Label.get_value(), section->Label.get_value());
+    return false;
+  }
+  return true;
+}
+
 bool FemSolutionHelper::partsHaveCcxSections(ProjectFem* project, const std::vector<unsigned>& partIds,
-                                             const char* solver) {
+                                             const char* solver, bool memberSections) {
   if (!project) return false;
   for (unsigned id : partIds) {
     // The triangles of a surface-mesh shell carry no thickness: the mesh would give them a shell
@@ -222,6 +272,11 @@ bool FemSolutionHelper::partsHaveCcxSections(ProjectFem* project, const std::vec
                        : structure == kvMsh::MeshTopoMlShell ? "layered-shell"
                                                              : nullptr;
     if (!kind) continue;
+    if (memberSections && structure != kvMsh::MeshTopoMlShell) {
+      std::vector<double> values;
+      if (!ccxMemberSection(*part, quadraticMesh(project), solver, values)) return false;
+      continue;
+    }
     const char* lacks = structure == kvMsh::MeshTopoMlShell ? "no section" : "no cross-section data";
     Viraz::MsgConsoleSingleton::Instance().Error("Error: cannot write the %s deck: the %s part \"%s\" has %s in its mesh.\n",
                                                  solver, kind, part->Label.get_value(), lacks);
@@ -395,8 +450,9 @@ bool FemSolutionHelper::genCalculiXSolverScripts(const QString& folder) {
     unsigned points;
   };
   std::vector<Shell> shells;
+  std::vector<std::pair<unsigned, std::vector<double>>> members;  // beam and truss sections by position
   if (!takesOnlyCartesianProject(project, "the CalculiX deck") ||
-      !partsHaveCcxSections(project, project->getUnsuppressedPartIds(), "CalculiX") ||
+      !partsHaveCcxSections(project, project->getUnsuppressedPartIds(), "CalculiX", true) ||
       !takesNoSurfaceMeshParts(project, "the CalculiX deck", "an Abaqus deck") ||
       !takesNoRigidParts(project, "the CalculiX deck"))
     return false;
@@ -414,10 +470,17 @@ bool FemSolutionHelper::genCalculiXSolverScripts(const QString& folder) {
     if (part->getStructureType() == 2)
       shells.push_back({position, part->Thickness.get_value(),
                         static_cast<unsigned>(std::max<long>(0, part->IntegrationPoints.get_value()))});
+    // A beam or truss part's mesh group carries its section into the mesh's section card.
+    if (part->getStructureType() == kvMsh::MeshTopoBeam || part->getStructureType() == kvMsh::MeshTopoTruss) {
+      std::vector<double> values;
+      if (!ccxMemberSection(*part, quadraticMesh(project), "CalculiX", values)) return false;
+      members.emplace_back(position, std::move(values));
+    }
   }
   kvMsh::FrontMeshInputData input(static_cast<unsigned>(project->getDimension()), partIds, materialIds, partNames,
                                   materialNames, {}, topologies, boxes, {}, {});
   for (const Shell& s : shells) input.setShellInfo(s.position, 0, s.thickness, s.points);
+  for (const auto& [position, values] : members) input.setBeamCrossSectionInfo(position, values);
   input.lengthFactor = lengthFactor;
 
   // The mesh first: the deck reads the face sets of its conditions from the mesh file it

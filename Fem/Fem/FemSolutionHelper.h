@@ -10,6 +10,10 @@
 #include "CAEEnums.h"
 #include "Fem/FemModelHelperBase.h"
 
+namespace Geom {
+class ShapeFeature;
+}
+
 namespace Fem {
 
 /// The helper of a solution: the material copy of a run, the check of a configured solver
@@ -42,8 +46,17 @@ class FemSolutionHelper : public FemModelHelperBase {
   /// layered shell: the CalculiX and Abaqus mesh holds no cross-section data for beams and
   /// trusses and no section for layered shells, so a deck of them would not solve (nor would a
   /// Code_Aster command file, which has no beam section either). A surface-mesh shell part is
-  /// refused too: its triangles have no thickness for a shell section.
-  static bool partsHaveCcxSections(ProjectFem* project, const std::vector<unsigned>& partIds, const char* solver);
+  /// refused too: its triangles have no thickness for a shell section. With `memberSections`
+  /// (the CalculiX deck, whose mesh is handed each part's cross-section values) a beam or truss
+  /// part is refused only when it has no section that ccx takes (ccxMemberSection).
+  static bool partsHaveCcxSections(ProjectFem* project, const std::vector<unsigned>& partIds, const char* solver,
+                                   bool memberSections = false);
+  /// The cross-section values of a beam or truss part for the CalculiX mesh (a direction, A,
+  /// Ixx, Iyy, J): a truss on a linear mesh takes any section, a beam a rectangle or, on a
+  /// `quadratic` mesh, a round bar, the sections ccx expands its beams into. False, with the
+  /// reason on the console, otherwise.
+  static bool ccxMemberSection(const Geom::ShapeFeature& part, bool quadratic, const char* solver,
+                               std::vector<double>& values);
   /// False, with the reason on the console, when an unsuppressed part is a surface-mesh part: the
   /// meshes of `deck` ("the CalculiX deck") take shape parts only, so it would hold a model that
   /// lacks that body and be solved as if whole. `instead` names the decks that carry such parts.

@@ -67,7 +67,9 @@
 #include "Fem/FemStudySettings.h"
 #include "Fem/FemSurfaceMesh.h"
 #include "Fem/FemTableDataHelper.h"
+#include "Fem/CrossSectionObject.h"
 #include "Fem/MaterialObject.h"
+#include "Fem/ProjectCrossSection.h"
 #include "Fem/ProjectMaterial.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
@@ -86,6 +88,7 @@
 #include "MatPropSpecificHeat.h"
 #include "MaterialHub.h"
 #include "MeshGroupSupport.h"
+#include "MyCrossSection.h"
 #include "MyMaterial.h"
 #include "PreferenceManager.h"
 #include "ResultObject.h"
@@ -4356,9 +4359,9 @@ TEST_F(StudySolveTest, EverySolverMeshOfACentimetreOrInchModelIsInTheDecksLength
   EXPECT_EQ(faceAt(box, 2, L), pull->Geometry.names.front());
 }
 
-// The CalculiX and Abaqus mesh holds no cross-section data for beams and trusses and no section
-// for layered shells, so ccx would stop on such a deck: both decks are refused, naming the part,
-// and nothing is written. The APDL and FrontISTR meshes leave beams and trusses out, and say so;
+// The Abaqus mesh holds no cross-section data for beams and trusses, the CalculiX mesh none for a
+// beam or truss part without a cross section, and neither a section for layered shells, so ccx
+// would stop on such a deck: both decks are refused, naming the part, and nothing is written. The APDL and FrontISTR meshes leave beams and trusses out, and say so;
 // a FrontISTR analysis with no other part is refused.
 TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAbaqusDecks) {
   Fem::FemPart* box = pulledBox(0.5, 2.0);
@@ -4423,6 +4426,128 @@ TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAb
     }
   }
   box->StructureType.set_value_no_event(0L);
+}
+
+// A beam or truss part was refused by the CalculiX deck, its mesh holding no cross-section data
+// (and the section card it wrote had none either). The mesh now takes the part's cross section:
+// a cantilever of a rectangle 20 x 40 mm and one of a round bar of 20 mm, 1 m long, clamped at
+// one end and loaded by 100 N across at the other, bend by P L^3 / (3 E I) about the section's
+// axis across the load; a truss bar of the rectangle pulled by 100 N along itself stretches by
+// P L / (E A). In SI and in the centimetre system, whose SI deck takes the part's lengths, the
+// section's area and its second moments in metres. A beam of an I section or a tube, which ccx
+// has no beam section for, a round bar on linear beams, which ccx refuses, a truss meshed
+// quadratic, which ccx stretches too far, and a beam without a section are refused, naming the
+// part.
+TEST_F(StudySolveTest, BeamAndTrussPartsOfARectangleOrRoundBarBendAndStretchInCalculiX) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  ASSERT_NE(section, nullptr);
+  const double L = 1.0, B = 0.02, H = 0.04, d = 0.02, P = 100.0;
+  struct System {
+    int system;
+    double metre;   // a metre in the system's length
+    double newton;  // a newton in the system's force
+    const char* unit;
+  };
+  const System systems[] = {{1, 1.0, 1.0, "m"}, {6, 100.0, 1e5, "cm"}};
+  struct Case {
+    const char* what;
+    long structure;  // 3 beam, 4 truss
+    kvNum::BeamType shape;
+    bool quadratic;   // ccx takes a round bar on 3-node beams only
+    int load;         // 0 x (along the member), 2 z (across it)
+    double expected;  // the tip's displacement along the load, in metres
+  };
+  // Along x the section's 1-direction is z: a load along z bends it about its vertical axis.
+  group->Mesher.set_value(1L);  // the standard mesher meshes lines
+  const Case cases[] = {
+      {"rectangle beam", 3, kvNum::BEAM_RECTANGLE, false, 2, P * L * L * L / (3 * kE * H * B * B * B / 12)},
+      {"rectangle beam, quadratic", 3, kvNum::BEAM_RECTANGLE, true, 2, P * L * L * L / (3 * kE * H * B * B * B / 12)},
+      {"round bar beam", 3, kvNum::BEAM_ROUND_BAR, true, 2, P * L * L * L / (3 * kE * M_PI * d * d * d * d / 64)},
+      {"rectangle truss", 4, kvNum::BEAM_RECTANGLE, false, 0, P * L / (kE * B * H)},
+  };
+  for (const System& u : systems) {
+    SCOPED_TRACE(u.unit);
+    useSystem(u.system);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      section->initMyCrossSection(c.shape, u.unit);
+      // (b, B, h, H, d, d1, t): a rectangle is B x H, a round bar d across; the others take part
+      // in no shape here but are graded all the same.
+      const double m = u.metre;
+      section->getMyCrossSection()->setDimensionData({B / 2 * m, B * m, H / 2 * m, H * m, d * m, d / 2 * m, B / 4 * m});
+      Fem::FemPart* member = addPart(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(L * u.metre, 0, 0)).Edge(), "Member");
+      member->StructureType.set_value(c.structure);
+      member->CrossSection.set_valueId(section->getObjectId());
+      group->Quadratic.set_value(c.quadratic);
+      meshAll(L * u.metre / 20);
+      ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
+      auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", member, vertexAt(member, 0, 0, 0));
+      ASSERT_NE(root, nullptr);
+      if (c.structure == 3) root->RotationConstraint.set_value(true, true, true);
+      // A truss has no stiffness across itself.
+      if (c.structure == 4) hold("Line", member, "Edge1", {1, 2});
+      auto* tip = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Tip", member, vertexAt(member, L * u.metre, 0, 0));
+      ASSERT_NE(tip, nullptr);
+      Obj::PropertyBCForce* force[] = {&tip->ForceX, &tip->ForceY, &tip->ForceZ};
+      for (Obj::PropertyBCForce* f : force) {
+        f->setLoadValueType_NoEvent(kvGph::Constant);
+        f->set_value(0.0);
+      }
+      force[c.load]->set_value(P * u.newton);
+      const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+      ASSERT_FALSE(nodes.empty());
+      const std::vector<double> moved = nodal(1, c.load == 0 ? "U" : "W");
+      ASSERT_EQ(moved.size(), nodes.size());
+      double most = 0;
+      for (double v : moved) most = std::max(most, v);
+      // ccx expands beams into 20-node solids: within 2.5 % of slender-beam theory.
+      EXPECT_NEAR(most, c.expected, (c.structure == 3 ? 0.025 : 1e-5) * c.expected);
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      clearStudy();
+      member->suppress();
+    }
+  }
+  // Sections ccx has no beam card for, and none: refused before a file is written.
+  useSystem(1);
+  Fem::FemPart* member = addPart(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(L, 0, 0)).Edge(), "Member");
+  member->StructureType.set_value(3L);
+  member->CrossSection.set_valueId(section->getObjectId());
+  group->Quadratic.set_value(false);
+  meshAll(L / 20);
+  const struct {
+    long structure;
+    bool quadratic;
+    kvNum::BeamType shape;
+    double B;
+    const char* refusal;
+  } refused[] = {
+      {3, false, kvNum::BEAM_I, 0.02, "has the cross section \"Bar\", of a shape that CalculiX has no beam section for"},
+      {3, true, kvNum::BEAM_HOLLOW_CIRCLE, 0.02,
+       "has the cross section \"Bar\", of a shape that CalculiX has no beam section for"},
+      {3, false, kvNum::BEAM_ROUND_BAR, 0.02, "has the round cross section \"Bar\", which CalculiX takes on quadratic beams only"},
+      {3, false, kvNum::BEAM_RECTANGLE, -0.02, "has no cross-section data"},
+      // ccx's 3-node trusses, expanded into solids, stretch by 1.16 to 1.42 of P L / (E A).
+      {4, true, kvNum::BEAM_RECTANGLE, 0.02, "is meshed in quadratic elements, which CalculiX does not stretch as a bar"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.refusal);
+    member->StructureType.set_value(r.structure);
+    group->Quadratic.set_value(r.quadratic);
+    section->initMyCrossSection(r.shape, "m");
+    section->getMyCrossSection()->setDimensionData({B / 2, r.B, H / 2, H, d, d / 2, B / 4});
+    const fs::path folder = studyFolder() / "member-sections";
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(exportDeck("CalculiX", folder));
+    EXPECT_NE(errors().find(std::string("cannot write the CalculiX deck: the ") + (r.structure == 3 ? "beam" : "truss") +
+                            " part \"" + member->Label.get_value() +
+                            "\" " + r.refusal),
+              std::string::npos)
+        << errors();
+    EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
+  }
+  member->suppress();
 }
 
 // A shell part of no thickness (0 or less) would go into the CalculiX and Abaqus mesh with the

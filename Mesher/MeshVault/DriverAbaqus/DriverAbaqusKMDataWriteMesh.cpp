@@ -17,6 +17,7 @@
 #include "SolverMeshTools.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 using namespace KMDataNodeOrder;
@@ -82,6 +83,95 @@ private:
   std::vector<std::pair<std::string, SolverMesh::KindCounter>> myFound;
 };
 
+/// The section card of a beam or truss part, from the seven cross-section values of its group:
+/// a direction, then the area A and the second moments Ixx (about the section's x axis) and Iyy
+/// of the section tool, and J.
+struct MemberSection {
+  std::string type, options;
+  std::vector<std::vector<double>> lines;
+  std::string lacks;  ///< why the part has no section in the deck; empty when it has one
+};
+
+bool positive(double v) { return std::isfinite(v) && v > 0; }
+
+// ccx expands a beam into solids of a rectangle or an ellipse only (its pipe and box sections
+// take B32R elements, its general section U1 elements), so a beam section is a rectangle
+// B x H (A = B H, Ixx = B H^3 / 12, Iyy = H B^3 / 12) or a round bar of diameter d, recognised
+// from its values; a truss takes its area on the solid section's data line.
+MemberSection memberSection(const KMESHDataGroupBase& g, const double direction[3]) {
+  // ccx takes a round bar on 3-node beams only ("a linear beam element with circular cross
+  // section" stops it).
+  bool linear = false;
+  for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(&g); !linear && it && it->more();)
+    if (const KMDataMeshElem* e = it->next(); e && e->get_element_type() == KMDataElem_Edge)
+      linear = e->get_number_of_nodes() < 3;
+  MemberSection s;
+  std::vector<double> v;
+  g.get_cross_section_properties(v);
+  const double A = v[3], Ixx = v[4], Iyy = v[5];
+  if (g.getMeshTopoType() == kvMsh::MeshTopoTruss) {
+    if (!positive(A)) s.lacks = "no cross-section area";
+    s.type = "SOLID";
+    s.lines = {{A}};
+    return s;
+  }
+  if (!positive(A) || !positive(Ixx) || !positive(Iyy)) {
+    s.lacks = "no cross section";
+    return s;
+  }
+  // Within 1e-6: the section tool's values are those of its own pi (3.14159265), and a square
+  // lies 5 % from a round bar of its area.
+  const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-6 * std::fabs(b); };
+  s.type = "BEAM";
+  // The section's x axis is its 1-direction, its y axis the 2-direction.
+  const double B = std::sqrt(12.0 * Iyy / A), H = std::sqrt(12.0 * Ixx / A);
+  const double d = std::sqrt(4.0 * A / M_PI), round = M_PI * d * d * d * d / 64.0;
+  if (same(B * H, A)) {
+    s.options = ", SECTION=RECT";
+    s.lines = {{B, H}};
+  } else if (same(Ixx, round) && same(Iyy, round) && linear) {
+    s.lacks = "a round cross section on 2-node elements, which CalculiX takes on 3-node (quadratic) beams only";
+    return s;
+  } else if (same(Ixx, round) && same(Iyy, round)) {
+    s.options = ", SECTION=CIRC";
+    s.lines = {{d, d}};
+  } else {
+    s.lacks = "a cross section that CalculiX has no beam section for (it takes rectangles and round bars)";
+    return s;
+  }
+  s.lines.push_back({direction[0], direction[1], direction[2]});
+  return s;
+}
+
+// The 1-direction of a beam part's section: the one its values give, where no element of the
+// part runs along it (ccx finds no 2-direction across such an element), else the first of x, y
+// and z that no element runs along; false when every one of them has an element along it.
+bool sectionDirection(const KMESHDataGroupBase* g, double direction[3]) {
+  std::vector<double> v;
+  g->get_cross_section_properties(v);
+  double candidates[4][3] = {{v[0], v[1], v[2]}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (const auto& c : candidates) {
+    const double n = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+    if (!(n > 0) || !std::isfinite(n)) continue;
+    bool across = true;
+    for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); across && it && it->more();) {
+      const KMDataMeshElem* e = it->next();
+      if (!e || e->get_element_type() != KMDataElem_Edge || e->get_number_of_nodes() < 2) continue;
+      const KMDataMeshNode *a = e->get_mesh_node(0), *b = e->get_mesh_node(1);
+      if (!a || !b) continue;
+      const double t[3] = {b->X() - a->X(), b->Y() - a->Y(), b->Z() - a->Z()};
+      const double l = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
+      const double cross[3] = {t[1] * c[2] - t[2] * c[1], t[2] * c[0] - t[0] * c[2], t[0] * c[1] - t[1] * c[0]};
+      const double sine = std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]) / (l * n);
+      if (l > 0 && sine < 1e-3) across = false;
+    }
+    if (!across) continue;
+    for (int k = 0; k < 3; ++k) direction[k] = c[k] / n;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string DriverAbaqusKMDataWriteMesh::unwrittenPoints() const {
@@ -144,6 +234,33 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
   // Balls and 0D elements are no structure and have no element in the deck: they are left out,
   // and named with their parts (taken before the writing below lets go of the parts).
   const std::string points = unwrittenPoints();
+  // The section of each beam and truss part; a part the deck has no section for is left out
+  // (ccx would stop on a section card without its data).
+  std::map<const KMESHDataGroupBase*, MemberSection> members;
+  std::set<int> leftOut;  // the elements of those parts
+  std::vector<std::string> leftOutParts;
+  for (const KMESHDataGroupBase* g : myMatGroups) {
+    if (!g || g->get_group_type() != GUIGroupMaterial || members.count(g)) continue;
+    const kvMsh::MeshTopoType topo = g->getMeshTopoType();
+    if (topo != kvMsh::MeshTopoBeam && topo != kvMsh::MeshTopoTruss) continue;
+    const char* kind = topo == kvMsh::MeshTopoBeam ? "beam" : "truss";
+    double direction[3] = {0, 0, 1};
+    MemberSection section = memberSection(*g, direction);
+    if (section.lacks.empty() && topo == kvMsh::MeshTopoBeam) {
+      if (!sectionDirection(g, direction))
+        return add_mesh_message(std::string("Abaqus export: cannot write the deck: the beam part \"") +
+                                    g->get_internal_name() +
+                                    "\" has elements along its section's direction and along each of x, y and z, so its "
+                                    "section has no one direction across all its elements",
+                                true);
+      section.lines.back().assign(direction, direction + 3);
+    }
+    if (!section.lacks.empty()) {
+      for (std::uint64_t id : memberIds(g)) leftOut.insert(int(id));
+      leftOutParts.push_back(std::string("the ") + kind + " part \"" + g->get_internal_name() + "\" has " + section.lacks);
+    }
+    members.emplace(g, std::move(section));
+  }
   MeshVaultUtils::SafeFile file(myFile);
   std::map<std::string, long long> unwritten;
   SolverMesh::KindCounter reduced;  // written as the element of fewer nodes that CalculiX has
@@ -188,6 +305,7 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
     }
     auto structural = [&](const KMDataMeshElem* e) { return e->isPrimary() || e->get_element_type() == plain; };
     auto add = [&](const KMDataMeshElem* e) {
+      if (e->isPrimary() && leftOut.count(e->get_id())) return;
       Shape written;
       const int type = unvMesh2412::descriptor_of(shape_of(e), written);
       if (type == 0) {
@@ -251,7 +369,17 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
             r.section_type = "SOLID";
             break;
           case kvMsh::MeshTopoShell: case kvMsh::MeshTopoStlShell: r.section_type = "SHELL"; break;
-          case kvMsh::MeshTopoBeam: case kvMsh::MeshTopoTruss: r.section_type = "BEAM"; break;
+          case kvMsh::MeshTopoBeam: case kvMsh::MeshTopoTruss: {
+            const auto m = members.find(g);
+            if (m == members.end() || !m->second.lacks.empty()) {
+              parts.erase(g->get_id());
+              continue;
+            }
+            r.section_type = m->second.type;
+            r.section_options = m->second.options;
+            r.section_lines = m->second.lines;
+            break;
+          }
           case kvMsh::MeshTopoFluid1d: r.section_type = "FLUID"; break;
           default: break;
         }
@@ -402,6 +530,8 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
                      false);
   if (!points.empty())
     add_mesh_message("Abaqus export: " + points + ", which have no element in the deck and were not written", false);
+  for (const std::string& part : leftOutParts)
+    add_mesh_message("Abaqus export: " + part + "; it was left out", false);
   if (unmappedFaces > 0)
     add_mesh_message("Abaqus export: " + std::to_string(unmappedFaces) +
                                   " face(s) of surfaces name no face of a written volume and were left out",

@@ -17,8 +17,10 @@ class InitialConditionGroup;
 /// primary elements in the format's node order (one block per element type), a node set, an
 /// element set and a section line per material group, element-face surfaces per contact group,
 /// node sets or element-face surfaces per boundary-condition group, element sets per
-/// body-condition group and a node set per initial condition on parts, the nodes of those parts. Elements that CalculiX has no type for are reported, not written. The
-/// file is written beside the target and renamed over it when complete.
+/// body-condition group and a node set per initial condition on parts, the nodes of those parts. Elements that CalculiX has no type for are reported, not written. A
+/// beam part's section is the rectangle or round bar that its group's cross-section values
+/// describe, a truss part's its area; a beam or truss part with no such section is left out,
+/// and reported. The file is written beside the target and renamed over it when complete.
 class DriverAbaqusKMDataWriteMesh : public TransferKMDataMesh, public TransferGroupLists {
 public:
   DriverAbaqusKMDataWriteMesh() = default;

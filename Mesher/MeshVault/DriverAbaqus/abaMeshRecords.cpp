@@ -221,12 +221,21 @@ void abaMeshMaterial::write_stream(std::ofstream& out, const std::map<int, AbaRe
     line(out, "*ELSET, ELSET=" + p);
     writeIds(out, r.element_ids);
     commentLine(out, "** Section Group - ", r.name);
-    line(out, "*" + r.section_type + " SECTION, ELSET=" + p + ", MATERIAL=ID_" + std::to_string(r.material_id));
+    line(out, "*" + r.section_type + " SECTION, ELSET=" + p + ", MATERIAL=ID_" + std::to_string(r.material_id) +
+                  r.section_options);
     if (r.section_type == "SHELL") {
       // ccx reads the first 20 characters of the thickness: a longer exact text (a thickness
       // scaled into the deck's length, 7.000000000000001e-05) would be read as 7.
       MeshTextBuffer text(out, 0);
       text.cardReal(r.thickness).put('\n');
+    }
+    for (const std::vector<double>& values : r.section_lines) {
+      MeshTextBuffer text(out, 0);
+      for (std::size_t k = 0; k < values.size(); ++k) {
+        if (k) text.put(", ");
+        text.cardReal(values[k]);
+      }
+      text.put('\n');
     }
   }
   out.flush();

@@ -54,6 +54,8 @@ public:
     std::vector<std::uint64_t> node_ids;
     std::vector<std::uint64_t> element_ids;
     std::string section_type;  ///< "SOLID", "SHELL", "BEAM", "FLUID" or empty
+    std::string section_options;  ///< appended to the section card (", SECTION=RECT")
+    std::vector<std::vector<double>> section_lines;  ///< the card's data lines (a beam's or truss's)
     double thickness = 0;
     unsigned part_id = 0;
     unsigned material_id = 0;

@@ -23,6 +23,7 @@
 #include "BondedContactTie.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <climits>
 #include <iostream>
@@ -290,7 +291,15 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
         } else if (r.section_type == "BEAM") {
           std::vector<double> values;
           g->get_cross_section_properties(values);
-          if (values.size() == 7) std::copy(values.begin(), values.end(), r.beam_props);
+          // A beam part of no section (a mesh whose parts were handed none) would go in as a
+          // beam of no area and no stiffness.
+          if (values.size() != 7 || !(values[3] > 0) || !std::isfinite(values[3])) {
+            if (!r.elem_ids.empty())
+              throw std::runtime_error(location() + "Error: FrontISTR export: part " + r.name +
+                                       " has no beam section: its cross section is not known.");
+          } else {
+            std::copy(values.begin(), values.end(), r.beam_props);
+          }
         }
         std::vector<std::pair<double, double>> a, b, c;
         g->copy_material_items(r.physics_type, a, b, c);

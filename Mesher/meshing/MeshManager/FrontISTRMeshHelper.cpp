@@ -38,7 +38,7 @@ bool FrontISTRMeshHelper::consolidateMesh(const FrontMeshInputData& input,
       if (i >= input.shellLayerTypes.size()) continue;
       part->setShellInfo(input.shellLayerTypes[i], {at(input.shellThicknesses, 0.0)},
                          at(input.shellIntegrationPoints, 3u));
-    } else if (topo == 3) {
+    } else if (topo == 3 || topo == 4) {  // a truss takes the area of its section
       part->setBeamCrossSectionInfo(at(input.beamCrossSections, std::vector<double>()));
     }
     if (!add_to_kmesh(part, out)) complete = false;

@@ -345,9 +345,12 @@ bool MeshHub::writeFrontFamily(FrontWriter writer, const MeshComponents* compone
                                const QString& path, const FrontMeshInputData& input) {
   const double factor = input.lengthFactor;
   if (!usableLengthFactor(factor)) return reportFailure(path, "the deck's length factor is not positive");
-  // The shell thicknesses are lengths of the deck as well.
+  // The shell thicknesses are lengths of the deck as well, and a beam section's area and second
+  // moments (after its direction) an area and lengths to the fourth.
   FrontMeshInputData scaled = input;
   for (double& t : scaled.shellThicknesses) t *= factor;
+  for (std::vector<double>& section : scaled.beamCrossSections)
+    for (std::size_t k = 3; k < section.size() && k < 7; ++k) section[k] *= k == 3 ? factor * factor : std::pow(factor, 4);
   auto mesh = std::make_unique<KorvanMesh>();
   FrontISTRMeshHelper helper;
   if (!helper.consolidateMesh(scaled, components, mesh.get()))

@@ -2,6 +2,7 @@
 
 #include "DriverAbaqusKMDataWriteMesh.h"
 #include "KMDataBall.h"
+#include "KMDataEdge.h"
 #include "KMDataFace.h"
 #include "KMDataMeshNode.h"
 #include "KMDataVolume.h"
@@ -805,5 +806,153 @@ TEST(AbaqusDriver, NallHoldsEveryNodeForCalculixAndMeshio) {
     double ux, uy, uz;
     while (d >> node >> ux >> uy >> uz) printed.insert(node);
     EXPECT_EQ(printed, std::set<int>(ids, ids + 5)) << dat;
+  }
+}
+
+namespace {
+
+// A straight member of `count` elements from the origin along `axis` (0 x, 1 y, 2 z), 1000 long,
+// of 3-node edges when quadratic, its nodes from `firstNode` on, its elements from `firstElement`
+// on; its material group of the topology and the section values (a direction, A, Ixx, Iyy, J).
+struct Member {
+  int root = 0, tip = 0;
+};
+Member addMember(KMESHDataMesh& mesh, KMESHDataGroup& group, int axis, bool quadratic, int firstNode, int firstElement,
+                 kvMsh::MeshTopoType topo, const std::vector<double>& section, unsigned partId) {
+  const int count = 10, steps = quadratic ? 2 * count : count;
+  for (int i = 0; i <= steps; ++i) {
+    double c[3] = {0, 0, 0};
+    c[axis] = 1000.0 * i / steps;
+    mesh.add_node_and_id(c[0], c[1], c[2], firstNode + i);
+  }
+  for (int e = 0; e < count; ++e) {
+    const KMDataMeshElem* made =
+        quadratic ? mesh.add_edge_and_id(firstNode + 2 * e, firstNode + 2 * e + 2, firstNode + 2 * e + 1, firstElement + e)
+                  : mesh.add_edge_and_id(firstNode + e, firstNode + e + 1, firstElement + e);
+    made->set_elem_group(topo == kvMsh::MeshTopoTruss ? kvMsh::CcxGroupTruss : kvMsh::CcxGroupBeam);
+    const_cast<KMDataMeshElem*>(made)->setPrimary(true);
+    group.add_id(firstElement + e);
+  }
+  group.setPartTopoMatInfo(GUIGroupMaterial, partId, KMDataElem_Edge, topo, 2);
+  group.set_cross_section_properties(section);
+  return {firstNode, firstNode + steps};
+}
+
+// The displacement of `node` in ccx's .dat text of a U print (NaN when it is not there).
+double displacement(const std::string& dat, int node, int dof) {
+  std::istringstream in(dat.substr(std::min(dat.size(), dat.find("displacements"))));
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream row(line);
+    int id = 0;
+    double u[3];
+    if (row >> id >> u[0] >> u[1] >> u[2] && id == node) return u[dof - 1];
+  }
+  return std::nan("");
+}
+
+}  // namespace
+
+// A beam or truss part's section card was "*BEAM SECTION" with its set and material alone, which
+// ccx refuses (its beams have no thickness). A beam of a rectangle or a round bar now goes in as
+// ccx's rectangle or ellipse with its 1-direction (the section's, or x where the beam runs along
+// it), a truss as a solid section of its area: cantilevers of B31 and B32 bend under a tip load
+// as P L^3 / (3 E I) says, across either axis of the section, and a bar pulled along its axis
+// stretches by P L / (E A). A part whose section ccx has no card for (a round bar on 2-node
+// beams among them), or that has no section, is left out with a warning, and the rest of the
+// file is read and solved.
+TEST(AbaqusDriver, BeamAndTrussSectionsBendAndStretchInCalculixAsTheirValuesSay) {
+  if (!std::ifstream("/usr/bin/ccx")) GTEST_SKIP() << "no /usr/bin/ccx";
+  const double E = 210000.0, P = 100.0, L = 1000.0;
+  const double B = 20.0, H = 40.0, d = 20.0;
+  const std::vector<double> rect = {0, 0, 1, B * H, B * H * H * H / 12, H * B * B * B / 12, 0};
+  // The section tool's values, of its pi.
+  const double pi = 3.14159265, Iround = pi * d * d * d * d / 64;
+  const std::vector<double> round = {0, 0, 1, pi * d * d / 4, Iround, Iround, 2 * Iround};
+  const struct Case {
+    const char* what;
+    int axis;
+    bool quadratic;
+    kvMsh::MeshTopoType topo;
+    std::vector<double> section;
+    int dof;          // of the tip load
+    double expected;  // tip displacement along it
+    const char* card;  // after the set and material
+    std::vector<std::vector<double>> lines;
+  } cases[] = {
+      // Along x the 1-direction is z, the section's x axis: a load along z bends it about y.
+      {"B32 rectangle along x, load along z", 0, true, kvMsh::MeshTopoBeam, rect, 3, P * L * L * L / (3 * E * rect[5]),
+       ", SECTION=RECT", {{B, H}, {0, 0, 1}}},
+      {"B32 rectangle along x, load along y", 0, true, kvMsh::MeshTopoBeam, rect, 2, P * L * L * L / (3 * E * rect[4]),
+       ", SECTION=RECT", {{B, H}, {0, 0, 1}}},
+      // Along z the 1-direction is x.
+      {"B31 rectangle along z, load along x", 2, false, kvMsh::MeshTopoBeam, rect, 1, P * L * L * L / (3 * E * rect[5]),
+       ", SECTION=RECT", {{B, H}, {1, 0, 0}}},
+      {"B31 rectangle along z, load along y", 2, false, kvMsh::MeshTopoBeam, rect, 2, P * L * L * L / (3 * E * rect[4]),
+       ", SECTION=RECT", {{B, H}, {1, 0, 0}}},
+      {"B32 round bar along y, load along x", 1, true, kvMsh::MeshTopoBeam, round, 1, P * L * L * L / (3 * E * Iround),
+       ", SECTION=CIRC", {{d, d}, {0, 0, 1}}},
+      {"T3D2 bar along x, pulled", 0, false, kvMsh::MeshTopoTruss, rect, 1, P * L / (E * B * H), "", {{B * H}}},
+      {"T3D2 bar along z, pulled", 2, false, kvMsh::MeshTopoTruss, round, 3, P * L / (E * round[3]), "", {{round[3]}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KMESHDataMesh mesh(1, true);
+    KMESHDataGroup part(1, &mesh, KMDataElem_Edge);
+    const Member m = addMember(mesh, part, c.axis, c.quadratic, 1, 1, c.topo, c.section, 1);
+    // Beams of the I shape, round bars on 2-node beams (ccx: "a linear beam element with
+    // circular cross section") and trusses of no area have no card: left out.
+    KMESHDataGroup ibeam(2, &mesh, KMDataElem_Edge), bare(3, &mesh, KMDataElem_Edge), rod(4, &mesh, KMDataElem_Edge);
+    addMember(mesh, ibeam, (c.axis + 1) % 3, false, 101, 1001, kvMsh::MeshTopoBeam, {0, 0, 1, 1500, 1012500, 212500, 50000}, 5);
+    addMember(mesh, bare, (c.axis + 2) % 3, false, 201, 2001, kvMsh::MeshTopoTruss, {0, 0, 1, 0, 0, 0, 0}, 6);
+    addMember(mesh, rod, (c.axis + 1) % 3, false, 301, 3001, kvMsh::MeshTopoBeam, round, 7);
+    ibeam.set_internal_name("I_beam");
+    bare.set_internal_name("Bare_bar");
+    rod.set_internal_name("Rod");
+    DriverAbaqusKMDataWriteMesh writer;
+    writer.set_file_name(path("member-mesh.inp"));
+    writer.set_mesh(&mesh);
+    for (KMESHDataGroup* g : {&part, &ibeam, &bare, &rod}) writer.add_mesh_mat_group(g);
+    writer.Execute(false);
+    std::string messages;
+    for (const std::string& text : writer.get_messages()) messages += text + "\n";
+    EXPECT_NE(messages.find("the beam part \"I_beam\" has a cross section that CalculiX has no beam section for"),
+              std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("the truss part \"Bare_bar\" has no cross-section area; it was left out"), std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("the beam part \"Rod\" has a round cross section on 2-node elements"), std::string::npos)
+        << messages;
+    const std::string text = readFile(path("member-mesh.inp"));
+    const std::string card = std::string(c.topo == kvMsh::MeshTopoTruss ? "*SOLID" : "*BEAM") +
+                             " SECTION, ELSET=ID_1, MATERIAL=ID_2" + c.card + "\n";
+    const std::size_t at = text.find(card);
+    ASSERT_NE(at, std::string::npos) << text;
+    std::istringstream data(text.substr(at + card.size()));
+    for (const std::vector<double>& expected : c.lines) {
+      std::string line;
+      std::getline(data, line);
+      std::vector<double> values;
+      for (std::size_t from = 0; from < line.size();) {
+        std::size_t comma = std::min(line.find(',', from), line.size());
+        values.push_back(std::stod(line.substr(from, comma - from)));
+        from = comma + 1;
+      }
+      ASSERT_EQ(values.size(), expected.size()) << line;
+      for (std::size_t k = 0; k < values.size(); ++k) EXPECT_NEAR(values[k], expected[k], 1e-8 * (1 + expected[k])) << line;
+    }
+    EXPECT_EQ(text.find("ID_5"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\n      1001, "), std::string::npos) << text;
+    EXPECT_EQ(text.find("\n      2001, "), std::string::npos) << text;
+    EXPECT_EQ(text.find("\n      3001, "), std::string::npos) << text;
+    // ccx's 2-node truss has no stiffness across itself.
+    const std::string held = c.topo == kvMsh::MeshTopoTruss ? "*BOUNDARY\n" + std::to_string(m.root) +
+                                                                  ", 1, 3\nNall, " + std::to_string(c.dof % 3 + 1) +
+                                                                  "\nNall, " + std::to_string((c.dof + 1) % 3 + 1) + "\n"
+                                                            : "*BOUNDARY\n" + std::to_string(m.root) + ", 1, 6\n";
+    const std::string dat = ccx("member", "*INCLUDE, INPUT=member-mesh.inp\n*MATERIAL, NAME=ID_2\n*ELASTIC\n210000., 0.3\n" +
+                                              held + "*STEP\n*STATIC\n*CLOAD\n" + std::to_string(m.tip) + ", " +
+                                              std::to_string(c.dof) + ", 100.\n*NODE PRINT, NSET=Nall\nU\n*END STEP\n");
+    // ccx expands beams into 20-node solids: within 2.5 % of slender-beam theory.
+    EXPECT_NEAR(displacement(dat, m.tip, c.dof), c.expected, 0.025 * c.expected) << dat.substr(0, 400);
   }
 }

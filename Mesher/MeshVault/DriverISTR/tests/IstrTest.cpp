@@ -963,3 +963,46 @@ TEST(IstrDriver, TiesOnQuadranglesOfAnotherMeshReproduceTheTiedNodes) {
           EXPECT_EQ(messages, "");
       }
 }
+
+// A beam part's section was written from its group's seven cross-section values whatever they
+// were: a mesh whose beam parts were handed no section (a mesh export of its own) went out with
+// "!SECTION, TYPE=BEAM" over seven zeros, a beam of no area and no stiffness, as written. Such a
+// part now refuses the file, naming it; a beam part of a section writes its values.
+TEST(IstrDriver, ABeamPartWithoutASectionRefusesTheFileAndOneWithASectionWritesIt) {
+  for (const bool section : {false, true}) {
+    SCOPED_TRACE(section ? "with a section" : "without a section");
+    KMESHDataMesh mesh(1, true);
+    for (int k = 1; k <= 3; ++k) mesh.add_node_and_id(k - 1.0, 0, 0, k);
+    mesh.add_edge_and_id(1, 2, 1);
+    mesh.add_edge_and_id(2, 3, 2);
+    makePrimary(mesh, true);
+    KMESHDataGroup frame(1, &mesh, KMDataElem_Edge);
+    frame.add_id(1);
+    frame.add_id(2);
+    frame.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Edge, kvMsh::MeshTopoBeam, 2);
+    frame.set_internal_name("Frame");
+    if (section) frame.set_cross_section_properties({0, 0, 1, 800, 106666.5, 26666.5, 73000});
+    const std::string file = path(section ? "frame.msh" : "bare-frame.msh");
+    std::remove(file.c_str());
+    DriverISTRKMDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    writer.add_mesh_mat_group(&frame);
+    std::string error;
+    try {
+      writer.Execute(false);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    if (!section) {
+      EXPECT_NE(error.find("part Frame has no beam section: its cross section is not known"), std::string::npos) << error;
+      EXPECT_FALSE(std::ifstream(file).good());
+      continue;
+    }
+    EXPECT_EQ(error, "");
+    const std::string text = readFile(file);
+    EXPECT_NE(text.find("!SECTION, TYPE=BEAM, EGRP=Frame, MATERIAL=Frame\n0, 0, 1, 800, 106666.5, 26666.5, 73000\n"),
+              std::string::npos)
+        << text;
+  }
+}
