@@ -513,12 +513,16 @@ TEST_F(Quadratic, TwoHexahedraConvertedOneAtATime) {
 
 // A coarse mesh of the annulus of hexahedra, prisms and pyramids (six round a centre node in a
 // cell), lying on its shape, all the way round (across the cylinders' seams): converted with
-// the medium nodes on the geometry, the whole mesh or the given volumes, every element keeps
-// its orientation (gmsh finds a positive Jacobian at every node), and back to linear every
-// volume is positive again.
+// the medium nodes on the geometry, the whole mesh (hexahedra also to 27 nodes) or the given
+// volumes, every element keeps its orientation (gmsh finds a positive Jacobian at every node),
+// and back to linear every volume is positive again. A face centre of a triquadratic
+// hexahedron whose face reaches the seam lies on its face: it was put across the cylinder
+// (1.39 away, the hexahedron's Jacobian ratio -1.38), its corners' parameters taken from both
+// ends of the period.
 TEST_F(Quadratic, CurvedMixedElementsKeepTheirOrientation) {
-  for (const bool given : {false, true}) {
-    SCOPED_TRACE(given ? "given volumes" : "whole mesh");
+  for (const int variant : {0, 1, 2}) {
+    const bool given = variant == 1, biquadratic = variant == 2;
+    SCOPED_TRACE(given ? "given volumes" : biquadratic ? "whole mesh, triquadratic" : "whole mesh");
     freshMesh();
     KMESHMeshEditor ed(mesh.get());
     BRepAlgoAPI_Cut cut(BRepPrimAPI_MakeCylinder(2, 1).Shape(), BRepPrimAPI_MakeCylinder(1, 1).Shape());
@@ -592,12 +596,36 @@ TEST_F(Quadratic, CurvedMixedElementsKeepTheirOrientation) {
       for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) set.insert(v);
       ed.ConvertToQuadratic(false, set, false);
     } else {
-      ed.ConvertToQuadratic(false, false);
+      ed.ConvertToQuadratic(false, biquadratic);
     }
     EXPECT_EQ(soundness(dm), "");
     int onCylinder = 0;
     for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) {
       ASSERT_TRUE(v->is_quadratic_element()) << v->get_id();
+      if (biquadratic && v->get_corner_nodes_count() == 8) {
+        EXPECT_EQ(v->get_number_of_nodes(), 27);
+        // Each face centre lies by the medium nodes of its face (a face of the cylinders
+        // bulges by 0.08 at most), not across the cylinder.
+        KMDataCellUtility withCentres;
+        ASSERT_TRUE(withCentres.set_cell(v, false));
+        for (int f = 0; f < withCentres.get_number_of_faces(); ++f) {
+          ASSERT_EQ(withCentres.get_facenodes_count(f), 9);
+          const KMDataMeshNode** fn = withCentres.get_nodes_of_face(f);
+          double m[3] = {0, 0, 0};
+          for (int k = 1; k < 8; k += 2) {
+            m[0] += fn[k]->X() / 4;
+            m[1] += fn[k]->Y() / 4;
+            m[2] += fn[k]->Z() / 4;
+          }
+          EXPECT_LT(std::hypot(fn[8]->X() - m[0], fn[8]->Y() - m[1], fn[8]->Z() - m[2]), 0.1)
+              << v->get_id() << " face " << f;
+          for (const double R : {1.0, 2.0}) {
+            bool onIt = true;
+            for (int k = 0; k < 8; k += 2) onIt = onIt && std::fabs(std::hypot(fn[k]->X(), fn[k]->Y()) - R) < 1e-9;
+            if (onIt) EXPECT_NEAR(std::hypot(fn[8]->X(), fn[8]->Y()), R, 1e-9) << v->get_id() << " face " << f;
+          }
+        }
+      }
       ASSERT_TRUE(tool.set_cell(v, true));
       EXPECT_GT(tool.get_volume_size(), 0) << v->get_id();
       for (int f = 0; f < tool.get_number_of_faces(); ++f) {
