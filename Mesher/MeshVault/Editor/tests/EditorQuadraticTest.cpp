@@ -520,9 +520,9 @@ TEST_F(Quadratic, TwoHexahedraConvertedOneAtATime) {
 // (1.39 away, the hexahedron's Jacobian ratio -1.38), its corners' parameters taken from both
 // ends of the period.
 TEST_F(Quadratic, CurvedMixedElementsKeepTheirOrientation) {
-  for (const int variant : {0, 1, 2}) {
-    const bool given = variant == 1, biquadratic = variant == 2;
-    SCOPED_TRACE(given ? "given volumes" : biquadratic ? "whole mesh, triquadratic" : "whole mesh");
+  for (const int variant : {0, 1, 2, 3}) {
+    const bool given = variant % 2 == 1, biquadratic = variant >= 2;
+    SCOPED_TRACE(std::string(given ? "given volumes" : "whole mesh") + (biquadratic ? ", triquadratic" : ""));
     freshMesh();
     KMESHMeshEditor ed(mesh.get());
     BRepAlgoAPI_Cut cut(BRepPrimAPI_MakeCylinder(2, 1).Shape(), BRepPrimAPI_MakeCylinder(1, 1).Shape());
@@ -594,7 +594,7 @@ TEST_F(Quadratic, CurvedMixedElementsKeepTheirOrientation) {
     if (given) {
       TIDSortedElemSet set;
       for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) set.insert(v);
-      ed.ConvertToQuadratic(false, set, false);
+      ed.ConvertToQuadratic(false, set, biquadratic);
     } else {
       ed.ConvertToQuadratic(false, biquadratic);
     }
