@@ -548,3 +548,44 @@ TEST_F(Sweep, QuadraticFacesSweepIntoForwardVolumes) {
         EXPECT_EQ(soundness(dm, false), "");
       }
 }
+
+// Groups of a sweep with side elements, of faces, of their border edges and of the nodes:
+// every group made holds elements of its own kind only, and the volumes swept from the faces
+// of a group are in its swept group.
+TEST_F(Sweep, SweptGroupsHoldTheirOwnKind) {
+  for (const bool rotate : {false, true}) {
+    SCOPED_TRACE(rotate ? "rotated" : "extruded");
+    freshMesh();
+    KMESHMeshEditor ed(mesh.get());
+    const TIDSortedElemSet faces = grid(2, 1);
+    std::vector<const KMDataMeshElem*> border, allNodes;
+    for (KMDataNodeIteratorPtr it = dm->get_nodes_iterator(); it->more();) allNodes.push_back(it->next());
+    border.push_back(dm->add_edge(static_cast<const KMDataMeshNode*>(allNodes[0]), static_cast<const KMDataMeshNode*>(allNodes[2])));
+    group("Plate", KMDataElem_Face, {faces.begin(), faces.end()});
+    group("Rim", KMDataElem_Edge, border);
+    group("Points", KMDataElem_Node, allNodes);
+    TIDSortedElemSet set = faces;
+    set.insert(border.begin(), border.end());
+    if (rotate) {
+      ed.sweep_elements_by_rotation(set, gp_Ax1(gp_Pnt(-1, 0, 0), gp_Dir(0, 1, 0)), M_PI / 6, 2, 1e-9, true, true);
+    } else {
+      KMESHMeshEditor::TElemOfElemListMap result;
+      ed.create_elements_by_extrusion(set, gp_Vec(0, 0, 0.5), 2, result, true,
+                                      KMESHMeshEditor::EXTRUSION_FLAG_BOUNDARY, 1e-6);
+    }
+    EXPECT_EQ(soundness(dm, false), "");
+    int made = 0;
+    for (KMESHGroupIteratorPtr it = mesh->get_mesh_groups(); it->more();) {
+      KMESHGroup* g = it->next();
+      KMESHDataGroupBase* d = g->get_group_database();
+      for (KMDataElemIteratorPtr e = d->get_elements(); e->more();)
+        EXPECT_EQ(e->next()->get_element_type(), d->get_type()) << g->get_name();
+      ++made;
+    }
+    EXPECT_GT(made, 3);
+    KMESHGroup* plate = groupNamed(std::string("Plate_") + (rotate ? "rotated" : "extruded"));
+    ASSERT_NE(plate, nullptr);
+    EXPECT_EQ(plate->get_group_database()->get_type(), KMDataElem_Volume);
+    EXPECT_EQ(plate->get_group_database()->get_size(), 4);
+  }
+}
