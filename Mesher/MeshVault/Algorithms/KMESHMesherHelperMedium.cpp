@@ -3,6 +3,7 @@
 
 #include <BRep_Tool.hxx>
 #include <Geom_Curve.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_Surface.hxx>
 #include <ShapeAnalysis.hxx>
 #include <Standard_Failure.hxx>
@@ -10,6 +11,7 @@
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <cmath>
+#include <vector>
 
 #include "KMDataMeshNode.h"
 #include "KMDataPlacement.h"
@@ -28,6 +30,39 @@ gp_XYZ xyz(const KMDataMeshNode* n) { return gp_XYZ(n->X(), n->Y(), n->Z()); }
 
 gp_Pnt located(const gp_Pnt& p, const TopLoc_Location& loc) {
   return loc.IsIdentity() ? p : p.Transformed(loc.Transformation());
+}
+
+// The surface a trimmed one is cut from: it tells the periods.
+Handle(Geom_Surface) untrimmed(Handle(Geom_Surface) s) {
+  while (!s.IsNull()) {
+    Handle(Geom_RectangularTrimmedSurface) trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(s);
+    if (trimmed.IsNull()) break;
+    s = trimmed->BasisSurface();
+  }
+  return s;
+}
+
+// The parameters of the nodes of one face brought into one period of a periodic surface,
+// that of the first: a node on the seam may come with either end of the period, and a mean
+// over both ends lies on the far side of the surface. The first keeps its own.
+void intoOnePeriod(const TopoDS_Face& face, std::vector<gp_XY>& uv) {
+  Handle(Geom_Surface) s = untrimmed(BRep_Tool::Surface(face));
+  if (s.IsNull() || uv.empty()) return;
+  for (std::size_t i = 1; i < uv.size(); ++i) {
+    if (s->IsUPeriodic()) uv[i].SetX(uv[i].X() + ShapeAnalysis::AdjustByPeriod(uv[i].X(), uv[0].X(), s->UPeriod()));
+    if (s->IsVPeriodic()) uv[i].SetY(uv[i].Y() + ShapeAnalysis::AdjustByPeriod(uv[i].Y(), uv[0].Y(), s->VPeriod()));
+  }
+}
+
+// A parameter pair moved by whole periods into the surface's own range.
+gp_XY inBounds(const TopoDS_Face& face, gp_XY uv) {
+  Handle(Geom_Surface) s = untrimmed(BRep_Tool::Surface(face));
+  if (s.IsNull()) return uv;
+  double u1, u2, v1, v2;
+  s->Bounds(u1, u2, v1, v2);
+  if (s->IsUPeriodic()) uv.SetX(uv.X() + ShapeAnalysis::AdjustToPeriod(uv.X(), u1, u2));
+  if (s->IsVPeriodic()) uv.SetY(uv.Y() + ShapeAnalysis::AdjustToPeriod(uv.Y(), v1, v2));
+  return uv;
 }
 
 }  // namespace
@@ -349,8 +384,10 @@ const KMDataMeshNode* KMESHMesherHelper::get_central_node(
     if (!node) return nullptr;
     if (!support.face.IsNull()) {
       const TopoDS_Face& f = support.face;
-      const gp_XY uv = 0.25 * (get_u12_of_node(f, c4, c2) + get_u12_of_node(f, c3, c1) +
-                               get_u12_of_node(f, c2, c4) + get_u12_of_node(f, c1, c3));
+      std::vector<gp_XY> c = {get_u12_of_node(f, c4, c2), get_u12_of_node(f, c3, c1),
+                              get_u12_of_node(f, c2, c4), get_u12_of_node(f, c1, c3)};
+      intoOnePeriod(f, c);
+      const gp_XY uv = inBounds(f, 0.25 * (c[0] + c[1] + c[2] + c[3]));
       dm->set_node_to_face(node, support.faceId, uv.X(), uv.Y());
     } else if (support.solidId > 0) {
       dm->set_node_to_volume(node, support.solidId);
@@ -359,11 +396,12 @@ const KMDataMeshNode* KMESHMesherHelper::get_central_node(
     }
   } else {
     const TopoDS_Face& f = support.face;
-    const gp_XY uv =
-        0.5 * (get_u12_of_node(f, m41, c2) + get_u12_of_node(f, m34, c2) +
-               get_u12_of_node(f, m23, c4) + get_u12_of_node(f, m12, c3)) -
-        0.25 * (get_u12_of_node(f, c4, c2) + get_u12_of_node(f, c3, c1) +
-                get_u12_of_node(f, c2, c4) + get_u12_of_node(f, c1, c3));
+    std::vector<gp_XY> q = {get_u12_of_node(f, m41, c2), get_u12_of_node(f, m34, c2),
+                            get_u12_of_node(f, m23, c4), get_u12_of_node(f, m12, c3),
+                            get_u12_of_node(f, c4, c2),  get_u12_of_node(f, c3, c1),
+                            get_u12_of_node(f, c2, c4),  get_u12_of_node(f, c1, c3)};
+    intoOnePeriod(f, q);
+    const gp_XY uv = inBounds(f, 0.5 * (q[0] + q[1] + q[2] + q[3]) - 0.25 * (q[4] + q[5] + q[6] + q[7]));
     TopLoc_Location loc;
     Handle(Geom_Surface) surface = BRep_Tool::Surface(f, loc);
     const gp_Pnt p = located(surface->Value(uv.X(), uv.Y()), loc);
@@ -392,10 +430,11 @@ const KMDataMeshNode* KMESHMesherHelper::get_central_node(
   if (!support.face.IsNull()) {
     const TopoDS_Face& f = support.face;
     bool ok = true, bad = false;
-    const gp_XY uvc = get_center_u12_of_biquad(
-        get_u12_of_node(f, c1, m23, &ok), get_u12_of_node(f, c2, m31, &ok),
-        get_u12_of_node(f, c3, m12, &ok), get_u12_of_node(f, m12, c3, &ok),
-        get_u12_of_node(f, m23, c1, &ok), get_u12_of_node(f, m31, c2, &ok), &bad);
+    std::vector<gp_XY> t = {get_u12_of_node(f, c1, m23, &ok), get_u12_of_node(f, c2, m31, &ok),
+                            get_u12_of_node(f, c3, m12, &ok), get_u12_of_node(f, m12, c3, &ok),
+                            get_u12_of_node(f, m23, c1, &ok), get_u12_of_node(f, m31, c2, &ok)};
+    intoOnePeriod(f, t);
+    const gp_XY uvc = inBounds(f, get_center_u12_of_biquad(t[0], t[1], t[2], t[3], t[4], t[5], &bad));
     gp_XYZ p = mean;
     if (!bad && ok && !force3d) {
       TopLoc_Location loc;

@@ -510,3 +510,153 @@ TEST_F(Quadratic, TwoHexahedraConvertedOneAtATime) {
   editor.convert_meshes_from_quad(second);
   expectSound(12, 0);
 }
+
+// A coarse mesh of the annulus of hexahedra, prisms and pyramids (six round a centre node in a
+// cell), lying on its shape, all the way round (across the cylinders' seams): converted with
+// the medium nodes on the geometry, the whole mesh (hexahedra also to 27 nodes) or the given
+// volumes, every element keeps its orientation (gmsh finds a positive Jacobian at every node),
+// and back to linear every volume is positive again. A face centre of a triquadratic
+// hexahedron whose face reaches the seam lies on its face: it was put across the cylinder
+// (1.39 away, the hexahedron's Jacobian ratio -1.38), its corners' parameters taken from both
+// ends of the period.
+TEST_F(Quadratic, CurvedMixedElementsKeepTheirOrientation) {
+  {
+    const std::string probe = scratch("probe.py");
+    std::ofstream(probe) << "import gmsh\n";
+    if (!python(probe, {}, "probe")) GTEST_SKIP() << "python's gmsh module is missing";
+  }
+  for (const int variant : {0, 1, 2, 3}) {
+    const bool given = variant % 2 == 1, biquadratic = variant >= 2;
+    SCOPED_TRACE(std::string(given ? "given volumes" : "whole mesh") + (biquadratic ? ", triquadratic" : ""));
+    freshMesh();
+    KMESHMeshEditor ed(mesh.get());
+    BRepAlgoAPI_Cut cut(BRepPrimAPI_MakeCylinder(2, 1).Shape(), BRepPrimAPI_MakeCylinder(1, 1).Shape());
+    ASSERT_TRUE(cut.IsDone());
+    const TopoDS_Shape shape = cut.Shape();
+    mesh->set_mesh_shape(shape);
+    const int solid = dm->get_index_by_shape(TopExp_Explorer(shape, TopAbs_SOLID).Current());
+    const int around = 8;
+    auto at = [](double r, double t, double z) {
+      const double a = 2 * M_PI * t / around;
+      return P{r * std::cos(a), r * std::sin(a), z};
+    };
+    std::map<std::array<int, 3>, const KMDataMeshNode*> grid;
+    auto N = [&](int i, int j, int k) {
+      const std::array<int, 3> key{i, j % around, k};
+      auto it = grid.find(key);
+      if (it != grid.end()) return it->second;
+      const P p = at(1 + 0.5 * i, j, k);
+      const KMDataMeshNode* n = dm->add_node(p[0], p[1], p[2]);
+      bindToShape(dm, n, shape);
+      return grid[key] = n;
+    };
+    KMDataCellUtility tool;
+    // Each volume made in the data mesh's forward orientation: reversed when its volume is not
+    // positive.
+    auto add = [&](std::vector<const KMDataMeshNode*> v, int corners) {
+      const KMDataMeshElem* e = dm->add_volume_by_nodes(v);
+      EXPECT_TRUE(tool.set_cell(e, true));
+      if (tool.get_volume_size() <= 0) {
+        dm->RemoveFreeElement(e, nullptr, false);
+        if (corners == 5) std::reverse(v.begin(), v.begin() + 4);
+        else {
+          std::reverse(v.begin(), v.begin() + corners / 2);
+          std::reverse(v.begin() + corners / 2, v.end());
+        }
+        e = dm->add_volume_by_nodes(v);
+        EXPECT_TRUE(tool.set_cell(e, true));
+        EXPECT_GT(tool.get_volume_size(), 0);
+      }
+      dm->set_elem_to_shape(e, solid);
+      return e;
+    };
+    std::map<int, int> kinds;
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < around; ++j) {
+        const KMDataMeshNode *a = N(i, j, 0), *b = N(i, j + 1, 0), *c = N(i + 1, j + 1, 0), *d = N(i + 1, j, 0);
+        const KMDataMeshNode *A = N(i, j, 1), *B = N(i, j + 1, 1), *C = N(i + 1, j + 1, 1), *D = N(i + 1, j, 1);
+        switch ((i + j) % 3) {
+          case 0: add({a, b, c, d, A, B, C, D}, 8); break;
+          case 1:
+            add({a, b, c, A, B, C}, 6);
+            add({a, c, d, A, C, D}, 6);
+            break;
+          default: {
+            const P m = at(1.25 + 0.5 * i, j + 0.5, 0.5);
+            const KMDataMeshNode* o = dm->add_node(m[0], m[1], m[2]);
+            dm->set_node_to_volume(o, solid);
+            for (const auto& q : std::vector<std::array<const KMDataMeshNode*, 4>>{
+                     {a, b, c, d}, {A, B, C, D}, {a, b, B, A}, {b, c, C, B}, {c, d, D, C}, {d, a, A, D}})
+              add({q[0], q[1], q[2], q[3], o}, 5);
+          }
+        }
+      }
+    for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) ++kinds[v->get_number_of_nodes()];
+    ASSERT_GT(kinds[8], 0);
+    ASSERT_GT(kinds[6], 0);
+    ASSERT_GT(kinds[5], 0);
+    const int nodesBefore = dm->get_number_of_nodes();
+    if (given) {
+      TIDSortedElemSet set;
+      for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) set.insert(v);
+      ed.ConvertToQuadratic(false, set, biquadratic);
+    } else {
+      ed.ConvertToQuadratic(false, biquadratic);
+    }
+    EXPECT_EQ(soundness(dm), "");
+    int onCylinder = 0;
+    for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) {
+      ASSERT_TRUE(v->is_quadratic_element()) << v->get_id();
+      if (biquadratic && v->get_corner_nodes_count() == 8) {
+        EXPECT_EQ(v->get_number_of_nodes(), 27);
+        // Each face centre lies by the medium nodes of its face (a face of the cylinders
+        // bulges by 0.08 at most), not across the cylinder.
+        KMDataCellUtility withCentres;
+        ASSERT_TRUE(withCentres.set_cell(v, false));
+        for (int f = 0; f < withCentres.get_number_of_faces(); ++f) {
+          ASSERT_EQ(withCentres.get_facenodes_count(f), 9);
+          const KMDataMeshNode** fn = withCentres.get_nodes_of_face(f);
+          double m[3] = {0, 0, 0};
+          for (int k = 1; k < 8; k += 2) {
+            m[0] += fn[k]->X() / 4;
+            m[1] += fn[k]->Y() / 4;
+            m[2] += fn[k]->Z() / 4;
+          }
+          EXPECT_LT(std::hypot(fn[8]->X() - m[0], fn[8]->Y() - m[1], fn[8]->Z() - m[2]), 0.1)
+              << v->get_id() << " face " << f;
+          for (const double R : {1.0, 2.0}) {
+            bool onIt = true;
+            for (int k = 0; k < 8; k += 2) onIt = onIt && std::fabs(std::hypot(fn[k]->X(), fn[k]->Y()) - R) < 1e-9;
+            if (onIt) EXPECT_NEAR(std::hypot(fn[8]->X(), fn[8]->Y()), R, 1e-9) << v->get_id() << " face " << f;
+          }
+        }
+      }
+      ASSERT_TRUE(tool.set_cell(v, true));
+      EXPECT_GT(tool.get_volume_size(), 0) << v->get_id();
+      for (int f = 0; f < tool.get_number_of_faces(); ++f) {
+        const KMDataMeshNode** fn = tool.get_nodes_of_face(f);
+        const int count = tool.get_facenodes_count(f);
+        for (int k = 0; k + 1 < count; k += 2) {
+          const KMDataMeshNode *p = fn[k], *m = fn[k + 1], *q = fn[(k + 2) % count];
+          for (const double R : {1.0, 2.0})
+            if (std::fabs(std::hypot(p->X(), p->Y()) - R) < 1e-9 && std::fabs(std::hypot(q->X(), q->Y()) - R) < 1e-9) {
+              ++onCylinder;
+              EXPECT_NEAR(std::hypot(m->X(), m->Y()), R, 1e-9) << v->get_id();
+            }
+        }
+      }
+    }
+    EXPECT_GT(onCylinder, 0);
+    // gmsh's Jacobians at the nodes and centre; its AnalyseMeshQuality bound is left out here:
+    // it gives 0 for these pyramids, whose Jacobian sampled on a fine grid is positive.
+    EXPECT_GT(gmshMinJacobianRatios().first, 0.0);
+    ed.convert_meshes_from_quad();
+    EXPECT_EQ(dm->get_number_of_nodes(), nodesBefore);
+    for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) {
+      EXPECT_FALSE(v->is_quadratic_element());
+      ASSERT_TRUE(tool.set_cell(v, true));
+      EXPECT_GT(tool.get_volume_size(), 0) << v->get_id();
+    }
+    EXPECT_EQ(soundness(dm), "");
+  }
+}

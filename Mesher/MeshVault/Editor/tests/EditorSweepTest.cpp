@@ -479,3 +479,113 @@ TEST_F(Sweep, RotationFillsTheSweptSpace) {
       EXPECT_EQ(soundness(dm, false), "");
     }
 }
+
+// Quadratic triangles and quadrangles, either way round, extruded up and down and turned
+// either way: every volume is forward, fills the swept space, and its medium nodes are those
+// of its links (at their middle for an extrusion).
+TEST_F(Sweep, QuadraticFacesSweepIntoForwardVolumes) {
+  for (const bool quad : {false, true})
+    for (const bool flipped : {false, true})
+      for (const int how : {0, 1, 2, 3}) {
+        const char* hows[] = {"extruded up", "extruded down", "turned forth", "turned back"};
+        SCOPED_TRACE(std::string(quad ? "quadrangle" : "triangle") + (flipped ? " flipped " : " ") + hows[how]);
+        freshMesh();
+        KMESHMeshEditor ed(mesh.get());
+        std::vector<P> c = quad ? std::vector<P>{{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}
+                                : std::vector<P>{{1, 0, 0}, {2, 0, 0}, {1, 1, 0}};
+        if (flipped) std::reverse(c.begin(), c.end());
+        std::vector<P> all = c;
+        for (std::size_t i = 0; i < c.size(); ++i) {
+          const P &a = c[i], &b = c[(i + 1) % c.size()];
+          all.push_back({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2});
+        }
+        const std::vector<const KMDataMeshNode*> n = nodes(all);
+        const KMDataMeshElem* f = quad ? dm->add_face(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7])
+                                       : dm->add_face(n[0], n[1], n[2], n[3], n[4], n[5]);
+        ASSERT_NE(f, nullptr);
+        TIDSortedElemSet set{f};
+        KMESHMeshEditor::TElemOfElemListMap result;
+        const double area = quad ? 1.0 : 0.5;
+        if (how < 2) {
+          ed.create_elements_by_extrusion(set, gp_Vec(0, 0, how == 0 ? 0.5 : -0.5), 2, result, false, 0, 1e-6);
+        } else {
+          // About the y axis: the face at radius 1 to 2 from it, a quarter turn in two steps.
+          ed.sweep_elements_by_rotation(set, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0)),
+                                        (how == 2 ? 1 : -1) * M_PI / 4, 2, 1e-9, false, false);
+        }
+        const std::vector<const KMDataMeshElem*> vols = elements(dm, KMDataElem_Volume);
+        ASSERT_EQ(vols.size(), 2u);
+        double total = 0;
+        KMDataCellUtility tool;
+        for (const KMDataMeshElem* v : vols) {
+          ASSERT_EQ(v->get_number_of_nodes(), quad ? 20 : 15);
+          ASSERT_TRUE(tool.set_cell(v, true));
+          EXPECT_TRUE(tool.is_forward()) << v->get_id();
+          EXPECT_GT(tool.get_volume_size(), 0) << v->get_id();
+          total += tool.get_volume_size();
+          if (how < 2)
+            for (int k = 0; k < tool.get_number_of_faces(); ++k) {
+              const KMDataMeshNode** fn = tool.get_nodes_of_face(k);
+              const int count = tool.get_facenodes_count(k);
+              for (int j = 0; j < count; j += 2) {
+                const KMDataMeshNode *a = fn[j], *m = fn[j + 1], *b = fn[(j + 2) % count];
+                EXPECT_NEAR(m->X(), (a->X() + b->X()) / 2, 1e-12);
+                EXPECT_NEAR(m->Y(), (a->Y() + b->Y()) / 2, 1e-12);
+                EXPECT_NEAR(m->Z(), (a->Z() + b->Z()) / 2, 1e-12);
+              }
+            }
+        }
+        if (how < 2) {
+          EXPECT_NEAR(total, area, 1e-12);
+        } else {
+          // A quarter of the solid of revolution, V = (pi / 2) * area * centroid radius, taken
+          // by straight pieces through the medium nodes: a little less (2.5 % here).
+          const double centroid = quad ? 1.5 : 4.0 / 3.0;
+          const double exact = M_PI / 2 * area * centroid;
+          EXPECT_LT(total, exact);
+          EXPECT_GT(total, 0.97 * exact);
+        }
+        EXPECT_EQ(soundness(dm, false), "");
+      }
+}
+
+// Groups of a sweep with side elements, of faces, of their border edges and of the nodes:
+// every group made holds elements of its own kind only, and the volumes swept from the faces
+// of a group are in its swept group.
+TEST_F(Sweep, SweptGroupsHoldTheirOwnKind) {
+  for (const bool rotate : {false, true}) {
+    SCOPED_TRACE(rotate ? "rotated" : "extruded");
+    freshMesh();
+    KMESHMeshEditor ed(mesh.get());
+    const TIDSortedElemSet faces = grid(2, 1);
+    std::vector<const KMDataMeshElem*> border, allNodes;
+    for (KMDataNodeIteratorPtr it = dm->get_nodes_iterator(); it->more();) allNodes.push_back(it->next());
+    border.push_back(dm->add_edge(static_cast<const KMDataMeshNode*>(allNodes[0]), static_cast<const KMDataMeshNode*>(allNodes[2])));
+    group("Plate", KMDataElem_Face, {faces.begin(), faces.end()});
+    group("Rim", KMDataElem_Edge, border);
+    group("Points", KMDataElem_Node, allNodes);
+    TIDSortedElemSet set = faces;
+    set.insert(border.begin(), border.end());
+    if (rotate) {
+      ed.sweep_elements_by_rotation(set, gp_Ax1(gp_Pnt(-1, 0, 0), gp_Dir(0, 1, 0)), M_PI / 6, 2, 1e-9, true, true);
+    } else {
+      KMESHMeshEditor::TElemOfElemListMap result;
+      ed.create_elements_by_extrusion(set, gp_Vec(0, 0, 0.5), 2, result, true,
+                                      KMESHMeshEditor::EXTRUSION_FLAG_BOUNDARY, 1e-6);
+    }
+    EXPECT_EQ(soundness(dm, false), "");
+    int made = 0;
+    for (KMESHGroupIteratorPtr it = mesh->get_mesh_groups(); it->more();) {
+      KMESHGroup* g = it->next();
+      KMESHDataGroupBase* d = g->get_group_database();
+      for (KMDataElemIteratorPtr e = d->get_elements(); e->more();)
+        EXPECT_EQ(e->next()->get_element_type(), d->get_type()) << g->get_name();
+      ++made;
+    }
+    EXPECT_GT(made, 3);
+    KMESHGroup* plate = groupNamed(std::string("Plate_") + (rotate ? "rotated" : "extruded"));
+    ASSERT_NE(plate, nullptr);
+    EXPECT_EQ(plate->get_group_database()->get_type(), KMDataElem_Volume);
+    EXPECT_EQ(plate->get_group_database()->get_size(), 4);
+  }
+}

@@ -197,3 +197,46 @@ TEST_F(Track, QuadraticEdge) {
     }
   }
 }
+
+// Quadratic faces, either way round, along a path that turns, started from either end: forward
+// 15- and 20-node volumes.
+TEST_F(Track, QuadraticFacesMakeForwardVolumes) {
+  for (const bool quad : {false, true})
+    for (const bool flipped : {false, true})
+      for (const bool fromEnd : {false, true}) {
+        SCOPED_TRACE(std::string(quad ? "quadrangle" : "triangle") + (flipped ? " flipped" : "") +
+                     (fromEnd ? " from the end" : ""));
+        freshMesh();
+        KMESHMeshEditor ed(mesh.get());
+        std::vector<P> c = quad ? std::vector<P>{{-0.5, -0.5, 0}, {0.5, -0.5, 0}, {0.5, 0.5, 0}, {-0.5, 0.5, 0}}
+                                : std::vector<P>{{-0.5, -0.5, 0}, {0.5, -0.5, 0}, {0, 0.5, 0}};
+        if (flipped) std::reverse(c.begin(), c.end());
+        std::vector<P> all = c;
+        for (std::size_t i = 0; i < c.size(); ++i) {
+          const P &a = c[i], &b = c[(i + 1) % c.size()];
+          all.push_back({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2});
+        }
+        const std::vector<const KMDataMeshNode*> n = nodes(all);
+        const KMDataMeshElem* f = quad ? dm->add_face(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7])
+                                       : dm->add_face(n[0], n[1], n[2], n[3], n[4], n[5]);
+        ASSERT_NE(f, nullptr);
+        TIDSortedElemSet set{f};
+        std::vector<const KMDataMeshNode*> pn;
+        // Along z at both ends: from the end the faces go down.
+        auto p = path({{0, 0, 0}, {0, 0, 2}, {1, 0, 3}, {1, 0, 5}}, pn);
+        std::list<double> none;
+        const int code = ed.create_elements_by_track_extrusion(set, p.get(), fromEnd ? pn[3] : pn[0], false, none,
+                                                                false, false, gp_Pnt(), false);
+        ASSERT_EQ(code, 0);
+        const std::vector<const KMDataMeshElem*> vols = elements(dm, KMDataElem_Volume);
+        ASSERT_EQ(vols.size(), 3u);
+        KMDataCellUtility tool;
+        for (const KMDataMeshElem* v : vols) {
+          ASSERT_EQ(v->get_number_of_nodes(), quad ? 20 : 15);
+          ASSERT_TRUE(tool.set_cell(v, true));
+          EXPECT_TRUE(tool.is_forward()) << v->get_id();
+          EXPECT_GT(tool.get_volume_size(), 0) << v->get_id();
+        }
+        EXPECT_EQ(soundness(dm, false), "");
+      }
+}
