@@ -11149,9 +11149,10 @@ TEST_F(StudySolveTest, AContactSideOnASuppressedPartRefusesTheFrontIstrAndOpenRa
 
 // A box 1 x 1 x 2 on rollers at its three faces through the origin, loaded along z at its top in
 // one way after the other: a force on its top face, on the top face and a side face together,
-// on a top edge, on two top edges that share a vertex, on a vertex; a nodal force on a vertex; a
-// pressure on the top face; the top face moved up by a prescribed displacement. The deck's
-// nodal forces sum to the force once, shared nodes or not, and the base's reactions along z give
+// on a top edge, on two top edges that share a vertex, on a vertex; two forces, one on the top
+// face and one on a side face; a nodal force on a vertex; a pressure on the top face; the top
+// face moved up by a prescribed displacement. The deck's nodal forces sum to each force once,
+// shared nodes or not (ccx adds the cards of two forces on a node), and the base's reactions along z give
 // back the load (the pressure's p A, the displacement's E A d / L) less what the deck puts on the
 // base's own nodes, which ccx's reactions leave out; the force on the top face alone stretches
 // the box by F L / (E A). Solved by ccx in SI and in mm-t-s (the box then a thousand times
@@ -11170,7 +11171,7 @@ TEST_F(StudySolveTest, EveryLoadOnTheTopOfABoxOnRollersComesBackAsTheBasesReacti
                     corner = vertexAt(box, a, a, L);
   ASSERT_FALSE(top.empty() || side.empty() || edgeX.empty() || edgeY.empty() || corner.empty());
   ASSERT_NE(edgeX, edgeY);
-  enum Kind { kForce, kNodalForce, kPressure, kDisplacement };
+  enum Kind { kForce, kTwoForces, kNodalForce, kPressure, kDisplacement };
   const struct {
     const char* what;
     Kind kind;
@@ -11180,6 +11181,7 @@ TEST_F(StudySolveTest, EveryLoadOnTheTopOfABoxOnRollersComesBackAsTheBasesReacti
                {"force on a top edge", kForce, {edgeX}},
                {"force on two top edges", kForce, {edgeX, edgeY}},
                {"force on a top vertex", kForce, {corner}},
+               {"a force on the top face and one on a side face", kTwoForces, {top}},
                {"nodal force on a top vertex", kNodalForce, {corner}},
                {"pressure on the top face", kPressure, {top}},
                {"displacement of the top face", kDisplacement, {top}}};
@@ -11196,9 +11198,19 @@ TEST_F(StudySolveTest, EveryLoadOnTheTopOfABoxOnRollersComesBackAsTheBasesReacti
       double reaction = 0.0;  // the base's along z, in newtons
       switch (c.kind) {
         case kForce:
+        case kTwoForces:
         case kNodalForce: {
           Obj::PropertyBCForce* components[3] = {};
-          if (c.kind == kForce) {
+          if (c.kind == kTwoForces) {
+            auto* other = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Other", box, side);
+            ASSERT_NE(other, nullptr);
+            for (Obj::PropertyBCForce* f : {&other->ForceX, &other->ForceY, &other->ForceZ}) {
+              f->setLoadValueType_NoEvent(kvGph::Constant);
+              f->set_value(0.0);
+            }
+            other->ForceZ.set_value(F);
+          }
+          if (c.kind != kNodalForce) {
             auto* force = addToStudy<Fem::FemBCForce>("Fem::FemBCForce", "Load");
             ASSERT_NE(force, nullptr);
             components[0] = &force->ForceX, components[1] = &force->ForceY, components[2] = &force->ForceZ;
@@ -11214,7 +11226,7 @@ TEST_F(StudySolveTest, EveryLoadOnTheTopOfABoxOnRollersComesBackAsTheBasesReacti
             f->set_value(0.0);
           }
           components[2]->set_value(F);
-          reaction = -F;
+          reaction = c.kind == kTwoForces ? -2 * F : -F;
           break;
         }
         case kPressure: {
@@ -11246,10 +11258,13 @@ TEST_F(StudySolveTest, EveryLoadOnTheTopOfABoxOnRollersComesBackAsTheBasesReacti
       std::size_t i = 0;
       for (const auto& [id, xyz] : nodes) {
         if (std::abs(xyz[2]) < 1e-9) base += rz[i];
-        if (std::abs(xyz[2] - L) < 1e-9) lowestTop = std::min(lowestTop, w[i]), highestTop = std::max(highestTop, w[i]);
+        if (std::abs(xyz[2] - L) < 1e-9) {
+          lowestTop = std::min(lowestTop, w[i]);
+          highestTop = std::max(highestTop, w[i]);
+        }
         ++i;
       }
-      if (c.kind == kForce) {
+      if (c.kind == kForce || c.kind == kTwoForces) {
         // The deck's *CLOAD lines "node, 3, value": the force once in all, and the share of the
         // base's nodes, which go straight into the support.
         std::istringstream deck(femtest::fileText((studyFolder() / "calculix_korvan.inp").string()));
@@ -11273,7 +11288,7 @@ TEST_F(StudySolveTest, EveryLoadOnTheTopOfABoxOnRollersComesBackAsTheBasesReacti
           const auto n = nodes.find(node);
           if (n != nodes.end() && std::abs(n->second[2]) < 1e-9) onBase += value;
         }
-        EXPECT_NEAR(total, F, 1e-6 * F);
+        EXPECT_NEAR(total, -reaction, 1e-6 * F);
         reaction += onBase;
       }
       EXPECT_NEAR(base, reaction, 2e-5 * std::abs(reaction));
@@ -11308,7 +11323,8 @@ TEST_F(StudySolveTest, ALoadOfTheMiddleStepAloneLeavesTheStepsBeforeAndAfterUnlo
     kvGph::EditorCoreData* table = condition->getCoreTableData();
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->rowCount(), 4);
-    for (int row = 0; row < 4; ++row) table->setDataByRowColumn(row, table->getYAxisColumn(column), row == 2 ? value : 0.0);
+    for (int row = 0; row < 4; ++row)
+      table->setDataByRowColumn(row, table->getYAxisColumn(column), row == 2 ? value : 0.0);
   };
   enum Kind { kNodalForce, kDisplacement, kBodyForce, kSpin, kTemperature };
   const struct {
@@ -11336,14 +11352,14 @@ TEST_F(StudySolveTest, ALoadOfTheMiddleStepAloneLeavesTheStepsBeforeAndAfterUnlo
             f->set_value(0.0);
           }
           load->ForceZ.setLoadValueType(kvGph::Tabular);
-          onlyIn(load, 2, F);
+          ASSERT_NO_FATAL_FAILURE(onlyIn(load, 2, F));
           break;
         }
         case kDisplacement: {
           auto* lift = hold("Load", column, top, {2});
           ASSERT_NE(lift, nullptr);
           lift->DisplacementZ.setLoadValueType(kvGph::Tabular);
-          onlyIn(lift, 2, strain * L);
+          ASSERT_NO_FATAL_FAILURE(onlyIn(lift, 2, strain * L));
           break;
         }
         case kBodyForce: {
@@ -11353,7 +11369,7 @@ TEST_F(StudySolveTest, ALoadOfTheMiddleStepAloneLeavesTheStepsBeforeAndAfterUnlo
           push->ForceY.set_value(0.0);
           push->ForceZ.set_value(0.0);
           push->ForceZ.setLoadValueType(kvGph::Tabular);
-          onlyIn(push, 2, -F);
+          ASSERT_NO_FATAL_FAILURE(onlyIn(push, 2, -F));
           break;
         }
         case kSpin: {
@@ -11362,7 +11378,8 @@ TEST_F(StudySolveTest, ALoadOfTheMiddleStepAloneLeavesTheStepsBeforeAndAfterUnlo
           spin->ScopingMethod.set_value_no_event(1L);  // all bodies
           spin->RotatingAxis.set_value(0.0, 0.0, 1.0);
           spin->RotatingOrigin.set_value(0.0, 0.0, 0.0);
-          onlyIn(spin, 0, hub->convertToDefaultUnit(kvUnit::kvqAngularVelocity, omega, kvUnit::UnitType(441)));
+          const double spun = hub->convertToDefaultUnit(kvUnit::kvqAngularVelocity, omega, kvUnit::UnitType(441));
+          ASSERT_NO_FATAL_FAILURE(onlyIn(spin, 0, spun));
           break;
         }
         case kTemperature: {
@@ -11380,7 +11397,6 @@ TEST_F(StudySolveTest, ALoadOfTheMiddleStepAloneLeavesTheStepsBeforeAndAfterUnlo
           break;
         }
       }
-      ASSERT_FALSE(HasFailure());
       markReady();
       console.errors.clear();
       solution->solve();
@@ -11402,7 +11418,10 @@ TEST_F(StudySolveTest, ALoadOfTheMiddleStepAloneLeavesTheStepsBeforeAndAfterUnlo
         std::size_t i = 0;
         for (const auto& [id, xyz] : nodes) {
           if (std::abs(xyz[2]) < 1e-9) base += rz[i];
-          if (std::abs(xyz[2] - L) < 1e-9) lowestTop = std::min(lowestTop, w[i]), highestTop = std::max(highestTop, w[i]);
+          if (std::abs(xyz[2] - L) < 1e-9) {
+            lowestTop = std::min(lowestTop, w[i]);
+            highestTop = std::max(highestTop, w[i]);
+          }
           largest = std::max({largest, std::abs(u[i]), std::abs(v[i]), std::abs(w[i])});
           widest = std::max(widest, std::hypot(u[i], v[i]));
           ++i;
@@ -11423,8 +11442,8 @@ TEST_F(StudySolveTest, ALoadOfTheMiddleStepAloneLeavesTheStepsBeforeAndAfterUnlo
             break;
           }
           case kSpin: {
-            // A corner at r = a sqrt 2 of the plane-stress disc of radius... the column is no disc:
-            // its widening lies between that of free fibres (rho omega^2 r^2 / 3E over r) and none.
+            // The corner farthest from the axis, at r = a sqrt 2, widens by less than the end of a
+            // free fibre of that length spun about its other end, rho omega^2 r^3 / (3 E).
             const double r = am * std::sqrt(2.0), bound = kRho * omega * omega * r * r * r / (3 * kE) * metre;
             EXPECT_GT(widest, 0.1 * bound);
             EXPECT_LT(widest, bound);
@@ -11439,4 +11458,8 @@ TEST_F(StudySolveTest, ALoadOfTheMiddleStepAloneLeavesTheStepsBeforeAndAfterUnlo
     }
   }
 }
+
+
+
+
 }  // namespace
