@@ -11271,4 +11271,320 @@ TEST_F(StudySolveTest, AContactSideOnASuppressedPartRefusesTheFrontIstrAndOpenRa
   }
 }
 
+
+// A box 1 x 1 x 2 on rollers at its three faces through the origin, loaded along z at its top in
+// one way after the other: a force on its top face, on the top face and a side face together,
+// on a top edge, on two top edges that share a vertex, on a vertex; two forces, one on the top
+// face and one on a side face; a nodal force on a vertex; a pressure on the top face; the top
+// face moved up by a prescribed displacement. The deck's nodal forces sum to each force once,
+// shared nodes or not (ccx adds the cards of two forces on a node), and the base's reactions along z give
+// back the load (the pressure's p A, the displacement's E A d / L) less what the deck puts on the
+// base's own nodes, which ccx's reactions leave out; the force on the top face alone stretches
+// the box by F L / (E A). Solved by ccx in SI and in mm-t-s (the box then a thousand times
+// smaller, the force in newtons, the pressure in MPa and the displacement in millimetres).
+TEST_F(StudySolveTest, EveryLoadOnTheTopOfABoxOnRollersComesBackAsTheBasesReaction) {
+  const double a = 1.0, L = 2.0, F = 100.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  // The top's edges at x = a and y = a, which meet at the vertex (a, a, L).
+  const auto topEdge = [&](int axis) {
+    return subshapeWhere(box, kvMsh::kvShapeEdge, "Edge", [&](const KMDataMeshNode& n) {
+      return std::abs(n.Z() - L) < 1e-9 && std::abs((axis == 0 ? n.X() : n.Y()) - a) < 1e-9;
+    });
+  };
+  const std::string top = faceAt(box, 2, L), side = faceAt(box, 0, a), edgeX = topEdge(0), edgeY = topEdge(1),
+                    corner = vertexAt(box, a, a, L);
+  ASSERT_FALSE(top.empty() || side.empty() || edgeX.empty() || edgeY.empty() || corner.empty());
+  ASSERT_NE(edgeX, edgeY);
+  enum Kind { kForce, kTwoForces, kNodalForce, kPressure, kDisplacement };
+  const struct {
+    const char* what;
+    Kind kind;
+    std::vector<std::string> where;
+  } cases[] = {{"force on the top face", kForce, {top}},
+               {"force on the top and a side face", kForce, {top, side}},
+               {"force on a top edge", kForce, {edgeX}},
+               {"force on two top edges", kForce, {edgeX, edgeY}},
+               {"force on a top vertex", kForce, {corner}},
+               {"a force on the top face and one on a side face", kTwoForces, {top}},
+               {"nodal force on a top vertex", kNodalForce, {corner}},
+               {"pressure on the top face", kPressure, {top}},
+               {"displacement of the top face", kDisplacement, {top}}};
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+    useSystem(system);
+    const double length = a / metre, height = L / metre, area = length * length;  // metres
+    const double pascal = system == 3 ? 1e-6 : 1.0;                               // in the system's unit
+    const double p = 1e6, strain = 1e-4;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(system == 1 ? "SI, " : "mm-t-s, ") + c.what);
+      clearStudy();
+      onRollers(box);
+      Fem::FemBoundaryCondition* load = nullptr;
+      double reaction = 0.0;  // the base's along z, in newtons
+      switch (c.kind) {
+        case kForce:
+        case kTwoForces:
+        case kNodalForce: {
+          Obj::PropertyBCForce* components[3] = {};
+          if (c.kind == kTwoForces) {
+            auto* other = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Other", box, side);
+            ASSERT_NE(other, nullptr);
+            for (Obj::PropertyBCForce* f : {&other->ForceX, &other->ForceY, &other->ForceZ}) {
+              f->setLoadValueType_NoEvent(kvGph::Constant);
+              f->set_value(0.0);
+            }
+            other->ForceZ.set_value(F);
+          }
+          if (c.kind != kNodalForce) {
+            auto* force = addToStudy<Fem::FemBCForce>("Fem::FemBCForce", "Load");
+            ASSERT_NE(force, nullptr);
+            components[0] = &force->ForceX, components[1] = &force->ForceY, components[2] = &force->ForceZ;
+            load = force;
+          } else {
+            auto* force = addToStudy<Fem::FemBCNodalForce>("Fem::FemBCNodalForce", "Load");
+            ASSERT_NE(force, nullptr);
+            components[0] = &force->ForceX, components[1] = &force->ForceY, components[2] = &force->ForceZ;
+            load = force;
+          }
+          for (Obj::PropertyBCForce* f : components) {
+            f->setLoadValueType_NoEvent(kvGph::Constant);
+            f->set_value(0.0);
+          }
+          components[2]->set_value(F);
+          reaction = c.kind == kTwoForces ? -2 * F : -F;
+          break;
+        }
+        case kPressure: {
+          auto* press = addToStudy<Fem::FemBCPressure>("Fem::FemBCPressure", "Load");
+          ASSERT_NE(press, nullptr);
+          press->NormalPressure.set_value(p * pascal);
+          load = press;
+          reaction = p * area;
+          break;
+        }
+        case kDisplacement: {
+          auto* lift = addToStudy<Fem::FemBCDisplacement>("Fem::FemBCDisplacement", "Load");
+          ASSERT_NE(lift, nullptr);
+          lift->DisplacementZ.setLoadValueType_NoEvent(kvGph::Constant);
+          lift->DisplacementZ.set_value(strain * height * metre);
+          load = lift;
+          reaction = -kE * area * strain;
+          break;
+        }
+      }
+      ASSERT_NE(load, nullptr);
+      load->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>(c.where.size(), box), c.where);
+      const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+      ASSERT_FALSE(nodes.empty());
+      const std::vector<double> w = nodal(1, "W"), rz = nodal(1, "RFZ");
+      ASSERT_EQ(w.size(), nodes.size());
+      ASSERT_EQ(rz.size(), nodes.size());
+      double base = 0.0, lowestTop = std::numeric_limits<double>::max(), highestTop = -lowestTop;
+      std::size_t i = 0;
+      for (const auto& [id, xyz] : nodes) {
+        if (std::abs(xyz[2]) < 1e-9) base += rz[i];
+        if (std::abs(xyz[2] - L) < 1e-9) {
+          lowestTop = std::min(lowestTop, w[i]);
+          highestTop = std::max(highestTop, w[i]);
+        }
+        ++i;
+      }
+      if (c.kind == kForce || c.kind == kTwoForces) {
+        // The deck's *CLOAD lines "node, 3, value": the force once in all, and the share of the
+        // base's nodes, which go straight into the support.
+        std::istringstream deck(femtest::fileText((studyFolder() / "calculix_korvan.inp").string()));
+        double total = 0.0, onBase = 0.0;
+        bool cload = false;
+        for (std::string row; std::getline(deck, row);) {
+          const std::size_t at = row.find_first_not_of(' ');
+          if (at == std::string::npos) continue;
+          if (row[at] == '*') {
+            std::string keyword = row.substr(at, 6);
+            std::transform(keyword.begin(), keyword.end(), keyword.begin(), ::toupper);
+            cload = keyword == "*CLOAD" && row.compare(at, 2, "**") != 0;
+            continue;
+          }
+          std::istringstream fields(row);
+          unsigned node = 0, dof = 0;
+          char comma = 0;
+          double value = 0.0;
+          if (!cload || !(fields >> node >> comma >> dof >> comma >> value) || dof != 3) continue;
+          total += value;
+          const auto n = nodes.find(node);
+          if (n != nodes.end() && std::abs(n->second[2]) < 1e-9) onBase += value;
+        }
+        EXPECT_NEAR(total, -reaction, 1e-6 * F);
+        reaction += onBase;
+      }
+      EXPECT_NEAR(base, reaction, 2e-5 * std::abs(reaction));
+      if (c.where.size() == 1 && c.where.front() == top && c.kind == kForce) {
+        const double stretch = F * height / (kE * area) * metre;  // in the system's length
+        EXPECT_NEAR(lowestTop, stretch, 2e-5 * stretch);
+        EXPECT_NEAR(highestTop, stretch, 2e-5 * stretch);
+      }
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    }
+  }
+}
+
+
+
+// The column 0.2 x 0.2 x 2 on rollers over three load steps, under one load at a time that its
+// table gives in the second step alone: a nodal force F on a top vertex, the top moved up by d,
+// a body force F in all along -z, a spin about the z axis, a temperature 100 K over the start on
+// the whole body. The second step's set shows the load (the base's reactions give back -F; the
+// top rises by d; it sinks by F L / (2 E A); it widens; it grows by alpha dT L), the first and
+// the third show none of it. Solved by ccx in SI and in mm-t-s.
+TEST_F(StudySolveTest, ALoadOfTheMiddleStepAloneLeavesTheStepsBeforeAndAfterUnloaded) {
+  const double a = 0.2, L = 2.0, F = 5000.0, strain = 1e-4, omega = 300.0, alpha = 1.2e-5, dT = 100.0;
+  steelExpands(alpha);
+  settings->NumberOfSteps.set_value(3L);
+  Fem::FemPart* column = meshedBox(a, a, L, 0.2);
+  ASSERT_FALSE(HasFailure());
+  const std::string corner = vertexAt(column, a, a, L), top = faceAt(column, 2, L);
+  ASSERT_FALSE(corner.empty() || top.empty());
+  // Row `row` of a table's value column, the other rows 0.
+  const auto onlyIn = [](Fem::FemConditionBase* condition, int column, double value) {
+    kvGph::EditorCoreData* table = condition->getCoreTableData();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 4);
+    for (int row = 0; row < 4; ++row)
+      table->setDataByRowColumn(row, table->getYAxisColumn(column), row == 2 ? value : 0.0);
+  };
+  enum Kind { kNodalForce, kDisplacement, kBodyForce, kSpin, kTemperature };
+  const struct {
+    const char* what;
+    Kind kind;
+  } cases[] = {{"nodal force", kNodalForce},
+               {"displacement", kDisplacement},
+               {"body force", kBodyForce},
+               {"rotational velocity", kSpin},
+               {"temperature", kTemperature}};
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(system == 1 ? "SI, " : "mm-t-s, ") + c.what);
+      clearStudy();
+      useSystem(system);
+      onRollers(column);
+      const double Lm = L / metre, am = a / metre;  // metres
+      switch (c.kind) {
+        case kNodalForce: {
+          auto* load = addCondition<Fem::FemBCNodalForce>("Fem::FemBCNodalForce", "Load", column, corner);
+          ASSERT_NE(load, nullptr);
+          for (Obj::PropertyBCForce* f : {&load->ForceX, &load->ForceY, &load->ForceZ}) {
+            f->setLoadValueType_NoEvent(kvGph::Constant);
+            f->set_value(0.0);
+          }
+          load->ForceZ.setLoadValueType(kvGph::Tabular);
+          ASSERT_NO_FATAL_FAILURE(onlyIn(load, 2, F));
+          break;
+        }
+        case kDisplacement: {
+          auto* lift = hold("Load", column, top, {2});
+          ASSERT_NE(lift, nullptr);
+          lift->DisplacementZ.setLoadValueType(kvGph::Tabular);
+          ASSERT_NO_FATAL_FAILURE(onlyIn(lift, 2, strain * L));
+          break;
+        }
+        case kBodyForce: {
+          auto* push = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Load", column, "Body1");
+          ASSERT_NE(push, nullptr);
+          push->ForceX.set_value(0.0);
+          push->ForceY.set_value(0.0);
+          push->ForceZ.set_value(0.0);
+          push->ForceZ.setLoadValueType(kvGph::Tabular);
+          ASSERT_NO_FATAL_FAILURE(onlyIn(push, 2, -F));
+          break;
+        }
+        case kSpin: {
+          auto* spin = addToStudy<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Load");
+          ASSERT_NE(spin, nullptr);
+          spin->ScopingMethod.set_value_no_event(1L);  // all bodies
+          spin->RotatingAxis.set_value(0.0, 0.0, 1.0);
+          spin->RotatingOrigin.set_value(0.0, 0.0, 0.0);
+          const double spun = hub->convertToDefaultUnit(kvUnit::kvqAngularVelocity, omega, kvUnit::UnitType(441));
+          ASSERT_NO_FATAL_FAILURE(onlyIn(spin, 0, spun));
+          break;
+        }
+        case kTemperature: {
+          auto* start = startOnAllBodies();
+          ASSERT_NE(start, nullptr);
+          start->InitialTemperature.set_value(celsius(20.0));
+          auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Load", column, "Body1");
+          ASSERT_NE(heat, nullptr);
+          heat->Temperature.setLoadValueType(kvGph::Tabular);
+          kvGph::EditorCoreData* table = heat->getCoreTableData();
+          ASSERT_NE(table, nullptr);
+          ASSERT_EQ(table->rowCount(), 4);
+          for (int row = 0; row < 4; ++row)
+            table->setDataByRowColumn(row, table->getYAxisColumn(0), celsius(row == 2 ? 20.0 + dT : 20.0));
+          break;
+        }
+      }
+      markReady();
+      console.errors.clear();
+      solution->solve();
+      ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+      const fs::path folder = studyFolder();
+      const QString frd = QString::fromStdString((folder / "calculix_korvan.frd").string());
+      const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+      ASSERT_FALSE(nodes.empty());
+      for (unsigned set = 1; set <= 3; ++set) {
+        SCOPED_TRACE("set " + std::to_string(set));
+        ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set));
+        const std::vector<double> u = nodal(set, "U"), v = nodal(set, "V"), w = nodal(set, "W"), rz = nodal(set, "RFZ");
+        ASSERT_EQ(w.size(), nodes.size());
+        ASSERT_EQ(u.size(), nodes.size());
+        ASSERT_EQ(v.size(), nodes.size());
+        ASSERT_EQ(rz.size(), nodes.size());
+        double base = 0.0, lowestTop = std::numeric_limits<double>::max(), highestTop = -lowestTop, largest = 0.0,
+               widest = 0.0;
+        std::size_t i = 0;
+        for (const auto& [id, xyz] : nodes) {
+          if (std::abs(xyz[2]) < 1e-9) base += rz[i];
+          if (std::abs(xyz[2] - L) < 1e-9) {
+            lowestTop = std::min(lowestTop, w[i]);
+            highestTop = std::max(highestTop, w[i]);
+          }
+          largest = std::max({largest, std::abs(u[i]), std::abs(v[i]), std::abs(w[i])});
+          widest = std::max(widest, std::hypot(u[i], v[i]));
+          ++i;
+        }
+        if (set != 2) {
+          EXPECT_LT(largest, 1e-12 * metre) << "a load left on";
+          continue;
+        }
+        switch (c.kind) {
+          case kNodalForce: EXPECT_NEAR(base, -F, 2e-5 * F); break;
+          case kDisplacement:
+            EXPECT_NEAR(lowestTop, strain * L, 2e-5 * strain * L);
+            EXPECT_NEAR(highestTop, strain * L, 2e-5 * strain * L);
+            break;
+          case kBodyForce: {
+            const double sink = F * Lm / (2 * kE * am * am) * metre;
+            EXPECT_NEAR(lowestTop, -sink, 0.02 * sink);
+            break;
+          }
+          case kSpin: {
+            // The corner farthest from the axis, at r = a sqrt 2, widens by less than the end of a
+            // free fibre of that length spun about its other end, rho omega^2 r^3 / (3 E).
+            const double r = am * std::sqrt(2.0), bound = kRho * omega * omega * r * r * r / (3 * kE) * metre;
+            EXPECT_GT(widest, 0.1 * bound);
+            EXPECT_LT(widest, bound);
+            break;
+          }
+          case kTemperature:
+            EXPECT_NEAR(highestTop, alpha * dT * L, 1e-5 * alpha * dT * L);
+            break;
+        }
+      }
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    }
+  }
+}
+
+
+
+
 }  // namespace
