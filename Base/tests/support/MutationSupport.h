@@ -6,15 +6,16 @@
 // A mutant may be read or refused; a crash, a hang, an exit of the process or an exception
 // leaving the reader is a failure.
 
-#include "IsolatedRead.h"
-
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "IsolatedRead.h"
 
 namespace MutationTest {
 
@@ -268,6 +269,36 @@ inline Summary runDamagedCopies(const std::string& valid, const std::string& fil
                                                                                       : "the file " + o.describe()));
   }
   return s;
+}
+
+/// What the hostile samples gave: how many were read, and each that was not refused (the
+/// sample's name: what happened).
+struct SampleRun {
+  std::size_t tried = 0;
+  std::vector<std::string> failures;
+};
+
+/// Each file of the folder `samples`, copied to `copy` and read by `read` in a child with the
+/// limits of its size, must come back "refused".
+inline SampleRun readHostileSamples(const std::string& samples, const std::string& copy,
+                                    const std::function<std::string(const std::string&)>& read) {
+  SampleRun run;
+  for (const auto& entry : std::filesystem::directory_iterator(samples)) {
+    std::filesystem::copy_file(entry.path(), copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          out = read(copy);
+          return true;
+        },
+        Viraz::IsolatedLimits::forFile(std::filesystem::file_size(copy)));
+    if (!o.ok())
+      run.failures.push_back(entry.path().filename().string() + ": " + o.describe());
+    else if (o.data != "refused")
+      run.failures.push_back(entry.path().filename().string() + ": " + o.data);
+    ++run.tried;
+  }
+  return run;
 }
 
 inline std::string joined(const std::vector<std::string>& lines) {

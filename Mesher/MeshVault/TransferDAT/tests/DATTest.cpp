@@ -178,22 +178,11 @@ TEST(DATDriver, DamagedCopiesAndHostileSamplesAreReadWholeOrRefused) {
   const MutationTest::Summary s = MutationTest::runDamagedCopies(readFile(path("damaged-base.dat")), path("damaged.dat"), read);
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
-  std::size_t tried = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(KORVAN_HOSTILE_SAMPLES)) {
-    SCOPED_TRACE(entry.path().filename().string());
-    const std::string copy = path("hostile-sample.dat");
-    std::filesystem::copy_file(entry.path(), copy, std::filesystem::copy_options::overwrite_existing);
-    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-        [&](std::string& out) {
-          out = read(copy);
-          return true;
-        },
-        Viraz::IsolatedLimits::forFile(std::filesystem::file_size(copy)));
-    ASSERT_TRUE(o.ok()) << o.describe();
-    EXPECT_EQ(o.data, "refused");
-    ++tried;
-  }
-  EXPECT_GT(tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+  const MutationTest::SampleRun samples =
+      MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, path("hostile-sample.dat"),
+                                       [&](const std::string& file) { return read(file); });
+  EXPECT_GT(samples.tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
 }
 
 // Records the data mesh refuses were lost without a word: a node id given twice (the elements

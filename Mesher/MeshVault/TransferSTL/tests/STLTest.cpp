@@ -505,22 +505,11 @@ std::string readStlOutcome(const std::string& file) {
 // child with the limits of the file: each is refused in time and within the memory, and the
 // mesh read into is kept as it was.
 TEST(STLDriver, HostileSamplesAreRefusedInAChildWithinTheLimits) {
-  const std::string copy = path("hostile-sample.stl");
-  std::size_t tried = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(KORVAN_HOSTILE_SAMPLES)) {
-    SCOPED_TRACE(entry.path().filename().string());
-    std::filesystem::copy_file(entry.path(), copy, std::filesystem::copy_options::overwrite_existing);
-    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-        [&](std::string& out) {
-          out = readStlOutcome(copy);
-          return true;
-        },
-        Viraz::IsolatedLimits::forFile(std::filesystem::file_size(copy)));
-    ASSERT_TRUE(o.ok()) << o.describe();
-    EXPECT_EQ(o.data, "refused");
-    ++tried;
-  }
-  EXPECT_GT(tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+  const MutationTest::SampleRun samples = MutationTest::readHostileSamples(
+      KORVAN_HOSTILE_SAMPLES, path("hostile-sample.stl"),
+      [](const std::string& file) { return readStlOutcome(file); });
+  EXPECT_GT(samples.tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
 }
 
 // Damaged copies of the surface of a tetrahedron and a pyramid, binary and ASCII (two solids),
