@@ -2588,3 +2588,85 @@ TEST(CalculiX, StatusFileCutInsideItsLastRowKeepsItsWholeFields) {
     }
   }
 }
+
+// A run stopped while it writes leaves a result file without its end line, cut after some
+// records of a block or between blocks. The set is read up to the cut, and the reading says
+// which block is incomplete and by how many of the nodes that its set's header announces; the
+// nodes it did not reach hold no value.
+TEST(CalculiX, AResultFileCutByAStoppedRunNamesItsIncompleteBlock) {
+  const auto dir = runCcx("static");
+  const std::string text = kvRstTest::readFile(dir / "calculix_korvan.frd");
+  // The text through the `count`-th line that begins with `line` and the `more` lines after it.
+  auto through = [&](const std::string& line, int count, int more) {
+    std::size_t at = 0;
+    for (int k = 0; k < count; ++k) {
+      at = text.find("\n" + line, at);
+      if (at == std::string::npos) return std::string();
+      at += 1;
+    }
+    for (int k = 0; k <= more; ++k) at = text.find('\n', at) + 1;
+    return text.substr(0, at);
+  };
+  ResultObject whole;
+  CalculiXFrdReader frd;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &whole));
+  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 2, &whole));
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("end line"), std::string::npos);
+  struct Case {
+    const char* what;
+    std::string text;
+    unsigned set;
+    bool read;
+    const char* said;            // what the reading says, empty for nothing about a cut
+    const char* entry;           // an entry of the block, and the nodes (ids) it then lacks
+    std::vector<unsigned> lacking;
+  };
+  const std::vector<Case> cases = {
+      // Step 2 writes the displacements of the top's four nodes 9 to 12 alone.
+      {"in step 2's displacements", through(" -4  DISP", 2, 6), 2, true,
+       "data set 'DISP' is cut off by the end of", "W", {11, 12}},
+      {"in step 1's stresses", through(" -4  STRESS", 1, 11), 1, true, "7 of its 12 nodes have no values", "SIG00",
+       {6, 7, 8, 9, 10, 11, 12}},
+      {"after step 1's stresses", through(" -4  STRESS", 1, 19), 1, true,
+       "ends after data set 'STRESS' without its end line", "SIG00", {}},
+      {"before the first record of step 2's displacements", through(" -4  DISP", 2, 4), 2, false,
+       "data set 'DISP' is cut off by the end of", nullptr, {}},
+      // The step before the cut is whole.
+      {"in step 2, step 1 read", through(" -4  DISP", 2, 6), 1, true, "", "W", {}},
+  };
+  ASSERT_NE(text.find("\n  100CL  102 2.000000000           4 "), std::string::npos);
+  const auto cut = kvRstTest::scratch("frdstopped");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.text.empty());
+    kvRstTest::writeFile(cut / "calculix_korvan.frd", c.text);
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(frd.read(q(cut / "calculix_korvan.frd"), c.set, &o), c.read);
+    const std::string said = testing::internal::GetCapturedStdout();
+    if (*c.said) {
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(said.find("end line"), std::string::npos) << said;
+    }
+    if (std::string(c.said).find("is cut off") != std::string::npos && c.set == 2 && c.read) {
+      EXPECT_NE(said.find("2 of its 4 nodes have no values"), std::string::npos) << said;
+    }
+    if (!c.entry) continue;
+    std::uint64_t n = 0, m = 0;
+    const double* got = values(o, c.set, c.entry, n);
+    const double* full = values(whole, c.set, c.entry, m);
+    ASSERT_TRUE(got && full);
+    ASSERT_EQ(n, 12u);
+    ASSERT_EQ(m, 12u);
+    for (unsigned id = 1; id <= 12; ++id) {
+      const bool lacks = std::count(c.lacking.begin(), c.lacking.end(), id) != 0;
+      if (lacks || std::isnan(full[id - 1])) {
+        EXPECT_TRUE(std::isnan(got[id - 1])) << id << " " << got[id - 1];
+      } else {
+        EXPECT_EQ(got[id - 1], full[id - 1]) << id;
+      }
+    }
+  }
+}
