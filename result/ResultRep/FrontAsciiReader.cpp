@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
 
 #include "ReaderTools.h"
 #include "ResultObject.h"
@@ -56,14 +57,14 @@ bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, uns
   skip_comment_lines(is, '#');
   skip_comment_lines(is, '*');
   std::string word;
-  unsigned long long ignored = 0, nodes = 0, labels = 0;
+  unsigned long long ignored = 0, nodes = 0, labels = 0, elementLabels = 0;
   double total = 0.0;
   // comment, "*global", item count, component count, label, total time, "*data"
   if (!(is >> word) || !(is >> word) || !readCount(is, ignored) || !readCount(is, ignored) ||
       !(is >> word) || !readReal(is, total) || !(is >> word))
     return refuse("has no readable header (its comment, global block and data marker)");
   if (!readCount(is, nodes) || !readCount(is, ignored) || !readCount(is, labels) ||
-      !readCount(is, ignored))
+      !readCount(is, elementLabels))
     return refuse("has no readable counts of nodes, elements and labels");
   const unsigned long long limit = maxBytes > 0 ? static_cast<unsigned long long>(maxBytes) / 2 : 0;
   if (nodes == 0 || labels == 0) return refuse("holds no node values");
@@ -130,6 +131,23 @@ bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, uns
     std::cout << "Error: the FrontISTR result file " << mFileName.toStdString()
               << " is cut off inside its last node row" << std::endl;
     return false;
+  }
+  // The elemental block begins with a component count per elemental label. Where the last row
+  // holds fewer values than the labels declare, its values were taken from those counts (the
+  // first of them as the row's last value), and a label stands where a count should: the row is
+  // not whole. A file that ends after its node rows has them whole.
+  for (unsigned long long i = 0; i < elementLabels; ++i) {
+    std::string token;
+    if (!(is >> token)) break;
+    std::istringstream one(token);
+    unsigned long long c = 0;
+    if (!readCount(one, c)) {
+      std::cout << "Error: the FrontISTR result file " << mFileName.toStdString()
+                << " has a node row that holds fewer values than its labels declare (its elemental block"
+                   " does not begin where its node rows end)"
+                << std::endl;
+      return false;
+    }
   }
   for (std::size_t i = 0; i < allNames.size(); ++i) {
     if (const double scale = ReaderTools::frontValueScale(allNames[i]); scale != 1.0)

@@ -433,9 +433,10 @@ TEST(FrontLog, ExportWritesTheObjectsOwnSets) {
 namespace {
 std::string frontResult(unsigned nodes, const std::string& rows, const std::string& labels =
                             "3 9 1\nDISPLACEMENT\nNodalPrincipalSTRESSVector\nNodalMISES\n",
-                        unsigned labelCount = 3) {
+                        unsigned labelCount = 3, unsigned elementLabels = 0) {
   return "# comment\n*fstrresult 2.0\n*comment\nresult\n*global\n1\n1\nTOTALTIME\n1.0\n*data\n" +
-         std::to_string(nodes) + " 1\n" + std::to_string(labelCount) + " 0\n" + labels + rows;
+         std::to_string(nodes) + " 1\n" + std::to_string(labelCount) + " " + std::to_string(elementLabels) + "\n" +
+         labels + rows;
 }
 }  // namespace
 
@@ -554,6 +555,47 @@ TEST(FrontAscii, FileCutInsideItsLastValueIsRefused) {
   EXPECT_FALSE(reader.read(q(dir / "file_rst.0.2"), &o, 2));
   EXPECT_NE(testing::internal::GetCapturedStdout().find("cut off"), std::string::npos);
   EXPECT_FALSE(o.has_any_results(2));
+}
+
+// The solver writes the elemental block after the node rows, led by a component count per
+// elemental label. A last row that holds fewer values than its labels declare took its missing
+// values from those counts (W of node 2 read as 1, the count of "ElementalMISES"): the file is
+// refused. Whole rows before an elemental block, or with the file ending after them, are read.
+TEST(FrontAscii, ALastRowShortOfItsValuesBeforeTheElementalBlockIsRefused) {
+  const auto dir = kvRstTest::scratch("frontasciishort");
+  const std::string labels = "3\nDISPLACEMENT\n";
+  const std::string first = "1\n 1.0E+00 2.0E+00 3.0E+00\n";
+  const std::string elemental = " 1 6\nElementalMISES\nElementalSTRESS\n1\n" + std::string(7, ' ') + "\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool read;
+  };
+  const std::vector<Case> cases = {
+      {"short by one", frontResult(2, first + "2\n 4.0E+00 5.0E+00\n" + elemental, labels, 1, 2), false},
+      {"short by two", frontResult(2, first + "2\n 4.0E+00\n" + elemental, labels, 1, 2), false},
+      {"whole", frontResult(2, first + "2\n 4.0E+00 5.0E+00 6.0E+00\n" + elemental, labels, 1, 2), true},
+      {"whole, the elemental block cut off", frontResult(2, first + "2\n 4.0E+00 5.0E+00 6.0E+00\n", labels, 1, 2),
+       true},
+  };
+  FrontAsciiReader reader;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvRstTest::writeFile(dir / "file_rst.0.1", c.text);
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(reader.read(q(dir / "file_rst.0.1"), &o, 1), c.read);
+    const std::string said = testing::internal::GetCapturedStdout();
+    if (!c.read) {
+      EXPECT_NE(said.find("fewer values than its labels declare"), std::string::npos) << said;
+      EXPECT_FALSE(o.has_any_results(1));
+      continue;
+    }
+    const ResultDataSet* s = o.getDataSetBySetNum(1);
+    ASSERT_TRUE(s && s->getEntry("W"));
+    EXPECT_EQ(s->getEntry("W")->data()[0], 3.0);
+    EXPECT_EQ(s->getEntry("W")->data()[1], 6.0);
+  }
 }
 
 // The result model holds a node as an unsigned 32-bit number: a node past the largest signed
