@@ -79,6 +79,7 @@ struct DatBlock {
   bool factorMode = false;  // the mode is a buckling step's
   std::vector<unsigned> nodes;
   std::vector<double> x, y, z;
+  bool cut = false;  // the file ends inside the block, in a line without its line end
 };
 
 /// Whether every piece is a number.
@@ -257,7 +258,10 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
       continue;
     }
     if (!open || open->keyword != "displacements" || !keepValues) continue;
-    if (p.size() < 4 || cut) continue;
+    if (p.size() < 4 || cut) {
+      open->cut = open->cut || cut;
+      continue;
+    }
     open->nodes.push_back(static_cast<unsigned>(std::strtoul(p[0].c_str(), nullptr, 10)));
     open->x.push_back(toValue(p[1]));
     open->y.push_back(toValue(p[2]));
@@ -344,10 +348,12 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
   // The displacements of the other node sets printed with the chosen block are the same
   // solution's; a node printed in two sets is taken once.
   DatBlock all = *chosen;
+  const DatBlock* cutBlock = chosen->cut ? chosen : nullptr;
   {
     std::unordered_set<unsigned> seen(all.nodes.begin(), all.nodes.end());
     for (const DatBlock& b : blocks) {
       if (&b == chosen || b.keyword != "displacements" || b.printing != chosen->printing) continue;
+      if (b.cut) cutBlock = &b;
       for (std::size_t i = 0; i < b.nodes.size(); ++i) {
         if (!seen.insert(b.nodes[i]).second) continue;
         all.nodes.push_back(b.nodes[i]);
@@ -394,6 +400,14 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
       z.push_back(chosen->z[i]);
     }
   }
+  // A stopped run leaves the file cut inside a line: the displacements of the nodes printed
+  // from there on are missing, and the set does not hold them.
+  if (cutBlock)
+    std::cout << "CalculiX dat reader: the displacements of set " << step << " in " << path.toStdString()
+              << " are cut off by the end of the file "
+              << (cutBlock->nodes.empty() ? std::string("before their first node")
+                                          : "after node " + std::to_string(cutBlock->nodes.back()))
+              << ": the nodes printed after it have no values" << std::endl;
   result->set_nodal_solution(step, "U", x, 1);
   result->set_nodal_solution(step, "V", y, 1);
   result->set_nodal_solution(step, "W", z, 1);

@@ -2525,12 +2525,23 @@ TEST(CalculiX, FilesCutInsideARecordKeepNoCutValue) {
   ASSERT_TRUE(sta.read(q(cut / "calculix_korvan.sta"), &d));
   testing::internal::CaptureStdout();
   ASSERT_TRUE(datReader.read(q(cut / "calculix_korvan.dat"), 1, &d));
-  testing::internal::GetCapturedStdout();
+  // The reading says that the set lacks the nodes from the cut on.
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("displacements of set 1 in " + (cut / "calculix_korvan.dat").string() +
+                      " are cut off by the end of the file after node 6"),
+            std::string::npos)
+      << said;
   w = values(d, 1, "W", n);
   ASSERT_TRUE(w);
   // The values go by node number up to the highest node read: node 7's cut line is not one.
   ASSERT_EQ(n, 6u) << w[n - 1];
   EXPECT_EQ(w[5], dat[0].at(6)[2]);
+  // The whole file says nothing of the kind.
+  ResultObject whole;
+  ASSERT_TRUE(sta.read(q(cut / "calculix_korvan.sta"), &whole));
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(datReader.read(q(dir / "calculix_korvan.dat"), 1, &whole));
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("cut off"), std::string::npos);
 }
 
 TEST(CalculiX, StatusFileCutInsideItsLastRowKeepsItsWholeFields) {
