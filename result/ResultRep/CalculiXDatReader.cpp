@@ -364,6 +364,31 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
     }
     chosen = &all;
   }
+  // The solver prints a node again with the same values where a node set names it twice. Of
+  // a node that two lines give different values, one line is another node's, and which one
+  // cannot be told: such a node holds no value.
+  {
+    const auto same = [](double a, double c) { return a == c || (std::isnan(a) && std::isnan(c)); };
+    std::unordered_map<unsigned, std::size_t> first;  // node to its first line
+    std::unordered_set<unsigned> conflicting;
+    unsigned firstTwice = 0;
+    for (std::size_t i = 0; i < all.nodes.size(); ++i) {
+      const unsigned id = all.nodes[i];
+      if (id == 0) continue;
+      const auto [at, fresh] = first.emplace(id, i);
+      if (fresh) continue;
+      const std::size_t f = at->second;
+      if (same(all.x[f], all.x[i]) && same(all.y[f], all.y[i]) && same(all.z[f], all.z[i])) continue;
+      if (conflicting.insert(id).second && conflicting.size() == 1) firstTwice = id;
+    }
+    for (std::size_t i = 0; i < all.nodes.size(); ++i)
+      if (conflicting.count(all.nodes[i])) all.x[i] = all.y[i] = all.z[i] = std::numeric_limits<double>::quiet_NaN();
+    if (!conflicting.empty())
+      std::cout << "CalculiX dat reader: the displacements of set " << step << " in " << path.toStdString()
+                << " name " << conflicting.size() << " node" << (conflicting.size() > 1 ? "s" : "")
+                << " in lines of different values (the first node " << firstTwice << "): their values are left out"
+                << std::endl;
+  }
   // Values by node number (node n at position n - 1, as the decks of this system number
   // them); nodes the block does not print are NaN. Node numbers far beyond the count of the
   // printed nodes (a mesh numbered from a large offset) would make such arrays huge: the values

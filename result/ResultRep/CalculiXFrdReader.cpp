@@ -892,17 +892,41 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
                std::to_string(nodeIds.size()) + " nodes");
       std::size_t unknown = 0;
       arrays.assign(names.size(), std::vector<double>(nodeIds.size(), nan));
+      // The solver writes a node again with the same values where a node set names it twice.
+      // Of a node that two records give different values, one record is another node's, and
+      // which one cannot be told: such a node holds no value.
+      enum : unsigned char { Free, Given, Conflicting };
+      std::vector<unsigned char> given(nodeIds.size(), Free);
+      std::size_t twice = 0;
+      unsigned firstTwice = 0;
+      const auto same = [](double a, double c) { return a == c || (std::isnan(a) && std::isnan(c)); };
       for (std::size_t r = 0; r < n; ++r) {
         auto it = position.find(b.nodes[r]);
         if (it == position.end()) {
           ++unknown;
           continue;
         }
-        for (std::size_t k = 0; k < names.size(); ++k) arrays[k][it->second] = b.channels[k][r];
+        const std::size_t at = it->second;
+        if (given[at] == Free) {
+          given[at] = Given;
+          for (std::size_t k = 0; k < names.size(); ++k) arrays[k][at] = b.channels[k][r];
+          continue;
+        }
+        if (given[at] == Conflicting) continue;
+        bool equal = true;
+        for (std::size_t k = 0; k < names.size(); ++k) equal = equal && same(arrays[k][at], b.channels[k][r]);
+        if (equal) continue;
+        given[at] = Conflicting;
+        if (twice++ == 0) firstTwice = b.nodes[r];
+        for (std::size_t k = 0; k < names.size(); ++k) arrays[k][at] = nan;
       }
       if (unknown)
         report("data set '" + name + "' has " + std::to_string(unknown) +
                " values on nodes outside the node block, dropped");
+      if (twice)
+        report("data set '" + name + "' names " + std::to_string(twice) + " node" + (twice > 1 ? "s" : "") +
+               " in records of different values (the first node " + std::to_string(firstTwice) +
+               "): their values are left out");
     } else {
       for (std::size_t k = 0; k < names.size(); ++k) arrays.push_back(b.channels[k]);
     }

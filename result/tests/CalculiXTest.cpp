@@ -80,6 +80,11 @@ std::string cfdWrittenEvery(std::string deck, const std::string& iterations) {
 }
 
 const std::map<std::string, std::string> kDecks = {
+    // Results asked for a node set that names node 5 twice: ccx writes and prints it twice,
+    // with the same values.
+    {"twicenamed",
+     "*NSET, NSET=TWICE\n5, 6, 5, 7\n*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n"
+     "*NODE FILE, NSET=TWICE\nU\n*NODE PRINT, NSET=TWICE\nU\n*END STEP\n"},
     // The two bricks with their node ids beyond 5000000 (a mesh imported with a part offset).
     {"farids",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
@@ -2680,4 +2685,90 @@ TEST(CalculiX, AResultFileCutByAStoppedRunNamesItsIncompleteBlock) {
       }
     }
   }
+}
+
+// A damaged copy whose record of node 6 names node 5 gave node 5 the values of node 6, without
+// a word: which of the two records is node 5's cannot be told, so both nodes hold no value and
+// the reading says so; the other nodes stand. A node that ccx itself writes twice (a node set
+// naming it twice) has the same values in both records, and keeps them.
+TEST(CalculiX, ANodeThatTwoRecordsOfABlockNameHoldsNoValue) {
+  const auto dir = runCcx("static");
+  std::string text = kvRstTest::readFile(dir / "calculix_korvan.frd");
+  const std::size_t block = text.find(" -4  DISP");
+  const std::size_t record = text.find("\n -1         6", block);
+  ASSERT_NE(record, std::string::npos);
+  text[record + 13] = '5';
+  const auto damaged = kvRstTest::scratch("frdtwice");
+  kvRstTest::writeFile(damaged / "calculix_korvan.frd", text);
+  CalculiXFrdReader frd;
+  ResultObject whole, o;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &whole));
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("more than one record"), std::string::npos);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(frd.read(q(damaged / "calculix_korvan.frd"), 1, &o));
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("data set 'DISP' names 1 node in records of different values (the first node 5)"),
+            std::string::npos)
+      << said;
+  for (const char* name : {"U", "V", "W"}) {
+    std::uint64_t n = 0, m = 0;
+    const double* got = values(o, 1, name, n);
+    const double* full = values(whole, 1, name, m);
+    ASSERT_TRUE(got && full);
+    ASSERT_EQ(n, 12u);
+    for (unsigned id = 1; id <= 12; ++id) {
+      if (id == 5 || id == 6) {
+        EXPECT_TRUE(std::isnan(got[id - 1])) << name << " " << id << " " << got[id - 1];
+      } else {
+        EXPECT_EQ(got[id - 1], full[id - 1]) << name << " " << id;
+      }
+    }
+  }
+  // The other blocks of the set are whole.
+  std::uint64_t n = 0, m = 0;
+  const double* s = values(o, 1, "SIG22", n);
+  const double* full = values(whole, 1, "SIG22", m);
+  ASSERT_TRUE(s && full);
+  EXPECT_EQ(s[4], full[4]);
+
+  // Twice named by ccx, in the result file and in the data file: the values stand, as the data
+  // file prints them.
+  const auto twice = runCcx("twicenamed");
+  const auto printed = datDisplacements(twice / "calculix_korvan.dat");
+  ASSERT_FALSE(printed.empty());
+  ASSERT_EQ(printed[0].size(), 3u);  // nodes 5, 6 and 7
+  ResultObject fromFrd, fromDat;
+  CalculiXStaIO sta;
+  ASSERT_TRUE(sta.read(q(twice / "calculix_korvan.sta"), &fromDat));
+  CalculiXDatReader dat;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(frd.read(q(twice / "calculix_korvan.frd"), 1, &fromFrd));
+  ASSERT_TRUE(dat.read(q(twice / "calculix_korvan.dat"), 1, &fromDat));
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("different values"), std::string::npos);
+  for (ResultObject* r : {&fromFrd, &fromDat}) {
+    const double* w = values(*r, 1, "W", n);
+    ASSERT_TRUE(w);
+    ASSERT_GE(n, 7u);
+    for (unsigned id : {5u, 6u, 7u})
+      EXPECT_NEAR(w[id - 1], printed[0].at(id)[2], 1e-5 * std::fabs(printed[0].at(id)[2])) << id;
+  }
+
+  // A damaged data file alike: node 6's line naming node 5.
+  std::string datText = kvRstTest::readFile(dir / "calculix_korvan.dat");
+  const std::size_t line = datText.find("\n         6 ");
+  ASSERT_NE(line, std::string::npos);
+  datText[line + 10] = '5';
+  kvRstTest::writeFile(damaged / "calculix_korvan.dat", datText);
+  ResultObject d;
+  ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &d));
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(dat.read(q(damaged / "calculix_korvan.dat"), 1, &d));
+  const std::string datSaid = testing::internal::GetCapturedStdout();
+  EXPECT_NE(datSaid.find("name 1 node in lines of different values (the first node 5)"), std::string::npos) << datSaid;
+  const double* w = values(d, 1, "W", n);
+  ASSERT_TRUE(w);
+  ASSERT_EQ(n, 12u);
+  EXPECT_TRUE(std::isnan(w[4]) && std::isnan(w[5])) << w[4] << " " << w[5];
+  EXPECT_EQ(w[6], datDisplacements(dir / "calculix_korvan.dat")[0].at(7)[2]);
 }
