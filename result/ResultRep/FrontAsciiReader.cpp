@@ -1,9 +1,13 @@
 #include "FrontAsciiReader.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "ReaderTools.h"
 #include "ResultObject.h"
@@ -148,6 +152,29 @@ bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, uns
                 << std::endl;
       return false;
     }
+  }
+  // The solver writes each node once. Of a node that two rows give different values, one row
+  // is another node's, and which one cannot be told: such a node holds no value.
+  {
+    const auto same = [](double a, double c) { return a == c || (std::isnan(a) && std::isnan(c)); };
+    std::unordered_map<unsigned, std::size_t> first;
+    std::unordered_set<unsigned> conflicting;
+    unsigned firstTwice = 0;
+    for (std::size_t row = 0; row < rowIds.size(); ++row) {
+      const auto [at, fresh] = first.emplace(rowIds[row], row);
+      if (fresh || rowIds[row] == 0) continue;
+      bool equal = true;
+      for (const auto& a : arrays) equal = equal && same(a[at->second], a[row]);
+      if (!equal && conflicting.insert(rowIds[row]).second && conflicting.size() == 1) firstTwice = rowIds[row];
+    }
+    for (std::size_t row = 0; row < rowIds.size(); ++row)
+      if (conflicting.count(rowIds[row]))
+        for (auto& a : arrays) a[row] = std::numeric_limits<double>::quiet_NaN();
+    if (!conflicting.empty())
+      std::cout << "Warning: the FrontISTR result file " << mFileName.toStdString()
+                << " holds rows of different values for " << conflicting.size() << " node"
+                << (conflicting.size() > 1 ? "s" : "") << " (the first node " << firstTwice
+                << "): their values are left out" << std::endl;
   }
   for (std::size_t i = 0; i < allNames.size(); ++i) {
     if (const double scale = ReaderTools::frontValueScale(allNames[i]); scale != 1.0)

@@ -598,6 +598,48 @@ TEST(FrontAscii, ALastRowShortOfItsValuesBeforeTheElementalBlockIsRefused) {
   }
 }
 
+// The solver writes each node once. Of a node that two rows give different values (a damaged
+// copy whose row of node 3 names node 2), one row is another node's: node 2 held the first row's
+// values and the other row's stood in the entries' ranges as a value of no node. Such a node now
+// holds no value; rows of the same values for a node change nothing.
+TEST(FrontAscii, ANodeThatTwoRowsGiveDifferentValuesHoldsNoValue) {
+  const auto dir = kvRstTest::scratch("frontasciitwice");
+  const std::string labels = "3\nDISPLACEMENT\n";
+  const std::string rows = "1\n 1.0E+00 2.0E+00 3.0E+00\n2\n 4.0E+00 5.0E+00 6.0E+00\n";
+  FrontAsciiReader reader;
+  struct Case {
+    const char* what;
+    std::string last;  // the third row
+    bool twice;        // node 2 holds no value
+  };
+  const std::vector<Case> cases = {
+      {"different values", "2\n 7.0E+00 8.0E+00 9.0E+00\n", true},
+      {"the same values", "2\n 4.0E+00 5.0E+00 6.0E+00\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvRstTest::writeFile(dir / "file_rst.0.1", frontResult(3, rows + c.last, labels, 1));
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(reader.read(q(dir / "file_rst.0.1"), &o, 1));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.find("rows of different values for 1 node (the first node 2)") != std::string::npos, c.twice)
+        << said;
+    std::size_t at = 99;
+    ASSERT_TRUE(o.get_node_position(1, 2, at));
+    const ResultDataEntry* u = o.getDataSetBySetNum(1)->getEntry("U");
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(std::isnan(u->data()[at]), c.twice) << u->data()[at];
+    EXPECT_EQ(u->data()[0], 1.0);
+    double* v = nullptr;
+    std::uint64_t n = 0;
+    short k = 0;
+    MinMax range;
+    u->get_result_entry(&v, n, k, range);
+    EXPECT_EQ(range.second, c.twice ? 1.0 : 4.0);
+  }
+}
+
 // The result model holds a node as an unsigned 32-bit number: a node past the largest signed
 // one is read as it stands, in a structural row and after the thermal labels alike, where the
 // row was lost and the thermal log refused; a node past 4294967295 refuses the log. The solver
