@@ -80,6 +80,7 @@ struct DatBlock {
   std::vector<unsigned> nodes;
   std::vector<double> x, y, z;
   bool cut = false;  // the file ends inside the block, in a line without its line end
+  std::size_t partLines = 0;  // whole lines of fewer than a node and its three values
 };
 
 /// Whether every piece is a number.
@@ -260,6 +261,7 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
     if (!open || open->keyword != "displacements" || !keepValues) continue;
     if (p.size() < 4 || cut) {
       open->cut = open->cut || cut;
+      if (!cut) ++open->partLines;
       continue;
     }
     open->nodes.push_back(static_cast<unsigned>(std::strtoul(p[0].c_str(), nullptr, 10)));
@@ -349,11 +351,13 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
   // solution's; a node printed in two sets is taken once.
   DatBlock all = *chosen;
   const DatBlock* cutBlock = chosen->cut ? chosen : nullptr;
+  std::size_t shortLines = chosen->partLines;
   {
     std::unordered_set<unsigned> seen(all.nodes.begin(), all.nodes.end());
     for (const DatBlock& b : blocks) {
       if (&b == chosen || b.keyword != "displacements" || b.printing != chosen->printing) continue;
       if (b.cut) cutBlock = &b;
+      shortLines += b.partLines;
       for (std::size_t i = 0; i < b.nodes.size(); ++i) {
         if (!seen.insert(b.nodes[i]).second) continue;
         all.nodes.push_back(b.nodes[i]);
@@ -425,6 +429,10 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
       z.push_back(chosen->z[i]);
     }
   }
+  if (shortLines)
+    std::cout << "CalculiX dat reader: the displacements of set " << step << " in " << path.toStdString()
+              << " hold " << shortLines << " line" << (shortLines > 1 ? "s" : "")
+              << " of fewer than a node and its three values, left out" << std::endl;
   // A stopped run leaves the file cut inside a line: the displacements of the nodes printed
   // from there on are missing, and the set does not hold them.
   if (cutBlock)

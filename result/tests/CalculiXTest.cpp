@@ -2772,3 +2772,37 @@ TEST(CalculiX, ANodeThatTwoRecordsOfABlockNameHoldsNoValue) {
   EXPECT_TRUE(std::isnan(w[4]) && std::isnan(w[5])) << w[4] << " " << w[5];
   EXPECT_EQ(w[6], datDisplacements(dir / "calculix_korvan.dat")[0].at(7)[2]);
 }
+
+// A damaged data file whose line of node 7 lost a value: the node is left out, as before, and
+// now the reading says so, where it said nothing; the other nodes stand as printed.
+TEST(CalculiX, DataFileLinesShortOfTheirValuesAreReported) {
+  const auto dir = runCcx("static");
+  std::string text = kvRstTest::readFile(dir / "calculix_korvan.dat");
+  const std::size_t line = text.find("\n         7 ");
+  ASSERT_NE(line, std::string::npos);
+  const std::size_t end = text.find('\n', line + 1);
+  const std::size_t lastValue = text.rfind(' ', end);
+  text.erase(lastValue, end - lastValue);
+  const auto damaged = kvRstTest::scratch("datshort");
+  kvRstTest::writeFile(damaged / "calculix_korvan.dat", text);
+  const auto printed = datDisplacements(dir / "calculix_korvan.dat");
+  CalculiXStaIO sta;
+  CalculiXDatReader dat;
+  for (const bool isDamaged : {false, true}) {
+    SCOPED_TRACE(isDamaged);
+    ResultObject o;
+    ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &o));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(dat.read(q((isDamaged ? damaged : dir) / "calculix_korvan.dat"), 1, &o));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.find("hold 1 line of fewer than a node and its three values, left out") != std::string::npos,
+              isDamaged)
+        << said;
+    std::uint64_t n = 0;
+    const double* u = values(o, 1, "U", n);
+    ASSERT_TRUE(u);
+    ASSERT_EQ(n, 12u);
+    EXPECT_EQ(std::isnan(u[6]), isDamaged);
+    EXPECT_EQ(u[7], printed[0].at(8)[0]);
+  }
+}
