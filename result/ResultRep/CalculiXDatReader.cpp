@@ -79,6 +79,8 @@ struct DatBlock {
   bool factorMode = false;  // the mode is a buckling step's
   std::vector<unsigned> nodes;
   std::vector<double> x, y, z;
+  bool cut = false;  // the file ends inside the block, in a line without its line end
+  std::size_t partLines = 0;  // whole lines of fewer than a node and its three values
 };
 
 /// Whether every piece is a number.
@@ -257,7 +259,11 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
       continue;
     }
     if (!open || open->keyword != "displacements" || !keepValues) continue;
-    if (p.size() < 4 || cut) continue;
+    if (p.size() < 4 || cut) {
+      open->cut = open->cut || cut;
+      if (!cut) ++open->partLines;
+      continue;
+    }
     open->nodes.push_back(static_cast<unsigned>(std::strtoul(p[0].c_str(), nullptr, 10)));
     open->x.push_back(toValue(p[1]));
     open->y.push_back(toValue(p[2]));
@@ -344,10 +350,14 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
   // The displacements of the other node sets printed with the chosen block are the same
   // solution's; a node printed in two sets is taken once.
   DatBlock all = *chosen;
+  const DatBlock* cutBlock = chosen->cut ? chosen : nullptr;
+  std::size_t shortLines = chosen->partLines;
   {
     std::unordered_set<unsigned> seen(all.nodes.begin(), all.nodes.end());
     for (const DatBlock& b : blocks) {
       if (&b == chosen || b.keyword != "displacements" || b.printing != chosen->printing) continue;
+      if (b.cut) cutBlock = &b;
+      shortLines += b.partLines;
       for (std::size_t i = 0; i < b.nodes.size(); ++i) {
         if (!seen.insert(b.nodes[i]).second) continue;
         all.nodes.push_back(b.nodes[i]);
@@ -357,6 +367,31 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
       }
     }
     chosen = &all;
+  }
+  // The solver prints a node again with the same values where a node set names it twice. Of
+  // a node that two lines give different values, one line is another node's, and which one
+  // cannot be told: such a node holds no value.
+  {
+    const auto same = [](double a, double c) { return a == c || (std::isnan(a) && std::isnan(c)); };
+    std::unordered_map<unsigned, std::size_t> first;  // node to its first line
+    std::unordered_set<unsigned> conflicting;
+    unsigned firstTwice = 0;
+    for (std::size_t i = 0; i < all.nodes.size(); ++i) {
+      const unsigned id = all.nodes[i];
+      if (id == 0) continue;
+      const auto [at, fresh] = first.emplace(id, i);
+      if (fresh) continue;
+      const std::size_t f = at->second;
+      if (same(all.x[f], all.x[i]) && same(all.y[f], all.y[i]) && same(all.z[f], all.z[i])) continue;
+      if (conflicting.insert(id).second && conflicting.size() == 1) firstTwice = id;
+    }
+    for (std::size_t i = 0; i < all.nodes.size(); ++i)
+      if (conflicting.count(all.nodes[i])) all.x[i] = all.y[i] = all.z[i] = std::numeric_limits<double>::quiet_NaN();
+    if (!conflicting.empty())
+      std::cout << "CalculiX dat reader: the displacements of set " << step << " in " << path.toStdString()
+                << " name " << conflicting.size() << " node" << (conflicting.size() > 1 ? "s" : "")
+                << " in lines of different values (the first node " << firstTwice << "): their values are left out"
+                << std::endl;
   }
   // Values by node number (node n at position n - 1, as the decks of this system number
   // them); nodes the block does not print are NaN. Node numbers far beyond the count of the
@@ -394,6 +429,18 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
       z.push_back(chosen->z[i]);
     }
   }
+  if (shortLines)
+    std::cout << "CalculiX dat reader: the displacements of set " << step << " in " << path.toStdString()
+              << " hold " << shortLines << " line" << (shortLines > 1 ? "s" : "")
+              << " of fewer than a node and its three values, left out" << std::endl;
+  // A stopped run leaves the file cut inside a line: the displacements of the nodes printed
+  // from there on are missing, and the set does not hold them.
+  if (cutBlock)
+    std::cout << "CalculiX dat reader: the displacements of set " << step << " in " << path.toStdString()
+              << " are cut off by the end of the file "
+              << (cutBlock->nodes.empty() ? std::string("before their first node")
+                                          : "after node " + std::to_string(cutBlock->nodes.back()))
+              << ": the nodes printed after it have no values" << std::endl;
   result->set_nodal_solution(step, "U", x, 1);
   result->set_nodal_solution(step, "V", y, 1);
   result->set_nodal_solution(step, "W", z, 1);

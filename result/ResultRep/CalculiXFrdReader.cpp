@@ -138,6 +138,11 @@ struct Block {
   std::vector<unsigned> nodes;
   std::vector<std::vector<double>> channels;
   bool tooWide = false;  // the first record held more than kMaxChannels values
+  unsigned declared = 0;  // the nodes that its set's header announces, 0 when it tells none
+  // A file without its end line (a run stopped while writing it) ended inside this block, or
+  // right after it.
+  bool cut = false, endsFile = false;
+  std::size_t records = 0;  // of a cut block: the records that it holds in the file
 };
 
 void appendValues(Block& b, const std::string& line, std::size_t pos, bool recordOpens) {
@@ -425,6 +430,7 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
   std::vector<unsigned> nodeIds;  // the node block, in file order
   unsigned curStep = 0, curInc = 0, curMode = 0;
   double curTime = 0.0;
+  unsigned curDeclared = 0;  // the node count of the last set header
   Block cur;
   // In a file of several steps the set of a step of modes (frequency or buckling) holds its
   // first mode; its further modes take the sets after the file's last step, in file order. The
@@ -510,6 +516,7 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
     nodeIds.clear();
     curStep = curInc = curMode = 0;
     curTime = 0.0;
+    curDeclared = 0;
     cur = Block();
     sels[0] = Selection();
     sels[1] = Selection();
@@ -613,6 +620,14 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
       }
       if (f0.size() > 3 && f0.compare(0, 4, "100C") == 0) {
         curTime = 0.0;
+        // The number of nodes of the set has columns 25 to 36.
+        curDeclared = 0;
+        if (line.size() >= 36) {
+          const std::string count = line.substr(24, 12);
+          const auto first = count.find_first_not_of(' ');
+          if (first != std::string::npos && count.find_first_not_of("0123456789", first) == std::string::npos)
+            curDeclared = leadingUnsigned(count.substr(first));
+        }
         // The value has columns 13 to 24 of its own; a negative one, or one with a three-digit
         // exponent, fills them and touches the set number before it ("1011.00000E-105").
         if (!(line.size() >= 24 && columnReal(line.substr(12, 12), curTime))) {
@@ -671,6 +686,7 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
         if (f.size() >= 2) cur.name = upperName(f[1]);
         cur.byHeader = f0 == "-4";
         cur.time = curTime;
+        cur.declared = curDeclared;
         for (Selection& sl : sels) sl.capBlock = sl.capStep;
         if (f0 == "-4") {
           state = InBlock;
@@ -723,6 +739,13 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
         continue;
       }
       if (state == InBlock && capturing() && line[0] != ' ') appendValues(cur, line, 0, false);
+    }
+    // The solver ends every file with its end line: a file without one was cut where a stopped
+    // run left it, inside the block being read or after the last block that it finished.
+    if (!endOfData && capturing()) {
+      cur.cut = state == InBlock;
+      cur.endsFile = !cur.cut;
+      cur.records = cur.nodes.size();
     }
     select();
     // A set that is no step of a file of several steps may be a further mode of one.
@@ -807,6 +830,7 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
       selected.erase(it);
     }
   }
+  const std::size_t fileNodes = nodeIds.size();  // the node block's records
   // Shells and beams come on ccx's expanded nodes: they go back onto the mesh's nodes.
   foldExpandedNodes(expansionOf(file), nodeIds, selected);
   std::unordered_map<unsigned, std::size_t> position;
@@ -817,7 +841,12 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
       report("data set '" + name + "' has more than " + std::to_string(kMaxChannels) + " components, skipped");
       continue;
     }
-    if (b.channels.empty() || b.nodes.empty()) continue;
+    if (b.channels.empty() || b.nodes.empty()) {
+      if (b.cut)
+        report("data set '" + name + "' is cut off by the end of " + file +
+               " (no end line) before its first value, left out");
+      continue;
+    }
     const std::size_t n = b.channels[0].size();
     bool ragged = false;
     for (const auto& c : b.channels) ragged = ragged || c.size() != n;
@@ -845,23 +874,59 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
     // Values by node number on the node block's order; a file without a node block keeps the
     // records' order.
     std::vector<std::vector<double>> arrays;
+    if (b.cut) {
+      // What the stopped run did not write: the nodes that its header announces, else those
+      // of the node block, beyond the records it holds.
+      const std::size_t whole = b.declared ? b.declared : fileNodes;
+      report("data set '" + name + "' is cut off by the end of " + file + " (no end line): " +
+             (whole > b.records
+                  ? std::to_string(whole - b.records) + " of its " + std::to_string(whole) + " nodes have no values"
+                  : "its last records may be missing"));
+    } else if (b.endsFile) {
+      report(file + " ends after data set '" + name +
+             "' without its end line: blocks written after it for this set may be missing");
+    }
     if (!nodeIds.empty()) {
-      if (n != nodeIds.size())
+      if (n != nodeIds.size() && !b.cut)
         report("data set '" + name + "' has " + std::to_string(n) + " values but mesh has " +
                std::to_string(nodeIds.size()) + " nodes");
       std::size_t unknown = 0;
       arrays.assign(names.size(), std::vector<double>(nodeIds.size(), nan));
+      // The solver writes a node again with the same values where a node set names it twice.
+      // Of a node that two records give different values, one record is another node's, and
+      // which one cannot be told: such a node holds no value.
+      enum : unsigned char { Free, Given, Conflicting };
+      std::vector<unsigned char> given(nodeIds.size(), Free);
+      std::size_t twice = 0;
+      unsigned firstTwice = 0;
+      const auto same = [](double a, double c) { return a == c || (std::isnan(a) && std::isnan(c)); };
       for (std::size_t r = 0; r < n; ++r) {
         auto it = position.find(b.nodes[r]);
         if (it == position.end()) {
           ++unknown;
           continue;
         }
-        for (std::size_t k = 0; k < names.size(); ++k) arrays[k][it->second] = b.channels[k][r];
+        const std::size_t at = it->second;
+        if (given[at] == Free) {
+          given[at] = Given;
+          for (std::size_t k = 0; k < names.size(); ++k) arrays[k][at] = b.channels[k][r];
+          continue;
+        }
+        if (given[at] == Conflicting) continue;
+        bool equal = true;
+        for (std::size_t k = 0; k < names.size(); ++k) equal = equal && same(arrays[k][at], b.channels[k][r]);
+        if (equal) continue;
+        given[at] = Conflicting;
+        if (twice++ == 0) firstTwice = b.nodes[r];
+        for (std::size_t k = 0; k < names.size(); ++k) arrays[k][at] = nan;
       }
       if (unknown)
         report("data set '" + name + "' has " + std::to_string(unknown) +
                " values on nodes outside the node block, dropped");
+      if (twice)
+        report("data set '" + name + "' names " + std::to_string(twice) + " node" + (twice > 1 ? "s" : "") +
+               " in records of different values (the first node " + std::to_string(firstTwice) +
+               "): their values are left out");
     } else {
       for (std::size_t k = 0; k < names.size(); ++k) arrays.push_back(b.channels[k]);
     }

@@ -1,8 +1,13 @@
 #include "FrontAsciiReader.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "ReaderTools.h"
 #include "ResultObject.h"
@@ -56,14 +61,14 @@ bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, uns
   skip_comment_lines(is, '#');
   skip_comment_lines(is, '*');
   std::string word;
-  unsigned long long ignored = 0, nodes = 0, labels = 0;
+  unsigned long long ignored = 0, nodes = 0, labels = 0, elementLabels = 0;
   double total = 0.0;
   // comment, "*global", item count, component count, label, total time, "*data"
   if (!(is >> word) || !(is >> word) || !readCount(is, ignored) || !readCount(is, ignored) ||
       !(is >> word) || !readReal(is, total) || !(is >> word))
     return refuse("has no readable header (its comment, global block and data marker)");
   if (!readCount(is, nodes) || !readCount(is, ignored) || !readCount(is, labels) ||
-      !readCount(is, ignored))
+      !readCount(is, elementLabels))
     return refuse("has no readable counts of nodes, elements and labels");
   const unsigned long long limit = maxBytes > 0 ? static_cast<unsigned long long>(maxBytes) / 2 : 0;
   if (nodes == 0 || labels == 0) return refuse("holds no node values");
@@ -130,6 +135,46 @@ bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, uns
     std::cout << "Error: the FrontISTR result file " << mFileName.toStdString()
               << " is cut off inside its last node row" << std::endl;
     return false;
+  }
+  // The elemental block begins with a component count per elemental label. Where the last row
+  // holds fewer values than the labels declare, its values were taken from those counts (the
+  // first of them as the row's last value), and a label stands where a count should: the row is
+  // not whole. A file that ends after its node rows has them whole.
+  for (unsigned long long i = 0; i < elementLabels; ++i) {
+    std::string token;
+    if (!(is >> token)) break;
+    std::istringstream one(token);
+    unsigned long long c = 0;
+    if (!readCount(one, c)) {
+      std::cout << "Error: the FrontISTR result file " << mFileName.toStdString()
+                << " has a node row that holds fewer values than its labels declare (its elemental block"
+                   " does not begin where its node rows end)"
+                << std::endl;
+      return false;
+    }
+  }
+  // The solver writes each node once. Of a node that two rows give different values, one row
+  // is another node's, and which one cannot be told: such a node holds no value.
+  {
+    const auto same = [](double a, double c) { return a == c || (std::isnan(a) && std::isnan(c)); };
+    std::unordered_map<unsigned, std::size_t> first;
+    std::unordered_set<unsigned> conflicting;
+    unsigned firstTwice = 0;
+    for (std::size_t row = 0; row < rowIds.size(); ++row) {
+      const auto [at, fresh] = first.emplace(rowIds[row], row);
+      if (fresh || rowIds[row] == 0) continue;
+      bool equal = true;
+      for (const auto& a : arrays) equal = equal && same(a[at->second], a[row]);
+      if (!equal && conflicting.insert(rowIds[row]).second && conflicting.size() == 1) firstTwice = rowIds[row];
+    }
+    for (std::size_t row = 0; row < rowIds.size(); ++row)
+      if (conflicting.count(rowIds[row]))
+        for (auto& a : arrays) a[row] = std::numeric_limits<double>::quiet_NaN();
+    if (!conflicting.empty())
+      std::cout << "Warning: the FrontISTR result file " << mFileName.toStdString()
+                << " holds rows of different values for " << conflicting.size() << " node"
+                << (conflicting.size() > 1 ? "s" : "") << " (the first node " << firstTwice
+                << "): their values are left out" << std::endl;
   }
   for (std::size_t i = 0; i < allNames.size(); ++i) {
     if (const double scale = ReaderTools::frontValueScale(allNames[i]); scale != 1.0)

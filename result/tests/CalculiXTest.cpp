@@ -80,6 +80,11 @@ std::string cfdWrittenEvery(std::string deck, const std::string& iterations) {
 }
 
 const std::map<std::string, std::string> kDecks = {
+    // Results asked for a node set that names node 5 twice: ccx writes and prints it twice,
+    // with the same values.
+    {"twicenamed",
+     "*NSET, NSET=TWICE\n5, 6, 5, 7\n*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n"
+     "*NODE FILE, NSET=TWICE\nU\n*NODE PRINT, NSET=TWICE\nU\n*END STEP\n"},
     // The two bricks with their node ids beyond 5000000 (a mesh imported with a part offset).
     {"farids",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
@@ -2525,12 +2530,23 @@ TEST(CalculiX, FilesCutInsideARecordKeepNoCutValue) {
   ASSERT_TRUE(sta.read(q(cut / "calculix_korvan.sta"), &d));
   testing::internal::CaptureStdout();
   ASSERT_TRUE(datReader.read(q(cut / "calculix_korvan.dat"), 1, &d));
-  testing::internal::GetCapturedStdout();
+  // The reading says that the set lacks the nodes from the cut on.
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("displacements of set 1 in " + (cut / "calculix_korvan.dat").string() +
+                      " are cut off by the end of the file after node 6"),
+            std::string::npos)
+      << said;
   w = values(d, 1, "W", n);
   ASSERT_TRUE(w);
   // The values go by node number up to the highest node read: node 7's cut line is not one.
   ASSERT_EQ(n, 6u) << w[n - 1];
   EXPECT_EQ(w[5], dat[0].at(6)[2]);
+  // The whole file says nothing of the kind.
+  ResultObject whole;
+  ASSERT_TRUE(sta.read(q(cut / "calculix_korvan.sta"), &whole));
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(datReader.read(q(dir / "calculix_korvan.dat"), 1, &whole));
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("cut off"), std::string::npos);
 }
 
 TEST(CalculiX, StatusFileCutInsideItsLastRowKeepsItsWholeFields) {
@@ -2586,5 +2602,207 @@ TEST(CalculiX, StatusFileCutInsideItsLastRowKeepsItsWholeFields) {
     } else {
       EXPECT_EQ(reached, c.stepTime);
     }
+  }
+}
+
+// A run stopped while it writes leaves a result file without its end line, cut after some
+// records of a block or between blocks. The set is read up to the cut, and the reading says
+// which block is incomplete and by how many of the nodes that its set's header announces; the
+// nodes it did not reach hold no value.
+TEST(CalculiX, AResultFileCutByAStoppedRunNamesItsIncompleteBlock) {
+  const auto dir = runCcx("static");
+  const std::string text = kvRstTest::readFile(dir / "calculix_korvan.frd");
+  // The text through the `count`-th line that begins with `line` and the `more` lines after it.
+  auto through = [&](const std::string& line, int count, int more) {
+    std::size_t at = 0;
+    for (int k = 0; k < count; ++k) {
+      at = text.find("\n" + line, at);
+      if (at == std::string::npos) return std::string();
+      at += 1;
+    }
+    for (int k = 0; k <= more; ++k) at = text.find('\n', at) + 1;
+    return text.substr(0, at);
+  };
+  ResultObject whole;
+  CalculiXFrdReader frd;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &whole));
+  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 2, &whole));
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("end line"), std::string::npos);
+  struct Case {
+    const char* what;
+    std::string text;
+    unsigned set;
+    bool read;
+    const char* said;            // what the reading says, empty for nothing about a cut
+    const char* entry;           // an entry of the block, and the nodes (ids) it then lacks
+    std::vector<unsigned> lacking;
+  };
+  const std::vector<Case> cases = {
+      // Step 2 writes the displacements of the top's four nodes 9 to 12 alone.
+      {"in step 2's displacements", through(" -4  DISP", 2, 6), 2, true,
+       "data set 'DISP' is cut off by the end of", "W", {11, 12}},
+      {"in step 1's stresses", through(" -4  STRESS", 1, 11), 1, true, "7 of its 12 nodes have no values", "SIG00",
+       {6, 7, 8, 9, 10, 11, 12}},
+      {"after step 1's stresses", through(" -4  STRESS", 1, 19), 1, true,
+       "ends after data set 'STRESS' without its end line", "SIG00", {}},
+      {"before the first record of step 2's displacements", through(" -4  DISP", 2, 4), 2, false,
+       "data set 'DISP' is cut off by the end of", nullptr, {}},
+      // The step before the cut is whole.
+      {"in step 2, step 1 read", through(" -4  DISP", 2, 6), 1, true, "", "W", {}},
+  };
+  ASSERT_NE(text.find("\n  100CL  102 2.000000000           4 "), std::string::npos);
+  const auto cut = kvRstTest::scratch("frdstopped");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.text.empty());
+    kvRstTest::writeFile(cut / "calculix_korvan.frd", c.text);
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(frd.read(q(cut / "calculix_korvan.frd"), c.set, &o), c.read);
+    const std::string said = testing::internal::GetCapturedStdout();
+    if (*c.said) {
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(said.find("end line"), std::string::npos) << said;
+    }
+    if (std::string(c.said).find("is cut off") != std::string::npos && c.set == 2 && c.read) {
+      EXPECT_NE(said.find("2 of its 4 nodes have no values"), std::string::npos) << said;
+    }
+    if (!c.entry) continue;
+    std::uint64_t n = 0, m = 0;
+    const double* got = values(o, c.set, c.entry, n);
+    const double* full = values(whole, c.set, c.entry, m);
+    ASSERT_TRUE(got && full);
+    ASSERT_EQ(n, 12u);
+    ASSERT_EQ(m, 12u);
+    for (unsigned id = 1; id <= 12; ++id) {
+      const bool lacks = std::count(c.lacking.begin(), c.lacking.end(), id) != 0;
+      if (lacks || std::isnan(full[id - 1])) {
+        EXPECT_TRUE(std::isnan(got[id - 1])) << id << " " << got[id - 1];
+      } else {
+        EXPECT_EQ(got[id - 1], full[id - 1]) << id;
+      }
+    }
+  }
+}
+
+// A damaged copy whose record of node 6 names node 5 gave node 5 the values of node 6, without
+// a word: which of the two records is node 5's cannot be told, so both nodes hold no value and
+// the reading says so; the other nodes stand. A node that ccx itself writes twice (a node set
+// naming it twice) has the same values in both records, and keeps them.
+TEST(CalculiX, ANodeThatTwoRecordsOfABlockNameHoldsNoValue) {
+  const auto dir = runCcx("static");
+  std::string text = kvRstTest::readFile(dir / "calculix_korvan.frd");
+  const std::size_t block = text.find(" -4  DISP");
+  const std::size_t record = text.find("\n -1         6", block);
+  ASSERT_NE(record, std::string::npos);
+  text[record + 13] = '5';
+  const auto damaged = kvRstTest::scratch("frdtwice");
+  kvRstTest::writeFile(damaged / "calculix_korvan.frd", text);
+  CalculiXFrdReader frd;
+  ResultObject whole, o;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &whole));
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("more than one record"), std::string::npos);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(frd.read(q(damaged / "calculix_korvan.frd"), 1, &o));
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("data set 'DISP' names 1 node in records of different values (the first node 5)"),
+            std::string::npos)
+      << said;
+  for (const char* name : {"U", "V", "W"}) {
+    std::uint64_t n = 0, m = 0;
+    const double* got = values(o, 1, name, n);
+    const double* full = values(whole, 1, name, m);
+    ASSERT_TRUE(got && full);
+    ASSERT_EQ(n, 12u);
+    for (unsigned id = 1; id <= 12; ++id) {
+      if (id == 5 || id == 6) {
+        EXPECT_TRUE(std::isnan(got[id - 1])) << name << " " << id << " " << got[id - 1];
+      } else {
+        EXPECT_EQ(got[id - 1], full[id - 1]) << name << " " << id;
+      }
+    }
+  }
+  // The other blocks of the set are whole.
+  std::uint64_t n = 0, m = 0;
+  const double* s = values(o, 1, "SIG22", n);
+  const double* full = values(whole, 1, "SIG22", m);
+  ASSERT_TRUE(s && full);
+  EXPECT_EQ(s[4], full[4]);
+
+  // Twice named by ccx, in the result file and in the data file: the values stand, as the data
+  // file prints them.
+  const auto twice = runCcx("twicenamed");
+  const auto printed = datDisplacements(twice / "calculix_korvan.dat");
+  ASSERT_FALSE(printed.empty());
+  ASSERT_EQ(printed[0].size(), 3u);  // nodes 5, 6 and 7
+  ResultObject fromFrd, fromDat;
+  CalculiXStaIO sta;
+  ASSERT_TRUE(sta.read(q(twice / "calculix_korvan.sta"), &fromDat));
+  CalculiXDatReader dat;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(frd.read(q(twice / "calculix_korvan.frd"), 1, &fromFrd));
+  ASSERT_TRUE(dat.read(q(twice / "calculix_korvan.dat"), 1, &fromDat));
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("different values"), std::string::npos);
+  for (ResultObject* r : {&fromFrd, &fromDat}) {
+    const double* w = values(*r, 1, "W", n);
+    ASSERT_TRUE(w);
+    ASSERT_GE(n, 7u);
+    for (unsigned id : {5u, 6u, 7u})
+      EXPECT_NEAR(w[id - 1], printed[0].at(id)[2], 1e-5 * std::fabs(printed[0].at(id)[2])) << id;
+  }
+
+  // A damaged data file alike: node 6's line naming node 5.
+  std::string datText = kvRstTest::readFile(dir / "calculix_korvan.dat");
+  const std::size_t line = datText.find("\n         6 ");
+  ASSERT_NE(line, std::string::npos);
+  datText[line + 10] = '5';
+  kvRstTest::writeFile(damaged / "calculix_korvan.dat", datText);
+  ResultObject d;
+  ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &d));
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(dat.read(q(damaged / "calculix_korvan.dat"), 1, &d));
+  const std::string datSaid = testing::internal::GetCapturedStdout();
+  EXPECT_NE(datSaid.find("name 1 node in lines of different values (the first node 5)"), std::string::npos) << datSaid;
+  const double* w = values(d, 1, "W", n);
+  ASSERT_TRUE(w);
+  ASSERT_EQ(n, 12u);
+  EXPECT_TRUE(std::isnan(w[4]) && std::isnan(w[5])) << w[4] << " " << w[5];
+  EXPECT_EQ(w[6], datDisplacements(dir / "calculix_korvan.dat")[0].at(7)[2]);
+}
+
+// A damaged data file whose line of node 7 lost a value: the node is left out, as before, and
+// now the reading says so, where it said nothing; the other nodes stand as printed.
+TEST(CalculiX, DataFileLinesShortOfTheirValuesAreReported) {
+  const auto dir = runCcx("static");
+  std::string text = kvRstTest::readFile(dir / "calculix_korvan.dat");
+  const std::size_t line = text.find("\n         7 ");
+  ASSERT_NE(line, std::string::npos);
+  const std::size_t end = text.find('\n', line + 1);
+  const std::size_t lastValue = text.rfind(' ', end);
+  text.erase(lastValue, end - lastValue);
+  const auto damaged = kvRstTest::scratch("datshort");
+  kvRstTest::writeFile(damaged / "calculix_korvan.dat", text);
+  const auto printed = datDisplacements(dir / "calculix_korvan.dat");
+  CalculiXStaIO sta;
+  CalculiXDatReader dat;
+  for (const bool isDamaged : {false, true}) {
+    SCOPED_TRACE(isDamaged);
+    ResultObject o;
+    ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &o));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(dat.read(q((isDamaged ? damaged : dir) / "calculix_korvan.dat"), 1, &o));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.find("hold 1 line of fewer than a node and its three values, left out") != std::string::npos,
+              isDamaged)
+        << said;
+    std::uint64_t n = 0;
+    const double* u = values(o, 1, "U", n);
+    ASSERT_TRUE(u);
+    ASSERT_EQ(n, 12u);
+    EXPECT_EQ(std::isnan(u[6]), isDamaged);
+    EXPECT_EQ(u[7], printed[0].at(8)[0]);
   }
 }

@@ -433,9 +433,10 @@ TEST(FrontLog, ExportWritesTheObjectsOwnSets) {
 namespace {
 std::string frontResult(unsigned nodes, const std::string& rows, const std::string& labels =
                             "3 9 1\nDISPLACEMENT\nNodalPrincipalSTRESSVector\nNodalMISES\n",
-                        unsigned labelCount = 3) {
+                        unsigned labelCount = 3, unsigned elementLabels = 0) {
   return "# comment\n*fstrresult 2.0\n*comment\nresult\n*global\n1\n1\nTOTALTIME\n1.0\n*data\n" +
-         std::to_string(nodes) + " 1\n" + std::to_string(labelCount) + " 0\n" + labels + rows;
+         std::to_string(nodes) + " 1\n" + std::to_string(labelCount) + " " + std::to_string(elementLabels) + "\n" +
+         labels + rows;
 }
 }  // namespace
 
@@ -554,6 +555,89 @@ TEST(FrontAscii, FileCutInsideItsLastValueIsRefused) {
   EXPECT_FALSE(reader.read(q(dir / "file_rst.0.2"), &o, 2));
   EXPECT_NE(testing::internal::GetCapturedStdout().find("cut off"), std::string::npos);
   EXPECT_FALSE(o.has_any_results(2));
+}
+
+// The solver writes the elemental block after the node rows, led by a component count per
+// elemental label. A last row that holds fewer values than its labels declare took its missing
+// values from those counts (W of node 2 read as 1, the count of "ElementalMISES"): the file is
+// refused. Whole rows before an elemental block, or with the file ending after them, are read.
+TEST(FrontAscii, ALastRowShortOfItsValuesBeforeTheElementalBlockIsRefused) {
+  const auto dir = kvRstTest::scratch("frontasciishort");
+  const std::string labels = "3\nDISPLACEMENT\n";
+  const std::string first = "1\n 1.0E+00 2.0E+00 3.0E+00\n";
+  const std::string elemental = " 1 6\nElementalMISES\nElementalSTRESS\n1\n" + std::string(7, ' ') + "\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool read;
+  };
+  const std::vector<Case> cases = {
+      {"short by one", frontResult(2, first + "2\n 4.0E+00 5.0E+00\n" + elemental, labels, 1, 2), false},
+      {"short by two", frontResult(2, first + "2\n 4.0E+00\n" + elemental, labels, 1, 2), false},
+      {"whole", frontResult(2, first + "2\n 4.0E+00 5.0E+00 6.0E+00\n" + elemental, labels, 1, 2), true},
+      {"whole, the elemental block cut off", frontResult(2, first + "2\n 4.0E+00 5.0E+00 6.0E+00\n", labels, 1, 2),
+       true},
+  };
+  FrontAsciiReader reader;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvRstTest::writeFile(dir / "file_rst.0.1", c.text);
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(reader.read(q(dir / "file_rst.0.1"), &o, 1), c.read);
+    const std::string said = testing::internal::GetCapturedStdout();
+    if (!c.read) {
+      EXPECT_NE(said.find("fewer values than its labels declare"), std::string::npos) << said;
+      EXPECT_FALSE(o.has_any_results(1));
+      continue;
+    }
+    const ResultDataSet* s = o.getDataSetBySetNum(1);
+    ASSERT_TRUE(s && s->getEntry("W"));
+    EXPECT_EQ(s->getEntry("W")->data()[0], 3.0);
+    EXPECT_EQ(s->getEntry("W")->data()[1], 6.0);
+  }
+}
+
+// The solver writes each node once. Of a node that two rows give different values (a damaged
+// copy whose row of node 3 names node 2), one row is another node's: node 2 held the first row's
+// values and the other row's stood in the entries' ranges as a value of no node. Such a node now
+// holds no value; rows of the same values for a node change nothing.
+TEST(FrontAscii, ANodeThatTwoRowsGiveDifferentValuesHoldsNoValue) {
+  const auto dir = kvRstTest::scratch("frontasciitwice");
+  const std::string labels = "3\nDISPLACEMENT\n";
+  const std::string rows = "1\n 1.0E+00 2.0E+00 3.0E+00\n2\n 4.0E+00 5.0E+00 6.0E+00\n";
+  FrontAsciiReader reader;
+  struct Case {
+    const char* what;
+    std::string last;  // the third row
+    bool twice;        // node 2 holds no value
+  };
+  const std::vector<Case> cases = {
+      {"different values", "2\n 7.0E+00 8.0E+00 9.0E+00\n", true},
+      {"the same values", "2\n 4.0E+00 5.0E+00 6.0E+00\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvRstTest::writeFile(dir / "file_rst.0.1", frontResult(3, rows + c.last, labels, 1));
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(reader.read(q(dir / "file_rst.0.1"), &o, 1));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.find("rows of different values for 1 node (the first node 2)") != std::string::npos, c.twice)
+        << said;
+    std::size_t at = 99;
+    ASSERT_TRUE(o.get_node_position(1, 2, at));
+    const ResultDataEntry* u = o.getDataSetBySetNum(1)->getEntry("U");
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(std::isnan(u->data()[at]), c.twice) << u->data()[at];
+    EXPECT_EQ(u->data()[0], 1.0);
+    double* v = nullptr;
+    std::uint64_t n = 0;
+    short k = 0;
+    MinMax range;
+    u->get_result_entry(&v, n, k, range);
+    EXPECT_EQ(range.second, c.twice ? 1.0 : 4.0);
+  }
 }
 
 // The result model holds a node as an unsigned 32-bit number: a node past the largest signed
