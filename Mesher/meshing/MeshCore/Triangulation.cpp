@@ -264,6 +264,64 @@ bool sidesCross(const std::vector<Vector3f>& contour) {
 
 }  // namespace
 
+namespace {
+
+// The simple loops of a contour that touches itself at corners: where a corner lies where an
+// earlier one of the current run does, the corners between the two close a loop of their own,
+// and the run goes on from the later corner. Each loop lists contour indices. A slit, which
+// goes out to one corner and back, bounds no loop and stays in the run, as does a contour that
+// touches itself nowhere, which is one loop.
+std::vector<std::vector<unsigned long>> touchingLoops(const std::vector<Vector3f>& polygon) {
+  auto same = [](const Vector3f& a, const Vector3f& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+  std::vector<std::vector<unsigned long>> loops;
+  std::vector<unsigned long> run;
+  for (unsigned long i = 0; i < polygon.size(); ++i) {
+    for (size_t k = 0; k + 2 < run.size(); ++k)
+      if (same(polygon[run[k]], polygon[i])) {
+        loops.emplace_back(run.begin() + std::ptrdiff_t(k), run.end());
+        run.resize(k);
+        break;
+      }
+    run.push_back(i);
+  }
+  if (run.size() < 3) {
+    loops.clear();
+    run.resize(polygon.size());
+    for (unsigned long i = 0; i < polygon.size(); ++i) run[i] = i;
+  }
+  loops.push_back(run);
+  return loops;
+}
+
+// Clips each loop of a contour that touches itself at corners on its own. The loops must wind
+// the same way, and no corner may lie inside a facet of another loop (a loop within another
+// would be covered twice); otherwise the answer is false.
+bool clipLoops(const std::vector<Vector3f>& projected, const std::vector<std::vector<unsigned long>>& loops,
+               std::vector<unsigned long>& triples, bool& invert) {
+  for (size_t l = 0; l < loops.size(); ++l) {
+    std::vector<Vector3f> contour;
+    for (unsigned long i : loops[l]) contour.push_back(projected[i]);
+    std::vector<unsigned long> local;
+    bool loopInvert = false;
+    if (!EarClippingTriangulator::Triangulate::Process(contour, local, loopInvert)) return false;
+    if (local.size() != 3 * (contour.size() - 2)) return false;
+    if (l > 0 && loopInvert != invert) return false;
+    invert = loopInvert;
+    for (unsigned long i : local) triples.push_back(loops[l][i]);
+  }
+  const float tolerance = EarClippingTriangulator::Triangulate::Tolerance(projected);
+  for (size_t t = 0; t < triples.size(); t += 3) {
+    const Vector3f &A = projected[triples[t]], &B = projected[triples[t + 1]], &C = projected[triples[t + 2]];
+    for (const Vector3f& P : projected)
+      if (EarClippingTriangulator::Triangulate::InsideTriangle(A.x, A.y, B.x, B.y, C.x, C.y, P.x, P.y, tolerance) ||
+          EarClippingTriangulator::Triangulate::InsideTriangle(A.x, A.y, C.x, C.y, B.x, B.y, P.x, P.y, tolerance))
+        return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool EarClippingTriangulator::Triangulate() {
   resultFacets.clear();
   resultTriangles.clear();
@@ -271,10 +329,22 @@ bool EarClippingTriangulator::Triangulate() {
   // A contour whose sides cross bounds no area that facets over its corners could cover: the
   // ears found would overlap.
   if (sidesCross(projected)) return false;
+  const size_t n = polygon.size();
+  // A contour that touches itself at a corner (a pinched face: two loops that meet at a point)
+  // has fewer facets over its corners than n - 2, two fewer for each touch; each loop is
+  // clipped on its own. Where that does not answer (a loop within another that touches it
+  // from inside, wound the other way), the contour is clipped whole.
   std::vector<unsigned long> triples;
   bool invert = false;
-  Triangulate::Process(projected, triples, invert);
-  const size_t t = triples.size() / 3, n = polygon.size();
+  size_t expected = n - 2;
+  const std::vector<std::vector<unsigned long>> loops = touchingLoops(polygon);
+  if (loops.size() > 1 && clipLoops(projected, loops, triples, invert)) {
+    expected = triples.size() / 3;
+  } else {
+    triples.clear();
+    Triangulate::Process(projected, triples, invert);
+  }
+  const size_t t = triples.size() / 3;
   if (n < t) return false;
   for (size_t i = 0; i < t; ++i) {
     unsigned long a = triples[3 * i], b = triples[3 * i + 1], c = triples[3 * i + 2];
@@ -282,7 +352,7 @@ bool EarClippingTriangulator::Triangulate() {
     resultFacets.emplace_back(a, b, c);
     resultTriangles.emplace_back(polygon[a], polygon[b], polygon[c]);
   }
-  return t + 2 == n;
+  return t == expected;
 }
 
 // ---------------------------------------------------------------------------------------------

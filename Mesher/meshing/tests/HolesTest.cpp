@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <list>
+#include <map>
 #include <numeric>
 #include <random>
 
@@ -368,6 +370,60 @@ TEST(Triangulators, PolygonsWhoseSidesCrossAreRefused) {
     for (const MeshGeomFacet& t : quasi.GetTriangles()) area += t.Area();
     EXPECT_NEAR(area, 0.5 * newellNormal(touching[c]).Length(), 1e-5);
   }
+}
+
+TEST(Triangulators, PolygonsThatTouchThemselvesAtACorner) {
+  // A pinched outline passes one point twice: loops that meet there, each covered on its own,
+  // with two facets fewer than its corners less two for each touch.
+  struct Case {
+    std::vector<std::array<float, 2>> corners;
+    size_t facets;
+    double area;
+  };
+  const Case cases[] = {
+      {{{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}}, 4, 2.0},        // two squares
+      {{{0, 0}, {1, 0}, {1, 1}, {2, 1.5f}, {1.5f, 2}, {1, 1}, {0, 1}}, 3, 1.375},        // a square and a triangle
+      {{{0, 0}, {1, -0.2f}, {1, 0.5f}, {0, 0}, {-0.5f, 1}, {-0.8f, 0.2f}, {0, 0}, {-0.3f, -1}, {0.4f, -0.9f}},
+       3, 0.35 + 0.35 + 0.335},                                                            // three leaves
+      {{{0, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 3}, {0, 3}, {0, 4}, {-1, 4}, {-1, 3}, {0, 3}, {0, 2}}, 7, 6.0},  // a square on a corner
+  };
+  const Vector3f ex(0.6f, 0.8f, 0.0f), ey(-0.48f, 0.36f, 0.8f), origin(3, -2, 5);
+  for (size_t c = 0; c < std::size(cases); ++c)
+    for (bool reversed : {false, true}) {
+      std::vector<Vector3f> polygon;
+      for (const auto& p : cases[c].corners) polygon.push_back(origin + ex * p[0] + ey * p[1]);
+      if (reversed) std::reverse(polygon.begin(), polygon.end());
+      const Vector3f normal = newellNormal(polygon);
+      EarClippingTriangulator ear;
+      QuasiDelaunayTriangulator quasi;
+      for (AbstractPolygonTriangulator* t : std::initializer_list<AbstractPolygonTriangulator*>{&ear, &quasi}) {
+        SCOPED_TRACE(testing::Message() << "polygon " << c << (reversed ? " reversed" : "")
+                                        << (t == &ear ? ", ear clipping" : ", quasi-Delaunay"));
+        t->SetPolygon(polygon);
+        ASSERT_TRUE(t->TriangulatePolygon());
+        ASSERT_EQ(t->GetFacets().size(), cases[c].facets);
+        EXPECT_EQ(t->GetInfo(), (std::vector<unsigned long>{polygon.size()}));
+        // Every side of the outline is the edge of one facet, told by its end points.
+        std::map<std::pair<std::array<float, 3>, std::array<float, 3>>, int> sides;
+        auto key = [](const Vector3f& a, const Vector3f& b) {
+          std::array<float, 3> p{a.x, a.y, a.z}, q{b.x, b.y, b.z};
+          return std::make_pair(std::min(p, q), std::max(p, q));
+        };
+        double area = 0;
+        for (const MeshFacet& f : t->GetFacets()) {
+          const Vector3f &a = polygon[f.pointIndices[0]], &b = polygon[f.pointIndices[1]], &d = polygon[f.pointIndices[2]];
+          const Vector3f fn = (b - a) % (d - a);
+          area += 0.5 * fn.Length();
+          EXPECT_LT(fn * normal, 0.0f);  // against the outline's winding
+          ++sides[key(a, b)];
+          ++sides[key(b, d)];
+          ++sides[key(d, a)];
+        }
+        EXPECT_NEAR(area, cases[c].area, 1e-5 * cases[c].area);
+        for (size_t i = 0; i < polygon.size(); ++i)
+          EXPECT_EQ(sides[key(polygon[i], polygon[(i + 1) % polygon.size()])], 1) << "side " << i;
+      }
+    }
 }
 
 TEST(Triangulators, FlipsLowerTheLargestAngle) {
