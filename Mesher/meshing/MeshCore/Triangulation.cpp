@@ -163,10 +163,19 @@ bool EarClippingTriangulator::Triangulate::Snip(const std::vector<Vector3f>& con
                                                 const std::vector<int>& V, float tolerance) {
   const Vector3f &A = contour[V[u]], &B = contour[V[v]], &C = contour[V[w]];
   if ((B.x - A.x) * (C.y - A.y) - (B.y - A.y) * (C.x - A.x) < tolerance) return false;
+  const float acx = C.x - A.x, acy = C.y - A.y, ac2 = acx * acx + acy * acy;
   for (int p = 0; p < n; ++p) {
     if (p == u || p == v || p == w) continue;
     const Vector3f& P = contour[V[p]];
     if (InsideTriangle(A.x, A.y, B.x, B.y, C.x, C.y, P.x, P.y, tolerance)) return false;
+    // A corner on the side that the ear leaves behind, between its ends: that side would run
+    // along the contour's own side through the corner, and what remains of the contour would
+    // touch itself there, leaving corners on a line that no ear can take (the border of a hole
+    // in a grid, whose sides hold the grid's points, was refused).
+    const float apx = P.x - A.x, apy = P.y - A.y, along = apx * acx + apy * acy;
+    if (std::fabs(acx * apy - acy * apx) < tolerance && along > 0.0f && along < ac2 &&
+        (P.x != A.x || P.y != A.y) && (P.x != C.x || P.y != C.y))
+      return false;
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <numeric>
 #include <random>
+#include <string>
 
 #include "AlgoTestSupport.h"
 #include "MeshCore/MeshAlgorithm.h"
@@ -359,6 +360,14 @@ TEST(Triangulators, PolygonsWhoseSidesCrossAreRefused) {
       {Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(2, 2, 0), Vector3f(1, 2, 0), Vector3f(1, 0.5f, 0),
        Vector3f(1, 2, 0), Vector3f(0, 2, 0)},
       {Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0), Vector3f(1, 0, 0)},
+      // Outlines of cells of a grid, a grid point at every unit: an ear whose closing side
+      // runs through a corner on a side would leave the rest touching itself there.
+      {Vector3f(4, 1, 0), Vector3f(4, 0, 0), Vector3f(3, 0, 0), Vector3f(2, 0, 0), Vector3f(1, 0, 0),
+       Vector3f(1, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 2, 0), Vector3f(1, 2, 0), Vector3f(2, 2, 0),
+       Vector3f(2, 1, 0), Vector3f(3, 1, 0), Vector3f(3, 2, 0), Vector3f(4, 2, 0)},
+      {Vector3f(3, 1, 0), Vector3f(3, 0, 0), Vector3f(2, 0, 0), Vector3f(2, 1, 0), Vector3f(1, 1, 0),
+       Vector3f(1, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 2, 0), Vector3f(0, 3, 0),
+       Vector3f(1, 3, 0), Vector3f(1, 2, 0), Vector3f(2, 2, 0), Vector3f(3, 2, 0)},
   };
   for (size_t c = 0; c < touching.size(); ++c) {
     SCOPED_TRACE(testing::Message() << "touching " << c);
@@ -622,6 +631,45 @@ TEST(FillupHoles, OpenBoxesTurnedAnyWayAreClosed) {
     EXPECT_TRUE(algotest::closedAndOriented(box));
     EXPECT_NEAR(box.GetVolume(), 1.0f, 1e-4f);
     if (trial == 0) algotest::expectClosedEverywhere(box, dir, "turnedBox");
+  }
+}
+
+TEST(FillupHoles, HolesOfGridCellsAreFilled) {
+  // Cells taken out of a flat grid (rows from the top, '#' a cell taken out): the border of the
+  // hole holds a grid point at every unit of its sides. Each hole is filled with facets that
+  // cover it once, facing as the grid; only the outline of the sheet stays open.
+  const std::vector<std::vector<std::string>> patterns{
+      {"#..", "###", "#.#"},
+      {"##.#", ".###"},
+      {".##.", ".#..", ".#..", ".###", "###."},
+      {"..#.", "..##", "####", "####"},
+      {"####..", "##.#..", "...###", "....#.", "...##.", "..##.."},
+      {"###", "###"},
+  };
+  const int n = 10;
+  for (size_t c = 0; c < patterns.size(); ++c) {
+    const std::vector<std::string>& rows = patterns[c];
+    const MeshKernel holed = without(meshtest::plane(n), [&rows](const Vector3f& centre) {
+      const int x = static_cast<int>(std::floor(centre.x)) - 2, y = static_cast<int>(std::floor(centre.y)) - 2;
+      const int r = static_cast<int>(rows.size()) - 1 - y;
+      return r >= 0 && r < static_cast<int>(rows.size()) && x >= 0 && x < static_cast<int>(rows[r].size()) &&
+             rows[r][x] == '#';
+    });
+    for (int which = 0; which < 2; ++which) {
+      SCOPED_TRACE(testing::Message() << "pattern " << c << (which == 0 ? ", ear clipping" : ", quasi-Delaunay"));
+      MeshKernel k = holed;
+      ASSERT_LT(k.CountFacets(), 2u * n * n);
+      MeshTopoAlgorithm topo(k);
+      EarClippingTriangulator ear;
+      QuasiDelaunayTriangulator quasi;
+      Chains failed;
+      topo.FillupHoles(1000, 0, which == 0 ? static_cast<AbstractPolygonTriangulator&>(ear) : quasi, failed);
+      EXPECT_EQ(failed.size(), 1u);  // the sheet's outline
+      EXPECT_NEAR(k.GetSurface(), n * n, 1e-4);
+      EXPECT_EQ(MeshAlgorithm(k).CountBorderEdges(), 4u * n);
+      EXPECT_FALSE(k.HasNonManifolds());
+      for (unsigned long i = 0; i < k.CountFacets(); ++i) EXPECT_GT(k.GetFacet(i).GetNormal().z, 0.99f) << i;
+    }
   }
 }
 
