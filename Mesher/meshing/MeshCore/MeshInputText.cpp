@@ -102,8 +102,12 @@ void SplitConcavePolygons(const MeshPointArray& points, MeshFacetArray& facets, 
     for (size_t i = 0; i < n; ++i) normal += corners[i] % corners[(i + 1) % n];
     bool convex = true;
     for (size_t i = 0; i < n && convex; ++i) {
-      const Vector3f turn = (corners[(i + 1) % n] - corners[i]) % (corners[(i + 2) % n] - corners[(i + 1) % n]);
+      const Vector3f in = corners[(i + 1) % n] - corners[i], out = corners[(i + 2) % n] - corners[(i + 1) % n];
+      const Vector3f turn = in % out;
       convex = turn * normal >= -1e-6f * turn.Length() * normal.Length();
+      // A side that goes back along the one before (a slit into the face and out again) turns
+      // by half a turn without a cross product to tell.
+      if (in * out < 0.0f && turn.Length() <= 1e-6f * in.Length() * out.Length()) convex = false;
     }
     // A facet whose corners lie on one line has no area: the fan of a convex face makes one
     // where a corner next to the first lies on a side (a T-junction).
