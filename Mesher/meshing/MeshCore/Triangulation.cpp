@@ -162,8 +162,12 @@ bool EarClippingTriangulator::Triangulate::InsideTriangle(float Ax, float Ay, fl
 bool EarClippingTriangulator::Triangulate::Snip(const std::vector<Vector3f>& contour, int u, int v, int w, int n,
                                                 const std::vector<int>& V, float tolerance) {
   const Vector3f &A = contour[V[u]], &B = contour[V[v]], &C = contour[V[w]];
-  if ((B.x - A.x) * (C.y - A.y) - (B.y - A.y) * (C.x - A.x) < tolerance) return false;
-  const float acx = C.x - A.x, acy = C.y - A.y, ac2 = acx * acx + acy * acy;
+  const float abx = B.x - A.x, aby = B.y - A.y, acx = C.x - A.x, acy = C.y - A.y;
+  const float ab2 = abx * abx + aby * aby, ac2 = acx * acx + acy * acy;
+  // Convex by the tolerance, and by more than the rounding of the corners' projection, which
+  // at a large scale moves three corners on a line off it.
+  const float turn = abx * acy - aby * acx;
+  if (turn < tolerance || turn * turn < 1e-10f * ab2 * ac2) return false;
   for (int p = 0; p < n; ++p) {
     if (p == u || p == v || p == w) continue;
     const Vector3f& P = contour[V[p]];
@@ -173,7 +177,7 @@ bool EarClippingTriangulator::Triangulate::Snip(const std::vector<Vector3f>& con
     // touch itself there, leaving corners on a line that no ear can take (the border of a hole
     // in a grid, whose sides hold the grid's points, was refused).
     const float apx = P.x - A.x, apy = P.y - A.y, along = apx * acx + apy * acy;
-    if (std::fabs(acx * apy - acy * apx) < tolerance && along > 0.0f && along < ac2 &&
+    if (std::fabs(acx * apy - acy * apx) < std::max(tolerance, 1e-5f * ac2) && along > 0.0f && along < ac2 &&
         (P.x != A.x || P.y != A.y) && (P.x != C.x || P.y != C.y))
       return false;
   }

@@ -435,6 +435,45 @@ TEST(Triangulators, PolygonsThatTouchThemselvesAtACorner) {
     }
 }
 
+TEST(Triangulators, OutlinesOfGridCellsAtEveryScale) {
+  // Borders of holes in a grid, a corner at every unit of their sides, in a tilted plane away
+  // from the origin: at a large scale the corners on a side lie off its line by the rounding of
+  // the projection, which must not let an ear's closing side run through one of them.
+  const std::vector<std::vector<std::array<float, 2>>> outlines{
+      {{10, 7}, {9, 7}, {8, 7}, {7, 7}, {6, 7}, {6, 8}, {5, 8}, {4, 8}, {3, 8}, {3, 9}, {3, 10}, {2, 10}, {2, 11},
+       {3, 11}, {4, 11}, {5, 11}, {6, 11}, {6, 12}, {6, 13}, {7, 13}, {8, 13}, {8, 12}, {7, 12}, {7, 11}, {8, 11},
+       {8, 10}, {8, 9}, {9, 9}, {9, 8}, {10, 8}},
+      {{13, 14}, {12, 14}, {12, 13}, {11, 13}, {10, 13}, {10, 12}, {9, 12}, {9, 11}, {8, 11}, {8, 10}, {8, 9},
+       {9, 9}, {9, 8}, {9, 7}, {9, 6}, {9, 5}, {8, 5}, {8, 6}, {8, 7}, {7, 7}, {6, 7}, {6, 8}, {6, 9}, {6, 10},
+       {5, 10}, {5, 11}, {5, 12}, {6, 12}, {7, 12}, {8, 12}, {8, 13}, {9, 13}, {9, 14}, {9, 15}, {10, 15},
+       {11, 15}, {12, 15}, {13, 15}},
+  };
+  const Vector3f ex(0.6f, 0.8f, 0.0f), ey(-0.48f, 0.36f, 0.8f), origin(3, -2, 5);
+  for (size_t c = 0; c < outlines.size(); ++c)
+    for (float scale : {1e-3f, 1.0f, 1000.0f}) {
+      std::vector<Vector3f> polygon;
+      for (const auto& p : outlines[c]) polygon.push_back((origin + ex * p[0] + ey * p[1]) * scale);
+      const Vector3f normal = newellNormal(polygon);
+      EarClippingTriangulator ear;
+      QuasiDelaunayTriangulator quasi;
+      for (AbstractPolygonTriangulator* t : std::initializer_list<AbstractPolygonTriangulator*>{&ear, &quasi}) {
+        SCOPED_TRACE(testing::Message() << "outline " << c << ", scale " << scale
+                                        << (t == &ear ? ", ear clipping" : ", quasi-Delaunay"));
+        t->SetPolygon(polygon);
+        ASSERT_TRUE(t->TriangulatePolygon());
+        ASSERT_EQ(t->GetFacets().size(), polygon.size() - 2);
+        double area = 0;
+        for (const MeshFacet& f : t->GetFacets()) {
+          const Vector3f& a = polygon[f.pointIndices[0]];
+          const Vector3f fn = (polygon[f.pointIndices[1]] - a) % (polygon[f.pointIndices[2]] - a);
+          area += 0.5 * fn.Length();
+          EXPECT_LT(fn * normal, 0.0f);
+        }
+        EXPECT_NEAR(area, 0.5 * normal.Length(), 1e-4 * area);
+      }
+    }
+}
+
 TEST(Triangulators, FlipsLowerTheLargestAngle) {
   // A convex fan around a very obtuse corner: ear clipping leaves long slivers that the
   // quasi-Delaunay flips remove.
