@@ -1,6 +1,9 @@
 #include "Triangulation.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <deque>
 #include <exception>
@@ -287,7 +290,29 @@ namespace {
 std::vector<std::vector<unsigned long>> touchingLoops(const std::vector<Vector3f>& polygon) {
   auto same = [](const Vector3f& a, const Vector3f& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
   std::vector<std::vector<unsigned long>> loops;
-  std::vector<unsigned long> run;
+  std::vector<unsigned long> run(polygon.size());
+  for (unsigned long i = 0; i < polygon.size(); ++i) run[i] = i;
+  // Most contours pass no point twice: told in n log n, they are one loop. The corners are
+  // ordered by the bits of their coordinates, an order that not-a-number does not break.
+  using Bits = std::array<std::uint32_t, 3>;
+  auto bits = [&polygon](unsigned long i) {
+    Bits b;
+    std::memcpy(&b[0], &polygon[i].x, 4);
+    std::memcpy(&b[1], &polygon[i].y, 4);
+    std::memcpy(&b[2], &polygon[i].z, 4);
+    return b;
+  };
+  std::vector<std::pair<Bits, unsigned long>> order;
+  order.reserve(polygon.size());
+  for (unsigned long i = 0; i < polygon.size(); ++i) order.emplace_back(bits(i), i);
+  std::sort(order.begin(), order.end());
+  bool repeats = false;
+  for (size_t i = 1; i < order.size() && !repeats; ++i) repeats = order[i - 1].first == order[i].first;
+  if (!repeats) {
+    loops.push_back(run);
+    return loops;
+  }
+  run.clear();
   for (unsigned long i = 0; i < polygon.size(); ++i) {
     for (size_t k = 0; k + 2 < run.size(); ++k)
       if (same(polygon[run[k]], polygon[i])) {
