@@ -197,7 +197,17 @@ float EarClippingTriangulator::Triangulate::Tolerance(const std::vector<Vector3f
     if (i == 0 || p.y > maxY) maxY = p.y;
   }
   const float extent = std::max(maxX - minX, maxY - minY);
-  const float tolerance = 1e-4f * std::min(1.0f, extent * extent);
+  // A contour of many short sides (a fine circle) has ears no larger than its sides: the
+  // tolerance follows the mean side where that is shorter than the extent and than unity.
+  double perimeter = 0.0;
+  for (size_t i = 0; i < contour.size(); ++i) {
+    const Vector3f& p = contour[i];
+    const Vector3f& q = contour[(i + 1) % contour.size()];
+    perimeter += std::hypot(double(q.x) - p.x, double(q.y) - p.y);
+  }
+  const float side = contour.empty() ? 0.0f : static_cast<float>(perimeter / contour.size());
+  const float scale = std::min({1.0f, extent, side > 0.0f ? side : extent});
+  const float tolerance = 1e-4f * scale * scale;
   // Without extent every corner coincides: no ear may pass.
   return tolerance > 0.0f ? tolerance : 1e-4f;
 }

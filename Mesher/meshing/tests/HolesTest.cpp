@@ -474,6 +474,42 @@ TEST(Triangulators, OutlinesOfGridCellsAtEveryScale) {
     }
 }
 
+TEST(Triangulators, FineCirclesOfEverySize) {
+  // A circle of many corners, as the border of a round hole in a fine mesh: its ears are no
+  // larger than its sides, at any radius, and are clipped into the regular polygon's area.
+  const Vector3f ex(0.6f, 0.8f, 0.0f), ey(-0.48f, 0.36f, 0.8f), origin(3, -2, 5);
+  for (float radius : {1.0f, 10.0f, 100.0f, 1000.0f})
+    for (int n : {100, 1000, 4000}) {
+      std::vector<Vector3f> polygon;
+      for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * M_PI * i / n;
+        polygon.push_back(origin + ex * static_cast<float>(radius * std::cos(a)) +
+                          ey * static_cast<float>(radius * std::sin(a)));
+      }
+      const Vector3f normal = newellNormal(polygon);
+      const double expected = 0.5 * n * double(radius) * radius * std::sin(2.0 * M_PI / n);
+      EarClippingTriangulator ear;
+      QuasiDelaunayTriangulator quasi;
+      for (AbstractPolygonTriangulator* t : std::initializer_list<AbstractPolygonTriangulator*>{&ear, &quasi}) {
+        SCOPED_TRACE(testing::Message() << "radius " << radius << ", " << n << " corners"
+                                        << (t == &ear ? ", ear clipping" : ", quasi-Delaunay"));
+        t->SetPolygon(polygon);
+        ASSERT_TRUE(t->TriangulatePolygon());
+        ASSERT_EQ(t->GetFacets().size(), static_cast<size_t>(n - 2));
+        double area = 0;
+        int turned = 0;
+        for (const MeshFacet& f : t->GetFacets()) {
+          const Vector3f& a = polygon[f.pointIndices[0]];
+          const Vector3f fn = (polygon[f.pointIndices[1]] - a) % (polygon[f.pointIndices[2]] - a);
+          area += 0.5 * fn.Length();
+          if (!(fn * normal < 0.0f)) ++turned;
+        }
+        EXPECT_EQ(turned, 0);
+        EXPECT_NEAR(area, expected, 1e-4 * expected);
+      }
+    }
+}
+
 TEST(Triangulators, FlipsLowerTheLargestAngle) {
   // A convex fan around a very obtuse corner: ear clipping leaves long slivers that the
   // quasi-Delaunay flips remove.
