@@ -91,6 +91,7 @@ void AppendPolygon(const std::vector<unsigned long>& corners, unsigned long prop
 
 void SplitConcavePolygons(const MeshPointArray& points, MeshFacetArray& facets, const std::vector<FacePolygon>& polygons) {
   std::vector<Vector3f> corners;
+  std::vector<size_t> dropped;
   for (const FacePolygon& polygon : polygons) {
     const size_t n = polygon.corners.size();
     if (std::any_of(polygon.corners.begin(), polygon.corners.end(), [&](unsigned long c) { return c >= points.size(); }))
@@ -101,8 +102,12 @@ void SplitConcavePolygons(const MeshPointArray& points, MeshFacetArray& facets, 
     for (size_t i = 0; i < n; ++i) normal += corners[i] % corners[(i + 1) % n];
     bool convex = true;
     for (size_t i = 0; i < n && convex; ++i) {
-      const Vector3f turn = (corners[(i + 1) % n] - corners[i]) % (corners[(i + 2) % n] - corners[(i + 1) % n]);
+      const Vector3f in = corners[(i + 1) % n] - corners[i], out = corners[(i + 2) % n] - corners[(i + 1) % n];
+      const Vector3f turn = in % out;
       convex = turn * normal >= -1e-6f * turn.Length() * normal.Length();
+      // A side that goes back along the one before (a slit into the face and out again) turns
+      // by half a turn without a cross product to tell.
+      if (in * out < 0.0f && turn.Length() <= 1e-6f * in.Length() * out.Length()) convex = false;
     }
     // A facet whose corners lie on one line has no area: the fan of a convex face makes one
     // where a corner next to the first lies on a side (a T-junction).
@@ -116,7 +121,11 @@ void SplitConcavePolygons(const MeshPointArray& points, MeshFacetArray& facets, 
       continue;
     EarClippingTriangulator ears;
     ears.SetPolygon(corners);
-    if (!ears.TriangulatePolygon() || ears.GetFacets().size() != n - 2 || !ears.AddedPoints().empty()) continue;
+    // A face that touches itself at a corner is split into fewer facets, two fewer for each
+    // touch; the slots of its fan left over are dropped.
+    if (!ears.TriangulatePolygon() || ears.GetFacets().size() > n - 2 || ears.GetFacets().empty() ||
+        !ears.AddedPoints().empty())
+      continue;
     // A convex face is split anew only into facets that all have an area.
     if (convex && std::any_of(ears.GetFacets().begin(), ears.GetFacets().end(), [&](const MeshFacet& local) {
           return flat(MeshFacet(polygon.corners[local.pointIndices[0]], polygon.corners[local.pointIndices[1]],
@@ -124,7 +133,9 @@ void SplitConcavePolygons(const MeshPointArray& points, MeshFacetArray& facets, 
         }))
       continue;
     const unsigned long property = facets[polygon.first].property;
-    for (size_t k = 0; k < n - 2; ++k) {
+    const size_t split = ears.GetFacets().size();
+    for (size_t k = split; k < n - 2; ++k) dropped.push_back(polygon.first + k);
+    for (size_t k = 0; k < split; ++k) {
       const MeshFacet& local = ears.GetFacets()[k];
       MeshFacet f(polygon.corners[local.pointIndices[0]], polygon.corners[local.pointIndices[1]],
                   polygon.corners[local.pointIndices[2]]);
@@ -135,6 +146,18 @@ void SplitConcavePolygons(const MeshPointArray& points, MeshFacetArray& facets, 
       facets[polygon.first + k] = f;
     }
   }
+  if (dropped.empty()) return;
+  std::sort(dropped.begin(), dropped.end());
+  MeshFacetArray kept;
+  kept.reserve(facets.size() - dropped.size());
+  for (size_t i = 0, d = 0; i < facets.size(); ++i) {
+    if (d < dropped.size() && dropped[d] == i) {
+      ++d;
+      continue;
+    }
+    kept.push_back(facets[i]);
+  }
+  facets.swap(kept);
 }
 
 // ---------------------------------------------------------------------------------------------

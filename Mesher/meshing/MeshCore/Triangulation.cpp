@@ -1,6 +1,9 @@
 #include "Triangulation.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <deque>
 #include <exception>
@@ -162,11 +165,24 @@ bool EarClippingTriangulator::Triangulate::InsideTriangle(float Ax, float Ay, fl
 bool EarClippingTriangulator::Triangulate::Snip(const std::vector<Vector3f>& contour, int u, int v, int w, int n,
                                                 const std::vector<int>& V, float tolerance) {
   const Vector3f &A = contour[V[u]], &B = contour[V[v]], &C = contour[V[w]];
-  if ((B.x - A.x) * (C.y - A.y) - (B.y - A.y) * (C.x - A.x) < tolerance) return false;
+  const float abx = B.x - A.x, aby = B.y - A.y, acx = C.x - A.x, acy = C.y - A.y;
+  const float ab2 = abx * abx + aby * aby, ac2 = acx * acx + acy * acy;
+  // Convex by the tolerance, and by more than the rounding of the corners' projection, which
+  // at a large scale moves three corners on a line off it.
+  const float turn = abx * acy - aby * acx;
+  if (turn < tolerance || turn * turn < 1e-10f * ab2 * ac2) return false;
   for (int p = 0; p < n; ++p) {
     if (p == u || p == v || p == w) continue;
     const Vector3f& P = contour[V[p]];
     if (InsideTriangle(A.x, A.y, B.x, B.y, C.x, C.y, P.x, P.y, tolerance)) return false;
+    // A corner on the side that the ear leaves behind, between its ends: that side would run
+    // along the contour's own side through the corner, and what remains of the contour would
+    // touch itself there, leaving corners on a line that no ear can take (the border of a hole
+    // in a grid, whose sides hold the grid's points, was refused).
+    const float apx = P.x - A.x, apy = P.y - A.y, along = apx * acx + apy * acy;
+    if (std::fabs(acx * apy - acy * apx) < std::max(tolerance, 1e-5f * ac2) && along > 0.0f && along < ac2 &&
+        (P.x != A.x || P.y != A.y) && (P.x != C.x || P.y != C.y))
+      return false;
   }
   return true;
 }
@@ -181,7 +197,17 @@ float EarClippingTriangulator::Triangulate::Tolerance(const std::vector<Vector3f
     if (i == 0 || p.y > maxY) maxY = p.y;
   }
   const float extent = std::max(maxX - minX, maxY - minY);
-  const float tolerance = 1e-4f * std::min(1.0f, extent * extent);
+  // A contour of many short sides (a fine circle) has ears no larger than its sides: the
+  // tolerance follows the mean side where that is shorter than the extent and than unity.
+  double perimeter = 0.0;
+  for (size_t i = 0; i < contour.size(); ++i) {
+    const Vector3f& p = contour[i];
+    const Vector3f& q = contour[(i + 1) % contour.size()];
+    perimeter += std::hypot(double(q.x) - p.x, double(q.y) - p.y);
+  }
+  const float side = contour.empty() ? 0.0f : static_cast<float>(perimeter / contour.size());
+  const float scale = std::min({1.0f, extent, side > 0.0f ? side : extent});
+  const float tolerance = 1e-4f * scale * scale;
   // Without extent every corner coincides: no ear may pass.
   return tolerance > 0.0f ? tolerance : 1e-4f;
 }
@@ -264,6 +290,86 @@ bool sidesCross(const std::vector<Vector3f>& contour) {
 
 }  // namespace
 
+namespace {
+
+// The simple loops of a contour that touches itself at corners: where a corner lies where an
+// earlier one of the current run does, the corners between the two close a loop of their own,
+// and the run goes on from the later corner. Each loop lists contour indices. A slit, which
+// goes out to one corner and back, bounds no loop and stays in the run, as does a contour that
+// touches itself nowhere, which is one loop.
+std::vector<std::vector<unsigned long>> touchingLoops(const std::vector<Vector3f>& polygon) {
+  auto same = [](const Vector3f& a, const Vector3f& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+  std::vector<std::vector<unsigned long>> loops;
+  std::vector<unsigned long> run(polygon.size());
+  for (unsigned long i = 0; i < polygon.size(); ++i) run[i] = i;
+  // Most contours pass no point twice: told in n log n, they are one loop. The corners are
+  // ordered by the bits of their coordinates, an order that not-a-number does not break.
+  using Bits = std::array<std::uint32_t, 3>;
+  auto bits = [&polygon](unsigned long i) {
+    Bits b;
+    std::memcpy(&b[0], &polygon[i].x, 4);
+    std::memcpy(&b[1], &polygon[i].y, 4);
+    std::memcpy(&b[2], &polygon[i].z, 4);
+    return b;
+  };
+  std::vector<std::pair<Bits, unsigned long>> order;
+  order.reserve(polygon.size());
+  for (unsigned long i = 0; i < polygon.size(); ++i) order.emplace_back(bits(i), i);
+  std::sort(order.begin(), order.end());
+  bool repeats = false;
+  for (size_t i = 1; i < order.size() && !repeats; ++i) repeats = order[i - 1].first == order[i].first;
+  if (!repeats) {
+    loops.push_back(run);
+    return loops;
+  }
+  run.clear();
+  for (unsigned long i = 0; i < polygon.size(); ++i) {
+    for (size_t k = 0; k + 2 < run.size(); ++k)
+      if (same(polygon[run[k]], polygon[i])) {
+        loops.emplace_back(run.begin() + std::ptrdiff_t(k), run.end());
+        run.resize(k);
+        break;
+      }
+    run.push_back(i);
+  }
+  if (run.size() < 3) {
+    loops.clear();
+    run.resize(polygon.size());
+    for (unsigned long i = 0; i < polygon.size(); ++i) run[i] = i;
+  }
+  loops.push_back(run);
+  return loops;
+}
+
+// Clips each loop of a contour that touches itself at corners on its own. The loops must wind
+// the same way, and no corner may lie inside a facet of another loop (a loop within another
+// would be covered twice); otherwise the answer is false.
+bool clipLoops(const std::vector<Vector3f>& projected, const std::vector<std::vector<unsigned long>>& loops,
+               std::vector<unsigned long>& triples, bool& invert) {
+  for (size_t l = 0; l < loops.size(); ++l) {
+    std::vector<Vector3f> contour;
+    for (unsigned long i : loops[l]) contour.push_back(projected[i]);
+    std::vector<unsigned long> local;
+    bool loopInvert = false;
+    if (!EarClippingTriangulator::Triangulate::Process(contour, local, loopInvert)) return false;
+    if (local.size() != 3 * (contour.size() - 2)) return false;
+    if (l > 0 && loopInvert != invert) return false;
+    invert = loopInvert;
+    for (unsigned long i : local) triples.push_back(loops[l][i]);
+  }
+  const float tolerance = EarClippingTriangulator::Triangulate::Tolerance(projected);
+  for (size_t t = 0; t < triples.size(); t += 3) {
+    const Vector3f &A = projected[triples[t]], &B = projected[triples[t + 1]], &C = projected[triples[t + 2]];
+    for (const Vector3f& P : projected)
+      if (EarClippingTriangulator::Triangulate::InsideTriangle(A.x, A.y, B.x, B.y, C.x, C.y, P.x, P.y, tolerance) ||
+          EarClippingTriangulator::Triangulate::InsideTriangle(A.x, A.y, C.x, C.y, B.x, B.y, P.x, P.y, tolerance))
+        return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool EarClippingTriangulator::Triangulate() {
   resultFacets.clear();
   resultTriangles.clear();
@@ -271,10 +377,22 @@ bool EarClippingTriangulator::Triangulate() {
   // A contour whose sides cross bounds no area that facets over its corners could cover: the
   // ears found would overlap.
   if (sidesCross(projected)) return false;
+  const size_t n = polygon.size();
+  // A contour that touches itself at a corner (a pinched face: two loops that meet at a point)
+  // has fewer facets over its corners than n - 2, two fewer for each touch; each loop is
+  // clipped on its own. Where that does not answer (a loop within another that touches it
+  // from inside, wound the other way), the contour is clipped whole.
   std::vector<unsigned long> triples;
   bool invert = false;
-  Triangulate::Process(projected, triples, invert);
-  const size_t t = triples.size() / 3, n = polygon.size();
+  size_t expected = n - 2;
+  const std::vector<std::vector<unsigned long>> loops = touchingLoops(polygon);
+  if (loops.size() > 1 && clipLoops(projected, loops, triples, invert)) {
+    expected = triples.size() / 3;
+  } else {
+    triples.clear();
+    Triangulate::Process(projected, triples, invert);
+  }
+  const size_t t = triples.size() / 3;
   if (n < t) return false;
   for (size_t i = 0; i < t; ++i) {
     unsigned long a = triples[3 * i], b = triples[3 * i + 1], c = triples[3 * i + 2];
@@ -282,7 +400,7 @@ bool EarClippingTriangulator::Triangulate() {
     resultFacets.emplace_back(a, b, c);
     resultTriangles.emplace_back(polygon[a], polygon[b], polygon[c]);
   }
-  return t + 2 == n;
+  return t == expected;
 }
 
 // ---------------------------------------------------------------------------------------------

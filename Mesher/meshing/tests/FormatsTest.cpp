@@ -656,6 +656,71 @@ TEST(MeshFormats, ConcaveFacesAreSplitInsideTheirOutline) {
   EXPECT_EQ(k.GetFacetArray()[1].pointIndices[0], 2u);
 }
 
+// A face whose outline touches itself (two squares that meet at a point, given as one face of
+// eight corners that names the point twice; a square with a slit from a corner to its centre
+// and back; a square with a notch from its side) is split inside its outline, where the fan
+// from its first corner reached beyond it or laid facets over each other.
+TEST(MeshFormats, FacesWhoseOutlineTouchesItselfAreSplitInsideIt) {
+  struct Face {
+    std::vector<std::array<float, 2>> points;  // in the plane z = 1
+    std::vector<int> corners;                  // counter-clockwise
+    size_t facets;
+    double area;
+  };
+  const Face faces[] = {
+      {{{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {0, 1}}, {0, 1, 2, 3, 4, 5, 2, 6}, 4, 2.0},
+      {{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 1}}, {0, 1, 4, 1, 2, 3}, 4, 4.0},
+      {{{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2.5f, 2}, {1.25f, 2.5f}, {0, 4}}, {0, 1, 2, 3, 4, 5, 3, 6}, 6, 14.875},
+  };
+  for (const Face& face : faces) {
+    const size_t n = face.points.size();
+    std::ostringstream obj, off, ply, inventor;
+    off << "OFF\n" << n << " 1 0\n";
+    ply << "ply\nformat ascii 1.0\nelement vertex " << n << "\nproperty float x\nproperty float y\nproperty float z\n"
+        << "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
+    inventor << "#Inventor V2.1 ascii\n\nSeparator {\n  Coordinate3 {\n    point [ ";
+    for (size_t i = 0; i < n; ++i) {
+      const auto& p = face.points[i];
+      obj << "v " << p[0] << ' ' << p[1] << " 1\n";
+      off << p[0] << ' ' << p[1] << " 1\n";
+      ply << p[0] << ' ' << p[1] << " 1\n";
+      inventor << (i > 0 ? ", " : "") << p[0] << ' ' << p[1] << " 1";
+    }
+    obj << "f";
+    off << face.corners.size();
+    ply << face.corners.size();
+    inventor << " ]\n  }\n  IndexedFaceSet {\n    coordIndex [ ";
+    for (int c : face.corners) {
+      obj << ' ' << c + 1;
+      off << ' ' << c;
+      ply << ' ' << c;
+      inventor << c << ", ";
+    }
+    obj << '\n';
+    off << '\n';
+    ply << '\n';
+    inventor << "-1 ]\n  }\n}\n";
+    const std::string text[] = {obj.str(), off.str(), ply.str(), inventor.str()};
+    const char* const names[] = {"OBJ", "OFF", "PLY", "Inventor"};
+    for (int format = 0; format < 4; ++format) {
+      std::istringstream in(text[format]);
+      MeshKernel k;
+      MeshInput reader(k);
+      const bool read = format == 0   ? reader.LoadOBJ(in)
+                        : format == 1 ? reader.LoadOFF(in)
+                        : format == 2 ? reader.LoadPLY(in)
+                                      : reader.LoadInventor(in);
+      ASSERT_TRUE(read) << text[format];
+      const std::string what = std::to_string(face.corners.size()) + " corners, " + names[format];
+      ASSERT_EQ(k.CountFacets(), face.facets) << what;
+      EXPECT_EQ(k.CountPoints(), n) << what;
+      EXPECT_NEAR(k.GetSurface(), face.area, 1e-5) << what;
+      for (unsigned long i = 0; i < k.CountFacets(); ++i)
+        EXPECT_GT(k.GetFacet(i).GetNormal().z, 0.99f) << what << " facet " << i;
+    }
+  }
+}
+
 // Editors on some systems start a UTF-8 text with a byte order mark; the file reads as the one
 // without it (in OBJ the mark hid the first vertex and moved every face onto others).
 TEST(MeshFormats, ATextFileStartingWithAByteOrderMarkReadsAsWithout) {

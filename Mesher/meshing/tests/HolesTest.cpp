@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <list>
+#include <map>
 #include <numeric>
 #include <random>
+#include <string>
 
 #include "AlgoTestSupport.h"
 #include "MeshCore/MeshAlgorithm.h"
@@ -357,6 +360,14 @@ TEST(Triangulators, PolygonsWhoseSidesCrossAreRefused) {
       {Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(2, 2, 0), Vector3f(1, 2, 0), Vector3f(1, 0.5f, 0),
        Vector3f(1, 2, 0), Vector3f(0, 2, 0)},
       {Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0), Vector3f(1, 0, 0)},
+      // Outlines of cells of a grid, a grid point at every unit: an ear whose closing side
+      // runs through a corner on a side would leave the rest touching itself there.
+      {Vector3f(4, 1, 0), Vector3f(4, 0, 0), Vector3f(3, 0, 0), Vector3f(2, 0, 0), Vector3f(1, 0, 0),
+       Vector3f(1, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 2, 0), Vector3f(1, 2, 0), Vector3f(2, 2, 0),
+       Vector3f(2, 1, 0), Vector3f(3, 1, 0), Vector3f(3, 2, 0), Vector3f(4, 2, 0)},
+      {Vector3f(3, 1, 0), Vector3f(3, 0, 0), Vector3f(2, 0, 0), Vector3f(2, 1, 0), Vector3f(1, 1, 0),
+       Vector3f(1, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 2, 0), Vector3f(0, 3, 0),
+       Vector3f(1, 3, 0), Vector3f(1, 2, 0), Vector3f(2, 2, 0), Vector3f(3, 2, 0)},
   };
   for (size_t c = 0; c < touching.size(); ++c) {
     SCOPED_TRACE(testing::Message() << "touching " << c);
@@ -368,6 +379,135 @@ TEST(Triangulators, PolygonsWhoseSidesCrossAreRefused) {
     for (const MeshGeomFacet& t : quasi.GetTriangles()) area += t.Area();
     EXPECT_NEAR(area, 0.5 * newellNormal(touching[c]).Length(), 1e-5);
   }
+}
+
+TEST(Triangulators, PolygonsThatTouchThemselvesAtACorner) {
+  // A pinched outline passes one point twice: loops that meet there, each covered on its own,
+  // with two facets fewer than its corners less two for each touch.
+  struct Case {
+    std::vector<std::array<float, 2>> corners;
+    size_t facets;
+    double area;
+  };
+  const Case cases[] = {
+      {{{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}}, 4, 2.0},        // two squares
+      {{{0, 0}, {1, 0}, {1, 1}, {2, 1.5f}, {1.5f, 2}, {1, 1}, {0, 1}}, 3, 1.375},        // a square and a triangle
+      {{{0, 0}, {1, -0.2f}, {1, 0.5f}, {0, 0}, {-0.5f, 1}, {-0.8f, 0.2f}, {0, 0}, {-0.3f, -1}, {0.4f, -0.9f}},
+       3, 0.35 + 0.35 + 0.335},                                                            // three leaves
+      {{{0, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 3}, {0, 3}, {0, 4}, {-1, 4}, {-1, 3}, {0, 3}, {0, 2}}, 7, 6.0},  // a square on a corner
+  };
+  const Vector3f ex(0.6f, 0.8f, 0.0f), ey(-0.48f, 0.36f, 0.8f), origin(3, -2, 5);
+  for (size_t c = 0; c < std::size(cases); ++c)
+    for (bool reversed : {false, true}) {
+      std::vector<Vector3f> polygon;
+      for (const auto& p : cases[c].corners) polygon.push_back(origin + ex * p[0] + ey * p[1]);
+      if (reversed) std::reverse(polygon.begin(), polygon.end());
+      const Vector3f normal = newellNormal(polygon);
+      EarClippingTriangulator ear;
+      QuasiDelaunayTriangulator quasi;
+      for (AbstractPolygonTriangulator* t : std::initializer_list<AbstractPolygonTriangulator*>{&ear, &quasi}) {
+        SCOPED_TRACE(testing::Message() << "polygon " << c << (reversed ? " reversed" : "")
+                                        << (t == &ear ? ", ear clipping" : ", quasi-Delaunay"));
+        t->SetPolygon(polygon);
+        ASSERT_TRUE(t->TriangulatePolygon());
+        ASSERT_EQ(t->GetFacets().size(), cases[c].facets);
+        EXPECT_EQ(t->GetInfo(), (std::vector<unsigned long>{polygon.size()}));
+        // Every side of the outline is the edge of one facet, told by its end points.
+        std::map<std::pair<std::array<float, 3>, std::array<float, 3>>, int> sides;
+        auto key = [](const Vector3f& a, const Vector3f& b) {
+          std::array<float, 3> p{a.x, a.y, a.z}, q{b.x, b.y, b.z};
+          return std::make_pair(std::min(p, q), std::max(p, q));
+        };
+        double area = 0;
+        for (const MeshFacet& f : t->GetFacets()) {
+          const Vector3f &a = polygon[f.pointIndices[0]], &b = polygon[f.pointIndices[1]], &d = polygon[f.pointIndices[2]];
+          const Vector3f fn = (b - a) % (d - a);
+          area += 0.5 * fn.Length();
+          EXPECT_LT(fn * normal, 0.0f);  // against the outline's winding
+          ++sides[key(a, b)];
+          ++sides[key(b, d)];
+          ++sides[key(d, a)];
+        }
+        EXPECT_NEAR(area, cases[c].area, 1e-5 * cases[c].area);
+        for (size_t i = 0; i < polygon.size(); ++i)
+          EXPECT_EQ(sides[key(polygon[i], polygon[(i + 1) % polygon.size()])], 1) << "side " << i;
+      }
+    }
+}
+
+TEST(Triangulators, OutlinesOfGridCellsAtEveryScale) {
+  // Borders of holes in a grid, a corner at every unit of their sides, in a tilted plane away
+  // from the origin: at a large scale the corners on a side lie off its line by the rounding of
+  // the projection, which must not let an ear's closing side run through one of them.
+  const std::vector<std::vector<std::array<float, 2>>> outlines{
+      {{10, 7}, {9, 7}, {8, 7}, {7, 7}, {6, 7}, {6, 8}, {5, 8}, {4, 8}, {3, 8}, {3, 9}, {3, 10}, {2, 10}, {2, 11},
+       {3, 11}, {4, 11}, {5, 11}, {6, 11}, {6, 12}, {6, 13}, {7, 13}, {8, 13}, {8, 12}, {7, 12}, {7, 11}, {8, 11},
+       {8, 10}, {8, 9}, {9, 9}, {9, 8}, {10, 8}},
+      {{13, 14}, {12, 14}, {12, 13}, {11, 13}, {10, 13}, {10, 12}, {9, 12}, {9, 11}, {8, 11}, {8, 10}, {8, 9},
+       {9, 9}, {9, 8}, {9, 7}, {9, 6}, {9, 5}, {8, 5}, {8, 6}, {8, 7}, {7, 7}, {6, 7}, {6, 8}, {6, 9}, {6, 10},
+       {5, 10}, {5, 11}, {5, 12}, {6, 12}, {7, 12}, {8, 12}, {8, 13}, {9, 13}, {9, 14}, {9, 15}, {10, 15},
+       {11, 15}, {12, 15}, {13, 15}},
+  };
+  const Vector3f ex(0.6f, 0.8f, 0.0f), ey(-0.48f, 0.36f, 0.8f), origin(3, -2, 5);
+  for (size_t c = 0; c < outlines.size(); ++c)
+    for (float scale : {1e-3f, 1.0f, 1000.0f}) {
+      std::vector<Vector3f> polygon;
+      for (const auto& p : outlines[c]) polygon.push_back((origin + ex * p[0] + ey * p[1]) * scale);
+      const Vector3f normal = newellNormal(polygon);
+      EarClippingTriangulator ear;
+      QuasiDelaunayTriangulator quasi;
+      for (AbstractPolygonTriangulator* t : std::initializer_list<AbstractPolygonTriangulator*>{&ear, &quasi}) {
+        SCOPED_TRACE(testing::Message() << "outline " << c << ", scale " << scale
+                                        << (t == &ear ? ", ear clipping" : ", quasi-Delaunay"));
+        t->SetPolygon(polygon);
+        ASSERT_TRUE(t->TriangulatePolygon());
+        ASSERT_EQ(t->GetFacets().size(), polygon.size() - 2);
+        double area = 0;
+        for (const MeshFacet& f : t->GetFacets()) {
+          const Vector3f& a = polygon[f.pointIndices[0]];
+          const Vector3f fn = (polygon[f.pointIndices[1]] - a) % (polygon[f.pointIndices[2]] - a);
+          area += 0.5 * fn.Length();
+          EXPECT_LT(fn * normal, 0.0f);
+        }
+        EXPECT_NEAR(area, 0.5 * normal.Length(), 1e-4 * area);
+      }
+    }
+}
+
+TEST(Triangulators, FineCirclesOfEverySize) {
+  // A circle of many corners, as the border of a round hole in a fine mesh: its ears are no
+  // larger than its sides, at any radius, and are clipped into the regular polygon's area.
+  const Vector3f ex(0.6f, 0.8f, 0.0f), ey(-0.48f, 0.36f, 0.8f), origin(3, -2, 5);
+  for (float radius : {1.0f, 10.0f, 100.0f, 1000.0f})
+    for (int n : {100, 1000, 4000}) {
+      std::vector<Vector3f> polygon;
+      for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * M_PI * i / n;
+        polygon.push_back(origin + ex * static_cast<float>(radius * std::cos(a)) +
+                          ey * static_cast<float>(radius * std::sin(a)));
+      }
+      const Vector3f normal = newellNormal(polygon);
+      const double expected = 0.5 * n * double(radius) * radius * std::sin(2.0 * M_PI / n);
+      EarClippingTriangulator ear;
+      QuasiDelaunayTriangulator quasi;
+      for (AbstractPolygonTriangulator* t : std::initializer_list<AbstractPolygonTriangulator*>{&ear, &quasi}) {
+        SCOPED_TRACE(testing::Message() << "radius " << radius << ", " << n << " corners"
+                                        << (t == &ear ? ", ear clipping" : ", quasi-Delaunay"));
+        t->SetPolygon(polygon);
+        ASSERT_TRUE(t->TriangulatePolygon());
+        ASSERT_EQ(t->GetFacets().size(), static_cast<size_t>(n - 2));
+        double area = 0;
+        int turned = 0;
+        for (const MeshFacet& f : t->GetFacets()) {
+          const Vector3f& a = polygon[f.pointIndices[0]];
+          const Vector3f fn = (polygon[f.pointIndices[1]] - a) % (polygon[f.pointIndices[2]] - a);
+          area += 0.5 * fn.Length();
+          if (!(fn * normal < 0.0f)) ++turned;
+        }
+        EXPECT_EQ(turned, 0);
+        EXPECT_NEAR(area, expected, 1e-4 * expected);
+      }
+    }
 }
 
 TEST(Triangulators, FlipsLowerTheLargestAngle) {
@@ -566,6 +706,45 @@ TEST(FillupHoles, OpenBoxesTurnedAnyWayAreClosed) {
     EXPECT_TRUE(algotest::closedAndOriented(box));
     EXPECT_NEAR(box.GetVolume(), 1.0f, 1e-4f);
     if (trial == 0) algotest::expectClosedEverywhere(box, dir, "turnedBox");
+  }
+}
+
+TEST(FillupHoles, HolesOfGridCellsAreFilled) {
+  // Cells taken out of a flat grid (rows from the top, '#' a cell taken out): the border of the
+  // hole holds a grid point at every unit of its sides. Each hole is filled with facets that
+  // cover it once, facing as the grid; only the outline of the sheet stays open.
+  const std::vector<std::vector<std::string>> patterns{
+      {"#..", "###", "#.#"},
+      {"##.#", ".###"},
+      {".##.", ".#..", ".#..", ".###", "###."},
+      {"..#.", "..##", "####", "####"},
+      {"####..", "##.#..", "...###", "....#.", "...##.", "..##.."},
+      {"###", "###"},
+  };
+  const int n = 10;
+  for (size_t c = 0; c < patterns.size(); ++c) {
+    const std::vector<std::string>& rows = patterns[c];
+    const MeshKernel holed = without(meshtest::plane(n), [&rows](const Vector3f& centre) {
+      const int x = static_cast<int>(std::floor(centre.x)) - 2, y = static_cast<int>(std::floor(centre.y)) - 2;
+      const int r = static_cast<int>(rows.size()) - 1 - y;
+      return r >= 0 && r < static_cast<int>(rows.size()) && x >= 0 && x < static_cast<int>(rows[r].size()) &&
+             rows[r][x] == '#';
+    });
+    for (int which = 0; which < 2; ++which) {
+      SCOPED_TRACE(testing::Message() << "pattern " << c << (which == 0 ? ", ear clipping" : ", quasi-Delaunay"));
+      MeshKernel k = holed;
+      ASSERT_LT(k.CountFacets(), 2u * n * n);
+      MeshTopoAlgorithm topo(k);
+      EarClippingTriangulator ear;
+      QuasiDelaunayTriangulator quasi;
+      Chains failed;
+      topo.FillupHoles(1000, 0, which == 0 ? static_cast<AbstractPolygonTriangulator&>(ear) : quasi, failed);
+      EXPECT_EQ(failed.size(), 1u);  // the sheet's outline
+      EXPECT_NEAR(k.GetSurface(), n * n, 1e-4);
+      EXPECT_EQ(MeshAlgorithm(k).CountBorderEdges(), 4u * n);
+      EXPECT_FALSE(k.HasNonManifolds());
+      for (unsigned long i = 0; i < k.CountFacets(); ++i) EXPECT_GT(k.GetFacet(i).GetNormal().z, 0.99f) << i;
+    }
   }
 }
 
