@@ -169,10 +169,10 @@ void ShapeFeature::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "Source", Source, false);
   Importer::resumeAttribute(group, "CreateParticles", CreateParticles, false);
   Fem::resumeChoice(group, "ParticlesBy", ParticlesBy, Label.get_value());
-  Importer::resumeAttribute(group, "LatticeStyle", LatticeStyle, false);
+  Fem::resumeChoice(group, "LatticeStyle", LatticeStyle, Label.get_value());
   Fem::resumeNumber(group, "LatticeScale", LatticeScale, Label.get_value());
-  Importer::resumeAttribute(group, "Keyword", Keyword, false);
-  Importer::resumeAttribute(group, "UnitsValue", UnitsValue, false);
+  Fem::resumeChoice(group, "Keyword", Keyword, Label.get_value());
+  Fem::resumeChoice(group, "UnitsValue", UnitsValue, Label.get_value());
   Importer::resumeAttribute(group, "SimulationBox", SimulationBox, false);
   Fem::resumeNumber(group, "Mass", Mass, Label.get_value());
 
