@@ -262,7 +262,7 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "CFLAdaptive", CFLAdaptive, false);
   resumeNumbers(group, "AdaptiveCFLParam", AdaptiveCFLParameters, Label.get_value());
   resumeNumbers(group, "RKAlphaCoeff", RKAlphaCoefficients, Label.get_value());
-  Importer::resumeAttribute(group, "TotalIterations", TotalIterations, false);
+  resumeCount(group, "TotalIterations", TotalIterations, Label.get_value(), 0);
   Importer::resumeAttribute(group, "TurbModel", TurbulenceModel, false);
   Importer::resumeAttribute(group, "HybridRansLes", HybridRansLes, false);
   Importer::resumeAttribute(group, "IncDensityModel", DensityModel, false);
@@ -284,8 +284,8 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   resumeNumber(group, "MGDampProlongation", DampProlongation, Label.get_value());
   Importer::resumeAttribute(group, "ConvCriteria", ConvergenceCriteria, false);
   Importer::resumeAttribute(group, "MinResidual", MinimumResidual, false);
-  Importer::resumeAttribute(group, "StartIteration", StartIteration, false);
-  Importer::resumeAttribute(group, "CauchyElements", CauchyElements, false);
+  resumeCount(group, "StartIteration", StartIteration, Label.get_value(), 0);
+  resumeCount(group, "CauchyElements", CauchyElements, Label.get_value(), 0);
   resumeNumber(group, "CauchyEpsilon", CauchyEpsilon, Label.get_value());
   // Files written before these were kept hold none of them: the defaults stay.
   Importer::resumeAttribute(group, "TimeSolver", TimeSolver, false);
