@@ -163,7 +163,7 @@ void ShapeFeature::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "Material", Material, false);
   Fem::resumeChoice(group, "StructureType", StructureType, Label.get_value());
   Fem::resumeNumber(group, "Thickness", Thickness, Label.get_value());
-  Importer::resumeAttribute(group, "IntegrationPoints", IntegrationPoints, false);
+  Fem::resumeCount(group, "IntegrationPoints", IntegrationPoints, Label.get_value(), 0);
   Importer::resumeAttribute(group, "CrossSection", CrossSection, false);
   Fem::resumeNumbers(group, "RefVector", ReferenceVector, Label.get_value());
   Importer::resumeAttribute(group, "Source", Source, false);

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <json/json.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -673,6 +674,7 @@ TEST_F(FemStorageTest, NonFinitePartNumbersAreSkippedWithAWarning) {
     edit.setAttribute(memberPath(part), "LatticeScale", inf, H5T_NATIVE_DOUBLE);
     edit.setAttribute(memberPath(part), "Mass", -inf, H5T_NATIVE_DOUBLE);
     edit.setDoubles(memberPath(part), "RefVector", {0, nan, 1});
+    edit.setAttribute(memberPath(part), "IntegrationPoints", -2L, H5T_NATIVE_INT64);
   }
   femtest::ConsoleCapture console;
   ASSERT_TRUE(reopen(file));
@@ -687,6 +689,12 @@ TEST_F(FemStorageTest, NonFinitePartNumbersAreSkippedWithAWarning) {
                           w.find(std::string("as \"") + name + "\", which is no usable number") != std::string::npos);
     EXPECT_TRUE(warned) << name << console.transcript();
   }
+  // A count of shell integration points the decks take from 0 up as an unsigned, where -2
+  // went out as 0.
+  EXPECT_EQ(back->IntegrationPoints.get_value(), 3);
+  EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(), [](const std::string& w) {
+    return w.find("stores -2 as \"IntegrationPoints\"") != std::string::npos;
+  })) << console.transcript();
   // The part's own values, those of a new part, stay.
   EXPECT_EQ(back->Thickness.get_value(), 1.0);
   EXPECT_EQ(back->LatticeScale.get_value(), 1.0);

@@ -911,6 +911,46 @@ TEST_F(SettingsFileTest, StoredCountsBeyondAnIntAreNotTaken) {
   EXPECT_EQ(again->LinearIterations.get_value(), 2147483647L);
 }
 
+// The multigrid levels and the lowest residual reach the SU2 deck as an unsigned and an int: a
+// stored level count of 4294967297 went out as MGLEVEL= 1, one of -3 as 0, and a residual
+// exponent of -4294967302 as -6. Such values are passed over with a warning naming them.
+TEST_F(SettingsFileTest, StoredMultigridAndResidualCountsOutsideWhatTheDeckTakesAreNotTaken) {
+  const std::string file = scratch("mg-counts") + "/model.kvdb";
+  const FemStudySettings fresh;
+  const unsigned int id = settings->getObjectId();
+  struct Case {
+    const char* name;
+    long stored;
+    bool kept;
+  };
+  const Case cases[] = {{"MGLevel", 4294967297L, false}, {"MGLevel", -3L, false}, {"MGLevel", 2L, true},
+                        {"MinResidual", -4294967302L, false}, {"MinResidual", -12L, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " " << c.stored);
+    ASSERT_TRUE(saveAs(file));
+    editSettings(file, femstand::storedGroupOf(file, id), [&](hid_t g) {
+      H5Adelete(g, c.name);
+      EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string(c.name), c.stored));
+    });
+    femtest::ConsoleCapture console;
+    FemStudySettings* back = reopened(file);
+    ASSERT_NE(back, nullptr);
+    const bool level = std::string(c.name) == "MGLevel";
+    const long read = level ? back->MGLevel.get_value() : back->MinimumResidual.get_value();
+    const long own = level ? fresh.MGLevel.get_value() : fresh.MinimumResidual.get_value();
+    EXPECT_EQ(read, c.kept ? c.stored : own);
+    const std::string said = "stores " + std::to_string(c.stored) + " as \"" + c.name + "\"";
+    EXPECT_EQ(std::any_of(console.warnings.begin(), console.warnings.end(),
+                          [&](const std::string& w) { return w.find(said) != std::string::npos; }),
+              !c.kept)
+        << console.transcript();
+    kvCAE::MultiGridData grid;
+    if (level && back->getHelper()->getCfdMultiGridInfo(grid)) EXPECT_EQ(static_cast<long>(grid.levelCount), read);
+    back->MGLevel.set_value(fresh.MGLevel.get_value());
+    back->MinimumResidual.set_value(fresh.MinimumResidual.get_value());
+  }
+}
+
 // The SU2 deck takes the CFD iteration counts from 0 up as ints, as an edit keeps them: a stored
 // count below 0 or beyond an int is passed over with a warning naming it, where it came back as
 // it was and reached the deck as "ITER= 0" (-5) or cut to its low bits (4294967396 as 100).
