@@ -594,6 +594,15 @@ void FemStudySettings::on_changed(const Obj::Property* property) {
     // No row of the step table holds it: the value before the edit is the one kept.
     if (!FemUtilities::countFitsAnInt(LinearIterations.get_value()))
       revert(LinearIterations, mCountBeforeEdit, FemUtilities::sErrCountBeyondAnInt);
+  } else if (property == &TotalIterations || property == &StartIteration || property == &CauchyElements) {
+    // The SU2 deck takes them as whole numbers from 0: below it went out as 0 and beyond an int
+    // cut to its low bits. No row of the step table holds them: the value before the edit stays.
+    handled = false;
+    auto* count = const_cast<Obj::PropertyInteger*>(static_cast<const Obj::PropertyInteger*>(property));
+    if (count->get_value() < 0 || !FemUtilities::countFitsAnInt(count->get_value()))
+      revert(*count, mCountBeforeEdit,
+             "Error: the iteration counts of the CFD controls and convergence parameters are whole numbers "
+             "between 0 and 2147483647.\n");
   } else if (property == &MaximumIterations || property == &NumberOfModes || property == &LancosIterations ||
              property == &StartMode || property == &EndMode) {
     // The step table holds each step's count as an int: a larger value would reach the deck cut

@@ -262,7 +262,7 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "CFLAdaptive", CFLAdaptive, false);
   resumeNumbers(group, "AdaptiveCFLParam", AdaptiveCFLParameters, Label.get_value());
   resumeNumbers(group, "RKAlphaCoeff", RKAlphaCoefficients, Label.get_value());
-  Importer::resumeAttribute(group, "TotalIterations", TotalIterations, false);
+  resumeCount(group, "TotalIterations", TotalIterations, Label.get_value(), 0);
   Importer::resumeAttribute(group, "TurbModel", TurbulenceModel, false);
   Importer::resumeAttribute(group, "HybridRansLes", HybridRansLes, false);
   Importer::resumeAttribute(group, "IncDensityModel", DensityModel, false);
@@ -275,7 +275,7 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "MUSCLScheme", MUSCLScheme, false);
   Importer::resumeAttribute(group, "SlopeLimiter", SlopeLimiter, false);
   resumeNumber(group, "LimiterCoeff", LimiterCoefficient, Label.get_value());
-  Importer::resumeAttribute(group, "MGLevel", MGLevel, false);
+  resumeCount(group, "MGLevel", MGLevel, Label.get_value(), 0);
   Importer::resumeAttribute(group, "MGCycle", MGCycle, false);
   Importer::resumeAttribute(group, "MGPreSmooth", MGPreSmoothing, false);
   Importer::resumeAttribute(group, "MGPostSmooth", MGPostSmoothing, false);
@@ -283,9 +283,9 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   resumeNumber(group, "MGDampRestriction", DampRestriction, Label.get_value());
   resumeNumber(group, "MGDampProlongation", DampProlongation, Label.get_value());
   Importer::resumeAttribute(group, "ConvCriteria", ConvergenceCriteria, false);
-  Importer::resumeAttribute(group, "MinResidual", MinimumResidual, false);
-  Importer::resumeAttribute(group, "StartIteration", StartIteration, false);
-  Importer::resumeAttribute(group, "CauchyElements", CauchyElements, false);
+  resumeCount(group, "MinResidual", MinimumResidual, Label.get_value());
+  resumeCount(group, "StartIteration", StartIteration, Label.get_value(), 0);
+  resumeCount(group, "CauchyElements", CauchyElements, Label.get_value(), 0);
   resumeNumber(group, "CauchyEpsilon", CauchyEpsilon, Label.get_value());
   // Files written before these were kept hold none of them: the defaults stay.
   Importer::resumeAttribute(group, "TimeSolver", TimeSolver, false);

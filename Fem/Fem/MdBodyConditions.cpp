@@ -372,16 +372,16 @@ void MdBodyVelocity::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !group) return;
   {
     InternalChange reading(*this);
-    Importer::resumeAttribute(group, "DefinedBy", DefinedBy, false);
+    Fem::resumeChoice(group, "DefinedBy", DefinedBy, Label.get_value());
     Fem::resumeNumber(group, "VelX", VelocityX, Label.get_value());
     Fem::resumeNumber(group, "VelY", VelocityY, Label.get_value());
     Fem::resumeNumber(group, "VelZ", VelocityZ, Label.get_value());
     Fem::resumeNumber(group, "Temperature", Temperature, Label.get_value());
     Importer::resumeAttribute(group, "Incremental", Incremental, false);
-    Importer::resumeAttribute(group, "LoopType", LoopType, false);
-    Importer::resumeAttribute(group, "UnitsValue", UnitsValue, false);
-    Importer::resumeAttribute(group, "RampComponent", RampComponent, false);
-    Importer::resumeAttribute(group, "RampAxis", RampAxis, false);
+    Fem::resumeChoice(group, "LoopType", LoopType, Label.get_value());
+    Fem::resumeChoice(group, "UnitsValue", UnitsValue, Label.get_value());
+    Fem::resumeChoice(group, "RampComponent", RampComponent, Label.get_value());
+    Fem::resumeChoice(group, "RampAxis", RampAxis, Label.get_value());
     Fem::resumeNumber(group, "RampVlow", RampVelocityLow, Label.get_value());
     Fem::resumeNumber(group, "RampVhigh", RampVelocityHigh, Label.get_value());
     Fem::resumeNumber(group, "RampClow", RampCoordinateLow, Label.get_value());

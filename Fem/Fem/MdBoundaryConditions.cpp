@@ -148,8 +148,8 @@ void MdBCForce::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !group) return;
   {
     InternalChange reading(*this);
-    Importer::resumeAttribute(group, "DefinedBy", DefinedBy, false);
-    Importer::resumeAttribute(group, "IndentStyle", IndentStyle, false);
+    Fem::resumeChoice(group, "DefinedBy", DefinedBy, Label.get_value());
+    Fem::resumeChoice(group, "IndentStyle", IndentStyle, Label.get_value());
     Fem::resumeNumber(group, "VelX", VelocityX, Label.get_value());
     Fem::resumeNumber(group, "VelY", VelocityY, Label.get_value());
     Fem::resumeNumber(group, "VelZ", VelocityZ, Label.get_value());

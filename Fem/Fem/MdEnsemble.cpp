@@ -250,13 +250,13 @@ void MdEnsemble::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !group) return;
   {
     InternalChange reading(*this);
-    Importer::resumeAttribute(group, "EnsembleType", EnsembleType, false);
-    Importer::resumeAttribute(group, "NveCondition", NveCondition, false);
+    Fem::resumeChoice(group, "EnsembleType", EnsembleType, Label.get_value());
+    Fem::resumeChoice(group, "NveCondition", NveCondition, Label.get_value());
     Importer::resumeAttribute(group, "EnableTemperature", EnableTemperature, false);
     Fem::resumeNumber(group, "Tstart", StartTemperature, Label.get_value());
     Fem::resumeNumber(group, "Tend", EndTemperature, Label.get_value());
     Fem::resumeNumber(group, "Tdamp", TemperatureDamping, Label.get_value());
-    Importer::resumeAttribute(group, "ExternalPressureType", ExternalPressureType, false);
+    Fem::resumeChoice(group, "ExternalPressureType", ExternalPressureType, Label.get_value());
     Fem::resumeNumber(group, "Pstart", StartPressure, Label.get_value());
     Fem::resumeNumber(group, "Pend", EndPressure, Label.get_value());
     Fem::resumeNumber(group, "Pdamp", PressureDamping, Label.get_value());

@@ -158,7 +158,7 @@ void MdDCGravity::resume(Hdf5FileReader& reader, const std::string& path) {
     // project changes nothing else (no dirty object, no obsolete solution).
     InternalChange reading(*this);
     resumeTableData(Obj::TableTimeXYZImposed, group);
-    Importer::resumeAttribute(group, "Direction", Direction, false);
+    Fem::resumeChoice(group, "Direction", Direction, Label.get_value());
     updateComponents();
   }
   FemConditionBase::resume(reader, path);

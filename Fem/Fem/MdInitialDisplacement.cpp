@@ -141,14 +141,14 @@ void MdInitialDisplacement::resume(Hdf5FileReader& reader, const std::string& pa
   if (!mProject || !group) return;
   {
     InternalChange reading(*this);
-    Importer::resumeAttribute(group, "Style", Style, false);
+    Fem::resumeChoice(group, "Style", Style, Label.get_value());
     Fem::resumeNumber(group, "DisplacementX", DisplacementX, Label.get_value());
     Fem::resumeNumber(group, "DisplacementY", DisplacementY, Label.get_value());
     Fem::resumeNumber(group, "DisplacementZ", DisplacementZ, Label.get_value());
-    Importer::resumeAttribute(group, "DisplacementDirection", DisplacementDirection, false);
+    Fem::resumeChoice(group, "DisplacementDirection", DisplacementDirection, Label.get_value());
     Fem::resumeNumber(group, "DisplacementLow", DisplacementLow, Label.get_value());
     Fem::resumeNumber(group, "DisplacementHigh", DisplacementHigh, Label.get_value());
-    Importer::resumeAttribute(group, "BoundDirection", BoundDirection, false);
+    Fem::resumeChoice(group, "BoundDirection", BoundDirection, Label.get_value());
     Fem::resumeNumber(group, "LowerBound", LowerBound, Label.get_value());
     Fem::resumeNumber(group, "UpperBound", UpperBound, Label.get_value());
   }

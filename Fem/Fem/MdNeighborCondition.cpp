@@ -11,6 +11,7 @@
 #include "CAETools.h"
 #include "Fem/FemConditionLeaf.h"
 #include "Fem/MdConditionBases.h"
+#include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
 #include "Geom/ShapeFeature.h"
 #include "Hdf5FileWriter.h"
@@ -214,7 +215,7 @@ void MdNeighborCondition::resume(Hdf5FileReader& reader, const std::string& path
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!group) return;
   InternalChange reading(*this);
-  Importer::resumeAttribute(group, "Keyword", Keyword, false);
+  Fem::resumeChoice(group, "Keyword", Keyword, Label.get_value());
   Importer::resumeAttribute(group, "DelaySteps", DelaySteps, false);
   Importer::resumeAttribute(group, "EverySteps", EverySteps, false);
   Importer::resumeAttribute(group, "CheckNeighbors", CheckNeighbors, false);

@@ -96,20 +96,22 @@ bool cutBeforeNonFinite(std::vector<double>& values, const char* name, const std
   return false;
 }
 
-void keepCountWithinAnInt(Obj::PropertyInteger& property, long held, const char* name, const std::string& owner) {
+void keepCountWithinAnInt(Obj::PropertyInteger& property, long held, const char* name, const std::string& owner,
+                          long least) {
   const long stored = property.get_value();
-  if (FemUtilities::countFitsAnInt(stored)) return;
+  if (FemUtilities::countFitsAnInt(stored) && stored >= least) return;
   property.set_value_no_event(held);
   Viraz::MsgConsoleSingleton::Instance().Warning(
       "Warning: '%s' stores %ld as \"%s\", a count beyond the whole numbers the solvers take; it keeps %ld.\n",
       owner.c_str(), stored, name, held);
 }
 
-void resumeCount(const Hdf5Group* group, const char* name, Obj::PropertyInteger& property, const std::string& owner) {
+void resumeCount(const Hdf5Group* group, const char* name, Obj::PropertyInteger& property, const std::string& owner,
+                 long least) {
   if (!group) return;
   const long held = property.get_value();
   Obj::ApplicationDPImporter::resumeAttribute(group, name, property, false);
-  keepCountWithinAnInt(property, held, name, owner);
+  keepCountWithinAnInt(property, held, name, owner, least);
 }
 
 void resumeChoice(const Hdf5Group* group, const char* name, Obj::PropertyEnumType& property, const std::string& owner) {

@@ -4,6 +4,7 @@
 // number (NaN, an infinity, a scale that is not positive, a choice outside its list) is passed
 // over with a warning, and the value the object holds stays; so is a count beyond an int.
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -55,12 +56,14 @@ bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyDecima
 bool cutBeforeNonFinite(std::vector<double>& values, const char* name, const std::string& owner);
 
 /// A stored count as the lenient reader takes it, where one beyond an int (which the decks take
-/// it as) is passed over with a warning and the property keeps its value.
-void resumeCount(const Hdf5Group* group, const char* name, Obj::PropertyInteger& property, const std::string& owner);
+/// it as), or below `least`, is passed over with a warning and the property keeps its value.
+void resumeCount(const Hdf5Group* group, const char* name, Obj::PropertyInteger& property, const std::string& owner,
+                 long least = std::numeric_limits<int>::min());
 
 /// The check of resumeCount after a reader of its own has put the stored count `name` into
-/// `property`: one beyond an int goes back to `held`, with the warning.
-void keepCountWithinAnInt(Obj::PropertyInteger& property, long held, const char* name, const std::string& owner);
+/// `property`: one beyond an int, or below `least`, goes back to `held`, with the warning.
+void keepCountWithinAnInt(Obj::PropertyInteger& property, long held, const char* name, const std::string& owner,
+                          long least = std::numeric_limits<int>::min());
 
 /// The stored index of a choice: one of another type than an integer, or outside the
 /// property's list, leaves the property as it is, with a warning. A missing attribute is read

@@ -162,19 +162,19 @@ void ShapeFeature::resume(Hdf5FileReader& reader, const std::string& path) {
 
   Importer::resumeAttribute(group, "Material", Material, false);
   Fem::resumeChoice(group, "StructureType", StructureType, Label.get_value());
-  Importer::resumeAttribute(group, "Thickness", Thickness, false);
-  Importer::resumeAttribute(group, "IntegrationPoints", IntegrationPoints, false);
+  Fem::resumeNumber(group, "Thickness", Thickness, Label.get_value());
+  Fem::resumeCount(group, "IntegrationPoints", IntegrationPoints, Label.get_value(), 0);
   Importer::resumeAttribute(group, "CrossSection", CrossSection, false);
-  Importer::resumeAttribute(group, "RefVector", ReferenceVector, false);
+  Fem::resumeNumbers(group, "RefVector", ReferenceVector, Label.get_value());
   Importer::resumeAttribute(group, "Source", Source, false);
   Importer::resumeAttribute(group, "CreateParticles", CreateParticles, false);
   Fem::resumeChoice(group, "ParticlesBy", ParticlesBy, Label.get_value());
-  Importer::resumeAttribute(group, "LatticeStyle", LatticeStyle, false);
-  Importer::resumeAttribute(group, "LatticeScale", LatticeScale, false);
-  Importer::resumeAttribute(group, "Keyword", Keyword, false);
-  Importer::resumeAttribute(group, "UnitsValue", UnitsValue, false);
+  Fem::resumeChoice(group, "LatticeStyle", LatticeStyle, Label.get_value());
+  Fem::resumeNumber(group, "LatticeScale", LatticeScale, Label.get_value());
+  Fem::resumeChoice(group, "Keyword", Keyword, Label.get_value());
+  Fem::resumeChoice(group, "UnitsValue", UnitsValue, Label.get_value());
   Importer::resumeAttribute(group, "SimulationBox", SimulationBox, false);
-  Importer::resumeAttribute(group, "Mass", Mass, false);
+  Fem::resumeNumber(group, "Mass", Mass, Label.get_value());
 
   Obj::TopologyFeature::resume(reader, path);
   if (!mProject) return;

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <json/json.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -648,6 +649,71 @@ TEST_F(FemStorageTest, NonFiniteNumbersThatReachADeckAreSkippedWithAWarning) {
   EXPECT_EQ(firstDifference(h5dump({"-g", "/Tree", QString::fromStdString(second)}),
                             h5dump({"-g", "/Tree", QString::fromStdString(third)})),
             "");
+}
+
+// The numbers of a part that the decks take (a shell's thickness, a beam's reference vector, the
+// lattice scale and mass of its particles): one stored as NaN or an infinity is passed over with
+// a warning naming the part and the attribute, and the part keeps its own value, where it was
+// taken as it was and went out as the shell thickness or into the particle input.
+TEST_F(FemStorageTest, NonFinitePartNumbersAreSkippedWithAWarning) {
+  buildModel();
+  auto* part = dynamic_cast<Fem::FemPart*>(fem->get_object(memberOrder[0]));
+  ASSERT_TRUE(part);
+  part->Thickness.set_value(2.5);
+  part->LatticeScale.set_value(3.5);
+  part->Mass.set_value(4.5);
+  part->ReferenceVector.set_value(0.0, 1.0, 0.0);
+  const unsigned int id = part->getObjectId();
+  const std::string label = part->Label.get_value();
+  ASSERT_TRUE(saveAs(file));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  {
+    FileEdit edit(file);
+    edit.setAttribute(memberPath(part), "Thickness", nan, H5T_NATIVE_DOUBLE);
+    edit.setAttribute(memberPath(part), "LatticeScale", inf, H5T_NATIVE_DOUBLE);
+    edit.setAttribute(memberPath(part), "Mass", -inf, H5T_NATIVE_DOUBLE);
+    edit.setDoubles(memberPath(part), "RefVector", {0, nan, 1});
+    edit.setAttribute(memberPath(part), "IntegrationPoints", -2L, H5T_NATIVE_INT64);
+  }
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  Fem::ProjectFem* again = reopenedFem();
+  ASSERT_TRUE(again);
+  auto* back = dynamic_cast<Fem::FemPart*>(again->get_object(id));
+  ASSERT_TRUE(back);
+  for (const char* name : {"Thickness", "LatticeScale", "Mass", "RefVector"}) {
+    bool warned = false;
+    for (const std::string& w : console.warnings)
+      warned = warned || (w.find("'" + label + "' stores ") != std::string::npos &&
+                          w.find(std::string("as \"") + name + "\", which is no usable number") != std::string::npos);
+    EXPECT_TRUE(warned) << name << console.transcript();
+  }
+  // A count of shell integration points the decks take from 0 up as an unsigned, where -2
+  // went out as 0.
+  EXPECT_EQ(back->IntegrationPoints.get_value(), 3);
+  EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(), [](const std::string& w) {
+    return w.find("stores -2 as \"IntegrationPoints\"") != std::string::npos;
+  })) << console.transcript();
+  // The part's own values, those of a new part, stay.
+  EXPECT_EQ(back->Thickness.get_value(), 1.0);
+  EXPECT_EQ(back->LatticeScale.get_value(), 1.0);
+  EXPECT_EQ(back->Mass.get_value(), 1.0);
+  EXPECT_EQ(back->ReferenceVector.get_value().x, 1.0);
+  EXPECT_EQ(back->ReferenceVector.get_value().y, 0.0);
+  EXPECT_EQ(back->ReferenceVector.get_value().z, 0.0);
+
+  // Values that are numbers come back as stored.
+  back->Thickness.set_value(2.5);
+  back->ReferenceVector.set_value(0.0, 1.0, 0.0);
+  ASSERT_TRUE(saveAs(file));
+  console.warnings.clear();
+  ASSERT_TRUE(reopen(file));
+  back = dynamic_cast<Fem::FemPart*>(reopenedFem()->get_object(id));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Thickness.get_value(), 2.5);
+  EXPECT_EQ(back->ReferenceVector.get_value().y, 1.0);
+  EXPECT_TRUE(console.warnings.empty()) << console.transcript();
 }
 
 TEST_F(FemStorageTest, DamagedClassesAndAttributesComeBackWithEveryObjectAndSaveAgain) {

@@ -159,6 +159,23 @@ TEST_F(SettingsTest, HostileEditsAreRefusedAndUndone) {
          settings->getSolverInfo(solver, linear, direct, iterative, preconditioner, smoother, iterations, tolerance);
          return settings->LinearIterations.get_value() == 500 && iterations == 500u;
        }},
+      // The SU2 deck takes these from 0 up as ints: -5 went out as 0, 4294967396 as 100.
+      {"CFD iterations beyond an int", [&] { settings->TotalIterations.set_value(4294967396L); },
+       [&] {
+         kvCAE::CfdControlsData controls;
+         settings->getHelper()->getCfdControlsInfo(controls);
+         return settings->TotalIterations.get_value() == 250 && controls.iterationCount == 250u;
+       }},
+      {"negative CFD iterations", [&] { settings->TotalIterations.set_value(-5L); },
+       [&] { return settings->TotalIterations.get_value() == 250; }},
+      {"negative convergence start", [&] { settings->StartIteration.set_value(-1L); },
+       [&] { return settings->StartIteration.get_value() == 10; }},
+      {"Cauchy elements beyond an int", [&] { settings->CauchyElements.set_value(2147483648L); },
+       [&] {
+         kvCAE::CfdConvergenceData convergence;
+         settings->getHelper()->getCfdConvergenceInfo(convergence);
+         return settings->CauchyElements.get_value() == 100 && convergence.cauchyElements == 100u;
+       }},
   };
   for (const Case& c : cases) {
     console.errors.clear();
@@ -166,6 +183,13 @@ TEST_F(SettingsTest, HostileEditsAreRefusedAndUndone) {
     EXPECT_TRUE(c.unchanged()) << c.what;
     EXPECT_FALSE(console.errors.empty()) << c.what;
   }
+  // The ends of the CFD counts are taken.
+  console.errors.clear();
+  settings->TotalIterations.set_value(2147483647L);
+  settings->StartIteration.set_value(0L);
+  EXPECT_EQ(settings->TotalIterations.get_value(), 2147483647L);
+  EXPECT_EQ(settings->StartIteration.get_value(), 0L);
+  EXPECT_TRUE(console.errors.empty()) << console.transcript();
   // Direct calls refuse the same.
   EXPECT_FALSE(settings->setEndTime(2, 5.0));
   EXPECT_FALSE(settings->setEndTime(4, 5.0));
@@ -885,6 +909,92 @@ TEST_F(SettingsFileTest, StoredCountsBeyondAnIntAreNotTaken) {
   FemStudySettings* again = roundTrip();
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->LinearIterations.get_value(), 2147483647L);
+}
+
+// The multigrid levels and the lowest residual reach the SU2 deck as an unsigned and an int: a
+// stored level count of 4294967297 went out as MGLEVEL= 1, one of -3 as 0, and a residual
+// exponent of -4294967302 as -6. Such values are passed over with a warning naming them.
+TEST_F(SettingsFileTest, StoredMultigridAndResidualCountsOutsideWhatTheDeckTakesAreNotTaken) {
+  const std::string file = scratch("mg-counts") + "/model.kvdb";
+  const FemStudySettings fresh;
+  const unsigned int id = settings->getObjectId();
+  struct Case {
+    const char* name;
+    long stored;
+    bool kept;
+  };
+  const Case cases[] = {{"MGLevel", 4294967297L, false}, {"MGLevel", -3L, false}, {"MGLevel", 2L, true},
+                        {"MinResidual", -4294967302L, false}, {"MinResidual", -12L, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " " << c.stored);
+    ASSERT_TRUE(saveAs(file));
+    editSettings(file, femstand::storedGroupOf(file, id), [&](hid_t g) {
+      H5Adelete(g, c.name);
+      EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string(c.name), c.stored));
+    });
+    femtest::ConsoleCapture console;
+    FemStudySettings* back = reopened(file);
+    ASSERT_NE(back, nullptr);
+    const bool level = std::string(c.name) == "MGLevel";
+    const long read = level ? back->MGLevel.get_value() : back->MinimumResidual.get_value();
+    const long own = level ? fresh.MGLevel.get_value() : fresh.MinimumResidual.get_value();
+    EXPECT_EQ(read, c.kept ? c.stored : own);
+    const std::string said = "stores " + std::to_string(c.stored) + " as \"" + c.name + "\"";
+    EXPECT_EQ(std::any_of(console.warnings.begin(), console.warnings.end(),
+                          [&](const std::string& w) { return w.find(said) != std::string::npos; }),
+              !c.kept)
+        << console.transcript();
+    kvCAE::MultiGridData grid;
+    if (level && back->getHelper()->getCfdMultiGridInfo(grid)) EXPECT_EQ(static_cast<long>(grid.levelCount), read);
+    back->MGLevel.set_value(fresh.MGLevel.get_value());
+    back->MinimumResidual.set_value(fresh.MinimumResidual.get_value());
+  }
+}
+
+// The SU2 deck takes the CFD iteration counts from 0 up as ints, as an edit keeps them: a stored
+// count below 0 or beyond an int is passed over with a warning naming it, where it came back as
+// it was and reached the deck as "ITER= 0" (-5) or cut to its low bits (4294967396 as 100).
+TEST_F(SettingsFileTest, StoredCfdIterationCountsOutsideWhatTheDeckTakesAreNotTaken) {
+  settings->TotalIterations.set_value(300L);
+  const std::string file = scratch("cfd-counts") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const std::pair<const char*, long> stored[] = {
+      {"TotalIterations", 4294967396L}, {"StartIteration", -5L}, {"CauchyElements", 2147483648L}};
+  editSettings(file, [&](hid_t g) {
+    for (const auto& [name, value] : stored) {
+      H5Adelete(g, name);
+      EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string(name), value)) << name;
+    }
+  });
+  femtest::ConsoleCapture console;
+  FemStudySettings* back = reopened(file);
+  ASSERT_NE(back, nullptr);
+  const FemStudySettings fresh;
+  EXPECT_EQ(back->TotalIterations.get_value(), fresh.TotalIterations.get_value());
+  EXPECT_EQ(back->StartIteration.get_value(), fresh.StartIteration.get_value());
+  EXPECT_EQ(back->CauchyElements.get_value(), fresh.CauchyElements.get_value());
+  for (const auto& [name, value] : stored) {
+    const std::string said = "stores " + std::to_string(value) + " as \"" + name + "\"";
+    EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(),
+                            [&](const std::string& w) { return w.find(said) != std::string::npos; }))
+        << said << console.transcript();
+  }
+  kvCAE::CfdControlsData controls;
+  kvCAE::CfdConvergenceData convergence;
+  ASSERT_TRUE(back->getHelper()->getCfdControlsInfo(controls));
+  ASSERT_TRUE(back->getHelper()->getCfdConvergenceInfo(convergence));
+  EXPECT_EQ(controls.iterationCount, static_cast<unsigned>(fresh.TotalIterations.get_value()));
+  EXPECT_EQ(convergence.startIteration, static_cast<unsigned>(fresh.StartIteration.get_value()));
+
+  // 0 and the largest int come back as stored.
+  back->StartIteration.set_value(0L);
+  back->CauchyElements.set_value(2147483647L);
+  console.warnings.clear();
+  FemStudySettings* again = roundTrip();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->StartIteration.get_value(), 0L);
+  EXPECT_EQ(again->CauchyElements.get_value(), 2147483647L);
+  EXPECT_TRUE(console.warnings.empty()) << console.transcript();
 }
 
 // Files whose step count, current step and per-step lists (the end times and every column of

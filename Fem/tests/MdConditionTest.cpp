@@ -1504,6 +1504,98 @@ TEST_F(MdConditionTest, NonFiniteStoredNumbersAreSkippedWithAWarning) {
   EXPECT_TRUE(std::isfinite(bath->PressureDamping.get_value()));
 }
 
+// A stored choice outside its list (a damaged or newer file): the condition's accessor read it as
+// no choice at all, so that the ensemble, the displacement, the gravity, the velocity ramp, the
+// neighbour keyword or the part's lattice went into no command and left the input without a
+// word. Such an index is passed over with a warning naming the object and the attribute, and the
+// object keeps its own choice; one inside the list comes back as stored.
+TEST_F(MdConditionTest, StoredChoicesOutsideTheirListsKeepTheObjectsOwn) {
+  auto* ensemble = add<Md::MdEnsemble>("Md::MdEnsemble", "Bath");
+  auto* shift = add<Md::MdInitialDisplacement>("Md::MdInitialDisplacement", "Shift");
+  auto* gravity = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  auto* velocity = add<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Velocity");
+  auto* neighbour = add<Md::MdNeighborCondition>("Md::MdNeighborCondition", "Neighbour");
+  Geom::ShapeBox* box = addBox("Box");
+  ASSERT_TRUE(ensemble && shift && gravity && velocity && neighbour && box);
+  ensemble->ExternalPressureType.set_value(2L);  // inside its list: comes back as stored
+  struct Damage {
+    Obj::ProjectObject* object;
+    const char* name;
+    long index;
+    Obj::PropertyEnumType* choice;
+  };
+  const std::vector<Damage> damages = {
+      {ensemble, "EnsembleType", 7, &ensemble->EnsembleType},
+      {ensemble, "NveCondition", -1, &ensemble->NveCondition},
+      {shift, "Style", 9, &shift->Style},
+      {shift, "DisplacementDirection", 3, &shift->DisplacementDirection},
+      {shift, "BoundDirection", 1L << 40, &shift->BoundDirection},
+      {gravity, "Direction", 6, &gravity->Direction},
+      {velocity, "RampAxis", 5, &velocity->RampAxis},
+      {neighbour, "Keyword", 40, &neighbour->Keyword},
+      {box, "LatticeStyle", 4, &box->LatticeStyle},
+  };
+  struct Expected {
+    unsigned int id;
+    std::string label;
+    const char* name;
+    long held;
+  };
+  std::vector<Expected> expected;
+  for (const Damage& d : damages)
+    expected.push_back({d.object->getObjectId(), d.object->Label.get_value(), d.name, d.choice->get_value()});
+  const unsigned int ensembleId = ensemble->getObjectId();
+  const std::string file = scratch("choices") + "/md.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  {
+    const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    for (const Damage& d : damages) {
+      const hid_t g = H5Gopen2(h5, femstand::storedGroupOf(file, d.object->getObjectId()).c_str(), H5P_DEFAULT);
+      ASSERT_GE(g, 0) << d.name;
+      ASSERT_GT(H5Aexists(g, d.name), 0) << d.name;
+      H5Adelete(g, d.name);
+      EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string(d.name), d.index)) << d.name;
+      H5Gclose(g);
+    }
+    H5Fclose(h5);
+  }
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  Md::ProjectMd* project = reopenedProject();
+  ASSERT_NE(project, nullptr);
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.label + " " + e.name);
+    bool warned = false;
+    for (const std::string& w : console.warnings)
+      warned = warned || (w.find("'" + e.label + "' stores ") != std::string::npos &&
+                          w.find(std::string("as \"") + e.name + "\", which is none of its choices") != std::string::npos);
+    EXPECT_TRUE(warned) << console.transcript();
+  }
+  auto* bath = dynamic_cast<Md::MdEnsemble*>(project->get_object(ensembleId));
+  ASSERT_NE(bath, nullptr);
+  EXPECT_EQ(bath->EnsembleType.get_value(), expected[0].held);
+  EXPECT_EQ(bath->NveCondition.get_value(), expected[1].held);
+  EXPECT_EQ(bath->ExternalPressureType.get_value(), 2L);
+  EXPECT_NE(bath->getEnsembleType(), 0);
+  auto* moved = dynamic_cast<Md::MdInitialDisplacement*>(project->get_object(expected[2].id));
+  auto* pulled = dynamic_cast<Md::MdDCGravity*>(project->get_object(expected[5].id));
+  auto* ramped = dynamic_cast<Md::MdBodyVelocity*>(project->get_object(expected[6].id));
+  auto* kept = dynamic_cast<Md::MdNeighborCondition*>(project->get_object(expected[7].id));
+  auto* part = dynamic_cast<Geom::ShapeBox*>(project->get_object(expected[8].id));
+  ASSERT_TRUE(moved && pulled && ramped && kept && part);
+  EXPECT_EQ(moved->Style.get_value(), expected[2].held);
+  EXPECT_EQ(moved->DisplacementDirection.get_value(), expected[3].held);
+  EXPECT_EQ(moved->BoundDirection.get_value(), expected[4].held);
+  EXPECT_EQ(pulled->Direction.get_value(), expected[5].held);
+  // The gravity's components follow the direction it keeps: standard gravity along it.
+  EXPECT_NE(std::abs(pulled->ComponentX.get_value()) + std::abs(pulled->ComponentY.get_value()) +
+                std::abs(pulled->ComponentZ.get_value()),
+            0.0);
+  EXPECT_EQ(ramped->RampAxis.get_value(), expected[6].held);
+  EXPECT_EQ(kept->Keyword.get_value(), expected[7].held);
+  EXPECT_EQ(part->LatticeStyle.get_value(), expected[8].held);
+}
+
 // A step table saved while its time column took the display system's time unit holds the study's
 // end times converted: 1 us and 2 us of a micro run were stored as 1e6 and 2e6 under the "cgs, us"
 // system. Reopened, the column carries the units style's time unit, in which the study gives
