@@ -822,3 +822,80 @@ TEST(FillupHoles, BowlsAndConesMeetTheirCapAtAnAcuteAngle) {
     EXPECT_EQ(sheet.CountFacets(), 32u) << bump;
   }
 }
+
+TEST(FillupHoles, HolesAroundAnIslandAreLeftOpenAndReported) {
+  // A hole whose border surrounds a piece of the mesh left inside it, a lone grid cell or a lone
+  // facet: a patch of the hole's outline would lie over that piece. The hole stays open and is
+  // reported; the other holes are still filled.
+  const int n = 10;
+  const MeshKernel grid = meshtest::plane(n);
+  // Rows from the top, '#' a cell taken out around the cell (4, 4), which stays, and a single
+  // cell taken out at (8, 8): a ring, and a ring open at a corner where the island touches the
+  // mesh at one point.
+  const std::vector<std::vector<std::string>> patterns{{"###", "#.#", "###"}, {"##.", "#.#", "###"}};
+  for (size_t c = 0; c < patterns.size(); ++c) {
+    const std::vector<std::string>& rows = patterns[c];
+    const MeshKernel holed = without(grid, [&rows](const Vector3f& centre) {
+      const int x = static_cast<int>(std::floor(centre.x)), y = static_cast<int>(std::floor(centre.y));
+      if (x == 8 && y == 8) return true;
+      const int r = 5 - y, col = x - 3;
+      return r >= 0 && r < 3 && col >= 0 && col < 3 && rows[r][col] == '#';
+    });
+    for (int which = 0; which < 2; ++which) {
+      SCOPED_TRACE(testing::Message() << "pattern " << c << (which == 0 ? ", ear clipping" : ", quasi-Delaunay"));
+      MeshKernel k = holed;
+      const float before = k.GetSurface();
+      const unsigned long edges = MeshAlgorithm(k).CountBorderEdges();
+      MeshTopoAlgorithm topo(k);
+      EarClippingTriangulator ear;
+      QuasiDelaunayTriangulator quasi;
+      Chains failed;
+      topo.FillupHoles(1000, 0, which == 0 ? static_cast<AbstractPolygonTriangulator&>(ear) : quasi, failed);
+      // The sheet's outline, the ring's outer border and the island's outline.
+      EXPECT_EQ(failed.size(), 3u);
+      EXPECT_NEAR(k.GetSurface(), before + 1, 1e-4);  // the single cell alone is filled
+      EXPECT_EQ(MeshAlgorithm(k).CountBorderEdges(), edges - 4);
+      EXPECT_FALSE(k.HasNonManifolds());
+      for (unsigned long i = 0; i < k.CountFacets(); ++i) EXPECT_GT(k.GetFacet(i).GetNormal().z, 0.99f) << i;
+    }
+  }
+
+  // A sphere with a cap taken off but for one facet in its middle.
+  const MeshKernel full = meshtest::sphere(4);
+  unsigned long top = 0;
+  for (unsigned long i = 1; i < full.CountFacets(); ++i)
+    if (full.GetFacet(i).GetGravityPoint().z > full.GetFacet(top).GetGravityPoint().z) top = i;
+  const Vector3f kept = full.GetFacet(top).GetGravityPoint();
+  MeshKernel capped = without(full, [&kept](const Vector3f& c) { return c.z > 0.7f && (c - kept).Length() > 1e-6f; });
+  ASSERT_EQ(capped.CountFacets(), without(full, [](const Vector3f& c) { return c.z > 0.7f; }).CountFacets() + 1);
+  const unsigned long facets = capped.CountFacets();
+  MeshTopoAlgorithm topo(capped);
+  EarClippingTriangulator ear;
+  Chains failed;
+  topo.FillupHoles(1000, 0, ear, failed);
+  EXPECT_EQ(failed.size(), 2u);
+  EXPECT_EQ(capped.CountFacets(), facets);
+
+  // The two borders of a short frustum: the smaller lies inside the larger seen along its
+  // normal, but the facets along it lie around it. Both ends are holes and are filled.
+  const int m = 16;
+  std::vector<Vector3f> positions;
+  std::vector<std::array<unsigned long, 3>> corners;
+  for (int i = 0; i < m; ++i) {
+    const double a = 2.0 * M_PI * i / m;
+    positions.emplace_back(static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)), 0.0f);
+    positions.emplace_back(0.5f * static_cast<float>(std::cos(a)), 0.5f * static_cast<float>(std::sin(a)), 0.3f);
+  }
+  for (unsigned long i = 0; i < static_cast<unsigned long>(m); ++i) {
+    const unsigned long j = (i + 1) % m;
+    corners.push_back({2 * i, 2 * j, 2 * j + 1});
+    corners.push_back({2 * i, 2 * j + 1, 2 * i + 1});
+  }
+  MeshKernel frustum = indexed(positions, corners);
+  MeshTopoAlgorithm frustumTopo(frustum);
+  Chains open;
+  frustumTopo.FillupHoles(1000, 0, ear, open);
+  EXPECT_TRUE(open.empty());
+  EXPECT_TRUE(algotest::closedAndOriented(frustum));
+  EXPECT_GT(frustum.GetVolume(), 0.0f);
+}
