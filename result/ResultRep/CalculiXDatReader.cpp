@@ -325,9 +325,21 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
       chosen = &b;
     }
   }
-  if (!chosen && !timed && step >= 1 && step <= times.size()) {
+  // Without the set's time the file tells its step only by an older layout's step numbers: it
+  // prints no step or increment lines, and a step of several increments prints each of them, so
+  // the set's block cannot be told among several printed times. A file of one printed solution
+  // and no mode is set 1's.
+  bool numbered = false;
+  for (const DatBlock& b : blocks) numbered = numbered || b.step != 0;
+  if (!chosen && !timed && !numbered && times.size() > 1 && step >= 1) {
+    std::cout << "CalculiX dat reader: set " << step << " has no time from the status file and "
+              << path.toStdString() << " numbers no steps: its displacements cannot be told among the "
+              << times.size() << " times printed" << std::endl;
+    return false;
+  }
+  if (!chosen && !timed && !numbered && step == 1 && times.size() == 1 && modes.empty()) {
     for (const DatBlock& b : blocks)
-      if (b.keyword == "displacements" && b.mode == 0 && !loadedState && b.hasTime && sameTime(b.time, times[step - 1])) {
+      if (b.keyword == "displacements" && b.mode == 0 && !loadedState && b.hasTime && sameTime(b.time, times[0])) {
         chosen = &b;
         break;
       }
