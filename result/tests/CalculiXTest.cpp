@@ -456,15 +456,12 @@ TEST(CalculiX, StaticStepsFromResultDataAndStatusFiles) {
     ASSERT_EQ(n, 12u);
     EXPECT_EQ(u[8], dat[step - 1].at(9)[0]);
   }
-  // Without the status file the data file, which numbers no steps, does not tell a step's block
-  // among its printed times.
+  // An object without the log: the status file beside the data file gives the step's time.
   ResultObject untimed;
-  testing::internal::CaptureStdout();
-  const bool second = datReader.read(q(dir / "calculix_korvan.dat"), 2, &untimed);
-  const bool third = datReader.read(q(dir / "calculix_korvan.dat"), 3, &untimed);
-  testing::internal::GetCapturedStdout();
-  EXPECT_FALSE(second);
-  EXPECT_FALSE(third);
+  ASSERT_TRUE(datReader.read(q(dir / "calculix_korvan.dat"), 2, &untimed));
+  untimed.getTimeFreq(2, t);
+  EXPECT_EQ(t, 2.0);
+  EXPECT_FALSE(datReader.read(q(dir / "calculix_korvan.dat"), 3, &untimed));
 }
 
 // A mesh whose node ids have gaps: the result file lists its 12 nodes, and each node's value
@@ -816,11 +813,14 @@ TEST(CalculiX, DataFileSetsOfNoKnownTimeAreNotGuessed) {
       for (const auto& [id, v] : dat[block]) EXPECT_EQ(w[id - 1], v[2]) << id;
     }
   }
+  // The data file alone, without its status file.
+  const auto alone = kvRstTest::scratch("ccx-dat-alone");
+  std::filesystem::copy_file(dir / "calculix_korvan.dat", alone / "calculix_korvan.dat");
   for (unsigned set : {1u, 2u, 3u}) {
     SCOPED_TRACE(set);
     ResultObject untimed;
     testing::internal::CaptureStdout();
-    const bool read = reader.read(file, set, &untimed);
+    const bool read = reader.read(q(alone / "calculix_korvan.dat"), set, &untimed);
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(read);
     EXPECT_NE(said.find("set " + std::to_string(set)), std::string::npos) << said;
@@ -855,6 +855,42 @@ TEST(CalculiX, DataFileSetsOfNoKnownTimeAreNotGuessed) {
   const bool second = reader.read(q(one / "calculix_korvan.dat"), 2, &single);
   testing::internal::GetCapturedStdout();
   EXPECT_FALSE(second);
+}
+
+// The log of a case gives each set its step's end time in the study, which need not be the time
+// ccx printed: a linear static step runs over 1 whatever its period. A folder read from its data
+// file alone (no result file) still finds each step's block by the time the status file gives,
+// and the sets keep the study's times; where before, for steps ending at 2 and 3 in the study and
+// at 1 and 2 in ccx, set 1 held step 2's displacements (those printed at time 2) and set 2 none.
+TEST(CalculiX, DataFileSetsOfAStudysEndTimesAreTheirStepsOwn) {
+  const auto ran = runCcx("static");
+  const auto dat = datDisplacements(ran / "calculix_korvan.dat");
+  ASSERT_EQ(dat.size(), 2u);
+  const auto dir = kvRstTest::scratch("ccx-dat-study-times");
+  for (const char* file : {"calculix_korvan.sta", "calculix_korvan.dat"})
+    std::filesystem::copy_file(ran / file, dir / file);
+  kvCAE::CAESet caseSet(1, kvCAE::DOC_FEM);
+  withSteps(caseSet, {kvCAE::CCX_STATIC, kvCAE::CCX_STATIC});
+  ASSERT_TRUE(caseSet.solvePart->setStepEndTimes(2, {2.0, 3.0}));
+  CResultHub hub;
+  hub.createResultObjectIfNeed(6, RESULT_OBJECT_SOLUTION);
+  ASSERT_TRUE(hub.read_log_file(LOG_CALCULIX, 6, &caseSet, q(dir / "calculix_korvan.sta")));
+  for (unsigned set : {1u, 2u}) {
+    SCOPED_TRACE(set);
+    testing::internal::CaptureStdout();
+    const bool read = hub.read_result_from_file(6, set, q(dir), RST_CALCULIX, kvCAE::ANALYSIS_STATIC);
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(read) << said;
+    ResultObject& o = *hub.getResultObject(6);
+    std::uint64_t n = 0;
+    const double* w = values(o, set, "W", n);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(n, 12u);
+    for (const auto& [id, v] : dat[set - 1]) EXPECT_EQ(w[id - 1], v[2]) << id;
+    double t = 0.0;
+    ASSERT_TRUE(o.getTimeFreq(set, t));
+    EXPECT_EQ(t, set + 1.0);
+  }
 }
 
 // Each step's set is the block printed at the step's own time, also where the times of two
