@@ -14,6 +14,9 @@
 #include <sstream>
 #include <unordered_set>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "ResultObject.h"
 
 namespace kvRst {
@@ -287,7 +290,20 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
   // else the one of the set's step number (older layout), else the step-th printed time. Mode
   // shapes are printed at the time of the step before theirs: they are no step's solution.
   double setTime = -1.0;
-  const bool timed = result->getTimeFreq(step, setTime) && setTime != -1.0;
+  const bool logged = result->getTimeFreq(step, setTime) && setTime != -1.0;
+  if (!logged) setTime = -1.0;
+  // The blocks carry ccx's own total time, which the status file beside the data file gives for
+  // each step it lists; the log of a study may have put the set at the step's end time in the
+  // study instead (a linear static step runs over 1 in ccx whatever its period).
+  {
+    const QFileInfo data(path);
+    const QString status = data.dir().filePath(data.completeBaseName() + QStringLiteral(".sta"));
+    ResultObject run;
+    double t = -1.0;
+    if (QFileInfo(status).isFile() && CalculiXStaIO().read(status, &run) && run.getTimeFreq(step, t) && t != -1.0)
+      setTime = t;
+  }
+  const bool timed = logged || setTime != -1.0;
   const DatBlock* chosen = nullptr;
   std::vector<double> times;
   std::vector<const DatBlock*> modes;
@@ -325,9 +341,21 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
       chosen = &b;
     }
   }
-  if (!chosen && !timed && step >= 1 && step <= times.size()) {
+  // Without the set's time the file tells its step only by an older layout's step numbers: it
+  // prints no step or increment lines, and a step of several increments prints each of them, so
+  // the set's block cannot be told among several printed times. A file of one printed solution
+  // and no mode is set 1's.
+  bool numbered = false;
+  for (const DatBlock& b : blocks) numbered = numbered || b.step != 0;
+  if (!chosen && !timed && !numbered && times.size() > 1 && step >= 1) {
+    std::cout << "CalculiX dat reader: set " << step << " has no time from the status file and "
+              << path.toStdString() << " numbers no steps: its displacements cannot be told among the "
+              << times.size() << " times printed" << std::endl;
+    return false;
+  }
+  if (!chosen && !timed && !numbered && step == 1 && times.size() == 1 && modes.empty()) {
     for (const DatBlock& b : blocks)
-      if (b.keyword == "displacements" && b.mode == 0 && !loadedState && b.hasTime && sameTime(b.time, times[step - 1])) {
+      if (b.keyword == "displacements" && b.mode == 0 && !loadedState && b.hasTime && sameTime(b.time, times[0])) {
         chosen = &b;
         break;
       }
@@ -448,7 +476,7 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
   if (modal) {
     if (chosen->hasModeValue) result->set_log_timefreq(step, chosen->modeValue);
     result->set_log_eigen(step, chosen->factorMode ? EIGEN_BUCKLING : EIGEN_FREQUENCY);
-  } else if (!timed && chosen->hasTime) {
+  } else if (!logged && chosen->hasTime) {
     result->set_log_timefreq(step, chosen->time);
   }
   return true;

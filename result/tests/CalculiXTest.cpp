@@ -96,6 +96,12 @@ const std::map<std::string, std::string> kDecks = {
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU, RF\n*EL FILE\nS, E\n"
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 200.\n"
      "*NODE FILE, NSET=TOP\nU\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
+    // Two static steps, the first over two increments of 0.5: the data file prints three times,
+    // 0.5, 1 and 2, and nothing that tells which step each is of.
+    {"firstofincrements",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP, NLGEOM\n*STATIC, DIRECT\n0.5, 1.\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP, NLGEOM\n*STATIC\n*CLOAD\nTOP, 3, 300.\n*NODE FILE\nU\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
     {"freq", "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY\n4\n*NODE FILE\nU\n*END STEP\n"},
     // Two steps whose displacements are printed for two node sets, the top and the upper half
     // (which holds the top too): the data file prints a block per set at each step's time.
@@ -450,6 +456,7 @@ TEST(CalculiX, StaticStepsFromResultDataAndStatusFiles) {
     ASSERT_EQ(n, 12u);
     EXPECT_EQ(u[8], dat[step - 1].at(9)[0]);
   }
+  // An object without the log: the status file beside the data file gives the step's time.
   ResultObject untimed;
   ASSERT_TRUE(datReader.read(q(dir / "calculix_korvan.dat"), 2, &untimed));
   untimed.getTimeFreq(2, t);
@@ -774,6 +781,116 @@ TEST(CalculiX, DataFileSetsAreNotTheModeShapesPrintedAtTheirTime) {
     EXPECT_NEAR(t, cycles.at(mode), 1e-6 * cycles.at(mode));
   }
   EXPECT_FALSE(datReader.read(q(dir / "calculix_korvan.dat"), 4, &o));
+}
+
+// The data file numbers no steps: a set whose time the status file does not give (read without
+// it, or the set of a modal step, which lists no increment) cannot be told among the times
+// printed, and is refused, saying so, where before set n was the n-th time printed: without the
+// status file set 1 of a run whose first step took two increments held that step's first
+// increment (time 0.5) and set 2 its second (time 1) instead of step 2; the modal step after a
+// frequency step held its second increment of three. With the status file each step's set is
+// its own last increment. A file of one printed solution is still read as set 1.
+TEST(CalculiX, DataFileSetsOfNoKnownTimeAreNotGuessed) {
+  const auto dir = runCcx("firstofincrements");
+  const auto dat = datDisplacements(dir / "calculix_korvan.dat");
+  const auto printed = datBlocks(dir / "calculix_korvan.dat", "displacements (vx,vy,vz)");
+  ASSERT_EQ(printed.size(), 3u);
+  EXPECT_EQ(printed[0].time, 0.5);
+  EXPECT_EQ(printed[1].time, 1.0);
+  EXPECT_EQ(printed[2].time, 2.0);
+  CalculiXDatReader reader;
+  const QString file = q(dir / "calculix_korvan.dat");
+  {
+    ResultObject o;
+    ASSERT_TRUE(CalculiXStaIO().read(q(dir / "calculix_korvan.sta"), &o));
+    for (const auto& [set, block] : {std::pair<unsigned, std::size_t>{1, 1}, {2, 2}}) {
+      SCOPED_TRACE(set);
+      ASSERT_TRUE(reader.read(file, set, &o));
+      std::uint64_t n = 0;
+      const double* w = values(o, set, "W", n);
+      ASSERT_TRUE(w);
+      ASSERT_EQ(n, 12u);
+      for (const auto& [id, v] : dat[block]) EXPECT_EQ(w[id - 1], v[2]) << id;
+    }
+  }
+  // The data file alone, without its status file.
+  const auto alone = kvRstTest::scratch("ccx-dat-alone");
+  std::filesystem::copy_file(dir / "calculix_korvan.dat", alone / "calculix_korvan.dat");
+  for (unsigned set : {1u, 2u, 3u}) {
+    SCOPED_TRACE(set);
+    ResultObject untimed;
+    testing::internal::CaptureStdout();
+    const bool read = reader.read(q(alone / "calculix_korvan.dat"), set, &untimed);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(read);
+    EXPECT_NE(said.find("set " + std::to_string(set)), std::string::npos) << said;
+    std::uint64_t n = 0;
+    EXPECT_FALSE(values(untimed, set, "W", n));
+  }
+
+  // A frequency step and a modal step of three printed increments: the log of a case whose units
+  // are not known leaves the modal step's set without a time (-1).
+  {
+    const auto modal = runCcx("freqmodalprint");
+    ASSERT_EQ(datBlocks(modal / "calculix_korvan.dat", "displacements (vx,vy,vz)").size(), 3u);
+    ResultObject log;
+    log.set_log_timefreq(1, 224000.0);
+    log.set_log_eigen(1, EIGEN_FREQUENCY);
+    log.set_log_timefreq(2, -1.0);
+    testing::internal::CaptureStdout();
+    const bool read = reader.read(q(modal / "calculix_korvan.dat"), 2, &log);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(read);
+    std::uint64_t n = 0;
+    EXPECT_FALSE(values(log, 2, "U", n));
+  }
+
+  // One static step of one increment, read without its status file: its one solution is set 1.
+  const auto one = runCcx("tiny");
+  ResultObject single;
+  ASSERT_TRUE(reader.read(q(one / "calculix_korvan.dat"), 1, &single));
+  std::uint64_t n = 0;
+  EXPECT_TRUE(values(single, 1, "W", n));
+  testing::internal::CaptureStdout();
+  const bool second = reader.read(q(one / "calculix_korvan.dat"), 2, &single);
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(second);
+}
+
+// The log of a case gives each set its step's end time in the study, which need not be the time
+// ccx printed: a linear static step runs over 1 whatever its period. A folder read from its data
+// file alone (no result file) still finds each step's block by the time the status file gives,
+// and the sets keep the study's times; where before, for steps ending at 2 and 3 in the study and
+// at 1 and 2 in ccx, set 1 held step 2's displacements (those printed at time 2) and set 2 none.
+TEST(CalculiX, DataFileSetsOfAStudysEndTimesAreTheirStepsOwn) {
+  const auto ran = runCcx("static");
+  const auto dat = datDisplacements(ran / "calculix_korvan.dat");
+  ASSERT_EQ(dat.size(), 2u);
+  const auto dir = kvRstTest::scratch("ccx-dat-study-times");
+  for (const char* file : {"calculix_korvan.sta", "calculix_korvan.dat"})
+    std::filesystem::copy_file(ran / file, dir / file);
+  kvCAE::CAESet caseSet(1, kvCAE::DOC_FEM);
+  withSteps(caseSet, {kvCAE::CCX_STATIC, kvCAE::CCX_STATIC});
+  ASSERT_TRUE(caseSet.solvePart->setStepEndTimes(2, {2.0, 3.0}));
+  CResultHub hub;
+  hub.createResultObjectIfNeed(6, RESULT_OBJECT_SOLUTION);
+  ASSERT_TRUE(hub.read_log_file(LOG_CALCULIX, 6, &caseSet, q(dir / "calculix_korvan.sta")));
+  for (unsigned set : {1u, 2u}) {
+    SCOPED_TRACE(set);
+    testing::internal::CaptureStdout();
+    const bool read = hub.read_result_from_file(6, set, q(dir), RST_CALCULIX, kvCAE::ANALYSIS_STATIC);
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(read) << said;
+    ResultObject& o = *hub.getResultObject(6);
+    std::uint64_t n = 0;
+    const double* w = values(o, set, "W", n);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(n, 12u);
+    for (const auto& [id, v] : dat[set - 1]) EXPECT_EQ(w[id - 1], v[2]) << id;
+    double t = 0.0;
+    ASSERT_TRUE(o.getTimeFreq(set, t));
+    EXPECT_EQ(t, set + 1.0);
+  }
 }
 
 // Each step's set is the block printed at the step's own time, also where the times of two

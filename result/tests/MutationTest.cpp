@@ -346,6 +346,7 @@ TEST(ResultMutants, CalculiXResultDataAndStatusFiles) {
   expectNoFailures(kvRstTest::readFile(kData + "calculix_korvan.dat"), (dir / "r.dat").string(), 36300, 300,
                    [](const std::string& f) {
                      std::unique_ptr<ResultObject> o(withOldSet(2));
+                     o->set_log_timefreq(2, 2.0);  // as its status file gives step 2
                      CalculiXDatReader reader;
                      const bool ok = quietly([&] { return reader.read(q(f), 2, o.get()); });
                      return judged(ok, *o, 2);
@@ -359,6 +360,7 @@ TEST(ResultMutants, CalculiXResultDataAndStatusFiles) {
   }
   expectNoFailures(far, (dir / "far.dat").string(), 36350, 300, [](const std::string& f) {
     std::unique_ptr<ResultObject> o(withOldSet(2));
+    o->set_log_timefreq(2, 2.0);
     CalculiXDatReader reader;
     const bool ok = quietly([&] { return reader.read(q(f), 2, o.get()); });
     return judged(ok, *o, 2);
