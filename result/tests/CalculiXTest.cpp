@@ -2649,9 +2649,15 @@ TEST(CalculiX, FilesCutInsideARecordKeepNoCutValue) {
   ASSERT_TRUE(datReader.read(q(cut / "calculix_korvan.dat"), 1, &d));
   // The reading says that the set lacks the nodes from the cut on.
   const std::string said = testing::internal::GetCapturedStdout();
-  EXPECT_NE(said.find("displacements of set 1 in " + (cut / "calculix_korvan.dat").string() +
-                      " are cut off by the end of the file after node 6"),
-            std::string::npos)
+  // The line that says so, by its parts: the folder's path stands between them.
+  std::string cutLine;
+  for (std::size_t at = 0, end; at < said.size(); at = end + 1) {
+    end = std::min(said.find('\n', at), said.size());
+    const std::string line = said.substr(at, end - at);
+    if (line.find("are cut off by the end of the file") != std::string::npos) cutLine = line;
+  }
+  EXPECT_NE(cutLine.find("displacements of set 1 in "), std::string::npos) << said;
+  EXPECT_NE(cutLine.find("calculix_korvan.dat are cut off by the end of the file after node 6"), std::string::npos)
       << said;
   w = values(d, 1, "W", n);
   ASSERT_TRUE(w);
