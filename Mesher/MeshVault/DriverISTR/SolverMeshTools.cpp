@@ -252,18 +252,19 @@ int ElementsByDimension::top() const {
   return 0;
 }
 
+int plain_dimension(const KMDataMeshHub& mesh) {
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();)
+    if (const KMDataMeshElem* e = it->next(); e && e->isPrimary()) return 0;
+  return mesh.get_volumes_count() > 0     ? 3
+         : mesh.get_number_of_faces() > 0 ? 2
+         : mesh.get_number_of_edges() > 0 ? 1
+                                          : 0;
+}
+
 ElementsByDimension collect_elements(const KMDataMeshHub& mesh, bool primaryVolumes) {
   ElementsByDimension r;
-  // A mesh never assembled from parts (made or read as it is) marks no element as primary: its
-  // elements of the highest dimension are its structure.
-  bool anyPrimary = false;
-  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more() && !anyPrimary;)
-    if (const KMDataMeshElem* e = it->next()) anyPrimary = e->isPrimary();
-  const int plain = anyPrimary                      ? 0
-                    : mesh.get_volumes_count() > 0   ? 3
-                    : mesh.get_number_of_faces() > 0 ? 2
-                    : mesh.get_number_of_edges() > 0 ? 1
-                                                     : 0;
+  // A mesh never assembled from parts has its elements of the highest dimension for structure.
+  const int plain = plain_dimension(mesh);
   if (mesh.get_number_of_edges() > 0)
     for (KMDataEdgeIteratorPtr it = mesh.get_edges_iterator(false); it->more();) {
       const KMDataMeshElem* e = it->next();

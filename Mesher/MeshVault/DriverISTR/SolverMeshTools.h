@@ -152,6 +152,10 @@ struct ElementsByDimension {
   int top() const;
 };
 ElementsByDimension collect_elements(const KMDataMeshHub& mesh, bool primaryVolumes = false);
+/// The dimension whose elements are the structure of a mesh never assembled from parts (made or
+/// read as it is, so that it marks no element as primary): its highest one (3 volumes, 2 faces,
+/// 1 edges). 0 for a mesh with a primary element, or none at all.
+int plain_dimension(const KMDataMeshHub& mesh);
 
 /// The node ids of `elem` in the format's order of `shape` (its first node_count(shape) nodes
 /// when the element has more, as a 27-node hexahedron written as a 20-node one).

@@ -74,6 +74,19 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
     nasMesh2412::write_stream(out, {});
 
     std::set<int> cards;  // the ids of the element cards
+    // The card of the element e, of the descriptor d and the node order written, into the part r.
+    auto addCard = [&](nasMeshMat::NastranRecordData& r, const KMDataMeshElem* e, int d,
+                       Shape written) {
+      nasMesh2412::NasRecordData c;
+      c.label = int(e->get_id());
+      c.descriptor = d;
+      c.prop_table = int(r.prop_id);
+      c.primary = true;
+      for (std::uint64_t id : SolverMesh::file_ids(Nastran, e, written))
+        c.node_ids.push_back(int(id));
+      cards.insert(c.label);
+      r.elements.push_back(std::move(c));
+    };
     if (!myMatGroups.empty()) {
       std::map<int, nasMeshMat::NastranRecordData> materials;
       std::map<unsigned, int> properties;  // property id -> group id
@@ -104,14 +117,7 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
             ++earlier;
             continue;
           }
-          nasMesh2412::NasRecordData c;
-          c.label = int(e->get_id());
-          c.descriptor = d;
-          c.prop_table = int(r.prop_id);
-          c.primary = true;
-          for (std::uint64_t id : SolverMesh::file_ids(Nastran, e, written)) c.node_ids.push_back(int(id));
-          cards.insert(c.label);
-          r.elements.push_back(std::move(c));
+          addCard(r, e, d, written);
         }
         if (earlier)
           warnings.push_back("Nastran export: " + std::to_string(earlier) + " element(s) of part " + r.name +
@@ -189,15 +195,8 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
           continue;
         }
         SolverMesh::check_id(std::uint64_t(e->get_id()), kLargestId, "element", kFormat);
-        nasMesh2412::NasRecordData c;
-        c.label = int(e->get_id());
-        c.descriptor = d;
-        c.prop_table = int(r.prop_id);
-        c.primary = true;
-        for (std::uint64_t id : SolverMesh::file_ids(Nastran, e, written)) c.node_ids.push_back(int(id));
-        cards.insert(c.label);
-        r.elem_ids.push_back(c.label);
-        r.elements.push_back(std::move(c));
+        r.elem_ids.push_back(int(e->get_id()));
+        addCard(r, e, d, written);
       }
       if (!missing.empty())
         warnings.push_back("Nastran export: " + missing.text() + " have no Nastran card and are not written");
