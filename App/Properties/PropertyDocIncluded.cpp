@@ -279,7 +279,10 @@ void PropertyDocIncluded::Paste(const Property& from) {
     std::string target = transient + "/" + name;
     if (target != previous) target = get_unique_document_name(transient, name);
     ensureFolder(transient);
-    const bool move = Viraz::DocumentInfo(other._path).directory_path() == transient;
+    // A detached copy (what Copy returns) is moved into place; the document of a property
+    // that an object holds stays with it and is copied.
+    const bool move =
+        !other.get_container() && Viraz::DocumentInfo(other._path).directory_path() == transient;
     if (!placeDocument(other._path, target, move)) {
       throw Viraz::ExceptionHandler((move ? "Renaming the file '" : "Copying the file '") + other._path +
                                     "' to '" + target + "' failed.");

@@ -65,7 +65,9 @@ class PropertyDocIncluded : public Property {
   /// A new detached property holding its own copy of the file (moved aside instead when taken
   /// during this property's own announcement).
   Property* Copy() const override;
-  /// Takes over the document of another included-document property.
+  /// Takes over the document of another included-document property: a detached copy in the
+  /// same transient directory is moved into place, any other document is copied, so that a
+  /// property held by an object keeps its own.
   void Paste(const Property& from) override;
 
   /// Writes "FileName" and "FileData" on the group at `path` when there is a document; throws

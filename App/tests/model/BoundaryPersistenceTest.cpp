@@ -388,3 +388,29 @@ TEST_F(IncludedDocuments, CopyAndPasteCarryTheFile) {
   EXPECT_TRUE(console.logs.empty());
   EXPECT_EQ(holder->File.get_memory_usage(), path.size() + 8 + 16);
 }
+
+TEST_F(IncludedDocuments, PastingFromAnotherObjectLeavesItsDocument) {
+  const std::string file = source("data.bin", "payload");
+  holder->File.set_value(file.c_str(), "data.bin");
+  const std::string path = holder->File.get_value();
+
+  // Another object of the project takes the document from the holder itself, not from a copy:
+  // both hold it afterwards, each in a read-only file of its own.
+  proptest::DocumentHolder other;
+  other.set_project(project);
+  other.File.Paste(holder->File);
+  EXPECT_EQ(other.calls, (std::vector<std::string>{"before", "changed"}));
+  EXPECT_EQ(std::string(holder->File.get_value()), path);
+  EXPECT_EQ(fileBytes(path), "payload") << "the holder lost its document";
+  EXPECT_TRUE(readOnly(path));
+  const std::string pasted = other.File.get_value();
+  EXPECT_NE(pasted, path);
+  EXPECT_EQ(fileBytes(pasted), "payload");
+  EXPECT_TRUE(readOnly(pasted));
+  EXPECT_EQ(other.File.get_document_name(), "data.bin");
+
+  // The holder replacing its document leaves the pasted one.
+  holder->File.set_value(source("next.bin", "next").c_str(), nullptr);
+  EXPECT_EQ(fileBytes(path), "next");
+  EXPECT_EQ(fileBytes(pasted), "payload");
+}
