@@ -1,6 +1,9 @@
 // Annotations, the scene-model object and the distance measurement: their groups in the
 // project file (checked with h5dump), reopening with their members, and their runs.
 
+#include <cmath>
+#include <limits>
+
 #include "Annotation.h"
 #include "AnnotationsGroup.h"
 #include "Application.h"
@@ -233,4 +236,32 @@ TEST_F(Annotations, DistanceFollowsItsPointsAtOnce) {
   EXPECT_EQ(changes, 2) << "the point and the distance";
   measure->P1.set_value(3, 4, 12);
   EXPECT_EQ(measure->Distance.get_value(), 0.0);
+
+  // Points far from each other or very close: the distance is that of the points, where the
+  // squares of the differences alone would run past the largest double or below the smallest.
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    Viraz::Vector3<double> p1, p2;
+    double distance;
+  };
+  const std::vector<Case> cases = {
+      {{0, 0, 0}, {3e200, 4e200, 12e200}, 13e200},
+      {{-1e300, 0, 0}, {1e300, 0, 0}, 2e300},
+      {{0, 0, 0}, {3e-200, 4e-200, 12e-200}, 13e-200},
+      {{0, 0, 0}, {0, 0, 5e-320}, 5e-320},
+      {{0, 0, 0}, {inf, 0, 0}, inf},
+      {{-1.5e308, 0, 0}, {1.5e308, 0, 0}, inf},  // no double holds 3e308
+  };
+  for (const Case& c : cases) {
+    measure->P1.set_value(c.p1.x, c.p1.y, c.p1.z);
+    measure->P2.set_value(c.p2.x, c.p2.y, c.p2.z);
+    const double d = measure->Distance.get_value();
+    if (std::isinf(c.distance)) {
+      EXPECT_EQ(d, c.distance) << c.p2.x;
+    } else {
+      EXPECT_NEAR(d / c.distance, 1.0, 1e-15) << c.distance << " gives " << d;
+    }
+  }
+  measure->P1.set_value(0, 0, std::nan(""));
+  EXPECT_TRUE(std::isnan(measure->Distance.get_value()));
 }
