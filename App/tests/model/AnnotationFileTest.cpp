@@ -10,6 +10,7 @@
 #include "Hdf5FileReader.h"
 #include "Hdf5Utilities.h"
 #include "MRMLModel.h"
+#include "ProjectObjectGroup.h"
 #include "MeasureDistance.h"
 #include "ModelTestSupport.h"
 #include "Project.h"
@@ -166,6 +167,55 @@ TEST_F(Annotations, ChildGroupsThatFitNoProjectObjectAreSkipped) {
   EXPECT_NE(dynamic_cast<Obj::AnnotationRuler*>(project->get_object(rulerId)), nullptr);
   EXPECT_NE(dynamic_cast<Obj::AnnotationFiducial*>(project->get_object(93)), nullptr);
   EXPECT_EQ(project->get_num_objects(), 3u);
+}
+
+TEST_F(Annotations, AStoredGroupIdOfAnotherObjectRecordsNoGroup) {
+  // A file whose project names a markup as its annotations group, or an object of another
+  // object's group: every object stays where it belongs through a further save and open.
+  for (const bool namesMarkup : {true, false}) {
+    SCOPED_TRACE(namesMarkup ? "a markup" : "a member of a folder");
+    const std::string folder = modeltest::freshFolder("annotations-group-id");
+    const std::string file = folder + "/notes.kvdb", again = folder + "/again.kvdb";
+    Project* project = app().create_project("Notes", nullptr);
+    auto* folderGroup = static_cast<Obj::ProjectObjectGroup*>(project->add_object("Obj::ProjectObjectGroup", "Folder"));
+    ProjectObject* loose = project->add_object("Obj::ProjectObject", "Loose");
+    folderGroup->add_object(loose);
+    Obj::AnnotationsGroup* group = annotationsOf(project);
+    ProjectObject* ruler = markup(group, "Obj::AnnotationRuler", "Ruler");
+    ProjectObject* point = markup(group, "Obj::AnnotationFiducial", "Point");
+    const unsigned int groupId = group->getObjectId(), rulerId = ruler->getObjectId(),
+                       pointId = point->getObjectId(), looseId = loose->getObjectId(),
+                       folderId = folderGroup->getObjectId();
+    ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+    const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    ASSERT_GE(handle, 0);
+    const hid_t projectGroup = H5Gopen2(handle, "/Tree/Proj1", H5P_DEFAULT);
+    const unsigned int named = namesMarkup ? rulerId : looseId;
+    const hid_t attribute = H5Aopen(projectGroup, "IDAnnoGrp", H5P_DEFAULT);
+    ASSERT_GE(H5Awrite(attribute, H5T_NATIVE_UINT, &named), 0);
+    H5Aclose(attribute);
+    H5Gclose(projectGroup);
+    H5Fclose(handle);
+
+    const std::string warning = reopen(file, nullptr);
+    EXPECT_NE(warning.find("as its annotations group"), std::string::npos) << warning;
+    ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, again.c_str()));
+    EXPECT_EQ(reopen(again, nullptr), "");
+    project = app().get_project("Notes");
+    ASSERT_NE(project, nullptr);
+    auto* restored = dynamic_cast<Obj::AnnotationsGroup*>(project->get_object(groupId));
+    ASSERT_NE(restored, nullptr);
+    std::vector<unsigned int> members;
+    for (ProjectObject* member : restored->Member.objects) members.push_back(member->getObjectId());
+    std::sort(members.begin(), members.end());
+    EXPECT_EQ(members, (std::vector<unsigned int>{rulerId, pointId}));
+    auto* folderRestored = dynamic_cast<Obj::ProjectObjectGroup*>(project->get_object(folderId));
+    ASSERT_NE(folderRestored, nullptr);
+    EXPECT_EQ(folderRestored->get_objects(), std::vector<ProjectObject*>{project->get_object(looseId)});
+    EXPECT_EQ(project->get_object(rulerId)->getParent(), restored);
+    EXPECT_EQ(project->getAnnotationsGroup(), nullptr);
+    app().close_all_projects();
+  }
 }
 
 TEST_F(Annotations, MarkupsRunToValidUnlessSuppressedAndCopyMembers) {
