@@ -69,7 +69,20 @@ void Project::resume(Hdf5FileReader& reader, const std::string& path) {
   mReadFromFile = true;
   ApplicationDPImporter::parseDocumentObjects(reader, path, this);
   const unsigned int annotations = ApplicationDPImporter::resumeUInt(group, "IDAnnoGrp");
-  if (annotations != 0) mAnnotationsGroup = get_object(annotations);
+  if (annotations == 0) return;
+  ProjectObject* named = get_object(annotations);
+  if (!named) return;
+  // The annotations group is saved in the project's own group. An object that the file holds
+  // inside another object's group (a markup in its group) is not it: recorded as the group, it
+  // would be saved both there and here, and the project could not be saved again.
+  if (dynamic_cast<const Hdf5Group*>(group->getElement("Obj" + std::to_string(annotations)))) {
+    mAnnotationsGroup = named;
+    return;
+  }
+  Viraz::MsgConsoleSingleton::Instance().Warning(
+      "Warning: the project %s names the object %u ('%s') as its annotations group, which the file holds inside "
+      "another object's group; it records none.\n",
+      mLabel.get_value(), annotations, named->Label.get_value());
 }
 
 bool Project::save_as(const char* path) {

@@ -77,7 +77,14 @@ void ColorBarField::rebuild() {
 }
 
 void ColorBarField::updateScale() {
-  ascent = colorCount / (maxValue - minValue);
+  const double span = maxValue - minValue;
+  // Two finite ends more than the largest double apart: the span is taken in halves, or the
+  // scale would collapse to 0 everywhere.
+  if (std::isinf(span) && std::isfinite(minValue) && std::isfinite(maxValue)) {
+    ascent = (colorCount / 2.0) / (maxValue / 2.0 - minValue / 2.0);
+  } else {
+    ascent = colorCount / span;
+  }
   offset = -ascent * minValue;
 }
 

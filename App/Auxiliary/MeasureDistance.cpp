@@ -1,6 +1,8 @@
 #include "MeasureDistance.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 KV_PROPERTY_SOURCE(Obj::MeasureDistance, Obj::ProjectObject)
 
@@ -34,7 +36,16 @@ ProjectObjectExecReturn* MeasureDistance::execute() {
   const double dx = a.x - b.x;
   const double dy = a.y - b.y;
   const double dz = a.z - b.z;
-  Distance.set_value(std::sqrt((dx * dx + dy * dy) + dz * dz));
+  const double sum = (dx * dx + dy * dy) + dz * dz;
+  double distance = std::sqrt(sum);
+  // Differences beyond about 1e154 or below about 1e-154 square past the largest double or
+  // below the smallest normal one: such a sum is taken again in units of the largest difference.
+  const double largest = std::max({std::fabs(dx), std::fabs(dy), std::fabs(dz)});
+  if ((std::isinf(sum) || sum < std::numeric_limits<double>::min()) && std::isfinite(largest) && largest > 0.0) {
+    const double x = dx / largest, y = dy / largest, z = dz / largest;
+    distance = largest * std::sqrt((x * x + y * y) + z * z);
+  }
+  Distance.set_value(distance);
   return StdReturn;
 }
 

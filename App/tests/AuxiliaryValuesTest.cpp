@@ -160,6 +160,17 @@ TEST(ColorBars, FieldsExpandTheirMapsBetweenTheStops) {
     EXPECT_TRUE(std::isfinite(bar.colorField1.ascent)) << value;
   }
 
+  // The scale runs from 0 at the minimum to the colour count at the maximum, also over a range
+  // whose span is more than the largest double.
+  const double most = std::numeric_limits<double>::max();
+  for (const auto& [low, high] : std::vector<std::pair<double, double>>{
+           {-1, 1}, {-1e300, 1e300}, {-1e308, 1e308}, {-most, most}, {-most, 0}, {2.5, 7}}) {
+    ColorBarField scaled(1);
+    scaled.set(ColorBarModelRainbow(), low, high, 13);
+    EXPECT_NEAR(scaled.ascent * low + scaled.offset, 0.0, 1e-9) << low << " to " << high;
+    EXPECT_NEAR(scaled.ascent * high + scaled.offset, 13.0, 1e-9) << low << " to " << high;
+  }
+
   // Assignment takes the table only, and the count follows it.
   ColorBarField small(1, ColorBarModelGray(), 0, 1, 3);
   ColorBarField large(1);

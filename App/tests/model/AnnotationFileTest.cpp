@@ -1,12 +1,16 @@
 // Annotations, the scene-model object and the distance measurement: their groups in the
 // project file (checked with h5dump), reopening with their members, and their runs.
 
+#include <cmath>
+#include <limits>
+
 #include "Annotation.h"
 #include "AnnotationsGroup.h"
 #include "Application.h"
 #include "Hdf5FileReader.h"
 #include "Hdf5Utilities.h"
 #include "MRMLModel.h"
+#include "ProjectObjectGroup.h"
 #include "MeasureDistance.h"
 #include "ModelTestSupport.h"
 #include "Project.h"
@@ -165,6 +169,55 @@ TEST_F(Annotations, ChildGroupsThatFitNoProjectObjectAreSkipped) {
   EXPECT_EQ(project->get_num_objects(), 3u);
 }
 
+TEST_F(Annotations, AStoredGroupIdOfAnotherObjectRecordsNoGroup) {
+  // A file whose project names a markup as its annotations group, or an object of another
+  // object's group: every object stays where it belongs through a further save and open.
+  for (const bool namesMarkup : {true, false}) {
+    SCOPED_TRACE(namesMarkup ? "a markup" : "a member of a folder");
+    const std::string folder = modeltest::freshFolder("annotations-group-id");
+    const std::string file = folder + "/notes.kvdb", again = folder + "/again.kvdb";
+    Project* project = app().create_project("Notes", nullptr);
+    auto* folderGroup = static_cast<Obj::ProjectObjectGroup*>(project->add_object("Obj::ProjectObjectGroup", "Folder"));
+    ProjectObject* loose = project->add_object("Obj::ProjectObject", "Loose");
+    folderGroup->add_object(loose);
+    Obj::AnnotationsGroup* group = annotationsOf(project);
+    ProjectObject* ruler = markup(group, "Obj::AnnotationRuler", "Ruler");
+    ProjectObject* point = markup(group, "Obj::AnnotationFiducial", "Point");
+    const unsigned int groupId = group->getObjectId(), rulerId = ruler->getObjectId(),
+                       pointId = point->getObjectId(), looseId = loose->getObjectId(),
+                       folderId = folderGroup->getObjectId();
+    ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+    const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    ASSERT_GE(handle, 0);
+    const hid_t projectGroup = H5Gopen2(handle, "/Tree/Proj1", H5P_DEFAULT);
+    const unsigned int named = namesMarkup ? rulerId : looseId;
+    const hid_t attribute = H5Aopen(projectGroup, "IDAnnoGrp", H5P_DEFAULT);
+    ASSERT_GE(H5Awrite(attribute, H5T_NATIVE_UINT, &named), 0);
+    H5Aclose(attribute);
+    H5Gclose(projectGroup);
+    H5Fclose(handle);
+
+    const std::string warning = reopen(file, nullptr);
+    EXPECT_NE(warning.find("as its annotations group"), std::string::npos) << warning;
+    ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, again.c_str()));
+    EXPECT_EQ(reopen(again, nullptr), "");
+    project = app().get_project("Notes");
+    ASSERT_NE(project, nullptr);
+    auto* restored = dynamic_cast<Obj::AnnotationsGroup*>(project->get_object(groupId));
+    ASSERT_NE(restored, nullptr);
+    std::vector<unsigned int> members;
+    for (ProjectObject* member : restored->Member.objects) members.push_back(member->getObjectId());
+    std::sort(members.begin(), members.end());
+    EXPECT_EQ(members, (std::vector<unsigned int>{rulerId, pointId}));
+    auto* folderRestored = dynamic_cast<Obj::ProjectObjectGroup*>(project->get_object(folderId));
+    ASSERT_NE(folderRestored, nullptr);
+    EXPECT_EQ(folderRestored->get_objects(), std::vector<ProjectObject*>{project->get_object(looseId)});
+    EXPECT_EQ(project->get_object(rulerId)->getParent(), restored);
+    EXPECT_EQ(project->getAnnotationsGroup(), nullptr);
+    app().close_all_projects();
+  }
+}
+
 TEST_F(Annotations, MarkupsRunToValidUnlessSuppressedAndCopyMembers) {
   Project* project = app().create_project("Runs", nullptr);
   Obj::AnnotationsGroup* group = annotationsOf(project);
@@ -233,4 +286,32 @@ TEST_F(Annotations, DistanceFollowsItsPointsAtOnce) {
   EXPECT_EQ(changes, 2) << "the point and the distance";
   measure->P1.set_value(3, 4, 12);
   EXPECT_EQ(measure->Distance.get_value(), 0.0);
+
+  // Points far from each other or very close: the distance is that of the points, where the
+  // squares of the differences alone would run past the largest double or below the smallest.
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    Viraz::Vector3<double> p1, p2;
+    double distance;
+  };
+  const std::vector<Case> cases = {
+      {{0, 0, 0}, {3e200, 4e200, 12e200}, 13e200},
+      {{-1e300, 0, 0}, {1e300, 0, 0}, 2e300},
+      {{0, 0, 0}, {3e-200, 4e-200, 12e-200}, 13e-200},
+      {{0, 0, 0}, {0, 0, 5e-320}, 5e-320},
+      {{0, 0, 0}, {inf, 0, 0}, inf},
+      {{-1.5e308, 0, 0}, {1.5e308, 0, 0}, inf},  // no double holds 3e308
+  };
+  for (const Case& c : cases) {
+    measure->P1.set_value(c.p1.x, c.p1.y, c.p1.z);
+    measure->P2.set_value(c.p2.x, c.p2.y, c.p2.z);
+    const double d = measure->Distance.get_value();
+    if (std::isinf(c.distance)) {
+      EXPECT_EQ(d, c.distance) << c.p2.x;
+    } else {
+      EXPECT_NEAR(d / c.distance, 1.0, 1e-15) << c.distance << " gives " << d;
+    }
+  }
+  measure->P1.set_value(0, 0, std::nan(""));
+  EXPECT_TRUE(std::isnan(measure->Distance.get_value()));
 }
