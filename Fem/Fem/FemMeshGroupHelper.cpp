@@ -758,6 +758,8 @@ void FemMeshGroupHelper::exportMesh(const QString& path, const QString& format) 
   std::vector<std::string> labels, names;
   std::vector<kvMsh::MeshTopoType> topologies;
   std::vector<std::vector<double>> numbers;
+  // The shell sections of the export, by part position, as the decks take them.
+  std::vector<std::pair<unsigned int, const Geom::ShapeFeature*>> shells;
   for (unsigned int id : fem->getUnsuppressedPartIds()) {
     Obj::ProjectObject* object = fem->get_object(id);
     unsigned int material = 0;
@@ -765,6 +767,7 @@ void FemMeshGroupHelper::exportMesh(const QString& path, const QString& format) 
     if (auto* shape = dynamic_cast<Geom::ShapeFeature*>(object)) {
       material = shape->Material.get_valueId();
       topo = shape->getStructureType();
+      if (topo == kvMsh::MeshTopoShell) shells.emplace_back(static_cast<unsigned int>(ids.size()), shape);
     } else if (auto* mesh = dynamic_cast<Mesh::MeshFeature*>(object)) {
       material = mesh->Material.get_valueId();
       topo = mesh->getStructureType();
@@ -780,6 +783,9 @@ void FemMeshGroupHelper::exportMesh(const QString& path, const QString& format) 
   }
   kvMsh::FrontMeshInputData data(static_cast<unsigned int>(fem->getDimension()), ids, materials, labels, names, {},
                                  topologies, numbers, {}, {});
+  for (const auto& [position, shell] : shells)
+    data.setShellInfo(position, 0, shell->Thickness.get_value(),
+                      static_cast<unsigned int>(std::max<long>(0, shell->IntegrationPoints.get_value())));
   if (kvUnit::UnitsHub::_pcSingleton)
     data.temperatureUnit = static_cast<int>(kvUnit::UnitsHub::_pcSingleton->getDefaultUnitType(kvUnit::kvQuantity(8)));
   kvMsh::GetMeshHub()->exportMesh(mComponents, data, meshFormat, false, path);

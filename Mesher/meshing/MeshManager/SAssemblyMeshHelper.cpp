@@ -66,6 +66,12 @@ bool SAssemblyMeshHelper::consolidateMesh(const FrontMeshInputData& input,
       part->particleType = input.particleTypes[i];
       part->boundingBox = box;
       if (input.createParticles[i]) part->createParticles = true;
+      // A shell part takes the section the input gives it: its part mesh holds that of the
+      // last structural deck written, or none.
+      const int topo = int(part->topoType);
+      if ((topo == 2 || topo == 11) && i < input.shellLayerTypes.size())
+        part->setShellInfo(input.shellLayerTypes[i], {input.shellThicknesses[i]},
+                           input.shellIntegrationPoints[i]);
     } else {
       part->setPartInfo(input.partIds[i], input.topoTypes[i], input.createParticles[i], box,
                         input.particleTypes[i]);
