@@ -783,9 +783,7 @@ void FemMeshGroupHelper::exportMesh(const QString& path, const QString& format) 
   }
   kvMsh::FrontMeshInputData data(static_cast<unsigned int>(fem->getDimension()), ids, materials, labels, names, {},
                                  topologies, numbers, {}, {});
-  for (const auto& [position, shell] : shells)
-    data.setShellInfo(position, 0, shell->Thickness.get_value(),
-                      static_cast<unsigned int>(std::max<long>(0, shell->IntegrationPoints.get_value())));
+  for (const auto& [position, shell] : shells) setShellSection(data, position, *shell);
   if (kvUnit::UnitsHub::_pcSingleton)
     data.temperatureUnit = static_cast<int>(kvUnit::UnitsHub::_pcSingleton->getDefaultUnitType(kvUnit::kvQuantity(8)));
   kvMsh::GetMeshHub()->exportMesh(mComponents, data, meshFormat, false, path);

@@ -211,6 +211,12 @@ bool FemModelHelperBase::shellHasThickness(Obj::ProjectObject* object, const cha
   return false;
 }
 
+void FemModelHelperBase::setShellSection(kvMsh::FrontMeshInputData& input, unsigned position,
+                                         const Geom::ShapeFeature& part) {
+  input.setShellInfo(position, 0, part.Thickness.get_value(),
+                     static_cast<unsigned>(std::max<long>(0, part.IntegrationPoints.get_value())));
+}
+
 bool FemModelHelperBase::takesNoRigidParts(ProjectFem* project, const char* deck) {
   const Obj::ProjectObject* part = firstUnsuppressedPart(project, [](Obj::ProjectObject* object) {
     const auto* feature = dynamic_cast<const Obj::TopologyFeature*>(object);
@@ -443,12 +449,7 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
   std::vector<kvMsh::MeshTopoType> topologies;
   std::vector<std::vector<double>> boxes;
   std::vector<std::unique_ptr<kvMsh::KMESHDataMaterial>> records;
-  struct Shell {
-    unsigned position;
-    double thickness;
-    unsigned points;
-  };
-  std::vector<Shell> shells;
+  std::vector<std::pair<unsigned, const Geom::ShapeFeature*>> shells;  // the shell parts by position
   std::string leftOut;  // the labels of the beam and truss parts left out
   for (unsigned id : project->getUnsuppressedPartIds()) {
     Obj::ProjectObject* object = project->get_object(id);
@@ -479,9 +480,7 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
     topologies.push_back(static_cast<kvMsh::MeshTopoType>(structure));
     // A box for each part keeps the lists in step.
     boxes.push_back(part ? part->getBoundingBox() : surface->getBoundingBox());
-    if (part && (structure == 2 || structure == 11))
-      shells.push_back({position, part->Thickness.get_value(),
-                        static_cast<unsigned>(std::max<long>(0, part->IntegrationPoints.get_value()))});
+    if (part && (structure == 2 || structure == 11)) shells.emplace_back(position, part);
     // The mesh writer pairs the records with the parts by position: a part without one holds
     // an empty place, so that the next part does not take its neighbour's record.
     records.emplace_back();
@@ -577,7 +576,7 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
                                   materialNames, materials, topologies, boxes, {}, {});
   // The control file gives every temperature in kelvin: the mesh file's absolute zero is 0.
   input.temperatureUnit = 31;
-  for (const Shell& s : shells) input.setShellInfo(s.position, 0, s.thickness, s.points);
+  for (const auto& [position, part] : shells) setShellSection(input, position, *part);
   // The control file is in SI or in millimetres: the mesh goes into the same length.
   if (!deckLengthFactor(*caseSet, "FrontISTR", folder, input.lengthFactor)) return false;
 
@@ -685,9 +684,7 @@ bool FemModelHelperBase::genApdlScripts(const QString& folder) {
                                   materialNames, materials, topologies, boxes, {}, {});
   if (kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton)
     input.temperatureUnit = static_cast<int>(units->getDefaultUnitType(kvUnit::kvqTemperature));
-  for (const auto& [position, part] : shells)
-    input.setShellInfo(position, 0, part->Thickness.get_value(),
-                       static_cast<unsigned>(std::max<long>(0, part->IntegrationPoints.get_value())));
+  for (const auto& [position, part] : shells) setShellSection(input, position, *part);
   // The command file is in SI or in millimetres: the mesh goes into the same length.
   if (!deckLengthFactor(*caseSet, "APDL", folder, input.lengthFactor)) return false;
   // The mesh first: the command file selects the nodes of each condition by a component of this

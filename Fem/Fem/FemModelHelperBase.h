@@ -20,6 +20,14 @@ namespace kvCAE {
 class CAESet;
 }
 
+namespace kvMsh {
+class FrontMeshInputData;
+}
+
+namespace Geom {
+class ShapeFeature;
+}
+
 namespace Fem {
 
 class ProjectFem;
@@ -156,6 +164,9 @@ class FemModelHelperBase {
   /// of their own (1, or the 0 a solver divides by), and the `solver` deck would be solved as a
   /// plate the model never had.
   static bool shellHasThickness(Obj::ProjectObject* object, const char* solver);
+  /// Gives the part at `position` of `input` the shell section of `part`: its "Thickness" (in
+  /// the model's length, as its mesh) and its "IntegrationPoints" (0 for a stored count below 0).
+  static void setShellSection(kvMsh::FrontMeshInputData& input, unsigned position, const Geom::ShapeFeature& part);
   /// False, naming the first unsuppressed part marked rigid on the console, for a deck (`deck`,
   /// as "the CalculiX deck") that has no rigid body to make of such a part: it would go in as a
   /// deformable part, and the conditions on it act on a reference node no element holds.

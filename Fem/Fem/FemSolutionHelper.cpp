@@ -444,12 +444,7 @@ bool FemSolutionHelper::genCalculiXSolverScripts(const QString& folder) {
   std::vector<std::string> partNames, materialNames;
   std::vector<kvMsh::MeshTopoType> topologies;
   std::vector<std::vector<double>> boxes;
-  struct Shell {
-    unsigned position;
-    double thickness;
-    unsigned points;
-  };
-  std::vector<Shell> shells;
+  std::vector<std::pair<unsigned, const Geom::ShapeFeature*>> shells;  // the shell parts by position
   std::vector<std::pair<unsigned, std::vector<double>>> members;  // beam and truss sections by position
   if (!takesOnlyCartesianProject(project, "the CalculiX deck") ||
       !partsHaveCcxSections(project, project->getUnsuppressedPartIds(), "CalculiX", true) ||
@@ -467,9 +462,7 @@ bool FemSolutionHelper::genCalculiXSolverScripts(const QString& folder) {
     materialNames.push_back("ID_" + std::to_string(materialId));
     topologies.push_back(static_cast<kvMsh::MeshTopoType>(part->getStructureType()));
     boxes.push_back(part->getBoundingBox());
-    if (part->getStructureType() == 2)
-      shells.push_back({position, part->Thickness.get_value(),
-                        static_cast<unsigned>(std::max<long>(0, part->IntegrationPoints.get_value()))});
+    if (part->getStructureType() == 2) shells.emplace_back(position, part);
     // A beam or truss part's mesh group carries its section into the mesh's section card.
     if (part->getStructureType() == kvMsh::MeshTopoBeam || part->getStructureType() == kvMsh::MeshTopoTruss) {
       std::vector<double> values;
@@ -479,7 +472,7 @@ bool FemSolutionHelper::genCalculiXSolverScripts(const QString& folder) {
   }
   kvMsh::FrontMeshInputData input(static_cast<unsigned>(project->getDimension()), partIds, materialIds, partNames,
                                   materialNames, {}, topologies, boxes, {}, {});
-  for (const Shell& s : shells) input.setShellInfo(s.position, 0, s.thickness, s.points);
+  for (const auto& [position, part] : shells) setShellSection(input, position, *part);
   for (const auto& [position, values] : members) input.setBeamCrossSectionInfo(position, values);
   input.lengthFactor = lengthFactor;
 

@@ -309,9 +309,7 @@ bool FemSolutionHelper::genElmerSolverScripts(const QString& folder) {
   unsigned position = 0;
   for (unsigned id : input.partIds) {
     auto* part = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));
-    if (part && part->getStructureType() == 2)
-      input.setShellInfo(position, 0, part->Thickness.get_value(),
-                         static_cast<unsigned>(std::max<long>(0, part->IntegrationPoints.get_value())));
+    if (part && part->getStructureType() == 2) setShellSection(input, position, *part);
     ++position;
   }
   // The input file is in SI or in millimetres: the mesh goes into the same length.
@@ -676,9 +674,7 @@ bool FemSolutionHelper::generateAbaqusScripts(const QString& folder, const std::
     input.materialItems.push_back(records.back().get());
     input.partNames[position] = "ID_" + std::to_string(id);
     auto* part = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));
-    if (part && part->getStructureType() == 2)
-      input.setShellInfo(position, 0, part->Thickness.get_value(),
-                         static_cast<unsigned>(std::max<long>(0, part->IntegrationPoints.get_value())));
+    if (part && part->getStructureType() == 2) setShellSection(input, position, *part);
     ++position;
   }
   input.hasMaterialInfo = !records.empty();
@@ -730,9 +726,7 @@ bool FemSolutionHelper::generateNastranScripts(const QString& folder, const std:
     input.partNames[position] = "ID_" + std::to_string(id);
     auto* part = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));
     if (!shellHasThickness(part, "Nastran")) return false;
-    if (part && part->getStructureType() == 2)
-      input.setShellInfo(position, 0, part->Thickness.get_value(),
-                         static_cast<unsigned>(std::max<long>(0, part->IntegrationPoints.get_value())));
+    if (part && part->getStructureType() == 2) setShellSection(input, position, *part);
     ++position;
     if (caseSet->getPhysicsType() == kvCAE::PHYSICS_THERMAL && !caseSet->dcSet->getDcById(id)) continue;
     records.push_back(std::make_unique<kvMsh::KMESHDataMaterial>("ID_" + std::to_string(id), caseSet->getPhysicsType(),
