@@ -99,6 +99,14 @@ QString redirectRefusal(const QUrl& target) {
       .arg(target.toString(QUrl::RemoveUserInfo));
 }
 
+// The reply's own error text, which quotes the address with its user name and password
+// ("Error transferring http://user:password@host/file - server replied: Not Found"); they are
+// left out, as in every other text about an address.
+QString replyErrorText(const QNetworkReply* reply) {
+  static const QRegularExpression userInfo(QStringLiteral("(://)[^\\s/]*@"));
+  return reply->errorString().replace(userInfo, QStringLiteral("\\1"));
+}
+
 // Waits in a nested loop until the reply has finished.
 void waitFor(QNetworkReply* reply, QEventLoop& loop) {
   if (!reply->isFinished()) loop.exec();
@@ -172,7 +180,7 @@ QByteArray fetchUrl(const QUrl& url, bool githubJson, QString* error, int timeou
 
   if (!tooLarge && reply->error() == QNetworkReply::NoError) body += reply->readAll();
   const QNetworkReply::NetworkError code = reply->error();
-  const QString text = reply->errorString();
+  const QString text = replyErrorText(reply);
   reply->deleteLater();
 
   if (!refused.isEmpty()) return fail(redirectRefusal(refused));
@@ -309,7 +317,7 @@ bool downloadFile(const QUrl& url, const QString& filePath, const Sink& sink, QS
 
   if (reply->error() == QNetworkReply::NoError) drain();
   const QNetworkReply::NetworkError code = reply->error();
-  const QString replyText = reply->errorString();
+  const QString replyText = replyErrorText(reply);
   reply->deleteLater();
   if (dialog) {
     dialog->close();

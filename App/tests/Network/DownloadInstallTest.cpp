@@ -91,6 +91,25 @@ TEST(DownloadRules, ARefusedAddressIsQuotedWithoutItsPassword) {
   }
 }
 
+TEST_F(DownloadTest, AFailedRequestIsQuotedWithoutItsPassword) {
+  const QString withPassword = server.url("/missing").replace("http://", "http://user:s3cret@");
+  server.redirect("/moved", withPassword.toUtf8());
+  const QString folder = scratch("password-in-error");
+  for (const QString& address : {withPassword, server.url("/moved")}) {
+    QString error;
+    EXPECT_TRUE(DI::fetchUrl(QUrl(address), false, &error, 5000, "A").isEmpty());
+    EXPECT_TRUE(error.contains("127.0.0.1")) << error.toStdString();
+    EXPECT_FALSE(error.contains("s3cret")) << error.toStdString();
+
+    DI::Sink sink;
+    sink.onProgress = [](int, qint64, qint64) {};
+    error.clear();
+    EXPECT_FALSE(DI::downloadFile(QUrl(address), folder + "/file", sink, &error));
+    EXPECT_TRUE(error.contains("127.0.0.1")) << error.toStdString();
+    EXPECT_FALSE(error.contains("s3cret")) << error.toStdString();
+  }
+}
+
 TEST_F(DownloadTest, FetchSendsHeadersAndReturnsTheBody) {
   server.serve("/doc", "{\"hello\":1}");
   QString error;
@@ -305,3 +324,4 @@ TEST_F(DownloadTest, TheProgressDialogServesADownload) {
       << error.toStdString();
   EXPECT_EQ(readFile(folder + "/shown.bin"), pattern(100000));
 }
+
