@@ -188,6 +188,57 @@ TEST_F(DownloadTest, RedirectsAreFollowedOnlyToAllowedAddresses) {
   EXPECT_FALSE(QFileInfo::exists(folder + "/bad"));
 }
 
+TEST_F(DownloadTest, RedirectChainsArriveAndLoopsOrStrayAnswersFail) {
+  server.serve("/target", "arrived");
+  server.redirect("/c1", "/c2", 301);
+  server.redirect("/c2", "/c3", 307);
+  server.redirect("/c3", server.url("/target").toUtf8(), 302);
+  server.redirect("/loop", "/loop");
+  server.redirect("/h1", "/h2");
+  server.redirect("/h2", "http://192.0.2.1/x");
+  Route choices;  // a redirect status that names no target
+  choices.status = 300;
+  choices.body = "pick one";
+  server.route("/choices", choices);
+  struct Case {
+    const char* path;
+    const char* body;     // what arrives; empty: a failure
+    const char* error;    // a part of the failure text
+  } cases[] = {
+      {"/c1", "arrived", ""},
+      {"/loop", "", "redirect"},
+      {"/h2", "", "the server redirected to http://192.0.2.1/x, which is refused"},
+      {"/h1", "", "the server redirected to http://192.0.2.1/x, which is refused"},
+      {"/choices", "", "300"},
+  };
+  const QString folder = scratch("redirect-chains");
+  for (const Case& c : cases) {
+    server.requests.clear();
+    QString error;
+    const QByteArray body = DI::fetchUrl(QUrl(server.url(c.path)), false, &error, 10000, "A");
+    EXPECT_EQ(body, QByteArray(c.body)) << c.path;
+    EXPECT_TRUE(error.contains(QLatin1String(c.error))) << c.path << ": " << error.toStdString();
+    if (*c.body) {
+      EXPECT_TRUE(error.isEmpty()) << c.path << ": " << error.toStdString();
+    }
+    int asked = 0;
+    for (const auto& request : server.requests) asked += request.target == "/target" ? 1 : 0;
+    EXPECT_EQ(asked, *c.body ? 1 : 0) << c.path;
+
+    DI::Sink quiet;
+    quiet.onProgress = [](int, qint64, qint64) {};
+    error.clear();
+    const QString file = folder + "/file";
+    EXPECT_EQ(DI::downloadFile(QUrl(server.url(c.path)), file, quiet, &error), *c.body != 0) << c.path;
+    EXPECT_TRUE(error.contains(QLatin1String(c.error))) << c.path << ": " << error.toStdString();
+    EXPECT_EQ(QFileInfo::exists(file), *c.body != 0) << c.path;
+    if (*c.body) {
+      EXPECT_EQ(readFile(file), QByteArray(c.body)) << c.path;
+    }
+    QFile::remove(file);
+  }
+}
+
 TEST_F(DownloadTest, LatestAssetIsTheFirstMatchOfTheNewestRelease) {
   Obj::NetworkSettings::instance().releaseApiBase = server.base();
   server.serve("/repos/own/pkg/releases/latest",
