@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +31,27 @@
 namespace Obj {
 
 namespace {
+
+// The JSON writer takes every text for UTF-8 and, at a byte that starts no valid character, folds
+// the bytes after it into a made-up one: "Tr\xe4ger" (a label in Latin-1) was written as
+// "Tr\u0927r". A text that is no valid UTF-8 is decoded here first, every byte that belongs to no
+// character becoming U+FFFD, so that the other characters stay as they were.
+void makeTextsUtf8(Json::Value& value) {
+  if (value.isString()) {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (!value.getString(&begin, &end)) return;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decoder(QByteArrayView(begin, end - begin));
+    if (!decoder.hasError()) return;
+    const QByteArray utf8 = text.toUtf8();
+    value = Json::Value(utf8.constData(), utf8.constData() + utf8.size());
+    return;
+  }
+  if (value.isArray() || value.isObject()) {
+    for (Json::Value& member : value) makeTextsUtf8(member);
+  }
+}
 
 /// The folders a save creates, removed again (when still empty) unless the save succeeds.
 class CreatedFolders {
@@ -345,6 +367,7 @@ bool ApplicationDPExporter::save_jsonDB(const std::string& path, const std::stri
     project->save_jsonDB(value);
     root["projects"].append(value);
   }
+  makeTextsUtf8(root);
   QSaveFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::WriteOnly)) {
     return reportFailure("Cannot write the JSON database " + path + ": " +

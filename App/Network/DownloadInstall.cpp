@@ -66,42 +66,121 @@ bool isHttps(const QUrl& url) {
   return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }
 
-// A request under the common rules: the caller's user agent and redirects that the address
-// rules check one by one (never from HTTPS down to HTTP).
+// A request under the common rules: the caller's user agent, and redirects left to `Transfer`.
 QNetworkRequest makeRequest(const QUrl& url, const QString& userAgent, bool githubJson) {
   QNetworkRequest request(url);
   request.setRawHeader("User-Agent", userAgent.toUtf8());
   if (githubJson) request.setRawHeader("Accept", "application/vnd.github+json");
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       QNetworkRequest::UserVerifiedRedirectPolicy);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   return request;
 }
 
-// Follows a redirect when its target passes the address rules, else aborts the reply and
-// keeps the refused target.
-void checkRedirects(QNetworkReply* reply, const QUrl& start, QUrl* refused) {
-  auto current = std::make_shared<QUrl>(start);
-  QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, current, refused](const QUrl& to) {
-    const QUrl target = current->resolved(to);
-    const bool downgrade = isHttps(*current) && !isHttps(target);
-    if (!downgrade && isAllowedUrl(target)) {
-      *current = target;
-      emit reply->redirectAllowed();
-      return;
+constexpr int kMaxRedirects = 20;
+
+// One GET that follows redirects itself: each target must pass the address rules and may not go
+// from HTTPS down to HTTP before it is asked, and at most kMaxRedirects are followed. (Qt's own
+// checked redirects lose the answer after the second one: /a -> /b -> /target asked /target
+// three times and ended with an empty body and no error.) Only the data and progress of the
+// answer that is no redirect reach the handlers.
+class Transfer {
+public:
+  Transfer(const QString& userAgent, bool githubJson) : mUserAgent(userAgent), mGithubJson(githubJson) {}
+  ~Transfer() {
+    if (!reply) return;
+    QObject::disconnect(reply, nullptr, nullptr, nullptr);  // the handlers' objects end with this call
+    reply->deleteLater();
+  }
+
+  std::function<void(QNetworkReply*)> onData;
+  std::function<void(qint64 received, qint64 total)> onProgress;
+  std::function<void()> onDone;
+
+  QNetworkReply* reply = nullptr;  // the current request's answer
+  QUrl refused;                    // a redirect target that was not asked
+  bool tooManyRedirects = false;
+  bool done = false;
+
+  void start(const QUrl& url) { send(url); }
+  void abort() {
+    if (reply && !reply->isFinished()) reply->abort();
+  }
+  // Whether the current answer redirects (known once its header has arrived).
+  bool redirects() const {
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 300 && status < 400 &&
+           reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl().isValid();
+  }
+
+private:
+  void send(const QUrl& url) {
+    mCurrent = url;
+    reply = mManager.get(makeRequest(url, mUserAgent, mGithubJson));
+    QNetworkReply* own = reply;
+    QObject::connect(own, &QNetworkReply::readyRead, own, [this, own] {
+      if (own != reply) return;
+      if (redirects())
+        own->readAll();
+      else if (onData)
+        onData(own);
+    });
+    QObject::connect(own, &QNetworkReply::downloadProgress, own, [this, own](qint64 received, qint64 total) {
+      if (own == reply && !redirects() && onProgress) onProgress(received, total);
+    });
+    QObject::connect(own, &QNetworkReply::finished, own, [this, own] {
+      if (own == reply) finished();
+    });
+  }
+
+  void finished() {
+    if (reply->error() == QNetworkReply::NoError && redirects()) {
+      const QUrl target =
+          mCurrent.resolved(reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
+      const bool downgrade = isHttps(mCurrent) && !isHttps(target);
+      if (++mHops > kMaxRedirects) {
+        tooManyRedirects = true;
+      } else if (downgrade || !isAllowedUrl(target)) {
+        refused = target;
+      } else {
+        reply->deleteLater();
+        send(target);
+        return;
+      }
     }
-    *refused = target;
-    reply->abort();
-  });
-}
+    done = true;
+    if (onDone) onDone();
+  }
+
+  QNetworkAccessManager mManager;
+  QString mUserAgent;
+  bool mGithubJson;
+  QUrl mCurrent;
+  int mHops = 0;
+};
 
 QString redirectRefusal(const QUrl& target) {
   return tr("the server redirected to %1, which is refused")
       .arg(target.toString(QUrl::RemoveUserInfo));
 }
 
-// Waits in a nested loop until the reply has finished.
-void waitFor(QNetworkReply* reply, QEventLoop& loop) {
-  if (!reply->isFinished()) loop.exec();
+// The reply's own error text, which quotes the address with its user name and password
+// ("Error transferring http://user:password@host/file - server replied: Not Found"); they are
+// left out, as in every other text about an address.
+QString replyErrorText(const QNetworkReply* reply) {
+  static const QRegularExpression userInfo(QStringLiteral("(://)[^\\s/]*@"));
+  return reply->errorString().replace(userInfo, QStringLiteral("\\1"));
+}
+
+// Why an answer that ended without a transport error is still no document: a redirect that was
+// not followed, or a status other than 2xx that Qt does not count as an error (300 without a
+// target, 304). Empty when it is the document.
+QString unfollowedAnswer(const Transfer& transfer) {
+  if (!transfer.refused.isEmpty()) return redirectRefusal(transfer.refused);
+  if (transfer.tooManyRedirects)
+    return tr("the server redirected more than %1 times").arg(kMaxRedirects);
+  const QVariant status = transfer.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (status.isValid() && (status.toInt() < 200 || status.toInt() >= 300))
+    return tr("the server answered with HTTP status %1").arg(status.toInt());
+  return QString();
 }
 
 }  // namespace
@@ -143,41 +222,38 @@ QByteArray fetchUrl(const QUrl& url, bool githubJson, QString* error, int timeou
   if (isHttps(url) && !QSslSocket::supportsSsl())
     return fail(tr("TLS is unavailable (tls/qopensslbackend.dll or the OpenSSL libraries are missing)"));
 
-  QNetworkAccessManager manager;
-  QNetworkReply* reply = manager.get(makeRequest(url, userAgent, githubJson));
-  QUrl refused;
-  checkRedirects(reply, url, &refused);
-
+  Transfer transfer(userAgent, githubJson);
   QByteArray body;
   bool tooLarge = false;
-  QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+  transfer.onData = [&](QNetworkReply* reply) {
     body += reply->readAll();
     if (body.size() > maxBytes) {
       tooLarge = true;
       reply->abort();
     }
-  });
-
+  };
   QEventLoop loop;
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  transfer.onDone = [&] { loop.quit(); };
   QTimer timer;
   timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, reply, [&] {
-    reply->abort();
+  QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+    transfer.abort();
     loop.quit();
   });
   timer.start(timeoutMs);
-  waitFor(reply, loop);
+  transfer.start(url);
+  if (!transfer.done) loop.exec();
   timer.stop();
 
-  if (!tooLarge && reply->error() == QNetworkReply::NoError) body += reply->readAll();
+  QNetworkReply* reply = transfer.reply;
   const QNetworkReply::NetworkError code = reply->error();
-  const QString text = reply->errorString();
-  reply->deleteLater();
-
-  if (!refused.isEmpty()) return fail(redirectRefusal(refused));
+  const QString text = replyErrorText(reply);
   if (tooLarge) return fail(tr("the answer is larger than %1 bytes").arg(maxBytes));
   if (code != QNetworkReply::NoError) return fail(text);
+  const QString unfollowed = unfollowedAnswer(transfer);
+  if (!unfollowed.isEmpty()) return fail(unfollowed);
+  body += reply->readAll();
+  if (body.size() > maxBytes) return fail(tr("the answer is larger than %1 bytes").arg(maxBytes));
   return body;
 }
 
@@ -232,10 +308,7 @@ bool downloadFile(const QUrl& url, const QString& filePath, const Sink& sink, QS
     return fail(tr("the file %1 could not be opened for writing").arg(filePath));
 
   const qint64 limit = sink.expectedSize > 0 ? sink.expectedSize : sink.maxSize;
-  QNetworkAccessManager manager;
-  QNetworkReply* reply = manager.get(makeRequest(url, sink.userAgent, false));
-  QUrl refused;
-  checkRedirects(reply, url, &refused);
+  Transfer transfer(sink.userAgent, false);
 
   QEventLoop loop;
   bool canceled = false;
@@ -244,12 +317,12 @@ bool downloadFile(const QUrl& url, const QString& filePath, const Sink& sink, QS
   qint64 written = 0;
   auto stop = [&](bool& mark) {
     mark = true;
-    reply->abort();
+    transfer.abort();
     loop.quit();
   };
 
   // Appends what the reply holds to the file, within the size limit.
-  auto drain = [&] {
+  auto drain = [&](QNetworkReply* reply) {
     if (tooLarge || writeFailed || canceled) return;
     const QByteArray chunk = reply->readAll();
     if (chunk.isEmpty()) return;
@@ -257,15 +330,15 @@ bool downloadFile(const QUrl& url, const QString& filePath, const Sink& sink, QS
     if (file.write(chunk) != chunk.size()) return stop(writeFailed);
     written += chunk.size();
   };
-  QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
+  transfer.onData = drain;
 
   std::unique_ptr<DownloadDialog> dialog;
   if (!sink.onProgress && hasWidgets()) {
     const QString label =
         sink.label.isEmpty() ? tr("Downloading %1 ...").arg(urlFileName(url)) : sink.label;
     dialog = std::make_unique<DownloadDialog>(sink.parent, label);
-    QObject::connect(dialog.get(), &QDialog::rejected, reply, [&] {
-      if (!reply->isFinished()) stop(canceled);
+    QObject::connect(dialog.get(), &QDialog::rejected, dialog.get(), [&] {
+      if (!transfer.done) stop(canceled);
     });
     dialog->show();
   }
@@ -274,7 +347,7 @@ bool downloadFile(const QUrl& url, const QString& filePath, const Sink& sink, QS
   clock.start();
   qint64 lastBytes = 0;
   qint64 lastShown = 0;
-  QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64 total) {
+  transfer.onProgress = [&](qint64 received, qint64 total) {
     if (total > limit) return stop(tooLarge);
     const int percent = total >= 1 ? int(received * 100 / total) : -1;
     if (dialog) {
@@ -294,23 +367,25 @@ bool downloadFile(const QUrl& url, const QString& filePath, const Sink& sink, QS
       }
     }
     if (sink.onProgress) sink.onProgress(percent, received, total);
-  });
+  };
 
   QTimer cancelTimer;
   if (sink.shouldCancel) {
-    QObject::connect(&cancelTimer, &QTimer::timeout, reply, [&] {
-      if (!reply->isFinished() && sink.shouldCancel()) stop(canceled);
+    QObject::connect(&cancelTimer, &QTimer::timeout, &loop, [&] {
+      if (!transfer.done && sink.shouldCancel()) stop(canceled);
     });
     cancelTimer.start(200);
   }
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  waitFor(reply, loop);
+  transfer.onDone = [&] { loop.quit(); };
+  transfer.start(url);
+  if (!transfer.done) loop.exec();
   cancelTimer.stop();
 
-  if (reply->error() == QNetworkReply::NoError) drain();
+  QNetworkReply* reply = transfer.reply;
   const QNetworkReply::NetworkError code = reply->error();
-  const QString replyText = reply->errorString();
-  reply->deleteLater();
+  const QString unfollowed = code == QNetworkReply::NoError ? unfollowedAnswer(transfer) : QString();
+  if (code == QNetworkReply::NoError && unfollowed.isEmpty()) drain(reply);
+  const QString replyText = replyErrorText(reply);
   if (dialog) {
     dialog->close();
     dialog.reset();
@@ -319,10 +394,10 @@ bool downloadFile(const QUrl& url, const QString& filePath, const Sink& sink, QS
   // Nothing reaches `filePath` unless the whole file arrived: an uncommitted QSaveFile drops its
   // temporary file.
   if (canceled) return fail(tr("the download was canceled"));
-  if (!refused.isEmpty()) return fail(redirectRefusal(refused));
   if (tooLarge) return fail(tr("the download is larger than the expected %1 bytes").arg(limit));
   if (writeFailed) return fail(tr("the file %1 could not be written (%2)").arg(filePath, file.errorString()));
   if (code != QNetworkReply::NoError) return fail(replyText);
+  if (!unfollowed.isEmpty()) return fail(unfollowed);
   if (written == 0) return fail(tr("the download arrived empty"));
   if (sink.expectedSize > 0 && written != sink.expectedSize)
     return fail(tr("the download ended after %1 of %2 bytes").arg(written).arg(sink.expectedSize));

@@ -42,7 +42,8 @@ bool isAllowedUrl(const QUrl& url, QString* why = nullptr);
 
 /// An HTTP GET of a small document with a time-out. The body, or an empty array with the
 /// failure text in `*error`. Redirects are followed only to allowed addresses (never from
-/// HTTPS to HTTP); an answer longer than `maxBytes` fails.
+/// HTTPS to HTTP), at most 20 of them, here and in `downloadFile`; an answer longer than
+/// `maxBytes`, or whose final HTTP status is not 2xx, fails.
 QByteArray fetchUrl(const QUrl& url, bool githubJson, QString* error, int timeoutMs,
                     const QString& userAgent, qint64 maxBytes = kDocumentLimit);
 

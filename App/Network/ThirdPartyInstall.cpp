@@ -519,7 +519,8 @@ Outcome installOne(QWidget* parent, const QString& name, const Source& source, c
   const QString fileName = DownloadInstall::urlFileName(url);
   const QString downloadFailed = tr("%1: the download failed (%2).");
   if (!PackageCheck::isPlainFileName(fileName))
-    return run.end(downloadFailed.arg(name, tr("the address %1 names no plain file").arg(address)));
+    return run.end(downloadFailed.arg(
+        name, tr("the address %1 names no plain file").arg(url.toString(QUrl::RemoveUserInfo))));
   PackageCheck::Verification verification;
   verification.sha256 = source.linuxSha256;
   verification.checksumListUrl = QUrl(source.linuxChecksumList);

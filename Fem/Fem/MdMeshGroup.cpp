@@ -453,10 +453,10 @@ void MdMeshGroup::save_jsonDB(Json::Value& value) {
   value["obj_id"] = getObjectId();
   value["class"] = "Md::MdMeshGroup";
   value["label"] = Label.get_value();
-  value["num_nodes"] = static_cast<Json::UInt>(std::max<long>(0, Nodes.get_value()));
-  value["num_vols"] = static_cast<Json::UInt>(std::max<long>(0, Volumes.get_value()));
-  value["num_faces"] = static_cast<Json::UInt>(std::max<long>(0, ExteriorFaces.get_value()));
-  value["num_edges"] = static_cast<Json::UInt>(std::max<long>(0, ExteriorEdges.get_value()));
+  value["num_nodes"] = static_cast<Json::UInt64>(std::max<long>(0, Nodes.get_value()));
+  value["num_vols"] = static_cast<Json::UInt64>(std::max<long>(0, Volumes.get_value()));
+  value["num_faces"] = static_cast<Json::UInt64>(std::max<long>(0, ExteriorFaces.get_value()));
+  value["num_edges"] = static_cast<Json::UInt64>(std::max<long>(0, ExteriorEdges.get_value()));
 }
 
 }  // namespace Md

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <json/json.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
@@ -1654,6 +1655,29 @@ Md::MdMeshGroup* addMeshGroup(Md::ProjectMd* md) {
 }
 
 }  // namespace
+
+TEST_F(MdRunTest, TheMeshGroupsJsonRecordCarriesItsCountsWhole) {
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  struct Count {
+    Obj::PropertyInteger* property;
+    const char* member;
+    long stored;
+    Json::UInt64 written;
+  };
+  const Count counts[] = {
+      {&group->Nodes, "num_nodes", 5000000000L, 5000000000u},
+      {&group->Volumes, "num_vols", 4294967296L, 4294967296u},
+      {&group->ExteriorFaces, "num_faces", 123456L, 123456u},
+      {&group->ExteriorEdges, "num_edges", -3L, 0u},
+  };
+  for (const Count& c : counts) c.property->set_value_no_event(c.stored);
+  Json::Value record;
+  group->save_jsonDB(record);
+  for (const Count& c : counts) {
+    ASSERT_TRUE(record[c.member].isUInt64()) << c.member;
+    EXPECT_EQ(record[c.member].asUInt64(), c.written) << c.member;
+  }
+}
 
 TEST_F(MdRunTest, MesherRunWritesScriptAndGeometryOfEachUnmeshedPartAndReadsTheMeshesBack) {
   Geom::ShapeBox* first = addLatticeBox(2.0, "First", false);

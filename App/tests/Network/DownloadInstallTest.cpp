@@ -91,6 +91,25 @@ TEST(DownloadRules, ARefusedAddressIsQuotedWithoutItsPassword) {
   }
 }
 
+TEST_F(DownloadTest, AFailedRequestIsQuotedWithoutItsPassword) {
+  const QString withPassword = server.url("/missing").replace("http://", "http://user:s3cret@");
+  server.redirect("/moved", withPassword.toUtf8());
+  const QString folder = scratch("password-in-error");
+  for (const QString& address : {withPassword, server.url("/moved")}) {
+    QString error;
+    EXPECT_TRUE(DI::fetchUrl(QUrl(address), false, &error, 5000, "A").isEmpty());
+    EXPECT_TRUE(error.contains("127.0.0.1")) << error.toStdString();
+    EXPECT_FALSE(error.contains("s3cret")) << error.toStdString();
+
+    DI::Sink sink;
+    sink.onProgress = [](int, qint64, qint64) {};
+    error.clear();
+    EXPECT_FALSE(DI::downloadFile(QUrl(address), folder + "/file", sink, &error));
+    EXPECT_TRUE(error.contains("127.0.0.1")) << error.toStdString();
+    EXPECT_FALSE(error.contains("s3cret")) << error.toStdString();
+  }
+}
+
 TEST_F(DownloadTest, FetchSendsHeadersAndReturnsTheBody) {
   server.serve("/doc", "{\"hello\":1}");
   QString error;
@@ -167,6 +186,57 @@ TEST_F(DownloadTest, RedirectsAreFollowedOnlyToAllowedAddresses) {
   EXPECT_FALSE(DI::downloadFile(QUrl(server.url("/to-remote")), folder + "/bad", quiet, &error));
   EXPECT_TRUE(error.contains("redirected")) << error.toStdString();
   EXPECT_FALSE(QFileInfo::exists(folder + "/bad"));
+}
+
+TEST_F(DownloadTest, RedirectChainsArriveAndLoopsOrStrayAnswersFail) {
+  server.serve("/target", "arrived");
+  server.redirect("/c1", "/c2", 301);
+  server.redirect("/c2", "/c3", 307);
+  server.redirect("/c3", server.url("/target").toUtf8(), 302);
+  server.redirect("/loop", "/loop");
+  server.redirect("/h1", "/h2");
+  server.redirect("/h2", "http://192.0.2.1/x");
+  Route choices;  // a redirect status that names no target
+  choices.status = 300;
+  choices.body = "pick one";
+  server.route("/choices", choices);
+  struct Case {
+    const char* path;
+    const char* body;     // what arrives; empty: a failure
+    const char* error;    // a part of the failure text
+  } cases[] = {
+      {"/c1", "arrived", ""},
+      {"/loop", "", "redirect"},
+      {"/h2", "", "the server redirected to http://192.0.2.1/x, which is refused"},
+      {"/h1", "", "the server redirected to http://192.0.2.1/x, which is refused"},
+      {"/choices", "", "300"},
+  };
+  const QString folder = scratch("redirect-chains");
+  for (const Case& c : cases) {
+    server.requests.clear();
+    QString error;
+    const QByteArray body = DI::fetchUrl(QUrl(server.url(c.path)), false, &error, 10000, "A");
+    EXPECT_EQ(body, QByteArray(c.body)) << c.path;
+    EXPECT_TRUE(error.contains(QLatin1String(c.error))) << c.path << ": " << error.toStdString();
+    if (*c.body) {
+      EXPECT_TRUE(error.isEmpty()) << c.path << ": " << error.toStdString();
+    }
+    int asked = 0;
+    for (const auto& request : server.requests) asked += request.target == "/target" ? 1 : 0;
+    EXPECT_EQ(asked, *c.body ? 1 : 0) << c.path;
+
+    DI::Sink quiet;
+    quiet.onProgress = [](int, qint64, qint64) {};
+    error.clear();
+    const QString file = folder + "/file";
+    EXPECT_EQ(DI::downloadFile(QUrl(server.url(c.path)), file, quiet, &error), *c.body != 0) << c.path;
+    EXPECT_TRUE(error.contains(QLatin1String(c.error))) << c.path << ": " << error.toStdString();
+    EXPECT_EQ(QFileInfo::exists(file), *c.body != 0) << c.path;
+    if (*c.body) {
+      EXPECT_EQ(readFile(file), QByteArray(c.body)) << c.path;
+    }
+    QFile::remove(file);
+  }
 }
 
 TEST_F(DownloadTest, LatestAssetIsTheFirstMatchOfTheNewestRelease) {
@@ -305,3 +375,4 @@ TEST_F(DownloadTest, TheProgressDialogServesADownload) {
       << error.toStdString();
   EXPECT_EQ(readFile(folder + "/shown.bin"), pattern(100000));
 }
+

@@ -290,11 +290,14 @@ TEST_F(InstallTest, UnverifiedDownloadsAreRefusedAndDeleted) {
 TEST_F(InstallTest, DownloadNamesMustBePlain) {
   for (const char* path : {"/files/-x.tar.gz", "/files/a%5Cb.tgz", "/files/%2E%2E", "/files/", "/files/a..b.zip"}) {
     TPI::Source source;
-    source.linuxUrl = server.url(QString::fromLatin1(path));
+    // The address is quoted without its password.
+    source.linuxUrl = server.url(QString::fromLatin1(path)).replace("http://", "http://user:s3cret@");
     source.linuxSha256 = QString(64, QLatin1Char('0'));
     const TPI::Outcome outcome = install(source);
     EXPECT_FALSE(outcome.downloaded) << path;
     EXPECT_TRUE(outcome.message.contains("names no plain file")) << path << ": " << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains("127.0.0.1")) << path << ": " << outcome.message.toStdString();
+    EXPECT_FALSE(outcome.message.contains("s3cret")) << path << ": " << outcome.message.toStdString();
   }
   EXPECT_TRUE(server.requests.isEmpty());
   EXPECT_TRUE(listTree(root).isEmpty());

@@ -1,6 +1,8 @@
 // The JSON database export and the units of the project file.
 
 #include <fstream>
+#include <limits>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -22,6 +24,26 @@ class Documents : public modeltest::ModelTest {
  protected:
   Application& app() { return *Application::_pcSingleton; }
 };
+
+// A project whose JSON value is whatever the test hands it.
+class ValueProject : public Obj::Project {
+ public:
+  ValueProject(const char* name, Json::Value value) : mValue(std::move(value)) { setInternalName(name); }
+  void save_jsonDB(Json::Value& value) override { value = mValue; }
+
+ private:
+  Json::Value mValue;
+};
+
+std::string hexOf(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (const unsigned char c : bytes) {
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  return hex;
+}
 
 Json::Value readJson(const std::string& path) {
   std::ifstream in(path);
@@ -99,4 +121,72 @@ TEST_F(Documents, UnitsTravelWithTheFile) {
   EXPECT_EQ(preferences->getString(Viraz::KV_SETTING::KV_GENERAL_SYSTEM_UNITS), QStringLiteral("NMMTON"));
   EXPECT_EQ(preferences->getString(Viraz::KV_SETTING::KV_GENERAL_ANGLE_UNITS), QStringLiteral("Radians"));
   hub->systems = saved;
+}
+
+TEST_F(Documents, JsonDatabaseTextsAndNumbersReadBackInPython) {
+  const modeltest::ToolResult probe =
+      modeltest::runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import json")});
+  if (probe.exitCode != 0) GTEST_SKIP() << "/usr/bin/python3 with its json module is not available";
+
+  // A text that is no valid UTF-8 (a label read from a file in another code page) keeps every
+  // valid character; each byte that is no part of a character becomes U+FFFD.
+  const std::string bad = "\xef\xbf\xbd";
+  struct TextCase {
+    const char* key;
+    std::string stored;
+    std::string read;
+  };
+  const TextCase texts[] = {
+      {"escapes", "q\"b\\s/\n\r\t\x01\x1f\x7f", "q\"b\\s/\n\r\t\x01\x1f\x7f"},
+      {"nul", std::string("a\0b", 3), std::string("a\0b", 3)},
+      {"unicode", "St\xc3\xbctze \xe2\x9c\x93 \xf0\x9f\x98\x80", "St\xc3\xbctze \xe2\x9c\x93 \xf0\x9f\x98\x80"},
+      {"bom", "\xef\xbb\xbfhead", "\xef\xbb\xbfhead"},
+      {"latin1", "Tr\xe4ger", "Tr" + bad + "ger"},
+      {"stray", "x\x80y", "x" + bad + "y"},
+      {"lead", "x\xc3" "Ay", "x" + bad + "Ay"},
+      {"ff", "a\xffz", "a" + bad + "z"},
+      {"cut", "end\xe2", "end" + bad},
+  };
+  struct NumberCase {
+    const char* key;
+    Json::Value stored;
+    const char* read;  // Python's repr of the value read
+  };
+  const NumberCase numbers[] = {
+      {"int64max", Json::Int64(9223372036854775807LL), "9223372036854775807"},
+      {"int64min", Json::Int64(-9223372036854775807LL - 1), "-9223372036854775808"},
+      {"uint64max", Json::UInt64(18446744073709551615ULL), "18446744073709551615"},
+      {"above53", Json::Int64(9007199254740993LL), "9007199254740993"},
+      {"tenth", 0.1, "0.1"},
+      {"third", 1.0 / 3.0, "0.3333333333333333"},
+      {"subnormal", 5e-324, "5e-324"},
+      {"huge", 1.7976931348623157e308, "1.7976931348623157e+308"},
+      {"inf", std::numeric_limits<double>::infinity(), "inf"},
+      {"minusinf", -std::numeric_limits<double>::infinity(), "-inf"},
+  };
+  Json::Value value(Json::objectValue);
+  for (const TextCase& c : texts) value["texts"][c.key] = c.stored;
+  for (const NumberCase& c : numbers) value["numbers"][c.key] = c.stored;
+  app().create_project(new ValueProject("Values", value));
+
+  const std::string folder = modeltest::freshFolder("json-values");
+  const std::string file = folder + "/values.json";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPJsonDB, file.c_str()));
+  const modeltest::ToolResult read = modeltest::runTool(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import json, sys\n"
+                      "p = json.load(open(sys.argv[1], encoding='utf-8'))['projects'][0]\n"
+                      "for k, v in p['texts'].items(): print('t', k, v.encode('utf-8', 'surrogatepass').hex())\n"
+                      "for k, v in p['numbers'].items(): print('n', k, repr(v))\n"),
+       QString::fromStdString(file)});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  for (const TextCase& c : texts) {
+    const std::string line = std::string("t ") + c.key + " " + hexOf(c.read) + "\n";
+    EXPECT_NE(read.out.find(line), std::string::npos) << c.key << " wanted " << line << read.out;
+  }
+  for (const NumberCase& c : numbers) {
+    const std::string line = std::string("n ") + c.key + " " + c.read + "\n";
+    EXPECT_NE(read.out.find(line), std::string::npos) << c.key << " wanted " << line << read.out;
+  }
 }
