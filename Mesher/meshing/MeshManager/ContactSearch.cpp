@@ -486,16 +486,16 @@ std::vector<ContactSurface*> ContactSearch::GetAllContactSurfaces(double distanc
                                             cellIdsOf(entry), mesh, margin, cells));
     }
   }
-  // A surface that repeats another of the same part (a part listed twice, a shape that holds
-  // a face twice) takes part in no pair. Surfaces of different parts are never duplicates:
-  // identical parts side by side must find their contacts.
+  // A surface that repeats an earlier one of the same part (a part listed twice, a shape that
+  // holds a face twice) takes part in no pair; the first stands for both. Surfaces of different
+  // parts are never duplicates: identical parts side by side must find their contacts.
   for (std::size_t i = 0; i < list.size(); ++i)
     for (std::size_t j = i + 1; j < list.size(); ++j) {
       ContactSurface* a = list[i];
       ContactSurface* b = list[j];
       if (a->partId == b->partId && a->geometryType == b->geometryType &&
           a->cellIds == b->cellIds && a->boundingBox->Intersects(*b->boundingBox))
-        a->isDuplicate = b->isDuplicate = true;
+        b->isDuplicate = true;
     }
   return list;
 }

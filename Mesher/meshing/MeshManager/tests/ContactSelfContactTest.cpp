@@ -147,3 +147,16 @@ TEST(ContactSelfContact, TheArmsOfASolidClampFaceEachOther) {
               selfContact ? expected : std::vector<std::string>{});
   }
 }
+
+TEST(ContactSearchPartList, APartNamedTwiceIsSearchedOnce) {
+  // The faces x = 1 of part 3 and x = 0 of part 8 face each other 0.05 apart.
+  const std::vector<std::string> expected{"Part3_to_Part8 | 3:Face2 -> 8:Face1"};
+  for (const std::vector<unsigned int>& order :
+       {std::vector<unsigned int>{3, 8}, {3, 8, 3}, {8, 3, 8, 3}, {3, 3, 8}}) {
+    SCOPED_TRACE(::testing::PrintToString(order));
+    SearchGroup g({mm_test::meshedBox(0, 0, 0, 1, 1, 1, 0.3, 3), mm_test::meshedBox(1.05, 0, 0, 1, 1, 1, 0.3, 8)},
+                  order);
+    ContactSearch search(g.ids, g.names, g.components);
+    EXPECT_EQ(described(search.FindContactPairs(0.1, 10.0, true)), expected);
+  }
+}
