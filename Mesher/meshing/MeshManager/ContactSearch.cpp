@@ -486,16 +486,16 @@ std::vector<ContactSurface*> ContactSearch::GetAllContactSurfaces(double distanc
                                             cellIdsOf(entry), mesh, margin, cells));
     }
   }
-  // A surface that repeats another of the same part (a part listed twice, a shape that holds
-  // a face twice) takes part in no pair. Surfaces of different parts are never duplicates:
-  // identical parts side by side must find their contacts.
+  // A surface that repeats an earlier one of the same part (a part listed twice, a shape that
+  // holds a face twice) takes part in no pair; the first stands for both. Surfaces of different
+  // parts are never duplicates: identical parts side by side must find their contacts.
   for (std::size_t i = 0; i < list.size(); ++i)
     for (std::size_t j = i + 1; j < list.size(); ++j) {
       ContactSurface* a = list[i];
       ContactSurface* b = list[j];
       if (a->partId == b->partId && a->geometryType == b->geometryType &&
           a->cellIds == b->cellIds && a->boundingBox->Intersects(*b->boundingBox))
-        a->isDuplicate = b->isDuplicate = true;
+        b->isDuplicate = true;
     }
   return list;
 }
@@ -585,6 +585,15 @@ bool ContactSearch::CheckSurfaceToSurfaceDistance(const ContactSurface* s1,
     }
     return turnedAway == 1;
   };
+  // Within one part (self contact), cells that share a node are neighbours of one surface, not
+  // two surfaces in contact: the two sides of a shell face, a face and the edge it ends at.
+  const bool samePart = s1->partId == s2->partId;
+  auto neighbours = [](const FEDisplayElement* a, const FEDisplayElement* b) {
+    const std::vector<FEDisplayNode*> na = a->getNodes(), nb = b->getNodes();
+    for (const FEDisplayNode* n : na)
+      if (std::find(nb.begin(), nb.end(), n) != nb.end()) return true;
+    return false;
+  };
   std::vector<std::vector<Triangle>> second(s2->cellIds.size());
   std::vector<bool> built(s2->cellIds.size(), false);
   for (unsigned int c1 : s1->cellIds) {
@@ -595,6 +604,7 @@ bool ContactSearch::CheckSurfaceToSurfaceDistance(const ContactSurface* s1,
     for (std::size_t k = 0; k < s2->cellIds.size(); ++k) {
       const FEDisplayElement* e2 = s2->getElement(s2->cellIds[k]);
       if (!e2 || !boxesOverlap(*e2->getBoundingBox(), *e1->getBoundingBox())) continue;
+      if (samePart && neighbours(e1, e2)) continue;
       if (!firstBuilt) {
         first = cellTriangles(*s1, c1, distance);
         firstBuilt = true;
