@@ -201,8 +201,9 @@ double qm2Quadrangle::angles(FEDisplayQuad* q) {
     double jac[3][3];
     q->calJacobian(u[i], v[i], 0.0, jac);
     SVector3 a = row(jac, 0), b = row(jac, 1);
-    a.normalize();
-    b.normalize();
+    // A direction of no length (a collapsed edge) makes no angle: the worst value, not the
+    // right angle that the zero vectors' product of 0 would give.
+    if (a.normalize() == 0.0 || b.normalize() == 0.0) return 0.0;
     const double x = safeAcos(dot(a, b)) - kPi / 2.0 + kPi / 4.0;
     const double value = (std::atan(100.0 * x) + std::atan(100.0 * (kPi / 2.0 - x))) / denominator;
     worst = std::min(worst, value);
