@@ -25,6 +25,42 @@ double outside(double v, double lo, double hi) {
   return 0.0;
 }
 
+// The least whole number k >= 1 of steps after which `box`, moved by k * step, meets none of
+// `placed` (boxes touch when they meet); 0 when the step is zero.
+double stepsToClear(const BoundingBox& box, const double step[3],
+                    const std::vector<BoundingBox*>& placed) {
+  if (step[0] == 0.0 && step[1] == 0.0 && step[2] == 0.0) return 0.0;
+  // For each placed box, the range of k over which the moved box meets it.
+  std::vector<std::pair<double, double>> meets;
+  for (const BoundingBox* p : placed) {
+    double lo = -std::numeric_limits<double>::infinity(),
+           hi = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 3 && lo <= hi; ++i) {
+      const double bmin = box.getMin()[i], bmax = box.getMax()[i];
+      const double pmin = p->getMin()[i], pmax = p->getMax()[i];
+      if (step[i] == 0.0) {
+        if (bmin > pmax || pmin > bmax) lo = 1.0, hi = 0.0;
+        continue;
+      }
+      double a = (pmin - bmax) / step[i], z = (pmax - bmin) / step[i];
+      if (a > z) std::swap(a, z);
+      lo = std::max(lo, a);
+      hi = std::min(hi, z);
+    }
+    if (lo <= hi) meets.emplace_back(lo, hi);
+  }
+  double k = 1.0;
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const auto& [lo, hi] : meets)
+      if (lo <= k && k <= hi) {
+        k = std::floor(hi) + 1.0;
+        moved = true;
+      }
+  }
+  return k;
+}
+
 }  // namespace
 
 BoundingBox::BoundingBox(unsigned int id, const double* bounds) : _id(id) {
@@ -262,9 +298,22 @@ std::vector<std::vector<double>> BoundingBox::GetExplodedBBOffsets(
     MeshTools::norme(d);
     const double step[3] = {d[0] * 0.01 * D, d[1] * 0.01 * D, d[2] * 0.01 * D};
     double total[3] = {0.0, 0.0, 0.0};
-    for (int n = 0; n < 10000 && b->Intersects(placed); ++n) {
+    int n = 0;
+    for (; n < 10000 && b->Intersects(placed); ++n) {
       b->AddOffset(step);
       for (int i = 0; i < 3; ++i) total[i] += step[i];
+    }
+    // A box far larger than the cluster is still inside it after these steps: the whole
+    // number of further steps that clears it is found at once.
+    if (n == 10000 && b->Intersects(placed)) {
+      const double more = stepsToClear(*b, step, placed);
+      const double move[3] = {more * step[0], more * step[1], more * step[2]};
+      b->AddOffset(move);
+      for (int i = 0; i < 3; ++i) total[i] += move[i];
+      for (int extra = 0; extra < 2 && more > 0.0 && b->Intersects(placed); ++extra) {
+        b->AddOffset(step);  // rounding left it touching
+        for (int i = 0; i < 3; ++i) total[i] += step[i];
+      }
     }
     placed.push_back(b);
     cluster.IncludeBox(*b);

@@ -9,6 +9,7 @@
 #include "Console.h"
 #include "ExceptionHandler.h"
 #include "MeshFileSave.h"
+#include "MeshSettingsJson.h"
 
 namespace kvMsh {
 
@@ -43,6 +44,14 @@ bool MeshInputScript::WriteJson(const char* path) const {
   if (!_data.WriteJson(root)) {
     console.Error("Error: The mesh input script %s is not written: the mesh has no regions.\n",
                   path ? path : "");
+    return false;
+  }
+  // JSON has no NaN and no infinity: a NaN would go out as null and read back as the
+  // setting's default, an infinity as a number the reader refuses.
+  if (std::string member; MeshSettingsJson::nonFiniteMember(root, member)) {
+    console.Error("Error: The mesh input script %s is not written: \"%s\" holds a value that is "
+                  "not a finite number.\n",
+                  path ? path : "", member.c_str());
     return false;
   }
   MeshFileSave save(path ? path : "");

@@ -72,4 +72,27 @@ const Json::Value* array(const Json::Value& object, const char* key) {
   return &v;
 }
 
+namespace {
+
+bool nonFinite(const Json::Value& value, const std::string& name, std::string& member) {
+  if (value.isDouble() && !std::isfinite(value.asDouble())) {
+    member = name;
+    return true;
+  }
+  if (value.isArray()) {
+    for (const Json::Value& item : value)
+      if (nonFinite(item, name, member)) return true;
+  } else if (value.isObject()) {
+    for (const std::string& key : value.getMemberNames())
+      if (nonFinite(value[key], key, member)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool nonFiniteMember(const Json::Value& value, std::string& member) {
+  return nonFinite(value, std::string(), member);
+}
+
 }  // namespace kvMsh::MeshSettingsJson

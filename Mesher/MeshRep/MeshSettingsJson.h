@@ -39,5 +39,9 @@ void readFileName(const Json::Value& object, const char* key, std::string& out);
 const Json::Value* array(const Json::Value& object, const char* key);
 /// Whether the text names a file inside a folder without leaving it.
 bool isPlainFileName(const std::string& name);
+/// Whether `value` holds a number that JSON cannot hold, a NaN or an infinity (the writer
+/// puts null for a NaN and 1e+9999 for an infinity); `member` becomes the name of the member
+/// that holds the first.
+bool nonFiniteMember(const Json::Value& value, std::string& member);
 
 }  // namespace kvMsh::MeshSettingsJson

@@ -1,6 +1,8 @@
 #include "MeshTools.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -376,7 +378,31 @@ eCalculixElemGroup MeshTools::getCalculixElemGroupType(MeshTopoType type) {
 }
 
 double MeshTools::RoundToSignificantDigits(double value, int digits) {
-  if (value == 0.0) return 0.0;
+  if (value == 0.0 || !std::isfinite(value)) return value;
+  if (digits >= 1 && digits <= 17) {
+    // The value to the nearest number of that many digits, in decimal, where the digits are
+    // exact: the number sought is that one, or, when it lies below the value, the next one up.
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.*e", digits - 1, value);
+    const char* e = std::strchr(text, 'e');
+    const double nearest = std::strtod(text, nullptr);
+    if (!e || nearest >= value) return nearest;
+    long long mantissa = 0;
+    for (const char* c = text; c < e; ++c)
+      if (*c >= '0' && *c <= '9') mantissa = mantissa * 10 + (*c - '0');
+    if (value < 0) mantissa = -mantissa;
+    int exponent = std::atoi(e + 1) - (digits - 1);
+    long long lowest = 1;  // the smallest mantissa of that many digits
+    for (int i = 1; i < digits; ++i) lowest *= 10;
+    if (mantissa == -lowest) {
+      mantissa = -(10 * lowest - 1);  // -1.0e5 goes up to -9.9e4, not to -9e4
+      --exponent;
+    } else {
+      ++mantissa;  // towards +infinity; 9.9e4 goes up to 10.0e4
+    }
+    std::snprintf(text, sizeof(text), "%llde%d", mantissa, exponent);
+    return std::strtod(text, nullptr);
+  }
   const int k = static_cast<int>(std::floor(std::log10(std::fabs(value)))) + 1;
   const double s = std::pow(10.0, k);
   const double p = std::pow(10.0, digits);

@@ -19,6 +19,7 @@
 #include "Hdf5Utilities.h"
 #include "IsolatedRead.h"
 #include "MeshFileSave.h"
+#include "MeshSettingsJson.h"
 #include "Shape2MeshFileReader.h"
 
 namespace kvMsh {
@@ -462,6 +463,13 @@ bool Shape2MeshAssembly::WriteS2MJson(const char* path) const {
     }
   } catch (const Viraz::ExceptionHandler& e) {
     reportError("The shape-to-mesh file " + target + " cannot be written. " + e.what());
+    return false;
+  }
+  // JSON has no NaN and no infinity: a NaN in a part's box would go out as null and read
+  // back as 0.
+  if (std::string member; MeshSettingsJson::nonFiniteMember(root, member)) {
+    reportError("The shape-to-mesh file " + target + " cannot be written. \"" + member +
+                "\" holds a value that is not a finite number.");
     return false;
   }
   MeshFileSave save(target);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <list>
@@ -156,4 +157,40 @@ TEST(BoundingBox, ExplodedViewOffsets) {
   boxes = {&one, &emptyBox};
   EXPECT_THROW(BoundingBox::GetExplodedBBOffsets(0, 1, boxes, {}), Viraz::ExceptionHandler);
   EXPECT_NEAR(one.GetXSize(), 1.2, 1e-15);
+}
+
+// A body much larger than the cluster it leaves (a housing about a bolt of one centre, or a
+// housing about a small fixed part) moves in steps of a hundredth of the cluster's diagonal:
+// it moves until it clears, however many steps that takes, and no farther.
+TEST(BoundingBox, ExplodedBodiesMuchLargerThanTheClusterClearIt) {
+  struct Case {
+    int mode;
+    double half;  // half the housing's edge; the bolt's is 0.5
+    bool fixedBolt;
+    std::vector<int> axes;  // the axes it moves along
+  };
+  for (const Case& c : {Case{0, 150, false, {0, 1, 2}}, Case{1, 300, false, {0}},
+                        Case{3, 300, true, {2}}}) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + ", half edge " + std::to_string(c.half));
+    BoundingBox bolt = box(-0.5, 0.5, -0.5, 0.5, -0.5, 0.5);
+    BoundingBox housing = box(-c.half, c.half, -c.half, c.half, -c.half, c.half);
+    std::vector<BoundingBox*> boxes{&housing};
+    if (!c.fixedBolt) boxes.insert(boxes.begin(), &bolt);
+    const auto offsets = BoundingBox::GetExplodedBBOffsets(
+        c.mode, 1, boxes, c.fixedBolt ? std::vector<BoundingBox*>{&bolt} : std::vector<BoundingBox*>{});
+    const std::vector<double>& moved = offsets.back();
+    EXPECT_FALSE(housing.Intersects(bolt));
+    // The bolt as placed (enlarged by a fifth unless fixed), its diagonal, and the step.
+    const double boltHalf = c.fixedBolt ? 0.5 : 0.6;
+    const double step = 0.01 * 2 * boltHalf * std::sqrt(3.0) / std::sqrt(double(c.axes.size()));
+    const double need = boltHalf + 1.2 * c.half;  // the move on an axis that clears
+    for (int axis = 0; axis < 3; ++axis) {
+      if (std::find(c.axes.begin(), c.axes.end(), axis) == c.axes.end()) {
+        EXPECT_EQ(moved[axis], 0.0) << axis;
+        continue;
+      }
+      EXPECT_GT(moved[axis], need) << axis;
+      EXPECT_LE(moved[axis], need + step * (1 + 1e-9)) << axis;
+    }
+  }
 }

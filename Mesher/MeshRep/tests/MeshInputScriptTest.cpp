@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <set>
 #include <stdexcept>
 
@@ -396,6 +397,65 @@ TEST(MeshInputScript, FailedWritesAreReportedAndKeepTheOldFile) {
   for (const auto& entry : std::filesystem::directory_iterator(dir))
     names.insert(entry.path().filename());
   EXPECT_EQ(names, (std::set<std::string>{"folder.json", "minput.json"}));
+}
+
+// JSON holds no NaN and no infinity (the writer puts null for NaN, which reads back as the
+// setting's default, and 1e+9999 for an infinity): a script with such a value is not written,
+// the reason names the value, and the script already there stays.
+TEST(MeshInputScript, ANumberJsonCannotHoldIsNotWritten) {
+  const std::string dir = freshScratch();
+  writeScript(dir);
+  const std::string old = readFile(dir + "/minput.json");
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<std::pair<std::string, std::function<void(MeshHypSettings&)>>> cases{
+      {"maxElemSize", [&](MeshHypSettings& s) { s.maxElemSize = nan; }},
+      {"refinement", [&](MeshHypSettings& s) { s.refinement = inf; }},
+      {"angleTolFacetOverlap", [&](MeshHypSettings& s) { s.angleTolFacetOverlap = -inf; }},
+      {"growthRate", [&](MeshHypSettings& s) { s.fineness = 5, s.growthRate = nan; }},
+      {"boundingBox", [&](MeshHypSettings& s) { s.boundingBox = {0, 0, 0, nan, 1, 1}; }},
+      {"sizeMax",
+       [&](MeshHypSettings& s) {
+         MeshSettingSizing size(12);
+         size.setEntities({"Face5"});
+         size.sizeMax = nan;
+         s.setSizing(12, size);
+       }},
+      {"firstLayerHeight",
+       [&](MeshHypSettings& s) {
+         MeshSettingInflation layers(11);
+         layers.entities = {"Face2"};
+         layers.firstLayerHeight = nan;
+         s.setInflation(11, layers);
+       }},
+  };
+  for (const auto& [key, spoil] : cases) {
+    SCOPED_TRACE(key);
+    MeshHypSettings a = region(4, MeshTopoSolid);
+    spoil(a);
+    MeshInputScript script(3, 1, dir, "s2m.h5", "mm", ShapeFileStep, MeshFileVtu, false,
+                           {{4, &a}});
+    MessageCatcher messages;
+    EXPECT_FALSE(script.WriteJson((dir + "/minput.json").c_str()));
+    ASSERT_EQ(messages.errors().size(), 1u);
+    EXPECT_NE(messages.errors()[0].find("\"" + key + "\""), std::string::npos)
+        << messages.errors()[0];
+    EXPECT_EQ(readFile(dir + "/minput.json"), old);
+  }
+  // The largest and the smallest doubles are numbers JSON holds: written, and read back by
+  // Python's json as they were.
+  MeshHypSettings a = region(4, MeshTopoSolid);
+  a.maxElemSize = std::numeric_limits<double>::max();
+  a.boundingBox = {std::numeric_limits<double>::denorm_min(), -1e-9, 123456.789012345, 1, 2, 3};
+  MeshInputScript script(3, 1, dir, "s2m.h5", "mm", ShapeFileStep, MeshFileVtu, false, {{4, &a}});
+  ASSERT_TRUE(script.WriteJson((dir + "/minput.json").c_str()));
+  const auto peer = meshrep_test::runPeer(
+      {KORVAN_PYTHON3, "-c",
+       "import json, sys; r = json.load(open(sys.argv[1]))['regions'][0]; "
+       "print(' '.join(repr(v) for v in [r['maxElemSize']] + r['boundingBox']))",
+       dir + "/minput.json"});
+  if (peer.exitCode != 0) GTEST_SKIP() << "no Python 3 with json at " << KORVAN_PYTHON3;
+  EXPECT_EQ(peer.output, "1.7976931348623157e+308 5e-324 -1e-09 123456.789012345 1.0 2.0 3.0\n");
 }
 
 // A mesh input script saved where a symbolic link stands goes into the file the link leads to;

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iomanip>
 #include <limits>
+#include <random>
+#include <sstream>
 
 #include "ExceptionHandler.h"
 #include "FEDisplayMesh.h"
+#include "MeshRepTestSupport.h"
 #include "MeshTools.h"
 #include "kvVec3D.h"
 
@@ -181,6 +186,54 @@ TEST(MeshToolsNumerics, RoundingSolvingAndRegularising) {
   EXPECT_EQ(MeshTools::_computeDeterminantAndRegularize(0, id), 1.0);
   EXPECT_EQ(id[0][1], 0.0);
   EXPECT_EQ(MeshTools::_computeDeterminantAndRegularize(4, id), 0.0);
+}
+
+// Rounding up to significant digits gives the least number of that many digits that is not
+// below the value; the ceilings of products that are not exact in binary went one step higher
+// (12.0398 to six digits gave 12.04, 16414436.67 gave 16414501, 1.5437493 gave 1.54376).
+// Python's decimal arithmetic on the doubles' exact values settles a spread of values.
+TEST(MeshToolsNumerics, RoundingUpToSignificantDigitsStopsAtTheFirstNumberAbove) {
+  const std::pair<double, double> sixDigits[] = {
+      {12.039802116545356, 12.0399}, {16414436.673688635, 16414500}, {1.5437493001526652, 1.54375},
+      {0.01666095773443854, 0.016661}, {-1.5437493001526652, -1.54374}, {999999.5, 1000000},
+      {1e-20, 1e-20}, {2.5e-17, 2.5e-17}, {1.1, 1.1}, {123456, 123456}};
+  for (const auto& [in, out] : sixDigits)
+    EXPECT_EQ(MeshTools::RoundToSignificantDigits(in, 6), out) << std::setprecision(17) << in;
+
+  const std::string dir = freshScratch();
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> mantissa(-9.99, 9.99);
+  std::uniform_int_distribution<int> exponent(-25, 25), digits(1, 9);
+  std::vector<std::pair<double, int>> cases;
+  {
+    std::ofstream out(dir + "/values.txt");
+    out << std::setprecision(17);
+    for (int i = 0; i < 3000; ++i) {
+      cases.emplace_back(mantissa(random) * std::pow(10.0, exponent(random)), digits(random));
+      out << cases.back().first << ' ' << cases.back().second << '\n';
+    }
+  }
+  const auto peer = meshrep_test::runPeer(
+      {KORVAN_PYTHON3, "-c",
+       "import sys, decimal\n"
+       "decimal.getcontext().prec = 60\n"
+       "for line in open(sys.argv[1]):\n"
+       "    v, n = line.split(); d = decimal.Decimal(float(v))\n"
+       "    q = decimal.Decimal(1).scaleb(d.adjusted() - int(n) + 1)\n"
+       "    print(repr(float(d.quantize(q, rounding=decimal.ROUND_CEILING))))\n",
+       dir + "/values.txt"});
+  if (peer.exitCode != 0) GTEST_SKIP() << "no Python 3 at " << KORVAN_PYTHON3;
+  std::istringstream lines(peer.output);
+  int wrong = 0;
+  for (const auto& [value, n] : cases) {
+    double expected = 0;
+    ASSERT_TRUE(lines >> expected);
+    const double got = MeshTools::RoundToSignificantDigits(value, n);
+    if (got != expected && ++wrong <= 5)
+      ADD_FAILURE() << std::setprecision(17) << value << " to " << n << " digits: " << got
+                    << ", Python " << expected;
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(MeshToolsNumerics, DisplacementBetweenMeshes) {

@@ -5,7 +5,9 @@
 #include <hdf5.h>
 #include <json/json.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <functional>
 #include <set>
 
@@ -471,6 +473,33 @@ TEST(Shape2Mesh, SuffixesAndFailedSaves) {
   for (const auto& entry : std::filesystem::directory_iterator(dir))
     names.insert(entry.path().filename());
   EXPECT_EQ(names, (std::set<std::string>{"folder.h5", "s2m.h5", "s2m.json"}));
+}
+
+// JSON holds no NaN and no infinity: a part box holding one is not written to the JSON form
+// (where a NaN went out as null and read back as 0), and the table already there stays; the
+// HDF5 form keeps the value.
+TEST(Shape2Mesh, ABoxJsonCannotHoldIsNotWrittenAsJson) {
+  const std::string dir = freshScratch();
+  ASSERT_TRUE(sample().Write((dir + "/s2m.json").c_str()));
+  const std::string old = readFile(dir + "/s2m.json");
+  for (const double v : {std::numeric_limits<double>::quiet_NaN(),
+                         -std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(v);
+    Shape2MeshAssembly a = sample();
+    a.getRegion(5)->boundingBox[4] = v;
+    MessageCatcher messages;
+    EXPECT_FALSE(a.Write((dir + "/s2m.json").c_str()));
+    ASSERT_EQ(messages.errors().size(), 1u);
+    EXPECT_NE(messages.errors()[0].find("\"boundingBox\""), std::string::npos)
+        << messages.errors()[0];
+    EXPECT_EQ(readFile(dir + "/s2m.json"), old);
+
+    ASSERT_TRUE(a.Write((dir + "/s2m.h5").c_str()));
+    Shape2MeshAssembly back;
+    ASSERT_TRUE(back.Read((dir + "/s2m.h5").c_str()));
+    const double read = back.getRegion(5)->boundingBox.at(4);
+    EXPECT_TRUE(std::isnan(v) ? std::isnan(read) : read == v) << read;
+  }
 }
 
 namespace {
