@@ -1,5 +1,6 @@
 #include "FemMeshInflation.h"
 
+#include <cmath>
 #include <limits>
 
 #include "ApplicationDPImporter.h"
@@ -60,8 +61,14 @@ int FemMeshInflation::getInflationOption() const {
 
 void FemMeshInflation::getInflationOptions(kvMsh::MeshSettingInflation& inflation) const {
   inflation.option = getInflationOption();
-  inflation.firstLayerHeight = FirstLayerHeight.get_value();
-  inflation.transitionRatio = TransitionRatio.get_value();
+  // The value of an option not chosen goes on only as a number, which the mesh input script can
+  // hold; one that is no number leaves the record's own. The chosen one always goes on, to be
+  // checked before the mesher runs.
+  const auto take = [&](double& to, double value, int option) {
+    if (inflation.option == option || std::isfinite(value)) to = value;
+  };
+  take(inflation.firstLayerHeight, FirstLayerHeight.get_value(), 1);
+  take(inflation.transitionRatio, TransitionRatio.get_value(), 2);
   // A layer count below zero is no count: none. One beyond the record's range stays beyond it
   // (the mesher refuses it) rather than wrapping to a small count.
   const long layers = NumberOfLayers.get_value();
@@ -70,7 +77,7 @@ void FemMeshInflation::getInflationOptions(kvMsh::MeshSettingInflation& inflatio
                             ? std::numeric_limits<unsigned int>::max()
                             : static_cast<unsigned int>(layers);
   inflation.growthRate = GrowthRate.get_value();
-  inflation.maxHeightOverBase = MaximumThickness.get_value();
+  take(inflation.maxHeightOverBase, MaximumThickness.get_value(), 0);
   inflation.autoInflationType = InflationAlgorithm.get_value() == 1 ? 1 : 0;
   inflation.advancedOptions = false;
   inflation.quad = QuadPrismElement.get_value();
