@@ -36,6 +36,7 @@
 #include "KMESHMesh.h"
 #include "MatPropConductivity.h"
 #include "MatPropDensity.h"
+#include "MatPropIsotropicElasticity.h"
 #include "MatPropOrthotropicExpansion.h"
 #include "MatPropOrthotropicElasticity.h"
 #include "MatPropSpecificHeat.h"
@@ -409,6 +410,56 @@ TEST_F(MaterialSolveTest, AnOrthotropicCantileverSoftInShearSinksByItsBendingAnd
   const double bending = F * L * L * L / (3 * Ex * I), shear = F * L / (5.0 / 6.0 * Gxz * A);
   EXPECT_NEAR(-sum / count, bending + shear, 0.1 * (bending + shear)) << deck();
 }
+
+// A steady-state dynamics step, which the case gives no frequency range to run over, cannot be
+// written for ccx. The solve of the box pulled along z after a solved static run is refused
+// before the study folder is cleaned, naming the step, and the run before stays: its deck and its
+// results, the solution in the state the change of the study left it.
+TEST_F(MaterialSolveTest, ASteadyStateDynamicsStepIsRefusedBeforeTheFolderIsCleaned) {
+  material()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                             new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+  material()->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  onRollers(box);
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, 2.0));
+  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) {
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+    f->set_value(0.0);
+  }
+  pull->ForceZ.set_value(1000.0);
+  ASSERT_TRUE(solveAndRead());
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  const fs::path folder = studyFolder();
+  const std::string lastDeck = deck(), lastResults = femtest::fileText((folder / "calculix_korvan.frd").string());
+  project->AnalysisType.set_value(2L);  // modal
+  struct Case {
+    const char* what;
+    std::vector<long> types;  // study types of the steps: 0 static, 1 frequency, 5 steady-state dynamics
+    unsigned step;            // the step named
+  };
+  for (const Case& c : {Case{"a steady-state dynamics step", {5}, 1},
+                        Case{"a frequency step, then a steady-state dynamics step", {1, 5}, 2}}) {
+    SCOPED_TRACE(c.what);
+    settings->NumberOfSteps.set_value(long(c.types.size()));
+    for (std::size_t s = 0; s < c.types.size(); ++s) {
+      settings->CurrentStep.set_value(long(s + 1));
+      settings->StudyType.set_value(c.types[s]);
+      settings->CurrentEndTime.set_value(double(s + 1));
+    }
+    settings->NumberOfModes.set_value(4L);
+    markReady();
+    const int before = solution->getSolvedState();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_NE(errors().find("the steady-state dynamics step " + std::to_string(c.step)), std::string::npos) << errors();
+    EXPECT_EQ(solution->getSolvedState(), before);
+    EXPECT_EQ(deck(), lastDeck);
+    EXPECT_EQ(femtest::fileText((folder / "calculix_korvan.frd").string()), lastResults);
+  }
+}
+
 
 /// The temperatures of a slab 0 <= z <= L of density rho whose conductivity k(T) and specific
 /// heat cp(T) follow the functions, starting at T0 throughout, its base taken from T0 at time 0
