@@ -18,10 +18,12 @@
 
 #include "Application.h"
 #include "CResultHub.h"
+#include "EditorCoreData.h"
 #include "Fem/FemBCStructural.h"
 #include "Fem/FemBCThermal.h"
 #include "Fem/FemInitialConditions.h"
 #include "Fem/FemModelHelperBase.h"
+#include "Fem/FemResultObject.h"
 #include "Fem/FemResultSupport.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemStudy.h"
@@ -29,6 +31,7 @@
 #include "Fem/FemTableDataHelper.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectMaterial.h"
+#include "FemProjectSupport.h"
 #include "FemTestSupport.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
@@ -319,7 +322,8 @@ TEST_F(MaterialSolveTest, AnOrthotropicBoxHeatedThroughoutGrowsByItsOwnCoefficie
 // An orthotropic cube of side 0.1 m conducting 10, 20 and 40 W/(m K) along x, y and z, held at
 // 20 degC on one face through the origin and heated through the face opposite by q = 5000 W/m^2:
 // the heat crosses it along that axis alone, and the heated face settles at 20 + q L / k_i, 70,
-// 45 and 32.5 degC. In SI, in mm-t-s (whose deck conducts in mW/(mm K)) and in the inch system.
+// 45 and 32.5 degC, and its heat-flux result tabulates q throughout. In SI, in mm-t-s (whose deck
+// conducts in mW/(mm K)) and in the inch system.
 TEST_F(MaterialSolveTest, AnOrthotropicCubeHeatedThroughEachFaceConductsWithItsOwnConductivity) {
   const double Lm = 0.1, q = 5000.0, k[3] = {10.0, 20.0, 40.0};
   const kvUnit::UnitType wPerMK = kvUnit::UnitType(170);
@@ -334,6 +338,11 @@ TEST_F(MaterialSolveTest, AnOrthotropicCubeHeatedThroughEachFaceConductsWithItsO
     int system;
     double metre;
   } systems[] = {{"SI", 1, 1.0}, {"mm-t-s", 3, 1000.0}, {"inch", 4, 1.0 / 0.0254}};
+  auto* flux = dynamic_cast<Fem::FemResultObject*>(project->add_object("Fem::FemRstHeatFlux", "Flux"));
+  ASSERT_NE(flux, nullptr);
+  solution->Member.add_value(flux);
+  flux->setParent(solution);
+  flux->Type.set_value(3L);  // total heat flux
   Fem::FemPart* cube = nullptr;
   for (const auto& c : systems) {
     useSystem(c.system);
@@ -358,6 +367,12 @@ TEST_F(MaterialSolveTest, AnOrthotropicCubeHeatedThroughEachFaceConductsWithItsO
                                                      hub->getDefaultUnitType(kvUnit::kvqTemperature),
                                                      kvUnit::UnitType(32));
       EXPECT_NEAR(shownHottest, 20.0 + q * Lm / k[axis], 1e-3 * q * Lm / k[axis]) << deck();
+      // The flux result tabulates q throughout, in the system's unit.
+      kvGph::EditorCoreData* table = femstand::reloadedTable(*flux);
+      ASSERT_TRUE(table && table->rowCount() >= 2);
+      const double shownFlux = hub->convertToDefaultUnit(kvUnit::kvqHeatFlux, q, kvUnit::UnitType(521));
+      EXPECT_NEAR(table->getDblValByRowColumn(1, 2), shownFlux, 1e-3 * shownFlux);
+      EXPECT_NEAR(table->getDblValByRowColumn(1, 3), shownFlux, 1e-3 * shownFlux);
       kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     }
   }
@@ -460,6 +475,69 @@ TEST_F(MaterialSolveTest, ASteadyStateDynamicsStepIsRefusedBeforeTheFolderIsClea
   }
 }
 
+
+// The box 0.5 x 0.5 x 2 of steel on rollers through the origin, pulled along z by F on its top, is
+// in uniform uniaxial stress: the result objects of the solution tabulate, at the run's set, its
+// stress F / A, its strain F / (E A), its elastic energy per volume F^2 / (2 E A^2) and its top's
+// rise F L / (E A), each as the largest value over the nodes and in the unit system's own unit of
+// it (six digits, as the result file holds them), in SI, mm-t-s, the inch and foot systems and
+// CGS, whose decks (SI, or mm-t-s) are not all in the system's units.
+TEST_F(MaterialSolveTest, TheResultsOfAPulledBoxTabulateItsStressStrainEnergyAndRiseInTheSystemsUnits) {
+  const double a = 0.5, L = 2.0, F = 1000.0, E = 210e9;
+  material()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                             new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), 0.3));
+  material()->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  onRollers(box);
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, L));
+  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) {
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+    f->set_value(0.0);
+  }
+  struct Shown {
+    const char* cls;
+    long type;
+    Fem::FemResultObject* result;
+  };
+  Shown shownResults[] = {{"Fem::FemResultStress", 2, nullptr},
+                          {"Fem::FemResultStrain", 2, nullptr},
+                          {"Fem::FemResultEnergy", 0, nullptr},
+                          {"Fem::FemRstDeformation", 2, nullptr}};
+  for (Shown& r : shownResults) {
+    r.result = dynamic_cast<Fem::FemResultObject*>(project->add_object(r.cls, r.cls));
+    ASSERT_NE(r.result, nullptr) << r.cls;
+    solution->Member.add_value(r.result);
+    r.result->setParent(solution);
+    r.result->Type.set_value(r.type);
+  }
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (int system : {1, 3, 4, 6, 10}) {
+    SCOPED_TRACE("system " + std::to_string(system));
+    useSystem(system);
+    pull->ForceZ.set_value(F);
+    if (!solveAndRead()) continue;
+    // F in the system's force, the sides in its length.
+    const double modulus = hub->convertToDefaultUnit(kvUnit::kvqPressure, E, kvUnit::UnitType(51));
+    const double stress = F / (a * a), strain = stress / modulus;
+    // The energy per volume in the system's unit of it, which is no force per area in the inch
+    // (lbm in^2/s^2/in^3) and foot (BTU/ft^3) systems: from J/m^3.
+    const kvUnit::kvQuantity density = kvUnit::kvqEnergyDensityByVolume;
+    const double pascals = hub->convertByUnit(kvUnit::kvqPressure, stress, hub->getDefaultUnitType(kvUnit::kvqPressure),
+                                              kvUnit::UnitType(51));
+    const double energy = hub->convertByUnit(density, pascals * pascals / (2 * E), kvUnit::UnitType(1341),
+                                             hub->getDefaultUnitType(density));
+    const double expected[] = {stress, strain, energy, strain * L};
+    for (std::size_t k = 0; k < std::size(shownResults); ++k) {
+      SCOPED_TRACE(shownResults[k].cls);
+      kvGph::EditorCoreData* table = femstand::reloadedTable(*shownResults[k].result);
+      ASSERT_TRUE(table && table->rowCount() >= 2);
+      EXPECT_NEAR(table->getDblValByRowColumn(1, 3), expected[k], 1e-4 * std::abs(expected[k]));
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
 
 /// The temperatures of a slab 0 <= z <= L of density rho whose conductivity k(T) and specific
 /// heat cp(T) follow the functions, starting at T0 throughout, its base taken from T0 at time 0
