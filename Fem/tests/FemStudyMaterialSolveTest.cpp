@@ -37,6 +37,7 @@
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
+#include "MatPropAleLocal.h"
 #include "MatPropConductivity.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
@@ -375,6 +376,64 @@ TEST_F(MaterialSolveTest, AnOrthotropicCubeHeatedThroughEachFaceConductsWithItsO
       EXPECT_NEAR(table->getDblValByRowColumn(1, 3), shownFlux, 1e-3 * shownFlux);
       kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     }
+  }
+}
+
+// The orthotropic box of the pulls above, its material given local coordinates: where they are
+// the global axes, the box pulled along x stretches by F L / (E_x A) as before; turned a quarter
+// about z (its own x along the global y), the solve is refused naming the orthotropic property,
+// as the deck gives the constants along the global axes alone, and no run is made in which the
+// box would stretch by the modulus of the wrong axis.
+TEST_F(MaterialSolveTest, AnOrthotropicMaterialWhoseLocalAxesAreTurnedIsRefusedBeforeItsRun) {
+  const double side = 1.0, F = 1e6, Ex = 200e9;
+  const kvUnit::UnitType pa = kvUnit::UnitType(51);
+  material()->addMatProperty(kvMat::MatPropertyType::OrthotropicElasticity,
+                             new kvMat::OrthotropicElasticity(Ex, 100e9, 50e9, 0.3, 0.2, 0.25, 40e9, 20e9, 30e9, pa, pa,
+                                                              pa, pa, pa, pa));
+  material()->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(side, side, side, 0.5);
+  ASSERT_FALSE(HasFailure());
+  onRollers(box);
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 0, side));
+  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) {
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+    f->set_value(0.0);
+  }
+  pull->ForceX.set_value(F);
+  struct Case {
+    const char* what;
+    double axes[9];  // local x, y and z in global components
+    bool solved;
+  };
+  const Case cases[] = {{"global axes", {1, 0, 0, 0, 1, 0, 0, 0, 1}, true},
+                        {"turned a quarter about z", {0, 1, 0, -1, 0, 0, 0, 0, 1}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    material()->removeMatProperty(kvMat::MatPropertyType::LocalCoordinates);
+    material()->addMatProperty(kvMat::MatPropertyType::LocalCoordinates,
+                               new kvMat::LocalCoordinates(c.axes[0], c.axes[1], c.axes[2], c.axes[3], c.axes[4],
+                                                           c.axes[5], c.axes[6], c.axes[7], c.axes[8]));
+    fs::remove(studyFolder() / "calculix_korvan.frd");
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    if (!c.solved) {
+      EXPECT_NE(solution->getSolvedState(), 28);
+      EXPECT_NE(errors().find("its local coordinates turn the axes of its property \"Orthotropic Elasticity\""),
+                std::string::npos)
+          << errors();
+      EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+      continue;
+    }
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    ASSERT_TRUE(solution->read_result_from_file(
+        kvRst::RST_CALCULIX, QString::fromStdString((studyFolder() / "calculix_korvan.frd").string()), 1));
+    const std::vector<double> u = nodal(1, "U");
+    ASSERT_FALSE(u.empty());
+    const double expected = F * side / (Ex * side * side);
+    EXPECT_NEAR(*std::max_element(u.begin(), u.end()), expected, 1e-4 * expected);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }
 
