@@ -87,28 +87,6 @@ class PlaneStudySolveTest : public MeshGroupTest {
     EXPECT_TRUE(group->isPartMeshed(part->getObjectId())) << errors();
     return part;
   }
-  /// The name of the part's edge whose mesh lies at coordinate `axis` == level; empty when none.
-  std::string edgeAt(const Obj::ProjectObject* part, int axis, double level) const {
-    const KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
-    if (!mesh) return "";
-    const KMESHDataMesh* data = mesh->get_data_mesh();
-    for (unsigned index = 1; index <= 12; ++index) {
-      std::vector<unsigned> ids;
-      group->getElemIdsBySubshapeIdx(part->getObjectId(), kvMsh::kvShapeEdge, index, ids);
-      bool all = !ids.empty();
-      for (unsigned id : ids) {
-        const KMDataMeshElem* e = data->get_elem_by_id(id);
-        all = all && e;
-        for (int i = 0; e && i < e->get_number_of_nodes(); ++i) {
-          const KMDataMeshNode* n = e->get_mesh_node(i);
-          const double c = axis == 0 ? n->X() : axis == 1 ? n->Y() : n->Z();
-          all = all && std::abs(c - level) < 1e-9;
-        }
-      }
-      if (all) return "Edge" + std::to_string(index);
-    }
-    return "";
-  }
   template <class T>
   T* addCondition(const char* cls, const char* label, Obj::ProjectObject* part, const std::string& where) {
     auto* object = dynamic_cast<T*>(project->add_object(cls, label));

@@ -61,14 +61,9 @@ class MaterialSolveTest : public meshgroup::MeshGroupTest {
   void SetUp() override {
     MeshGroupTest::SetUp();
     savedUnits = kvUnit::UnitsHub::_pcSingleton->systems;
-    // A solve collects every open project: the fixture's project of stand-ins goes.
-    ASSERT_TRUE(Obj::Application::_pcSingleton->close_project(fem->getProjectName()));
-    fem = nullptr;
-    study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
-    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
+    readyToSolve(study, solution);
+    if (HasFatalFailure()) return;
     settings = study->getSettings();
-    solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
-    ASSERT_NE(solution, nullptr);
     kvMat::MaterialHub::initialize(0);
     auto* library = newProject<Fem::ProjectMaterial>("Materials");
     solid = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Solid"));
@@ -102,27 +97,6 @@ class MaterialSolveTest : public meshgroup::MeshGroupTest {
     group->run_global_mesh();
     EXPECT_TRUE(group->isPartMeshed(part->getObjectId())) << errors();
     return part;
-  }
-  /// The name of the part's face whose mesh lies at coordinate `axis` == level; empty when none.
-  std::string faceAt(const Obj::ProjectObject* part, int axis, double level) const {
-    const KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
-    if (!mesh) return "";
-    const KMESHDataMesh* data = mesh->get_data_mesh();
-    for (unsigned index = 1; index <= 12; ++index) {
-      std::vector<unsigned> ids;
-      group->getElemIdsBySubshapeIdx(part->getObjectId(), kvMsh::kvShapeFace, index, ids);
-      bool all = !ids.empty();
-      for (unsigned id : ids) {
-        const KMDataMeshElem* e = data->get_elem_by_id(id);
-        all = all && e;
-        for (int i = 0; e && i < e->get_number_of_nodes(); ++i) {
-          const KMDataMeshNode& n = *e->get_mesh_node(i);
-          all = all && std::abs((axis == 0 ? n.X() : axis == 1 ? n.Y() : n.Z()) - level) < 1e-9;
-        }
-      }
-      if (all) return "Face" + std::to_string(index);
-    }
-    return "";
   }
   /// A condition of the class held by the study on the part's face; null with a failure.
   template <class T>

@@ -372,14 +372,6 @@ class StudySolveTest : public MeshGroupTest {
     EXPECT_TRUE(group->isPartMeshed(part->getObjectId())) << errors();
     return part;
   }
-  /// The name of the part's face whose mesh lies at coordinate `axis` == level; empty when none.
-  std::string faceAt(const Obj::ProjectObject* part, int axis, double level) const {
-    return subshapeAt(part, kvMsh::kvShapeFace, "Face", axis, level);
-  }
-  /// The same for an edge of the part.
-  std::string edgeAt(const Obj::ProjectObject* part, int axis, double level) const {
-    return subshapeAt(part, kvMsh::kvShapeEdge, "Edge", axis, level);
-  }
   /// The name of the part's vertex whose mesh node lies at (x, y, z) ("Vert3"); empty when none.
   std::string vertexAt(const Obj::ProjectObject* part, double x, double y, double z) const {
     const KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
@@ -393,13 +385,6 @@ class StudySolveTest : public MeshGroupTest {
     }
     return "";
   }
-  std::string subshapeAt(const Obj::ProjectObject* part, kvMsh::kvShapeType type, const char* prefix, int axis,
-                         double level) const {
-    return subshapeWhere(part, type, prefix, [axis, level](const KMDataMeshNode& n) {
-      const double c = axis == 0 ? n.X() : axis == 1 ? n.Y() : n.Z();
-      return std::abs(c - level) < 1e-9;
-    });
-  }
   /// The name of the part's face whose mesh nodes lie at the distance r from the z axis (a
   /// cylindrical face about it); empty when none.
   std::string faceAtRadius(const Obj::ProjectObject* part, double r) const {
@@ -407,24 +392,6 @@ class StudySolveTest : public MeshGroupTest {
                          [r](const KMDataMeshNode& n) { return std::abs(std::hypot(n.X(), n.Y()) - r) < 1e-6 * r; });
   }
   /// The name of the part's first sub-shape of the type whose mesh nodes all pass `at`.
-  std::string subshapeWhere(const Obj::ProjectObject* part, kvMsh::kvShapeType type, const char* prefix,
-                            const std::function<bool(const KMDataMeshNode&)>& at) const {
-    const KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
-    if (!mesh) return "";
-    const KMESHDataMesh* data = mesh->get_data_mesh();
-    for (unsigned index = 1; index <= 12; ++index) {
-      std::vector<unsigned> ids;
-      group->getElemIdsBySubshapeIdx(part->getObjectId(), type, index, ids);
-      bool all = !ids.empty();
-      for (unsigned id : ids) {
-        const KMDataMeshElem* e = data->get_elem_by_id(id);
-        all = all && e;
-        for (int i = 0; e && i < e->get_number_of_nodes(); ++i) all = all && at(*e->get_mesh_node(i));
-      }
-      if (all) return prefix + std::to_string(index);
-    }
-    return "";
-  }
   /// A condition of the class made by the project, held by the study; null with a failure.
   template <class T>
   T* addToStudy(const char* cls, const char* label) {

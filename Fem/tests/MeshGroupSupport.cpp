@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
+
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -68,6 +70,33 @@ void MeshGroupTest::readyToSolve(Fem::FemStudy*& study, Fem::FemSolution*& solut
   study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
   solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
   ASSERT_NE(solution, nullptr);
+}
+
+std::string MeshGroupTest::subshapeWhere(const Obj::ProjectObject* part, kvMsh::kvShapeType type, const char* prefix,
+                                         const std::function<bool(const KMDataMeshNode&)>& at) const {
+  const KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
+  if (!mesh) return "";
+  const KMESHDataMesh* data = mesh->get_data_mesh();
+  for (unsigned index = 1; index <= 12; ++index) {
+    std::vector<unsigned> ids;
+    group->getElemIdsBySubshapeIdx(part->getObjectId(), type, index, ids);
+    bool all = !ids.empty();
+    for (unsigned id : ids) {
+      const KMDataMeshElem* e = data->get_elem_by_id(id);
+      all = all && e;
+      for (int i = 0; e && i < e->get_number_of_nodes(); ++i) all = all && at(*e->get_mesh_node(i));
+    }
+    if (all) return prefix + std::to_string(index);
+  }
+  return "";
+}
+
+std::string MeshGroupTest::subshapeAt(const Obj::ProjectObject* part, kvMsh::kvShapeType type, const char* prefix,
+                                      int axis, double level) const {
+  return subshapeWhere(part, type, prefix, [axis, level](const KMDataMeshNode& n) {
+    const double c = axis == 0 ? n.X() : axis == 1 ? n.Y() : n.Z();
+    return std::abs(c - level) < 1e-9;
+  });
 }
 
 void MeshGroupTest::TearDown() {

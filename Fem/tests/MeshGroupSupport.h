@@ -16,6 +16,8 @@
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
 
+class KMDataMeshNode;
+
 namespace kvMsh {
 class MeshComponents;
 }
@@ -44,6 +46,20 @@ class MeshGroupTest : public femstand::FemTest {
   /// Solves, the parts and the study taken for valid and the console's errors and warnings
   /// cleared first, and gives the solution's solved state (28 when it ended well).
   int solvedStateAfterSolve(Fem::FemStudy* study, femtest::ConsoleCapture& console);
+  /// The name of the part's sub-shape of `type` ("Face3" for the prefix "Face") every mesh node
+  /// of whose elements passes `at`; empty when none.
+  std::string subshapeWhere(const Obj::ProjectObject* part, kvMsh::kvShapeType type, const char* prefix,
+                            const std::function<bool(const KMDataMeshNode&)>& at) const;
+  /// The same for the sub-shape whose mesh lies at coordinate `axis` == level.
+  std::string subshapeAt(const Obj::ProjectObject* part, kvMsh::kvShapeType type, const char* prefix, int axis,
+                         double level) const;
+  /// The part's face, or edge, whose mesh lies at coordinate `axis` == level; empty when none.
+  std::string faceAt(const Obj::ProjectObject* part, int axis, double level) const {
+    return subshapeAt(part, kvMsh::kvShapeFace, "Face", axis, level);
+  }
+  std::string edgeAt(const Obj::ProjectObject* part, int axis, double level) const {
+    return subshapeAt(part, kvMsh::kvShapeEdge, "Edge", axis, level);
+  }
 
   Fem::ProjectFem* project = nullptr;
   Fem::FemGeometryGroup* parts = nullptr;
