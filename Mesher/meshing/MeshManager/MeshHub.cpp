@@ -204,12 +204,23 @@ bool MeshHub::writeMeshInputScript(unsigned int dim, unsigned int meshGrpId,
   if (settings.empty()) return false;
   for (const auto& entry : settings)
     if (!entry.second) return false;
-  if (!QDir(directory).exists() && !QDir().mkpath(directory)) return false;
   const QString path = directory + "/minput.json";
   MeshInputScript script(dim, meshGrpId, directory.toStdString(), s2mFile.toStdString(),
                          lengthUnit.toStdString(), shapeType, meshFormat, binary, settings);
   script.getData().mesher = mesher;
   script.getData().nThreads = nThreads;
+  // JSON has no number for NaN: the file would hold null, which reads back as the default
+  // value. A script is written only when its data reads back through the script's reader,
+  // which also refuses the sizes the mesher cannot take (infinite, not above 0).
+  Json::Value root(Json::objectValue);
+  MeshInputData readBack;
+  std::string why = "the mesh has no regions";
+  if (!script.getData().WriteJson(root) || !readBack.ReadJson(root, &why)) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: The mesh input script %s is not written: %s.\n",
+                                                 path.toUtf8().constData(), why.c_str());
+    return false;
+  }
+  if (!QDir(directory).exists() && !QDir().mkpath(directory)) return false;
   return script.WriteJson(path.toUtf8().constData());
 }
 
