@@ -99,8 +99,9 @@ bool MeshHub::get_post_mesh(unsigned int postMeshId, FEDisplayMesh** out,
 
 namespace {
 
+// A part mesh without faces counts as well: a beam's edges, a solid read without its boundary.
 void addCounts(FemMesh::FemMeshInfo& r, const KMDataMeshInfo& i, int faces, MeshTopoType topo) {
-  if (faces <= 0) return;
+  if (faces < 0) faces = 0;
   r.faceCount += faces;
   r.nodeCount += i.nbNodes;
   r.triangleCount += i.nbTriangles + i.nbQuadTriangles + i.nbBiQuadTriangles;
