@@ -2,33 +2,43 @@
 
 #include <gtest/gtest.h>
 
-#include <BRepPrimAPI_MakeBox.hxx>
-#include <TopExp.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
-#include <TopoDS.hxx>
-
 #include <QString>
 
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "../../../../Base/tests/TestScratch.h"
-#include "KMESHDataMesh.h"
-#include "KMESHMesh.h"
-#include "KorvanMesh.h"
-#include "MeshDataExtractor.h"
 #include "MeshHub.h"
 #include "MeshHypSettings.h"
 #include "MeshInputData.h"
 #include "MeshInputEntry.h"
 
 using namespace kvMsh;
+
+TEST(HubScriptReadBack, TextsWithQuotesBlanksAndNonAsciiComeBackUnchanged) {
+  // A folder with a quote, a backslash, blanks, a comma and letters beyond ASCII.
+  const std::string dir = freshScratch() + "/Pro\"jekt \\ Größe, \xe6\x9d\xb1";
+  MeshHub hub;
+  MeshHypSettings s;
+  s.id = 4;
+  s.name = "Bügel \"A\", 端";
+  s.maxElemSize = 0.125;
+  std::map<unsigned int, MeshHypSettings*> settings{{4, &s}};
+  ASSERT_TRUE(hub.writeMeshInputScript(3, 21, QString::fromUtf8(dir.c_str()), "s2m.h5",
+                                       MesherStandard, ShapeFileStep, MeshFileVtu, false,
+                                       QString::fromUtf8("µm"), 2, settings));
+  MeshInputData data;
+  ASSERT_EQ(hub.readMeshInputScript(dir, "minput.json", data), FEM_MESH_OK);
+  EXPECT_EQ(data.directory, dir);
+  EXPECT_EQ(data.lengthUnit, "µm");
+  ASSERT_EQ(data.getPartIds(), std::vector<unsigned int>{4});
+  EXPECT_EQ(data.regions.at(4)->getSettings().name, s.name);
+  EXPECT_EQ(data.getMaxSize(4), 0.125);
+}
 
 // A size that is no number reaches the file as null, which reads back as the default size, and
 // one that is infinite or not above 0 makes the mesher refuse the script: neither is written.
