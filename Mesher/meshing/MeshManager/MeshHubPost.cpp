@@ -1,5 +1,7 @@
 // The mesh hub's post meshes, mesh statistics and VTK extraction.
 
+#include <algorithm>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <unordered_map>
@@ -99,8 +101,9 @@ bool MeshHub::get_post_mesh(unsigned int postMeshId, FEDisplayMesh** out,
 
 namespace {
 
+// A part mesh without faces counts as well: a beam's edges, a solid read without its boundary.
 void addCounts(FemMesh::FemMeshInfo& r, const KMDataMeshInfo& i, int faces, MeshTopoType topo) {
-  if (faces <= 0) return;
+  if (faces < 0) faces = 0;
   r.faceCount += faces;
   r.nodeCount += i.nbNodes;
   r.triangleCount += i.nbTriangles + i.nbQuadTriangles + i.nbBiQuadTriangles;
@@ -176,20 +179,25 @@ bool MeshHub::extractVTKMeshByPartIds(unsigned int meshGrpId, const std::vector<
       arrays.points.insert(arrays.points.end(), {n->X(), n->Y(), n->Z()});
     }
     // A cell naming a node without point is left out.
-    auto pointsOf = [&](const KMDataMeshElem* e, int count, std::vector<long long>& to) {
-      long long ids[3];
-      for (int k = 0; k < count; ++k) {
+    auto pointsOf = [&](const KMDataMeshElem* e, std::initializer_list<int> positions,
+                        std::vector<long long>& to) {
+      std::vector<long long> ids;
+      for (int k : positions) {
         const KMDataMeshNode* n = e->get_mesh_node(k);
         auto it = n ? index.find(n->get_id()) : index.end();
         if (it == index.end()) return;
-        ids[k] = it->second;
+        ids.push_back(it->second);
       }
-      to.insert(to.end(), ids, ids + count);
+      to.insert(to.end(), ids.begin(), ids.end());
     };
     for (const auto& [eid, e] : edges)
-      if (e->get_number_of_nodes() > 1) pointsOf(e, 2, arrays.lines);
-    for (const auto& [fid, f] : faces)
-      if (f->get_number_of_nodes() > 2) pointsOf(f, 3, arrays.triangles);
+      if (e->get_number_of_nodes() > 1) pointsOf(e, {0, 1}, arrays.lines);
+    // A face of more corners than three (a quadrangle, linear or quadratic, a polygon) is a
+    // fan of triangles about its first corner, so that the triangles cover it.
+    for (const auto& [fid, f] : faces) {
+      const int corners = std::min(f->get_corner_nodes_count(), f->get_number_of_nodes());
+      for (int k = 1; k + 1 < corners; ++k) pointsOf(f, {0, k, k + 1}, arrays.triangles);
+    }
     std::string why;
     const kvMsh::VtkDriverFunctions* vtk = kvMsh::vtkDrivers(why);
     if (!vtk) {

@@ -224,9 +224,9 @@ TEST(PostMesh, StatisticsOfParts) {
   const long long bf = b->get_number_of_faces(), bv = b->get_volumes_count(), xf = x->get_number_of_faces();
   for (const Case& c : {Case{{1}, bf, bv, bv, b->get_number_of_nodes()},
                         Case{{2}, xf, xf, 0, x->get_number_of_nodes()},
-                        Case{{3}, 0, 0, 0, 0},
+                        Case{{3}, 0, 1, 0, 2},  // the beam's edge and its two nodes
                         Case{{1, 1}, 2 * bf, 2 * bv, 2 * bv, 2LL * b->get_number_of_nodes()},
-                        Case{{1, 2, 3, 99}, bf + xf, bv + xf, bv, b->get_number_of_nodes() + x->get_number_of_nodes()},
+                        Case{{1, 2, 3, 99}, bf + xf, bv + xf + 1, bv, b->get_number_of_nodes() + x->get_number_of_nodes() + 2},
                         Case{{}, 0, 0, 0, 0}}) {
     FemMesh::FemMeshInfo info;
     info.nodeCount = 12345;
