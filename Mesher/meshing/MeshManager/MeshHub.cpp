@@ -13,9 +13,7 @@
 #include <cstdio>
 #include <iostream>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
-#include <tuple>
 
 #include "Console.h"
 #include "DocumentInfo.h"
@@ -31,8 +29,6 @@
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
 #include "MeshHubHelper.h"
-#include "MeshHypSettings.h"
-#include "MeshInputEntry.h"
 #include "MeshInputData.h"
 #include "MeshInputScript.h"
 #include "MeshRepository.h"
@@ -202,38 +198,16 @@ unsigned int MeshHub::getCurrentMeshId() const {
 namespace {
 
 // Whether the data, written as a script, reads back through the script's reader, which refuses
-// the sizes the mesher cannot take (infinite, not above 0). JSON has no number for NaN: the
-// file holds null, which the reader takes for an absent value. Of a control, that leaves a
-// value of an option not chosen unused; a size of the region itself, which the mesher always
-// takes, would come back as its default.
+// the sizes the mesher cannot take (infinite, not above 0). A number that JSON cannot hold (NaN)
+// the script's writer refuses, naming it.
 bool scriptReadsBack(const MeshInputData& data, std::string& why) {
   Json::Value root(Json::objectValue);
   if (!data.WriteJson(root)) {
     why = "the mesh has no regions";
     return false;
   }
-  for (const auto& [id, entry] : data.regions) {
-    const MeshHypSettings& s = entry->getSettings();
-    const std::tuple<const char*, double, bool> sizes[] = {
-        {"largest element size", s.maxElemSize, true},
-        {"refinement", s.refinement, true},
-        {"growth rate", s.growthRate, s.fineness == 5},
-        {"facet overlap angle", s.angleTolFacetOverlap, true}};
-    for (const auto& [what, value, written] : sizes)
-      if (written && std::isnan(value)) {
-        why = "part " + std::to_string(id) + " has the " + what + " nan";
-        return false;
-      }
-  }
-  std::istringstream text(Json::writeString(Json::StreamWriterBuilder(), root));
-  Json::Value parsed;
-  std::string errors;
-  if (!Json::parseFromStream(Json::CharReaderBuilder(), text, &parsed, &errors)) {
-    why = errors;
-    return false;
-  }
   MeshInputData readBack;
-  return readBack.ReadJson(parsed, &why);
+  return readBack.ReadJson(root, &why);
 }
 
 }  // namespace
