@@ -47,7 +47,7 @@ bool resumeNumber(const Hdf5Group* group, const char* valueName, const char* kin
 bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyVector& property, const std::string& owner);
 
 /// A stored list of doubles into a list property when each of them is finite, as the lenient
-/// reader takes it (an empty list or one of another type leaves the property quietly).
+/// reader takes it (an empty list is taken; one of another type leaves the property quietly).
 bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyDecimalArray& property,
                    const std::string& owner);
 
