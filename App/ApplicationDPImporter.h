@@ -114,7 +114,7 @@ class ApplicationDPImporter {
                               PropertyAdvEnum& property, bool notify);
   static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
                               PropertyAdvEnum2& property, bool notify);
-  /// A non-empty list of the element type; anything else leaves the property unchanged.
+  /// A list of the element type, an empty one too; anything else leaves the property unchanged.
   static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
                               PropertyIntegerArray& property, bool notify);
   static bool resumeAttribute(const Hdf5Group* group, const std::string& name,

@@ -41,7 +41,8 @@ bool readList(const Hdf5Group* group, const std::string& name, List& property, b
   if (!group) return false;
   const Hdf5Value* value = attributeValue(group, name);
   const auto* stored = value ? value->getPointerToValue<std::vector<T>>() : nullptr;
-  if (!stored || stored->empty()) return false;
+  // An empty stored list is a list the user emptied: it comes back empty, not as the owner's default.
+  if (!stored) return false;
   if (notify) {
     property.set_values(*stored);
   } else {

@@ -307,6 +307,15 @@ void PropertyDocIncluded::save(Hdf5FileWriter& writer, const std::string& path) 
     bytes = _unrestored->bytes;
     name = _unrestored->name;
   } else {
+    if (!_path.empty()) {
+      // The copy was deleted from outside: the document is gone already, and refusing the save
+      // would lose the rest of the project too. The rest is saved, and the loss is told.
+      const auto* owner = dynamic_cast<const ProjectObject*>(get_container());
+      const char* property = get_name();
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: '%s' is saved without the document of \"%s\": its included copy %s no longer exists.\n",
+          owner ? owner->Label.get_value() : path.c_str(), property ? property : "", _path.c_str());
+    }
     return;
   }
   Hdf5GroupResource group = persist::openGroup(writer, path);

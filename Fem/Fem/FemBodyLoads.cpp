@@ -491,12 +491,7 @@ void FemBodyVelocity::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
   InternalChange reading(*this);
-  std::vector<double> values;
-  std::vector<bool> states;
-  Importer::resumeAttribute(group, "VelocityValues", values);
-  Importer::resumeAttribute(group, "VelocityImposed", states);
-  if (!values.empty() && values.size() == states.size())
-    VelocityVector.setBCStateValues(std::vector<char>(states.begin(), states.end()), values);
+  resumeComponents(group, "VelocityValues", "VelocityImposed", VelocityVector, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 

@@ -579,12 +579,7 @@ void FemBodyVectorCondition::resumeVector(Hdf5FileReader& reader, const std::str
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
   InternalChange reading(*this);
-  std::vector<double> values;
-  std::vector<bool> states;
-  Importer::resumeAttribute(group, "VectorValues", values);
-  Importer::resumeAttribute(group, "VectorImposed", states);
-  if (!values.empty() && values.size() == states.size())
-    Vector.setBCStateValues(std::vector<char>(states.begin(), states.end()), values);
+  resumeComponents(group, "VectorValues", "VectorImposed", Vector, Label.get_value());
   FemConditionBase::resume(reader, path);
 }
 

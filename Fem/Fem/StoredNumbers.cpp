@@ -84,6 +84,30 @@ bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyDecima
   return Obj::ApplicationDPImporter::resumeAttribute(group, name, property, false);
 }
 
+bool resumeComponents(const Hdf5Group* group, const char* valuesName, const char* marksName,
+                      Obj::PropertyInputBC& property, const std::string& owner) {
+  if (!group) return false;
+  const bool hasValues = group->getAttribute(valuesName) != nullptr;
+  const bool hasMarks = group->getAttribute(marksName) != nullptr;
+  if (!hasValues && !hasMarks) return false;
+  std::vector<double> values;
+  std::vector<bool> marks;
+  Obj::ApplicationDPImporter::resumeAttribute(group, valuesName, values);
+  Obj::ApplicationDPImporter::resumeAttribute(group, marksName, marks);
+  if (values.size() == 3 && marks.size() == 3) {
+    property.setBCStateValues(std::vector<char>(marks.begin(), marks.end()), values);
+    return true;
+  }
+  // getBCValue() reads anything but three components as (0, 0, 0): such a load would vanish.
+  const Viraz::Vector3<double> held = property.getBCValue();
+  Viraz::MsgConsoleSingleton::Instance().Warning(
+      "Warning: '%s' stores %zu values as \"%s\" and %zu imposed marks as \"%s\", where its vector has "
+      "three of each; it keeps (%s, %s, %s).\n",
+      owner.c_str(), values.size(), valuesName, marks.size(), marksName, text(held.x).c_str(), text(held.y).c_str(),
+      text(held.z).c_str());
+  return false;
+}
+
 bool cutBeforeNonFinite(std::vector<double>& values, const char* name, const std::string& owner) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (std::isfinite(values[i])) continue;

@@ -10,6 +10,7 @@
 
 #include "PropertyArray.h"
 #include "PropertyBCQuantity.h"
+#include "PropertyInputBC.h"
 #include "PropertyInteger.h"
 #include "PropertyVector.h"
 
@@ -46,9 +47,16 @@ bool resumeNumber(const Hdf5Group* group, const char* valueName, const char* kin
 bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyVector& property, const std::string& owner);
 
 /// A stored list of doubles into a list property when each of them is finite, as the lenient
-/// reader takes it (an empty list or one of another type leaves the property quietly).
+/// reader takes it (an empty list is taken; one of another type leaves the property quietly).
 bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyDecimalArray& property,
                    const std::string& owner);
+
+/// The three values and imposed marks of a vector input (set without an event). A stored pair
+/// of another count, or values without marks or marks without values, is passed over with a
+/// warning naming `owner` and the values' attribute, and the property keeps its vector; a pair
+/// missing both leaves it quietly. True when the property took them.
+bool resumeComponents(const Hdf5Group* group, const char* valuesName, const char* marksName,
+                      Obj::PropertyInputBC& property, const std::string& owner);
 
 /// A stored list of which each entry is a step's value (the end times): the list is cut before
 /// its first entry that is no finite number, with a warning naming `owner` and the list, so that

@@ -22,12 +22,14 @@
 #include "Application.h"
 #include "Fem/CrossSectionObject.h"
 #include "Fem/FemBCStructural.h"
+#include "Fem/FemBodyLoads.h"
 #include "Fem/FemComponents.h"
 #include "Fem/FemConnections.h"
 #include "Fem/FemContact.h"
 #include "Fem/FemCoordinateSystemBase.h"
 #include "Fem/FemCoordinateSystems.h"
 #include "Fem/FemPart.h"
+#include "Fem/FemSources.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectMaterial.h"
 #include "FemProjectSupport.h"
@@ -84,6 +86,16 @@ class FileEdit {
     const hid_t attribute = H5Acreate_by_name(mFile, group.c_str(), name, H5T_IEEE_F64LE, space, H5P_DEFAULT,
                                               H5P_DEFAULT, H5P_DEFAULT);
     EXPECT_GE(H5Awrite(attribute, H5T_NATIVE_DOUBLE, values.data()), 0);
+    H5Aclose(attribute);
+    H5Sclose(space);
+  }
+  void setBytes(const std::string& group, const char* name, const std::vector<signed char>& values) {
+    if (H5Aexists_by_name(mFile, group.c_str(), name, H5P_DEFAULT) > 0) removeAttribute(group, name);
+    const hsize_t size = values.size();
+    const hid_t space = H5Screate_simple(1, &size, nullptr);
+    const hid_t attribute = H5Acreate_by_name(mFile, group.c_str(), name, H5T_STD_I8LE, space, H5P_DEFAULT,
+                                              H5P_DEFAULT, H5P_DEFAULT);
+    EXPECT_GE(H5Awrite(attribute, H5T_NATIVE_SCHAR, values.data()), 0);
     H5Aclose(attribute);
     H5Sclose(space);
   }
@@ -714,6 +726,70 @@ TEST_F(FemStorageTest, NonFinitePartNumbersAreSkippedWithAWarning) {
   EXPECT_EQ(back->Thickness.get_value(), 2.5);
   EXPECT_EQ(back->ReferenceVector.get_value().y, 1.0);
   EXPECT_TRUE(console.warnings.empty()) << console.transcript();
+}
+
+// A body velocity, current density or magnetization keeps its vector as three values and three
+// imposed marks. A damaged file that stores another count of them is passed over with a warning
+// naming the object and the attribute, and the object keeps its own vector, where two values and
+// two marks were taken and the load read as (0, 0, 0) without a word. A reopened object's own is
+// the new object's vector: three imposed zeros.
+TEST_F(FemStorageTest, BodyVectorsOfOtherThanThreeComponentsAreSkippedWithAWarning) {
+  struct Case {
+    const char* type;
+    const char* values;
+    const char* imposed;
+    std::vector<double> storedValues;
+    std::vector<signed char> storedImposed;
+  };
+  const std::vector<Case> cases = {
+      {"Fem::FemBodyVelocity", "VelocityValues", "VelocityImposed", {5, 6}, {1, 1}},
+      {"Fem::FemBodyCurrentDensity", "VectorValues", "VectorImposed", {5, 6}, {1, 0}},
+      {"Fem::FemBodyMagnetization", "VectorValues", "VectorImposed", {5, 6, 7, 8}, {1, 1, 1, 1}},
+      {"Fem::FemBodyVelocity", "VelocityValues", "VelocityImposed", {5, 6, 7}, {1, 1}},
+  };
+  using Components = std::vector<Obj::PropertyInputBC::Component>;
+  const Components own(3, {true, 0.0});
+  auto componentsOf = [](Obj::ProjectObject* object) {
+    if (auto* velocity = dynamic_cast<Fem::FemBodyVelocity*>(object)) return velocity->VelocityVector.getBCValues();
+    if (auto* vector = dynamic_cast<Fem::FemBodyVectorCondition*>(object)) return vector->Vector.getBCValues();
+    ADD_FAILURE() << "no body vector";
+    return Components();
+  };
+  struct Made {
+    unsigned int id;
+    std::string label;
+  };
+  std::vector<Made> made;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string label = "Body" + std::to_string(i);
+    Obj::ProjectObject* object = fem->add_object(cases[i].type, label.c_str());
+    ASSERT_NE(object, nullptr) << cases[i].type;
+    ASSERT_EQ(componentsOf(object), own) << cases[i].type;
+    made.push_back({object->getObjectId(), label});
+  }
+  ASSERT_TRUE(saveAs(file));
+  {
+    FileEdit edit(file);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const std::string group = femstand::storedGroupOf(file, made[i].id);
+      edit.setDoubles(group, cases[i].values, cases[i].storedValues);
+      edit.setBytes(group, cases[i].imposed, cases[i].storedImposed);
+    }
+  }
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  Fem::ProjectFem* again = reopenedFem();
+  ASSERT_TRUE(again);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    bool warned = false;
+    for (const std::string& w : console.warnings)
+      warned = warned || (w.find("'" + made[i].label + "'") != std::string::npos &&
+                          w.find(std::string("\"") + cases[i].values + "\"") != std::string::npos);
+    EXPECT_TRUE(warned) << made[i].label << " " << console.transcript();
+    Obj::ProjectObject* back = again->get_object(made[i].id);
+    ASSERT_NE(back, nullptr) << made[i].label;
+    EXPECT_EQ(componentsOf(back), own) << made[i].label;
+  }
 }
 
 TEST_F(FemStorageTest, DamagedClassesAndAttributesComeBackWithEveryObjectAndSaveAgain) {

@@ -10,6 +10,7 @@
 #include <random>
 
 #include <QDir>
+#include <QFile>
 
 #include "Application.h"
 #include "CAESolve.h"
@@ -639,6 +640,52 @@ TEST_F(SettingsFileTest, TheExcitationAndTheTimeSolverAreAttributesOfTheGroup) {
   EXPECT_EQ(stored("ExcitationFrequency"), 2.5e9);
   EXPECT_EQ(stored("ExcitationWidth"), 0.125);
   EXPECT_EQ(stored("TimeSolver"), 2.0);
+}
+
+// A list the user emptied is kept as a list of no entries (h5py reads its shape) and comes back
+// empty, not as the new object's list; a file without the attribute keeps the object's list.
+TEST_F(SettingsFileTest, EmptiedListsComeBackEmpty) {
+  settings->MGPreSmoothing.set_values({});
+  settings->MGCorrectionSmoothing.set_values({4});
+  settings->RKAlphaCoefficients.set_values({});
+  const std::string file = scratch("lists") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const QString script = QStringLiteral(
+      "import sys\n"
+      "try:\n    import h5py\nexcept ImportError:\n    print('no h5py'); sys.exit(0)\n"
+      "g = h5py.File(sys.argv[1], 'r')[sys.argv[2]]\n"
+      "print(' '.join('%s=%s' % (n, list(g.attrs[n])) for n in sys.argv[3:]))");
+  const femtest::ToolResult read = femtest::runTool(
+      QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, QString::fromStdString(file),
+                                           QString::fromStdString(settingsGroup()), "MGPreSmooth",
+                                           "MGCorrectionSmooth", "RKAlphaCoeff", "MGPostSmooth"});
+  if (read.started && read.out.find("no h5py") == std::string::npos) {
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_NE(read.out.find("MGPreSmooth=[] MGCorrectionSmooth=[4] RKAlphaCoeff=[] MGPostSmooth=[1, 1, 1, 1]"),
+              std::string::npos)
+        << read.out;
+  }
+  // Written before the lists were kept: the new object's lists.
+  const std::string old = scratch("old") + "/model.kvdb";
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(file), QString::fromStdString(old)));
+  editSettings(old, [](hid_t group) {
+    for (const char* name : {"MGPreSmooth", "RKAlphaCoeff"}) H5Adelete(group, name);
+  });
+
+  femtest::ConsoleCapture console;
+  FemStudySettings* back = reopened(file);
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(console.warnings.empty()) << console.transcript();
+  EXPECT_EQ(back->MGPreSmoothing.get_values(), std::vector<int>{});
+  EXPECT_EQ(back->MGCorrectionSmoothing.get_values(), std::vector<int>{4});
+  EXPECT_EQ(back->MGPostSmoothing.get_values(), (std::vector<int>{1, 1, 1, 1}));
+  EXPECT_EQ(back->RKAlphaCoefficients.get_values(), std::vector<double>{});
+
+  FemStudySettings* before = reopened(old);
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(before->MGPreSmoothing.get_values(), (std::vector<int>{1, 2, 3, 3}));
+  EXPECT_EQ(before->MGCorrectionSmoothing.get_values(), std::vector<int>{4});
+  EXPECT_EQ(before->RKAlphaCoefficients.get_values(), (std::vector<double>{0.66667, 0.66667, 1.0}));
 }
 
 TEST_F(SettingsFileTest, MissingAndHostileStoredValues) {

@@ -291,3 +291,40 @@ TEST_F(FileIncludedObject, ADocumentThatCannotBeRestoredStaysInTheNextSave) {
   ASSERT_NE(restored, nullptr);
   EXPECT_EQ(fileBytes(restored->File.get_value()), bytes);
 }
+
+// An included copy deleted from outside the program: the document is gone already, so the save
+// goes on with the rest of the project (refusing would lose that too), and says on the console
+// which object, which property and which file it could not take along.
+TEST_F(FileIncludedObject, ACopyDeletedFromOutsideIsNamedWhenTheRestIsSaved) {
+  Project* project = app().create_project("Docs", nullptr);
+  ProjectObjectFileIncluded* gone = included(project, "Gone");
+  ProjectObjectFileIncluded* kept = included(project, "Kept");
+  ASSERT_TRUE(gone && kept);
+  writeFile(folder + "/gone.txt", "deleted from outside");
+  writeFile(folder + "/kept.txt", "still here");
+  gone->File.set_value((folder + "/gone.txt").c_str(), nullptr);
+  kept->File.set_value((folder + "/kept.txt").c_str(), nullptr);
+  const std::string copy = gone->File.get_value();
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(copy)));
+  const std::string base = "/Tree/Proj" + std::to_string(project->getProjectId()) + "/Obj";
+  const std::string goneGroup = base + std::to_string(gone->getObjectId()) + "/";
+  const std::string keptGroup = base + std::to_string(kept->getObjectId()) + "/";
+
+  const std::string file = folder + "/docs.kvdb";
+  {
+    modeltest::ConsoleCapture console;
+    ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+    bool named = false;
+    for (const std::string& w : console.warnings)
+      named = named || (w.find("'Gone'") != std::string::npos && w.find("\"File\"") != std::string::npos &&
+                        w.find(copy) != std::string::npos);
+    EXPECT_TRUE(named) << (console.warnings.empty() ? std::string("no warning") : console.warnings.front());
+    for (const std::string& w : console.warnings) EXPECT_EQ(w.find("'Kept'"), std::string::npos) << w;
+  }
+  const std::string keptName = modeltest::h5dumpOf(file, {"-a", QString::fromStdString(keptGroup + "FileName")});
+  EXPECT_NE(keptName.find("\"kept.txt\""), std::string::npos) << keptName;
+  const std::string label = modeltest::h5dumpOf(file, {"-a", QString::fromStdString(goneGroup + "Label")});
+  EXPECT_NE(label.find("\"Gone\""), std::string::npos) << label;
+  EXPECT_EQ(modeltest::h5dumpOf(file, {"-a", QString::fromStdString(goneGroup + "FileName")}).find("gone.txt"),
+            std::string::npos);
+}
