@@ -40,6 +40,9 @@ gzstreambuf* gzstreambuf::open(const char* name, int open_mode, int level) {
   gzHandle = gzopen(name, mode);
   if (!gzHandle) return nullptr;
   resetAreas();
+  // The put area shares the buffer with the data read: a buffer that reads keeps none, so that
+  // a write through it fails instead of landing in the bytes still to be read.
+  if (open_mode & std::ios::in) setp(nullptr, nullptr);
   isOpened = true;
   readDamaged = false;
   return this;

@@ -154,6 +154,30 @@ TEST(GzStream, PutbackAcrossRefills) {
   EXPECT_EQ(in.get(), text[296]);
 }
 
+// A buffer open for reading takes no output: a write through a stream over it fails, and the
+// bytes read before and after it (put-back room included) stay those of the file.
+TEST(GzStream, ReadingBufferRefusesWrites) {
+  const QString dir = freshDir(QStringLiteral("GzStreamReadOnly"));
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text.push_back(char('a' + i % 26));
+  const QByteArray name = QFile::encodeName(dir + QStringLiteral("/r.gz"));
+  {
+    ogzstream out(name.constData(), 6);
+    out << text;
+  }
+  Viraz::gzstreambuf buf;
+  ASSERT_TRUE(buf.open(name.constData(), std::ios::in, 0));
+  std::iostream both(&buf);
+  char ten[10];
+  ASSERT_TRUE(both.read(ten, 10));
+  both << "01234567890123456789";
+  EXPECT_TRUE(both.bad());
+  both.clear();
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(both.unget()) << i;
+  std::string rest(std::istreambuf_iterator<char>(both), std::istreambuf_iterator<char>{});
+  EXPECT_EQ(rest, text.substr(6));
+}
+
 TEST(GzStream, WritesGoOutInFullBuffers) {
   const QString dir = freshDir(QStringLiteral("GzStreamBuffer"));
   ProbeBuf buf;
