@@ -178,6 +178,29 @@ TEST(GzStream, ReadingBufferRefusesWrites) {
   EXPECT_EQ(rest, text.substr(6));
 }
 
+// A buffer that is not open takes no output either: a write before opening or after closing
+// fails instead of being taken and lost, and the closed file holds what was written while open.
+TEST(GzStream, ClosedBufferRefusesWrites) {
+  const QString dir = freshDir(QStringLiteral("GzStreamClosed"));
+  const QByteArray name = QFile::encodeName(dir + QStringLiteral("/c.gz"));
+  Viraz::gzstreambuf buf;
+  std::ostream out(&buf);
+  out << "before";
+  EXPECT_TRUE(out.bad()) << "never opened";
+  out.clear();
+  ASSERT_TRUE(buf.open(name.constData(), std::ios::out, 6));
+  out << "while open";
+  ASSERT_TRUE(buf.close());
+  EXPECT_TRUE(out.good());
+  out << "after";
+  EXPECT_TRUE(out.bad()) << "closed";
+  QByteArray unpacked;
+  ASSERT_EQ(runProgram({QStringLiteral("/bin/gzip"), QStringLiteral("-dc"), QFile::decodeName(name)},
+                       QString(), &unpacked),
+            0);
+  EXPECT_EQ(unpacked, QByteArray("while open"));
+}
+
 TEST(GzStream, WritesGoOutInFullBuffers) {
   const QString dir = freshDir(QStringLiteral("GzStreamBuffer"));
   ProbeBuf buf;
