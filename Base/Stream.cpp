@@ -142,6 +142,8 @@ namespace {
 
 std::streambuf::pos_type deviceSeek(QIODevice* device, std::streambuf::off_type off,
                                     std::ios_base::seekdir way) {
+  // A pipe or socket has no position: QIODevice::pos() answers 0 however much went through.
+  if (device->isSequential()) return std::streambuf::pos_type(std::streambuf::off_type(-1));
   const qint64 current = device->pos();
   qint64 target = off;
   if (way == std::ios_base::cur)
@@ -230,6 +232,7 @@ std::streambuf::int_type IODeviceIStreambuf::underflow() {
 
 std::streambuf::pos_type IODeviceIStreambuf::seekoff(off_type off, std::ios_base::seekdir way,
                                                      std::ios_base::openmode) {
+  if (_device->isSequential()) return pos_type(off_type(-1));
   // Bytes read ahead into the get area have left the device already: the stream's position is
   // that of the next byte it delivers.
   const qint64 devicePos = _device->pos();

@@ -13,9 +13,10 @@ gzstreambuf::gzstreambuf() { resetAreas(); }
 gzstreambuf::~gzstreambuf() { close(); }
 
 void gzstreambuf::resetAreas() {
-  // The put area stops one byte short of the buffer, so that the character handed to overflow
-  // always has a place before the buffer goes to zlib.
-  setp(ioBuffer, ioBuffer + (bufferSize - 1));
+  // No put area until a file is open for writing, so that output to a buffer that is closed or
+  // reading fails instead of being taken and lost (the put area shares the buffer with the
+  // data read).
+  setp(nullptr, nullptr);
   setg(ioBuffer + kPutBack, ioBuffer + kPutBack, ioBuffer + kPutBack);
 }
 
@@ -40,6 +41,9 @@ gzstreambuf* gzstreambuf::open(const char* name, int open_mode, int level) {
   gzHandle = gzopen(name, mode);
   if (!gzHandle) return nullptr;
   resetAreas();
+  // The put area stops one byte short of the buffer, so that the character handed to overflow
+  // always has a place before the buffer goes to zlib.
+  if (open_mode & std::ios::out) setp(ioBuffer, ioBuffer + (bufferSize - 1));
   isOpened = true;
   readDamaged = false;
   return this;

@@ -6,7 +6,10 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <limits>
 #include <sstream>
 #include <vector>
@@ -305,4 +308,54 @@ TEST(StreamBuffers, DeviceSourceKeepsItsPutBackBytesAtTheEnd) {
   for (int i = 1022; i < 1026; ++i)
     EXPECT_EQ(in.get(), static_cast<unsigned char>(data[i])) << i;
   EXPECT_EQ(in.get(), std::char_traits<char>::eof());
+}
+
+namespace {
+
+// A pipe-like device: bytes written come out in order when read, and there is no position to
+// report or seek to.
+class PipeDevice : public QIODevice {
+public:
+  QByteArray bytes;
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override { return bytes.size() + QIODevice::bytesAvailable(); }
+
+protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    const qint64 n = std::min<qint64>(maxSize, bytes.size());
+    std::memcpy(data, bytes.constData(), size_t(n));
+    bytes.remove(0, n);
+    return n;
+  }
+  qint64 writeData(const char* data, qint64 size) override {
+    bytes.append(data, size);
+    return size;
+  }
+};
+
+}  // namespace
+
+TEST(StreamBuffers, SequentialDevicesHaveNoPosition) {
+  PipeDevice input;
+  input.bytes = QByteArray(2000, 'x');
+  input.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  Viraz::IODeviceIStreambuf ibuf(&input);
+  std::istream in(&ibuf);
+  char three[3];
+  ASSERT_TRUE(in.read(three, 3));
+  EXPECT_EQ(in.tellg(), std::streampos(-1));
+  in.clear();
+  // Reading goes on undisturbed by the question.
+  std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(rest, std::string(1997, 'x'));
+
+  PipeDevice output;
+  output.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  Viraz::IODeviceOStreambuf obuf(&output);
+  std::ostream out(&obuf);
+  out << "hello";
+  EXPECT_EQ(out.tellp(), std::streampos(-1));
+  out.clear();
+  out << "!";
+  EXPECT_EQ(output.bytes, QByteArray("hello!"));
 }

@@ -154,6 +154,53 @@ TEST(GzStream, PutbackAcrossRefills) {
   EXPECT_EQ(in.get(), text[296]);
 }
 
+// A buffer open for reading takes no output: a write through a stream over it fails, and the
+// bytes read before and after it (put-back room included) stay those of the file.
+TEST(GzStream, ReadingBufferRefusesWrites) {
+  const QString dir = freshDir(QStringLiteral("GzStreamReadOnly"));
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text.push_back(char('a' + i % 26));
+  const QByteArray name = QFile::encodeName(dir + QStringLiteral("/r.gz"));
+  {
+    ogzstream out(name.constData(), 6);
+    out << text;
+  }
+  Viraz::gzstreambuf buf;
+  ASSERT_TRUE(buf.open(name.constData(), std::ios::in, 0));
+  std::iostream both(&buf);
+  char ten[10];
+  ASSERT_TRUE(both.read(ten, 10));
+  both << "01234567890123456789";
+  EXPECT_TRUE(both.bad());
+  both.clear();
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(both.unget()) << i;
+  std::string rest(std::istreambuf_iterator<char>(both), std::istreambuf_iterator<char>{});
+  EXPECT_EQ(rest, text.substr(6));
+}
+
+// A buffer that is not open takes no output either: a write before opening or after closing
+// fails instead of being taken and lost, and the closed file holds what was written while open.
+TEST(GzStream, ClosedBufferRefusesWrites) {
+  const QString dir = freshDir(QStringLiteral("GzStreamClosed"));
+  const QByteArray name = QFile::encodeName(dir + QStringLiteral("/c.gz"));
+  Viraz::gzstreambuf buf;
+  std::ostream out(&buf);
+  out << "before";
+  EXPECT_TRUE(out.bad()) << "never opened";
+  out.clear();
+  ASSERT_TRUE(buf.open(name.constData(), std::ios::out, 6));
+  out << "while open";
+  ASSERT_TRUE(buf.close());
+  EXPECT_TRUE(out.good());
+  out << "after";
+  EXPECT_TRUE(out.bad()) << "closed";
+  QByteArray unpacked;
+  ASSERT_EQ(runProgram({QStringLiteral("/bin/gzip"), QStringLiteral("-dc"), QFile::decodeName(name)},
+                       QString(), &unpacked),
+            0);
+  EXPECT_EQ(unpacked, QByteArray("while open"));
+}
+
 TEST(GzStream, WritesGoOutInFullBuffers) {
   const QString dir = freshDir(QStringLiteral("GzStreamBuffer"));
   ProbeBuf buf;
