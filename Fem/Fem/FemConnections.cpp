@@ -23,6 +23,7 @@
 #include "KMESHGroup.h"
 #include "KMESHMesh.h"
 #include "PersistenceHelpers.h"
+#include "UnitBase.h"
 #include "UnitsHub.h"
 
 KV_PROPERTY_SOURCE(Fem::FemConnections, Obj::ProjectObject)
@@ -222,7 +223,7 @@ bool FemConnections::SearchContacts() {
   if (!components) return false;
   const double distance = ContactDetectionDistance.get_value();
   double angle = ContactDetectionAngle.get_value();
-  if (ContactDetectionAngle.unit == kvUnit::UnitType(301)) angle = angle * 180.0 / 3.1415926;
+  if (ContactDetectionAngle.unit == kvUnit::UnitType(301)) angle = angle * 180.0 / kvUnit::Utilities::UnitBase::dPI;
   // The search takes faces nearer than the distance and within the angle: with either not
   // positive it could find no pair at all.
   if (!(distance > 0.0 && std::isfinite(distance) && angle > 0.0 && std::isfinite(angle))) {

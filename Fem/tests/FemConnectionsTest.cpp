@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -242,6 +243,29 @@ TEST_F(FemConnectionsTest, ASearchWithoutAPositiveDistanceAndAngleIsRefused) {
     EXPECT_EQ(connections->SearchContacts(), c.searched);
     EXPECT_EQ(console.errors.empty(), c.searched);
     EXPECT_TRUE(connections->Member.get_values().empty());
+  }
+  hooks.meshComponents = kept;
+}
+
+// A detection angle given in radians goes to the search in degrees by the full value of pi:
+// pi/6 is 30 degrees and pi is 180, not 30.000001 and 180.000003.
+TEST_F(FemConnectionsTest, ARadianDetectionAngleIsSearchedInExactDegrees) {
+  kvMsh::MeshComponents components;
+  auto& hooks = Fem::KeyObjectHooks::instance();
+  const auto kept = hooks.meshComponents;
+  hooks.meshComponents = [&](Obj::ProjectObject&) -> void* { return &components; };
+  connections->ContactDetectionDistance.set_value(1.0);
+  connections->ContactDetectionAngle.unit = kvUnit::UnitType(301);
+  for (const auto& [radians, shown] :
+       {std::pair<double, const char*>{M_PI / 6.0, "30.000000"}, {M_PI / 4.0, "45.000000"},
+        {M_PI, "180.000000"}, {2.0 * M_PI / 3.0, "120.000000"}}) {
+    SCOPED_TRACE(shown);
+    connections->ContactDetectionAngle.set_value(radians);
+    femtest::ConsoleCapture console;
+    EXPECT_TRUE(connections->SearchContacts());
+    const std::string expected = std::string("Detection distance: 1.000000, detection angle: ") + shown + ".\n";
+    EXPECT_NE(std::find(console.messages.begin(), console.messages.end(), expected), console.messages.end())
+        << (console.messages.empty() ? std::string("no message") : console.messages.front());
   }
   hooks.meshComponents = kept;
 }

@@ -848,6 +848,54 @@ TEST_F(MeshGroupTest, AMeshEditGroupReopensWithItsMembers) {
   EXPECT_FALSE(dynamic_cast<Fem::FemMeshSettings*>(fem->get_object(order[1]))->Optimize.get_value());
 }
 
+// A folder whose shape-to-mesh file lists a part whose mesh file is not there: the part is not
+// meshed, and the import and the reopening of the project name the part and the file it lacks.
+TEST_F(MeshGroupTest, APartWhoseMeshFileIsMissingIsNamedWithTheFile) {
+  Fem::FemPart* a = addBox(project, 2, 2, 2, "Alpha");
+  Fem::FemPart* b = addBox(project, 2, 2, 2, "Beta");
+  group->run_global_mesh();
+  ASSERT_TRUE(group->IsAllMeshed());
+  const unsigned int alpha = a->getObjectId(), beta = b->getObjectId();
+  const QStringList files = QDir(folder()).entryList({"Mesh" + QString::number(beta) + ".*"}, QDir::Files);
+  ASSERT_EQ(files.size(), 1);
+  const std::string file = files.front().toStdString();
+  auto namesBeta = [&](const femtest::ConsoleCapture& console) {
+    for (const std::string& w : console.warnings)
+      if (w.find("\"Beta\"") != std::string::npos && w.find(file) != std::string::npos) return true;
+    return false;
+  };
+
+  const std::string partial = scratch("without-beta");
+  for (const QString& name : QDir(folder()).entryList(QDir::Files))
+    if (name != files.front()) QFile::copy(folder() + "/" + name, QString::fromStdString(partial) + "/" + name);
+  {
+    femtest::ConsoleCapture console;
+    group->importFEMesh(QString::fromStdString(partial));
+    EXPECT_TRUE(namesBeta(console)) << console.transcript();
+  }
+  EXPECT_TRUE(group->isPartMeshed(alpha));
+  EXPECT_FALSE(group->isPartMeshed(beta));
+
+  group->importFEMesh(folder());
+  ASSERT_TRUE(group->IsAllMeshed());
+  const unsigned int groupId = group->getObjectId();
+  const std::string model = application + "/model.kvdb";
+  ASSERT_TRUE(saveAs(model));
+  ASSERT_TRUE(reopen(model));
+  auto* fem = reopened("Meshing");
+  ASSERT_NE(fem, nullptr);
+  ASSERT_TRUE(QFile::remove(fem->getProjectFolder() + "/" + files.front()));
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(model));
+  fem = reopened("Meshing");
+  ASSERT_NE(fem, nullptr);
+  auto* reread = dynamic_cast<Fem::FemMeshGroup*>(fem->get_object(groupId));
+  ASSERT_NE(reread, nullptr);
+  EXPECT_TRUE(namesBeta(console)) << console.transcript();
+  EXPECT_FALSE(reread->isPartMeshed(beta));
+  EXPECT_TRUE(reread->isPartMeshed(alpha));
+}
+
 TEST_F(MeshGroupTest, AnImportReplacesAllMeshes) {
   Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
   Fem::FemPart* b = addBox(project, 2, 2, 2, "B");

@@ -644,6 +644,12 @@ VecFEDisplayNodes FEDisplayMesh::getNodesByElemIds(kvElementType kind,
 }
 
 unsigned int FEDisplayMesh::GetFaceElemByExteriorEdgeElemSlow(unsigned int edgeId) const {
+  unsigned int faceId = 0;
+  return findFaceElemByExteriorEdgeElem(edgeId, faceId) ? faceId : 0;
+}
+
+bool FEDisplayMesh::findFaceElemByExteriorEdgeElem(unsigned int edgeId,
+                                                   unsigned int& faceId) const {
   const char* signature =
       "unsigned int kvMsh::FEDisplayMesh::GetFaceElemByExteriorEdgeElemSlow(unsigned int) const";
   const IndexEntry& entry = indexed(edgeId, signature);
@@ -654,9 +660,12 @@ unsigned int FEDisplayMesh::GetFaceElemByExteriorEdgeElemSlow(unsigned int edgeI
   for (const FEDisplayElement* f : _surfaces) {
     std::vector<unsigned int> ids = f->getNodeIds();
     std::sort(ids.begin(), ids.end());
-    if (std::includes(ids.begin(), ids.end(), edge.begin(), edge.end())) return f->getId();
+    if (std::includes(ids.begin(), ids.end(), edge.begin(), edge.end())) {
+      faceId = f->getId();
+      return true;
+    }
   }
-  return 0;
+  return false;
 }
 
 void FEDisplayMesh::updateExteriorNodes() {

@@ -112,8 +112,10 @@ class FEDisplayMesh {
   VecFEDisplayNodes getNodesByElemIds(kvElementType kind,
                                       const std::vector<unsigned int>& ids) const;
   /// The id of the first surface element whose nodes include those of the line element;
-  /// 0 when none.
+  /// 0 when none, which is also the id a surface element may have (see the next).
   unsigned int GetFaceElemByExteriorEdgeElemSlow(unsigned int edgeId) const;
+  /// The same search; false, with `faceId` untouched, when no surface element holds the line.
+  bool findFaceElemByExteriorEdgeElem(unsigned int edgeId, unsigned int& faceId) const;
   /// The exterior nodes become the nodes of the exterior faces (of the exterior edges when
   /// there are no faces), by ascending id.
   void updateExteriorNodes();

@@ -264,6 +264,7 @@ TEST(DisplayMeshVtu, AFullDiskKeepsThePreviousFile) {
 // Meshes of every kind the mesh creates (second-order ones from gmsh with straight edges),
 // merged into one, written in the four forms and read by VTK and meshio.
 TEST(DisplayMeshVtu, EveryKindReadByVtkAndMeshio) {
+  MESHREP_NEEDS_PYTHON("gmsh", "vtk", "meshio", "numpy");
   const std::string dir = freshScratch();
   const std::vector<std::string> kinds{"tet10", "hex20", "tri6", "quad8", "quad9", "line3"};
   ASSERT_TRUE(meshrep_test::makeGmshMeshes(dir, kinds));
@@ -420,6 +421,7 @@ void loadHex27(const std::string& path, FEDisplayMesh& mesh) {
 // they bound one element only, are the boundary VTK's own extraction finds in the written file,
 // each once, turning outwards, with the same edge nodes; the inner faces pair up.
 TEST(DisplayMeshVtu, BoundaryFacesOfEverySolidKindMatchVtk) {
+  MESHREP_NEEDS_PYTHON("gmsh", "vtk");
   const std::string dir = freshScratch();
   const std::vector<std::string> kinds{"tet4", "tet10", "hex8", "hex20"};
   std::vector<std::string> made = kinds;

@@ -508,6 +508,7 @@ TEST(DisplayQuality, CollapsedElementsHaveTheWorstElementQuality) {
 
 // Perturbed elements of every kind against VTK's measures of the same definition.
 TEST(DisplayQuality, EqualVtkMeshQuality) {
+  MESHREP_NEEDS_PYTHON("vtk");
   std::mt19937 random(5);
   std::uniform_real_distribution<double> jitter(-0.25, 0.25);
   auto perturbed = [&](const Points& base) {
@@ -600,6 +601,7 @@ TEST(DisplayQuality, EqualVtkMeshQuality) {
 // Corner Jacobian ratios against gmsh's exact bounds: equal for planar quadrangles (whose
 // determinant is extreme at the corners), never above them for hexahedra.
 TEST(DisplayQuality, CornerJacobianRatiosAgainstGmsh) {
+  MESHREP_NEEDS_PYTHON("gmsh");
   std::mt19937 random(11);
   std::uniform_real_distribution<double> jitter(-0.3, 0.3);
   NodeStore s;
@@ -658,6 +660,7 @@ TEST(DisplayQuality, CornerJacobianRatiosAgainstGmsh) {
 // ratios are those of gmsh's Jacobians of the same elements at the same points, for the
 // nine-node quadrangle too (its biquadratic map, not the straight element of its corners).
 TEST(DisplayQuality, QuadraticRatiosEqualGmshJacobians) {
+  MESHREP_NEEDS_PYTHON("gmsh");
   const std::string dir = freshScratch();
   std::mt19937 random(3);
   std::uniform_real_distribution<double> jitter(-0.08, 0.08);
@@ -748,6 +751,7 @@ TEST(DisplayQuality, QuadraticRatiosEqualGmshJacobians) {
 // divides, is that of gmsh's Jacobians integrated over the same points; an inverted solid's
 // is negative, as gmsh's determinants are.
 TEST(DisplayQuality, QuadraticVolumesEqualGmshJacobians) {
+  MESHREP_NEEDS_PYTHON("gmsh");
   const std::string dir = freshScratch();
   std::mt19937 random(17);
   std::uniform_real_distribution<double> jitter(-0.08, 0.08);
@@ -810,6 +814,7 @@ TEST(DisplayQuality, QuadraticVolumesEqualGmshJacobians) {
 
 // Every element of gmsh meshes, first and second order, straight and curved, is valid.
 TEST(DisplayQuality, GmshMeshesHaveRatiosOfAtLeastOne) {
+  MESHREP_NEEDS_PYTHON("gmsh");
   const std::string dir = freshScratch();
   const std::vector<std::string> kinds{"tet4", "tet10", "ball",  "hex8",  "hex20",
                                        "tri3", "tri6",  "quad4", "quad8", "quad9"};

@@ -17,6 +17,7 @@ using meshrep_test::runScript;
 using meshrep_test::knownTypes;
 
 TEST(ElementType, NumbersEqualThoseOfGmshForEveryFamilyOrderAndFlag) {
+  MESHREP_NEEDS_PYTHON("gmsh");
   const auto peer = runScript("gmsh_elements.py", {"types"});
   ASSERT_EQ(peer.exitCode, 0) << peer.output;
   const auto rows = parseRows(peer.output);
@@ -42,6 +43,7 @@ TEST(ElementType, NumbersEqualThoseOfGmshForEveryFamilyOrderAndFlag) {
 }
 
 TEST(ElementType, ReferencePointsEqualGmshNodesForEveryType) {
+  MESHREP_NEEDS_PYTHON("gmsh");
   const std::vector<int> types = knownTypes();
   ASSERT_EQ(types.size(), 78u);
   std::vector<std::string> args{"props"};

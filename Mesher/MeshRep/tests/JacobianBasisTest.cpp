@@ -339,6 +339,7 @@ TEST(JacobianBasis, MetricOfAStraightTriangle) {
 }
 
 TEST(JacobianBasis, CurvedElementsEqualGmshJacobians) {
+  MESHREP_NEEDS_PYTHON("gmsh");
   const std::string dir = freshScratch();
   // Surfaces are curved in 3-D, volumes distorted.
   auto surface = [](double u, double v, double) {
@@ -498,6 +499,7 @@ TEST(JacobianBasis, BezierCoefficientsBoundTheJacobian) {
 // signed determinants equal gmsh's point by point, negative where gmsh's are; the scaled
 // value of a mirrored straight element is -1 everywhere.
 TEST(JacobianBasis, InvertedVolumesEqualGmshSignedJacobians) {
+  MESHREP_NEEDS_PYTHON("gmsh");
   const std::string dir = freshScratch();
   auto mirrored = [](double u, double v, double w) {
     return std::array<double, 3>{-(u + 0.1 * v * w), v + 0.12 * u * u,

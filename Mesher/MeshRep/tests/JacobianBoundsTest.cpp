@@ -73,8 +73,7 @@ fullMatrix<double> element(int type, double move, double far, std::mt19937& rand
 // further node moved far (the element folds, its determinant changes sign): the smallest over
 // the largest determinant equals gmsh's, which bounds them the same way to its own tolerance.
 TEST(JacobianBounds, RatiosOverTheElementEqualGmsh) {
-  if (meshrep_test::runPeer({KORVAN_PYTHON3, "-c", "import gmsh"}).exitCode != 0)
-    GTEST_SKIP() << "gmsh's Python module is not installed";
+  MESHREP_NEEDS_PYTHON("gmsh");
   const std::string dir = freshScratch();
   std::mt19937 random(3);
   const struct {

@@ -149,6 +149,24 @@ inline PeerResult runScript(const std::string& script, const std::vector<std::st
   return runPeer(argv, timeoutSeconds);
 }
 
+// Why a comparison with Debian's python3 and these of its modules cannot run: the first
+// module that does not import, or the program missing; empty when all import.
+inline std::string missingPeer(const std::vector<std::string>& modules) {
+  for (const std::string& m : modules) {
+    const PeerResult r = runPeer({KORVAN_PYTHON3, "-c", "import " + m});
+    if (r.exitCode != 0)
+      return access(KORVAN_PYTHON3, X_OK) != 0 ? std::string(KORVAN_PYTHON3) + " is not there"
+                                                : m + "'s Python module is not installed";
+  }
+  return {};
+}
+
+// Skips the test, with the reason, where Debian's python3 lacks one of the modules.
+#define MESHREP_NEEDS_PYTHON(...)                                                  \
+  if (const std::string missing = meshrep_test::missingPeer({__VA_ARGS__});        \
+      !missing.empty())                                                            \
+  GTEST_SKIP() << missing
+
 // Writes numbers with enough digits to read back exactly.
 class NumberFile {
  public:

@@ -58,6 +58,7 @@ std::vector<std::array<double, 3>> samplePoints(int parent, int count) {
 }  // namespace
 
 TEST(NodalBasis, EqualsGmshShapeFunctionsAndGradients) {
+  MESHREP_NEEDS_PYTHON("gmsh");
   const std::string dir = freshScratch();
   const std::vector<int> types = typesWithBasis();
   int compared = 0;

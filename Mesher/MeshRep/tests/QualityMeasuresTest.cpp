@@ -285,6 +285,7 @@ TEST(QualityPrismAndHexahedron, DefiningCases) {
 }
 
 TEST(QualityTetrahedron, GammaAndCondEqualVtkMeshQuality) {
+  MESHREP_NEEDS_PYTHON("vtk");
   std::mt19937 random(11);
   std::uniform_real_distribution<double> any(-1.0, 1.0);
   std::vector<Tet> tets{kRegular, kCubeCorner, placed(kRegular, 1.1, {1, 2, 3}, {4, 5, 6})};
@@ -353,6 +354,7 @@ std::map<std::string, std::vector<double>> gmshQuality(
 }  // namespace
 
 TEST(QualityMeasures, EqualGmshAnalyseMeshQuality) {
+  MESHREP_NEEDS_PYTHON("gmsh");
   const std::string dir = freshScratch();
   std::mt19937 random(5);
   std::uniform_real_distribution<double> any(-1.0, 1.0);
@@ -440,6 +442,7 @@ TEST(QualityMeasures, EqualGmshAnalyseMeshQuality) {
 // Straight elements have one value; of a curved one gmsh reports its smallest, which it
 // bounds between the sampling points by refining, so it may lie a little off theirs.
 TEST(QualityMeasures, VolumeInverseConditionNumbersEqualGmsh) {
+  MESHREP_NEEDS_PYTHON("gmsh");
   const std::string dir = freshScratch();
   std::mt19937 random(11);
   std::uniform_real_distribution<double> any(-1.0, 1.0);
@@ -507,6 +510,7 @@ TEST(QualityMeasures, VolumeInverseConditionNumbersEqualGmsh) {
 // VTK's scaled Jacobian, and a warped quadrangle's largest corner angle and edge ratio are
 // VTK's too.
 TEST(QualityMeasures, TrianglesAndQuadranglesEqualVtkMeshQuality) {
+  MESHREP_NEEDS_PYTHON("vtk");
   std::mt19937 random(23);
   std::uniform_real_distribution<double> jitter(-0.3, 0.3);
   NodeStore store;

@@ -113,7 +113,13 @@ void ContactSurface::GetEdgeCellNormal(int lineCellId, int baseCellId,
   if (!line) return;
   const std::vector<FEDisplayNode*> ln = line->getNodes();
   if (ln.size() < 2) return;
-  if (baseCellId == -1) baseCellId = int(mesh->GetFaceElemByExteriorEdgeElemSlow(unsigned(lineCellId)));
+  // Without a base cell, the face that holds the line; a line on no face has no normals (the
+  // face whose id is 0 is a face like the others, not the sign of none).
+  if (baseCellId == -1) {
+    unsigned int found = 0;
+    if (!mesh->findFaceElemByExteriorEdgeElem(unsigned(lineCellId), found)) return;
+    baseCellId = int(found);
+  }
   const FEDisplayElement* face = baseCellId >= 0 ? _cells->face(unsigned(baseCellId)) : nullptr;
   if (!face) return;
   const std::vector<FEDisplayNode*> fn = face->getNodes();

@@ -28,6 +28,7 @@ void KvMeshFileReader::report(double value) const {
 }
 
 int KvMeshFileReader::ReadMeshFiles(const QString& dir, const QString& s2mFileName) {
+  missingPartFiles.clear();
   const QString s2mPath = dir + "/" + s2mFileName;
   const std::string s2m = s2mPath.toUtf8().toStdString();
   // A regular file only: opening a named pipe to see whether it opens waits until some program
@@ -51,7 +52,10 @@ int KvMeshFileReader::ReadMeshFiles(const QString& dir, const QString& s2mFileNa
   for (std::size_t i = 0; i < ids.size(); ++i, running += step) {
     const unsigned int id = ids[i];
     const QString path = dir + "/Mesh" + QString::number(id) + "." + QString::fromStdString(format);
-    if (!QFileInfo(path).isFile()) continue;
+    if (!QFileInfo(path).isFile()) {
+      missingPartFiles.push_back({id, names[i], path});
+      continue;
+    }
     if (format != "unv" && format != "vtu" && format != "pvtu") continue;
     const Shape2MeshRegion* region = s2mAssembly->getRegion(id);
     auto* mesh = new KorvanMesh();

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace kvMsg {
@@ -37,6 +38,14 @@ class KvMeshFileReader {
 
   unsigned int getMeshGroupId() const { return meshGroupId; }
   const std::map<unsigned int, KorvanMesh*>& getPartMeshes() const { return partMeshes; }
+  /// The parts of the last read whose mesh file is not there: part id, its name in the
+  /// shape-to-mesh file and the path of the file looked for.
+  struct MissingPartFile {
+    unsigned int partId = 0;
+    std::string partName;
+    QString path;
+  };
+  const std::vector<MissingPartFile>& getMissingPartFiles() const { return missingPartFiles; }
 
  private:
   void report(double value) const;
@@ -45,6 +54,7 @@ class KvMeshFileReader {
   unsigned int meshGroupId = 0;
   Shape2MeshAssembly* s2mAssembly = nullptr;
   std::map<unsigned int, KorvanMesh*> partMeshes;
+  std::vector<MissingPartFile> missingPartFiles;
 };
 
 }  // namespace kvMsh

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "Console.h"
 #include "DisplayCells.h"
 #include "FEDisplayMesh.h"
 #include "KMDataBall.h"
@@ -70,7 +71,18 @@ bool MeshComponents::genSurfaceElementData(const std::vector<unsigned int>& part
 
     auto pairOwner = [&](const KMDataMeshElem* owner) {
       const std::vector<std::vector<unsigned>> sides = owner->getSubmeshCornerNodes();
-      if (sides.empty()) return false;
+      if (sides.empty()) {
+        const bool face = topo == ShellLike;
+        Viraz::MsgConsoleSingleton::Instance().Error(
+            "Error: The mesh of part \"%s\" (ID=%u) holds %s (element %ld), whose sides are not "
+            "numbered: the boundary elements of the part cannot be paired with their %s, and its "
+            "mesh is not assembled.\n",
+            mesh->partName.c_str(), id,
+            owner->is_polyhedron() ? (face ? "a polygon" : "a polyhedron")
+                                   : (face ? "a face of a kind" : "a volume of a kind"),
+            owner->get_id(), face ? "faces" : "volumes");
+        return false;
+      }
       for (int i = 0; i < owner->get_number_of_nodes(); ++i) {
         const KMDataMeshNode* n = owner->get_mesh_node(i);
         if (!n) continue;

@@ -478,6 +478,44 @@ TEST(ContactSurfaces, NamesBoxesCellsAndEdgeNormals) {
   EXPECT_TRUE(none.GetCell(10).empty());
 }
 
+// Without a base cell given, a line cell's normals come from the face that holds both of its
+// nodes; a face whose id is 0 is a face like any other, and a line on no face has no normals
+// (the face 0 that shares one of its nodes is not taken for its base).
+TEST(ContactSurfaces, EdgeNormalsOfALineFindTheirOwnFace) {
+  FEDisplayMesh mesh(1, "m");
+  FEDisplayNode* a = mesh.addNode(0, 0, 0, 0);
+  FEDisplayNode* b = mesh.addNode(1, 1, 0, 0);
+  FEDisplayNode* c = mesh.addNode(2, 0, 1, 0);
+  FEDisplayNode* d = mesh.addNode(3, -1, 0, 0.5);
+  mesh.addElement(2, 0, std::vector<FEDisplayNode*>{a, b, c}, 0);
+  mesh.addElement(1, 1, std::vector<FEDisplayNode*>{a, b}, 0);
+  mesh.addElement(1, 2, std::vector<FEDisplayNode*>{a, d}, 0);
+  mesh.addElement(1, 3, std::vector<FEDisplayNode*>{c, a}, 0);
+  ContactSurface edge(GT_SHELL_EDGE, 7, 1, "Part7", {1, 2, 3}, &mesh, 0.0);
+  struct Case {
+    int line;
+    std::vector<double> plane, outward;
+  };
+  for (const Case& k : {Case{1, {0, 0, 1}, {0, -1, 0}}, Case{3, {0, 0, 1}, {-1, 0, 0}},
+                        Case{2, {}, {}}}) {
+    SCOPED_TRACE("line " + std::to_string(k.line));
+    std::vector<double> plane{9, 9, 9}, outward{9, 9, 9};
+    edge.GetEdgeCellNormal(k.line, -1, plane, outward);
+    if (k.plane.empty()) {
+      EXPECT_TRUE(plane.empty() && outward.empty());
+    } else {
+      expectPoint(plane, k.plane, "plane normal");
+      expectPoint(outward, k.outward, "outward normal");
+    }
+  }
+  unsigned int face = 99;
+  EXPECT_TRUE(mesh.findFaceElemByExteriorEdgeElem(1, face));
+  EXPECT_EQ(face, 0u);
+  face = 99;
+  EXPECT_FALSE(mesh.findFaceElemByExteriorEdgeElem(2, face));
+  EXPECT_EQ(face, 99u);
+}
+
 TEST(ContactSearch, FacingCubesAndTheDetectionDistance) {
   Group g({mm_test::meshedBox(0, 0, 0, 1, 1, 1, 0.3, 3), mm_test::meshedBox(1.5, 0, 0, 1, 1, 1, 0.3, 8)});
   ContactSearch search(g.ids, g.names, g.components);

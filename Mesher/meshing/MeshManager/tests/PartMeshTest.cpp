@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -417,4 +418,82 @@ TEST(MeshComponentsOfAGroup, OwnerPairsOfBoundaryElementsAndEdgeCells) {
   // Line 20 (nodes 4, 9) lies on the quadrangle 5, line 21 (9, 31) on the triangle 8; display
   // ids are one less.
   EXPECT_EQ(cells[21], (std::map<unsigned int, unsigned int>{{19, 4}, {20, 7}}));
+}
+
+namespace {
+/// The errors posted on the message console while it lives.
+class ErrorCatcher : Viraz::MsgConsoleObserver {
+ public:
+  ErrorCatcher() { Viraz::MsgConsoleSingleton::Instance().connect_observer(this); }
+  ~ErrorCatcher() override { Viraz::MsgConsoleSingleton::Instance().disconnect_observer(this); }
+  ErrorCatcher(const ErrorCatcher&) = delete;
+  ErrorCatcher& operator=(const ErrorCatcher&) = delete;
+  std::string errors;
+
+ private:
+  void Warning(const char*) override {}
+  void Message(const char*) override {}
+  void Error(const char* text) override { errors += text; }
+  const char* Name() override { return "ErrorCatcher"; }
+};
+}  // namespace
+
+// A shell part with a polygon face, or a solid with a polyhedron, has an element whose sides
+// are not numbered, so the boundary elements on it get no owner: the pairing refuses, and the
+// refusal names the part and the element's kind, where it only made the solver mesh fail.
+TEST(MeshComponentsOfAGroup, AnElementWithoutNumberedSidesIsRefusedByName) {
+  struct Case {
+    const char* name;
+    MeshTopoType topo;
+    const char* kind;
+  };
+  for (const Case& k : {Case{"Lid", MeshTopoShell, "polygon"}, Case{"Block", MeshTopoSolid, "polyhedron"}}) {
+    SCOPED_TRACE(k.name);
+    MeshComponents c;
+    auto* part = new KorvanMesh();
+    part->topoType = k.topo;
+    part->setPartInfo(7, 1, k.name, "steel");
+    KMESHDataMesh* dm = part->kmesh->get_data_mesh();
+    dm->add_node_and_id(0, 0, 0, 1);
+    dm->add_node_and_id(1, 0, 0, 2);
+    dm->add_node_and_id(1, 1, 0, 3);
+    dm->add_node_and_id(0.5, 1.5, 0, 4);
+    dm->add_node_and_id(0, 1, 1, 5);
+    std::vector<unsigned int> boundary;
+    kvShapeType entry = kvShapeEdge;
+    if (k.topo == MeshTopoShell) {
+      ASSERT_NE(dm->add_poly_face_and_id(std::vector<int>{1, 2, 3, 4, 5}, 10), nullptr);
+      ASSERT_NE(dm->add_edge_and_id(1, 2, 20), nullptr);
+      boundary.push_back(20);
+    } else {
+      // A hexagonal prism: nodes 1 to 6 below, 7 to 12 above (a polyhedron of 12 nodes).
+      for (int k = 0; k < 6; ++k) {
+        const double angle = k * M_PI / 3.0;
+        if (k >= 5) dm->add_node_and_id(std::cos(angle), std::sin(angle), 0, k + 1);
+        dm->add_node_and_id(std::cos(angle), std::sin(angle), 1, k + 7);
+      }
+      std::vector<int> nodes{1, 2, 3, 4, 5, 6, 12, 11, 10, 9, 8, 7};
+      std::vector<int> counts{6, 6};
+      for (int k = 0; k < 6; ++k) {
+        const int next = (k + 1) % 6;
+        for (int n : {k + 1, next + 1, next + 7, k + 7}) nodes.push_back(n);
+        counts.push_back(4);
+      }
+      ASSERT_NE(dm->add_poly_volume_and_id(nodes, counts, 10), nullptr);
+      ASSERT_NE(dm->add_face_and_id(1, 2, 8, 20), nullptr);
+      boundary.push_back(20);
+      entry = kvShapeFace;
+    }
+    c.add_smesh(7, part);
+    Shape2MeshAssembly a(3, 1, "unv", false);
+    auto* r = new Shape2MeshRegion(7, k.name, {}, kvCAE::ParticleByNone);
+    r->topoType = k.topo;
+    r->addShape2MeshData(entry, 1, 1, boundary);
+    a.AddRegion(7, r);
+    c.setS2mAssembly(a);
+    ErrorCatcher console;
+    EXPECT_FALSE(c.genSurfaceElementData({7}));
+    EXPECT_NE(console.errors.find(std::string("\"") + k.name + "\" (ID=7)"), std::string::npos) << console.errors;
+    EXPECT_NE(console.errors.find(k.kind), std::string::npos) << console.errors;
+  }
 }
