@@ -208,13 +208,6 @@ TEST(ConfigurationSettings, PermanentValueReplacesTemporaryOne)
   ASSERT_TRUE(settings->setTemporarySetting(key, temporary));
   EXPECT_EQ(own().size(), 2u);
 
-  // Equal to the effective (temporary) value: nothing is stored or removed.
-  DataVariant same(5);
-  EXPECT_TRUE(settings->setSetting(key, same));
-  EXPECT_TRUE(settings->isTemporarySetting(key));
-  EXPECT_FALSE(settings->isUserSetting(key));
-  EXPECT_EQ(own().size(), 2u);
-
   recorder.names.clear();
   recorder.payloads.clear();
   DataVariant permanent(6);
@@ -254,6 +247,57 @@ TEST(ConfigurationSettings, PermanentValueReplacesTemporaryOne)
   settings->detach(ConfigurationSettings::signalSettingModified(),
                    Slot(&recorder, &Recorder::record));
   settings->detach(Subject::signalModified(), Slot(&recorder, &Recorder::record));
+}
+
+// A value equal to the one in effect is not stored again, unless that value is only temporary:
+// the permanent value asked for must still be there once the temporary one goes.
+TEST(ConfigurationSettings, EqualValueIsSkippedOnlyWhenThePermanentOneHoldsIt)
+{
+  ConfigurationSettingsImp* settings = store();
+  Recorder recorder;
+  settings->attach(ConfigurationSettings::signalSettingModified(),
+                   Slot(&recorder, &Recorder::record));
+  struct Case
+  {
+    const char* name;
+    int user;      // 0: no user value
+    int temporary; // 0: no temporary value
+    bool stored;   // the value is stored (and announced)
+  };
+  const Case cases[] = {
+    {"temporary only, equal", 0, 5, true},
+    {"temporary equal, user differs", 4, 5, true},
+    {"temporary differs, user equal", 5, 4, true},
+    {"temporary and user equal", 5, 5, false},
+    {"user only, equal", 5, 0, false},
+  };
+  const std::string key = "Test/EqualValue";
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    if (c.user != 0)
+    {
+      DataVariant user(c.user);
+      ASSERT_TRUE(settings->setSetting(key, user, true));
+    }
+    if (c.temporary != 0)
+    {
+      DataVariant temporary(c.temporary);
+      ASSERT_TRUE(settings->setTemporarySetting(key, temporary));
+    }
+    recorder.names.clear();
+    DataVariant value(5);
+    EXPECT_TRUE(settings->setSetting(key, value));
+    EXPECT_EQ(!recorder.names.empty(), c.stored);
+    EXPECT_EQ(settings->isTemporarySetting(key), !c.stored && c.temporary != 0);
+    settings->deleteTemporarySetting(key);
+    ASSERT_TRUE(settings->isUserSetting(key));
+    ASSERT_NE(dv_cast<int>(settings->getSetting(key)), nullptr);
+    EXPECT_EQ(*dv_cast<int>(settings->getSetting(key)), 5);
+    settings->deleteUserSetting(key);
+  }
+  settings->detach(ConfigurationSettings::signalSettingModified(),
+                   Slot(&recorder, &Recorder::record));
 }
 
 TEST(ConfigurationSettings, PlugInPathAndCopies)

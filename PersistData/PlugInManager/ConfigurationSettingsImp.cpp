@@ -318,8 +318,21 @@ void ConfigurationSettingsImp::setUserStorageDirectory(const std::string& direct
 
 const DataVariant& ConfigurationSettingsImp::getSetting(const std::string& key) const
 {
-  const DynamicObject* layers[] = {mpTemporarySettings.get(), mpUserSettings.get(),
-                                   mpDefaultSettings.get()};
+  const DynamicObject* temporary = mpTemporarySettings.get();
+  if (temporary != nullptr)
+  {
+    const DataVariant& value = temporary->getAttributeByPath(key);
+    if (value.isValid())
+    {
+      return value;
+    }
+  }
+  return getPermanentSetting(key);
+}
+
+const DataVariant& ConfigurationSettingsImp::getPermanentSetting(const std::string& key) const
+{
+  const DynamicObject* layers[] = {mpUserSettings.get(), mpDefaultSettings.get()};
   for (const DynamicObject* layer : layers)
   {
     if (layer != nullptr)
@@ -347,7 +360,9 @@ bool ConfigurationSettingsImp::setSetting(const std::string& key, DataVariant& v
     bool same = false;
     try
     {
-      same = current == value;
+      // A value equal to a temporary one is not stored yet: it must still be in effect once the
+      // temporary value goes.
+      same = current == value && (!isTemporarySetting(key) || getPermanentSetting(key) == value);
     }
     catch (const DataVariant::UnsupportedOperation&)
     {

@@ -120,6 +120,8 @@ protected:
 private:
   ConfigurationSettingsImp(const ConfigurationSettingsImp&) = delete;
   ConfigurationSettingsImp& operator=(const ConfigurationSettingsImp&) = delete;
+  // The value in effect without the temporary layer.
+  const DataVariant& getPermanentSetting(const std::string& key) const;
 
   std::string mCreator;
   std::string mProduct;
