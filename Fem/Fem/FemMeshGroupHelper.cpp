@@ -601,12 +601,7 @@ unsigned int FemMeshGroupHelper::readMeshes(const QString& directory, kvMsh::Mes
     const int transferred = reader.TransferMeshData(mGroup->getObjectId(), partIds, components.get());
     if (transferred != 1) return static_cast<unsigned int>(transferred);
     // A part the shape-to-mesh file lists whose mesh file is not there gets no mesh: say so.
-    for (const auto& missing : reader.getMissingPartFiles()) {
-      Obj::ProjectObject* object = project() ? project()->get_object(missing.partId) : nullptr;
-      console().Warning("Warning: The mesh file %s of part \"%s\" (ID=%i) is missing; the part is not meshed.\n",
-                        missing.path.toUtf8().constData(), object ? object->Label.get_value() : missing.partName.c_str(),
-                        static_cast<int>(missing.partId));
-    }
+    FemUtilities::warnOfMissingPartFiles(reader, project());
   } catch (const std::exception& error) {
     console().Error("Error: The mesh files of %s cannot be read: %s\n", directory.toUtf8().constData(), error.what());
     return 16;

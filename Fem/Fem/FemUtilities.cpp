@@ -27,6 +27,7 @@
 #include "KMESHDataMesh.h"
 #include "KMESHGroup.h"
 #include "KMESHMesh.h"
+#include "KvMeshFileReader.h"
 #include "MeshTools.h"
 #include "PreferenceManager.h"
 #include "UnitsHub.h"
@@ -486,6 +487,16 @@ void FemUtilities::forgetCaseOf(const Obj::Project& project) {
       if (open && open != &project && open->getProjectId() == id) return;
   }
   if (kvCAE::CAERep* cases = kvCAE::GetCaeHub()->getRepository()) cases->remove(id);
+}
+
+void FemUtilities::warnOfMissingPartFiles(const kvMsh::KvMeshFileReader& reader, const Obj::Project* project) {
+  for (const auto& missing : reader.getMissingPartFiles()) {
+    const Obj::ProjectObject* object = project ? project->get_object(missing.partId) : nullptr;
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: The mesh file %s of part \"%s\" (ID=%i) is missing; the part is not meshed.\n",
+        missing.path.toUtf8().constData(), object ? object->Label.get_value() : missing.partName.c_str(),
+        static_cast<int>(missing.partId));
+  }
 }
 
 }  // namespace Fem

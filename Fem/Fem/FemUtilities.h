@@ -17,6 +17,9 @@ class ProjectObject;
 namespace Geom {
 class ShapeFeature;
 }  // namespace Geom
+namespace kvMsh {
+class KvMeshFileReader;
+}  // namespace kvMsh
 
 namespace Fem {
 
@@ -138,6 +141,10 @@ class FemUtilities {
   /// the physics, steps and times of this one's last solve for its own. Another open project
   /// of the same id keeps its case.
   static void forgetCaseOf(const Obj::Project& project);
+  /// Warns of each part of the reader's last read whose mesh file was not there, by its label in
+  /// `project` (its name in the shape-to-mesh file where the project holds no such object): the
+  /// part gets no mesh.
+  static void warnOfMissingPartFiles(const kvMsh::KvMeshFileReader& reader, const Obj::Project* project);
 };
 
 }  // namespace Fem

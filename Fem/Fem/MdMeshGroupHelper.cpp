@@ -401,6 +401,7 @@ unsigned int MdMeshGroupHelper::importFEMesh(const QString& folder) {
     if (read != 1) return static_cast<unsigned int>(read);
     const int transferred = reader.TransferMeshData(owner->getObjectId(), ids, components.get());
     if (transferred != 1) return static_cast<unsigned int>(transferred);
+    Fem::FemUtilities::warnOfMissingPartFiles(reader, getProject());
   } catch (const std::exception& error) {
     console().Error("Error: The mesh files of %s cannot be read: %s\n", folder.toUtf8().constData(), error.what());
     return 16;

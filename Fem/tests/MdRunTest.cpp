@@ -2272,6 +2272,34 @@ TEST_F(MdRunTest, TheResultsLetGoOfTheInitialMeshWhenTheMeshGroupDeletesIt) {
   EXPECT_EQ(solution->fetchResultInitialMesh(), nullptr);
 }
 
+// A part whose mesh file is not in the folder read gets no mesh: the import names it and the file,
+// where it passed over the part without a word, and reads the others.
+TEST_F(MdRunTest, AnImportNamesAPartWhoseMeshFileIsMissing) {
+  Geom::ShapeBox* a = addLatticeBox(1.0, "Alpha", false);
+  Geom::ShapeBox* b = addLatticeBox(1.0, "Beta", false);
+  b->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(3, 0, 0), Viraz::SpaceRotation()));
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  {
+    femtest::ConsoleCapture console;
+    ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  }
+  const QStringList betaFiles =
+      QDir(projectFolder()).entryList({"Mesh" + QString::number(b->getObjectId()) + ".*"}, QDir::Files);
+  ASSERT_EQ(betaFiles.size(), 1);
+  const QString partial = QString::fromStdString(femtest::freshFolder("md-without-beta"));
+  for (const QString& name : QDir(projectFolder()).entryList(QDir::Files))
+    if (name != betaFiles.front()) ASSERT_TRUE(QFile::copy(projectFolder() + "/" + name, partial + "/" + name));
+  femtest::ConsoleCapture console;
+  group->importFEMesh(partial);
+  bool named = false;
+  for (const std::string& w : console.warnings)
+    named = named || (w.find("\"Beta\"") != std::string::npos && w.find(betaFiles.front().toStdString()) != std::string::npos);
+  EXPECT_TRUE(named) << console.transcript();
+  EXPECT_TRUE(group->isPartMeshed(a->getObjectId()));
+  EXPECT_FALSE(group->isPartMeshed(b->getObjectId()));
+}
+
 TEST_F(MdRunTest, MesherChoiceAndItsOutcome) {
   addLatticeBox(2.0);
   Md::MdMeshGroup* group = addMeshGroup(md);
