@@ -46,6 +46,23 @@ void releaseChildren(const std::vector<ProjectObject*>& objects, const ProjectOb
   }
 }
 
+/// Marks an object as being added for the scope it lives in: the slots that hear of it, and its
+/// own hooks, cannot remove it from under the addition.
+class AddingMark {
+ public:
+  explicit AddingMark(ProjectObject& object)
+      : mObject(object), mWas(object.testStatus(ProjectObject::Adding)) {
+    mObject.setStatus(ProjectObject::Adding, true);
+  }
+  ~AddingMark() { mObject.setStatus(ProjectObject::Adding, mWas); }
+  AddingMark(const AddingMark&) = delete;
+  AddingMark& operator=(const AddingMark&) = delete;
+
+ private:
+  ProjectObject& mObject;
+  bool mWas;
+};
+
 }  // namespace
 
 Project::Project() {
@@ -211,6 +228,7 @@ ProjectObject* Project::add_object(const char* type, const char* label) {
   mLastObjectId = std::max(mLastObjectId, id);
   // The project file does not hold the new object yet.
   setDirty(true);
+  const AddingMark adding(*object);
   object->ExecuteAfterCreation();
   signal_create_object(*object);
   object->initPropertiesAfterCreation();
@@ -245,6 +263,7 @@ ProjectObject* Project::add_object(const DataPersistenceAttribute& record) {
   object->IsChild.set_value_no_event(isChild);
   mObjectMap[id] = object;
   mLastObjectId = std::max(mLastObjectId, id);
+  const AddingMark adding(*object);
   signal_create_object(*object);
   object->initPropertiesAfterCreation();
   return object;
@@ -276,7 +295,8 @@ void Project::removeObject(unsigned int id) {
   const auto it = mObjectMap.find(id);
   if (it == mObjectMap.end()) return;
   ProjectObject* object = it->second;
-  if (refuseRemovalWhileRunning(*object)) return;
+  if (refuseRemovalWhileAnnounced(*object) || refuseRemovalWhileRunning(*object)) return;
+  object->setStatus(ProjectObject::Removing, true);
   if (mCurrentObject == object) mCurrentObject = nullptr;
   signal_remove_object(*object);
   forgetInRecomputes(object);
@@ -297,7 +317,8 @@ void Project::removeObject(unsigned int id) {
 }
 
 void Project::_delete_object(ProjectObject* object) {
-  if (!object || refuseRemovalWhileRunning(*object)) return;
+  if (!object || refuseRemovalWhileAnnounced(*object) || refuseRemovalWhileRunning(*object)) return;
+  object->setStatus(ProjectObject::Removing, true);
   const unsigned int id = object->getObjectId();
   if (mCurrentObject == object) mCurrentObject = nullptr;
   signal_remove_object(*object);
@@ -309,6 +330,17 @@ void Project::_delete_object(ProjectObject* object) {
   if (mAnnotationsGroup == object) mAnnotationsGroup = nullptr;
   delete object;
   setDirty(true);
+}
+
+bool Project::refuseRemovalWhileAnnounced(const ProjectObject& object) const {
+  // A slot that hears the object's removal and removes it too: the removal under way takes it.
+  if (object.testStatus(ProjectObject::Removing)) return true;
+  // The addition goes on with the object once its slots return.
+  if (!object.testStatus(ProjectObject::Adding)) return false;
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: object '%s' cannot be removed while it is being added to a project.\n",
+      object.Label.get_value());
+  return true;
 }
 
 bool Project::refuseRemovalWhileRunning(const ProjectObject& object) const {
@@ -337,6 +369,7 @@ ProjectObject* Project::move_object(ProjectObject* object, bool linked) {
   if (!object) return nullptr;
   Project* source = object->get_project();
   if (!source || source == this) return nullptr;
+  const AddingMark adding(*object);
   // Objects read from two files keep the ids stored there, so this project may hold the id
   // already: the object then takes a new one rather than the place of the object here.
   const unsigned int id =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 
 #include "Application.h"
 #include "ModelTestSupport.h"
@@ -374,4 +375,68 @@ TEST_F(Groups, ObjectObserversHearTheirSetEmptied) {
   EXPECT_EQ(observer.emptied, 2);
   EXPECT_EQ(observer.get_project(), nullptr);
   project = nullptr;
+}
+
+namespace {
+
+/// An observer that removes every object it hears being added or removed.
+class RemovingObserver : public RecordingObserver {
+ public:
+  using RecordingObserver::RecordingObserver;
+  void slot_create_object(const ProjectObject& object) override {
+    RecordingObserver::slot_create_object(object);
+    if (onCreate) get_project()->removeObject(object.getObjectId());
+  }
+  void slot_remove_object(const ProjectObject& object) override {
+    RecordingObserver::slot_remove_object(object);
+    // Bounded, so that a removal that announces itself again and again ends.
+    if (onRemove && events.size() < 10) get_project()->removeObject(object.getObjectId());
+  }
+  bool onCreate = false;
+  bool onRemove = false;
+};
+
+}  // namespace
+
+// An observer that removes an object from a slot that announces its addition, its move or its
+// removal: the addition goes on with a live object, where the object was destroyed under it
+// (add_object returned an object the project no longer held); a removal is carried out once,
+// where the object was destroyed twice.
+TEST_F(Groups, AnObserverRemovingAnObjectItHearsOfLeavesItWhole) {
+  Project* other = Application::_pcSingleton->create_project("Other", nullptr);
+  ProjectObject* moving = other->add_object("Obj::ProjectObject", "Moving");
+  struct Case {
+    const char* name;
+    std::function<ProjectObject*()> add;
+  };
+  const Case additions[] = {
+      {"add", [&] { return plain("Added"); }},
+      {"move", [&] { return project->move_object(moving, false); }},
+  };
+  for (const Case& c : additions) {
+    RemovingObserver observer(project);
+    observer.onCreate = true;
+    modeltest::ConsoleCapture console;
+    ProjectObject* object = c.add();
+    ASSERT_NE(object, nullptr) << c.name;
+    EXPECT_EQ(project->get_object(object->getObjectId()), object) << c.name;
+    EXPECT_NE(std::find(project->get_objects().begin(), project->get_objects().end(), object),
+              project->get_objects().end())
+        << c.name;
+    EXPECT_TRUE(console.anyErrorContains("cannot be removed while it is being added")) << c.name;
+    // Once added, it is removed as any other.
+    observer.onCreate = false;
+    const unsigned int id = object->getObjectId();
+    project->removeObject(id);
+    EXPECT_EQ(project->get_object(id), nullptr) << c.name;
+  }
+
+  ProjectObject* removed = plain("Removed");
+  ProjectObject* kept = plain("Kept");
+  RemovingObserver observer(project);
+  observer.onRemove = true;
+  project->removeObject(removed->getObjectId());
+  EXPECT_EQ(observer.events, std::vector<std::string>{"remove Removed"});
+  EXPECT_EQ(project->get_objects(), std::vector<ProjectObject*>{kept});
+  Application::_pcSingleton->close_project("Other");
 }
