@@ -440,3 +440,74 @@ TEST_F(Groups, AnObserverRemovingAnObjectItHearsOfLeavesItWhole) {
   EXPECT_EQ(project->get_objects(), std::vector<ProjectObject*>{kept});
   Application::_pcSingleton->close_project("Other");
 }
+
+namespace {
+
+/// An observer that closes every project it hears being closed, or being added an object.
+class ClosingObserver : public RecordingObserver {
+ public:
+  using RecordingObserver::RecordingObserver;
+  void slot_deleted_project(const Project& project) override {
+    RecordingObserver::slot_deleted_project(project);
+    // Bounded, so that a closing that announces itself again and again ends.
+    if (!onDelete || events.size() >= 10) return;
+    if (all) {
+      Application::_pcSingleton->close_all_projects();
+    } else {
+      closed.push_back(Application::_pcSingleton->close_project(project.get_name()));
+    }
+  }
+  void slot_create_object(const ProjectObject& object) override {
+    RecordingObserver::slot_create_object(object);
+    if (!onCreate) return;
+    if (all) {
+      Application::_pcSingleton->close_all_projects();
+    } else {
+      closed.push_back(Application::_pcSingleton->close_project(get_project()->get_name()));
+    }
+  }
+  bool onDelete = false;
+  bool onCreate = false;
+  /// Closes all projects instead.
+  bool all = false;
+  std::vector<bool> closed;
+};
+
+}  // namespace
+
+// An observer that closes a project from the slot that announces its closing, or an object's
+// addition to it: the project is closed once, after the addition, where it was destroyed twice
+// or under the addition.
+TEST_F(Groups, AnObserverClosingAProjectItHearsOfLeavesItWhole) {
+  {
+    ClosingObserver observer(project);
+    observer.onCreate = true;
+    modeltest::ConsoleCapture console;
+    ProjectObject* object = plain("Added");
+    EXPECT_EQ(observer.closed, std::vector<bool>{false});
+    EXPECT_EQ(Application::_pcSingleton->get_project("Groups"), project);
+    EXPECT_EQ(project->get_object(object->getObjectId()), object);
+    EXPECT_TRUE(console.anyErrorContains("project 'Groups' cannot be closed while an object is being added to it"));
+  }
+  {
+    // Closing all closes the others and keeps the project being added an object.
+    Application::_pcSingleton->create_project("Other", nullptr);
+    ClosingObserver observer(project);
+    observer.onCreate = observer.all = true;
+    ProjectObject* object = plain("Added too");
+    EXPECT_EQ(Application::_pcSingleton->get_project("Other"), nullptr);
+    EXPECT_EQ(Application::_pcSingleton->get_project("Groups"), project);
+    EXPECT_EQ(project->get_object(object->getObjectId()), object);
+  }
+  for (const bool all : {false, true}) {
+    if (!project) project = Application::_pcSingleton->create_project("Groups", nullptr);
+    ClosingObserver observer(project);
+    observer.onDelete = true;
+    observer.all = all;
+    EXPECT_TRUE(Application::_pcSingleton->close_project("Groups")) << all;
+    EXPECT_EQ(observer.events, std::vector<std::string>{"deleted Groups"}) << all;
+    EXPECT_EQ(observer.closed, all ? std::vector<bool>{} : std::vector<bool>{false});
+    EXPECT_EQ(Application::_pcSingleton->get_project("Groups"), nullptr) << all;
+    project = nullptr;
+  }
+}
