@@ -63,6 +63,19 @@ class AddingMark {
   bool mWas;
 };
 
+/// Tells the project's slots that the object is about to be removed, marked as being removed
+/// meanwhile.
+void announceRemoval(Project& project, ProjectObject& object) {
+  object.setStatus(ProjectObject::Removing, true);
+  try {
+    project.signal_remove_object(object);
+  } catch (...) {
+    // The object stays, and can be removed again.
+    object.setStatus(ProjectObject::Removing, false);
+    throw;
+  }
+}
+
 }  // namespace
 
 Project::Project() {
@@ -296,9 +309,8 @@ void Project::removeObject(unsigned int id) {
   if (it == mObjectMap.end()) return;
   ProjectObject* object = it->second;
   if (refuseRemovalWhileAnnounced(*object) || refuseRemovalWhileRunning(*object)) return;
-  object->setStatus(ProjectObject::Removing, true);
   if (mCurrentObject == object) mCurrentObject = nullptr;
-  signal_remove_object(*object);
+  announceRemoval(*this, *object);
   forgetInRecomputes(object);
   destory_object_dependency(object, true);
   // Objects of other projects may link to it too.
@@ -318,10 +330,9 @@ void Project::removeObject(unsigned int id) {
 
 void Project::_delete_object(ProjectObject* object) {
   if (!object || refuseRemovalWhileAnnounced(*object) || refuseRemovalWhileRunning(*object)) return;
-  object->setStatus(ProjectObject::Removing, true);
   const unsigned int id = object->getObjectId();
   if (mCurrentObject == object) mCurrentObject = nullptr;
-  signal_remove_object(*object);
+  announceRemoval(*this, *object);
   forgetInRecomputes(object);
   releaseChildren(mObjects, object);
   mObjectMap.erase(id);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <stdexcept>
 
 #include "Application.h"
 #include "ModelTestSupport.h"
@@ -389,11 +390,13 @@ class RemovingObserver : public RecordingObserver {
   }
   void slot_remove_object(const ProjectObject& object) override {
     RecordingObserver::slot_remove_object(object);
+    if (throwOnRemove) throw std::runtime_error("not now");
     // Bounded, so that a removal that announces itself again and again ends.
     if (onRemove && events.size() < 10) get_project()->removeObject(object.getObjectId());
   }
   bool onCreate = false;
   bool onRemove = false;
+  bool throwOnRemove = false;
 };
 
 }  // namespace
@@ -434,6 +437,12 @@ TEST_F(Groups, AnObserverRemovingAnObjectItHearsOfLeavesItWhole) {
   ProjectObject* removed = plain("Removed");
   ProjectObject* kept = plain("Kept");
   RemovingObserver observer(project);
+  // A slot that throws leaves the object in the project, to be removed later.
+  observer.throwOnRemove = true;
+  EXPECT_THROW(project->removeObject(removed->getObjectId()), std::runtime_error);
+  EXPECT_EQ(project->get_object(removed->getObjectId()), removed);
+  observer.throwOnRemove = false;
+  observer.events.clear();
   observer.onRemove = true;
   project->removeObject(removed->getObjectId());
   EXPECT_EQ(observer.events, std::vector<std::string>{"remove Removed"});
