@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,8 @@ class Application {
   Project* mCurrentProject = nullptr;
   /// The projects that resume_from_file made and ExecuteAfterResume has not finished yet.
   std::vector<Project*> mProjectsRead;
+  /// The projects whose closing is under way.
+  std::set<const Project*> mClosing;
   /// Where the folder of a project that could not follow a file opened beside it stayed.
   struct FolderLeftBehind {
     std::string folder;  // the folder that holds its "proj<id>" folder

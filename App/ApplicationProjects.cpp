@@ -16,6 +16,14 @@ namespace Obj {
 
 namespace {
 
+/// Whether an object's addition to the project is under way.
+bool addingTo(const Obj::Project& project) {
+  const std::vector<Obj::ProjectObject*> held = project.get_objects();
+  return std::any_of(held.begin(), held.end(), [](const Obj::ProjectObject* object) {
+    return object->testStatus(Obj::ProjectObject::Adding);
+  });
+}
+
 std::string withSlashes(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;
@@ -222,12 +230,27 @@ bool Application::close_project(const char* name) {
   const auto it = name ? mProjects.find(name) : mProjects.end();
   if (it == mProjects.end()) return false;
   Project* project = it->second;
+  // A slot that hears of the closing and closes it too: the closing under way takes it.
+  if (mClosing.count(project)) return false;
   if (project->is_recomputing()) {
     Viraz::MsgConsoleSingleton::Instance().Error(
         "Error: project '%s' cannot be closed while it recomputes.\n", name);
     return false;
   }
-  signal_delete_project(*project);
+  if (addingTo(*project)) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: project '%s' cannot be closed while an object is being added to it.\n", name);
+    return false;
+  }
+  {
+    struct ClosingMark {
+      std::set<const Project*>& closing;
+      const Project* project;
+      ~ClosingMark() { closing.erase(project); }
+    } mark{mClosing, project};
+    mClosing.insert(project);
+    signal_delete_project(*project);
+  }
   mProjects.erase(it);
   mProjectsRead.erase(std::remove(mProjectsRead.begin(), mProjectsRead.end(), project), mProjectsRead.end());
   mFoldersLeftBehind.erase(project);
@@ -244,10 +267,12 @@ bool Application::close_project(const char* name) {
 }
 
 void Application::close_all_projects() {
-  // A project that recomputes stays open, and so do the ids its objects hold.
+  // A project that recomputes, is being closed or is being added an object stays open, and so
+  // do the ids its objects hold.
   for (;;) {
-    const auto open = std::find_if(mProjects.begin(), mProjects.end(),
-                                   [](const auto& entry) { return !entry.second->is_recomputing(); });
+    const auto open = std::find_if(mProjects.begin(), mProjects.end(), [this](const auto& entry) {
+      return !entry.second->is_recomputing() && !mClosing.count(entry.second) && !addingTo(*entry.second);
+    });
     if (open == mProjects.end()) break;
     const std::string name = open->first;
     close_project(name.c_str());

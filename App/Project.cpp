@@ -46,6 +46,36 @@ void releaseChildren(const std::vector<ProjectObject*>& objects, const ProjectOb
   }
 }
 
+/// Marks an object as being added for the scope it lives in: the slots that hear of it, and its
+/// own hooks, cannot remove it from under the addition.
+class AddingMark {
+ public:
+  explicit AddingMark(ProjectObject& object)
+      : mObject(object), mWas(object.testStatus(ProjectObject::Adding)) {
+    mObject.setStatus(ProjectObject::Adding, true);
+  }
+  ~AddingMark() { mObject.setStatus(ProjectObject::Adding, mWas); }
+  AddingMark(const AddingMark&) = delete;
+  AddingMark& operator=(const AddingMark&) = delete;
+
+ private:
+  ProjectObject& mObject;
+  bool mWas;
+};
+
+/// Tells the project's slots that the object is about to be removed, marked as being removed
+/// meanwhile.
+void announceRemoval(Project& project, ProjectObject& object) {
+  object.setStatus(ProjectObject::Removing, true);
+  try {
+    project.signal_remove_object(object);
+  } catch (...) {
+    // The object stays, and can be removed again.
+    object.setStatus(ProjectObject::Removing, false);
+    throw;
+  }
+}
+
 }  // namespace
 
 Project::Project() {
@@ -211,6 +241,7 @@ ProjectObject* Project::add_object(const char* type, const char* label) {
   mLastObjectId = std::max(mLastObjectId, id);
   // The project file does not hold the new object yet.
   setDirty(true);
+  const AddingMark adding(*object);
   object->ExecuteAfterCreation();
   signal_create_object(*object);
   object->initPropertiesAfterCreation();
@@ -245,6 +276,7 @@ ProjectObject* Project::add_object(const DataPersistenceAttribute& record) {
   object->IsChild.set_value_no_event(isChild);
   mObjectMap[id] = object;
   mLastObjectId = std::max(mLastObjectId, id);
+  const AddingMark adding(*object);
   signal_create_object(*object);
   object->initPropertiesAfterCreation();
   return object;
@@ -276,9 +308,9 @@ void Project::removeObject(unsigned int id) {
   const auto it = mObjectMap.find(id);
   if (it == mObjectMap.end()) return;
   ProjectObject* object = it->second;
-  if (refuseRemovalWhileRunning(*object)) return;
+  if (refuseRemovalWhileAnnounced(*object) || refuseRemovalWhileRunning(*object)) return;
   if (mCurrentObject == object) mCurrentObject = nullptr;
-  signal_remove_object(*object);
+  announceRemoval(*this, *object);
   forgetInRecomputes(object);
   destory_object_dependency(object, true);
   // Objects of other projects may link to it too.
@@ -297,10 +329,10 @@ void Project::removeObject(unsigned int id) {
 }
 
 void Project::_delete_object(ProjectObject* object) {
-  if (!object || refuseRemovalWhileRunning(*object)) return;
+  if (!object || refuseRemovalWhileAnnounced(*object) || refuseRemovalWhileRunning(*object)) return;
   const unsigned int id = object->getObjectId();
   if (mCurrentObject == object) mCurrentObject = nullptr;
-  signal_remove_object(*object);
+  announceRemoval(*this, *object);
   forgetInRecomputes(object);
   releaseChildren(mObjects, object);
   mObjectMap.erase(id);
@@ -309,6 +341,17 @@ void Project::_delete_object(ProjectObject* object) {
   if (mAnnotationsGroup == object) mAnnotationsGroup = nullptr;
   delete object;
   setDirty(true);
+}
+
+bool Project::refuseRemovalWhileAnnounced(const ProjectObject& object) const {
+  // A slot that hears the object's removal and removes it too: the removal under way takes it.
+  if (object.testStatus(ProjectObject::Removing)) return true;
+  // The addition goes on with the object once its slots return.
+  if (!object.testStatus(ProjectObject::Adding)) return false;
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: object '%s' cannot be removed while it is being added to a project.\n",
+      object.Label.get_value());
+  return true;
 }
 
 bool Project::refuseRemovalWhileRunning(const ProjectObject& object) const {
@@ -337,6 +380,7 @@ ProjectObject* Project::move_object(ProjectObject* object, bool linked) {
   if (!object) return nullptr;
   Project* source = object->get_project();
   if (!source || source == this) return nullptr;
+  const AddingMark adding(*object);
   // Objects read from two files keep the ids stored there, so this project may hold the id
   // already: the object then takes a new one rather than the place of the object here.
   const unsigned int id =

@@ -66,7 +66,9 @@ class ProjectObject : public PropertyDS {
     Touched = 0,    // must be executed at the next recompute
     Error = 1,      // the last execution failed
     New = 2,        // set by the project when it adds the object
-    Executing = 3   // inside refresh
+    Executing = 3,  // inside refresh
+    Adding = 4,     // its addition to a project (or move into one) is under way
+    Removing = 5    // its removal from its project is under way
   };
 
   ProjectObject();

@@ -219,9 +219,14 @@ void Project::refresh() {
     if (object->testStatus(ProjectObject::Error)) unsettled[vertex] = vertexLabel(*object);
   }
   // The touched bits of other projects' objects stay for their own project's recompute, which
-  // runs their dependants there.
+  // runs their dependants there. The unsettled objects here are touched, also one that ran only
+  // because what it links to was touched, whose mark goes with this recompute.
   for (const auto& [vertex, object] : mObjectOfVertex) {
-    if (!object || object->get_project() != this || unsettled.count(vertex)) continue;
+    if (!object || object->get_project() != this) continue;
+    if (unsettled.count(vertex)) {
+      object->setStatus(ProjectObject::Touched, true);
+      continue;
+    }
     object->setStatus(ProjectObject::Touched, false);
     object->get_property_state(Property::Touched, false);
   }

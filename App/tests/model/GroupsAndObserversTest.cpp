@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
+#include <stdexcept>
 
 #include "Application.h"
 #include "ModelTestSupport.h"
@@ -374,4 +376,147 @@ TEST_F(Groups, ObjectObserversHearTheirSetEmptied) {
   EXPECT_EQ(observer.emptied, 2);
   EXPECT_EQ(observer.get_project(), nullptr);
   project = nullptr;
+}
+
+namespace {
+
+/// An observer that removes every object it hears being added or removed.
+class RemovingObserver : public RecordingObserver {
+ public:
+  using RecordingObserver::RecordingObserver;
+  void slot_create_object(const ProjectObject& object) override {
+    RecordingObserver::slot_create_object(object);
+    if (onCreate) get_project()->removeObject(object.getObjectId());
+  }
+  void slot_remove_object(const ProjectObject& object) override {
+    RecordingObserver::slot_remove_object(object);
+    if (throwOnRemove) throw std::runtime_error("not now");
+    // Bounded, so that a removal that announces itself again and again ends.
+    if (onRemove && events.size() < 10) get_project()->removeObject(object.getObjectId());
+  }
+  bool onCreate = false;
+  bool onRemove = false;
+  bool throwOnRemove = false;
+};
+
+}  // namespace
+
+// An observer that removes an object from a slot that announces its addition, its move or its
+// removal: the addition goes on with a live object, where the object was destroyed under it
+// (add_object returned an object the project no longer held); a removal is carried out once,
+// where the object was destroyed twice.
+TEST_F(Groups, AnObserverRemovingAnObjectItHearsOfLeavesItWhole) {
+  Project* other = Application::_pcSingleton->create_project("Other", nullptr);
+  ProjectObject* moving = other->add_object("Obj::ProjectObject", "Moving");
+  struct Case {
+    const char* name;
+    std::function<ProjectObject*()> add;
+  };
+  const Case additions[] = {
+      {"add", [&] { return plain("Added"); }},
+      {"move", [&] { return project->move_object(moving, false); }},
+  };
+  for (const Case& c : additions) {
+    RemovingObserver observer(project);
+    observer.onCreate = true;
+    modeltest::ConsoleCapture console;
+    ProjectObject* object = c.add();
+    ASSERT_NE(object, nullptr) << c.name;
+    EXPECT_EQ(project->get_object(object->getObjectId()), object) << c.name;
+    EXPECT_NE(std::find(project->get_objects().begin(), project->get_objects().end(), object),
+              project->get_objects().end())
+        << c.name;
+    EXPECT_TRUE(console.anyErrorContains("cannot be removed while it is being added")) << c.name;
+    // Once added, it is removed as any other.
+    observer.onCreate = false;
+    const unsigned int id = object->getObjectId();
+    project->removeObject(id);
+    EXPECT_EQ(project->get_object(id), nullptr) << c.name;
+  }
+
+  ProjectObject* removed = plain("Removed");
+  ProjectObject* kept = plain("Kept");
+  RemovingObserver observer(project);
+  // A slot that throws leaves the object in the project, to be removed later.
+  observer.throwOnRemove = true;
+  EXPECT_THROW(project->removeObject(removed->getObjectId()), std::runtime_error);
+  EXPECT_EQ(project->get_object(removed->getObjectId()), removed);
+  observer.throwOnRemove = false;
+  observer.events.clear();
+  observer.onRemove = true;
+  project->removeObject(removed->getObjectId());
+  EXPECT_EQ(observer.events, std::vector<std::string>{"remove Removed"});
+  EXPECT_EQ(project->get_objects(), std::vector<ProjectObject*>{kept});
+  Application::_pcSingleton->close_project("Other");
+}
+
+namespace {
+
+/// An observer that closes every project it hears being closed, or being added an object.
+class ClosingObserver : public RecordingObserver {
+ public:
+  using RecordingObserver::RecordingObserver;
+  void slot_deleted_project(const Project& project) override {
+    RecordingObserver::slot_deleted_project(project);
+    // Bounded, so that a closing that announces itself again and again ends.
+    if (!onDelete || events.size() >= 10) return;
+    if (all) {
+      Application::_pcSingleton->close_all_projects();
+    } else {
+      closed.push_back(Application::_pcSingleton->close_project(project.get_name()));
+    }
+  }
+  void slot_create_object(const ProjectObject& object) override {
+    RecordingObserver::slot_create_object(object);
+    if (!onCreate) return;
+    if (all) {
+      Application::_pcSingleton->close_all_projects();
+    } else {
+      closed.push_back(Application::_pcSingleton->close_project(get_project()->get_name()));
+    }
+  }
+  bool onDelete = false;
+  bool onCreate = false;
+  /// Closes all projects instead.
+  bool all = false;
+  std::vector<bool> closed;
+};
+
+}  // namespace
+
+// An observer that closes a project from the slot that announces its closing, or an object's
+// addition to it: the project is closed once, after the addition, where it was destroyed twice
+// or under the addition.
+TEST_F(Groups, AnObserverClosingAProjectItHearsOfLeavesItWhole) {
+  {
+    ClosingObserver observer(project);
+    observer.onCreate = true;
+    modeltest::ConsoleCapture console;
+    ProjectObject* object = plain("Added");
+    EXPECT_EQ(observer.closed, std::vector<bool>{false});
+    EXPECT_EQ(Application::_pcSingleton->get_project("Groups"), project);
+    EXPECT_EQ(project->get_object(object->getObjectId()), object);
+    EXPECT_TRUE(console.anyErrorContains("project 'Groups' cannot be closed while an object is being added to it"));
+  }
+  {
+    // Closing all closes the others and keeps the project being added an object.
+    Application::_pcSingleton->create_project("Other", nullptr);
+    ClosingObserver observer(project);
+    observer.onCreate = observer.all = true;
+    ProjectObject* object = plain("Added too");
+    EXPECT_EQ(Application::_pcSingleton->get_project("Other"), nullptr);
+    EXPECT_EQ(Application::_pcSingleton->get_project("Groups"), project);
+    EXPECT_EQ(project->get_object(object->getObjectId()), object);
+  }
+  for (const bool all : {false, true}) {
+    if (!project) project = Application::_pcSingleton->create_project("Groups", nullptr);
+    ClosingObserver observer(project);
+    observer.onDelete = true;
+    observer.all = all;
+    EXPECT_TRUE(Application::_pcSingleton->close_project("Groups")) << all;
+    EXPECT_EQ(observer.events, std::vector<std::string>{"deleted Groups"}) << all;
+    EXPECT_EQ(observer.closed, all ? std::vector<bool>{} : std::vector<bool>{false});
+    EXPECT_EQ(Application::_pcSingleton->get_project("Groups"), nullptr) << all;
+    project = nullptr;
+  }
 }

@@ -550,3 +550,33 @@ TEST_F(Recompute, RunOrderOfARandomProjectIsATopologicalOrderOfItsExportedGraph)
   EXPECT_EQ(check.exitCode, 0) << check.err;
   EXPECT_EQ(check.out.rfind("60 ", 0), 0u) << check.out;
 }
+
+// An object that ran because what it links to was touched, and failed, is tried again by the
+// next recompute, and what it holds back stays held back, where the next recompute ran nothing
+// and reported no failure although neither had been computed since.
+TEST_F(Recompute, AnObjectThatFailedOnATouchedInputIsTriedAgain) {
+  TestRunObject* a = add("A");
+  TestRunObject* b = add("B");
+  TestRunObject* d = add("D");
+  b->Input.set_value(a);
+  d->Input.set_value(b);
+  settle();
+  b->behaviour = TestRunObject::FailRecord;
+  a->poke();
+  project->refresh();
+  EXPECT_EQ(TestRunObject::runOrder, (Order{"A", "B"}));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    TestRunObject::runOrder.clear();
+    project->refresh();
+    EXPECT_EQ(TestRunObject::runOrder, Order{"B"}) << attempt;
+    EXPECT_STREQ(project->get_error_detail(b), "the inputs do not fit") << attempt;
+    EXPECT_STREQ(project->get_error_detail(d), "Not recomputed: 'B', which it links to, failed.") << attempt;
+    EXPECT_TRUE(project->is_poked()) << attempt;
+  }
+  b->behaviour = TestRunObject::Succeed;
+  TestRunObject::runOrder.clear();
+  project->refresh();
+  EXPECT_EQ(TestRunObject::runOrder, (Order{"B", "D"}));
+  EXPECT_TRUE(project->get_errors().empty());
+  EXPECT_FALSE(project->is_poked());
+}
