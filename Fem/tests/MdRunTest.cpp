@@ -2289,7 +2289,9 @@ TEST_F(MdRunTest, AnImportNamesAPartWhoseMeshFileIsMissing) {
   ASSERT_EQ(betaFiles.size(), 1);
   const QString partial = QString::fromStdString(femtest::freshFolder("md-without-beta"));
   for (const QString& name : QDir(projectFolder()).entryList(QDir::Files))
-    if (name != betaFiles.front()) ASSERT_TRUE(QFile::copy(projectFolder() + "/" + name, partial + "/" + name));
+    if (name != betaFiles.front()) {
+      ASSERT_TRUE(QFile::copy(projectFolder() + "/" + name, partial + "/" + name));
+    }
   femtest::ConsoleCapture console;
   group->importFEMesh(partial);
   bool named = false;

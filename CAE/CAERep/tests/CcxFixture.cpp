@@ -255,7 +255,9 @@ int linesHoldingWithin256(const std::string& deck, const std::string& marker) {
   int holding = 0;
   for (std::string text; std::getline(in, text);) {
     EXPECT_LE(text.size(), 256u) << text.substr(0, 40);
-    if (!text.empty()) EXPECT_NE(static_cast<unsigned char>(text.back()) & 0xC0, 0xC0) << text.substr(0, 40);
+    if (!text.empty()) {
+      EXPECT_NE(static_cast<unsigned char>(text.back()) & 0xC0, 0xC0) << text.substr(0, 40);
+    }
     holding += text.find(marker) != std::string::npos;
   }
   return holding;

@@ -700,24 +700,6 @@ TEST(SolverMeshAssembly, RemoteDisplacementsGiveTheRadiossIncludeTheirReferenceN
   }
 }
 
-namespace {
-/// The errors posted on the message console while it lives.
-class ErrorCatcher : Viraz::MsgConsoleObserver {
-public:
-  ErrorCatcher() { Viraz::MsgConsoleSingleton::Instance().connect_observer(this); }
-  ~ErrorCatcher() override { Viraz::MsgConsoleSingleton::Instance().disconnect_observer(this); }
-  ErrorCatcher(const ErrorCatcher&) = delete;
-  ErrorCatcher& operator=(const ErrorCatcher&) = delete;
-  std::string errors;
-
-private:
-  void Warning(const char*) override {}
-  void Message(const char*) override {}
-  void Error(const char* text) override { errors += text; }
-  const char* Name() override { return "ErrorCatcher"; }
-};
-}  // namespace
-
 // A solid part whose mesh holds a pyramid (an imported mesh, a hex mesh with a pyramid cap):
 // the CalculiX and APDL decks have no element for it, and a deck without it would solve a
 // structure with a hole. The solver mesh is refused, naming the part, and the earlier file stays.
@@ -738,7 +720,7 @@ TEST(SolverMeshAssembly, APyramidOfAPartRefusesTheCalculixAndApdlDecks) {
     SCOPED_TRACE(name);
     const std::string deck = dir + "/" + name;
     std::ofstream(deck) << "earlier\n";
-    ErrorCatcher console;
+    mm_test::ErrorCatcher console;
     const QString path = QString::fromStdString(deck);
     EXPECT_FALSE(name == "deck.inp" ? hub.writeFrontMesh(&components, path, input) : hub.writeApdlMesh(&components, path, input));
     EXPECT_NE(console.errors.find("cannot write the deck: the part \"Block\" holds 1 5-node pyramid(s), which the deck has "

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Console.h"
 #include "MeshEnums.h"
 
 class KMESHMesh;
@@ -43,5 +44,21 @@ kvMsh::KorvanMesh* quadraticPlate(double z, int nx, int ny, bool triangles, unsi
 
 /// A beam part of n 3-node edges along x from 0 to n, at y = 3.
 kvMsh::KorvanMesh* quadraticBeam(int n, unsigned int partId);
+
+/// The errors posted on the message console while it lives.
+class ErrorCatcher : Viraz::MsgConsoleObserver {
+ public:
+  ErrorCatcher() { Viraz::MsgConsoleSingleton::Instance().connect_observer(this); }
+  ~ErrorCatcher() override { Viraz::MsgConsoleSingleton::Instance().disconnect_observer(this); }
+  ErrorCatcher(const ErrorCatcher&) = delete;
+  ErrorCatcher& operator=(const ErrorCatcher&) = delete;
+  std::string errors;
+
+ private:
+  void Warning(const char*) override {}
+  void Message(const char*) override {}
+  void Error(const char* text) override { errors += text; }
+  const char* Name() override { return "ErrorCatcher"; }
+};
 
 }  // namespace mm_test

@@ -420,24 +420,6 @@ TEST(MeshComponentsOfAGroup, OwnerPairsOfBoundaryElementsAndEdgeCells) {
   EXPECT_EQ(cells[21], (std::map<unsigned int, unsigned int>{{19, 4}, {20, 7}}));
 }
 
-namespace {
-/// The errors posted on the message console while it lives.
-class ErrorCatcher : Viraz::MsgConsoleObserver {
- public:
-  ErrorCatcher() { Viraz::MsgConsoleSingleton::Instance().connect_observer(this); }
-  ~ErrorCatcher() override { Viraz::MsgConsoleSingleton::Instance().disconnect_observer(this); }
-  ErrorCatcher(const ErrorCatcher&) = delete;
-  ErrorCatcher& operator=(const ErrorCatcher&) = delete;
-  std::string errors;
-
- private:
-  void Warning(const char*) override {}
-  void Message(const char*) override {}
-  void Error(const char* text) override { errors += text; }
-  const char* Name() override { return "ErrorCatcher"; }
-};
-}  // namespace
-
 // A shell part with a polygon face, or a solid with a polyhedron, has an element whose sides
 // are not numbered, so the boundary elements on it get no owner: the pairing refuses, and the
 // refusal names the part and the element's kind, where it only made the solver mesh fail.
@@ -491,7 +473,7 @@ TEST(MeshComponentsOfAGroup, AnElementWithoutNumberedSidesIsRefusedByName) {
     r->addShape2MeshData(entry, 1, 1, boundary);
     a.AddRegion(7, r);
     c.setS2mAssembly(a);
-    ErrorCatcher console;
+    mm_test::ErrorCatcher console;
     EXPECT_FALSE(c.genSurfaceElementData({7}));
     EXPECT_NE(console.errors.find(std::string("\"") + k.name + "\" (ID=7)"), std::string::npos) << console.errors;
     EXPECT_NE(console.errors.find(k.kind), std::string::npos) << console.errors;
