@@ -144,13 +144,7 @@ class MaterialSolveTest : public meshgroup::MeshGroupTest {
   /// One nodal result of the solution's set from the result hub, in the order of the result
   /// file's nodes.
   std::vector<double> nodal(unsigned set, const char* name) const {
-    double* values = nullptr;
-    std::size_t count = 0;
-    short components = 0;
-    if (!kvRst::GetResultHub().get_nodal_solution(solution->getObjectId(), set, name, &values, count, components) ||
-        !values)
-      return {};
-    return std::vector<double>(values, values + count);
+    return femtest::nodalResult(solution->getObjectId(), set, name);
   }
   /// The hub's value `v` of the quantity (in the deck's units) in the system's unit of it.
   double shown(kvUnit::kvQuantity quantity, double v) const {

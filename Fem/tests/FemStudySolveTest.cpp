@@ -702,13 +702,7 @@ class StudySolveTest : public MeshGroupTest {
   /// One nodal result of the solution's set from the result hub, in the order of the result
   /// file's nodes (CalculiX writes them by ascending id).
   std::vector<double> nodal(unsigned set, const char* name) const {
-    double* values = nullptr;
-    std::size_t count = 0;
-    short components = 0;
-    if (!kvRst::GetResultHub().get_nodal_solution(solution->getObjectId(), set, name, &values, count, components) ||
-        !values)
-      return {};
-    return std::vector<double>(values, values + count);
+    return femtest::nodalResult(solution->getObjectId(), set, name);
   }
   /// Reads the last solve's results in the study folder into the hub: ccx's .frd, or the newest
   /// result file of our FrontISTR program; false, with a failure, where there is none.

@@ -1,3 +1,4 @@
+#include "CResultHub.h"
 #include "FemTestSupport.h"
 
 #include <algorithm>
@@ -447,6 +448,15 @@ void damageAttribute(std::int64_t group, const char* name, std::mt19937_64& rng)
     case 3: HdfUtilities::writeAttribute(g, std::string(name), long(ints[rng() % 8])); break;
     default: HdfUtilities::writeAttribute(g, std::string(name), std::string("three"));
   }
+}
+
+std::vector<double> nodalResult(unsigned objectId, unsigned set, const char* name) {
+  double* values = nullptr;
+  std::size_t count = 0;
+  short components = 0;
+  if (!kvRst::GetResultHub().get_nodal_solution(objectId, set, name, &values, count, components) || !values)
+    return {};
+  return std::vector<double>(values, values + count);
 }
 
 }  // namespace femtest

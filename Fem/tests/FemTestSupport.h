@@ -128,4 +128,8 @@ void writeText(const std::string& path, const std::string& text);
 /// extremes, NaN, infinity), one whole number, or a text.
 void damageAttribute(std::int64_t group, const char* name, std::mt19937_64& rng);
 
+/// One nodal result of the result object `objectId`'s set from the result hub, in the order of
+/// the result file's nodes; empty when the hub has none.
+std::vector<double> nodalResult(unsigned objectId, unsigned set, const char* name);
+
 }  // namespace femtest
