@@ -184,6 +184,30 @@ void Project::refresh() {
   // the label of its object, which names it also once the object is gone (its project closed
   // while this one recomputes).
   std::map<std::size_t, std::string> unsettled;
+  // The vertices of this project whose object was touched when the recompute reached it or
+  // touched by its own run: what links to them runs. Their marks go as soon as they are done,
+  // so that a mark a later run sets on them stays for the next recompute; a stopped recompute
+  // puts back the marks it took, the object's and its properties'.
+  std::set<std::size_t> changed;
+  struct TakenMarks {
+    bool object = false;
+    std::vector<Property*> properties;
+  };
+  std::map<std::size_t, TakenMarks> taken;
+  auto settle = [&](std::size_t vertex, ProjectObject* object) {
+    if (object->get_project() != this) return;
+    TakenMarks marks;
+    marks.object = object->isTouched();
+    std::vector<Property*> properties;
+    object->get_property_array(properties);
+    for (Property* property : properties) {
+      if (property->isTouched()) marks.properties.push_back(property);
+    }
+    if (marks.object) changed.insert(vertex);
+    object->setStatus(ProjectObject::Touched, false);
+    object->get_property_state(Property::Touched, false);
+    taken[vertex] = std::move(marks);
+  };
   for (std::size_t vertex : order) {
     // An object of another project that this project depends on runs here too, before the
     // objects that link to it, when it or what it links to was touched.
@@ -207,28 +231,37 @@ void Project::refresh() {
     if (!run) {
       auto [edge, end] = boost::out_edges(vertex, mDependencyGraph);
       for (; edge != end && !run; ++edge) {
-        const ProjectObject* linked = mObjectOfVertex[boost::target(*edge, mDependencyGraph)];
-        run = linked && linked->isTouched();
+        const std::size_t target = boost::target(*edge, mDependencyGraph);
+        const ProjectObject* linked = mObjectOfVertex[target];
+        run = linked && (changed.count(target) || linked->isTouched());
       }
     }
-    if (!run) continue;
-    if (_refresh_feature(object)) {
-      mObjectOfVertex.clear();
-      return;
+    const bool touched = object->isTouched();
+    if (run) {
+      if (_refresh_feature(object)) {
+        for (const auto& [done, marks] : taken) {
+          ProjectObject* doneObject = mObjectOfVertex[done];
+          if (!doneObject) continue;
+          if (marks.object) doneObject->setStatus(ProjectObject::Touched, true);
+          for (Property* property : marks.properties) property->setStatus(Property::Touched, true);
+        }
+        mObjectOfVertex.clear();
+        return;
+      }
+      if (object->testStatus(ProjectObject::Error)) {
+        unsettled[vertex] = vertexLabel(*object);
+        continue;
+      }
     }
-    if (object->testStatus(ProjectObject::Error)) unsettled[vertex] = vertexLabel(*object);
+    if (touched) changed.insert(vertex);
+    settle(vertex, object);
   }
   // The touched bits of other projects' objects stay for their own project's recompute, which
   // runs their dependants there. The unsettled objects here are touched, also one that ran only
-  // because what it links to was touched, whose mark goes with this recompute.
+  // because what it links to was touched.
   for (const auto& [vertex, object] : mObjectOfVertex) {
     if (!object || object->get_project() != this) continue;
-    if (unsettled.count(vertex)) {
-      object->setStatus(ProjectObject::Touched, true);
-      continue;
-    }
-    object->setStatus(ProjectObject::Touched, false);
-    object->get_property_state(Property::Touched, false);
+    if (unsettled.count(vertex)) object->setStatus(ProjectObject::Touched, true);
   }
   mObjectOfVertex.clear();
 }

@@ -580,3 +580,50 @@ TEST_F(Recompute, AnObjectThatFailedOnATouchedInputIsTriedAgain) {
   EXPECT_TRUE(project->get_errors().empty());
   EXPECT_FALSE(project->is_poked());
 }
+
+// A run that changes an object the recompute has already passed leaves that object touched, so
+// the next recompute runs it and what links to it, where its mark went with this recompute and
+// its result stayed stale while shown as up to date.
+TEST_F(Recompute, AChangeMadeByALaterRunToAnEarlierObjectIsRecomputedNextTime) {
+  // A comes first in the run order; C links to A; B stands apart and its run changes A.
+  TestRunObject* a = add("A");
+  TestRunObject* b = add("B");
+  TestRunObject* c = add("C");
+  c->Input.set_value(a);
+  settle();
+  bool changing = true;
+  boost::signals2::scoped_connection connection = project->signal_change_object.connect(
+      [&](const ProjectObject& object, const Obj::Property& property) {
+        if (changing && &object == b && &property == &b->Result) a->Result.set_value(100);
+      });
+  for (const bool aTouchedToo : {false, true}) {
+    settle();
+    changing = true;
+    b->poke();
+    if (aTouchedToo) a->poke();
+    project->refresh();
+    EXPECT_EQ(TestRunObject::runOrder, aTouchedToo ? (Order{"A", "B", "C"}) : (Order{"B", "C"})) << aTouchedToo;
+    EXPECT_TRUE(a->isTouched()) << aTouchedToo;
+    EXPECT_TRUE(a->Result.isTouched()) << aTouchedToo;
+    EXPECT_FALSE(b->isTouched()) << aTouchedToo;
+    EXPECT_FALSE(c->isTouched()) << aTouchedToo;
+
+    changing = false;
+    TestRunObject::runOrder.clear();
+    project->refresh();
+    EXPECT_EQ(TestRunObject::runOrder, (Order{"A", "C"})) << aTouchedToo;
+    EXPECT_FALSE(project->is_poked()) << aTouchedToo;
+  }
+
+  // A stopped recompute leaves the marks also of the objects that ran before it stopped.
+  settle();
+  a->poke();
+  b->poke();
+  b->behaviour = TestRunObject::Abort;
+  modeltest::ConsoleCapture console;
+  project->refresh();
+  EXPECT_EQ(TestRunObject::runOrder, (Order{"A", "B"}));
+  EXPECT_TRUE(a->isTouched());
+  EXPECT_TRUE(a->Result.isTouched());
+  EXPECT_TRUE(b->isTouched());
+}
