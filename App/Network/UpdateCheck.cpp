@@ -113,13 +113,15 @@ void describeRelease(const QJsonObject& release, bool includePrereleases, Update
   const QVersionNumber version = tagVersion(info.tag, !includePrereleases);
   if (version.isNull()) return;
   if (info.prerelease && !includePrereleases) return;
-  const QVersionNumber running = QVersionNumber::fromString(runningVersion());
-  if (QVersionNumber::compare(running, version) < 0) {
+  // Trailing zeros name the same version ("v3.4.0" is the running 3.4), where Qt ranks the
+  // shorter number lower and would offer the running version again at every check.
+  const QVersionNumber running = QVersionNumber::fromString(runningVersion()).normalized();
+  const QVersionNumber offered = version.normalized();
+  if (QVersionNumber::compare(running, offered) < 0) {
     info.newer = true;
     return;
   }
-  if (includePrereleases && running.segmentCount() == version.segmentCount() &&
-      QVersionNumber::compare(running, version) == 0 && info.assetTime > 0) {
+  if (includePrereleases && QVersionNumber::compare(running, offered) == 0 && info.assetTime > 0) {
     const qint64 installed = installedTime();
     if (installed > 0) info.newer = info.assetTime > installed;
   }

@@ -95,6 +95,9 @@ TEST_F(UpdateTest, WhichReleasesAreNewer) {
       {"3.5", false, false, false, true},
       {"v4", false, false, false, true},
       {"v3.4", false, false, false, false},   // the running version
+      {"v3.4.0", false, false, false, false},  // the running version written with a third part
+      {"v3.4.0.0", false, false, false, false},
+      {"v3.4.1", false, false, false, true},
       {"v3.3.9", false, false, false, false},
       {"v3.5-beta", false, false, false, false},  // the stable channel wants the whole tag a version
       {"v3.5-beta", true, false, true, true},    // the prerelease channel takes a suffix
