@@ -1677,6 +1677,17 @@ TEST_F(MdRunTest, TheMeshGroupsJsonRecordCarriesItsCountsWhole) {
     ASSERT_TRUE(record[c.member].isUInt64()) << c.member;
     EXPECT_EQ(record[c.member].asUInt64(), c.written) << c.member;
   }
+  // Python's json reads the written record's counts whole.
+  const std::string path = femtest::freshFolder("md-json-record") + "/record.json";
+  std::ofstream(path) << Json::writeString(Json::StreamWriterBuilder(), record);
+  const femtest::ToolResult read = femtest::runTool(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import json, sys; r = json.load(open(sys.argv[1])); "
+                      "print(r['num_nodes'], r['num_vols'], r['num_faces'], r['num_edges'])"),
+       QString::fromStdString(path)});
+  ASSERT_TRUE(read.finished && read.exitCode == 0) << read.err;
+  EXPECT_EQ(read.out, "5000000000 4294967296 123456 0\n");
 }
 
 TEST_F(MdRunTest, MesherRunWritesScriptAndGeometryOfEachUnmeshedPartAndReadsTheMeshesBack) {

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QString>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "Fem/FemPart.h"
 #include "Fem/MaterialObject.h"
@@ -24,6 +28,29 @@ using meshgroup::MeshGroupTest;
 std::string contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// The total volume ccx gives the shell elements of an exported Abaqus file, its sections
+/// expanded by their thickness, of a material named `material`; NaN when it does not run.
+double ccxVolume(const std::string& folder, const std::string& exported, const std::string& material) {
+  const std::string deck = folder + "/volume.inp";
+  std::ofstream(deck) << "*INCLUDE, INPUT=" << exported << "\n*MATERIAL, NAME=" << material
+                      << "\n*ELASTIC\n210000000000., 0.3\n*STEP\n*STATIC\n*BOUNDARY\nNall, 1, 6, 0.\n"
+                         "*EL PRINT, ELSET=Eall, TOTALS=ONLY\nEVOL\n*END STEP\n";
+  QStringList arguments{QStringLiteral("volume")};
+  const femtest::ToolResult run = [&] {
+    const QString here = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(folder));
+    femtest::ToolResult result = femtest::runTool(QStringLiteral(KORVAN_CCX), arguments);
+    QDir::setCurrent(here);
+    return result;
+  }();
+  std::ifstream dat(folder + "/volume.dat");
+  double volume = std::nan("");
+  for (std::string word; dat >> word;)
+    if (word.find_first_not_of("0123456789.eE+-") == std::string::npos && word.find('E') != std::string::npos)
+      volume = std::stod(word);  // the total is the last number of the file
+  return run.finished && run.exitCode == 0 ? volume : std::nan("");
 }
 
 }  // namespace
@@ -44,6 +71,7 @@ TEST_F(MeshGroupTest, AnExportedShellPartHasItsOwnThickness) {
   femtest::ConsoleCapture console;
   group->run_global_mesh();
   ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << console.transcript();
+  std::vector<int> points;  // the node count of each file, as meshio reads it
   struct Case {
     const char* file;
     const char* thickness;  // the pattern of the shell section's thickness in that format
@@ -58,5 +86,20 @@ TEST_F(MeshGroupTest, AnExportedShellPartHasItsOwnThickness) {
     std::smatch m;
     ASSERT_TRUE(std::regex_search(text, m, std::regex(c.thickness))) << text.substr(0, 3000);
     EXPECT_DOUBLE_EQ(std::stod(m[1].str()), 0.004);
+    // meshio reads the faces of the 2 x 2 plate, each of positive area (the Nastran file is bulk
+    // data to include: meshio wants the "BEGIN BULK" before it).
+    std::string read = path;
+    if (std::string(c.file).find(".bdf") != std::string::npos) {
+      read = file("plate-bulk.bdf");
+      std::ofstream(read) << "BEGIN BULK\n" << text;
+    }
+    const QJsonObject mesh = femtest::runPythonJson("shell_areas.py", {QString::fromStdString(read)});
+    EXPECT_GT(mesh["faces"].toInt(), 0);
+    EXPECT_NEAR(mesh["area"].toDouble(), 4.0, 1e-9);
+    EXPECT_GT(mesh["min_area"].toDouble(), 0.0);
+    points.push_back(mesh["points"].toInt());
   }
+  EXPECT_EQ(points.front(), points.back()) << "both files hold the plate's nodes";
+  // ccx expands the Abaqus file's shells by their thickness: the plate's volume, 4 x 0.004.
+  EXPECT_NEAR(ccxVolume(folderPath(), "plate.inp", "ID_" + std::to_string(steel->getObjectId())), 0.016, 1e-9);
 }

@@ -1,0 +1,31 @@
+# Reads a shell mesh file with meshio and prints, as JSON, its point count, its count of
+# triangles and quadrangles, the total area of those faces and the smallest area of one.
+# Argument: the file.
+import json
+import sys
+
+import meshio
+import numpy
+
+mesh = meshio.read(sys.argv[1])
+points = mesh.points
+areas = []
+faces = 0
+for block in mesh.cells:
+    if block.type not in ("triangle", "triangle6", "quad", "quad8"):
+        continue
+    corners = 3 if block.type.startswith("triangle") else 4
+    for cell in block.data:
+        p = points[cell[:corners]]
+        # Fan of triangles from the first corner.
+        area = 0.0
+        for k in range(1, corners - 1):
+            area += 0.5 * numpy.linalg.norm(numpy.cross(p[k] - p[0], p[k + 1] - p[0]))
+        areas.append(area)
+        faces += 1
+print(json.dumps({
+    "points": len(points),
+    "faces": faces,
+    "area": float(sum(areas)),
+    "min_area": float(min(areas)) if areas else 0.0,
+}))
