@@ -279,9 +279,11 @@ struct SampleRun {
 };
 
 /// Each file of the folder `samples`, copied to `copy` and read by `read` in a child with the
-/// limits of its size, must come back "refused".
+/// limits of its size, must come back "refused". A reader that reads in a child of its own under
+/// those limits is given `slack` times them, so that its own limit, not the test's, stops it.
 inline SampleRun readHostileSamples(const std::string& samples, const std::string& copy,
-                                    const std::function<std::string(const std::string&)>& read) {
+                                    const std::function<std::string(const std::string&)>& read,
+                                    double slack = 1.0) {
   SampleRun run;
   for (const auto& entry : std::filesystem::directory_iterator(samples)) {
     std::filesystem::copy_file(entry.path(), copy,
@@ -291,7 +293,12 @@ inline SampleRun readHostileSamples(const std::string& samples, const std::strin
           out = read(copy);
           return true;
         },
-        Viraz::IsolatedLimits::forFile(std::filesystem::file_size(copy)));
+        [&] {
+          Viraz::IsolatedLimits limits = Viraz::IsolatedLimits::forFile(std::filesystem::file_size(copy));
+          limits.seconds *= slack;
+          limits.memory = static_cast<unsigned long long>(double(limits.memory) * slack);
+          return limits;
+        }());
     if (!o.ok())
       run.failures.push_back(entry.path().filename().string() + ": " + o.describe());
     else if (o.data != "refused")

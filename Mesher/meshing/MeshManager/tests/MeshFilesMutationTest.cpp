@@ -1,0 +1,103 @@
+// The mesh-file reader of a mesh group's folder given damaged files: its shape-to-mesh file (the
+// JSON and the HDF5 form) and a part's mesh file, each damaged, read in a child process under a
+// time and memory limit. A folder is read whole or refused; a crash, a hang, an exit or an
+// escaping exception is a failure. The hostile samples stand in for each of the two files.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <filesystem>
+#include <string>
+
+#include "../../../../Base/tests/TestScratch.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "KorvanMesh.h"
+#include "KvMeshFileReader.h"
+#include "MeshComponents.h"
+#include "MeshHub.h"
+#include "MeshManagerTestSupport.h"
+#include "MeshRepository.h"
+#include "MutationSupport.h"
+
+using namespace kvMsh;
+
+namespace {
+
+constexpr unsigned int kGroup = 31;
+constexpr unsigned int kPart = 12;
+
+/// Writes a folder of one part (a bar of linear tetrahedra) in text VTU beside its
+/// shape-to-mesh file `s2m` ("s2m.json" or "s2m.h5").
+void writeFolder(const std::string& dir, const std::string& s2m) {
+  MeshHub hub;
+  KorvanMesh* bar = mm_test::tetBar(2, 1, 1, 2, 1, 1, false, kPart);
+  dynamic_cast<MeshRepository*>(hub.getRepository())->add_mesh(MESH_DATA_SMESH, kGroup, kPart, bar);
+  ASSERT_EQ(hub.writeSeperatedSMesh(kGroup, dir, {kPart}, MeshFileVtu, false), FEM_MESH_OK);
+  ASSERT_TRUE(hub.writeShape2MeshConnection(3, kGroup, dir + "/" + s2m, {kPart}, {"Bar"}, MeshFileVtu, false));
+}
+
+/// Reads the folder as a mesh group's import does: "refused" when the reader refuses it, else
+/// "read" with the part's node and element counts.
+std::string readFolder(const std::string& dir, const std::string& s2m) {
+  KvMeshFileReader reader;
+  if (reader.ReadMeshFiles(QString::fromStdString(dir), QString::fromStdString(s2m)) != 1) return "refused";
+  MeshComponents components;
+  std::vector<unsigned int> ids;
+  if (reader.TransferMeshData(kGroup, ids, &components) != 1) return "refused";
+  KorvanMesh* part = components.get_kmesh(kPart);
+  if (!part || !part->kmesh) return "read without the part";
+  const KMESHDataMesh* data = part->kmesh->get_data_mesh();
+  return "read " + std::to_string(data->get_number_of_nodes()) + " nodes, " +
+         std::to_string(data->get_num_elements()) + " elements";
+}
+
+}  // namespace
+
+TEST(MeshFolderMutants, DamagedShapeToMeshAndPartFilesAreReadOrRefused) {
+  for (const char* s2m : {"s2m.json", "s2m.h5"}) {
+    SCOPED_TRACE(s2m);
+    const std::string dir = freshScratch() + "/" + (std::string(s2m) == "s2m.h5" ? "h5" : "json");
+    std::filesystem::create_directories(dir);
+    writeFolder(dir, s2m);
+    ASSERT_EQ(readFolder(dir, s2m).compare(0, 5, "read "), 0);
+    const std::string partFile = dir + "/Mesh" + std::to_string(kPart) + ".vtu";
+    const std::string validPart = readFile(partFile), validMap = readFile(dir + "/" + s2m);
+    const auto read = [&](const std::string&) {
+      const std::string got = readFolder(dir, s2m);
+      return got.compare(0, 5, "read ") == 0 ? std::string("read") : got;
+    };
+    // The shape-to-mesh file damaged, the part file whole.
+    MutationTest::Summary map = MutationTest::runMutants(validMap, dir + "/" + s2m, 7100, 150, read);
+    EXPECT_TRUE(map.failures.empty()) << MutationTest::joined(map.failures);
+    EXPECT_GT(map.refused, 0);
+    MutationTest::writeBytes(dir + "/" + s2m, validMap);
+    // The part file damaged, the map whole.
+    MutationTest::Summary part = MutationTest::runMutants(validPart, partFile, 7300, 150, read);
+    EXPECT_TRUE(part.failures.empty()) << MutationTest::joined(part.failures);
+    EXPECT_GT(part.refused, 0);
+    MutationTest::writeBytes(partFile, validPart);
+  }
+}
+
+TEST(MeshFolderMutants, HostileSamplesAreRefusedAsEitherFile) {
+  const std::string dir = freshScratch();
+  writeFolder(dir, "s2m.h5");
+  const std::string partFile = dir + "/Mesh" + std::to_string(kPart) + ".vtu";
+  const std::string validPart = readFile(partFile), validMap = readFile(dir + "/s2m.h5");
+  const auto read = [&](const std::string&) { return readFolder(dir, "s2m.h5"); };
+  // Each sample as the shape-to-mesh file beside a whole part file, then as the part file
+  // beside a whole map. The map is read in a child of its own under the limits of its size:
+  // the test's child has twice them.
+  const MutationTest::SampleRun asMap =
+      MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, dir + "/s2m.h5", read, 2.0);
+  EXPECT_GT(asMap.tried, 0u);
+  EXPECT_TRUE(asMap.failures.empty()) << MutationTest::joined(asMap.failures);
+  MutationTest::writeBytes(dir + "/s2m.h5", validMap);
+  const MutationTest::SampleRun asPart =
+      MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, partFile, read, 2.0);
+  EXPECT_GT(asPart.tried, 0u);
+  EXPECT_TRUE(asPart.failures.empty()) << MutationTest::joined(asPart.failures);
+  MutationTest::writeBytes(partFile, validPart);
+}
