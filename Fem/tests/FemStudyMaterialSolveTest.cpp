@@ -121,6 +121,18 @@ class MaterialSolveTest : public meshgroup::MeshGroupTest {
       components[axis]->set_value(0.0);
     }
   }
+  /// A force "label" on the box's face at coordinate `axis` == level, its three components
+  /// constant and 0 (a test sets the one it pulls by); null with a failure.
+  Fem::FemBCForce* pullOn(const char* label, Obj::ProjectObject* box, int axis, double level) {
+    auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", label, box, faceAt(box, axis, level));
+    EXPECT_NE(pull, nullptr) << label;
+    if (!pull) return nullptr;
+    for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) {
+      f->setLoadValueType_NoEvent(kvGph::Constant);
+      f->set_value(0.0);
+    }
+    return pull;
+  }
   void useSystem(int system) { kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(system); }
   void markReady() {
     parts->setObjectState(Interface::Valid);
@@ -189,12 +201,8 @@ TEST_F(MaterialSolveTest, AnOrthotropicBoxPulledAlongEachAxisStretchesByItsOwnMo
   Fem::FemBCForce* pulls[3] = {};
   for (int axis = 0; axis < 3; ++axis) {
     const std::string label = "Pull" + std::to_string(axis);
-    pulls[axis] = addCondition<Fem::FemBCForce>("Fem::FemBCForce", label.c_str(), box, faceAt(box, axis, side[axis]));
+    pulls[axis] = pullOn(label.c_str(), box, axis, side[axis]);
     ASSERT_NE(pulls[axis], nullptr);
-    for (Obj::PropertyBCForce* f : {&pulls[axis]->ForceX, &pulls[axis]->ForceY, &pulls[axis]->ForceZ}) {
-      f->setLoadValueType_NoEvent(kvGph::Constant);
-      f->set_value(0.0);
-    }
   }
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   const char* components[3] = {"U", "V", "W"};
@@ -363,11 +371,8 @@ TEST_F(MaterialSolveTest, AnOrthotropicMaterialWhoseLocalAxesAreTurnedIsRefusedB
   Fem::FemPart* box = meshedBox(side, side, side, 0.5);
   ASSERT_FALSE(HasFailure());
   onRollers(box);
-  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 0, side));
-  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) {
-    f->setLoadValueType_NoEvent(kvGph::Constant);
-    f->set_value(0.0);
-  }
+  Fem::FemBCForce* pull = pullOn("Pull", box, 0, side);
+  ASSERT_NE(pull, nullptr);
   pull->ForceX.set_value(F);
   struct Case {
     const char* what;
@@ -465,11 +470,8 @@ TEST_F(MaterialSolveTest, ASteadyStateDynamicsStepIsRefusedBeforeTheFolderIsClea
   Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
   ASSERT_FALSE(HasFailure());
   onRollers(box);
-  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, 2.0));
-  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) {
-    f->setLoadValueType_NoEvent(kvGph::Constant);
-    f->set_value(0.0);
-  }
+  Fem::FemBCForce* pull = pullOn("Pull", box, 2, 2.0);
+  ASSERT_NE(pull, nullptr);
   pull->ForceZ.set_value(1000.0);
   ASSERT_TRUE(solveAndRead());
   kvRst::GetResultHub().removeByObjId(solution->getObjectId());
@@ -518,11 +520,8 @@ TEST_F(MaterialSolveTest, TheResultsOfAPulledBoxTabulateItsStressStrainEnergyAnd
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
   onRollers(box);
-  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, L));
-  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) {
-    f->setLoadValueType_NoEvent(kvGph::Constant);
-    f->set_value(0.0);
-  }
+  Fem::FemBCForce* pull = pullOn("Pull", box, 2, L);
+  ASSERT_NE(pull, nullptr);
   struct Shown {
     const char* cls;
     long type;

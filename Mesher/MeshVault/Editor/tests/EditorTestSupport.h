@@ -63,6 +63,18 @@ struct EditorMeshFixture : public ::testing::Test {
     for (const P& p : ps) v.push_back(dm->add_node(p[0], p[1], p[2]));
     return v;
   }
+  // A quadratic triangle or quadrangle of the three or four corners, its medium nodes halfway
+  // along its sides; null where the mesh refuses it.
+  const KMDataMeshElem* quadraticFace(const std::vector<P>& corners) {
+    std::vector<P> all = corners;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      const P &a = corners[i], &b = corners[(i + 1) % corners.size()];
+      all.push_back({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2});
+    }
+    const std::vector<const KMDataMeshNode*> n = nodes(all);
+    return corners.size() == 4 ? dm->add_face(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7])
+                               : dm->add_face(n[0], n[1], n[2], n[3], n[4], n[5]);
+  }
   // A standalone group of the mesh holding the given elements.
   KMESHDataGroup* group(const char* name, KMDataElemType kind,
                         const std::vector<const KMDataMeshElem*>& members) {

@@ -211,14 +211,7 @@ TEST_F(Track, QuadraticFacesMakeForwardVolumes) {
         std::vector<P> c = quad ? std::vector<P>{{-0.5, -0.5, 0}, {0.5, -0.5, 0}, {0.5, 0.5, 0}, {-0.5, 0.5, 0}}
                                 : std::vector<P>{{-0.5, -0.5, 0}, {0.5, -0.5, 0}, {0, 0.5, 0}};
         if (flipped) std::reverse(c.begin(), c.end());
-        std::vector<P> all = c;
-        for (std::size_t i = 0; i < c.size(); ++i) {
-          const P &a = c[i], &b = c[(i + 1) % c.size()];
-          all.push_back({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2});
-        }
-        const std::vector<const KMDataMeshNode*> n = nodes(all);
-        const KMDataMeshElem* f = quad ? dm->add_face(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7])
-                                       : dm->add_face(n[0], n[1], n[2], n[3], n[4], n[5]);
+        const KMDataMeshElem* f = quadraticFace(c);
         ASSERT_NE(f, nullptr);
         TIDSortedElemSet set{f};
         std::vector<const KMDataMeshNode*> pn;
