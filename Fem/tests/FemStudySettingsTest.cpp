@@ -928,12 +928,7 @@ TEST_F(SettingsFileTest, StoredCountsBeyondAnIntAreNotTaken) {
   EXPECT_EQ(back->InitialSubsteps.get_value(), fresh.InitialSubsteps.get_value());
   EXPECT_EQ(back->MinimumSubsteps.get_value(), fresh.MinimumSubsteps.get_value());
   EXPECT_EQ(back->MaximumSubsteps.get_value(), fresh.MaximumSubsteps.get_value());
-  for (const auto& [name, value] : stored) {
-    const std::string said = "stores " + std::to_string(value) + " as \"" + name + "\"";
-    EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(),
-                            [&](const std::string& w) { return w.find(said) != std::string::npos; }))
-        << said << console.transcript();
-  }
+  femtest::expectEachStoredCountWarned(console, {std::begin(stored), std::end(stored)});
   auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
   ASSERT_NE(project, nullptr);
   Fem::FemAdditionalSolver* extraBack = nullptr;
@@ -1020,12 +1015,7 @@ TEST_F(SettingsFileTest, StoredCfdIterationCountsOutsideWhatTheDeckTakesAreNotTa
   EXPECT_EQ(back->TotalIterations.get_value(), fresh.TotalIterations.get_value());
   EXPECT_EQ(back->StartIteration.get_value(), fresh.StartIteration.get_value());
   EXPECT_EQ(back->CauchyElements.get_value(), fresh.CauchyElements.get_value());
-  for (const auto& [name, value] : stored) {
-    const std::string said = "stores " + std::to_string(value) + " as \"" + name + "\"";
-    EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(),
-                            [&](const std::string& w) { return w.find(said) != std::string::npos; }))
-        << said << console.transcript();
-  }
+  femtest::expectEachStoredCountWarned(console, {std::begin(stored), std::end(stored)});
   kvCAE::CfdControlsData controls;
   kvCAE::CfdConvergenceData convergence;
   ASSERT_TRUE(back->getHelper()->getCfdControlsInfo(controls));

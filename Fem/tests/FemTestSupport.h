@@ -11,6 +11,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QJsonObject>
@@ -131,5 +132,17 @@ void damageAttribute(std::int64_t group, const char* name, std::mt19937_64& rng)
 /// One nodal result of the result object `objectId`'s set from the result hub, in the order of
 /// the result file's nodes; empty when the hub has none.
 std::vector<double> nodalResult(unsigned objectId, unsigned set, const char* name);
+
+/// Expects a warning of the console to say, for each stored (attribute, count), that the file
+/// "stores <count> as "<attribute>"" (a count an open passes over).
+inline void expectEachStoredCountWarned(const ConsoleCapture& console,
+                                        const std::vector<std::pair<const char*, long>>& stored) {
+  for (const auto& [name, value] : stored) {
+    const std::string said = "stores " + std::to_string(value) + " as \"" + name + "\"";
+    bool warned = false;
+    for (const std::string& w : console.warnings) warned = warned || w.find(said) != std::string::npos;
+    EXPECT_TRUE(warned) << said << console.transcript();
+  }
+}
 
 }  // namespace femtest

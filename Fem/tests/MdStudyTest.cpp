@@ -1051,12 +1051,7 @@ TEST_F(MdSettingsStorageTest, StoredSubstepCountsBeyondAnIntAreNotTaken) {
   EXPECT_EQ(back->InitialSubsteps.get_value(), fresh.InitialSubsteps.get_value());
   EXPECT_EQ(back->MinimumSubsteps.get_value(), fresh.MinimumSubsteps.get_value());
   EXPECT_EQ(back->MaximumSubsteps.get_value(), fresh.MaximumSubsteps.get_value());
-  for (const auto& [name, value] : stored) {
-    const std::string said = "stores " + std::to_string(value) + " as \"" + name + "\"";
-    EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(),
-                            [&](const std::string& w) { return w.find(said) != std::string::npos; }))
-        << said;
-  }
+  femtest::expectEachStoredCountWarned(console, {std::begin(stored), std::end(stored)});
 }
 
 // A stored choice outside its list (a damaged file, or a newer one) names nothing the LAMMPS
