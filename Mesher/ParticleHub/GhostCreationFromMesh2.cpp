@@ -1,6 +1,8 @@
 #include "GhostCreationFromMesh2.h"
 
+#include <algorithm>
 #include <iostream>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -84,7 +86,14 @@ void GhostCreationFromMesh2::addGhostParticleAndSetInConfiguration() {
       const Real length = normal.norm();
       if (length > 0.0) {
         normal /= length;
-        if ((pos_[i] - A).dot(normal) < 0.0) normal = -normal;
+        // A particle in the face's plane (a triangle cell's, or a flat tetrahedron's) keeps
+        // the normal its corners give; within the rounding of the coordinates the side it
+        // lies on is no more than noise, which otherwise turned about every second normal of
+        // a tilted shell the other way.
+        const Real scale = std::max({pos_[i].cwiseAbs().maxCoeff(), A.cwiseAbs().maxCoeff(),
+                                     B.cwiseAbs().maxCoeff(), C.cwiseAbs().maxCoeff()});
+        const Real rounding = 64.0 * std::numeric_limits<Real>::epsilon() * scale;
+        if ((pos_[i] - A).dot(normal) < -rounding) normal = -normal;
       } else {
         normal = Vecd::Zero();
         if (!warned)

@@ -29,7 +29,8 @@ class GhostCreationFromMesh2 : public BaseLocalDynamics<SPHBody> {
   ~GhostCreationFromMesh2() override;
 
   /// Per face-kind code: the ghosts made, the unit normals of their faces (towards the owning
-  /// particle; (0, 0, 0) for a face whose corners are collinear) and the owning particles.
+  /// particle, or as the corners give it for a particle in the face's plane, such as a
+  /// triangle cell's; (0, 0, 0) for a face whose corners are collinear) and the owning particles.
   std::vector<std::vector<std::size_t>> ghostIndexByKind;
   std::vector<std::vector<Vecd>> ghostNormalByKind;
   std::vector<std::vector<std::size_t>> realIndexByKind;

@@ -194,3 +194,56 @@ TEST(ParticleGhosts, AFaceWhosePlaneHoldsTheParticleKeepsItsNormal) {
   SPH::GhostCreationFromMesh2 ghosts(b.body, mesh, b.ghost);
   EXPECT_TRUE(ghosts.ghostNormalByKind[3][0].isApprox(Vecd(0, -1, 1).normalized(), 1e-15));
 }
+
+TEST(ParticleGhosts, TheTrianglesOfATiltedShellKeepTheirCornersNormal) {
+  // A shell of 2 x 12 x 12 triangles, all of one orientation, in a tilted plane, near the
+  // origin and far from it. A triangle's particle lies in its own face's plane, so each ghost
+  // keeps the normal its corners give: the shell's normals all point one way.
+  const Eigen::Matrix3d tilt = Eigen::AngleAxisd(0.7, Vecd(1, 2, 3).normalized()).toRotationMatrix();
+  for (const Vecd& origin : {Vecd(0, 0, 0), Vecd(1000, -2000, 500)}) {
+    const int n = 12;
+    SPH::ANSYSMesh2 shell;
+    shell.nodeCoordinates = {Vecd::Zero()};
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i)
+        shell.nodeCoordinates.push_back(origin + tilt * Vecd(0.37 * i, 0.29 * j, 0));
+    auto node = [&](int i, int j) { return std::size_t(1 + i + (n + 1) * j); };
+    shell.elementNodeLists = {{0, 0, 0, 0}};
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i)
+        for (const std::vector<std::size_t>& t :
+             {std::vector<std::size_t>{node(i, j), node(i + 1, j), node(i + 1, j + 1)},
+              std::vector<std::size_t>{node(i, j), node(i + 1, j + 1), node(i, j + 1)}}) {
+          shell.elementNodeLists.push_back(t);
+          shell.elementFaceLists.push_back(
+              {{0, 3, t[0], t[1], t[2]}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}});
+        }
+    shell.updateDataForParticleGen();
+    Body b(shell, 11.0);
+    SPH::GhostCreationFromMesh2 ghosts(b.body, shell, b.ghost);
+    const Vecd up = tilt * Vecd(0, 0, 1);
+    ASSERT_EQ(ghosts.ghostNormalByKind[3].size(), std::size_t(2 * n * n));
+    std::size_t flipped = 0;
+    for (const Vecd& normal : ghosts.ghostNormalByKind[3]) {
+      EXPECT_NEAR(std::abs(normal.dot(up)), 1.0, 1e-12);
+      if (normal.dot(up) < 0) ++flipped;
+    }
+    EXPECT_EQ(flipped, 0u) << "of " << 2 * n * n << " triangles at " << origin.transpose();
+  }
+  // A small tetrahedron far from the origin, in either corner order, still gets normals
+  // towards its particle: its particle lies far more than the rounding off each face.
+  for (const std::vector<std::size_t>& corners : {std::vector<std::size_t>{1, 2, 3, 4}, {1, 3, 2, 4}}) {
+    SPH::ANSYSMesh2 tet;
+    const Vecd base(1e5, -1e5, 1e5);
+    tet.nodeCoordinates = {Vecd::Zero(), base, base + tilt * Vecd(1e-3, 0, 0), base + tilt * Vecd(0, 1e-3, 0),
+                           base + tilt * Vecd(0, 0, 1e-3)};
+    tet.elementNodeLists = {{0, 0, 0, 0}, corners};
+    const std::size_t a = corners[0], c1 = corners[1], c2 = corners[2], d = corners[3];
+    tet.elementFaceLists = {{{0, 3, a, c1, c2}, {0, 3, a, c1, d}, {0, 3, c1, c2, d}, {0, 3, a, c2, d}}};
+    tet.updateDataForParticleGen();
+    Body b(tet, 11.0);
+    SPH::GhostCreationFromMesh2 ghosts(b.body, tet, b.ghost);
+    for (std::size_t f = 0; f < 4; ++f)
+      EXPECT_GT((b.position(0) - b.position(1 + f)).dot(ghosts.ghostNormalByKind[3][f]), 1e-5) << f;
+  }
+}

@@ -397,3 +397,34 @@ TEST(ParticleFiles, CoordinatesBeyondFloat32AreRefusedNonFiniteOnesReadBackByVtk
     EXPECT_EQ(readFile(path), "old\n") << far;
   }
 }
+
+TEST(ParticleFiles, TargetsWithBlanksCommasAndNonAsciiAreWrittenThereAndReadByVtk) {
+  // A display mesh's file and a group's recorded bodies, in folders whose names hold blanks,
+  // commas and non-ASCII letters (in UTF-8, as the path of a QString goes out).
+  const std::string dir = scratchDir() + "/Pr\xc3\xbc" "fstand 1, Lauf \xc3\xa9t\xc3\xa9";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/Teil \xc3\xa4, 2.vtp";
+  kvMsh::FEDisplayMesh mesh(2, "Part_2");
+  kvSPH::ParticleHub* hub = kvSPH::GetParticleHub();
+  ASSERT_TRUE(hub->generateParticles(static_cast<kvCAE::LatticeStyle>(2), {0, 0, 0, 1, 1, 1}, 0.1, &mesh));
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(hub->exportParticles(&mesh, kvSPH::PARTICLE_FORMAT_VTP, QString::fromStdString(path)));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Particle data has been save to " + path + "\n");
+  const QJsonObject lattice = readVtp(path);
+  const QJsonArray pts = lattice["points"].toArray();
+  ASSERT_EQ(pts.size(), 1331 + 1000);
+  EXPECT_EQ(lattice["verts"].toInt(), 2331);
+  EXPECT_NEAR(pts[1330].toArray()[2].toDouble(), 1.0, 1e-7);
+  EXPECT_NEAR(pts[2330].toArray()[0].toDouble(), 0.95, 1e-7);
+
+  std::unique_ptr<kvMsh::KorvanMesh> part(
+      makePart(cornerTetNodes(), {{1, 2, 3, 4}}, 5, kvMsh::MeshTopoSolid, 3, "Halter, gro\xc3\x9f"));
+  const std::string out = dir + "/Ausgabe \xc3\xb6, 3";
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(hub->exportParticlesVtp({{5, part.get()}}, QString::fromStdString(out + "/any.vtp"),
+                                      {0, 0, 0, 1, 1, 1}));
+  testing::internal::GetCapturedStdout();
+  const QJsonObject body = readVtp(out + "/Halter__gro___5_0000000000.vtp");
+  ASSERT_EQ(body["points"].toArray().size(), 1);
+  EXPECT_NEAR(body["points"].toArray()[0].toArray()[0].toDouble(), 0.25, 1e-7);
+}
