@@ -242,4 +242,36 @@ TEST_F(EngineFemWorkflow, StudySetUpComesBackFromItsFile) {
   EXPECT_TRUE(seen) << QJsonDocument(stored).toJson().toStdString();
 }
 
+// A result kind fixed to one quantity (CFD pressure, Mach number) keeps an enumeration without
+// names for its type: no index of it names a quantity, so the engine refuses each, where it
+// took them and the result's change reaction took the missing name for its quantity, so that the
+// file held result type 0 in place of 401 and the object read back as no CFD pressure at all.
+TEST_F(EngineFemWorkflow, ResultKindOfOneQuantityKeepsIt) {
+  const std::string folder = freshFolder("result kind");
+  const QString doc = newFemProject("Duct");
+  const QString pressure = add(doc, "Fem::FemRstCfdPressure", "Pressure");
+  const QString mach = add(doc, "Fem::FemRstMachNumber", "Mach");
+  for (const QString& name : {pressure, mach}) {
+    for (const double index : {0.0, 1.0, 2.0, -1.0}) {
+      const Call set = call("obj.set", {{"doc", doc}, {"name", name}, {"prop", "Type"}, {"value", index}});
+      EXPECT_EQ(set.rc, 3) << name.toStdString() << " " << index << ": " << set.text;
+    }
+    // A name selects nothing either.
+    EXPECT_EQ(call("obj.set", {{"doc", doc}, {"name", name}, {"prop", "Type"}, {"value", ""}}).rc, 3);
+  }
+  const std::string path = folder + "/duct.kvdb";
+  ASSERT_EQ(call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}}).rc, 0);
+
+  const QJsonObject stored = attributesOf(path, "Fem::FemRstCfdPressure");
+  if (stored.isEmpty()) GTEST_SKIP() << "no python3 with h5py to read the file";
+  bool seen = false;
+  for (const QJsonValue group : stored) {
+    if (!group.toObject().contains("RstType")) continue;
+    EXPECT_EQ(group.toObject().value("RstType").toInt(), 401);
+    EXPECT_EQ(group.toObject().value("RstGrpType").toInt(), 5);
+    seen = true;
+  }
+  EXPECT_TRUE(seen) << QJsonDocument(stored).toJson().toStdString();
+}
+
 }  // namespace
