@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -30,8 +32,11 @@
 
 namespace {
 
+/// A new empty folder below the test program's scratch folder, of this process alone: ctest
+/// runs the cases side by side, each in a process of its own.
 std::string freshFolder(const std::string& name) {
-  const QString path = QString::fromUtf8(KORVAN_TEST_SCRATCH) + "/" + QString::fromStdString(name);
+  const QString path = QString::fromUtf8(KORVAN_TEST_SCRATCH) + "/" + QString::fromStdString(name) + "-" +
+                       QString::number(getpid());
   QDir(path).removeRecursively();
   QDir().mkpath(path);
   return path.toStdString();
