@@ -159,6 +159,13 @@ class ModelConsole : public Viraz::MsgConsoleObserver {
     for (std::size_t i = 0; i < mErrors.size(); ++i) text += (i == 0 ? ": " : " ") + mErrors[i];
     return text;
   }
+  /// The message, followed by ": " and the warnings the model told, when it told any.
+  std::string explainWarnings(const std::string& message) const {
+    std::string text = message;
+    for (std::size_t i = 0; i < mWarnings.size(); ++i) text += (i == 0 ? ": " : " ") + mWarnings[i];
+    return text;
+  }
+  bool warned() const { return !mWarnings.empty(); }
   /// The warnings and the errors the model told, as the reply members "warnings" and "errors"
   /// when there are any.
   void addNotes(QJsonObject& result) const {
@@ -425,16 +432,28 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
       return reply::error(out, 2, "doc.open: not an existing regular file: " + path);
     }
     const std::vector<Obj::Project*> before = app->get_projects();
+    const char* currentFile = app->getApplicationFile();
+    const std::string previousFile = currentFile ? currentFile : "";
     ModelConsole console;
     if (!app->resume_from_file(Obj::AppDPHdf5DB, path.c_str())) {
       return reply::error(out, 2, console.explain("resume_from_file failed: " + path));
     }
     // The projects just read finish their reading (links, group members); those that were
     // open before are left as they are.
+    std::size_t read = 0;
     for (Obj::Project* project : app->get_projects()) {
       if (std::find(before.begin(), before.end(), project) == before.end()) {
         project->ExecuteAfterResume();
+        ++read;
       }
+    }
+    // A file whose projects are all of classes this program does not know (a FEM study opened
+    // where the FEM model is not loaded) opens nothing, yet the model makes it the file that a
+    // save in place writes: the next save of any project open here would write over it.
+    if (read == 0 && console.warned()) {
+      app->setApplicationFile(previousFile.c_str());
+      return reply::error(
+          out, 2, console.explainWarnings("resume_from_file failed: " + path + ": none of its projects can be opened"));
     }
     QJsonObject result;
     result.insert("docs", projectNames());

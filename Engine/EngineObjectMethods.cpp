@@ -248,9 +248,12 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
           choice->set_value(wanted.c_str());
           taken = choice->isValue(wanted.c_str());
         } else if (truncated(value, whole)) {
-          // An index outside the list would select nothing that can be shown or saved.
+          // An index outside the list would select nothing that can be shown or saved. An
+          // enumeration without a list offers no choice at all: a result kind fixed to one
+          // quantity keeps one for its type, and its change reaction would take the missing
+          // name for the quantity it shows.
           const int count = choice->get_enum_count();
-          if (count > 0 && (whole < 0 || whole >= count)) return reply::error(out, 3, misfit);
+          if (whole < 0 || whole >= count) return reply::error(out, 3, misfit);
           choice->set_value(whole);
           taken = choice->get_value() == whole;
         } else {

@@ -208,6 +208,70 @@ TEST(KvmCliCommandLine, OpenNamesWhatTheFileHoldsAndIsLeftOut) {
   EXPECT_EQ(lines[1].indexOf("Special"), -1) << result.out;
 }
 
+// A project file whose only project is of a class that KvmCli does not know (here the test's
+// FEM-kind project, saved by the engine in this process) opens nothing: the open fails, naming
+// what was left out, and the file does not become the one a save in place writes. A script that
+// opens it, makes a project and saves in place ends at the open, and the file keeps every byte,
+// where the open was answered {"docs":[]} and the save wrote the new empty project over it.
+TEST(KvmCliCommandLine, AFileOfProjectsItCannotOpenIsAFailedOpen) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const std::string home = enginetest::freshFolder("cli-unknown project");
+  const std::string file = home + "/study, é.kvdb";
+  ASSERT_EQ(enginetest::call("doc.new", "{\"name\":\"Study\",\"type\":\"enginetest::FemProject\"}").rc, 0);
+  ASSERT_EQ(enginetest::call("obj.add", "{\"doc\":\"Study\",\"type\":\"Obj::ProjectObject\",\"name\":\"Work\"}").rc, 0);
+  const QJsonObject save{{"doc", "Study"}, {"path", QString::fromStdString(file)}};
+  ASSERT_EQ(enginetest::call("doc.save", QJsonDocument(save).toJson(QJsonDocument::Compact).constData()).rc, 0);
+  enginetest::closeAll();
+  const std::string stored = enginetest::readFile(file);
+  ASSERT_FALSE(stored.empty());
+
+  const QJsonObject open{{"path", QString::fromStdString(file)}};
+  const ToolResult result =
+      runTool(kCli,
+              {"--call", "doc.open", QJsonDocument(open).toJson(QJsonDocument::Compact), "--call", "doc.new",
+               "{\"name\":\"Scratch\"}", "--call", "doc.save", "{\"doc\":\"Scratch\"}"},
+              enginetest::cliEnvironment(home));
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.exitCode, 2) << result.out << result.err;
+  const QStringList lines = QString::fromStdString(result.out).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 1) << result.out;
+  const QJsonObject refused = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+  EXPECT_EQ(refused.value("code").toInt(), 2) << result.out;
+  const QString message = refused.value("error").toString();
+  EXPECT_TRUE(message.startsWith("resume_from_file failed: " + QString::fromStdString(file))) << result.out;
+  EXPECT_TRUE(message.contains("('enginetest::FemProject') and is skipped.")) << result.out;
+  EXPECT_TRUE(enginetest::readFile(file) == stored) << "the file was written over";
+
+  // In a session with a project of its own and its file, the refused open leaves that file the
+  // one a save in place writes: a copy whose project class h5py renames to one nobody knows is
+  // opened by the engine of this process.
+  const std::string renamed = home + "/renamed.kvdb";
+  const char* rename =
+      "import h5py, shutil, sys\n"
+      "shutil.copyfile(sys.argv[1], sys.argv[2])\n"
+      "with h5py.File(sys.argv[2], 'r+') as f:\n"
+      "    for group in f['Tree'].values():\n"
+      "        group.attrs['ClassType'] = 'Nowhere::Project'\n";
+  const ToolResult renaming =
+      runTool(kPython, {"-c", rename, QString::fromStdString(file), QString::fromStdString(renamed)});
+  if (!renaming.finished || renaming.exitCode != 0) GTEST_SKIP() << "no python3 with h5py: " << renaming.err;
+  const std::string copy = enginetest::readFile(renamed);
+  const std::string own = home + "/own.kvdb";
+  ASSERT_EQ(enginetest::call("doc.new", "{\"name\":\"Mine\"}").rc, 0);
+  const QJsonObject saveOwn{{"doc", "Mine"}, {"path", QString::fromStdString(own)}};
+  ASSERT_EQ(enginetest::call("doc.save", QJsonDocument(saveOwn).toJson(QJsonDocument::Compact).constData()).rc, 0);
+  const QJsonObject openRenamed{{"path", QString::fromStdString(renamed)}};
+  const enginetest::Call opened =
+      enginetest::call("doc.open", QJsonDocument(openRenamed).toJson(QJsonDocument::Compact).constData());
+  EXPECT_EQ(opened.rc, 2) << opened.text;
+  EXPECT_TRUE(opened.reply.value("error").toString().contains("('Nowhere::Project') and is skipped.")) << opened.text;
+  EXPECT_EQ(enginetest::call("doc.list").reply.value("docs").toArray(), QJsonArray({"Mine"}));
+  EXPECT_EQ(enginetest::call("doc.save", "{\"doc\":\"Mine\"}").reply.value("saved").toString().toStdString(), own);
+  EXPECT_TRUE(enginetest::readFile(renamed) == copy) << "the file was written over";
+  enginetest::closeAll();
+}
+
 // Standard output on a full disk (/dev/full): the results never reach the caller, so the run is
 // a failure, said on standard error; the calls after the first reply that could not be written
 // are not made (here a save that would have written a file). A server whose start lines (its

@@ -1,0 +1,282 @@
+// The engine driven as an engineer's script drives it, with the FEM model registered by the
+// embedding program as the command-line client's method pack registers it: a FEM project and
+// the objects of a study made, changed, saved, closed and opened again through the C entry
+// points, and the saved file read back by h5py.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include "Application.h"
+#include "Fem/AppFemModel.h"
+#include "Geom/AppGeometry.h"
+#include "KvEngine.h"
+#include "MaterialHub.h"
+#include "Mesh/MeshFeature.h"
+#include "Project.h"
+#include "ProjectObject.h"
+#include "UnitsHub.h"
+
+namespace {
+
+/// A new empty folder below the test program's scratch folder, of this process alone: ctest
+/// runs the cases side by side, each in a process of its own.
+std::string freshFolder(const std::string& name) {
+  const QString path = QString::fromUtf8(KORVAN_TEST_SCRATCH) + "/" + QString::fromStdString(name) + "-" +
+                       QString::number(getpid());
+  QDir(path).removeRecursively();
+  QDir().mkpath(path);
+  return path.toStdString();
+}
+
+struct Call {
+  int rc = -1;
+  std::string text;
+  QJsonObject reply;
+};
+
+Call call(const std::string& method, const QJsonObject& args = {}) {
+  Call result;
+  char* out = nullptr;
+  const QByteArray text = QJsonDocument(args).toJson(QJsonDocument::Compact);
+  result.rc = KvEngine_dispatch(method.c_str(), text.constData(), &out);
+  if (out) {
+    result.text = out;
+    KvEngine_free_string(out);
+  }
+  result.reply = QJsonDocument::fromJson(QByteArray::fromStdString(result.text)).object();
+  return result;
+}
+
+/// The engine in batch mode with the FEM model on top, once per test process.
+void ensureFemEngine() {
+  static const bool started = [] {
+    const std::string home = freshFolder("home");
+    setenv("KORVAN_USER_HOME", home.c_str(), 1);
+    unsetenv("KORVAN_USER_DATA");
+    unsetenv("KORVAN_USER_TEMP");
+    setenv("TMPDIR", home.c_str(), 1);
+    EXPECT_EQ(KvEngine_init(1, 0, nullptr), 0) << KvEngine_last_error();
+    EXPECT_EQ(KvEngine_init_model_types(), 0) << KvEngine_last_error();
+    kvUnit::UnitsHub::initialize();
+    kvMat::MaterialHub::initialize(0);
+    Geom::AppGeometry::initGeometry();
+    Mesh::initMesh();
+    Fem::AppFemModel::initFem();
+    return true;
+  }();
+  (void)started;
+}
+
+class EngineFemWorkflow : public testing::Test {
+ protected:
+  void SetUp() override {
+    ensureFemEngine();
+    Obj::Application::_pcSingleton->close_all_projects();
+    Obj::Application::_pcSingleton->setApplicationFile("");
+  }
+  void TearDown() override {
+    Obj::Application::_pcSingleton->close_all_projects();
+    Obj::Application::_pcSingleton->setApplicationFile("");
+  }
+
+  /// A new FEM project through doc.new; its name as the engine gives it.
+  QString newFemProject(const char* name) {
+    const Call made = call("doc.new", {{"name", name}, {"type", "Fem::ProjectFem"}});
+    EXPECT_EQ(made.rc, 0) << made.text;
+    EXPECT_EQ(made.reply.value("type").toString(), "Fem::ProjectFem");
+    return made.reply.value("doc").toString();
+  }
+
+  QString add(const QString& doc, const char* type, const char* name) {
+    const Call added = call("obj.add", {{"doc", doc}, {"type", type}, {"name", name}});
+    EXPECT_EQ(added.rc, 0) << type << ": " << added.text;
+    return added.reply.value("name").toString();
+  }
+
+  Obj::ProjectObject* object(const QString& doc, const QString& name) {
+    Obj::Project* project = Obj::Application::_pcSingleton->get_project(doc.toUtf8().constData());
+    if (!project) return nullptr;
+    for (Obj::ProjectObject* candidate : project->get_objects()) {
+      if (name.toStdString() == candidate->getObjectName()) return candidate;
+    }
+    return nullptr;
+  }
+
+  /// The properties of the object that an editor shows and the engine can change: not
+  /// read-only, not hidden, of a kind with a JSON form.
+  std::vector<QString> editable(const QString& doc, const QString& name) {
+    std::vector<QString> names;
+    Obj::ProjectObject* target = object(doc, name);
+    const Call props = call("obj.props", {{"doc", doc}, {"name", name}});
+    EXPECT_EQ(props.rc, 0) << props.text;
+    for (const QJsonValue item : props.reply.value("properties").toArray()) {
+      const QJsonObject p = item.toObject();
+      const QString prop = p.value("name").toString();
+      if (p.value("readonly").toBool() || p.value("type").toString() == "unknown") continue;
+      Obj::Property* property = target ? target->get_property_by_name(prop.toUtf8().constData()) : nullptr;
+      if (!property || target->is_hidden(property) || property->testStatus(Obj::Property::Hidden)) continue;
+      names.push_back(prop);
+    }
+    return names;
+  }
+
+  /// What obj.get shows of every property of the object that has a JSON form.
+  std::map<QString, QJsonValue> shown(const QString& doc, const QString& name) {
+    std::map<QString, QJsonValue> values;
+    const Call props = call("obj.props", {{"doc", doc}, {"name", name}});
+    for (const QJsonValue item : props.reply.value("properties").toArray()) {
+      const QString prop = item.toObject().value("name").toString();
+      if (item.toObject().value("type").toString() == "unknown") continue;
+      const Call got = call("obj.get", {{"doc", doc}, {"name", name}, {"prop", prop}});
+      values[prop] = got.rc == 0 ? got.reply.value("value") : QJsonValue(QString::fromStdString(got.text));
+    }
+    return values;
+  }
+};
+
+/// What h5py reads of the attributes of every group of a saved file whose "ClassType" is the
+/// given class, and of their subgroups, as {group path: {attribute: value}}; an empty object
+/// without python3 and h5py.
+QJsonObject attributesOf(const std::string& file, const std::string& classType) {
+  if (!QFileInfo::exists(KORVAN_PYTHON3)) return {};
+  const char* script =
+      "import h5py, json, sys\n"
+      "def plain(v):\n"
+      "    v = v.tolist() if hasattr(v, 'tolist') else v\n"
+      "    return v.decode('utf-8', 'replace') if isinstance(v, bytes) else v\n"
+      "out = {}\n"
+      "with h5py.File(sys.argv[1], 'r') as f:\n"
+      "    def visit(name, item):\n"
+      "        if isinstance(item, h5py.Group) and item.attrs.get('ClassType') == sys.argv[2]:\n"
+      "            for path, group in [(name, item)] + [(name + '/' + k, v) for k, v in item.items() if isinstance(v, h5py.Group)]:\n"
+      "                out[path] = {k: plain(v) for k, v in group.attrs.items()}\n"
+      "    f.visititems(visit)\n"
+      "print(json.dumps(out, default=str))\n";
+  QProcess python;
+  python.start(KORVAN_PYTHON3, {"-c", script, QString::fromStdString(file), QString::fromStdString(classType)});
+  if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+    ADD_FAILURE() << "python3 with h5py did not read " << file << ": " << python.readAllStandardError().toStdString();
+    return {};
+  }
+  return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+/// The value the test gives a property in place of the one it has.
+QJsonValue another(const QString& kind, const QJsonValue& old) {
+  if (kind == "number") return old.toDouble() == 0 ? 0.1 + 0.2 : old.toDouble() * 1.5 + 0.1;
+  if (kind == "integer" || kind == "enum") return old.toInteger() + 1;
+  if (kind == "boolean") return !old.toBool();
+  return old.toString() + " é, x";
+}
+
+// A structural study set up through the engine alone (geometry group, study, settings,
+// supports, loads, a material and mesh controls), every property an editor shows given a value
+// of its own, saved below a folder with blanks, a comma and non-ASCII letters, closed and
+// opened again: every property reads back as it was, and the force that the file holds is the
+// one the engine was given, bit for bit.
+TEST_F(EngineFemWorkflow, StudySetUpComesBackFromItsFile) {
+  const std::string folder = freshFolder("study, é ü");
+  const QString doc = newFemProject("Bracket");
+  const char* types[][2] = {
+      {"Fem::FemGeometryGroup", "Geometry"}, {"Fem::FemStudy", "Static"},       {"Fem::FemStudySettings", "Settings"},
+      {"Fem::FemBCFixed", "Fixed end"},      {"Fem::FemBCForce", "Tip load"},   {"Fem::FemBCPressure", "Pressure"},
+      {"Fem::FemBCDisplacement", "Shift"},   {"Fem::FemEarthGravity", "Gravity"}, {"Fem::MaterialObject", "Steel"},
+      {"Fem::FemMeshSizing", "Sizing"},      {"Fem::FemBCSpring", "Spring"},
+  };
+  std::vector<QString> names;
+  for (const auto& type : types) names.push_back(add(doc, type[0], type[1]));
+
+  int changed = 0;
+  for (const QString& name : names) {
+    for (const QString& prop : editable(doc, name)) {
+      const Call got = call("obj.get", {{"doc", doc}, {"name", name}, {"prop", prop}});
+      ASSERT_EQ(got.rc, 0) << got.text;
+      const Call set = call("obj.set", {{"doc", doc}, {"name", name}, {"prop", prop},
+                                        {"value", another(got.reply.value("type").toString(), got.reply.value("value"))}});
+      // An object may refuse a value (an index past its list): then it keeps the one it had.
+      if (set.rc == 0) ++changed;
+    }
+  }
+  EXPECT_GT(changed, 0);
+  const double force = 1234.5678901234567;
+  ASSERT_EQ(call("obj.set", {{"doc", doc}, {"name", "Tip load"}, {"prop", "Force Z"}, {"value", force}}).rc, 0);
+
+  std::map<QString, std::map<QString, QJsonValue>> before;
+  for (const QString& name : names) before[name] = shown(doc, name);
+
+  const std::string path = folder + "/bracket 1.kvdb";
+  const Call saved = call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}});
+  ASSERT_EQ(saved.rc, 0) << saved.text;
+  ASSERT_EQ(call("doc.close", {{"doc", doc}}).rc, 0);
+  EXPECT_EQ(call("doc.list").reply.value("docs").toArray().size(), 0);
+  const Call opened = call("doc.open", {{"path", QString::fromStdString(path)}});
+  ASSERT_EQ(opened.rc, 0) << opened.text;
+  EXPECT_EQ(opened.reply.value("docs").toArray(), QJsonArray{doc});
+
+  for (const QString& name : names) {
+    const auto after = shown(doc, name);
+    for (const auto& [prop, value] : before[name]) {
+      const auto found = after.find(prop);
+      ASSERT_NE(found, after.end()) << name.toStdString() << " / " << prop.toStdString();
+      EXPECT_EQ(found->second, value) << name.toStdString() << " / " << prop.toStdString();
+    }
+  }
+
+  const QJsonObject stored = attributesOf(path, "Fem::FemBCForce");
+  if (stored.isEmpty()) GTEST_SKIP() << "no python3 with h5py to read the file";
+  bool seen = false;
+  for (const QJsonValue group : stored) {
+    if (!group.toObject().contains("ForceZ")) continue;
+    EXPECT_EQ(group.toObject().value("ForceZ").toDouble(), force);
+    seen = true;
+  }
+  EXPECT_TRUE(seen) << QJsonDocument(stored).toJson().toStdString();
+}
+
+// A result kind fixed to one quantity (CFD pressure, Mach number) keeps an enumeration without
+// names for its type: no index of it names a quantity, so the engine refuses each, where it
+// took them and the result's change reaction took the missing name for its quantity, so that the
+// file held result type 0 in place of 401 and the object read back as no CFD pressure at all.
+TEST_F(EngineFemWorkflow, ResultKindOfOneQuantityKeepsIt) {
+  const std::string folder = freshFolder("result kind");
+  const QString doc = newFemProject("Duct");
+  const QString pressure = add(doc, "Fem::FemRstCfdPressure", "Pressure");
+  const QString mach = add(doc, "Fem::FemRstMachNumber", "Mach");
+  for (const QString& name : {pressure, mach}) {
+    for (const double index : {0.0, 1.0, 2.0, -1.0}) {
+      const Call set = call("obj.set", {{"doc", doc}, {"name", name}, {"prop", "Type"}, {"value", index}});
+      EXPECT_EQ(set.rc, 3) << name.toStdString() << " " << index << ": " << set.text;
+    }
+    // A name selects nothing either.
+    EXPECT_EQ(call("obj.set", {{"doc", doc}, {"name", name}, {"prop", "Type"}, {"value", ""}}).rc, 3);
+  }
+  const std::string path = folder + "/duct.kvdb";
+  ASSERT_EQ(call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}}).rc, 0);
+
+  const QJsonObject stored = attributesOf(path, "Fem::FemRstCfdPressure");
+  if (stored.isEmpty()) GTEST_SKIP() << "no python3 with h5py to read the file";
+  bool seen = false;
+  for (const QJsonValue group : stored) {
+    if (!group.toObject().contains("RstType")) continue;
+    EXPECT_EQ(group.toObject().value("RstType").toInt(), 401);
+    EXPECT_EQ(group.toObject().value("RstGrpType").toInt(), 5);
+    seen = true;
+  }
+  EXPECT_TRUE(seen) << QJsonDocument(stored).toJson().toStdString();
+}
+
+}  // namespace
