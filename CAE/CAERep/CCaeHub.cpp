@@ -58,8 +58,10 @@ DeckRequest deckRequest(DeckKind kind, const std::string& folder, const std::str
 }  // namespace
 
 CCaeHub* GetCaeHub() {
-  static CCaeHub hub;
-  return &hub;
+  // Made on first use and kept to the end of the process: studies that a host's exit handler
+  // closes after the statics made later than it are gone still reach it.
+  static CCaeHub* const hub = new CCaeHub();
+  return hub;
 }
 
 CCaeHub::CCaeHub() : caseRepository(new CAERep) {

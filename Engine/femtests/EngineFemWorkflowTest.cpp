@@ -25,6 +25,9 @@
 #include "Geom/AppGeometry.h"
 #include "KvEngine.h"
 #include "MaterialHub.h"
+#include "CCaeHub.h"
+#include "CResultHub.h"
+#include "MeshHub.h"
 #include "Mesh/MeshFeature.h"
 #include "Project.h"
 #include "ProjectObject.h"
@@ -277,6 +280,32 @@ TEST_F(EngineFemWorkflow, ResultKindOfOneQuantityKeepsIt) {
     seen = true;
   }
   EXPECT_TRUE(seen) << QJsonDocument(stored).toJson().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A host that ends without shutting the engine down, a FEM study with its solution still open:
+// the engine closes the projects on the way out, while the hubs they call on still stand.
+TEST_F(EngineFemWorkflow, AHostThatExitsWithAStudyOpenEndsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const QString doc = newFemProject("Left open");
+        add(doc, "Fem::FemGeometryGroup", "Geometry");
+        add(doc, "Fem::FemStudy", "Static");
+        add(doc, "Fem::FemSolution", "Solution");
+        add(doc, "Fem::MdSolution", "MD solution");
+        add(doc, "Fem::FemRstCfdPressure", "Pressure");
+        // The hubs come up after the engine, as the first mesh, result or case asked for
+        // brings each.
+        ASSERT_NE(kvMsh::GetMeshHub(), nullptr);
+        ASSERT_NE(kvCAE::GetCaeHub(), nullptr);
+        kvRst::GetResultHub().createResultObjectIfNeed(1u << 30, kvRst::ResultObjectType{});
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

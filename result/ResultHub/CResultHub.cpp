@@ -113,8 +113,10 @@ void takeFrontStepEndTimes(const kvCAE::CAESet& caseSet, ResultObject& object) {
 }  // namespace
 
 CResultHub& GetResultHub() {
-  static CResultHub hub;
-  return hub;
+  // Made on first use and kept to the end of the process: result objects that a host's exit
+  // handler closes after the statics made later than it are gone still reach it.
+  static CResultHub* const hub = new CResultHub();
+  return *hub;
 }
 
 CResultHub::CResultHub()

@@ -40,8 +40,10 @@
 namespace kvMsh {
 
 MeshHub* GetMeshHub() {
-  static MeshHub hub;
-  return &hub;
+  // Made on first use and kept to the end of the process: project objects that a host's exit
+  // handler closes after the statics made later than it are gone still reach it.
+  static MeshHub* const hub = new MeshHub();
+  return hub;
 }
 
 MeshHub::MeshHub()
