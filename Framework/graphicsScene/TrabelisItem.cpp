@@ -97,8 +97,9 @@ void TrabelisItem::setDimensionsByType(BeamType type, const std::vector<double>&
     }
     for (std::size_t i = 0; i < dims.size() && ok; ++i) {
       double v = dims[i] * factor;
-      // A lifted value such as 0.29 × 100 = 28.999999999999996 is meant as 29.
-      if (lift) v += std::copysign(std::fabs(v) * 1e-12, v);
+      // A value a rounding below a whole number is meant as that number: a lifted 0.29 × 100 =
+      // 28.999999999999996 is 29, and 100 mm through inches and back, 99.999999999999986, is 100.
+      v += std::copysign(std::fabs(v) * 1e-12, v);
       if (!std::isfinite(v) || std::fabs(v) * 10.0 > maxScaled) ok = false;
       else scaled[i] = std::trunc(v) * 10.0;
     }

@@ -115,6 +115,8 @@ TEST(TrabelisItem, ScalingTruncatesAndLiftsSectionsInMetres) {
       {"mm I beam", BEAM_I, {6, 100, 8, 200}, 1000, 2160},
       {"angle", BEAM_ANGLE, {0.1, 0.06, 0.008}, 1000, 600},
       {"hollow circle", BEAM_HOLLOW_CIRCLE, {0.3, 0.25}, 300, 300},
+      // 100 mm and 183 mm through other length units and back: a rounding off the whole number.
+      {"millimetres after unit changes", BEAM_RECTANGLE, {99.999999999999986, 182.99999999999997}, 1000, 1830},
   };
   for (const Case& c : cases) {
     TrabelisItem item(c.type, c.dims, Qt::green, 0, 0);
