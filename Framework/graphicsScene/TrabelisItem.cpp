@@ -130,6 +130,11 @@ void TrabelisItem::setDimensionsByType(BeamType type, const std::vector<double>&
       case BEAM_HOLLOW_CIRCLE: w = ht = s[0]; break;
       default: break;
     }
+    // An opening beyond its tube (typed on the way to another size, refused at Solve) has no
+    // outline: odd-even filled, it would paint the excess outside the section and its frame.
+    if ((type == BEAM_HOLLOW_RECTANGLE && (s[0] > s[1] || s[2] > s[3])) ||
+        (type == BEAM_HOLLOW_CIRCLE && s[1] > s[0]))
+      ok = false;
     if (std::fabs(w) > maxScaled || std::fabs(ht) > maxScaled) ok = false;
   }
   if (!ok) {

@@ -176,6 +176,10 @@ TEST(TrabelisItem, ValuesThatCannotBeDrawnLeaveNoOutline) {
       {"beyond the integers once scaled", BEAM_RECTANGLE, {3e8, 10}},
       {"depth beyond the integers", BEAM_I, {10, 50, 6e7, 6e7}},
       {"angle without centroid", BEAM_ANGLE, {10, 10, 20}},
+      // An opening beyond its tube has no outline inside the section's frame.
+      {"opening wider than its tube", BEAM_HOLLOW_RECTANGLE, {60, 50, 20, 40}},
+      {"opening higher than its tube", BEAM_HOLLOW_RECTANGLE, {30, 50, 50, 40}},
+      {"inner circle larger than the outer", BEAM_HOLLOW_CIRCLE, {30, 40}},
       {"tiny", BEAM_ROUND_BAR, {1e-320}},
   };
   for (const Case& c : cases) {
