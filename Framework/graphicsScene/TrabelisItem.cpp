@@ -97,8 +97,9 @@ void TrabelisItem::setDimensionsByType(BeamType type, const std::vector<double>&
     }
     for (std::size_t i = 0; i < dims.size() && ok; ++i) {
       double v = dims[i] * factor;
-      // A lifted value such as 0.29 × 100 = 28.999999999999996 is meant as 29.
-      if (lift) v += std::copysign(std::fabs(v) * 1e-12, v);
+      // A value a rounding below a whole number is meant as that number: a lifted 0.29 × 100 =
+      // 28.999999999999996 is 29, and 100 mm through inches and back, 99.999999999999986, is 100.
+      v += std::copysign(std::fabs(v) * 1e-12, v);
       if (!std::isfinite(v) || std::fabs(v) * 10.0 > maxScaled) ok = false;
       else scaled[i] = std::trunc(v) * 10.0;
     }
@@ -108,10 +109,11 @@ void TrabelisItem::setDimensionsByType(BeamType type, const std::vector<double>&
   if (ok) {
     const std::vector<double>& s = scaled;
     switch (type) {
-      case BEAM_I: w = s[1]; ht = 2.0 * s[2] + s[3]; break;
-      case BEAM_T: w = s[1]; ht = s[2] + s[3]; break;
+      // As wide as the flanges, or as a web wider than they are.
+      case BEAM_I: w = std::max(s[0], s[1]); ht = 2.0 * s[2] + s[3]; break;
+      case BEAM_T: w = std::max(s[0], s[1]); ht = s[2] + s[3]; break;
       case BEAM_RECTANGLE: w = s[0]; ht = s[1]; break;
-      case BEAM_C: w = s[1]; ht = 2.0 * s[2] + s[3]; break;
+      case BEAM_C: w = std::max(s[0], s[1]); ht = 2.0 * s[2] + s[3]; break;
       case BEAM_HOLLOW_RECTANGLE: w = s[1]; ht = s[3]; break;
       case BEAM_ROUND_BAR: w = ht = s[0]; break;
       case BEAM_ANGLE: {
@@ -128,6 +130,11 @@ void TrabelisItem::setDimensionsByType(BeamType type, const std::vector<double>&
       case BEAM_HOLLOW_CIRCLE: w = ht = s[0]; break;
       default: break;
     }
+    // An opening beyond its tube (typed on the way to another size, refused at Solve) has no
+    // outline: odd-even filled, it would paint the excess outside the section and its frame.
+    if ((type == BEAM_HOLLOW_RECTANGLE && (s[0] > s[1] || s[2] > s[3])) ||
+        (type == BEAM_HOLLOW_CIRCLE && s[1] > s[0]))
+      ok = false;
     if (std::fabs(w) > maxScaled || std::fabs(ht) > maxScaled) ok = false;
   }
   if (!ok) {
@@ -246,16 +253,17 @@ void TrabelisItem::drawIBeam(QPainter* painter, const QStyleOptionGraphicsItem* 
                              const QColor& fill) {
   const int mx = marginX, my = marginY, W = width, HT = height;
   const int ib = tr(b), iB = tr(B), ih = tr(h), iH = tr(H);
-  const int o = tr((B - b) * 0.5);
+  // Both centred: the flanges f and the web o in from the left edge (one of them is 0).
+  const int f = tr((W - B) * 0.5), o = tr((W - b) * 0.5);
   const int k = tr(W * 0.05);
 
   QPainterPath outline;
-  outline.addPolygon(QPolygonF(QPolygon({QPoint(mx, my), QPoint(mx, my + ih), QPoint(mx + o, my + ih),
-                                         QPoint(mx + o, my + ih + iH), QPoint(mx, my + ih + iH),
-                                         QPoint(mx, my + 2 * ih + iH), QPoint(mx + iB, my + 2 * ih + iH),
-                                         QPoint(mx + iB, my + ih + iH), QPoint(mx + o + ib, my + ih + iH),
-                                         QPoint(mx + o + ib, my + ih), QPoint(mx + iB, my + ih),
-                                         QPoint(mx + iB, my)})));
+  outline.addPolygon(QPolygonF(QPolygon({QPoint(mx + f, my), QPoint(mx + f, my + ih), QPoint(mx + o, my + ih),
+                                         QPoint(mx + o, my + ih + iH), QPoint(mx + f, my + ih + iH),
+                                         QPoint(mx + f, my + 2 * ih + iH), QPoint(mx + f + iB, my + 2 * ih + iH),
+                                         QPoint(mx + f + iB, my + ih + iH), QPoint(mx + o + ib, my + ih + iH),
+                                         QPoint(mx + o + ib, my + ih), QPoint(mx + f + iB, my + ih),
+                                         QPoint(mx + f + iB, my)})));
   outline.closeSubpath();
 
   const QList<QLine> centre = {QLine(mx + o - 3, my + HT / 2, mx + o + ib + 3, my + HT / 2),
@@ -275,12 +283,12 @@ void TrabelisItem::drawIBeam(QPainter* painter, const QStyleOptionGraphicsItem* 
   }
   letters.append({QPoint(mid(xb1, xb2), yb - 3), "b"});
   const int yB = my + iH + tr(2.5 * ih);
-  addArrowLine(lines, QPoint(mx, yB), QPoint(mx + iB, yB), k, false);
-  letters.append({QPoint(mid(mx, mx + iB), yB - 3), "B"});
-  const int xh = mx + iB + mx / 2;
+  addArrowLine(lines, QPoint(mx + f, yB), QPoint(mx + f + iB, yB), k, false);
+  letters.append({QPoint(mid(mx + f, mx + f + iB), yB - 3), "B"});
+  const int xh = mx + W + mx / 2;
   addArrowLine(lines, QPoint(xh, my), QPoint(xh, my + ih), k, false);
   letters.append({QPoint(xh + 3, mid(my, my + ih)), "h"});
-  const int xH = iB;
+  const int xH = W;
   addArrowLine(lines, QPoint(xH, my + ih), QPoint(xH, my + ih + iH), k, false);
   letters.append({QPoint(xH + 3, mid(my + ih, my + ih + iH)), "H"});
 
@@ -291,14 +299,15 @@ void TrabelisItem::drawTBeam(QPainter* painter, const QStyleOptionGraphicsItem* 
                              const QColor& fill) {
   const int mx = marginX, my = marginY, W = width, HT = height;
   const int ib = tr(b), iB = tr(B), ih = tr(h), iH = tr(H);
-  const int o = tr((B - b) * 0.5);
+  // Both centred: the flange f and the stem o in from the left edge (one of them is 0).
+  const int f = tr((W - B) * 0.5), o = tr((W - b) * 0.5);
   const int k = tr(W * 0.05);
 
   QPainterPath outline;
-  outline.addPolygon(QPolygonF(QPolygon({QPoint(mx, my), QPoint(mx, my + ih), QPoint(mx + o, my + ih),
+  outline.addPolygon(QPolygonF(QPolygon({QPoint(mx + f, my), QPoint(mx + f, my + ih), QPoint(mx + o, my + ih),
                                          QPoint(mx + o, my + ih + iH), QPoint(mx + o + ib, my + ih + iH),
-                                         QPoint(mx + o + ib, my + ih), QPoint(mx + iB, my + ih),
-                                         QPoint(mx + iB, my)})));
+                                         QPoint(mx + o + ib, my + ih), QPoint(mx + f + iB, my + ih),
+                                         QPoint(mx + f + iB, my)})));
   outline.closeSubpath();
 
   const int yc = my + tr(HT * 0.5);
@@ -311,12 +320,12 @@ void TrabelisItem::drawTBeam(QPainter* painter, const QStyleOptionGraphicsItem* 
   addArrowLine(lines, QPoint(mx + o, yb), QPoint(mx + o + ib, yb), k, false);
   letters.append({QPoint(mid(mx + o, mx + o + ib), yb - 3), "b"});
   const int yB = tr(0.5 * my);
-  addArrowLine(lines, QPoint(mx, yB), QPoint(mx + iB, yB), k, false);
-  letters.append({QPoint(mid(mx, mx + iB), yB - 3), "B"});
-  const int xh = mx + iB + tr(0.5 * mx);
+  addArrowLine(lines, QPoint(mx + f, yB), QPoint(mx + f + iB, yB), k, false);
+  letters.append({QPoint(mid(mx + f, mx + f + iB), yB - 3), "B"});
+  const int xh = mx + W + tr(0.5 * mx);
   addArrowLine(lines, QPoint(xh, my), QPoint(xh, my + ih), k, false);
   letters.append({QPoint(xh + 3, mid(my, my + ih)), "h"});
-  const int xH = mx + iB - tr(0.5 * mx);
+  const int xH = mx + W - tr(0.5 * mx);
   addArrowLine(lines, QPoint(xH, my + ih), QPoint(xH, my + ih + iH), k, false);
   letters.append({QPoint(xH + 3, mid(my + ih, my + ih + iH)), "H"});
 
@@ -374,10 +383,10 @@ void TrabelisItem::drawCBeam(QPainter* painter, const QStyleOptionGraphicsItem* 
   const int yB = my + 2 * ih + iH + tr(0.5 * my);
   addArrowLine(lines, QPoint(mx, yB), QPoint(mx + iB, yB), k, false);
   letters.append({QPoint(mid(mx, mx + iB), yB - 3), "B"});
-  const int xh = mx + iB + tr(0.5 * mx);
+  const int xh = mx + W + tr(0.5 * mx);
   addArrowLine(lines, QPoint(xh, my), QPoint(xh, my + ih), k, false);
   letters.append({QPoint(xh + 3, mid(my, my + ih)), "h"});
-  const int xH = mx + iB - tr(0.5 * mx);
+  const int xH = mx + W - tr(0.5 * mx);
   addArrowLine(lines, QPoint(xH, my + ih), QPoint(xH, my + ih + iH), k, false);
   letters.append({QPoint(xH + 3, mid(my + ih, my + ih + iH)), "H"});
 

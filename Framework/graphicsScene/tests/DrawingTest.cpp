@@ -115,6 +115,8 @@ TEST(TrabelisItem, ScalingTruncatesAndLiftsSectionsInMetres) {
       {"mm I beam", BEAM_I, {6, 100, 8, 200}, 1000, 2160},
       {"angle", BEAM_ANGLE, {0.1, 0.06, 0.008}, 1000, 600},
       {"hollow circle", BEAM_HOLLOW_CIRCLE, {0.3, 0.25}, 300, 300},
+      // 100 mm and 183 mm through other length units and back: a rounding off the whole number.
+      {"millimetres after unit changes", BEAM_RECTANGLE, {99.999999999999986, 182.99999999999997}, 1000, 1830},
   };
   for (const Case& c : cases) {
     TrabelisItem item(c.type, c.dims, Qt::green, 0, 0);
@@ -174,6 +176,10 @@ TEST(TrabelisItem, ValuesThatCannotBeDrawnLeaveNoOutline) {
       {"beyond the integers once scaled", BEAM_RECTANGLE, {3e8, 10}},
       {"depth beyond the integers", BEAM_I, {10, 50, 6e7, 6e7}},
       {"angle without centroid", BEAM_ANGLE, {10, 10, 20}},
+      // An opening beyond its tube has no outline inside the section's frame.
+      {"opening wider than its tube", BEAM_HOLLOW_RECTANGLE, {60, 50, 20, 40}},
+      {"opening higher than its tube", BEAM_HOLLOW_RECTANGLE, {30, 50, 50, 40}},
+      {"inner circle larger than the outer", BEAM_HOLLOW_CIRCLE, {30, 40}},
       {"tiny", BEAM_ROUND_BAR, {1e-320}},
   };
   for (const Case& c : cases) {
@@ -268,6 +274,64 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"angle m", BEAM_ANGLE, {0.1, 0.1, 0.012}, angleProbes},
                       ShapeCase{"rectangle mm", BEAM_RECTANGLE, {100, 50}, rectProbes},
                       ShapeCase{"rectangle m", BEAM_RECTANGLE, {0.1, 0.05}, rectProbes}));
+
+// A web wider than the flanges (an I that is a cross, a T standing on its stem, a channel
+// whose flanges stop short of its web's face): the section is as wide as its web, and every
+// part of it is drawn inside the item's frame, where the scene repaints, hit-tests and scrolls.
+TEST(TrabelisItem, AWebWiderThanItsFlangesIsDrawnInsideTheFrame) {
+  kvNumTest::app();
+  struct Case {
+    const char* what;
+    BeamType type;
+    std::vector<double> dims;
+    int width, height;
+    std::vector<Probe> probes;  // fractions of the section rectangle
+  };
+  const Case cases[] = {
+      // Web 1000 across between flanges 500 wide, centred.
+      {"I", BEAM_I, {100, 50, 10, 50}, 1000, 700,
+       {{0.05, 0.5, true}, {0.95, 0.5, true}, {0.5, 0.05, true}, {0.1, 0.05, false}, {0.9, 0.95, false}}},
+      // Stem 800 across under a flange 300 wide, centred.
+      {"T", BEAM_T, {80, 30, 10, 20}, 800, 300,
+       {{0.05, 0.7, true}, {0.95, 0.7, true}, {0.5, 0.15, true}, {0.1, 0.15, false}, {0.9, 0.15, false}}},
+      // Web 400 across, flanges 300 wide from its back.
+      {"C", BEAM_C, {40, 30, 10, 50}, 400, 700,
+       {{0.95, 0.5, true}, {0.3, 0.07, true}, {0.9, 0.07, false}, {0.9, 0.93, false}}},
+  };
+  for (const Case& c : cases) {
+    TrabelisItem item(c.type, c.dims, QColor(0, 255, 0), 0, 0);
+    ASSERT_TRUE(item.isDrawable()) << c.what;
+    EXPECT_EQ(item.width, c.width) << c.what;
+    EXPECT_EQ(item.height, c.height) << c.what;
+    // Painted at full size onto a canvas three times the frame, the frame in its middle.
+    const QRectF frame = item.boundingRect();
+    const int fw = static_cast<int>(frame.width()), fh = static_cast<int>(frame.height());
+    Rendered wide;
+    wide.image = QImage(3 * fw, 3 * fh, QImage::Format_RGB32);
+    wide.image.fill(Qt::white);
+    {
+      QPainter painter(&wide.image);
+      painter.translate(fw, fh);
+      const QStyleOptionGraphicsItem option;
+      item.paint(&painter, &option, nullptr);
+    }
+    int outside = 0;
+    for (int y = 0; y < wide.image.height(); ++y)
+      for (int x = 0; x < wide.image.width(); ++x)
+        if ((x < fw || x >= 2 * fw || y < fh || y >= 2 * fh) && isFill(wide.image.pixel(x, y))) ++outside;
+    EXPECT_EQ(outside, 0) << c.what << ": filled pixels outside the frame";
+    for (const Probe& p : c.probes) {
+      const QPointF at(item.marginX + p.x * item.width, item.marginY + p.y * item.height);
+      const int n = fillAround(wide, at + QPointF(fw, fh));
+      if (p.material) {
+        EXPECT_GT(n, 3) << c.what << " at " << p.x << ", " << p.y;
+        EXPECT_TRUE(item.shape().contains(at)) << c.what << " at " << p.x << ", " << p.y;
+      } else {
+        EXPECT_EQ(n, 0) << c.what << " at " << p.x << ", " << p.y;
+      }
+    }
+  }
+}
 
 TEST(TrabelisItem, LabelSizeFollowsTheFontSizeExceptOnCircles) {
   kvNumTest::app();
