@@ -1049,6 +1049,19 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The dense solver's reduction by the Cholesky factor of the mass needs a mass matrix whose
+// pivots stay above this share of the largest: the consistent mass of a cube of quadratic
+// hexahedra keeps 0.2 of it, of linear tetrahedra 0.28, and elements a thousand times smaller
+// than others some 1e-9 less; a singular mass fails the factorisation or keeps its rounding.
+constexpr double kSoundMassPivot = 1e-13;
+// Of the inverted problem's mu, those below this share of the largest belong to massless fields
+// (the rounding leaves them some 1e-16 of it; a mode 1e10 times the lowest eigenvalue keeps 1e-10).
+constexpr double kMasslessShare = 1e-12;
+
+}  // namespace
+
 FstrStatus fstr_solve_eigen(FstrRun& run) {
   std::vector<Material> mats;
   if (FstrStatus s = resolve_materials(run, mats); !s.ok()) return s;
@@ -1088,7 +1101,7 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   constexpr int kDenseShareEquations = 3000;
   const int sparseModes = std::min(run.ctrl.nget, n - 1);
   const bool denseSolve = n <= kDenseEquations || (n <= kDenseShareEquations && 4 * (sparseModes + std::max(sparseModes, 10)) >= n);
-  const int nev = std::min(run.ctrl.nget, denseSolve ? n : n - 1);
+  int nev = std::min(run.ctrl.nget, denseSolve ? n : n - 1);
   if (nev < 1) return stop(kExitSetup, "### Error: the model has too few free degrees of freedom for an eigenvalue analysis");
   // A shift below the spectrum keeps K - sigma M positive definite, free bodies included.
   double ratio = 0;
@@ -1098,11 +1111,48 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   Vec lambda(nev);
   Eigen::MatrixXd phi(n, nev);
   if (denseSolve) {
-    // Small models: the dense generalised problem.
-    Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> dense(Eigen::MatrixXd(rk.Kff), Eigen::MatrixXd(rm.Kff));
-    if (dense.info() != Eigen::Success) return stop(kExitNumerical, "### Error: the eigenvalue problem could not be solved (is the mass positive?)");
-    lambda = dense.eigenvalues().head(nev);
-    phi = dense.eigenvectors().leftCols(nev);
+    // Small models: the dense generalised problem, which the solver reduces with the Cholesky
+    // factor of the mass. A mass matrix that is singular or nearly so (the four-point mass of
+    // quadratic tetrahedra leaves quadratic fields that vanish at every integration point
+    // without mass: a cube of six of them has six along each axis) gives that
+    // reduction nothing to stand on, and its eigenvalues are noise. Such a model is solved as
+    // the shift-invert iteration solves it: M x = mu (K - sigma M) x, whose largest mu are the
+    // lowest eigenvalues sigma + 1 / mu and whose massless fields have mu = 0.
+    const Eigen::MatrixXd K(rk.Kff), M(rm.Kff);
+    const Eigen::LLT<Eigen::MatrixXd> massFactor(M);
+    double lowPivot = std::numeric_limits<double>::infinity(), highPivot = 0;
+    if (massFactor.info() == Eigen::Success)
+      for (int i = 0; i < n; ++i) {
+        const double d = massFactor.matrixLLT()(i, i) * massFactor.matrixLLT()(i, i);
+        lowPivot = std::min(lowPivot, d);
+        highPivot = std::max(highPivot, d);
+      }
+    if (massFactor.info() == Eigen::Success && lowPivot > kSoundMassPivot * highPivot) {
+      Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> dense(K, M);
+      if (dense.info() != Eigen::Success) return stop(kExitNumerical, "### Error: the eigenvalue problem could not be solved (is the mass positive?)");
+      lambda = dense.eigenvalues().head(nev);
+      phi = dense.eigenvectors().leftCols(nev);
+    } else {
+      Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> inverted(M, K - sigma * M);
+      if (inverted.info() != Eigen::Success)
+        return stop(kExitNumerical, "### Error: the eigenvalue problem could not be solved (is the mass positive?)");
+      const Vec mu = inverted.eigenvalues();
+      // The massless fields keep a mu of the rounding of the largest one: no mode of theirs.
+      int finite = 0;
+      while (finite < n && mu[n - 1 - finite] > kMasslessShare * mu[n - 1]) ++finite;
+      if (finite < nev) {
+        if (run.msg)
+          std::fprintf(run.msg, " The model has %d mode(s) of finite frequency; its other %d field(s) have no mass\n", finite, n - finite);
+        nev = finite;
+      }
+      if (nev < 1) return stop(kExitNumerical, "### Error: the eigenvalue problem has no mode of finite frequency (is the mass positive?)");
+      lambda.resize(nev);
+      phi.resize(n, nev);
+      for (int k = 0; k < nev; ++k) {
+        lambda[k] = sigma + 1.0 / mu[n - 1 - k];
+        phi.col(k) = inverted.eigenvectors().col(n - 1 - k);
+      }
+    }
   } else {
     // Shift-invert Lanczos for more vectors than asked, then subspace iteration with
     // Rayleigh-Ritz on them: Lanczos alone resolves the second vector of a repeated

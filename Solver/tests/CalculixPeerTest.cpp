@@ -792,6 +792,69 @@ TEST(SolverVsCalculix, ModesOfAThinPlateAreCalculixs) {
   }
 }
 
+// Small models of quadratic tetrahedra, free and clamped at x = 0, small enough for the dense
+// eigenvalue solver: their four-point mass (ccx's too) leaves quadratic fields that vanish at
+// every integration point without mass, so the mass matrix of a cube of six of them, or of a
+// few cubes, is singular or nearly so. Their frequencies are ccx's all the same, and a free one
+// has its six rigid-body modes.
+TEST(SolverVsCalculix, ModesOfSmallQuadraticTetrahedraAreCalculixs) {
+  for (const std::array<int, 3>& cells : {std::array<int, 3>{1, 1, 1}, std::array<int, 3>{2, 1, 1}, std::array<int, 3>{2, 2, 2}})
+    for (const bool free : {true, false}) {
+      const std::string size = std::to_string(cells[0]) + std::to_string(cells[1]) + std::to_string(cells[2]);
+      SCOPED_TRACE(size + (free ? ", free" : ", clamped"));
+      Study s;
+      s.g = grid("tet", true, cells, {double(cells[0]), double(cells[1]), double(cells[2])});
+      for (const Grid::Element& e : s.g.elements) s.part[0].push_back(e.id);
+      s.nsets["FIX"] = nodesWhere(s.g, [](const Point& p) { return near(p[0], 0); });
+      s.ours = "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 10, 1e-10, 200\n";
+      s.theirs = "*STEP\n*FREQUENCY\n10\n";
+      if (!free) {
+        s.ours += "!BOUNDARY\n FIX, 1, 3, 0.0\n";
+        s.theirs += "*BOUNDARY\nFIX, 1, 3\n";
+      }
+      s.theirs += "*END STEP\n";
+      const auto [dir, ccxDir] = solvedByBoth(s, "small-tet2-modes-" + size + (free ? "-free" : ""));
+      ASSERT_FALSE(dir.empty());
+      const auto rows = datRows(readFile(ccxDir + "/job.dat"), "E I G E N V A L U E   O U T P U T");
+      ASSERT_GE(rows.size(), 10u);
+      const auto ours = modesIn(readFile(dir + "/FSTR.msg"));
+      ASSERT_EQ(ours.size(), 10u);
+      const double top = rows[9][3];
+      for (int k = 1; k <= 10; ++k) {
+        const double theirs = rows[std::size_t(k - 1)][3];
+        if (free && k <= 6) EXPECT_LT(std::fabs(ours.at(k).second), 1e-6 * top) << "mode " << k;
+        else EXPECT_NEAR(ours.at(k).second, theirs, 1e-6 * theirs) << "mode " << k;
+      }
+      if (cells[0] != 1 || !free) continue;
+      // Asked for more modes than its 81 degrees of freedom: the modes of finite frequency,
+      // ascending from the same ten, and a word of the massless fields, where their noise
+      // stood as modes.
+      std::string cnt = readFile(dir + "/fstr_korvan.cnt");
+      const std::size_t at = cnt.find("!EIGEN\n 10,");
+      ASSERT_NE(at, std::string::npos);
+      writeFile(dir + "/fstr_korvan.cnt", cnt.replace(at, 11, "!EIGEN\n 100,"));
+      const Viraz::LaunchResult all = runSolver(dir);
+      EXPECT_TRUE(all.succeeded()) << all.output;
+      const std::string msg = readFile(dir + "/FSTR.msg");
+      const auto modes = modesIn(msg);
+      EXPECT_LT(modes.size(), 81u);
+      if (modes.size() <= 10) {
+        ADD_FAILURE() << "no more than ten modes of the 81 degrees of freedom";
+        continue;
+      }
+      EXPECT_NE(msg.find(" The model has " + std::to_string(modes.size()) + " mode(s) of finite frequency; its other " +
+                         std::to_string(81 - modes.size()) + " field(s) have no mass\n"),
+                std::string::npos)
+          << msg;
+      for (int k = 1; k <= int(modes.size()); ++k) {
+        if (k <= 10) EXPECT_EQ(modes.at(k), ours.at(k)) << "mode " << k;
+        else EXPECT_GE(modes.at(k).first, modes.at(k - 1).first) << "mode " << k;
+        EXPECT_TRUE(std::isfinite(modes.at(k).first)) << "mode " << k;
+        EXPECT_LT(modes.at(k).second, 1e3 * top) << "mode " << k;
+      }
+    }
+}
+
 namespace {
 
 // An element's nodes in mirrored order (corners 2 and 3 of a tetrahedron swapped, the top and
