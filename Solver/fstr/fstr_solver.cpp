@@ -228,35 +228,61 @@ struct FacePoint {
   double n[3];   // unit outward normal
 };
 
+// Whether the face's own normal (its r x s) points out of the element: the same for every
+// element of a type whose Jacobian determinant is positive, so it is found once on the
+// reference element, which is convex. (The side of the element's centre that a point of a
+// curved face lies on does not tell it: a face bulged inward by more than a quarter of the
+// element's height passes the centre.)
+bool face_normal_points_out(int type, int face) {
+  static std::map<std::pair<int, int>, bool> cache;
+  const auto key = std::make_pair(type, face);
+  if (const auto it = cache.find(key); it != cache.end()) return it->second;
+  int faceType = 0;
+  const std::vector<int> local = fstr::face_nodes(type, face, faceType);
+  const auto& ref = fstr::node_coords(type);
+  const int corners = fstr::element_corners(type);
+  double centre[3] = {0, 0, 0};
+  for (int a = 0; a < corners; ++a)
+    for (int c = 0; c < 3; ++c) centre[c] += ref[std::size_t(a)][std::size_t(c)] / corners;
+  const double rs[2] = {faceType == 731 || faceType == 732 ? 1.0 / 3 : 0.0, faceType == 731 || faceType == 732 ? 1.0 / 3 : 0.0};
+  double N[8], dN[8][2];
+  fstr::face_shape(faceType, rs, N, dN);
+  double tr[3] = {0, 0, 0}, ts[3] = {0, 0, 0}, x[3] = {0, 0, 0};
+  for (std::size_t a = 0; a < local.size(); ++a)
+    for (int c = 0; c < 3; ++c) {
+      const double v = ref[std::size_t(local[a])][std::size_t(c)];
+      tr[c] += dN[a][0] * v;
+      ts[c] += dN[a][1] * v;
+      x[c] += N[a] * v;
+    }
+  const double n[3] = {tr[1] * ts[2] - tr[2] * ts[1], tr[2] * ts[0] - tr[0] * ts[2], tr[0] * ts[1] - tr[1] * ts[0]};
+  const bool out = (x[0] - centre[0]) * n[0] + (x[1] - centre[1]) * n[1] + (x[2] - centre[2]) * n[2] > 0;
+  cache.emplace(key, out);
+  return out;
+}
+
 std::vector<FacePoint> face_points(const HecmwMesh& mesh, const HecmwElement& e, int face, std::vector<int>& nodes) {
   int faceType = 0;
   const std::vector<int> local = fstr::face_nodes(e.type, face, faceType);
   nodes.clear();
   for (int l : local) nodes.push_back(e.nodes[std::size_t(l)]);
-  // The element's centre, to point the normal outward.
-  double centre[3] = {0, 0, 0};
-  const int corners = fstr::element_corners(e.type);
-  for (int a = 0; a < corners; ++a)
-    for (int c = 0; c < 3; ++c) centre[c] += mesh.xyz[3 * std::size_t(e.nodes[std::size_t(a)]) + std::size_t(c)] / corners;
+  const double sign = face_normal_points_out(e.type, face) ? 1.0 : -1.0;
   std::vector<FacePoint> pts;
   for (const fstr::GaussPoint& g : fstr::face_rule(faceType)) {
     FacePoint p;
     double dN[8][2];
     const double rs[2] = {g.xi[0], g.xi[1]};
     fstr::face_shape(faceType, rs, p.N, dN);
-    double tr[3] = {0, 0, 0}, ts[3] = {0, 0, 0}, x[3] = {0, 0, 0};
+    double tr[3] = {0, 0, 0}, ts[3] = {0, 0, 0};
     for (std::size_t a = 0; a < nodes.size(); ++a)
       for (int c = 0; c < 3; ++c) {
         const double v = mesh.xyz[3 * std::size_t(nodes[a]) + std::size_t(c)];
         tr[c] += dN[a][0] * v;
         ts[c] += dN[a][1] * v;
-        x[c] += p.N[a] * v;
       }
     double n[3] = {tr[1] * ts[2] - tr[2] * ts[1], tr[2] * ts[0] - tr[0] * ts[2], tr[0] * ts[1] - tr[1] * ts[0]};
     const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     if (len == 0) continue;
-    const double out = (x[0] - centre[0]) * n[0] + (x[1] - centre[1]) * n[1] + (x[2] - centre[2]) * n[2];
-    const double sign = out < 0 ? -1.0 : 1.0;
     for (int c = 0; c < 3; ++c) p.n[c] = sign * n[c] / len;
     p.w = g.w * len;
     pts.push_back(p);
