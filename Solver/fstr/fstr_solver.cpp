@@ -228,35 +228,61 @@ struct FacePoint {
   double n[3];   // unit outward normal
 };
 
+// Whether the face's own normal (its r x s) points out of the element: the same for every
+// element of a type whose Jacobian determinant is positive, so it is found once on the
+// reference element, which is convex. (The side of the element's centre that a point of a
+// curved face lies on does not tell it: a face bulged inward by more than a quarter of the
+// element's height passes the centre.)
+bool face_normal_points_out(int type, int face) {
+  static std::map<std::pair<int, int>, bool> cache;
+  const auto key = std::make_pair(type, face);
+  if (const auto it = cache.find(key); it != cache.end()) return it->second;
+  int faceType = 0;
+  const std::vector<int> local = fstr::face_nodes(type, face, faceType);
+  const auto& ref = fstr::node_coords(type);
+  const int corners = fstr::element_corners(type);
+  double centre[3] = {0, 0, 0};
+  for (int a = 0; a < corners; ++a)
+    for (int c = 0; c < 3; ++c) centre[c] += ref[std::size_t(a)][std::size_t(c)] / corners;
+  const double rs[2] = {faceType == 731 || faceType == 732 ? 1.0 / 3 : 0.0, faceType == 731 || faceType == 732 ? 1.0 / 3 : 0.0};
+  double N[8], dN[8][2];
+  fstr::face_shape(faceType, rs, N, dN);
+  double tr[3] = {0, 0, 0}, ts[3] = {0, 0, 0}, x[3] = {0, 0, 0};
+  for (std::size_t a = 0; a < local.size(); ++a)
+    for (int c = 0; c < 3; ++c) {
+      const double v = ref[std::size_t(local[a])][std::size_t(c)];
+      tr[c] += dN[a][0] * v;
+      ts[c] += dN[a][1] * v;
+      x[c] += N[a] * v;
+    }
+  const double n[3] = {tr[1] * ts[2] - tr[2] * ts[1], tr[2] * ts[0] - tr[0] * ts[2], tr[0] * ts[1] - tr[1] * ts[0]};
+  const bool out = (x[0] - centre[0]) * n[0] + (x[1] - centre[1]) * n[1] + (x[2] - centre[2]) * n[2] > 0;
+  cache.emplace(key, out);
+  return out;
+}
+
 std::vector<FacePoint> face_points(const HecmwMesh& mesh, const HecmwElement& e, int face, std::vector<int>& nodes) {
   int faceType = 0;
   const std::vector<int> local = fstr::face_nodes(e.type, face, faceType);
   nodes.clear();
   for (int l : local) nodes.push_back(e.nodes[std::size_t(l)]);
-  // The element's centre, to point the normal outward.
-  double centre[3] = {0, 0, 0};
-  const int corners = fstr::element_corners(e.type);
-  for (int a = 0; a < corners; ++a)
-    for (int c = 0; c < 3; ++c) centre[c] += mesh.xyz[3 * std::size_t(e.nodes[std::size_t(a)]) + std::size_t(c)] / corners;
+  const double sign = face_normal_points_out(e.type, face) ? 1.0 : -1.0;
   std::vector<FacePoint> pts;
   for (const fstr::GaussPoint& g : fstr::face_rule(faceType)) {
     FacePoint p;
     double dN[8][2];
     const double rs[2] = {g.xi[0], g.xi[1]};
     fstr::face_shape(faceType, rs, p.N, dN);
-    double tr[3] = {0, 0, 0}, ts[3] = {0, 0, 0}, x[3] = {0, 0, 0};
+    double tr[3] = {0, 0, 0}, ts[3] = {0, 0, 0};
     for (std::size_t a = 0; a < nodes.size(); ++a)
       for (int c = 0; c < 3; ++c) {
         const double v = mesh.xyz[3 * std::size_t(nodes[a]) + std::size_t(c)];
         tr[c] += dN[a][0] * v;
         ts[c] += dN[a][1] * v;
-        x[c] += p.N[a] * v;
       }
     double n[3] = {tr[1] * ts[2] - tr[2] * ts[1], tr[2] * ts[0] - tr[0] * ts[2], tr[0] * ts[1] - tr[1] * ts[0]};
     const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     if (len == 0) continue;
-    const double out = (x[0] - centre[0]) * n[0] + (x[1] - centre[1]) * n[1] + (x[2] - centre[2]) * n[2];
-    const double sign = out < 0 ? -1.0 : 1.0;
     for (int c = 0; c < 3; ++c) p.n[c] = sign * n[c] / len;
     p.w = g.w * len;
     pts.push_back(p);
@@ -1049,6 +1075,19 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The dense solver's reduction by the Cholesky factor of the mass needs a mass matrix whose
+// pivots stay above this share of the largest: the consistent mass of a cube of quadratic
+// hexahedra keeps 0.2 of it, of linear tetrahedra 0.28, and elements a thousand times smaller
+// than others some 1e-9 less; a singular mass fails the factorisation or keeps its rounding.
+constexpr double kSoundMassPivot = 1e-13;
+// Of the inverted problem's mu, those below this share of the largest belong to massless fields
+// (the rounding leaves them some 1e-16 of it; a mode 1e10 times the lowest eigenvalue keeps 1e-10).
+constexpr double kMasslessShare = 1e-12;
+
+}  // namespace
+
 FstrStatus fstr_solve_eigen(FstrRun& run) {
   std::vector<Material> mats;
   if (FstrStatus s = resolve_materials(run, mats); !s.ok()) return s;
@@ -1088,7 +1127,7 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   constexpr int kDenseShareEquations = 3000;
   const int sparseModes = std::min(run.ctrl.nget, n - 1);
   const bool denseSolve = n <= kDenseEquations || (n <= kDenseShareEquations && 4 * (sparseModes + std::max(sparseModes, 10)) >= n);
-  const int nev = std::min(run.ctrl.nget, denseSolve ? n : n - 1);
+  int nev = std::min(run.ctrl.nget, denseSolve ? n : n - 1);
   if (nev < 1) return stop(kExitSetup, "### Error: the model has too few free degrees of freedom for an eigenvalue analysis");
   // A shift below the spectrum keeps K - sigma M positive definite, free bodies included.
   double ratio = 0;
@@ -1098,11 +1137,48 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   Vec lambda(nev);
   Eigen::MatrixXd phi(n, nev);
   if (denseSolve) {
-    // Small models: the dense generalised problem.
-    Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> dense(Eigen::MatrixXd(rk.Kff), Eigen::MatrixXd(rm.Kff));
-    if (dense.info() != Eigen::Success) return stop(kExitNumerical, "### Error: the eigenvalue problem could not be solved (is the mass positive?)");
-    lambda = dense.eigenvalues().head(nev);
-    phi = dense.eigenvectors().leftCols(nev);
+    // Small models: the dense generalised problem, which the solver reduces with the Cholesky
+    // factor of the mass. A mass matrix that is singular or nearly so (the four-point mass of
+    // quadratic tetrahedra leaves quadratic fields that vanish at every integration point
+    // without mass: a cube of six of them has six along each axis) gives that
+    // reduction nothing to stand on, and its eigenvalues are noise. Such a model is solved as
+    // the shift-invert iteration solves it: M x = mu (K - sigma M) x, whose largest mu are the
+    // lowest eigenvalues sigma + 1 / mu and whose massless fields have mu = 0.
+    const Eigen::MatrixXd K(rk.Kff), M(rm.Kff);
+    const Eigen::LLT<Eigen::MatrixXd> massFactor(M);
+    double lowPivot = std::numeric_limits<double>::infinity(), highPivot = 0;
+    if (massFactor.info() == Eigen::Success)
+      for (int i = 0; i < n; ++i) {
+        const double d = massFactor.matrixLLT()(i, i) * massFactor.matrixLLT()(i, i);
+        lowPivot = std::min(lowPivot, d);
+        highPivot = std::max(highPivot, d);
+      }
+    if (massFactor.info() == Eigen::Success && lowPivot > kSoundMassPivot * highPivot) {
+      Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> dense(K, M);
+      if (dense.info() != Eigen::Success) return stop(kExitNumerical, "### Error: the eigenvalue problem could not be solved (is the mass positive?)");
+      lambda = dense.eigenvalues().head(nev);
+      phi = dense.eigenvectors().leftCols(nev);
+    } else {
+      Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> inverted(M, K - sigma * M);
+      if (inverted.info() != Eigen::Success)
+        return stop(kExitNumerical, "### Error: the eigenvalue problem could not be solved (is the mass positive?)");
+      const Vec mu = inverted.eigenvalues();
+      // The massless fields keep a mu of the rounding of the largest one: no mode of theirs.
+      int finite = 0;
+      while (finite < n && mu[n - 1 - finite] > kMasslessShare * mu[n - 1]) ++finite;
+      if (finite < nev) {
+        if (run.msg)
+          std::fprintf(run.msg, " The model has %d mode(s) of finite frequency; its other %d field(s) have no mass\n", finite, n - finite);
+        nev = finite;
+      }
+      if (nev < 1) return stop(kExitNumerical, "### Error: the eigenvalue problem has no mode of finite frequency (is the mass positive?)");
+      lambda.resize(nev);
+      phi.resize(n, nev);
+      for (int k = 0; k < nev; ++k) {
+        lambda[k] = sigma + 1.0 / mu[n - 1 - k];
+        phi.col(k) = inverted.eigenvectors().col(n - 1 - k);
+      }
+    }
   } else {
     // Shift-invert Lanczos for more vectors than asked, then subspace iteration with
     // Rayleigh-Ritz on them: Lanczos alone resolves the second vector of a repeated

@@ -360,3 +360,60 @@ TEST(SolverAnalysis, SteadyHeatWithTemperatureDependentConductivityConverges) {
   // The iterations stand in the status file.
   EXPECT_NE(readFile(m.study + "/FSTR.sta").find(" HEAT ITERATION    2"), std::string::npos);
 }
+
+// The control writer names each part's material after the part's id (ID_1, ID_2), the mesh
+// writer each part's section after the part's own name. A part named like another part's
+// material (part 1 called "ID_2") must still take its own: the box in two parts, x < 1 soft
+// and beyond stiff, pulled at x = 2, stretches as the closed form whatever its parts are called.
+TEST(SolverAnalysis, APartNamedLikeAnotherPartsMaterialTakesItsOwn) {
+  SolverMeshTest::Box box = SolverMeshTest::makeBox("hex", 1, true, "named-parts-box");
+  ASSERT_TRUE(box.error.empty()) << box.error;
+  KMESHDataMesh& mesh = *box.mesh;
+  std::unique_ptr<KMESHDataGroup> x0(new KMESHDataGroup(11, &mesh, KMDataElem_Node)),
+      y0(new KMESHDataGroup(13, &mesh, KMDataElem_Node)), z0(new KMESHDataGroup(15, &mesh, KMDataElem_Node));
+  for (auto [g, side] : {std::make_pair(x0.get(), 1), std::make_pair(y0.get(), 3), std::make_pair(z0.get(), 5)}) {
+    for (int n : box.sideNodes[side]) g->add_id(n);
+    g->set_group_type(GUIGroupBoundary);
+  }
+  std::vector<std::unique_ptr<KMESHDataGroup>> sides = SolverMeshTest::sideGroups(box, 100);
+  const std::string deck =
+      "!VERSION\n 4\n!WRITE, RESULT, FREQUENCY=1\n!SOLUTION, TYPE=STATIC\n!BOUNDARY, GRPID=11\n ID_11, 1, 1, 0.0\n"
+      "!BOUNDARY, GRPID=13\n ID_13, 2, 2, 0.0\n!BOUNDARY, GRPID=15\n ID_15, 3, 3, 0.0\n!DLOAD, GRPID=1\n ID_101, S, -5.0\n"
+      "!MATERIAL, NAME=ID_1\n!ELASTIC\n 1000, 0\n!MATERIAL, NAME=ID_2\n!ELASTIC\n 100000, 0\n" + kSolver;
+  for (const auto& [first, second] : std::vector<std::pair<std::string, std::string>>{{"Alpha", "Beta"}, {"ID_2", "Beta"}, {"ID_2", "ID_1"}}) {
+    SCOPED_TRACE(first + " and " + second);
+    KMESHDataGroup soft(1, &mesh, KMDataElem_Volume), stiff(2, &mesh, KMDataElem_Volume);
+    for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) {
+      const KMDataVolume* v = it->next();
+      double x = 0;
+      for (int i = 0; i < v->get_number_of_nodes(); ++i) x += v->get_mesh_node(i)->X() / v->get_number_of_nodes();
+      (x < 1.0 ? soft : stiff).add_id(int(v->get_id()));
+    }
+    soft.set_group_type(GUIGroupMaterial);
+    stiff.set_group_type(GUIGroupMaterial);
+    soft.set_internal_name(first.c_str());
+    stiff.set_internal_name(second.c_str());
+    const std::string study = makeStudy("named-parts-" + first + "-" + second);
+    DriverISTRKMDataWriteMesh w;
+    w.set_file_name(study + "/fstr_korvan.msh");
+    w.set_mesh(&mesh);
+    w.add_mesh_mat_group(&soft);
+    w.add_mesh_mat_group(&stiff);
+    for (KMESHDataGroup* g : {x0.get(), y0.get(), z0.get(), sides[1].get()}) w.add_mesh_bc_group(g);
+    // A part written under another name is warned of.
+    EXPECT_EQ(w.Execute(false), first == "Alpha" ? TRANSFER_OK : TRANSFER_WARN_SKIPPED);
+    writeFile(study + "/hecmw_ctrl.dat", kCtrl);
+    writeFile(study + "/fstr_korvan.cnt", deck);
+    const Viraz::LaunchResult r = runSolver(study);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const ResultFile res = readResult(study + "/file_rst.0.1");
+    ASSERT_EQ(res.nodes.size(), std::size_t(mesh.get_number_of_nodes()));
+    // Uniaxial stress 5 in both halves (no lateral strain without a Poisson's ratio): the soft
+    // half stretches by 5 / 1000 per unit of length, the stiff one by 5 / 100000.
+    for (std::size_t i = 0; i < res.nodes.size(); ++i) {
+      const double x = mesh.look_for_node(int(res.nodes[i]))->X();
+      const double exact = x < 1.0 ? 5.0 / 1000 * x : 5.0 / 1000 + 5.0 / 100000 * (x - 1.0);
+      EXPECT_NEAR(res.values.at("U")[i], exact, 1e-9) << "node " << res.nodes[i] << " at x = " << x;
+    }
+  }
+}

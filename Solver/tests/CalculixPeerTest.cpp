@@ -792,6 +792,69 @@ TEST(SolverVsCalculix, ModesOfAThinPlateAreCalculixs) {
   }
 }
 
+// Small models of quadratic tetrahedra, free and clamped at x = 0, small enough for the dense
+// eigenvalue solver: their four-point mass (ccx's too) leaves quadratic fields that vanish at
+// every integration point without mass, so the mass matrix of a cube of six of them, or of a
+// few cubes, is singular or nearly so. Their frequencies are ccx's all the same, and a free one
+// has its six rigid-body modes.
+TEST(SolverVsCalculix, ModesOfSmallQuadraticTetrahedraAreCalculixs) {
+  for (const std::array<int, 3>& cells : {std::array<int, 3>{1, 1, 1}, std::array<int, 3>{2, 1, 1}, std::array<int, 3>{2, 2, 2}})
+    for (const bool free : {true, false}) {
+      const std::string size = std::to_string(cells[0]) + std::to_string(cells[1]) + std::to_string(cells[2]);
+      SCOPED_TRACE(size + (free ? ", free" : ", clamped"));
+      Study s;
+      s.g = grid("tet", true, cells, {double(cells[0]), double(cells[1]), double(cells[2])});
+      for (const Grid::Element& e : s.g.elements) s.part[0].push_back(e.id);
+      s.nsets["FIX"] = nodesWhere(s.g, [](const Point& p) { return near(p[0], 0); });
+      s.ours = "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 10, 1e-10, 200\n";
+      s.theirs = "*STEP\n*FREQUENCY\n10\n";
+      if (!free) {
+        s.ours += "!BOUNDARY\n FIX, 1, 3, 0.0\n";
+        s.theirs += "*BOUNDARY\nFIX, 1, 3\n";
+      }
+      s.theirs += "*END STEP\n";
+      const auto [dir, ccxDir] = solvedByBoth(s, "small-tet2-modes-" + size + (free ? "-free" : ""));
+      ASSERT_FALSE(dir.empty());
+      const auto rows = datRows(readFile(ccxDir + "/job.dat"), "E I G E N V A L U E   O U T P U T");
+      ASSERT_GE(rows.size(), 10u);
+      const auto ours = modesIn(readFile(dir + "/FSTR.msg"));
+      ASSERT_EQ(ours.size(), 10u);
+      const double top = rows[9][3];
+      for (int k = 1; k <= 10; ++k) {
+        const double theirs = rows[std::size_t(k - 1)][3];
+        if (free && k <= 6) EXPECT_LT(std::fabs(ours.at(k).second), 1e-6 * top) << "mode " << k;
+        else EXPECT_NEAR(ours.at(k).second, theirs, 1e-6 * theirs) << "mode " << k;
+      }
+      if (cells[0] != 1 || !free) continue;
+      // Asked for more modes than its 81 degrees of freedom: the modes of finite frequency,
+      // ascending from the same ten, and a word of the massless fields, where their noise
+      // stood as modes.
+      std::string cnt = readFile(dir + "/fstr_korvan.cnt");
+      const std::size_t at = cnt.find("!EIGEN\n 10,");
+      ASSERT_NE(at, std::string::npos);
+      writeFile(dir + "/fstr_korvan.cnt", cnt.replace(at, 11, "!EIGEN\n 100,"));
+      const Viraz::LaunchResult all = runSolver(dir);
+      EXPECT_TRUE(all.succeeded()) << all.output;
+      const std::string msg = readFile(dir + "/FSTR.msg");
+      const auto modes = modesIn(msg);
+      EXPECT_LT(modes.size(), 81u);
+      if (modes.size() <= 10) {
+        ADD_FAILURE() << "no more than ten modes of the 81 degrees of freedom";
+        continue;
+      }
+      EXPECT_NE(msg.find(" The model has " + std::to_string(modes.size()) + " mode(s) of finite frequency; its other " +
+                         std::to_string(81 - modes.size()) + " field(s) have no mass\n"),
+                std::string::npos)
+          << msg;
+      for (int k = 1; k <= int(modes.size()); ++k) {
+        if (k <= 10) EXPECT_EQ(modes.at(k), ours.at(k)) << "mode " << k;
+        else EXPECT_GE(modes.at(k).first, modes.at(k - 1).first) << "mode " << k;
+        EXPECT_TRUE(std::isfinite(modes.at(k).first)) << "mode " << k;
+        EXPECT_LT(modes.at(k).second, 1e3 * top) << "mode " << k;
+      }
+    }
+}
+
 namespace {
 
 // An element's nodes in mirrored order (corners 2 and 3 of a tetrahedron swapped, the top and
@@ -1066,4 +1129,89 @@ TEST(SolverVsCalculix, AWarpedCantileverVibratesAndConductsAsInCalculix) {
     for (std::size_t i = 0; i < res.nodes.size(); ++i)
       EXPECT_NEAR(res.values.at("TEMP")[i], T.at(long(res.nodes[i]))[0], 5e-5 * rise) << "node " << res.nodes[i];
   }
+}
+
+// One quadratic element on the base z = 0 of height 0.2, the mid-node of a base edge lifted
+// into the element by delta: a valid element whose base face bulges inward past the element's
+// centre. A pressure of 2 on that face, every node held, pushes with the face's area vector,
+// which its edges alone decide: the base's area along z, and across each axis that the lifted
+// edge runs along, the area 2 delta / 3 under the edge's parabola 4 delta s (1 - s) seen along
+// that axis (both x and y for the slanted edge of the triangles, y for the hexahedron's edge
+// along x).
+// The tetrahedron, held at the face through its apex instead, moves as in ccx (1e-3 of the
+// largest: ccx integrates curved six-node faces with fewer points).
+TEST(SolverVsCalculix, APressureOnAFaceBulgedInwardPushesWithItsArea) {
+  struct Case {
+    int type;
+    std::vector<Point> corners;
+    std::vector<std::pair<int, int>> mids;  // FrontISTR's mid-nodes as corner pairs
+    int lifted;                              // the mid-node lifted, by its position
+    Point area;                              // of the base face per unit of delta (x, y) and in all (z)
+  };
+  const double h = 0.2, p = 2.0;
+  const std::vector<Case> cases = {
+      {342, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, h}}, {{1, 2}, {2, 0}, {0, 1}, {0, 3}, {1, 3}, {2, 3}}, 4, {2.0 / 3, 2.0 / 3, 0.5}},
+      {352,
+       {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, h}, {1, 0, h}, {0, 1, h}},
+       {{1, 2}, {2, 0}, {0, 1}, {4, 5}, {5, 3}, {3, 4}, {0, 3}, {1, 4}, {2, 5}},
+       6,
+       {2.0 / 3, 2.0 / 3, 0.5}},
+      {362,
+       {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, h}, {1, 0, h}, {1, 1, h}, {0, 1, h}},
+       {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}},
+       8,
+       {0, -2.0 / 3, 1.0}}};
+  for (const Case& c : cases)
+    for (const double delta : {0.0, 0.05, 0.1, 0.15}) {
+      SCOPED_TRACE(std::to_string(c.type) + ", lifted by " + num(delta));
+      Study s;
+      Grid::Element e{1, c.type, {}};
+      for (std::size_t i = 0; i < c.corners.size() + c.mids.size(); ++i) {
+        Point x;
+        if (i < c.corners.size()) {
+          x = c.corners[i];
+        } else {
+          const auto [a, b] = c.mids[i - c.corners.size()];
+          for (int d = 0; d < 3; ++d) x[std::size_t(d)] = 0.5 * (c.corners[std::size_t(a)][std::size_t(d)] + c.corners[std::size_t(b)][std::size_t(d)]);
+          if (int(i) == c.lifted) x[2] += delta;
+        }
+        s.g.xyz[long(i + 1)] = x;
+        e.nodes.push_back(long(i + 1));
+      }
+      s.g.elements.push_back(e);
+      s.part[0] = {1};
+      s.surfaces["BASE"] = {{1, 1}};
+      std::vector<long> all;
+      for (const auto& [n, x] : s.g.xyz) all.push_back(n);
+      s.nsets["ALL_NODES"] = all;
+      s.ours = "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n ALL_NODES, 1, 3, 0.0\n!DLOAD\n BASE, S, " + num(p) + "\n";
+      s.theirs = "*STEP\n*STATIC\n*END STEP\n";
+      const std::string name = "bulged-" + std::to_string(c.type) + "-" + num(delta);
+      const std::string dir = makeStudy(name), ccxDir = makeStudy(name + "-ccx");
+      write(s, dir, ccxDir);
+      const Viraz::LaunchResult r = runSolver(dir);
+      ASSERT_TRUE(r.succeeded()) << r.output;
+      const ResultFile res = readResult(dir + "/file_rst.0.1");
+      double sum[3] = {0, 0, 0};
+      const char* rf[3] = {"RFX", "RFY", "RFZ"};
+      for (int d = 0; d < 3; ++d)
+        for (double v : res.values.at(rf[d])) sum[d] += v;
+      // The pressure pushes against the face's outward normal, -z: the supports hold it back.
+      EXPECT_NEAR(sum[0], p * c.area[0] * delta, 1e-12) << "x";
+      EXPECT_NEAR(sum[1], p * c.area[1] * delta, 1e-12) << "y";
+      EXPECT_NEAR(sum[2], -p * c.area[2], 1e-12) << "z";
+      if (c.type != 342) continue;
+      // The tetrahedron held at its face through the apex (corners 1, 2 and 4), in both programs.
+      s.nsets = {{"FIX", {1, 2, 4, 7, 8, 9}}};
+      s.ours = "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n FIX, 1, 3, 0.0\n!DLOAD\n BASE, S, " + num(p) + "\n";
+      s.theirs = "*STEP\n*STATIC\n*BOUNDARY\nFIX, 1, 3\n*DLOAD\n1, P1, " + num(p) + ".\n";
+      ResultFile ours;
+      std::map<long, std::vector<double>> U;
+      ASSERT_TRUE(displacementsOfBoth(s, name + "-held", ours, U));
+      const double umax = largest(U);
+      const char* comp[3] = {"U", "V", "W"};
+      for (std::size_t i = 0; i < ours.nodes.size(); ++i)
+        for (int d = 0; d < 3; ++d)
+          EXPECT_NEAR(ours.values.at(comp[d])[i], U.at(long(ours.nodes[i]))[std::size_t(d)], 1e-3 * umax) << "node " << ours.nodes[i] << " " << comp[d];
+    }
 }

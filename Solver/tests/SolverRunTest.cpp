@@ -408,6 +408,43 @@ TEST(SolverRun, LeadingBlanksBelongToTheDirectoryAndTheVisualisationBlockIsWritt
   }
 }
 
+// Study directories named with blanks, commas, quotes, semicolons and letters beyond ASCII, or
+// given with a trailing slash: the run solves there, names the directory in its status file and
+// leaves nothing in the folder around it.
+TEST(SolverRun, EveryFileLandsInADirectoryOfAnyName) {
+  const std::string base = makeStudy("names");
+  ASSERT_FALSE(base.empty());
+  for (const auto& [name, trailing] : std::vector<std::pair<std::string, std::string>>{
+           {"with blank", ""}, {"a,b", ""}, {"a, b; it's", ""}, {"\xc3\xbc" "n" "\xc3\xaf" "c" "\xc3\xb8" "d" "\xc3\xa9 \xe7\xa0\x94\xe7\xa9\xb6", ""}, {"slash", "/"}}) {
+    SCOPED_TRACE(name + trailing);
+    const std::string dir = base + "/" + name;
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    writeFile(dir + "/hecmw_ctrl.dat", ctrlFile("fstr_korvan.msh"));
+    writeFile(dir + "/fstr_korvan.msh", cubesMesh());
+    writeFile(dir + "/fstr_korvan.cnt", staticDeck());
+    auto before = snapshot(base);
+    const Viraz::LaunchResult r = runSolver(dir + trailing, base);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    EXPECT_NE(r.output.find(" Working directory: " + dir + trailing + "\n"), std::string::npos) << r.output;
+    // What changed in the folder lies inside the study directory.
+    auto now = snapshot(base);
+    for (auto* m : {&now, &before})
+      for (auto it = m->begin(); it != m->end();) it = it->first == name || it->first.rfind(name + "/", 0) == 0 ? m->erase(it) : std::next(it);
+    EXPECT_EQ(now, before);
+    for (const char* f : {"0.log", "FSTR.dbg.0", "FSTR.sta", "FSTR.msg", "file_rst.0.1"}) EXPECT_EQ(::access((dir + "/" + f).c_str(), F_OK), 0) << f;
+    char* real = ::realpath(dir.c_str(), nullptr);
+    ASSERT_TRUE(real);
+    std::string first = (std::string(real) + "/FSTR.sta").substr(0, 80);
+    std::free(real);
+    first.resize(80, ' ');
+    const std::string sta = readFile(dir + "/FSTR.sta");
+    EXPECT_EQ(sta.substr(0, sta.find('\n')), "####" + first);
+    const ResultFile res = readResult(dir + "/file_rst.0.1");
+    ASSERT_EQ(res.nodes.size(), 12u);
+    for (std::size_t i = 0; i < res.nodes.size(); ++i) EXPECT_NEAR(res.values.at("U")[i], 0.01 * double((res.nodes[i] - 1) % 3), 1e-12);
+  }
+}
+
 TEST(SolverRun, TheWholeArgumentNamesTheDirectory) {
   // A 2000-character argument whose first 1023 characters name a ready study directory: a cut
   // argument would run that study; the whole one names nothing.

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <array>
 #include <climits>
 #include <iostream>
@@ -257,11 +258,23 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
         if (g) taken.insert("ID_" + std::to_string(g->get_id()));
       for (const KMESHDataGroupBase* g : myBCGroups)
         if (g) taken.insert("ID_" + std::to_string(g->get_id()));
+      // The control file names each part's material "ID_" + the part's id, and the solver takes
+      // a control-file material of a section's name before it pairs the others in order: a part
+      // named after another part's material (part 1 called "ID_2") would take that part's.
+      std::set<std::string> partMaterials;
+      for (const KMESHDataGroupBase* g : myMatGroups)
+        if (g && g->get_group_type() == GUIGroupMaterial) partMaterials.insert("ID_" + std::to_string(g->get_id()));
       std::map<int, istrMeshMaterial::IstrRecordData> materials;
       for (const KMESHDataGroupBase* g : myMatGroups) {
         if (!g || g->get_group_type() != GUIGroupMaterial || materials.count(g->get_id())) continue;
         istrMeshMaterial::IstrRecordData r;
-        r.name = istrMeshMaterial::valid_name(g->get_internal_name(), &taken);
+        std::set<std::string> avoid = taken;
+        for (const std::string& other : partMaterials)
+          if (other != "ID_" + std::to_string(g->get_id())) avoid.insert(other);
+        r.name = istrMeshMaterial::valid_name(g->get_internal_name(), &avoid);
+        std::string key = r.name;
+        for (char& c : key) c = char(std::toupper(static_cast<unsigned char>(c)));
+        taken.insert(key);
         if (r.name != g->get_internal_name())
           warnings.push_back("FrontISTR export: part " + g->get_internal_name() + " is written as " + r.name);
         for (std::uint64_t id : memberIds(g)) r.elem_ids.push_back(int(id));
