@@ -4,6 +4,7 @@
 #include <iterator>
 #include <set>
 
+#include "ExceptionHandler.h"
 #include "Mesh/MeshObject.h"
 
 namespace Mesh {
@@ -43,13 +44,14 @@ Segment::const_facet_iterator::const_facet_iterator(const Segment* segment,
                                                     std::vector<unsigned long>::const_iterator position)
     : _segment(segment),
       _facet(MeshCore::MeshFacet(), segment->_mesh, MeshCore::InvalidIndex),
-      _it(position),
+      _position(static_cast<std::size_t>(position - segment->_indices.begin())),
       _placement(segment->_mesh->get_tranformation()),
       _apply(MeshObject::isPlaced(_placement)) {}
 
 void Segment::const_facet_iterator::dereference() const {
   const MeshCore::MeshKernel& kernel = _segment->_mesh->getKernel();
-  const unsigned long index = *_it;
+  if (_position >= _segment->_indices.size()) throw Viraz::ExceptionHandler("Index out of range");
+  const unsigned long index = _segment->_indices[_position];
   _segment->_mesh->checkFacet(index);
   const MeshCore::MeshFacet& facet = kernel.GetFacetArray()[index];
   MeshCore::MeshGeomFacet corners = kernel.GetFacet(facet);

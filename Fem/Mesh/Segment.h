@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "Matrix4D.h"
@@ -29,7 +30,9 @@ class Segment {
   bool isModifyingKernel() const { return _modifykernel; }
   const MeshObject* getMesh() const { return _mesh; }
 
-  /// Walks the segment's facets in list order, in placed coordinates.
+  /// Walks the segment's facets in list order, in placed coordinates. It stands at a position
+  /// in the list, so that it stays meaningful when the list changes; one at or past the end of
+  /// the list raises "Index out of range" when dereferenced.
   class const_facet_iterator {
    public:
     const_facet_iterator(const Segment* segment, std::vector<unsigned long>::const_iterator position);
@@ -39,15 +42,15 @@ class Segment {
     const Facet& operator*() const;
     const Facet* operator->() const;
     bool operator==(const const_facet_iterator& other) const {
-      return _segment == other._segment && _it == other._it;
+      return _segment == other._segment && _position == other._position;
     }
     bool operator!=(const const_facet_iterator& other) const { return !(*this == other); }
     const_facet_iterator& operator++() {
-      ++_it;
+      ++_position;
       return *this;
     }
     const_facet_iterator& operator--() {
-      --_it;
+      --_position;
       return *this;
     }
 
@@ -55,7 +58,7 @@ class Segment {
     void dereference() const;
     const Segment* _segment;
     mutable Facet _facet;
-    std::vector<unsigned long>::const_iterator _it;
+    std::size_t _position;
     Viraz::Matrix4D _placement;
     bool _apply;
   };

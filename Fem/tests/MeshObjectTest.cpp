@@ -179,6 +179,38 @@ TEST(MeshObject, IteratorsHandOutPlacedPositionsForAnyPlacement) {
   EXPECT_TRUE(s == segment.facets_end());
 }
 
+// An iterator kept across a removal stands where the removed points or facets were: it reads
+// nothing past the mesh, and a segment's iterator walks the renumbered list.
+TEST(MeshObject, IteratorsLeftPastAShrunkMeshRefuseToRead) {
+  MeshRef cube = femtest::unitCube();
+  auto point = cube->points_begin();
+  for (int i = 0; i < 7; ++i) ++point;
+  auto facet = cube->facets_begin();
+  for (int i = 0; i < 11; ++i) ++facet;
+  EXPECT_EQ(point->Index, 7u);
+  EXPECT_EQ(facet->Index, 11u);
+  // Without the bottom, top and two sides, two facets over four points are left.
+  cube->deleteFacets({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  ASSERT_EQ(cube->countPoints(), 4u);
+  EXPECT_EQ(femtest::errorOf([&] { static_cast<void>(point->x); }), "Index out of range");
+  EXPECT_EQ(femtest::errorOf([&] { static_cast<void>((*facet).Index); }), "Index out of range");
+  EXPECT_EQ(femtest::errorOf([&] { static_cast<void>(cube->facets_end()->Index); }), "Index out of range");
+  EXPECT_EQ(femtest::errorOf([&] { static_cast<void>((*cube->points_end()).x); }), "Index out of range");
+
+  MeshRef strip = femtest::strip(10);
+  strip->addSegment(std::vector<unsigned long>{4, 5});
+  const Mesh::Segment& segment = strip->getSegment(0);
+  auto first = segment.facets_begin();
+  auto second = first;
+  ++second;
+  EXPECT_EQ(second->Index, 5u);
+  strip->deleteFacets({4});
+  ASSERT_EQ(segment.getIndices(), (std::vector<unsigned long>{4}));
+  EXPECT_EQ(first->Index, 4u);
+  EXPECT_TRUE(second == segment.facets_end());
+  EXPECT_EQ(femtest::errorOf([&] { static_cast<void>(second->Index); }), "Index out of range");
+}
+
 TEST(MeshObject, FilesKeepThePlacementAndMakeSegmentsFromGroups) {
   const std::string folder = femtest::freshFolder("mesh-files");
   MeshRef cube = femtest::unitCube();
