@@ -72,8 +72,12 @@ MeshObject::~MeshObject() = default;
 MeshObject& MeshObject::operator=(const MeshObject& other) {
   if (this == &other) return *this;
   set_tranformation(other._Mtrx);
+  // The segments are copied whole, as the copy constructor does: assigning them one by one
+  // into the old list would re-mark the new kernel while later old segments still named
+  // facets of the old one.
+  std::list<Segment> segments(other._segments);
   _kernel = other._kernel;
-  _segments = other._segments;
+  _segments.swap(segments);
   adoptSegments();
   return *this;
 }

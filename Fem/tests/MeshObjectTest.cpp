@@ -136,6 +136,29 @@ TEST(MeshObject, SegmentsAreCheckedRenumberedAndOwned) {
   EXPECT_EQ(cube->getSegment(0).getIndices(), (std::vector<unsigned long>{1}));
 }
 
+// A mesh assigned over one with more segments takes the other's segments and stays editable.
+TEST(MeshObject, AnAssignedMeshTakesTheSegmentsOfTheOther) {
+  MeshRef target = femtest::strip(10);
+  target->addSegment(std::vector<unsigned long>{8});
+  target->addSegment(std::vector<unsigned long>{9});
+  target->addSegment(std::vector<unsigned long>{7});
+  MeshRef source = femtest::strip(3);
+  source->addSegment(std::vector<unsigned long>{0});
+  source->addSegment(std::vector<unsigned long>{1, 2});
+  EXPECT_EQ(femtest::errorOf([&] { *target = *source; }), "no error");
+  ASSERT_EQ(target->countFacets(), 3u);
+  ASSERT_EQ(target->countSegments(), 2u);
+  EXPECT_EQ(target->getSegment(0).getIndices(), (std::vector<unsigned long>{0}));
+  EXPECT_EQ(target->getSegment(1).getIndices(), (std::vector<unsigned long>{1, 2}));
+  EXPECT_EQ(target->getSegment(1).getMesh(), target.get());
+  std::vector<unsigned long> marked;
+  MeshCore::MeshAlgorithm(target->getKernel()).GetFacetsFlag(marked, MeshCore::MeshFacet::Segment);
+  EXPECT_EQ(marked, (std::vector<unsigned long>{0, 1, 2}));
+  EXPECT_EQ(femtest::errorOf([&] { target->deleteFacets({0}); }), "no error");
+  EXPECT_EQ(target->getSegment(1).getIndices(), (std::vector<unsigned long>{0, 1}));
+  EXPECT_EQ(source->countFacets(), 3u);
+}
+
 TEST(MeshObject, SelectionLivesInTheFlags) {
   MeshRef mesh = femtest::strip(6);
   mesh->addFacetsToSelection({3, 1});
