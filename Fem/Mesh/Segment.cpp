@@ -18,6 +18,9 @@ Segment::Segment(MeshObject* mesh, const std::vector<unsigned long>& indices, bo
 
 Segment& Segment::operator=(const Segment& other) {
   if (this == &other) return *this;
+  // Indices of another mesh must name facets of this one before they are taken: a segment
+  // naming facets beyond its mesh would stop every later edit of the mesh.
+  if (_mesh) _mesh->checkFacets(other._indices);
   _indices = other._indices;
   if (_modifykernel && _mesh) _mesh->updateMesh();
   return *this;

@@ -18,7 +18,8 @@ class Segment {
   explicit Segment(MeshObject* mesh, bool modifyKernel);
   explicit Segment(MeshObject* mesh, const std::vector<unsigned long>& indices, bool modifyKernel);
   Segment(const Segment& other) = default;
-  /// Copies the indices only: the target keeps its mesh and its marking flag.
+  /// Copies the indices only: the target keeps its mesh and its marking flag. Indices beyond
+  /// the target's mesh raise "Index out of range" and change nothing.
   Segment& operator=(const Segment& other);
 
   /// Appends the indices and keeps the list sorted and free of duplicates.

@@ -157,6 +157,13 @@ TEST(MeshObject, AnAssignedMeshTakesTheSegmentsOfTheOther) {
   EXPECT_EQ(femtest::errorOf([&] { target->deleteFacets({0}); }), "no error");
   EXPECT_EQ(target->getSegment(1).getIndices(), (std::vector<unsigned long>{0, 1}));
   EXPECT_EQ(source->countFacets(), 3u);
+
+  // A segment given the indices of a larger mesh's segment refuses them and keeps its own.
+  MeshRef large = femtest::strip(10);
+  large->addSegment(std::vector<unsigned long>{1, 8});
+  EXPECT_EQ(femtest::errorOf([&] { target->getSegment(1) = large->getSegment(0); }), "Index out of range");
+  EXPECT_EQ(target->getSegment(1).getIndices(), (std::vector<unsigned long>{0, 1}));
+  EXPECT_EQ(femtest::errorOf([&] { target->deleteFacets({1}); }), "no error");
 }
 
 TEST(MeshObject, SelectionLivesInTheFlags) {
