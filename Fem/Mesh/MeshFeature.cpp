@@ -105,6 +105,16 @@ void MeshFeature::save(Hdf5FileWriter& writer, const std::string& path) {
     Geom::removeBesideProject(writer, file);
     return;
   }
+  // A corner that is not a finite number makes the stored file unreadable, and the whole mesh
+  // would be gone at the next open: such a mesh fails the save, as one that cannot be written.
+  const MeshCore::MeshKernel& kernel = Mesh.get_value().getKernel();
+  for (const MeshCore::MeshFacet& facet : kernel.GetFacetArray())
+    for (unsigned long p : facet.pointIndices) {
+      const MeshCore::MeshPoint& corner = kernel.GetPoint(p);
+      if (!std::isfinite(corner.x) || !std::isfinite(corner.y) || !std::isfinite(corner.z))
+        throw Viraz::ExceptionHandler(std::string("Error: Cannot save the mesh of ") + getObjectName() +
+                                      ": a triangle has a corner that is not a finite number.");
+    }
   const std::filesystem::path folder = std::filesystem::path(file).parent_path();
   // A mesh that cannot go beside the project file fails the save, as a shape does: a save
   // reported done would reopen without it.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <typeinfo>
 
 #include <QDir>
@@ -331,6 +332,38 @@ TEST_F(MeshFeatureTest, AStoredMeshOfTrianglesBelowTheReadersToleranceReopensWho
   }
   // The readers' own tolerance is back for every other file.
   EXPECT_EQ(MeshCore::MeshDefinitions::_fMinPointDistanceD1, 1.0e-6f);
+}
+
+// A mesh with a corner that is not a finite number would be stored in a file that no reader
+// takes, and the feature would reopen empty: the save fails naming the mesh and writes nothing;
+// without its invalid point the mesh is saved and comes back.
+TEST_F(MeshFeatureTest, AMeshWithANonFiniteCornerFailsTheSave) {
+  const std::string folder = femtest::freshFolder("mesh-feature-nan");
+  Obj::Project* project = app().create_project("Broken", nullptr);
+  auto* part = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Part"));
+  MeshRef cube = femtest::unitCube();
+  cube->setPoint(3, Vector3d(std::numeric_limits<double>::quiet_NaN(), 0, 0));
+  part->Mesh.set_value(*cube);
+  const unsigned int id = part->getObjectId();
+  const std::string file = folder + "/broken.kvdb";
+  const std::string stored = folder + "/broken/SHAPE/Geom" + std::to_string(id) + ".stl";
+  EXPECT_EQ(femtest::errorOf([&] { app().save_as_file(Obj::AppDPHdf5DB, file.c_str()); }),
+            "Error: Cannot save the mesh of Part: a triangle has a corner that is not a finite number.");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(stored)));
+
+  MeshRef repaired(new Mesh::MeshObject(part->Mesh.get_value()));
+  repaired->removeInvalidPoints();
+  part->Mesh.set_value(*repaired);
+  const unsigned long facets = part->Mesh.get_value().countFacets();
+  ASSERT_GT(facets, 0u);
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  app().close_all_projects();
+  app().setApplicationFile("");
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  auto* back = dynamic_cast<Mesh::MeshFeature*>(app().get_project("Broken")->get_object(id));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Mesh.get_value().countFacets(), facets);
 }
 
 // A stored structure type outside its list (a newer or a damaged file) is passed over with a
