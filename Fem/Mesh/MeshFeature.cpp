@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "Application.h"
@@ -15,6 +16,7 @@
 #include "Hdf5FileWriter.h"
 #include "Hdf5Group.h"
 #include "MeshCore/MeshCurvature.h"
+#include "MeshCore/MeshDefinitions.h"
 #include "MeshCore/MeshOutput.h"
 #include "PersistenceHelpers.h"
 #include "Project.h"
@@ -31,6 +33,24 @@ namespace {
 void writeOrThrow(hid_t group, const std::string& name, std::uint32_t value, const char* failure) {
   if (group < 0 || !HdfUtilities::writeAttribute(group, name, value)) throw Viraz::ExceptionHandler(failure);
 }
+
+/// While it lives, the mesh readers join only corners of bit-equal coordinates. The stored
+/// mesh holds the kernel's own points, so that its shared corners are bit-equal: the reader's
+/// tolerance would join distinct points closer than it and drop the triangles between them
+/// (a part of half a micrometre in metres came back empty).
+class ExactCorners {
+ public:
+  // The smallest tolerance there is: coordinates that differ at all differ by at least it.
+  ExactCorners() : _tolerance(MeshCore::MeshDefinitions::_fMinPointDistanceD1) {
+    MeshCore::MeshDefinitions::_fMinPointDistanceD1 = std::numeric_limits<float>::denorm_min();
+  }
+  ~ExactCorners() { MeshCore::MeshDefinitions::_fMinPointDistanceD1 = _tolerance; }
+  ExactCorners(const ExactCorners&) = delete;
+  ExactCorners& operator=(const ExactCorners&) = delete;
+
+ private:
+  float _tolerance;
+};
 
 }  // namespace
 
@@ -85,6 +105,16 @@ void MeshFeature::save(Hdf5FileWriter& writer, const std::string& path) {
     Geom::removeBesideProject(writer, file);
     return;
   }
+  // A corner that is not a finite number makes the stored file unreadable, and the whole mesh
+  // would be gone at the next open: such a mesh fails the save, as one that cannot be written.
+  const MeshCore::MeshKernel& kernel = Mesh.get_value().getKernel();
+  for (const MeshCore::MeshFacet& facet : kernel.GetFacetArray())
+    for (unsigned long p : facet.pointIndices) {
+      const MeshCore::MeshPoint& corner = kernel.GetPoint(p);
+      if (!std::isfinite(corner.x) || !std::isfinite(corner.y) || !std::isfinite(corner.z))
+        throw Viraz::ExceptionHandler(std::string("Error: Cannot save the mesh of ") + getObjectName() +
+                                      ": a triangle has a corner that is not a finite number.");
+    }
   const std::filesystem::path folder = std::filesystem::path(file).parent_path();
   // A mesh that cannot go beside the project file fails the save, as a shape does: a save
   // reported done would reopen without it.
@@ -123,6 +153,7 @@ void MeshFeature::reloadStoredMesh(const std::string& file) {
   loaded.set_tranformation(Placement.get_value().convert_to_matrix());
   bool ok = false;
   try {
+    const ExactCorners exact;
     ok = loaded.load(file.c_str());
   } catch (const Viraz::ExceptionHandler& e) {
     Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot read the mesh of %s: %s\n", getObjectName(), e.what());

@@ -72,8 +72,12 @@ MeshObject::~MeshObject() = default;
 MeshObject& MeshObject::operator=(const MeshObject& other) {
   if (this == &other) return *this;
   set_tranformation(other._Mtrx);
+  // The segments are copied whole, as the copy constructor does: assigning them one by one
+  // into the old list would re-mark the new kernel while later old segments still named
+  // facets of the old one.
+  std::list<Segment> segments(other._segments);
   _kernel = other._kernel;
-  _segments = other._segments;
+  _segments.swap(segments);
   adoptSegments();
   return *this;
 }
@@ -493,6 +497,8 @@ MeshObject::const_point_iterator::const_point_iterator(const MeshObject* mesh, u
       _apply(isPlaced(mesh->_Mtrx)) {}
 
 void MeshObject::const_point_iterator::dereference() const {
+  // The mesh may have lost points since the iterator was made.
+  _mesh->checkPoint(_index);
   const MeshCore::MeshPoint& p = _mesh->_kernel.GetPoint(_index);
   const Vector3d stored(p.x, p.y, p.z);
   const Vector3d placed = _apply ? applied(_placement, stored) : stored;
@@ -518,6 +524,8 @@ MeshObject::const_facet_iterator::const_facet_iterator(const MeshObject* mesh, u
       _apply(isPlaced(mesh->_Mtrx)) {}
 
 void MeshObject::const_facet_iterator::dereference() const {
+  // The mesh may have lost facets since the iterator was made.
+  _mesh->checkFacet(_index);
   const MeshCore::MeshFacet& facet = _mesh->_kernel.GetFacetArray()[_index];
   MeshCore::MeshGeomFacet corners = _mesh->_kernel.GetFacet(facet);
   if (_apply) placeCorners(_placement, corners);

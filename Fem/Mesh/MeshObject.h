@@ -242,7 +242,8 @@ class MeshObject : public Data::AdvancedTopoData {
                      std::vector<std::list<std::vector<Viraz::Vector3<float>>>>& sections, float minDistance,
                      bool connectPolygons) const;
 
-  /// Walks the points in index order, in placed coordinates.
+  /// Walks the points in index order, in placed coordinates. Dereferenced at or past the last
+  /// point (also one the mesh has lost since), it raises "Index out of range".
   class const_point_iterator {
    public:
     const_point_iterator(const MeshObject* mesh, unsigned long index);
@@ -273,7 +274,8 @@ class MeshObject : public Data::AdvancedTopoData {
     bool _apply;
   };
 
-  /// Walks the facets in index order, in placed coordinates.
+  /// Walks the facets in index order, in placed coordinates. Dereferenced at or past the last
+  /// facet (also one the mesh has lost since), it raises "Index out of range".
   class const_facet_iterator {
    public:
     const_facet_iterator(const MeshObject* mesh, unsigned long index);

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <set>
 
+#include "ExceptionHandler.h"
 #include "Mesh/MeshObject.h"
 
 namespace Mesh {
@@ -17,6 +18,9 @@ Segment::Segment(MeshObject* mesh, const std::vector<unsigned long>& indices, bo
 
 Segment& Segment::operator=(const Segment& other) {
   if (this == &other) return *this;
+  // Indices of another mesh must name facets of this one before they are taken: a segment
+  // naming facets beyond its mesh would stop every later edit of the mesh.
+  if (_mesh) _mesh->checkFacets(other._indices);
   _indices = other._indices;
   if (_modifykernel && _mesh) _mesh->updateMesh();
   return *this;
@@ -43,13 +47,14 @@ Segment::const_facet_iterator::const_facet_iterator(const Segment* segment,
                                                     std::vector<unsigned long>::const_iterator position)
     : _segment(segment),
       _facet(MeshCore::MeshFacet(), segment->_mesh, MeshCore::InvalidIndex),
-      _it(position),
+      _position(static_cast<std::size_t>(position - segment->_indices.begin())),
       _placement(segment->_mesh->get_tranformation()),
       _apply(MeshObject::isPlaced(_placement)) {}
 
 void Segment::const_facet_iterator::dereference() const {
   const MeshCore::MeshKernel& kernel = _segment->_mesh->getKernel();
-  const unsigned long index = *_it;
+  if (_position >= _segment->_indices.size()) throw Viraz::ExceptionHandler("Index out of range");
+  const unsigned long index = _segment->_indices[_position];
   _segment->_mesh->checkFacet(index);
   const MeshCore::MeshFacet& facet = kernel.GetFacetArray()[index];
   MeshCore::MeshGeomFacet corners = kernel.GetFacet(facet);

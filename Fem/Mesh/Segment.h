@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "Matrix4D.h"
@@ -17,7 +18,8 @@ class Segment {
   explicit Segment(MeshObject* mesh, bool modifyKernel);
   explicit Segment(MeshObject* mesh, const std::vector<unsigned long>& indices, bool modifyKernel);
   Segment(const Segment& other) = default;
-  /// Copies the indices only: the target keeps its mesh and its marking flag.
+  /// Copies the indices only: the target keeps its mesh and its marking flag. Indices beyond
+  /// the target's mesh raise "Index out of range" and change nothing.
   Segment& operator=(const Segment& other);
 
   /// Appends the indices and keeps the list sorted and free of duplicates.
@@ -29,7 +31,9 @@ class Segment {
   bool isModifyingKernel() const { return _modifykernel; }
   const MeshObject* getMesh() const { return _mesh; }
 
-  /// Walks the segment's facets in list order, in placed coordinates.
+  /// Walks the segment's facets in list order, in placed coordinates. It stands at a position
+  /// in the list, so that it stays meaningful when the list changes; one at or past the end of
+  /// the list raises "Index out of range" when dereferenced.
   class const_facet_iterator {
    public:
     const_facet_iterator(const Segment* segment, std::vector<unsigned long>::const_iterator position);
@@ -39,15 +43,15 @@ class Segment {
     const Facet& operator*() const;
     const Facet* operator->() const;
     bool operator==(const const_facet_iterator& other) const {
-      return _segment == other._segment && _it == other._it;
+      return _segment == other._segment && _position == other._position;
     }
     bool operator!=(const const_facet_iterator& other) const { return !(*this == other); }
     const_facet_iterator& operator++() {
-      ++_it;
+      ++_position;
       return *this;
     }
     const_facet_iterator& operator--() {
-      --_it;
+      --_position;
       return *this;
     }
 
@@ -55,7 +59,7 @@ class Segment {
     void dereference() const;
     const Segment* _segment;
     mutable Facet _facet;
-    std::vector<unsigned long>::const_iterator _it;
+    std::size_t _position;
     Viraz::Matrix4D _placement;
     bool _apply;
   };

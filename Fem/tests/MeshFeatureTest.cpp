@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <typeinfo>
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include "Hdf5Utilities.h"
 #include "Mesh/MeshFeature.h"
 #include "Mesh/MeshPrimitives.h"
+#include "MeshCore/MeshDefinitions.h"
 #include "MeshTestSupport.h"
 #include "Project.h"
 #include "UnitsHub.h"
@@ -267,6 +269,101 @@ TEST_F(MeshFeatureTest, AMeshFeatureReopensBitForBitWithItsPlacement) {
   femtest::ConsoleCapture damaged;
   ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
   EXPECT_TRUE(damaged.anyErrorContains("Error: Cannot read the mesh of Imported")) << damaged.errors.size();
+}
+
+// A stored mesh comes back with the points it had, however small its triangles: corners the
+// reader's tolerance would join (those of a part of half a micrometre in metres, or of a fine
+// grid of 0.2 micrometre cells) stay apart. meshio, which joins only equal corners, finds as
+// many points in the stored file.
+TEST_F(MeshFeatureTest, AStoredMeshOfTrianglesBelowTheReadersToleranceReopensWhole) {
+  struct Case {
+    const char* name;
+    MeshRef mesh;
+  };
+  const auto scaled = [](MeshRef mesh, double size) {
+    Viraz::Matrix4D scale;
+    scale[0][0] = scale[1][1] = scale[2][2] = size;
+    mesh->transform_topology(scale);
+    return mesh;
+  };
+  // A wavy grid of 120 x 120 points, 28322 triangles, over the bulk reading of the builder.
+  MeshRef grid(new Mesh::MeshObject());
+  {
+    std::vector<Vector3d> points;
+    std::vector<Data::AdvancedTopoData::Facet> facets;
+    const unsigned int n = 120;
+    for (unsigned int i = 0; i < n; ++i)
+      for (unsigned int j = 0; j < n; ++j) points.emplace_back(1e-3 + 2e-7 * i, 2e-3 + 2e-7 * j, 1e-7 * ((i * j) % 3));
+    for (unsigned int i = 0; i + 1 < n; ++i)
+      for (unsigned int j = 0; j + 1 < n; ++j) {
+        const unsigned int a = i * n + j;
+        facets.push_back({a, a + n, a + n + 1});
+        facets.push_back({a, a + n + 1, a + 1});
+      }
+    grid->setFacets(facets, points);
+  }
+  const std::vector<Case> cases = {{"millimetre cube", scaled(femtest::unitCube(), 1e-3)},
+                                   {"cube of 0.4 micrometres", scaled(femtest::unitCube(), 4e-7)},
+                                   {"grid of 0.2 micrometre cells", grid}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = femtest::freshFolder("mesh-feature-tiny");
+    Obj::Project* project = app().create_project("Tiny", nullptr);
+    auto* part = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Part"));
+    part->Mesh.set_value(*c.mesh);
+    const unsigned int id = part->getObjectId();
+    const auto bits = pointBits(part->Mesh.get_value().getKernel());
+    const unsigned long points = part->Mesh.get_value().countPoints();
+    const std::string file = folder + "/tiny.kvdb";
+    ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+    app().close_all_projects();
+    app().setApplicationFile("");
+    ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+    auto* back = dynamic_cast<Mesh::MeshFeature*>(app().get_project("Tiny")->get_object(id));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Mesh.get_value().countPoints(), points);
+    EXPECT_EQ(pointBits(back->Mesh.get_value().getKernel()) == bits, true);
+    const std::string stored = folder + "/tiny/SHAPE/Geom" + std::to_string(id) + ".stl";
+    const QJsonObject read = femtest::runPythonJson("read_mesh.py", {QString::fromStdString(stored)});
+    EXPECT_EQ(read["points"].toInt(), static_cast<int>(points));
+    EXPECT_EQ(read["triangles"].toInt(), static_cast<int>(c.mesh->countFacets()));
+    app().close_all_projects();
+    app().setApplicationFile("");
+  }
+  // The readers' own tolerance is back for every other file.
+  EXPECT_EQ(MeshCore::MeshDefinitions::_fMinPointDistanceD1, 1.0e-6f);
+}
+
+// A mesh with a corner that is not a finite number would be stored in a file that no reader
+// takes, and the feature would reopen empty: the save fails naming the mesh and writes nothing;
+// without its invalid point the mesh is saved and comes back.
+TEST_F(MeshFeatureTest, AMeshWithANonFiniteCornerFailsTheSave) {
+  const std::string folder = femtest::freshFolder("mesh-feature-nan");
+  Obj::Project* project = app().create_project("Broken", nullptr);
+  auto* part = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Part"));
+  MeshRef cube = femtest::unitCube();
+  cube->setPoint(3, Vector3d(std::numeric_limits<double>::quiet_NaN(), 0, 0));
+  part->Mesh.set_value(*cube);
+  const unsigned int id = part->getObjectId();
+  const std::string file = folder + "/broken.kvdb";
+  const std::string stored = folder + "/broken/SHAPE/Geom" + std::to_string(id) + ".stl";
+  EXPECT_EQ(femtest::errorOf([&] { app().save_as_file(Obj::AppDPHdf5DB, file.c_str()); }),
+            "Error: Cannot save the mesh of Part: a triangle has a corner that is not a finite number.");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(stored)));
+
+  MeshRef repaired(new Mesh::MeshObject(part->Mesh.get_value()));
+  repaired->removeInvalidPoints();
+  part->Mesh.set_value(*repaired);
+  const unsigned long facets = part->Mesh.get_value().countFacets();
+  ASSERT_GT(facets, 0u);
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  app().close_all_projects();
+  app().setApplicationFile("");
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  auto* back = dynamic_cast<Mesh::MeshFeature*>(app().get_project("Broken")->get_object(id));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Mesh.get_value().countFacets(), facets);
 }
 
 // A stored structure type outside its list (a newer or a damaged file) is passed over with a

@@ -136,6 +136,36 @@ TEST(MeshObject, SegmentsAreCheckedRenumberedAndOwned) {
   EXPECT_EQ(cube->getSegment(0).getIndices(), (std::vector<unsigned long>{1}));
 }
 
+// A mesh assigned over one with more segments takes the other's segments and stays editable.
+TEST(MeshObject, AnAssignedMeshTakesTheSegmentsOfTheOther) {
+  MeshRef target = femtest::strip(10);
+  target->addSegment(std::vector<unsigned long>{8});
+  target->addSegment(std::vector<unsigned long>{9});
+  target->addSegment(std::vector<unsigned long>{7});
+  MeshRef source = femtest::strip(3);
+  source->addSegment(std::vector<unsigned long>{0});
+  source->addSegment(std::vector<unsigned long>{1, 2});
+  EXPECT_EQ(femtest::errorOf([&] { *target = *source; }), "no error");
+  ASSERT_EQ(target->countFacets(), 3u);
+  ASSERT_EQ(target->countSegments(), 2u);
+  EXPECT_EQ(target->getSegment(0).getIndices(), (std::vector<unsigned long>{0}));
+  EXPECT_EQ(target->getSegment(1).getIndices(), (std::vector<unsigned long>{1, 2}));
+  EXPECT_EQ(target->getSegment(1).getMesh(), target.get());
+  std::vector<unsigned long> marked;
+  MeshCore::MeshAlgorithm(target->getKernel()).GetFacetsFlag(marked, MeshCore::MeshFacet::Segment);
+  EXPECT_EQ(marked, (std::vector<unsigned long>{0, 1, 2}));
+  EXPECT_EQ(femtest::errorOf([&] { target->deleteFacets({0}); }), "no error");
+  EXPECT_EQ(target->getSegment(1).getIndices(), (std::vector<unsigned long>{0, 1}));
+  EXPECT_EQ(source->countFacets(), 3u);
+
+  // A segment given the indices of a larger mesh's segment refuses them and keeps its own.
+  MeshRef large = femtest::strip(10);
+  large->addSegment(std::vector<unsigned long>{1, 8});
+  EXPECT_EQ(femtest::errorOf([&] { target->getSegment(1) = large->getSegment(0); }), "Index out of range");
+  EXPECT_EQ(target->getSegment(1).getIndices(), (std::vector<unsigned long>{0, 1}));
+  EXPECT_EQ(femtest::errorOf([&] { target->deleteFacets({1}); }), "no error");
+}
+
 TEST(MeshObject, SelectionLivesInTheFlags) {
   MeshRef mesh = femtest::strip(6);
   mesh->addFacetsToSelection({3, 1});
@@ -177,6 +207,38 @@ TEST(MeshObject, IteratorsHandOutPlacedPositionsForAnyPlacement) {
   ++s;
   ++s;
   EXPECT_TRUE(s == segment.facets_end());
+}
+
+// An iterator kept across a removal stands where the removed points or facets were: it reads
+// nothing past the mesh, and a segment's iterator walks the renumbered list.
+TEST(MeshObject, IteratorsLeftPastAShrunkMeshRefuseToRead) {
+  MeshRef cube = femtest::unitCube();
+  auto point = cube->points_begin();
+  for (int i = 0; i < 7; ++i) ++point;
+  auto facet = cube->facets_begin();
+  for (int i = 0; i < 11; ++i) ++facet;
+  EXPECT_EQ(point->Index, 7u);
+  EXPECT_EQ(facet->Index, 11u);
+  // Without the bottom, top and two sides, two facets over four points are left.
+  cube->deleteFacets({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  ASSERT_EQ(cube->countPoints(), 4u);
+  EXPECT_EQ(femtest::errorOf([&] { static_cast<void>(point->x); }), "Index out of range");
+  EXPECT_EQ(femtest::errorOf([&] { static_cast<void>((*facet).Index); }), "Index out of range");
+  EXPECT_EQ(femtest::errorOf([&] { static_cast<void>(cube->facets_end()->Index); }), "Index out of range");
+  EXPECT_EQ(femtest::errorOf([&] { static_cast<void>((*cube->points_end()).x); }), "Index out of range");
+
+  MeshRef strip = femtest::strip(10);
+  strip->addSegment(std::vector<unsigned long>{4, 5});
+  const Mesh::Segment& segment = strip->getSegment(0);
+  auto first = segment.facets_begin();
+  auto second = first;
+  ++second;
+  EXPECT_EQ(second->Index, 5u);
+  strip->deleteFacets({4});
+  ASSERT_EQ(segment.getIndices(), (std::vector<unsigned long>{4}));
+  EXPECT_EQ(first->Index, 4u);
+  EXPECT_TRUE(second == segment.facets_end());
+  EXPECT_EQ(femtest::errorOf([&] { static_cast<void>(second->Index); }), "Index out of range");
 }
 
 TEST(MeshObject, FilesKeepThePlacementAndMakeSegmentsFromGroups) {
