@@ -152,6 +152,34 @@ TEST(NodeSearcher, NearestAndMoves) {
   EXPECT_EQ(s.seek_closest_to(gp_Pnt(0.0041, 0, 0)), all[4]);
 }
 
+// One node far off on any side stretches the tree's leaves to a size far beyond the spacing
+// of the others: the nearest node is still the nearest, and a node at the point is found.
+TEST(NodeSearcher, NearestBesideAFarNode) {
+  for (const gp_XYZ far : {gp_XYZ(1e9, 0.5, 0.5), gp_XYZ(0.5, -1e14, 0.5), gp_XYZ(1e20, 0.5, 0.5),
+                           gp_XYZ(0.5, 0.5, -1e20), gp_XYZ(1e300, 1e300, 1e300)}) {
+    SCOPED_TRACE(far.X() + far.Y() + far.Z());
+    KMDataMeshHub m;
+    std::vector<const KMDataMeshNode*> all;
+    for (int i = 0; i < 10; ++i)
+      for (int j = 0; j < 10; ++j)
+        for (int k = 0; k < 3; ++k) all.push_back(m.add_node(0.1 * i, 0.1 * j, 0.1 * k));
+    all.push_back(m.add_node(far.X(), far.Y(), far.Z()));
+    KMESH_NodeSearcherImpl s(&m);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> u(-1, 2);
+    int wrong = 0;
+    for (int q = 0; q < 300; ++q) {
+      const gp_Pnt p(u(random), u(random), u(random));
+      double d = std::numeric_limits<double>::infinity();
+      for (const KMDataMeshNode* n : all) d = std::min(d, p.Distance(gp_Pnt(n->X(), n->Y(), n->Z())));
+      const KMDataMeshNode* found = s.seek_closest_to(p);
+      wrong += !found || p.Distance(gp_Pnt(found->X(), found->Y(), found->Z())) != d;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(s.seek_closest_to(gp_Pnt(0.3, 0.7, 0.1)), all[std::size_t(3 * 10 * 3 + 7 * 3 + 1)]);
+  }
+}
+
 // Many moves, within a leaf, across leaves, onto the centre planes of the tree's boxes and out
 // of the tree, far from the origin: after each one, every query gets the distance brute force
 // gets.
