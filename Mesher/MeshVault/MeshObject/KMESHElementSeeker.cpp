@@ -196,12 +196,15 @@ class ElementBndBoxTree : public KMESHOctree {
   }
   KMESHTree* create_child() const override { return new ElementBndBoxTree(); }
   void create_childrenDS() override {
+    const std::size_t held = elements.size();
+    std::size_t handed = 0;
     for (TElemBox* b : elements) {
       for (int j = 0; j < 8; ++j) {
         ElementBndBoxTree* c = static_cast<ElementBndBoxTree*>(getChild(j));
         if (boxesOverlap(b->box, *c->getBox())) {
           ++b->ref_count;
           c->elements.push_back(b);
+          ++handed;
         }
       }
       --b->ref_count;
@@ -209,7 +212,11 @@ class ElementBndBoxTree : public KMESHOctree {
     std::vector<TElemBox*>().swap(elements);
     for (int j = 0; j < 8; ++j) {
       ElementBndBoxTree* c = static_cast<ElementBndBoxTree*>(getChild(j));
-      if (c->elements.size() <= 10) c->is_leaf = true;
+      // Boxes handed on to more than four children each on average are large beside these
+      // children, and mostly the same in all of them: splitting further would copy them into
+      // ever more leaves (down to the last level, eleven boxes that each span the tree made two
+      // million leaves holding all eleven) and part few of them.
+      if (c->elements.size() <= 10 || handed > 4 * held) c->is_leaf = true;
       if (c->elements.capacity() - c->elements.size() > 1000) c->elements.shrink_to_fit();
     }
   }

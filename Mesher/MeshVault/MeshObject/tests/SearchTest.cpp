@@ -15,6 +15,10 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "KMDataBall.h"
 #include "KMDataFaceByNodes.h"
@@ -404,6 +408,68 @@ TEST(ElementSearcher, ClosestElementFarFromTheMesh) {
       EXPECT_NEAR(MS::get_distance(face, p), height * size, 1e-12 * height * size);
     }
   }
+}
+
+// Faces whose boxes all span the whole mesh, as the big triangles of a coarse surface or the
+// tetrahedra of a coarse volume mesh do: the box tree stops splitting where that would only
+// copy them into more leaves, so that it stays small (it split them down to its last level,
+// where 40 such faces took 1.4 GB), and the searches answer as brute force does. The searches run in a child
+// process under an address space limit of 256 MB above the parent's: exit 2 for a wrong
+// answer, 3 for an exception (memory refused).
+TEST(ElementSearcher, FacesSpanningTheWholeMesh) {
+  KMDataMeshHub m;
+  std::mt19937 random(1);
+  std::uniform_real_distribution<double> u(0, 0.01);
+  std::vector<const KMDataMeshElem*> faces;
+  for (int i = 0; i < 40; ++i)
+    faces.push_back(m.add_face(m.add_node(u(random), u(random), u(random)),
+                               m.add_node(1 - u(random), 1 - u(random), 0.5),
+                               m.add_node(0.5, u(random), 1 - u(random))));
+  std::vector<gp_Pnt> points;
+  std::uniform_real_distribution<double> w(-0.2, 1.2);
+  for (int i = 0; i < 200; ++i) points.emplace_back(w(random), w(random), w(random));
+  for (const KMDataMeshElem* f : faces)  // on the faces
+    points.emplace_back((xyz(f->get_mesh_node(0)) + xyz(f->get_mesh_node(1)) + xyz(f->get_mesh_node(2))) / 3);
+
+  auto search = [&]() {
+    int wrong = 0;
+    KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
+    for (const gp_Pnt& p : points) {
+      double best = std::numeric_limits<double>::infinity();
+      for (const KMDataMeshElem* f : faces)
+        best = std::min(best, SearchBruteForce::triangleDistance(p.XYZ(), xyz(f->get_mesh_node(0)),
+                                                                 xyz(f->get_mesh_node(1)), xyz(f->get_mesh_node(2))));
+      const KMDataMeshElem* closest = s.seek_closest_to(p, KMDataElem_Face);
+      wrong += !closest || std::fabs(MS::get_distance(closest, p) - best) > 1e-12;
+    }
+    std::vector<const KMDataMeshElem*> found;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+      s.seek_elem_by_point(points[200 + i], KMDataElem_Face, found);
+      wrong += std::find(found.begin(), found.end(), faces[i]) == found.end();
+    }
+    return wrong;
+  };
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  ASSERT_GT(pages, 0);
+  const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit r = {limit, limit};
+    setrlimit(RLIMIT_AS, &r);
+    int wrong = 1;
+    try {
+      wrong = search();
+    } catch (...) {
+      _exit(3);
+    }
+    _exit(wrong == 0 ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << (WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status)) : "signal " + std::to_string(WTERMSIG(status)));
 }
 
 TEST(ElementSearcher, PointStatusOnClosedAndOpenSurfaces) {
