@@ -22,6 +22,7 @@
 #include <queue>
 #include <unordered_set>
 
+#include "KMDataFaceByNodes.h"
 #include "KMDataMeshHub.h"
 #include "KMDataMeshNode.h"
 #include "KMESHMeshEditor.h"
@@ -491,15 +492,34 @@ int KMESH_ElementSearcherImpl::pointStatus(const gp_Pnt& point) {
       if (face->get_element_type() != KMDataElem_Face) continue;
       gp_XYZ n;
       if (!KMESHMeshSchemes::get_face_normal(face, n, false)) continue;
-      const gp_Pln plane(gp_Pnt(xyz(face->get_mesh_node(0))), gp_Dir(n));
-      IntAna_IntConicQuad inter(line, IntAna_Quadric(plane));
-      if (!inter.IsDone()) continue;
-      if (inter.IsInQuadric()) {
-        A.coincident.emplace_back(face, gp_Vec(n), true);
-      } else if (!inter.IsParallel() && inter.NbPoints() > 0) {
-        if (!KMESHMeshSchemes::is_point_outside(face, inter.Point(1), tol))
-          A.inters.insert({inter.ParamOnConic(1), TInters(face, gp_Vec(n), false)});
+      // The line against the triangles of the fan of the face's corners: the corners of a face
+      // of a curved surface (a warped quadrangle, a quadratic face whose medium nodes lie on the
+      // surface) are not in one plane, and a crossing of the plane through the first corner lay
+      // off the face's mean plane, outside the face (every point inside a sphere of warped or
+      // quadratic faces was found outside). A plane face gives the crossing it gave before.
+      int corners = face->get_number_of_nodes();
+      if (face->is_quadratic_element()) corners /= 2;
+      const KMDataMeshNode* first = face->get_mesh_node(0);
+      bool inPlane = false, crossed = false;
+      for (int i = 1; i + 1 < corners && !crossed; ++i) {
+        const KMDataMeshNode* b = face->get_mesh_node(i);
+        const KMDataMeshNode* c = face->get_mesh_node(i + 1);
+        if (!first || !b || !c) continue;
+        const gp_XYZ tn = (xyz(b) - xyz(first)) ^ (xyz(c) - xyz(first));
+        if (!(tn.SquareModulus() > 0)) continue;
+        IntAna_IntConicQuad inter(line, IntAna_Quadric(gp_Pln(gp_Pnt(xyz(first)), gp_Dir(tn))));
+        if (!inter.IsDone()) continue;
+        if (inter.IsInQuadric()) {
+          inPlane = true;
+        } else if (!inter.IsParallel() && inter.NbPoints() > 0) {
+          const KMDataFaceByNodes triangle(first, b, c);
+          if (!KMESHMeshSchemes::is_point_outside(&triangle, inter.Point(1), tol)) {
+            A.inters.insert({inter.ParamOnConic(1), TInters(face, gp_Vec(n), false)});
+            crossed = true;
+          }
+        }
       }
+      if (!crossed && inPlane) A.coincident.emplace_back(face, gp_Vec(n), true);
     }
     const std::size_t n = A.inters.size();
     if (n == 0) return OUT;

@@ -10,8 +10,10 @@
 #include <TopoDS.hxx>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -508,6 +510,124 @@ TEST(ElementSearcher, PointStatusOnClosedAndOpenSurfaces) {
   KMESH_ElementSearcherImpl sb(bad, KMDataElemIteratorPtr());
   const int status = sb.get_point_status(gp_Pnt(0.5, 0.5, 0.5));
   EXPECT_TRUE(status == 0 || status == 3);
+}
+
+// Closed surfaces of a unit sphere whose faces do not lie in one plane each: the triangles of a
+// subdivided icosahedron, linear and quadratic with their medium nodes on the sphere, and the
+// quadrangles of a cube pressed onto the sphere (warped), linear and quadratic. Every point
+// away from the surface is classified as the winding number of the fan triangles of the
+// faces' corners says (the warped and the quadratic faces had every point inside taken for
+// outside).
+TEST(ElementSearcher, PointStatusOnCurvedFaces) {
+  auto onSphere = [](gp_XYZ q) { return q / q.Modulus(); };
+  struct Surface {
+    std::string name;
+    std::vector<gp_XYZ> corners;             // per face, in order
+    std::vector<std::vector<int>> faces;     // corner indices
+  };
+  std::vector<Surface> surfaces;
+  {
+    const double t = (1 + std::sqrt(5.0)) / 2;
+    Surface ico{"icosahedron", {}, {}};
+    for (const gp_XYZ& v : {gp_XYZ(-1, t, 0), gp_XYZ(1, t, 0), gp_XYZ(-1, -t, 0), gp_XYZ(1, -t, 0),
+                            gp_XYZ(0, -1, t), gp_XYZ(0, 1, t), gp_XYZ(0, -1, -t), gp_XYZ(0, 1, -t),
+                            gp_XYZ(t, 0, -1), gp_XYZ(t, 0, 1), gp_XYZ(-t, 0, -1), gp_XYZ(-t, 0, 1)})
+      ico.corners.push_back(onSphere(v));
+    ico.faces = {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                 {11, 10, 2}, {10, 7, 6}, {7, 1, 8}, {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8},
+                 {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}};
+    for (int level = 0; level < 2; ++level) {
+      std::map<std::pair<int, int>, int> middle;
+      auto mid = [&](int a, int b) {
+        const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+        if (!middle.count(key)) {
+          ico.corners.push_back(onSphere(ico.corners[std::size_t(a)] + ico.corners[std::size_t(b)]));
+          middle[key] = int(ico.corners.size()) - 1;
+        }
+        return middle[key];
+      };
+      std::vector<std::vector<int>> finer;
+      for (const std::vector<int>& f : ico.faces) {
+        const int a = mid(f[0], f[1]), b = mid(f[1], f[2]), c = mid(f[2], f[0]);
+        finer.insert(finer.end(), {{f[0], a, c}, {f[1], b, a}, {f[2], c, b}, {a, b, c}});
+      }
+      ico.faces = finer;
+    }
+    surfaces.push_back(ico);
+    Surface cube{"cube", {}, {}};
+    const int n = 4;
+    std::map<std::array<int, 3>, int> at;
+    auto corner = [&](int i, int j, int k) {
+      const std::array<int, 3> key = {i, j, k};
+      if (!at.count(key)) {
+        cube.corners.push_back(onSphere(gp_XYZ(double(i) / n - 1, double(j) / n - 1, double(k) / n - 1)));
+        at[key] = int(cube.corners.size()) - 1;
+      }
+      return at[key];
+    };
+    for (int a = 0; a < 3; ++a)
+      for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 2 * n; ++i)
+          for (int j = 0; j < 2 * n; ++j) {
+            auto P = [&](int u, int v) {
+              int x[3];
+              x[a] = side * 2 * n;
+              x[(a + 1) % 3] = u;
+              x[(a + 2) % 3] = v;
+              return corner(x[0], x[1], x[2]);
+            };
+            std::vector<int> q = {P(i, j), P(i + 1, j), P(i + 1, j + 1), P(i, j + 1)};
+            if (side == 0) std::swap(q[1], q[3]);
+            cube.faces.push_back(q);
+          }
+    surfaces.push_back(cube);
+  }
+  for (const Surface& surface : surfaces)
+    for (const bool quadratic : {false, true}) {
+      SCOPED_TRACE(surface.name + (quadratic ? " quadratic" : " linear"));
+      KMDataMeshHub m;
+      std::vector<const KMDataMeshNode*> nodes;
+      for (const gp_XYZ& c : surface.corners) nodes.push_back(m.add_node(c.X(), c.Y(), c.Z()));
+      std::map<std::pair<int, int>, const KMDataMeshNode*> mediums;
+      auto medium = [&](int a, int b) {
+        const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+        if (!mediums.count(key)) {
+          const gp_XYZ q = onSphere(surface.corners[std::size_t(a)] + surface.corners[std::size_t(b)]);
+          mediums[key] = m.add_node(q.X(), q.Y(), q.Z());
+        }
+        return mediums[key];
+      };
+      std::vector<std::array<gp_XYZ, 3>> fan;
+      for (const std::vector<int>& f : surface.faces) {
+        std::vector<const KMDataMeshNode*> fn;
+        for (int c : f) fn.push_back(nodes[std::size_t(c)]);
+        if (quadratic)
+          for (std::size_t i = 0; i < f.size(); ++i) fn.push_back(medium(f[i], f[(i + 1) % f.size()]));
+        ASSERT_NE(fn.size() == 8 ? m.add_face(fn[0], fn[1], fn[2], fn[3], fn[4], fn[5], fn[6], fn[7])
+                  : fn.size() == 6 ? m.add_face(fn[0], fn[1], fn[2], fn[3], fn[4], fn[5])
+                  : fn.size() == 4 ? m.add_face(fn[0], fn[1], fn[2], fn[3])
+                                   : m.add_face(fn[0], fn[1], fn[2]),
+                  nullptr);
+        for (std::size_t i = 1; i + 1 < f.size(); ++i)
+          fan.push_back({surface.corners[std::size_t(f[0])], surface.corners[std::size_t(f[i])],
+                         surface.corners[std::size_t(f[i + 1])]});
+      }
+      KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
+      std::mt19937 random(4);
+      std::uniform_real_distribution<double> u(-1.5, 1.5);
+      int wrong = 0, inside = 0;
+      for (int k = 0; k < 1500; ++k) {
+        const gp_XYZ p(u(random), u(random), u(random));
+        if (p.Modulus() > 0.95 && p.Modulus() < 1.01) continue;  // near the surface
+        double w = 0;
+        for (const auto& t : fan) w += SearchBruteForce::windingPart(p, t[0], t[1], t[2]);
+        const int expected = std::fabs(w) > 0.5 ? 0 : 1;
+        inside += expected == 0;
+        wrong += s.get_point_status(gp_Pnt(p)) != expected;
+      }
+      EXPECT_GT(inside, 100);
+      EXPECT_EQ(wrong, 0);
+    }
 }
 
 namespace {
