@@ -512,23 +512,25 @@ TEST(ElementSearcher, PointStatusOnClosedAndOpenSurfaces) {
   EXPECT_TRUE(status == 0 || status == 3);
 }
 
-// Closed surfaces of a unit sphere whose faces do not lie in one plane each: the triangles of a
-// subdivided icosahedron, linear and quadratic with their medium nodes on the sphere, and the
-// quadrangles of a cube pressed onto the sphere (warped), linear and quadratic. Every point
-// away from the surface is classified as the winding number of the fan triangles of the
-// faces' corners says (the warped and the quadratic faces had every point inside taken for
-// outside).
-TEST(ElementSearcher, PointStatusOnCurvedFaces) {
-  auto onSphere = [](gp_XYZ q) { return q / q.Modulus(); };
-  struct Surface {
-    std::string name;
-    std::vector<gp_XYZ> corners;             // per face, in order
-    std::vector<std::vector<int>> faces;     // corner indices
-  };
-  std::vector<Surface> surfaces;
+namespace {
+
+gp_XYZ onSphere(const gp_XYZ& q) { return q / q.Modulus(); }
+
+/// A closed surface by its corners and its faces' corner indices.
+struct CornerSurface {
+  std::string name;
+  std::vector<gp_XYZ> corners;
+  std::vector<std::vector<int>> faces;
+};
+
+/// Two closed surfaces of the unit sphere whose faces do not lie in one plane each when
+/// quadratic (medium nodes on the sphere) or quadrangular: the triangles of a subdivided
+/// icosahedron and the quadrangles of a cube pressed onto the sphere (warped).
+std::vector<CornerSurface> sphereSurfaces() {
+  std::vector<CornerSurface> surfaces;
   {
     const double t = (1 + std::sqrt(5.0)) / 2;
-    Surface ico{"icosahedron", {}, {}};
+    CornerSurface ico{"icosahedron", {}, {}};
     for (const gp_XYZ& v : {gp_XYZ(-1, t, 0), gp_XYZ(1, t, 0), gp_XYZ(-1, -t, 0), gp_XYZ(1, -t, 0),
                             gp_XYZ(0, -1, t), gp_XYZ(0, 1, t), gp_XYZ(0, -1, -t), gp_XYZ(0, 1, -t),
                             gp_XYZ(t, 0, -1), gp_XYZ(t, 0, 1), gp_XYZ(-t, 0, -1), gp_XYZ(-t, 0, 1)})
@@ -554,7 +556,7 @@ TEST(ElementSearcher, PointStatusOnCurvedFaces) {
       ico.faces = finer;
     }
     surfaces.push_back(ico);
-    Surface cube{"cube", {}, {}};
+    CornerSurface cube{"cube", {}, {}};
     const int n = 4;
     std::map<std::array<int, 3>, int> at;
     auto corner = [&](int i, int j, int k) {
@@ -582,36 +584,53 @@ TEST(ElementSearcher, PointStatusOnCurvedFaces) {
           }
     surfaces.push_back(cube);
   }
-  for (const Surface& surface : surfaces)
+  return surfaces;
+}
+
+/// The faces of a surface in a mesh, linear or quadratic with their medium nodes on the sphere;
+/// `fan` receives the triangles of the fan of each face's corners.
+std::vector<const KMDataMeshElem*> sphereMesh(KMDataMeshHub& m, const CornerSurface& surface,
+                                              bool quadratic, std::vector<std::array<gp_XYZ, 3>>& fan) {
+  std::vector<const KMDataMeshElem*> faces;
+  std::vector<const KMDataMeshNode*> nodes;
+  for (const gp_XYZ& c : surface.corners) nodes.push_back(m.add_node(c.X(), c.Y(), c.Z()));
+  std::map<std::pair<int, int>, const KMDataMeshNode*> mediums;
+  auto medium = [&](int a, int b) {
+    const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+    if (!mediums.count(key)) {
+      const gp_XYZ q = onSphere(surface.corners[std::size_t(a)] + surface.corners[std::size_t(b)]);
+      mediums[key] = m.add_node(q.X(), q.Y(), q.Z());
+    }
+    return mediums[key];
+  };
+  for (const std::vector<int>& f : surface.faces) {
+    std::vector<const KMDataMeshNode*> fn;
+    for (int c : f) fn.push_back(nodes[std::size_t(c)]);
+    if (quadratic)
+      for (std::size_t i = 0; i < f.size(); ++i) fn.push_back(medium(f[i], f[(i + 1) % f.size()]));
+    faces.push_back(fn.size() == 8   ? m.add_face(fn[0], fn[1], fn[2], fn[3], fn[4], fn[5], fn[6], fn[7])
+                    : fn.size() == 6 ? m.add_face(fn[0], fn[1], fn[2], fn[3], fn[4], fn[5])
+                    : fn.size() == 4 ? m.add_face(fn[0], fn[1], fn[2], fn[3])
+                                     : m.add_face(fn[0], fn[1], fn[2]));
+    for (std::size_t i = 1; i + 1 < f.size(); ++i)
+      fan.push_back({surface.corners[std::size_t(f[0])], surface.corners[std::size_t(f[i])],
+                     surface.corners[std::size_t(f[i + 1])]});
+  }
+  return faces;
+}
+
+}  // namespace
+
+// Closed surfaces of a unit sphere whose faces do not lie in one plane each: every point away
+// from the surface is classified as the winding number of the fan triangles of the faces'
+// corners says (the warped and the quadratic faces had every point inside taken for outside).
+TEST(ElementSearcher, PointStatusOnCurvedFaces) {
+  for (const CornerSurface& surface : sphereSurfaces())
     for (const bool quadratic : {false, true}) {
       SCOPED_TRACE(surface.name + (quadratic ? " quadratic" : " linear"));
       KMDataMeshHub m;
-      std::vector<const KMDataMeshNode*> nodes;
-      for (const gp_XYZ& c : surface.corners) nodes.push_back(m.add_node(c.X(), c.Y(), c.Z()));
-      std::map<std::pair<int, int>, const KMDataMeshNode*> mediums;
-      auto medium = [&](int a, int b) {
-        const auto key = std::make_pair(std::min(a, b), std::max(a, b));
-        if (!mediums.count(key)) {
-          const gp_XYZ q = onSphere(surface.corners[std::size_t(a)] + surface.corners[std::size_t(b)]);
-          mediums[key] = m.add_node(q.X(), q.Y(), q.Z());
-        }
-        return mediums[key];
-      };
       std::vector<std::array<gp_XYZ, 3>> fan;
-      for (const std::vector<int>& f : surface.faces) {
-        std::vector<const KMDataMeshNode*> fn;
-        for (int c : f) fn.push_back(nodes[std::size_t(c)]);
-        if (quadratic)
-          for (std::size_t i = 0; i < f.size(); ++i) fn.push_back(medium(f[i], f[(i + 1) % f.size()]));
-        ASSERT_NE(fn.size() == 8 ? m.add_face(fn[0], fn[1], fn[2], fn[3], fn[4], fn[5], fn[6], fn[7])
-                  : fn.size() == 6 ? m.add_face(fn[0], fn[1], fn[2], fn[3], fn[4], fn[5])
-                  : fn.size() == 4 ? m.add_face(fn[0], fn[1], fn[2], fn[3])
-                                   : m.add_face(fn[0], fn[1], fn[2]),
-                  nullptr);
-        for (std::size_t i = 1; i + 1 < f.size(); ++i)
-          fan.push_back({surface.corners[std::size_t(f[0])], surface.corners[std::size_t(f[i])],
-                         surface.corners[std::size_t(f[i + 1])]});
-      }
+      sphereMesh(m, surface, quadratic, fan);
       KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
       std::mt19937 random(4);
       std::uniform_real_distribution<double> u(-1.5, 1.5);
@@ -627,6 +646,41 @@ TEST(ElementSearcher, PointStatusOnCurvedFaces) {
       }
       EXPECT_GT(inside, 100);
       EXPECT_EQ(wrong, 0);
+    }
+}
+
+// The same surfaces: a face is found at each of its nodes and on the triangles of the fan of its
+// boundary nodes, and not a thousandth outside the sphere (a warped quadrangle was missed at
+// two of its corners and everywhere inside it, a quadratic face at most of its nodes).
+TEST(ElementSearcher, PointsOnCurvedFaces) {
+  for (const CornerSurface& surface : sphereSurfaces())
+    for (const bool quadratic : {false, true}) {
+      SCOPED_TRACE(surface.name + (quadratic ? " quadratic" : " linear"));
+      KMDataMeshHub m;
+      std::vector<std::array<gp_XYZ, 3>> fan;
+      const std::vector<const KMDataMeshElem*> faces = sphereMesh(m, surface, quadratic, fan);
+      KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
+      int missed = 0, extra = 0;
+      std::vector<const KMDataMeshElem*> found;
+      auto holds = [&](const KMDataMeshElem* f, const gp_XYZ& p) {
+        s.seek_elem_by_point(gp_Pnt(p), KMDataElem_Face, found);
+        return std::find(found.begin(), found.end(), f) != found.end();
+      };
+      for (const KMDataMeshElem* f : faces) {
+        const int corners = quadratic ? f->get_number_of_nodes() / 2 : f->get_number_of_nodes();
+        std::vector<gp_XYZ> ring;  // corner, medium, corner, ...
+        for (int i = 0; i < corners; ++i) {
+          ring.push_back(xyz(f->get_mesh_node(i)));
+          if (quadratic) ring.push_back(xyz(f->get_mesh_node(corners + i)));
+        }
+        for (const gp_XYZ& x : ring) {
+          missed += !holds(f, x);
+          extra += holds(f, 1.001 * x);
+        }
+        for (std::size_t i = 1; i + 1 < ring.size(); ++i) missed += !holds(f, (ring[0] + ring[i] + ring[i + 1]) / 3);
+      }
+      EXPECT_EQ(missed, 0);
+      EXPECT_EQ(extra, 0);
     }
 }
 
