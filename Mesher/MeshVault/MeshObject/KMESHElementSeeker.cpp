@@ -48,7 +48,8 @@ struct TElemBox {
     TElemBox* b = new (Standard::Allocate(sizeof(TElemBox))) TElemBox{Bnd_B3d(), e, 1};
     for (KMDataElemIteratorPtr it = e->get_nodes_iterator(); it->more();)
       b->box.Add(xyz(static_cast<const KMDataMeshNode*>(it->next())));
-    b->box.Enlarge(std::fabs(tolerance));
+    // At least by the rounding of the box's centre, or a node on its border may fall outside.
+    b->box.Enlarge(std::max(std::fabs(tolerance), boxResolution(b->box)));
     return b;
   }
   static void release(TElemBox* b) {

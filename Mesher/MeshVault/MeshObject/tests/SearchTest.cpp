@@ -412,6 +412,45 @@ TEST(ElementSearcher, ClosestElementFarFromTheMesh) {
   }
 }
 
+// A small surface far from the origin (georeferenced coordinates of 4e6 and beyond, with cells of
+// a millimetre): every face is found at each of its nodes. The boxes of the tree and of the
+// elements were enlarged by less than the rounding of their centres there, and a node on a
+// box's border fell outside it (at 1e8 thousands of the nodes were missed).
+TEST(ElementSearcher, NodesOfFacesFarFromTheOrigin) {
+  for (const double origin : {0.0, 4e6, 1e8}) {
+    SCOPED_TRACE(origin);
+    KMDataMeshHub m;
+    const int n = 8;
+    const double h = 1e-3;
+    std::vector<const KMDataMeshNode*> grid;
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j <= n; ++j)
+        grid.push_back(m.add_node(origin + h * i, origin - h * j, origin + 0.3 * h * std::sin(1.3 * i)));
+    auto at = [&](int i, int j) { return grid[std::size_t(i * (n + 1) + j)]; };
+    std::vector<const KMDataMeshElem*> faces;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        if ((i + j) % 2)
+          faces.push_back(m.add_face(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)));
+        else
+          faces.insert(faces.end(), {m.add_face(at(i, j), at(i + 1, j), at(i + 1, j + 1)),
+                                     m.add_face(at(i, j), at(i + 1, j + 1), at(i, j + 1))});
+    KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
+    s.seek_closest_to(gp_Pnt(xyz(grid[0])), KMDataElem_Face);  // the face tree first: its tolerance
+    int missed = 0, farthest = 0;
+    std::vector<const KMDataMeshElem*> found;
+    for (const KMDataMeshElem* f : faces)
+      for (int k = 0; k < f->get_number_of_nodes(); ++k) {
+        const gp_Pnt p(xyz(f->get_mesh_node(k)));
+        s.seek_elem_by_point(p, KMDataElem_Face, found);
+        missed += std::find(found.begin(), found.end(), f) == found.end();
+        farthest += MS::get_distance(s.seek_closest_to(p, KMDataElem_Face), p) != 0.0;
+      }
+    EXPECT_EQ(missed, 0);
+    EXPECT_EQ(farthest, 0);
+  }
+}
+
 // Faces whose boxes all span the whole mesh, as the big triangles of a coarse surface or the
 // tetrahedra of a coarse volume mesh do: the box tree stops splitting where that would only
 // copy them into more leaves, so that it stays small (it split them down to its last level,
