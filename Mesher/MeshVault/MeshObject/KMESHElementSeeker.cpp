@@ -253,10 +253,15 @@ ElementBndBoxTree* KMESH_ElementSearcherImpl::tree(KMDataElemType type, double b
 double KMESH_ElementSearcherImpl::getTolerance() {
   if (tolerance >= 0) return tolerance;
   tolerance = 0;
-  if (node_seeker && mesh->get_number_of_nodes() > 1)
+  // The extent whose coordinates bound the tolerance from below (see the end).
+  Bnd_B3d extent;
+  if (node_seeker && mesh->get_number_of_nodes() > 1) {
     tolerance = 1e-8 * node_seeker->get_octree()->get_size_max();
-  else if (elem_box_tree && mesh->get_num_elements() > 0)
+    if (node_seeker->get_octree()->getBox()) extent = *node_seeker->get_octree()->getBox();
+  } else if (elem_box_tree && mesh->get_num_elements() > 0) {
     tolerance = 1e-8 * elem_box_tree->get_size_max();
+    if (elem_box_tree->rootBox()) extent = *elem_box_tree->rootBox();
+  }
   if (tolerance == 0) {
     KMDataElemType type = KMDataElem_All;
     if (mesh->get_volumes_count() > 0)
@@ -276,6 +281,8 @@ double KMESH_ElementSearcherImpl::getTolerance() {
         const KMDataMeshNode* a = it->next();
         const KMDataMeshNode* b = it->next();
         size = (xyz(a) - xyz(b)).Modulus();
+        extent.Add(xyz(a));
+        extent.Add(xyz(b));
       }
     } else {
       KMDataElemIteratorPtr it = KMESH::typed_elements(mesh, type);
@@ -283,12 +290,18 @@ double KMESH_ElementSearcherImpl::getTolerance() {
         const KMDataMeshElem* e = it->next();
         const gp_XYZ p0 = xyz(e->get_mesh_node(0));
         size = 0;
-        for (int i = 1; i < e->get_number_of_nodes(); ++i)
+        for (int i = 0; i < e->get_number_of_nodes(); ++i) {
           size = std::max(size, (xyz(e->get_mesh_node(i)) - p0).Modulus());
+          extent.Add(xyz(e->get_mesh_node(i)));
+        }
       }
     }
     tolerance = 1e-4 * size;
   }
+  // Not below the spacing of the coordinates: far from the origin (a millimetre grid at 4e6)
+  // 1e-8 of the tree's size is less than the rounding of a point given on a face there, which
+  // was then taken for a point off the face.
+  tolerance = std::max(tolerance, boxResolution(extent));
   return tolerance;
 }
 

@@ -413,9 +413,10 @@ TEST(ElementSearcher, ClosestElementFarFromTheMesh) {
 }
 
 // A small surface far from the origin (georeferenced coordinates of 4e6 and beyond, with cells of
-// a millimetre): every face is found at each of its nodes. The boxes of the tree and of the
-// elements were enlarged by less than the rounding of their centres there, and a node on a
-// box's border fell outside it (at 1e8 thousands of the nodes were missed).
+// a millimetre): every face is found at each of its nodes and at its centre. The boxes of the
+// tree and of the elements were enlarged by less than the rounding of their centres there, and
+// a node on a box's border fell outside it; the tolerance (1e-8 of the tree's size) was less
+// than the rounding of a centre's coordinates.
 TEST(ElementSearcher, NodesOfFacesFarFromTheOrigin) {
   for (const double origin : {0.0, 4e6, 1e8}) {
     SCOPED_TRACE(origin);
@@ -437,17 +438,25 @@ TEST(ElementSearcher, NodesOfFacesFarFromTheOrigin) {
                                      m.add_face(at(i, j), at(i + 1, j + 1), at(i, j + 1))});
     KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
     s.seek_closest_to(gp_Pnt(xyz(grid[0])), KMDataElem_Face);  // the face tree first: its tolerance
-    int missed = 0, farthest = 0;
+    int missed = 0, farthest = 0, centres = 0;
     std::vector<const KMDataMeshElem*> found;
-    for (const KMDataMeshElem* f : faces)
+    for (const KMDataMeshElem* f : faces) {
+      gp_XYZ centre(0, 0, 0);
       for (int k = 0; k < f->get_number_of_nodes(); ++k) {
         const gp_Pnt p(xyz(f->get_mesh_node(k)));
         s.seek_elem_by_point(p, KMDataElem_Face, found);
         missed += std::find(found.begin(), found.end(), f) == found.end();
         farthest += MS::get_distance(s.seek_closest_to(p, KMDataElem_Face), p) != 0.0;
+        centre += p.XYZ() / f->get_number_of_nodes();
       }
+      // The centre as the coordinates can hold it: off the face by their rounding.
+      s.seek_elem_by_point(gp_Pnt(centre), KMDataElem_Face, found);
+      centres += std::find(found.begin(), found.end(), f) == found.end();
+    }
     EXPECT_EQ(missed, 0);
     EXPECT_EQ(farthest, 0);
+    EXPECT_EQ(centres, 0);
+    EXPECT_LT(s.getTolerance(), 1e-3 * h);
   }
 }
 
