@@ -22,6 +22,7 @@
 #include <queue>
 #include <unordered_set>
 
+#include "KMDataFaceByNodes.h"
 #include "KMDataMeshHub.h"
 #include "KMDataMeshNode.h"
 #include "KMESHMeshEditor.h"
@@ -47,7 +48,8 @@ struct TElemBox {
     TElemBox* b = new (Standard::Allocate(sizeof(TElemBox))) TElemBox{Bnd_B3d(), e, 1};
     for (KMDataElemIteratorPtr it = e->get_nodes_iterator(); it->more();)
       b->box.Add(xyz(static_cast<const KMDataMeshNode*>(it->next())));
-    b->box.Enlarge(std::fabs(tolerance));
+    // At least by the rounding of the box's centre, or a node on its border may fall outside.
+    b->box.Enlarge(std::max(std::fabs(tolerance), boxResolution(b->box)));
     return b;
   }
   static void release(TElemBox* b) {
@@ -196,12 +198,15 @@ class ElementBndBoxTree : public KMESHOctree {
   }
   KMESHTree* create_child() const override { return new ElementBndBoxTree(); }
   void create_childrenDS() override {
+    const std::size_t held = elements.size();
+    std::size_t handed = 0;
     for (TElemBox* b : elements) {
       for (int j = 0; j < 8; ++j) {
         ElementBndBoxTree* c = static_cast<ElementBndBoxTree*>(getChild(j));
         if (boxesOverlap(b->box, *c->getBox())) {
           ++b->ref_count;
           c->elements.push_back(b);
+          ++handed;
         }
       }
       --b->ref_count;
@@ -209,7 +214,11 @@ class ElementBndBoxTree : public KMESHOctree {
     std::vector<TElemBox*>().swap(elements);
     for (int j = 0; j < 8; ++j) {
       ElementBndBoxTree* c = static_cast<ElementBndBoxTree*>(getChild(j));
-      if (c->elements.size() <= 10) c->is_leaf = true;
+      // Boxes handed on to more than four children each on average are large beside these
+      // children, and mostly the same in all of them: splitting further would copy them into
+      // ever more leaves (down to the last level, eleven boxes that each span the tree made two
+      // million leaves holding all eleven) and part few of them.
+      if (c->elements.size() <= 10 || handed > 4 * held) c->is_leaf = true;
       if (c->elements.capacity() - c->elements.size() > 1000) c->elements.shrink_to_fit();
     }
   }
@@ -244,10 +253,15 @@ ElementBndBoxTree* KMESH_ElementSearcherImpl::tree(KMDataElemType type, double b
 double KMESH_ElementSearcherImpl::getTolerance() {
   if (tolerance >= 0) return tolerance;
   tolerance = 0;
-  if (node_seeker && mesh->get_number_of_nodes() > 1)
+  // The extent whose coordinates bound the tolerance from below (see the end).
+  Bnd_B3d extent;
+  if (node_seeker && mesh->get_number_of_nodes() > 1) {
     tolerance = 1e-8 * node_seeker->get_octree()->get_size_max();
-  else if (elem_box_tree && mesh->get_num_elements() > 0)
+    if (node_seeker->get_octree()->getBox()) extent = *node_seeker->get_octree()->getBox();
+  } else if (elem_box_tree && mesh->get_num_elements() > 0) {
     tolerance = 1e-8 * elem_box_tree->get_size_max();
+    if (elem_box_tree->rootBox()) extent = *elem_box_tree->rootBox();
+  }
   if (tolerance == 0) {
     KMDataElemType type = KMDataElem_All;
     if (mesh->get_volumes_count() > 0)
@@ -267,6 +281,8 @@ double KMESH_ElementSearcherImpl::getTolerance() {
         const KMDataMeshNode* a = it->next();
         const KMDataMeshNode* b = it->next();
         size = (xyz(a) - xyz(b)).Modulus();
+        extent.Add(xyz(a));
+        extent.Add(xyz(b));
       }
     } else {
       KMDataElemIteratorPtr it = KMESH::typed_elements(mesh, type);
@@ -274,12 +290,18 @@ double KMESH_ElementSearcherImpl::getTolerance() {
         const KMDataMeshElem* e = it->next();
         const gp_XYZ p0 = xyz(e->get_mesh_node(0));
         size = 0;
-        for (int i = 1; i < e->get_number_of_nodes(); ++i)
+        for (int i = 0; i < e->get_number_of_nodes(); ++i) {
           size = std::max(size, (xyz(e->get_mesh_node(i)) - p0).Modulus());
+          extent.Add(xyz(e->get_mesh_node(i)));
+        }
       }
     }
     tolerance = 1e-4 * size;
   }
+  // Not below the spacing of the coordinates: far from the origin (a millimetre grid at 4e6)
+  // 1e-8 of the tree's size is less than the rounding of a point given on a face there, which
+  // was then taken for a point off the face.
+  tolerance = std::max(tolerance, boxResolution(extent));
   return tolerance;
 }
 
@@ -484,15 +506,34 @@ int KMESH_ElementSearcherImpl::pointStatus(const gp_Pnt& point) {
       if (face->get_element_type() != KMDataElem_Face) continue;
       gp_XYZ n;
       if (!KMESHMeshSchemes::get_face_normal(face, n, false)) continue;
-      const gp_Pln plane(gp_Pnt(xyz(face->get_mesh_node(0))), gp_Dir(n));
-      IntAna_IntConicQuad inter(line, IntAna_Quadric(plane));
-      if (!inter.IsDone()) continue;
-      if (inter.IsInQuadric()) {
-        A.coincident.emplace_back(face, gp_Vec(n), true);
-      } else if (!inter.IsParallel() && inter.NbPoints() > 0) {
-        if (!KMESHMeshSchemes::is_point_outside(face, inter.Point(1), tol))
-          A.inters.insert({inter.ParamOnConic(1), TInters(face, gp_Vec(n), false)});
+      // The line against the triangles of the fan of the face's corners: the corners of a face
+      // of a curved surface (a warped quadrangle, a quadratic face whose medium nodes lie on the
+      // surface) are not in one plane, and a crossing of the plane through the first corner lay
+      // off the face's mean plane, outside the face (every point inside a sphere of warped or
+      // quadratic faces was found outside). A plane face gives the crossing it gave before.
+      int corners = face->get_number_of_nodes();
+      if (face->is_quadratic_element()) corners /= 2;
+      const KMDataMeshNode* first = face->get_mesh_node(0);
+      bool inPlane = false, crossed = false;
+      for (int i = 1; i + 1 < corners && !crossed; ++i) {
+        const KMDataMeshNode* b = face->get_mesh_node(i);
+        const KMDataMeshNode* c = face->get_mesh_node(i + 1);
+        if (!first || !b || !c) continue;
+        const gp_XYZ tn = (xyz(b) - xyz(first)) ^ (xyz(c) - xyz(first));
+        if (!(tn.SquareModulus() > 0)) continue;
+        IntAna_IntConicQuad inter(line, IntAna_Quadric(gp_Pln(gp_Pnt(xyz(first)), gp_Dir(tn))));
+        if (!inter.IsDone()) continue;
+        if (inter.IsInQuadric()) {
+          inPlane = true;
+        } else if (!inter.IsParallel() && inter.NbPoints() > 0) {
+          const KMDataFaceByNodes triangle(first, b, c);
+          if (!KMESHMeshSchemes::is_point_outside(&triangle, inter.Point(1), tol)) {
+            A.inters.insert({inter.ParamOnConic(1), TInters(face, gp_Vec(n), false)});
+            crossed = true;
+          }
+        }
       }
+      if (!crossed && inPlane) A.coincident.emplace_back(face, gp_Vec(n), true);
     }
     const std::size_t n = A.inters.size();
     if (n == 0) return OUT;

@@ -44,6 +44,97 @@ bool outsideOfPolyline(const std::vector<gp_XYZ>& P, const gp_XYZ& point, double
   return true;
 }
 
+/// The face rule of the outside test on the polygon P (3 points or more) of a face's nodes.
+bool outsideOfPolygon(const std::vector<gp_XYZ>& P, const gp_XYZ& p, double tol) {
+  const std::size_t n = P.size();
+  gp_XYZ N(0, 0, 0);
+  double lmax = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const gp_XYZ& a = P[i];
+    const gp_XYZ& b = P[(i + 1) % n];
+    const gp_XYZ& c = P[(i + 2) % n];
+    N += (a - b) ^ (c - b);
+    lmax = std::max(lmax, (b - a).Modulus());
+  }
+  // |N| is an area: a face whose height is within the tolerance is taken by its sides.
+  if (N.Modulus() <= tol * lmax || N.Modulus() <= 0) {
+    std::vector<gp_XYZ> closed = P;
+    closed.push_back(P[0]);
+    return outsideOfPolyline(closed, p, tol);
+  }
+  const gp_XYZ Nh = N / N.Modulus();
+  const gp_XYZ r = p - P[0];
+  if (std::fabs(r * Nh) > tol) return true;
+  const gp_XYZ c = r ^ Nh;
+  if (c.Modulus() <= tol) return false;
+  const gp_XYZ ch = c / c.Modulus();
+  std::vector<double> d(n + 1);
+  for (std::size_t i = 0; i < n; ++i) d[i] = (p - P[i]) * ch;
+  d[n] = d[0];
+  double best = 1e100;
+  std::size_t bi = 0;
+  double bt = 0;
+  gp_XYZ bw;
+  bool found = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    double t;
+    // Inclusive: with a tolerance of 0 a point on a side still meets it.
+    if (std::fabs(d[i]) <= tol)
+      t = 0;
+    else if (std::fabs(d[i + 1]) <= tol)
+      t = 1;
+    else if (d[i] * d[i + 1] < 0)
+      t = d[i] / (d[i] - d[i + 1]);
+    else
+      continue;
+    const gp_XYZ X = P[i] * (1 - t) + P[(i + 1) % n] * t;
+    const gp_XYZ w = X - p;
+    // Behind the point by more than the tolerance (a length: along the unit ray).
+    if (w * r / r.Modulus() <= -tol) continue;
+    if (w.SquareModulus() < best) {
+      best = w.SquareModulus();
+      bi = i;
+      bt = t;
+      bw = w;
+      found = true;
+    }
+  }
+  if (!found) return true;
+  const gp_XYZ e = P[(bi + 1) % n] - P[bi];
+  // The side's outward unit normal in the face plane (a length compared with a length).
+  gp_XYZ m = (e ^ Nh).Reversed();
+  if (m.Modulus() > 0) m /= m.Modulus();
+  const bool out1 = m * bw < -tol;
+  if (bt > 0 && bt < 1) return out1;
+  gp_XYZ a;
+  double s;
+  if (bt == 0) {
+    a = P[bi] - P[(bi + n - 1) % n];
+    s = -1;
+  } else {
+    a = P[(bi + 2) % n] - P[(bi + 1) % n];
+    s = 1;
+  }
+  gp_XYZ m2 = (a ^ Nh).Reversed();
+  if (m2.Modulus() > 0) m2 /= m2.Modulus();
+  const bool out2 = m2 * bw < -tol;
+  const bool convex = (m * a) * s < 0;
+  return convex ? (out1 || out2) : (out1 && out2);
+}
+
+/// Whether the nodes of a face lie within the tolerance of the plane through its first node
+/// with its mean normal (a face of no area counts as plane: its sides decide).
+bool isPlane(const std::vector<gp_XYZ>& P, double tol) {
+  const std::size_t n = P.size();
+  gp_XYZ N(0, 0, 0);
+  for (std::size_t i = 0; i < n; ++i) N += (P[i] - P[(i + 1) % n]) ^ (P[(i + 2) % n] - P[(i + 1) % n]);
+  if (!(N.Modulus() > 0)) return true;
+  N /= N.Modulus();
+  for (const gp_XYZ& x : P)
+    if (std::fabs((x - P[0]) * N) > tol) return false;
+  return true;
+}
+
 }  // namespace
 
 void KMESHMeshSchemes::get_centroid_coords(const gp_XY& p, const gp_XY& t0, const gp_XY& t1,
@@ -248,79 +339,14 @@ bool KMESHMeshSchemes::is_point_outside(const KMDataMeshElem* element, const gp_
       return outsideOfPolyline(P, p, tol);
     case KMDataElem_Face: {
       if (n < 3) return outsideOfPolyline(P, p, tol);
-      gp_XYZ N(0, 0, 0);
-      double lmax = 0;
-      for (std::size_t i = 0; i < n; ++i) {
-        const gp_XYZ& a = P[i];
-        const gp_XYZ& b = P[(i + 1) % n];
-        const gp_XYZ& c = P[(i + 2) % n];
-        N += (a - b) ^ (c - b);
-        lmax = std::max(lmax, (b - a).Modulus());
-      }
-      // |N| is an area: a face whose height is within the tolerance is taken by its sides.
-      if (N.Modulus() <= tol * lmax || N.Modulus() <= 0) {
-        std::vector<gp_XYZ> closed = P;
-        closed.push_back(P[0]);
-        return outsideOfPolyline(closed, p, tol);
-      }
-      const gp_XYZ Nh = N / N.Modulus();
-      const gp_XYZ r = p - P[0];
-      if (std::fabs(r * Nh) > tol) return true;
-      const gp_XYZ c = r ^ Nh;
-      if (c.Modulus() <= tol) return false;
-      const gp_XYZ ch = c / c.Modulus();
-      std::vector<double> d(n + 1);
-      for (std::size_t i = 0; i < n; ++i) d[i] = (p - P[i]) * ch;
-      d[n] = d[0];
-      double best = 1e100;
-      std::size_t bi = 0;
-      double bt = 0;
-      gp_XYZ bw;
-      bool found = false;
-      for (std::size_t i = 0; i < n; ++i) {
-        double t;
-        // Inclusive: with a tolerance of 0 a point on a side still meets it.
-        if (std::fabs(d[i]) <= tol)
-          t = 0;
-        else if (std::fabs(d[i + 1]) <= tol)
-          t = 1;
-        else if (d[i] * d[i + 1] < 0)
-          t = d[i] / (d[i] - d[i + 1]);
-        else
-          continue;
-        const gp_XYZ X = P[i] * (1 - t) + P[(i + 1) % n] * t;
-        const gp_XYZ w = X - p;
-        // Behind the point by more than the tolerance (a length: along the unit ray).
-        if (w * r / r.Modulus() <= -tol) continue;
-        if (w.SquareModulus() < best) {
-          best = w.SquareModulus();
-          bi = i;
-          bt = t;
-          bw = w;
-          found = true;
-        }
-      }
-      if (!found) return true;
-      const gp_XYZ e = P[(bi + 1) % n] - P[bi];
-      // The side's outward unit normal in the face plane (a length compared with a length).
-      gp_XYZ m = (e ^ Nh).Reversed();
-      if (m.Modulus() > 0) m /= m.Modulus();
-      const bool out1 = m * bw < -tol;
-      if (bt > 0 && bt < 1) return out1;
-      gp_XYZ a;
-      double s;
-      if (bt == 0) {
-        a = P[bi] - P[(bi + n - 1) % n];
-        s = -1;
-      } else {
-        a = P[(bi + 2) % n] - P[(bi + 1) % n];
-        s = 1;
-      }
-      gp_XYZ m2 = (a ^ Nh).Reversed();
-      if (m2.Modulus() > 0) m2 /= m2.Modulus();
-      const bool out2 = m2 * bw < -tol;
-      const bool convex = (m * a) * s < 0;
-      return convex ? (out1 || out2) : (out1 && out2);
+      if (!outsideOfPolygon(P, p, tol)) return false;
+      // A face whose nodes are not in one plane (a warped quadrangle, a quadratic face on a
+      // curved surface) is also the fan of triangles from its first node: its mean plane
+      // passes off its nodes, and a point at one of them was outside it.
+      if (n > 3 && !isPlane(P, tol))
+        for (std::size_t i = 1; i + 1 < n; ++i)
+          if (!outsideOfPolygon({P[0], P[i], P[i + 1]}, p, tol)) return false;
+      return true;
     }
     default:
       return (P[0] - p).Modulus() > tol;

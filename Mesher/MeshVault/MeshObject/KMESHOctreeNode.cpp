@@ -260,7 +260,15 @@ const KMDataMeshNode* KMESH_NodeSearcherImpl::seek_closest_to(const gp_Pnt& poin
   octree->get_nodes_nearby(p, near, half_leaf_size);
   const KMDataMeshNode* best = near.empty() ? nullptr : near.begin()->second;
   double best2 = near.empty() ? std::numeric_limits<double>::infinity() : near.begin()->first;
-  const bool inRadius = best != nullptr;  // the tree's nearest is within the first radius
+  // A node found within the first radius keeps its place against nodes as near as it. It need
+  // not be the nearest: the radius search stops at a node within a millionth of a millionth of
+  // half a leaf, which is no short distance where a far node stretches the leaves (a grid of
+  // 0.1 beside a node at 1e20 got a node a quarter farther than the nearest for a third of the
+  // points); the search below bounds by it and finds any nearer node.
+  const bool inRadius = best != nullptr;
+  auto nearer = [&](const KMDataMeshNode* n, double d) {
+    return d < best2 || (!inRadius && d == best2 && best && n->get_id() < best->get_id());
+  };
   for (const KMDataMeshNode* n : strays) {
     const double d = (gp_XYZ(n->X(), n->Y(), n->Z()) - p).SquareModulus();
     if (d < best2 || (d == best2 && best && n->get_id() < best->get_id())) {
@@ -268,7 +276,6 @@ const KMDataMeshNode* KMESH_NodeSearcherImpl::seek_closest_to(const gp_Pnt& poin
       best = n;
     }
   }
-  if (inRadius) return best;
 
   // Best first by the distance to the tree nodes' boxes: exact whatever the leaf sizes.
   typedef std::pair<double, KMESHOctreeNode*> Entry;
@@ -289,7 +296,7 @@ const KMDataMeshNode* KMESH_NodeSearcherImpl::seek_closest_to(const gp_Pnt& poin
     }
     for (const KMDataMeshNode* n : t->get_nodes()) {
       const double d = (gp_XYZ(n->X(), n->Y(), n->Z()) - p).SquareModulus();
-      if (d < best2 || (d == best2 && best && n->get_id() < best->get_id())) {
+      if (nearer(n, d)) {
         best2 = d;
         best = n;
       }

@@ -4,11 +4,30 @@
 #include <Bnd_B3d.hxx>
 #include <Standard.hxx>
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <new>
 
 /// The centre and the half sizes of a box (the corners' mean and half difference).
 inline gp_XYZ boxCentre(const Bnd_B3d& b) { return 0.5 * (b.CornerMin() + b.CornerMax()); }
 inline gp_XYZ boxHalf(const Bnd_B3d& b) { return 0.5 * (b.CornerMax() - b.CornerMin()); }
+
+/// A few units in the last place of the largest coordinate of a box: the rounding of its centre,
+/// which an enlargement of the box must exceed to keep what lies on its border.
+inline double boxResolution(const Bnd_B3d& b) {
+  if (b.IsVoid()) return 0.0;
+  const gp_XYZ lo = b.CornerMin(), hi = b.CornerMax();
+  double m = 0;
+  for (int k = 1; k <= 3; ++k) m = std::max(m, std::max(std::fabs(lo.Coord(k)), std::fabs(hi.Coord(k))));
+  return 4 * DBL_EPSILON * m;
+}
+inline double boxResolution(const Bnd_B2d& b) {
+  if (b.IsVoid()) return 0.0;
+  const gp_XY lo = b.CornerMin(), hi = b.CornerMax();
+  double m = 0;
+  for (int k = 1; k <= 2; ++k) m = std::max(m, std::max(std::fabs(lo.Coord(k)), std::fabs(hi.Coord(k))));
+  return 4 * DBL_EPSILON * m;
+}
 
 /// The limits of one tree, shared by all its tree nodes: a tree node at `max_level` or deeper,
 /// or whose size is at most `min_box_size`, is a leaf (0 or less: no such limit).
@@ -70,7 +89,11 @@ class KMESHTree {
     children = new KMESHTree*[NB_CHILDREN];
     const KMESHTree* root = this;
     while (root->father) root = root->father;
-    const double rootSize = root->get_size_max();
+    // Siblings overlap by a little of the tree's size, and at least by the rounding of the
+    // boxes' centres: far from the origin (a tree of 1e-2 at 1e8) that rounding left gaps
+    // between siblings where a point on an element's border fell in no box.
+    const double slack = std::max(std::fabs(root->get_size_max() * 1e-10),
+                                  root->box ? boxResolution(*root->box) : 0.0);
     for (int i = 0; i < NB_CHILDREN; ++i) {
       KMESHTree* child = create_child();
       child->father = this;
@@ -78,7 +101,7 @@ class KMESHTree {
       child->limit = limit;
       child->level = level + 1;
       child->box = create_child_bndbox(i);
-      child->box->Enlarge(std::fabs(rootSize * 1e-10));
+      child->box->Enlarge(slack);
       if (limit && limit->min_box_size > 0 && child->get_size_max() <= limit->min_box_size)
         child->is_leaf = true;
       children[i] = child;

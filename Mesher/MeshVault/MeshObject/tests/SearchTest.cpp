@@ -10,11 +10,17 @@
 #include <TopoDS.hxx>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "KMDataBall.h"
 #include "KMDataFaceByNodes.h"
@@ -150,6 +156,34 @@ TEST(NodeSearcher, NearestAndMoves) {
   EXPECT_NE(s.seek_closest_to(gp_Pnt(0.003, 0, 0)), all[3]);
   s.move_node(all[4], gp_Pnt(0.0041, 0, 0));
   EXPECT_EQ(s.seek_closest_to(gp_Pnt(0.0041, 0, 0)), all[4]);
+}
+
+// One node far off on any side stretches the tree's leaves to a size far beyond the spacing
+// of the others: the nearest node is still the nearest, and a node at the point is found.
+TEST(NodeSearcher, NearestBesideAFarNode) {
+  for (const gp_XYZ far : {gp_XYZ(1e9, 0.5, 0.5), gp_XYZ(0.5, -1e14, 0.5), gp_XYZ(1e20, 0.5, 0.5),
+                           gp_XYZ(0.5, 0.5, -1e20), gp_XYZ(1e300, 1e300, 1e300)}) {
+    SCOPED_TRACE(far.X() + far.Y() + far.Z());
+    KMDataMeshHub m;
+    std::vector<const KMDataMeshNode*> all;
+    for (int i = 0; i < 10; ++i)
+      for (int j = 0; j < 10; ++j)
+        for (int k = 0; k < 3; ++k) all.push_back(m.add_node(0.1 * i, 0.1 * j, 0.1 * k));
+    all.push_back(m.add_node(far.X(), far.Y(), far.Z()));
+    KMESH_NodeSearcherImpl s(&m);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> u(-1, 2);
+    int wrong = 0;
+    for (int q = 0; q < 300; ++q) {
+      const gp_Pnt p(u(random), u(random), u(random));
+      double d = std::numeric_limits<double>::infinity();
+      for (const KMDataMeshNode* n : all) d = std::min(d, p.Distance(gp_Pnt(n->X(), n->Y(), n->Z())));
+      const KMDataMeshNode* found = s.seek_closest_to(p);
+      wrong += !found || p.Distance(gp_Pnt(found->X(), found->Y(), found->Z())) != d;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(s.seek_closest_to(gp_Pnt(0.3, 0.7, 0.1)), all[std::size_t(3 * 10 * 3 + 7 * 3 + 1)]);
+  }
 }
 
 // Many moves, within a leaf, across leaves, onto the centre planes of the tree's boxes and out
@@ -378,6 +412,116 @@ TEST(ElementSearcher, ClosestElementFarFromTheMesh) {
   }
 }
 
+// A small surface far from the origin (georeferenced coordinates of 4e6 and beyond, with cells of
+// a millimetre): every face is found at each of its nodes and at its centre. The boxes of the
+// tree and of the elements were enlarged by less than the rounding of their centres there, and
+// a node on a box's border fell outside it; the tolerance (1e-8 of the tree's size) was less
+// than the rounding of a centre's coordinates.
+TEST(ElementSearcher, NodesOfFacesFarFromTheOrigin) {
+  for (const double origin : {0.0, 4e6, 1e8}) {
+    SCOPED_TRACE(origin);
+    KMDataMeshHub m;
+    const int n = 8;
+    const double h = 1e-3;
+    std::vector<const KMDataMeshNode*> grid;
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j <= n; ++j)
+        grid.push_back(m.add_node(origin + h * i, origin - h * j, origin + 0.3 * h * std::sin(1.3 * i)));
+    auto at = [&](int i, int j) { return grid[std::size_t(i * (n + 1) + j)]; };
+    std::vector<const KMDataMeshElem*> faces;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        if ((i + j) % 2)
+          faces.push_back(m.add_face(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)));
+        else
+          faces.insert(faces.end(), {m.add_face(at(i, j), at(i + 1, j), at(i + 1, j + 1)),
+                                     m.add_face(at(i, j), at(i + 1, j + 1), at(i, j + 1))});
+    KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
+    s.seek_closest_to(gp_Pnt(xyz(grid[0])), KMDataElem_Face);  // the face tree first: its tolerance
+    int missed = 0, farthest = 0, centres = 0;
+    std::vector<const KMDataMeshElem*> found;
+    for (const KMDataMeshElem* f : faces) {
+      gp_XYZ centre(0, 0, 0);
+      for (int k = 0; k < f->get_number_of_nodes(); ++k) {
+        const gp_Pnt p(xyz(f->get_mesh_node(k)));
+        s.seek_elem_by_point(p, KMDataElem_Face, found);
+        missed += std::find(found.begin(), found.end(), f) == found.end();
+        farthest += MS::get_distance(s.seek_closest_to(p, KMDataElem_Face), p) != 0.0;
+        centre += p.XYZ() / f->get_number_of_nodes();
+      }
+      // The centre as the coordinates can hold it: off the face by their rounding.
+      s.seek_elem_by_point(gp_Pnt(centre), KMDataElem_Face, found);
+      centres += std::find(found.begin(), found.end(), f) == found.end();
+    }
+    EXPECT_EQ(missed, 0);
+    EXPECT_EQ(farthest, 0);
+    EXPECT_EQ(centres, 0);
+    EXPECT_LT(s.getTolerance(), 1e-3 * h);
+  }
+}
+
+// Faces whose boxes all span the whole mesh, as the big triangles of a coarse surface or the
+// tetrahedra of a coarse volume mesh do: the box tree stops splitting where that would only
+// copy them into more leaves, so that it stays small (it split them down to its last level,
+// where 40 such faces took 1.4 GB), and the searches answer as brute force does. The searches run in a child
+// process under an address space limit of 256 MB above the parent's: exit 2 for a wrong
+// answer, 3 for an exception (memory refused).
+TEST(ElementSearcher, FacesSpanningTheWholeMesh) {
+  KMDataMeshHub m;
+  std::mt19937 random(1);
+  std::uniform_real_distribution<double> u(0, 0.01);
+  std::vector<const KMDataMeshElem*> faces;
+  for (int i = 0; i < 40; ++i)
+    faces.push_back(m.add_face(m.add_node(u(random), u(random), u(random)),
+                               m.add_node(1 - u(random), 1 - u(random), 0.5),
+                               m.add_node(0.5, u(random), 1 - u(random))));
+  std::vector<gp_Pnt> points;
+  std::uniform_real_distribution<double> w(-0.2, 1.2);
+  for (int i = 0; i < 200; ++i) points.emplace_back(w(random), w(random), w(random));
+  for (const KMDataMeshElem* f : faces)  // on the faces
+    points.emplace_back((xyz(f->get_mesh_node(0)) + xyz(f->get_mesh_node(1)) + xyz(f->get_mesh_node(2))) / 3);
+
+  auto search = [&]() {
+    int wrong = 0;
+    KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
+    for (const gp_Pnt& p : points) {
+      double best = std::numeric_limits<double>::infinity();
+      for (const KMDataMeshElem* f : faces)
+        best = std::min(best, SearchBruteForce::triangleDistance(p.XYZ(), xyz(f->get_mesh_node(0)),
+                                                                 xyz(f->get_mesh_node(1)), xyz(f->get_mesh_node(2))));
+      const KMDataMeshElem* closest = s.seek_closest_to(p, KMDataElem_Face);
+      wrong += !closest || std::fabs(MS::get_distance(closest, p) - best) > 1e-12;
+    }
+    std::vector<const KMDataMeshElem*> found;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+      s.seek_elem_by_point(points[200 + i], KMDataElem_Face, found);
+      wrong += std::find(found.begin(), found.end(), faces[i]) == found.end();
+    }
+    return wrong;
+  };
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  ASSERT_GT(pages, 0);
+  const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit r = {limit, limit};
+    setrlimit(RLIMIT_AS, &r);
+    int wrong = 1;
+    try {
+      wrong = search();
+    } catch (...) {
+      _exit(3);
+    }
+    _exit(wrong == 0 ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << (WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status)) : "signal " + std::to_string(WTERMSIG(status)));
+}
+
 TEST(ElementSearcher, PointStatusOnClosedAndOpenSurfaces) {
   KMDataMeshHub cube;
   cubeSurface(cube);
@@ -414,6 +558,178 @@ TEST(ElementSearcher, PointStatusOnClosedAndOpenSurfaces) {
   KMESH_ElementSearcherImpl sb(bad, KMDataElemIteratorPtr());
   const int status = sb.get_point_status(gp_Pnt(0.5, 0.5, 0.5));
   EXPECT_TRUE(status == 0 || status == 3);
+}
+
+namespace {
+
+gp_XYZ onSphere(const gp_XYZ& q) { return q / q.Modulus(); }
+
+/// A closed surface by its corners and its faces' corner indices.
+struct CornerSurface {
+  std::string name;
+  std::vector<gp_XYZ> corners;
+  std::vector<std::vector<int>> faces;
+};
+
+/// Two closed surfaces of the unit sphere whose faces do not lie in one plane each when
+/// quadratic (medium nodes on the sphere) or quadrangular: the triangles of a subdivided
+/// icosahedron and the quadrangles of a cube pressed onto the sphere (warped).
+std::vector<CornerSurface> sphereSurfaces() {
+  std::vector<CornerSurface> surfaces;
+  {
+    const double t = (1 + std::sqrt(5.0)) / 2;
+    CornerSurface ico{"icosahedron", {}, {}};
+    for (const gp_XYZ& v : {gp_XYZ(-1, t, 0), gp_XYZ(1, t, 0), gp_XYZ(-1, -t, 0), gp_XYZ(1, -t, 0),
+                            gp_XYZ(0, -1, t), gp_XYZ(0, 1, t), gp_XYZ(0, -1, -t), gp_XYZ(0, 1, -t),
+                            gp_XYZ(t, 0, -1), gp_XYZ(t, 0, 1), gp_XYZ(-t, 0, -1), gp_XYZ(-t, 0, 1)})
+      ico.corners.push_back(onSphere(v));
+    ico.faces = {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                 {11, 10, 2}, {10, 7, 6}, {7, 1, 8}, {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8},
+                 {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}};
+    for (int level = 0; level < 2; ++level) {
+      std::map<std::pair<int, int>, int> middle;
+      auto mid = [&](int a, int b) {
+        const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+        if (!middle.count(key)) {
+          ico.corners.push_back(onSphere(ico.corners[std::size_t(a)] + ico.corners[std::size_t(b)]));
+          middle[key] = int(ico.corners.size()) - 1;
+        }
+        return middle[key];
+      };
+      std::vector<std::vector<int>> finer;
+      for (const std::vector<int>& f : ico.faces) {
+        const int a = mid(f[0], f[1]), b = mid(f[1], f[2]), c = mid(f[2], f[0]);
+        finer.insert(finer.end(), {{f[0], a, c}, {f[1], b, a}, {f[2], c, b}, {a, b, c}});
+      }
+      ico.faces = finer;
+    }
+    surfaces.push_back(ico);
+    CornerSurface cube{"cube", {}, {}};
+    const int n = 4;
+    std::map<std::array<int, 3>, int> at;
+    auto corner = [&](int i, int j, int k) {
+      const std::array<int, 3> key = {i, j, k};
+      if (!at.count(key)) {
+        cube.corners.push_back(onSphere(gp_XYZ(double(i) / n - 1, double(j) / n - 1, double(k) / n - 1)));
+        at[key] = int(cube.corners.size()) - 1;
+      }
+      return at[key];
+    };
+    for (int a = 0; a < 3; ++a)
+      for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 2 * n; ++i)
+          for (int j = 0; j < 2 * n; ++j) {
+            auto P = [&](int u, int v) {
+              int x[3];
+              x[a] = side * 2 * n;
+              x[(a + 1) % 3] = u;
+              x[(a + 2) % 3] = v;
+              return corner(x[0], x[1], x[2]);
+            };
+            std::vector<int> q = {P(i, j), P(i + 1, j), P(i + 1, j + 1), P(i, j + 1)};
+            if (side == 0) std::swap(q[1], q[3]);
+            cube.faces.push_back(q);
+          }
+    surfaces.push_back(cube);
+  }
+  return surfaces;
+}
+
+/// The faces of a surface in a mesh, linear or quadratic with their medium nodes on the sphere;
+/// `fan` receives the triangles of the fan of each face's corners.
+std::vector<const KMDataMeshElem*> sphereMesh(KMDataMeshHub& m, const CornerSurface& surface,
+                                              bool quadratic, std::vector<std::array<gp_XYZ, 3>>& fan) {
+  std::vector<const KMDataMeshElem*> faces;
+  std::vector<const KMDataMeshNode*> nodes;
+  for (const gp_XYZ& c : surface.corners) nodes.push_back(m.add_node(c.X(), c.Y(), c.Z()));
+  std::map<std::pair<int, int>, const KMDataMeshNode*> mediums;
+  auto medium = [&](int a, int b) {
+    const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+    if (!mediums.count(key)) {
+      const gp_XYZ q = onSphere(surface.corners[std::size_t(a)] + surface.corners[std::size_t(b)]);
+      mediums[key] = m.add_node(q.X(), q.Y(), q.Z());
+    }
+    return mediums[key];
+  };
+  for (const std::vector<int>& f : surface.faces) {
+    std::vector<const KMDataMeshNode*> fn;
+    for (int c : f) fn.push_back(nodes[std::size_t(c)]);
+    if (quadratic)
+      for (std::size_t i = 0; i < f.size(); ++i) fn.push_back(medium(f[i], f[(i + 1) % f.size()]));
+    faces.push_back(fn.size() == 8   ? m.add_face(fn[0], fn[1], fn[2], fn[3], fn[4], fn[5], fn[6], fn[7])
+                    : fn.size() == 6 ? m.add_face(fn[0], fn[1], fn[2], fn[3], fn[4], fn[5])
+                    : fn.size() == 4 ? m.add_face(fn[0], fn[1], fn[2], fn[3])
+                                     : m.add_face(fn[0], fn[1], fn[2]));
+    for (std::size_t i = 1; i + 1 < f.size(); ++i)
+      fan.push_back({surface.corners[std::size_t(f[0])], surface.corners[std::size_t(f[i])],
+                     surface.corners[std::size_t(f[i + 1])]});
+  }
+  return faces;
+}
+
+}  // namespace
+
+// Closed surfaces of a unit sphere whose faces do not lie in one plane each: every point away
+// from the surface is classified as the winding number of the fan triangles of the faces'
+// corners says (the warped and the quadratic faces had every point inside taken for outside).
+TEST(ElementSearcher, PointStatusOnCurvedFaces) {
+  for (const CornerSurface& surface : sphereSurfaces())
+    for (const bool quadratic : {false, true}) {
+      SCOPED_TRACE(surface.name + (quadratic ? " quadratic" : " linear"));
+      KMDataMeshHub m;
+      std::vector<std::array<gp_XYZ, 3>> fan;
+      sphereMesh(m, surface, quadratic, fan);
+      KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
+      std::mt19937 random(4);
+      std::uniform_real_distribution<double> u(-1.5, 1.5);
+      int wrong = 0, inside = 0;
+      for (int k = 0; k < 1500; ++k) {
+        const gp_XYZ p(u(random), u(random), u(random));
+        if (p.Modulus() > 0.95 && p.Modulus() < 1.01) continue;  // near the surface
+        double w = 0;
+        for (const auto& t : fan) w += SearchBruteForce::windingPart(p, t[0], t[1], t[2]);
+        const int expected = std::fabs(w) > 0.5 ? 0 : 1;
+        inside += expected == 0;
+        wrong += s.get_point_status(gp_Pnt(p)) != expected;
+      }
+      EXPECT_GT(inside, 100);
+      EXPECT_EQ(wrong, 0);
+    }
+}
+
+// The same surfaces: a face is found at each of its nodes and on the triangles of the fan of its
+// boundary nodes, and not a thousandth outside the sphere (a warped quadrangle was missed at
+// two of its corners and everywhere inside it, a quadratic face at most of its nodes).
+TEST(ElementSearcher, PointsOnCurvedFaces) {
+  for (const CornerSurface& surface : sphereSurfaces())
+    for (const bool quadratic : {false, true}) {
+      SCOPED_TRACE(surface.name + (quadratic ? " quadratic" : " linear"));
+      KMDataMeshHub m;
+      std::vector<std::array<gp_XYZ, 3>> fan;
+      const std::vector<const KMDataMeshElem*> faces = sphereMesh(m, surface, quadratic, fan);
+      KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
+      int missed = 0, extra = 0;
+      std::vector<const KMDataMeshElem*> found;
+      auto holds = [&](const KMDataMeshElem* f, const gp_XYZ& p) {
+        s.seek_elem_by_point(gp_Pnt(p), KMDataElem_Face, found);
+        return std::find(found.begin(), found.end(), f) != found.end();
+      };
+      for (const KMDataMeshElem* f : faces) {
+        const int corners = quadratic ? f->get_number_of_nodes() / 2 : f->get_number_of_nodes();
+        std::vector<gp_XYZ> ring;  // corner, medium, corner, ...
+        for (int i = 0; i < corners; ++i) {
+          ring.push_back(xyz(f->get_mesh_node(i)));
+          if (quadratic) ring.push_back(xyz(f->get_mesh_node(corners + i)));
+        }
+        for (const gp_XYZ& x : ring) {
+          missed += !holds(f, x);
+          extra += holds(f, 1.001 * x);
+        }
+        for (std::size_t i = 1; i + 1 < ring.size(); ++i) missed += !holds(f, (ring[0] + ring[i] + ring[i + 1]) / 3);
+      }
+      EXPECT_EQ(missed, 0);
+      EXPECT_EQ(extra, 0);
+    }
 }
 
 namespace {
