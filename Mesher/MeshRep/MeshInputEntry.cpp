@@ -99,6 +99,17 @@ bool MeshInputEntry::check(std::string* why) const {
       return refuse(part + " has the local size " + text(sizing->sizeMax) + "; it must be a finite number above 0");
     if (sizing->nSampling > kMaxCount)
       return refuse(part + " asks for more than " + std::to_string(kMaxCount) + " samples of a local size");
+    // The meshers place a size by the kind of its sub-shapes alone and passed over one of any
+    // other kind ("face", "Vertex", none), meshing the body at its global size. A control never
+    // given sub-shapes keeps the kind "unknown" and sizes nothing.
+    const std::string& kind = sizing->entityType;
+    const bool neverScoped = kind == "unknown" && sizing->getEntityTags().empty();
+    if (sizing->sizeMax > 0 && !neverScoped && kind != "Body" && kind != "Face" && kind != "Edge" &&
+        kind != "Vert")
+      return refuse(part + " has the local size " + std::to_string(sizing->objId) +
+                    (kind == "unknown" ? std::string(" on sub-shapes of no kind (\"entityType\")")
+                                       : " on sub-shapes of the kind \"" + kind + "\"") +
+                    ", which is none of Body, Face, Edge and Vert");
   }
   for (const auto& [id, inflation] : s.inflations) {
     if (!inflation) continue;
