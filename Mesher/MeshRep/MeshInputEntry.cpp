@@ -120,6 +120,11 @@ bool MeshInputEntry::check(std::string* why) const {
       if (!std::isfinite(v)) return refuse(part + " has a boundary layer with a value that is not finite");
     if (inflation->maxLayers > kMaxCount || inflation->smoothingIterations > kMaxCount)
       return refuse(part + " asks for more than " + std::to_string(kMaxCount) + " boundary layers or smoothing iterations");
+    // Layers grow from the edges a control names: one that names none (its edges given under
+    // another key) was passed over, and the part was meshed without its layers.
+    if (inflation->entities.empty())
+      return refuse(part + " has the boundary-layer control " + std::to_string(inflation->objId) +
+                    " on no edge (its \"entities\" list is empty)");
   }
 
   // An element size below a millionth of the region's diagonal would ask for an unbounded

@@ -281,6 +281,20 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
        2,
        "Error: Meshing failed: Invalid mesh input data. (code 9): part 1 has the local size 7 "
        "on sub-shapes of no kind (\"entityType\"), which is none of Body, Face, Edge and Vert.\n"},
+      // So is a boundary layer that names no edge (its edges given under the local sizes' key).
+      {"boundary layer on no edge",
+       [](Json::Value& v) {
+         Json::Value layer;
+         layer["objId"] = 8;
+         layer["entityIds"].append(3);
+         layer["firstLayerHeight"] = 0.2;
+         layer["maxLayers"] = 3;
+         layer["growthRate"] = 1.2;
+         v["regions"][0]["inflations"].append(layer);
+       },
+       2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): part 1 has the boundary-layer "
+       "control 8 on no edge (its \"entities\" list is empty).\n"},
       // Nothing to mesh: refused as input, not reported as part files that were not written.
       {"no regions",
        [](Json::Value& v) {
