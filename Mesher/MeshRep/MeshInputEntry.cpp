@@ -99,6 +99,17 @@ bool MeshInputEntry::check(std::string* why) const {
       return refuse(part + " has the local size " + text(sizing->sizeMax) + "; it must be a finite number above 0");
     if (sizing->nSampling > kMaxCount)
       return refuse(part + " asks for more than " + std::to_string(kMaxCount) + " samples of a local size");
+    // The meshers place a size by the kind of its sub-shapes alone and passed over one of any
+    // other kind ("face", "Vertex", none), meshing the body at its global size. A control never
+    // given sub-shapes keeps the kind "unknown" and sizes nothing.
+    const std::string& kind = sizing->entityType;
+    const bool neverScoped = kind == "unknown" && sizing->getEntityTags().empty();
+    if (sizing->sizeMax > 0 && !neverScoped && kind != "Body" && kind != "Face" && kind != "Edge" &&
+        kind != "Vert")
+      return refuse(part + " has the local size " + std::to_string(sizing->objId) +
+                    (kind == "unknown" ? std::string(" on sub-shapes of no kind (\"entityType\")")
+                                       : " on sub-shapes of the kind \"" + kind + "\"") +
+                    ", which is none of Body, Face, Edge and Vert");
   }
   for (const auto& [id, inflation] : s.inflations) {
     if (!inflation) continue;
@@ -109,6 +120,11 @@ bool MeshInputEntry::check(std::string* why) const {
       if (!std::isfinite(v)) return refuse(part + " has a boundary layer with a value that is not finite");
     if (inflation->maxLayers > kMaxCount || inflation->smoothingIterations > kMaxCount)
       return refuse(part + " asks for more than " + std::to_string(kMaxCount) + " boundary layers or smoothing iterations");
+    // Layers grow from the edges a control names: one that names none (its edges given under
+    // another key) was passed over, and the part was meshed without its layers.
+    if (inflation->entities.empty())
+      return refuse(part + " has the boundary-layer control " + std::to_string(inflation->objId) +
+                    " on no edge (its \"entities\" list is empty)");
   }
 
   // An element size below a millionth of the region's diagonal would ask for an unbounded

@@ -532,7 +532,9 @@ TEST(MeshInputScript, CheckedInputComesBackUnchanged) {
   a.fineness = 5;
   a.setMeshGrowthData(std::nextafter(0.3, 1.0), 3, 4);
   a.boundingBox = {-1e-300, 0, 0, 1.0 / 7.0, 2, 3};
-  a.setInflation(11, MeshSettingInflation(11));
+  MeshSettingInflation layer(11);
+  layer.entities = {"Edge1"};
+  a.setInflation(11, layer);
   MeshSettingSizing unset(12);
   unset.setEntities({"Face5"});
   a.setSizing(12, unset);

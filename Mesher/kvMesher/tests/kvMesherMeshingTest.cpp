@@ -11,9 +11,11 @@
 #include <TopExp_Explorer.hxx>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -575,10 +577,12 @@ TEST(kvMesherMeshing, PrintedPathsAreFinalAndTheMoveIsAllOrNothing) {
 }
 
 // The example that ./run.sh meshes: the shipped bracket and script give a valid quadratic mesh
-// of the bracket's volume, and the run says where the mesh is and how to open it.
+// of the bracket's volume, and the run says where the mesh is and how to open it, with commands
+// that work as they are pasted into a shell, in a folder whose name holds blanks, a comma, a
+// quote, a dollar and a letter beyond ASCII.
 TEST(kvMesherMeshing, TheShippedExampleMeshesAndSaysWhereTheMeshIs) {
   if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher in MeshHub yet";
-  const std::string work = freshFolder("example") + "/bracket";
+  const std::string work = freshFolder("example") + "/the bracket's, \u00e9 $HOME";
   const RunResult r =
       runProgram("/bin/bash", {KVMESHER_RUN_EXAMPLE, KVMESHER_PROGRAM, work}, 300);
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -596,4 +600,26 @@ TEST(kvMesherMeshing, TheShippedExampleMeshesAndSaysWhereTheMeshIs) {
   const double volume = volumeOf(bracket());
   EXPECT_GE(m["volume"].asDouble(), volume * (1 - 1e-9));
   EXPECT_LE(m["volume"].asDouble(), volume * (1 + kChordTolerance));
+
+  // The printed commands, run by the shell: the viewers are shown the word they get, and
+  // Python is this machine's python3 with meshio.
+  std::map<std::string, std::string> commands;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);)
+    for (const char* lead : {"  ParaView: paraview ", "  meshio:   python3 ", "  gmsh:     python3 ",
+                             "            gmsh "})
+      if (line.starts_with(lead)) commands[lead] = line.substr(std::strlen(lead));
+  ASSERT_EQ(commands.size(), 4u) << r.out;
+  const auto shell = [](const std::string& program, const std::string& rest) {
+    return runProgram("/bin/bash", {"-c", program + " " + rest}, 120);
+  };
+  const std::string python = "'" + std::string(KORVAN_PYTHON3) + "'";
+  EXPECT_EQ(shell("printf '%s\\n'", commands["  ParaView: paraview "]).out, mesh + "\n");
+  const RunResult read = shell(python, commands["  meshio:   python3 "]);
+  EXPECT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_NE(read.out.find("tetra10: " + std::to_string(m["tets"].asInt())), std::string::npos) << read.out;
+  const RunResult converted = shell(python, commands["  gmsh:     python3 "]);
+  EXPECT_EQ(converted.exitCode, 0) << converted.err;
+  EXPECT_TRUE(fs::is_regular_file(work + "/Mesh1.msh"));
+  EXPECT_EQ(shell("printf '%s\\n'", commands["            gmsh "]).out, work + "/Mesh1.msh\n");
 }

@@ -244,6 +244,57 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
        2,
        "Error: Meshing failed: Invalid mesh input data. (code 9): an element size of part 1 "
        "(1e-09) is below a millionth of its bounding box diagonal (24).\n"},
+      // A local size is placed by its kind: one of a kind the meshers do not know (a typo, a
+      // kind left out) would be left out and the body meshed at the global size.
+      {"local size on a wire",
+       [](Json::Value& v) {
+         Json::Value sizing;
+         sizing["objId"] = 5;
+         sizing["entityType"] = "Wire";
+         sizing["entityIds"].append(1);
+         sizing["sizeMax"] = 1.0;
+         v["regions"][0]["sizings"].append(sizing);
+       },
+       2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): part 1 has the local size 5 "
+       "on sub-shapes of the kind \"Wire\", which is none of Body, Face, Edge and Vert.\n"},
+      {"local size on a face in lower case",
+       [](Json::Value& v) {
+         Json::Value sizing;
+         sizing["objId"] = 6;
+         sizing["entityType"] = "face";
+         sizing["entityIds"].append(3);
+         sizing["sizeMax"] = 1.0;
+         v["regions"][0]["sizings"].append(sizing);
+       },
+       2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): part 1 has the local size 6 "
+       "on sub-shapes of the kind \"face\", which is none of Body, Face, Edge and Vert.\n"},
+      {"local size without a kind",
+       [](Json::Value& v) {
+         Json::Value sizing;
+         sizing["objId"] = 7;
+         sizing["entityIds"].append(3);
+         sizing["sizeMax"] = 1.0;
+         v["regions"][0]["sizings"].append(sizing);
+       },
+       2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): part 1 has the local size 7 "
+       "on sub-shapes of no kind (\"entityType\"), which is none of Body, Face, Edge and Vert.\n"},
+      // So is a boundary layer that names no edge (its edges given under the local sizes' key).
+      {"boundary layer on no edge",
+       [](Json::Value& v) {
+         Json::Value layer;
+         layer["objId"] = 8;
+         layer["entityIds"].append(3);
+         layer["firstLayerHeight"] = 0.2;
+         layer["maxLayers"] = 3;
+         layer["growthRate"] = 1.2;
+         v["regions"][0]["inflations"].append(layer);
+       },
+       2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): part 1 has the boundary-layer "
+       "control 8 on no edge (its \"entities\" list is empty).\n"},
       // Nothing to mesh: refused as input, not reported as part files that were not written.
       {"no regions",
        [](Json::Value& v) {
