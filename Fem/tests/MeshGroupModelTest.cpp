@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <map>
 
@@ -633,6 +634,24 @@ TEST_F(MeshGroupTest, ParticlePartsGetTheParticleHubsParticles) {
        QString::fromStdString(vtp)});
   ASSERT_EQ(read.exitCode, 0) << read.err;
   EXPECT_EQ(std::stol(read.out), group->Particles.get_value());
+  // An export that writes nothing says so on the console, where a suffix of no particle format
+  // and a file that could not be written passed without a word there.
+  const std::string folder = scratch("particles refused");
+  std::ofstream(folder + "/a file") << "not a folder";
+  const struct {
+    std::string path;
+    const char* format;
+    const char* said;
+  } refused[] = {{folder + "/all.csv", "ALL", "The particle file format \"csv\" is not supported for export."},
+                 {folder + "/all.vtp", "obj", "The particle file format \"obj\" is not supported for export."},
+                 {folder + "/a file/all.vtp", "vtp", "Cannot export the particles to "}};
+  for (const auto& c : refused) {
+    console.errors.clear();
+    group->exportParticles(QString::fromStdString(c.path), c.format);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(c.path))) << c.path;
+    EXPECT_EQ(console.errors.size(), 1u) << c.path << "\n" << console.transcript();
+    for (const std::string& e : console.errors) EXPECT_NE(e.find(c.said), std::string::npos) << e;
+  }
   bool boxWarning = false;
   for (const std::string& w : console.warnings) boxWarning |= w.find("is not a box") != std::string::npos;
   EXPECT_TRUE(boxWarning);
