@@ -602,6 +602,15 @@ TEST_F(MeshGroupTest, ParticlePartsGetTheParticleHubsParticles) {
   fromMesh->ParticlesBy.set_value(1L);
   Fem::FemPart* solid = addBox(project, 2, 2, 2, "Solid");
   group->MaximumSize.set_value(1.0);
+  {
+    // Before the mesh there are no particles to export: said so, where nothing was said at all.
+    femtest::ConsoleCapture before;
+    const std::string early = scratch("particles early") + "/all.vtp";
+    group->exportParticles(QString::fromStdString(early), "ALL");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(early)));
+    ASSERT_EQ(before.errors.size(), 1u) << before.transcript();
+    EXPECT_NE(before.errors[0].find("has no particles to export"), std::string::npos) << before.errors[0];
+  }
   femtest::ConsoleCapture console;
   group->run_global_mesh();
   ASSERT_TRUE(console.errors.empty()) << console.transcript();
