@@ -10,7 +10,6 @@
 #include "EngineReplies.h"
 #include "Project.h"
 #include "ProjectObject.h"
-#include "PropertyAdvEnum.h"
 #include "PropertyBoolean.h"
 #include "PropertyCouple.h"
 #include "PropertyDecimal.h"
@@ -194,10 +193,10 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
       switch (kind) {
         case Kind::Enum:
         case Kind::Integer:
-          // A choice of a library object keeps the object's id; its integer is only the
-          // position in a list that the editor fills.
-          if (const auto* choice = dynamic_cast<const Obj::PropertyAdvEnumBase*>(property)) {
-            value = static_cast<qint64>(choice->get_valueId());
+          // A choice of an object (of a library, or of the same study) keeps the object's id;
+          // its integer is only the position in a list that the editor fills.
+          if (const auto* choice = dynamic_cast<const Obj::ObjectIdChoice*>(property)) {
+            value = static_cast<qint64>(choice->chosen_id());
           } else {
             value = static_cast<qint64>(static_cast<Obj::PropertyInteger*>(property)->get_value());
           }
@@ -284,13 +283,13 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
         break;
       case Kind::Integer:
         if (!truncated(value, whole)) return reply::error(out, 3, misfit);
-        if (auto* choice = dynamic_cast<Obj::PropertyAdvEnumBase*>(property)) {
+        if (auto* choice = dynamic_cast<Obj::ObjectIdChoice*>(property)) {
           // The choice's own setter stores the object id that the model reads and saves.
           if (whole < 0 || whole > static_cast<long>(std::numeric_limits<unsigned int>::max())) {
             return reply::error(out, 3, misfit);
           }
-          choice->set_value(whole);
-          taken = static_cast<long>(choice->get_valueId()) == whole;
+          choice->choose_id(static_cast<unsigned int>(whole));
+          taken = static_cast<long>(choice->chosen_id()) == whole;
         } else {
           static_cast<Obj::PropertyInteger*>(property)->set_value(whole);
           taken = static_cast<Obj::PropertyInteger*>(property)->get_value() == whole;

@@ -16,7 +16,7 @@ namespace Obj {
 PropertyAdvEnumBase::PropertyAdvEnumBase() = default;
 
 PropertyAdvEnumBase::PropertyAdvEnumBase(const PropertyAdvEnumBase& other)
-    : PropertyInteger(other), _selectedId(other._selectedId) {}
+    : PropertyInteger(other), ObjectIdChoice(), _selectedId(other._selectedId) {}
 
 PropertyAdvEnumBase& PropertyAdvEnumBase::operator=(const PropertyAdvEnumBase& other) {
   _value = other._value;

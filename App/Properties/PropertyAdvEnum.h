@@ -16,7 +16,7 @@ class ProjectObject;
 /// position the inherited integer value holds (0 when the chosen id is not listed). The source
 /// project is the first open project, by name, of the class's document kind. Not registered
 /// itself.
-class PropertyAdvEnumBase : public PropertyInteger {
+class PropertyAdvEnumBase : public PropertyInteger, public ObjectIdChoice {
  public:
   /// Position and selected id; a copy starts with empty lists, an assigned one keeps its own.
   PropertyAdvEnumBase(const PropertyAdvEnumBase& other);
@@ -42,6 +42,8 @@ class PropertyAdvEnumBase : public PropertyInteger {
   /// notification) when no label matches or the matching entry has no id.
   void set_value(const std::string& label);
   unsigned int get_valueId() const { return _selectedId; }
+  unsigned int chosen_id() const override { return _selectedId; }
+  void choose_id(unsigned int id) override { set_valueId(id); }
 
   /// The label at the position, or null when the position is outside the labels.
   const char* get_value_asString() const;

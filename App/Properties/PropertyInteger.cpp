@@ -24,6 +24,8 @@ PropertyInteger& PropertyInteger::operator=(const PropertyInteger& other) {
 
 PropertyInteger::~PropertyInteger() = default;
 
+ObjectIdChoice::~ObjectIdChoice() = default;
+
 void PropertyInteger::set_value(long value) {
   setNotified([&] { _value = value; });
 }

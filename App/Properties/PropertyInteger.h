@@ -30,6 +30,24 @@ class PropertyInteger : public Property {
   long _value = 0;
 };
 
+/// What an integer property offers when it holds the position of a choice in a list of objects
+/// while the durable value is the chosen object's id: the id, read and set as the property's own
+/// setter sets it. A caller that sets properties through the integer base (a script) finds it by a
+/// cast; the base's setter would store the id as a position.
+class ObjectIdChoice {
+ public:
+  virtual ~ObjectIdChoice();
+  /// The chosen object's id (0 for none).
+  virtual unsigned int chosen_id() const = 0;
+  /// Chooses the object of the id, notified.
+  virtual void choose_id(unsigned int id) = 0;
+
+ protected:
+  ObjectIdChoice() = default;
+  ObjectIdChoice(const ObjectIdChoice&) = default;
+  ObjectIdChoice& operator=(const ObjectIdChoice&) = default;
+};
+
 /// An integer with a range record that the editor applies; the value is never checked.
 class PropertyIntegerRange : public PropertyInteger {
   KV_TYPESYSTEM_HEADER()

@@ -22,6 +22,7 @@
 
 #include "Application.h"
 #include "Fem/AppFemModel.h"
+#include "Fem/FemBCElectromagnetic.h"
 #include "Geom/AppGeometry.h"
 #include "KvEngine.h"
 #include "MaterialHub.h"
@@ -277,6 +278,59 @@ TEST_F(EngineFemWorkflow, ResultKindOfOneQuantityKeepsIt) {
     if (!group.toObject().contains("RstType")) continue;
     EXPECT_EQ(group.toObject().value("RstType").toInt(), 401);
     EXPECT_EQ(group.toObject().value("RstGrpType").toInt(), 5);
+    seen = true;
+  }
+  EXPECT_TRUE(seen) << QJsonDocument(stored).toJson().toStdString();
+}
+
+// A current density's links to its voltage conditions hold the linked object's id, which the
+// file keeps; the list an editor shows holds only its position. obj.set takes and obj.get shows
+// the id, as the property's own setter takes it, where obj.set stored the id as the position
+// and answered success: obj.get showed the number back, but the link stayed 0 and the file
+// held "VoltageBC1" 0.
+TEST_F(EngineFemWorkflow, ACurrentDensityLinksItsVoltagesByTheirIds) {
+  const std::string folder = freshFolder("voltage links");
+  const QString doc = newFemProject("Coil");
+  add(doc, "Fem::FemStudy", "Static");
+  const QString plus = add(doc, "Fem::FemBCVoltage", "Plus");
+  const QString minus = add(doc, "Fem::FemBCVoltage", "Minus");
+  const QString density = add(doc, "Fem::FemBCCurrentDensity", "Density");
+  Obj::ProjectObject* plusObject = object(doc, plus);
+  Obj::ProjectObject* minusObject = object(doc, minus);
+  auto* link = dynamic_cast<Fem::FemBCCurrentDensity*>(object(doc, density));
+  ASSERT_TRUE(plusObject && minusObject && link);
+  const long ids[] = {static_cast<long>(plusObject->getObjectId()), static_cast<long>(minusObject->getObjectId())};
+  const char* props[] = {"Voltage BC1", "Voltage BC2"};
+  for (int i = 0; i < 2; ++i) {
+    const Call set = call("obj.set", {{"doc", doc}, {"name", density}, {"prop", props[i]}, {"value", qint64(ids[i])}});
+    EXPECT_EQ(set.rc, 0) << set.text;
+    const Call got = call("obj.get", {{"doc", doc}, {"name", density}, {"prop", props[i]}});
+    EXPECT_EQ(got.reply.value("value").toInteger(), ids[i]) << got.text;
+  }
+  EXPECT_EQ(static_cast<long>(link->VoltageBC1.get_valueId()), ids[0]);
+  EXPECT_EQ(static_cast<long>(link->VoltageBC2.get_valueId()), ids[1]);
+  // What no id can be is refused, and the link stays.
+  for (const QJsonValue& wrong : {QJsonValue(-1), QJsonValue(4294967296.0), QJsonValue("Plus")}) {
+    EXPECT_EQ(call("obj.set", {{"doc", doc}, {"name", density}, {"prop", "Voltage BC1"}, {"value", wrong}}).rc, 3);
+    EXPECT_EQ(static_cast<long>(link->VoltageBC1.get_valueId()), ids[0]);
+  }
+
+  const std::string path = folder + "/coil.kvdb";
+  ASSERT_EQ(call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}}).rc, 0);
+  ASSERT_EQ(call("doc.close", {{"doc", doc}}).rc, 0);
+  ASSERT_EQ(call("doc.open", {{"path", QString::fromStdString(path)}}).rc, 0);
+  for (int i = 0; i < 2; ++i) {
+    const Call got = call("obj.get", {{"doc", doc}, {"name", density}, {"prop", props[i]}});
+    EXPECT_EQ(got.reply.value("value").toInteger(), ids[i]) << got.text;
+  }
+
+  const QJsonObject stored = attributesOf(path, "Fem::FemBCCurrentDensity");
+  if (stored.isEmpty()) GTEST_SKIP() << "no python3 with h5py to read the file";
+  bool seen = false;
+  for (const QJsonValue group : stored) {
+    if (!group.toObject().contains("VoltageBC1")) continue;
+    EXPECT_EQ(group.toObject().value("VoltageBC1").toInteger(), ids[0]);
+    EXPECT_EQ(group.toObject().value("VoltageBC2").toInteger(), ids[1]);
     seen = true;
   }
   EXPECT_TRUE(seen) << QJsonDocument(stored).toJson().toStdString();

@@ -851,15 +851,31 @@ bool FemMeshGroupHelper::writeSolverMesh(const QString& path, int format, const 
 }
 
 void FemMeshGroupHelper::exportParticles(const QString& path, const QString& format) {
-  if (!mGroup || !mComponents->consolidatedParticles) return;
-  try {
-    const kvSPH::ParticleFileFormat particleFormat =
-        kvSPH::ParticleTools::getParticleFormatBySuffix(formatText(path, format));
-    kvSPH::GetParticleHub()->exportParticles(mComponents->consolidatedParticles, particleFormat, path);
-  } catch (const Viraz::ExceptionHandler&) {
-    console().Error("Error: The particle file format \"%s\" is not supported for export.\n",
-                    formatText(path, format).toUtf8().constData());
+  if (!mGroup) return;
+  const QByteArray where = path.toUtf8();
+  if (!mComponents->consolidatedParticles) {
+    console().Error("Error: The mesh group has no particles to export to %s. Please generate the mesh first.\n",
+                    where.constData());
+    return;
   }
+  // The suffix names no format the particle hub writes: it says none, it does not throw.
+  const QString suffix = formatText(path, format);
+  const kvSPH::ParticleFileFormat particleFormat = kvSPH::ParticleTools::getParticleFormatBySuffix(suffix);
+  if (particleFormat == kvSPH::PARTICLE_FORMAT_NONE) {
+    console().Error("Error: The particle file format \"%s\" is not supported for export.\n", suffix.toUtf8().constData());
+    return;
+  }
+  bool written = false;
+  try {
+    written = kvSPH::GetParticleHub()->exportParticles(mComponents->consolidatedParticles, particleFormat, path);
+  } catch (const Viraz::ExceptionHandler& e) {
+    console().Error("Error: Cannot export the particles to %s: %s\n", where.constData(), e.what());
+    return;
+  } catch (const std::exception& e) {
+    console().Error("Error: Cannot export the particles to %s: %s\n", where.constData(), e.what());
+    return;
+  }
+  if (!written) console().Error("Error: Cannot export the particles to %s.\n", where.constData());
 }
 
 bool FemMeshGroupHelper::fetch_mesh_metrics(kvMsh::MeshDisplayStyle style, std::vector<int>& types,

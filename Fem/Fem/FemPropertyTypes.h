@@ -9,7 +9,7 @@
 namespace Fem {
 
 /// An enumeration over model objects (parallel ids and names), remembered by the selected id.
-class PropertyAdvEnum3 : public Obj::PropertyInteger {
+class PropertyAdvEnum3 : public Obj::PropertyInteger, public Obj::ObjectIdChoice {
   KV_TYPESYSTEM_HEADER()
 
  public:
@@ -31,6 +31,8 @@ class PropertyAdvEnum3 : public Obj::PropertyInteger {
   long set_valueId_no_event(unsigned int id);
   void set_value(const std::string& name);
   unsigned int get_valueId() const { return mSelectedId; }
+  unsigned int chosen_id() const override { return mSelectedId; }
+  void choose_id(unsigned int id) override { set_valueId(id); }
   const char* get_value_asString() const;
   bool isValue(const char* text) const;
   bool isPartOf(const char* text) const { return isValue(text); }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <string>
 
 #include <json/json.h>
 
@@ -538,6 +541,9 @@ void FemStudySettings::markSolutionObsolete() {
 
 void FemStudySettings::on_change_before(const Obj::Property* property) {
   if (auto* count = dynamic_cast<const Obj::PropertyInteger*>(property)) mCountBeforeEdit = count->get_value();
+  if (auto* number = dynamic_cast<const Obj::PropertyDecimal*>(property)) mNumberBeforeEdit = number->get_value();
+  if (auto* number = dynamic_cast<const Obj::PropertyFloatScientific*>(property))
+    mNumberBeforeEdit = number->get_value();
   Obj::ProjectObject::on_change_before(property);
 }
 
@@ -554,6 +560,30 @@ void FemStudySettings::on_changed(const Obj::Property* property) {
     prop.set_value_no_event(old);
     mReverting = false;
   };
+  // The numbers of the solver controls that no rule below checks reach the decks as they are,
+  // and a reopened project passes over one that is no finite number: it is refused here too.
+  auto refuseNonFinite = [&](auto& number) {
+    if (std::isfinite(number.get_value())) return false;
+    const std::string text =
+        std::string("Error: \"") + (number.get_name() ? number.get_name() : "") + "\" must be a finite number.\n";
+    revert(number, mNumberBeforeEdit, text.c_str());
+    return true;
+  };
+  for (Obj::PropertyFloatScientific* number :
+       {&ResidualThreshold, &CFLNumber, &DampRestriction, &DampProlongation, &LimiterCoefficient, &CauchyEpsilon}) {
+    if (property == number && refuseNonFinite(*number)) {
+      Obj::ProjectObject::on_changed(property);
+      return;
+    }
+  }
+  for (Obj::PropertyDecimal* number :
+       std::initializer_list<Obj::PropertyDecimal*>{&TargetFrequency, &ExcitationFrequency, &ExcitationWidth,
+                                                    &StartFrequency, &EndFrequency, &FrequencyStep}) {
+    if (property == number && refuseNonFinite(*number)) {
+      Obj::ProjectObject::on_changed(property);
+      return;
+    }
+  }
   if (property == &NumberOfSteps) {
     const long steps = NumberOfSteps.get_value();
     if (!inRange(steps, loadStepsRange)) {
@@ -607,23 +637,28 @@ void FemStudySettings::on_changed(const Obj::Property* property) {
              property == &StartMode || property == &EndMode) {
     // The step table holds each step's count as an int: a larger value would reach the deck cut
     // to its low bits (4294967298 modes asked, 2 found).
+    // A nonlinear iteration limit below 1 runs no iteration, and a reopened project takes none.
     struct Count {
       Obj::PropertyInteger* property;
       Obj::eSpreadsheetDataType column;
       int initial;
+      long least;
     };
-    const Count counts[] = {{&MaximumIterations, Obj::SSMaximumIterations, H::_initIterMax},
-                            {&NumberOfModes, Obj::SSNumberOfModes, H::_initNumModes},
-                            {&LancosIterations, Obj::SSLancosIterations, H::_initLancosIters},
-                            {&StartMode, Obj::SSStartMode, H::_initStartMode},
-                            {&EndMode, Obj::SSEndMode, H::_initEndMode}};
+    constexpr long anyInt = std::numeric_limits<int>::min();
+    const Count counts[] = {{&MaximumIterations, Obj::SSMaximumIterations, H::_initIterMax, maxIterRange.LowerBound},
+                            {&NumberOfModes, Obj::SSNumberOfModes, H::_initNumModes, anyInt},
+                            {&LancosIterations, Obj::SSLancosIterations, H::_initLancosIters, anyInt},
+                            {&StartMode, Obj::SSStartMode, H::_initStartMode, anyInt},
+                            {&EndMode, Obj::SSEndMode, H::_initEndMode, anyInt}};
     for (const Count& c : counts) {
       if (property != c.property) continue;
       const long value = c.property->get_value();
-      if (!FemUtilities::countFitsAnInt(value)) {
+      if (value < c.least || !FemUtilities::countFitsAnInt(value)) {
         int old = c.initial;
         mSheet->getEntryValue(c.column, row, old);
-        revert(*c.property, static_cast<long>(old), FemUtilities::sErrCountBeyondAnInt);
+        revert(*c.property, static_cast<long>(old),
+               value < c.least ? "Error: the maximum number of nonlinear iterations must be at least 1.\n"
+                               : FemUtilities::sErrCountBeyondAnInt);
       } else {
         mSheet->setEntryValue(c.column, row, static_cast<int>(value));
       }
@@ -635,12 +670,20 @@ void FemStudySettings::on_changed(const Obj::Property* property) {
       revert(NumberOfSubsteps, static_cast<long>(old), "Error: the number of substeps must lie between 1 and 100000.\n");
     else
       mSheet->setEntryValue(Obj::SSSubsteps, row, static_cast<int>(NumberOfSubsteps.get_value()));
-  } else if (property == &AbsoluteTolerance) {
-    mSheet->setEntryValue(Obj::SSAbsoluteTolerance, row, AbsoluteTolerance.get_value());
-  } else if (property == &RelativeTolerance) {
-    mSheet->setEntryValue(Obj::SSRelativeTolerance, row, RelativeTolerance.get_value());
-  } else if (property == &LancosTolerance) {
-    mSheet->setEntryValue(Obj::SSLancosTolerance, row, LancosTolerance.get_value());
+  } else if (property == &AbsoluteTolerance || property == &RelativeTolerance || property == &LancosTolerance) {
+    // A tolerance that is not positive can never be met, and a reopened project takes none.
+    auto* tolerance = const_cast<Obj::PropertyFloatScientific*>(static_cast<const Obj::PropertyFloatScientific*>(property));
+    const Obj::eSpreadsheetDataType column = property == &AbsoluteTolerance   ? Obj::SSAbsoluteTolerance
+                                             : property == &RelativeTolerance ? Obj::SSRelativeTolerance
+                                                                              : Obj::SSLancosTolerance;
+    const double value = tolerance->get_value();
+    if (!(value > 0.0) || !std::isfinite(value)) {
+      double old = mNumberBeforeEdit;
+      mSheet->getEntryValue(column, row, old);
+      revert(*tolerance, old, "Error: a tolerance must be a positive number.\n");
+    } else {
+      mSheet->setEntryValue(column, row, value);
+    }
   } else if (property == &TimeStep) {
     double old = H::_dTimeStep;
     mSheet->getEntryValue(Obj::SSTimeStep, row, old);
@@ -659,6 +702,12 @@ void FemStudySettings::on_changed(const Obj::Property* property) {
   } else if (property == &GoverningEquation) {
     check_downstream();
     refreshProperties(true);
+  } else if (property == &MGLevel && (MGLevel.get_value() < 0 || !FemUtilities::countFitsAnInt(MGLevel.get_value()))) {
+    // The SU2 deck takes the level count from 0 up as an int, and a reopened project takes no other.
+    revert(MGLevel, mCountBeforeEdit,
+           "Error: the multigrid level count is a whole number between 0 and 2147483647.\n");
+  } else if (property == &MinimumResidual && !FemUtilities::countFitsAnInt(MinimumResidual.get_value())) {
+    revert(MinimumResidual, mCountBeforeEdit, FemUtilities::sErrCountBeyondAnInt);
   } else if (property == &MGLevel || property == &MUSCLScheme || property == &Excitation ||
              property == &TurbulenceModel) {
     refreshProperties(true);

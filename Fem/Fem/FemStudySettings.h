@@ -278,6 +278,8 @@ class FemStudySettings : public Obj::ProjectObject {
   long mLastSteps = 1;
   /// The value of the integer edited last before its edit, which a refused count goes back to.
   long mCountBeforeEdit = 0;
+  /// The value of the number edited last before its edit, which a refused number goes back to.
+  double mNumberBeforeEdit = 0.0;
   bool mReverting = false;
 };
 

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <random>
+#include <sstream>
 
 #include <QDir>
 #include <QFile>
@@ -1171,3 +1173,90 @@ TEST_F(SettingsTest, DeepCopyKeepsEveryStepAndTheNonlinearControls) {
 }
 
 }  // namespace
+
+// An edit takes only what a reopened project reads back: a value the reader passes over (an
+// iteration limit below 1, a tolerance that is not positive, a multigrid level below 0, a residual
+// exponent beyond an int, a number that is not finite) is refused with an error, where it was
+// taken and the reopened project replaced it with the new object's value: -1 nonlinear iterations
+// set through the property came back as 100 with a warning. Each setting shows after the reopen
+// what it showed before the save.
+TEST_F(SettingsFileTest, EditsComeBackFromTheFileAsTheyWereShown) {
+  static const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  using S = FemStudySettings;
+  struct Case {
+    const char* what;
+    std::function<void(S&)> edit;
+    std::function<double(const S&)> read;
+    bool taken = false;
+  };
+  const std::vector<Case> cases = {
+      {"nonlinear iterations -1", [](S& s) { s.MaximumIterations.set_value(-1L); },
+       [](const S& s) { return double(s.getMaximumIterations()[0]); }},
+      {"absolute tolerance 0", [](S& s) { s.AbsoluteTolerance.set_value(0.0); },
+       [](const S& s) { return s.getAbsoluteTolerances()[0]; }},
+      {"relative tolerance negative", [](S& s) { s.RelativeTolerance.set_value(-1e-4); },
+       [](const S& s) { return s.getRelativeTolerances()[0]; }},
+      {"Lanczos tolerance NaN", [](S& s) { s.LancosTolerance.set_value(nan); },
+       [](const S& s) { return s.getLancosTols()[0]; }},
+      {"multigrid level -1", [](S& s) { s.MGLevel.set_value(-1L); },
+       [](const S& s) { return double(s.MGLevel.get_value()); }},
+      {"residual exponent below an int", [](S& s) { s.MinimumResidual.set_value(-4294967302L); },
+       [](const S& s) { return double(s.MinimumResidual.get_value()); }},
+      {"residual threshold NaN", [](S& s) { s.ResidualThreshold.set_value(nan); },
+       [](const S& s) { return s.ResidualThreshold.get_value(); }},
+      {"CFL number infinite", [](S& s) { s.CFLNumber.set_value(inf); },
+       [](const S& s) { return s.CFLNumber.get_value(); }},
+      {"damp restriction NaN", [](S& s) { s.DampRestriction.set_value(nan); },
+       [](const S& s) { return s.DampRestriction.get_value(); }},
+      {"damp prolongation -inf", [](S& s) { s.DampProlongation.set_value(-inf); },
+       [](const S& s) { return s.DampProlongation.get_value(); }},
+      {"limiter coefficient NaN", [](S& s) { s.LimiterCoefficient.set_value(nan); },
+       [](const S& s) { return s.LimiterCoefficient.get_value(); }},
+      {"Cauchy epsilon NaN", [](S& s) { s.CauchyEpsilon.set_value(nan); },
+       [](const S& s) { return s.CauchyEpsilon.get_value(); }},
+      {"target frequency NaN", [](S& s) { s.TargetFrequency.set_value(nan); },
+       [](const S& s) { return s.TargetFrequency.get_value(); }},
+      {"excitation frequency infinite", [](S& s) { s.ExcitationFrequency.set_value(inf); },
+       [](const S& s) { return s.ExcitationFrequency.get_value(); }},
+      {"excitation width NaN", [](S& s) { s.ExcitationWidth.set_value(nan); },
+       [](const S& s) { return s.ExcitationWidth.get_value(); }},
+      {"start frequency NaN", [](S& s) { s.StartFrequency.set_value(nan); },
+       [](const S& s) { return s.StartFrequency.get_value(); }},
+      {"end frequency infinite", [](S& s) { s.EndFrequency.set_value(inf); },
+       [](const S& s) { return s.EndFrequency.get_value(); }},
+      {"frequency step NaN", [](S& s) { s.FrequencyStep.set_value(nan); },
+       [](const S& s) { return s.FrequencyStep.get_value(); }},
+      // What is taken, beyond the editor's ranges too, on the second step (each setting once).
+      {"one nonlinear iteration", [](S& s) { s.CurrentStep.set_value(2L); s.MaximumIterations.set_value(1L); },
+       [](const S& s) { return double(s.getMaximumIterations()[1]); }, true},
+      {"tiny absolute tolerance", [](S& s) { s.AbsoluteTolerance.set_value(1e-300); },
+       [](const S& s) { return s.getAbsoluteTolerances()[1]; }, true},
+      {"large Lanczos tolerance", [](S& s) { s.LancosTolerance.set_value(2.0); },
+       [](const S& s) { return s.getLancosTols()[1]; }, true},
+  };
+  auto shown = [](double v) {
+    std::ostringstream out;
+    out.precision(17);
+    out << v;
+    return out.str();
+  };
+  // The per-step values are read from their rows: the first step takes the refused ones.
+  settings->NumberOfSteps.set_value(2L);
+  femtest::ConsoleCapture console;
+  std::vector<std::string> before;
+  for (const Case& c : cases) {
+    console.errors.clear();
+    const std::string held = shown(c.read(*settings));
+    c.edit(*settings);
+    before.push_back(shown(c.read(*settings)));
+    // A refused value is said so and leaves the one held; a taken one is no error.
+    EXPECT_EQ(console.errors.empty(), c.taken) << c.what << "\n" << console.transcript();
+    if (!c.taken) EXPECT_EQ(before.back(), held) << c.what;
+  }
+  console.warnings.clear();
+  FemStudySettings* back = roundTrip();
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(console.warnings.empty()) << console.transcript();
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(shown(cases[i].read(*back)), before[i]) << cases[i].what;
+}

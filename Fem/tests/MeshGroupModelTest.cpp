@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <map>
 
@@ -601,6 +602,15 @@ TEST_F(MeshGroupTest, ParticlePartsGetTheParticleHubsParticles) {
   fromMesh->ParticlesBy.set_value(1L);
   Fem::FemPart* solid = addBox(project, 2, 2, 2, "Solid");
   group->MaximumSize.set_value(1.0);
+  {
+    // Before the mesh there are no particles to export: said so, where nothing was said at all.
+    femtest::ConsoleCapture before;
+    const std::string early = scratch("particles early") + "/all.vtp";
+    group->exportParticles(QString::fromStdString(early), "ALL");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(early)));
+    ASSERT_EQ(before.errors.size(), 1u) << before.transcript();
+    EXPECT_NE(before.errors[0].find("has no particles to export"), std::string::npos) << before.errors[0];
+  }
   femtest::ConsoleCapture console;
   group->run_global_mesh();
   ASSERT_TRUE(console.errors.empty()) << console.transcript();
@@ -633,6 +643,24 @@ TEST_F(MeshGroupTest, ParticlePartsGetTheParticleHubsParticles) {
        QString::fromStdString(vtp)});
   ASSERT_EQ(read.exitCode, 0) << read.err;
   EXPECT_EQ(std::stol(read.out), group->Particles.get_value());
+  // An export that writes nothing says so on the console, where a suffix of no particle format
+  // and a file that could not be written passed without a word there.
+  const std::string folder = scratch("particles refused");
+  std::ofstream(folder + "/a file") << "not a folder";
+  const struct {
+    std::string path;
+    const char* format;
+    const char* said;
+  } refused[] = {{folder + "/all.csv", "ALL", "The particle file format \"csv\" is not supported for export."},
+                 {folder + "/all.vtp", "obj", "The particle file format \"obj\" is not supported for export."},
+                 {folder + "/a file/all.vtp", "vtp", "Cannot export the particles to "}};
+  for (const auto& c : refused) {
+    console.errors.clear();
+    group->exportParticles(QString::fromStdString(c.path), c.format);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(c.path))) << c.path;
+    EXPECT_EQ(console.errors.size(), 1u) << c.path << "\n" << console.transcript();
+    for (const std::string& e : console.errors) EXPECT_NE(e.find(c.said), std::string::npos) << e;
+  }
   bool boxWarning = false;
   for (const std::string& w : console.warnings) boxWarning |= w.find("is not a box") != std::string::npos;
   EXPECT_TRUE(boxWarning);
