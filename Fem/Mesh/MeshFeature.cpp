@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <system_error>
 
 #include "Application.h"
@@ -15,8 +14,8 @@
 #include "Hdf5FileReader.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5Group.h"
+#include "MeshCore/MeshBuilder.h"
 #include "MeshCore/MeshCurvature.h"
-#include "MeshCore/MeshDefinitions.h"
 #include "MeshCore/MeshOutput.h"
 #include "PersistenceHelpers.h"
 #include "Project.h"
@@ -33,24 +32,6 @@ namespace {
 void writeOrThrow(hid_t group, const std::string& name, std::uint32_t value, const char* failure) {
   if (group < 0 || !HdfUtilities::writeAttribute(group, name, value)) throw Viraz::ExceptionHandler(failure);
 }
-
-/// While it lives, the mesh readers join only corners of bit-equal coordinates. The stored
-/// mesh holds the kernel's own points, so that its shared corners are bit-equal: the reader's
-/// tolerance would join distinct points closer than it and drop the triangles between them
-/// (a part of half a micrometre in metres came back empty).
-class ExactCorners {
- public:
-  // The smallest tolerance there is: coordinates that differ at all differ by at least it.
-  ExactCorners() : _tolerance(MeshCore::MeshDefinitions::_fMinPointDistanceD1) {
-    MeshCore::MeshDefinitions::_fMinPointDistanceD1 = std::numeric_limits<float>::denorm_min();
-  }
-  ~ExactCorners() { MeshCore::MeshDefinitions::_fMinPointDistanceD1 = _tolerance; }
-  ExactCorners(const ExactCorners&) = delete;
-  ExactCorners& operator=(const ExactCorners&) = delete;
-
- private:
-  float _tolerance;
-};
 
 }  // namespace
 
@@ -153,7 +134,9 @@ void MeshFeature::reloadStoredMesh(const std::string& file) {
   loaded.set_tranformation(Placement.get_value().convert_to_matrix());
   bool ok = false;
   try {
-    const ExactCorners exact;
+    // The stored mesh holds the kernel's own points: a part of half a micrometre in metres
+    // read with the readers' tolerance came back empty.
+    const MeshCore::ExactCorners exact;
     ok = loaded.load(file.c_str());
   } catch (const Viraz::ExceptionHandler& e) {
     Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot read the mesh of %s: %s\n", getObjectName(), e.what());

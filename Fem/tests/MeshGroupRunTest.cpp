@@ -952,6 +952,61 @@ TEST_F(MeshGroupTest, AnStlPartIsMeshedAtTheGroupsSize) {
     }
   }
 }
+// A surface-mesh part of under a micrometre, a 0.8 micrometre box whose faces are grids of
+// 0.2 micrometre squares, meshes whole under either mesher: the file the group hands over holds
+// the part's own points, and the mesher read it with the mesh readers' tolerance, which joined
+// every corner into one, so that the run failed with the part's file "not an STL file".
+TEST_F(MeshGroupTest, AnStlPartSmallerThanAMicrometreIsMeshedWhole) {
+  const int n = 4;
+  const double edge = 0.8e-6;
+  std::vector<Viraz::Vector3<double>> points;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j)
+      for (int k = 0; k <= n; ++k) points.emplace_back(i * edge / n, j * edge / n, k * edge / n);
+  const auto index = [&](int i, int j, int k) { return static_cast<unsigned int>((i * (n + 1) + j) * (n + 1) + k); };
+  std::vector<Data::AdvancedTopoData::Facet> facets;
+  // The face of axis a at 0 or n, spanned by the other two axes u and v (u x v along a), facing out.
+  for (int a = 0; a < 3; ++a)
+    for (int side = 0; side <= n; side += n)
+      for (int s = 0; s < n; ++s)
+        for (int t = 0; t < n; ++t) {
+          const int u = (a + 1) % 3, v = (a + 2) % 3;
+          const auto at = [&](int ds, int dt) {
+            int c[3];
+            c[a] = side;
+            c[u] = s + ds;
+            c[v] = t + dt;
+            return index(c[0], c[1], c[2]);
+          };
+          if (side == n) {
+            facets.push_back({at(0, 0), at(1, 0), at(1, 1)});
+            facets.push_back({at(0, 0), at(1, 1), at(0, 1)});
+          } else {
+            facets.push_back({at(0, 0), at(1, 1), at(1, 0)});
+            facets.push_back({at(0, 0), at(0, 1), at(1, 1)});
+          }
+        }
+  Mesh::MeshObject box;
+  box.setFacets(facets, points);
+  auto* surface = dynamic_cast<Fem::FemSurfaceMesh*>(project->add_object("Fem::FemSurfaceMesh", "Speck"));
+  ASSERT_NE(surface, nullptr);
+  surface->Mesh.set_value(box);
+  parts->addObject(surface);
+  group->MaximumSize.set_value(edge / 4);
+  for (long mesher : {1L, 0L}) {
+    SCOPED_TRACE("mesher " + std::to_string(mesher));
+    group->Mesher.set_value(mesher);
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.errors.empty()) << console.transcript();
+    EXPECT_TRUE(group->isPartMeshed(surface->getObjectId()));
+    const QJsonObject mesh = check({surface->getObjectId()})["meshes"].toObject()[QString::number(surface->getObjectId())].toObject();
+    EXPECT_GT(mesh["tetra"].toInt(), 0);
+    EXPECT_EQ(group->Elements.get_value(), mesh["tetra"].toInt());
+    EXPECT_NEAR(mesh["volume"].toDouble(), edge * edge * edge, 1e-6 * edge * edge * edge);
+  }
+}
+
 // The gmsh program takes a triangle-surface (STL) file as its mesh: it kept the twelve triangles
 // of a unit cube as the mesh of a shell at every size, the run a success, and made no volume of
 // a solid one ("has no volume element"). Such a part stops the run before the program, naming

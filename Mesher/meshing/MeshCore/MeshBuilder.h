@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "MeshDefinitions.h"
 #include "MeshGeomFacet.h"
 #include "MeshPoint.h"
 
@@ -103,6 +105,24 @@ class MeshBuilder {
   void tick();
   unsigned long ticks = 0;
   float savedTolerance;
+};
+
+/// While it lives, building (and so every mesh reader) joins only corners of bit-equal
+/// coordinates; it gives back the per-coordinate tolerance it found. For files that hold a
+/// kernel's own points, where every shared corner is written as the same number: the usual
+/// tolerance would join distinct points closer than it and drop the triangles between them.
+class ExactCorners {
+ public:
+  // The smallest tolerance there is: coordinates that differ at all differ by at least it.
+  ExactCorners() : _tolerance(MeshDefinitions::_fMinPointDistanceD1) {
+    MeshDefinitions::_fMinPointDistanceD1 = std::numeric_limits<float>::denorm_min();
+  }
+  ~ExactCorners() { MeshDefinitions::_fMinPointDistanceD1 = _tolerance; }
+  ExactCorners(const ExactCorners&) = delete;
+  ExactCorners& operator=(const ExactCorners&) = delete;
+
+ private:
+  float _tolerance;
 };
 
 }  // namespace MeshCore

@@ -48,6 +48,7 @@
 #include "MeshTools.h"
 #include "MesherFactory.h"
 #include "NgProxySTLMesher.h"
+#include "MeshCore/MeshBuilder.h"
 #include "MeshCore/MeshInput.h"
 #include "MeshCore/MeshKernel.h"
 #include "TriangleMesh/MeshObject.h"
@@ -358,6 +359,9 @@ bool isStlFile(const std::string& path, std::string& why) {
   MeshCore::MeshInput reader(kernel);
   bool read = false;
   try {
+    // The region's file holds the kernel's own points (see NgSTLFeature::read_STL): with the
+    // readers' tolerance every triangle of a part under a micrometre would collapse.
+    const MeshCore::ExactCorners exact;
     read = reader.LoadSTL(in);
   } catch (...) {
     read = false;

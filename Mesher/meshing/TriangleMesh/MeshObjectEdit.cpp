@@ -176,8 +176,11 @@ unsigned long MeshObject::getPointDegree(const std::vector<unsigned long>& remov
   std::vector<unsigned long> counts(countPoints(), 0);
   for (const MeshCore::MeshFacet& f : kernel.GetFacetArray())
     for (unsigned long p : f.pointIndices) ++counts[p];
+  // Each listing of a facet takes its corners once more; a facet listed more often than its
+  // corners are used leaves them at zero, not wrapped round to the largest count.
   for (unsigned long r : removed)
-    for (unsigned long p : kernel.GetFacetArray()[r].pointIndices) --counts[p];
+    for (unsigned long p : kernel.GetFacetArray()[r].pointIndices)
+      if (counts[p] > 0) --counts[p];
   const unsigned long unused = static_cast<unsigned long>(std::count(counts.begin(), counts.end(), 0ul));
   degree.swap(counts);
   return unused;

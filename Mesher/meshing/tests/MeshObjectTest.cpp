@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ExceptionHandler.h"
+#include "MeshCore/MeshBuilder.h"
 #include "MeshCore/MeshEvalNeighbourhood.h"
 #include "MeshCore/MeshKernel.h"
 #include "MeshCore/MeshOutput.h"
@@ -134,6 +135,40 @@ TEST(MeshObject, SegmentBookkeepingAfterRemovals) {
   std::vector<unsigned long> degree;
   EXPECT_EQ(grid->getPointDegree({}, degree), 0u);
   EXPECT_EQ(degree.size(), grid->countPoints());
+}
+
+// The degree of each point with some facets taken away, each listed facet as often as it is
+// listed, on a square of two triangles: a point's count stops at zero, where a facet listed
+// twice took its single corner below zero and the count wrapped to the largest number.
+TEST(MeshObject, PointDegreesStopAtZero) {
+  MeshCore::MeshKernel square;
+  {
+    MeshCore::MeshBuilder builder(square);
+    builder.Initialize(2);
+    const Vector3f up(0, 0, 1);
+    builder.AddFacet(Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), up);
+    builder.AddFacet(Vector3f(0, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0), up);
+    builder.Finish();
+  }
+  auto mesh = object(square);
+  ASSERT_EQ(mesh->countPoints(), 4u);
+  ASSERT_EQ(mesh->getKernel().GetFacetArray()[0].pointIndices[1], 1u);  // the corner of facet 0 alone
+  struct Case {
+    std::vector<unsigned long> removed;
+    std::vector<unsigned long> degree;
+    unsigned long unused;
+  } cases[] = {{{}, {2, 1, 2, 1}, 0},
+               {{0}, {1, 0, 1, 1}, 1},
+               {{0, 0}, {0, 0, 0, 1}, 3},
+               {{0, 0, 0}, {0, 0, 0, 1}, 3},
+               {{1, 0}, {0, 0, 0, 0}, 4},
+               {{0, 1, 1, 0}, {0, 0, 0, 0}, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.removed));
+    std::vector<unsigned long> degree{7, 7, 7, 7, 7, 7};
+    EXPECT_EQ(mesh->getPointDegree(c.removed, degree), c.unused);
+    EXPECT_EQ(degree, c.degree);
+  }
 }
 
 TEST(MeshObject, SegmentsMarkTheirFacets) {
