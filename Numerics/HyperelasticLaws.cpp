@@ -41,9 +41,9 @@ double invariantStress(int kind, double lambda, Derivatives w) {
   return k.F * (w1 + k.w2Factor * w2);
 }
 
-// Ogden terms of `pairs` pairs (μi, αi); the foam form differs in the equibiaxial factor and
-// the shear term.
-double ogdenStress(int kind, double l, const double* p, int pairs, bool foam) {
+// Ogden terms of `pairs` pairs (μi, αi): the derivatives of Σ (μi/αi)(λ1^αi + λ2^αi + λ3^αi − 3)
+// along the test, per stretched direction.
+double ogdenStress(int kind, double l, const double* p, int pairs) {
   if (kind < 0 || kind > 2) return 0;
   double s = 0;
   for (int i = 0; i < pairs; ++i) {
@@ -53,11 +53,10 @@ double ogdenStress(int kind, double l, const double* p, int pairs, bool foam) {
         s += mu * (std::pow(l, a - 1) - std::pow(l, -a / 2 - 1));
         break;
       case TestEquibiaxial:
-        s += (foam ? 2 : 1) * mu * (std::pow(l, a - 1) - std::pow(l, -2 * a - 1));
+        s += mu * (std::pow(l, a - 1) - std::pow(l, -2 * a - 1));
         break;
       default:
-        s += foam ? mu * (std::pow(l, a) - std::pow(l, -a)) / (l + 1 / l)
-                  : mu * (std::pow(l, a - 1) - std::pow(l, -a - 1));
+        s += mu * (std::pow(l, a - 1) - std::pow(l, -a - 1));
         break;
     }
   }
@@ -169,22 +168,22 @@ double f_blatzko(int kind, double l, const double* p) {
 }
 
 double f_ogden1(int kind, double lambda, const double* p) {
-  return ogdenStress(kind, lambda, p, 1, false);
+  return ogdenStress(kind, lambda, p, 1);
 }
 double f_ogden2(int kind, double lambda, const double* p) {
-  return ogdenStress(kind, lambda, p, 2, false);
+  return ogdenStress(kind, lambda, p, 2);
 }
 double f_ogden3(int kind, double lambda, const double* p) {
-  return ogdenStress(kind, lambda, p, 3, false);
+  return ogdenStress(kind, lambda, p, 3);
 }
 double f_ogdenfoam1(int kind, double lambda, const double* p) {
-  return ogdenStress(kind, lambda, p, 1, true);
+  return ogdenStress(kind, lambda, p, 1);
 }
 double f_ogdenfoam2(int kind, double lambda, const double* p) {
-  return ogdenStress(kind, lambda, p, 2, true);
+  return ogdenStress(kind, lambda, p, 2);
 }
 double f_ogdenfoam3(int kind, double lambda, const double* p) {
-  return ogdenStress(kind, lambda, p, 3, true);
+  return ogdenStress(kind, lambda, p, 3);
 }
 
 #define KV_DEFINE_HYPERELASTIC_CALLBACK(name)                                                    \

@@ -40,8 +40,7 @@ double f_blatzko(int kind, double lambda, const double* p);      ///< μ
 double f_ogden1(int kind, double lambda, const double* p);
 double f_ogden2(int kind, double lambda, const double* p);
 double f_ogden3(int kind, double lambda, const double* p);
-/// Ogden foam, pairs (μi, αi): Σ μi(λ^(αi−1) − λ^(−αi/2−1)) uniaxially,
-/// 2·Σ μi(λ^(αi−1) − λ^(−2αi−1)) equibiaxially, Σ μi(λ^αi − λ^(−αi)) / (λ + 1/λ) in shear.
+/// Ogden foam, pairs (μi, αi): the stresses of the Ogden laws, for pairs of any sign.
 double f_ogdenfoam1(int kind, double lambda, const double* p);
 double f_ogdenfoam2(int kind, double lambda, const double* p);
 double f_ogdenfoam3(int kind, double lambda, const double* p);

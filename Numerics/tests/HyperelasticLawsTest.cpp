@@ -47,8 +47,8 @@ TEST(HyperelasticLaws, ReferenceValues) {
   EXPECT_DOUBLE_EQ(f_ogden3(2, 2, og3), 1.875);
   const double foam[2] = {-1, 2};
   EXPECT_DOUBLE_EQ(f_ogdenfoam1(0, 2, foam), -1.75);
-  EXPECT_DOUBLE_EQ(f_ogdenfoam1(1, 2, og), 2 * 1.96875);
-  EXPECT_DOUBLE_EQ(f_ogdenfoam1(2, 2, og), (4 - 0.25) / 2.5);
+  EXPECT_DOUBLE_EQ(f_ogdenfoam1(1, 2, og), 1.96875);
+  EXPECT_DOUBLE_EQ(f_ogdenfoam1(2, 2, og), 1.875);
   // Arruda-Boyce with its series coefficients 1/2, 1/20, 11/1050, 19/7000, 519/673750.
   const double ab[2] = {1, 3};
   const double I1 = 4 + 1.0, m = 9;
@@ -132,7 +132,8 @@ TEST(HyperelasticResiduals, ValuesDerivativesAndAdmissibleRange) {
 
 // Every incompressible law against its strain energy W, differentiated by numpy along the test:
 // the nominal stress is dW/dλ in uniaxial tension (λ, λ^−½, λ^−½) and planar shear (λ, 1, 1/λ)
-// and half of it in equibiaxial tension (λ, λ, λ^−2), in tension and in compression.
+// and half of it in equibiaxial tension (λ, λ, λ^−2), in tension and in compression. The foam
+// laws share the Ogden energy.
 TEST(HyperelasticLaws, StressesAreTheDerivativesOfTheirEnergies) {
   const char* script = R"(
 import json, sys, numpy as np
@@ -154,7 +155,7 @@ def energy(name, p, l1, l2, l3):
         c = [1/2, 1/20, 11/1050, 19/7000, 519/673750]
         return p[0] * sum(ci / p[1]**(2*k) * ((i1 + 3)**(k + 1) - 3**(k + 1)) for k, ci in enumerate(c))
     if name.startswith("ogden"):
-        n = int(name[5])
+        n = int(name[-1])
         return sum(m / a * (l1**a + l2**a + l3**a - 3) for m, a in zip(p[0:2*n:2], p[1:2*n:2]))
 stretches = [lambda l: (l, l**-0.5, l**-0.5), lambda l: (l, l, l**-2), lambda l: (l, 1.0, 1 / l)]
 out = []
@@ -182,16 +183,21 @@ print(json.dumps(out))
               {"yeoh1", f_yeoh1, {0.5}},
               {"yeoh2", f_yeoh2, {0.5, -0.03}},
               {"yeoh3", f_yeoh3, {0.5, -0.03, 0.002}},
-              {"gent", f_gent, {1.1, 40}},
+              {"gent", f_gent, {1.1, 150}},
               {"arrudaboyce", f_arrudaboyce, {1.1, 2.8}},
               {"ogden1", f_ogden1, {0.6, 2.5}},
               {"ogden2", f_ogden2, {0.6, 2.5, -0.05, -2}},
-              {"ogden3", f_ogden3, {0.6, 2.5, -0.05, -2, 0.001, 5}}};
+              {"ogden3", f_ogden3, {0.6, 2.5, -0.05, -2, 0.001, 5}},
+              {"ogden1", f_ogden1, {-0.6, -2.5}},
+              {"ogdenfoam1", f_ogdenfoam1, {0.6, 2.5}},
+              {"ogdenfoam1", f_ogdenfoam1, {-1, 2}},
+              {"ogdenfoam2", f_ogdenfoam2, {0.6, 2.5, -0.05, -2}},
+              {"ogdenfoam3", f_ogdenfoam3, {0.6, 2.5, -0.05, -2, 0.001, 5}}};
   nlohmann::json input = nlohmann::json::array();
   std::vector<double> ours;
   for (const auto& law : laws)
     for (int kind = 0; kind < 3; ++kind)
-      for (double stretch : {0.7, 0.9, 1.3, 2.0, 3.0}) {
+      for (double stretch : {0.3, 0.7, 0.9, 1.3, 2.0, 3.0, 8.0}) {
         input.push_back({{"law", law.name}, {"p", law.p}, {"kind", kind}, {"stretch", stretch}});
         ours.push_back(law.law(kind, stretch, law.p.data()));
       }
