@@ -17,7 +17,8 @@ struct HyperelasticKinematics {
 /// False for a kind other than 0, 1 and 2.
 bool hyperelasticKinematics(int kind, double lambda, HyperelasticKinematics& k);
 
-/// A stress law: nominal stress of test `kind` at stretch λ; 0 for any other kind.
+/// A stress law: nominal stress of test `kind` at stretch λ; 0 for any other kind; NaN for a
+/// stretch that is not positive and finite and for a state outside the law's energy.
 using HyperelasticLaw = double (*)(int kind, double lambda, const double* p);
 
 double f_neohookean(int kind, double lambda, const double* p);     ///< μ

@@ -1,6 +1,9 @@
 #include <ceres/ceres.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 #include "FitTestSupport.h"
 #include "HyperelasticLaws.h"
 #include "HyperelasticResiduals.h"
@@ -57,6 +60,35 @@ TEST(HyperelasticLaws, ReferenceValues) {
   EXPECT_NEAR(f_arrudaboyce(0, 2, ab), 2 * (2 - 0.25) * g, 1e-14);
   const double bk[1] = {2};
   EXPECT_DOUBLE_EQ(f_blatzko(1, 2, bk), 2 * (8 - 1.0 / 8));
+}
+
+// A stretch that is not positive and finite, or a Gent state past its limit I1 − 3 = Jm, has no
+// stress: the laws answer NaN and the residuals refuse the point.
+TEST(HyperelasticLaws, NoStressOutsideTheirDomain) {
+  const double p[9] = {1.2, 0.4, 2.5, 0.3, 1.5, -0.2, 0.1, 0.05, 0.02};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (HyperelasticLaw law : kLaws)
+    for (int kind = 0; kind < 3; ++kind)
+      for (double stretch : {0.0, -0.5, -1.0, -2.0, nan, inf, -inf}) {
+        EXPECT_TRUE(std::isnan(law(kind, stretch, p))) << kind << " " << stretch;
+        EXPECT_EQ(law(3, stretch, p), 0);
+      }
+  const double gent[2] = {1.1, 10};  // uniaxially I1 − 3 = 10 at λ ≈ 3.6
+  EXPECT_TRUE(std::isfinite(f_gent(0, 3.5, gent)));
+  EXPECT_GT(f_gent(0, 3.5, gent), 0);
+  for (const auto& [kind, stretch] : {std::pair{0, 3.7}, {0, 8.0}, {1, 2.6}, {1, 0.5}, {2, 0.28}})
+    EXPECT_TRUE(std::isnan(f_gent(kind, stretch, gent))) << kind << " " << stretch;
+
+  const double mu = 1, c10 = 1, c01 = 0.2, c11 = 0.1;
+  double out = 7;
+  for (double strain : {-1.0, -1.5, nan, inf}) {
+    EXPECT_FALSE((CurveNHResidual_Uni{strain, 1.0}(&mu, &out))) << strain;
+    EXPECT_FALSE((CurveMR2Residual_Bi{strain, 1.0}(&c10, &c01, &out))) << strain;
+    EXPECT_FALSE((CurveMR3Residual_Sh{strain, 1.0}(&c10, &c01, &c11, &out))) << strain;
+  }
+  EXPECT_EQ(out, 7);
+  EXPECT_TRUE((CurveNHResidual_Uni{-0.5, 1.0}(&mu, &out)));
 }
 
 TEST(HyperelasticLaws, CallbacksWriteTheirResidualsOnly) {
