@@ -8,6 +8,7 @@
 #include "HyperelasticLaws.h"
 #include "HyperelasticResiduals.h"
 #include "lmfitCurveHyperelastic.h"
+#include "lmmin.h"
 
 using namespace kvNum;
 
@@ -237,4 +238,94 @@ print(json.dumps(out))
   ASSERT_TRUE(numpy.is_array() && numpy.size() == input.size()) << "numpy did not run";
   for (std::size_t k = 0; k < ours.size(); ++k)
     EXPECT_NEAR(ours[k], numpy[k].get<double>(), 1e-7 * (1 + std::fabs(ours[k]))) << input[k];
+}
+
+namespace {
+
+// Stretches of the three tests, in the order the callbacks and fits read them.
+struct HyperelasticCurves {
+  std::vector<int> counts;
+  std::vector<double> stretch;
+  std::vector<double> stress;
+  HyperelasticCurves(HyperelasticLaw law, const std::vector<double>& p) {
+    const std::vector<std::vector<double>> runs = {fit_test::linspace(0.6, 3.0, 9),
+                                                   fit_test::linspace(0.8, 2.0, 6),
+                                                   fit_test::linspace(0.7, 2.5, 7)};
+    for (int kind = 0; kind < 3; ++kind) {
+      counts.push_back(static_cast<int>(runs[kind].size()));
+      for (double l : runs[kind]) {
+        stretch.push_back(l);
+        stress.push_back(law(kind, l, p.data()));
+      }
+    }
+  }
+};
+
+template <int K>
+ceres::CostFunction* mr3Cost(double strain, double stress) {
+  return new ceres::AutoDiffCostFunction<CurveMR3Residual<K>, 1, 1, 1, 1>(
+      new CurveMR3Residual<K>{strain, stress});
+}
+
+}  // namespace
+
+// Curves made from known parameters give them back: through the residual callbacks with the
+// Levenberg-Marquardt routine, and through the Ceres residuals of the three tests.
+TEST(HyperelasticLaws, FitsRecoverTheParametersOfTheirCurves) {
+  const struct {
+    const char* name;
+    lm_evaluate_function callback;
+    HyperelasticLaw law;
+    std::vector<double> p;
+  } cases[] = {
+      {"neohookean", evaluate_neohookean, f_neohookean, {0.9}},
+      {"mooneyrivlin2", evaluate_mooneyrivlin2, f_mooneyrivlin2, {0.4, 0.1}},
+      {"mooneyrivlin3", evaluate_mooneyrivlin3, f_mooneyrivlin3, {0.4, -0.1, 0.02}},
+      {"polynomial2", evaluate_polynomial2, f_polynomial2, {0.4, 0.1, -0.01, 0.005, 0.002}},
+      {"yeoh3", evaluate_yeoh3, f_yeoh3, {0.5, -0.02, 0.001}},
+      {"gent", evaluate_gent, f_gent, {1.1, 30}},
+      {"arrudaboyce", evaluate_arrudaboyce, f_arrudaboyce, {1.1, 2.5}},
+      {"blatzko", evaluate_blatzko, f_blatzko, {0.7}},
+      {"ogden1", evaluate_ogden1, f_ogden1, {0.6, 2.5}},
+      {"ogden2", evaluate_ogden2, f_ogden2, {0.6, 2.5, -0.05, -2}},
+      {"ogdenfoam1", evaluate_ogdenfoam1, f_ogdenfoam1, {-0.4, -3}}};
+  for (const auto& c : cases) {
+    const HyperelasticCurves curves(c.law, c.p);
+    const lmfitHyperelasticData data{curves.counts.data(), curves.stretch.data(),
+                                     curves.stress.data(), c.law};
+    std::vector<double> par = c.p;
+    for (std::size_t i = 0; i < par.size(); ++i) par[i] *= i % 2 ? 0.9 : 1.15;
+    lm_control_struct control = lm_control_double;
+    control.patience = 1000;
+    lm_status_struct status{};
+    lmmin(static_cast<int>(par.size()), par.data(), static_cast<int>(curves.stretch.size()), &data,
+          c.callback, &control, &status);
+    EXPECT_LT(status.fnorm, 1e-9) << c.name;
+    for (std::size_t i = 0; i < par.size(); ++i)
+      EXPECT_NEAR(par[i], c.p[i], 1e-6 * std::fabs(c.p[i])) << c.name << " " << i;
+  }
+
+  // The Ceres problems: one residual per point, the kinds in three runs.
+  const double truth[3] = {0.4, 0.1, 0.02};
+  const HyperelasticCurves curves(f_mooneyrivlin3, {truth[0], truth[1], truth[2]});
+  double c10 = 0.3, c01 = 0.05, c11 = 0;
+  ceres::Problem problem;
+  std::size_t i = 0;
+  for (int kind = 0; kind < 3; ++kind)
+    for (int j = 0; j < curves.counts[kind]; ++j, ++i) {
+      const double strain = curves.stretch[i] - 1, stress = curves.stress[i];
+      ceres::CostFunction* cost = kind == 0   ? mr3Cost<TestUniaxial>(strain, stress)
+                                  : kind == 1 ? mr3Cost<TestEquibiaxial>(strain, stress)
+                                              : mr3Cost<TestPlanarShear>(strain, stress);
+      problem.AddResidualBlock(cost, nullptr, &c10, &c01, &c11);
+    }
+  ceres::Solver::Options options;
+  options.function_tolerance = 1e-15;
+  options.parameter_tolerance = 1e-15;
+  ceres::Solver::Summary summary;
+  ceres::Solve(options, &problem, &summary);
+  ASSERT_TRUE(summary.IsSolutionUsable()) << summary.BriefReport();
+  EXPECT_NEAR(c10, truth[0], 1e-8);
+  EXPECT_NEAR(c01, truth[1], 1e-8);
+  EXPECT_NEAR(c11, truth[2], 1e-8);
 }
