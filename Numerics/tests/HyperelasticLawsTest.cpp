@@ -112,7 +112,7 @@ TEST(HyperelasticLaws, CallbacksWriteTheirResidualsOnly) {
 
 TEST(HyperelasticLaws, StretchAndTheLmfitEntry) {
   EXPECT_EQ(lmfitCurveHyperelastic::calculateLambdaUsingNewton(0), 1);
-  for (double x : {-3.0, 0.5, 1.0, 40.0}) {
+  for (double x : {-3.0, 0.5, 1.0, 40.0, 1e-200, 1e160, -1e160, 1e308, -1e308}) {
     const double l = lmfitCurveHyperelastic::calculateLambdaUsingNewton(x);
     EXPECT_GT(l, 0);
     EXPECT_NEAR(l - 1 / l, x, 1e-12 * (1 + std::fabs(x)));
