@@ -163,6 +163,59 @@ TEST(HyperelasticResiduals, ValuesDerivativesAndAdmissibleRange) {
   EXPECT_NEAR(out, 1.0 - f_polynomial1(2, 1.5, p3), 1e-14);
 }
 
+namespace {
+
+// Residual and derivatives of a Ceres functor of N coefficients at `p`, against stress − law and
+// central differences of the law.
+template <class Functor, int N>
+void checkResidual(int kind, HyperelasticLaw law, const std::vector<double>& p) {
+  SCOPED_TRACE(testing::Message() << "kind " << kind << ", " << N << " coefficients");
+  const double strain = 0.45, stress = 2.5, l = 1 + strain;
+  std::unique_ptr<ceres::CostFunction> cost;
+  if constexpr (N == 1)
+    cost.reset(new ceres::AutoDiffCostFunction<Functor, 1, 1>(new Functor{strain, stress}));
+  else if constexpr (N == 2)
+    cost.reset(new ceres::AutoDiffCostFunction<Functor, 1, 1, 1>(new Functor{strain, stress}));
+  else
+    cost.reset(new ceres::AutoDiffCostFunction<Functor, 1, 1, 1, 1>(new Functor{strain, stress}));
+  std::vector<double> value = p, jacobian(N);
+  std::vector<const double*> blocks;
+  std::vector<double*> rows;
+  for (int i = 0; i < N; ++i) {
+    blocks.push_back(&value[i]);
+    rows.push_back(&jacobian[i]);
+  }
+  double r = 0;
+  ASSERT_TRUE(cost->Evaluate(blocks.data(), &r, rows.data()));
+  EXPECT_NEAR(r, stress - law(kind, l, p.data()), 1e-12);
+  for (int i = 0; i < N; ++i) {
+    std::vector<double> up = p, down = p;
+    const double h = 1e-6;
+    up[i] += h;
+    down[i] -= h;
+    const double d = -(law(kind, l, up.data()) - law(kind, l, down.data())) / (2 * h);
+    EXPECT_NEAR(jacobian[i], d, 1e-7 * (1 + std::fabs(d))) << "coefficient " << i;
+  }
+}
+
+}  // namespace
+
+TEST(HyperelasticResiduals, EveryKindIsItsLawWithItsDerivatives) {
+  const std::vector<double> mr = {0.8, -0.3, 0.05};
+  checkResidual<CurveNHResidual_Uni, 1>(0, f_neohookean, {1.3});
+  checkResidual<CurveNHResidual_Bi, 1>(1, f_neohookean, {1.3});
+  checkResidual<CurveNHResidual_Sh, 1>(2, f_neohookean, {1.3});
+  checkResidual<CurveMR2Residual_Uni, 2>(0, f_mooneyrivlin2, mr);
+  checkResidual<CurveMR2Residual_Bi, 2>(1, f_mooneyrivlin2, mr);
+  checkResidual<CurveMR2Residual_Sh, 2>(2, f_mooneyrivlin2, mr);
+  checkResidual<P1Residual_Uni, 2>(0, f_polynomial1, mr);
+  checkResidual<P1Residual_Bi, 2>(1, f_polynomial1, mr);
+  checkResidual<P1Residual_Sh, 2>(2, f_polynomial1, mr);
+  checkResidual<CurveMR3Residual_Uni, 3>(0, f_mooneyrivlin3, mr);
+  checkResidual<CurveMR3Residual_Bi, 3>(1, f_mooneyrivlin3, mr);
+  checkResidual<CurveMR3Residual_Sh, 3>(2, f_mooneyrivlin3, mr);
+}
+
 // Every incompressible law against its strain energy W, differentiated by numpy along the test:
 // the nominal stress is dW/dλ in uniaxial tension (λ, λ^−½, λ^−½) and planar shear (λ, 1, 1/λ)
 // and half of it in equibiaxial tension (λ, λ, λ^−2), in tension and in compression. The foam
@@ -183,6 +236,7 @@ def energy(name, p, l1, l2, l3):
     if name in ("mooneyrivlin5", "polynomial2"): return poly(p, 5)(i1, i2)
     if name in ("mooneyrivlin9", "polynomial3"): return poly(p, 9)(i1, i2)
     if name.startswith("yeoh"): return sum(c * i1**(k + 1) for k, c in enumerate(p[:int(name[4])]))
+    if name == "blatzko": return p[0] / 2 * i2
     if name == "gent": return -p[0] * p[1] / 2 * np.log(1 - i1 / p[1])
     if name == "arrudaboyce":
         c = [1/2, 1/20, 11/1050, 19/7000, 519/673750]
@@ -217,6 +271,7 @@ print(json.dumps(out))
               {"yeoh2", f_yeoh2, {0.5, -0.03}},
               {"yeoh3", f_yeoh3, {0.5, -0.03, 0.002}},
               {"gent", f_gent, {1.1, 150}},
+              {"blatzko", f_blatzko, {0.7}},
               {"arrudaboyce", f_arrudaboyce, {1.1, 2.8}},
               {"ogden1", f_ogden1, {0.6, 2.5}},
               {"ogden2", f_ogden2, {0.6, 2.5, -0.05, -2}},
