@@ -384,3 +384,76 @@ TEST(HyperelasticLaws, FitsRecoverTheParametersOfTheirCurves) {
   EXPECT_NEAR(c01, truth[1], 1e-8);
   EXPECT_NEAR(c11, truth[2], 1e-8);
 }
+
+// Noisy curves fitted through the residual callbacks and by scipy's least_squares on a model of
+// its own (the complex-step derivative of each energy along the test): both minimise the plain
+// sum of squared stress differences, so they find the same parameters.
+TEST(HyperelasticLaws, NoisyFitsAgreeWithScipy) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import least_squares
+def energy(name, p, l1, l2, l3):
+    i1 = l1*l1 + l2*l2 + l3*l3 - 3
+    i2 = (l1*l2)**2 + (l2*l3)**2 + (l1*l3)**2 - 3
+    if name == "neohookean": return p[0] / 2 * i1
+    if name == "mooneyrivlin2": return p[0] * i1 + p[1] * i2
+    if name == "yeoh3": return p[0] * i1 + p[1] * i1**2 + p[2] * i1**3
+    if name == "gent": return -p[0] * p[1] / 2 * np.log(1 - i1 / p[1])
+    if name == "ogden1": return p[0] / p[1] * (l1**p[1] + l2**p[1] + l3**p[1] - 3)
+stretches = [lambda l: (l, l**-0.5, l**-0.5), lambda l: (l, l, l**-2), lambda l: (l, 1.0, 1 / l)]
+def stress(name, p, kind, l):
+    h = 1e-30
+    d = energy(name, p, *stretches[kind](complex(l, h))).imag / h
+    return d / 2 if kind == 1 else d
+out = []
+for c in json.load(open(sys.argv[1])):
+    kinds = [k for k, n in enumerate(c["counts"]) for _ in range(n)]
+    def residual(p):
+        return [y - stress(c["law"], p, k, l) for k, l, y in zip(kinds, c["x"], c["y"])]
+    fit = least_squares(residual, c["start"], method="lm", xtol=1e-15, ftol=1e-15, gtol=1e-15)
+    out.append(list(fit.x))
+print(json.dumps(out))
+)";
+  const struct {
+    const char* name;
+    lm_evaluate_function callback;
+    HyperelasticLaw law;
+    std::vector<double> p;
+  } cases[] = {{"neohookean", evaluate_neohookean, f_neohookean, {0.9}},
+               {"mooneyrivlin2", evaluate_mooneyrivlin2, f_mooneyrivlin2, {0.4, 0.1}},
+               {"yeoh3", evaluate_yeoh3, f_yeoh3, {0.5, -0.02, 0.001}},
+               {"gent", evaluate_gent, f_gent, {1.1, 30}},
+               {"ogden1", evaluate_ogden1, f_ogden1, {0.6, 2.5}}};
+  nlohmann::json input = nlohmann::json::array();
+  std::vector<std::vector<double>> ours;
+  unsigned seed = 11;
+  for (const auto& c : cases) {
+    HyperelasticCurves curves(c.law, c.p);
+    curves.stress = fit_test::noisy(curves.stress, 0.03, seed++);
+    std::vector<double> start = c.p;
+    for (std::size_t i = 0; i < start.size(); ++i) start[i] *= i % 2 ? 0.9 : 1.15;
+    std::vector<double> par = start;
+    const lmfitHyperelasticData data{curves.counts.data(), curves.stretch.data(),
+                                     curves.stress.data(), c.law};
+    lm_control_struct control = lm_control_double;
+    control.patience = 1000;
+    lm_status_struct status{};
+    lmmin(static_cast<int>(par.size()), par.data(), static_cast<int>(curves.stretch.size()), &data,
+          c.callback, &control, &status);
+    EXPECT_LE(status.outcome, lm_converged_fx) << c.name << ": " << lm_infmsg[status.outcome];
+    ours.push_back(par);
+    input.push_back({{"law", c.name},
+                     {"counts", curves.counts},
+                     {"x", curves.stretch},
+                     {"y", curves.stress},
+                     {"start", start}});
+  }
+  const nlohmann::json scipy = fit_test::runPythonCheck(script, input);
+  ASSERT_TRUE(scipy.is_array() && scipy.size() == input.size()) << "scipy did not run";
+  for (std::size_t k = 0; k < ours.size(); ++k)
+    for (std::size_t i = 0; i < ours[k].size(); ++i) {
+      const double theirs = scipy[k][i].get<double>();
+      EXPECT_NEAR(ours[k][i], theirs, 1e-6 * (std::fabs(theirs) + 1e-3))
+          << cases[k].name << " " << i;
+    }
+}
