@@ -1,6 +1,7 @@
 #include "HyperelasticLaws.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kvNum {
 
@@ -31,20 +32,27 @@ bool hyperelasticKinematics(int kind, double l, HyperelasticKinematics& k) {
 
 namespace {
 
+constexpr double kNoStress = std::numeric_limits<double>::quiet_NaN();
+
+// A stretch has a stress only when positive and finite.
+bool stretchAdmissible(double l) { return l > 0 && std::isfinite(l); }
+
 // Nominal stress of an invariant-based law given W1 and W2 as functions of (i1, i2).
 template <class Derivatives>
 double invariantStress(int kind, double lambda, Derivatives w) {
   HyperelasticKinematics k{};
   if (!hyperelasticKinematics(kind, lambda, k)) return 0;
+  if (!stretchAdmissible(lambda)) return kNoStress;
   double w1 = 0, w2 = 0;
   w(k.i1, k.i2, w1, w2);
   return k.F * (w1 + k.w2Factor * w2);
 }
 
-// Ogden terms of `pairs` pairs (μi, αi); the foam form differs in the equibiaxial factor and
-// the shear term.
-double ogdenStress(int kind, double l, const double* p, int pairs, bool foam) {
+// Ogden terms of `pairs` pairs (μi, αi): the derivatives of Σ (μi/αi)(λ1^αi + λ2^αi + λ3^αi − 3)
+// along the test, per stretched direction.
+double ogdenStress(int kind, double l, const double* p, int pairs) {
   if (kind < 0 || kind > 2) return 0;
+  if (!stretchAdmissible(l)) return kNoStress;
   double s = 0;
   for (int i = 0; i < pairs; ++i) {
     const double mu = p[2 * i], a = p[2 * i + 1];
@@ -53,11 +61,10 @@ double ogdenStress(int kind, double l, const double* p, int pairs, bool foam) {
         s += mu * (std::pow(l, a - 1) - std::pow(l, -a / 2 - 1));
         break;
       case TestEquibiaxial:
-        s += (foam ? 2 : 1) * mu * (std::pow(l, a - 1) - std::pow(l, -2 * a - 1));
+        s += mu * (std::pow(l, a - 1) - std::pow(l, -2 * a - 1));
         break;
       default:
-        s += foam ? mu * (std::pow(l, a) - std::pow(l, -a)) / (l + 1 / l)
-                  : mu * (std::pow(l, a - 1) - std::pow(l, -a - 1));
+        s += mu * (std::pow(l, a - 1) - std::pow(l, -a - 1));
         break;
     }
   }
@@ -138,13 +145,15 @@ double f_yeoh3(int kind, double lambda, const double* p) {
 
 double f_gent(int kind, double lambda, const double* p) {
   return invariantStress(kind, lambda, [&](double i1, double, double& w1, double&) {
-    w1 = p[0] * p[1] / (2 * (p[1] - i1));
+    // The energy −(μ·Jm/2)·ln(1 − i1/Jm) ends where i1 reaches Jm.
+    w1 = 1 - i1 / p[1] > 0 ? p[0] * p[1] / (2 * (p[1] - i1)) : kNoStress;
   });
 }
 
 double f_arrudaboyce(int kind, double lambda, const double* p) {
   HyperelasticKinematics k{};
   if (!hyperelasticKinematics(kind, lambda, k)) return 0;
+  if (!stretchAdmissible(lambda)) return kNoStress;
   // dW/dI1 of the five-term series, with the full I1 and the series coefficients 1/2, 1/20,
   // 11/1050, 19/7000 and 519/673750.
   const double I1 = k.i1 + 3;
@@ -156,6 +165,7 @@ double f_arrudaboyce(int kind, double lambda, const double* p) {
 }
 
 double f_blatzko(int kind, double l, const double* p) {
+  if (kind >= 0 && kind <= 2 && !stretchAdmissible(l)) return kNoStress;
   switch (kind) {
     case TestUniaxial:
       return p[0] * (1 - std::pow(l, -3));
@@ -169,22 +179,22 @@ double f_blatzko(int kind, double l, const double* p) {
 }
 
 double f_ogden1(int kind, double lambda, const double* p) {
-  return ogdenStress(kind, lambda, p, 1, false);
+  return ogdenStress(kind, lambda, p, 1);
 }
 double f_ogden2(int kind, double lambda, const double* p) {
-  return ogdenStress(kind, lambda, p, 2, false);
+  return ogdenStress(kind, lambda, p, 2);
 }
 double f_ogden3(int kind, double lambda, const double* p) {
-  return ogdenStress(kind, lambda, p, 3, false);
+  return ogdenStress(kind, lambda, p, 3);
 }
 double f_ogdenfoam1(int kind, double lambda, const double* p) {
-  return ogdenStress(kind, lambda, p, 1, true);
+  return ogdenStress(kind, lambda, p, 1);
 }
 double f_ogdenfoam2(int kind, double lambda, const double* p) {
-  return ogdenStress(kind, lambda, p, 2, true);
+  return ogdenStress(kind, lambda, p, 2);
 }
 double f_ogdenfoam3(int kind, double lambda, const double* p) {
-  return ogdenStress(kind, lambda, p, 3, true);
+  return ogdenStress(kind, lambda, p, 3);
 }
 
 #define KV_DEFINE_HYPERELASTIC_CALLBACK(name)                                                    \

@@ -17,7 +17,8 @@ struct HyperelasticKinematics {
 /// False for a kind other than 0, 1 and 2.
 bool hyperelasticKinematics(int kind, double lambda, HyperelasticKinematics& k);
 
-/// A stress law: nominal stress of test `kind` at stretch λ; 0 for any other kind.
+/// A stress law: nominal stress of test `kind` at stretch λ; 0 for any other kind; NaN for a
+/// stretch that is not positive and finite and for a state outside the law's energy.
 using HyperelasticLaw = double (*)(int kind, double lambda, const double* p);
 
 double f_neohookean(int kind, double lambda, const double* p);     ///< μ
@@ -40,8 +41,7 @@ double f_blatzko(int kind, double lambda, const double* p);      ///< μ
 double f_ogden1(int kind, double lambda, const double* p);
 double f_ogden2(int kind, double lambda, const double* p);
 double f_ogden3(int kind, double lambda, const double* p);
-/// Ogden foam, pairs (μi, αi): Σ μi(λ^(αi−1) − λ^(−αi/2−1)) uniaxially,
-/// 2·Σ μi(λ^(αi−1) − λ^(−2αi−1)) equibiaxially, Σ μi(λ^αi − λ^(−αi)) / (λ + 1/λ) in shear.
+/// Ogden foam, pairs (μi, αi): the stresses of the Ogden laws, for pairs of any sign.
 double f_ogdenfoam1(int kind, double lambda, const double* p);
 double f_ogdenfoam2(int kind, double lambda, const double* p);
 double f_ogdenfoam3(int kind, double lambda, const double* p);

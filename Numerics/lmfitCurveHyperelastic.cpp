@@ -12,8 +12,8 @@ CurveFitSolveState lmfitCurveHyperelastic::solveCurveHyperelastic(
 
 double lmfitCurveHyperelastic::calculateLambdaUsingNewton(double x) {
   // The positive root of λ² − xλ − 1 = 0, written without cancellation for negative x.
-  const double r = std::sqrt(x * x + 4);
-  return x >= 0 ? (x + r) / 2 : 2 / (r - x);
+  const double r = std::hypot(x, 2.0);  // √(x² + 4) without overflow for large |x|
+  return x >= 0 ? x / 2 + r / 2 : 1 / (r / 2 - x / 2);
 }
 
 }  // namespace kvNum
