@@ -10355,7 +10355,8 @@ namespace {
 
 // Round parts about the z axis: a quarter of a ring or a disk, a prism of height h, its faces
 // found by their radius as well as by their plane.
-class RoundPartStudyTest : public StudySolveTest {
+template <class Base>
+class RoundPart : public Base {
  protected:
   /// The quarter ring a <= r <= b, 0 <= z <= h in the first quadrant about the axis through
   /// (c, c); a of 0 gives the quarter disk.
@@ -10370,12 +10371,12 @@ class RoundPartStudyTest : public StudySolveTest {
   }
   /// The name of the part's face whose mesh nodes all lie at the distance r from the z axis.
   std::string faceAtRadius(const Obj::ProjectObject* part, double r) const {
-    const KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
+    const KMESHMesh* mesh = this->group->getKMeshByPartId(part->getObjectId());
     if (!mesh) return "";
     const KMESHDataMesh* data = mesh->get_data_mesh();
     for (unsigned index = 1; index <= 12; ++index) {
       std::vector<unsigned> ids;
-      group->getElemIdsBySubshapeIdx(part->getObjectId(), kvMsh::kvShapeFace, index, ids);
+      this->group->getElemIdsBySubshapeIdx(part->getObjectId(), kvMsh::kvShapeFace, index, ids);
       bool all = !ids.empty();
       for (unsigned id : ids) {
         const KMDataMeshElem* e = data->get_elem_by_id(id);
@@ -10388,6 +10389,9 @@ class RoundPartStudyTest : public StudySolveTest {
     return "";
   }
 };
+// Round parts in structural studies and in heat studies.
+using RoundPartStudyTest = RoundPart<StudySolveTest>;
+using RoundHeatStudyTest = RoundPart<HeatStudyTest>;
 
 // A quarter of a thick cylinder (radii a and 2 a, its ends free), on symmetry rollers at x = 0,
 // y = 0 and z = 0, pressed by p on its inner face, is Lame's cylinder: it grows by
@@ -10567,6 +10571,106 @@ TEST_F(RoundPartStudyTest, ABodyForceOnQuadraticElementsWithCurvedSidesLoadsItsT
     EXPECT_LT(sink[1], 0.0);
     EXPECT_NEAR(sink[0] / sink[1], 1.0, 2e-3) << (front ? "FrontISTR" : "ccx");
   }
+}
+
+// Radial conduction through round faces, the ends and the cuts insulated: a quarter of a solid
+// cylinder of radius R generating heat q throughout and cooled by a film h on its round face at
+// 20 degC, T = 20 + q R / (2 h) + q (R^2 - r^2) / (4 k); and a quarter of a tube (radii a and
+// 2 a) held at 20 degC (or 100 degC) on its bore, heated on its round outside by a heat flow Q,
+// a heat flux Q / (pi b h / 2) or cooled by a film h at 20 degC, T = T(a) + Q ln(r / a) /
+// (k pi h / 2), where the film passes Q = (T(a) - 20) / (ln(b / a) / (k pi h / 2) + 1 /
+// (h pi b hz / 2)). Quadratic tetrahedra, by ccx in SI and in mm-t-s and by our FrontISTR
+// program in SI; each node against the closed form at its radius.
+TEST_F(RoundHeatStudyTest, ACylinderOrATubeConductsRadiallyToItsRoundFaces) {
+  const double R = 0.05, a = 0.05, b = 0.1, hz = 0.02;  // m
+  const double q = 1e6, film = 500.0, Q = 100.0;         // W/m^3, W/(m^2 K), W
+  const double kappa = kConductivity * M_PI * hz / 2;     // W m/K: the quarter's k theta h
+  enum Kind { kGeneratingCylinder, kTubeUnderAFlow, kTubeUnderAFlux, kTubeInAFilm };
+  const struct {
+    const char* what;
+    Kind kind;
+  } kinds[] = {{"a cylinder generating heat in a film", kGeneratingCylinder},
+               {"a tube under a heat flow", kTubeUnderAFlow},
+               {"a tube under a heat flux", kTubeUnderAFlux},
+               {"a tube in a film", kTubeInAFilm}};
+  const struct {
+    const char* what;
+    int system;
+    double metre;      // a metre in the system's length and the mesh file's
+    long solver;
+  } runs[] = {{"ccx, SI", 1, 1.0, 1}, {"ccx, mm-t-s", 3, 1000.0, 1}, {"FrontISTR, SI", 1, 1.0, 3}};
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  group->Quadratic.set_value(true);
+  for (const auto& run : runs)
+    for (const auto& k : kinds) {
+      SCOPED_TRACE(std::string(run.what) + ", " + k.what);
+      useSystem(run.system);
+      const bool solid = k.kind == kGeneratingCylinder;
+      const double inner = solid ? 0.0 : a, outer = solid ? R : b;
+      Fem::FemPart* part = addPart(quarterRing(inner * run.metre, outer * run.metre, hz * run.metre), "Round");
+      meshAll(outer * run.metre / 5);
+      ASSERT_TRUE(group->isPartMeshed(part->getObjectId())) << errors();
+      const std::string bore = solid ? std::string() : faceAtRadius(part, a * run.metre),
+                        rim = faceAtRadius(part, outer * run.metre);
+      ASSERT_FALSE(rim.empty());
+      ASSERT_TRUE(solid || !bore.empty());
+      double boreC = 20.0;
+      std::function<double(double)> expected;  // degC at the radius in metres
+      switch (k.kind) {
+        case kGeneratingCylinder: {
+          auto* source = addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", part,
+                                                                      "Body1");
+          // The millimetre system has no unit of heat generation: its value is the deck's, mW/mm^3.
+          source->HeatGeneration.set_value(
+              run.system == 3 ? q * 1e-6 : hub->convertToDefaultUnit(kvUnit::kvqHeatGeneration, q, kvUnit::UnitType(541)));
+          auto* cool = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", part, rim);
+          cool->FilmCoefficient.set_value(hub->convertToDefaultUnit(kvUnit::kvqFilmCoefficient, film, kvUnit::UnitType(561)));
+          cool->AmbientTemperature.set_value(celsius(20.0));
+          expected = [&](double r) { return 20.0 + q * R / (2 * film) + q * (R * R - r * r) / (4 * kConductivity); };
+          break;
+        }
+        case kTubeUnderAFlow:
+        case kTubeUnderAFlux:
+        case kTubeInAFilm: {
+          double flow = Q;
+          if (k.kind == kTubeUnderAFlow) {
+            addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Heater", part, rim)
+                ->HeatFlow.set_value(hub->convertToDefaultUnit(kvUnit::kvqHeatFlow, Q, kvUnit::UnitType(381)));
+          } else if (k.kind == kTubeUnderAFlux) {
+            addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Heater", part, rim)
+                ->HeatFlux.set_value(
+                    hub->convertToDefaultUnit(kvUnit::kvqHeatFlux, Q / (M_PI * b * hz / 2), kvUnit::UnitType(521)));
+          } else {
+            boreC = 100.0;
+            auto* cool = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", part, rim);
+            cool->FilmCoefficient.set_value(
+                hub->convertToDefaultUnit(kvUnit::kvqFilmCoefficient, film, kvUnit::UnitType(561)));
+            cool->AmbientTemperature.set_value(celsius(20.0));
+            flow = -(boreC - 20.0) / (std::log(b / a) / kappa + 1.0 / (film * M_PI * b * hz / 2));
+          }
+          addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Bore", part, bore)
+              ->Temperature.set_value(celsius(boreC));
+          expected = [&, flow, boreC](double r) { return boreC + flow * std::log(r / a) / kappa; };
+          break;
+        }
+      }
+      ASSERT_FALSE(HasFailure());
+      const std::map<unsigned, std::vector<double>> nodes = solveHeat(run.solver);
+      ASSERT_FALSE(nodes.empty());
+      const std::vector<double> t = nodal(1, "TEMP");
+      ASSERT_EQ(t.size(), nodes.size());
+      const double span = std::abs(expected(outer) - expected(inner));
+      ASSERT_GT(span, 10.0);
+      std::size_t i = 0;
+      for (const auto& [id, xyz] : nodes) {
+        const double r = std::hypot(xyz[0], xyz[1]) / run.metre;
+        EXPECT_NEAR(shownCelsius(t[i]), expected(r), 0.01 * span) << "node " << id << " at r " << r;
+        ++i;
+      }
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      clearStudy();
+      part->suppress();
+    }
 }
 
 }  // namespace
