@@ -2497,6 +2497,72 @@ TEST_F(StudySolveTest, AColumnUnderABodyAccelerationOrABodyForceSinksAsUnderItsW
   }
 }
 
+// A box clamped at its base under the earth's gravity along each of the six axis directions and
+// under a body acceleration (3, -4, 12) m/s^2 bends and sinks as under the body force of the same
+// total, m g or m a, along the same direction: the gravity and acceleration go to ccx as an
+// acceleration along a unit direction, the body force as its three components per volume, and
+// the two fields agree node by node, in SI and in mm-t-s (whose accelerations are in mm/s^2).
+// Gravity along +Y that went along -Y, or an acceleration turned or scaled by its direction's
+// length, would part them by the whole field.
+TEST_F(StudySolveTest, GravityAlongEachAxisAndAnAccelerationLoadAClampedBoxAsTheBodyForceOfTheirTotal) {
+  const double dx = 0.2, dy = 0.3, dz = 0.5;  // m
+  const double mass = kRho * dx * dy * dz, g = 9.807;
+  const double acceleration[3] = {3.0, -4.0, 12.0};
+  const double axis[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+    useSystem(system);
+    Fem::FemPart* box = meshedBox(dx * metre, dy * metre, dz * metre, 0.15 * metre);
+    ASSERT_FALSE(HasFailure());
+    for (int load = 0; load < 7; ++load) {
+      SCOPED_TRACE(std::string(system == 1 ? "SI, " : "mm-t-s, ") +
+                   (load < 6 ? "gravity, direction " + std::to_string(load) : std::string("acceleration")));
+      std::vector<double> field[2][3];  // of the load, then of its body force: U, V, W
+      for (const bool asForce : {false, true}) {
+        clearStudy();
+        addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceAt(box, 2, 0.0));
+        double total[3];  // newtons
+        for (int c = 0; c < 3; ++c) total[c] = mass * (load < 6 ? g * axis[load][c] : acceleration[c]);
+        if (asForce) {
+          auto* push = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Push", box, "Body1");
+          ASSERT_NE(push, nullptr);
+          Obj::PropertyBCForce* components[3] = {&push->ForceX, &push->ForceY, &push->ForceZ};
+          for (int c = 0; c < 3; ++c)
+            components[c]->set_value(hub->convertToDefaultUnit(kvUnit::kvqForce, total[c], kvUnit::UnitType(361)));
+        } else if (load < 6) {
+          auto* weight = addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
+          ASSERT_NE(weight, nullptr);
+          weight->Direction.set_value(long(load));
+        } else {
+          auto* shake = addToStudy<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Shake");
+          ASSERT_NE(shake, nullptr);
+          Obj::PropertyBCAcceleration* components[3] = {&shake->AccelerationX, &shake->AccelerationY,
+                                                        &shake->AccelerationZ};
+          for (int c = 0; c < 3; ++c) components[c]->set_value(acceleration[c] * metre);
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+        ASSERT_FALSE(nodes.empty());
+        const char* names[3] = {"U", "V", "W"};
+        for (int c = 0; c < 3; ++c) {
+          field[asForce][c] = nodal(1, names[c]);
+          ASSERT_EQ(field[asForce][c].size(), nodes.size()) << names[c];
+        }
+        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      }
+      double largest = 0.0;
+      for (int c = 0; c < 3; ++c)
+        for (double v : field[1][c]) largest = std::max(largest, std::abs(v));
+      ASSERT_GT(largest, 0.0);
+      for (int c = 0; c < 3; ++c)
+        for (std::size_t i = 0; i < field[0][c].size(); ++i)
+          EXPECT_NEAR(field[0][c][i], field[1][c][i], 1e-5 * largest) << "component " << c << ", node " << i;
+    }
+    clearStudy();
+    box->suppress();
+  }
+}
+
 // A bar along x on rollers, spun about the z axis through its end (the axis given by a point
 // half across the bar and a direction of length 2): ccx stretches its tip by
 // rho omega^2 L^3 / (3 E), the angular velocity and the point given in each system's units.
