@@ -7173,6 +7173,46 @@ TEST_F(ShellPlateStudyTest, APlateBetweenTwoTemperaturesConductsKDeltaTOverL) {
   for (double v : q) EXPECT_NEAR(v, kConductivity * 80.0 / L, 1e-3 * kConductivity * 80.0 / L);
 }
 
+// The plate held at 20 degC along both ends x = 0 and x = L and generating heat q throughout its
+// thickness: the temperature is the parabola 20 + q x (L - x) / (2 k), 25 K above the ends in the
+// middle, on quadratic shells, which carry it exactly; in SI and in mm-t-s (whose heat generation
+// is in mW/mm^3).
+TEST_F(ShellPlateStudyTest, APlateGeneratingHeatPeaksAtQLSquaredOverEightK) {
+  project->PhysicsType.set_value(1L);  // thermal
+  settings->StudyType.set_value(7L);   // heat transfer
+  const double q = 8 * kConductivity * 25.0 / (L * L);  // W/m^3
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+    SCOPED_TRACE(system == 1 ? "SI" : "mm-t-s");
+    useSystem(system);
+    Fem::FemPart* plate = meshedShellPlate("Plate", L * metre, b * metre, t * metre, true, L * metre / 8);
+    ASSERT_FALSE(HasFailure());
+    for (const double end : {0.0, L * metre})
+      addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", end == 0.0 ? "Near" : "Far", plate, edgeAt(plate, 0, end))
+          ->Temperature.set_value(celsius(20.0));
+    auto* source = addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", plate, "Body1");
+    ASSERT_NE(source, nullptr);
+    source->HeatGeneration.set_value(
+        system == 3 ? q * 1e-6
+                    : kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqHeatGeneration, q, kvUnit::UnitType(541)));
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> temp = nodal(1, "TEMP");
+    ASSERT_EQ(temp.size(), nodes.size());
+    double peak = -1e300;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double x = xyz[0] / metre, shown = Fem::deckValueInUnit(solution, kvUnit::kvqTemperature, kvUnit::UnitType(32), temp[i]);
+      EXPECT_NEAR(shown, 20.0 + q * x * (L - x) / (2 * kConductivity), 1e-3 * 25.0) << "node " << id << " at x " << x;
+      peak = std::max(peak, shown);
+      ++i;
+    }
+    EXPECT_NEAR(peak, 45.0, 1e-3 * 25.0);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    plate->suppress();
+  }
+}
+
 // The plate, clamped along x = 0, vibrates as a cantilever: narrow (b = L / 10), its first
 // bending mode is the beam's, 1.8751^2 / (2 pi) sqrt(E I / (rho b t L^4)), I = b t^3 / 12. The
 // plate's numbers are the system's lengths: in mm-t-s it is a thousand times smaller and its
