@@ -10686,19 +10686,31 @@ TEST_F(RoundPartStudyTest, ABodyForceOnQuadraticElementsWithCurvedSidesLoadsItsT
 // a heat flux Q / (pi b h / 2) or cooled by a film h at 20 degC, T = T(a) + Q ln(r / a) /
 // (k pi h / 2), where the film passes Q = (T(a) - 20) / (ln(b / a) / (k pi h / 2) + 1 /
 // (h pi b hz / 2)). Quadratic tetrahedra, by ccx in SI and in mm-t-s and by our FrontISTR
-// program in SI; each node against the closed form at its radius.
+// program in SI; each node against the closed form at its radius. The tube radiating from its
+// rim (its bore at 500 degC) settles where its conduction meets the radiation, by ccx.
 TEST_F(RoundHeatStudyTest, ACylinderOrATubeConductsRadiallyToItsRoundFaces) {
   const double R = 0.05, a = 0.05, b = 0.1, hz = 0.02;  // m
   const double q = 1e6, film = 500.0, Q = 100.0;         // W/m^3, W/(m^2 K), W
   const double kappa = kConductivity * M_PI * hz / 2;     // W m/K: the quarter's k theta h
-  enum Kind { kGeneratingCylinder, kTubeUnderAFlow, kTubeUnderAFlux, kTubeInAFilm };
+  enum Kind { kGeneratingCylinder, kTubeUnderAFlow, kTubeUnderAFlux, kTubeInAFilm, kTubeRadiating };
   const struct {
     const char* what;
     Kind kind;
   } kinds[] = {{"a cylinder generating heat in a film", kGeneratingCylinder},
                {"a tube under a heat flow", kTubeUnderAFlow},
                {"a tube under a heat flux", kTubeUnderAFlux},
-               {"a tube in a film", kTubeInAFilm}};
+               {"a tube in a film", kTubeInAFilm},
+               {"a tube radiating", kTubeRadiating}};
+  // The radiating tube, its bore at 500 degC, emissivity 0.8 to surroundings at 20 degC: its rim
+  // settles where the conduction kappa (Ta - Tb) / ln(b / a) meets e sigma (Tb^4 - T0^4) pi b hz / 2.
+  const double Ta = 773.15, T0 = 293.15, emissivity = 0.8, sigma = 5.670374419e-8;  // K, W/(m^2 K^4)
+  double Tb = Ta;
+  for (int n = 0; n < 50; ++n) {
+    const double rim = M_PI * b * hz / 2;
+    const double f = kappa * (Ta - Tb) / std::log(b / a) - emissivity * sigma * (std::pow(Tb, 4) - std::pow(T0, 4)) * rim;
+    const double df = -kappa / std::log(b / a) - 4 * emissivity * sigma * std::pow(Tb, 3) * rim;
+    Tb -= f / df;
+  }
   const struct {
     const char* what;
     int system;
@@ -10709,6 +10721,8 @@ TEST_F(RoundHeatStudyTest, ACylinderOrATubeConductsRadiallyToItsRoundFaces) {
   group->Quadratic.set_value(true);
   for (const auto& run : runs)
     for (const auto& k : kinds) {
+      // ccx alone takes the radiation here.
+      if (k.kind == kTubeRadiating && run.solver != 1) continue;
       SCOPED_TRACE(std::string(run.what) + ", " + k.what);
       useSystem(run.system);
       const bool solid = k.kind == kGeneratingCylinder;
@@ -10733,6 +10747,15 @@ TEST_F(RoundHeatStudyTest, ACylinderOrATubeConductsRadiallyToItsRoundFaces) {
           cool->FilmCoefficient.set_value(hub->convertToDefaultUnit(kvUnit::kvqFilmCoefficient, film, kvUnit::UnitType(561)));
           cool->AmbientTemperature.set_value(celsius(20.0));
           expected = [&](double r) { return 20.0 + q * R / (2 * film) + q * (R * R - r * r) / (4 * kConductivity); };
+          break;
+        }
+        case kTubeRadiating: {
+          auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", part, rim);
+          glow->Emissivity.set_value(emissivity);
+          glow->AmbientTemperature.set_value(celsius(T0 - 273.15));
+          addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Bore", part, bore)
+              ->Temperature.set_value(celsius(Ta - 273.15));
+          expected = [&](double r) { return Ta - 273.15 - (Ta - Tb) * std::log(r / a) / std::log(b / a); };
           break;
         }
         case kTubeUnderAFlow:
