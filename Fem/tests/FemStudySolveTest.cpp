@@ -4577,6 +4577,51 @@ TEST_F(StudySolveTest, BeamAndTrussPartsOfARectangleOrRoundBarBendAndStretchInCa
   member->suppress();
 }
 
+// Quadratic beams of a rectangle (B across the load, H along it) and of a round bar (d across),
+// clamped at their root and sagging under their own weight w = rho g A: the tip sinks by
+// w L^4 / (8 E I), 1.5 rho g L^4 / (E B^2) and 2 rho g L^4 / (E d^2), within the 2.5 % of ccx's
+// expanded beams; the mass ccx gives the expanded section is the section's own.
+TEST_F(StudySolveTest, ABeamOrARoundBarClampedAtItsRootSagsUnderItsWeightByWLToTheFourthOverEightEI) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  ASSERT_NE(section, nullptr);
+  const double L = 1.0, B = 0.02, H = 0.04, d = 0.02, g = 9.807;
+  useSystem(1);
+  group->Mesher.set_value(1L);  // the standard mesher meshes lines
+  group->Quadratic.set_value(true);
+  const struct {
+    const char* what;
+    kvNum::BeamType shape;
+    double expected;  // m, along -z
+  } cases[] = {{"rectangle", kvNum::BEAM_RECTANGLE, 1.5 * kRho * g * std::pow(L, 4) / (kE * B * B)},
+               {"round bar", kvNum::BEAM_ROUND_BAR, 2.0 * kRho * g * std::pow(L, 4) / (kE * d * d)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    section->initMyCrossSection(c.shape, "m");
+    section->getMyCrossSection()->setDimensionData({B / 2, B, H / 2, H, d, d / 2, B / 4});
+    Fem::FemPart* member = addPart(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(L, 0, 0)).Edge(), "Member");
+    member->StructureType.set_value(3L);  // beam
+    member->CrossSection.set_valueId(section->getObjectId());
+    meshAll(L / 20);
+    ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
+    auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", member, vertexAt(member, 0, 0, 0));
+    ASSERT_NE(root, nullptr);
+    root->RotationConstraint.set_value(true, true, true);
+    auto* weight = addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
+    ASSERT_NE(weight, nullptr);
+    weight->Direction.set_value(5L);  // -Z
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> w = nodal(1, "W");
+    ASSERT_EQ(w.size(), nodes.size());
+    const double sink = -*std::min_element(w.begin(), w.end());
+    EXPECT_NEAR(sink, c.expected, 0.025 * c.expected);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    member->suppress();
+  }
+}
+
 // A shell part of no thickness (0 or less) would go into the CalculiX and Abaqus mesh with the
 // thickness 1 of the deck's length, a plate of a metre solved and shown as the model's: the solve
 // and both decks are refused, naming the part and its thickness, and nothing is written.
