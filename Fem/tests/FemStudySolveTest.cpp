@@ -4622,6 +4622,67 @@ TEST_F(StudySolveTest, ABeamOrARoundBarClampedAtItsRootSagsUnderItsWeightByWLToT
   }
 }
 
+// A quadratic rectangle beam clamped at its root, started at 20 degC and brought to 120 degC
+// throughout: free at its tip it grows by alpha dT L; held along its axis at the tip too, it
+// cannot grow and its tip's support carries E A alpha dT, within the 2.5 % of ccx's expanded
+// beams, by ccx.
+TEST_F(StudySolveTest, AHeatedBeamGrowsByAlphaDeltaTLOrHeldAtBothEndsCarriesEAAlphaDeltaT) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  ASSERT_NE(section, nullptr);
+  const double L = 1.0, B = 0.02, H = 0.04, alpha = 1.2e-5, dT = 100.0;
+  useSystem(1);
+  steelExpands(alpha);
+  section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "m");
+  section->getMyCrossSection()->setDimensionData({B / 2, B, H / 2, H, B, B / 2, B / 4});
+  group->Mesher.set_value(1L);  // the standard mesher meshes lines
+  group->Quadratic.set_value(true);
+  Fem::FemPart* member = addPart(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(L, 0, 0)).Edge(), "Member");
+  member->StructureType.set_value(3L);  // beam
+  member->CrossSection.set_valueId(section->getObjectId());
+  meshAll(L / 10);
+  ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
+  const std::string tip = vertexAt(member, L, 0, 0);
+  ASSERT_FALSE(tip.empty());
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held at both ends" : "free at its tip");
+    clearStudy();
+    auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", member, vertexAt(member, 0, 0, 0));
+    ASSERT_NE(root, nullptr);
+    root->RotationConstraint.set_value(true, true, true);
+    if (held) hold("Tip", member, tip, {0});
+    auto* start = startOnAllBodies();
+    ASSERT_NE(start, nullptr);
+    start->InitialTemperature.set_value(celsius(20.0));
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", member, "Body1")
+        ->Temperature.set_value(celsius(20.0 + dT));
+    ASSERT_FALSE(HasFailure());
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> u = nodal(1, "U"), rfx = nodal(1, "RFX");
+    ASSERT_EQ(u.size(), nodes.size());
+    ASSERT_EQ(rfx.size(), nodes.size());
+    double tipU = 0.0, tipReaction = 0.0;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      if (std::abs(xyz[0] - L) < 1e-9 && std::abs(xyz[1]) < 1e-9 && std::abs(xyz[2]) < 1e-9) {
+        tipU = u[i];
+        tipReaction = rfx[i];
+      }
+      ++i;
+    }
+    if (held) {
+      const double N = kE * B * H * alpha * dT;  // the compression the supports hold, N
+      EXPECT_NEAR(std::abs(tipU), 0.0, 1e-9);
+      // Measured 1.5 % below: the held ends of ccx's expanded beam.
+      EXPECT_NEAR(-tipReaction, N, 0.025 * N);
+    } else {
+      EXPECT_NEAR(tipU, alpha * dT * L, 1e-3 * alpha * dT * L);
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
 // A shell part of no thickness (0 or less) would go into the CalculiX and Abaqus mesh with the
 // thickness 1 of the deck's length, a plate of a metre solved and shown as the model's: the solve
 // and both decks are refused, naming the part and its thickness, and nothing is written.
