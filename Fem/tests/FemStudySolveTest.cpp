@@ -4579,22 +4579,27 @@ TEST_F(StudySolveTest, BeamAndTrussPartsOfARectangleOrRoundBarBendAndStretchInCa
 
 // Quadratic beams of a rectangle (B across the load, H along it) and of a round bar (d across),
 // clamped at their root and sagging under their own weight w = rho g A: the tip sinks by
-// w L^4 / (8 E I), 1.5 rho g L^4 / (E B^2) and 2 rho g L^4 / (E d^2), within the 2.5 % of ccx's
-// expanded beams; the mass ccx gives the expanded section is the section's own.
-TEST_F(StudySolveTest, ABeamOrARoundBarClampedAtItsRootSagsUnderItsWeightByWLToTheFourthOverEightEI) {
+// w L^4 / (8 E I), 1.5 rho g L^4 / (E B^2) and 2 rho g L^4 / (E d^2); spun about the z axis
+// through their root at omega, they stretch by rho omega^2 L^3 / (3 E). Within the 2.5 % of
+// ccx's expanded beams: the mass ccx gives the expanded section is the section's own.
+TEST_F(StudySolveTest, ABeamOrARoundBarClampedAtItsRootSagsUnderItsWeightOrStretchesWhenSpun) {
   auto* library = newProject<Fem::ProjectCrossSection>("Sections");
   auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
   ASSERT_NE(section, nullptr);
-  const double L = 1.0, B = 0.02, H = 0.04, d = 0.02, g = 9.807;
+  const double L = 1.0, B = 0.02, H = 0.04, d = 0.02, g = 9.807, omega = 300.0;
+  const double stretch = kRho * omega * omega * L * L * L / (3 * kE);
   useSystem(1);
   group->Mesher.set_value(1L);  // the standard mesher meshes lines
   group->Quadratic.set_value(true);
   const struct {
     const char* what;
     kvNum::BeamType shape;
-    double expected;  // m, along -z
-  } cases[] = {{"rectangle", kvNum::BEAM_RECTANGLE, 1.5 * kRho * g * std::pow(L, 4) / (kE * B * B)},
-               {"round bar", kvNum::BEAM_ROUND_BAR, 2.0 * kRho * g * std::pow(L, 4) / (kE * d * d)}};
+    bool spun;
+    double expected;  // m: the sink along -z, or the stretch along x
+  } cases[] = {{"rectangle, weight", kvNum::BEAM_RECTANGLE, false, 1.5 * kRho * g * std::pow(L, 4) / (kE * B * B)},
+               {"round bar, weight", kvNum::BEAM_ROUND_BAR, false, 2.0 * kRho * g * std::pow(L, 4) / (kE * d * d)},
+               {"rectangle, spun", kvNum::BEAM_RECTANGLE, true, stretch},
+               {"round bar, spun", kvNum::BEAM_ROUND_BAR, true, stretch}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     section->initMyCrossSection(c.shape, "m");
@@ -4607,15 +4612,25 @@ TEST_F(StudySolveTest, ABeamOrARoundBarClampedAtItsRootSagsUnderItsWeightByWLToT
     auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", member, vertexAt(member, 0, 0, 0));
     ASSERT_NE(root, nullptr);
     root->RotationConstraint.set_value(true, true, true);
-    auto* weight = addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
-    ASSERT_NE(weight, nullptr);
-    weight->Direction.set_value(5L);  // -Z
+    if (c.spun) {
+      auto* spin = addCondition<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin", member, "Body1");
+      ASSERT_NE(spin, nullptr);
+      spin->RotatingOrigin.set_value(0.0, 0.0, 0.0);
+      spin->RotatingAxis.set_value(0.0, 0.0, 1.0);
+      spin->AngularVelocity.set_value(kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqAngularVelocity, omega,
+                                                                                          kvUnit::UnitType(441)));
+    } else {
+      auto* weight = addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
+      ASSERT_NE(weight, nullptr);
+      weight->Direction.set_value(5L);  // -Z
+    }
+    ASSERT_FALSE(HasFailure());
     const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
     ASSERT_FALSE(nodes.empty());
-    const std::vector<double> w = nodal(1, "W");
-    ASSERT_EQ(w.size(), nodes.size());
-    const double sink = -*std::min_element(w.begin(), w.end());
-    EXPECT_NEAR(sink, c.expected, 0.025 * c.expected);
+    const std::vector<double> moved = nodal(1, c.spun ? "U" : "W");
+    ASSERT_EQ(moved.size(), nodes.size());
+    const double most = c.spun ? *std::max_element(moved.begin(), moved.end()) : -*std::min_element(moved.begin(), moved.end());
+    EXPECT_NEAR(most, c.expected, 0.025 * c.expected);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     clearStudy();
     member->suppress();
