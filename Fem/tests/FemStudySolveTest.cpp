@@ -2497,6 +2497,72 @@ TEST_F(StudySolveTest, AColumnUnderABodyAccelerationOrABodyForceSinksAsUnderItsW
   }
 }
 
+// A box clamped at its base under the earth's gravity along each of the six axis directions and
+// under a body acceleration (3, -4, 12) m/s^2 bends and sinks as under the body force of the same
+// total, m g or m a, along the same direction: the gravity and acceleration go to ccx as an
+// acceleration along a unit direction, the body force as its three components per volume, and
+// the two fields agree node by node, in SI and in mm-t-s (whose accelerations are in mm/s^2).
+// Gravity along +Y that went along -Y, or an acceleration turned or scaled by its direction's
+// length, would part them by the whole field.
+TEST_F(StudySolveTest, GravityAlongEachAxisAndAnAccelerationLoadAClampedBoxAsTheBodyForceOfTheirTotal) {
+  const double dx = 0.2, dy = 0.3, dz = 0.5;  // m
+  const double mass = kRho * dx * dy * dz, g = 9.807;
+  const double acceleration[3] = {3.0, -4.0, 12.0};
+  const double axis[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+    useSystem(system);
+    Fem::FemPart* box = meshedBox(dx * metre, dy * metre, dz * metre, 0.15 * metre);
+    ASSERT_FALSE(HasFailure());
+    for (int load = 0; load < 7; ++load) {
+      SCOPED_TRACE(std::string(system == 1 ? "SI, " : "mm-t-s, ") +
+                   (load < 6 ? "gravity, direction " + std::to_string(load) : std::string("acceleration")));
+      std::vector<double> field[2][3];  // of the load, then of its body force: U, V, W
+      for (const bool asForce : {false, true}) {
+        clearStudy();
+        addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceAt(box, 2, 0.0));
+        double total[3];  // newtons
+        for (int c = 0; c < 3; ++c) total[c] = mass * (load < 6 ? g * axis[load][c] : acceleration[c]);
+        if (asForce) {
+          auto* push = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Push", box, "Body1");
+          ASSERT_NE(push, nullptr);
+          Obj::PropertyBCForce* components[3] = {&push->ForceX, &push->ForceY, &push->ForceZ};
+          for (int c = 0; c < 3; ++c)
+            components[c]->set_value(hub->convertToDefaultUnit(kvUnit::kvqForce, total[c], kvUnit::UnitType(361)));
+        } else if (load < 6) {
+          auto* weight = addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
+          ASSERT_NE(weight, nullptr);
+          weight->Direction.set_value(long(load));
+        } else {
+          auto* shake = addToStudy<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Shake");
+          ASSERT_NE(shake, nullptr);
+          Obj::PropertyBCAcceleration* components[3] = {&shake->AccelerationX, &shake->AccelerationY,
+                                                        &shake->AccelerationZ};
+          for (int c = 0; c < 3; ++c) components[c]->set_value(acceleration[c] * metre);
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+        ASSERT_FALSE(nodes.empty());
+        const char* names[3] = {"U", "V", "W"};
+        for (int c = 0; c < 3; ++c) {
+          field[asForce][c] = nodal(1, names[c]);
+          ASSERT_EQ(field[asForce][c].size(), nodes.size()) << names[c];
+        }
+        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      }
+      double largest = 0.0;
+      for (int c = 0; c < 3; ++c)
+        for (double v : field[1][c]) largest = std::max(largest, std::abs(v));
+      ASSERT_GT(largest, 0.0);
+      for (int c = 0; c < 3; ++c)
+        for (std::size_t i = 0; i < field[0][c].size(); ++i)
+          EXPECT_NEAR(field[0][c][i], field[1][c][i], 1e-5 * largest) << "component " << c << ", node " << i;
+    }
+    clearStudy();
+    box->suppress();
+  }
+}
+
 // A bar along x on rollers, spun about the z axis through its end (the axis given by a point
 // half across the bar and a direction of length 2): ccx stretches its tip by
 // rho omega^2 L^3 / (3 E), the angular velocity and the point given in each system's units.
@@ -4509,6 +4575,127 @@ TEST_F(StudySolveTest, BeamAndTrussPartsOfARectangleOrRoundBarBendAndStretchInCa
     EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
   }
   member->suppress();
+}
+
+// Quadratic beams of a rectangle (B across the load, H along it) and of a round bar (d across),
+// clamped at their root and sagging under their own weight w = rho g A: the tip sinks by
+// w L^4 / (8 E I), 1.5 rho g L^4 / (E B^2) and 2 rho g L^4 / (E d^2); spun about the z axis
+// through their root at omega, they stretch by rho omega^2 L^3 / (3 E). Within the 2.5 % of
+// ccx's expanded beams: the mass ccx gives the expanded section is the section's own.
+TEST_F(StudySolveTest, ABeamOrARoundBarClampedAtItsRootSagsUnderItsWeightOrStretchesWhenSpun) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  ASSERT_NE(section, nullptr);
+  const double L = 1.0, B = 0.02, H = 0.04, d = 0.02, g = 9.807, omega = 300.0;
+  const double stretch = kRho * omega * omega * L * L * L / (3 * kE);
+  useSystem(1);
+  group->Mesher.set_value(1L);  // the standard mesher meshes lines
+  group->Quadratic.set_value(true);
+  const struct {
+    const char* what;
+    kvNum::BeamType shape;
+    bool spun;
+    double expected;  // m: the sink along -z, or the stretch along x
+  } cases[] = {{"rectangle, weight", kvNum::BEAM_RECTANGLE, false, 1.5 * kRho * g * std::pow(L, 4) / (kE * B * B)},
+               {"round bar, weight", kvNum::BEAM_ROUND_BAR, false, 2.0 * kRho * g * std::pow(L, 4) / (kE * d * d)},
+               {"rectangle, spun", kvNum::BEAM_RECTANGLE, true, stretch},
+               {"round bar, spun", kvNum::BEAM_ROUND_BAR, true, stretch}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    section->initMyCrossSection(c.shape, "m");
+    section->getMyCrossSection()->setDimensionData({B / 2, B, H / 2, H, d, d / 2, B / 4});
+    Fem::FemPart* member = addPart(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(L, 0, 0)).Edge(), "Member");
+    member->StructureType.set_value(3L);  // beam
+    member->CrossSection.set_valueId(section->getObjectId());
+    meshAll(L / 20);
+    ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
+    auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", member, vertexAt(member, 0, 0, 0));
+    ASSERT_NE(root, nullptr);
+    root->RotationConstraint.set_value(true, true, true);
+    if (c.spun) {
+      auto* spin = addCondition<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin", member, "Body1");
+      ASSERT_NE(spin, nullptr);
+      spin->RotatingOrigin.set_value(0.0, 0.0, 0.0);
+      spin->RotatingAxis.set_value(0.0, 0.0, 1.0);
+      spin->AngularVelocity.set_value(kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqAngularVelocity, omega,
+                                                                                          kvUnit::UnitType(441)));
+    } else {
+      auto* weight = addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
+      ASSERT_NE(weight, nullptr);
+      weight->Direction.set_value(5L);  // -Z
+    }
+    ASSERT_FALSE(HasFailure());
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> moved = nodal(1, c.spun ? "U" : "W");
+    ASSERT_EQ(moved.size(), nodes.size());
+    const double most = c.spun ? *std::max_element(moved.begin(), moved.end()) : -*std::min_element(moved.begin(), moved.end());
+    EXPECT_NEAR(most, c.expected, 0.025 * c.expected);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    member->suppress();
+  }
+}
+
+// A quadratic rectangle beam clamped at its root, started at 20 degC and brought to 120 degC
+// throughout: free at its tip it grows by alpha dT L; held along its axis at the tip too, it
+// cannot grow and its tip's support carries E A alpha dT, within the 2.5 % of ccx's expanded
+// beams, by ccx.
+TEST_F(StudySolveTest, AHeatedBeamGrowsByAlphaDeltaTLOrHeldAtBothEndsCarriesEAAlphaDeltaT) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  ASSERT_NE(section, nullptr);
+  const double L = 1.0, B = 0.02, H = 0.04, alpha = 1.2e-5, dT = 100.0;
+  useSystem(1);
+  steelExpands(alpha);
+  section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "m");
+  section->getMyCrossSection()->setDimensionData({B / 2, B, H / 2, H, B, B / 2, B / 4});
+  group->Mesher.set_value(1L);  // the standard mesher meshes lines
+  group->Quadratic.set_value(true);
+  Fem::FemPart* member = addPart(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(L, 0, 0)).Edge(), "Member");
+  member->StructureType.set_value(3L);  // beam
+  member->CrossSection.set_valueId(section->getObjectId());
+  meshAll(L / 10);
+  ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
+  const std::string tip = vertexAt(member, L, 0, 0);
+  ASSERT_FALSE(tip.empty());
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held at both ends" : "free at its tip");
+    clearStudy();
+    auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", member, vertexAt(member, 0, 0, 0));
+    ASSERT_NE(root, nullptr);
+    root->RotationConstraint.set_value(true, true, true);
+    if (held) hold("Tip", member, tip, {0});
+    auto* start = startOnAllBodies();
+    ASSERT_NE(start, nullptr);
+    start->InitialTemperature.set_value(celsius(20.0));
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", member, "Body1")
+        ->Temperature.set_value(celsius(20.0 + dT));
+    ASSERT_FALSE(HasFailure());
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> u = nodal(1, "U"), rfx = nodal(1, "RFX");
+    ASSERT_EQ(u.size(), nodes.size());
+    ASSERT_EQ(rfx.size(), nodes.size());
+    double tipU = 0.0, tipReaction = 0.0;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      if (std::abs(xyz[0] - L) < 1e-9 && std::abs(xyz[1]) < 1e-9 && std::abs(xyz[2]) < 1e-9) {
+        tipU = u[i];
+        tipReaction = rfx[i];
+      }
+      ++i;
+    }
+    if (held) {
+      const double N = kE * B * H * alpha * dT;  // the compression the supports hold, N
+      EXPECT_NEAR(std::abs(tipU), 0.0, 1e-9);
+      // Measured 1.5 % below: the held ends of ccx's expanded beam.
+      EXPECT_NEAR(-tipReaction, N, 0.025 * N);
+    } else {
+      EXPECT_NEAR(tipU, alpha * dT * L, 1e-3 * alpha * dT * L);
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
 }
 
 // A shell part of no thickness (0 or less) would go into the CalculiX and Abaqus mesh with the
@@ -7105,6 +7292,46 @@ TEST_F(ShellPlateStudyTest, APlateBetweenTwoTemperaturesConductsKDeltaTOverL) {
   }
   ASSERT_EQ(q.size(), nodes.size());
   for (double v : q) EXPECT_NEAR(v, kConductivity * 80.0 / L, 1e-3 * kConductivity * 80.0 / L);
+}
+
+// The plate held at 20 degC along both ends x = 0 and x = L and generating heat q throughout its
+// thickness: the temperature is the parabola 20 + q x (L - x) / (2 k), 25 K above the ends in the
+// middle, on quadratic shells, which carry it exactly; in SI and in mm-t-s (whose heat generation
+// is in mW/mm^3).
+TEST_F(ShellPlateStudyTest, APlateGeneratingHeatPeaksAtQLSquaredOverEightK) {
+  project->PhysicsType.set_value(1L);  // thermal
+  settings->StudyType.set_value(7L);   // heat transfer
+  const double q = 8 * kConductivity * 25.0 / (L * L);  // W/m^3
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+    SCOPED_TRACE(system == 1 ? "SI" : "mm-t-s");
+    useSystem(system);
+    Fem::FemPart* plate = meshedShellPlate("Plate", L * metre, b * metre, t * metre, true, L * metre / 8);
+    ASSERT_FALSE(HasFailure());
+    for (const double end : {0.0, L * metre})
+      addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", end == 0.0 ? "Near" : "Far", plate, edgeAt(plate, 0, end))
+          ->Temperature.set_value(celsius(20.0));
+    auto* source = addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", plate, "Body1");
+    ASSERT_NE(source, nullptr);
+    source->HeatGeneration.set_value(
+        system == 3 ? q * 1e-6
+                    : kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqHeatGeneration, q, kvUnit::UnitType(541)));
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> temp = nodal(1, "TEMP");
+    ASSERT_EQ(temp.size(), nodes.size());
+    double peak = -1e300;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double x = xyz[0] / metre, shown = Fem::deckValueInUnit(solution, kvUnit::kvqTemperature, kvUnit::UnitType(32), temp[i]);
+      EXPECT_NEAR(shown, 20.0 + q * x * (L - x) / (2 * kConductivity), 1e-3 * 25.0) << "node " << id << " at x " << x;
+      peak = std::max(peak, shown);
+      ++i;
+    }
+    EXPECT_NEAR(peak, 45.0, 1e-3 * 25.0);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    plate->suppress();
+  }
 }
 
 // The plate, clamped along x = 0, vibrates as a cantilever: narrow (b = L / 10), its first
@@ -10355,7 +10582,8 @@ namespace {
 
 // Round parts about the z axis: a quarter of a ring or a disk, a prism of height h, its faces
 // found by their radius as well as by their plane.
-class RoundPartStudyTest : public StudySolveTest {
+template <class Base>
+class RoundPart : public Base {
  protected:
   /// The quarter ring a <= r <= b, 0 <= z <= h in the first quadrant about the axis through
   /// (c, c); a of 0 gives the quarter disk.
@@ -10370,12 +10598,12 @@ class RoundPartStudyTest : public StudySolveTest {
   }
   /// The name of the part's face whose mesh nodes all lie at the distance r from the z axis.
   std::string faceAtRadius(const Obj::ProjectObject* part, double r) const {
-    const KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
+    const KMESHMesh* mesh = this->group->getKMeshByPartId(part->getObjectId());
     if (!mesh) return "";
     const KMESHDataMesh* data = mesh->get_data_mesh();
     for (unsigned index = 1; index <= 12; ++index) {
       std::vector<unsigned> ids;
-      group->getElemIdsBySubshapeIdx(part->getObjectId(), kvMsh::kvShapeFace, index, ids);
+      this->group->getElemIdsBySubshapeIdx(part->getObjectId(), kvMsh::kvShapeFace, index, ids);
       bool all = !ids.empty();
       for (unsigned id : ids) {
         const KMDataMeshElem* e = data->get_elem_by_id(id);
@@ -10388,6 +10616,9 @@ class RoundPartStudyTest : public StudySolveTest {
     return "";
   }
 };
+// Round parts in structural studies and in heat studies.
+using RoundPartStudyTest = RoundPart<StudySolveTest>;
+using RoundHeatStudyTest = RoundPart<HeatStudyTest>;
 
 // A quarter of a thick cylinder (radii a and 2 a, its ends free), on symmetry rollers at x = 0,
 // y = 0 and z = 0, pressed by p on its inner face, is Lame's cylinder: it grows by
@@ -10567,6 +10798,129 @@ TEST_F(RoundPartStudyTest, ABodyForceOnQuadraticElementsWithCurvedSidesLoadsItsT
     EXPECT_LT(sink[1], 0.0);
     EXPECT_NEAR(sink[0] / sink[1], 1.0, 2e-3) << (front ? "FrontISTR" : "ccx");
   }
+}
+
+// Radial conduction through round faces, the ends and the cuts insulated: a quarter of a solid
+// cylinder of radius R generating heat q throughout and cooled by a film h on its round face at
+// 20 degC, T = 20 + q R / (2 h) + q (R^2 - r^2) / (4 k); and a quarter of a tube (radii a and
+// 2 a) held at 20 degC (or 100 degC) on its bore, heated on its round outside by a heat flow Q,
+// a heat flux Q / (pi b h / 2) or cooled by a film h at 20 degC, T = T(a) + Q ln(r / a) /
+// (k pi h / 2), where the film passes Q = (T(a) - 20) / (ln(b / a) / (k pi h / 2) + 1 /
+// (h pi b hz / 2)). Quadratic tetrahedra, by ccx in SI and in mm-t-s and by our FrontISTR
+// program in SI; each node against the closed form at its radius. The tube radiating from its
+// rim (its bore at 500 degC) settles where its conduction meets the radiation, by ccx.
+TEST_F(RoundHeatStudyTest, ACylinderOrATubeConductsRadiallyToItsRoundFaces) {
+  const double R = 0.05, a = 0.05, b = 0.1, hz = 0.02;  // m
+  const double q = 1e6, film = 500.0, Q = 100.0;         // W/m^3, W/(m^2 K), W
+  const double kappa = kConductivity * M_PI * hz / 2;     // W m/K: the quarter's k theta h
+  enum Kind { kGeneratingCylinder, kTubeUnderAFlow, kTubeUnderAFlux, kTubeInAFilm, kTubeRadiating };
+  const struct {
+    const char* what;
+    Kind kind;
+  } kinds[] = {{"a cylinder generating heat in a film", kGeneratingCylinder},
+               {"a tube under a heat flow", kTubeUnderAFlow},
+               {"a tube under a heat flux", kTubeUnderAFlux},
+               {"a tube in a film", kTubeInAFilm},
+               {"a tube radiating", kTubeRadiating}};
+  // The radiating tube, its bore at 500 degC, emissivity 0.8 to surroundings at 20 degC: its rim
+  // settles where the conduction kappa (Ta - Tb) / ln(b / a) meets e sigma (Tb^4 - T0^4) pi b hz / 2.
+  const double Ta = 773.15, T0 = 293.15, emissivity = 0.8, sigma = 5.670374419e-8;  // K, W/(m^2 K^4)
+  double Tb = Ta;
+  for (int n = 0; n < 50; ++n) {
+    const double rim = M_PI * b * hz / 2;
+    const double f = kappa * (Ta - Tb) / std::log(b / a) - emissivity * sigma * (std::pow(Tb, 4) - std::pow(T0, 4)) * rim;
+    const double df = -kappa / std::log(b / a) - 4 * emissivity * sigma * std::pow(Tb, 3) * rim;
+    Tb -= f / df;
+  }
+  const struct {
+    const char* what;
+    int system;
+    double metre;      // a metre in the system's length and the mesh file's
+    long solver;
+  } runs[] = {{"ccx, SI", 1, 1.0, 1}, {"ccx, mm-t-s", 3, 1000.0, 1}, {"FrontISTR, SI", 1, 1.0, 3}};
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  group->Quadratic.set_value(true);
+  for (const auto& run : runs)
+    for (const auto& k : kinds) {
+      // ccx alone takes the radiation here.
+      if (k.kind == kTubeRadiating && run.solver != 1) continue;
+      SCOPED_TRACE(std::string(run.what) + ", " + k.what);
+      useSystem(run.system);
+      const bool solid = k.kind == kGeneratingCylinder;
+      const double inner = solid ? 0.0 : a, outer = solid ? R : b;
+      Fem::FemPart* part = addPart(quarterRing(inner * run.metre, outer * run.metre, hz * run.metre), "Round");
+      meshAll(outer * run.metre / 5);
+      ASSERT_TRUE(group->isPartMeshed(part->getObjectId())) << errors();
+      const std::string bore = solid ? std::string() : faceAtRadius(part, a * run.metre),
+                        rim = faceAtRadius(part, outer * run.metre);
+      ASSERT_FALSE(rim.empty());
+      ASSERT_TRUE(solid || !bore.empty());
+      double boreC = 20.0;
+      std::function<double(double)> expected;  // degC at the radius in metres
+      switch (k.kind) {
+        case kGeneratingCylinder: {
+          auto* source = addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", part,
+                                                                      "Body1");
+          // The millimetre system has no unit of heat generation: its value is the deck's, mW/mm^3.
+          source->HeatGeneration.set_value(
+              run.system == 3 ? q * 1e-6 : hub->convertToDefaultUnit(kvUnit::kvqHeatGeneration, q, kvUnit::UnitType(541)));
+          auto* cool = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", part, rim);
+          cool->FilmCoefficient.set_value(hub->convertToDefaultUnit(kvUnit::kvqFilmCoefficient, film, kvUnit::UnitType(561)));
+          cool->AmbientTemperature.set_value(celsius(20.0));
+          expected = [&](double r) { return 20.0 + q * R / (2 * film) + q * (R * R - r * r) / (4 * kConductivity); };
+          break;
+        }
+        case kTubeRadiating: {
+          auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", part, rim);
+          glow->Emissivity.set_value(emissivity);
+          glow->AmbientTemperature.set_value(celsius(T0 - 273.15));
+          addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Bore", part, bore)
+              ->Temperature.set_value(celsius(Ta - 273.15));
+          expected = [&](double r) { return Ta - 273.15 - (Ta - Tb) * std::log(r / a) / std::log(b / a); };
+          break;
+        }
+        case kTubeUnderAFlow:
+        case kTubeUnderAFlux:
+        case kTubeInAFilm: {
+          double flow = Q;
+          if (k.kind == kTubeUnderAFlow) {
+            addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Heater", part, rim)
+                ->HeatFlow.set_value(hub->convertToDefaultUnit(kvUnit::kvqHeatFlow, Q, kvUnit::UnitType(381)));
+          } else if (k.kind == kTubeUnderAFlux) {
+            addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Heater", part, rim)
+                ->HeatFlux.set_value(
+                    hub->convertToDefaultUnit(kvUnit::kvqHeatFlux, Q / (M_PI * b * hz / 2), kvUnit::UnitType(521)));
+          } else {
+            boreC = 100.0;
+            auto* cool = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", part, rim);
+            cool->FilmCoefficient.set_value(
+                hub->convertToDefaultUnit(kvUnit::kvqFilmCoefficient, film, kvUnit::UnitType(561)));
+            cool->AmbientTemperature.set_value(celsius(20.0));
+            flow = -(boreC - 20.0) / (std::log(b / a) / kappa + 1.0 / (film * M_PI * b * hz / 2));
+          }
+          addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Bore", part, bore)
+              ->Temperature.set_value(celsius(boreC));
+          expected = [&, flow, boreC](double r) { return boreC + flow * std::log(r / a) / kappa; };
+          break;
+        }
+      }
+      ASSERT_FALSE(HasFailure());
+      const std::map<unsigned, std::vector<double>> nodes = solveHeat(run.solver);
+      ASSERT_FALSE(nodes.empty());
+      const std::vector<double> t = nodal(1, "TEMP");
+      ASSERT_EQ(t.size(), nodes.size());
+      const double span = std::abs(expected(outer) - expected(inner));
+      ASSERT_GT(span, 10.0);
+      std::size_t i = 0;
+      for (const auto& [id, xyz] : nodes) {
+        const double r = std::hypot(xyz[0], xyz[1]) / run.metre;
+        EXPECT_NEAR(shownCelsius(t[i]), expected(r), 0.01 * span) << "node " << id << " at r " << r;
+        ++i;
+      }
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      clearStudy();
+      part->suppress();
+    }
 }
 
 }  // namespace
