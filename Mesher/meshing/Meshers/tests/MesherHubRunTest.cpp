@@ -45,6 +45,17 @@ kvMsh::MeshInputData script(unsigned meshId, kvMsh::MesherType mesher, const std
   return input;
 }
 
+/// The VTU part file the hub writes for one part of a mesh into a folder of its own below the
+/// scratch folder; empty when the hub writes none.
+std::string writtenPartFile(kvMsh::MeshHub& hub, unsigned meshId, unsigned part, const std::string& name) {
+  const std::string folder = (scratch() / (name + std::to_string(meshId))).string();
+  std::filesystem::create_directories(folder);
+  if (hub.writeSeperatedSMesh(meshId, folder, {part}, kvMsh::MeshFileVtu, false) != 1) return {};
+  for (const auto& f : std::filesystem::directory_iterator(folder))
+    if (f.path().extension() == ".vtu") return f.path().string();
+  return {};
+}
+
 }  // namespace
 
 TEST(MesherHubRun, FactoryHoldsBothMeshers) {
@@ -81,12 +92,7 @@ TEST(MesherHubRun, RegionsAreMeshedIntoTheRepositoryAndWritten) {
     EXPECT_GT(s.minVolume, 0.0);
     EXPECT_NEAR(s.volume, 192, 1e-6);
 
-    const std::string folder = (scratch() / ("hub" + std::to_string(c.meshId))).string();
-    std::filesystem::create_directories(folder);
-    ASSERT_EQ(hub.writeSeperatedSMesh(c.meshId, folder, {part}, kvMsh::MeshFileVtu, false), 1);
-    std::string written;
-    for (const auto& f : std::filesystem::directory_iterator(folder))
-      if (f.path().extension() == ".vtu") written = f.path().string();
+    const std::string written = writtenPartFile(hub, c.meshId, part, "hub");
     ASSERT_FALSE(written.empty());
     const std::string script = (scratch() / "hubread.py").string();
     std::ofstream(script) << "import meshio, sys, numpy as np\n"
@@ -197,12 +203,7 @@ TEST(MesherHubRun, StlPartsSmallerThanTheReadersToleranceAreMeshedWhole) {
     EXPECT_GT(s.tets, 10);
     EXPECT_GT(s.minVolume, 0.0);
 
-    const std::string folder = (scratch() / ("micro" + std::to_string(c.meshId))).string();
-    std::filesystem::create_directories(folder);
-    ASSERT_EQ(hub.writeSeperatedSMesh(c.meshId, folder, {part}, kvMsh::MeshFileVtu, false), 1);
-    std::string written;
-    for (const auto& f : std::filesystem::directory_iterator(folder))
-      if (f.path().extension() == ".vtu") written = f.path().string();
+    const std::string written = writtenPartFile(hub, c.meshId, part, "micro");
     ASSERT_FALSE(written.empty());
     const std::string code = "import meshio, sys, numpy as np\n"
                              "m = meshio.read(sys.argv[1])\n"
