@@ -21,6 +21,7 @@
 #include <QProcess>
 
 #include "Application.h"
+#include "EngineTestSupport.h"
 #include "Fem/AppFemModel.h"
 #include "Fem/FemBCElectromagnetic.h"
 #include "Geom/AppGeometry.h"
@@ -36,33 +37,11 @@
 
 namespace {
 
-/// A new empty folder below the test program's scratch folder, of this process alone: ctest
-/// runs the cases side by side, each in a process of its own.
-std::string freshFolder(const std::string& name) {
-  const QString path = QString::fromUtf8(KORVAN_TEST_SCRATCH) + "/" + QString::fromStdString(name) + "-" +
-                       QString::number(getpid());
-  QDir(path).removeRecursively();
-  QDir().mkpath(path);
-  return path.toStdString();
-}
-
-struct Call {
-  int rc = -1;
-  std::string text;
-  QJsonObject reply;
-};
+using enginetest::Call;
+using enginetest::freshFolder;
 
 Call call(const std::string& method, const QJsonObject& args = {}) {
-  Call result;
-  char* out = nullptr;
-  const QByteArray text = QJsonDocument(args).toJson(QJsonDocument::Compact);
-  result.rc = KvEngine_dispatch(method.c_str(), text.constData(), &out);
-  if (out) {
-    result.text = out;
-    KvEngine_free_string(out);
-  }
-  result.reply = QJsonDocument::fromJson(QByteArray::fromStdString(result.text)).object();
-  return result;
+  return enginetest::call(method, QJsonDocument(args).toJson(QJsonDocument::Compact).constData());
 }
 
 /// The engine in batch mode with the FEM model on top, once per test process.
