@@ -19,9 +19,16 @@ void Approximation::AddPoint(const Vector3f& p) {
 
 Vector3f Approximation::GetGravity() const {
   if (count == 0) return Vector3f();
-  Vector3f sum;
-  for (const Vector3f& p : points) sum += p;
-  return sum * (1.0f / static_cast<float>(count));
+  // Summed in double: a float sum of many points far from the origin loses their fractions
+  // (a hundred thousand points a unit around 1e4 had their centre some units away).
+  double sx = 0, sy = 0, sz = 0;
+  for (const Vector3f& p : points) {
+    sx += p.x;
+    sy += p.y;
+    sz += p.z;
+  }
+  const double n = static_cast<double>(count);
+  return Vector3f(static_cast<float>(sx / n), static_cast<float>(sy / n), static_cast<float>(sz / n));
 }
 
 void Approximation::Clear() {
@@ -109,10 +116,7 @@ float PlaneFit::GetStdDeviation() const {
 float PlaneFit::GetSignedStdDeviation() const {
   const float magnitude = GetStdDeviation();
   if (magnitude == NoResult) return NoResult;
-  const float inv = 1.0f / static_cast<float>(count);
-  Vector3f sum;
-  for (const Vector3f& p : points) sum += p;
-  const Vector3f g = sum * inv;
+  const Vector3f g = GetGravity();
   float best = NoResult;
   Vector3f nearest;
   for (const Vector3f& p : points) {

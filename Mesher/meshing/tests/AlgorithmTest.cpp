@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "MeshCore/Approximation.h"
 #include "MeshCore/MeshAlgorithm.h"
@@ -211,6 +212,49 @@ TEST(Approximation, PlaneFitOfSmallPiecesFarFromTheOrigin) {
     ear.SetPolygon(ring);
     EXPECT_TRUE(ear.TriangulatePolygon());
     EXPECT_EQ(ear.GetFacets().size(), 14u);
+  }
+}
+
+TEST(Approximation, CentreAndProjectionOfManyPointsFarFromTheOrigin) {
+  // A slightly rough tilted square of 40000 points, two units wide, near the origin and tens of
+  // thousands of units away: the centre is the mean of the points to the rounding of their
+  // coordinates, and the projection puts every point on the fitted plane through it.
+  const Vector3f normal = Vector3f(0.3f, -0.5f, 0.8f) / Vector3f(0.3f, -0.5f, 0.8f).Length();
+  Vector3f u = Vector3f(1, 0, 0) % normal;
+  u.Normalize();
+  const Vector3f v = normal % u;
+  for (const Vector3f& offset : {Vector3f(0, 0, 0), Vector3f(1e4f, -2e4f, 3e4f)}) {
+    SCOPED_TRACE(testing::Message() << offset.x << " " << offset.y << " " << offset.z);
+    PlaneFit fit;
+    double sum[3] = {0, 0, 0};
+    for (int i = 0; i < 200; ++i)
+      for (int j = 0; j < 200; ++j) {
+        const float a = -1.0f + i * 0.01f, b = -1.0f + j * 0.01f;
+        const Vector3f p = offset + u * a + v * b + normal * (0.05f * std::sin(7.0f * a + 3.0f * b));
+        fit.AddPoint(p);
+        sum[0] += p.x;
+        sum[1] += p.y;
+        sum[2] += p.z;
+      }
+    const double n = static_cast<double>(fit.CountPoints());
+    const double mean[3] = {sum[0] / n, sum[1] / n, sum[2] / n};
+    const float rounding = 4.0f * std::numeric_limits<float>::epsilon() * (offset.Length() + 1.0f);
+    const Vector3f g = fit.GetGravity();
+    EXPECT_NEAR(g.x, mean[0], rounding);
+    EXPECT_NEAR(g.y, mean[1], rounding);
+    EXPECT_NEAR(g.z, mean[2], rounding);
+
+    fit.Fit();
+    const Vector3f w = fit.GetNormal();
+    EXPECT_NEAR(std::fabs(w * normal), 1.0f, 1e-4f);
+    fit.ProjectToPlane();
+    // The projected points, read back through a second fit of the same bag, lie on one plane
+    // through the mean of the original points.
+    fit.Fit();
+    EXPECT_LT(fit.GetLastResult(), rounding);
+    const double offPlane = (fit.GetBase().x - mean[0]) * w.x + (fit.GetBase().y - mean[1]) * w.y +
+                            (fit.GetBase().z - mean[2]) * w.z;
+    EXPECT_NEAR(offPlane, 0.0, rounding);
   }
 }
 
