@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -376,6 +377,91 @@ TEST(MeshEigensystem, FrameOfAFlatMesh) {
   const Vector3f centre(4, 4, 0);
   const double mapped = m[0][0] * centre.x + m[0][1] * centre.y + m[0][2] * centre.z + m[0][3];
   EXPECT_NEAR(mapped, 0.0, 1e-4);
+}
+
+// A box of unequal sides with a small tail off one corner, turned and placed near and far from
+// the origin: numpy's eigen-decomposition of the scatter of the same points gives the axes (the
+// normal along the smallest spread), the side of each in-plane axis that holds the mass of the
+// points, and the extents along them.
+TEST(MeshEigensystem, AxesOfATurnedBoxAgreeWithNumpy) {
+  const Vector3f corners[8] = {Vector3f(-4, -2, -1), Vector3f(4, -2, -1), Vector3f(4, 2, -1), Vector3f(-4, 2, -1),
+                               Vector3f(-4, -2, 1),  Vector3f(4, -2, 1),  Vector3f(4, 2, 1),  Vector3f(-4, 2, 1)};
+  const int sides[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                            {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+  std::vector<std::array<Vector3f, 3>> local;
+  for (const auto& t : sides) local.push_back({corners[t[0]], corners[t[1]], corners[t[2]]});
+  local.push_back({Vector3f(7, 2.5f, 0.3f), Vector3f(7.5f, 2.8f, 0.1f), Vector3f(7.2f, 3.0f, 0.2f)});
+  // A turn about a slanted axis.
+  Vector3f a = Vector3f(0.4f, -0.7f, 0.6f);
+  a.Normalize();
+  const float angle = 0.9f, c = std::cos(angle), s = std::sin(angle);
+  auto turn = [&](const Vector3f& p) { return p * c + (a % p) * s + a * ((a * p) * (1 - c)); };
+  const std::string dir = meshtest::scratch();
+  for (const Vector3f& offset : {Vector3f(0, 0, 0), Vector3f(3000, -1000, 2000)}) {
+    SCOPED_TRACE(testing::Message() << offset.x << " " << offset.y << " " << offset.z);
+    std::vector<std::array<Vector3f, 3>> placed;
+    for (const auto& t : local) placed.push_back({offset + turn(t[0]), offset + turn(t[1]), offset + turn(t[2])});
+    const MeshKernel k = meshtest::fromTriangles(placed);
+    std::ostringstream text;
+    text.precision(9);
+    for (const MeshPoint& p : k.GetPointArray()) text << p.x << " " << p.y << " " << p.z << "\n";
+    meshtest::writeFile(dir + "/points.txt", text.str());
+    const std::string script =
+        "import sys\n"
+        "try:\n"
+        "    import numpy as np\n"
+        "except ImportError:\n"
+        "    print('no numpy'); sys.exit(0)\n"
+        "p = np.loadtxt(sys.argv[1], dtype=np.float64)\n"
+        "c = p.mean(axis=0)\n"
+        "d = p - c\n"
+        "w, e = np.linalg.eigh(d.T @ d)\n"
+        "print('centre', *('%.9g' % x for x in c))\n"
+        "for i in range(3):\n"
+        "    s = d @ e[:, i]\n"
+        "    mass = float(np.sum(np.sign(s) * s * s))\n"
+        "    extent = max(0.0, s.max()) - min(0.0, s.min())\n"
+        "    print('axis', *('%.9g' % x for x in e[:, i]), '%.9g' % mass, '%.9g' % extent)\n";
+    std::string output;
+    ASSERT_EQ(meshtest::runPython(dir, script, output, {dir + "/points.txt"}), 0) << output;
+    if (output.find("no numpy") != std::string::npos) GTEST_SKIP() << "numpy is missing";
+    std::istringstream in(output);
+    std::string word;
+    Vector3f centre, axis[3];
+    float mass[3] = {0, 0, 0}, extent[3] = {0, 0, 0};
+    in >> word >> centre.x >> centre.y >> centre.z;
+    ASSERT_EQ(word, "centre") << output;
+    for (int i = 0; i < 3; ++i) {
+      in >> word >> axis[i].x >> axis[i].y >> axis[i].z >> mass[i] >> extent[i];
+      ASSERT_EQ(word, "axis") << output;
+    }
+
+    MeshEigensystem eigen(k);
+    eigen.Evaluate();
+    const Viraz::Matrix4D m = eigen.Transform();
+    // Row r of the transform is our axis r; its translation maps the centre to the origin.
+    Vector3f ours[3];
+    for (int r = 0; r < 3; ++r) {
+      ours[r] = Vector3f(static_cast<float>(m[r][0]), static_cast<float>(m[r][1]), static_cast<float>(m[r][2]));
+      const double mapped = m[r][0] * centre.x + m[r][1] * centre.y + m[r][2] * centre.z + m[r][3];
+      EXPECT_NEAR(mapped, 0.0, 1e-3) << "row " << r;
+    }
+    EXPECT_NEAR(std::fabs(ours[2] * axis[0]), 1.0f, 1e-4f);  // the normal: the smallest spread
+    EXPECT_GT((ours[0] % ours[1]) * ours[2], 0.99f);
+    const Vector3f lengths = eigen.GetBoundings();
+    const float ourLength[2] = {lengths.x, lengths.y};
+    EXPECT_NEAR(lengths.z, extent[0], 1e-3f);
+    for (int r = 0; r < 2; ++r) {
+      // Each in-plane axis is one of the two larger spreads, turned to where the mass lies.
+      int match = -1;
+      for (int i = 1; i < 3; ++i)
+        if (std::fabs(ours[r] * axis[i]) > 0.9999f) match = i;
+      ASSERT_NE(match, -1) << "axis " << r;
+      ASSERT_GT(std::fabs(mass[match]), 1.0f);
+      EXPECT_GT((ours[r] * axis[match]) * mass[match], 0.0f) << "axis " << r;
+      EXPECT_NEAR(ourLength[r], extent[match], 1e-3f) << "axis " << r;
+    }
+  }
 }
 
 TEST(MeshInfo, ReportsHaveTheirFixedLayout) {
