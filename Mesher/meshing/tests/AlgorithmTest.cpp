@@ -258,6 +258,35 @@ TEST(Approximation, CentreAndProjectionOfManyPointsFarFromTheOrigin) {
   }
 }
 
+TEST(Approximation, SurfaceFitCurvatureOfSpherePatchesOfAnySize) {
+  // A cap of a sphere of radius 50 h sampled on a grid of width 2 h in a slanted tangent plane,
+  // from a tenth of a millimetre in metres to ten metres in millimetres: both curvatures are
+  // 1 / radius, with the sign of the side the cap bends to.
+  Vector3f n(0.3f, -0.5f, 0.8f);
+  n.Normalize();
+  Vector3f u = Vector3f(1, 0, 0) % n;
+  u.Normalize();
+  const Vector3f v = n % u;
+  for (const double h : {1e-4, 1e-2, 1.0, 1e2, 1e4}) {
+    SCOPED_TRACE(testing::Message() << "patch " << h);
+    const double radius = 50.0 * h;
+    SurfaceFit fit;
+    for (int i = -4; i <= 4; ++i)
+      for (int j = -4; j <= 4; ++j) {
+        const double x = i * h / 4, y = j * h / 4, z = radius - std::sqrt(radius * radius - x * x - y * y);
+        fit.AddPoint(u * static_cast<float>(x) + v * static_cast<float>(y) + n * static_cast<float>(z));
+      }
+    ASSERT_EQ(fit.Fit(), 0.0f);
+    Vector3f centre;
+    centre.TransformToCoordinateSystem(fit.GetBase(), fit.GetDirU(), fit.GetDirV());
+    double k1 = 0, k2 = 0;
+    ASSERT_TRUE(fit.GetCurvatureInfo(centre.x, centre.y, centre.z, k1, k2));
+    const double side = fit.GetNormal() * n > 0 ? 1.0 : -1.0;
+    EXPECT_NEAR(k1 * radius * side, 1.0, 2e-3);
+    EXPECT_NEAR(k2 * radius * side, 1.0, 2e-3);
+  }
+}
+
 TEST(Approximation, SurfaceFitCurvatureOfAParaboloid) {
   SurfaceFit fit;
   for (int i = -5; i <= 5; ++i)
