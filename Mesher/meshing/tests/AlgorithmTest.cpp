@@ -287,6 +287,43 @@ TEST(Approximation, SurfaceFitCurvatureOfSpherePatchesOfAnySize) {
   }
 }
 
+TEST(Approximation, SurfaceFitPrincipalDirectionsOfATurnedSaddle) {
+  // The saddle h = (-x^2 + 3 y^2) / 2 of curvatures -1 and 3, its directions turned in a slanted
+  // tangent plane, placed away from the origin: the curvatures, their directions, the distance
+  // of a point of the surface and the fitted height there follow the surface.
+  Vector3f n(0.3f, -0.5f, 0.8f);
+  n.Normalize();
+  Vector3f a = Vector3f(1, 0, 0) % n;
+  a.Normalize();
+  const Vector3f b = n % a;
+  const float t = 0.4f;
+  const Vector3f e1 = a * std::cos(t) + b * std::sin(t), e2 = b * std::cos(t) - a * std::sin(t);
+  const Vector3f origin(5, -3, 2);
+  SurfaceFit fit;
+  for (int i = -6; i <= 6; ++i)
+    for (int j = -6; j <= 6; ++j) {
+      const float x = i * 0.02f, y = j * 0.02f;
+      fit.AddPoint(origin + e1 * x + e2 * y + n * (0.5f * (-x * x + 3 * y * y)));
+    }
+  ASSERT_EQ(fit.Fit(), 0.0f);
+  // The curvatures are measured towards the fitted normal, whichever way it points.
+  const double side = fit.GetNormal() * n > 0 ? 1.0 : -1.0;
+  Vector3f at = origin;
+  at.TransformToCoordinateSystem(fit.GetBase(), fit.GetDirU(), fit.GetDirV());
+  double k1 = 0, k2 = 0, distance = 1;
+  Vector3f d1, d2;
+  ASSERT_TRUE(fit.GetCurvatureInfo(at.x, at.y, at.z, k1, k2, d1, d2, distance));
+  const double low = side > 0 ? -1.0 : -3.0, high = side > 0 ? 3.0 : 1.0;
+  EXPECT_NEAR(k1, low, 1e-3);
+  EXPECT_NEAR(k2, high, 1e-3);
+  // The direction of the curvature 3 (times the side) is e2, that of -1 is e1.
+  const Vector3f along1 = side > 0 ? e1 : e2, along2 = side > 0 ? e2 : e1;
+  EXPECT_NEAR(std::fabs(d1 * along1), 1.0f, 1e-4f);
+  EXPECT_NEAR(std::fabs(d2 * along2), 1.0f, 1e-4f);
+  EXPECT_NEAR(distance, 0.0, 1e-5);
+  EXPECT_NEAR(-fit.Value(at.x, at.y), at.z, 1e-5);
+}
+
 TEST(Approximation, SurfaceFitCurvatureOfAParaboloid) {
   SurfaceFit fit;
   for (int i = -5; i <= 5; ++i)
