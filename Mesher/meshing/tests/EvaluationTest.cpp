@@ -485,6 +485,66 @@ TEST(MeshInfo, ReportsHaveTheirFixedLayout) {
   EXPECT_EQ(empty.str(), "Mesh: [0 Faces, 0 Edges, 0 Points]\n");
 }
 
+// A closed sphere with a fin on one of its edges and a loose triangle: Python lists the distinct
+// edges of the same facets, smaller index first, in the report's layout, and counts facets and
+// points; the edge listing and the summary agree with it line by line.
+TEST(MeshInfo, EdgeListingAgreesWithPython) {
+  std::vector<std::array<Vector3f, 3>> triangles;
+  const MeshKernel ball = meshtest::sphere(2, 1.5f, Vector3f(10, -20, 0.25f));
+  for (unsigned long f = 0; f < ball.CountFacets(); ++f) {
+    const MeshGeomFacet g = ball.GetFacet(f);
+    triangles.push_back({g.points[0], g.points[1], g.points[2]});
+  }
+  const MeshGeomFacet first = ball.GetFacet(0);
+  triangles.push_back({first.points[0], first.points[1], Vector3f(12, -18, 3)});  // a third facet on an edge
+  triangles.push_back({Vector3f(-5, -5, -5), Vector3f(-4, -5, -5), Vector3f(-5, -4.5f, -5)});
+  const MeshKernel k = meshtest::fromTriangles(triangles);
+
+  const std::string dir = meshtest::scratch();
+  std::ostringstream data;
+  data.precision(9);
+  for (const MeshPoint& p : k.GetPointArray()) data << "p " << p.x << " " << p.y << " " << p.z << "\n";
+  for (const MeshFacet& f : k.GetFacetArray())
+    data << "f " << f.pointIndices[0] << " " << f.pointIndices[1] << " " << f.pointIndices[2] << "\n";
+  meshtest::writeFile(dir + "/mesh.txt", data.str());
+  const std::string script =
+      "import sys\n"
+      "points, facets = [], []\n"
+      "for line in open(sys.argv[1]):\n"
+      "    w = line.split()\n"
+      "    (points if w[0] == 'p' else facets).append([float(x) for x in w[1:]] if w[0] == 'p' else\n"
+      "                                                [int(x) for x in w[1:]])\n"
+      "edges = {}\n"
+      "for f in facets:\n"
+      "    for i in range(3):\n"
+      "        a, b = f[i], f[(i + 1) % 3]\n"
+      "        key = (min(a, b), max(a, b))\n"
+      "        edges[key] = edges.get(key, 0) + 1\n"
+      "triple = lambda p: '(%+8.3f, %+8.3f, %+8.3f)' % tuple(points[p])\n"
+      "out = open(sys.argv[2], 'w')\n"
+      "out.write('%d Edges:\\n' % len(edges))\n"
+      "for j, key in enumerate(sorted(edges)):\n"
+      "    out.write('E %4d:   P %s;   P %s,  B: %s\\n' % (j, triple(key[0]), triple(key[1]),\n"
+      "                                             'n' if edges[key] == 2 else 'y'))\n"
+      "out.close()\n"
+      "print(len(facets), len(points), sum(1 for c in edges.values() if c != 2))\n";
+  std::string output;
+  ASSERT_EQ(meshtest::runPython(dir, script, output, {dir + "/mesh.txt", dir + "/edges.txt"}), 0) << output;
+  unsigned long facets = 0, points = 0, marked = 0;
+  std::istringstream(output) >> facets >> points >> marked;
+  EXPECT_EQ(facets, k.CountFacets());
+  EXPECT_EQ(points, k.CountPoints());
+  EXPECT_EQ(marked, 6u);  // the fin's three edges, one shared with the sphere, and the loose triangle's
+
+  std::ostringstream edges;
+  MeshInfo(k).DetailedEdgeInfo(edges);
+  EXPECT_EQ(edges.str(), meshtest::readFile(dir + "/edges.txt"));
+  std::ostringstream general;
+  MeshInfo(k).GeneralInformation(general);
+  EXPECT_EQ(general.str(), "Mesh: [" + std::to_string(facets) + " Faces, " + std::to_string(k.CountEdges()) +
+                               " Edges, " + std::to_string(points) + " Points]\n");
+}
+
 // Two facets of one plane slanted to every axis that overlap meet each other, and two that lie a
 // little apart in it do not, at any size and place: the test whether a corner lies in the other
 // facet's plane follows the rounding of the numbers involved.
