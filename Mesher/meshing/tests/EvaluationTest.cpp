@@ -485,6 +485,29 @@ TEST(MeshInfo, ReportsHaveTheirFixedLayout) {
   EXPECT_EQ(empty.str(), "Mesh: [0 Faces, 0 Edges, 0 Points]\n");
 }
 
+// Every report of an empty mesh: the listings write their count line alone, the topology nothing.
+TEST(MeshInfo, ReportsOfAnEmptyMesh) {
+  const MeshKernel empty;
+  const MeshInfo info(empty);
+  using Report = std::ostream& (MeshInfo::*)(std::ostream&) const;
+  const std::pair<Report, const char*> cases[] = {
+      {&MeshInfo::GeneralInformation, "Mesh: [0 Faces, 0 Edges, 0 Points]\n"},
+      {&MeshInfo::DetailedPointInfo, "0 Points:\n"},
+      {&MeshInfo::DetailedEdgeInfo, "0 Edges:\n"},
+      {&MeshInfo::DetailedFacetInfo, "0 Faces:\n"},
+      {&MeshInfo::DetailedInformation, "0 Points:\n0 Edges:\n0 Faces:\n"},
+      {&MeshInfo::InternalPointInfo, "0 Points:\n"},
+      {&MeshInfo::InternalFacetInfo, "0 Faces:\n"},
+      {&MeshInfo::InternalInformation, "0 Points:\n0 Faces:\n"},
+      {&MeshInfo::TopologyInformation, ""},
+  };
+  for (const auto& [report, text] : cases) {
+    std::ostringstream out;
+    EXPECT_EQ(&(info.*report)(out), &out);
+    EXPECT_EQ(out.str(), text);
+  }
+}
+
 // A closed sphere with a fin on one of its edges and a loose triangle: Python lists the distinct
 // edges of the same facets, smaller index first, in the report's layout, and counts facets and
 // points; the edge listing and the summary agree with it line by line.
