@@ -3,6 +3,7 @@
 #include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace MeshCore {
 
@@ -19,9 +20,16 @@ void Approximation::AddPoint(const Vector3f& p) {
 
 Vector3f Approximation::GetGravity() const {
   if (count == 0) return Vector3f();
-  Vector3f sum;
-  for (const Vector3f& p : points) sum += p;
-  return sum * (1.0f / static_cast<float>(count));
+  // Summed in double: a float sum of many points far from the origin loses their fractions
+  // (a hundred thousand points a unit around 1e4 had their centre some units away).
+  double sx = 0, sy = 0, sz = 0;
+  for (const Vector3f& p : points) {
+    sx += p.x;
+    sy += p.y;
+    sz += p.z;
+  }
+  const double n = static_cast<double>(count);
+  return Vector3f(static_cast<float>(sx / n), static_cast<float>(sy / n), static_cast<float>(sz / n));
 }
 
 void Approximation::Clear() {
@@ -109,10 +117,7 @@ float PlaneFit::GetStdDeviation() const {
 float PlaneFit::GetSignedStdDeviation() const {
   const float magnitude = GetStdDeviation();
   if (magnitude == NoResult) return NoResult;
-  const float inv = 1.0f / static_cast<float>(count);
-  Vector3f sum;
-  for (const Vector3f& p : points) sum += p;
-  const Vector3f g = sum * inv;
+  const Vector3f g = GetGravity();
   float best = NoResult;
   Vector3f nearest;
   for (const Vector3f& p : points) {
@@ -187,18 +192,35 @@ double SurfaceFit::PolynomFit() {
 
 void SurfaceFit::LocalPolynomFit() {
   const Vector3d b(base.x, base.y, base.z), u(dirU.x, dirU.y, dirU.z), v(dirV.x, dirV.y, dirV.z);
-  Eigen::Matrix<double, 6, 6> A = Eigen::Matrix<double, 6, 6>::Zero();
-  Eigen::Matrix<double, 6, 1> r = Eigen::Matrix<double, 6, 1>::Zero();
+  std::vector<Vector3d> local;
+  local.reserve(count);
+  double size = 0.0;
   for (const Vector3f& p : points) {
     Vector3d q(p.x, p.y, p.z);
     q.TransformToCoordinateSystem(b, u, v);
-    const double basis[6] = {q.x * q.x, q.y * q.y, q.x * q.y, q.x, q.y, 1.0};
+    size = std::max(size, std::max(std::fabs(q.x), std::fabs(q.y)));
+    local.push_back(q);
+  }
+  // The in-plane coordinates are taken in units of the patch's size: the normal matrix holds
+  // their fourth powers beside 1, so that a patch much smaller or larger than a unit made the
+  // solver drop the quadratic terms (no curvature on a cap of a tenth of a millimetre given in
+  // metres) or lose them in rounding (a quarter of the curvature on ten metres in millimetres).
+  const double scale = size > 0.0 && std::isfinite(size) ? 1.0 / size : 1.0;
+  Eigen::Matrix<double, 6, 6> A = Eigen::Matrix<double, 6, 6>::Zero();
+  Eigen::Matrix<double, 6, 1> r = Eigen::Matrix<double, 6, 1>::Zero();
+  for (const Vector3d& q : local) {
+    const double x = q.x * scale, y = q.y * scale;
+    const double basis[6] = {x * x, y * y, x * y, x, y, 1.0};
     for (int i = 0; i < 6; ++i) {
       for (int j = 0; j < 6; ++j) A(i, j) += basis[i] * basis[j];
       r(i) += basis[i] * q.z;
     }
   }
-  const Eigen::Matrix<double, 6, 1> s = A.colPivHouseholderQr().solve(r);
+  Eigen::Matrix<double, 6, 1> s = A.colPivHouseholderQr().solve(r);
+  // Back to the coordinates of the frame.
+  for (int i = 0; i < 3; ++i) s(i) *= scale * scale;
+  s(3) *= scale;
+  s(4) *= scale;
   auto stored = [](double value) { return static_cast<double>(static_cast<float>(-value)); };
   coeff[0] = stored(s(5));
   coeff[1] = stored(s(3));

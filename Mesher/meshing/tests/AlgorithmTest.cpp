@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "MeshCore/Approximation.h"
 #include "MeshCore/MeshAlgorithm.h"
@@ -212,6 +213,115 @@ TEST(Approximation, PlaneFitOfSmallPiecesFarFromTheOrigin) {
     EXPECT_TRUE(ear.TriangulatePolygon());
     EXPECT_EQ(ear.GetFacets().size(), 14u);
   }
+}
+
+TEST(Approximation, CentreAndProjectionOfManyPointsFarFromTheOrigin) {
+  // A slightly rough tilted square of 40000 points, two units wide, near the origin and tens of
+  // thousands of units away: the centre is the mean of the points to the rounding of their
+  // coordinates, and the projection puts every point on the fitted plane through it.
+  const Vector3f normal = Vector3f(0.3f, -0.5f, 0.8f) / Vector3f(0.3f, -0.5f, 0.8f).Length();
+  Vector3f u = Vector3f(1, 0, 0) % normal;
+  u.Normalize();
+  const Vector3f v = normal % u;
+  for (const Vector3f& offset : {Vector3f(0, 0, 0), Vector3f(1e4f, -2e4f, 3e4f)}) {
+    SCOPED_TRACE(testing::Message() << offset.x << " " << offset.y << " " << offset.z);
+    PlaneFit fit;
+    double sum[3] = {0, 0, 0};
+    for (int i = 0; i < 200; ++i)
+      for (int j = 0; j < 200; ++j) {
+        const float a = -1.0f + i * 0.01f, b = -1.0f + j * 0.01f;
+        const Vector3f p = offset + u * a + v * b + normal * (0.05f * std::sin(7.0f * a + 3.0f * b));
+        fit.AddPoint(p);
+        sum[0] += p.x;
+        sum[1] += p.y;
+        sum[2] += p.z;
+      }
+    const double n = static_cast<double>(fit.CountPoints());
+    const double mean[3] = {sum[0] / n, sum[1] / n, sum[2] / n};
+    const float rounding = 4.0f * std::numeric_limits<float>::epsilon() * (offset.Length() + 1.0f);
+    const Vector3f g = fit.GetGravity();
+    EXPECT_NEAR(g.x, mean[0], rounding);
+    EXPECT_NEAR(g.y, mean[1], rounding);
+    EXPECT_NEAR(g.z, mean[2], rounding);
+
+    fit.Fit();
+    const Vector3f w = fit.GetNormal();
+    EXPECT_NEAR(std::fabs(w * normal), 1.0f, 1e-4f);
+    fit.ProjectToPlane();
+    // The projected points, read back through a second fit of the same bag, lie on one plane
+    // through the mean of the original points.
+    fit.Fit();
+    EXPECT_LT(fit.GetLastResult(), rounding);
+    const double offPlane = (fit.GetBase().x - mean[0]) * w.x + (fit.GetBase().y - mean[1]) * w.y +
+                            (fit.GetBase().z - mean[2]) * w.z;
+    EXPECT_NEAR(offPlane, 0.0, rounding);
+  }
+}
+
+TEST(Approximation, SurfaceFitCurvatureOfSpherePatchesOfAnySize) {
+  // A cap of a sphere of radius 50 h sampled on a grid of width 2 h in a slanted tangent plane,
+  // from a tenth of a millimetre in metres to ten metres in millimetres: both curvatures are
+  // 1 / radius, with the sign of the side the cap bends to.
+  Vector3f n(0.3f, -0.5f, 0.8f);
+  n.Normalize();
+  Vector3f u = Vector3f(1, 0, 0) % n;
+  u.Normalize();
+  const Vector3f v = n % u;
+  for (const double h : {1e-4, 1e-2, 1.0, 1e2, 1e4}) {
+    SCOPED_TRACE(testing::Message() << "patch " << h);
+    const double radius = 50.0 * h;
+    SurfaceFit fit;
+    for (int i = -4; i <= 4; ++i)
+      for (int j = -4; j <= 4; ++j) {
+        const double x = i * h / 4, y = j * h / 4, z = radius - std::sqrt(radius * radius - x * x - y * y);
+        fit.AddPoint(u * static_cast<float>(x) + v * static_cast<float>(y) + n * static_cast<float>(z));
+      }
+    ASSERT_EQ(fit.Fit(), 0.0f);
+    Vector3f centre;
+    centre.TransformToCoordinateSystem(fit.GetBase(), fit.GetDirU(), fit.GetDirV());
+    double k1 = 0, k2 = 0;
+    ASSERT_TRUE(fit.GetCurvatureInfo(centre.x, centre.y, centre.z, k1, k2));
+    const double side = fit.GetNormal() * n > 0 ? 1.0 : -1.0;
+    EXPECT_NEAR(k1 * radius * side, 1.0, 2e-3);
+    EXPECT_NEAR(k2 * radius * side, 1.0, 2e-3);
+  }
+}
+
+TEST(Approximation, SurfaceFitPrincipalDirectionsOfATurnedSaddle) {
+  // The saddle h = (-x^2 + 3 y^2) / 2 of curvatures -1 and 3, its directions turned in a slanted
+  // tangent plane, placed away from the origin: the curvatures, their directions, the distance
+  // of a point of the surface and the fitted height there follow the surface.
+  Vector3f n(0.3f, -0.5f, 0.8f);
+  n.Normalize();
+  Vector3f a = Vector3f(1, 0, 0) % n;
+  a.Normalize();
+  const Vector3f b = n % a;
+  const float t = 0.4f;
+  const Vector3f e1 = a * std::cos(t) + b * std::sin(t), e2 = b * std::cos(t) - a * std::sin(t);
+  const Vector3f origin(5, -3, 2);
+  SurfaceFit fit;
+  for (int i = -6; i <= 6; ++i)
+    for (int j = -6; j <= 6; ++j) {
+      const float x = i * 0.02f, y = j * 0.02f;
+      fit.AddPoint(origin + e1 * x + e2 * y + n * (0.5f * (-x * x + 3 * y * y)));
+    }
+  ASSERT_EQ(fit.Fit(), 0.0f);
+  // The curvatures are measured towards the fitted normal, whichever way it points.
+  const double side = fit.GetNormal() * n > 0 ? 1.0 : -1.0;
+  Vector3f at = origin;
+  at.TransformToCoordinateSystem(fit.GetBase(), fit.GetDirU(), fit.GetDirV());
+  double k1 = 0, k2 = 0, distance = 1;
+  Vector3f d1, d2;
+  ASSERT_TRUE(fit.GetCurvatureInfo(at.x, at.y, at.z, k1, k2, d1, d2, distance));
+  const double low = side > 0 ? -1.0 : -3.0, high = side > 0 ? 3.0 : 1.0;
+  EXPECT_NEAR(k1, low, 1e-3);
+  EXPECT_NEAR(k2, high, 1e-3);
+  // The direction of the curvature 3 (times the side) is e2, that of -1 is e1.
+  const Vector3f along1 = side > 0 ? e1 : e2, along2 = side > 0 ? e2 : e1;
+  EXPECT_NEAR(std::fabs(d1 * along1), 1.0f, 1e-4f);
+  EXPECT_NEAR(std::fabs(d2 * along2), 1.0f, 1e-4f);
+  EXPECT_NEAR(distance, 0.0, 1e-5);
+  EXPECT_NEAR(-fit.Value(at.x, at.y), at.z, 1e-5);
 }
 
 TEST(Approximation, SurfaceFitCurvatureOfAParaboloid) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -378,6 +379,91 @@ TEST(MeshEigensystem, FrameOfAFlatMesh) {
   EXPECT_NEAR(mapped, 0.0, 1e-4);
 }
 
+// A box of unequal sides with a small tail off one corner, turned and placed near and far from
+// the origin: numpy's eigen-decomposition of the scatter of the same points gives the axes (the
+// normal along the smallest spread), the side of each in-plane axis that holds the mass of the
+// points, and the extents along them.
+TEST(MeshEigensystem, AxesOfATurnedBoxAgreeWithNumpy) {
+  const Vector3f corners[8] = {Vector3f(-4, -2, -1), Vector3f(4, -2, -1), Vector3f(4, 2, -1), Vector3f(-4, 2, -1),
+                               Vector3f(-4, -2, 1),  Vector3f(4, -2, 1),  Vector3f(4, 2, 1),  Vector3f(-4, 2, 1)};
+  const int sides[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                            {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+  std::vector<std::array<Vector3f, 3>> local;
+  for (const auto& t : sides) local.push_back({corners[t[0]], corners[t[1]], corners[t[2]]});
+  local.push_back({Vector3f(7, 2.5f, 0.3f), Vector3f(7.5f, 2.8f, 0.1f), Vector3f(7.2f, 3.0f, 0.2f)});
+  // A turn about a slanted axis.
+  Vector3f a = Vector3f(0.4f, -0.7f, 0.6f);
+  a.Normalize();
+  const float angle = 0.9f, c = std::cos(angle), s = std::sin(angle);
+  auto turn = [&](const Vector3f& p) { return p * c + (a % p) * s + a * ((a * p) * (1 - c)); };
+  const std::string dir = meshtest::scratch();
+  for (const Vector3f& offset : {Vector3f(0, 0, 0), Vector3f(3000, -1000, 2000)}) {
+    SCOPED_TRACE(testing::Message() << offset.x << " " << offset.y << " " << offset.z);
+    std::vector<std::array<Vector3f, 3>> placed;
+    for (const auto& t : local) placed.push_back({offset + turn(t[0]), offset + turn(t[1]), offset + turn(t[2])});
+    const MeshKernel k = meshtest::fromTriangles(placed);
+    std::ostringstream text;
+    text.precision(9);
+    for (const MeshPoint& p : k.GetPointArray()) text << p.x << " " << p.y << " " << p.z << "\n";
+    meshtest::writeFile(dir + "/points.txt", text.str());
+    const std::string script =
+        "import sys\n"
+        "try:\n"
+        "    import numpy as np\n"
+        "except ImportError:\n"
+        "    print('no numpy'); sys.exit(0)\n"
+        "p = np.loadtxt(sys.argv[1], dtype=np.float64)\n"
+        "c = p.mean(axis=0)\n"
+        "d = p - c\n"
+        "w, e = np.linalg.eigh(d.T @ d)\n"
+        "print('centre', *('%.9g' % x for x in c))\n"
+        "for i in range(3):\n"
+        "    s = d @ e[:, i]\n"
+        "    mass = float(np.sum(np.sign(s) * s * s))\n"
+        "    extent = max(0.0, s.max()) - min(0.0, s.min())\n"
+        "    print('axis', *('%.9g' % x for x in e[:, i]), '%.9g' % mass, '%.9g' % extent)\n";
+    std::string output;
+    ASSERT_EQ(meshtest::runPython(dir, script, output, {dir + "/points.txt"}), 0) << output;
+    if (output.find("no numpy") != std::string::npos) GTEST_SKIP() << "numpy is missing";
+    std::istringstream in(output);
+    std::string word;
+    Vector3f centre, axis[3];
+    float mass[3] = {0, 0, 0}, extent[3] = {0, 0, 0};
+    in >> word >> centre.x >> centre.y >> centre.z;
+    ASSERT_EQ(word, "centre") << output;
+    for (int i = 0; i < 3; ++i) {
+      in >> word >> axis[i].x >> axis[i].y >> axis[i].z >> mass[i] >> extent[i];
+      ASSERT_EQ(word, "axis") << output;
+    }
+
+    MeshEigensystem eigen(k);
+    eigen.Evaluate();
+    const Viraz::Matrix4D m = eigen.Transform();
+    // Row r of the transform is our axis r; its translation maps the centre to the origin.
+    Vector3f ours[3];
+    for (int r = 0; r < 3; ++r) {
+      ours[r] = Vector3f(static_cast<float>(m[r][0]), static_cast<float>(m[r][1]), static_cast<float>(m[r][2]));
+      const double mapped = m[r][0] * centre.x + m[r][1] * centre.y + m[r][2] * centre.z + m[r][3];
+      EXPECT_NEAR(mapped, 0.0, 1e-3) << "row " << r;
+    }
+    EXPECT_NEAR(std::fabs(ours[2] * axis[0]), 1.0f, 1e-4f);  // the normal: the smallest spread
+    EXPECT_GT((ours[0] % ours[1]) * ours[2], 0.99f);
+    const Vector3f lengths = eigen.GetBoundings();
+    const float ourLength[2] = {lengths.x, lengths.y};
+    EXPECT_NEAR(lengths.z, extent[0], 1e-3f);
+    for (int r = 0; r < 2; ++r) {
+      // Each in-plane axis is one of the two larger spreads, turned to where the mass lies.
+      int match = -1;
+      for (int i = 1; i < 3; ++i)
+        if (std::fabs(ours[r] * axis[i]) > 0.9999f) match = i;
+      ASSERT_NE(match, -1) << "axis " << r;
+      ASSERT_GT(std::fabs(mass[match]), 1.0f);
+      EXPECT_GT((ours[r] * axis[match]) * mass[match], 0.0f) << "axis " << r;
+      EXPECT_NEAR(ourLength[r], extent[match], 1e-3f) << "axis " << r;
+    }
+  }
+}
+
 TEST(MeshInfo, ReportsHaveTheirFixedLayout) {
   const MeshKernel one = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}});
   std::ostringstream general, topology, points, edges, internal;
@@ -397,6 +483,89 @@ TEST(MeshInfo, ReportsHaveTheirFixedLayout) {
   std::ostringstream empty;
   MeshInfo(MeshKernel()).GeneralInformation(empty);
   EXPECT_EQ(empty.str(), "Mesh: [0 Faces, 0 Edges, 0 Points]\n");
+}
+
+// Every report of an empty mesh: the listings write their count line alone, the topology nothing.
+TEST(MeshInfo, ReportsOfAnEmptyMesh) {
+  const MeshKernel empty;
+  const MeshInfo info(empty);
+  using Report = std::ostream& (MeshInfo::*)(std::ostream&) const;
+  const std::pair<Report, const char*> cases[] = {
+      {&MeshInfo::GeneralInformation, "Mesh: [0 Faces, 0 Edges, 0 Points]\n"},
+      {&MeshInfo::DetailedPointInfo, "0 Points:\n"},
+      {&MeshInfo::DetailedEdgeInfo, "0 Edges:\n"},
+      {&MeshInfo::DetailedFacetInfo, "0 Faces:\n"},
+      {&MeshInfo::DetailedInformation, "0 Points:\n0 Edges:\n0 Faces:\n"},
+      {&MeshInfo::InternalPointInfo, "0 Points:\n"},
+      {&MeshInfo::InternalFacetInfo, "0 Faces:\n"},
+      {&MeshInfo::InternalInformation, "0 Points:\n0 Faces:\n"},
+      {&MeshInfo::TopologyInformation, ""},
+  };
+  for (const auto& [report, text] : cases) {
+    std::ostringstream out;
+    EXPECT_EQ(&(info.*report)(out), &out);
+    EXPECT_EQ(out.str(), text);
+  }
+}
+
+// A closed sphere with a fin on one of its edges and a loose triangle: Python lists the distinct
+// edges of the same facets, smaller index first, in the report's layout, and counts facets and
+// points; the edge listing and the summary agree with it line by line.
+TEST(MeshInfo, EdgeListingAgreesWithPython) {
+  std::vector<std::array<Vector3f, 3>> triangles;
+  const MeshKernel ball = meshtest::sphere(2, 1.5f, Vector3f(10, -20, 0.25f));
+  for (unsigned long f = 0; f < ball.CountFacets(); ++f) {
+    const MeshGeomFacet g = ball.GetFacet(f);
+    triangles.push_back({g.points[0], g.points[1], g.points[2]});
+  }
+  const MeshGeomFacet first = ball.GetFacet(0);
+  triangles.push_back({first.points[0], first.points[1], Vector3f(12, -18, 3)});  // a third facet on an edge
+  triangles.push_back({Vector3f(-5, -5, -5), Vector3f(-4, -5, -5), Vector3f(-5, -4.5f, -5)});
+  const MeshKernel k = meshtest::fromTriangles(triangles);
+
+  const std::string dir = meshtest::scratch();
+  std::ostringstream data;
+  data.precision(9);
+  for (const MeshPoint& p : k.GetPointArray()) data << "p " << p.x << " " << p.y << " " << p.z << "\n";
+  for (const MeshFacet& f : k.GetFacetArray())
+    data << "f " << f.pointIndices[0] << " " << f.pointIndices[1] << " " << f.pointIndices[2] << "\n";
+  meshtest::writeFile(dir + "/mesh.txt", data.str());
+  const std::string script =
+      "import sys\n"
+      "points, facets = [], []\n"
+      "for line in open(sys.argv[1]):\n"
+      "    w = line.split()\n"
+      "    (points if w[0] == 'p' else facets).append([float(x) for x in w[1:]] if w[0] == 'p' else\n"
+      "                                                [int(x) for x in w[1:]])\n"
+      "edges = {}\n"
+      "for f in facets:\n"
+      "    for i in range(3):\n"
+      "        a, b = f[i], f[(i + 1) % 3]\n"
+      "        key = (min(a, b), max(a, b))\n"
+      "        edges[key] = edges.get(key, 0) + 1\n"
+      "triple = lambda p: '(%+8.3f, %+8.3f, %+8.3f)' % tuple(points[p])\n"
+      "out = open(sys.argv[2], 'w')\n"
+      "out.write('%d Edges:\\n' % len(edges))\n"
+      "for j, key in enumerate(sorted(edges)):\n"
+      "    out.write('E %4d:   P %s;   P %s,  B: %s\\n' % (j, triple(key[0]), triple(key[1]),\n"
+      "                                             'n' if edges[key] == 2 else 'y'))\n"
+      "out.close()\n"
+      "print(len(facets), len(points), sum(1 for c in edges.values() if c != 2))\n";
+  std::string output;
+  ASSERT_EQ(meshtest::runPython(dir, script, output, {dir + "/mesh.txt", dir + "/edges.txt"}), 0) << output;
+  unsigned long facets = 0, points = 0, marked = 0;
+  std::istringstream(output) >> facets >> points >> marked;
+  EXPECT_EQ(facets, k.CountFacets());
+  EXPECT_EQ(points, k.CountPoints());
+  EXPECT_EQ(marked, 6u);  // the fin's three edges, one shared with the sphere, and the loose triangle's
+
+  std::ostringstream edges;
+  MeshInfo(k).DetailedEdgeInfo(edges);
+  EXPECT_EQ(edges.str(), meshtest::readFile(dir + "/edges.txt"));
+  std::ostringstream general;
+  MeshInfo(k).GeneralInformation(general);
+  EXPECT_EQ(general.str(), "Mesh: [" + std::to_string(facets) + " Faces, " + std::to_string(k.CountEdges()) +
+                               " Edges, " + std::to_string(points) + " Points]\n");
 }
 
 // Two facets of one plane slanted to every axis that overlap meet each other, and two that lie a
