@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "MeshCore/MeshBuilder.h"
 #include "MeshCore/MeshInput.h"
 #include "MeshCore/MeshKernel.h"
 #include "MeshCore/MeshOutput.h"
@@ -30,6 +31,26 @@ TEST(MeshFormats, BinaryStlMutantsAreReadOrRefused) {
   ASSERT_GT(bytes.size(), 84u);
   ASSERT_NE(bytes.compare(0, 5, "solid"), 0);
   const MutationTest::Summary s = MutationTest::runMutants(bytes, dir + "/mutant.stl", 12000, 300, meshtest::readOrRefused);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+  EXPECT_GT(s.read, 0);
+}
+
+// The same damaged copies read as a project's stored meshes and the meshers' part files are
+// read, joining only corners of equal coordinates: the bulk build then tells no cell of its
+// grid and groups corners by their bits alone, and still reads or refuses every copy.
+TEST(MeshFormats, BinaryStlMutantsJoiningOnlyEqualCornersAreReadOrRefused) {
+  const std::string dir = meshtest::scratch();
+  const std::string valid = dir + "/exact-mutant-base.stl";
+  ASSERT_TRUE(MeshOutput(meshtest::sphere(1, 1.0f, Vector3f(0, 0, 0))).SaveAny(valid.c_str(), MeshIO::BinarySTL));
+  const auto exactRead = [](const std::string& file) {
+    const ExactCorners exact;
+    return meshtest::readOrRefused(file);
+  };
+  ASSERT_EQ(exactRead(valid), "read");
+  std::ifstream in(valid, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const MutationTest::Summary s = MutationTest::runMutants(bytes, dir + "/exact-mutant.stl", 12001, 300, exactRead);
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
   EXPECT_GT(s.read, 0);
