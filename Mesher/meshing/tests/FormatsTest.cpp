@@ -9,6 +9,7 @@
 #include <cstring>
 #include <locale>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "FileWriter.h"
 #include "IsolatedRead.h"
 #include "../../../Base/tests/FullDisk.h"
+#include "MeshCore/MeshBuilder.h"
 #include "MeshCore/MeshInput.h"
 #include "MeshCore/MeshKernel.h"
 #include "MeshCore/MeshOutput.h"
@@ -961,12 +963,17 @@ TEST(MeshFormats, HostileSamplesAreRefusedInAChildWithinTheLimits) {
   const std::string dir = meshtest::scratch();
   std::size_t tried = 0;
   for (const auto& entry : std::filesystem::directory_iterator(KORVAN_HOSTILE_SAMPLES)) {
-    for (const char* extension : {".stl", ".obj", ".off", ".ply", ".iv", ".nas"}) {
+    // An STL file is also read joining only corners of equal coordinates, as a project's
+    // stored meshes and the meshers' part files are.
+    for (const std::string extension : {".stl", ".obj", ".off", ".ply", ".iv", ".nas", ".stl exact"}) {
       SCOPED_TRACE(entry.path().filename().string() + " as " + extension);
-      const std::string copy = dir + "/hostile" + extension;
+      const bool exact = extension == ".stl exact";
+      const std::string copy = dir + "/hostile" + (exact ? std::string(".stl") : extension);
       std::filesystem::copy_file(entry.path(), copy, std::filesystem::copy_options::overwrite_existing);
       const Viraz::IsolatedOutcome o = Viraz::runIsolated(
           [&](std::string& out) {
+            std::optional<ExactCorners> exactCorners;
+            if (exact) exactCorners.emplace();
             MeshKernel k = meshtest::box();
             meshtest::ConsoleCapture console;
             MeshInput reader(k);

@@ -36,24 +36,29 @@ TEST(MeshFormats, BinaryStlMutantsAreReadOrRefused) {
   EXPECT_GT(s.read, 0);
 }
 
-// The same damaged copies read as a project's stored meshes and the meshers' part files are
-// read, joining only corners of equal coordinates: the bulk build then tells no cell of its
-// grid and groups corners by their bits alone, and still reads or refuses every copy.
-TEST(MeshFormats, BinaryStlMutantsJoiningOnlyEqualCornersAreReadOrRefused) {
+// Damaged copies of a binary and of an ASCII STL read as a project's stored meshes and the
+// meshers' part files are read, joining only corners of equal coordinates: the bulk build then
+// tells no cell of its grid and groups corners by their bits alone, and still reads or refuses
+// every copy.
+TEST(MeshFormats, StlMutantsJoiningOnlyEqualCornersAreReadOrRefused) {
   const std::string dir = meshtest::scratch();
-  const std::string valid = dir + "/exact-mutant-base.stl";
-  ASSERT_TRUE(MeshOutput(meshtest::sphere(1, 1.0f, Vector3f(0, 0, 0))).SaveAny(valid.c_str(), MeshIO::BinarySTL));
   const auto exactRead = [](const std::string& file) {
     const ExactCorners exact;
     return meshtest::readOrRefused(file);
   };
-  ASSERT_EQ(exactRead(valid), "read");
-  std::ifstream in(valid, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const MutationTest::Summary s = MutationTest::runMutants(bytes, dir + "/exact-mutant.stl", 12001, 300, exactRead);
-  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
-  EXPECT_GT(s.refused, 0);
-  EXPECT_GT(s.read, 0);
+  std::uint64_t seed = 12001;
+  for (const MeshIO::Format format : {MeshIO::BinarySTL, MeshIO::AsciiSTL}) {
+    SCOPED_TRACE(format == MeshIO::BinarySTL ? "binary" : "ASCII");
+    const std::string valid = dir + "/exact-mutant-base.stl";
+    ASSERT_TRUE(MeshOutput(meshtest::sphere(1, 1.0f, Vector3f(0, 0, 0))).SaveAny(valid.c_str(), format));
+    ASSERT_EQ(exactRead(valid), "read");
+    std::ifstream in(valid, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const MutationTest::Summary s = MutationTest::runMutants(bytes, dir + "/exact-mutant.stl", seed++, 300, exactRead);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+    EXPECT_GT(s.read, 0);
+  }
 }
 
 // Two triangles of a square whose shared corners are written once as 0 and once as -0: the
