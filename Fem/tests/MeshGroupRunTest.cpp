@@ -1004,6 +1004,7 @@ TEST_F(MeshGroupTest, AnStlPartSmallerThanAMicrometreIsMeshedWhole) {
     EXPECT_GT(mesh["tetra"].toInt(), 0);
     EXPECT_EQ(group->Elements.get_value(), mesh["tetra"].toInt());
     EXPECT_NEAR(mesh["volume"].toDouble(), edge * edge * edge, 1e-6 * edge * edge * edge);
+    EXPECT_GT(mesh["smallest"].toDouble(), 0.0);
   }
 }
 
