@@ -1,6 +1,7 @@
 // Moving a whole table between its rows and plain lists: chart series, point lists, calculated
 // tables, and the imports of value rows. None of these emits a signal; the caller notifies.
 
+#include <algorithm>
 #include <cmath>
 
 #include "CoreSeriesGroup.h"
@@ -46,6 +47,30 @@ ColumnPlace placeOf(const EditorCoreHeader& header, const EditorCoreTable::Quant
     if (header.subQuantities[c] == q && n-- == 0) return {true, int(c)};
   }
   return {};
+}
+
+/// The input rows with their values in the table's column order: main columns in order, then
+/// sub columns in order, as the import by position reads them. Input columns that do not each
+/// take a column of their own quantity leave the rows as they are, and so do rows of another
+/// length than the input has columns.
+std::vector<std::vector<double>> inTableOrder(const EditorCoreHeader& header,
+                                              const EditorCoreTable::Quantities& input,
+                                              const std::vector<std::vector<double>>& rows) {
+  const std::size_t mainCount = header.quantities.size();
+  std::vector<std::pair<std::size_t, std::size_t>> ranks;  // (place in the table, input column)
+  for (std::size_t k = 0; k < input.size(); ++k) {
+    const ColumnPlace place = placeOf(header, input, k);
+    if (place.index < 0) return rows;
+    ranks.emplace_back(place.sub ? mainCount + std::size_t(place.index) : std::size_t(place.index),
+                       k);
+  }
+  std::sort(ranks.begin(), ranks.end());
+  std::vector<std::vector<double>> ordered = rows;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r].size() != input.size()) continue;
+    for (std::size_t i = 0; i < ranks.size(); ++i) ordered[r][i] = rows[r][ranks[i].second];
+  }
+  return ordered;
 }
 
 }  // namespace
@@ -331,7 +356,9 @@ bool EditorCoreTable::importCoreData(const Quantities& quantities, const Units& 
   for (VariableDependency d : deps) subIndependent = subIndependent || d == SubIndependent;
   if (hasSubTable() && !subIndependent) {
     if (importCoreData(quantities, units, rows) == 1) return true;
-  } else if (importCoreData(rows) == 1) {
+  } else if (importCoreData(inTableOrder(*coreHeader, quantities, rows)) == 1) {
+    // By position, with each value in the column of its quantity, whose unit was just set from
+    // that input column: columns in another order than the table's land where they belong.
     return true;
   }
   *coreHeader = before;

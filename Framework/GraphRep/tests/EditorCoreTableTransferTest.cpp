@@ -328,6 +328,35 @@ TEST(TableTransferTest, ImportByQuantityMatchesColumns) {
   EXPECT_EQ(column(curves, 1, 0), (std::vector<double>{1, 2}));
 }
 
+TEST(TableTransferTest, ImportWithHeaderListsPutsEachColumnInTheColumnOfItsQuantity) {
+  // Stress (MPa) over temperature (°C), imported as stress in psi and temperature in °F: each
+  // input column goes to the column of its quantity, which takes the input column's unit, not
+  // to the column at its position.
+  EditorCoreTable plain = makeTable(UserInputData, deps({1, 2}), {8, 13}, {32, 56});
+  ASSERT_TRUE(plain.importCoreData(quantities({13, 8}), units({55, 34}), deps({2, 1}),
+                                   Rows{{100, 68}, {200, 212}}));
+  EXPECT_EQ(column(plain, 0), (std::vector<double>{68, 212}));
+  EXPECT_EQ(plain.getUnitByColumn(0), U(34));
+  EXPECT_EQ(column(plain, 1), (std::vector<double>{100, 200}));
+  EXPECT_EQ(plain.getUnitByColumn(1), U(55));
+
+  // Curve points given as (strain, temperature, stress), into a table with curve columns and
+  // into one without columns yet: the temperature keys the rows, the strain and stress make
+  // the curves.
+  for (bool withColumns : {true, false}) {
+    SCOPED_TRACE(withColumns ? "table with columns" : "table without columns");
+    EditorCoreTable curves = withColumns ? curveTable() : EditorCoreTable(UserInputData);
+    ASSERT_TRUE(curves.importCoreData(quantities({4, 8, 13}), units({204, 32, 381}),
+                                      deps({3, 1, 5}), Rows{{0, 20, 1}, {1, 20, 2}, {0, 100, 3}}));
+    ASSERT_EQ(curves.rowCount(), 3);  // two keys and the trailing blank row
+    EXPECT_EQ(column(curves, 0), (std::vector<double>{20, 100}));
+    EXPECT_EQ(column(curves, 0, 0), (std::vector<double>{0, 1}));
+    EXPECT_EQ(column(curves, 1, 0), (std::vector<double>{1, 2}));
+    EXPECT_EQ(column(curves, 0, 1), (std::vector<double>{0}));
+    EXPECT_EQ(column(curves, 1, 1), (std::vector<double>{3}));
+  }
+}
+
 TEST(TableTransferTest, ImportedColumnsOfOneQuantityKeepTheirOwnColumns) {
   // Step forces: time (s) and three force components (N); the rows come in kN.
   EditorCoreTable forces = makeTable(LoadStepData, deps({1, 2, 2, 2}), {9, 12, 12, 12},
