@@ -55,19 +55,31 @@ void CFTools::ZERO2SMALL(double& value, double small) {
 
 double CFTools::calculateAverageSlope(const V& x, const V& y, double xLimit) {
   if (x.size() < 2 || x.size() != y.size()) return 0.0;
-  double sx = 0, sy = 0, sxy = 0, sxx = 0;
-  double m = 0;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    sx += x[i];
-    sy += y[i];
-    sxy += x[i] * y[i];
-    sxx += x[i] * x[i];
-    m += 1;
-    if (x[i] > xLimit && i > 0) break;
+  // The leading points: up to and including the first one beyond the limit, at least two.
+  std::size_t m = 0;
+  while (m < x.size()) {
+    ++m;
+    if (x[m - 1] > xLimit && m > 1) break;
   }
-  const double d = m * sxx - sx * sx;
-  if (d == 0) return 0.0;
-  return (m * sxy - sx * sy) / d;
+  // (m·Σxy − Σx·Σy) / (m·Σx² − (Σx)²), formed over the deviations from the mean of the points
+  // taken relative to the first one: the raw sums cancel to rounding for points far from x = 0
+  // or all at one x that has no exact binary value, and left a slope of 0 for a line read at
+  // x = 1e8 and of 16 for seven readings at x = 0.1.
+  double du = 0, dv = 0;
+  for (std::size_t i = 0; i < m; ++i) {
+    du += x[i] - x[0];
+    dv += y[i] - y[0];
+  }
+  du /= static_cast<double>(m);
+  dv /= static_cast<double>(m);
+  double suu = 0, suv = 0;
+  for (std::size_t i = 0; i < m; ++i) {
+    const double u = (x[i] - x[0]) - du, v = (y[i] - y[0]) - dv;
+    suu += u * u;
+    suv += u * v;
+  }
+  if (suu == 0) return 0.0;
+  return suv / suu;
 }
 
 bool CFTools::Power_CHECK(const V& x, const V& y, const V& parameters) {

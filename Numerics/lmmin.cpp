@@ -1,5 +1,6 @@
 #include "lmmin.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <new>
@@ -39,9 +40,31 @@ namespace {
 
 enum class StopReason { None, UserBreak, NotFinite };
 
+// The QR factorisation of the Jacobian as the minimiser uses it, with the rank of a MINPACK-style
+// Levenberg-Marquardt step: the number of non-zero diagonal entries of R. Eigen's own rank cuts
+// off, relative to the largest column, every column below about ε times its norm, and the
+// Gauss-Newton step then leaves that parameter where it is: a tiny coefficient of a large basis
+// beside an exponent never moved, and the run "converged" far from the least squares. The trust
+// region bounds the step where the Jacobian is nearly singular.
+class ExactRankQR : public Eigen::ColPivHouseholderQR<Eigen::MatrixXd> {
+ public:
+  template <typename Matrix>
+  explicit ExactRankQR(const Matrix& jacobian)
+      : Eigen::ColPivHouseholderQR<Eigen::MatrixXd>(jacobian) {}
+
+  Eigen::Index rank() const {
+    const Eigen::Index size = std::min(matrixR().rows(), matrixR().cols());
+    Eigen::Index r = 0;
+    while (r < size && matrixR().coeff(r, r) != 0.0) ++r;
+    return r;
+  }
+};
+
 // The residual callback as Eigen's functor, with a forward-difference Jacobian that reuses the
 // residuals of the point it is asked about (the last one evaluated, as the minimiser works).
 struct CallbackFunctor : Eigen::DenseFunctor<double> {
+  using QRSolver = ExactRankQR;
+
   CallbackFunctor(int n, int m, const void* data, lm_evaluate_function evaluate, double epsilon)
       : Eigen::DenseFunctor<double>(n, m), data(data), evaluate(evaluate), step(epsilon) {}
 

@@ -32,6 +32,31 @@ TEST(CFTools, AverageSlopeOfTheLeadingPoints) {
   EXPECT_EQ(CFTools::calculateAverageSlope({1, 2}, {1}, 10), 0.0);
 }
 
+// The slope of points far from x = 0 is the slope of the same points near it, and readings all
+// at one x give 0 wherever that x lies: the raw sums of x and x² cancelled to rounding there (a
+// slope of 0 for the line below read from x = 1e8, 16 for seven readings at x = 0.1).
+TEST(CFTools, AverageSlopeDoesNotDependOnWhereThePointsLie) {
+  for (const double offset : {0.0, 1e4, 1e7, 1e8, 1e9, -1e9}) {
+    std::vector<double> x, y;
+    for (int i = 0; i < 6; ++i) {
+      x.push_back(offset + 0.5 * i);
+      y.push_back(3 + 2 * 0.5 * i);
+    }
+    EXPECT_NEAR(CFTools::calculateAverageSlope(x, y, 1e300), 2.0, 1e-9) << offset;
+    // Up to and including the first point beyond offset + 1.2: the first four.
+    y[4] = 100;
+    y[5] = -50;
+    EXPECT_NEAR(CFTools::calculateAverageSlope(x, y, offset + 1.2), 2.0, 1e-9) << offset;
+  }
+  for (const double at : {0.1, 0.7, 1.1, 3.3, 12345.678, 1e8 + 0.5})
+    for (const int n : {2, 3, 5, 7}) {
+      std::vector<double> y;
+      for (int i = 0; i < n; ++i) y.push_back(i);
+      EXPECT_EQ(CFTools::calculateAverageSlope(std::vector<double>(n, at), y, 1e300), 0.0)
+          << at << " " << n;
+    }
+}
+
 TEST(CFTools, PowerBoundsAndGuesses) {
   EXPECT_TRUE(CFTools::Power_CHECK({1, 2}, {1, 0}, {1e9, 9}));
   EXPECT_FALSE(CFTools::Power_CHECK({1, 2}, {1, 1}, {1e9, 9}));

@@ -381,7 +381,8 @@ TEST(NonlinearRoutine, FewerDistinctAbscissaeThanParametersAreRefused) {
 
 // The Levenberg-Marquardt layer against MINPACK's (scipy's least_squares with method "lm") on
 // the same noisy points from the same start: the routine's general curves, and the Steinmetz law
-// with losses in units from mW/cm³ to W/m³, started from its logarithmic fit.
+// with losses in units from mW/cm³ to W/m³, and in units so small that its coefficient's column
+// of the Jacobian is beyond 1/ε times the exponents' ones, started from its logarithmic fit.
 TEST(NonlinearRoutine, MatchesMinpackFromTheSameStart) {
   const char* script = R"(
 import json, sys, numpy as np
@@ -433,7 +434,7 @@ print(json.dumps(out))
     for (double t : x) y.push_back(c.law(t));
     input.push_back({{"type", c.type}, {"x", x}, {"y", noisy(y, 0.01, 7)}});
   }
-  for (double unit : {1e-6, 1.0, 1e3}) {
+  for (double unit : {1e-12, 1e-6, 1.0, 1e3}) {
     const auto law = [unit](double f, double b) {
       return unit * 2e-3 * std::pow(f, 1.4) * std::pow(b, 2.6);
     };

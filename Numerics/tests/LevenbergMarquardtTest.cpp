@@ -98,6 +98,49 @@ TEST(LevenbergMarquardt, WeightedCurveDividesByTheUncertainties) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], exact[i], 1e-9 * (1 + std::fabs(exact[i])));
 }
 
+// A parameter whose Jacobian column is more than 1/ε times smaller than another's (a tiny
+// coefficient of a large basis beside an exponent, as in a Steinmetz law with losses in small
+// units) is still a parameter: it takes part in every step, where it was treated as a rank
+// defect and never moved, and the run reported convergence at a sum of squares far above the
+// least. The reference solves the same linear least squares with its columns scaled to unit
+// length, where nothing is ill-conditioned.
+struct GradedData {
+  Eigen::MatrixXd A;
+  Eigen::VectorXd y;
+};
+
+void gradedResiduals(const double* p, int m, const void* data, double* f, int*) {
+  const auto* d = static_cast<const GradedData*>(data);
+  const Eigen::Map<const Eigen::Vector3d> par(p);
+  const Eigen::VectorXd r = d->y - d->A * par;
+  for (int i = 0; i < m; ++i) f[i] = r[i];
+}
+
+TEST(LevenbergMarquardt, ParametersOfVeryDifferentScalesAllMove) {
+  const int m = 12;
+  GradedData d{Eigen::MatrixXd(m, 3), Eigen::VectorXd(m)};
+  for (int i = 0; i < m; ++i) {
+    const double t = 1 + i;
+    d.A.row(i) << 1e10 * t, 1e-7 * std::log(t), 1e-7 * std::sqrt(t);
+    d.y[i] = 2.0 * t + 3.0 * std::log(t) + 1.5 * std::sqrt(t) + 0.05 * std::sin(3.0 * t);
+  }
+  const Eigen::Vector3d scale = d.A.colwise().norm();
+  const Eigen::Vector3d exact = (d.A * scale.cwiseInverse().asDiagonal())
+                                    .colPivHouseholderQr()
+                                    .solve(d.y)
+                                    .cwiseQuotient(scale);
+  const double least = (d.A * exact - d.y).norm();
+  ASSERT_NEAR(exact[1], 3e7, 0.1e7);  // the noise leaves the graded parameters near 3e7, 1.5e7
+
+  double p[3] = {1e-10, 1e7, 1e7};
+  lm_status_struct status{};
+  lmmin(3, p, m, &d, gradedResiduals, &lm_control_double, &status);
+  EXPECT_GE(status.outcome, lm_converged_f);
+  EXPECT_LE(status.outcome, lm_converged_fx);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], exact[i], 1e-6 * std::fabs(exact[i])) << i;
+  EXPECT_NEAR(status.fnorm, least, 1e-6 * least);
+}
+
 TEST(LevenbergMarquardt, OutcomeCodes) {
   lm_status_struct status{};
   // Fewer data than parameters, and other improper input.
