@@ -367,6 +367,38 @@ TEST_F(MdConditionTest, NeighbourChecksRefuseWhatLammpsRefuses) {
   }
 }
 
+// The record, as LAMMPS, counts the steps of a delay or an "every" in ints: a larger count went
+// out cut to its low bits (a delay of 4294967297 steps as one of 1), where the largest int goes
+// out whole and lmp takes it.
+TEST_F(MdConditionTest, NeighbourStepCountsBeyondAnIntAreRefused) {
+  auto* nc = add<Md::MdNeighborCondition>("Md::MdNeighborCondition", "Neighbour");
+  struct Case {
+    long keyword;
+    Obj::PropertyInteger* count;
+    long value;
+    bool accepted;
+  };
+  const Case cases[] = {{0, &nc->DelaySteps, 2147483647L, true},  {0, &nc->DelaySteps, 2147483648L, false},
+                        {0, &nc->DelaySteps, 4294967297L, false}, {1, &nc->EverySteps, 2147483647L, true},
+                        {1, &nc->EverySteps, 4294967297L, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.keyword) + ": " + std::to_string(c.value));
+    nc->Keyword.set_value(c.keyword);
+    c.count->set_value(c.value);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(nc->check_input(), c.accepted ? 3 : 2);
+    EXPECT_EQ(console.errors.empty(), c.accepted) << console.transcript();
+    if (!c.accepted) continue;
+    kvCAE::CAENC record(0);
+    nc->getNCValues(&record);
+    const std::string text = written([&](std::ofstream& deck) { record.writeToLammps(deck); });
+    EXPECT_NE(text.find(" " + std::to_string(c.value)), std::string::npos) << text;
+    // LAMMPS's default delay of 10 steps must be 0 or a multiple of "every".
+    const LammpsRun r = runLammps(ljScript((c.keyword == 1 ? "neigh_modify delay 0\n" : "") + text, "bin"));
+    EXPECT_TRUE(r.ok) << text << r.output;
+  }
+}
+
 TEST_F(MdConditionTest, NeighbourValuesComeBackAndMakeTheSolutionObsolete) {
   auto* nc = add<Md::MdNeighborCondition>("Md::MdNeighborCondition", "Neighbour");
   struct Edit {
