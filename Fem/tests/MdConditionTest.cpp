@@ -1115,6 +1115,44 @@ TEST_F(MdConditionTest, PouringNeedsAPartGravityAndSphericalAtoms) {
   }
 }
 
+// LAMMPS reads the particle count and the attempts per particle as ints and divides by the
+// attempts: the check passes what lmp pours as asked and refuses what it does not (4294967297
+// particles poured as one, no attempt a crash on a division by zero).
+TEST_F(MdConditionTest, APouringsCountsAreThoseLammpsPoursBy) {
+  add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  md->AtomStyle.set_value(14L);  // sphere
+  Geom::ShapeBox* box = addBox("Hopper");
+  auto* pour = add<Md::MdDCPourParticles>("Md::MdDCPourParticles", "Pour");
+  pour->ScopingMethod.set_value(0L);  // "Geometry Selection"
+  select(*pour, box, {"Body1"});
+  struct Case {
+    long particles, attempts;
+    bool accepted;
+  };
+  for (const Case& c : {Case{10, 10, true}, Case{25, 100, true}, Case{1, 1, true}, Case{4294967297L, 10, false},
+                        Case{10, 0, false}, Case{10, -3, false}, Case{10, 4294967296L, false}}) {
+    SCOPED_TRACE(std::to_string(c.particles) + " particles, " + std::to_string(c.attempts) + " attempts");
+    pour->NumberOfParticles.set_value(c.particles);
+    pour->MaxNumberOfAttempts.set_value(c.attempts);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(pour->check_input(), c.accepted ? 3 : 2);
+    EXPECT_EQ(console.errors.empty(), c.accepted) << console.transcript();
+    kvCAE::CAEBodyC record(pour->getObjectId());
+    ASSERT_TRUE(pour->getDCValues(&record));
+    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+    const LammpsRun run = runLammps("units lj\natom_style sphere\nboundary p p f\ncomm_modify vel yes\n"
+                                    "region box block -20 20 -20 20 -20 20\ncreate_box 1 box\nregion ID_" +
+                                    std::to_string(box->getObjectId()) +
+                                    " block 0 10 0 10 0 10 units box\npair_style gran/hooke 2000 NULL 50 NULL 0.5 0\n"
+                                    "pair_coeff * *\nfix 1 all nve/sphere\nfix 2 all gravity 1 vector 0 0 -1\n" +
+                                    fix + "run 1\n");
+    // lmp pours the count asked, in its first insertion, only for what the check passes.
+    const bool asAsked =
+        run.ok && run.output.find(" with " + std::to_string(c.particles) + " atoms") != std::string::npos;
+    EXPECT_EQ(asAsked, c.accepted) << fix << run.output.substr(run.output.size() > 1500 ? run.output.size() - 1500 : 0);
+  }
+}
+
 // LAMMPS pours particles one length unit of the units style across and stops on a region that
 // takes none of them per insertion, as an SI hopper smaller than a metre does. The check
 // refuses what lmp refuses and passes what it runs.
