@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStandardPaths>
+
 #include <json/json.h>
 
 #include <algorithm>
@@ -371,6 +373,7 @@ TEST_F(MdConditionTest, NeighbourChecksRefuseWhatLammpsRefuses) {
 // out cut to its low bits (a delay of 4294967297 steps as one of 1), where the largest int goes
 // out whole and lmp takes it.
 TEST_F(MdConditionTest, NeighbourStepCountsBeyondAnIntAreRefused) {
+  const bool lammps = !QStandardPaths::findExecutable("lmp").isEmpty();  // else the check alone
   auto* nc = add<Md::MdNeighborCondition>("Md::MdNeighborCondition", "Neighbour");
   struct Case {
     long keyword;
@@ -393,6 +396,7 @@ TEST_F(MdConditionTest, NeighbourStepCountsBeyondAnIntAreRefused) {
     nc->getNCValues(&record);
     const std::string text = written([&](std::ofstream& deck) { record.writeToLammps(deck); });
     EXPECT_NE(text.find(" " + std::to_string(c.value)), std::string::npos) << text;
+    if (!lammps) continue;
     // LAMMPS's default delay of 10 steps must be 0 or a multiple of "every".
     const LammpsRun r = runLammps(ljScript((c.keyword == 1 ? "neigh_modify delay 0\n" : "") + text, "bin"));
     EXPECT_TRUE(r.ok) << text << r.output;
@@ -1119,6 +1123,7 @@ TEST_F(MdConditionTest, PouringNeedsAPartGravityAndSphericalAtoms) {
 // attempts: the check passes what lmp pours as asked and refuses what it does not (4294967297
 // particles poured as one, no attempt a crash on a division by zero).
 TEST_F(MdConditionTest, APouringsCountsAreThoseLammpsPoursBy) {
+  const bool lammps = !QStandardPaths::findExecutable("lmp").isEmpty();  // else the check alone
   add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
   md->AtomStyle.set_value(14L);  // sphere
   Geom::ShapeBox* box = addBox("Hopper");
@@ -1140,6 +1145,7 @@ TEST_F(MdConditionTest, APouringsCountsAreThoseLammpsPoursBy) {
     kvCAE::CAEBodyC record(pour->getObjectId());
     ASSERT_TRUE(pour->getDCValues(&record));
     const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+    if (!lammps) continue;
     const LammpsRun run = runLammps("units lj\natom_style sphere\nboundary p p f\ncomm_modify vel yes\n"
                                     "region box block -20 20 -20 20 -20 20\ncreate_box 1 box\nregion ID_" +
                                     std::to_string(box->getObjectId()) +
