@@ -872,6 +872,33 @@ TEST_F(MdConditionTest, ConditionsWithoutALammpsCommandStopTheCase) {
   EXPECT_TRUE(console.anyErrorContains("scoped area is zero in Pressure"));
 }
 
+// A component given by the step table ("Tabular") takes the value typed for the study's current
+// step into that step's row, as a constant one fills every row: the condition base wrote it into
+// a FEM study's row only, so that the table and the input kept no acceleration (a tabular X of
+// 0.1 at step 1 went out as "gravity 0" and the run solved).
+TEST_F(MdConditionTest, ATabularAccelerationTakesEachStepsValueIntoItsRow) {
+  settings->NumberOfSteps.set_value(2L);
+  auto* push = add<Md::MdBodyAcceleration>("Md::MdBodyAcceleration", "Push");
+  push->AccelerationY.set_value(0.0);
+  push->AccelerationZ.set_value(0.0);
+  push->AccelerationX.setLoadValueType(kvGph::Tabular);
+  for (const auto& [step, value] : {std::pair<long, double>{2, 5.0}, std::pair<long, double>{1, 0.1}}) {
+    settings->CurrentStep.set_value(step);
+    push->AccelerationX.set_value(value);
+  }
+  EXPECT_EQ(push->check_input(), 3);
+  kvCAE::CAEBodyC record(push->getObjectId());
+  ASSERT_TRUE(push->getDCValues(&record));
+  ASSERT_EQ(record.getNumEntries(), 3u);  // the start and the two steps
+  const double x[] = {0.0, 0.1, 5.0};
+  for (unsigned step = 0; step < 3; ++step) {
+    ASSERT_NE(record.getBCEntry(step), nullptr) << step;
+    EXPECT_EQ(record.getBCEntry(step)->values, (std::vector<double>{x[step], 0.0, 0.0})) << step;
+  }
+  const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+  EXPECT_NE(fix.find(" all gravity 0.1 vector 1 0 0"), std::string::npos) << fix;
+}
+
 TEST_F(MdConditionTest, AccelerationAndGravityReachLammpsInItsUnits) {
   // A free atom falls g t^2 / 2 = 4.9035e-6 m in 1 ms, in every unit style with a time.
   struct Style {
