@@ -9,6 +9,7 @@
 #include "EditorCoreData.h"
 #include "Fem/FemConditionLeaf.h"
 #include "Fem/FemTableDataHelper.h"
+#include "Fem/MdStudy.h"
 #include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
@@ -86,10 +87,26 @@ void MdBodyAcceleration::on_changed(const Obj::Property* property) {
   const Obj::PropertyBCQuantity* components[] = {&AccelerationX, &AccelerationY, &AccelerationZ};
   for (unsigned k = 0; k < 3; ++k) {
     if (property != components[k]) continue;
-    if (isUserEdit()) setCurrentBCValue(components[k]->getLoadValueType(), k, components[k]->get_value());
+    if (isUserEdit()) {
+      if (components[k]->getLoadValueType() == kvGph::Tabular) setCurrentStepValue(k, components[k]->get_value());
+      else setCurrentBCValue(components[k]->getLoadValueType(), k, components[k]->get_value());
+    }
     if (mInternalChange == 0) markSolutionObsolete();
   }
   MdDC::on_changed(property);
+}
+
+void MdBodyAcceleration::setCurrentStepValue(unsigned component, double value) {
+  // The condition base writes a tabular value into the row of a FEM study's current step, which
+  // left the value of an MD study's step out of the table and the input without it: the MD
+  // study's current step takes it here, row 0 being the start of the run.
+  const auto* study = dynamic_cast<const MdStudy*>(getParent());
+  if (!study || !mTableData) return;
+  const std::vector<double> ends = study->getEndTimes();
+  if (mTableData->rowCount() != static_cast<int>(ends.size()) + 1) updateTimeSteps(ends);
+  const unsigned step = study->getCurrentStep();
+  if (step < 1 || step > ends.size() || static_cast<int>(step) >= mTableData->rowCount()) return;
+  mTableData->setDataByRowColumn(static_cast<int>(step), mTableData->getYAxisColumn(component), value);
 }
 
 int MdBodyAcceleration::check_input() {

@@ -45,6 +45,10 @@ class MdBodyAcceleration : public MdDC {
   Obj::PropertyBCAcceleration AccelerationX;
   Obj::PropertyBCAcceleration AccelerationY;
   Obj::PropertyBCAcceleration AccelerationZ;
+
+ private:
+  /// A tabular component's value into the row of the study's current step.
+  void setCurrentStepValue(unsigned component, double value);
 };
 
 /// A temperature of bodies. LAMMPS is given no command for it here: a study holding one is

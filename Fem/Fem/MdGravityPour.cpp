@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <locale>
 #include <sstream>
 
@@ -247,6 +248,15 @@ void MdDCPourParticles::on_changed(const Obj::Property* property) {
 }
 
 std::string MdDCPourParticles::problem() const {
+  // LAMMPS reads both counts as ints and divides by the attempts: a count beyond an int poured
+  // its low bits (4294967297 particles as one), and no attempt per particle ended LAMMPS on a
+  // division by zero.
+  constexpr long largest = std::numeric_limits<int>::max();
+  const long particles = NumberOfParticles.get_value(), attempts = MaxNumberOfAttempts.get_value();
+  if (particles > largest)
+    return "pours more particles than LAMMPS counts (" + std::to_string(largest) + " at most).";
+  if (attempts < 1 || attempts > largest)
+    return "needs 1 to " + std::to_string(largest) + " \"Max Number of Attempts\" per particle: LAMMPS divides by it.";
   std::vector<unsigned int> ids;
   if (!getMdScopedPartIds(ids) || ids.empty()) return "pours into no part: select the body of a block or a cylinder.";
   Obj::Project* project = get_project();

@@ -1,6 +1,7 @@
 #include "Fem/MdNeighborCondition.h"
 
 #include <cmath>
+#include <limits>
 
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
@@ -108,13 +109,22 @@ bool MdNeighborCondition::is_scoping_supported(TopAbs_ShapeEnum kind) const {
 }
 
 int MdNeighborCondition::check_input() {
+  // The record and LAMMPS take the step counts as ints: a larger one went out cut to its low
+  // bits (a delay of 4294967297 steps as one of 1).
+  constexpr long largestCount = std::numeric_limits<int>::max();
   const char* keyword = getKeywordType() ? KeywordEnums[getKeywordType() - 1] : "";
   switch (getKeywordType()) {
     case 1:
       if (DelaySteps.get_value() < 0) return refuse(*this, "delays the neighbour lists by a negative number of steps.");
+      if (DelaySteps.get_value() > largestCount)
+        return refuse(*this, "delays the neighbour lists by more steps than LAMMPS counts (" +
+                                 std::to_string(largestCount) + " at most).");
       break;
     case 2:
       if (EverySteps.get_value() < 1) return refuse(*this, "must consider neighbour lists every 1 or more steps.");
+      if (EverySteps.get_value() > largestCount)
+        return refuse(*this, "considers neighbour lists every more steps than LAMMPS counts (" +
+                                 std::to_string(largestCount) + " at most).");
       break;
     case 6: {
       // LAMMPS builds lists for a group other than all only when atom_modify puts it first,

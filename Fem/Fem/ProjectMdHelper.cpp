@@ -131,6 +131,16 @@ bool ProjectMdHelper::collect_frontend_system(kvCAE::CAESet* set) {
   }
   if (!system.atomModify) system.atomModify = new kvCAE::MdAtomModify();
   mProject->getAtomModifyData(system.atomModify);
+  // LAMMPS sorts every so many steps, a count it takes as an int (0 for never): a larger one
+  // reached the input cut to its low bits (4294967297 as a sort at every step), a negative one
+  // as 4294967295 and more.
+  const long sortEvery = mProject->SortFrequency.get_value();
+  if (system.atomModify->mode == 4 && (sortEvery < 0 || sortEvery > std::numeric_limits<int>::max())) {
+    console().Error("Error: the \"Sort Frequency\" of the project \"%s\" is %ld; LAMMPS sorts the atoms every so many "
+                    "steps, a whole number from 0 (never) to %d.\n",
+                    mProject->getProjectName(), sortEvery, std::numeric_limits<int>::max());
+    return false;
+  }
   for (int axis = 0; axis < 3; ++axis)
     system.globalBoundary[axis] = static_cast<kvCAE::MdGlobalBoundary>(mProject->getGlobalBoundaryType(axis));
   // LAMMPS stops a two-dimensional simulation at its box unless z is periodic.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStandardPaths>
+
 #include <json/json.h>
 
 #include <algorithm>
@@ -364,6 +366,40 @@ TEST_F(MdConditionTest, NeighbourChecksRefuseWhatLammpsRefuses) {
     femtest::ConsoleCapture console;
     EXPECT_EQ(nc->check_input(), 2) << keyword;
     EXPECT_FALSE(console.errors.empty());
+  }
+}
+
+// The record, as LAMMPS, counts the steps of a delay or an "every" in ints: a larger count went
+// out cut to its low bits (a delay of 4294967297 steps as one of 1), where the largest int goes
+// out whole and lmp takes it.
+TEST_F(MdConditionTest, NeighbourStepCountsBeyondAnIntAreRefused) {
+  const bool lammps = !QStandardPaths::findExecutable("lmp").isEmpty();  // else the check alone
+  auto* nc = add<Md::MdNeighborCondition>("Md::MdNeighborCondition", "Neighbour");
+  struct Case {
+    long keyword;
+    Obj::PropertyInteger* count;
+    long value;
+    bool accepted;
+  };
+  const Case cases[] = {{0, &nc->DelaySteps, 2147483647L, true},  {0, &nc->DelaySteps, 2147483648L, false},
+                        {0, &nc->DelaySteps, 4294967297L, false}, {1, &nc->EverySteps, 2147483647L, true},
+                        {1, &nc->EverySteps, 4294967297L, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.keyword) + ": " + std::to_string(c.value));
+    nc->Keyword.set_value(c.keyword);
+    c.count->set_value(c.value);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(nc->check_input(), c.accepted ? 3 : 2);
+    EXPECT_EQ(console.errors.empty(), c.accepted) << console.transcript();
+    if (!c.accepted) continue;
+    kvCAE::CAENC record(0);
+    nc->getNCValues(&record);
+    const std::string text = written([&](std::ofstream& deck) { record.writeToLammps(deck); });
+    EXPECT_NE(text.find(" " + std::to_string(c.value)), std::string::npos) << text;
+    if (!lammps) continue;
+    // LAMMPS's default delay of 10 steps must be 0 or a multiple of "every".
+    const LammpsRun r = runLammps(ljScript((c.keyword == 1 ? "neigh_modify delay 0\n" : "") + text, "bin"));
+    EXPECT_TRUE(r.ok) << text << r.output;
   }
 }
 
@@ -836,6 +872,33 @@ TEST_F(MdConditionTest, ConditionsWithoutALammpsCommandStopTheCase) {
   EXPECT_TRUE(console.anyErrorContains("scoped area is zero in Pressure"));
 }
 
+// A component given by the step table ("Tabular") takes the value typed for the study's current
+// step into that step's row, as a constant one fills every row: the condition base wrote it into
+// a FEM study's row only, so that the table and the input kept no acceleration (a tabular X of
+// 0.1 at step 1 went out as "gravity 0" and the run solved).
+TEST_F(MdConditionTest, ATabularAccelerationTakesEachStepsValueIntoItsRow) {
+  settings->NumberOfSteps.set_value(2L);
+  auto* push = add<Md::MdBodyAcceleration>("Md::MdBodyAcceleration", "Push");
+  push->AccelerationY.set_value(0.0);
+  push->AccelerationZ.set_value(0.0);
+  push->AccelerationX.setLoadValueType(kvGph::Tabular);
+  for (const auto& [step, value] : {std::pair<long, double>{2, 5.0}, std::pair<long, double>{1, 0.1}}) {
+    settings->CurrentStep.set_value(step);
+    push->AccelerationX.set_value(value);
+  }
+  EXPECT_EQ(push->check_input(), 3);
+  kvCAE::CAEBodyC record(push->getObjectId());
+  ASSERT_TRUE(push->getDCValues(&record));
+  ASSERT_EQ(record.getNumEntries(), 3u);  // the start and the two steps
+  const double x[] = {0.0, 0.1, 5.0};
+  for (unsigned step = 0; step < 3; ++step) {
+    ASSERT_NE(record.getBCEntry(step), nullptr) << step;
+    EXPECT_EQ(record.getBCEntry(step)->values, (std::vector<double>{x[step], 0.0, 0.0})) << step;
+  }
+  const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+  EXPECT_NE(fix.find(" all gravity 0.1 vector 1 0 0"), std::string::npos) << fix;
+}
+
 TEST_F(MdConditionTest, AccelerationAndGravityReachLammpsInItsUnits) {
   // A free atom falls g t^2 / 2 = 4.9035e-6 m in 1 ms, in every unit style with a time.
   struct Style {
@@ -1080,6 +1143,46 @@ TEST_F(MdConditionTest, PouringNeedsAPartGravityAndSphericalAtoms) {
     if (a.state == 2) {
       EXPECT_TRUE(capture.anyErrorContains("cylinder along Z")) << a.normal.x << a.normal.y;
     }
+  }
+}
+
+// LAMMPS reads the particle count and the attempts per particle as ints and divides by the
+// attempts: the check passes what lmp pours as asked and refuses what it does not (4294967297
+// particles poured as one, no attempt a crash on a division by zero).
+TEST_F(MdConditionTest, APouringsCountsAreThoseLammpsPoursBy) {
+  const bool lammps = !QStandardPaths::findExecutable("lmp").isEmpty();  // else the check alone
+  add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  md->AtomStyle.set_value(14L);  // sphere
+  Geom::ShapeBox* box = addBox("Hopper");
+  auto* pour = add<Md::MdDCPourParticles>("Md::MdDCPourParticles", "Pour");
+  pour->ScopingMethod.set_value(0L);  // "Geometry Selection"
+  select(*pour, box, {"Body1"});
+  struct Case {
+    long particles, attempts;
+    bool accepted;
+  };
+  for (const Case& c : {Case{10, 10, true}, Case{25, 100, true}, Case{1, 1, true}, Case{4294967297L, 10, false},
+                        Case{10, 0, false}, Case{10, -3, false}, Case{10, 4294967296L, false}}) {
+    SCOPED_TRACE(std::to_string(c.particles) + " particles, " + std::to_string(c.attempts) + " attempts");
+    pour->NumberOfParticles.set_value(c.particles);
+    pour->MaxNumberOfAttempts.set_value(c.attempts);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(pour->check_input(), c.accepted ? 3 : 2);
+    EXPECT_EQ(console.errors.empty(), c.accepted) << console.transcript();
+    kvCAE::CAEBodyC record(pour->getObjectId());
+    ASSERT_TRUE(pour->getDCValues(&record));
+    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+    if (!lammps) continue;
+    const LammpsRun run = runLammps("units lj\natom_style sphere\nboundary p p f\ncomm_modify vel yes\n"
+                                    "region box block -20 20 -20 20 -20 20\ncreate_box 1 box\nregion ID_" +
+                                    std::to_string(box->getObjectId()) +
+                                    " block 0 10 0 10 0 10 units box\npair_style gran/hooke 2000 NULL 50 NULL 0.5 0\n"
+                                    "pair_coeff * *\nfix 1 all nve/sphere\nfix 2 all gravity 1 vector 0 0 -1\n" +
+                                    fix + "run 1\n");
+    // lmp pours the count asked, in its first insertion, only for what the check passes.
+    const bool asAsked =
+        run.ok && run.output.find(" with " + std::to_string(c.particles) + " atoms") != std::string::npos;
+    EXPECT_EQ(asAsked, c.accepted) << fix << run.output.substr(run.output.size() > 1500 ? run.output.size() - 1500 : 0);
   }
 }
 

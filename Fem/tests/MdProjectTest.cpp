@@ -287,6 +287,9 @@ TEST_F(MdTest, TheProjectFolderLiesInTheApplicationFolder) {
   md->setObjectIdNoEvent(7);
   app.setApplicationFile("/data/run.kvdb");
   EXPECT_EQ(md->getProjectFolder(), QString("/data/run/proj7"));
+  // A folder whose name holds what looks like a place marker is taken as it stands.
+  app.setApplicationFile("/data/100%1 of %2 runs.kvdb");
+  EXPECT_EQ(md->getProjectFolder().toStdString(), "/data/100%1 of %2 runs/proj7");
   app.setApplicationFile("");
   EXPECT_TRUE(md->getProjectFolder().isEmpty());
 

@@ -1305,6 +1305,19 @@ TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
        "the \"Output Frequency\" of the solution is 0"},
       {"a negative output frequency", [&] { solution->OutputFrequency.set_value(-5L); },
        "the \"Output Frequency\" of the solution is -5"},
+      // LAMMPS takes the sort frequency as an int: 4294967297 went out as a sort at every step.
+      {"a sort frequency beyond an int",
+       [&] {
+         md->AtomModify.set_value(3L);  // "Sort"
+         md->SortFrequency.set_value(4294967297L);
+       },
+       "the \"Sort Frequency\" of the project \"MD\" is 4294967297"},
+      {"a negative sort frequency",
+       [&] {
+         md->AtomModify.set_value(3L);
+         md->SortFrequency.set_value(-1L);
+       },
+       "the \"Sort Frequency\" of the project \"MD\" is -1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
