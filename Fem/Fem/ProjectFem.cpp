@@ -365,7 +365,8 @@ QString ProjectFem::getProjectFolder() const {
   const std::string folder =
       Obj::Application::_pcSingleton ? Obj::Application::_pcSingleton->getApplicationFolder() : std::string();
   if (folder.empty()) return QString();
-  return QStringLiteral("%1/proj%2").arg(QString::fromStdString(folder)).arg(getProjectId());
+  // One substitution of both: a folder whose name holds "%1" would take the project id there.
+  return QStringLiteral("%1/proj%2").arg(QString::fromStdString(folder), QString::number(getProjectId()));
 }
 
 QString ProjectFem::CreateProjectDirectoryIfNeed() const {

@@ -326,6 +326,12 @@ TEST_F(FemTest, ProjectFolderIsTheSameBeforeAndAfterTheFirstSave) {
     EXPECT_EQ(info.st_mode & 0777, 0700u) << path.toStdString();
   }
 
+  // A folder whose name holds place markers is taken as it stands, where the project's id
+  // went into its "%1" and the folder held "/proj%2".
+  Obj::Application::_pcSingleton->setApplicationFile((folder + "/100%1 of %2 runs.kvdb").c_str());
+  EXPECT_EQ(fem->CreateProjectDirectoryIfNeed().toStdString(),
+            folder + "/100%1 of %2 runs/proj" + std::to_string(fem->getProjectId()));
+
   // A link in the folder's place is not followed.
   Obj::Application::_pcSingleton->setApplicationFile((folder + "/linked.kvdb").c_str());
   const std::string target = scratch("elsewhere");
