@@ -614,6 +614,8 @@ bool KMESHCharacteristics::apply_nodes_computation(KMESHMesh*, TFaceSet& faces, 
 
 bool KMESHCharacteristics::apply_nodes_computation(const KMDataVolume* volume, int node000,
                                                    int node001) {
+  // A face pattern's sub-shapes are no block's: its points would land anywhere.
+  if (is_2d) return set_error_type(ET_APPLY_SHAPE_TYPE);
   if (!find_border_points()) return false;
   KMESHBlock block;
   if (!volume || !block.restore_mesh_block(volume, node000, node001, ordered_nodes))

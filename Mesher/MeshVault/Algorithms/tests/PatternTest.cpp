@@ -23,6 +23,7 @@
 #include <array>
 #include <clocale>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <locale>
 #include <map>
@@ -827,6 +828,46 @@ TEST_F(PatternFixture, RefiningMeshHexahedraKeepsThemConformingAndPositive) {
   ASSERT_TRUE(r.build_mesh(pair.get()));
   EXPECT_EQ(pair->get_data_mesh()->get_number_of_nodes(), 45);
   EXPECT_EQ(vtkCheck(pair.get(), "pair.vtu", true), "cells=16 border=40 positive=1");
+}
+
+// A face pattern has no block to fill and a block pattern no face: applied to mesh elements of
+// the other kind it is refused, and building afterwards leaves the mesh as it was.
+TEST_F(PatternFixture, APatternOfTheOtherDimensionIsRefusedByMeshElements) {
+  std::vector<const KMDataMeshNode*> n;
+  for (int k = 0; k <= 1; ++k)
+    for (int j = 0; j <= 1; ++j)
+      for (int i = 0; i <= 1; ++i) n.push_back(node(i, j, k));
+  const KMDataVolume* hex = dm->add_volume(n[0], n[2], n[3], n[1], n[4], n[6], n[7], n[5]);
+  const KMDataFace* quad = dm->add_face(n[0], n[1], n[3], n[2]);
+  ASSERT_TRUE(hex && quad);
+  P square, cube;
+  ASSERT_TRUE(square.Load(kQuad2x2));
+  ASSERT_TRUE(cube.Load(hexPattern2().c_str()));
+  P::TVolumeSet volumes{hex};
+  P::TFaceSet faces{quad};
+  const struct {
+    const char* name;
+    P* pattern;
+    std::function<bool(P&)> apply;
+  } cases[] = {
+      {"face pattern on a hexahedron", &square, [&](P& p) { return p.apply_nodes_computation(hex, 0, 4); }},
+      {"face pattern on hexahedra", &square, [&](P& p) { return p.apply_nodes_computation(volumes, 0, 4); }},
+      {"block pattern on a quadrangle", &cube, [&](P& p) { return p.apply_nodes_computation(quad, 0, false); }},
+      {"block pattern on quadrangles", &cube,
+       [&](P& p) { return p.apply_nodes_computation(mesh.get(), faces, 0, false); }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(c.apply(*c.pattern)) << c.name;
+    if (c.pattern == &square)
+      EXPECT_EQ(square.get_error_type(), P::ET_APPLY_SHAPE_TYPE) << c.name;
+    else
+      EXPECT_NE(cube.get_error_type(), P::ET_NONE) << c.name;
+    EXPECT_FALSE(c.pattern->build_mesh(mesh.get())) << c.name;
+    EXPECT_EQ(dm->get_number_of_nodes(), 8) << c.name;
+    EXPECT_EQ(mesh->get_hexas_count(), 1) << c.name;
+    EXPECT_EQ(mesh->get_quads_count(), 1) << c.name;
+    EXPECT_EQ(dm->get_number_of_faces() + dm->get_volumes_count(), 2) << c.name;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
