@@ -830,6 +830,48 @@ TEST_F(PatternFixture, RefiningMeshHexahedraKeepsThemConformingAndPositive) {
   EXPECT_EQ(vtkCheck(pair.get(), "pair.vtu", true), "cells=16 border=40 positive=1");
 }
 
+// Building from an application to mesh elements replaces those elements: the application is
+// used up, and a second build is refused instead of reaching for the elements it removed.
+TEST_F(PatternFixture, AnApplicationToMeshElementsBuildsOnce) {
+  std::map<std::array<int, 3>, const KMDataMeshNode*> g;
+  for (int i = 0; i <= 2; ++i)
+    for (int j = 0; j <= 1; ++j)
+      for (int k = 0; k <= 1; ++k) g[{i, j, k}] = node(i, j, 3 * k + 5);
+  std::vector<const KMDataFace*> quads;
+  std::vector<const KMDataVolume*> hexes;
+  for (int i = 0; i < 2; ++i) {
+    quads.push_back(dm->add_face(g[{i, 0, 0}], g[{i + 1, 0, 0}], g[{i + 1, 1, 0}], g[{i, 1, 0}]));
+    hexes.push_back(dm->add_volume(g[{i, 0, 0}], g[{i, 1, 0}], g[{i + 1, 1, 0}], g[{i + 1, 0, 0}],
+                                   g[{i, 0, 1}], g[{i, 1, 1}], g[{i + 1, 1, 1}], g[{i + 1, 0, 1}]));
+  }
+  P::TFaceSet faces(quads.begin(), quads.end());
+  P::TVolumeSet volumes(hexes.begin(), hexes.end());
+  P square, cube;
+  ASSERT_TRUE(square.Load(kQuad2x2));
+  ASSERT_TRUE(cube.Load(hexPattern2().c_str()));
+  const struct {
+    const char* name;
+    P* pattern;
+    std::function<bool(P&)> apply;
+  } cases[] = {
+      {"quadrangles", &square, [&](P& p) { return p.apply_nodes_computation(mesh.get(), faces, 0, false); }},
+      {"hexahedra", &cube, [&](P& p) { return p.apply_nodes_computation(volumes, 0, 4); }},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.apply(*c.pattern)) << c.name;
+    ASSERT_TRUE(c.pattern->build_mesh(mesh.get())) << c.name;
+    const int nodes = dm->get_number_of_nodes(), faceCount = dm->get_number_of_faces(),
+              volumeCount = dm->get_volumes_count();
+    EXPECT_FALSE(c.pattern->build_mesh(mesh.get())) << c.name;
+    EXPECT_EQ(c.pattern->get_error_type(), P::ET_APPLY_NOT_COMPUTED) << c.name;
+    EXPECT_EQ(dm->get_number_of_nodes(), nodes) << c.name;
+    EXPECT_EQ(dm->get_number_of_faces(), faceCount) << c.name;
+    EXPECT_EQ(dm->get_volumes_count(), volumeCount) << c.name;
+  }
+  EXPECT_EQ(mesh->get_quads_count(), 8);
+  EXPECT_EQ(mesh->get_hexas_count(), 16);
+}
+
 // A face pattern has no block to fill and a block pattern no face: applied to mesh elements of
 // the other kind it is refused, and building afterwards leaves the mesh as it was.
 TEST_F(PatternFixture, APatternOfTheOtherDimensionIsRefusedByMeshElements) {
