@@ -872,6 +872,62 @@ TEST_F(PatternFixture, AnApplicationToMeshElementsBuildsOnce) {
   EXPECT_EQ(mesh->get_hexas_count(), 16);
 }
 
+// A pattern applied to one mesh face builds there alone, whatever it was learnt from or applied
+// to before: new nodes at every point, none of them taken from or bound to the earlier target,
+// and what was built on that target stays.
+TEST_F(PatternFixture, OneMeshFaceLeavesTheEarlierTargetAlone) {
+  enum Before { LEARNT, ON_A_FACE, ON_MESH_FACES };
+  for (const Before before : {LEARNT, ON_A_FACE, ON_MESH_FACES}) {
+    std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(newStudy(), 0, true)};
+    KMESHDataMesh* d = m->get_data_mesh();
+    const TopoDS_Face unit = rectangle(1, 1);
+    m->set_mesh_shape(unit);
+    meshRectangle(d, unit, 1, 1, 2, 2);
+    auto quadAt = [&](double x, double z) {
+      return d->add_face(d->add_node(x, 5, z), d->add_node(x + 1, 5, z), d->add_node(x + 1, 6, z),
+                         d->add_node(x, 6, z));
+    };
+    P p;
+    if (before == LEARNT) {
+      ASSERT_TRUE(p.Load(m.get(), unit, false, vertexAt(unit, gp_Pnt(0, 0, 0))));
+    } else {
+      ASSERT_TRUE(p.Load(kQuad2x2));
+      if (before == ON_A_FACE) {
+        ASSERT_TRUE(p.apply_nodes_computation(unit, vertexAt(unit, gp_Pnt(0, 0, 0)), false));
+      } else {
+        P::TFaceSet set{quadAt(10, 2), quadAt(11, 2)};
+        ASSERT_TRUE(p.apply_nodes_computation(m.get(), set, 0, false));
+      }
+      ASSERT_TRUE(p.build_mesh(m.get())) << before;
+    }
+    const KMDataFace* target = quadAt(5, 1);
+    const int nodes = d->get_number_of_nodes(), quads = m->get_quads_count();
+    const int onUnit = d->MeshElements(unit)->get_elements_count();
+    ASSERT_TRUE(p.apply_nodes_computation(target, 0, false)) << before;
+    ASSERT_TRUE(p.build_mesh(m.get())) << before;
+    EXPECT_EQ(d->get_number_of_nodes(), nodes + 9) << before;
+    EXPECT_EQ(m->get_quads_count(), quads + 4) << before;
+    EXPECT_EQ(d->MeshElements(unit)->get_elements_count(), onUnit) << before;
+    int atTarget = 0;
+    for (KMDataNodeIteratorPtr it = d->get_nodes_iterator(); it->more();) {
+      const KMDataMeshNode* n = it->next();
+      if (std::fabs(n->Z() - 1) < 1e-12) {
+        ++atTarget;
+        EXPECT_LE(n->get_shape_id(), 0) << before << ": bound to a sub-shape it is not on";
+      }
+    }
+    EXPECT_EQ(atTarget, 4 + 9) << before;
+    int joined = 0;
+    for (KMDataFaceIteratorPtr it = d->get_faces_iterator(false); it->more();) {
+      const KMDataFace* f = it->next();
+      int high = 0;
+      for (int k = 0; k < f->get_number_of_nodes(); ++k) high += std::fabs(f->get_mesh_node(k)->Z() - 1) < 1e-12;
+      joined += high > 0 && high < f->get_number_of_nodes();
+    }
+    EXPECT_EQ(joined, 0) << before << ": faces joining the target to nodes elsewhere";
+  }
+}
+
 // A face pattern has no block to fill and a block pattern no face: applied to mesh elements of
 // the other kind it is refused, and building afterwards leaves the mesh as it was.
 TEST_F(PatternFixture, APatternOfTheOtherDimensionIsRefusedByMeshElements) {
