@@ -141,7 +141,7 @@ const KMDataMeshNode* KMESHMesherHelper::get_middle_node(const KMDataMeshNode* n
         double u = 0.5 * (u1 + u2);
         if (curve->IsPeriodic()) {
           const double period = curve->Period();
-          if (l - f >= period - Precision::PConfusion()) {
+          if (l - f >= period - Precision::PConfusion() || is_closed_edge(edge)) {
             // A closed edge: its nodes may come with either end of the period.
             const double s = ShapeAnalysis::AdjustByPeriod(u2, u1, period);
             u = 0.5 * (u1 + u2 + s);
