@@ -168,6 +168,12 @@ class KMESHCharacteristics {
  private:
   bool loadText(const char* text);
   bool mapMeshFace(const KMDataFace* face, int nodeIndex, bool reverse, bool allNodes);
+  /// One mesh element's points, for an application to it alone or to a set.
+  bool mapOntoMeshFace(const KMDataFace* face, int nodeIndex, bool reverse);
+  bool mapOntoMeshVolume(const KMDataVolume* volume, int node000, int node001);
+  /// Forgets the shape, sub-shapes and mesh elements an earlier application was made on: one
+  /// mesh element is built on alone.
+  void dropEarlierTarget();
   /// Checks the pattern for a set of elements and starts its bookkeeping afresh.
   bool resetMeshApplication(std::size_t elementCount);
   void copyDefinitions(std::size_t base);

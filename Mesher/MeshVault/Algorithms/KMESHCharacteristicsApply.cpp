@@ -436,8 +436,27 @@ bool KMESHCharacteristics::mapMeshFace(const KMDataFace* face, int nodeIndex, bo
   return true;
 }
 
+void KMESHCharacteristics::dropEarlierTarget() {
+  shape.Nullify();
+  sub_shape_ids.Clear();
+  mesh_xyz.clear();
+  mesh_element_xyz_ids.clear();
+  xyz_id_to_node.clear();
+  mesh_elements.clear();
+  boundary_xyz_ids.clear();
+  xyz_id_users.clear();
+  poly_elements.clear();
+  poly_element_xyz_ids.clear();
+  polyhedron_quantities.clear();
+}
+
 bool KMESHCharacteristics::apply_nodes_computation(const KMDataFace* face, int nodeIndex,
                                                    bool reverse) {
+  dropEarlierTarget();
+  return mapOntoMeshFace(face, nodeIndex, reverse);
+}
+
+bool KMESHCharacteristics::mapOntoMeshFace(const KMDataFace* face, int nodeIndex, bool reverse) {
   if (!mapMeshFace(face, nodeIndex, reverse, false)) return false;
   const int c = int(ordered_nodes.size());
   std::vector<gp_XYZ> P(static_cast<std::size_t>(c));
@@ -491,8 +510,8 @@ bool KMESHCharacteristics::apply_nodes_computation(const KMDataFace* face, int n
 bool KMESHCharacteristics::apply_nodes_computation(KMESHMesh* mesh, const KMDataFace* face,
                                                    const TopoDS_Shape& s, int nodeIndex,
                                                    bool reverse) {
-  if (s.IsNull() || s.ShapeType() != TopAbs_FACE)
-    return apply_nodes_computation(face, nodeIndex, reverse);
+  dropEarlierTarget();
+  if (s.IsNull() || s.ShapeType() != TopAbs_FACE) return mapOntoMeshFace(face, nodeIndex, reverse);
   const TopoDS_Face& geomFace = TopoDS::Face(s);
   BRepAdaptor_Surface surface(geomFace);
   if (!mapMeshFace(face, nodeIndex, reverse, true)) return false;
@@ -507,7 +526,7 @@ bool KMESHCharacteristics::apply_nodes_computation(KMESHMesh* mesh, const KMData
     KMESHMeshEditor editor(mesh);
     for (const KMDataMeshNode* n : ordered_nodes) {
       const int index = editor.find_shape_index(n);
-      if (index == 0) return apply_nodes_computation(face, nodeIndex, reverse);
+      if (index == 0) return mapOntoMeshFace(face, nodeIndex, reverse);
       if (helper.get_seam_shape_ids().count(index)) continue;
       inFaceNode = n;
       break;
@@ -587,7 +606,7 @@ bool KMESHCharacteristics::apply_nodes_computation(KMESHMesh*, TFaceSet& faces, 
   std::size_t base = 0;
   const TPointData* first = points.data();
   for (const KMDataFace* face : faces) {
-    if (!apply_nodes_computation(face, nodeIndex, reverse)) continue;
+    if (!mapOntoMeshFace(face, nodeIndex, reverse)) continue;
     mesh_elements.push_back(face);
     copyDefinitions(base);
     const int c = int(ordered_nodes.size());
@@ -614,6 +633,13 @@ bool KMESHCharacteristics::apply_nodes_computation(KMESHMesh*, TFaceSet& faces, 
 
 bool KMESHCharacteristics::apply_nodes_computation(const KMDataVolume* volume, int node000,
                                                    int node001) {
+  dropEarlierTarget();
+  return mapOntoMeshVolume(volume, node000, node001);
+}
+
+bool KMESHCharacteristics::mapOntoMeshVolume(const KMDataVolume* volume, int node000, int node001) {
+  // A face pattern's sub-shapes are no block's: its points would land anywhere.
+  if (is_2d) return set_error_type(ET_APPLY_SHAPE_TYPE);
   if (!find_border_points()) return false;
   KMESHBlock block;
   if (!volume || !block.restore_mesh_block(volume, node000, node001, ordered_nodes))
@@ -628,7 +654,7 @@ bool KMESHCharacteristics::apply_nodes_computation(TVolumeSet& volumes, int node
   std::size_t base = 0;
   const TPointData* first = points.data();
   for (const KMDataVolume* volume : volumes) {
-    if (!apply_nodes_computation(volume, node000, node001)) continue;
+    if (!mapOntoMeshVolume(volume, node000, node001)) continue;
     mesh_elements.push_back(volume);
     copyDefinitions(base);
     for (int id = 1; id < KMESHBlock::ID_Shell; ++id) {

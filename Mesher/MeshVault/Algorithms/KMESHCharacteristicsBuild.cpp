@@ -296,6 +296,8 @@ bool KMESHCharacteristics::build_mesh(KMESHMesh* mesh, bool createPolygons, bool
   build_poly_elements(nodes, createPolygons, createPolyhedra);
   make_elements(mesh, nodes, mesh_element_xyz_ids, mesh_elements);
   make_elements(mesh, nodes, poly_element_xyz_ids, poly_elements);
+  // The elements the points were computed on are gone: the application is used up.
+  is_computed = false;
   return set_error_type(ET_NONE);
 }
 

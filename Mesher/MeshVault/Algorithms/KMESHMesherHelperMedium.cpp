@@ -2,9 +2,11 @@
 // or the surface they belong to, shared by the neighbouring elements.
 
 #include <BRep_Tool.hxx>
+#include <ElCLib.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_Surface.hxx>
+#include <Precision.hxx>
 #include <ShapeAnalysis.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
@@ -138,9 +140,22 @@ const KMDataMeshNode* KMESHMesherHelper::get_middle_node(const KMDataMeshNode* n
       if (!curve.IsNull()) {
         double u = 0.5 * (u1 + u2);
         if (curve->IsPeriodic()) {
-          const double s = ShapeAnalysis::AdjustByPeriod(u2, u1, curve->Period());
-          u = 0.5 * (u1 + u2 + s);
-          u += ShapeAnalysis::AdjustToPeriod(u, f, l);
+          const double period = curve->Period();
+          if (l - f >= period - Precision::PConfusion() || is_closed_edge(edge)) {
+            // A closed edge: its nodes may come with either end of the period.
+            const double s = ShapeAnalysis::AdjustByPeriod(u2, u1, period);
+            u = 0.5 * (u1 + u2 + s);
+            u += ShapeAnalysis::AdjustToPeriod(u, f, l);
+          } else {
+            // An arc does not wrap: its ends' parameters, brought into its range, enclose
+            // the segment, however much of the circle it spans.
+            auto inRange = [&](double v) {
+              return v < f - Precision::PConfusion() || v > l + Precision::PConfusion()
+                         ? ElCLib::InPeriod(v, f, f + period)
+                         : v;
+            };
+            u = 0.5 * (inRange(u1) + inRange(u2));
+          }
         }
         const gp_Pnt p = located(curve->Value(u), loc);
         KMDataMeshNode* node = dm->add_node(p.X(), p.Y(), p.Z());

@@ -116,6 +116,52 @@ TEST_F(CurvedFixture, MediumNodesOnACircleLieOnTheArcAlsoAcrossTheSeam) {
   }
 }
 
+// An arc does not wrap around its circle: the medium node of a segment is at the mean of its
+// ends' parameters, also when the segment spans more than half the circle.
+TEST_F(CurvedFixture, MediumNodesOfLongSegmentsOfAnArcLieAtTheirMiddle) {
+  const gp_Circ circ(gp_Ax2(gp_Pnt(1, 2, 0), gp::DZ()), R);
+  struct Case {
+    double first, last;  // the arc's range
+    bool onVertices;     // the segment joins the arc's vertices, else nodes just inside
+  } cases[] = {{0., 0.75 * M_PI, true},  {0., 1.1 * M_PI, true},  {0., 1.5 * M_PI, true},
+               {0., 1.9 * M_PI, false},  {5.5, 7.0, true},        {-2., 2., true},
+               {1., 1. + 1.6 * M_PI, false}};
+  for (const Case& c : cases) {
+    mesh.reset(KMESHCreator::get()->generate_mesh(newStudy(), 0, true));
+    dm = mesh->get_data_mesh();
+    const TopoDS_Edge arc = BRepBuilderAPI_MakeEdge(circ, c.first, c.last).Edge();
+    mesh->set_mesh_shape(arc);
+    KMESHMesherHelper helper(*mesh);
+    helper.set_subshape(arc);
+    const BRepAdaptor_Curve curve(arc);
+    const KMDataMeshNode *a, *b;
+    double u1 = 0., u2 = 0.;
+    BRep_Tool::Range(arc, u1, u2);
+    ASSERT_NEAR(u2 - u1, c.last - c.first, 1e-12);
+    if (c.onVertices) {
+      auto vertexNode = [&](const TopoDS_Vertex& v) {
+        const gp_Pnt p = BRep_Tool::Pnt(v);
+        const KMDataMeshNode* n = dm->add_node(p.X(), p.Y(), p.Z());
+        dm->set_node_to_vertex(n, v);
+        return n;
+      };
+      a = vertexNode(TopExp::FirstVertex(arc));
+      b = vertexNode(TopExp::LastVertex(arc));
+    } else {
+      u1 += 0.05;
+      u2 -= 0.05;
+      a = onEdge(arc, u1);
+      b = onEdge(arc, u2);
+    }
+    const KMDataMeshNode* m = helper.get_middle_node(a, b, false);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->get_placement()->get_placement_type(), 1);
+    const double middle = 0.5 * (u1 + u2);
+    EXPECT_NEAR(edgeU(m), middle, 1e-9) << c.first << " " << c.last;
+    EXPECT_LT(pnt(m).Distance(curve.Value(middle)), 1e-9 * R) << c.first << " " << c.last;
+  }
+}
+
 TEST_F(CurvedFixture, MediumNodesLieOnCylinderAndSphereAndNeighboursShareThem) {
   struct Case {
     const char* name;

@@ -1,10 +1,13 @@
 // Face measures, threshold predicates and the connectivity, kind, id and colour predicates;
 // the measures that VTK also has are checked against vtkMeshQuality.
 
+#include <gp_Ax1.hxx>
+#include <gp_Trsf.hxx>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <clocale>
+#include <filesystem>
 #include <cmath>
 #include <fstream>
 #include <random>
@@ -600,4 +603,82 @@ with open(sys.argv[2], 'w') as f:
   }
   EXPECT_EQ(compared, 1000);
   for (const std::string& f : {in, out, err, script, out + ".log"}) std::remove(f.c_str());
+}
+
+// 400 seeded random flat quadrangles, turned out of the xy plane, measured here and by
+// vtkMeshQuality: the skew is the inverse sine of VTK's (the cosine of the angle between the
+// lines joining opposite sides' midpoints), the smallest corner angle and the area are VTK's.
+TEST(FaceMeasures, QuadranglesAgreeWithVtkMeshQuality) {
+  std::mt19937 random(20270101);
+  std::uniform_real_distribution<double> shift(-0.3, 0.3), angle(0.0, 3.141592653589793);
+  std::vector<TMeshVector3D> quads;
+  std::ostringstream input;
+  input.precision(17);
+  for (int i = 0; i < 400; ++i) {
+    gp_Trsf turn;
+    turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(std::cos(angle(random)), std::sin(angle(random)), 0.7)),
+                     angle(random));
+    const double scale = std::pow(10.0, 4 * shift(random));
+    TMeshVector3D q;
+    for (const gp_XYZ& corner : {gp_XYZ(0, 0, 0), gp_XYZ(1, 0, 0), gp_XYZ(1, 1, 0), gp_XYZ(0, 1, 0)}) {
+      gp_XYZ p = scale * (corner + gp_XYZ(shift(random), shift(random), 0));
+      turn.Transforms(p);
+      q.PushBack(p);
+      input << " " << p.X() << " " << p.Y() << " " << p.Z();
+    }
+    input << "\n";
+    quads.push_back(q);
+  }
+  const std::filesystem::path dir = std::filesystem::path(KORVAN_TEST_SCRATCH) / "vtk_quads";
+  std::filesystem::create_directories(dir);
+  const std::string in = (dir / "in.txt").string(), out = (dir / "out.txt").string(),
+                    err = (dir / "err.txt").string();
+  std::ofstream(in) << input.str();
+  const std::string script = R"(import sys
+import vtk
+pts = vtk.vtkPoints()
+pts.SetDataTypeToDouble()
+grid = vtk.vtkUnstructuredGrid()
+for line in open(sys.argv[1]):
+    xyz = list(map(float, line.split()))
+    quad = vtk.vtkQuad()
+    for k in range(4):
+        quad.GetPointIds().SetId(k, pts.InsertNextPoint(xyz[3 * k], xyz[3 * k + 1], xyz[3 * k + 2]))
+    grid.InsertNextCell(quad.GetCellType(), quad.GetPointIds())
+grid.SetPoints(pts)
+def run(measure):
+    q = vtk.vtkMeshQuality()
+    q.SetInputData(grid)
+    getattr(q, 'SetQuadQualityMeasureTo' + measure)()
+    q.Update()
+    a = q.GetOutput().GetCellData().GetArray('Quality')
+    return [a.GetValue(i) for i in range(a.GetNumberOfTuples())]
+cols = [run('Skew'), run('MinAngle'), run('Area')]
+with open(sys.argv[2], 'w') as f:
+    for i in range(grid.GetNumberOfCells()):
+        f.write('%.17g %.17g %.17g\n' % (cols[0][i], cols[1][i], cols[2][i]))
+)";
+  const MeshVaultTest::RunResult r = MeshVaultTest::runProcess(
+      {KORVAN_PYTHON3, "-c", script, in, out}, {}, (dir / "log.txt").string(), err, 120);
+  if (!r.finished || r.exitCode != 0) {
+    std::ifstream log(err);
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    if (text.find("No module named") != std::string::npos) GTEST_SKIP() << "python's vtk is missing";
+    FAIL() << text;
+  }
+
+  MeshSkew skew;
+  MeshMinAngle minAngle;
+  MeshArea area;
+  std::ifstream vtk(out);
+  const double degrees = 180 / 3.141592653589793;
+  for (std::size_t i = 0; i < quads.size(); ++i) {
+    double vtkSkew = 0, vtkMinAngle = 0, vtkArea = 0;
+    ASSERT_TRUE(bool(vtk >> vtkSkew >> vtkMinAngle >> vtkArea)) << i;
+    double expectedSkew = std::asin(std::min(1.0, vtkSkew)) * degrees;
+    if (expectedSkew < 0.1) expectedSkew = 0;
+    EXPECT_NEAR(skew.get_points_value(quads[i]), expectedSkew, 1e-9) << i;
+    EXPECT_NEAR(minAngle.get_points_value(quads[i]), vtkMinAngle, 1e-9) << i;
+    EXPECT_NEAR(area.get_points_value(quads[i]), vtkArea, 1e-12 * std::fabs(vtkArea)) << i;
+  }
 }

@@ -23,6 +23,7 @@
 #include <array>
 #include <clocale>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <locale>
 #include <map>
@@ -827,6 +828,144 @@ TEST_F(PatternFixture, RefiningMeshHexahedraKeepsThemConformingAndPositive) {
   ASSERT_TRUE(r.build_mesh(pair.get()));
   EXPECT_EQ(pair->get_data_mesh()->get_number_of_nodes(), 45);
   EXPECT_EQ(vtkCheck(pair.get(), "pair.vtu", true), "cells=16 border=40 positive=1");
+}
+
+// Building from an application to mesh elements replaces those elements: the application is
+// used up, and a second build is refused instead of reaching for the elements it removed.
+TEST_F(PatternFixture, AnApplicationToMeshElementsBuildsOnce) {
+  std::map<std::array<int, 3>, const KMDataMeshNode*> g;
+  for (int i = 0; i <= 2; ++i)
+    for (int j = 0; j <= 1; ++j)
+      for (int k = 0; k <= 1; ++k) g[{i, j, k}] = node(i, j, 3 * k + 5);
+  std::vector<const KMDataFace*> quads;
+  std::vector<const KMDataVolume*> hexes;
+  for (int i = 0; i < 2; ++i) {
+    quads.push_back(dm->add_face(g[{i, 0, 0}], g[{i + 1, 0, 0}], g[{i + 1, 1, 0}], g[{i, 1, 0}]));
+    hexes.push_back(dm->add_volume(g[{i, 0, 0}], g[{i, 1, 0}], g[{i + 1, 1, 0}], g[{i + 1, 0, 0}],
+                                   g[{i, 0, 1}], g[{i, 1, 1}], g[{i + 1, 1, 1}], g[{i + 1, 0, 1}]));
+  }
+  P::TFaceSet faces(quads.begin(), quads.end());
+  P::TVolumeSet volumes(hexes.begin(), hexes.end());
+  P square, cube;
+  ASSERT_TRUE(square.Load(kQuad2x2));
+  ASSERT_TRUE(cube.Load(hexPattern2().c_str()));
+  const struct {
+    const char* name;
+    P* pattern;
+    std::function<bool(P&)> apply;
+  } cases[] = {
+      {"quadrangles", &square, [&](P& p) { return p.apply_nodes_computation(mesh.get(), faces, 0, false); }},
+      {"hexahedra", &cube, [&](P& p) { return p.apply_nodes_computation(volumes, 0, 4); }},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.apply(*c.pattern)) << c.name;
+    ASSERT_TRUE(c.pattern->build_mesh(mesh.get())) << c.name;
+    const int nodes = dm->get_number_of_nodes(), faceCount = dm->get_number_of_faces(),
+              volumeCount = dm->get_volumes_count();
+    EXPECT_FALSE(c.pattern->build_mesh(mesh.get())) << c.name;
+    EXPECT_EQ(c.pattern->get_error_type(), P::ET_APPLY_NOT_COMPUTED) << c.name;
+    EXPECT_EQ(dm->get_number_of_nodes(), nodes) << c.name;
+    EXPECT_EQ(dm->get_number_of_faces(), faceCount) << c.name;
+    EXPECT_EQ(dm->get_volumes_count(), volumeCount) << c.name;
+  }
+  EXPECT_EQ(mesh->get_quads_count(), 8);
+  EXPECT_EQ(mesh->get_hexas_count(), 16);
+}
+
+// A pattern applied to one mesh face builds there alone, whatever it was learnt from or applied
+// to before: new nodes at every point, none of them taken from or bound to the earlier target,
+// and what was built on that target stays.
+TEST_F(PatternFixture, OneMeshFaceLeavesTheEarlierTargetAlone) {
+  enum Before { LEARNT, ON_A_FACE, ON_MESH_FACES };
+  for (const Before before : {LEARNT, ON_A_FACE, ON_MESH_FACES}) {
+    std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(newStudy(), 0, true)};
+    KMESHDataMesh* d = m->get_data_mesh();
+    const TopoDS_Face unit = rectangle(1, 1);
+    m->set_mesh_shape(unit);
+    meshRectangle(d, unit, 1, 1, 2, 2);
+    auto quadAt = [&](double x, double z) {
+      return d->add_face(d->add_node(x, 5, z), d->add_node(x + 1, 5, z), d->add_node(x + 1, 6, z),
+                         d->add_node(x, 6, z));
+    };
+    P p;
+    if (before == LEARNT) {
+      ASSERT_TRUE(p.Load(m.get(), unit, false, vertexAt(unit, gp_Pnt(0, 0, 0))));
+    } else {
+      ASSERT_TRUE(p.Load(kQuad2x2));
+      if (before == ON_A_FACE) {
+        ASSERT_TRUE(p.apply_nodes_computation(unit, vertexAt(unit, gp_Pnt(0, 0, 0)), false));
+      } else {
+        P::TFaceSet set{quadAt(10, 2), quadAt(11, 2)};
+        ASSERT_TRUE(p.apply_nodes_computation(m.get(), set, 0, false));
+      }
+      ASSERT_TRUE(p.build_mesh(m.get())) << before;
+    }
+    const KMDataFace* target = quadAt(5, 1);
+    const int nodes = d->get_number_of_nodes(), quads = m->get_quads_count();
+    const int onUnit = d->MeshElements(unit)->get_elements_count();
+    ASSERT_TRUE(p.apply_nodes_computation(target, 0, false)) << before;
+    ASSERT_TRUE(p.build_mesh(m.get())) << before;
+    EXPECT_EQ(d->get_number_of_nodes(), nodes + 9) << before;
+    EXPECT_EQ(m->get_quads_count(), quads + 4) << before;
+    EXPECT_EQ(d->MeshElements(unit)->get_elements_count(), onUnit) << before;
+    int atTarget = 0;
+    for (KMDataNodeIteratorPtr it = d->get_nodes_iterator(); it->more();) {
+      const KMDataMeshNode* n = it->next();
+      if (std::fabs(n->Z() - 1) < 1e-12) {
+        ++atTarget;
+        EXPECT_LE(n->get_shape_id(), 0) << before << ": bound to a sub-shape it is not on";
+      }
+    }
+    EXPECT_EQ(atTarget, 4 + 9) << before;
+    int joined = 0;
+    for (KMDataFaceIteratorPtr it = d->get_faces_iterator(false); it->more();) {
+      const KMDataFace* f = it->next();
+      int high = 0;
+      for (int k = 0; k < f->get_number_of_nodes(); ++k) high += std::fabs(f->get_mesh_node(k)->Z() - 1) < 1e-12;
+      joined += high > 0 && high < f->get_number_of_nodes();
+    }
+    EXPECT_EQ(joined, 0) << before << ": faces joining the target to nodes elsewhere";
+  }
+}
+
+// A face pattern has no block to fill and a block pattern no face: applied to mesh elements of
+// the other kind it is refused, and building afterwards leaves the mesh as it was.
+TEST_F(PatternFixture, APatternOfTheOtherDimensionIsRefusedByMeshElements) {
+  std::vector<const KMDataMeshNode*> n;
+  for (int k = 0; k <= 1; ++k)
+    for (int j = 0; j <= 1; ++j)
+      for (int i = 0; i <= 1; ++i) n.push_back(node(i, j, k));
+  const KMDataVolume* hex = dm->add_volume(n[0], n[2], n[3], n[1], n[4], n[6], n[7], n[5]);
+  const KMDataFace* quad = dm->add_face(n[0], n[1], n[3], n[2]);
+  ASSERT_TRUE(hex && quad);
+  P square, cube;
+  ASSERT_TRUE(square.Load(kQuad2x2));
+  ASSERT_TRUE(cube.Load(hexPattern2().c_str()));
+  P::TVolumeSet volumes{hex};
+  P::TFaceSet faces{quad};
+  const struct {
+    const char* name;
+    P* pattern;
+    std::function<bool(P&)> apply;
+  } cases[] = {
+      {"face pattern on a hexahedron", &square, [&](P& p) { return p.apply_nodes_computation(hex, 0, 4); }},
+      {"face pattern on hexahedra", &square, [&](P& p) { return p.apply_nodes_computation(volumes, 0, 4); }},
+      {"block pattern on a quadrangle", &cube, [&](P& p) { return p.apply_nodes_computation(quad, 0, false); }},
+      {"block pattern on quadrangles", &cube,
+       [&](P& p) { return p.apply_nodes_computation(mesh.get(), faces, 0, false); }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(c.apply(*c.pattern)) << c.name;
+    if (c.pattern == &square)
+      EXPECT_EQ(square.get_error_type(), P::ET_APPLY_SHAPE_TYPE) << c.name;
+    else
+      EXPECT_NE(cube.get_error_type(), P::ET_NONE) << c.name;
+    EXPECT_FALSE(c.pattern->build_mesh(mesh.get())) << c.name;
+    EXPECT_EQ(dm->get_number_of_nodes(), 8) << c.name;
+    EXPECT_EQ(mesh->get_hexas_count(), 1) << c.name;
+    EXPECT_EQ(mesh->get_quads_count(), 1) << c.name;
+    EXPECT_EQ(dm->get_number_of_faces() + dm->get_volumes_count(), 2) << c.name;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
