@@ -427,6 +427,38 @@ TEST(LammpsDeck, ANameEndingInAnAmpersandKeepsTheCommandAfterItsComment) {
   EXPECT_NE(log.find("Created 256 atoms"), std::string::npos) << log;
 }
 
+// LAMMPS reads a line holding an odd number of triple quotes on into the lines after it, comment
+// or not, until their count is even: a project or part whose name held three double quotes in a
+// row made its comment swallow the commands after it, and lmp ended without an error, having
+// made no atoms and run nothing.
+TEST(LammpsDeck, ANameWithTripleQuotesKeepsTheCommandsAfterItsComment) {
+  struct Case {
+    const char* name;
+    const char* project;
+    const char* part;
+  };
+  const Case cases[] = {
+      {"project", "Beam \"\"\"draft", "Cu"},
+      {"part", "Lattice", "Cu \"\"\"\" bar"},
+      {"both", "\"\"\"", "x\"\"\"\"\"\"\"y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = ownFolder("lammps-deck") / "triple" / c.name;
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->systemPart->projectName = c.project;
+    set->dcSet->getDCs().at(12)->name = c.part;
+    const std::string input = writtenInput(repository, set, dir, 10, {0.05});
+    ASSERT_FALSE(input.empty());
+    EXPECT_EQ(input.find("\"\"\""), std::string::npos) << input;
+    const std::string log = lmpLog(dir);
+    EXPECT_NE(log.find("Created 256 atoms"), std::string::npos) << log;
+    EXPECT_NE(log.find("Loop time of"), std::string::npos) << log;
+  }
+}
+
 // The atoms of the spherical, ellipsoidal and other finite-size styles carry their own mass:
 // LAMMPS refuses the mass command there, and a part that made its atoms with a mass stopped
 // every such run (the granular ones among them). Their mass is set on the atoms instead; both
