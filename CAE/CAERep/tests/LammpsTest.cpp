@@ -1453,6 +1453,38 @@ TEST(LammpsDeck, ABodyAccelerationPullsTheAtomsWithItsOwnValue) {
 
 // An initial displacement of a 2D model moves its atoms in the plane: LAMMPS moved them by the
 // z part too, and no later command brings them back to z = 0.
+// LAMMPS stops at a z velocity in a 2D model ("Cannot set non-zero z velocity for 2d
+// simulation", "Velocity ramp in z for a 2d problem"): the velocities a body condition sets move
+// the atoms in the plane, as its displacements and accelerations do.
+TEST(LammpsDeck, ATwoDimensionalVelocityStaysInThePlane) {
+  struct Case {
+    const char* name;
+    MDVelocityStyle style;
+    std::vector<double> values;
+    double vx;  // the velocity of the centre of mass along x after the run
+  };
+  const Case cases[] = {
+      {"set", MD_VELOCITY_SET, {1.0, 0.0, 3.0, 0.0}, 1.0},
+      {"ramp-of-vz", MD_VELOCITY_RAMP, {0, 0, 0, 0, 0.0, 1.0, 0.0, 6.0, 2, 0}, 0.0},
+      {"ramp-along-z", MD_VELOCITY_RAMP, {0, 0, 0, 0, 1.0, 1.0, -1.0, 1.0, 0, 2}, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CAESet* set = planeCase(false, 1, {0, 6, 0, 4, 0, 1});
+    CAEBodyC* velocity = set->dcSet->getBodyConditions().at(300001);
+    velocity->setVelocityStyle(c.style, false, MD_LOOK_GEOM, REGION_UNITS_BOX);
+    velocity->addStep(1, 1.0, c.values, kvGph::ConditionStepValue);
+    std::string input;
+    const std::string log = runPlane(std::string("velocity-") + c.name, set, input,
+                                     "variable vx equal vcm(all,x)\nvariable vz equal vcm(all,z)\n"
+                                     "print \"VCM ${vx} ${vz}\"\n");
+    std::smatch vcm;
+    ASSERT_TRUE(std::regex_search(log, vcm, std::regex("\nVCM (\\S+) (\\S+)\n"))) << input << log;
+    EXPECT_NEAR(std::stod(vcm[1]), c.vx, 1e-9) << input;
+    EXPECT_EQ(std::stod(vcm[2]), 0.0) << input;
+  }
+}
+
 TEST(LammpsDeck, ATwoDimensionalDisplacementStaysInThePlane) {
   struct Case {
     const char* name;
