@@ -459,6 +459,37 @@ TEST(LammpsDeck, ANameWithTripleQuotesKeepsTheCommandsAfterItsComment) {
   }
 }
 
+// LAMMPS makes the simulation box once, before the atoms, masses and fixes that need it: a case
+// with no part for the box ("Create_atoms command before simulation box is defined") or with two
+// ("Cannot create_box after simulation box is defined") went out as written and stopped lmp.
+TEST(LammpsDeck, ExactlyOnePartMakesTheSimulationBox) {
+  struct Case {
+    const char* name;
+    bool crystalBox;
+    bool worldBox;
+  };
+  for (const Case& c : {Case{"none", false, false}, Case{"two", true, true}, Case{"one", false, true}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = ownFolder("lammps-box-count") / c.name;
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    CAEDC* crystal = set->dcSet->getDCs().at(12);
+    crystal->regionValues = {0, 2, 0, 2, 0, 2};
+    crystal->setMdRegionBox(c.crystalBox, true, 1.0);
+    if (c.worldBox) addWorldBox(set, 1.0);
+    LammpsControl writer;
+    const bool written = writeOneStep(repository, set, dir, writer);
+    EXPECT_EQ(written, c.crystalBox != c.worldBox) << writer.error();
+    if (!written) {
+      EXPECT_NE(writer.error().find("simulation box"), std::string::npos) << writer.error();
+      EXPECT_FALSE(fs::exists(dir / "lammps_korvan.in"));
+    } else {
+      EXPECT_NE(lmpLog(dir).find("Created 63 atoms"), std::string::npos);
+    }
+  }
+}
+
 // The atoms of the spherical, ellipsoidal and other finite-size styles carry their own mass:
 // LAMMPS refuses the mass command there, and a part that made its atoms with a mass stopped
 // every such run (the granular ones among them). Their mass is set on the atoms instead; both
