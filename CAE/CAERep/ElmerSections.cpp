@@ -307,8 +307,10 @@ void CAESolve::getElmerSolverVariables(DimensionType dimension, ePhysicsType phy
 bool CAESolve::getSolvers(std::vector<unsigned>& numbers) const {
   numbers.clear();
   numbers.push_back(1);
+  // One number for each section writeToElmer writes: an entry without an equation takes none.
   unsigned next = 2;
-  for (std::size_t i = 0; i < equations.size(); ++i) numbers.push_back(next++);
+  for (const auto& [id, equation] : equations)
+    if (equation) numbers.push_back(next++);
   return true;
 }
 
@@ -349,13 +351,12 @@ bool CAESolve::writeToElmer(DimensionType dimension, ePhysicsType physics, eAnal
     CAEEquation::writeEquationByType(chosen, directory, out, coordinates);
   }
   line(out, "  Stabilize = True");
-  if (CAEEquation::isOutputOnly(type)) {
-    line(out, "End");
-    return true;
-  }
-  CAEEquation::writeLinearSystem(out, linearSolver, directMethod, iterativeMethod, preconditioner,
-                                 linearMaxIterations, linearTolerance, getNLAbsoluteTolAtStep(1),
-                                 getNLMaxIterationsAtStep(1), true);
+  // A solver that only saves data or computes forces has no linear system; the additional
+  // solvers, whose results it works on, follow it all the same.
+  if (!CAEEquation::isOutputOnly(type))
+    CAEEquation::writeLinearSystem(out, linearSolver, directMethod, iterativeMethod, preconditioner,
+                                   linearMaxIterations, linearTolerance, getNLAbsoluteTolAtStep(1),
+                                   getNLMaxIterationsAtStep(1), true);
   line(out, "End");
   int number = 2;
   bool complete = true;

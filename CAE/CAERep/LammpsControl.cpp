@@ -74,6 +74,19 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
     return refuse("a part's region, lattice or units cannot be written for LAMMPS (a lattice scale above zero, "
                   "finite bounds, lattice or box units and an atom mass above zero are needed; in 2D a part reaches "
                   "the plane z = 0)");
+  // LAMMPS makes the simulation box once, from one part, before the atoms, masses and fixes that
+  // need it: without such a part, or with two, it stops at the first of them.
+  if (!set->dcSet->getDCs().empty()) {
+    unsigned boxes = 0;
+    for (const auto& [id, dc] : set->dcSet->getDCs())
+      if (dc && dc->simulationBox) ++boxes;
+    if (boxes == 0)
+      return refuse("no part of the case makes the simulation box; LAMMPS creates atoms only in a box: make one "
+                    "part, which holds all others, the simulation box");
+    if (boxes > 1)
+      return refuse(std::to_string(boxes) + " parts of the case make the simulation box; LAMMPS creates the box "
+                    "once: make one part, which holds all others, the simulation box");
+  }
   out << "\n";
   if (!set->solvePart->writeToLammps(out))
     return refuse("a parameter of the pair style of the case is left blank or is no finite number; LAMMPS needs "

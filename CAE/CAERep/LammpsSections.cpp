@@ -284,7 +284,13 @@ void CAEBodyC::writeToLammps(std::ofstream& deck, double lengthFactor, bool plan
           line(deck, "velocity     all create " + number(v[3]) + " " + std::to_string(CAEToolsMd::seedFromId(id, 9973)) +
                          (velocityFlag ? " sum yes" : " sum no") + " loop " + loop);
           break;
-        case 2: line(deck, "velocity     all set " + joined(v, 0, 3, f) + " units " + units); break;
+        case 2: {
+          // A 2D model moves in its plane: LAMMPS refuses a z velocity there.
+          std::vector<double> set(v.begin(), v.begin() + 3);
+          if (planar) set[2] = 0.0;
+          line(deck, "velocity     all set " + joined(set, 0, 3, f) + " units " + units);
+          break;
+        }
         case 3: line(deck, "velocity     all scale " + number(v[3]) + (velocityFlag ? " sum yes" : " sum no")); break;
         case 4: {
           if (v.size() < 10) return;
@@ -293,6 +299,7 @@ void CAEBodyC::writeToLammps(std::ofstream& deck, double lengthFactor, bool plan
           if (a < 0 || a > 2 || b < 0 || b > 2) return;
           std::string first = CAEToolsMd::convertDbl2Axis(v[8]), second = CAEToolsMd::convertDbl2Axis(v[9]);
           if (first == "unknown" || second == "unknown") return;  // LAMMPS reads no other axis
+          if (planar && first == "z") return;  // no z velocity in a 2D model, which LAMMPS refuses
           line(deck, "velocity     all ramp v" + first + " " + joined(v, 4, 6, f) + " " + second + " " + joined(v, 6, 8, f) +
                          " units " + units);
           break;

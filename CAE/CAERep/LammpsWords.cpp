@@ -219,7 +219,9 @@ double CAEToolsMd::pressureUnitInPascals(unsigned code) {
 }
 
 std::string CAEToolsMd::commentText(const std::string& name) {
-  std::string text = CAETools::cleanName(name);
+  std::string text;
+  for (char c : CAETools::cleanName(name))
+    if (!(c == '"' && text.size() >= 2 && text.compare(text.size() - 2, 2, "\"\"") == 0)) text += c;
   const std::size_t last = text.find_last_not_of(" \t&");
   text.erase(last == std::string::npos ? 0 : last + 1);
   return text;

@@ -25,7 +25,8 @@ class CAEToolsMd {
   static bool hasPerAtomMass(unsigned atomStyle);
   /// A user's name for a comment of the input: without control characters, and without the
   /// blanks and "&" at its end, since LAMMPS joins a line ending in "&" to the next one (the
-  /// comment would swallow the command after it).
+  /// comment would swallow the command after it), nor three double quotes in a row: LAMMPS
+  /// reads a line with an odd number of triple quotes on into the lines after it.
   static std::string commentText(const std::string& name);
 
   /// A random seed for LAMMPS from an object id: id × factor + 1, kept within 1 to 2^31 - 1

@@ -558,7 +558,8 @@ TEST(CalculixDeck, StepsAfterAFirstEigenvalueOrHeatStepStoreTheirStrainEnergy) {
     d.axialBar(true);
     ASSERT_TRUE(d.write()) << d.writer.error();
     runCcx(d.folder);
-    const FrdBlock* energy = lastBlock(readFrd(d.folder / "calculix_korvan.frd"), "ENER", 2);
+    const std::vector<FrdBlock> blocks = readFrd(d.folder / "calculix_korvan.frd");
+    const FrdBlock* energy = lastBlock(blocks, "ENER", 2);
     ASSERT_TRUE(energy) << d.steps();
     double largest = 0.0;
     for (const auto& [node, values] : energy->values) largest = std::max(largest, values.empty() ? 0.0 : values[0]);

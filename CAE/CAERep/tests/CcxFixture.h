@@ -105,6 +105,9 @@ std::vector<FrdBlock> readFrd(const fs::path& file);
 const FrdBlock* lastBlock(const std::vector<FrdBlock>& blocks, const std::string& name);
 /// The last block of that name in step `step` (its last increment), or null.
 const FrdBlock* lastBlock(const std::vector<FrdBlock>& blocks, const std::string& name, int step);
+// The blocks found point into the list: it must outlive them.
+const FrdBlock* lastBlock(std::vector<FrdBlock>&& blocks, const std::string& name) = delete;
+const FrdBlock* lastBlock(std::vector<FrdBlock>&& blocks, const std::string& name, int step) = delete;
 
 /// A body load "Load" (condition 30) of `type` holding `row` in steps 0 and 1, on the parts
 /// `parts` (all bodies when there are none).

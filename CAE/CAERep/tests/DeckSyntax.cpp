@@ -42,8 +42,11 @@ const std::map<std::string, std::set<std::string>>& keywords() {
        {"Gravity", "Stefan Boltzmann", "Permittivity of Vacuum", "Permeability of Vacuum", "Unit Charge",
         "Boltzmann Constant", "Gas Constant"}},
       {"Equation", {"Name", "Active Solvers", "Calculate Electric Energy"}},
-      // "Potential Difference": the potential the electrostatic solver's capacitance is taken at.
-      {"Solver", {"Equation", "Variable", "Variable Dofs", "Procedure", "Stabilize", "Exec Solver", "Potential Difference"}},
+      // "Potential Difference": the potential the electrostatic solver's capacitance is taken at;
+      // "Filename": the file the SaveData solvers write.
+      {"Solver",
+       {"Equation", "Variable", "Variable Dofs", "Procedure", "Stabilize", "Exec Solver", "Potential Difference",
+        "Filename"}},
       {"Body", {"Target Bodies", "Name", "Equation", "Material", "Body Force", "Initial Condition"}},
       {"Material",
        {"Name", "Density", "Youngs Modulus", "Poisson Ratio", "Heat Conductivity", "Heat Capacity",

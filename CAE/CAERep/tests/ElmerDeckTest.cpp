@@ -258,6 +258,50 @@ TEST(ElmerInputFile, SectionsInOrderWithBodiesAndMaterials) {
   EXPECT_NE(text.find("  Mesh DB \"" + e.folder.string() + "\" \"\"\n"), std::string::npos);
 }
 
+// The "Active Solvers" of the equation name the solver sections of the file, one each. A study
+// whose own equation only saves data (SaveScalars, SaveLine, a force computation) listed its
+// additional solvers there but wrote no section for them, which left out the physics it saves;
+// a solver entry without its equation was listed without a section.
+TEST(ElmerInputFile, ActiveSolversAreTheSolverSectionsOfTheFile) {
+  struct Case {
+    const char* name;
+    unsigned mainType;
+    bool nullEntry;
+    std::vector<std::string> equations;  // of the solver sections, in their order
+  };
+  const Case cases[] = {
+      {"saving main solver", 91, false, {"SaveScalars", "Heat Equation", "Stress Analysis"}},
+      {"force main solver", 81, false, {"Fluidic Force", "Heat Equation", "Stress Analysis"}},
+      {"solver entry without equation", 2, true, {"Heat Equation", "Heat Equation", "Stress Analysis"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
+    e.set->systemPart->projectDirectory = e.folder.string();
+    e.set->solvePart->elmerEquationType = c.mainType;
+    std::map<unsigned, CAEEquation*> equations = {
+        {6, new CAEEquation(6, "Heat", ElmerEquationType(2), LINEAR_DIRECT, DIRECT_MUMPS, ITERATIVE_CG, PRECOND_ILU,
+                            SMOOTHER_JACOBI, 100, 1e-6)},
+        {9, new CAEEquation(9, "Stress", ElmerEquationType(11), LINEAR_DIRECT, DIRECT_MUMPS, ITERATIVE_CG,
+                            PRECOND_ILU, SMOOTHER_JACOBI, 100, 1e-6)}};
+    if (c.nullEntry) equations[7] = nullptr;
+    e.set->solvePart->setEquations(equations);
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const std::string text = e.sif();
+    std::vector<std::string> numbers, solved;
+    for (const SifSection& s : parsed(text))
+      if (s.kind == "Solver") {
+        numbers.push_back(std::to_string(s.number));
+        solved.push_back(s.value("Equation"));
+      }
+    std::string listed;
+    for (const std::string& n : numbers) listed += (listed.empty() ? "" : " ") + n;
+    EXPECT_EQ(find(parsed(text), "Equation 1")->value("Active Solvers"), listed) << text;
+    EXPECT_EQ(solved, c.equations) << text;
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3"})) << text;
+  }
+}
+
 TEST(ElmerInputFile, TransientStepsGiveTimestepIntervalsAndSizes) {
   Elmer e(PHYSICS_THERMAL, ANALYSIS_TRANSIENT);
   e.set->icSet->addIC(new CAEIC(90, BC_INITIAL_TEMPERATURE, "T0", true, {}, {300.0}));

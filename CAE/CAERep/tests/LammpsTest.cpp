@@ -427,6 +427,69 @@ TEST(LammpsDeck, ANameEndingInAnAmpersandKeepsTheCommandAfterItsComment) {
   EXPECT_NE(log.find("Created 256 atoms"), std::string::npos) << log;
 }
 
+// LAMMPS reads a line holding an odd number of triple quotes on into the lines after it, comment
+// or not, until their count is even: a project or part whose name held three double quotes in a
+// row made its comment swallow the commands after it, and lmp ended without an error, having
+// made no atoms and run nothing.
+TEST(LammpsDeck, ANameWithTripleQuotesKeepsTheCommandsAfterItsComment) {
+  struct Case {
+    const char* name;
+    const char* project;
+    const char* part;
+  };
+  const Case cases[] = {
+      {"project", "Beam \"\"\"draft", "Cu"},
+      {"part", "Lattice", "Cu \"\"\"\" bar"},
+      {"both", "\"\"\"", "x\"\"\"\"\"\"\"y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = ownFolder("lammps-deck") / "triple" / c.name;
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->systemPart->projectName = c.project;
+    set->dcSet->getDCs().at(12)->name = c.part;
+    const std::string input = writtenInput(repository, set, dir, 10, {0.05});
+    ASSERT_FALSE(input.empty());
+    EXPECT_EQ(input.find("\"\"\""), std::string::npos) << input;
+    const std::string log = lmpLog(dir);
+    EXPECT_NE(log.find("Created 256 atoms"), std::string::npos) << log;
+    EXPECT_NE(log.find("Loop time of"), std::string::npos) << log;
+  }
+}
+
+// LAMMPS makes the simulation box once, before the atoms, masses and fixes that need it: a case
+// with no part for the box ("Create_atoms command before simulation box is defined") or with two
+// ("Cannot create_box after simulation box is defined") went out as written and stopped lmp.
+TEST(LammpsDeck, ExactlyOnePartMakesTheSimulationBox) {
+  struct Case {
+    const char* name;
+    bool crystalBox;
+    bool worldBox;
+  };
+  for (const Case& c : {Case{"none", false, false}, Case{"two", true, true}, Case{"one", false, true}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = ownFolder("lammps-box-count") / c.name;
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    CAEDC* crystal = set->dcSet->getDCs().at(12);
+    crystal->regionValues = {0, 2, 0, 2, 0, 2};
+    crystal->setMdRegionBox(c.crystalBox, true, 1.0);
+    if (c.worldBox) addWorldBox(set, 1.0);
+    LammpsControl writer;
+    const bool written = writeOneStep(repository, set, dir, writer);
+    EXPECT_EQ(written, c.crystalBox != c.worldBox) << writer.error();
+    if (!written) {
+      EXPECT_NE(writer.error().find("simulation box"), std::string::npos) << writer.error();
+      EXPECT_FALSE(fs::exists(dir / "lammps_korvan.in"));
+    } else {
+      EXPECT_NE(lmpLog(dir).find("Created 63 atoms"), std::string::npos);
+    }
+  }
+}
+
 // The atoms of the spherical, ellipsoidal and other finite-size styles carry their own mass:
 // LAMMPS refuses the mass command there, and a part that made its atoms with a mass stopped
 // every such run (the granular ones among them). Their mass is set on the atoms instead; both
@@ -1421,6 +1484,38 @@ TEST(LammpsDeck, ABodyAccelerationPullsTheAtomsWithItsOwnValue) {
 
 // An initial displacement of a 2D model moves its atoms in the plane: LAMMPS moved them by the
 // z part too, and no later command brings them back to z = 0.
+// LAMMPS stops at a z velocity in a 2D model ("Cannot set non-zero z velocity for 2d
+// simulation", "Velocity ramp in z for a 2d problem"): the velocities a body condition sets move
+// the atoms in the plane, as its displacements and accelerations do.
+TEST(LammpsDeck, ATwoDimensionalVelocityStaysInThePlane) {
+  struct Case {
+    const char* name;
+    MDVelocityStyle style;
+    std::vector<double> values;
+    double vx;  // the velocity of the centre of mass along x after the run
+  };
+  const Case cases[] = {
+      {"set", MD_VELOCITY_SET, {1.0, 0.0, 3.0, 0.0}, 1.0},
+      {"ramp-of-vz", MD_VELOCITY_RAMP, {0, 0, 0, 0, 0.0, 1.0, 0.0, 6.0, 2, 0}, 0.0},
+      {"ramp-along-z", MD_VELOCITY_RAMP, {0, 0, 0, 0, 1.0, 1.0, -1.0, 1.0, 0, 2}, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CAESet* set = planeCase(false, 1, {0, 6, 0, 4, 0, 1});
+    CAEBodyC* velocity = set->dcSet->getBodyConditions().at(300001);
+    velocity->setVelocityStyle(c.style, false, MD_LOOK_GEOM, REGION_UNITS_BOX);
+    velocity->addStep(1, 1.0, c.values, kvGph::ConditionStepValue);
+    std::string input;
+    const std::string log = runPlane(std::string("velocity-") + c.name, set, input,
+                                     "variable vx equal vcm(all,x)\nvariable vz equal vcm(all,z)\n"
+                                     "print \"VCM ${vx} ${vz}\"\n");
+    std::smatch vcm;
+    ASSERT_TRUE(std::regex_search(log, vcm, std::regex("\nVCM (\\S+) (\\S+)\n"))) << input << log;
+    EXPECT_NEAR(std::stod(vcm[1]), c.vx, 1e-9) << input;
+    EXPECT_EQ(std::stod(vcm[2]), 0.0) << input;
+  }
+}
+
 TEST(LammpsDeck, ATwoDimensionalDisplacementStaysInThePlane) {
   struct Case {
     const char* name;
