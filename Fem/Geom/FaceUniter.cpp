@@ -141,14 +141,18 @@ TopoDS_Shell removeFaces(const TopoDS_Shell& shell, const FaceVectorType& faces)
 
 namespace {
 
-// The normal of the face as it is oriented, at the parameters (u, v) of its surface.
-gp_Vec orientedNormal(const TopoDS_Face& face, double u, double v, gp_Pnt& point) {
+// The unit normal of the face as it is oriented, at the parameters (u, v) of its surface, and
+// the point there; false where the surface has no normal (a pole, a degenerate corner).
+bool orientedNormal(const TopoDS_Face& face, double u, double v, gp_Pnt& point, gp_Dir& normal) {
   BRepAdaptor_Surface surface(face, Standard_False);
   gp_Vec du, dv;
   surface.D1(u, v, point, du, dv);
-  gp_Vec normal = du.Crossed(dv);
+  const gp_Vec cross = du.Crossed(dv);
+  // Whatever the size of the part: the sine of the angle between the two derivatives.
+  if (!(cross.Magnitude() > 1e-9 * du.Magnitude() * dv.Magnitude())) return false;
+  normal = gp_Dir(cross);
   if (face.Orientation() == TopAbs_REVERSED) normal.Reverse();
-  return normal;
+  return true;
 }
 
 // The rebuilt face turned, where needed, to face the way the face it replaces does in the
@@ -158,16 +162,14 @@ gp_Vec orientedNormal(const TopoDS_Face& face, double u, double v, gp_Pnt& point
 TopoDS_Face orientedLike(const TopoDS_Face& rebuilt, const TopoDS_Face& replaced) {
   double u0, u1, v0, v1;
   BRepTools::UVBounds(replaced, u0, u1, v0, v1);
-  gp_Pnt point;
-  const gp_Vec before = orientedNormal(replaced, 0.5 * (u0 + u1), 0.5 * (v0 + v1), point);
+  gp_Pnt point, onRebuilt;
+  gp_Dir before, after;
+  if (!orientedNormal(replaced, 0.5 * (u0 + u1), 0.5 * (v0 + v1), point, before)) return rebuilt;
   GeomAPI_ProjectPointOnSurf projection(point, BRep_Tool::Surface(rebuilt));
   if (!projection.IsDone() || projection.NbPoints() < 1) return rebuilt;
   double u, v;
   projection.LowerDistanceParameters(u, v);
-  gp_Pnt onRebuilt;
-  const gp_Vec after = orientedNormal(rebuilt, u, v, onRebuilt);
-  // A point where the surface has no normal (a pole) tells nothing.
-  if (before.Magnitude() < 1e-12 || after.Magnitude() < 1e-12) return rebuilt;
+  if (!orientedNormal(rebuilt, u, v, onRebuilt, after)) return rebuilt;
   return before.Dot(after) < 0.0 ? TopoDS::Face(rebuilt.Reversed()) : rebuilt;
 }
 
