@@ -1,6 +1,10 @@
 #include "FaceUniter.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <BRepLib_FuseEdges.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Face.hxx>
@@ -133,6 +137,45 @@ TopoDS_Shell removeFaces(const TopoDS_Shell& shell, const FaceVectorType& faces)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Orientation of a rebuilt face
+
+namespace {
+
+// The unit normal of the face as it is oriented, at the parameters (u, v) of its surface, and
+// the point there; false where the surface has no normal (a pole, a degenerate corner).
+bool orientedNormal(const TopoDS_Face& face, double u, double v, gp_Pnt& point, gp_Dir& normal) {
+  BRepAdaptor_Surface surface(face, Standard_False);
+  gp_Vec du, dv;
+  surface.D1(u, v, point, du, dv);
+  const gp_Vec cross = du.Crossed(dv);
+  // Whatever the size of the part: the sine of the angle between the two derivatives.
+  if (!(cross.Magnitude() > 1e-9 * du.Magnitude() * dv.Magnitude())) return false;
+  normal = gp_Dir(cross);
+  if (face.Orientation() == TopAbs_REVERSED) normal.Reverse();
+  return true;
+}
+
+// The rebuilt face turned, where needed, to face the way the face it replaces does in the
+// shell. The face makers take the side of the loops' surface they find, which need not be the
+// shell's outside: where every face of a shell is rebuilt, nothing else holds the outside, and
+// a solid came back inside out (a tube of two halves, of volume -502.65 for 502.65).
+TopoDS_Face orientedLike(const TopoDS_Face& rebuilt, const TopoDS_Face& replaced) {
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(replaced, u0, u1, v0, v1);
+  gp_Pnt point, onRebuilt;
+  gp_Dir before, after;
+  if (!orientedNormal(replaced, 0.5 * (u0 + u1), 0.5 * (v0 + v1), point, before)) return rebuilt;
+  GeomAPI_ProjectPointOnSurf projection(point, BRep_Tool::Surface(rebuilt));
+  if (!projection.IsDone() || projection.NbPoints() < 1) return rebuilt;
+  double u, v;
+  projection.LowerDistanceParameters(u, v);
+  if (!orientedNormal(rebuilt, u, v, onRebuilt, after)) return rebuilt;
+  return before.Dot(after) < 0.0 ? TopoDS::Face(rebuilt.Reversed()) : rebuilt;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
 // The uniter
 
 FaceUniter::FaceUniter(const TopoDS_Shell& shellIn) : workShell(shellIn) {}
@@ -162,6 +205,7 @@ bool FaceUniter::process() {
       for (const FaceVectorType& adjacentGroup : adjacencySplitter.getGroups()) {
         TopoDS_Face newFace = object->buildFace(adjacentGroup);
         if (newFace.IsNull()) continue;
+        newFace = orientedLike(newFace, adjacentGroup.front());
         facesToSew.push_back(newFace);
         facesToRemove.insert(facesToRemove.end(), adjacentGroup.begin(), adjacentGroup.end());
         for (const TopoDS_Face& face : adjacentGroup) modifiedShapes.emplace_back(face, newFace);
