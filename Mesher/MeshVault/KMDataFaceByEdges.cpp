@@ -23,14 +23,31 @@ int KMDataFaceByEdges::get_number_of_nodes() const {
   return n - myNbEdges;
 }
 
+// The corners of the boundary come first, corner k being the node that edge k shares with the
+// edge before it (the last edge for the first corner), so that the order holds whichever way each
+// edge runs; then the medium nodes of the quadratic edges, edge by edge.
 const KMDataMeshNode* KMDataFaceByEdges::get_mesh_node(int i) const {
   if (i < 0) return nullptr;
-  for (int k = 0; k < myNbEdges; ++k) {
-    const int n = myEdges[k]->get_number_of_nodes();
-    if (i < n) return myEdges[k]->get_mesh_node(i);
-    i -= n;
+  if (i < myNbEdges) {
+    const KMDataEdge* before = myEdges[(i + myNbEdges - 1) % myNbEdges];
+    const KMDataEdge* edge = myEdges[i];
+    for (int k = 0; k < 2; ++k) {
+      const KMDataMeshNode* n = edge->get_mesh_node(k);
+      if (n == before->get_mesh_node(0) || n == before->get_mesh_node(1)) return n;
+    }
+    return edge->get_mesh_node(0);  // edges that do not close a boundary
   }
+  int medium = i - myNbEdges;
+  for (int k = 0; k < myNbEdges; ++k)
+    if (myEdges[k]->get_number_of_nodes() > 2 && medium-- == 0) return myEdges[k]->get_mesh_node(2);
   return nullptr;
+}
+
+int KMDataFaceByEdges::get_mesh_node_index(const KMDataMeshNode* node) const {
+  const int n = get_number_of_nodes();
+  for (int k = 0; k < n; ++k)
+    if (get_mesh_node(k) == node) return k;
+  return -1;
 }
 
 KMDataElemIteratorPtr KMDataFaceByEdges::get_element_iterator(KMDataElemType type) const {
@@ -38,6 +55,8 @@ KMDataElemIteratorPtr KMDataFaceByEdges::get_element_iterator(KMDataElemType typ
   switch (type) {
     case KMDataElem_Edge:
       return edges;
+    case KMDataElem_Node:
+      return KMDataElemIteratorPtr(new KMData::ElemNodeIndexIterator(this, get_number_of_nodes()));
     case KMDataElem_Face:
       return KMDataMeshElem::get_element_iterator(type);
     default:

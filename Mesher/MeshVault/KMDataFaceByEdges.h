@@ -21,8 +21,9 @@ class KMDataFaceByEdges : public KMDataFace {
   int get_number_of_nodes() const override;
   int get_number_of_edges() const override { return myNbEdges; }
   int get_number_of_faces() const override { return 1; }
-  /// Walks the edges in order; null past the last edge.
+  /// The corners in boundary order, then the medium nodes of quadratic edges; null past them.
   const KMDataMeshNode* get_mesh_node(int i) const override;
+  int get_mesh_node_index(const KMDataMeshNode* node) const override;
   KMDataElemIteratorPtr get_element_iterator(KMDataElemType type) const override;
   void output_stream(std::ostream& os) const override;
 

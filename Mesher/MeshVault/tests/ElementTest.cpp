@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -186,6 +188,53 @@ TEST(MeshVaultElement, EdgesAndFaces) {
   EXPECT_TRUE(a < b);
   EXPECT_FALSE(b < a);
   EXPECT_FALSE(a < a);
+}
+
+// A face built on edges has the corners of its boundary as its nodes, in boundary order from
+// the corner its first and last edges share, whichever way each edge runs; quadratic edges add
+// their medium nodes after the corners. Node access, node walk, connectivity and sides agree.
+TEST(MeshVaultElement, FaceOnEdgesHasItsBoundaryCorners) {
+  KMDataMeshHub mesh;
+  std::vector<const KMDataMeshNode*> n;
+  for (int id = 1; id <= 8; ++id) n.push_back(mesh.add_node_and_id(id, id * id, 0, id));
+  struct Case {
+    const char* name;
+    std::vector<std::array<int, 3>> edges;  // node ids; a third id of 0: a linear edge
+    std::vector<int> nodes;                 // the face's node ids, corners then mediums
+    std::vector<std::vector<unsigned>> sides;
+  };
+  const std::vector<Case> cases = {
+      {"triangle", {{{1, 2, 0}}, {{2, 3, 0}}, {{3, 1, 0}}}, {1, 2, 3}, {{1, 2}, {2, 3}, {1, 3}}},
+      {"triangle, edges reversed", {{{2, 1, 0}}, {{3, 2, 0}}, {{1, 3, 0}}}, {1, 2, 3},
+       {{1, 2}, {2, 3}, {1, 3}}},
+      {"quadrangle, mixed", {{{4, 1, 0}}, {{4, 3, 0}}, {{2, 3, 0}}, {{1, 2, 0}}}, {1, 4, 3, 2},
+       {{1, 4}, {3, 4}, {2, 3}, {1, 2}}},
+      {"quadratic triangle", {{{1, 2, 5}}, {{3, 2, 6}}, {{3, 1, 7}}}, {1, 2, 3, 5, 6, 7},
+       {{1, 2}, {2, 3}, {1, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::unique_ptr<KMDataEdge>> edges;
+    for (const auto& e : c.edges)
+      edges.emplace_back(e[2] ? new KMDataEdgeQuadratic(n[e[0] - 1], n[e[1] - 1], n[e[2] - 1])
+                              : new KMDataEdge(n[e[0] - 1], n[e[1] - 1]));
+    std::unique_ptr<KMDataFaceByEdges> f(
+        edges.size() == 3 ? new KMDataFaceByEdges(edges[0].get(), edges[1].get(), edges[2].get())
+                          : new KMDataFaceByEdges(edges[0].get(), edges[1].get(), edges[2].get(),
+                                                  edges[3].get()));
+    ASSERT_EQ(f->get_number_of_nodes(), int(c.nodes.size()));
+    std::vector<int> byIndex;
+    for (int k = 0; k < f->get_number_of_nodes(); ++k) byIndex.push_back(int(f->get_mesh_node(k)->get_id()));
+    EXPECT_EQ(byIndex, c.nodes);
+    EXPECT_EQ(f->get_mesh_node(f->get_number_of_nodes()), nullptr);
+    EXPECT_EQ(ids(collect(f->get_nodes_iterator())), c.nodes);
+    std::vector<unsigned> connectivity;
+    f->getConnectivity(0, connectivity);
+    EXPECT_EQ(connectivity, std::vector<unsigned>(c.nodes.begin(), c.nodes.end()));
+    for (std::size_t k = 0; k < c.nodes.size(); ++k)
+      EXPECT_EQ(f->get_mesh_node_index(n[std::size_t(c.nodes[k] - 1)]), int(k));
+    EXPECT_EQ(f->getSubmeshCornerNodes(), c.sides);
+  }
 }
 
 TEST(MeshVaultElement, EdgesFoundOnTheSidesOfAFace) {
