@@ -36,14 +36,21 @@ void CAEBCS::addBC(CAEBC* bc) {
 }
 
 void CAEBCS::setBCs(const std::vector<unsigned>& ids, const std::vector<CAEBC*>& bcs) {
-  clear();
-  if (ids.size() != bcs.size() || ids.empty()) {
-    // The conditions were handed over: refused ones are not left to nobody.
-    std::set<CAEBC*> given(bcs.begin(), bcs.end());
-    for (CAEBC* bc : given) delete bc;
-    return;
-  }
-  for (std::size_t i = 0; i < ids.size(); ++i) store(ids[i], bcs[i]);
+  // The lists may hold the set's own conditions (those getBCs gave) and one condition twice:
+  // each condition is deleted once, and one that is kept is not deleted. Refused lists leave
+  // the set empty; the conditions handed over are not left to nobody.
+  const bool refused = ids.size() != bcs.size() || ids.empty();
+  const std::set<CAEBC*> given(bcs.begin(), bcs.end());
+  std::set<CAEBC*> doomed = refused ? given : std::set<CAEBC*>();
+  for (const auto& [id, bc] : conditions)
+    if (refused || !given.count(bc)) doomed.insert(bc);
+  conditions.clear();
+  for (CAEBC* bc : doomed) delete bc;
+  if (refused) return;
+  // A condition given under several ids is held under the first of them.
+  std::set<CAEBC*> stored;
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    if (bcs[i] && stored.insert(bcs[i]).second) store(ids[i], bcs[i]);
 }
 
 void CAEBCS::getBCs(std::vector<unsigned>& ids, std::vector<CAEBC*>& bcs) const {

@@ -30,7 +30,9 @@ class CAEBCS : public CAEBase {
   /// Stores the condition under its own id; a different one held there is deleted.
   void addBC(CAEBC* bc);
   /// Replaces the conditions; with vectors of different or no length the set stays empty and
-  /// the conditions handed over are deleted.
+  /// the conditions handed over are deleted. The vectors may hold the set's own conditions:
+  /// those are kept, a condition given under several ids under the first, and every condition
+  /// not kept is deleted once.
   void setBCs(const std::vector<unsigned>& ids, const std::vector<CAEBC*>& bcs);
   const std::map<unsigned, CAEBC*>& getBCs() const { return conditions; }
   void getBCs(std::vector<unsigned>& ids, std::vector<CAEBC*>& bcs) const;

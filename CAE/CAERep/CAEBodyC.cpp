@@ -141,7 +141,33 @@ void CAEBodyC::read(Json::Value& object) {
   }
 }
 
+namespace {
+/// The adaptive-meshing criteria of a region's mode: 0 by angle, 1 by thickness error, -1 (any
+/// other) by both.
+long long refinementCriteria(double mode) {
+  return std::isfinite(mode) && std::abs(mode) < 1e9 ? static_cast<long long>(mode) : -1;
+}
+}  // namespace
+
+bool CAEBodyC::radiossValuesAreNumbers() const {
+  const BCEntry* row = getBCEntry(1);
+  if (!row || row->values.size() != 3) return true;  // no card holds them
+  const std::vector<double>& v = row->values;
+  if (type == BC_EARTH_GRAVITY) {
+    for (std::size_t d = 0; d < 3; ++d)
+      if (row->isImposed(d) && !std::isfinite(v[d])) return false;
+    return true;
+  }
+  if (type == BC_ADAPTIVE_MESH_REGION) {
+    if (!std::isfinite(v[0])) return false;
+    const long long criteria = refinementCriteria(v[0]);
+    return (criteria == 1 || std::isfinite(v[1])) && (criteria == 0 || std::isfinite(v[2]));
+  }
+  return true;
+}
+
 bool CAEBodyC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves) {
+  if (!radiossValuesAreNumbers()) return false;
   const std::string label = Radioss::title(name);
   if (type == BC_EARTH_GRAVITY) {
     BCEntry* row = getBCEntry(1);
@@ -181,7 +207,7 @@ bool CAEBodyC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* 
     BCEntry* row = getBCEntry(1);
     if (!row || row->values.size() != 3) return false;
     double mode = row->values[0], angle = row->values[1], thickness = row->values[2];
-    long long criteria = std::isfinite(mode) && std::abs(mode) < 1e9 ? static_cast<long long>(mode) : -1;
+    const long long criteria = refinementCriteria(mode);
     if (criteria == 0) thickness = 0;
     if (criteria == 1) angle = 0;
     deck << "#" << w("Angle", 19) << w("Inilev", 10) << w("Thkerr", 20) << "\n" << std::flush;

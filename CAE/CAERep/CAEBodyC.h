@@ -69,7 +69,13 @@ class CAEBodyC {
   /// `lengthFactor` turns the case's lengths into LAMMPS's (CAESet::getLammpsLengthFactor).
   /// `planar`: a 2D model, whose atoms LAMMPS moves in the xy plane only.
   void writeToLammps(std::ofstream& deck, double lengthFactor, bool planar = false);
+  /// The OpenRadioss cards of a gravity or an adaptive-meshing region; false, with nothing
+  /// written, where radiossValuesAreNumbers is false.
   bool writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr);
+  /// False when a value the OpenRadioss card would carry is NaN or an infinity, which the
+  /// starter reads as no number: a gravity component the card pulls by, the criterion of an
+  /// adaptive-meshing region and the angle or thickness error its criterion uses.
+  bool radiossValuesAreNumbers() const;
   /// The Elmer section "Body Force <number>". A body force takes its values, force per volume,
   /// from the data values or else from the row of load step 1, in the deck's units with `units`;
   /// a heat source its value (getHeatSource), in the deck's units with `units` as well, divided

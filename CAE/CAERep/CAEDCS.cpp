@@ -181,6 +181,10 @@ bool CAEDCS::writeMatToRadioss(std::ofstream& deck, unsigned unitId) {
 
 bool CAEDCS::writeBodyCToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves) {
   if (bodyConditions.empty()) return false;
+  // A card of NaN or an infinity is none the starter reads: the section is not written, and
+  // the deck is refused rather than run without the load.
+  for (const auto& [id, b] : bodyConditions)
+    if (b && !b->radiossValuesAreNumbers()) return false;
   deck << "#-  BODY CONDITIONS: " << bodyConditions.size() << "\n" << Radioss::ruler << "\n" << std::flush;
   bool adaptive = false;
   for (const auto& [id, b] : bodyConditions)

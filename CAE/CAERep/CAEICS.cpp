@@ -94,13 +94,18 @@ void CAENCS::addNC(CAENC* nc) {
 }
 
 void CAENCS::setNCs(const std::vector<unsigned>& ids, const std::vector<CAENC*>& ncs) {
-  clear();
-  if (ids.empty() || ids.size() != ncs.size()) {
-    std::set<CAENC*> given(ncs.begin(), ncs.end());
-    for (CAENC* nc : given) delete nc;
-    return;
-  }
-  for (std::size_t i = 0; i < ids.size(); ++i) store(ids[i], ncs[i]);
+  // As CAEBCS::setBCs: the set's own conditions may come back, each is deleted once.
+  const bool refused = ids.empty() || ids.size() != ncs.size();
+  const std::set<CAENC*> given(ncs.begin(), ncs.end());
+  std::set<CAENC*> doomed = refused ? given : std::set<CAENC*>();
+  for (const auto& [id, nc] : neighbourConditions)
+    if (refused || !given.count(nc)) doomed.insert(nc);
+  neighbourConditions.clear();
+  for (CAENC* nc : doomed) delete nc;
+  if (refused) return;
+  std::set<CAENC*> stored;
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    if (ncs[i] && stored.insert(ncs[i]).second) store(ids[i], ncs[i]);
 }
 
 void CAENCS::getNCs(std::vector<unsigned>& ids, std::vector<CAENC*>& ncs) const {

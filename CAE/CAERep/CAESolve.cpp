@@ -264,7 +264,9 @@ unsigned CAESolve::substepCount(const SubstepData& s, double length, bool nonlin
     if (s.defineBy == 0) return s.initialSubsteps;
     if (s.defineBy == 1) {
       if (endTimes.empty() || !positiveFinite(s.initialTimeStep)) return 0;
-      return countOf(length / s.initialTimeStep);
+      // A step no longer than one time step is done in one substep, as the study counts it.
+      const double quotient = length / s.initialTimeStep;
+      return quotient > 0.0 && quotient < 1.0 ? 1u : countOf(quotient);
     }
     return 1;
   }

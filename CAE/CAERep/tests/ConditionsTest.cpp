@@ -1,4 +1,5 @@
 #include "CAETools.h"
+#include "CAEICS.h"
 #include "CaseFixture.h"
 #include "MyMaterial.h"
 #include "MyMaterialProperty.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <json/value.h>
 #include <nlohmann/json.hpp>
 
@@ -260,6 +263,88 @@ TEST(BoundaryConditions, PalaceBoundaries) {
   empty.setBCs({1, 2, 3}, {new CAEBC(1), new CAEBC(2)});
   empty.getBCs(ids, bcs);
   EXPECT_TRUE(ids.empty());
+}
+
+namespace {
+
+/// The conditions of the set tests deleted so far, by address: one that shows twice was
+/// deleted twice.
+std::multiset<const void*> deletedConditions;
+struct TrackedBC : CAEBC {
+  explicit TrackedBC(unsigned id) : CAEBC(id, "bc", BC_FORCE, 3) {}
+  ~TrackedBC() override { deletedConditions.insert(this); }
+};
+struct TrackedNC : CAENC {
+  explicit TrackedNC(unsigned id) : CAENC(id) {}
+  ~TrackedNC() override { deletedConditions.insert(this); }
+};
+
+/// Hands a set holding conditions 1, 2 and 3 lists made of its own conditions and new ones.
+template <typename Set, typename Item, typename Tracked>
+void giveBack(void (Set::*add)(Item*), void (Set::*set)(const std::vector<unsigned>&, const std::vector<Item*>&),
+              void (Set::*get)(std::vector<unsigned>&, std::vector<Item*>&) const) {
+  struct Case {
+    const char* what;
+    std::vector<unsigned> ids;
+    std::vector<int> items;  // k: the set's own condition k (of ids 1, 2, 3); -1: a new one
+    std::vector<int> kept;   // what the set then holds under `ids`, as in `items`; none: refused
+    std::size_t deleted;     // conditions deleted by the call
+  };
+  const Case cases[] = {
+      {"the list the set gave", {1, 2, 3}, {0, 1, 2}, {0, 1, 2}, 0},
+      {"its own under other ids, one left out", {7, 8}, {2, 0}, {2, 0}, 1},
+      {"one condition under two ids", {4, 5}, {0, 0}, {0}, 2},
+      {"its own beside a new one", {1, 9}, {0, -1}, {0, -1}, 2},
+      {"lists of different lengths", {1}, {0, 1}, {}, 3},
+      {"no ids for its own and a new one", {}, {0, -1}, {}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    deletedConditions.clear();
+    std::vector<Item*> own, given;
+    std::size_t made = 3;
+    {
+      Set conditions;
+      for (unsigned id : {1u, 2u, 3u}) {
+        own.push_back(new Tracked(id));
+        (conditions.*add)(own.back());
+      }
+      for (int k : c.items) {
+        if (k < 0) ++made;
+        given.push_back(k < 0 ? new Tracked(99) : own[k]);
+      }
+      (conditions.*set)(c.ids, given);
+      EXPECT_EQ(deletedConditions.size(), c.deleted);
+      std::vector<unsigned> ids;
+      std::vector<Item*> held;
+      (conditions.*get)(ids, held);
+      std::map<unsigned, Item*> expected;
+      for (std::size_t i = 0; i < c.kept.size(); ++i)
+        expected[c.ids[i]] = c.kept[i] < 0 ? given[i] : own[c.kept[i]];
+      std::map<unsigned, Item*> actual;
+      for (std::size_t i = 0; i < ids.size(); ++i) actual[ids[i]] = held[i];
+      EXPECT_EQ(actual, expected);
+      for (Item* item : held) EXPECT_EQ(deletedConditions.count(item), 0u);  // none held is gone
+    }
+    // Each condition is deleted once in the end.
+    EXPECT_EQ(deletedConditions.size(), made);
+    for (const void* item : deletedConditions) EXPECT_EQ(deletedConditions.count(item), 1u);
+  }
+}
+
+}  // namespace
+
+// A condition set may be given back what it holds (the lists its getter gave, under the same ids
+// or others, a condition twice): it keeps what it is given and deletes each of the others once.
+TEST(ConditionSets, ConditionsGivenBackAreKeptAndDeletedOnce) {
+  {
+    SCOPED_TRACE("boundary conditions");
+    giveBack<CAEBCS, CAEBC, TrackedBC>(&CAEBCS::addBC, &CAEBCS::setBCs, &CAEBCS::getBCs);
+  }
+  {
+    SCOPED_TRACE("neighbour conditions");
+    giveBack<CAENCS, CAENC, TrackedNC>(&CAENCS::addNC, &CAENCS::setNCs, &CAENCS::getNCs);
+  }
 }
 
 TEST(BodyConditions, GravityAndAdaptiveMeshCards) {

@@ -15,6 +15,8 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <sstream>
 #include <memory>
 #include <numbers>
 #include <map>
@@ -1062,6 +1064,58 @@ TEST(RadiossDecks, ABlankPropertyRigidBodyMassOrRefinementValueRefusesTheStarter
     ASSERT_TRUE(d.starter) << d.error;
     EXPECT_EQ(d.starterText.find("7.8886"), std::string::npos) << d.starterText;
     EXPECT_EQ(d.starterText.find("e-31"), std::string::npos) << d.starterText;
+  }
+}
+
+// A gravity or an adaptive-meshing region whose card would carry NaN or an infinity refuses the
+// starter and keeps the earlier one: the starter reads no such number, and the deck must not be
+// reported as written. A value the card leaves out (a free component, the error an angle
+// criterion does without) keeps the deck.
+TEST(RadiossDecks, ABodyCardOfNoNumberRefusesTheStarter) {
+  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  struct Case {
+    const char* what;
+    BCType kind;
+    std::vector<bool> imposed;
+    std::vector<double> values;
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {"gravity", BC_EARTH_GRAVITY, {true, true, true}, {0.0, -9.81, 0.0}, true},
+      {"gravity of no number", BC_EARTH_GRAVITY, {true, true, true}, {0.0, nan, -9.81}, false},
+      {"gravity of infinite pull", BC_EARTH_GRAVITY, {true, true, true}, {0.0, 0.0, -inf}, false},
+      {"gravity with a free component of no number", BC_EARTH_GRAVITY, {true, false, true}, {0.0, nan, -9.81}, true},
+      {"refinement angle of no number", BC_ADAPTIVE_MESH_REGION, {true, true, true}, {0, nan, 0.2}, false},
+      {"refinement by angle, infinite error", BC_ADAPTIVE_MESH_REGION, {true, true, true}, {0, 15.0, inf}, true},
+      {"refinement by both, infinite error", BC_ADAPTIVE_MESH_REGION, {true, true, true}, {2, 15.0, inf}, false},
+      {"criterion of no number", BC_ADAPTIVE_MESH_REGION, {true, true, true}, {nan, 15.0, 0.2}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("radioss-body-numbers") / c.what;
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    auto* dc = new CAEDC("Plate", &steel);
+    dc->setTopoType(kvMsh::MeshTopoShell, false, false, 1.0);
+    dc->setShellProperties(2.0, 3, false, 0, 0, 0);
+    set->dcSet->add(1, dc);
+    auto* body = new CAEBodyC(6);
+    body->setCombo(6, "B", c.kind, 0);
+    body->addStep(1, 1.0, c.imposed, c.values, kvGph::ConditionStepValue);
+    body->setPartIds({1});
+    set->dcSet->add(6u, body);
+    RadiossDecks d = writeDecks(set, dir);
+    if (!c.written) {
+      expectRefusedKeepingTheOld(d, "body condition");
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    EXPECT_NE(d.starterText.find(c.kind == BC_EARTH_GRAVITY ? "/GRAV/" : "/ADMESH/SET/6"), std::string::npos);
+    std::istringstream words(d.starterText);
+    for (std::string word; words >> word;)
+      EXPECT_TRUE(word != "nan" && word != "-nan" && word != "inf" && word != "-inf") << d.starterText;
   }
 }
 

@@ -46,6 +46,7 @@ TEST(SolveRules, IncrementsAndSubstepCountsByHand) {
       {"by time step, a whole number of them", {0.3}, rules(2, 1, 1, 1, 1, 0.1, 0.1, 0.1), false, {0.1}, 3},
       {"by time step, seven of them", {0.7}, rules(2, 1, 1, 1, 1, 0.1, 0.1, 0.1), false, {0.1}, 7},
       {"by time step, not a whole number", {1.0}, rules(2, 1, 1, 1, 1, 0.3, 0.3, 0.3), false, {0.3}, 3},
+      {"by time step, longer than the step", {0.5}, rules(1, 1, 1, 1, 10, 2.0, 0.5, 2.0), false, {2.0}, 1},
   };
   for (const Case& c : cases) {
     CAESolve solve;
