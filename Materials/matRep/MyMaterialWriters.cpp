@@ -748,7 +748,9 @@ bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitS
     record.hasOrthBrittleFailure = hasUnsuppressedProperty(MatPropertyType::FailureOrthBrittle);
     for (MatPropertyType kind : plastic) law = writeToRadioss(out, kind, record) || law;
   }
-  for (MatPropertyType kind : fluid) law = writeToRadioss(out, kind, record) || law;
+  // The ALE card only marks the material for the ALE method; the material's law comes from
+  // another card.
+  for (MatPropertyType kind : fluid) law = (writeToRadioss(out, kind, record) && kind != MatPropertyType::ALE) || law;
   for (MatPropertyType kind : eos) law = writeToRadioss(out, kind, record) || law;
   // A material without one would be one that the parts name and the deck never defines. A
   // plastic material is taken by its plasticity's law alone (a plasticity model may have no law

@@ -438,17 +438,26 @@ TEST_F(HubTest, FrontIstrOneBlockPerPart) {
 // that the starter's part named a material the deck never defines. The write is refused, naming
 // the material.
 TEST_F(HubTest, OpenRadiossRefusesAMaterialWhoseOnlyElasticityIsAnisotropic) {
+  // Neither an anisotropic stiffness nor the ALE marker (an /EOS/ALE card) is a material law.
   std::unique_ptr<MyMaterial> silicon(new SiliconAnisotropic);
   ASSERT_EQ(silicon->getPrimaryStructuralPropGrp(), 1);
-  kvMatTest::ConsoleCapture console;
-  bool ok = true;
-  const std::string text = written([&](std::ofstream& out) {
-    return silicon->writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
-  }, &ok);
-  EXPECT_FALSE(ok) << text;
-  EXPECT_EQ(text.find("/MAT/"), std::string::npos) << text;
-  EXPECT_NE(console.errors.find(silicon->getName().toStdString()), std::string::npos) << console.errors;
-  EXPECT_NE(console.errors.find("gives an OpenRadioss material law"), std::string::npos) << console.errors;
+  std::unique_ptr<MyMaterial> aleSilicon(new SiliconAnisotropic);
+  aleSilicon->addMatProperty(MatPropertyType::ALE, new ALE);
+  std::unique_ptr<MyMaterial> gas(new MyMaterial(4, "Gas"));
+  gas->addMatProperty(MatPropertyType::Density, new Density(1.2, kvUnit::UnitType(10)));
+  gas->addMatProperty(MatPropertyType::ALE, new ALE);
+  for (MyMaterial* m : {silicon.get(), aleSilicon.get(), gas.get()}) {
+    SCOPED_TRACE(m->getName().toStdString() + (m->hasProperty(MatPropertyType::ALE) ? " with ALE" : ""));
+    kvMatTest::ConsoleCapture console;
+    bool ok = true;
+    const std::string text = written([&](std::ofstream& out) {
+      return m->writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+    }, &ok);
+    EXPECT_FALSE(ok) << text;
+    EXPECT_EQ(text.find("/MAT/"), std::string::npos) << text;
+    EXPECT_NE(console.errors.find(m->getName().toStdString()), std::string::npos) << console.errors;
+    EXPECT_NE(console.errors.find("gives an OpenRadioss material law"), std::string::npos) << console.errors;
+  }
 }
 
 TEST_F(HubTest, OpenRadiossCardsByCategory) {
