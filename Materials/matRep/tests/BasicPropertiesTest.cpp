@@ -335,6 +335,38 @@ TEST_F(HubTest, UnitChangesConvertButKeepTheUnsetMarker) {
   EXPECT_FALSE(o.getPropertyValueByName(nullptr, cell, x, xs, ys));
 }
 
+// A number that was refused and then corrected keeps its amount through a unit change, whether
+// the editor corrected it (without a change event) or its setter did while an earlier axis was
+// still unset, so that the material's check never reached it.
+TEST_F(HubTest, ACorrectedOrthotropicConductivityConvertsOnAUnitChange) {
+  const char* x = OrthotropicThermalConductivity::sTCX;
+  const char* z = OrthotropicThermalConductivity::sTCZ;
+  {
+    MyMaterial m(1, "m");
+    auto* k = new OrthotropicThermalConductivity(50, wMK, 50, wMK, 50, wMK);
+    m.addMatProperty(MatPropertyType::OrthotropicThermalConductivity, k);
+    ASSERT_TRUE(k->changePropertyAspect(kvUnit::kvQuantity(163), x, kvGph::TableChangePropAspect(2), Float, -1, wMK));
+    EXPECT_EQ(m.checkInputs(), Interface::Error);
+    ASSERT_TRUE(k->changePropertyAspect(kvUnit::kvQuantity(163), x, kvGph::TableChangePropAspect(2), Float, 40, wMK));
+    ASSERT_TRUE(k->changePropertyAspect(kvUnit::kvQuantity(163), x, kvGph::TableChangePropAspect(3), Float, 0, wMmK));
+    EXPECT_DOUBLE_EQ(k->direction(0).value.getValue(), 0.04);
+    EXPECT_DOUBLE_EQ(value(*k, x), 40.0);
+    EXPECT_EQ(m.checkInputs(), Interface::Valid);
+  }
+  {
+    MyMaterial m(1, "m");
+    auto* k = new OrthotropicThermalConductivity(50, wMK, 50, wMK, -5, wMK);
+    m.addMatProperty(MatPropertyType::OrthotropicThermalConductivity, k);
+    EXPECT_EQ(m.checkInputs(), Interface::Error);
+    k->direction(0).value.setValue(unsetValue());
+    k->direction(2).value.setValue(30);
+    EXPECT_EQ(m.checkInputs(), Interface::Undefined);
+    k->direction(2).unit.setValue(long(k->direction(2).unitClass->GetEnumIndex(wMmK)));
+    EXPECT_DOUBLE_EQ(k->direction(2).value.getValue(), 0.03);
+    EXPECT_DOUBLE_EQ(value(*k, z), 30.0);
+  }
+}
+
 TEST_F(HubTest, SuppressingOneExpansionOrConductivityKindClearsTheOthers) {
   MyMaterial m(1, "M");
   auto* secant = new IsotropicThermalExpansion(1.2e-5, perC, 20, celsius);
