@@ -676,6 +676,19 @@ bool MyMaterial::writeElmerBlock(std::ofstream& out, kvUnit::UnitSystemType unit
   if (state != Interface::Valid)
     return refuse(*this, "its properties are not complete or not valid (state " +
                              std::to_string(int(state)) + "); no material section is written.");
+  // Kinds that write the same keyword exclude each other, as in the CalculiX block: a section
+  // that gives a keyword twice leaves the solver one of two values without a word.
+  static const std::vector<std::pair<const char*, std::vector<int>>> sameKeyword = {
+      {"Heat Capacity", {202, 203, 205}}, {"Heat Expansion Coefficient", {530, 531}}};
+  for (const auto& [keyword, kinds] : sameKeyword) {
+    std::vector<std::string> names;
+    for (int kind : kinds)
+      if (hasUnsuppressedProperty(toKind(kind))) names.push_back(getMatProperty(toKind(kind))->getName());
+    if (names.size() > 1)
+      return refuse(*this, "its properties \"" + names[0] + "\" and \"" + names[1] + "\" both give the " + keyword +
+                               " keyword, of which the solver would take only one; suppress all but one. No "
+                               "material section is written.");
+  }
   DeckUnitScope units{unsigned(unitSystem)};
   line(out, "Material " + std::to_string(sectionNumber ? sectionNumber : getId()));
   line(out, "  Name = \"" + DeckText::elmerString(getName().toStdString()) + "\"");

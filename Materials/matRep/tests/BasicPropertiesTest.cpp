@@ -895,6 +895,61 @@ TEST_F(HubTest, TwoPropertiesForOneCardFailTheCalculixBlock) {
   }
 }
 
+TEST_F(HubTest, TwoPropertiesForOneKeywordFailTheElmerSection) {
+  // Nor does an Elmer section give a keyword twice (a Heat Capacity of Cp and one of Cv, two
+  // expansion coefficients with their reference temperatures), of which Elmer takes only one.
+  struct Case {
+    const char* keyword;
+    MatPropertyType kind;
+    std::function<MyMaterialProperty*()> make;
+    MatPropertyType otherKind;
+    std::function<MyMaterialProperty*()> other;
+  };
+  const auto perVolume = [] {
+    auto* p = new SpecificHeatRho0Cp;
+    p->setConstant(3.4e6, jM3K);
+    return p;
+  };
+  const Case cases[] = {
+      {"Heat Capacity", MatPropertyType::SpecificHeatCp, [] { return new SpecificHeatCp(Float, 434, jKgK); },
+       MatPropertyType::SpecificHeatCv, [] { return new SpecificHeatCv(Float, 300, jKgK); }},
+      {"Heat Capacity", MatPropertyType::SpecificHeatCv, [] { return new SpecificHeatCv(Float, 300, jKgK); },
+       MatPropertyType::SpecificHeatRho0Cp, perVolume},
+      {"Heat Expansion Coefficient", MatPropertyType::IsotropicThermalExpansion,
+       [] { return new IsotropicThermalExpansion(1.2e-5, perC, 20, celsius); },
+       MatPropertyType::IsotropicInstantaneousThermalExpansion,
+       [] { return new IsotropicInstantaneousThermalExpansion(Float, 1.1e-5, perC); }},
+  };
+  for (const Case& c : cases) {
+    for (kvCAE::ePhysicsType physics : {kvCAE::PHYSICS_THERMAL, kvCAE::PHYSICS_STRUCTURAL}) {
+      SCOPED_TRACE(std::string(c.keyword) + (physics == kvCAE::PHYSICS_THERMAL ? " (heat)" : " (stress)"));
+      std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Steel"));
+      m->setStressFreeTemperature(293.15);
+      m->addMatProperty(c.kind, c.make());
+      MyMaterialProperty* other = c.other();
+      m->addMatProperty(c.otherKind, other);
+      auto section = [&](bool* ok) {
+        return written([&](std::ofstream& out) { return m->writeToSolver(out, kvCAE::SOLVER_ELMER, physics, 7, SI); },
+                       ok);
+      };
+      Messages messages;
+      bool ok = true;
+      const std::string text = section(&ok);
+      EXPECT_FALSE(ok) << text;
+      EXPECT_NE(messages.errors.find(std::string("both give the ") + c.keyword + " keyword"), std::string::npos)
+          << messages.errors;
+      // With one of the two suppressed the section has the keyword once.
+      other->getSuppressProperty()->setValueNoEvent(true);
+      const std::string one = section(&ok);
+      EXPECT_TRUE(ok) << messages.errors;
+      const std::string keyword = std::string("  ") + c.keyword + " = ";
+      const std::size_t first = one.find(keyword);
+      EXPECT_NE(first, std::string::npos) << one;
+      EXPECT_EQ(one.find(keyword, first + 1), std::string::npos) << one;
+    }
+  }
+}
+
 TEST_F(HubTest, ExpansionLinesForEachSolver) {
   IsotropicThermalExpansion s(1.2e-5, perC, 20.0, celsius);
   EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return s.writeToAbaqus(out, data); }),
