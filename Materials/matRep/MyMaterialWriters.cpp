@@ -281,6 +281,17 @@ bool MyMaterial::writeToFrontISTR(std::ofstream& out, kvCAE::ePhysicsType physic
     return refuse(*this, "its local coordinates turn the axes of its property \"" + turned +
                              "\", which the FrontISTR block gives along the global axes only; no FrontISTR block is "
                              "written.");
+  // The block has one expansion command: of two active expansions it would carry one and leave
+  // the other out without a word.
+  {
+    std::vector<std::string> names;
+    for (int kind : {531, 530, 551, 550})
+      if (hasUnsuppressedProperty(toKind(kind))) names.push_back(getMatProperty(toKind(kind))->getName());
+    if (names.size() > 1)
+      return refuse(*this, "its properties \"" + names[0] + "\" and \"" + names[1] +
+                               "\" both give the material's thermal expansion, of which the FrontISTR block would "
+                               "carry only one; suppress all but one. No FrontISTR block is written.");
+  }
   DeckUnitScope units(unitId);
   resetFuncTableIDs();
   line(out, "!MATERIAL, NAME=ID_" + std::to_string(blockNumber));

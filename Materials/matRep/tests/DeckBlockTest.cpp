@@ -569,6 +569,45 @@ TEST_F(HubTest, FrontIstrInstantaneousExpansionBecomesSecant) {
       << text;
 }
 
+TEST_F(HubTest, FrontIstrRefusesTwoActiveExpansions) {
+  // The block has one expansion command: of two active expansions it would carry the first and
+  // leave the other out, as ccx and Elmer would take only one of their two cards.
+  const kvUnit::UnitType perK = kvUnit::UnitType(35), kelvin = kvUnit::UnitType(31);
+  const std::function<MyMaterialProperty*()> secant = [=] { return new IsotropicThermalExpansion(1.2e-5, perK, 293.15, kelvin); };
+  const std::function<MyMaterialProperty*()> instantaneous = [=] {
+    return new IsotropicInstantaneousThermalExpansion(Float, 2e-5, perK);
+  };
+  const std::function<MyMaterialProperty*()> orthotropic = [=] {
+    return new OrthotropicInstantaneousThermalExpansion(1e-5, perK, 2e-5, perK, 3e-5, perK);
+  };
+  const struct {
+    MatPropertyType kind, otherKind;
+    std::function<MyMaterialProperty*()> make, other;
+    const char* kept;  // the command the block carries with the other suppressed
+  } cases[] = {
+      {MatPropertyType::IsotropicThermalExpansion, MatPropertyType::IsotropicInstantaneousThermalExpansion, secant,
+       instantaneous, "!EXPANSION_COEFF\n 1.2e-05\n"},
+      {MatPropertyType::IsotropicInstantaneousThermalExpansion, MatPropertyType::OrthotropicInstantaneousThermalExpansion,
+       instantaneous, orthotropic, "!EXPANSION_COEFF\n 2e-05\n"},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+    m->addMatProperty(c.kind, c.make());
+    MyMaterialProperty* other = c.other();
+    m->addMatProperty(c.otherKind, other);
+    kvMatTest::ConsoleCapture console;
+    bool ok = true;
+    std::string text = written([&](std::ofstream& out) { return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, SI); }, &ok);
+    EXPECT_FALSE(ok) << text;
+    EXPECT_EQ(text.find("!EXPANSION_COEFF"), std::string::npos) << text;
+    EXPECT_NE(console.errors.find("both give the material's thermal expansion"), std::string::npos) << console.errors;
+    other->getSuppressProperty()->setValueNoEvent(true);
+    text = written([&](std::ofstream& out) { return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, SI); }, &ok);
+    EXPECT_TRUE(ok) << console.errors;
+    EXPECT_NE(text.find(c.kept), std::string::npos) << text;
+  }
+}
+
 TEST_F(HubTest, FrontIstrOrthotropicElasticityNeedsPositiveModuli) {
   std::unique_ptr<MyMaterial> m(new MyMaterial(2, "Wood"));
   auto* o = new Answering;
