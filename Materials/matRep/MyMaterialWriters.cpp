@@ -756,6 +756,19 @@ bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitS
                              "\" has no OpenRadioss card, and the cards would leave it out; no OpenRadioss cards are "
                              "written.");
   }
+  // Kinds that write the same card exclude each other: a material's deck would define its heat
+  // or its thermal strain twice, with two different values.
+  static const std::vector<std::pair<const char*, std::vector<int>>> sameCard = {
+      {"/HEAT/MAT", {202, 203, 205}}, {"/THERM_STRESS/MAT", {530, 531}}};
+  for (const auto& [card, kinds] : sameCard) {
+    std::vector<std::string> names;
+    for (int kind : kinds)
+      if (hasUnsuppressedProperty(toKind(kind))) names.push_back(getMatProperty(toKind(kind))->getName());
+    if (names.size() > 1)
+      return refuse(*this, "its properties \"" + names[0] + "\" and \"" + names[1] + "\" both give the " + card +
+                               " card, which would define it twice; suppress all but one. No OpenRadioss cards are "
+                               "written.");
+  }
   DeckUnitScope units{unsigned(unitSystem)};
   resetFuncTableIDs();
   std::vector<MatPropertyType> plastic, hyper, elastic, fluid, eos, failure, thermal;

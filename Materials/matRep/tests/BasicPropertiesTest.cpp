@@ -950,6 +950,57 @@ TEST_F(HubTest, TwoPropertiesForOneKeywordFailTheElmerSection) {
   }
 }
 
+TEST_F(HubTest, TwoPropertiesForOneCardFailTheOpenRadiossCards) {
+  // Two specific heats would give the material two /HEAT/MAT cards, two isotropic expansions two
+  // /THERM_STRESS/MAT cards, each with its own values.
+  struct Case {
+    const char* card;
+    MatPropertyType kind;
+    std::function<MyMaterialProperty*()> make;
+    MatPropertyType otherKind;
+    std::function<MyMaterialProperty*()> other;
+  };
+  const Case cases[] = {
+      {"/HEAT/MAT", MatPropertyType::SpecificHeatCp, [] { return new SpecificHeatCp(Float, 434, jKgK); },
+       MatPropertyType::SpecificHeatCv, [] { return new SpecificHeatCv(Float, 300, jKgK); }},
+      {"/HEAT/MAT", MatPropertyType::SpecificHeatCp, [] { return new SpecificHeatCp(Float, 434, jKgK); },
+       MatPropertyType::SpecificHeatRho0Cp,
+       [] {
+         auto* p = new SpecificHeatRho0Cp;
+         p->setConstant(3.4e6, jM3K);
+         return p;
+       }},
+      {"/THERM_STRESS/MAT", MatPropertyType::IsotropicThermalExpansion,
+       [] { return new IsotropicThermalExpansion(1.2e-5, perC, 20, celsius); },
+       MatPropertyType::IsotropicInstantaneousThermalExpansion,
+       [] { return new IsotropicInstantaneousThermalExpansion(Float, 1.1e-5, perC); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.card);
+    std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Steel"));
+    m->addMatProperty(MatPropertyType::IsotropicThermalConductivity, new IsotropicThermalConductivity(Float, 50, wMK));
+    m->addMatProperty(c.kind, c.make());
+    MyMaterialProperty* other = c.other();
+    m->addMatProperty(c.otherKind, other);
+    auto cards = [&](bool* ok) {
+      return written([&](std::ofstream& out) { return m->writeToRadioss(out, kvUnit::UnitSystemType(SI)); }, ok);
+    };
+    Messages messages;
+    bool ok = true;
+    const std::string text = cards(&ok);
+    EXPECT_FALSE(ok) << text;
+    EXPECT_EQ(text.find(c.card), std::string::npos) << text;
+    EXPECT_NE(messages.errors.find(std::string("both give the ") + c.card + " card"), std::string::npos)
+        << messages.errors;
+    other->getSuppressProperty()->setValueNoEvent(true);
+    const std::string one = cards(&ok);
+    EXPECT_TRUE(ok) << messages.errors;
+    const std::size_t first = one.find(c.card);
+    EXPECT_NE(first, std::string::npos) << one;
+    EXPECT_EQ(one.find(c.card, first + 1), std::string::npos) << one;
+  }
+}
+
 TEST_F(HubTest, ExpansionLinesForEachSolver) {
   IsotropicThermalExpansion s(1.2e-5, perC, 20.0, celsius);
   EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return s.writeToAbaqus(out, data); }),
