@@ -775,20 +775,37 @@ bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitS
   queryMatPropStatics(plastic, hyper, elastic, fluid, eos, failure, thermal);
   // The name goes onto the title lines of the cards.
   MaterialWriterDS record(getId(), DeckText::radiossTitle(getName().toStdString()), units.unitId(), !eos.empty());
-  // Whether a card of a material law was written: the starter's parts name the material by it.
-  bool law = false;
+  // The properties whose cards gave a material law: the starter's parts name the material by
+  // it, and a second law would define the material again.
+  std::vector<std::string> laws;
+  auto lawCard = [&](MatPropertyType kind) {
+    if (writeToRadioss(out, kind, record)) {
+      MyMaterialProperty* p = getMatProperty(kind);
+      laws.push_back(p && p->getName() ? std::string(p->getName()) : "kind " + std::to_string(toNumber(kind)));
+    }
+  };
   if (plastic.empty()) {
-    for (MatPropertyType kind : hyper) law = writeToRadioss(out, kind, record) || law;
-    for (MatPropertyType kind : elastic) law = writeToRadioss(out, kind, record) || law;
+    for (MatPropertyType kind : hyper) lawCard(kind);
+    for (MatPropertyType kind : elastic) lawCard(kind);
   } else {
     record.hasGeneralDamage = hasUnsuppressedProperty(MatPropertyType::FailureGeneralDamage);
     record.hasOrthBrittleFailure = hasUnsuppressedProperty(MatPropertyType::FailureOrthBrittle);
-    for (MatPropertyType kind : plastic) law = writeToRadioss(out, kind, record) || law;
+    for (MatPropertyType kind : plastic) lawCard(kind);
   }
   // The ALE card only marks the material for the ALE method; the material's law comes from
   // another card.
-  for (MatPropertyType kind : fluid) law = (writeToRadioss(out, kind, record) && kind != MatPropertyType::ALE) || law;
-  for (MatPropertyType kind : eos) law = writeToRadioss(out, kind, record) || law;
+  for (MatPropertyType kind : fluid) {
+    if (kind == MatPropertyType::ALE) writeToRadioss(out, kind, record);
+    else lawCard(kind);
+  }
+  // An equation of state goes with the material's law; it is no second one.
+  bool eosCard = false;
+  for (MatPropertyType kind : eos) eosCard = writeToRadioss(out, kind, record) || eosCard;
+  const bool law = !laws.empty() || eosCard;
+  if (laws.size() > 1)
+    return refuse(*this, "its properties \"" + laws[0] + "\" and \"" + laws[1] +
+                             "\" both give the material's OpenRadioss law, which would define the material twice; "
+                             "suppress all but one. Its cards are not complete.");
   // A material without one would be one that the parts name and the deck never defines. A
   // plastic material is taken by its plasticity's law alone (a plasticity model may have no law
   // card here); of the elasticities, an anisotropic stiffness has none.

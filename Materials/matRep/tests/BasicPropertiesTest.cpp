@@ -2521,6 +2521,35 @@ TEST_F(HubTest, OpenRadiossFluidMaterialCardsInOrder) {
   EXPECT_NE(messages.errors.find("Error: Water: Kinematic Viscosity: "), std::string::npos) << messages.errors;
 }
 
+TEST_F(HubTest, OpenRadiossRefusesTwoMaterialLaws) {
+  // An elastic steel that also holds a fluid law or an explosive's law would be defined twice,
+  // by /MAT/LAW1 and by /MAT/HYD_VISC or /MAT/JWL under the same number.
+  const struct {
+    MatPropertyType kind;
+    std::function<MyMaterialProperty*()> make;
+    const char* card;
+  } cases[] = {
+      {MatPropertyType::KinematicViscosity, [] { return new KinematicViscosity(1e-6, UnitType(1321)); }, "/MAT/HYD_VISC/"},
+      {MatPropertyType::JWL, [] { return tnt(); }, "/MAT/JWL/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.card);
+    std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Steel"));
+    MyMaterialProperty* fluid = c.make();
+    m->addMatProperty(c.kind, fluid);
+    Messages messages;
+    bool ok = true;
+    written([&](std::ofstream& out) { return m->writeToRadioss(out, kvUnit::UnitSystemType(SI)); }, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(messages.errors.find("both give the material's OpenRadioss law"), std::string::npos) << messages.errors;
+    fluid->getSuppressProperty()->setValueNoEvent(true);
+    const std::string one = written([&](std::ofstream& out) { return m->writeToRadioss(out, kvUnit::UnitSystemType(SI)); }, &ok);
+    EXPECT_TRUE(ok) << messages.errors;
+    EXPECT_NE(one.find("/MAT/LAW1/7/1\n"), std::string::npos) << one;
+    EXPECT_EQ(one.find(c.card), std::string::npos) << one;
+  }
+}
+
 TEST_F(HubTest, ElmerLinesUseOnlyKeywordsElmerReads) {
   // Material keywords of Elmer's heat, stress and flow solvers (Elmer models manual).
   const std::set<std::string> known{"Density", "Heat Conductivity", "Heat Capacity", "Heat Expansion Coefficient",
