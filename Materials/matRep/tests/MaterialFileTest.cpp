@@ -56,9 +56,15 @@ TEST_F(HubTest, MaterialFilesAreWholeOrNotWritten) {
   const std::string path = scratch("materials.inp");
   writeFile(path, "old contents\n");
   std::unique_ptr<MyMaterial> a(kvMatTest::steel(7, "A")), b(kvMatTest::steel(7, "B"));
-  // Two blocks named ID_7: refused, the old file stays.
-  EXPECT_FALSE(exportTo(kvCAE::SOLVER_ABAQUS, path, {a.get(), b.get()}));
-  EXPECT_EQ(readFile(path), "old contents\n");
+  // Two materials numbered 7 (two blocks named ID_7, two OpenRadioss materials 7): refused, the
+  // old file stays.
+  for (auto solver : {kvCAE::SOLVER_ABAQUS, kvCAE::SOLVER_FRONTISTR, kvCAE::SOLVER_ELMER,
+                      kvCAE::SOLVER_OPENRADIOSS}) {
+    kvMatTest::ConsoleCapture console;
+    EXPECT_FALSE(exportTo(solver, path, {a.get(), b.get()})) << solver;
+    EXPECT_EQ(readFile(path), "old contents\n");
+    EXPECT_NE(console.errors.find("two materials have the number 7"), std::string::npos) << solver << console.errors;
+  }
   // A material whose Young's modulus is unset: refused, no partial file.
   std::unique_ptr<MyMaterial> unset(new MyMaterial(8, "Unset"));
   unset->addMatProperty(MatPropertyType::IsotropicElasticity, new IsotropicElasticity);
