@@ -194,16 +194,25 @@ void OrthotropicThermalConductivity::deepCopy(const MyMaterialProperty& other) {
   MyMaterialProperty::deepCopy(other);
 }
 
+namespace {
+// A conductivity must be positive along every axis, as the isotropic one. The mark follows every
+// change of the number: a unit change leaves a marked number unconverted, so a mark left over
+// from a corrected number would read the corrected one in the new unit.
+bool markConductivity(matApp::PropertyFloat& k) {
+  const double v = k.getValue();
+  const bool bad = !isUnset(v) && (!std::isfinite(v) || !(v > 0));
+  k.StatusBits.set(matApp::Property::InvalidValue, bad);
+  return bad;
+}
+}  // namespace
+
 Interface::eKVObjectState OrthotropicThermalConductivity::checkInputs() {
   Interface::eKVObjectState result = Interface::Valid;
   for (ParameterSlot& k : _k) {
     const double v = k.value.getValue();
     if (k.value.getCellType() != Float) return Interface::Error;
     if (isUnset(v)) return Interface::Undefined;
-    // A conductivity must be positive along every axis, as the isotropic one.
-    const bool bad = !std::isfinite(v) || !(v > 0);
-    k.value.StatusBits.set(matApp::Property::InvalidValue, bad);
-    if (bad) result = Interface::Error;
+    if (markConductivity(k.value)) result = Interface::Error;
   }
   return result;
 }
@@ -220,7 +229,10 @@ bool OrthotropicThermalConductivity::changePropertyAspect(kvUnit::kvQuantity qua
   _bTableSync = false;
   switch (int(aspect)) {
     case 1: _k[i].value.setCellType(cellType); break;
-    case 2: _k[i].value.setValueNoEvent(value); break;
+    case 2:
+      _k[i].value.setValueNoEvent(value);
+      markConductivity(_k[i].value);
+      break;
     case 3:
       if (_k[i].isUnitListed(unit)) _k[i].unit.setValue(long(_pcUnit->GetEnumIndex(unit)));
       break;
@@ -242,8 +254,9 @@ void OrthotropicThermalConductivity::onChanged(const matApp::Property* changed) 
     _pcParentMat->checkMutualExclusion(_eMatPropType);
   }
   for (ParameterSlot& k : _k) {
-    if (changed == &k.value && _bTableSync) {
-      if (kvGph::EditorCoreData* table = getCoreTableData(k.name))
+    if (changed == &k.value) {
+      markConductivity(k.value);
+      if (kvGph::EditorCoreData* table = _bTableSync ? getCoreTableData(k.name) : nullptr)
         if (table->getTable() && table->rowCount() > 0) table->setDataByRowColumn(0, 1, k.value.getValue());
     } else if (changed == &k.unit) {
       onUnitsChanged(changed, k.value, k.unit, _pcUnit, _bTableSync ? getCoreTableData(k.name) : nullptr,

@@ -8,6 +8,7 @@
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "Console.h"
 #include "MaterialPropertyFactory.h"
@@ -150,6 +151,22 @@ bool MatXmlManager::docRead(const QString& path) {
   // (a 2 MB file of nested elements held the reader for minutes); the file's own tree is ten deep.
   QXmlStreamReader scan(bytes);
   int depth = 0;
+  // The document model drops every text of blanks alone, taking it for the indentation between
+  // elements; an element that holds nothing but such a text (a name of blanks) would come back
+  // empty. The scan keeps those texts, by the element's place in document order, for the model.
+  struct Open {
+    qsizetype index;
+    bool blank;  // holds no element and no text but blanks so far
+    QString text;
+  };
+  auto blankChunk = [](QStringView chunk) {
+    for (QChar c : chunk)
+      if (!c.isSpace()) return false;
+    return true;
+  };
+  std::vector<Open> open;
+  std::map<qsizetype, QString> blankTexts;
+  qsizetype elements = 0;
   while (!scan.atEnd()) {
     const QXmlStreamReader::TokenType token = scan.readNext();
     if (token == QXmlStreamReader::DTD)
@@ -157,13 +174,47 @@ bool MatXmlManager::docRead(const QString& path) {
     if (token == QXmlStreamReader::StartElement && ++depth > maxDepth)
       return fault(QString("its elements are nested more than %1 deep").arg(maxDepth), scan.lineNumber(),
                    scan.columnNumber());
-    if (token == QXmlStreamReader::EndElement) --depth;
+    if (token == QXmlStreamReader::StartElement) {
+      if (!open.empty()) {
+        open.back().blank = false;
+        open.back().text.clear();
+      }
+      open.push_back({elements++, true, QString()});
+    } else if (token == QXmlStreamReader::Characters && !open.empty() && open.back().blank) {
+      if (blankChunk(scan.text())) {
+        open.back().text += scan.text();
+      } else {
+        open.back().blank = false;
+        open.back().text.clear();
+      }
+    } else if (token == QXmlStreamReader::EndElement) {
+      --depth;
+      if (!open.empty()) {
+        if (open.back().blank && !open.back().text.isEmpty()) blankTexts[open.back().index] = open.back().text;
+        open.pop_back();
+      }
+    }
   }
   if (scan.hasError()) return fault("it is not well-formed XML: " + scan.errorString(), scan.lineNumber(), scan.columnNumber());
   QDomDocument doc;
   QString message;
   int line = 0, column = 0;
   if (!doc.setContent(bytes, &message, &line, &column)) return fault("it is not well-formed XML: " + message, line, column);
+  if (!blankTexts.empty()) {
+    // The elements of the model in document order are those of the scan.
+    qsizetype index = 0;
+    QDomNode node = doc.documentElement();
+    while (!node.isNull()) {
+      if (node.isElement()) {
+        const auto kept = blankTexts.find(index++);
+        if (kept != blankTexts.end() && !node.hasChildNodes()) node.appendChild(doc.createTextNode(kept->second));
+      }
+      QDomNode next = node.isElement() ? node.firstChildElement() : QDomNode();
+      for (QDomNode up = node; next.isNull() && !up.isNull(); up = up.parentNode())
+        next = up.nextSiblingElement();
+      node = next;
+    }
+  }
   _doc = doc;
   return true;
 }

@@ -58,16 +58,18 @@ bool fail(const QString& path, const std::string& reason) {
 }
 
 // Writes the file through a temporary file; `body` reports whether every block was written.
+// Every material of a file is known by its number: the blocks' names ID_<number>, the OpenRadioss
+// cards' material number.
 bool writeFile(const QString& path, const std::vector<MyMaterial*>& materials, bool byBlockName,
                const std::function<bool(std::ofstream&)>& body) {
-  if (byBlockName) {
-    std::set<unsigned> names;
-    for (MyMaterial* m : materials) {
-      if (m && !names.insert(m->getId()).second)
-        return fail(path, "two materials have the number " + std::to_string(m->getId()) +
-                              ", so their blocks would share the name ID_" +
-                              std::to_string(m->getId()) + ".");
-    }
+  std::set<unsigned> numbers;
+  for (MyMaterial* m : materials) {
+    if (m && !numbers.insert(m->getId()).second)
+      return fail(path, "two materials have the number " + std::to_string(m->getId()) +
+                            (byBlockName ? ", so their blocks would share the name ID_" + std::to_string(m->getId())
+                                         : ", so their cards would define the material " +
+                                               std::to_string(m->getId()) + " twice") +
+                            ".");
   }
   SafeFile file(path.toStdString());
   if (!file.refusal().empty()) return fail(path, "it is not replaced: " + file.refusal() + ".");

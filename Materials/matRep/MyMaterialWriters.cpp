@@ -281,6 +281,17 @@ bool MyMaterial::writeToFrontISTR(std::ofstream& out, kvCAE::ePhysicsType physic
     return refuse(*this, "its local coordinates turn the axes of its property \"" + turned +
                              "\", which the FrontISTR block gives along the global axes only; no FrontISTR block is "
                              "written.");
+  // The block has one expansion command: of two active expansions it would carry one and leave
+  // the other out without a word.
+  {
+    std::vector<std::string> names;
+    for (int kind : {531, 530, 551, 550})
+      if (hasUnsuppressedProperty(toKind(kind))) names.push_back(getMatProperty(toKind(kind))->getName());
+    if (names.size() > 1)
+      return refuse(*this, "its properties \"" + names[0] + "\" and \"" + names[1] +
+                               "\" both give the material's thermal expansion, of which the FrontISTR block would "
+                               "carry only one; suppress all but one. No FrontISTR block is written.");
+  }
   DeckUnitScope units(unitId);
   resetFuncTableIDs();
   line(out, "!MATERIAL, NAME=ID_" + std::to_string(blockNumber));
@@ -676,6 +687,19 @@ bool MyMaterial::writeElmerBlock(std::ofstream& out, kvUnit::UnitSystemType unit
   if (state != Interface::Valid)
     return refuse(*this, "its properties are not complete or not valid (state " +
                              std::to_string(int(state)) + "); no material section is written.");
+  // Kinds that write the same keyword exclude each other, as in the CalculiX block: a section
+  // that gives a keyword twice leaves the solver one of two values without a word.
+  static const std::vector<std::pair<const char*, std::vector<int>>> sameKeyword = {
+      {"Heat Capacity", {202, 203, 205}}, {"Heat Expansion Coefficient", {530, 531}}};
+  for (const auto& [keyword, kinds] : sameKeyword) {
+    std::vector<std::string> names;
+    for (int kind : kinds)
+      if (hasUnsuppressedProperty(toKind(kind))) names.push_back(getMatProperty(toKind(kind))->getName());
+    if (names.size() > 1)
+      return refuse(*this, "its properties \"" + names[0] + "\" and \"" + names[1] + "\" both give the " + keyword +
+                               " keyword, of which the solver would take only one; suppress all but one. No "
+                               "material section is written.");
+  }
   DeckUnitScope units{unsigned(unitSystem)};
   line(out, "Material " + std::to_string(sectionNumber ? sectionNumber : getId()));
   line(out, "  Name = \"" + DeckText::elmerString(getName().toStdString()) + "\"");
@@ -732,24 +756,56 @@ bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitS
                              "\" has no OpenRadioss card, and the cards would leave it out; no OpenRadioss cards are "
                              "written.");
   }
+  // Kinds that write the same card exclude each other: a material's deck would define its heat
+  // or its thermal strain twice, with two different values.
+  static const std::vector<std::pair<const char*, std::vector<int>>> sameCard = {
+      {"/HEAT/MAT", {202, 203, 205}}, {"/THERM_STRESS/MAT", {530, 531}}};
+  for (const auto& [card, kinds] : sameCard) {
+    std::vector<std::string> names;
+    for (int kind : kinds)
+      if (hasUnsuppressedProperty(toKind(kind))) names.push_back(getMatProperty(toKind(kind))->getName());
+    if (names.size() > 1)
+      return refuse(*this, "its properties \"" + names[0] + "\" and \"" + names[1] + "\" both give the " + card +
+                               " card, which would define it twice; suppress all but one. No OpenRadioss cards are "
+                               "written.");
+  }
   DeckUnitScope units{unsigned(unitSystem)};
   resetFuncTableIDs();
   std::vector<MatPropertyType> plastic, hyper, elastic, fluid, eos, failure, thermal;
   queryMatPropStatics(plastic, hyper, elastic, fluid, eos, failure, thermal);
   // The name goes onto the title lines of the cards.
   MaterialWriterDS record(getId(), DeckText::radiossTitle(getName().toStdString()), units.unitId(), !eos.empty());
-  // Whether a card of a material law was written: the starter's parts name the material by it.
-  bool law = false;
+  // The properties whose cards gave a material law: the starter's parts name the material by
+  // it, and a second law would define the material again.
+  std::vector<std::string> laws;
+  auto lawCard = [&](MatPropertyType kind) {
+    if (writeToRadioss(out, kind, record)) {
+      MyMaterialProperty* p = getMatProperty(kind);
+      laws.push_back(p && p->getName() ? std::string(p->getName()) : "kind " + std::to_string(toNumber(kind)));
+    }
+  };
   if (plastic.empty()) {
-    for (MatPropertyType kind : hyper) law = writeToRadioss(out, kind, record) || law;
-    for (MatPropertyType kind : elastic) law = writeToRadioss(out, kind, record) || law;
+    for (MatPropertyType kind : hyper) lawCard(kind);
+    for (MatPropertyType kind : elastic) lawCard(kind);
   } else {
     record.hasGeneralDamage = hasUnsuppressedProperty(MatPropertyType::FailureGeneralDamage);
     record.hasOrthBrittleFailure = hasUnsuppressedProperty(MatPropertyType::FailureOrthBrittle);
-    for (MatPropertyType kind : plastic) law = writeToRadioss(out, kind, record) || law;
+    for (MatPropertyType kind : plastic) lawCard(kind);
   }
-  for (MatPropertyType kind : fluid) law = writeToRadioss(out, kind, record) || law;
-  for (MatPropertyType kind : eos) law = writeToRadioss(out, kind, record) || law;
+  // The ALE card only marks the material for the ALE method; the material's law comes from
+  // another card.
+  for (MatPropertyType kind : fluid) {
+    if (kind == MatPropertyType::ALE) writeToRadioss(out, kind, record);
+    else lawCard(kind);
+  }
+  // An equation of state goes with the material's law; it is no second one.
+  bool eosCard = false;
+  for (MatPropertyType kind : eos) eosCard = writeToRadioss(out, kind, record) || eosCard;
+  const bool law = !laws.empty() || eosCard;
+  if (laws.size() > 1)
+    return refuse(*this, "its properties \"" + laws[0] + "\" and \"" + laws[1] +
+                             "\" both give the material's OpenRadioss law, which would define the material twice; "
+                             "suppress all but one. Its cards are not complete.");
   // A material without one would be one that the parts name and the deck never defines. A
   // plastic material is taken by its plasticity's law alone (a plasticity model may have no law
   // card here); of the elasticities, an anisotropic stiffness has none.

@@ -335,6 +335,38 @@ TEST_F(HubTest, UnitChangesConvertButKeepTheUnsetMarker) {
   EXPECT_FALSE(o.getPropertyValueByName(nullptr, cell, x, xs, ys));
 }
 
+// A number that was refused and then corrected keeps its amount through a unit change, whether
+// the editor corrected it (without a change event) or its setter did while an earlier axis was
+// still unset, so that the material's check never reached it.
+TEST_F(HubTest, ACorrectedOrthotropicConductivityConvertsOnAUnitChange) {
+  const char* x = OrthotropicThermalConductivity::sTCX;
+  const char* z = OrthotropicThermalConductivity::sTCZ;
+  {
+    MyMaterial m(1, "m");
+    auto* k = new OrthotropicThermalConductivity(50, wMK, 50, wMK, 50, wMK);
+    m.addMatProperty(MatPropertyType::OrthotropicThermalConductivity, k);
+    ASSERT_TRUE(k->changePropertyAspect(kvUnit::kvQuantity(163), x, kvGph::TableChangePropAspect(2), Float, -1, wMK));
+    EXPECT_EQ(m.checkInputs(), Interface::Error);
+    ASSERT_TRUE(k->changePropertyAspect(kvUnit::kvQuantity(163), x, kvGph::TableChangePropAspect(2), Float, 40, wMK));
+    ASSERT_TRUE(k->changePropertyAspect(kvUnit::kvQuantity(163), x, kvGph::TableChangePropAspect(3), Float, 0, wMmK));
+    EXPECT_DOUBLE_EQ(k->direction(0).value.getValue(), 0.04);
+    EXPECT_DOUBLE_EQ(value(*k, x), 40.0);
+    EXPECT_EQ(m.checkInputs(), Interface::Valid);
+  }
+  {
+    MyMaterial m(1, "m");
+    auto* k = new OrthotropicThermalConductivity(50, wMK, 50, wMK, -5, wMK);
+    m.addMatProperty(MatPropertyType::OrthotropicThermalConductivity, k);
+    EXPECT_EQ(m.checkInputs(), Interface::Error);
+    k->direction(0).value.setValue(unsetValue());
+    k->direction(2).value.setValue(30);
+    EXPECT_EQ(m.checkInputs(), Interface::Undefined);
+    k->direction(2).unit.setValue(long(k->direction(2).unitClass->GetEnumIndex(wMmK)));
+    EXPECT_DOUBLE_EQ(k->direction(2).value.getValue(), 0.03);
+    EXPECT_DOUBLE_EQ(value(*k, z), 30.0);
+  }
+}
+
 TEST_F(HubTest, SuppressingOneExpansionOrConductivityKindClearsTheOthers) {
   MyMaterial m(1, "M");
   auto* secant = new IsotropicThermalExpansion(1.2e-5, perC, 20, celsius);
@@ -860,6 +892,112 @@ TEST_F(HubTest, TwoPropertiesForOneCardFailTheCalculixBlock) {
     const std::size_t first = one.find(keyword);
     EXPECT_NE(first, std::string::npos) << one;
     EXPECT_EQ(one.find(keyword, first + 1), std::string::npos) << one;
+  }
+}
+
+TEST_F(HubTest, TwoPropertiesForOneKeywordFailTheElmerSection) {
+  // Nor does an Elmer section give a keyword twice (a Heat Capacity of Cp and one of Cv, two
+  // expansion coefficients with their reference temperatures), of which Elmer takes only one.
+  struct Case {
+    const char* keyword;
+    MatPropertyType kind;
+    std::function<MyMaterialProperty*()> make;
+    MatPropertyType otherKind;
+    std::function<MyMaterialProperty*()> other;
+  };
+  const auto perVolume = [] {
+    auto* p = new SpecificHeatRho0Cp;
+    p->setConstant(3.4e6, jM3K);
+    return p;
+  };
+  const Case cases[] = {
+      {"Heat Capacity", MatPropertyType::SpecificHeatCp, [] { return new SpecificHeatCp(Float, 434, jKgK); },
+       MatPropertyType::SpecificHeatCv, [] { return new SpecificHeatCv(Float, 300, jKgK); }},
+      {"Heat Capacity", MatPropertyType::SpecificHeatCv, [] { return new SpecificHeatCv(Float, 300, jKgK); },
+       MatPropertyType::SpecificHeatRho0Cp, perVolume},
+      {"Heat Expansion Coefficient", MatPropertyType::IsotropicThermalExpansion,
+       [] { return new IsotropicThermalExpansion(1.2e-5, perC, 20, celsius); },
+       MatPropertyType::IsotropicInstantaneousThermalExpansion,
+       [] { return new IsotropicInstantaneousThermalExpansion(Float, 1.1e-5, perC); }},
+  };
+  for (const Case& c : cases) {
+    for (kvCAE::ePhysicsType physics : {kvCAE::PHYSICS_THERMAL, kvCAE::PHYSICS_STRUCTURAL}) {
+      SCOPED_TRACE(std::string(c.keyword) + (physics == kvCAE::PHYSICS_THERMAL ? " (heat)" : " (stress)"));
+      std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Steel"));
+      m->setStressFreeTemperature(293.15);
+      m->addMatProperty(c.kind, c.make());
+      MyMaterialProperty* other = c.other();
+      m->addMatProperty(c.otherKind, other);
+      auto section = [&](bool* ok) {
+        return written([&](std::ofstream& out) { return m->writeToSolver(out, kvCAE::SOLVER_ELMER, physics, 7, SI); },
+                       ok);
+      };
+      Messages messages;
+      bool ok = true;
+      const std::string text = section(&ok);
+      EXPECT_FALSE(ok) << text;
+      EXPECT_NE(messages.errors.find(std::string("both give the ") + c.keyword + " keyword"), std::string::npos)
+          << messages.errors;
+      // With one of the two suppressed the section has the keyword once.
+      other->getSuppressProperty()->setValueNoEvent(true);
+      const std::string one = section(&ok);
+      EXPECT_TRUE(ok) << messages.errors;
+      const std::string keyword = std::string("  ") + c.keyword + " = ";
+      const std::size_t first = one.find(keyword);
+      EXPECT_NE(first, std::string::npos) << one;
+      EXPECT_EQ(one.find(keyword, first + 1), std::string::npos) << one;
+    }
+  }
+}
+
+TEST_F(HubTest, TwoPropertiesForOneCardFailTheOpenRadiossCards) {
+  // Two specific heats would give the material two /HEAT/MAT cards, two isotropic expansions two
+  // /THERM_STRESS/MAT cards, each with its own values.
+  struct Case {
+    const char* card;
+    MatPropertyType kind;
+    std::function<MyMaterialProperty*()> make;
+    MatPropertyType otherKind;
+    std::function<MyMaterialProperty*()> other;
+  };
+  const Case cases[] = {
+      {"/HEAT/MAT", MatPropertyType::SpecificHeatCp, [] { return new SpecificHeatCp(Float, 434, jKgK); },
+       MatPropertyType::SpecificHeatCv, [] { return new SpecificHeatCv(Float, 300, jKgK); }},
+      {"/HEAT/MAT", MatPropertyType::SpecificHeatCp, [] { return new SpecificHeatCp(Float, 434, jKgK); },
+       MatPropertyType::SpecificHeatRho0Cp,
+       [] {
+         auto* p = new SpecificHeatRho0Cp;
+         p->setConstant(3.4e6, jM3K);
+         return p;
+       }},
+      {"/THERM_STRESS/MAT", MatPropertyType::IsotropicThermalExpansion,
+       [] { return new IsotropicThermalExpansion(1.2e-5, perC, 20, celsius); },
+       MatPropertyType::IsotropicInstantaneousThermalExpansion,
+       [] { return new IsotropicInstantaneousThermalExpansion(Float, 1.1e-5, perC); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.card);
+    std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Steel"));
+    m->addMatProperty(MatPropertyType::IsotropicThermalConductivity, new IsotropicThermalConductivity(Float, 50, wMK));
+    m->addMatProperty(c.kind, c.make());
+    MyMaterialProperty* other = c.other();
+    m->addMatProperty(c.otherKind, other);
+    auto cards = [&](bool* ok) {
+      return written([&](std::ofstream& out) { return m->writeToRadioss(out, kvUnit::UnitSystemType(SI)); }, ok);
+    };
+    Messages messages;
+    bool ok = true;
+    const std::string text = cards(&ok);
+    EXPECT_FALSE(ok) << text;
+    EXPECT_EQ(text.find(c.card), std::string::npos) << text;
+    EXPECT_NE(messages.errors.find(std::string("both give the ") + c.card + " card"), std::string::npos)
+        << messages.errors;
+    other->getSuppressProperty()->setValueNoEvent(true);
+    const std::string one = cards(&ok);
+    EXPECT_TRUE(ok) << messages.errors;
+    const std::size_t first = one.find(c.card);
+    EXPECT_NE(first, std::string::npos) << one;
+    EXPECT_EQ(one.find(c.card, first + 1), std::string::npos) << one;
   }
 }
 
@@ -2381,6 +2519,35 @@ TEST_F(HubTest, OpenRadiossFluidMaterialCardsInOrder) {
           &ok);
   EXPECT_FALSE(ok);
   EXPECT_NE(messages.errors.find("Error: Water: Kinematic Viscosity: "), std::string::npos) << messages.errors;
+}
+
+TEST_F(HubTest, OpenRadiossRefusesTwoMaterialLaws) {
+  // An elastic steel that also holds a fluid law or an explosive's law would be defined twice,
+  // by /MAT/LAW1 and by /MAT/HYD_VISC or /MAT/JWL under the same number.
+  const struct {
+    MatPropertyType kind;
+    std::function<MyMaterialProperty*()> make;
+    const char* card;
+  } cases[] = {
+      {MatPropertyType::KinematicViscosity, [] { return new KinematicViscosity(1e-6, UnitType(1321)); }, "/MAT/HYD_VISC/"},
+      {MatPropertyType::JWL, [] { return tnt(); }, "/MAT/JWL/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.card);
+    std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Steel"));
+    MyMaterialProperty* fluid = c.make();
+    m->addMatProperty(c.kind, fluid);
+    Messages messages;
+    bool ok = true;
+    written([&](std::ofstream& out) { return m->writeToRadioss(out, kvUnit::UnitSystemType(SI)); }, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(messages.errors.find("both give the material's OpenRadioss law"), std::string::npos) << messages.errors;
+    fluid->getSuppressProperty()->setValueNoEvent(true);
+    const std::string one = written([&](std::ofstream& out) { return m->writeToRadioss(out, kvUnit::UnitSystemType(SI)); }, &ok);
+    EXPECT_TRUE(ok) << messages.errors;
+    EXPECT_NE(one.find("/MAT/LAW1/7/1\n"), std::string::npos) << one;
+    EXPECT_EQ(one.find(c.card), std::string::npos) << one;
+  }
 }
 
 TEST_F(HubTest, ElmerLinesUseOnlyKeywordsElmerReads) {

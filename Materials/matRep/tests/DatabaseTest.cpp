@@ -458,6 +458,11 @@ TEST_F(HubTest, MaterialNamesReadBackAsWritten) {
       QString("line one\nline two\ttabbed"),
       QString("carriage\rreturn and\r\nwindows line end"),
       QString("]]> and &amp; as text"),
+      // Names of blanks alone, which an XML reader takes for indentation unless told otherwise.
+      QString("   "),
+      QString("\t"),
+      QString(" \n \r\n "),
+      QString::fromUtf8("\xc2\xa0\xe2\x80\x83"),
   };
   std::vector<MyMaterial*> materials;
   for (std::size_t i = 0; i < names.size(); ++i) {

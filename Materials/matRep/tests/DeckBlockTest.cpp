@@ -438,17 +438,26 @@ TEST_F(HubTest, FrontIstrOneBlockPerPart) {
 // that the starter's part named a material the deck never defines. The write is refused, naming
 // the material.
 TEST_F(HubTest, OpenRadiossRefusesAMaterialWhoseOnlyElasticityIsAnisotropic) {
+  // Neither an anisotropic stiffness nor the ALE marker (an /EOS/ALE card) is a material law.
   std::unique_ptr<MyMaterial> silicon(new SiliconAnisotropic);
   ASSERT_EQ(silicon->getPrimaryStructuralPropGrp(), 1);
-  kvMatTest::ConsoleCapture console;
-  bool ok = true;
-  const std::string text = written([&](std::ofstream& out) {
-    return silicon->writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
-  }, &ok);
-  EXPECT_FALSE(ok) << text;
-  EXPECT_EQ(text.find("/MAT/"), std::string::npos) << text;
-  EXPECT_NE(console.errors.find(silicon->getName().toStdString()), std::string::npos) << console.errors;
-  EXPECT_NE(console.errors.find("gives an OpenRadioss material law"), std::string::npos) << console.errors;
+  std::unique_ptr<MyMaterial> aleSilicon(new SiliconAnisotropic);
+  aleSilicon->addMatProperty(MatPropertyType::ALE, new ALE);
+  std::unique_ptr<MyMaterial> gas(new MyMaterial(4, "Gas"));
+  gas->addMatProperty(MatPropertyType::Density, new Density(1.2, kvUnit::UnitType(10)));
+  gas->addMatProperty(MatPropertyType::ALE, new ALE);
+  for (MyMaterial* m : {silicon.get(), aleSilicon.get(), gas.get()}) {
+    SCOPED_TRACE(m->getName().toStdString() + (m->hasProperty(MatPropertyType::ALE) ? " with ALE" : ""));
+    kvMatTest::ConsoleCapture console;
+    bool ok = true;
+    const std::string text = written([&](std::ofstream& out) {
+      return m->writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+    }, &ok);
+    EXPECT_FALSE(ok) << text;
+    EXPECT_EQ(text.find("/MAT/"), std::string::npos) << text;
+    EXPECT_NE(console.errors.find(m->getName().toStdString()), std::string::npos) << console.errors;
+    EXPECT_NE(console.errors.find("gives an OpenRadioss material law"), std::string::npos) << console.errors;
+  }
 }
 
 TEST_F(HubTest, OpenRadiossCardsByCategory) {
@@ -558,6 +567,45 @@ TEST_F(HubTest, FrontIstrInstantaneousExpansionBecomesSecant) {
   EXPECT_NE(text.find("!EXPANSION_COEFF, DEPENDENCIES=1\n 1e-05, 293.15\n 1.5e-05, 393.15\n 2e-05, 493.15\n"),
             std::string::npos)
       << text;
+}
+
+TEST_F(HubTest, FrontIstrRefusesTwoActiveExpansions) {
+  // The block has one expansion command: of two active expansions it would carry the first and
+  // leave the other out, as ccx and Elmer would take only one of their two cards.
+  const kvUnit::UnitType perK = kvUnit::UnitType(35), kelvin = kvUnit::UnitType(31);
+  const std::function<MyMaterialProperty*()> secant = [=] { return new IsotropicThermalExpansion(1.2e-5, perK, 293.15, kelvin); };
+  const std::function<MyMaterialProperty*()> instantaneous = [=] {
+    return new IsotropicInstantaneousThermalExpansion(Float, 2e-5, perK);
+  };
+  const std::function<MyMaterialProperty*()> orthotropic = [=] {
+    return new OrthotropicInstantaneousThermalExpansion(1e-5, perK, 2e-5, perK, 3e-5, perK);
+  };
+  const struct {
+    MatPropertyType kind, otherKind;
+    std::function<MyMaterialProperty*()> make, other;
+    const char* kept;  // the command the block carries with the other suppressed
+  } cases[] = {
+      {MatPropertyType::IsotropicThermalExpansion, MatPropertyType::IsotropicInstantaneousThermalExpansion, secant,
+       instantaneous, "!EXPANSION_COEFF\n 1.2e-05\n"},
+      {MatPropertyType::IsotropicInstantaneousThermalExpansion, MatPropertyType::OrthotropicInstantaneousThermalExpansion,
+       instantaneous, orthotropic, "!EXPANSION_COEFF\n 2e-05\n"},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+    m->addMatProperty(c.kind, c.make());
+    MyMaterialProperty* other = c.other();
+    m->addMatProperty(c.otherKind, other);
+    kvMatTest::ConsoleCapture console;
+    bool ok = true;
+    std::string text = written([&](std::ofstream& out) { return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, SI); }, &ok);
+    EXPECT_FALSE(ok) << text;
+    EXPECT_EQ(text.find("!EXPANSION_COEFF"), std::string::npos) << text;
+    EXPECT_NE(console.errors.find("both give the material's thermal expansion"), std::string::npos) << console.errors;
+    other->getSuppressProperty()->setValueNoEvent(true);
+    text = written([&](std::ofstream& out) { return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, SI); }, &ok);
+    EXPECT_TRUE(ok) << console.errors;
+    EXPECT_NE(text.find(c.kept), std::string::npos) << text;
+  }
 }
 
 TEST_F(HubTest, FrontIstrOrthotropicElasticityNeedsPositiveModuli) {

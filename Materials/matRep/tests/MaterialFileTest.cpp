@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "MatPropConductivity.h"
+#include "MatPropFluid.h"
+#include "MatPropMassDamping.h"
 #include "UnitsHub.h"
 
 using namespace kvMat;
@@ -54,9 +56,15 @@ TEST_F(HubTest, MaterialFilesAreWholeOrNotWritten) {
   const std::string path = scratch("materials.inp");
   writeFile(path, "old contents\n");
   std::unique_ptr<MyMaterial> a(kvMatTest::steel(7, "A")), b(kvMatTest::steel(7, "B"));
-  // Two blocks named ID_7: refused, the old file stays.
-  EXPECT_FALSE(exportTo(kvCAE::SOLVER_ABAQUS, path, {a.get(), b.get()}));
-  EXPECT_EQ(readFile(path), "old contents\n");
+  // Two materials numbered 7 (two blocks named ID_7, two OpenRadioss materials 7): refused, the
+  // old file stays.
+  for (auto solver : {kvCAE::SOLVER_ABAQUS, kvCAE::SOLVER_FRONTISTR, kvCAE::SOLVER_ELMER,
+                      kvCAE::SOLVER_OPENRADIOSS}) {
+    kvMatTest::ConsoleCapture console;
+    EXPECT_FALSE(exportTo(solver, path, {a.get(), b.get()})) << solver;
+    EXPECT_EQ(readFile(path), "old contents\n");
+    EXPECT_NE(console.errors.find("two materials have the number 7"), std::string::npos) << solver << console.errors;
+  }
   // A material whose Young's modulus is unset: refused, no partial file.
   std::unique_ptr<MyMaterial> unset(new MyMaterial(8, "Unset"));
   unset->addMatProperty(MatPropertyType::IsotropicElasticity, new IsotropicElasticity);
@@ -326,6 +334,45 @@ TEST_F(HubTest, MaterialFilesGiveEveryValueInTheSystemsOwnUnits) {
         EXPECT_NEAR(numberAfter(text, f.zero), zero, 1e-9) << text;
       }
     }
+  }
+  hub.systems = before;
+}
+
+// The fluid quantities go the same way: the specific heat and the dynamic viscosity of the
+// fluid constants at 22 degC, the specific gas constant, and Elmer's viscosity and enthalpy
+// per volume, each in the unit that the system's own mass, length, time and degree make of it.
+TEST_F(HubTest, FluidValuesOfMaterialFilesAreInTheSystemsOwnUnits) {
+  kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS before = hub.systems;
+  hub.systems.system = kvUnit::UnitSystemType(1);  // every value is entered in its SI unit
+  MyMaterial air(7, "Air");
+  air.addMatProperty(MatPropertyType::Density, new Density(1.2, kvUnit::UnitType(10)));
+  air.addMatProperty(MatPropertyType::SpecificHeatCp, new SpecificHeatCp(Float, 1005, kvUnit::UnitType(81)));
+  air.addMatProperty(MatPropertyType::DynamicViscosity, new DynamicViscosity(Float, 1.8e-5, kvUnit::UnitType(1301)));
+  air.addMatProperty(MatPropertyType::SpecificGasConstant, new SpecificGasConstant(Float, 287.05, kvUnit::UnitType(81)));
+  air.addMatProperty(MatPropertyType::Enthalpy, new Enthalpy(Float, 4.2e5, kvUnit::UnitType(901)));
+  const std::string path = scratch("fluid-own-units.txt");
+  for (const kvMatTest::OwnUnits& s : kvMatTest::everySystem()) {
+    SCOPED_TRACE("system " + std::to_string(s.system));
+    hub.systems.system = kvUnit::UnitSystemType(s.system);
+    hub.systems.temperature = kvUnit::UnitType(32);
+    const double cp = s.fromSI(1005, 0, 2, -2, -1), mu = s.fromSI(1.8e-5, 1, -1, -1, 0),
+                 r = s.fromSI(287.05, 0, 2, -2, -1), h = s.fromSI(4.2e5, 1, -1, -2, 0);
+    ASSERT_TRUE(exportTo(kvCAE::SOLVER_ABAQUS, path, {&air}));
+    std::string text = readFile(path);
+    const std::size_t constants = text.find("*FLUID CONSTANTS\n");
+    ASSERT_NE(constants, std::string::npos) << text;
+    double row[3] = {0, 0, 0};
+    ASSERT_EQ(std::sscanf(text.c_str() + constants + 17, " %lf, %lf, %lf", &row[0], &row[1], &row[2]), 3) << text;
+    EXPECT_NEAR(row[0] / cp, 1.0, 1e-10) << text;
+    EXPECT_NEAR(row[1] / mu, 1.0, 1e-10) << text;
+    EXPECT_NEAR(row[2], s.fromKelvin(295.15), 1e-9) << text;
+    EXPECT_NEAR(numberAfter(text, "*SPECIFIC GAS CONSTANT\n") / r, 1.0, 1e-10) << text;
+    ASSERT_TRUE(exportTo(kvCAE::SOLVER_ELMER, path, {&air}));
+    text = readFile(path);
+    EXPECT_NEAR(numberAfter(text, "  Viscosity = ") / mu, 1.0, 1e-10) << text;
+    EXPECT_NEAR(numberAfter(text, "  Enthalpy = ") / h, 1.0, 1e-10) << text;
+    EXPECT_NEAR(numberAfter(text, "  Heat Capacity = ") / cp, 1.0, 1e-10) << text;
   }
   hub.systems = before;
 }
