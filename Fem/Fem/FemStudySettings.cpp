@@ -735,12 +735,13 @@ void FemStudySettings::on_changed(const Obj::Property* property) {
   }
   // Every control of the settings reaches the deck, also those without a reaction of their own
   // (the nonlinear, modal, excitation, substep and CFD controls): the last results then no
-  // longer belong to the study. A new label changes no input.
+  // longer belong to the study. A new label changes no input, nor does a refused edit, which
+  // leaves the value held.
   if (!handled && !refused) {
     const std::vector<Obj::Property*> own = allProperties();
     handled = std::find(own.begin(), own.end(), property) != own.end();
   }
-  if (handled) markSolutionObsolete();
+  if (handled && !refused) markSolutionObsolete();
   Obj::ProjectObject::on_changed(property);
 }
 

@@ -259,6 +259,59 @@ TEST_F(SettingsTest, ARefusedSubstepControlKeepsTheValueItHeld) {
   }
 }
 
+// An edit the settings refuse changes nothing that was solved: the solved run stays solved,
+// where an accepted edit of the same control puts it out of date.
+TEST_F(SettingsTest, ARefusedEditLeavesTheSolvedRunSolved) {
+  settings->NumberOfSteps.set_value(2L);
+  femtest::ConsoleCapture console;
+  struct Case {
+    const char* what;
+    std::function<void()> refused, accepted;
+  };
+  const std::vector<Case> cases = {
+      {"time step", [&] { settings->TimeStep.set_value(-0.1); }, [&] { settings->TimeStep.set_value(0.2); }},
+      {"substeps", [&] { settings->NumberOfSubsteps.set_value(0L); },
+       [&] { settings->NumberOfSubsteps.set_value(5L); }},
+      {"absolute tolerance", [&] { settings->AbsoluteTolerance.set_value(0.0); },
+       [&] { settings->AbsoluteTolerance.set_value(1e-6); }},
+      {"modes", [&] { settings->NumberOfModes.set_value(4294967298L); },
+       [&] { settings->NumberOfModes.set_value(3L); }},
+      {"nonlinear iterations", [&] { settings->MaximumIterations.set_value(0L); },
+       [&] { settings->MaximumIterations.set_value(50L); }},
+      {"linear iterations", [&] { settings->LinearIterations.set_value(4294967396L); },
+       [&] { settings->LinearIterations.set_value(200L); }},
+      {"end time", [&] { settings->CurrentEndTime.set_value(5.0); }, [&] { settings->CurrentEndTime.set_value(0.5); }},
+      {"multigrid level", [&] { settings->MGLevel.set_value(-1L); }, [&] { settings->MGLevel.set_value(2L); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    solution->SetSolvedState(28);
+    ASSERT_EQ(solution->getObjectState(), Interface::Valid);
+    console.errors.clear();
+    c.refused();
+    EXPECT_FALSE(console.errors.empty());
+    EXPECT_EQ(solution->getSolvedState(), 28);
+    EXPECT_EQ(solution->getObjectState(), Interface::Valid);
+    console.errors.clear();
+    c.accepted();
+    EXPECT_TRUE(console.errors.empty()) << console.transcript();
+    EXPECT_EQ(solution->getSolvedState(), 2);
+  }
+  // An additional solver's linear iteration count beyond an int likewise.
+  auto* extra = dynamic_cast<Fem::FemAdditionalSolver*>(fem->add_object("Fem::FemAdditionalSolver", "Extra"));
+  ASSERT_NE(extra, nullptr);
+  extra->setParent(study);
+  study->Member.add_value(extra);
+  solution->SetSolvedState(28);
+  console.errors.clear();
+  extra->LinearIterations.set_value(4294967396L);
+  EXPECT_FALSE(console.errors.empty());
+  EXPECT_EQ(extra->LinearIterations.get_value(), 100);
+  EXPECT_EQ(solution->getSolvedState(), 28);
+  extra->LinearIterations.set_value(200L);
+  EXPECT_EQ(solution->getSolvedState(), 2);
+}
+
 TEST_F(SettingsTest, VisibilityFollowsSolverAndPhysics) {
   settings->Solver.set_value(1L);  // CalculiX
   EXPECT_FALSE(hidden(settings->StepOption));
