@@ -174,12 +174,14 @@ void FemAdditionalSolver::on_change_before(const Obj::Property* property) {
 void FemAdditionalSolver::on_changed(const Obj::Property* property) {
   bool common = false;
   // The Elmer deck takes the linear iterations as an int: a larger count would arrive cut to
-  // its low bits (4294967396 asked, 100 found).
-  if (property == &LinearIterations && !FemUtilities::countFitsAnInt(LinearIterations.get_value())) {
+  // its low bits (4294967396 asked, 100 found). The count held stays, and so does the run
+  // solved with it.
+  const bool refused =
+      property == &LinearIterations && !FemUtilities::countFitsAnInt(LinearIterations.get_value());
+  if (refused) {
     Viraz::MsgConsoleSingleton::Instance().Error("%s", FemUtilities::sErrCountBeyondAnInt);
     LinearIterations.set_value_no_event(mLastLinearIterations);
-  }
-  if (property == &Equation || property == &SolverType) {
+  } else if (property == &Equation || property == &SolverType) {
     refreshProperties(true);
     common = true;
   } else if (property == &DirectMethod || property == &IterativeMethod || property == &PreConditioner ||

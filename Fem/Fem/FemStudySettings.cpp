@@ -714,17 +714,20 @@ void FemStudySettings::on_changed(const Obj::Property* property) {
   } else if (property == &InitialSubsteps || property == &MinimumSubsteps || property == &MaximumSubsteps ||
              property == &InitialTimeStep || property == &MinimumTimeStep || property == &MaximumTimeStep) {
     // Not in the reaction table, but a count or a step that is not positive would divide by
-    // zero in the substep control: refuse it.
+    // zero in the substep control: refuse it, keeping the value the control held.
     handled = false;
     if (auto* p = dynamic_cast<const Obj::PropertyIntegerRange*>(property)) {
       if (!inRange(p->get_value(), substepsRange)) {
-        revert(*const_cast<Obj::PropertyIntegerRange*>(p), 1L,
+        const long held = inRange(mCountBeforeEdit, substepsRange) ? mCountBeforeEdit : 1L;
+        revert(*const_cast<Obj::PropertyIntegerRange*>(p), held,
                "Error: the number of substeps must lie between 1 and 100000.\n");
       }
     } else if (auto* t = dynamic_cast<const Obj::PropertyTime*>(property)) {
       if (!(t->get_value() > 0.0) || !std::isfinite(t->get_value())) {
+        const double held = mNumberBeforeEdit;
         const double fallback = t == &InitialTimeStep ? 0.1 : t == &MinimumTimeStep ? 0.01 : 1.0;
-        revert(*const_cast<Obj::PropertyTime*>(t), fallback, "Error: the time step must be positive.\n");
+        revert(*const_cast<Obj::PropertyTime*>(t), held > 0.0 && std::isfinite(held) ? held : fallback,
+               "Error: the time step must be positive.\n");
       }
     }
   } else {
@@ -732,12 +735,13 @@ void FemStudySettings::on_changed(const Obj::Property* property) {
   }
   // Every control of the settings reaches the deck, also those without a reaction of their own
   // (the nonlinear, modal, excitation, substep and CFD controls): the last results then no
-  // longer belong to the study. A new label changes no input.
+  // longer belong to the study. A new label changes no input, nor does a refused edit, which
+  // leaves the value held.
   if (!handled && !refused) {
     const std::vector<Obj::Property*> own = allProperties();
     handled = std::find(own.begin(), own.end(), property) != own.end();
   }
-  if (handled) markSolutionObsolete();
+  if (handled && !refused) markSolutionObsolete();
   Obj::ProjectObject::on_changed(property);
 }
 

@@ -202,6 +202,116 @@ TEST_F(SettingsTest, HostileEditsAreRefusedAndUndone) {
   EXPECT_EQ(doubles(Obj::SSEndTime), (std::vector<double>{1.0, 2.5, 3.0}));
 }
 
+// The substep controls of automatic time stepping: a refused edit keeps the value the control
+// held, whatever it was, and the substep record of the step is the one before the edit.
+TEST_F(SettingsTest, ARefusedSubstepControlKeepsTheValueItHeld) {
+  settings->CurrentEndTime.set_value(10.0);
+  settings->AutoTimeStepping.set_value(1L);  // on
+  femtest::ConsoleCapture console;
+  struct Case {
+    const char* what;
+    long definedBy;
+    std::function<void(double)> set;
+    std::function<double()> get;
+    double held, refused;
+  };
+  const double nan = std::nan("");
+  const std::vector<Case> cases = {
+      {"initial time step 0", 1, [&](double v) { settings->InitialTimeStep.set_value(v); },
+       [&] { return settings->InitialTimeStep.get_value(); }, 0.5, 0.0},
+      {"minimum time step negative", 1, [&](double v) { settings->MinimumTimeStep.set_value(v); },
+       [&] { return settings->MinimumTimeStep.get_value(); }, 0.25, -1.0},
+      {"maximum time step NaN", 1, [&](double v) { settings->MaximumTimeStep.set_value(v); },
+       [&] { return settings->MaximumTimeStep.get_value(); }, 2.0, nan},
+      {"initial substeps 0", 0, [&](double v) { settings->InitialSubsteps.set_value(long(v)); },
+       [&] { return double(settings->InitialSubsteps.get_value()); }, 7.0, 0.0},
+      {"minimum substeps negative", 0, [&](double v) { settings->MinimumSubsteps.set_value(long(v)); },
+       [&] { return double(settings->MinimumSubsteps.get_value()); }, 5.0, -2.0},
+      {"maximum substeps beyond the range", 0, [&](double v) { settings->MaximumSubsteps.set_value(long(v)); },
+       [&] { return double(settings->MaximumSubsteps.get_value()); }, 40.0, 100001.0},
+  };
+  // Controls apart from their defaults, that agree with each other: 5 to 40 substeps from 7,
+  // steps of 0.25 to 2 from 0.5.
+  settings->InitialSubsteps.set_value(7L);
+  settings->MinimumSubsteps.set_value(5L);
+  settings->MaximumSubsteps.set_value(40L);
+  settings->InitialTimeStep.set_value(0.5);
+  settings->MinimumTimeStep.set_value(0.25);
+  settings->MaximumTimeStep.set_value(2.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings->DefinedBy.set_value(c.definedBy);
+    ASSERT_EQ(c.get(), c.held);
+    kvCAE::SubstepData before;
+    ASSERT_TRUE(settings->getSubstepSettings(before));
+    console.errors.clear();
+    c.set(c.refused);
+    EXPECT_FALSE(console.errors.empty());
+    EXPECT_EQ(c.get(), c.held);
+    kvCAE::SubstepData after;
+    ASSERT_TRUE(settings->getSubstepSettings(after));
+    EXPECT_EQ(after.initialSubsteps, before.initialSubsteps);
+    EXPECT_EQ(after.minimumSubsteps, before.minimumSubsteps);
+    EXPECT_EQ(after.maximumSubsteps, before.maximumSubsteps);
+    EXPECT_EQ(after.initialTimeStep, before.initialTimeStep);
+    EXPECT_EQ(after.minimumTimeStep, before.minimumTimeStep);
+    EXPECT_EQ(after.maximumTimeStep, before.maximumTimeStep);
+  }
+}
+
+// An edit the settings refuse changes nothing that was solved: the solved run stays solved,
+// where an accepted edit of the same control puts it out of date.
+TEST_F(SettingsTest, ARefusedEditLeavesTheSolvedRunSolved) {
+  settings->NumberOfSteps.set_value(2L);
+  femtest::ConsoleCapture console;
+  struct Case {
+    const char* what;
+    std::function<void()> refused, accepted;
+  };
+  const std::vector<Case> cases = {
+      {"time step", [&] { settings->TimeStep.set_value(-0.1); }, [&] { settings->TimeStep.set_value(0.2); }},
+      {"substeps", [&] { settings->NumberOfSubsteps.set_value(0L); },
+       [&] { settings->NumberOfSubsteps.set_value(5L); }},
+      {"absolute tolerance", [&] { settings->AbsoluteTolerance.set_value(0.0); },
+       [&] { settings->AbsoluteTolerance.set_value(1e-6); }},
+      {"modes", [&] { settings->NumberOfModes.set_value(4294967298L); },
+       [&] { settings->NumberOfModes.set_value(3L); }},
+      {"nonlinear iterations", [&] { settings->MaximumIterations.set_value(0L); },
+       [&] { settings->MaximumIterations.set_value(50L); }},
+      {"linear iterations", [&] { settings->LinearIterations.set_value(4294967396L); },
+       [&] { settings->LinearIterations.set_value(200L); }},
+      {"end time", [&] { settings->CurrentEndTime.set_value(5.0); }, [&] { settings->CurrentEndTime.set_value(0.5); }},
+      {"multigrid level", [&] { settings->MGLevel.set_value(-1L); }, [&] { settings->MGLevel.set_value(2L); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    solution->SetSolvedState(28);
+    ASSERT_EQ(solution->getObjectState(), Interface::Valid);
+    console.errors.clear();
+    c.refused();
+    EXPECT_FALSE(console.errors.empty());
+    EXPECT_EQ(solution->getSolvedState(), 28);
+    EXPECT_EQ(solution->getObjectState(), Interface::Valid);
+    console.errors.clear();
+    c.accepted();
+    EXPECT_TRUE(console.errors.empty()) << console.transcript();
+    EXPECT_EQ(solution->getSolvedState(), 2);
+  }
+  // An additional solver's linear iteration count beyond an int likewise.
+  auto* extra = dynamic_cast<Fem::FemAdditionalSolver*>(fem->add_object("Fem::FemAdditionalSolver", "Extra"));
+  ASSERT_NE(extra, nullptr);
+  extra->setParent(study);
+  study->Member.add_value(extra);
+  solution->SetSolvedState(28);
+  console.errors.clear();
+  extra->LinearIterations.set_value(4294967396L);
+  EXPECT_FALSE(console.errors.empty());
+  EXPECT_EQ(extra->LinearIterations.get_value(), 100);
+  EXPECT_EQ(solution->getSolvedState(), 28);
+  extra->LinearIterations.set_value(200L);
+  EXPECT_EQ(solution->getSolvedState(), 2);
+}
+
 TEST_F(SettingsTest, VisibilityFollowsSolverAndPhysics) {
   settings->Solver.set_value(1L);  // CalculiX
   EXPECT_FALSE(hidden(settings->StepOption));
