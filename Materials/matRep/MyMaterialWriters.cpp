@@ -3,6 +3,8 @@
 
 #include <QDebug>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "Console.h"
 #include "DeckUnits.h"
@@ -46,6 +48,32 @@ bool refuse(const MyMaterial& m, const std::string& reason) {
   Viraz::MsgConsoleSingleton::Instance().Error("Error: material \"%s\": %s\n", nameOf(m).c_str(),
                                                reason.c_str());
   return false;
+}
+
+// A card or keyword of a solver file that several property kinds write, one of them per material.
+struct SharedCard {
+  const char* name;
+  std::vector<int> kinds;
+};
+
+// The first of the cards that two active properties of the material would both write, with the
+// two properties' names; no card when each card has one property at most. A block that gives a
+// card twice leaves the solver one of two values without a word.
+struct CardClash {
+  std::string card, first, second;
+};
+
+CardClash clashOf(const MyMaterial& m, const std::vector<SharedCard>& cards) {
+  for (const SharedCard& card : cards) {
+    std::vector<std::string> names;
+    for (int kind : card.kinds) {
+      if (!m.hasUnsuppressedProperty(toKind(kind))) continue;
+      const MyMaterialProperty* p = m.getMatProperty(toKind(kind));
+      names.push_back(p && p->getName() ? std::string(p->getName()) : "kind " + std::to_string(kind));
+    }
+    if (names.size() > 1) return {card.name, names[0], names[1]};
+  }
+  return {};
 }
 
 // The unit system a block is written in: the deck's, or the hub's current one.
@@ -283,15 +311,10 @@ bool MyMaterial::writeToFrontISTR(std::ofstream& out, kvCAE::ePhysicsType physic
                              "written.");
   // The block has one expansion command: of two active expansions it would carry one and leave
   // the other out without a word.
-  {
-    std::vector<std::string> names;
-    for (int kind : {531, 530, 551, 550})
-      if (hasUnsuppressedProperty(toKind(kind))) names.push_back(getMatProperty(toKind(kind))->getName());
-    if (names.size() > 1)
-      return refuse(*this, "its properties \"" + names[0] + "\" and \"" + names[1] +
-                               "\" both give the material's thermal expansion, of which the FrontISTR block would "
-                               "carry only one; suppress all but one. No FrontISTR block is written.");
-  }
+  if (const CardClash c = clashOf(*this, {{"!EXPANSION_COEFF", {531, 530, 551, 550}}}); !c.card.empty())
+    return refuse(*this, "its properties \"" + c.first + "\" and \"" + c.second +
+                             "\" both give the material's thermal expansion, of which the FrontISTR block would "
+                             "carry only one; suppress all but one. No FrontISTR block is written.");
   DeckUnitScope units(unitId);
   resetFuncTableIDs();
   line(out, "!MATERIAL, NAME=ID_" + std::to_string(blockNumber));
@@ -617,20 +640,14 @@ bool MyMaterial::writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType uni
                              std::to_string(int(state)) + "); no material block is written.");
   // Kinds that write the same keyword exclude each other: of two cards in one block CalculiX
   // silently takes the last, whichever property the case means.
-  static const std::vector<std::pair<const char*, std::vector<int>>> sameCard = {
-      {"*Elastic", {514, 549}},
-      {"*Expansion", {530, 531, 550, 551}},
-      {"*Conductivity", {570, 571}},
-      {"*Specific heat", {202, 203, 205}}};
-  for (const auto& [card, kinds] : sameCard) {
-    std::vector<std::string> names;
-    for (int kind : kinds)
-      if (hasUnsuppressedProperty(toKind(kind))) names.push_back(getMatProperty(toKind(kind))->getName());
-    if (names.size() > 1)
-      return refuse(*this, "its properties \"" + names[0] + "\" and \"" + names[1] + "\" both give the " + card +
-                               " card, of which the solver would take only the last; suppress all but one. No "
-                               "material block is written.");
-  }
+  if (const CardClash c = clashOf(*this, {{"*Elastic", {514, 549}},
+                                          {"*Expansion", {530, 531, 550, 551}},
+                                          {"*Conductivity", {570, 571}},
+                                          {"*Specific heat", {202, 203, 205}}});
+      !c.card.empty())
+    return refuse(*this, "its properties \"" + c.first + "\" and \"" + c.second + "\" both give the " + c.card +
+                             " card, of which the solver would take only the last; suppress all but one. No "
+                             "material block is written.");
   if (const std::string turned = turnedDirectionalProperty(*this); !turned.empty())
     return refuse(*this, "its local coordinates turn the axes of its property \"" + turned +
                              "\", which the material block gives along the global axes only; no material block is "
@@ -687,19 +704,13 @@ bool MyMaterial::writeElmerBlock(std::ofstream& out, kvUnit::UnitSystemType unit
   if (state != Interface::Valid)
     return refuse(*this, "its properties are not complete or not valid (state " +
                              std::to_string(int(state)) + "); no material section is written.");
-  // Kinds that write the same keyword exclude each other, as in the CalculiX block: a section
-  // that gives a keyword twice leaves the solver one of two values without a word.
-  static const std::vector<std::pair<const char*, std::vector<int>>> sameKeyword = {
-      {"Heat Capacity", {202, 203, 205}}, {"Heat Expansion Coefficient", {530, 531}}};
-  for (const auto& [keyword, kinds] : sameKeyword) {
-    std::vector<std::string> names;
-    for (int kind : kinds)
-      if (hasUnsuppressedProperty(toKind(kind))) names.push_back(getMatProperty(toKind(kind))->getName());
-    if (names.size() > 1)
-      return refuse(*this, "its properties \"" + names[0] + "\" and \"" + names[1] + "\" both give the " + keyword +
-                               " keyword, of which the solver would take only one; suppress all but one. No "
-                               "material section is written.");
-  }
+  // Kinds that write the same keyword exclude each other, as in the CalculiX block.
+  if (const CardClash c =
+          clashOf(*this, {{"Heat Capacity", {202, 203, 205}}, {"Heat Expansion Coefficient", {530, 531}}});
+      !c.card.empty())
+    return refuse(*this, "its properties \"" + c.first + "\" and \"" + c.second + "\" both give the " + c.card +
+                             " keyword, of which the solver would take only one; suppress all but one. No "
+                             "material section is written.");
   DeckUnitScope units{unsigned(unitSystem)};
   line(out, "Material " + std::to_string(sectionNumber ? sectionNumber : getId()));
   line(out, "  Name = \"" + DeckText::elmerString(getName().toStdString()) + "\"");
@@ -758,17 +769,11 @@ bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitS
   }
   // Kinds that write the same card exclude each other: a material's deck would define its heat
   // or its thermal strain twice, with two different values.
-  static const std::vector<std::pair<const char*, std::vector<int>>> sameCard = {
-      {"/HEAT/MAT", {202, 203, 205}}, {"/THERM_STRESS/MAT", {530, 531}}};
-  for (const auto& [card, kinds] : sameCard) {
-    std::vector<std::string> names;
-    for (int kind : kinds)
-      if (hasUnsuppressedProperty(toKind(kind))) names.push_back(getMatProperty(toKind(kind))->getName());
-    if (names.size() > 1)
-      return refuse(*this, "its properties \"" + names[0] + "\" and \"" + names[1] + "\" both give the " + card +
-                               " card, which would define it twice; suppress all but one. No OpenRadioss cards are "
-                               "written.");
-  }
+  if (const CardClash c = clashOf(*this, {{"/HEAT/MAT", {202, 203, 205}}, {"/THERM_STRESS/MAT", {530, 531}}});
+      !c.card.empty())
+    return refuse(*this, "its properties \"" + c.first + "\" and \"" + c.second + "\" both give the " + c.card +
+                             " card, which would define it twice; suppress all but one. No OpenRadioss cards are "
+                             "written.");
   DeckUnitScope units{unsigned(unitSystem)};
   resetFuncTableIDs();
   std::vector<MatPropertyType> plastic, hyper, elastic, fluid, eos, failure, thermal;
