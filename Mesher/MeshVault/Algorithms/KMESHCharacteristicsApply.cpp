@@ -569,16 +569,7 @@ bool KMESHCharacteristics::resetMeshApplication(std::size_t elementCount) {
   if (points.empty() || element_point_ids.empty()) return set_error_type(ET_APPLY_EMPTY);
   if (!find_border_points()) return false;
   if (key_points_per_boundary.size() > 1) return set_error_type(ET_APPLY_KEY_POINTS);
-  shape.Nullify();
-  mesh_xyz.clear();
-  mesh_element_xyz_ids.clear();
-  xyz_id_to_node.clear();
-  mesh_elements.clear();
-  boundary_xyz_ids.clear();
-  xyz_id_users.clear();
-  poly_elements.clear();
-  poly_element_xyz_ids.clear();
-  polyhedron_quantities.clear();
+  dropEarlierTarget();
   mesh_xyz.assign(points.size() * elementCount, gp_XYZ(1e100, 0, 0));
   mesh_elements.reserve(elementCount);
   return true;
