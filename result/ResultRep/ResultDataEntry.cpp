@@ -21,6 +21,17 @@ MinMax computeRange(const double* values, std::uint64_t n) {
   return r;
 }
 
+double vectorLength(double x, double y, double z) {
+  const double sum = (x * x + y * y) + z * z;
+  if (sum >= std::numeric_limits<double>::min() && sum <= std::numeric_limits<double>::max())
+    return std::sqrt(sum);
+  if (std::isnan(x) || std::isnan(y) || std::isnan(z)) return std::numeric_limits<double>::quiet_NaN();
+  const double largest = std::max({std::fabs(x), std::fabs(y), std::fabs(z)});
+  if (largest == 0.0 || std::isinf(largest)) return largest;
+  const double a = x / largest, b = y / largest, c = z / largest;
+  return largest * std::sqrt((a * a + b * b) + c * c);
+}
+
 ResultDataEntry::ResultDataEntry(const std::string& n, double* v, std::uint64_t count, short c,
                                  const MinMax& range)
     : name(n), values(v), size(count), components(c), minMax(range) {

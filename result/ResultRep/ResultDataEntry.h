@@ -13,6 +13,10 @@ using MinMax = std::pair<double, double>;
 MinMax emptyRange();
 /// The range of `n` values: NaN values are skipped; an empty array keeps emptyRange().
 MinMax computeRange(const double* values, std::uint64_t n);
+/// The length of the vector (x, y, z): the square root of ((x² + y²) + z²), and where those
+/// squares overflow or underflow the same sum taken relative to the largest component, so that
+/// finite components give the finite length. A NaN component gives NaN.
+double vectorLength(double x, double y, double z);
 
 /// A named array of doubles with its component count and its range, computed once.
 class ResultDataEntry {

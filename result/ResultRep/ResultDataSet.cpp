@@ -171,8 +171,7 @@ bool ResultDataSet::derive(const std::string& name, const std::string& xs, const
   const std::uint64_t n = z->getSize();
   double* v = new double[n];
   for (std::uint64_t i = 0; i < n; ++i) {
-    const double a = x->data()[i], b = y->data()[i], c = z->data()[i];
-    v[i] = std::sqrt((a * a + b * b) + c * c);
+    v[i] = vectorLength(x->data()[i], y->data()[i], z->data()[i]);
   }
   add(name, new ResultDataEntry(name, v, n, 1, computeRange(v, n)));
   return true;

@@ -693,7 +693,7 @@ bool ResultReader::FillResultSet(long long count, vtkDataArray* array, const std
     x[i] = array->GetComponent(id, 0);
     y[i] = array->GetComponent(id, 1);
     z[i] = array->GetComponent(id, 2);
-    t[i] = std::sqrt(x[i] * x[i] + y[i] * y[i] + z[i] * z[i]);
+    t[i] = vectorLength(x[i], y[i], z[i]);
   }
 #pragma omp critical(kvRstFillResultSet)
   {

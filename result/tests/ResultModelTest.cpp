@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <unistd.h>
 
+#include <QStringList>
+#include <QJsonArray>
+
 #include "FEDisplayMesh.h"
 #include "ResultDataSet.h"
 #include "ResultObject.h"
+#include "ResultReader.h"
 #include "ResultRepository.h"
 #include "TestFiles.h"
 
@@ -146,6 +152,69 @@ TEST(DerivedQuantities, ComponentsOfUnequalLengthAreRefused) {
   set.add("V", std::vector<double>(5, 1.0), 1);
   set.add("W", std::vector<double>(6, 1.0), 1);
   EXPECT_FALSE(set.add_total_displacement());
+}
+
+// Vector lengths whose squares leave the range of doubles (huge and tiny components), beside
+// ordinary ones, against Python's math.hypot; made by a set and by the VTK reader's "_t".
+TEST(DerivedQuantities, LengthsOfHugeAndTinyComponentsMatchAPeer) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<std::array<double, 3>> finite = {
+      {3e200, 0.0, 4e200},   {1e155, 1e155, 1e155}, {-BIG, 0.0, 0.0},     {1e-160, 1e-160, 0.0},
+      {3e-200, -4e-200, 0.0}, {1e-310, 0.0, 0.0},   {-2.0, 3.0, 6.0},     {0.1, 0.2, 0.3},
+      {1.0, 1e-170, 0.0},    {0.0, 0.0, 0.0},       {1e300, 1e-300, 2e299}};
+  QStringList args;
+  for (const auto& v : finite)
+    for (double x : v) args << QString::number(x, 'g', 17);
+  const QJsonArray peer = kvRstTest::pythonJson("vector_lengths.py", args)["lengths"].toArray();
+  ASSERT_EQ(peer.size(), static_cast<qsizetype>(finite.size()));
+  // Non-finite components: a NaN gives NaN, an infinity (without a NaN) infinity.
+  const std::vector<std::array<double, 3>> nonFinite = {{NaN, 1e200, 0.0}, {-inf, 1.0, 0.0}, {inf, NaN, 0.0}};
+  std::vector<std::array<double, 3>> all = finite;
+  all.insert(all.end(), nonFinite.begin(), nonFinite.end());
+  std::string vtk = "# vtk DataFile Version 3.0\nlengths\nASCII\nDATASET UNSTRUCTURED_GRID\nPOINTS " +
+                    std::to_string(finite.size()) + " double\n";
+  for (std::size_t i = 0; i < finite.size(); ++i) vtk += std::to_string(i) + " 0 0\n";
+  vtk += "CELLS 0 0\nCELL_TYPES 0\nPOINT_DATA " + std::to_string(finite.size()) + "\nVECTORS w double\n";
+  for (const auto& v : finite)
+    vtk += QString("%1 %2 %3\n").arg(v[0], 0, 'g', 17).arg(v[1], 0, 'g', 17).arg(v[2], 0, 'g', 17).toStdString();
+  const auto dir = kvRstTest::scratch("lengths");
+  kvRstTest::writeFile(dir / "lengths.vtk", vtk);
+  ResultReader reader;
+  ResultObject o;
+  ASSERT_TRUE(reader.read_vtk_result(kvRstTest::q(dir / "lengths.vtk"), 1, &o));
+  const ResultDataEntry* read = o.getDataSetBySetNum(1)->getEntry("w_t");
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->getSize(), finite.size());
+
+  ResultDataSet set(1);
+  for (int k = 0; k < 3; ++k) {
+    std::vector<double> c;
+    for (const auto& v : all) c.push_back(v[static_cast<std::size_t>(k)]);
+    set.add(k == 0 ? "U" : k == 1 ? "V" : "W", c, 1);
+  }
+  double* uvw = nullptr;
+  std::uint64_t n = 0;
+  short c = 0;
+  ASSERT_TRUE(set.get_result_entry("UVW", &uvw, n, c));
+  for (std::size_t i = 0; i < finite.size(); ++i) {
+    const double expected = peer[static_cast<qsizetype>(i)].toString().toDouble();
+    const double tolerance = std::max(4 * std::numeric_limits<double>::epsilon() * expected,
+                                      std::numeric_limits<double>::denorm_min());
+    SCOPED_TRACE(QString("%1 %2 %3").arg(finite[i][0]).arg(finite[i][1]).arg(finite[i][2]).toStdString());
+    EXPECT_NEAR(uvw[i], expected, tolerance);
+    EXPECT_NEAR(read->data()[i], expected, tolerance);
+    // Where the squares stay in range the length is the plain sum of squares, to the bit.
+    const auto& v = finite[i];
+    const double plain = std::sqrt((v[0] * v[0] + v[1] * v[1]) + v[2] * v[2]);
+    if (std::isnormal(plain) && plain * plain >= std::numeric_limits<double>::min()) {
+      EXPECT_EQ(uvw[i], plain);
+      EXPECT_EQ(read->data()[i], plain);
+    }
+  }
+  EXPECT_TRUE(std::isnan(uvw[finite.size()]));
+  EXPECT_EQ(uvw[finite.size() + 1], inf);
+  EXPECT_TRUE(std::isnan(uvw[finite.size() + 2]));
+  EXPECT_EQ(set.getEntry("UVW")->getMinMax(), MinMax(0.0, inf));
 }
 
 TEST(ResultObjectTest, SetsAreMadeWithTheTimesTheTablesGive) {
