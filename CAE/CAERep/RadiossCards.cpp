@@ -760,13 +760,15 @@ bool CAEDCS::writeRigidBodyToRadioss(std::ofstream& deck) {
 }
 
 bool CAEIC::writeToRadioss(std::ofstream& deck, const std::vector<unsigned>& everyPart) {
-  if (type != BC_INITIAL_VELOCITY) return false;
+  if (type != BC_INITIAL_VELOCITY || values.size() < 3) return false;
+  // NaN or an infinity is no number the starter reads: the card is not written.
+  for (int k = 0; k < 3; ++k)
+    if (!std::isfinite(values[k])) return false;
   const std::string label = Radioss::title(name);
   deck << "/INIVEL/TRA/" << id;
   end(deck);
   line(deck, label);
   line(deck, "#                 Vx                  Vy                  Vz   Gnod_id   Skew_id");
-  if (values.size() < 3) return false;
   // A component left blank (the unset marker) starts at rest.
   auto v = [this](int k) { return kvUnit::isInvalidValue(values[k]) ? 0.0 : values[k]; };
   deck << w(v(0), 20) << w(v(1), 20) << w(v(2), 20) << w(id, 10) << w(0, 10);

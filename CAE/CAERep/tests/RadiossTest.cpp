@@ -1573,6 +1573,40 @@ TEST(RadiossDecks, AnInitialVelocityThatTurnsItsBodiesRefusesTheStarter) {
   }
 }
 
+// An initial velocity of NaN or an infinity refuses the starter and keeps the earlier one, where
+// /INIVEL/TRA carried nan or inf and the deck was reported written.
+TEST(RadiossDecks, AnInitialVelocityOfNoNumberRefusesTheStarter) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+    bool written;
+  } cases[] = {
+      {"a number", {1.0, -2.0, 0.5}, true},
+      {"no number", {1.0, nan, 0.0}, false},
+      {"infinite", {-inf, 0.0, 0.0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("radioss-initial-numbers") / c.what;
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    auto* dc = new CAEDC("Block", &steel);
+    dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    set->dcSet->add(4, dc);
+    set->icSet->addIC(new CAEIC(5, BC_INITIAL_VELOCITY, "Start", true, {}, c.values));
+    RadiossDecks d = writeDecks(set, dir);
+    if (!c.written) {
+      expectRefusedKeepingTheOld(d, "initial condition");
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    EXPECT_EQ(fields(cardLines(d.starterText, "/INIVEL/TRA/5").at(1), 20).at(1), "-2") << d.starterText;
+  }
+}
+
 // OpenRadioss turns nodes in radians per second: an angular velocity the case holds in
 // revolutions per minute goes out converted, where its number went out as it was.
 TEST(RadiossDecks, AnImposedAngularVelocityIsInRadiansPerSecond) {
