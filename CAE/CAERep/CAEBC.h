@@ -66,6 +66,10 @@ class CAEBC {
   /// values as they are).
   bool writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr,
                       const DeckUnitSystem* units = nullptr);
+  /// False when a number the OpenRadioss cards would carry is NaN or an infinity, which the
+  /// starter reads as no number: a step time or value of a curve the cards write, or the mass
+  /// of a remote displacement's rigid body. writeToRadioss then writes nothing.
+  bool radiossValuesAreNumbers() const;
   bool write_ngsolve_json(nlohmann::json& config);
   /// Adds the condition's own entry to the Palace "Boundaries" object.
   bool write_palace_json(nlohmann::json& boundaries);

@@ -5,6 +5,8 @@
 
 #include <json/value.h>
 
+#include <set>
+
 namespace kvCAE {
 
 void CAEConstants::add(kvUnit::PhysicalConstantType type, const std::vector<double>& values) {
@@ -148,14 +150,18 @@ bool CAEMaterials::getPropertyValue(unsigned id, int kind, const char* parameter
 }
 
 void CAEMaterials::setMaterials(const std::vector<CAEMaterial*>& list) {
-  clear();
-  for (CAEMaterial* m : list) {
-    if (!m) continue;
-    unsigned id = m->getId();
-    auto it = materials.find(id);
-    if (it != materials.end() && it->second != m) delete it->second;
-    materials[id] = m;
-  }
+  // The list may hold the set's own materials (those it held before) and one material twice:
+  // each material is deleted once, and one that is kept is not deleted. Of two materials of one
+  // id the later is kept.
+  std::map<unsigned, CAEMaterial*> kept;
+  for (CAEMaterial* m : list)
+    if (m) kept[m->getId()] = m;
+  std::set<CAEMaterial*> doomed(list.begin(), list.end());
+  for (const auto& [id, m] : materials) doomed.insert(m);
+  for (const auto& [id, m] : kept) doomed.erase(m);
+  doomed.erase(nullptr);
+  materials = std::move(kept);
+  for (CAEMaterial* m : doomed) delete m;
 }
 
 void CAEMaterials::setMaterials(const std::vector<kvMat::MyMaterialBase*>& list) {

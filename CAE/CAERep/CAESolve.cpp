@@ -6,6 +6,7 @@
 #include <json/value.h>
 
 #include <algorithm>
+#include <set>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -298,11 +299,18 @@ bool CAESolve::hasThermalFluidCalculation() const {
 }
 
 void CAESolve::setEquations(const std::map<unsigned, CAEEquation*>& given) {
-  for (auto& [id, equation] : equations) {
-    bool kept = std::any_of(given.begin(), given.end(), [e = equation](const auto& p) { return p.second == e; });
-    if (!kept) delete equation;
-  }
-  equations = given;
+  // The map may hold the equations held now and one equation under several ids: each equation
+  // is deleted once, one that is kept is not deleted, and one given under several ids is held
+  // under the first of them.
+  std::map<unsigned, CAEEquation*> kept;
+  std::set<CAEEquation*> stored;
+  for (const auto& [id, equation] : given)
+    if (!equation || stored.insert(equation).second) kept[id] = equation;
+  std::set<CAEEquation*> doomed;
+  for (const auto& [id, equation] : equations)
+    if (!stored.count(equation)) doomed.insert(equation);
+  equations = std::move(kept);
+  for (CAEEquation* equation : doomed) delete equation;
 }
 
 std::string CAESolve::getLinearSolver_FrontISTR() const {

@@ -130,6 +130,42 @@ bool imposedAndLoaded(const CAEBC& bc, unsigned column) {
   return false;
 }
 
+/// True when the load steps after the start impose `column` with some value other than 0: the
+/// remote displacement moves that component with its /IMPDISP/ curve.
+bool remotelyMoved(const CAEBC& bc, unsigned column) {
+  bool imposed = false;
+  for (const auto& [step, row] : bc.getSteps())
+    if (step > 0 && row && row->isImposed(column)) imposed = true;
+  return imposed && loaded(bc, column);
+}
+
+/// True when the cards of `bc` carry the curve of `column`.
+bool carriesCurve(const CAEBC& bc, unsigned column) {
+  switch (bc.type) {
+    case BC_DISPLACEMENT:
+    case BC_VELOCITY: return column < 6 && !bc.IsFreeColumn(column);
+    case BC_FORCE:
+    case BC_NODAL_FORCE: return column < 6 && loaded(bc, column);
+    case BC_ACCELERATION: return column < 3 && imposedAndLoaded(bc, column);
+    case BC_PRESSURE: return column == 0;
+    // A temperature left free in every step is not written.
+    case BC_TEMPERATURE: return column == 0 && !(bc.getNumEntries() > 0 && bc.IsFreeColumn(0));
+    // Column 0 is the film coefficient, column 1 the ambient temperature.
+    case BC_CONVECTION: return column < 2;
+    case BC_REMOTE_DISPLACEMENT: return column < 6 && remotelyMoved(bc, column);
+    default: return false;
+  }
+}
+
+/// False when a step time or a value of `column` is NaN or an infinity.
+bool curveIsNumbers(const CAEBC& bc, unsigned column) {
+  std::vector<double> times, values;
+  if (!bc.getValuesByCol(column, times, values)) return true;  // no curve: the writer refuses it
+  for (std::size_t i = 0; i < times.size(); ++i)
+    if (!std::isfinite(times[i]) || (i < values.size() && !std::isfinite(values[i]))) return false;
+  return true;
+}
+
 /// The function card over column `column`; false (nothing written) when the column does not
 /// cover every step row or holds a blank value the condition cannot take.
 bool functionCard(std::ofstream& deck, const CAEBC& bc, std::uint64_t function, const std::string& title,
@@ -350,7 +386,15 @@ unsigned CAESystem::radiossUnitSystem(int caseSystem) {
   }
 }
 
+bool CAEBC::radiossValuesAreNumbers() const {
+  for (unsigned c = 0; c < 6; ++c)
+    if (carriesCurve(*this, c) && !curveIsNumbers(*this, c)) return false;
+  // The rigid body of a remote displacement carries its mass on its /RBODY card.
+  return type != BC_REMOTE_DISPLACEMENT || doubleList.empty() || std::isfinite(doubleList[0]);
+}
+
 bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves, const DeckUnitSystem* units) {
+  if (!radiossValuesAreNumbers()) return false;
   const std::string label = Radioss::title(name);
   const unsigned I = id;
   // The curve number of column c: I * 10 + c, unless the deck moves it clear of a material.
@@ -358,6 +402,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
     const std::uint64_t own = std::uint64_t(I) * 10u + c;
     return curves ? (*curves)(own) : own;
   };
+  const auto carries = [this](unsigned c) { return carriesCurve(*this, c); };
   auto componentCards = [&](const char* keyword, unsigned last, auto test, bool loadLines) {
     for (unsigned c = 0; c <= last; ++c)
       if (!fits(curve(c)) || (test(c) && blankStep(*this, c) >= 0)) return false;
@@ -385,15 +430,15 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
     // Columns 3 to 5 are the rotations of a displacement and the moments of a nodal force: they
     // go out on the rotational degrees of freedom (XX, YY, ZZ), never dropped.
     case BC_DISPLACEMENT:
-      return componentCards("/IMPDISP/", 5, [this](unsigned c) { return !IsFreeColumn(c); }, false);
+      return componentCards("/IMPDISP/", 5, carries, false);
     case BC_FORCE:
     case BC_NODAL_FORCE:
-      return componentCards("/CLOAD/", 5, [this](unsigned c) { return loaded(*this, c); }, true);
+      return componentCards("/CLOAD/", 5, carries, true);
     // A velocity component imposed at 0 is held still by its zero curve, not left free.
     case BC_VELOCITY:
-      return componentCards("/IMPVEL/", 5, [this](unsigned c) { return !IsFreeColumn(c); }, false);
+      return componentCards("/IMPVEL/", 5, carries, false);
     case BC_ACCELERATION:
-      return componentCards("/IMPACC/", 2, [this](unsigned c) { return imposedAndLoaded(*this, c); }, false);
+      return componentCards("/IMPACC/", 2, carries, false);
     case BC_FIXED_SUPPORT: {
       deck << "/BCS/" << I;
       end(deck);
@@ -487,7 +532,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
         bool imposed = false;
         for (const auto& [step, row] : steps)
           if (step > 0 && row && row->isImposed(c)) imposed = true;
-        moved[c] = imposed && loaded(*this, c);
+        moved[c] = remotelyMoved(*this, c);
         held[c] = imposed && !moved[c];
       }
       deck << "/BCS/" << I;
@@ -528,6 +573,10 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
 
 bool CAEBCS::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves, const DeckUnitSystem* units) {
   if (conditions.empty()) return false;
+  // A card of NaN or an infinity is none the starter reads: the section is not written, and
+  // the deck is refused rather than run without the condition.
+  for (const auto& [id, bc] : conditions)
+    if (bc && !bc->radiossValuesAreNumbers()) return false;
   deck << "#-  BOUNDARY CONDITIONS: " << conditions.size();
   end(deck);
   ruler(deck);
@@ -711,13 +760,15 @@ bool CAEDCS::writeRigidBodyToRadioss(std::ofstream& deck) {
 }
 
 bool CAEIC::writeToRadioss(std::ofstream& deck, const std::vector<unsigned>& everyPart) {
-  if (type != BC_INITIAL_VELOCITY) return false;
+  if (type != BC_INITIAL_VELOCITY || values.size() < 3) return false;
+  // NaN or an infinity is no number the starter reads: the card is not written.
+  for (int k = 0; k < 3; ++k)
+    if (!std::isfinite(values[k])) return false;
   const std::string label = Radioss::title(name);
   deck << "/INIVEL/TRA/" << id;
   end(deck);
   line(deck, label);
   line(deck, "#                 Vx                  Vy                  Vz   Gnod_id   Skew_id");
-  if (values.size() < 3) return false;
   // A component left blank (the unset marker) starts at rest.
   auto v = [this](int k) { return kvUnit::isInvalidValue(values[k]) ? 0.0 : values[k]; };
   deck << w(v(0), 20) << w(v(1), 20) << w(v(2), 20) << w(id, 10) << w(0, 10);

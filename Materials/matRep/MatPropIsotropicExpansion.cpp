@@ -431,11 +431,16 @@ void IsotropicThermalExpansion::savePropertyMatDB(QDomDocument& doc, QDomElement
 
 void IsotropicThermalExpansion::resumePropertyMatDB(int, const QDomDocument& doc,
                                                     const QDomElement& element) {
-  // The reference temperature is the last parameter record; read it whole before anything is
-  // applied.
+  // The reference temperature is the last parameter record of its quantity; read it whole before
+  // anything is applied. A record without one still holds the coefficient, which loads; the
+  // reference then stays as it was (unset in a property read from a file).
   QDomElement parameter = element.lastChildElement("ParameterValue");
-  if (parameter.isNull() || parameter.attribute("type") != QString::number(int(qReference)))
-    return warnRecord("it has no reference temperature");
+  while (!parameter.isNull() && parameter.attribute("type") != QString::number(int(qReference)))
+    parameter = parameter.previousSiblingElement("ParameterValue");
+  if (parameter.isNull()) {
+    resumeValue(doc, element);
+    return;
+  }
   QDomElement data = parameter.firstChildElement("Data");
   bool ok = false;
   const double ref = data.text().trimmed().toDouble(&ok);

@@ -133,7 +133,8 @@ bool MatXmlManager::docRead(const QString& path) {
   // Why a file is not read goes to _sLastError, with the place where a damaged one breaks.
   auto fault = [this](QString what, qint64 line, qint64 column) {
     if (what.endsWith('.')) what.chop(1);
-    _sLastError = QString("%1 at line %2, column %3").arg(what).arg(line).arg(column);
+    // One substitution: a parser's message may quote the file, "%2" included.
+    _sLastError = QString("%1 at line %2, column %3").arg(what, QString::number(line), QString::number(column));
     return false;
   };
   QFile file(path);

@@ -147,6 +147,45 @@ TEST(DomainConditions, ReadPartsKeepTheRecordedMaterialAndAskNothing) {
   EXPECT_EQ(again, object);
 }
 
+// The material set may be given back what it holds (its own wrappers, one twice, beside a new
+// one): it keeps what it is given, of two wrappers of one id the later, and deletes each of the
+// others once (a wrapper deleted and kept, or deleted twice, crashes here).
+TEST(Materials, WrappersGivenBackAreKept) {
+  FakeMaterial a(1, "A"), b(2, "B"), c(3, "C"), a2(1, "A2");
+  struct Case {
+    const char* what;
+    std::vector<int> items;              // k: the set's own wrapper k (of A, B, C); -1: a new one of A2
+    std::map<unsigned, const char*> held;  // id: the material's name
+  };
+  const std::vector<Case> cases = {
+      {"the list it held", {0, 1, 2}, {{1, "A"}, {2, "B"}, {3, "C"}}},
+      {"one of its own twice, one left out", {2, 0, 2}, {{1, "A"}, {3, "C"}}},
+      {"its own beside a new one of the same id", {0, 1, -1}, {{1, "A2"}, {2, "B"}}},
+      {"none", {}, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    CAEMaterials materials;
+    std::vector<CAEMaterial*> own;
+    for (FakeMaterial* m : {&a, &b, &c}) {
+      own.push_back(new CAEMaterial(m));
+      materials.addMaterial(m->getId(), own.back());
+    }
+    std::vector<CAEMaterial*> given;
+    for (int item : k.items) given.push_back(item < 0 ? new CAEMaterial(&a2) : own[std::size_t(item)]);
+    materials.setMaterials(given);
+    for (unsigned id : {1u, 2u, 3u}) {
+      CAEMaterial* held = materials.getCaeMaterial(id);
+      if (!k.held.count(id)) {
+        EXPECT_EQ(held, nullptr) << id;
+        continue;
+      }
+      ASSERT_NE(held, nullptr) << id;
+      EXPECT_EQ(held->material->getName(), QString(k.held.at(id))) << id;
+    }
+  }
+}
+
 TEST(Materials, WrappersAndReferenceParts) {
   FakeMaterial a(1, "A"), b(1, "B");
   CAEMaterials materials;

@@ -6,6 +6,9 @@
 
 #include <json/value.h>
 
+#include <map>
+#include <set>
+
 using namespace kvCAE;
 using namespace caseTest;
 
@@ -20,7 +23,56 @@ std::string sif(const std::function<void(std::ofstream&)>& write) {
   return readFile(dir / "case.sif");
 }
 
+
+/// The equations the tests deleted so far, by address: one that shows twice was deleted twice.
+std::multiset<const void*> deletedEquations;
+struct TrackedEquation : CAEEquation {
+  ~TrackedEquation() override { deletedEquations.insert(this); }
+};
+
 }  // namespace
+
+// The solve part may be given back its own equations, one under two ids, beside new ones: it
+// keeps what it is given (one equation under the first of its ids) and deletes each of the others
+// once.
+TEST(Equations, EquationsGivenBackAreKeptAndDeletedOnce) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<unsigned, int>> items;  // id, k: its own equation k (of ids 1, 2); -1: a new one
+    std::map<unsigned, int> held;                 // id, as in items
+    std::size_t deleted;                          // by the call
+  };
+  const std::vector<Case> cases = {
+      {"the map it gave", {{1, 0}, {2, 1}}, {{1, 0}, {2, 1}}, 0},
+      {"its own under two ids", {{3, 0}, {4, 0}}, {{3, 0}}, 1},
+      {"its own beside a new one", {{2, 1}, {5, -1}}, {{2, 1}, {5, -1}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    deletedEquations.clear();
+    std::size_t made = 2;
+    {
+      CAESolve solve;
+      std::vector<CAEEquation*> own{new TrackedEquation, new TrackedEquation};
+      solve.setEquations({{1, own[0]}, {2, own[1]}});
+      std::map<unsigned, CAEEquation*> given;
+      for (const auto& [id, k] : c.items) {
+        if (k < 0) ++made;
+        given[id] = k < 0 ? new TrackedEquation : own[std::size_t(k)];
+      }
+      solve.setEquations(given);
+      EXPECT_EQ(deletedEquations.size(), c.deleted);
+      std::map<unsigned, CAEEquation*> expected;
+      for (const auto& [id, k] : c.held) expected[id] = k < 0 ? given.at(id) : own[std::size_t(k)];
+      EXPECT_EQ(solve.getEquations(), expected);
+      solve.setEquations(solve.getEquations());  // its own map, as the getter gives it
+      EXPECT_EQ(solve.getEquations(), expected);
+      EXPECT_EQ(deletedEquations.size(), c.deleted);
+    }
+    EXPECT_EQ(deletedEquations.size(), made);
+    for (const void* e : deletedEquations) EXPECT_EQ(deletedEquations.count(e), 1u);
+  }
+}
 
 TEST(Elmer, MainSolverAndEquations) {
   CAESolve solve;

@@ -1119,6 +1119,67 @@ TEST(RadiossDecks, ABodyCardOfNoNumberRefusesTheStarter) {
   }
 }
 
+// A boundary condition whose cards would carry NaN or an infinity (a curve value or step time, a
+// rigid-body mass) refuses the starter and keeps the earlier one, as a body condition does. A
+// value no card carries (a free component) keeps the deck.
+TEST(RadiossDecks, ABoundaryCardOfNoNumberRefusesTheStarter) {
+  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    BCType kind;
+    std::vector<bool> imposed;
+    std::vector<double> values;
+    double time;  // of load step 1
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {"pressure", BC_PRESSURE, {true}, {2.5}, 1.0, true},
+      {"pressure of no number", BC_PRESSURE, {true}, {nan}, 1.0, false},
+      {"infinite pressure", BC_PRESSURE, {true}, {inf}, 1.0, false},
+      {"pressure at a time of no number", BC_PRESSURE, {true}, {2.5}, nan, false},
+      {"force of an infinite component", BC_FORCE, {true, true, true}, {0.0, -inf, 10.0}, 1.0, false},
+      {"displacement of no number", BC_DISPLACEMENT, {true, true, false}, {0.1, nan, 0.0}, 1.0, false},
+      {"displacement free where no number", BC_DISPLACEMENT, {true, false, false}, {0.1, nan, 0.0}, 1.0, true},
+      {"velocity of no number", BC_VELOCITY, std::vector<bool>(6, true), {0, 0, 0, 0, 0, nan}, 1.0, false},
+      {"acceleration of no number", BC_ACCELERATION, {true, true, true}, {nan, 0.0, 0.0}, 1.0, false},
+      {"temperature of no number", BC_TEMPERATURE, {true}, {-inf}, 1.0, false},
+      {"convection film of no number", BC_CONVECTION, {true, true}, {nan, 300.0}, 1.0, false},
+      {"convection ambient of no number", BC_CONVECTION, {true, true}, {10.0, inf}, 1.0, false},
+  };
+  auto check = [](const char* what, CAEBC* bc, bool written) {
+    SCOPED_TRACE(what);
+    const fs::path dir = ownFolder("radioss-bc-numbers") / what;
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    set->bcSet->addBC(bc);
+    RadiossDecks d = writeDecks(set, dir);
+    if (!written) {
+      expectRefusedKeepingTheOld(d, "boundary condition");
+      return;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    std::istringstream words(d.starterText);
+    for (std::string word; words >> word;)
+      EXPECT_TRUE(word != "nan" && word != "-nan" && word != "inf" && word != "-inf") << d.starterText;
+  };
+  for (const Case& c : cases) {
+    auto* bc = new CAEBC(3, "C", c.kind, int(c.values.size()));
+    bc->addStep(0, 0.0, c.imposed, std::vector<double>(c.values.size(), 0.0), kvGph::ConditionStepValue);
+    bc->addStep(1, c.time, c.imposed, c.values, kvGph::ConditionStepValue);
+    check(c.what, bc, c.written);
+  }
+  for (const double mass : {2.0, nan, inf}) {
+    auto* bc = new CAEBC(3, "R", BC_REMOTE_DISPLACEMENT, 6);
+    bc->addStep(1, 1.0, {true, true, true, false, false, false}, {0.0, 0.0, 0.1, 0.0, 0.0, 0.0},
+                kvGph::ConditionStepValue);
+    bc->doubleList = {mass};
+    bc->rigidBodyIndex = 20;
+    check(mass == 2.0 ? "rigid-body mass" : std::isnan(mass) ? "rigid-body mass of no number" : "infinite rigid-body mass",
+          bc, mass == 2.0);
+  }
+}
+
 // Every value of the starter is read in the units its /BEGIN card declares: a material's
 // density and modulus, a force, a pressure, a rigid-body mass, a particle mass, a film
 // coefficient and temperatures (kelvin) of a case in any unit system with OpenRadioss words.
@@ -1509,6 +1570,40 @@ TEST(RadiossDecks, AnInitialVelocityThatTurnsItsBodiesRefusesTheStarter) {
     }
     ASSERT_TRUE(d.starter) << d.error;
     EXPECT_EQ(fields(cardLines(d.starterText, "/INIVEL/TRA/5").at(1), 20).at(0), "1") << d.starterText;
+  }
+}
+
+// An initial velocity of NaN or an infinity refuses the starter and keeps the earlier one, where
+// /INIVEL/TRA carried nan or inf and the deck was reported written.
+TEST(RadiossDecks, AnInitialVelocityOfNoNumberRefusesTheStarter) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+    bool written;
+  } cases[] = {
+      {"a number", {1.0, -2.0, 0.5}, true},
+      {"no number", {1.0, nan, 0.0}, false},
+      {"infinite", {-inf, 0.0, 0.0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("radioss-initial-numbers") / c.what;
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    auto* dc = new CAEDC("Block", &steel);
+    dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    set->dcSet->add(4, dc);
+    set->icSet->addIC(new CAEIC(5, BC_INITIAL_VELOCITY, "Start", true, {}, c.values));
+    RadiossDecks d = writeDecks(set, dir);
+    if (!c.written) {
+      expectRefusedKeepingTheOld(d, "initial condition");
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    EXPECT_EQ(fields(cardLines(d.starterText, "/INIVEL/TRA/5").at(1), 20).at(1), "-2") << d.starterText;
   }
 }
 

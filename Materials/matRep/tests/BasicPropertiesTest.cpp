@@ -2,6 +2,7 @@
 // records and their solver lines, with CalculiX solving a one-cube deck of each block.
 
 #include <QDir>
+#include <QDomDocument>
 #include <QProcess>
 #include <algorithm>
 #include <array>
@@ -501,6 +502,47 @@ TEST_F(HubTest, BasicPropertiesRoundTripBitForBit) {
   EXPECT_EQ(r->initialTemperature().value.getValue(), 20.0);
   ASSERT_TRUE(writeDb(second, back));
   EXPECT_EQ(kvMatTest::readFile(first), kvMatTest::readFile(second));
+  release(materials);
+  release(back);
+}
+
+// A secant expansion record without its reference temperature still holds the coefficient: the
+// constant and the table load, and the reference stays unset (the property is not yet complete).
+TEST_F(HubTest, ASecantExpansionWithoutReferenceKeepsItsCoefficient) {
+  std::vector<MyMaterial*> materials = basicMaterials();
+  const std::string path = kvMatTest::scratch("secant-no-reference.kvmat");
+  ASSERT_TRUE(writeDb(path, materials));
+  QDomDocument doc;
+  ASSERT_TRUE(bool(doc.setContent(QByteArray::fromStdString(kvMatTest::readFile(path)))));
+  QDomNodeList records = doc.elementsByTagName("ParameterValue");
+  std::vector<QDomElement> references;
+  for (int i = 0; i < records.count(); ++i)
+    if (records.at(i).toElement().attribute("type") == "448") references.push_back(records.at(i).toElement());
+  ASSERT_FALSE(references.empty());
+  for (QDomElement& r : references) r.parentNode().removeChild(r);
+  kvMatTest::writeFile(path, doc.toString().toStdString());
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(readDb(path, back));
+  ASSERT_EQ(back.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    auto* a = static_cast<IsotropicThermalExpansion*>(materials[i]->getMatProperty(MatPropertyType::IsotropicThermalExpansion));
+    auto* b = static_cast<IsotropicThermalExpansion*>(back[i]->getMatProperty(MatPropertyType::IsotropicThermalExpansion));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->getSeparatorCellType(), a->getSeparatorCellType());
+    EXPECT_EQ(b->unit(), a->unit());
+    if (a->getSeparatorCellType() == Float) {
+      EXPECT_EQ(bits(b->constant()), bits(a->constant()));
+    } else {
+      std::vector<double> ta, va, tb, vb;
+      a->storedRows(ta, va);
+      b->storedRows(tb, vb);
+      EXPECT_EQ(tb, ta);
+      EXPECT_EQ(vb, va);
+    }
+    EXPECT_TRUE(isUnset(b->getReferenceTemperature()->getValue()));
+    EXPECT_EQ(b->checkInputs(), Interface::Undefined);
+  }
   release(materials);
   release(back);
 }

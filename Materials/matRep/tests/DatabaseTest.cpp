@@ -247,6 +247,9 @@ TEST_F(HubTest, DamagedDatabaseFilesAreRefusedSayingWhereTheyBreak) {
                         Case{"truncated", truncated, {"line " + lastLine + ", column "}},
                         Case{"dtd", dtd, {"DTD"}},
                         Case{"nested", nested, {"nested more than 1000 deep at line 2, column "}},
+                        // The parser's message quotes the encoding, placeholders and all.
+                        Case{"placeholders", "<?xml version=\"1.0\" encoding=\"x%2y%1\"?>\n<KorvanMaterialData/>\n",
+                             {"x%2y%1", " at line 1, column "}},
                         Case{"missing", "", {"cannot be opened"}},
                         Case{"foreign", "<html><body/></html>", {"<html>", "KorvanMaterialData"}}}) {
     const std::string path = scratch(std::string("where-") + c.name + ".kvmat");
