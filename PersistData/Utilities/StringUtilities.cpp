@@ -65,7 +65,7 @@ bool variableValue(char kind, const std::string& name, std::string& value)
       return false;
     }
     value = env;
-    if (value.size() > 2 && value.front() == '"' && value.back() == '"')
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
     {
       value = value.substr(1, value.size() - 2);
     }

@@ -159,6 +159,23 @@ TEST_F(ExpandTest, DollarRuns)
   EXPECT_EQ(expandVariables("$V()", all), "$V()");
 }
 
+// An environment value enclosed in double quotes loses them, the empty quoted value too; a
+// lone or unmatched quote is part of the value.
+TEST_F(ExpandTest, QuotedEnvironmentValues)
+{
+  const std::vector<std::string> all;
+  const struct
+  {
+    const char* value;
+    const char* expanded;
+  } cases[] = {{"\"\"", "[]"}, {"\"", "[\"]"}, {"\"a\"", "[a]"}, {"a\"", "[a\"]"}, {"\"a", "[\"a]"}};
+  for (const auto& item : cases)
+  {
+    setenv("KV_TEST_FOLDER", item.value, 1);
+    EXPECT_EQ(expandVariables("[$E(KV_TEST_FOLDER)]", all), item.expanded) << item.value;
+  }
+}
+
 // A reference needs its closing parenthesis: without one the text is no reference and stays
 // as it is, even when what follows "(" names a variable.
 TEST_F(ExpandTest, UnclosedReferencesStayText)
