@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "DataVariant.h"
 #include "DateTimeImp.h"
@@ -352,4 +353,66 @@ TEST(DateTimeImp, UnsetDateStaysUnsetThroughEveryCopy)
   PlugInArgImp setArg("DateTime", "When", &set);
   EXPECT_EQ(static_cast<const DateTime*>(setArg.getDefaultValue())->getStructured(),
             set.getStructured());
+}
+
+// Python's datetime and zoneinfo, which share no code with ours, tell every instant of the
+// count (from its first second to its last, leap days and the zones' own changes included) in
+// UTC and in local time; the calendar setter gives each instant back from its UTC fields.
+TEST(DateTimeImp, InstantsAgreeWithPythonsDatetime)
+{
+  if (!QFileInfo::exists(ArchiveTest::kPython))
+  {
+    GTEST_SKIP() << "no " << ArchiveTest::kPython.toStdString();
+  }
+  std::vector<long long> instants = {-946771199, 3348196095LL, 0, -1, 951782400, 951868799,
+                                     -883612800, 1709164800, 4102444799LL - 946771200LL};
+  unsigned long long state = 12345;
+  for (int i = 0; i < 1500; ++i)
+  {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    instants.push_back(-946771199 + static_cast<long long>((state >> 16) % 4294967295ULL));
+  }
+  const char* const zones[] = {"UTC", "Europe/Berlin", "America/St_Johns", "Australia/Lord_Howe",
+                               "Pacific/Kiritimati"};
+  QByteArray cases;
+  for (const char* zone : zones)
+  {
+    ScopedTimeZone scoped(zone);
+    for (const long long instant : instants)
+    {
+      DateTimeImp value;
+      value.setStructured(static_cast<long>(instant));
+      ASSERT_TRUE(value.isTimeValid()) << instant;
+      const std::string utc = value.getFormattedUtc("%Y-%m-%dT%H:%M:%S %w %j");
+      const std::string local = value.getFormattedLocal("%Y-%m-%dT%H:%M:%S%z");
+      cases += QByteArray(zone) + ' ' + QByteArray::number(instant) + ' ' +
+               QByteArray::fromStdString(utc) + ' ' + QByteArray::fromStdString(local) + '\n';
+
+      DateTimeImp fromFields;
+      const int year = std::stoi(utc.substr(0, 4));
+      ASSERT_TRUE(fromFields.set(year, std::stoi(utc.substr(5, 2)), std::stoi(utc.substr(8, 2)),
+                                 std::stoi(utc.substr(11, 2)), std::stoi(utc.substr(14, 2)),
+                                 std::stoi(utc.substr(17, 2))))
+        << utc;
+      EXPECT_EQ(fromFields.getStructured(), instant) << utc;
+    }
+  }
+  const char* const script = R"(import sys
+from datetime import datetime, timezone
+from zoneinfo import ZoneInfo
+bad = 0
+for line in open(sys.argv[1]):
+    zone, t, utc, wday, yday, local = line.split()
+    d = datetime.fromtimestamp(int(t), timezone.utc)
+    want = (d.strftime('%Y-%m-%dT%H:%M:%S'), str((d.weekday() + 1) % 7), '%03d' % d.timetuple().tm_yday,
+            d.astimezone(ZoneInfo(zone)).strftime('%Y-%m-%dT%H:%M:%S%z'))
+    if want != (utc, wday, yday, local):
+        bad += 1
+        if bad <= 10:
+            print(zone, t, 'ours', utc, wday, yday, local, 'python', *want)
+sys.exit(1 if bad else 0)
+)";
+  QByteArray report;
+  EXPECT_EQ(ArchiveTest::checkCasesWithPython("DateTimePeer", cases, script, &report), 0)
+    << report.toStdString();
 }

@@ -161,6 +161,35 @@ TEST(PlugInArg, RecordWhoseValueNamesAnotherTypeGivesNoValue)
   EXPECT_TRUE(back->isDefaultSet());
 }
 
+TEST(PlugInArg, RecordWhoseValueTextDoesNotReadGivesNoValue)
+{
+  // Damaged value texts: each reads as no value, never as the type's empty value (0, false,
+  // an invalid date), while the set flag and the other fields still come back.
+  const struct
+  {
+    const char* type;
+    const char* text;
+  } cases[] = {{"int", "no int"},      {"int", ""},          {"unsigned char", "300"},
+               {"double", "1.5.5"},    {"bool", "maybe"},    {"DateTime", "yesterday"},
+               {"vector<int>", "1, x"}};
+  for (const auto& item : cases)
+  {
+    SCOPED_TRACE(std::string(item.type) + " <- '" + item.text + "'");
+    QByteArray bytes;
+    {
+      QDataStream out(&bytes, QIODevice::WriteOnly);
+      out << QString("n") << QString(item.type) << QString("kept") << true << QString(item.type)
+          << QString(item.text) << true << false << false;
+    }
+    std::unique_ptr<PlugInArgImp> back = readArg(bytes);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getDefaultValue(), nullptr);
+    EXPECT_TRUE(back->isDefaultSet());
+    EXPECT_EQ(back->getDescription(), "kept");
+    EXPECT_FALSE(back->isActualSet());
+  }
+}
+
 TEST(PlugInArgList, LookupsSkipNullEntriesAndCheckIndexes)
 {
   PlugInArgListImp list;

@@ -416,6 +416,36 @@ TEST_F(PlugInModules, DuplicateSessionIdsAcrossModulesAreRejected)
             texts.end());
 }
 
+// A module that arrives in a later build is checked against the modules kept from earlier
+// builds as well; a module that changed comes back under its own id.
+TEST_F(PlugInModules, DuplicateSessionIdsAreRejectedInLaterBuildsToo)
+{
+  const std::string first = install("GoodModule", "A.so");
+  manager().buildPlugInList(mFolder);
+  ASSERT_NE(manager().getModuleDescriptor(first), nullptr);
+
+  const std::string second = install("GoodModule", "B.so");
+  manager().buildPlugInList(mFolder);
+  EXPECT_NE(manager().getModuleDescriptor(first), nullptr);
+  EXPECT_EQ(manager().getModuleDescriptor(second), nullptr);
+  std::vector<std::string> texts = mReports.texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Multiple plug-in modules are attempting to register with the same session id"),
+            texts.end());
+
+  // A changed A is read again and kept: its old self is no rival.
+  std::filesystem::remove(second);
+  struct utimbuf times = {1000000000, 1000000000};
+  ASSERT_EQ(utime(first.c_str(), &times), 0);
+  mReports.clear();
+  manager().buildPlugInList(mFolder);
+  ModuleDescriptor* pReloaded = manager().getModuleDescriptor(first);
+  ASSERT_NE(pReloaded, nullptr);
+  EXPECT_EQ(pReloaded->getFileDate()->getStructured(), 1000000000L);
+  texts = mReports.texts();
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "Multiple plug-in modules are attempting to register with the same session id"),
+            texts.end());
+}
+
 namespace
 {
 class Maker : public PlugInFactory

@@ -262,10 +262,11 @@ bool PlugInArgImp::readValue(QDataStream& stream, ValueSlot& slot, const std::st
     // would otherwise hand out an object of one type as one of another.
     if (type == argType)
     {
+      // A text that does not read as the type is a damaged value: it gives no value, never
+      // the empty value of the type in its place.
       DataVariant holder(type, nullptr, false);
-      if (holder.isValid())
+      if (holder.isValid() && holder.fromXmlString(type, text) == DataVariant::STATUS_OK)
       {
-        holder.fromXmlString(type, text);
         slot.mHolder.swap(holder);
         slot.mpValue = slot.mHolder.getPointerToValueAsVoid();
       }

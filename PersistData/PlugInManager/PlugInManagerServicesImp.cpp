@@ -462,6 +462,15 @@ void PlugInManagerServicesImp::buildPlugInList(const std::string& plugInPath)
     removeModule(pModule, plugInIds);
   }
 
+  // The modules kept from earlier builds hold their ids: a new module may not take one of them.
+  for (ModuleDescriptor* pModule : mModules)
+  {
+    if (pModule != nullptr)
+    {
+      moduleIds.insert(pModule->getId());
+    }
+  }
+
   // New and changed modules.
   found = listModules(plugInPath, pattern);
   for (const FoundFile& file : found)
@@ -477,8 +486,11 @@ void PlugInManagerServicesImp::buildPlugInList(const std::string& plugInPath)
       const DateTime* pDate = pModule->getFileDate();
       const bool changed = pModule->getFileSize() != file.length ||
                            (pDate != nullptr && pDate->getStructured() != static_cast<long>(file.modified));
+      const std::string id = pModule->getId();
       if (changed && removeModule(pModule, plugInIds))
       {
+        // A module read again comes back under its own id.
+        moduleIds.erase(id);
         add = true;
       }
     }

@@ -65,7 +65,7 @@ bool variableValue(char kind, const std::string& name, std::string& value)
       return false;
     }
     value = env;
-    if (value.size() > 2 && value.front() == '"' && value.back() == '"')
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
     {
       value = value.substr(1, value.size() - 2);
     }
@@ -306,18 +306,20 @@ std::string StringUtilities::expandVariables(const std::string& text,
       continue;
     }
     // text[p] is a single "$".
-    if (p + 4 < text.size() && text[p + 2] == '(')
+    // A reference is "$", its kind and a name in parentheses: without the closing one there is
+    // no reference, and the text stays as it is.
+    const size_t close = p + 4 < text.size() && text[p + 2] == '(' ? text.find(')', p + 3)
+                                                                   : std::string::npos;
+    if (close != std::string::npos)
     {
       const char kind = text[p + 1];
-      size_t close = text.find(')', p + 2);
-      const size_t nameEnd = close == std::string::npos ? text.size() : close;
-      const std::string name = text.substr(p + 3, nameEnd - (p + 3));
+      const std::string name = text.substr(p + 3, close - (p + 3));
       std::string value;
       if ((kind == 'V' || kind == 'E' || kind == 'C') && !leaves(kindsToLeave, kind) &&
           variableValue(kind, name, value))
       {
         result += value;
-        p = close == std::string::npos ? text.size() : close + 1;
+        p = close + 1;
         continue;
       }
     }

@@ -159,6 +159,43 @@ TEST_F(ExpandTest, DollarRuns)
   EXPECT_EQ(expandVariables("$V()", all), "$V()");
 }
 
+// An environment value enclosed in double quotes loses them, the empty quoted value too; a
+// lone or unmatched quote is part of the value.
+TEST_F(ExpandTest, QuotedEnvironmentValues)
+{
+  const std::vector<std::string> all;
+  const struct
+  {
+    const char* value;
+    const char* expanded;
+  } cases[] = {{"\"\"", "[]"}, {"\"", "[\"]"}, {"\"a\"", "[a]"}, {"a\"", "[a\"]"}, {"\"a", "[\"a]"}};
+  for (const auto& item : cases)
+  {
+    setenv("KV_TEST_FOLDER", item.value, 1);
+    EXPECT_EQ(expandVariables("[$E(KV_TEST_FOLDER)]", all), item.expanded) << item.value;
+  }
+}
+
+// A reference needs its closing parenthesis: without one the text is no reference and stays
+// as it is, even when what follows "(" names a variable.
+TEST_F(ExpandTest, UnclosedReferencesStayText)
+{
+  const std::vector<std::string> all;
+  setenv("KV_TEST_FOLDER", "/home/me", 1);
+  const struct
+  {
+    const char* text;
+    const char* expanded;
+  } cases[] = {{"/data/x$E(KV_TEST_FOLDER", "/data/x$E(KV_TEST_FOLDER"},
+               {"$V(APP_HOME", "$V(APP_HOME"},
+               {"$C(Paths/Results", "$C(Paths/Results"},
+               {"$E(KV_TEST_FOLDER)$E(KV_TEST_FOLDER", "/home/me$E(KV_TEST_FOLDER"}};
+  for (const auto& item : cases)
+  {
+    EXPECT_EQ(expandVariables(item.text, all), item.expanded) << item.text;
+  }
+}
+
 // Values go in as they stand: a value that names itself, or holds "$" or another variable, is
 // not expanded in its turn, so nothing grows and no value changes the meaning of the rest.
 TEST_F(ExpandTest, InsertedValuesAreNotExpandedAgain)
