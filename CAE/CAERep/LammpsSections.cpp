@@ -274,6 +274,9 @@ void CAEBodyC::writeToLammps(std::ofstream& deck, double lengthFactor, bool plan
       if (velocityStyle == 1 && loop == "unknown") return;
       // Velocities and ramp coordinates in box units are the case's lengths (per time unit of
       // the style), converted as the region bounds are; lattice units count lattice spacings.
+      // An incremental set or ramp adds to the velocities the atoms have (LAMMPS's default
+      // replaces them).
+      const std::string added = velocityFlag ? " sum yes" : "";
       double f = 1.0;
       if ((velocityStyle == 2 || velocityStyle == 4) && regionUnits == REGION_UNITS_BOX) {
         if (!(lengthFactor > 0.0) || !std::isfinite(lengthFactor)) return;
@@ -288,7 +291,7 @@ void CAEBodyC::writeToLammps(std::ofstream& deck, double lengthFactor, bool plan
           // A 2D model moves in its plane: LAMMPS refuses a z velocity there.
           std::vector<double> set(v.begin(), v.begin() + 3);
           if (planar) set[2] = 0.0;
-          line(deck, "velocity     all set " + joined(set, 0, 3, f) + " units " + units);
+          line(deck, "velocity     all set " + joined(set, 0, 3, f) + added + " units " + units);
           break;
         }
         case 3: line(deck, "velocity     all scale " + number(v[3]) + (velocityFlag ? " sum yes" : " sum no")); break;
@@ -301,7 +304,7 @@ void CAEBodyC::writeToLammps(std::ofstream& deck, double lengthFactor, bool plan
           if (first == "unknown" || second == "unknown") return;  // LAMMPS reads no other axis
           if (planar && first == "z") return;  // no z velocity in a 2D model, which LAMMPS refuses
           line(deck, "velocity     all ramp v" + first + " " + joined(v, 4, 6, f) + " " + second + " " + joined(v, 6, 8, f) +
-                         " units " + units);
+                         added + " units " + units);
           break;
         }
         case 5: line(deck, "velocity     all zero linear"); break;
