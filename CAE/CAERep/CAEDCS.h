@@ -70,6 +70,9 @@ class CAEDCS : public CAEBase {
   void writeToLammps_Span(std::ofstream& deck, double from, double to);
   /// Whether an ensemble's temperature or pressure target changes over the study.
   bool hasLammpsRamps() const;
+  /// The body accelerations and gravities whose row of load step `step` differs from that of
+  /// the step before, defined again with it before the step's run.
+  void writeToLammps_Step(std::ofstream& deck, unsigned step, bool planar = false);
   void writeToLammps(std::ofstream& deck, double lengthFactor);
   /// The bodies and body forces; the bodies name the sections `initialConditions` writes. A body
   /// takes the conditions its part lists and those scoped to its part or to all bodies.

@@ -164,8 +164,10 @@ class CAESolve : public CAEBase {
   bool writeToLammps(std::ofstream& deck);
   /// The user's extra commands and the run command. Where the load steps run in different
   /// time steps, `eachRun` is called before each run with the fractions of the study's time at
-  /// which it starts and ends.
-  void writeToLammps_Solve(std::ofstream& deck, const std::function<void(double, double)>& eachRun = {});
+  /// which it starts and ends. `eachStep`, when given, is called before the run of each load
+  /// step after the first with the step's number (2, 3, ...).
+  void writeToLammps_Solve(std::ofstream& deck, const std::function<void(double, double)>& eachRun = {},
+                           const std::function<void(unsigned)>& eachStep = {});
   // Elmer solver sections.
   std::string getElmerEquationType(ePhysicsType physics, eAnalysisType analysis) const;
   void getElmerSolverVariables(DimensionType dimension, ePhysicsType physics, eAnalysisType analysis,

@@ -105,7 +105,9 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
   std::function<void(double, double)> spans;
   if (set->dcSet->hasLammpsRamps())
     spans = [&](double from, double to) { set->dcSet->writeToLammps_Span(out, from, to); };
-  set->solvePart->writeToLammps_Solve(out, spans);
+  // A body acceleration or gravity of a table reaches each load step's run with that step's row.
+  set->solvePart->writeToLammps_Solve(
+      out, spans, [&](unsigned step) { set->dcSet->writeToLammps_Step(out, step, planar); });
   if (!file.commit()) return refuse("cannot write \"" + path + "\": " + file.error());
   return true;
 }

@@ -91,9 +91,30 @@ std::vector<StepRun> stepRuns(const CAESolve& solve) {
 
 bool isLammpsWord(const std::string& word) { return !word.empty() && CAETools::lammpsId(word) == word; }
 
-const BCEntry* stepOne(const std::map<int, BCEntry*>& steps) {
-  auto it = steps.find(1);
+const BCEntry* stepRow(const std::map<int, BCEntry*>& steps, int step) {
+  auto it = steps.find(step);
   return it == steps.end() ? nullptr : it->second;
+}
+
+const BCEntry* stepOne(const std::map<int, BCEntry*>& steps) { return stepRow(steps, 1); }
+
+/// The gravity fix of a body acceleration or gravity from its row of a load step; empty when
+/// the row cannot be written (not three values, a magnitude that is no number, not on all
+/// bodies).
+std::string gravityFix(const CAEBodyC& body, const BCEntry* row, bool planar) {
+  if (!row || row->imposed.size() != 3 || row->values.size() != 3 || !body.allBodies) return {};
+  const std::string fix = "fix          " + std::to_string(body.id);
+  // A component left blank carries no load. LAMMPS pulls the atoms of a 2D model in the
+  // plane only, with the whole magnitude along the in-plane part of the direction: the z
+  // part is left out, as of every 2D motion.
+  auto load = [](double v) { return kvUnit::isInvalidValue(v) ? 0.0 : v; };
+  double x = load(row->values[0]), y = load(row->values[1]), z = planar ? 0.0 : load(row->values[2]);
+  double g = std::sqrt(x * x + y * y + z * z);
+  if (!std::isfinite(g)) return {};
+  if (g != 0.0)
+    return fix + " all gravity " + number(g) + " vector " + number(x / g) + " " + number(y / g) + " " + number(z / g);
+  // LAMMPS divides by the direction's length: a zero one made every velocity NaN
+  return fix + " all gravity 0 vector " + (planar ? "0 -1 0" : "0 0 -1");
 }
 
 }  // namespace
@@ -249,19 +270,7 @@ void CAEBodyC::writeToLammps(std::ofstream& deck, double lengthFactor, bool plan
     }
     case BC_BODY_ACCELERATION:
     case BC_EARTH_GRAVITY: {
-      if (!row || row->imposed.size() != 3 || row->values.size() != 3 || !allBodies) return;
-      // A component left blank carries no load. LAMMPS pulls the atoms of a 2D model in the
-      // plane only, with the whole magnitude along the in-plane part of the direction: the z
-      // part is left out, as of every 2D motion.
-      auto load = [](double v) { return kvUnit::isInvalidValue(v) ? 0.0 : v; };
-      double x = load(row->values[0]), y = load(row->values[1]), z = planar ? 0.0 : load(row->values[2]);
-      double g = std::sqrt(x * x + y * y + z * z);
-      if (!std::isfinite(g)) return;
-      if (g != 0.0)
-        line(deck, fix + " all gravity " + number(g) + " vector " + number(x / g) + " " + number(y / g) + " " +
-                       number(z / g));
-      else  // LAMMPS divides by the direction's length: a zero one made every velocity NaN
-        line(deck, fix + " all gravity 0 vector " + (planar ? "0 -1 0" : "0 0 -1"));
+      if (const std::string text = gravityFix(*this, row, planar); !text.empty()) line(deck, text);
       break;
     }
     case BC_BODY_VELOCITY: {
@@ -274,6 +283,9 @@ void CAEBodyC::writeToLammps(std::ofstream& deck, double lengthFactor, bool plan
       if (velocityStyle == 1 && loop == "unknown") return;
       // Velocities and ramp coordinates in box units are the case's lengths (per time unit of
       // the style), converted as the region bounds are; lattice units count lattice spacings.
+      // An incremental set or ramp adds to the velocities the atoms have (LAMMPS's default
+      // replaces them).
+      const std::string added = velocityFlag ? " sum yes" : "";
       double f = 1.0;
       if ((velocityStyle == 2 || velocityStyle == 4) && regionUnits == REGION_UNITS_BOX) {
         if (!(lengthFactor > 0.0) || !std::isfinite(lengthFactor)) return;
@@ -288,7 +300,7 @@ void CAEBodyC::writeToLammps(std::ofstream& deck, double lengthFactor, bool plan
           // A 2D model moves in its plane: LAMMPS refuses a z velocity there.
           std::vector<double> set(v.begin(), v.begin() + 3);
           if (planar) set[2] = 0.0;
-          line(deck, "velocity     all set " + joined(set, 0, 3, f) + " units " + units);
+          line(deck, "velocity     all set " + joined(set, 0, 3, f) + added + " units " + units);
           break;
         }
         case 3: line(deck, "velocity     all scale " + number(v[3]) + (velocityFlag ? " sum yes" : " sum no")); break;
@@ -301,7 +313,7 @@ void CAEBodyC::writeToLammps(std::ofstream& deck, double lengthFactor, bool plan
           if (first == "unknown" || second == "unknown") return;  // LAMMPS reads no other axis
           if (planar && first == "z") return;  // no z velocity in a 2D model, which LAMMPS refuses
           line(deck, "velocity     all ramp v" + first + " " + joined(v, 4, 6, f) + " " + second + " " + joined(v, 6, 8, f) +
-                         " units " + units);
+                         added + " units " + units);
           break;
         }
         case 5: line(deck, "velocity     all zero linear"); break;
@@ -472,6 +484,17 @@ void CAEDCS::writeToLammps_Span(std::ofstream& deck, double from, double to) {
     if (b && ramps(*b)) line(deck, ensembleFix(*b, from, to));
 }
 
+void CAEDCS::writeToLammps_Step(std::ofstream& deck, unsigned step, bool planar) {
+  // A step without a row of its own keeps the load of the step before; the fix of the same id
+  // takes the place of the one defined before.
+  for (const auto& [id, b] : bodyConditions) {
+    if (!b || (b->type != BC_BODY_ACCELERATION && b->type != BC_EARTH_GRAVITY) || step < 2) continue;
+    const std::string now = gravityFix(*b, stepRow(b->getSteps(), static_cast<int>(step)), planar);
+    if (!now.empty() && now != gravityFix(*b, stepRow(b->getSteps(), static_cast<int>(step) - 1), planar))
+      line(deck, now);
+  }
+}
+
 bool CAEDCS::hasLammpsRamps() const {
   for (const auto& [id, b] : bodyConditions)
     if (b && ramps(*b)) return true;
@@ -573,7 +596,8 @@ bool CAESolve::writeToLammps(std::ofstream& deck) {
   return true;
 }
 
-void CAESolve::writeToLammps_Solve(std::ofstream& deck, const std::function<void(double, double)>& eachRun) {
+void CAESolve::writeToLammps_Solve(std::ofstream& deck, const std::function<void(double, double)>& eachRun,
+                                   const std::function<void(unsigned)>& eachStep) {
   if (!extraCommands.empty()) {
     line(deck, "");
     line(deck, "# ------------- Extra Commands (user input)  ------------%");
@@ -626,6 +650,7 @@ void CAESolve::writeToLammps_Solve(std::ofstream& deck, const std::function<void
       line(deck, "timestep     " + number(runs[k].timeStep));
     const double end = k + 1 == runs.size() ? duration : elapsed + runs[k].timeStep * static_cast<double>(runs[k].steps);
     if (byTime) eachRun(elapsed / duration, end / duration);
+    if (k > 0 && eachStep) eachStep(static_cast<unsigned>(k + 1));
     elapsed = end;
     const std::string stepSpan = byTime && pieces ? " start " + std::to_string(done) + " stop " +
                                                         std::to_string(done + runs[k].steps)

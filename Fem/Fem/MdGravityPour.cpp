@@ -264,8 +264,11 @@ std::string MdDCPourParticles::problem() const {
   if (part && !dynamic_cast<Geom::ShapeBox*>(part) && !dynamic_cast<Geom::ShapeCylinder*>(part))
     return "pours into a block or a cylinder only, not into \"" + std::string(part->getObjectName()) + "\".";
   // The region of a cylinder follows its axis, the normal turned by the part's placement;
-  // LAMMPS pours into a z-axis cylinder only.
+  // LAMMPS pours into a z-axis cylinder only, and into a block only in a 2D model.
   if (auto* cylinder = dynamic_cast<Geom::ShapeCylinder*>(part)) {
+    const auto* planar = dynamic_cast<const ProjectMd*>(project);
+    if (planar && planar->getDimensionType() == 2)
+      return "pours into a block only in a 2D model: LAMMPS refuses a cylinder region there.";
     const Viraz::Vector3d n = cylinder->Normal.get_value();
     const double length = n.Length();
     const Viraz::Vector3d axis =

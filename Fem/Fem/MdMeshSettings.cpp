@@ -1,6 +1,7 @@
 #include "MdMeshSettings.h"
 
 #include <initializer_list>
+#include <utility>
 
 #include <json/json.h>
 
@@ -161,8 +162,14 @@ void MdMeshSettings::resume(Hdf5FileReader& reader, const std::string& path) {
   if (stored::integer(group, "MeshDensity", density) && density >= 0 && density <= 5)
     MeshDensity.set_value_no_event(density);
   number("GrowthRate", GrowthRate);
-  number("SegmentsPerEdge", SegmentsPerEdge);
-  number("SegmentsPerRadius", SegmentsPerRadius);
+  // The mesher takes the segment counts as whole numbers: a damaged file's value outside the
+  // range the properties take (a 1e12 or a -1) keeps the default instead of wrapping around.
+  for (auto [name, property] : {std::pair<const char*, Obj::PropertyDecimalRange*>{"SegmentsPerEdge", &SegmentsPerEdge},
+                                {"SegmentsPerRadius", &SegmentsPerRadius}}) {
+    double value = 0.0;
+    if (stored::number(group, name, value) && value >= floatPositive.LowerBound && value <= floatPositive.UpperBound)
+      property->set_value_no_event(value);
+  }
 }
 
 }  // namespace Md

@@ -134,6 +134,14 @@ bool ProjectMdHelper::collect_frontend_system(kvCAE::CAESet* set) {
   // LAMMPS sorts every so many steps, a count it takes as an int (0 for never): a larger one
   // reached the input cut to its low bits (4294967297 as a sort at every step), a negative one
   // as 4294967295 and more.
+  // LAMMPS keeps a named group first in its atom lists, and stops before the run on a group it
+  // does not know; the input defines no group of its own but "all", which keeps nothing first.
+  if (system.atomModify->mode == 3) {
+    console().Error("Error: the project \"%s\" keeps a group of atoms first (\"Atom Modify\" is \"First\"), but its "
+                    "LAMMPS input defines no such group, and LAMMPS stops on it; choose \"ID\", \"Map\" or \"Sort\".\n",
+                    mProject->getProjectName());
+    return false;
+  }
   const long sortEvery = mProject->SortFrequency.get_value();
   if (system.atomModify->mode == 4 && (sortEvery < 0 || sortEvery > std::numeric_limits<int>::max())) {
     console().Error("Error: the \"Sort Frequency\" of the project \"%s\" is %ld; LAMMPS sorts the atoms every so many "

@@ -1123,7 +1123,8 @@ TEST_F(MdConditionTest, PouringNeedsAPartGravityAndSphericalAtoms) {
   pour->NumberOfParticles.set_value(20L);
   EXPECT_EQ(solution->solvedState, 2);
 
-  // A cylinder is poured into along Z only: lmp stops on a cylinder region along another axis.
+  // A cylinder is poured into along Z only: lmp stops on a cylinder region along another axis,
+  // and on any cylinder region in a 2D model ("Must use a block region with fix pour for 2d").
   auto* cylinder = dynamic_cast<Geom::ShapeCylinder*>(md->add_object("Geom::ShapeCylinder", "Silo"));
   ASSERT_NE(cylinder, nullptr);
   select(*pour, cylinder, {"Body1"});
@@ -1131,19 +1132,31 @@ TEST_F(MdConditionTest, PouringNeedsAPartGravityAndSphericalAtoms) {
   struct Axis {
     Viraz::Vector3<double> normal;
     double turn;
+    bool planar;
     int state;
+    const char* why;
   };
-  for (const Axis& a : {Axis{{1, 0, 0}, 0, 2}, Axis{{0, 1, 0}, 0, 2}, Axis{{0, 0, 1}, 0, 3},
-                        Axis{{0, 0, 1}, M_PI / 2, 2}, Axis{{0, 1, 0}, M_PI / 2, 3}}) {
+  for (const Axis& a : {Axis{{1, 0, 0}, 0, false, 2, "cylinder along Z"},
+                        Axis{{0, 1, 0}, 0, false, 2, "cylinder along Z"}, Axis{{0, 0, 1}, 0, false, 3, ""},
+                        Axis{{0, 0, 1}, M_PI / 2, false, 2, "cylinder along Z"},
+                        Axis{{0, 1, 0}, M_PI / 2, false, 3, ""}, Axis{{0, 0, 1}, 0, true, 2, "block only in a 2D"},
+                        Axis{{1, 0, 0}, 0, true, 2, "block only in a 2D"}}) {
+    md->Dimension.set_value(a.planar ? 0L : 1L);
     cylinder->Normal.set_value(a.normal);
     cylinder->Placement.set_value(
         Viraz::SpaceLocation(Viraz::Vector3d(0, 0, 0), Viraz::SpaceRotation(Viraz::Vector3d(1, 0, 0), a.turn)));
     femtest::ConsoleCapture capture;
-    EXPECT_EQ(pour->check_input(), a.state) << a.normal.x << a.normal.y << a.normal.z << " turned " << a.turn;
+    EXPECT_EQ(pour->check_input(), a.state)
+        << a.normal.x << a.normal.y << a.normal.z << " turned " << a.turn << (a.planar ? " 2D" : " 3D");
     if (a.state == 2) {
-      EXPECT_TRUE(capture.anyErrorContains("cylinder along Z")) << a.normal.x << a.normal.y;
+      EXPECT_TRUE(capture.anyErrorContains(a.why)) << a.normal.x << a.normal.y << capture.transcript();
     }
   }
+  // A block stays accepted in a 2D model.
+  md->Dimension.set_value(0L);
+  select(*pour, box, {"Body1"});
+  EXPECT_EQ(pour->check_input(), 3);
+  md->Dimension.set_value(1L);
 }
 
 // LAMMPS reads the particle count and the attempts per particle as ints and divides by the

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <filesystem>
 #include <regex>
 
@@ -782,6 +783,42 @@ TEST_F(MdTest, MeshSettingsComeBackFromTheProjectFile) {
   EXPECT_EQ(back->GrowthRate.get_value(), 0.4);
   EXPECT_EQ(back->SegmentsPerEdge.get_value(), 3.0);
   EXPECT_EQ(back->SegmentsPerRadius.get_value(), 4.0);
+}
+
+// The mesher cuts the segment counts to whole numbers: a damaged file's count outside the range
+// the properties take (0 to 1000) came back as it was, and 1e12 reached the mesher cut to its
+// low bits. Such a count keeps the default; one in the range comes back.
+TEST_F(MdTest, SegmentCountsOutsideTheirRangeInAProjectFileKeepTheDefaults) {
+  auto* mesh = dynamic_cast<Md::MdMeshSettings*>(md->add_object("Md::MdMeshSettings", "Mesh Settings"));
+  ASSERT_NE(mesh, nullptr);
+  mesh->MeshDensity.set_value(5L);
+  const std::string file = scratch("file") + "/segments.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const std::string group = "/Tree/Proj" + std::to_string(md->getProjectId()) + "/Obj" + std::to_string(mesh->getObjectId());
+  const unsigned int id = md->getProjectId(), meshId = mesh->getObjectId();
+  struct Case {
+    double stored, edge, radius;  // what the file holds, what comes back
+  };
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  for (const Case& c : {Case{1e12, 1.0, 2.0}, Case{-1.0, 1.0, 2.0}, Case{1000.5, 1.0, 2.0}, Case{inf, 1.0, 2.0},
+                        Case{nan, 1.0, 2.0}, Case{7.0, 7.0, 7.0}, Case{0.0, 0.0, 0.0}, Case{1000.0, 1000.0, 1000.0}}) {
+    SCOPED_TRACE(std::to_string(c.stored));
+    Obj::Application::_pcSingleton->close_all_projects();
+    editGroup(file, group, [&](hid_t g) {
+      for (const char* name : {"SegmentsPerEdge", "SegmentsPerRadius"}) {
+        EXPECT_GE(H5Adelete(g, name), 0) << name;
+        EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string(name), c.stored)) << name;
+      }
+    });
+    ASSERT_TRUE(reopen(file));
+    Md::MdMeshSettings* back = nullptr;
+    for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
+      if (project->getProjectId() == id) back = dynamic_cast<Md::MdMeshSettings*>(project->get_object(meshId));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->MeshDensity.get_value(), 5);
+    EXPECT_EQ(back->SegmentsPerEdge.get_value(), c.edge);
+    EXPECT_EQ(back->SegmentsPerRadius.get_value(), c.radius);
+  }
 }
 
 TEST_F(MdTest, AnAttributeThatCannotBeWrittenStopsTheSaveWithItsName) {

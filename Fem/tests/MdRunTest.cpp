@@ -1318,6 +1318,9 @@ TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
          md->SortFrequency.set_value(-1L);
        },
        "the \"Sort Frequency\" of the project \"MD\" is -1"},
+      // LAMMPS stops on "atom_modify first" of a group it does not know, and the input has none.
+      {"atoms kept first with no group to keep", [&] { md->AtomModify.set_value(2L); },  // "First"
+       "the project \"MD\" keeps a group of atoms first"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -314,3 +314,33 @@ TEST(LammpsConditions, ReducedUnitsTakeModelLengthsAsTyped) {
                 c.metresPerSecond2 * 1e-9)
         << c.units;
 }
+
+// An incremental velocity adds to the velocities the atoms have: a set or a ramp marked so
+// after a set of vx = 1 gave the atom at x = 3 the new velocity alone (2, or 1.5 on a ramp of
+// 0 to 5 over x from 0 to 10), as if it were not incremental.
+TEST(LammpsConditions, AnIncrementalSetOrRampAddsToTheVelocities) {
+  fs::path dir = ownFolder("lammps-conditions");
+  CAEBodyC first(2);
+  first.setCombo(2, "First", BC_BODY_VELOCITY, 3);
+  first.setVelocityStyle(MD_VELOCITY_SET, false, MD_LOOK_ALL, REGION_UNITS_BOX);
+  first.addStep(1, 1.0, {1, 0, 0, 0}, kvGph::ConditionStepValue);
+  const std::string base = written(dir, [&](std::ofstream& deck) { first.writeToLammps(deck, 1.0); });
+  EXPECT_EQ(base, "velocity     all set 1 0 0 units box\n");
+  struct Case {
+    MDVelocityStyle style;
+    bool incremental;
+    double vx;  // of the atom afterwards
+  };
+  for (const Case& c : {Case{MD_VELOCITY_SET, true, 3.0}, Case{MD_VELOCITY_SET, false, 2.0},
+                        Case{MD_VELOCITY_RAMP, true, 2.5}, Case{MD_VELOCITY_RAMP, false, 1.5}}) {
+    SCOPED_TRACE(std::to_string(c.style) + (c.incremental ? " incremental" : ""));
+    CAEBodyC second(3);
+    second.setCombo(3, "Second", BC_BODY_VELOCITY, 3);
+    second.setVelocityStyle(c.style, c.incremental, MD_LOOK_ALL, REGION_UNITS_BOX);
+    second.addStep(1, 1.0, {2, 0, 0, 0, 0, 5, 0, 10, 0, 0}, kvGph::ConditionStepValue);
+    const std::string text = written(dir, [&](std::ofstream& deck) { second.writeToLammps(deck, 1.0); });
+    const std::string out =
+        runLammps(dir, singleAtom + base + text + "variable vx equal vx[1]\nprint \"VX ${vx}\"\n");
+    EXPECT_NEAR(printed(out, "VX"), c.vx, 1e-12) << text << out;
+  }
+}

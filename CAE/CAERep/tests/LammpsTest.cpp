@@ -144,9 +144,10 @@ std::string lmpLog(const fs::path& dir) {
 
 /// The LAMMPS input of the lattice case with `substeps` over the load steps ending at `endTimes`
 /// (the case first changed by `edit`), run by lmp; the log ends with the simulated time and step
-/// count ("END <time> <step>").
+/// count ("END <time> <step>"), after what the commands `tail` print.
 std::string runOverSteps(const std::string& name, const SubstepData& substeps, const std::vector<double>& endTimes,
-                         std::string& input, const std::function<void(CAESet&)>& edit = {}) {
+                         std::string& input, const std::function<void(CAESet&)>& edit = {},
+                         const std::string& tail = {}) {
   const fs::path dir = ownFolder("lammps-steps") / name;
   fs::remove_all(dir);
   CAERep repository;
@@ -159,7 +160,8 @@ std::string runOverSteps(const std::string& name, const SubstepData& substeps, c
   LammpsControl writer;
   EXPECT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
   input = readFile(dir / "lammps_korvan.in");
-  writeFile(dir / "lammps_korvan.in", input + "variable t equal time\nvariable n equal step\nprint \"END ${t} ${n}\"\n");
+  writeFile(dir / "lammps_korvan.in",
+            input + tail + "variable t equal time\nvariable n equal step\nprint \"END ${t} ${n}\"\n");
   return lmpLog(dir);
 }
 
@@ -708,6 +710,44 @@ TEST(LammpsDeck, EveryThermoRowLogsItsSimulatedTime) {
     ++rows;
   }
   EXPECT_EQ(rows, 9u) << log;  // steps 0 to 6, the first of each later run logged twice
+}
+
+// A body acceleration or gravity given by a table pulls in each load step with that step's row:
+// only step 1's row was written, so the later steps ran on with it. The lattice's centre of mass
+// gains the acceleration times each step's duration (velocity creation leaves it at rest).
+TEST(LammpsDeck, ABodyAccelerationOfATableTakesEachLoadStepsRow) {
+  SubstepData substeps;
+  substeps.autoTimeStepping = 2;
+  substeps.defineBy = 0;
+  substeps.initialSubsteps = 20;
+  struct Case {
+    BCType type;
+    std::vector<std::vector<double>> rows;  // of steps 0 to 3
+    double vx, vz;                           // of the centre of mass at the end
+  };
+  // Load steps ending at 0.1, 0.3 and 0.4.
+  for (const Case& c : {Case{BC_BODY_ACCELERATION, {{0, 0, 0}, {0, 0, -1}, {0, 0, -3}, {2, 0, 0}}, 0.2, -0.7},
+                        Case{BC_EARTH_GRAVITY, {{0, 0, 0}, {0, 0, -1}, {0, 0, -1}, {0, 0, -2}}, 0.0, -0.5},
+                        Case{BC_BODY_ACCELERATION, {{0, 0, 0}, {0, 0, -1}}, 0.0, -0.4}}) {  // no later rows
+    SCOPED_TRACE(std::to_string(int(c.type)) + " " + std::to_string(c.vz));
+    std::string input;
+    const std::string log = runOverSteps(
+        "table load", substeps, {0.1, 0.3, 0.4}, input,
+        [&](CAESet& set) {
+          auto* load = new CAEBodyC(40);
+          load->setCombo(40, "Load", c.type, 3);
+          load->allBodies = true;
+          for (std::size_t step = 0; step < c.rows.size(); ++step)
+            load->addStep(int(step), 0.1 * double(step), std::vector<bool>(3, true), c.rows[step],
+                          kvGph::LoadStepValueType(1));
+          set.dcSet->add(40, load);
+        },
+        "variable vx equal vcm(all,x)\nvariable vz equal vcm(all,z)\nprint \"VCM ${vx} ${vz}\"\n");
+    std::smatch vcm;
+    ASSERT_TRUE(std::regex_search(log, vcm, std::regex("\nVCM (\\S+) (\\S+)\n"))) << log;
+    EXPECT_NEAR(std::stod(vcm[1]), c.vx, 1e-9) << input;
+    EXPECT_NEAR(std::stod(vcm[2]), c.vz, 1e-9) << input;
+  }
 }
 
 // LAMMPS takes at most 2^31 - 1 steps in one run command ("Invalid run command N value"): a
