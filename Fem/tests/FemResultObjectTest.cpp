@@ -180,6 +180,34 @@ TEST_F(ResultObjectTest, TheTableHoldsOneRowPerSetAndTheOverTimeExtremesOfTheHel
   EXPECT_FALSE(r->IsEvaluated());
 }
 
+// A result whose solution leaves the project has no run left to show: the table and the
+// over-time extremes of the removed run go, although the table was loaded before.
+TEST_F(ResultObjectTest, AResultWhoseSolutionIsRemovedShowsNoSets) {
+  fillHub();
+  solution->SetSolvedState(28);
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  ASSERT_NE(r, nullptr);
+  r->Type.set_value(0L);  // "Deformation X": the entry "U"
+  r->SetIsEvaluated(true);
+  r->loadGphEditorDataIfNeed();
+  ASSERT_TRUE(r->isTableLoaded());
+  ASSERT_EQ(r->getCoreTableData()->rowCount(), 4);
+  ASSERT_DOUBLE_EQ(r->MaximumValueOverTime.get_value(), 9.0);
+
+  const unsigned int id = solution->getObjectId();
+  kvRst::GetResultHub().removeByObjId(id);
+  fem->removeObject(id);
+  solution = nullptr;
+  ASSERT_EQ(r->getParent(), nullptr);
+  r->loadGphEditorDataIfNeed();
+  EXPECT_EQ(r->getCoreTableData()->rowCount(), 0);
+  EXPECT_FALSE(r->isTableLoaded());
+  EXPECT_DOUBLE_EQ(r->MinimumValueOverTime.get_value(), 0.0);
+  EXPECT_DOUBLE_EQ(r->MaximumValueOverTime.get_value(), 0.0);
+  EXPECT_TRUE(r->MinimumValueOverTime.testStatus(Obj::Property::Hidden));
+  EXPECT_TRUE(r->MaximumValueOverTime.testStatus(Obj::Property::Hidden));
+}
+
 // A set whose values are all NaN (a step that diverged) holds no extreme: the hub gives it the
 // empty range (largest double, its negative), which its cells must not show as values. The
 // over-time extremes are those of the other sets.
