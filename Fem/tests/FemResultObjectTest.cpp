@@ -208,6 +208,29 @@ TEST_F(ResultObjectTest, AResultWhoseSolutionIsRemovedShowsNoSets) {
   EXPECT_TRUE(r->MaximumValueOverTime.testStatus(Obj::Property::Hidden));
 }
 
+// The results and probes of a removed solution are no longer evaluated, as after a solve that
+// put their run out of date: their values are those of a run that is gone.
+TEST_F(ResultObjectTest, TheResultsOfARemovedSolutionAreNoLongerEvaluated) {
+  fillHub();
+  solution->SetSolvedState(28);
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+  ASSERT_TRUE(r && probe);
+  r->SetIsEvaluated(true);
+  probe->SetIsEvaluated(true);
+  ASSERT_EQ(r->getObjectState(), Interface::Valid);
+  ASSERT_EQ(probe->getObjectState(), Interface::Valid);
+
+  const unsigned int id = solution->getObjectId();
+  kvRst::GetResultHub().removeByObjId(id);
+  fem->removeObject(id);
+  solution = nullptr;
+  EXPECT_FALSE(r->IsEvaluated());
+  EXPECT_EQ(r->getObjectState(), Interface::Undefined);
+  EXPECT_FALSE(probe->IsEvaluated());
+  EXPECT_EQ(probe->getObjectState(), Interface::Undefined);
+}
+
 // A set whose values are all NaN (a step that diverged) holds no extreme: the hub gives it the
 // empty range (largest double, its negative), which its cells must not show as values. The
 // over-time extremes are those of the other sets.
