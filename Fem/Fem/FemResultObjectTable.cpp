@@ -49,10 +49,17 @@ std::vector<bool> markMissingSets(unsigned int id, std::vector<double>& minima, 
 }  // namespace
 
 void FemResultObject::loadGphEditorDataIfNeed() {
-  if (_bTableLoaded || !get_project()) return;
-  switch (resultProjectKind(get_project())) {
+  if (!get_project()) return;
+  const ResultProjectKind kind = resultProjectKind(get_project());
+  // A result whose solution left the project has no run to show: the table loaded from the
+  // removed run goes, with its extremes over time.
+  if (kind == ResultProjectKind::Fem && !getFemSolution()) {
+    showNoSets();
+    return;
+  }
+  if (_bTableLoaded) return;
+  switch (kind) {
     case ResultProjectKind::Fem: {
-      if (!getFemSolution()) return;
       const int s = getSolvedState();
       // CalculiX and Elmer runs give their per-set extremes through their nodal results.
       if (inList(s, {11, 21, 22, 24, 26, 28, 29, 30, 31, 32}))

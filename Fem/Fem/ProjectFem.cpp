@@ -130,6 +130,12 @@ void ProjectFem::initializeClass() {
   // A slot left pointing at a removed object would be read by every check and save after it.
   mKeyObjectRemoved = signal_remove_object.connect([this](const Obj::ProjectObject& removed) {
     const bool solvedInputRemoved = (mStudy && mStudy == &removed) || (mMeshGroup && mMeshGroup == &removed);
+    // The results and probes of a solution that goes show the values of a run that is gone.
+    if (auto* solution = dynamic_cast<const FemSolution*>(&removed)) {
+      auto& hooks = KeyObjectHooks::instance();
+      for (Obj::ProjectObject* member : solution->Member.get_values())
+        if (member && member != &removed && hooks.markNotEvaluated) hooks.markNotEvaluated(*member);
+    }
     for (Obj::ProjectObject** slot :
          {&mGeometryGroup, &mCoordinateSystems, &mMeshGroup, &mConnections, &mStudy, &mSolution}) {
       if (*slot == &removed) *slot = nullptr;

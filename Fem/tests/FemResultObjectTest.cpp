@@ -180,6 +180,57 @@ TEST_F(ResultObjectTest, TheTableHoldsOneRowPerSetAndTheOverTimeExtremesOfTheHel
   EXPECT_FALSE(r->IsEvaluated());
 }
 
+// A result whose solution leaves the project has no run left to show: the table and the
+// over-time extremes of the removed run go, although the table was loaded before.
+TEST_F(ResultObjectTest, AResultWhoseSolutionIsRemovedShowsNoSets) {
+  fillHub();
+  solution->SetSolvedState(28);
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  ASSERT_NE(r, nullptr);
+  r->Type.set_value(0L);  // "Deformation X": the entry "U"
+  r->SetIsEvaluated(true);
+  r->loadGphEditorDataIfNeed();
+  ASSERT_TRUE(r->isTableLoaded());
+  ASSERT_EQ(r->getCoreTableData()->rowCount(), 4);
+  ASSERT_DOUBLE_EQ(r->MaximumValueOverTime.get_value(), 9.0);
+
+  const unsigned int id = solution->getObjectId();
+  kvRst::GetResultHub().removeByObjId(id);
+  fem->removeObject(id);
+  solution = nullptr;
+  ASSERT_EQ(r->getParent(), nullptr);
+  r->loadGphEditorDataIfNeed();
+  EXPECT_EQ(r->getCoreTableData()->rowCount(), 0);
+  EXPECT_FALSE(r->isTableLoaded());
+  EXPECT_DOUBLE_EQ(r->MinimumValueOverTime.get_value(), 0.0);
+  EXPECT_DOUBLE_EQ(r->MaximumValueOverTime.get_value(), 0.0);
+  EXPECT_TRUE(r->MinimumValueOverTime.testStatus(Obj::Property::Hidden));
+  EXPECT_TRUE(r->MaximumValueOverTime.testStatus(Obj::Property::Hidden));
+}
+
+// The results and probes of a removed solution are no longer evaluated, as after a solve that
+// put their run out of date: their values are those of a run that is gone.
+TEST_F(ResultObjectTest, TheResultsOfARemovedSolutionAreNoLongerEvaluated) {
+  fillHub();
+  solution->SetSolvedState(28);
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+  ASSERT_TRUE(r && probe);
+  r->SetIsEvaluated(true);
+  probe->SetIsEvaluated(true);
+  ASSERT_EQ(r->getObjectState(), Interface::Valid);
+  ASSERT_EQ(probe->getObjectState(), Interface::Valid);
+
+  const unsigned int id = solution->getObjectId();
+  kvRst::GetResultHub().removeByObjId(id);
+  fem->removeObject(id);
+  solution = nullptr;
+  EXPECT_FALSE(r->IsEvaluated());
+  EXPECT_EQ(r->getObjectState(), Interface::Undefined);
+  EXPECT_FALSE(probe->IsEvaluated());
+  EXPECT_EQ(probe->getObjectState(), Interface::Undefined);
+}
+
 // A set whose values are all NaN (a step that diverged) holds no extreme: the hub gives it the
 // empty range (largest double, its negative), which its cells must not show as values. The
 // over-time extremes are those of the other sets.
