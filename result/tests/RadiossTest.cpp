@@ -259,6 +259,8 @@ TEST(RadiossAnimation, NonFiniteValuesLeaveTheVtkTextWhole) {
       {"PART_ID", {3, 7, 7, 12, 0}},
       {"EROSION_STATUS", {0, 0, 0, 0, 0}},
       {"2DELEM_Element_Field", {0, 0, 9.5, 0, 0}},
+      {"2DELEM_Stress", {0, 0, 0, 0, 0, 0, 0, 0, 0,  0, big, 0, big, 1, 0, 0, 0, 0,  2, 4, 0, 4, 3, 0, 0, 0, 0,
+                         0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const QByteArray& line : lines) {
     const QJsonObject read = QJsonDocument::fromJson(line).object();
