@@ -139,6 +139,16 @@ struct Family {
   std::vector<std::string> names;
 };
 
+/// A value as legacy VTK text can hold it. VTK's legacy reader takes no spelling of a NaN or an
+/// infinity in ASCII data ("nan", "inf", "1e999" and the like end the array there: the values
+/// after it read as 0 and the arrays after it are lost), so a value of no number is written as
+/// 0 and an infinity as the largest finite float of its sign, every other value as it is.
+float legacyValue(float v) {
+  if (std::isnan(v)) return 0.0f;
+  if (std::isinf(v)) return v > 0 ? std::numeric_limits<float>::max() : std::numeric_limits<float>::lowest();
+  return v;
+}
+
 }  // namespace
 
 bool parseRadiossAnim(const char* path, RadiossAnimData& data, std::string& error) {
@@ -475,10 +485,11 @@ bool readRadiossAnim(const char* path, std::ostream& os) {
   std::ostringstream out;
   out.imbue(std::locale::classic());
   out << "# vtk DataFile Version 3.0\nvtk output\nASCII\nDATASET UNSTRUCTURED_GRID\n";
-  out << "FIELD FieldData 2\nTIME 1 1 double\n" << d.time << "\nCYCLE 1 1 int\n0\n";
+  out << "FIELD FieldData 2\nTIME 1 1 double\n" << legacyValue(d.time) << "\nCYCLE 1 1 int\n0\n";
   out << "POINTS " << N << " float\n";
   for (std::size_t i = 0; i < N; ++i)
-    out << d.coords[3 * i] << " " << d.coords[3 * i + 1] << " " << d.coords[3 * i + 2] << "\n";
+    out << legacyValue(d.coords[3 * i]) << " " << legacyValue(d.coords[3 * i + 1]) << " "
+        << legacyValue(d.coords[3 * i + 2]) << "\n";
   out << "\n";
   if (cells) {
     std::size_t size = 0;
@@ -517,13 +528,14 @@ bool readRadiossAnim(const char* path, std::ostream& os) {
   out << "\n";
   for (const auto& f : d.scalars) {
     out << "SCALARS " << under(f.name) << " float 1\nLOOKUP_TABLE default\n";
-    for (float v : f.values) out << v << "\n";
+    for (float v : f.values) out << legacyValue(v) << "\n";
     out << "\n";
   }
   for (const auto& f : d.vectors) {
     out << "VECTORS " << under(f.name) << " float\n";
     for (std::size_t i = 0; i < N; ++i)
-      out << f.values[3 * i] << " " << f.values[3 * i + 1] << " " << f.values[3 * i + 2] << "\n";
+      out << legacyValue(f.values[3 * i]) << " " << legacyValue(f.values[3 * i + 1]) << " "
+          << legacyValue(f.values[3 * i + 2]) << "\n";
     out << "\n";
   }
   out << "CELL_DATA " << cells << "\nSCALARS ELEMENT_ID int 1\nLOOKUP_TABLE default\n";
@@ -538,7 +550,8 @@ bool readRadiossAnim(const char* path, std::ostream& os) {
     std::size_t k = 0;
     for (const auto& e : d.elements) {
       if (e.family == f.family) {
-        out << f.values[k * static_cast<std::size_t>(stride) + static_cast<std::size_t>(component)] << "\n";
+        out << legacyValue(f.values[k * static_cast<std::size_t>(stride) + static_cast<std::size_t>(component)])
+            << "\n";
         ++k;
       } else {
         out << 0 << "\n";
@@ -555,7 +568,9 @@ bool readRadiossAnim(const char* path, std::ostream& os) {
         out << "0 0 0 \n0 0 0 \n0 0 0 \n";
         continue;
       }
-      const float* c = f.values.data() + k * static_cast<std::size_t>(f.components);
+      float c[6] = {};
+      for (int m = 0; m < f.components && m < 6; ++m)
+        c[m] = legacyValue(f.values[k * static_cast<std::size_t>(f.components) + static_cast<std::size_t>(m)]);
       if (f.components == 3)
         out << c[0] << " " << c[2] << " 0 \n" << c[2] << " " << c[1] << " 0 \n0 0 0 \n";
       else

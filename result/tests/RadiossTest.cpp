@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
+#include <map>
 
 #include <sstream>
 
@@ -209,6 +212,66 @@ TEST(RadiossAnimation, LegacyVtkTextReadByVtk) {
   char name[] = "Plastic strain";
   replaceUnderscore(name);
   EXPECT_STREQ(name, "Plastic_strain");
+}
+
+// A NaN or an infinity in the time, a coordinate or a field goes into the VTK text as a number
+// VTK's legacy reader takes (no number as 0, an infinity as the largest float of its sign, as
+// numpy's nan_to_num has them), so that it reads every value and array whole.
+TEST(RadiossAnimation, NonFiniteValuesLeaveTheVtkTextWhole) {
+  std::ostringstream text;
+  ASSERT_TRUE(readRadiossAnim((animFiles() / "non_finite").string().c_str(), text));
+  const auto out = kvRstTest::scratch("radiossnonfinite") / "anim.vtk";
+  kvRstTest::writeFile(out, text.str());
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {"-c",
+                            "import json, sys, vtk\n"
+                            "from vtk.util.numpy_support import vtk_to_numpy\n"
+                            "for R in (vtk.vtkUnstructuredGridReader, vtk.vtkGenericDataObjectReader):\n"
+                            "    r = R()\n"
+                            "    r.SetFileName(sys.argv[1])\n"
+                            "    r.ReadAllScalarsOn()\n"
+                            "    r.ReadAllVectorsOn()\n"
+                            "    r.ReadAllTensorsOn()\n"
+                            "    r.ReadAllFieldsOn()\n"
+                            "    r.Update()\n"
+                            "    g = r.GetOutput()\n"
+                            "    a = {'TIME': vtk_to_numpy(g.GetFieldData().GetArray('TIME')).tolist(),\n"
+                            "         'POINTS': vtk_to_numpy(g.GetPoints().GetData()).ravel().tolist()}\n"
+                            "    for d in (g.GetPointData(), g.GetCellData()):\n"
+                            "        for i in range(d.GetNumberOfArrays()):\n"
+                            "            a[d.GetArrayName(i)] = vtk_to_numpy(d.GetArray(i)).ravel().tolist()\n"
+                            "    print(json.dumps(a, allow_nan=False))\n",
+                            q(out)});
+  ASSERT_TRUE(py.waitForFinished(60000));
+  ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  const QList<QByteArray> lines = py.readAllStandardOutput().trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 2);
+  const double big = std::numeric_limits<float>::max();
+  const std::map<std::string, std::vector<double>> expected = {
+      {"TIME", {0}},
+      {"POINTS", {0, 0, 0, 1, big, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0}},
+      {"NODE_ID", {10, 20, 30, 40, 50}},
+      {"Nodal_Temperature", {100, 0, 102, -big, 104}},
+      {"Pressure_Field", {0, -1, -2, -3, -4}},
+      {"Displacement", {0, 0, 0, big, 1, 2, 3, 0, 4, 5, 6, 7, 8, 9, -1}},
+      {"Spin", {1, 2, 2, 1, 2, 2, 1, 2, 2, 1, 2, 2, 1, 2, 2}},
+      {"ELEMENT_ID", {201, 1, 2, 101, 301}},
+      {"PART_ID", {3, 7, 7, 12, 0}},
+      {"EROSION_STATUS", {0, 0, 0, 0, 0}},
+      {"2DELEM_Element_Field", {0, 0, 9.5, 0, 0}},
+      {"2DELEM_Stress", {0, 0, 0, 0, 0, 0, 0, 0, 0,  0, big, 0, big, 1, 0, 0, 0, 0,  2, 4, 0, 4, 3, 0, 0, 0, 0,
+                         0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const QByteArray& line : lines) {
+    const QJsonObject read = QJsonDocument::fromJson(line).object();
+    ASSERT_EQ(read.size(), static_cast<int>(expected.size())) << line.toStdString();
+    for (const auto& [name, values] : expected) {
+      const QJsonArray got = read[q(name)].toArray();
+      ASSERT_EQ(got.size(), static_cast<int>(values.size())) << name;
+      for (int i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i].toDouble(), values[i], 1e-5 * std::abs(values[i])) << name << " " << i;
+    }
+  }
 }
 
 TEST(RadiossAnimation, ReaderAndHubFileTheSet) {

@@ -13,14 +13,14 @@ def text(s, width):
 def anim(N=5, node_numbers=(10, 20, 30, 40, 50), conn2d=((0, 1, 2, 2), (1, 2, 3, 4)),
          conn3d=((0, 1, 2, 2, 3, 3, 3, 3),), conn1d=((0, 4),), sph=(3,), magic=0x542C,
          endian=">", numbering=1, lie=None, scalar_names=("Nodal Temperature", "Pressure Field"),
-         coords=None):
+         coords=None, time=0.25, scalar0=None, vector0=None, element0=None, tensor2d=None):
     e = endian
     out = bytearray()
     i32 = lambda *v: struct.pack(e + "%di" % len(v), *v)
     f32 = lambda *v: struct.pack(e + "%df" % len(v), *v)
     u16 = lambda *v: struct.pack(e + "%dH" % len(v), *v)
-    F, P, S, E, V, T, K = len(conn2d), 1, 2, 1, 2, 0, 1
-    out += i32(magic) + f32(0.25)
+    F, P, S, E, V, T, K = len(conn2d), 1, 2, 1, 2, 1 if tensor2d else 0, 1
+    out += i32(magic) + f32(time)
     out += text("time", 81) + text("model", 81) + text("run", 81)
     flags = [1, numbering, 1, 1, 0, 0, 0, 1, 0, 0]
     out += i32(*flags)
@@ -37,12 +37,14 @@ def anim(N=5, node_numbers=(10, 20, 30, 40, 50), conn2d=((0, 1, 2, 2), (1, 2, 3,
     out += i32(F) + text("7 shells", 50)
     out += u16(*([3000] * 3 * N))
     out += text(scalar_names[0], 81) + text(scalar_names[1], 81) + text("Element Field", 81)
-    out += f32(*[100.0 + n for n in range(N)])
+    out += f32(*(scalar0 or [100.0 + n for n in range(N)]))
     out += f32(*[-1.0 * n for n in range(N)])
-    out += f32(*[9.0] * F * E)
+    out += f32(*(element0 or [9.0] * F * E))
     out += text("Displacement", 81) + text("Spin", 81)
-    out += f32(*[v for n in range(N) for v in (3.0 * n, 0.0, 4.0 * n)])
+    out += f32(*(vector0 or [v for n in range(N) for v in (3.0 * n, 0.0, 4.0 * n)]))
     out += f32(*[v for n in range(N) for v in (1.0, 2.0, 2.0)])
+    if tensor2d:
+        out += text("Stress", 81) + f32(*tensor2d)
     out += f32(*[1.0] * F) + f32(*[1.0] * N)  # masses
     if numbering:
         out += i32(*node_numbers[:N]) + i32(*range(1, F + 1))
@@ -96,6 +98,13 @@ def main(d):
         # whose corners in ascending order would turn it inside out.
         "tetra_corners_not_ascending": anim(conn3d=((0, 2, 1, 1, 3, 3, 3, 3),),
                                             coords=((0, 0, 0), (0, 1, 0), (1, 0, 0), (0, 0, 1), (1, 1, 1))),
+        # Values of no number and infinities in the time, a coordinate and fields of each kind.
+        "non_finite": anim(time=float("nan"),
+                           coords=((0, 0, 0), (1, float("inf"), 0), (2, 0, 0), (3, 0, 0), (4, 0, 0)),
+                           scalar0=[100.0, float("nan"), 102.0, float("-inf"), 104.0],
+                           vector0=[0, 0, 0, float("inf"), 1, 2, 3, float("nan"), 4, 5, 6, 7, 8, 9, -1],
+                           element0=[float("-nan"), 9.5],
+                           tensor2d=[float("nan"), 1, float("inf"), 2, 3, 4]),
     }
     for name, data in files.items():
         with open(os.path.join(d, name), "wb") as f:
