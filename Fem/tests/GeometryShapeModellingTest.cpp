@@ -744,6 +744,31 @@ TEST(GeometryShapeModelling, AMeshMadeAShapeIsOrientedLikeItsTriangles) {
   EXPECT_TRUE(tetrahedron.is_closed());
 }
 
+// Closed are a shell without free edges and a wire that returns to its start; an empty object
+// is not, where asking it ended the program.
+TEST(GeometryShapeModelling, ClosedShapesAndTheEmptyOne) {
+  const TopoDS_Shape box = unitBox();
+  TopoDS_Shape shell;
+  for (TopExp_Explorer it(box, TopAbs_SHELL); it.More(); it.Next()) shell = it.Current();
+  TopoDS_Shape firstFace;
+  for (TopExp_Explorer it(box, TopAbs_FACE); it.More() && firstFace.IsNull(); it.Next()) firstFace = it.Current();
+  const TopoDS_Shape lidless = Geom::GeometryShape(shell).remove_shape({firstFace});
+  const struct {
+    const char* name;
+    TopoDS_Shape shape;
+    bool closed;
+  } cases[] = {
+      {"empty", TopoDS_Shape(), false},
+      {"shell", shell, true},
+      {"shell without a face", lidless, false},
+      {"square", BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 0), gp_Pnt(0, 1, 0), true).Wire(),
+       true},
+      {"edge", BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)).Edge(), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Geom::GeometryShape(c.shape).is_closed(), c.closed) << c.name;
+  EXPECT_EQ(femtest::countOf(lidless, TopAbs_FACE), 5);
+}
+
 TEST(GeometryShapeModelling, HealingAndTheCheckersReport) {
   Geom::GeometryShape empty;
   EXPECT_FALSE(empty.fix(1e-7, 1e-7, 1e-3));
