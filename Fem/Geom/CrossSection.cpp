@@ -2,12 +2,14 @@
 
 #include <cmath>
 
-#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
+#include <BRep_Tool.hxx>
+#include <GeomLib_IsPlanarSurface.hxx>
+#include <Geom_Surface.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
 #include <ShapeExtend_WireData.hxx>
 #include <ShapeFix_Wire.hxx>
@@ -74,9 +76,13 @@ void CrossSection::slice_3d_object(double d, const TopoDS_Shape& solid, std::lis
   if (faces.IsEmpty() && !remainingFaces(-1.0, faces)) return;
   for (int i = 1; i <= faces.Extent(); ++i) {
     const TopoDS_Face& face = TopoDS::Face(faces(i));
-    const BRepAdaptor_Surface surface(face);
-    if (surface.GetType() != GeomAbs_Plane) continue;
-    const gp_Pln other = surface.Plane();
+    // A face of the solid may lie in the plane on a B-spline or other surface that is flat,
+    // as files from many modellers hold a box's faces: it is a plane as much as an analytic one.
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    if (surface.IsNull()) continue;
+    const GeomLib_IsPlanarSurface planar(surface, kTolerance);
+    if (!planar.IsPlanar()) continue;
+    const gp_Pln other = planar.Plan();
     const double angle = other.Axis().Direction().Angle(plane.Axis().Direction());
     if (angle > kTolerance && M_PI - angle > kTolerance) continue;
     const gp_Vec offset(other.Location(), plane.Location());

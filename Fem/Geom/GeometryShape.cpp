@@ -319,7 +319,11 @@ GeometryShape& GeometryShape::operator=(const GeometryShape& other) {
 // State and diagnostics
 
 bool GeometryShape::is_nullptr() const { return _Shape.IsNull(); }
-bool GeometryShape::is_closed() const { return BRep_Tool::IsClosed(_Shape); }
+bool GeometryShape::is_closed() const {
+  // An empty object bounds nothing; the kernel's test reads the type of the shape it is given
+  // and ended the program on a null one.
+  return !_Shape.IsNull() && BRep_Tool::IsClosed(_Shape);
+}
 
 bool GeometryShape::is_valid() const {
   BRepCheck_Analyzer analyzer(_Shape, true);

@@ -3,6 +3,8 @@
 
 #include "GeometryShape.h"
 
+#include <cmath>
+
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -14,6 +16,7 @@
 #include <Standard_Failure.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <gp.hxx>
 #include <gp_GTrsf.hxx>
 
 #include "ExceptionHandler.h"
@@ -21,6 +24,22 @@
 namespace Geom {
 
 namespace {
+
+/// Whether the linear part of a matrix is a rotation, or a reflection, times one scale factor
+/// (to the rounding of single precision): the kind of transformation a gp_Trsf holds. A
+/// singular block passes, for the kernel to refuse with its own text.
+bool isSimilarity(const Viraz::Matrix4D& m) {
+  gp_Mat linear(m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]);
+  const double determinant = linear.Determinant();
+  if (!(std::fabs(determinant) > gp::Resolution())) return true;
+  linear.Divide(std::cbrt(determinant));
+  gp_Mat product = linear.Transposed();
+  product.Multiply(linear);
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 3; ++c)
+      if (std::fabs(product(r, c) - (r == c ? 1.0 : 0.0)) > 1e-6) return false;
+  return true;
+}
 
 void requireShape(const TopoDS_Shape& shape, const char* text) {
   if (shape.IsNull()) throw Standard_Failure(text);
@@ -35,6 +54,10 @@ TopoDS_Shape booleanResult(BRepAlgoAPI_BooleanOperation& operation, const char* 
 }  // namespace
 
 void GeometryShape::convert_to_transformation(const Viraz::Matrix4D& m, gp_Trsf& t) {
+  // The kernel would turn a stretch or a shear into the nearest rotation without a word: a
+  // box sheared by 0.5 came out as it was.
+  if (!isSimilarity(m))
+    throw Standard_Failure("-=*Error: the matrix stretches or shears: no rigid or similar transformation");
   t.SetValues(m[0][0], m[0][1], m[0][2], m[0][3], m[1][0], m[1][1], m[1][2], m[1][3], m[2][0], m[2][1], m[2][2],
               m[2][3]);
 }

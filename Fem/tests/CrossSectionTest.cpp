@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -72,6 +73,33 @@ TEST(CrossSection, APlaneOnAFaceGivesThatFaceWhicheverSideTheSolidLies) {
   // A plane clear of the box on either side still cuts nothing.
   for (const double d : {-0.5, 1.5})
     for (const double c : {1.0, -1.0}) EXPECT_TRUE(Geom::CrossSection(0.0, 0.0, c, unitBox()).slice(d * c).empty());
+}
+
+// A face of the solid in the plane counts whatever surface carries it: a box whose faces are
+// B-spline planes (as files from many modellers hold them), also one placed elsewhere, gives
+// the face's square, where only faces on analytic planes were recognised and the section of
+// the B-spline box by the plane of its top or bottom face was empty.
+TEST(CrossSection, AFaceOnAPlanarBSplineSurfaceIsAFaceInThePlane) {
+  gp_Trsf shift;
+  shift.SetTranslation(gp_Vec(0.0, 0.0, 2.0));
+  const TopoDS_Shape nurbs = BRepBuilderAPI_NurbsConvert(unitBox(), true).Shape();
+  const struct {
+    const char* name;
+    TopoDS_Shape solid;
+    double lowest;
+  } solids[] = {{"analytic", unitBox(), 0.0}, {"B-spline", nurbs, 0.0}, {"placed B-spline", nurbs.Moved(shift), 2.0}};
+  for (const auto& s : solids) {
+    for (const double c : {1.0, -1.0}) {
+      for (const double at : {0.0, 0.5, 1.0}) {
+        const double d = (s.lowest + at) * c;
+        const std::list<TopoDS_Wire> wires = Geom::CrossSection(0.0, 0.0, c, s.solid).slice(d);
+        ASSERT_EQ(wires.size(), 1u) << s.name << " c " << c << " d " << d;
+        EXPECT_EQ(edgeCount(wires.front()), 4) << s.name << " c " << c << " d " << d;
+        EXPECT_NEAR(wireLength(wires.front()), 4.0, 1e-9) << s.name << " c " << c << " d " << d;
+      }
+    }
+    EXPECT_TRUE(Geom::CrossSection(0.0, 0.0, 1.0, s.solid).slice(s.lowest + 1.5).empty()) << s.name;
+  }
 }
 
 TEST(CrossSection, ANormalOfAnyLengthCutsTheSamePlane) {

@@ -164,6 +164,61 @@ TEST(GeometryShapeModelling, GeneralTransformsOfEveryFormGiveValidShapes) {
   }
 }
 
+// A rigid or similar transform moves, turns, mirrors and scales the shape by the matrix; a
+// matrix that stretches or shears is refused and the shape and its placement stay, where the
+// kernel took the nearest rotation instead and the sheared box came out unchanged.
+TEST(GeometryShapeModelling, RigidTransformsTakeTheirMatrixOrRefuseIt) {
+  const auto matrix = [](std::initializer_list<double> rows) {
+    Viraz::Matrix4D m;
+    auto value = rows.begin();
+    for (unsigned short r = 0; r < 3; ++r)
+      for (unsigned short c = 0; c < 4; ++c) m[r][c] = *value++;
+    return m;
+  };
+  const char* const refused = "-=*Error: the matrix stretches or shears: no rigid or similar transformation";
+  const struct {
+    const char* name;
+    Viraz::Matrix4D m;
+    bool taken;
+  } cases[] = {
+      {"move", matrix({1, 0, 0, 5, 0, 1, 0, 0, 0, 0, 1, -2}), true},
+      {"turned and scaled", matrix({0, -2, 0, 0, 2, 0, 0, 0, 0, 0, 2, 1}), true},
+      {"mirror", matrix({-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}), true},
+      {"rounded turn", matrix({0.7071068, -0.7071068, 0, 0, 0.7071068, 0.7071068, 0, 0, 0, 0, 1, 0}), true},
+      {"shear", matrix({1, 0.5, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}), false},
+      {"stretch", matrix({2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}), false},
+  };
+  for (const auto& c : cases) {
+    Geom::GeometryShape shape(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape());
+    const std::string failure = failureText([&] { shape.transform_shape(c.m, true); });
+    EXPECT_EQ(failure, c.taken ? "no failure" : refused) << c.name;
+    const Viraz::Matrix4D& m = c.taken ? c.m : Viraz::Matrix4D();
+    gp_XYZ low(1e300, 1e300, 1e300), high(-1e300, -1e300, -1e300);
+    for (int corner = 0; corner < 8; ++corner) {
+      const double p[3] = {double(corner & 1), 2.0 * ((corner >> 1) & 1), 3.0 * ((corner >> 2) & 1)};
+      for (unsigned short k = 0; k < 3; ++k) {
+        const double q = m[k][0] * p[0] + m[k][1] * p[1] + m[k][2] * p[2] + m[k][3];
+        low.SetCoord(k + 1, std::min(low.Coord(k + 1), q));
+        high.SetCoord(k + 1, std::max(high.Coord(k + 1), q));
+      }
+    }
+    const Data::AdvancedTopoData::BoundingBox bounds = shape.get_boundingbox();
+    EXPECT_NEAR(bounds.minimum.x, low.X(), 1e-6) << c.name;
+    EXPECT_NEAR(bounds.minimum.y, low.Y(), 1e-6) << c.name;
+    EXPECT_NEAR(bounds.minimum.z, low.Z(), 1e-6) << c.name;
+    EXPECT_NEAR(bounds.maximum.x, high.X(), 1e-6) << c.name;
+    EXPECT_NEAR(bounds.maximum.y, high.Y(), 1e-6) << c.name;
+    EXPECT_NEAR(bounds.maximum.z, high.Z(), 1e-6) << c.name;
+    EXPECT_TRUE(shape.is_valid()) << c.name;
+  }
+  // A placement that shears is refused too and the one before stays.
+  Geom::GeometryShape placed(unitBox());
+  placed.set_tranformation(translation(4, 0, 0));
+  EXPECT_EQ(failureText([&] { placed.set_tranformation(cases[4].m); }), refused);
+  EXPECT_NEAR(placed.get_tranformation()[0][3], 4.0, 1e-15);
+  EXPECT_NEAR(placed.get_tranformation()[0][1], 0.0, 1e-15);
+}
+
 TEST(GeometryShapeModelling, RescalingStartsFromTheUnscaledShape) {
   Geom::GeometryShape fromStart(unitBox());
   fromStart.rescale_shape(2.0, false, true);
@@ -687,6 +742,31 @@ TEST(GeometryShapeModelling, AMeshMadeAShapeIsOrientedLikeItsTriangles) {
   EXPECT_EQ(femtest::countOf(tetrahedron.getShape(), TopAbs_FACE), 4);
   EXPECT_NEAR(femtest::volumeOf(tetrahedron.getShape()), 1.0 / 6.0, 1e-12);
   EXPECT_TRUE(tetrahedron.is_closed());
+}
+
+// Closed are a shell without free edges and a wire that returns to its start; an empty object
+// is not, where asking it ended the program.
+TEST(GeometryShapeModelling, ClosedShapesAndTheEmptyOne) {
+  const TopoDS_Shape box = unitBox();
+  TopoDS_Shape shell;
+  for (TopExp_Explorer it(box, TopAbs_SHELL); it.More(); it.Next()) shell = it.Current();
+  TopoDS_Shape firstFace;
+  for (TopExp_Explorer it(box, TopAbs_FACE); it.More() && firstFace.IsNull(); it.Next()) firstFace = it.Current();
+  const TopoDS_Shape lidless = Geom::GeometryShape(shell).remove_shape({firstFace});
+  const struct {
+    const char* name;
+    TopoDS_Shape shape;
+    bool closed;
+  } cases[] = {
+      {"empty", TopoDS_Shape(), false},
+      {"shell", shell, true},
+      {"shell without a face", lidless, false},
+      {"square", BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 0), gp_Pnt(0, 1, 0), true).Wire(),
+       true},
+      {"edge", BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)).Edge(), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Geom::GeometryShape(c.shape).is_closed(), c.closed) << c.name;
+  EXPECT_EQ(femtest::countOf(lidless, TopAbs_FACE), 5);
 }
 
 TEST(GeometryShapeModelling, HealingAndTheCheckersReport) {
