@@ -351,6 +351,8 @@ void FemProbeObject::on_changed(const Obj::Property* property) {
 
 void FemProbeObject::refreshProperties(bool notify) {
   if (!get_project() || ResultBy.get_value() == 0) return;
+  // A reopened probe picked by time or frequency shows that, not the set number it does not use.
+  SetNumber.setStatus(Obj::Property::Hidden, true);
   updateTimeVisibility();
   Obj::ProjectObject::refreshProperties(notify);
   if (notify) announceProperties();

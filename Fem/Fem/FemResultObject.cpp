@@ -410,6 +410,8 @@ bool FemResultObject::showPickingProperty() {
 
 void FemResultObject::refreshProperties(bool notify) {
   if (ResultBy.get_value() == 0 || !showPickingProperty()) return;
+  // A reopened result picked by time or frequency shows that, not the set number it does not use.
+  SetNumber.setStatus(Obj::Property::Hidden, true);
   Obj::ProjectObject::refreshProperties(notify);
   if (notify) announceProperties();
 }

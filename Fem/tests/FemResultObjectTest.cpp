@@ -1856,6 +1856,55 @@ TEST_F(ResultObjectTest, ReopenedKindsShowTheirStoredChoices) {
   EXPECT_EQ(fieldAgain->Type.get_value(), 1);
 }
 
+// A result and a probe reopened show the way their set is picked as they showed it before: by
+// number "Set Number" alone, by time "Time" alone, by frequency in a modal analysis "Frequency"
+// alone. Picked by time or frequency, both came back showing "Set Number" beside it, a number
+// that picks nothing.
+TEST_F(ResultObjectTest, ReopenedResultsAndProbesShowOnlyWhatPicksTheirSet) {
+  struct Case {
+    long analysis;  // the project's: 0 static, 2 structural modal
+    long resultBy;
+    bool setShown, timeShown, frequencyShown;
+  };
+  const Case cases[] = {{0, 0, true, false, false}, {0, 1, false, true, false}, {2, 1, false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.analysis) + "/" + std::to_string(c.resultBy));
+    fem->AnalysisType.set_value_no_event(c.analysis);
+    auto* result = add<Fem::FemResultObject>("Fem::FemRstDeformation", "Result");
+    auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+    ASSERT_TRUE(result && probe);
+    result->ResultBy.set_value(c.resultBy);
+    probe->ResultBy.set_value(c.resultBy);
+    const unsigned int resultId = result->getObjectId(), probeId = probe->getObjectId();
+    const auto shown = [](const Obj::Property& p) { return !p.testStatus(Obj::Property::Hidden); };
+    const auto expectShown = [&](const auto& object, const char* when) {
+      SCOPED_TRACE(when);
+      EXPECT_EQ(shown(object.SetNumber), c.setShown);
+      EXPECT_EQ(shown(object.Time), c.timeShown);
+      EXPECT_EQ(shown(object.Frequency), c.frequencyShown);
+    };
+    expectShown(*result, "result before");
+    expectShown(*probe, "probe before");
+    const std::string file = scratch("picking-" + std::to_string(c.analysis) + "-" + std::to_string(c.resultBy)) +
+                             "/model.kvdb";
+    ASSERT_TRUE(saveAs(file));
+    ASSERT_TRUE(reopen(file));
+    Obj::Project* project = Obj::Application::_pcSingleton->get_project("Fem");
+    ASSERT_NE(project, nullptr);
+    auto* resultAgain = dynamic_cast<Fem::FemResultObject*>(project->get_object(resultId));
+    auto* probeAgain = dynamic_cast<Fem::FemProbeObject*>(project->get_object(probeId));
+    ASSERT_TRUE(resultAgain && probeAgain);
+    EXPECT_EQ(resultAgain->ResultBy.get_value(), c.resultBy);
+    EXPECT_EQ(probeAgain->ResultBy.get_value(), c.resultBy);
+    expectShown(*resultAgain, "result reopened");
+    expectShown(*probeAgain, "probe reopened");
+    // The next case goes on in the project reopened.
+    fem = dynamic_cast<Fem::ProjectFem*>(project);
+    solution = dynamic_cast<Fem::FemSolution*>(resultAgain->getParent());
+    ASSERT_TRUE(fem && solution);
+  }
+}
+
 }  // namespace
 
 namespace {
