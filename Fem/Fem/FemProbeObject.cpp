@@ -147,7 +147,7 @@ std::vector<std::string> FemProbeObject::getSolverProbeComponents() const {
 
 unsigned int FemProbeObject::getResultSetNumber() const {
   switch (ResultBy.get_value()) {
-    case 0: return static_cast<unsigned int>(SetNumber.get_value());
+    case 0: return pickedSet(SetNumber.get_value());
     case 1: {
       auto* project = dynamic_cast<ProjectFem*>(get_project());
       auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
@@ -177,7 +177,8 @@ std::string FemProbeObject::getResultTimeFreq() const {
   if (!getParent()) return "No Time";
   const int state = getSolvedState();
   const auto* solution = dynamic_cast<const FemSolution*>(getParent());
-  const long set = SetNumber.get_value();
+  // A number of no set picks none (-1 here), where a larger one was cut to its low bits.
+  const long set = pickedSet(SetNumber.get_value()) == 0xFFFFFFFFu ? -1L : SetNumber.get_value();
   // A CalculiX run keeps no modal log: the set of each of its modes carries the mode's frequency
   // as its time; the set of another step of the run (a static preload) its time.
   const bool calculixMode = state == kvCAE::SOLVED_CALCULIX && picksByFrequency(get_project(), state) &&

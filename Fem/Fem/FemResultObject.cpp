@@ -235,7 +235,7 @@ bool FemResultObject::IsTransientAnalysis() const {
 
 unsigned int FemResultObject::getResultSetNumber() const {
   switch (ResultBy.get_value()) {
-    case 0: return static_cast<unsigned int>(SetNumber.get_value());
+    case 0: return pickedSet(SetNumber.get_value());
     case 1: break;
     default: return 0xFFFFFFFFu;
   }
@@ -447,7 +447,7 @@ void FemResultObject::on_changed(const Obj::Property* property) {
     announceProperties();
     markDirty();
   } else if (property == &SetNumber) {
-    _pAnimationScene->setCurrentSetNumber(static_cast<unsigned int>(SetNumber.get_value()));
+    _pAnimationScene->setCurrentSetNumber(pickedSet(SetNumber.get_value()));
   } else if (property == &AnimationCue) {
     _pAnimationScene->setCurrentCue(static_cast<unsigned int>(AnimationCue.get_value()));
   } else if (property == &Time) {

@@ -316,7 +316,7 @@ void FemResultObject::setTableDataAndAnimationScene(const std::vector<unsigned i
     MaximumValueOverTime.setStatus(Obj::Property::Hidden, !shown);
   }
   _pAnimationScene->setTimeRange(false, sets, shownTimes);
-  _pAnimationScene->setCurrentSetNumber(static_cast<unsigned int>(SetNumber.get_value()));
+  _pAnimationScene->setCurrentSetNumber(pickedSet(SetNumber.get_value()));
   // A table that waits for sets still to be read is made anew on the next request.
   _bTableLoaded = !partial;
 }
@@ -344,7 +344,7 @@ void FemResultObject::buildModalTable() {
     table.append({held[i], held[i]}, {double(i), frequencies[i]}, kvGph::ConditionStepValue);
   if (mTableData) mTableData->setTableData(table);
   _pAnimationScene->setTimeRange(true, modes, frequencies);
-  _pAnimationScene->setCurrentSetNumber(static_cast<unsigned int>(SetNumber.get_value()));
+  _pAnimationScene->setCurrentSetNumber(pickedSet(SetNumber.get_value()));
 }
 
 void FemResultObject::showNoSets() {
@@ -359,7 +359,7 @@ void FemResultObject::showNoSets() {
 void FemResultObject::resetTableDataAndAnimationScene() {
   if (mTableData) mTableData->resetTableData();
   _pAnimationScene->setTimeRange(false, {0, 1}, {0.0, 1.0});
-  _pAnimationScene->setCurrentSetNumber(static_cast<unsigned int>(SetNumber.get_value()));
+  _pAnimationScene->setCurrentSetNumber(pickedSet(SetNumber.get_value()));
   _bTableLoaded = false;
 }
 

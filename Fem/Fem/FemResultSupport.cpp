@@ -113,6 +113,10 @@ bool closestFrameSet(const FemSolution* solution, double time, kvUnit::UnitType 
   return found;
 }
 
+unsigned int pickedSet(long number) {
+  return number >= 0 && number < 0xFFFFFFFFL ? static_cast<unsigned int>(number) : 0xFFFFFFFFu;
+}
+
 double resultUnsetValue() { return std::bit_cast<double>(std::uint64_t(0x39B0000000000001ULL)); }
 
 bool isResultUnset(double value) { return value == resultUnsetValue(); }

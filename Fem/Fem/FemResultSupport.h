@@ -86,6 +86,11 @@ bool closestModeSet(const FemSolution* solution, double frequency, kvUnit::UnitT
 /// and when the hub knows no set time of the solution.
 bool closestFrameSet(const FemSolution* solution, double time, kvUnit::UnitType unit, unsigned int& set);
 
+/// The set a typed "Set Number" picks: the number itself from 0 to 4294967294, and 4294967295,
+/// the number of no set, for any other (a larger number was cut to its low bits and picked a
+/// set of the run: 4294967297 showed set 1).
+unsigned int pickedSet(long number);
+
 /// The marker of an unset user limit and of a missing per-set extreme.
 double resultUnsetValue();
 bool isResultUnset(double value);

@@ -1905,6 +1905,25 @@ TEST_F(ResultObjectTest, ReopenedResultsAndProbesShowOnlyWhatPicksTheirSet) {
   }
 }
 
+// A set number beyond what a set number holds picks no set, where it was cut to its low bits
+// and picked a set of the run (4294967297 showed set 1 and its time).
+TEST_F(ResultObjectTest, ASetNumberBeyondTheSetsPicksNone) {
+  auto* result = add<Fem::FemResultObject>("Fem::FemRstDeformation", "Result");
+  auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+  ASSERT_TRUE(result && probe);
+  constexpr unsigned int none = 0xFFFFFFFFu;
+  const std::pair<long, unsigned int> cases[] = {
+      {1, 1}, {4294967294L, 4294967294u}, {4294967295L, none}, {4294967297L, none}, {-1, none}, {-4294967295L, none}};
+  for (const auto& [typed, picked] : cases) {
+    SCOPED_TRACE(typed);
+    result->SetNumber.set_value(typed);
+    probe->SetNumber.set_value(typed);
+    ASSERT_EQ(result->SetNumber.get_value(), typed);
+    EXPECT_EQ(result->getResultSetNumber(), picked);
+    EXPECT_EQ(probe->getResultSetNumber(), picked);
+  }
+}
+
 }  // namespace
 
 namespace {
