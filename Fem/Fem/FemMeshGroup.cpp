@@ -614,6 +614,15 @@ void FemMeshGroup::fetchMetricsData(kvMsh::MeshDisplayStyle style, unsigned int 
   std::map<int, std::vector<double>> values;
   std::pair<double, double> range{std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()};
   fetchMetricsData(style, values, range);
+  // An element kind that has no such measure gives no number (a tetrahedron's or a triangle's
+  // parallel deviation): it is not counted, nor shown as a column. Counted, the tetrahedra of
+  // a mixed mesh stood in the bin of the largest deviation, and a mesh of tetrahedra alone in
+  // one bin of rows centred at -inf.
+  for (auto it = values.begin(); it != values.end();) {
+    auto& list = it->second;
+    list.erase(std::remove_if(list.begin(), list.end(), [](double v) { return std::isnan(v); }), list.end());
+    it = list.empty() ? values.erase(it) : std::next(it);
+  }
   if (values.empty() || bins == 0) {
     mTableData->setTableDataSrcType(kvGph::TableDataSrcType(4));
     return;

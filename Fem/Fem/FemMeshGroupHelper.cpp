@@ -615,6 +615,8 @@ unsigned int FemMeshGroupHelper::readMeshes(const QString& directory, kvMsh::Mes
   // would leave it out without a word. It is not meshed, and the console says so. Nor is a part
   // whose mesh file holds no node at all (the mesher gave up on it): the import names it.
   std::vector<unsigned int> usable, unusable;
+  const auto* fem = dynamic_cast<const ProjectFem*>(project());
+  const int dimension = fem ? fem->getDimension() : 3;
   for (unsigned int id : partIds) {
     const kvMsh::KorvanMesh* part = components->get_kmesh(id);
     const KMESHMesh* mesh = part ? part->kmesh : nullptr;
@@ -626,14 +628,19 @@ unsigned int FemMeshGroupHelper::readMeshes(const QString& directory, kvMsh::Mes
       unusable.push_back(id);
       continue;
     }
+    // The kind is the one the element count of the group takes: a solid of a two-dimensional
+    // project is meshed as its faces (the plane continuum), and was refused as having no volume.
+    bool volume = false, face = false, line = false;
+    try {
+      kvMsh::MeshTools::getPrimaryElementType(part->topoType, dimension, volume, face, line);
+    } catch (const Viraz::ExceptionHandler&) {
+      volume = face = line = false;
+    }
     const char* kind = nullptr;
     int own = 1;
-    switch (int(part->topoType)) {
-      case 1: case 6: case 8: kind = "volume"; own = mesh->get_volumes_count(); break;
-      case 2: case 9: case 11: case 12: kind = "face"; own = mesh->get_number_of_faces(); break;
-      case 3: case 4: case 10: kind = "edge"; own = mesh->get_number_of_edges(); break;
-      default: break;
-    }
+    if (volume) kind = "volume", own = mesh->get_volumes_count();
+    else if (face) kind = "face", own = mesh->get_number_of_faces();
+    else if (line) kind = "edge", own = mesh->get_number_of_edges();
     if (kind && own <= 0) {
       Obj::ProjectObject* object = project()->get_object(id);
       console().Warning("Warning: The mesh of part \"%s\" (ID=%i) has no %s element, which its structure type needs; the part is not meshed.\n",

@@ -557,6 +557,55 @@ TEST_F(MeshGroupTest, TheMetricsTableCountsEveryElementOnce) {
   EXPECT_EQ(Fem::FemMeshUtilities::getMeshQuantitybyElemType(17), 1521);
 }
 
+// Tetrahedra and triangles have no parallel deviation (they give no number for it): the
+// metrics table counts no such element. A mesh of tetrahedra alone has no table to show (it
+// had rows centred at -inf, every element in one of them), and the tetrahedra of a mesh with
+// hexahedra (written by meshio) are no column beside the hexahedra's (they stood in the bin of
+// the largest deviation). A measure every kind has still counts them all.
+TEST_F(MeshGroupTest, ElementsWithoutTheMeasureAreNotCountedInTheMetricsTable) {
+  Fem::FemPart* part = addBox(project, 2, 2, 2, "A");
+  group->MaximumSize.set_value(1.0);
+  group->run_global_mesh();
+  ASSERT_GT(group->Elements.get_value(), 0);
+  kvGph::EditorCoreTable* table = group->getCoreTableData()->getTable();
+  group->fetchMetricsData(kvMsh::DisplayParallelDeviation, 4);
+  EXPECT_EQ(table->dataSrcType, kvGph::TableDataSrcType(4));
+
+  const std::string mesh = file("Mesh" + std::to_string(part->getObjectId()) + ".vtu");
+  const QJsonObject written = femtest::runPythonJson("mixed_cells.py", {QString::fromStdString(mesh)});
+  ASSERT_EQ(written["hexahedron"].toInt(), 2);
+  ASSERT_EQ(written["tetra"].toInt(), 4);
+  femtest::ConsoleCapture console;
+  group->importFEMesh(folder());
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  ASSERT_EQ(group->Elements.get_value(), 6);
+
+  struct Case {
+    kvMsh::MeshDisplayStyle style;
+    std::vector<int> columns;  // the element types shown, in order
+  };
+  for (const Case& c : {Case{kvMsh::DisplayParallelDeviation, {5}}, Case{kvMsh::DisplayElementQuality, {4, 5}}}) {
+    SCOPED_TRACE(c.style);
+    std::map<int, std::vector<double>> values;
+    std::pair<double, double> range;
+    group->fetchMetricsData(c.style, values, range);
+    group->fetchMetricsData(c.style, 4);
+    table = group->getCoreTableData()->getTable();
+    ASSERT_EQ(table->dataSrcType, kvGph::TableDataSrcType(10));
+    ASSERT_EQ(table->rowCount(), 4);
+    ASSERT_EQ(table->columnCount(), static_cast<int>(c.columns.size()) + 1);
+    for (std::size_t k = 0; k < c.columns.size(); ++k) {
+      double counted = 0;
+      for (int r = 0; r < 4; ++r) counted += table->getDblValByRowColumn(r, static_cast<int>(k) + 1);
+      EXPECT_EQ(counted, static_cast<double>(values[c.columns[k]].size())) << "type " << c.columns[k];
+    }
+    for (int r = 0; r < 4; ++r) {
+      const double centre = table->getDblValByRowColumn(r, 0);
+      EXPECT_TRUE(std::isfinite(centre) && centre > range.first && centre < range.second) << centre;
+    }
+  }
+}
+
 // The Jacobian ratio at the sampling points, shown again after the one at the corner nodes,
 // keeps its own values, not the corner nodes' (quadratic tetrahedra with one mid-edge node
 // moved along its edge, whose two ratios differ).

@@ -6,8 +6,10 @@
 #include <signal.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <gp_Pln.hxx>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -922,6 +924,31 @@ TEST_F(MeshGroupTest, APartTheMesherLeftWithoutANodeIsNotMeshed) {
     EXPECT_TRUE(group->isPartMeshed(a->getObjectId()));
     EXPECT_NE(group->getKMeshByPartId(a->getObjectId()), nullptr);
   }
+}
+
+// A flat solid part of a two-dimensional project, the plane continuum, is meshed by the standard
+// mesher as its face: its triangles are its elements, as meshio reads them from the part's file.
+// The import asked it for volume elements and refused it ("has no volume element"), where the
+// group's own count takes a solid's faces in two dimensions; a shell beside it was meshed.
+TEST_F(MeshGroupTest, AFlatSolidOfATwoDimensionalProjectIsMeshedAsItsFace) {
+  project->Dimension.set_value(1L);  // Cartesian 2D
+  group->Mesher.set_value(1L);       // the standard mesher
+  group->MaximumSize.set_value(0.25);
+  auto* plane = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Plane"));
+  plane->Shape.set_value(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, 2.0, 0.0, 1.0).Shape());
+  plane->StructureType.set_value(0L);  // solid
+  parts->addObject(plane);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  EXPECT_TRUE(console.warnings.empty()) << console.warnings.front();
+  EXPECT_TRUE(group->isPartMeshed(plane->getObjectId()));
+  EXPECT_TRUE(group->getIsMeshed());
+  const QJsonObject read = femtest::runPythonJson(
+      "read_mesh.py", {QString::fromStdString(file("Mesh" + std::to_string(plane->getObjectId()) + ".vtu"))});
+  ASSERT_GT(read["triangles"].toInt(), 0);
+  EXPECT_EQ(group->Elements.get_value(), read["triangles"].toInt());
+  EXPECT_EQ(group->Nodes.get_value(), read["points"].toInt());
 }
 
 // The size of the group reaches an STL part under either mesher: a unit cube of triangles meshes
