@@ -1,3 +1,4 @@
+#include "MutationSupport.h"
 #include "PlugInArgImp.h"
 #include "PlugInArgListImp.h"
 #include "RunAloneSupport.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -301,4 +304,49 @@ TEST(PlugInArgList, CatenatingAListOntoItselfIsRefused)
     EXPECT_EQ(list.getCount(), 2);
   }
   EXPECT_EQ(deaths, 2);
+}
+
+// Damaged copies of a stored argument list, each read in a child process: read or refused,
+// never a crash, hang or escaping exception; an argument read from one has a value of its type
+// or none.
+TEST(PlugInArgList, DamagedRecordsAreReadOrRefused)
+{
+  QByteArray bytes;
+  {
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    PlugInArgListImp list;
+    const int count = 7;
+    const double ratio = 0.1;
+    const std::string text = "with spaces & <markup>";
+    const bool flag = true;
+    list.addArg(*new PlugInArgImp("int", "count", &count));
+    list.addArg(*new PlugInArgImp("double", "ratio", nullptr, &ratio));
+    list.addArg(*new PlugInArgImp("string", "text", &text, &text));
+    list.addArg(*new PlugInArgImp("bool", "flag", &flag));
+    list.addArg(*new PlugInArgImp("vector<int>", "ids"));
+    ASSERT_TRUE(list.updateSettings(out));
+  }
+  const auto read = [](const std::string& file) -> std::string {
+    std::ifstream in(file, std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    QDataStream stream(QByteArray(data.data(), qsizetype(data.size())));
+    std::unique_ptr<PlugInArgListImp> list(PlugInArgListImp::fromSettings(stream));
+    if (!list) return "refused";
+    for (int k = 0; k < list->getCount(); ++k)
+    {
+      PlugInArg* arg = nullptr;
+      if (!list->getArg(k, arg) || !arg) continue;
+      // What was read is there to be used.
+      (void)arg->getDefaultValue();
+      (void)arg->getActualValue();
+      (void)arg->getType().size();
+    }
+    return "read";
+  };
+  const std::string valid(bytes.constData(), std::size_t(bytes.size()));
+  const std::string file = std::string(KORVAN_TEST_SCRATCH) + "/plugin-arguments-mutant.bin";
+  const MutationTest::Summary s = MutationTest::runMutants(valid, file, 91000, 300, read);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+  EXPECT_GT(s.read, 0);
 }

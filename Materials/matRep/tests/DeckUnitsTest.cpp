@@ -109,8 +109,9 @@ TEST_F(HubTest, EveryQuantityGoesIntoTheDecksOwnUnitOfItsDimensions) {
           EXPECT_NEAR(kvMat::DeckUnits::convert(kind, 1.0, from, deck), want, 1e-12 * want);
           // A deck unit that a unit type stands for has the own size.
           const kvUnit::UnitType deckUnit = kvMat::DeckUnits::unit(kind, deck);
-          if (deckUnit != kvUnit::UNIT_NONE)
+          if (deckUnit != kvUnit::UNIT_NONE) {
             EXPECT_NEAR(cls->convertByUnit(1.0, deckUnit, cls->baseUnit()), size, 1e-12 * size);
+          }
         }
       }
   }

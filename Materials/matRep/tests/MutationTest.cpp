@@ -84,3 +84,13 @@ TEST_F(HubTest, DamagedDatabaseFilesAreReadOrRefused) {
     EXPECT_GT(s.read, 0);
   }
 }
+
+// The samples that stopped other readers, given as material databases: each is refused, the
+// caller's list kept.
+TEST_F(HubTest, HostileSamplesGivenAsADatabaseAreRefused) {
+  const MutationTest::SampleRun samples =
+      MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, kvMatTest::scratch("hostile-sample.kvmat"),
+                                       readDatabase);
+  EXPECT_GT(samples.tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
+}
