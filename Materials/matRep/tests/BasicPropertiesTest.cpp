@@ -884,110 +884,103 @@ TEST_F(HubTest, TablesOutOfTemperatureOrderFailTheMaterialWrite) {
   }
 }
 
+namespace {
+
+// Two properties of one material that a solver file gives by one card or keyword.
+struct PropertyPair {
+  const char* card;
+  MatPropertyType kind;
+  std::function<MyMaterialProperty*()> make;  // null: the material's own
+  MatPropertyType otherKind;
+  std::function<MyMaterialProperty*()> other;
+};
+
+MyMaterialProperty* perVolumeHeat() {
+  auto* p = new SpecificHeatRho0Cp;
+  p->setConstant(3.4e6, jM3K);
+  return p;
+}
+
+// The pairs of heat and expansion properties every solver file writes by one card.
+PropertyPair cpAndCv(const char* card) {
+  return {card, MatPropertyType::SpecificHeatCp, [] { return new SpecificHeatCp(Float, 434, jKgK); },
+          MatPropertyType::SpecificHeatCv, [] { return new SpecificHeatCv(Float, 300, jKgK); }};
+}
+PropertyPair twoExpansions(const char* card) {
+  return {card, MatPropertyType::IsotropicThermalExpansion,
+          [] { return new IsotropicThermalExpansion(1.2e-5, perC, 20, celsius); },
+          MatPropertyType::IsotropicInstantaneousThermalExpansion,
+          [] { return new IsotropicInstantaneousThermalExpansion(Float, 1.1e-5, perC); }};
+}
+
+// The material holding both properties of the pair is refused, naming them; with the second
+// suppressed, what `write` writes holds `keyword` once. The refused text is returned.
+std::string expectTheCardOnce(MyMaterial& m, const PropertyPair& c,
+                              const std::function<std::string(bool*)>& write, const std::string& refusal,
+                              const std::string& keyword) {
+  if (c.make)
+    if (MyMaterialProperty* p = c.make()) m.addMatProperty(c.kind, p);
+  MyMaterialProperty* other = c.other();
+  m.addMatProperty(c.otherKind, other);
+  Messages messages;
+  bool ok = true;
+  const std::string text = write(&ok);
+  EXPECT_FALSE(ok) << c.card << "\n" << text;
+  EXPECT_NE(messages.errors.find(refusal), std::string::npos) << messages.errors;
+  other->getSuppressProperty()->setValueNoEvent(true);
+  const std::string one = write(&ok);
+  EXPECT_TRUE(ok) << c.card << messages.errors;
+  const std::size_t first = one.find(keyword);
+  EXPECT_NE(first, std::string::npos) << one;
+  EXPECT_EQ(one.find(keyword, first + 1), std::string::npos) << one;
+  return text;
+}
+
+}  // namespace
+
 TEST_F(HubTest, TwoPropertiesForOneCardFailTheCalculixBlock) {
   // Of two *Specific heat cards in one block ccx takes the last without a word (Cv here, where
   // the case reads Cp): a block never carries two properties that write the same keyword.
   const UnitType pa = UnitType(51);
-  struct Case {
-    const char* card;
-    MatPropertyType kind;
-    std::function<MyMaterialProperty*()> make;
-    MatPropertyType otherKind;
-    std::function<MyMaterialProperty*()> other;
-  };
-  const Case cases[] = {
+  const PropertyPair cases[] = {
+      cpAndCv("*Specific heat"),
       {"*Specific heat", MatPropertyType::SpecificHeatCp, [] { return new SpecificHeatCp(Float, 434, jKgK); },
-       MatPropertyType::SpecificHeatCv, [] { return new SpecificHeatCv(Float, 300, jKgK); }},
-      {"*Specific heat", MatPropertyType::SpecificHeatCp, [] { return new SpecificHeatCp(Float, 434, jKgK); },
-       MatPropertyType::SpecificHeatRho0Cp,
-       [] {
-         auto* p = new SpecificHeatRho0Cp;
-         p->setConstant(3.4e6, jM3K);
-         return p;
-       }},
+       MatPropertyType::SpecificHeatRho0Cp, perVolumeHeat},
       {"*Conductivity", MatPropertyType::IsotropicThermalConductivity,
        [] { return new IsotropicThermalConductivity(Float, 50, wMK); }, MatPropertyType::OrthotropicThermalConductivity,
        [] { return new OrthotropicThermalConductivity(10, wMK, 20, wMK, 30, wMK); }},
-      {"*Expansion", MatPropertyType::IsotropicThermalExpansion,
-       [] { return new IsotropicThermalExpansion(1.2e-5, perC, 20, celsius); },
-       MatPropertyType::IsotropicInstantaneousThermalExpansion,
-       [] { return new IsotropicInstantaneousThermalExpansion(Float, 1.1e-5, perC); }},
-      {"*Elastic", MatPropertyType::IsotropicElasticity, [] { return nullptr; }, MatPropertyType::OrthotropicElasticity,
+      twoExpansions("*Expansion"),
+      {"*Elastic", MatPropertyType::IsotropicElasticity, nullptr, MatPropertyType::OrthotropicElasticity,
        [=] { return new OrthotropicElasticity(2e11, 1e11, 1e11, 0.3, 0.3, 0.3, 5e10, 5e10, 5e10, pa, pa, pa, pa, pa, pa); }},
   };
-  for (const Case& c : cases) {
+  for (const PropertyPair& c : cases) {
     std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Steel"));
-    if (MyMaterialProperty* p = c.make()) m->addMatProperty(c.kind, p);
-    MyMaterialProperty* other = c.other();
-    m->addMatProperty(c.otherKind, other);
-    Messages messages;
-    bool ok = true;
-    const std::string text = block(*m, SI, &ok);
-    EXPECT_FALSE(ok) << c.card << "\n" << text;
-    EXPECT_NE(messages.errors.find(std::string("both give the ") + c.card + " card"), std::string::npos)
-        << messages.errors;
-    // With one of the two suppressed the block has the card once.
-    other->getSuppressProperty()->setValueNoEvent(true);
-    const std::string one = block(*m, SI, &ok);
-    EXPECT_TRUE(ok) << c.card << messages.errors;
-    const std::string keyword = std::string("    ") + c.card;
-    const std::size_t first = one.find(keyword);
-    EXPECT_NE(first, std::string::npos) << one;
-    EXPECT_EQ(one.find(keyword, first + 1), std::string::npos) << one;
+    expectTheCardOnce(
+        *m, c, [&](bool* ok) { return block(*m, SI, ok); }, std::string("both give the ") + c.card + " card",
+        std::string("    ") + c.card);
   }
 }
 
 TEST_F(HubTest, TwoPropertiesForOneKeywordFailTheElmerSection) {
   // Nor does an Elmer section give a keyword twice (a Heat Capacity of Cp and one of Cv, two
   // expansion coefficients with their reference temperatures), of which Elmer takes only one.
-  struct Case {
-    const char* keyword;
-    MatPropertyType kind;
-    std::function<MyMaterialProperty*()> make;
-    MatPropertyType otherKind;
-    std::function<MyMaterialProperty*()> other;
-  };
-  const auto perVolume = [] {
-    auto* p = new SpecificHeatRho0Cp;
-    p->setConstant(3.4e6, jM3K);
-    return p;
-  };
-  const Case cases[] = {
-      {"Heat Capacity", MatPropertyType::SpecificHeatCp, [] { return new SpecificHeatCp(Float, 434, jKgK); },
-       MatPropertyType::SpecificHeatCv, [] { return new SpecificHeatCv(Float, 300, jKgK); }},
+  const PropertyPair cases[] = {
+      cpAndCv("Heat Capacity"),
       {"Heat Capacity", MatPropertyType::SpecificHeatCv, [] { return new SpecificHeatCv(Float, 300, jKgK); },
-       MatPropertyType::SpecificHeatRho0Cp, perVolume},
-      {"Heat Expansion Coefficient", MatPropertyType::IsotropicThermalExpansion,
-       [] { return new IsotropicThermalExpansion(1.2e-5, perC, 20, celsius); },
-       MatPropertyType::IsotropicInstantaneousThermalExpansion,
-       [] { return new IsotropicInstantaneousThermalExpansion(Float, 1.1e-5, perC); }},
+       MatPropertyType::SpecificHeatRho0Cp, perVolumeHeat},
+      twoExpansions("Heat Expansion Coefficient"),
   };
-  for (const Case& c : cases) {
+  for (const PropertyPair& c : cases) {
     for (kvCAE::ePhysicsType physics : {kvCAE::PHYSICS_THERMAL, kvCAE::PHYSICS_STRUCTURAL}) {
-      SCOPED_TRACE(std::string(c.keyword) + (physics == kvCAE::PHYSICS_THERMAL ? " (heat)" : " (stress)"));
+      SCOPED_TRACE(std::string(c.card) + (physics == kvCAE::PHYSICS_THERMAL ? " (heat)" : " (stress)"));
       std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Steel"));
       m->setStressFreeTemperature(293.15);
-      m->addMatProperty(c.kind, c.make());
-      MyMaterialProperty* other = c.other();
-      m->addMatProperty(c.otherKind, other);
       auto section = [&](bool* ok) {
         return written([&](std::ofstream& out) { return m->writeToSolver(out, kvCAE::SOLVER_ELMER, physics, 7, SI); },
                        ok);
       };
-      Messages messages;
-      bool ok = true;
-      const std::string text = section(&ok);
-      EXPECT_FALSE(ok) << text;
-      EXPECT_NE(messages.errors.find(std::string("both give the ") + c.keyword + " keyword"), std::string::npos)
-          << messages.errors;
-      // With one of the two suppressed the section has the keyword once.
-      other->getSuppressProperty()->setValueNoEvent(true);
-      const std::string one = section(&ok);
-      EXPECT_TRUE(ok) << messages.errors;
-      const std::string keyword = std::string("  ") + c.keyword + " = ";
-      const std::size_t first = one.find(keyword);
-      EXPECT_NE(first, std::string::npos) << one;
-      EXPECT_EQ(one.find(keyword, first + 1), std::string::npos) << one;
+      expectTheCardOnce(*m, c, section, std::string("both give the ") + c.card + " keyword",
+                        std::string("  ") + c.card + " = ");
     }
   }
 }
@@ -995,51 +988,22 @@ TEST_F(HubTest, TwoPropertiesForOneKeywordFailTheElmerSection) {
 TEST_F(HubTest, TwoPropertiesForOneCardFailTheOpenRadiossCards) {
   // Two specific heats would give the material two /HEAT/MAT cards, two isotropic expansions two
   // /THERM_STRESS/MAT cards, each with its own values.
-  struct Case {
-    const char* card;
-    MatPropertyType kind;
-    std::function<MyMaterialProperty*()> make;
-    MatPropertyType otherKind;
-    std::function<MyMaterialProperty*()> other;
-  };
-  const Case cases[] = {
+  const PropertyPair cases[] = {
+      cpAndCv("/HEAT/MAT"),
       {"/HEAT/MAT", MatPropertyType::SpecificHeatCp, [] { return new SpecificHeatCp(Float, 434, jKgK); },
-       MatPropertyType::SpecificHeatCv, [] { return new SpecificHeatCv(Float, 300, jKgK); }},
-      {"/HEAT/MAT", MatPropertyType::SpecificHeatCp, [] { return new SpecificHeatCp(Float, 434, jKgK); },
-       MatPropertyType::SpecificHeatRho0Cp,
-       [] {
-         auto* p = new SpecificHeatRho0Cp;
-         p->setConstant(3.4e6, jM3K);
-         return p;
-       }},
-      {"/THERM_STRESS/MAT", MatPropertyType::IsotropicThermalExpansion,
-       [] { return new IsotropicThermalExpansion(1.2e-5, perC, 20, celsius); },
-       MatPropertyType::IsotropicInstantaneousThermalExpansion,
-       [] { return new IsotropicInstantaneousThermalExpansion(Float, 1.1e-5, perC); }},
+       MatPropertyType::SpecificHeatRho0Cp, perVolumeHeat},
+      twoExpansions("/THERM_STRESS/MAT"),
   };
-  for (const Case& c : cases) {
+  for (const PropertyPair& c : cases) {
     SCOPED_TRACE(c.card);
     std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Steel"));
     m->addMatProperty(MatPropertyType::IsotropicThermalConductivity, new IsotropicThermalConductivity(Float, 50, wMK));
-    m->addMatProperty(c.kind, c.make());
-    MyMaterialProperty* other = c.other();
-    m->addMatProperty(c.otherKind, other);
     auto cards = [&](bool* ok) {
       return written([&](std::ofstream& out) { return m->writeToRadioss(out, kvUnit::UnitSystemType(SI)); }, ok);
     };
-    Messages messages;
-    bool ok = true;
-    const std::string text = cards(&ok);
-    EXPECT_FALSE(ok) << text;
+    const std::string text =
+        expectTheCardOnce(*m, c, cards, std::string("both give the ") + c.card + " card", c.card);
     EXPECT_EQ(text.find(c.card), std::string::npos) << text;
-    EXPECT_NE(messages.errors.find(std::string("both give the ") + c.card + " card"), std::string::npos)
-        << messages.errors;
-    other->getSuppressProperty()->setValueNoEvent(true);
-    const std::string one = cards(&ok);
-    EXPECT_TRUE(ok) << messages.errors;
-    const std::size_t first = one.find(c.card);
-    EXPECT_NE(first, std::string::npos) << one;
-    EXPECT_EQ(one.find(c.card, first + 1), std::string::npos) << one;
   }
 }
 
