@@ -1537,6 +1537,21 @@ TEST(RadiossDecks, AnInitialVelocityOnAllBodiesStartsEveryPart) {
   }
 }
 
+// The decks of an explicit SI case of one solid part "Block" (id 4) of `material` starting with
+// the initial velocity `values` (id 5, named `name`), written in `dir` over an earlier starter
+// "old".
+RadiossDecks blockStartingWith(ccxTest::DeckMaterial& material, const fs::path& dir, const char* name,
+                               const std::vector<double>& values) {
+  fs::create_directories(dir);
+  writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+  CAESet* set = radiossCase(1, true);
+  auto* dc = new CAEDC("Block", &material);
+  dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+  set->dcSet->add(4, dc);
+  set->icSet->addIC(new CAEIC(5, BC_INITIAL_VELOCITY, name, true, {}, values));
+  return writeDecks(set, dir);
+}
+
 // /INIVEL/TRA starts the bodies moving along x, y and z alone: an initial velocity that also
 // turns them refuses the starter, where its rotations were left out without a word. Rotations
 // of 0 (or left blank) start nothing and are written as before.
@@ -1555,15 +1570,7 @@ TEST(RadiossDecks, AnInitialVelocityThatTurnsItsBodiesRefusesTheStarter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path dir = ownFolder("radioss-initial-spin") / c.what;
-    fs::create_directories(dir);
-    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
-    CAESet* set = radiossCase(1, true);
-    auto* dc = new CAEDC("Block", &steel);
-    dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
-    set->dcSet->add(4, dc);
-    set->icSet->addIC(new CAEIC(5, BC_INITIAL_VELOCITY, "Spin", true, {}, c.values));
-    RadiossDecks d = writeDecks(set, dir);
+    RadiossDecks d = blockStartingWith(steel, ownFolder("radioss-initial-spin") / c.what, "Spin", c.values);
     if (!c.written) {
       expectRefusedKeepingTheOld(d, "the initial velocity 5 (\"Spin\") turns its bodies");
       continue;
@@ -1589,15 +1596,7 @@ TEST(RadiossDecks, AnInitialVelocityOfNoNumberRefusesTheStarter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path dir = ownFolder("radioss-initial-numbers") / c.what;
-    fs::create_directories(dir);
-    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
-    CAESet* set = radiossCase(1, true);
-    auto* dc = new CAEDC("Block", &steel);
-    dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
-    set->dcSet->add(4, dc);
-    set->icSet->addIC(new CAEIC(5, BC_INITIAL_VELOCITY, "Start", true, {}, c.values));
-    RadiossDecks d = writeDecks(set, dir);
+    RadiossDecks d = blockStartingWith(steel, ownFolder("radioss-initial-numbers") / c.what, "Start", c.values);
     if (!c.written) {
       expectRefusedKeepingTheOld(d, "initial condition");
       continue;
