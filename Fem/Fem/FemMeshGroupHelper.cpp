@@ -422,6 +422,20 @@ void FemMeshGroupHelper::reportRunFailure() const {
   console().Error("Error: failed to mesh geometries. Please contact %s.\n", kSupportAddress);
 }
 
+void FemMeshGroupHelper::reportHowTheMesherEnded(const ProgramRunResult& result, const QString& directory) const {
+  if (result.succeeded())
+    console().Error("Error: The mesher ended without writing its mesh files into %s.\n", directory.toUtf8().constData());
+  else if (result.timedOut)
+    console().Error("Error: The mesher did not finish within %lld seconds and was stopped.\n", mTimeoutMs / 1000);
+  else if (result.signal != 0)
+    console().Error("Error: The mesher was ended by signal %d (%s).\n", result.signal, ::strsignal(result.signal));
+  else if (result.exited && result.exitCode != 0)
+    console().Error("Error: The mesher ended with exit code %d.\n", result.exitCode);
+  else if (!result.exited)
+    console().Error("Error: How the mesher ended is unknown%s%s.\n", result.error.empty() ? "" : ": ",
+                    result.error.c_str());
+}
+
 unsigned int FemMeshGroupHelper::runIPCMesher(const QString& directory, MeshSettings& settings) {
   if (!mGroup) return 0;
   const kvMsh::MesherType type = mGroup->getMesherType();
@@ -453,18 +467,7 @@ unsigned int FemMeshGroupHelper::runIPCMesher(const QString& directory, MeshSett
       return 0;
     }
     if (!result.succeeded() || !runOutputPresent(directory, settings)) {
-      if (result.succeeded())
-        console().Error("Error: The mesher ended without writing its mesh files into %s.\n",
-                        directory.toUtf8().constData());
-      else if (result.timedOut)
-        console().Error("Error: The mesher did not finish within %lld seconds and was stopped.\n", mTimeoutMs / 1000);
-      else if (result.signal != 0)
-        console().Error("Error: The mesher was ended by signal %d (%s).\n", result.signal, ::strsignal(result.signal));
-      else if (result.exited && result.exitCode != 0)
-        console().Error("Error: The mesher ended with exit code %d.\n", result.exitCode);
-      else if (!result.exited)
-        console().Error("Error: How the mesher ended is unknown%s%s.\n", result.error.empty() ? "" : ": ",
-                        result.error.c_str());
+      reportHowTheMesherEnded(result, directory);
       reportRunFailure();
       return 23;
     }
@@ -556,6 +559,7 @@ unsigned int FemMeshGroupHelper::runGmsh(const QString& directory, MeshSettings&
       return 0;
     }
     if (!result.succeeded() || !QFileInfo(directory + "/" + QString::fromStdString(s->meshFile)).isFile()) {
+      reportHowTheMesherEnded(result, directory);
       reportRunFailure();
       return 23;
     }

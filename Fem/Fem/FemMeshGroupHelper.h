@@ -32,6 +32,7 @@ class MeshHypSettings;
 namespace Fem {
 
 class FemGeometryGroup;
+struct ProgramRunResult;
 class FemMeshGroup;
 
 /// The mesher's settings per part id; the map owns nothing, see `MeshSettingsMap`.
@@ -179,6 +180,8 @@ class FemMeshGroupHelper : public FemModelHelperBase {
   /// Whether every file the script names for this run is there.
   bool runOutputPresent(const QString& directory, const MeshSettings& settings) const;
   void reportRunFailure() const;
+  /// Why a mesher run gave no mesh: no mesh files, the time limit, a signal, an exit code.
+  void reportHowTheMesherEnded(const ProgramRunResult& result, const QString& directory) const;
 
   FemMeshGroup* mGroup;
   kvMsh::MeshComponents* mComponents;

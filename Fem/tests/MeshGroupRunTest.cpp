@@ -663,6 +663,41 @@ TEST_F(MeshGroupTest, TheGmshProgramMeshesEveryPartOnItsOwn) {
   EXPECT_TRUE(group->getIsMeshed());
 }
 
+// A run of the gmsh program that gives no mesh says why, as a run of the other meshers does,
+// where it said only that it failed to mesh the geometries.
+TEST_F(MeshGroupTest, AFailedRunOfTheGmshProgramSaysHowItEnded) {
+  addBox(project, 4, 4, 4, "A");
+  group->Mesher.set_value(3);
+  group->MaximumSize.set_value(1.5);
+  preferences().set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, KORVAN_GMSH_PROGRAM);
+  struct Case {
+    const char* name;
+    Fem::ProgramRunResult result;
+    const char* message;
+  };
+  const auto ended = [](int code, int signal, bool timedOut) {
+    Fem::ProgramRunResult r;
+    r.started = true;
+    r.exited = signal == 0 && !timedOut;
+    r.exitCode = code;
+    r.signal = signal;
+    r.timedOut = timedOut;
+    return r;
+  };
+  for (const Case& c : {Case{"exit code", ended(3, 0, false), "Error: The mesher ended with exit code 3."},
+                        Case{"signal", ended(-1, 9, false), "Error: The mesher was ended by signal 9"},
+                        Case{"time limit", ended(-1, 0, true), "did not finish within"},
+                        Case{"no mesh file", ended(0, 0, false), "ended without writing its mesh files"}}) {
+    SCOPED_TRACE(c.name);
+    Fem::setProgramRunner([&c](const Fem::ProgramRun&) { return c.result; });
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    Fem::setProgramRunner(nullptr);
+    EXPECT_TRUE(console.anyErrorContains(c.message)) << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains("Error: failed to mesh geometries.")) << console.transcript();
+  }
+}
+
 TEST_F(MeshGroupTest, AQuadraticRunMarksTheGroupQuadraticAndExportsRead) {
   Fem::FemPart* part = addBox(project, 3, 2, 2, "Box");
   group->Quadratic.set_value(true);
