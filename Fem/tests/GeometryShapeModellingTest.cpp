@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <sstream>
 
 #include <BRepAdaptor_Curve.hxx>
@@ -55,6 +56,15 @@ std::string failureText(const std::function<void()>& call) {
     return e.what();
   }
   return "no failure";
+}
+
+// The matrix of the three rows given, each of four values (the linear part and the move).
+Viraz::Matrix4D matrix(std::initializer_list<double> rows) {
+  Viraz::Matrix4D m;
+  auto value = rows.begin();
+  for (unsigned short r = 0; r < 3; ++r)
+    for (unsigned short c = 0; c < 4; ++c) m[r][c] = *value++;
+  return m;
 }
 
 Data::AdvancedTopoData::BoundingBox boxOf(const TopoDS_Shape& shape) { return Geom::GeometryShape(shape).get_boundingbox(); }
@@ -112,13 +122,6 @@ TEST(GeometryShapeModelling, PlacementAsAMatrix) {
 // checker accepts, with the volume scaled by the determinant and the corners where the matrix
 // takes them.
 TEST(GeometryShapeModelling, GeneralTransformsOfEveryFormGiveValidShapes) {
-  const auto matrix = [](std::initializer_list<double> rows) {
-    Viraz::Matrix4D m;
-    auto value = rows.begin();
-    for (unsigned short r = 0; r < 3; ++r)
-      for (unsigned short c = 0; c < 4; ++c) m[r][c] = *value++;
-    return m;
-  };
   const struct {
     const char* name;
     Viraz::Matrix4D m;
@@ -168,13 +171,6 @@ TEST(GeometryShapeModelling, GeneralTransformsOfEveryFormGiveValidShapes) {
 // matrix that stretches or shears is refused and the shape and its placement stay, where the
 // kernel took the nearest rotation instead and the sheared box came out unchanged.
 TEST(GeometryShapeModelling, RigidTransformsTakeTheirMatrixOrRefuseIt) {
-  const auto matrix = [](std::initializer_list<double> rows) {
-    Viraz::Matrix4D m;
-    auto value = rows.begin();
-    for (unsigned short r = 0; r < 3; ++r)
-      for (unsigned short c = 0; c < 4; ++c) m[r][c] = *value++;
-    return m;
-  };
   const char* const refused = "-=*Error: the matrix stretches or shears: no rigid or similar transformation";
   const struct {
     const char* name;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <functional>
 #include <limits>
 
@@ -34,6 +35,16 @@ class Collector : public MeshCollector {
   void Append(const MeshKernel&, unsigned long facet) override { facets.push_back(facet); }
   std::vector<unsigned long> facets;
 };
+
+// A tangent plane slanted to every axis: its unit normal and two unit directions in it, a
+// right-handed frame.
+std::tuple<Vector3f, Vector3f, Vector3f> slantedFrame() {
+  Vector3f n(0.3f, -0.5f, 0.8f);
+  n.Normalize();
+  Vector3f u = Vector3f(1, 0, 0) % n;
+  u.Normalize();
+  return {n, u, n % u};
+}
 
 }  // namespace
 
@@ -262,11 +273,7 @@ TEST(Approximation, SurfaceFitCurvatureOfSpherePatchesOfAnySize) {
   // A cap of a sphere of radius 50 h sampled on a grid of width 2 h in a slanted tangent plane,
   // from a tenth of a millimetre in metres to ten metres in millimetres: both curvatures are
   // 1 / radius, with the sign of the side the cap bends to.
-  Vector3f n(0.3f, -0.5f, 0.8f);
-  n.Normalize();
-  Vector3f u = Vector3f(1, 0, 0) % n;
-  u.Normalize();
-  const Vector3f v = n % u;
+  const auto [n, u, v] = slantedFrame();
   for (const double h : {1e-4, 1e-2, 1.0, 1e2, 1e4}) {
     SCOPED_TRACE(testing::Message() << "patch " << h);
     const double radius = 50.0 * h;
@@ -291,11 +298,7 @@ TEST(Approximation, SurfaceFitPrincipalDirectionsOfATurnedSaddle) {
   // The saddle h = (-x^2 + 3 y^2) / 2 of curvatures -1 and 3, its directions turned in a slanted
   // tangent plane, placed away from the origin: the curvatures, their directions, the distance
   // of a point of the surface and the fitted height there follow the surface.
-  Vector3f n(0.3f, -0.5f, 0.8f);
-  n.Normalize();
-  Vector3f a = Vector3f(1, 0, 0) % n;
-  a.Normalize();
-  const Vector3f b = n % a;
+  const auto [n, a, b] = slantedFrame();
   const float t = 0.4f;
   const Vector3f e1 = a * std::cos(t) + b * std::sin(t), e2 = b * std::cos(t) - a * std::sin(t);
   const Vector3f origin(5, -3, 2);
