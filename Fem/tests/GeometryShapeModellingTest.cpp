@@ -58,6 +58,17 @@ std::string failureText(const std::function<void()>& call) {
   return "no failure";
 }
 
+// The shape's bounding box has the corners `low` and `high` (to 1e-6).
+void expectBoxBetween(const Geom::GeometryShape& shape, const gp_XYZ& low, const gp_XYZ& high, const char* name) {
+  const Data::AdvancedTopoData::BoundingBox bounds = shape.get_boundingbox();
+  EXPECT_NEAR(bounds.minimum.x, low.X(), 1e-6) << name;
+  EXPECT_NEAR(bounds.minimum.y, low.Y(), 1e-6) << name;
+  EXPECT_NEAR(bounds.minimum.z, low.Z(), 1e-6) << name;
+  EXPECT_NEAR(bounds.maximum.x, high.X(), 1e-6) << name;
+  EXPECT_NEAR(bounds.maximum.y, high.Y(), 1e-6) << name;
+  EXPECT_NEAR(bounds.maximum.z, high.Z(), 1e-6) << name;
+}
+
 // The matrix of the three rows given, each of four values (the linear part and the move).
 Viraz::Matrix4D matrix(std::initializer_list<double> rows) {
   Viraz::Matrix4D m;
@@ -157,13 +168,7 @@ TEST(GeometryShapeModelling, GeneralTransformsOfEveryFormGiveValidShapes) {
         high.SetCoord(k, std::max(high.Coord(k), q.Coord(k)));
       }
     }
-    const Data::AdvancedTopoData::BoundingBox bounds = shape.get_boundingbox();
-    EXPECT_NEAR(bounds.minimum.x, low.X(), 1e-6) << c.name;
-    EXPECT_NEAR(bounds.minimum.y, low.Y(), 1e-6) << c.name;
-    EXPECT_NEAR(bounds.minimum.z, low.Z(), 1e-6) << c.name;
-    EXPECT_NEAR(bounds.maximum.x, high.X(), 1e-6) << c.name;
-    EXPECT_NEAR(bounds.maximum.y, high.Y(), 1e-6) << c.name;
-    EXPECT_NEAR(bounds.maximum.z, high.Z(), 1e-6) << c.name;
+    expectBoxBetween(shape, low, high, c.name);
   }
 }
 
@@ -198,13 +203,7 @@ TEST(GeometryShapeModelling, RigidTransformsTakeTheirMatrixOrRefuseIt) {
         high.SetCoord(k + 1, std::max(high.Coord(k + 1), q));
       }
     }
-    const Data::AdvancedTopoData::BoundingBox bounds = shape.get_boundingbox();
-    EXPECT_NEAR(bounds.minimum.x, low.X(), 1e-6) << c.name;
-    EXPECT_NEAR(bounds.minimum.y, low.Y(), 1e-6) << c.name;
-    EXPECT_NEAR(bounds.minimum.z, low.Z(), 1e-6) << c.name;
-    EXPECT_NEAR(bounds.maximum.x, high.X(), 1e-6) << c.name;
-    EXPECT_NEAR(bounds.maximum.y, high.Y(), 1e-6) << c.name;
-    EXPECT_NEAR(bounds.maximum.z, high.Z(), 1e-6) << c.name;
+    expectBoxBetween(shape, low, high, c.name);
     EXPECT_TRUE(shape.is_valid()) << c.name;
   }
   // A placement that shears is refused too and the one before stays.
