@@ -425,7 +425,12 @@ TEST(SolverRun, EveryFileLandsInADirectoryOfAnyName) {
     auto before = snapshot(base);
     const Viraz::LaunchResult r = runSolver(dir + trailing, base);
     ASSERT_TRUE(r.succeeded()) << r.output;
-    EXPECT_NE(r.output.find(" Working directory: " + dir + trailing + "\n"), std::string::npos) << r.output;
+    // The directory the run names, read from its line of the output.
+    const std::string label = " Working directory: ";
+    const std::size_t at = r.output.find(label);
+    ASSERT_NE(at, std::string::npos) << r.output;
+    const std::size_t from = at + label.size();
+    EXPECT_EQ(r.output.substr(from, r.output.find('\n', from) - from), dir + trailing) << r.output;
     // What changed in the folder lies inside the study directory.
     auto now = snapshot(base);
     for (auto* m : {&now, &before})
