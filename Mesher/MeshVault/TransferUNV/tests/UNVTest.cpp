@@ -232,6 +232,12 @@ TEST(UNVDriver, EveryKindReadsForwardInGmshAndRoundTrips) {
   writer.set_file_name(path("all.unv"));
   writer.set_mesh(&mesh);
   EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // polygons, polyhedra, the 5-node pyramid
+  // The 27-node hexahedron goes in as the 20-node one, which the export says, as it says what
+  // it left out.
+  EXPECT_NE(writer.get_mesh_error()->comment.find(
+                "1 27-node hexahedron(s) written as 20-node elements, without their face and centre nodes"),
+            std::string::npos)
+      << writer.get_mesh_error()->comment;
   const DriverTest::Run r = peer({"gmsh", path("all.unv"), path("all-gmsh.msh")});
   ASSERT_TRUE(r.ok) << r.err;
   EXPECT_EQ(comparePeer(writtenToUnv(all, true), parsePeerElements(r.out), true), "");
