@@ -55,7 +55,7 @@ TransferFemMesh::Status DriverAvsKMDataWriter::Execute(bool) {
   const bool faces = topo == kvMsh::MeshTopoShell || topo == kvMsh::MeshTopoMlShell;
   const bool edges = topo == kvMsh::MeshTopoBeam || topo == kvMsh::MeshTopoTruss;
   MeshVaultUtils::SafeFile file(myFile);
-  long long unwritten = 0;
+  long long unwritten = 0, reduced = 0;
   try {
     std::ofstream out;
     if (file.valid()) out.open(file.path(), std::ios::out | std::ios::trunc);
@@ -80,6 +80,8 @@ TransferFemMesh::Status DriverAvsKMDataWriter::Execute(bool) {
         if (flagged) ++unwritten;
         return;
       }
+      // A 27-node hexahedron goes in on its 20 corner and edge nodes.
+      if (flagged && s != shape_of(e)) ++reduced;
       istrMesh2412::ISTRRecordData r;
       r.label = std::uint64_t(e->get_id());
       r.descriptor = d;
@@ -110,8 +112,14 @@ TransferFemMesh::Status DriverAvsKMDataWriter::Execute(bool) {
     file.discard();
     throw;
   }
+  Status status = TRANSFER_OK;
   if (unwritten > 0)
-    return add_mesh_message("AVS export: " + std::to_string(unwritten) + " element(s) of the part have no HEC-MW type and were not written",
-                            false);
-  return TRANSFER_OK;
+    status = add_mesh_message("AVS export: " + std::to_string(unwritten) +
+                                  " element(s) of the part have no HEC-MW type and were not written",
+                              false);
+  if (reduced > 0)
+    status = add_mesh_message("AVS export: " + std::to_string(reduced) +
+                                  " 27-node hexahedron(s) written as 20-node elements, without their face and centre nodes",
+                              false);
+  return status;
 }

@@ -7,6 +7,17 @@
 
 namespace {
 void line(std::ofstream& out, const std::string& text) { out << text << '\n'; }
+
+// gmsh reads a physical name of at most 252 bytes and refuses the whole file for a longer one
+// ("Error loading"): a name is cut there, between characters.
+constexpr std::size_t kLongestName = 252;
+std::string cutName(std::string name, std::size_t longest) {
+  if (name.size() <= longest) return name;
+  std::size_t n = longest;
+  while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+  name.resize(n);
+  return name;
+}
 }  // namespace
 
 namespace gmshMesh164 {
@@ -22,8 +33,10 @@ void write_stream(std::ofstream& out, std::vector<GmshRecordData>& names) {
   // leave the rest of the name for the next record; line breaks become underscores, as blanks
   // do in group names.
   std::vector<std::string> written(names.size());
-  for (std::size_t k = 0; k < names.size(); ++k)
+  for (std::size_t k = 0; k < names.size(); ++k) {
     for (char c : names[k].name) written[k] += c == '"' ? '\'' : c == '\n' || c == '\r' ? '_' : c;
+    written[k] = cutName(written[k], kLongestName);
+  }
   // gmsh keeps a name for one physical group only and meshio one group per name, and an empty
   // name is none: the first tag of a name keeps it (records of that tag too), another tag and an
   // unnamed group take their tag ("<name>_<tag>", "ID_<tag>"), numbered further when that name
@@ -40,12 +53,14 @@ void write_stream(std::ofstream& out, std::vector<GmshRecordData>& names) {
   }
   for (std::size_t k = 0; k < names.size(); ++k) {
     if (!renamed[k]) continue;
-    const std::string base = (written[k].empty() ? "ID" : written[k]) + "_" + std::to_string(names[k].tag);
-    std::string candidate = base;
+    const std::string stem = written[k].empty() ? "ID" : written[k];
+    const std::string tag = "_" + std::to_string(names[k].tag);
+    std::string candidate = cutName(stem, kLongestName - tag.size()) + tag;
     for (int n = 2;; ++n) {
       const auto [at, fresh] = taken.emplace(candidate, names[k].tag);
       if (fresh || at->second == names[k].tag) break;
-      candidate = base + "_" + std::to_string(n);
+      const std::string suffix = tag + "_" + std::to_string(n);
+      candidate = cutName(stem, kLongestName - suffix.size()) + suffix;
     }
     written[k] = candidate;
   }

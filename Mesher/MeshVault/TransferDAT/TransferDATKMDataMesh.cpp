@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -167,6 +168,9 @@ TransferFemMesh::Status TransferDATKMDataReadMesh::Execute(bool) {
   // Records the data mesh refuses (a node id given twice or already taken, an element naming an
   // unknown node or a taken id) are counted: the import says how much of the file it lost.
   long long refusedNodes = 0, refusedElements = 0;
+  // Records of a code the reader builds no element of (pyramids, polygons, polyhedra, the
+  // 27-node hexahedron), by code.
+  std::map<int, long long> unbuilt;
   for (const Node& n : nodeRecords)
     if (!myMesh->add_node_and_id(n.x, n.y, n.z, n.id)) ++refusedNodes;
   std::printf("%d nodes\n", myMesh->get_number_of_nodes());
@@ -186,14 +190,24 @@ TransferFemMesh::Status TransferDATKMDataReadMesh::Execute(bool) {
       case 304: case 310: made = myMesh->add_volume_and_id(n[0], n[1], n[2], n[3], e.id); break;
       case 306: case 315: made = myMesh->add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], e.id); break;
       case 308: case 320: made = myMesh->add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], e.id); break;
-      default: continue;
+      default: ++unbuilt[e.code]; continue;
     }
     if (!made) ++refusedElements;
   }
+  std::string lost;
   if (refusedNodes > 0 || refusedElements > 0)
-    return add_mesh_message("DAT import of " + myFile + ": " + std::to_string(refusedNodes) +
-                                " node record(s) of an id already taken and " + std::to_string(refusedElements) +
-                                " element record(s) naming unknown nodes or an id already taken were not read",
-                            false);
+    lost = std::to_string(refusedNodes) + " node record(s) of an id already taken and " + std::to_string(refusedElements) +
+           " element record(s) naming unknown nodes or an id already taken were not read";
+  if (!unbuilt.empty()) {
+    std::string codes;
+    long long count = 0;
+    for (const auto& [code, n] : unbuilt) {
+      codes += (codes.empty() ? "" : ", ") + std::to_string(n) + " of code " + std::to_string(code);
+      count += n;
+    }
+    lost += (lost.empty() ? "" : "; ") + std::to_string(count) + " element record(s) of no kind the import builds (" +
+            codes + ") were not read";
+  }
+  if (!lost.empty()) return add_mesh_message("DAT import of " + myFile + ": " + lost, false);
   return TRANSFER_OK;
 }

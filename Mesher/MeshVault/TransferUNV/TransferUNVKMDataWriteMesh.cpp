@@ -28,7 +28,7 @@ namespace {
 // The element records as unvMesh2412::write_stream writes them (default physical table, colour
 // and beam data), straight from the elements: no record object per element.
 template <typename ITERATOR>
-void writeRecords(ITERATOR it, MeshTextBuffer& text, long long& skipped) {
+void writeRecords(ITERATOR it, MeshTextBuffer& text, long long& skipped, long long& reduced) {
   const unvMesh2412::UNVRecordData defaults;
   while (it->more()) {
     const KMDataMeshElem* e = it->next();
@@ -39,6 +39,7 @@ void writeRecords(ITERATOR it, MeshTextBuffer& text, long long& skipped) {
       continue;
     }
     if (d == 22) d = 24;  // the parabolic beam: gmsh takes the tapered one for two nodes
+    if (s != shape_of(e)) ++reduced;  // a 27-node hexahedron on its 20 corner and edge nodes
     const std::vector<int>& order = to_file(Unv, s);
     text.integer((unsigned long long)std::uint64_t(e->get_id()), 10)
         .integer(d, 10)
@@ -90,7 +91,7 @@ TransferFemMesh::Status TransferUNVKMDataWriteMesh::write(bool gzip) {
   Kernel_Utils::CLocalizer locale;
   if (!myMesh) return add_mesh_message("UNV export: no mesh", true);
   MeshVaultUtils::SafeFile file(myFile);
-  long long skipped = 0;
+  long long skipped = 0, reduced = 0;
   try {
     if (!file.valid()) MESHVAULT_THROW("Error: bad UNV output file for header data.");
     std::unique_ptr<std::ostream> out;
@@ -120,9 +121,9 @@ TransferFemMesh::Status TransferUNVKMDataWriteMesh::write(bool gzip) {
       unvMesh::write_dataset_start(*out, "2412");
       {
         MeshTextBuffer text(*out);
-        if (myMesh->get_number_of_edges() != 0) writeRecords(myMesh->get_edges_iterator(false), text, skipped);
-        if (myMesh->get_number_of_faces() != 0) writeRecords(myMesh->get_faces_iterator(false), text, skipped);
-        if (myMesh->get_volumes_count() > 0) writeRecords(myMesh->get_volumes_iterator(false), text, skipped);
+        if (myMesh->get_number_of_edges() != 0) writeRecords(myMesh->get_edges_iterator(false), text, skipped, reduced);
+        if (myMesh->get_number_of_faces() != 0) writeRecords(myMesh->get_faces_iterator(false), text, skipped, reduced);
+        if (myMesh->get_volumes_count() > 0) writeRecords(myMesh->get_volumes_iterator(false), text, skipped, reduced);
       }
       unvMesh::write_dataset_end(*out);
     }
@@ -177,9 +178,14 @@ TransferFemMesh::Status TransferUNVKMDataWriteMesh::write(bool gzip) {
     file.discard();
     throw;
   }
+  Status status = TRANSFER_OK;
   if (skipped > 0)
-    return add_mesh_message("UNV export: " + std::to_string(skipped) +
-                                " element(s) without a UNV descriptor (polygons, polyhedra, 5-node pyramids) were not written",
-                            false);
-  return TRANSFER_OK;
+    status = add_mesh_message("UNV export: " + std::to_string(skipped) +
+                                  " element(s) without a UNV descriptor (polygons, polyhedra, 5-node pyramids) were not written",
+                              false);
+  if (reduced > 0)
+    status = add_mesh_message("UNV export: " + std::to_string(reduced) +
+                                  " 27-node hexahedron(s) written as 20-node elements, without their face and centre nodes",
+                              false);
+  return status;
 }

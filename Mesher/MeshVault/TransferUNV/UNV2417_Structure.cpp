@@ -33,7 +33,9 @@ void read_stream_group(const std::string& number, unvMesh::UNVLineReader& reader
     const long long id = ints[0];
     const long long count = ints[7];
     if (id < -2147483647LL || id > 2147483647LL || count < 0) bad(reader, "bad group record");
-    if (!reader.next(line) || unvMesh::is_delimiter(line)) bad(reader, "the group dataset ends early");
+    // The title is the record after the group's numbers, whatever it reads: a group named "-1"
+    // is no end of the dataset (a file cut there still misses its members or its end).
+    if (!reader.next(line)) bad(reader, "the group dataset ends early");
     UNVRecordData g;
     g.group_title = std::string(line);
     long long values = 0;

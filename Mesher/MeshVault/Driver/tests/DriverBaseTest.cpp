@@ -197,7 +197,7 @@ TEST(DriverBase, NumbersStayInTheCLocaleUnderACommaLocale) {
   const TransferStatus sd = datIn.Execute(false);
   std::setlocale(LC_NUMERIC, saved.c_str());
   EXPECT_EQ(su, TRANSFER_OK);
-  EXPECT_EQ(sd, TRANSFER_OK);
+  EXPECT_EQ(sd, TRANSFER_WARN_SKIPPED);  // the pyramids and the 27-node hexahedron, which it builds nothing of
   EXPECT_EQ(sameNodes(mesh, a), mesh.get_number_of_nodes());
   EXPECT_EQ(sameNodes(mesh, b), mesh.get_number_of_nodes());
   const std::string mail = readFile(scratch("locale", "mesh.mail"));

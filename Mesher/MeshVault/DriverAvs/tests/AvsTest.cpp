@@ -54,6 +54,12 @@ TEST(AvsDriver, SolidsInBlocksPerTypeInTheHecmwLayout) {
   const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
   DriverAvsKMDataWriter writer(1, &mesh, kvMsh::MeshTopoSolid, path("all.avs"));
   EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // pyramids have no HEC-MW type
+  // The 27-node hexahedron goes in as a 20-node one, which the export says, as it says what it
+  // left out.
+  EXPECT_NE(writer.get_mesh_error()->comment.find(
+                "1 27-node hexahedron(s) written as 20-node elements, without their face and centre nodes"),
+            std::string::npos)
+      << writer.get_mesh_error()->comment;
   const std::string text = readFile(path("all.avs"));
   for (const char* type : {"341", "342", "351", "352", "361", "362"})
     EXPECT_EQ(text.find(std::string("TYPE=") + type), text.rfind(std::string("TYPE=") + type)) << type;

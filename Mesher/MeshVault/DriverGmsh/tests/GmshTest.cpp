@@ -478,6 +478,59 @@ TEST(GmshDriver, GroupNamesStayDistinctForGmshAndMeshio) {
   EXPECT_EQ(gmshNames[9], "Top");
 }
 
+// gmsh refuses a whole file whose physical name is longer than 252 bytes ("Error loading"): a
+// longer name is cut there, between characters, and a name that the cut makes a taken one takes
+// its tag as any taken name does.
+TEST(GmshDriver, GroupNamesLongerThanGmshReadsAreCut) {
+  KMESHDataMesh mesh(1, true);
+  example(mesh);
+  std::string accents = "a";
+  for (int k = 0; k < 200; ++k) accents += "\xc3\xa9";
+  const std::string names[] = {std::string(300, 'L'), std::string(260, 'L') + "X", accents, std::string(252, 'M'), "Short"};
+  const std::map<int, std::string> expected = {{3, std::string(252, 'L')},
+                                               {4, std::string(250, 'L') + "_4"},
+                                               {5, accents.substr(0, 251)},
+                                               {6, std::string(252, 'M')},
+                                               {7, "Short"}};
+  std::vector<std::unique_ptr<KMESHDataGroup>> groups;
+  DriverGmshDataWriteMesh writer;
+  writer.set_file_name(path("long-names.msh"));
+  writer.set_mesh(&mesh);
+  for (std::size_t k = 0; k < std::size(names); ++k) {
+    const int id = int(k) + 10;
+    mesh.add_node_and_id(2 + double(k), 1, 1, id);
+    const_cast<KMDataMeshElem*>(static_cast<const KMDataMeshElem*>(mesh.add_face_and_id(1, 2, id, id)))->setPrimary(true);
+    groups.push_back(std::make_unique<KMESHDataGroup>(int(k) + 3, &mesh, KMDataElem_Face));
+    groups.back()->add_id(id);
+    groups.back()->set_internal_name(names[k].c_str());
+    writer.add_mesh_bc_group(groups.back().get());
+  }
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const DriverTest::Run r = run({KORVAN_PYTHON3, "-c",
+                                 "import gmsh, meshio, sys\n"
+                                 "gmsh.initialize(readConfigFiles=False)\n"
+                                 "gmsh.option.setNumber('General.Terminal', 0)\n"
+                                 "gmsh.open(sys.argv[1])\n"
+                                 "for d, t in gmsh.model.getPhysicalGroups():\n"
+                                 "    sys.stdout.buffer.write(b'gmsh|%d|%s\\n' % (t, gmsh.model.getPhysicalName(d, t).encode()))\n"
+                                 "gmsh.finalize()\n"
+                                 "m = meshio.read(sys.argv[1], file_format='gmsh')\n"
+                                 "for name, (tag, dim) in m.field_data.items():\n"
+                                 "    sys.stdout.buffer.write(b'meshio|%d|%s\\n' % (tag, name.encode()))\n",
+                                 path("long-names.msh")});
+  ASSERT_TRUE(r.ok) << r.err;
+  std::map<int, std::string> gmshNames, meshioNames;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t a = line.find('|'), b = line.find('|', a + 1);
+    if (a == std::string::npos || b == std::string::npos) continue;
+    const int tag = std::stoi(line.substr(a + 1, b - a - 1));
+    if (tag >= 3) (line.substr(0, a) == "gmsh" ? gmshNames : meshioNames)[tag] = line.substr(b + 1);
+  }
+  EXPECT_EQ(gmshNames, expected);
+  EXPECT_EQ(meshioNames, expected);
+}
+
 // For Code_Aster, a condition on vertices, or on boundary faces that are no cells of the file (the
 // faces of a solid, not primary), was a physical name without a cell: it is a physical group of
 // dimension 0 of one point cell on each of its nodes, and a condition on a written face and a

@@ -31,7 +31,12 @@ TEST(DATDriver, RoundTripKeepsCoordinatesAndCorners) {
   TransferDATKMDataReadMesh reader;
   reader.set_file_name(path("all.dat"));
   reader.set_mesh(&back);
-  ASSERT_EQ(reader.Execute(false), TRANSFER_OK);
+  // The records of no kind the import builds are named in a warning, where they were dropped
+  // and the file reported as read whole.
+  ASSERT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
+  const std::string why = reader.get_mesh_error()->comment;
+  for (const char* code : {"1 of code 305", "1 of code 313", "1 of code 327", "1 of code 405", "1 of code 524"})
+    EXPECT_NE(why.find(code), std::string::npos) << why;
   ASSERT_EQ(back.get_number_of_nodes(), mesh.get_number_of_nodes());
   EXPECT_EQ(sameNodes(mesh, back), mesh.get_number_of_nodes());
   // Quadratic records give the linear element of their corners, forward as written.
@@ -77,7 +82,10 @@ TEST(DATDriver, ElementsTooLargeForATypeCodeAreLeftOutAndReported) {
   TransferDATKMDataReadMesh reader;
   reader.set_file_name(path("large.dat"));
   reader.set_mesh(&back);
-  ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+  ASSERT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(reader.get_mesh_error()->comment.find("1 element record(s) of no kind the import builds (1 of code 499)"),
+            std::string::npos)
+      << reader.get_mesh_error()->comment;
   EXPECT_EQ(back.get_number_of_nodes(), 101);
   ASSERT_TRUE(back.look_for_element(2));
   ASSERT_TRUE(back.look_for_element(3));
@@ -103,13 +111,14 @@ TEST(DATDriver, HostileFilesLeaveTheMeshAsItWas) {
                          return reader.Execute(false);
                        }),
             "");
-  // CRLF line ends and unknown codes are fine.
+  // CRLF line ends are fine; a record of a code the import builds nothing of is named.
   writeFile(path("crlf.dat"), "4 2\r\n1 0 0 0\r\n2 1 0 0\r\n3 0 1 0\r\n4 0 0 1\r\n1 305 1 2 3 4 4\r\n2 304 1 3 2 4\r\n");
   KMESHDataMesh mesh(2, true);
   TransferDATKMDataReadMesh reader;
   reader.set_file_name(path("crlf.dat"));
   reader.set_mesh(&mesh);
-  EXPECT_EQ(reader.Execute(false), TRANSFER_OK);
+  EXPECT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(reader.get_mesh_error()->comment.find("(1 of code 305)"), std::string::npos) << reader.get_mesh_error()->comment;
   EXPECT_EQ(mesh.get_number_of_nodes(), 4);
   EXPECT_EQ(mesh.get_num_elements(), 1);  // the pyramid is not read
   EXPECT_TRUE(mesh.look_for_element(2));

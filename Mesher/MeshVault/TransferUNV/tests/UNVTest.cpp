@@ -232,6 +232,12 @@ TEST(UNVDriver, EveryKindReadsForwardInGmshAndRoundTrips) {
   writer.set_file_name(path("all.unv"));
   writer.set_mesh(&mesh);
   EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // polygons, polyhedra, the 5-node pyramid
+  // The 27-node hexahedron goes in as the 20-node one, which the export says, as it says what
+  // it left out.
+  EXPECT_NE(writer.get_mesh_error()->comment.find(
+                "1 27-node hexahedron(s) written as 20-node elements, without their face and centre nodes"),
+            std::string::npos)
+      << writer.get_mesh_error()->comment;
   const DriverTest::Run r = peer({"gmsh", path("all.unv"), path("all-gmsh.msh")});
   ASSERT_TRUE(r.ok) << r.err;
   EXPECT_EQ(comparePeer(writtenToUnv(all, true), parsePeerElements(r.out), true), "");
@@ -448,6 +454,37 @@ TEST(UNVDriver, GroupNamesWithLineBreaksReadBackOnOneLine) {
   EXPECT_EQ(back.get_number_of_nodes(), mesh.get_number_of_nodes());
   ASSERT_TRUE(reader.root_group);
   EXPECT_EQ(groupSizes(reader), (std::map<std::string, int>{{"Fixed_7_8_9", 2}, {"Steel______-1__rest", 8}}));
+}
+
+// A group's title is the record after its numbers, whatever it reads: a group named as the
+// dataset delimiter ("-1") made the whole file unreadable ("the group dataset ends early").
+TEST(UNVDriver, GroupNamesThatReadAsTheDelimiterReadBack) {
+  for (const std::string name : {"-1", "\t-1\t"}) {
+    KMESHDataMesh mesh(1, true);
+    ASSERT_EQ(writeNodeAndSolidGroups(mesh, path("delimiter-name.unv"), 4, name, "-1"), TRANSFER_WARN_SKIPPED);
+    KMESHDataMesh back(2, true);
+    TransferUNVKMDataReadMesh reader;
+    reader.set_file_name(path("delimiter-name.unv"));
+    reader.set_mesh(&back);
+    ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+    EXPECT_EQ(sameNodes(mesh, back), mesh.get_number_of_nodes());
+    ASSERT_TRUE(reader.root_group);
+    std::map<std::string, int> sizes;
+    for (const KMDataMeshElemGroup* g : reader.root_group->get_subgroups())
+      sizes[reader.group_names[const_cast<KMDataMeshElemGroup*>(g)] + "|" +
+            std::to_string(reader.group_numbers[const_cast<KMDataMeshElemGroup*>(g)])] = g->get_size();
+    EXPECT_EQ(sizes, (std::map<std::string, int>{{name + "|4", 2}, {"-1|6", 8}})) << name;
+  }
+  // A dataset cut after a group's numbers, or after its title, is still refused.
+  const std::string head = "    -1\n  2411\n         1         1         1        11\n"
+                           "   0.0000000000000000E+00   0.0000000000000000E+00   0.0000000000000000E+00\n    -1\n"
+                           "    -1\n  2467\n         4         0         0         0         0         0         0         1\n";
+  const std::string cases[] = {head + "    -1\n", head + "-1\n    -1\n", head + "-1\n         7         1         0         0\n"};
+  for (const std::string& text : cases) {
+    writeFile(path("delimiter-cut.unv"), text);
+    TransferUNVKMDataReadMesh reader;
+    EXPECT_EQ(readOutcome(reader, path("delimiter-cut.unv")), "refused") << text;
+  }
 }
 
 // Element records that give no element are left out, and the import says how many: a record of
