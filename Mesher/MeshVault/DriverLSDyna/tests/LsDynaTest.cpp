@@ -5,6 +5,7 @@
 #include "InitialConditionGroup.h"
 #include "KMDataFace.h"
 #include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 
@@ -12,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace DriverTest;
@@ -387,5 +389,61 @@ TEST(LsDynaDriver, SegmentsOfSolidFacesPointOutOfTheirVolumes) {
       EXPECT_GT(c.first, 0) << side;
       EXPECT_EQ(c.second, 0) << side;
     }
+  }
+}
+
+// A mesh handed without parts (a mesh made or read as it is) was written as its nodes alone,
+// every element lost and the export reported as done. Its elements of the highest dimension are
+// written under the part id 1, with a warning that says so: every volume of a box, or every face
+// of a box's surface, once, on its corners.
+TEST(LsDynaDriver, AMeshWithoutPartsIsWrittenUnderAPartOfItsOwn) {
+  struct Case {
+    std::string kind;
+    int order;
+    bool surface;  // the box's side faces alone, its volumes removed
+  };
+  const std::vector<Case> cases = {{"tet", 1, false}, {"tet", 2, false}, {"hex", 2, false}, {"prism", 1, false}, {"hex", 1, true}};
+  for (const Case& c : cases) {
+    const std::string name = "plain-" + c.kind + std::to_string(c.order) + (c.surface ? "-surface" : "");
+    SCOPED_TRACE(name);
+    Box box = makeBox(c.kind, c.order, true, "lsdyna-plain");
+    ASSERT_TRUE(box.error.empty()) << box.error;
+    KMESHDataMesh& mesh = *box.mesh;
+    if (c.surface) {
+      std::vector<const KMDataMeshElem*> volumes;
+      for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) volumes.push_back(it->next());
+      for (const KMDataMeshElem* v : volumes) mesh.RemoveFreeElement(v);
+    }
+    ASSERT_GT(c.surface ? mesh.get_number_of_faces() : mesh.get_volumes_count(), 0);
+    DriverLsDynaDataWriteMesh writer;
+    writer.set_file_name(path(name + ".k"));
+    writer.set_mesh(&mesh);
+    EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+    bool said = false;
+    for (const std::string& m : writer.get_messages()) said = said || m.find("no parts") != std::string::npos;
+    EXPECT_TRUE(said);
+
+    const DynaFile f = readDyna(path(name + ".k"));
+    ASSERT_EQ(f.error, "");
+    std::multiset<std::string> expected = meshCornerKeys(mesh, c.surface ? 2 : 3, false);
+    double total = 0;
+    for (const auto& [keyword, v] : f.rows) {
+      if (keyword.rfind("*ELEMENT", 0) != 0) continue;
+      ASSERT_GE(v.size(), 6u) << keyword;
+      EXPECT_EQ(v[1], 1) << keyword << " " << v[0];
+      // The distinct corners of the row (a degenerate solid repeats some).
+      std::vector<long> ids;
+      const std::size_t corners = keyword == "*ELEMENT_SOLID_TET10" ? 4 : keyword == "*ELEMENT_SOLID" ? 8 : 4;
+      for (std::size_t k = 2; k < 2 + corners && k < v.size(); ++k)
+        if (std::find(ids.begin(), ids.end(), v[k]) == ids.end()) ids.push_back(v[k]);
+      const std::vector<P> points = pointsOf(f.nodes, ids);
+      const auto at = expected.find(cornerKey(points, int(points.size())));
+      ASSERT_NE(at, expected.end()) << keyword << " " << v[0];
+      expected.erase(at);
+      if (keyword == "*ELEMENT_SOLID") total += cornerVolume(pointsOf(f.nodes, v, 2), 8, "rh");
+      if (keyword == "*ELEMENT_SOLID_TET10") total += cornerVolume(pointsOf(f.nodes, v, 2), 4, "rh");
+    }
+    EXPECT_TRUE(expected.empty()) << expected.size() << " elements not written";
+    if (!c.surface) EXPECT_NEAR(total, box.volume, 1e-9);
   }
 }
