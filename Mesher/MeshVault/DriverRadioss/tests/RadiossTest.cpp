@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 using namespace DriverTest;
 using namespace SolverMeshTest;
 
@@ -292,7 +294,8 @@ TEST(RadiossDriver, DerivedIdsBeyondTheRangeAreRefused) {
       EXPECT_THROW(writer.Execute(false), std::runtime_error);
       EXPECT_FALSE(fileExists(file));
     } else {
-      EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+      // The mesh has no parts: its tetrahedron goes in a part of its own, with a warning.
+      EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
       EXPECT_NE(readFile(file).find("\n/SURF/SEG/2000000001\n"), std::string::npos);
     }
   }
@@ -395,7 +398,8 @@ TEST(RadiossDriver, ADerivedIdThatIsAnotherGroupsIdIsRefused) {
       EXPECT_FALSE(fileExists(file));
       continue;
     }
-    EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+    // The mesh has no parts: its tetrahedron goes in a part of its own, with a warning.
+    EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
     const std::string text = readFile(file);
     for (const char* card : {"/GRNOD/NODE/7000\n", "/GRNOD/NODE/7001\n", "/GRNOD/NODE/3001\n", "/GRNOD/NODE/3003\n",
                              "/SURF/SEG/2001\n", "/SURF/SEG/2002\n"})
@@ -449,5 +453,64 @@ TEST(RadiossDriver, SegmentsOfSolidFacesPointOutOfTheirVolumes) {
       EXPECT_GT(c.first, 0) << id;
       EXPECT_EQ(c.second, 0) << id;
     }
+  }
+}
+
+// A mesh handed without parts (a mesh made or read as it is) was written as its nodes alone,
+// every element lost and the export reported as done. Its elements of the highest dimension are
+// written in the part 1, of property and material 1, with a warning that says so: every volume
+// of a box, or every face of a box's surface, once, on its corners.
+TEST(RadiossDriver, AMeshWithoutPartsIsWrittenInAPartOfItsOwn) {
+  struct Case {
+    std::string kind;
+    int order;
+    bool surface;  // the box's side faces alone, its volumes removed
+  };
+  const std::vector<Case> cases = {{"tet", 1, false}, {"tet", 2, false}, {"hex", 2, false}, {"prism", 1, false}, {"hex", 1, true}};
+  for (const Case& c : cases) {
+    const std::string name = "plain-" + c.kind + std::to_string(c.order) + (c.surface ? "-surface" : "");
+    SCOPED_TRACE(name);
+    Box box = makeBox(c.kind, c.order, true, "radioss-plain");
+    ASSERT_TRUE(box.error.empty()) << box.error;
+    KMESHDataMesh& mesh = *box.mesh;
+    if (c.surface) {
+      std::vector<const KMDataMeshElem*> volumes;
+      for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) volumes.push_back(it->next());
+      for (const KMDataMeshElem* v : volumes) mesh.RemoveFreeElement(v);
+    }
+    ASSERT_GT(c.surface ? mesh.get_number_of_faces() : mesh.get_volumes_count(), 0);
+    DriverRadiossDataWriteMesh writer;
+    writer.set_file_name(path(name + ".inc"));
+    writer.set_mesh(&mesh);
+    EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+    bool said = false;
+    for (const std::string& m : writer.get_messages()) said = said || m.find("no parts") != std::string::npos;
+    EXPECT_TRUE(said);
+
+    EXPECT_NE(readFile(path(name + ".inc")).find("\n/PART/1\nmesh\n         1         1         0\n"), std::string::npos);
+    const RadiossFile f = readRadioss(path(name + ".inc"));
+    ASSERT_EQ(f.error, "");
+    for (const std::string& k : f.keywords)
+      if (k.rfind("/NODE", 0) != 0 && k.rfind("/PART", 0) != 0) EXPECT_EQ(k.substr(k.rfind('/')), "/1") << k;
+    std::multiset<std::string> expected = meshCornerKeys(mesh, c.surface ? 2 : 3, false);
+    double total = 0;
+    for (const auto& [keyword, row] : f.rows) {
+      const std::size_t corners = keyword == "TETRA4" || keyword == "TETRA10" || keyword == "SHELL" ? 4
+                                  : keyword == "SH3N"                                                ? 3
+                                  : keyword == "BRICK" || keyword == "BRIC20"                        ? 8
+                                                                                                     : 0;
+      ASSERT_NE(corners, 0u) << keyword;
+      // The distinct corners of the row (a degenerate brick repeats some).
+      std::vector<long> ids;
+      for (std::size_t k = 1; k <= corners && k < row.size(); ++k)
+        if (std::find(ids.begin(), ids.end(), row[k]) == ids.end()) ids.push_back(row[k]);
+      const std::vector<P> points = pointsOf(f.nodes, ids);
+      const auto at = expected.find(cornerKey(points, int(points.size())));
+      ASSERT_NE(at, expected.end()) << keyword << " " << row[0];
+      expected.erase(at);
+      if (!c.surface) total += cornerVolume(pointsOf(f.nodes, row, 1), int(corners), "rh");
+    }
+    EXPECT_TRUE(expected.empty()) << expected.size() << " elements not written";
+    if (!c.surface) EXPECT_NEAR(total, box.volume, 1e-9);
   }
 }
