@@ -178,12 +178,18 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
       return false;
     };
     bool parts = false;
+    // LS-DYNA takes one card per element id: an element of two parts stays in the first, and a
+    // part handed twice is written once.
+    std::set<long long> written;
+    std::set<const KMESHDataGroupBase*> seen;
     for (const KMESHDataGroupBase* g : myBodyGroups) {
       if (!g || g->get_group_type() != GUIGroupMaterial) continue;
       parts = true;
+      if (!seen.insert(g).second) continue;
       const long long pid = (long long)g->get_part_id();
       const std::string name = commentName(g->get_internal_name());
       bool any = false;
+      long long earlier = 0;  // elements with a card of an earlier part
       for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
         const KMDataMeshElem* e = it->next();
         if (!e || e->get_element_type() == KMDataElem_Node) continue;
@@ -191,9 +197,16 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
           throw std::runtime_error(location() + "Error: LS-DYNA export: part " + name + " has the part id " + std::to_string(pid) +
                                    "; part ids must be 1 to 99999999.");
         any = true;
-        addRow(e, pid, name);
+        if (written.count(e->get_id())) {
+          ++earlier;
+          continue;
+        }
+        if (addRow(e, pid, name)) written.insert(e->get_id());
       }
       if (!any) warnings.push_back("LS-DYNA export: part " + name + " has no elements");
+      if (earlier)
+        warnings.push_back("LS-DYNA export: " + std::to_string(earlier) + " element(s) of part " + name +
+                           " belong to an earlier part as well and are written there only");
     }
     // A mesh exported without parts (a mesh made or read as it is) is structure all the same:
     // its elements of the highest dimension go under a part of their own.

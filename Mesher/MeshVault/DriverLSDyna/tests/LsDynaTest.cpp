@@ -447,3 +447,35 @@ TEST(LsDynaDriver, AMeshWithoutPartsIsWrittenUnderAPartOfItsOwn) {
     if (!c.surface) EXPECT_NEAR(total, box.volume, 1e-9);
   }
 }
+
+// LS-DYNA stops on an element id that two cards give. An element that two parts hold was
+// written once per part (a duplicate id under the second part's id, the export reported as done),
+// and a part handed twice twice over: each element now gets one card, in the first part that
+// holds it, and a warning names the part that lost it.
+TEST(LsDynaDriver, AnElementOfTwoPartsIsWrittenOnceInTheFirst) {
+  KMESHDataMesh mesh(1, true);
+  addUnitTetrahedron(mesh, 1, 1);
+  addUnitTetrahedron(mesh, 5, 2);
+  auto first = partOf(mesh, 3, KMDataElem_Volume, 1);  // both tetrahedra
+  KMESHDataGroup second(4, &mesh, KMDataElem_Volume);
+  second.add_id(2);
+  second.setPartTopoMatInfo(GUIGroupMaterial, 2, KMDataElem_Volume, kvMsh::MeshTopoSolid, 3);
+  second.set_internal_name("Part two");
+  DriverLsDynaDataWriteMesh writer;
+  writer.set_file_name(path("shared.k"));
+  writer.set_mesh(&mesh);
+  for (KMESHDataGroup* g : {first.get(), &second, first.get()}) writer.add_mesh_body_group(g);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  const DynaFile f = readDyna(path("shared.k"));
+  ASSERT_EQ(f.error, "");
+  std::multimap<long, long> parts;  // element id -> part id of its card
+  for (const auto& [keyword, v] : f.rows)
+    if (keyword.rfind("*ELEMENT", 0) == 0) {
+      parts.emplace(v[0], v[1]);
+      EXPECT_NEAR(cornerVolume(pointsOf(f.nodes, v, 2), 8, "rh"), 1.0 / 6.0, 1e-12);
+    }
+  EXPECT_EQ(parts, (std::multimap<long, long>{{1, 1}, {2, 1}}));
+  std::string messages;
+  for (const std::string& m : writer.get_messages()) messages += m + "\n";
+  EXPECT_NE(messages.find("part Part_two"), std::string::npos) << messages;
+}
