@@ -173,6 +173,8 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
         if (!p.blocks.empty()) p.keyword = p.blocks.front().keyword;
       };
       bool anyPart = false;
+      // The starter takes one card per element id: an element of two parts stays in the first.
+      std::set<int> written;
       for (const KMESHDataGroupBase* g : myBodyGroups) {
         if (!g || g->get_group_type() != GUIGroupMaterial) continue;
         anyPart = true;
@@ -183,9 +185,20 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
         p.title = g->get_internal_name();
         p.material_id = g->get_material_id();
         std::map<std::string, std::size_t> blockOf;
-        for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
-          if (const KMDataMeshElem* e = it->next()) add(p, blockOf, e);
+        long long earlier = 0;  // elements with a card of an earlier part
+        for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+          const KMDataMeshElem* e = it->next();
+          if (!e) continue;
+          if (written.count(int(e->get_id()))) {
+            ++earlier;
+            continue;
+          }
+          if (add(p, blockOf, e)) written.insert(int(e->get_id()));
+        }
         close(p, blockOf);
+        if (earlier)
+          warnings.push_back("OpenRadioss export: " + std::to_string(earlier) + " element(s) of part " +
+                             SolverMesh::one_line(p.title) + " belong to an earlier part as well and are written there only");
       }
       // A mesh exported without parts (a mesh made or read as it is) is structure all the same:
       // its elements of the highest dimension go under a part of their own, of property and

@@ -514,3 +514,37 @@ TEST(RadiossDriver, AMeshWithoutPartsIsWrittenInAPartOfItsOwn) {
     if (!c.surface) EXPECT_NEAR(total, box.volume, 1e-9);
   }
 }
+
+// The starter stops on an element id that two cards give. An element that two parts hold was
+// written in both parts (a second /TETRA4 card of its id, the export reported as done): it now
+// gets one card, in the first part that holds it, and a warning names the part that lost it.
+TEST(RadiossDriver, AnElementOfTwoPartsIsWrittenOnceInTheFirst) {
+  KMESHDataMesh mesh(1, true);
+  addUnitTetrahedron(mesh, 1, 1);
+  addUnitTetrahedron(mesh, 5, 2);
+  auto first = bodyOf(mesh, 3, KMDataElem_Volume);  // both tetrahedra
+  KMESHDataGroup second(4, &mesh, KMDataElem_Volume);
+  second.add_id(2);
+  second.setPartTopoMatInfo(GUIGroupMaterial, 4, KMDataElem_Volume, kvMsh::MeshTopoSolid, 12);
+  second.set_internal_name("Part two");
+  DriverRadiossDataWriteMesh writer;
+  writer.set_file_name(path("shared.inc"));
+  writer.set_mesh(&mesh);
+  for (KMESHDataGroup* g : {first.get(), &second}) writer.add_mesh_body_group(g);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  const RadiossFile f = readRadioss(path("shared.inc"));
+  ASSERT_EQ(f.error, "");
+  std::multiset<long> ids;
+  for (const auto& [keyword, row] : f.rows) {
+    ASSERT_EQ(keyword, "TETRA4");
+    ids.insert(row[0]);
+    EXPECT_NEAR(cornerVolume(pointsOf(f.nodes, row, 1), 4, "rh"), 1.0 / 6.0, 1e-12);
+  }
+  EXPECT_EQ(ids, (std::multiset<long>{1, 2}));
+  // Both cards in the first part's block; the second part keeps its part card and no element.
+  EXPECT_NE(std::find(f.keywords.begin(), f.keywords.end(), "/TETRA4/3"), f.keywords.end());
+  EXPECT_EQ(std::find(f.keywords.begin(), f.keywords.end(), "/TETRA4/4"), f.keywords.end());
+  std::string messages;
+  for (const std::string& m : writer.get_messages()) messages += m + "\n";
+  EXPECT_NE(messages.find("part Part_two"), std::string::npos) << messages;
+}
