@@ -208,6 +208,22 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
         warnings.push_back("LS-DYNA export: " + std::to_string(earlier) + " element(s) of part " + name +
                            " belong to an earlier part as well and are written there only");
     }
+    // Elements of a kind the parts hold (solids, shells, beams) that no part names are left
+    // out: said, not silent.
+    if (parts) {
+      const SolverMesh::ElementsByDimension all = SolverMesh::collect_elements(*myMesh);
+      const bool held[4] = {false, !beams.empty(), !shells.empty(), !solids.empty() || !tet10s.empty()};
+      for (const int dim : {3, 2, 1}) {
+        if (!held[dim]) continue;
+        long long outside = 0;
+        for (const KMDataMeshElem* e : all.of[dim])
+          if (!written.count(e->get_id())) ++outside;
+        if (outside)
+          warnings.push_back("LS-DYNA export: " + std::to_string(outside) +
+                             (dim == 3 ? " volume(s)" : dim == 2 ? " face(s)" : " edge(s)") +
+                             " of the mesh belong to no part and are not written");
+      }
+    }
     // A mesh exported without parts (a mesh made or read as it is) is structure all the same:
     // its elements of the highest dimension go under a part of their own.
     if (!parts) {
