@@ -175,6 +175,7 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
       bool anyPart = false;
       // The starter takes one card per element id: an element of two parts stays in the first.
       std::set<int> written;
+      bool held[4] = {false, false, false, false};  // the parts hold edges, faces, volumes
       for (const KMESHDataGroupBase* g : myBodyGroups) {
         if (!g || g->get_group_type() != GUIGroupMaterial) continue;
         anyPart = true;
@@ -193,12 +194,30 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
             ++earlier;
             continue;
           }
-          if (add(p, blockOf, e)) written.insert(int(e->get_id()));
+          if (!add(p, blockOf, e)) continue;
+          written.insert(int(e->get_id()));
+          const KMDataElemType kind = e->get_element_type();
+          held[kind == KMDataElem_Volume ? 3 : kind == KMDataElem_Face ? 2 : kind == KMDataElem_Edge ? 1 : 0] = true;
         }
         close(p, blockOf);
         if (earlier)
           warnings.push_back("OpenRadioss export: " + std::to_string(earlier) + " element(s) of part " +
                              SolverMesh::one_line(p.title) + " belong to an earlier part as well and are written there only");
+      }
+      // Elements of a kind the parts hold (volumes, faces, edges) that no part names are left
+      // out: said, not silent.
+      if (anyPart) {
+        const SolverMesh::ElementsByDimension all = SolverMesh::collect_elements(*myMesh);
+        for (const int dim : {3, 2, 1}) {
+          if (!held[dim]) continue;
+          long long outside = 0;
+          for (const KMDataMeshElem* e : all.of[dim])
+            if (!written.count(int(e->get_id()))) ++outside;
+          if (outside)
+            warnings.push_back("OpenRadioss export: " + std::to_string(outside) +
+                               (dim == 3 ? " volume(s)" : dim == 2 ? " face(s)" : " edge(s)") +
+                               " of the mesh belong to no part and are not written");
+        }
       }
       // A mesh exported without parts (a mesh made or read as it is) is structure all the same:
       // its elements of the highest dimension go under a part of their own, of property and

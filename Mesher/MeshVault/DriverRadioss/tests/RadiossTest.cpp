@@ -548,3 +548,41 @@ TEST(RadiossDriver, AnElementOfTwoPartsIsWrittenOnceInTheFirst) {
   for (const std::string& m : writer.get_messages()) messages += m + "\n";
   EXPECT_NE(messages.find("part Part_two"), std::string::npos) << messages;
 }
+
+// A mesh with parts is written part by part; the volumes that no part holds were left out
+// without a word and the export reported as done. They are still left out, and a warning gives
+// their count; with every volume in the part there is none.
+TEST(RadiossDriver, VolumesOfNoPartBesideThePartsAreNamedInAWarning) {
+  Box box = makeBox("hex", 1, false, "radioss-outside");
+  ASSERT_TRUE(box.error.empty()) << box.error;
+  KMESHDataMesh& mesh = *box.mesh;
+  KMESHDataGroup part(1, &mesh, KMDataElem_Volume);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 3);
+  part.set_internal_name("Half");
+  int outside = 0;
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();)
+    if (const KMDataMeshElem* v = it->next(); v->get_id() % 2 == 1)
+      part.add_id(int(v->get_id()));
+    else
+      ++outside;
+  ASSERT_GT(outside, 0);
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "all in the part" : "half in the part");
+    if (all)
+      for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) part.add_id(int(it->next()->get_id()));
+    DriverRadiossDataWriteMesh writer;
+    writer.set_file_name(path("outside.inc"));
+    writer.set_mesh(&mesh);
+    writer.add_mesh_body_group(&part);
+    EXPECT_EQ(writer.Execute(false), all ? TRANSFER_OK : TRANSFER_WARN_SKIPPED);
+    std::string messages;
+    for (const std::string& m : writer.get_messages()) messages += m + "\n";
+    EXPECT_EQ(messages.find(std::to_string(outside) + " volume(s) of the mesh belong to no part and are not written") !=
+                  std::string::npos,
+              !all)
+        << messages;
+    const RadiossFile f = readRadioss(path("outside.inc"));
+    ASSERT_EQ(f.error, "");
+    EXPECT_EQ(f.rows.count("BRICK"), std::size_t(all ? mesh.get_volumes_count() : mesh.get_volumes_count() - outside));
+  }
+}
