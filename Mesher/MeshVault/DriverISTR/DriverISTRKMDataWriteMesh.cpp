@@ -575,7 +575,15 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
         istrMeshBodyC::IstrRecordData r;
         r.group_name = g->get_internal_name();
         r.elem_kind = g->get_type();
-        for (std::uint64_t id : memberIds(g)) r.elem_ids.push_back(int(id));
+        // The deck loads a body by the element group of its condition: the members of a group
+        // of nodes are node ids, which would name whatever elements have those ids.
+        const KMDataElemType kind = g->get_type();
+        if (kind == KMDataElem_Edge || kind == KMDataElem_Face || kind == KMDataElem_Volume) {
+          for (std::uint64_t id : memberIds(g)) r.elem_ids.push_back(int(id));
+        } else if (g->get_size() > 0) {
+          warnings.push_back("FrontISTR export: body-condition group " + r.group_name +
+                             " holds no edges, faces or volumes and gives no element group");
+        }
         groups.emplace(g->get_id(), std::move(r));
       }
       istrMeshBodyC::write_stream(out, groups);

@@ -1006,3 +1006,41 @@ TEST(IstrDriver, ABeamPartWithoutASectionRefusesTheFileAndOneWithASectionWritesI
         << text;
   }
 }
+
+// The deck loads a body (a body force, an acceleration, a heat source) through the element group
+// of its condition. A body-condition group of nodes gave an element group of its node ids, which
+// named whatever elements carry those ids (nodes 1 to 4 of two tetrahedra made elements 1 and 2
+// take the load of a condition on neither): it now gives no element group, with a warning, and
+// a group of volumes gives its volumes as before.
+TEST(IstrDriver, ABodyConditionOnNodesNamesNoElements) {
+  KMESHDataMesh mesh(1, true);
+  addUnitTetrahedron(mesh, 1, 1);
+  addUnitTetrahedron(mesh, 5, 2);
+  KMESHDataGroup onNodes(3, &mesh, KMDataElem_Node), onVolume(4, &mesh, KMDataElem_Volume);
+  for (int n = 1; n <= 4; ++n) onNodes.add_id(n);
+  onVolume.add_id(2);
+  for (KMESHDataGroup* g : {&onNodes, &onVolume}) g->set_group_type(GUIGroupBodyCondition);
+  onNodes.set_internal_name("Heat on nodes");
+  DriverISTRKMDataWriteMesh writer;
+  writer.set_file_name(path("bodyc.msh"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bodyc_group(&onNodes);
+  writer.add_mesh_bodyc_group(&onVolume);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  // The element groups as the deck lists them: name -> element ids.
+  std::map<std::string, std::vector<long>> groups;
+  std::string current;
+  for (const std::string& line : lines(readFile(path("bodyc.msh")))) {
+    if (line.rfind("!", 0) == 0) {
+      current = line.rfind("!EGROUP, EGRP=", 0) == 0 ? line.substr(14) : std::string();
+      if (!current.empty()) groups[current];
+      continue;
+    }
+    if (!current.empty())
+      for (const std::string& t : tokens(line)) groups[current].push_back(std::stol(t));
+  }
+  EXPECT_EQ(groups, (std::map<std::string, std::vector<long>>{{"ID_4", {2}}}));
+  std::string messages;
+  for (const std::string& m : writer.get_messages()) messages += m + "\n";
+  EXPECT_NE(messages.find("Heat_on_nodes"), std::string::npos) << messages;
+}
