@@ -205,12 +205,17 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
       istrMesh2411::write_stream(out, nodes);
     }
 
-    // Primary elements, one section per type.
+    // Primary elements, one section per type. A mesh never assembled from parts (made or read
+    // as it is) marks none primary: its elements of the highest dimension are its structure.
     {
       std::vector<istrMesh2412::ISTRRecordData> elements;
       SolverMesh::KindCounter missing, reducedKinds;
+      const int plain = SolverMesh::plain_dimension(*myMesh);
       auto add = [&](const KMDataMeshElem* e) {
-        if (!e || !e->isPrimary()) return;
+        if (!e) return;
+        const KMDataElemType kind = e->get_element_type();
+        const int dim = kind == KMDataElem_Volume ? 3 : kind == KMDataElem_Face ? 2 : kind == KMDataElem_Edge ? 1 : 0;
+        if (!e->isPrimary() && (plain == 0 || dim != plain)) return;
         Shape written;
         bool reduced;
         const int d = descriptorOf(e, written, reduced);
