@@ -205,12 +205,17 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
       istrMesh2411::write_stream(out, nodes);
     }
 
-    // Primary elements, one section per type.
+    // Primary elements, one section per type. A mesh never assembled from parts (made or read
+    // as it is) marks none primary: its elements of the highest dimension are its structure.
     {
       std::vector<istrMesh2412::ISTRRecordData> elements;
       SolverMesh::KindCounter missing, reducedKinds;
+      const int plain = SolverMesh::plain_dimension(*myMesh);
       auto add = [&](const KMDataMeshElem* e) {
-        if (!e || !e->isPrimary()) return;
+        if (!e) return;
+        const KMDataElemType kind = e->get_element_type();
+        const int dim = kind == KMDataElem_Volume ? 3 : kind == KMDataElem_Face ? 2 : kind == KMDataElem_Edge ? 1 : 0;
+        if (!e->isPrimary() && (plain == 0 || dim != plain)) return;
         Shape written;
         bool reduced;
         const int d = descriptorOf(e, written, reduced);
@@ -575,7 +580,15 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
         istrMeshBodyC::IstrRecordData r;
         r.group_name = g->get_internal_name();
         r.elem_kind = g->get_type();
-        for (std::uint64_t id : memberIds(g)) r.elem_ids.push_back(int(id));
+        // The deck loads a body by the element group of its condition: the members of a group
+        // of nodes are node ids, which would name whatever elements have those ids.
+        const KMDataElemType kind = g->get_type();
+        if (kind == KMDataElem_Edge || kind == KMDataElem_Face || kind == KMDataElem_Volume) {
+          for (std::uint64_t id : memberIds(g)) r.elem_ids.push_back(int(id));
+        } else if (g->get_size() > 0) {
+          warnings.push_back("FrontISTR export: body-condition group " + r.group_name +
+                             " holds no edges, faces or volumes and gives no element group");
+        }
         groups.emplace(g->get_id(), std::move(r));
       }
       istrMeshBodyC::write_stream(out, groups);

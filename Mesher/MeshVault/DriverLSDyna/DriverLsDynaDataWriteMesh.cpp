@@ -126,11 +126,70 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
     std::vector<Row> shells, solids, tet10s, beams;
     std::vector<std::string> notes;
     SolverMesh::KindCounter missing;
+    // The row of the element e of the part pid (named `name`); false when LS-DYNA has no
+    // element for it.
+    auto addRow = [&](const KMDataMeshElem* e, long long pid, const std::string& name) {
+      SolverMesh::check_id(std::uint64_t(e->get_id()), kLargestI8, "element", kFormat);
+      const Shape s = shape_of(e);
+      const Shape linear = SolverMesh::linear_shape(s);
+      const std::string tail = std::to_string(e->get_id()) + " of part " + std::to_string(pid) + " (" + name;
+      std::vector<long long> n;
+      auto ids = [&](Shape shape) {
+        for (std::uint64_t id : SolverMesh::file_ids(LsDyna, e, shape)) n.push_back((long long)id);
+      };
+      Row row{e->get_id(), pid, {}};
+      switch (e->get_element_type()) {
+        case KMDataElem_Edge:
+          ids(Line2);
+          if (s != Line2) notes.push_back("$ Warning: quadratic beam " + tail + ") is written as a 2 node beam.");
+          row.nodes = n;
+          beams.push_back(row);
+          return true;
+        case KMDataElem_Face:
+          if (linear != Tri3 && linear != Quad4) break;
+          ids(linear);
+          if (linear == Tri3) n.push_back(n[2]);
+          if (linear != s) notes.push_back("$ Warning: quadratic shell " + tail + ") is written as a linear shell.");
+          row.nodes = n;
+          shells.push_back(row);
+          return true;
+        case KMDataElem_Volume:
+          if (s == Tet10) {
+            ids(Tet10);
+            row.nodes = n;
+            tet10s.push_back(row);
+            return true;
+          }
+          if (linear != Tet4 && linear != Pyr5 && linear != Penta6 && linear != Hex8) break;
+          ids(linear);
+          if (linear == Tet4) n = {n[0], n[1], n[2], n[3], n[3], n[3], n[3], n[3]};
+          if (linear == Pyr5) n = {n[0], n[1], n[2], n[3], n[4], n[4], n[4], n[4]};
+          // The manual's pentahedron N1 N2 N3 N4 N5 N5 N6 N6: a side quadrangle, then the
+          // opposite edge.
+          if (linear == Penta6) n = {n[1], n[0], n[3], n[4], n[2], n[2], n[5], n[5]};
+          if (linear != s) notes.push_back("$ Warning: quadratic solid " + tail + ") is written with its corner nodes.");
+          row.nodes = n;
+          solids.push_back(row);
+          return true;
+        default:
+          break;
+      }
+      missing.add(SolverMesh::kind_name(e));
+      return false;
+    };
+    bool parts = false;
+    // LS-DYNA takes one card per element id: an element of two parts stays in the first, and a
+    // part handed twice is written once.
+    std::set<long long> written;
+    std::set<const KMESHDataGroupBase*> seen;
     for (const KMESHDataGroupBase* g : myBodyGroups) {
       if (!g || g->get_group_type() != GUIGroupMaterial) continue;
+      parts = true;
+      if (!seen.insert(g).second) continue;
       const long long pid = (long long)g->get_part_id();
       const std::string name = commentName(g->get_internal_name());
       bool any = false;
+      long long earlier = 0;  // elements with a card of an earlier part
       for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
         const KMDataMeshElem* e = it->next();
         if (!e || e->get_element_type() == KMDataElem_Node) continue;
@@ -138,54 +197,45 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
           throw std::runtime_error(location() + "Error: LS-DYNA export: part " + name + " has the part id " + std::to_string(pid) +
                                    "; part ids must be 1 to 99999999.");
         any = true;
-        SolverMesh::check_id(std::uint64_t(e->get_id()), kLargestI8, "element", kFormat);
-        const Shape s = shape_of(e);
-        const Shape linear = SolverMesh::linear_shape(s);
-        const std::string tail = std::to_string(e->get_id()) + " of part " + std::to_string(pid) + " (" + name;
-        std::vector<long long> n;
-        auto ids = [&](Shape shape) {
-          for (std::uint64_t id : SolverMesh::file_ids(LsDyna, e, shape)) n.push_back((long long)id);
-        };
-        Row row{e->get_id(), pid, {}};
-        switch (e->get_element_type()) {
-          case KMDataElem_Edge:
-            ids(Line2);
-            if (s != Line2) notes.push_back("$ Warning: quadratic beam " + tail + ") is written as a 2 node beam.");
-            row.nodes = n;
-            beams.push_back(row);
-            continue;
-          case KMDataElem_Face:
-            if (linear != Tri3 && linear != Quad4) break;
-            ids(linear);
-            if (linear == Tri3) n.push_back(n[2]);
-            if (linear != s) notes.push_back("$ Warning: quadratic shell " + tail + ") is written as a linear shell.");
-            row.nodes = n;
-            shells.push_back(row);
-            continue;
-          case KMDataElem_Volume:
-            if (s == Tet10) {
-              ids(Tet10);
-              row.nodes = n;
-              tet10s.push_back(row);
-              continue;
-            }
-            if (linear != Tet4 && linear != Pyr5 && linear != Penta6 && linear != Hex8) break;
-            ids(linear);
-            if (linear == Tet4) n = {n[0], n[1], n[2], n[3], n[3], n[3], n[3], n[3]};
-            if (linear == Pyr5) n = {n[0], n[1], n[2], n[3], n[4], n[4], n[4], n[4]};
-            // The manual's pentahedron N1 N2 N3 N4 N5 N5 N6 N6: a side quadrangle, then the
-            // opposite edge.
-            if (linear == Penta6) n = {n[1], n[0], n[3], n[4], n[2], n[2], n[5], n[5]};
-            if (linear != s) notes.push_back("$ Warning: quadratic solid " + tail + ") is written with its corner nodes.");
-            row.nodes = n;
-            solids.push_back(row);
-            continue;
-          default:
-            break;
+        if (written.count(e->get_id())) {
+          ++earlier;
+          continue;
         }
-        missing.add(SolverMesh::kind_name(e));
+        if (addRow(e, pid, name)) written.insert(e->get_id());
       }
       if (!any) warnings.push_back("LS-DYNA export: part " + name + " has no elements");
+      if (earlier)
+        warnings.push_back("LS-DYNA export: " + std::to_string(earlier) + " element(s) of part " + name +
+                           " belong to an earlier part as well and are written there only");
+    }
+    // Elements of a kind the parts hold (solids, shells, beams) that no part names are left
+    // out: said, not silent.
+    if (parts) {
+      const SolverMesh::ElementsByDimension all = SolverMesh::collect_elements(*myMesh);
+      const bool held[4] = {false, !beams.empty(), !shells.empty(), !solids.empty() || !tet10s.empty()};
+      for (const int dim : {3, 2, 1}) {
+        if (!held[dim]) continue;
+        long long outside = 0;
+        for (const KMDataMeshElem* e : all.of[dim])
+          if (!written.count(e->get_id())) ++outside;
+        if (outside)
+          warnings.push_back("LS-DYNA export: " + std::to_string(outside) +
+                             (dim == 3 ? " volume(s)" : dim == 2 ? " face(s)" : " edge(s)") +
+                             " of the mesh belong to no part and are not written");
+      }
+    }
+    // A mesh exported without parts (a mesh made or read as it is) is structure all the same:
+    // its elements of the highest dimension go under a part of their own.
+    if (!parts) {
+      const SolverMesh::ElementsByDimension all = SolverMesh::collect_elements(*myMesh);
+      const int top = all.top();
+      long long written = 0;
+      if (top > 0)
+        for (const KMDataMeshElem* e : all.of[top])
+          if (addRow(e, 1, "mesh")) ++written;
+      if (written > 0)
+        warnings.push_back("LS-DYNA export: the mesh has no parts: its " + std::to_string(written) + " " +
+                           (top == 3 ? "volumes" : top == 2 ? "faces" : "edges") + " are written under the part id 1");
     }
     if (!missing.empty())
       throw std::runtime_error(location() + "Error: LS-DYNA export: LS-DYNA has no element for " + missing.text() + ".");

@@ -144,39 +144,102 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
       radiossMesh2411::write_stream(dimension, out, nodes);
     }
 
-    if (!myBodyGroups.empty()) {
+    {
       std::map<int, radiossMeshPart::radiossRecordData> parts;
       SolverMesh::KindCounter missing, cornered;
+      // The element e in the part p, in the block of its keyword.
+      auto add = [&](radiossMeshPart::radiossRecordData& p, std::map<std::string, std::size_t>& blockOf,
+                     const KMDataMeshElem* e) {
+        std::vector<std::uint32_t> nodes;
+        bool reduced = false;
+        const std::string keyword = rowOf(e, nodes, reduced);
+        if (keyword.empty()) {
+          missing.add(SolverMesh::kind_name(e));
+          return false;
+        }
+        if (reduced) cornered.add(SolverMesh::kind_name(e));
+        SolverMesh::check_id(std::uint64_t(e->get_id()), kLargestId, "element", kFormat);
+        auto at = blockOf.find(keyword);
+        if (at == blockOf.end()) {
+          at = blockOf.emplace(keyword, p.blocks.size()).first;
+          p.blocks.push_back({keyword, {}, {}});
+        }
+        p.blocks[at->second].elem_ids.push_back(std::uint32_t(e->get_id()));
+        p.blocks[at->second].elem_nodes.push_back(nodes);
+        return true;
+      };
+      auto close = [](radiossMeshPart::radiossRecordData& p, const std::map<std::string, std::size_t>& blockOf) {
+        p.particle = blockOf.count("SPHCEL") > 0;
+        if (!p.blocks.empty()) p.keyword = p.blocks.front().keyword;
+      };
+      bool anyPart = false;
+      // The starter takes one card per element id: an element of two parts stays in the first.
+      std::set<int> written;
+      bool held[4] = {false, false, false, false};  // the parts hold edges, faces, volumes
       for (const KMESHDataGroupBase* g : myBodyGroups) {
-        if (!g || g->get_group_type() != GUIGroupMaterial || g->get_num_elem_nodes() <= 0) continue;
+        if (!g || g->get_group_type() != GUIGroupMaterial) continue;
+        anyPart = true;
+        if (g->get_num_elem_nodes() <= 0) continue;
         SolverMesh::check_group_id(g, location(), kFormat);
         if (parts.count(g->get_id())) continue;
         radiossMeshPart::radiossRecordData& p = parts[g->get_id()];
         p.title = g->get_internal_name();
         p.material_id = g->get_material_id();
         std::map<std::string, std::size_t> blockOf;
+        long long earlier = 0;  // elements with a card of an earlier part
         for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
           const KMDataMeshElem* e = it->next();
           if (!e) continue;
-          std::vector<std::uint32_t> nodes;
-          bool reduced = false;
-          const std::string keyword = rowOf(e, nodes, reduced);
-          if (keyword.empty()) {
-            missing.add(SolverMesh::kind_name(e));
+          if (written.count(int(e->get_id()))) {
+            ++earlier;
             continue;
           }
-          if (reduced) cornered.add(SolverMesh::kind_name(e));
-          SolverMesh::check_id(std::uint64_t(e->get_id()), kLargestId, "element", kFormat);
-          auto at = blockOf.find(keyword);
-          if (at == blockOf.end()) {
-            at = blockOf.emplace(keyword, p.blocks.size()).first;
-            p.blocks.push_back({keyword, {}, {}});
-          }
-          p.blocks[at->second].elem_ids.push_back(std::uint32_t(e->get_id()));
-          p.blocks[at->second].elem_nodes.push_back(nodes);
+          if (!add(p, blockOf, e)) continue;
+          written.insert(int(e->get_id()));
+          const KMDataElemType kind = e->get_element_type();
+          held[kind == KMDataElem_Volume ? 3 : kind == KMDataElem_Face ? 2 : kind == KMDataElem_Edge ? 1 : 0] = true;
         }
-        p.particle = blockOf.count("SPHCEL") > 0;
-        if (!p.blocks.empty()) p.keyword = p.blocks.front().keyword;
+        close(p, blockOf);
+        if (earlier)
+          warnings.push_back("OpenRadioss export: " + std::to_string(earlier) + " element(s) of part " +
+                             SolverMesh::one_line(p.title) + " belong to an earlier part as well and are written there only");
+      }
+      // Elements of a kind the parts hold (volumes, faces, edges) that no part names are left
+      // out: said, not silent.
+      if (anyPart) {
+        const SolverMesh::ElementsByDimension all = SolverMesh::collect_elements(*myMesh);
+        for (const int dim : {3, 2, 1}) {
+          if (!held[dim]) continue;
+          long long outside = 0;
+          for (const KMDataMeshElem* e : all.of[dim])
+            if (!written.count(int(e->get_id()))) ++outside;
+          if (outside)
+            warnings.push_back("OpenRadioss export: " + std::to_string(outside) +
+                               (dim == 3 ? " volume(s)" : dim == 2 ? " face(s)" : " edge(s)") +
+                               " of the mesh belong to no part and are not written");
+        }
+      }
+      // A mesh exported without parts (a mesh made or read as it is) is structure all the same:
+      // its elements of the highest dimension go under a part of their own, of property and
+      // material 1.
+      if (!anyPart) {
+        const SolverMesh::ElementsByDimension all = SolverMesh::collect_elements(*myMesh);
+        const int top = all.top();
+        radiossMeshPart::radiossRecordData p;
+        p.title = "mesh";
+        p.material_id = 1;
+        std::map<std::string, std::size_t> blockOf;
+        long long written = 0;
+        if (top > 0)
+          for (const KMDataMeshElem* e : all.of[top])
+            if (add(p, blockOf, e)) ++written;
+        close(p, blockOf);
+        if (written > 0) {
+          parts.emplace(1, std::move(p));
+          warnings.push_back("OpenRadioss export: the mesh has no parts: its " + std::to_string(written) + " " +
+                             (top == 3 ? "volumes" : top == 2 ? "faces" : "edges") +
+                             " are written in the part 1 of property and material 1");
+        }
       }
       if (!missing.empty())
         throw std::runtime_error(location() + "Error: OpenRadioss export: OpenRadioss has no element for " + missing.text() + ".");

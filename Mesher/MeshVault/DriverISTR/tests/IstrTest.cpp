@@ -1006,3 +1006,87 @@ TEST(IstrDriver, ABeamPartWithoutASectionRefusesTheFileAndOneWithASectionWritesI
         << text;
   }
 }
+
+// The deck loads a body (a body force, an acceleration, a heat source) through the element group
+// of its condition. A body-condition group of nodes gave an element group of its node ids, which
+// named whatever elements carry those ids (nodes 1 to 4 of two tetrahedra made elements 1 and 2
+// take the load of a condition on neither): it now gives no element group, with a warning, and
+// a group of volumes gives its volumes as before.
+TEST(IstrDriver, ABodyConditionOnNodesNamesNoElements) {
+  KMESHDataMesh mesh(1, true);
+  addUnitTetrahedron(mesh, 1, 1);
+  addUnitTetrahedron(mesh, 5, 2);
+  KMESHDataGroup onNodes(3, &mesh, KMDataElem_Node), onVolume(4, &mesh, KMDataElem_Volume);
+  for (int n = 1; n <= 4; ++n) onNodes.add_id(n);
+  onVolume.add_id(2);
+  for (KMESHDataGroup* g : {&onNodes, &onVolume}) g->set_group_type(GUIGroupBodyCondition);
+  onNodes.set_internal_name("Heat on nodes");
+  DriverISTRKMDataWriteMesh writer;
+  writer.set_file_name(path("bodyc.msh"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bodyc_group(&onNodes);
+  writer.add_mesh_bodyc_group(&onVolume);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  // The element groups as the deck lists them: name -> element ids.
+  std::map<std::string, std::vector<long>> groups;
+  std::string current;
+  for (const std::string& line : lines(readFile(path("bodyc.msh")))) {
+    if (line.rfind("!", 0) == 0) {
+      current = line.rfind("!EGROUP, EGRP=", 0) == 0 ? line.substr(14) : std::string();
+      if (!current.empty()) groups[current];
+      continue;
+    }
+    if (!current.empty())
+      for (const std::string& t : tokens(line)) groups[current].push_back(std::stol(t));
+  }
+  EXPECT_EQ(groups, (std::map<std::string, std::vector<long>>{{"ID_4", {2}}}));
+  std::string messages;
+  for (const std::string& m : writer.get_messages()) messages += m + "\n";
+  EXPECT_NE(messages.find("Heat_on_nodes"), std::string::npos) << messages;
+}
+
+// A mesh never assembled from parts (made or read as it is) marks no element primary, and its
+// deck held the nodes alone: no element section, every element lost, the export reported as done.
+// Its elements of the highest dimension are its structure: every volume of a box, or every face
+// of a box's surface, once, in its documented layout; the faces that bound the volumes are no
+// elements of the deck.
+TEST(IstrDriver, AMeshNeverAssembledFromPartsKeepsItsElements) {
+  struct Case {
+    std::string kind;
+    int order;
+    bool surface;  // the box's side faces alone, its volumes removed
+  };
+  const std::vector<Case> cases = {{"tet", 1, false}, {"tet", 2, false}, {"hex", 2, false}, {"prism", 1, false}, {"hex", 1, true}};
+  for (const Case& c : cases) {
+    const std::string name = "plain-" + c.kind + std::to_string(c.order) + (c.surface ? "-surface" : "");
+    SCOPED_TRACE(name);
+    Box box = makeBox(c.kind, c.order, true, "istr-plain");
+    ASSERT_TRUE(box.error.empty()) << box.error;
+    KMESHDataMesh& mesh = *box.mesh;
+    if (c.surface) {
+      std::vector<const KMDataMeshElem*> volumes;
+      for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) volumes.push_back(it->next());
+      for (const KMDataMeshElem* v : volumes) mesh.RemoveFreeElement(v);
+    }
+    for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();)
+      const_cast<KMDataMeshElem*>(it->next())->setPrimary(false);
+    ASSERT_GT(c.surface ? mesh.get_number_of_faces() : mesh.get_volumes_count(), 0);
+    DriverISTRKMDataWriteMesh writer;
+    writer.set_file_name(path(name + ".msh"));
+    writer.set_mesh(&mesh);
+    EXPECT_NO_THROW(writer.Execute(false));
+    std::multiset<std::string> expected = meshCornerKeys(mesh, c.surface ? 2 : 3, false);
+    for (const auto& [type, byId] : elementSections(readFile(path(name + ".msh")))) {
+      ASSERT_TRUE(istrLayouts().count(type)) << type;
+      const Layout& layout = istrLayouts().at(type);
+      for (const auto& [id, nodes] : byId) {
+        const std::vector<P> points = meshPoints(mesh, nodes);
+        EXPECT_EQ(checkCell(points, layout), "") << type << " element " << id;
+        const auto at = expected.find(cornerKey(points, layout.corners));
+        ASSERT_NE(at, expected.end()) << type << " element " << id;
+        expected.erase(at);
+      }
+    }
+    EXPECT_TRUE(expected.empty()) << expected.size() << " elements not written";
+  }
+}

@@ -5,6 +5,7 @@
 #include "InitialConditionGroup.h"
 #include "KMDataFace.h"
 #include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 
@@ -12,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace DriverTest;
@@ -387,5 +389,133 @@ TEST(LsDynaDriver, SegmentsOfSolidFacesPointOutOfTheirVolumes) {
       EXPECT_GT(c.first, 0) << side;
       EXPECT_EQ(c.second, 0) << side;
     }
+  }
+}
+
+// A mesh handed without parts (a mesh made or read as it is) was written as its nodes alone,
+// every element lost and the export reported as done. Its elements of the highest dimension are
+// written under the part id 1, with a warning that says so: every volume of a box, or every face
+// of a box's surface, once, on its corners.
+TEST(LsDynaDriver, AMeshWithoutPartsIsWrittenUnderAPartOfItsOwn) {
+  struct Case {
+    std::string kind;
+    int order;
+    bool surface;  // the box's side faces alone, its volumes removed
+  };
+  const std::vector<Case> cases = {{"tet", 1, false}, {"tet", 2, false}, {"hex", 2, false}, {"prism", 1, false}, {"hex", 1, true}};
+  for (const Case& c : cases) {
+    const std::string name = "plain-" + c.kind + std::to_string(c.order) + (c.surface ? "-surface" : "");
+    SCOPED_TRACE(name);
+    Box box = makeBox(c.kind, c.order, true, "lsdyna-plain");
+    ASSERT_TRUE(box.error.empty()) << box.error;
+    KMESHDataMesh& mesh = *box.mesh;
+    if (c.surface) {
+      std::vector<const KMDataMeshElem*> volumes;
+      for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) volumes.push_back(it->next());
+      for (const KMDataMeshElem* v : volumes) mesh.RemoveFreeElement(v);
+    }
+    ASSERT_GT(c.surface ? mesh.get_number_of_faces() : mesh.get_volumes_count(), 0);
+    DriverLsDynaDataWriteMesh writer;
+    writer.set_file_name(path(name + ".k"));
+    writer.set_mesh(&mesh);
+    EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+    bool said = false;
+    for (const std::string& m : writer.get_messages()) said = said || m.find("no parts") != std::string::npos;
+    EXPECT_TRUE(said);
+
+    const DynaFile f = readDyna(path(name + ".k"));
+    ASSERT_EQ(f.error, "");
+    std::multiset<std::string> expected = meshCornerKeys(mesh, c.surface ? 2 : 3, false);
+    double total = 0;
+    for (const auto& [keyword, v] : f.rows) {
+      if (keyword.rfind("*ELEMENT", 0) != 0) continue;
+      ASSERT_GE(v.size(), 6u) << keyword;
+      EXPECT_EQ(v[1], 1) << keyword << " " << v[0];
+      // The distinct corners of the row (a degenerate solid repeats some).
+      std::vector<long> ids;
+      const std::size_t corners = keyword == "*ELEMENT_SOLID_TET10" ? 4 : keyword == "*ELEMENT_SOLID" ? 8 : 4;
+      for (std::size_t k = 2; k < 2 + corners && k < v.size(); ++k)
+        if (std::find(ids.begin(), ids.end(), v[k]) == ids.end()) ids.push_back(v[k]);
+      const std::vector<P> points = pointsOf(f.nodes, ids);
+      const auto at = expected.find(cornerKey(points, int(points.size())));
+      ASSERT_NE(at, expected.end()) << keyword << " " << v[0];
+      expected.erase(at);
+      if (keyword == "*ELEMENT_SOLID") total += cornerVolume(pointsOf(f.nodes, v, 2), 8, "rh");
+      if (keyword == "*ELEMENT_SOLID_TET10") total += cornerVolume(pointsOf(f.nodes, v, 2), 4, "rh");
+    }
+    EXPECT_TRUE(expected.empty()) << expected.size() << " elements not written";
+    if (!c.surface) EXPECT_NEAR(total, box.volume, 1e-9);
+  }
+}
+
+// LS-DYNA stops on an element id that two cards give. An element that two parts hold was
+// written once per part (a duplicate id under the second part's id, the export reported as done),
+// and a part handed twice twice over: each element now gets one card, in the first part that
+// holds it, and a warning names the part that lost it.
+TEST(LsDynaDriver, AnElementOfTwoPartsIsWrittenOnceInTheFirst) {
+  KMESHDataMesh mesh(1, true);
+  addUnitTetrahedron(mesh, 1, 1);
+  addUnitTetrahedron(mesh, 5, 2);
+  auto first = partOf(mesh, 3, KMDataElem_Volume, 1);  // both tetrahedra
+  KMESHDataGroup second(4, &mesh, KMDataElem_Volume);
+  second.add_id(2);
+  second.setPartTopoMatInfo(GUIGroupMaterial, 2, KMDataElem_Volume, kvMsh::MeshTopoSolid, 3);
+  second.set_internal_name("Part two");
+  DriverLsDynaDataWriteMesh writer;
+  writer.set_file_name(path("shared.k"));
+  writer.set_mesh(&mesh);
+  for (KMESHDataGroup* g : {first.get(), &second, first.get()}) writer.add_mesh_body_group(g);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  const DynaFile f = readDyna(path("shared.k"));
+  ASSERT_EQ(f.error, "");
+  std::multimap<long, long> parts;  // element id -> part id of its card
+  for (const auto& [keyword, v] : f.rows)
+    if (keyword.rfind("*ELEMENT", 0) == 0) {
+      parts.emplace(v[0], v[1]);
+      EXPECT_NEAR(cornerVolume(pointsOf(f.nodes, v, 2), 8, "rh"), 1.0 / 6.0, 1e-12);
+    }
+  EXPECT_EQ(parts, (std::multimap<long, long>{{1, 1}, {2, 1}}));
+  std::string messages;
+  for (const std::string& m : writer.get_messages()) messages += m + "\n";
+  EXPECT_NE(messages.find("part Part_two"), std::string::npos) << messages;
+}
+
+// A mesh with parts is written part by part; the volumes that no solid part holds were left out
+// without a word and the export reported as done. They are still left out, and a warning gives
+// their count; with every volume in the part there is none.
+TEST(LsDynaDriver, VolumesOfNoPartBesideThePartsAreNamedInAWarning) {
+  Box box = makeBox("hex", 1, false, "lsdyna-outside");
+  ASSERT_TRUE(box.error.empty()) << box.error;
+  KMESHDataMesh& mesh = *box.mesh;
+  KMESHDataGroup part(1, &mesh, KMDataElem_Volume);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 4, KMDataElem_Volume, kvMsh::MeshTopoSolid, 3);
+  part.set_internal_name("Half");
+  int outside = 0;
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();)
+    if (const KMDataMeshElem* v = it->next(); v->get_id() % 2 == 1)
+      part.add_id(int(v->get_id()));
+    else
+      ++outside;
+  ASSERT_GT(outside, 0);
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "all in the part" : "half in the part");
+    if (all)
+      for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) part.add_id(int(it->next()->get_id()));
+    DriverLsDynaDataWriteMesh writer;
+    writer.set_file_name(path("outside.k"));
+    writer.set_mesh(&mesh);
+    writer.add_mesh_body_group(&part);
+    EXPECT_EQ(writer.Execute(false), all ? TRANSFER_OK : TRANSFER_WARN_SKIPPED);
+    std::string messages;
+    for (const std::string& m : writer.get_messages()) messages += m + "\n";
+    EXPECT_EQ(messages.find(std::to_string(outside) + " volume(s) of the mesh belong to no part and are not written") !=
+                  std::string::npos,
+              !all)
+        << messages;
+    const DynaFile f = readDyna(path("outside.k"));
+    ASSERT_EQ(f.error, "");
+    std::size_t cards = 0;
+    for (const auto& [keyword, v] : f.rows) cards += keyword == "*ELEMENT_SOLID";
+    EXPECT_EQ(cards, std::size_t(all ? mesh.get_volumes_count() : mesh.get_volumes_count() - outside));
   }
 }

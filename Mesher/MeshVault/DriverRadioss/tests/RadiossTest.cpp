@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 using namespace DriverTest;
 using namespace SolverMeshTest;
 
@@ -292,7 +294,8 @@ TEST(RadiossDriver, DerivedIdsBeyondTheRangeAreRefused) {
       EXPECT_THROW(writer.Execute(false), std::runtime_error);
       EXPECT_FALSE(fileExists(file));
     } else {
-      EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+      // The mesh has no parts: its tetrahedron goes in a part of its own, with a warning.
+      EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
       EXPECT_NE(readFile(file).find("\n/SURF/SEG/2000000001\n"), std::string::npos);
     }
   }
@@ -395,7 +398,8 @@ TEST(RadiossDriver, ADerivedIdThatIsAnotherGroupsIdIsRefused) {
       EXPECT_FALSE(fileExists(file));
       continue;
     }
-    EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+    // The mesh has no parts: its tetrahedron goes in a part of its own, with a warning.
+    EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
     const std::string text = readFile(file);
     for (const char* card : {"/GRNOD/NODE/7000\n", "/GRNOD/NODE/7001\n", "/GRNOD/NODE/3001\n", "/GRNOD/NODE/3003\n",
                              "/SURF/SEG/2001\n", "/SURF/SEG/2002\n"})
@@ -449,5 +453,136 @@ TEST(RadiossDriver, SegmentsOfSolidFacesPointOutOfTheirVolumes) {
       EXPECT_GT(c.first, 0) << id;
       EXPECT_EQ(c.second, 0) << id;
     }
+  }
+}
+
+// A mesh handed without parts (a mesh made or read as it is) was written as its nodes alone,
+// every element lost and the export reported as done. Its elements of the highest dimension are
+// written in the part 1, of property and material 1, with a warning that says so: every volume
+// of a box, or every face of a box's surface, once, on its corners.
+TEST(RadiossDriver, AMeshWithoutPartsIsWrittenInAPartOfItsOwn) {
+  struct Case {
+    std::string kind;
+    int order;
+    bool surface;  // the box's side faces alone, its volumes removed
+  };
+  const std::vector<Case> cases = {{"tet", 1, false}, {"tet", 2, false}, {"hex", 2, false}, {"prism", 1, false}, {"hex", 1, true}};
+  for (const Case& c : cases) {
+    const std::string name = "plain-" + c.kind + std::to_string(c.order) + (c.surface ? "-surface" : "");
+    SCOPED_TRACE(name);
+    Box box = makeBox(c.kind, c.order, true, "radioss-plain");
+    ASSERT_TRUE(box.error.empty()) << box.error;
+    KMESHDataMesh& mesh = *box.mesh;
+    if (c.surface) {
+      std::vector<const KMDataMeshElem*> volumes;
+      for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) volumes.push_back(it->next());
+      for (const KMDataMeshElem* v : volumes) mesh.RemoveFreeElement(v);
+    }
+    ASSERT_GT(c.surface ? mesh.get_number_of_faces() : mesh.get_volumes_count(), 0);
+    DriverRadiossDataWriteMesh writer;
+    writer.set_file_name(path(name + ".inc"));
+    writer.set_mesh(&mesh);
+    EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+    bool said = false;
+    for (const std::string& m : writer.get_messages()) said = said || m.find("no parts") != std::string::npos;
+    EXPECT_TRUE(said);
+
+    EXPECT_NE(readFile(path(name + ".inc")).find("\n/PART/1\nmesh\n         1         1         0\n"), std::string::npos);
+    const RadiossFile f = readRadioss(path(name + ".inc"));
+    ASSERT_EQ(f.error, "");
+    for (const std::string& k : f.keywords)
+      if (k.rfind("/NODE", 0) != 0 && k.rfind("/PART", 0) != 0) EXPECT_EQ(k.substr(k.rfind('/')), "/1") << k;
+    std::multiset<std::string> expected = meshCornerKeys(mesh, c.surface ? 2 : 3, false);
+    double total = 0;
+    for (const auto& [keyword, row] : f.rows) {
+      const std::size_t corners = keyword == "TETRA4" || keyword == "TETRA10" || keyword == "SHELL" ? 4
+                                  : keyword == "SH3N"                                                ? 3
+                                  : keyword == "BRICK" || keyword == "BRIC20"                        ? 8
+                                                                                                     : 0;
+      ASSERT_NE(corners, 0u) << keyword;
+      // The distinct corners of the row (a degenerate brick repeats some).
+      std::vector<long> ids;
+      for (std::size_t k = 1; k <= corners && k < row.size(); ++k)
+        if (std::find(ids.begin(), ids.end(), row[k]) == ids.end()) ids.push_back(row[k]);
+      const std::vector<P> points = pointsOf(f.nodes, ids);
+      const auto at = expected.find(cornerKey(points, int(points.size())));
+      ASSERT_NE(at, expected.end()) << keyword << " " << row[0];
+      expected.erase(at);
+      if (!c.surface) total += cornerVolume(pointsOf(f.nodes, row, 1), int(corners), "rh");
+    }
+    EXPECT_TRUE(expected.empty()) << expected.size() << " elements not written";
+    if (!c.surface) EXPECT_NEAR(total, box.volume, 1e-9);
+  }
+}
+
+// The starter stops on an element id that two cards give. An element that two parts hold was
+// written in both parts (a second /TETRA4 card of its id, the export reported as done): it now
+// gets one card, in the first part that holds it, and a warning names the part that lost it.
+TEST(RadiossDriver, AnElementOfTwoPartsIsWrittenOnceInTheFirst) {
+  KMESHDataMesh mesh(1, true);
+  addUnitTetrahedron(mesh, 1, 1);
+  addUnitTetrahedron(mesh, 5, 2);
+  auto first = bodyOf(mesh, 3, KMDataElem_Volume);  // both tetrahedra
+  KMESHDataGroup second(4, &mesh, KMDataElem_Volume);
+  second.add_id(2);
+  second.setPartTopoMatInfo(GUIGroupMaterial, 4, KMDataElem_Volume, kvMsh::MeshTopoSolid, 12);
+  second.set_internal_name("Part two");
+  DriverRadiossDataWriteMesh writer;
+  writer.set_file_name(path("shared.inc"));
+  writer.set_mesh(&mesh);
+  for (KMESHDataGroup* g : {first.get(), &second}) writer.add_mesh_body_group(g);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  const RadiossFile f = readRadioss(path("shared.inc"));
+  ASSERT_EQ(f.error, "");
+  std::multiset<long> ids;
+  for (const auto& [keyword, row] : f.rows) {
+    ASSERT_EQ(keyword, "TETRA4");
+    ids.insert(row[0]);
+    EXPECT_NEAR(cornerVolume(pointsOf(f.nodes, row, 1), 4, "rh"), 1.0 / 6.0, 1e-12);
+  }
+  EXPECT_EQ(ids, (std::multiset<long>{1, 2}));
+  // Both cards in the first part's block; the second part keeps its part card and no element.
+  EXPECT_NE(std::find(f.keywords.begin(), f.keywords.end(), "/TETRA4/3"), f.keywords.end());
+  EXPECT_EQ(std::find(f.keywords.begin(), f.keywords.end(), "/TETRA4/4"), f.keywords.end());
+  std::string messages;
+  for (const std::string& m : writer.get_messages()) messages += m + "\n";
+  EXPECT_NE(messages.find("part Part_two"), std::string::npos) << messages;
+}
+
+// A mesh with parts is written part by part; the volumes that no part holds were left out
+// without a word and the export reported as done. They are still left out, and a warning gives
+// their count; with every volume in the part there is none.
+TEST(RadiossDriver, VolumesOfNoPartBesideThePartsAreNamedInAWarning) {
+  Box box = makeBox("hex", 1, false, "radioss-outside");
+  ASSERT_TRUE(box.error.empty()) << box.error;
+  KMESHDataMesh& mesh = *box.mesh;
+  KMESHDataGroup part(1, &mesh, KMDataElem_Volume);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 3);
+  part.set_internal_name("Half");
+  int outside = 0;
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();)
+    if (const KMDataMeshElem* v = it->next(); v->get_id() % 2 == 1)
+      part.add_id(int(v->get_id()));
+    else
+      ++outside;
+  ASSERT_GT(outside, 0);
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "all in the part" : "half in the part");
+    if (all)
+      for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) part.add_id(int(it->next()->get_id()));
+    DriverRadiossDataWriteMesh writer;
+    writer.set_file_name(path("outside.inc"));
+    writer.set_mesh(&mesh);
+    writer.add_mesh_body_group(&part);
+    EXPECT_EQ(writer.Execute(false), all ? TRANSFER_OK : TRANSFER_WARN_SKIPPED);
+    std::string messages;
+    for (const std::string& m : writer.get_messages()) messages += m + "\n";
+    EXPECT_EQ(messages.find(std::to_string(outside) + " volume(s) of the mesh belong to no part and are not written") !=
+                  std::string::npos,
+              !all)
+        << messages;
+    const RadiossFile f = readRadioss(path("outside.inc"));
+    ASSERT_EQ(f.error, "");
+    EXPECT_EQ(f.rows.count("BRICK"), std::size_t(all ? mesh.get_volumes_count() : mesh.get_volumes_count() - outside));
   }
 }
