@@ -143,9 +143,11 @@ bool CalculiXCtrlStructural::writeBCNodalForce(unsigned id, unsigned step, CAEBC
   if (!row) return true;
   if (!finite(row->values)) return ctx->refuse("the nodal force " + named("of condition", id) + " is not a number");
   for (std::size_t k = 0; k < row->values.size() && k < 6; ++k) {
-    if (row->values[k] == 0.0 && !StepRowTests::loadedBefore(*bc, step, k)) continue;
+    // A component left free or blank (the unset marker) carries no load.
+    const double value = given(row->values[k]);
+    if (value == 0.0 && !StepRowTests::loadedBefore(*bc, step, k)) continue;
     // Forces on degrees of freedom 1 to 3, moments on 4 to 6.
-    const double v = ctx->units.value(k < 3 ? kvUnit::kvqForce : kvUnit::kvqMoment, row->values[k]);
+    const double v = ctx->units.value(k < 3 ? kvUnit::kvqForce : kvUnit::kvqMoment, value);
     line(out, loadKeyword(*ctx, "*CLOAD"));
     line(out, _AbaSpaces + setName(id) + ", " + std::to_string(k + 1) + ", " + number(v));
   }

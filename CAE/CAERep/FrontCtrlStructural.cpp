@@ -289,10 +289,11 @@ bool FrontCtrlStructural::writeBCNodalForce(unsigned id, bool transient, CAEBC* 
     if (!finite(row->values, 3)) return ctx->refuse("the nodal force of condition " + std::to_string(id) + " is not a number");
     unsigned g = 0;
     if (!group(id, s, g)) return false;
-    if (row->values[0] == 0.0 && row->values[1] == 0.0 && row->values[2] == 0.0) continue;
+    // A component left free or blank (the unset marker) carries no load.
+    if (!carriesLoad(*row, 0) && !carriesLoad(*row, 1) && !carriesLoad(*row, 2)) continue;
     line(out, "!CLOAD, GRPID=" + std::to_string(g));
     for (unsigned c = 0; c < 3; ++c)
-      if (row->values[c] != 0.0)
+      if (carriesLoad(*row, c))
         line(out, " " + setName(id) + ", " + std::to_string(c + 1) + ", " + number(ctx->units.value(kvUnit::kvqForce, row->values[c])));
     groups[s].push_back(g);
   }

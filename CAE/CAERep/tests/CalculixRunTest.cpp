@@ -1,5 +1,6 @@
 // CalculiX decks of small cases run in ccx: closed-form answers in SI and in mm-t-s alike.
 
+#include "CAEDC.h"
 #include "CAEIC.h"
 #include "CAESet.h"
 #include "CcxFixture.h"
@@ -134,6 +135,40 @@ TEST_P(CcxRun, BarInTension) {
   double reaction = 0.0;
   for (unsigned node : layerNodes(0)) reaction += forc->values.at(node)[2];
   EXPECT_NEAR(reaction, -F, frd * F);
+}
+
+// A bar of two parts, its lower half of steel (material 7, 210 GPa) and its upper half of
+// aluminium (material 8, 70 GPa), each with its own section in the mesh file: pulled at its end,
+// the joint moves by F L1 / (E1 A) and the end by F L1 / (E1 A) + F L2 / (E2 A), so each part
+// stretches by its own material's modulus, in SI and in mm-t-s.
+TEST_P(CcxRun, ABarOfTwoMaterialsStretchesEachHalfByItsOwnModulus) {
+  const System& sys = GetParam();
+  BarRun run("two-materials", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC});
+  DeckMaterial aluminium(8, 70e9, 0.0, 2700.0, 200.0, 900.0, 2.3e-5);
+  auto* upper = new CAEDC("Upper", &aluminium);
+  upper->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+  run.set->dcSet->add(2, upper);
+  // The mesh file's part 1 keeps elements 1 to 5; part 2, of material 8, takes 6 to 10.
+  std::string mesh = readFile(run.folder / "mesh_korvan.inp");
+  const std::size_t from = mesh.find("*ELSET, ELSET=ID_1\n");
+  const std::size_t to = mesh.find("** Section Group - Bar\n", from);
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << mesh;
+  mesh.replace(from, to - from,
+               "*ELSET, ELSET=ID_1\n1, 2, 3, 4, 5\n*ELSET, ELSET=ID_2\n6, 7, 8, 9, 10\n"
+               "*SOLID SECTION, ELSET=ID_2, MATERIAL=ID_8\n");
+  caseTest::writeFile(run.folder / "mesh_korvan.inp", mesh);
+  run.add(fixed(Base, {true, true, true}));
+  const double F = 1e5, A = 0.01;
+  run.add(topForce(20, 10, {F}));
+  run.solve();
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  EXPECT_NE(deck.find("*Material, Name=ID_8\n"), std::string::npos) << deck;
+  auto blocks = run.results();
+  const FrdBlock* disp = lastBlock(blocks, "DISP");
+  ASSERT_TRUE(disp) << deck;
+  const double joint = F * 0.5 / (210e9 * A) * sys.length, end = joint + F * 0.5 / (70e9 * A) * sys.length;
+  for (unsigned node : layerNodes(5)) EXPECT_NEAR(disp->values.at(node)[2], joint, frd * joint) << node;
+  for (unsigned node : layerNodes(10)) EXPECT_NEAR(disp->values.at(node)[2], end, frd * end) << node;
 }
 
 // The same bar stores sigma^2 / (2 E) of strain energy per volume everywhere, F^2 L / (2 E A) in

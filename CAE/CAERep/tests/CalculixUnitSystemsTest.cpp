@@ -1,7 +1,8 @@
-// One physical bar, set up in each unit system a project can choose (the inch, foot, centimetre,
-// micrometre and time-scaled systems as well as SI), written as a CalculiX deck through the case
-// hub with a material whose property classes write its block, and run in ccx: displacements,
-// reactions and frequencies agree with the closed forms once the deck's units are known.
+// One physical bar, set up in each of the 17 unit systems a project can choose (the metre,
+// millimetre, inch, foot, centimetre, micrometre and time-scaled systems, standard and
+// consistent), written as a CalculiX deck through the case hub with a material whose property
+// classes write its block, and run in ccx: displacements, reactions and frequencies agree with
+// the closed forms once the deck's units are known.
 
 #include "CAEBodyC.h"
 #include "CAEIC.h"
@@ -43,7 +44,9 @@ struct CaseSystem {
 };
 const CaseSystem systems[] = {{"SI", 1},        {"BIN", 4},      {"USENG", 5},     {"CGS", 6},
                               {"UMKS", 8},      {"NMMDAT", 9},   {"BFT", 10},      {"BINC", 14},
-                              {"BFTC", 15},     {"CGSUS", 16},   {"NMMNS", 17}};
+                              {"BFTC", 15},     {"CGSUS", 16},   {"NMMNS", 17},
+                              {"MKS", 2},       {"NMMTON", 3},   {"NMM", 7},       {"CGSC", 11},
+                              {"NMMC", 12},     {"UMKSC", 13}};
 
 kvUnit::UnitsHub& hub() { return *kvUnit::UnitsHub::_pcSingleton; }
 

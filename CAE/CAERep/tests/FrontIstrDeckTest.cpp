@@ -1,6 +1,7 @@
 // The FrontISTR control files: read back with a reader of the documented syntax, by study kind,
 // with the mends of group ids, solution types, temperatures and complete files under test.
 
+#include "CAEBodyC.h"
 #include "CAEDC.h"
 #include "CAEDCS.h"
 #include "CAERep.h"
@@ -15,6 +16,7 @@
 #include "UnitBase.h"
 #include "UnitsHub.h"
 #include "kvUnitSentinel.h"
+#include "MatPropConductivity.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropIsotropicExpansion.h"
@@ -23,10 +25,12 @@
 #include "MyMaterial.h"
 
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 
 using namespace kvCAE;
 using namespace ccxTest;
@@ -1581,3 +1585,212 @@ TEST(FrontIstrDeck, APressureOnAShellTakesTheElementLoadTypeInEveryStudy) {
     d.parsed();
   }
 }
+
+// One physical bar in each of the 17 unit systems a project can choose, its control files written
+// through the FrontISTR writer and solved by our FrontISTR program on a mesh file of the bar in
+// the deck's lengths (hexahedra a x a x L, node group ID_10 at z = 0, ID_20 at z = L, ID_12 every
+// node, surface groups ID_11 at z = L and ID_13 at z = 0): pulled by a force or a pressure at its
+// end, u = F L / (E A); hanging under its own weight, w(L) = -rho g L^2 / (2 E); its first axial
+// mode c / (4 L); steady heat through it into a fixed temperature, T(L) = T0 + q L / k, and out
+// through a film, T(0) = Ta + q / h + q L / k.
+namespace {
+
+constexpr double fE = 210e9, fRho = 7850.0, fK = 50.0, fL = 1.0, fA = 0.1;  // Pa, kg/m^3, W/(m K), m, m
+
+struct FstrSystem {
+  const char* name;
+  unsigned unitSystem;
+};
+const FstrSystem fstrSystems[] = {{"SI", 1},     {"MKS", 2},   {"NMMTON", 3}, {"BIN", 4},    {"USENG", 5},  {"CGS", 6},
+                                  {"NMM", 7},    {"UMKS", 8},  {"NMMDAT", 9}, {"BFT", 10},   {"CGSC", 11},  {"NMMC", 12},
+                                  {"UMKSC", 13}, {"BINC", 14}, {"BFTC", 15},  {"CGSUS", 16}, {"NMMNS", 17}};
+
+/// The bar's mesh file in the deck's lengths, with the thermal items of a material of k = 50
+/// W/(m K), which is 50 mW/(mm K) in a millimetre deck too.
+std::string fstrBarMesh(double a, double L, int n) {
+  std::ostringstream s;
+  s.precision(17);
+  s << "!HEADER\n bar\n!ZERO\n-273.15\n!NODE, NGRP=NGALL\n";
+  const double xy[4][2] = {{0, 0}, {a, 0}, {a, a}, {0, a}};
+  for (int j = 0; j <= n; ++j)
+    for (int c = 0; c < 4; ++c) s << 4 * j + c + 1 << ", " << xy[c][0] << ", " << xy[c][1] << ", " << L * j / n << "\n";
+  s << "!ELEMENT, TYPE=361\n";
+  for (int e = 0; e < n; ++e) {
+    s << e + 1;
+    for (int c = 1; c <= 8; ++c) s << ", " << 4 * e + c;
+    s << "\n";
+  }
+  s << "!MATERIAL, NAME=ID_1, ITEM=3\n!ITEM=1, SUBITEM=2\n1, 20\n!ITEM=2, SUBITEM=2\n1, 20\n!ITEM=3, SUBITEM=2\n"
+    << fK << ", 20\n!SECTION, TYPE=SOLID, EGRP=ID_1, MATERIAL=ID_1\n!EGROUP, EGRP=ID_1\n";
+  for (int e = 1; e <= n; ++e) s << e << (e < n ? ", " : "\n");
+  s << "!NGROUP, NGRP=ID_10\n1, 2, 3, 4\n!NGROUP, NGRP=ID_20\n";
+  for (int c = 1; c <= 4; ++c) s << 4 * n + c << (c < 4 ? ", " : "\n");
+  s << "!NGROUP, NGRP=ID_12\n";
+  for (int i = 1; i <= 4 * (n + 1); ++i) s << i << (i < 4 * (n + 1) ? ", " : "\n");
+  s << "!SGROUP, SGRP=ID_11\n" << n << ", 2\n!SGROUP, SGRP=ID_13\n1, 1\n!END\n";
+  return s.str();
+}
+
+class FstrProgramUnitSystems : public ::testing::TestWithParam<FstrSystem> {
+ protected:
+  void SetUp() override {
+#ifndef KORVAN_FSTR_SOLVER
+    GTEST_SKIP() << "our FrontISTR program is not built";
+#else
+    if (!fs::exists(KORVAN_FSTR_SOLVER)) GTEST_SKIP() << "our FrontISTR program is not built";
+#endif
+    kvMat::MaterialHub::initialize(0);
+    material = std::make_unique<kvMat::MyMaterial>(7, "Steel");
+    material->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                             new kvMat::IsotropicElasticity(fE, kvUnit::UnitType(51), 0.0));
+    material->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(fRho, kvUnit::UnitType(10)));
+    material->addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                             new kvMat::IsotropicThermalConductivity(kvMat::Float, fK, kvUnit::UnitType(161)));
+    std::string error;
+    ASSERT_TRUE(DeckUnitSystem::forSystem(int(GetParam().unitSystem), metres(), units, error)) << error;
+  }
+  void TearDown() override {
+    material.reset();
+    kvMat::MaterialHub::destruct();
+  }
+
+  static kvUnit::UnitsHub& unitsHub() { return *kvUnit::UnitsHub::_pcSingleton; }
+  /// A value given in `from`, as the case of the test's unit system holds it.
+  double in(kvUnit::kvQuantity quantity, double value, unsigned from) const {
+    kvUnit::UnitSystemsDS ds = unitsHub().systems;
+    ds.system = kvUnit::UnitSystemType(GetParam().unitSystem);
+    const kvUnit::UnitType to = unitsHub().getUnitByQuantity(quantity)->getUnitTypeBySystemType(ds);
+    return to == kvUnit::UnitType(from) ? value : unitsHub().convertByUnit(quantity, value, kvUnit::UnitType(from), to);
+  }
+  /// Metres per model length.
+  double metres() const { return 1.0 / in(kvUnit::kvqLength, 1.0, 202); }
+  /// Deck lengths per metre.
+  double deckLength() const { return 1.0 / units.lengthUnit(); }
+
+  /// A condition holding `row` in load steps 0 and 1.
+  static CAEBC* held(unsigned id, BCType type, const std::vector<double>& row, std::vector<bool> flags = {}) {
+    auto* bc = new CAEBC(id);
+    bc->setCombo(id, "C", type, 3);
+    if (flags.empty()) flags.assign(row.size(), true);
+    for (unsigned s = 0; s < 2; ++s) bc->addStep(s, double(s), flags, row, kvGph::ConditionStepValue);
+    return bc;
+  }
+
+  /// Writes the study's control files with what `add` puts into the case and the bar's mesh file
+  /// of n elements, runs the program; answers its log.
+  std::string solve(const std::string& name, ePhysicsType physics, eAnalysisType analysis, int n,
+                    const std::function<void(CAESet&)>& add) {
+    const fs::path folder = scratch("fstr-program-" + name + "-" + GetParam().name);
+    CAESet* set = barCase(GetParam().unitSystem, physics, analysis,
+                          {physics == PHYSICS_THERMAL ? CCX_HEAT_TRANSFER : analysis == ANALYSIS_MODAL ? CCX_FREQUENCY : CCX_STATIC},
+                          material.get());
+    set->meshPart->lengthScale = metres();
+    set->solvePart->modeCount = 2;
+    add(*set);
+    CAERep repository;
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Bar", "FrontISTR");
+    FrontISTRControl writer;
+    EXPECT_TRUE(writer.write(FRONTISTR_SCRIPT_ANALYSIS, folder.string(), &repository, false)) << writer.error();
+    std::vector<std::string> errors;
+    const auto files = fstrTest::parseGlobal(readFile(folder / "hecmw_ctrl.dat"), errors);
+    EXPECT_TRUE(errors.empty() && files.count("fstrMSH")) << readFile(folder / "hecmw_ctrl.dat");
+    if (!files.count("fstrMSH")) return {};
+    writeFile(folder / files.at("fstrMSH"), fstrBarMesh(fA * deckLength(), fL * deckLength(), n));
+    cnt = readFile(folder / "fstr_korvan.cnt");
+#ifdef KORVAN_FSTR_SOLVER
+    const caseTest::ProcessResult run =
+        caseTest::run(QStringLiteral(KORVAN_FSTR_SOLVER), {QString::fromStdString(folder.string())}, folder);
+    EXPECT_TRUE(run.started && run.exitCode == 0) << run.output << "\n" << cnt;
+#endif
+    return readFile(folder / "0.log");
+  }
+
+  /// The extremes of a log line "//U3 max node min node": the largest and the smallest value.
+  static std::pair<double, double> extremes(const std::string& log, const std::string& label) {
+    const std::size_t at = log.find("//" + label + " ");
+    if (at == std::string::npos) return {std::nan(""), std::nan("")};
+    std::istringstream row(log.substr(at + label.size() + 2, log.find('\n', at) - at));
+    double max = std::nan(""), min = std::nan("");
+    long long nodeMax = 0, nodeMin = 0;
+    row >> max >> nodeMax >> min >> nodeMin;
+    return {max, min};
+  }
+  /// The number after `key` on the first line that holds it; NaN when none does.
+  static double after(const std::string& log, const std::string& key) {
+    const std::size_t at = log.find(key);
+    if (at == std::string::npos) return std::nan("");
+    return std::stod(log.substr(at + key.size(), log.find('\n', at) - at - key.size()));
+  }
+  /// The frequency in cycles per second of the first mode in the log's eigenvalue table.
+  static double firstFrequency(const std::string& log) {
+    const std::size_t table = log.find("EIGENVALUE  FREQUENCY");
+    if (table == std::string::npos) return std::nan("");
+    std::istringstream rows(log.substr(table));
+    std::string text;
+    while (std::getline(rows, text)) {
+      std::istringstream fields(text);
+      int mode = 0;
+      double eigenvalue = 0, omega = 0, hertz = std::nan("");
+      if (fields >> mode >> eigenvalue >> omega >> hertz && mode == 1) return hertz;
+    }
+    return std::nan("");
+  }
+
+  std::unique_ptr<kvMat::MyMaterial> material;
+  DeckUnitSystem units;
+  std::string cnt;
+};
+
+}  // namespace
+
+TEST_P(FstrProgramUnitSystems, StaticEigenAndHeatAnswersAreThoseOfTheBarInSI) {
+  const double F = 1e5, g = 9.80665, q = 1000.0, h = 100.0, T0 = 300.0, Ta = 293.15;
+  const double stretch = F * fL / (fE * fA * fA) * deckLength();
+  // Pulled at its end by four nodal forces of F / 4, or by a pressure of -F / A on the end face.
+  std::string log = solve("pull", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 10, [&](CAESet& set) {
+    set.bcSet->addBC(heldAtZero(Base, {true, true, true}));
+    set.bcSet->addBC(held(20, BC_NODAL_FORCE, {0.0, 0.0, in(kvUnit::kvqForce, F / 4, 361)}));
+  });
+  EXPECT_NEAR(extremes(log, "U3").first, stretch, 1e-4 * stretch) << log << cnt;
+  log = solve("pressure", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 10, [&](CAESet& set) {
+    set.bcSet->addBC(heldAtZero(Base, {true, true, true}));
+    set.bcSet->addBC(held(Top, BC_PRESSURE, {in(kvUnit::kvqPressure, -F / (fA * fA), 51)}));
+  });
+  EXPECT_NEAR(extremes(log, "U3").first, stretch, 1e-4 * stretch) << log << cnt;
+  log = solve("weight", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 10, [&](CAESet& set) {
+    set.bcSet->addBC(heldAtZero(Base, {true, true, true}));
+    auto* gravity = new CAEBodyC(30);
+    gravity->setCombo(30, "Gravity", BC_EARTH_GRAVITY, 0);
+    gravity->allBodies = true;
+    for (unsigned s = 0; s < 2; ++s)
+      gravity->addStep(s, double(s), {true, true, true}, {0.0, 0.0, in(kvUnit::kvqAcceleration, -g, 421)},
+                       kvGph::ConditionStepValue);
+    set.dcSet->add(30, gravity);
+  });
+  const double sag = -fRho * g * fL * fL / (2.0 * fE) * deckLength();
+  EXPECT_NEAR(extremes(log, "U3").second, sag, 1e-3 * -sag) << log << cnt;
+  log = solve("frequency", PHYSICS_STRUCTURAL, ANALYSIS_MODAL, 40, [&](CAESet& set) {
+    set.bcSet->addBC(heldAtZero(Base, {true, true, true}));
+    set.bcSet->addBC(heldAtZero(AllNodes, {true, true, false}));
+  });
+  const double axial = std::sqrt(fE / fRho) / (4.0 * fL);
+  EXPECT_NEAR(firstFrequency(log), axial, 0.002 * axial) << log << cnt;
+  // Heat: the flux q into the end face, the base held at T0; then q into the base and out through
+  // a film of h at Ta on the end face.
+  const double flux = in(kvUnit::kvqHeatFlux, q, 521);
+  log = solve("flux", PHYSICS_THERMAL, ANALYSIS_STATIC, 10, [&](CAESet& set) {
+    set.bcSet->addBC(held(Base, BC_TEMPERATURE, {in(kvUnit::kvqTemperature, T0, 31)}));
+    set.bcSet->addBC(held(Top, BC_HEAT_FLUX, {flux}));
+  });
+  EXPECT_NEAR(after(log, "Maximum Temperature :"), T0 + q * fL / fK, 1e-5 * T0) << log << cnt;
+  log = solve("film", PHYSICS_THERMAL, ANALYSIS_STATIC, 10, [&](CAESet& set) {
+    set.bcSet->addBC(held(Bottom, BC_HEAT_FLUX, {flux}));
+    set.bcSet->addBC(held(Top, BC_CONVECTION, {in(kvUnit::kvqFilmCoefficient, h, 561), in(kvUnit::kvqTemperature, Ta, 31)}));
+  });
+  EXPECT_NEAR(after(log, "Maximum Temperature :"), Ta + q / h + q * fL / fK, 1e-5 * Ta) << log << cnt;
+  EXPECT_NEAR(after(log, "Minimum Temperature :"), Ta + q / h, 1e-5 * Ta) << log << cnt;
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, FstrProgramUnitSystems, ::testing::ValuesIn(fstrSystems),
+                         [](const auto& info) { return std::string(info.param.name); });

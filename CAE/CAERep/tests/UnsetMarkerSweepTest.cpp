@@ -112,6 +112,11 @@ TEST(UnsetMarkerSweep, NoDeckCarriesTheMarker) {
          force->setNodalValues(weights, 4.0);
          set->bcSet->addBC(force);
        }},
+      {"nodal force with a free and a blank component", PHYSICS_STRUCTURAL,
+       [](CAESet* set) {
+         set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, std::vector<bool>(6, true), std::vector<double>(6, 0.0)));
+         set->bcSet->addBC(condition(AllNodes, BC_NODAL_FORCE, {false, true, true}, {unset, 10.0, unset}));
+       }},
       {"pressure left blank", PHYSICS_STRUCTURAL,
        [](CAESet* set) {
          set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, std::vector<bool>(6, true), std::vector<double>(6, 0.0)));
