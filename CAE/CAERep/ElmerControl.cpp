@@ -353,6 +353,28 @@ bool ElmerControl::write_solvers(CAESet* set, std::ofstream& out) {
       return context.refuse("the additional solver \"" + CAETools::quotedName(equation->name) +
                             "\" names no Elmer equation");
   }
+  // A method the study chose that Elmer has no name for is left out of its section, which then
+  // takes ElmerSolver's default: the user must know.
+  auto methods = [this](const std::string& solver, LinearSolverType linear, eDirectMethodType direct,
+                        eIterativeMethodType iterative, eKrylovPreconditioner precond) {
+    auto note = [&](const char* what, int number) {
+      context.warn(solver + " has the " + what + " " + std::to_string(number) +
+                   ", which Elmer has no name for: ElmerSolver takes its default");
+    };
+    if (linear == LINEAR_DIRECT && direct != DIRECT_PROGRAM_CONTROLLED && CAETools::getDirectMethod_Elmer(direct).empty())
+      note("direct method", int(direct));
+    if (linear == LINEAR_ITERATIVE && iterative != ITERATIVE_PROGRAM_CONTROLLED &&
+        CAETools::getIterativeMethod_Elmer(iterative).empty())
+      note("iterative method", int(iterative));
+    if (linear == LINEAR_ITERATIVE && CAETools::getPreconditioner_Elmer(precond).empty()) note("preconditioner", int(precond));
+  };
+  const CAESolve& solve = *set->solvePart;
+  if (!CAEEquation::isOutputOnly(static_cast<ElmerEquationType>(solve.elmerEquationType)))
+    methods("the main solver", solve.linearSolver, solve.directMethod, solve.iterativeMethod, solve.preconditioner);
+  for (const auto& [id, equation] : solve.getEquations())
+    if (equation && !CAEEquation::isOutputOnly(equation->equationType))
+      methods("the additional solver \"" + CAETools::cleanName(equation->name) + "\"", equation->linearPackage,
+              equation->directMethod, equation->iterativeMethod, equation->preconditioner);
   if (!set->solvePart->writeToElmer(system->getDimensionType(), system->getPhysicsType(), system->getAnalysisType(),
                                     system->projectDirectory, out))
     return context.refuse("a solver section needs a project folder that cannot be named in an Elmer string");

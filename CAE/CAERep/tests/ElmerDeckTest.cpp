@@ -36,7 +36,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <map>
+#include <set>
 #include <sstream>
 
 using namespace kvCAE;
@@ -1865,4 +1868,65 @@ TEST(ElmerInputFile, AHeatStudyRefusesAPartWhoseMaterialCannotConductOrStoreHeat
     }
   }
   kvMat::MaterialHub::destruct();
+}
+
+// ElmerSolver stops at a linear-solver method it has no name for ("Unknown direct solver
+// method"): a program-controlled method, or one Elmer does not have, went out as
+// "UnknownDirectSolver" or "UnknownIterativeSolver". Such a keyword is left out, so that
+// ElmerSolver takes its default, and a method the study chose is named in a warning; every
+// method written is one of those the Elmer manual lists.
+TEST(ElmerInputFile, LinearSolverMethodsAreElmersOwnOrLeftOut) {
+  const std::map<std::string, std::set<std::string>> elmerWords = {
+      {"Linear System Direct Method", {"banded", "umfpack", "mumps", "pardiso", "cpardiso", "superlu", "cholmod", "spqr", "permon"}},
+      {"Linear System Iterative Method",
+       {"cg", "cgs", "bicgstab", "bicgstabl", "bicgstab2", "tfqmr", "gmres", "gcr", "idrs", "jacobi", "richardson", "sgs"}},
+      {"Linear System Preconditioning",
+       {"none", "diagonal", "ilu0", "ilu1", "ilu2", "ilut", "bilu0", "bilu1", "multigrid", "parasails", "boomeramg", "vanka"}}};
+  struct Case {
+    const char* what;
+    LinearSolverType linear;
+    eDirectMethodType direct;
+    eIterativeMethodType iterative;
+    eKrylovPreconditioner preconditioner;
+    const char* written;  // the keyword that goes out with an Elmer word, or nullptr
+    const char* warned;   // the method named in a warning, or nullptr
+  };
+  const Case table[] = {
+      {"direct, program controlled", LINEAR_DIRECT, DIRECT_PROGRAM_CONTROLLED, ITERATIVE_CG, PRECOND_ILU, nullptr, nullptr},
+      {"direct, MUMPS", LINEAR_DIRECT, DIRECT_MUMPS, ITERATIVE_CG, PRECOND_ILU, "Linear System Direct Method", nullptr},
+      {"direct, STRUMPACK", LINEAR_DIRECT, DIRECT_STRUMPACK, ITERATIVE_CG, PRECOND_ILU, nullptr, "direct method 7"},
+      {"iterative, program controlled", LINEAR_ITERATIVE, DIRECT_MUMPS, ITERATIVE_PROGRAM_CONTROLLED, PRECOND_ILU,
+       "Linear System Preconditioning", nullptr},
+      {"iterative, FGMRES", LINEAR_ITERATIVE, DIRECT_MUMPS, ITERATIVE_FGMRES, PRECOND_ILU, "Linear System Preconditioning",
+       "iterative method 4"},
+      {"iterative, GMRES with LU-SGS", LINEAR_ITERATIVE, DIRECT_MUMPS, ITERATIVE_GMRES, PRECOND_LU_SGS,
+       "Linear System Iterative Method", "preconditioner 4"},
+      {"iterative, GMRES with ILU", LINEAR_ITERATIVE, DIRECT_MUMPS, ITERATIVE_GMRES, PRECOND_ILU,
+       "Linear System Iterative Method", nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
+    e.add(condition(2, BC_TEMPERATURE, "Cold", {true}, {300}));
+    CAESolve& solve = *e.set->solvePart;
+    solve.linearSolver = c.linear;
+    solve.directMethod = c.direct;
+    solve.iterativeMethod = c.iterative;
+    solve.preconditioner = c.preconditioner;
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const std::vector<SifSection> s = parsed(e.sif());
+    const SifSection* solver = find(s, "Solver 1");
+    ASSERT_NE(solver, nullptr) << e.sif();
+    for (const auto& [keyword, words] : elmerWords) {
+      if (!solver->has(keyword)) continue;
+      std::string word = solver->value(keyword);
+      for (char& ch : word) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+      EXPECT_EQ(words.count(word), 1u) << keyword << " = " << solver->value(keyword);
+    }
+    if (c.written) EXPECT_TRUE(solver->has(c.written)) << e.sif();
+    if (c.linear == LINEAR_DIRECT) EXPECT_EQ(solver->has("Linear System Direct Method"), c.written != nullptr) << e.sif();
+    bool named = false;
+    for (const std::string& w : e.writer.warnings()) named = named || (c.warned && w.find(c.warned) != std::string::npos);
+    EXPECT_EQ(named, c.warned != nullptr) << ::testing::PrintToString(e.writer.warnings());
+  }
 }
