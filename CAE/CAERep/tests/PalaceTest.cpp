@@ -338,6 +338,47 @@ TEST(PalaceFiles, ACaseOfUnknownUnitsIsRefused) {
   }
 }
 
+// Palace solves the five electromagnetic problems its configuration names: a study of another
+// analysis went out as "Type": "UnknownType", which Palace stops at, and was reported written.
+// It is refused and the old file stays; each electromagnetic study names its problem.
+TEST(PalaceFiles, AStudyOfNoPalaceProblemIsRefused) {
+  const fs::path dir = ownFolder("palace-problem");
+  struct Case {
+    ePhysicsType physics;
+    eAnalysisType analysis;
+    const char* type;  // nullptr: refused
+  };
+  const Case table[] = {
+      {PHYSICS_STRUCTURAL, ANALYSIS_STATIC, nullptr},
+      {PHYSICS_THERMAL, ANALYSIS_TRANSIENT, nullptr},
+      {PHYSICS_ELECTROMAGNETICS, ANALYSIS_MODAL, nullptr},
+      {PHYSICS_ELECTROMAGNETICS, ANALYSIS_ELECTROSTATIC, "Electrostatic"},
+      {PHYSICS_ELECTROMAGNETICS, ANALYSIS_MAGNETOSTATIC, "Magnetostatic"},
+      {PHYSICS_ELECTROMAGNETICS, ANALYSIS_FULL_WAVE_TRANSIENT, "Transient"},
+      {PHYSICS_ELECTROMAGNETICS, ANALYSIS_EM_EIGENMODE, "Eigenmode"},
+      {PHYSICS_ELECTROMAGNETICS, ANALYSIS_EM_DRIVEN, "Driven"},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE("analysis " + std::to_string(int(c.analysis)));
+    writeFile(dir / "palace_korvan.json", "old");
+    CAERep rep;
+    CAESet* set = drivenCase("/study");
+    set->systemPart->setPhysicsAnalysisType(c.physics, c.analysis);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {2e-9}));
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    PalaceControl palace;
+    const bool written = palace.writeScripts(dir.string(), &rep);
+    EXPECT_EQ(written, c.type != nullptr) << palace.error() << readFile(dir / "palace_korvan.json");
+    if (!c.type) {
+      EXPECT_NE(palace.error().find("Palace"), std::string::npos) << palace.error();
+      EXPECT_EQ(readFile(dir / "palace_korvan.json"), "old");
+      continue;
+    }
+    EXPECT_EQ(json::parse(readFile(dir / "palace_korvan.json"))["Problem"]["Type"], c.type);
+  }
+}
+
 // Palace counts the time of a transient run in nanoseconds; the case holds its own time unit
 // (seconds, or nanoseconds in the GHz-ns system). Two nanoseconds in 100 substeps run to
 // "MaxTime" 2 in steps of 0.02.
