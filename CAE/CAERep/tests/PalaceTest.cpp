@@ -440,6 +440,32 @@ TEST(PalaceFiles, ATransientRunStepsAtTheStudysIncrement) {
   }
 }
 
+// Palace's transient run takes the scheme its "Type" names, among the words it reads; a study
+// whose scheme is program controlled or none Palace has (the case's default, 0) went out as
+// "UnknownTimeSolver", which Palace stops at. Such a study leaves the choice to Palace.
+TEST(PalaceFiles, TheTransientSchemeIsOnePalaceKnows) {
+  const fs::path dir = ownFolder("palace-transient-scheme");
+  const std::set<std::string> palaceWords = {"Default",   "GeneralizedAlpha", "NewmarkBeta", "CentralDifference",
+                                             "RungeKutta", "ARKODE",          "CVODE"};
+  for (const auto& [scheme, word] : {std::pair<unsigned, const char*>{0, "Default"}, {6, "GeneralizedAlpha"},
+                                     {7, "NewmarkBeta"}, {8, "CentralDifference"}, {3, "Default"}}) {
+    SCOPED_TRACE("time solver " + std::to_string(scheme));
+    CAERep rep;
+    CAESet* set = drivenCase("/study");
+    set->systemPart->setPhysicsAnalysisType(PHYSICS_ELECTROMAGNETICS, ANALYSIS_FULL_WAVE_TRANSIENT);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {2e-9}));
+    set->solvePart->timeSolver = scheme;
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    PalaceControl palace;
+    ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
+    const std::string type =
+        json::parse(readFile(dir / "palace_korvan.json"))["Solver"]["Transient"]["Type"].get<std::string>();
+    EXPECT_EQ(type, word);
+    EXPECT_EQ(palaceWords.count(type), 1u) << type;
+  }
+}
+
 // Palace solves a study as one run with the conditions of load step 1: a condition that changes
 // in a later step keeps the old file, naming it, where Palace was given the values of step 1
 // alone. A condition that holds in every step is written.
