@@ -98,6 +98,16 @@ bool ElmerControl::WriteControlFile(const std::string& directory, CAERep* reposi
         !why.empty())
       return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
+  // ElmerSolver runs a steady-state or a transient simulation in a coordinate system it names: it
+  // stops at a file of another (a response spectrum, an acoustic or an electromagnetic wave study,
+  // a modal heat study, or one whose analysis is not set).
+  if (set->systemPart && set->systemPart->getSimulationType_Elmer() == "UnknownSimType")
+    return context.refuse("the study (physics " + std::to_string(int(set->getPhysicsType())) + ", analysis " +
+                          std::to_string(int(set->getAnalysisType())) +
+                          ") is no steady-state or transient simulation that the Elmer input file can hold");
+  if (set->systemPart && set->systemPart->getDimensionType_Elmer() == "UnknownDim")
+    return context.refuse("the study's coordinate system (" + std::to_string(int(set->systemPart->getDimensionType())) +
+                          ") is none that the Elmer input file can name");
   if (!CAETools::isQuotableFolder(directory))
     return context.refuse("the folder \"" + CAETools::cleanName(directory) +
                           "\" cannot be named in an Elmer string (it holds a double quote or a control character)");
@@ -353,6 +363,28 @@ bool ElmerControl::write_solvers(CAESet* set, std::ofstream& out) {
       return context.refuse("the additional solver \"" + CAETools::quotedName(equation->name) +
                             "\" names no Elmer equation");
   }
+  // A method the study chose that Elmer has no name for is left out of its section, which then
+  // takes ElmerSolver's default: the user must know.
+  auto methods = [this](const std::string& solver, LinearSolverType linear, eDirectMethodType direct,
+                        eIterativeMethodType iterative, eKrylovPreconditioner precond) {
+    auto note = [&](const char* what, int number) {
+      context.warn(solver + " has the " + what + " " + std::to_string(number) +
+                   ", which Elmer has no name for: ElmerSolver takes its default");
+    };
+    if (linear == LINEAR_DIRECT && direct != DIRECT_PROGRAM_CONTROLLED && CAETools::getDirectMethod_Elmer(direct).empty())
+      note("direct method", int(direct));
+    if (linear == LINEAR_ITERATIVE && iterative != ITERATIVE_PROGRAM_CONTROLLED &&
+        CAETools::getIterativeMethod_Elmer(iterative).empty())
+      note("iterative method", int(iterative));
+    if (linear == LINEAR_ITERATIVE && CAETools::getPreconditioner_Elmer(precond).empty()) note("preconditioner", int(precond));
+  };
+  const CAESolve& solve = *set->solvePart;
+  if (!CAEEquation::isOutputOnly(static_cast<ElmerEquationType>(solve.elmerEquationType)))
+    methods("the main solver", solve.linearSolver, solve.directMethod, solve.iterativeMethod, solve.preconditioner);
+  for (const auto& [id, equation] : solve.getEquations())
+    if (equation && !CAEEquation::isOutputOnly(equation->equationType))
+      methods("the additional solver \"" + CAETools::cleanName(equation->name) + "\"", equation->linearPackage,
+              equation->directMethod, equation->iterativeMethod, equation->preconditioner);
   if (!set->solvePart->writeToElmer(system->getDimensionType(), system->getPhysicsType(), system->getAnalysisType(),
                                     system->projectDirectory, out))
     return context.refuse("a solver section needs a project folder that cannot be named in an Elmer string");

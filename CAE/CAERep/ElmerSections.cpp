@@ -88,6 +88,8 @@ bool CAETools::getEquationProcedure_Elmer(ElmerEquationType type, std::string& e
   return false;
 }
 
+// The Elmer words of the linear-solver methods; "" for one Elmer has no name for (a
+// program-controlled method among them), whose keyword the input file leaves out.
 std::string CAETools::getDirectMethod_Elmer(eDirectMethodType method) {
   switch (static_cast<int>(method)) {
     case 2: case 4: return "Banded";
@@ -95,7 +97,7 @@ std::string CAETools::getDirectMethod_Elmer(eDirectMethodType method) {
     case 6: return "Pardiso";
     case 8: return "SuperLU";
     case 9: return "UmfPack";
-    default: return "UnknownDirectSolver";
+    default: return "";
   }
 }
 
@@ -108,7 +110,7 @@ std::string CAETools::getIterativeMethod_Elmer(eIterativeMethodType method) {
     case 7: return "GMRES";
     case 8: return "Idrs";
     case 9: return "TFQMR";
-    default: return "UnknownIterativeSolver";
+    default: return "";
   }
 }
 
@@ -120,7 +122,7 @@ std::string CAETools::getPreconditioner_Elmer(eKrylovPreconditioner precond) {
     case 3: return "ILUT";
     case 6: return "Multigrid";
     case 7: return "ParaSails";
-    default: return "UnknownIterativeSolver";
+    default: return "";
   }
 }
 
@@ -205,13 +207,19 @@ void CAEEquation::writeLinearSystem(std::ofstream& out, LinearSolverType linear,
                                     eIterativeMethodType iterative, eKrylovPreconditioner precond,
                                     unsigned iterations, double tolerance, double nlTolerance,
                                     unsigned nlIterationCount, bool main) {
+  // ElmerSolver stops at a method it has no name for: a program-controlled method, or one Elmer
+  // does not have, leaves the keyword out and ElmerSolver takes its own default.
+  auto method = [&out](const char* keyword, const std::string& word) {
+    if (!word.empty()) line(out, std::string("  ") + keyword + " = " + word);
+    else line(out, std::string("  ! ") + keyword + ": Elmer has no method of this choice; ElmerSolver takes its default");
+  };
   if (linear == LINEAR_DIRECT) {
     line(out, "  Linear System Solver = Direct");
-    line(out, "  Linear System Direct Method = " + CAETools::getDirectMethod_Elmer(direct));
+    method("Linear System Direct Method", CAETools::getDirectMethod_Elmer(direct));
   } else if (linear == LINEAR_ITERATIVE) {
     line(out, "  Linear System Solver = Iterative");
-    line(out, "  Linear System Iterative Method = " + CAETools::getIterativeMethod_Elmer(iterative));
-    line(out, "  Linear System Preconditioning = " + CAETools::getPreconditioner_Elmer(precond));
+    method("Linear System Iterative Method", CAETools::getIterativeMethod_Elmer(iterative));
+    method("Linear System Preconditioning", CAETools::getPreconditioner_Elmer(precond));
   }
   out << "  Linear System Max Iterations = " << iterations << "\n" << std::flush;
   out << "  Linear System Convergence Tolerance = " << tolerance << "\n" << std::flush;

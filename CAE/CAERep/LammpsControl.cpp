@@ -75,18 +75,20 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
                   "finite bounds, lattice or box units and an atom mass above zero are needed; in 2D a part reaches "
                   "the plane z = 0)");
   // LAMMPS makes the simulation box once, from one part, before the atoms, masses and fixes that
-  // need it: without such a part, or with two, it stops at the first of them.
-  if (!set->dcSet->getDCs().empty()) {
-    unsigned boxes = 0;
-    for (const auto& [id, dc] : set->dcSet->getDCs())
-      if (dc && dc->simulationBox) ++boxes;
-    if (boxes == 0)
-      return refuse("no part of the case makes the simulation box; LAMMPS creates atoms only in a box: make one "
-                    "part, which holds all others, the simulation box");
-    if (boxes > 1)
-      return refuse(std::to_string(boxes) + " parts of the case make the simulation box; LAMMPS creates the box "
-                    "once: make one part, which holds all others, the simulation box");
-  }
+  // need it: without such a part, or with two, it stops at the first of them. A case without any
+  // part has no box either, and its pair coefficients, velocities and dumps stop LAMMPS alike.
+  unsigned boxes = 0, parts = 0;
+  for (const auto& [id, dc] : set->dcSet->getDCs())
+    if (dc) ++parts, boxes += dc->simulationBox ? 1u : 0u;
+  if (parts == 0)
+    return refuse("the case has no part; LAMMPS needs one part, the simulation box, before its atoms, pair "
+                  "coefficients and output: add a part and make it the simulation box");
+  if (boxes == 0)
+    return refuse("no part of the case makes the simulation box; LAMMPS creates atoms only in a box: make one "
+                  "part, which holds all others, the simulation box");
+  if (boxes > 1)
+    return refuse(std::to_string(boxes) + " parts of the case make the simulation box; LAMMPS creates the box "
+                  "once: make one part, which holds all others, the simulation box");
   out << "\n";
   if (!set->solvePart->writeToLammps(out))
     return refuse("a parameter of the pair style of the case is left blank or is no finite number; LAMMPS needs "

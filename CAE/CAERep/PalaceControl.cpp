@@ -7,6 +7,7 @@
 #include "CAERep.h"
 #include "CAESet.h"
 #include "CAESolve.h"
+#include "CAESystem.h"
 #include "CAETools.h"
 #include "CCaeHub.h"
 #include "DeckFile.h"
@@ -176,6 +177,13 @@ bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository
   DeckUnitSystem units;
   CAESet* set = DeckRules::activeCase(repository, "Palace configuration", report);
   if (set && !DeckUnitSystem::forCase(*set, units, reason)) return false;
+  // Palace solves electrostatic, magnetostatic, transient, eigenmode and driven problems: the
+  // problem type of another study is none it reads.
+  if (set && CAESystem::getPalaceType(set->getAnalysisType()) == "UnknownType")
+    return reason = "Palace configurations are written for electrostatic, magnetostatic, transient, eigenmode and "
+                    "driven electromagnetic studies, and this study's analysis (type " +
+                    std::to_string(int(set->getAnalysisType())) + ") is none of them; no file is written",
+           false;
   // The boundaries hold the conditions of load step 1 for the whole run.
   if (const std::string change = set ? DeckRules::changingCondition(*set, false, [](int) { return true; }) : std::string();
       !change.empty())

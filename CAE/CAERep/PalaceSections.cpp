@@ -87,11 +87,13 @@ std::string CAESolve::getIterativeMethod_Palace() const {
 }
 
 std::string CAESolve::getPalaceTimeSolver() const {
+  // Palace refuses a scheme it does not know: a program-controlled one (0), or one it has none
+  // of, leaves the choice to Palace.
   switch (timeSolver) {
     case 6: return "GeneralizedAlpha";
     case 7: return "NewmarkBeta";
     case 8: return "CentralDifference";
-    default: return "UnknownTimeSolver";
+    default: return "Default";
   }
 }
 

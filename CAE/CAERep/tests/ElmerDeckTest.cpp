@@ -36,7 +36,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <map>
+#include <set>
 #include <sstream>
 
 using namespace kvCAE;
@@ -1865,4 +1868,110 @@ TEST(ElmerInputFile, AHeatStudyRefusesAPartWhoseMaterialCannotConductOrStoreHeat
     }
   }
   kvMat::MaterialHub::destruct();
+}
+
+// ElmerSolver stops at a linear-solver method it has no name for ("Unknown direct solver
+// method"): a program-controlled method, or one Elmer does not have, went out as
+// "UnknownDirectSolver" or "UnknownIterativeSolver". Such a keyword is left out, so that
+// ElmerSolver takes its default, and a method the study chose is named in a warning; every
+// method written is one of those the Elmer manual lists.
+TEST(ElmerInputFile, LinearSolverMethodsAreElmersOwnOrLeftOut) {
+  const std::map<std::string, std::set<std::string>> elmerWords = {
+      {"Linear System Direct Method", {"banded", "umfpack", "mumps", "pardiso", "cpardiso", "superlu", "cholmod", "spqr", "permon"}},
+      {"Linear System Iterative Method",
+       {"cg", "cgs", "bicgstab", "bicgstabl", "bicgstab2", "tfqmr", "gmres", "gcr", "idrs", "jacobi", "richardson", "sgs"}},
+      {"Linear System Preconditioning",
+       {"none", "diagonal", "ilu0", "ilu1", "ilu2", "ilut", "bilu0", "bilu1", "multigrid", "parasails", "boomeramg", "vanka"}}};
+  struct Case {
+    const char* what;
+    LinearSolverType linear;
+    eDirectMethodType direct;
+    eIterativeMethodType iterative;
+    eKrylovPreconditioner preconditioner;
+    const char* written;  // the keyword that goes out with an Elmer word, or nullptr
+    const char* warned;   // the method named in a warning, or nullptr
+  };
+  const Case table[] = {
+      {"direct, program controlled", LINEAR_DIRECT, DIRECT_PROGRAM_CONTROLLED, ITERATIVE_CG, PRECOND_ILU, nullptr, nullptr},
+      {"direct, MUMPS", LINEAR_DIRECT, DIRECT_MUMPS, ITERATIVE_CG, PRECOND_ILU, "Linear System Direct Method", nullptr},
+      {"direct, STRUMPACK", LINEAR_DIRECT, DIRECT_STRUMPACK, ITERATIVE_CG, PRECOND_ILU, nullptr, "direct method 7"},
+      {"iterative, program controlled", LINEAR_ITERATIVE, DIRECT_MUMPS, ITERATIVE_PROGRAM_CONTROLLED, PRECOND_ILU,
+       "Linear System Preconditioning", nullptr},
+      {"iterative, FGMRES", LINEAR_ITERATIVE, DIRECT_MUMPS, ITERATIVE_FGMRES, PRECOND_ILU, "Linear System Preconditioning",
+       "iterative method 4"},
+      {"iterative, GMRES with LU-SGS", LINEAR_ITERATIVE, DIRECT_MUMPS, ITERATIVE_GMRES, PRECOND_LU_SGS,
+       "Linear System Iterative Method", "preconditioner 4"},
+      {"iterative, GMRES with ILU", LINEAR_ITERATIVE, DIRECT_MUMPS, ITERATIVE_GMRES, PRECOND_ILU,
+       "Linear System Iterative Method", nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
+    e.add(condition(2, BC_TEMPERATURE, "Cold", {true}, {300}));
+    CAESolve& solve = *e.set->solvePart;
+    solve.linearSolver = c.linear;
+    solve.directMethod = c.direct;
+    solve.iterativeMethod = c.iterative;
+    solve.preconditioner = c.preconditioner;
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const std::vector<SifSection> s = parsed(e.sif());
+    const SifSection* solver = find(s, "Solver 1");
+    ASSERT_NE(solver, nullptr) << e.sif();
+    for (const auto& [keyword, words] : elmerWords) {
+      if (!solver->has(keyword)) continue;
+      std::string word = solver->value(keyword);
+      for (char& ch : word) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+      EXPECT_EQ(words.count(word), 1u) << keyword << " = " << solver->value(keyword);
+    }
+    if (c.written) EXPECT_TRUE(solver->has(c.written)) << e.sif();
+    if (c.linear == LINEAR_DIRECT) EXPECT_EQ(solver->has("Linear System Direct Method"), c.written != nullptr) << e.sif();
+    bool named = false;
+    for (const std::string& w : e.writer.warnings()) named = named || (c.warned && w.find(c.warned) != std::string::npos);
+    EXPECT_EQ(named, c.warned != nullptr) << ::testing::PrintToString(e.writer.warnings());
+  }
+}
+
+// ElmerSolver runs a steady-state or a transient simulation, of a coordinate system and an
+// equation it names: a study of another kind (a response spectrum, an acoustic or an
+// electromagnetic wave study, or one whose analysis is not set) went out as "Simulation Type =
+// UnknownSimType", which ElmerSolver stops at, and the file was reported written. It is
+// refused, naming the study's kind, and the old file stays.
+TEST(ElmerInputFile, AStudyOfNoElmerSimulationTypeIsRefused) {
+  struct Case {
+    ePhysicsType physics;
+    eAnalysisType analysis;
+    const char* simulation;  // nullptr: refused
+  };
+  const Case table[] = {
+      {PHYSICS_STRUCTURAL, ANALYSIS_STATIC, "Steady State"},
+      {PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, "Transient"},
+      {PHYSICS_STRUCTURAL, ANALYSIS_MODAL, "Steady State"},
+      {PHYSICS_THERMAL, ANALYSIS_STATIC, "Steady State"},
+      {PHYSICS_ELECTROMAGNETICS, ANALYSIS_ELECTROSTATIC, "Steady State"},
+      {PHYSICS_STRUCTURAL, ANALYSIS_RESPONSE_SPECTRUM, nullptr},
+      {PHYSICS_STRUCTURAL, ANALYSIS_UNDEFINED, nullptr},
+      {PHYSICS_THERMAL, ANALYSIS_MODAL, nullptr},
+      {PHYSICS_ACOUSTIC, ANALYSIS_STATIC, nullptr},
+      {PHYSICS_ELECTROMAGNETICS, ANALYSIS_EM_DRIVEN, nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE("physics " + std::to_string(int(c.physics)) + ", analysis " + std::to_string(int(c.analysis)));
+    Elmer e(c.physics, c.analysis);
+    e.set->solvePart->modeCount = 4;
+    if (c.physics == PHYSICS_STRUCTURAL)
+      e.add(condition(2, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+    if (c.physics == PHYSICS_THERMAL) e.add(condition(2, BC_TEMPERATURE, "Cold", {true}, {300}));
+    writeFile(e.folder / "elmer_korvan.sif", "old\n");
+    const bool written = e.write();
+    EXPECT_EQ(written, c.simulation != nullptr) << e.writer.error() << "\n" << e.sif();
+    if (!c.simulation) {
+      EXPECT_NE(e.writer.error().find("Elmer"), std::string::npos) << e.writer.error();
+      EXPECT_EQ(e.sif(), "old\n");
+      continue;
+    }
+    const std::vector<SifSection> s = parsed(e.sif());
+    const SifSection* simulation = find(s, "Simulation");
+    EXPECT_NE(simulation, nullptr) << e.sif();
+    if (simulation) EXPECT_EQ(simulation->value("Simulation Type"), c.simulation);
+  }
 }

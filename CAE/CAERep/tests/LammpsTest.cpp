@@ -464,13 +464,17 @@ TEST(LammpsDeck, ANameWithTripleQuotesKeepsTheCommandsAfterItsComment) {
 // LAMMPS makes the simulation box once, before the atoms, masses and fixes that need it: a case
 // with no part for the box ("Create_atoms command before simulation box is defined") or with two
 // ("Cannot create_box after simulation box is defined") went out as written and stopped lmp.
+// A case without any part has no box either: lmp stopped at its pair coefficients ("Pair_coeff
+// command before simulation box is defined") where the input was reported written.
 TEST(LammpsDeck, ExactlyOnePartMakesTheSimulationBox) {
   struct Case {
     const char* name;
     bool crystalBox;
     bool worldBox;
+    bool noPart;  // the case's parts and body conditions removed
   };
-  for (const Case& c : {Case{"none", false, false}, Case{"two", true, true}, Case{"one", false, true}}) {
+  for (const Case& c : {Case{"none", false, false, false}, Case{"two", true, true, false},
+                        Case{"one", false, true, false}, Case{"no part", true, false, true}}) {
     SCOPED_TRACE(c.name);
     const fs::path dir = ownFolder("lammps-box-count") / c.name;
     fs::remove_all(dir);
@@ -480,11 +484,12 @@ TEST(LammpsDeck, ExactlyOnePartMakesTheSimulationBox) {
     crystal->regionValues = {0, 2, 0, 2, 0, 2};
     crystal->setMdRegionBox(c.crystalBox, true, 1.0);
     if (c.worldBox) addWorldBox(set, 1.0);
+    if (c.noPart) set->dcSet->clear();
     LammpsControl writer;
     const bool written = writeOneStep(repository, set, dir, writer);
-    EXPECT_EQ(written, c.crystalBox != c.worldBox) << writer.error();
+    EXPECT_EQ(written, !c.noPart && c.crystalBox != c.worldBox) << writer.error();
     if (!written) {
-      EXPECT_NE(writer.error().find("simulation box"), std::string::npos) << writer.error();
+      EXPECT_NE(writer.error().find(c.noPart ? "no part" : "simulation box"), std::string::npos) << writer.error();
       EXPECT_FALSE(fs::exists(dir / "lammps_korvan.in"));
     } else {
       EXPECT_NE(lmpLog(dir).find("Created 63 atoms"), std::string::npos);

@@ -338,6 +338,47 @@ TEST(PalaceFiles, ACaseOfUnknownUnitsIsRefused) {
   }
 }
 
+// Palace solves the five electromagnetic problems its configuration names: a study of another
+// analysis went out as "Type": "UnknownType", which Palace stops at, and was reported written.
+// It is refused and the old file stays; each electromagnetic study names its problem.
+TEST(PalaceFiles, AStudyOfNoPalaceProblemIsRefused) {
+  const fs::path dir = ownFolder("palace-problem");
+  struct Case {
+    ePhysicsType physics;
+    eAnalysisType analysis;
+    const char* type;  // nullptr: refused
+  };
+  const Case table[] = {
+      {PHYSICS_STRUCTURAL, ANALYSIS_STATIC, nullptr},
+      {PHYSICS_THERMAL, ANALYSIS_TRANSIENT, nullptr},
+      {PHYSICS_ELECTROMAGNETICS, ANALYSIS_MODAL, nullptr},
+      {PHYSICS_ELECTROMAGNETICS, ANALYSIS_ELECTROSTATIC, "Electrostatic"},
+      {PHYSICS_ELECTROMAGNETICS, ANALYSIS_MAGNETOSTATIC, "Magnetostatic"},
+      {PHYSICS_ELECTROMAGNETICS, ANALYSIS_FULL_WAVE_TRANSIENT, "Transient"},
+      {PHYSICS_ELECTROMAGNETICS, ANALYSIS_EM_EIGENMODE, "Eigenmode"},
+      {PHYSICS_ELECTROMAGNETICS, ANALYSIS_EM_DRIVEN, "Driven"},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE("analysis " + std::to_string(int(c.analysis)));
+    writeFile(dir / "palace_korvan.json", "old");
+    CAERep rep;
+    CAESet* set = drivenCase("/study");
+    set->systemPart->setPhysicsAnalysisType(c.physics, c.analysis);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {2e-9}));
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    PalaceControl palace;
+    const bool written = palace.writeScripts(dir.string(), &rep);
+    EXPECT_EQ(written, c.type != nullptr) << palace.error() << readFile(dir / "palace_korvan.json");
+    if (!c.type) {
+      EXPECT_NE(palace.error().find("Palace"), std::string::npos) << palace.error();
+      EXPECT_EQ(readFile(dir / "palace_korvan.json"), "old");
+      continue;
+    }
+    EXPECT_EQ(json::parse(readFile(dir / "palace_korvan.json"))["Problem"]["Type"], c.type);
+  }
+}
+
 // Palace counts the time of a transient run in nanoseconds; the case holds its own time unit
 // (seconds, or nanoseconds in the GHz-ns system). Two nanoseconds in 100 substeps run to
 // "MaxTime" 2 in steps of 0.02.
@@ -396,6 +437,32 @@ TEST(PalaceFiles, ATransientRunStepsAtTheStudysIncrement) {
     const json transient = json::parse(readFile(dir / "palace_korvan.json"))["Solver"]["Transient"];
     EXPECT_NEAR(transient["MaxTime"].get<double>(), c.maxTime, 1e-12) << transient.dump();
     EXPECT_NEAR(transient["TimeStep"].get<double>(), c.timeStep, 1e-12) << transient.dump();
+  }
+}
+
+// Palace's transient run takes the scheme its "Type" names, among the words it reads; a study
+// whose scheme is program controlled or none Palace has (the case's default, 0) went out as
+// "UnknownTimeSolver", which Palace stops at. Such a study leaves the choice to Palace.
+TEST(PalaceFiles, TheTransientSchemeIsOnePalaceKnows) {
+  const fs::path dir = ownFolder("palace-transient-scheme");
+  const std::set<std::string> palaceWords = {"Default",   "GeneralizedAlpha", "NewmarkBeta", "CentralDifference",
+                                             "RungeKutta", "ARKODE",          "CVODE"};
+  for (const auto& [scheme, word] : {std::pair<unsigned, const char*>{0, "Default"}, {6, "GeneralizedAlpha"},
+                                     {7, "NewmarkBeta"}, {8, "CentralDifference"}, {3, "Default"}}) {
+    SCOPED_TRACE("time solver " + std::to_string(scheme));
+    CAERep rep;
+    CAESet* set = drivenCase("/study");
+    set->systemPart->setPhysicsAnalysisType(PHYSICS_ELECTROMAGNETICS, ANALYSIS_FULL_WAVE_TRANSIENT);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {2e-9}));
+    set->solvePart->timeSolver = scheme;
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    PalaceControl palace;
+    ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
+    const std::string type =
+        json::parse(readFile(dir / "palace_korvan.json"))["Solver"]["Transient"]["Type"].get<std::string>();
+    EXPECT_EQ(type, word);
+    EXPECT_EQ(palaceWords.count(type), 1u) << type;
   }
 }
 
