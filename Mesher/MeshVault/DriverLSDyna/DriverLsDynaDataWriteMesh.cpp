@@ -229,12 +229,12 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
     if (!parts) {
       const SolverMesh::ElementsByDimension all = SolverMesh::collect_elements(*myMesh);
       const int top = all.top();
-      long long written = 0;
+      long long rows = 0;
       if (top > 0)
         for (const KMDataMeshElem* e : all.of[top])
-          if (addRow(e, 1, "mesh")) ++written;
-      if (written > 0)
-        warnings.push_back("LS-DYNA export: the mesh has no parts: its " + std::to_string(written) + " " +
+          if (addRow(e, 1, "mesh")) ++rows;
+      if (rows > 0)
+        warnings.push_back("LS-DYNA export: the mesh has no parts: its " + std::to_string(rows) + " " +
                            (top == 3 ? "volumes" : top == 2 ? "faces" : "edges") + " are written under the part id 1");
     }
     if (!missing.empty())

@@ -229,14 +229,14 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
         p.title = "mesh";
         p.material_id = 1;
         std::map<std::string, std::size_t> blockOf;
-        long long written = 0;
+        long long rows = 0;
         if (top > 0)
           for (const KMDataMeshElem* e : all.of[top])
-            if (add(p, blockOf, e)) ++written;
+            if (add(p, blockOf, e)) ++rows;
         close(p, blockOf);
-        if (written > 0) {
+        if (rows > 0) {
           parts.emplace(1, std::move(p));
-          warnings.push_back("OpenRadioss export: the mesh has no parts: its " + std::to_string(written) + " " +
+          warnings.push_back("OpenRadioss export: the mesh has no parts: its " + std::to_string(rows) + " " +
                              (top == 3 ? "volumes" : top == 2 ? "faces" : "edges") +
                              " are written in the part 1 of property and material 1");
         }
