@@ -1254,7 +1254,11 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
       case BC_DISPLACEMENT:
         // The nodes of solid elements have no rotations: ccx drops such a card without a word.
         if (s == 1) StepRowTests::warnRotationsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "are ignored by CalculiX");
+        // ccx prescribes a displacement of a modal dynamic step at once, at its value, where the
+        // condition's table runs it from the row of the step before to the step's own.
+        context.rampStart = modal && held == s && s >= 2 ? bc->getBCEntry(s - 1) : nullptr;
         ok = structuralWriter->writeBCDisplacement(id, held, bc, out);
+        context.rampStart = nullptr;
         break;
       case BC_FORCE: ok = ramped("force", *bc, amplitude, 3, row) && structuralWriter->writeBCForce(id, row, bc, out); break;
       case BC_PRESSURE:
