@@ -279,7 +279,7 @@ bool CalculiXCtrlStructural::writeRotationalVelocity(unsigned id, unsigned step,
   std::string text = _AbaSpaces + target + ", CENTRIF, " + number(omega * omega);
   for (unsigned i = 1; i < 4; ++i) text += ", " + number(ctx->units.value(kvUnit::kvqLength, given(row->values[i])));
   for (unsigned i = 4; i < 7; ++i) text += ", " + number(given(row->values[i]));
-  line(out, _AbaSpaces + "*Dload");
+  line(out, loadKeyword(*ctx, "*Dload"));
   line(out, text);
   return true;
 }

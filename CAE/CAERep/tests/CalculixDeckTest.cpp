@@ -705,6 +705,76 @@ TEST(CalculixDeck, ADisplacementThatChangesOverAModalDynamicStepRunsUnderAnAmpli
   }
 }
 
+// A rotational velocity loads by the square of its speed, which ccx applies at once in a modal
+// dynamic step, where the condition's table runs the speed from the row of the step before to the
+// step's own. One whose speed changes goes out under an amplitude of that square along the line of
+// the speed, in ten pieces: spun up from rest, brought to rest (written from the row before);
+// one held needs none, and one that turns its axis while its speed changes cannot be ramped by
+// one factor and refuses the deck. The bar spun up to 300 rad/s about an axis across its base over
+// 10 ms (13 periods of its first mode) stretches as under the steady spin, rho w^2 L^3 / (3 E)
+// (1.121e-3 m), and no further; before, the spin came on at once and the tip overshot to twice
+// that, 2.24e-3 m.
+TEST(CalculixDeck, ARotationThatChangesOverAModalDynamicStepRunsUnderAnAmplitudeOfItsSquare) {
+  const double w = 300.0;
+  struct Case {
+    const char* what;
+    std::vector<double> before, now;
+    std::string amplitude, card;  // the amplitude's first data line, empty for none; the card's data line
+  };
+  const std::vector<double> rest{0, 0, 0.05, 0, 1, 0, 0}, spin{w, 0, 0.05, 0, 1, 0, 0}, across{100, 0, 0.05, 0, 0, 1, 0};
+  const Case cases[] = {
+      {"held", spin, spin, "", "Eall, CENTRIF, 90000, 0, 0.05, 0, 1, 0, 0"},
+      {"spun up", rest, spin, "0, 0, 0.001, 0.01, 0.002, 0.04, 0.003, 0.09", "Eall, CENTRIF, 90000, 0, 0.05, 0, 1, 0, 0"},
+      {"brought to rest", spin, rest, "0, 1, 0.001, 0.81, 0.002, 0.64, 0.003, 0.49",
+       "Eall, CENTRIF, 90000, 0, 0.05, 0, 1, 0, 0"},
+      {"turned", across, spin, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Deck d(std::string("modal-spin-") + c.what, {CCX_FREQUENCY, CCX_MODAL_DYNAMIC});
+    fixedTimeSteps(*d.set, {1.0, 1.01}, 1e-5);
+    d.axialBar(false);
+    auto* body = new CAEBodyC(30);
+    body->setCombo(30, "Spin", BC_ROTATIONAL_VELOCITY, 7);
+    body->allBodies = true;
+    for (unsigned s = 0; s <= 2; ++s)
+      body->addStep(s, double(s), std::vector<bool>(7, true), s == 2 ? c.now : c.before, kvGph::ConditionStepValue);
+    d.set->dcSet->add(30, body);
+    if (c.card.empty()) {
+      EXPECT_FALSE(d.write());
+      EXPECT_NE(d.writer.error().find("the rotational velocity \"Spin\" changes its point or axis over the modal dynamic step 2"),
+                std::string::npos)
+          << d.writer.error();
+      continue;
+    }
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::string t = d.steps(), second = t.substr(t.find("** Step-2"));
+    const std::string I = "    ";
+    if (c.amplitude.empty()) {
+      EXPECT_EQ(second.find("BODY_30"), std::string::npos) << second;
+      EXPECT_NE(second.find(I + "*Dload\n" + I + c.card + "\n"), std::string::npos) << second;
+    } else {
+      EXPECT_NE(second.find(I + "*AMPLITUDE, NAME=BODY_30_STEP_2\n" + I + c.amplitude + "\n"), std::string::npos) << second;
+      EXPECT_NE(second.find(I + "0.008, " + (c.now[0] == 0 ? "0.04" : "0.64") + ", 0.009, " + (c.now[0] == 0 ? "0.01" : "0.81") +
+                            ", 0.01, " + (c.now[0] == 0 ? "0" : "1") + "\n" + I + "*Dload, AMPLITUDE=BODY_30_STEP_2\n" + I +
+                            c.card + "\n"),
+                std::string::npos)
+          << second;
+    }
+    if (std::string(c.what) != "spun up") continue;
+    runCcx(d.folder);
+    const double steady = 7850.0 * w * w / (3.0 * 210e9);
+    double largest = 0.0, tip = 0.0;
+    for (const FrdBlock& b : readFrd(d.folder / "calculix_korvan.frd")) {
+      if (b.name != "DISP" || b.step != 2) continue;
+      tip = b.values.at(41)[2];
+      largest = std::max(largest, tip);
+    }
+    EXPECT_LT(largest, 1.01 * steady) << second;
+    EXPECT_NEAR(tip, steady, 0.01 * steady) << second;
+  }
+}
+
 // ccx 2.20 damps by a material's structural damping in steady-state dynamics only, which the deck
 // does not write: a modal dynamic step runs the same with it as without it (ccx's results of the
 // two decks are equal). The deck names the material whose damping goes unused, once, instead of
