@@ -1239,6 +1239,44 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
     context.loadAmplitude = amplitude;
     return true;
   };
+  // A rotational velocity loads by the square of its speed: one whose speed changes over a modal
+  // dynamic step runs under an amplitude of that square along the table's line of the speed from
+  // the row of the step before to the step's own, in ten pieces (between them the square is off by
+  // at most a 400th of its largest value). One that comes to rest goes out from the row before.
+  auto spun = [&](const CAEBodyC& body, const std::string& amplitude, unsigned& source) {
+    source = s;
+    context.loadAmplitude.clear();
+    if (!modal || s < 2) return true;
+    const BCEntry* before = body.getBCEntry(s - 1);
+    const BCEntry* now = body.getBCEntry(s);
+    if (!before || !now || before->values.size() != 7 || now->values.size() != 7) return true;
+    for (const BCEntry* row : {before, now})
+      for (double v : row->values)
+        if (!std::isfinite(v)) return true;  // the card refuses it
+    auto given = [](double v) { return kvUnit::isInvalidValue(v) ? 0.0 : v; };
+    const double from = given(before->values[0]), to = given(now->values[0]);
+    if (from == to) return true;
+    if (from != 0.0 && to != 0.0)
+      for (std::size_t i = 1; i < 7; ++i)
+        if (given(before->values[i]) != given(now->values[i]))
+          return context.refuse("the rotational velocity \"" + comment(body.name) +
+                                "\" changes its point or axis over the modal dynamic step " + std::to_string(s) +
+                                ", where CalculiX ramps a load by one factor; keep its point and axis over the step");
+    const double full = to != 0.0 ? to : from;
+    if (to == 0.0) source = s - 1;
+    line(out, _AbaSpaces + "*AMPLITUDE, NAME=" + amplitude);
+    std::string data;
+    for (int k = 0; k <= 10; ++k) {
+      const double w = (from + (to - from) * k / 10.0) / full;
+      data += (k % 4 ? ", " : "") + number(context.stepDuration * k / 10.0) + ", " + number(w * w);
+      if (k % 4 == 3 || k == 10) {
+        line(out, _AbaSpaces + data);
+        data.clear();
+      }
+    }
+    context.loadAmplitude = amplitude;
+    return true;
+  };
   const std::string stepTag = "_STEP_" + std::to_string(s);
   unsigned row = s;
   for (const auto& [id, bc] : set->bcSet->getBCs()) {
@@ -1254,7 +1292,11 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
       case BC_DISPLACEMENT:
         // The nodes of solid elements have no rotations: ccx drops such a card without a word.
         if (s == 1) StepRowTests::warnRotationsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "are ignored by CalculiX");
+        // ccx prescribes a displacement of a modal dynamic step at once, at its value, where the
+        // condition's table runs it from the row of the step before to the step's own.
+        context.rampStart = modal && held == s && s >= 2 ? bc->getBCEntry(s - 1) : nullptr;
         ok = structuralWriter->writeBCDisplacement(id, held, bc, out);
+        context.rampStart = nullptr;
         break;
       case BC_FORCE: ok = ramped("force", *bc, amplitude, 3, row) && structuralWriter->writeBCForce(id, row, bc, out); break;
       case BC_PRESSURE:
@@ -1310,7 +1352,9 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
         ok = ramped(body->type == BC_EARTH_GRAVITY ? "earth gravity" : "acceleration", *body, amplitude, 3, row) &&
              structuralWriter->writeBodyAcceleration(id, row, body, out);
         break;
-      case BC_ROTATIONAL_VELOCITY: ok = structuralWriter->writeRotationalVelocity(id, s, false, body, out); break;
+      case BC_ROTATIONAL_VELOCITY:
+        ok = spun(*body, amplitude, row) && structuralWriter->writeRotationalVelocity(id, row, false, body, out);
+        break;
       case BC_INTERNAL_HEAT_GENERATION:
         heatLoadIgnored("internal heat generation", body->name, body->getSteps());
         ok = thermalWriter->writeInternalHeatGeneration(id, s, transient, body, out); break;

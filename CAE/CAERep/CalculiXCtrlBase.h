@@ -41,6 +41,10 @@ struct CcxDeckContext : DeckReport {
   /// The amplitude that the load cards of the condition being written name (their keyword
   /// lines take ", AMPLITUDE=" and it); empty for none.
   std::string loadAmplitude;
+  /// In a modal dynamic step, the row of the step before, from whose values the prescribed
+  /// displacement being written runs to the step's own over the step (ccx prescribes it at once,
+  /// at its value, otherwise); null for none.
+  const BCEntry* rampStart = nullptr;
   /// The solid parts of a case that also holds shells, beams or trusses (empty otherwise). ccx
   /// expands those into volumes of their thickness or section, so a body force per volume on all
   /// elements would load them too, beyond the total that was spread over the solid volume.

@@ -84,13 +84,32 @@ bool CalculiXCtrlStructural::writeBCDisplacement(unsigned id, unsigned step, CAE
   BCEntry* row = bc ? bc->getBCEntry(step) : nullptr;
   if (!row || row->imposed.size() != 6 || row->values.size() != 6) return true;
   if (!finite(row->values)) return ctx->refuse("the displacement " + named("of condition", id) + " is not a number");
+  // Translations are lengths, rotations radians.
+  auto deckValue = [this](unsigned i, double v) { return i < 3 ? ctx->units.value(kvUnit::kvqLength, v) : v; };
   for (unsigned i = 0; i < 6; ++i) {
     if (!row->imposed[i]) continue;
     if (kvUnit::isInvalidValue(row->values[i]))
       return ctx->refuse("the displacement " + named("of condition", id) + " has a fixed component left blank");
-    // Translations are lengths, rotations radians.
-    const double v = i < 3 ? ctx->units.value(kvUnit::kvqLength, row->values[i]) : row->values[i];
-    line(out, _AbaSpaces + "*Boundary");
+    double v = deckValue(i, row->values[i]);
+    std::string keyword = _AbaSpaces + "*Boundary";
+    // In a modal dynamic step the component runs from its value at the step's start, the row of
+    // the step before (0 where that row leaves it free or blank), to its own, each component
+    // under an amplitude of its own: one that goes back to 0 is written at its start value.
+    if (const BCEntry* start = ctx->rampStart) {
+      double from = 0.0;
+      if (start->isImposed(i) && i < start->values.size() && std::isfinite(start->values[i]))
+        from = deckValue(i, given(start->values[i]));
+      if (from != v) {
+        const std::string amplitude = "DISP_" + std::to_string(id) + "_STEP_" + std::to_string(step) + "_" + std::to_string(i + 1);
+        // Adding 0 writes a factor of none as 0, not as -0.
+        const double a = v == 0.0 ? 1.0 : from / v + 0.0, b = v == 0.0 ? 0.0 : 1.0;
+        if (v == 0.0) v = from;
+        line(out, _AbaSpaces + "*AMPLITUDE, NAME=" + amplitude);
+        line(out, _AbaSpaces + "0, " + number(a) + ", " + number(ctx->stepDuration) + ", " + number(b));
+        keyword += ", AMPLITUDE=" + amplitude;
+      }
+    }
+    line(out, keyword);
     line(out, _AbaSpaces + setName(id) + ", " + std::to_string(i + 1) + ", " + std::to_string(i + 1) + ", " + number(v));
   }
   return true;
@@ -260,7 +279,7 @@ bool CalculiXCtrlStructural::writeRotationalVelocity(unsigned id, unsigned step,
   std::string text = _AbaSpaces + target + ", CENTRIF, " + number(omega * omega);
   for (unsigned i = 1; i < 4; ++i) text += ", " + number(ctx->units.value(kvUnit::kvqLength, given(row->values[i])));
   for (unsigned i = 4; i < 7; ++i) text += ", " + number(given(row->values[i]));
-  line(out, _AbaSpaces + "*Dload");
+  line(out, loadKeyword(*ctx, "*Dload"));
   line(out, text);
   return true;
 }

@@ -262,8 +262,10 @@ bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofst
       if (nlgeom) line(out, times.text);
       break;
     case ANALYSIS_TRANSIENT:
-      // Direct dynamics is a general step, never a perturbation.
-      line(out, std::string("*STEP") + (nlgeom ? ", NLGEOM" : "") + inc + name);
+      // Direct dynamics is a general step, never a perturbation. Its loads and prescribed
+      // displacements come on at once by default, where the study's tables run them from the
+      // step before (or none at the start) to the step's own over the step: the step ramps them.
+      line(out, std::string("*STEP") + (nlgeom ? ", NLGEOM" : "") + inc + ", AMPLITUDE=RAMP" + name);
       line(out, "*DYNAMIC");
       line(out, times.text);
       break;

@@ -99,7 +99,7 @@ std::vector<std::string> checkAbaqus(const std::string& deck, const std::string&
       {"SURFACE BEHAVIOR", {{"PRESSURE-OVERCLOSURE"}, 0, 1, 0, 4}},
       {"FRICTION", {{}, 1, 1, 1, 2}},
       {"CONTACT PAIR", {{"INTERACTION", "TYPE"}, 1, 1000, 2, 2}},
-      {"STEP", {{"NLGEOM", "PERTURBATION", "NAME", "INC"}, 0, 0, 0, 0}},
+      {"STEP", {{"NLGEOM", "PERTURBATION", "NAME", "INC", "AMPLITUDE"}, 0, 0, 0, 0}},
       {"STATIC", {{}, 0, 1, 2, 4}},
       {"DYNAMIC", {{}, 1, 1, 2, 4}},
       {"FREQUENCY", {{}, 1, 1, 1, 3}},
@@ -546,9 +546,35 @@ TEST(AbaqusDeck, DynamicTimeLineInSecondsFromTimeScaledSystems) {
     d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
     ASSERT_TRUE(d.write()) << d.writer.error();
     const std::string deck = d.deck();
-    EXPECT_NE(deck.find("*STEP, NAME=STEP-0\n*DYNAMIC\n0.1, 1, 0.01, 1\n"), std::string::npos) << deck;
-    EXPECT_NE(deck.find("*STEP, NAME=STEP-1\n*DYNAMIC\n0.2, 2, 0.02, 2\n"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("*STEP, AMPLITUDE=RAMP, NAME=STEP-0\n*DYNAMIC\n0.1, 1, 0.01, 1\n"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("*STEP, AMPLITUDE=RAMP, NAME=STEP-1\n*DYNAMIC\n0.2, 2, 0.02, 2\n"), std::string::npos) << deck;
   }
+}
+
+// A transient study's tables run a force from the step before (none at the start) to the step's
+// own over the step: its dynamic steps ramp their loads, which a dynamic step otherwise applies at
+// once. The bar that moves along its axis alone, pulled by 1e5 over 10 ms (13 periods of its
+// first mode) and let go over the next 10 ms, stretches as under the static load, to 4.76e-5 m,
+// and comes back to its length, in ccx; before, the pull came on at once and went at once, and
+// the tip swung to 8.8e-5 m and was still 3.6e-5 m out at the end.
+TEST(AbaqusDeck, DynamicStepsRampTheirLoadsAsTheStudysTablesDo) {
+  Aba d("dynamic-ramp", 1, ANALYSIS_TRANSIENT, 2);
+  fixedTimeSteps(*d.set, {0.01, 0.02}, 5e-5);
+  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  d.add(AllNodes, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, false});
+  const double F = 1e5;
+  d.add(20, BC_FORCE, {{0, 0, 0}, {0, 0, F}, {0, 0, 0}})->setNodalValues({{41, 1}, {42, 1}, {43, 1}, {44, 1}}, 4.0);
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  d.check();
+  const std::string deck = d.deck();
+  EXPECT_NE(deck.find("*STEP, INC=200, AMPLITUDE=RAMP, NAME=STEP-0\n*DYNAMIC\n"), std::string::npos) << deck;
+  const std::map<int, std::vector<double>> z = ccxZPerStep(d, {41});
+  const std::vector<double>& tip = z.at(41);
+  ASSERT_EQ(tip.size(), 400u) << deck;
+  const double stretch = F / (210e9 * 0.01);
+  EXPECT_LT(*std::max_element(tip.begin(), tip.end()), 1.1 * stretch) << deck;
+  EXPECT_NEAR(tip[199], stretch, 0.05 * stretch) << deck;
+  EXPECT_NEAR(tip.back(), 0.0, 0.05 * stretch) << deck;
 }
 
 TEST(AbaqusDeck, ProceduresAndPressureOnTheMeshFaceSets) {
@@ -557,7 +583,7 @@ TEST(AbaqusDeck, ProceduresAndPressureOnTheMeshFaceSets) {
     std::string expected;
   };
   for (const Case& c : std::vector<Case>{{ANALYSIS_STATIC, "*STEP, NAME=STEP-0\n*STATIC\n"},
-                                         {ANALYSIS_TRANSIENT, "*STEP, NAME=STEP-0\n*DYNAMIC\n0.1, 1, 0.01, 1\n"},
+                                         {ANALYSIS_TRANSIENT, "*STEP, AMPLITUDE=RAMP, NAME=STEP-0\n*DYNAMIC\n0.1, 1, 0.01, 1\n"},
                                          {ANALYSIS_MODAL, "*STEP, PERTURBATION, NAME=STEP-0\n*FREQUENCY\n3\n"}}) {
     Aba d("procedures", 1, c.analysis, 2);
     d.set->solvePart->modeCount = 3;

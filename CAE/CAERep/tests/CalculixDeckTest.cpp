@@ -642,6 +642,139 @@ TEST(CalculixDeck, ALoadThatChangesOverAModalDynamicStepRunsUnderAnAmplitude) {
   }
 }
 
+// ccx prescribes a displacement of a modal dynamic step at once, at its value, where the
+// condition's table runs it from the row of the step before to the step's own. Each component
+// that changes over the step goes out under an amplitude of its own, from the factor of its start
+// to that of its end over the step's period: moved on from 0, taken back (written at its start
+// value), halved; one held needs none. The base of the bar that moves along its axis alone, moved
+// on by 1 mm over 10 ms (13 periods of its first mode), carries the bar with it in ccx: its top
+// stays within 2 % of the base and ends at 1 mm. Before, the base jumped by 1 mm at the step's
+// start and the top swung between -7.8 and 8.3 mm, ending at 3.3 mm.
+TEST(CalculixDeck, ADisplacementThatChangesOverAModalDynamicStepRunsUnderAnAmplitude) {
+  const double d = 1e-3;
+  struct Case {
+    const char* what;
+    double before, now;
+    std::string amplitude, card;  // the amplitude's data line, empty for none; the card's data line
+  };
+  const Case cases[] = {
+      {"held", d, d, "", "ID_10, 3, 3, 0.001"},
+      {"moved on", 0.0, d, "0, 0, 0.01, 1", "ID_10, 3, 3, 0.001"},
+      {"taken back", d, 0.0, "0, 1, 0.01, 0", "ID_10, 3, 3, 0.001"},
+      {"halved", d, d / 2, "0, 2, 0.01, 1", "ID_10, 3, 3, 0.0005"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Deck d2(std::string("modal-displacement-") + c.what, {CCX_FREQUENCY, CCX_MODAL_DYNAMIC});
+    fixedTimeSteps(*d2.set, {1.0, 1.01}, 1e-5);
+    d2.set->solvePart->modeCount = 4;
+    d2.add(AllNodes, BC_FIXED_SUPPORT, {0, 0, 0}, {true, true, false});
+    auto* base = new CAEBC(Base);
+    base->setCombo(Base, "Shake", BC_DISPLACEMENT, 6);
+    const std::vector<bool> z{false, false, true, false, false, false};
+    for (unsigned s = 0; s <= 2; ++s)
+      base->addStep(s, double(s), z, {0, 0, s == 2 ? c.now : c.before, 0, 0, 0}, kvGph::ConditionStepValue);
+    d2.set->bcSet->addBC(base);
+    writeBarMesh(d2.folder, 0.1, 1.0, 10);
+    ASSERT_TRUE(d2.write()) << d2.writer.error();
+    const std::string t = d2.steps(), second = t.substr(t.find("** Step-2"));
+    const std::string I = "    ";
+    if (c.amplitude.empty()) {
+      EXPECT_EQ(second.find("DISP_10"), std::string::npos) << second;
+      EXPECT_NE(second.find(I + "*Boundary\n" + I + c.card + "\n"), std::string::npos) << second;
+    } else {
+      EXPECT_NE(second.find(I + "*AMPLITUDE, NAME=DISP_10_STEP_2_3\n" + I + c.amplitude + "\n" + I +
+                            "*Boundary, AMPLITUDE=DISP_10_STEP_2_3\n" + I + c.card + "\n"),
+                std::string::npos)
+          << second;
+    }
+    EXPECT_EQ(t.substr(0, t.find("** Step-2")).find("AMPLITUDE"), std::string::npos) << t;
+    if (std::string(c.what) != "moved on") continue;
+    runCcx(d2.folder);
+    double worst = 0.0, top = 0.0;
+    int outputs = 0;
+    for (const FrdBlock& b : readFrd(d2.folder / "calculix_korvan.frd")) {
+      if (b.name != "DISP" || b.step != 2) continue;
+      ++outputs;
+      top = b.values.at(41)[2];
+      worst = std::max(worst, std::abs(top - b.values.at(1)[2]));
+    }
+    EXPECT_GT(outputs, 0);
+    EXPECT_LT(worst, 0.02 * d) << second;
+    EXPECT_NEAR(top, d, 0.02 * d) << second;
+  }
+}
+
+// A rotational velocity loads by the square of its speed, which ccx applies at once in a modal
+// dynamic step, where the condition's table runs the speed from the row of the step before to the
+// step's own. One whose speed changes goes out under an amplitude of that square along the line of
+// the speed, in ten pieces: spun up from rest, brought to rest (written from the row before);
+// one held needs none, and one that turns its axis while its speed changes cannot be ramped by
+// one factor and refuses the deck. The bar spun up to 300 rad/s about an axis across its base over
+// 10 ms (13 periods of its first mode) stretches as under the steady spin, rho w^2 L^3 / (3 E)
+// (1.121e-3 m), and no further; before, the spin came on at once and the tip overshot to twice
+// that, 2.24e-3 m.
+TEST(CalculixDeck, ARotationThatChangesOverAModalDynamicStepRunsUnderAnAmplitudeOfItsSquare) {
+  const double w = 300.0;
+  struct Case {
+    const char* what;
+    std::vector<double> before, now;
+    std::string amplitude, card;  // the amplitude's first data line, empty for none; the card's data line
+  };
+  const std::vector<double> rest{0, 0, 0.05, 0, 1, 0, 0}, spin{w, 0, 0.05, 0, 1, 0, 0}, across{100, 0, 0.05, 0, 0, 1, 0};
+  const Case cases[] = {
+      {"held", spin, spin, "", "Eall, CENTRIF, 90000, 0, 0.05, 0, 1, 0, 0"},
+      {"spun up", rest, spin, "0, 0, 0.001, 0.01, 0.002, 0.04, 0.003, 0.09", "Eall, CENTRIF, 90000, 0, 0.05, 0, 1, 0, 0"},
+      {"brought to rest", spin, rest, "0, 1, 0.001, 0.81, 0.002, 0.64, 0.003, 0.49",
+       "Eall, CENTRIF, 90000, 0, 0.05, 0, 1, 0, 0"},
+      {"turned", across, spin, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Deck d(std::string("modal-spin-") + c.what, {CCX_FREQUENCY, CCX_MODAL_DYNAMIC});
+    fixedTimeSteps(*d.set, {1.0, 1.01}, 1e-5);
+    d.axialBar(false);
+    auto* body = new CAEBodyC(30);
+    body->setCombo(30, "Spin", BC_ROTATIONAL_VELOCITY, 7);
+    body->allBodies = true;
+    for (unsigned s = 0; s <= 2; ++s)
+      body->addStep(s, double(s), std::vector<bool>(7, true), s == 2 ? c.now : c.before, kvGph::ConditionStepValue);
+    d.set->dcSet->add(30, body);
+    if (c.card.empty()) {
+      EXPECT_FALSE(d.write());
+      EXPECT_NE(d.writer.error().find("the rotational velocity \"Spin\" changes its point or axis over the modal dynamic step 2"),
+                std::string::npos)
+          << d.writer.error();
+      continue;
+    }
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::string t = d.steps(), second = t.substr(t.find("** Step-2"));
+    const std::string I = "    ";
+    if (c.amplitude.empty()) {
+      EXPECT_EQ(second.find("BODY_30"), std::string::npos) << second;
+      EXPECT_NE(second.find(I + "*Dload\n" + I + c.card + "\n"), std::string::npos) << second;
+    } else {
+      EXPECT_NE(second.find(I + "*AMPLITUDE, NAME=BODY_30_STEP_2\n" + I + c.amplitude + "\n"), std::string::npos) << second;
+      EXPECT_NE(second.find(I + "0.008, " + (c.now[0] == 0 ? "0.04" : "0.64") + ", 0.009, " + (c.now[0] == 0 ? "0.01" : "0.81") +
+                            ", 0.01, " + (c.now[0] == 0 ? "0" : "1") + "\n" + I + "*Dload, AMPLITUDE=BODY_30_STEP_2\n" + I +
+                            c.card + "\n"),
+                std::string::npos)
+          << second;
+    }
+    if (std::string(c.what) != "spun up") continue;
+    runCcx(d.folder);
+    const double steady = 7850.0 * w * w / (3.0 * 210e9);
+    double largest = 0.0, tip = 0.0;
+    for (const FrdBlock& b : readFrd(d.folder / "calculix_korvan.frd")) {
+      if (b.name != "DISP" || b.step != 2) continue;
+      tip = b.values.at(41)[2];
+      largest = std::max(largest, tip);
+    }
+    EXPECT_LT(largest, 1.01 * steady) << second;
+    EXPECT_NEAR(tip, steady, 0.01 * steady) << second;
+  }
+}
+
 // ccx 2.20 damps by a material's structural damping in steady-state dynamics only, which the deck
 // does not write: a modal dynamic step runs the same with it as without it (ccx's results of the
 // two decks are equal). The deck names the material whose damping goes unused, once, instead of
