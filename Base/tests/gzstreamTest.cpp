@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <istream>
 #include <ostream>
 #include <string>
+#include <thread>
 
 using namespace ArchiveTest;
 
@@ -126,6 +132,41 @@ TEST(GzStream, OpenModesAndClose) {
   }
   igzstream in(first.constData());
   EXPECT_EQ(slurp(in), "hello");
+}
+
+// Only a regular file is opened for reading: a named pipe (or a link to one) is refused at once
+// instead of waiting for a program to write into it, and a folder is refused rather than read
+// as damaged data.
+TEST(GzStream, ReadingRefusesWhatIsNoRegularFile) {
+  const QString dir = freshDir(QStringLiteral("GzStreamPipe"));
+  const QByteArray fifo = QFile::encodeName(dir + QStringLiteral("/pipe.gz"));
+  const QByteArray link = QFile::encodeName(dir + QStringLiteral("/link.gz"));
+  ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+  ASSERT_EQ(::symlink(fifo.constData(), link.constData()), 0);
+  for (const QByteArray& path : {fifo, link, QFile::encodeName(dir)}) {
+    Viraz::gzstreambuf buf;
+    std::atomic<bool> done{false};
+    Viraz::gzstreambuf* opened = &buf;
+    std::thread opener([&] {
+      opened = buf.open(path.constData(), std::ios::in, 0);
+      done = true;
+    });
+    // Should the open wait for a writer, one comes, so that the test ends either way. A
+    // writer's open without waiting succeeds only while a reader holds the pipe open.
+    int writers = 0;
+    while (!done) {
+      const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        ++writers;
+        ::close(fd);
+      }
+      ::usleep(1000);
+    }
+    opener.join();
+    EXPECT_EQ(writers, 0) << path.constData() << ": the reader held the pipe open";
+    EXPECT_EQ(opened, nullptr) << path.constData();
+    EXPECT_FALSE(buf.is_open()) << path.constData();
+  }
 }
 
 TEST(GzStream, PutbackAcrossRefills) {
