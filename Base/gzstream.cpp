@@ -78,12 +78,15 @@ gzstreambuf* gzstreambuf::open(const char* name, int open_mode, int level) {
 
 gzstreambuf* gzstreambuf::close() {
   if (!isOpened) return nullptr;
-  sync();
+  // Output that zlib does not take (after a failed write it takes none) never reaches the file;
+  // zlib's own close may still succeed (the disk took what zlib held by then), and the file is
+  // then a whole gzip stream without that output: the close fails all the same.
+  const bool handedOver = sync() == 0;
   isOpened = false;
   const int rc = gzclose(gzHandle);
   gzHandle = nullptr;
   resetAreas();
-  return rc == Z_OK ? this : nullptr;
+  return rc == Z_OK && handedOver ? this : nullptr;
 }
 
 int gzstreambuf::flush_buffer() {

@@ -1,14 +1,17 @@
 #include "ArchiveTestSupport.h"
 
+#include "IsolatedRead.h"
 #include "gzstream.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -269,6 +272,35 @@ TEST(GzStream, FailedWritesStayInsideTheBuffer) {
   }
   EXPECT_GT(refused, 0);
   EXPECT_EQ(buf.close(), nullptr);  // the pending data never reached the file
+}
+
+// Output that never reached the file makes the close fail, even when the disk takes what zlib
+// still held by then (a disk that was full for a while): the file the close leaves is a whole
+// gzip stream that lacks that output. Run in a child process whose files may grow to 64 KiB,
+// a limit lifted again before the close.
+TEST(GzStream, CloseFailsWhenPendingOutputNeverReachedTheFile) {
+  const QString dir = freshDir(QStringLiteral("GzStreamLostOutput"));
+  const QByteArray file = QFile::encodeName(dir + QStringLiteral("/lost.gz"));
+  const QByteArray random = randomBytes(1 << 20, 9);
+  const Viraz::IsolatedOutcome outcome = Viraz::runIsolated(
+      [&](std::string& out) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit original{};
+        if (::getrlimit(RLIMIT_FSIZE, &original) != 0) return false;
+        const rlimit small{65536, original.rlim_max};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
+        Viraz::gzstreambuf buf;
+        if (!buf.open(file.constData(), std::ios::out, 0)) return false;
+        std::ostream stream(&buf);
+        stream.write(random.constData(), random.size());
+        out = stream.bad() ? "refused, " : "taken, ";
+        if (::setrlimit(RLIMIT_FSIZE, &original) != 0) return false;
+        out += buf.close() ? "closed" : "close failed";
+        return true;
+      },
+      Viraz::IsolatedLimits());
+  ASSERT_TRUE(outcome.ok()) << outcome.describe();
+  EXPECT_EQ(outcome.data, "refused, close failed");
 }
 
 // Files the gzip program writes, read back whole or refused as damaged: several members one
