@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <QFileInfo>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,6 +167,7 @@ TEST(DocumentWriter, RefusesFilesTooLargeToEncode) {
 }
 
 TEST(DocumentWriter, JsonWriteIsReadBackByPython) {
+  KV_SKIP_WITHOUT(ArchiveTest::kPython);
   std::string dir = freshScratch();
   StringJsonWriter j;
   j.outputPath = dir + "/out.json";
@@ -203,7 +203,7 @@ TEST(DocumentWriter, JsonWriteIsReadBackByPython) {
 // each stray byte as U+FFFD and every other character as it was, in values and member names;
 // the JSON library by itself folds the bytes after a stray one into a made-up character.
 TEST(DocumentWriter, JsonWriteKeepsTheCharactersAroundBytesThatAreNoUtf8) {
-  if (!QFileInfo(ArchiveTest::kPython).isExecutable()) GTEST_SKIP() << "no Python to read the file";
+  KV_SKIP_WITHOUT(ArchiveTest::kPython);
   std::string dir = freshScratch();
   StringJsonWriter j;
   j.outputPath = dir + "/latin.json";

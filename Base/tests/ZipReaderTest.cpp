@@ -234,6 +234,7 @@ with zipfile.ZipFile(sys.argv[1]) as z:
 // descriptors) and by Python's zipfile with ZIP64 fields (with a comment that holds a false end
 // record, with the longest comment) unpack byte for byte.
 TEST(ZipReaderInterop, ForeignArchivesUnpackExactly) {
+  KV_SKIP_WITHOUT(kPython, kZip);
   const QString dir = freshDir(QStringLiteral("ZipReaderInterop"));
   const QString src = dir + QStringLiteral("/src");
   makeSampleTree(src);
@@ -435,6 +436,7 @@ TEST(ZipReaderHostile, BadMembersLeaveNothingBehind) {
 // Cut archives are refused at open or at the member they cut, never with a crash, and write
 // nothing outside the target.
 TEST(ZipReaderHostile, TruncatedArchives) {
+  KV_SKIP_WITHOUT(kZip);
   const QString dir = freshDir(QStringLiteral("ZipReaderTruncated"));
   const QString src = dir + QStringLiteral("/src");
   makeSampleTree(src);
@@ -555,6 +557,7 @@ TEST(ZipReaderHostile, SymlinksInTheTargetAreNotFollowed) {
 // runs into the table of contents) multiplies what it unpacks beyond what it holds: such a
 // member fails before anything of it is written, and nothing of it is left.
 TEST(ZipReaderHostile, OverlappingMembersAreRefused) {
+  KV_SKIP_WITHOUT(kUnzip);
   const QString dir = freshDir(QStringLiteral("ZipReaderOverlap"));
   const QByteArray zeros(1 << 20, '\0');
   const QByteArray packedZeros = deflated(zeros, dir);
@@ -609,6 +612,7 @@ TEST(ZipReaderHostile, OverlappingMembersAreRefused) {
 // Encrypted members (the zip program's password protection, stored or deflated) fail with a
 // message that says so, leave nothing behind, and leave the other members readable.
 TEST(ZipReaderHostile, EncryptedMembersSaySo) {
+  KV_SKIP_WITHOUT(kZip);
   const QString dir = freshDir(QStringLiteral("ZipReaderEncrypted"));
   const QString src = dir + QStringLiteral("/src");
   writeFile(src + QStringLiteral("/a.txt"), QByteArray("secret text\n").repeated(50));
@@ -836,6 +840,7 @@ TEST(ZipReader, CancelDuringTheSecondMember) {
 // Programs packed on a Unix host come out executable (by the classes the archive names, never
 // with set-user-ID and the like); everything else keeps the plain rights of a new file.
 TEST(ZipReader, ExecutableMembersStayExecutable) {
+  KV_SKIP_WITHOUT(kZip);
   const QString dir = freshDir(QStringLiteral("ZipReaderExecutables"));
   const mode_t savedMask = ::umask(022);
   struct Case {

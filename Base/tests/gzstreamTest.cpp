@@ -54,6 +54,7 @@ std::string slurp(igzstream& in) {
 
 // Our files are read by the gzip program and by Python, and theirs by us.
 TEST(GzStream, InteroperatesWithGzipAndPython) {
+  KV_SKIP_WITHOUT(kGzip, kPython);
   const QString dir = freshDir(QStringLiteral("GzStreamInterop"));
   const QByteArray random = randomBytes(200000, 11);
   const std::string payload = std::string(random.constData(), random.size()) +
@@ -225,6 +226,7 @@ TEST(GzStream, ReadingBufferRefusesWrites) {
 // A buffer that is not open takes no output either: a write before opening or after closing
 // fails instead of being taken and lost, and the closed file holds what was written while open.
 TEST(GzStream, ClosedBufferRefusesWrites) {
+  KV_SKIP_WITHOUT(kGzip);
   const QString dir = freshDir(QStringLiteral("GzStreamClosed"));
   const QByteArray name = QFile::encodeName(dir + QStringLiteral("/c.gz"));
   Viraz::gzstreambuf buf;
@@ -309,6 +311,7 @@ TEST(GzStream, CloseFailsWhenPendingOutputNeverReachedTheFile) {
 // the trailer) or with a wrong checksum says it was damaged, which is what the readers built on
 // this buffer test; what it delivers is a beginning of the data.
 TEST(GzStream, CutAndConcatenatedFilesOfTheGzipProgram) {
+  KV_SKIP_WITHOUT(kGzip);
   const QString dir = freshDir(QStringLiteral("GzStreamCut"));
   const QByteArray payload = randomBytes(60000, 21) + QByteArray(40000, 'z');
   writeFile(dir + QStringLiteral("/plain"), payload);
