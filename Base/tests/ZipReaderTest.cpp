@@ -773,7 +773,8 @@ TEST(ZipReader, MembersAndTheirData) {
   zip64Member.zip64 = true;
   writeFile(archive, buildZip({{"./a", "plain"}, zip64Member, noDate, {"dir.kvdb/", ""},
                                {"x\\y", "backslash"}, {"w\\", ""}, {"w\\v\\z", "below a backslash folder"},
-                               {"A.KVDB", "caps"}, {"b.kvdb", "second"}}));
+                               {"s\\p.kvdb", "project below a backslash"}, {"A.KVDB", "caps"},
+                               {"b.kvdb", "second"}}));
   ZipReader reader;
   ASSERT_TRUE(reader.open(archive)) << reader.errorText.toStdString();
   EXPECT_EQ(reader.projectMember(), QStringLiteral("A.KVDB"));
@@ -802,6 +803,7 @@ TEST(ZipReader, MembersAndTheirData) {
       {QStringLiteral("x/"), {}},              {QStringLiteral("x/y"), "backslash"},
       {QStringLiteral("w/"), {}},              {QStringLiteral("w/v/"), {}},
       {QStringLiteral("w/v/z"), "below a backslash folder"},
+      {QStringLiteral("s/"), {}},              {QStringLiteral("s/p.kvdb"), "project below a backslash"},
       {QStringLiteral("A.KVDB"), "caps"},      {QStringLiteral("b.kvdb"), "second"}};
   EXPECT_EQ(treeContents(target), expected);
   EXPECT_EQ(QFileInfo(target + QStringLiteral("/a")).lastModified(),
