@@ -355,6 +355,23 @@ TEST(ZipWriter, Zip64DecisionForLargeMembers) {
       EXPECT_EQ(h.size(), 30 + 7);
     }
   }
+  // Data that does not compress grows when deflated (stored blocks of up to 32 KiB, five bytes
+  // each, and a little more at level 1): measured on 64 MiB at the lowest level and scaled to
+  // 4 GiB, a member that much below 4 GiB deflates to about 4 GiB, so it gets ZIP64 fields;
+  // without them its packing failed as too large.
+  {
+    const QString dir = freshDir(QStringLiteral("ZipWriterGrowth"));
+    const qsizetype sample = qsizetype(64) << 20;
+    ZipWriter growth;
+    ASSERT_TRUE(growth.open(dir + QStringLiteral("/growth.zip")));
+    ASSERT_TRUE(growth.addData(QStringLiteral("random"), randomBytes(sample, 11), kStamp, 1));
+    const std::uint64_t grown = growth.entries.at(0).compressedSize - std::uint64_t(sample);
+    EXPECT_TRUE(growth.finish());
+    const std::uint64_t nearLimit = fourGiB - grown * (fourGiB / std::uint64_t(sample));
+    ZipWriter::Entry e;
+    ASSERT_TRUE(growth.newEntry(e, QStringLiteral("big.bin"), nearLimit, kStamp, 8, false));
+    EXPECT_TRUE(e.zip64) << nearLimit << " bytes grow by about " << grown * 64;
+  }
   // A header placed beyond 4 GiB needs ZIP64 fields whatever the member's size.
   ZipWriter writer;
   writer.writeOffset = fourGiB;
