@@ -116,8 +116,10 @@ void JsonWriter::write() {
   }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  // The caller's value stays as it is; only a copy has its texts made UTF-8.
-  const std::string text = styledWriter.write(needsUtf8(root) ? utf8Copy(root) : root);
+  // The caller's value stays as it is; only a copy has its texts made UTF-8, and only a value
+  // that needs it is copied.
+  const std::string text =
+      needsUtf8(root) ? styledWriter.write(utf8Copy(root)) : styledWriter.write(root);
 #pragma GCC diagnostic pop
   QSaveFile out(QFile::decodeName(QByteArray::fromStdString(outputPath)));
   if (!out.open(QIODevice::WriteOnly | QIODevice::Text) ||
