@@ -276,8 +276,17 @@ bool DocumentInfo::copy_to(const char* destination) const {
   // targets that exist replaced such a link by a file.
   dest.setFile(save_target(dest.document_path()).c_str());
 
-  int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file is copied: the open does not wait for a writer of a named pipe (for
+  // ever when none comes), and a pipe or a device (the zero device never ends) is refused.
+  int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (in < 0) return false;
+  struct stat sourceStat{};
+  const int inFlags = fcntl(in, F_GETFL);
+  if (fstat(in, &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode) || inFlags < 0 ||
+      fcntl(in, F_SETFL, inFlags & ~O_NONBLOCK) != 0) {
+    ::close(in);
+    return false;
+  }
 
   struct stat destStat{};
   const EntryKind kind = entryKind(dest.document_path(), &destStat);

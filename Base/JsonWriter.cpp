@@ -2,11 +2,81 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include "DocumentInfo.h"
 #include "FileWriter.h"
 
 namespace Viraz {
+
+namespace {
+
+// False when the text is valid UTF-8; else true, with `text` holding it decoded, each byte that
+// belongs to no character becoming U+FFFD and every other character as it was. The JSON library takes every text for UTF-8 and, at a byte
+// that starts no valid character, folds the bytes after it into a made-up one ("Tr\xe4ger" in
+// Latin-1 came out as "Tr\u49e5r"), losing the characters around it.
+bool utf8Text(const char* begin, const char* end, std::string& text) {
+  QStringDecoder decoder(QStringDecoder::Utf8,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  const QString decoded = decoder(QByteArrayView(begin, end - begin));
+  if (!decoder.hasError()) return false;
+  text = decoded.toStdString();
+  return true;
+}
+
+// Whether some text of the value (a string, a member name) is no valid UTF-8.
+bool needsUtf8(const Json::Value& value) {
+  std::string unused;
+  if (value.isString()) {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    return value.getString(&begin, &end) && utf8Text(begin, end, unused);
+  }
+  if (value.isObject()) {
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      const char* end = nullptr;
+      const char* begin = it.memberName(&end);
+      if ((begin && utf8Text(begin, end, unused)) || needsUtf8(*it)) return true;
+    }
+    return false;
+  }
+  if (value.isArray()) {
+    for (const Json::Value& member : value)
+      if (needsUtf8(member)) return true;
+  }
+  return false;
+}
+
+// The value with every text made valid UTF-8 by utf8Text; numbers and the shape stay.
+Json::Value utf8Copy(const Json::Value& value) {
+  if (value.isString()) {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    std::string text;
+    if (!value.getString(&begin, &end) || !utf8Text(begin, end, text)) return value;
+    return Json::Value(text.data(), text.data() + text.size());
+  }
+  if (value.isObject()) {
+    Json::Value copy(Json::objectValue);
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      const char* end = nullptr;
+      const char* begin = it.memberName(&end);
+      std::string name = begin ? std::string(begin, end) : it.name();
+      std::string fixed;
+      if (begin && utf8Text(begin, end, fixed)) name = fixed;
+      copy[name] = utf8Copy(*it);
+    }
+    return copy;
+  }
+  if (value.isArray()) {
+    Json::Value copy(Json::arrayValue);
+    for (const Json::Value& member : value) copy.append(utf8Copy(member));
+    return copy;
+  }
+  return value;
+}
+
+}  // namespace
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -46,7 +116,10 @@ void JsonWriter::write() {
   }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  const std::string text = styledWriter.write(root);
+  // The caller's value stays as it is; only a copy has its texts made UTF-8, and only a value
+  // that needs it is copied.
+  const std::string text =
+      needsUtf8(root) ? styledWriter.write(utf8Copy(root)) : styledWriter.write(root);
 #pragma GCC diagnostic pop
   QSaveFile out(QFile::decodeName(QByteArray::fromStdString(outputPath)));
   if (!out.open(QIODevice::WriteOnly | QIODevice::Text) ||

@@ -341,7 +341,8 @@ QStringList ZipReader::safePathParts(const QByteArray& name) {
 
 QString ZipReader::projectMember() const {
   for (const Entry& e : entries) {
-    if (e.isDirectory || e.name.contains('/')) continue;
+    // A backslash separates folders as a slash does: such a member unpacks below the top.
+    if (e.isDirectory || e.name.contains('/') || e.name.contains('\\')) continue;
     const QString name = e.fileName();
     if (name.endsWith(QLatin1String(".kvdb"), Qt::CaseInsensitive)) return name;
   }

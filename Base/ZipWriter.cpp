@@ -201,7 +201,10 @@ bool ZipWriter::newEntry(Entry& entry, const QString& name, std::uint64_t size,
   entry.uncompressedSize = size;
   dosStamp(stamp, entry.dosTime, entry.dosDate);
   entry.isDirectory = folder;
-  entry.zip64 = size + size / 16384 + 4096 > kLimit32 || writeOffset > kLimit32;
+  // Deflated data that does not compress grows by five bytes per stored block of up to 32 KiB,
+  // and by a little more at level 1 (1/5984 of the size, measured): the margin covers that, so
+  // that a member without ZIP64 fields never needs them.
+  entry.zip64 = size + size / 5120 + 4096 > kLimit32 || writeOffset > kLimit32;
 
   currentName = QString::fromUtf8(bytes);
   currentSize = size;

@@ -1,12 +1,32 @@
 #include "gzstream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 namespace Viraz {
 
 namespace {
 constexpr int kPutBack = 4;
+
+// A regular file opened for reading, or -1. The open does not wait: opening a named pipe to
+// read waits until some program writes into it, for ever when none does. What is no regular
+// file (a pipe, a device, a folder) is refused.
+int openRegularForReading(const char* name) {
+  const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st{};
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
+}  // namespace
 
 gzstreambuf::gzstreambuf() { resetAreas(); }
 
@@ -38,7 +58,14 @@ gzstreambuf* gzstreambuf::open(const char* name, int open_mode, int level) {
   *m++ = 'b';
   *m = '\0';
   if (!name) return nullptr;
-  gzHandle = gzopen(name, mode);
+  if (open_mode & std::ios::in) {
+    const int fd = openRegularForReading(name);
+    if (fd < 0) return nullptr;
+    gzHandle = gzdopen(fd, mode);
+    if (!gzHandle) ::close(fd);
+  } else {
+    gzHandle = gzopen(name, mode);
+  }
   if (!gzHandle) return nullptr;
   resetAreas();
   // The put area stops one byte short of the buffer, so that the character handed to overflow
@@ -51,12 +78,15 @@ gzstreambuf* gzstreambuf::open(const char* name, int open_mode, int level) {
 
 gzstreambuf* gzstreambuf::close() {
   if (!isOpened) return nullptr;
-  sync();
+  // Output that zlib does not take (after a failed write it takes none) never reaches the file;
+  // zlib's own close may still succeed (the disk took what zlib held by then), and the file is
+  // then a whole gzip stream without that output: the close fails all the same.
+  const bool handedOver = sync() == 0;
   isOpened = false;
   const int rc = gzclose(gzHandle);
   gzHandle = nullptr;
   resetAreas();
-  return rc == Z_OK ? this : nullptr;
+  return rc == Z_OK && handedOver ? this : nullptr;
 }
 
 int gzstreambuf::flush_buffer() {

@@ -18,10 +18,12 @@ public:
   gzstreambuf(const gzstreambuf&) = delete;
   gzstreambuf& operator=(const gzstreambuf&) = delete;
 
-  /// Opens for reading (in) or writing (out, with the compression level 0..9); refuses app,
-  /// ate and in together with out. Returns this buffer, or null on failure.
+  /// Opens for reading (in; a regular file only, a named pipe is refused without waiting for
+  /// a writer) or writing (out, with the compression level 0..9); refuses app, ate and in
+  /// together with out. Returns this buffer, or null on failure.
   gzstreambuf* open(const char* name, int open_mode, int level);
-  /// Writes what is pending and closes; null when not open or when zlib reports an error.
+  /// Writes what is pending and closes; null when not open, when pending output could not be
+  /// handed to zlib, or when zlib reports an error.
   gzstreambuf* close();
   bool is_open() const { return isOpened; }
   /// True when reading stopped on damaged or cut-off compressed data rather than at its end.

@@ -82,6 +82,25 @@ inline void makeSampleTree(const QString& root) {
 
 /// Debian's own python3, which the checks rely on (an interpreter earlier on PATH may differ).
 inline const QString kPython = QStringLiteral("/usr/bin/python3");
+/// The other programs that make or check archives and gzip files for the tests.
+inline const QString kZip = QStringLiteral("/usr/bin/zip");
+inline const QString kUnzip = QStringLiteral("/usr/bin/unzip");
+inline const QString kGzip = QStringLiteral("/bin/gzip");
+
+/// The first of the programs that is not installed here, or empty when all are.
+inline QString missingProgram(const QStringList& programs) {
+  for (const QString& program : programs)
+    if (!QFileInfo(program).isExecutable()) return program;
+  return QString();
+}
+
+/// Skips the running test when one of the programs it needs as a peer is not installed.
+#define KV_SKIP_WITHOUT(...)                                                    \
+  do {                                                                          \
+    const QString kvMissingPeer = ArchiveTest::missingProgram({__VA_ARGS__});   \
+    if (!kvMissingPeer.isEmpty())                                               \
+      GTEST_SKIP() << kvMissingPeer.toStdString() << " is not installed";       \
+  } while (0)
 
 /// Runs a program with its arguments (no shell) in `workDir` (the current folder when empty),
 /// with a time-out, and returns its exit status (or -1 when it did not start or exit normally).

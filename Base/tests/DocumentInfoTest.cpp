@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <set>
 #include <thread>
@@ -412,6 +413,44 @@ TEST(DocumentInfo, CopyOntoDevicesAndPipesWritesInPlace) {
   // Only the entries made above and the source: no temporary copies left beside them.
   for (const DocumentInfo& entry : DocumentInfo(dir).get_directory_stuff())
     EXPECT_EQ(entry.document_name().rfind(".", 0), std::string::npos) << entry.document_path();
+}
+
+// Only a regular file is copied. A named pipe as the source is refused at once instead of
+// waiting for a program to write into it, and a device (which may never end, as the zero
+// device does) or a socket is refused too; no destination is made.
+TEST(DocumentInfo, CopyFromWhatIsNoRegularFileIsRefused) {
+  using specialfiles::Kind;
+  const std::string dir = freshScratch();
+  for (Kind kind : {Kind::Pipe, Kind::NullDevice, Kind::Socket}) {
+    SCOPED_TRACE(specialfiles::name(kind));
+    const std::string source = dir + "/s" + std::to_string(int(kind));
+    const std::string dest = dir + "/copy" + std::to_string(int(kind));
+    if (!specialfiles::makeOrNote(source, kind)) continue;
+    std::atomic<bool> done{false};
+    bool copied = true;
+    std::thread copier([&] {
+      copied = DocumentInfo(source).copy_to(dest.c_str());
+      done = true;
+    });
+    // Should the copy wait for a writer of the pipe, one comes, so that the test ends either
+    // way. A writer's open without waiting succeeds only while a reader holds the pipe open.
+    int writers = 0;
+    while (!done) {
+      if (kind == Kind::Pipe) {
+        const int fd = ::open(source.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+          ++writers;
+          ::close(fd);
+        }
+      }
+      ::usleep(1000);
+    }
+    copier.join();
+    EXPECT_EQ(writers, 0) << "the copy held the pipe open";
+    EXPECT_FALSE(copied);
+    EXPECT_FALSE(std::filesystem::exists(dest));
+    EXPECT_TRUE(specialfiles::unchanged(source, kind));
+  }
 }
 
 TEST(DocumentInfo, CopyIntoAPipeReachesItsReader) {

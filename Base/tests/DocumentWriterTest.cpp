@@ -167,6 +167,7 @@ TEST(DocumentWriter, RefusesFilesTooLargeToEncode) {
 }
 
 TEST(DocumentWriter, JsonWriteIsReadBackByPython) {
+  KV_SKIP_WITHOUT(ArchiveTest::kPython);
   std::string dir = freshScratch();
   StringJsonWriter j;
   j.outputPath = dir + "/out.json";
@@ -196,6 +197,34 @@ TEST(DocumentWriter, JsonWriteIsReadBackByPython) {
   bad.outputPath = dir + "/no/such/out.json";
   bad.write();
   EXPECT_TRUE(bad.file.fail());
+}
+
+// Texts that are no valid UTF-8 (a label in Latin-1, a cut character) reach Python's json with
+// each stray byte as U+FFFD and every other character as it was, in values and member names;
+// the JSON library by itself folds the bytes after a stray one into a made-up character.
+TEST(DocumentWriter, JsonWriteKeepsTheCharactersAroundBytesThatAreNoUtf8) {
+  KV_SKIP_WITHOUT(ArchiveTest::kPython);
+  std::string dir = freshScratch();
+  StringJsonWriter j;
+  j.outputPath = dir + "/latin.json";
+  j.root["label"] = "Tr\xe4ger";
+  j.root["cut"] = "x\xc3";
+  j.root["list"].append("\xe4\xe4\xe4 abc");
+  j.root["list"].append("K\xc3\xb6rper");
+  j.root["K\xe4se"] = 1;
+  const Json::Value before = j.root;
+  j.write();
+  ASSERT_FALSE(j.file.fail());
+  EXPECT_EQ(j.root, before);  // the caller's value stays as it was
+  const QString expected = QStringLiteral(
+      "{'label': 'Tr\\ufffdger', 'cut': 'x\\ufffd', 'list': ['\\ufffd\\ufffd\\ufffd abc', 'K\\u00f6rper'],"
+      " 'K\\ufffdse': 1}");
+  EXPECT_EQ(ArchiveTest::runProgram({ArchiveTest::kPython, QStringLiteral("-c"),
+                                     QStringLiteral("import json,sys; d=json.load(open(sys.argv[1], encoding='utf-8'));"
+                                                    " sys.exit(0 if d == ") + expected + QStringLiteral(" else 1)"),
+                                     QString::fromStdString(j.outputPath)}),
+            0)
+      << readFile(j.outputPath);
 }
 
 TEST(DocumentWriter, JsonWriteLeavesWhatLiesBesideTheTargetAlone) {

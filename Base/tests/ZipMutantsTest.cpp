@@ -28,6 +28,7 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
 )PY";
 
 TEST(ArchiveMutants, ZipReaderUnpacksOrRefuses) {
+  KV_SKIP_WITHOUT(kPython);
   const QString dir = freshDir(QStringLiteral("ArchiveMutants"));
   const QString valid = dir + QStringLiteral("/valid.zip");
   ASSERT_EQ(runPython(dir, QStringLiteral("write.py"), kWriteArchive, {valid}), 0);

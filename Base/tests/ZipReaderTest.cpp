@@ -234,6 +234,7 @@ with zipfile.ZipFile(sys.argv[1]) as z:
 // descriptors) and by Python's zipfile with ZIP64 fields (with a comment that holds a false end
 // record, with the longest comment) unpack byte for byte.
 TEST(ZipReaderInterop, ForeignArchivesUnpackExactly) {
+  KV_SKIP_WITHOUT(kPython, kZip);
   const QString dir = freshDir(QStringLiteral("ZipReaderInterop"));
   const QString src = dir + QStringLiteral("/src");
   makeSampleTree(src);
@@ -435,6 +436,7 @@ TEST(ZipReaderHostile, BadMembersLeaveNothingBehind) {
 // Cut archives are refused at open or at the member they cut, never with a crash, and write
 // nothing outside the target.
 TEST(ZipReaderHostile, TruncatedArchives) {
+  KV_SKIP_WITHOUT(kZip);
   const QString dir = freshDir(QStringLiteral("ZipReaderTruncated"));
   const QString src = dir + QStringLiteral("/src");
   makeSampleTree(src);
@@ -555,6 +557,7 @@ TEST(ZipReaderHostile, SymlinksInTheTargetAreNotFollowed) {
 // runs into the table of contents) multiplies what it unpacks beyond what it holds: such a
 // member fails before anything of it is written, and nothing of it is left.
 TEST(ZipReaderHostile, OverlappingMembersAreRefused) {
+  KV_SKIP_WITHOUT(kUnzip);
   const QString dir = freshDir(QStringLiteral("ZipReaderOverlap"));
   const QByteArray zeros(1 << 20, '\0');
   const QByteArray packedZeros = deflated(zeros, dir);
@@ -609,6 +612,7 @@ TEST(ZipReaderHostile, OverlappingMembersAreRefused) {
 // Encrypted members (the zip program's password protection, stored or deflated) fail with a
 // message that says so, leave nothing behind, and leave the other members readable.
 TEST(ZipReaderHostile, EncryptedMembersSaySo) {
+  KV_SKIP_WITHOUT(kZip);
   const QString dir = freshDir(QStringLiteral("ZipReaderEncrypted"));
   const QString src = dir + QStringLiteral("/src");
   writeFile(src + QStringLiteral("/a.txt"), QByteArray("secret text\n").repeated(50));
@@ -769,7 +773,8 @@ TEST(ZipReader, MembersAndTheirData) {
   zip64Member.zip64 = true;
   writeFile(archive, buildZip({{"./a", "plain"}, zip64Member, noDate, {"dir.kvdb/", ""},
                                {"x\\y", "backslash"}, {"w\\", ""}, {"w\\v\\z", "below a backslash folder"},
-                               {"A.KVDB", "caps"}, {"b.kvdb", "second"}}));
+                               {"s\\p.kvdb", "project below a backslash"}, {"A.KVDB", "caps"},
+                               {"b.kvdb", "second"}}));
   ZipReader reader;
   ASSERT_TRUE(reader.open(archive)) << reader.errorText.toStdString();
   EXPECT_EQ(reader.projectMember(), QStringLiteral("A.KVDB"));
@@ -798,6 +803,7 @@ TEST(ZipReader, MembersAndTheirData) {
       {QStringLiteral("x/"), {}},              {QStringLiteral("x/y"), "backslash"},
       {QStringLiteral("w/"), {}},              {QStringLiteral("w/v/"), {}},
       {QStringLiteral("w/v/z"), "below a backslash folder"},
+      {QStringLiteral("s/"), {}},              {QStringLiteral("s/p.kvdb"), "project below a backslash"},
       {QStringLiteral("A.KVDB"), "caps"},      {QStringLiteral("b.kvdb"), "second"}};
   EXPECT_EQ(treeContents(target), expected);
   EXPECT_EQ(QFileInfo(target + QStringLiteral("/a")).lastModified(),
@@ -836,6 +842,7 @@ TEST(ZipReader, CancelDuringTheSecondMember) {
 // Programs packed on a Unix host come out executable (by the classes the archive names, never
 // with set-user-ID and the like); everything else keeps the plain rights of a new file.
 TEST(ZipReader, ExecutableMembersStayExecutable) {
+  KV_SKIP_WITHOUT(kZip);
   const QString dir = freshDir(QStringLiteral("ZipReaderExecutables"));
   const mode_t savedMask = ::umask(022);
   struct Case {

@@ -49,6 +49,7 @@ with zipfile.ZipFile(sys.argv[1]) as z:
 // A project tree packed the way the pack job does it is read back byte for byte by unzip and by
 // Python's zipfile.
 TEST(ZipWriterInterop, UnzipAndPythonReadOurArchive) {
+  KV_SKIP_WITHOUT(kUnzip, kPython);
   const QString dir = freshDir(QStringLiteral("ZipWriterInterop"));
   const QString src = dir + QStringLiteral("/src");
   makeSampleTree(src);
@@ -304,6 +305,7 @@ TEST(ZipWriter, RecordLayout) {
 }
 
 TEST(ZipWriter, CompressionLevels) {
+  KV_SKIP_WITHOUT(kUnzip);
   const QString dir = freshDir(QStringLiteral("ZipWriterLevels"));
   const QByteArray data = QByteArray("abcabcabd").repeated(20000);
   std::uint64_t sizeAt9 = 0;
@@ -353,6 +355,23 @@ TEST(ZipWriter, Zip64DecisionForLargeMembers) {
       EXPECT_EQ(h.size(), 30 + 7);
     }
   }
+  // Data that does not compress grows when deflated (stored blocks of up to 32 KiB, five bytes
+  // each, and a little more at level 1): measured on 64 MiB at the lowest level and scaled to
+  // 4 GiB, a member that much below 4 GiB deflates to about 4 GiB, so it gets ZIP64 fields;
+  // without them its packing failed as too large.
+  {
+    const QString dir = freshDir(QStringLiteral("ZipWriterGrowth"));
+    const qsizetype sample = qsizetype(64) << 20;
+    ZipWriter growth;
+    ASSERT_TRUE(growth.open(dir + QStringLiteral("/growth.zip")));
+    ASSERT_TRUE(growth.addData(QStringLiteral("random"), randomBytes(sample, 11), kStamp, 1));
+    const std::uint64_t grown = growth.entries.at(0).compressedSize - std::uint64_t(sample);
+    EXPECT_TRUE(growth.finish());
+    const std::uint64_t nearLimit = fourGiB - grown * (fourGiB / std::uint64_t(sample));
+    ZipWriter::Entry e;
+    ASSERT_TRUE(growth.newEntry(e, QStringLiteral("big.bin"), nearLimit, kStamp, 8, false));
+    EXPECT_TRUE(e.zip64) << nearLimit << " bytes grow by about " << grown * 64;
+  }
   // A header placed beyond 4 GiB needs ZIP64 fields whatever the member's size.
   ZipWriter writer;
   writer.writeOffset = fourGiB;
@@ -364,6 +383,7 @@ TEST(ZipWriter, Zip64DecisionForLargeMembers) {
 // 65534 members fit the plain end record; one more needs the ZIP64 end records, which unzip,
 // Python and our reader understand.
 TEST(ZipWriter, MemberCountBeyondTheClassicLimit) {
+  KV_SKIP_WITHOUT(kUnzip, kPython);
   const QString dir = freshDir(QStringLiteral("ZipWriterCount"));
   for (int count : {65534, 65535}) {
     const QString archive = dir + QStringLiteral("/c%1.zip").arg(count);
@@ -445,6 +465,7 @@ TEST(ZipWriter, LifecycleAndErrors) {
 // An archive written to a symbolic link replaces the file the link leads to (in another
 // folder) and leaves the link in place.
 TEST(ZipWriter, WritesThroughASymbolicLink) {
+  KV_SKIP_WITHOUT(kUnzip);
   const QString dir = freshDir(QStringLiteral("ZipWriterLink"));
   ASSERT_TRUE(QDir(dir).mkpath(QStringLiteral("real")) && QDir(dir).mkpath(QStringLiteral("links")));
   writeFile(dir + QStringLiteral("/real/stored.zip"), "previous archive");
@@ -468,6 +489,7 @@ TEST(ZipWriter, WritesThroughASymbolicLink) {
 
 // An archive of a 250-byte name is written, and a replaced one keeps its permissions.
 TEST(ZipWriter, LongNamesAndTheReplacedFilesMode) {
+  KV_SKIP_WITHOUT(kUnzip);
   const QString dir = freshDir(QStringLiteral("ZipWriterLongName"));
   const QString path = dir + QLatin1Char('/') + QString(246, QLatin1Char('z')) + QStringLiteral(".zip");
   for (const char* member : {"first", "second"}) {
@@ -517,6 +539,7 @@ TEST(ZipWriter, CancelledByProgressCallback) {
 // end records. The archive starts with a hole of 5 GiB (a sparse file), so the test stays small
 // on disk while the offsets are real; unzip, Python and our reader check the result.
 TEST(ZipWriter, Zip64MembersBeyondFourGiB) {
+  KV_SKIP_WITHOUT(kUnzip, kPython);
   const QString dir = freshDir(QStringLiteral("ZipWriterZip64"));
   const QString archive = dir + QStringLiteral("/far.zip");
   const std::uint64_t hole = 5ull << 30;
@@ -579,6 +602,7 @@ TEST(ZipWriter, Zip64MembersBeyondFourGiB) {
 // goes with the next pack of that archive; the temporary file of a pack still running stays and
 // that pack still finishes, and files of other names are left alone.
 TEST(ZipWriter, WhatAKilledPackLeftGoesWithTheNextPack) {
+  KV_SKIP_WITHOUT(kUnzip);
   const QString dir = freshDir(QStringLiteral("ZipWriterKilled"));
   const QString archive = dir + QStringLiteral("/p.zip");
   const auto entries = [&] {

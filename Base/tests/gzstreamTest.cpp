@@ -1,12 +1,21 @@
 #include "ArchiveTestSupport.h"
 
+#include "IsolatedRead.h"
 #include "gzstream.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
 #include <istream>
 #include <ostream>
 #include <string>
+#include <thread>
 
 using namespace ArchiveTest;
 
@@ -45,6 +54,7 @@ std::string slurp(igzstream& in) {
 
 // Our files are read by the gzip program and by Python, and theirs by us.
 TEST(GzStream, InteroperatesWithGzipAndPython) {
+  KV_SKIP_WITHOUT(kGzip, kPython);
   const QString dir = freshDir(QStringLiteral("GzStreamInterop"));
   const QByteArray random = randomBytes(200000, 11);
   const std::string payload = std::string(random.constData(), random.size()) +
@@ -128,6 +138,41 @@ TEST(GzStream, OpenModesAndClose) {
   EXPECT_EQ(slurp(in), "hello");
 }
 
+// Only a regular file is opened for reading: a named pipe (or a link to one) is refused at once
+// instead of waiting for a program to write into it, and a folder is refused rather than read
+// as damaged data.
+TEST(GzStream, ReadingRefusesWhatIsNoRegularFile) {
+  const QString dir = freshDir(QStringLiteral("GzStreamPipe"));
+  const QByteArray fifo = QFile::encodeName(dir + QStringLiteral("/pipe.gz"));
+  const QByteArray link = QFile::encodeName(dir + QStringLiteral("/link.gz"));
+  ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+  ASSERT_EQ(::symlink(fifo.constData(), link.constData()), 0);
+  for (const QByteArray& path : {fifo, link, QFile::encodeName(dir)}) {
+    Viraz::gzstreambuf buf;
+    std::atomic<bool> done{false};
+    Viraz::gzstreambuf* opened = &buf;
+    std::thread opener([&] {
+      opened = buf.open(path.constData(), std::ios::in, 0);
+      done = true;
+    });
+    // Should the open wait for a writer, one comes, so that the test ends either way. A
+    // writer's open without waiting succeeds only while a reader holds the pipe open.
+    int writers = 0;
+    while (!done) {
+      const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        ++writers;
+        ::close(fd);
+      }
+      ::usleep(1000);
+    }
+    opener.join();
+    EXPECT_EQ(writers, 0) << path.constData() << ": the reader held the pipe open";
+    EXPECT_EQ(opened, nullptr) << path.constData();
+    EXPECT_FALSE(buf.is_open()) << path.constData();
+  }
+}
+
 TEST(GzStream, PutbackAcrossRefills) {
   const QString dir = freshDir(QStringLiteral("GzStreamPutback"));
   std::string text;
@@ -181,6 +226,7 @@ TEST(GzStream, ReadingBufferRefusesWrites) {
 // A buffer that is not open takes no output either: a write before opening or after closing
 // fails instead of being taken and lost, and the closed file holds what was written while open.
 TEST(GzStream, ClosedBufferRefusesWrites) {
+  KV_SKIP_WITHOUT(kGzip);
   const QString dir = freshDir(QStringLiteral("GzStreamClosed"));
   const QByteArray name = QFile::encodeName(dir + QStringLiteral("/c.gz"));
   Viraz::gzstreambuf buf;
@@ -230,12 +276,42 @@ TEST(GzStream, FailedWritesStayInsideTheBuffer) {
   EXPECT_EQ(buf.close(), nullptr);  // the pending data never reached the file
 }
 
+// Output that never reached the file makes the close fail, even when the disk takes what zlib
+// still held by then (a disk that was full for a while): the file the close leaves is a whole
+// gzip stream that lacks that output. Run in a child process whose files may grow to 64 KiB,
+// a limit lifted again before the close.
+TEST(GzStream, CloseFailsWhenPendingOutputNeverReachedTheFile) {
+  const QString dir = freshDir(QStringLiteral("GzStreamLostOutput"));
+  const QByteArray file = QFile::encodeName(dir + QStringLiteral("/lost.gz"));
+  const QByteArray random = randomBytes(1 << 20, 9);
+  const Viraz::IsolatedOutcome outcome = Viraz::runIsolated(
+      [&](std::string& out) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit original{};
+        if (::getrlimit(RLIMIT_FSIZE, &original) != 0) return false;
+        const rlimit small{65536, original.rlim_max};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
+        Viraz::gzstreambuf buf;
+        if (!buf.open(file.constData(), std::ios::out, 0)) return false;
+        std::ostream stream(&buf);
+        stream.write(random.constData(), random.size());
+        out = stream.bad() ? "refused, " : "taken, ";
+        if (::setrlimit(RLIMIT_FSIZE, &original) != 0) return false;
+        out += buf.close() ? "closed" : "close failed";
+        return true;
+      },
+      Viraz::IsolatedLimits());
+  ASSERT_TRUE(outcome.ok()) << outcome.describe();
+  EXPECT_EQ(outcome.data, "refused, close failed");
+}
+
 // Files the gzip program writes, read back whole or refused as damaged: several members one
 // after the other are one stream, an empty file and an empty member read as nothing, and a file
 // cut anywhere after the two bytes that mark it as gzip (in the header, the compressed data or
 // the trailer) or with a wrong checksum says it was damaged, which is what the readers built on
 // this buffer test; what it delivers is a beginning of the data.
 TEST(GzStream, CutAndConcatenatedFilesOfTheGzipProgram) {
+  KV_SKIP_WITHOUT(kGzip);
   const QString dir = freshDir(QStringLiteral("GzStreamCut"));
   const QByteArray payload = randomBytes(60000, 21) + QByteArray(40000, 'z');
   writeFile(dir + QStringLiteral("/plain"), payload);

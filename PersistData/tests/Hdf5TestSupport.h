@@ -132,6 +132,23 @@ inline std::string runPython(const std::string& scriptName, const std::string& s
   return runCommand(command + " 2>&1", status);
 }
 
+// Whether Debian's Python runs here and imports the module: a test whose peer is missing
+// skips rather than fails.
+inline bool pythonHas(const std::string& module)
+{
+  int status = -1;
+  runCommand("/usr/bin/python3 -c 'import " + module + "' >/dev/null 2>&1", &status);
+  return status == 0;
+}
+
+// Whether the h5dump program runs here.
+inline bool haveH5dump()
+{
+  int status = -1;
+  runCommand("h5dump --version >/dev/null 2>&1", &status);
+  return status == 0;
+}
+
 inline std::string fileBytes(const std::string& path)
 {
   std::ifstream in(path, std::ios::binary);

@@ -380,6 +380,10 @@ TEST(Hdf5Tree, VirtualDatasetsLoadWithoutOpeningTheFilesTheyName)
 // "r" and "i" compound of complex numbers) loads with every value that has a reader.
 TEST(Hdf5Tree, LoadsWhatH5pyWrites)
 {
+  if (!Hdf5Test::pythonHas("h5py, numpy"))
+  {
+    GTEST_SKIP() << "Python with h5py is not installed";
+  }
   const std::string path = scratchFile("h5py.h5");
   const char* const script = R"(import sys, h5py, numpy as np
 with h5py.File(sys.argv[1], 'w') as f:

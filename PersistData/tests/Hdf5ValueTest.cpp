@@ -449,6 +449,10 @@ std::string writeSamples(hid_t location, TypeList<T...>)
 // and as a dataset): the same element type, shape and bytes, and texts as the same UTF-8.
 TEST(Hdf5Values, IndependentReaderSeesTheValuesWritten)
 {
+  if (!Hdf5Test::pythonHas("h5py, numpy"))
+  {
+    GTEST_SKIP() << "Python with h5py is not installed";
+  }
   const std::string path = scratchFile("samples.h5");
   std::string expected;
   {
@@ -605,6 +609,10 @@ void expectDumped(const std::string& file, int& index, const T&... values)
 // vector, also empty) and a vector of 100000 values.
 TEST(Hdf5Values, H5dumpPrintsExactlyWhatWasWritten)
 {
+  if (!Hdf5Test::haveH5dump())
+  {
+    GTEST_SKIP() << "h5dump is not installed";
+  }
   const std::string file = scratchFile("dumped.h5-");
   int index = 0;
   expectDumped(file, index, Sample<char>::value(), Sample<unsigned char>::value(),
@@ -633,6 +641,10 @@ TEST(Hdf5Values, H5dumpPrintsExactlyWhatWasWritten)
 
 TEST(Hdf5Values, TextsAreStoredAsUtf8ForOtherReaders)
 {
+  if (!Hdf5Test::pythonHas("h5py, numpy"))
+  {
+    GTEST_SKIP() << "Python with h5py is not installed";
+  }
   const std::string path = scratchFile("utf8.h5");
   const std::string label = "Gr\xc3\xbc\xc3\x9f" "e \xe2\x88\x86T \xc2\xb5m";
   const std::vector<std::string> labels = {"plain", "\xc3\xa9t\xc3\xa9", ""};

@@ -269,6 +269,10 @@ TEST(ScalarText, FloatingPointRoundTripBitForBit)
 // read to the bits Python meant; the 64-bit integer bounds agree both ways.
 TEST(ScalarText, PythonReadsOurNumbersAndWeReadPythons)
 {
+  if (!Hdf5Test::pythonHas("struct"))
+  {
+    GTEST_SKIP() << "Python is not installed";
+  }
   std::vector<double> doubles = {0.1 + 0.2, 1.0 / 3.0, -0.0, 0.0, 5e-324, 2.2250738585072009e-308,
                                  std::numeric_limits<double>::min(),
                                  std::numeric_limits<double>::max(),
