@@ -2160,7 +2160,7 @@ TEST(CalculiX, AFrequencyRunWhoseDataFileGivesNoWholeTableOfModesDoesNotRead) {
       {"cut after its last row", dat.substr(0, factorsAt)},
       {"of a static run", kvRstTest::readFile(runCcx("static") / "calculix_korvan.dat")},
       {"of another program", std::string("Step 1\nmode 1 frequency 12.5\n")},
-      {"of no text", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0", 16)},
+      {"of no text", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16)},
   };
   for (const auto& [what, text] : cases) {
     SCOPED_TRACE(what);

@@ -401,7 +401,8 @@ TEST(HubExport, CollectionTimestepsAscendWithTheSets) {
 }
 
 // Not-a-number and infinite values of a field come back from every data format of a collection
-// as VTK's XML reader and meshio read its piece.
+// as VTK's XML reader and meshio read its piece, a negative infinity with its sign too (VTK's
+// readers take "-inf" in text for a positive one).
 TEST(HubExport, CollectionsKeepNonFiniteValues) {
   std::unique_ptr<kvMsh::FEDisplayMesh> mesh(twoHexes());
   std::vector<double> u(12, 2.5);
@@ -416,15 +417,15 @@ TEST(HubExport, CollectionsKeepNonFiniteValues) {
       "r.Update()\n"
       "a = r.GetOutput().GetPointData().GetArray('T')\n"
       "v = [a.GetValue(i) for i in range(a.GetNumberOfTuples())] if a else [0] * 7\n"
-      "print(len(v), v[3], v[4], v[6])\n"
+      "print(len(v), v[3], v[4], v[5], v[6])\n"
       "print(meshio.read(sys.argv[1]).point_data['T'][3:7].ravel().tolist())\n";
   const struct {
     mfem::VTKFormat format;
     const char* folder;
     const char* expected;
-  } cases[] = {{mfem::VTKFormat::ASCII, "dcnanascii", "12 nan inf 2.5\n[nan, inf, -inf, 2.5]\n"},
-               {mfem::VTKFormat::BINARY, "dcnanbinary", "12 nan inf 2.5\n[nan, inf, -inf, 2.5]\n"},
-               {mfem::VTKFormat::BINARY32, "dcnanbinary32", "12 nan inf 2.5\n[nan, inf, -inf, 2.5]\n"}};
+  } cases[] = {{mfem::VTKFormat::ASCII, "dcnanascii", "12 nan inf -inf 2.5\n[nan, inf, -inf, 2.5]\n"},
+               {mfem::VTKFormat::BINARY, "dcnanbinary", "12 nan inf -inf 2.5\n[nan, inf, -inf, 2.5]\n"},
+               {mfem::VTKFormat::BINARY32, "dcnanbinary32", "12 nan inf -inf 2.5\n[nan, inf, -inf, 2.5]\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
     const auto dir = kvRstTest::scratch(c.folder);

@@ -818,7 +818,7 @@ TEST(ResultMutants, HostileSamplesAreRefusedByTheResultReaders) {
             out = read(file);
             return true;
           },
-          Viraz::IsolatedLimits::forFile(std::filesystem::file_size(entry.path())));
+          kvRstTest::aroundReader(std::filesystem::file_size(entry.path())));
       ASSERT_TRUE(o.ok()) << o.describe();
       EXPECT_TRUE(o.data == "refused" || o.data == "nothing read") << o.data;
       ++tried;
@@ -934,7 +934,7 @@ TEST(ResultMutants, HostileFilesAreRefusedByTheVtkReaders) {
             std::cerr.rdbuf(old);
             return true;
           },
-          Viraz::IsolatedLimits::forFile(std::filesystem::file_size(file)));
+          kvRstTest::aroundReader(std::filesystem::file_size(file)));
       ASSERT_TRUE(o.ok()) << o.describe();
       EXPECT_EQ(o.data, "refused");
     }

@@ -389,7 +389,7 @@ TEST(Su2, VolumeOutputPrintoutOfHostileFilesIsRefused) {
           out = sink.str();
           return true;
         },
-        Viraz::IsolatedLimits::forFile(std::filesystem::file_size(entry.path())));
+        kvRstTest::aroundReader(std::filesystem::file_size(entry.path())));
     EXPECT_TRUE(o.ok()) << o.describe();
     ++tried;
     if (!o.ok()) continue;

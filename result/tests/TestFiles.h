@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "IsolatedRead.h"
+
 namespace kvRstTest {
 
 /// A fresh folder of the test's own under the scratch folder.
@@ -48,6 +50,17 @@ inline QJsonObject pythonJson(const QString& script, const QStringList& args) {
   EXPECT_TRUE(py.waitForFinished(120000));
   EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
   return QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+}
+
+/// Limits of a test's own reading process around a reader that reads the file in a reading
+/// process of its own, limited by Viraz::IsolatedLimits::forFile (the VTK readers): the test's
+/// process waits out the whole time that the reader's may take, and as long again, so that a
+/// reading which the reader ends itself, or a busy machine, does not pass for a reading that
+/// never ends.
+inline Viraz::IsolatedLimits aroundReader(unsigned long long fileSize) {
+  Viraz::IsolatedLimits limits = Viraz::IsolatedLimits::forFile(fileSize);
+  limits.seconds *= 2;
+  return limits;
 }
 
 /// The process's resident memory in KiB (VmRSS of /proc/self/status).

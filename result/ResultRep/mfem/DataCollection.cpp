@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iomanip>
@@ -95,18 +96,24 @@ bool ParaViewDataCollection::Save() {
     unsigned count = 0;
     field->get_values(&values, count);
     const int nc = field->components() > 0 ? field->components() : 1;
-    vtu << "<DataArray type=\"" << real << "\" Name=\"" << kvRst::ResultTools::xmlAttribute(name) << "\" NumberOfComponents=\"" << nc
-        << "\" format=\"" << fmt << "\" RangeMin=\"" << field->range().first << "\" RangeMax=\""
-        << field->range().second << "\">\n";
     // One tuple per point: values past the mesh's nodes (a field longer than the mesh) would
     // make more tuples than points, which readers refuse.
     const std::size_t written = std::min<std::size_t>(count, nodes * static_cast<std::size_t>(nc));
+    // VTK's XML readers take "-inf" in text for an infinity without its sign: a field holding a
+    // negative infinity goes into binary data, which holds every double as it is, also in a
+    // text collection.
+    const bool negativeInfinity =
+        ascii && std::any_of(values, values + written, [](double v) { return std::isinf(v) && v < 0.0; });
+    const VTKFormat format = negativeInfinity ? VTKFormat::BINARY : mFormat;
+    vtu << "<DataArray type=\"" << real << "\" Name=\"" << kvRst::ResultTools::xmlAttribute(name) << "\" NumberOfComponents=\"" << nc
+        << "\" format=\"" << VTKFormatAttribute(format) << "\" RangeMin=\"" << field->range().first << "\" RangeMax=\""
+        << field->range().second << "\">\n";
     std::vector<char> buf;
     for (std::size_t i = 0; i < written; ++i) {
       const bool lineEnd = (i + 1) % 10 == 0 || i + 1 == written;
-      WriteBinaryOrASCII(vtu, buf, values[i], lineEnd ? " \n" : " ", mFormat);
+      WriteBinaryOrASCII(vtu, buf, values[i], lineEnd ? " \n" : " ", format);
     }
-    if (!ascii && !WriteBase64WithSizeAndClear(vtu, buf, mCompression)) {
+    if (format != VTKFormat::ASCII && !WriteBase64WithSizeAndClear(vtu, buf, mCompression)) {
       std::cout << "Error: cannot encode the field " << name << " of " << root << std::endl;
       mError = true;
       return false;
