@@ -308,39 +308,141 @@ std::array<Vec, 3> wedge15Centres(const Wedge15& P) {
           quadCentre(P[1], P[2], P[5], P[4], P[7], P[14], P[10], P[13]),
           quadCentre(P[2], P[0], P[3], P[5], P[8], P[12], P[11], P[14])};
 }
-std::array<Tet10, 3> wedge15Split(const Wedge15& P) {
-  const auto [f1, f2, f3] = wedge15Centres(P);
-  return {{{P[1], P[3], P[4], P[2], f1, P[9], P[13], P[7], f3, f2},
-           {P[2], P[5], P[3], P[4], P[14], P[11], f3, f2, P[10], P[9]},
-           {P[2], P[3], P[0], P[1], f3, P[12], P[8], P[7], f1, P[6]}}};
-}
 std::array<Vec, 2> hex20Centres(const Hex20& P) {
   return {quadCentre(P[0], P[1], P[2], P[3], P[8], P[9], P[10], P[11]),
           quadCentre(P[4], P[5], P[6], P[7], P[12], P[13], P[14], P[15])};
 }
-std::array<Wedge15, 2> hex20Split(const Hex20& P) {
-  const auto [cb, ct] = hex20Centres(P);
-  return {{{P[0], P[1], P[2], P[4], P[5], P[6], P[8], P[9], cb, P[12], P[13], ct, P[16], P[17],
-            P[18]},
-           {P[0], P[2], P[3], P[4], P[6], P[7], cb, P[10], P[11], ct, P[14], P[15], P[16], P[18],
-            P[19]}}};
+
+// The 20-node hexahedron and the 15-node wedge are measured over their own serendipity maps.
+// The determinant of either map is a polynomial of degree at most 5 in each reference
+// coordinate (of total degree at most 4 over the wedge's triangle), its product with a
+// coordinate of degree 7 (6): the four-point Gauss rule in each direction, the triangle
+// collapsed onto a square, integrates both exactly. Split into tetrahedra of 10 nodes, the
+// curved faces would be followed only by the halves' quadratic triangles, the measure would
+// hang on the node the numbering starts from (by a part in two hundred for a hexahedron, in
+// forty for a wedge, their middle nodes a third of a cell off their edges), and neighbours
+// sharing a face would not add up.
+constexpr double kG4[4] = {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563,
+                           0.8611363115940526};
+constexpr double kW4[4] = {0.3478548451374538, 0.6521451548625461, 0.6521451548625461,
+                           0.3478548451374538};
+
+// Position and Jacobian determinant of a map of N nodes at one point, from the shape functions
+// and their derivatives there.
+template <std::size_t N>
+void mapAt(const std::array<Vec, N>& P, const double (&n)[N], const double (&d)[3][N], Vec& x,
+           double& det) {
+  Vec g[3];
+  x = Vec();
+  for (std::size_t i = 0; i < N; ++i) {
+    x = x + n[i] * P[i];
+    for (int k = 0; k < 3; ++k) g[k] = g[k] + d[k][i] * P[i];
+  }
+  det = dot(g[0], cross(g[1], g[2]));
 }
 
-double wedge15Volume(const Wedge15& P) {
-  double v = 0;
-  for (const Tet10& t : wedge15Split(P)) v += tet10Volume(t);
-  return v;
+// Node places of the 20-node hexahedron on [-1, 1]^3, in the element's order.
+constexpr int kHexCorner[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                  {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+constexpr int kHexMiddle[12][3] = {{0, -1, -1}, {1, 0, -1}, {0, 1, -1}, {-1, 0, -1},
+                                   {0, -1, 1},  {1, 0, 1},  {0, 1, 1},  {-1, 0, 1},
+                                   {-1, -1, 0}, {1, -1, 0}, {1, 1, 0},  {-1, 1, 0}};
+
+void hex20Functions(const double q[3], double (&n)[20], double (&d)[3][20]) {
+  for (int i = 0; i < 8; ++i) {
+    double f[3];
+    for (int k = 0; k < 3; ++k) f[k] = 1 + q[k] * kHexCorner[i][k];
+    const double s = q[0] * kHexCorner[i][0] + q[1] * kHexCorner[i][1] + q[2] * kHexCorner[i][2] - 2;
+    n[i] = 0.125 * f[0] * f[1] * f[2] * s;
+    for (int j = 0; j < 3; ++j) {
+      const double others = f[(j + 1) % 3] * f[(j + 2) % 3];
+      d[j][i] = 0.125 * kHexCorner[i][j] * others * (s + f[j]);
+    }
+  }
+  for (int i = 0; i < 12; ++i) {
+    double f[3], df[3];
+    for (int k = 0; k < 3; ++k) {
+      const int c = kHexMiddle[i][k];
+      f[k] = c == 0 ? 1 - q[k] * q[k] : 1 + q[k] * c;
+      df[k] = c == 0 ? -2 * q[k] : c;
+    }
+    n[8 + i] = 0.25 * f[0] * f[1] * f[2];
+    for (int j = 0; j < 3; ++j) d[j][8 + i] = 0.25 * df[j] * f[(j + 1) % 3] * f[(j + 2) % 3];
+  }
 }
+
+// The 15-node wedge on the triangle (xi, eta) times [-1, 1] in zeta, with t = (1 - xi - eta,
+// xi, eta) the triangle's functions.
+void wedge15Functions(const double q[3], double (&n)[15], double (&d)[3][15]) {
+  const double t[3] = {1.0 - q[0] - q[1], q[0], q[1]};
+  const double dt[2][3] = {{-1, 1, 0}, {-1, 0, 1}};  // along xi and eta
+  const double z = q[2], mid = 1 - z * z;
+  double dn[15][4];  // each function along t0, t1, t2 and zeta
+  for (auto& r : dn)
+    for (double& v : r) v = 0;
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3;
+    for (int top = 0; top < 2; ++top) {
+      const double side = top ? 1 + z : 1 - z, dside = top ? 1 : -1;
+      const int c = i + 3 * top, e = 6 + i + 3 * top;
+      n[c] = 0.5 * t[i] * (2 * t[i] - 1) * side - 0.5 * t[i] * mid;
+      dn[c][i] = 0.5 * (4 * t[i] - 1) * side - 0.5 * mid;
+      dn[c][3] = 0.5 * t[i] * (2 * t[i] - 1) * dside + t[i] * z;
+      n[e] = 2 * t[i] * t[j] * side;
+      dn[e][i] = 2 * t[j] * side;
+      dn[e][j] = 2 * t[i] * side;
+      dn[e][3] = 2 * t[i] * t[j] * dside;
+    }
+    n[12 + i] = t[i] * mid;
+    dn[12 + i][i] = mid;
+    dn[12 + i][3] = -2 * t[i] * z;
+  }
+  for (int a = 0; a < 15; ++a) {
+    for (int k = 0; k < 2; ++k)
+      d[k][a] = dn[a][0] * dt[k][0] + dn[a][1] * dt[k][1] + dn[a][2] * dt[k][2];
+    d[2][a] = dn[a][3];
+  }
+}
+
+// The measure and first moment of a map over the four-point rule: on [-1, 1]^3 for the
+// hexahedron, on the triangle collapsed from the unit square (xi = u, eta = v (1 - u)) times
+// [-1, 1] for the wedge.
+template <std::size_t N, class F>
+Part integrate(const std::array<Vec, N>& P, bool triangle, F functions, const Shape& shape) {
+  double m = 0;
+  Vec s;
+  for (int a = 0; a < 4; ++a)
+    for (int b = 0; b < 4; ++b)
+      for (int c = 0; c < 4; ++c) {
+        double q[3] = {kG4[a], kG4[b], kG4[c]};
+        double w = kW4[a] * kW4[b] * kW4[c];
+        if (triangle) {
+          const double u = 0.5 * (1 + kG4[a]), v = 0.5 * (1 + kG4[b]);
+          q[0] = u;
+          q[1] = v * (1 - u);
+          w *= 0.25 * (1 - u);
+        }
+        double n[N], d[3][N];
+        functions(q, n, d);
+        Vec x;
+        double det;
+        mapAt(P, n, d, x, det);
+        m += w * det;
+        s = s + (w * det) * x;
+      }
+  return centreOfMass(m, s, shape);
+}
+
 Part wedge15CG(const Wedge15& P) {
-  const auto t = wedge15Split(P);
-  return weighted({tet10CG(t[0]), tet10CG(t[1]), tet10CG(t[2])}, shapeOf(P, 6, 3));
+  return integrate(P, true, wedge15Functions, shapeOf(P, 6, 3));
 }
+double wedge15Volume(const Wedge15& P) { return wedge15CG(P).m; }
 
 // A linear cell as its quadratic form with every middle node at its edge's midpoint. Its
 // faces of four corners are then the bilinear patches of the cell's map, warped ones
-// included, which the six-node halves of the quadratic splits follow exactly; split straight
-// into tetrahedra, a warped face would be taken along one of its diagonals, and the measure
-// would hang on the node the numbering starts from.
+// included, which the quadratic map (and the pyramid's six-node halves of its base) follow
+// exactly; split straight into tetrahedra, a warped face would be taken along one of its
+// diagonals, and the measure would hang on the node the numbering starts from.
 Pyr13 pyr13Of(const std::array<Vec, 5>& P) {
   return withMiddles<5, 8>(P, {{{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}}});
 }
@@ -361,14 +463,10 @@ Part pyr13CG(const Pyr13& P) {
   const auto t = pyr13Split(P);
   return weighted({tet10CG(t[0]), tet10CG(t[1])}, shapeOf(P, 5, 3));
 }
-double hex20Volume(const Hex20& P) {
-  const auto w = hex20Split(P);
-  return wedge15Volume(w[0]) + wedge15Volume(w[1]);
-}
 Part hex20CG(const Hex20& P) {
-  const auto w = hex20Split(P);
-  return weighted({wedge15CG(w[0]), wedge15CG(w[1])}, shapeOf(P, 8, 3));
+  return integrate(P, false, hex20Functions, shapeOf(P, 8, 3));
 }
+double hex20Volume(const Hex20& P) { return hex20CG(P).m; }
 
 KMDataMeshNode* newNode(const Vec& p) { return new KMDataMeshNode(p.x, p.y, p.z); }
 

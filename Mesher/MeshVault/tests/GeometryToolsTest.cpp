@@ -8,7 +8,9 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -702,6 +704,104 @@ TEST(GeometryTools, WarpedLinearCellsMeasureTheirOwnShapeFromEveryStartNode) {
     }
   }
   EXPECT_EQ(row, rows.size());
+}
+
+// Curved 20-node hexahedra and 15-node wedges (middle nodes moved off their edges by up to 0.05,
+// 0.15 and 0.3 in each coordinate) measure the volume and centroid of their own map, as gmsh
+// integrates it, from whichever node their numbering starts and whichever end face comes
+// first. Split into 10-node tetrahedra, they measured by their start node: the hexahedron
+// moved by up to 0.3 from 3.6038 to 3.6287 for 3.6041, the wedge from 0.9932 to 1.0172 for
+// 1.0036.
+TEST(GeometryTools, CurvedHexahedraAndWedgesMeasureTheirOwnMapFromEveryStartNode) {
+  struct Kind {
+    std::vector<P> corners;
+    const std::vector<std::pair<int, int>>* edges;
+    int gmshType;
+    std::vector<std::pair<int, int>> gmshEdges;  // gmsh's order of the middle nodes
+    std::vector<std::vector<int>> renumberings;
+  };
+  const std::vector<Kind> kinds = {
+      {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+       &kHexEdges,
+       17,
+       {{0, 1}, {0, 3}, {0, 4}, {1, 2}, {1, 5}, {2, 3}, {2, 6}, {3, 7}, {4, 5}, {4, 7}, {5, 6}, {6, 7}},
+       {{1, 2, 3, 0, 5, 6, 7, 4}, {2, 3, 0, 1, 6, 7, 4, 5}, {4, 7, 6, 5, 0, 3, 2, 1}}},
+      {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}},
+       &kWedgeEdges,
+       18,
+       {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 4}, {2, 5}, {3, 4}, {3, 5}, {4, 5}},
+       {{1, 2, 0, 4, 5, 3}, {2, 0, 1, 5, 3, 4}, {3, 5, 4, 0, 2, 1}}}};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> any(-1.0, 1.0);
+  struct Cell {
+    const Kind* kind;
+    std::vector<P> corners;
+    std::map<std::pair<int, int>, P> middles;  // by corner pair, smaller first
+    // The nodes in the element's order from the given corner order.
+    std::vector<P> nodes(const std::vector<int>& order) const {
+      std::vector<P> ps;
+      for (int o : order) ps.push_back(corners[std::size_t(o)]);
+      for (auto [a, b] : *kind->edges) {
+        const int x = order[std::size_t(a)], y = order[std::size_t(b)];
+        ps.push_back(middles.at({std::min(x, y), std::max(x, y)}));
+      }
+      return ps;
+    }
+  };
+  std::vector<Cell> cells;
+  std::string input;
+  for (const Kind& k : kinds)
+    for (double amount : {0.05, 0.15, 0.3}) {
+      Cell c{&k, mapped(k.corners), {}};
+      for (auto [a, b] : *k.edges) {
+        P m = mid(c.corners[std::size_t(a)], c.corners[std::size_t(b)]);
+        for (double& x : m) x += amount * any(random);
+        c.middles[{std::min(a, b), std::max(a, b)}] = m;
+      }
+      std::vector<P> g = c.corners;
+      for (auto [a, b] : k.gmshEdges) g.push_back(c.middles.at({a, b}));
+      input += std::to_string(k.gmshType) + " " + nodeLine(g);
+      cells.push_back(c);
+    }
+  const std::vector<std::vector<double>> rows = peerRows(
+      "curved",
+      "import sys, gmsh\n"
+      "gmsh.initialize()\ngmsh.option.setNumber('General.Terminal', 0)\n"
+      "out = open(sys.argv[2], 'w')\n"
+      "for k, l in enumerate(open(sys.argv[1])):\n"
+      "    v = l.split(); typ = int(v[0]); n = int(v[1]); c = [float(x) for x in v[2:]]\n"
+      "    gmsh.model.add('c%d' % k); gmsh.model.addDiscreteEntity(3, 1)\n"
+      "    gmsh.model.mesh.addNodes(3, 1, list(range(1, n + 1)), c)\n"
+      "    gmsh.model.mesh.addElementsByType(1, typ, [1], list(range(1, n + 1)))\n"
+      "    lc, w = gmsh.model.mesh.getIntegrationPoints(typ, 'Gauss12')\n"
+      "    j, d, x = gmsh.model.mesh.getJacobians(typ, lc, 1)\n"
+      "    a = sum(wi * di for wi, di in zip(w, d))\n"
+      "    g = [sum(wi * di * x[3 * i + k] for i, (wi, di) in enumerate(zip(w, d))) / a for k in range(3)]\n"
+      "    out.write('%.17g %.17g %.17g %.17g\\n' % (a, g[0], g[1], g[2]))\n"
+      "gmsh.finalize()\n",
+      input);
+  ASSERT_EQ(rows.size(), cells.size());
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Cell& cell = cells[i];
+    ASSERT_EQ(rows[i].size(), 4u);
+    const double exact = rows[i][0];
+    std::vector<std::vector<int>> orders = cell.kind->renumberings;
+    std::vector<int> identity(cell.corners.size());
+    for (std::size_t k = 0; k < identity.size(); ++k) identity[k] = int(k);
+    orders.insert(orders.begin(), identity);
+    for (const std::vector<int>& order : orders) {
+      SCOPED_TRACE(order[0]);
+      const std::vector<P> ps = cell.nodes(order);
+      const Nodes n(ps);
+      double cgVolume = 0;
+      std::vector<double> cg;
+      EXPECT_NEAR(volumeOf(n, ps.size(), cgVolume, cg), exact, 1e-12 * std::fabs(exact));
+      EXPECT_NEAR(cgVolume, exact, 1e-12 * std::fabs(exact));
+      ASSERT_EQ(cg.size(), 3u);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(cg[std::size_t(k)], rows[i][std::size_t(1 + k)], 1e-12) << k;
+    }
+  }
 }
 
 // A concave quadrangle (reflex corner at (1, 0.5)) measures its own area and centroid, 1.5 and
