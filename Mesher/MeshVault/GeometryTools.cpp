@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
+#include <type_traits>
 
 #include "KMDataMeshNode.h"
 
@@ -293,16 +295,11 @@ Part tet10CG(const Tet10& p) {
   return centreOfMass(r.m, s, shapeOf(p, 4, 3));
 }
 
-// ---- composites, as lists of parts. P is 0-based here: P[0] is the first node.
+// ---- pyramids, wedges and hexahedra. P is 0-based here: P[0] is the first node.
 typedef std::array<Vec, 13> Pyr13;
 typedef std::array<Vec, 15> Wedge15;
 typedef std::array<Vec, 20> Hex20;
 
-std::array<Tet10, 2> pyr13Split(const Pyr13& P) {
-  const Vec c = quadCentre(P[0], P[1], P[2], P[3], P[5], P[6], P[7], P[8]);
-  return {{{P[0], P[1], P[2], P[4], P[5], P[6], c, P[9], P[10], P[11]},
-           {P[0], P[2], P[3], P[4], c, P[7], P[8], P[9], P[11], P[12]}}};
-}
 std::array<Vec, 3> wedge15Centres(const Wedge15& P) {
   return {quadCentre(P[0], P[1], P[4], P[3], P[6], P[13], P[9], P[12]),
           quadCentre(P[1], P[2], P[5], P[4], P[7], P[14], P[10], P[13]),
@@ -440,9 +437,9 @@ double wedge15Volume(const Wedge15& P) { return wedge15CG(P).m; }
 
 // A linear cell as its quadratic form with every middle node at its edge's midpoint. Its
 // faces of four corners are then the bilinear patches of the cell's map, warped ones
-// included, which the quadratic map (and the pyramid's six-node halves of its base) follow
-// exactly; split straight into tetrahedra, a warped face would be taken along one of its
-// diagonals, and the measure would hang on the node the numbering starts from.
+// included, which the quadratic maps and the pyramid's quadratic base follow exactly; split
+// straight into tetrahedra, a warped face would be taken along one of its diagonals, and the
+// measure would hang on the node the numbering starts from.
 Pyr13 pyr13Of(const std::array<Vec, 5>& P) {
   return withMiddles<5, 8>(P, {{{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}}});
 }
@@ -455,14 +452,90 @@ Hex20 hex20Of(const std::array<Vec, 8>& P) {
                                  {0, 4}, {1, 5}, {2, 6}, {3, 7}}});
 }
 
-double pyr13Volume(const Pyr13& P) {
-  const auto t = pyr13Split(P);
-  return tet10Volume(t[0]) + tet10Volume(t[1]);
+// The pyramid of 13 nodes is measured by the surface it encloses: its base the 8-node
+// quadrangle of its corners and base middle nodes, as the quadratic hexahedron or pyramid
+// beside it has that face, and its sides the 6-node triangles. By the divergence theorem its
+// signed volume is a third of the flux of x - o through these faces, and its first moment
+// about o half the flux of the squares of the coordinates of x - o (o the corners' mean, so
+// that the products stay of the element's size wherever it lies). The integrands are of
+// degree 7 in each coordinate of the base, of degree 6 over a side: the four-point rule, the
+// sides collapsed onto the square, integrates them exactly. Split into two 10-node
+// tetrahedra along a diagonal of its base, whose quadratic triangles do not follow a curved
+// base, the measure hung on the corner its numbering starts from.
+void quad8Functions(double xi, double eta, double (&n)[8], double (&d)[2][8]) {
+  static const int corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  static const int middle[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+  for (int i = 0; i < 4; ++i) {
+    const double a = corner[i][0], b = corner[i][1];
+    n[i] = 0.25 * (1 + xi * a) * (1 + eta * b) * (xi * a + eta * b - 1);
+    d[0][i] = 0.25 * a * (1 + eta * b) * (2 * xi * a + eta * b);
+    d[1][i] = 0.25 * b * (1 + xi * a) * (xi * a + 2 * eta * b);
+    const double c = middle[i][0], e = middle[i][1];
+    if (c == 0) {
+      n[4 + i] = 0.5 * (1 - xi * xi) * (1 + eta * e);
+      d[0][4 + i] = -xi * (1 + eta * e);
+      d[1][4 + i] = 0.5 * (1 - xi * xi) * e;
+    } else {
+      n[4 + i] = 0.5 * (1 + xi * c) * (1 - eta * eta);
+      d[0][4 + i] = 0.5 * c * (1 - eta * eta);
+      d[1][4 + i] = -eta * (1 + xi * c);
+    }
+  }
 }
+void tri6Functions(double xi, double eta, double (&n)[6], double (&d)[2][6]) {
+  const double l = 1.0 - xi - eta;
+  const double v[6] = {l * (2 * l - 1), xi * (2 * xi - 1), eta * (2 * eta - 1),
+                       4 * xi * l,      4 * xi * eta,      4 * eta * l};
+  const double dx[6] = {-(4 * l - 1), 4 * xi - 1, 0.0, 4 * (l - xi), 4 * eta, -4 * eta};
+  const double de[6] = {-(4 * l - 1), 0.0, 4 * eta - 1, -4 * xi, 4 * xi, 4 * (l - eta)};
+  for (int i = 0; i < 6; ++i) n[i] = v[i], d[0][i] = dx[i], d[1][i] = de[i];
+}
+
 Part pyr13CG(const Pyr13& P) {
-  const auto t = pyr13Split(P);
-  return weighted({tet10CG(t[0]), tet10CG(t[1])}, shapeOf(P, 5, 3));
+  Vec o;
+  for (int i = 0; i < 5; ++i) o = o + P[std::size_t(i)];
+  o = 0.2 * o;
+  double m = 0;
+  Vec s;
+  // One face's flux: its nodes (from o) and the functions of its map at each point.
+  auto flux = [&](const auto& nodes, bool triangle, auto functions) {
+    constexpr std::size_t N = std::tuple_size<std::decay_t<decltype(nodes)>>::value;
+    for (int a = 0; a < 4; ++a)
+      for (int b = 0; b < 4; ++b) {
+        double xi = kG4[a], eta = kG4[b], w = kW4[a] * kW4[b];
+        if (triangle) {
+          xi = 0.5 * (1 + kG4[a]);
+          eta = 0.5 * (1 + kG4[b]) * (1 - xi);
+          w *= 0.25 * (1 - xi);
+        }
+        double n[N], d[2][N];
+        functions(xi, eta, n, d);
+        Vec x, du, dv;
+        for (std::size_t i = 0; i < N; ++i) {
+          x = x + n[i] * nodes[i];
+          du = du + d[0][i] * nodes[i];
+          dv = dv + d[1][i] * nodes[i];
+        }
+        const Vec normal = cross(du, dv);
+        m += w * dot(x, normal) / 3.0;
+        s = s + Vec{0.5 * w * x.x * x.x * normal.x, 0.5 * w * x.y * x.y * normal.y,
+                    0.5 * w * x.z * x.z * normal.z};
+      }
+  };
+  auto from = [&o](const Vec& p) { return p - o; };
+  // The base looks away from the apex: its corners the other way round.
+  const std::array<Vec, 8> base = {from(P[0]), from(P[3]), from(P[2]), from(P[1]),
+                                   from(P[8]), from(P[7]), from(P[6]), from(P[5])};
+  flux(base, false, quad8Functions);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::size_t j = (i + 1) % 4;
+    const std::array<Vec, 6> side = {from(P[i]),     from(P[j]),     from(P[4]),
+                                     from(P[5 + i]), from(P[9 + j]), from(P[9 + i])};
+    flux(side, true, tri6Functions);
+  }
+  return centreOfMass(m, s + m * o, shapeOf(P, 5, 3));
 }
+double pyr13Volume(const Pyr13& P) { return pyr13CG(P).m; }
 Part hex20CG(const Hex20& P) {
   return integrate(P, false, hex20Functions, shapeOf(P, 8, 3));
 }

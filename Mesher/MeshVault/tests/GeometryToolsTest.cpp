@@ -706,13 +706,15 @@ TEST(GeometryTools, WarpedLinearCellsMeasureTheirOwnShapeFromEveryStartNode) {
   EXPECT_EQ(row, rows.size());
 }
 
-// Curved 20-node hexahedra and 15-node wedges (middle nodes moved off their edges by up to 0.05,
-// 0.15 and 0.3 in each coordinate) measure the volume and centroid of their own map, as gmsh
-// integrates it, from whichever node their numbering starts and whichever end face comes
-// first. Split into 10-node tetrahedra, they measured by their start node: the hexahedron
-// moved by up to 0.3 from 3.6038 to 3.6287 for 3.6041, the wedge from 0.9932 to 1.0172 for
-// 1.0036.
-TEST(GeometryTools, CurvedHexahedraAndWedgesMeasureTheirOwnMapFromEveryStartNode) {
+// Curved 20-node hexahedra, 15-node wedges and 13-node pyramids (middle nodes moved off their
+// edges by up to 0.05, 0.15 and 0.3 in each coordinate) measure the volume and centroid of
+// their own shape, as gmsh integrates it, from whichever node their numbering starts and
+// whichever end face comes first (gmsh's weights of the pyramid sum to 16/9, not to the 4/3 of
+// its reference pyramid: the weights are scaled to the reference volume). Split into 10-node
+// tetrahedra, they measured by their start node: the hexahedron moved by up to 0.3 from
+// 3.6038 to 3.6287 for 3.6041, the wedge from 0.9932 to 1.0172 for 1.0036, the pyramid 1.2048
+// or 1.2319 for 1.2136.
+TEST(GeometryTools, CurvedQuadraticCellsMeasureTheirOwnShapeFromEveryStartNode) {
   struct Kind {
     std::vector<P> corners;
     const std::vector<std::pair<int, int>>* edges;
@@ -730,7 +732,12 @@ TEST(GeometryTools, CurvedHexahedraAndWedgesMeasureTheirOwnMapFromEveryStartNode
        &kWedgeEdges,
        18,
        {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 4}, {2, 5}, {3, 4}, {3, 5}, {4, 5}},
-       {{1, 2, 0, 4, 5, 3}, {2, 0, 1, 5, 3, 4}, {3, 5, 4, 0, 2, 1}}}};
+       {{1, 2, 0, 4, 5, 3}, {2, 0, 1, 5, 3, 4}, {3, 5, 4, 0, 2, 1}}},
+      {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.4, 0.5, 1}},
+       &kPyrEdges,
+       19,
+       {{0, 1}, {0, 3}, {0, 4}, {1, 2}, {1, 4}, {2, 3}, {2, 4}, {3, 4}},
+       {{1, 2, 3, 0, 4}, {2, 3, 0, 1, 4}, {3, 0, 1, 2, 4}}}};
   std::mt19937 random(7);
   std::uniform_real_distribution<double> any(-1.0, 1.0);
   struct Cell {
@@ -774,6 +781,7 @@ TEST(GeometryTools, CurvedHexahedraAndWedgesMeasureTheirOwnMapFromEveryStartNode
       "    gmsh.model.mesh.addNodes(3, 1, list(range(1, n + 1)), c)\n"
       "    gmsh.model.mesh.addElementsByType(1, typ, [1], list(range(1, n + 1)))\n"
       "    lc, w = gmsh.model.mesh.getIntegrationPoints(typ, 'Gauss12')\n"
+      "    w = [wi * {17: 8.0, 18: 1.0, 19: 4.0 / 3}[typ] / sum(w) for wi in w]\n"
       "    j, d, x = gmsh.model.mesh.getJacobians(typ, lc, 1)\n"
       "    a = sum(wi * di for wi, di in zip(w, d))\n"
       "    g = [sum(wi * di * x[3 * i + k] for i, (wi, di) in enumerate(zip(w, d))) / a for k in range(3)]\n"
