@@ -220,20 +220,59 @@ std::array<Vec, 8> quad8Of(const std::array<Vec, 4>& p) {
   return withMiddles<4, 4>(p, {{{0, 1}, {1, 2}, {2, 3}, {3, 0}}});
 }
 
-// The eight-node quadrangle as two six-node triangles sharing its centre.
-std::array<std::array<Vec, 6>, 2> quad8Split(const std::array<Vec, 8>& p) {
-  const Vec c = quadCentre(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
-  return {{{p[0], p[1], p[2], p[4], p[5], c}, {p[0], p[2], p[3], c, p[6], p[7]}}};
+// The eight-node quadrangle's serendipity map on [-1, 1]^2: corners (-1, -1), (1, -1), (1, 1),
+// (-1, 1), then the middles of their sides.
+void quad8Functions(double xi, double eta, double (&n)[8], double (&d)[2][8]) {
+  static const int corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  static const int middle[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+  for (int i = 0; i < 4; ++i) {
+    const double a = corner[i][0], b = corner[i][1];
+    n[i] = 0.25 * (1 + xi * a) * (1 + eta * b) * (xi * a + eta * b - 1);
+    d[0][i] = 0.25 * a * (1 + eta * b) * (2 * xi * a + eta * b);
+    d[1][i] = 0.25 * b * (1 + xi * a) * (xi * a + 2 * eta * b);
+    const double c = middle[i][0], e = middle[i][1];
+    if (c == 0) {
+      n[4 + i] = 0.5 * (1 - xi * xi) * (1 + eta * e);
+      d[0][4 + i] = -xi * (1 + eta * e);
+      d[1][4 + i] = 0.5 * (1 - xi * xi) * e;
+    } else {
+      n[4 + i] = 0.5 * (1 + xi * c) * (1 - eta * eta);
+      d[0][4 + i] = 0.5 * c * (1 - eta * eta);
+      d[1][4 + i] = -eta * (1 + xi * c);
+    }
+  }
 }
-// The area and centroid of an eight-node quadrangle's curved surface, from its two halves.
-double quad8Area(const std::array<Vec, 8>& p) {
-  const auto t = quad8Split(p);
-  return tri6Area(t[0]) + tri6Area(t[1]);
-}
+// The area and centroid of an eight-node quadrangle's curved surface, by the eight-point
+// Gauss rule in each direction over its own map. The Jacobian norm is no polynomial: no rule
+// is exact, but this one follows the surface to rounding for the faces a mesh holds. Split
+// into two six-node triangles along a diagonal, which do not follow a surface with bent
+// sides, the area hung on the corner the numbering starts from (1.7834 or 1.8076).
+constexpr double kG8[8] = {-0.9602898564975363, -0.7966664774136267, -0.5255324099163290,
+                           -0.1834346424956498, 0.1834346424956498,  0.5255324099163290,
+                           0.7966664774136267,  0.9602898564975363};
+constexpr double kW8[8] = {0.1012285362903763, 0.2223810344533745, 0.3137066458778873,
+                           0.3626837833783620, 0.3626837833783620, 0.3137066458778873,
+                           0.2223810344533745, 0.1012285362903763};
 Part quad8CG(const std::array<Vec, 8>& p) {
-  const auto t = quad8Split(p);
-  return weighted({tri6CG(t[0]), tri6CG(t[1])}, shapeOf(p, 4, 2));
+  double m = 0;
+  Vec s;
+  for (int a = 0; a < 8; ++a)
+    for (int b = 0; b < 8; ++b) {
+      double n[8], d[2][8];
+      quad8Functions(kG8[a], kG8[b], n, d);
+      Vec x, du, dv;
+      for (std::size_t i = 0; i < 8; ++i) {
+        x = x + n[i] * p[i];
+        du = du + d[0][i] * p[i];
+        dv = dv + d[1][i] * p[i];
+      }
+      const double wj = kW8[a] * kW8[b] * norm(cross(du, dv));
+      m += wj;
+      s = s + wj * x;
+    }
+  return centreOfMass(m, s, shapeOf(p, 4, 2));
 }
+double quad8Area(const std::array<Vec, 8>& p) { return quad8CG(p).m; }
 
 // ---- tetrahedra
 double tet4(const Vec& a, const Vec& b, const Vec& c, const Vec& d) {
@@ -462,26 +501,6 @@ Hex20 hex20Of(const std::array<Vec, 8>& P) {
 // sides collapsed onto the square, integrates them exactly. Split into two 10-node
 // tetrahedra along a diagonal of its base, whose quadratic triangles do not follow a curved
 // base, the measure hung on the corner its numbering starts from.
-void quad8Functions(double xi, double eta, double (&n)[8], double (&d)[2][8]) {
-  static const int corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-  static const int middle[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-  for (int i = 0; i < 4; ++i) {
-    const double a = corner[i][0], b = corner[i][1];
-    n[i] = 0.25 * (1 + xi * a) * (1 + eta * b) * (xi * a + eta * b - 1);
-    d[0][i] = 0.25 * a * (1 + eta * b) * (2 * xi * a + eta * b);
-    d[1][i] = 0.25 * b * (1 + xi * a) * (xi * a + 2 * eta * b);
-    const double c = middle[i][0], e = middle[i][1];
-    if (c == 0) {
-      n[4 + i] = 0.5 * (1 - xi * xi) * (1 + eta * e);
-      d[0][4 + i] = -xi * (1 + eta * e);
-      d[1][4 + i] = 0.5 * (1 - xi * xi) * e;
-    } else {
-      n[4 + i] = 0.5 * (1 + xi * c) * (1 - eta * eta);
-      d[0][4 + i] = 0.5 * c * (1 - eta * eta);
-      d[1][4 + i] = -eta * (1 + xi * c);
-    }
-  }
-}
 void tri6Functions(double xi, double eta, double (&n)[6], double (&d)[2][6]) {
   const double l = 1.0 - xi - eta;
   const double v[6] = {l * (2 * l - 1), xi * (2 * xi - 1), eta * (2 * eta - 1),

@@ -537,7 +537,13 @@ TEST(GeometryTools, PlanarFacedCellsEqualVtk) {
 // Warped 8-node quadrangles, with straight sides and with bent ones, and the 4-node forms of
 // the straight ones: the area and centroid of the curved surface, as gmsh integrates it, not
 // of two flat triangles between the corners (1.118 for the surface of 1.079 that a corner
-// lifted by 0.5 makes).
+// lifted by 0.5 makes), from whichever corner the numbering starts and in either direction.
+// Faces with bent sides were split into two 6-node triangles along the diagonal from the
+// first corner, which do not follow the surface: a face with middle nodes up to 0.3 off its
+// sides measured 1.7834 or 1.8076 by its start corner, 1.7851 as gmsh integrates it. That
+// face nearly folds (its Jacobian norm falls to a fortieth of its mean), where no rule of a
+// fixed number of points follows the surface closely: it agrees to 1e-4, the others to 1e-8,
+// and every numbering of a face gives the same measures to rounding.
 TEST(GeometryTools, WarpedEightNodeQuadranglesEqualGmsh) {
   std::vector<std::vector<P>> faces;
   std::string input;
@@ -549,6 +555,16 @@ TEST(GeometryTools, WarpedEightNodeQuadranglesEqualGmsh) {
       faces.push_back(mapped(q));
       input += nodeLine(faces.back());
     }
+  std::mt19937 random(4);
+  std::uniform_real_distribution<double> any(-1.0, 1.0);
+  for (const double amount : {0.05, 0.15, 0.3}) {
+    std::vector<P> q = quadratic({{0, 0, 0}, {1, 0, 0}, {1.1, 1, 0.3}, {0, 0.9, 0}},
+                                 {{0, 1}, {1, 2}, {2, 3}, {3, 0}});
+    for (std::size_t i = 4; i < 8; ++i)
+      for (double& x : q[i]) x += amount * any(random);
+    faces.push_back(q);
+    input += nodeLine(faces.back());
+  }
   const std::vector<std::vector<double>> rows = peerRows(
       "quad8",
       "import sys, gmsh\n"
@@ -571,17 +587,29 @@ TEST(GeometryTools, WarpedEightNodeQuadranglesEqualGmsh) {
     SCOPED_TRACE(i);
     const Nodes q(faces[i]);
     ASSERT_EQ(rows[i].size(), 4u);
-    // The two six-node halves and their six-point rules follow a face with straight sides to
-    // about 1e-6, one with bent sides to about 1e-3.
-    const double exact = rows[i][0], tol = i % 2 ? 3e-3 : 1e-5;
-    EXPECT_NEAR(GeometryTools::RectangleArea(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]), exact,
-                tol * exact);
+    const double exact = rows[i][0], tol = i == 6 ? 1e-4 : 1e-8;
     double area = 0;
-    const std::vector<double> g =
-        GeometryTools::QuadrilateralCG(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], area);
-    EXPECT_NEAR(area, exact, tol * exact);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(g[std::size_t(k)], rows[i][std::size_t(k) + 1], tol) << k;
-    if (i % 2) continue;
+    std::vector<double> first;  // area and centroid from the first corner
+    // From each corner, either way round: corners c, middles m between c and the next corner.
+    for (int start = 0; start < 4; ++start)
+      for (const int step : {1, 3}) {
+        SCOPED_TRACE(std::to_string(start) + (step == 1 ? " forward" : " backward"));
+        auto c = [&](int k) { return q[std::size_t((start + step * k) % 4)]; };
+        auto m = [&](int k) {
+          const int a = (start + step * k) % 4, b = (start + step * (k + 1)) % 4;
+          return q[std::size_t(4 + ((b == (a + 1) % 4) ? a : b))];
+        };
+        EXPECT_NEAR(GeometryTools::RectangleArea(c(0), c(1), c(2), c(3), m(0), m(1), m(2), m(3)),
+                    exact, tol * exact);
+        const std::vector<double> g = GeometryTools::QuadrilateralCG(c(0), c(1), c(2), c(3), m(0),
+                                                                     m(1), m(2), m(3), area);
+        EXPECT_NEAR(area, exact, tol * exact);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(g[std::size_t(k)], rows[i][std::size_t(k) + 1], tol) << k;
+        if (first.empty()) first = {area, g[0], g[1], g[2]};
+        EXPECT_NEAR(area, first[0], 1e-13 * first[0]);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(g[std::size_t(k)], first[std::size_t(k) + 1], 1e-13) << k;
+      }
+    if (i % 2 || i >= 4) continue;
     // With straight sides the face is the bilinear surface of its four corners, which the
     // four-node form measures as well, from whichever corner it starts (its two triangles on
     // the diagonal 1-3 gave 1.118 and 1.414, on 2-4 1.112 and 1.366, the centroid up to a
