@@ -199,10 +199,9 @@ bool cornersInPlane(const Vec* p) {
   return lift <= GeometryTools::eps * size * size * size;
 }
 // Straight sides: the face is its corners' quadrangle, measured as the four-node one is.
-// Measured as two six-node triangles sharing the face centre, a concave one would fold over
-// its reflex corner, where the halves' Jacobian norms count the fold twice (1.56 for a face
-// of 1.5), also when rounding has lifted a corner out of the plane. A face with bent sides is
-// the curved surface of its map, which the six-node halves follow.
+// Measured over its map, a concave one would fold over its reflex corner, where the Jacobian
+// norms count the fold twice (1.56 for a face of 1.5), also when rounding has lifted a corner
+// out of the plane. A face with bent sides is the curved surface of its map.
 bool straightSides(const std::array<Vec, 8>& p) {
   return straight(p.data(), {{0, 1, 4}, {1, 2, 5}, {2, 3, 6}, {3, 0, 7}});
 }
