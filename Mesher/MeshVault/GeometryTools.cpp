@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
+#include <type_traits>
 
 #include "KMDataMeshNode.h"
 
@@ -197,10 +199,9 @@ bool cornersInPlane(const Vec* p) {
   return lift <= GeometryTools::eps * size * size * size;
 }
 // Straight sides: the face is its corners' quadrangle, measured as the four-node one is.
-// Measured as two six-node triangles sharing the face centre, a concave one would fold over
-// its reflex corner, where the halves' Jacobian norms count the fold twice (1.56 for a face
-// of 1.5), also when rounding has lifted a corner out of the plane. A face with bent sides is
-// the curved surface of its map, which the six-node halves follow.
+// Measured over its map, a concave one would fold over its reflex corner, where the Jacobian
+// norms count the fold twice (1.56 for a face of 1.5), also when rounding has lifted a corner
+// out of the plane. A face with bent sides is the curved surface of its map.
 bool straightSides(const std::array<Vec, 8>& p) {
   return straight(p.data(), {{0, 1, 4}, {1, 2, 5}, {2, 3, 6}, {3, 0, 7}});
 }
@@ -218,20 +219,59 @@ std::array<Vec, 8> quad8Of(const std::array<Vec, 4>& p) {
   return withMiddles<4, 4>(p, {{{0, 1}, {1, 2}, {2, 3}, {3, 0}}});
 }
 
-// The eight-node quadrangle as two six-node triangles sharing its centre.
-std::array<std::array<Vec, 6>, 2> quad8Split(const std::array<Vec, 8>& p) {
-  const Vec c = quadCentre(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
-  return {{{p[0], p[1], p[2], p[4], p[5], c}, {p[0], p[2], p[3], c, p[6], p[7]}}};
+// The eight-node quadrangle's serendipity map on [-1, 1]^2: corners (-1, -1), (1, -1), (1, 1),
+// (-1, 1), then the middles of their sides.
+void quad8Functions(double xi, double eta, double (&n)[8], double (&d)[2][8]) {
+  static const int corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  static const int middle[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+  for (int i = 0; i < 4; ++i) {
+    const double a = corner[i][0], b = corner[i][1];
+    n[i] = 0.25 * (1 + xi * a) * (1 + eta * b) * (xi * a + eta * b - 1);
+    d[0][i] = 0.25 * a * (1 + eta * b) * (2 * xi * a + eta * b);
+    d[1][i] = 0.25 * b * (1 + xi * a) * (xi * a + 2 * eta * b);
+    const double c = middle[i][0], e = middle[i][1];
+    if (c == 0) {
+      n[4 + i] = 0.5 * (1 - xi * xi) * (1 + eta * e);
+      d[0][4 + i] = -xi * (1 + eta * e);
+      d[1][4 + i] = 0.5 * (1 - xi * xi) * e;
+    } else {
+      n[4 + i] = 0.5 * (1 + xi * c) * (1 - eta * eta);
+      d[0][4 + i] = 0.5 * c * (1 - eta * eta);
+      d[1][4 + i] = -eta * (1 + xi * c);
+    }
+  }
 }
-// The area and centroid of an eight-node quadrangle's curved surface, from its two halves.
-double quad8Area(const std::array<Vec, 8>& p) {
-  const auto t = quad8Split(p);
-  return tri6Area(t[0]) + tri6Area(t[1]);
-}
+// The area and centroid of an eight-node quadrangle's curved surface, by the eight-point
+// Gauss rule in each direction over its own map. The Jacobian norm is no polynomial: no rule
+// is exact, but this one follows the surface to rounding for the faces a mesh holds. Split
+// into two six-node triangles along a diagonal, which do not follow a surface with bent
+// sides, the area hung on the corner the numbering starts from (1.7834 or 1.8076).
+constexpr double kG8[8] = {-0.9602898564975363, -0.7966664774136267, -0.5255324099163290,
+                           -0.1834346424956498, 0.1834346424956498,  0.5255324099163290,
+                           0.7966664774136267,  0.9602898564975363};
+constexpr double kW8[8] = {0.1012285362903763, 0.2223810344533745, 0.3137066458778873,
+                           0.3626837833783620, 0.3626837833783620, 0.3137066458778873,
+                           0.2223810344533745, 0.1012285362903763};
 Part quad8CG(const std::array<Vec, 8>& p) {
-  const auto t = quad8Split(p);
-  return weighted({tri6CG(t[0]), tri6CG(t[1])}, shapeOf(p, 4, 2));
+  double m = 0;
+  Vec s;
+  for (int a = 0; a < 8; ++a)
+    for (int b = 0; b < 8; ++b) {
+      double n[8], d[2][8];
+      quad8Functions(kG8[a], kG8[b], n, d);
+      Vec x, du, dv;
+      for (std::size_t i = 0; i < 8; ++i) {
+        x = x + n[i] * p[i];
+        du = du + d[0][i] * p[i];
+        dv = dv + d[1][i] * p[i];
+      }
+      const double wj = kW8[a] * kW8[b] * norm(cross(du, dv));
+      m += wj;
+      s = s + wj * x;
+    }
+  return centreOfMass(m, s, shapeOf(p, 4, 2));
 }
+double quad8Area(const std::array<Vec, 8>& p) { return quad8CG(p).m; }
 
 // ---- tetrahedra
 double tet4(const Vec& a, const Vec& b, const Vec& c, const Vec& d) {
@@ -293,54 +333,151 @@ Part tet10CG(const Tet10& p) {
   return centreOfMass(r.m, s, shapeOf(p, 4, 3));
 }
 
-// ---- composites, as lists of parts. P is 0-based here: P[0] is the first node.
+// ---- pyramids, wedges and hexahedra. P is 0-based here: P[0] is the first node.
 typedef std::array<Vec, 13> Pyr13;
 typedef std::array<Vec, 15> Wedge15;
 typedef std::array<Vec, 20> Hex20;
 
-std::array<Tet10, 2> pyr13Split(const Pyr13& P) {
-  const Vec c = quadCentre(P[0], P[1], P[2], P[3], P[5], P[6], P[7], P[8]);
-  return {{{P[0], P[1], P[2], P[4], P[5], P[6], c, P[9], P[10], P[11]},
-           {P[0], P[2], P[3], P[4], c, P[7], P[8], P[9], P[11], P[12]}}};
-}
 std::array<Vec, 3> wedge15Centres(const Wedge15& P) {
   return {quadCentre(P[0], P[1], P[4], P[3], P[6], P[13], P[9], P[12]),
           quadCentre(P[1], P[2], P[5], P[4], P[7], P[14], P[10], P[13]),
           quadCentre(P[2], P[0], P[3], P[5], P[8], P[12], P[11], P[14])};
 }
-std::array<Tet10, 3> wedge15Split(const Wedge15& P) {
-  const auto [f1, f2, f3] = wedge15Centres(P);
-  return {{{P[1], P[3], P[4], P[2], f1, P[9], P[13], P[7], f3, f2},
-           {P[2], P[5], P[3], P[4], P[14], P[11], f3, f2, P[10], P[9]},
-           {P[2], P[3], P[0], P[1], f3, P[12], P[8], P[7], f1, P[6]}}};
-}
 std::array<Vec, 2> hex20Centres(const Hex20& P) {
   return {quadCentre(P[0], P[1], P[2], P[3], P[8], P[9], P[10], P[11]),
           quadCentre(P[4], P[5], P[6], P[7], P[12], P[13], P[14], P[15])};
 }
-std::array<Wedge15, 2> hex20Split(const Hex20& P) {
-  const auto [cb, ct] = hex20Centres(P);
-  return {{{P[0], P[1], P[2], P[4], P[5], P[6], P[8], P[9], cb, P[12], P[13], ct, P[16], P[17],
-            P[18]},
-           {P[0], P[2], P[3], P[4], P[6], P[7], cb, P[10], P[11], ct, P[14], P[15], P[16], P[18],
-            P[19]}}};
+
+// The 20-node hexahedron and the 15-node wedge are measured over their own serendipity maps.
+// The determinant of either map is a polynomial of degree at most 5 in each reference
+// coordinate (of total degree at most 4 over the wedge's triangle), its product with a
+// coordinate of degree 7 (6): the four-point Gauss rule in each direction, the triangle
+// collapsed onto a square, integrates both exactly. Split into tetrahedra of 10 nodes, the
+// curved faces would be followed only by the halves' quadratic triangles, the measure would
+// hang on the node the numbering starts from (by a part in two hundred for a hexahedron, in
+// forty for a wedge, their middle nodes a third of a cell off their edges), and neighbours
+// sharing a face would not add up.
+constexpr double kG4[4] = {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563,
+                           0.8611363115940526};
+constexpr double kW4[4] = {0.3478548451374538, 0.6521451548625461, 0.6521451548625461,
+                           0.3478548451374538};
+
+// Position and Jacobian determinant of a map of N nodes at one point, from the shape functions
+// and their derivatives there.
+template <std::size_t N>
+void mapAt(const std::array<Vec, N>& P, const double (&n)[N], const double (&d)[3][N], Vec& x,
+           double& det) {
+  Vec g[3];
+  x = Vec();
+  for (std::size_t i = 0; i < N; ++i) {
+    x = x + n[i] * P[i];
+    for (int k = 0; k < 3; ++k) g[k] = g[k] + d[k][i] * P[i];
+  }
+  det = dot(g[0], cross(g[1], g[2]));
 }
 
-double wedge15Volume(const Wedge15& P) {
-  double v = 0;
-  for (const Tet10& t : wedge15Split(P)) v += tet10Volume(t);
-  return v;
+// Node places of the 20-node hexahedron on [-1, 1]^3, in the element's order.
+constexpr int kHexCorner[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                  {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+constexpr int kHexMiddle[12][3] = {{0, -1, -1}, {1, 0, -1}, {0, 1, -1}, {-1, 0, -1},
+                                   {0, -1, 1},  {1, 0, 1},  {0, 1, 1},  {-1, 0, 1},
+                                   {-1, -1, 0}, {1, -1, 0}, {1, 1, 0},  {-1, 1, 0}};
+
+void hex20Functions(const double q[3], double (&n)[20], double (&d)[3][20]) {
+  for (int i = 0; i < 8; ++i) {
+    double f[3];
+    for (int k = 0; k < 3; ++k) f[k] = 1 + q[k] * kHexCorner[i][k];
+    const double s = q[0] * kHexCorner[i][0] + q[1] * kHexCorner[i][1] + q[2] * kHexCorner[i][2] - 2;
+    n[i] = 0.125 * f[0] * f[1] * f[2] * s;
+    for (int j = 0; j < 3; ++j) {
+      const double others = f[(j + 1) % 3] * f[(j + 2) % 3];
+      d[j][i] = 0.125 * kHexCorner[i][j] * others * (s + f[j]);
+    }
+  }
+  for (int i = 0; i < 12; ++i) {
+    double f[3], df[3];
+    for (int k = 0; k < 3; ++k) {
+      const int c = kHexMiddle[i][k];
+      f[k] = c == 0 ? 1 - q[k] * q[k] : 1 + q[k] * c;
+      df[k] = c == 0 ? -2 * q[k] : c;
+    }
+    n[8 + i] = 0.25 * f[0] * f[1] * f[2];
+    for (int j = 0; j < 3; ++j) d[j][8 + i] = 0.25 * df[j] * f[(j + 1) % 3] * f[(j + 2) % 3];
+  }
 }
+
+// The 15-node wedge on the triangle (xi, eta) times [-1, 1] in zeta, with t = (1 - xi - eta,
+// xi, eta) the triangle's functions.
+void wedge15Functions(const double q[3], double (&n)[15], double (&d)[3][15]) {
+  const double t[3] = {1.0 - q[0] - q[1], q[0], q[1]};
+  const double dt[2][3] = {{-1, 1, 0}, {-1, 0, 1}};  // along xi and eta
+  const double z = q[2], mid = 1 - z * z;
+  double dn[15][4];  // each function along t0, t1, t2 and zeta
+  for (auto& r : dn)
+    for (double& v : r) v = 0;
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3;
+    for (int top = 0; top < 2; ++top) {
+      const double side = top ? 1 + z : 1 - z, dside = top ? 1 : -1;
+      const int c = i + 3 * top, e = 6 + i + 3 * top;
+      n[c] = 0.5 * t[i] * (2 * t[i] - 1) * side - 0.5 * t[i] * mid;
+      dn[c][i] = 0.5 * (4 * t[i] - 1) * side - 0.5 * mid;
+      dn[c][3] = 0.5 * t[i] * (2 * t[i] - 1) * dside + t[i] * z;
+      n[e] = 2 * t[i] * t[j] * side;
+      dn[e][i] = 2 * t[j] * side;
+      dn[e][j] = 2 * t[i] * side;
+      dn[e][3] = 2 * t[i] * t[j] * dside;
+    }
+    n[12 + i] = t[i] * mid;
+    dn[12 + i][i] = mid;
+    dn[12 + i][3] = -2 * t[i] * z;
+  }
+  for (int a = 0; a < 15; ++a) {
+    for (int k = 0; k < 2; ++k)
+      d[k][a] = dn[a][0] * dt[k][0] + dn[a][1] * dt[k][1] + dn[a][2] * dt[k][2];
+    d[2][a] = dn[a][3];
+  }
+}
+
+// The measure and first moment of a map over the four-point rule: on [-1, 1]^3 for the
+// hexahedron, on the triangle collapsed from the unit square (xi = u, eta = v (1 - u)) times
+// [-1, 1] for the wedge.
+template <std::size_t N, class F>
+Part integrate(const std::array<Vec, N>& P, bool triangle, F functions, const Shape& shape) {
+  double m = 0;
+  Vec s;
+  for (int a = 0; a < 4; ++a)
+    for (int b = 0; b < 4; ++b)
+      for (int c = 0; c < 4; ++c) {
+        double q[3] = {kG4[a], kG4[b], kG4[c]};
+        double w = kW4[a] * kW4[b] * kW4[c];
+        if (triangle) {
+          const double u = 0.5 * (1 + kG4[a]), v = 0.5 * (1 + kG4[b]);
+          q[0] = u;
+          q[1] = v * (1 - u);
+          w *= 0.25 * (1 - u);
+        }
+        double n[N], d[3][N];
+        functions(q, n, d);
+        Vec x;
+        double det;
+        mapAt(P, n, d, x, det);
+        m += w * det;
+        s = s + (w * det) * x;
+      }
+  return centreOfMass(m, s, shape);
+}
+
 Part wedge15CG(const Wedge15& P) {
-  const auto t = wedge15Split(P);
-  return weighted({tet10CG(t[0]), tet10CG(t[1]), tet10CG(t[2])}, shapeOf(P, 6, 3));
+  return integrate(P, true, wedge15Functions, shapeOf(P, 6, 3));
 }
+double wedge15Volume(const Wedge15& P) { return wedge15CG(P).m; }
 
 // A linear cell as its quadratic form with every middle node at its edge's midpoint. Its
 // faces of four corners are then the bilinear patches of the cell's map, warped ones
-// included, which the six-node halves of the quadratic splits follow exactly; split straight
-// into tetrahedra, a warped face would be taken along one of its diagonals, and the measure
-// would hang on the node the numbering starts from.
+// included, which the quadratic maps and the pyramid's quadratic base follow exactly; split
+// straight into tetrahedra, a warped face would be taken along one of its diagonals, and the
+// measure would hang on the node the numbering starts from.
 Pyr13 pyr13Of(const std::array<Vec, 5>& P) {
   return withMiddles<5, 8>(P, {{{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}}});
 }
@@ -353,22 +490,74 @@ Hex20 hex20Of(const std::array<Vec, 8>& P) {
                                  {0, 4}, {1, 5}, {2, 6}, {3, 7}}});
 }
 
-double pyr13Volume(const Pyr13& P) {
-  const auto t = pyr13Split(P);
-  return tet10Volume(t[0]) + tet10Volume(t[1]);
+// The pyramid of 13 nodes is measured by the surface it encloses: its base the 8-node
+// quadrangle of its corners and base middle nodes, as the quadratic hexahedron or pyramid
+// beside it has that face, and its sides the 6-node triangles. By the divergence theorem its
+// signed volume is a third of the flux of x - o through these faces, and its first moment
+// about o half the flux of the squares of the coordinates of x - o (o the corners' mean, so
+// that the products stay of the element's size wherever it lies). The integrands are of
+// degree 7 in each coordinate of the base, of degree 6 over a side: the four-point rule, the
+// sides collapsed onto the square, integrates them exactly. Split into two 10-node
+// tetrahedra along a diagonal of its base, whose quadratic triangles do not follow a curved
+// base, the measure hung on the corner its numbering starts from.
+void tri6Functions(double xi, double eta, double (&n)[6], double (&d)[2][6]) {
+  const double l = 1.0 - xi - eta;
+  const double v[6] = {l * (2 * l - 1), xi * (2 * xi - 1), eta * (2 * eta - 1),
+                       4 * xi * l,      4 * xi * eta,      4 * eta * l};
+  const double dx[6] = {-(4 * l - 1), 4 * xi - 1, 0.0, 4 * (l - xi), 4 * eta, -4 * eta};
+  const double de[6] = {-(4 * l - 1), 0.0, 4 * eta - 1, -4 * xi, 4 * xi, 4 * (l - eta)};
+  for (int i = 0; i < 6; ++i) n[i] = v[i], d[0][i] = dx[i], d[1][i] = de[i];
 }
+
 Part pyr13CG(const Pyr13& P) {
-  const auto t = pyr13Split(P);
-  return weighted({tet10CG(t[0]), tet10CG(t[1])}, shapeOf(P, 5, 3));
+  Vec o;
+  for (int i = 0; i < 5; ++i) o = o + P[std::size_t(i)];
+  o = 0.2 * o;
+  double m = 0;
+  Vec s;
+  // One face's flux: its nodes (from o) and the functions of its map at each point.
+  auto flux = [&](const auto& nodes, bool triangle, auto functions) {
+    constexpr std::size_t N = std::tuple_size<std::decay_t<decltype(nodes)>>::value;
+    for (int a = 0; a < 4; ++a)
+      for (int b = 0; b < 4; ++b) {
+        double xi = kG4[a], eta = kG4[b], w = kW4[a] * kW4[b];
+        if (triangle) {
+          xi = 0.5 * (1 + kG4[a]);
+          eta = 0.5 * (1 + kG4[b]) * (1 - xi);
+          w *= 0.25 * (1 - xi);
+        }
+        double n[N], d[2][N];
+        functions(xi, eta, n, d);
+        Vec x, du, dv;
+        for (std::size_t i = 0; i < N; ++i) {
+          x = x + n[i] * nodes[i];
+          du = du + d[0][i] * nodes[i];
+          dv = dv + d[1][i] * nodes[i];
+        }
+        const Vec normal = cross(du, dv);
+        m += w * dot(x, normal) / 3.0;
+        s = s + Vec{0.5 * w * x.x * x.x * normal.x, 0.5 * w * x.y * x.y * normal.y,
+                    0.5 * w * x.z * x.z * normal.z};
+      }
+  };
+  auto from = [&o](const Vec& p) { return p - o; };
+  // The base looks away from the apex: its corners the other way round.
+  const std::array<Vec, 8> base = {from(P[0]), from(P[3]), from(P[2]), from(P[1]),
+                                   from(P[8]), from(P[7]), from(P[6]), from(P[5])};
+  flux(base, false, quad8Functions);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::size_t j = (i + 1) % 4;
+    const std::array<Vec, 6> side = {from(P[i]),     from(P[j]),     from(P[4]),
+                                     from(P[5 + i]), from(P[9 + j]), from(P[9 + i])};
+    flux(side, true, tri6Functions);
+  }
+  return centreOfMass(m, s + m * o, shapeOf(P, 5, 3));
 }
-double hex20Volume(const Hex20& P) {
-  const auto w = hex20Split(P);
-  return wedge15Volume(w[0]) + wedge15Volume(w[1]);
-}
+double pyr13Volume(const Pyr13& P) { return pyr13CG(P).m; }
 Part hex20CG(const Hex20& P) {
-  const auto w = hex20Split(P);
-  return weighted({wedge15CG(w[0]), wedge15CG(w[1])}, shapeOf(P, 8, 3));
+  return integrate(P, false, hex20Functions, shapeOf(P, 8, 3));
 }
+double hex20Volume(const Hex20& P) { return hex20CG(P).m; }
 
 KMDataMeshNode* newNode(const Vec& p) { return new KMDataMeshNode(p.x, p.y, p.z); }
 

@@ -55,8 +55,8 @@ class GeometryTools {
   static double TriangleArea(N c0, N c1, N c2, N m01, N m12, N m20);
   /// The sum of the triangle areas of (a, b, c) and (a, c, d).
   static double RectangleArea(N a, N b, N c, N d);
-  /// The area of the eight-node quadrangle: two six-node triangles split along c0-c2 that share
-  /// the face centre as their middle node; a plane one with straight sides, that of its corners.
+  /// The area of the eight-node quadrangle's surface, by the eight-point Gauss rule in each
+  /// direction over its map; a plane one with straight sides, that of its corners.
   static double RectangleArea(N c0, N c1, N c2, N c3, N m01, N m12, N m23, N m30);
 
   // Signed volumes.

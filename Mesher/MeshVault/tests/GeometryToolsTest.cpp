@@ -8,7 +8,9 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -535,7 +537,13 @@ TEST(GeometryTools, PlanarFacedCellsEqualVtk) {
 // Warped 8-node quadrangles, with straight sides and with bent ones, and the 4-node forms of
 // the straight ones: the area and centroid of the curved surface, as gmsh integrates it, not
 // of two flat triangles between the corners (1.118 for the surface of 1.079 that a corner
-// lifted by 0.5 makes).
+// lifted by 0.5 makes), from whichever corner the numbering starts and in either direction.
+// Faces with bent sides were split into two 6-node triangles along the diagonal from the
+// first corner, which do not follow the surface: a face with middle nodes up to 0.3 off its
+// sides measured 1.7834 or 1.8076 by its start corner, 1.7851 as gmsh integrates it. That
+// face nearly folds (its Jacobian norm falls to a fortieth of its mean), where no rule of a
+// fixed number of points follows the surface closely: it agrees to 1e-4, the others to 1e-8,
+// and every numbering of a face gives the same measures to rounding.
 TEST(GeometryTools, WarpedEightNodeQuadranglesEqualGmsh) {
   std::vector<std::vector<P>> faces;
   std::string input;
@@ -547,6 +555,16 @@ TEST(GeometryTools, WarpedEightNodeQuadranglesEqualGmsh) {
       faces.push_back(mapped(q));
       input += nodeLine(faces.back());
     }
+  std::mt19937 random(4);
+  std::uniform_real_distribution<double> any(-1.0, 1.0);
+  for (const double amount : {0.05, 0.15, 0.3}) {
+    std::vector<P> q = quadratic({{0, 0, 0}, {1, 0, 0}, {1.1, 1, 0.3}, {0, 0.9, 0}},
+                                 {{0, 1}, {1, 2}, {2, 3}, {3, 0}});
+    for (std::size_t i = 4; i < 8; ++i)
+      for (double& x : q[i]) x += amount * any(random);
+    faces.push_back(q);
+    input += nodeLine(faces.back());
+  }
   const std::vector<std::vector<double>> rows = peerRows(
       "quad8",
       "import sys, gmsh\n"
@@ -569,17 +587,29 @@ TEST(GeometryTools, WarpedEightNodeQuadranglesEqualGmsh) {
     SCOPED_TRACE(i);
     const Nodes q(faces[i]);
     ASSERT_EQ(rows[i].size(), 4u);
-    // The two six-node halves and their six-point rules follow a face with straight sides to
-    // about 1e-6, one with bent sides to about 1e-3.
-    const double exact = rows[i][0], tol = i % 2 ? 3e-3 : 1e-5;
-    EXPECT_NEAR(GeometryTools::RectangleArea(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]), exact,
-                tol * exact);
+    const double exact = rows[i][0], tol = i == 6 ? 1e-4 : 1e-8;
     double area = 0;
-    const std::vector<double> g =
-        GeometryTools::QuadrilateralCG(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], area);
-    EXPECT_NEAR(area, exact, tol * exact);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(g[std::size_t(k)], rows[i][std::size_t(k) + 1], tol) << k;
-    if (i % 2) continue;
+    std::vector<double> first;  // area and centroid from the first corner
+    // From each corner, either way round: corners c, middles m between c and the next corner.
+    for (int start = 0; start < 4; ++start)
+      for (const int step : {1, 3}) {
+        SCOPED_TRACE(std::to_string(start) + (step == 1 ? " forward" : " backward"));
+        auto c = [&](int k) { return q[std::size_t((start + step * k) % 4)]; };
+        auto m = [&](int k) {
+          const int a = (start + step * k) % 4, b = (start + step * (k + 1)) % 4;
+          return q[std::size_t(4 + ((b == (a + 1) % 4) ? a : b))];
+        };
+        EXPECT_NEAR(GeometryTools::RectangleArea(c(0), c(1), c(2), c(3), m(0), m(1), m(2), m(3)),
+                    exact, tol * exact);
+        const std::vector<double> g = GeometryTools::QuadrilateralCG(c(0), c(1), c(2), c(3), m(0),
+                                                                     m(1), m(2), m(3), area);
+        EXPECT_NEAR(area, exact, tol * exact);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(g[std::size_t(k)], rows[i][std::size_t(k) + 1], tol) << k;
+        if (first.empty()) first = {area, g[0], g[1], g[2]};
+        EXPECT_NEAR(area, first[0], 1e-13 * first[0]);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(g[std::size_t(k)], first[std::size_t(k) + 1], 1e-13) << k;
+      }
+    if (i % 2 || i >= 4) continue;
     // With straight sides the face is the bilinear surface of its four corners, which the
     // four-node form measures as well, from whichever corner it starts (its two triangles on
     // the diagonal 1-3 gave 1.118 and 1.414, on 2-4 1.112 and 1.366, the centroid up to a
@@ -702,6 +732,112 @@ TEST(GeometryTools, WarpedLinearCellsMeasureTheirOwnShapeFromEveryStartNode) {
     }
   }
   EXPECT_EQ(row, rows.size());
+}
+
+// Curved 20-node hexahedra, 15-node wedges and 13-node pyramids (middle nodes moved off their
+// edges by up to 0.05, 0.15 and 0.3 in each coordinate) measure the volume and centroid of
+// their own shape, as gmsh integrates it, from whichever node their numbering starts and
+// whichever end face comes first (gmsh's weights of the pyramid sum to 16/9, not to the 4/3 of
+// its reference pyramid: the weights are scaled to the reference volume). Split into 10-node
+// tetrahedra, they measured by their start node: the hexahedron moved by up to 0.3 from
+// 3.6038 to 3.6287 for 3.6041, the wedge from 0.9932 to 1.0172 for 1.0036, the pyramid 1.2048
+// or 1.2319 for 1.2136.
+TEST(GeometryTools, CurvedQuadraticCellsMeasureTheirOwnShapeFromEveryStartNode) {
+  struct Kind {
+    std::vector<P> corners;
+    const std::vector<std::pair<int, int>>* edges;
+    int gmshType;
+    std::vector<std::pair<int, int>> gmshEdges;  // gmsh's order of the middle nodes
+    std::vector<std::vector<int>> renumberings;
+  };
+  const std::vector<Kind> kinds = {
+      {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+       &kHexEdges,
+       17,
+       {{0, 1}, {0, 3}, {0, 4}, {1, 2}, {1, 5}, {2, 3}, {2, 6}, {3, 7}, {4, 5}, {4, 7}, {5, 6}, {6, 7}},
+       {{1, 2, 3, 0, 5, 6, 7, 4}, {2, 3, 0, 1, 6, 7, 4, 5}, {4, 7, 6, 5, 0, 3, 2, 1}}},
+      {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}},
+       &kWedgeEdges,
+       18,
+       {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 4}, {2, 5}, {3, 4}, {3, 5}, {4, 5}},
+       {{1, 2, 0, 4, 5, 3}, {2, 0, 1, 5, 3, 4}, {3, 5, 4, 0, 2, 1}}},
+      {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.4, 0.5, 1}},
+       &kPyrEdges,
+       19,
+       {{0, 1}, {0, 3}, {0, 4}, {1, 2}, {1, 4}, {2, 3}, {2, 4}, {3, 4}},
+       {{1, 2, 3, 0, 4}, {2, 3, 0, 1, 4}, {3, 0, 1, 2, 4}}}};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> any(-1.0, 1.0);
+  struct Cell {
+    const Kind* kind;
+    std::vector<P> corners;
+    std::map<std::pair<int, int>, P> middles;  // by corner pair, smaller first
+    // The nodes in the element's order from the given corner order.
+    std::vector<P> nodes(const std::vector<int>& order) const {
+      std::vector<P> ps;
+      for (int o : order) ps.push_back(corners[std::size_t(o)]);
+      for (auto [a, b] : *kind->edges) {
+        const int x = order[std::size_t(a)], y = order[std::size_t(b)];
+        ps.push_back(middles.at({std::min(x, y), std::max(x, y)}));
+      }
+      return ps;
+    }
+  };
+  std::vector<Cell> cells;
+  std::string input;
+  for (const Kind& k : kinds)
+    for (double amount : {0.05, 0.15, 0.3}) {
+      Cell c{&k, mapped(k.corners), {}};
+      for (auto [a, b] : *k.edges) {
+        P m = mid(c.corners[std::size_t(a)], c.corners[std::size_t(b)]);
+        for (double& x : m) x += amount * any(random);
+        c.middles[{std::min(a, b), std::max(a, b)}] = m;
+      }
+      std::vector<P> g = c.corners;
+      for (auto [a, b] : k.gmshEdges) g.push_back(c.middles.at({a, b}));
+      input += std::to_string(k.gmshType) + " " + nodeLine(g);
+      cells.push_back(c);
+    }
+  const std::vector<std::vector<double>> rows = peerRows(
+      "curved",
+      "import sys, gmsh\n"
+      "gmsh.initialize()\ngmsh.option.setNumber('General.Terminal', 0)\n"
+      "out = open(sys.argv[2], 'w')\n"
+      "for k, l in enumerate(open(sys.argv[1])):\n"
+      "    v = l.split(); typ = int(v[0]); n = int(v[1]); c = [float(x) for x in v[2:]]\n"
+      "    gmsh.model.add('c%d' % k); gmsh.model.addDiscreteEntity(3, 1)\n"
+      "    gmsh.model.mesh.addNodes(3, 1, list(range(1, n + 1)), c)\n"
+      "    gmsh.model.mesh.addElementsByType(1, typ, [1], list(range(1, n + 1)))\n"
+      "    lc, w = gmsh.model.mesh.getIntegrationPoints(typ, 'Gauss12')\n"
+      "    w = [wi * {17: 8.0, 18: 1.0, 19: 4.0 / 3}[typ] / sum(w) for wi in w]\n"
+      "    j, d, x = gmsh.model.mesh.getJacobians(typ, lc, 1)\n"
+      "    a = sum(wi * di for wi, di in zip(w, d))\n"
+      "    g = [sum(wi * di * x[3 * i + k] for i, (wi, di) in enumerate(zip(w, d))) / a for k in range(3)]\n"
+      "    out.write('%.17g %.17g %.17g %.17g\\n' % (a, g[0], g[1], g[2]))\n"
+      "gmsh.finalize()\n",
+      input);
+  ASSERT_EQ(rows.size(), cells.size());
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Cell& cell = cells[i];
+    ASSERT_EQ(rows[i].size(), 4u);
+    const double exact = rows[i][0];
+    std::vector<std::vector<int>> orders = cell.kind->renumberings;
+    std::vector<int> identity(cell.corners.size());
+    for (std::size_t k = 0; k < identity.size(); ++k) identity[k] = int(k);
+    orders.insert(orders.begin(), identity);
+    for (const std::vector<int>& order : orders) {
+      SCOPED_TRACE(order[0]);
+      const std::vector<P> ps = cell.nodes(order);
+      const Nodes n(ps);
+      double cgVolume = 0;
+      std::vector<double> cg;
+      EXPECT_NEAR(volumeOf(n, ps.size(), cgVolume, cg), exact, 1e-12 * std::fabs(exact));
+      EXPECT_NEAR(cgVolume, exact, 1e-12 * std::fabs(exact));
+      ASSERT_EQ(cg.size(), 3u);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(cg[std::size_t(k)], rows[i][std::size_t(1 + k)], 1e-12) << k;
+    }
+  }
 }
 
 // A concave quadrangle (reflex corner at (1, 0.5)) measures its own area and centroid, 1.5 and
