@@ -98,6 +98,16 @@ bool ElmerControl::WriteControlFile(const std::string& directory, CAERep* reposi
         !why.empty())
       return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
+  // ElmerSolver runs a steady-state or a transient simulation in a coordinate system it names: it
+  // stops at a file of another (a response spectrum, an acoustic or an electromagnetic wave study,
+  // a modal heat study, or one whose analysis is not set).
+  if (set->systemPart && set->systemPart->getSimulationType_Elmer() == "UnknownSimType")
+    return context.refuse("the study (physics " + std::to_string(int(set->getPhysicsType())) + ", analysis " +
+                          std::to_string(int(set->getAnalysisType())) +
+                          ") is no steady-state or transient simulation that the Elmer input file can hold");
+  if (set->systemPart && set->systemPart->getDimensionType_Elmer() == "UnknownDim")
+    return context.refuse("the study's coordinate system (" + std::to_string(int(set->systemPart->getDimensionType())) +
+                          ") is none that the Elmer input file can name");
   if (!CAETools::isQuotableFolder(directory))
     return context.refuse("the folder \"" + CAETools::cleanName(directory) +
                           "\" cannot be named in an Elmer string (it holds a double quote or a control character)");

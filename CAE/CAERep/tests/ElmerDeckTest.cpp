@@ -1930,3 +1930,56 @@ TEST(ElmerInputFile, LinearSolverMethodsAreElmersOwnOrLeftOut) {
     EXPECT_EQ(named, c.warned != nullptr) << ::testing::PrintToString(e.writer.warnings());
   }
 }
+
+// ElmerSolver runs a steady-state or a transient simulation, of a coordinate system and an
+// equation it names: a study of another kind (a response spectrum, an acoustic or an
+// electromagnetic wave study, or one whose analysis is not set) went out as "Simulation Type =
+// UnknownSimType", which ElmerSolver stops at, and the file was reported written. It is
+// refused, naming the study's kind, and the old file stays.
+TEST(ElmerInputFile, AStudyOfNoElmerSimulationTypeIsRefused) {
+  struct Case {
+    ePhysicsType physics;
+    eAnalysisType analysis;
+    const char* simulation;  // nullptr: refused
+  };
+  const Case table[] = {
+      {PHYSICS_STRUCTURAL, ANALYSIS_STATIC, "Steady State"},
+      {PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, "Transient"},
+      {PHYSICS_STRUCTURAL, ANALYSIS_MODAL, "Steady State"},
+      {PHYSICS_THERMAL, ANALYSIS_STATIC, "Steady State"},
+      {PHYSICS_ELECTROMAGNETICS, ANALYSIS_ELECTROSTATIC, "Steady State"},
+      {PHYSICS_STRUCTURAL, ANALYSIS_RESPONSE_SPECTRUM, nullptr},
+      {PHYSICS_STRUCTURAL, ANALYSIS_UNDEFINED, nullptr},
+      {PHYSICS_THERMAL, ANALYSIS_MODAL, nullptr},
+      {PHYSICS_ACOUSTIC, ANALYSIS_STATIC, nullptr},
+      {PHYSICS_ELECTROMAGNETICS, ANALYSIS_EM_DRIVEN, nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE("physics " + std::to_string(int(c.physics)) + ", analysis " + std::to_string(int(c.analysis)));
+    Elmer e(c.physics, c.analysis);
+    e.set->solvePart->modeCount = 4;
+    if (c.physics == PHYSICS_STRUCTURAL)
+      e.add(condition(2, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+    if (c.physics == PHYSICS_THERMAL) e.add(condition(2, BC_TEMPERATURE, "Cold", {true}, {300}));
+    writeFile(e.folder / "elmer_korvan.sif", "old\n");
+    const bool written = e.write();
+    EXPECT_EQ(written, c.simulation != nullptr) << e.writer.error() << "\n" << e.sif();
+    if (!c.simulation) {
+      EXPECT_NE(e.writer.error().find("Elmer"), std::string::npos) << e.writer.error();
+      EXPECT_EQ(e.sif(), "old\n");
+      continue;
+    }
+    const std::vector<SifSection> s = parsed(e.sif());
+    const SifSection* simulation = find(s, "Simulation");
+    EXPECT_NE(simulation, nullptr) << e.sif();
+    if (simulation) EXPECT_EQ(simulation->value("Simulation Type"), c.simulation);
+  }
+  // A coordinate system that is not set has no Elmer name either.
+  Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  e.add(condition(2, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+  e.set->systemPart->setDimensionType(DIM_UNDEFINED);
+  writeFile(e.folder / "elmer_korvan.sif", "old\n");
+  EXPECT_FALSE(e.write()) << e.sif();
+  EXPECT_NE(e.writer.error().find("coordinate system"), std::string::npos) << e.writer.error();
+  EXPECT_EQ(e.sif(), "old\n");
+}
