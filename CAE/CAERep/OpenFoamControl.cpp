@@ -652,7 +652,8 @@ void OpenFoamControl::writeControlDict(const std::string& folder, CAERep* reposi
   out << "startFrom       startTime;\n";
   out << "startTime       0;\n";
   out << "stopAt          endTime;\n";
-  out << "endTime         " << number(endTime) << ";\n";
+  // With the digits of the study, as the time step: six made 1234567 iterations 1.23457e+06.
+  out << "endTime         " << fieldNumber(endTime) << ";\n";
   if (steady) {
     // simpleFoam reads the time step too: one pseudo-time step per iteration.
     out << "deltaT          1;\n";
@@ -666,7 +667,7 @@ void OpenFoamControl::writeControlDict(const std::string& folder, CAERep* reposi
   }
   out << "\n";
   out << "writeControl    timeStep;\n";
-  out << "writeInterval   " << number(writeInterval) << ";\n";
+  out << "writeInterval   " << fieldNumber(writeInterval) << ";\n";
   out << "purgeWrite      0;\n";
   out << "writeFormat     ascii;\n";
   out << "writePrecision  10;\n";
