@@ -767,7 +767,7 @@ void OpenFoamControl::writeTransportProperties(const std::string& folder) {
   writeFoamHeader(out, "dictionary", "constant", "transportProperties");
   // Kinematic viscosity: m^2/s, the fluid material's (its kinematic viscosity, or its dynamic
   // viscosity over its density) where it has one.
-  out << "transportModel  Newtonian;\n\nnu              nu [0 2 -1 0 0 0 0] " << number(viscosity > 0.0 ? viscosity : 1e-06)
+  out << "transportModel  Newtonian;\n\nnu              nu [0 2 -1 0 0 0 0] " << fieldNumber(viscosity > 0.0 ? viscosity : 1e-06)
       << ";\n\n";
   if (viscosity > 0.0) {
     out << kvNote << " the kinematic viscosity of the fluid material, in m2/s.\n\n\n";
