@@ -6,6 +6,7 @@
 #include "CAEICS.h"
 #include "CAESystem.h"
 #include "CAETools.h"
+#include "CalculiXCtrlBase.h"
 #include "CaseMaterialAccess.h"
 #include "DeckUnitSystem.h"
 
@@ -142,19 +143,15 @@ bool CAEIC::elmerLines(std::vector<std::string>& lines, const DeckUnitSystem* un
   if (values.empty()) return false;
   // The case's values in the deck's units, as the boundary conditions are written.
   auto deck = [units](kvUnit::kvQuantity quantity, double v) { return units ? units->value(quantity, v) : v; };
+  // With the digits of the case, as the boundary conditions have them.
   auto three = [&](const char* word, kvUnit::kvQuantity quantity) {
     if (values.size() < 3) return false;
-    for (int i = 0; i < 3; ++i) {
-      std::ostringstream text;
-      text << "  " << word << " " << i + 1 << " = " << deck(quantity, values[i]);
-      lines.push_back(text.str());
-    }
+    for (int i = 0; i < 3; ++i)
+      lines.push_back(std::string("  ") + word + " " + std::to_string(i + 1) + " = " + CcxText::number(deck(quantity, values[i])));
     return true;
   };
   auto one = [&](const char* word, double v) {
-    std::ostringstream text;
-    text << "  " << word << " = " << v;
-    lines.push_back(text.str());
+    lines.push_back(std::string("  ") + word + " = " + CcxText::number(v));
     return true;
   };
   bool ok = false;

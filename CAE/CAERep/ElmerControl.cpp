@@ -36,12 +36,9 @@ namespace {
 
 void line(std::ofstream& out, const std::string& text) { out << text << "\n" << std::flush; }
 
-std::string number(double v) {
-  std::ostringstream s;
-  s.imbue(std::locale::classic());
-  s << v;
-  return s.str();
-}
+/// A value with the digits of the case (twelve significant digits), as the boundary conditions
+/// have them: six cut a time step of 1/3 s to 0.333333, and its load step ended short.
+std::string number(double v) { return CcxText::number(v); }
 
 /// True when a solver of the input solves the heat equation (defined below).
 bool solvesHeat(CAESet* set);

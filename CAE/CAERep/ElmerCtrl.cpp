@@ -12,12 +12,8 @@ namespace kvCAE {
 
 namespace {
 
-std::string number(double v) {
-  std::ostringstream s;
-  s.imbue(std::locale::classic());
-  s << v;
-  return s.str();
-}
+/// A value with the digits of the case (twelve significant digits).
+std::string number(double v) { return CcxText::number(v); }
 
 /// A value the solver can take: a finite number, not left blank (the unset marker).
 bool given(double v) { return std::isfinite(v) && !kvUnit::isInvalidValue(v); }

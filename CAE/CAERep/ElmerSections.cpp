@@ -211,7 +211,7 @@ void CAEEquation::writeLinearSystem(std::ofstream& out, LinearSolverType linear,
   // does not have, leaves the keyword out and ElmerSolver takes its own default.
   auto method = [&out](const char* keyword, const std::string& word) {
     if (!word.empty()) line(out, std::string("  ") + keyword + " = " + word);
-    else line(out, std::string("  ! ") + keyword + ": Elmer has no method of this choice; ElmerSolver takes its default");
+    else line(out, std::string("  ! ") + keyword + " left out: ElmerSolver takes its default");
   };
   if (linear == LINEAR_DIRECT) {
     line(out, "  Linear System Solver = Direct");

@@ -652,7 +652,8 @@ void OpenFoamControl::writeControlDict(const std::string& folder, CAERep* reposi
   out << "startFrom       startTime;\n";
   out << "startTime       0;\n";
   out << "stopAt          endTime;\n";
-  out << "endTime         " << number(endTime) << ";\n";
+  // With the digits of the study, as the time step: six made 1234567 iterations 1.23457e+06.
+  out << "endTime         " << fieldNumber(endTime) << ";\n";
   if (steady) {
     // simpleFoam reads the time step too: one pseudo-time step per iteration.
     out << "deltaT          1;\n";
@@ -666,7 +667,7 @@ void OpenFoamControl::writeControlDict(const std::string& folder, CAERep* reposi
   }
   out << "\n";
   out << "writeControl    timeStep;\n";
-  out << "writeInterval   " << number(writeInterval) << ";\n";
+  out << "writeInterval   " << fieldNumber(writeInterval) << ";\n";
   out << "purgeWrite      0;\n";
   out << "writeFormat     ascii;\n";
   out << "writePrecision  10;\n";
@@ -766,7 +767,7 @@ void OpenFoamControl::writeTransportProperties(const std::string& folder) {
   writeFoamHeader(out, "dictionary", "constant", "transportProperties");
   // Kinematic viscosity: m^2/s, the fluid material's (its kinematic viscosity, or its dynamic
   // viscosity over its density) where it has one.
-  out << "transportModel  Newtonian;\n\nnu              nu [0 2 -1 0 0 0 0] " << number(viscosity > 0.0 ? viscosity : 1e-06)
+  out << "transportModel  Newtonian;\n\nnu              nu [0 2 -1 0 0 0 0] " << fieldNumber(viscosity > 0.0 ? viscosity : 1e-06)
       << ";\n\n";
   if (viscosity > 0.0) {
     out << kvNote << " the kinematic viscosity of the fluid material, in m2/s.\n\n\n";

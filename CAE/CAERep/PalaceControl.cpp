@@ -184,6 +184,9 @@ bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository
                     "driven electromagnetic studies, and this study's analysis (type " +
                     std::to_string(int(set->getAnalysisType())) + ") is none of them; no file is written",
            false;
+  // An eigenmode solve of no modes has nothing to find.
+  if (set && set->getAnalysisType() == ANALYSIS_EM_EIGENMODE && set->solvePart && set->solvePart->modeCount == 0)
+    return reason = "the eigenmode study asks for no modes; no file is written", false;
   // The boundaries hold the conditions of load step 1 for the whole run.
   if (const std::string change = set ? DeckRules::changingCondition(*set, false, [](int) { return true; }) : std::string();
       !change.empty())

@@ -14,6 +14,7 @@
 #include "RadiossFormat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <locale>
 #include <sstream>
@@ -213,6 +214,10 @@ bool RadiossControl::writeEngineFile(const std::string& dir, CAERep* repository)
   const CAESolve& solve = *set->solvePart;
   const unsigned n = solve.loadStepCount;
   const double endTime = n ? solve.getEndTime(n - 1) : 0.0;
+  // The run goes to the end of the last load step: without one it would stop at once.
+  if (n == 0 || !(endTime > 0.0) || !std::isfinite(endTime))
+    return refuse("the study has no load step ending after time 0, and the engine deck's /RUN would stop at once "
+                  "and compute nothing: give the study a load step");
   // The increment of the last step as the step's own rules give it (a tenth of the step where
   // its stepping is program controlled), as the implicit cards count it.
   double timeStep = 0.0, stepEnd = 0.0;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <locale>
 #include <sstream>
 #include <utility>
@@ -43,9 +44,10 @@ struct BlankValue {};
 std::string num(double v) {
   // SU2 reads its numbers with a stream, which takes neither "nan" nor "inf".
   if (!std::isfinite(v)) throw NotFinite{v != v ? "nan" : v > 0 ? "inf" : "-inf"};
+  // Twelve significant digits, the case's own: six cut a time step of 1/3 s to 0.333333.
   std::ostringstream s;
   s.imbue(std::locale::classic());
-  s << v;
+  s << std::setprecision(12) << v;
   return s.str();
 }
 

@@ -1308,13 +1308,13 @@ TEST(ElmerInputFile, PhysicalConstantsGoOutInTheDecksUnits) {
     const char* gas;           // J/(K mol); mJ/(K mol)
   };
   const Case table[] = {
-      {1, "8.85419e-12", "1.25664e-06", "1.602e-19", "8.314"},
-      {3, "8.85419e-15", "1.25664e-06", "1.602e-16", "8314"},
-      {6, "8.85419e-12", "1.25664e-06", "1.602e-19", "8.314"},   // cm-g-s case, SI deck
-      {4, "8.85419e-12", "1.25664e-06", "1.602e-19", "8.314"},   // inch case, SI deck
-      {10, "8.85419e-12", "1.25664e-06", "1.602e-19", "8.314"},  // foot case, SI deck
+      {1, "8.854187817e-12", "1.25663706212e-06", "1.602e-19", "8.314"},
+      {3, "8.854187817e-15", "1.25663706212e-06", "1.602e-16", "8314"},
+      {6, "8.854187817e-12", "1.25663706212e-06", "1.602e-19", "8.314"},   // cm-g-s case, SI deck
+      {4, "8.854187817e-12", "1.25663706212e-06", "1.602e-19", "8.314"},   // inch case, SI deck
+      {10, "8.854187817e-12", "1.25663706212e-06", "1.602e-19", "8.314"},  // foot case, SI deck
       // US engineering holds the gas constant in BTU/(lbmol R), as the other inch case does.
-      {5, "8.85419e-12", "1.25664e-06", "1.602e-19", "8.314"},
+      {5, "8.854187817e-12", "1.25663706212e-06", "1.602e-19", "8.314"},
   };
   const kvUnit::UnitSystemsDS saved = hub->systems;
   for (const Case& c : table) {
@@ -1348,7 +1348,7 @@ TEST(ElmerBoundaryConditions, AMagneticVectorPotentialGoesOutInTheDecksUnits) {
   const Case table[] = {
       {1, {"Potential 1 = 1", "Potential 2 = 2", "Potential 3 = -3"}},
       {3, {"Potential 1 = 1", "Potential 2 = 2", "Potential 3 = -3"}},  // mT mm in both
-      {4, {"Potential 1 = 3.93701e-07", "Potential 2 = 7.87402e-07", "Potential 3 = -1.1811e-06"}},
+      {4, {"Potential 1 = 3.93700787402e-07", "Potential 2 = 7.87401574803e-07", "Potential 3 = -1.1811023622e-06"}},
   };
   for (const Case& c : table) {
     Elmer e(PHYSICS_ELECTROMAGNETICS, ANALYSIS_MAGNETOSTATIC, c.units);
@@ -1974,4 +1974,51 @@ TEST(ElmerInputFile, AStudyOfNoElmerSimulationTypeIsRefused) {
     EXPECT_NE(simulation, nullptr) << e.sif();
     if (simulation) EXPECT_EQ(simulation->value("Simulation Type"), c.simulation);
   }
+  // A coordinate system that is not set has no Elmer name either.
+  Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  e.add(condition(2, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+  e.set->systemPart->setDimensionType(DIM_UNDEFINED);
+  writeFile(e.folder / "elmer_korvan.sif", "old\n");
+  EXPECT_FALSE(e.write()) << e.sif();
+  EXPECT_NE(e.writer.error().find("coordinate system"), std::string::npos) << e.writer.error();
+  EXPECT_EQ(e.sif(), "old\n");
+}
+
+// The values of the input file keep the digits of the case: six digits made a time step of
+// 1/3 s "0.333333", so that a load step of three such steps ended 1e-6 s short of its end
+// time, and cut an imposed displacement of 1.23456789 mm (or an initial one) to 1.23457 mm.
+TEST(ElmerInputFile, NumbersKeepTheDigitsOfTheCase) {
+  {
+    Elmer e(PHYSICS_THERMAL, ANALYSIS_TRANSIENT);
+    e.set->icSet->addIC(new CAEIC(90, BC_INITIAL_TEMPERATURE, "T0", true, {}, {300.0}));
+    ASSERT_TRUE(e.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+    SubstepData sub;
+    sub.autoTimeStepping = 2;
+    sub.defineBy = 1;
+    sub.initialTimeStep = sub.minimumTimeStep = sub.maximumTimeStep = 1.0 / 3.0;
+    ASSERT_TRUE(e.set->solvePart->setSubstepSettings(sub));
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const std::vector<SifSection> s = parsed(e.sif());
+    const SifSection* sim = find(s, "Simulation");
+    ASSERT_NE(sim, nullptr);
+    std::istringstream intervals(sim->value("Timestep Intervals")), sizes(sim->value("Timestep Sizes"));
+    double end = 0.0, size = 0.0;
+    int count = 0, steps = 0;
+    while (intervals >> count && sizes >> size) {
+      end += count * size;
+      EXPECT_NEAR(end, double(++steps), 1e-10) << sim->value("Timestep Sizes");
+    }
+    EXPECT_EQ(steps, 2) << e.sif();
+  }
+  Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  e.add(condition(2, BC_DISPLACEMENT, "Pull", {true, true, true}, {0, 0, 0.00123456789}));
+  e.set->icSet->addIC(new CAEIC(91, BC_INITIAL_DISPLACEMENT, "Shift", true, {}, {0.00123456789, 0, 0}));
+  ASSERT_TRUE(e.write()) << e.writer.error();
+  const std::vector<SifSection> s = parsed(e.sif());
+  const SifSection* bc = find(s, "Boundary Condition 1");
+  const SifSection* ic = find(s, "Initial Condition 1");
+  ASSERT_NE(bc, nullptr) << e.sif();
+  ASSERT_NE(ic, nullptr) << e.sif();
+  EXPECT_NEAR(std::stod(bc->value("Displacement 3")), 0.00123456789, 1e-15) << e.sif();
+  EXPECT_NEAR(std::stod(ic->value("Displacement 1")), 0.00123456789, 1e-15) << e.sif();
 }

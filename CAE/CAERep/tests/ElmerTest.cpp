@@ -106,7 +106,7 @@ TEST(Elmer, MainSolverAndEquations) {
   EXPECT_NE(text.find("Solver 3\n  Equation = WhitneyAVHarmonicSolver\n"), std::string::npos);
   // Elmer has no LU-SGS preconditioner: its keyword is left out, ElmerSolver takes its default.
   EXPECT_EQ(text.find("  Linear System Preconditioning ="), std::string::npos) << text;
-  EXPECT_NE(text.find("  ! Linear System Preconditioning: Elmer has no method"), std::string::npos) << text;
+  EXPECT_NE(text.find("  ! Linear System Preconditioning left out"), std::string::npos) << text;
   solve.getSolvers(solvers);
   EXPECT_EQ(solvers, (std::vector<unsigned>{1, 2, 3}));
   // A directory with a quote cannot stand in the quoted file name: that section is left out.

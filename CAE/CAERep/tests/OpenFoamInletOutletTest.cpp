@@ -732,6 +732,7 @@ TEST(OpenFoamOpenings, AFluidWithoutAViscosityIsNamed) {
     bool material, density, kinematic, dynamic;
     const char* nu;   // the viscosity line of transportProperties
     const char* why;  // in the warning; empty: no warning of the viscosity
+    double mu = 0.09;  // the dynamic viscosity, Pa s
   } cases[] = {
       {"no material", false, false, false, false, "1e-06;", "the case has no fluid material"},
       {"density only", true, true, false, false, "1e-06;",
@@ -740,6 +741,8 @@ TEST(OpenFoamOpenings, AFluidWithoutAViscosityIsNamed) {
        "its dynamic viscosity has no density to divide by"},
       {"kinematic", true, true, true, false, "0.00015;", ""},
       {"dynamic over density", true, true, false, true, "0.0001;", ""},
+      // With the digits of the material, where six cut it to 0.000111111.
+      {"dynamic over density in twelve digits", true, true, false, true, "0.000111111111111;", "", 0.1},
   };
   int index = 0;
   for (const auto& c : cases) {
@@ -751,7 +754,7 @@ TEST(OpenFoamOpenings, AFluidWithoutAViscosityIsNamed) {
                          new kvMat::KinematicViscosity(150.0, kvUnit::UnitType(1323)));  // mm^2/s
     if (c.dynamic)
       oil.addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
-                         new kvMat::DynamicViscosity(kvMat::Float, 0.09, kvUnit::UnitType(1302)));  // Pa s
+                         new kvMat::DynamicViscosity(kvMat::Float, c.mu, kvUnit::UnitType(1302)));  // Pa s
     const fs::path dir = ownFolder("openfoam-viscosity") / std::to_string(index++);
     fs::remove_all(dir);
     fs::create_directories(dir / "constant/polyMesh");

@@ -330,6 +330,34 @@ TEST(OpenFoamCase, TransientTimesGoOutInSeconds) {
   }
 }
 
+// The end time and the write interval keep the digits of the study, as the time step does:
+// six digits made a transient end time of 0.1234567 s "0.123457" beside its time step of
+// 0.0001234567, and a steady run of 1234567 iterations "1.23457e+06" (1234570 iterations).
+TEST(OpenFoamCase, TheEndTimeKeepsTheDigitsOfTheStudy) {
+  const struct {
+    const char* what;
+    eAnalysisType analysis;
+    const char* lines;  // of controlDict
+  } cases[] = {
+      {"transient", ANALYSIS_TRANSIENT, "endTime         0.1234567;\ndeltaT          0.0001234567;\n"},
+      {"steady", ANALYSIS_STATIC, "endTime         1234567;\ndeltaT          1;\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* set = channelCase(c.analysis, false);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {0.1234567}));
+    set->solvePart->cfdControls.iterationCount = 1234567;
+    SubstepData substeps;
+    substeps.autoTimeStepping = 2;  // off: the time step given
+    substeps.defineBy = 1;
+    substeps.initialTimeStep = 0.0001234567;
+    ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+    const std::string control = controlDictOf(ownFolder("openfoam-digits") / c.what, set);
+    EXPECT_NE(control.find(c.lines), std::string::npos) << control;
+    if (c.analysis == ANALYSIS_STATIC) EXPECT_NE(control.find("writeInterval   1234567;\n"), std::string::npos) << control;
+  }
+}
+
 // A steady flow study counts the iterations of its solve in its CFD controls (the "Number of
 // Iterations"): simpleFoam runs that many, one pseudo-time step each, where it ran the study's
 // step end time of 1 as a single iteration (endTime 1 beside the 250 asked for), and writes the

@@ -341,7 +341,7 @@ TEST(PalaceFiles, ACaseOfUnknownUnitsIsRefused) {
 // Palace solves the five electromagnetic problems its configuration names: a study of another
 // analysis went out as "Type": "UnknownType", which Palace stops at, and was reported written.
 // It is refused and the old file stays; each electromagnetic study names its problem.
-TEST(PalaceFiles, AStudyOfNoPalaceProblemIsRefused) {
+TEST(PalaceFiles, AStudyPalaceCannotSolveIsRefused) {
   const fs::path dir = ownFolder("palace-problem");
   struct Case {
     ePhysicsType physics;
@@ -377,6 +377,19 @@ TEST(PalaceFiles, AStudyOfNoPalaceProblemIsRefused) {
     }
     EXPECT_EQ(json::parse(readFile(dir / "palace_korvan.json"))["Problem"]["Type"], c.type);
   }
+  // An eigenmode study of no modes went out with "N": 0, which has Palace find nothing; it is
+  // refused as the other decks refuse a modal study of no modes.
+  writeFile(dir / "palace_korvan.json", "old");
+  CAERep rep;
+  CAESet* set = drivenCase("/study");
+  set->systemPart->setPhysicsAnalysisType(PHYSICS_ELECTROMAGNETICS, ANALYSIS_EM_EIGENMODE);
+  set->solvePart->modeCount = 0;
+  rep.add(7, set);
+  rep.setActiveDocument(7, "P", "Palace");
+  PalaceControl palace;
+  EXPECT_FALSE(palace.writeScripts(dir.string(), &rep));
+  EXPECT_NE(palace.error().find("no modes"), std::string::npos) << palace.error();
+  EXPECT_EQ(readFile(dir / "palace_korvan.json"), "old");
 }
 
 // Palace counts the time of a transient run in nanoseconds; the case holds its own time unit

@@ -311,6 +311,27 @@ TEST(RadiossDecks, ImplicitCardsAndUnitsWithoutOpenRadiossWords) {
   EXPECT_FALSE(writer.writeEngineScripts(dir.string(), nullptr));
 }
 
+// The engine runs the study to the end of its last load step: a study without load steps went
+// out with "/RUN" to time 0, a run that stops at once and computes nothing, and the deck was
+// reported written. It is refused with the reason, and the old engine deck stays.
+TEST(RadiossDecks, AnEngineDeckWithoutLoadStepsIsRefused) {
+  const fs::path dir = ownFolder("radioss-engine-steps");
+  fs::create_directories(dir);
+  for (const bool explicitSolver : {true, false}) {
+    SCOPED_TRACE(explicitSolver);
+    writeFile(dir / "radioss_korvan_0001.rad", "old\n");
+    CAESet* set = radiossCase(1, explicitSolver);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(0, {}));
+    CAERep repository;
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Crash", "OpenRadioss");
+    RadiossControl writer;
+    EXPECT_FALSE(writer.writeEngineScripts(dir.string(), &repository)) << readFile(dir / "radioss_korvan_0001.rad");
+    EXPECT_NE(writer.error().find("load step"), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(dir / "radioss_korvan_0001.rad"), "old\n");
+  }
+}
+
 // The engine deck's times keep their digits as the starter's curves do: an end time of
 // 100.0001 s runs to 100.0001 s (to 1.001 times it, explicit), not to 100 s, and an output
 // period of 10 steps of 1.2345678 ms animates and records every 12.345678 ms.

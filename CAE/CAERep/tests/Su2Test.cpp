@@ -352,8 +352,8 @@ TEST(Su2Config, IncompressibleChannelPassesTheOptionReader) {
   EXPECT_EQ(config.values("SOLVER"), std::vector<std::string>{"INC_NAVIER_STOKES"});
   EXPECT_EQ(config.values("INC_INLET_TYPE"), (std::vector<std::string>{"VELOCITY_INLET", "PRESSURE_INLET"}));
   EXPECT_EQ(config.values("MARKER_INLET"),
-            (std::vector<std::string>{"ID_1", "300", "5", "0", "0", "1", "ID_6", "150000", "0", "0.707107",
-                                      "0.707107", "0"}));
+            (std::vector<std::string>{"ID_1", "300", "5", "0", "0", "1", "ID_6", "150000", "0", "0.707106781187",
+                                      "0.707106781187", "0"}));
   EXPECT_EQ(config.values("INC_OUTLET_TYPE"), (std::vector<std::string>{"PRESSURE_OUTLET", "MASS_FLOW_OUTLET"}));
   EXPECT_EQ(config.values("MARKER_OUTLET"), (std::vector<std::string>{"ID_2", "0", "ID_7", "0.2"}));
   EXPECT_EQ(config.values("MARKER_HEATFLUX"), (std::vector<std::string>{"ID_4", "5"}));
@@ -1075,7 +1075,7 @@ TEST(Su2Config, AFreeStreamStartedFromItsReynoldsNumberNamesIt) {
     Su2Config config(w.text);
     EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
     EXPECT_EQ(config.values("REYNOLDS_NUMBER"),
-              c.reynolds ? std::vector<std::string>{"6.5e+06"} : std::vector<std::string>{})
+              c.reynolds ? std::vector<std::string>{"6500000"} : std::vector<std::string>{})
         << w.text;
     EXPECT_EQ(config.values("INIT_OPTION"),
               c.initOption ? std::vector<std::string>{c.initOption} : std::vector<std::string>{});
@@ -1163,6 +1163,30 @@ TEST(Su2Config, ATransientRunStepsAtTheStudysTimeStep) {
   EXPECT_FALSE(w.ok);
   EXPECT_NE(w.error.find("time steps"), std::string::npos) << w.error;
   EXPECT_EQ(w.text, "old\n");
+}
+
+// The numbers of the configuration keep the digits of the case (twelve significant digits, as
+// the other decks give them): six made a time step of 1/3 s "0.333333", so that the run's steps
+// fell short of the study's time, and an outlet pressure of 101325.25 Pa "101325".
+TEST(Su2Config, NumbersKeepTheDigitsOfTheCase) {
+  const fs::path dir = ownFolder("su2-digits");
+  CAESet* set = flowCase(2);
+  set->systemPart->analysisType = ANALYSIS_TRANSIENT;
+  SubstepData substeps;
+  substeps.autoTimeStepping = 2;
+  substeps.defineBy = 1;
+  substeps.initialSubsteps = 3;
+  substeps.initialTimeStep = 1.0 / 3.0;
+  ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+  ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {1.0}));
+  set->bcSet->addBC(condition(6, BC_OUTLET, {101325.25}, 6));  // a pressure outlet
+  Written w = write(set, dir);
+  ASSERT_TRUE(w.ok) << w.error;
+  Su2Config config(w.text);
+  const std::vector<std::string> step = config.values("TIME_STEP");
+  ASSERT_EQ(step.size(), 1u) << w.text;
+  EXPECT_NEAR(std::stod(step[0]), 1.0 / 3.0, 1e-12) << w.text;
+  EXPECT_NE(w.text.find("MARKER_OUTLET= ( ID_6, 101325.25 )"), std::string::npos) << w.text;
 }
 
 // SU2 starts a flow from one state: an incompressible solve from the first initial velocity
