@@ -733,6 +733,76 @@ TEST_F(BCDeckTest, CcxBarStretchesUnderTheLeavesForceAndDisplacement) {
   }
 }
 
+// Over two static steps the bar takes each step's row: a force entered as a constant and then
+// made tabular with a second step of three times it, and a displacement tabular from the start
+// that pulls in step 1 and pushes in step 2. ccx's tip at the end of each step is the row's.
+TEST_F(BCDeckTest, CcxBarTakesEachStepsRowOfATabularForceAndDisplacement) {
+  setSteps(2);
+  const double E = 210e9, a = 0.1, L = 1.0, F = 2.1e4, d = 2e-4;
+  const int n = 4;
+  struct Case {
+    const char* name;
+    std::function<Fem::FemBoundaryCondition*()> make;
+    double tip[2];  ///< u_z of the end face at the end of steps 1 and 2
+  };
+  const std::vector<Case> cases = {
+      {"force",
+       [&] {
+         auto* f = add<Fem::FemBCForce>("Fem::FemBCForce", "Pull");
+         f->ForceZ.set_value(F);
+         f->ForceZ.setLoadValueType(kvGph::Tabular);
+         kvGph::EditorCoreData* table = f->getCoreTableData();
+         table->setDataByRowColumn(2, table->getYAxisColumn(2), 3 * F);
+         return f;
+       },
+       {F * L / (E * a * a), 3 * F * L / (E * a * a)}},
+      {"displacement",
+       [&] {
+         auto* m = add<Fem::FemBCDisplacement>("Fem::FemBCDisplacement", "Stretch");
+         m->DisplacementZ.setLoadValueType_NoEvent(kvGph::Constant);
+         m->DisplacementZ.set_value(d);
+         m->DisplacementZ.setLoadValueType(kvGph::Tabular);
+         kvGph::EditorCoreData* table = m->getCoreTableData();
+         table->setDataByRowColumn(2, table->getYAxisColumn(2), -d / 2);
+         return m;
+       },
+       {d, -d / 2}},
+  };
+  study->getSettings()->Solver.set_value(2L);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* hold = add<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold");
+    Fem::FemBoundaryCondition* load = c.make();
+    BarDeck deck(std::string("steps-") + c.name, kvCAE::PHYSICS_STRUCTURAL, a, L, n, 2);
+    deck.add(*hold, ccxTest::Base);
+    const unsigned group = load->getConditionType() == 3 ? unsigned(ccxTest::Top) : unsigned(ccxTest::AllNodes) + 100;
+    auto* record = new kvCAE::CAEBC(group);
+    ASSERT_TRUE(load->getBCValues(record));
+    record->id = group;
+    std::map<unsigned, double> shares;
+    for (unsigned node : ccxTest::layerNodes(n)) shares[node] = a * a / 4;
+    if (load->getConditionType() == 3) record->setNodalValues(shares, a * a);
+    deck.set->bcSet->addBC(record);
+    if (load->getConditionType() != 3) {
+      std::ofstream mesh(deck.folder / "mesh_korvan.inp", std::ios::app);
+      mesh << "*NSET, NSET=ID_" << group << "\n";
+      for (unsigned node : ccxTest::layerNodes(n)) mesh << node << ",\n";
+    }
+    const auto blocks = deck.solve();
+    for (int step = 1; step <= 2; ++step) {
+      SCOPED_TRACE(step);
+      const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP", step);
+      ASSERT_NE(disp, nullptr);
+      const double tip = c.tip[step - 1];
+      for (int layer = 0; layer <= n; ++layer)
+        for (unsigned node : ccxTest::layerNodes(layer))
+          EXPECT_NEAR(disp->values.at(node)[2], tip * layer / n, 1e-6 * std::abs(tip)) << node;
+    }
+    hold->suppress();
+    load->suppress();
+  }
+}
+
 // --- a meshed part: the rows that need the mesh ------------------------------------------------
 
 class BCDeckMeshTest : public meshgroup::MeshGroupTest {
