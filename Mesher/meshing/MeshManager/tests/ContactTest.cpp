@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
@@ -383,6 +385,73 @@ TEST(ContactKernel, TouchingTrianglesInATiltedPlane) {
         EXPECT_FALSE(search.CheckTriangleToTriangleDistance(up, down, 0.0, 10 * kDeg, true));
       }
       EXPECT_EQ(touching, 6);
+    }
+  }
+}
+
+TEST(ContactKernel, RandomTrianglePairsAgreeWithTheReference) {
+  // Triangle pairs in general position, in one plane, sharing a corner, and in parallel planes
+  // on either side of the detection distance: the distance, the closest points and the
+  // contact verdict are those of the point-triangle and segment-segment reference.
+  ContactSearch search({}, {}, nullptr);
+  std::mt19937 random(20270101);
+  std::uniform_real_distribution<double> u(-1, 1);
+  const double distance = 0.5, angle = 30 * kDeg;
+  struct Family {
+    const char* what;
+    std::function<void(Tri&, Tri&, int)> shape;
+  };
+  const std::vector<Family> families = {
+      {"general", [](Tri&, Tri&, int) {}},
+      {"coplanar", [](Tri& s, Tri& t, int) { for (P3* p : {&s[0], &s[1], &s[2], &t[0], &t[1], &t[2]}) (*p)[2] = 0; }},
+      {"sharing a corner", [](Tri& s, Tri& t, int k) { t[0] = s[std::size_t(k % 3)]; }},
+      {"parallel within the distance", [&](Tri& s, Tri& t, int) {
+         for (std::size_t k = 0; k < 3; ++k) {
+           s[k][2] = 0;
+           t[k] = {s[k][0] + 0.2 * u(random), s[k][1] + 0.2 * u(random), distance * (1 - 1e-6)};
+         }
+         std::swap(t[1], t[2]);
+       }},
+      {"parallel beyond the distance", [&](Tri& s, Tri& t, int) {
+         for (std::size_t k = 0; k < 3; ++k) {
+           s[k][2] = 0;
+           t[k] = {s[k][0] + 0.2 * u(random), s[k][1] + 0.2 * u(random), distance * (1 + 1e-6)};
+         }
+         std::swap(t[1], t[2]);
+       }}};
+  for (const Family& f : families) {
+    SCOPED_TRACE(f.what);
+    int wrongDistance = 0, wrongPoints = 0, wrongVerdict = 0, contacts = 0;
+    for (int k = 0; k < 5000; ++k) {
+      Tri s(3, P3(3)), t(3, P3(3));
+      for (Tri* tri : {&s, &t})
+        for (P3& p : *tri)
+          for (double& c : p) c = u(random);
+      f.shape(s, t, k);
+      P3 p, q, rp, rq;
+      const double d = ContactSearch::TriDist(p, q, s, t);
+      const double reference = referenceDistance(s, t, rp, rq);
+      if (std::abs(d - reference) > 1e-9) ++wrongDistance;
+      auto offTriangle = [](const P3& x, const Tri& tri) {
+        const P3 c = closestOnTriangle(x, tri);
+        return std::sqrt(dot(sub(c, x), sub(c, x)));
+      };
+      if (reference > 1e-6 && (std::abs(std::sqrt(dot(sub(p, q), sub(p, q))) - d) > 1e-9 ||
+                               offTriangle(p, s) > 1e-6 || offTriangle(q, t) > 1e-6))
+        ++wrongPoints;
+      for (bool sameKind : {false, true}) {
+        const bool expected = referenceContact(s, t, distance, angle, sameKind);
+        contacts += expected;
+        if (search.CheckTriangleToTriangleDistance(s, t, distance, angle, sameKind) != expected) ++wrongVerdict;
+      }
+    }
+    EXPECT_EQ(wrongDistance, 0);
+    EXPECT_EQ(wrongPoints, 0);
+    EXPECT_EQ(wrongVerdict, 0);
+    if (std::string(f.what) == "parallel beyond the distance") {
+      EXPECT_EQ(contacts, 0);
+    } else {
+      EXPECT_GT(contacts, 0);
     }
   }
 }
@@ -777,5 +846,47 @@ TEST(ContactSearch, SolidsPairOnlyTheFacesThatMeet) {
     EXPECT_EQ(names, std::vector<std::string>{"Face6"});
     items[0]->getMasterSlaveGeometries(1, parts, names);
     EXPECT_EQ(names, std::vector<std::string>{"Face5"});
+  }
+}
+
+TEST(ContactSearch, ABlockInAHollowOneAndBlocksMeetingAtACorner) {
+  // A block inside the cavity of a hollow block, 0.2 from each of its walls, faces all six of
+  // them and nothing outside; blocks that meet at a corner only have no contact.
+  TopoDS_Shape outer = BRepPrimAPI_MakeBox(gp_Pnt(-1, -1, -1), 4, 4, 4).Shape();
+  TopoDS_Shape cavity = BRepPrimAPI_MakeBox(gp_Pnt(-0.2, -0.2, -0.2), 1.4, 1.4, 1.4).Shape();
+  const TopoDS_Shape hollow = BRepAlgoAPI_Cut(outer, cavity).Shape();
+  struct Case {
+    const char* what;
+    std::vector<KorvanMesh*> parts;
+    double distance;
+    std::size_t masterFaces, slaveFaces;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"block in the cavity", {mm_test::meshedShape(hollow, 0.5, 2, MeshTopoSolid),
+                                           mm_test::meshedBox(0, 0, 0, 1, 1, 1, 0.3, 5)}, 0.3, 6, 6});
+  cases.push_back({"cavity walls beyond the distance", {mm_test::meshedShape(hollow, 0.5, 2, MeshTopoSolid),
+                                                        mm_test::meshedBox(0, 0, 0, 1, 1, 1, 0.3, 5)}, 0.19, 0, 0});
+  cases.push_back({"corner to corner", {mm_test::meshedBox(0, 0, 0, 1, 1, 1, 0.3, 1),
+                                        mm_test::meshedBox(1, 1, 1, 1, 1, 1, 0.3, 2)}, 0.1, 0, 0});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Group g(c.parts);
+    ContactSearch search(g.ids, g.names, g.components);
+    const std::vector<MasterSlaveItem*> items = search.FindContactPairs(c.distance, 10.0, true);
+    if (!c.masterFaces) {
+      EXPECT_TRUE(items.empty());
+      continue;
+    }
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->getName(), "Part2_to_Part5");
+    // The walls of the cavity are the hollow block's inner faces, each at 0.2 from one face
+    // of the inner block.
+    std::vector<unsigned int> parts;
+    std::vector<std::string> names;
+    items[0]->getMasterSlaveGeometries(0, parts, names);
+    EXPECT_EQ(names.size(), c.masterFaces);
+    EXPECT_EQ(std::set<unsigned int>(parts.begin(), parts.end()), std::set<unsigned int>{2});
+    items[0]->getMasterSlaveGeometries(1, parts, names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Face1", "Face2", "Face3", "Face4", "Face5", "Face6"}));
   }
 }
