@@ -393,6 +393,13 @@ bool MeshTopoAlgorithm::RemoveDegeneratedFacet(unsigned long f) {
   const unsigned short c = W.SideOfNeighbour(f);
   if (c > 2) return false;
   const unsigned short a = (c + 1) % 3, b = (c + 2) % 3;
+  // The swap needs a neighbour that runs along the long edge the other way and has a corner off
+  // it. A copy of the facet linked to it fails one or the other (with its corners in the same
+  // order it runs the same way, in the other order its third corner is the facet's own): the
+  // swap gave the facet one corner twice and left a neighbour entry naming no facet.
+  if (W.pointIndices[c] != F.pointIndices[(i + 2) % 3] || W.pointIndices[a] != F.pointIndices[(i + 1) % 3] ||
+      W.pointIndices[b] == F.pointIndices[i])
+    return false;
   F.pointIndices[(i + 2) % 3] = W.pointIndices[b];
   W.pointIndices[a] = F.pointIndices[i];
   const unsigned long d = F.neighbourIndices[(i + 2) % 3];
