@@ -22,14 +22,26 @@ MeshTopoAlgorithm::MeshTopoAlgorithm(MeshKernel& k) : kernel(k) {}
 
 MeshTopoAlgorithm::~MeshTopoAlgorithm() {
   if (needsCleanup) {
-    kernel.RemoveInvalids();
+    removeInvalids();
     needsCleanup = false;
   }
 }
 
 void MeshTopoAlgorithm::Cleanup() {
-  kernel.RemoveInvalids();
+  removeInvalids();
   needsCleanup = false;
+}
+
+void MeshTopoAlgorithm::removeInvalids() {
+  // A collapse removes the corner it merges away once it has moved the fan of facets around it
+  // onto the kept corner. Where a second fan touches the first only at that corner, the facets
+  // of that fan still use it: removed, they would take the next point of the array in its place
+  // (or one past the end) and reach across the mesh. The corner stays for them.
+  for (const MeshFacet& f : kernel.facetArray)
+    if (f.IsValid())
+      for (unsigned long p : f.pointIndices)
+        if (p < kernel.pointArray.size()) kernel.pointArray[p].ResetInvalid();
+  kernel.RemoveInvalids();
 }
 
 void MeshTopoAlgorithm::BeginCache() {

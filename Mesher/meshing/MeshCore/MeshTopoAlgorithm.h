@@ -108,6 +108,8 @@ class MeshTopoAlgorithm {
   // joined by an edge already, and a swap that would join them makes that edge non-manifold.
   bool joined(unsigned long f, unsigned long a, unsigned long b) const;
   void replaceNeighbour(unsigned long facet, unsigned long from, unsigned long to);
+  // Compacts the kernel, keeping the removed points that a remaining facet still uses.
+  void removeInvalids();
 
   MeshKernel& kernel;
   bool needsCleanup = false;
