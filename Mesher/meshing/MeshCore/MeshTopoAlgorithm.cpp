@@ -83,8 +83,12 @@ bool MeshTopoAlgorithm::commonEdge(unsigned long f, unsigned long n, unsigned sh
   return false;
 }
 
+bool MeshTopoAlgorithm::runsBack(unsigned long f, unsigned long n, unsigned short s, unsigned short t) const {
+  return kernel.facetArray[n].pointIndices[t] == kernel.facetArray[f].pointIndices[(s + 1) % 3];
+}
+
 bool MeshTopoAlgorithm::quad(unsigned long f, unsigned long n, EdgeCorners& c) const {
-  if (!commonEdge(f, n, c.s, c.t)) return false;
+  if (!commonEdge(f, n, c.s, c.t) || !runsBack(f, n, c.s, c.t)) return false;
   const MeshFacet& F = kernel.facetArray[f];
   const MeshFacet& N = kernel.facetArray[n];
   c.A = F.pointIndices[c.s];
@@ -96,7 +100,9 @@ bool MeshTopoAlgorithm::quad(unsigned long f, unsigned long n, EdgeCorners& c) c
 
 void MeshTopoAlgorithm::SwapEdge(unsigned long f, unsigned long n) {
   unsigned short s, t;
-  if (!commonEdge(f, n, s, t)) return;
+  // Two facets that run their common edge the same way (one of them turned over) make no
+  // quadrilateral: swapped, they became one triangle twice and the fourth corner was lost.
+  if (!commonEdge(f, n, s, t) || !runsBack(f, n, s, t)) return;
   MeshFacet& F = kernel.facetArray[f];
   MeshFacet& N = kernel.facetArray[n];
   const unsigned short s1 = (s + 1) % 3, t1 = (t + 1) % 3;

@@ -102,6 +102,9 @@ class MeshTopoAlgorithm {
     unsigned long A, B, C, D;
   };
   bool commonEdge(unsigned long f, unsigned long n, unsigned short& s, unsigned short& t) const;
+  // Whether the second facet runs the common edge (s of the first, t of the second) the other
+  // way, as two facets of one orientation do.
+  bool runsBack(unsigned long f, unsigned long n, unsigned short s, unsigned short t) const;
   bool quad(unsigned long f, unsigned long n, EdgeCorners& c) const;
   // Whether point b is a corner of a facet around point a, the facets around a being walked
   // from facet f (one of them) through the neighbours across the edges at a: a and b are then

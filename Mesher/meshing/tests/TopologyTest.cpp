@@ -189,6 +189,35 @@ TEST(MeshTopoAlgorithm, ACollapseKeepsTheCornerThatATouchingFanStillUses) {
   EXPECT_GE(originRemoved, 2);
 }
 
+// Two facets of a quadrilateral, the second turned over, so that both run their common edge the
+// same way (as a file with facets of mixed orientation gives them): there is no quadrilateral
+// to swap the edge in, and every operation that swaps edges leaves the two as they are (the swap
+// made one triangle of them twice and lost the fourth corner).
+TEST(MeshTopoAlgorithm, FacetsTurnedAgainstEachOtherAreNotSwapped) {
+  const MeshKernel mixed = meshtest::fromTriangles({{Vector3f(1, 0, 0), Vector3f(0, 0, 0), Vector3f(1, 4, 0)},
+                                                    {Vector3f(1, 4, 0), Vector3f(1, 0, 0), Vector3f(2, 3, 0)}});
+  ASSERT_EQ(mixed.GetFacetArray()[0].neighbourIndices[2], 1u);
+  ASSERT_FALSE(MeshEvalOrientation(mixed).Evaluate());
+  const std::vector<std::pair<const char*, std::function<void(MeshKernel&)>>> operations = {
+      {"SwapEdge", [](MeshKernel& k) { MeshTopoAlgorithm(k).SwapEdge(0, 1); }},
+      {"deformed-facet repair", [](MeshKernel& k) { MeshFixDeformedFacets(k, 0.1f).Fixup(); }},
+      {"OptimizeTopology with an angle", [](MeshKernel& k) { MeshTopoAlgorithm(k).OptimizeTopology(0.1f); }},
+      {"OptimizeTopology", [](MeshKernel& k) { MeshTopoAlgorithm(k).OptimizeTopology(); }},
+      {"DelaunayFlip with an angle", [](MeshKernel& k) { MeshTopoAlgorithm(k).DelaunayFlip(0.1f); }},
+      {"DelaunayFlip", [](MeshKernel& k) { MeshTopoAlgorithm(k).DelaunayFlip(); }},
+  };
+  for (const auto& [name, operation] : operations) {
+    SCOPED_TRACE(name);
+    MeshKernel k = mixed;
+    operation(k);
+    EXPECT_TRUE(meshtest::sameTriangles(k, mixed));
+  }
+  MeshKernel copy = mixed;
+  MeshTopoAlgorithm topology(copy);
+  EXPECT_FALSE(topology.IsSwapEdgeLegal(0, 1));
+  EXPECT_FALSE(topology.ShouldSwapEdge(0, 1, 3.2f));
+}
+
 TEST(MeshTopoAlgorithm, DegeneratedAndCorruptedFacetRemoval) {
   // A needle whose long edge is open is deleted; with a neighbour there it is re-linked.
   MeshKernel open = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(1, 0.001f, 0)}});
