@@ -22,14 +22,26 @@ MeshTopoAlgorithm::MeshTopoAlgorithm(MeshKernel& k) : kernel(k) {}
 
 MeshTopoAlgorithm::~MeshTopoAlgorithm() {
   if (needsCleanup) {
-    kernel.RemoveInvalids();
+    removeInvalids();
     needsCleanup = false;
   }
 }
 
 void MeshTopoAlgorithm::Cleanup() {
-  kernel.RemoveInvalids();
+  removeInvalids();
   needsCleanup = false;
+}
+
+void MeshTopoAlgorithm::removeInvalids() {
+  // A collapse removes the corner it merges away once it has moved the fan of facets around it
+  // onto the kept corner. Where a second fan touches the first only at that corner, the facets
+  // of that fan still use it: removed, they would take the next point of the array in its place
+  // (or one past the end) and reach across the mesh. The corner stays for them.
+  for (const MeshFacet& f : kernel.facetArray)
+    if (f.IsValid())
+      for (unsigned long p : f.pointIndices)
+        if (p < kernel.pointArray.size()) kernel.pointArray[p].ResetInvalid();
+  kernel.RemoveInvalids();
 }
 
 void MeshTopoAlgorithm::BeginCache() {
@@ -71,8 +83,12 @@ bool MeshTopoAlgorithm::commonEdge(unsigned long f, unsigned long n, unsigned sh
   return false;
 }
 
+bool MeshTopoAlgorithm::runsBack(unsigned long f, unsigned long n, unsigned short s, unsigned short t) const {
+  return kernel.facetArray[n].pointIndices[t] == kernel.facetArray[f].pointIndices[(s + 1) % 3];
+}
+
 bool MeshTopoAlgorithm::quad(unsigned long f, unsigned long n, EdgeCorners& c) const {
-  if (!commonEdge(f, n, c.s, c.t)) return false;
+  if (!commonEdge(f, n, c.s, c.t) || !runsBack(f, n, c.s, c.t)) return false;
   const MeshFacet& F = kernel.facetArray[f];
   const MeshFacet& N = kernel.facetArray[n];
   c.A = F.pointIndices[c.s];
@@ -84,7 +100,9 @@ bool MeshTopoAlgorithm::quad(unsigned long f, unsigned long n, EdgeCorners& c) c
 
 void MeshTopoAlgorithm::SwapEdge(unsigned long f, unsigned long n) {
   unsigned short s, t;
-  if (!commonEdge(f, n, s, t)) return;
+  // Two facets that run their common edge the same way (one of them turned over) make no
+  // quadrilateral: swapped, they became one triangle twice and the fourth corner was lost.
+  if (!commonEdge(f, n, s, t) || !runsBack(f, n, s, t)) return;
   MeshFacet& F = kernel.facetArray[f];
   MeshFacet& N = kernel.facetArray[n];
   const unsigned short s1 = (s + 1) % 3, t1 = (t + 1) % 3;
@@ -393,6 +411,13 @@ bool MeshTopoAlgorithm::RemoveDegeneratedFacet(unsigned long f) {
   const unsigned short c = W.SideOfNeighbour(f);
   if (c > 2) return false;
   const unsigned short a = (c + 1) % 3, b = (c + 2) % 3;
+  // The swap needs a neighbour that runs along the long edge the other way and has a corner off
+  // it. A copy of the facet linked to it fails one or the other (with its corners in the same
+  // order it runs the same way, in the other order its third corner is the facet's own): the
+  // swap gave the facet one corner twice and left a neighbour entry naming no facet.
+  if (W.pointIndices[c] != F.pointIndices[(i + 2) % 3] || W.pointIndices[a] != F.pointIndices[(i + 1) % 3] ||
+      W.pointIndices[b] == F.pointIndices[i])
+    return false;
   F.pointIndices[(i + 2) % 3] = W.pointIndices[b];
   W.pointIndices[a] = F.pointIndices[i];
   const unsigned long d = F.neighbourIndices[(i + 2) % 3];

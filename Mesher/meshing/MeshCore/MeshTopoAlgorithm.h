@@ -102,12 +102,17 @@ class MeshTopoAlgorithm {
     unsigned long A, B, C, D;
   };
   bool commonEdge(unsigned long f, unsigned long n, unsigned short& s, unsigned short& t) const;
+  // Whether the second facet runs the common edge (s of the first, t of the second) the other
+  // way, as two facets of one orientation do.
+  bool runsBack(unsigned long f, unsigned long n, unsigned short s, unsigned short t) const;
   bool quad(unsigned long f, unsigned long n, EdgeCorners& c) const;
   // Whether point b is a corner of a facet around point a, the facets around a being walked
   // from facet f (one of them) through the neighbours across the edges at a: a and b are then
   // joined by an edge already, and a swap that would join them makes that edge non-manifold.
   bool joined(unsigned long f, unsigned long a, unsigned long b) const;
   void replaceNeighbour(unsigned long facet, unsigned long from, unsigned long to);
+  // Compacts the kernel, keeping the removed points that a remaining facet still uses.
+  void removeInvalids();
 
   MeshKernel& kernel;
   bool needsCleanup = false;

@@ -197,16 +197,21 @@ void MeshTopoAlgorithm::FillupHoles(int level, AbstractPolygonTriangulator& tria
     }
     return false;
   };
-  for (const std::vector<unsigned long>& hole : holes) {
+  // The holes left open, in the order given, and the hole each new facet fills.
+  std::vector<bool> leftOpen(holes.size(), false);
+  std::vector<size_t> owner;
+  size_t number = 0;
+  for (auto it = holes.begin(); it != holes.end(); ++it, ++number) {
+    const std::vector<unsigned long>& hole = *it;
     if (coversAnIsland(hole)) {
-      failed.push_back(hole);
+      leftOpen[number] = true;
       continue;
     }
     std::vector<unsigned long> boundary = hole;
     MeshFacetArray localFacets;
     MeshPointArray localPoints;
     if (!algorithm.FillupHole(boundary, triangulator, localFacets, localPoints, level, &table)) {
-      failed.push_back(hole);
+      leftOpen[number] = true;
       continue;
     }
     if (boundary.front() == boundary.back()) boundary.pop_back();
@@ -219,28 +224,48 @@ void MeshTopoAlgorithm::FillupHoles(int level, AbstractPolygonTriangulator& tria
       if (triangulator.NeedsReindexing())
         for (unsigned long& p : f.pointIndices) p = p < boundary.size() ? boundary[p] : InvalidIndex;
       newFacets.push_back(f);
+      owner.push_back(number);
     }
   }
+  // A hole counts as filled only when every facet of its patch went into the kernel.
+  auto report = [&]() {
+    size_t k = 0;
+    for (auto it = holes.begin(); it != holes.end(); ++it, ++k)
+      if (leftOpen[k]) failed.push_back(*it);
+  };
 
   Viraz::BoundBox3<float>& box = kernel.boundBox;
   for (const MeshPoint& p : newPoints) {
     kernel.pointArray.push_back(p);
     box.Add(p);
   }
-  if (newFacets.empty()) return;
+  if (newFacets.empty()) {
+    report();
+    return;
+  }
   const unsigned long n = kernel.CountPoints();
   std::vector<MeshFacet> valid;
+  std::vector<size_t> validOwner;
   valid.reserve(newFacets.size());
-  for (const MeshFacet& f : newFacets) {
+  for (size_t k = 0; k < newFacets.size(); ++k) {
+    const MeshFacet& f = newFacets[k];
     if (f.pointIndices[0] < n && f.pointIndices[1] < n && f.pointIndices[2] < n) {
       valid.push_back(f);
+      validOwner.push_back(owner[k]);
     } else {
+      leftOpen[owner[k]] = true;
       Viraz::MsgConsoleSingleton::Instance().Log("Ignore invalid face <%d, %d, %d> (%d vertices)\n",
                                                  static_cast<int>(f.pointIndices[0]), static_cast<int>(f.pointIndices[1]),
                                                  static_cast<int>(f.pointIndices[2]), static_cast<int>(n));
     }
   }
+  // The kernel leaves out, and marks, the facets that would make an edge of more than two: where
+  // the patch repeats a facet of the mesh along a jagged outline (a facet with two sides on it)
+  // the hole is left with openings, and is reported.
   kernel.AddFacets(valid);
+  for (size_t k = 0; k < valid.size(); ++k)
+    if (!valid[k].IsValid()) leftOpen[validOwner[k]] = true;
+  report();
 }
 
 }  // namespace MeshCore

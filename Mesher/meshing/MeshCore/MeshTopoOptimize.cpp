@@ -80,6 +80,8 @@ float MeshTopoAlgorithm::SwapEdgeBenefit(unsigned long f, int e) const {
     std::cerr << "MeshTopoAlgorithm::SwapEdgeBenefit: duplicate faces " << f << " and " << n << std::endl;
     return 0.0f;
   }
+  // A neighbour turned over against the facet offers no swap (SwapEdge refuses it).
+  if (N.pointIndices[t] != q2) return 0.0f;
   if (joined(f, q3, q4)) return 0.0f;
   const Vector3f &P1 = points[q1], &P2 = points[q2], &P3 = points[q3], &P4 = points[q4];
   const Vector3f c1 = (P4 - P3) % (P2 - P3);

@@ -240,6 +240,40 @@ TEST(MeshDegeneration, CornersOfTwoPointsAtOnePlaceBecomeOnePoint) {
   }
 }
 
+// A facet without area whose neighbour across its long edge is a copy of it (the same corners
+// in the same or the other order, as a file that holds a facet twice gives it) cannot be swapped
+// with that neighbour: the repair leaves every facet with three corners of its own and every
+// neighbour entry naming another facet of the mesh.
+TEST(MeshDegeneration, ANeedleLinkedToACopyOfItselfIsNotSwappedWithIt) {
+  const Vector3f a(2, 0, 0), b(0, 0, 0), m(1, 0, 0);
+  const Vector3f p(2, 0, 0), q(0, 2, 0), r(1, 1, 0);
+  const struct {
+    const char* name;
+    std::vector<std::array<Vector3f, 3>> triangles;
+  } cases[] = {
+      {"copy", {{a, b, m}, {a, b, m}}},
+      {"reversed copy", {{a, b, m}, {a, m, b}}},
+      {"copy among other facets", {{p, q, r}, {r, p, Vector3f(0, 1, 1)}, {r, Vector3f(1, 0, 0), p}, {r, p, q}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshKernel k = meshtest::fromTriangles(c.triangles);
+    ASSERT_FALSE(MeshEvalDegeneratedFacets(k).Evaluate());
+    MeshFixDegeneratedFacets(k).Fixup();
+    const MeshFacetArray& facets = k.GetFacetArray();
+    for (unsigned long f = 0; f < facets.size(); ++f) {
+      const unsigned long* corners = facets[f].pointIndices;
+      EXPECT_TRUE(corners[0] != corners[1] && corners[1] != corners[2] && corners[2] != corners[0]) << f;
+      for (unsigned long n : facets[f].neighbourIndices)
+        if (n != InvalidIndex) {
+          EXPECT_LT(n, facets.size()) << f;
+          EXPECT_NE(n, f);
+        }
+    }
+    EXPECT_TRUE(MeshEvalRangeFacet(k).Evaluate());
+  }
+}
+
 TEST(MeshFolds, BoundaryFoldsFoldOversAndBorderFacets) {
   // Facet 1 folded back by 90 degrees over facet 0, with one neighbour only.
   MeshKernel fold = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},

@@ -760,6 +760,30 @@ TEST(FillupHoles, HolesThatCannotBeFilledAreReported) {
   EXPECT_EQ(grid.CountFacets(), facets);
 }
 
+// A sphere cut by a slanted plane has a jagged outline: facets with two sides on it, whose
+// corners the patch can join into a copy of the facet. The kernel leaves such patch facets out
+// (they would make an edge of more than two facets), and the hole they leave open is reported
+// with those that could not be filled at all: a mesh that stays open has its hole in the list.
+TEST(FillupHoles, AHoleThePatchLeavesOpenIsReported) {
+  const Vector3f axis = Vector3f(0.3f, 0.5f, 0.8f) * (1.0f / Vector3f(0.3f, 0.5f, 0.8f).Length());
+  bool someOpen = false;
+  for (const float cut : {-0.5f, 0.0f, 0.2f, 0.7f})
+    for (int kind = 0; kind < 3; ++kind) {
+      SCOPED_TRACE(testing::Message() << "cut " << cut << ", triangulator " << kind);
+      MeshKernel k = without(meshtest::sphere(4), [&](const Vector3f& c) { return c * axis > cut; });
+      EarClippingTriangulator ear;
+      QuasiDelaunayTriangulator quasi;
+      FlatTriangulator flat;
+      AbstractPolygonTriangulator* triangulators[] = {&ear, &quasi, &flat};
+      Chains failed;
+      MeshTopoAlgorithm(k).FillupHoles(1000, 0, *triangulators[kind], failed);
+      EXPECT_EQ(failed.empty(), !k.HasOpenEdges());
+      EXPECT_TRUE(MeshEvalNeighbourhood(k).Evaluate());
+      someOpen = someOpen || k.HasOpenEdges();
+    }
+  EXPECT_TRUE(someOpen);
+}
+
 TEST(FillupHoles, BowlsAndConesMeetTheirCapAtAnAcuteAngle) {
   // The flat cap of a cone's open base, or of a sphere cut below its equator, leaves the mesh
   // on the side of the facet that carries the hole's first edge, at an acute angle: the patch

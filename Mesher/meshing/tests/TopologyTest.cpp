@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -135,6 +137,85 @@ TEST(MeshTopoAlgorithm, SnapAndCollapse) {
   EXPECT_EQ(edge.CountFacets(), facets - 2);
   expectConsistent(edge);
   EXPECT_FALSE(edge.HasOpenEdges());
+}
+
+// Two fans of two facets each that touch only at the origin. A collapse that merges the origin
+// away moves the fan it belongs to onto the kept corner; the other fan keeps the origin and
+// its triangles as they were, by whichever facet or edge the collapse is asked.
+TEST(MeshTopoAlgorithm, ACollapseKeepsTheCornerThatATouchingFanStillUses) {
+  const Vector3f o(0, 0, 0);
+  const std::vector<std::array<Vector3f, 3>> left = {{Vector3f(-2, 0, 0), o, Vector3f(-1, 1, 0)},
+                                                     {o, Vector3f(-2, 0, 0), Vector3f(-1, -1, 0)}};
+  const std::vector<std::array<Vector3f, 3>> right = {{o, Vector3f(1, -1, 0), Vector3f(2, 0, 0)},
+                                                      {o, Vector3f(2, 0, 0), Vector3f(1, 1, 0)}};
+  std::vector<std::array<Vector3f, 3>> both = left;
+  both.insert(both.end(), right.begin(), right.end());
+  const MeshKernel bowtie = meshtest::fromTriangles(both);
+  const std::vector<meshtest::Triangle> rightTriangles = meshtest::canonicalTriangles(meshtest::fromTriangles(right));
+  int originRemoved = 0;
+  for (int kind = 0; kind < 2; ++kind)
+    for (unsigned long f = 0; f < 2; ++f) {
+      SCOPED_TRACE(testing::Message() << (kind == 0 ? "facet " : "edge of facet ") << f);
+      MeshKernel k = bowtie;
+      const MeshFacet& facet = k.GetFacetArray()[f];
+      // The corners that the collapse merges away.
+      std::vector<Vector3f> merged;
+      if (kind == 0) {
+        merged = {k.GetPoint(facet.pointIndices[1]), k.GetPoint(facet.pointIndices[2])};
+      } else {
+        const unsigned long n = 1 - f;
+        const unsigned short side = facet.SideOfNeighbour(n);
+        ASSERT_LT(side, 3);
+        merged = {k.GetPoint(facet.pointIndices[side])};
+      }
+      const bool removesOrigin = std::find(merged.begin(), merged.end(), o) != merged.end();
+      originRemoved += removesOrigin;
+      {
+        MeshTopoAlgorithm topology(k);
+        EXPECT_TRUE(kind == 0 ? topology.CollapseFacet(f) : topology.CollapseEdge(f, 1 - f));
+      }
+      for (const MeshFacet& g : k.GetFacetArray())
+        for (unsigned long p : g.pointIndices) ASSERT_LT(p, k.CountPoints());
+      // The facets of the other fan are left; where the origin was merged away they keep it.
+      std::vector<meshtest::Triangle> kept = meshtest::canonicalTriangles(k);
+      if (removesOrigin) {
+        for (const meshtest::Triangle& t : rightTriangles)
+          EXPECT_NE(std::find(kept.begin(), kept.end(), t), kept.end()) << t[1].x << " " << t[1].y;
+      }
+      EXPECT_EQ(kept.size(), 2u);
+      for (const meshtest::Triangle& t : kept) EXPECT_TRUE(t[0] != t[1] && t[1] != t[2] && t[2] != t[0]);
+    }
+  // The cases merge the origin away by a facet and by an edge.
+  EXPECT_GE(originRemoved, 2);
+}
+
+// Two facets of a quadrilateral, the second turned over, so that both run their common edge the
+// same way (as a file with facets of mixed orientation gives them): there is no quadrilateral
+// to swap the edge in, and every operation that swaps edges leaves the two as they are (the swap
+// made one triangle of them twice and lost the fourth corner).
+TEST(MeshTopoAlgorithm, FacetsTurnedAgainstEachOtherAreNotSwapped) {
+  const MeshKernel mixed = meshtest::fromTriangles({{Vector3f(1, 0, 0), Vector3f(0, 0, 0), Vector3f(1, 4, 0)},
+                                                    {Vector3f(1, 4, 0), Vector3f(1, 0, 0), Vector3f(2, 3, 0)}});
+  ASSERT_EQ(mixed.GetFacetArray()[0].neighbourIndices[2], 1u);
+  ASSERT_FALSE(MeshEvalOrientation(mixed).Evaluate());
+  const std::vector<std::pair<const char*, std::function<void(MeshKernel&)>>> operations = {
+      {"SwapEdge", [](MeshKernel& k) { MeshTopoAlgorithm(k).SwapEdge(0, 1); }},
+      {"deformed-facet repair", [](MeshKernel& k) { MeshFixDeformedFacets(k, 0.1f).Fixup(); }},
+      {"OptimizeTopology with an angle", [](MeshKernel& k) { MeshTopoAlgorithm(k).OptimizeTopology(0.1f); }},
+      {"OptimizeTopology", [](MeshKernel& k) { MeshTopoAlgorithm(k).OptimizeTopology(); }},
+      {"DelaunayFlip with an angle", [](MeshKernel& k) { MeshTopoAlgorithm(k).DelaunayFlip(0.1f); }},
+      {"DelaunayFlip", [](MeshKernel& k) { MeshTopoAlgorithm(k).DelaunayFlip(); }},
+  };
+  for (const auto& [name, operation] : operations) {
+    SCOPED_TRACE(name);
+    MeshKernel k = mixed;
+    operation(k);
+    EXPECT_TRUE(meshtest::sameTriangles(k, mixed));
+  }
+  MeshKernel copy = mixed;
+  MeshTopoAlgorithm topology(copy);
+  EXPECT_FALSE(topology.IsSwapEdgeLegal(0, 1));
+  EXPECT_FALSE(topology.ShouldSwapEdge(0, 1, 3.2f));
 }
 
 TEST(MeshTopoAlgorithm, DegeneratedAndCorruptedFacetRemoval) {
