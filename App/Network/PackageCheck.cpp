@@ -35,11 +35,16 @@ bool isHexDigest(const QString& text) {
   return true;
 }
 
-// 64 raw bytes, or base64 text that decodes to them; empty when neither.
+// 64 raw bytes, or base64 text that decodes to them; empty when neither. The text may be
+// broken into lines, as base64(1) and Python's base64.encodebytes write it (76 characters a
+// line, so 64 bytes take two).
 QByteArray rawSignature(const QByteArray& signature) {
   if (signature.size() == 64) return signature;
-  const auto decoded = QByteArray::fromBase64Encoding(signature.trimmed(),
-                                                      QByteArray::AbortOnBase64DecodingErrors);
+  QByteArray text;
+  for (const char c : signature) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') text += c;
+  }
+  const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
   if (decoded && decoded.decoded.size() == 64) return decoded.decoded;
   return QByteArray();
 }

@@ -360,6 +360,9 @@ bool unpackZip(Run& run, const QString& archive, const QString& packageFolder, Q
     run.outcome.message = tr("%1: %2 is not a readable zip file.").arg(run.name, archive);
     return false;
   }
+  // The reader holds the archive open, so its name can go now: a member of that name unpacks
+  // into its place and stays, where removing the archive afterwards took that member with it.
+  QFile::remove(archive);
   if (dialog) dialog->setMaximum(int(std::min<std::uint64_t>(reader.uncompressedTotal, kProgressLimit)));
 
   bool canceled = false;
@@ -406,13 +409,11 @@ bool unpackZip(Run& run, const QString& archive, const QString& packageFolder, Q
   if (!ok) {
     const QString error = reader.errorText;
     reader.close();
-    QFile::remove(archive);
     run.outcome.message = canceled ? tr("%1: unpacking was canceled.").arg(run.name)
                                    : tr("%1: unpacking failed (%2).").arg(run.name, error);
     return false;
   }
   reader.close();
-  QFile::remove(archive);
   run.note(tr("%1: unpacking finished").arg(run.name));
   return true;
 }

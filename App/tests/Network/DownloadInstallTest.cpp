@@ -137,6 +137,15 @@ TEST_F(DownloadTest, FetchFailuresGiveAnEmptyBodyAndAText) {
     EXPECT_TRUE(error.contains("refused")) << refused << ": " << error.toStdString();
   }
 
+  // An answer cut short: the connection ends before the announced length has arrived.
+  Route cut;
+  cut.body = QByteArray(5000, 'c');
+  cut.announcedLength = 10000;
+  server.route("/cut", cut);
+  error.clear();
+  EXPECT_TRUE(DI::fetchUrl(QUrl(server.url("/cut")), false, &error, 5000, "A").isEmpty());
+  EXPECT_FALSE(error.isEmpty());
+
   // An answer above the limit.
   server.serve("/big", QByteArray(4096, 'x'));
   error.clear();
@@ -299,6 +308,10 @@ TEST_F(DownloadTest, DownloadStoresTheWholeFileAndReportsProgress) {
 TEST_F(DownloadTest, FailedDownloadsLeaveNothingAndKeepAnOldFile) {
   server.serve("/empty", "");
   server.serve("/data", pattern(5000));
+  Route cut;
+  cut.body = pattern(5000);
+  cut.announcedLength = 10000;
+  server.route("/cut", cut);
   const QString folder = scratch("failures");
   writeFile(folder + "/old", "previous contents");
 
@@ -314,6 +327,7 @@ TEST_F(DownloadTest, FailedDownloadsLeaveNothingAndKeepAnOldFile) {
       {"above the expected size", "/data", 4000, DI::kFileLimit, "larger"},
       {"above the limit", "/data", 0, 1000, "larger"},
       {"shorter than expected", "/data", 6000, DI::kFileLimit, "ended after 5000 of 6000 bytes"},
+      {"cut short", "/cut", 0, DI::kFileLimit, ""},
   };
   for (const Case& c : cases) {
     DI::Sink sink;

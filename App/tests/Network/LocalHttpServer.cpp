@@ -70,7 +70,10 @@ void LocalHttpServer::answer(QTcpSocket* socket, const Request& request) {
   if (route.hang) return;
   QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + " Status\r\n";
   for (const auto& header : route.headers) head += header.first + ": " + header.second + "\r\n";
-  if (route.sendLength) head += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
+  if (route.sendLength) {
+    const qsizetype length = route.announcedLength >= 0 ? route.announcedLength : route.body.size();
+    head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+  }
   head += "Connection: close\r\n\r\n";
   socket->write(head);
   if (route.trickleBytes <= 0) {

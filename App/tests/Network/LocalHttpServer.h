@@ -22,6 +22,7 @@ struct Route {
   QByteArray body;
   QList<QPair<QByteArray, QByteArray>> headers;
   bool sendLength = true;  // false: no Content-Length, the end of the body is the connection's end
+  qsizetype announcedLength = -1;  // >= 0: the Content-Length sent instead of the body's (a reply cut short)
   bool hang = false;       // never answer
   int trickleBytes = 0;    // > 0: send the body in pieces of this size, one every `trickleMs`
   int trickleMs = 20;

@@ -39,6 +39,12 @@ TEST(PackageCheck, ChecksumListsAndSignatures) {
   const QByteArray signature = key.sign(list);
   EXPECT_TRUE(PC::verifySignature(list, signature, {key.publicBase64()}));
   EXPECT_TRUE(PC::verifySignature(list, signature.toBase64() + "\n", {other.publicBase64(), key.publicBase64()}));
+  // As base64(1) and Python's base64.encodebytes write it: lines of 76 characters.
+  const QByteArray text = signature.toBase64();
+  ASSERT_EQ(text.size(), 88);
+  EXPECT_TRUE(PC::verifySignature(list, text.left(76) + "\n" + text.mid(76) + "\n", {key.publicBase64()}));
+  EXPECT_TRUE(PC::verifySignature(list, text.left(76) + "\r\n" + text.mid(76) + "\r\n", {key.publicBase64()}));
+  EXPECT_FALSE(PC::verifySignature(list, text.left(76) + "\n" + text.mid(77) + "\n", {key.publicBase64()}));
   EXPECT_FALSE(PC::verifySignature(list, signature, {other.publicBase64()}));
   EXPECT_FALSE(PC::verifySignature(list + " ", signature, {key.publicBase64()}));
   EXPECT_FALSE(PC::verifySignature(list, signature.left(63), {key.publicBase64()}));

@@ -428,6 +428,20 @@ TEST_F(InstallTest, ZipArchivesAreUnpackedWithoutTheirTopFolder) {
   EXPECT_EQ(outcome.executable, root + "/tool/bin/tool") << outcome.message.toStdString();
   EXPECT_EQ(listTree(root + "/tool"), (QStringList{"bin", "bin/tool", "doc", "doc/readme"}));
 
+  // A member named as the download itself (an inner archive) is unpacked and stays; only the
+  // downloaded archive goes.
+  QDir(root).removeRecursively();
+  QFile::remove(work + "/inner.zip");
+  Viraz::ZipWriter inner;
+  ASSERT_TRUE(inner.open(work + "/inner.zip"));
+  EXPECT_TRUE(inner.addData("Tool-1.0/bin/tool", QByteArray(1000, 't'), QDateTime::currentDateTime(), 6));
+  EXPECT_TRUE(inner.addData("Tool-1.0/tool.zip", "the inner archive", QDateTime::currentDateTime(), 6));
+  EXPECT_TRUE(inner.finish());
+  outcome = install(serve("tool.zip", readFile(work + "/inner.zip")), "Tool", {"bin/tool"});
+  EXPECT_EQ(outcome.executable, root + "/tool/bin/tool") << outcome.message.toStdString();
+  EXPECT_EQ(listTree(root + "/tool"), (QStringList{"bin", "bin/tool", "tool.zip"}));
+  EXPECT_EQ(readFile(root + "/tool/tool.zip"), "the inner archive");
+
   // Not a ZIP archive at all: the file stays for the user to look at.
   outcome = install(serve("fake.zip", "no zip here"), "Tool", {"bin/tool"});
   EXPECT_EQ(outcome.message, "Tool: " + root + "/tool/fake.zip is not a readable zip file.");
