@@ -114,7 +114,21 @@ INSTANTIATE_TEST_SUITE_P(
                       PolygonCase{BEAM_ROUND_BAR, {2}}, PolygonCase{BEAM_ROUND_BAR, {40}},
                       PolygonCase{BEAM_ANGLE, {10, 10, 1}}, PolygonCase{BEAM_ANGLE, {100, 60, 8}},
                       PolygonCase{BEAM_ANGLE, {0.05, 0.12, 0.006}},
-                      PolygonCase{BEAM_HOLLOW_CIRCLE, {40, 30}}, PolygonCase{BEAM_HOLLOW_CIRCLE, {0.3, 0.25}}));
+                      PolygonCase{BEAM_HOLLOW_CIRCLE, {40, 30}}, PolygonCase{BEAM_HOLLOW_CIRCLE, {0.3, 0.25}},
+                      // Sections of micrometres given in metres, and of metres given in millimetres:
+                      // fourth powers from 1e-22 to 1e12 keep their relative digits.
+                      PolygonCase{BEAM_I, {6.5e-6, 120e-6, 9.8e-6, 200.4e-6}},
+                      PolygonCase{BEAM_T, {80e-6, 30e-6, 10e-6, 20e-6}},
+                      PolygonCase{BEAM_C, {7e-6, 60e-6, 9e-6, 140e-6}},
+                      PolygonCase{BEAM_ANGLE, {5e-6, 12e-6, 0.6e-6}},
+                      PolygonCase{BEAM_HOLLOW_RECTANGLE, {800e-6, 1000e-6, 400e-6, 600e-6}},
+                      PolygonCase{BEAM_I, {6.5e3, 120e3, 9.8e3, 200.4e3}},
+                      PolygonCase{BEAM_C, {40e3, 30e3, 10e3, 50e3}},
+                      PolygonCase{BEAM_ANGLE, {100e3, 60e3, 8e3}},
+                      // An angle whose legs are as thick as they are long (a t x t square).
+                      PolygonCase{BEAM_ANGLE, {5, 5, 5}},
+                      PolygonCase{BEAM_HOLLOW_RECTANGLE, {30e3, 50e3, 20e3, 40e3}},
+                      PolygonCase{BEAM_HOLLOW_CIRCLE, {40e-6, 30e-6}}));
 
 // Saint-Venant's series for the torsion constant of a solid a × b rectangle (a ≥ b).
 double saintVenant(double a, double b) {
