@@ -485,6 +485,39 @@ TEST(kvMesherMeshing, FoldedQuadraticElementsAreMendedAndReported) {
   }
 }
 
+// gmsh's high-order optimisation moves the nodes of a solid's boundary along the surface and
+// may leave quadratic boundary triangles folded while the tetrahedra come out valid: a torus
+// 10 x 2 at size 3 had 39 of its 246 triangles turned over, the mesh 689 of the torus's 790 in
+// volume, with the run reporting every element mended. Such an optimisation is undone and the
+// folded tetrahedra get straight edges; gmsh (UNV) and VTK's node order (VTU) find neither a
+// folded triangle nor an invalid tetrahedron in the file.
+TEST(kvMesherMeshing, TheHighOrderOptimisationFoldsNoBoundaryFace) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher in MeshHub yet";
+  struct Case {
+    double minor, size;
+  };
+  for (const Case& c : {Case{2.0, 3.0}, Case{2.0, 8.0}, Case{3.0, 5.0}}) {
+    for (kvMsh::MeshFileFormat format : {kvMsh::MeshFileVtu, kvMsh::MeshFileUnv}) {
+      SCOPED_TRACE("torus 10 x " + std::to_string(c.minor) + " at " + std::to_string(c.size) +
+                   " " + suffixOf(format));
+      const std::string folder = freshFolder("ho-boundary");
+      Script script;
+      script.quadratic = true;
+      script.maxSize = c.size;
+      script.format = format;
+      script.shape = kvMsh::ShapeFileBrep;
+      writeScript(folder, script);
+      writeBrep(torus(10, c.minor), folder + "/Geom1.brep");
+      const RunResult r = runMesher({"-d", folder}, 300);
+      ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+      const Json::Value m = checkMeshes({folder + "/Mesh1." + suffixOf(format)})[0];
+      EXPECT_GT(m["tets"].asInt(), 50);
+      EXPECT_EQ(m["foldedTriangles"].asInt(), 0) << r.out;
+      EXPECT_EQ(m["invalidQuadratic"].asInt(), 0);
+    }
+  }
+}
+
 // The shape-to-mesh file against gmsh's own reading of the geometry: every face, edge and
 // vertex of the bracket has its entry, under the index that is gmsh's tag of that sub-shape, and
 // every corner node of the entry's quadratic triangles or lines, or the entry's node, lies on

@@ -174,6 +174,36 @@ std::vector<Invalid> invalidOf(const std::vector<Elements>& all, const Model& mo
   return invalid;
 }
 
+// The nodes of every entity of the model with their parameters on it, to undo an optimisation.
+struct NodeSnapshot {
+  struct Entity {
+    std::vector<std::size_t> tags;
+    std::vector<double> coord, param;
+  };
+  std::vector<Entity> entities;
+
+  void take() {
+    gmsh::vectorpair dimTags;
+    gmsh::model::getEntities(dimTags);
+    entities.clear();
+    for (const auto& [d, t] : dimTags) {
+      Entity e;
+      gmsh::model::mesh::getNodes(e.tags, e.coord, e.param, d, t, false, true);
+      entities.push_back(std::move(e));
+    }
+  }
+  void restore() const {
+    for (const Entity& e : entities) {
+      const std::size_t np = e.tags.empty() ? 0 : e.param.size() / e.tags.size();
+      for (std::size_t i = 0; i < e.tags.size(); ++i)
+        gmsh::model::mesh::setNode(
+            e.tags[i], {e.coord[3 * i], e.coord[3 * i + 1], e.coord[3 * i + 2]},
+            std::vector<double>(e.param.begin() + static_cast<std::ptrdiff_t>(np * i),
+                                e.param.begin() + static_cast<std::ptrdiff_t>(np * (i + 1))));
+    }
+  }
+};
+
 }  // namespace
 
 std::vector<std::size_t> invalidHighOrderElements(int dim) {
@@ -198,6 +228,14 @@ HighOrderRepairReport repairHighOrderElements(int dim, bool optimise) {
   // The library's own optimisation first; it reports with an exception when it cannot reach
   // its target everywhere, which is what the straightening below is for.
   report.optimisationRan = optimise;
+  // The optimisation also moves the nodes of the boundary along the geometry, and may leave
+  // the quadratic triangles of a solid's surface folded while its volumes come out valid: the
+  // part then has a boundary that overlaps itself and less than its volume. Such a result is
+  // undone and the folded volumes are given straight edges instead.
+  const std::vector<Elements> surface = dim == 3 ? elementsOf(2) : std::vector<Elements>();
+  const std::size_t surfaceInvalidBefore = invalidOf(surface, model).size();
+  NodeSnapshot before;
+  if (optimise) before.take();
   for (const char* method : {"HighOrderElastic", "HighOrder"}) {
     if (!optimise) break;
     try {
@@ -209,6 +247,15 @@ HighOrderRepairReport repairHighOrderElements(int dim, bool optimise) {
     }
   }
   model.load();
+  if (optimise) {
+    const std::size_t surfaceInvalid = invalidOf(surface, model).size();
+    if (surfaceInvalid > surfaceInvalidBefore) {
+      report.surfaceFoldedByOptimisation = surfaceInvalid - surfaceInvalidBefore;
+      report.optimisationUndone = true;
+      before.restore();
+      model.load();
+    }
+  }
   invalid = invalidOf(all, model);
   report.invalidAfterOptimisation = invalid.size();
 

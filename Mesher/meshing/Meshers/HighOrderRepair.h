@@ -18,6 +18,10 @@ struct HighOrderRepairReport {
   std::size_t straightened = 0;             // given straight edges by repairHighOrderElements
   std::size_t invalidLeft = 0;              // invalid even with straight edges
   bool optimisationRan = false;
+  // Quadratic surface triangles and quadrangles of a solid that the optimisation folded; when
+  // there are any, the optimisation is undone (the nodes go back where gmsh meshed them).
+  std::size_t surfaceFoldedByOptimisation = 0;
+  bool optimisationUndone = false;
   std::string optimisationError;  // what the library said when its optimisation failed
 };
 
@@ -29,7 +33,8 @@ std::vector<std::size_t> invalidHighOrderElements(int dim);
 
 /// Checks every quadratic element of dimension `dim` of the current model; when some are
 /// invalid, runs the library's high-order optimisation (elastic analogy, then the optimiser),
-/// and puts the high-order nodes of every element still invalid where its straight element has
+/// undoes that optimisation when it leaves quadratic faces of a solid's boundary folded that were
+/// not before, and puts the high-order nodes of every element still invalid where its straight element has
 /// them, until no element is invalid or only those remain whose straight element is invalid
 /// too. A straightened edge is straight in every element that shares it. Without `optimise`
 /// the library's optimisation is left out.

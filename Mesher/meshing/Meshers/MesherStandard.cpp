@@ -488,7 +488,10 @@ bool quadraticElementsValid(const MeshInputEntry& entry, int dim) {
             std::to_string(r.checked) +
             " quadratic elements have a non-positive Jacobian after meshing, " +
             std::to_string(r.invalidAfterOptimisation) +
-            " after the high-order optimisation" +
+            (r.optimisationUndone
+                 ? " after the high-order optimisation was undone, which folded " +
+                       std::to_string(r.surfaceFoldedByOptimisation) + " boundary faces"
+                 : " after the high-order optimisation") +
             (r.optimisationError.empty() ? std::string() : " (" + r.optimisationError + ")"),
         "info");
     say("Part " + std::to_string(part) + ": " + std::to_string(r.straightened) +
