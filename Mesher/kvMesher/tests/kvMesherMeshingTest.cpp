@@ -489,14 +489,16 @@ TEST(kvMesherMeshing, FoldedQuadraticElementsAreMendedAndReported) {
 // may leave quadratic boundary triangles folded while the tetrahedra come out valid: a torus
 // 10 x 2 at size 3 had 39 of its 246 triangles turned over, the mesh 689 of the torus's 790 in
 // volume, with the run reporting every element mended. Such an optimisation is undone and the
-// folded tetrahedra get straight edges; gmsh (UNV) and VTK's node order (VTU) find neither a
-// folded triangle nor an invalid tetrahedron in the file.
-TEST(kvMesherMeshing, TheHighOrderOptimisationFoldsNoBoundaryFace) {
+// folded tetrahedra get straight edges. A boundary triangle that gmsh folds as it meshes (two of
+// a torus 10 x 1.5 at size 5, whose tetrahedra are valid) gets straight edges too. gmsh (UNV)
+// and VTK's node order (VTU) find neither a folded triangle nor an invalid tetrahedron in the
+// file.
+TEST(kvMesherMeshing, NoQuadraticBoundaryTriangleIsLeftFolded) {
   if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher in MeshHub yet";
   struct Case {
     double minor, size;
   };
-  for (const Case& c : {Case{2.0, 3.0}, Case{2.0, 8.0}, Case{3.0, 5.0}}) {
+  for (const Case& c : {Case{2.0, 3.0}, Case{2.0, 8.0}, Case{3.0, 5.0}, Case{1.5, 5.0}}) {
     for (kvMsh::MeshFileFormat format : {kvMsh::MeshFileVtu, kvMsh::MeshFileUnv}) {
       SCOPED_TRACE("torus 10 x " + std::to_string(c.minor) + " at " + std::to_string(c.size) +
                    " " + suffixOf(format));

@@ -223,21 +223,25 @@ HighOrderRepairReport repairHighOrderElements(int dim, bool optimise) {
   for (const Elements& e : all) report.checked += e.tags.size();
   std::vector<Invalid> invalid = invalidOf(all, model);
   report.invalidAfterMeshing = invalid.size();
-  if (invalid.empty()) return report;
-
-  // The library's own optimisation first; it reports with an exception when it cannot reach
-  // its target everywhere, which is what the straightening below is for.
-  report.optimisationRan = optimise;
-  // The optimisation also moves the nodes of the boundary along the geometry, and may leave
-  // the quadratic triangles of a solid's surface folded while its volumes come out valid: the
-  // part then has a boundary that overlaps itself and less than its volume. Such a result is
-  // undone and the folded volumes are given straight edges instead.
+  // The quadratic triangles and quadrangles of a solid's boundary: gmsh puts their mid-nodes on
+  // the curved surface and may fold them there while the volumes that hold them stay valid.
   const std::vector<Elements> surface = dim == 3 ? elementsOf(2) : std::vector<Elements>();
   const std::size_t surfaceInvalidBefore = invalidOf(surface, model).size();
+  report.boundaryFoldedAfterMeshing = surfaceInvalidBefore;
+  if (invalid.empty() && surfaceInvalidBefore == 0) return report;
+
+  // The library's own optimisation first, for folded volumes; it reports with an exception
+  // when it cannot reach its target everywhere, which is what the straightening below is for.
+  // It also moves the nodes of the boundary along the geometry, and may leave boundary faces
+  // folded while the volumes come out valid: the part then has a boundary that overlaps itself
+  // and less than its volume. Such a result is undone and the folded volumes are given
+  // straight edges instead.
+  const bool optimising = optimise && !invalid.empty();
+  report.optimisationRan = optimising;
   NodeSnapshot before;
-  if (optimise) before.take();
+  if (optimising) before.take();
   for (const char* method : {"HighOrderElastic", "HighOrder"}) {
-    if (!optimise) break;
+    if (!optimising) break;
     try {
       gmsh::model::mesh::optimize(method);
     } catch (const std::string& e) {
@@ -247,7 +251,7 @@ HighOrderRepairReport repairHighOrderElements(int dim, bool optimise) {
     }
   }
   model.load();
-  if (optimise) {
+  if (optimising) {
     const std::size_t surfaceInvalid = invalidOf(surface, model).size();
     if (surfaceInvalid > surfaceInvalidBefore) {
       report.surfaceFoldedByOptimisation = surfaceInvalid - surfaceInvalidBefore;
@@ -258,6 +262,14 @@ HighOrderRepairReport repairHighOrderElements(int dim, bool optimise) {
   }
   invalid = invalidOf(all, model);
   report.invalidAfterOptimisation = invalid.size();
+  // Folded boundary faces are given straight edges with the volumes; a volume that a moved
+  // mid-node folds is checked in the next round.
+  const auto withFoldedBoundary = [&](std::vector<Invalid> list) {
+    const std::vector<Invalid> faces = invalidOf(surface, model);
+    list.insert(list.end(), faces.begin(), faces.end());
+    return list;
+  };
+  invalid = withFoldedBoundary(std::move(invalid));
 
   // Straight edges for what is left; moving a shared node may fold a neighbour, which then
   // gets straight edges too. Elements once straight stay so: their edges' nodes are the
@@ -288,7 +300,7 @@ HighOrderRepairReport repairHighOrderElements(int dim, bool optimise) {
       gmsh::model::mesh::setNode(tag, {p[0], p[1], p[2]}, {});
       for (int a = 0; a < 3; ++a) model.xyz[3 * tag + a] = p[a];
     }
-    invalid = invalidOf(all, model);
+    invalid = withFoldedBoundary(invalidOf(all, model));
   }
   report.straightened = straight.size();
   report.invalidLeft = invalid.size();

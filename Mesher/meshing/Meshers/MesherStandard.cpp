@@ -483,7 +483,11 @@ bool quadraticElementsValid(const MeshInputEntry& entry, int dim) {
   auto say = [](const std::string& text, const char* level) {
     gmshCall([&] { gmsh::logger::write(text, level); });
   };
-  if (r.invalidAfterMeshing > 0) {
+  if (r.boundaryFoldedAfterMeshing > 0)
+    say("Part " + std::to_string(part) + ": " + std::to_string(r.boundaryFoldedAfterMeshing) +
+            " quadratic boundary faces are folded after meshing",
+        "info");
+  if (r.invalidAfterMeshing > 0 || r.boundaryFoldedAfterMeshing > 0) {
     say("Part " + std::to_string(part) + ": " + std::to_string(r.invalidAfterMeshing) + " of " +
             std::to_string(r.checked) +
             " quadratic elements have a non-positive Jacobian after meshing, " +
