@@ -234,14 +234,15 @@ HighOrderRepairReport repairHighOrderElements(int dim, bool optimise) {
   // when it cannot reach its target everywhere, which is what the straightening below is for.
   // It also moves the nodes of the boundary along the geometry, and may leave boundary faces
   // folded while the volumes come out valid: the part then has a boundary that overlaps itself
-  // and less than its volume. Such a result is undone and the folded volumes are given
-  // straight edges instead.
+  // and less than its volume. A step that does so is undone, each of the two on its own, and
+  // the folded volumes are given straight edges instead.
   const bool optimising = optimise && !invalid.empty();
   report.optimisationRan = optimising;
-  NodeSnapshot before;
-  if (optimising) before.take();
   for (const char* method : {"HighOrderElastic", "HighOrder"}) {
     if (!optimising) break;
+    NodeSnapshot before;
+    before.take();
+    const std::size_t foldedBefore = invalidOf(surface, model).size();
     try {
       gmsh::model::mesh::optimize(method);
     } catch (const std::string& e) {
@@ -249,12 +250,10 @@ HighOrderRepairReport repairHighOrderElements(int dim, bool optimise) {
     } catch (const std::exception& e) {
       if (report.optimisationError.empty()) report.optimisationError = e.what();
     }
-  }
-  model.load();
-  if (optimising) {
-    const std::size_t surfaceInvalid = invalidOf(surface, model).size();
-    if (surfaceInvalid > surfaceInvalidBefore) {
-      report.surfaceFoldedByOptimisation = surfaceInvalid - surfaceInvalidBefore;
+    model.load();
+    const std::size_t folded = invalidOf(surface, model).size();
+    if (folded > foldedBefore) {
+      report.surfaceFoldedByOptimisation += folded - foldedBefore;
       report.optimisationUndone = true;
       before.restore();
       model.load();

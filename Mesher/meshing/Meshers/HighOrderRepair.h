@@ -21,8 +21,8 @@ struct HighOrderRepairReport {
   // Quadratic triangles and quadrangles of a solid's boundary folded as gmsh meshed them
   // (given straight edges with the folded volumes).
   std::size_t boundaryFoldedAfterMeshing = 0;
-  // Quadratic surface triangles and quadrangles of a solid that the optimisation folded; when
-  // there are any, the optimisation is undone (the nodes go back where gmsh meshed them).
+  // Quadratic surface triangles and quadrangles of a solid that a step of the optimisation
+  // folded; that step is undone (the nodes go back where they were before it).
   std::size_t surfaceFoldedByOptimisation = 0;
   bool optimisationUndone = false;
   std::string optimisationError;  // what the library said when its optimisation failed
@@ -36,7 +36,7 @@ std::vector<std::size_t> invalidHighOrderElements(int dim);
 
 /// Checks every quadratic element of dimension `dim` of the current model; when some are
 /// invalid, runs the library's high-order optimisation (elastic analogy, then the optimiser),
-/// undoes that optimisation when it leaves quadratic faces of a solid's boundary folded that were
+/// undoes a step of that optimisation that leaves quadratic faces of a solid's boundary folded that were
 /// not before, and puts the high-order nodes of every element still invalid, and of every folded
 /// boundary face of a solid, where its straight element has
 /// them, until no element is invalid or only those remain whose straight element is invalid

@@ -493,8 +493,9 @@ bool quadraticElementsValid(const MeshInputEntry& entry, int dim) {
             " quadratic elements have a non-positive Jacobian after meshing, " +
             std::to_string(r.invalidAfterOptimisation) +
             (r.optimisationUndone
-                 ? " after the high-order optimisation was undone, which folded " +
-                       std::to_string(r.surfaceFoldedByOptimisation) + " boundary faces"
+                 ? " after the high-order optimisation, a step of which folded " +
+                       std::to_string(r.surfaceFoldedByOptimisation) +
+                       " boundary faces and was undone"
                  : " after the high-order optimisation") +
             (r.optimisationError.empty() ? std::string() : " (" + r.optimisationError + ")"),
         "info");
