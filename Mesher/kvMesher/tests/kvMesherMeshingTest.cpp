@@ -6,6 +6,9 @@
 #include <json/json.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopExp_Explorer.hxx>
@@ -16,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -336,6 +340,55 @@ TEST(kvMesherMeshing, ANetgenCrashLeavesNothingAndSaysSo) {
               std::string::npos)
         << run.err;
   EXPECT_FALSE(run.out.ends_with("Meshing completed.\n"));
+  EXPECT_EQ(entriesOf(folder), before);
+  EXPECT_TRUE(entriesOf(temporary).empty());
+}
+
+// A netgen run stopped from outside (SIGTERM, as a timeout or a cancelled run sends it) while
+// netgen meshes: the process ends by that signal, says so on standard error, and leaves
+// netgen's folders neither in the working folder nor in the temporary folder, where each such
+// run left both, the copy of the shape in the temporary one.
+TEST(kvMesherMeshing, AStoppedNetgenRunLeavesNothingAndSaysSo) {
+  if (!hasBackEnd(kvMsh::MesherNetgen)) GTEST_SKIP() << "no netgen mesher in MeshHub";
+  const std::string folder = freshFolder("stopped, netgen");
+  const std::string temporary = freshFolder("stopped, netgen tmp");
+  // A cylinder at a size that keeps netgen busy for well over the wait below.
+  writeBrep(BRepPrimAPI_MakeCylinder(5, 10).Shape(), folder + "/Geom1.brep");
+  Script script;
+  script.mesher = kvMsh::MesherNetgen;
+  script.shape = kvMsh::ShapeFileBrep;
+  script.maxSize = 0.05;
+  writeScript(folder, script);
+  const std::set<std::string> before = entriesOf(folder);
+
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("KORVAN_TMP_DIR", QString::fromStdString(temporary));
+  process.setProcessEnvironment(environment);
+  process.setProgram(KVMESHER_PROGRAM);
+  process.setArguments({"-d", QString::fromStdString(folder)});
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.start();
+  ASSERT_TRUE(process.waitForStarted(10000));
+  // netgen is at work once its private folder is there.
+  bool meshing = false;
+  for (int i = 0; i < 600 && !meshing && process.state() == QProcess::Running; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    meshing = !entriesOf(temporary).empty();
+  }
+  if (!meshing) {
+    process.kill();
+    process.waitForFinished(10000);
+    GTEST_SKIP() << "netgen ended before it could be stopped";
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  process.terminate();
+  ASSERT_TRUE(process.waitForFinished(60000));
+  const std::string err = process.readAllStandardError().toStdString();
+  EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << err;
+  EXPECT_NE(err.find("Error: netgen: the meshing run was stopped by signal 15 (Terminated)"),
+            std::string::npos)
+      << err;
   EXPECT_EQ(entriesOf(folder), before);
   EXPECT_TRUE(entriesOf(temporary).empty());
 }
