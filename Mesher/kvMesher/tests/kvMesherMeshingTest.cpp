@@ -6,6 +6,9 @@
 #include <json/json.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopExp_Explorer.hxx>
@@ -16,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -340,6 +344,55 @@ TEST(kvMesherMeshing, ANetgenCrashLeavesNothingAndSaysSo) {
   EXPECT_TRUE(entriesOf(temporary).empty());
 }
 
+// A netgen run stopped from outside (SIGTERM, as a timeout or a cancelled run sends it) while
+// netgen meshes: the process ends by that signal, says so on standard error, and leaves
+// netgen's folders neither in the working folder nor in the temporary folder, where each such
+// run left both, the copy of the shape in the temporary one.
+TEST(kvMesherMeshing, AStoppedNetgenRunLeavesNothingAndSaysSo) {
+  if (!hasBackEnd(kvMsh::MesherNetgen)) GTEST_SKIP() << "no netgen mesher in MeshHub";
+  const std::string folder = freshFolder("stopped, netgen");
+  const std::string temporary = freshFolder("stopped, netgen tmp");
+  // A cylinder at a size that keeps netgen busy for well over the wait below.
+  writeBrep(BRepPrimAPI_MakeCylinder(5, 10).Shape(), folder + "/Geom1.brep");
+  Script script;
+  script.mesher = kvMsh::MesherNetgen;
+  script.shape = kvMsh::ShapeFileBrep;
+  script.maxSize = 0.05;
+  writeScript(folder, script);
+  const std::set<std::string> before = entriesOf(folder);
+
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("KORVAN_TMP_DIR", QString::fromStdString(temporary));
+  process.setProcessEnvironment(environment);
+  process.setProgram(KVMESHER_PROGRAM);
+  process.setArguments({"-d", QString::fromStdString(folder)});
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.start();
+  ASSERT_TRUE(process.waitForStarted(10000));
+  // netgen is at work once its private folder is there.
+  bool meshing = false;
+  for (int i = 0; i < 600 && !meshing && process.state() == QProcess::Running; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    meshing = !entriesOf(temporary).empty();
+  }
+  if (!meshing) {
+    process.kill();
+    process.waitForFinished(10000);
+    GTEST_SKIP() << "netgen ended before it could be stopped";
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  process.terminate();
+  ASSERT_TRUE(process.waitForFinished(60000));
+  const std::string err = process.readAllStandardError().toStdString();
+  EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << err;
+  EXPECT_NE(err.find("Error: netgen: the meshing run was stopped by signal 15 (Terminated)"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(entriesOf(folder), before);
+  EXPECT_TRUE(entriesOf(temporary).empty());
+}
+
 // The standard mesher runs the gmsh library with the region's size options: on one thread the
 // gmsh program given the same options makes the same mesh of the BREP body, and nearly the same
 // of the STEP body (the program reads STEP files its own way).
@@ -480,6 +533,41 @@ TEST(kvMesherMeshing, FoldedQuadraticElementsAreMendedAndReported) {
       // The curved elements count, not the tetrahedra of their corners (which may fold where
       // the element does not), nor their volume, which says little at this size.
       EXPECT_GT(m["tets"].asInt(), 50);
+      EXPECT_EQ(m["invalidQuadratic"].asInt(), 0);
+    }
+  }
+}
+
+// gmsh's high-order optimisation moves the nodes of a solid's boundary along the surface and
+// may leave quadratic boundary triangles folded while the tetrahedra come out valid: a torus
+// 10 x 2 at size 3 had 39 of its 246 triangles turned over, the mesh 689 of the torus's 790 in
+// volume, with the run reporting every element mended. Such an optimisation is undone and the
+// folded tetrahedra get straight edges. A boundary triangle that gmsh folds as it meshes (two of
+// a torus 10 x 1.5 at size 5, whose tetrahedra are valid) gets straight edges too. gmsh (UNV)
+// and VTK's node order (VTU) find neither a folded triangle nor an invalid tetrahedron in the
+// file.
+TEST(kvMesherMeshing, NoQuadraticBoundaryTriangleIsLeftFolded) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher in MeshHub yet";
+  struct Case {
+    double minor, size;
+  };
+  for (const Case& c : {Case{2.0, 3.0}, Case{2.0, 8.0}, Case{3.0, 5.0}, Case{1.5, 5.0}}) {
+    for (kvMsh::MeshFileFormat format : {kvMsh::MeshFileVtu, kvMsh::MeshFileUnv}) {
+      SCOPED_TRACE("torus 10 x " + std::to_string(c.minor) + " at " + std::to_string(c.size) +
+                   " " + suffixOf(format));
+      const std::string folder = freshFolder("ho-boundary");
+      Script script;
+      script.quadratic = true;
+      script.maxSize = c.size;
+      script.format = format;
+      script.shape = kvMsh::ShapeFileBrep;
+      writeScript(folder, script);
+      writeBrep(torus(10, c.minor), folder + "/Geom1.brep");
+      const RunResult r = runMesher({"-d", folder}, 300);
+      ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+      const Json::Value m = checkMeshes({folder + "/Mesh1." + suffixOf(format)})[0];
+      EXPECT_GT(m["tets"].asInt(), 50);
+      EXPECT_EQ(m["foldedTriangles"].asInt(), 0) << r.out;
       EXPECT_EQ(m["invalidQuadratic"].asInt(), 0);
     }
   }

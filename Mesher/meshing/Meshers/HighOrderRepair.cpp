@@ -174,6 +174,36 @@ std::vector<Invalid> invalidOf(const std::vector<Elements>& all, const Model& mo
   return invalid;
 }
 
+// The nodes of every entity of the model with their parameters on it, to undo an optimisation.
+struct NodeSnapshot {
+  struct Entity {
+    std::vector<std::size_t> tags;
+    std::vector<double> coord, param;
+  };
+  std::vector<Entity> entities;
+
+  void take() {
+    gmsh::vectorpair dimTags;
+    gmsh::model::getEntities(dimTags);
+    entities.clear();
+    for (const auto& [d, t] : dimTags) {
+      Entity e;
+      gmsh::model::mesh::getNodes(e.tags, e.coord, e.param, d, t, false, true);
+      entities.push_back(std::move(e));
+    }
+  }
+  void restore() const {
+    for (const Entity& e : entities) {
+      const std::size_t np = e.tags.empty() ? 0 : e.param.size() / e.tags.size();
+      for (std::size_t i = 0; i < e.tags.size(); ++i)
+        gmsh::model::mesh::setNode(
+            e.tags[i], {e.coord[3 * i], e.coord[3 * i + 1], e.coord[3 * i + 2]},
+            std::vector<double>(e.param.begin() + static_cast<std::ptrdiff_t>(np * i),
+                                e.param.begin() + static_cast<std::ptrdiff_t>(np * (i + 1))));
+    }
+  }
+};
+
 }  // namespace
 
 std::vector<std::size_t> invalidHighOrderElements(int dim) {
@@ -193,13 +223,26 @@ HighOrderRepairReport repairHighOrderElements(int dim, bool optimise) {
   for (const Elements& e : all) report.checked += e.tags.size();
   std::vector<Invalid> invalid = invalidOf(all, model);
   report.invalidAfterMeshing = invalid.size();
-  if (invalid.empty()) return report;
+  // The quadratic triangles and quadrangles of a solid's boundary: gmsh puts their mid-nodes on
+  // the curved surface and may fold them there while the volumes that hold them stay valid.
+  const std::vector<Elements> surface = dim == 3 ? elementsOf(2) : std::vector<Elements>();
+  const std::size_t surfaceInvalidBefore = invalidOf(surface, model).size();
+  report.boundaryFoldedAfterMeshing = surfaceInvalidBefore;
+  if (invalid.empty() && surfaceInvalidBefore == 0) return report;
 
-  // The library's own optimisation first; it reports with an exception when it cannot reach
-  // its target everywhere, which is what the straightening below is for.
-  report.optimisationRan = optimise;
+  // The library's own optimisation first, for folded volumes; it reports with an exception
+  // when it cannot reach its target everywhere, which is what the straightening below is for.
+  // It also moves the nodes of the boundary along the geometry, and may leave boundary faces
+  // folded while the volumes come out valid: the part then has a boundary that overlaps itself
+  // and less than its volume. A step that does so is undone, each of the two on its own, and
+  // the folded volumes are given straight edges instead.
+  const bool optimising = optimise && !invalid.empty();
+  report.optimisationRan = optimising;
   for (const char* method : {"HighOrderElastic", "HighOrder"}) {
-    if (!optimise) break;
+    if (!optimising) break;
+    NodeSnapshot before;
+    before.take();
+    const std::size_t foldedBefore = invalidOf(surface, model).size();
     try {
       gmsh::model::mesh::optimize(method);
     } catch (const std::string& e) {
@@ -207,10 +250,25 @@ HighOrderRepairReport repairHighOrderElements(int dim, bool optimise) {
     } catch (const std::exception& e) {
       if (report.optimisationError.empty()) report.optimisationError = e.what();
     }
+    model.load();
+    const std::size_t folded = invalidOf(surface, model).size();
+    if (folded > foldedBefore) {
+      report.surfaceFoldedByOptimisation += folded - foldedBefore;
+      report.optimisationUndone = true;
+      before.restore();
+      model.load();
+    }
   }
-  model.load();
   invalid = invalidOf(all, model);
   report.invalidAfterOptimisation = invalid.size();
+  // Folded boundary faces are given straight edges with the volumes; a volume that a moved
+  // mid-node folds is checked in the next round.
+  const auto withFoldedBoundary = [&](std::vector<Invalid> list) {
+    const std::vector<Invalid> faces = invalidOf(surface, model);
+    list.insert(list.end(), faces.begin(), faces.end());
+    return list;
+  };
+  invalid = withFoldedBoundary(std::move(invalid));
 
   // Straight edges for what is left; moving a shared node may fold a neighbour, which then
   // gets straight edges too. Elements once straight stay so: their edges' nodes are the
@@ -241,7 +299,7 @@ HighOrderRepairReport repairHighOrderElements(int dim, bool optimise) {
       gmsh::model::mesh::setNode(tag, {p[0], p[1], p[2]}, {});
       for (int a = 0; a < 3; ++a) model.xyz[3 * tag + a] = p[a];
     }
-    invalid = invalidOf(all, model);
+    invalid = withFoldedBoundary(invalidOf(all, model));
   }
   report.straightened = straight.size();
   report.invalidLeft = invalid.size();

@@ -15,9 +15,16 @@ struct HighOrderRepairReport {
   std::size_t checked = 0;                  // quadratic elements of that dimension
   std::size_t invalidAfterMeshing = 0;      // with a non-positive Jacobian as gmsh left them
   std::size_t invalidAfterOptimisation = 0;  // still so after gmsh's high-order optimisation
-  std::size_t straightened = 0;             // given straight edges by repairHighOrderElements
-  std::size_t invalidLeft = 0;              // invalid even with straight edges
+  std::size_t straightened = 0;  // given straight edges (volumes and boundary faces)
+  std::size_t invalidLeft = 0;   // invalid even with straight edges (volumes and boundary faces)
   bool optimisationRan = false;
+  // Quadratic triangles and quadrangles of a solid's boundary folded as gmsh meshed them
+  // (given straight edges with the folded volumes).
+  std::size_t boundaryFoldedAfterMeshing = 0;
+  // Quadratic surface triangles and quadrangles of a solid that a step of the optimisation
+  // folded; that step is undone (the nodes go back where they were before it).
+  std::size_t surfaceFoldedByOptimisation = 0;
+  bool optimisationUndone = false;
   std::string optimisationError;  // what the library said when its optimisation failed
 };
 
@@ -29,7 +36,9 @@ std::vector<std::size_t> invalidHighOrderElements(int dim);
 
 /// Checks every quadratic element of dimension `dim` of the current model; when some are
 /// invalid, runs the library's high-order optimisation (elastic analogy, then the optimiser),
-/// and puts the high-order nodes of every element still invalid where its straight element has
+/// undoes a step of that optimisation that leaves quadratic faces of a solid's boundary folded that were
+/// not before, and puts the high-order nodes of every element still invalid, and of every folded
+/// boundary face of a solid, where its straight element has
 /// them, until no element is invalid or only those remain whose straight element is invalid
 /// too. A straightened edge is straight in every element that shares it. Without `optimise`
 /// the library's optimisation is left out.

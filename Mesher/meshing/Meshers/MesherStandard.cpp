@@ -483,12 +483,20 @@ bool quadraticElementsValid(const MeshInputEntry& entry, int dim) {
   auto say = [](const std::string& text, const char* level) {
     gmshCall([&] { gmsh::logger::write(text, level); });
   };
-  if (r.invalidAfterMeshing > 0) {
+  if (r.boundaryFoldedAfterMeshing > 0)
+    say("Part " + std::to_string(part) + ": " + std::to_string(r.boundaryFoldedAfterMeshing) +
+            " quadratic boundary faces are folded after meshing",
+        "info");
+  if (r.invalidAfterMeshing > 0 || r.boundaryFoldedAfterMeshing > 0) {
     say("Part " + std::to_string(part) + ": " + std::to_string(r.invalidAfterMeshing) + " of " +
             std::to_string(r.checked) +
             " quadratic elements have a non-positive Jacobian after meshing, " +
             std::to_string(r.invalidAfterOptimisation) +
-            " after the high-order optimisation" +
+            (r.optimisationUndone
+                 ? " after the high-order optimisation, a step of which folded " +
+                       std::to_string(r.surfaceFoldedByOptimisation) +
+                       " boundary faces and was undone"
+                 : " after the high-order optimisation") +
             (r.optimisationError.empty() ? std::string() : " (" + r.optimisationError + ")"),
         "info");
     say("Part " + std::to_string(part) + ": " + std::to_string(r.straightened) +

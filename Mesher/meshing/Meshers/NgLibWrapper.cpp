@@ -31,9 +31,11 @@ namespace {
 // folder, one pair for every crash, and the run would end without a word on standard error.
 // While a folder is recorded, a handler of the fatal signals empties and removes the recorded
 // folders, says on standard error that the run was ended by the signal, and has the process
-// end by the same signal as before, so that whoever started it sees how it ended.
+// end by the same signal as before, so that whoever started it sees how it ended. A run
+// stopped from outside (SIGTERM, SIGINT, SIGHUP: a cancelled or timed-out run) removes them
+// the same way.
 constexpr int kCrashSlots = 8;
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGTERM, SIGINT, SIGHUP};
 constexpr int kCrashSignalCount = sizeof(kCrashSignals) / sizeof(kCrashSignals[0]);
 
 struct CrashCleanup {
@@ -89,6 +91,9 @@ const char* signalText(int sig) {
     case SIGABRT: return "6 (Aborted)";
     case SIGFPE: return "8 (Floating point exception)";
     case SIGILL: return "4 (Illegal instruction)";
+    case SIGTERM: return "15 (Terminated)";
+    case SIGINT: return "2 (Interrupt)";
+    case SIGHUP: return "1 (Hangup)";
     default: return "(a fatal signal)";
   }
 }
@@ -100,9 +105,11 @@ void onFatalSignal(int sig) {
       c.used[i] = 0;
       removeFolderInHandler(c.folders[i]);
     }
-  writeAll("Error: netgen: the meshing run was ended by signal ");
+  const bool stopped = sig == SIGTERM || sig == SIGINT || sig == SIGHUP;
+  writeAll(stopped ? "Error: netgen: the meshing run was stopped by signal "
+                   : "Error: netgen: the meshing run was ended by signal ");
   writeAll(signalText(sig));
-  writeAll(" inside the netgen library; no mesh was made\n");
+  writeAll(stopped ? "; no mesh was made\n" : " inside the netgen library; no mesh was made\n");
   // The signal's earlier handling, and the signal once more: it is blocked while this handler
   // runs and arrives as soon as the handler returns (a fault raises itself again anyway).
   for (int k = 0; k < kCrashSignalCount; ++k)

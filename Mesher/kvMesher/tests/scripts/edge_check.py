@@ -15,7 +15,7 @@ from mesh_check import read_gmsh, read_meshio
 
 
 def read(path):
-    points, tets, _ = read_gmsh(path) if path.lower().endswith(".unv") else read_meshio(path)
+    points, tets = (read_gmsh(path) if path.lower().endswith(".unv") else read_meshio(path))[:2]
     return points, tets
 
 

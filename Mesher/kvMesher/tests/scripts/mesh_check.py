@@ -6,7 +6,10 @@ gmsh module. The quality is the normalised radius ratio 3 r / R (1 for the regul
 binned into ten intervals of 0.1. The corner nodes are the first four of each tetrahedron, so
 quadratic elements are measured by their corners; "invalidQuadratic" counts the ten-node
 tetrahedra whose Jacobian determinant is not positive at a corner, the centre or a point of the
-four-point Gauss rule (gmsh's own Jacobians for UNV files, VTK's node order for the others).
+four-point Gauss rule (gmsh's own Jacobians for UNV files, VTK's node order for the others);
+"foldedTriangles" counts the six-node triangles (of a solid's boundary or of a shell) whose
+Jacobian along the normal of their corners' plane is not positive at a corner or at a point of a
+fine grid over the triangle, where the curved face turns over.
 """
 import json
 import sys
@@ -38,17 +41,40 @@ def tetra10_invalid(points, cells):
     return int((worst <= 0).sum())
 
 
+def triangle6_folded(points, cells):
+    """Six-node triangles (corners, then edges 01 12 20, in VTK's and gmsh's order alike) that
+    turn over somewhere: d x / d u x d x / d v against the corners' normal is not positive."""
+    if len(cells) == 0:
+        return 0
+    x = points[cells]  # elements x 6 x 3
+    normal = np.cross(x[:, 1] - x[:, 0], x[:, 2] - x[:, 0])
+    dl = np.array([[-1.0, -1.0], [1.0, 0], [0, 1.0]])
+    folded = np.zeros(len(cells), bool)
+    n = 12
+    for i in range(n + 1):
+        for j in range(n + 1 - i):
+            u, v = i / n, j / n
+            l = np.array([1.0 - u - v, u, v])
+            grads = [(4.0 * l[k] - 1.0) * dl[k] for k in range(3)]
+            grads += [4.0 * (l[a] * dl[b] + l[b] * dl[a]) for a, b in ((0, 1), (1, 2), (2, 0))]
+            d = np.einsum("eka,kb->eab", x, np.array(grads))  # d x_a / d u_b
+            folded |= np.einsum("ea,ea->e", np.cross(d[:, :, 0], d[:, :, 1]), normal) <= 0
+    return int(folded.sum())
+
+
 def read_meshio(path):
     import meshio
     mesh = meshio.read(path)
-    tets, invalid = [], 0
+    tets, invalid, folded = [], 0, 0
     for block in mesh.cells:
+        if block.type == "triangle6":
+            folded += triangle6_folded(mesh.points[:, :3], block.data)
         if block.type in ("tetra", "tetra10"):
             tets.append(block.data[:, :4])
         if block.type == "tetra10":
             invalid += tetra10_invalid(mesh.points[:, :3], block.data)
     return (mesh.points[:, :3], (np.concatenate(tets) if tets else np.zeros((0, 4), int)),
-            invalid)
+            invalid, folded)
 
 
 def read_gmsh(path):
@@ -75,12 +101,15 @@ def read_gmsh(path):
             sample = [c for p in SAMPLES for c in p] + list(local)
             _, dets, _ = gmsh.model.mesh.getJacobians(11, sample)
             invalid = int((np.asarray(dets).reshape(len(tags), -1).min(axis=1) <= 0).sum())
-        return points, tets, invalid
+        _, nodes = gmsh.model.mesh.getElementsByType(9)
+        triangles = np.asarray(nodes, dtype=np.int64).reshape(-1, 6)
+        folded = triangle6_folded(points, np.vectorize(index.get)(triangles)) if len(triangles) else 0
+        return points, tets, invalid, folded
     finally:
         gmsh.finalize()
 
 
-def measure(points, tets, invalid):
+def measure(points, tets, invalid, folded):
     p = points[tets]
     a, b, c, d = p[:, 0], p[:, 1], p[:, 2], p[:, 3]
     signed = np.einsum("ij,ij->i", b - a, np.cross(c - a, d - a)) / 6.0
@@ -104,15 +133,16 @@ def measure(points, tets, invalid):
         "meanQuality": float(quality.mean()) if len(quality) else 0.0,
         "histogram": [int(h) for h in histogram],
         "invalidQuadratic": invalid,
+        "foldedTriangles": folded,
     }
 
 
 def main():
     result = []
     for path in sys.argv[1:]:
-        points, tets, invalid = (read_gmsh(path) if path.lower().endswith(".unv")
-                                 else read_meshio(path))
-        result.append(measure(points, tets, invalid))
+        points, tets, invalid, folded = (read_gmsh(path) if path.lower().endswith(".unv")
+                                         else read_meshio(path))
+        result.append(measure(points, tets, invalid, folded))
     print(json.dumps(result))
 
 
