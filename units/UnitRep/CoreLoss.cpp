@@ -62,13 +62,16 @@ double CoreLoss::convertMetric(double value, UnitType unit, bool toBase) {
 double CoreLoss::convertByUnit(double value, UnitType from, UnitType to) {
   if (value == dInvalidValue) return dInvalidValue;
   if (from == baseUnit())
-    return converts(to) ? refuseOverflow(value, convertMetric(value, to, false)) : dInvalidValue;
-  if (to == baseUnit()) return refuseOverflow(value, convertMetric(value, from, true));
+    return converts(to) ? keepInRange(value, [&](double v) { return convertMetric(v, to, false); })
+                        : dInvalidValue;
+  if (to == baseUnit())
+    return keepInRange(value, [&](double v) { return convertMetric(v, from, true); });
   if (!converts(from) || !converts(to)) return dInvalidValue;
-  // The step into the base can fail for want of a density; do not scale the failure marker.
-  const double base = convertMetric(value, from, true);
-  if (base == dInvalidValue) return dInvalidValue;
-  return refuseOverflow(value, convertMetric(base, to, false));
+  return keepInRange(value, [&](double v) {
+    // The step into the base can fail for want of a density; do not scale the failure marker.
+    const double base = convertMetric(v, from, true);
+    return base == dInvalidValue ? dInvalidValue : convertMetric(base, to, false);
+  });
 }
 
 }  // namespace kvUnit::Utilities

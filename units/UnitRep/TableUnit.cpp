@@ -60,7 +60,22 @@ double TableUnit::refuseOverflow(double value, double converted) {
 }
 
 double TableUnit::convertByUnit(double value, UnitType from, UnitType to) {
-  return refuseOverflow(value, convertThroughBase(value, from, to));
+  return keepInRange(value, [&](double v) { return convertThroughBase(v, from, to); });
+}
+
+double TableUnit::keepInRange(double value, const std::function<double(double)>& convert) {
+  const double converted = convert(value);
+  if (std::isfinite(value) && converted != dInvalidValue && !std::isfinite(converted)) {
+    // The way through the base unit, or a chain of factors, can leave the range of a double
+    // where the result does not (1e308 km is 6.2e307 mile, but 1e311 m on the way). A scale by
+    // a power of two changes no digit of a product: convert the value so scaled down and scale
+    // the result back up, which overflows only when the result itself does.
+    constexpr int kScale = 256;
+    const double scaled = convert(std::ldexp(value, -kScale));
+    if (scaled != dInvalidValue && std::isfinite(scaled))
+      return refuseOverflow(value, std::ldexp(scaled, kScale));
+  }
+  return refuseOverflow(value, converted);
 }
 
 double TableUnit::convertThroughBase(double value, UnitType from, UnitType to) {

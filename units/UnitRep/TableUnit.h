@@ -26,6 +26,7 @@
 // one vector passed as input and output.
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -107,6 +108,12 @@ class TableUnit : public UnitBase {
   /// (beyond the range of a double in the target unit): a value too large for its new unit is
   /// refused rather than handed on as an infinity. Non-finite input passes through unchanged.
   static double refuseOverflow(double value, double converted);
+  /// `convert` of the value, refused as refuseOverflow does; a finite value whose conversion
+  /// passes beyond the range of a double only on the way (through the base unit or a chain of
+  /// factors) is given its result all the same, to the bit that the arithmetic would give
+  /// without that limit. The scale is exact for conversions that multiply; one with an offset
+  /// (the temperatures) only leaves the range where its result does too, and stays refused.
+  static double keepInRange(double value, const std::function<double(double)>& convert);
   UnitType baseUnit() const { return UnitType(m_table.base); }
   const UnitClassTable& table() const { return m_table; }
 

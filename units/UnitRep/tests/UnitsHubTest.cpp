@@ -441,6 +441,52 @@ TEST_F(HubTest, ValuesBeyondTheRangeOfTheirNewUnitAreRefused) {
   EXPECT_EQ(unit, 33);
 }
 
+// A value whose way through the class's base unit passes beyond the range of a double, while
+// its result in the new unit lies well inside it, is converted: 1e308 km is 6.2e307 mile, though
+// 1e311 m on the way. Expected values are the exact quotients rounded to a double (Python's
+// fractions). Every form gives it: by unit, by index and a column.
+TEST_F(HubTest, ValuesThatFitTheirNewUnitConvertThoughTheBaseUnitCannotHoldThem) {
+  const double big = 1e308;
+  hub->setMassDensity(Q(479), 7850.0, U(10));  // core loss: a density in kg/m³
+  struct Case {
+    int kind, from, to;
+    double expected;
+  };
+  const Case cases[] = {
+      {4, 201, 207, 6.21371192237334e+307},        // km to mile, base m
+      {26, 11, 16, 1e302},                         // g/cm³ to kg/mm³, base kg/m³
+      {165, 37, 38, 1e308},                        // 1/°R to 1/°F, base 1/°C
+      {13, 53, 54, 8.333333333333333e+306},        // psf to slug/(s²·in) (lbf/(ft·in)), base Pa
+      {63, 563, 564, 4.8919495467307176e+306},     // mW/(mm²·°C) to BTU/(s·ft²·°F)
+      {66, 742, 749, 1e305},                       // GH to TH, base H
+      {479, 1082, 1084, 1e308},                    // core loss W/g to kW/kg, base W/kg
+      {479, 1052, 1053, 1e305},                    // W/cm³ to W/mm³, through W/kg and the density
+      {4, 207, 201, 1.609344e308},                 // mile to km, close to the largest double
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind) + " from " + std::to_string(c.from) + " to " +
+                 std::to_string(c.to));
+    EXPECT_DOUBLE_EQ(hub->convertByUnit(Q(c.kind), big, U(c.from), U(c.to)), c.expected);
+    EXPECT_DOUBLE_EQ(hub->convertByUnit(Q(c.kind), -big, U(c.from), U(c.to)), -c.expected);
+    UnitBase* cls = hub->getUnitByQuantity(Q(c.kind));
+    const int from = cls->GetEnumIndex(U(c.from)), to = cls->GetEnumIndex(U(c.to));
+    if (cls->GetTypeByIndex(from) == c.from && cls->GetTypeByIndex(to) == c.to)  // both listed
+      EXPECT_DOUBLE_EQ(hub->convertByUnit(Q(c.kind), big, from, to), c.expected);
+    const std::vector<double> column =
+        hub->convertByUnit(Q(c.kind), {2.0, big}, U(c.from), U(c.to));
+    ASSERT_EQ(column.size(), 2u);
+    EXPECT_DOUBLE_EQ(column[1], c.expected);
+    // Ordinary values keep the bits of the stored factors.
+    EXPECT_EQ(column[0], hub->convertByUnit(Q(c.kind), 2.0, U(c.from), U(c.to)));
+  }
+  // A value too large for its new unit stays refused: 1e308 mile is 1.6e311 m.
+  EXPECT_TRUE(isInvalidValue(hub->convertByUnit(Q(4), big, U(207), U(202))));
+  EXPECT_TRUE(isInvalidValue(hub->convertByUnit(Q(4), big, U(201), U(202))));
+  EXPECT_TRUE(isInvalidValue(hub->convertByUnit(Q(4), 1.2e308, U(207), U(201))));
+  EXPECT_TRUE(isInvalidValue(hub->convertByUnit(Q(479), big, U(1084), U(1081))));
+  EXPECT_TRUE(isInvalidValue(hub->convertByUnit(Q(479), big, U(1084), U(1088))));
+}
+
 TEST_F(HubTest, MassDensityForCoreLoss) {
   EXPECT_FALSE(hub->isMassDensityValid(Q(479)));
   // Without a density a loss per volume does not convert (no division by zero or by the
