@@ -57,7 +57,17 @@ function(korvan_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${KORVAN_SCRATCH_ROOT}/${name}"
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${A_ENVIRONMENT}")
+    TEST_LIST ${name}_TESTS)
+  # The environment of the discovered tests is set by a script that runs after their discovery:
+  # handed to the discovery as a property, a list of entries reaches the tests as its first entry
+  # alone (the discovery's argument parsing drops the escapes of the separators).
+  set(environment "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8" ${A_ENVIRONMENT})
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(WRITE "${script}"
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
 
 # korvan_add_timezone_tests(<test program> <gtest filter>)
