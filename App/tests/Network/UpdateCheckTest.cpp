@@ -438,3 +438,32 @@ TEST_F(UpdateTest, OnlyOlderVersionsArePurged) {
   UC::cleanOldVersions(&log, {second}, environment);
   EXPECT_EQ(log, "v29 (exit 0)\n");
 }
+
+// Version folders join the numbers of a version ("v310" is 3.10, "v40" is 4.0), so the digits
+// are not one number: running 3.10, a folder of 4.0 is newer and must stay.
+TEST_F(UpdateTest, VersionFoldersAreComparedByTheirNumbers) {
+  const QString root = home + "/versions/KORVAN";
+  const QString ran = home + "/versions/ran";
+  QDir().mkpath(ran);
+  struct Case {
+    const char* folder;
+    bool purged;
+  } cases[] = {
+      {"v34", true},    // 3.4
+      {"v39", true},    // 3.9
+      {"v40", false},   // 4.0
+      {"v311", false},  // 3.11 or 31.1
+      {"v4", false},    // no version of two numbers
+      {"v3100", false}, // 3.100 or 310.0
+  };
+  for (const Case& c : cases)
+    writeFile(root + "/" + c.folder + "/MaintenanceTool",
+              QString("#!/bin/sh\ntouch \"%1/$(basename \"$(dirname \"$0\")\")\"\n").arg(ran).toUtf8(), true);
+  writeFile(root + "/v310/bin/Korvan", "exe", true);
+  Obj::NetworkSettings::instance().executablePath = root + "/v310/bin/Korvan";
+
+  QString log;
+  UC::cleanOldVersions(&log, {root}, QProcessEnvironment());
+  for (const Case& c : cases)
+    EXPECT_EQ(QFileInfo::exists(ran + "/" + c.folder), c.purged) << c.folder << "\n" << log.toStdString();
+}
