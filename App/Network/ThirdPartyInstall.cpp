@@ -531,7 +531,12 @@ Outcome installOne(QWidget* parent, const QString& name, const Source& source, c
     return run.end(downloadFailed.arg(
         name, tr("no checksum or signature is published for %1, so it is not used").arg(fileName)));
 
-  const QString packageFolder = QDir(installRoot).filePath(packageFolderName(name));
+  // A name without a letter or digit names no folder of its own; the install root itself would
+  // take the package and have what stands there replaced.
+  const QString folderName = packageFolderName(name);
+  if (folderName.isEmpty())
+    return run.end(downloadFailed.arg(name, tr("the name gives the package no folder name")));
+  const QString packageFolder = QDir(installRoot).filePath(folderName);
   QDir().mkpath(packageFolder);
   const QString target = QDir(packageFolder).filePath(fileName);
   const QString downloading = tr("%1: downloading %2 ...").arg(name, fileName);

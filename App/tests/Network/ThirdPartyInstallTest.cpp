@@ -513,3 +513,18 @@ TEST_F(InstallTest, AFailedDownloadLeavesTheEarlierFileOfItsName) {
     EXPECT_EQ(listTree(root + "/elmerfem"), QStringList{"setup.run"}) << c.why;
   }
 }
+
+// A display name without a letter or digit names no package folder: nothing is fetched and the
+// install root keeps what it holds.
+TEST_F(InstallTest, ANameWithoutLettersOrDigitsIsRefused) {
+  writeFile(root + "/setup.run", "kept");
+  for (const char* name : {"", "---", "Ēł ✓"}) {
+    server.requests.clear();
+    const TPI::Outcome outcome = install(serve("setup.run", "#!/bin/sh\n"), QString::fromUtf8(name));
+    EXPECT_FALSE(outcome.downloaded) << name;
+    EXPECT_FALSE(outcome.message.isEmpty()) << name;
+    EXPECT_FALSE(requestedFiles()) << name;
+    EXPECT_EQ(listTree(root), QStringList{"setup.run"}) << name;
+    EXPECT_EQ(readFile(root + "/setup.run"), "kept") << name;
+  }
+}
