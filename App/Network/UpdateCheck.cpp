@@ -167,6 +167,21 @@ bool isOlderFolder(const QString& digits, const QList<QVersionNumber>& running, 
   return true;
 }
 
+// The version an installer's name carries ("Korvan-3.5-SetupUbuntu.run" carries 3.5): the first
+// run of numbers joined by dots that stands on its own, else the first number.
+QVersionNumber nameVersion(const QString& name) {
+  static const QRegularExpression run(QStringLiteral("(?<![0-9.])[0-9]+(?:\\.[0-9]+)*(?![0-9])"));
+  QVersionNumber firstNumber;
+  QRegularExpressionMatchIterator it = run.globalMatch(name);
+  while (it.hasNext()) {
+    const QString text = it.next().captured(0);
+    const QVersionNumber version = QVersionNumber::fromString(text);
+    if (text.contains(QLatin1Char('.'))) return version;
+    if (firstNumber.isNull()) firstNumber = version;
+  }
+  return firstNumber;
+}
+
 bool isSameOrBelow(const QString& path, const QString& folder) {
   return path.compare(folder, Qt::CaseInsensitive) == 0 ||
          path.startsWith(folder + QLatin1Char('/'), Qt::CaseInsensitive);
@@ -279,6 +294,26 @@ bool installNow(QWidget* parent, const UpdateInfo& info, const InstallOptions& o
   if (info.checksumListUrl.isEmpty()) {
     warnUser(parent, options,
              failedText.arg(tr("no checksum or signature is published for %1, so it is not used").arg(info.assetName)));
+    return false;
+  }
+
+  // The signed checksum list vouches for the installer's name only, so the name must carry the
+  // version the release announced, and that version must not be older than the running one:
+  // otherwise the signed installer of an older release could be served as the update.
+  const QVersionNumber announced = tagVersion(info.tag, false).normalized();
+  const QVersionNumber carried = nameVersion(info.assetName).normalized();
+  const QVersionNumber running = QVersionNumber::fromString(runningVersion()).normalized();
+  if (announced.isNull() || carried != announced) {
+    warnUser(parent, options,
+             failedText.arg(tr("the installer's name %1 does not carry the version of release %2, so it is not used")
+                                .arg(info.assetName, info.tag)));
+    return false;
+  }
+  const int order = QVersionNumber::compare(announced, running);
+  if (order < 0 || (order == 0 && !info.newer)) {
+    warnUser(parent, options,
+             failedText.arg(tr("release %1 is not newer than the running version %2, so it is not installed")
+                                .arg(info.tag, runningVersion())));
     return false;
   }
 
