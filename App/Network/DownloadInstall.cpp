@@ -394,7 +394,9 @@ bool downloadFile(const QUrl& url, const QString& filePath, const Sink& sink, QS
   // Nothing reaches `filePath` unless the whole file arrived: an uncommitted QSaveFile drops its
   // temporary file.
   if (canceled) return fail(tr("the download was canceled"));
-  if (tooLarge) return fail(tr("the download is larger than the expected %1 bytes").arg(limit));
+  if (tooLarge)
+    return fail(sink.expectedSize > 0 ? tr("the download is larger than the expected %1 bytes").arg(limit)
+                                      : tr("the download is larger than the limit of %1 bytes").arg(limit));
   if (writeFailed) return fail(tr("the file %1 could not be written (%2)").arg(filePath, file.errorString()));
   if (code != QNetworkReply::NoError) return fail(replyText);
   if (!unfollowed.isEmpty()) return fail(unfollowed);

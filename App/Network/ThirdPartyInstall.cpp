@@ -531,7 +531,12 @@ Outcome installOne(QWidget* parent, const QString& name, const Source& source, c
     return run.end(downloadFailed.arg(
         name, tr("no checksum or signature is published for %1, so it is not used").arg(fileName)));
 
-  const QString packageFolder = QDir(installRoot).filePath(packageFolderName(name));
+  // A name without a letter or digit names no folder of its own; the install root itself would
+  // take the package and have what stands there replaced.
+  const QString folderName = packageFolderName(name);
+  if (folderName.isEmpty())
+    return run.end(downloadFailed.arg(name, tr("the name gives the package no folder name")));
+  const QString packageFolder = QDir(installRoot).filePath(folderName);
   QDir().mkpath(packageFolder);
   const QString target = QDir(packageFolder).filePath(fileName);
   const QString downloading = tr("%1: downloading %2 ...").arg(name, fileName);
@@ -544,12 +549,27 @@ Outcome installOne(QWidget* parent, const QString& name, const Source& source, c
   sink.onProgress = options.onProgress;
   sink.shouldCancel = options.shouldCancel;
   if (options.shouldCancel && !options.onProgress) sink.onProgress = [](int, qint64, qint64) {};
+  // The download goes to a private folder and takes the place of a file of the same name only
+  // once it passed its check, so a failed one leaves what an earlier install put there.
+  const QString staging = makeStagingFolder(packageFolder);
+  if (staging.isEmpty())
+    return run.end(downloadFailed.arg(name, tr("no temporary folder could be made in %1").arg(packageFolder)));
+  const QString downloaded = staging + QLatin1Char('/') + fileName;
   QString error;
-  if (!DownloadInstall::downloadFile(url, target, sink, &error)) return run.end(downloadFailed.arg(name, error));
-  if (!PackageCheck::verifyFile(target, verification, &error)) {
-    QFile::remove(target);
+  if (!DownloadInstall::downloadFile(url, downloaded, sink, &error)) {
+    removePath(staging);
     return run.end(downloadFailed.arg(name, error));
   }
+  if (!PackageCheck::verifyFile(downloaded, verification, &error)) {
+    removePath(staging);
+    return run.end(downloadFailed.arg(name, error));
+  }
+  if (std::rename(encoded(downloaded).constData(), encoded(target).constData()) != 0) {
+    error = tr("%1 could not be moved into place (%2)").arg(target, QString::fromLocal8Bit(std::strerror(errno)));
+    removePath(staging);
+    return run.end(downloadFailed.arg(name, error));
+  }
+  removePath(staging);
   run.outcome.downloaded = true;
   run.note(tr("%1: download finished").arg(name));
 

@@ -22,6 +22,7 @@
 #include <QTextStream>
 #include <QVersionNumber>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Obj::UpdateCheck {
@@ -127,12 +128,58 @@ void describeRelease(const QJsonObject& release, bool includePrereleases, Update
   }
 }
 
-// Compares two strings of decimal digits as numbers.
-int compareDigits(QString a, QString b) {
-  while (a.size() > 1 && a.startsWith(QLatin1Char('0'))) a.remove(0, 1);
-  while (b.size() > 1 && b.startsWith(QLatin1Char('0'))) b.remove(0, 1);
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  return a.compare(b);
+// The versions a version folder's digits can stand for: the folder joins the numbers of a
+// version without a separator (3.4 is "v34", 3.10 is "v310"), so the digits are split every
+// way into `parts` numbers without leading zeros.
+QList<QVersionNumber> folderVersions(const QString& digits, int parts) {
+  QList<QVersionNumber> found;
+  if (parts <= 0 || digits.size() < parts) return found;
+  if (parts == 1) {
+    if (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) return found;
+    bool ok = false;
+    const int number = digits.toInt(&ok);
+    if (ok) found << QVersionNumber(number);
+    return found;
+  }
+  for (int length = 1; length <= digits.size() - parts + 1; ++length) {
+    const QString head = digits.left(length);
+    if (length > 1 && head.startsWith(QLatin1Char('0'))) break;
+    bool ok = false;
+    const int number = head.toInt(&ok);
+    if (!ok) break;
+    for (const QVersionNumber& rest : folderVersions(digits.mid(length), parts - 1)) {
+      QList<int> segments{number};
+      segments += rest.segments();
+      found << QVersionNumber(segments);
+    }
+  }
+  return found;
+}
+
+// True only when the folder's digits stand for a version older than the running one however
+// they are read; a folder that might hold a newer or the same version is kept.
+bool isOlderFolder(const QString& digits, const QList<QVersionNumber>& running, int parts) {
+  const QList<QVersionNumber> candidates = folderVersions(digits, parts);
+  if (candidates.isEmpty() || running.isEmpty()) return false;
+  for (const QVersionNumber& candidate : candidates)
+    for (const QVersionNumber& version : running)
+      if (QVersionNumber::compare(candidate.normalized(), version.normalized()) >= 0) return false;
+  return true;
+}
+
+// The version an installer's name carries ("Korvan-3.5-SetupUbuntu.run" carries 3.5): the first
+// run of numbers joined by dots that stands on its own, else the first number.
+QVersionNumber nameVersion(const QString& name) {
+  static const QRegularExpression run(QStringLiteral("(?<![0-9.])[0-9]+(?:\\.[0-9]+)*(?![0-9])"));
+  QVersionNumber firstNumber;
+  QRegularExpressionMatchIterator it = run.globalMatch(name);
+  while (it.hasNext()) {
+    const QString text = it.next().captured(0);
+    const QVersionNumber version = QVersionNumber::fromString(text);
+    if (text.contains(QLatin1Char('.'))) return version;
+    if (firstNumber.isNull()) firstNumber = version;
+  }
+  return firstNumber;
 }
 
 bool isSameOrBelow(const QString& path, const QString& folder) {
@@ -250,6 +297,26 @@ bool installNow(QWidget* parent, const UpdateInfo& info, const InstallOptions& o
     return false;
   }
 
+  // The signed checksum list vouches for the installer's name only, so the name must carry the
+  // version the release announced, and that version must not be older than the running one:
+  // otherwise the signed installer of an older release could be served as the update.
+  const QVersionNumber announced = tagVersion(info.tag, false).normalized();
+  const QVersionNumber carried = nameVersion(info.assetName).normalized();
+  const QVersionNumber running = QVersionNumber::fromString(runningVersion()).normalized();
+  if (announced.isNull() || carried != announced) {
+    warnUser(parent, options,
+             failedText.arg(tr("the installer's name %1 does not carry the version of release %2, so it is not used")
+                                .arg(info.assetName, info.tag)));
+    return false;
+  }
+  const int order = QVersionNumber::compare(announced, running);
+  if (order < 0 || (order == 0 && !info.newer)) {
+    warnUser(parent, options,
+             failedText.arg(tr("release %1 is not newer than the running version %2, so it is not installed")
+                                .arg(info.tag, runningVersion())));
+    return false;
+  }
+
   const QString size = info.assetSize > 0 ? QStringLiteral(" (%1 MB)").arg(info.assetSize / 1048576) : QString();
   const QString question = tr("KORVAN %1%2 will now be downloaded and installed over the current version. KORVAN "
                               "will close when the installer starts.\n\nDo you want to continue?")
@@ -339,15 +406,20 @@ bool cleanOldVersions(QString* log, const QStringList& roots, const QProcessEnvi
   const QString exeDir =
       QDir::cleanPath(QFileInfo(NetworkSettings::instance().runningExecutable()).absolutePath());
 
-  // The number of the running version: its version folder's, else this build's digits.
-  QString running = runningVersion().remove(QLatin1Char('.'));
+  // The running version: this build's, or what its version folder's digits stand for when the
+  // executable lies in a version folder whose digits are not this build's.
+  const QVersionNumber build = QVersionNumber::fromString(runningVersion());
+  const int parts = std::max(1, int(build.segmentCount()));
+  QString buildDigits;
+  for (int segment : build.segments()) buildDigits += QString::number(segment);
+  QList<QVersionNumber> running{build};
   QStringList cleanRoots;
   for (const QString& root : roots) cleanRoots << QDir::cleanPath(root);
   for (const QString& root : cleanRoots) {
     if (!isSameOrBelow(exeDir, root) || exeDir.size() <= root.size()) continue;
     const QString first = exeDir.mid(root.size() + 1).section(QLatin1Char('/'), 0, 0);
     const QRegularExpressionMatch match = versionFolder.match(first);
-    if (match.hasMatch()) running = match.captured(1);
+    if (match.hasMatch() && match.captured(1) != buildDigits) running = folderVersions(match.captured(1), parts);
   }
 
   bool purged = false;
@@ -359,7 +431,7 @@ bool cleanOldVersions(QString* log, const QStringList& roots, const QProcessEnvi
       if (!match.hasMatch()) continue;
       const QString path = QDir::cleanPath(dir.absoluteFilePath(name));
       if (isSameOrBelow(exeDir, path)) continue;
-      if (compareDigits(match.captured(1), running) >= 0) continue;
+      if (!isOlderFolder(match.captured(1), running, parts)) continue;
       const QString tool = path + QStringLiteral("/MaintenanceTool");
       const QFileInfo toolInfo(tool);
       if (!toolInfo.isFile() || !toolInfo.isExecutable()) continue;

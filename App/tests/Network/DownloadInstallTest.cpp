@@ -324,8 +324,8 @@ TEST_F(DownloadTest, FailedDownloadsLeaveNothingAndKeepAnOldFile) {
   } cases[] = {
       {"not found", "/nothing", 0, DI::kFileLimit, ""},
       {"empty", "/empty", 0, DI::kFileLimit, "the download arrived empty"},
-      {"above the expected size", "/data", 4000, DI::kFileLimit, "larger"},
-      {"above the limit", "/data", 0, 1000, "larger"},
+      {"above the expected size", "/data", 4000, DI::kFileLimit, "the download is larger than the expected 4000 bytes"},
+      {"above the limit", "/data", 0, 1000, "the download is larger than the limit of 1000 bytes"},
       {"shorter than expected", "/data", 6000, DI::kFileLimit, "ended after 5000 of 6000 bytes"},
       {"cut short", "/cut", 0, DI::kFileLimit, ""},
   };

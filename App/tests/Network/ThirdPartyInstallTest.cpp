@@ -486,3 +486,45 @@ TEST_F(InstallTest, TheNewestReleaseIsFoundAndCheckedAgainstASignedList) {
   EXPECT_EQ(outcome.message, "Solver: GitHub did not give a download (the newest release carries no matching "
                              "file). The Website button opens the official page.");
 }
+
+// A download that fails its check leaves the verified file of the same name that an earlier
+// install saved in the package folder, and no part of itself.
+TEST_F(InstallTest, AFailedDownloadLeavesTheEarlierFileOfItsName) {
+  const QByteArray first = "#!/bin/sh\necho first\n";
+  const QString saved = root + "/elmerfem/setup.run";
+  TPI::Outcome outcome = install(serve("setup.run", first));
+  ASSERT_TRUE(outcome.downloaded);
+  ASSERT_EQ(readFile(saved), first);
+
+  struct Case {
+    const char* why;
+    QByteArray served;
+    QString sha256;
+  } cases[] = {
+      {"wrong digest", "#!/bin/sh\necho second\n", QString(64, QLatin1Char('0'))},
+      {"short download", QByteArray(), sha256Hex("#!/bin/sh\necho second\n")},
+  };
+  for (const Case& c : cases) {
+    TPI::Source source = serve("setup.run", c.served);
+    source.linuxSha256 = c.sha256;
+    outcome = install(source);
+    EXPECT_FALSE(outcome.downloaded) << c.why;
+    EXPECT_EQ(readFile(saved), first) << c.why;
+    EXPECT_EQ(listTree(root + "/elmerfem"), QStringList{"setup.run"}) << c.why;
+  }
+}
+
+// A display name without a letter or digit names no package folder: nothing is fetched and the
+// install root keeps what it holds.
+TEST_F(InstallTest, ANameWithoutLettersOrDigitsIsRefused) {
+  writeFile(root + "/setup.run", "kept");
+  for (const char* name : {"", "---", "Ēł ✓"}) {
+    server.requests.clear();
+    const TPI::Outcome outcome = install(serve("setup.run", "#!/bin/sh\n"), QString::fromUtf8(name));
+    EXPECT_FALSE(outcome.downloaded) << name;
+    EXPECT_FALSE(outcome.message.isEmpty()) << name;
+    EXPECT_FALSE(requestedFiles()) << name;
+    EXPECT_EQ(listTree(root), QStringList{"setup.run"}) << name;
+    EXPECT_EQ(readFile(root + "/setup.run"), "kept") << name;
+  }
+}

@@ -66,6 +66,7 @@ protected:
     server.serve("/dl/SHA256SUMS", list);
     server.serve("/dl/SHA256SUMS.sig", signer.sign(list).toBase64());
     UpdateInfo info;
+    info.tag = "v3.5";
     info.releaseName = "3.5";
     info.assetName = "Korvan-3.5-SetupUbuntu.run";
     info.assetUrl = server.url("/dl/Korvan-3.5-SetupUbuntu.run");
@@ -272,6 +273,7 @@ TEST_F(UpdateTest, InstallingRefusesWhatCannotBeCheckedAndAsksFirst) {
   const QString temp = scratch("update-temp");
   InstallRecord record;
   UpdateInfo info;
+  info.tag = "v3.5";
   info.releaseName = "Korvan 3.5";
   info.releasePage = "https://pages.example.org/own/korvan/releases";
 
@@ -437,4 +439,90 @@ TEST_F(UpdateTest, OnlyOlderVersionsArePurged) {
   log.clear();
   UC::cleanOldVersions(&log, {second}, environment);
   EXPECT_EQ(log, "v29 (exit 0)\n");
+}
+
+// Version folders join the numbers of a version ("v310" is 3.10, "v40" is 4.0), so the digits
+// are not one number: running 3.10, a folder of 4.0 is newer and must stay.
+TEST_F(UpdateTest, VersionFoldersAreComparedByTheirNumbers) {
+  const QString root = home + "/versions/KORVAN";
+  const QString ran = home + "/versions/ran";
+  QDir().mkpath(ran);
+  struct Case {
+    const char* folder;
+    bool purged;
+  } cases[] = {
+      {"v34", true},    // 3.4
+      {"v39", true},    // 3.9
+      {"v40", false},   // 4.0
+      {"v311", false},  // 3.11 or 31.1
+      {"v4", false},    // no version of two numbers
+      {"v3100", false}, // 3.100 or 310.0
+  };
+  for (const Case& c : cases)
+    writeFile(root + "/" + c.folder + "/MaintenanceTool",
+              QString("#!/bin/sh\ntouch \"%1/$(basename \"$(dirname \"$0\")\")\"\n").arg(ran).toUtf8(), true);
+  writeFile(root + "/v310/bin/Korvan", "exe", true);
+  Obj::NetworkSettings::instance().executablePath = root + "/v310/bin/Korvan";
+
+  QString log;
+  UC::cleanOldVersions(&log, {root}, QProcessEnvironment());
+  for (const Case& c : cases)
+    EXPECT_EQ(QFileInfo::exists(ran + "/" + c.folder), c.purged) << c.folder << "\n" << log.toStdString();
+}
+
+// The signed checksum list vouches for names only: a release may install only an installer whose
+// name carries the version it announces, and no version older than the running 3.4.
+TEST_F(UpdateTest, OnlyTheAnnouncedNewerVersionIsInstalled) {
+  SigningKey key;
+  Obj::NetworkSettings::instance().trustedKeys = {key.publicBase64()};
+  const QString temp = scratch("update-temp");
+  const QByteArray installer = "#!/bin/sh\necho ran > \"$KV_MARKER\"\n";
+  QByteArray list;
+  for (const char* name : {"Korvan-3.3-SetupUbuntu.run", "KorvanSetupUbuntu.run", "Korvan-3.4-SetupUbuntu.run",
+                           "Korvan-x64-3.5-beta-SetupUbuntu.run"}) {
+    server.serve("/dl/" + QByteArray(name), installer);
+    list += (sha256Hex(installer) + "  " + name + "\n").toUtf8();
+  }
+  server.serve("/dl/SHA256SUMS", list);
+  server.serve("/dl/SHA256SUMS.sig", key.sign(list).toBase64());
+
+  struct Case {
+    const char* tag;
+    const char* asset;
+    bool newer;
+    bool asked;  // passed the check and reached the question
+  } cases[] = {
+      {"v3.5", "Korvan-3.3-SetupUbuntu.run", true, false},  // an older signed installer
+      {"v3.3", "Korvan-3.3-SetupUbuntu.run", true, false},  // an older release
+      {"v3.5", "KorvanSetupUbuntu.run", true, false},       // no version in the name
+      {"", "Korvan-3.3-SetupUbuntu.run", true, false},
+      {"v3.4", "Korvan-3.4-SetupUbuntu.run", false, false},  // the running version
+      {"v3.4.0", "Korvan-3.4-SetupUbuntu.run", true, true},  // a rebuild of it
+      {"v3.5-beta", "Korvan-x64-3.5-beta-SetupUbuntu.run", true, true},
+  };
+  for (const Case& c : cases) {
+    InstallRecord record;
+    UpdateInfo info;
+    info.tag = c.tag;
+    info.releaseName = c.tag;
+    info.newer = c.newer;
+    info.assetName = c.asset;
+    info.assetUrl = server.url("/dl/" + QString::fromLatin1(c.asset));
+    info.checksumListUrl = server.url("/dl/SHA256SUMS");
+    bool asked = false;
+    UC::InstallOptions options = record.options(temp, marker);
+    options.confirm = [&](const QString&) {
+      asked = true;
+      return false;
+    };
+    server.requests.clear();
+    EXPECT_FALSE(UC::installNow(nullptr, info, options)) << c.tag << " " << c.asset;
+    EXPECT_EQ(asked, c.asked) << c.tag << " " << c.asset;
+    EXPECT_EQ(record.warnings.isEmpty(), c.asked) << c.tag << " " << c.asset;
+    EXPECT_TRUE(server.requests.isEmpty()) << c.tag << " " << c.asset;
+    EXPECT_EQ(record.quits, 0);
+    EXPECT_TRUE(listTree(temp).isEmpty());
+  }
+  QThread::msleep(300);
+  EXPECT_FALSE(QFileInfo::exists(marker));
 }
