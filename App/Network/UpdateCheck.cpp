@@ -297,13 +297,14 @@ bool installNow(QWidget* parent, const UpdateInfo& info, const InstallOptions& o
     return false;
   }
 
-  // The signed checksum list vouches for the installer's name only, so the name must carry the
-  // version the release announced, and that version must not be older than the running one:
-  // otherwise the signed installer of an older release could be served as the update.
+  // The signed checksum list vouches for the installer's name only, so a name that carries a
+  // version must carry the one the release announced, and that version must not be older than
+  // the running one: otherwise the signed installer of an older release could be served as the
+  // update. A name without any number (the installer patterns allow one) is taken as it is.
   const QVersionNumber announced = tagVersion(info.tag, false).normalized();
   const QVersionNumber carried = nameVersion(info.assetName).normalized();
   const QVersionNumber running = QVersionNumber::fromString(runningVersion()).normalized();
-  if (announced.isNull() || carried != announced) {
+  if (announced.isNull() || (!carried.isNull() && carried != announced)) {
     warnUser(parent, options,
              failedText.arg(tr("the installer's name %1 does not carry the version of release %2, so it is not used")
                                 .arg(info.assetName, info.tag)));

@@ -471,7 +471,8 @@ TEST_F(UpdateTest, VersionFoldersAreComparedByTheirNumbers) {
 }
 
 // The signed checksum list vouches for names only: a release may install only an installer whose
-// name carries the version it announces, and no version older than the running 3.4.
+// name carries the version it announces (or no version at all), and no version older than the
+// running 3.4.
 TEST_F(UpdateTest, OnlyTheAnnouncedNewerVersionIsInstalled) {
   SigningKey key;
   Obj::NetworkSettings::instance().trustedKeys = {key.publicBase64()};
@@ -479,6 +480,7 @@ TEST_F(UpdateTest, OnlyTheAnnouncedNewerVersionIsInstalled) {
   const QByteArray installer = "#!/bin/sh\necho ran > \"$KV_MARKER\"\n";
   QByteArray list;
   for (const char* name : {"Korvan-3.3-SetupUbuntu.run", "KorvanSetupUbuntu.run", "Korvan-3.4-SetupUbuntu.run",
+                           "Korvan-3.6-SetupUbuntu.run",
                            "Korvan-x64-3.5-beta-SetupUbuntu.run"}) {
     server.serve("/dl/" + QByteArray(name), installer);
     list += (sha256Hex(installer) + "  " + name + "\n").toUtf8();
@@ -494,7 +496,8 @@ TEST_F(UpdateTest, OnlyTheAnnouncedNewerVersionIsInstalled) {
   } cases[] = {
       {"v3.5", "Korvan-3.3-SetupUbuntu.run", true, false},  // an older signed installer
       {"v3.3", "Korvan-3.3-SetupUbuntu.run", true, false},  // an older release
-      {"v3.5", "KorvanSetupUbuntu.run", true, false},       // no version in the name
+      {"v3.5", "KorvanSetupUbuntu.run", true, true},        // a name without a version
+      {"v3.5", "Korvan-3.6-SetupUbuntu.run", true, false},  // another version than the release's
       {"", "Korvan-3.3-SetupUbuntu.run", true, false},
       {"v3.4", "Korvan-3.4-SetupUbuntu.run", false, false},  // the running version
       {"v3.4.0", "Korvan-3.4-SetupUbuntu.run", true, true},  // a rebuild of it
