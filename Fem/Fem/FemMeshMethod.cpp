@@ -41,7 +41,10 @@ FemMeshMethod::~FemMeshMethod() = default;
 
 void FemMeshMethod::on_changed(const Obj::Property* property) {
   if (property == &Method) {
-    if (isAutoLabel() && mProject) Label.set_value(mProject->get_unique_object_name(labelOfMethod(Method.get_value())).c_str());
+    const bool changed = Method.get_value() != mMethodBefore;
+    mMethodBefore = Method.get_value();
+    if (changed && isAutoLabel() && mProject)
+      Label.set_value(mProject->get_unique_object_name(labelOfMethod(Method.get_value())).c_str());
   } else if (property == &Suppressed) {
     if (Obj::Project* project = get_project()) {
       setDirty(true);
@@ -62,7 +65,10 @@ Obj::ProjectObjectExecReturn* FemMeshMethod::execute() {
 
 void FemMeshMethod::deepCopy(const Obj::ProjectObject& other) {
   if (&other == this) return;
-  if (const auto* m = dynamic_cast<const FemMeshMethod*>(&other)) Method = m->Method;
+  if (const auto* m = dynamic_cast<const FemMeshMethod*>(&other)) {
+    Method = m->Method;
+    mMethodBefore = Method.get_value();
+  }
   FemConditionBase::deepCopy(other);
 }
 
@@ -84,6 +90,7 @@ void FemMeshMethod::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
   resumeChoice(group, "Method", Method, Label.get_value());
+  mMethodBefore = Method.get_value();
   FemConditionBase::resume(reader, path);
 }
 

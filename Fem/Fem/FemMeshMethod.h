@@ -30,6 +30,11 @@ class FemMeshMethod : public FemConditionBase {
   int getScopingMethod() const override { return ScopingMethod.get_value() == 0 ? 1 : 0; }
 
   Obj::PropertyEnumType Method;
+
+ private:
+  /// The method the object had before the latest change of "Method": setting the method it
+  /// already has is no change and keeps the label.
+  long mMethodBefore = 0;
 };
 
 }  // namespace Fem
