@@ -27,6 +27,19 @@ const char* FemMeshMethod::labelOfMethod(long method) {
   }
 }
 
+bool FemMeshMethod::isMethodLabel(const std::string& label) {
+  for (long method = 0; method <= 6; ++method) {
+    const std::string base = labelOfMethod(method);
+    if (label.compare(0, base.size(), base) != 0) continue;
+    const std::string rest = label.substr(base.size());
+    // The project makes a name unique with a blank and a number.
+    if (rest.empty() || (rest.size() > 1 && rest[0] == ' ' &&
+                         rest.find_first_not_of("0123456789", 1) == std::string::npos))
+      return true;
+  }
+  return false;
+}
+
 FemMeshMethod::FemMeshMethod() {
   mVersion = 1;
   mConditionType = 501;
@@ -41,7 +54,10 @@ FemMeshMethod::~FemMeshMethod() = default;
 
 void FemMeshMethod::on_changed(const Obj::Property* property) {
   if (property == &Method) {
-    if (isAutoLabel() && mProject) Label.set_value(mProject->get_unique_object_name(labelOfMethod(Method.get_value())).c_str());
+    const bool changed = Method.get_value() != mMethodBefore;
+    mMethodBefore = Method.get_value();
+    if (changed && isAutoLabel() && mProject)
+      Label.set_value(mProject->get_unique_object_name(labelOfMethod(Method.get_value())).c_str());
   } else if (property == &Suppressed) {
     if (Obj::Project* project = get_project()) {
       setDirty(true);
@@ -62,7 +78,10 @@ Obj::ProjectObjectExecReturn* FemMeshMethod::execute() {
 
 void FemMeshMethod::deepCopy(const Obj::ProjectObject& other) {
   if (&other == this) return;
-  if (const auto* m = dynamic_cast<const FemMeshMethod*>(&other)) Method = m->Method;
+  if (const auto* m = dynamic_cast<const FemMeshMethod*>(&other)) {
+    Method = m->Method;
+    mMethodBefore = Method.get_value();
+  }
   FemConditionBase::deepCopy(other);
 }
 
@@ -84,6 +103,10 @@ void FemMeshMethod::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
   resumeChoice(group, "Method", Method, Label.get_value());
+  mMethodBefore = Method.get_value();
+  // The file keeps the label but not whether the user gave it: a label that no method would
+  // give is the user's own, and a later change of method must not replace it.
+  if (!isMethodLabel(Label.get_value())) mAutoLabel = false;
   FemConditionBase::resume(reader, path);
 }
 

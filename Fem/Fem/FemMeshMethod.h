@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "Fem/FemConditionBase.h"
 
 namespace Fem {
@@ -13,6 +15,9 @@ class FemMeshMethod : public FemConditionBase {
   static const char* MethodEnums[];
   /// The label a change of method gives an automatically named control.
   static const char* labelOfMethod(long method);
+  /// Whether the label is one that a choice of method gives (a label base, perhaps made unique
+  /// with a number).
+  static bool isMethodLabel(const std::string& label);
 
   FemMeshMethod();
   ~FemMeshMethod() override;
@@ -30,6 +35,11 @@ class FemMeshMethod : public FemConditionBase {
   int getScopingMethod() const override { return ScopingMethod.get_value() == 0 ? 1 : 0; }
 
   Obj::PropertyEnumType Method;
+
+ private:
+  /// The method the object had before the latest change of "Method": setting the method it
+  /// already has is no change and keeps the label.
+  long mMethodBefore = 0;
 };
 
 }  // namespace Fem

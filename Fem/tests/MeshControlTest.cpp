@@ -265,6 +265,11 @@ TEST_F(MeshGroupTest, ControlsNameThemselvesUntilTheyAreNamed) {
                                                         std::string(method->Label.get_value()).substr(5));
   EXPECT_NE(std::string(method->Label.get_value()), std::string(other->Label.get_value()));
   EXPECT_NE(std::string(method->Label.get_value()).find("Sweep"), std::string::npos);
+  // Choosing the method it already has (an editor committing an unchanged row, a script
+  // setting every value) keeps the name that callers hold.
+  const std::string sweepLabel = method->Label.get_value();
+  method->Method.set_value(3L);
+  EXPECT_EQ(method->Label.get_value(), sweepLabel);
   method->Method.set_value(0L);
   EXPECT_NE(std::string(method->Label.get_value()).find("Automatic"), std::string::npos);
   method->setObjectName("Mine");
@@ -347,8 +352,11 @@ TEST_F(MeshGroupTest, ControlsReopenWithTheirValuesAndSelections) {
   refinement->Refinement.set_value(2.5);
   auto* face = addControl<Fem::FemMeshFace>(project, group, "Fem::FemMeshFace", "Face Meshing");
   face->Geometry.set_value(a, "Face6");
+  auto* named = addControl<Fem::FemMeshMethod>(project, group, "Fem::FemMeshMethod", "Method");
+  named->setObjectName("Inlet cells");
+  named->Method.set_value(1L);
   const std::vector<unsigned int> order{sizing->getObjectId(), inflation->getObjectId(), method->getObjectId(),
-                                        refinement->getObjectId(), face->getObjectId()};
+                                        refinement->getObjectId(), face->getObjectId(), named->getObjectId()};
   const unsigned int groupId = group->getObjectId();
   const unsigned int partId = a->getObjectId();
   const std::string model = application + "/controls.kvdb";
@@ -376,7 +384,22 @@ TEST_F(MeshGroupTest, ControlsReopenWithTheirValuesAndSelections) {
   EXPECT_TRUE(i->TransitionRatio.testStatus(Obj::Property::Hidden));
   ASSERT_EQ(i->Geometry.objects.size(), 1u);
   EXPECT_EQ(i->Geometry.objects[0], fem->get_object(partId));
-  EXPECT_EQ(dynamic_cast<Fem::FemMeshMethod*>(fem->get_object(order[2]))->Method.get_value(), 4);
+  auto* m = dynamic_cast<Fem::FemMeshMethod*>(fem->get_object(order[2]));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Method.get_value(), 4);
+  // The reopened method keeps its name when its own method is chosen again.
+  const std::string methodLabel = m->Label.get_value();
+  m->Method.set_value(4L);
+  EXPECT_EQ(m->Label.get_value(), methodLabel);
+  // A name the user gave survives the reopening as a name: another method keeps it, where the
+  // name a method gave itself follows the method.
+  auto* n = dynamic_cast<Fem::FemMeshMethod*>(fem->get_object(order[5]));
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->Method.get_value(), 1);
+  n->Method.set_value(3L);
+  EXPECT_STREQ(n->Label.get_value(), "Inlet cells");
+  m->Method.set_value(2L);
+  EXPECT_NE(std::string(m->Label.get_value()).find("Hex Dominant"), std::string::npos) << m->Label.get_value();
   EXPECT_DOUBLE_EQ(dynamic_cast<Fem::FemMeshRefinement*>(fem->get_object(order[3]))->Refinement.get_value(), 2.5);
   auto* f = dynamic_cast<Fem::FemMeshFace*>(fem->get_object(order[4]));
   ASSERT_NE(f, nullptr);
