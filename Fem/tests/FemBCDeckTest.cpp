@@ -671,6 +671,26 @@ TEST_F(BCDeckTest, CalculixWarnsOnceOfEachRowItCannotCarry) {
   }
 }
 
+// The load of a bar test on the bar's end face: a force with the four nodes' equal shares of
+// the face's area, as the meshed face hands them, or a displacement on a node set of its own
+// that the deck's mesh file gains.
+void addEndFaceLoad(BarDeck& deck, Fem::FemBoundaryCondition& load, double a, int n) {
+  const bool force = load.getConditionType() == 3;
+  const unsigned group = force ? unsigned(ccxTest::Top) : unsigned(ccxTest::AllNodes) + 100;
+  auto* record = new kvCAE::CAEBC(group);
+  ASSERT_TRUE(load.getBCValues(record)) << load.Label.get_value();
+  record->id = group;
+  std::map<unsigned, double> shares;
+  for (unsigned node : ccxTest::layerNodes(n)) shares[node] = a * a / 4;
+  if (force) record->setNodalValues(shares, a * a);
+  deck.set->bcSet->addBC(record);
+  if (!force) {
+    std::ofstream mesh(deck.folder / "mesh_korvan.inp", std::ios::app);
+    mesh << "*NSET, NSET=ID_" << group << "\n";
+    for (unsigned node : ccxTest::layerNodes(n)) mesh << node << ",\n";
+  }
+}
+
 TEST_F(BCDeckTest, CcxBarStretchesUnderTheLeavesForceAndDisplacement) {
   setSteps(1);
   const double E = 210e9, a = 0.1, L = 1.0;
@@ -707,21 +727,8 @@ TEST_F(BCDeckTest, CcxBarStretchesUnderTheLeavesForceAndDisplacement) {
     Fem::FemBoundaryCondition* load = c.make();
     BarDeck deck(std::string("stretch-") + c.name, kvCAE::PHYSICS_STRUCTURAL, a, L, n);
     deck.add(*hold, ccxTest::Base);
-    // The end face's four nodes, as the meshed face hands them: equal shares of its area.
-    const unsigned group = load->getConditionType() == 3 ? unsigned(ccxTest::Top) : unsigned(ccxTest::AllNodes) + 100;
-    auto* record = new kvCAE::CAEBC(group);
-    ASSERT_TRUE(load->getBCValues(record)) << c.name;
-    record->id = group;
-    std::map<unsigned, double> shares;
-    for (unsigned node : ccxTest::layerNodes(n)) shares[node] = a * a / 4;
-    if (load->getConditionType() == 3) record->setNodalValues(shares, a * a);
-    deck.set->bcSet->addBC(record);
-    if (load->getConditionType() != 3) {
-      // The displacement acts on a node set of its own: the end face's nodes.
-      std::ofstream mesh(deck.folder / "mesh_korvan.inp", std::ios::app);
-      mesh << "*NSET, NSET=ID_" << group << "\n";
-      for (unsigned node : ccxTest::layerNodes(n)) mesh << node << ",\n";
-    }
+    addEndFaceLoad(deck, *load, a, n);
+    if (HasFatalFailure()) return;
     const auto blocks = deck.solve();
     const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
     ASSERT_NE(disp, nullptr);
@@ -775,19 +782,8 @@ TEST_F(BCDeckTest, CcxBarTakesEachStepsRowOfATabularForceAndDisplacement) {
     Fem::FemBoundaryCondition* load = c.make();
     BarDeck deck(std::string("steps-") + c.name, kvCAE::PHYSICS_STRUCTURAL, a, L, n, 2);
     deck.add(*hold, ccxTest::Base);
-    const unsigned group = load->getConditionType() == 3 ? unsigned(ccxTest::Top) : unsigned(ccxTest::AllNodes) + 100;
-    auto* record = new kvCAE::CAEBC(group);
-    ASSERT_TRUE(load->getBCValues(record));
-    record->id = group;
-    std::map<unsigned, double> shares;
-    for (unsigned node : ccxTest::layerNodes(n)) shares[node] = a * a / 4;
-    if (load->getConditionType() == 3) record->setNodalValues(shares, a * a);
-    deck.set->bcSet->addBC(record);
-    if (load->getConditionType() != 3) {
-      std::ofstream mesh(deck.folder / "mesh_korvan.inp", std::ios::app);
-      mesh << "*NSET, NSET=ID_" << group << "\n";
-      for (unsigned node : ccxTest::layerNodes(n)) mesh << node << ",\n";
-    }
+    addEndFaceLoad(deck, *load, a, n);
+    if (HasFatalFailure()) return;
     const auto blocks = deck.solve();
     for (int step = 1; step <= 2; ++step) {
       SCOPED_TRACE(step);
