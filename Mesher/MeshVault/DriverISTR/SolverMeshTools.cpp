@@ -137,6 +137,12 @@ std::string real_fit(double value, int width) {
   for (char& c : s)
     if (c == 'e') c = 'E';
   if (int(s.size()) <= width || !std::isfinite(value)) return s;
+  // A text rounded up beyond the largest double reads back as infinity.
+  const auto finite = [](const std::string& text) { return std::isfinite(std::strtod(text.c_str(), nullptr)); };
+  // All the digits of `value` in exponent form, for cutting toward zero.
+  char whole[40];
+  const std::string all(whole, std::size_t(std::snprintf(whole, sizeof(whole), "%.16E", value)));
+  const std::size_t mark = all.find('E');
   // Fewer digits until the text fits; exponent form keeps the magnitude.
   for (int digits = 16; digits >= 1; --digits) {
     char b[40];
@@ -146,6 +152,12 @@ std::string real_fit(double value, int width) {
     char g[40];
     const int m = std::snprintf(g, sizeof(g), "%.*G", digits, value);
     std::string u(g, std::size_t(m));
+    if (!finite(t)) {
+      // The digits cut instead of rounded: sign, first digit, point and digits - 1 more.
+      const std::size_t keep = (value < 0 ? 1 : 0) + (digits > 1 ? std::size_t(digits) + 1 : 1);
+      t = all.substr(0, keep) + all.substr(mark);
+      u = t;
+    }
     if (int(u.size()) <= width) return u;
     if (int(t.size()) <= width) return t;
   }
