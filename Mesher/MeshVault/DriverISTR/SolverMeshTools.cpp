@@ -324,8 +324,11 @@ KMDataNodeOrder::Shape linear_shape(KMDataNodeOrder::Shape s) {
 
 bool turns_into_volume(const KMDataMeshHub& mesh, const KMDataMeshElem* face, const std::vector<std::uint64_t>& corners) {
   if (!face || !face->hasVolSurfPair() || corners.size() < 3) return false;
-  const KMDataMeshElem* v = mesh.get_elem_by_id(unsigned(face->get_paired_volume()));
-  if (!v || v->get_element_type() != KMDataElem_Volume) return false;
+  return turns_into(mesh, mesh.get_elem_by_id(unsigned(face->get_paired_volume())), corners);
+}
+
+bool turns_into(const KMDataMeshHub& mesh, const KMDataMeshElem* v, const std::vector<std::uint64_t>& corners) {
+  if (!v || v->get_element_type() != KMDataElem_Volume || corners.size() < 3) return false;
   double inside[3] = {0, 0, 0}, centre[3] = {0, 0, 0};
   int count = 0;
   for (int i = 0; i < v->get_corner_nodes_count(); ++i)
