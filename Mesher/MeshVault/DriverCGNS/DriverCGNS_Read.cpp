@@ -290,6 +290,7 @@ TransferFemMesh::Status DriverCGNS_Read::executeRead() {
     if (!cells) continue;
     zone.nbNodes = myMesh->get_number_of_nodes() - nodesBefore;
     zone.nbElements = int(myMesh->get_mesh_info().get_elements_count(KMDataElem_All)) - elementsBefore;
+    zone.elemLast = myMesh->get_max_elem_id();
     readBoundaryConditions(run, z, zone);
     int n = 0;
     if (src.nsols(B, z, &n) != 0) run.message(src.get_error());
@@ -311,14 +312,37 @@ TransferFemMesh::Status DriverCGNS_Read::executeRead() {
 
   // One group per zone when the elements come from several zones.
   const long long total = myMesh->get_mesh_info().get_elements_count(KMDataElem_All);
+  // A zone's elements are those of ids above the highest one before it up to the highest one
+  // after it: its sections may start anywhere, so the ids are found among the mesh's elements.
+  std::map<int, std::vector<const KMDataMeshElem*>> byZone;  // elemLast of the zone -> its elements
+  bool grouped = false;
+  for (const auto& [name, zone] : table)
+    if (zone.nbElements > 0 && zone.nbElements != total) grouped = true;
+  if (grouped) {
+    std::map<int, int> lastByShift;  // elemShift -> elemLast of the zones holding elements
+    for (const auto& [name, zone] : table)
+      if (zone.nbElements > 0) lastByShift[zone.elemShift] = zone.elemLast;
+    for (KMDataElemIteratorPtr it = myMesh->get_element_iterator(); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      if (!e) continue;
+      const int id = int(e->get_id());
+      auto at = lastByShift.lower_bound(id);  // the first shift >= id; the zone is the one before
+      if (at == lastByShift.begin()) continue;
+      --at;
+      if (id <= at->second) byZone[at->second].push_back(e);
+    }
+  }
   for (auto& [name, zone] : table) {
     if (zone.nbElements == 0) continue;
     if (zone.nbElements == total) break;
-    KMESHDataGroup* g = new KMESHDataGroup(run.groupId++, myMesh, myMesh->get_element_type(zone.elemShift + 1, true));
+    std::vector<const KMDataMeshElem*>& elements = byZone[zone.elemLast];
+    std::sort(elements.begin(), elements.end(),
+              [](const KMDataMeshElem* a, const KMDataMeshElem* b) { return a->get_id() < b->get_id(); });
+    const int first = elements.empty() ? zone.elemShift + 1 : int(elements.front()->get_id());
+    KMESHDataGroup* g = new KMESHDataGroup(run.groupId++, myMesh, myMesh->get_element_type(first, true));
     myMesh->add_group(g);
     g->set_internal_name(name.c_str());
-    for (int id = zone.elemShift + 1; id <= zone.elemShift + zone.nbElements; ++id)
-      if (const KMDataMeshElem* e = myMesh->look_for_element(id)) g->get_element_group().add_elem(e);
+    for (const KMDataMeshElem* e : elements) g->get_element_group().add_elem(e);
     for (const auto& [id, other] : zone.replace) {
       (void)other;
       const KMDataMeshNode* n = myMesh->look_for_node(id);

@@ -149,7 +149,10 @@ bool readSections(const Run& run, int z, Zone& zone) {
     const long long count = (long long)end - start + 1;
     for (long long k = 0; k < count; ++k) {
       const long long id64 = (long long)start + k + zone.elemShift;
-      if (id64 > INT_MAX) break;
+      if (id64 > INT_MAX) {
+        sec.refused += count - k;
+        break;
+      }
       const int id = int(id64);
       if (poly) {
         const cgsize_t b = offsets[std::size_t(k)], e = offsets[std::size_t(k + 1)];
@@ -198,7 +201,8 @@ bool readSections(const Run& run, int z, Zone& zone) {
                                  << z << " make no element of the mesh and were not read");
   if (sec.refused > 0)
     run.message(KMESH_Comment(sec.refused) << " element(s) of zone " << z
-                                           << " name nodes that the zone does not have, or ids already taken, and were not read");
+                                           << " name nodes that the zone does not have, or ids already taken or beyond "
+                                           << INT_MAX << ", and were not read");
   return true;
 }
 

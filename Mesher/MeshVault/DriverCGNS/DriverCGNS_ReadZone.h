@@ -22,6 +22,7 @@ struct Zone {
   int elemShift = 0;
   int nbNodes = 0;
   int nbElements = 0;
+  int elemLast = 0;  ///< the highest element id of the mesh after this zone was read
   int cellDim = 0;
   int sizeX = 0, sizeY = 0, sizeZ = 0;
   cgsize_t sizes[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};

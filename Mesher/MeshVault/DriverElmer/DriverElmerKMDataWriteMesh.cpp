@@ -64,12 +64,12 @@ private:
 };
 
 // Turns the nodes of a boundary element in Elmer's layout `type` (corners, then the mid-node of
-// each side, then a centre) out of the volume its face bounds: a boundary element's normal
+// each side, then a centre) out of `volume`, the first parent of the face: a boundary element's normal
 // follows its corners by the right-hand rule, and a mesher stores a boundary face in either turn.
-void turnOut(const KMDataMeshHub& mesh, const KMDataMeshElem* e, int type, std::vector<std::uint64_t>& ids) {
+void turnOut(const KMDataMeshHub& mesh, const KMDataMeshElem* volume, int type, std::vector<std::uint64_t>& ids) {
   const std::size_t corners = type / 100 == 3 ? 3 : type / 100 == 4 ? 4 : 0;
   if (corners == 0 || ids.size() < corners) return;
-  if (!SolverMesh::turns_into_volume(mesh, e, std::vector<std::uint64_t>(ids.begin(), ids.begin() + long(corners)))) return;
+  if (!SolverMesh::turns_into(mesh, volume, std::vector<std::uint64_t>(ids.begin(), ids.begin() + long(corners)))) return;
   // Corners k turn to n - k; the side after the new corner k is the old side n - 1 - k.
   std::reverse(ids.begin() + 1, ids.begin() + long(corners));
   if (ids.size() >= 2 * corners) std::reverse(ids.begin() + long(corners), ids.begin() + long(2 * corners));
@@ -116,8 +116,8 @@ TransferFemMesh::Status DriverElmerKMDataWriteMesh::Execute(bool) {
     }
 
     std::size_t elementCount = 0;
+    const SolverMesh::ElementsByDimension all = SolverMesh::collect_elements(*myMesh, true);
     {
-      const SolverMesh::ElementsByDimension all = SolverMesh::collect_elements(*myMesh, true);
       std::vector<elmerMesh2412::ElmerRecordData> elements;
       SolverMesh::KindCounter missing;
       long long withoutBody = 0;
@@ -166,6 +166,43 @@ TransferFemMesh::Status DriverElmerKMDataWriteMesh::Execute(bool) {
       std::vector<std::unique_ptr<elmerMesh2417::ElmerBndEntry>> entries;
       std::map<unsigned, elmerMesh2417::ElmerRecordData*> boundaries;
       SolverMesh::KindCounter missing;
+      // The parents of a boundary element are the elements of mesh.elements, one dimension up,
+      // that have it for a side: the face a 2-D boundary edge bounds, the volume of a face, both
+      // bodies of an internal boundary. A face paired with a volume has that volume first.
+      std::map<unsigned, std::vector<const KMDataMeshElem*>> byCorner[4];  // dimension, lowest corner
+      bool adjacency = false;
+      auto parentsOf = [&](const KMDataMeshElem* e, int dim) {
+        std::vector<const KMDataMeshElem*> found;
+        if (dim < 1 || dim > 2) return found;
+        if (!adjacency) {
+          for (int d = 2; d <= 3; ++d)
+            for (const KMDataMeshElem* p : all.of[d])
+              for (unsigned n : p->getCornerNodeIds()) byCorner[d][n].push_back(p);
+          adjacency = true;
+        }
+        std::vector<unsigned> corners = e->getCornerNodeIds();
+        std::sort(corners.begin(), corners.end());
+        if (corners.empty()) return found;
+        const auto at = byCorner[dim + 1].find(corners[0]);
+        if (at == byCorner[dim + 1].end()) return found;
+        for (const KMDataMeshElem* p : at->second) {
+          if (std::find(found.begin(), found.end(), p) != found.end()) continue;
+          for (const std::vector<unsigned>& side : p->getSubmeshCornerNodes()) {
+            std::vector<unsigned> sorted = side;
+            std::sort(sorted.begin(), sorted.end());
+            if (sorted == corners) {
+              found.push_back(p);
+              break;
+            }
+          }
+        }
+        std::sort(found.begin(), found.end(), [&](const KMDataMeshElem* a, const KMDataMeshElem* b) {
+          const bool pa = e->hasVolSurfPair() && a->get_id() == e->get_paired_volume();
+          const bool pb = e->hasVolSurfPair() && b->get_id() == e->get_paired_volume();
+          return pa != pb ? pa : a->get_id() < b->get_id();
+        });
+        return found;
+      };
       for (const KMESHDataGroupBase* g : myBCGroups) {
         if (!g || (g->get_group_type() != GUIGroupBoundary && g->get_group_type() != GUIGroupBoundary2)) continue;
         SolverMesh::check_group_id(g, location(), "Elmer");
@@ -200,8 +237,10 @@ TransferFemMesh::Status DriverElmerKMDataWriteMesh::Execute(bool) {
               missing.add(SolverMesh::kind_name(e));
               continue;
             }
-            if (e->hasVolSurfPair()) b->parent1 = e->get_paired_volume();
-            if (kind == KMDataElem_Face) turnOut(*myMesh, e, b->type, b->node_ids);
+            const std::vector<const KMDataMeshElem*> parents = parentsOf(e, kind == KMDataElem_Face ? 2 : 1);
+            if (parents.size() > 0) b->parent1 = parents[0]->get_id();
+            if (parents.size() > 1) b->parent2 = parents[1]->get_id();
+            if (kind == KMDataElem_Face && !parents.empty()) turnOut(*myMesh, parents[0], b->type, b->node_ids);
           }
           b->id = std::uint64_t(++boundaryCount);
           ++types[unsigned(b->type)];

@@ -137,6 +137,12 @@ std::string real_fit(double value, int width) {
   for (char& c : s)
     if (c == 'e') c = 'E';
   if (int(s.size()) <= width || !std::isfinite(value)) return s;
+  // A text rounded up beyond the largest double reads back as infinity.
+  const auto finite = [](const std::string& text) { return std::isfinite(std::strtod(text.c_str(), nullptr)); };
+  // All the digits of `value` in exponent form, for cutting toward zero.
+  char whole[40];
+  const std::string all(whole, std::size_t(std::snprintf(whole, sizeof(whole), "%.16E", value)));
+  const std::size_t mark = all.find('E');
   // Fewer digits until the text fits; exponent form keeps the magnitude.
   for (int digits = 16; digits >= 1; --digits) {
     char b[40];
@@ -146,6 +152,12 @@ std::string real_fit(double value, int width) {
     char g[40];
     const int m = std::snprintf(g, sizeof(g), "%.*G", digits, value);
     std::string u(g, std::size_t(m));
+    if (!finite(t)) {
+      // The digits cut instead of rounded: sign, first digit, point and digits - 1 more.
+      const std::size_t keep = (value < 0 ? 1 : 0) + (digits > 1 ? std::size_t(digits) + 1 : 1);
+      t = all.substr(0, keep) + all.substr(mark);
+      u = t;
+    }
     if (int(u.size()) <= width) return u;
     if (int(t.size()) <= width) return t;
   }
@@ -312,8 +324,11 @@ KMDataNodeOrder::Shape linear_shape(KMDataNodeOrder::Shape s) {
 
 bool turns_into_volume(const KMDataMeshHub& mesh, const KMDataMeshElem* face, const std::vector<std::uint64_t>& corners) {
   if (!face || !face->hasVolSurfPair() || corners.size() < 3) return false;
-  const KMDataMeshElem* v = mesh.get_elem_by_id(unsigned(face->get_paired_volume()));
-  if (!v || v->get_element_type() != KMDataElem_Volume) return false;
+  return turns_into(mesh, mesh.get_elem_by_id(unsigned(face->get_paired_volume())), corners);
+}
+
+bool turns_into(const KMDataMeshHub& mesh, const KMDataMeshElem* v, const std::vector<std::uint64_t>& corners) {
+  if (!v || v->get_element_type() != KMDataElem_Volume || corners.size() < 3) return false;
   double inside[3] = {0, 0, 0}, centre[3] = {0, 0, 0};
   int count = 0;
   for (int i = 0; i < v->get_corner_nodes_count(); ++i)

@@ -170,5 +170,7 @@ KMDataNodeOrder::Shape linear_shape(KMDataNodeOrder::Shape shape);
 /// segment or boundary element takes its direction from the turn. False for a face that knows no
 /// volume (a shell keeps its own turn) and for corners the mesh does not hold.
 bool turns_into_volume(const KMDataMeshHub& mesh, const KMDataMeshElem* face, const std::vector<std::uint64_t>& corners);
+/// The same for the corners of a face of the volume `volume` (false when it is no volume).
+bool turns_into(const KMDataMeshHub& mesh, const KMDataMeshElem* volume, const std::vector<std::uint64_t>& corners);
 
 }  // namespace SolverMesh

@@ -41,8 +41,8 @@ void cards(std::string& text, const std::vector<long long>& values, int width, s
 }
 
 // The set ids of one family (node lists, segment sets or part sets), each with the group it
-// names. Of two groups of one id the first is written, as in every solver mesh (node lists and
-// segment sets once, part sets each time). A contact's master side -k takes the derived id
+// names. Of two groups of one id the first is written, as in every solver mesh: LS-DYNA stops on
+// a set id that two cards of one family give. A contact's master side -k takes the derived id
 // 1000 k + 1, which another group may hold as its own: the master's set would be left out, or
 // the other group's, and a card naming the id would reach the wrong faces. Such a file is
 // refused, naming both.
@@ -274,7 +274,7 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
     }
 
     // Sets.
-    SetIds nodeSets("node set", true), segmentSets("segment set", true), partSets("part set", false);
+    SetIds nodeSets("node set", true), segmentSets("segment set", true), partSets("part set", true);
     bool derived = false;  // the set id of the group being written is a master side's
     auto owner = [](const char* what, const std::string& name, long long id) {
       return std::string(what) + " " + commentName(name) + " (" + std::to_string(id) + ")";

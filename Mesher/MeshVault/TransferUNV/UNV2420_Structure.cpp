@@ -42,7 +42,9 @@ void read_records(unvMesh::UNVLineReader& reader, std::string& part_title, std::
   std::vector<long long> ints;
   std::vector<std::string_view> tokens;
   if (!reader.next(line) || unvMesh::is_delimiter(line)) bad(reader);
-  if (!reader.next(line) || unvMesh::is_delimiter(line)) bad(reader);
+  // The part's title, and each system's below, is the record in its place, whatever it reads:
+  // a title "-1" is no end of the dataset.
+  if (!reader.next(line)) bad(reader);
   std::string title(line);
   std::vector<UNVRecordData> read;
   for (;;) {
@@ -53,7 +55,7 @@ void read_records(unvMesh::UNVLineReader& reader, std::string& part_title, std::
     s.system_id = int(ints[0]);
     s.system_kind = int(ints[1]);
     s.system_colour = int(ints[2]);
-    if (!reader.next(line) || unvMesh::is_delimiter(line)) bad(reader);
+    if (!reader.next(line)) bad(reader);
     s.system_title = std::string(line);
     int k = 0;
     while (k < 12) {
@@ -83,7 +85,11 @@ void write_stream(std::ostream& out, const std::string& part_title) {
   if (!out.good()) MESHVAULT_THROW("Error: bad UNV output file.");
   unvMesh::write_dataset_start(out, "2420");
   out << "         1\n";
-  out << (part_title.empty() ? std::string("Korvan_Mesh") : part_title) << '\n';
+  // The title is one line: a line break would put the rest of it where the systems are read.
+  std::string title = part_title.empty() ? std::string("Korvan_Mesh") : part_title;
+  for (char& c : title)
+    if (c == '\n' || c == '\r') c = '_';
+  out << title << '\n';
   out << "         1         0         0\n";
   out << "Global coordinate system\n";
   out << "    1.0000E+0    0.0000E+0    0.0000E+0\n";

@@ -415,6 +415,37 @@ TEST(CGNSReader, ElementsNamingNoVertexOfTheirZoneAreReported) {
   }
 }
 
+// The ids of a zone's elements follow the highest id of the zones read before; those that
+// would pass the largest 32-bit id were dropped without a word and the reading reported as done.
+// They are counted in the warning of refused elements.
+TEST(CGNSReader, ElementsBeyondTheLargestIdAreCounted) {
+  const std::string file = path("far-ids.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, S = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  const cgsize_t tets[12] = {1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4};
+  // The first zone's two tetrahedra end one below the largest id; the second's three follow.
+  writeTetCornerZone(fn, B, 0, 2, Z);
+  ASSERT_EQ(cg_section_write(fn, B, Z, "far", CGNS_ENUMV(TETRA_4), INT_MAX - 2, INT_MAX - 1, 0, tets, &S), 0);
+  writeTetCornerZone(fn, B, 1, 3, Z);
+  ASSERT_EQ(cg_section_write(fn, B, Z, "tets", CGNS_ENUMV(TETRA_4), 1, 3, 0, tets, &S), 0);
+  cg_close(fn);
+
+  KMESHDataMesh mesh(3, true);
+  OwnedGroups groups(mesh);
+  std::string comment;
+  EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_WARN_SKIPPED) << comment;
+  EXPECT_NE(comment.find("2 element(s) of zone 2"), std::string::npos) << comment;
+  EXPECT_EQ(mesh.get_volumes_count(), 3);
+  for (int id : {INT_MAX - 2, INT_MAX - 1, INT_MAX}) EXPECT_NE(mesh.look_for_element(id), nullptr) << id;
+  // Each zone's group holds the elements read from it (the reading hung on the last id, and the
+  // first zone's group took the ids 1 and 2 it does not have).
+  std::map<std::string, int> sizes;
+  for (const auto& [name, g] : groups.byName()) sizes[name] = g->get_size();
+  EXPECT_EQ(sizes, (std::map<std::string, int>{{"first", 2}, {"second", 1}}));
+}
+
 // The standard names the axis of each coordinate array, and a file may hold the arrays in any
 // order: they were taken in file order, so that a tetrahedron written Z, Y, X came back mirrored
 // (volume -1 for 1), one written Y, Z, X turned about its diagonal, and a triangle written Y, X

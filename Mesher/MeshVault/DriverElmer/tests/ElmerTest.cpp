@@ -3,6 +3,7 @@
 
 #include "DriverElmerKMDataWriteMesh.h"
 #include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 #include "MeshVaultUtils.h"
@@ -315,4 +316,73 @@ TEST(ElmerDriver, ANodeGroupGivesAPointBoundaryElementPerNode) {
   for (std::size_t k = 2; k < header.size(); ++k)
     if (header[k][0] == 101) points = header[k][1] == long(nodes.size());
   EXPECT_TRUE(points);
+}
+
+// A boundary element names the elements of mesh.elements it bounds: "id tag parent1 parent2
+// type nodes". The parent was taken only from the volume a face was paired with, so the edges
+// of a 2-D mesh, faces the mesher left unpaired and the second body of an internal boundary all
+// got 0, and an unpaired face kept whichever turn it was stored in. The parents now come from
+// the elements that have the boundary element for a side, and a face turns out of its first.
+TEST(ElmerDriver, BoundaryElementsNameTheElementsTheyBound) {
+  struct Case {
+    const char* what;
+    bool solid;
+    std::vector<std::vector<long>> expected;  // rows of mesh.boundary
+  };
+  const std::vector<Case> cases = {
+      // Triangles 10 (1 2 3) and 11 (1 3 4) of the unit square; edges 20 (1 2), 21 (3 4), the
+      // diagonal 22 (1 3) between them.
+      {"square of two triangles", false, {{1, 5, 10, 0, 202, 1, 2}, {2, 5, 11, 0, 202, 3, 4}, {3, 5, 10, 11, 202, 1, 3}}},
+      // Tetrahedra 10 (apex 4 above) and 11 (apex 5 below) touch on the triangle 1 2 3, face 20;
+      // face 21 is the side 1 2 4 of the upper one, stored turned into it.
+      {"two touching tetrahedra", true, {{1, 5, 10, 11, 303, 1, 3, 2}, {2, 5, 10, 0, 303, 1, 2, 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KMESHDataMesh mesh(1, true);
+    KMESHDataGroup side(5, &mesh, c.solid ? KMDataElem_Face : KMDataElem_Edge);
+    if (c.solid) {
+      mesh.add_node_and_id(0, 0, 0, 1);
+      mesh.add_node_and_id(1, 0, 0, 2);
+      mesh.add_node_and_id(0, 1, 0, 3);
+      mesh.add_node_and_id(0, 0, 1, 4);
+      mesh.add_node_and_id(0, 0, -1, 5);
+      for (const auto& [id, apex] : {std::pair<int, int>{10, 4}, {11, 5}}) {
+        KMDataVolume* v = apex == 4 ? mesh.add_volume_and_id(1, 3, 2, 4, id) : mesh.add_volume_and_id(1, 2, 3, 5, id);
+        ASSERT_NE(v, nullptr);
+        v->setPrimary(true);
+        v->set_component_id(id - 9);
+      }
+      ASSERT_NE(mesh.add_face_and_id(1, 2, 3, 20), nullptr);
+      ASSERT_NE(mesh.add_face_and_id(1, 4, 2, 21), nullptr);
+      for (int id : {20, 21}) side.add_id(id);
+    } else {
+      mesh.add_node_and_id(0, 0, 0, 1);
+      mesh.add_node_and_id(1, 0, 0, 2);
+      mesh.add_node_and_id(1, 1, 0, 3);
+      mesh.add_node_and_id(0, 1, 0, 4);
+      ASSERT_NE(mesh.add_face_and_id(1, 2, 3, 10), nullptr);
+      ASSERT_NE(mesh.add_face_and_id(1, 3, 4, 11), nullptr);
+      ASSERT_NE(mesh.add_edge_and_id(1, 2, 20), nullptr);
+      ASSERT_NE(mesh.add_edge_and_id(3, 4, 21), nullptr);
+      ASSERT_NE(mesh.add_edge_and_id(1, 3, 22), nullptr);
+      for (int id : {20, 21, 22}) side.add_id(id);
+    }
+    side.set_group_type(GUIGroupBoundary);
+    side.set_internal_name("Sides");
+    const std::string dir = folder("parents");
+    DriverElmerKMDataWriteMesh writer;
+    writer.set_folder(QString::fromStdString(dir));
+    writer.set_mesh(&mesh);
+    writer.add_mesh_bc_group(&side);
+    writer.Execute(false);
+    // In the group's order, numbered from 1: compared without the element ids.
+    std::set<std::vector<long>> written, expected;
+    for (const std::vector<long>& r : rows(dir + "/mesh.boundary")) written.insert(std::vector<long>(r.begin() + 1, r.end()));
+    for (const std::vector<long>& r : c.expected) expected.insert(std::vector<long>(r.begin() + 1, r.end()));
+    EXPECT_EQ(written, expected);
+    std::set<long> bulk;
+    for (const std::vector<long>& r : rows(dir + "/mesh.elements")) bulk.insert(r[0]);
+    EXPECT_EQ(bulk, (std::set<long>{10, 11}));
+  }
 }

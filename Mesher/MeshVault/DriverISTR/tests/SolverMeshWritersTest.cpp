@@ -22,6 +22,7 @@
 #include "DriverSu2DataWriteMesh.h"
 #include "DriverVTKUnstructuredGrid_Write.h"
 #include "KMDataFace.h"
+#include "SolverMeshTools.h"
 #include "KMDataMeshNode.h"
 #include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
@@ -38,6 +39,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -749,4 +751,31 @@ TEST(SolverMeshWriters, ASurfaceMeshWithoutPartsKeepsItsFaces) {
   mfemWriter.Execute(false);
   const std::string text = readFile(mfem);
   EXPECT_NE(text.find("\nelements\n" + std::to_string(faces) + "\n"), std::string::npos) << text.substr(0, 1500);
+}
+
+// A coordinate cut to the columns of a fixed-width card reads back as a finite number near it.
+// The largest doubles were rounded up out of range (1.7976931348623157e308 in 16 columns as
+// "1.797693135E+308", which every reader takes as infinity); the digits of such a value are now
+// cut toward zero, while any value whose rounded text stays finite keeps its rounding.
+TEST(SolverMeshWriters, ARealCutToItsColumnsReadsBackFiniteAndNearIt) {
+  const double big = std::numeric_limits<double>::max();
+  struct Case {
+    double value;
+    int width;
+    const char* text;  // expected, or nullptr for "finite and near"
+  };
+  const std::vector<Case> cases = {
+      {big, 16, "1.797693134E+308"},       {-big, 16, "-1.79769313E+308"}, {big, 10, "1.797E+308"},
+      {-big, 10, "-1.79E+308"},            {1.0 / 3.0, 16, "0.33333333333333"}, {2.0 / 3.0, 10, "0.66666667"},
+      {1.7976931348623e308, 16, nullptr}, {-9.99999999999999e307, 10, nullptr}, {1e300, 16, "1E+300"},
+  };
+  for (const Case& c : cases) {
+    const std::string s = SolverMesh::real_fit(c.value, c.width);
+    SCOPED_TRACE(s);
+    EXPECT_LE(int(s.size()), c.width);
+    const double back = std::strtod(s.c_str(), nullptr);
+    EXPECT_TRUE(std::isfinite(back));
+    EXPECT_NEAR(back / c.value, 1.0, c.width >= 16 ? 1e-8 : 1e-2);
+    if (c.text) EXPECT_EQ(s, c.text);
+  }
 }

@@ -351,6 +351,63 @@ TEST(LsDynaDriver, MasterSideIdsThatMeetAnotherGroupsIdAreRefused) {
   }
 }
 
+// LS-DYNA stops on a set id that two *SET_PART cards give. A part set was written for every
+// group of its id: a contact group handed twice, two contact groups of one id, and a
+// body-condition group at a contact's id each gave one more card of the same sid. The first
+// group of an id now gives the part set, as node lists and segment sets already did.
+TEST(LsDynaDriver, APartSetIdIsWrittenOnce) {
+  KMESHDataMesh mesh(1, true);
+  addTetrahedronAndTwoParticles(mesh);
+  auto byParts = [&](int id, eGUIGroupType type, const char* name, std::vector<unsigned> parts) {
+    auto g = std::make_unique<KMESHDataGroup>(id, &mesh, KMDataElem_Face);
+    g->set_group_type(type);
+    g->set_internal_name(name);
+    g->contact_by_parts = true;
+    g->contact_part_ids.assign(parts.begin(), parts.end());
+    return g;
+  };
+  auto first = byParts(6, GUIGroupContact, "First", {2});
+  auto second = byParts(6, GUIGroupContact, "Second", {3});
+  auto body = byParts(6, GUIGroupBodyCondition, "Body", {3});
+  struct Case {
+    const char* what;
+    std::vector<KMESHDataGroup*> bodyc, contact;
+    long part;  // of the one set written: body conditions are written before contacts
+  };
+  const std::vector<Case> cases = {
+      {"one contact handed twice", {}, {first.get(), first.get()}, 2},
+      {"two contacts of one id", {}, {first.get(), second.get()}, 2},
+      {"a body condition at a contact's id", {body.get()}, {first.get()}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DriverLsDynaDataWriteMesh writer;
+    writer.set_file_name(path("part-sets.k"));
+    writer.set_mesh(&mesh);
+    for (KMESHDataGroup* g : c.bodyc) writer.add_mesh_bodyc_group(g);
+    for (KMESHDataGroup* g : c.contact) writer.add_mesh_contact_group(g);
+    EXPECT_NO_THROW(writer.Execute(false));
+    const DynaFile f = readDyna(path("part-sets.k"));
+    ASSERT_EQ(f.error, "");
+    // Each *SET_PART gives a card of its sid, then cards of part ids; the first group wins.
+    std::vector<std::pair<long, std::vector<long>>> sets;  // sid, part ids
+    const std::vector<std::string> l = lines(readFile(path("part-sets.k")));
+    for (std::size_t k = 0; k < l.size(); ++k) {
+      if (l[k] != "*SET_PART") continue;
+      bool atSid = true;
+      for (++k; k < l.size() && (l[k].empty() || l[k][0] != '*'); ++k) {
+        if (l[k].empty() || l[k][0] == '$') continue;
+        const std::vector<long> v = ints(l[k], 10);
+        if (atSid) sets.push_back({v[0], {}});
+        else sets.back().second.insert(sets.back().second.end(), v.begin(), v.end());
+        atSid = false;
+      }
+      --k;
+    }
+    EXPECT_EQ(sets, (std::vector<std::pair<long, std::vector<long>>>{{6, {c.part}}}));
+  }
+}
+
 // A segment's normal, by the right-hand rule over N1 N2 N3, gives a segment-set pressure its
 // direction. A boundary face of a solid is stored in whichever turn its mesher gave it (gmsh
 // leaves the bottom triangles of an extruded prism mesh facing into the box): each segment of a

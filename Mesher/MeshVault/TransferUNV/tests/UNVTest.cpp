@@ -225,6 +225,40 @@ TEST(UNVRecords, GroupsAndCoordinateSystems) {
   EXPECT_TRUE(systems.empty());
 }
 
+// A part's title is the record after its number, whatever it reads: a part named as the dataset
+// delimiter ("-1") was written and then refused on reading ("bad coordinate system record"), and
+// a line break in the name left its rest where the systems are read. Such titles read back, on
+// one line; a dataset cut after the title is still refused.
+TEST(UNVDriver, PartTitlesThatReadAsTheDelimiterReadBack) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"-1", "-1"}, {"\t-1\t", "\t-1\t"}, {"Part\n    -1\nrest", "Part_    -1_rest"}, {"", "Korvan_Mesh"}};
+  for (const auto& [name, read] : cases) {
+    SCOPED_TRACE(name);
+    std::stringstream c;
+    unvMesh2420::write_stream(c, name);
+    c << "    -1\n  2411\n";  // the next dataset
+    std::string title;
+    std::vector<unvMesh2420::UNVRecordData> systems;
+    EXPECT_NO_THROW(unvMesh2420::read_stream(c, title, systems));
+    EXPECT_EQ(title, read);
+    EXPECT_TRUE(systems.empty());
+  }
+  // A system titled "-1" is read too (a shifted one, so that it is kept).
+  std::stringstream s("    -1\n  2420\n         1\nPart\n         5         0         0\n-1\n"
+                      "    1.0E+0    0.0E+0    0.0E+0\n    0.0E+0    1.0E+0    0.0E+0\n"
+                      "    0.0E+0    0.0E+0    1.0E+0\n    2.0E+0    0.0E+0    0.0E+0\n    -1\n");
+  std::string title;
+  std::vector<unvMesh2420::UNVRecordData> systems;
+  EXPECT_NO_THROW(unvMesh2420::read_stream(s, title, systems));
+  ASSERT_EQ(systems.size(), 1u);
+  EXPECT_EQ(systems[0].system_title, "-1");
+  EXPECT_EQ(systems[0].matrix[9], 2.0);
+  for (const char* cut : {"    -1\n  2420\n         1\n-1\n", "    -1\n  2420\n         1\n"}) {
+    std::stringstream t(cut);
+    EXPECT_THROW(unvMesh2420::read_stream(t, title, systems), std::exception) << cut;
+  }
+}
+
 TEST(UNVDriver, EveryKindReadsForwardInGmshAndRoundTrips) {
   KMESHDataMesh mesh(1, true);
   const std::vector<FixtureElement> all = buildAllKinds(mesh);
