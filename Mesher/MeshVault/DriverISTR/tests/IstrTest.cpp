@@ -1051,23 +1051,12 @@ TEST(IstrDriver, ABodyConditionOnNodesNamesNoElements) {
 // of a box's surface, once, in its documented layout; the faces that bound the volumes are no
 // elements of the deck.
 TEST(IstrDriver, AMeshNeverAssembledFromPartsKeepsItsElements) {
-  struct Case {
-    std::string kind;
-    int order;
-    bool surface;  // the box's side faces alone, its volumes removed
-  };
-  const std::vector<Case> cases = {{"tet", 1, false}, {"tet", 2, false}, {"hex", 2, false}, {"prism", 1, false}, {"hex", 1, true}};
-  for (const Case& c : cases) {
-    const std::string name = "plain-" + c.kind + std::to_string(c.order) + (c.surface ? "-surface" : "");
+  for (const PlainBox& c : plainBoxes()) {
+    const std::string name = c.name();
     SCOPED_TRACE(name);
-    Box box = makeBox(c.kind, c.order, true, "istr-plain");
+    Box box = makePlainBox(c, true, "istr-plain");
     ASSERT_TRUE(box.error.empty()) << box.error;
     KMESHDataMesh& mesh = *box.mesh;
-    if (c.surface) {
-      std::vector<const KMDataMeshElem*> volumes;
-      for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) volumes.push_back(it->next());
-      for (const KMDataMeshElem* v : volumes) mesh.RemoveFreeElement(v);
-    }
     for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();)
       const_cast<KMDataMeshElem*>(it->next())->setPrimary(false);
     ASSERT_GT(c.surface ? mesh.get_number_of_faces() : mesh.get_volumes_count(), 0);

@@ -246,6 +246,26 @@ Box makeBox(const std::string& kind, int order, bool gaps, const std::string& di
   return box;
 }
 
+std::string PlainBox::name() const {
+  return "plain-" + kind + std::to_string(order) + (surface ? "-surface" : "");
+}
+
+const std::vector<PlainBox>& plainBoxes() {
+  static const std::vector<PlainBox> cases = {
+      {"tet", 1, false}, {"tet", 2, false}, {"hex", 2, false}, {"prism", 1, false}, {"hex", 1, true}};
+  return cases;
+}
+
+Box makePlainBox(const PlainBox& c, bool gaps, const std::string& dir) {
+  Box box = makeBox(c.kind, c.order, gaps, dir);
+  if (!box.error.empty() || !c.surface) return box;
+  std::vector<const KMDataMeshElem*> volumes;
+  for (KMDataVolumeIteratorPtr it = box.mesh->get_volumes_iterator(); it->more();) volumes.push_back(it->next());
+  for (const KMDataMeshElem* v : volumes) box.mesh->RemoveFreeElement(v);
+  return box;
+}
+
+
 std::vector<std::unique_ptr<KMESHDataGroup>> sideGroups(Box& box, int firstId) {
   std::vector<std::unique_ptr<KMESHDataGroup>> groups;
   for (const auto& [side, faces] : box.sideFaces) {

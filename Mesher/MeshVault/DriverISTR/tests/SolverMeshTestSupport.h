@@ -35,6 +35,20 @@ struct Box {
 };
 Box makeBox(const std::string& kind, int order, bool gaps = false, const std::string& dir = "box");
 
+/// A case of the tests of meshes handed without parts: a box of one kind and order, or its side
+/// faces alone (its volumes removed).
+struct PlainBox {
+  std::string kind;
+  int order;
+  bool surface;
+  std::string name() const;  ///< "plain-tet1", "plain-hex1-surface"
+};
+/// The cases most writers take: linear and quadratic tetrahedra, quadratic hexahedra, prisms and
+/// a hexahedral box's surface.
+const std::vector<PlainBox>& plainBoxes();
+/// The box of a case, its volumes removed for a surface case (box.error says why none was made).
+Box makePlainBox(const PlainBox& c, bool gaps, const std::string& dir);
+
 /// The box's side groups as boundary-condition groups with ids 1 to 6 (faces, surface flag set)
 /// named "Side_<k>"; the groups belong to the caller.
 std::vector<std::unique_ptr<KMESHDataGroup>> sideGroups(Box& box, int firstId = 1);

@@ -454,23 +454,12 @@ TEST(LsDynaDriver, SegmentsOfSolidFacesPointOutOfTheirVolumes) {
 // written under the part id 1, with a warning that says so: every volume of a box, or every face
 // of a box's surface, once, on its corners.
 TEST(LsDynaDriver, AMeshWithoutPartsIsWrittenUnderAPartOfItsOwn) {
-  struct Case {
-    std::string kind;
-    int order;
-    bool surface;  // the box's side faces alone, its volumes removed
-  };
-  const std::vector<Case> cases = {{"tet", 1, false}, {"tet", 2, false}, {"hex", 2, false}, {"prism", 1, false}, {"hex", 1, true}};
-  for (const Case& c : cases) {
-    const std::string name = "plain-" + c.kind + std::to_string(c.order) + (c.surface ? "-surface" : "");
+  for (const PlainBox& c : plainBoxes()) {
+    const std::string name = c.name();
     SCOPED_TRACE(name);
-    Box box = makeBox(c.kind, c.order, true, "lsdyna-plain");
+    Box box = makePlainBox(c, true, "lsdyna-plain");
     ASSERT_TRUE(box.error.empty()) << box.error;
     KMESHDataMesh& mesh = *box.mesh;
-    if (c.surface) {
-      std::vector<const KMDataMeshElem*> volumes;
-      for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) volumes.push_back(it->next());
-      for (const KMDataMeshElem* v : volumes) mesh.RemoveFreeElement(v);
-    }
     ASSERT_GT(c.surface ? mesh.get_number_of_faces() : mesh.get_volumes_count(), 0);
     DriverLsDynaDataWriteMesh writer;
     writer.set_file_name(path(name + ".k"));

@@ -148,24 +148,14 @@ TEST(NastranDriver, GmshAndMeshioReadEveryBoxWithPositiveCellsAndItsProperty) {
 // under a property of their own, the volumes of a volume mesh (its faces bound them and are no
 // structure), the faces of a surface mesh.
 TEST(NastranDriver, AMeshWithoutPartsIsWrittenUnderAPropertyOfItsOwn) {
-  struct Case {
-    std::string kind;
-    int order;
-    bool surface;  // the box's side faces alone, its volumes removed
-  };
-  const std::vector<Case> cases = {{"tet", 1, false}, {"hex", 2, false}, {"prism", 1, false},
-                                   {"hex", 1, true},  {"tet", 2, true}};
-  for (const Case& c : cases) {
-    const std::string name = "plain-" + c.kind + std::to_string(c.order) + (c.surface ? "-surface" : "");
+  const std::vector<PlainBox> cases = {{"tet", 1, false}, {"hex", 2, false}, {"prism", 1, false},
+                                   {"hex", 1, true}, {"tet", 2, true}};
+  for (const PlainBox& c : cases) {
+    const std::string name = c.name();
     SCOPED_TRACE(name);
-    Box box = makeBox(c.kind, c.order, false, "nastran-plain");
+    Box box = makePlainBox(c, false, "nastran-plain");
     ASSERT_TRUE(box.error.empty()) << box.error;
     KMESHDataMesh& mesh = *box.mesh;
-    if (c.surface) {
-      std::vector<const KMDataMeshElem*> volumes;
-      for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) volumes.push_back(it->next());
-      for (const KMDataMeshElem* v : volumes) mesh.RemoveFreeElement(v);
-    }
     ASSERT_GT(c.surface ? mesh.get_number_of_faces() : mesh.get_volumes_count(), 0);
     DriverNastranKMDataWriteMesh writer;
     writer.set_file_name(path(name + ".bdf"));
