@@ -246,6 +246,25 @@ Box makeBox(const std::string& kind, int order, bool gaps, const std::string& di
   return box;
 }
 
+std::unique_ptr<KMESHDataGroup> halfOfTheVolumes(KMESHDataMesh& mesh, int material, int& outside) {
+  auto part = std::make_unique<KMESHDataGroup>(1, &mesh, KMDataElem_Volume);
+  part->setPartTopoMatInfo(GUIGroupMaterial, material, KMDataElem_Volume, kvMsh::MeshTopoSolid, 3);
+  part->set_internal_name("Half");
+  outside = 0;
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();)
+    if (const KMDataMeshElem* v = it->next(); v->get_id() % 2 == 1)
+      part->add_id(int(v->get_id()));
+    else
+      ++outside;
+  return part;
+}
+
+std::string joined(const std::list<std::string>& messages) {
+  std::string text;
+  for (const std::string& m : messages) text += m + "\n";
+  return text;
+}
+
 std::string PlainBox::name() const {
   return "plain-" + kind + std::to_string(order) + (surface ? "-surface" : "");
 }

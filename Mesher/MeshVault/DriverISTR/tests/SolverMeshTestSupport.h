@@ -7,6 +7,7 @@
 #include "KMDataNodeOrder.h"
 
 #include <array>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -48,6 +49,12 @@ struct PlainBox {
 const std::vector<PlainBox>& plainBoxes();
 /// The box of a case, its volumes removed for a surface case (box.error says why none was made).
 Box makePlainBox(const PlainBox& c, bool gaps, const std::string& dir);
+
+/// A part (group 1, material group of material `material`, named "Half") of the mesh's volumes of
+/// odd id; `outside` becomes the count of the volumes it leaves out.
+std::unique_ptr<KMESHDataGroup> halfOfTheVolumes(KMESHDataMesh& mesh, int material, int& outside);
+/// A writer's messages, one per line.
+std::string joined(const std::list<std::string>& messages);
 
 /// The box's side groups as boundary-condition groups with ids 1 to 6 (faces, surface flag set)
 /// named "Side_<k>"; the groups belong to the caller.

@@ -545,15 +545,9 @@ TEST(RadiossDriver, VolumesOfNoPartBesideThePartsAreNamedInAWarning) {
   Box box = makeBox("hex", 1, false, "radioss-outside");
   ASSERT_TRUE(box.error.empty()) << box.error;
   KMESHDataMesh& mesh = *box.mesh;
-  KMESHDataGroup part(1, &mesh, KMDataElem_Volume);
-  part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 3);
-  part.set_internal_name("Half");
   int outside = 0;
-  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();)
-    if (const KMDataMeshElem* v = it->next(); v->get_id() % 2 == 1)
-      part.add_id(int(v->get_id()));
-    else
-      ++outside;
+  const std::unique_ptr<KMESHDataGroup> half = halfOfTheVolumes(mesh, 1, outside);
+  KMESHDataGroup& part = *half;
   ASSERT_GT(outside, 0);
   for (const bool all : {false, true}) {
     SCOPED_TRACE(all ? "all in the part" : "half in the part");
@@ -564,8 +558,7 @@ TEST(RadiossDriver, VolumesOfNoPartBesideThePartsAreNamedInAWarning) {
     writer.set_mesh(&mesh);
     writer.add_mesh_body_group(&part);
     EXPECT_EQ(writer.Execute(false), all ? TRANSFER_OK : TRANSFER_WARN_SKIPPED);
-    std::string messages;
-    for (const std::string& m : writer.get_messages()) messages += m + "\n";
+    const std::string messages = joined(writer.get_messages());
     EXPECT_EQ(messages.find(std::to_string(outside) + " volume(s) of the mesh belong to no part and are not written") !=
                   std::string::npos,
               !all)
