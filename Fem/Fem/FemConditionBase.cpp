@@ -75,6 +75,13 @@ void FemConditionBase::updatePropertyVisibility() {
   Nodes.setStatus(Obj::Property::Hidden, (mConditionType & ~16) != 11);
 }
 
+bool FemConditionBase::isLabelOf(const std::string& label, const std::string& base) {
+  if (label.compare(0, base.size(), base) != 0) return false;
+  const std::string rest = label.substr(base.size());
+  return rest.empty() ||
+         (rest.size() > 1 && rest[0] == ' ' && rest.find_first_not_of("0123456789", 1) == std::string::npos);
+}
+
 std::string FemConditionBase::getClassLabel(int type) {
   static const std::map<int, const char*> labels = {
       {1, "BCConstraint"}, {2, "BCDisplacement"}, {3, "BCForce"}, {4, "BCPressure"}, {5, "BodyForce"},

@@ -80,6 +80,9 @@ class FemConditionBase : public Obj::ProjectObject {
   int getConditionType() const { return mConditionType; }
   int getConditionSubType() const { return mConditionSubType; }
   static std::string getClassLabel(int type);
+  /// Whether `label` is `base`, perhaps made unique by the project with a blank and a number: a
+  /// name that an object gave itself from that base.
+  static bool isLabelOf(const std::string& label, const std::string& base);
 
   void updatePropertyVisibility();
   /// The settings of the FEM project's study, or null.

@@ -28,15 +28,8 @@ const char* FemMeshMethod::labelOfMethod(long method) {
 }
 
 bool FemMeshMethod::isMethodLabel(const std::string& label) {
-  for (long method = 0; method <= 6; ++method) {
-    const std::string base = labelOfMethod(method);
-    if (label.compare(0, base.size(), base) != 0) continue;
-    const std::string rest = label.substr(base.size());
-    // The project makes a name unique with a blank and a number.
-    if (rest.empty() || (rest.size() > 1 && rest[0] == ' ' &&
-                         rest.find_first_not_of("0123456789", 1) == std::string::npos))
-      return true;
-  }
+  for (long method = 0; method <= 6; ++method)
+    if (isLabelOf(label, labelOfMethod(method))) return true;
   return false;
 }
 

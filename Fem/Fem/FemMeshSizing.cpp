@@ -30,16 +30,22 @@ FemMeshSizing::FemMeshSizing() {
 
 FemMeshSizing::~FemMeshSizing() = default;
 
+const char* FemMeshSizing::labelOfScoping(const std::string& type) {
+  return type == "Body"   ? "Body Sizing"
+         : type == "Face" ? "Face Sizing"
+         : type == "Edge" ? "Edge Sizing"
+         : type == "Vert" ? "Vertex Sizing"
+                          : nullptr;
+}
+
 void FemMeshSizing::on_changed(const Obj::Property* property) {
   if (property == &Geometry) {
     if (isAutoLabel() && Geometry.hasValue() && mProject) {
-      const std::string type = getScopingType();
-      const char* base = type == "Body" ? "Body Sizing"
-                         : type == "Face" ? "Face Sizing"
-                         : type == "Edge" ? "Edge Sizing"
-                         : type == "Vert" ? "Vertex Sizing"
-                                          : nullptr;
-      if (base) Label.set_value(mProject->get_unique_object_name(base).c_str());
+      const char* base = labelOfScoping(getScopingType());
+      // A selection of the kind it has already (the same entity again, another face) keeps the
+      // name that callers hold.
+      if (base && !isLabelOf(Label.get_value(), base))
+        Label.set_value(mProject->get_unique_object_name(base).c_str());
     }
   } else if (property == &MaximumSize || property == &Suppressed) {
     if (Obj::Project* project = get_project()) {
@@ -132,6 +138,12 @@ void FemMeshSizing::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
   resumeNumber(group, "MaximumSize", MaximumSize, Label.get_value());
+  // The file keeps the label but not whether the user gave it: a label that no selection would
+  // give is the user's own, and a later selection must not replace it.
+  bool own = true;
+  for (const char* type : {"Body", "Face", "Edge", "Vert"})
+    if (isLabelOf(Label.get_value(), labelOfScoping(type))) own = false;
+  if (own) mAutoLabel = false;
   FemConditionBase::resume(reader, path);
 }
 

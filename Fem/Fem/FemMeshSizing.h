@@ -22,6 +22,9 @@ class FemMeshSizing : public FemConditionBase {
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
   void on_changed(const Obj::Property* property) override;
+  /// The name a sizing gives itself for a selection of the scoping type `type` ("Body", "Face",
+  /// "Edge", "Vert"); null for any other.
+  static const char* labelOfScoping(const std::string& type);
   const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemMeshSizing"; }
   void initPropertiesAfterCreation() override {}
   bool always_run() const override { return false; }

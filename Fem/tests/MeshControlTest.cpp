@@ -292,6 +292,9 @@ TEST_F(MeshGroupTest, ControlsNameThemselvesUntilTheyAreNamed) {
     if (c.expected) {
       EXPECT_NE(label.find(c.expected), std::string::npos) << label;
       EXPECT_NE(label.find("Sizing"), std::string::npos) << label;
+      // The same entity again, or another of its kind, keeps the name that callers hold.
+      sizing->Geometry.set_value(a, c.entity);
+      EXPECT_EQ(sizing->Label.get_value(), label);
     } else {
       EXPECT_EQ(label, "Plain");
     }
@@ -355,8 +358,12 @@ TEST_F(MeshGroupTest, ControlsReopenWithTheirValuesAndSelections) {
   auto* named = addControl<Fem::FemMeshMethod>(project, group, "Fem::FemMeshMethod", "Method");
   named->setObjectName("Inlet cells");
   named->Method.set_value(1L);
-  const std::vector<unsigned int> order{sizing->getObjectId(), inflation->getObjectId(), method->getObjectId(),
-                                        refinement->getObjectId(), face->getObjectId(), named->getObjectId()};
+  auto* namedSizing = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Sizing");
+  namedSizing->setObjectName("Top cells");
+  namedSizing->Geometry.set_value(a, "Face6");
+  const std::vector<unsigned int> order{sizing->getObjectId(),     inflation->getObjectId(), method->getObjectId(),
+                                        refinement->getObjectId(), face->getObjectId(),      named->getObjectId(),
+                                        namedSizing->getObjectId()};
   const unsigned int groupId = group->getObjectId();
   const unsigned int partId = a->getObjectId();
   const std::string model = application + "/controls.kvdb";
@@ -400,6 +407,18 @@ TEST_F(MeshGroupTest, ControlsReopenWithTheirValuesAndSelections) {
   EXPECT_STREQ(n->Label.get_value(), "Inlet cells");
   m->Method.set_value(2L);
   EXPECT_NE(std::string(m->Label.get_value()).find("Hex Dominant"), std::string::npos) << m->Label.get_value();
+  // So do sizings: the user's name stays through another selection, and a reopened sizing's own
+  // name follows its kind of selection without changing for one of the same kind.
+  auto* ns = dynamic_cast<Fem::FemMeshSizing*>(fem->get_object(order[6]));
+  ASSERT_NE(ns, nullptr);
+  ns->Geometry.set_value(fem->get_object(partId), "Edge1");
+  EXPECT_STREQ(ns->Label.get_value(), "Top cells");
+  const std::string sizingLabel = s->Label.get_value();
+  EXPECT_NE(sizingLabel.find("Face Sizing"), std::string::npos) << sizingLabel;
+  s->Geometry.set_value(fem->get_object(partId), "Face2");
+  EXPECT_EQ(s->Label.get_value(), sizingLabel);
+  s->Geometry.set_value(fem->get_object(partId), "Edge2");
+  EXPECT_NE(std::string(s->Label.get_value()).find("Edge Sizing"), std::string::npos) << s->Label.get_value();
   EXPECT_DOUBLE_EQ(dynamic_cast<Fem::FemMeshRefinement*>(fem->get_object(order[3]))->Refinement.get_value(), 2.5);
   auto* f = dynamic_cast<Fem::FemMeshFace*>(fem->get_object(order[4]));
   ASSERT_NE(f, nullptr);
