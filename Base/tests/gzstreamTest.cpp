@@ -2,6 +2,7 @@
 
 #include "IsolatedRead.h"
 #include "gzstream.h"
+#include "support/MutationSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <csignal>
 #include <istream>
 #include <ostream>
@@ -371,4 +374,60 @@ TEST(GzStream, CutAndConcatenatedFilesOfTheGzipProgram) {
   EXPECT_NE(runProgram({QStringLiteral("/bin/gzip"), QStringLiteral("-t"), file}), 0);
   writeFile(file, member + emptyMember + member);
   EXPECT_EQ(runProgram({QStringLiteral("/bin/gzip"), QStringLiteral("-t"), file}), 0);
+}
+
+// Damaged copies of a small gzip file of ours, each read whole in a child process under a time
+// and memory limit: read, or found damaged, never a crash, a hang or an allocation sized from the
+// file. (A copy whose header no longer reads as gzip is read as the plain bytes it holds.)
+TEST(GzStream, DamagedCopiesAreReadOrFoundDamaged) {
+  const QString dir = freshDir(QStringLiteral("GzStreamMutants"));
+  const std::string valid = (dir + QStringLiteral("/valid.gz")).toStdString();
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + " of a small mesh file, 1.25 -3.5e-7\n";
+  {
+    ogzstream out(valid.c_str(), 6);
+    ASSERT_TRUE(out.good());
+    out << text << std::flush;
+  }
+  std::ifstream in(valid, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(bytes.empty());
+  auto read = [](const std::string& f) -> std::string {
+    igzstream gz(f.c_str());
+    if (!gz.rdbuf()->is_open()) return "refused";
+    slurp(gz);
+    return gz.rdbuf()->read_damaged() ? "refused" : "read";
+  };
+  ASSERT_EQ(read(valid), "read");
+  const MutationTest::Summary s =
+      MutationTest::runMutants(bytes, (dir + QStringLiteral("/m.gz")).toStdString(), 41000, 300, read);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+}
+
+// The hostile samples that stopped other readers (none of them is gzip), each read through the
+// gzip stream in a child process with the limits of its size: read whole as the plain bytes it
+// holds, in bounded time and memory.
+TEST(GzStream, HostileSamplesReadAsTheirOwnBytes) {
+  std::size_t tried = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(KORVAN_HOSTILE_SAMPLES)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream plain(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(plain), std::istreambuf_iterator<char>()};
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          igzstream gz(entry.path().c_str());
+          const std::string all = slurp(gz);
+          out = !gz.rdbuf()->is_open() ? "not opened"
+                : gz.rdbuf()->read_damaged() ? "damaged"
+                : all == bytes ? "its bytes"
+                               : "other bytes";
+          return true;
+        },
+        Viraz::IsolatedLimits::forFile(std::filesystem::file_size(entry.path())));
+    ASSERT_TRUE(o.ok()) << o.describe();
+    EXPECT_EQ(o.data, "its bytes");
+    ++tried;
+  }
+  EXPECT_GT(tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
 }
