@@ -767,6 +767,13 @@ TEST(OpenFoamOpenings, AFluidWithoutAViscosityIsNamed) {
     EXPECT_NE(readFile(dir / "constant/transportProperties").find(std::string("nu [0 2 -1 0 0 0 0] ") + c.nu),
               std::string::npos)
         << readFile(dir / "constant/transportProperties");
+    if (c.mu == 0.1 && fs::exists(kFoamBashrc)) {
+      // OpenFOAM's own reader takes the viscosity at the twelve digits written.
+      const ProcessResult read = foam(dir, "foamDictionary -precision 17 -entry nu -value constant/transportProperties");
+      ASSERT_EQ(read.exitCode, 0) << read.output;
+      const std::string value = read.output.substr(read.output.rfind(']') + 1);
+      EXPECT_NEAR(std::stod(value), 0.1 / 900.0, 1e-11 * 0.1 / 900.0) << read.output;
+    }
     std::string notes;
     for (const std::string& w : writer.warnings()) notes += w + "\n";
     if (*c.why) {

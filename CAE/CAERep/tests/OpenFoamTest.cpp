@@ -352,9 +352,19 @@ TEST(OpenFoamCase, TheEndTimeKeepsTheDigitsOfTheStudy) {
     substeps.defineBy = 1;
     substeps.initialTimeStep = 0.0001234567;
     ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
-    const std::string control = controlDictOf(ownFolder("openfoam-digits") / c.what, set);
+    const fs::path dir = ownFolder("openfoam-digits") / c.what;
+    const std::string control = controlDictOf(dir, set);
     EXPECT_NE(control.find(c.lines), std::string::npos) << control;
     if (c.analysis == ANALYSIS_STATIC) EXPECT_NE(control.find("writeInterval   1234567;\n"), std::string::npos) << control;
+    // OpenFOAM's own dictionary reader takes the values as the study gave them.
+    if (!haveFoam()) continue;
+    const bool steady = c.analysis == ANALYSIS_STATIC;
+    for (const auto& [entry, value] : std::vector<std::pair<std::string, double>>{
+             {"endTime", steady ? 1234567.0 : 0.1234567}, {"deltaT", steady ? 1.0 : 0.0001234567}}) {
+      const ProcessResult read = foam(dir, "foamDictionary -precision 17 -entry " + entry + " -value system/controlDict");
+      ASSERT_EQ(read.exitCode, 0) << read.output;
+      EXPECT_EQ(std::stod(read.output), value) << entry << ": " << read.output;
+    }
   }
 }
 
