@@ -496,6 +496,16 @@ TEST(UNVDriver, GroupNamesThatReadAsTheDelimiterReadBack) {
   for (const std::string name : {"-1", "\t-1\t"}) {
     KMESHDataMesh mesh(1, true);
     ASSERT_EQ(writeNodeAndSolidGroups(mesh, path("delimiter-name.unv"), 4, name, "-1"), TRANSFER_WARN_SKIPPED);
+    // gmsh reads the file as it reads the same mesh with groups of ordinary names: the same
+    // nodes and elements.
+    KMESHDataMesh plain(3, true);
+    ASSERT_EQ(writeNodeAndSolidGroups(plain, path("plain-name.unv"), 4, "Fixed", "Steel"), TRANSFER_WARN_SKIPPED);
+    const DriverTest::Run r = peer({"gmsh", path("delimiter-name.unv"), path("delimiter-name.msh")});
+    const DriverTest::Run control = peer({"gmsh", path("plain-name.unv"), path("plain-name.msh")});
+    ASSERT_TRUE(r.ok) << r.err;
+    ASSERT_TRUE(control.ok) << control.err;
+    EXPECT_FALSE(parsePeerElements(r.out).empty());
+    EXPECT_EQ(r.out, control.out);
     KMESHDataMesh back(2, true);
     TransferUNVKMDataReadMesh reader;
     reader.set_file_name(path("delimiter-name.unv"));
