@@ -512,8 +512,7 @@ TEST(IstrDriver, BondedContactsBecomeEquationsAndSlidingContactsPairs) {
   for (KMESHDataGroup* g : {&tied, &master, &far, &farMaster, &lonely}) writer.add_mesh_ce_group(g->get_id(), g);
   for (KMESHDataGroup* g : {&target, &slide, &alone}) writer.add_mesh_contact_group(g);
   EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
-  std::string messages;
-  for (const std::string& m : writer.get_messages()) messages += m + "\n";
+  const std::string messages = joined(writer.get_messages());
   EXPECT_NE(messages.find("No contact nodes detected for \"Far\" ID=(4)"), std::string::npos) << messages;
   EXPECT_TRUE(mappedInProcess("libMeshVaultContact"));
   EXPECT_TRUE(mappedInProcess("libNumericsHub"));
@@ -596,8 +595,7 @@ TEST(IstrDriver, TiedNodesLeftFreeByTheContactSearchAreNamedInAWarning) {
   writer.set_mesh(&mesh);
   for (KMESHDataGroup* g : {&partly, &master, &whole, &master2}) writer.add_mesh_ce_group(g->get_id(), g);
   EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
-  std::string messages;
-  for (const std::string& m : writer.get_messages()) messages += m + "\n";
+  const std::string messages = joined(writer.get_messages());
   EXPECT_NE(messages.find("2 of the 3 tied nodes of bonded contact Partly lie on no master element and are not tied"),
             std::string::npos)
       << messages;
@@ -813,8 +811,7 @@ TEST(IstrDriver, ANodeOfTwoBondedContactsIsTiedOnce) {
   writer.add_mesh_bc_group(&held);
   writer.add_mesh_bc_group(&pulled);
   EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
-  std::string messages;
-  for (const std::string& m : writer.get_messages()) messages += m + "\n";
+  const std::string messages = joined(writer.get_messages());
   // The edge x = 2, z = 1 of B holds 3 nodes.
   EXPECT_NE(messages.find("3 tied node(s) of bonded contact OnC are tied by an earlier bonded contact already"),
             std::string::npos) << messages;
@@ -931,8 +928,7 @@ TEST(IstrDriver, TiesOnQuadranglesOfAnotherMeshReproduceTheTiedNodes) {
         writer.add_mesh_ce_group(3, &tied);
         writer.add_mesh_ce_group(-3, &master);
         writer.Execute(false);
-        std::string messages;
-        for (const std::string& m : writer.get_messages()) messages += m + "\n";
+        const std::string messages = joined(writer.get_messages());
 
         std::set<long> over, tiedNodes;
         for (const auto& [ij, n] : t) {
@@ -1040,8 +1036,7 @@ TEST(IstrDriver, ABodyConditionOnNodesNamesNoElements) {
       for (const std::string& t : tokens(line)) groups[current].push_back(std::stol(t));
   }
   EXPECT_EQ(groups, (std::map<std::string, std::vector<long>>{{"ID_4", {2}}}));
-  std::string messages;
-  for (const std::string& m : writer.get_messages()) messages += m + "\n";
+  const std::string messages = joined(writer.get_messages());
   EXPECT_NE(messages.find("Heat_on_nodes"), std::string::npos) << messages;
 }
 

@@ -521,8 +521,7 @@ TEST(LsDynaDriver, AnElementOfTwoPartsIsWrittenOnceInTheFirst) {
       EXPECT_NEAR(cornerVolume(pointsOf(f.nodes, v, 2), 8, "rh"), 1.0 / 6.0, 1e-12);
     }
   EXPECT_EQ(parts, (std::multimap<long, long>{{1, 1}, {2, 1}}));
-  std::string messages;
-  for (const std::string& m : writer.get_messages()) messages += m + "\n";
+  const std::string messages = joined(writer.get_messages());
   EXPECT_NE(messages.find("part Part_two"), std::string::npos) << messages;
 }
 

@@ -533,8 +533,7 @@ TEST(RadiossDriver, AnElementOfTwoPartsIsWrittenOnceInTheFirst) {
   // Both cards in the first part's block; the second part keeps its part card and no element.
   EXPECT_NE(std::find(f.keywords.begin(), f.keywords.end(), "/TETRA4/3"), f.keywords.end());
   EXPECT_EQ(std::find(f.keywords.begin(), f.keywords.end(), "/TETRA4/4"), f.keywords.end());
-  std::string messages;
-  for (const std::string& m : writer.get_messages()) messages += m + "\n";
+  const std::string messages = joined(writer.get_messages());
   EXPECT_NE(messages.find("part Part_two"), std::string::npos) << messages;
 }
 
