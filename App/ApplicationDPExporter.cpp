@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include "ApplicationDPImporter.h"
 #include "Console.h"
 #include "DocumentInfo.h"
+#include "JsonWriter.h"
 #include "Hdf5File.h"
 #include "Hdf5FileSave.h"
 #include "Hdf5FileWriter.h"
@@ -31,27 +31,6 @@
 namespace Obj {
 
 namespace {
-
-// The JSON writer takes every text for UTF-8 and, at a byte that starts no valid character, folds
-// the bytes after it into a made-up one: "Tr\xe4ger" (a label in Latin-1) was written as
-// "Tr\u0927r". A text that is no valid UTF-8 is decoded here first, every byte that belongs to no
-// character becoming U+FFFD, so that the other characters stay as they were.
-void makeTextsUtf8(Json::Value& value) {
-  if (value.isString()) {
-    const char* begin = nullptr;
-    const char* end = nullptr;
-    if (!value.getString(&begin, &end)) return;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    const QString text = decoder(QByteArrayView(begin, end - begin));
-    if (!decoder.hasError()) return;
-    const QByteArray utf8 = text.toUtf8();
-    value = Json::Value(utf8.constData(), utf8.constData() + utf8.size());
-    return;
-  }
-  if (value.isArray() || value.isObject()) {
-    for (Json::Value& member : value) makeTextsUtf8(member);
-  }
-}
 
 /// The folders a save creates, removed again (when still empty) unless the save succeeds.
 class CreatedFolders {
@@ -367,7 +346,6 @@ bool ApplicationDPExporter::save_jsonDB(const std::string& path, const std::stri
     project->save_jsonDB(value);
     root["projects"].append(value);
   }
-  makeTextsUtf8(root);
   QSaveFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::WriteOnly)) {
     return reportFailure("Cannot write the JSON database " + path + ": " +
@@ -375,7 +353,8 @@ bool ApplicationDPExporter::save_jsonDB(const std::string& path, const std::stri
   }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  const std::string text = Json::StyledWriter().write(root);
+  Json::Value mended;
+  const std::string text = Json::StyledWriter().write(Viraz::utf8Texts(root, mended));
 #pragma GCC diagnostic pop
   // A disk that takes part of a write says why only when it is asked for the rest.
   const qint64 length = static_cast<qint64>(text.size());

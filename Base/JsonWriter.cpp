@@ -78,6 +78,12 @@ Json::Value utf8Copy(const Json::Value& value) {
 
 }  // namespace
 
+const Json::Value& utf8Texts(const Json::Value& value, Json::Value& storage) {
+  if (!needsUtf8(value)) return value;
+  storage = utf8Copy(value);
+  return storage;
+}
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 JsonWriter::JsonWriter() = default;
@@ -118,8 +124,8 @@ void JsonWriter::write() {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   // The caller's value stays as it is; only a copy has its texts made UTF-8, and only a value
   // that needs it is copied.
-  const std::string text =
-      needsUtf8(root) ? styledWriter.write(utf8Copy(root)) : styledWriter.write(root);
+  Json::Value mended;
+  const std::string text = styledWriter.write(utf8Texts(root, mended));
 #pragma GCC diagnostic pop
   QSaveFile out(QFile::decodeName(QByteArray::fromStdString(outputPath)));
   if (!out.open(QIODevice::WriteOnly | QIODevice::Text) ||

@@ -12,6 +12,13 @@ namespace Viraz {
 
 class DataPersistence;
 
+/// The JSON library takes every text for UTF-8 and, at a byte that starts no valid character,
+/// folds the bytes after it into a made-up one. This gives `value` with every text (strings and
+/// member names) that is no valid UTF-8 decoded, each byte that belongs to no character becoming
+/// U+FFFD and the other characters as they were; a value whose texts are all valid is handed
+/// back as it is, uncopied.
+const Json::Value& utf8Texts(const Json::Value& value, Json::Value& storage);
+
 /// The document collector for JSON output: entries with unique names like FileWriter, plus
 /// an output file and a JSON root value that write() puts into it.
 class JsonWriter {
