@@ -149,6 +149,17 @@ TEST_F(UpdateTest, TheInstallerFileAndItsDetailsAreRead) {
   EXPECT_EQ(info.checksumListUrl, "u-sums");
   EXPECT_EQ(info.signatureUrl, "u-sig");
 
+  // Sizes are truncated to whole bytes; one that no 64-bit count holds is unknown.
+  const struct {
+    double size;
+    qint64 bytes;
+  } sizes[] = {{4.75, 4}, {9007199254740992.0, 9007199254740992LL}, {1e19, 0}, {9223372036854775808.0, 0},
+               {1e300, 0}, {-1e300, 0}};
+  for (const auto& c : sizes) {
+    r["assets"] = QJsonArray{QJsonObject{{"name", "Korvan-3.5.run"}, {"browser_download_url", "u"}, {"size", c.size}}};
+    EXPECT_EQ(UC::parseLatestReleaseJson(json(r), false).assetSize, c.bytes) << c.size;
+  }
+
   r["assets"] = QJsonArray{QJsonObject{{"name", "korvan-3.5.RUN"}, {"browser_download_url", "u"},
                                        {"updated_at", "2024-05-06T07:08:09.123Z"}}};
   info = UC::parseLatestReleaseJson(json(r), false);
