@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 using namespace NetTest;
 using Obj::UpdateInfo;
 namespace UC = Obj::UpdateCheck;
@@ -444,6 +446,25 @@ TEST_F(UpdateTest, OnlyOlderVersionsArePurged) {
   EXPECT_FALSE(UC::cleanOldVersions(&log, {first}, environment, 300));
   EXPECT_LT(clock.elapsed(), 10000);
   EXPECT_EQ(log, "v31 (stopped after 300 ms)\n");
+
+  // ... and so is what it started and waits for.
+  writeFile(first + "/v31/MaintenanceTool",
+            QString("#!/bin/sh\nsleep 30 &\necho $! > \"%1/helper\"\nwait\n").arg(ran).toUtf8(), true);
+  log.clear();
+  EXPECT_FALSE(UC::cleanOldVersions(&log, {first}, environment, 500));
+  EXPECT_EQ(log, "v31 (stopped after 500 ms)\n");
+  bool isNumber = false;
+  const qint64 helper = readFile(ran + "/helper").trimmed().toLongLong(&isNumber);
+  ASSERT_TRUE(isNumber && helper > 0);
+  // Gone, or a zombie whose parent has yet to collect it.
+  const auto alive = [&] {
+    QFile stat(QString("/proc/%1/stat").arg(helper));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = stat.readAll();
+    return !text.mid(text.lastIndexOf(')') + 2, 1).startsWith('Z');
+  };
+  EXPECT_TRUE(waitFor([&] { return !alive(); }, 5000)) << "the tool's helper still runs";
+  if (alive()) ::kill(pid_t(helper), SIGKILL);
 
   // Outside a version folder, the running version is this build's.
   Obj::NetworkSettings::instance().executablePath = home + "/app/Korvan34";
