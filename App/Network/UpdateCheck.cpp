@@ -432,9 +432,15 @@ bool cleanOldVersions(QString* log, const QStringList& roots, const QProcessEnvi
   }
 
   bool purged = false;
+  QStringList scanned;  // the roots' real folders: a root that links to another is that root
   for (const QString& root : cleanRoots) {
     const QDir dir(root);
     if (!dir.exists()) continue;
+    const QString real = QFileInfo(root).canonicalFilePath();
+    if (!real.isEmpty()) {
+      if (scanned.contains(real)) continue;
+      scanned << real;
+    }
     for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
       const QRegularExpressionMatch match = versionFolder.match(name);
       if (!match.hasMatch()) continue;

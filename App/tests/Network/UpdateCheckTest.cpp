@@ -471,6 +471,14 @@ TEST_F(UpdateTest, OnlyOlderVersionsArePurged) {
   log.clear();
   UC::cleanOldVersions(&log, {second}, environment);
   EXPECT_EQ(log, "v29 (exit 0)\n");
+
+  // A root that is a link to another root is that root: each of its tools runs once.
+  tool(first + "/v31", 3);
+  const QString link = home + "/roots/link";
+  ASSERT_TRUE(QFile::link(first, link));
+  log.clear();
+  EXPECT_FALSE(UC::cleanOldVersions(&log, {first, link}, environment));
+  EXPECT_EQ(log, "v31 (exit 3)\n");
 }
 
 // Version folders join the numbers of a version ("v310" is 3.10, "v40" is 4.0), so the digits
