@@ -2,6 +2,9 @@
 
 #include <QProcess>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace Obj::ChildProcess {
 
 Result run(const QString& program, const QStringList& arguments,
@@ -13,6 +16,9 @@ Result run(const QString& program, const QStringList& arguments,
   process.setProcessEnvironment(environment);
   process.setStandardInputFile(QProcess::nullDevice());
   if (!workingDirectory.isEmpty()) process.setWorkingDirectory(workingDirectory);
+  // The program leads a process group of its own, so that what it started (tar's gzip, the
+  // helpers of a maintenance tool) is stopped with it at the time-out.
+  process.setChildProcessModifier([] { ::setpgid(0, 0); });
   process.start();
   if (!process.waitForStarted()) {
     result.errorText = process.errorString();
@@ -21,6 +27,8 @@ Result run(const QString& program, const QStringList& arguments,
   result.started = true;
   if (!process.waitForFinished(timeoutMs)) {
     result.timedOut = true;
+    const pid_t group = static_cast<pid_t>(process.processId());
+    if (group > 0) ::kill(-group, SIGKILL);
     process.kill();
     process.waitForFinished(5000);
     result.output = process.readAllStandardOutput();

@@ -20,7 +20,8 @@ struct Result {
 };
 
 /// Runs `program` (an absolute path) with an argument vector and the given environment, and waits
-/// up to `timeoutMs` for it; a program still running then is killed.
+/// up to `timeoutMs` for it; a program still running then is killed with the processes of its
+/// process group (it leads one of its own: what it started and left there goes with it).
 Result run(const QString& program, const QStringList& arguments,
            const QProcessEnvironment& environment, int timeoutMs,
            const QString& workingDirectory = QString());

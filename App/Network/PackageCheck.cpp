@@ -137,10 +137,13 @@ bool verifyFile(const QString& path, const Verification& verification, QString* 
                                                       kFetchTimeoutMs, verification.userAgent, kListLimit);
     if (list.isEmpty())
       return fail(tr("the checksum list could not be fetched (%1)").arg(fetchError));
-    const QUrl signatureUrl =
-        verification.signatureUrl.isEmpty()
-            ? QUrl(verification.checksumListUrl.toString() + settings.signatureSuffix)
-            : verification.signatureUrl;
+    // The signature lies beside the list: its name is the list's with the suffix, so the suffix
+    // joins the path, never a query or fragment the list's address may carry.
+    QUrl signatureUrl = verification.signatureUrl;
+    if (signatureUrl.isEmpty()) {
+      signatureUrl = verification.checksumListUrl;
+      signatureUrl.setPath(signatureUrl.path(QUrl::FullyEncoded) + settings.signatureSuffix);
+    }
     const QByteArray signature = DownloadInstall::fetchUrl(signatureUrl, false, &fetchError,
                                                            kFetchTimeoutMs, verification.userAgent,
                                                            kSignatureLimit);

@@ -23,6 +23,7 @@
 #include <QVersionNumber>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace Obj::UpdateCheck {
@@ -70,6 +71,13 @@ qint64 installedTime() {
   return time;
 }
 
+// An asset's size as the service gave it, truncated to whole bytes; a number that no 64-bit
+// count holds (the service's answer is outside input) is an unknown size, 0.
+qint64 assetBytes(double size) {
+  constexpr double kLimit = 9223372036854775808.0;  // 2^63
+  return std::isfinite(size) && size > -kLimit && size < kLimit ? qint64(size) : 0;
+}
+
 void describeRelease(const QJsonObject& release, bool includePrereleases, UpdateInfo& info) {
   info.tag = release.value(QLatin1String("tag_name")).toString();
   if (info.tag.isEmpty()) {
@@ -91,7 +99,7 @@ void describeRelease(const QJsonObject& release, bool includePrereleases, Update
       if (!DownloadInstall::wildcardMatch(name, QLatin1String(pattern))) continue;
       info.assetName = name;
       info.assetUrl = asset.value(QLatin1String("browser_download_url")).toString();
-      info.assetSize = qint64(asset.value(QLatin1String("size")).toDouble());
+      info.assetSize = assetBytes(asset.value(QLatin1String("size")).toDouble());
       info.assetTime = jsonTime(asset, "updated_at");
       if (info.assetTime == 0) info.assetTime = jsonTime(asset, "created_at");
       chosen = true;
@@ -424,9 +432,15 @@ bool cleanOldVersions(QString* log, const QStringList& roots, const QProcessEnvi
   }
 
   bool purged = false;
+  QStringList scanned;  // the roots' real folders: a root that links to another is that root
   for (const QString& root : cleanRoots) {
     const QDir dir(root);
     if (!dir.exists()) continue;
+    const QString real = QFileInfo(root).canonicalFilePath();
+    if (!real.isEmpty()) {
+      if (scanned.contains(real)) continue;
+      scanned << real;
+    }
     for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
       const QRegularExpressionMatch match = versionFolder.match(name);
       if (!match.hasMatch()) continue;

@@ -69,6 +69,8 @@ TEST(PackageCheck, FilesAreCheckedAgainstAPinnedDigestOrASignedList) {
   server.serve("/forged/SHA256SUMS", list);
   server.serve("/forged/SHA256SUMS.sig", stranger.sign(list));
   server.serve("/elsewhere.sig", key.sign(list).toBase64());
+  server.serve("/SHA256SUMS?release=v3.5", list);
+  server.serve("/SHA256SUMS.sig?release=v3.5", key.sign(list));
 
   struct Case {
     const char* what;
@@ -85,6 +87,7 @@ TEST(PackageCheck, FilesAreCheckedAgainstAPinnedDigestOrASignedList) {
       {"pinned text that is no digest", "abc", "", "", "", false, "no SHA-256 digest"},
       {"signed list", "", server.url("/SHA256SUMS"), "", "", true, ""},
       {"signature elsewhere", "", server.url("/SHA256SUMS"), server.url("/elsewhere.sig"), "", true, ""},
+      {"list address with a query", "", server.url("/SHA256SUMS?release=v3.5"), "", "", true, ""},
       {"list signed by a stranger", "", server.url("/forged/SHA256SUMS"), "", "", false, "does not verify"},
       {"missing signature", "", server.url("/SHA256SUMS"), server.url("/none.sig"), "", false, "could not be fetched"},
       {"list without the file", "", server.url("/SHA256SUMS"), "", "absent.tgz", false, "does not name absent.tgz"},

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 using namespace NetTest;
 using Obj::UpdateInfo;
 namespace UC = Obj::UpdateCheck;
@@ -148,6 +150,17 @@ TEST_F(UpdateTest, TheInstallerFileAndItsDetailsAreRead) {
   EXPECT_EQ(info.assetTime, 2000);  // created_at, for want of updated_at
   EXPECT_EQ(info.checksumListUrl, "u-sums");
   EXPECT_EQ(info.signatureUrl, "u-sig");
+
+  // Sizes are truncated to whole bytes; one that no 64-bit count holds is unknown.
+  const struct {
+    double size;
+    qint64 bytes;
+  } sizes[] = {{4.75, 4}, {9007199254740992.0, 9007199254740992LL}, {1e19, 0}, {9223372036854775808.0, 0},
+               {1e300, 0}, {-1e300, 0}};
+  for (const auto& c : sizes) {
+    r["assets"] = QJsonArray{QJsonObject{{"name", "Korvan-3.5.run"}, {"browser_download_url", "u"}, {"size", c.size}}};
+    EXPECT_EQ(UC::parseLatestReleaseJson(json(r), false).assetSize, c.bytes) << c.size;
+  }
 
   r["assets"] = QJsonArray{QJsonObject{{"name", "korvan-3.5.RUN"}, {"browser_download_url", "u"},
                                        {"updated_at", "2024-05-06T07:08:09.123Z"}}};
@@ -434,11 +447,38 @@ TEST_F(UpdateTest, OnlyOlderVersionsArePurged) {
   EXPECT_LT(clock.elapsed(), 10000);
   EXPECT_EQ(log, "v31 (stopped after 300 ms)\n");
 
+  // ... and so is what it started and waits for.
+  writeFile(first + "/v31/MaintenanceTool",
+            QString("#!/bin/sh\nsleep 30 &\necho $! > \"%1/helper\"\nwait\n").arg(ran).toUtf8(), true);
+  log.clear();
+  EXPECT_FALSE(UC::cleanOldVersions(&log, {first}, environment, 500));
+  EXPECT_EQ(log, "v31 (stopped after 500 ms)\n");
+  bool isNumber = false;
+  const qint64 helper = readFile(ran + "/helper").trimmed().toLongLong(&isNumber);
+  ASSERT_TRUE(isNumber && helper > 0);
+  // Gone, or a zombie whose parent has yet to collect it.
+  const auto alive = [&] {
+    QFile stat(QString("/proc/%1/stat").arg(helper));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = stat.readAll();
+    return !text.mid(text.lastIndexOf(')') + 2, 1).startsWith('Z');
+  };
+  EXPECT_TRUE(waitFor([&] { return !alive(); }, 5000)) << "the tool's helper still runs";
+  if (alive()) ::kill(pid_t(helper), SIGKILL);
+
   // Outside a version folder, the running version is this build's.
   Obj::NetworkSettings::instance().executablePath = home + "/app/Korvan34";
   log.clear();
   UC::cleanOldVersions(&log, {second}, environment);
   EXPECT_EQ(log, "v29 (exit 0)\n");
+
+  // A root that is a link to another root is that root: each of its tools runs once.
+  tool(first + "/v31", 3);
+  const QString link = home + "/roots/link";
+  ASSERT_TRUE(QFile::link(first, link));
+  log.clear();
+  EXPECT_FALSE(UC::cleanOldVersions(&log, {first, link}, environment));
+  EXPECT_EQ(log, "v31 (exit 3)\n");
 }
 
 // Version folders join the numbers of a version ("v310" is 3.10, "v40" is 4.0), so the digits
