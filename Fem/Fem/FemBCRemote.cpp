@@ -159,7 +159,9 @@ void FemBCRemoteDisplacement::onUnitsChanged(const kvUnit::UnitSystemsDS& units)
 }
 
 bool FemBCRemoteDisplacement::getBCValues(kvCAE::CAEBC* record) {
-  if (!record || !mTableData || mTableData->rowCount() < 2) return true;
+  // A table of fewer than two rows holds no step to impose: the case would get a record without
+  // the condition's identity or steps, and the solve would go on without the rigid body.
+  if (!record || !mTableData || mTableData->rowCount() < 2) return false;
   record->setCombo(getObjectId(), Label.get_value(), kvCAE::BCType(19), 6);
   record->doubleList = {Mass.get_value()};
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;

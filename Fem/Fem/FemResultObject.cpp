@@ -495,11 +495,17 @@ void FemResultObject::save(Hdf5FileWriter& writer, const std::string& path) {
     writeAttributeOrThrow(g, "Frequency", Frequency.get_value(), "Unable to write FemResultObject::Frequency.");
     writeAttributeOrThrow(g, "IsEvaluated", static_cast<char>(_bIsEvaluated ? 1 : 0),
                           "Unable to write FemResultObject::IsEvaluated.");
-    if (_bIsEvaluated) {
+    // The user's colour range is a setting, not an evaluated value: it goes into the file also
+    // for a result that is not evaluated (as a reopened one is not) once the user has set it.
+    const bool userRange =
+        _bUseUserMinMax || _dUserMin != resultUnsetValue() || _dUserMax != resultUnsetValue();
+    if (_bIsEvaluated || userRange) {
       writeAttributeOrThrow(g, "UseUserMinMax", static_cast<char>(_bUseUserMinMax ? 1 : 0),
                             "Unable to write FemResultObject::_bUseUserMinMax.");
       writeAttributeOrThrow(g, "UserMinValue", _dUserMin, "Unable to write FemResultObject::_dUserMin.");
       writeAttributeOrThrow(g, "UserMaxValue", _dUserMax, "Unable to write FemResultObject::_dUserMax.");
+    }
+    if (_bIsEvaluated) {
       writeAttributeOrThrow(g, "MinimumValue", MinimumValue.get_value(), "Unable to write FemResultObject::MinimumValue.");
       writeAttributeOrThrow(g, "MaximumValue", MaximumValue.get_value(), "Unable to write FemResultObject::MaximumValue.");
       writeAttributeOrThrow(g, "MinimumValueOverTime", MinimumValueOverTime.get_value(),
@@ -536,6 +542,11 @@ void FemResultObject::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "SetNumber", SetNumber, false);
   Importer::resumeAttribute(group, "Time", Time, false);
   Importer::resumeAttribute(group, "Frequency", Frequency, false);
+  // The user's colour range comes back as it was set; the evaluated values do not (the result
+  // is evaluated again before it is shown).
+  Importer::resumeAttribute(group, "UseUserMinMax", _bUseUserMinMax);
+  Importer::resumeAttribute(group, "UserMinValue", _dUserMin);
+  Importer::resumeAttribute(group, "UserMaxValue", _dUserMax);
   Expression.setStatus(Obj::Property::Hidden,
                        !(_eRstGrpType == kvRst::RstGrpUserDefined && _eRstType == 701));
   Obj::ProjectObject::resume(reader, path);

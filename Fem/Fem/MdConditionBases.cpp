@@ -308,7 +308,13 @@ int MdDC::check_input() {
 }
 
 bool MdDC::getDCValues(kvCAE::CAEBodyC* record) {
-  if (!record || !mTableData || mTableData->rowCount() < 2) return true;
+  if (!record) return true;
+  // A table without the rows of its steps (a damaged file) gives no step: the record would go
+  // into the case without the condition's identity, and LAMMPS would run without it.
+  if (!mTableData || mTableData->rowCount() < 2) {
+    refuse(*this, "has no step rows in its table: LAMMPS would run without it.");
+    return false;
+  }
   record->allBodies = getScopingMethod() == 2;
   record->setCombo(getObjectId(), Label.get_value(), kvCAE::BCType(mConditionType), 3);
   for (int i = 0; i < mTableData->rowCount(); ++i) {

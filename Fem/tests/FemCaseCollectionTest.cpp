@@ -29,6 +29,7 @@
 #include "CcxFixture.h"
 #include "DeckUnitSystem.h"
 #include "EditorCoreData.h"
+#include "Fem/FemBCRemote.h"
 #include "Fem/FemBCStructural.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemConnections.h"
@@ -445,6 +446,19 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
        },
        {"scoped volume is zero in Weight", "\"Weight\" could not give its values",
         "Failed to collect the domain data"}},
+      {"a remote displacement whose step table holds a single row",
+       [&] {
+         auto* remote = addCondition<Fem::FemBCRemoteDisplacement>("Fem::FemBCRemoteDisplacement", "Remote");
+         ASSERT_NE(remote, nullptr);
+         remote->Geometry.set_values_no_event({box}, {"Face6"});
+         kvGph::EditorCoreData* table = remote->getCoreTableData();
+         while (table->rowCount() > 1) table->removeAtRow(1);
+       },
+       [&] {
+         for (Obj::ProjectObject* o : project->get_objects_of_type(Fem::FemBCRemoteDisplacement::getClassTypeId()))
+           o->Suppressed.set_value(true);
+       },
+       {"\"Remote\" could not give its values", "Failed to collect the boundary condition data"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

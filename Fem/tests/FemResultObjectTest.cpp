@@ -1697,6 +1697,76 @@ TEST_F(ResultObjectTest, TheProjectGroupHoldsTheEvaluatedStateAndReadsBack) {
   EXPECT_EQ(attributesOf(dumpAgain, "Fem::FemRstDeformation"), unevaluated);
 }
 
+// The user's colour range is a setting of the result: it comes back after a save and a reopen,
+// whether the result was evaluated when saved or not (a reopened result is not), and also through
+// a second save of the reopened, unevaluated project. A result whose range was never set stays
+// unset and writes no range.
+TEST_F(ResultObjectTest, TheUsersColourRangeOutlivesSaveAndReopen) {
+  fillHub();
+  solution->SetSolvedState(28);
+  struct Case {
+    const char* label;
+    bool evaluated, set, use;
+    double low, high;
+  };
+  const Case cases[] = {
+      {"EvaluatedInRange", true, true, true, -1.5, 2.5},
+      {"PlainInRange", false, true, true, 0.25, 4.0},
+      {"LimitsOnly", false, true, false, -7.0, 7.0},
+      {"Untouched", true, false, false, 0.0, 0.0},
+  };
+  std::vector<unsigned int> ids;
+  for (const Case& c : cases) {
+    auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation", c.label);
+    ASSERT_NE(r, nullptr);
+    r->Type.set_value(0L);
+    if (c.set) r->setMinMaxSettings(c.use, c.low, c.high);
+    if (c.evaluated) r->SetIsEvaluated(true);
+    ids.push_back(r->getObjectId());
+  }
+  const std::string file = scratch("user-range") + "/model.kvdb";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first reopen" : "reopen after saving the reopened project");
+    ASSERT_TRUE(saveAs(file));
+    ASSERT_TRUE(reopen(file));
+    auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+    ASSERT_NE(project, nullptr);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      const Case& c = cases[i];
+      auto* r = dynamic_cast<Fem::FemRstDeformation*>(project->get_object(ids[i]));
+      ASSERT_NE(r, nullptr) << c.label;
+      EXPECT_FALSE(r->IsEvaluated()) << c.label;
+      EXPECT_EQ(r->useUserMinMax(), c.use) << c.label;
+      double low = 0, high = 0;
+      r->getUserMinMax(low, high);
+      if (c.set) {
+        EXPECT_EQ(low, c.low) << c.label;
+        EXPECT_EQ(high, c.high) << c.label;
+      } else {
+        EXPECT_TRUE(Fem::isResultUnset(low) && Fem::isResultUnset(high)) << c.label;
+      }
+      const Gui::vtkScalarBarData data = r->getScalarBarData();
+      EXPECT_EQ(data.useUserRange, c.use) << c.label;
+    }
+  }
+  // h5dump reads the range of the last save, where no result was evaluated.
+  const std::string dump = femstand::h5dump({"-A", QString::fromStdString(file)});
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const std::string group = "GROUP \"Obj" + std::to_string(ids[i]) + "\"";
+    const std::size_t at = dump.find(group);
+    ASSERT_NE(at, std::string::npos) << cases[i].label;
+    const std::size_t end = dump.find("GROUP \"", at + group.size());
+    const std::string block = dump.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    EXPECT_EQ(block.find("\"UserMinValue\"") != std::string::npos, cases[i].set) << cases[i].label;
+    EXPECT_EQ(block.find("\"MinimumValue\""), std::string::npos) << cases[i].label;
+    if (!cases[i].set) continue;
+    std::smatch m;
+    const std::regex high("ATTRIBUTE \"UserMaxValue\"[^}]*DATA \\{\\s*\\(0\\): ([-0-9.e+]+)");
+    ASSERT_TRUE(std::regex_search(block, m, high)) << cases[i].label << "\n" << block;
+    EXPECT_EQ(std::stod(m[1].str()), cases[i].high) << cases[i].label;
+  }
+}
+
 TEST_F(ResultObjectTest, AResultTakesItsOwnHubEntriesAlongAndExportsOnlyWithASolution) {
   fillHub();
   kvRst::CResultHub& hub = kvRst::GetResultHub();

@@ -3465,3 +3465,43 @@ TEST_F(MdRunTest, AFailedReadOfAnotherFolderKeepsTheRunShown) {
   EXPECT_EQ(values.size(), 3u);
 }
 
+
+namespace {
+
+// A gravity or a body acceleration whose step table holds a single row (a damaged file) has no
+// step to hand over: the solve stops and says which condition, where LAMMPS ran without the pull
+// and the run stood as solved.
+TEST_F(MdRunTest, AGravityOrAccelerationWithoutItsStepRowsStopsTheSolve) {
+  struct Case {
+    const char* cls;
+    const char* label;
+  };
+  for (const Case& c : {Case{"Md::MdDCGravity", "Gravity"}, Case{"Md::MdBodyAcceleration", "Push"}}) {
+    SCOPED_TRACE(c.cls);
+    TearDown();
+    SetUp();
+    oneAtomInABox(3, 1.0);  // si
+    fixedSteps(1e-3, 1000);
+    addNve();
+    auto* condition = addCondition<Md::MdDC>(c.cls, c.label);
+    ASSERT_NE(condition, nullptr);
+    if (auto* push = dynamic_cast<Md::MdBodyAcceleration*>(condition)) {
+      push->ScopingMethod.set_value(1L);  // "All Bodies"
+      push->AccelerationX.set_value(0.0);
+      push->AccelerationY.set_value(0.0);
+      push->AccelerationZ.set_value(-9.8);
+    }
+    kvGph::EditorCoreData* table = condition->getCoreTableData();
+    ASSERT_GE(table->rowCount(), 2);
+    while (table->rowCount() > 1) table->removeAtRow(1);
+    md->check_input();
+    femtest::ConsoleCapture console;
+    solution->solve();
+    EXPECT_NE(solution->getSolvedState(), 41)
+        << femtest::fileText((projectFolder() + "/lammps_korvan.in").toStdString());
+    EXPECT_TRUE(console.anyErrorContains("\"" + std::string(c.label) + "\" has no step rows"))
+        << (console.errors.empty() ? "" : console.errors.front());
+  }
+}
+
+}  // namespace
