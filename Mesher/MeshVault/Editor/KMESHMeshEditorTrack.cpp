@@ -341,9 +341,10 @@ int KMESHMeshEditor::MakeExtrElements(TIDSortedElemSet& elems, TPath& path, bool
   if (has_angles) {
     auto a = angles.begin();
     for (int k = 1; k < np && a != angles.end(); ++k, ++a) pts[std::size_t(k)].angle = *a;
-    // A turn by no number would put every node after it at no place: nothing is made.
+    // A turn by no number would put every node after it at no place: nothing is made, and
+    // the caller is told so.
     for (const KMESHMeshEditorPathPoint& p : pts)
-      if (!std::isfinite(p.angle)) return EXTR_OK;
+      if (!std::isfinite(p.angle)) return EXTR_BAD_ANGLE;
   }
   // The turns between consecutive tangents need an axis: a path that doubles back on itself
   // has none, and is refused before anything is made.

@@ -7,11 +7,13 @@
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -710,4 +712,42 @@ TEST(kvMesherMeshing, TheShippedExampleMeshesAndSaysWhereTheMeshIs) {
   EXPECT_EQ(converted.exitCode, 0) << converted.err;
   EXPECT_TRUE(fs::is_regular_file(work + "/Mesh1.msh"));
   EXPECT_EQ(shell("printf '%s\\n'", commands["            gmsh "]).out, work + "/Mesh1.msh\n");
+}
+
+// A solid written inside out (its faces turned towards its inside) bounds the same body: the
+// standard mesher meshed it, netgen gave up on its volume after many attempts. Alone and in a
+// compound beside a solid the right way out, netgen meshes it as the solid it bounds.
+TEST(kvMesherMeshing, NetgenMeshesASolidWrittenInsideOut) {
+  if (!hasBackEnd(kvMsh::MesherNetgen)) GTEST_SKIP() << "no netgen back end";
+  const TopoDS_Shape block = blockWithHole();
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(40, 0, 0), 10, 10, 10).Shape();
+  TopoDS_Compound pair;
+  BRep_Builder builder;
+  builder.MakeCompound(pair);
+  builder.Add(pair, block.Reversed());
+  builder.Add(pair, box);
+  struct Case {
+    const char* name;
+    TopoDS_Shape shape;
+    double volume;
+  };
+  const std::vector<Case> cases{{"inside out", block.Reversed(), volumeOf(block)},
+                                {"compound", pair, volumeOf(block) + 1000.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = freshFolder(std::string("inside-out-") + (c.name[0] == 'i' ? "solid" : "pair"));
+    Script script;
+    script.mesher = kvMsh::MesherNetgen;
+    script.shape = kvMsh::ShapeFileBrep;
+    writeScript(folder, script);
+    writeBrep(c.shape, folder + "/Geom1.brep");
+    const RunResult run = runMesher({"-d", folder, "-i", "minput.json"}, 300);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const Json::Value measured = checkMeshes({folder + "/Mesh1.vtu"});
+    ASSERT_EQ(measured.size(), 1u);
+    EXPECT_EQ(measured[0]["inverted"].asInt(), 0);
+    EXPECT_EQ(measured[0]["foldedTriangles"].asInt(), 0);
+    EXPECT_GE(measured[0]["volume"].asDouble(), c.volume * (1 - 1e-9));
+    EXPECT_LE(measured[0]["volume"].asDouble(), c.volume * (1 + kChordTolerance));
+  }
 }

@@ -66,7 +66,10 @@ void FemMesh::duplicate_meshvault(const FemMesh& other) {
   for (KMDataEdgeIteratorPtr it = src->get_edges_iterator(false); it->more();) {
     const KMDataMeshElem* e = it->next();
     const std::vector<int> ids = elementNodeIds(*e);
-    if (ids.size() >= 2) dst->add_edge_and_id(ids[0], ids[1], int(e->get_id()));
+    // A quadratic edge keeps its mid-node, as the quadratic faces and volumes copied below
+    // keep theirs.
+    if (ids.size() == 3) addElementLike(*dst, *e, ids, int(e->get_id()));
+    else if (ids.size() >= 2) dst->add_edge_and_id(ids[0], ids[1], int(e->get_id()));
   }
   for (KMDataFaceIteratorPtr it = src->get_faces_iterator(false); it->more();) {
     const KMDataMeshElem* f = it->next();

@@ -204,6 +204,44 @@ struct NodeSnapshot {
   }
 };
 
+// The curve or surface (dimension, tag) that each node of a curve or surface lies on.
+using NodeEntities = std::unordered_map<std::size_t, std::pair<int, int>>;
+NodeEntities nodeEntities() {
+  NodeEntities on;
+  gmsh::vectorpair dimTags;
+  gmsh::model::getEntities(dimTags);
+  for (const auto& [d, t] : dimTags) {
+    if (d != 1 && d != 2) continue;
+    std::vector<std::size_t> tags;
+    std::vector<double> coord, param;
+    gmsh::model::mesh::getNodes(tags, coord, param, d, t, false, false);
+    for (std::size_t tag : tags) on[tag] = {d, t};
+  }
+  return on;
+}
+
+// Moves a node to `xyz`. A node on a curve or surface that has parameters there gets those of
+// its nearest point on it: the old ones would still give its place before the move, and the
+// mesh database takes a node's place on a face or edge from them.
+void setNodeWithParameters(std::size_t tag, const std::vector<double>& xyz, const NodeEntities& on) {
+  std::vector<double> fresh;
+  const auto it = on.find(tag);
+  if (it != on.end()) {
+    std::vector<double> coord, param;
+    gmsh::model::mesh::getNode(tag, coord, param);
+    const auto [dim, entity] = it->second;
+    if (param.size() == std::size_t(dim)) {
+      try {
+        gmsh::model::getParametrization(dim, entity, xyz, fresh);
+      } catch (...) {
+        fresh.clear();
+      }
+      if (fresh.size() != param.size()) fresh.clear();
+    }
+  }
+  gmsh::model::mesh::setNode(tag, xyz, fresh);
+}
+
 }  // namespace
 
 std::vector<std::size_t> invalidHighOrderElements(int dim) {
@@ -274,6 +312,7 @@ HighOrderRepairReport repairHighOrderElements(int dim, bool optimise) {
   // gets straight edges too. Elements once straight stay so: their edges' nodes are the
   // midpoints of corners no step moves.
   std::set<std::pair<const Elements*, std::size_t>> straight;
+  const NodeEntities on = invalid.empty() ? NodeEntities() : nodeEntities();
   while (!invalid.empty()) {
     std::unordered_map<std::size_t, std::array<double, 3>> moved;
     for (const Invalid& i : invalid) {
@@ -296,7 +335,7 @@ HighOrderRepairReport repairHighOrderElements(int dim, bool optimise) {
     }
     if (moved.empty()) break;  // only elements whose straight form is invalid too
     for (const auto& [tag, p] : moved) {
-      gmsh::model::mesh::setNode(tag, {p[0], p[1], p[2]}, {});
+      setNodeWithParameters(tag, {p[0], p[1], p[2]}, on);
       for (int a = 0; a < 3; ++a) model.xyz[3 * tag + a] = p[a];
     }
     invalid = withFoldedBoundary(invalidOf(all, model));

@@ -6,10 +6,13 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepClass_FaceClassifier.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Builder.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
 #include <ElCLib.hxx>
 #include <Geom_Curve.hxx>
 #include <IMeshTools_Parameters.hxx>
@@ -23,6 +26,9 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_CompSolid.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Solid.hxx>
 #include <TopoDS_Vertex.hxx>
@@ -741,6 +747,41 @@ int firstFaceWithoutTriangulation(const NgShapeMaps& maps) {
   return 0;
 }
 
+// The shape with every solid that is inside out (its faces turned towards its inside, so that
+// its volume comes out negative) turned over: it bounds the same body, which the other mesher
+// meshes as it is, and netgen failed on it after many attempts at its volume. Compounds are
+// made afresh only around what changes, their parts in the same order, so that the sub-shapes
+// keep their places in the maps of the shape.
+TopoDS_Shape outwardSolids(const TopoDS_Shape& s) {
+  if (s.IsNull()) return s;
+  if (s.ShapeType() == TopAbs_SOLID) {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(s, props);
+    return props.Mass() < 0.0 ? s.Reversed() : s;
+  }
+  if (s.ShapeType() != TopAbs_COMPOUND && s.ShapeType() != TopAbs_COMPSOLID) return s;
+  std::vector<TopoDS_Shape> parts;
+  bool changed = false;
+  for (TopoDS_Iterator it(s, true, true); it.More(); it.Next()) {
+    parts.push_back(outwardSolids(it.Value()));
+    changed = changed || !parts.back().IsEqual(it.Value());
+  }
+  if (!changed) return s;
+  BRep_Builder builder;
+  TopoDS_Shape made;
+  if (s.ShapeType() == TopAbs_COMPSOLID) {
+    TopoDS_CompSolid c;
+    builder.MakeCompSolid(c);
+    made = c;
+  } else {
+    TopoDS_Compound c;
+    builder.MakeCompound(c);
+    made = c;
+  }
+  for (const TopoDS_Shape& part : parts) builder.Add(made, part);
+  return made;
+}
+
 struct NgRunObjects {
   nglib::Ng_OCC_Geometry* geometry = nullptr;
   nglib::Ng_Mesh* mesh = nullptr;
@@ -818,7 +859,8 @@ bool NgProxyMesher::run_meshing(const std::string& outputDirectory, int) {
   // netgen reads the shape from a BREP file in a private folder, written as the shape is now.
   NgPrivateFolder folder;
   const std::string brep = folder.isValid() ? folder.getPath() + "/shape.brep" : std::string();
-  const bool written = !brep.empty() && BRepTools::Write(shape, brep.c_str());
+  const bool written =
+      !brep.empty() && BRepTools::Write(isVolume ? outwardSolids(shape) : shape, brep.c_str());
 
   // Global sizes.
   NgParameters p = params;

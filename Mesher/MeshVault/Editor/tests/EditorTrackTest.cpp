@@ -158,6 +158,7 @@ TEST_F(Track, PathsWithoutATangentMakeNothing) {
 
 // A turn by no number (NaN or infinite), at any step, makes nothing: it put every node from
 // that step on at NaN (8 of a square's 12 nodes over two steps), with the hexahedra on them.
+// The result says so (it was 0, done, with nothing made).
 TEST_F(Track, AnglesOfNoNumberMakeNothing) {
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   for (const std::list<double>& angles : {std::list<double>{nan, 0.1}, std::list<double>{0.1, inf}}) {
@@ -169,7 +170,7 @@ TEST_F(Track, AnglesOfNoNumberMakeNothing) {
     std::list<double> given(angles);
     EXPECT_EQ(ed.create_elements_by_track_extrusion(square, p.get(), pn[0], true, given, false, false, gp_Pnt(),
                                                     false),
-              0);
+              KMESHMeshEditor::EXTR_BAD_ANGLE);
     EXPECT_EQ(dm->get_number_of_nodes(), 4);
     EXPECT_EQ(dm->get_num_elements(), 1);
     EXPECT_EQ(ed.get_last_generated_nodes().Length(), 0);

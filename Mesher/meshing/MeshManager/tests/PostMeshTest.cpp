@@ -59,7 +59,8 @@ TEST(FemMeshWrapper, NumbersCopiesAndStatistics) {
   ASSERT_NE(c->look_for_element(100), nullptr);
   EXPECT_EQ(c->look_for_element(100)->get_number_of_nodes(), 8);
   ASSERT_NE(c->look_for_element(101), nullptr);
-  EXPECT_EQ(c->look_for_element(101)->get_number_of_nodes(), 2) << "a quadratic edge copies as linear";
+  EXPECT_EQ(copy.getElementNodes(101), (std::list<int>{10, 11, 30})) << "a quadratic edge keeps its mid-node";
+  EXPECT_TRUE(c->look_for_element(101)->is_quadratic_element());
   ASSERT_NE(c->look_for_element(102), nullptr);
   EXPECT_EQ(c->look_for_element(102)->get_number_of_nodes(), 5);
   EXPECT_EQ(copy.getElementNodes(103), (std::list<int>{17, 13, 11, 31}));

@@ -4,6 +4,7 @@
 #include <gmsh.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -129,4 +130,73 @@ TEST(HighOrderRepair, FoldedElementsGetStraightEdgesAndInvalidStraightOnesAreLef
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(m[k], 0.5 * (a[k] + b[k]), 1e-12);
     }
   }
+}
+
+// A straightened mid-node on a curved surface leaves the surface; its parameters on the
+// surface go with it (those of its nearest point there), where it kept the ones of its place
+// on the surface before, which the mesh database then took as the node's place on the face.
+TEST(HighOrderRepair, StraightenedMidNodesTakeTheParametersOfTheirNewPlace) {
+  gmsh::initialize(0, nullptr, false);
+  gmsh::option::setNumber("General.Terminal", 0);
+  gmsh::model::add("sphere");
+  gmsh::model::occ::addSphere(0, 0, 0, 1);
+  gmsh::model::occ::synchronize();
+  gmsh::option::setNumber("Mesh.MeshSizeMax", 0.5);
+  gmsh::option::setNumber("Mesh.ElementOrder", 2);
+  gmsh::model::mesh::generate(2);
+  // The nodes of the sphere's surface itself (not of its seam and poles), with parameters.
+  std::vector<std::size_t> onFace;
+  {
+    std::vector<double> coord, param;
+    gmsh::model::mesh::getNodes(onFace, coord, param, 2, 1, false, false);
+  }
+  std::sort(onFace.begin(), onFace.end());
+  auto nodeAt = [&](std::size_t tag, std::vector<double>& param, int& dim, int& entity) {
+    std::vector<double> coord;
+    gmsh::model::mesh::getNode(tag, coord, param);
+    dim = std::binary_search(onFace.begin(), onFace.end(), tag) ? 2 : -1;
+    entity = 1;
+    return coord;
+  };
+  // A triangle whose mid-node of edge 0-1 lies on the face: pulled along the sphere to beyond
+  // the opposite corner, with the parameters of that place, it folds the triangle.
+  std::vector<std::size_t> triangles, nodes;
+  gmsh::model::mesh::getElementsByType(9, triangles, nodes);
+  std::size_t pulled = 0;
+  for (std::size_t k = 0; k < triangles.size() && !pulled; ++k) {
+    std::vector<double> param;
+    int dim = -1, entity = -1;
+    const std::size_t* t = &nodes[6 * k];
+    nodeAt(t[3], param, dim, entity);
+    if (dim != 2 || param.size() != 2) continue;
+    std::vector<double> p0 = nodeAt(t[0], param, dim, entity), p1 = nodeAt(t[1], param, dim, entity),
+                        p2 = nodeAt(t[2], param, dim, entity);
+    std::vector<double> beyond(3), onSphere, uv;
+    for (int a = 0; a < 3; ++a) beyond[std::size_t(a)] = 2 * p2[std::size_t(a)] - 0.5 * (p0[std::size_t(a)] + p1[std::size_t(a)]);
+    gmsh::model::getClosestPoint(2, 1, beyond, onSphere, uv);
+    gmsh::model::mesh::setNode(t[3], onSphere, uv);
+    pulled = t[3];
+  }
+  ASSERT_NE(pulled, 0u);
+  ASSERT_FALSE(kvMsh::invalidHighOrderElements(2).empty());
+  const kvMsh::HighOrderRepairReport r = kvMsh::repairHighOrderElements(2, false);
+  EXPECT_GT(r.straightened, 0u);
+  EXPECT_EQ(r.invalidLeft, 0u);
+  // Every mid-node of the surface: its parameters give its nearest point on the sphere.
+  std::vector<std::size_t> tags;
+  std::vector<double> coord, param;
+  gmsh::model::mesh::getNodes(tags, coord, param, 2, 1, false, true);
+  ASSERT_EQ(param.size(), 2 * tags.size());
+  bool pulledSeen = false;
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    SCOPED_TRACE(tags[i]);
+    pulledSeen = pulledSeen || tags[i] == pulled;
+    const std::vector<double> at{coord[3 * i], coord[3 * i + 1], coord[3 * i + 2]};
+    std::vector<double> value, nearest, uv;
+    gmsh::model::getValue(2, 1, {param[2 * i], param[2 * i + 1]}, value);
+    gmsh::model::getClosestPoint(2, 1, at, nearest, uv);
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(value[std::size_t(a)], nearest[std::size_t(a)], 1e-6);
+  }
+  EXPECT_TRUE(pulledSeen);
+  gmsh::finalize();
 }
