@@ -376,6 +376,43 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
   }
 }
 
+TEST(SolverRun, AFifoOrAFolderInPlaceOfAFileOfTheRunIsRefusedAtOnce) {
+  // A FIFO that nobody writes to (or reads from) would hold an open that waits for the other
+  // end: the run must refuse it at once, as it refuses a folder of that name, and leave it be.
+  struct Case {
+    std::string file;
+    int code;
+    std::string message;
+  };
+  const std::vector<Case> cases = {{"hecmw_ctrl.dat", 3, "Failed to open control file"},
+                                   {"fstr_korvan.msh", 4, "Failed to open ENTIRE mesh file"},
+                                   {"fstr_korvan.cnt", 5, "Cannot open FSTR control file : fstr_korvan.cnt"},
+                                   {"FSTR.msg", 8, "### Cannot open message file :FSTR.msg"},
+                                   {"0.log", 8, "### Cannot open log file :0.log"},
+                                   {"FSTR.sta", 8, "### Cannot open status file :FSTR.sta"},
+                                   {"file_rst.0.1", 8, "cannot write the result file file_rst.0.1"}};
+  for (const Case& c : cases)
+    for (const bool fifo : {true, false}) {
+      SCOPED_TRACE(c.file + (fifo ? " as a FIFO" : " as a folder"));
+      const std::string dir = makeCase(std::string(fifo ? "fifo-" : "folder-") + c.file);
+      const std::string path = dir + "/" + c.file;
+      ::unlink(path.c_str());
+      ASSERT_EQ(fifo ? ::mkfifo(path.c_str(), 0600) : ::mkdir(path.c_str(), 0700), 0);
+      Guard guard(dir);
+      const Viraz::LaunchResult r = runSolver(dir, guard.parent, {"TMPDIR=" + guard.tmp}, 60000);
+      ASSERT_TRUE(r.started);
+      EXPECT_FALSE(r.timedOut) << r.output;
+      EXPECT_TRUE(r.exited) << r.output;
+      EXPECT_EQ(r.exitCode, c.code) << r.output;
+      EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+      EXPECT_EQ(r.output.find("FrontISTR Completed !!"), std::string::npos) << r.output;
+      struct stat st;
+      ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+      EXPECT_TRUE(fifo ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+      guard.checkNothingOutside();
+    }
+}
+
 TEST(SolverRun, LeadingBlanksBelongToTheDirectoryAndTheVisualisationBlockIsWrittenInside) {
   // A directory whose name begins with blanks: every file of the run lands in it, none in a
   // directory without the blanks.
