@@ -531,7 +531,7 @@ void CodeAsterControl::writeCharMeca(std::ostream& out, CAESet* set, std::vector
         // The components the support imposes, held at 0 (its row marks them with 1): a roller
         // or a pinned shell edge is no clamp. One that imposes none clamps them all.
         static const char* const names[6] = {"DX", "DY", "DZ", "DRX", "DRY", "DRZ"};
-        const BCEntry* row = bc->getNumEntries() ? lastRow(bc) : nullptr;
+        const BCEntry* row = bc->getNumEntries() ? rowOfLastStep(bc, stepCount(set)) : nullptr;
         std::vector<std::string> held;
         for (std::size_t i = 0; row && i < (turns ? 6u : 3u); ++i)
           if (row->isImposed(i)) held.push_back(std::string(names[i]) + "=0.0");
@@ -541,7 +541,7 @@ void CodeAsterControl::writeCharMeca(std::ostream& out, CAESet* set, std::vector
         for (const std::string& where : supportGroups(id)) supports.push_back("_F(" + where + ", " + components + ")");
       } else if (bc->type == BC_DISPLACEMENT) {
         if (bc->getNumEntries() == 0) continue;
-        const BCEntry* row = lastRow(bc);
+        const BCEntry* row = rowOfLastStep(bc, stepCount(set));
         std::vector<std::string> parts;
         static const char* const names[6] = {"DX", "DY", "DZ", "DRX", "DRY", "DRZ"};
         for (std::size_t i = 0; row && i < (turns ? 6u : 3u); ++i)
