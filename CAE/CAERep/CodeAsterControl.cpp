@@ -19,6 +19,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <locale>
 #include <map>
 #include <sstream>
@@ -111,21 +113,29 @@ const BCEntry* lastRow(const CAEBC* bc) {
   return steps.empty() ? nullptr : steps.rbegin()->second;
 }
 
+/// The row that holds in the study's last load step: that of the highest step not after it (a row
+/// of a step the study does not have loads no instant); the last row when there is none.
+const BCEntry* rowOfLastStep(const CAEBC* bc, unsigned lastStep) {
+  const auto& steps = bc->getSteps();
+  auto it = steps.upper_bound(int(std::min<unsigned>(lastStep, unsigned(std::numeric_limits<int>::max()))));
+  return it == steps.begin() ? lastRow(bc) : std::prev(it)->second;
+}
+
+/// The number of load steps of a static analysis, at least 1.
+unsigned stepCount(const CAESet* set) {
+  return set->solvePart && set->solvePart->loadStepCount > 0 ? set->solvePart->loadStepCount : 1u;
+}
+
 /// The pressure conditions that give a load: their groups join the model.
 std::vector<std::pair<unsigned, double>> pressures(CAESet* set) {
   std::vector<std::pair<unsigned, double>> out;
   if (!set->bcSet) return out;
   for (const auto& [id, bc] : set->bcSet->getBCs()) {
     if (!bc || bc->type != BC_PRESSURE || bc->getNumEntries() == 0) continue;
-    const BCEntry* row = lastRow(bc);
+    const BCEntry* row = rowOfLastStep(bc, stepCount(set));
     out.emplace_back(id, row && !row->values.empty() ? row->values.front() : 0.0);
   }
   return out;
-}
-
-/// The number of load steps of a static analysis, at least 1.
-unsigned stepCount(const CAESet* set) {
-  return set->solvePart && set->solvePart->loadStepCount > 0 ? set->solvePart->loadStepCount : 1u;
 }
 
 /// The instants of the static analysis, one a load step: the end times of the steps, padded with
@@ -521,7 +531,7 @@ void CodeAsterControl::writeCharMeca(std::ostream& out, CAESet* set, std::vector
         // The components the support imposes, held at 0 (its row marks them with 1): a roller
         // or a pinned shell edge is no clamp. One that imposes none clamps them all.
         static const char* const names[6] = {"DX", "DY", "DZ", "DRX", "DRY", "DRZ"};
-        const BCEntry* row = bc->getNumEntries() ? lastRow(bc) : nullptr;
+        const BCEntry* row = bc->getNumEntries() ? rowOfLastStep(bc, stepCount(set)) : nullptr;
         std::vector<std::string> held;
         for (std::size_t i = 0; row && i < (turns ? 6u : 3u); ++i)
           if (row->isImposed(i)) held.push_back(std::string(names[i]) + "=0.0");
@@ -531,7 +541,7 @@ void CodeAsterControl::writeCharMeca(std::ostream& out, CAESet* set, std::vector
         for (const std::string& where : supportGroups(id)) supports.push_back("_F(" + where + ", " + components + ")");
       } else if (bc->type == BC_DISPLACEMENT) {
         if (bc->getNumEntries() == 0) continue;
-        const BCEntry* row = lastRow(bc);
+        const BCEntry* row = rowOfLastStep(bc, stepCount(set));
         std::vector<std::string> parts;
         static const char* const names[6] = {"DX", "DY", "DZ", "DRX", "DRY", "DRZ"};
         for (std::size_t i = 0; row && i < (turns ? 6u : 3u); ++i)

@@ -54,6 +54,8 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
   if (frequency > 2147483647u)
     return refuse("the output frequency of the case is " + std::to_string(frequency) +
                   "; LAMMPS writes its log and dump every N steps with N of at most 2147483647");
+  // LAMMPS runs "timestep 0" or "run 0" to their end without an error, at the time 0.
+  if (const std::string why = CAEToolsMd::runFault(*set->solvePart); !why.empty()) return refuse(why);
   const std::string path = deckPath(dir, lammpsName);
   DeckFile file(path);
   if (!file.isOpen()) throw Viraz::ExceptionHandler(DeckRules::cannotOutput(path));

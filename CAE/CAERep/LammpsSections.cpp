@@ -119,6 +119,23 @@ std::string gravityFix(const CAEBodyC& body, const BCEntry* row, bool planar) {
 
 }  // namespace
 
+std::string CAEToolsMd::runFault(const CAESolve& solve) {
+  if (solve.endTimes.empty())
+    return "the study has no load step; LAMMPS would run its steps of time step 0 and simulate no time: give the "
+           "study a load step";
+  const std::vector<StepRun> runs = stepRuns(solve);
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const std::string step = "load step " + std::to_string(k + 1);
+    if (!(runs[k].timeStep > 0.0) || !std::isfinite(runs[k].timeStep))
+      return step + " has no time step above 0 (it is " + number(runs[k].timeStep) +
+             "); LAMMPS would run it without simulating any time: give it substeps or a time step above 0";
+    if (runs[k].steps == 0)
+      return step + " takes more time steps of " + number(runs[k].timeStep) +
+             " than LAMMPS can count, and would run none of them: give it a longer time step";
+  }
+  return {};
+}
+
 double CAESet::getLammpsLengthFactor() const {
   // Reduced units have no length unit: model lengths are taken as typed.
   if (systemPart && systemPart->units == 1) return 1.0;

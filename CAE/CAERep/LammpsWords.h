@@ -9,6 +9,8 @@
 
 namespace kvCAE {
 
+class CAESolve;
+
 class CAEToolsMd {
  public:
   static std::string getPairStyleString_Lammps(MdPairStyle style);
@@ -45,6 +47,9 @@ class CAEToolsMd {
   static double energyUnitInJoules(unsigned unitsCode);
   /// Pascals per pressure unit of a LAMMPS unit style; 0 for "lj" and unknown codes.
   static double pressureUnitInPascals(unsigned unitsCode);
+  /// Why the load steps of `solve` give LAMMPS no time to run (no load step, a step without a
+  /// time step above 0, or with more time steps than can be counted); empty when each runs.
+  static std::string runFault(const CAESolve& solve);
 };
 
 }  // namespace kvCAE

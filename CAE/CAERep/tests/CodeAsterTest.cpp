@@ -1374,3 +1374,77 @@ TEST(CodeAster, ABlankElasticityRefusesThePair) {
   }
   kvMat::MaterialHub::destruct();
 }
+
+// A pressure that holds one value over the study's load steps goes out with that value: it was
+// taken from the condition's row of its highest step, also one after the study's last step,
+// which no step of the study is solved with (0.9 on a face loaded with 0.2 in both steps).
+TEST(CodeAster, AConstantPressureHasTheValueOfTheStudysSteps) {
+  struct Case {
+    const char* name;
+    std::map<int, double> rows;  // step -> pressure
+    const char* pres;
+  };
+  for (const Case& c : {Case{"a row after the last step", {{1, 0.2}, {2, 0.2}, {3, 0.9}}, "PRES=0.2)"},
+                        Case{"step 2 keeps step 1", {{0, 0.0}, {1, 0.2}, {4, 0.7}}, "PRES=0.2)"},
+                        Case{"a row of each step", {{0, 0.0}, {1, 0.4}, {2, 0.4}}, "PRES=0.4)"}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = ownFolder("aster-constant-pressure") / c.name;
+    Study study(ANALYSIS_STATIC);
+    study.part(1, 7, false);
+    study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+    ASSERT_TRUE(study.set->solvePart->setStepEndTimes(2, {1.0, 3.0}));
+    auto* bc = new CAEBC(5, "bc 5", BC_PRESSURE, 3);
+    for (const auto& [step, value] : c.rows) bc->addStep(step, step, {true}, {value}, kvGph::ConditionStepValue);
+    study.set->bcSet->addBC(bc);
+    CodeAsterControl writer;
+    ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+    const std::string comm = readFile(dir / "korvan.comm");
+    EXPECT_NE(comm.find(std::string("PRES_REP=_F(GROUP_MA=\"ID_5\", ") + c.pres), std::string::npos) << comm;
+    EXPECT_EQ(comm.find("FONC_1"), std::string::npos) << comm;
+    CommRun run = runComm(dir);
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.output << comm;
+  }
+}
+
+// The supports hold the values of the study's steps: they took the condition's row of its highest
+// step, also one after the study's last step (a displacement of DY=2.5 in a one-step study, with
+// a row of DY=9 for a step 2, held DY=9; a support fixing X, Y and Z in both steps of a two-step
+// study, with a row for a step 3 fixing X only, became a roller).
+TEST(CodeAster, SupportsHoldTheValuesOfTheStudysSteps) {
+  struct Row {
+    int step;
+    std::vector<bool> flags;
+    std::vector<double> values;
+  };
+  struct Case {
+    const char* name;
+    BCType type;
+    unsigned steps;
+    std::vector<Row> rows;
+    const char* entry;
+  };
+  for (const Case& c :
+       {Case{"displacement", BC_DISPLACEMENT, 1,
+             {{1, {false, true, false}, {0, 2.5, 0}}, {2, {false, true, false}, {0, 9, 0}}},
+             "_F(GROUP_MA=\"ID_4\", DY=2.5)"},
+        Case{"fixed support", BC_FIXED_SUPPORT, 2,
+             {{1, {true, true, true}, {1, 1, 1}}, {3, {true, false, false}, {1, 0, 0}}},
+             "_F(GROUP_MA=\"ID_4\", DX=0.0, DY=0.0, DZ=0.0)"}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = ownFolder("aster-support-steps") / c.name;
+    Study study(ANALYSIS_STATIC);
+    study.part(1, 7, false);
+    study.condition(5, BC_PRESSURE, {true}, {0.1});
+    ASSERT_TRUE(study.set->solvePart->setStepEndTimes(c.steps, c.steps == 1 ? std::vector<double>{1.0}
+                                                                            : std::vector<double>{1.0, 3.0}));
+    auto* bc = new CAEBC(4, "bc 4", c.type, 3);
+    for (const Row& r : c.rows) bc->addStep(r.step, r.step, r.flags, r.values, kvGph::ConditionStepValue);
+    study.set->bcSet->addBC(bc);
+    CodeAsterControl writer;
+    ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+    const std::string comm = readFile(dir / "korvan.comm");
+    EXPECT_NE(comm.find(c.entry), std::string::npos) << comm;
+    CommRun run = runComm(dir);
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.output << comm;
+  }
+}

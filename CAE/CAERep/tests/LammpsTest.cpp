@@ -1584,3 +1584,42 @@ TEST(LammpsDeck, ATwoDimensionalDisplacementStaysInThePlane) {
     }
   }
 }
+
+// A study whose load steps give LAMMPS nothing to run is refused, naming why, and an earlier
+// input stays as it was: without a load step the input ran "timestep 0" and a step whose time
+// step divides it into more steps than can be counted ran "run 0"; lmp ran either to its end
+// without an error, at the simulated time 0, as if the study had been done.
+TEST(LammpsDeck, LoadStepsThatRunNoTimeAreRefused) {
+  struct Case {
+    const char* name;
+    int definedBy;  // 0 substeps, 1 time step
+    double timeStep;
+    std::vector<double> endTimes;
+    const char* why;  // in the refusal
+  };
+  for (const Case& c : {Case{"no load step", 0, 0.005, {}, "no load step"},
+                        Case{"no load step by time", 1, 0.005, {}, "no load step"},
+                        Case{"uncountable steps", 1, 1e-22, {0.5, 1.0}, "load step 1"},
+                        Case{"second step uncountable", 1, 1e-22, {1e-20, 1.0}, "load step 2"}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = ownFolder("lammps-no-run") / c.name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    writeFile(dir / "lammps_korvan.in", "earlier\n");
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    SubstepData substeps;
+    substeps.autoTimeStepping = 2;
+    substeps.defineBy = c.definedBy;
+    substeps.initialSubsteps = 10;
+    substeps.initialTimeStep = substeps.minimumTimeStep = substeps.maximumTimeStep = c.timeStep;
+    ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(unsigned(c.endTimes.size()), c.endTimes));
+    repository.add(2, set);
+    repository.setActiveDocument(2, "Lattice", "LAMMPS");
+    LammpsControl writer;
+    EXPECT_FALSE(writer.writeScripts(dir.string(), &repository)) << readFile(dir / "lammps_korvan.in");
+    EXPECT_NE(writer.error().find(c.why), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(dir / "lammps_korvan.in"), "earlier\n");
+  }
+}

@@ -45,10 +45,11 @@ void cards(std::string& text, const std::vector<long long>& values, int width, s
 // a set id that two cards of one family give. A contact's master side -k takes the derived id
 // 1000 k + 1, which another group may hold as its own: the master's set would be left out, or
 // the other group's, and a card naming the id would reach the wrong faces. Such a file is
-// refused, naming both.
+// refused, naming both. A set left out for the first group of its id is named in a warning.
 class SetIds {
 public:
-  SetIds(const char* family, bool once) : myFamily(family), myOnce(once) {}
+  SetIds(const char* family, bool once, std::vector<std::string>& warnings)
+      : myFamily(family), myOnce(once), myWarnings(warnings) {}
   /// True when the set is to be written.
   bool claim(long long sid, const void* owner, const std::string& name, bool derived) {
     const auto [at, fresh] = myOwners.emplace(sid, Claim{owner, name, derived});
@@ -57,6 +58,10 @@ public:
       throw std::runtime_error(location() + "Error: LS-DYNA export: the " + myFamily + " id " + std::to_string(sid) + " of " +
                                name + " is the id of " + at->second.name +
                                " as well; renumber one of them (a contact's master side -k takes the id 1000 k + 1).");
+    if (myOnce && at->second.owner != owner)
+      myWarnings.push_back("LS-DYNA export: the " + std::string(myFamily) + " id " + std::to_string(sid) + " of " + name +
+                           " is the id of " + at->second.name + " as well; only the set of " + at->second.name +
+                           " is written");
     return !myOnce;
   }
 
@@ -68,6 +73,7 @@ private:
   };
   const char* myFamily;
   bool myOnce;
+  std::vector<std::string>& myWarnings;
   std::map<long long, Claim> myOwners;
 };
 
@@ -274,7 +280,8 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
     }
 
     // Sets.
-    SetIds nodeSets("node set", true), segmentSets("segment set", true), partSets("part set", true);
+    SetIds nodeSets("node set", true, warnings), segmentSets("segment set", true, warnings),
+        partSets("part set", true, warnings);
     bool derived = false;  // the set id of the group being written is a master side's
     auto owner = [](const char* what, const std::string& name, long long id) {
       return std::string(what) + " " + commentName(name) + " (" + std::to_string(id) + ")";

@@ -557,3 +557,47 @@ TEST(LsDynaDriver, VolumesOfNoPartBesideThePartsAreNamedInAWarning) {
     EXPECT_EQ(cards, std::size_t(all ? mesh.get_volumes_count() : mesh.get_volumes_count() - outside));
   }
 }
+
+// Of two groups that give one set id the first one's set is written (LS-DYNA stops on a set id
+// that two cards of one family give); the other's was left out without a word and the export
+// reported as done. A warning now names both; one group handed twice gives none.
+TEST(LsDynaDriver, ASetLeftOutForAnotherGroupOfItsIdIsNamed) {
+  KMESHDataMesh mesh(1, true);
+  addTetrahedronAndTwoParticles(mesh);
+  auto byParts = [&](int id, eGUIGroupType type, const char* name, std::vector<unsigned> parts) {
+    auto g = std::make_unique<KMESHDataGroup>(id, &mesh, KMDataElem_Face);
+    g->set_group_type(type);
+    g->set_internal_name(name);
+    g->contact_by_parts = true;
+    g->contact_part_ids.assign(parts.begin(), parts.end());
+    return g;
+  };
+  auto first = byParts(6, GUIGroupContact, "First", {2});
+  auto second = byParts(6, GUIGroupContact, "Second", {3});
+  kvMsh::InitialConditionGroup spin(6, "Spin", true, {3}, {});
+  struct Case {
+    const char* what;
+    std::vector<KMESHDataGroup*> contact;
+    std::vector<kvMsh::InitialConditionGroup*> ics;
+    std::vector<std::string> named;  // in the warning; empty: no warning
+  };
+  const std::vector<Case> cases = {
+      {"two contacts of one id", {first.get(), second.get()}, {}, {"part set id 6", "Second", "First"}},
+      {"an initial condition at a contact's id", {first.get()}, {&spin}, {"part set id 6", "Spin", "First"}},
+      {"one contact handed twice", {first.get(), first.get()}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DriverLsDynaDataWriteMesh writer;
+    writer.set_file_name(path("one-set-id.k"));
+    writer.set_mesh(&mesh);
+    for (KMESHDataGroup* g : c.contact) writer.add_mesh_contact_group(g);
+    writer.set_mesh_ic_group(c.ics);
+    writer.Execute(false);
+    const DynaFile f = readDyna(path("one-set-id.k"));
+    ASSERT_EQ(f.error, "");
+    const std::string messages = joined(writer.get_messages());
+    if (c.named.empty()) EXPECT_EQ(messages.find(" as well"), std::string::npos) << messages;
+    for (const std::string& n : c.named) EXPECT_NE(messages.find(n), std::string::npos) << messages;
+  }
+}
