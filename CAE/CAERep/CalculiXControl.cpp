@@ -300,23 +300,38 @@ bool idFields(const std::string& text, std::vector<unsigned long long>& ids) {
 }  // namespace
 
 std::map<unsigned, std::vector<unsigned>> CalculiXControl::readMeshNodeSets(const std::string& meshPath,
-                                                                            unsigned long long& lastElement) {
+                                                                            unsigned long long& lastElement,
+                                                                            std::string* error) {
   std::map<unsigned, std::vector<unsigned>> sets;
   lastElement = 0;
+  if (error) error->clear();
   std::ifstream in(meshPath);
   std::string text;
   std::vector<unsigned>* current = nullptr;
-  bool generate = false, elements = false;
+  unsigned currentId = 0;
+  bool generate = false, elements = false, nodes = false;
   std::vector<unsigned long long> ids;
+  // The ranges of the GENERATE sets are expanded once the whole file is read, up to its last
+  // node: a range that reaches past it names no node of the file, and one of a damaged or
+  // hostile file ("1, 4294967295") would otherwise take gigabytes.
+  struct Range {
+    unsigned set;
+    unsigned long long first, last, step;
+  };
+  std::vector<Range> ranges;
+  unsigned long long lastNode = 0;
   while (std::getline(in, text)) {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) continue;
     if (text[first] == '*') {
       current = nullptr;
-      elements = false;
+      elements = nodes = false;
       if (text.compare(first, 2, "**") == 0) continue;
       const std::string u = upper(text.substr(first));
       elements = u.rfind("*ELEMENT,", 0) == 0 || u == "*ELEMENT";
+      std::string keyword = u.substr(0, u.find(','));
+      keyword.erase(keyword.find_last_not_of(" \t\r") + 1);
+      nodes = keyword == "*NODE";
       if (u.rfind("*NSET,", 0) != 0) continue;
       std::size_t at = u.find("NSET=ID_", 5);
       if (at == std::string::npos) continue;
@@ -326,8 +341,16 @@ std::map<unsigned, std::vector<unsigned>> CalculiXControl::readMeshNodeSets(cons
       if (end == at || end - at > 10 || (end < u.size() && u[end] != ',' && u[end] != ' ' && u[end] != '\r')) continue;
       const unsigned long long number = std::stoull(u.substr(at, end - at));
       if (number > 0xffffffffull) continue;
-      current = &sets[unsigned(number)];
+      currentId = unsigned(number);
+      current = &sets[currentId];
       generate = u.find("GENERATE") != std::string::npos;
+      continue;
+    }
+    if (nodes) {
+      // "<node>, x, y, z"
+      std::size_t end = first;
+      while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+      if (end > first && end - first <= 19) lastNode = std::max(lastNode, std::stoull(text.substr(first, end - first)));
       continue;
     }
     if (!idFields(text, ids) || ids.empty()) continue;
@@ -336,11 +359,25 @@ std::map<unsigned, std::vector<unsigned>> CalculiXControl::readMeshNodeSets(cons
     if (generate) {
       if (ids.size() < 2) continue;
       const unsigned long long step = ids.size() > 2 && ids[2] > 0 ? ids[2] : 1;
-      for (unsigned long long n = ids[0]; n <= ids[1] && n <= 0xffffffffull; n += step) current->push_back(unsigned(n));
+      ranges.push_back({currentId, ids[0], ids[1], step});
     } else {
       for (unsigned long long n : ids)
         if (n > 0 && n <= 0xffffffffull) current->push_back(unsigned(n));
     }
+  }
+  for (const Range& r : ranges) {
+    if (r.first > r.last) continue;
+    if (r.last > lastNode) {
+      const std::string why = "the node set ID_" + std::to_string(r.set) + " of \"" + meshPath +
+                              "\" generates the nodes " + std::to_string(r.first) + " to " + std::to_string(r.last) +
+                              ", past the file's last node " + std::to_string(lastNode) +
+                              ": the mesh file is damaged, write it anew";
+      if (error) *error = why;
+      sets.clear();
+      return sets;
+    }
+    std::vector<unsigned>& set = sets[r.set];
+    for (unsigned long long n = r.first; n <= r.last; n += r.step) set.push_back(unsigned(n));
   }
   for (auto& [id, nodes] : sets) {
     std::sort(nodes.begin(), nodes.end());
@@ -521,8 +558,10 @@ bool CalculiXControl::WriteControlFile(const std::string& path, const std::strin
       auto it = elements->find({id, label});
       return it == elements->end() ? std::vector<unsigned>{} : it->second;
     };
+    std::string damaged;
     auto nodes = std::make_shared<std::map<unsigned, std::vector<unsigned>>>(
-        readMeshNodeSets(folder + meshInclude, context.lastElement));
+        readMeshNodeSets(folder + meshInclude, context.lastElement, &damaged));
+    if (!damaged.empty()) return context.refuse(damaged);
     context.nodeSet = [nodes](unsigned id) {
       auto it = nodes->find(id);
       return it == nodes->end() ? std::vector<unsigned>{} : it->second;

@@ -964,6 +964,51 @@ TEST(CalculixDeck, AnInitialConditionWhoseNodeSetTheMeshFileLacksIsRefused) {
     }
 }
 
+// The node sets of the mesh file, GENERATE ranges included, are those of the file's nodes: a
+// range that reaches past its last node (a damaged or hostile file, whose "1, 4294967295" would
+// take gigabytes to expand) gives no sets and says why, and the deck that needs them is refused.
+TEST(CalculixDeck, MeshNodeSetRangesStayWithinTheFilesNodes) {
+  const std::string nodes = "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n3, 2, 0, 0\n4, 3, 0, 0\n5, 4, 0, 0\n6, 5, 0, 0\n";
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<unsigned> set5;  // the set ID_5 read
+    const char* error;           // what the error names, "" for none
+  } cases[] = {
+      {"a whole range", nodes + "*NSET, NSET=ID_5, GENERATE\n1, 6\n", {1, 2, 3, 4, 5, 6}, ""},
+      {"a range with a step", nodes + "*NSET, NSET=ID_5, GENERATE\n2, 6, 2\n", {2, 4, 6}, ""},
+      {"a range before the nodes", "*NSET, NSET=ID_5, GENERATE\n3, 5\n" + nodes, {3, 4, 5}, ""},
+      {"a listed set", nodes + "*NODE OUTPUT\nU\n*NSET, NSET=ID_5\n6, 1\n", {1, 6}, ""},
+      {"a range past the last node", nodes + "*NSET, NSET=ID_5, GENERATE\n1, 7\n", {}, "ID_5"},
+      {"a range to the largest id", nodes + "*NSET, NSET=ID_5, GENERATE\n1, 4294967295\n", {}, "4294967295"},
+      {"a range without nodes", "*NSET, NSET=ID_5, GENERATE\n1, 2\n", {}, "last node 0"},
+  };
+  const fs::path folder = scratch("ccx-deck-node-set-ranges");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(folder / "mesh.inp", c.text);
+    unsigned long long lastElement = 0;
+    std::string error;
+    const auto sets = CalculiXControl::readMeshNodeSets((folder / "mesh.inp").string(), lastElement, &error);
+    const auto found = sets.find(5);
+    EXPECT_EQ(found == sets.end() ? std::vector<unsigned>{} : found->second, c.set5);
+    if (*c.error) EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    else EXPECT_EQ(error, "");
+  }
+
+  // A deck whose initial velocity lies on the damaged set is refused, saying which set it is.
+  Deck d("initial-set-range", {CCX_STATIC}, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
+  d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+  d.set->icSet->addIC(5, new CAEIC(5, BC_INITIAL_VELOCITY, "Start", false, {1}, {0, 0, -1}));
+  writeBarMesh(d.folder, 0.1, 1.0, 10);
+  {
+    std::ofstream mesh(d.folder / "mesh_korvan.inp", std::ios::app);
+    mesh << "*NSET, NSET=ID_5, GENERATE\n1, 4294967295\n";
+  }
+  EXPECT_FALSE(d.write());
+  EXPECT_NE(d.writer.error().find("node set ID_5"), std::string::npos) << d.writer.error();
+}
+
 // CalculiX has no card for the self contact of one body: the deck leaves it out and says so,
 // where the study solved as if the contact held, the bonded contact beside it written as usual.
 TEST(CalculixDeck, ASelfContactIsReportedAsLeftOut) {
