@@ -1168,6 +1168,17 @@ struct LoadRamp {
 /// the step's own row (or, where it is taken off, from the row before) under an amplitude from
 /// the factor of the start to that of the end. False where its components change by different
 /// factors: the load turns, which one amplitude cannot give.
+/// Whether a row loads: one of its first `count` values is a number other than 0 (a blank carries
+/// no load).
+bool loadedRow(const BCEntry* row, std::size_t count) {
+  if (!row) return false;
+  for (std::size_t k = 0; k < count && k < row->values.size(); ++k) {
+    const double v = row->values[k];
+    if (std::isfinite(v) && !kvUnit::isInvalidValue(v) && v != 0.0) return true;
+  }
+  return false;
+}
+
 bool modalLoadRamp(const BCEntry* before, const BCEntry* now, std::size_t count, unsigned s, LoadRamp& ramp) {
   ramp = LoadRamp{s, 1.0, 1.0};
   if (s < 2 || !before || !now) return true;
@@ -1261,11 +1272,21 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
   // The row a load card of the step is written from, and where the load changes over a modal
   // dynamic step, the amplitude that runs it as its table does; false refuses the deck.
   const bool modal = set->solvePart && set->solvePart->getAnalysisTypeByStep(s) == CCX_MODAL_DYNAMIC;
+  // ccx starts a modal dynamic step from rest, whatever the steps before left: a load that is on
+  // at the step's start (held from the step before, or taken down from there) comes on at once,
+  // and the structure swings about its loaded state, to nearly twice its displacement under the
+  // load, where the case had it at rest under the load.
+  auto startsFromRest = [&](const char* kind, const std::string& name) {
+    context.warn("the " + std::string(kind) + " \"" + comment(name) + "\" is on at the start of the modal dynamic step " +
+                 std::to_string(s) + ", which CalculiX starts from rest: it comes on at once there, and the structure "
+                 "swings about its loaded state instead of resting in it");
+  };
   auto ramped = [&](const char* kind, const auto& load, const std::string& amplitude, std::size_t count, unsigned& source) {
     LoadRamp ramp;
     source = s;
     context.loadAmplitude.clear();
     if (!modal) return true;
+    if (s >= 2 && loadedRow(load.getBCEntry(s - 1), count)) startsFromRest(kind, load.name);
     if (!modalLoadRamp(load.getBCEntry(s - 1), load.getBCEntry(s), count, s, ramp))
       return context.refuse(std::string("the ") + kind + " \"" + comment(load.name) + "\" turns over the modal dynamic step " +
                             std::to_string(s) +
@@ -1294,6 +1315,7 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
         if (!std::isfinite(v)) return true;  // the card refuses it
     auto given = [](double v) { return kvUnit::isInvalidValue(v) ? 0.0 : v; };
     const double from = given(before->values[0]), to = given(now->values[0]);
+    if (from != 0.0) startsFromRest("rotational velocity", body.name);
     if (from == to) return true;
     if (from != 0.0 && to != 0.0)
       for (std::size_t i = 1; i < 7; ++i)

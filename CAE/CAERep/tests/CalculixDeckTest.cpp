@@ -642,6 +642,70 @@ TEST(CalculixDeck, ALoadThatChangesOverAModalDynamicStepRunsUnderAnAmplitude) {
   }
 }
 
+// ccx starts a modal dynamic step from rest, whatever the steps before left: a load on at the
+// step's start comes on at once there. Measured: the bar pulled in a static step and held pulled
+// into the modal dynamic step swings between 1.1e-7 and 8.5e-7 m at its tip, about its static
+// 4.8e-7 m, as it does without the static step. The deck says so for every load on at the start
+// (held, taken down or taken off from the step before), and for none that starts from 0.
+TEST(CalculixDeck, ALoadOnAtTheStartOfAModalDynamicStepIsReportedAsComingOnAtOnce) {
+  struct Case {
+    const char* what;
+    std::vector<int> steps;
+    std::vector<std::vector<double>> pull;  // the pull's row in steps 1, 2, ...
+    double gravity;                         // the gravity of the modal dynamic step and the one before
+    std::vector<std::string> named;         // what the warnings name, none for no warning
+  };
+  const std::vector<double> on{0, 0, 1e3}, half{0, 0, 500}, off{0, 0, 0};
+  const Case cases[] = {
+      {"held from a static step", {CCX_STATIC, CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {on, on, on}, 0.0,
+       {"the force \"Pull\" is on at the start of the modal dynamic step 3"}},
+      {"held from the frequency step", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {on, on}, 0.0, {"force \"Pull\""}},
+      {"halved", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {on, half}, 0.0, {"force \"Pull\""}},
+      {"taken off", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {on, off}, 0.0, {"force \"Pull\""}},
+      {"ramped on", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {off, on}, 0.0, {}},
+      {"gravity held", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {off, off}, -9.81, {"earth gravity \"Gravity\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Deck d(std::string("modal-start-") + c.what, c.steps);
+    d.axialBar(false);
+    auto* pull = new CAEBC(20);
+    pull->setCombo(20, "Pull", BC_FORCE, 3);
+    for (unsigned s = 0; s <= c.pull.size(); ++s)
+      pull->addStep(s, double(s), {true, true, true}, s == 0 ? off : c.pull[s - 1], kvGph::ConditionStepValue);
+    std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
+    pull->setNodalValues(w, 4.0);
+    d.set->bcSet->addBC(pull);
+    if (c.gravity != 0.0) {
+      auto* gravity = new CAEBodyC(30);
+      gravity->setCombo(30, "Gravity", BC_EARTH_GRAVITY, 0);
+      gravity->allBodies = true;
+      for (unsigned s = 0; s <= c.steps.size(); ++s)
+        gravity->addStep(s, double(s), {true, true, true}, {0, 0, s == 0 ? 0.0 : c.gravity}, kvGph::ConditionStepValue);
+      d.set->dcSet->add(30, gravity);
+    }
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    std::vector<std::string> rest;
+    for (const std::string& m : d.writer.warnings())
+      if (m.find("starts from rest") != std::string::npos) rest.push_back(m);
+    ASSERT_EQ(rest.size(), c.named.empty() ? 0u : 1u) << ::testing::PrintToString(d.writer.warnings());
+    for (const std::string& named : c.named) EXPECT_NE(rest[0].find(named), std::string::npos) << rest[0];
+    if (c.steps.size() != 3) continue;
+    // What ccx makes of it: the tip swings about its static displacement by more than half of it.
+    runCcx(d.folder);
+    const std::vector<FrdBlock> blocks = readFrd(d.folder / "calculix_korvan.frd");
+    const FrdBlock* loaded = lastBlock(blocks, "DISP", 1);
+    ASSERT_TRUE(loaded && loaded->values.count(41));
+    const double rest41 = loaded->values.at(41)[2];
+    double swing = 0.0;
+    for (const FrdBlock& b : blocks)
+      if (b.name == "DISP" && b.step == 3 && b.values.count(41))
+        swing = std::max(swing, std::abs(b.values.at(41)[2] - rest41));
+    EXPECT_GT(rest41, 0.0);
+    EXPECT_GT(swing, 0.5 * rest41);
+  }
+}
+
 // ccx prescribes a displacement of a modal dynamic step at once, at its value, where the
 // condition's table runs it from the row of the step before to the step's own. Each component
 // that changes over the step goes out under an amplitude of its own, from the factor of its start
