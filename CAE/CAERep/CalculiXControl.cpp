@@ -1356,6 +1356,16 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
         // ccx prescribes a displacement of a modal dynamic step at once, at its value, where the
         // condition's table runs it from the row of the step before to the step's own.
         context.rampStart = modal && held == s && s >= 2 ? bc->getBCEntry(s - 1) : nullptr;
+        // One already off 0 at the step's start jumps there from rest (measured: a bar's base held
+        // at 1 mm along its axis swings its top between -9.1 and 9.0 mm).
+        if (const BCEntry* start = context.rampStart) {
+          bool moved = false;
+          for (std::size_t i = 0; i < start->values.size() && !moved; ++i) {
+            const double v = start->values[i];
+            moved = start->isImposed(i) && std::isfinite(v) && !kvUnit::isInvalidValue(v) && v != 0.0;
+          }
+          if (moved) startsFromRest("displacement", bc->name);
+        }
         ok = structuralWriter->writeBCDisplacement(id, held, bc, out);
         context.rampStart = nullptr;
         break;

@@ -741,6 +741,14 @@ TEST(CalculixDeck, ADisplacementThatChangesOverAModalDynamicStepRunsUnderAnAmpli
     d2.set->bcSet->addBC(base);
     writeBarMesh(d2.folder, 0.1, 1.0, 10);
     ASSERT_TRUE(d2.write()) << d2.writer.error();
+    // ccx starts the step from rest: a base already off 0 at its start jumps there, which the
+    // deck says (measured, held at 1 mm: the top swings between -9.1 and 9.0 mm).
+    std::vector<std::string> rest;
+    for (const std::string& m : d2.writer.warnings())
+      if (m.find("starts from rest") != std::string::npos) rest.push_back(m);
+    ASSERT_EQ(rest.size(), c.before != 0.0 ? 1u : 0u) << ::testing::PrintToString(d2.writer.warnings());
+    if (!rest.empty()) EXPECT_NE(rest[0].find("the displacement \"Shake\" is on at the start of the modal dynamic step 2"),
+                                 std::string::npos) << rest[0];
     const std::string t = d2.steps(), second = t.substr(t.find("** Step-2"));
     const std::string I = "    ";
     if (c.amplitude.empty()) {
