@@ -300,23 +300,38 @@ bool idFields(const std::string& text, std::vector<unsigned long long>& ids) {
 }  // namespace
 
 std::map<unsigned, std::vector<unsigned>> CalculiXControl::readMeshNodeSets(const std::string& meshPath,
-                                                                            unsigned long long& lastElement) {
+                                                                            unsigned long long& lastElement,
+                                                                            std::string* error) {
   std::map<unsigned, std::vector<unsigned>> sets;
   lastElement = 0;
+  if (error) error->clear();
   std::ifstream in(meshPath);
   std::string text;
   std::vector<unsigned>* current = nullptr;
-  bool generate = false, elements = false;
+  unsigned currentId = 0;
+  bool generate = false, elements = false, nodes = false;
   std::vector<unsigned long long> ids;
+  // The ranges of the GENERATE sets are expanded once the whole file is read, up to its last
+  // node: a range that reaches past it names no node of the file, and one of a damaged or
+  // hostile file ("1, 4294967295") would otherwise take gigabytes.
+  struct Range {
+    unsigned set;
+    unsigned long long first, last, step;
+  };
+  std::vector<Range> ranges;
+  unsigned long long lastNode = 0;
   while (std::getline(in, text)) {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) continue;
     if (text[first] == '*') {
       current = nullptr;
-      elements = false;
+      elements = nodes = false;
       if (text.compare(first, 2, "**") == 0) continue;
       const std::string u = upper(text.substr(first));
       elements = u.rfind("*ELEMENT,", 0) == 0 || u == "*ELEMENT";
+      std::string keyword = u.substr(0, u.find(','));
+      keyword.erase(keyword.find_last_not_of(" \t\r") + 1);
+      nodes = keyword == "*NODE";
       if (u.rfind("*NSET,", 0) != 0) continue;
       std::size_t at = u.find("NSET=ID_", 5);
       if (at == std::string::npos) continue;
@@ -326,8 +341,16 @@ std::map<unsigned, std::vector<unsigned>> CalculiXControl::readMeshNodeSets(cons
       if (end == at || end - at > 10 || (end < u.size() && u[end] != ',' && u[end] != ' ' && u[end] != '\r')) continue;
       const unsigned long long number = std::stoull(u.substr(at, end - at));
       if (number > 0xffffffffull) continue;
-      current = &sets[unsigned(number)];
+      currentId = unsigned(number);
+      current = &sets[currentId];
       generate = u.find("GENERATE") != std::string::npos;
+      continue;
+    }
+    if (nodes) {
+      // "<node>, x, y, z"
+      std::size_t end = first;
+      while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+      if (end > first && end - first <= 19) lastNode = std::max(lastNode, std::stoull(text.substr(first, end - first)));
       continue;
     }
     if (!idFields(text, ids) || ids.empty()) continue;
@@ -336,11 +359,25 @@ std::map<unsigned, std::vector<unsigned>> CalculiXControl::readMeshNodeSets(cons
     if (generate) {
       if (ids.size() < 2) continue;
       const unsigned long long step = ids.size() > 2 && ids[2] > 0 ? ids[2] : 1;
-      for (unsigned long long n = ids[0]; n <= ids[1] && n <= 0xffffffffull; n += step) current->push_back(unsigned(n));
+      ranges.push_back({currentId, ids[0], ids[1], step});
     } else {
       for (unsigned long long n : ids)
         if (n > 0 && n <= 0xffffffffull) current->push_back(unsigned(n));
     }
+  }
+  for (const Range& r : ranges) {
+    if (r.first > r.last) continue;
+    if (r.last > lastNode) {
+      const std::string why = "the node set ID_" + std::to_string(r.set) + " of \"" + meshPath +
+                              "\" generates the nodes " + std::to_string(r.first) + " to " + std::to_string(r.last) +
+                              ", past the file's last node " + std::to_string(lastNode) +
+                              ": the mesh file is damaged, write it anew";
+      if (error) *error = why;
+      sets.clear();
+      return sets;
+    }
+    std::vector<unsigned>& set = sets[r.set];
+    for (unsigned long long n = r.first; n <= r.last; n += r.step) set.push_back(unsigned(n));
   }
   for (auto& [id, nodes] : sets) {
     std::sort(nodes.begin(), nodes.end());
@@ -521,8 +558,10 @@ bool CalculiXControl::WriteControlFile(const std::string& path, const std::strin
       auto it = elements->find({id, label});
       return it == elements->end() ? std::vector<unsigned>{} : it->second;
     };
+    std::string damaged;
     auto nodes = std::make_shared<std::map<unsigned, std::vector<unsigned>>>(
-        readMeshNodeSets(folder + meshInclude, context.lastElement));
+        readMeshNodeSets(folder + meshInclude, context.lastElement, &damaged));
+    if (!damaged.empty()) return context.refuse(damaged);
     context.nodeSet = [nodes](unsigned id) {
       auto it = nodes->find(id);
       return it == nodes->end() ? std::vector<unsigned>{} : it->second;
@@ -1129,6 +1168,17 @@ struct LoadRamp {
 /// the step's own row (or, where it is taken off, from the row before) under an amplitude from
 /// the factor of the start to that of the end. False where its components change by different
 /// factors: the load turns, which one amplitude cannot give.
+/// Whether a row loads: one of its first `count` values is a number other than 0 (a blank carries
+/// no load).
+bool loadedRow(const BCEntry* row, std::size_t count) {
+  if (!row) return false;
+  for (std::size_t k = 0; k < count && k < row->values.size(); ++k) {
+    const double v = row->values[k];
+    if (std::isfinite(v) && !kvUnit::isInvalidValue(v) && v != 0.0) return true;
+  }
+  return false;
+}
+
 bool modalLoadRamp(const BCEntry* before, const BCEntry* now, std::size_t count, unsigned s, LoadRamp& ramp) {
   ramp = LoadRamp{s, 1.0, 1.0};
   if (s < 2 || !before || !now) return true;
@@ -1222,11 +1272,21 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
   // The row a load card of the step is written from, and where the load changes over a modal
   // dynamic step, the amplitude that runs it as its table does; false refuses the deck.
   const bool modal = set->solvePart && set->solvePart->getAnalysisTypeByStep(s) == CCX_MODAL_DYNAMIC;
+  // ccx starts a modal dynamic step from rest, whatever the steps before left: a load that is on
+  // at the step's start (held from the step before, or taken down from there) comes on at once,
+  // and the structure swings about its loaded state, to nearly twice its displacement under the
+  // load, where the case had it at rest under the load.
+  auto startsFromRest = [&](const char* kind, const std::string& name) {
+    context.warn("the " + std::string(kind) + " \"" + comment(name) + "\" is on at the start of the modal dynamic step " +
+                 std::to_string(s) + ", which CalculiX starts from rest: it comes on at once there, and the structure "
+                 "swings about its loaded state instead of resting in it");
+  };
   auto ramped = [&](const char* kind, const auto& load, const std::string& amplitude, std::size_t count, unsigned& source) {
     LoadRamp ramp;
     source = s;
     context.loadAmplitude.clear();
     if (!modal) return true;
+    if (s >= 2 && loadedRow(load.getBCEntry(s - 1), count)) startsFromRest(kind, load.name);
     if (!modalLoadRamp(load.getBCEntry(s - 1), load.getBCEntry(s), count, s, ramp))
       return context.refuse(std::string("the ") + kind + " \"" + comment(load.name) + "\" turns over the modal dynamic step " +
                             std::to_string(s) +
@@ -1255,6 +1315,7 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
         if (!std::isfinite(v)) return true;  // the card refuses it
     auto given = [](double v) { return kvUnit::isInvalidValue(v) ? 0.0 : v; };
     const double from = given(before->values[0]), to = given(now->values[0]);
+    if (from != 0.0) startsFromRest("rotational velocity", body.name);
     if (from == to) return true;
     if (from != 0.0 && to != 0.0)
       for (std::size_t i = 1; i < 7; ++i)
@@ -1295,6 +1356,16 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
         // ccx prescribes a displacement of a modal dynamic step at once, at its value, where the
         // condition's table runs it from the row of the step before to the step's own.
         context.rampStart = modal && held == s && s >= 2 ? bc->getBCEntry(s - 1) : nullptr;
+        // One already off 0 at the step's start jumps there from rest (measured: a bar's base held
+        // at 1 mm along its axis swings its top between -9.1 and 9.0 mm).
+        if (const BCEntry* start = context.rampStart) {
+          bool moved = false;
+          for (std::size_t i = 0; i < start->values.size() && !moved; ++i) {
+            const double v = start->values[i];
+            moved = start->isImposed(i) && std::isfinite(v) && !kvUnit::isInvalidValue(v) && v != 0.0;
+          }
+          if (moved) startsFromRest("displacement", bc->name);
+        }
         ok = structuralWriter->writeBCDisplacement(id, held, bc, out);
         context.rampStart = nullptr;
         break;

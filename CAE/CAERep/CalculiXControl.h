@@ -88,8 +88,11 @@ class CalculiXControl {
   /// The element ids of each per-face surface "ID_<n>_S<k>" of a mesh file, keyed by (n, k).
   static std::map<std::pair<unsigned, int>, std::vector<unsigned>> readMeshFaceElements(const std::string& meshPath);
   /// The node sets "ID_<n>" of a mesh file, keyed by n, and the largest element id it holds.
+  /// A GENERATE range that reaches past the file's last node gives no sets, and says why in
+  /// `error` when one is given.
   static std::map<unsigned, std::vector<unsigned>> readMeshNodeSets(const std::string& meshPath,
-                                                                    unsigned long long& lastElement);
+                                                                    unsigned long long& lastElement,
+                                                                    std::string* error = nullptr);
 
  private:
   CalculiXCtrlMaterial* materialWriter = nullptr;

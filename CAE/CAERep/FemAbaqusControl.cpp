@@ -113,8 +113,10 @@ bool FemAbaqusControl::writeControlFile(const std::string& path, CAERep* reposit
     line(out, "Nall, " + number(T));
     if (set->icSet) {
       unsigned long long lastElement = 0;
+      std::string damaged;
       const std::map<unsigned, std::vector<unsigned>> nodeSets =
-          CalculiXControl::readMeshNodeSets(folder + "mesh_korvan.inp", lastElement);
+          CalculiXControl::readMeshNodeSets(folder + "mesh_korvan.inp", lastElement, &damaged);
+      if (!damaged.empty()) return context.refuse(damaged);
       for (const auto& [id, ic] : set->icSet->getICs()) {
         if (!ic || ic->type != BC_INITIAL_TEMPERATURE || ic->values.empty()) continue;
         const std::string what = "the initial temperature \"" + comment(ic->name) + "\"";

@@ -642,6 +642,70 @@ TEST(CalculixDeck, ALoadThatChangesOverAModalDynamicStepRunsUnderAnAmplitude) {
   }
 }
 
+// ccx starts a modal dynamic step from rest, whatever the steps before left: a load on at the
+// step's start comes on at once there. Measured: the bar pulled in a static step and held pulled
+// into the modal dynamic step swings between 1.1e-7 and 8.5e-7 m at its tip, about its static
+// 4.8e-7 m, as it does without the static step. The deck says so for every load on at the start
+// (held, taken down or taken off from the step before), and for none that starts from 0.
+TEST(CalculixDeck, ALoadOnAtTheStartOfAModalDynamicStepIsReportedAsComingOnAtOnce) {
+  struct Case {
+    const char* what;
+    std::vector<int> steps;
+    std::vector<std::vector<double>> pull;  // the pull's row in steps 1, 2, ...
+    double gravity;                         // the gravity of the modal dynamic step and the one before
+    std::vector<std::string> named;         // what the warnings name, none for no warning
+  };
+  const std::vector<double> on{0, 0, 1e3}, half{0, 0, 500}, off{0, 0, 0};
+  const Case cases[] = {
+      {"held from a static step", {CCX_STATIC, CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {on, on, on}, 0.0,
+       {"the force \"Pull\" is on at the start of the modal dynamic step 3"}},
+      {"held from the frequency step", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {on, on}, 0.0, {"force \"Pull\""}},
+      {"halved", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {on, half}, 0.0, {"force \"Pull\""}},
+      {"taken off", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {on, off}, 0.0, {"force \"Pull\""}},
+      {"ramped on", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {off, on}, 0.0, {}},
+      {"gravity held", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {off, off}, -9.81, {"earth gravity \"Gravity\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Deck d(std::string("modal-start-") + c.what, c.steps);
+    d.axialBar(false);
+    auto* pull = new CAEBC(20);
+    pull->setCombo(20, "Pull", BC_FORCE, 3);
+    for (unsigned s = 0; s <= c.pull.size(); ++s)
+      pull->addStep(s, double(s), {true, true, true}, s == 0 ? off : c.pull[s - 1], kvGph::ConditionStepValue);
+    std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
+    pull->setNodalValues(w, 4.0);
+    d.set->bcSet->addBC(pull);
+    if (c.gravity != 0.0) {
+      auto* gravity = new CAEBodyC(30);
+      gravity->setCombo(30, "Gravity", BC_EARTH_GRAVITY, 0);
+      gravity->allBodies = true;
+      for (unsigned s = 0; s <= c.steps.size(); ++s)
+        gravity->addStep(s, double(s), {true, true, true}, {0, 0, s == 0 ? 0.0 : c.gravity}, kvGph::ConditionStepValue);
+      d.set->dcSet->add(30, gravity);
+    }
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    std::vector<std::string> rest;
+    for (const std::string& m : d.writer.warnings())
+      if (m.find("starts from rest") != std::string::npos) rest.push_back(m);
+    ASSERT_EQ(rest.size(), c.named.empty() ? 0u : 1u) << ::testing::PrintToString(d.writer.warnings());
+    for (const std::string& named : c.named) EXPECT_NE(rest[0].find(named), std::string::npos) << rest[0];
+    if (c.steps.size() != 3) continue;
+    // What ccx makes of it: the tip swings about its static displacement by more than half of it.
+    runCcx(d.folder);
+    const std::vector<FrdBlock> blocks = readFrd(d.folder / "calculix_korvan.frd");
+    const FrdBlock* loaded = lastBlock(blocks, "DISP", 1);
+    ASSERT_TRUE(loaded && loaded->values.count(41));
+    const double rest41 = loaded->values.at(41)[2];
+    double swing = 0.0;
+    for (const FrdBlock& b : blocks)
+      if (b.name == "DISP" && b.step == 3 && b.values.count(41))
+        swing = std::max(swing, std::abs(b.values.at(41)[2] - rest41));
+    EXPECT_GT(rest41, 0.0);
+    EXPECT_GT(swing, 0.5 * rest41);
+  }
+}
+
 // ccx prescribes a displacement of a modal dynamic step at once, at its value, where the
 // condition's table runs it from the row of the step before to the step's own. Each component
 // that changes over the step goes out under an amplitude of its own, from the factor of its start
@@ -677,6 +741,14 @@ TEST(CalculixDeck, ADisplacementThatChangesOverAModalDynamicStepRunsUnderAnAmpli
     d2.set->bcSet->addBC(base);
     writeBarMesh(d2.folder, 0.1, 1.0, 10);
     ASSERT_TRUE(d2.write()) << d2.writer.error();
+    // ccx starts the step from rest: a base already off 0 at its start jumps there, which the
+    // deck says (measured, held at 1 mm: the top swings between -9.1 and 9.0 mm).
+    std::vector<std::string> rest;
+    for (const std::string& m : d2.writer.warnings())
+      if (m.find("starts from rest") != std::string::npos) rest.push_back(m);
+    ASSERT_EQ(rest.size(), c.before != 0.0 ? 1u : 0u) << ::testing::PrintToString(d2.writer.warnings());
+    if (!rest.empty()) EXPECT_NE(rest[0].find("the displacement \"Shake\" is on at the start of the modal dynamic step 2"),
+                                 std::string::npos) << rest[0];
     const std::string t = d2.steps(), second = t.substr(t.find("** Step-2"));
     const std::string I = "    ";
     if (c.amplitude.empty()) {
@@ -962,6 +1034,51 @@ TEST(CalculixDeck, AnInitialConditionWhoseNodeSetTheMeshFileLacksIsRefused) {
       EXPECT_NE(d.text().find("ID_5, "), std::string::npos) << d.text();
       runCcx(d.folder);
     }
+}
+
+// The node sets of the mesh file, GENERATE ranges included, are those of the file's nodes: a
+// range that reaches past its last node (a damaged or hostile file, whose "1, 4294967295" would
+// take gigabytes to expand) gives no sets and says why, and the deck that needs them is refused.
+TEST(CalculixDeck, MeshNodeSetRangesStayWithinTheFilesNodes) {
+  const std::string nodes = "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n3, 2, 0, 0\n4, 3, 0, 0\n5, 4, 0, 0\n6, 5, 0, 0\n";
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<unsigned> set5;  // the set ID_5 read
+    const char* error;           // what the error names, "" for none
+  } cases[] = {
+      {"a whole range", nodes + "*NSET, NSET=ID_5, GENERATE\n1, 6\n", {1, 2, 3, 4, 5, 6}, ""},
+      {"a range with a step", nodes + "*NSET, NSET=ID_5, GENERATE\n2, 6, 2\n", {2, 4, 6}, ""},
+      {"a range before the nodes", "*NSET, NSET=ID_5, GENERATE\n3, 5\n" + nodes, {3, 4, 5}, ""},
+      {"a listed set", nodes + "*NODE OUTPUT\nU\n*NSET, NSET=ID_5\n6, 1\n", {1, 6}, ""},
+      {"a range past the last node", nodes + "*NSET, NSET=ID_5, GENERATE\n1, 7\n", {}, "ID_5"},
+      {"a range to the largest id", nodes + "*NSET, NSET=ID_5, GENERATE\n1, 4294967295\n", {}, "4294967295"},
+      {"a range without nodes", "*NSET, NSET=ID_5, GENERATE\n1, 2\n", {}, "last node 0"},
+  };
+  const fs::path folder = scratch("ccx-deck-node-set-ranges");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(folder / "mesh.inp", c.text);
+    unsigned long long lastElement = 0;
+    std::string error;
+    const auto sets = CalculiXControl::readMeshNodeSets((folder / "mesh.inp").string(), lastElement, &error);
+    const auto found = sets.find(5);
+    EXPECT_EQ(found == sets.end() ? std::vector<unsigned>{} : found->second, c.set5);
+    if (*c.error) EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    else EXPECT_EQ(error, "");
+  }
+
+  // A deck whose initial velocity lies on the damaged set is refused, saying which set it is.
+  Deck d("initial-set-range", {CCX_STATIC}, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
+  d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+  d.set->icSet->addIC(5, new CAEIC(5, BC_INITIAL_VELOCITY, "Start", false, {1}, {0, 0, -1}));
+  writeBarMesh(d.folder, 0.1, 1.0, 10);
+  {
+    std::ofstream mesh(d.folder / "mesh_korvan.inp", std::ios::app);
+    mesh << "*NSET, NSET=ID_5, GENERATE\n1, 4294967295\n";
+  }
+  EXPECT_FALSE(d.write());
+  EXPECT_NE(d.writer.error().find("node set ID_5"), std::string::npos) << d.writer.error();
 }
 
 // CalculiX has no card for the self contact of one body: the deck leaves it out and says so,
