@@ -482,7 +482,11 @@ int KMESH_ElementSearcherImpl::pointStatus(const gp_Pnt& point) {
   ElementBndBoxTree* t = tree(KMDataElem_Face, 1e-9);
   struct Axis {
     gp_Dir dir;
-    std::map<double, TInters> inters;
+    // Every face the line crosses, also several at one parameter: a line through an edge or a
+    // node meets the faces there at the very same parameter as often as not, and only all of
+    // them tell a crossing from a touch (a ridge the line grazes counted as one crossing, and a
+    // point outside beside it was found inside).
+    std::multimap<double, TInters> inters;
     std::vector<TInters> coincident;
   };
   Axis axes[3] = {{gp::DX(), {}, {}}, {gp::DY(), {}, {}}, {gp::DZ(), {}, {}}};
@@ -556,7 +560,7 @@ int KMESH_ElementSearcherImpl::pointStatus(const gp_Pnt& point) {
       const gp_Lin line(point, A.dir);
       for (const TInters& c : A.coincident) {
         double u;
-        if (getIntersParamOnLine(line, c.face, tol, u)) A.inters.insert({u, c});
+        if (getIntersParamOnLine(line, c.face, tol, u) && !A.inters.count(u)) A.inters.insert({u, c});
       }
       A.coincident.clear();
       if (A.inters.empty() || A.inters.begin()->second.coincides) continue;

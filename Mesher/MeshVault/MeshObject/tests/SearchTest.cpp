@@ -562,6 +562,64 @@ TEST(ElementSearcher, PointStatusOnClosedAndOpenSurfaces) {
 
 namespace {
 
+/// The closed surface of a box, two triangles per side, oriented outward.
+void boxSurface(KMDataMeshHub& m, const gp_XYZ& lo, const gp_XYZ& hi) {
+  const KMDataMeshNode* n[8];
+  for (int i = 0; i < 8; ++i)
+    n[i] = m.add_node(i & 1 ? hi.X() : lo.X(), (i >> 1) & 1 ? hi.Y() : lo.Y(), i >> 2 ? hi.Z() : lo.Z());
+  const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (const auto& q : quads) {
+    m.add_face(n[q[0]], n[q[1]], n[q[2]]);
+    m.add_face(n[q[0]], n[q[2]], n[q[3]]);
+  }
+}
+
+}  // namespace
+
+// A line of the classification that only touches the surface, along an edge of two faces
+// met at one and the same parameter, crosses nothing there. Boxes on both sides of the point
+// along X leave that axis undecided; along Y the line touches the ridge of a wedge (its faces
+// rise to the edge from below) and passes through a box on the other side. The ridge had been
+// taken for one crossing, and the point outside everything for inside.
+TEST(ElementSearcher, PointStatusWhereALineTouchesAnEdge) {
+  KMDataMeshHub m;
+  boxSurface(m, gp_XYZ(-6, -1.1, -1.3), gp_XYZ(-4, 0.7, 0.9));
+  boxSurface(m, gp_XYZ(4, -0.8, -1.2), gp_XYZ(6.5, 1.3, 0.6));
+  boxSurface(m, gp_XYZ(-1.2, -6, -0.9), gp_XYZ(1.1, -4, 1.4));
+  // The wedge: a tetrahedron whose edge from (-1, 5, 0) to (1, 5, 0) is its top.
+  const KMDataMeshNode* a = m.add_node(-1, 5, 0);
+  const KMDataMeshNode* b = m.add_node(1, 5, 0);
+  const KMDataMeshNode* c = m.add_node(0, 4, -1);
+  const KMDataMeshNode* d = m.add_node(0, 6, -1);
+  m.add_face(a, b, d);
+  m.add_face(b, a, c);
+  m.add_face(a, d, c);
+  m.add_face(b, c, d);
+  std::vector<std::array<gp_XYZ, 3>> tris;
+  for (KMDataFaceIteratorPtr it = m.get_faces_iterator(false); it->more();) {
+    const KMDataMeshElem* f = it->next();
+    tris.push_back({SearchBruteForce::xyz(f->get_mesh_node(0)), SearchBruteForce::xyz(f->get_mesh_node(1)),
+                    SearchBruteForce::xyz(f->get_mesh_node(2))});
+  }
+  struct Case {
+    gp_Pnt point;
+    int status;
+  };
+  // Outside beside the ridge, inside the boxes with lines through their faces' diagonals, and
+  // inside the wedge under its ridge.
+  for (const Case& k : {Case{gp_Pnt(0, 0, 0), 1}, Case{gp_Pnt(0, 2, 0), 1}, Case{gp_Pnt(0, -5, 0.25), 0},
+                        Case{gp_Pnt(-5, -0.2, -0.2), 0}, Case{gp_Pnt(0, 5, -0.5), 0}}) {
+    SCOPED_TRACE(std::to_string(k.point.X()) + " " + std::to_string(k.point.Y()) + " " + std::to_string(k.point.Z()));
+    double w = 0;
+    for (const auto& t : tris) w += SearchBruteForce::windingPart(k.point.XYZ(), t[0], t[1], t[2]);
+    ASSERT_EQ(std::fabs(w) > 0.5 ? 0 : 1, k.status) << "the winding number";
+    KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
+    EXPECT_EQ(s.get_point_status(k.point), k.status);
+  }
+}
+
+namespace {
+
 gp_XYZ onSphere(const gp_XYZ& q) { return q / q.Modulus(); }
 
 /// A closed surface by its corners and its faces' corner indices.
