@@ -341,6 +341,56 @@ TEST(ElementGeometry, DistancesFarFromTheOrigin) {
   }
 }
 
+// Plane quadrangles of random shape in random planes, convex and concave (a corner pulled in
+// past the other diagonal), and six-node triangles with straight sides: the face distance of points
+// around them is the distance to the nearer of the two triangles of the quadrangle's diagonal
+// (0 to 2) for the concave ones too, and to the corners' triangle for the six-node ones.
+TEST(ElementGeometry, DistancesOfQuadranglesAndSixNodeTriangles) {
+  std::mt19937 random(9);
+  std::uniform_real_distribution<double> u(-1, 1);
+  int wrong = 0;
+  for (int rep = 0; rep < 400; ++rep) {
+    KMDataMeshHub m;
+    std::vector<gp_XYZ> P;
+    const KMDataFace* face = nullptr;
+    if (rep % 2) {
+      const gp_XYZ o(u(random), u(random), u(random)), a(u(random), u(random), u(random)),
+          b(u(random), u(random), u(random));
+      for (int i = 0; i < 4; ++i) {
+        const double angle = (i + 0.3 * u(random)) * M_PI / 2;
+        const double r = 0.5 + 0.5 * std::fabs(u(random));
+        P.push_back(o + r * std::cos(angle) * a + r * std::sin(angle) * b);
+      }
+      // Every other one has its third corner inside the triangle of the others: a dart.
+      if (rep % 4 == 3) P[2] = 0.2 * P[0] + 0.4 * (P[1] + P[3]);
+      std::vector<const KMDataMeshNode*> n;
+      for (const gp_XYZ& x : P) n.push_back(m.add_node(x.X(), x.Y(), x.Z()));
+      face = m.add_face(n[0], n[1], n[2], n[3]);
+    } else {
+      for (int i = 0; i < 3; ++i) P.emplace_back(u(random), u(random), u(random));
+      std::vector<const KMDataMeshNode*> n;
+      for (const gp_XYZ& x : P) n.push_back(m.add_node(x.X(), x.Y(), x.Z()));
+      for (int i = 0; i < 3; ++i) {
+        const gp_XYZ q = 0.5 * (P[std::size_t(i)] + P[std::size_t((i + 1) % 3)]);
+        n.push_back(m.add_node(q.X(), q.Y(), q.Z()));
+      }
+      face = m.add_face(n[0], n[1], n[2], n[3], n[4], n[5]);
+    }
+    ASSERT_NE(face, nullptr);
+    for (int q = 0; q < 12; ++q) {
+      const gp_XYZ p = q == 0 ? (P[0] + P[1] + P[2]) / 3 : q == 1 ? 0.5 * (P[0] + P[1]) : gp_XYZ(2 * u(random), 2 * u(random), 2 * u(random));
+      double expected = SearchBruteForce::triangleDistance(p, P[0], P[1], P[2]);
+      if (P.size() == 4) expected = std::min(expected, SearchBruteForce::triangleDistance(p, P[0], P[2], P[3]));
+      const double d = MS::get_distance(face, gp_Pnt(p));
+      if (!(std::fabs(d - expected) <= 1e-12 * std::max(1.0, expected))) {
+        ++wrong;
+        ADD_FAILURE() << rep << ": " << d << " for " << expected;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(ElementSearcher, PointsLinesAndTolerance) {
   KMDataMeshHub m;
   std::unique_ptr<KMESHElementSeeker> s(MS::GetElementSeeker(m));
