@@ -366,6 +366,7 @@ TEST(SearchPeers, PointStatusOnClosedSurfaces) {
 // surface as the winding number says, and the nodes, edge middles and face centres themselves
 // on it. A line grazing the torus at an edge had a point outside taken for inside.
 TEST(SearchPeers, PointStatusAlongLinesThroughNodesAndEdges) {
+  if (!runPython({"-c", "import gmsh"})) GTEST_SKIP() << "python's gmsh module is missing";
   for (const char* kind : {"sphere", "torus", "box"}) {
     SCOPED_TRACE(kind);
     const std::string meshFile = scratchDir + "/" + kind + "-lines.txt";
