@@ -17,6 +17,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <list>
 #include <map>
 #include <ostream>
 #include <queue>
@@ -316,8 +317,18 @@ int KMESH_ElementSearcherImpl::seek_elem_by_point(const gp_Pnt& point, KMDataEle
       if (type == KMDataElem_Node) {
         found.push_back(n);
       } else {
-        for (KMDataElemIteratorPtr it = n->get_inverse_elem_iter(type); it->more();)
-          found.push_back(it->next());
+        // The elements of every node at the point, the nearest one's first: coincident nodes
+        // (parts not merged yet) carry 0D elements and balls of their own.
+        std::list<const KMDataMeshNode*> near;
+        node_seeker->get_octree()->get_nodes_nearby(n, &near, 2 * tol);
+        TIDSortedNodeSet others;
+        for (const KMDataMeshNode* x : near)
+          if (x != n && (xyz(x) - point.XYZ()).Modulus() <= tol) others.insert(x);
+        std::vector<const KMDataMeshNode*> at = {n};
+        at.insert(at.end(), others.begin(), others.end());
+        for (const KMDataMeshNode* x : at)
+          for (KMDataElemIteratorPtr it = x->get_inverse_elem_iter(type); it->more();)
+            found.push_back(it->next());
       }
     }
     return int(found.size());

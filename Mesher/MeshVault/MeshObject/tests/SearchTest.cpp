@@ -441,6 +441,36 @@ TEST(ElementSearcher, PointsLinesAndTolerance) {
   EXPECT_EQ(text.str(), "-=*intersection (face = " + std::to_string(f1->get_id()) + ", coincides = 1)");
 }
 
+// Balls on coincident nodes (a mesh whose parts were not yet merged has such nodes): the balls
+// at a point are those of every node there, not only of the node of smallest identifier, while
+// a node query still gives that one node. Only the node nearest to the point had been asked for
+// its balls, so the ball of the second node was never found.
+TEST(ElementSearcher, BallsOnCoincidentNodes) {
+  KMDataMeshHub m;
+  const KMDataMeshNode* a = m.add_node(1, 2, 3);
+  const KMDataMeshNode* b = m.add_node(1, 2, 3);
+  const KMDataMeshNode* c = m.add_node(1, 2, 3);
+  const KMDataMeshNode* far = m.add_node(4, 2, 3);
+  for (int i = 0; i < 10; ++i) m.add_node(1 + 0.3 * i, 2.5, 3);  // a tree with several leaves
+  const KMDataBall* onB = m.add_ball_and_id(b, 1001);
+  const KMDataBall* onC = m.add_ball_and_id(c, 1002);
+  const KMDataBall* onFar = m.add_ball_and_id(far, 1003);
+  KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
+  std::vector<const KMDataMeshElem*> found;
+  struct Case {
+    gp_Pnt point;
+    KMDataElemType type;
+    std::vector<const KMDataMeshElem*> expected;
+  };
+  for (const Case& k : {Case{gp_Pnt(1, 2, 3), KMDataElem_Ball, {onB, onC}},
+                        Case{gp_Pnt(1, 2, 3), KMDataElem_Node, {a}},
+                        Case{gp_Pnt(4, 2, 3), KMDataElem_Ball, {onFar}},
+                        Case{gp_Pnt(1.1, 2, 3), KMDataElem_Ball, {}}}) {
+    EXPECT_EQ(s.seek_elem_by_point(k.point, k.type, found), int(k.expected.size()));
+    EXPECT_EQ(found, k.expected) << k.point.X() << " " << int(k.type);
+  }
+}
+
 // Far from the mesh the nearest element is still found, whatever the mesh's size: a point at
 // a distance whose spacing of doubles exceeds the 1e-10 of the tie rule is no tie with itself.
 TEST(ElementSearcher, ClosestElementFarFromTheMesh) {
