@@ -441,6 +441,62 @@ TEST(ElementSearcher, PointsLinesAndTolerance) {
   EXPECT_EQ(text.str(), "-=*intersection (face = " + std::to_string(f1->get_id()) + ", coincides = 1)");
 }
 
+// Volumes with a warped quadrangular face (one corner lifted off the plane of the other three,
+// up or down): each is found at every one of its nodes, corners and the middles of its edges,
+// and at its centre, and not beyond its nodes. The plane of a face through its first node,
+// with the mean normal, leaves two corners of a warped face on its outer side half the time,
+// and the volume was then missed at its own nodes.
+TEST(ElementSearcher, VolumesWithWarpedFacesHoldTheirNodes) {
+  const std::vector<gp_XYZ> hex = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const std::vector<gp_XYZ> pyramid = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0.5, 1}};
+  const std::vector<gp_XYZ> prism = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
+  // The edges of the quadratic hexahedron, in the order of its medium nodes.
+  const int hexEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  int missed = 0, extra = 0;
+  for (int kind = 0; kind < 4; ++kind)
+    for (int corner = 0; corner < 4; ++corner)
+      for (const double lift : {0.3, -0.3}) {
+        std::vector<gp_XYZ> P = kind == 1 ? pyramid : kind == 2 ? prism : hex;
+        // A corner of a quadrangle moved along the quadrangle's normal: the top of the
+        // hexahedra, the base of the pyramid, the side y = 0 of the prism.
+        const int top[4] = {4, 5, 6, 7}, base[4] = {0, 1, 2, 3}, side[4] = {0, 1, 4, 3};
+        const int* q = kind == 1 ? base : kind == 2 ? side : top;
+        P[std::size_t(q[corner])] += (kind == 2 ? gp_XYZ(0, -lift, 0) : kind == 1 ? gp_XYZ(0, 0, -lift) : gp_XYZ(0, 0, lift));
+        KMDataMeshHub m;
+        std::vector<const KMDataMeshNode*> n;
+        for (const gp_XYZ& x : P) n.push_back(m.add_node(x.X(), x.Y(), x.Z()));
+        if (kind == 3)
+          for (const auto& e : hexEdges) {
+            const gp_XYZ x = 0.5 * (P[std::size_t(e[0])] + P[std::size_t(e[1])]);
+            n.push_back(m.add_node(x.X(), x.Y(), x.Z()));
+          }
+        const KMDataMeshElem* v = m.add_volume_by_nodes(n);
+        ASSERT_NE(v, nullptr) << kind;
+        KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
+        std::vector<const KMDataMeshElem*> found;
+        gp_XYZ centre(0, 0, 0);
+        for (const gp_XYZ& x : P) centre += x / double(P.size());
+        std::vector<gp_XYZ> at = {centre};
+        for (const KMDataMeshNode* x : n) at.push_back(xyz(x));
+        for (const gp_XYZ& x : at)
+          if (s.seek_elem_by_point(gp_Pnt(x), KMDataElem_Volume, found) != 1) {
+            ++missed;
+            ADD_FAILURE() << "kind " << kind << " corner " << corner << " lift " << lift << ": missed at "
+                          << x.X() << " " << x.Y() << " " << x.Z();
+          }
+        // Beyond the lifted corner along the face's normal, and beyond the opposite side.
+        const gp_XYZ out = kind == 2 ? gp_XYZ(0.5, -0.45, 0.5) : kind == 1 ? gp_XYZ(0.5, 0.5, -0.45) : gp_XYZ(0.5, 0.5, 1.45);
+        for (const gp_XYZ& x : {out, gp_XYZ(0.5, 0.5, 0.5) + 2 * (gp_XYZ(0.5, 0.5, 0.5) - out)})
+          if (s.seek_elem_by_point(gp_Pnt(x), KMDataElem_Volume, found) != 0) {
+            ++extra;
+            ADD_FAILURE() << "kind " << kind << " corner " << corner << " lift " << lift << ": found at "
+                          << x.X() << " " << x.Y() << " " << x.Z();
+          }
+      }
+  EXPECT_EQ(missed, 0);
+  EXPECT_EQ(extra, 0);
+}
+
 // Balls on coincident nodes (a mesh whose parts were not yet merged has such nodes): the balls
 // at a point are those of every node there, not only of the node of smallest identifier, while
 // a node query still gives that one node. Only the node nearest to the point had been asked for
