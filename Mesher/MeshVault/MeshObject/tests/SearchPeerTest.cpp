@@ -111,6 +111,7 @@ void writePoints(const std::string& path, const std::vector<gp_Pnt>& pts) {
 }  // namespace
 
 TEST(SearchPeers, GradedBoxAgainstBruteForceAndVtk) {
+  if (!runPython({"-c", "import gmsh, vtk"})) GTEST_SKIP() << "python's gmsh or vtk module is missing";
   const std::string meshFile = scratchDir + "/graded.txt";
   ASSERT_TRUE(runPython({dataDir + "/graded_box.py", meshFile, "0.0001", "0.1"})) << "gmsh";
   MeshText text;
@@ -309,6 +310,7 @@ TEST(SearchPeers, GradedBoxAgainstBruteForceAndVtk) {
 }
 
 TEST(SearchPeers, PointStatusOnClosedSurfaces) {
+  if (!runPython({"-c", "import gmsh, vtk"})) GTEST_SKIP() << "python's gmsh or vtk module is missing";
   for (const char* kind : {"sphere", "torus", "box"}) {
     SCOPED_TRACE(kind);
     const std::string meshFile = scratchDir + "/" + kind + ".txt";
