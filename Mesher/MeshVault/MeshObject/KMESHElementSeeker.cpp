@@ -17,6 +17,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <list>
 #include <map>
 #include <ostream>
 #include <queue>
@@ -316,8 +317,18 @@ int KMESH_ElementSearcherImpl::seek_elem_by_point(const gp_Pnt& point, KMDataEle
       if (type == KMDataElem_Node) {
         found.push_back(n);
       } else {
-        for (KMDataElemIteratorPtr it = n->get_inverse_elem_iter(type); it->more();)
-          found.push_back(it->next());
+        // The elements of every node at the point, the nearest one's first: coincident nodes
+        // (parts not merged yet) carry 0D elements and balls of their own.
+        std::list<const KMDataMeshNode*> near;
+        node_seeker->get_octree()->get_nodes_nearby(n, &near, 2 * tol);
+        TIDSortedNodeSet others;
+        for (const KMDataMeshNode* x : near)
+          if (x != n && (xyz(x) - point.XYZ()).Modulus() <= tol) others.insert(x);
+        std::vector<const KMDataMeshNode*> at = {n};
+        at.insert(at.end(), others.begin(), others.end());
+        for (const KMDataMeshNode* x : at)
+          for (KMDataElemIteratorPtr it = x->get_inverse_elem_iter(type); it->more();)
+            found.push_back(it->next());
       }
     }
     return int(found.size());
@@ -482,7 +493,11 @@ int KMESH_ElementSearcherImpl::pointStatus(const gp_Pnt& point) {
   ElementBndBoxTree* t = tree(KMDataElem_Face, 1e-9);
   struct Axis {
     gp_Dir dir;
-    std::map<double, TInters> inters;
+    // Every face the line crosses, also several at one parameter: a line through an edge or a
+    // node meets the faces there at the very same parameter as often as not, and only all of
+    // them tell a crossing from a touch (a ridge the line grazes counted as one crossing, and a
+    // point outside beside it was found inside).
+    std::multimap<double, TInters> inters;
     std::vector<TInters> coincident;
   };
   Axis axes[3] = {{gp::DX(), {}, {}}, {gp::DY(), {}, {}}, {gp::DZ(), {}, {}}};
@@ -556,7 +571,7 @@ int KMESH_ElementSearcherImpl::pointStatus(const gp_Pnt& point) {
       const gp_Lin line(point, A.dir);
       for (const TInters& c : A.coincident) {
         double u;
-        if (getIntersParamOnLine(line, c.face, tol, u)) A.inters.insert({u, c});
+        if (getIntersParamOnLine(line, c.face, tol, u) && !A.inters.count(u)) A.inters.insert({u, c});
       }
       A.coincident.clear();
       if (A.inters.empty() || A.inters.begin()->second.coincides) continue;

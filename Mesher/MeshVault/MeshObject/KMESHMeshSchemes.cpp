@@ -327,7 +327,26 @@ bool KMESHMeshSchemes::is_point_outside(const KMDataMeshElem* element, const gp_
   if (element->get_element_type() == KMDataElem_Volume) {
     KMDataCellUtility tool;
     if (!tool.set_cell(element, true)) return true;
-    return tool.is_point_outside(p.X(), p.Y(), p.Z(), tol);
+    // The point is outside a face when it lies beyond the face's plane through its first node
+    // along the outward normal (the cell tool's test), and beyond the farthest of the face's
+    // nodes too: a face whose nodes are not in one plane (a warped quadrangle, medium nodes off
+    // its corners' plane) had two corners of a warped quadrangle outside that plane half the
+    // time, and the volume was not found at its own nodes. A plane face is as before.
+    tool.set_external_face_normal();
+    for (int f = 0; f < tool.get_number_of_faces(); ++f) {
+      const KMDataMeshNode** nodes = tool.get_nodes_of_face(f);
+      const int count = tool.get_facenodes_count(f);
+      double nx, ny, nz;
+      if (!nodes || count < 1 || !nodes[0] || !tool.get_face_normal(f, nx, ny, nz)) continue;
+      const gp_XYZ normal(nx, ny, nz), p0 = xyz(nodes[0]);
+      const double beyond = normal * (p - p0);
+      if (!(tol < beyond)) continue;
+      double farthest = 0.0;
+      for (int k = 1; k < count; ++k)
+        if (nodes[k]) farthest = std::max(farthest, normal * (xyz(nodes[k]) - p0));
+      if (tol < beyond - farthest) return true;
+    }
+    return false;
   }
   const std::vector<const KMDataMeshNode*> nodes = boundaryNodes(element);
   std::vector<gp_XYZ> P;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
@@ -579,6 +580,111 @@ TEST(MeshVaultDataMesh, RemovalKeepsSubmeshesAndGroupsInStep) {
   EXPECT_EQ(records(mesh), 0);
   EXPECT_EQ(mesh.get_number_of_faces(), 1);
   mesh.set_seed_faces(false);
+}
+
+// A block of hexahedra with a bottom of quadrangles and a top row of edges, its elements and
+// nodes bound to sub-meshes and half of them in standalone groups, loses node after node and
+// element after element by every removal the data mesh offers: after each one the groups and
+// the sub-meshes hold only what the mesh still holds, and as many as they count, the counts
+// of the mesh are those its walks give, and every element uses live nodes that list it.
+TEST(MeshVaultDataMesh, RandomRemovalsKeepEveryContainerInStep) {
+  for (int seed = 0; seed < 12; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random{unsigned(seed)};
+    KMESHDataMesh mesh(1, false);
+    const int n = 4;
+    std::vector<const KMDataMeshNode*> nodes;
+    for (int k = 0; k <= n; ++k)
+      for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) nodes.push_back(mesh.add_node(i, j, k));
+    auto at = [&](int i, int j, int k) { return nodes[std::size_t((k * (n + 1) + j) * (n + 1) + i)]; };
+    std::vector<const KMDataMeshElem*> elements;
+    for (int k = 0; k < n; ++k)
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+          elements.push_back(mesh.add_volume(at(i, j, k), at(i + 1, j, k), at(i + 1, j + 1, k), at(i, j + 1, k),
+                                             at(i, j, k + 1), at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1),
+                                             at(i, j + 1, k + 1)));
+          mesh.set_elem_to_shape(elements.back(), 1 + (i + j + k) % 3);
+        }
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        elements.push_back(mesh.add_face(at(i, j, 0), at(i, j + 1, 0), at(i + 1, j + 1, 0), at(i + 1, j, 0)));
+        mesh.set_elem_to_shape(elements.back(), 5);
+        elements.push_back(mesh.add_edge(at(i, j, n), at(i + 1, j, n)));
+        mesh.set_elem_to_shape(elements.back(), 6);
+      }
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      switch (i % 4) {
+        case 0: mesh.set_node_to_volume(nodes[i], 1); break;
+        case 1: mesh.set_node_to_face(nodes[i], 5, 0, 0); break;
+        case 2: mesh.set_node_to_edge(nodes[i], 6, 0.5); break;
+        default: mesh.set_node_to_vertex(nodes[i], 7);
+      }
+    }
+    KMESHDataGroup volumes(1, &mesh, KMDataElem_Volume), faces(2, &mesh, KMDataElem_Face),
+        edges(3, &mesh, KMDataElem_Edge), nodeGroup(4, &mesh, KMDataElem_Node);
+    for (const KMDataMeshElem* e : elements)
+      if (random() % 2) {
+        const KMDataElemType t = e->get_element_type();
+        (t == KMDataElem_Volume ? volumes : t == KMDataElem_Face ? faces : edges).add_id(e->get_id());
+      }
+    for (const KMDataMeshNode* x : nodes)
+      if (random() % 2) nodeGroup.add_id(x->get_id());
+    KMESHDataGroup* groups[] = {&volumes, &faces, &edges, &nodeGroup};
+    for (KMESHDataGroup* g : groups) mesh.add_group(g);
+
+    for (int step = 0; step < 40; ++step) {
+      SCOPED_TRACE(step);
+      std::vector<const KMDataMeshElem*> live;
+      for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false); it->more();) live.push_back(it->next());
+      for (KMDataElemIteratorPtr it = mesh.get_element_iterator(KMDataElem_All); it->more();) live.push_back(it->next());
+      if (live.empty()) break;
+      const KMDataMeshElem* victim = live[random() % live.size()];
+      const unsigned how = random() % 3;
+      if (victim->get_element_type() == KMDataElem_Node)
+        how ? mesh.delete_node(static_cast<const KMDataMeshNode*>(victim)) : mesh.delete_element(victim);
+      else
+        how ? mesh.delete_element(victim) : mesh.RemoveFreeElement(victim, nullptr, true);
+
+      // Only addresses are compared with what may have gone.
+      std::set<const KMDataMeshElem*> alive;
+      int nodeCount = 0, elementCount = 0;
+      for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false); it->more(); ++nodeCount) alive.insert(it->next());
+      for (KMDataElemIteratorPtr it = mesh.get_element_iterator(KMDataElem_All); it->more(); ++elementCount)
+        alive.insert(it->next());
+      ASSERT_EQ(nodeCount, mesh.get_number_of_nodes());
+      ASSERT_EQ(elementCount, mesh.get_num_elements());
+      for (KMESHDataGroup* g : groups) {
+        int members = 0;
+        for (KMDataElemIteratorPtr it = g->get_elements(); it->more(); ++members)
+          ASSERT_TRUE(alive.count(it->next())) << "group " << g->get_id();
+        ASSERT_EQ(members, g->get_size()) << "group " << g->get_id();
+      }
+      for (int index = 1; index <= 7; ++index) {
+        const KMESHDataSubmesh* sm = mesh.MeshElements(index);
+        if (!sm) continue;
+        int held = 0, heldNodes = 0;
+        for (KMDataElemIteratorPtr it = sm->get_elements(); it->more(); ++held)
+          ASSERT_TRUE(alive.count(it->next())) << "sub-mesh " << index;
+        for (KMDataNodeIteratorPtr it = sm->get_volume_nodes(); it->more(); ++heldNodes)
+          ASSERT_TRUE(alive.count(it->next())) << "sub-mesh " << index;
+        ASSERT_EQ(held, sm->get_elements_count()) << "sub-mesh " << index;
+        ASSERT_EQ(heldNodes, sm->get_number_of_nodes()) << "sub-mesh " << index;
+      }
+      for (const KMDataMeshElem* e : alive) {
+        if (e->get_element_type() == KMDataElem_Node) continue;
+        for (int i = 0; i < e->get_number_of_nodes(); ++i) {
+          const KMDataMeshNode* x = e->get_mesh_node(i);
+          ASSERT_TRUE(alive.count(x));
+          bool lists = false;
+          for (KMDataElemIteratorPtr it = x->get_inverse_elem_iter(KMDataElem_All); it->more();) lists |= it->next() == e;
+          ASSERT_TRUE(lists);
+        }
+      }
+    }
+    for (KMESHDataGroup* g : groups) mesh.remove_group(g);
+  }
 }
 
 // In a bulk build the elements added so far use their nodes as after it: deleting such a node

@@ -111,6 +111,7 @@ void writePoints(const std::string& path, const std::vector<gp_Pnt>& pts) {
 }  // namespace
 
 TEST(SearchPeers, GradedBoxAgainstBruteForceAndVtk) {
+  if (!runPython({"-c", "import gmsh, vtk"})) GTEST_SKIP() << "python's gmsh or vtk module is missing";
   const std::string meshFile = scratchDir + "/graded.txt";
   ASSERT_TRUE(runPython({dataDir + "/graded_box.py", meshFile, "0.0001", "0.1"})) << "gmsh";
   MeshText text;
@@ -309,6 +310,7 @@ TEST(SearchPeers, GradedBoxAgainstBruteForceAndVtk) {
 }
 
 TEST(SearchPeers, PointStatusOnClosedSurfaces) {
+  if (!runPython({"-c", "import gmsh, vtk"})) GTEST_SKIP() << "python's gmsh or vtk module is missing";
   for (const char* kind : {"sphere", "torus", "box"}) {
     SCOPED_TRACE(kind);
     const std::string meshFile = scratchDir + "/" + kind + ".txt";
@@ -358,6 +360,68 @@ TEST(SearchPeers, PointStatusOnClosedSurfaces) {
     int disagree = 0;
     for (std::size_t k = 0; k < pts.size(); ++k) disagree += (vtkIn[k][0] == 1) != (ours[k] == 0);
     EXPECT_EQ(disagree, 0);
+  }
+}
+
+// The same surfaces, classified along lines that run exactly through their nodes and through
+// the middles of their edges (where the faces around are met at one parameter): points off the
+// surface as the winding number says, and the nodes, edge middles and face centres themselves
+// on it. A line grazing the torus at an edge had a point outside taken for inside.
+TEST(SearchPeers, PointStatusAlongLinesThroughNodesAndEdges) {
+  if (!runPython({"-c", "import gmsh"})) GTEST_SKIP() << "python's gmsh module is missing";
+  for (const char* kind : {"sphere", "torus", "box"}) {
+    SCOPED_TRACE(kind);
+    const std::string meshFile = scratchDir + "/" + kind + "-lines.txt";
+    ASSERT_TRUE(runPython({dataDir + "/closed_surface.py", kind, meshFile, "0.15"}));
+    MeshText text;
+    ASSERT_TRUE(text.read(meshFile));
+    KMDataMeshHub mesh;
+    std::map<int, const KMDataMeshNode*> byId;
+    for (std::size_t i = 0; i < text.ids.size(); ++i)
+      byId[text.ids[i]] = mesh.add_node_and_id(text.xyz[i][0], text.xyz[i][1], text.xyz[i][2], text.ids[i]);
+    std::vector<std::array<gp_XYZ, 3>> tris;
+    for (const auto& t : text.tris) {
+      mesh.add_face(byId[t[0]], byId[t[1]], byId[t[2]]);
+      tris.push_back({xyz(byId[t[0]]), xyz(byId[t[1]]), xyz(byId[t[2]])});
+    }
+    KMESH_ElementSearcherImpl searcher(mesh, KMDataElemIteratorPtr());
+    searcher.seek_closest_to(gp_Pnt(0, 0, 0), KMDataElem_Face);  // the face tree sets the tolerance
+    ASSERT_LT(searcher.getTolerance(), 1e-7);
+    auto winding = [&tris](const gp_XYZ& p) {
+      double w = 0;
+      for (const auto& t : tris) w += windingPart(p, t[0], t[1], t[2]);
+      return std::fabs(w) > 0.5 ? 0 : 1;
+    };
+    // Points of the surface, and the lines along the axes through them.
+    std::vector<gp_XYZ> onSurface;
+    for (std::size_t i = 0; i < text.xyz.size(); i += 3)
+      onSurface.emplace_back(text.xyz[i][0], text.xyz[i][1], text.xyz[i][2]);
+    for (std::size_t f = 0; f < tris.size(); f += 2) {
+      onSurface.push_back(0.5 * (tris[f][0] + tris[f][1]));
+      onSurface.push_back((tris[f][0] + tris[f][1] + tris[f][2]) / 3);
+    }
+    int notOn = 0, wrong = 0, tested = 0;
+    for (std::size_t k = 0; k < onSurface.size(); ++k) {
+      const gp_XYZ& q = onSurface[k];
+      notOn += searcher.get_point_status(gp_Pnt(q)) != 2;
+      if (k % 3 == 2) continue;  // the face centres: no edge or node on their lines
+      for (int axis = 1; axis <= 3; ++axis)
+        for (const double at : {-1.7, -0.5, -0.123, 0.05, 0.21, 0.6, 1.7}) {
+          gp_XYZ p = q;
+          p.SetCoord(axis, at);
+          const gp_Pnt point(p);
+          if (MS::get_distance(searcher.seek_closest_to(point, KMDataElem_Face), point) < 1e-6) continue;
+          ++tested;
+          const int status = searcher.get_point_status(point);
+          if (status != winding(p)) {
+            ++wrong;
+            ADD_FAILURE() << p.X() << " " << p.Y() << " " << p.Z() << ": " << status;
+            if (wrong > 5) return;
+          }
+        }
+    }
+    EXPECT_EQ(notOn, 0);
+    EXPECT_GT(tested, 5000);
   }
 }
 

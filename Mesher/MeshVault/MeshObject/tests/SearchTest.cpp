@@ -341,6 +341,56 @@ TEST(ElementGeometry, DistancesFarFromTheOrigin) {
   }
 }
 
+// Plane quadrangles of random shape in random planes, convex and concave (a corner pulled in
+// past the other diagonal), and six-node triangles with straight sides: the face distance of points
+// around them is the distance to the nearer of the two triangles of the quadrangle's diagonal
+// (0 to 2) for the concave ones too, and to the corners' triangle for the six-node ones.
+TEST(ElementGeometry, DistancesOfQuadranglesAndSixNodeTriangles) {
+  std::mt19937 random(9);
+  std::uniform_real_distribution<double> u(-1, 1);
+  int wrong = 0;
+  for (int rep = 0; rep < 400; ++rep) {
+    KMDataMeshHub m;
+    std::vector<gp_XYZ> P;
+    const KMDataFace* face = nullptr;
+    if (rep % 2) {
+      const gp_XYZ o(u(random), u(random), u(random)), a(u(random), u(random), u(random)),
+          b(u(random), u(random), u(random));
+      for (int i = 0; i < 4; ++i) {
+        const double angle = (i + 0.3 * u(random)) * M_PI / 2;
+        const double r = 0.5 + 0.5 * std::fabs(u(random));
+        P.push_back(o + r * std::cos(angle) * a + r * std::sin(angle) * b);
+      }
+      // Every other one has its third corner inside the triangle of the others: a dart.
+      if (rep % 4 == 3) P[2] = 0.2 * P[0] + 0.4 * (P[1] + P[3]);
+      std::vector<const KMDataMeshNode*> n;
+      for (const gp_XYZ& x : P) n.push_back(m.add_node(x.X(), x.Y(), x.Z()));
+      face = m.add_face(n[0], n[1], n[2], n[3]);
+    } else {
+      for (int i = 0; i < 3; ++i) P.emplace_back(u(random), u(random), u(random));
+      std::vector<const KMDataMeshNode*> n;
+      for (const gp_XYZ& x : P) n.push_back(m.add_node(x.X(), x.Y(), x.Z()));
+      for (int i = 0; i < 3; ++i) {
+        const gp_XYZ q = 0.5 * (P[std::size_t(i)] + P[std::size_t((i + 1) % 3)]);
+        n.push_back(m.add_node(q.X(), q.Y(), q.Z()));
+      }
+      face = m.add_face(n[0], n[1], n[2], n[3], n[4], n[5]);
+    }
+    ASSERT_NE(face, nullptr);
+    for (int q = 0; q < 12; ++q) {
+      const gp_XYZ p = q == 0 ? (P[0] + P[1] + P[2]) / 3 : q == 1 ? 0.5 * (P[0] + P[1]) : gp_XYZ(2 * u(random), 2 * u(random), 2 * u(random));
+      double expected = SearchBruteForce::triangleDistance(p, P[0], P[1], P[2]);
+      if (P.size() == 4) expected = std::min(expected, SearchBruteForce::triangleDistance(p, P[0], P[2], P[3]));
+      const double d = MS::get_distance(face, gp_Pnt(p));
+      if (!(std::fabs(d - expected) <= 1e-12 * std::max(1.0, expected))) {
+        ++wrong;
+        ADD_FAILURE() << rep << ": " << d << " for " << expected;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(ElementSearcher, PointsLinesAndTolerance) {
   KMDataMeshHub m;
   std::unique_ptr<KMESHElementSeeker> s(MS::GetElementSeeker(m));
@@ -389,6 +439,92 @@ TEST(ElementSearcher, PointsLinesAndTolerance) {
   std::ostringstream text;
   text << KMESH_ElementSearcherImpl::TInters(f1, gp_Vec(0, 0, 1), true);
   EXPECT_EQ(text.str(), "-=*intersection (face = " + std::to_string(f1->get_id()) + ", coincides = 1)");
+}
+
+// Volumes with a warped quadrangular face (one corner lifted off the plane of the other three,
+// up or down): each is found at every one of its nodes, corners and the middles of its edges,
+// and at its centre, and not beyond its nodes. The plane of a face through its first node,
+// with the mean normal, leaves two corners of a warped face on its outer side half the time,
+// and the volume was then missed at its own nodes.
+TEST(ElementSearcher, VolumesWithWarpedFacesHoldTheirNodes) {
+  const std::vector<gp_XYZ> hex = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const std::vector<gp_XYZ> pyramid = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0.5, 1}};
+  const std::vector<gp_XYZ> prism = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
+  // The edges of the quadratic hexahedron, in the order of its medium nodes.
+  const int hexEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  int missed = 0, extra = 0;
+  for (int kind = 0; kind < 4; ++kind)
+    for (int corner = 0; corner < 4; ++corner)
+      for (const double lift : {0.3, -0.3}) {
+        std::vector<gp_XYZ> P = kind == 1 ? pyramid : kind == 2 ? prism : hex;
+        // A corner of a quadrangle moved along the quadrangle's normal: the top of the
+        // hexahedra, the base of the pyramid, the side y = 0 of the prism.
+        const int top[4] = {4, 5, 6, 7}, base[4] = {0, 1, 2, 3}, side[4] = {0, 1, 4, 3};
+        const int* q = kind == 1 ? base : kind == 2 ? side : top;
+        P[std::size_t(q[corner])] += (kind == 2 ? gp_XYZ(0, -lift, 0) : kind == 1 ? gp_XYZ(0, 0, -lift) : gp_XYZ(0, 0, lift));
+        KMDataMeshHub m;
+        std::vector<const KMDataMeshNode*> n;
+        for (const gp_XYZ& x : P) n.push_back(m.add_node(x.X(), x.Y(), x.Z()));
+        if (kind == 3)
+          for (const auto& e : hexEdges) {
+            const gp_XYZ x = 0.5 * (P[std::size_t(e[0])] + P[std::size_t(e[1])]);
+            n.push_back(m.add_node(x.X(), x.Y(), x.Z()));
+          }
+        const KMDataMeshElem* v = m.add_volume_by_nodes(n);
+        ASSERT_NE(v, nullptr) << kind;
+        KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
+        std::vector<const KMDataMeshElem*> found;
+        gp_XYZ centre(0, 0, 0);
+        for (const gp_XYZ& x : P) centre += x / double(P.size());
+        std::vector<gp_XYZ> at = {centre};
+        for (const KMDataMeshNode* x : n) at.push_back(xyz(x));
+        for (const gp_XYZ& x : at)
+          if (s.seek_elem_by_point(gp_Pnt(x), KMDataElem_Volume, found) != 1) {
+            ++missed;
+            ADD_FAILURE() << "kind " << kind << " corner " << corner << " lift " << lift << ": missed at "
+                          << x.X() << " " << x.Y() << " " << x.Z();
+          }
+        // Beyond the lifted corner along the face's normal, and beyond the opposite side.
+        const gp_XYZ out = kind == 2 ? gp_XYZ(0.5, -0.45, 0.5) : kind == 1 ? gp_XYZ(0.5, 0.5, -0.45) : gp_XYZ(0.5, 0.5, 1.45);
+        for (const gp_XYZ& x : {out, gp_XYZ(0.5, 0.5, 0.5) + 2 * (gp_XYZ(0.5, 0.5, 0.5) - out)})
+          if (s.seek_elem_by_point(gp_Pnt(x), KMDataElem_Volume, found) != 0) {
+            ++extra;
+            ADD_FAILURE() << "kind " << kind << " corner " << corner << " lift " << lift << ": found at "
+                          << x.X() << " " << x.Y() << " " << x.Z();
+          }
+      }
+  EXPECT_EQ(missed, 0);
+  EXPECT_EQ(extra, 0);
+}
+
+// Balls on coincident nodes (a mesh whose parts were not yet merged has such nodes): the balls
+// at a point are those of every node there, not only of the node of smallest identifier, while
+// a node query still gives that one node. Only the node nearest to the point had been asked for
+// its balls, so the ball of the second node was never found.
+TEST(ElementSearcher, BallsOnCoincidentNodes) {
+  KMDataMeshHub m;
+  const KMDataMeshNode* a = m.add_node(1, 2, 3);
+  const KMDataMeshNode* b = m.add_node(1, 2, 3);
+  const KMDataMeshNode* c = m.add_node(1, 2, 3);
+  const KMDataMeshNode* far = m.add_node(4, 2, 3);
+  for (int i = 0; i < 10; ++i) m.add_node(1 + 0.3 * i, 2.5, 3);  // a tree with several leaves
+  const KMDataBall* onB = m.add_ball_and_id(b, 1001);
+  const KMDataBall* onC = m.add_ball_and_id(c, 1002);
+  const KMDataBall* onFar = m.add_ball_and_id(far, 1003);
+  KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
+  std::vector<const KMDataMeshElem*> found;
+  struct Case {
+    gp_Pnt point;
+    KMDataElemType type;
+    std::vector<const KMDataMeshElem*> expected;
+  };
+  for (const Case& k : {Case{gp_Pnt(1, 2, 3), KMDataElem_Ball, {onB, onC}},
+                        Case{gp_Pnt(1, 2, 3), KMDataElem_Node, {a}},
+                        Case{gp_Pnt(4, 2, 3), KMDataElem_Ball, {onFar}},
+                        Case{gp_Pnt(1.1, 2, 3), KMDataElem_Ball, {}}}) {
+    EXPECT_EQ(s.seek_elem_by_point(k.point, k.type, found), int(k.expected.size()));
+    EXPECT_EQ(found, k.expected) << k.point.X() << " " << int(k.type);
+  }
 }
 
 // Far from the mesh the nearest element is still found, whatever the mesh's size: a point at
@@ -558,6 +694,64 @@ TEST(ElementSearcher, PointStatusOnClosedAndOpenSurfaces) {
   KMESH_ElementSearcherImpl sb(bad, KMDataElemIteratorPtr());
   const int status = sb.get_point_status(gp_Pnt(0.5, 0.5, 0.5));
   EXPECT_TRUE(status == 0 || status == 3);
+}
+
+namespace {
+
+/// The closed surface of a box, two triangles per side, oriented outward.
+void boxSurface(KMDataMeshHub& m, const gp_XYZ& lo, const gp_XYZ& hi) {
+  const KMDataMeshNode* n[8];
+  for (int i = 0; i < 8; ++i)
+    n[i] = m.add_node(i & 1 ? hi.X() : lo.X(), (i >> 1) & 1 ? hi.Y() : lo.Y(), i >> 2 ? hi.Z() : lo.Z());
+  const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (const auto& q : quads) {
+    m.add_face(n[q[0]], n[q[1]], n[q[2]]);
+    m.add_face(n[q[0]], n[q[2]], n[q[3]]);
+  }
+}
+
+}  // namespace
+
+// A line of the classification that only touches the surface, along an edge of two faces
+// met at one and the same parameter, crosses nothing there. Boxes on both sides of the point
+// along X leave that axis undecided; along Y the line touches the ridge of a wedge (its faces
+// rise to the edge from below) and passes through a box on the other side. The ridge had been
+// taken for one crossing, and the point outside everything for inside.
+TEST(ElementSearcher, PointStatusWhereALineTouchesAnEdge) {
+  KMDataMeshHub m;
+  boxSurface(m, gp_XYZ(-6, -1.1, -1.3), gp_XYZ(-4, 0.7, 0.9));
+  boxSurface(m, gp_XYZ(4, -0.8, -1.2), gp_XYZ(6.5, 1.3, 0.6));
+  boxSurface(m, gp_XYZ(-1.2, -6, -0.9), gp_XYZ(1.1, -4, 1.4));
+  // The wedge: a tetrahedron whose edge from (-1, 5, 0) to (1, 5, 0) is its top.
+  const KMDataMeshNode* a = m.add_node(-1, 5, 0);
+  const KMDataMeshNode* b = m.add_node(1, 5, 0);
+  const KMDataMeshNode* c = m.add_node(0, 4, -1);
+  const KMDataMeshNode* d = m.add_node(0, 6, -1);
+  m.add_face(a, b, d);
+  m.add_face(b, a, c);
+  m.add_face(a, d, c);
+  m.add_face(b, c, d);
+  std::vector<std::array<gp_XYZ, 3>> tris;
+  for (KMDataFaceIteratorPtr it = m.get_faces_iterator(false); it->more();) {
+    const KMDataMeshElem* f = it->next();
+    tris.push_back({SearchBruteForce::xyz(f->get_mesh_node(0)), SearchBruteForce::xyz(f->get_mesh_node(1)),
+                    SearchBruteForce::xyz(f->get_mesh_node(2))});
+  }
+  struct Case {
+    gp_Pnt point;
+    int status;
+  };
+  // Outside beside the ridge, inside the boxes with lines through their faces' diagonals, and
+  // inside the wedge under its ridge.
+  for (const Case& k : {Case{gp_Pnt(0, 0, 0), 1}, Case{gp_Pnt(0, 2, 0), 1}, Case{gp_Pnt(0, -5, 0.25), 0},
+                        Case{gp_Pnt(-5, -0.2, -0.2), 0}, Case{gp_Pnt(0, 5, -0.5), 0}}) {
+    SCOPED_TRACE(std::to_string(k.point.X()) + " " + std::to_string(k.point.Y()) + " " + std::to_string(k.point.Z()));
+    double w = 0;
+    for (const auto& t : tris) w += SearchBruteForce::windingPart(k.point.XYZ(), t[0], t[1], t[2]);
+    ASSERT_EQ(std::fabs(w) > 0.5 ? 0 : 1, k.status) << "the winding number";
+    KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
+    EXPECT_EQ(s.get_point_status(k.point), k.status);
+  }
 }
 
 namespace {
