@@ -217,6 +217,15 @@ TEST(Progress, FutureWatcherAdvancesOnPercentRises) {
   EXPECT_EQ(sink.percents, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(sink.events.front(), "text:Archive");
 
+  // A future of many items (more than 2^32 / 100) reports its percentages as a small one does:
+  // value times 100 overflowed 32 bits from 42,949,673 on, and the percentage fell back.
+  RecordingSink many;
+  {
+    Viraz::QtFutureWatcherProgress watcher("Elements", 100000000u);
+    for (int v : {10000000, 40000000, 50000000, 99000000, 100000000}) watcher.update_progress_value(v);
+  }
+  EXPECT_EQ(many.percents, (std::vector<int>{1, 2, 3, 4, 5}));
+
   RecordingSink other;
   {
     Viraz::QtFutureWatcherProgress watcher("Nothing", 0);
