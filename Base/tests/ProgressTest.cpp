@@ -222,7 +222,8 @@ TEST(Progress, FutureWatcherAdvancesOnPercentRises) {
   RecordingSink many;
   {
     Viraz::QtFutureWatcherProgress watcher("Elements", 100000000u);
-    for (int v : {10000000, 40000000, 50000000, 99000000, 100000000}) watcher.update_progress_value(v);
+    for (int v : {10000000, 40000000, 50000000, 99000000, 100000000})
+      watcher.update_progress_value(v);
   }
   EXPECT_EQ(many.percents, (std::vector<int>{1, 2, 3, 4, 5}));
 
