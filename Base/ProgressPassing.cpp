@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace Viraz {
 
@@ -44,8 +45,14 @@ void ProgressPassingBase::start_sequence(const char* text, std::uint64_t steps) 
 bool ProgressPassingBase::percentage_step(bool canAbort) {
   const std::uint64_t step = ++nProgress;
   const std::uint64_t total = nTotalSteps;
-  float factor = total ? 100.0f / static_cast<float>(total) : 0.1f;
-  int percent = static_cast<int>(static_cast<float>(step) * factor);
+  // Whole percents of the steps done, exactly: a factor of 100 / total in single precision
+  // lies just below it for many totals (97, 99, 171, ...), and the last step then came out as
+  // 99 percent. Without a step count, one percent per ten steps. Not capped at 100.
+  const unsigned __int128 exact =
+      total ? static_cast<unsigned __int128>(step) * 100u / total : step / 10u;
+  const int percent = exact > static_cast<unsigned __int128>(std::numeric_limits<int>::max())
+                          ? std::numeric_limits<int>::max()
+                          : static_cast<int>(exact);
   if (percent > _nLastPercentage) {
     _nLastPercentage = percent;
     if (!_bLocked) next_step(canAbort);

@@ -79,6 +79,20 @@ TEST(Progress, PercentagesAndResults) {
   EXPECT_EQ(sink.percents, (std::vector<int>{0, 1, 2, 3}));
 }
 
+// The last step of a sequence is 100 percent whatever its length: with 97 steps, say, or 99, a
+// percentage taken in single precision came out as 99.99999 there and the sequence ended at 99.
+TEST(Progress, LastStepIsAHundredPercent) {
+  for (std::uint64_t steps : {97ULL, 99ULL, 171ULL, 4986ULL, 42872ULL, 1000003ULL}) {
+    RecordingSink sink;
+    {
+      ProgressPassingLauncher launcher("Work", steps);
+      for (std::uint64_t i = 0; i < steps; ++i) launcher.next();
+    }
+    ASSERT_FALSE(sink.percents.empty());
+    EXPECT_EQ(sink.percents.back(), 100) << steps << " steps";
+  }
+}
+
 TEST(Progress, NestedLaunchersAreInert) {
   RecordingSink sink;
   auto outer = std::make_unique<ProgressPassingLauncher>("Outer", 2);
@@ -202,6 +216,16 @@ TEST(Progress, FutureWatcherAdvancesOnPercentRises) {
   }
   EXPECT_EQ(sink.percents, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(sink.events.front(), "text:Archive");
+
+  // A future of many items (more than 2^32 / 100) reports its percentages as a small one does:
+  // value times 100 overflowed 32 bits from 42,949,673 on, and the percentage fell back.
+  RecordingSink many;
+  {
+    Viraz::QtFutureWatcherProgress watcher("Elements", 100000000u);
+    for (int v : {10000000, 40000000, 50000000, 99000000, 100000000})
+      watcher.update_progress_value(v);
+  }
+  EXPECT_EQ(many.percents, (std::vector<int>{1, 2, 3, 4, 5}));
 
   RecordingSink other;
   {

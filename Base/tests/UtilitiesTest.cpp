@@ -90,7 +90,17 @@ TEST(Uuid, GeneratesAndParses) {
   a.set_value(std::string("123e4567-e89b-12d3-a456-426614174000"));
   EXPECT_EQ(a.get_value(), "123e4567-e89b-12d3-a456-426614174000");
 
-  const char* bad[] = {"00000000-0000-0000-0000-000000000000", "not a uuid", "", "{1234}"};
+  // A UUID is its 36 characters, with both braces or none: a longer text, one brace alone or
+  // a line end behind it is no UUID (the parser took the first 36 characters of any of them).
+  const char* bad[] = {"00000000-0000-0000-0000-000000000000",
+                       "not a uuid",
+                       "",
+                       "{1234}",
+                       "6f9619ff-8b86-d011-b42d-00c04fc964ffab",
+                       "{6f9619ff-8b86-d011-b42d-00c04fc964ff",
+                       "6f9619ff-8b86-d011-b42d-00c04fc964ff}",
+                       "6f9619ff-8b86-d011-b42d-00c04fc964ff\n",
+                       "{6f9619ff-8b86-d011-b42d-00c04fc964ff}x"};
   for (const char* text : bad) {
     try {
       a.set_value(text);
