@@ -1,5 +1,6 @@
 #include "MeshTopoAlgorithm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <set>
@@ -346,8 +347,14 @@ bool MeshTopoAlgorithm::CollapseFacet(unsigned long f) {
   const Vector3f& b = kernel.pointArray[p1];
   const Vector3f& c = kernel.pointArray[p2];
   kernel.pointArray[p0] = MeshPoint((a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f, (a.z + b.z + c.z) / 3.0f);
-  for (unsigned long x : GetFacetsToPoint(f, p1)) kernel.facetArray[x].Transpose(p1, p0);
-  for (unsigned long x : GetFacetsToPoint(f, p2)) kernel.facetArray[x].Transpose(p2, p0);
+  // The facets around the three corners, of which those along a hole that closes are linked.
+  std::vector<unsigned long> fan = GetFacetsToPoint(f, p0);
+  const std::vector<unsigned long> fan1 = GetFacetsToPoint(f, p1);
+  for (unsigned long x : fan1) kernel.facetArray[x].Transpose(p1, p0);
+  fan.insert(fan.end(), fan1.begin(), fan1.end());
+  const std::vector<unsigned long> fan2 = GetFacetsToPoint(f, p2);
+  for (unsigned long x : fan2) kernel.facetArray[x].Transpose(p2, p0);
+  fan.insert(fan.end(), fan2.begin(), fan2.end());
   for (int i = 0; i < 3; ++i) {
     const unsigned long w = kernel.facetArray[f].neighbourIndices[i];
     if (w == InvalidIndex || w >= kernel.facetArray.size()) continue;
@@ -365,10 +372,57 @@ bool MeshTopoAlgorithm::CollapseFacet(unsigned long f) {
   MeshFacet& F = kernel.facetArray[f];
   F.SetInvalid();
   F.neighbourIndices[0] = F.neighbourIndices[1] = F.neighbourIndices[2] = InvalidIndex;
+  linkClosedHoles(fan, p0);
   kernel.pointArray[p1].SetInvalid();
   kernel.pointArray[p2].SetInvalid();
   needsCleanup = true;
   return true;
+}
+
+void MeshTopoAlgorithm::linkClosedHoles(const std::vector<unsigned long>& fan, unsigned long point) {
+  // A border edge of a collapsed facet shrinks to the kept point with it. Where the hole behind
+  // that edge had three edges, its other two now run between the same two points, one each
+  // way: the hole has closed, and the facets along it become neighbours as those across the
+  // collapsed facet's other edges do (left open, the neighbour entries disagreed with the
+  // points, and the hole search found a hole of two edges that no filling could close).
+  struct OpenEdge {
+    unsigned long facet;
+    unsigned short side;
+    unsigned long other;
+    bool outgoing;
+  };
+  std::vector<OpenEdge> open;
+  for (unsigned long x : fan) {
+    if (x >= kernel.facetArray.size()) continue;
+    const MeshFacet& X = kernel.facetArray[x];
+    if (!X.IsValid()) continue;
+    for (unsigned short i = 0; i < 3; ++i) {
+      if (X.neighbourIndices[i] != InvalidIndex) continue;
+      const unsigned long a = X.pointIndices[i], b = X.pointIndices[(i + 1) % 3];
+      if (a == b || (a != point && b != point)) continue;
+      const OpenEdge e{x, i, a == point ? b : a, a == point};
+      if (std::none_of(open.begin(), open.end(), [&](const OpenEdge& o) { return o.facet == x && o.side == i; }))
+        open.push_back(e);
+    }
+  }
+  for (const OpenEdge& e : open) {
+    if (!e.outgoing) continue;
+    const OpenEdge* partner = nullptr;
+    int outgoing = 0, incoming = 0;
+    for (const OpenEdge& o : open) {
+      if (o.other != e.other) continue;
+      if (o.outgoing) {
+        ++outgoing;
+      } else {
+        ++incoming;
+        partner = &o;
+      }
+    }
+    // Only a pair that is alone on its two points: more would make the edge non-manifold.
+    if (outgoing != 1 || incoming != 1 || partner->facet == e.facet) continue;
+    kernel.facetArray[e.facet].neighbourIndices[e.side] = partner->facet;
+    kernel.facetArray[partner->facet].neighbourIndices[partner->side] = e.facet;
+  }
 }
 
 bool MeshTopoAlgorithm::RemoveDegeneratedFacet(unsigned long f) {

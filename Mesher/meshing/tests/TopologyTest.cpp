@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <list>
 #include <numbers>
 #include <random>
 
+#include "AlgoTestSupport.h"
 #include "MeshCore/MeshComponents.h"
 #include "MeshCore/MeshEvalDegeneration.h"
 #include "MeshCore/MeshEvalDuplicates.h"
@@ -385,4 +387,58 @@ TEST(MeshTopoAlgorithm, ComponentsAndNormals) {
   MeshTopoAlgorithm(wrong).HarmonizeNormals();
   EXPECT_TRUE(MeshEvalOrientation(wrong).Evaluate());
   EXPECT_NEAR(wrong.GetFacet(4).GetNormal().y, -1.0f, 1e-6f);
+}
+
+// A facet on the border of a hole of three edges collapses onto one point, and two of its
+// corners with it: the other two edges of the hole then join the same two points, one each way,
+// and the hole has closed. The facets along them are neighbours afterwards, as the ring around
+// a collapse in a closed surface is (they were left open: the neighbour check failed, and the
+// hole search found a hole of two edges that the filling could not close). The table: every
+// facet and every edge collapse around holes of one to four missing facets in a sphere.
+TEST(MeshTopoAlgorithm, ACollapseThatClosesAHoleLinksTheFacetsAlongIt) {
+  const std::string dir = meshtest::scratch();
+  MeshKernel holed = meshtest::sphere(2);
+  holed.DeleteFacet(0);
+  int closing = 0;
+  for (unsigned long f = 0; f < holed.CountFacets(); ++f) {
+    if (holed.GetFacetArray()[f].CountOpenEdges() == 0) continue;
+    SCOPED_TRACE(testing::Message() << "facet " << f);
+    ++closing;
+    MeshKernel k = holed;
+    { EXPECT_TRUE(MeshTopoAlgorithm(k).CollapseFacet(f)); }
+    expectConsistent(k);
+    EXPECT_FALSE(k.HasOpenEdges());
+    std::list<std::vector<unsigned long>> holes;
+    MeshTopoAlgorithm(k).FindHoles(100, holes);
+    EXPECT_TRUE(holes.empty());
+    const algotest::FeatureEdges edges = algotest::vtkFeatureEdges(k, dir, "collapsed");
+    if (edges.boundary >= 0) {
+      EXPECT_EQ(edges.boundary, 0);
+      EXPECT_EQ(edges.nonManifold, 0);
+    }
+  }
+  EXPECT_EQ(closing, 3);
+
+  for (unsigned int seed = 0; seed < 12; ++seed) {
+    MeshKernel base = meshtest::sphere(2);
+    std::mt19937 random(seed);
+    const unsigned long first = random() % base.CountFacets();
+    std::vector<unsigned long> missing{first};
+    for (unsigned long n : base.GetFacetArray()[first].neighbourIndices)
+      if (random() % 2) missing.push_back(n);
+    std::sort(missing.begin(), missing.end());
+    base.DeleteFacets(missing);
+    for (unsigned long f = 0; f < base.CountFacets(); ++f)
+      for (int kind = 0; kind < 4; ++kind) {
+        MeshKernel k = base;
+        const unsigned long n = kind < 3 ? k.GetFacetArray()[f].neighbourIndices[kind] : 0;
+        if (n == InvalidIndex) continue;
+        {
+          MeshTopoAlgorithm topology(k);
+          ASSERT_TRUE(kind < 3 ? topology.CollapseEdge(f, n) : topology.CollapseFacet(f));
+        }
+        ASSERT_TRUE(MeshEvalNeighbourhood(k).Evaluate())
+            << "seed " << seed << ", " << missing.size() << " missing, " << (kind < 3 ? "edge " : "facet ") << f;
+      }
+  }
 }
