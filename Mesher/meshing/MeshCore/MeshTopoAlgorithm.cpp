@@ -131,6 +131,25 @@ bool MeshTopoAlgorithm::SplitEdge(unsigned long f, unsigned long n, const Vector
   const unsigned short k = (s + 1) % 3, j = (t + 2) % 3;
   MeshFacet& F = kernel.facetArray[f];
   MeshFacet& N = kernel.facetArray[n];
+  if (!runsBack(f, n, s, t)) {
+    // The neighbour runs the edge the same way (one of the two is turned over): it keeps the
+    // half at the edge's first corner, as f does, and the new facet beside it takes the other
+    // half, each in the neighbour's own corner order. Built as for a neighbour that runs the
+    // edge back, the new facets named corners across the mesh and neighbours without the edge.
+    const unsigned short t1 = (t + 1) % 3;
+    const unsigned long nNext = N.neighbourIndices[t1];
+    replaceNeighbour(F.neighbourIndices[k], f, c);
+    replaceNeighbour(nNext, n, c + 1);
+    const MeshFacet first(p, F.pointIndices[k], F.pointIndices[(s + 2) % 3], c + 1, F.neighbourIndices[k], f);
+    const MeshFacet second(p, N.pointIndices[t1], N.pointIndices[j], c, nNext, n);
+    F.pointIndices[k] = p;
+    F.neighbourIndices[k] = c;
+    N.pointIndices[t1] = p;
+    N.neighbourIndices[t1] = c + 1;
+    kernel.facetArray.push_back(first);
+    kernel.facetArray.push_back(second);
+    return true;
+  }
   replaceNeighbour(F.neighbourIndices[k], f, c);
   replaceNeighbour(N.neighbourIndices[j], n, c + 1);
   const MeshFacet first(p, F.pointIndices[k], F.pointIndices[(s + 2) % 3], c + 1, F.neighbourIndices[k], f);

@@ -220,6 +220,60 @@ TEST(MeshTopoAlgorithm, FacetsTurnedAgainstEachOtherAreNotSwapped) {
   EXPECT_FALSE(topology.ShouldSwapEdge(0, 1, 3.2f));
 }
 
+// An edge split between two facets that run the edge the same way (one turned over, as a file
+// with facets of mixed orientation gives them): each facet keeps its side and its half of the
+// surface, and the four facets around the new point name the right neighbours. (Built as for
+// facets of one orientation, the neighbour's new half took corners across the edge and
+// neighbours that do not border it.) The table: the two of a square either way round, and every
+// edge of the turned facet of a sphere.
+TEST(MeshTopoAlgorithm, SplittingAnEdgeBetweenFacetsTurnedAgainstEachOther) {
+  const MeshKernel mixed = meshtest::fromTriangles({{Vector3f(1, 0, 0), Vector3f(0, 0, 0), Vector3f(1, 4, 0)},
+                                                    {Vector3f(1, 4, 0), Vector3f(1, 0, 0), Vector3f(2, 3, 0)}});
+  ASSERT_EQ(mixed.GetFacetArray()[0].neighbourIndices[2], 1u);
+  for (unsigned long f = 0; f < 2; ++f) {
+    SCOPED_TRACE(testing::Message() << "split from facet " << f);
+    MeshKernel k = mixed;
+    ASSERT_TRUE(MeshTopoAlgorithm(k).SplitEdge(f, 1 - f, Vector3f(1, 2, 0)));
+    ASSERT_EQ(k.CountFacets(), 4u);
+    EXPECT_EQ(k.CountPoints(), 5u);
+    EXPECT_TRUE(MeshEvalNeighbourhood(k).Evaluate());
+    EXPECT_NEAR(k.GetSurface(), mixed.GetSurface(), 1e-5f);
+    for (unsigned long g = 0; g < 4; ++g) {
+      const MeshGeomFacet t = k.GetFacet(g);
+      EXPECT_GT(t.Area(), 0.5f);
+      // Left of x = 1 the facets face down, right of it up, as before the split.
+      EXPECT_NEAR(t.GetNormal().z, t.GetGravityPoint().x < 1 ? -1.0f : 1.0f, 1e-6f) << "facet " << g;
+    }
+  }
+
+  const MeshKernel sphere = meshtest::sphere(1);
+  MeshPointArray points = sphere.GetPointArray();
+  MeshFacetArray facets = sphere.GetFacetArray();
+  std::swap(facets[5].pointIndices[1], facets[5].pointIndices[2]);
+  MeshKernel turned;
+  turned.Adopt(points, facets, true);
+  ASSERT_TRUE(MeshEvalNeighbourhood(turned).Evaluate());
+  for (unsigned long n : turned.GetFacetArray()[5].neighbourIndices) {
+    SCOPED_TRACE(testing::Message() << "neighbour " << n);
+    ASSERT_NE(n, InvalidIndex);
+    MeshKernel k = turned;
+    const MeshFacet& facet = k.GetFacetArray()[5];
+    const unsigned short side = facet.SideOfNeighbour(n);
+    ASSERT_LT(side, 3);
+    const Vector3f middle = (k.GetPoint(facet.pointIndices[side]) + k.GetPoint(facet.pointIndices[(side + 1) % 3])) * 0.5f;
+    ASSERT_TRUE(MeshTopoAlgorithm(k).SplitEdge(5, n, middle));
+    EXPECT_TRUE(MeshEvalNeighbourhood(k).Evaluate());
+    EXPECT_FALSE(k.HasOpenEdges());
+    EXPECT_NEAR(k.GetSurface(), turned.GetSurface(), 1e-5f);
+    int inward = 0;
+    for (unsigned long g = 0; g < k.CountFacets(); ++g) {
+      const MeshGeomFacet t = k.GetFacet(g);
+      inward += t.GetNormal() * t.GetGravityPoint() < 0.0f;
+    }
+    EXPECT_EQ(inward, 2);  // the halves of the turned facet
+  }
+}
+
 TEST(MeshTopoAlgorithm, DegeneratedAndCorruptedFacetRemoval) {
   // A needle whose long edge is open is deleted; with a neighbour there it is re-linked.
   MeshKernel open = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(1, 0.001f, 0)}});
