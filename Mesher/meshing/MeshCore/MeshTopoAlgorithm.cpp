@@ -328,8 +328,12 @@ bool MeshTopoAlgorithm::CollapseEdge(unsigned long f, unsigned long n) {
   unsigned short s, t;
   if (!commonEdge(f, n, s, t)) return false;
   if (!kernel.facetArray[f].IsValid() || !kernel.facetArray[n].IsValid()) return false;
+  // The edge's other end is kept. It is the neighbour's corner at the edge where the two run the
+  // edge the opposite way; where they run it the same way (one turned over) that corner is the
+  // removed point itself, which then stayed, and the facets around the edge were linked across
+  // edges whose points had not been joined.
   const unsigned long R = kernel.facetArray[f].pointIndices[s];
-  const unsigned long K = kernel.facetArray[n].pointIndices[t];
+  const unsigned long K = kernel.facetArray[f].pointIndices[(s + 1) % 3];
   for (unsigned long x : GetFacetsToPoint(f, R)) kernel.facetArray[x].Transpose(R, K);
   const unsigned long a = kernel.facetArray[f].neighbourIndices[(s + 1) % 3];
   const unsigned long b = kernel.facetArray[f].neighbourIndices[(s + 2) % 3];

@@ -274,6 +274,42 @@ TEST(MeshTopoAlgorithm, SplittingAnEdgeBetweenFacetsTurnedAgainstEachOther) {
   }
 }
 
+// An edge collapse between two facets that run the edge the same way (one turned over): the
+// edge's two ends become one point, and the facets around it are linked across edges that now
+// join the same points. (The kept point was taken from the neighbour's corner at the edge, which
+// for a turned neighbour is the removed point itself: nothing was joined, and the facets were
+// linked across edges that do not meet.) The table: each edge of the turned facet of a sphere,
+// asked from either side.
+TEST(MeshTopoAlgorithm, CollapsingAnEdgeBetweenFacetsTurnedAgainstEachOther) {
+  const MeshKernel sphere = meshtest::sphere(1);
+  MeshPointArray points = sphere.GetPointArray();
+  MeshFacetArray facets = sphere.GetFacetArray();
+  std::swap(facets[5].pointIndices[1], facets[5].pointIndices[2]);
+  MeshKernel turned;
+  turned.Adopt(points, facets, true);
+  ASSERT_TRUE(MeshEvalNeighbourhood(turned).Evaluate());
+  for (unsigned long n : turned.GetFacetArray()[5].neighbourIndices)
+    for (const bool fromTurned : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "neighbour " << n << (fromTurned ? ", from the turned facet" : ""));
+      MeshKernel k = turned;
+      const unsigned long f = fromTurned ? 5 : n, g = fromTurned ? n : 5;
+      const MeshFacet& facet = k.GetFacetArray()[f];
+      const unsigned short side = facet.SideOfNeighbour(g);
+      ASSERT_LT(side, 3);
+      const Vector3f removed = k.GetPoint(facet.pointIndices[side]);
+      {
+        MeshTopoAlgorithm topology(k);
+        ASSERT_TRUE(topology.CollapseEdge(f, g));
+      }
+      EXPECT_EQ(k.CountFacets(), turned.CountFacets() - 2);
+      EXPECT_EQ(k.CountPoints(), turned.CountPoints() - 1);
+      for (const MeshPoint& p : k.GetPointArray()) EXPECT_NE(Vector3f(p), removed);
+      EXPECT_TRUE(MeshEvalNeighbourhood(k).Evaluate());
+      EXPECT_FALSE(k.HasOpenEdges());
+      EXPECT_TRUE(MeshEvalTopology(k).Evaluate());
+    }
+}
+
 TEST(MeshTopoAlgorithm, DegeneratedAndCorruptedFacetRemoval) {
   // A needle whose long edge is open is deleted; with a neighbour there it is re-linked.
   MeshKernel open = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(1, 0.001f, 0)}});
