@@ -404,15 +404,15 @@ bool MeshTopoAlgorithm::CollapseFacet(unsigned long f) {
 
 void MeshTopoAlgorithm::linkClosedHoles(const std::vector<unsigned long>& fan, unsigned long point) {
   // A border edge of a collapsed facet shrinks to the kept point with it. Where the hole behind
-  // that edge had three edges, its other two now run between the same two points, one each
-  // way: the hole has closed, and the facets along it become neighbours as those across the
-  // collapsed facet's other edges do (left open, the neighbour entries disagreed with the
-  // points, and the hole search found a hole of two edges that no filling could close).
+  // that edge had three edges, its other two now join the same two points: the hole has closed,
+  // and the facets along them become neighbours, as those across the collapsed facet's other
+  // edges do (left open, the neighbour entries disagreed with the points, and the hole search
+  // found a hole of two edges that no filling could close). As the neighbour rebuild does, the
+  // two are linked whichever way each runs the edge (one of them may be turned over).
   struct OpenEdge {
     unsigned long facet;
     unsigned short side;
     unsigned long other;
-    bool outgoing;
   };
   std::vector<OpenEdge> open;
   for (unsigned long x : fan) {
@@ -423,28 +423,21 @@ void MeshTopoAlgorithm::linkClosedHoles(const std::vector<unsigned long>& fan, u
       if (X.neighbourIndices[i] != InvalidIndex) continue;
       const unsigned long a = X.pointIndices[i], b = X.pointIndices[(i + 1) % 3];
       if (a == b || (a != point && b != point)) continue;
-      const OpenEdge e{x, i, a == point ? b : a, a == point};
       if (std::none_of(open.begin(), open.end(), [&](const OpenEdge& o) { return o.facet == x && o.side == i; }))
-        open.push_back(e);
+        open.push_back(OpenEdge{x, i, a == point ? b : a});
     }
   }
-  for (const OpenEdge& e : open) {
-    if (!e.outgoing) continue;
-    const OpenEdge* partner = nullptr;
-    int outgoing = 0, incoming = 0;
-    for (const OpenEdge& o : open) {
-      if (o.other != e.other) continue;
-      if (o.outgoing) {
-        ++outgoing;
-      } else {
-        ++incoming;
-        partner = &o;
+  for (size_t i = 0; i < open.size(); ++i) {
+    size_t partner = open.size(), count = 0;
+    for (size_t j = 0; j < open.size(); ++j)
+      if (open[j].other == open[i].other) {
+        ++count;
+        if (j != i) partner = j;
       }
-    }
     // Only a pair that is alone on its two points: more would make the edge non-manifold.
-    if (outgoing != 1 || incoming != 1 || partner->facet == e.facet) continue;
-    kernel.facetArray[e.facet].neighbourIndices[e.side] = partner->facet;
-    kernel.facetArray[partner->facet].neighbourIndices[partner->side] = e.facet;
+    if (count != 2 || partner < i || open[partner].facet == open[i].facet) continue;
+    kernel.facetArray[open[i].facet].neighbourIndices[open[i].side] = open[partner].facet;
+    kernel.facetArray[open[partner].facet].neighbourIndices[open[partner].side] = open[i].facet;
   }
 }
 

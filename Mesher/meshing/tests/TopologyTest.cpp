@@ -509,6 +509,24 @@ TEST(MeshTopoAlgorithm, ACollapseThatClosesAHoleLinksTheFacetsAlongIt) {
   }
   EXPECT_EQ(closing, 3);
 
+  // One of the two facets that the closing links turned over: they run their common edge the
+  // same way, and are linked as the neighbour rebuild links them.
+  for (unsigned long f = 0; f < holed.CountFacets(); ++f) {
+    if (holed.GetFacetArray()[f].CountOpenEdges() == 0) continue;
+    for (unsigned long g = 0; g < holed.CountFacets(); ++g) {
+      if (g == f || holed.GetFacetArray()[g].CountOpenEdges() == 0) continue;
+      SCOPED_TRACE(testing::Message() << "facet " << f << ", turned " << g);
+      MeshPointArray points = holed.GetPointArray();
+      MeshFacetArray facets = holed.GetFacetArray();
+      std::swap(facets[g].pointIndices[1], facets[g].pointIndices[2]);
+      MeshKernel k;
+      k.Adopt(points, facets, true);
+      { EXPECT_TRUE(MeshTopoAlgorithm(k).CollapseFacet(f)); }
+      EXPECT_TRUE(MeshEvalNeighbourhood(k).Evaluate());
+      EXPECT_FALSE(k.HasOpenEdges());
+    }
+  }
+
   for (unsigned int seed = 0; seed < 12; ++seed) {
     MeshKernel base = meshtest::sphere(2);
     std::mt19937 random(seed);
