@@ -334,7 +334,10 @@ bool MeshTopoAlgorithm::CollapseEdge(unsigned long f, unsigned long n) {
   // edges whose points had not been joined.
   const unsigned long R = kernel.facetArray[f].pointIndices[s];
   const unsigned long K = kernel.facetArray[f].pointIndices[(s + 1) % 3];
-  for (unsigned long x : GetFacetsToPoint(f, R)) kernel.facetArray[x].Transpose(R, K);
+  std::vector<unsigned long> fan = GetFacetsToPoint(f, K);
+  const std::vector<unsigned long> removedFan = GetFacetsToPoint(f, R);
+  for (unsigned long x : removedFan) kernel.facetArray[x].Transpose(R, K);
+  fan.insert(fan.end(), removedFan.begin(), removedFan.end());
   const unsigned long a = kernel.facetArray[f].neighbourIndices[(s + 1) % 3];
   const unsigned long b = kernel.facetArray[f].neighbourIndices[(s + 2) % 3];
   replaceNeighbour(a, f, b);
@@ -348,6 +351,7 @@ bool MeshTopoAlgorithm::CollapseEdge(unsigned long f, unsigned long n) {
     X.SetInvalid();
     X.neighbourIndices[0] = X.neighbourIndices[1] = X.neighbourIndices[2] = InvalidIndex;
   }
+  linkClosedHoles(fan, K);
   kernel.pointArray[R].SetInvalid();
   needsCleanup = true;
   return true;
@@ -403,12 +407,14 @@ bool MeshTopoAlgorithm::CollapseFacet(unsigned long f) {
 }
 
 void MeshTopoAlgorithm::linkClosedHoles(const std::vector<unsigned long>& fan, unsigned long point) {
-  // A border edge of a collapsed facet shrinks to the kept point with it. Where the hole behind
-  // that edge had three edges, its other two now join the same two points: the hole has closed,
-  // and the facets along them become neighbours, as those across the collapsed facet's other
-  // edges do (left open, the neighbour entries disagreed with the points, and the hole search
-  // found a hole of two edges that no filling could close). As the neighbour rebuild does, the
-  // two are linked whichever way each runs the edge (one of them may be turned over).
+  // A collapse joins two corners of a hole's border: a collapsed facet's border edge shrinks to
+  // the kept point, or a collapsed edge's facet has two border edges (its third corner is used
+  // by no other facet). Where the hole's other edges between the two corners were two, they now
+  // join the same two points: the hole has closed, and the facets along them become neighbours,
+  // as those across the collapsed edges do (left open, the neighbour entries disagreed with the
+  // points, and the hole search found a hole of two edges that no filling could close). As the
+  // neighbour rebuild does, the two are linked whichever way each runs the edge (one of them may
+  // be turned over).
   struct OpenEdge {
     unsigned long facet;
     unsigned short side;

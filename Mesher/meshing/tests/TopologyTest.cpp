@@ -527,6 +527,37 @@ TEST(MeshTopoAlgorithm, ACollapseThatClosesAHoleLinksTheFacetsAlongIt) {
     }
   }
 
+  // An edge collapse closes a hole too: a facet of a sphere split in three around a new point,
+  // two of the three removed, leaves the third with two border edges at the new point and the
+  // hole's two other edges along the facet's old ones. Collapsing the third's edge to the rest
+  // of the sphere joins the hole's two other corners, and the hole's edges left join the same
+  // two points.
+  for (int turn = 0; turn < 2; ++turn) {
+    SCOPED_TRACE(turn ? "with a facet along the hole turned over" : "edge collapse");
+    MeshKernel split = meshtest::sphere(2);
+    const unsigned long first = split.CountFacets();
+    ASSERT_TRUE(MeshTopoAlgorithm(split).InsertVertex(0, split.GetFacet(0).GetGravityPoint()));
+    ASSERT_EQ(split.CountFacets(), first + 2);
+    split.DeleteFacets({first, first + 1});
+    if (turn) {
+      MeshPointArray points = split.GetPointArray();
+      MeshFacetArray facets = split.GetFacetArray();
+      unsigned long g = 1;
+      while (g < facets.size() && facets[g].CountOpenEdges() == 0) ++g;
+      ASSERT_LT(g, facets.size());
+      std::swap(facets[g].pointIndices[1], facets[g].pointIndices[2]);
+      split.Adopt(points, facets, true);
+    }
+    const MeshFacet& ear = split.GetFacetArray()[0];
+    ASSERT_EQ(ear.CountOpenEdges(), 2);
+    const unsigned long across = ear.neighbourIndices[0];
+    ASSERT_NE(across, InvalidIndex);
+    MeshKernel k = split;
+    { EXPECT_TRUE(MeshTopoAlgorithm(k).CollapseEdge(0, across)); }
+    EXPECT_TRUE(MeshEvalNeighbourhood(k).Evaluate());
+    EXPECT_FALSE(k.HasOpenEdges());
+  }
+
   for (unsigned int seed = 0; seed < 12; ++seed) {
     MeshKernel base = meshtest::sphere(2);
     std::mt19937 random(seed);
