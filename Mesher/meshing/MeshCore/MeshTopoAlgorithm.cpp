@@ -109,6 +109,9 @@ void MeshTopoAlgorithm::SwapEdge(unsigned long f, unsigned long n) {
   const unsigned short s1 = (s + 1) % 3, t1 = (t + 1) % 3;
   const unsigned long C = F.pointIndices[(s + 2) % 3];
   const unsigned long D = N.pointIndices[(t + 2) % 3];
+  // Two facets on the same three points (the two sides of one triangle) make no quadrilateral
+  // either: swapped, each named the third point twice.
+  if (C == D) return;
   const unsigned long fNext = F.neighbourIndices[s1];
   const unsigned long nNext = N.neighbourIndices[t1];
   replaceNeighbour(fNext, f, n);

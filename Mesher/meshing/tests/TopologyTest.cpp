@@ -218,6 +218,30 @@ TEST(MeshTopoAlgorithm, FacetsTurnedAgainstEachOtherAreNotSwapped) {
   MeshTopoAlgorithm topology(copy);
   EXPECT_FALSE(topology.IsSwapEdgeLegal(0, 1));
   EXPECT_FALSE(topology.ShouldSwapEdge(0, 1, 3.2f));
+
+  // The two sides of one triangle, alone or with a third facet on one of its edges: the facets
+  // share their third point, and a swap is no swap; it left each facet naming that point twice.
+  for (const bool fin : {false, true}) {
+    SCOPED_TRACE(fin ? "with a fin" : "alone");
+    MeshPointArray points;
+    for (const Vector3f& p : {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)})
+      points.push_back(MeshPoint(p));
+    MeshFacetArray facets = {MeshFacet(0, 1, 2), MeshFacet(1, 0, 2)};
+    if (fin) facets.push_back(MeshFacet(0, 1, 3));
+    MeshKernel sides;
+    sides.Adopt(points, facets, true);
+    for (unsigned long f = 0; f < 2; ++f)
+      for (unsigned short e = 0; e < 3; ++e) {
+        MeshKernel k = sides;
+        const unsigned long n = k.GetFacetArray()[f].neighbourIndices[e];
+        if (n == InvalidIndex || n > 1) continue;
+        MeshTopoAlgorithm(k).SwapEdge(f, n);
+        EXPECT_TRUE(meshtest::sameTriangles(k, sides)) << "facet " << f << ", edge " << e;
+        for (const MeshFacet& g : k.GetFacetArray())
+          EXPECT_TRUE(g.pointIndices[0] != g.pointIndices[1] && g.pointIndices[1] != g.pointIndices[2] &&
+                      g.pointIndices[2] != g.pointIndices[0]);
+      }
+  }
 }
 
 // An edge split between two facets that run the edge the same way (one turned over, as a file
