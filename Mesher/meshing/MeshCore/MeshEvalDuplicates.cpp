@@ -1,7 +1,10 @@
 #include "MeshEvalDuplicates.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -33,11 +36,43 @@ bool equalFacets(const MeshFacet* a, const MeshFacet* b) {
   return !MeshFacet_Less()(a, b) && !MeshFacet_Less()(b, a);
 }
 
+// The coordinates as bits, for an exact order of positions.
+std::array<std::uint32_t, 3> bitsOf(const MeshPoint* p) {
+  std::array<std::uint32_t, 3> bits;
+  std::memcpy(&bits[0], &p->x, 4);
+  std::memcpy(&bits[1], &p->y, 4);
+  std::memcpy(&bits[2], &p->z, 4);
+  return bits;
+}
+
+// The points sorted by the tolerant order, the copies at one place next to each other (the one
+// of lowest index first). The tolerant order is no strict weak order: where coordinates lie a
+// little more and a little less than the tolerance apart, it goes round in circles (p before q
+// and q before r by y, r before p by x), and a sort by it alone parted copies of one place, so
+// that the repair kept them apart (one copy in a few of a thousand points within thirty
+// tolerances in x). The copies are therefore put together first and sorted as one.
 std::vector<const MeshPoint*> sortedPoints(const MeshKernel& kernel) {
+  std::vector<const MeshPoint*> exact;
+  exact.reserve(kernel.CountPoints());
+  for (const MeshPoint& p : kernel.GetPointArray()) exact.push_back(&p);
+  std::sort(exact.begin(), exact.end(), [](const MeshPoint* a, const MeshPoint* b) {
+    const std::array<std::uint32_t, 3> x = bitsOf(a), y = bitsOf(b);
+    return x != y ? x < y : a < b;
+  });
+  // The runs of copies, each given by its first element, in the tolerant order.
+  std::vector<std::pair<size_t, size_t>> runs;
+  for (size_t i = 0; i < exact.size();) {
+    size_t j = i + 1;
+    while (j < exact.size() && bitsOf(exact[j]) == bitsOf(exact[i])) ++j;
+    runs.emplace_back(i, j);
+    i = j;
+  }
+  std::sort(runs.begin(), runs.end(), [&](const std::pair<size_t, size_t>& a, const std::pair<size_t, size_t>& b) {
+    return Vertex_Less()(exact[a.first], exact[b.first]);
+  });
   std::vector<const MeshPoint*> list;
-  list.reserve(kernel.CountPoints());
-  for (const MeshPoint& p : kernel.GetPointArray()) list.push_back(&p);
-  std::sort(list.begin(), list.end(), Vertex_Less());
+  list.reserve(exact.size());
+  for (const auto& run : runs) list.insert(list.end(), exact.begin() + std::ptrdiff_t(run.first), exact.begin() + std::ptrdiff_t(run.second));
   return list;
 }
 

@@ -1,5 +1,6 @@
 #include "MeshTopoAlgorithm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <set>
@@ -108,6 +109,9 @@ void MeshTopoAlgorithm::SwapEdge(unsigned long f, unsigned long n) {
   const unsigned short s1 = (s + 1) % 3, t1 = (t + 1) % 3;
   const unsigned long C = F.pointIndices[(s + 2) % 3];
   const unsigned long D = N.pointIndices[(t + 2) % 3];
+  // Two facets on the same three points (the two sides of one triangle) make no quadrilateral
+  // either: swapped, each named the third point twice.
+  if (C == D) return;
   const unsigned long fNext = F.neighbourIndices[s1];
   const unsigned long nNext = N.neighbourIndices[t1];
   replaceNeighbour(fNext, f, n);
@@ -130,6 +134,25 @@ bool MeshTopoAlgorithm::SplitEdge(unsigned long f, unsigned long n, const Vector
   const unsigned short k = (s + 1) % 3, j = (t + 2) % 3;
   MeshFacet& F = kernel.facetArray[f];
   MeshFacet& N = kernel.facetArray[n];
+  if (!runsBack(f, n, s, t)) {
+    // The neighbour runs the edge the same way (one of the two is turned over): it keeps the
+    // half at the edge's first corner, as f does, and the new facet beside it takes the other
+    // half, each in the neighbour's own corner order. Built as for a neighbour that runs the
+    // edge back, the new facets named corners across the mesh and neighbours without the edge.
+    const unsigned short t1 = (t + 1) % 3;
+    const unsigned long nNext = N.neighbourIndices[t1];
+    replaceNeighbour(F.neighbourIndices[k], f, c);
+    replaceNeighbour(nNext, n, c + 1);
+    const MeshFacet first(p, F.pointIndices[k], F.pointIndices[(s + 2) % 3], c + 1, F.neighbourIndices[k], f);
+    const MeshFacet second(p, N.pointIndices[t1], N.pointIndices[j], c, nNext, n);
+    F.pointIndices[k] = p;
+    F.neighbourIndices[k] = c;
+    N.pointIndices[t1] = p;
+    N.neighbourIndices[t1] = c + 1;
+    kernel.facetArray.push_back(first);
+    kernel.facetArray.push_back(second);
+    return true;
+  }
   replaceNeighbour(F.neighbourIndices[k], f, c);
   replaceNeighbour(N.neighbourIndices[j], n, c + 1);
   const MeshFacet first(p, F.pointIndices[k], F.pointIndices[(s + 2) % 3], c + 1, F.neighbourIndices[k], f);
@@ -308,9 +331,16 @@ bool MeshTopoAlgorithm::CollapseEdge(unsigned long f, unsigned long n) {
   unsigned short s, t;
   if (!commonEdge(f, n, s, t)) return false;
   if (!kernel.facetArray[f].IsValid() || !kernel.facetArray[n].IsValid()) return false;
+  // The edge's other end is kept. It is the neighbour's corner at the edge where the two run the
+  // edge the opposite way; where they run it the same way (one turned over) that corner is the
+  // removed point itself, which then stayed, and the facets around the edge were linked across
+  // edges whose points had not been joined.
   const unsigned long R = kernel.facetArray[f].pointIndices[s];
-  const unsigned long K = kernel.facetArray[n].pointIndices[t];
-  for (unsigned long x : GetFacetsToPoint(f, R)) kernel.facetArray[x].Transpose(R, K);
+  const unsigned long K = kernel.facetArray[f].pointIndices[(s + 1) % 3];
+  std::vector<unsigned long> fan = GetFacetsToPoint(f, K);
+  const std::vector<unsigned long> removedFan = GetFacetsToPoint(f, R);
+  for (unsigned long x : removedFan) kernel.facetArray[x].Transpose(R, K);
+  fan.insert(fan.end(), removedFan.begin(), removedFan.end());
   const unsigned long a = kernel.facetArray[f].neighbourIndices[(s + 1) % 3];
   const unsigned long b = kernel.facetArray[f].neighbourIndices[(s + 2) % 3];
   replaceNeighbour(a, f, b);
@@ -324,6 +354,7 @@ bool MeshTopoAlgorithm::CollapseEdge(unsigned long f, unsigned long n) {
     X.SetInvalid();
     X.neighbourIndices[0] = X.neighbourIndices[1] = X.neighbourIndices[2] = InvalidIndex;
   }
+  linkClosedHoles(fan, K);
   kernel.pointArray[R].SetInvalid();
   needsCleanup = true;
   return true;
@@ -346,8 +377,14 @@ bool MeshTopoAlgorithm::CollapseFacet(unsigned long f) {
   const Vector3f& b = kernel.pointArray[p1];
   const Vector3f& c = kernel.pointArray[p2];
   kernel.pointArray[p0] = MeshPoint((a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f, (a.z + b.z + c.z) / 3.0f);
-  for (unsigned long x : GetFacetsToPoint(f, p1)) kernel.facetArray[x].Transpose(p1, p0);
-  for (unsigned long x : GetFacetsToPoint(f, p2)) kernel.facetArray[x].Transpose(p2, p0);
+  // The facets around the three corners, of which those along a hole that closes are linked.
+  std::vector<unsigned long> fan = GetFacetsToPoint(f, p0);
+  const std::vector<unsigned long> fan1 = GetFacetsToPoint(f, p1);
+  for (unsigned long x : fan1) kernel.facetArray[x].Transpose(p1, p0);
+  fan.insert(fan.end(), fan1.begin(), fan1.end());
+  const std::vector<unsigned long> fan2 = GetFacetsToPoint(f, p2);
+  for (unsigned long x : fan2) kernel.facetArray[x].Transpose(p2, p0);
+  fan.insert(fan.end(), fan2.begin(), fan2.end());
   for (int i = 0; i < 3; ++i) {
     const unsigned long w = kernel.facetArray[f].neighbourIndices[i];
     if (w == InvalidIndex || w >= kernel.facetArray.size()) continue;
@@ -365,10 +402,52 @@ bool MeshTopoAlgorithm::CollapseFacet(unsigned long f) {
   MeshFacet& F = kernel.facetArray[f];
   F.SetInvalid();
   F.neighbourIndices[0] = F.neighbourIndices[1] = F.neighbourIndices[2] = InvalidIndex;
+  linkClosedHoles(fan, p0);
   kernel.pointArray[p1].SetInvalid();
   kernel.pointArray[p2].SetInvalid();
   needsCleanup = true;
   return true;
+}
+
+void MeshTopoAlgorithm::linkClosedHoles(const std::vector<unsigned long>& fan, unsigned long point) {
+  // A collapse joins two corners of a hole's border: a collapsed facet's border edge shrinks to
+  // the kept point, or a collapsed edge's facet has two border edges (its third corner is used
+  // by no other facet). Where the hole's other edges between the two corners were two, they now
+  // join the same two points: the hole has closed, and the facets along them become neighbours,
+  // as those across the collapsed edges do (left open, the neighbour entries disagreed with the
+  // points, and the hole search found a hole of two edges that no filling could close). As the
+  // neighbour rebuild does, the two are linked whichever way each runs the edge (one of them may
+  // be turned over).
+  struct OpenEdge {
+    unsigned long facet;
+    unsigned short side;
+    unsigned long other;
+  };
+  std::vector<OpenEdge> open;
+  for (unsigned long x : fan) {
+    if (x >= kernel.facetArray.size()) continue;
+    const MeshFacet& X = kernel.facetArray[x];
+    if (!X.IsValid()) continue;
+    for (unsigned short i = 0; i < 3; ++i) {
+      if (X.neighbourIndices[i] != InvalidIndex) continue;
+      const unsigned long a = X.pointIndices[i], b = X.pointIndices[(i + 1) % 3];
+      if (a == b || (a != point && b != point)) continue;
+      if (std::none_of(open.begin(), open.end(), [&](const OpenEdge& o) { return o.facet == x && o.side == i; }))
+        open.push_back(OpenEdge{x, i, a == point ? b : a});
+    }
+  }
+  for (size_t i = 0; i < open.size(); ++i) {
+    size_t partner = open.size(), count = 0;
+    for (size_t j = 0; j < open.size(); ++j)
+      if (open[j].other == open[i].other) {
+        ++count;
+        if (j != i) partner = j;
+      }
+    // Only a pair that is alone on its two points: more would make the edge non-manifold.
+    if (count != 2 || partner < i || open[partner].facet == open[i].facet) continue;
+    kernel.facetArray[open[i].facet].neighbourIndices[open[i].side] = open[partner].facet;
+    kernel.facetArray[open[partner].facet].neighbourIndices[open[partner].side] = open[i].facet;
+  }
 }
 
 bool MeshTopoAlgorithm::RemoveDegeneratedFacet(unsigned long f) {

@@ -111,6 +111,9 @@ class MeshTopoAlgorithm {
   // joined by an edge already, and a swap that would join them makes that edge non-manifold.
   bool joined(unsigned long f, unsigned long a, unsigned long b) const;
   void replaceNeighbour(unsigned long facet, unsigned long from, unsigned long to);
+  // Links the facets of the fan whose open edges at the point now join the same two points, each
+  // such pair alone on its points.
+  void linkClosedHoles(const std::vector<unsigned long>& fan, unsigned long point);
   // Compacts the kernel, keeping the removed points that a remaining facet still uses.
   void removeInvalids();
 

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
+#include <set>
 #include <sstream>
 
 #include "AlgoTestSupport.h"
 #include "MeshCore/MeshAlgorithm.h"
+#include "MeshCore/MeshDefinitions.h"
 #include "MeshCore/MeshEigensystem.h"
 #include "MeshCore/MeshEvalDegeneration.h"
 #include "MeshCore/MeshEvalDuplicates.h"
@@ -148,6 +151,33 @@ TEST(MeshDuplicates, PointsFacetsAndInternalFacets) {
   MeshFixDuplicateFacets(k).Fixup();
   EXPECT_EQ(k.CountFacets(), 1u);
   EXPECT_TRUE(MeshEvalDuplicateFacets(k).Evaluate());
+}
+
+// Clouds of a thousand places in a slab thirty tolerances thin in x, six copies of each place
+// in no particular order, joined by facets three points at a time. Places closer than the
+// tolerance in x are ordered by y, places farther apart by x, so the tolerant order goes round
+// in circles; still every copy merges with the others of its place, and the duplicate check
+// finds none afterwards. (Sorted by the tolerant order alone, copies fell apart in some clouds.)
+TEST(MeshDuplicates, CopiesOfOnePlaceMergeWhereTheToleranceGoesRound) {
+  const float d = MeshDefinitions::_fMinPointDistanceD1;
+  for (unsigned int seed = 0; seed < 50; ++seed) {
+    std::mt19937 random(seed);
+    auto uniform = [&](float hi) { return hi * static_cast<float>(random() % 1000003) / 1000003.0f; };
+    std::vector<Vector3f> places(1000);
+    for (Vector3f& p : places) p = Vector3f(uniform(30 * d), uniform(1000), uniform(1000));
+    std::vector<Vector3f> points;
+    for (const Vector3f& p : places) points.insert(points.end(), 6, p);
+    for (size_t i = points.size(); i > 1; --i) std::swap(points[i - 1], points[random() % i]);
+    std::vector<MeshFacet> facets;
+    for (unsigned long i = 0; i + 2 < points.size(); i += 3) facets.emplace_back(i, i + 1, i + 2);
+    MeshKernel k = raw(points, facets);
+    MeshFixDuplicatePoints(k).Fixup();
+    std::set<std::array<float, 3>> kept;
+    for (const MeshPoint& p : k.GetPointArray()) kept.insert({p.x, p.y, p.z});
+    EXPECT_EQ(kept.size(), places.size()) << "seed " << seed;
+    EXPECT_EQ(k.CountPoints(), kept.size()) << "seed " << seed << ": copies of one place left apart";
+    EXPECT_TRUE(MeshEvalDuplicatePoints(k).Evaluate()) << "seed " << seed;
+  }
 }
 
 TEST(MeshDegeneration, RepairsAndEdgeCollapse) {

@@ -508,3 +508,39 @@ TEST(MeshPeers, EveryBinarySolidOfAGmshFileIsRead) {
   EXPECT_NEAR(binary.GetSurface(), 22.0, 1e-4);
   EXPECT_NEAR(binary.GetVolume(), 6.0, 1e-4);
 }
+
+// Per-point colours in both PLY encodings, as VTK's PLY reader reads them: every point with its
+// coordinates and its red, green and blue bytes, the colours chosen as whole bytes.
+TEST(MeshPeers, PlyColoursAreReadByVtk) {
+  const std::string dir = meshtest::scratch();
+  const MeshKernel k = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},
+                                                {Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)},
+                                                {Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(0.5f, 0.5f, 2)}});
+  Material colours;
+  colours.binding = MeshIO::PerVertex;
+  std::ostringstream expected;
+  for (unsigned long i = 0; i < k.CountPoints(); ++i) {
+    const int r = static_cast<int>(255 - 40 * i), g = static_cast<int>(17 * i), b = i % 2 ? 255 : 0;
+    colours.colors.push_back(Color(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f));
+    const MeshPoint& p = k.GetPoint(i);
+    expected << p.x << ' ' << p.y << ' ' << p.z << ' ' << r << ' ' << g << ' ' << b << '\n';
+  }
+  const std::string script =
+      "import sys, vtk\n"
+      "r = vtk.vtkPLYReader(); r.SetFileName(sys.argv[1]); r.Update(); o = r.GetOutput()\n"
+      "c = o.GetPointData().GetScalars()\n"
+      "print('CELLS', o.GetNumberOfCells())\n"
+      "for i in range(o.GetNumberOfPoints()):\n"
+      "    p = o.GetPoint(i)\n"
+      "    print('%g %g %g %d %d %d' % (p[0], p[1], p[2], c.GetValue(3 * i), c.GetValue(3 * i + 1), c.GetValue(3 * i + 2)))\n";
+  for (const MeshIO::Format format : {MeshIO::AsciiPLY, MeshIO::BinaryPLY}) {
+    SCOPED_TRACE(format == MeshIO::AsciiPLY ? "ASCII" : "binary");
+    const std::string file = dir + (format == MeshIO::AsciiPLY ? "/colours-ascii.ply" : "/colours-binary.ply");
+    ASSERT_TRUE(MeshOutput(k, &colours).SaveAny(file.c_str(), format));
+    std::string output;
+    ASSERT_EQ(meshtest::runPython(dir, script, output, {file}), 0) << output;
+    const size_t cells = output.find("CELLS 3\n");
+    ASSERT_NE(cells, std::string::npos) << output;
+    EXPECT_EQ(output.substr(cells + 8), expected.str());
+  }
+}

@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <list>
 #include <numbers>
 #include <random>
 
+#include "AlgoTestSupport.h"
 #include "MeshCore/MeshComponents.h"
 #include "MeshCore/MeshEvalDegeneration.h"
 #include "MeshCore/MeshEvalDuplicates.h"
@@ -216,6 +218,120 @@ TEST(MeshTopoAlgorithm, FacetsTurnedAgainstEachOtherAreNotSwapped) {
   MeshTopoAlgorithm topology(copy);
   EXPECT_FALSE(topology.IsSwapEdgeLegal(0, 1));
   EXPECT_FALSE(topology.ShouldSwapEdge(0, 1, 3.2f));
+
+  // The two sides of one triangle, alone or with a third facet on one of its edges: the facets
+  // share their third point, and a swap is no swap; it left each facet naming that point twice.
+  for (const bool fin : {false, true}) {
+    SCOPED_TRACE(fin ? "with a fin" : "alone");
+    MeshPointArray points;
+    for (const Vector3f& p : {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)})
+      points.push_back(MeshPoint(p));
+    MeshFacetArray facets = {MeshFacet(0, 1, 2), MeshFacet(1, 0, 2)};
+    if (fin) facets.push_back(MeshFacet(0, 1, 3));
+    MeshKernel sides;
+    sides.Adopt(points, facets, true);
+    for (unsigned long f = 0; f < 2; ++f)
+      for (unsigned short e = 0; e < 3; ++e) {
+        MeshKernel k = sides;
+        const unsigned long n = k.GetFacetArray()[f].neighbourIndices[e];
+        if (n == InvalidIndex || n > 1) continue;
+        MeshTopoAlgorithm(k).SwapEdge(f, n);
+        EXPECT_TRUE(meshtest::sameTriangles(k, sides)) << "facet " << f << ", edge " << e;
+        for (const MeshFacet& g : k.GetFacetArray())
+          EXPECT_TRUE(g.pointIndices[0] != g.pointIndices[1] && g.pointIndices[1] != g.pointIndices[2] &&
+                      g.pointIndices[2] != g.pointIndices[0]);
+      }
+  }
+}
+
+// An edge split between two facets that run the edge the same way (one turned over, as a file
+// with facets of mixed orientation gives them): each facet keeps its side and its half of the
+// surface, and the four facets around the new point name the right neighbours. (Built as for
+// facets of one orientation, the neighbour's new half took corners across the edge and
+// neighbours that do not border it.) The table: the two of a square either way round, and every
+// edge of the turned facet of a sphere.
+TEST(MeshTopoAlgorithm, SplittingAnEdgeBetweenFacetsTurnedAgainstEachOther) {
+  const MeshKernel mixed = meshtest::fromTriangles({{Vector3f(1, 0, 0), Vector3f(0, 0, 0), Vector3f(1, 4, 0)},
+                                                    {Vector3f(1, 4, 0), Vector3f(1, 0, 0), Vector3f(2, 3, 0)}});
+  ASSERT_EQ(mixed.GetFacetArray()[0].neighbourIndices[2], 1u);
+  for (unsigned long f = 0; f < 2; ++f) {
+    SCOPED_TRACE(testing::Message() << "split from facet " << f);
+    MeshKernel k = mixed;
+    ASSERT_TRUE(MeshTopoAlgorithm(k).SplitEdge(f, 1 - f, Vector3f(1, 2, 0)));
+    ASSERT_EQ(k.CountFacets(), 4u);
+    EXPECT_EQ(k.CountPoints(), 5u);
+    EXPECT_TRUE(MeshEvalNeighbourhood(k).Evaluate());
+    EXPECT_NEAR(k.GetSurface(), mixed.GetSurface(), 1e-5f);
+    for (unsigned long g = 0; g < 4; ++g) {
+      const MeshGeomFacet t = k.GetFacet(g);
+      EXPECT_GT(t.Area(), 0.5f);
+      // Left of x = 1 the facets face down, right of it up, as before the split.
+      EXPECT_NEAR(t.GetNormal().z, t.GetGravityPoint().x < 1 ? -1.0f : 1.0f, 1e-6f) << "facet " << g;
+    }
+  }
+
+  const MeshKernel sphere = meshtest::sphere(1);
+  MeshPointArray points = sphere.GetPointArray();
+  MeshFacetArray facets = sphere.GetFacetArray();
+  std::swap(facets[5].pointIndices[1], facets[5].pointIndices[2]);
+  MeshKernel turned;
+  turned.Adopt(points, facets, true);
+  ASSERT_TRUE(MeshEvalNeighbourhood(turned).Evaluate());
+  for (unsigned long n : turned.GetFacetArray()[5].neighbourIndices) {
+    SCOPED_TRACE(testing::Message() << "neighbour " << n);
+    ASSERT_NE(n, InvalidIndex);
+    MeshKernel k = turned;
+    const MeshFacet& facet = k.GetFacetArray()[5];
+    const unsigned short side = facet.SideOfNeighbour(n);
+    ASSERT_LT(side, 3);
+    const Vector3f middle = (k.GetPoint(facet.pointIndices[side]) + k.GetPoint(facet.pointIndices[(side + 1) % 3])) * 0.5f;
+    ASSERT_TRUE(MeshTopoAlgorithm(k).SplitEdge(5, n, middle));
+    EXPECT_TRUE(MeshEvalNeighbourhood(k).Evaluate());
+    EXPECT_FALSE(k.HasOpenEdges());
+    EXPECT_NEAR(k.GetSurface(), turned.GetSurface(), 1e-5f);
+    int inward = 0;
+    for (unsigned long g = 0; g < k.CountFacets(); ++g) {
+      const MeshGeomFacet t = k.GetFacet(g);
+      inward += t.GetNormal() * t.GetGravityPoint() < 0.0f;
+    }
+    EXPECT_EQ(inward, 2);  // the halves of the turned facet
+  }
+}
+
+// An edge collapse between two facets that run the edge the same way (one turned over): the
+// edge's two ends become one point, and the facets around it are linked across edges that now
+// join the same points. (The kept point was taken from the neighbour's corner at the edge, which
+// for a turned neighbour is the removed point itself: nothing was joined, and the facets were
+// linked across edges that do not meet.) The table: each edge of the turned facet of a sphere,
+// asked from either side.
+TEST(MeshTopoAlgorithm, CollapsingAnEdgeBetweenFacetsTurnedAgainstEachOther) {
+  const MeshKernel sphere = meshtest::sphere(1);
+  MeshPointArray points = sphere.GetPointArray();
+  MeshFacetArray facets = sphere.GetFacetArray();
+  std::swap(facets[5].pointIndices[1], facets[5].pointIndices[2]);
+  MeshKernel turned;
+  turned.Adopt(points, facets, true);
+  ASSERT_TRUE(MeshEvalNeighbourhood(turned).Evaluate());
+  for (unsigned long n : turned.GetFacetArray()[5].neighbourIndices)
+    for (const bool fromTurned : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "neighbour " << n << (fromTurned ? ", from the turned facet" : ""));
+      MeshKernel k = turned;
+      const unsigned long f = fromTurned ? 5 : n, g = fromTurned ? n : 5;
+      const MeshFacet& facet = k.GetFacetArray()[f];
+      const unsigned short side = facet.SideOfNeighbour(g);
+      ASSERT_LT(side, 3);
+      const Vector3f removed = k.GetPoint(facet.pointIndices[side]);
+      {
+        MeshTopoAlgorithm topology(k);
+        ASSERT_TRUE(topology.CollapseEdge(f, g));
+      }
+      EXPECT_EQ(k.CountFacets(), turned.CountFacets() - 2);
+      EXPECT_EQ(k.CountPoints(), turned.CountPoints() - 1);
+      for (const MeshPoint& p : k.GetPointArray()) EXPECT_NE(Vector3f(p), removed);
+      EXPECT_TRUE(MeshEvalNeighbourhood(k).Evaluate());
+      EXPECT_FALSE(k.HasOpenEdges());
+      EXPECT_TRUE(MeshEvalTopology(k).Evaluate());
+    }
 }
 
 TEST(MeshTopoAlgorithm, DegeneratedAndCorruptedFacetRemoval) {
@@ -385,4 +501,107 @@ TEST(MeshTopoAlgorithm, ComponentsAndNormals) {
   MeshTopoAlgorithm(wrong).HarmonizeNormals();
   EXPECT_TRUE(MeshEvalOrientation(wrong).Evaluate());
   EXPECT_NEAR(wrong.GetFacet(4).GetNormal().y, -1.0f, 1e-6f);
+}
+
+// A facet on the border of a hole of three edges collapses onto one point, and two of its
+// corners with it: the other two edges of the hole then join the same two points, one each way,
+// and the hole has closed. The facets along them are neighbours afterwards, as the ring around
+// a collapse in a closed surface is (they were left open: the neighbour check failed, and the
+// hole search found a hole of two edges that the filling could not close). The table: every
+// facet and every edge collapse around holes of one to four missing facets in a sphere.
+TEST(MeshTopoAlgorithm, ACollapseThatClosesAHoleLinksTheFacetsAlongIt) {
+  const std::string dir = meshtest::scratch();
+  MeshKernel holed = meshtest::sphere(2);
+  holed.DeleteFacet(0);
+  int closing = 0;
+  for (unsigned long f = 0; f < holed.CountFacets(); ++f) {
+    if (holed.GetFacetArray()[f].CountOpenEdges() == 0) continue;
+    SCOPED_TRACE(testing::Message() << "facet " << f);
+    ++closing;
+    MeshKernel k = holed;
+    { EXPECT_TRUE(MeshTopoAlgorithm(k).CollapseFacet(f)); }
+    expectConsistent(k);
+    EXPECT_FALSE(k.HasOpenEdges());
+    std::list<std::vector<unsigned long>> holes;
+    MeshTopoAlgorithm(k).FindHoles(100, holes);
+    EXPECT_TRUE(holes.empty());
+    const algotest::FeatureEdges edges = algotest::vtkFeatureEdges(k, dir, "collapsed");
+    if (edges.boundary >= 0) {
+      EXPECT_EQ(edges.boundary, 0);
+      EXPECT_EQ(edges.nonManifold, 0);
+    }
+  }
+  EXPECT_EQ(closing, 3);
+
+  // One of the two facets that the closing links turned over: they run their common edge the
+  // same way, and are linked as the neighbour rebuild links them.
+  for (unsigned long f = 0; f < holed.CountFacets(); ++f) {
+    if (holed.GetFacetArray()[f].CountOpenEdges() == 0) continue;
+    for (unsigned long g = 0; g < holed.CountFacets(); ++g) {
+      if (g == f || holed.GetFacetArray()[g].CountOpenEdges() == 0) continue;
+      SCOPED_TRACE(testing::Message() << "facet " << f << ", turned " << g);
+      MeshPointArray points = holed.GetPointArray();
+      MeshFacetArray facets = holed.GetFacetArray();
+      std::swap(facets[g].pointIndices[1], facets[g].pointIndices[2]);
+      MeshKernel k;
+      k.Adopt(points, facets, true);
+      { EXPECT_TRUE(MeshTopoAlgorithm(k).CollapseFacet(f)); }
+      EXPECT_TRUE(MeshEvalNeighbourhood(k).Evaluate());
+      EXPECT_FALSE(k.HasOpenEdges());
+    }
+  }
+
+  // An edge collapse closes a hole too: a facet of a sphere split in three around a new point,
+  // two of the three removed, leaves the third with two border edges at the new point and the
+  // hole's two other edges along the facet's old ones. Collapsing the third's edge to the rest
+  // of the sphere joins the hole's two other corners, and the hole's edges left join the same
+  // two points.
+  for (int turn = 0; turn < 2; ++turn) {
+    SCOPED_TRACE(turn ? "with a facet along the hole turned over" : "edge collapse");
+    MeshKernel split = meshtest::sphere(2);
+    const unsigned long first = split.CountFacets();
+    ASSERT_TRUE(MeshTopoAlgorithm(split).InsertVertex(0, split.GetFacet(0).GetGravityPoint()));
+    ASSERT_EQ(split.CountFacets(), first + 2);
+    split.DeleteFacets({first, first + 1});
+    if (turn) {
+      MeshPointArray points = split.GetPointArray();
+      MeshFacetArray facets = split.GetFacetArray();
+      unsigned long g = 1;
+      while (g < facets.size() && facets[g].CountOpenEdges() == 0) ++g;
+      ASSERT_LT(g, facets.size());
+      std::swap(facets[g].pointIndices[1], facets[g].pointIndices[2]);
+      split.Adopt(points, facets, true);
+    }
+    const MeshFacet& ear = split.GetFacetArray()[0];
+    ASSERT_EQ(ear.CountOpenEdges(), 2);
+    const unsigned long across = ear.neighbourIndices[0];
+    ASSERT_NE(across, InvalidIndex);
+    MeshKernel k = split;
+    { EXPECT_TRUE(MeshTopoAlgorithm(k).CollapseEdge(0, across)); }
+    EXPECT_TRUE(MeshEvalNeighbourhood(k).Evaluate());
+    EXPECT_FALSE(k.HasOpenEdges());
+  }
+
+  for (unsigned int seed = 0; seed < 12; ++seed) {
+    MeshKernel base = meshtest::sphere(2);
+    std::mt19937 random(seed);
+    const unsigned long first = random() % base.CountFacets();
+    std::vector<unsigned long> missing{first};
+    for (unsigned long n : base.GetFacetArray()[first].neighbourIndices)
+      if (random() % 2) missing.push_back(n);
+    std::sort(missing.begin(), missing.end());
+    base.DeleteFacets(missing);
+    for (unsigned long f = 0; f < base.CountFacets(); ++f)
+      for (int kind = 0; kind < 4; ++kind) {
+        MeshKernel k = base;
+        const unsigned long n = kind < 3 ? k.GetFacetArray()[f].neighbourIndices[kind] : 0;
+        if (n == InvalidIndex) continue;
+        {
+          MeshTopoAlgorithm topology(k);
+          ASSERT_TRUE(kind < 3 ? topology.CollapseEdge(f, n) : topology.CollapseFacet(f));
+        }
+        ASSERT_TRUE(MeshEvalNeighbourhood(k).Evaluate())
+            << "seed " << seed << ", " << missing.size() << " missing, " << (kind < 3 ? "edge " : "facet ") << f;
+      }
+  }
 }
