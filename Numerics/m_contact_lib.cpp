@@ -104,15 +104,35 @@ bool newtonFoot(const Eigen::Vector3d& p, FstrContactElemType kind, int n, const
   return false;
 }
 
-// Further starts, one in each corner region of the element, for an iteration from the centre
-// that left the element: on a curved face its first step can overshoot an edge to where the
-// surface's polynomial continuation folds back.
-std::vector<Eigen::Vector2d> cornerStarts(FstrContactElemType kind) {
-  if (kind == fstr_tri3n || kind == fstr_tri6n || kind == fstr_tri6n2322)
-    return {{2.0 / 3, 1.0 / 6}, {1.0 / 6, 2.0 / 3}, {1.0 / 6, 1.0 / 6}};
-  if (kind == fstr_quad4n || kind == fstr_quad8n)
-    return {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}};
-  return {};
+// Further starts, one in each corner region of the element, then the point of a regular grid
+// of local coordinates nearest to p: on a curved face the first step from the centre can
+// overshoot an edge to where the surface's polynomial continuation folds back, or the iteration
+// can settle in a minimum of the distance that is not the closest one.
+std::vector<Eigen::Vector2d> furtherStarts(const Eigen::Vector3d& p, FstrContactElemType kind,
+                                           int n, const Eigen::MatrixXd& X) {
+  std::vector<Eigen::Vector2d> starts, grid;
+  constexpr int cells = 8;
+  if (kind == fstr_tri3n || kind == fstr_tri6n || kind == fstr_tri6n2322) {
+    starts = {{2.0 / 3, 1.0 / 6}, {1.0 / 6, 2.0 / 3}, {1.0 / 6, 1.0 / 6}};
+    for (int i = 0; i <= cells; ++i)
+      for (int j = 0; i + j <= cells; ++j) grid.emplace_back(double(i) / cells, double(j) / cells);
+  } else if (kind == fstr_quad4n || kind == fstr_quad8n) {
+    starts = {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}};
+    for (int i = 0; i <= cells; ++i)
+      for (int j = 0; j <= cells; ++j)
+        grid.emplace_back(-1 + 2.0 * i / cells, -1 + 2.0 * j / cells);
+  }
+  double nearest = std::numeric_limits<double>::infinity();
+  Eigen::Vector2d sampled;
+  for (const Eigen::Vector2d& l : grid) {
+    const double d = (pointAt(kind, n, l, X) - p).squaredNorm();
+    if (d < nearest) {
+      nearest = d;
+      sampled = l;
+    }
+  }
+  if (nearest < std::numeric_limits<double>::infinity()) starts.push_back(sampled);
+  return starts;
 }
 
 }  // namespace
@@ -135,14 +155,15 @@ void m_contact_lib::project_Point2Element(const Eigen::Vector3d& p, FstrContactE
   const bool near = ((p.transpose().array() >= nodes.colwise().minCoeff().array() - reach) &&
                      (p.transpose().array() <= nodes.colwise().maxCoeff().array() + reach))
                         .all();
-  Eigen::Vector2d snapped = lc;
-  if (near && elementInfo::isInsideElement(kind, snapped, 1e-4) < 0) {
+  if (near) {
     // Of the further starts, the closest foot inside the element that is a minimum of the
-    // distance, and closer than a minimum beyond the element's edge that the first iteration
-    // found (the node then belongs to the neighbour there); a start whose Newton matrix turns
-    // singular is given up.
+    // distance, and closer than the minimum that the first iteration found, inside the element
+    // or beyond its edge (the node then belongs to the neighbour there); a start whose Newton
+    // matrix turns singular is given up. On a curved face the distance can have more than one
+    // minimum inside the element, and the iteration from the centre may stop at one that is not
+    // the closest.
     double best = minimum ? (x - p).squaredNorm() : std::numeric_limits<double>::infinity();
-    for (const Eigen::Vector2d& start : cornerStarts(kind)) {
+    for (const Eigen::Vector2d& start : furtherStarts(p, kind, n, X)) {
       Eigen::Vector2d l = start, ls;
       Eigen::Vector3d xs;
       try {

@@ -10,8 +10,8 @@ namespace kvNum {
 class m_contact_lib {
  public:
   /// Closest-point projection of p onto a face by a damped Newton iteration from the element's
-  /// centre and, when that ends outside the element, from a point in each corner region (the
-  /// closest foot inside the element wins). The foot point counts as a contact when it lies inside
+  /// centre and, when p lies near the face, from a point in each corner region and from the
+  /// nearest point of a grid of local coordinates (the closest minimum inside the element wins). The foot point counts as a contact when it lies inside
   /// the element and p lies in front of the surface by less than half the element's shortest edge
   /// h, or behind it by less than tol·h; then `found` is set and the state receives state 1 (or the
   /// value it had), foot point, local coordinates, unit normal and gap. The gap is written whenever

@@ -2,6 +2,7 @@
 
 #include <Eigen/Geometry>
 #include <algorithm>
+#include <random>
 #include <stdexcept>
 
 #include "ContactDataTrial.h"
@@ -773,6 +774,88 @@ TEST(ContactScan, OfTwoCellsEquallyNearTheFirstInSurfaceOrderWins) {
         ASSERT_EQ(st.state, 1);
         EXPECT_EQ(st.ce_surface_index, 0);
         EXPECT_NEAR((st.foot_point - p).norm(), std::abs(offset), 1e-12);
+      }
+    }
+}
+
+// Curved and warped faces of every kind with nodes in front of and behind them: wherever the
+// closest point of the face (found by sampling its local coordinates and refining around the
+// best sample) lies inside it and within the gap window, the projection finds that point, not
+// another minimum of the distance farther away.
+namespace {
+
+Eigen::Vector3d facePoint(FstrContactElemType kind, int n, const Eigen::MatrixXd& X,
+                          const Eigen::Vector2d& l) {
+  Eigen::VectorXd N;
+  elementInfo::getShapeFunc(kind, l, N);
+  Eigen::Vector3d x = Eigen::Vector3d::Zero();
+  for (int i = 0; i < n; ++i) x += N[i] * X.row(i).transpose();
+  return x;
+}
+
+}  // namespace
+
+TEST(ContactProjection, FeetAreTheClosestPointsOfCurvedFaces) {
+  std::mt19937 rng(4);
+  const auto uniform = [&] { return 2.0 * rng() / double(std::mt19937::max()) - 1; };
+  struct Kind {
+    FstrContactElemType kind;
+    int n;
+  };
+  for (const double warp : {0.25, 0.6})
+    for (const Kind k : {Kind{fstr_tri3n, 3}, Kind{fstr_tri6n, 6}, Kind{fstr_quad4n, 4},
+                         Kind{fstr_quad8n, 8}}) {
+      const bool triangle = k.n == 3 || k.n == 6;
+      const std::vector<Eigen::Vector2d> reference =
+          triangle ? std::vector<Eigen::Vector2d>{{0, 0}, {1, 0}, {0, 1}, {0.5, 0}, {0.5, 0.5}, {0, 0.5}}
+                   : std::vector<Eigen::Vector2d>{{-1, -1}, {1, -1}, {1, 1}, {-1, 1},
+                                                  {0, -1},  {1, 0},  {0, 1}, {-1, 0}};
+      const auto inside = [&](const Eigen::Vector2d& l) {
+        return triangle ? l[0] >= 0 && l[1] >= 0 && l[0] + l[1] <= 1
+                        : std::abs(l[0]) <= 1 && std::abs(l[1]) <= 1;
+      };
+      for (int trial = 0; trial < 150; ++trial) {
+        Eigen::MatrixXd X(k.n, 3);
+        for (int i = 0; i < k.n; ++i)
+          X.row(i) << 2 * reference[i][0] + 0.15 * uniform(), 2 * reference[i][1] + 0.15 * uniform(),
+              warp * uniform();
+        Eigen::Vector3d p(2 * uniform(), 2 * uniform(), 0.8 * uniform());
+        if (triangle) p.head<2>() << 0.2 + 0.8 * std::abs(uniform()), 0.2 + 0.8 * std::abs(uniform());
+        // The closest point by sampling, refined three times around the best sample.
+        double closest = HUGE_VAL;
+        Eigen::Vector2d at(0, 0);
+        const int samples = 150;
+        const double first = (triangle ? 1.0 : 2.0) / samples;
+        for (int a = 0; a <= samples; ++a)
+          for (int b = 0; b <= samples; ++b) {
+            const Eigen::Vector2d l = triangle ? Eigen::Vector2d(a * first, b * first)
+                                               : Eigen::Vector2d(-1 + a * first, -1 + b * first);
+            const double d = (facePoint(k.kind, k.n, X, l) - p).norm();
+            if (inside(l) && d < closest) closest = d, at = l;
+          }
+        for (double cell = first / 10; cell > first / 1e4; cell /= 10) {
+          const Eigen::Vector2d centre = at;
+          for (int a = -20; a <= 20; ++a)
+            for (int b = -20; b <= 20; ++b) {
+              const Eigen::Vector2d l = centre + cell * Eigen::Vector2d(a, b);
+              const double d = (facePoint(k.kind, k.n, X, l) - p).norm();
+              if (inside(l) && d < closest) closest = d, at = l;
+            }
+        }
+        const bool interior = triangle ? at.minCoeff() > 0.02 && 1 - at.sum() > 0.02
+                                       : at.cwiseAbs().maxCoeff() < 0.98;
+        // Within the window on both sides (tol 0.5: half the shortest edge).
+        const double h = elementInfo::shortestEdge(k.kind, X);
+        if (!interior || closest > 0.45 * h) continue;
+        SCOPED_TRACE(testing::Message() << "kind " << k.kind << ", warp " << warp << ", face "
+                                        << trial << ", closest " << closest << " at "
+                                        << at.transpose());
+        tContactState st;
+        bool found = false;
+        m_contact_lib::project_Point2Element(p, k.kind, k.n, X, &st, found, 0.5);
+        ASSERT_TRUE(found);
+        EXPECT_LE((st.foot_point - p).norm(), closest + 1e-9) << st.local_coords.transpose();
+        EXPECT_NEAR(std::abs(st.gap), (st.foot_point - p).norm(), 1e-6);
       }
     }
 }
