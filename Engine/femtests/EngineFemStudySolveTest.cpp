@@ -32,9 +32,11 @@
 #include "Fem/FemMeshGroupHelper.h"
 #include "Fem/FemModelHelperBase.h"
 #include "Fem/FemPart.h"
+#include "Fem/FemResultSupport.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
+#include "Fem/FemTableDataHelper.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectFem.h"
 #include "FemTestSupport.h"
@@ -209,6 +211,22 @@ class EngineFemStudySolve : public testing::Test {
   double celsius(double c) const {
     return kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqTemperature, c, kvUnit::UnitType(32));
   }
+  /// Makes the unit system the session's, as the host's choice of it does.
+  void useSystem(int system) {
+    kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(system);
+    project->onUnitsChanged(kvUnit::UnitsHub::_pcSingleton->systems);
+  }
+  /// The value of the quantity given in the unit `from` in the session's unit of it.
+  static double inSession(kvUnit::kvQuantity quantity, double value, int from) {
+    return kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(quantity, value, kvUnit::UnitType(from));
+  }
+  /// A nodal result of the run in the session's unit of the quantity.
+  std::vector<double> nodalInSession(const char* name, kvUnit::kvQuantity quantity) const {
+    std::vector<double> values = nodal(name);
+    const kvUnit::UnitType unit = Fem::FemTableDataHelper::unitOf(quantity);
+    for (double& v : values) v = Fem::deckValueInUnit(solution, quantity, unit, v);
+    return values;
+  }
   /// Saves through the engine, closes and opens again; the steel and the key objects are the
   /// reopened ones.
   void saveCloseAndOpen(const std::string& name) {
@@ -282,6 +300,68 @@ TEST_F(EngineFemStudySolve, APulledBarStretchesByFLOverEA) {
       EXPECT_NEAR(w[i], strain * xyz[2], 1e-4 * strain * L) << "node " << id;
       EXPECT_NEAR(u[i], -kNu * strain * xyz[0], 1e-4 * strain * L) << "node " << id;
       EXPECT_NEAR(v[i], -kNu * strain * xyz[1], 1e-4 * strain * L) << "node " << id;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
+// A bar held at 100 degrees at its base and heated through its top by a flux q, or cooled there
+// by a film of h towards 20 degrees, its conditions given through the engine in the session's
+// unit system: the heat runs along the bar alone, and the temperature rises or falls linearly
+// from the base to the top, q L / k above the base under the flux, and where the conduction
+// k (T0 - T) / L balances the film h (T - Ta) under the film.
+TEST_F(EngineFemStudySolve, AHeatedOrCooledBarKeepsALinearTemperature) {
+  const double a = 0.2, L = 1.0, T0 = 100.0, q = 2500.0, h = 10.0, Ta = 20.0;
+  Fem::FemPart* bar = addBar(a, L);
+  ASSERT_NE(bar, nullptr);
+  project->PhysicsType.set_value(1L);  // thermal
+  set("Settings", "Solver", 1);        // CalculiX
+  set("Settings", "Study Type", 7);    // CalculiX's heat-transfer step
+  const QString wall = addCondition("Fem::FemBCTemperature", "Wall", bar, 2, 0.0);
+  const QString flux = addCondition("Fem::FemBCHeatFlux", "Flux", bar, 2, L);
+  const QString film = addCondition("Fem::FemBCHeatConvection", "Film", bar, 2, L);
+  ASSERT_FALSE(HasFailure());
+
+  struct Case {
+    const char* what;
+    int system;
+    bool film;
+    double top;  // the top's temperature, in degrees Celsius
+  };
+  const Case cases[] = {
+      {"flux, SI", 1, false, T0 + q * L / kConductivity},
+      {"flux, mm-t-s", 3, false, T0 + q * L / kConductivity},
+      {"film, SI", 1, true, (kConductivity / L * T0 + h * Ta) / (kConductivity / L + h)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    set(wall, "Temperature", inSession(kvUnit::kvqTemperature, T0, 32));
+    set(c.film ? flux : film, "Suppressed", true);
+    set(c.film ? film : flux, "Suppressed", false);
+    if (c.film) {
+      set(film, "Film Coefficient", h);
+      set(film, "Ambient Temperature", inSession(kvUnit::kvqTemperature, Ta, 32));
+    } else {
+      set(flux, "Heat Flux", inSession(kvUnit::kvqHeatFlux, q, 521));
+    }
+    // The elements of a in the session's length unit.
+    ASSERT_EQ(meshAndSolve(a / kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM()), 28) << errors();
+    const std::map<unsigned, std::vector<double>> nodes = readRun();
+    const std::vector<double> t = nodalInSession("TEMP", kvUnit::kvqTemperature);
+    ASSERT_FALSE(nodes.empty());
+    ASSERT_EQ(t.size(), nodes.size());
+    double length = 0.0;
+    for (const auto& node : nodes) length = std::max(length, node.second[2]);
+    ASSERT_GT(length, 0.0);
+    const double base = inSession(kvUnit::kvqTemperature, T0, 32);
+    const double rise = inSession(kvUnit::kvqTemperature, c.top, 32) - base;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      // ccx's result file holds six significant digits.
+      const double expected = base + rise * xyz[2] / length;
+      EXPECT_NEAR(t[i], expected, 1e-5 * std::abs(rise) + 2e-6 * std::abs(expected)) << "node " << id;
       ++i;
     }
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
