@@ -368,4 +368,50 @@ TEST_F(EngineFemStudySolve, AHeatedOrCooledBarKeepsALinearTemperature) {
   }
 }
 
+// The bar on rollers pressed on its top by 10 MPa, the pressure given through the engine in the
+// session's unit (Pa in SI, N/mm^2 in mm-t-s) and the elements in its length: in either system
+// every node sinks by p z / E and spreads across by nu times that strain, read in the
+// session's length unit.
+TEST_F(EngineFemStudySolve, APressedBarShortensByPLOverEInSIAndInMillimetres) {
+  const double a = 0.5, L = 2.0, p = 10e6;
+  Fem::FemPart* bar = addBar(a, L);
+  ASSERT_NE(bar, nullptr);
+  const char* components[] = {"Displacement X", "Displacement Y", "Displacement Z"};
+  for (int axis : {0, 1, 2}) {
+    const QString roller = addCondition("Fem::FemBCDisplacement", ("Roller " + std::to_string(axis)).c_str(), bar, axis, 0.0);
+    set(roller, components[axis], 0.0);
+  }
+  const QString press = addCondition("Fem::FemBCPressure", "Press", bar, 2, L);
+  set("Settings", "Solver", 1);  // CalculiX
+  ASSERT_FALSE(HasFailure());
+
+  for (const auto& [what, system] : {std::pair{"SI", 1}, std::pair{"mm-t-s", 3}}) {
+    SCOPED_TRACE(what);
+    useSystem(system);
+    set(press, "Normal Pressure", inSession(kvUnit::kvqPressure, p, 51));
+    const double metre = 1.0 / kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM();
+    ASSERT_EQ(meshAndSolve(0.5 * metre), 28) << errors();
+    const std::map<unsigned, std::vector<double>> nodes = readRun();
+    const std::vector<double> u = nodalInSession("U", kvUnit::kvqLength), v = nodalInSession("V", kvUnit::kvqLength),
+                              w = nodalInSession("W", kvUnit::kvqLength);
+    ASSERT_FALSE(nodes.empty());
+    ASSERT_EQ(w.size(), nodes.size());
+    ASSERT_EQ(u.size(), nodes.size());
+    ASSERT_EQ(v.size(), nodes.size());
+    double length = 0.0;
+    for (const auto& node : nodes) length = std::max(length, node.second[2]);
+    ASSERT_GT(length, 0.0);
+    // The positions in the session's length: the deck's coordinates scaled to the bar's length.
+    const double scale = L * metre / length, strain = p / kE, shortening = strain * L * metre;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      EXPECT_NEAR(w[i], -strain * xyz[2] * scale, 1e-4 * shortening) << "node " << id;
+      EXPECT_NEAR(u[i], kNu * strain * xyz[0] * scale, 1e-4 * shortening) << "node " << id;
+      EXPECT_NEAR(v[i], kNu * strain * xyz[1] * scale, 1e-4 * shortening) << "node " << id;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
 }  // namespace
