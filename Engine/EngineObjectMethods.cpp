@@ -10,6 +10,7 @@
 #include "EngineReplies.h"
 #include "Project.h"
 #include "ProjectObject.h"
+#include "PropertyBCQuantity.h"
 #include "PropertyBoolean.h"
 #include "PropertyCouple.h"
 #include "PropertyDecimal.h"
@@ -273,7 +274,14 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
       }
       case Kind::Number:
         if (!value.isDouble()) return reply::error(out, 3, misfit);
-        static_cast<Obj::PropertyDecimal*>(property)->set_value(value.toDouble());
+        if (auto* load = dynamic_cast<Obj::PropertyBCQuantity*>(property);
+            load && load->getLoadValueType() == kvGph::Free) {
+          // A condition's component that is free prescribes nothing, whatever number it holds:
+          // the number given is the constant value the caller prescribes.
+          load->setBCData(kvGph::Constant, value.toDouble());
+        } else {
+          static_cast<Obj::PropertyDecimal*>(property)->set_value(value.toDouble());
+        }
         taken = static_cast<Obj::PropertyDecimal*>(property)->get_value() == value.toDouble();
         break;
       case Kind::Boolean:

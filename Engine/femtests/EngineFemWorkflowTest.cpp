@@ -21,6 +21,7 @@
 #include <QProcess>
 
 #include "Application.h"
+#include "EngineFemSupport.h"
 #include "EngineTestSupport.h"
 #include "Fem/AppFemModel.h"
 #include "Fem/FemBCElectromagnetic.h"
@@ -40,29 +41,8 @@ namespace {
 using enginetest::Call;
 using enginetest::freshFolder;
 
-Call call(const std::string& method, const QJsonObject& args = {}) {
-  return enginetest::call(method, QJsonDocument(args).toJson(QJsonDocument::Compact).constData());
-}
-
-/// The engine in batch mode with the FEM model on top, once per test process.
-void ensureFemEngine() {
-  static const bool started = [] {
-    const std::string home = freshFolder("home");
-    setenv("KORVAN_USER_HOME", home.c_str(), 1);
-    unsetenv("KORVAN_USER_DATA");
-    unsetenv("KORVAN_USER_TEMP");
-    setenv("TMPDIR", home.c_str(), 1);
-    EXPECT_EQ(KvEngine_init(1, 0, nullptr), 0) << KvEngine_last_error();
-    EXPECT_EQ(KvEngine_init_model_types(), 0) << KvEngine_last_error();
-    kvUnit::UnitsHub::initialize();
-    kvMat::MaterialHub::initialize(0);
-    Geom::AppGeometry::initGeometry();
-    Mesh::initMesh();
-    Fem::AppFemModel::initFem();
-    return true;
-  }();
-  (void)started;
-}
+using enginefem::call;
+using enginefem::ensureFemEngine;
 
 class EngineFemWorkflow : public testing::Test {
  protected:
