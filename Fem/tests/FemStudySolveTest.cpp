@@ -3654,6 +3654,48 @@ TEST_F(StudySolveTest, AFrontIstrStudyInAFolderNamedWithErrorWordsIsSolved) {
 
 namespace {
 
+// Study folders whose names hold quotes, a backslash, non-ASCII letters, printf directives, a
+// ';' or a shell's command substitutions: our FrontISTR program solves in each and its results
+// read from there, and nothing of the name runs (no shell sees it: a name that would make a
+// file if one did leaves none, beside the study, in the folder of the run or in that of the
+// tests).
+TEST_F(StudySolveTest, AFrontIstrStudyInAFolderNamedWithQuotesOrShellWordsIsSolvedAndRunsNothingOfIt) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemPart* box = pulledFrontIstrBox(a, L, F);
+  ASSERT_NE(box, nullptr);
+  const std::string marker = "korvan-shell-ran";
+  const std::string names[] = {"it's \"quoted\" \\ here", "na\xc3\xafve \xc3\x98rsted \xe8\xa9\xa6\xe9\xa8\x93",
+                               "pct %s %n %1", "a;touch " + marker + "-1;", "$(touch " + marker + "-2)",
+                               "`touch " + marker + "-3`"};
+  auto markers = [&](const fs::path& root) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      if (it->path().filename().string().rfind(marker, 0) == 0) found.push_back(it->path().string());
+    return found;
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string folder = scratch(name);
+    ASSERT_TRUE(saveAs(folder + "/model.kvdb"));
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_EQ(solution->getSolvedState(), 11) << errors();
+    const fs::path result = studyFolder() / "file_rst.0.1";
+    EXPECT_EQ(studyFolder().string().rfind(folder, 0), 0u) << studyFolder();
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII, QString::fromStdString(result.string()), 1));
+    EXPECT_FALSE(nodal(1, "W").empty());
+    EXPECT_TRUE(markers(fs::path(folder).parent_path()).empty());
+    for (int k = 1; k <= 3; ++k) EXPECT_FALSE(fs::exists(fs::current_path() / (marker + "-" + std::to_string(k))));
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // A box solved by our FrontISTR solver, then its supports taken away: the second run fails (the
 // stiffness is singular), the failure and the solver's own error line are on the console, the
 // solution is not solved, and neither the result files nor the hub's results of the first run

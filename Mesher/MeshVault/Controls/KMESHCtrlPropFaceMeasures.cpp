@@ -146,6 +146,7 @@ double MeshMinAngle::get_illegal_rate(double value, int n) const {
 double MeshMaxElemSize2D::get_element_value(long id) {
   TMeshVector3D points;
   if (!get_element_points(int(id), points)) return 0.0;
+  if (!all_points_finite(points)) return std::nan("");
   // A polygon may have as many nodes as a quadratic face: its extent spans any two corners.
   if (isPolygon(myMesh, id)) return compute_round(largest_point_distance(points));
   return get_points_value(points);
@@ -183,6 +184,7 @@ bool MeshEdgeLength2D::ValueData::operator<(const ValueData& o) const {
 double MeshEdgeLength2D::get_element_value(long id) {
   TMeshVector3D P;
   if (!get_element_points(int(id), P)) return 0.0;
+  if (!all_points_finite(P)) return std::nan("");
   // A polygon's sides join neighbouring corners, whatever kind shares its node count.
   if (isPolygon(myMesh, id)) {
     double value = 0.0;

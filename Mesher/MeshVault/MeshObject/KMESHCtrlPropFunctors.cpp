@@ -20,11 +20,21 @@ double largest_point_distance(const TMeshVector3D& points) {
   return best;
 }
 
+bool all_points_finite(const TMeshVector3D& points) {
+  for (std::size_t i = 1; i <= points.Length(); ++i)
+    if (!std::isfinite(points(i).X()) || !std::isfinite(points(i).Y()) || !std::isfinite(points(i).Z()))
+      return false;
+  return true;
+}
+
 double MeshAlgorFuncPointer::get_element_value(long id) {
   myCurrentElement = myMesh ? myMesh->look_for_element(int(id)) : nullptr;
   if (!myCurrentElement || myCurrentElement->get_element_type() != get_element_type()) return 0.0;
   TMeshVector3D points;
   if (!get_element_points(myCurrentElement, points)) return 0.0;
+  // A node at no finite place gives the element no measure: the comparisons take none of it
+  // and the histogram leaves it out, where the formulas would give it a good value.
+  if (!all_points_finite(points)) return std::nan("");
   return compute_round(get_points_value(points));
 }
 

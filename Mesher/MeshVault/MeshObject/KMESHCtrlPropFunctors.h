@@ -35,6 +35,9 @@ class TMeshVector3D {
 /// The largest distance between two of the points; 0 for fewer than two.
 double largest_point_distance(const TMeshVector3D& points);
 
+/// Whether every coordinate of the points is a finite number.
+bool all_points_finite(const TMeshVector3D& points);
+
 /// The root of the quality functors and the element predicates: bound to one mesh, they
 /// judge its elements of one type.
 class FunctionPointer {
@@ -52,7 +55,8 @@ class MeshAlgorFuncPointer : public virtual FunctionPointer {
   MeshAlgorFuncPointer() = default;
   void set_mesh(const KMDataMeshHub* mesh) override { myMesh = mesh; }
   /// The element's points, then get_points_value and compute_round; 0 when the element does
-  /// not exist or is of another type. Records the element as the current one.
+  /// not exist or is of another type, NaN (no value) when a node's coordinate is not a finite
+  /// number. Records the element as the current one.
   virtual double get_element_value(long id);
   /// -1 in the base.
   virtual double get_points_value(const TMeshVector3D& points);

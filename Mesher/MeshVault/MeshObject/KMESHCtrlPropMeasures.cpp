@@ -185,6 +185,7 @@ double MeshAspectRatio3D::get_points_value2(const TMeshVector3D& P) {
 double MeshMaxElemSize3D::get_element_value(long id) {
   TMeshVector3D P;
   if (!get_element_points(int(id), P)) return 0.0;
+  if (!all_points_finite(P)) return std::nan("");
   // A polyhedron lists a node once for every face that uses it, so its count may be that of
   // any other kind: its extent spans any two of its nodes.
   if (myMesh->look_for_element(int(id))->is_polyhedron())

@@ -682,3 +682,70 @@ with open(sys.argv[2], 'w') as f:
     EXPECT_NEAR(area.get_points_value(quads[i]), vtkArea, 1e-12 * std::fabs(vtkArea)) << i;
   }
 }
+
+// An element with a node at no finite place (a NaN or an infinite coordinate) has no measure:
+// the formulas would give it a good one (a taper or skew of 0, a right angle, the size of its
+// finite sides), so a search for good elements took it and the histogram counted it. The
+// comparisons take none of it and the histogram leaves it out; its finite neighbours keep theirs.
+TEST(FaceMeasures, AnElementWithANodeAtNoFinitePlaceHasNoMeasure) {
+  for (double bad : {std::nan(""), double(INFINITY)}) {
+    SCOPED_TRACE(bad);
+    KMDataMeshHub mesh;
+    const KMDataMeshNode* lost = node(mesh, 1, bad);
+    const long tri = mesh.add_face(node(mesh, 0, 0), node(mesh, 1, 0), lost)->get_id();
+    const long quad = mesh.add_face(node(mesh, 0, 0), node(mesh, 1, 0), lost, node(mesh, 0, 1))->get_id();
+    const long goodQuad =
+        mesh.add_face(node(mesh, 0, 0), node(mesh, 1, 0), node(mesh, 1, 1), node(mesh, 0, 1))->get_id();
+    const long tet =
+        mesh.add_volume(node(mesh, 0, 0), node(mesh, 1, 0), node(mesh, 0, 1), lost)->get_id();
+    const long goodTet =
+        mesh.add_volume(node(mesh, 0, 0), node(mesh, 1, 0), node(mesh, 0, 1), node(mesh, 0, 0, 1))->get_id();
+    struct Case {
+      const char* name;
+      boost::shared_ptr<MeshAlgorFuncPointer> f;
+      std::vector<long> lostOnes;
+      long good;
+    } cases[] = {
+        {"area", boost::shared_ptr<MeshAlgorFuncPointer>(new MeshArea), {tri, quad}, goodQuad},
+        {"taper", boost::shared_ptr<MeshAlgorFuncPointer>(new MeshTaper), {quad}, goodQuad},
+        {"skew", boost::shared_ptr<MeshAlgorFuncPointer>(new MeshSkew), {tri, quad}, goodQuad},
+        {"warping", boost::shared_ptr<MeshAlgorFuncPointer>(new MeshWarping), {quad}, goodQuad},
+        {"min angle", boost::shared_ptr<MeshAlgorFuncPointer>(new MeshMinAngle), {tri, quad}, goodQuad},
+        {"aspect ratio", boost::shared_ptr<MeshAlgorFuncPointer>(new MeshAspectRatio), {tri, quad}, goodQuad},
+        {"face size", boost::shared_ptr<MeshAlgorFuncPointer>(new MeshMaxElemSize2D), {tri, quad}, goodQuad},
+        {"side length", boost::shared_ptr<MeshAlgorFuncPointer>(new MeshEdgeLength2D), {tri, quad}, goodQuad},
+        {"volume aspect ratio", boost::shared_ptr<MeshAlgorFuncPointer>(new MeshAspectRatio3D), {tet}, goodTet},
+        {"volume size", boost::shared_ptr<MeshAlgorFuncPointer>(new MeshMaxElemSize3D), {tet}, goodTet},
+    };
+    for (Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      c.f->set_mesh(&mesh);
+      const double good = c.f->get_element_value(c.good);
+      ASSERT_TRUE(std::isfinite(good));
+      MeshLessThanOperator less;
+      MeshLargerThanOperator larger;
+      for (MeshMatchChecker* p : std::initializer_list<MeshMatchChecker*>{&less, &larger}) {
+        p->set_function_pointer(c.f);
+        p->set_mesh(&mesh);
+      }
+      less.set_margin_value(1e300);
+      larger.set_margin_value(-1e300);
+      EXPECT_TRUE(less.is_element_satisfied(c.good) && larger.is_element_satisfied(c.good));
+      for (long id : c.lostOnes) {
+        EXPECT_TRUE(std::isnan(c.f->get_element_value(id))) << id << ": " << c.f->get_element_value(id);
+        EXPECT_FALSE(less.is_element_satisfied(id)) << id;
+        EXPECT_FALSE(larger.is_element_satisfied(id)) << id;
+      }
+      // The histogram of the element and its good neighbour holds the neighbour alone.
+      std::vector<int> counts;
+      std::vector<double> bounds;
+      std::vector<int> ids{int(c.good)};
+      for (long id : c.lostOnes) ids.push_back(int(id));
+      c.f->get_statistic_data(1, counts, bounds, ids, nullptr, false);
+      ASSERT_EQ(counts.size(), 1u);
+      EXPECT_EQ(counts[0], 1);
+      EXPECT_EQ(bounds.front(), good);
+      EXPECT_EQ(bounds.back(), good);
+    }
+  }
+}
