@@ -3505,3 +3505,199 @@ TEST_F(MdRunTest, AGravityOrAccelerationWithoutItsStepRowsStopsTheSolve) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The potential energy per atom of a perfect Lennard-Jones fcc crystal of epsilon and sigma 1
+/// and cubic cell `a`, the pair truncated (not shifted) at `cutoff`: half the lattice sum.
+double ljFccEnergyPerAtom(double a, double cutoff) {
+  const double basis[4][3] = {{0, 0, 0}, {0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}};
+  const int n = int(std::ceil(cutoff / a)) + 1;
+  double sum = 0.0;
+  for (int i = -n; i <= n; ++i)
+    for (int j = -n; j <= n; ++j)
+      for (int k = -n; k <= n; ++k)
+        for (const auto& b : basis) {
+          const double x = (i + b[0]) * a, y = (j + b[1]) * a, z = (k + b[2]) * a;
+          const double r2 = x * x + y * y + z * z;
+          if (r2 == 0.0 || r2 >= cutoff * cutoff) continue;
+          const double s6 = 1.0 / (r2 * r2 * r2);
+          sum += 4.0 * (s6 * s6 - s6);
+        }
+  return 0.5 * sum;
+}
+
+}  // namespace
+
+// An argon fcc crystal of 4 x 4 x 4 cells at the spacing where the Lennard-Jones pair truncated
+// at 2.5 sigma holds it (a = 1.5496 sigma) set up through the model in the lj, real, metal and
+// si styles: LAMMPS creates 4 atoms a cell, 256, in a periodic box of 4 a a side, logs the
+// potential energy of the lattice sum, -8.0996 epsilon an atom, and the crystal stays where it is
+// built. The log table shows the same energy in joules and the same volume in cubic metres in
+// each style with units.
+TEST_F(MdRunTest, AnLjFccCrystalHasItsLatticesAtomsVolumeAndCohesiveEnergyInEveryUnitStyle) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  struct Style {
+    long index;
+    const char* name;
+    double metres, joules;  // per length and energy unit of the style; 0: reduced
+    double mass, timeStep;  // argon's mass and 2 fs in the style's units
+  };
+  const double avogadro = 6.02214076e23, epsilonJ = 1.65402e-21, sigmaM = 3.405e-10;
+  const Style styles[] = {{0, "lj", 0.0, 0.0, 1.0, 0.001},
+                          {1, "real", 1e-10, 4184.0 / avogadro, 39.948, 2.0},
+                          {2, "metal", 1e-10, 1.602176634e-19, 39.948, 2e-3},
+                          {3, "si", 1.0, 1.0, 6.63352e-26, 2e-15}};
+  const double a = 1.5496, cells = 4.0, atoms = 4.0 * cells * cells * cells;
+  const double perAtom = ljFccEnergyPerAtom(a, 2.5);
+  ASSERT_NEAR(perAtom, -8.0996, 1e-4);
+  for (const Style& s : styles) {
+    SCOPED_TRACE(s.name);
+    TearDown();
+    SetUp();
+    const UnitChoice si(1, 31);
+    const bool reduced = s.metres == 0.0;
+    const double sigma = reduced ? 1.0 : sigmaM / s.metres, epsilon = reduced ? 1.0 : epsilonJ / s.joules;
+    Geom::ShapeBox* box = addLatticeBox(cells, "Crystal");
+    // lj: the lattice's reduced density; otherwise its cell in the style's lengths.
+    box->LatticeScale.set_value(reduced ? 4.0 / (a * a * a) : a * sigma);
+    box->Mass.set_value(s.mass);
+    ljSettings(1.0);
+    settings->CutOff.set_value(2.5 * sigma);
+    settings->PotentialDepth.set_value(epsilon);
+    settings->ZeroCrossingDistance.set_value(sigma);
+    settings->NeighborSkinDistance.set_value(0.3 * sigma);
+    md->Units.set_value(s.index);
+    fixedSteps(20 * s.timeStep, 20);
+    addNve();
+    md->check_input();
+    femtest::ConsoleCapture console;
+    solution->solve();
+    const std::string folder = projectFolder().toStdString();
+    const std::string input = femtest::fileText(folder + "/lammps_korvan.in");
+    ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << input;
+    const std::string log = femtest::fileText(folder + "/log.lammps");
+    EXPECT_NE(log.find("Created 256 atoms"), std::string::npos) << log;
+    kvRst::ResultObject* run = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(run, nullptr);
+    ASSERT_EQ(run->getNumSteps(), 21);
+    const double side = cells * a * sigma;  // in the style's lengths
+    for (unsigned set : {0u, 20u}) {
+      SCOPED_TRACE(set);
+      const auto* row = run->getDataSetBySetNum(set);
+      ASSERT_NE(row, nullptr);
+      const double energy = row->get_log_value("PotEng");
+      // LAMMPS gives lj energies per atom and the others' whole.
+      EXPECT_NEAR(energy, reduced ? perAtom : perAtom * atoms * epsilon, 1e-5 * atoms * epsilon) << log;
+      EXPECT_NEAR(row->get_log_value("Volume"), side * side * side, 1e-7 * side * side * side) << log;
+    }
+    const auto end = dumpFrame(folder + "/korvan_dump.lmps", true);
+    EXPECT_EQ(end.size(), std::size_t(atoms));
+    // Each atom stands on a lattice point of the box from 0 to 4 a (the dump's six digits).
+    const double cell = a * sigma;
+    for (const auto& [id, xyz] : end)
+      for (double c : xyz) {
+        const double half = c / (0.5 * cell);
+        EXPECT_NEAR(half, std::round(half), 1e-4) << "atom " << id << " at " << c;
+      }
+    solution->loadGphEditorDataIfNeed();
+    const kvGph::EditorCoreTable* table = solution->getCoreTableData()->getTable();
+    ASSERT_NE(table, nullptr);
+    if (!reduced) {
+      EXPECT_NEAR(valueOf(*table, 3004), perAtom * atoms * epsilonJ, 1e-5 * atoms * epsilonJ);
+      const double metres = cells * a * sigmaM;
+      EXPECT_NEAR(valueOf(*table, 138), metres * metres * metres, 1e-7 * metres * metres * metres);
+    }
+  }
+}
+
+// A Nose-Hoover thermostat set through the model holds its temperature: an LJ fcc block of
+// 256 atoms at the liquid's density 0.8442, its velocities created for T = 0.5, is brought to
+// and held at T = 1.5 (damping 0.5); the thermo rows of the second half of 4000 steps of 0.005
+// average 1.5 within 3 percent.
+TEST_F(MdRunTest, AThermostatHoldsTheSetTemperature) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  addLatticeBox(4.0);
+  ljSettings(20.0);
+  fixedSteps(20.0, 4000);
+  solution->OutputFrequency.set_value(20L);
+  auto* nvt = addCondition<Md::MdEnsemble>("Md::MdEnsemble", "NVT");
+  nvt->EnsembleType.set_value(0L);
+  nvt->EnableTemperature.set_value(true);
+  nvt->StartTemperature.set_value(1.5);
+  nvt->EndTemperature.set_value(1.5);
+  nvt->TemperatureDamping.set_value(0.5);
+  auto* velocity = addCondition<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Start");
+  velocity->ScopingMethod.set_value(1L);  // "All Bodies"
+  velocity->DefinedBy.set_value(0L);      // "Create"
+  velocity->Temperature.set_value(0.5);
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  const std::string folder = projectFolder().toStdString();
+  ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << femtest::fileText(folder + "/lammps_korvan.in");
+  const std::string log = femtest::fileText(folder + "/log.lammps");
+  const ThermoRows rows = thermoRows(log);
+  ASSERT_EQ(rows.steps.size(), 201u) << log;
+  EXPECT_NEAR(rows.temperatures.front(), 0.5, 1e-6) << log;
+  double sum = 0.0;
+  for (std::size_t i = 100; i < rows.temperatures.size(); ++i) sum += rows.temperatures[i];
+  EXPECT_NEAR(sum / 101.0, 1.5, 0.045) << log;
+}
+
+// Velocities set on every atom come back: an LJ fcc crystal at its equilibrium spacing moves
+// whole, without a force, at the velocity (0.1, -0.2, 0.3) sigma per tau given in the box's
+// lengths; every atom of each frame of the dump has it and has moved v t.
+TEST_F(MdRunTest, SetVelocitiesComeBackInTheDumpAndMoveTheAtomsByVT) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  const double a = 1.5496, v[3] = {0.1, -0.2, 0.3};
+  Geom::ShapeBox* box = addLatticeBox(3.0);
+  box->LatticeScale.set_value(4.0 / (a * a * a));
+  ljSettings(1.0);
+  fixedSteps(1.0, 100);
+  addNve();
+  auto* velocity = addCondition<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Drift");
+  velocity->ScopingMethod.set_value(1L);  // "All Bodies"
+  velocity->DefinedBy.set_value(1L);      // "Set"
+  velocity->UnitsValue.set_value(0L);     // "Box"
+  velocity->VelocityX.set_value(v[0]);
+  velocity->VelocityY.set_value(v[1]);
+  velocity->VelocityZ.set_value(v[2]);
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  const std::string folder = projectFolder().toStdString();
+  const std::string input = femtest::fileText(folder + "/lammps_korvan.in");
+  ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << input;
+  const QString dump = projectFolder() + "/korvan_dump.lmps";
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned id = solution->getObjectId();
+  std::vector<unsigned> sets;
+  std::vector<double> times;
+  ASSERT_TRUE(hub.getSetNumbers(id, sets, times));
+  ASSERT_GE(sets.size(), 2u);
+  for (unsigned set : {sets.front(), sets.back()}) {
+    SCOPED_TRACE(set);
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_LAMMPS_DUMP, dump, set));
+    const char* names[3] = {"vx", "vy", "vz"};
+    for (int c = 0; c < 3; ++c) {
+      double* values = nullptr;
+      std::size_t count = 0;
+      short components = 0;
+      ASSERT_TRUE(solution->get_result_data(set, names[c], &values, count, components)) << names[c];
+      ASSERT_EQ(count, 108u);
+      for (std::size_t i = 0; i < count; ++i) EXPECT_NEAR(values[i], v[c], 1e-9) << names[c] << " atom " << i << input;
+    }
+  }
+  // Unwrapped by the periodic box of 3 a, each atom's move is v t.
+  const auto start = dumpFrame(folder + "/korvan_dump.lmps", false), end = dumpFrame(folder + "/korvan_dump.lmps", true);
+  ASSERT_EQ(start.size(), 108u);
+  ASSERT_EQ(end.size(), 108u);
+  const double side = 3.0 * a;
+  for (const auto& [atom, xyz] : start)
+    for (int c = 0; c < 3; ++c) {
+      double d = end.at(atom)[c] - xyz[c] - v[c] * 1.0;
+      d -= side * std::round(d / side);
+      EXPECT_NEAR(d, 0.0, 1e-6) << "atom " << atom << " axis " << c;
+    }
+}
