@@ -3701,3 +3701,51 @@ TEST_F(MdRunTest, SetVelocitiesComeBackInTheDumpAndMoveTheAtomsByVT) {
       EXPECT_NEAR(d, 0.0, 1e-6) << "atom " << atom << " axis " << c;
     }
 }
+
+// A thermostat's ramp follows the study's time over load steps of other time steps: from
+// T 1 to 2 over a first step of 5 tau in steps of 0.005 and a second, to 10 tau, in steps of
+// 0.0025, the block stands near 1.5 at the end of the first and near 2 at the end of the
+// second (the mean of the last tau of each, within 5 percent of the target's mean there).
+TEST_F(MdRunTest, AThermostatRampFollowsTheTimeOverLoadStepsOfOtherTimeSteps) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  addLatticeBox(4.0);
+  ljSettings(5.0);
+  settings->NumberOfSteps.set_value(2L);
+  ASSERT_TRUE(settings->setEndTime(2, 10.0));
+  fixedSteps(5.0, 1000);
+  solution->OutputFrequency.set_value(20L);
+  auto* nvt = addCondition<Md::MdEnsemble>("Md::MdEnsemble", "NVT");
+  nvt->EnsembleType.set_value(0L);
+  nvt->EnableTemperature.set_value(true);
+  nvt->StartTemperature.set_value(1.0);
+  nvt->EndTemperature.set_value(2.0);
+  nvt->TemperatureDamping.set_value(0.1);
+  auto* velocity = addCondition<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Start");
+  velocity->ScopingMethod.set_value(1L);  // "All Bodies"
+  velocity->DefinedBy.set_value(0L);      // "Create"
+  velocity->Temperature.set_value(1.0);
+  // The second load step in 2000 steps.
+  settings->CurrentStep.set_value(2L);
+  settings->DefinedBy.set_value(0L);
+  settings->NumberOfSubsteps.set_value(2000L);
+  settings->CurrentStep.set_value(1L);
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  const std::string folder = projectFolder().toStdString();
+  const std::string input = femtest::fileText(folder + "/lammps_korvan.in");
+  ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << input;
+  const ThermoRows rows = thermoRows(femtest::fileText(folder + "/log.lammps"));
+  for (const auto& [from, to] : {std::pair<double, double>{4.0, 5.0}, {9.0, 10.0}}) {
+    double sum = 0.0, target = 0.0;
+    int n = 0;
+    for (std::size_t i = 0; i < rows.times.size(); ++i)
+      if (rows.times[i] >= from - 1e-9 && rows.times[i] <= to + 1e-9) {
+        sum += rows.temperatures[i];
+        target += 1.0 + rows.times[i] / 10.0;
+        ++n;
+      }
+    ASSERT_GT(n, 5) << input;
+    EXPECT_NEAR(sum / n, target / n, 0.05 * target / n) << "from " << from << "\n" << input;
+  }
+}
