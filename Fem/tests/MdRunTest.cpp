@@ -3749,3 +3749,76 @@ TEST_F(MdRunTest, AThermostatRampFollowsTheTimeOverLoadStepsOfOtherTimeSteps) {
     EXPECT_NEAR(sum / n, target / n, 0.05 * target / n) << "from " << from << "\n" << input;
   }
 }
+
+// The same argon crystal in motion comes out the same in every units style: 256 atoms at the
+// crystal's spacing, their velocities created for 60 K (the same seed, so the same motion), 200
+// steps of 2 fs. The temperature and the potential energy of each thermo row, turned into
+// kelvin and joules an atom (lj: T epsilon / k and the energy times epsilon), agree across the
+// lj, real, metal and si styles.
+TEST_F(MdRunTest, AMovingArgonCrystalRunsTheSameInEveryUnitStyle) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  struct Style {
+    long index;
+    const char* name;
+    double metres, joules, seconds, mass;  // the style's units; 0: reduced
+  };
+  const double avogadro = 6.02214076e23, boltzmann = 1.380649e-23;
+  const double epsilonJ = 1.65402e-21, sigmaM = 3.405e-10, massKg = 39.948e-3 / avogadro;
+  const double tau = sigmaM * std::sqrt(massKg / epsilonJ);
+  const Style styles[] = {{0, "lj", 0.0, 0.0, tau, 1.0},
+                          {1, "real", 1e-10, 4184.0 / avogadro, 1e-15, 39.948},
+                          {2, "metal", 1e-10, 1.602176634e-19, 1e-12, 39.948},
+                          {3, "si", 1.0, 1.0, 1.0, massKg}};
+  const double a = 1.5496, kelvin = 60.0, step = 2e-15;
+  std::vector<std::vector<double>> temperatures, energies;
+  for (const Style& s : styles) {
+    SCOPED_TRACE(s.name);
+    TearDown();
+    SetUp();
+    const bool reduced = s.metres == 0.0;
+    const double sigma = reduced ? 1.0 : sigmaM / s.metres, epsilon = reduced ? 1.0 : epsilonJ / s.joules;
+    Geom::ShapeBox* box = addLatticeBox(4.0, "Crystal");
+    box->LatticeScale.set_value(reduced ? 4.0 / (a * a * a) : a * sigma);
+    box->Mass.set_value(s.mass);
+    ljSettings(1.0);
+    settings->CutOff.set_value(2.5 * sigma);
+    settings->PotentialDepth.set_value(epsilon);
+    settings->ZeroCrossingDistance.set_value(sigma);
+    settings->NeighborSkinDistance.set_value(0.3 * sigma);
+    md->Units.set_value(s.index);
+    fixedSteps(200 * step / s.seconds, 200);
+    solution->OutputFrequency.set_value(20L);
+    addNve();
+    auto* velocity = addCondition<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Start");
+    velocity->ScopingMethod.set_value(1L);  // "All Bodies"
+    velocity->DefinedBy.set_value(0L);      // "Create"
+    velocity->Temperature.set_value(reduced ? kelvin * boltzmann / epsilonJ : kelvin);
+    md->check_input();
+    femtest::ConsoleCapture console;
+    solution->solve();
+    const std::string folder = projectFolder().toStdString();
+    ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << femtest::fileText(folder + "/lammps_korvan.in");
+    kvRst::ResultObject* run = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(run, nullptr);
+    ASSERT_EQ(run->getNumSteps(), 11);
+    temperatures.emplace_back();
+    energies.emplace_back();
+    for (unsigned set = 0; set < 11; ++set) {
+      const auto* row = run->getDataSetBySetNum(set);
+      ASSERT_NE(row, nullptr);
+      const double t = row->get_log_value("Temp"), e = row->get_log_value("PotEng");
+      temperatures.back().push_back(reduced ? t * epsilonJ / boltzmann : t);
+      energies.back().push_back(reduced ? e * epsilonJ : e * s.joules / 256.0);
+    }
+  }
+  ASSERT_EQ(temperatures.size(), 4u);
+  EXPECT_NEAR(temperatures[0][0], kelvin, 1e-3);
+  // The crystal shares its kinetic energy with its bonds: about half of it is potential soon.
+  EXPECT_LT(temperatures[0][10], 0.8 * kelvin);
+  EXPECT_NEAR(energies[0][0], -8.0996 * epsilonJ, 1e-4 * epsilonJ);
+  for (std::size_t k = 1; k < 4; ++k)
+    for (std::size_t r = 0; r < 11; ++r) {
+      EXPECT_NEAR(temperatures[k][r], temperatures[0][r], 1e-4 * kelvin) << styles[k].name << " row " << r;
+      EXPECT_NEAR(energies[k][r], energies[0][r], 1e-5 * epsilonJ) << styles[k].name << " row " << r;
+    }
+}
