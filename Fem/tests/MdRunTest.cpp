@@ -3822,3 +3822,51 @@ TEST_F(MdRunTest, AMovingArgonCrystalRunsTheSameInEveryUnitStyle) {
       EXPECT_NEAR(energies[k][r], energies[0][r], 1e-5 * epsilonJ) << styles[k].name << " row " << r;
     }
 }
+
+// A barostat holds its pressure: an LJ fcc block of 256 atoms at the density 0.8442 under NPT
+// with an isotropic coupling to P = 1 at T = 1.5 (temperature damping 0.5, pressure damping
+// 2.5), its velocities created for 1.5; over the second half of 6000 steps of 0.005 the thermo
+// rows average the pressure 1 within 0.15 and the temperature 1.5 within 3 percent; the fluid,
+// which at the crystal's density pulls inwards, has expanded by then.
+TEST_F(MdRunTest, ABarostatHoldsTheSetPressure) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  addLatticeBox(4.0);
+  ljSettings(30.0);
+  fixedSteps(30.0, 6000);
+  solution->OutputFrequency.set_value(20L);
+  auto* npt = addCondition<Md::MdEnsemble>("Md::MdEnsemble", "NPT");
+  npt->ScopingMethod.set_value(1L);  // "All Bodies"
+  npt->EnsembleType.set_value(1L);   // NPT
+  npt->EnableTemperature.set_value(true);
+  npt->StartTemperature.set_value(1.5);
+  npt->EndTemperature.set_value(1.5);
+  npt->TemperatureDamping.set_value(0.5);
+  npt->ExternalPressureType.set_value(1L);  // isotropic
+  npt->StartPressure.set_value(1.0);
+  npt->EndPressure.set_value(1.0);
+  npt->PressureDamping.set_value(2.5);
+  auto* velocity = addCondition<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Start");
+  velocity->ScopingMethod.set_value(1L);  // "All Bodies"
+  velocity->DefinedBy.set_value(0L);      // "Create"
+  velocity->Temperature.set_value(1.5);
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  const std::string folder = projectFolder().toStdString();
+  ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << femtest::fileText(folder + "/lammps_korvan.in");
+  kvRst::ResultObject* run = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+  ASSERT_NE(run, nullptr);
+  ASSERT_EQ(run->getNumSteps(), 301);
+  double pressure = 0.0, temperature = 0.0, density = 0.0;
+  EXPECT_LT(run->getDataSetBySetNum(0)->get_log_value("Press"), 0.0);
+  for (unsigned set = 150; set <= 300; ++set) {
+    const auto* row = run->getDataSetBySetNum(set);
+    ASSERT_NE(row, nullptr);
+    pressure += row->get_log_value("Press") / 151.0;
+    temperature += row->get_log_value("Temp") / 151.0;
+    density += 256.0 / row->get_log_value("Volume") / 151.0;
+  }
+  EXPECT_NEAR(pressure, 1.0, 0.15);
+  EXPECT_NEAR(temperature, 1.5, 0.045);
+  EXPECT_LT(density, 0.8442 * 0.9);
+}
