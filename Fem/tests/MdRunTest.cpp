@@ -3870,3 +3870,45 @@ TEST_F(MdRunTest, ABarostatHoldsTheSetPressure) {
   EXPECT_NEAR(temperature, 1.5, 0.045);
   EXPECT_LT(density, 0.8442 * 0.9);
 }
+
+// A lattice built from the part has its style's atoms a cell and the density it was given: in
+// lj units the lattice's scale is the reduced number density, and a periodic part of n cells a
+// side holds n^3 (n^2 in a 2D project) cells of 1 (sc), 2 (bcc), 4 (fcc) or 2 (hexagonal) atoms
+// in the volume (area) atoms / density that LAMMPS logs.
+TEST_F(MdRunTest, ALatticeHoldsItsStylesAtomsAtTheDensityItIsGiven) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  const struct {
+    long style;
+    const char* name;
+    bool planar;
+    double cells, basis, density;
+  } cases[] = {{0, "sc", false, 4.0, 1.0, 0.8442}, {1, "bcc", false, 4.0, 2.0, 0.9},
+               {2, "fcc", false, 3.0, 4.0, 1.2},   {3, "hex", true, 5.0, 2.0, 0.7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    if (c.planar) md->Dimension.set_value(0L);
+    Geom::ShapeBox* box = addLatticeBox(c.cells);
+    box->LatticeStyle.set_value(c.style);
+    box->LatticeScale.set_value(c.density);
+    if (c.planar) box->Length.set_value(Viraz::Vector3<double>(c.cells, c.cells, 0.5));
+    ljSettings(0.005);
+    fixedSteps(0.005, 1);
+    addNve();
+    md->check_input();
+    femtest::ConsoleCapture console;
+    solution->solve();
+    const std::string folder = projectFolder().toStdString();
+    ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << femtest::fileText(folder + "/lammps_korvan.in");
+    const double atoms = c.basis * std::pow(c.cells, c.planar ? 2.0 : 3.0);
+    const std::string log = femtest::fileText(folder + "/log.lammps");
+    EXPECT_NE(log.find("Created " + std::to_string(long(atoms)) + " atoms"), std::string::npos) << log;
+    EXPECT_EQ(dumpFrame(folder + "/korvan_dump.lmps", false).size(), std::size_t(atoms));
+    kvRst::ResultObject* run = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(run, nullptr);
+    const auto* row = run->getDataSetBySetNum(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_NEAR(row->get_log_value("Volume"), atoms / c.density, 1e-6 * atoms / c.density) << log;
+  }
+}
