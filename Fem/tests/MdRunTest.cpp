@@ -3505,3 +3505,410 @@ TEST_F(MdRunTest, AGravityOrAccelerationWithoutItsStepRowsStopsTheSolve) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The potential energy per atom of a perfect Lennard-Jones fcc crystal of epsilon and sigma 1
+/// and cubic cell `a`, the pair truncated (not shifted) at `cutoff`: half the lattice sum.
+double ljFccEnergyPerAtom(double a, double cutoff) {
+  const double basis[4][3] = {{0, 0, 0}, {0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}};
+  const int n = int(std::ceil(cutoff / a)) + 1;
+  double sum = 0.0;
+  for (int i = -n; i <= n; ++i)
+    for (int j = -n; j <= n; ++j)
+      for (int k = -n; k <= n; ++k)
+        for (const auto& b : basis) {
+          const double x = (i + b[0]) * a, y = (j + b[1]) * a, z = (k + b[2]) * a;
+          const double r2 = x * x + y * y + z * z;
+          if (r2 == 0.0 || r2 >= cutoff * cutoff) continue;
+          const double s6 = 1.0 / (r2 * r2 * r2);
+          sum += 4.0 * (s6 * s6 - s6);
+        }
+  return 0.5 * sum;
+}
+
+}  // namespace
+
+// An argon fcc crystal of 4 x 4 x 4 cells at the spacing where the Lennard-Jones pair truncated
+// at 2.5 sigma holds it (a = 1.5496 sigma) set up through the model in the lj, real, metal and
+// si styles: LAMMPS creates 4 atoms a cell, 256, in a periodic box of 4 a a side, logs the
+// potential energy of the lattice sum, -8.0996 epsilon an atom, and the crystal stays where it is
+// built. The log table shows the same energy in joules and the same volume in cubic metres in
+// each style with units.
+TEST_F(MdRunTest, AnLjFccCrystalHasItsLatticesAtomsVolumeAndCohesiveEnergyInEveryUnitStyle) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  struct Style {
+    long index;
+    const char* name;
+    double metres, joules;  // per length and energy unit of the style; 0: reduced
+    double mass, timeStep;  // argon's mass and 2 fs in the style's units
+  };
+  const double avogadro = 6.02214076e23, epsilonJ = 1.65402e-21, sigmaM = 3.405e-10;
+  const Style styles[] = {{0, "lj", 0.0, 0.0, 1.0, 0.001},
+                          {1, "real", 1e-10, 4184.0 / avogadro, 39.948, 2.0},
+                          {2, "metal", 1e-10, 1.602176634e-19, 39.948, 2e-3},
+                          {3, "si", 1.0, 1.0, 6.63352e-26, 2e-15}};
+  const double a = 1.5496, cells = 4.0, atoms = 4.0 * cells * cells * cells;
+  const double perAtom = ljFccEnergyPerAtom(a, 2.5);
+  ASSERT_NEAR(perAtom, -8.0996, 1e-4);
+  for (const Style& s : styles) {
+    SCOPED_TRACE(s.name);
+    TearDown();
+    SetUp();
+    const UnitChoice si(1, 31);
+    const bool reduced = s.metres == 0.0;
+    const double sigma = reduced ? 1.0 : sigmaM / s.metres, epsilon = reduced ? 1.0 : epsilonJ / s.joules;
+    Geom::ShapeBox* box = addLatticeBox(cells, "Crystal");
+    // lj: the lattice's reduced density; otherwise its cell in the style's lengths.
+    box->LatticeScale.set_value(reduced ? 4.0 / (a * a * a) : a * sigma);
+    box->Mass.set_value(s.mass);
+    ljSettings(1.0);
+    settings->CutOff.set_value(2.5 * sigma);
+    settings->PotentialDepth.set_value(epsilon);
+    settings->ZeroCrossingDistance.set_value(sigma);
+    settings->NeighborSkinDistance.set_value(0.3 * sigma);
+    md->Units.set_value(s.index);
+    fixedSteps(20 * s.timeStep, 20);
+    addNve();
+    md->check_input();
+    femtest::ConsoleCapture console;
+    solution->solve();
+    const std::string folder = projectFolder().toStdString();
+    const std::string input = femtest::fileText(folder + "/lammps_korvan.in");
+    ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << input;
+    const std::string log = femtest::fileText(folder + "/log.lammps");
+    EXPECT_NE(log.find("Created 256 atoms"), std::string::npos) << log;
+    kvRst::ResultObject* run = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(run, nullptr);
+    ASSERT_EQ(run->getNumSteps(), 21);
+    const double side = cells * a * sigma;  // in the style's lengths
+    for (unsigned set : {0u, 20u}) {
+      SCOPED_TRACE(set);
+      const auto* row = run->getDataSetBySetNum(set);
+      ASSERT_NE(row, nullptr);
+      const double energy = row->get_log_value("PotEng");
+      // LAMMPS gives lj energies per atom and the others' whole.
+      EXPECT_NEAR(energy, reduced ? perAtom : perAtom * atoms * epsilon, 1e-5 * atoms * epsilon) << log;
+      EXPECT_NEAR(row->get_log_value("Volume"), side * side * side, 1e-7 * side * side * side) << log;
+    }
+    const auto end = dumpFrame(folder + "/korvan_dump.lmps", true);
+    EXPECT_EQ(end.size(), std::size_t(atoms));
+    // Each atom stands on a lattice point of the box from 0 to 4 a (the dump's six digits).
+    const double cell = a * sigma;
+    for (const auto& [id, xyz] : end)
+      for (double c : xyz) {
+        const double half = c / (0.5 * cell);
+        EXPECT_NEAR(half, std::round(half), 1e-4) << "atom " << id << " at " << c;
+      }
+    solution->loadGphEditorDataIfNeed();
+    const kvGph::EditorCoreTable* table = solution->getCoreTableData()->getTable();
+    ASSERT_NE(table, nullptr);
+    if (!reduced) {
+      EXPECT_NEAR(valueOf(*table, 3004), perAtom * atoms * epsilonJ, 1e-5 * atoms * epsilonJ);
+      const double metres = cells * a * sigmaM;
+      EXPECT_NEAR(valueOf(*table, 138), metres * metres * metres, 1e-7 * metres * metres * metres);
+    }
+  }
+}
+
+// A Nose-Hoover thermostat set through the model holds its temperature: an LJ fcc block of
+// 256 atoms at the liquid's density 0.8442, its velocities created for T = 0.5, is brought to
+// and held at T = 1.5 (damping 0.5); the thermo rows of the second half of 4000 steps of 0.005
+// average 1.5 within 3 percent.
+TEST_F(MdRunTest, AThermostatHoldsTheSetTemperature) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  addLatticeBox(4.0);
+  ljSettings(20.0);
+  fixedSteps(20.0, 4000);
+  solution->OutputFrequency.set_value(20L);
+  auto* nvt = addCondition<Md::MdEnsemble>("Md::MdEnsemble", "NVT");
+  nvt->EnsembleType.set_value(0L);
+  nvt->EnableTemperature.set_value(true);
+  nvt->StartTemperature.set_value(1.5);
+  nvt->EndTemperature.set_value(1.5);
+  nvt->TemperatureDamping.set_value(0.5);
+  auto* velocity = addCondition<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Start");
+  velocity->ScopingMethod.set_value(1L);  // "All Bodies"
+  velocity->DefinedBy.set_value(0L);      // "Create"
+  velocity->Temperature.set_value(0.5);
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  const std::string folder = projectFolder().toStdString();
+  ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << femtest::fileText(folder + "/lammps_korvan.in");
+  const std::string log = femtest::fileText(folder + "/log.lammps");
+  const ThermoRows rows = thermoRows(log);
+  ASSERT_EQ(rows.steps.size(), 201u) << log;
+  EXPECT_NEAR(rows.temperatures.front(), 0.5, 1e-6) << log;
+  double sum = 0.0;
+  for (std::size_t i = 100; i < rows.temperatures.size(); ++i) sum += rows.temperatures[i];
+  EXPECT_NEAR(sum / 101.0, 1.5, 0.045) << log;
+}
+
+// Velocities set on every atom come back: an LJ fcc crystal at its equilibrium spacing moves
+// whole, without a force, at the velocity (0.1, -0.2, 0.3) sigma per tau given in the box's
+// lengths; every atom of each frame of the dump has it and has moved v t.
+TEST_F(MdRunTest, SetVelocitiesComeBackInTheDumpAndMoveTheAtomsByVT) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  const double a = 1.5496, v[3] = {0.1, -0.2, 0.3};
+  Geom::ShapeBox* box = addLatticeBox(3.0);
+  box->LatticeScale.set_value(4.0 / (a * a * a));
+  ljSettings(1.0);
+  fixedSteps(1.0, 100);
+  addNve();
+  auto* velocity = addCondition<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Drift");
+  velocity->ScopingMethod.set_value(1L);  // "All Bodies"
+  velocity->DefinedBy.set_value(1L);      // "Set"
+  velocity->UnitsValue.set_value(0L);     // "Box"
+  velocity->VelocityX.set_value(v[0]);
+  velocity->VelocityY.set_value(v[1]);
+  velocity->VelocityZ.set_value(v[2]);
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  const std::string folder = projectFolder().toStdString();
+  const std::string input = femtest::fileText(folder + "/lammps_korvan.in");
+  ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << input;
+  const QString dump = projectFolder() + "/korvan_dump.lmps";
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned id = solution->getObjectId();
+  std::vector<unsigned> sets;
+  std::vector<double> times;
+  ASSERT_TRUE(hub.getSetNumbers(id, sets, times));
+  ASSERT_GE(sets.size(), 2u);
+  for (unsigned set : {sets.front(), sets.back()}) {
+    SCOPED_TRACE(set);
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_LAMMPS_DUMP, dump, set));
+    const char* names[3] = {"vx", "vy", "vz"};
+    for (int c = 0; c < 3; ++c) {
+      double* values = nullptr;
+      std::size_t count = 0;
+      short components = 0;
+      ASSERT_TRUE(solution->get_result_data(set, names[c], &values, count, components)) << names[c];
+      ASSERT_EQ(count, 108u);
+      for (std::size_t i = 0; i < count; ++i) EXPECT_NEAR(values[i], v[c], 1e-9) << names[c] << " atom " << i << input;
+    }
+  }
+  // Unwrapped by the periodic box of 3 a, each atom's move is v t.
+  const auto start = dumpFrame(folder + "/korvan_dump.lmps", false), end = dumpFrame(folder + "/korvan_dump.lmps", true);
+  ASSERT_EQ(start.size(), 108u);
+  ASSERT_EQ(end.size(), 108u);
+  const double side = 3.0 * a;
+  for (const auto& [atom, xyz] : start)
+    for (int c = 0; c < 3; ++c) {
+      double d = end.at(atom)[c] - xyz[c] - v[c] * 1.0;
+      d -= side * std::round(d / side);
+      EXPECT_NEAR(d, 0.0, 1e-6) << "atom " << atom << " axis " << c;
+    }
+}
+
+// A thermostat's ramp follows the study's time over load steps of other time steps: from
+// T 1 to 2 over a first step of 5 tau in steps of 0.005 and a second, to 10 tau, in steps of
+// 0.0025, the block stands near 1.5 at the end of the first and near 2 at the end of the
+// second (the mean of the last tau of each, within 5 percent of the target's mean there).
+TEST_F(MdRunTest, AThermostatRampFollowsTheTimeOverLoadStepsOfOtherTimeSteps) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  addLatticeBox(4.0);
+  ljSettings(5.0);
+  settings->NumberOfSteps.set_value(2L);
+  ASSERT_TRUE(settings->setEndTime(2, 10.0));
+  fixedSteps(5.0, 1000);
+  solution->OutputFrequency.set_value(20L);
+  auto* nvt = addCondition<Md::MdEnsemble>("Md::MdEnsemble", "NVT");
+  nvt->EnsembleType.set_value(0L);
+  nvt->EnableTemperature.set_value(true);
+  nvt->StartTemperature.set_value(1.0);
+  nvt->EndTemperature.set_value(2.0);
+  nvt->TemperatureDamping.set_value(0.1);
+  auto* velocity = addCondition<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Start");
+  velocity->ScopingMethod.set_value(1L);  // "All Bodies"
+  velocity->DefinedBy.set_value(0L);      // "Create"
+  velocity->Temperature.set_value(1.0);
+  // The second load step in 2000 steps.
+  settings->CurrentStep.set_value(2L);
+  settings->DefinedBy.set_value(0L);
+  settings->NumberOfSubsteps.set_value(2000L);
+  settings->CurrentStep.set_value(1L);
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  const std::string folder = projectFolder().toStdString();
+  const std::string input = femtest::fileText(folder + "/lammps_korvan.in");
+  ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << input;
+  const ThermoRows rows = thermoRows(femtest::fileText(folder + "/log.lammps"));
+  for (const auto& [from, to] : {std::pair<double, double>{4.0, 5.0}, {9.0, 10.0}}) {
+    double sum = 0.0, target = 0.0;
+    int n = 0;
+    for (std::size_t i = 0; i < rows.times.size(); ++i)
+      if (rows.times[i] >= from - 1e-9 && rows.times[i] <= to + 1e-9) {
+        sum += rows.temperatures[i];
+        target += 1.0 + rows.times[i] / 10.0;
+        ++n;
+      }
+    ASSERT_GT(n, 5) << input;
+    EXPECT_NEAR(sum / n, target / n, 0.05 * target / n) << "from " << from << "\n" << input;
+  }
+}
+
+// The same argon crystal in motion comes out the same in every units style: 256 atoms at the
+// crystal's spacing, their velocities created for 60 K (the same seed, so the same motion), 200
+// steps of 2 fs. The temperature and the potential energy of each thermo row, turned into
+// kelvin and joules an atom (lj: T epsilon / k and the energy times epsilon), agree across the
+// lj, real, metal and si styles.
+TEST_F(MdRunTest, AMovingArgonCrystalRunsTheSameInEveryUnitStyle) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  struct Style {
+    long index;
+    const char* name;
+    double metres, joules, seconds, mass;  // the style's units; 0: reduced
+  };
+  const double avogadro = 6.02214076e23, boltzmann = 1.380649e-23;
+  const double epsilonJ = 1.65402e-21, sigmaM = 3.405e-10, massKg = 39.948e-3 / avogadro;
+  const double tau = sigmaM * std::sqrt(massKg / epsilonJ);
+  const Style styles[] = {{0, "lj", 0.0, 0.0, tau, 1.0},
+                          {1, "real", 1e-10, 4184.0 / avogadro, 1e-15, 39.948},
+                          {2, "metal", 1e-10, 1.602176634e-19, 1e-12, 39.948},
+                          {3, "si", 1.0, 1.0, 1.0, massKg}};
+  const double a = 1.5496, kelvin = 60.0, step = 2e-15;
+  std::vector<std::vector<double>> temperatures, energies;
+  for (const Style& s : styles) {
+    SCOPED_TRACE(s.name);
+    TearDown();
+    SetUp();
+    const bool reduced = s.metres == 0.0;
+    const double sigma = reduced ? 1.0 : sigmaM / s.metres, epsilon = reduced ? 1.0 : epsilonJ / s.joules;
+    Geom::ShapeBox* box = addLatticeBox(4.0, "Crystal");
+    box->LatticeScale.set_value(reduced ? 4.0 / (a * a * a) : a * sigma);
+    box->Mass.set_value(s.mass);
+    ljSettings(1.0);
+    settings->CutOff.set_value(2.5 * sigma);
+    settings->PotentialDepth.set_value(epsilon);
+    settings->ZeroCrossingDistance.set_value(sigma);
+    settings->NeighborSkinDistance.set_value(0.3 * sigma);
+    md->Units.set_value(s.index);
+    fixedSteps(200 * step / s.seconds, 200);
+    solution->OutputFrequency.set_value(20L);
+    addNve();
+    auto* velocity = addCondition<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Start");
+    velocity->ScopingMethod.set_value(1L);  // "All Bodies"
+    velocity->DefinedBy.set_value(0L);      // "Create"
+    velocity->Temperature.set_value(reduced ? kelvin * boltzmann / epsilonJ : kelvin);
+    md->check_input();
+    femtest::ConsoleCapture console;
+    solution->solve();
+    const std::string folder = projectFolder().toStdString();
+    ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << femtest::fileText(folder + "/lammps_korvan.in");
+    kvRst::ResultObject* run = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(run, nullptr);
+    ASSERT_EQ(run->getNumSteps(), 11);
+    temperatures.emplace_back();
+    energies.emplace_back();
+    for (unsigned set = 0; set < 11; ++set) {
+      const auto* row = run->getDataSetBySetNum(set);
+      ASSERT_NE(row, nullptr);
+      const double t = row->get_log_value("Temp"), e = row->get_log_value("PotEng");
+      temperatures.back().push_back(reduced ? t * epsilonJ / boltzmann : t);
+      energies.back().push_back(reduced ? e * epsilonJ : e * s.joules / 256.0);
+    }
+  }
+  ASSERT_EQ(temperatures.size(), 4u);
+  EXPECT_NEAR(temperatures[0][0], kelvin, 1e-3);
+  // The crystal shares its kinetic energy with its bonds: about half of it is potential soon.
+  EXPECT_LT(temperatures[0][10], 0.8 * kelvin);
+  EXPECT_NEAR(energies[0][0], -8.0996 * epsilonJ, 1e-4 * epsilonJ);
+  for (std::size_t k = 1; k < 4; ++k)
+    for (std::size_t r = 0; r < 11; ++r) {
+      EXPECT_NEAR(temperatures[k][r], temperatures[0][r], 1e-4 * kelvin) << styles[k].name << " row " << r;
+      EXPECT_NEAR(energies[k][r], energies[0][r], 1e-5 * epsilonJ) << styles[k].name << " row " << r;
+    }
+}
+
+// A barostat holds its pressure: an LJ fcc block of 256 atoms at the density 0.8442 under NPT
+// with an isotropic coupling to P = 1 at T = 1.5 (temperature damping 0.5, pressure damping
+// 2.5), its velocities created for 1.5; over the second half of 6000 steps of 0.005 the thermo
+// rows average the pressure 1 within 0.15 and the temperature 1.5 within 3 percent; the fluid,
+// which at the crystal's density pulls inwards, has expanded by then.
+TEST_F(MdRunTest, ABarostatHoldsTheSetPressure) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  addLatticeBox(4.0);
+  ljSettings(30.0);
+  fixedSteps(30.0, 6000);
+  solution->OutputFrequency.set_value(20L);
+  auto* npt = addCondition<Md::MdEnsemble>("Md::MdEnsemble", "NPT");
+  npt->ScopingMethod.set_value(1L);  // "All Bodies"
+  npt->EnsembleType.set_value(1L);   // NPT
+  npt->EnableTemperature.set_value(true);
+  npt->StartTemperature.set_value(1.5);
+  npt->EndTemperature.set_value(1.5);
+  npt->TemperatureDamping.set_value(0.5);
+  npt->ExternalPressureType.set_value(1L);  // isotropic
+  npt->StartPressure.set_value(1.0);
+  npt->EndPressure.set_value(1.0);
+  npt->PressureDamping.set_value(2.5);
+  auto* velocity = addCondition<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Start");
+  velocity->ScopingMethod.set_value(1L);  // "All Bodies"
+  velocity->DefinedBy.set_value(0L);      // "Create"
+  velocity->Temperature.set_value(1.5);
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  const std::string folder = projectFolder().toStdString();
+  ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << femtest::fileText(folder + "/lammps_korvan.in");
+  kvRst::ResultObject* run = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+  ASSERT_NE(run, nullptr);
+  ASSERT_EQ(run->getNumSteps(), 301);
+  double pressure = 0.0, temperature = 0.0, density = 0.0;
+  EXPECT_LT(run->getDataSetBySetNum(0)->get_log_value("Press"), 0.0);
+  for (unsigned set = 150; set <= 300; ++set) {
+    const auto* row = run->getDataSetBySetNum(set);
+    ASSERT_NE(row, nullptr);
+    pressure += row->get_log_value("Press") / 151.0;
+    temperature += row->get_log_value("Temp") / 151.0;
+    density += 256.0 / row->get_log_value("Volume") / 151.0;
+  }
+  EXPECT_NEAR(pressure, 1.0, 0.15);
+  EXPECT_NEAR(temperature, 1.5, 0.045);
+  EXPECT_LT(density, 0.8442 * 0.9);
+}
+
+// A lattice built from the part has its style's atoms a cell and the density it was given: in
+// lj units the lattice's scale is the reduced number density, and a periodic part of n cells a
+// side holds n^3 (n^2 in a 2D project) cells of 1 (sc), 2 (bcc), 4 (fcc) or 2 (hexagonal) atoms
+// in the volume (area) atoms / density that LAMMPS logs.
+TEST_F(MdRunTest, ALatticeHoldsItsStylesAtomsAtTheDensityItIsGiven) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  const struct {
+    long style;
+    const char* name;
+    bool planar;
+    double cells, basis, density;
+  } cases[] = {{0, "sc", false, 4.0, 1.0, 0.8442}, {1, "bcc", false, 4.0, 2.0, 0.9},
+               {2, "fcc", false, 3.0, 4.0, 1.2},   {3, "hex", true, 5.0, 2.0, 0.7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    if (c.planar) md->Dimension.set_value(0L);
+    Geom::ShapeBox* box = addLatticeBox(c.cells);
+    box->LatticeStyle.set_value(c.style);
+    box->LatticeScale.set_value(c.density);
+    if (c.planar) box->Length.set_value(Viraz::Vector3<double>(c.cells, c.cells, 0.5));
+    ljSettings(0.005);
+    fixedSteps(0.005, 1);
+    addNve();
+    md->check_input();
+    femtest::ConsoleCapture console;
+    solution->solve();
+    const std::string folder = projectFolder().toStdString();
+    ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << femtest::fileText(folder + "/lammps_korvan.in");
+    const double atoms = c.basis * std::pow(c.cells, c.planar ? 2.0 : 3.0);
+    const std::string log = femtest::fileText(folder + "/log.lammps");
+    EXPECT_NE(log.find("Created " + std::to_string(long(atoms)) + " atoms"), std::string::npos) << log;
+    EXPECT_EQ(dumpFrame(folder + "/korvan_dump.lmps", false).size(), std::size_t(atoms));
+    kvRst::ResultObject* run = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(run, nullptr);
+    const auto* row = run->getDataSetBySetNum(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_NEAR(row->get_log_value("Volume"), atoms / c.density, 1e-6 * atoms / c.density) << log;
+  }
+}
