@@ -31,6 +31,15 @@ bool writeIndex(const QString& path, const QStringList& lines) {
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && Viraz::DocumentInfo::commit_save(f);
 }
 
+/// The name of the files of one set exported to `info`: the whole file name before its suffix
+/// ("a.1" of "a.1.pvd"), so that names told apart by a dot do not write over each other's files.
+/// A name of dots alone ("...pvd") would name the folder above as a collection's folder: it
+/// keeps the name before its first dot.
+QString setFilesName(const QFileInfo& info) {
+  const QString name = info.completeBaseName();
+  return name == QLatin1String(".") || name == QLatin1String("..") ? info.baseName() : name;
+}
+
 }  // namespace
 
 bool CResultHub::readSetForExport(unsigned id, unsigned set, ResultFormat readFormat,
@@ -97,7 +106,7 @@ bool CResultHub::write_nodal_data(unsigned id, unsigned set, ResultFormat format
       case RST_PVD_BINARY:
       case RST_PVD_ASCII: {
         const QFileInfo info(path);
-        mfem::ParaViewDataCollection dc(info.baseName().toStdString(), mesh);
+        mfem::ParaViewDataCollection dc(setFilesName(info).toStdString(), mesh);
         dc.SetPrefixPath(info.absolutePath().toStdString());
         if (format == RST_PVD_ASCII) dc.SetDataFormat(mfem::VTKFormat::ASCII);
         ResultObject* object = mRepository->getResultObjectById(id);
@@ -110,9 +119,9 @@ bool CResultHub::write_nodal_data(unsigned id, unsigned set, ResultFormat format
           ResultWriter::write_nodal_vtu(path, names, mesh, data);
           return true;
         }
-        const QString vtu = info.absolutePath() + "/" + info.baseName() + ".vtu";
+        const QString vtu = info.absolutePath() + "/" + setFilesName(info) + ".vtu";
         ResultWriter::write_nodal_vtu(vtu, names, mesh, data);
-        if (!writeIndex(path, {info.baseName() + ".vtu"})) throw std::runtime_error("cannot write " + path8);
+        if (!writeIndex(path, {setFilesName(info) + ".vtu"})) throw std::runtime_error("cannot write " + path8);
         return true;
       }
       default:

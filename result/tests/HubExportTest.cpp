@@ -136,11 +136,69 @@ TEST(HubExport, CollectionsReadBackThroughTheirPieces) {
     EXPECT_EQ(ru[4].toDouble(), 105.0 / 7.0);
     EXPECT_EQ(o["arrays"].toObject()["E"].toArray().size(), 12);
   }
-  // One set: the collection lies in a folder named after the file's base name.
+  // One set: the collection lies in a folder named after the file's name before its suffix.
   const auto dir = kvRstTest::scratch("exportpvdone");
   ASSERT_TRUE(f.hub.write_nodal_data(1, 3, RST_PVD_ASCII, q(dir / "res.final.pvd"), {"U"}));
-  EXPECT_TRUE(std::filesystem::exists(dir / "res" / "res.pvd"));
-  EXPECT_TRUE(std::filesystem::exists(dir / "res" / "Cycle000003" / "proc000000.vtu"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "res.final" / "res.final.pvd"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "res.final" / "Cycle000003" / "proc000000.vtu"));
+}
+
+// One set exported as a collection or a VisIt series is named after the whole file name before
+// its suffix: names told apart by a dot ("a.1", "a.2") get files of their own, each holding its
+// own set, and a name without a further dot keeps its files as ever. VTK's reader reads each
+// piece back. Before, both names stopped at the first dot: "a.1.pvd" and "a.2.pvd" both wrote
+// the collection a/a.pvd, and "a.1.visit" and "a.2.visit" both wrote a.vtu, the second export
+// overwriting the first, whose index then showed the other set.
+TEST(HubExport, OneSetFilesKeepTheWholeNameBeforeTheSuffix) {
+  Fixture f;
+  const auto top = kvRstTest::scratch("exportdots");
+  const auto dir = top / "out, with blanks";
+  std::filesystem::create_directories(dir);
+  const struct {
+    const char* file;
+    ResultFormat format;
+    unsigned set;
+    const char* base;  // of the files written
+  } cases[] = {
+      {"a.1.pvd", RST_PVD_BINARY, 1, "a.1"},
+      {"a.2.pvd", RST_PVD_ASCII, 2, "a.2"},
+      {"plain.pvd", RST_PVD_BINARY, 3, "plain"},
+      {"blank, comma.v2.pvd", RST_PVD_ASCII, 1, "blank, comma.v2"},
+      {"a.1.visit", RST_MFEM_ROOT, 1, "a.1"},
+      {"a.2.visit", RST_MFEM_ROOT, 2, "a.2"},
+      {"plain.VISIT", RST_MFEM_ROOT, 3, "plain"},
+      {"blank, comma.v2.visit", RST_MFEM_ROOT, 2, "blank, comma.v2"},
+  };
+  for (const auto& c : cases)
+    ASSERT_TRUE(f.hub.write_nodal_data(1, c.set, c.format, q(dir / c.file), {"U"})) << c.file;
+  QStringList pieces;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string base = c.base;
+    if (c.format == RST_MFEM_ROOT) {
+      EXPECT_EQ(kvRstTest::readFile(dir / c.file), base + ".vtu\n");
+      pieces << q(dir / (base + ".vtu"));
+      continue;
+    }
+    const std::string pvd = kvRstTest::readFile(dir / base / (base + ".pvd"));
+    const std::string cycle = "Cycle00000" + std::to_string(c.set);
+    EXPECT_NE(pvd.find("file=\"" + cycle + "/data.pvtu\""), std::string::npos) << pvd;
+    pieces << q(dir / base / cycle / "data.pvtu");
+  }
+  const QJsonObject all = readBack(pieces);
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].file);
+    const QJsonArray u = all[pieces[int(k)]].toObject()["arrays"].toObject()["U"].toArray();
+    ASSERT_EQ(u.size(), 12);
+    EXPECT_NEAR(u[11].toDouble(), (12 + 100.0 * cases[k].set) / 7.0, 1e-4);
+  }
+  // A name of dots alone before the suffix names no folder above the chosen one.
+  const auto inner = top / "inner";
+  std::filesystem::create_directories(inner);
+  ASSERT_TRUE(f.hub.write_nodal_data(1, 3, RST_PVD_ASCII, q(inner / "...pvd"), {"U"}));
+  EXPECT_FALSE(std::filesystem::exists(top / "Cycle000003"));
+  EXPECT_FALSE(std::filesystem::exists(top / "...pvd"));
+  EXPECT_TRUE(std::filesystem::exists(inner / "Cycle000003" / "data.pvtu"));
 }
 
 // The series run over the sets the object holds: the highest set number possible ends them like
