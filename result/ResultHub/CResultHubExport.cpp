@@ -230,8 +230,11 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFor
           std::pair<double, double> r;
           fetch_nodal_solution(id, i, name, readFormat, analysis, resultFolder, fromFile, &v, n, c, r);
         }
-        if (!saveCollection(dc, object, i, names, ascending ? nullptr : &number))
-          failed(outputFolder + "/" + baseName + "/Cycle" + QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
+        const QString cycle = outputFolder + "/" + baseName + "/Cycle" + QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+        // A set whose results could not be read from the run's files has nothing to export: it
+        // is a failure, as in the series, not a cycle of the bare mesh.
+        if (!held && !object->has_any_results(i)) failed(cycle);
+        else if (!saveCollection(dc, object, i, names, ascending ? nullptr : &number)) failed(cycle);
         // A set read for the export only is released after use.
         if (!held) release(i);
       }
@@ -247,7 +250,9 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFor
         if (!object->getDataSetBySetNum(i)) continue;
         const QString file = outputFolder + "/" + baseName + "_" + padded(i) + "." + ext;
         const bool read = readSetForExport(id, i, readFormat, analysis, resultFolder);
-        if (!write_nodal_data(id, i, format, file, names)) failed(file);
+        // A set whose results could not be read has nothing to export (a Tecplot file of the
+        // bare mesh would pass for its results).
+        if (!object->has_any_results(i) || !write_nodal_data(id, i, format, file, names)) failed(file);
         if (read) release(i);
       }
       if (!heldFirst) release(1);
@@ -259,7 +264,7 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFor
         if (!object->getDataSetBySetNum(i)) continue;
         const QString file = baseName + "_" + padded(i) + ".vtu";
         const bool read = readSetForExport(id, i, readFormat, analysis, resultFolder);
-        if (write_nodal_data(id, i, RST_SU2_VTU, outputFolder + "/" + file, names)) written << file;
+        if (object->has_any_results(i) && write_nodal_data(id, i, RST_SU2_VTU, outputFolder + "/" + file, names)) written << file;
         else failed(outputFolder + "/" + file);
         if (read) release(i);
       }

@@ -256,6 +256,45 @@ TEST(HubExport, FailedExportsKeepOldFiles) {
   EXPECT_NE(kvRstTest::readFile(dir / "all.txt").find("E\n"), std::string::npos);
 }
 
+// A set the object knows by its time whose results cannot be read from the run's files (none
+// there) has nothing to export: every format reports the export failed, naming that set's
+// file, and writes the other sets. Before, the collection saved a cycle of the bare mesh and the
+// Tecplot series a file of the mesh's coordinates alone, and both reported success.
+TEST(HubExport, ASetWhoseResultsCannotBeReadFailsTheExport) {
+  Fixture f;
+  f.hub.getResultObject(1)->set_log_timefreq(4, 4.0);
+  const auto dir = kvRstTest::scratch("exportunread");
+  const struct {
+    ResultFormat format;
+    const char* missing;  // the file of set 4
+  } cases[] = {
+      {RST_PVD_ASCII, "b/Cycle000004"}, {RST_PVD_BINARY, "b/Cycle000004"}, {RST_TECPLOT, "b_00004.tec"},
+      {RST_SU2_VTU, "b_00004.vtu"},     {RST_VTK_LEGACY, "b_00004.vtk"},   {RST_MFEM_ROOT, "b_00004.vtu"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.missing);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(f.hub.exportEntireResults(1, c.format, RST_CALCULIX, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), "b"));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("Error: failed to export " + (dir / c.missing).string() + "\n"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(dir / c.missing));
+    EXPECT_FALSE(f.hub.getResultObject(1)->has_any_results(4));
+  }
+  // The other sets are written: VTK's readers read the last series and collection back.
+  const std::string pvd = kvRstTest::readFile(dir / "b" / "b.pvd");
+  EXPECT_NE(pvd.find("Cycle000003/data.pvtu"), std::string::npos) << pvd;
+  EXPECT_EQ(pvd.find("Cycle000004"), std::string::npos) << pvd;
+  EXPECT_EQ(kvRstTest::readFile(dir / "b.visit"), "b_00001.vtu\nb_00002.vtu\nb_00003.vtu\n");
+  const QStringList files{q(dir / "b_00003.tec"), q(dir / "b" / "Cycle000003" / "data.pvtu")};
+  const QJsonObject all = readBack(files);
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    const QJsonArray u = all[file].toObject()["arrays"].toObject()["U"].toArray();
+    ASSERT_EQ(u.size(), 12);
+    EXPECT_NEAR(u[11].toDouble(), 312.0 / 7.0, 1e-4);
+  }
+}
+
 // An export that reads sets it did not hold releases each of them after use, set 1 too; what
 // the object held before stays.
 TEST(HubExport, CollectionExportReleasesTheSetsItRead) {
