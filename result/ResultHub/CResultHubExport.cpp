@@ -40,6 +40,13 @@ QString setFilesName(const QFileInfo& info) {
   return name == QLatin1String(".") || name == QLatin1String("..") ? info.baseName() : name;
 }
 
+/// Whether a base name names files inside the export folder: not empty, no folder part ("/",
+/// "." or ".."), no control character.
+bool isPlainBaseName(const QString& name) {
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  return std::none_of(name.begin(), name.end(), [](QChar c) { return c == QLatin1Char('/') || c.unicode() < 0x20; });
+}
+
 }  // namespace
 
 bool CResultHub::readSetForExport(unsigned id, unsigned set, ResultFormat readFormat,
@@ -168,7 +175,8 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, kvCAE::eA
 bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFormat readFormat,
                                      kvCAE::eAnalysisType analysis, const QString& resultFolder,
                                      const QString& outputFolder, const QString& baseName) {
-  if (outputFolder.isEmpty() || baseName.isEmpty()) {
+  // The files are named after the base name inside the output folder, never beside or above it.
+  if (outputFolder.isEmpty() || !isPlainBaseName(baseName)) {
     *mOut << "Invalid result output file name.\n" << std::endl;
     return false;
   }

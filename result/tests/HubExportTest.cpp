@@ -295,6 +295,33 @@ TEST(HubExport, ASetWhoseResultsCannotBeReadFailsTheExport) {
   }
 }
 
+// The files of an export of every set are named after its base name inside the chosen folder:
+// a base name with a folder part or a control character is refused, the message said, and
+// nothing is written beside or above the folder. Before, "../out" wrote the series and the VisIt
+// index into the folder above, and ".." put the collection's files there.
+TEST(HubExport, BaseNamesNameFilesInsideTheFolder) {
+  Fixture f;
+  const auto top = kvRstTest::scratch("exportbase");
+  const auto dir = top / "chosen, with blanks";
+  std::filesystem::create_directories(dir);
+  for (const char* name : {"../out", "sub/out", "..", ".", "/out", "a\nb"}) {
+    for (ResultFormat format : {RST_SU2_VTU, RST_TECPLOT, RST_MFEM_ROOT, RST_PVD_ASCII}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(format));
+      testing::internal::CaptureStdout();
+      EXPECT_FALSE(f.hub.exportEntireResults(1, format, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), name));
+      EXPECT_NE(testing::internal::GetCapturedStdout().find("Invalid result output file name."), std::string::npos);
+    }
+  }
+  std::vector<std::string> written;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(top))
+    written.push_back(std::filesystem::relative(e.path(), top).string());
+  EXPECT_EQ(written, (std::vector<std::string>{"chosen, with blanks"}));
+  // Names of dots, blanks and commas within them are file names like any other.
+  ASSERT_TRUE(f.hub.exportEntireResults(1, RST_SU2_VTU, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), "..a, b"));
+  const QJsonObject all = readBack({q(dir / "..a, b_00002.vtu")});
+  EXPECT_EQ(all[q(dir / "..a, b_00002.vtu")].toObject()["arrays"].toObject()["U"].toArray().size(), 12);
+}
+
 // An export that reads sets it did not hold releases each of them after use, set 1 too; what
 // the object held before stays.
 TEST(HubExport, CollectionExportReleasesTheSetsItRead) {
