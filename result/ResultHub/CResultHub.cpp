@@ -1,5 +1,6 @@
 #include "CResultHub.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <stdexcept>
@@ -546,7 +547,15 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
         return true;
       };
       if (status.suffix() == QLatin1String("sta") && listed) {
-        stepModes();
+        // Read without a case that names its steps, the modes of the eigenvalue steps among the
+        // listed ones are placed as the result file tells its steps apart, as in a run that lists
+        // no increment; only when every listed set is one of those other steps, so that no mode
+        // takes a listed step's set. A run of no table of modes keeps its listed sets alone.
+        if (!stepModes() && !namesSteps && !fluid && data.holdsModeTables(dat)) {
+          const QString frd = status.dir().filePath(status.completeBaseName() + QStringLiteral(".frd"));
+          if (QFileInfo(frd).isFile()) others = CalculiXFrdReader().stepsOfNoMode(frd);
+          if (std::includes(others.begin(), others.end(), sets.begin(), sets.end())) eigenStepsAlone();
+        }
       } else if (status.suffix() == QLatin1String("sta") && !stepModes()) {
         const QString frd = status.dir().filePath(status.completeBaseName() + QStringLiteral(".frd"));
         if (!namesSteps && !fluid && QFileInfo(frd).isFile()) others = CalculiXFrdReader().stepsOfNoMode(frd);

@@ -31,6 +31,22 @@ bool writeIndex(const QString& path, const QStringList& lines) {
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && Viraz::DocumentInfo::commit_save(f);
 }
 
+/// The name of the files of one set exported to `info`: the whole file name before its suffix
+/// ("a.1" of "a.1.pvd"), so that names told apart by a dot do not write over each other's files.
+/// A name of dots alone ("...pvd") would name the folder above as a collection's folder: it
+/// keeps the name before its first dot.
+QString setFilesName(const QFileInfo& info) {
+  const QString name = info.completeBaseName();
+  return name == QLatin1String(".") || name == QLatin1String("..") ? info.baseName() : name;
+}
+
+/// Whether a base name names files inside the export folder: not empty, no folder part ("/",
+/// "." or ".."), no control character.
+bool isPlainBaseName(const QString& name) {
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  return std::none_of(name.begin(), name.end(), [](QChar c) { return c == QLatin1Char('/') || c.unicode() < 0x20; });
+}
+
 }  // namespace
 
 bool CResultHub::readSetForExport(unsigned id, unsigned set, ResultFormat readFormat,
@@ -97,7 +113,7 @@ bool CResultHub::write_nodal_data(unsigned id, unsigned set, ResultFormat format
       case RST_PVD_BINARY:
       case RST_PVD_ASCII: {
         const QFileInfo info(path);
-        mfem::ParaViewDataCollection dc(info.baseName().toStdString(), mesh);
+        mfem::ParaViewDataCollection dc(setFilesName(info).toStdString(), mesh);
         dc.SetPrefixPath(info.absolutePath().toStdString());
         if (format == RST_PVD_ASCII) dc.SetDataFormat(mfem::VTKFormat::ASCII);
         ResultObject* object = mRepository->getResultObjectById(id);
@@ -110,9 +126,9 @@ bool CResultHub::write_nodal_data(unsigned id, unsigned set, ResultFormat format
           ResultWriter::write_nodal_vtu(path, names, mesh, data);
           return true;
         }
-        const QString vtu = info.absolutePath() + "/" + info.baseName() + ".vtu";
+        const QString vtu = info.absolutePath() + "/" + setFilesName(info) + ".vtu";
         ResultWriter::write_nodal_vtu(vtu, names, mesh, data);
-        if (!writeIndex(path, {info.baseName() + ".vtu"})) throw std::runtime_error("cannot write " + path8);
+        if (!writeIndex(path, {setFilesName(info) + ".vtu"})) throw std::runtime_error("cannot write " + path8);
         return true;
       }
       default:
@@ -159,7 +175,8 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, kvCAE::eA
 bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFormat readFormat,
                                      kvCAE::eAnalysisType analysis, const QString& resultFolder,
                                      const QString& outputFolder, const QString& baseName) {
-  if (outputFolder.isEmpty() || baseName.isEmpty()) {
+  // The files are named after the base name inside the output folder, never beside or above it.
+  if (outputFolder.isEmpty() || !isPlainBaseName(baseName)) {
     *mOut << "Invalid result output file name.\n" << std::endl;
     return false;
   }
@@ -221,8 +238,11 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFor
           std::pair<double, double> r;
           fetch_nodal_solution(id, i, name, readFormat, analysis, resultFolder, fromFile, &v, n, c, r);
         }
-        if (!saveCollection(dc, object, i, names, ascending ? nullptr : &number))
-          failed(outputFolder + "/" + baseName + "/Cycle" + QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
+        const QString cycle = outputFolder + "/" + baseName + "/Cycle" + QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+        // A set whose results could not be read from the run's files has nothing to export: it
+        // is a failure, as in the series, not a cycle of the bare mesh.
+        if (!held && !object->has_any_results(i)) failed(cycle);
+        else if (!saveCollection(dc, object, i, names, ascending ? nullptr : &number)) failed(cycle);
         // A set read for the export only is released after use.
         if (!held) release(i);
       }
@@ -238,7 +258,9 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFor
         if (!object->getDataSetBySetNum(i)) continue;
         const QString file = outputFolder + "/" + baseName + "_" + padded(i) + "." + ext;
         const bool read = readSetForExport(id, i, readFormat, analysis, resultFolder);
-        if (!write_nodal_data(id, i, format, file, names)) failed(file);
+        // A set whose results could not be read has nothing to export (a Tecplot file of the
+        // bare mesh would pass for its results).
+        if (!object->has_any_results(i) || !write_nodal_data(id, i, format, file, names)) failed(file);
         if (read) release(i);
       }
       if (!heldFirst) release(1);
@@ -250,7 +272,7 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFor
         if (!object->getDataSetBySetNum(i)) continue;
         const QString file = baseName + "_" + padded(i) + ".vtu";
         const bool read = readSetForExport(id, i, readFormat, analysis, resultFolder);
-        if (write_nodal_data(id, i, RST_SU2_VTU, outputFolder + "/" + file, names)) written << file;
+        if (object->has_any_results(i) && write_nodal_data(id, i, RST_SU2_VTU, outputFolder + "/" + file, names)) written << file;
         else failed(outputFolder + "/" + file);
         if (read) release(i);
       }

@@ -1801,7 +1801,7 @@ TEST(CalculiX, FluidResultsOfTheLastIterationReachTheFluidNames) {
 // A frequency run's status file lists no increment: reading the run's log gives the hub every
 // mode, with its frequency from the data file's table, before any mode's shape is read, and a
 // shape read later keeps its mode's frequency. Runs whose status file lists their steps keep the
-// sets of the status file alone. A run of a buckling step alone lists no increment either: read
+// sets of the status file (a run of static steps alone no more than those). A run of a buckling step alone lists no increment either: read
 // without the case of its solve (a folder read in a project not solved here), its log gives
 // every mode its factor, marked as a buckling mode, as that case does; before, it read as a run
 // of no set.
@@ -1843,8 +1843,14 @@ TEST(CalculiX, TheLogOfAFrequencyRunGivesEveryModeItsFrequency) {
     other.createResultObjectIfNeed(4, RESULT_OBJECT_SOLUTION);
     ASSERT_TRUE(other.read_log_file(LOG_CALCULIX, 4, nullptr, q(dir / "calculix_korvan.sta")));
     other.getSetNumbers(4, sets, times);
-    EXPECT_EQ(sets, expected);
-    EXPECT_EQ(times, expectedTimes);
+    // The listed sets keep their times; the modes of the runs of eigenvalue steps too come
+    // beside them (checked on their own below).
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      const auto at = std::find(sets.begin(), sets.end(), expected[k]);
+      ASSERT_NE(at, sets.end()) << expected[k];
+      EXPECT_EQ(times[at - sets.begin()], expectedTimes[k]) << expected[k];
+    }
+    if (std::string(job) == "static") { EXPECT_EQ(sets, expected); }
   }
 
   const auto buckle = runCcx("buckle");
@@ -2055,6 +2061,55 @@ TEST(CalculiX, AModalStepAfterAFrequencyStepReadWithoutTheCaseKeepsItsSet) {
         if (kind == EIGEN_NONE) {
           EXPECT_EQ(logged, -1.0);
         } else {
+          EXPECT_NEAR(logged, read, 1e-5 * read);
+        }
+      }
+    }
+  }
+}
+
+// A run whose status file lists the increments of its static steps, around or before its
+// eigenvalue steps, read without the case that names its steps (or with a case that names
+// none), gives the sets that the result file holds: each static step's own set as listed, and
+// every mode with its frequency or buckling factor, marked as a mode, at the set where the
+// result file holds its shape. Before, such a log gave the listed static sets alone: the run of
+// a static, a frequency and a static step knew sets 1 and 3, where the result file holds 1 to 5.
+TEST(CalculiX, ListedStepsAroundEigenvalueStepsReadWithoutTheCaseKeepTheModes) {
+  kvCAE::CAESet plain(1, kvCAE::DOC_FEM);
+  plain.setPhysicsType(kvCAE::PHYSICS_STRUCTURAL);
+  plain.setAnalysisType(kvCAE::ANALYSIS_STATIC);
+  for (const char* job : {"mixed", "staticbuckle", "freqbuckle", "staticfreqmodal", "staticcomplex"}) {
+    const auto dir = runCcx(job);
+    ResultObject shapes;
+    const unsigned held = readEverySet(dir, shapes);
+    ASSERT_GE(held, 3u) << job;
+    // The static steps' sets and times as the status file alone gives them.
+    ResultObject listed;
+    CalculiXStaIO sta;
+    ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &listed)) << job;
+    for (kvCAE::CAESet* caseSet : {static_cast<kvCAE::CAESet*>(nullptr), &plain}) {
+      SCOPED_TRACE(std::string(job) + (caseSet ? ", plain case" : ", no case"));
+      CResultHub hub;
+      hub.createResultObjectIfNeed(4, RESULT_OBJECT_SOLUTION);
+      ASSERT_TRUE(hub.read_log_file(LOG_CALCULIX, 4, caseSet, q(dir / "calculix_korvan.sta")));
+      const ResultObject* log = hub.getResultObject(4);
+      std::vector<unsigned> sets, expected;
+      std::vector<double> times;
+      log->getTimeFreqs(sets, times);
+      for (unsigned set = 1; set <= held; ++set) expected.push_back(set);
+      ASSERT_EQ(sets, expected) << ::testing::PrintToString(times);
+      for (unsigned set : sets) {
+        SCOPED_TRACE(set);
+        EXPECT_EQ(log->getEigenKind(set), shapes.getEigenKind(set));
+        double logged = 0.0, read = 0.0, status = 0.0;
+        ASSERT_TRUE(log->getTimeFreq(set, logged));
+        if (listed.getTimeFreq(set, status)) {
+          EXPECT_EQ(shapes.getEigenKind(set), EIGEN_NONE);
+          EXPECT_EQ(logged, status);
+        } else if (shapes.getEigenKind(set) == EIGEN_NONE) {
+          EXPECT_EQ(logged, -1.0);  // a modal step's set, its time unknown until it is read
+        } else {
+          ASSERT_TRUE(shapes.getTimeFreq(set, read));
           EXPECT_NEAR(logged, read, 1e-5 * read);
         }
       }

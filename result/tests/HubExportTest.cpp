@@ -136,11 +136,69 @@ TEST(HubExport, CollectionsReadBackThroughTheirPieces) {
     EXPECT_EQ(ru[4].toDouble(), 105.0 / 7.0);
     EXPECT_EQ(o["arrays"].toObject()["E"].toArray().size(), 12);
   }
-  // One set: the collection lies in a folder named after the file's base name.
+  // One set: the collection lies in a folder named after the file's name before its suffix.
   const auto dir = kvRstTest::scratch("exportpvdone");
   ASSERT_TRUE(f.hub.write_nodal_data(1, 3, RST_PVD_ASCII, q(dir / "res.final.pvd"), {"U"}));
-  EXPECT_TRUE(std::filesystem::exists(dir / "res" / "res.pvd"));
-  EXPECT_TRUE(std::filesystem::exists(dir / "res" / "Cycle000003" / "proc000000.vtu"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "res.final" / "res.final.pvd"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "res.final" / "Cycle000003" / "proc000000.vtu"));
+}
+
+// One set exported as a collection or a VisIt series is named after the whole file name before
+// its suffix: names told apart by a dot ("a.1", "a.2") get files of their own, each holding its
+// own set, and a name without a further dot keeps its files as ever. VTK's reader reads each
+// piece back. Before, both names stopped at the first dot: "a.1.pvd" and "a.2.pvd" both wrote
+// the collection a/a.pvd, and "a.1.visit" and "a.2.visit" both wrote a.vtu, the second export
+// overwriting the first, whose index then showed the other set.
+TEST(HubExport, OneSetFilesKeepTheWholeNameBeforeTheSuffix) {
+  Fixture f;
+  const auto top = kvRstTest::scratch("exportdots");
+  const auto dir = top / "out, with blanks";
+  std::filesystem::create_directories(dir);
+  const struct {
+    const char* file;
+    ResultFormat format;
+    unsigned set;
+    const char* base;  // of the files written
+  } cases[] = {
+      {"a.1.pvd", RST_PVD_BINARY, 1, "a.1"},
+      {"a.2.pvd", RST_PVD_ASCII, 2, "a.2"},
+      {"plain.pvd", RST_PVD_BINARY, 3, "plain"},
+      {"blank, comma.v2.pvd", RST_PVD_ASCII, 1, "blank, comma.v2"},
+      {"a.1.visit", RST_MFEM_ROOT, 1, "a.1"},
+      {"a.2.visit", RST_MFEM_ROOT, 2, "a.2"},
+      {"plain.VISIT", RST_MFEM_ROOT, 3, "plain"},
+      {"blank, comma.v2.visit", RST_MFEM_ROOT, 2, "blank, comma.v2"},
+  };
+  for (const auto& c : cases)
+    ASSERT_TRUE(f.hub.write_nodal_data(1, c.set, c.format, q(dir / c.file), {"U"})) << c.file;
+  QStringList pieces;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string base = c.base;
+    if (c.format == RST_MFEM_ROOT) {
+      EXPECT_EQ(kvRstTest::readFile(dir / c.file), base + ".vtu\n");
+      pieces << q(dir / (base + ".vtu"));
+      continue;
+    }
+    const std::string pvd = kvRstTest::readFile(dir / base / (base + ".pvd"));
+    const std::string cycle = "Cycle00000" + std::to_string(c.set);
+    EXPECT_NE(pvd.find("file=\"" + cycle + "/data.pvtu\""), std::string::npos) << pvd;
+    pieces << q(dir / base / cycle / "data.pvtu");
+  }
+  const QJsonObject all = readBack(pieces);
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].file);
+    const QJsonArray u = all[pieces[int(k)]].toObject()["arrays"].toObject()["U"].toArray();
+    ASSERT_EQ(u.size(), 12);
+    EXPECT_NEAR(u[11].toDouble(), (12 + 100.0 * cases[k].set) / 7.0, 1e-4);
+  }
+  // A name of dots alone before the suffix names no folder above the chosen one.
+  const auto inner = top / "inner";
+  std::filesystem::create_directories(inner);
+  ASSERT_TRUE(f.hub.write_nodal_data(1, 3, RST_PVD_ASCII, q(inner / "...pvd"), {"U"}));
+  EXPECT_FALSE(std::filesystem::exists(top / "Cycle000003"));
+  EXPECT_FALSE(std::filesystem::exists(top / "...pvd"));
+  EXPECT_TRUE(std::filesystem::exists(inner / "Cycle000003" / "data.pvtu"));
 }
 
 // The series run over the sets the object holds: the highest set number possible ends them like
@@ -196,6 +254,72 @@ TEST(HubExport, FailedExportsKeepOldFiles) {
   EXPECT_NE(kvRstTest::readFile(dir / "one.txt").find("set number: 1\nU\n"), std::string::npos);
   ASSERT_TRUE(f.hub.write_all_nodal_data(1, 1, RST_PLAIN_TEXT, q(dir / "all.txt")));
   EXPECT_NE(kvRstTest::readFile(dir / "all.txt").find("E\n"), std::string::npos);
+}
+
+// A set the object knows by its time whose results cannot be read from the run's files (none
+// there) has nothing to export: every format reports the export failed, naming that set's
+// file, and writes the other sets. Before, the collection saved a cycle of the bare mesh and the
+// Tecplot series a file of the mesh's coordinates alone, and both reported success.
+TEST(HubExport, ASetWhoseResultsCannotBeReadFailsTheExport) {
+  Fixture f;
+  f.hub.getResultObject(1)->set_log_timefreq(4, 4.0);
+  const auto dir = kvRstTest::scratch("exportunread");
+  const struct {
+    ResultFormat format;
+    const char* missing;  // the file of set 4
+  } cases[] = {
+      {RST_PVD_ASCII, "b/Cycle000004"}, {RST_PVD_BINARY, "b/Cycle000004"}, {RST_TECPLOT, "b_00004.tec"},
+      {RST_SU2_VTU, "b_00004.vtu"},     {RST_VTK_LEGACY, "b_00004.vtk"},   {RST_MFEM_ROOT, "b_00004.vtu"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.missing);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(f.hub.exportEntireResults(1, c.format, RST_CALCULIX, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), "b"));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("Error: failed to export " + (dir / c.missing).string() + "\n"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(dir / c.missing));
+    EXPECT_FALSE(f.hub.getResultObject(1)->has_any_results(4));
+  }
+  // The other sets are written: VTK's readers read the last series and collection back.
+  const std::string pvd = kvRstTest::readFile(dir / "b" / "b.pvd");
+  EXPECT_NE(pvd.find("Cycle000003/data.pvtu"), std::string::npos) << pvd;
+  EXPECT_EQ(pvd.find("Cycle000004"), std::string::npos) << pvd;
+  EXPECT_EQ(kvRstTest::readFile(dir / "b.visit"), "b_00001.vtu\nb_00002.vtu\nb_00003.vtu\n");
+  const QStringList files{q(dir / "b_00003.tec"), q(dir / "b" / "Cycle000003" / "data.pvtu")};
+  const QJsonObject all = readBack(files);
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    const QJsonArray u = all[file].toObject()["arrays"].toObject()["U"].toArray();
+    ASSERT_EQ(u.size(), 12);
+    EXPECT_NEAR(u[11].toDouble(), 312.0 / 7.0, 1e-4);
+  }
+}
+
+// The files of an export of every set are named after its base name inside the chosen folder:
+// a base name with a folder part or a control character is refused, the message said, and
+// nothing is written beside or above the folder. Before, "../out" wrote the series and the VisIt
+// index into the folder above, and ".." put the collection's files there.
+TEST(HubExport, BaseNamesNameFilesInsideTheFolder) {
+  Fixture f;
+  const auto top = kvRstTest::scratch("exportbase");
+  const auto dir = top / "chosen, with blanks";
+  std::filesystem::create_directories(dir);
+  for (const char* name : {"../out", "sub/out", "..", ".", "/out", "a\nb"}) {
+    for (ResultFormat format : {RST_SU2_VTU, RST_TECPLOT, RST_MFEM_ROOT, RST_PVD_ASCII}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(format));
+      testing::internal::CaptureStdout();
+      EXPECT_FALSE(f.hub.exportEntireResults(1, format, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), name));
+      EXPECT_NE(testing::internal::GetCapturedStdout().find("Invalid result output file name."), std::string::npos);
+    }
+  }
+  std::vector<std::string> written;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(top))
+    written.push_back(std::filesystem::relative(e.path(), top).string());
+  EXPECT_EQ(written, (std::vector<std::string>{"chosen, with blanks"}));
+  // Names of dots, blanks and commas within them are file names like any other.
+  ASSERT_TRUE(f.hub.exportEntireResults(1, RST_SU2_VTU, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), "..a, b"));
+  const QJsonObject all = readBack({q(dir / "..a, b_00002.vtu")});
+  EXPECT_EQ(all[q(dir / "..a, b_00002.vtu")].toObject()["arrays"].toObject()["U"].toArray().size(), 12);
 }
 
 // An export that reads sets it did not hold releases each of them after use, set 1 too; what
