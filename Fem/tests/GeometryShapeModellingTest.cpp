@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <sstream>
 
 #include <BRepAdaptor_Curve.hxx>
@@ -737,6 +738,38 @@ TEST(GeometryShapeModelling, AMeshMadeAShapeIsOrientedLikeItsTriangles) {
   EXPECT_EQ(femtest::countOf(tetrahedron.getShape(), TopAbs_FACE), 4);
   EXPECT_NEAR(femtest::volumeOf(tetrahedron.getShape()), 1.0 / 6.0, 1e-12);
   EXPECT_TRUE(tetrahedron.is_closed());
+}
+
+// A triangle of no area among the mesh's gives no face: one whose last two corners coincide
+// made a 13th face of a cube's shell that gmsh's mesher failed on, one on a line a face the
+// checker refused, one with a corner at infinity a face through it.
+TEST(GeometryShapeModelling, TrianglesOfNoAreaGiveNoFaceOfAMeshMadeShape) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Vector3d> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1},
+                                        {2, 0, 0}, {inf, 0, 0}, {nan, 0, 0}};
+  const std::vector<Data::AdvancedTopoData::Facet> outward = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
+  const struct {
+    const char* name;
+    Data::AdvancedTopoData::Facet extra;
+  } cases[] = {
+      {"first two corners on one another", {1, 1, 0}},
+      {"first and last corners on one another", {1, 0, 1}},
+      {"last two corners on one another", {1, 0, 0}},
+      {"corners on one line", {0, 1, 4}},
+      {"a corner at infinity", {0, 5, 2}},
+      {"a corner of no number", {0, 6, 2}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Data::AdvancedTopoData::Facet> facets = outward;
+    facets.insert(facets.begin() + 2, c.extra);
+    Geom::GeometryShape tetrahedron;
+    tetrahedron.create_shape_by_mesh(points, facets, 1e-6);
+    EXPECT_EQ(femtest::countOf(tetrahedron.getShape(), TopAbs_FACE), 4) << c.name;
+    EXPECT_NEAR(femtest::volumeOf(tetrahedron.getShape()), 1.0 / 6.0, 1e-12) << c.name;
+    EXPECT_TRUE(tetrahedron.is_closed()) << c.name;
+    EXPECT_TRUE(tetrahedron.is_valid()) << c.name;
+  }
 }
 
 // Closed are a shell without free edges and a wire that returns to its start; an empty object
