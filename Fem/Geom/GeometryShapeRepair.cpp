@@ -281,9 +281,12 @@ bool GeometryShape::analyze(std::ostream& report) const {
     for (int i = 1; i <= shapes.Extent(); ++i) {
       const TopoDS_Shape& sub = shapes(i);
       if (analyzer.IsValid(sub)) continue;
+      // The checker leaves a shape it did not reach without a result of its own (a face whose
+      // edge it found faulty): what is wrong with it is filed with its parts, below.
       const Handle(BRepCheck_Result)& result = analyzer.Result(sub);
-      for (BRepCheck_ListIteratorOfListOfStatus it(result->StatusOnShape(sub)); it.More(); it.Next())
-        report << checkText(it.Value()) << std::endl;
+      if (!result.IsNull())
+        for (BRepCheck_ListIteratorOfListOfStatus it(result->StatusOnShape(sub)); it.More(); it.Next())
+          report << checkText(it.Value()) << std::endl;
       // A shape is also invalid for what its parts are in it (a shell that does not close its
       // solid, a wire that does not close on its face), which the checker files with the
       // part: those faults follow, where the report said no more than "No error".

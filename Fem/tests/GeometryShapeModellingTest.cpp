@@ -18,6 +18,7 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools.hxx>
@@ -30,6 +31,7 @@
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -840,6 +842,41 @@ TEST(GeometryShapeModelling, HealingAndTheCheckersReport) {
   std::ostringstream lines;
   EXPECT_FALSE(invalid.analyze(lines));
   EXPECT_FALSE(lines.str().empty());
+}
+
+// A shape the checker refuses for an edge whose curves it may not trust (its same-parameter
+// flag cleared, as a BREP file may hold it): the checker leaves the faces and shells it does
+// not reach on that account without a result, and the report read one of those and ended the
+// program (for every edge of the box with a pin; the plain box and cylinder came through). It
+// now names the edge's fault.
+TEST(GeometryShapeModelling, TheCheckersReportOfAShapeWithAnEdgeItDoesNotTrust) {
+  const TopoDS_Shape boxWithPin =
+      BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(2, 2, 2).Shape(),
+                       BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(1, 1, 1), gp::DZ()), 0.5, 3).Shape())
+          .Shape();
+  const struct {
+    const char* name;
+    TopoDS_Shape shape;
+  } cases[] = {
+      {"box", unitBox()},
+      {"cylinder", BRepPrimAPI_MakeCylinder(0.5, 3).Shape()},
+      {"box with a pin", boxWithPin},
+  };
+  for (const auto& c : cases) {
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(c.shape, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      // A copy of the shape with edge i untrusted.
+      const TopoDS_Shape copy = BRepBuilderAPI_Copy(c.shape).Shape();
+      TopTools_IndexedMapOfShape copied;
+      TopExp::MapShapes(copy, TopAbs_EDGE, copied);
+      BRep_Builder().SameParameter(TopoDS::Edge(copied(i)), Standard_False);
+      std::ostringstream report;
+      EXPECT_FALSE(Geom::GeometryShape(copy).analyze(report)) << c.name << " edge " << i;
+      EXPECT_NE(report.str().find("Invalid flag of same-parameter\n"), std::string::npos)
+          << c.name << " edge " << i << ": " << report.str();
+    }
+  }
 }
 
 TEST(GeometryShapeModelling, SplitterFacesMergeLikeUnifySameDomain) {
