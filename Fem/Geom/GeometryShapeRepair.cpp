@@ -3,6 +3,8 @@
 
 #include "GeometryShape.h"
 
+#include <cmath>
+
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
@@ -125,7 +127,11 @@ void GeometryShape::set_faces(const std::vector<Viraz::Vector3<double>>& points,
     const Viraz::Vector3<double>& b = points[facet.I2];
     const Viraz::Vector3<double>& c = points[facet.I3];
     const gp_XYZ p(a.x, a.y, a.z), q(b.x, b.y, b.z), r(c.x, c.y, c.z);
-    if (p.IsEqual(q, 0.0) || p.IsEqual(r, 0.0)) continue;
+    // A triangle of no area (two corners on one another, or all three on a line) makes a face
+    // of none in the sewn shell, which the mesher cannot cover: a cube's mesh with a triangle
+    // whose last two corners coincide gave a shell of 13 faces that gmsh failed on.
+    const gp_XYZ normal = (q - p).Crossed(r - p);
+    if (!(normal.Modulus() > 0.0) || !std::isfinite(normal.Modulus())) continue;
     BRepBuilderAPI_MakePolygon polygon(BRepBuilderAPI_MakeVertex(gp_Pnt(p)).Vertex(),
                                        BRepBuilderAPI_MakeVertex(gp_Pnt(q)).Vertex(),
                                        BRepBuilderAPI_MakeVertex(gp_Pnt(r)).Vertex(), true);
@@ -275,9 +281,12 @@ bool GeometryShape::analyze(std::ostream& report) const {
     for (int i = 1; i <= shapes.Extent(); ++i) {
       const TopoDS_Shape& sub = shapes(i);
       if (analyzer.IsValid(sub)) continue;
+      // The checker leaves a shape it did not reach without a result of its own (a face whose
+      // edge it found faulty): what is wrong with it is filed with its parts, below.
       const Handle(BRepCheck_Result)& result = analyzer.Result(sub);
-      for (BRepCheck_ListIteratorOfListOfStatus it(result->StatusOnShape(sub)); it.More(); it.Next())
-        report << checkText(it.Value()) << std::endl;
+      if (!result.IsNull())
+        for (BRepCheck_ListIteratorOfListOfStatus it(result->StatusOnShape(sub)); it.More(); it.Next())
+          report << checkText(it.Value()) << std::endl;
       // A shape is also invalid for what its parts are in it (a shell that does not close its
       // solid, a wire that does not close on its face), which the checker files with the
       // part: those faults follow, where the report said no more than "No error".

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <sstream>
 
 #include <BRepAdaptor_Curve.hxx>
@@ -17,6 +18,7 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools.hxx>
@@ -29,6 +31,7 @@
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -739,6 +742,38 @@ TEST(GeometryShapeModelling, AMeshMadeAShapeIsOrientedLikeItsTriangles) {
   EXPECT_TRUE(tetrahedron.is_closed());
 }
 
+// A triangle of no area among the mesh's gives no face: one whose last two corners coincide
+// made a 13th face of a cube's shell that gmsh's mesher failed on, one on a line a face the
+// checker refused, one with a corner at infinity a face through it.
+TEST(GeometryShapeModelling, TrianglesOfNoAreaGiveNoFaceOfAMeshMadeShape) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Vector3d> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1},
+                                        {2, 0, 0}, {inf, 0, 0}, {nan, 0, 0}};
+  const std::vector<Data::AdvancedTopoData::Facet> outward = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
+  const struct {
+    const char* name;
+    Data::AdvancedTopoData::Facet extra;
+  } cases[] = {
+      {"first two corners on one another", {1, 1, 0}},
+      {"first and last corners on one another", {1, 0, 1}},
+      {"last two corners on one another", {1, 0, 0}},
+      {"corners on one line", {0, 1, 4}},
+      {"a corner at infinity", {0, 5, 2}},
+      {"a corner of no number", {0, 6, 2}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Data::AdvancedTopoData::Facet> facets = outward;
+    facets.insert(facets.begin() + 2, c.extra);
+    Geom::GeometryShape tetrahedron;
+    tetrahedron.create_shape_by_mesh(points, facets, 1e-6);
+    EXPECT_EQ(femtest::countOf(tetrahedron.getShape(), TopAbs_FACE), 4) << c.name;
+    EXPECT_NEAR(femtest::volumeOf(tetrahedron.getShape()), 1.0 / 6.0, 1e-12) << c.name;
+    EXPECT_TRUE(tetrahedron.is_closed()) << c.name;
+    EXPECT_TRUE(tetrahedron.is_valid()) << c.name;
+  }
+}
+
 // Closed are a shell without free edges and a wire that returns to its start; an empty object
 // is not, where asking it ended the program.
 TEST(GeometryShapeModelling, ClosedShapesAndTheEmptyOne) {
@@ -807,6 +842,41 @@ TEST(GeometryShapeModelling, HealingAndTheCheckersReport) {
   std::ostringstream lines;
   EXPECT_FALSE(invalid.analyze(lines));
   EXPECT_FALSE(lines.str().empty());
+}
+
+// A shape the checker refuses for an edge whose curves it may not trust (its same-parameter
+// flag cleared, as a BREP file may hold it): the checker leaves the faces and shells it does
+// not reach on that account without a result, and the report read one of those and ended the
+// program (for every edge of the box with a pin; the plain box and cylinder came through). It
+// now names the edge's fault.
+TEST(GeometryShapeModelling, TheCheckersReportOfAShapeWithAnEdgeItDoesNotTrust) {
+  const TopoDS_Shape boxWithPin =
+      BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(2, 2, 2).Shape(),
+                       BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(1, 1, 1), gp::DZ()), 0.5, 3).Shape())
+          .Shape();
+  const struct {
+    const char* name;
+    TopoDS_Shape shape;
+  } cases[] = {
+      {"box", unitBox()},
+      {"cylinder", BRepPrimAPI_MakeCylinder(0.5, 3).Shape()},
+      {"box with a pin", boxWithPin},
+  };
+  for (const auto& c : cases) {
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(c.shape, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      // A copy of the shape with edge i untrusted.
+      const TopoDS_Shape copy = BRepBuilderAPI_Copy(c.shape).Shape();
+      TopTools_IndexedMapOfShape copied;
+      TopExp::MapShapes(copy, TopAbs_EDGE, copied);
+      BRep_Builder().SameParameter(TopoDS::Edge(copied(i)), Standard_False);
+      std::ostringstream report;
+      EXPECT_FALSE(Geom::GeometryShape(copy).analyze(report)) << c.name << " edge " << i;
+      EXPECT_NE(report.str().find("Invalid flag of same-parameter\n"), std::string::npos)
+          << c.name << " edge " << i << ": " << report.str();
+    }
+  }
 }
 
 TEST(GeometryShapeModelling, SplitterFacesMergeLikeUnifySameDomain) {
