@@ -1,6 +1,8 @@
 #include "CADImportExport.h"
 
+#include <BRepLib.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
 #include <BinTools.hxx>
 #include <BRep_Builder.hxx>
 #include <Message_ProgressRange.hxx>
@@ -221,6 +223,36 @@ std::string missingControlledSubShape(const TopoDS_Shape& shape, const MeshInput
   return std::string();
 }
 
+namespace {
+
+/// Why a shape read from a BREP file cannot be meshed as the file meant it; empty when it can.
+/// The reader takes a reference to a surface or curve beyond the file's tables as none: a face
+/// without its surface drops out of the solid (5 of a 1 x 2 x 3 box's volume of 6), and an edge
+/// without any curve cannot be meshed. An edge with its curves on the faces only (the format
+/// allows it) gets its curve in space built from them.
+std::string missingBrepGeometry(const TopoDS_Shape& shape) {
+  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+    TopLoc_Location location;
+    if (BRep_Tool::Surface(TopoDS::Face(it.Current()), location).IsNull()) return "a face has no surface";
+  }
+  for (TopExp_Explorer it(shape, TopAbs_EDGE); it.More(); it.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    TopLoc_Location location;
+    double first = 0.0, last = 0.0;
+    if (BRep_Tool::Degenerated(edge) || !BRep_Tool::Curve(edge, location, first, last).IsNull()) continue;
+    bool built = false;
+    try {
+      built = BRepLib::BuildCurves3d(edge);
+    } catch (const Standard_Failure&) {
+      // no curve on any face either: nothing to build it from
+    }
+    if (!built || BRep_Tool::Curve(edge, location, first, last).IsNull()) return "an edge has no curve";
+  }
+  return {};
+}
+
+}  // namespace
+
 void importer(const char* fileName, std::vector<TopoDS_Shape*>& shapes) {
   shapes.clear();
   const Viraz::DocumentInfo info(fileName);
@@ -328,6 +360,8 @@ void importer(const char* fileName, std::vector<TopoDS_Shape*>& shapes) {
       }
       if (!read || shape->IsNull())
         throw Viraz::ExceptionFiles("Cannot read the BREP file", info);
+      if (const std::string why = missingBrepGeometry(*shape); !why.empty())
+        throw Viraz::ExceptionHandler("The BREP file " + std::string(fileName) + " is damaged: " + why);
       shapes.push_back(shape.release());
     }
   } catch (const Viraz::ExceptionHandler&) {
