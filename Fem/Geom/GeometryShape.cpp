@@ -14,7 +14,6 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepCheck_Analyzer.hxx>
-#include <BRepLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
@@ -33,6 +32,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 
+#include "CADImportExport.h"
 #include "DocumentInfo.h"
 #include "ExceptionHandler.h"
 #include "Geom/IsolatedShapeRead.h"
@@ -271,32 +271,12 @@ std::uint32_t surfaceMemory(const TopoDS_Face& face) {
 
 /// Reads a BREP from a stream whose failure raises, so a truncated file, a garbled one or a
 /// count larger than its content stops the reader at once. A file with no shape is refused.
-/// Refuses a shape read from a BREP file whose faces or edges lost their geometry. The reader
-/// takes a reference to a surface or curve beyond the file's tables as none: a face without
-/// its surface dropped out of the volume (5 of a 1 x 2 x 3 box's 6) and the kernel's checker
-/// ended the program on it, as on an edge without its curve. An edge that has only its curves
-/// on the faces (which the format allows) gets its curve in space built from them.
+/// Refuses a shape read from a BREP file whose faces or edges lost their geometry (the
+/// reader takes a reference beyond the file's tables as none; see kvMsh::missingBrepGeometry,
+/// which also builds an edge's curve in space from its curves on the faces).
 void requireBrepGeometry(const TopoDS_Shape& shape) {
-  const char* damaged = "-=*Error: the BREP file is damaged: ";
-  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
-    TopLoc_Location location;
-    if (BRep_Tool::Surface(TopoDS::Face(it.Current()), location).IsNull())
-      throw Viraz::ExceptionHandler(std::string(damaged) + "a face has no surface");
-  }
-  for (TopExp_Explorer it(shape, TopAbs_EDGE); it.More(); it.Next()) {
-    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
-    TopLoc_Location location;
-    double first = 0.0, last = 0.0;
-    if (BRep_Tool::Degenerated(edge) || !BRep_Tool::Curve(edge, location, first, last).IsNull()) continue;
-    bool built = false;
-    try {
-      built = BRepLib::BuildCurves3d(edge);
-    } catch (const Standard_Failure&) {
-      // an edge with no curve on any face either: nothing to build it from
-    }
-    if (!built || BRep_Tool::Curve(edge, location, first, last).IsNull())
-      throw Viraz::ExceptionHandler(std::string(damaged) + "an edge has no curve");
-  }
+  if (const std::string why = kvMsh::missingBrepGeometry(shape); !why.empty())
+    throw Viraz::ExceptionHandler("-=*Error: the BREP file is damaged: " + why);
 }
 
 TopoDS_Shape readBrep(std::istream& in) {

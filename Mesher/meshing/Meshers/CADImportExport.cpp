@@ -223,13 +223,6 @@ std::string missingControlledSubShape(const TopoDS_Shape& shape, const MeshInput
   return std::string();
 }
 
-namespace {
-
-/// Why a shape read from a BREP file cannot be meshed as the file meant it; empty when it can.
-/// The reader takes a reference to a surface or curve beyond the file's tables as none: a face
-/// without its surface drops out of the solid (5 of a 1 x 2 x 3 box's volume of 6), and an edge
-/// without any curve cannot be meshed. An edge with its curves on the faces only (the format
-/// allows it) gets its curve in space built from them.
 std::string missingBrepGeometry(const TopoDS_Shape& shape) {
   for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
     TopLoc_Location location;
@@ -251,7 +244,6 @@ std::string missingBrepGeometry(const TopoDS_Shape& shape) {
   return {};
 }
 
-}  // namespace
 
 void importer(const char* fileName, std::vector<TopoDS_Shape*>& shapes) {
   shapes.clear();

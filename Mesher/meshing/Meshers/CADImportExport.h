@@ -30,6 +30,13 @@ int shapeKey(const TopoDS_Shape& shape);
 /// STEP file that cannot be read or transferred.
 void importer(const char* fileName, std::vector<TopoDS_Shape*>& shapes);
 
+/// Why a shape read from a BREP file cannot be taken as the file meant it; empty when it can.
+/// The reader takes a reference to a surface or curve beyond the file's tables as none: a face
+/// without its surface drops out of the solid (5 of a 1 x 2 x 3 box's volume of 6) and the
+/// kernel's checker ends the program on it, as on an edge without any curve. An edge with its
+/// curves on the faces only (the format allows it) gets its curve in space built from them.
+std::string missingBrepGeometry(const TopoDS_Shape& shape);
+
 class MeshInputEntry;
 
 /// Why a local size of the region (and, with `layers`, a boundary layer) cannot be applied to
