@@ -28,6 +28,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sys/stat.h>
 #include <utime.h>
@@ -220,6 +222,70 @@ TEST_F(PlugInModules, BuildOfAnotherFolderIsReported)
   manager().buildPlugInList(outside + "/link/");
   EXPECT_EQ(moduleNames().size(), 2u);
   EXPECT_EQ(plugInErrors().size(), before + 1);
+}
+
+// A module file that is no library (a text, a library cut short) or that is missing does not
+// open: the error names the file and says why the loader refused it, and a build of the folder
+// goes on with the modules that do open.
+TEST_F(PlugInModules, BrokenAndMissingModulesAreReportedByName)
+{
+  struct ConnectionRestorer
+  {
+    External* previous = ModuleManager::instance()->getConnection();
+    ~ConnectionRestorer() { ModuleManager::instance()->setConnection(previous); }
+  } restorer;
+  ModuleManager::instance()->setConnection(ConnectionManager::instance());
+  if (MessageLogMgrImp::instance()->getLog() == nullptr)
+  {
+    MessageLogMgrImp::instance()->createLog(MessageLogMgrImp::sessionName());
+  }
+  const std::string good = install("GoodModule", "GoodModule.so");
+  const std::string text = mFolder + "/Text.so";
+  {
+    std::ofstream out(text);
+    out << "not a library\n";
+  }
+  const std::string cut = mFolder + "/Cut.so";
+  {
+    std::ifstream in(good, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream out(cut, std::ios::binary);
+    out << bytes.substr(0, 300); // the ELF header and no more
+  }
+  ::chmod(text.c_str(), 0755);
+  ::chmod(cut.c_str(), 0755);
+  const std::string missing = mFolder + "/Missing.so";
+
+  const struct
+  {
+    std::string file;
+    std::string reason; // a part of the error text: the loader's, which follows the file's name
+  } cases[] = {
+    {text, text + ": "},
+    {cut, cut + ": "},
+    {missing, "the module file " + missing + " does not"},
+  };
+  for (const auto& c : cases)
+  {
+    const size_t before = plugInErrors().size();
+    DynamicModuleImp module;
+    EXPECT_FALSE(module.load(c.file)) << c.file;
+    EXPECT_FALSE(module.isLoaded()) << c.file;
+    EXPECT_EQ(module.getProcedureAddress("roverov_get_module_descriptor"), nullptr) << c.file;
+    const std::vector<std::string> errors = plugInErrors();
+    ASSERT_EQ(errors.size(), before + 1) << c.file;
+    const std::string& error = errors.back();
+    EXPECT_EQ(error.rfind("Error opening dynamic shared object in the PlugIns folder:\n", 0), 0u) << error;
+    const size_t reason = error.find(c.reason);
+    ASSERT_NE(reason, std::string::npos) << error;
+    // After the file's name the loader's reason follows, never an empty text.
+    EXPECT_NE(error.compare(reason + c.reason.size(), 3, " | "), 0) << error;
+    EXPECT_EQ(error.substr(error.size() - c.file.size() - 3), " | " + c.file) << error;
+  }
+
+  manager().buildPlugInList(mFolder);
+  EXPECT_EQ(moduleNames(), (std::vector<std::string>{"Application", good}));
+  EXPECT_NE(descriptor("GoodPlugIn"), nullptr);
 }
 
 TEST_F(PlugInModules, ListedFileNamesAreNeverExpanded)

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -445,6 +447,112 @@ with h5py.File(sys.argv[1], 'w') as f:
   const auto scalar = readDataset<double>(file, "Tree/scalar");
   ASSERT_NE(scalar, nullptr);
   EXPECT_EQ(*scalar, 3.5);
+}
+
+// Datasets of the other layouts and filters that h5py writes read back exactly: compact and
+// chunked storage, scale-offset packing, checksums, big-endian 64-bit integers at their limits
+// and big-endian doubles that are -0, NaN, infinite or subnormal, fixed-length strings in packed
+// chunks; an attribute of a scalar dataset. Chunks whose bytes were changed after writing (a
+// checksum or a gzip stream that no longer matches) are refused, never read as other values.
+TEST(Hdf5Tree, OtherLayoutsAndFiltersReadExactlyAndDamagedChunksAreRefused)
+{
+  if (!Hdf5Test::pythonHas("h5py, numpy"))
+  {
+    GTEST_SKIP() << "Python with h5py is not installed";
+  }
+  const std::string path = scratchFile("layouts.h5");
+  const char* const script = R"(import sys, h5py, numpy as np
+with h5py.File(sys.argv[1], 'w') as f:
+    g = f.create_group('G')
+    space = h5py.h5s.create_simple((3,))
+    properties = h5py.h5p.create(h5py.h5p.DATASET_CREATE)
+    properties.set_layout(h5py.h5d.COMPACT)
+    compact = h5py.h5d.create(g.id, b'compact', h5py.h5t.STD_I32BE, space, properties)
+    compact.write(h5py.h5s.ALL, h5py.h5s.ALL, np.array([1, -2, 3], dtype='i4'))
+    g.create_dataset('grid', data=np.arange(9, dtype='f8'), chunks=(2,))
+    g.create_dataset('scaleOffset', data=np.arange(-5, 5, dtype='i4'), chunks=(10,), scaleoffset=0)
+    g.create_dataset('checked', data=np.arange(2000, dtype='f8') * 0.25, chunks=(1000,), fletcher32=True)
+    g.create_dataset('longs', data=np.array([-(2**63), 2**63 - 1, -1], dtype='>i8'))
+    g.create_dataset('specials', data=np.array([-0.0, np.nan, np.inf, -np.inf, 5e-324], dtype='>f8'))
+    g.create_dataset('texts', data=np.array([b'ab', b'cde', b''], dtype='S3'), chunks=(1,), compression='gzip')
+    g.create_dataset('packed', data=np.arange(2000, dtype='f8') * 0.25, chunks=(1000,), compression='gzip')
+    g['scalar'] = np.float32(1.5)
+    g['scalar'].attrs['unit'] = 'mm'
+    # Where the first chunk of the checked and packed values lies, for the damage below.
+    print(g['checked'].id.get_chunk_info(0).byte_offset, g['packed'].id.get_chunk_info(0).byte_offset)
+)";
+  int status = -1;
+  const std::string output = Hdf5Test::runPython("layouts.py", script, {path}, &status);
+  ASSERT_EQ(status, 0) << output;
+  {
+    Hdf5File file(path, -1);
+    ASSERT_TRUE(file.readFileData("/")) << file.getLoadError();
+    const auto compact = readDataset<std::vector<int>>(file, "G/compact");
+    ASSERT_NE(compact, nullptr);
+    EXPECT_EQ(*compact, std::vector<int>({1, -2, 3}));
+    const auto grid = readDataset<std::vector<double>>(file, "G/grid");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(*grid, std::vector<double>({0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    const auto scaleOffset = readDataset<std::vector<int>>(file, "G/scaleOffset");
+    ASSERT_NE(scaleOffset, nullptr);
+    EXPECT_EQ(*scaleOffset, std::vector<int>({-5, -4, -3, -2, -1, 0, 1, 2, 3, 4}));
+    std::vector<double> quarters(2000);
+    for (size_t i = 0; i < quarters.size(); ++i)
+    {
+      quarters[i] = 0.25 * static_cast<double>(i);
+    }
+    for (const char* name : {"G/checked", "G/packed"})
+    {
+      const auto values = readDataset<std::vector<double>>(file, name);
+      ASSERT_NE(values, nullptr) << name;
+      EXPECT_EQ(*values, quarters) << name;
+    }
+    const auto longs = readDataset<std::vector<long>>(file, "G/longs");
+    ASSERT_NE(longs, nullptr);
+    EXPECT_EQ(*longs, std::vector<long>({std::numeric_limits<long>::min(),
+                                         std::numeric_limits<long>::max(), -1}));
+    const auto specials = readDataset<std::vector<double>>(file, "G/specials");
+    ASSERT_NE(specials, nullptr);
+    ASSERT_EQ(specials->size(), 5u);
+    EXPECT_TRUE((*specials)[0] == 0.0 && std::signbit((*specials)[0]));
+    EXPECT_TRUE(std::isnan((*specials)[1]));
+    EXPECT_EQ((*specials)[2], std::numeric_limits<double>::infinity());
+    EXPECT_EQ((*specials)[3], -std::numeric_limits<double>::infinity());
+    EXPECT_EQ((*specials)[4], std::numeric_limits<double>::denorm_min());
+    const auto texts = readDataset<std::vector<std::string>>(file, "G/texts");
+    ASSERT_NE(texts, nullptr);
+    EXPECT_EQ(*texts, std::vector<std::string>({"ab", "cde", ""}));
+    const auto scalar = readDataset<float>(file, "G/scalar");
+    ASSERT_NE(scalar, nullptr);
+    EXPECT_EQ(*scalar, 1.5f);
+    const Hdf5Element* node = file.getRootGroup()->getElementByPath("G/scalar");
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(node->getAttribute("unit"), nullptr);
+    const std::string* unit = node->getAttribute("unit")->getVariant().getPointerToValue<std::string>();
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(*unit, "mm");
+  }
+
+  // A byte inside the first chunk of each filtered dataset changed: the file still loads (the
+  // chunks are read only when asked for), and their values are refused.
+  unsigned long long checkedAt = 0, packedAt = 0;
+  ASSERT_EQ(std::sscanf(output.c_str(), "%llu %llu", &checkedAt, &packedAt), 2) << output;
+  std::string bytes = Hdf5Test::fileBytes(path);
+  ASSERT_LT(packedAt + 40, bytes.size());
+  bytes[checkedAt + 100] = static_cast<char>(bytes[checkedAt + 100] ^ 0x10);
+  bytes[packedAt + 40] = static_cast<char>(bytes[packedAt + 40] ^ 0x10);
+  const std::string damaged = scratchFile("layouts-damaged.h5");
+  std::ofstream(damaged, std::ios::binary) << bytes;
+  Hdf5File file(damaged, -1);
+  ASSERT_TRUE(file.readFileData("/")) << file.getLoadError();
+  Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
+  for (const char* name : {"G/checked", "G/packed"})
+  {
+    EXPECT_EQ(readDataset<std::vector<double>>(file, name), nullptr) << name;
+  }
+  const auto grid = readDataset<std::vector<double>>(file, "G/grid");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->size(), 9u);
 }
 
 TEST(Hdf5Tree, LoadsThroughAnOpenHandle)
