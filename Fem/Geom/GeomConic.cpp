@@ -95,7 +95,8 @@ GeometryObject* duplicateArc(const Arc& arc) {
 }
 
 void setCircleRadius(const Handle(Geom_Circle)& circle, double radius) {
-  if (radius < 0.0) throw Viraz::ExceptionHandler("gp_Circ::SetRadius() - radius should be positive number");
+  // Not "radius < 0": a radius of no number would pass and make a circle of NaN points.
+  if (!(radius >= 0.0)) throw Viraz::ExceptionHandler("gp_Circ::SetRadius() - radius should be positive number");
   gp_Circ c = circle->Circ();
   c.SetRadius(radius);
   circle->SetCirc(c);

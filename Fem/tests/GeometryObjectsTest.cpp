@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -186,11 +187,16 @@ TEST(GeometryObjects, CircleRadiusAndArcRangesInTheXYView) {
   Geom::GeomCircle circle(new Geom_Circle(gp_Ax2(), 3.0));
   circle.setRadius(0.0);
   EXPECT_EQ(circle.getRadius(), 0.0);
-  try {
-    circle.setRadius(-1.0);
-    FAIL();
-  } catch (const Viraz::ExceptionHandler& e) {
-    EXPECT_STREQ(e.what(), "gp_Circ::SetRadius() - radius should be positive number");
+  // A radius of no number passed the check and made a circle of NaN points; it is refused as a
+  // negative one is, and the circle keeps its radius.
+  for (double bad : {-1.0, std::nan(""), -std::numeric_limits<double>::infinity()}) {
+    try {
+      circle.setRadius(bad);
+      ADD_FAILURE() << bad;
+    } catch (const Viraz::ExceptionHandler& e) {
+      EXPECT_STREQ(e.what(), "gp_Circ::SetRadius() - radius should be positive number");
+    }
+    EXPECT_EQ(circle.getRadius(), 0.0) << bad;
   }
 
   // X direction at π/2 in the XY view.
