@@ -227,6 +227,24 @@ class MdRunTest : public shapetest::ShapeTest {
     return nve;
   }
 
+  /// Velocities created for the temperature `t` in every body at the start.
+  Md::MdBodyVelocity* createVelocities(double t) {
+    auto* velocity = addCondition<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Start");
+    velocity->ScopingMethod.set_value(1L);  // "All Bodies"
+    velocity->DefinedBy.set_value(0L);      // "Create"
+    velocity->Temperature.set_value(t);
+    return velocity;
+  }
+
+  /// Checks the model, solves it with LAMMPS and expects it solved; `folder` is the run's folder.
+  void solveWithLammps(std::string& folder) {
+    md->check_input();
+    femtest::ConsoleCapture console;
+    solution->solve();
+    folder = projectFolder().toStdString();
+    ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << femtest::fileText(folder + "/lammps_korvan.in");
+  }
+
   /// An LJ liquid of a part of 3 x 3 x 3 fcc cells (3 x 3 hexagonal cells of one plane in a 2D
   /// project), ten steps of NVE integration.
   Md::MdEnsemble* smallLjModel(bool planar) {
@@ -3570,12 +3588,9 @@ TEST_F(MdRunTest, AnLjFccCrystalHasItsLatticesAtomsVolumeAndCohesiveEnergyInEver
     md->Units.set_value(s.index);
     fixedSteps(20 * s.timeStep, 20);
     addNve();
-    md->check_input();
-    femtest::ConsoleCapture console;
-    solution->solve();
-    const std::string folder = projectFolder().toStdString();
+    std::string folder;
+    ASSERT_NO_FATAL_FAILURE(solveWithLammps(folder));
     const std::string input = femtest::fileText(folder + "/lammps_korvan.in");
-    ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << input;
     const std::string log = femtest::fileText(folder + "/log.lammps");
     EXPECT_NE(log.find("Created 256 atoms"), std::string::npos) << log;
     kvRst::ResultObject* run = kvRst::GetResultHub().getResultObject(solution->getObjectId());
@@ -3627,15 +3642,9 @@ TEST_F(MdRunTest, AThermostatHoldsTheSetTemperature) {
   nvt->StartTemperature.set_value(1.5);
   nvt->EndTemperature.set_value(1.5);
   nvt->TemperatureDamping.set_value(0.5);
-  auto* velocity = addCondition<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Start");
-  velocity->ScopingMethod.set_value(1L);  // "All Bodies"
-  velocity->DefinedBy.set_value(0L);      // "Create"
-  velocity->Temperature.set_value(0.5);
-  md->check_input();
-  femtest::ConsoleCapture console;
-  solution->solve();
-  const std::string folder = projectFolder().toStdString();
-  ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << femtest::fileText(folder + "/lammps_korvan.in");
+  createVelocities(0.5);
+  std::string folder;
+  ASSERT_NO_FATAL_FAILURE(solveWithLammps(folder));
   const std::string log = femtest::fileText(folder + "/log.lammps");
   const ThermoRows rows = thermoRows(log);
   ASSERT_EQ(rows.steps.size(), 201u) << log;
@@ -3663,12 +3672,9 @@ TEST_F(MdRunTest, SetVelocitiesComeBackInTheDumpAndMoveTheAtomsByVT) {
   velocity->VelocityX.set_value(v[0]);
   velocity->VelocityY.set_value(v[1]);
   velocity->VelocityZ.set_value(v[2]);
-  md->check_input();
-  femtest::ConsoleCapture console;
-  solution->solve();
-  const std::string folder = projectFolder().toStdString();
+  std::string folder;
+  ASSERT_NO_FATAL_FAILURE(solveWithLammps(folder));
   const std::string input = femtest::fileText(folder + "/lammps_korvan.in");
-  ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << input;
   const QString dump = projectFolder() + "/korvan_dump.lmps";
   kvRst::CResultHub& hub = kvRst::GetResultHub();
   const unsigned id = solution->getObjectId();
@@ -3720,21 +3726,15 @@ TEST_F(MdRunTest, AThermostatRampFollowsTheTimeOverLoadStepsOfOtherTimeSteps) {
   nvt->StartTemperature.set_value(1.0);
   nvt->EndTemperature.set_value(2.0);
   nvt->TemperatureDamping.set_value(0.1);
-  auto* velocity = addCondition<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Start");
-  velocity->ScopingMethod.set_value(1L);  // "All Bodies"
-  velocity->DefinedBy.set_value(0L);      // "Create"
-  velocity->Temperature.set_value(1.0);
+  createVelocities(1.0);
   // The second load step in 2000 steps.
   settings->CurrentStep.set_value(2L);
   settings->DefinedBy.set_value(0L);
   settings->NumberOfSubsteps.set_value(2000L);
   settings->CurrentStep.set_value(1L);
-  md->check_input();
-  femtest::ConsoleCapture console;
-  solution->solve();
-  const std::string folder = projectFolder().toStdString();
+  std::string folder;
+  ASSERT_NO_FATAL_FAILURE(solveWithLammps(folder));
   const std::string input = femtest::fileText(folder + "/lammps_korvan.in");
-  ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << input;
   const ThermoRows rows = thermoRows(femtest::fileText(folder + "/log.lammps"));
   for (const auto& [from, to] : {std::pair<double, double>{4.0, 5.0}, {9.0, 10.0}}) {
     double sum = 0.0, target = 0.0;
@@ -3789,15 +3789,9 @@ TEST_F(MdRunTest, AMovingArgonCrystalRunsTheSameInEveryUnitStyle) {
     fixedSteps(200 * step / s.seconds, 200);
     solution->OutputFrequency.set_value(20L);
     addNve();
-    auto* velocity = addCondition<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Start");
-    velocity->ScopingMethod.set_value(1L);  // "All Bodies"
-    velocity->DefinedBy.set_value(0L);      // "Create"
-    velocity->Temperature.set_value(reduced ? kelvin * boltzmann / epsilonJ : kelvin);
-    md->check_input();
-    femtest::ConsoleCapture console;
-    solution->solve();
-    const std::string folder = projectFolder().toStdString();
-    ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << femtest::fileText(folder + "/lammps_korvan.in");
+    createVelocities(reduced ? kelvin * boltzmann / epsilonJ : kelvin);
+    std::string folder;
+    ASSERT_NO_FATAL_FAILURE(solveWithLammps(folder));
     kvRst::ResultObject* run = kvRst::GetResultHub().getResultObject(solution->getObjectId());
     ASSERT_NE(run, nullptr);
     ASSERT_EQ(run->getNumSteps(), 11);
@@ -3845,15 +3839,9 @@ TEST_F(MdRunTest, ABarostatHoldsTheSetPressure) {
   npt->StartPressure.set_value(1.0);
   npt->EndPressure.set_value(1.0);
   npt->PressureDamping.set_value(2.5);
-  auto* velocity = addCondition<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Start");
-  velocity->ScopingMethod.set_value(1L);  // "All Bodies"
-  velocity->DefinedBy.set_value(0L);      // "Create"
-  velocity->Temperature.set_value(1.5);
-  md->check_input();
-  femtest::ConsoleCapture console;
-  solution->solve();
-  const std::string folder = projectFolder().toStdString();
-  ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << femtest::fileText(folder + "/lammps_korvan.in");
+  createVelocities(1.5);
+  std::string folder;
+  ASSERT_NO_FATAL_FAILURE(solveWithLammps(folder));
   kvRst::ResultObject* run = kvRst::GetResultHub().getResultObject(solution->getObjectId());
   ASSERT_NE(run, nullptr);
   ASSERT_EQ(run->getNumSteps(), 301);
@@ -3896,11 +3884,8 @@ TEST_F(MdRunTest, ALatticeHoldsItsStylesAtomsAtTheDensityItIsGiven) {
     ljSettings(0.005);
     fixedSteps(0.005, 1);
     addNve();
-    md->check_input();
-    femtest::ConsoleCapture console;
-    solution->solve();
-    const std::string folder = projectFolder().toStdString();
-    ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << femtest::fileText(folder + "/lammps_korvan.in");
+    std::string folder;
+    ASSERT_NO_FATAL_FAILURE(solveWithLammps(folder));
     const double atoms = c.basis * std::pow(c.cells, c.planar ? 2.0 : 3.0);
     const std::string log = femtest::fileText(folder + "/log.lammps");
     EXPECT_NE(log.find("Created " + std::to_string(long(atoms)) + " atoms"), std::string::npos) << log;
