@@ -390,36 +390,15 @@ TEST(GeometryShapeFiles, BrepReferencesBeyondTheTablesAreRefusedOrRebuilt) {
   Geom::GeometryShape box(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape());
   std::ostringstream good;
   box.export_brep_file(good);
-  const std::string text = good.str();
-  // The first face on surface 1; the first edge on curve 1 with its curves 1 and 2 on faces.
-  const std::string face = "Fa\n0  1e-07 1 0";
-  const std::string edge = "Ed\n 1e-07 1 1 0\n1  1 0 0 3\n2  1 1 0 0 3\n2  2 2 0 0 3\n";
-  ASSERT_NE(text.find(face), std::string::npos);
-  ASSERT_NE(text.find(edge), std::string::npos);
-  auto replaced = [&text](const std::string& from, const std::string& to) {
-    std::string damaged = text;
-    damaged.replace(damaged.find(from), from.size(), to);
-    return damaged;
-  };
-  struct Case {
-    const char* name;
-    std::string content;
-    const char* refusal;  // empty: read as the whole box
-  };
-  const Case cases[] = {
-      {"face on surface 99", replaced(face, "Fa\n0  1e-07 99 0"),
-       "-=*Error: the BREP file is damaged: a face has no surface"},
-      {"edge on curve 99, its curves on the faces kept",
-       replaced(edge, "Ed\n 1e-07 1 1 0\n1  99 0 0 3\n2  1 1 0 0 3\n2  2 2 0 0 3\n"), ""},
-      {"edge on curve 99 and curves on faces 98 and 97",
-       replaced(edge, "Ed\n 1e-07 1 1 0\n1  99 0 0 3\n2  98 1 0 0 3\n2  97 2 0 0 3\n"),
-       "-=*Error: the BREP file is damaged: an edge has no curve"},
-  };
-  for (const Case& c : cases) {
+  const std::vector<MutationTest::BrepReferenceDamage> cases = MutationTest::brepReferenceDamages(good.str());
+  ASSERT_FALSE(cases.empty());
+  for (const MutationTest::BrepReferenceDamage& c : cases) {
     Geom::GeometryShape shape(BRepPrimAPI_MakeSphere(1.0).Shape());
     std::istringstream in(c.content);
     if (*c.refusal) {
-      EXPECT_EQ(expectThrowText([&] { shape.import_brep_file(in); }), c.refusal) << c.name;
+      EXPECT_EQ(expectThrowText([&] { shape.import_brep_file(in); }),
+                std::string("-=*Error: the BREP file is damaged: ") + c.refusal)
+          << c.name;
       EXPECT_NEAR(femtest::volumeOf(shape.getShape()), 4.0 / 3.0 * M_PI, 1e-3) << c.name;
     } else {
       shape.import_brep_file(in);

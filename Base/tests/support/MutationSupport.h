@@ -308,6 +308,36 @@ inline SampleRun readHostileSamples(const std::string& samples, const std::strin
   return run;
 }
 
+/// A BREP text of the 1 x 2 x 3 box damaged so that its first face or its first edge refers to
+/// a surface or a curve beyond the file's tables, which the reader takes as none. `refusal` is
+/// the end of the error a reader must give ("a face has no surface"), empty where the box must
+/// read whole (the edge's curves on its faces are there to build its curve in space from).
+struct BrepReferenceDamage {
+  const char* name;
+  std::string content;
+  const char* refusal;
+};
+
+/// The damaged copies of `boxText`, the BREP text Open CASCADE writes of a 1 x 2 x 3 box; empty
+/// when that text does not hold the first face and edge as written there.
+inline std::vector<BrepReferenceDamage> brepReferenceDamages(const std::string& boxText) {
+  // The first face on surface 1; the first edge on curve 1 with its curves 1 and 2 on faces.
+  const std::string face = "Fa\n0  1e-07 1 0";
+  const std::string edge = "Ed\n 1e-07 1 1 0\n1  1 0 0 3\n2  1 1 0 0 3\n2  2 2 0 0 3\n";
+  if (boxText.find(face) == std::string::npos || boxText.find(edge) == std::string::npos) return {};
+  auto replaced = [&boxText](const std::string& from, const std::string& to) {
+    std::string damaged = boxText;
+    damaged.replace(damaged.find(from), from.size(), to);
+    return damaged;
+  };
+  return {{"face on surface 99", replaced(face, "Fa\n0  1e-07 99 0"), "a face has no surface"},
+          {"edge on curve 99, its curves on the faces kept",
+           replaced(edge, "Ed\n 1e-07 1 1 0\n1  99 0 0 3\n2  1 1 0 0 3\n2  2 2 0 0 3\n"), ""},
+          {"edge on curve 99 and curves on faces 98 and 97",
+           replaced(edge, "Ed\n 1e-07 1 1 0\n1  99 0 0 3\n2  98 1 0 0 3\n2  97 2 0 0 3\n"),
+           "an edge has no curve"}};
+}
+
 inline std::string joined(const std::vector<std::string>& lines) {
   std::string all;
   for (const std::string& l : lines) all += l + "\n";

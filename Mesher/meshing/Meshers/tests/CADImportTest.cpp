@@ -529,30 +529,9 @@ TEST(CADImport, BrepReferencesBeyondTheTablesAreRefusedOrRebuilt) {
   const std::string good = writeBrep(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape(), "box123.brep");
   std::ifstream in(good, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // The first face on surface 1; the first edge on curve 1 with its curves 1 and 2 on faces.
-  const std::string face = "Fa\n0  1e-07 1 0";
-  const std::string edge = "Ed\n 1e-07 1 1 0\n1  1 0 0 3\n2  1 1 0 0 3\n2  2 2 0 0 3\n";
-  ASSERT_NE(text.find(face), std::string::npos);
-  ASSERT_NE(text.find(edge), std::string::npos);
-  auto replaced = [&text](const std::string& from, const std::string& to) {
-    std::string damaged = text;
-    damaged.replace(damaged.find(from), from.size(), to);
-    return damaged;
-  };
-  struct Case {
-    const char* name;
-    std::string content;
-    const char* refusal;  // empty: read as the whole box
-  };
-  const Case cases[] = {
-      {"face on surface 99", replaced(face, "Fa\n0  1e-07 99 0"), "is damaged: a face has no surface"},
-      {"edge on curve 99, its curves on the faces kept",
-       replaced(edge, "Ed\n 1e-07 1 1 0\n1  99 0 0 3\n2  1 1 0 0 3\n2  2 2 0 0 3\n"), ""},
-      {"edge on curve 99 and curves on faces 98 and 97",
-       replaced(edge, "Ed\n 1e-07 1 1 0\n1  99 0 0 3\n2  98 1 0 0 3\n2  97 2 0 0 3\n"),
-       "is damaged: an edge has no curve"},
-  };
-  for (const Case& c : cases) {
+  const std::vector<MutationTest::BrepReferenceDamage> cases = MutationTest::brepReferenceDamages(text);
+  ASSERT_FALSE(cases.empty());
+  for (const MutationTest::BrepReferenceDamage& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = (scratch() / "damaged-box.brep").string();
     std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
@@ -562,7 +541,7 @@ TEST(CADImport, BrepReferencesBeyondTheTablesAreRefusedOrRebuilt) {
         kvMsh::importer(path.c_str(), s.list);
         ADD_FAILURE() << "read";
       } catch (const Viraz::ExceptionHandler& e) {
-        EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(std::string("is damaged: ") + c.refusal), std::string::npos) << e.what();
       }
       EXPECT_TRUE(s.list.empty());
     } else {
