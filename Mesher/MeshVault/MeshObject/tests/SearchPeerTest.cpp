@@ -309,6 +309,24 @@ TEST(SearchPeers, GradedBoxAgainstBruteForceAndVtk) {
   }
 }
 
+namespace {
+
+// Reads the closed surface that closed_surface.py wrote to `meshFile` into `mesh`, its
+// triangles' corners into `tris`.
+void readClosedSurface(const std::string& meshFile, MeshText& text, KMDataMeshHub& mesh,
+                       std::vector<std::array<gp_XYZ, 3>>& tris) {
+  ASSERT_TRUE(text.read(meshFile));
+  std::map<int, const KMDataMeshNode*> byId;
+  for (std::size_t i = 0; i < text.ids.size(); ++i)
+    byId[text.ids[i]] = mesh.add_node_and_id(text.xyz[i][0], text.xyz[i][1], text.xyz[i][2], text.ids[i]);
+  for (const auto& t : text.tris) {
+    mesh.add_face(byId[t[0]], byId[t[1]], byId[t[2]]);
+    tris.push_back({xyz(byId[t[0]]), xyz(byId[t[1]]), xyz(byId[t[2]])});
+  }
+}
+
+}  // namespace
+
 TEST(SearchPeers, PointStatusOnClosedSurfaces) {
   if (!runPython({"-c", "import gmsh, vtk"})) GTEST_SKIP() << "python's gmsh or vtk module is missing";
   for (const char* kind : {"sphere", "torus", "box"}) {
@@ -316,16 +334,9 @@ TEST(SearchPeers, PointStatusOnClosedSurfaces) {
     const std::string meshFile = scratchDir + "/" + kind + ".txt";
     ASSERT_TRUE(runPython({dataDir + "/closed_surface.py", kind, meshFile, "0.15"}));
     MeshText text;
-    ASSERT_TRUE(text.read(meshFile));
     KMDataMeshHub mesh;
-    std::map<int, const KMDataMeshNode*> byId;
-    for (std::size_t i = 0; i < text.ids.size(); ++i)
-      byId[text.ids[i]] = mesh.add_node_and_id(text.xyz[i][0], text.xyz[i][1], text.xyz[i][2], text.ids[i]);
     std::vector<std::array<gp_XYZ, 3>> tris;
-    for (const auto& t : text.tris) {
-      mesh.add_face(byId[t[0]], byId[t[1]], byId[t[2]]);
-      tris.push_back({xyz(byId[t[0]]), xyz(byId[t[1]]), xyz(byId[t[2]])});
-    }
+    ASSERT_NO_FATAL_FAILURE(readClosedSurface(meshFile, text, mesh, tris));
     KMESH_ElementSearcherImpl searcher(mesh, KMDataElemIteratorPtr());
     searcher.seek_closest_to(gp_Pnt(0, 0, 0), KMDataElem_Face);  // the face tree sets the tolerance
     ASSERT_LT(searcher.getTolerance(), 1e-7);
@@ -374,16 +385,9 @@ TEST(SearchPeers, PointStatusAlongLinesThroughNodesAndEdges) {
     const std::string meshFile = scratchDir + "/" + kind + "-lines.txt";
     ASSERT_TRUE(runPython({dataDir + "/closed_surface.py", kind, meshFile, "0.15"}));
     MeshText text;
-    ASSERT_TRUE(text.read(meshFile));
     KMDataMeshHub mesh;
-    std::map<int, const KMDataMeshNode*> byId;
-    for (std::size_t i = 0; i < text.ids.size(); ++i)
-      byId[text.ids[i]] = mesh.add_node_and_id(text.xyz[i][0], text.xyz[i][1], text.xyz[i][2], text.ids[i]);
     std::vector<std::array<gp_XYZ, 3>> tris;
-    for (const auto& t : text.tris) {
-      mesh.add_face(byId[t[0]], byId[t[1]], byId[t[2]]);
-      tris.push_back({xyz(byId[t[0]]), xyz(byId[t[1]]), xyz(byId[t[2]])});
-    }
+    ASSERT_NO_FATAL_FAILURE(readClosedSurface(meshFile, text, mesh, tris));
     KMESH_ElementSearcherImpl searcher(mesh, KMDataElemIteratorPtr());
     searcher.seek_closest_to(gp_Pnt(0, 0, 0), KMDataElem_Face);  // the face tree sets the tolerance
     ASSERT_LT(searcher.getTolerance(), 1e-7);
