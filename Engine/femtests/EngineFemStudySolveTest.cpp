@@ -190,6 +190,15 @@ class EngineFemStudySolve : public testing::Test {
     if (condition) condition->Geometry.set_values_no_event({part}, {face});
     return added;
   }
+  /// Rollers on the bar's three faces at the origin, each holding its own axis through the
+  /// engine.
+  void addRollers(Fem::FemPart* bar) {
+    const char* components[] = {"Displacement X", "Displacement Y", "Displacement Z"};
+    for (int axis : {0, 1, 2}) {
+      const QString roller = addCondition("Fem::FemBCDisplacement", ("Roller " + std::to_string(axis)).c_str(), bar, axis, 0.0);
+      set(roller, components[axis], 0.0);
+    }
+  }
   /// Meshes at the size and solves; the solved state.
   int meshAndSolve(double size) {
     set("Mesh", "Maximum Size", size);
@@ -268,11 +277,7 @@ TEST_F(EngineFemStudySolve, APulledBarStretchesByFLOverEA) {
   const double a = 0.5, L = 2.0, F = 1000.0;
   Fem::FemPart* bar = addBar(a, L);
   ASSERT_NE(bar, nullptr);
-  const char* components[] = {"Displacement X", "Displacement Y", "Displacement Z"};
-  for (int axis : {0, 1, 2}) {
-    const QString roller = addCondition("Fem::FemBCDisplacement", ("Roller " + std::to_string(axis)).c_str(), bar, axis, 0.0);
-    set(roller, components[axis], 0.0);
-  }
+  addRollers(bar);
   const QString pull = addCondition("Fem::FemBCForce", "Pull", bar, 2, L);
   set(pull, "Force Z", F);
   set("Settings", "Solver", 1);  // CalculiX
@@ -376,11 +381,7 @@ TEST_F(EngineFemStudySolve, APressedBarShortensByPLOverEInSIAndInMillimetres) {
   const double a = 0.5, L = 2.0, p = 10e6;
   Fem::FemPart* bar = addBar(a, L);
   ASSERT_NE(bar, nullptr);
-  const char* components[] = {"Displacement X", "Displacement Y", "Displacement Z"};
-  for (int axis : {0, 1, 2}) {
-    const QString roller = addCondition("Fem::FemBCDisplacement", ("Roller " + std::to_string(axis)).c_str(), bar, axis, 0.0);
-    set(roller, components[axis], 0.0);
-  }
+  addRollers(bar);
   const QString press = addCondition("Fem::FemBCPressure", "Press", bar, 2, L);
   set("Settings", "Solver", 1);  // CalculiX
   ASSERT_FALSE(HasFailure());
