@@ -17,6 +17,7 @@
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropSpecificHeat.h"
 #include "MaterialHub.h"
+#include "MutationSupport.h"
 #include "MyMaterial.h"
 #include "kvUnitSentinel.h"
 
@@ -1079,6 +1080,35 @@ TEST(CalculixDeck, MeshNodeSetRangesStayWithinTheFilesNodes) {
   }
   EXPECT_FALSE(d.write());
   EXPECT_NE(d.writer.error().find("node set ID_5"), std::string::npos) << d.writer.error();
+}
+
+// Damaged copies of a small mesh file with listed and generated node sets (cut, bytes flipped,
+// numbers made huge or negative, words overwritten) and random mutants of it, each read in a
+// child within the limits of its size: the node sets come back or are refused with a reason,
+// never a crash, a hang or gigabytes for a range that a damaged number made huge.
+TEST(CalculixDeck, DamagedMeshFilesGiveTheirNodeSetsOrARefusal) {
+  const std::string valid =
+      "*NODE, NSET=Nall\n1, 0, 0, 0\n2, 1, 0, 0\n3, 2, 0, 0\n4, 3, 0, 0\n5, 4, 0, 0\n6, 5, 0, 0\n"
+      "*ELEMENT, TYPE=B31, ELSET=Eall\n1, 1, 2\n2, 2, 3\n"
+      "*NSET, NSET=ID_5, GENERATE\n1, 6, 1\n*NSET, NSET=ID_7\n2, 4,\n6\n";
+  const std::string file = (scratch("ccx-deck-damaged-mesh-sets") / "mesh.inp").string();
+  auto read = [](const std::string& path) -> std::string {
+    unsigned long long lastElement = 0;
+    std::string error;
+    const auto sets = CalculiXControl::readMeshNodeSets(path, lastElement, &error);
+    if (!error.empty()) return sets.empty() ? "refused" : "refused, yet sets were kept";
+    std::string text = "read";
+    for (const auto& [id, nodes] : sets) text += " " + std::to_string(id) + ":" + std::to_string(nodes.size());
+    return text;
+  };
+  const MutationTest::Summary copies = MutationTest::runDamagedCopies(valid, file, read, true);
+  EXPECT_TRUE(copies.failures.empty()) << MutationTest::joined(copies.failures);
+  EXPECT_GT(copies.refused, 0);
+  const MutationTest::Summary mutants = MutationTest::runMutants(valid, file, 51000, 200, [&read](const std::string& path) {
+    const std::string outcome = read(path);
+    return outcome.compare(0, 5, "read ") == 0 || outcome == "read" ? std::string("read") : outcome;
+  });
+  EXPECT_TRUE(mutants.failures.empty()) << MutationTest::joined(mutants.failures);
 }
 
 // CalculiX has no card for the self contact of one body: the deck leaves it out and says so,
