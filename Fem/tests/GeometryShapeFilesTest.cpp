@@ -483,6 +483,22 @@ TEST(GeometryShapeFiles, AReadingThatStallsIsStoppedNamingTheFile) {
             "-=*Error: the STEP file " + path + " was not read within the time allowed");
 }
 
+// The hostile samples that stopped other readers (a crash, a hang, an allocation sized from the
+// file), read as a project's BREP and STEP shape files in a child within the limits of their
+// size: each is refused, the shape left as it was.
+TEST(GeometryShapeFiles, HostileSamplesAreRefusedAsShapeFiles) {
+  const std::string folder = femtest::freshFolder("brep-hostile");
+  const TopoDS_Shape kept = BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape();
+  for (const char* extension : {".brep", ".step"}) {
+    SCOPED_TRACE(extension);
+    const MutationTest::SampleRun run = MutationTest::readHostileSamples(
+        std::string(KORVAN_RESULT_TEST_DATA) + "/mutation/hostile", folder + "/hostile" + extension,
+        [&](const std::string& file) { return readOutcome(kept, file); }, 2.0);
+    EXPECT_GT(run.tried, 0u);
+    EXPECT_TRUE(run.failures.empty()) << MutationTest::joined(run.failures);
+  }
+}
+
 // Damaged copies of a BREP file of a box and a cylinder with their triangles, each read as a
 // project's shape file is: every one is read or refused with the shape left as it was; none
 // crashes or stalls the reader.
