@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -276,7 +279,13 @@ TEST(HubExport, ASetWhoseResultsCannotBeReadFailsTheExport) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(f.hub.exportEntireResults(1, c.format, RST_CALCULIX, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), "b"));
     const std::string said = testing::internal::GetCapturedStdout();
-    EXPECT_NE(said.find("Error: failed to export " + (dir / c.missing).string() + "\n"), std::string::npos) << said;
+    // The files the failures name, read from their lines as paths.
+    std::vector<std::filesystem::path> named;
+    std::istringstream lines(said);
+    const std::string lead = "Error: failed to export ";
+    for (std::string line; std::getline(lines, line);)
+      if (line.compare(0, lead.size(), lead) == 0) named.emplace_back(line.substr(lead.size()));
+    EXPECT_NE(std::find(named.begin(), named.end(), dir / c.missing), named.end()) << said;
     EXPECT_FALSE(std::filesystem::exists(dir / c.missing));
     EXPECT_FALSE(f.hub.getResultObject(1)->has_any_results(4));
   }
