@@ -191,7 +191,11 @@ TEST(HubExport, OneSetFilesKeepTheWholeNameBeforeTheSuffix) {
   const QJsonObject all = readBack(pieces);
   for (std::size_t k = 0; k < std::size(cases); ++k) {
     SCOPED_TRACE(cases[k].file);
-    const QJsonArray u = all[pieces[int(k)]].toObject()["arrays"].toObject()["U"].toArray();
+    const QJsonObject piece = all[pieces[int(k)]].toObject();
+    EXPECT_EQ(piece["points"].toInt(), 12);
+    EXPECT_EQ(piece["cells"].toArray().size(), 2);
+    for (const auto& size : piece["sizes"].toArray()) EXPECT_NEAR(size.toDouble(), 1.0, 1e-12);
+    const QJsonArray u = piece["arrays"].toObject()["U"].toArray();
     ASSERT_EQ(u.size(), 12);
     EXPECT_NEAR(u[11].toDouble(), (12 + 100.0 * cases[k].set) / 7.0, 1e-4);
   }
