@@ -9,6 +9,9 @@
 #include "KMESHDataMesh.h"
 #include "MeshEnums.h"
 #include "MeshVaultUtils.h"
+#include "TransferFemMesh.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -263,6 +266,25 @@ std::string joined(const std::list<std::string>& messages) {
   std::string text;
   for (const std::string& m : messages) text += m + "\n";
   return text;
+}
+
+void expectVolumesOfNoPartNamed(KMESHDataMesh& mesh, KMESHDataGroup& part, int outside,
+                                const std::function<Written()>& write,
+                                const std::function<std::size_t()>& writtenVolumes) {
+  ASSERT_GT(outside, 0);
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "all in the part" : "half in the part");
+    if (all)
+      for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) part.add_id(int(it->next()->get_id()));
+    const Written w = write();
+    EXPECT_EQ(w.status, all ? TRANSFER_OK : TRANSFER_WARN_SKIPPED);
+    const std::string messages = joined(w.messages);
+    EXPECT_EQ(messages.find(std::to_string(outside) + " volume(s) of the mesh belong to no part and are not written") !=
+                  std::string::npos,
+              !all)
+        << messages;
+    EXPECT_EQ(writtenVolumes(), std::size_t(all ? mesh.get_volumes_count() : mesh.get_volumes_count() - outside));
+  }
 }
 
 std::string PlainBox::name() const {

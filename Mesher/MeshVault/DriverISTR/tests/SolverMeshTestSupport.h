@@ -7,6 +7,7 @@
 #include "KMDataNodeOrder.h"
 
 #include <array>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -55,6 +56,19 @@ Box makePlainBox(const PlainBox& c, bool gaps, const std::string& dir);
 std::unique_ptr<KMESHDataGroup> halfOfTheVolumes(KMESHDataMesh& mesh, int material, int& outside);
 /// A writer's messages, one per line.
 std::string joined(const std::list<std::string>& messages);
+
+/// What an export gave: its status and the writer's messages.
+struct Written {
+  int status = -1;
+  std::list<std::string> messages;
+};
+/// A mesh written part by part with `part` (halfOfTheVolumes, `outside` volumes left out), then
+/// with every volume added to it: the volumes of no part are counted in a warning and not
+/// written, and with all of them in the part the export is done without one. `write` exports the
+/// mesh with the part; `writtenVolumes` counts the volume cards of what it wrote.
+void expectVolumesOfNoPartNamed(KMESHDataMesh& mesh, KMESHDataGroup& part, int outside,
+                                const std::function<Written()>& write,
+                                const std::function<std::size_t()>& writtenVolumes);
 
 /// The box's side groups as boundary-condition groups with ids 1 to 6 (faces, surface flag set)
 /// named "Side_<k>"; the groups belong to the caller.

@@ -534,28 +534,23 @@ TEST(LsDynaDriver, VolumesOfNoPartBesideThePartsAreNamedInAWarning) {
   KMESHDataMesh& mesh = *box.mesh;
   int outside = 0;
   const std::unique_ptr<KMESHDataGroup> half = halfOfTheVolumes(mesh, 4, outside);
-  KMESHDataGroup& part = *half;
-  ASSERT_GT(outside, 0);
-  for (const bool all : {false, true}) {
-    SCOPED_TRACE(all ? "all in the part" : "half in the part");
-    if (all)
-      for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) part.add_id(int(it->next()->get_id()));
-    DriverLsDynaDataWriteMesh writer;
-    writer.set_file_name(path("outside.k"));
-    writer.set_mesh(&mesh);
-    writer.add_mesh_body_group(&part);
-    EXPECT_EQ(writer.Execute(false), all ? TRANSFER_OK : TRANSFER_WARN_SKIPPED);
-    const std::string messages = joined(writer.get_messages());
-    EXPECT_EQ(messages.find(std::to_string(outside) + " volume(s) of the mesh belong to no part and are not written") !=
-                  std::string::npos,
-              !all)
-        << messages;
-    const DynaFile f = readDyna(path("outside.k"));
-    ASSERT_EQ(f.error, "");
-    std::size_t cards = 0;
-    for (const auto& [keyword, v] : f.rows) cards += keyword == "*ELEMENT_SOLID";
-    EXPECT_EQ(cards, std::size_t(all ? mesh.get_volumes_count() : mesh.get_volumes_count() - outside));
-  }
+  expectVolumesOfNoPartNamed(
+      mesh, *half, outside,
+      [&] {
+        DriverLsDynaDataWriteMesh writer;
+        writer.set_file_name(path("outside.k"));
+        writer.set_mesh(&mesh);
+        writer.add_mesh_body_group(half.get());
+        const int status = writer.Execute(false);
+        return Written{status, writer.get_messages()};
+      },
+      [&] {
+        const DynaFile f = readDyna(path("outside.k"));
+        EXPECT_EQ(f.error, "");
+        std::size_t cards = 0;
+        for (const auto& [keyword, v] : f.rows) cards += keyword == "*ELEMENT_SOLID";
+        return cards;
+      });
 }
 
 // Of two groups that give one set id the first one's set is written (LS-DYNA stops on a set id

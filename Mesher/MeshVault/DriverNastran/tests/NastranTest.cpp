@@ -211,25 +211,21 @@ TEST(NastranDriver, VolumesOfNoPartBesideThePartsAreNamedInAWarning) {
   KMESHDataMesh& mesh = *box.mesh;
   int outside = 0;
   const std::unique_ptr<KMESHDataGroup> half = halfOfTheVolumes(mesh, 4, outside);
-  KMESHDataGroup& part = *half;
-  ASSERT_GT(outside, 0);
-  for (const bool all : {false, true}) {
-    if (all)
-      for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) part.add_id(int(it->next()->get_id()));
-    DriverNastranKMDataWriteMesh writer;
-    writer.set_file_name(path("outside.bdf"));
-    writer.set_mesh(&mesh);
-    writer.add_mesh_mat_group(&part);
-    EXPECT_EQ(writer.Execute(false), all ? TRANSFER_OK : TRANSFER_WARN_SKIPPED);
-    const std::string messages = joined(writer.get_messages());
-    EXPECT_EQ(messages.find(std::to_string(outside) + " volume(s) of the mesh belong to no part and are not written") !=
-                  std::string::npos,
-              !all)
-        << messages;
-    std::size_t cards = 0;
-    for (const std::string& line : lines(readFile(path("outside.bdf")))) cards += line.rfind("CHEXA", 0) == 0;
-    EXPECT_EQ(cards, std::size_t(all ? mesh.get_volumes_count() : mesh.get_volumes_count() - outside));
-  }
+  expectVolumesOfNoPartNamed(
+      mesh, *half, outside,
+      [&] {
+        DriverNastranKMDataWriteMesh writer;
+        writer.set_file_name(path("outside.bdf"));
+        writer.set_mesh(&mesh);
+        writer.add_mesh_mat_group(half.get());
+        const int status = writer.Execute(false);
+        return Written{status, writer.get_messages()};
+      },
+      [&] {
+        std::size_t cards = 0;
+        for (const std::string& line : lines(readFile(path("outside.bdf")))) cards += line.rfind("CHEXA", 0) == 0;
+        return cards;
+      });
 }
 
 TEST(NastranDriver, CardsInSmallFieldsWithContinuations) {

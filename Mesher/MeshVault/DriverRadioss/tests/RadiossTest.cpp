@@ -546,24 +546,19 @@ TEST(RadiossDriver, VolumesOfNoPartBesideThePartsAreNamedInAWarning) {
   KMESHDataMesh& mesh = *box.mesh;
   int outside = 0;
   const std::unique_ptr<KMESHDataGroup> half = halfOfTheVolumes(mesh, 1, outside);
-  KMESHDataGroup& part = *half;
-  ASSERT_GT(outside, 0);
-  for (const bool all : {false, true}) {
-    SCOPED_TRACE(all ? "all in the part" : "half in the part");
-    if (all)
-      for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) part.add_id(int(it->next()->get_id()));
-    DriverRadiossDataWriteMesh writer;
-    writer.set_file_name(path("outside.inc"));
-    writer.set_mesh(&mesh);
-    writer.add_mesh_body_group(&part);
-    EXPECT_EQ(writer.Execute(false), all ? TRANSFER_OK : TRANSFER_WARN_SKIPPED);
-    const std::string messages = joined(writer.get_messages());
-    EXPECT_EQ(messages.find(std::to_string(outside) + " volume(s) of the mesh belong to no part and are not written") !=
-                  std::string::npos,
-              !all)
-        << messages;
-    const RadiossFile f = readRadioss(path("outside.inc"));
-    ASSERT_EQ(f.error, "");
-    EXPECT_EQ(f.rows.count("BRICK"), std::size_t(all ? mesh.get_volumes_count() : mesh.get_volumes_count() - outside));
-  }
+  expectVolumesOfNoPartNamed(
+      mesh, *half, outside,
+      [&] {
+        DriverRadiossDataWriteMesh writer;
+        writer.set_file_name(path("outside.inc"));
+        writer.set_mesh(&mesh);
+        writer.add_mesh_body_group(half.get());
+        const int status = writer.Execute(false);
+        return Written{status, writer.get_messages()};
+      },
+      [&] {
+        const RadiossFile f = readRadioss(path("outside.inc"));
+        EXPECT_EQ(f.error, "");
+        return f.rows.count("BRICK");
+      });
 }
