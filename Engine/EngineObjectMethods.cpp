@@ -17,6 +17,7 @@
 #include "PropertyInteger.h"
 #include "PropertyString.h"
 #include "TypeInfo.h"
+#include "kvUnitSentinel.h"
 
 namespace KvEngine {
 
@@ -209,6 +210,15 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
           // JSON has no number for NaN and the infinities: written out, all three would read
           // as null, which says there is no value.
           const double number = static_cast<Obj::PropertyDecimal*>(property)->get_value();
+          // A free component of a condition prescribes nothing, and a number holding the units'
+          // marker of a value that is not set has none: both show as null, where the free
+          // component showed the marker itself (7.888609052210118e-31), which a script takes for
+          // a prescribed value next to 0.
+          const auto* load = dynamic_cast<const Obj::PropertyBCQuantity*>(property);
+          if ((load && load->getLoadValueType() == kvGph::Free) || kvUnit::isInvalidValue(number)) {
+            value = QJsonValue::Null;
+            break;
+          }
           if (!std::isfinite(number)) {
             const char* shown = std::isnan(number) ? "nan" : number > 0 ? "inf" : "-inf";
             return reply::error(out, 6,

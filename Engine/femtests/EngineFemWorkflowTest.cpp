@@ -295,6 +295,25 @@ TEST_F(EngineFemWorkflow, ACurrentDensityLinksItsVoltagesByTheirIds) {
   EXPECT_TRUE(seen) << QJsonDocument(stored).toJson().toStdString();
 }
 
+// A free component of a support prescribes nothing: obj.get shows it as null, where it showed
+// the units' marker of a value that is not set (7.888609052210118e-31), which reads as a
+// prescribed value next to 0. A number set in it prescribes that number, and shows it.
+TEST_F(EngineFemWorkflow, AFreeComponentShowsNoValue) {
+  const QString doc = newFemProject("Free");
+  const QString shift = add(doc, "Fem::FemBCDisplacement", "Shift");
+  const Call free = call("obj.get", {{"doc", doc}, {"name", shift}, {"prop", "Displacement X"}});
+  ASSERT_EQ(free.rc, 0) << free.text;
+  EXPECT_TRUE(free.reply.value("value").isNull()) << free.text;
+  EXPECT_EQ(free.reply.value("type").toString(), "number");
+  for (const double value : {0.0, 2.5}) {
+    ASSERT_EQ(call("obj.set", {{"doc", doc}, {"name", shift}, {"prop", "Displacement X"}, {"value", value}}).rc, 0);
+    const Call got = call("obj.get", {{"doc", doc}, {"name", shift}, {"prop", "Displacement X"}});
+    ASSERT_EQ(got.rc, 0) << got.text;
+    ASSERT_TRUE(got.reply.value("value").isDouble()) << got.text;
+    EXPECT_EQ(got.reply.value("value").toDouble(), value);
+  }
+}
+
 }  // namespace
 
 namespace {
