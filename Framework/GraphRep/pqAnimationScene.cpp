@@ -54,7 +54,10 @@ bool pqAnimationScene::isTimerActive() const { return playTimer->isActive(); }
 
 void pqAnimationScene::startTimer() {
   const double ms = std::round(playDuration * 1000.0);  // halves away from zero
-  playTimer->start(ms >= 0.0 && ms <= 2147483647.0 ? int(ms) : 0);
+  // A frame longer than a timer can wait (about 24.8 days) waits as long as it can; it is no
+  // reason to play at full speed.
+  constexpr double longest = 2147483647.0;
+  playTimer->start(ms > longest ? int(longest) : ms >= 0.0 ? int(ms) : 0);
 }
 
 void pqAnimationScene::InvokeCommand(const std::string& command) {

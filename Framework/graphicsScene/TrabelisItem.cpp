@@ -135,6 +135,11 @@ void TrabelisItem::setDimensionsByType(BeamType type, const std::vector<double>&
     if ((type == BEAM_HOLLOW_RECTANGLE && (s[0] > s[1] || s[2] > s[3])) ||
         (type == BEAM_HOLLOW_CIRCLE && s[1] > s[0]))
       ok = false;
+    // Nor has an angle whose legs are thinner than they are thick (its notch would reach past
+    // the frame), nor a section with a negative size (read from a damaged project file): both
+    // grade as errors, and their outlines would be painted outside the item's frame.
+    if (type == BEAM_ANGLE && (s[2] > s[0] || s[2] > s[1])) ok = false;
+    if (std::any_of(s.begin(), s.end(), [](double v) { return v < 0.0; })) ok = false;
     if (std::fabs(w) > maxScaled || std::fabs(ht) > maxScaled) ok = false;
   }
   if (!ok) {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "QtTestSupport.h"
@@ -229,6 +230,28 @@ TEST_F(AnimationSceneTest, CommandsAndTicksInTheEventLoop) {
   scene.onAnimationTimePropertyChanged();
   ASSERT_EQ(times.size(), 1);
   EXPECT_EQ(times.values.front(), 0.0);
+}
+
+// The play timer waits the frame's duration, to the nearest millisecond; a duration longer
+// than a timer can wait waits as long as it can, it does not play at full speed.
+TEST_F(AnimationSceneTest, PlayTimerIntervalFollowsTheDuration) {
+  QTimer* timer = scene.findChild<QTimer*>();
+  ASSERT_NE(timer, nullptr);
+  const struct {
+    double seconds;
+    int interval;
+  } cases[] = {{0.5, 500},          {0.0015, 2},         {0.0, 0},
+               {2147483.647, 2147483647}, {2147483.648, 2147483647},
+               {3e6, 2147483647}, {1e300, 2147483647}, {std::numeric_limits<double>::infinity(), 2147483647}};
+  for (const auto& c : cases) {
+    for (const char* command : {"Play", "Record"}) {
+      scene.setPlayDurationTime(c.seconds);
+      scene.InvokeCommand(command);
+      EXPECT_TRUE(timer->isActive()) << c.seconds << " " << command;
+      EXPECT_EQ(timer->interval(), c.interval) << c.seconds << " " << command;
+      scene.stopAnimation();
+    }
+  }
 }
 
 TEST_F(AnimationSceneTest, RecordClearsOnlyRecordedFrames) {

@@ -180,6 +180,17 @@ TEST(TrabelisItem, ValuesThatCannotBeDrawnLeaveNoOutline) {
       {"opening wider than its tube", BEAM_HOLLOW_RECTANGLE, {60, 50, 20, 40}},
       {"opening higher than its tube", BEAM_HOLLOW_RECTANGLE, {30, 50, 50, 40}},
       {"inner circle larger than the outer", BEAM_HOLLOW_CIRCLE, {30, 40}},
+      // An angle's notch, and any negative size, would reach outside the item's frame.
+      {"angle thicker than its horizontal leg", BEAM_ANGLE, {10, 50, 30}},
+      {"angle thicker than its vertical leg", BEAM_ANGLE, {50, 10, 30}},
+      {"negative flange thickness", BEAM_I, {10, 50, -10, 50}},
+      {"negative flange width", BEAM_T, {10, -50, 10, 50}},
+      {"negative web", BEAM_C, {-10, 50, 10, 50}},
+      {"negative opening", BEAM_HOLLOW_RECTANGLE, {10, 50, -10, 40}},
+      {"negative height", BEAM_RECTANGLE, {10, -50}},
+      {"negative diameter", BEAM_ROUND_BAR, {-40}},
+      {"negative inner diameter", BEAM_HOLLOW_CIRCLE, {40, -30}},
+      {"negative angle thickness", BEAM_ANGLE, {10, 50, -5}},
       {"tiny", BEAM_ROUND_BAR, {1e-320}},
   };
   for (const Case& c : cases) {
@@ -208,6 +219,14 @@ TEST(TrabelisItem, ValuesThatCannotBeDrawnLeaveNoOutline) {
   TrabelisItem big(BEAM_RECTANGLE, {1e8, 10}, Qt::green, 0, 0);
   EXPECT_TRUE(big.isDrawable());
   EXPECT_EQ(big.width, 1000000000);
+  // Legs as thick as they are long, and a web of no thickness, still draw inside their frames.
+  for (const Case& c : {Case{"angle as thick as its leg", BEAM_ANGLE, {10, 50, 10}},
+                        Case{"square angle", BEAM_ANGLE, {20, 20, 20}},
+                        Case{"I without web", BEAM_I, {0, 50, 10, 50}}}) {
+    TrabelisItem item(c.type, c.dims, Qt::green, 0, 0);
+    EXPECT_TRUE(item.isDrawable()) << c.what;
+    EXPECT_GT(item.width, 0) << c.what;
+  }
 }
 
 // Where each shape has material and where it has none, in item coordinates derived from the
