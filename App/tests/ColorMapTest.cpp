@@ -2,7 +2,11 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -555,4 +559,107 @@ TEST(ColorMapTest, DamagedFilesNeverCrashTheReader)
       }
     }
   }
+}
+
+namespace
+{
+// The gradient arithmetic done again with numpy from what a saved gradient file says: the gray
+// ramp, the first control's colour below it, the blend of each segment rounded up from one half,
+// the last control's colour past the last segment. Each file's table section must be that table.
+const char* const sNumpyGradientCheck = R"(import sys, numpy as np
+def table_of(start, stop, n, controls):
+    pos = [c[0] for c in controls]
+    col = np.array([c[1:] for c in controls], dtype=np.float64)
+    k = np.arange(n, dtype=np.int64)
+    gray = ((n - 1) // 2 + 255 * k) // (n - 1)
+    table = np.stack([gray, gray, gray, np.full(n, 255)], axis=1)
+    for i in range(start, pos[0]):
+        table[i] = col[0]
+    c = max(start, pos[0])
+    while c <= stop:
+        seg = next((i for i in range(len(pos) - 1) if pos[i + 1] >= c and pos[i + 1] != pos[i]), None)
+        if seg is None:
+            table[c:stop + 1] = col[-1]
+            break
+        t = (c - pos[seg]) / (pos[seg + 1] - pos[seg])
+        table[c] = np.floor(col[seg + 1] * t + col[seg] * (1 - t) + 0.5)
+        c += 1
+    return table
+bad = 0
+for name in sys.argv[1:]:
+    lines = open(name).read().split('\n')
+    start, stop, n = (int(lines[i].split('\t')[1]) for i in (3, 4, 5))
+    i = 7
+    controls = []
+    while not lines[i].startswith('Index'):
+        controls.append([int(v) for v in lines[i].split('\t')])
+        i += 1
+    rows = [[int(v) for v in line.split('\t')] for line in lines[i + 1:] if line]
+    saved = np.array(rows)
+    want = table_of(start, stop, n, controls)
+    if saved.shape != (n, 5) or (saved[:, 0] != np.arange(n)).any() or (saved[:, 1:] != want).any():
+        bad += 1
+        if bad <= 3:
+            print('differs:', name)
+print('checked', len(sys.argv) - 1, 'differing', bad)
+)";
+} // namespace
+
+TEST(ColorMapTest, SavedGradientTablesAgreeWithNumpy)
+{
+  QProcess probe;
+  probe.start(QStringLiteral("/usr/bin/python3"),
+              {QStringLiteral("-c"), QStringLiteral("import numpy")});
+  if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit ||
+      probe.exitCode() != 0)
+  {
+    GTEST_SKIP() << "/usr/bin/python3 with numpy is not available";
+  }
+
+  // Random gradients of every shape that yields a table: 2 to 20 controls, shared positions,
+  // a start before the first control, a stop past the last one or before the start.
+  std::mt19937 random(20270102);
+  QStringList files;
+  for (int n = 0; n < 300; ++n)
+  {
+    const int indices = 2 + static_cast<int>(random() % 300);
+    int start = static_cast<int>(random() % indices);
+    int stop = static_cast<int>(random() % indices);
+    if (random() % 5 != 0 && start > stop)
+    {
+      std::swap(start, stop);
+    }
+    std::vector<int> positions(2 + random() % 19);
+    for (int& position : positions)
+    {
+      position = static_cast<int>(random() % (random() % 4 == 0 ? 3 : indices));
+    }
+    std::sort(positions.begin(), positions.end());
+    std::vector<std::pair<int, ColorType>> controls;
+    for (int position : positions)
+    {
+      controls.emplace_back(position,
+                            ColorType(static_cast<int>(random() % 256), static_cast<int>(random() % 256),
+                                      static_cast<int>(random() % 256), static_cast<int>(random() % 256)));
+    }
+    const ColorMap::Gradient gradient = makeGradient(start, stop, indices, controls);
+    const ColorMap map("Gradient, " + std::to_string(n), gradient);
+    const std::string file = scratchFile("numpy gradient, " + std::to_string(n) + ".cgr");
+    ASSERT_TRUE(map.saveToFile(file)) << map.lastError();
+    files << QString::fromStdString(file);
+
+    ColorMap reread;
+    ASSERT_TRUE(reread.loadFromFile(file)) << reread.lastError();
+    EXPECT_EQ(reread, map) << n;
+    ASSERT_NE(reread.getGradientDefinition(), nullptr);
+    EXPECT_TRUE(*reread.getGradientDefinition() == gradient) << n;
+  }
+
+  QProcess check;
+  check.start(QStringLiteral("/usr/bin/python3"),
+              QStringList{QStringLiteral("-c"), QString::fromUtf8(sNumpyGradientCheck)} + files);
+  ASSERT_TRUE(check.waitForFinished(120000));
+  const std::string out = check.readAllStandardOutput().toStdString();
+  EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
+  EXPECT_EQ(out, "checked 300 differing 0\n");
 }
