@@ -350,6 +350,44 @@ TEST(ColorMapTest, NamesThatCannotBeWrittenAreRefused)
   EXPECT_EQ(readFile(path), before);
 }
 
+// A name or table longer than the reader takes is refused at saving, the file left as it was,
+// where it was written with success and the map could then not be opened again.
+TEST(ColorMapTest, MapsTooLongToReadBackAreNotSaved)
+{
+  const std::string path = scratchFile("too long.clu");
+  ColorMap("Kept", ramp(3)).saveToFile(path);
+  const std::string before = readFile(path);
+  struct Case
+  {
+    const char* what;
+    ColorMap map;
+    const char* reason;
+  };
+  const Case cases[] = {
+    {"long name", ColorMap(std::string(ColorMap::sMaxNameLength + 1, 'n'), ramp(3)), "name is longer"},
+    {"long table", ColorMap("Long", ramp(ColorMap::sMaxIndices + 1)), "at most"},
+  };
+  for (const Case& c : cases)
+  {
+    std::string text = "untouched";
+    EXPECT_FALSE(c.map.saveToBuffer(text)) << c.what;
+    EXPECT_EQ(text, "untouched") << c.what;
+    EXPECT_FALSE(c.map.saveToFile(path)) << c.what;
+    EXPECT_NE(c.map.lastError().find(c.reason), std::string::npos) << c.what << ": " << c.map.lastError();
+    EXPECT_EQ(readFile(path), before) << c.what;
+  }
+  // At the limits both still go and come back.
+  for (const ColorMap& map : {ColorMap(std::string(ColorMap::sMaxNameLength, 'n'), ramp(3)),
+                              ColorMap("Longest", ramp(ColorMap::sMaxIndices))})
+  {
+    std::string text;
+    ASSERT_TRUE(map.saveToBuffer(text)) << map.lastError();
+    ColorMap reread;
+    ASSERT_TRUE(reread.loadFromBuffer(text)) << reread.lastError();
+    EXPECT_EQ(reread, map);
+  }
+}
+
 // A folder, device, pipe or socket under the file's name is never replaced by the saved map.
 TEST(ColorMapTest, SaveNeverReplacesWhatIsNoFile)
 {

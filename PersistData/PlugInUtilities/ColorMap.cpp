@@ -418,11 +418,30 @@ bool ColorMap::serialize(QIODevice& device) const
   return serializeTable(device);
 }
 
-bool ColorMap::serializeTable(QIODevice& device) const
+bool ColorMap::writable() const
 {
   if (!nameFitsOnOneLine(mName))
   {
     return fail("The colour-map name holds a line feed or a zero byte");
+  }
+  // The reader refuses a longer name or table: a file written with one could not be opened.
+  if (mName.size() > static_cast<size_t>(sMaxNameLength))
+  {
+    return fail("The colour-map name is longer than " + std::to_string(sMaxNameLength) +
+                " bytes");
+  }
+  if (mTable.size() > static_cast<size_t>(sMaxIndices))
+  {
+    return fail("A colour table has at most " + std::to_string(sMaxIndices) + " entries");
+  }
+  return true;
+}
+
+bool ColorMap::serializeTable(QIODevice& device) const
+{
+  if (!writable())
+  {
+    return false;
   }
   const bool withAlpha = !isFullyOpaque();
   const int version = withAlpha ? 3 : (mTable.size() == 256 ? 1 : 2);
@@ -448,9 +467,9 @@ bool ColorMap::serializeGradient(QIODevice& device) const
   {
     return fail("The colour map has no gradient");
   }
-  if (!nameFitsOnOneLine(mName))
+  if (!writable())
   {
-    return fail("The colour-map name holds a line feed or a zero byte");
+    return false;
   }
   std::string text = std::string(sGradientHeader) + "\n";
   text += "Version\t4\n";

@@ -105,8 +105,8 @@ public:
 
   // The gradient format when there is a gradient definition and the table is the one it yields,
   // else the table format (a gradient map whose table was set, read or changed since). False when
-  // the device refuses to write, or when the name holds a line feed or a zero byte (the format
-  // keeps the name on one line).
+  // the device refuses to write, when the name holds a line feed or a zero byte (the format
+  // keeps the name on one line), or when the name or the table is longer than a reader takes.
   bool serialize(QIODevice& device) const;
   // False when there is no gradient definition.
   bool serializeGradient(QIODevice& device) const;
@@ -119,6 +119,8 @@ public:
 
 private:
   bool serializeTable(QIODevice& device) const;
+  // False, with the reason, for a name or table that no file could be read back with.
+  bool writable() const;
   bool fail(const std::string& reason) const;
 
   std::vector<ColorType> mTable;
