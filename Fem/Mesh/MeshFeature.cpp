@@ -155,6 +155,15 @@ bool MeshFeature::importSTLFile(const QString& path) {
   MeshObject loaded;
   MeshCore::Material material;
   if (!loaded.load(file.constData(), &material) || loaded.countSegments() >= 2) return false;
+  // A file read without a triangle left (none in it, or only ones whose corners meet, which the
+  // reader drops) would empty the feature and its earlier mesh would be gone: it is refused.
+  if (loaded.countFacets() == 0) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: Cannot import the mesh file %s: it holds no triangle with three distinct corners; the mesh of %s "
+        "is kept\n",
+        file.constData(), getObjectName());
+    return false;
+  }
   Mesh.swapMesh(loaded);
   Source.set_value_no_event(file.constData());
   Geom::HostServices& gui = Geom::HostServices::instance();

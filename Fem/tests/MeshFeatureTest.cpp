@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -433,6 +435,65 @@ TEST_F(MeshFeatureTest, ImportsThatCannotBeTakenChangeNothing) {
   std::vector<unsigned int> ids{1};
   feature->getMemberIds(ids);
   EXPECT_TRUE(ids.empty());
+}
+
+namespace {
+
+/// A binary STL of the given triangles (corners as given), counted in its header.
+std::string binaryStl(const std::vector<std::array<float, 9>>& triangles) {
+  std::string bytes(80, ' ');
+  const auto put = [&](const void* p, std::size_t n) { bytes.append(static_cast<const char*>(p), n); };
+  const std::uint32_t count = static_cast<std::uint32_t>(triangles.size());
+  put(&count, 4);
+  for (const std::array<float, 9>& t : triangles) {
+    const float normal[3] = {0, 0, 1};
+    put(normal, sizeof normal);
+    put(t.data(), 36);
+    bytes.append(2, '\0');
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// A file that reads but leaves no triangle (only triangles whose corners meet, which the reader
+// drops, or none at all) is refused with an error naming it: the feature keeps the mesh and the
+// source it had, where it was emptied and its import reported done.
+TEST_F(MeshFeatureTest, AnImportThatYieldsNoTriangleKeepsTheMeshItHad) {
+  const std::string folder = femtest::freshFolder("mesh-feature-no-triangle");
+  Obj::Project* project = app().create_project("Meshes", nullptr);
+  auto* feature = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Part"));
+  const std::string cube = folder + "/cube.stl";
+  femtest::unitCube()->save(cube.c_str(), MeshCore::MeshIO::BinarySTL);
+  ASSERT_TRUE(feature->importSTLFile(QString::fromStdString(cube)));
+  ASSERT_EQ(feature->Mesh.get_value().countFacets(), 12u);
+  const auto before = pointBits(feature->Mesh.get_value().getKernel());
+
+  const std::string degenerateText =
+      "solid meeting\n"
+      " facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n   vertex 0 0 0\n   vertex 1 0 0\n  endloop\n endfacet\n"
+      " facet normal 0 0 1\n  outer loop\n   vertex 2 2 2\n   vertex 2 2 2\n   vertex 2 2 2\n  endloop\n endfacet\n"
+      "endsolid meeting\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"meeting-binary.stl", binaryStl({{0, 0, 0, 0, 0, 0, 1, 0, 0}, {2, 2, 2, 2, 2, 2, 2, 2, 2}})},
+      {"meeting-text.stl", degenerateText},
+      {"empty-binary.stl", binaryStl({})},
+      {"empty-text.stl", "solid empty\nendsolid empty\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = folder + "/" + c.name;
+    femtest::writeText(file, c.bytes);
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(feature->importSTLFile(QString::fromStdString(file)));
+    EXPECT_EQ(pointBits(feature->Mesh.get_value().getKernel()), before);
+    EXPECT_EQ(std::string(feature->Source.get_value()), cube);
+    EXPECT_TRUE(console.anyErrorContains("Cannot import the mesh file " + file + ": it holds no triangle"))
+        << console.transcript();
+  }
 }
 
 TEST_F(MeshFeatureTest, CurvatureOfAMeshFeature) {
