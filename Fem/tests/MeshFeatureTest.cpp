@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "Mesh/MeshPrimitives.h"
 #include "MeshCore/MeshDefinitions.h"
 #include "MeshTestSupport.h"
+#include "MutationSupport.h"
 #include "Project.h"
 #include "UnitsHub.h"
 
@@ -493,6 +495,79 @@ TEST_F(MeshFeatureTest, AnImportThatYieldsNoTriangleKeepsTheMeshItHad) {
     EXPECT_EQ(std::string(feature->Source.get_value()), cube);
     EXPECT_TRUE(console.anyErrorContains("Cannot import the mesh file " + file + ": it holds no triangle"))
         << console.transcript();
+  }
+}
+
+namespace {
+
+/// What importing `file` into `feature` did: "read" when it took the file (a mesh of triangles
+/// with finite corners, the file as its source), "refused" when it refused it and kept `before`
+/// and `source`; anything else says what went wrong.
+std::string importOutcome(Mesh::MeshFeature& feature, const std::string& file,
+                          const std::vector<std::vector<std::uint32_t>>& before, const std::string& source) {
+  bool taken = false;
+  try {
+    taken = feature.importSTLFile(QString::fromStdString(file));
+  } catch (const Viraz::ExceptionHandler&) {
+    taken = false;
+  }
+  const MeshCore::MeshKernel& kernel = feature.Mesh.get_value().getKernel();
+  if (!taken) {
+    if (pointBits(kernel) != before) return "refused, but the mesh changed";
+    if (std::string(feature.Source.get_value()) != source) return "refused, but the source changed";
+    return "refused";
+  }
+  if (kernel.CountFacets() == 0) return "read a mesh without a triangle";
+  if (std::string(feature.Source.get_value()) != file) return "read, but the source is not the file";
+  for (const MeshCore::MeshFacet& facet : kernel.GetFacetArray())
+    for (unsigned long p : facet.pointIndices) {
+      if (p >= kernel.CountPoints()) return "read a triangle with a corner out of range";
+      const MeshCore::MeshPoint& c = kernel.GetPoint(p);
+      if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) return "read a corner that is no number";
+    }
+  return "read";
+}
+
+}  // namespace
+
+// Damaged copies of a binary and an ASCII STL, and the hostile samples given as STL and PLY
+// files, imported in a child process into a feature that holds a cube: each is taken whole or
+// refused with the cube and its source kept, never a crash, a hang or a mesh without triangles.
+TEST_F(MeshFeatureTest, DamagedAndHostileFilesAreImportedWholeOrChangeNothing) {
+  const std::string folder = femtest::freshFolder("mesh-feature-mutants");
+  Obj::Project* project = app().create_project("Meshes", nullptr);
+  auto* feature = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Part"));
+  const std::string cube = folder + "/cube.stl";
+  femtest::unitCube()->save(cube.c_str(), MeshCore::MeshIO::BinarySTL);
+  ASSERT_TRUE(feature->importSTLFile(QString::fromStdString(cube)));
+  const auto before = pointBits(feature->Mesh.get_value().getKernel());
+  const auto outcome = [&](const std::string& file) { return importOutcome(*feature, file, before, cube); };
+
+  const Mesh::MeshObject sphere(meshtest::sphere(1, 1.0f));
+  struct Format {
+    const char* name;
+    MeshCore::MeshIO::Format format;
+    std::uint64_t seed;
+  };
+  for (const Format& f : {Format{"binary", MeshCore::MeshIO::BinarySTL, 16100}, Format{"ascii", MeshCore::MeshIO::AsciiSTL, 16400}}) {
+    SCOPED_TRACE(f.name);
+    const std::string valid = folder + "/valid-" + f.name + ".stl";
+    sphere.save(valid.c_str(), f.format);
+    const std::string bytes = femtest::fileText(valid);
+    const MutationTest::Summary s = MutationTest::runMutants(bytes, folder + "/mutant.stl", f.seed, 200, outcome);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.read, 0);
+    EXPECT_GT(s.refused, 0);
+    ASSERT_EQ(outcome(valid), "read");
+    ASSERT_TRUE(feature->importSTLFile(QString::fromStdString(cube)));
+  }
+
+  const std::string samples = std::string(KORVAN_RESULT_TEST_DATA) + "/mutation/hostile";
+  for (const char* copy : {"hostile.stl", "hostile.ply"}) {
+    SCOPED_TRACE(copy);
+    const MutationTest::SampleRun run = MutationTest::readHostileSamples(samples, folder + "/" + copy, outcome);
+    EXPECT_GT(run.tried, 0u) << "no sample in " << samples;
+    EXPECT_TRUE(run.failures.empty()) << MutationTest::joined(run.failures);
   }
 }
 
