@@ -76,13 +76,15 @@ void MeshFeature::save(Hdf5FileWriter& writer, const std::string& path) {
   Obj::TopologyFeature::save(writer, own);
 
   // The mesh goes beside the project file whatever its source, so that it comes back; an
-  // empty mesh leaves no file (nor one from an earlier save). The file takes its name, or
+  // empty mesh of an internal source leaves no file (nor one from an earlier save). An empty
+  // mesh of a file's source is stored as an STL of no triangle: the reopened feature reads it
+  // back empty, where a missing file was reported as a lost mesh. The file takes its name, or
   // goes, only once the project file is in place: a failed save leaves the project file and
   // the mesh of the save before as they were.
   const std::string file = storedMeshPath(Geom::shapeFolderOf(writer));
   if (file.empty()) return;
   std::error_code ec;
-  if (Mesh.get_value().countFacets() == 0) {
+  if (Mesh.get_value().countFacets() == 0 && std::string(Source.get_value()) == "Internal") {
     Geom::removeBesideProject(writer, file);
     return;
   }

@@ -338,6 +338,49 @@ TEST_F(MeshFeatureTest, AStoredMeshOfTrianglesBelowTheReadersToleranceReopensWho
   EXPECT_EQ(MeshCore::MeshDefinitions::_fMinPointDistanceD1, 1.0e-6f);
 }
 
+// A feature whose mesh came from a file and was emptied stores an STL of no triangle, which
+// meshio reads as such: it reopens empty without an error, where no file was stored and the
+// reopen reported its mesh missing. An emptied internal mesh still leaves no file.
+TEST_F(MeshFeatureTest, AnEmptiedMeshReopensEmptyWithoutAnError) {
+  const std::string folder = femtest::freshFolder("mesh-feature-emptied");
+  Obj::Project* project = app().create_project("Meshes", nullptr);
+  auto* imported = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Imported"));
+  auto* internal = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Internal"));
+  const std::string cube = folder + "/cube.stl";
+  femtest::unitCube()->save(cube.c_str(), MeshCore::MeshIO::BinarySTL);
+  ASSERT_TRUE(imported->importSTLFile(QString::fromStdString(cube)));
+  internal->Mesh.set_value(*femtest::unitCube());
+  const unsigned int importedId = imported->getObjectId(), internalId = internal->getObjectId();
+  const std::string file = folder + "/meshes.kvdb";
+  const std::string storedImported = folder + "/meshes/SHAPE/Geom" + std::to_string(importedId) + ".stl";
+  const std::string storedInternal = folder + "/meshes/SHAPE/Geom" + std::to_string(internalId) + ".stl";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(storedImported)));
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(storedInternal)));
+
+  imported->Mesh.set_value(Mesh::MeshObject());
+  internal->Mesh.set_value(Mesh::MeshObject());
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(storedInternal)));
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(storedImported)));
+  const QJsonObject read = femtest::runPythonJson("read_mesh.py", {QString::fromStdString(storedImported)});
+  EXPECT_EQ(read["points"].toInt(-1), 0);
+  EXPECT_EQ(read["triangles"].toInt(-1), 0);
+
+  app().close_all_projects();
+  app().setApplicationFile("");
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  EXPECT_TRUE(console.errors.empty()) << console.transcript();
+  Obj::Project* reopened = app().get_project("Meshes");
+  ASSERT_NE(reopened, nullptr);
+  for (unsigned int id : {importedId, internalId}) {
+    auto* back = dynamic_cast<Mesh::MeshFeature*>(reopened->get_object(id));
+    ASSERT_NE(back, nullptr) << id;
+    EXPECT_EQ(back->Mesh.get_value().countFacets(), 0u) << id;
+  }
+}
+
 // A mesh with a corner that is not a finite number would be stored in a file that no reader
 // takes, and the feature would reopen empty: the save fails naming the mesh and writes nothing;
 // without its invalid point the mesh is saved and comes back.
