@@ -76,13 +76,15 @@ void MeshFeature::save(Hdf5FileWriter& writer, const std::string& path) {
   Obj::TopologyFeature::save(writer, own);
 
   // The mesh goes beside the project file whatever its source, so that it comes back; an
-  // empty mesh leaves no file (nor one from an earlier save). The file takes its name, or
+  // empty mesh of an internal source leaves no file (nor one from an earlier save). An empty
+  // mesh of a file's source is stored as an STL of no triangle: the reopened feature reads it
+  // back empty, where a missing file was reported as a lost mesh. The file takes its name, or
   // goes, only once the project file is in place: a failed save leaves the project file and
   // the mesh of the save before as they were.
   const std::string file = storedMeshPath(Geom::shapeFolderOf(writer));
   if (file.empty()) return;
   std::error_code ec;
-  if (Mesh.get_value().countFacets() == 0) {
+  if (Mesh.get_value().countFacets() == 0 && std::string(Source.get_value()) == "Internal") {
     Geom::removeBesideProject(writer, file);
     return;
   }
@@ -155,6 +157,15 @@ bool MeshFeature::importSTLFile(const QString& path) {
   MeshObject loaded;
   MeshCore::Material material;
   if (!loaded.load(file.constData(), &material) || loaded.countSegments() >= 2) return false;
+  // A file read without a triangle left (none in it, or only ones whose corners meet, which the
+  // reader drops) would empty the feature and its earlier mesh would be gone: it is refused.
+  if (loaded.countFacets() == 0) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: Cannot import the mesh file %s: it holds no triangle with three distinct corners; the mesh of %s "
+        "is kept\n",
+        file.constData(), getObjectName());
+    return false;
+  }
   Mesh.swapMesh(loaded);
   Source.set_value_no_event(file.constData());
   Geom::HostServices& gui = Geom::HostServices::instance();

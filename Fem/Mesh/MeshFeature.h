@@ -38,7 +38,7 @@ class MeshFeature : public Obj::TopologyFeature {
   /// The placed mesh as ASCII STL named after the feature's label; the writer's exceptions pass.
   void exportSTLFile(const QString& path);
   /// Loads a mesh file into "Mesh Data" and makes the path the "Source"; a file that cannot be
-  /// read, or that holds several parts, changes nothing (false).
+  /// read, that holds several parts or that yields no triangle changes nothing (false).
   bool importSTLFile(const QString& path);
   /// The mesh topology kind: 6 for "3D STL", 12 for "Shell STL", 0 otherwise.
   int getStructureType() const;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -22,6 +25,7 @@
 #include "Mesh/MeshPrimitives.h"
 #include "MeshCore/MeshDefinitions.h"
 #include "MeshTestSupport.h"
+#include "MutationSupport.h"
 #include "Project.h"
 #include "UnitsHub.h"
 
@@ -334,6 +338,49 @@ TEST_F(MeshFeatureTest, AStoredMeshOfTrianglesBelowTheReadersToleranceReopensWho
   EXPECT_EQ(MeshCore::MeshDefinitions::_fMinPointDistanceD1, 1.0e-6f);
 }
 
+// A feature whose mesh came from a file and was emptied stores an STL of no triangle, which
+// meshio reads as such: it reopens empty without an error, where no file was stored and the
+// reopen reported its mesh missing. An emptied internal mesh still leaves no file.
+TEST_F(MeshFeatureTest, AnEmptiedMeshReopensEmptyWithoutAnError) {
+  const std::string folder = femtest::freshFolder("mesh-feature-emptied");
+  Obj::Project* project = app().create_project("Meshes", nullptr);
+  auto* imported = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Imported"));
+  auto* internal = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Internal"));
+  const std::string cube = folder + "/cube.stl";
+  femtest::unitCube()->save(cube.c_str(), MeshCore::MeshIO::BinarySTL);
+  ASSERT_TRUE(imported->importSTLFile(QString::fromStdString(cube)));
+  internal->Mesh.set_value(*femtest::unitCube());
+  const unsigned int importedId = imported->getObjectId(), internalId = internal->getObjectId();
+  const std::string file = folder + "/meshes.kvdb";
+  const std::string storedImported = folder + "/meshes/SHAPE/Geom" + std::to_string(importedId) + ".stl";
+  const std::string storedInternal = folder + "/meshes/SHAPE/Geom" + std::to_string(internalId) + ".stl";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(storedImported)));
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(storedInternal)));
+
+  imported->Mesh.set_value(Mesh::MeshObject());
+  internal->Mesh.set_value(Mesh::MeshObject());
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(storedInternal)));
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(storedImported)));
+  const QJsonObject read = femtest::runPythonJson("read_mesh.py", {QString::fromStdString(storedImported)});
+  EXPECT_EQ(read["points"].toInt(-1), 0);
+  EXPECT_EQ(read["triangles"].toInt(-1), 0);
+
+  app().close_all_projects();
+  app().setApplicationFile("");
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  EXPECT_TRUE(console.errors.empty()) << console.transcript();
+  Obj::Project* reopened = app().get_project("Meshes");
+  ASSERT_NE(reopened, nullptr);
+  for (unsigned int id : {importedId, internalId}) {
+    auto* back = dynamic_cast<Mesh::MeshFeature*>(reopened->get_object(id));
+    ASSERT_NE(back, nullptr) << id;
+    EXPECT_EQ(back->Mesh.get_value().countFacets(), 0u) << id;
+  }
+}
+
 // A mesh with a corner that is not a finite number would be stored in a file that no reader
 // takes, and the feature would reopen empty: the save fails naming the mesh and writes nothing;
 // without its invalid point the mesh is saved and comes back.
@@ -433,6 +480,138 @@ TEST_F(MeshFeatureTest, ImportsThatCannotBeTakenChangeNothing) {
   std::vector<unsigned int> ids{1};
   feature->getMemberIds(ids);
   EXPECT_TRUE(ids.empty());
+}
+
+namespace {
+
+/// A binary STL of the given triangles (corners as given), counted in its header.
+std::string binaryStl(const std::vector<std::array<float, 9>>& triangles) {
+  std::string bytes(80, ' ');
+  const auto put = [&](const void* p, std::size_t n) { bytes.append(static_cast<const char*>(p), n); };
+  const std::uint32_t count = static_cast<std::uint32_t>(triangles.size());
+  put(&count, 4);
+  for (const std::array<float, 9>& t : triangles) {
+    const float normal[3] = {0, 0, 1};
+    put(normal, sizeof normal);
+    put(t.data(), 36);
+    bytes.append(2, '\0');
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// A file that reads but leaves no triangle (only triangles whose corners meet, which the reader
+// drops, or none at all) is refused with an error naming it: the feature keeps the mesh and the
+// source it had, where it was emptied and its import reported done.
+TEST_F(MeshFeatureTest, AnImportThatYieldsNoTriangleKeepsTheMeshItHad) {
+  const std::string folder = femtest::freshFolder("mesh-feature-no-triangle");
+  Obj::Project* project = app().create_project("Meshes", nullptr);
+  auto* feature = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Part"));
+  const std::string cube = folder + "/cube.stl";
+  femtest::unitCube()->save(cube.c_str(), MeshCore::MeshIO::BinarySTL);
+  ASSERT_TRUE(feature->importSTLFile(QString::fromStdString(cube)));
+  ASSERT_EQ(feature->Mesh.get_value().countFacets(), 12u);
+  const auto before = pointBits(feature->Mesh.get_value().getKernel());
+
+  const std::string degenerateText =
+      "solid meeting\n"
+      " facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n   vertex 0 0 0\n   vertex 1 0 0\n  endloop\n endfacet\n"
+      " facet normal 0 0 1\n  outer loop\n   vertex 2 2 2\n   vertex 2 2 2\n   vertex 2 2 2\n  endloop\n endfacet\n"
+      "endsolid meeting\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"meeting-binary.stl", binaryStl({{0, 0, 0, 0, 0, 0, 1, 0, 0}, {2, 2, 2, 2, 2, 2, 2, 2, 2}})},
+      {"meeting-text.stl", degenerateText},
+      {"empty-binary.stl", binaryStl({})},
+      {"empty-text.stl", "solid empty\nendsolid empty\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = folder + "/" + c.name;
+    femtest::writeText(file, c.bytes);
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(feature->importSTLFile(QString::fromStdString(file)));
+    EXPECT_EQ(pointBits(feature->Mesh.get_value().getKernel()), before);
+    EXPECT_EQ(std::string(feature->Source.get_value()), cube);
+    EXPECT_TRUE(console.anyErrorContains("Cannot import the mesh file " + file + ": it holds no triangle"))
+        << console.transcript();
+  }
+}
+
+namespace {
+
+/// What importing `file` into `feature` did: "read" when it took the file (a mesh of triangles
+/// with finite corners, the file as its source), "refused" when it refused it and kept `before`
+/// and `source`; anything else says what went wrong.
+std::string importOutcome(Mesh::MeshFeature& feature, const std::string& file,
+                          const std::vector<std::vector<std::uint32_t>>& before, const std::string& source) {
+  bool taken = false;
+  try {
+    taken = feature.importSTLFile(QString::fromStdString(file));
+  } catch (const Viraz::ExceptionHandler&) {
+    taken = false;
+  }
+  const MeshCore::MeshKernel& kernel = feature.Mesh.get_value().getKernel();
+  if (!taken) {
+    if (pointBits(kernel) != before) return "refused, but the mesh changed";
+    if (std::string(feature.Source.get_value()) != source) return "refused, but the source changed";
+    return "refused";
+  }
+  if (kernel.CountFacets() == 0) return "read a mesh without a triangle";
+  if (std::string(feature.Source.get_value()) != file) return "read, but the source is not the file";
+  for (const MeshCore::MeshFacet& facet : kernel.GetFacetArray())
+    for (unsigned long p : facet.pointIndices) {
+      if (p >= kernel.CountPoints()) return "read a triangle with a corner out of range";
+      const MeshCore::MeshPoint& c = kernel.GetPoint(p);
+      if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) return "read a corner that is no number";
+    }
+  return "read";
+}
+
+}  // namespace
+
+// Damaged copies of a binary and an ASCII STL, and the hostile samples given as STL and PLY
+// files, imported in a child process into a feature that holds a cube: each is taken whole or
+// refused with the cube and its source kept, never a crash, a hang or a mesh without triangles.
+TEST_F(MeshFeatureTest, DamagedAndHostileFilesAreImportedWholeOrChangeNothing) {
+  const std::string folder = femtest::freshFolder("mesh-feature-mutants");
+  Obj::Project* project = app().create_project("Meshes", nullptr);
+  auto* feature = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Part"));
+  const std::string cube = folder + "/cube.stl";
+  femtest::unitCube()->save(cube.c_str(), MeshCore::MeshIO::BinarySTL);
+  ASSERT_TRUE(feature->importSTLFile(QString::fromStdString(cube)));
+  const auto before = pointBits(feature->Mesh.get_value().getKernel());
+  const auto outcome = [&](const std::string& file) { return importOutcome(*feature, file, before, cube); };
+
+  const Mesh::MeshObject sphere(meshtest::sphere(1, 1.0f));
+  struct Format {
+    const char* name;
+    MeshCore::MeshIO::Format format;
+    std::uint64_t seed;
+  };
+  for (const Format& f : {Format{"binary", MeshCore::MeshIO::BinarySTL, 16100}, Format{"ascii", MeshCore::MeshIO::AsciiSTL, 16400}}) {
+    SCOPED_TRACE(f.name);
+    const std::string valid = folder + "/valid-" + f.name + ".stl";
+    sphere.save(valid.c_str(), f.format);
+    const std::string bytes = femtest::fileText(valid);
+    const MutationTest::Summary s = MutationTest::runMutants(bytes, folder + "/mutant.stl", f.seed, 200, outcome);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.read, 0);
+    EXPECT_GT(s.refused, 0);
+    ASSERT_EQ(outcome(valid), "read");
+    ASSERT_TRUE(feature->importSTLFile(QString::fromStdString(cube)));
+  }
+
+  const std::string samples = std::string(KORVAN_RESULT_TEST_DATA) + "/mutation/hostile";
+  for (const char* copy : {"hostile.stl", "hostile.ply"}) {
+    SCOPED_TRACE(copy);
+    const MutationTest::SampleRun run = MutationTest::readHostileSamples(samples, folder + "/" + copy, outcome);
+    EXPECT_GT(run.tried, 0u) << "no sample in " << samples;
+    EXPECT_TRUE(run.failures.empty()) << MutationTest::joined(run.failures);
+  }
 }
 
 TEST_F(MeshFeatureTest, CurvatureOfAMeshFeature) {
