@@ -4,6 +4,7 @@
 #include "SessionItem.h"
 #include "SessionItemImp.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,6 +72,9 @@ protected:
   std::string mFileName;
   double mFileSize;
   DateTimeImp mFileDate;
+  // The file's last modification time in nanoseconds since the epoch, as finely as the file
+  // system keeps it; -1 when unknown (cache entries written before it was kept).
+  int64_t mFileModified;
   std::vector<PlugInDescriptorImp*> mPlugins;
   DynamicModule* mpModule;
 

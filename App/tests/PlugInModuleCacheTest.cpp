@@ -1,0 +1,96 @@
+// Whether a cache entry of a module still describes the module file: judged by the file's size
+// and its modification time, as finely as the file system keeps it.
+
+#include "DynamicObjectAdapter.h"
+#include "ModuleDescriptor.h"
+#include "PlugInManagerServicesImp.h"
+#include "PmTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace
+{
+class PlugInModuleCache : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    mFolder = pmtest::scratchFolder(pmtest::testName());
+    PlugInManagerServicesImp::setPlugInDirectory(mFolder);
+  }
+  void TearDown() override { PlugInManagerServicesImp::setPlugInDirectory(std::string()); }
+
+  // Sets the file's modification time; false when the file system does not keep it that finely.
+  static bool setModified(const std::string& path, time_t seconds, long nanoseconds)
+  {
+    const struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    struct stat info;
+    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0 && ::stat(path.c_str(), &info) == 0 &&
+           info.st_mtim.tv_sec == seconds && info.st_mtim.tv_nsec == nanoseconds;
+  }
+
+  std::string mFolder;
+};
+} // namespace
+
+TEST_F(PlugInModuleCache, EntriesGoStaleWhenTheModuleTimeChangesAtAll)
+{
+  const std::string module = pmtest::installModule("GoodModule", mFolder + "/Module, cached.so");
+  const time_t second = 1700000000;
+  if (!setModified(module, second, 100000000))
+  {
+    GTEST_SKIP() << "the file system keeps no sub-second modification times";
+  }
+  std::map<std::string, std::string> ids;
+  std::unique_ptr<ModuleDescriptor> pModule(ModuleDescriptor::getModule(module, ids));
+  ASSERT_NE(pModule, nullptr);
+
+  struct Case
+  {
+    const char* what;
+    bool oldEntry;      // written before the fine time was kept: the details alone
+    long nanoseconds;   // of the module file when the entry is read, within the same second
+    time_t secondShift; // of the module file's time
+    bool restored;
+  };
+  const Case cases[] = {
+    {"untouched", false, 100000000, 0, true},
+    {"rebuilt within the same second", false, 600000000, 0, false},
+    {"a nanosecond later", false, 100000001, 0, false},
+    {"a second later", false, 100000000, 1, false},
+    {"old entry, untouched", true, 100000000, 0, true},
+    {"old entry, same whole second", true, 600000000, 0, true},
+    {"old entry, a second later", true, 100000000, 1, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(setModified(module, second, 100000000));
+    DynamicObjectAdapter entry;
+    ASSERT_TRUE(pModule->updateSettings(entry));
+    if (c.oldEntry)
+    {
+      entry.removeAttribute("modified");
+      ASSERT_EQ(entry.getNumAttributes(), 1u); // the details
+    }
+    ASSERT_TRUE(setModified(module, second + c.secondShift, c.nanoseconds));
+    std::unique_ptr<ModuleDescriptor> pBack(ModuleDescriptor::fromSettings(entry));
+    EXPECT_EQ(pBack != nullptr, c.restored);
+    if (pBack != nullptr)
+    {
+      // A restored descriptor is cached again with the time it was restored with.
+      DynamicObjectAdapter again;
+      ASSERT_TRUE(pBack->updateSettings(again));
+      std::unique_ptr<ModuleDescriptor> pAgain(ModuleDescriptor::fromSettings(again));
+      EXPECT_NE(pAgain, nullptr);
+      EXPECT_EQ(again.getNumAttributes(), entry.getNumAttributes());
+    }
+  }
+}
