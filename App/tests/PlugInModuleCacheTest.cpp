@@ -5,6 +5,7 @@
 #include "ModuleDescriptor.h"
 #include "PlugInManagerServicesImp.h"
 #include "PmTestSupport.h"
+#include "SignalRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,11 @@ protected:
     mFolder = pmtest::scratchFolder(pmtest::testName());
     PlugInManagerServicesImp::setPlugInDirectory(mFolder);
   }
-  void TearDown() override { PlugInManagerServicesImp::setPlugInDirectory(std::string()); }
+  void TearDown() override
+  {
+    PlugInManagerServicesImp::instance()->clear();
+    PlugInManagerServicesImp::setPlugInDirectory(std::string());
+  }
 
   // Sets the file's modification time; false when the file system does not keep it that finely.
   static bool setModified(const std::string& path, time_t seconds, long nanoseconds)
@@ -92,5 +97,52 @@ TEST_F(PlugInModuleCache, EntriesGoStaleWhenTheModuleTimeChangesAtAll)
       EXPECT_NE(pAgain, nullptr);
       EXPECT_EQ(again.getNumAttributes(), entry.getNumAttributes());
     }
+  }
+}
+
+// A list build reads a registered module again when its file changed since it was read, by the
+// same measure as the cache.
+TEST_F(PlugInModuleCache, ListBuildsReadAChangedModuleAgain)
+{
+  PlugInManagerServicesImp& manager = *PlugInManagerServicesImp::instance();
+  const std::string module = pmtest::installModule("GoodModule", mFolder + "/Module.v2.so");
+  const time_t second = 1700000000;
+  if (!setModified(module, second, 100000000))
+  {
+    GTEST_SKIP() << "the file system keeps no sub-second modification times";
+  }
+  int created = 0;
+  SignalRecorder recorder(manager, {PlugInManagerServices::signalModuleCreated()},
+                          [&](const std::string&, const boost::any& value) {
+                            const ModuleDescriptor* const* ppModule = boost::any_cast<ModuleDescriptor*>(&value);
+                            if (ppModule != nullptr && *ppModule != nullptr && (*ppModule)->getFileName() == module)
+                            {
+                              ++created;
+                            }
+                          });
+  manager.buildPlugInList(mFolder);
+  ASSERT_EQ(created, 1);
+  ASSERT_NE(manager.getModuleDescriptor(module), nullptr);
+
+  const struct
+  {
+    const char* what;
+    time_t seconds;
+    long nanoseconds;
+    bool readAgain;
+  } cases[] = {
+    {"untouched", second, 100000000, false},
+    {"rebuilt within the same second", second, 700000000, true},
+    {"untouched since", second, 700000000, false},
+    {"a second later", second + 1, 700000000, true},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(setModified(module, c.seconds, c.nanoseconds));
+    created = 0;
+    manager.buildPlugInList(mFolder);
+    EXPECT_EQ(created, c.readAgain ? 1 : 0);
+    EXPECT_NE(manager.getModuleDescriptor(module), nullptr);
   }
 }

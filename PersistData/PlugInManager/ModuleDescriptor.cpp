@@ -350,6 +350,11 @@ const DateTime* ModuleDescriptor::getFileDate() const { return &mFileDate; }
 int ModuleDescriptor::getNumPlugIns() const { return mPlugInTotal; }
 std::vector<PlugInDescriptorImp*> ModuleDescriptor::getPlugInSet() const { return mPlugins; }
 int ModuleDescriptor::getModuleVersion() const { return mModuleVersion; }
+int64_t ModuleDescriptor::getFileModificationTime() const { return mFileModified; }
+int64_t ModuleDescriptor::fileModificationTime(const std::string& path)
+{
+  return modificationTime(QFileInfo(QString::fromStdString(path)));
+}
 
 bool ModuleDescriptor::updateSettings(DynamicObject& settings) const
 {

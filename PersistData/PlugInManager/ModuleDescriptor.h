@@ -60,6 +60,11 @@ public:
   virtual std::vector<PlugInDescriptorImp*> getPlugInSet() const;
   virtual bool isLoaded() const;
   virtual int getModuleVersion() const;
+  // The module file's modification time in nanoseconds since the epoch as it was when the
+  // descriptor was made, -1 when unknown.
+  int64_t getFileModificationTime() const;
+  // The modification time of a file in nanoseconds since the epoch, -1 when it cannot be examined.
+  static int64_t fileModificationTime(const std::string& path);
 
 protected:
   std::string mVersion;
