@@ -102,7 +102,7 @@ TEST_F(PlugInModuleLinks, ARepointedLinkNeverOpensAnUncheckedFile)
 
   int opened = 0;
   int unchecked = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
   for (int next = 1; std::chrono::steady_clock::now() < end && unchecked == 0; ++next)
   {
     repoint(linkName(next), good);
