@@ -1,7 +1,10 @@
 // Whether a cache entry of a module still describes the module file: judged by the file's size
 // and its modification time, as finely as the file system keeps it.
 
+#include "DataVariant.h"
 #include "DynamicObjectAdapter.h"
+#include "MutationSupport.h"
+#include "PlugInDescriptorImp.h"
 #include "ModuleDescriptor.h"
 #include "PlugInManagerServicesImp.h"
 #include "PmTestSupport.h"
@@ -9,9 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QByteArray>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -145,4 +152,48 @@ TEST_F(PlugInModuleCache, ListBuildsReadAChangedModuleAgain)
     EXPECT_EQ(created, c.readAgain ? 1 : 0);
     EXPECT_NE(manager.getModuleDescriptor(module), nullptr);
   }
+}
+
+// Damaged cache entries of a module that is still there: each is restored or refused, and what
+// is restored can be asked about.
+TEST_F(PlugInModuleCache, DamagedEntriesAreRestoredOrRefused)
+{
+  const std::string module = pmtest::installModule("GoodModule", mFolder + "/Module.so");
+  std::map<std::string, std::string> ids;
+  std::unique_ptr<ModuleDescriptor> pModule(ModuleDescriptor::getModule(module, ids));
+  ASSERT_NE(pModule, nullptr);
+  DynamicObjectAdapter entry;
+  ASSERT_TRUE(pModule->updateSettings(entry));
+  const std::string* pDetails = dv_cast<std::string>(entry.getAttribute("details"));
+  ASSERT_NE(pDetails, nullptr);
+  const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(*pDetails));
+  const std::string valid(bytes.constData(), static_cast<size_t>(bytes.size()));
+
+  const auto read = [](const std::string& file) -> std::string {
+    std::ifstream in(file, std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DynamicObjectAdapter damaged;
+    DataVariant details(QByteArray(data.data(), static_cast<qsizetype>(data.size())).toBase64().toStdString());
+    damaged.adoptAttribute("details", details);
+    std::unique_ptr<ModuleDescriptor> pBack(ModuleDescriptor::fromSettings(damaged));
+    if (pBack == nullptr)
+    {
+      return "refused";
+    }
+    for (PlugInDescriptorImp* pPlugIn : pBack->getPlugInSet())
+    {
+      if (pPlugIn != nullptr)
+      {
+        (void)pPlugIn->getName().size();
+        (void)pPlugIn->getMenuLocations().size();
+        (void)pPlugIn->getBatchInputArgList();
+      }
+    }
+    return "read";
+  };
+  const std::string file = std::string(KORVAN_TEST_SCRATCH) + "/module-cache-mutant.bin";
+  const MutationTest::Summary s = MutationTest::runMutants(valid, file, 77000, 300, read);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+  EXPECT_GT(s.read, 0);
 }
