@@ -31,7 +31,13 @@ protected:
     std::filesystem::permissions(mFolder, std::filesystem::perms(0755));
     PlugInManagerServicesImp::setPlugInDirectory(mFolder);
   }
-  void TearDown() override { PlugInManagerServicesImp::setPlugInDirectory(std::string()); }
+  void TearDown() override
+  {
+    PlugInManagerServicesImp::setPlugInDirectory(std::string());
+    // The flipping round leaves thousands of links behind.
+    std::error_code error;
+    std::filesystem::remove_all(mRoot, error);
+  }
 
   // Points link at target, atomically: the link never goes missing in between.
   static void repoint(const std::string& link, const std::string& target)
