@@ -4,6 +4,16 @@
 
 std::string Hdf5StringBuffers::fixedLengthText(const char* block, size_t size, H5T_str_t padding)
 {
+  if (padding == H5T_STR_NULLPAD)
+  {
+    // Zero padding follows the text, and zero bytes within it are part of it.
+    size_t length = size;
+    while (length > 0 && block[length - 1] == '\0')
+    {
+      --length;
+    }
+    return std::string(block, length);
+  }
   const void* nul = std::memchr(block, '\0', size);
   size_t length = nul == nullptr ? size : static_cast<size_t>(static_cast<const char*>(nul) - block);
   if (padding == H5T_STR_SPACEPAD)

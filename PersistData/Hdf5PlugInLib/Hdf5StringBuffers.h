@@ -10,7 +10,8 @@
 
 namespace Hdf5StringBuffers
 {
-// The text held in size bytes of a fixed-length string: up to the first NUL, and for a
+// The text held in size bytes of a fixed-length string: for a zero-padded type without its
+// trailing NULs (NULs within the text stay), otherwise up to the first NUL, and for a
 // blank-padded type without its trailing blanks.
 std::string fixedLengthText(const char* block, size_t size, H5T_str_t padding);
 

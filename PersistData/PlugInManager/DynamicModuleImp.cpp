@@ -5,6 +5,9 @@
 #include "PlugInManagerServicesImp.h"
 #include "PlugInModuleFile.h"
 
+#include <QtCore/QFileInfo>
+#include <QtCore/QString>
+
 #include <dlfcn.h>
 
 namespace
@@ -31,18 +34,20 @@ bool DynamicModuleImp::load(const std::string& moduleName)
   if (mpLibHandle != nullptr)
   {
     // One library per module object: a second name must not look as if it had been opened.
-    return moduleName.empty() || PlugInModuleFile::absolutePath(moduleName) == mModuleName;
+    return moduleName.empty() ||
+           QFileInfo(QString::fromStdString(moduleName)).canonicalFilePath().toStdString() == mModuleName;
   }
 
   std::string errorText;
   if (!moduleName.empty())
   {
     std::string reason;
-    if (PlugInModuleFile::isAcceptable(moduleName, PlugInManagerServicesImp::getPlugInDirectory(), reason))
+    std::string path;
+    if (PlugInModuleFile::isAcceptable(moduleName, PlugInManagerServicesImp::getPlugInDirectory(), reason, path))
     {
-      // The file that was checked is the one opened: a name without a folder would otherwise
-      // send the loader through its library search path to another file of that name.
-      const std::string path = PlugInModuleFile::absolutePath(moduleName);
+      // The file that was checked is the one opened, by the absolute path it was found at: a
+      // name without a folder would otherwise send the loader through its library search path
+      // to another file of that name, and a link re-pointed after the check to another file.
       mpLibHandle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
       if (mpLibHandle != nullptr)
       {

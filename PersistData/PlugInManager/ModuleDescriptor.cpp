@@ -6,6 +6,7 @@
 #include "DynamicModule.h"
 #include "DynamicModuleImp.h"
 #include "DynamicObject.h"
+#include "Int64.h"
 #include "ModuleDescriptorRecord.h"
 #include "PlugIn.h"
 #include "PlugInDescriptorImp.h"
@@ -18,9 +19,12 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QDataStream>
 #include <QtCore/QDateTime>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -48,6 +52,22 @@ void releaseDynamicModule(DynamicModule* pModule)
   }
 }
 
+// The cache entry's attribute with the module file's modification time in nanoseconds. Entries
+// without it (written before it was kept) are judged by the whole seconds of the details alone.
+const char* const sModifiedAttribute = "modified";
+
+// The last modification time of the file in nanoseconds since the epoch, -1 when it cannot be
+// examined.
+int64_t modificationTime(const QFileInfo& file)
+{
+  struct stat info;
+  if (::stat(QFile::encodeName(file.absoluteFilePath()).constData(), &info) != 0)
+  {
+    return -1;
+  }
+  return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + static_cast<int64_t>(info.st_mtim.tv_nsec);
+}
+
 void reject(PlugIn* pPlugIn, unsigned int line, const std::string& message)
 {
   LogVerificationErrorProc("false", sSource, line, message.c_str());
@@ -62,6 +82,7 @@ ModuleDescriptor::ModuleDescriptor(const std::string& id) :
   mModuleVersion(0),
   mFileSize(0.0),
   mFileDate(0L),
+  mFileModified(-1),
   mpModule(nullptr)
 {
 }
@@ -134,6 +155,7 @@ ModuleDescriptor* ModuleDescriptor::getModule(const std::string& filename, std::
   const QFileInfo info(QString::fromStdString(fullName));
   pModuleDescriptor->mFileSize = static_cast<double>(info.size());
   pModuleDescriptor->mFileDate.setStructured(static_cast<long>(info.lastModified().toSecsSinceEpoch()));
+  pModuleDescriptor->mFileModified = modificationTime(info);
 
   pModuleDescriptor->mDescription.clear();
   pModuleDescriptor->mpModule = pModule;
@@ -328,6 +350,11 @@ const DateTime* ModuleDescriptor::getFileDate() const { return &mFileDate; }
 int ModuleDescriptor::getNumPlugIns() const { return mPlugInTotal; }
 std::vector<PlugInDescriptorImp*> ModuleDescriptor::getPlugInSet() const { return mPlugins; }
 int ModuleDescriptor::getModuleVersion() const { return mModuleVersion; }
+int64_t ModuleDescriptor::getFileModificationTime() const { return mFileModified; }
+int64_t ModuleDescriptor::fileModificationTime(const std::string& path)
+{
+  return modificationTime(QFileInfo(QString::fromStdString(path)));
+}
 
 bool ModuleDescriptor::updateSettings(DynamicObject& settings) const
 {
@@ -361,7 +388,23 @@ bool ModuleDescriptor::updateSettings(DynamicObject& settings) const
   }
 
   DataVariant details(bytes.toBase64().toStdString());
-  return settings.adoptAttribute("details", details);
+  if (!settings.adoptAttribute("details", details))
+  {
+    return false;
+  }
+  // Whole seconds cannot tell a module rebuilt within the same second with the same size from
+  // the one cached; the finer time goes beside the details, so that readers knowing only the
+  // details still read the entry.
+  if (mFileModified >= 0)
+  {
+    DataVariant modified{Int64(mFileModified)};
+    settings.adoptAttribute(sModifiedAttribute, modified);
+  }
+  else
+  {
+    settings.removeAttribute(sModifiedAttribute);
+  }
+  return true;
 }
 
 ModuleDescriptor* ModuleDescriptor::fromSettings(const DynamicObject& settings)
@@ -379,6 +422,10 @@ ModuleDescriptor* ModuleDescriptor::fromSettings(const DynamicObject& settings)
     return nullptr;
   }
   std::unique_ptr<ModuleDescriptor> pDescriptor(new ModuleDescriptor(id));
+  if (const Int64* pModified = dv_cast<Int64>(settings.getAttribute(sModifiedAttribute)))
+  {
+    pDescriptor->mFileModified = pModified->mValue;
+  }
   if (!pDescriptor->populateFromSettings(stream))
   {
     return nullptr;
@@ -403,7 +450,8 @@ bool ModuleDescriptor::populateFromSettings(QDataStream& stream)
     LogVerificationErrorProc("file.exists()", sSource, 471, nullptr);
     return false;
   }
-  if (file.lastModified().toSecsSinceEpoch() != fileDate || static_cast<double>(file.size()) != mFileSize)
+  if (file.lastModified().toSecsSinceEpoch() != fileDate || static_cast<double>(file.size()) != mFileSize ||
+      (mFileModified >= 0 && modificationTime(file) != mFileModified))
   {
     return false; // the module changed since it was cached
   }

@@ -4,6 +4,7 @@
 #include "SessionItem.h"
 #include "SessionItemImp.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +60,11 @@ public:
   virtual std::vector<PlugInDescriptorImp*> getPlugInSet() const;
   virtual bool isLoaded() const;
   virtual int getModuleVersion() const;
+  // The module file's modification time in nanoseconds since the epoch as it was when the
+  // descriptor was made, -1 when unknown.
+  int64_t getFileModificationTime() const;
+  // The modification time of a file in nanoseconds since the epoch, -1 when it cannot be examined.
+  static int64_t fileModificationTime(const std::string& path);
 
 protected:
   std::string mVersion;
@@ -71,6 +77,9 @@ protected:
   std::string mFileName;
   double mFileSize;
   DateTimeImp mFileDate;
+  // The file's last modification time in nanoseconds since the epoch, as finely as the file
+  // system keeps it; -1 when unknown (cache entries written before it was kept).
+  int64_t mFileModified;
   std::vector<PlugInDescriptorImp*> mPlugins;
   DynamicModule* mpModule;
 

@@ -61,6 +61,7 @@ struct FoundFile
   std::string path;
   double length;
   qint64 modified;
+  int64_t modifiedFinely; // in nanoseconds, -1 when unknown
 };
 
 // The module files of a folder, by name. Names are taken as they are listed: a file called
@@ -76,8 +77,9 @@ std::vector<FoundFile> listModules(const std::string& directory, const QString& 
   const QFileInfoList entries = dir.entryInfoList(QStringList(pattern), QDir::Files, QDir::Name);
   for (const QFileInfo& entry : entries)
   {
-    files.push_back({QDir::cleanPath(entry.absoluteFilePath()).toStdString(), static_cast<double>(entry.size()),
-                     entry.lastModified().toSecsSinceEpoch()});
+    const std::string path = QDir::cleanPath(entry.absoluteFilePath()).toStdString();
+    files.push_back({path, static_cast<double>(entry.size()), entry.lastModified().toSecsSinceEpoch(),
+                     ModuleDescriptor::fileModificationTime(path)});
   }
   return files;
 }
@@ -484,8 +486,11 @@ void PlugInManagerServicesImp::buildPlugInList(const std::string& plugInPath)
     if (pModule != nullptr)
     {
       const DateTime* pDate = pModule->getFileDate();
+      // Whole seconds miss a module rebuilt within the second with the same size.
+      const int64_t readAt = pModule->getFileModificationTime();
       const bool changed = pModule->getFileSize() != file.length ||
-                           (pDate != nullptr && pDate->getStructured() != static_cast<long>(file.modified));
+                           (pDate != nullptr && pDate->getStructured() != static_cast<long>(file.modified)) ||
+                           (readAt >= 0 && file.modifiedFinely >= 0 && readAt != file.modifiedFinely);
       const std::string id = pModule->getId();
       if (changed && removeModule(pModule, plugInIds))
       {

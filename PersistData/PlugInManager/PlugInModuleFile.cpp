@@ -36,8 +36,10 @@ std::string absolutePath(const std::string& path)
   return QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath()).toStdString();
 }
 
-bool isAcceptable(const std::string& fileName, const std::string& pluginFolder, std::string& reason)
+bool isAcceptable(const std::string& fileName, const std::string& pluginFolder, std::string& reason,
+                  std::string& checkedPath)
 {
+  checkedPath.clear();
   if (pluginFolder.empty())
   {
     reason = "no plug-in folder is set";
@@ -67,6 +69,7 @@ bool isAcceptable(const std::string& fileName, const std::string& pluginFolder, 
   {
     return false;
   }
+  checkedPath = resolved.toStdString();
   return true;
 }
 } // namespace PlugInModuleFile

@@ -12,6 +12,8 @@ namespace PlugInModuleFile
 std::string absolutePath(const std::string& path);
 
 // Whether fileName may be opened as a module of the plug-in folder pluginFolder. On refusal,
-// reason tells why.
-bool isAcceptable(const std::string& fileName, const std::string& pluginFolder, std::string& reason);
+// reason tells why. On acceptance, checkedPath is the file that was examined (links resolved):
+// open that one, since a link named by fileName may be pointed elsewhere at any moment.
+bool isAcceptable(const std::string& fileName, const std::string& pluginFolder, std::string& reason,
+                  std::string& checkedPath);
 } // namespace PlugInModuleFile

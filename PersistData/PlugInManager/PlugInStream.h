@@ -10,7 +10,7 @@
 // can still deliver before anything is allocated for it.
 namespace PlugInStream
 {
-// A Qt string, converted from and to UTF-8.
+// A Qt string, converted from and to UTF-8; bytes that are no UTF-8 come back unchanged.
 void writeString(QDataStream& stream, const std::string& text);
 bool readString(QDataStream& stream, std::string& text);
 
