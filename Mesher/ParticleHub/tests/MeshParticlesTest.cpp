@@ -473,31 +473,16 @@ TEST(MeshParticles, HandOverFieldsForTetrahedraAndGaps) {
 TEST(MeshParticles, GmshCellsGiveOneParticlePerCellAtItsCentroid) {
   // Tetrahedra of a box and a cylinder, triangles of a plate with a hole far from the origin;
   // linear and quadratic.
+  if (!pythonHas({"gmsh"})) GTEST_SKIP() << "python3 has no gmsh";
   const std::string dir = scratchDir();
   for (const char* shape : {"box", "cylinder", "plate"})
     for (int order : {1, 2}) {
       const std::string file = dir + "/" + shape + std::to_string(order) + ".txt";
       QByteArray out;
       ASSERT_TRUE(runPython("gmsh_cells.py", {shape, QString::number(order), QString::fromStdString(file)}, out));
-      std::istringstream in(readFile(file));
-      std::string word;
-      std::size_t nn = 0, ne = 0, k = 0;
-      in >> word >> nn;
-      std::vector<std::pair<int, std::array<double, 3>>> nodes(nn);
-      for (auto& [id, p] : nodes) in >> id >> p[0] >> p[1] >> p[2];
-      in >> word >> ne >> k;
-      std::vector<std::vector<int>> cells(ne);
-      std::vector<std::array<double, 4>> expected(ne);
-      for (std::size_t e = 0; e < ne; ++e) {
-        long tag;
-        in >> tag;
-        std::vector<int> g(k);
-        for (auto& n : g) in >> n;
-        // gmsh's ten-node order: corners, then edges 01, 12, 20, 30, 32, 31; ours: corners, then
-        // 12, 23, 31, 14, 24, 34 (1-based corners). Six-node triangles are in the same order.
-        cells[e] = k == 10 ? std::vector<int>{g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[9], g[8]} : g;
-        for (auto& v : expected[e]) in >> v;
-      }
+      const GmshCells gmsh = readGmshCells(file);
+      const auto& [nodes, cells, expected] = gmsh;
+      const std::size_t ne = cells.size();
       ASSERT_GT(ne, 50u);
       const bool plate = std::string(shape) == "plate";
       std::unique_ptr<kvMsh::KorvanMesh> part(
@@ -519,6 +504,43 @@ TEST(MeshParticles, GmshCellsGiveOneParticlePerCellAtItsCentroid) {
       }
       EXPECT_NEAR(sum, gmshSum, near) << shape << order;
     }
+}
+
+TEST(MeshParticles, ParticlesOfABodyWithACavityLieInsideItsSurfaceInBothFiles) {
+  // A cube with a spherical cavity and a notch cut out of it, meshed by gmsh: the particle file
+  // of its display mesh and the group export's body file hold one point per tetrahedron at
+  // gmsh's barycentre, and VTK finds every point inside the body's boundary surface, none in
+  // the cavity or the notch.
+  if (!pythonHas({"gmsh", "vtk"})) GTEST_SKIP() << "python3 has no gmsh or no vtk";
+  const std::string dir = scratchDir();
+  const std::string cells = dir + "/cavity.txt", surface = dir + "/cavity.stl";
+  QByteArray out;
+  ASSERT_TRUE(runPython("gmsh_cells.py", {"cavity", "1", QString::fromStdString(cells), QString::fromStdString(surface)}, out));
+  const GmshCells gmsh = readGmshCells(cells);
+  ASSERT_GT(gmsh.cells.size(), 500u);
+  std::unique_ptr<kvMsh::KorvanMesh> part(makePart(gmsh.nodes, gmsh.cells, 6, kvMsh::MeshTopoSolid, 3, "Cavity"));
+  kvMsh::FEDisplayMesh mesh(6, "Part_6");
+  ASSERT_TRUE(convert(part.get(), &mesh));
+  kvSPH::ParticleHub* hub = kvSPH::GetParticleHub();
+  const std::string displayFile = dir + "/display.vtp", bodyFile = dir + "/Cavity_6_0000000000.vtp";
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(hub->exportParticles(&mesh, kvSPH::PARTICLE_FORMAT_VTP, QString::fromStdString(displayFile)));
+  ASSERT_TRUE(hub->exportParticlesVtp({{6, part.get()}}, QString::fromStdString(dir + "/group.vtp"),
+                                      part->boundingBox));
+  testing::internal::GetCapturedStdout();
+  for (const std::string& file : {displayFile, bodyFile}) {
+    const QJsonArray points = readVtp(file)["points"].toArray();
+    ASSERT_EQ(std::size_t(points.size()), gmsh.cells.size()) << file;
+    for (std::size_t e = 0; e < gmsh.cells.size(); ++e)
+      for (int a = 0; a < 3; ++a)
+        ASSERT_NEAR(points[int(e)].toArray()[a].toDouble(), gmsh.expected[e][a], 2e-7) << file << " " << e;
+    QByteArray json;
+    ASSERT_TRUE(runPython("enclosed_points.py", {QString::fromStdString(file), QString::fromStdString(surface)}, json));
+    const QJsonObject enclosed = QJsonDocument::fromJson(json).object();
+    EXPECT_TRUE(enclosed["closed"].toBool()) << json.toStdString();
+    EXPECT_EQ(std::size_t(enclosed["points"].toInt()), gmsh.cells.size()) << file;
+    EXPECT_EQ(enclosed["outside"].toArray(), QJsonArray{}) << file;
+  }
 }
 
 TEST(MeshParticles, SplitBoxesGiveOneParticlePerCellInsideCarryingTheBoxVolume) {

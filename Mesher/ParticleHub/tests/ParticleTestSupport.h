@@ -75,6 +75,19 @@ inline bool runPython(const std::string& script, const QStringList& args, QByteA
   return true;
 }
 
+/// Whether Debian's python3 runs and imports every one of the modules (the peers the scripts
+/// use), so that a test can skip where they are missing.
+inline bool pythonHas(const QStringList& modules) {
+  QProcess p;
+  p.start(QStringLiteral(KORVAN_PYTHON3), {QStringLiteral("-c"), "import " + modules.join(',')});
+  if (!p.waitForFinished(60000)) {
+    p.kill();
+    p.waitForFinished();
+    return false;
+  }
+  return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
 /// What VTK's XML PolyData reader makes of a file; an empty object when it refuses it.
 inline QJsonObject readVtp(const std::string& path) {
   QByteArray out;
@@ -144,6 +157,37 @@ inline kvMsh::KorvanMesh* makePart(const std::vector<std::pair<int, std::array<d
     EXPECT_TRUE(ok) << "cell " << id << " of " << c.size() << " nodes";
   }
   return part;
+}
+
+/// The mesh that gmsh_cells.py wrote: its nodes, its cells in our node order and, for each
+/// cell, gmsh's barycentre and measure.
+struct GmshCells {
+  std::vector<std::pair<int, std::array<double, 3>>> nodes;
+  std::vector<std::vector<int>> cells;
+  std::vector<std::array<double, 4>> expected;
+};
+inline GmshCells readGmshCells(const std::string& file) {
+  GmshCells m;
+  std::istringstream in(readFile(file));
+  std::string word;
+  std::size_t nn = 0, ne = 0, k = 0;
+  in >> word >> nn;
+  m.nodes.resize(nn);
+  for (auto& [id, p] : m.nodes) in >> id >> p[0] >> p[1] >> p[2];
+  in >> word >> ne >> k;
+  m.cells.resize(ne);
+  m.expected.resize(ne);
+  for (std::size_t e = 0; e < ne; ++e) {
+    long tag;
+    in >> tag;
+    std::vector<int> g(k);
+    for (auto& n : g) in >> n;
+    // gmsh's ten-node order: corners, then edges 01, 12, 20, 30, 32, 31; ours: corners, then
+    // 12, 23, 31, 14, 24, 34 (1-based corners). Six-node triangles are in the same order.
+    m.cells[e] = k == 10 ? std::vector<int>{g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[9], g[8]} : g;
+    for (auto& v : m.expected[e]) in >> v;
+  }
+  return m;
 }
 
 /// The unit corner tetrahedron (0,0,0), (1,0,0), (0,1,0), (0,0,1) shifted by (dx, 0, 0).

@@ -1,8 +1,10 @@
-"""Meshes a box or a cylinder with gmsh into tetrahedra, or a plate with a round hole, placed
-far from the origin, into triangles, and writes, for the linear mesh's corners, every
-element's barycentre and volume or area (gmsh's Jacobians), then the mesh of the asked order:
-"nodes N" with "tag x y z" lines and "elements M K" with "tag n1 ... nK cx cy cz measure"
-lines (mid-edge nodes in gmsh's order after the corners)."""
+"""Meshes a box, a cylinder or a cube with a spherical cavity and a notch cut out of it with
+gmsh into tetrahedra, or a plate with a round hole, placed far from the origin, into
+triangles, and writes, for the linear mesh's corners, every element's barycentre and volume or
+area (gmsh's Jacobians), then the mesh of the asked order: "nodes N" with "tag x y z" lines and
+"elements M K" with "tag n1 ... nK cx cy cz measure" lines (mid-edge nodes in gmsh's order
+after the corners). A fourth argument names an STL file that receives the body's boundary
+triangles."""
 import sys
 
 import gmsh
@@ -15,6 +17,11 @@ if shape == "box":
     gmsh.model.occ.addBox(0, 0, 0, 1.0, 0.6, 0.4)
 elif shape == "cylinder":
     gmsh.model.occ.addCylinder(0, 0, 0, 0, 0, 1.0, 0.4)
+elif shape == "cavity":
+    cube = gmsh.model.occ.addBox(0, 0, 0, 1.0, 1.0, 1.0)
+    ball = gmsh.model.occ.addSphere(0.5, 0.5, 0.5, 0.3)
+    notch = gmsh.model.occ.addBox(0.6, 0.6, -0.1, 0.5, 0.5, 1.2)
+    gmsh.model.occ.cut([(3, cube)], [(3, ball), (3, notch)])
 else:
     dim = 2
     plate = gmsh.model.occ.addRectangle(1000.0, 2000.0, 5.0, 3.0, 2.0)
@@ -23,6 +30,8 @@ else:
 gmsh.model.occ.synchronize()
 gmsh.option.setNumber("Mesh.MeshSizeMax", 0.25)
 gmsh.model.mesh.generate(dim)
+if len(sys.argv) > 4:
+    gmsh.write(sys.argv[4])
 etype, k = (4, 4) if dim == 3 else (2, 3)
 local, weights = gmsh.model.mesh.getIntegrationPoints(etype, "Gauss1")
 tags, _ = gmsh.model.mesh.getElementsByType(etype)
