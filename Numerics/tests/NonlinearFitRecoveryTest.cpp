@@ -593,10 +593,12 @@ TEST(GeneralFits, ParametersThatCannotCarryTheirCurveAreNotUsable) {
   }
 }
 
-// Sigmoids steeper than the slopes the fits allow (b = 8 against the bound 5), read with 1 %
-// noise: the fit is the least squares of scipy's least_squares with the slopes bounded to
-// [−5, 5], where a slope pressed against its bound stopped the solve short (a 5PL with a sum of
-// squares of 0.471 beside 0.113, a 4PL with its low end 4 % off).
+// Sigmoids steeper than the slopes the fits allow (b = 8 against the bound 5, and a 5PL whose g
+// of 6 is beyond it too), read with 1 % noise: the fit is the least squares of scipy's
+// least_squares with the slopes bounded to [−5, 5], where a slope pressed against its bound
+// stopped the solve short (a 5PL with a sum of squares of 0.471 beside 0.113, a 4PL with its low
+// end 4 % off), and where g reached its bound only while b was held on its own (0.459038 beside
+// 0.459005).
 TEST(GeneralFits, SigmoidsSteeperThanTheirBoundGiveTheBoundedLeastSquaresOfScipy) {
   const char* script = R"(
 import json, sys, numpy as np
@@ -620,7 +622,9 @@ print(json.dumps(out))
   const struct {
     CurveFitType type;
     std::vector<double> truth;
-  } designs[] = {{Curve4PL, {0.1, 8, 1000, 2.0, 1}}, {Curve5PL, {0.1, 8, 1000, 2.0, 0.7}}};
+  } designs[] = {{Curve4PL, {0.1, 8, 1000, 2.0, 1}},
+                 {Curve5PL, {0.1, 8, 1000, 2.0, 0.7}},
+                 {Curve5PL, {0.1, 8, 1000, 2.0, 6}}};
   struct Run {
     CurveFitType type;
     std::vector<double> y;
