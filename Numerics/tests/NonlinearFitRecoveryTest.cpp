@@ -610,8 +610,11 @@ for c in json.load(open(sys.argv[1])):
         g = q[4] if k == 5 else 1.0
         return q[3] + (q[0] - q[3]) / (1 + (x / q[2]) ** q[1]) ** g - y
     lo, hi = [-np.inf, -5, -np.inf, -np.inf, -5][:k], [np.inf, 5, np.inf, np.inf, 5][:k]
-    s = least_squares(r, c["start"], bounds=(lo, hi), x_scale="jac", ftol=1e-15, xtol=1e-15,
-                      gtol=1e-15)
+    # The 5PL from its start and from the same curve with the ends swapped and the slope turned.
+    q = c["start"]
+    starts = [q] + ([[q[3], -q[1], q[2], q[0], 1.0]] if k == 5 else [])
+    s = min((least_squares(r, q0, bounds=(lo, hi), x_scale="jac", ftol=1e-15, xtol=1e-15,
+                           gtol=1e-15) for q0 in starts), key=lambda s: np.sum(s.fun ** 2))
     out.append({"p": list(s.x), "ssr": float(np.sum(s.fun ** 2))})
 print(json.dumps(out))
 )";
@@ -864,5 +867,58 @@ TEST(GeneralFits, SwiftVoceFitsThatDropOneHalfAreSolvedAgainWithTheMixHeld) {
     for (std::size_t i = 0; i < c.x.size(); ++i)
       worst = std::max(worst, std::fabs(swiftVoce(c.x[i], o.parameters) - y[i]));
     EXPECT_LE(worst, 1e-6 * y.back()) << label;
+  }
+}
+
+// Noisy readings of an asymmetrical sigmoid (a = 0.1, b = 1.2, c = 1000, d = 2, g = 0.7 over
+// doses 1 … 1e5, noise of 0.06 added): many are closer to the same step bending more sharply at
+// its other end, the curve with the ends swapped and the slope turned, which the fit's start of
+// positive slopes never led to. Its sum of squares is that of the best of 40 starts of scipy's
+// bounded least_squares drawn over the ends, both signs of slope, the midpoints and g, where it
+// was up to 2.7 % above it (R² 0.99117 beside 0.99141).
+TEST(GeneralFits, AsymmetricalSigmoidsBendingAtEitherEndReachTheBestLeastSquaresOfScipy) {
+  const char* script = R"(
+import json, sys, warnings, numpy as np
+from scipy.optimize import least_squares
+warnings.simplefilter("ignore")
+rng = np.random.default_rng(3)
+out = []
+for c in json.load(open(sys.argv[1])):
+    x, y = np.array(c["x"]), np.array(c["y"])
+    r = lambda q: q[3] + (q[0] - q[3]) / (1 + (x / q[2]) ** q[1]) ** q[4] - y
+    best = np.inf
+    for k in range(40):
+        q0 = [y[0] * rng.uniform(0.5, 1.5), rng.uniform(-5, 5), 10 ** rng.uniform(0, 5),
+              y[-1] * rng.uniform(0.5, 1.5), rng.uniform(0.2, 3)]
+        s = least_squares(r, q0, bounds=([-np.inf, -5, 1e-300, -np.inf, -5],
+                                         [np.inf, 5, np.inf, np.inf, 5]), x_scale="jac",
+                          ftol=1e-14, xtol=1e-14, gtol=1e-14, max_nfev=5000)
+        if np.all(np.isfinite(s.fun)): best = min(best, float(np.sum(s.fun ** 2)))
+    out.append(best)
+print(json.dumps(out))
+)";
+  const std::vector<double> x = logspace(1, 1e5, 24);
+  const Model sigmoid5 = [](double t, const auto& p) {
+    return sigmoid(t, p[0], p[1], p[2], p[3], p[4]);
+  };
+  std::vector<std::vector<double>> sets;
+  nlohmann::json input = nlohmann::json::array();
+  for (unsigned seed : {1u, 6u, 15u, 24u}) {
+    std::vector<double> y = evaluate(sigmoid5, x, {0.1, 1.2, 1000, 2.0, 0.7});
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> noise(0, 0.06);
+    for (double& v : y) v += noise(rng);
+    sets.push_back(y);
+    input.push_back({{"x", x}, {"y", y}});
+  }
+  const nlohmann::json scipy = runPythonCheck(script, input);
+  ASSERT_TRUE(scipy.is_array() && scipy.size() == sets.size()) << "scipy did not run";
+  for (std::size_t k = 0; k < sets.size(); ++k) {
+    const Outcome o = solve(Curve5PL, x, sets[k]);
+    ASSERT_EQ(o.state, Solved) << k;
+    double ssr = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      ssr += std::pow(sets[k][i] - sigmoid5(x[i], o.parameters), 2);
+    EXPECT_LE(ssr, scipy[k].get<double>() * (1 + 1e-6)) << "set " << k;
   }
 }
