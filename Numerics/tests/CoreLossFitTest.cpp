@@ -386,6 +386,7 @@ TEST(NonlinearRoutine, FewerDistinctAbscissaeThanParametersAreRefused) {
 // sigmoids' doses lie so far below their start's midpoint of 1 that the first steps take the
 // midpoint below 0, where the curve has no value: those steps are rejected for shorter ones.
 TEST(NonlinearRoutine, MatchesMinpackFromTheSameStart) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, warnings, numpy as np
 from scipy.optimize import least_squares

@@ -196,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(GeneralFits, NoisyRecovery, testing::ValuesIn(noisyCase
 // scaled. Ceres' gradient tolerance and damping are absolute, and small values would stop the
 // solve at its start values.
 TEST(GeneralFits, DataInAnyUnitsGiveTheCurveOfScipy) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import curve_fit
@@ -313,6 +314,7 @@ TEST(GeneralFits, ExtremeMagnitudesGiveTheCurveOfThePointsThemselves) {
 // tail near 0), which the logarithms of the start leave out: the exponential fit is still the
 // least-squares curve that scipy's curve_fit finds.
 TEST(GeneralFits, ExponentialThroughReadingsOfZeroIsTheCurveOfScipy) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import curve_fit
@@ -369,6 +371,7 @@ print(json.dumps(out))
 // log-normal density under a Cauchy loss of scale 0.5 (least_squares with loss "cauchy" and
 // f_scale 0.5), here with three readings spoilt by half their value.
 TEST(GeneralFits, PowerAndLogNormalFitsAreTheObjectivesOfScipy) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import least_squares
@@ -409,6 +412,7 @@ print(json.dumps(out))
 // Schulz-Flory distributions read with 15 % noise, whose local maxima crowd about the tallest
 // peak: the fit reaches the least squares that scipy's curve_fit finds from the true terms.
 TEST(GeneralFits, NoisySchulzFloryDistributionsReachTheLeastSquaresOfScipy) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import curve_fit
@@ -459,6 +463,7 @@ print(json.dumps(out))
 // with the weight bounded to [0, 1]. A start on the bound must not leave the scale where the
 // tallest reading put it.
 TEST(GeneralFits, SchulzFloryWeightsOnTheirBoundGiveTheBoundedLeastSquaresOfScipy) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import curve_fit
@@ -495,6 +500,7 @@ print(json.dumps(out))
 // curve of scipy's curve_fit of the same family in the well-conditioned form A + B·e^(−C·(x−x0)),
 // not the curve of its start's rate.
 TEST(GeneralFits, ProportionalRateDecayReadFarFromZeroIsTheCurveOfScipy) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import curve_fit
@@ -600,6 +606,7 @@ TEST(GeneralFits, ParametersThatCannotCarryTheirCurveAreNotUsable) {
 // end 4 % off), and where g reached its bound only while b was held on its own (0.459038 beside
 // 0.459005).
 TEST(GeneralFits, SigmoidsSteeperThanTheirBoundGiveTheBoundedLeastSquaresOfScipy) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import least_squares
@@ -662,6 +669,7 @@ print(json.dumps(out))
 // least squares of scipy's least_squares with ε0 bounded there, where the offset pressing against
 // the residual's refusal stopped the solve short and it came back solved.
 TEST(GeneralFits, SwiftOffsetAtMinusTheFirstStrainGivesTheBoundedLeastSquaresOfScipy) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import least_squares
@@ -709,6 +717,7 @@ print(json.dumps(out))
 // stayed on its bound and the fits came back solved with sums of squares of 3.85 and 5.54
 // beside 2.37 and 3.55.
 TEST(GeneralFits, CoefficientsHeldOnABoundAreLetGoWhereTheFitWantsThemBack) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import least_squares
@@ -764,6 +773,7 @@ print(json.dumps(out))
 // the fit was not usable. It now starts σ0 inside its bound and reaches the least squares that
 // scipy's least_squares, started from it, does not improve on.
 TEST(GeneralFits, SwiftVoceIncrementsBeginningBelowZeroAreFitted) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import least_squares
@@ -803,6 +813,7 @@ print(json.dumps({"ssr": float(np.sum(s.fun ** 2))}))
 // form a step and eight of the nine fits came back not usable. They are now the bounded least
 // squares of scipy's least_squares.
 TEST(GeneralFits, SwiftLawsReadFromZeroStrainGiveTheBoundedLeastSquaresOfScipy) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import least_squares
@@ -877,6 +888,7 @@ TEST(GeneralFits, SwiftVoceFitsThatDropOneHalfAreSolvedAgainWithTheMixHeld) {
 // bounded least_squares drawn over the ends, both signs of slope, the midpoints and g, where it
 // was up to 2.7 % above it (R² 0.99117 beside 0.99141).
 TEST(GeneralFits, AsymmetricalSigmoidsBendingAtEitherEndReachTheBestLeastSquaresOfScipy) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, warnings, numpy as np
 from scipy.optimize import least_squares
