@@ -69,15 +69,19 @@ void boundUnknowns(ceres::Problem& problem, const Fit& fit, const double* start,
   }
 }
 
-/// Holds every unknown that lies on one of its bounds there; true when there was one.
-inline bool holdOnBounds(ceres::Problem& problem, double* unknowns, int k) {
-  bool held = false;
+/// True when the unknown lies on one of its bounds.
+inline bool onBound(ceres::Problem& problem, double* unknowns, int i) {
+  return unknowns[i] == problem.GetParameterLowerBound(&unknowns[i], 0) ||
+         unknowns[i] == problem.GetParameterUpperBound(&unknowns[i], 0);
+}
+
+/// Holds every unknown that lies on one of its bounds there; the number held.
+inline int holdOnBounds(ceres::Problem& problem, double* unknowns, int k) {
+  int held = 0;
   for (int i = 0; i < k; ++i) {
-    if (unknowns[i] != problem.GetParameterLowerBound(&unknowns[i], 0) &&
-        unknowns[i] != problem.GetParameterUpperBound(&unknowns[i], 0))
-      continue;
+    if (!onBound(problem, unknowns, i)) continue;
     problem.SetParameterBlockConstant(&unknowns[i]);
-    held = true;
+    ++held;
   }
   return held;
 }
@@ -164,16 +168,24 @@ CurveFitSolveState GeneralCurveFit<Fit, K>::solveCurveFitting(CurveSolverType so
   CurveFitSolveState state = SolveAndEvaluate(options, problem, ids, residuals);
   // Steps along a bound converge slowly: a parameter that the solve left on one is held there
   // and the others are solved again. Where the others then want a held one back in the box, all
-  // are solved once more, and so on, a few rounds at most.
-  for (int round = 0; round < 5 && general_fit_detail::holdOnBounds(problem, unknowns.data(), K);
+  // are solved once more; where they end with another on its bound, that one is held too and
+  // they are solved again; and so on, a few rounds at most.
+  for (int round = 0, held = 0;
+       round < 5 && (held = general_fit_detail::holdOnBounds(problem, unknowns.data(), K)) > 0;
        ++round) {
     state = SolveAndEvaluate(options, problem, ids, residuals);
     for (int i = 0; i < K; ++i)
       if (!fit.heldAtStart(i)) problem.SetParameterBlockVariable(blocks[i]);
-    if (state != Solved || !general_fit_detail::boundHoldsBack(problem, blocks, unknowns.data(), K,
-                                                               options.gradientTolerance))
-      break;
-    state = SolveAndEvaluate(options, problem, ids, residuals);
+    if (state != Solved) break;
+    if (general_fit_detail::boundHoldsBack(problem, blocks, unknowns.data(), K,
+                                           options.gradientTolerance)) {
+      state = SolveAndEvaluate(options, problem, ids, residuals);
+      continue;
+    }
+    int onBounds = 0;
+    for (int i = 0; i < K; ++i)
+      onBounds += general_fit_detail::onBound(problem, unknowns.data(), i);
+    if (onBounds <= held) break;
   }
   if (state == Solved && !general_fit_detail::parametersCarryTheCurve(problem, blocks, K))
     state = NotUsable;

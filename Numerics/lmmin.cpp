@@ -62,6 +62,9 @@ class ExactRankQR : public Eigen::ColPivHouseholderQR<Eigen::MatrixXd> {
 
 // The residual callback as Eigen's functor, with a forward-difference Jacobian that reuses the
 // residuals of the point it is asked about (the last one evaluated, as the minimiser works).
+// Residuals that are not finite end the run at the start and in the Jacobian; at a trial step
+// they are handed to the minimiser, whose norm of them is then no decrease, so that it rejects
+// the step and tries a shorter one, as MINPACK does.
 struct CallbackFunctor : Eigen::DenseFunctor<double> {
   using QRSolver = ExactRankQR;
 
@@ -77,15 +80,22 @@ struct CallbackFunctor : Eigen::DenseFunctor<double> {
       return -1;
     }
     if (!fvec.allFinite()) {
+      if (started && !inJacobian) return 0;
       stop = StopReason::NotFinite;
       return -1;
     }
+    started = true;
     lastX = x;
     lastF = fvec;
     return 0;
   }
 
   int df(const Eigen::VectorXd& x, Eigen::MatrixXd& fjac) {
+    struct Flag {
+      bool& f;
+      explicit Flag(bool& f) : f(f) { f = true; }
+      ~Flag() { f = false; }
+    } jacobian(inJacobian);
     int evaluations = 0;
     if (lastX.size() != x.size() || lastX != x) {
       Eigen::VectorXd f0;
@@ -116,6 +126,8 @@ struct CallbackFunctor : Eigen::DenseFunctor<double> {
   lm_evaluate_function evaluate;
   double step;
   StopReason stop = StopReason::None;
+  bool started = false;     // the start's residuals were finite
+  bool inJacobian = false;  // df is evaluating
   Eigen::VectorXd lastX, lastF;
 };
 

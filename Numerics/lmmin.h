@@ -30,7 +30,8 @@ struct lm_status_struct {
 /// Outcome codes, in this order: 0 zero residual, 1 to 3 converged (sum of squares, parameters,
 /// both), 4 trapped, 5 evaluation limit, 6 to 8 tolerance too small (function, parameters,
 /// gradient), 9 out of memory, 10 improper input (m_dat < n_par among them), 11 stopped by the
-/// evaluation, 12 a residual was not a finite number.
+/// evaluation, 12 a residual was not a finite number at the start or in the Jacobian (a trial
+/// step to such residuals is rejected for a shorter one).
 enum lm_outcome {
   lm_zero_residual = 0,
   lm_converged_f = 1,

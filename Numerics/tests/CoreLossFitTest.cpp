@@ -382,12 +382,20 @@ TEST(NonlinearRoutine, FewerDistinctAbscissaeThanParametersAreRefused) {
 // The Levenberg-Marquardt layer against MINPACK's (scipy's least_squares with method "lm") on
 // the same noisy points from the same start: the routine's general curves, and the Steinmetz law
 // with losses in units from mW/cm³ to W/m³, and in units so small that its coefficient's column
-// of the Jacobian is beyond 1/ε times the exponents' ones, started from its logarithmic fit.
+// of the Jacobian is beyond 1/ε times the exponents' ones, started from its logarithmic fit. The
+// sigmoids' doses lie so far below their start's midpoint of 1 that the first steps take the
+// midpoint below 0, where the curve has no value: those steps are rejected for shorter ones.
 TEST(NonlinearRoutine, MatchesMinpackFromTheSameStart) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
-import json, sys, numpy as np
+import json, sys, warnings, numpy as np
 from scipy.optimize import least_squares
+warnings.simplefilter("ignore")
+def sigmoid(x, p, g):
+    return 0 * x if p[2] == 0 else (p[0] - p[3]) / ((x / p[2]) ** p[1] + 1) ** g + p[3]
 curves = {
+    211: ((1, 1, 1, 0), lambda x, p: sigmoid(x, p, 1), None),
+    212: ((1, 2, 1, 0, 0.5), lambda x, p: sigmoid(x, p, p[4]), None),
     213: ((1, 1), lambda x, p: p[0] * x / (p[1] + x), None),
     215: ((1, 1, 1), lambda x, p: p[1] / 2 ** (x / p[2]) + p[0], None),
     216: ((1, 1, 1), lambda x, p: p[0] - p[1] / p[2] * (1 - np.exp(-p[2] * x)), None),
@@ -415,24 +423,28 @@ for c in json.load(open(sys.argv[1])):
     out.append({"p": p, "norm": float(np.linalg.norm(r.fun))})
 print(json.dumps(out))
 )";
-  const V x = linspace(0.5, 10, 30);
+  const V x = linspace(0.5, 10, 30), doses = logspace(1e-5, 0.1, 30);
   const struct {
     CurveFitType type;
     std::function<double(double)> law;
+    const V& x;
   } curves[] = {
-      {MichaelisMenten, [](double t) { return 10 * t / (t + 2); }},
-      {ExponentialHalfLife, [](double t) { return 1 + 8 / std::pow(2, t / 2); }},
-      {ExponentialProportionalRate, [](double t) { return 10 - 16 * (1 - std::exp(-0.5 * t)); }},
-      {Power, [](double t) { return 3 * std::sqrt(t); }},
-      {LogE, [](double t) { return 2 * std::log(t) - 5; }},
-      {Exponential, [](double t) { return 2.5 * std::exp(-0.3 * t); }},
-      {GaussianBell, [](double t) { return 2 * std::exp(-(t - 4) * (t - 4) / 8); }},
+      {Curve4PL, [](double t) { return 0.1 + 1.9 / (1 + std::pow(t / 3e-3, 1.3)); }, doses},
+      {Curve5PL, [](double t) { return 0.1 + 1.9 / std::pow(1 + std::pow(t / 3e-3, 1.3), 0.7); },
+       doses},
+      {MichaelisMenten, [](double t) { return 10 * t / (t + 2); }, x},
+      {ExponentialHalfLife, [](double t) { return 1 + 8 / std::pow(2, t / 2); }, x},
+      {ExponentialProportionalRate, [](double t) { return 10 - 16 * (1 - std::exp(-0.5 * t)); }, x},
+      {Power, [](double t) { return 3 * std::sqrt(t); }, x},
+      {LogE, [](double t) { return 2 * std::log(t) - 5; }, x},
+      {Exponential, [](double t) { return 2.5 * std::exp(-0.3 * t); }, x},
+      {GaussianBell, [](double t) { return 2 * std::exp(-(t - 4) * (t - 4) / 8); }, x},
   };
   nlohmann::json input = nlohmann::json::array();
   for (const auto& c : curves) {
     V y;
-    for (double t : x) y.push_back(c.law(t));
-    input.push_back({{"type", c.type}, {"x", x}, {"y", noisy(y, 0.01, 7)}});
+    for (double t : c.x) y.push_back(c.law(t));
+    input.push_back({{"type", c.type}, {"x", c.x}, {"y", noisy(y, 0.01, 7)}});
   }
   for (double unit : {1e-12, 1e-6, 1.0, 1e3}) {
     const auto law = [unit](double f, double b) {

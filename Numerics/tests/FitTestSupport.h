@@ -58,6 +58,21 @@ inline Outcome solve(kvNum::CurveFitType type, const std::vector<double>& x,
   return o;
 }
 
+/// True when Debian's python3 is there and imports numpy and scipy, which the check scripts use.
+inline bool scipyAvailable() {
+  static const bool available =
+      ArchiveTest::runProgram(
+          {ArchiveTest::kPython, QStringLiteral("-c"), QStringLiteral("import numpy, scipy")}) == 0;
+  return available;
+}
+
+/// Skips the running test when the check scripts cannot run.
+#define KV_SKIP_WITHOUT_SCIPY()                                        \
+  do {                                                                 \
+    if (!fit_test::scipyAvailable())                                   \
+      GTEST_SKIP() << "python3 with numpy and scipy is not installed"; \
+  } while (0)
+
 /// Runs a check script with Debian's python3 (numpy, scipy) in a scratch folder of the current
 /// test: `input` goes to the script as a JSON file named by its one argument, and the JSON that
 /// the script prints comes back; null when the script fails or prints no JSON.

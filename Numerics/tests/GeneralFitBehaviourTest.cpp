@@ -352,3 +352,23 @@ TEST(GeneralFits, DegenerateInputsNeverCrashOrFit) {
     }
   }
 }
+
+// Readings that do not change have no spread for R² to measure: a curve that meets them (to
+// rounding) explains them, with R² 1, and one that does not explains nothing. Every curve here
+// has a constant among its shapes (a Michaelis-Menten curve off x = 0 at b = 0) and meets them.
+TEST(GeneralFits, CurvesThatCanBeFlatMeetReadingsThatDoNotChange) {
+  const std::vector<double> x = linspace(1, 10, 12);
+  for (CurveFitType type : {Polynomial1st, Polynomial3rd, Polynomial5th, Exponential,
+                            ExponentialBasic, ExponentialHalfLife, ExponentialProportionalRate,
+                            LogE, Power, MichaelisMenten, Curve4PL, Curve5PL, JohnsonCook}) {
+    for (double level : {5.0, -0.25}) {
+      if (level < 0 && type == Power) continue;  // its logarithmic residual needs y > 0
+      const std::vector<double> y(x.size(), level);
+      std::unique_ptr<CurveFittingBase> fit(CurveFittingFactory::Get().CreateCurveFitting(type));
+      ASSERT_EQ(fit->solveCurveFitting(Ceres, kNoCounts, x, y, kOptions), Solved)
+          << type << " at " << level;
+      EXPECT_EQ(fit->calculateError(x, y, fit->_vecCalculatedValues), 1.0)
+          << type << " at " << level;
+    }
+  }
+}

@@ -221,6 +221,7 @@ TEST(HyperelasticResiduals, EveryKindIsItsLawWithItsDerivatives) {
 // and half of it in equibiaxial tension (λ, λ, λ^−2), in tension and in compression. The foam
 // laws share the Ogden energy.
 TEST(HyperelasticLaws, StressesAreTheDerivativesOfTheirEnergies) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 def invariants(l1, l2, l3):
@@ -389,6 +390,7 @@ TEST(HyperelasticLaws, FitsRecoverTheParametersOfTheirCurves) {
 // its own (the complex-step derivative of each energy along the test): both minimise the plain
 // sum of squared stress differences, so they find the same parameters.
 TEST(HyperelasticLaws, NoisyFitsAgreeWithScipy) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import least_squares

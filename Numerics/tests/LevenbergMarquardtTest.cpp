@@ -31,6 +31,12 @@ void nanResiduals(const double* p, int m, const void*, double* f, int*) {
     f[i] = p[0] > 2 ? std::numeric_limits<double>::quiet_NaN() : p[0] - 5 + i;
 }
 
+// ln p − ln 0.01: from p = 1 the Gauss-Newton step goes to p = 1 − ln 100, where ln p has no
+// value.
+void logResiduals(const double* p, int m, const void*, double* f, int*) {
+  for (int i = 0; i < m; ++i) f[i] = std::log(p[0]) - std::log(0.01);
+}
+
 void breakingResiduals(const double* p, int m, const void* data, double* f, int* userbreak) {
   int* calls = static_cast<int*>(const_cast<void*>(data));
   if (++*calls == 3) *userbreak = 1;
@@ -184,6 +190,19 @@ TEST(LevenbergMarquardt, OutcomeCodes) {
   lmcurve(2, s, 6, ts, ys, steep, &impatient, &status);
   EXPECT_EQ(status.outcome, lm_exhausted);
   EXPECT_LE(status.nfev, 3 + 2);
+}
+
+// A trial step whose residuals are not finite is rejected for a shorter one, as MINPACK's step
+// beyond the domain is (scipy's leastsq reaches 0.01 from 1), where it ended the run at its start.
+TEST(LevenbergMarquardt, StepsBeyondTheDomainAreShortened) {
+  for (int m : {1, 3}) {
+    lm_status_struct status{};
+    double p[1] = {1};
+    lmmin(1, p, m, nullptr, logResiduals, &lm_control_double, &status);
+    EXPECT_LE(status.outcome, lm_converged_fx) << m << ": " << lm_infmsg[status.outcome];
+    EXPECT_NEAR(p[0], 0.01, 1e-9) << m;
+    EXPECT_LT(status.fnorm, 1e-6) << m;
+  }
 }
 
 TEST(LevenbergMarquardt, DemonstrationsPrintTheirResults) {

@@ -196,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(GeneralFits, NoisyRecovery, testing::ValuesIn(noisyCase
 // scaled. Ceres' gradient tolerance and damping are absolute, and small values would stop the
 // solve at its start values.
 TEST(GeneralFits, DataInAnyUnitsGiveTheCurveOfScipy) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import curve_fit
@@ -313,6 +314,7 @@ TEST(GeneralFits, ExtremeMagnitudesGiveTheCurveOfThePointsThemselves) {
 // tail near 0), which the logarithms of the start leave out: the exponential fit is still the
 // least-squares curve that scipy's curve_fit finds.
 TEST(GeneralFits, ExponentialThroughReadingsOfZeroIsTheCurveOfScipy) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import curve_fit
@@ -369,6 +371,7 @@ print(json.dumps(out))
 // log-normal density under a Cauchy loss of scale 0.5 (least_squares with loss "cauchy" and
 // f_scale 0.5), here with three readings spoilt by half their value.
 TEST(GeneralFits, PowerAndLogNormalFitsAreTheObjectivesOfScipy) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import least_squares
@@ -409,6 +412,7 @@ print(json.dumps(out))
 // Schulz-Flory distributions read with 15 % noise, whose local maxima crowd about the tallest
 // peak: the fit reaches the least squares that scipy's curve_fit finds from the true terms.
 TEST(GeneralFits, NoisySchulzFloryDistributionsReachTheLeastSquaresOfScipy) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import curve_fit
@@ -459,6 +463,7 @@ print(json.dumps(out))
 // with the weight bounded to [0, 1]. A start on the bound must not leave the scale where the
 // tallest reading put it.
 TEST(GeneralFits, SchulzFloryWeightsOnTheirBoundGiveTheBoundedLeastSquaresOfScipy) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import curve_fit
@@ -495,6 +500,7 @@ print(json.dumps(out))
 // curve of scipy's curve_fit of the same family in the well-conditioned form A + B·e^(−C·(x−x0)),
 // not the curve of its start's rate.
 TEST(GeneralFits, ProportionalRateDecayReadFarFromZeroIsTheCurveOfScipy) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import curve_fit
@@ -593,11 +599,14 @@ TEST(GeneralFits, ParametersThatCannotCarryTheirCurveAreNotUsable) {
   }
 }
 
-// Sigmoids steeper than the slopes the fits allow (b = 8 against the bound 5), read with 1 %
-// noise: the fit is the least squares of scipy's least_squares with the slopes bounded to
-// [−5, 5], where a slope pressed against its bound stopped the solve short (a 5PL with a sum of
-// squares of 0.471 beside 0.113, a 4PL with its low end 4 % off).
+// Sigmoids steeper than the slopes the fits allow (b = 8 against the bound 5, and a 5PL whose g
+// of 6 is beyond it too), read with 1 % noise: the fit is the least squares of scipy's
+// least_squares with the slopes bounded to [−5, 5], where a slope pressed against its bound
+// stopped the solve short (a 5PL with a sum of squares of 0.471 beside 0.113, a 4PL with its low
+// end 4 % off), and where g reached its bound only while b was held on its own (0.459038 beside
+// 0.459005).
 TEST(GeneralFits, SigmoidsSteeperThanTheirBoundGiveTheBoundedLeastSquaresOfScipy) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import least_squares
@@ -608,8 +617,11 @@ for c in json.load(open(sys.argv[1])):
         g = q[4] if k == 5 else 1.0
         return q[3] + (q[0] - q[3]) / (1 + (x / q[2]) ** q[1]) ** g - y
     lo, hi = [-np.inf, -5, -np.inf, -np.inf, -5][:k], [np.inf, 5, np.inf, np.inf, 5][:k]
-    s = least_squares(r, c["start"], bounds=(lo, hi), x_scale="jac", ftol=1e-15, xtol=1e-15,
-                      gtol=1e-15)
+    # The 5PL from its start and from the same curve with the ends swapped and the slope turned.
+    q = c["start"]
+    starts = [q] + ([[q[3], -q[1], q[2], q[0], 1.0]] if k == 5 else [])
+    s = min((least_squares(r, q0, bounds=(lo, hi), x_scale="jac", ftol=1e-15, xtol=1e-15,
+                           gtol=1e-15) for q0 in starts), key=lambda s: np.sum(s.fun ** 2))
     out.append({"p": list(s.x), "ssr": float(np.sum(s.fun ** 2))})
 print(json.dumps(out))
 )";
@@ -620,7 +632,9 @@ print(json.dumps(out))
   const struct {
     CurveFitType type;
     std::vector<double> truth;
-  } designs[] = {{Curve4PL, {0.1, 8, 1000, 2.0, 1}}, {Curve5PL, {0.1, 8, 1000, 2.0, 0.7}}};
+  } designs[] = {{Curve4PL, {0.1, 8, 1000, 2.0, 1}},
+                 {Curve5PL, {0.1, 8, 1000, 2.0, 0.7}},
+                 {Curve5PL, {0.1, 8, 1000, 2.0, 6}}};
   struct Run {
     CurveFitType type;
     std::vector<double> y;
@@ -655,6 +669,7 @@ print(json.dumps(out))
 // least squares of scipy's least_squares with ε0 bounded there, where the offset pressing against
 // the residual's refusal stopped the solve short and it came back solved.
 TEST(GeneralFits, SwiftOffsetAtMinusTheFirstStrainGivesTheBoundedLeastSquaresOfScipy) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import least_squares
@@ -702,6 +717,7 @@ print(json.dumps(out))
 // stayed on its bound and the fits came back solved with sums of squares of 3.85 and 5.54
 // beside 2.37 and 3.55.
 TEST(GeneralFits, CoefficientsHeldOnABoundAreLetGoWhereTheFitWantsThemBack) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import least_squares
@@ -757,6 +773,7 @@ print(json.dumps(out))
 // the fit was not usable. It now starts σ0 inside its bound and reaches the least squares that
 // scipy's least_squares, started from it, does not improve on.
 TEST(GeneralFits, SwiftVoceIncrementsBeginningBelowZeroAreFitted) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import least_squares
@@ -796,6 +813,7 @@ print(json.dumps({"ssr": float(np.sum(s.fun ** 2))}))
 // form a step and eight of the nine fits came back not usable. They are now the bounded least
 // squares of scipy's least_squares.
 TEST(GeneralFits, SwiftLawsReadFromZeroStrainGiveTheBoundedLeastSquaresOfScipy) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 from scipy.optimize import least_squares
@@ -860,5 +878,59 @@ TEST(GeneralFits, SwiftVoceFitsThatDropOneHalfAreSolvedAgainWithTheMixHeld) {
     for (std::size_t i = 0; i < c.x.size(); ++i)
       worst = std::max(worst, std::fabs(swiftVoce(c.x[i], o.parameters) - y[i]));
     EXPECT_LE(worst, 1e-6 * y.back()) << label;
+  }
+}
+
+// Noisy readings of an asymmetrical sigmoid (a = 0.1, b = 1.2, c = 1000, d = 2, g = 0.7 over
+// doses 1 … 1e5, noise of 0.06 added): many are closer to the same step bending more sharply at
+// its other end, the curve with the ends swapped and the slope turned, which the fit's start of
+// positive slopes never led to. Its sum of squares is that of the best of 40 starts of scipy's
+// bounded least_squares drawn over the ends, both signs of slope, the midpoints and g, where it
+// was up to 2.7 % above it (R² 0.99117 beside 0.99141).
+TEST(GeneralFits, AsymmetricalSigmoidsBendingAtEitherEndReachTheBestLeastSquaresOfScipy) {
+  KV_SKIP_WITHOUT_SCIPY();
+  const char* script = R"(
+import json, sys, warnings, numpy as np
+from scipy.optimize import least_squares
+warnings.simplefilter("ignore")
+rng = np.random.default_rng(3)
+out = []
+for c in json.load(open(sys.argv[1])):
+    x, y = np.array(c["x"]), np.array(c["y"])
+    r = lambda q: q[3] + (q[0] - q[3]) / (1 + (x / q[2]) ** q[1]) ** q[4] - y
+    best = np.inf
+    for k in range(40):
+        q0 = [y[0] * rng.uniform(0.5, 1.5), rng.uniform(-5, 5), 10 ** rng.uniform(0, 5),
+              y[-1] * rng.uniform(0.5, 1.5), rng.uniform(0.2, 3)]
+        s = least_squares(r, q0, bounds=([-np.inf, -5, 1e-300, -np.inf, -5],
+                                         [np.inf, 5, np.inf, np.inf, 5]), x_scale="jac",
+                          ftol=1e-14, xtol=1e-14, gtol=1e-14, max_nfev=5000)
+        if np.all(np.isfinite(s.fun)): best = min(best, float(np.sum(s.fun ** 2)))
+    out.append(best)
+print(json.dumps(out))
+)";
+  const std::vector<double> x = logspace(1, 1e5, 24);
+  const Model sigmoid5 = [](double t, const auto& p) {
+    return sigmoid(t, p[0], p[1], p[2], p[3], p[4]);
+  };
+  std::vector<std::vector<double>> sets;
+  nlohmann::json input = nlohmann::json::array();
+  for (unsigned seed : {1u, 6u, 15u, 24u}) {
+    std::vector<double> y = evaluate(sigmoid5, x, {0.1, 1.2, 1000, 2.0, 0.7});
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> noise(0, 0.06);
+    for (double& v : y) v += noise(rng);
+    sets.push_back(y);
+    input.push_back({{"x", x}, {"y", y}});
+  }
+  const nlohmann::json scipy = runPythonCheck(script, input);
+  ASSERT_TRUE(scipy.is_array() && scipy.size() == sets.size()) << "scipy did not run";
+  for (std::size_t k = 0; k < sets.size(); ++k) {
+    const Outcome o = solve(Curve5PL, x, sets[k]);
+    ASSERT_EQ(o.state, Solved) << k;
+    double ssr = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      ssr += std::pow(sets[k][i] - sigmoid5(x[i], o.parameters), 2);
+    EXPECT_LE(ssr, scipy[k].get<double>() * (1 + 1e-6)) << "set " << k;
   }
 }

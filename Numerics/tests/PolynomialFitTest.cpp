@@ -111,6 +111,7 @@ TEST(PolynomialFits, DegenerateDataAreRefusedBeforeSolving) {
 // orders of magnitude, and the fit must still reach the least-squares coefficients that numpy's
 // polyfit finds, on exact points of a quintic and on noisy ones.
 TEST(PolynomialFits, SmallAndLargeAbscissaeMatchNumpyPolyfit) {
+  KV_SKIP_WITHOUT_SCIPY();
   const char* script = R"(
 import json, sys, numpy as np
 out = []
