@@ -1,6 +1,7 @@
 // Studies of other physics set up through the engine's methods as a script sets them up (the
-// study's temperatures and supports given by name in the session's units),
-// meshed and solved by the host with ccx and checked against closed-form answers; and studies
+// study's type, its modes, temperatures and supports given by name in the session's units),
+// meshed and solved by the host with ccx and checked against closed-form answers, their
+// results exported for VTK and meshio to read; and studies
 // that lack what a solve needs, refused with a message that names what is missing.
 
 #include <gtest/gtest.h>
@@ -12,7 +13,13 @@
 #include <string>
 #include <vector>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "CResultHub.h"
+#include "Fem/FemResultObject.h"
+#include "Fem/FemResultSupport.h"
 #include "EngineFemStudyFixture.h"
 #include "FemTestSupport.h"
 #include "MatPropIsotropicExpansion.h"
@@ -24,6 +31,7 @@ namespace fs = std::filesystem;
 using enginefem::call;
 using enginefem::kE;
 using enginefem::kNu;
+using enginefem::kRho;
 
 class EngineFemPhysics : public enginefem::EngineFemStudySolve {
  protected:
@@ -35,13 +43,141 @@ class EngineFemPhysics : public enginefem::EngineFemStudySolve {
     if (condition) condition->Geometry.set_values_no_event({part}, {"Body1"});
     return added;
   }
+  /// What VTK's readers find in an exported collection: each data set's time step, its number
+  /// of points, the largest sideways sway sqrt(U^2 + V^2) of its points and the largest
+  /// displacement of its points at the lowest z.
+  static QJsonObject readCollection(const fs::path& pvd) {
+    static const char* const script = R"(
+import json, os, sys, math
+import xml.etree.ElementTree as ET
+import vtk
+from vtk.util.numpy_support import vtk_to_numpy
+out = {"times": [], "points": [], "sway": [], "root": []}
+folder = os.path.dirname(sys.argv[1])
+for ds in ET.parse(sys.argv[1]).getroot().iter("DataSet"):
+    r = vtk.vtkXMLPUnstructuredGridReader()
+    r.SetFileName(os.path.join(folder, ds.get("file")))
+    r.Update()
+    g = r.GetOutput()
+    xyz = vtk_to_numpy(g.GetPoints().GetData())
+    pd = g.GetPointData()
+    u, v, w = (vtk_to_numpy(pd.GetArray(n)) for n in "UVW")
+    low = xyz[:, 2] <= xyz[:, 2].min() + 1e-9 * (xyz[:, 2].max() - xyz[:, 2].min())
+    out["times"].append(float(ds.get("timestep")))
+    out["points"].append(int(g.GetNumberOfPoints()))
+    out["sway"].append(float(max(math.hypot(a, b) for a, b in zip(u, v))))
+    out["root"].append(float(max(abs(x) for x in list(u[low]) + list(v[low]) + list(w[low]))))
+print(json.dumps(out))
+)";
+    const femtest::ToolResult run =
+        femtest::runTool(QStringLiteral(KORVAN_PYTHON3), {QStringLiteral("-c"), QString::fromUtf8(script),
+                                                          QString::fromStdString(pvd.string())});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::size_t brace = run.out.rfind('{');
+    if (run.exitCode != 0 || brace == std::string::npos) return QJsonObject();
+    return QJsonDocument::fromJson(QByteArray::fromStdString(run.out.substr(brace))).object();
+  }
+  /// The frequencies of the run's modes in hertz, set by set.
+  std::vector<double> frequenciesInHertz() const {
+    std::vector<unsigned> sets;
+    std::vector<double> frequencies;
+    EXPECT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies));
+    for (double& f : frequencies) f = Fem::deckValueInUnit(solution, kvUnit::kvqFrequency, kvUnit::UnitType(841), f);
+    return frequencies;
+  }
+  /// What meshio finds in a VTU file: its number of points, the range of the points' z and the
+  /// least and largest value of each point array ("<name>_min", "<name>_max").
+  static QJsonObject readVtu(const fs::path& vtu) {
+    static const char* const script = R"(
+import json, sys
+import meshio
+m = meshio.read(sys.argv[1])
+out = {"points": int(len(m.points)), "z_min": float(m.points[:, 2].min()), "z_max": float(m.points[:, 2].max())}
+for name, values in m.point_data.items():
+    out[name + "_min"] = float(values.min())
+    out[name + "_max"] = float(values.max())
+print(json.dumps(out))
+)";
+    const femtest::ToolResult run = femtest::runTool(
+        QStringLiteral(KORVAN_PYTHON3), {QStringLiteral("-c"), QString::fromUtf8(script), QString::fromStdString(vtu.string())});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::size_t brace = run.out.rfind('{');
+    if (run.exitCode != 0 || brace == std::string::npos) return QJsonObject();
+    return QJsonDocument::fromJson(QByteArray::fromStdString(run.out.substr(brace))).object();
+  }
 };
+
+// A steel cantilever of section a x 1.5 a and length L clamped at its base, its study made a
+// frequency study of three modes through the engine, in SI and in mm-t-s (the part drawn in the
+// session's length): Euler-Bernoulli gives f = (beta L)^2 / (2 pi L^2) sqrt(E I / (rho A)) for
+// each direction of bending, sqrt(I / A) = t / sqrt(12) for the thickness t it bends across:
+// beta L = 1.8751 across a, then across 1.5 a at 1.5 times that, then 4.6941 across a (the
+// first twist comes after it). Quadratic tetrahedra two across the thinner side; the shear and
+// rotary inertia that the closed form leaves out lower the third mode by about 4 % at
+// L = 10 a: 1.5 % and 5 %. The modes exported as a collection and read by VTK carry the
+// frequencies as their time steps and the shapes in the deck's units: ccx scales a mode to a
+// unit modal mass, so each of the first two modes sways the tip by 2 / sqrt(rho A L) (0.184 m
+// in SI, 5.83 mm in mm-t-s with rho in t/mm^3), and the root does not move. The export found
+// no mesh to write the results on where no result view had lent the hub one, and failed.
+TEST_F(EngineFemPhysics, ACantileversModesAreEulerBernoulliFrequenciesAndExportedAsACollection) {
+  const double a = 0.1, b = 1.5 * a, L = 1.0;
+  project->AnalysisType.set_value(2L);  // modal
+  set("Mesh", "Quadratic", true);
+  set("Settings", "Solver", 1);      // CalculiX
+  set("Settings", "Study Type", 1);  // frequency
+  set("Settings", "Number of Modes", 3);
+  ASSERT_FALSE(HasFailure());
+  const double base = std::sqrt(kE * a * a / (12 * kRho)) / (2 * M_PI * L * L);
+  const double expected[] = {1.8751 * 1.8751 * base, 1.5 * 1.8751 * 1.8751 * base, 4.6941 * 4.6941 * base};
+
+  for (const auto& [what, system] : {std::pair{"SI", 1}, std::pair{"mm-t-s", 3}}) {
+    SCOPED_TRACE(what);
+    useSystem(system);
+    const double metre = 1.0 / kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM();
+    Fem::FemPart* beam = addBar(a * metre, L * metre, b * metre);
+    ASSERT_NE(beam, nullptr);
+    addCondition("Fem::FemBCFixed", "Root", beam, 2, 0.0);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(meshAndSolve(a * metre / 2), 28) << errors();
+    const std::vector<double> f = frequenciesInHertz();
+    ASSERT_EQ(f.size(), 3u) << errors();
+    for (std::size_t k = 0; k < f.size(); ++k)
+      EXPECT_NEAR(f[k], expected[k], (k < 2 ? 0.015 : 0.05) * expected[k]) << "mode " << k + 1;
+
+    const fs::path out = fs::path(runFolder) / (std::string("export ") + what);
+    ASSERT_TRUE(solution->exportEntireResults(kvRst::RST_PVD_ASCII, QString::fromStdString(out.string()), "modes"))
+        << errors();
+    const QJsonObject read = readCollection(out / "modes" / "modes.pvd");
+    const QJsonArray times = read["times"].toArray(), points = read["points"].toArray(), sway = read["sway"].toArray(),
+                     root = read["root"].toArray();
+    ASSERT_EQ(times.size(), 3);
+    ASSERT_EQ(points.size(), 3);
+    ASSERT_EQ(sway.size(), 3);
+    ASSERT_EQ(root.size(), 3);
+    const double tip = 2 / std::sqrt(inSession(kvUnit::kvqDensity, kRho, 10) * (a * metre) * (b * metre) * (L * metre));
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE("mode " + std::to_string(k + 1));
+      EXPECT_NEAR(times[k].toDouble(), f[std::size_t(k)], 1e-5 * f[std::size_t(k)]);
+      EXPECT_EQ(points[k].toInt(), int(number("Mesh", "Nodes")));
+      if (k < 2) {
+        EXPECT_NEAR(sway[k].toDouble(), tip, 0.02 * tip);
+      }
+      EXPECT_LT(root[k].toDouble(), 1e-6 * sway[k].toDouble());
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    ASSERT_EQ(call("obj.remove", {{"doc", doc}, {"name", "Root"}}).rc, 0);
+    ASSERT_EQ(call("obj.remove", {{"doc", doc}, {"name", "Bar"}}).rc, 0);
+  }
+}
 
 // A bar on rollers at its three faces through the origin, started at 20 degC and brought to
 // 120 degC by a temperature on its body, both given through the engine in the session's
 // temperature unit: free, it grows by alpha dT in every direction and carries no stress; held
 // also at its top, it cannot grow along its length and carries sigma_zz = -E alpha dT there
-// (-252 MPa), nothing across, read in the session's stress unit.
+// (-252 MPa), nothing across, read in the session's stress unit. The run's result exported by a
+// result object of the solution as a VTU file, which meshio reads, holds the same numbers in
+// the deck's units: the points span the bar's length, and the stress along it is -252e6 in SI
+// and -252 (N/mm^2) in mm-t-s.
 TEST_F(EngineFemPhysics, AHeatedBarGrowsByAlphaDeltaTOrHeldAtBothEndsCarriesMinusEAlphaDeltaT) {
   const double a = 0.5, L = 2.0, alpha = 1.2e-5, dT = 100.0;
   steel->getMyMaterial()->addMatProperty(
@@ -55,6 +191,8 @@ TEST_F(EngineFemPhysics, AHeatedBarGrowsByAlphaDeltaTOrHeldAtBothEndsCarriesMinu
   const QString heat = addOnBody("Fem::FemBCTemperature", "Heat", bar);
   const QString top = addCondition("Fem::FemBCDisplacement", "Top", bar, 2, L);
   set("Settings", "Solver", 1);  // CalculiX
+  auto* shown = dynamic_cast<Fem::FemResultObject*>(object(doc, add("Fem::FemRstDeformation", "Shape", "Answers")));
+  ASSERT_NE(shown, nullptr);
   ASSERT_FALSE(HasFailure());
 
   struct Case {
@@ -98,6 +236,19 @@ TEST_F(EngineFemPhysics, AHeatedBarGrowsByAlphaDeltaTOrHeldAtBothEndsCarriesMinu
       EXPECT_NEAR(syy[i], 0.0, 1e-4 * stressScale) << "node " << id;
       ++i;
     }
+
+    const fs::path vtu = fs::path(runFolder) / (std::string("exported, ") + c.what + ".vtu");
+    shown->exportResult(kvRst::RST_SU2_VTU, QString::fromStdString(vtu.string()));
+    ASSERT_TRUE(fs::exists(vtu)) << errors();
+    const QJsonObject read = readVtu(vtu);
+    EXPECT_EQ(read["points"].toInt(), int(nodes.size()));
+    EXPECT_NEAR(read["z_min"].toDouble(), 0.0, 1e-9 * length);
+    EXPECT_NEAR(read["z_max"].toDouble(), length, 1e-9 * length);
+    const double deckSigma = c.held ? -kE * alpha * dT / (metre * metre) : 0.0, deckScale = kE * alpha * dT / (metre * metre);
+    ASSERT_TRUE(read.contains("SIG22_min") && read.contains("W_max")) << QJsonDocument(read).toJson().constData();
+    EXPECT_NEAR(read["SIG22_min"].toDouble(), deckSigma, 1e-4 * deckScale);
+    EXPECT_NEAR(read["SIG22_max"].toDouble(), deckSigma, 1e-4 * deckScale);
+    EXPECT_NEAR(read["W_max"].toDouble(), c.held ? 0.0 : strain * length, 1e-5 * strain * length);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }

@@ -10,8 +10,11 @@
 #include "CAESystem.h"
 #include "CResultHub.h"
 #include "DeckUnits.h"
+#include "Fem/FemMeshGroup.h"
+#include "Fem/FemMeshGroupHelper.h"
 #include "Fem/FemSolution.h"
 #include "Fem/ProjectFem.h"
+#include "MeshComponents.h"
 #include "ResultObject.h"
 #include "Temperature.h"
 #include "UnitsHub.h"
@@ -216,6 +219,24 @@ double palaceFrequencyInUnit(double gigahertz, kvUnit::UnitType to) {
   kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
   if (!units || to == GHz || !units->getUnitByQuantity(kvUnit::kvqFrequency)) return gigahertz;
   return units->convertByUnit(kvUnit::kvqFrequency, gigahertz, GHz, to);
+}
+
+ResultMeshLoan::ResultMeshLoan(FemSolution* solution) {
+  if (!solution) return;
+  mId = solution->getObjectId();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  if (!hub.getResultObject(mId) || hub.getResultInitialMesh(mId)) return;
+  auto* project = dynamic_cast<ProjectFem*>(solution->get_project());
+  auto* group = project ? dynamic_cast<FemMeshGroup*>(project->getMeshGroup()) : nullptr;
+  FemMeshGroupHelper* helper = group ? group->getHelper() : nullptr;
+  kvMsh::MeshComponents* components = helper && helper->hasMesh() ? helper->getMeshComponents() : nullptr;
+  if (!components || !components->consolidatedMesh) return;
+  hub.setResultInitialMesh(mId, components->consolidatedMesh);
+  mLent = true;
+}
+
+ResultMeshLoan::~ResultMeshLoan() {
+  if (mLent) kvRst::GetResultHub().setResultInitialMesh(mId, nullptr);
 }
 
 }  // namespace Fem

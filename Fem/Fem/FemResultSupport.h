@@ -79,6 +79,22 @@ bool isFrequencyModeSet(const FemSolution* solution, unsigned int set);
 /// mode of the solution.
 bool closestModeSet(const FemSolution* solution, double frequency, kvUnit::UnitType unit, unsigned int& set);
 
+/// Lends the mesh the project's mesh group shows to the result hub as the solution's
+/// undeformed result mesh for as long as it lives, where the hub holds none: the exports of
+/// the hub write the results on that mesh and fail without one. The loan ends with the object,
+/// so that no mesh the group replaces later is left in the hub.
+class ResultMeshLoan {
+ public:
+  explicit ResultMeshLoan(FemSolution* solution);
+  ~ResultMeshLoan();
+  ResultMeshLoan(const ResultMeshLoan&) = delete;
+  ResultMeshLoan& operator=(const ResultMeshLoan&) = delete;
+
+ private:
+  unsigned int mId = 0;
+  bool mLent = false;
+};
+
 /// The set of a run whose sets are output frames over time (an OpenRadioss run's animation
 /// frames, a Palace transient run's, the time increments of a FrontISTR transient heat run)
 /// whose time is closest to `time`, given in the unit `unit`,
