@@ -18,6 +18,7 @@
 #include <QJsonObject>
 
 #include "CResultHub.h"
+#include "Fem/FemModelHelperBase.h"
 #include "Fem/FemResultObject.h"
 #include "Fem/FemResultSupport.h"
 #include "EngineFemStudyFixture.h"
@@ -108,8 +109,8 @@ print(json.dumps(out))
 };
 
 // A steel cantilever of section a x 1.5 a and length L clamped at its base, its study made a
-// frequency study of three modes through the engine, in SI and in mm-t-s (the part drawn in the
-// session's length): Euler-Bernoulli gives f = (beta L)^2 / (2 pi L^2) sqrt(E I / (rho A)) for
+// frequency study of three modes through the engine, by ccx in SI and in mm-t-s (the part drawn
+// in the session's length) and by our FrontISTR program in SI: Euler-Bernoulli gives f = (beta L)^2 / (2 pi L^2) sqrt(E I / (rho A)) for
 // each direction of bending, sqrt(I / A) = t / sqrt(12) for the thickness t it bends across:
 // beta L = 1.8751 across a, then across 1.5 a at 1.5 times that, then 4.6941 across a (the
 // first twist comes after it). Quadratic tetrahedra two across the thinner side; the shear and
@@ -130,21 +131,30 @@ TEST_F(EngineFemPhysics, ACantileversModesAreEulerBernoulliFrequenciesAndExporte
   const double base = std::sqrt(kE * a * a / (12 * kRho)) / (2 * M_PI * L * L);
   const double expected[] = {1.8751 * 1.8751 * base, 1.5 * 1.8751 * 1.8751 * base, 4.6941 * 4.6941 * base};
 
-  for (const auto& [what, system] : {std::pair{"SI", 1}, std::pair{"mm-t-s", 3}}) {
-    SCOPED_TRACE(what);
-    useSystem(system);
+  struct Run {
+    const char* what;
+    int system;
+    int solver;  // 1 CalculiX, 3 our FrontISTR program
+  };
+  const bool front = fs::exists(KORVAN_PROGRAM_DIR "/KorvanFemSolver2");
+  if (front) Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_PROGRAM_DIR "/KorvanFemSolver2"));
+  for (const Run& run : {Run{"ccx, SI", 1, 1}, Run{"ccx, mm-t-s", 3, 1}, Run{"FrontISTR, SI", 1, 3}}) {
+    SCOPED_TRACE(run.what);
+    if (run.solver == 3 && !front) continue;  // our FrontISTR program is not built
+    useSystem(run.system);
+    set("Settings", "Solver", run.solver);
     const double metre = 1.0 / kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM();
     Fem::FemPart* beam = addBar(a * metre, L * metre, b * metre);
     ASSERT_NE(beam, nullptr);
     addCondition("Fem::FemBCFixed", "Root", beam, 2, 0.0);
     ASSERT_FALSE(HasFailure());
-    ASSERT_EQ(meshAndSolve(a * metre / 2), 28) << errors();
+    ASSERT_EQ(meshAndSolve(a * metre / 2), run.solver == 1 ? 28 : 12) << errors();
     const std::vector<double> f = frequenciesInHertz();
     ASSERT_EQ(f.size(), 3u) << errors();
     for (std::size_t k = 0; k < f.size(); ++k)
       EXPECT_NEAR(f[k], expected[k], (k < 2 ? 0.015 : 0.05) * expected[k]) << "mode " << k + 1;
 
-    const fs::path out = fs::path(runFolder) / (std::string("export ") + what);
+    const fs::path out = fs::path(runFolder) / (std::string("export, ") + run.what);
     ASSERT_TRUE(solution->exportEntireResults(kvRst::RST_PVD_ASCII, QString::fromStdString(out.string()), "modes"))
         << errors();
     const QJsonObject read = readCollection(out / "modes" / "modes.pvd");
