@@ -78,13 +78,17 @@ print(json.dumps(out))
     if (run.exitCode != 0 || brace == std::string::npos) return QJsonObject();
     return QJsonDocument::fromJson(QByteArray::fromStdString(run.out.substr(brace))).object();
   }
-  /// The frequencies of the run's modes in hertz, set by set.
-  std::vector<double> frequenciesInHertz() const {
+  /// The frequencies of the run's modes set by set, as the result hub holds them (in the deck's
+  /// unit).
+  std::vector<double> deckFrequencies() const {
     std::vector<unsigned> sets;
     std::vector<double> frequencies;
     EXPECT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies));
-    for (double& f : frequencies) f = Fem::deckValueInUnit(solution, kvUnit::kvqFrequency, kvUnit::UnitType(841), f);
     return frequencies;
+  }
+  /// The value of the quantity given in the unit `from` in the unit of the solution's deck.
+  double inDeck(kvUnit::kvQuantity quantity, double value, int from) const {
+    return Fem::unitValueInDeck(solution, quantity, kvUnit::UnitType(from), value);
   }
   /// What meshio finds in a VTU file: its number of points, the range of the points' z and the
   /// least and largest value of each point array ("<name>_min", "<name>_max").
@@ -109,17 +113,20 @@ print(json.dumps(out))
 };
 
 // A steel cantilever of section a x 1.5 a and length L clamped at its base, its study made a
-// frequency study of three modes through the engine, by ccx in SI and in mm-t-s (the part drawn
-// in the session's length) and by our FrontISTR program in SI: Euler-Bernoulli gives f = (beta L)^2 / (2 pi L^2) sqrt(E I / (rho A)) for
-// each direction of bending, sqrt(I / A) = t / sqrt(12) for the thickness t it bends across:
-// beta L = 1.8751 across a, then across 1.5 a at 1.5 times that, then 4.6941 across a (the
-// first twist comes after it). Quadratic tetrahedra two across the thinner side; the shear and
-// rotary inertia that the closed form leaves out lower the third mode by about 4 % at
-// L = 10 a: 1.5 % and 5 %. The modes exported as a collection and read by VTK carry the
-// frequencies as their time steps and the shapes in the deck's units: ccx scales a mode to a
-// unit modal mass, so each of the first two modes sways the tip by 2 / sqrt(rho A L) (0.184 m
-// in SI, 5.83 mm in mm-t-s with rho in t/mm^3), and the root does not move. The export found
-// no mesh to write the results on where no result view had lent the hub one, and failed.
+// frequency study of three modes through the engine, by ccx and by our FrontISTR program in
+// unit systems of metres, millimetres, centimetres and microseconds, micrometres and inches
+// and millimetres and nanoseconds (the part drawn in the session's length): Euler-Bernoulli
+// gives f = (beta L)^2 / (2 pi L^2) sqrt(E I / (rho A)) for each direction of bending,
+// sqrt(I / A) = t / sqrt(12) for the thickness t it bends across: beta L = 1.8751 across a,
+// then across 1.5 a at 1.5 times that, then 4.6941 across a (the first twist comes after it),
+// in hertz whatever the session's time unit. Quadratic tetrahedra two across the thinner side;
+// the shear and rotary inertia that the closed form leaves out lower the third mode by about
+// 4 % at L = 10 a: 1.5 % and 5 %. The modes exported as a collection and read by VTK carry the
+// frequencies as their time steps and the shapes in the units of the deck (which need not be
+// the session's): ccx and our program scale a mode to a unit modal mass, so each of the first
+// two modes sways the tip by 2 / sqrt(rho A L) (0.184 m in SI, 5.83 mm in mm-t-s with rho in
+// t/mm^3), and the root does not move. The export found no mesh to write the results on where
+// no result view had lent the hub one, and failed.
 TEST_F(EngineFemPhysics, ACantileversModesAreEulerBernoulliFrequenciesAndExportedAsACollection) {
   const double a = 0.1, b = 1.5 * a, L = 1.0;
   project->AnalysisType.set_value(2L);  // modal
@@ -138,7 +145,8 @@ TEST_F(EngineFemPhysics, ACantileversModesAreEulerBernoulliFrequenciesAndExporte
   };
   const bool front = fs::exists(KORVAN_PROGRAM_DIR "/KorvanFemSolver2");
   if (front) Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_PROGRAM_DIR "/KorvanFemSolver2"));
-  for (const Run& run : {Run{"ccx, SI", 1, 1}, Run{"ccx, mm-t-s", 3, 1}, Run{"FrontISTR, SI", 1, 3}}) {
+  for (const Run& run : {Run{"ccx, SI", 1, 1}, Run{"ccx, mm-t-s", 3, 1}, Run{"ccx, g-cm-us", 16, 1}, Run{"ccx, kg-um-s", 8, 1}, Run{"ccx, in", 4, 1},
+                        Run{"FrontISTR, SI", 1, 3}, Run{"FrontISTR, kg-mm-ns", 17, 3}}) {
     SCOPED_TRACE(run.what);
     if (run.solver == 3 && !front) continue;  // our FrontISTR program is not built
     useSystem(run.system);
@@ -147,12 +155,13 @@ TEST_F(EngineFemPhysics, ACantileversModesAreEulerBernoulliFrequenciesAndExporte
     Fem::FemPart* beam = addBar(a * metre, L * metre, b * metre);
     ASSERT_NE(beam, nullptr);
     addCondition("Fem::FemBCFixed", "Root", beam, 2, 0.0);
-    ASSERT_FALSE(HasFailure());
     ASSERT_EQ(meshAndSolve(a * metre / 2), run.solver == 1 ? 28 : 12) << errors();
-    const std::vector<double> f = frequenciesInHertz();
+    const std::vector<double> f = deckFrequencies();
     ASSERT_EQ(f.size(), 3u) << errors();
-    for (std::size_t k = 0; k < f.size(); ++k)
-      EXPECT_NEAR(f[k], expected[k], (k < 2 ? 0.015 : 0.05) * expected[k]) << "mode " << k + 1;
+    for (std::size_t k = 0; k < f.size(); ++k) {
+      const double hertz = Fem::deckValueInUnit(solution, kvUnit::kvqFrequency, kvUnit::UnitType(841), f[k]);
+      EXPECT_NEAR(hertz, expected[k], (k < 2 ? 0.015 : 0.05) * expected[k]) << "mode " << k + 1;
+    }
 
     const fs::path out = fs::path(runFolder) / (std::string("export, ") + run.what);
     ASSERT_TRUE(solution->exportEntireResults(kvRst::RST_PVD_ASCII, QString::fromStdString(out.string()), "modes"))
@@ -164,7 +173,9 @@ TEST_F(EngineFemPhysics, ACantileversModesAreEulerBernoulliFrequenciesAndExporte
     ASSERT_EQ(points.size(), 3);
     ASSERT_EQ(sway.size(), 3);
     ASSERT_EQ(root.size(), 3);
-    const double tip = 2 / std::sqrt(inSession(kvUnit::kvqDensity, kRho, 10) * (a * metre) * (b * metre) * (L * metre));
+    // The unit modal mass is the deck's, as are the lengths of its files.
+    const double tip = 2 / std::sqrt(inDeck(kvUnit::kvqDensity, kRho, 10) * inDeck(kvUnit::kvqLength, a, 202) *
+                                     inDeck(kvUnit::kvqLength, b, 202) * inDeck(kvUnit::kvqLength, L, 202));
     for (int k = 0; k < 3; ++k) {
       SCOPED_TRACE("mode " + std::to_string(k + 1));
       EXPECT_NEAR(times[k].toDouble(), f[std::size_t(k)], 1e-5 * f[std::size_t(k)]);
