@@ -18,6 +18,7 @@
 #include <QJsonObject>
 
 #include "CResultHub.h"
+#include "EditorCoreData.h"
 #include "Fem/FemModelHelperBase.h"
 #include "Fem/FemResultObject.h"
 #include "Fem/FemResultSupport.h"
@@ -89,6 +90,13 @@ print(json.dumps(out))
   /// The value of the quantity given in the unit `from` in the unit of the solution's deck.
   double inDeck(kvUnit::kvQuantity quantity, double value, int from) const {
     return Fem::unitValueInDeck(solution, quantity, kvUnit::UnitType(from), value);
+  }
+  /// The per-set table of the result, built again from the run.
+  static kvGph::EditorCoreData* reloadedTable(Fem::FemResultObject& result) {
+    result.SetIsEvaluated(true);
+    result.setResultTableDirty();
+    result.loadGphEditorDataIfNeed();
+    return result.getCoreTableData();
   }
   /// What meshio finds in a VTU file: its number of points, the range of the points' z and the
   /// least and largest value of each point array ("<name>_min", "<name>_max").
@@ -198,7 +206,8 @@ TEST_F(EngineFemPhysics, ACantileversModesAreEulerBernoulliFrequenciesAndExporte
 // (-252 MPa), nothing across, read in the session's stress unit. The run's result exported by a
 // result object of the solution as a VTU file, which meshio reads, holds the same numbers in
 // the deck's units: the points span the bar's length, and the stress along it is -252e6 in SI
-// and -252 (N/mm^2) in mm-t-s.
+// and -252 (N/mm^2) in mm-t-s; the result's table gives the largest total deformation in the
+// session's length, in a session of centimetres and microseconds as well.
 TEST_F(EngineFemPhysics, AHeatedBarGrowsByAlphaDeltaTOrHeldAtBothEndsCarriesMinusEAlphaDeltaT) {
   const double a = 0.5, L = 2.0, alpha = 1.2e-5, dT = 100.0;
   steel->getMyMaterial()->addMatProperty(
@@ -221,8 +230,8 @@ TEST_F(EngineFemPhysics, AHeatedBarGrowsByAlphaDeltaTOrHeldAtBothEndsCarriesMinu
     int system;
     bool held;
   };
-  for (const Case& c : {Case{"free, SI", 1, false}, Case{"free, mm-t-s", 3, false}, Case{"held, SI", 1, true},
-                        Case{"held, mm-t-s", 3, true}}) {
+  for (const Case& c : {Case{"free, SI", 1, false}, Case{"free, mm-t-s", 3, false}, Case{"free, g-cm-us", 16, false},
+                        Case{"held, SI", 1, true}, Case{"held, mm-t-s", 3, true}, Case{"held, g-cm-us", 16, true}}) {
     SCOPED_TRACE(c.what);
     useSystem(c.system);
     set(start, "Initial Temperature", celsius(20.0));
@@ -265,11 +274,27 @@ TEST_F(EngineFemPhysics, AHeatedBarGrowsByAlphaDeltaTOrHeldAtBothEndsCarriesMinu
     EXPECT_EQ(read["points"].toInt(), int(nodes.size()));
     EXPECT_NEAR(read["z_min"].toDouble(), 0.0, 1e-9 * length);
     EXPECT_NEAR(read["z_max"].toDouble(), length, 1e-9 * length);
-    const double deckSigma = c.held ? -kE * alpha * dT / (metre * metre) : 0.0, deckScale = kE * alpha * dT / (metre * metre);
+    const double deckSigma = c.held ? inDeck(kvUnit::kvqPressure, -kE * alpha * dT, 51) : 0.0,
+                 deckScale = inDeck(kvUnit::kvqPressure, kE * alpha * dT, 51);
     ASSERT_TRUE(read.contains("SIG22_min") && read.contains("W_max")) << QJsonDocument(read).toJson().constData();
     EXPECT_NEAR(read["SIG22_min"].toDouble(), deckSigma, 1e-4 * deckScale);
     EXPECT_NEAR(read["SIG22_max"].toDouble(), deckSigma, 1e-4 * deckScale);
-    EXPECT_NEAR(read["W_max"].toDouble(), c.held ? 0.0 : strain * length, 1e-5 * strain * length);
+    const double deckGrowth = inDeck(kvUnit::kvqLength, strain * L, 202);
+    EXPECT_NEAR(read["W_max"].toDouble(), c.held ? 0.0 : deckGrowth, 1e-5 * deckGrowth);
+
+    // The result's table gives the set's least and largest total deformation in the session's
+    // length: none at the corner on the three rollers, the most at the corner opposite it.
+    kvGph::EditorCoreData* table = reloadedTable(*shown);
+    ASSERT_NE(table, nullptr);
+    // Its columns: the set, its time, the least and the largest deformation.
+    ASSERT_EQ(table->columnCount(), 4);
+    ASSERT_GE(table->rowCount(), 2);
+    EXPECT_EQ(table->getQuantityByColumn(2), kvUnit::kvqDeformation_443);
+    EXPECT_EQ(table->getQuantityByColumn(3), kvUnit::kvqDeformation_444);
+    const double farthest = inSession(
+        kvUnit::kvqLength, c.held ? std::sqrt(2.0) * a * (1 + kNu) * strain : std::sqrt(2 * a * a + L * L) * strain, 202);
+    EXPECT_NEAR(table->getDblValByRowColumn(1, 2), 0.0, 1e-5 * farthest);
+    EXPECT_NEAR(table->getDblValByRowColumn(1, 3), farthest, 1e-4 * farthest);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }

@@ -12,6 +12,9 @@
 #include "DeckUnits.h"
 #include "Fem/FemMeshGroup.h"
 #include "Fem/FemMeshGroupHelper.h"
+#include "Fem/FemTableDataHelper.h"
+#include "FEDisplayMesh.h"
+#include "FEDisplayNode.h"
 #include "Fem/FemSolution.h"
 #include "Fem/ProjectFem.h"
 #include "MeshComponents.h"
@@ -231,7 +234,16 @@ ResultMeshLoan::ResultMeshLoan(FemSolution* solution) {
   FemMeshGroupHelper* helper = group ? group->getHelper() : nullptr;
   kvMsh::MeshComponents* components = helper && helper->hasMesh() ? helper->getMeshComponents() : nullptr;
   if (!components || !components->consolidatedMesh) return;
-  hub.setResultInitialMesh(mId, components->consolidatedMesh);
+  kvMsh::FEDisplayMesh* mesh = components->consolidatedMesh;
+  const double scale =
+      unitValueInDeck(solution, kvUnit::kvqLength, FemTableDataHelper::unitOf(kvUnit::kvqLength), 1.0);
+  if (std::isfinite(scale) && scale > 0.0 && scale != 1.0) {
+    mScaled = std::make_unique<kvMsh::FEDisplayMesh>(*mesh);
+    for (kvMsh::FEDisplayNode* node : mScaled->getNodes())
+      if (node) node->setXYZ(node->x() * scale, node->y() * scale, node->z() * scale);
+    mesh = mScaled.get();
+  }
+  hub.setResultInitialMesh(mId, mesh);
   mLent = true;
 }
 
