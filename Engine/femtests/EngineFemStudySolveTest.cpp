@@ -69,7 +69,8 @@ TEST_F(EngineFemStudySolve, APulledBarStretchesByFLOverEA) {
 
 // A bar held at 100 degrees at its base and heated through its top by a flux q, or cooled there
 // by a film of h towards 20 degrees, its conditions given through the engine in the session's
-// unit system: the heat runs along the bar alone, and the temperature rises or falls linearly
+// unit system (metres, millimetres and tonnes, centimetres and microseconds, millimetres and
+// nanoseconds, inches): the heat runs along the bar alone, and the temperature rises or falls linearly
 // from the base to the top, q L / k above the base under the flux, and where the conduction
 // k (T0 - T) / L balances the film h (T - Ta) under the film.
 TEST_F(EngineFemStudySolve, AHeatedOrCooledBarKeepsALinearTemperature) {
@@ -94,6 +95,11 @@ TEST_F(EngineFemStudySolve, AHeatedOrCooledBarKeepsALinearTemperature) {
       {"flux, SI", 1, false, T0 + q * L / kConductivity},
       {"flux, mm-t-s", 3, false, T0 + q * L / kConductivity},
       {"film, SI", 1, true, (kConductivity / L * T0 + h * Ta) / (kConductivity / L + h)},
+      {"flux, g-cm-us", 16, false, T0 + q * L / kConductivity},
+      {"film, g-cm-us", 16, true, (kConductivity / L * T0 + h * Ta) / (kConductivity / L + h)},
+      {"film, mm-t-s", 3, true, (kConductivity / L * T0 + h * Ta) / (kConductivity / L + h)},
+      {"flux, kg-mm-ns", 17, false, T0 + q * L / kConductivity},
+      {"film, in", 4, true, (kConductivity / L * T0 + h * Ta) / (kConductivity / L + h)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -102,7 +108,7 @@ TEST_F(EngineFemStudySolve, AHeatedOrCooledBarKeepsALinearTemperature) {
     set(c.film ? flux : film, "Suppressed", true);
     set(c.film ? film : flux, "Suppressed", false);
     if (c.film) {
-      set(film, "Film Coefficient", h);
+      set(film, "Film Coefficient", inSession(kvUnit::kvqFilmCoefficient, h, 561));
       set(film, "Ambient Temperature", inSession(kvUnit::kvqTemperature, Ta, 32));
     } else {
       set(flux, "Heat Flux", inSession(kvUnit::kvqHeatFlux, q, 521));
@@ -118,11 +124,14 @@ TEST_F(EngineFemStudySolve, AHeatedOrCooledBarKeepsALinearTemperature) {
     ASSERT_GT(length, 0.0);
     const double base = inSession(kvUnit::kvqTemperature, T0, 32);
     const double rise = inSession(kvUnit::kvqTemperature, c.top, 32) - base;
+    // ccx's result file holds six significant digits of the deck's temperature, which is in
+    // kelvin in some systems.
+    const double degree = inSession(kvUnit::kvqTemperature, 101.0, 32) - inSession(kvUnit::kvqTemperature, 100.0, 32);
     std::size_t i = 0;
     for (const auto& [id, xyz] : nodes) {
-      // ccx's result file holds six significant digits.
       const double expected = base + rise * xyz[2] / length;
-      EXPECT_NEAR(t[i], expected, 1e-5 * std::abs(rise) + 2e-6 * std::abs(expected)) << "node " << id;
+      EXPECT_NEAR(t[i], expected, 1e-5 * std::abs(rise) + 2e-6 * (std::abs(expected) + 273.15 * std::abs(degree)))
+          << "node " << id;
       ++i;
     }
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
