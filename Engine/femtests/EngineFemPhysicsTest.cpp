@@ -13,6 +13,15 @@
 #include <string>
 #include <vector>
 
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <GeomAbs_SurfaceType.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Cylinder.hxx>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -296,6 +305,73 @@ TEST_F(EngineFemPhysics, AHeatedBarGrowsByAlphaDeltaTOrHeldAtBothEndsCarriesMinu
     EXPECT_NEAR(table->getDblValByRowColumn(1, 2), 0.0, 1e-5 * farthest);
     EXPECT_NEAR(table->getDblValByRowColumn(1, 3), farthest, 1e-4 * farthest);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
+// A quarter of a thick tube (radii ri and ro = 2 ri, height H) on rollers at its two cuts and
+// its base, pressed on its bore by p given through the engine in the session's unit: free at
+// its top, it is in plane stress and widens as Lame says, u_r = ((1 - nu) A r + (1 + nu) B / r)
+// / E with A = p ri^2 / (ro^2 - ri^2) and B = A ro^2, in SI, in a session of centimetres and
+// microseconds (whose deck is in metres) and in inches, read in the session's length.
+// Quadratic tetrahedra four across the wall: 1 % of the bore's widening.
+TEST_F(EngineFemPhysics, AThickTubePressedOnItsBoreWidensAsLameSays) {
+  const double ri = 0.1, ro = 0.2, H = 0.05, p = 10e6;
+  set("Mesh", "Quadratic", true);
+  set("Settings", "Solver", 1);  // CalculiX
+  const double A = p * ri * ri / (ro * ro - ri * ri), B = A * ro * ro;
+  const auto widening = [&](double r) { return ((1 - kNu) * A * r + (1 + kNu) * B / r) / kE; };
+  for (const auto& [what, system] : {std::pair{"SI", 1}, std::pair{"g-cm-us", 16}, std::pair{"in", 4}}) {
+    SCOPED_TRACE(what);
+    useSystem(system);
+    const double metre = 1.0 / kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM();
+    const TopoDS_Shape ring = BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(ro * metre, H * metre, M_PI / 2).Shape(),
+                                              BRepPrimAPI_MakeCylinder(ri * metre, H * metre, M_PI / 2).Shape())
+                                  .Shape();
+    const QString name = add("Fem::FemPart", "Tube", "Geometry");
+    auto* tube = dynamic_cast<Fem::FemPart*>(object(doc, name));
+    ASSERT_NE(tube, nullptr);
+    tube->Source.set_value_no_event("BREP");
+    tube->Shape.set_value(ring);
+    set(name, "Material", qint64(steel->getObjectId()));
+    const char* components[] = {"Displacement X", "Displacement Y", "Displacement Z"};
+    for (int axis : {0, 1, 2}) {
+      const QString roller = addCondition("Fem::FemBCDisplacement", ("Roller " + std::to_string(axis)).c_str(), tube, axis, 0.0);
+      set(roller, components[axis], 0.0);
+    }
+    // The bore: the round face of the inner radius.
+    const QString press = add("Fem::FemBCPressure", "Press", "Study");
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(tube->Shape.get_value(), TopAbs_FACE, faces);
+    std::string bore;
+    for (int i = 1; i <= faces.Extent(); ++i) {
+      const BRepAdaptor_Surface surface(TopoDS::Face(faces(i)));
+      if (surface.GetType() == GeomAbs_Cylinder && std::abs(surface.Cylinder().Radius() - ri * metre) < 1e-9 * metre)
+        bore = "Face" + std::to_string(i);
+    }
+    ASSERT_FALSE(bore.empty());
+    dynamic_cast<Fem::FemConditionBase*>(object(doc, press))->Geometry.set_values_no_event({tube}, {bore});
+    set(press, "Normal Pressure", inSession(kvUnit::kvqPressure, p, 51));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(meshAndSolve((ro - ri) / 4 * metre), 28) << errors();
+    const std::map<unsigned, std::vector<double>> nodes = readRun();
+    const std::vector<double> u = nodalInSession("U", kvUnit::kvqLength), v = nodalInSession("V", kvUnit::kvqLength);
+    ASSERT_FALSE(nodes.empty());
+    ASSERT_EQ(u.size(), nodes.size());
+    ASSERT_EQ(v.size(), nodes.size());
+    double outer = 0.0;
+    for (const auto& node : nodes) outer = std::max(outer, std::hypot(node.second[0], node.second[1]));
+    ASSERT_GT(outer, 0.0);
+    const double bored = widening(ri) * metre;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double r = std::hypot(xyz[0], xyz[1]) * ro / outer;  // in metres
+      EXPECT_NEAR(std::hypot(u[i], v[i]), widening(r) * metre, 0.01 * bored) << "node " << id << " at r " << r;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    for (const char* gone : {"Press", "Roller 0", "Roller 1", "Roller 2", "Tube"}) {
+      ASSERT_EQ(call("obj.remove", {{"doc", doc}, {"name", gone}}).rc, 0) << gone;
+    }
   }
 }
 
