@@ -375,6 +375,31 @@ TEST_F(EngineFemPhysics, AThickTubePressedOnItsBoreWidensAsLameSays) {
   }
 }
 
+// A pulled bar solved on a coarse mesh and meshed again finer without a solve: the export of
+// its results, which hold one value per node of the coarse mesh, is refused in every format
+// rather than written on the finer mesh the group now shows, and writes no file.
+TEST_F(EngineFemPhysics, AnExportAfterTheMeshChangedIsRefusedAndWritesNothing) {
+  Fem::FemPart* bar = addBar(0.5, 2.0);
+  ASSERT_NE(bar, nullptr);
+  addRollers(bar);
+  const QString pull = addCondition("Fem::FemBCForce", "Pull", bar, 2, 2.0);
+  set(pull, "Force Z", 1000.0);
+  set("Settings", "Solver", 1);  // CalculiX
+  ASSERT_EQ(meshAndSolve(0.5), 28) << errors();
+  const double solvedNodes = number("Mesh", "Nodes");
+  set("Mesh", "Maximum Size", 0.2);
+  group->run_global_mesh();
+  ASSERT_GT(number("Mesh", "Nodes"), solvedNodes);
+  for (const kvRst::ResultFormat format : {kvRst::RST_PVD_ASCII, kvRst::RST_SU2_VTU, kvRst::RST_VTK_LEGACY}) {
+    SCOPED_TRACE(int(format));
+    const fs::path out = fs::path(runFolder) / ("out " + std::to_string(int(format)));
+    console.errors.clear();
+    EXPECT_FALSE(solution->exportEntireResults(format, QString::fromStdString(out.string()), "run"));
+    EXPECT_TRUE(console.anyErrorContains("Failed to export results")) << errors();
+    EXPECT_TRUE(!fs::exists(out) || fs::is_empty(out)) << out;
+  }
+}
+
 // Studies that lack what their solve needs, each set up through the engine: a part without a
 // material (the refusal names the part) and a part left unmeshed (the refusal names the mesh)
 // are refused before ccx runs, and the solution stays unsolved; a bar pulled but held by
