@@ -400,6 +400,64 @@ TEST_F(EngineFemPhysics, AnExportAfterTheMeshChangedIsRefusedAndWritesNothing) {
   }
 }
 
+// A bar held at 100 degC at its base and heated through its top by a flux q, or cooled there by
+// a film of h towards 20 degC, solved by our FrontISTR program, its conditions given through the
+// engine in the session's units: the temperatures run from 100 degC at the base to
+// 100 + q L / k (or to where k (T0 - T) / L meets h (T - Ta)) at the top, read in the session's
+// temperature unit, in SI, millimetres and tonnes, centimetres and microseconds, millimetres
+// and nanoseconds and inches.
+TEST_F(EngineFemPhysics, AHeatedOrCooledBarSolvedByOurFrontIstrProgramSpansItsClosedFormTemperatures) {
+  if (!fs::exists(KORVAN_PROGRAM_DIR "/KorvanFemSolver2")) GTEST_SKIP() << "our FrontISTR program is not built";
+  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_PROGRAM_DIR "/KorvanFemSolver2"));
+  const double a = 0.2, L = 1.0, T0 = 100.0, q = 2500.0, h = 10.0, Ta = 20.0;
+  Fem::FemPart* bar = addBar(a, L);
+  ASSERT_NE(bar, nullptr);
+  project->PhysicsType.set_value(1L);  // thermal
+  set("Settings", "Solver", 3);        // FrontISTR
+  const QString wall = addCondition("Fem::FemBCTemperature", "Wall", bar, 2, 0.0);
+  const QString flux = addCondition("Fem::FemBCHeatFlux", "Flux", bar, 2, L);
+  const QString film = addCondition("Fem::FemBCHeatConvection", "Film", bar, 2, L);
+  ASSERT_FALSE(HasFailure());
+  const double filmTop = (enginefem::kConductivity / L * T0 + h * Ta) / (enginefem::kConductivity / L + h);
+  struct Case {
+    const char* what;
+    int system;
+    bool film;
+  };
+  for (const Case& c : {Case{"flux, SI", 1, false}, Case{"film, SI", 1, true}, Case{"flux, mm-t-s", 3, false},
+                        Case{"film, mm-t-s", 3, true}, Case{"flux, g-cm-us", 16, false}, Case{"film, g-cm-us", 16, true},
+                        Case{"flux, kg-mm-ns", 17, false}, Case{"film, in", 4, true}}) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    set(wall, "Temperature", inSession(kvUnit::kvqTemperature, T0, 32));
+    set(c.film ? flux : film, "Suppressed", true);
+    set(c.film ? film : flux, "Suppressed", false);
+    if (c.film) {
+      set(film, "Film Coefficient", inSession(kvUnit::kvqFilmCoefficient, h, 561));
+      set(film, "Ambient Temperature", inSession(kvUnit::kvqTemperature, Ta, 32));
+    } else {
+      set(flux, "Heat Flux", inSession(kvUnit::kvqHeatFlux, q, 521));
+    }
+    const double metre = 1.0 / kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM();
+    const int state = meshAndSolve(a * metre);
+    ASSERT_NE(state, 0) << errors();
+    fs::path results;
+    for (const auto& e : fs::directory_iterator(project->getProjectFolder().toStdString()))
+      if (e.path().filename().string().rfind("file_rst.0.", 0) == 0) results = std::max(results, e.path());
+    ASSERT_FALSE(results.empty()) << errors();
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII, QString::fromStdString(results.string()), 1));
+    const std::vector<double> t = nodalInSession("TEMP", kvUnit::kvqTemperature);
+    ASSERT_FALSE(t.empty());
+    const auto [low, high] = std::minmax_element(t.begin(), t.end());
+    const double base = inSession(kvUnit::kvqTemperature, T0, 32);
+    const double top = inSession(kvUnit::kvqTemperature, c.film ? filmTop : T0 + q * L / enginefem::kConductivity, 32);
+    const double span = std::abs(top - base);
+    EXPECT_NEAR(std::min(base, top), *low, 1e-4 * span);
+    EXPECT_NEAR(std::max(base, top), *high, 1e-4 * span);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
 // Studies that lack what their solve needs, each set up through the engine: a part without a
 // material (the refusal names the part) and a part left unmeshed (the refusal names the mesh)
 // are refused before ccx runs, and the solution stays unsolved; a bar pulled but held by
