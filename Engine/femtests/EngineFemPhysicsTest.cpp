@@ -400,6 +400,50 @@ TEST_F(EngineFemPhysics, AnExportAfterTheMeshChangedIsRefusedAndWritesNothing) {
   }
 }
 
+// A steel strip of square section a x a and length L clamped at its root and pressed by q on one
+// side, the pressure given through the engine in the session's unit: it bends as a cantilever
+// under the load w = q a per length, u(z) = w z^2 (6 L^2 - 4 L z + z^2) / (24 E I) with
+// I = a^4 / 12 (5.7 mm at the tip), in SI, centimetres and microseconds and inches, read in the
+// session's length. Quadratic tetrahedra two across the section; the shear the closed form
+// leaves out adds 0.3 % at L = 20 a: 2 % of the tip's deflection.
+TEST_F(EngineFemPhysics, AStripPressedOnOneSideBendsAsACantileverUnderItsLoad) {
+  const double a = 0.05, L = 1.0, q = 1e5;
+  set("Mesh", "Quadratic", true);
+  set("Settings", "Solver", 1);  // CalculiX
+  const double I = a * a * a * a / 12, load = q * a;
+  const auto bend = [&](double z) { return load * z * z * (6 * L * L - 4 * L * z + z * z) / (24 * kE * I); };
+  for (const auto& [what, system] : {std::pair{"SI", 1}, std::pair{"g-cm-us", 16}, std::pair{"in", 4}}) {
+    SCOPED_TRACE(what);
+    useSystem(system);
+    const double metre = 1.0 / kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM();
+    Fem::FemPart* strip = addBar(a * metre, L * metre);
+    ASSERT_NE(strip, nullptr);
+    addCondition("Fem::FemBCFixed", "Root", strip, 2, 0.0);
+    const QString press = addCondition("Fem::FemBCPressure", "Press", strip, 0, a * metre);
+    set(press, "Normal Pressure", inSession(kvUnit::kvqPressure, q, 51));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(meshAndSolve(a / 2 * metre), 28) << errors();
+    const std::map<unsigned, std::vector<double>> nodes = readRun();
+    const std::vector<double> u = nodalInSession("U", kvUnit::kvqLength);
+    ASSERT_FALSE(nodes.empty());
+    ASSERT_EQ(u.size(), nodes.size());
+    double length = 0.0;
+    for (const auto& node : nodes) length = std::max(length, node.second[2]);
+    ASSERT_GT(length, 0.0);
+    const double tip = bend(L) * metre;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double z = xyz[2] / length * L;  // in metres
+      EXPECT_NEAR(-u[i], bend(z) * metre, 0.02 * tip) << "node " << id << " at z " << z;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    for (const char* gone : {"Press", "Root", "Bar"}) {
+      ASSERT_EQ(call("obj.remove", {{"doc", doc}, {"name", gone}}).rc, 0) << gone;
+    }
+  }
+}
+
 // A bar held at 100 degC at its base and heated through its top by a flux q, or cooled there by
 // a film of h towards 20 degC, solved by our FrontISTR program, its conditions given through the
 // engine in the session's units: the temperatures run from 100 degC at the base to
