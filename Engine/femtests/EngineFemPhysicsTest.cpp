@@ -54,6 +54,39 @@ class EngineFemPhysics : public enginefem::EngineFemStudySolve {
     if (condition) condition->Geometry.set_values_no_event({part}, {"Body1"});
     return added;
   }
+  /// A quarter of a tube of radii ri and ro and height H about the z axis, in the first quadrant,
+  /// as the part "Tube" of the steel, added by the engine.
+  Fem::FemPart* addQuarterTube(double ri, double ro, double H) {
+    const TopoDS_Shape ring = BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(ro, H, M_PI / 2).Shape(),
+                                              BRepPrimAPI_MakeCylinder(ri, H, M_PI / 2).Shape())
+                                  .Shape();
+    const QString name = add("Fem::FemPart", "Tube", "Geometry");
+    auto* tube = dynamic_cast<Fem::FemPart*>(object(doc, name));
+    EXPECT_NE(tube, nullptr);
+    if (!tube) return nullptr;
+    tube->Source.set_value_no_event("BREP");
+    tube->Shape.set_value(ring);
+    set(name, "Material", qint64(steel->getObjectId()));
+    return tube;
+  }
+  /// A condition of the type added by the engine under the study on the part's round face of
+  /// the radius.
+  QString addOnRoundFace(const char* type, const char* name, Fem::FemPart* part, double radius) {
+    const QString added = add(type, name, "Study");
+    auto* condition = dynamic_cast<Fem::FemConditionBase*>(object(doc, added));
+    EXPECT_NE(condition, nullptr) << type;
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(part->Shape.get_value(), TopAbs_FACE, faces);
+    std::string face;
+    for (int i = 1; i <= faces.Extent(); ++i) {
+      const BRepAdaptor_Surface surface(TopoDS::Face(faces(i)));
+      if (surface.GetType() == GeomAbs_Cylinder && std::abs(surface.Cylinder().Radius() - radius) < 1e-9 * radius)
+        face = "Face" + std::to_string(i);
+    }
+    EXPECT_FALSE(face.empty()) << radius;
+    if (condition) condition->Geometry.set_values_no_event({part}, {face});
+    return added;
+  }
   /// Whether the peers' Python has the module that reads our files.
   static bool peerReads(const char* module) {
     static std::map<std::string, bool> known;
@@ -340,32 +373,14 @@ TEST_F(EngineFemPhysics, AThickTubePressedOnItsBoreWidensAsLameSays) {
     SCOPED_TRACE(what);
     useSystem(system);
     const double metre = 1.0 / kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM();
-    const TopoDS_Shape ring = BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(ro * metre, H * metre, M_PI / 2).Shape(),
-                                              BRepPrimAPI_MakeCylinder(ri * metre, H * metre, M_PI / 2).Shape())
-                                  .Shape();
-    const QString name = add("Fem::FemPart", "Tube", "Geometry");
-    auto* tube = dynamic_cast<Fem::FemPart*>(object(doc, name));
+    Fem::FemPart* tube = addQuarterTube(ri * metre, ro * metre, H * metre);
     ASSERT_NE(tube, nullptr);
-    tube->Source.set_value_no_event("BREP");
-    tube->Shape.set_value(ring);
-    set(name, "Material", qint64(steel->getObjectId()));
     const char* components[] = {"Displacement X", "Displacement Y", "Displacement Z"};
     for (int axis : {0, 1, 2}) {
       const QString roller = addCondition("Fem::FemBCDisplacement", ("Roller " + std::to_string(axis)).c_str(), tube, axis, 0.0);
       set(roller, components[axis], 0.0);
     }
-    // The bore: the round face of the inner radius.
-    const QString press = add("Fem::FemBCPressure", "Press", "Study");
-    TopTools_IndexedMapOfShape faces;
-    TopExp::MapShapes(tube->Shape.get_value(), TopAbs_FACE, faces);
-    std::string bore;
-    for (int i = 1; i <= faces.Extent(); ++i) {
-      const BRepAdaptor_Surface surface(TopoDS::Face(faces(i)));
-      if (surface.GetType() == GeomAbs_Cylinder && std::abs(surface.Cylinder().Radius() - ri * metre) < 1e-9 * metre)
-        bore = "Face" + std::to_string(i);
-    }
-    ASSERT_FALSE(bore.empty());
-    dynamic_cast<Fem::FemConditionBase*>(object(doc, press))->Geometry.set_values_no_event({tube}, {bore});
+    const QString press = addOnRoundFace("Fem::FemBCPressure", "Press", tube, ri * metre);
     set(press, "Normal Pressure", inSession(kvUnit::kvqPressure, p, 51));
     ASSERT_FALSE(HasFailure());
     ASSERT_EQ(meshAndSolve((ro - ri) / 4 * metre), 28) << errors();
@@ -386,6 +401,58 @@ TEST_F(EngineFemPhysics, AThickTubePressedOnItsBoreWidensAsLameSays) {
     }
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     for (const char* gone : {"Press", "Roller 0", "Roller 1", "Roller 2", "Tube"}) {
+      ASSERT_EQ(call("obj.remove", {{"doc", doc}, {"name", gone}}).rc, 0) << gone;
+    }
+  }
+}
+
+// The quarter tube of radii ri and ro = 2 ri held at 100 degC on its bore and cooled on its rim
+// by a film of h towards 20 degC, its ends and cuts insulated, the conditions given through
+// the engine in the session's units: the heat runs out radially, T = 100 - Q ln(r / ri) / kappa
+// with kappa = k pi H / 2 the quarter's conductance per logarithm of radius and Q = 80 /
+// (ln(ro / ri) / kappa + 1 / (h pi ro H / 2)) passing through both in series, read in the
+// session's temperature unit at each node's radius, in SI, centimetres and microseconds and
+// inches. Quadratic tetrahedra four across the wall: 1 % of the drop across it.
+TEST_F(EngineFemPhysics, AThickTubeCooledOnItsRimConductsWithALogarithmicProfile) {
+  const double ri = 0.1, ro = 0.2, H = 0.05, h = 500.0, Ti = 100.0, Ta = 20.0;
+  project->PhysicsType.set_value(1L);  // thermal
+  set("Mesh", "Quadratic", true);
+  set("Settings", "Solver", 1);      // CalculiX
+  set("Settings", "Study Type", 7);  // heat transfer
+  const double kappa = enginefem::kConductivity * M_PI * H / 2;
+  const double Q = (Ti - Ta) / (std::log(ro / ri) / kappa + 1 / (h * M_PI * ro * H / 2));
+  const auto expected = [&](double r) { return Ti - Q * std::log(r / ri) / kappa; };
+  for (const auto& [what, system] : {std::pair{"SI", 1}, std::pair{"g-cm-us", 16}, std::pair{"in", 4}}) {
+    SCOPED_TRACE(what);
+    useSystem(system);
+    const double metre = 1.0 / kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM();
+    Fem::FemPart* tube = addQuarterTube(ri * metre, ro * metre, H * metre);
+    ASSERT_NE(tube, nullptr);
+    const QString bore = addOnRoundFace("Fem::FemBCTemperature", "Bore", tube, ri * metre);
+    set(bore, "Temperature", inSession(kvUnit::kvqTemperature, Ti, 32));
+    const QString film = addOnRoundFace("Fem::FemBCHeatConvection", "Film", tube, ro * metre);
+    set(film, "Film Coefficient", inSession(kvUnit::kvqFilmCoefficient, h, 561));
+    set(film, "Ambient Temperature", inSession(kvUnit::kvqTemperature, Ta, 32));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(meshAndSolve((ro - ri) / 4 * metre), 28) << errors();
+    const std::map<unsigned, std::vector<double>> nodes = readRun();
+    const std::vector<double> t = nodalInSession("TEMP", kvUnit::kvqTemperature);
+    ASSERT_FALSE(nodes.empty());
+    ASSERT_EQ(t.size(), nodes.size());
+    double outer = 0.0;
+    for (const auto& node : nodes) outer = std::max(outer, std::hypot(node.second[0], node.second[1]));
+    ASSERT_GT(outer, 0.0);
+    const double drop = std::abs(inSession(kvUnit::kvqTemperature, expected(ri), 32) -
+                                 inSession(kvUnit::kvqTemperature, expected(ro), 32));
+    ASSERT_GT(drop, 1.0);
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double r = std::hypot(xyz[0], xyz[1]) * ro / outer;  // in metres
+      EXPECT_NEAR(t[i], inSession(kvUnit::kvqTemperature, expected(r), 32), 0.01 * drop) << "node " << id << " at r " << r;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    for (const char* gone : {"Bore", "Film", "Tube"}) {
       ASSERT_EQ(call("obj.remove", {{"doc", doc}, {"name", gone}}).rc, 0) << gone;
     }
   }
