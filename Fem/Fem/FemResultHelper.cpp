@@ -2,6 +2,7 @@
 
 #include "CResultHub.h"
 #include "Fem/FemResultObject.h"
+#include "Fem/FemResultSupport.h"
 #include "Fem/FemSolution.h"
 
 namespace Fem {
@@ -84,6 +85,8 @@ void FemResultHelper::exportResult(kvRst::ResultFormat format, const QString& pa
   std::vector<std::string> names(1);
   bool flag = false;
   result->getSolverResultType(names[0], flag);
+  // The file is written on the mesh the group shows, where no result view gave the hub one.
+  const ResultMeshLoan mesh(solution);
   kvRst::GetResultHub().exportResult(solution->getObjectId(), result->getResultSetNumber(), names,
                                      solution->getSolutionFolder(), format, path);
 }

@@ -10,8 +10,14 @@
 #include "CAESystem.h"
 #include "CResultHub.h"
 #include "DeckUnits.h"
+#include "Fem/FemMeshGroup.h"
+#include "Fem/FemMeshGroupHelper.h"
+#include "Fem/FemTableDataHelper.h"
+#include "FEDisplayMesh.h"
+#include "FEDisplayNode.h"
 #include "Fem/FemSolution.h"
 #include "Fem/ProjectFem.h"
+#include "MeshComponents.h"
 #include "ResultObject.h"
 #include "Temperature.h"
 #include "UnitsHub.h"
@@ -216,6 +222,33 @@ double palaceFrequencyInUnit(double gigahertz, kvUnit::UnitType to) {
   kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
   if (!units || to == GHz || !units->getUnitByQuantity(kvUnit::kvqFrequency)) return gigahertz;
   return units->convertByUnit(kvUnit::kvqFrequency, gigahertz, GHz, to);
+}
+
+ResultMeshLoan::ResultMeshLoan(FemSolution* solution) {
+  if (!solution) return;
+  mId = solution->getObjectId();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  if (!hub.getResultObject(mId) || hub.getResultInitialMesh(mId)) return;
+  auto* project = dynamic_cast<ProjectFem*>(solution->get_project());
+  auto* group = project ? dynamic_cast<FemMeshGroup*>(project->getMeshGroup()) : nullptr;
+  FemMeshGroupHelper* helper = group ? group->getHelper() : nullptr;
+  kvMsh::MeshComponents* components = helper && helper->hasMesh() ? helper->getMeshComponents() : nullptr;
+  if (!components || !components->consolidatedMesh) return;
+  kvMsh::FEDisplayMesh* mesh = components->consolidatedMesh;
+  const double scale =
+      unitValueInDeck(solution, kvUnit::kvqLength, FemTableDataHelper::unitOf(kvUnit::kvqLength), 1.0);
+  if (std::isfinite(scale) && scale > 0.0 && scale != 1.0) {
+    mScaled = std::make_unique<kvMsh::FEDisplayMesh>(*mesh);
+    for (kvMsh::FEDisplayNode* node : mScaled->getNodes())
+      if (node) node->setXYZ(node->x() * scale, node->y() * scale, node->z() * scale);
+    mesh = mScaled.get();
+  }
+  hub.setResultInitialMesh(mId, mesh);
+  mLent = true;
+}
+
+ResultMeshLoan::~ResultMeshLoan() {
+  if (mLent) kvRst::GetResultHub().setResultInitialMesh(mId, nullptr);
 }
 
 }  // namespace Fem

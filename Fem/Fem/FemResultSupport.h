@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "kvQuantity.h"
@@ -10,6 +11,10 @@ namespace Obj {
 class Project;
 class ProjectObject;
 }  // namespace Obj
+
+namespace kvMsh {
+class FEDisplayMesh;
+}  // namespace kvMsh
 
 namespace Fem {
 
@@ -78,6 +83,25 @@ bool isFrequencyModeSet(const FemSolution* solution, unsigned int set);
 /// as modes of its frequency steps, each with its mode's frequency. False when the hub knows no
 /// mode of the solution.
 bool closestModeSet(const FemSolution* solution, double frequency, kvUnit::UnitType unit, unsigned int& set);
+
+/// Lends the mesh the project's mesh group shows to the result hub as the solution's
+/// undeformed result mesh for as long as it lives, where the hub holds none: the exports of
+/// the hub write the results on that mesh and fail without one. The hub's results are in the
+/// lengths of the solver's deck and the mesh in the session's: where the two differ, the hub
+/// gets a copy of the mesh in the deck's lengths, so that a file holds one length throughout.
+/// The loan ends with the object, so that no mesh the group replaces later is left in the hub.
+class ResultMeshLoan {
+ public:
+  explicit ResultMeshLoan(FemSolution* solution);
+  ~ResultMeshLoan();
+  ResultMeshLoan(const ResultMeshLoan&) = delete;
+  ResultMeshLoan& operator=(const ResultMeshLoan&) = delete;
+
+ private:
+  unsigned int mId = 0;
+  bool mLent = false;
+  std::unique_ptr<kvMsh::FEDisplayMesh> mScaled;
+};
 
 /// The set of a run whose sets are output frames over time (an OpenRadioss run's animation
 /// frames, a Palace transient run's, the time increments of a FrontISTR transient heat run)

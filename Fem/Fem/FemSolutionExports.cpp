@@ -7,6 +7,7 @@
 #include "Console.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemModelHelperBase.h"
+#include "Fem/FemResultSupport.h"
 #include "Fem/FemSolutionHelper.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
@@ -225,6 +226,8 @@ bool FemSolution::exportEntireResults(kvRst::ResultFormat format, const QString&
   // format and folder, whatever format they are exported in.
   const int solved = getResultFormatBySolvedState();
   const auto readFormat = solved != 0 ? static_cast<kvRst::ResultFormat>(solved) : format;
+  // The files are written on the mesh the group shows, where no result view gave the hub one.
+  const ResultMeshLoan mesh(this);
   const bool done = kvRst::GetResultHub().exportEntireResults(
       getObjectId(), format, readFormat, static_cast<kvCAE::eAnalysisType>(project ? project->getAnalysisType() : 0),
       getResultFilesFolder(), folder, baseName);
