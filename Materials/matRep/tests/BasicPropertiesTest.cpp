@@ -806,6 +806,75 @@ TEST_F(HubTest, UnwritableValuesFailTheMaterialWrite) {
   EXPECT_NE(messages.errors.find("Error: Steel: Isotropic Thermal Conductivity: "), std::string::npos);
 }
 
+TEST_F(HubTest, ElmerTablesAreReadAtTheCaseTemperature) {
+  // An Elmer input that solves for no temperature has no variable to read a table at: each table
+  // over temperature goes out as its value at the case's temperature (here 70 °C, midway between
+  // the rows at 20 and 120 °C). A table of one row, which Elmer would read as a factor of the
+  // temperature, goes out as its constant.
+  struct Case {
+    const char* key;
+    double first, second;
+    std::function<void(MyMaterial&, const std::vector<double>&, const std::vector<double>&)> add;
+  };
+  const Case cases[] = {
+      {"Heat Conductivity", 50, 45,
+       [](MyMaterial& m, const std::vector<double>& t, const std::vector<double>& v) {
+         auto* k = new IsotropicThermalConductivity;
+         k->setTable(t, celsius, v, wMK);
+         m.addMatProperty(MatPropertyType::IsotropicThermalConductivity, k);
+       }},
+      {"Heat Capacity", 434, 460,
+       [](MyMaterial& m, const std::vector<double>& t, const std::vector<double>& v) {
+         auto* c = new SpecificHeatCp;
+         c->setTable(t, celsius, v, jKgK);
+         m.addMatProperty(MatPropertyType::SpecificHeatCp, c);
+       }},
+      {"Enthalpy", 2.5e9, 3.4e9,
+       [](MyMaterial& m, const std::vector<double>& t, const std::vector<double>& v) {
+         auto* h = new Enthalpy;
+         h->setTable(t, celsius, v, h->unit());
+         m.addMatProperty(MatPropertyType::Enthalpy, h);
+       }},
+      {"Density", 7850, 7750,
+       [](MyMaterial& m, const std::vector<double>& t, const std::vector<double>& v) {
+         static_cast<Density*>(m.getMatProperty(MatPropertyType::Density))->setTable(t, celsius, v, kgM3);
+       }},
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const Case& c : cases) {
+    struct Run {
+      std::vector<double> t, v;
+      double at;      // the case's temperature in kelvin, NaN for none
+      double expect;  // the constant expected, NaN for a table
+    };
+    for (const Run& r : {Run{{20, 120}, {c.first, c.second}, 343.15, (c.first + c.second) / 2},
+                         Run{{20, 120}, {c.first, c.second}, nan, nan},
+                         Run{{20}, {c.first}, nan, c.first}}) {
+      std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Steel"));
+      c.add(*m, r.t, r.v);
+      m->setTableTemperature(r.at);
+      Messages messages;
+      bool ok = false;
+      const std::string text = written([&](std::ofstream& out) {
+        return m->writeToSolver(out, kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_THERMAL, 7, SI);
+      }, &ok);
+      ASSERT_TRUE(ok) << c.key << messages.errors;
+      const std::string head = "  " + std::string(c.key) + " = ";
+      const std::size_t at = text.find(head);
+      ASSERT_NE(at, std::string::npos) << c.key << "\n" << text;
+      const std::string rest = text.substr(at + head.size(), text.find('\n', at) - at - head.size());
+      if (std::isnan(r.expect)) {
+        EXPECT_EQ(rest, "Variable Temperature") << c.key << "\n" << text;
+      } else {
+        char* end = nullptr;
+        const double got = std::strtod(rest.c_str(), &end);
+        EXPECT_TRUE(end && *end == '\0' && !rest.empty()) << c.key << " " << r.at << "\n" << text;
+        EXPECT_NEAR(got / r.expect, 1.0, 1e-11) << c.key << " " << r.at << "\n" << text;
+      }
+    }
+  }
+}
+
 TEST_F(HubTest, TablesOutOfTemperatureOrderFailTheMaterialWrite) {
   // ccx interpolates a table in row order: rows 7750 at 120 °C then 7850 at 20 °C weigh the cube
   // at 70 °C with 7750, not 7800. Such a table goes to no deck; a rising one does.
