@@ -1860,6 +1860,71 @@ TEST_F(HubTest, FluidPropertyChecksAndDefaults) {
   }
 }
 
+TEST_F(HubTest, FluidConstantsOfTablesOnTheirOwnTemperatures) {
+  // ccx reads each column of *FLUID CONSTANTS on the straight line between its rows and holds the
+  // end values beyond them. Tables of the specific heat and the viscosity over temperatures of
+  // their own go out as one row per temperature of either; read so, the rows give both tables
+  // at every temperature. Two temperatures that the deck would print alike are refused.
+  struct Case {
+    const char* name;
+    std::vector<double> cpT, cpV, muT, muV;  // °C; J/(kg K); Pa s
+    bool written;
+  };
+  const Case cases[] = {
+      {"same", {20, 120}, {1007, 1012}, {20, 120}, {1.8e-5, 2.3e-5}, true},
+      {"overlapping", {20, 120}, {1007, 1012}, {0, 50, 200}, {1.7e-5, 2.0e-5, 2.6e-5}, true},
+      {"apart", {-50, 0}, {1000, 1005}, {100, 300, 400}, {2.2e-5, 3.0e-5, 3.3e-5}, true},
+      {"one inside the other", {0, 400}, {1005, 1070}, {100, 101}, {2.2e-5, 2.21e-5}, true},
+      {"alike in print", {20, 120}, {1007, 1012}, {20.000000000001, 100}, {1.8e-5, 2.2e-5}, false},
+  };
+  auto held = [](const std::vector<double>& t, const std::vector<double>& v, double at) {
+    if (at <= t.front()) return v.front();
+    if (at >= t.back()) return v.back();
+    std::size_t i = 1;
+    while (t[i] < at) ++i;
+    return v[i - 1] + (v[i] - v[i - 1]) * (at - t[i - 1]) / (t[i] - t[i - 1]);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MyMaterial m(5, "Air");
+    auto* cp = new SpecificHeatCp;
+    cp->setTable(c.cpT, celsius, c.cpV, jKgK);
+    m.addMatProperty(MatPropertyType::SpecificHeatCp, cp);
+    auto* mu = new DynamicViscosity;
+    mu->setTable(c.muT, celsius, c.muV, UnitType(1301));
+    m.addMatProperty(MatPropertyType::DynamicViscosity, mu);
+    Messages messages;
+    bool ok = false;
+    MaterialWriterDS data(5, "Air", SI, false);
+    const std::string text =
+        lines([&](std::ofstream& out, const MaterialWriterDS& r) { return mu->writeToAbaqus(out, r); }, &ok, &data);
+    EXPECT_EQ(!data.failed, c.written) << text << messages.errors;
+    if (!c.written) {
+      EXPECT_EQ(text, "");
+      EXPECT_NE(messages.errors.find("12 digits"), std::string::npos) << messages.errors;
+      continue;
+    }
+    ASSERT_EQ(text.rfind("    *FLUID CONSTANTS\n", 0), 0u) << text;
+    std::vector<double> t, cps, mus;
+    std::istringstream in(text.substr(text.find('\n') + 1));
+    for (std::string row; std::getline(in, row);) {
+      double a, b, k;
+      char comma1, comma2;
+      std::istringstream fields(row);
+      ASSERT_TRUE(fields >> a >> comma1 >> b >> comma2 >> k) << row;
+      cps.push_back(a);
+      mus.push_back(b);
+      t.push_back(k - 273.15);
+    }
+    ASSERT_FALSE(t.empty());
+    for (std::size_t i = 1; i < t.size(); ++i) EXPECT_LT(t[i - 1], t[i]) << text;
+    for (double at = -100; at <= 500; at += 2.5) {
+      EXPECT_NEAR(held(t, cps, at), held(c.cpT, c.cpV, at), 1e-9 * 1070) << at << "\n" << text;
+      EXPECT_NEAR(held(t, mus, at), held(c.muT, c.muV, at), 1e-9 * 3.3e-5) << at << "\n" << text;
+    }
+  }
+}
+
 TEST_F(HubTest, FluidLinesForEachSolver) {
   MyMaterial m(5, "Air");
   auto* mu = new DynamicViscosity(Float, 1.8e-5, UnitType(1301));
