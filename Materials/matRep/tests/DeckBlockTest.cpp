@@ -535,6 +535,17 @@ TEST_F(HubTest, OpenRadiossCardsByCategory) {
     return m->writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
   }, &ok);
   EXPECT_NE(text.find("\n" + std::string(100, 'x') + "\n"), std::string::npos) << text;
+  // The 100 columns are cut between characters: 31 euro signs of three bytes each after
+  // "Stahl-" fill 99 of them, and no part of the 32nd is left to break the line's UTF-8.
+  QString euros = QStringLiteral("Stahl-");
+  for (int i = 0; i < 40; ++i) euros += QChar(0x20AC);
+  m->setName(euros);
+  const std::string cut = written([&](std::ofstream& out) {
+    return m->writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+  }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(cut.substr(0, cut.find("#              RHO_I")),
+            "/MAT/LAW1/7/1\n" + euros.left(6 + 31).toStdString() + "\n");
 }
 
 namespace {
