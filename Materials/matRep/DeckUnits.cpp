@@ -360,7 +360,13 @@ std::string commentLine(const std::string& head, const std::string& name) {
 std::string radiossTitle(const std::string& name) {
   std::string text = cleanName(name);
   text.erase(0, text.find_first_not_of("/#$"));
-  return text.substr(0, 100);
+  if (text.size() > 100) {
+    // Cut between characters: the leading byte of a character cut short goes as well.
+    std::size_t n = 100;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    text.resize(n);
+  }
+  return text;
 }
 
 std::string quotedText(const std::string& name) { return cleanName(name, "\"'"); }

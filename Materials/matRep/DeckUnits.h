@@ -79,7 +79,7 @@ std::string commentLine(const std::string& head, const std::string& name);
 /// A user's name for the title line of an OpenRadioss card. OpenRadioss starts a card at a line
 /// that begins with "/" and skips one that begins with "#" or "$" as a comment: such leading
 /// characters are dropped, as are control characters, and the title keeps the 100 columns of a
-/// line.
+/// line, cut between characters.
 std::string radiossTitle(const std::string& name);
 /// A user's name inside a quoted deck string: cleaned, and both quote characters dropped, so
 /// that the string cannot end early.

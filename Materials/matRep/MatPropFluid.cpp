@@ -1,6 +1,8 @@
 #include "MatPropFluid.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 
 #include "DeckUnits.h"
@@ -38,6 +40,15 @@ std::string problemOf(const Values& q) {
   if (!q.ok) return "the value is neither a constant nor a table";
   if (q.cell == Float) return ScalarProperty::usable(q.value) ? std::string() : "the value is not set";
   return deckRowsProblem(q.t, q.v);
+}
+
+// The value of rising rows at t: linear between two rows, the end value beyond them.
+double heldLinear(const std::vector<double>& t, const std::vector<double>& v, double at) {
+  if (at <= t.front()) return v.front();
+  if (at >= t.back()) return v.back();
+  const std::size_t i = std::size_t(std::upper_bound(t.begin(), t.end(), at) - t.begin());
+  const double f = (at - t[i - 1]) / (t[i] - t[i - 1]);
+  return (1.0 - f) * v[i - 1] + f * v[i];
 }
 
 }  // namespace
@@ -78,11 +89,18 @@ bool DynamicViscosity::writeToAbaqus(std::ofstream& out, const MaterialWriterDS&
     mus = {mu.value};
     ts = {hub()->convertToDefaultUnit(qTemperature, 22.0, celsius)};
   } else if (cp.cell == Table && mu.cell == Table) {
-    if (cp.t != mu.t)
-      return writerError(data, *this, "the specific heat and viscosity tables have different temperatures");
-    cps = cp.v;
-    mus = mu.v;
-    ts = mu.t;
+    // One row per temperature of either table; each value between its own rows on the straight
+    // line and held beyond them, as ccx reads each of the two columns, so that both functions
+    // stay what their tables give.
+    std::merge(cp.t.begin(), cp.t.end(), mu.t.begin(), mu.t.end(), std::back_inserter(ts));
+    ts.erase(std::unique(ts.begin(), ts.end()), ts.end());
+    for (double t : ts) {
+      cps.push_back(heldLinear(cp.t, cp.v, t));
+      mus.push_back(heldLinear(mu.t, mu.v, t));
+    }
+    problem = deckRowsProblem(ts, cps);
+    if (!problem.empty())
+      return writerError(data, *this, "the rows of the specific heat and viscosity tables together: " + problem);
   } else if (mu.cell == Table) {
     cps.assign(mu.t.size(), cp.value);
     mus = mu.v;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "DeckUnits.h"
 #include "EditorCoreData.h"
 #include "EditorCoreTable.h"
 #include "Enthalpy.h"
@@ -111,12 +112,12 @@ bool Enthalpy::writeToElmer(std::ofstream& out, const MaterialWriterDS& data) {
     if (!usable(h)) return writerError(data, *this, "the enthalpy is not set");
     out << "  Enthalpy = " << deckNumber(h) << "\n";
   } else {
-    // Elmer interpolates in row order, as the other tables of a material.
+    // Elmer interpolates in row order, as the other tables of a material. Beyond its rows an
+    // enthalpy goes on rising along its end rows (a held end would mean no heat capacity there);
+    // an input that solves for no temperature reads it at the case's temperature.
     const std::string problem = deckRowsProblem(t, v);
     if (!problem.empty()) return writerError(data, *this, problem);
-    out << "  Enthalpy = Variable Temperature\n      Real\n";
-    for (std::size_t i = 0; i < t.size(); ++i) out << "        " << deckNumber(t[i]) << " " << deckNumber(v[i]) << "\n";
-    out << "      End\n";
+    out << DeckText::elmerTable("Enthalpy", t, v, false, data.tableTemperature);
   }
   out.flush();
   return true;

@@ -499,17 +499,20 @@ bool MyMaterial::writeCreepCommands(std::ofstream& out) {
     return refuse(*this, "FrontISTR knows the Norton creep law only.");
   Query q = query(p, nullptr);
   if (!q.ok) return refuse(*this, "its Norton law gives no constants.");
-  // The constants are entered in the stress unit of the law's header row: A carries the stress
-  // to the power -n (strain rate = A sigma^n t^m, seconds in every deck system).
+  // The constants are entered in the stress unit of the law's header row and in seconds: A
+  // carries the stress to the power -n and the time to the power -(m + 1) (strain rate =
+  // A sigma^n t^m), and the deck counts time in its own unit (microseconds in the g-cm-us
+  // system, nanoseconds in the kg-mm-ns system).
   const kvUnit::UnitType stressUnit = p->getUnitType();
   const double s = stressUnit == kvUnit::UNIT_NONE
                        ? 1.0
                        : DeckUnits::convert(kvUnit::kvqPressure, 1.0, stressUnit, deckSystem(0));
-  auto deckA = [&](double a, double n) { return a * std::pow(s, -n); };
+  const double perSecond = DeckUnits::convert(kvUnit::kvqTime, 1.0, kvUnit::UnitType(241), deckSystem(0));
+  auto deckA = [&](double a, double n, double m) { return a * std::pow(s, -n) * std::pow(perSecond, -(m + 1.0)); };
   if (q.second.empty()) {
     if (q.first.size() != 3) return refuse(*this, "its Norton law gives not three constants.");
     line(out, "!CREEP, TYPE=NORTON");
-    line(out, " " + joined({deckA(q.first[0], q.first[1]), q.first[1], q.first[2]}));
+    line(out, " " + joined({deckA(q.first[0], q.first[1], q.first[2]), q.first[1], q.first[2]}));
     return true;
   }
   const std::size_t n = q.first.size() / 2;
@@ -518,7 +521,7 @@ bool MyMaterial::writeCreepCommands(std::ofstream& out) {
   line(out, "!CREEP, TYPE=NORTON, DEPENDENCIES=1");
   for (std::size_t i = 0; i < n; ++i) {
     const double t = q.first[i], a = q.first[n + i], exponent = q.second[i], m = q.second[n + i];
-    line(out, " " + joined({deckA(a, exponent), exponent, m, t}));
+    line(out, " " + joined({deckA(a, exponent, m), exponent, m, t}));
   }
   return true;
 }

@@ -806,6 +806,75 @@ TEST_F(HubTest, UnwritableValuesFailTheMaterialWrite) {
   EXPECT_NE(messages.errors.find("Error: Steel: Isotropic Thermal Conductivity: "), std::string::npos);
 }
 
+TEST_F(HubTest, ElmerTablesAreReadAtTheCaseTemperature) {
+  // An Elmer input that solves for no temperature has no variable to read a table at: each table
+  // over temperature goes out as its value at the case's temperature (here 70 °C, midway between
+  // the rows at 20 and 120 °C). A table of one row, which Elmer would read as a factor of the
+  // temperature, goes out as its constant.
+  struct Case {
+    const char* key;
+    double first, second;
+    std::function<void(MyMaterial&, const std::vector<double>&, const std::vector<double>&)> add;
+  };
+  const Case cases[] = {
+      {"Heat Conductivity", 50, 45,
+       [](MyMaterial& m, const std::vector<double>& t, const std::vector<double>& v) {
+         auto* k = new IsotropicThermalConductivity;
+         k->setTable(t, celsius, v, wMK);
+         m.addMatProperty(MatPropertyType::IsotropicThermalConductivity, k);
+       }},
+      {"Heat Capacity", 434, 460,
+       [](MyMaterial& m, const std::vector<double>& t, const std::vector<double>& v) {
+         auto* c = new SpecificHeatCp;
+         c->setTable(t, celsius, v, jKgK);
+         m.addMatProperty(MatPropertyType::SpecificHeatCp, c);
+       }},
+      {"Enthalpy", 2.5e9, 3.4e9,
+       [](MyMaterial& m, const std::vector<double>& t, const std::vector<double>& v) {
+         auto* h = new Enthalpy;
+         h->setTable(t, celsius, v, h->unit());
+         m.addMatProperty(MatPropertyType::Enthalpy, h);
+       }},
+      {"Density", 7850, 7750,
+       [](MyMaterial& m, const std::vector<double>& t, const std::vector<double>& v) {
+         static_cast<Density*>(m.getMatProperty(MatPropertyType::Density))->setTable(t, celsius, v, kgM3);
+       }},
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const Case& c : cases) {
+    struct Run {
+      std::vector<double> t, v;
+      double at;      // the case's temperature in kelvin, NaN for none
+      double expect;  // the constant expected, NaN for a table
+    };
+    for (const Run& r : {Run{{20, 120}, {c.first, c.second}, 343.15, (c.first + c.second) / 2},
+                         Run{{20, 120}, {c.first, c.second}, nan, nan},
+                         Run{{20}, {c.first}, nan, c.first}}) {
+      std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Steel"));
+      c.add(*m, r.t, r.v);
+      m->setTableTemperature(r.at);
+      Messages messages;
+      bool ok = false;
+      const std::string text = written([&](std::ofstream& out) {
+        return m->writeToSolver(out, kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_THERMAL, 7, SI);
+      }, &ok);
+      ASSERT_TRUE(ok) << c.key << messages.errors;
+      const std::string head = "  " + std::string(c.key) + " = ";
+      const std::size_t at = text.find(head);
+      ASSERT_NE(at, std::string::npos) << c.key << "\n" << text;
+      const std::string rest = text.substr(at + head.size(), text.find('\n', at) - at - head.size());
+      if (std::isnan(r.expect)) {
+        EXPECT_EQ(rest, "Variable Temperature") << c.key << "\n" << text;
+      } else {
+        char* end = nullptr;
+        const double got = std::strtod(rest.c_str(), &end);
+        EXPECT_TRUE(end && *end == '\0' && !rest.empty()) << c.key << " " << r.at << "\n" << text;
+        EXPECT_NEAR(got / r.expect, 1.0, 1e-11) << c.key << " " << r.at << "\n" << text;
+      }
+    }
+  }
+}
+
 TEST_F(HubTest, TablesOutOfTemperatureOrderFailTheMaterialWrite) {
   // ccx interpolates a table in row order: rows 7750 at 120 °C then 7850 at 20 °C weigh the cube
   // at 70 °C with 7750, not 7800. Such a table goes to no deck; a rising one does.
@@ -1788,6 +1857,71 @@ TEST_F(HubTest, FluidPropertyChecksAndDefaults) {
     ASSERT_NE(p, nullptr) << int(kind);
     EXPECT_EQ(p->getMatPropType(), kind);
     EXPECT_EQ(p->checkInputs(), Interface::Undefined) << int(kind);
+  }
+}
+
+TEST_F(HubTest, FluidConstantsOfTablesOnTheirOwnTemperatures) {
+  // ccx reads each column of *FLUID CONSTANTS on the straight line between its rows and holds the
+  // end values beyond them. Tables of the specific heat and the viscosity over temperatures of
+  // their own go out as one row per temperature of either; read so, the rows give both tables
+  // at every temperature. Two temperatures that the deck would print alike are refused.
+  struct Case {
+    const char* name;
+    std::vector<double> cpT, cpV, muT, muV;  // °C; J/(kg K); Pa s
+    bool written;
+  };
+  const Case cases[] = {
+      {"same", {20, 120}, {1007, 1012}, {20, 120}, {1.8e-5, 2.3e-5}, true},
+      {"overlapping", {20, 120}, {1007, 1012}, {0, 50, 200}, {1.7e-5, 2.0e-5, 2.6e-5}, true},
+      {"apart", {-50, 0}, {1000, 1005}, {100, 300, 400}, {2.2e-5, 3.0e-5, 3.3e-5}, true},
+      {"one inside the other", {0, 400}, {1005, 1070}, {100, 101}, {2.2e-5, 2.21e-5}, true},
+      {"alike in print", {20, 120}, {1007, 1012}, {20.000000000001, 100}, {1.8e-5, 2.2e-5}, false},
+  };
+  auto held = [](const std::vector<double>& t, const std::vector<double>& v, double at) {
+    if (at <= t.front()) return v.front();
+    if (at >= t.back()) return v.back();
+    std::size_t i = 1;
+    while (t[i] < at) ++i;
+    return v[i - 1] + (v[i] - v[i - 1]) * (at - t[i - 1]) / (t[i] - t[i - 1]);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MyMaterial m(5, "Air");
+    auto* cp = new SpecificHeatCp;
+    cp->setTable(c.cpT, celsius, c.cpV, jKgK);
+    m.addMatProperty(MatPropertyType::SpecificHeatCp, cp);
+    auto* mu = new DynamicViscosity;
+    mu->setTable(c.muT, celsius, c.muV, UnitType(1301));
+    m.addMatProperty(MatPropertyType::DynamicViscosity, mu);
+    Messages messages;
+    bool ok = false;
+    MaterialWriterDS data(5, "Air", SI, false);
+    const std::string text =
+        lines([&](std::ofstream& out, const MaterialWriterDS& r) { return mu->writeToAbaqus(out, r); }, &ok, &data);
+    EXPECT_EQ(!data.failed, c.written) << text << messages.errors;
+    if (!c.written) {
+      EXPECT_EQ(text, "");
+      EXPECT_NE(messages.errors.find("12 digits"), std::string::npos) << messages.errors;
+      continue;
+    }
+    ASSERT_EQ(text.rfind("    *FLUID CONSTANTS\n", 0), 0u) << text;
+    std::vector<double> t, cps, mus;
+    std::istringstream in(text.substr(text.find('\n') + 1));
+    for (std::string row; std::getline(in, row);) {
+      double a, b, k;
+      char comma1, comma2;
+      std::istringstream fields(row);
+      ASSERT_TRUE(fields >> a >> comma1 >> b >> comma2 >> k) << row;
+      cps.push_back(a);
+      mus.push_back(b);
+      t.push_back(k - 273.15);
+    }
+    ASSERT_FALSE(t.empty());
+    for (std::size_t i = 1; i < t.size(); ++i) EXPECT_LT(t[i - 1], t[i]) << text;
+    for (double at = -100; at <= 500; at += 2.5) {
+      EXPECT_NEAR(held(t, cps, at), held(c.cpT, c.cpV, at), 1e-9 * 1070) << at << "\n" << text;
+      EXPECT_NEAR(held(t, mus, at), held(c.muT, c.muV, at), 1e-9 * 3.3e-5) << at << "\n" << text;
+    }
   }
 }
 

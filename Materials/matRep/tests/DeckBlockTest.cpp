@@ -201,6 +201,46 @@ TEST_F(HubTest, FrontIstrNortonCreepInDeckStress) {
       << text;
 }
 
+// Norton's A carries the stress to the power -n and the time to the power -(m + 1): in a deck
+// that counts time in microseconds or nanoseconds it takes the time unit as well as the stress
+// unit. Read back in the deck's units, the law gives the strain rate per deck time unit that A,
+// n and m in Pa and seconds give.
+TEST_F(HubTest, FrontIstrNortonCreepInDeckStressAndTime) {
+  struct Case {
+    unsigned system;
+    double stress, time;  // the deck's units in Pa and s
+  };
+  const double a = 1e-30, n = 5.0, m = -0.5;
+  for (const Case& c : {Case{1, 1.0, 1.0}, Case{3, 1e6, 1.0}, Case{16, 1e11, 1e-6}, Case{17, 1e21, 1e-9}}) {
+    SCOPED_TRACE(c.system);
+    std::unique_ptr<MyMaterial> m7(kvMatTest::steel());
+    auto* norton = new Norton;
+    norton->set(0, a);
+    norton->set(1, n);
+    norton->set(2, m);
+    m7->addMatProperty(MatPropertyType::Norton, norton);
+    bool ok = false;
+    const std::string text = written([&](std::ofstream& out) {
+      return m7->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, c.system);
+    }, &ok);
+    ASSERT_TRUE(ok) << text;
+    const std::string head = "!CREEP, TYPE=NORTON\n ";
+    const std::size_t at = text.find(head);
+    ASSERT_NE(at, std::string::npos) << text;
+    std::istringstream fields(text.substr(at + head.size()));
+    double deckA = 0, deckN = 0, deckM = 0;
+    char comma1 = 0, comma2 = 0;
+    ASSERT_TRUE(fields >> deckA >> comma1 >> deckN >> comma2 >> deckM) << text;
+    EXPECT_EQ(deckN, n);
+    EXPECT_EQ(deckM, m);
+    // 100 MPa held for 1000 s: the rate per deck time unit, from the deck's numbers and from SI.
+    const double sigma = 1e8, t = 1e3;
+    const double deckRate = deckA * std::pow(sigma / c.stress, n) * std::pow(t / c.time, m);
+    const double rate = a * std::pow(sigma, n) * std::pow(t, m) * c.time;
+    EXPECT_NEAR(deckRate / rate, 1.0, 1e-10) << text;
+  }
+}
+
 // The FrontISTR block holds the models of one group: a rubber's Neo-Hookean model with its
 // relaxation, a steel's elasticity with its creep law or its relaxation. A model of another group
 // beside them was left out without a word: a Norton law beside the Neo-Hookean model, a Prony
@@ -495,6 +535,17 @@ TEST_F(HubTest, OpenRadiossCardsByCategory) {
     return m->writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
   }, &ok);
   EXPECT_NE(text.find("\n" + std::string(100, 'x') + "\n"), std::string::npos) << text;
+  // The 100 columns are cut between characters: 31 euro signs of three bytes each after
+  // "Stahl-" fill 99 of them, and no part of the 32nd is left to break the line's UTF-8.
+  QString euros = QStringLiteral("Stahl-");
+  for (int i = 0; i < 40; ++i) euros += QChar(0x20AC);
+  m->setName(euros);
+  const std::string cut = written([&](std::ofstream& out) {
+    return m->writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+  }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(cut.substr(0, cut.find("#              RHO_I")),
+            "/MAT/LAW1/7/1\n" + euros.left(6 + 31).toStdString() + "\n");
 }
 
 namespace {
