@@ -699,46 +699,59 @@ TEST(SolverMeshAssembly, NamesWithLineBreaksStartNoLineOfTheirOwn) {
 // Each remote displacement's group becomes a rigid body in the OpenRadioss include: its
 // reference node, numbered past the mesh's nodes and placed at the centroid of its faces, as
 // the node group of the condition's id, and the faces' nodes as the group of that id x 1000.
+// The mesh holds the listed parts only: a part meshed but left out (suppressed after meshing)
+// takes no node numbers, and a listed part after the one with the conditions shifts them.
 TEST(SolverMeshAssembly, RemoteDisplacementsGiveTheRadiossIncludeTheirReferenceNodesAndRigidBodies) {
-  MeshComponents components;
-  KorvanMesh* bar = mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 3);
-  const unsigned nodes = bar->getNumNodes();
-  auto at = [](double z) { return [z](const KMDataMeshNode* n) { return std::abs(n->Z() - z) < 1e-12; }; };
-  groupOn(*bar, GUIGroupBoundaryRegistered, KMDataElem_Face, 60, facesWhere(*bar, at(0)));
-  groupOn(*bar, GUIGroupBoundaryRegistered, KMDataElem_Face, 50, facesWhere(*bar, at(1)));
-  std::map<int, std::vector<long>> faceNodes;  // by group id, ascending
-  for (auto it = bar->kmesh->get_data_mesh()->get_nodes_iterator(false); it->more();) {
-    const KMDataMeshNode* n = it->next();
-    if (std::abs(n->Z()) < 1e-12) faceNodes[60].push_back(n->get_id());
-    if (std::abs(n->Z() - 1) < 1e-12) faceNodes[50].push_back(n->get_id());
-  }
-  for (auto& [id, list] : faceNodes) std::sort(list.begin(), list.end());
-  components.add_smesh(3, bar);
-  const std::string dir = freshScratch();
-  const std::string file = dir + "/radioss_korvan.inc";
-  MeshHub hub;
-  ASSERT_TRUE(hub.writeAssemblySMesh(&components, QString::fromStdString(file), fullInput({3}), false));
-  const std::string text = readFile(file);
+  for (bool others : {false, true}) {
+    SCOPED_TRACE(others ? "beside a part left out and a part after it" : "alone");
+    MeshComponents components;
+    KorvanMesh* bar = mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 3);
+    const unsigned nodes = bar->getNumNodes();
+    auto at = [](double z) { return [z](const KMDataMeshNode* n) { return std::abs(n->Z() - z) < 1e-12; }; };
+    groupOn(*bar, GUIGroupBoundaryRegistered, KMDataElem_Face, 60, facesWhere(*bar, at(0)));
+    groupOn(*bar, GUIGroupBoundaryRegistered, KMDataElem_Face, 50, facesWhere(*bar, at(1)));
+    std::map<int, std::vector<long>> faceNodes;  // by group id, ascending
+    for (auto it = bar->kmesh->get_data_mesh()->get_nodes_iterator(false); it->more();) {
+      const KMDataMeshNode* n = it->next();
+      if (std::abs(n->Z()) < 1e-12) faceNodes[60].push_back(n->get_id());
+      if (std::abs(n->Z() - 1) < 1e-12) faceNodes[50].push_back(n->get_id());
+    }
+    for (auto& [id, list] : faceNodes) std::sort(list.begin(), list.end());
+    components.add_smesh(3, bar);
+    long after = 0;  // the nodes of the listed part after the bar
+    if (others) {
+      components.add_smesh(2, mm_test::tetBar(1, 1, 1, 2, 2, 2, false, 2));
+      components.add_smesh(7, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 7, 1, 1, 0, 5.0));
+      after = long(components.get_kmesh(7)->getNumNodes());
+    }
+    const std::string dir = freshScratch();
+    const std::string file = dir + "/radioss_korvan.inc";
+    MeshHub hub;
+    ASSERT_TRUE(hub.writeAssemblySMesh(&components, QString::fromStdString(file),
+                                       fullInput(others ? std::vector<unsigned int>{3, 7} : std::vector<unsigned int>{3}), false));
+    const std::string text = readFile(file);
 
-  // The reference nodes follow the mesh's nodes, in ascending order of the conditions' ids.
-  const std::map<int, std::pair<long, double>> reference = {{50, {long(nodes) + 1, 1.0}}, {60, {long(nodes) + 2, 0.0}}};
-  std::map<long, std::vector<double>> written;
-  {
-    std::istringstream in(text.substr(text.find("\n/NODE\n") + 7));
-    std::string line;
-    while (std::getline(in, line) && line.size() == 70)
-      written[std::stol(line.substr(0, 10))] = {std::stod(line.substr(10, 20)), std::stod(line.substr(30, 20)),
-                                                std::stod(line.substr(50, 20))};
-  }
-  EXPECT_EQ(written.size(), nodes + 2);
-  for (const auto& [id, node] : reference) {
-    SCOPED_TRACE(id);
-    ASSERT_TRUE(written.count(node.first)) << text;
-    EXPECT_NEAR(written[node.first][0], 0.5, 1e-12);
-    EXPECT_NEAR(written[node.first][1], 0.5, 1e-12);
-    EXPECT_NEAR(written[node.first][2], node.second, 1e-12);
-    EXPECT_EQ(radiossTest::radiossIds(text, "/GRNOD/NODE/" + std::to_string(id)), std::vector<long>{node.first}) << text;
-    EXPECT_EQ(radiossTest::radiossIds(text, "/GRNOD/NODE/" + std::to_string(id * 1000)), faceNodes[id]) << text;
+    // The reference nodes follow the mesh's nodes, in ascending order of the conditions' ids.
+    const std::map<int, std::pair<long, double>> reference = {{50, {long(nodes) + after + 1, 1.0}},
+                                                              {60, {long(nodes) + after + 2, 0.0}}};
+    std::map<long, std::vector<double>> written;
+    {
+      std::istringstream in(text.substr(text.find("\n/NODE\n") + 7));
+      std::string line;
+      while (std::getline(in, line) && line.size() == 70)
+        written[std::stol(line.substr(0, 10))] = {std::stod(line.substr(10, 20)), std::stod(line.substr(30, 20)),
+                                                  std::stod(line.substr(50, 20))};
+    }
+    EXPECT_EQ(written.size(), nodes + after + 2);
+    for (const auto& [id, node] : reference) {
+      SCOPED_TRACE(id);
+      ASSERT_TRUE(written.count(node.first)) << text;
+      EXPECT_NEAR(written[node.first][0], 0.5, 1e-12);
+      EXPECT_NEAR(written[node.first][1], 0.5, 1e-12);
+      EXPECT_NEAR(written[node.first][2], node.second, 1e-12);
+      EXPECT_EQ(radiossTest::radiossIds(text, "/GRNOD/NODE/" + std::to_string(id)), std::vector<long>{node.first}) << text;
+      EXPECT_EQ(radiossTest::radiossIds(text, "/GRNOD/NODE/" + std::to_string(id * 1000)), faceNodes[id]) << text;
+    }
   }
 }
 
