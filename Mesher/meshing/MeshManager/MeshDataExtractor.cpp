@@ -13,7 +13,6 @@
 #include "KMDataFace.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
-#include "KMDataNodeOrder.h"
 #include "KMDataVolume.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
@@ -202,30 +201,21 @@ MeshDataExtractor::SurfacePairs MeshDataExtractor::getSurfacesByMemberFaces(
   SurfacePairs pairs;
   const KMESHDataMesh* dm = storeOf(sourceMesh);
   if (!dm) return pairs;
-  using namespace KMDataNodeOrder;
   for (long id : faceIds) {
     const KMDataMeshElem* face = dm->look_for_element(int(id));
     if (!face || !face->hasVolSurfPair()) continue;
     const KMDataMeshElem* owner = dm->look_for_element(int(face->get_paired_volume()));
-    if (!owner) continue;
-    const Shape shape = shape_of(owner);
-    if (shape != Tet4 && shape != Tet10) continue;
-    // The owner's corner positions that the face's corners occupy.
-    std::set<int> corners;
-    for (unsigned c : face->getCornerNodeIds())
-      for (int k = 0; k < 4; ++k)
-        if (owner->get_mesh_node(k) && unsigned(owner->get_mesh_node(k)->get_id()) == c) corners.insert(k);
-    if (corners.size() != 3) continue;
-    const std::vector<int>& toFile = to_file(Hecmw, shape);
-    const std::vector<std::vector<int>>& rows = file_faces(Hecmw, shape);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      std::set<int> data;
-      for (int k : rows[r]) data.insert(toFile[std::size_t(k)]);
-      if (data == corners) {
-        pairs.emplace_back(offset + static_cast<unsigned long>(owner->get_id()),
-                           static_cast<unsigned short>(r + 1));
-        break;
-      }
+    if (!owner || owner->get_element_type() != KMDataElem_Volume) continue;
+    // The side is numbered as the mesh numbers the sides of its volumes, as the owner pairs
+    // are: the structural writers turn that number into their solver's face of the element.
+    std::vector<unsigned> corners = face->getCornerNodeIds();
+    std::sort(corners.begin(), corners.end());
+    const std::vector<std::vector<unsigned>> sides = owner->getSubmeshCornerNodes();
+    for (std::size_t s = 0; s < sides.size(); ++s) {
+      if (sides[s] != corners) continue;
+      pairs.emplace_back(offset + static_cast<unsigned long>(owner->get_id()),
+                         static_cast<unsigned short>(s + 1));
+      break;
     }
   }
   return pairs;

@@ -55,9 +55,10 @@ class MeshDataExtractor {
   /// all in the set.
   SurfacePairs getSurfacesByVolFaceData(const std::set<unsigned long>& nodeIds,
                                         unsigned long elemIdOffset) const;
-  /// One pair per listed boundary face: its owner volume (offset added) and the solver's
-  /// number of the owner's side that the face covers. Faces without owner, or whose owner is
-  /// no tetrahedron holding all of the face's corners, give no pair.
+  /// One pair per listed boundary face: its owner volume (offset added) and the number of the
+  /// owner's side that the face covers, in the mesh's own numbering of the sides of a volume
+  /// (that of the owner pairs, which the structural writers turn into their solver's faces).
+  /// Faces without owner, or whose corners are no side of their owner, give no pair.
   SurfacePairs getSurfacesByMemberFaces(const std::vector<long>& faceIds,
                                         unsigned long elemIdOffset) const;
 

@@ -246,66 +246,108 @@ void faceRegions(MeshComponents& components) {
   components.setS2mAssembly(a);
 }
 
-// The structural solver's surfaces of the tetrahedra (341 and 342) as corner positions of
-// the data mesh's node order.
-std::set<int> solverFace(int nodes, int surface) {
-  static const std::map<int, std::set<int>> tet4{{1, {0, 1, 3}}, {2, {0, 1, 2}}, {3, {1, 2, 3}}, {4, {0, 2, 3}}};
-  static const std::map<int, std::set<int>> tet10{{1, {0, 1, 2}}, {2, {0, 2, 3}}, {3, {1, 2, 3}}, {4, {0, 1, 3}}};
-  return (nodes == 4 ? tet4 : tet10).at(surface);
+// The faces of FrontISTR's solid elements as 1-based positions in an element's node list of
+// the mesh file: 341 and 342 (tetrahedra), 361 (hexahedra).
+const std::map<int, std::vector<std::vector<int>>>& istrFaces() {
+  static const std::map<int, std::vector<std::vector<int>>> faces{
+      {341, {{1, 2, 3}, {1, 2, 4}, {2, 3, 4}, {3, 1, 4}}},
+      {342, {{1, 2, 3}, {1, 2, 4}, {2, 3, 4}, {3, 1, 4}}},
+      {361, {{1, 2, 3, 4}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}}}};
+  return faces;
+}
+
+// The corner node sets of the faces that the surface group `group` of a FrontISTR mesh file
+// names, read from its element sections and that group's (element, face) pairs; `pairs`
+// receives their number. A pair naming an element or a face the file lacks gives an empty set.
+std::set<std::set<long>> istrSurfaceFaces(const std::string& text, const std::string& group, std::size_t& pairs) {
+  std::map<long, std::pair<int, std::vector<long>>> elements;
+  std::vector<long> named;
+  int type = 0;
+  enum { Other, Elements, Surface } section = Other;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("!", 0) == 0) {
+      section = Other;
+      std::smatch m;
+      if (std::regex_search(line, m, std::regex("^!ELEMENT, TYPE=(\\d+)"))) {
+        section = Elements;
+        type = std::stoi(m[1].str());
+      } else if (line == "!SGROUP, SGRP=" + group) {
+        section = Surface;
+      }
+      continue;
+    }
+    std::vector<long> values;
+    std::istringstream fields(std::regex_replace(line, std::regex(","), " "));
+    for (long v; fields >> v;) values.push_back(v);
+    if (section == Elements && !values.empty())
+      elements[values[0]] = {type, std::vector<long>(values.begin() + 1, values.end())};
+    if (section == Surface) named.insert(named.end(), values.begin(), values.end());
+  }
+  std::set<std::set<long>> faces;
+  pairs = named.size() / 2;
+  for (std::size_t k = 0; k + 1 < named.size(); k += 2) {
+    std::set<long> corners;
+    const auto e = elements.find(named[k]);
+    const auto table = e == elements.end() ? istrFaces().end() : istrFaces().find(e->second.first);
+    if (table != istrFaces().end() && named[k + 1] >= 1 && std::size_t(named[k + 1]) <= table->second.size())
+      for (int position : table->second[std::size_t(named[k + 1] - 1)])
+        if (std::size_t(position) <= e->second.second.size()) corners.insert(e->second.second[std::size_t(position - 1)]);
+    faces.insert(corners);
+  }
+  return faces;
 }
 
 }  // namespace
 
+// The master side of a contact: the boundary faces x = 1 of the first bar and y = 0 of both
+// (a cell at the edge x = 1, y = 0 has a face on each). The FrontISTR mesh file names each of
+// them, and nothing else, as a face of the element that owns it, whose corners FrontISTR's face
+// table gives from the file's element nodes.
 TEST(SolverMeshAssembly, ContactSurfacesNameEveryMemberFaceOverTwoParts) {
-  for (bool quadratic : {false, true}) {
-    SCOPED_TRACE(quadratic ? "quadratic" : "linear");
+  const std::string dir = freshScratch();
+  for (const char* kind : {"tetrahedra", "quadratic tetrahedra", "hexahedra"}) {
+    SCOPED_TRACE(kind);
+    const std::string k = kind;
     MeshComponents components;
-    KorvanMesh* a = mm_test::tetBar(1, 1, 1, 2, 2, 2, quadratic, 3);
-    KorvanMesh* b = mm_test::tetBar(1, 1, 1, 2, 2, 2, quadratic, 8, 1, 1, 0, 3.0);
-    // The contact side: the faces x = 1 of the first bar and the faces y = 0 of both (a
-    // tetrahedron at the edge x = 1, y = 0 has two of them).
-    auto onA = [](const KMDataMeshNode* n) { return std::abs(n->X() - 1) < 1e-12 || std::abs(n->Y()) < 1e-12; };
+    auto bar = [&](unsigned int id, double x0) {
+      return k == "hexahedra" ? mm_test::hexBar(2, x0, id) : mm_test::tetBar(1, 1, 1, 2, 2, 2, k != "tetrahedra", id, 1, 1, 0, x0);
+    };
+    KorvanMesh* a = bar(3, 0.0);
+    KorvanMesh* b = bar(8, 3.0);
+    const double xa = k == "hexahedra" ? 2.0 : 1.0;
     std::vector<const KMDataMeshElem*> membersA;
-    for (const auto* f : facesWhere(*a, [](const KMDataMeshNode* n) { return std::abs(n->X() - 1) < 1e-12; }))
+    for (const auto* f : facesWhere(*a, [&](const KMDataMeshNode* n) { return std::abs(n->X() - xa) < 1e-12; }))
       membersA.push_back(f);
     for (const auto* f : facesWhere(*a, [](const KMDataMeshNode* n) { return std::abs(n->Y()) < 1e-12; }))
       membersA.push_back(f);
     const auto membersB = facesWhere(*b, [](const KMDataMeshNode* n) { return std::abs(n->Y()) < 1e-12; });
-    (void)onA;
-    groupOn(*a, GUIGroupContactTarget, KMDataElem_Face, 40, membersA);
-    groupOn(*b, GUIGroupContactTarget, KMDataElem_Face, 40, membersB);
+    const auto targetB = facesWhere(*b, [](const KMDataMeshNode* n) { return std::abs(n->X() - 3.0) < 1e-12; });
+    groupOn(*a, GUIGroupContactMaster, KMDataElem_Face, -40, membersA);
+    groupOn(*b, GUIGroupContactMaster, KMDataElem_Face, -40, membersB);
+    groupOn(*b, GUIGroupContactTarget, KMDataElem_Face, 40, targetB);
     components.add_smesh(3, a);
     components.add_smesh(8, b);
     faceRegions(components);
-    KorvanMesh out;
-    ASSERT_TRUE(FrontISTRMeshHelper().consolidateMesh(fullInput({3, 8}), &components, &out));
-    KMESHGroup* g = out.kmesh->get_mesh_group(40);
-    ASSERT_NE(g, nullptr);
-    const auto& pairs = g->get_group_database()->getContactSurfaceData();
-    ASSERT_EQ(pairs.size(), membersA.size() + membersB.size());
-    // Each pair names a member face: its owner's solver surface holds exactly the face's corners.
-    std::set<std::set<long>> expected, named;
+    MeshHub hub;
+    const std::string path = dir + "/" + std::regex_replace(k, std::regex(" "), "_") + ".msh";
+    ASSERT_TRUE(hub.writeFrontMesh(&components, QString::fromStdString(path), fullInput({3, 8})));
     unsigned int node = 0, elem = 0;
     b->getIncremental(node, elem);
+    std::set<std::set<long>> expected;
     for (const auto* f : membersA) {
       std::set<long> c;
-      for (int i = 0; i < 3; ++i) c.insert(f->get_mesh_node(i)->get_id());
+      for (int i = 0; i < f->get_corner_nodes_count(); ++i) c.insert(f->get_mesh_node(i)->get_id());
       expected.insert(c);
     }
     for (const auto* f : membersB) {
       std::set<long> c;
-      for (int i = 0; i < 3; ++i) c.insert(f->get_mesh_node(i)->get_id() + long(node));
+      for (int i = 0; i < f->get_corner_nodes_count(); ++i) c.insert(f->get_mesh_node(i)->get_id() + long(node));
       expected.insert(c);
     }
-    for (const auto& [volume, surface] : pairs) {
-      const KMDataMeshElem* v = out.kmesh->get_data_mesh()->look_for_element(int(volume));
-      ASSERT_NE(v, nullptr);
-      ASSERT_EQ(v->get_number_of_nodes(), quadratic ? 10 : 4);
-      std::set<long> c;
-      for (int k : solverFace(v->get_number_of_nodes(), surface)) c.insert(v->get_mesh_node(k)->get_id());
-      named.insert(c);
-    }
-    EXPECT_EQ(named, expected);
+    std::size_t pairs = 0;
+    EXPECT_EQ(istrSurfaceFaces(readFile(path), "MASTER_40", pairs), expected);
+    EXPECT_EQ(pairs, membersA.size() + membersB.size());
   }
 }
 
@@ -657,46 +699,59 @@ TEST(SolverMeshAssembly, NamesWithLineBreaksStartNoLineOfTheirOwn) {
 // Each remote displacement's group becomes a rigid body in the OpenRadioss include: its
 // reference node, numbered past the mesh's nodes and placed at the centroid of its faces, as
 // the node group of the condition's id, and the faces' nodes as the group of that id x 1000.
+// The mesh holds the listed parts only: a part meshed but left out (suppressed after meshing)
+// takes no node numbers, and a listed part after the one with the conditions shifts them.
 TEST(SolverMeshAssembly, RemoteDisplacementsGiveTheRadiossIncludeTheirReferenceNodesAndRigidBodies) {
-  MeshComponents components;
-  KorvanMesh* bar = mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 3);
-  const unsigned nodes = bar->getNumNodes();
-  auto at = [](double z) { return [z](const KMDataMeshNode* n) { return std::abs(n->Z() - z) < 1e-12; }; };
-  groupOn(*bar, GUIGroupBoundaryRegistered, KMDataElem_Face, 60, facesWhere(*bar, at(0)));
-  groupOn(*bar, GUIGroupBoundaryRegistered, KMDataElem_Face, 50, facesWhere(*bar, at(1)));
-  std::map<int, std::vector<long>> faceNodes;  // by group id, ascending
-  for (auto it = bar->kmesh->get_data_mesh()->get_nodes_iterator(false); it->more();) {
-    const KMDataMeshNode* n = it->next();
-    if (std::abs(n->Z()) < 1e-12) faceNodes[60].push_back(n->get_id());
-    if (std::abs(n->Z() - 1) < 1e-12) faceNodes[50].push_back(n->get_id());
-  }
-  for (auto& [id, list] : faceNodes) std::sort(list.begin(), list.end());
-  components.add_smesh(3, bar);
-  const std::string dir = freshScratch();
-  const std::string file = dir + "/radioss_korvan.inc";
-  MeshHub hub;
-  ASSERT_TRUE(hub.writeAssemblySMesh(&components, QString::fromStdString(file), fullInput({3}), false));
-  const std::string text = readFile(file);
+  for (bool others : {false, true}) {
+    SCOPED_TRACE(others ? "beside a part left out and a part after it" : "alone");
+    MeshComponents components;
+    KorvanMesh* bar = mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 3);
+    const unsigned nodes = bar->getNumNodes();
+    auto at = [](double z) { return [z](const KMDataMeshNode* n) { return std::abs(n->Z() - z) < 1e-12; }; };
+    groupOn(*bar, GUIGroupBoundaryRegistered, KMDataElem_Face, 60, facesWhere(*bar, at(0)));
+    groupOn(*bar, GUIGroupBoundaryRegistered, KMDataElem_Face, 50, facesWhere(*bar, at(1)));
+    std::map<int, std::vector<long>> faceNodes;  // by group id, ascending
+    for (auto it = bar->kmesh->get_data_mesh()->get_nodes_iterator(false); it->more();) {
+      const KMDataMeshNode* n = it->next();
+      if (std::abs(n->Z()) < 1e-12) faceNodes[60].push_back(n->get_id());
+      if (std::abs(n->Z() - 1) < 1e-12) faceNodes[50].push_back(n->get_id());
+    }
+    for (auto& [id, list] : faceNodes) std::sort(list.begin(), list.end());
+    components.add_smesh(3, bar);
+    long after = 0;  // the nodes of the listed part after the bar
+    if (others) {
+      components.add_smesh(2, mm_test::tetBar(1, 1, 1, 2, 2, 2, false, 2));
+      components.add_smesh(7, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 7, 1, 1, 0, 5.0));
+      after = long(components.get_kmesh(7)->getNumNodes());
+    }
+    const std::string dir = freshScratch();
+    const std::string file = dir + "/radioss_korvan.inc";
+    MeshHub hub;
+    ASSERT_TRUE(hub.writeAssemblySMesh(&components, QString::fromStdString(file),
+                                       fullInput(others ? std::vector<unsigned int>{3, 7} : std::vector<unsigned int>{3}), false));
+    const std::string text = readFile(file);
 
-  // The reference nodes follow the mesh's nodes, in ascending order of the conditions' ids.
-  const std::map<int, std::pair<long, double>> reference = {{50, {long(nodes) + 1, 1.0}}, {60, {long(nodes) + 2, 0.0}}};
-  std::map<long, std::vector<double>> written;
-  {
-    std::istringstream in(text.substr(text.find("\n/NODE\n") + 7));
-    std::string line;
-    while (std::getline(in, line) && line.size() == 70)
-      written[std::stol(line.substr(0, 10))] = {std::stod(line.substr(10, 20)), std::stod(line.substr(30, 20)),
-                                                std::stod(line.substr(50, 20))};
-  }
-  EXPECT_EQ(written.size(), nodes + 2);
-  for (const auto& [id, node] : reference) {
-    SCOPED_TRACE(id);
-    ASSERT_TRUE(written.count(node.first)) << text;
-    EXPECT_NEAR(written[node.first][0], 0.5, 1e-12);
-    EXPECT_NEAR(written[node.first][1], 0.5, 1e-12);
-    EXPECT_NEAR(written[node.first][2], node.second, 1e-12);
-    EXPECT_EQ(radiossTest::radiossIds(text, "/GRNOD/NODE/" + std::to_string(id)), std::vector<long>{node.first}) << text;
-    EXPECT_EQ(radiossTest::radiossIds(text, "/GRNOD/NODE/" + std::to_string(id * 1000)), faceNodes[id]) << text;
+    // The reference nodes follow the mesh's nodes, in ascending order of the conditions' ids.
+    const std::map<int, std::pair<long, double>> reference = {{50, {long(nodes) + after + 1, 1.0}},
+                                                              {60, {long(nodes) + after + 2, 0.0}}};
+    std::map<long, std::vector<double>> written;
+    {
+      std::istringstream in(text.substr(text.find("\n/NODE\n") + 7));
+      std::string line;
+      while (std::getline(in, line) && line.size() == 70)
+        written[std::stol(line.substr(0, 10))] = {std::stod(line.substr(10, 20)), std::stod(line.substr(30, 20)),
+                                                  std::stod(line.substr(50, 20))};
+    }
+    EXPECT_EQ(written.size(), nodes + after + 2);
+    for (const auto& [id, node] : reference) {
+      SCOPED_TRACE(id);
+      ASSERT_TRUE(written.count(node.first)) << text;
+      EXPECT_NEAR(written[node.first][0], 0.5, 1e-12);
+      EXPECT_NEAR(written[node.first][1], 0.5, 1e-12);
+      EXPECT_NEAR(written[node.first][2], node.second, 1e-12);
+      EXPECT_EQ(radiossTest::radiossIds(text, "/GRNOD/NODE/" + std::to_string(id)), std::vector<long>{node.first}) << text;
+      EXPECT_EQ(radiossTest::radiossIds(text, "/GRNOD/NODE/" + std::to_string(id * 1000)), faceNodes[id]) << text;
+    }
   }
 }
 

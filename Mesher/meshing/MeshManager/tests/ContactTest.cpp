@@ -725,6 +725,87 @@ TEST(ContactSearch, BoxesFaceToFaceTiltedAndOffset) {
   }
 }
 
+// Faces turned against each other by an angle just within and just beyond the detection angle
+// of 10 degrees, their nearest corners 0.05 apart (detection distance 0.1): blocks turned about
+// an axis across the facing face or along it, and plates (front to front, and turned past a
+// half turn so that the second plate's back faces the first).
+TEST(ContactSearch, FacesTurnedAgainstEachOtherAboutTheDetectionAngle) {
+  for (const auto& [turn, expected] : {std::pair{0.0, 1u}, {9.9, 1u}, {10.1, 0u}, {15.0, 0u}}) {
+    for (const gp_Dir& axis : {gp_Dir(0, 1, 0), gp_Dir(0, 0, 1)}) {
+      SCOPED_TRACE("block turned by " + std::to_string(turn) + " about (" + std::to_string(axis.X()) + ", " +
+                   std::to_string(axis.Y()) + ", " + std::to_string(axis.Z()) + ")");
+      // The face x = 1 + gap turned about its centre: its nearest edge comes 0.05 from x = 1.
+      const double gap = 0.05 + 0.5 * std::sin(turn * kDeg);
+      gp_Trsf t;
+      t.SetRotation(gp_Ax1(gp_Pnt(1 + gap, 0.5, 0.5), axis), turn * kDeg);
+      const TopoDS_Shape b =
+          BRepBuilderAPI_Transform(BRepPrimAPI_MakeBox(gp_Pnt(1 + gap, 0, 0), 1, 1, 1).Shape(), t, true).Shape();
+      Group g({mm_test::meshedBox(0, 0, 0, 1, 1, 1, 0.3, 3), mm_test::meshedShape(b, 0.3, 8, MeshTopoSolid)});
+      ContactSearch search(g.ids, g.names, g.components);
+      const std::vector<MasterSlaveItem*> items = search.FindContactPairs(0.1, 10.0, true);
+      ASSERT_EQ(items.size(), expected);
+      if (expected) {
+        std::vector<unsigned int> parts;
+        std::vector<std::string> names;
+        items[0]->getMasterSlaveGeometries(0, parts, names);
+        EXPECT_EQ(names, std::vector<std::string>{"Face2"});
+        items[0]->getMasterSlaveGeometries(1, parts, names);
+        EXPECT_EQ(names, std::vector<std::string>{"Face1"});
+      }
+    }
+    for (double flip : {0.0, 180.0}) {
+      const double angle = flip + turn;
+      SCOPED_TRACE("plate turned by " + std::to_string(angle));
+      gp_Trsf lift, about;
+      about.SetRotation(gp_Ax1(gp_Pnt(0.5, 0.5, 0), gp_Dir(1, 0, 0)), angle * kDeg);
+      lift.SetTranslation(gp_Vec(0, 0, 0.05 + 0.5 * std::abs(std::sin(angle * kDeg))));
+      TopoDS_Shape second = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0, 1, 0, 1).Shape();
+      second = BRepBuilderAPI_Transform(second, lift.Multiplied(about), true).Shape();
+      Group g({plate(0, 0, 0, 1, 1, 3), mm_test::meshedShape(second, 0.3, 8, MeshTopoShell)});
+      ContactSearch search(g.ids, g.names, g.components);
+      const std::vector<MasterSlaveItem*> items = search.FindContactPairs(0.1, 10.0, true);
+      ASSERT_EQ(items.size(), expected);
+      if (expected) {
+        EXPECT_EQ(items[0]->getGeometryTypeName(), "Shell-Shell");
+      }
+    }
+  }
+}
+
+// Shell edges: plates butted in one plane (the second also turned over, its faces the other way
+// round), edge to edge across a gap, and a plate standing on another with its lower edge a gap
+// above the other's face. Within the detection distance 0.1 the edges pair with each other, the
+// standing plate's edge with the face below it; beyond it nothing pairs.
+TEST(ContactSearch, ShellEdgesFacingEdgesAndFaces) {
+  for (const auto& [gap, expected] : {std::pair{0.05, 1u}, {0.099, 1u}, {0.101, 0u}}) {
+    struct Case {
+      const char* what;
+      gp_Trsf place;
+      unsigned int masterKind, slaveKind;
+    };
+    gp_Trsf beside, over, stand, up;
+    beside.SetTranslation(gp_Vec(1 + gap, 0, 0));
+    over.SetRotation(gp_Ax1(gp_Pnt(0.5, 0.5, 0), gp_Dir(1, 0, 0)), 180 * kDeg);
+    stand.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), 90 * kDeg);
+    up.SetTranslation(gp_Vec(0, 0.5, gap));
+    for (const Case& c : {Case{"butted", beside, 6, 6}, Case{"butted, turned over", beside.Multiplied(over), 6, 6},
+                          Case{"standing", up.Multiplied(stand), 4, 6}}) {
+      SCOPED_TRACE(std::string(c.what) + ", gap " + std::to_string(gap));
+      TopoDS_Shape second = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0, 1, 0, 1).Shape();
+      second = BRepBuilderAPI_Transform(second, c.place, true).Shape();
+      Group g({plate(0, 0, 0, 1, 1, 3), mm_test::meshedShape(second, 0.3, 8, MeshTopoShell)});
+      ContactSearch search(g.ids, g.names, g.components);
+      const std::vector<MasterSlaveItem*> items = search.FindContactPairs(0.1, 10.0, true);
+      ASSERT_EQ(items.size(), expected);
+      if (!expected) continue;
+      ASSERT_EQ(items[0]->masterIds.size(), 1u);
+      ASSERT_EQ(items[0]->slaveIds.size(), 1u);
+      EXPECT_EQ(ContactTools::GetItemTypePartIdsFromGeometryId(*items[0]->masterIds.begin())[1], c.masterKind);
+      EXPECT_EQ(ContactTools::GetItemTypePartIdsFromGeometryId(*items[0]->slaveIds.begin())[1], c.slaveKind);
+    }
+  }
+}
+
 TEST(ContactGraphs, GroupsNamesAndEdges) {
   const GeometryId a = ContactTools::MakeGeometryId(1, 3, 1), b = ContactTools::MakeGeometryId(2, 3, 2),
                    c = ContactTools::MakeGeometryId(3, 3, 2), d = ContactTools::MakeGeometryId(4, 3, 3),
