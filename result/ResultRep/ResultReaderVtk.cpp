@@ -582,6 +582,11 @@ vtkSmartPointer<vtkDataSet> load_collection_step(const QString& path, long long 
   }
   const std::string fullName = full.toUtf8().toStdString();
   std::string why = DriverVTKUnstructuredGrid_Read::checkXmlFile(fullName);
+  // A partitioned data set (the collections of this system and of Palace hold one per step) is
+  // read with its pieces: their headers are checked as a partitioned file's are, and the reading
+  // may take what the pieces need, not only what their small index does.
+  const bool partitioned = QFileInfo(full).suffix().compare(QLatin1String("pvtu"), Qt::CaseInsensitive) == 0;
+  if (why.empty() && partitioned) why = checkPvtu(full);
   auto ds = !why.empty() ? nullptr : loadIsolated(
       [&](std::string& reason) -> vtkSmartPointer<vtkDataSet> {
         auto reader = vtkSmartPointer<vtkXMLGenericDataObjectReader>::New();
@@ -593,7 +598,7 @@ vtkSmartPointer<vtkDataSet> load_collection_step(const QString& path, long long 
         reason = flag->raised ? flag->message : "no points";
         return nullptr;
       },
-      sizeOf(full), why);
+      partitioned ? pieceBytes(full) : sizeOf(full), why);
   if (!ds) std::cout << "Error: cannot read " << fullName << ": " << why << std::endl;
   return ds;
 }

@@ -501,6 +501,19 @@ TEST(ResultMutants, RadiossTimeHistoryAndAnimation) {
                      const bool ok = quietly([&] { return reader.read(q(f), 1, o.get()); });
                      return judged(ok, *o, 1);
                    });
+  // A file of every block (hierarchy, identifier lists, beams with force fields, particles with
+  // tensors) also reaches the parts of the layout that the first file leaves out, for the set
+  // and for the VTK text.
+  expectNoFailures(kvRstTest::readFile(anim / "all_blocks"), (dir / "all_blocks").string(), 36950, 300,
+                   [](const std::string& f) {
+                     std::unique_ptr<ResultObject> o(withOldSet(1));
+                     RadiossAnimReader reader;
+                     const bool ok = quietly([&] { return reader.read(q(f), 1, o.get()); });
+                     std::ostringstream text;
+                     const bool converted = quietly([&] { return readRadiossAnim(f.c_str(), text); });
+                     if (converted != ok) return std::string("read by one of the two readers only");
+                     return judged(ok, *o, 1);
+                   });
 }
 
 // The conversion of a time history to CSV reads the history and the titles file beside it:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -302,4 +303,65 @@ TEST(RadiossAnimation, ReaderAndHubFileTheSet) {
   EXPECT_NE(print.find("  Points: 5"), std::string::npos);
   EXPECT_NE(print.find("  Nodal Solutions: 10"), std::string::npos);
   EXPECT_EQ(print.find("# vtk DataFile"), std::string::npos);  // no VTK text from the reader
+}
+
+// A file of every block the layout has (2D parts and tensors, a brick with its element fields,
+// beams with force-and-moment fields and skew references, part subsets, the hierarchy block,
+// the identifier lists and particles with fields of their own, masses and numbers throughout),
+// written by an independent writer: VTK's legacy reader finds in the text every cell array the
+// writer put in, each value on its own cell, and the set holds the nodal fields and the cells
+// with their parts.
+TEST(RadiossAnimation, EveryBlockReadInItsPlace) {
+  const auto& dir = animFiles();
+  std::ostringstream text;
+  ASSERT_TRUE(readRadiossAnim((dir / "all_blocks").string().c_str(), text));
+  const auto out = kvRstTest::scratch("radiossallblocks") / "anim.vtk";
+  kvRstTest::writeFile(out, text.str());
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {"-c",
+                            "import json, sys, vtk\n"
+                            "from vtk.util.numpy_support import vtk_to_numpy\n"
+                            "r = vtk.vtkUnstructuredGridReader()\n"
+                            "r.SetFileName(sys.argv[1])\n"
+                            "r.ReadAllScalarsOn()\n"
+                            "r.ReadAllVectorsOn()\n"
+                            "r.ReadAllTensorsOn()\n"
+                            "r.Update()\n"
+                            "g = r.GetOutput()\n"
+                            "a = {'cell_types': [g.GetCellType(i) for i in range(g.GetNumberOfCells())]}\n"
+                            "for d in (g.GetPointData(), g.GetCellData()):\n"
+                            "    for i in range(d.GetNumberOfArrays()):\n"
+                            "        a[d.GetArrayName(i)] = vtk_to_numpy(d.GetArray(i)).ravel().tolist()\n"
+                            "print(json.dumps(a))\n",
+                            q(out)});
+  ASSERT_TRUE(py.waitForFinished(60000));
+  ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  const QJsonObject read = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+  const QJsonObject expected =
+      QJsonDocument::fromJson(QByteArray::fromStdString(kvRstTest::readFile(dir / "all_blocks.json"))).object();
+  ASSERT_FALSE(expected.isEmpty());
+  EXPECT_EQ(read.size(), expected.size()) << QJsonDocument(read).toJson().toStdString();
+  for (auto it = expected.begin(); it != expected.end(); ++it) {
+    SCOPED_TRACE(it.key().toStdString());
+    const QJsonArray want = it.value().toArray(), got = read[it.key()].toArray();
+    ASSERT_EQ(got.size(), want.size());
+    for (int i = 0; i < want.size(); ++i) EXPECT_EQ(got[i].toDouble(), want[i].toDouble()) << i;
+  }
+
+  ResultDataSet set(1);
+  ASSERT_TRUE(readRadiossAnim2((dir / "all_blocks").string().c_str(), &set));
+  EXPECT_EQ(set.get_time(), 1.5);
+  const ResultDataEntry* temp = set.getEntry("TEMP");
+  ASSERT_NE(temp, nullptr);
+  EXPECT_EQ(temp->getSize(), 8u);
+  EXPECT_EQ(temp->data()[7], 27.0);
+  const ResultDataEntry* speed = set.getEntry("V123");
+  ASSERT_NE(speed, nullptr);
+  EXPECT_DOUBLE_EQ(speed->data()[2], std::sqrt(24.0));
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  ASSERT_TRUE(set.getResultMesh(&mesh));
+  std::vector<int> types;
+  for (const auto* e : mesh->getAllElems()) types.push_back(e->getTypeNumber());
+  std::sort(types.begin(), types.end());
+  EXPECT_EQ(types, (std::vector<int>{1, 1, 3, 3, 3, 5, 15, 15}));
 }

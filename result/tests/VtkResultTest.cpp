@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <vtkCellType.h>
 #include <vtkPoints.h>
@@ -513,4 +515,40 @@ TEST(VtkResults, HubRefusesDamagedVisualFiles) {
   // The sound files still read.
   EXPECT_TRUE(hub.readVisualFiles(40, kvCAE::ANALYSIS_STATIC, {q(dir / "grid.vtk")}));
   EXPECT_TRUE(hub.has_result_mesh(40, 1));
+}
+
+// A collection step that is a partitioned file (as in the collections of this system and of
+// Palace) is read with its piece, as the partitioned file read by itself is: the reading may
+// take what the piece needs. A piece of 44 MB with 750 thousand points and hexahedra and the
+// 24 stress tensors of an unloaded step per cell, which the reading holds although they are not
+// kept, was refused as needing more memory than the read may use, its limits being those of its
+// index of 800 bytes.
+TEST(VtkResults, CollectionStepsOfPartitionedFilesReadWithTheirPieces) {
+  QProcess numpy;
+  numpy.start(KORVAN_PYTHON3, {"-c", "import numpy"});
+  if (!numpy.waitForFinished(60000) || numpy.exitStatus() != QProcess::NormalExit || numpy.exitCode() != 0)
+    GTEST_SKIP() << "python3 cannot import numpy";
+  const auto dir = kvRstTest::scratch("large-collection");
+  const int n = 90;
+  const QJsonObject made =
+      kvRstTest::pythonJson("write_large_collection.py", {q(dir), QString::number(n), "24"});
+  const std::size_t points = static_cast<std::size_t>(made["points"].toDouble());
+  ASSERT_EQ(points, std::size_t(n + 1) * (n + 1) * (n + 1));
+  const QJsonArray last = made["last"].toArray();
+  ResultReader reader;
+  ResultObject o;
+  testing::internal::CaptureStdout();
+  const bool read = reader.read_VTKCollection_result(q(dir / "run.pvd"), 0, kvCAE::ANALYSIS_STATIC, &o);
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(read) << said;
+  const ResultDataSet* set = o.getDataSetBySetNum(0);
+  ASSERT_NE(set, nullptr);
+  const char* names[] = {"EM_p", "EM_E_x", "EM_E_y", "EM_E_z"};
+  for (int k = 0; k < 4; ++k) {
+    const ResultDataEntry* e = set->getEntry(names[k]);
+    ASSERT_NE(e, nullptr) << names[k];
+    ASSERT_EQ(e->getSize(), points) << names[k];
+    EXPECT_EQ(e->data()[points - 1], last[k].toDouble()) << names[k];
+  }
+  std::filesystem::remove_all(dir);
 }

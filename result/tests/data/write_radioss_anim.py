@@ -1,5 +1,6 @@
 """Writes OpenRadioss animation files in the documented big-endian layout: one valid file and
 hostile variants of it (truncated, lying counts, positions out of range, foreign magic)."""
+import json
 import os
 import struct
 import sys
@@ -73,6 +74,106 @@ def anim(N=5, node_numbers=(10, 20, 30, 40, 50), conn2d=((0, 1, 2, 2), (1, 2, 3,
     return bytes(out)
 
 
+def anim_full():
+    """A file of every block: two 2D parts, a 2D tensor field, a brick with an element field and a
+    tensor field, two beams of two parts with an element field, a force-and-moment field and skew
+    references, the part subsets, the hierarchy block, the identifier lists and two particles
+    with a field and a tensor field of their own; masses and numbers throughout. Returns the file
+    and the cell arrays that legacy VTK text of it holds, cells in the order beams, shells,
+    brick, particles."""
+    out = bytearray()
+    i32 = lambda *v: struct.pack(">%di" % len(v), *v)
+    f32 = lambda *v: struct.pack(">%df" % len(v), *v)
+    u16 = lambda *v: struct.pack(">%dH" % len(v), *v)
+    corners = [(x, y, z) for z in (0, 1) for y in (0, 1) for x in (0, 1)]
+    N, F, P, S, E, V, T, K = 8, 3, 2, 1, 1, 1, 1, 0
+    out += i32(0x542C) + f32(1.5) + text("time", 81) + text("model", 81) + text("run", 81)
+    out += i32(1, 1, 1, 1, 1, 1, 0, 1, 0, 0)
+    out += i32(N, F, P, S, E, V, T, K)
+    for c in corners:
+        out += f32(*c)
+    shells = [(0, 1, 3, 2), (4, 5, 7, 6), (0, 1, 5, 4)]
+    for c in shells:
+        out += i32(*c)
+    out += bytes([0, 1, 0])
+    out += i32(1, 3) + text("4 bottom", 50) + text("9 sides", 50)
+    out += u16(*([3000] * 3 * N))
+    out += text("Nodal Temperature", 81) + text("Shell Field", 81)
+    out += f32(*[20.0 + n for n in range(N)])
+    shell_field = [0.5, 1.5, 2.5]
+    out += f32(*shell_field)
+    out += text("Velocity", 81)
+    out += f32(*[v for n in range(N) for v in (n, -n, 2.0 * n)])
+    shell_stress = [1, 2, 3, 4, 5, 6, 7, 8, 9]
+    out += text("Shell Stress", 81) + f32(*shell_stress)
+    out += f32(*[1.0] * F) + f32(*[1.0] * N)
+    out += i32(*range(1, N + 1)) + i32(11, 12, 13)
+    out += i32(*[0] * 3 * P)
+    # 3D block: one brick
+    out += i32(1, 1, 1, 1) + i32(*range(8)) + bytes([0]) + i32(1) + text("21 brick", 50)
+    out += text("Brick Field", 81) + f32(7.25)
+    brick_stress = [10, 20, 30, 40, 50, 60]
+    out += text("Brick Stress", 81) + f32(*brick_stress)
+    out += f32(1.0) + i32(31) + i32(0, 0, 0)
+    # 1D block: two beams of two parts, with skew references
+    out += i32(2, 2, 1, 1, 1) + i32(0, 1, 2, 3) + bytes([1, 0]) + i32(1, 2)
+    out += text("5 beam a", 50) + text("6 beam b", 50)
+    beam_field = [-1.0, -2.0]
+    out += text("Beam Field", 81) + f32(*beam_field)
+    beam_force = [float(100 + k) for k in range(18)]
+    out += text("Beam Force", 81) + f32(*beam_force)
+    out += i32(0, 0) + f32(1.0, 1.0) + i32(41, 42) + i32(*[0] * 6)
+    # hierarchy: two subsets with lists, two materials, one property
+    out += i32(2)
+    out += text("subset a", 50) + i32(0) + i32(1, 7) + i32(0) + i32(2, 1, 2) + i32(0)
+    out += text("subset b", 50) + i32(1) + i32(0) + i32(3, 4, 5, 6) + i32(0) + i32(1, 9)
+    out += i32(2, 1) + text("steel", 50) + text("rubber", 50) + i32(1, 2) + text("shell", 50) + i32(3)
+    # identifier lists of 1, 2, 0 and 1 entries
+    out += i32(1, 2, 0, 1)
+    out += i32(5) + text("a", 50) + i32(6, 7) + text("b", 50) + text("c", 50) + i32(8) + text("d", 50)
+    # SPH block: two particles
+    out += i32(2, 1, 1, 1) + i32(6, 7) + bytes([0, 1]) + i32(2) + text("8 particles", 50)
+    particle_field = [3.5, 4.5]
+    out += text("Particle Field", 81) + f32(*particle_field)
+    particle_stress = [float(k) for k in range(1, 13)]
+    out += text("Particle Stress", 81) + f32(*particle_stress)
+    out += f32(1.0, 1.0) + i32(51, 52) + i32(0, 0, 0)
+
+    cells = 8
+    def cell_scalar(first, values):
+        a = [0.0] * cells
+        a[first:first + len(values)] = values
+        return a
+    def tensor(c):
+        if len(c) == 3:
+            return [c[0], c[2], 0, c[2], c[1], 0, 0, 0, 0]
+        return [c[0], c[3], c[4], c[3], c[1], c[5], c[4], c[5], c[2]]
+    def cell_tensor(first, values, width):
+        a = [0.0] * 9 * cells
+        for k in range(len(values) // width):
+            a[9 * (first + k):9 * (first + k + 1)] = tensor(values[width * k:width * (k + 1)])
+        return a
+    expected = {
+        "ELEMENT_ID": [41, 42, 11, 12, 13, 31, 51, 52],
+        "PART_ID": [5, 6, 4, 9, 9, 21, 8, 8],
+        "EROSION_STATUS": [1, 0, 0, 1, 0, 0, 0, 1],
+        "1DELEM_Beam_Field": cell_scalar(0, beam_field),
+        "2DELEM_Shell_Field": cell_scalar(2, shell_field),
+        "3DELEM_Brick_Field": cell_scalar(5, [7.25]),
+        "SPHELEM_Particle_Field": cell_scalar(6, particle_field),
+        "2DELEM_Shell_Stress": cell_tensor(2, shell_stress, 3),
+        "3DELEM_Brick_Stress": cell_tensor(5, brick_stress, 6),
+        "SPHELEM_Particle_Stress": cell_tensor(6, particle_stress, 6),
+        "NODE_ID": list(range(1, N + 1)),
+        "Nodal_Temperature": [20.0 + n for n in range(N)],
+        "Velocity": [v for n in range(N) for v in (n, -n, 2.0 * n)],
+        "cell_types": [3, 3, 9, 9, 9, 12, 1, 1],
+    }
+    for k, suffix in enumerate(("F1", "F2", "F3", "M1", "M2", "M3", "M4", "M5", "M6")):
+        expected["1DELEM_Beam_Force" + suffix] = cell_scalar(0, [beam_force[k], beam_force[9 + k]])
+    return bytes(out), expected
+
+
 def main(d):
     good = anim()
     files = {
@@ -106,9 +207,12 @@ def main(d):
                            element0=[float("-nan"), 9.5],
                            tensor2d=[float("nan"), 1, float("inf"), 2, 3, 4]),
     }
+    files["all_blocks"], expected = anim_full()
     for name, data in files.items():
         with open(os.path.join(d, name), "wb") as f:
             f.write(data)
+    with open(os.path.join(d, "all_blocks.json"), "w") as f:
+        json.dump(expected, f)
 
 
 if __name__ == "__main__":
