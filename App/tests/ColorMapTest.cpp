@@ -668,17 +668,24 @@ TEST(ColorMapTest, SavedGradientTablesAgreeWithNumpy)
       std::swap(start, stop);
     }
     std::vector<int> positions(2 + random() % 19);
+    // Each draw in a statement of its own: the order in which the operands of one expression
+    // are evaluated is the compiler's, and with it the maps drawn.
     for (int& position : positions)
     {
-      position = static_cast<int>(random() % (random() % 4 == 0 ? 3 : indices));
+      const bool nearTheStart = random() % 4 == 0;
+      const int range = nearTheStart ? std::min(3, indices) : indices;
+      position = static_cast<int>(random() % range);
     }
     std::sort(positions.begin(), positions.end());
     std::vector<std::pair<int, ColorType>> controls;
     for (int position : positions)
     {
-      controls.emplace_back(position,
-                            ColorType(static_cast<int>(random() % 256), static_cast<int>(random() % 256),
-                                      static_cast<int>(random() % 256), static_cast<int>(random() % 256)));
+      int channel[4];
+      for (int& value : channel)
+      {
+        value = static_cast<int>(random() % 256);
+      }
+      controls.emplace_back(position, ColorType(channel[0], channel[1], channel[2], channel[3]));
     }
     const ColorMap::Gradient gradient = makeGradient(start, stop, indices, controls);
     const ColorMap map("Gradient, " + std::to_string(n), gradient);
