@@ -151,6 +151,9 @@ struct Reader {
         for (const fstr::Line& r : rows) {
           place = &r;
           if (r.fields.size() < 4) return fail("a node needs an id and three coordinates");
+          // A value beyond z is no coordinate of ours: decimal commas or a shifted column would
+          // otherwise put the node elsewhere without a word.
+          if (r.fields.size() > 4) return fail("a node line with more than three coordinates: " + hecmw::trim(r.text));
           long long id;
           double x, y, z;
           if (!fstr::to_long(r.fields[0], id) || !fstr::to_double(r.fields[1], x) || !fstr::to_double(r.fields[2], y) ||

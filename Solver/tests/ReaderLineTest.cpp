@@ -57,6 +57,8 @@ TEST(SolverReaders, ARefusalNamesTheLineItStandsOn) {
   };
   const std::vector<Case> meshCases = {
       {"2, 1.0, 0.0, 0.0", "2, 1.0, zero, 0.0", "zero", "a node line that does not read"},
+      {"2, 1.0, 0.0, 0.0", "2, 1.0, 0.0, 0.0, 5.0", "0.0, 5.0", "a node line with more than three coordinates"},
+      {"2, 1.0, 0.0, 0.0", "2, 0,5, 0,0, 0,0", "0,5", "a node line with more than three coordinates"},
       {"1, 1, 2, 5, 4", "1, 1, 2, 55, 4", "55", "element 1 names the unknown node 55"},
       {"7, 8, 11, 10\n", "7, 8, 11, 10, 12\n", "10, 12", "an element line with more than 8 nodes"},
       {"TYPE=361", "TYPE=731", "731", "element type 731 is not supported"},
