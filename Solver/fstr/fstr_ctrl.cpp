@@ -147,7 +147,10 @@ struct Parser {
         long long f = 1;
         if (!fstr::param(l, "FREQUENCY").empty() && !integer(fstr::param(l, "FREQUENCY"), f, "FREQUENCY")) return false;
         if (f < 1) return fail("FREQUENCY must be at least 1");
-        if (l.params.count("RESULT")) c.result_frequency = int(f);
+        if (l.params.count("RESULT")) {
+          c.result_frequency = int(f);
+          c.write_result = true;
+        }
         if (l.params.count("LOG")) c.log_frequency = int(f);
         if (l.params.count("VISUAL")) c.write_visual = true;
       } else if (k == "!OUTPUT_RES") {

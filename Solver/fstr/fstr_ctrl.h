@@ -64,6 +64,7 @@ struct FstrControl {
   std::string solver_method = "CG";
   // !WRITE
   int result_frequency = 1;
+  bool write_result = false;  ///< "!WRITE, RESULT": the run is to leave its result files
   int log_frequency = 1;
   bool write_visual = false;
   /// !OUTPUT_RES switches by keyword (upper case): true ON, false OFF.

@@ -925,6 +925,44 @@ TEST(SolverRun, ANodeOfNoElementIsNamed) {
   }
 }
 
+// A control file that asks for result files (!WRITE, RESULT) where the control data has no output
+// result entry to write them to is refused before the analysis, where the run ended as completed
+// with no result. Without the request the run solves and leaves none; the element check writes no
+// result and is not stopped.
+TEST(SolverRun, ResultsAskedForWithNowhereToWriteThemAreRefused) {
+  struct Case {
+    std::string name, deck;
+    bool thermal;
+  };
+  const std::vector<Case> cases = {
+      {"static", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!CLOAD\n X1, 1, 1.0\n", false},
+      {"eigen", "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 3, 1e-8, 60\n!BOUNDARY\n X0, 1, 3, 0.0\n", false},
+      {"heat", "!SOLUTION, TYPE=HEAT\n!HEAT\n 0.0\n!FIXTEMP\n X0, 100\n!CFLUX\n X1, 1.0\n", true},
+  };
+  std::string noResult = ctrlFile("fstr_korvan.msh"), inputOnly = noResult;
+  noResult.erase(noResult.find("!RESULT"));
+  inputOnly.replace(inputOnly.find("IO=OUT"), 6, "IO=IN");
+  for (const Case& c : cases)
+    for (const std::string& ctrl : {noResult, inputOnly})
+      for (const bool asked : {true, false}) {
+        SCOPED_TRACE(c.name + (ctrl == noResult ? ", no !RESULT" : ", !RESULT of IO=IN") + (asked ? ", asked" : ", not asked"));
+        const std::string dir = makeCase("result-nowhere-" + c.name, (asked ? "!WRITE, RESULT, FREQUENCY=1\n" : "") + c.deck + "!END\n",
+                                         barMesh(2, 1, 1, 2.0, c.thermal));
+        writeFile(dir + "/hecmw_ctrl.dat", ctrl);
+        const Viraz::LaunchResult r = runSolver(dir);
+        ASSERT_TRUE(r.exited) << r.output;
+        EXPECT_EQ(r.exitCode, asked ? 5 : 0) << r.output;
+        EXPECT_EQ(r.output.find("asks for result files (!WRITE, RESULT)") != std::string::npos, asked) << r.output;
+        EXPECT_EQ(r.output.find("FrontISTR Completed !!") != std::string::npos, !asked) << r.output;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/file_rst.0.1"));
+      }
+  const std::string check = makeCase("result-nowhere-elemcheck", "!WRITE, RESULT, FREQUENCY=1\n!SOLUTION, TYPE=ELEMCHECK\n!END\n",
+                                     barMesh(2, 1, 1, 2.0, false));
+  writeFile(check + "/hecmw_ctrl.dat", noResult);
+  const Viraz::LaunchResult r = runSolver(check);
+  EXPECT_TRUE(r.succeeded()) << r.output;
+}
+
 // An element takes the material of one section: one that two sections claim is refused, naming
 // the element and both groups, where the later section replaced the earlier one unseen.
 TEST(SolverRun, AnElementInTwoSectionsIsRefused) {
