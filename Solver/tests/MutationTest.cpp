@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <unistd.h>
 
 using namespace SolverTest;
@@ -95,6 +97,52 @@ TEST(SolverMutants, ReadersReadOrRefuse) {
     if (r == 1) return "read";
     return error.empty() ? "refused without a reason" : "refused";
   }));
+  HECMW_ctrl_finalize();
+}
+
+// Damaged copies of each of the three files (cut, bits flipped, numbers made extreme, words
+// overwritten) and the hostile samples of other formats, each read by its reader in a child
+// within the limits of its size: read or refused with a reason, never a crash, a hang or an
+// escaping exception; every sample is refused. The files have no count and need no end mark,
+// so a copy cut at a line may read as far as it goes.
+TEST(SolverMutants, DamagedCopiesAndHostileSamplesAreReadOrRefused) {
+  const std::string dir = makeStudyWith("mutants-damaged");
+  ASSERT_EQ(HECMW_ctrl_init_workdir(dir, "hecmw_ctrl.dat"), 0);
+  // Each reader takes its file by the name the study gives it, inside the study directory.
+  const auto readCtrl = [&](const std::string& name) -> std::string {
+    const bool read = HECMW_ctrl_init_workdir(dir, name) == 0;
+    const std::string what = read ? "read " + std::to_string(HECMW_ctrl_get_data().meshes.size()) + " meshes" : "refused";
+    HECMW_ctrl_init_workdir(dir, "hecmw_ctrl.dat");
+    return what;
+  };
+  const auto readMesh = [](const std::string& name) -> std::string {
+    HecmwMesh m;
+    std::string error;
+    if (hecmw_read_entire_mesh({name}, m, error))
+      return "read " + std::to_string(m.node_count()) + " nodes, " + std::to_string(m.elements.size()) + " elements";
+    return error.empty() ? "refused without a reason" : "refused";
+  };
+  const auto readDeck = [](const std::string& name) -> std::string {
+    FstrControl c;
+    std::string error;
+    const int r = fstr_read_control(name, c, error);
+    if (r == 1) return "read solution " + std::to_string(c.solution);
+    return error.empty() ? "refused without a reason" : "refused";
+  };
+  struct Reader {
+    std::string valid, name;
+    std::function<std::string(const std::string&)> read;
+  };
+  const Reader readers[] = {{kCtrl, "damaged_ctrl.dat", readCtrl}, {mesh(), "damaged.msh", readMesh}, {deck(), "damaged.cnt", readDeck}};
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    const auto byName = [&](const std::string&) { return r.read(r.name); };
+    const MutationTest::Summary s = MutationTest::runDamagedCopies(r.valid, dir + "/" + r.name, byName, true);
+    expectClean(s);
+    const MutationTest::SampleRun samples = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, dir + "/" + r.name, byName);
+    EXPECT_GT(samples.tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+    EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
+  }
   HECMW_ctrl_finalize();
 }
 
