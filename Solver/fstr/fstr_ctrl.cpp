@@ -220,7 +220,7 @@ struct Parser {
           // The range of GRPID: a larger number is no group, nor one of the groups it wraps to.
           if (g < 0 || g > 1000000000) return fail("!STEP: group id " + r.fields[1] + " out of range");
           if (kind == "BOUNDARY" || kind == "LOAD") {
-            s.groups.insert(int(g));
+            (kind == "BOUNDARY" ? s.boundary_groups : s.load_groups).insert(int(g));
             s.has_groups = true;
           } else if (kind == "CONTACT") {
             c.unsupported.push_back("contact (a step with CONTACT)");

@@ -42,7 +42,8 @@ struct FstrMaterialCnt {
 };
 
 struct FstrStepCnt {
-  std::set<int> groups;  ///< the BOUNDARY and LOAD group ids the step activates
+  std::set<int> boundary_groups;  ///< the group ids of the step's BOUNDARY lines: its constraints
+  std::set<int> load_groups;      ///< the group ids of its LOAD lines: its loads
   bool has_groups = false;
 };
 

@@ -609,6 +609,46 @@ std::string barMesh(int nx, int ny, int nz, double Lx, bool thermal) {
 
 }  // namespace
 
+// A step holds the constraints of its BOUNDARY lines and applies the loads of its LOAD lines: a
+// !BOUNDARY whose group a step lists only as a load group is not held, and a load whose group it
+// lists only as a boundary group is not applied, where a step took each card whose group it
+// listed on either line (the pulled end held in place by the first). Springs, which the control
+// writer lists as boundaries, hold by either. Each stepped run gives the result of the same deck
+// without steps and without the cards the step leaves out.
+TEST(SolverRun, AStepHoldsItsBoundaryGroupsAndLoadsItsLoadGroups) {
+  struct Case {
+    std::string name, stepped, reference;
+  };
+  const std::string held = "!SOLUTION, TYPE=STATIC\n!BOUNDARY, GRPID=1\n X0, 1, 3, 0.0\n";
+  const std::vector<Case> cases = {
+      {"boundary-of-a-load-group", "!BOUNDARY, GRPID=2\n X1, 1, 1, 0.0\n!CLOAD, GRPID=2\n X1, 1, 0.25\n!STEP\n BOUNDARY, 1\n LOAD, 2\n",
+       "!CLOAD\n X1, 1, 0.25\n"},
+      {"load-of-a-boundary-group", "!CLOAD, GRPID=1\n X1, 1, 0.25\n!CLOAD, GRPID=2\n X1, 2, 0.5\n!STEP\n BOUNDARY, 1\n LOAD, 2\n",
+       "!CLOAD\n X1, 2, 0.5\n"},
+      {"pressure-of-a-boundary-group", "!DLOAD, GRPID=1\n E, P4, 3.0\n!CLOAD, GRPID=2\n X1, 1, 0.25\n!STEP\n BOUNDARY, 1\n LOAD, 2\n",
+       "!CLOAD\n X1, 1, 0.25\n"},
+      {"spring-of-a-boundary-group", "!SPRING, GRPID=3\n X1, 1, 10.0\n!CLOAD, GRPID=2\n X1, 1, 0.25\n!STEP\n BOUNDARY, 1\n BOUNDARY, 3\n LOAD, 2\n",
+       "!SPRING\n X1, 1, 10.0\n!CLOAD\n X1, 1, 0.25\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string stepped = makeCase("step-groups-" + c.name, held + c.stepped + "!END\n", barMesh(2, 1, 1, 2.0, false));
+    const std::string reference = makeCase("step-groups-" + c.name + "-reference", held + c.reference + "!END\n", barMesh(2, 1, 1, 2.0, false));
+    for (const std::string& dir : {stepped, reference}) {
+      const Viraz::LaunchResult r = runSolver(dir);
+      ASSERT_TRUE(r.succeeded()) << r.output;
+    }
+    const ResultFile a = readResult(stepped + "/file_rst.0.1"), b = readResult(reference + "/file_rst.0.1");
+    ASSERT_FALSE(b.values.empty());
+    EXPECT_EQ(a.values, b.values);
+    // The reference itself moves: its pulled end is not held.
+    double largest = 0;
+    for (const std::string& u : {"U", "V"})
+      for (double v : b.values.at(u)) largest = std::max(largest, std::fabs(v));
+    EXPECT_GT(largest, 1e-4);
+  }
+}
+
 // A model that is not held (a rigid-body motion left free, a body without a fixed temperature)
 // is refused, not solved on rounding errors to displacements or temperatures of 1e12.
 TEST(SolverRun, ASingularModelIsRefusedNotSolved) {
