@@ -95,9 +95,11 @@ struct Reader {
   }
 
   // The ids of GENERATE rows ("first, last[, increment]"), each of which `index` must hold: a
-  // range is bounded by the ids that exist, whatever numbers it names.
+  // range is bounded by the ids that exist, whatever numbers it names, and an id that an earlier
+  // row gave is kept once (rows that repeat the whole mesh's range hold no more than it).
   bool generated_ids(const std::vector<fstr::Line>& rows, const std::unordered_map<long long, int>& index, const std::string& what,
                      const std::string& kind, std::vector<long long>& ids, std::vector<const fstr::Line*>& lines) {
+    std::vector<char> taken(index.size(), 0);
     for (const fstr::Line& r : rows) {
       place = &r;
       std::vector<long long> v;
@@ -113,9 +115,13 @@ struct Reader {
         return fail(what + ": the GENERATE range " + std::to_string(first) + " to " + std::to_string(last) + " by " + std::to_string(step) +
                     " holds no id");
       for (long long id = first;; id += step) {
-        if (!index.count(id)) return fail(what + " names the unknown " + kind + " " + std::to_string(id));
-        ids.push_back(id);
-        lines.push_back(&r);
+        const auto it = index.find(id);
+        if (it == index.end()) return fail(what + " names the unknown " + kind + " " + std::to_string(id));
+        if (!taken[std::size_t(it->second)]) {
+          taken[std::size_t(it->second)] = 1;
+          ids.push_back(id);
+          lines.push_back(&r);
+        }
         // The distance to the last id, exact in 64 bits without a sign.
         if ((unsigned long long)last - (unsigned long long)id < (unsigned long long)step) break;
       }

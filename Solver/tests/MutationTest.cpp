@@ -214,3 +214,33 @@ TEST(SolverMutants, WrappedTypesAndIncludeFloodsAreRefused) {
   EXPECT_EQ(fstr_read_control("twice.cnt", c, error), 1) << error;
   HECMW_ctrl_finalize();
 }
+
+// GENERATE rows that each name the whole mesh hold its nodes once: 2000 rows of a mesh of 50000
+// nodes (a file of 1.2 MB) read within the limits of the file's size, where each row's ids were
+// kept (1e8 of them, 2.1 GB and 6 s).
+TEST(SolverMutants, RepeatedGenerateRangesStayWithinTheLimitsOfTheFile) {
+  const std::string dir = makeStudyWith("mutants-generate");
+  ASSERT_EQ(HECMW_ctrl_init_workdir(dir, "hecmw_ctrl.dat"), 0);
+  const int nodes = 50000;
+  std::string text = "!HEADER\n ranges\n!NODE\n";
+  for (int i = 1; i <= nodes; ++i) text += std::to_string(i) + ", " + std::to_string(i) + ".0, 0.0, 0.0\n";
+  text += "!ELEMENT, TYPE=341\n1, 1, 2, 3, 4\n!NGROUP, NGRP=G, GENERATE\n";
+  for (int k = 0; k < 2000; ++k) text += "1, " + std::to_string(nodes) + "\n";
+  text += "!END\n";
+  writeFile(dir + "/ranges.msh", text);
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        HecmwMesh m;
+        std::string error;
+        if (!hecmw_read_entire_mesh({"ranges.msh"}, m, error)) {
+          out = error;
+          return false;
+        }
+        out = std::to_string(m.ngroups.at("G").size());
+        return true;
+      },
+      Viraz::IsolatedLimits::forFile(text.size()));
+  EXPECT_TRUE(o.ok()) << o.describe();
+  EXPECT_EQ(o.data, std::to_string(nodes));
+  HECMW_ctrl_finalize();
+}
