@@ -194,6 +194,9 @@ struct Reader {
           if (!fstr::to_long(r.fields[0], id) || !fstr::to_double(r.fields[1], x) || !fstr::to_double(r.fields[2], y) ||
               !fstr::to_double(r.fields[3], z))
             return fail("a node line that does not read: " + hecmw::trim(r.text));
+          // The result files give each node's row by its id, which the result reader takes as a
+          // number of 32 bits without a sign, 0 naming no node.
+          if (id < 1 || id > 4294967295LL) return fail("node id " + std::to_string(id) + " is out of 1 to 4294967295");
           if (!mesh.node_index.emplace(id, int(mesh.node_id.size())).second) return fail("node " + std::to_string(id) + " twice");
           mesh.node_id.push_back(id);
           mesh.xyz.insert(mesh.xyz.end(), {x, y, z});
