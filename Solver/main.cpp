@@ -190,6 +190,10 @@ int main(int argc, char** argv) {
                                      " is not supported by this solver (ELEMCHECK, linear STATIC, EIGEN and steady HEAT only)");
   for (const std::string& card : run.ctrl.unsupported)
     if (card == "!COUPLE" || card == "!COUPLE_TYPE") error_stop(kExitUnsupported, "##Error : REVOCAP functions are not supported");
+  // Results asked for with nowhere to go: the run would end as completed and leave none.
+  if (run.ctrl.write_result && run.result_header.empty() && (type == kStatic || type == kEigen || type == kHeat))
+    error_stop(kExitSetup, "### Error: the control file asks for result files (!WRITE, RESULT) and the control data has no output "
+                           "result entry fstrRES (!RESULT, NAME=fstrRES, IO=OUT) to write them to");
   if (FstrStatus s = fstr_check_setup(run); !s.ok()) error_stop(s.code, s.message);
   if (run.ctrl.write_visual || !run.ctrl.visual_blocks.empty())
     std::fprintf(run.msg, " Visual output (!VISUAL) is not produced by this solver; hecmw_vis.ini holds the request\n");

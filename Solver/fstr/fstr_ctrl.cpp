@@ -147,7 +147,10 @@ struct Parser {
         long long f = 1;
         if (!fstr::param(l, "FREQUENCY").empty() && !integer(fstr::param(l, "FREQUENCY"), f, "FREQUENCY")) return false;
         if (f < 1) return fail("FREQUENCY must be at least 1");
-        if (l.params.count("RESULT")) c.result_frequency = int(f);
+        if (l.params.count("RESULT")) {
+          c.result_frequency = int(f);
+          c.write_result = true;
+        }
         if (l.params.count("LOG")) c.log_frequency = int(f);
         if (l.params.count("VISUAL")) c.write_visual = true;
       } else if (k == "!OUTPUT_RES") {
@@ -217,7 +220,7 @@ struct Parser {
           // The range of GRPID: a larger number is no group, nor one of the groups it wraps to.
           if (g < 0 || g > 1000000000) return fail("!STEP: group id " + r.fields[1] + " out of range");
           if (kind == "BOUNDARY" || kind == "LOAD") {
-            s.groups.insert(int(g));
+            (kind == "BOUNDARY" ? s.boundary_groups : s.load_groups).insert(int(g));
             s.has_groups = true;
           } else if (kind == "CONTACT") {
             c.unsupported.push_back("contact (a step with CONTACT)");

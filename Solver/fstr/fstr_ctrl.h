@@ -42,7 +42,8 @@ struct FstrMaterialCnt {
 };
 
 struct FstrStepCnt {
-  std::set<int> groups;  ///< the BOUNDARY and LOAD group ids the step activates
+  std::set<int> boundary_groups;  ///< the group ids of the step's BOUNDARY lines: its constraints
+  std::set<int> load_groups;      ///< the group ids of its LOAD lines: its loads
   bool has_groups = false;
 };
 
@@ -64,6 +65,7 @@ struct FstrControl {
   std::string solver_method = "CG";
   // !WRITE
   int result_frequency = 1;
+  bool write_result = false;  ///< "!WRITE, RESULT": the run is to leave its result files
   int log_frequency = 1;
   bool write_visual = false;
   /// !OUTPUT_RES switches by keyword (upper case): true ON, false OFF.

@@ -293,9 +293,17 @@ std::vector<FacePoint> face_points(const HecmwMesh& mesh, const HecmwElement& e,
 // ---------------------------------------------------------------------------------------------
 // Conditions
 
-bool active(const FstrRun& run, const FstrCard& card, int step) {
+// Whether a card takes part in a step: a constraint by the step's BOUNDARY groups, a load by its
+// LOAD groups, a spring (a part of the model, which the control writer lists as a boundary) by
+// either.
+enum class CardKind { Boundary, Load, Spring };
+
+bool active(const FstrRun& run, const FstrCard& card, int step, CardKind kind) {
   if (run.ctrl.steps.empty() || step < 0 || !run.ctrl.steps[std::size_t(step)].has_groups) return true;
-  return run.ctrl.steps[std::size_t(step)].groups.count(card.grpid == 0 ? 1 : card.grpid) > 0;
+  const FstrStepCnt& s = run.ctrl.steps[std::size_t(step)];
+  const int g = card.grpid == 0 ? 1 : card.grpid;
+  const bool boundary = s.boundary_groups.count(g) > 0, load = s.load_groups.count(g) > 0;
+  return kind == CardKind::Boundary ? boundary : kind == CardKind::Load ? load : boundary || load;
 }
 
 FstrStatus target_nodes(const FstrRun& run, const std::string& target, std::vector<int>& nodes) {
@@ -477,7 +485,7 @@ FstrStatus constraints(FstrRun& run, int step, std::vector<double>& fixed, int& 
   ignoredRotations = 0;
   std::vector<int> nodes;
   for (const FstrCard& b : run.ctrl.boundary) {
-    if (!active(run, b, step)) continue;
+    if (!active(run, b, step, CardKind::Boundary)) continue;
     if (b.dof1 > b.dof2) return stop(kExitSetup, "### Error: !BOUNDARY of " + b.target + ": the first degree of freedom exceeds the last");
     if (FstrStatus s = target_nodes(run, b.target, nodes); !s.ok()) return s;
     for (int d = b.dof1; d <= b.dof2; ++d) {
@@ -518,7 +526,7 @@ FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec&
   std::vector<int> nodes;
   for (const FstrCard& c : run.ctrl.cload) {
     if (springsOnly) break;
-    if (!active(run, c, step)) continue;
+    if (!active(run, c, step, CardKind::Load)) continue;
     if (c.dof1 > 3) {
       ++ignored.loads;
       continue;
@@ -527,7 +535,7 @@ FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec&
     for (int n : nodes) f[3 * n + c.dof1 - 1] += c.values[0];
   }
   for (const FstrCard& c : run.ctrl.spring) {
-    if (!active(run, c, step)) continue;
+    if (!active(run, c, step, CardKind::Spring)) continue;
     if (c.dof1 > 3) {
       ++ignored.springs;
       continue;
@@ -538,7 +546,7 @@ FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec&
   Jac j;
   for (const FstrCard& c : run.ctrl.dload) {
     if (springsOnly) break;
-    if (!active(run, c, step)) continue;
+    if (!active(run, c, step, CardKind::Load)) continue;
     const std::string& t = c.type;
     if (t == "S" || (t.size() == 2 && t[0] == 'P' && t[1] >= '1' && t[1] <= '6')) {
       if (c.values.empty()) return stop(kExitSetup, "### Error: !DLOAD " + t + " of " + c.target + " without a pressure");

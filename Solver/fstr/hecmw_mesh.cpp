@@ -94,6 +94,41 @@ struct Reader {
     return true;
   }
 
+  // The ids of GENERATE rows ("first, last[, increment]"), each of which `index` must hold: a
+  // range is bounded by the ids that exist, whatever numbers it names, and an id that an earlier
+  // row gave is kept once (rows that repeat the whole mesh's range hold no more than it).
+  bool generated_ids(const std::vector<fstr::Line>& rows, const std::unordered_map<long long, int>& index, const std::string& what,
+                     const std::string& kind, std::vector<long long>& ids, std::vector<const fstr::Line*>& lines) {
+    std::vector<char> taken(index.size(), 0);
+    for (const fstr::Line& r : rows) {
+      place = &r;
+      std::vector<long long> v;
+      for (const std::string& f : r.fields) {
+        if (f.empty()) continue;
+        long long x;
+        if (!fstr::to_long(f, x)) return fail("\"" + f + "\" is no id");
+        v.push_back(x);
+      }
+      if (v.size() < 2 || v.size() > 3) return fail(what + ": a GENERATE row needs its first and last id and an optional increment");
+      const long long first = v[0], last = v[1], step = v.size() == 3 ? v[2] : 1;
+      if (step < 1 || first > last)
+        return fail(what + ": the GENERATE range " + std::to_string(first) + " to " + std::to_string(last) + " by " + std::to_string(step) +
+                    " holds no id");
+      for (long long id = first;; id += step) {
+        const auto it = index.find(id);
+        if (it == index.end()) return fail(what + " names the unknown " + kind + " " + std::to_string(id));
+        if (!taken[std::size_t(it->second)]) {
+          taken[std::size_t(it->second)] = 1;
+          ids.push_back(id);
+          lines.push_back(&r);
+        }
+        // The distance to the last id, exact in 64 bits without a sign.
+        if ((unsigned long long)last - (unsigned long long)id < (unsigned long long)step) break;
+      }
+    }
+    return true;
+  }
+
   // `lines`: the row of each id, or empty.
   bool node_group(const std::string& name, const std::vector<long long>& ids, const std::vector<const fstr::Line*>& lines = {}) {
     std::vector<int>& g = mesh.ngroups[hecmw::upper(name)];
@@ -151,11 +186,17 @@ struct Reader {
         for (const fstr::Line& r : rows) {
           place = &r;
           if (r.fields.size() < 4) return fail("a node needs an id and three coordinates");
+          // A value beyond z is no coordinate of ours: decimal commas or a shifted column would
+          // otherwise put the node elsewhere without a word.
+          if (r.fields.size() > 4) return fail("a node line with more than three coordinates: " + hecmw::trim(r.text));
           long long id;
           double x, y, z;
           if (!fstr::to_long(r.fields[0], id) || !fstr::to_double(r.fields[1], x) || !fstr::to_double(r.fields[2], y) ||
               !fstr::to_double(r.fields[3], z))
             return fail("a node line that does not read: " + hecmw::trim(r.text));
+          // The result files give each node's row by its id, which the result reader takes as a
+          // number of 32 bits without a sign, 0 naming no node.
+          if (id < 1 || id > 4294967295LL) return fail("node id " + std::to_string(id) + " is out of 1 to 4294967295");
           if (!mesh.node_index.emplace(id, int(mesh.node_id.size())).second) return fail("node " + std::to_string(id) + " twice");
           mesh.node_id.push_back(id);
           mesh.xyz.insert(mesh.xyz.end(), {x, y, z});
@@ -209,13 +250,17 @@ struct Reader {
         if (name.empty()) return fail("!NGROUP without NGRP");
         std::vector<long long> ids;
         std::vector<const fstr::Line*> lines;
-        if (!list_ids(rows, ids, lines) || !node_group(name, ids, lines)) return false;
+        const bool listed = l.params.count("GENERATE") ? generated_ids(rows, mesh.node_index, "node group " + name, "node", ids, lines)
+                                                       : list_ids(rows, ids, lines);
+        if (!listed || !node_group(name, ids, lines)) return false;
       } else if (k == "!EGROUP") {
         const std::string name = fstr::param(l, "EGRP");
         if (name.empty()) return fail("!EGROUP without EGRP");
         std::vector<long long> ids;
         std::vector<const fstr::Line*> lines;
-        if (!list_ids(rows, ids, lines) || !element_group(name, ids, lines)) return false;
+        const bool listed = l.params.count("GENERATE") ? generated_ids(rows, mesh.element_index, "element group " + name, "element", ids, lines)
+                                                       : list_ids(rows, ids, lines);
+        if (!listed || !element_group(name, ids, lines)) return false;
       } else if (k == "!SGROUP") {
         const std::string name = hecmw::upper(fstr::param(l, "SGRP"));
         if (name.empty()) return fail("!SGROUP without SGRP");

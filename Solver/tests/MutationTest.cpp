@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <unistd.h>
 
 using namespace SolverTest;
@@ -98,6 +100,52 @@ TEST(SolverMutants, ReadersReadOrRefuse) {
   HECMW_ctrl_finalize();
 }
 
+// Damaged copies of each of the three files (cut, bits flipped, numbers made extreme, words
+// overwritten) and the hostile samples of other formats, each read by its reader in a child
+// within the limits of its size: read or refused with a reason, never a crash, a hang or an
+// escaping exception; every sample is refused. The files have no count and need no end mark,
+// so a copy cut at a line may read as far as it goes.
+TEST(SolverMutants, DamagedCopiesAndHostileSamplesAreReadOrRefused) {
+  const std::string dir = makeStudyWith("mutants-damaged");
+  ASSERT_EQ(HECMW_ctrl_init_workdir(dir, "hecmw_ctrl.dat"), 0);
+  // Each reader takes its file by the name the study gives it, inside the study directory.
+  const auto readCtrl = [&](const std::string& name) -> std::string {
+    const bool read = HECMW_ctrl_init_workdir(dir, name) == 0;
+    const std::string what = read ? "read " + std::to_string(HECMW_ctrl_get_data().meshes.size()) + " meshes" : "refused";
+    HECMW_ctrl_init_workdir(dir, "hecmw_ctrl.dat");
+    return what;
+  };
+  const auto readMesh = [](const std::string& name) -> std::string {
+    HecmwMesh m;
+    std::string error;
+    if (hecmw_read_entire_mesh({name}, m, error))
+      return "read " + std::to_string(m.node_count()) + " nodes, " + std::to_string(m.elements.size()) + " elements";
+    return error.empty() ? "refused without a reason" : "refused";
+  };
+  const auto readDeck = [](const std::string& name) -> std::string {
+    FstrControl c;
+    std::string error;
+    const int r = fstr_read_control(name, c, error);
+    if (r == 1) return "read solution " + std::to_string(c.solution);
+    return error.empty() ? "refused without a reason" : "refused";
+  };
+  struct Reader {
+    std::string valid, name;
+    std::function<std::string(const std::string&)> read;
+  };
+  const Reader readers[] = {{kCtrl, "damaged_ctrl.dat", readCtrl}, {mesh(), "damaged.msh", readMesh}, {deck(), "damaged.cnt", readDeck}};
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    const auto byName = [&](const std::string&) { return r.read(r.name); };
+    const MutationTest::Summary s = MutationTest::runDamagedCopies(r.valid, dir + "/" + r.name, byName, true);
+    expectClean(s);
+    const MutationTest::SampleRun samples = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, dir + "/" + r.name, byName);
+    EXPECT_GT(samples.tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+    EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
+  }
+  HECMW_ctrl_finalize();
+}
+
 // The program itself on damaged studies: it ends by itself with one of its codes (a refusal is
 // a code of its own), within its time and memory.
 TEST(SolverMutants, ProgramEndsWithItsCodes) {
@@ -164,5 +212,35 @@ TEST(SolverMutants, WrappedTypesAndIncludeFloodsAreRefused) {
   // A study that includes a few files a few times each still reads.
   writeFile(dir + "/twice.cnt", deck().substr(0, deck().size() - 5) + "!INCLUDE, INPUT=flood6.cnt\n!INCLUDE, INPUT=flood6.cnt\n!END\n");
   EXPECT_EQ(fstr_read_control("twice.cnt", c, error), 1) << error;
+  HECMW_ctrl_finalize();
+}
+
+// GENERATE rows that each name the whole mesh hold its nodes once: 2000 rows of a mesh of 50000
+// nodes (a file of 1.2 MB) read within the limits of the file's size, where each row's ids were
+// kept (1e8 of them, 2.1 GB and 6 s).
+TEST(SolverMutants, RepeatedGenerateRangesStayWithinTheLimitsOfTheFile) {
+  const std::string dir = makeStudyWith("mutants-generate");
+  ASSERT_EQ(HECMW_ctrl_init_workdir(dir, "hecmw_ctrl.dat"), 0);
+  const int nodes = 50000;
+  std::string text = "!HEADER\n ranges\n!NODE\n";
+  for (int i = 1; i <= nodes; ++i) text += std::to_string(i) + ", " + std::to_string(i) + ".0, 0.0, 0.0\n";
+  text += "!ELEMENT, TYPE=341\n1, 1, 2, 3, 4\n!NGROUP, NGRP=G, GENERATE\n";
+  for (int k = 0; k < 2000; ++k) text += "1, " + std::to_string(nodes) + "\n";
+  text += "!END\n";
+  writeFile(dir + "/ranges.msh", text);
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        HecmwMesh m;
+        std::string error;
+        if (!hecmw_read_entire_mesh({"ranges.msh"}, m, error)) {
+          out = error;
+          return false;
+        }
+        out = std::to_string(m.ngroups.at("G").size());
+        return true;
+      },
+      Viraz::IsolatedLimits::forFile(text.size()));
+  EXPECT_TRUE(o.ok()) << o.describe();
+  EXPECT_EQ(o.data, std::to_string(nodes));
   HECMW_ctrl_finalize();
 }

@@ -57,11 +57,20 @@ TEST(SolverReaders, ARefusalNamesTheLineItStandsOn) {
   };
   const std::vector<Case> meshCases = {
       {"2, 1.0, 0.0, 0.0", "2, 1.0, zero, 0.0", "zero", "a node line that does not read"},
+      {"2, 1.0, 0.0, 0.0", "2, 1.0, 0.0, 0.0, 5.0", "0.0, 5.0", "a node line with more than three coordinates"},
+      {"2, 1.0, 0.0, 0.0", "2, 0,5, 0,0, 0,0", "0,5", "a node line with more than three coordinates"},
+      {"2, 1.0, 0.0, 0.0", "0, 1.0, 0.0, 0.0", "0, 1.0, 0.0, 0.0", "node id 0 is out of 1 to 4294967295"},
+      {"2, 1.0, 0.0, 0.0", "-2, 1.0, 0.0, 0.0", "-2, 1.0", "node id -2 is out of 1 to 4294967295"},
+      {"2, 1.0, 0.0, 0.0", "4294967298, 1.0, 0.0, 0.0", "4294967298", "node id 4294967298 is out of 1 to 4294967295"},
       {"1, 1, 2, 5, 4", "1, 1, 2, 55, 4", "55", "element 1 names the unknown node 55"},
       {"7, 8, 11, 10\n", "7, 8, 11, 10, 12\n", "10, 12", "an element line with more than 8 nodes"},
       {"TYPE=361", "TYPE=731", "731", "element type 731 is not supported"},
       {"X0\n1, 4", "X0\n1, x4", "x4", "\"x4\" is no id"},
       {"X0\n1, 4\n7, 10", "X0\n1, 4\n7, 77", "77", "node group X0 names the unknown node 77"},
+      {"X0\n1, 4\n7, 10", "X0, GENERATE\n1, 4\n7, 77", "7, 77", "node group X0 names the unknown node 13"},
+      {"X0\n1, 4\n7, 10", "X0, GENERATE\n1, 4\n10, 7", "10, 7", "node group X0: the GENERATE range 10 to 7 by 1 holds no id"},
+      {"X0\n1, 4\n7, 10", "X0, GENERATE\n1, 4, 0", "4, 0\n!NGROUP, NGRP=X1", "node group X0: the GENERATE range 1 to 4 by 0 holds no id"},
+      {"X0\n1, 4\n7, 10", "X0, GENERATE\n1, 4, 1, 2", "4, 1, 2\n!NGROUP, NGRP=X1", "node group X0: a GENERATE row needs its first and last id"},
       {"2, 4\n1, 1", "2, 4\n1, 7", "1, 7", "surface group S1: element 1 has no face 7"},
       {"1000.0, 0.25", "1000.0, abc", "abc", "\"abc\" is no number"},
       {"TYPE=SOLID", "TYPE=SHELL", "SHELL", "section type SHELL is not supported"},
@@ -97,5 +106,44 @@ TEST(SolverReaders, ARefusalNamesTheLineItStandsOn) {
     FstrControl ctrl;
     return fstr_read_control("c.cnt", ctrl, error) == -1;
   });
+  HECMW_ctrl_finalize();
+}
+
+// Groups given as GENERATE ranges ("first, last[, increment]" rows) hold every id of their
+// ranges, where the rows were read as lists of ids (1, 12, 3 was the nodes 1, 3 and 12).
+TEST(SolverReaders, GeneratedGroupsHoldTheirRanges) {
+  const std::string dir = makeStudy("reader-generate");
+  writeFile(dir + "/hecmw_ctrl.dat", "!MESH, NAME=fstrMSH, TYPE=HECMW-ENTIRE\n m.msh\n!CONTROL, NAME=fstrCNT\n c.cnt\n");
+  ASSERT_EQ(HECMW_ctrl_init_workdir(dir, "hecmw_ctrl.dat"), 0);
+  struct Case {
+    std::string block;
+    std::string group;
+    std::vector<long long> ids;
+  };
+  const std::vector<Case> cases = {
+      {"!NGROUP, NGRP=G, GENERATE\n1, 12, 3\n", "G", {1, 4, 7, 10}},
+      {"!NGROUP, NGRP=G, GENERATE\n2, 3\n5, 6\n", "G", {2, 3, 5, 6}},
+      {"!NGROUP, NGRP=G, GENERATE\n1, 12\n", "G", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+      {"!NGROUP, NGRP=G, GENERATE\n12, 12\n", "G", {12}},
+      // An increment past the largest id: the first id only, no wrap of the count.
+      {"!NGROUP, NGRP=G, GENERATE\n1, 9223372036854775807, 9223372036854775807\n", "G", {1}},
+      {"!EGROUP, EGRP=F, GENERATE\n1, 2\n", "F", {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    std::string text = mesh();
+    text.replace(text.find("!END"), 0, c.block);
+    writeFile(dir + "/m.msh", text);
+    HecmwMesh m;
+    std::string error;
+    ASSERT_TRUE(hecmw_read_entire_mesh({"m.msh"}, m, error)) << error;
+    std::vector<long long> ids;
+    if (c.group == "F") {
+      for (int e : m.egroups.at(c.group)) ids.push_back(m.elements[std::size_t(e)].id);
+    } else {
+      for (int n : m.ngroups.at(c.group)) ids.push_back(m.node_id[std::size_t(n)]);
+    }
+    EXPECT_EQ(ids, c.ids);
+  }
   HECMW_ctrl_finalize();
 }

@@ -609,6 +609,46 @@ std::string barMesh(int nx, int ny, int nz, double Lx, bool thermal) {
 
 }  // namespace
 
+// A step holds the constraints of its BOUNDARY lines and applies the loads of its LOAD lines: a
+// !BOUNDARY whose group a step lists only as a load group is not held, and a load whose group it
+// lists only as a boundary group is not applied, where a step took each card whose group it
+// listed on either line (the pulled end held in place by the first). Springs, which the control
+// writer lists as boundaries, hold by either. Each stepped run gives the result of the same deck
+// without steps and without the cards the step leaves out.
+TEST(SolverRun, AStepHoldsItsBoundaryGroupsAndLoadsItsLoadGroups) {
+  struct Case {
+    std::string name, stepped, reference;
+  };
+  const std::string held = "!SOLUTION, TYPE=STATIC\n!BOUNDARY, GRPID=1\n X0, 1, 3, 0.0\n";
+  const std::vector<Case> cases = {
+      {"boundary-of-a-load-group", "!BOUNDARY, GRPID=2\n X1, 1, 1, 0.0\n!CLOAD, GRPID=2\n X1, 1, 0.25\n!STEP\n BOUNDARY, 1\n LOAD, 2\n",
+       "!CLOAD\n X1, 1, 0.25\n"},
+      {"load-of-a-boundary-group", "!CLOAD, GRPID=1\n X1, 1, 0.25\n!CLOAD, GRPID=2\n X1, 2, 0.5\n!STEP\n BOUNDARY, 1\n LOAD, 2\n",
+       "!CLOAD\n X1, 2, 0.5\n"},
+      {"pressure-of-a-boundary-group", "!DLOAD, GRPID=1\n E, P4, 3.0\n!CLOAD, GRPID=2\n X1, 1, 0.25\n!STEP\n BOUNDARY, 1\n LOAD, 2\n",
+       "!CLOAD\n X1, 1, 0.25\n"},
+      {"spring-of-a-boundary-group", "!SPRING, GRPID=3\n X1, 1, 10.0\n!CLOAD, GRPID=2\n X1, 1, 0.25\n!STEP\n BOUNDARY, 1\n BOUNDARY, 3\n LOAD, 2\n",
+       "!SPRING\n X1, 1, 10.0\n!CLOAD\n X1, 1, 0.25\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string stepped = makeCase("step-groups-" + c.name, held + c.stepped + "!END\n", barMesh(2, 1, 1, 2.0, false));
+    const std::string reference = makeCase("step-groups-" + c.name + "-reference", held + c.reference + "!END\n", barMesh(2, 1, 1, 2.0, false));
+    for (const std::string& dir : {stepped, reference}) {
+      const Viraz::LaunchResult r = runSolver(dir);
+      ASSERT_TRUE(r.succeeded()) << r.output;
+    }
+    const ResultFile a = readResult(stepped + "/file_rst.0.1"), b = readResult(reference + "/file_rst.0.1");
+    ASSERT_FALSE(b.values.empty());
+    EXPECT_EQ(a.values, b.values);
+    // The reference itself moves: its pulled end is not held.
+    double largest = 0;
+    for (const std::string& u : {"U", "V"})
+      for (double v : b.values.at(u)) largest = std::max(largest, std::fabs(v));
+    EXPECT_GT(largest, 1e-4);
+  }
+}
+
 // A model that is not held (a rigid-body motion left free, a body without a fixed temperature)
 // is refused, not solved on rounding errors to displacements or temperatures of 1e12.
 TEST(SolverRun, ASingularModelIsRefusedNotSolved) {
@@ -923,6 +963,44 @@ TEST(SolverRun, ANodeOfNoElementIsNamed) {
       EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
   }
+}
+
+// A control file that asks for result files (!WRITE, RESULT) where the control data has no output
+// result entry to write them to is refused before the analysis, where the run ended as completed
+// with no result. Without the request the run solves and leaves none; the element check writes no
+// result and is not stopped.
+TEST(SolverRun, ResultsAskedForWithNowhereToWriteThemAreRefused) {
+  struct Case {
+    std::string name, deck;
+    bool thermal;
+  };
+  const std::vector<Case> cases = {
+      {"static", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!CLOAD\n X1, 1, 1.0\n", false},
+      {"eigen", "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 3, 1e-8, 60\n!BOUNDARY\n X0, 1, 3, 0.0\n", false},
+      {"heat", "!SOLUTION, TYPE=HEAT\n!HEAT\n 0.0\n!FIXTEMP\n X0, 100\n!CFLUX\n X1, 1.0\n", true},
+  };
+  std::string noResult = ctrlFile("fstr_korvan.msh"), inputOnly = noResult;
+  noResult.erase(noResult.find("!RESULT"));
+  inputOnly.replace(inputOnly.find("IO=OUT"), 6, "IO=IN");
+  for (const Case& c : cases)
+    for (const std::string& ctrl : {noResult, inputOnly})
+      for (const bool asked : {true, false}) {
+        SCOPED_TRACE(c.name + (ctrl == noResult ? ", no !RESULT" : ", !RESULT of IO=IN") + (asked ? ", asked" : ", not asked"));
+        const std::string dir = makeCase("result-nowhere-" + c.name, (asked ? "!WRITE, RESULT, FREQUENCY=1\n" : "") + c.deck + "!END\n",
+                                         barMesh(2, 1, 1, 2.0, c.thermal));
+        writeFile(dir + "/hecmw_ctrl.dat", ctrl);
+        const Viraz::LaunchResult r = runSolver(dir);
+        ASSERT_TRUE(r.exited) << r.output;
+        EXPECT_EQ(r.exitCode, asked ? 5 : 0) << r.output;
+        EXPECT_EQ(r.output.find("asks for result files (!WRITE, RESULT)") != std::string::npos, asked) << r.output;
+        EXPECT_EQ(r.output.find("FrontISTR Completed !!") != std::string::npos, !asked) << r.output;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/file_rst.0.1"));
+      }
+  const std::string check = makeCase("result-nowhere-elemcheck", "!WRITE, RESULT, FREQUENCY=1\n!SOLUTION, TYPE=ELEMCHECK\n!END\n",
+                                     barMesh(2, 1, 1, 2.0, false));
+  writeFile(check + "/hecmw_ctrl.dat", noResult);
+  const Viraz::LaunchResult r = runSolver(check);
+  EXPECT_TRUE(r.succeeded()) << r.output;
 }
 
 // An element takes the material of one section: one that two sections claim is refused, naming
