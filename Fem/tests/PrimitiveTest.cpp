@@ -653,6 +653,72 @@ TEST_F(ShapeTest, NonFiniteParametersAreRefused) {
   }
 }
 
+// Far from the origin the kernel's tolerance of 1e-7 is finer than the coordinates hold: the
+// makers built a sphere of radius 3e8, or a cylinder, torus or disc of radius 5e8, that the
+// kernel's checker finds invalid, and the primitive reported success. Such a size is refused
+// and the shape kept; the same primitive a size smaller is built and valid.
+TEST_F(ShapeTest, SizesTheKernelCannotHoldAreRefused) {
+  auto* fem = newProject<shapetest::TestFemProject>("Fem");
+  using V = Viraz::Vector3<double>;
+  struct Size {
+    const char* type;
+    std::function<void(Geom::PrimitiveShape&, double)> edit;
+    double refused;  // the size that fails the checker
+    double built;    // a size that passes it
+    const char* reason;
+  };
+  const std::vector<Size> sizes = {
+      {"Geom::ShapeSphere",
+       [](auto& s, double r) { static_cast<Geom::ShapeSphere&>(s).Radius.set_value(r); }, 3e8, 1e8,
+       "Error: too large sphere: the kernel's checker finds it invalid at this size.\n"},
+      {"Geom::ShapeSphere",
+       [](auto& s, double r) { static_cast<Geom::ShapeSphere&>(s).Radius.set_value(r); }, 1e12, 1e8,
+       "Error: too large sphere: the kernel's checker finds it invalid at this size.\n"},
+      {"Geom::ShapeCylinder",
+       [](auto& s, double r) { static_cast<Geom::ShapeCylinder&>(s).Radius.set_value(r); }, 5e8, 1e8,
+       "Error: too large cylinder: the kernel's checker finds it invalid at this size.\n"},
+      {"Geom::ShapeTorus",
+       [](auto& s, double r) { static_cast<Geom::ShapeTorus&>(s).Radius1.set_value(r); }, 5e8, 1e8,
+       "Error: too large torus: the kernel's checker finds it invalid at this size.\n"},
+      {"Geom::ShapeTorus",
+       [](auto& s, double r) {
+         auto& torus = static_cast<Geom::ShapeTorus&>(s);
+         torus.Radius2.set_value(r);  // first: the ring of 10 cannot take it, nothing built
+         torus.Radius1.set_value(2 * r);
+       },
+       2e8, 5e7, "Error: too large torus: the kernel's checker finds it invalid at this size.\n"},
+      {"Geom::ShapeCircle",
+       [](auto& s, double r) { static_cast<Geom::ShapeCircle&>(s).Radius.set_value(r); }, 5e8, 1e8,
+       "Error: too large circle: the kernel's checker finds it invalid at this size.\n"},
+      {"Geom::ShapePlane",
+       [](auto& s, double l) {
+         auto& plate = static_cast<Geom::ShapePlane&>(s);
+         plate.LengthVector.set_value(V(l, 0, 0));
+         plate.WidthVector.set_value(V(0, l, 0));
+       },
+       1e300, 1e15, "Error: too large plate: the kernel's checker finds it invalid at this size.\n"},
+  };
+  for (const Size& s : sizes) {
+    const std::string what = std::string(s.type) + " " + std::to_string(s.refused);
+    Geom::PrimitiveShape* primitive = addPrimitive(fem, s.type);
+    ASSERT_NE(primitive, nullptr) << what;
+    const TopoDS_Shape before = primitive->Shape.get_value();
+    s.edit(*primitive, s.refused);
+    EXPECT_TRUE(primitive->Shape.get_value().IsSame(before)) << what;
+    Obj::ProjectObjectExecReturn* returned = primitive->refresh();
+    ASSERT_NE(returned, Obj::ProjectObject::StdReturn) << what;
+    ASSERT_NE(returned, nullptr) << what;
+    EXPECT_EQ(std::unique_ptr<Obj::ProjectObjectExecReturn>(returned)->reason, s.reason) << what;
+    EXPECT_TRUE(primitive->Shape.get_value().IsSame(before)) << what;
+
+    s.edit(*primitive, s.built);
+    EXPECT_EQ(primitive->refresh(), Obj::ProjectObject::StdReturn) << what;
+    EXPECT_FALSE(primitive->Shape.get_value().IsSame(before)) << what;
+    EXPECT_TRUE(BRepCheck_Analyzer(primitive->Shape.get_value()).IsValid()) << what;
+    fem->removeObject(primitive->getObjectId());
+  }
+}
+
 TEST_F(ShapeTest, UnitChangesAndReopeningKeepTheShapes) {
   kvUnit::UnitsHub& units = *kvUnit::UnitsHub::_pcSingleton;
   const kvUnit::UnitSystemsDS before = units.systems;
