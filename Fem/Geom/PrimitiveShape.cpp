@@ -133,9 +133,13 @@ Obj::ProjectObjectExecReturn* PrimitiveShape::failure(const std::string& text) {
 
 Obj::ProjectObjectExecReturn* PrimitiveShape::refuseNonFinite(
     const char* what, std::initializer_list<ParameterValue> values) {
-  for (const ParameterValue& v : values)
+  for (const ParameterValue& v : values) {
     if (!std::isfinite(v.value))
       return failure(std::string("Error: ") + what + " " + v.name + " is not a finite number.\n");
+    if (Precision::IsInfinite(v.value))
+      return failure(std::string("Error: ") + what + " " + v.name +
+                     " is beyond the kernel's range of +-1e100.\n");
+  }
   return nullptr;
 }
 

@@ -71,7 +71,9 @@ class PrimitiveShape : public ShapeFeature {
   };
   /// The failure "Error: <what> <name> is not a finite number.\n" for the first value that is
   /// NaN or infinite, else null. The makers build such values into a broken shape without
-  /// complaint.
+  /// complaint. A value of 1e100 or more in size, which the kernel takes for an infinite one,
+  /// fails with "Error: <what> <name> is beyond the kernel's range of +-1e100.\n": a cylinder of
+  /// that height came out of volume 2e100 and a box failed with "Infinite parameter".
   static Obj::ProjectObjectExecReturn* refuseNonFinite(
       const char* what, std::initializer_list<ParameterValue> values);
   /// The failure "Error: too large <what>: the kernel's checker finds it invalid at this

@@ -659,7 +659,6 @@ TEST_F(ShapeTest, NonFiniteParametersAreRefused) {
 // and the shape kept; the same primitive a size smaller is built and valid.
 TEST_F(ShapeTest, SizesTheKernelCannotHoldAreRefused) {
   auto* fem = newProject<shapetest::TestFemProject>("Fem");
-  using V = Viraz::Vector3<double>;
   struct Size {
     const char* type;
     std::function<void(Geom::PrimitiveShape&, double)> edit;
@@ -690,13 +689,6 @@ TEST_F(ShapeTest, SizesTheKernelCannotHoldAreRefused) {
       {"Geom::ShapeCircle",
        [](auto& s, double r) { static_cast<Geom::ShapeCircle&>(s).Radius.set_value(r); }, 5e8, 1e8,
        "Error: too large circle: the kernel's checker finds it invalid at this size.\n"},
-      {"Geom::ShapePlane",
-       [](auto& s, double l) {
-         auto& plate = static_cast<Geom::ShapePlane&>(s);
-         plate.LengthVector.set_value(V(l, 0, 0));
-         plate.WidthVector.set_value(V(0, l, 0));
-       },
-       1e300, 1e15, "Error: too large plate: the kernel's checker finds it invalid at this size.\n"},
   };
   for (const Size& s : sizes) {
     const std::string what = std::string(s.type) + " " + std::to_string(s.refused);
@@ -717,6 +709,66 @@ TEST_F(ShapeTest, SizesTheKernelCannotHoldAreRefused) {
     EXPECT_TRUE(BRepCheck_Analyzer(primitive->Shape.get_value()).IsValid()) << what;
     fem->removeObject(primitive->getObjectId());
   }
+}
+
+// The kernel takes a value of 1e100 or more in size for an infinite one: a cylinder of height
+// 1e200 was built of volume 2e100 and reported as made, and a box, a disc, a torus, a plate or
+// a line of that size failed with texts about infinite parameters, planes or zero norms. Such
+// values are refused with a text naming them, and the shape kept; a cylinder of height 1e20
+// still has its closed-form volume.
+TEST_F(ShapeTest, ParametersBeyondTheKernelsRangeAreRefused) {
+  auto* fem = newProject<shapetest::TestFemProject>("Fem");
+  using V = Viraz::Vector3<double>;
+  struct Refusal {
+    const char* type;
+    std::function<void(Geom::PrimitiveShape&)> edit;
+    const char* reason;
+  };
+  const std::vector<Refusal> refusals = {
+      {"Geom::ShapeCylinder",
+       [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Height.set_value(1e200); },
+       "Error: cylinder Height is beyond the kernel's range of +-1e100.\n"},
+      {"Geom::ShapeCylinder",
+       [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Normal.set_value(1e300, 1e300, 0); },
+       "Error: cylinder Normal is beyond the kernel's range of +-1e100.\n"},
+      {"Geom::ShapeBox",
+       [](auto& s) { static_cast<Geom::ShapeBox&>(s).Length.set_value(V(10, -1e100, 10)); },
+       "Error: box Length is beyond the kernel's range of +-1e100.\n"},
+      {"Geom::ShapeSphere",
+       [](auto& s) { static_cast<Geom::ShapeSphere&>(s).Radius.set_value(1e200); },
+       "Error: sphere Radius is beyond the kernel's range of +-1e100.\n"},
+      {"Geom::ShapeTorus",
+       [](auto& s) { static_cast<Geom::ShapeTorus&>(s).Radius1.set_value(1e200); },
+       "Error: torus Radius 1 is beyond the kernel's range of +-1e100.\n"},
+      {"Geom::ShapeCircle",
+       [](auto& s) { static_cast<Geom::ShapeCircle&>(s).Radius.set_value(1e200); },
+       "Error: circle Radius is beyond the kernel's range of +-1e100.\n"},
+      {"Geom::ShapePlane",
+       [](auto& s) { static_cast<Geom::ShapePlane&>(s).LengthVector.set_value(V(1e200, 0, 0)); },
+       "Error: plate Length Vector is beyond the kernel's range of +-1e100.\n"},
+      {"Geom::ShapeLine",
+       [](auto& s) { static_cast<Geom::ShapeLine&>(s).EndPoint.set_value(V(1e200, 0, 0)); },
+       "Error: line End Point is beyond the kernel's range of +-1e100.\n"},
+      {"Geom::ShapeVertex",
+       [](auto& s) { static_cast<Geom::ShapeVertex&>(s).PointPosition.set_value(V(0, 1e100, 0)); },
+       "Error: vertex Point Position is beyond the kernel's range of +-1e100.\n"},
+  };
+  for (const Refusal& r : refusals) {
+    Geom::PrimitiveShape* primitive = addPrimitive(fem, r.type);
+    ASSERT_NE(primitive, nullptr) << r.type;
+    const TopoDS_Shape before = primitive->Shape.get_value();
+    r.edit(*primitive);
+    Obj::ProjectObjectExecReturn* returned = primitive->refresh();
+    ASSERT_NE(returned, Obj::ProjectObject::StdReturn) << r.reason;
+    ASSERT_NE(returned, nullptr) << r.reason;
+    EXPECT_EQ(std::unique_ptr<Obj::ProjectObjectExecReturn>(returned)->reason, r.reason);
+    EXPECT_TRUE(primitive->Shape.get_value().IsSame(before)) << r.reason;
+    fem->removeObject(primitive->getObjectId());
+  }
+  auto* cylinder = dynamic_cast<Geom::ShapeCylinder*>(addPrimitive(fem, "Geom::ShapeCylinder"));
+  cylinder->Height.set_value(1e20);
+  EXPECT_EQ(cylinder->refresh(), Obj::ProjectObject::StdReturn);
+  EXPECT_NEAR(femtest::volumeOf(cylinder->Shape.get_value()) / (M_PI * 25 * 1e20), 1.0, 1e-12);
 }
 
 TEST_F(ShapeTest, UnitChangesAndReopeningKeepTheShapes) {
