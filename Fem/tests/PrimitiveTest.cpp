@@ -561,6 +561,18 @@ TEST_F(ShapeTest, RefusedParametersKeepTheShapeAndFailAtTheRecompute) {
          static_cast<Geom::ShapeLine&>(s).EndPoint.set_value(Viraz::Vector3<double>(0, 0, 0));
        },
        "Failed to create edge"},
+      // Points within the kernel's tolerance: the maker made lines of 1e-8 and 5e-8 that the
+      // kernel's checker refuses and whose bounding box is void.
+      {"Geom::ShapeLine",
+       [](auto& s) {
+         static_cast<Geom::ShapeLine&>(s).EndPoint.set_value(Viraz::Vector3<double>(1e-8, 0, 0));
+       },
+       "Failed to create edge"},
+      {"Geom::ShapeLine",
+       [](auto& s) {
+         static_cast<Geom::ShapeLine&>(s).StartPoint.set_value(Viraz::Vector3<double>(10, 10, 5e-8));
+       },
+       "Failed to create edge"},
   };
   for (const Refusal& r : refusals) {
     Geom::PrimitiveShape* primitive = addPrimitive(fem, r.type);
@@ -579,6 +591,12 @@ TEST_F(ShapeTest, RefusedParametersKeepTheShapeAndFailAtTheRecompute) {
   cylinder->Radius.set_value(1.001e-7);
   EXPECT_EQ(cylinder->refresh(), Obj::ProjectObject::StdReturn);
   EXPECT_TRUE(BRepCheck_Analyzer(cylinder->Shape.get_value()).IsValid());
+  // A line just longer than the kernel's tolerance is built, and is valid.
+  auto* line = dynamic_cast<Geom::ShapeLine*>(addPrimitive(fem, "Geom::ShapeLine"));
+  line->EndPoint.set_value(Viraz::Vector3<double>(1.5e-7, 0, 0));
+  EXPECT_EQ(line->refresh(), Obj::ProjectObject::StdReturn);
+  EXPECT_TRUE(BRepCheck_Analyzer(line->Shape.get_value()).IsValid());
+  EXPECT_NEAR(lengthOf(line->Shape.get_value()), 1.5e-7, 1e-15);
 }
 
 // The makers build a NaN or an infinite parameter into a broken shape without complaint; the
