@@ -140,6 +140,9 @@ TEST_F(SurfaceMakerTest, CheeseRefusesOpenAndWarpedWires) {
 // square, or along the middle of one side, was taken for a face of its own beside the 10
 // square (two overlapping faces, area 125 for 75), and two identical wires for two faces.
 TEST_F(SurfaceMakerTest, CheeseTakesTouchingAndCoincidentWiresForHoles) {
+  const TopoDS_Wire diamond = BRepBuilderAPI_MakePolygon(gp_Pnt(5, 0, 0), gp_Pnt(10, 5, 0), gp_Pnt(5, 10, 0),
+                                                         gp_Pnt(0, 5, 0), Standard_True)
+                                  .Wire();
   const struct {
     const char* name;
     std::vector<TopoDS_Wire> wires;
@@ -156,6 +159,8 @@ TEST_F(SurfaceMakerTest, CheeseTakesTouchingAndCoincidentWiresForHoles) {
       {"identical", {square(0, 0, 10), square(0, 0, 10)}, 0.0, 0},
       {"identical with a third inside", {square(0, 0, 10), square(0, 0, 10), square(2, 2, 5)}, 25.0, 1},
       {"beside, sharing a side", {square(0, 0, 10), square(10, 0, 5)}, 125.0, 2},
+      // Touching at its corners only: four triangles remain.
+      {"diamond", {square(0, 0, 10), diamond}, 50.0, -1},
   };
   for (const auto& c : cases) {
     std::unique_ptr<Geom::SurfaceMaker> maker = cheese();
