@@ -123,6 +123,11 @@ void Boolean::ExecuteAfterResume() {
   delete result;
 }
 
+bool Boolean::keepsShapeFile() const {
+  if (ShapeFeature::keepsShapeFile()) return true;
+  return (!Base.get_value() || !Tool.get_value()) && !Shape.get_value().IsNull();
+}
+
 BRepAlgoAPI_BooleanOperation* Diff::makeOperation(const TopoDS_Shape& base,
                                                   const TopoDS_Shape& tool) const {
   return new BRepAlgoAPI_Cut(base, tool, Message_ProgressRange());

@@ -39,6 +39,9 @@ class Boolean : public ShapeFeature {
  protected:
   /// The class name in failure texts.
   virtual const char* shortName() const = 0;
+  /// Also the shape of a feature that has lost an operand: it cannot be made again on
+  /// reopening, and the project would lose it.
+  bool keepsShapeFile() const override;
 
  private:
   unsigned int mStoredBase = 0;

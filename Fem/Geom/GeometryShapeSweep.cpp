@@ -101,7 +101,18 @@ Handle(Geom_Surface) helixSurface(double radius, double& angle) {
   return new Geom_ConicalSurface(gp_Ax3(axis), angle, radius);
 }
 
-void checkHelix(double pitch, double height) {
+/// Refuses a value of no number or an infinite one, naming it: the checks of too small values
+/// let NaN through, and the kernel fails on it later with texts that name none of the values
+/// (or builds NaN points).
+void refuseNonFinite(double value, const char* what, const char* name) {
+  refuse(!std::isfinite(value), "-=*Error: %s %s is not a finite number", what, name);
+}
+
+void checkHelix(double pitch, double height, double radius, double angle) {
+  refuseNonFinite(pitch, "helix", "pitch");
+  refuseNonFinite(height, "helix", "height");
+  refuseNonFinite(radius, "helix", "radius");
+  refuseNonFinite(angle, "helix", "angle");
   refuse(pitch < kTolerance, "-=*Error: too small helix pitch");
   refuse(height < kTolerance, "-=*Error: too small helix height");
 }
@@ -342,7 +353,7 @@ TopoDS_Shape GeometryShape::create_sweep(const TopoDS_Shape& profile, double tol
 
 TopoDS_Shape GeometryShape::create_helix(double pitch, double height, double radius, double angle, bool leftHanded,
                                          bool newStyle) const {
-  checkHelix(pitch, height);
+  checkHelix(pitch, height, radius, angle);
   const Handle(Geom_Surface) surface = helixSurface(radius, angle);
   const double sign = leftHanded ? -1.0 : 1.0;
   const double turns = height / pitch;
@@ -359,7 +370,7 @@ TopoDS_Shape GeometryShape::create_helix(double pitch, double height, double rad
 
 TopoDS_Shape GeometryShape::create_long_helix(double pitch, double height, double radius, double angle,
                                               bool leftHanded) const {
-  checkHelix(pitch, height);
+  checkHelix(pitch, height, radius, angle);
   const Handle(Geom_Surface) surface = helixSurface(radius, angle);
   const bool cone = angle > 0.0;
   const double sign = leftHanded ? -1.0 : 1.0;
@@ -383,6 +394,10 @@ TopoDS_Shape GeometryShape::create_long_helix(double pitch, double height, doubl
 }
 
 TopoDS_Shape GeometryShape::create_thread(double pitch, double depth, double height, double radius) const {
+  refuseNonFinite(pitch, "thread", "pitch");
+  refuseNonFinite(depth, "thread", "depth");
+  refuseNonFinite(height, "thread", "height");
+  refuseNonFinite(radius, "thread", "radius");
   refuse(pitch < kTolerance, "-=*Error: too small thread pitch");
   refuse(depth < kTolerance, "-=*Error: too small thread depth");
   refuse(height < kTolerance, "-=*Error: too small thread height");

@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <Precision.hxx>
 #include <TopoDS_Builder.hxx>
 #include <TopoDS_Shell.hxx>
@@ -110,7 +111,8 @@ double PrimitiveShape::degrees(const Obj::PropertyQuantity& angle) {
   return std::fabs(value - whole) < 1e-6 ? whole : value;
 }
 
-Obj::ProjectObjectExecReturn* PrimitiveShape::setShellOf(BRepBuilderAPI_MakeFace& face) {
+Obj::ProjectObjectExecReturn* PrimitiveShape::setShellOf(BRepBuilderAPI_MakeFace& face,
+                                                        const char* what) {
   const int error = face.Error();
   if (error == BRepBuilderAPI_NoFace) return failure("no face");
   if (error == BRepBuilderAPI_NotPlanar) return failure("not planar");
@@ -120,6 +122,7 @@ Obj::ProjectObjectExecReturn* PrimitiveShape::setShellOf(BRepBuilderAPI_MakeFace
   TopoDS_Shell shell;
   builder.MakeShell(shell);
   builder.Add(shell, face.Face());
+  if (auto* refused = refuseInvalid(what, shell)) return refused;
   Shape.set_value(shell);
   return Obj::ProjectObject::StdReturn;
 }
@@ -130,10 +133,21 @@ Obj::ProjectObjectExecReturn* PrimitiveShape::failure(const std::string& text) {
 
 Obj::ProjectObjectExecReturn* PrimitiveShape::refuseNonFinite(
     const char* what, std::initializer_list<ParameterValue> values) {
-  for (const ParameterValue& v : values)
+  for (const ParameterValue& v : values) {
     if (!std::isfinite(v.value))
       return failure(std::string("Error: ") + what + " " + v.name + " is not a finite number.\n");
+    if (Precision::IsInfinite(v.value))
+      return failure(std::string("Error: ") + what + " " + v.name +
+                     " is beyond the kernel's range of +-1e100.\n");
+  }
   return nullptr;
+}
+
+Obj::ProjectObjectExecReturn* PrimitiveShape::refuseInvalid(const char* what,
+                                                           const TopoDS_Shape& shape) {
+  if (BRepCheck_Analyzer(shape).IsValid()) return nullptr;
+  return failure(std::string("Error: too large ") + what +
+                 ": the kernel's checker finds it invalid at this size.\n");
 }
 
 }  // namespace Geom

@@ -7,6 +7,7 @@
 #include "ShapeFeature.h"
 
 class BRepBuilderAPI_MakeFace;
+class TopoDS_Shape;
 
 namespace Geom {
 
@@ -58,8 +59,9 @@ class PrimitiveShape : public ShapeFeature {
   /// faces on one another.
   static double closingAngle(double radius);
   /// "Shape" becomes a shell holding the face maker's face; the maker's error codes 1, 2, 4
-  /// and above 4 fail with "no face", "not planar", "parameters out of range", "unknown error".
-  Obj::ProjectObjectExecReturn* setShellOf(BRepBuilderAPI_MakeFace& face);
+  /// and above 4 fail with "no face", "not planar", "parameters out of range", "unknown error",
+  /// and a face the kernel's checker refuses as refuseInvalid says, naming it `what`.
+  Obj::ProjectObjectExecReturn* setShellOf(BRepBuilderAPI_MakeFace& face, const char* what);
   /// A failure record with the text (an empty text becomes "Unknown OCC exception").
   static Obj::ProjectObjectExecReturn* failure(const std::string& text);
   /// One parameter value as the build reads it, with the name it is reported under.
@@ -69,9 +71,16 @@ class PrimitiveShape : public ShapeFeature {
   };
   /// The failure "Error: <what> <name> is not a finite number.\n" for the first value that is
   /// NaN or infinite, else null. The makers build such values into a broken shape without
-  /// complaint.
+  /// complaint. A value of 1e100 or more in size, which the kernel takes for an infinite one,
+  /// fails with "Error: <what> <name> is beyond the kernel's range of +-1e100.\n": a cylinder of
+  /// that height came out of volume 2e100 and a box failed with "Infinite parameter".
   static Obj::ProjectObjectExecReturn* refuseNonFinite(
       const char* what, std::initializer_list<ParameterValue> values);
+  /// The failure "Error: too large <what>: the kernel's checker finds it invalid at this
+  /// size.\n" when the built shape fails the kernel's checker, else null. Far from the origin
+  /// the kernel's fixed tolerance of 1e-7 is finer than the coordinates can hold (a sphere of
+  /// radius 3e8), and the makers build such shapes without complaint.
+  static Obj::ProjectObjectExecReturn* refuseInvalid(const char* what, const TopoDS_Shape& shape);
 
   std::vector<Obj::Property*> mParameters;
 };

@@ -52,7 +52,7 @@ Obj::ProjectObjectExecReturn* ShapeCircle::execute() {
   BRepBuilderAPI_MakeEdge edge(circle);
   BRepBuilderAPI_MakeWire wire(edge.Edge());
   BRepBuilderAPI_MakeFace face(wire.Wire(), Standard_True);
-  return setShellOf(face);
+  return setShellOf(face, "circle");
 }
 
 void ShapeCircle::on_changed(const Obj::Property* property) {

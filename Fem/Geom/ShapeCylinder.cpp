@@ -84,6 +84,7 @@ Obj::ProjectObjectExecReturn* ShapeCylinder::execute() {
   try {
     const gp_Ax2 axes(gp_Pnt(0, 0, 0), gp_Dir(n.x, n.y, n.z));
     BRepPrimAPI_MakeCylinder cylinder(axes, radius, height, std::min(angle, 360.0) / 180.0 * M_PI);
+    if (auto* refused = refuseInvalid("cylinder", cylinder.Shape())) return refused;
     Shape.set_value(cylinder.Shape());
   } catch (const Standard_Failure& error) {
     return failure(error.GetMessageString() ? error.GetMessageString() : "");

@@ -162,6 +162,9 @@ class ShapeFeature : public Obj::TopologyFeature {
   /// A linked feature whose links still wait is linked and made again first, so that what is
   /// made from it takes its shape whatever order the file stored them in.
   static void resumeLinkedFirst(Obj::ProjectObject* linked);
+  /// Whether the save writes the shape into a shape file: when "Source" is not "Internal",
+  /// since such a shape cannot be made again from the feature's own data.
+  virtual bool keepsShapeFile() const;
 
  private:
   /// Set while a unit switch converts the thickness or the shape.

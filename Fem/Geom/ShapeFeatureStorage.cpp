@@ -87,13 +87,15 @@ void ShapeFeature::save(Hdf5FileWriter& writer, const std::string& path) {
   } catch (const std::string& text) {
     throw Viraz::ExceptionHandler(text);
   }
-  if (std::string(Source.get_value()) != "Internal") {
+  if (keepsShapeFile()) {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     saveShapeFile(writer, *group);
   }
   for (Obj::ProjectObject* member : Member.get_values())
     if (member) member->save(writer, own);
 }
+
+bool ShapeFeature::keepsShapeFile() const { return std::string(Source.get_value()) != "Internal"; }
 
 void ShapeFeature::saveShapeFile(Hdf5FileWriter& writer, hid_t group) {
   const std::string folder = shapeFolderOf(writer);
@@ -180,8 +182,11 @@ void ShapeFeature::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject) return;
   UpdatePropVisibility(false);
   bool shapeFile = true;  // files of other writers always hold a shape
-  if (group) Importer::resumeAttribute(group, "ShapeFile", shapeFile);
-  if (std::string(Source.get_value()) != "Internal" && shapeFile) resumeShapeFile(reader);
+  // An "Internal" feature that kept its shape in a file (a boolean whose operand was gone)
+  // says so by the attribute.
+  const bool marked = group && Importer::resumeAttribute(group, "ShapeFile", shapeFile);
+  if ((std::string(Source.get_value()) != "Internal" || marked) && shapeFile)
+    resumeShapeFile(reader);
   resumeMembers(reader, path);
 }
 

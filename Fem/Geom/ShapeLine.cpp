@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <Precision.hxx>
 #include <TopoDS_Edge.hxx>
 
 #include "ApplicationDPImporter.h"
@@ -46,7 +47,12 @@ Obj::ProjectObjectExecReturn* ShapeLine::execute() {
                                                {"End Point", q.y},
                                                {"End Point", q.z}}))
     return refused;
-  BRepBuilderAPI_MakeEdge edge(gp_Pnt(p.x, p.y, p.z), gp_Pnt(q.x, q.y, q.z));
+  // Points within the kernel's tolerance (1e-7) are one point: the edge maker refuses a line of
+  // exactly that length, yet makes one of 1e-8 that the kernel's checker finds invalid and
+  // whose bounding box is void.
+  const gp_Pnt start(p.x, p.y, p.z), end(q.x, q.y, q.z);
+  if (start.Distance(end) <= Precision::Confusion()) return failure("Failed to create edge");
+  BRepBuilderAPI_MakeEdge edge(start, end);
   if (!edge.IsDone()) return failure("Failed to create edge");
   Shape.set_value(edge.Edge());
   return Obj::ProjectObject::StdReturn;

@@ -61,7 +61,7 @@ Obj::ProjectObjectExecReturn* ShapePlane::execute() {
   const gp_Ax3 frame(gp_Pnt(0, 0, 0), gp_Dir(n.x, n.y, n.z), gp_Dir(a.x, a.y, a.z));
   opencascade::handle<Geom_Plane> plane = new Geom_Plane(frame);
   BRepBuilderAPI_MakeFace face(plane, 0.0, length, 0.0, width, 1e-7);
-  return setShellOf(face);
+  return setShellOf(face, "plate");
 }
 
 void ShapePlane::on_changed(const Obj::Property* property) {

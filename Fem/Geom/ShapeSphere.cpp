@@ -36,6 +36,7 @@ Obj::ProjectObjectExecReturn* ShapeSphere::execute() {
   if (radius <= 1e-7) return failure("Error: too small raduis.\n");
   try {
     BRepPrimAPI_MakeSphere sphere(radius, 2 * M_PI);
+    if (auto* refused = refuseInvalid("sphere", sphere.Shape())) return refused;
     Shape.set_value(sphere.Shape());
   } catch (const Standard_Failure& error) {
     return failure(error.GetMessageString() ? error.GetMessageString() : "");

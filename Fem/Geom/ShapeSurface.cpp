@@ -92,6 +92,14 @@ void ShapeSurface::deepCopy(const Obj::ProjectObject& other) {
   ShapeFeature::deepCopy(other);
 }
 
+bool ShapeSurface::keepsShapeFile() const {
+  if (ShapeFeature::keepsShapeFile()) return true;
+  if (Shape.get_value().IsNull()) return false;
+  for (const Obj::ProjectObject* source : Sources.get_values())
+    if (source) return false;
+  return true;
+}
+
 void ShapeSurface::save(Hdf5FileWriter& writer, const std::string& path) {
   const std::string own = prepare_own_group(writer, path, "ShapeSurface");
   {

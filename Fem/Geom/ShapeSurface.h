@@ -34,6 +34,11 @@ class ShapeSurface : public ShapeFeature {
   Obj::PropertyCoupleArray Sources;
   Obj::PropertyString FaceMakerClass;
 
+ protected:
+  /// Also the shape of a surface whose sources are all gone: it cannot be made again on
+  /// reopening, and the project would lose it.
+  bool keepsShapeFile() const override;
+
  private:
   std::vector<unsigned int> mStoredSources;
   /// The sources' shapes of the last surface made, placed as they were then.

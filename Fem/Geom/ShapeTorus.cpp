@@ -145,6 +145,7 @@ Obj::ProjectObjectExecReturn* ShapeTorus::execute() {
     if (part && !BRepAlgoAPI_Check(solid, Standard_False, Standard_True).IsValid())
       return refuse("Error: Torus angles a1=%.17g and a2=%.17g make a solid that overlaps itself.\n",
                     a1, a2);
+    if (auto* refused = refuseInvalid("torus", solid)) return refused;
     Shape.set_value(solid);
   } catch (const Standard_Failure& error) {
     return failure(error.GetMessageString() ? error.GetMessageString() : "");

@@ -10,6 +10,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <TopAbs_ShapeEnum.hxx>
 
 #include "ExceptionHandler.h"
@@ -281,6 +282,45 @@ TEST_F(BooleanTest, TwoOperandFeaturesKeepTheirLinksThroughAReopening) {
   ASSERT_NE(reread->Base.get_value(), nullptr);
   EXPECT_EQ(reread->Base.get_value()->getObjectId(), base);
   EXPECT_EQ(reread->Tool.get_value()->getObjectId(), tool);
+  EXPECT_NEAR(femtest::volumeOf(reread->Shape.get_value()), 875.0, 1e-6);
+}
+
+// A feature whose operand is gone keeps its last shape, and keeps it through a reopening: the
+// save writes it into its shape file, which gmsh reads as the cut's volume. Its shape was not
+// stored, and the reopened feature, which cannot be made again, had none. A feature with both
+// operands writes no shape file.
+TEST_F(BooleanTest, AFeatureThatLostAnOperandKeepsItsShapeThroughAReopening) {
+  auto* orphan = add<Geom::Boolean>("Geom::Diff");
+  orphan->Base.set_value(first);
+  orphan->Tool.set_value(second);
+  delete orphan->refresh();
+  auto* whole = add<Geom::Boolean>("Geom::Union");
+  whole->Base.set_value(first);
+  whole->Tool.set_value(box(2));
+  delete whole->refresh();
+  fem->removeObject(second->getObjectId());
+  ASSERT_EQ(orphan->Tool.get_value(), nullptr);
+  EXPECT_NEAR(femtest::volumeOf(orphan->Shape.get_value()), 875.0, 1e-6);
+  const unsigned int id = orphan->getObjectId();
+  const std::string folder = femtest::freshFolder("boolean-orphan");
+  const std::string shapes = folder + "/b/SHAPE/Geom";
+  ASSERT_TRUE(saveAs(folder + "/b.kvdb"));
+  ASSERT_TRUE(QFileInfo(QString::fromStdString(shapes + std::to_string(id) + ".brep")).isFile());
+  EXPECT_FALSE(QFileInfo(QString::fromStdString(shapes + std::to_string(whole->getObjectId()) + ".brep")).exists());
+  const QJsonObject measured = shapetest::measureFile(shapes + std::to_string(id) + ".brep");
+  EXPECT_NEAR(measured["volume"].toDouble(), 875.0, 1e-6);
+
+  ASSERT_TRUE(reopen(folder + "/b.kvdb"));
+  auto* reread = dynamic_cast<Geom::Boolean*>(Obj::Application::_pcSingleton->get_project("Fem")->get_object(id));
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(reread->Tool.get_value(), nullptr);
+  ASSERT_NE(reread->Base.get_value(), nullptr);
+  EXPECT_NEAR(femtest::volumeOf(reread->Shape.get_value()), 875.0, 1e-6);
+  // Saved again, it still keeps it.
+  ASSERT_TRUE(saveAs(folder + "/c.kvdb"));
+  ASSERT_TRUE(reopen(folder + "/c.kvdb"));
+  reread = dynamic_cast<Geom::Boolean*>(Obj::Application::_pcSingleton->get_project("Fem")->get_object(id));
+  ASSERT_NE(reread, nullptr);
   EXPECT_NEAR(femtest::volumeOf(reread->Shape.get_value()), 875.0, 1e-6);
 }
 

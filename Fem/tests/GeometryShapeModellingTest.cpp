@@ -394,6 +394,46 @@ TEST(GeometryShapeModelling, ConeHelicesOffAConeAreRefusedWithTheirTexts) {
   }
 }
 
+// A pitch, height, radius or cone angle of no number, or infinite, is refused with a text that
+// names it. The checks of too small values let NaN through: the helix counted its pieces from
+// a NaN number of turns (undefined in C++), and the kernel failed later with texts that named
+// none of the values, or built a helix of NaN points.
+TEST(GeometryShapeModelling, HelicesAndThreadsOfNoNumberAreRefused) {
+  const Geom::GeometryShape none;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double pitch, height, radius, angle;
+    const char* text;
+  } helices[] = {
+      {nan, 3.0, 5.0, 0.0, "-=*Error: helix pitch is not a finite number"},
+      {inf, 3.0, 5.0, 0.0, "-=*Error: helix pitch is not a finite number"},
+      {1.0, nan, 5.0, 0.0, "-=*Error: helix height is not a finite number"},
+      {1.0, inf, 5.0, 0.0, "-=*Error: helix height is not a finite number"},
+      {1.0, 3.0, nan, 0.0, "-=*Error: helix radius is not a finite number"},
+      {1.0, 3.0, inf, 10.0, "-=*Error: helix radius is not a finite number"},
+      {1.0, 3.0, 5.0, nan, "-=*Error: helix angle is not a finite number"},
+      {1.0, 3.0, 5.0, -inf, "-=*Error: helix angle is not a finite number"},
+  };
+  for (const auto& h : helices) {
+    EXPECT_EQ(failureText([&] { none.create_helix(h.pitch, h.height, h.radius, h.angle, false, true); }), h.text)
+        << h.text << " " << h.pitch << " " << h.height << " " << h.radius << " " << h.angle;
+    EXPECT_EQ(failureText([&] { none.create_long_helix(h.pitch, h.height, h.radius, h.angle, false); }), h.text)
+        << h.text << " " << h.pitch << " " << h.height << " " << h.radius << " " << h.angle;
+  }
+  const struct {
+    double pitch, depth, height, radius;
+    const char* text;
+  } threads[] = {
+      {nan, 0.2, 8.0, 2.0, "-=*Error: thread pitch is not a finite number"},
+      {1.0, nan, 8.0, 2.0, "-=*Error: thread depth is not a finite number"},
+      {1.0, 0.2, inf, 2.0, "-=*Error: thread height is not a finite number"},
+      {1.0, 0.2, 8.0, nan, "-=*Error: thread radius is not a finite number"},
+  };
+  for (const auto& t : threads)
+    EXPECT_EQ(failureText([&] { none.create_thread(t.pitch, t.depth, t.height, t.radius); }), t.text) << t.text;
+}
+
 // A thread's profile, half an ellipse on the cylinder, must neither reach its own next turn
 // (pitch below pi height / (2 |(2 pi, height / 4)|)) nor be so deep-set that its straight
 // sides dip under the inner cylinder. The kernel built both as a solid that cuts through itself

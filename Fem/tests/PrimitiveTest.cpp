@@ -561,6 +561,18 @@ TEST_F(ShapeTest, RefusedParametersKeepTheShapeAndFailAtTheRecompute) {
          static_cast<Geom::ShapeLine&>(s).EndPoint.set_value(Viraz::Vector3<double>(0, 0, 0));
        },
        "Failed to create edge"},
+      // Points within the kernel's tolerance: the maker made lines of 1e-8 and 5e-8 that the
+      // kernel's checker refuses and whose bounding box is void.
+      {"Geom::ShapeLine",
+       [](auto& s) {
+         static_cast<Geom::ShapeLine&>(s).EndPoint.set_value(Viraz::Vector3<double>(1e-8, 0, 0));
+       },
+       "Failed to create edge"},
+      {"Geom::ShapeLine",
+       [](auto& s) {
+         static_cast<Geom::ShapeLine&>(s).StartPoint.set_value(Viraz::Vector3<double>(10, 10, 5e-8));
+       },
+       "Failed to create edge"},
   };
   for (const Refusal& r : refusals) {
     Geom::PrimitiveShape* primitive = addPrimitive(fem, r.type);
@@ -579,6 +591,12 @@ TEST_F(ShapeTest, RefusedParametersKeepTheShapeAndFailAtTheRecompute) {
   cylinder->Radius.set_value(1.001e-7);
   EXPECT_EQ(cylinder->refresh(), Obj::ProjectObject::StdReturn);
   EXPECT_TRUE(BRepCheck_Analyzer(cylinder->Shape.get_value()).IsValid());
+  // A line just longer than the kernel's tolerance is built, and is valid.
+  auto* line = dynamic_cast<Geom::ShapeLine*>(addPrimitive(fem, "Geom::ShapeLine"));
+  line->EndPoint.set_value(Viraz::Vector3<double>(1.5e-7, 0, 0));
+  EXPECT_EQ(line->refresh(), Obj::ProjectObject::StdReturn);
+  EXPECT_TRUE(BRepCheck_Analyzer(line->Shape.get_value()).IsValid());
+  EXPECT_NEAR(lengthOf(line->Shape.get_value()), 1.5e-7, 1e-15);
 }
 
 // The makers build a NaN or an infinite parameter into a broken shape without complaint; the
@@ -651,6 +669,124 @@ TEST_F(ShapeTest, NonFiniteParametersAreRefused) {
     EXPECT_TRUE(primitive->Shape.get_value().IsSame(before)) << r.reason;
     fem->removeObject(primitive->getObjectId());
   }
+}
+
+// Far from the origin the kernel's tolerance of 1e-7 is finer than the coordinates hold: the
+// makers built a sphere of radius 3e8, or a cylinder, torus or disc of radius 5e8, that the
+// kernel's checker finds invalid, and the primitive reported success. Such a size is refused
+// and the shape kept; the same primitive a size smaller is built and valid.
+TEST_F(ShapeTest, SizesTheKernelCannotHoldAreRefused) {
+  auto* fem = newProject<shapetest::TestFemProject>("Fem");
+  struct Size {
+    const char* type;
+    std::function<void(Geom::PrimitiveShape&, double)> edit;
+    double refused;  // the size that fails the checker
+    double built;    // a size that passes it
+    const char* reason;
+  };
+  const std::vector<Size> sizes = {
+      {"Geom::ShapeSphere",
+       [](auto& s, double r) { static_cast<Geom::ShapeSphere&>(s).Radius.set_value(r); }, 3e8, 1e8,
+       "Error: too large sphere: the kernel's checker finds it invalid at this size.\n"},
+      {"Geom::ShapeSphere",
+       [](auto& s, double r) { static_cast<Geom::ShapeSphere&>(s).Radius.set_value(r); }, 1e12, 1e8,
+       "Error: too large sphere: the kernel's checker finds it invalid at this size.\n"},
+      {"Geom::ShapeCylinder",
+       [](auto& s, double r) { static_cast<Geom::ShapeCylinder&>(s).Radius.set_value(r); }, 5e8, 1e8,
+       "Error: too large cylinder: the kernel's checker finds it invalid at this size.\n"},
+      {"Geom::ShapeTorus",
+       [](auto& s, double r) { static_cast<Geom::ShapeTorus&>(s).Radius1.set_value(r); }, 5e8, 1e8,
+       "Error: too large torus: the kernel's checker finds it invalid at this size.\n"},
+      {"Geom::ShapeTorus",
+       [](auto& s, double r) {
+         auto& torus = static_cast<Geom::ShapeTorus&>(s);
+         torus.Radius2.set_value(r);  // first: the ring of 10 cannot take it, nothing built
+         torus.Radius1.set_value(2 * r);
+       },
+       2e8, 5e7, "Error: too large torus: the kernel's checker finds it invalid at this size.\n"},
+      {"Geom::ShapeCircle",
+       [](auto& s, double r) { static_cast<Geom::ShapeCircle&>(s).Radius.set_value(r); }, 5e8, 1e8,
+       "Error: too large circle: the kernel's checker finds it invalid at this size.\n"},
+  };
+  for (const Size& s : sizes) {
+    const std::string what = std::string(s.type) + " " + std::to_string(s.refused);
+    Geom::PrimitiveShape* primitive = addPrimitive(fem, s.type);
+    ASSERT_NE(primitive, nullptr) << what;
+    const TopoDS_Shape before = primitive->Shape.get_value();
+    s.edit(*primitive, s.refused);
+    EXPECT_TRUE(primitive->Shape.get_value().IsSame(before)) << what;
+    Obj::ProjectObjectExecReturn* returned = primitive->refresh();
+    ASSERT_NE(returned, Obj::ProjectObject::StdReturn) << what;
+    ASSERT_NE(returned, nullptr) << what;
+    EXPECT_EQ(std::unique_ptr<Obj::ProjectObjectExecReturn>(returned)->reason, s.reason) << what;
+    EXPECT_TRUE(primitive->Shape.get_value().IsSame(before)) << what;
+
+    s.edit(*primitive, s.built);
+    EXPECT_EQ(primitive->refresh(), Obj::ProjectObject::StdReturn) << what;
+    EXPECT_FALSE(primitive->Shape.get_value().IsSame(before)) << what;
+    EXPECT_TRUE(BRepCheck_Analyzer(primitive->Shape.get_value()).IsValid()) << what;
+    fem->removeObject(primitive->getObjectId());
+  }
+}
+
+// The kernel takes a value of 1e100 or more in size for an infinite one: a cylinder of height
+// 1e200 was built of volume 2e100 and reported as made, and a box, a disc, a torus, a plate or
+// a line of that size failed with texts about infinite parameters, planes or zero norms. Such
+// values are refused with a text naming them, and the shape kept; a cylinder of height 1e20
+// still has its closed-form volume.
+TEST_F(ShapeTest, ParametersBeyondTheKernelsRangeAreRefused) {
+  auto* fem = newProject<shapetest::TestFemProject>("Fem");
+  using V = Viraz::Vector3<double>;
+  struct Refusal {
+    const char* type;
+    std::function<void(Geom::PrimitiveShape&)> edit;
+    const char* reason;
+  };
+  const std::vector<Refusal> refusals = {
+      {"Geom::ShapeCylinder",
+       [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Height.set_value(1e200); },
+       "Error: cylinder Height is beyond the kernel's range of +-1e100.\n"},
+      {"Geom::ShapeCylinder",
+       [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Normal.set_value(1e300, 1e300, 0); },
+       "Error: cylinder Normal is beyond the kernel's range of +-1e100.\n"},
+      {"Geom::ShapeBox",
+       [](auto& s) { static_cast<Geom::ShapeBox&>(s).Length.set_value(V(10, -1e100, 10)); },
+       "Error: box Length is beyond the kernel's range of +-1e100.\n"},
+      {"Geom::ShapeSphere",
+       [](auto& s) { static_cast<Geom::ShapeSphere&>(s).Radius.set_value(1e200); },
+       "Error: sphere Radius is beyond the kernel's range of +-1e100.\n"},
+      {"Geom::ShapeTorus",
+       [](auto& s) { static_cast<Geom::ShapeTorus&>(s).Radius1.set_value(1e200); },
+       "Error: torus Radius 1 is beyond the kernel's range of +-1e100.\n"},
+      {"Geom::ShapeCircle",
+       [](auto& s) { static_cast<Geom::ShapeCircle&>(s).Radius.set_value(1e200); },
+       "Error: circle Radius is beyond the kernel's range of +-1e100.\n"},
+      {"Geom::ShapePlane",
+       [](auto& s) { static_cast<Geom::ShapePlane&>(s).LengthVector.set_value(V(1e200, 0, 0)); },
+       "Error: plate Length Vector is beyond the kernel's range of +-1e100.\n"},
+      {"Geom::ShapeLine",
+       [](auto& s) { static_cast<Geom::ShapeLine&>(s).EndPoint.set_value(V(1e200, 0, 0)); },
+       "Error: line End Point is beyond the kernel's range of +-1e100.\n"},
+      {"Geom::ShapeVertex",
+       [](auto& s) { static_cast<Geom::ShapeVertex&>(s).PointPosition.set_value(V(0, 1e100, 0)); },
+       "Error: vertex Point Position is beyond the kernel's range of +-1e100.\n"},
+  };
+  for (const Refusal& r : refusals) {
+    Geom::PrimitiveShape* primitive = addPrimitive(fem, r.type);
+    ASSERT_NE(primitive, nullptr) << r.type;
+    const TopoDS_Shape before = primitive->Shape.get_value();
+    r.edit(*primitive);
+    Obj::ProjectObjectExecReturn* returned = primitive->refresh();
+    ASSERT_NE(returned, Obj::ProjectObject::StdReturn) << r.reason;
+    ASSERT_NE(returned, nullptr) << r.reason;
+    EXPECT_EQ(std::unique_ptr<Obj::ProjectObjectExecReturn>(returned)->reason, r.reason);
+    EXPECT_TRUE(primitive->Shape.get_value().IsSame(before)) << r.reason;
+    fem->removeObject(primitive->getObjectId());
+  }
+  auto* cylinder = dynamic_cast<Geom::ShapeCylinder*>(addPrimitive(fem, "Geom::ShapeCylinder"));
+  cylinder->Height.set_value(1e20);
+  EXPECT_EQ(cylinder->refresh(), Obj::ProjectObject::StdReturn);
+  EXPECT_NEAR(femtest::volumeOf(cylinder->Shape.get_value()) / (M_PI * 25 * 1e20), 1.0, 1e-12);
 }
 
 TEST_F(ShapeTest, UnitChangesAndReopeningKeepTheShapes) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QJsonObject>
+
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
@@ -88,6 +91,20 @@ TEST_F(ShapeTest, SurfaceFromLinkedWires) {
   ASSERT_NE(again, nullptr);
   ASSERT_EQ(again->Sources.get_values().size(), 1u);
   EXPECT_STREQ(again->FaceMakerClass.get_value(), "Geom::FaceMakerCheese");
+  EXPECT_NEAR(femtest::areaOf(again->Shape.get_value()), 64, 1e-9);
+
+  // With its source gone the surface keeps its face, also through a reopening, where the
+  // reopened surface had none: the save writes it into its shape file, as gmsh reads it.
+  Obj::Project* reopened = Obj::Application::_pcSingleton->get_project("Fem");
+  reopened->removeObject(again->Sources.get_values().front()->getObjectId());
+  EXPECT_NEAR(femtest::areaOf(again->Shape.get_value()), 64, 1e-9);
+  ASSERT_TRUE(saveAs(folder + "/t.kvdb"));
+  const std::string file = folder + "/t/SHAPE/Geom" + std::to_string(id) + ".brep";
+  ASSERT_TRUE(QFileInfo(QString::fromStdString(file)).isFile());
+  EXPECT_NEAR(shapetest::measureFile(file)["area"].toDouble(), 64, 1e-6);
+  ASSERT_TRUE(reopen(folder + "/t.kvdb"));
+  again = dynamic_cast<Geom::ShapeSurface*>(Obj::Application::_pcSingleton->get_project("Fem")->get_object(id));
+  ASSERT_NE(again, nullptr);
   EXPECT_NEAR(femtest::areaOf(again->Shape.get_value()), 64, 1e-9);
 }
 

@@ -134,3 +134,47 @@ TEST_F(SurfaceMakerTest, CheeseRefusesOpenAndWarpedWires) {
   bent->addWire(warped.Wire());
   EXPECT_EQ(shapetest::errorOf([&] { bent->Build(); }), "Geom::FaceMakerCheese: a wire is not planar.");
 }
+
+// A wire inside another on the same plane is a hole also where it touches the other's
+// boundary, and a wire lying on another one cancels it. The 5 square in the corner of a 10
+// square, or along the middle of one side, was taken for a face of its own beside the 10
+// square (two overlapping faces, area 125 for 75), and two identical wires for two faces.
+TEST_F(SurfaceMakerTest, CheeseTakesTouchingAndCoincidentWiresForHoles) {
+  const TopoDS_Wire diamond = BRepBuilderAPI_MakePolygon(gp_Pnt(5, 0, 0), gp_Pnt(10, 5, 0), gp_Pnt(5, 10, 0),
+                                                         gp_Pnt(0, 5, 0), Standard_True)
+                                  .Wire();
+  const struct {
+    const char* name;
+    std::vector<TopoDS_Wire> wires;
+    double area;
+    int faces;  // -1: any number
+  } cases[] = {
+      {"corner", {square(0, 0, 10), square(0, 0, 5)}, 75.0, 1},
+      {"corner, hole first", {square(0, 0, 5), square(0, 0, 10)}, 75.0, 1},
+      {"side", {square(0, 0, 10), square(2, 0, 5)}, 75.0, 1},
+      // The two squares left meet at a point: one face or two, as the kernel's cut gives it.
+      {"opposite corners", {square(0, 0, 10), square(0, 0, 5), square(5, 5, 5)}, 50.0, -1},
+      {"corner with an island", {square(0, 0, 10), square(0, 0, 5), square(1, 1, 2)}, 79.0, 2},
+      {"inside, not touching", {square(0, 0, 10), square(2, 2, 5)}, 75.0, 1},
+      {"identical", {square(0, 0, 10), square(0, 0, 10)}, 0.0, 0},
+      {"identical with a third inside", {square(0, 0, 10), square(0, 0, 10), square(2, 2, 5)}, 25.0, 1},
+      {"beside, sharing a side", {square(0, 0, 10), square(10, 0, 5)}, 125.0, 2},
+      // Touching at its corners only: four triangles remain.
+      {"diamond", {square(0, 0, 10), diamond}, 50.0, -1},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<Geom::SurfaceMaker> maker = cheese();
+    for (const TopoDS_Wire& wire : c.wires) maker->addWire(wire);
+    maker->Build();
+    ASSERT_TRUE(maker->IsDone()) << c.name;
+    const TopoDS_Shape result = maker->Shape();
+    if (c.faces == 0) {
+      EXPECT_TRUE(result.IsNull() || countFaces(result) == 0) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(result.IsNull()) << c.name;
+    if (c.faces > 0) EXPECT_EQ(countFaces(result), c.faces) << c.name;
+    EXPECT_NEAR(areaOf(result), c.area, 1e-9) << c.name;
+    EXPECT_TRUE(BRepCheck_Analyzer(result).IsValid()) << c.name;
+  }
+}
