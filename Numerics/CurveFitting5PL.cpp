@@ -36,32 +36,9 @@ CurveFitSolveState CurveFitting5PL::solveCurveFitting(CurveSolverType solver,
                                                       const std::vector<double>& x,
                                                       const std::vector<double>& y,
                                                       const cfSolverOptions& options) {
-  using Base = GeneralCurveFit<CurveFitting5PL, 5>;
-  _swapped = false;
-  const CurveFitSolveState state = Base::solveCurveFitting(solver, counts, x, y, options);
-  if (state != Solved && state != NotUsable) return state;
-  // The first solve as it ended, to return to where the second does no better.
-  const std::array<double, 5> firstParam = _param;
-  const std::vector<double> firstValues = _vecCalculatedValues;
-  const std::string firstBrief = _strBriefReport, firstFull = _strFullReport;
-  const double scale = largestMagnitude(y);  // squares in its units stay in range
-  const auto sumOfSquares = [&]() {
-    std::vector<double> v;
-    calculateY(x, v);
-    double sum = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) sum += std::pow((y[i] - v[i]) / scale, 2);
-    return sum;
-  };
-  const double firstSsr = state == Solved ? sumOfSquares() : HUGE_VAL;
-  _swapped = true;
-  const CurveFitSolveState second = Base::solveCurveFitting(solver, counts, x, y, options);
-  _swapped = false;
-  if (second == Solved && sumOfSquares() < firstSsr) return second;
-  _param = firstParam;
-  _vecCalculatedValues = firstValues;
-  _strBriefReport = firstBrief;
-  _strFullReport = firstFull;
-  return state;
+  // Both branches of the curve: from the start found and from it with the ends swapped.
+  return solveKeepingTheBetterOfTwo(solver, counts, x, y, options, [this](bool swapped) { _swapped = swapped; },
+                                    [](CurveFitSolveState) { return true; });
 }
 
 // The residual with plain doubles, for direct evaluation.

@@ -46,33 +46,12 @@ CurveFitSolveState CurveFittingSwiftVoce::solveCurveFitting(CurveSolverType solv
                                                            const std::vector<double>& x,
                                                            const std::vector<double>& y,
                                                            const cfSolverOptions& options) {
-  using Base = GeneralCurveFit<CurveFittingSwiftVoce, 7>;
-  _holdMix = false;
-  const CurveFitSolveState state = Base::solveCurveFitting(solver, counts, x, y, options);
-  if (state != Solved && state != NotUsable) return state;
-  if (state == Solved && _param[6] > 0 && _param[6] < 1) return state;
-  // The first solve as it ended, to return to where the second does no better.
-  const std::array<double, 7> firstParam = _param;
-  const std::vector<double> firstValues = _vecCalculatedValues;
-  const std::string firstBrief = _strBriefReport, firstFull = _strFullReport;
-  const double scale = largestMagnitude(y);  // squares in its units stay in range
-  const auto sumOfSquares = [&]() {
-    std::vector<double> v;
-    calculateY(x, v);
-    double sum = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) sum += std::pow((y[i] - v[i]) / scale, 2);
-    return sum;
-  };
-  const double firstSsr = state == Solved ? sumOfSquares() : HUGE_VAL;
-  _holdMix = true;
-  const CurveFitSolveState second = Base::solveCurveFitting(solver, counts, x, y, options);
-  _holdMix = false;
-  if (second == Solved && sumOfSquares() < firstSsr) return second;
-  _param = firstParam;
-  _vecCalculatedValues = firstValues;
-  _strBriefReport = firstBrief;
-  _strFullReport = firstFull;
-  return state;
+  // A mix that ends inside (0, 1) stands; one at or past an end is solved again with the mix
+  // held at its start, and the better end kept.
+  return solveKeepingTheBetterOfTwo(solver, counts, x, y, options, [this](bool hold) { _holdMix = hold; },
+                                    [this](CurveFitSolveState state) {
+                                      return !(state == Solved && _param[6] > 0 && _param[6] < 1);
+                                    });
 }
 
 // The residual with plain doubles, for direct evaluation.

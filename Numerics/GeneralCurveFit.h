@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -125,6 +126,15 @@ class GeneralCurveFit : public CurveFittingBase {
 
  protected:
   GeneralCurveFit() { _param.fill(kvUnit::invalidValue()); }
+
+  /// Solves as the fit is set up and, where `wantSecond` asks it of the first end, once more
+  /// with `alternative(true)` (and `alternative(false)` after it), keeping the end of the smaller
+  /// sum of squares: a second solve that does no better leaves the first end as it was.
+  CurveFitSolveState solveKeepingTheBetterOfTwo(CurveSolverType solver, const std::vector<int>& counts,
+                                                const std::vector<double>& x, const std::vector<double>& y,
+                                                const cfSolverOptions& options,
+                                                const std::function<void(bool)>& alternative,
+                                                const std::function<bool(CurveFitSolveState)>& wantSecond);
 
   std::array<double, K> _param;
 };

@@ -195,6 +195,39 @@ CurveFitSolveState GeneralCurveFit<Fit, K>::solveCurveFitting(CurveSolverType so
 }
 
 template <class Fit, int K>
+CurveFitSolveState GeneralCurveFit<Fit, K>::solveKeepingTheBetterOfTwo(
+    CurveSolverType solver, const std::vector<int>& counts, const std::vector<double>& x,
+    const std::vector<double>& y, const cfSolverOptions& options, const std::function<void(bool)>& alternative,
+    const std::function<bool(CurveFitSolveState)>& wantSecond) {
+  alternative(false);
+  const CurveFitSolveState state = GeneralCurveFit<Fit, K>::solveCurveFitting(solver, counts, x, y, options);
+  if (state != Solved && state != NotUsable) return state;
+  if (!wantSecond(state)) return state;
+  // The first solve as it ended, to return to where the second does no better.
+  const std::array<double, K> firstParam = _param;
+  const std::vector<double> firstValues = _vecCalculatedValues;
+  const std::string firstBrief = _strBriefReport, firstFull = _strFullReport;
+  const double scale = largestMagnitude(y);  // squares in its units stay in range
+  const auto sumOfSquares = [&]() {
+    std::vector<double> v;
+    calculateY(x, v);
+    double sum = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) sum += std::pow((y[i] - v[i]) / scale, 2);
+    return sum;
+  };
+  const double firstSsr = state == Solved ? sumOfSquares() : HUGE_VAL;
+  alternative(true);
+  const CurveFitSolveState second = GeneralCurveFit<Fit, K>::solveCurveFitting(solver, counts, x, y, options);
+  alternative(false);
+  if (second == Solved && sumOfSquares() < firstSsr) return second;
+  _param = firstParam;
+  _vecCalculatedValues = firstValues;
+  _strBriefReport = firstBrief;
+  _strFullReport = firstFull;
+  return state;
+}
+
+template <class Fit, int K>
 bool GeneralCurveFit<Fit, K>::calculateY(const std::vector<double>& x,
                                          std::vector<double>& y) const {
   if (!static_cast<const Fit*>(this)->canEvaluate()) return false;
