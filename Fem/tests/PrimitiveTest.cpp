@@ -599,6 +599,35 @@ TEST_F(ShapeTest, RefusedParametersKeepTheShapeAndFailAtTheRecompute) {
   EXPECT_NEAR(lengthOf(line->Shape.get_value()), 1.5e-7, 1e-15);
 }
 
+namespace {
+
+/// An edit of a primitive's parameters that the primitive refuses, and the reason it gives.
+struct Refusal {
+  const char* type;
+  std::function<void(Geom::PrimitiveShape&)> edit;
+  const char* reason;
+};
+
+/// Each refusal made on a new primitive of its type: the shape stays as it was when the edit is
+/// made, and the recompute fails with the reason and keeps it.
+void expectRefused(Obj::Project* fem, const std::vector<Refusal>& refusals) {
+  for (const Refusal& r : refusals) {
+    Geom::PrimitiveShape* primitive = addPrimitive(fem, r.type);
+    ASSERT_NE(primitive, nullptr) << r.type;
+    const TopoDS_Shape before = primitive->Shape.get_value();
+    r.edit(*primitive);
+    EXPECT_TRUE(primitive->Shape.get_value().IsSame(before)) << r.reason;
+    Obj::ProjectObjectExecReturn* returned = primitive->refresh();
+    ASSERT_NE(returned, Obj::ProjectObject::StdReturn) << r.reason;
+    ASSERT_NE(returned, nullptr) << r.reason;
+    EXPECT_EQ(std::unique_ptr<Obj::ProjectObjectExecReturn>(returned)->reason, r.reason);
+    EXPECT_TRUE(primitive->Shape.get_value().IsSame(before)) << r.reason;
+    fem->removeObject(primitive->getObjectId());
+  }
+}
+
+}  // namespace
+
 // The makers build a NaN or an infinite parameter into a broken shape without complaint; the
 // primitive refuses it and keeps its shape.
 TEST_F(ShapeTest, NonFiniteParametersAreRefused) {
@@ -606,11 +635,6 @@ TEST_F(ShapeTest, NonFiniteParametersAreRefused) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   using V = Viraz::Vector3<double>;
-  struct Refusal {
-    const char* type;
-    std::function<void(Geom::PrimitiveShape&)> edit;
-    const char* reason;
-  };
   const std::vector<Refusal> refusals = {
       {"Geom::ShapeBox",
        [&](auto& s) { static_cast<Geom::ShapeBox&>(s).Length.set_value(V(nan, 10, 10)); },
@@ -655,20 +679,7 @@ TEST_F(ShapeTest, NonFiniteParametersAreRefused) {
        [&](auto& s) { static_cast<Geom::ShapeVertex&>(s).PointPosition.set_value(V(0, 0, inf)); },
        "Error: vertex Point Position is not a finite number.\n"},
   };
-  for (const Refusal& r : refusals) {
-    Geom::PrimitiveShape* primitive = addPrimitive(fem, r.type);
-    ASSERT_NE(primitive, nullptr) << r.type;
-    const TopoDS_Shape before = primitive->Shape.get_value();
-    r.edit(*primitive);
-    EXPECT_TRUE(primitive->Shape.get_value().IsSame(before)) << r.reason;
-    Obj::ProjectObjectExecReturn* returned = primitive->refresh();
-    ASSERT_NE(returned, Obj::ProjectObject::StdReturn) << r.reason;
-    ASSERT_NE(returned, nullptr) << r.reason;
-    std::unique_ptr<Obj::ProjectObjectExecReturn> result(returned);
-    EXPECT_EQ(result->reason, r.reason);
-    EXPECT_TRUE(primitive->Shape.get_value().IsSame(before)) << r.reason;
-    fem->removeObject(primitive->getObjectId());
-  }
+  expectRefused(fem, refusals);
 }
 
 // Far from the origin the kernel's tolerance of 1e-7 is finer than the coordinates hold: the
@@ -737,11 +748,6 @@ TEST_F(ShapeTest, SizesTheKernelCannotHoldAreRefused) {
 TEST_F(ShapeTest, ParametersBeyondTheKernelsRangeAreRefused) {
   auto* fem = newProject<shapetest::TestFemProject>("Fem");
   using V = Viraz::Vector3<double>;
-  struct Refusal {
-    const char* type;
-    std::function<void(Geom::PrimitiveShape&)> edit;
-    const char* reason;
-  };
   const std::vector<Refusal> refusals = {
       {"Geom::ShapeCylinder",
        [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Height.set_value(1e200); },
@@ -771,18 +777,7 @@ TEST_F(ShapeTest, ParametersBeyondTheKernelsRangeAreRefused) {
        [](auto& s) { static_cast<Geom::ShapeVertex&>(s).PointPosition.set_value(V(0, 1e100, 0)); },
        "Error: vertex Point Position is beyond the kernel's range of +-1e100.\n"},
   };
-  for (const Refusal& r : refusals) {
-    Geom::PrimitiveShape* primitive = addPrimitive(fem, r.type);
-    ASSERT_NE(primitive, nullptr) << r.type;
-    const TopoDS_Shape before = primitive->Shape.get_value();
-    r.edit(*primitive);
-    Obj::ProjectObjectExecReturn* returned = primitive->refresh();
-    ASSERT_NE(returned, Obj::ProjectObject::StdReturn) << r.reason;
-    ASSERT_NE(returned, nullptr) << r.reason;
-    EXPECT_EQ(std::unique_ptr<Obj::ProjectObjectExecReturn>(returned)->reason, r.reason);
-    EXPECT_TRUE(primitive->Shape.get_value().IsSame(before)) << r.reason;
-    fem->removeObject(primitive->getObjectId());
-  }
+  expectRefused(fem, refusals);
   auto* cylinder = dynamic_cast<Geom::ShapeCylinder*>(addPrimitive(fem, "Geom::ShapeCylinder"));
   cylinder->Height.set_value(1e20);
   EXPECT_EQ(cylinder->refresh(), Obj::ProjectObject::StdReturn);
