@@ -67,8 +67,9 @@ class EngineFemDynamics : public enginefem::EngineFemStudySolve {
 // axis at its top by P, given through the engine in the session's force, its study a buckling
 // study of two factors: Euler's load of a column fixed at one end and free at the other,
 // P_cr = pi^2 E I / (2 L)^2 with I = a^4 / 12, is reached at the factor P_cr / P (27.0 for
-// 10 kN), twice over for the two equal directions of bending, in SI, millimetres and tonnes
-// and inches. Quadratic tetrahedra two across the section; the shear the closed form leaves
+// 10 kN), twice over for the two equal directions of bending, in SI, millimetres and tonnes,
+// centimetres and microseconds, millimetres and nanoseconds and inches; a result's table holds
+// a row of each factor. Quadratic tetrahedra two across the section; the shear the closed form leaves
 // out lowers it by about 0.3 % at L = 20 a: 2 %.
 TEST_F(EngineFemDynamics, AColumnPressedAtItsFreeEndBucklesAtEulersLoad) {
   const double a = 0.05, L = 1.0, P = 1e4;
@@ -78,7 +79,10 @@ TEST_F(EngineFemDynamics, AColumnPressedAtItsFreeEndBucklesAtEulersLoad) {
   set("Settings", "Number of Modes", 2);
   ASSERT_FALSE(HasFailure());
   const double critical = M_PI * M_PI * kE * a * a * a * a / 12 / (4 * L * L);
-  for (const auto& [what, system] : {std::pair{"SI", 1}, std::pair{"mm-t-s", 3}, std::pair{"in", 4}}) {
+  auto* shown = dynamic_cast<Fem::FemResultObject*>(object(doc, add("Fem::FemRstDeformation", "Shape", "Answers")));
+  ASSERT_NE(shown, nullptr);
+  for (const auto& [what, system] : {std::pair{"SI", 1}, std::pair{"mm-t-s", 3}, std::pair{"g-cm-us", 16},
+                                     std::pair{"kg-mm-ns", 17}, std::pair{"in", 4}}) {
     SCOPED_TRACE(what);
     useSystem(system);
     const double metre = 1.0 / kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM();
@@ -93,6 +97,15 @@ TEST_F(EngineFemDynamics, AColumnPressedAtItsFreeEndBucklesAtEulersLoad) {
     const std::vector<double> factors = setTimes();
     ASSERT_EQ(factors.size(), 2u) << errors();
     for (double factor : factors) EXPECT_NEAR(factor, critical / P, 0.02 * critical / P);
+    kvGph::EditorCoreData* table = reloadedTable(*shown);
+    ASSERT_NE(table, nullptr);
+    // Its rows after the first: one per factor, which stands in the column of the sets' times
+    // as ccx gives it, whatever the session's time.
+    ASSERT_EQ(table->rowCount(), int(factors.size()) + 1);
+    for (int r = 1; r < table->rowCount(); ++r) {
+      EXPECT_EQ(table->getDblValByRowColumn(r, 0), r);
+      EXPECT_NEAR(table->getDblValByRowColumn(r, 1), factors[std::size_t(r - 1)], 1e-9 * critical / P) << "row " << r;
+    }
     removeAll({"Push", "Root", "Bar"});
   }
 }
