@@ -353,4 +353,90 @@ TEST_F(EngineFemDynamics, StepsCcxCannotRunAreRefusedNamingTheirKind) {
   }
 }
 
+// The bar of the transient study above, its study made of three steps ending at 100, 200 and
+// 300 s, each in increments of 2 s, given through the engine in the session's time, and its
+// base's temperature 100 degC at the end of each: the base runs up from 20 degC along the first
+// step at r = 80 K / 100 s and stays there, and by Duhamel's integral
+// T = Ti + r (I(t) - I(t - 100 s)) with I the integral of the slab's response to a step
+// (I(t) = 0 for t <= 0). The run gives a result set at each step's end, at 100, 200 and 300 s in
+// the deck's time, and each node's temperature in each is the integral's within 1 % of the 80
+// degree rise, in SI and in centimetres and microseconds.
+TEST_F(EngineFemDynamics, ATransientStudyOfThreeStepsGivesASetAtEachStepsEnd) {
+  const double a = 0.02, L = 0.1, Ti = 20.0, T0 = 100.0, ramp = 100.0, dt = 2.0;
+  const double alpha = kConductivity / (enginefem::kRho * enginefem::kSpecificHeat);
+  const double rate = (T0 - Ti) / ramp;
+  const auto integral = [&](double z, double time) {
+    if (time <= 0.0) return 0.0;
+    double sum = 0.0;
+    for (int n = 0; n < 400; ++n) {
+      const double lambda = (2 * n + 1) * M_PI / (2 * L);
+      sum += 4 / ((2 * n + 1) * M_PI) * std::sin(lambda * z) * (1 - std::exp(-lambda * lambda * alpha * time)) /
+             (lambda * lambda * alpha);
+    }
+    return time - sum;
+  };
+  const auto expected = [&](double z, double time) {
+    return Ti + rate * (integral(z, time) - integral(z, time - ramp));
+  };
+  project->PhysicsType.set_value(1L);   // thermal
+  project->AnalysisType.set_value(1L);  // transient
+  set("Mesh", "Quadratic", true);
+  set("Settings", "Solver", 1);  // CalculiX
+  for (const auto& [what, system] : {std::pair{"SI", 1}, std::pair{"g-cm-us", 16}}) {
+    SCOPED_TRACE(what);
+    useSystem(system);
+    const double metre = 1.0 / kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM();
+    set("Settings", "Number of Steps", 3);
+    // The end times rise from step to step: the last is set first.
+    for (int step = 3; step >= 1; --step) {
+      set("Settings", "Current Step", step);
+      set("Settings", "Study Type", 7);           // heat transfer
+      set("Settings", "Current End Time", inSession(kvUnit::kvqTime, ramp * step, kSecond));
+      set("Settings", "Auto Time Stepping", 2);  // off
+      set("Settings", "Defined By", 1);          // time
+      set("Settings", "Time Step", inSession(kvUnit::kvqTime, dt, kSecond));
+    }
+    Fem::FemPart* bar = addBar(a * metre, L * metre);
+    ASSERT_NE(bar, nullptr);
+    const QString start = add("Fem::FemInitialTemperature", "Start", "Study");
+    set(start, "Scoping Method", 1);  // all bodies
+    set(start, "Initial Temperature", inSession(kvUnit::kvqTemperature, Ti, 32));
+    const QString base = addCondition("Fem::FemBCTemperature", "Base", bar, 2, 0.0);
+    for (int step = 1; step <= 3; ++step) {
+      set("Settings", "Current Step", step);
+      set(base, "Temperature", inSession(kvUnit::kvqTemperature, T0, 32));
+    }
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(meshAndSolve(a / 2 * metre), 28) << errors();
+    const std::map<unsigned, std::vector<double>> nodes = readRun();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> times = setTimes();
+    ASSERT_EQ(times.size(), 3u) << errors();
+    double length = 0.0;
+    for (const auto& node : nodes) length = std::max(length, node.second[2]);
+    ASSERT_GT(length, 0.0);
+    const double span = std::abs(inSession(kvUnit::kvqTemperature, T0, 32) - inSession(kvUnit::kvqTemperature, Ti, 32));
+    for (std::size_t k = 0; k < times.size(); ++k) {
+      SCOPED_TRACE("set " + std::to_string(k + 1));
+      const double time = Fem::deckValueInUnit(solution, kvUnit::kvqTime, kvUnit::UnitType(kSecond), times[k]);
+      EXPECT_NEAR(time, ramp * double(k + 1), 1e-6 * ramp);
+      // The sets are read one at a time, as they are shown.
+      const fs::path frd = fs::path(project->getProjectFolder().toStdString()) / "calculix_korvan.frd";
+      ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, QString::fromStdString(frd.string()), unsigned(k + 1)));
+      const std::vector<double> t = femtest::nodalResult(solution->getObjectId(), unsigned(k + 1), "TEMP");
+      ASSERT_EQ(t.size(), nodes.size());
+      std::size_t i = 0;
+      for (const auto& [id, xyz] : nodes) {
+        const double z = xyz[2] / length * L;  // in metres
+        const double shown = Fem::deckValueInUnit(solution, kvUnit::kvqTemperature,
+                                                  Fem::FemTableDataHelper::unitOf(kvUnit::kvqTemperature), t[i]);
+        EXPECT_NEAR(shown, inSession(kvUnit::kvqTemperature, expected(z, time), 32), 0.01 * span)
+            << "node " << id << " at z " << z << ", t " << time;
+        ++i;
+      }
+    }
+    removeAll({"Start", "Base", "Bar"});
+  }
+}
+
 }  // namespace
