@@ -308,8 +308,9 @@ TEST_F(EngineFemDynamics, ABarWhoseBaseIsHeatedAlongTheStepWarmsAsDuhamelsIntegr
 }
 
 // Studies whose step ccx cannot run, set up through the engine on a column clamped at its base:
-// a buckling study with nothing that presses the column and a steady-state dynamics study
-// (which has no frequency range to sweep) are refused before ccx runs, with a message naming
+// a buckling study with nothing that presses the column, a steady-state dynamics study (which
+// has no frequency range to sweep) and a modal dynamic study of one step (with no frequency
+// step before it to give its modes) are refused before ccx runs, with a message naming
 // the step's kind, and the solution stays unsolved; a buckling study asking for no factors is
 // refused alike. The same column pressed at its top is solved.
 TEST_F(EngineFemDynamics, StepsCcxCannotRunAreRefusedNamingTheirKind) {
@@ -324,6 +325,7 @@ TEST_F(EngineFemDynamics, StepsCcxCannotRunAreRefusedNamingTheirKind) {
       {"buckling, nothing pressing", 2, false, 2, "buckling step 1"},
       {"buckling of no factors", 2, true, 0, "asks for no buckling factors"},
       {"steady-state dynamics", 5, true, 2, "steady-state dynamics step 1"},
+      {"modal dynamic alone", 4, true, 2, "modal dynamic step 1 reads the eigenmodes of a frequency step before it"},
       {"buckling, pressed", 2, true, 2, nullptr},
   };
   set("Settings", "Solver", 1);  // CalculiX
