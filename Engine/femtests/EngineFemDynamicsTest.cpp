@@ -441,4 +441,73 @@ TEST_F(EngineFemDynamics, ATransientStudyOfThreeStepsGivesASetAtEachStepsEnd) {
   }
 }
 
+// A steel cantilever of square section a x a and length L clamped at its root, its study a
+// frequency step of six modes followed by a modal dynamic step of half the first period, and a
+// sideways force F at its tip in the second step, all given through the engine in the session's
+// units. ccx loads the undamped modes at once at the step's start, and each bending mode i of
+// the direction of the force swings the tip by u_st f_i (1 - cos omega_i t), with
+// u_st = F L^3 / (3 E I), f_i = 12 / (beta_i L)^4 its share of the static deflection (0.971,
+// 0.025, 0.003) and omega_i = (beta_i L)^2 sqrt(E I / (rho A)) / L^2: at the step's end the first
+// mode's swing has doubled, u = 1.95 u_st. The run's sets are the six modes and the step's end,
+// which lies at the step's duration after the frequency step's end time; the tip's largest
+// sideways displacement there is the modal sum's within 2 %, in SI, millimetres and tonnes and
+// inches.
+TEST_F(EngineFemDynamics, ACantileverStruckAtItsTipSwingsAsItsModesSay) {
+  const double a = 0.05, L = 1.0, F = 1000.0;
+  set("Mesh", "Quadratic", true);
+  set("Settings", "Solver", 1);  // CalculiX
+  const double I = a * a * a * a / 12, A = a * a;
+  const double beta[] = {1.8751, 4.6941, 7.8548};
+  const double root = std::sqrt(kE * I / (enginefem::kRho * A)) / (L * L);
+  const double T = M_PI / (beta[0] * beta[0] * root);
+  const double still = F * L * L * L / (3 * kE * I);
+  double expected = 0.0;
+  for (double b : beta) expected += still * 12 / (b * b * b * b) * (1 - std::cos(b * b * root * T));
+  ASSERT_GT(expected, 1.9 * still);
+  for (const auto& [what, system] : {std::pair{"SI", 1}, std::pair{"mm-t-s", 3}, std::pair{"in", 4}}) {
+    SCOPED_TRACE(what);
+    useSystem(system);
+    const double metre = 1.0 / kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM();
+    set("Settings", "Number of Steps", 2);
+    set("Settings", "Current Step", 2);
+    set("Settings", "Study Type", 4);  // modal dynamic
+    set("Settings", "Current End Time", inSession(kvUnit::kvqTime, 1.0 + T, kSecond));
+    set("Settings", "Auto Time Stepping", 2);  // off
+    set("Settings", "Defined By", 1);          // time
+    set("Settings", "Time Step", inSession(kvUnit::kvqTime, T / 50, kSecond));
+    set("Settings", "Current Step", 1);
+    set("Settings", "Study Type", 1);  // frequency
+    set("Settings", "Current End Time", inSession(kvUnit::kvqTime, 1.0, kSecond));
+    set("Settings", "Number of Modes", 6);
+    Fem::FemPart* beam = addBar(a * metre, L * metre);
+    ASSERT_NE(beam, nullptr);
+    addCondition("Fem::FemBCFixed", "Root", beam, 2, 0.0);
+    const QString strike = addCondition("Fem::FemBCForce", "Strike", beam, 2, L * metre);
+    set("Settings", "Current Step", 2);
+    set(strike, "Force Y", inSession(kvUnit::kvqForce, F, 361));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(meshAndSolve(a / 2 * metre), 28) << errors();
+    const std::vector<double> times = setTimes();
+    ASSERT_EQ(times.size(), 7u) << errors();
+    // The step's end: the one set at a time, not a frequency.
+    std::size_t last = times.size();
+    for (std::size_t k = 0; k < times.size(); ++k)
+      if (!Fem::isFrequencyModeSet(solution, unsigned(k + 1))) {
+        EXPECT_EQ(last, times.size()) << "a second set of the modal dynamic step: " << k + 1;
+        last = k;
+      }
+    ASSERT_LT(last, times.size());
+    EXPECT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqTime, kvUnit::UnitType(kSecond), times[last]), 1.0 + T,
+                1e-6 * (1.0 + T));
+    const fs::path frd = fs::path(project->getProjectFolder().toStdString()) / "calculix_korvan.frd";
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, QString::fromStdString(frd.string()), unsigned(last + 1)));
+    std::vector<double> v = femtest::nodalResult(solution->getObjectId(), unsigned(last + 1), "V");
+    ASSERT_FALSE(v.empty());
+    double tip = 0.0;
+    for (double& x : v) tip = std::max(tip, std::abs(Fem::deckValueInUnit(solution, kvUnit::kvqLength, kvUnit::UnitType(202), x)));
+    EXPECT_NEAR(tip, expected, 0.02 * expected);
+    removeAll({"Strike", "Root", "Bar"});
+  }
+}
+
 }  // namespace
