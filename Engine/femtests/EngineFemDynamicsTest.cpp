@@ -404,10 +404,8 @@ TEST_F(EngineFemDynamics, ATransientStudyOfThreeStepsGivesASetAtEachStepsEnd) {
     set(start, "Scoping Method", 1);  // all bodies
     set(start, "Initial Temperature", inSession(kvUnit::kvqTemperature, Ti, 32));
     const QString base = addCondition("Fem::FemBCTemperature", "Base", bar, 2, 0.0);
-    for (int step = 1; step <= 3; ++step) {
-      set("Settings", "Current Step", step);
-      set(base, "Temperature", inSession(kvUnit::kvqTemperature, T0, 32));
-    }
+    // A constant temperature: the value of every step's end.
+    set(base, "Temperature", inSession(kvUnit::kvqTemperature, T0, 32));
     ASSERT_FALSE(HasFailure());
     ASSERT_EQ(meshAndSolve(a / 2 * metre), 28) << errors();
     const std::map<unsigned, std::vector<double>> nodes = readRun();
@@ -443,7 +441,7 @@ TEST_F(EngineFemDynamics, ATransientStudyOfThreeStepsGivesASetAtEachStepsEnd) {
 
 // A steel cantilever of square section a x a and length L clamped at its root, its study a
 // frequency step of six modes followed by a modal dynamic step of half the first period, and a
-// sideways force F at its tip in the second step, all given through the engine in the session's
+// sideways force F at its tip, all given through the engine in the session's
 // units. ccx loads the undamped modes at once at the step's start, and each bending mode i of
 // the direction of the force swings the tip by u_st f_i (1 - cos omega_i t), with
 // u_st = F L^3 / (3 E I), f_i = 12 / (beta_i L)^4 its share of the static deflection (0.971,
@@ -482,8 +480,8 @@ TEST_F(EngineFemDynamics, ACantileverStruckAtItsTipSwingsAsItsModesSay) {
     Fem::FemPart* beam = addBar(a * metre, L * metre);
     ASSERT_NE(beam, nullptr);
     addCondition("Fem::FemBCFixed", "Root", beam, 2, 0.0);
+    // A constant force, of both steps: the frequency step takes no load.
     const QString strike = addCondition("Fem::FemBCForce", "Strike", beam, 2, L * metre);
-    set("Settings", "Current Step", 2);
     set(strike, "Force Y", inSession(kvUnit::kvqForce, F, 361));
     ASSERT_FALSE(HasFailure());
     ASSERT_EQ(meshAndSolve(a / 2 * metre), 28) << errors();
