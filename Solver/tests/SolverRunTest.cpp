@@ -643,7 +643,7 @@ TEST(SolverRun, AStepHoldsItsBoundaryGroupsAndLoadsItsLoadGroups) {
     EXPECT_EQ(a.values, b.values);
     // The reference itself moves: its pulled end is not held.
     double largest = 0;
-    for (const std::string& u : {"U", "V"})
+    for (const char* u : {"U", "V"})
       for (double v : b.values.at(u)) largest = std::max(largest, std::fabs(v));
     EXPECT_GT(largest, 1e-4);
   }
