@@ -2,7 +2,8 @@
 // the pair joins the touching faces, named after its parts, master side first; the deck's
 // surfaces are the element faces that lie on those faces; ccx ties the two blocks into one that
 // shortens as a single block does; the contact comes back with the project. A gap just inside
-// the detection distance gives the pair, one just beyond it gives none, and the search says so.
+// the detection distance gives the pair, one just beyond it gives none, and the search says so;
+// a block between two others is joined to each by a contact of its own.
 
 #include <gtest/gtest.h>
 
@@ -359,5 +360,48 @@ TEST_P(ContactDetectionGapTest, AGapBeyondTheDetectionDistanceGivesNoPair) {
 
 INSTANTIATE_TEST_SUITE_P(JustInsideAndJustBeyond, ContactDetectionGapTest,
                          ::testing::Values(GapCase{0.8, 1u}, GapCase{1.2, 0u}));
+
+// Three blocks stacked in one STEP file: the middle one touches both others, and the search
+// gives one contact per joint, each between the faces of that joint alone, its master side on
+// the part read first.
+TEST_F(ContactDetectionTest, AMiddleBlockIsJoinedToEachNeighbourByAContactOfItsOwn) {
+  BRep_Builder builder;
+  TopoDS_Compound column;
+  builder.MakeCompound(column);
+  for (int k = 0; k < 3; ++k) builder.Add(column, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, k), a, a, 1.0).Shape());
+  const std::string path = application + "/column.step";
+  Geom::GeometryShape(column).write(path.c_str());
+  ASSERT_EQ(Geom::import_step_geom(project, path.c_str()), 0) << errors();
+  std::vector<Fem::FemPart*> blocks(3, nullptr);
+  for (Obj::ProjectObject* object : project->get_objects_of_type_string("Fem::FemPart")) {
+    auto* part = dynamic_cast<Fem::FemPart*>(object);
+    part->Material.set_valueId_no_event(steel->getObjectId());
+  }
+  group->MaximumSize.set_value(0.35);
+  group->run_global_mesh();
+  for (Obj::ProjectObject* object : project->get_objects_of_type_string("Fem::FemPart")) {
+    auto* part = dynamic_cast<Fem::FemPart*>(object);
+    ASSERT_TRUE(group->isPartMeshed(part->getObjectId())) << errors();
+    for (int k = 0; k < 3; ++k)
+      if (!faceAt(part, 2, double(k)).empty() && !faceAt(part, 2, double(k + 1)).empty()) blocks[std::size_t(k)] = part;
+  }
+  ASSERT_TRUE(blocks[0] && blocks[1] && blocks[2]);
+  ASSERT_TRUE(blocks[0]->getObjectId() < blocks[1]->getObjectId() && blocks[1]->getObjectId() < blocks[2]->getObjectId());
+  ASSERT_TRUE(connections->SearchContacts()) << errors();
+  const std::vector<Obj::ProjectObject*> found = connections->getContacts();
+  ASSERT_EQ(found.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    auto* joint = dynamic_cast<Fem::FemContact*>(found[k]);
+    ASSERT_NE(joint, nullptr);
+    Fem::FemPart *below = blocks[k], *above = blocks[k + 1];
+    EXPECT_EQ(joint->MasterGeometry.get_valueIds(), std::vector<unsigned>{below->getObjectId()});
+    EXPECT_EQ(joint->TargetGeometry.get_valueIds(), std::vector<unsigned>{above->getObjectId()});
+    EXPECT_EQ(joint->MasterGeometry.names, std::vector<std::string>{faceAt(below, 2, double(k + 1))});
+    EXPECT_EQ(joint->TargetGeometry.names, std::vector<std::string>{faceAt(above, 2, double(k + 1))});
+    EXPECT_EQ(std::string(joint->Label.get_value()),
+              std::string(below->Label.get_value()) + "_to_" + above->Label.get_value());
+  }
+}
 
 }  // namespace
