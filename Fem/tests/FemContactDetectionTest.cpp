@@ -359,7 +359,10 @@ TEST_P(ContactDetectionGapTest, AGapBeyondTheDetectionDistanceGivesNoPair) {
 }
 
 INSTANTIATE_TEST_SUITE_P(JustInsideAndJustBeyond, ContactDetectionGapTest,
-                         ::testing::Values(GapCase{0.8, 1u}, GapCase{1.2, 0u}));
+                         ::testing::Values(GapCase{0.8, 1u}, GapCase{1.2, 0u}),
+                         [](const ::testing::TestParamInfo<GapCase>& info) {
+                           return std::string(info.param.pairs ? "Inside" : "Beyond");
+                         });
 
 // Three blocks stacked in one STEP file: the middle one touches both others, and the search
 // gives one contact per joint, each between the faces of that joint alone, its master side on
