@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <vtkCell.h>
@@ -462,9 +463,23 @@ vtkSmartPointer<vtkDataSet> load_vtk_dataset(const QString& path) {
 
 // The index and its pieces: the limits follow the files of the index's folder.
 unsigned long long pieceBytes(const QString& path) {
+  // The index and the pieces it names, each once, wherever they lie: not every piece file that
+  // happens to stand beside the index, nor none of those in a folder below it.
   unsigned long long total = sizeOf(path);
-  const QFileInfo info(path);
-  for (const QFileInfo& f : info.absoluteDir().entryInfoList({"*.vtu"}, QDir::Files)) total += static_cast<unsigned long long>(f.size());
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return total;
+  QXmlStreamReader xml(&file);
+  const QDir folder = QFileInfo(path).absoluteDir();
+  QSet<QString> counted;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement() || xml.name() != QLatin1String("Piece")) continue;
+    const QFileInfo piece(folder.filePath(xml.attributes().value("Source").toString()));
+    const QString name = piece.canonicalFilePath();
+    if (!piece.isFile() || name.isEmpty() || counted.contains(name)) continue;
+    counted.insert(name);
+    total += static_cast<unsigned long long>(piece.size());
+  }
   return total;
 }
 

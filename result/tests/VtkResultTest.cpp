@@ -528,27 +528,32 @@ TEST(VtkResults, CollectionStepsOfPartitionedFilesReadWithTheirPieces) {
   numpy.start(KORVAN_PYTHON3, {"-c", "import numpy"});
   if (!numpy.waitForFinished(60000) || numpy.exitStatus() != QProcess::NormalExit || numpy.exitCode() != 0)
     GTEST_SKIP() << "python3 cannot import numpy";
-  const auto dir = kvRstTest::scratch("large-collection");
-  const int n = 90;
-  const QJsonObject made =
-      kvRstTest::pythonJson("write_large_collection.py", {q(dir), QString::number(n), "24"});
-  const std::size_t points = static_cast<std::size_t>(made["points"].toDouble());
-  ASSERT_EQ(points, std::size_t(n + 1) * (n + 1) * (n + 1));
-  const QJsonArray last = made["last"].toArray();
-  ResultReader reader;
-  ResultObject o;
-  testing::internal::CaptureStdout();
-  const bool read = reader.read_VTKCollection_result(q(dir / "run.pvd"), 0, kvCAE::ANALYSIS_STATIC, &o);
-  const std::string said = testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(read) << said;
-  const ResultDataSet* set = o.getDataSetBySetNum(0);
-  ASSERT_NE(set, nullptr);
-  const char* names[] = {"EM_p", "EM_E_x", "EM_E_y", "EM_E_z"};
-  for (int k = 0; k < 4; ++k) {
-    const ResultDataEntry* e = set->getEntry(names[k]);
-    ASSERT_NE(e, nullptr) << names[k];
-    ASSERT_EQ(e->getSize(), points) << names[k];
-    EXPECT_EQ(e->data()[points - 1], last[k].toDouble()) << names[k];
+  // The piece beside its index, and in a folder below it, which the index names with it.
+  for (const char* below : {"", "pieces, 1"}) {
+    SCOPED_TRACE(std::string("pieces in \"") + below + "\"");
+    const auto dir = kvRstTest::scratch("large-collection");
+    const int n = 90;
+    QStringList arguments{q(dir), QString::number(n), "24"};
+    if (*below) arguments << below;
+    const QJsonObject made = kvRstTest::pythonJson("write_large_collection.py", arguments);
+    const std::size_t points = static_cast<std::size_t>(made["points"].toDouble());
+    ASSERT_EQ(points, std::size_t(n + 1) * (n + 1) * (n + 1));
+    const QJsonArray last = made["last"].toArray();
+    ResultReader reader;
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    const bool read = reader.read_VTKCollection_result(q(dir / "run.pvd"), 0, kvCAE::ANALYSIS_STATIC, &o);
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(read) << said;
+    const ResultDataSet* set = o.getDataSetBySetNum(0);
+    ASSERT_NE(set, nullptr);
+    const char* names[] = {"EM_p", "EM_E_x", "EM_E_y", "EM_E_z"};
+    for (int k = 0; k < 4; ++k) {
+      const ResultDataEntry* e = set->getEntry(names[k]);
+      ASSERT_NE(e, nullptr) << names[k];
+      ASSERT_EQ(e->getSize(), points) << names[k];
+      EXPECT_EQ(e->data()[points - 1], last[k].toDouble()) << names[k];
+    }
+    std::filesystem::remove_all(dir);
   }
-  std::filesystem::remove_all(dir);
 }

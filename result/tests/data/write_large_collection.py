@@ -3,8 +3,9 @@ collections of this system and of MFEM-based solvers (Palace) have: Cycle000001/
 its one piece proc000000.vtu, binary, each array compressed with zlib in one block. The piece
 holds a lattice of n x n x n hexahedra with a scalar "p" and a vector "E" per point and T
 stress tensors per cell, all zero (a step before any load), which compress to almost nothing.
+With a fourth argument the piece lies in that folder below the index, named from it as such.
 Prints the piece's size, the point and cell counts and the last point's values as JSON.
-  write_large_collection.py DIR N T"""
+  write_large_collection.py DIR N T [PIECE_FOLDER]"""
 import base64
 import json
 import os
@@ -27,7 +28,7 @@ def array(kind, name, comps, values):
             % (kind.encode(), name.encode(), comps) + block(values) + b"</DataArray>\n")
 
 
-def main(d, n, tensors):
+def main(d, n, tensors, below=""):
     m = n + 1
     z, y, x = np.meshgrid(np.arange(m), np.arange(m), np.arange(m), indexing="ij")
     xyz = np.column_stack([x.ravel(), y.ravel(), z.ravel()]).astype("<f8")
@@ -41,7 +42,9 @@ def main(d, n, tensors):
     e = np.column_stack([np.cos(0.0013 * np.arange(count)), p, 1.0 / (1.0 + np.arange(count))])
     cycle = os.path.join(d, "Cycle000001")
     os.makedirs(cycle, exist_ok=True)
-    piece = os.path.join(cycle, "proc000000.vtu")
+    source = os.path.join(below, "proc000000.vtu") if below else "proc000000.vtu"
+    piece = os.path.join(cycle, source)
+    os.makedirs(os.path.dirname(piece), exist_ok=True)
     with open(piece, "wb") as f:
         f.write(b'<?xml version="1.0"?>\n<VTKFile type="UnstructuredGrid" compressor="vtkZLibDataCompressor"'
                 b' version="0.1" byte_order="LittleEndian">\n<UnstructuredGrid>\n')
@@ -69,7 +72,7 @@ def main(d, n, tensors):
                 '    </PCells>\n    <PPointData>\n'
                 '      <PDataArray type="Float64" Name="p" NumberOfComponents="1" format="binary"/>\n'
                 '      <PDataArray type="Float64" Name="E" NumberOfComponents="3" format="binary"/>\n'
-                '    </PPointData>\n    <Piece Source="proc000000.vtu"/>\n  </PUnstructuredGrid>\n</VTKFile>\n')
+                '    </PPointData>\n    <Piece Source="%s"/>\n  </PUnstructuredGrid>\n</VTKFile>\n' % source)
     with open(os.path.join(d, "run.pvd"), "w") as f:
         f.write('<?xml version="1.0"?>\n<VTKFile type="Collection" version="0.1" byte_order="LittleEndian">\n'
                 '  <Collection>\n    <DataSet timestep="1" group="" part="0" file="Cycle000001/data.pvtu"'
@@ -79,4 +82,4 @@ def main(d, n, tensors):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], int(sys.argv[2]), int(sys.argv[3]))
+    main(sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4] if len(sys.argv) > 4 else "")
