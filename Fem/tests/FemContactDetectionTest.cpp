@@ -22,6 +22,7 @@
 
 #include "Application.h"
 #include "CcxFixture.h"
+#include "ContactCcxFixture.h"
 #include "Fem/FemBCStructural.h"
 #include "Fem/FemConnections.h"
 #include "Fem/FemContact.h"
@@ -110,44 +111,8 @@ std::vector<unsigned> tetFace(const std::vector<unsigned>& nodes, int face) {
   return {nodes[corners[face - 1][0]], nodes[corners[face - 1][1]], nodes[corners[face - 1][2]]};
 }
 
-class ContactDetectionTest : public meshgroup::MeshGroupTest {
+class ContactDetectionTest : public contacttest::ContactCcxTest {
  protected:
-  void SetUp() override {
-    MeshGroupTest::SetUp();
-    auto& hooks = Fem::KeyObjectHooks::instance();
-    savedCollect = hooks.collectCase;
-    hooks.collectCase = {};
-    savedUnits = kvUnit::UnitsHub::_pcSingleton->systems;
-    study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
-    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
-    kvMat::MaterialHub::initialize(0);
-    library = newProject<Fem::ProjectMaterial>("Materials");
-    steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
-    ASSERT_NE(steel, nullptr);
-    // ccx runs the solves; the fixture's project of stand-ins goes, since a solve collects
-    // every open project.
-    ASSERT_TRUE(Obj::Application::_pcSingleton->close_project(fem->getProjectName()));
-    fem = nullptr;
-    steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
-                                           new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), 0.0));
-    study->getSettings()->Solver.set_value(1L);  // CalculiX
-    Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
-    prefs->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
-    savedMaxThreads = prefs->isOn(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS);
-    savedThreads = prefs->getInt(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS);
-    prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, false);
-    prefs->set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, 1);
-    Fem::FemModelHelperBase::setRunTimeoutMs(300000);
-    connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
-    project->setKeyObject(Obj::ConnectionsGroupType, connections);
-  }
-  void TearDown() override {
-    Fem::KeyObjectHooks::instance().collectCase = savedCollect;
-    kvUnit::UnitsHub::_pcSingleton->systems = savedUnits;
-    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, savedMaxThreads);
-    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, savedThreads);
-    MeshGroupTest::TearDown();
-  }
   /// Writes two blocks, a by a by h1 at the origin and a by a by h2 `gap` above it, as one STEP
   /// file, imports it and meshes the parts it gives; the parts, lower one first, or none with a
   /// failure.
@@ -211,17 +176,6 @@ class ContactDetectionTest : public meshgroup::MeshGroupTest {
     return n ? sum / n : std::nan("");
   }
 
-  static constexpr double a = 1.0;
-  static constexpr double E = 210e9;
-  Fem::FemStudy* study = nullptr;
-  Fem::ProjectMaterial* library = nullptr;
-  Fem::MaterialObject* steel = nullptr;
-  Fem::FemConnections* connections = nullptr;
-  femtest::ConsoleCapture console;
-  std::function<bool(Obj::Project&)> savedCollect;
-  kvUnit::UnitSystemsDS savedUnits{};
-  bool savedMaxThreads = true;
-  int savedThreads = 1;
 };
 
 // Two blocks, 1 and 1.5 high, one on the other, read from one STEP file and meshed: the search

@@ -35,6 +35,7 @@
 #include "CalculiXControl.h"
 #include "CCaeHub.h"
 #include "CcxFixture.h"
+#include "ContactCcxFixture.h"
 #include "Fem/FemBCStructural.h"
 #include "Fem/FemConnections.h"
 #include "Fem/FemContact.h"
@@ -89,48 +90,14 @@ std::vector<unsigned> nodeSet(const std::filesystem::path& file, const std::stri
   return ids;
 }
 
-class ContactSolveTest : public MeshGroupTest {
+class ContactSolveTest : public contacttest::ContactCcxTest {
  protected:
   void SetUp() override {
-    MeshGroupTest::SetUp();
-    auto& hooks = Fem::KeyObjectHooks::instance();
-    savedCollect = hooks.collectCase;
-    hooks.collectCase = {};
-    savedUnits = kvUnit::UnitsHub::_pcSingleton->systems;
-    study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
-    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
-    settings = study->getSettings();
-    kvMat::MaterialHub::initialize(0);
-    library = newProject<Fem::ProjectMaterial>("Materials");
-    steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
-    ASSERT_NE(steel, nullptr);
+    ContactCcxTest::SetUp();
+    if (HasFatalFailure()) return;
+    // A density of no value, which the material check takes, for the steps that ask for one.
     steel->getMyMaterial()->addMatProperty(
         kvMat::MatPropertyType::Density, new kvMat::MyMaterialProperty(kvMat::MatPropertyType::Density, "rho", kvMat::Float));
-    // ccx runs the solves; the fixture's project of stand-ins goes, since a solve collects
-    // every open project.
-    ASSERT_TRUE(Obj::Application::_pcSingleton->close_project(fem->getProjectName()));
-    fem = nullptr;
-    steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
-                                           new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), 0.0));
-    settings->Solver.set_value(1L);  // CalculiX
-    Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
-    prefs->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
-    // One thread: these meshes are small, and ccx on as many threads as the machine has cores
-    // takes four times as long beside the other tests of a parallel run.
-    savedMaxThreads = prefs->isOn(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS);
-    savedThreads = prefs->getInt(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS);
-    prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, false);
-    prefs->set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, 1);
-    Fem::FemModelHelperBase::setRunTimeoutMs(300000);
-    connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
-    project->setKeyObject(Obj::ConnectionsGroupType, connections);
-  }
-  void TearDown() override {
-    Fem::KeyObjectHooks::instance().collectCase = savedCollect;
-    kvUnit::UnitsHub::_pcSingleton->systems = savedUnits;
-    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, savedMaxThreads);
-    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, savedThreads);
-    MeshGroupTest::TearDown();
   }
   /// A box of the fixture's material from the corner, dx by dy by dz.
   Fem::FemPart* addBox(const char* label, const gp_Pnt& corner, double dx, double dy, double dz) {
@@ -298,18 +265,6 @@ class ContactSolveTest : public MeshGroupTest {
         count);
   }
 
-  static constexpr double a = 1.0;
-  static constexpr double E = 210e9;
-  Fem::FemStudy* study = nullptr;
-  Fem::FemStudySettings* settings = nullptr;
-  Fem::ProjectMaterial* library = nullptr;
-  Fem::MaterialObject* steel = nullptr;
-  Fem::FemConnections* connections = nullptr;
-  femtest::ConsoleCapture console;
-  std::function<bool(Obj::Project&)> savedCollect;
-  kvUnit::UnitSystemsDS savedUnits{};
-  bool savedMaxThreads = true;
-  int savedThreads = 1;
 };
 
 // Two blocks, 1 high and 1.5 high, stacked and meshed apart with different densities, joined by
