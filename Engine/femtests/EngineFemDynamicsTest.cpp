@@ -143,8 +143,7 @@ TEST_F(EngineFemDynamics, ABarHeatingItselfRunsItsHeatOutAtBothEndsAlongAParabol
     const std::vector<double> t = nodalInSession("TEMP", kvUnit::kvqTemperature);
     ASSERT_FALSE(nodes.empty());
     ASSERT_EQ(t.size(), nodes.size());
-    double length = 0.0;
-    for (const auto& node : nodes) length = std::max(length, node.second[2]);
+    const double length = barLength(nodes);
     ASSERT_GT(length, 0.0);
     const double span = std::abs(inSession(kvUnit::kvqTemperature, T0 + peak, 32) - inSession(kvUnit::kvqTemperature, T0, 32));
     std::size_t i = 0;
@@ -204,8 +203,7 @@ TEST_F(EngineFemDynamics, ABarRadiatingFromItsTopLosesByTheFourthPowerOfItsTempe
     const std::vector<double> t = nodalInSession("TEMP", kvUnit::kvqTemperature);
     ASSERT_FALSE(nodes.empty());
     ASSERT_EQ(t.size(), nodes.size());
-    double length = 0.0;
-    for (const auto& node : nodes) length = std::max(length, node.second[2]);
+    const double length = barLength(nodes);
     ASSERT_GT(length, 0.0);
     const double drop = std::abs(inSession(kvUnit::kvqTemperature, T0, 32) - inSession(kvUnit::kvqTemperature, top, 32));
     std::size_t i = 0;
@@ -271,8 +269,7 @@ TEST_F(EngineFemDynamics, ABarWhoseBaseIsHeatedAlongTheStepWarmsAsDuhamelsIntegr
     ASSERT_FALSE(nodes.empty());
     const std::vector<double> times = setTimes();
     ASSERT_FALSE(times.empty()) << errors();
-    double length = 0.0;
-    for (const auto& node : nodes) length = std::max(length, node.second[2]);
+    const double length = barLength(nodes);
     ASSERT_GT(length, 0.0);
     const double span = std::abs(inSession(kvUnit::kvqTemperature, T0, 32) - inSession(kvUnit::kvqTemperature, Ti, 32));
     {
@@ -412,8 +409,7 @@ TEST_F(EngineFemDynamics, ATransientStudyOfThreeStepsGivesASetAtEachStepsEnd) {
     ASSERT_FALSE(nodes.empty());
     const std::vector<double> times = setTimes();
     ASSERT_EQ(times.size(), 3u) << errors();
-    double length = 0.0;
-    for (const auto& node : nodes) length = std::max(length, node.second[2]);
+    const double length = barLength(nodes);
     ASSERT_GT(length, 0.0);
     const double span = std::abs(inSession(kvUnit::kvqTemperature, T0, 32) - inSession(kvUnit::kvqTemperature, Ti, 32));
     for (std::size_t k = 0; k < times.size(); ++k) {

@@ -303,8 +303,7 @@ TEST_F(EngineFemPhysics, AHeatedBarGrowsByAlphaDeltaTOrHeldAtBothEndsCarriesMinu
                               syy = nodalInSession("SIG11", kvUnit::kvqPressure),
                               szz = nodalInSession("SIG22", kvUnit::kvqPressure);
     for (const std::vector<double>* values : {&u, &v, &w, &sxx, &syy, &szz}) ASSERT_EQ(values->size(), nodes.size());
-    double length = 0.0;
-    for (const auto& node : nodes) length = std::max(length, node.second[2]);
+    const double length = barLength(nodes);
     ASSERT_GT(length, 0.0);
     const double scale = L * metre / length, strain = alpha * dT, growth = strain * L * metre;
     const double sigma = c.held ? inSession(kvUnit::kvqPressure, -kE * alpha * dT, 51) : 0.0;
@@ -510,8 +509,7 @@ TEST_F(EngineFemPhysics, AStripPressedOnOneSideBendsAsACantileverUnderItsLoad) {
     const std::vector<double> u = nodalInSession("U", kvUnit::kvqLength);
     ASSERT_FALSE(nodes.empty());
     ASSERT_EQ(u.size(), nodes.size());
-    double length = 0.0;
-    for (const auto& node : nodes) length = std::max(length, node.second[2]);
+    const double length = barLength(nodes);
     ASSERT_GT(length, 0.0);
     const double tip = bend(L) * metre;
     std::size_t i = 0;

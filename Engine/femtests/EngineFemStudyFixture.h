@@ -218,6 +218,12 @@ class EngineFemStudySolve : public testing::Test {
                                                 QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
     return femtest::meshNodes((folder / "mesh_korvan.inp").string());
   }
+  /// The length of a bar standing on z = 0 in the run's mesh: its nodes' largest z.
+  static double barLength(const std::map<unsigned, std::vector<double>>& nodes) {
+    double length = 0.0;
+    for (const auto& node : nodes) length = std::max(length, node.second[2]);
+    return length;
+  }
   std::vector<double> nodal(const char* name) const { return femtest::nodalResult(solution->getObjectId(), 1, name); }
   std::string errors() const { return console.transcript(); }
   double celsius(double c) const {

@@ -119,8 +119,7 @@ TEST_F(EngineFemStudySolve, AHeatedOrCooledBarKeepsALinearTemperature) {
     const std::vector<double> t = nodalInSession("TEMP", kvUnit::kvqTemperature);
     ASSERT_FALSE(nodes.empty());
     ASSERT_EQ(t.size(), nodes.size());
-    double length = 0.0;
-    for (const auto& node : nodes) length = std::max(length, node.second[2]);
+    const double length = barLength(nodes);
     ASSERT_GT(length, 0.0);
     const double base = inSession(kvUnit::kvqTemperature, T0, 32);
     const double rise = inSession(kvUnit::kvqTemperature, c.top, 32) - base;
@@ -164,8 +163,7 @@ TEST_F(EngineFemStudySolve, APressedBarShortensByPLOverEInSIAndInMillimetres) {
     ASSERT_EQ(w.size(), nodes.size());
     ASSERT_EQ(u.size(), nodes.size());
     ASSERT_EQ(v.size(), nodes.size());
-    double length = 0.0;
-    for (const auto& node : nodes) length = std::max(length, node.second[2]);
+    const double length = barLength(nodes);
     ASSERT_GT(length, 0.0);
     // The positions in the session's length: the deck's coordinates scaled to the bar's length.
     const double scale = L * metre / length, strain = p / kE, shortening = strain * L * metre;
