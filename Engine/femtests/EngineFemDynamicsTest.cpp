@@ -30,16 +30,23 @@ using enginefem::kConductivity;
 using enginefem::kE;
 constexpr int kSecond = 241;
 
+/// Duhamel's integral of the response of a slab of thickness L and diffusivity alpha, held at
+/// z = 0 and insulated at z = L, to its held face's temperature rising at a unit rate from the
+/// time 0 (0 before it): t - sum 4 / ((2n + 1) pi) sin(lambda_n z) (1 - exp(-lambda_n^2 alpha t))
+/// / (lambda_n^2 alpha), lambda_n = (2n + 1) pi / (2 L).
+double rampResponse(double z, double time, double L, double alpha) {
+  if (time <= 0.0) return 0.0;
+  double sum = 0.0;
+  for (int n = 0; n < 400; ++n) {
+    const double lambda = (2 * n + 1) * M_PI / (2 * L);
+    sum += 4 / ((2 * n + 1) * M_PI) * std::sin(lambda * z) * (1 - std::exp(-lambda * lambda * alpha * time)) /
+           (lambda * lambda * alpha);
+  }
+  return time - sum;
+}
+
 class EngineFemDynamics : public enginefem::EngineFemStudySolve {
  protected:
-  /// A condition of the type added by the engine under the study on the part's whole body.
-  QString addOnBody(const char* type, const char* name, Fem::FemPart* part) {
-    const QString added = add(type, name, "Study");
-    auto* condition = dynamic_cast<Fem::FemConditionBase*>(object(doc, added));
-    EXPECT_NE(condition, nullptr) << type;
-    if (condition) condition->Geometry.set_values_no_event({part}, {"Body1"});
-    return added;
-  }
   /// The time or factor of each of the run's result sets, as the result hub holds them.
   std::vector<double> setTimes() const {
     std::vector<unsigned> sets;
@@ -232,15 +239,7 @@ TEST_F(EngineFemDynamics, ABarWhoseBaseIsHeatedAlongTheStepWarmsAsDuhamelsIntegr
   const double a = 0.02, L = 0.1, Ti = 20.0, T0 = 100.0, end = 300.0, dt = 10.0;
   const double alpha = kConductivity / (enginefem::kRho * enginefem::kSpecificHeat);
   const double rate = (T0 - Ti) / end;
-  const auto series = [&](double z, double time) {
-    double sum = 0.0;
-    for (int n = 0; n < 400; ++n) {
-      const double lambda = (2 * n + 1) * M_PI / (2 * L);
-      sum += 4 / ((2 * n + 1) * M_PI) * std::sin(lambda * z) * (1 - std::exp(-lambda * lambda * alpha * time)) /
-             (lambda * lambda * alpha);
-    }
-    return Ti + rate * (time - sum);
-  };
+  const auto series = [&](double z, double time) { return Ti + rate * rampResponse(z, time, L, alpha); };
   project->PhysicsType.set_value(1L);  // thermal
   project->AnalysisType.set_value(1L);  // transient
   set("Mesh", "Quadratic", true);
@@ -364,18 +363,8 @@ TEST_F(EngineFemDynamics, ATransientStudyOfThreeStepsGivesASetAtEachStepsEnd) {
   const double a = 0.02, L = 0.1, Ti = 20.0, T0 = 100.0, ramp = 100.0, dt = 2.0;
   const double alpha = kConductivity / (enginefem::kRho * enginefem::kSpecificHeat);
   const double rate = (T0 - Ti) / ramp;
-  const auto integral = [&](double z, double time) {
-    if (time <= 0.0) return 0.0;
-    double sum = 0.0;
-    for (int n = 0; n < 400; ++n) {
-      const double lambda = (2 * n + 1) * M_PI / (2 * L);
-      sum += 4 / ((2 * n + 1) * M_PI) * std::sin(lambda * z) * (1 - std::exp(-lambda * lambda * alpha * time)) /
-             (lambda * lambda * alpha);
-    }
-    return time - sum;
-  };
   const auto expected = [&](double z, double time) {
-    return Ti + rate * (integral(z, time) - integral(z, time - ramp));
+    return Ti + rate * (rampResponse(z, time, L, alpha) - rampResponse(z, time - ramp, L, alpha));
   };
   project->PhysicsType.set_value(1L);   // thermal
   project->AnalysisType.set_value(1L);  // transient

@@ -46,14 +46,6 @@ using enginefem::kRho;
 
 class EngineFemPhysics : public enginefem::EngineFemStudySolve {
  protected:
-  /// A condition of the type added by the engine under the study on the part's whole body.
-  QString addOnBody(const char* type, const char* name, Fem::FemPart* part) {
-    const QString added = add(type, name, "Study");
-    auto* condition = dynamic_cast<Fem::FemConditionBase*>(object(doc, added));
-    EXPECT_NE(condition, nullptr) << type;
-    if (condition) condition->Geometry.set_values_no_event({part}, {"Body1"});
-    return added;
-  }
   /// A quarter of a tube of radii ri and ro and height H about the z axis, in the first quadrant,
   /// as the part "Tube" of the steel, added by the engine.
   Fem::FemPart* addQuarterTube(double ri, double ro, double H) {

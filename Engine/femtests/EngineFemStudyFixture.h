@@ -218,6 +218,14 @@ class EngineFemStudySolve : public testing::Test {
                                                 QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
     return femtest::meshNodes((folder / "mesh_korvan.inp").string());
   }
+  /// A condition of the type added by the engine under the study on the part's whole body.
+  QString addOnBody(const char* type, const char* name, Fem::FemPart* part) {
+    const QString added = add(type, name, "Study");
+    auto* condition = dynamic_cast<Fem::FemConditionBase*>(object(doc, added));
+    EXPECT_NE(condition, nullptr) << type;
+    if (condition) condition->Geometry.set_values_no_event({part}, {"Body1"});
+    return added;
+  }
   /// The length of a bar standing on z = 0 in the run's mesh: its nodes' largest z.
   static double barLength(const std::map<unsigned, std::vector<double>>& nodes) {
     double length = 0.0;
