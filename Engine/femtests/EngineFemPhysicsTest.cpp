@@ -546,15 +546,7 @@ TEST_F(EngineFemPhysics, AHeatedOrCooledBarSolvedByOurFrontIstrProgramSpansItsCl
                         Case{"flux, kg-mm-ns", 17, false}, Case{"film, in", 4, true}}) {
     SCOPED_TRACE(c.what);
     useSystem(c.system);
-    set(wall, "Temperature", inSession(kvUnit::kvqTemperature, T0, 32));
-    set(c.film ? flux : film, "Suppressed", true);
-    set(c.film ? film : flux, "Suppressed", false);
-    if (c.film) {
-      set(film, "Film Coefficient", inSession(kvUnit::kvqFilmCoefficient, h, 561));
-      set(film, "Ambient Temperature", inSession(kvUnit::kvqTemperature, Ta, 32));
-    } else {
-      set(flux, "Heat Flux", inSession(kvUnit::kvqHeatFlux, q, 521));
-    }
+    heatOrCool(wall, flux, film, c.film, T0, Ta, h, q);
     const double metre = 1.0 / kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM();
     const int state = meshAndSolve(a * metre);
     ASSERT_NE(state, 0) << errors();

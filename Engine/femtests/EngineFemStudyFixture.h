@@ -218,6 +218,20 @@ class EngineFemStudySolve : public testing::Test {
                                                 QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
     return femtest::meshNodes((folder / "mesh_korvan.inp").string());
   }
+  /// The heated or cooled bar in the session's units: its wall held at T0 degC and its far end
+  /// given either the film of h W/(m² K) to Ta degC or the flux q W/m², the other suppressed.
+  void heatOrCool(const QString& wall, const QString& flux, const QString& film, bool byFilm, double T0, double Ta,
+                  double h, double q) {
+    set(wall, "Temperature", inSession(kvUnit::kvqTemperature, T0, 32));
+    set(byFilm ? flux : film, "Suppressed", true);
+    set(byFilm ? film : flux, "Suppressed", false);
+    if (byFilm) {
+      set(film, "Film Coefficient", inSession(kvUnit::kvqFilmCoefficient, h, 561));
+      set(film, "Ambient Temperature", inSession(kvUnit::kvqTemperature, Ta, 32));
+    } else {
+      set(flux, "Heat Flux", inSession(kvUnit::kvqHeatFlux, q, 521));
+    }
+  }
   /// A condition of the type added by the engine under the study on the part's whole body.
   QString addOnBody(const char* type, const char* name, Fem::FemPart* part) {
     const QString added = add(type, name, "Study");

@@ -104,15 +104,7 @@ TEST_F(EngineFemStudySolve, AHeatedOrCooledBarKeepsALinearTemperature) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     useSystem(c.system);
-    set(wall, "Temperature", inSession(kvUnit::kvqTemperature, T0, 32));
-    set(c.film ? flux : film, "Suppressed", true);
-    set(c.film ? film : flux, "Suppressed", false);
-    if (c.film) {
-      set(film, "Film Coefficient", inSession(kvUnit::kvqFilmCoefficient, h, 561));
-      set(film, "Ambient Temperature", inSession(kvUnit::kvqTemperature, Ta, 32));
-    } else {
-      set(flux, "Heat Flux", inSession(kvUnit::kvqHeatFlux, q, 521));
-    }
+    heatOrCool(wall, flux, film, c.film, T0, Ta, h, q);
     // The elements of a in the session's length unit.
     ASSERT_EQ(meshAndSolve(a / kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM()), 28) << errors();
     const std::map<unsigned, std::vector<double>> nodes = readRun();
