@@ -518,6 +518,12 @@ bool MyMaterial::writeCreepCommands(std::ofstream& out) {
   const std::size_t n = q.first.size() / 2;
   if (n == 0 || q.first.size() != 2 * n || q.second.size() != 2 * n)
     return refuse(*this, "its Norton temperature table has columns of different lengths.");
+  // FrontISTR interpolates between rows of rising temperature, as the other tables of the block
+  // are checked for.
+  const std::vector<double> temperatures(q.first.begin(), q.first.begin() + long(n)),
+      constants(q.first.begin() + long(n), q.first.end());
+  if (const std::string problem = deckRowsProblem(temperatures, constants); !problem.empty())
+    return refuse(*this, "its Norton temperature table: " + problem + ".");
   line(out, "!CREEP, TYPE=NORTON, DEPENDENCIES=1");
   for (std::size_t i = 0; i < n; ++i) {
     const double t = q.first[i], a = q.first[n + i], exponent = q.second[i], m = q.second[n + i];

@@ -199,6 +199,17 @@ TEST_F(HubTest, FrontIstrNortonCreepInDeckStress) {
   EXPECT_NE(text.find("!CREEP, TYPE=NORTON, DEPENDENCIES=1\n 1e-30, 5, 0, 293.15\n 2e-30, 5, 0, 373.15\n"),
             std::string::npos)
       << text;
+  // Rows that do not rise in temperature are refused with the reason, as the block's other
+  // tables are, where they were written in the order given.
+  for (const std::vector<std::vector<double>>& rows :
+       {std::vector<std::vector<double>>{{100.0, 2e-30, 5.0, 0.0}, {20.0, 1e-30, 5.0, 0.0}},
+        std::vector<std::vector<double>>{{20.0, 1e-30, 5.0, 0.0}, {20.0, 2e-30, 5.0, 0.0}}}) {
+    norton->setRows(rows);
+    kvMatTest::ConsoleCapture console;
+    text = written([&](std::ofstream& out) { return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, SI); }, &ok);
+    EXPECT_FALSE(ok) << text;
+    EXPECT_NE(console.errors.find("do not rise"), std::string::npos) << console.errors;
+  }
 }
 
 // Norton's A carries the stress to the power -n and the time to the power -(m + 1): in a deck
