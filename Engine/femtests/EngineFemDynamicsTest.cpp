@@ -47,6 +47,18 @@ double rampResponse(double z, double time, double L, double alpha) {
 
 class EngineFemDynamics : public enginefem::EngineFemStudySolve {
  protected:
+  /// A bar of side `side` and length `length` (session units) started at Ti degC throughout, its
+  /// base held at T0 degC (a constant: the value of every step's end); the bar, or null.
+  Fem::FemPart* startedBarHeldAtItsBase(double side, double length, double Ti, double T0) {
+    Fem::FemPart* bar = addBar(side, length);
+    if (!bar) return nullptr;
+    const QString start = add("Fem::FemInitialTemperature", "Start", "Study");
+    set(start, "Scoping Method", 1);  // all bodies
+    set(start, "Initial Temperature", inSession(kvUnit::kvqTemperature, Ti, 32));
+    const QString base = addCondition("Fem::FemBCTemperature", "Base", bar, 2, 0.0);
+    set(base, "Temperature", inSession(kvUnit::kvqTemperature, T0, 32));
+    return bar;
+  }
   /// The time or factor of each of the run's result sets, as the result hub holds them.
   std::vector<double> setTimes() const {
     std::vector<unsigned> sets;
@@ -255,13 +267,7 @@ TEST_F(EngineFemDynamics, ABarWhoseBaseIsHeatedAlongTheStepWarmsAsDuhamelsIntegr
     set("Settings", "Defined By", 1);          // time
     set("Settings", "Current End Time", inSession(kvUnit::kvqTime, end, kSecond));
     set("Settings", "Time Step", inSession(kvUnit::kvqTime, dt, kSecond));
-    Fem::FemPart* bar = addBar(a * metre, L * metre);
-    ASSERT_NE(bar, nullptr);
-    const QString start = add("Fem::FemInitialTemperature", "Start", "Study");
-    set(start, "Scoping Method", 1);  // all bodies
-    set(start, "Initial Temperature", inSession(kvUnit::kvqTemperature, Ti, 32));
-    const QString base = addCondition("Fem::FemBCTemperature", "Base", bar, 2, 0.0);
-    set(base, "Temperature", inSession(kvUnit::kvqTemperature, T0, 32));
+    ASSERT_NE(startedBarHeldAtItsBase(a * metre, L * metre, Ti, T0), nullptr);
     ASSERT_FALSE(HasFailure());
     ASSERT_EQ(meshAndSolve(a / 2 * metre), 28) << errors();
     const std::map<unsigned, std::vector<double>> nodes = readRun();
@@ -384,14 +390,7 @@ TEST_F(EngineFemDynamics, ATransientStudyOfThreeStepsGivesASetAtEachStepsEnd) {
       set("Settings", "Defined By", 1);          // time
       set("Settings", "Time Step", inSession(kvUnit::kvqTime, dt, kSecond));
     }
-    Fem::FemPart* bar = addBar(a * metre, L * metre);
-    ASSERT_NE(bar, nullptr);
-    const QString start = add("Fem::FemInitialTemperature", "Start", "Study");
-    set(start, "Scoping Method", 1);  // all bodies
-    set(start, "Initial Temperature", inSession(kvUnit::kvqTemperature, Ti, 32));
-    const QString base = addCondition("Fem::FemBCTemperature", "Base", bar, 2, 0.0);
-    // A constant temperature: the value of every step's end.
-    set(base, "Temperature", inSession(kvUnit::kvqTemperature, T0, 32));
+    ASSERT_NE(startedBarHeldAtItsBase(a * metre, L * metre, Ti, T0), nullptr);
     ASSERT_FALSE(HasFailure());
     ASSERT_EQ(meshAndSolve(a / 2 * metre), 28) << errors();
     const std::map<unsigned, std::vector<double>> nodes = readRun();
