@@ -203,6 +203,27 @@ class MdRunTest : public shapetest::ShapeTest {
     ASSERT_TRUE(settings->setCurrentEndTime(time));
   }
 
+  /// An argon crystal of `cells` fcc cells a side at the spacing of `a` sigma, held by the
+  /// Lennard-Jones pair of argon truncated at 2.5 sigma, in the units style `style`, whose length
+  /// and energy units are `metres` and `joules` (0: the reduced style), of atoms of `mass`; its
+  /// sigma in the style's lengths.
+  double argonCrystal(double cells, double a, long style, double metres, double joules, double mass) {
+    const double epsilonJ = 1.65402e-21, sigmaM = 3.405e-10;
+    const bool reduced = metres == 0.0;
+    const double sigma = reduced ? 1.0 : sigmaM / metres, epsilon = reduced ? 1.0 : epsilonJ / joules;
+    Geom::ShapeBox* box = addLatticeBox(cells, "Crystal");
+    // lj: the lattice's reduced density; otherwise its cell in the style's lengths.
+    box->LatticeScale.set_value(reduced ? 4.0 / (a * a * a) : a * sigma);
+    box->Mass.set_value(mass);
+    ljSettings(1.0);
+    settings->CutOff.set_value(2.5 * sigma);
+    settings->PotentialDepth.set_value(epsilon);
+    settings->ZeroCrossingDistance.set_value(sigma);
+    settings->NeighborSkinDistance.set_value(0.3 * sigma);
+    md->Units.set_value(style);
+    return sigma;
+  }
+
   QString projectFolder() const { return md->getProjectFolder(); }
 
   /// Runs LAMMPS (a stand-in) and then the mesher (one that fails) on the project, calling `act`
@@ -3575,17 +3596,8 @@ TEST_F(MdRunTest, AnLjFccCrystalHasItsLatticesAtomsVolumeAndCohesiveEnergyInEver
     SetUp();
     const UnitChoice si(1, 31);
     const bool reduced = s.metres == 0.0;
-    const double sigma = reduced ? 1.0 : sigmaM / s.metres, epsilon = reduced ? 1.0 : epsilonJ / s.joules;
-    Geom::ShapeBox* box = addLatticeBox(cells, "Crystal");
-    // lj: the lattice's reduced density; otherwise its cell in the style's lengths.
-    box->LatticeScale.set_value(reduced ? 4.0 / (a * a * a) : a * sigma);
-    box->Mass.set_value(s.mass);
-    ljSettings(1.0);
-    settings->CutOff.set_value(2.5 * sigma);
-    settings->PotentialDepth.set_value(epsilon);
-    settings->ZeroCrossingDistance.set_value(sigma);
-    settings->NeighborSkinDistance.set_value(0.3 * sigma);
-    md->Units.set_value(s.index);
+    const double sigma = argonCrystal(cells, a, s.index, s.metres, s.joules, s.mass);
+    const double epsilon = reduced ? 1.0 : epsilonJ / s.joules;
     fixedSteps(20 * s.timeStep, 20);
     addNve();
     std::string folder;
@@ -3776,16 +3788,7 @@ TEST_F(MdRunTest, AMovingArgonCrystalRunsTheSameInEveryUnitStyle) {
     TearDown();
     SetUp();
     const bool reduced = s.metres == 0.0;
-    const double sigma = reduced ? 1.0 : sigmaM / s.metres, epsilon = reduced ? 1.0 : epsilonJ / s.joules;
-    Geom::ShapeBox* box = addLatticeBox(4.0, "Crystal");
-    box->LatticeScale.set_value(reduced ? 4.0 / (a * a * a) : a * sigma);
-    box->Mass.set_value(s.mass);
-    ljSettings(1.0);
-    settings->CutOff.set_value(2.5 * sigma);
-    settings->PotentialDepth.set_value(epsilon);
-    settings->ZeroCrossingDistance.set_value(sigma);
-    settings->NeighborSkinDistance.set_value(0.3 * sigma);
-    md->Units.set_value(s.index);
+    argonCrystal(4.0, a, s.index, s.metres, s.joules, s.mass);
     fixedSteps(200 * step / s.seconds, 200);
     solution->OutputFrequency.set_value(20L);
     addNve();
