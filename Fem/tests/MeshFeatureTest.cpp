@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cmath>
 #include <array>
@@ -499,6 +501,19 @@ std::string binaryStl(const std::vector<std::array<float, 9>>& triangles) {
   return bytes;
 }
 
+/// A mesh feature of a new project holding the unit cube, imported from the binary STL `cube`
+/// that this writes; null with a failure where the import fails.
+Mesh::MeshFeature* featureOfACube(const std::string& cube) {
+  Obj::Project* project = app().create_project("Meshes", nullptr);
+  auto* feature = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Part"));
+  femtest::unitCube()->save(cube.c_str(), MeshCore::MeshIO::BinarySTL);
+  if (!feature->importSTLFile(QString::fromStdString(cube)) || feature->Mesh.get_value().countFacets() != 12u) {
+    ADD_FAILURE() << "the cube " << cube << " was not imported";
+    return nullptr;
+  }
+  return feature;
+}
+
 }  // namespace
 
 // A file that reads but leaves no triangle (only triangles whose corners meet, which the reader
@@ -506,12 +521,9 @@ std::string binaryStl(const std::vector<std::array<float, 9>>& triangles) {
 // source it had, where it was emptied and its import reported done.
 TEST_F(MeshFeatureTest, AnImportThatYieldsNoTriangleKeepsTheMeshItHad) {
   const std::string folder = femtest::freshFolder("mesh-feature-no-triangle");
-  Obj::Project* project = app().create_project("Meshes", nullptr);
-  auto* feature = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Part"));
   const std::string cube = folder + "/cube.stl";
-  femtest::unitCube()->save(cube.c_str(), MeshCore::MeshIO::BinarySTL);
-  ASSERT_TRUE(feature->importSTLFile(QString::fromStdString(cube)));
-  ASSERT_EQ(feature->Mesh.get_value().countFacets(), 12u);
+  Mesh::MeshFeature* feature = featureOfACube(cube);
+  ASSERT_NE(feature, nullptr);
   const auto before = pointBits(feature->Mesh.get_value().getKernel());
 
   const std::string degenerateText =
@@ -536,8 +548,15 @@ TEST_F(MeshFeatureTest, AnImportThatYieldsNoTriangleKeepsTheMeshItHad) {
     EXPECT_FALSE(feature->importSTLFile(QString::fromStdString(file)));
     EXPECT_EQ(pointBits(feature->Mesh.get_value().getKernel()), before);
     EXPECT_EQ(std::string(feature->Source.get_value()), cube);
-    EXPECT_TRUE(console.anyErrorContains("Cannot import the mesh file " + file + ": it holds no triangle"))
-        << console.transcript();
+    // The error names the file: the path between its two fixed parts is the file imported.
+    const std::string head = "Cannot import the mesh file ", tail = ": it holds no triangle";
+    bool named = false;
+    for (const std::string& error : console.errors) {
+      const std::size_t from = error.find(head), to = error.rfind(tail);
+      if (from == std::string::npos || to == std::string::npos || to < from + head.size()) continue;
+      named = named || std::filesystem::equivalent(error.substr(from + head.size(), to - from - head.size()), file);
+    }
+    EXPECT_TRUE(named) << console.transcript();
   }
 }
 
@@ -578,11 +597,9 @@ std::string importOutcome(Mesh::MeshFeature& feature, const std::string& file,
 // refused with the cube and its source kept, never a crash, a hang or a mesh without triangles.
 TEST_F(MeshFeatureTest, DamagedAndHostileFilesAreImportedWholeOrChangeNothing) {
   const std::string folder = femtest::freshFolder("mesh-feature-mutants");
-  Obj::Project* project = app().create_project("Meshes", nullptr);
-  auto* feature = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Part"));
   const std::string cube = folder + "/cube.stl";
-  femtest::unitCube()->save(cube.c_str(), MeshCore::MeshIO::BinarySTL);
-  ASSERT_TRUE(feature->importSTLFile(QString::fromStdString(cube)));
+  Mesh::MeshFeature* feature = featureOfACube(cube);
+  ASSERT_NE(feature, nullptr);
   const auto before = pointBits(feature->Mesh.get_value().getKernel());
   const auto outcome = [&](const std::string& file) { return importOutcome(*feature, file, before, cube); };
 
