@@ -89,15 +89,16 @@ class EngineFemPhysics : public enginefem::EngineFemStudySolve {
     return known[module] = run.finished && run.exitCode == 0;
   }
   /// What VTK's readers find in an exported collection: each data set's time step, its number
-  /// of points, the largest sideways sway sqrt(U^2 + V^2) of its points and the largest
-  /// displacement of its points at the lowest z.
+  /// of points, the largest sideways sway sqrt(U^2 + V^2) of its points, the largest
+  /// displacement of its points at the lowest z, and the least and the sum of its cells'
+  /// volumes as VTK measures them.
   static QJsonObject readCollection(const fs::path& pvd) {
     static const char* const script = R"(
 import json, os, sys, math
 import xml.etree.ElementTree as ET
 import vtk
 from vtk.util.numpy_support import vtk_to_numpy
-out = {"times": [], "points": [], "sway": [], "root": []}
+out = {"times": [], "points": [], "sway": [], "root": [], "volume_min": [], "volume_sum": []}
 folder = os.path.dirname(sys.argv[1])
 for ds in ET.parse(sys.argv[1]).getroot().iter("DataSet"):
     r = vtk.vtkXMLPUnstructuredGridReader()
@@ -112,6 +113,12 @@ for ds in ET.parse(sys.argv[1]).getroot().iter("DataSet"):
     out["points"].append(int(g.GetNumberOfPoints()))
     out["sway"].append(float(max(math.hypot(a, b) for a, b in zip(u, v))))
     out["root"].append(float(max(abs(x) for x in list(u[low]) + list(v[low]) + list(w[low]))))
+    sizes = vtk.vtkCellSizeFilter()
+    sizes.SetInputData(g)
+    sizes.Update()
+    volume = vtk_to_numpy(sizes.GetOutput().GetCellData().GetArray("Volume"))
+    out["volume_min"].append(float(volume.min()))
+    out["volume_sum"].append(float(volume.sum()))
 print(json.dumps(out))
 )";
     const femtest::ToolResult run =
@@ -141,14 +148,26 @@ print(json.dumps(out))
     result.loadGphEditorDataIfNeed();
     return result.getCoreTableData();
   }
-  /// What meshio finds in a VTU file: its number of points, the range of the points' z and the
-  /// least and largest value of each point array ("<name>_min", "<name>_max").
+  /// What meshio finds in a VTU file: its number of points, the range of the points' z, the
+  /// least and largest value of each point array ("<name>_min", "<name>_max"), the number of its
+  /// tetrahedra and of its other cells, and the least and the sum of the tetrahedra's volumes
+  /// from their corners (exact for straight-sided quadratic ones too).
   static QJsonObject readVtu(const fs::path& vtu) {
     static const char* const script = R"(
 import json, sys
 import meshio
+import numpy as np
 m = meshio.read(sys.argv[1])
 out = {"points": int(len(m.points)), "z_min": float(m.points[:, 2].min()), "z_max": float(m.points[:, 2].max())}
+volumes, others = [], 0
+for block in m.cells:
+    if block.type not in ("tetra", "tetra10"):
+        others += len(block.data)
+        continue
+    p = m.points[block.data[:, :4]]
+    volumes.extend(np.linalg.det(np.stack([p[:, 1] - p[:, 0], p[:, 2] - p[:, 0], p[:, 3] - p[:, 0]], axis=1)) / 6.0)
+out.update({"tetrahedra": len(volumes), "other_cells": others,
+            "volume_min": float(min(volumes)) if volumes else 0.0, "volume_sum": float(sum(volumes))})
 for name, values in m.point_data.items():
     out[name + "_min"] = float(values.min())
     out[name + "_max"] = float(values.max())
@@ -230,8 +249,16 @@ TEST_F(EngineFemPhysics, ACantileversModesAreEulerBernoulliFrequenciesAndExporte
       // The unit modal mass is the deck's, as are the lengths of its files.
       const double tip = 2 / std::sqrt(inDeck(kvUnit::kvqDensity, kRho, 10) * inDeck(kvUnit::kvqLength, a, 202) *
                                        inDeck(kvUnit::kvqLength, b, 202) * inDeck(kvUnit::kvqLength, L, 202));
+      // Every cell turned the right way, together the beam's volume exactly, in the deck's lengths.
+      const double volume = inDeck(kvUnit::kvqLength, a, 202) * inDeck(kvUnit::kvqLength, b, 202) *
+                            inDeck(kvUnit::kvqLength, L, 202);
+      const QJsonArray least = read["volume_min"].toArray(), total = read["volume_sum"].toArray();
+      ASSERT_EQ(least.size(), 3);
+      ASSERT_EQ(total.size(), 3);
       for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE("mode " + std::to_string(k + 1));
+        EXPECT_GT(least[k].toDouble(), 0.0);
+        EXPECT_NEAR(total[k].toDouble(), volume, 1e-9 * volume);
         EXPECT_NEAR(times[k].toDouble(), f[std::size_t(k)], 1e-5 * f[std::size_t(k)]);
         EXPECT_EQ(points[k].toInt(), int(number("Mesh", "Nodes")));
         if (k < 2) {
@@ -322,6 +349,12 @@ TEST_F(EngineFemPhysics, AHeatedBarGrowsByAlphaDeltaTOrHeldAtBothEndsCarriesMinu
       EXPECT_EQ(read["points"].toInt(), int(nodes.size()));
       EXPECT_NEAR(read["z_min"].toDouble(), 0.0, 1e-9 * length);
       EXPECT_NEAR(read["z_max"].toDouble(), length, 1e-9 * length);
+      // Every cell a tetrahedron turned the right way, together the bar's volume exactly.
+      const double deckVolume = std::pow(inDeck(kvUnit::kvqLength, a, 202), 2) * inDeck(kvUnit::kvqLength, L, 202);
+      EXPECT_GT(read["tetrahedra"].toInt(), 0);
+      EXPECT_EQ(read["other_cells"].toInt(), 0);
+      EXPECT_GT(read["volume_min"].toDouble(), 0.0);
+      EXPECT_NEAR(read["volume_sum"].toDouble(), deckVolume, 1e-9 * deckVolume);
       const double deckSigma = c.held ? inDeck(kvUnit::kvqPressure, -kE * alpha * dT, 51) : 0.0,
                    deckScale = inDeck(kvUnit::kvqPressure, kE * alpha * dT, 51);
       ASSERT_TRUE(read.contains("SIG22_min") && read.contains("W_max")) << QJsonDocument(read).toJson().constData();
