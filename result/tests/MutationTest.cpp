@@ -629,6 +629,30 @@ TEST(ResultMutants, VtkCollections) {
                    });
 }
 
+// A collection whose step is a partitioned grid, as this system's and Palace's collections are:
+// damaged copies of the step's index, read through the collection (which checks the index and
+// sizes the read by the pieces it names), are read or refused.
+TEST(ResultMutants, VtkCollectionsOfPartitionedSteps) {
+  const auto files = pythonFiles("vtk", {QString(KORVAN_TEST_DATA) + "/write_vtk_results.py"});
+  const auto dir = kvRstTest::scratch("mutants-vtk-partitioned-collection");
+  std::filesystem::create_directories(dir / "Cycle000001");
+  std::filesystem::copy_file(files / "grid_0.vtu", dir / "Cycle000001" / "grid_0.vtu",
+                             std::filesystem::copy_options::overwrite_existing);
+  kvRstTest::writeFile(dir / "run.pvd",
+                       "<?xml version=\"1.0\"?>\n<VTKFile type=\"Collection\" version=\"0.1\">\n<Collection>\n"
+                       "<DataSet timestep=\"1\" part=\"0\" file=\"Cycle000001/grid.pvtu\"/>\n"
+                       "</Collection>\n</VTKFile>\n");
+  expectNoFailures(kvRstTest::readFile(files / "grid.pvtu"), (dir / "Cycle000001" / "grid.pvtu").string(), 37700,
+                   200, [&](const std::string&) {
+                     std::unique_ptr<ResultObject> o(withOldSet(0));
+                     ResultReader reader;
+                     const bool ok = quietly([&] {
+                       return reader.read_VTKCollection_result(q(dir / "run.pvd"), 0, kvCAE::ANALYSIS_STATIC, o.get());
+                     });
+                     return judged(ok, *o, 0);
+                   });
+}
+
 // The kinds of damage that crashed, hung or threw out of VTK's readers: a negative array or cell
 // count in a legacy file, component counts beyond 2^31 or negative in a partitioned index and
 // in a collection's data set, a text array's misplaced data. Each is refused, and the set it was
@@ -933,6 +957,26 @@ TEST(ResultMutants, HostileFilesAreRefusedByTheVtkReaders) {
       {"SU2 volume output", [](const std::filesystem::path& f) {
          std::unique_ptr<ResultObject> o(withOldSet(1));
          return judged(quietly([&] { return Su2VtuReader().read(q(f), 1, o.get()); }), *o, 1);
+       }},
+      // The file itself as a partitioned grid's index, read alone and as a collection's step,
+      // whose reading limits come from the pieces that index names.
+      {"partitioned index", [&](const std::filesystem::path& f) {
+         const std::filesystem::path index = f.string() + ".index.pvtu";
+         std::filesystem::copy_file(f, index, std::filesystem::copy_options::overwrite_existing);
+         std::unique_ptr<ResultObject> o(withOldSet(1));
+         return judged(quietly([&] { return ResultReader().read_pvtu_result(q(index), 1, o.get()); }), *o, 1);
+       }},
+      {"collection of a partitioned step", [&](const std::filesystem::path& f) {
+         const std::filesystem::path index = f.string() + ".index.pvtu";
+         std::filesystem::copy_file(f, index, std::filesystem::copy_options::overwrite_existing);
+         const auto collection = besideIt(f, ".steps.pvd",
+                                          "<VTKFile type=\"Collection\"><Collection><DataSet timestep=\"0\" file=\"" +
+                                              index.filename().string() + "\"/></Collection></VTKFile>\n");
+         std::unique_ptr<ResultObject> o(withOldSet(0));
+         return judged(quietly([&] {
+                         return ResultReader().read_VTKCollection_result(q(collection), 0, kvCAE::ANALYSIS_STATIC, o.get());
+                       }),
+                       *o, 0);
        }},
   };
   for (const auto& file : files) {
