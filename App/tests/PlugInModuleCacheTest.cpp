@@ -196,4 +196,8 @@ TEST_F(PlugInModuleCache, DamagedEntriesAreRestoredOrRefused)
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
   EXPECT_GT(s.read, 0);
+  // The hostile samples as the details of an entry: each refused in a child within its limits.
+  const MutationTest::SampleRun samples = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, file, read);
+  EXPECT_GT(samples.tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
 }
