@@ -461,35 +461,17 @@ vtkSmartPointer<vtkDataSet> load_vtk_dataset(const QString& path) {
   return ds;
 }
 
-// The index and its pieces: the limits follow the files of the index's folder.
-unsigned long long pieceBytes(const QString& path) {
-  // The index and the pieces it names, each once, wherever they lie: not every piece file that
-  // happens to stand beside the index, nor none of those in a folder below it.
-  unsigned long long total = sizeOf(path);
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return total;
-  QXmlStreamReader xml(&file);
-  const QDir folder = QFileInfo(path).absoluteDir();
-  QSet<QString> counted;
-  while (!xml.atEnd()) {
-    xml.readNext();
-    if (!xml.isStartElement() || xml.name() != QLatin1String("Piece")) continue;
-    const QFileInfo piece(folder.filePath(xml.attributes().value("Source").toString()));
-    const QString name = piece.canonicalFilePath();
-    if (!piece.isFile() || name.isEmpty() || counted.contains(name)) continue;
-    counted.insert(name);
-    total += static_cast<unsigned long long>(piece.size());
-  }
-  return total;
-}
-
 // The index's component counts and its pieces' headers, checked before VTK reads them (a
 // component count beyond what the format allows makes VTK loop); the first fault, or empty.
-std::string checkPvtu(const QString& path) {
+// `bytes` is the size of the index and of the pieces it names, each once, wherever they lie,
+// which the reading's limits follow.
+std::string checkPvtu(const QString& path, unsigned long long& bytes) {
+  bytes = sizeOf(path);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return "the index cannot be opened";
   QXmlStreamReader xml(&file);
   const QDir folder = QFileInfo(path).absoluteDir();
+  QSet<QString> counted;
   while (!xml.atEnd()) {
     xml.readNext();
     if (!xml.isStartElement()) continue;
@@ -501,9 +483,15 @@ std::string checkPvtu(const QString& path) {
         return "the index declares " + attrs.value("NumberOfComponents").toString().toStdString() + " components";
     } else if (xml.name() == QLatin1String("Piece")) {
       const QString piece = folder.filePath(attrs.value("Source").toString());
-      if (!QFileInfo(piece).isFile()) continue;  // VTK names the piece it misses
+      const QFileInfo info(piece);
+      if (!info.isFile()) continue;  // VTK names the piece it misses
       const std::string bad = DriverVTKUnstructuredGrid_Read::checkXmlFile(piece.toUtf8().toStdString());
       if (!bad.empty()) return "the piece " + piece.toStdString() + ": " + bad;
+      const QString name = info.canonicalFilePath();
+      if (!name.isEmpty() && !counted.contains(name)) {
+        counted.insert(name);
+        bytes += static_cast<unsigned long long>(info.size());
+      }
     }
   }
   if (xml.hasError()) return "the index is no XML (" + xml.errorString().toStdString() + ")";
@@ -512,7 +500,8 @@ std::string checkPvtu(const QString& path) {
 
 vtkSmartPointer<vtkDataSet> load_pvtu_dataset(const QString& path) {
   const std::string file = path.toUtf8().toStdString();
-  std::string why = checkPvtu(path);
+  unsigned long long bytes = 0;
+  std::string why = checkPvtu(path, bytes);
   auto ds = !why.empty() ? nullptr : loadIsolated(
       [&](std::string& reason) -> vtkSmartPointer<vtkDataSet> {
         auto reader = vtkSmartPointer<vtkXMLPUnstructuredGridReader>::New();
@@ -524,7 +513,7 @@ vtkSmartPointer<vtkDataSet> load_pvtu_dataset(const QString& path) {
         reason = flag->raised ? flag->message : "no points";
         return nullptr;
       },
-      pieceBytes(path), why);
+      bytes, why);
   if (ds) return ds;
   std::cerr << "Error: cannot read parallel vtu file \"" << file
             << "\" (the .pvtu index and all its .vtu pieces must sit in the same folder): " << why
@@ -601,7 +590,8 @@ vtkSmartPointer<vtkDataSet> load_collection_step(const QString& path, long long 
   // read with its pieces: their headers are checked as a partitioned file's are, and the reading
   // may take what the pieces need, not only what their small index does.
   const bool partitioned = QFileInfo(full).suffix().compare(QLatin1String("pvtu"), Qt::CaseInsensitive) == 0;
-  if (why.empty() && partitioned) why = checkPvtu(full);
+  unsigned long long bytes = sizeOf(full);
+  if (why.empty() && partitioned) why = checkPvtu(full, bytes);
   auto ds = !why.empty() ? nullptr : loadIsolated(
       [&](std::string& reason) -> vtkSmartPointer<vtkDataSet> {
         auto reader = vtkSmartPointer<vtkXMLGenericDataObjectReader>::New();
@@ -613,7 +603,7 @@ vtkSmartPointer<vtkDataSet> load_collection_step(const QString& path, long long 
         reason = flag->raised ? flag->message : "no points";
         return nullptr;
       },
-      partitioned ? pieceBytes(full) : sizeOf(full), why);
+      bytes, why);
   if (!ds) std::cout << "Error: cannot read " << fullName << ": " << why << std::endl;
   return ds;
 }
