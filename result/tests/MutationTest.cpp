@@ -170,7 +170,12 @@ TEST(ResultMutants, FrontIstrLogs) {
     expectNoFailures(c.log, (dir / "0.log").string(), seed, 150, [&](const std::string& f) {
       FrontLogIO io;
       ResultObject o;
-      return quietly([&] { return io.read(q(f), c.physics, c.analysis, &o); }) ? "read" : "refused";
+      std::ostringstream said;
+      std::streambuf* old = std::cout.rdbuf(said.rdbuf());
+      const bool ok = io.read(q(f), c.physics, c.analysis, &o);
+      std::cout.rdbuf(old);
+      // A refused log says why.
+      return ok ? "read" : said.str().empty() ? "refused without a word" : "refused";
     });
     seed += 1000;
   }
