@@ -827,6 +827,16 @@ TEST(ResultMutants, HostileSamplesAreRefusedByTheResultReaders) {
          std::string error;
          return readT01(f, d, error) ? "read" : "refused";
        }},
+      {"OpenRadioss animation", [](const std::string& f) {
+         std::unique_ptr<ResultObject> o(withOldSet(1));
+         RadiossAnimReader reader;
+         return judged(quietly([&] { return reader.read(q(f), 1, o.get()); }), *o, 1);
+       }},
+      {"OpenRadioss animation as VTK text", [](const std::string& f) {
+         std::ostringstream text;
+         if (quietly([&] { return readRadiossAnim(f.c_str(), text); })) return "read";
+         return text.str().empty() ? "refused" : "refused, but text was written";
+       }},
       {"Elmer result", [](const std::string& f) {
          std::unique_ptr<ResultObject> o(withOldSet(2));
          ElmerRstReader reader;
