@@ -9,6 +9,7 @@
 #include <sstream>
 #include <tuple>
 
+#include <QFileInfo>
 #include <QJsonArray>
 
 #include "AvsReader.h"
@@ -345,6 +346,7 @@ namespace {
 // What VTK's AVS reader and meshio read of an AVS file (tests/data/avs_peers.py): "write" has
 // meshio write the file first. Empty when a peer is missing.
 QJsonObject avsPeers(const char* mode, const std::filesystem::path& file) {
+  if (!QFileInfo(KORVAN_PYTHON3).isExecutable()) return QJsonObject();
   const QJsonObject peers = kvRstTest::pythonJson("avs_peers.py", {mode, q(file)});
   return peers.contains("skip") ? QJsonObject() : peers;
 }
@@ -430,7 +432,7 @@ TEST(Avs, PeersReadTheSameMeshAndValues) {
       {"TEMP", "TEMPERATURE", 0}, {"U", "DISPLACEMENT", 0}, {"V", "DISPLACEMENT", 1},
       {"W", "DISPLACEMENT", 2},   {"SIGVM", "NodalMISES", 0}};
   const QJsonObject written = avsPeers("write", dir / "meshio.inp");
-  if (written.isEmpty()) GTEST_SKIP() << "meshio or VTK is missing";
+  if (written.isEmpty()) GTEST_SKIP() << "Python, meshio or VTK is missing";
   std::string text;
   for (int k = 1; k <= 9; ++k)
     text += std::to_string(k) + " " + std::to_string(0.25 * (k % 3) + 0.1) + " " + std::to_string(0.5 * ((k / 3) % 3)) +
