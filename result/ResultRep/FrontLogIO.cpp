@@ -319,7 +319,17 @@ bool FrontLogIO::read(const QString& path, kvCAE::ePhysicsType physics,
     is.clear();
     is.seekg(0);
     object->clear_log();
-    return parse(object);
+    if (parse(object)) return true;
+    // Nothing of a run in the log (a run that stopped before its first step, another file): said,
+    // as every refused log is.
+    std::cout << "Error: the log file " << path.toStdString()
+              << (physics != kvCAE::PHYSICS_STRUCTURAL && physics != kvCAE::PHYSICS_THERMAL
+                      ? " is not read for a study of this physics"
+                  : physics == kvCAE::PHYSICS_STRUCTURAL && analysis == kvCAE::ANALYSIS_MODAL
+                      ? " holds no table of eigenvalues"
+                      : " holds no result step")
+              << std::endl;
+    return false;
   } catch (const std::exception& e) {
     std::cout << "Error: malformed number in the log file " << path.toStdString() << " ("
               << e.what() << ")" << std::endl;

@@ -52,10 +52,12 @@ void RadiossAnimReader::read_radioss_anim_to_print(const QString& path) const {
   for (const auto& name : names) {
     const ResultDataEntry* e = set.getEntry(name);
     std::cout << "Type: " << name << " Count: " << e->getSize() << " Range: " << e->getMinMax().first
-              << ", " << e->getMinMax().second;
+              << ", " << e->getMinMax().second << std::endl;
+    // The first value alone on its line, then nine to a line.
     for (std::uint64_t k = 0; k < e->getSize(); ++k) {
-      std::cout << ((k % 9 == 0) ? "\n" : " ") << e->data()[k];
-      if (k + 1 == e->getSize()) std::cout << "\n";
+      std::cout << e->data()[k];
+      if (k % 9 == 0 || k + 1 == e->getSize()) std::cout << std::endl;
+      else std::cout << ' ';
     }
     std::cout << std::endl;
   }

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <set>
 #include <sstream>
+#include <tuple>
+
+#include <QFileInfo>
+#include <QJsonArray>
 
 #include "AvsReader.h"
 #include "CResultHub.h"
@@ -332,5 +339,136 @@ TEST(Avs, ShearStrainsBecomeTensorComponents) {
     for (int k = 0; k < 9; ++k)
       EXPECT_DOUBLE_EQ(set.getEntry(names[j])->data()[k], (k + 0.1 * (j + 1)) * (j >= 3 && j < 6 ? 0.5 : 1.0))
           << names[j] << " node " << 10 * (k + 1);
+  }
+}
+
+namespace {
+// What VTK's AVS reader and meshio read of an AVS file (tests/data/avs_peers.py): "write" has
+// meshio write the file first. Empty when a peer is missing.
+QJsonObject avsPeers(const char* mode, const std::filesystem::path& file) {
+  if (!QFileInfo(KORVAN_PYTHON3).isExecutable()) return QJsonObject();
+  const QJsonObject peers = kvRstTest::pythonJson("avs_peers.py", {mode, q(file)});
+  return peers.contains("skip") ? QJsonObject() : peers;
+}
+
+using AvsCells = std::multiset<std::pair<int, std::vector<unsigned>>>;
+
+// The display mesh's cells as VTK cell types and point ids (the nodes' positions).
+AvsCells displayCells(const kvMsh::FEDisplayMesh& mesh) {
+  static const std::map<int, int> vtkType = {{15, 1}, {1, 3}, {2, 5}, {3, 9}, {4, 10}, {5, 12}};
+  AvsCells cells;
+  for (const auto* e : mesh.getAllElems()) {
+    std::vector<unsigned> ids;
+    for (const auto* n : e->getNodes()) ids.push_back(n->getId());
+    const auto t = vtkType.find(e->getTypeNumber());
+    cells.insert({t == vtkType.end() ? -e->getTypeNumber() : t->second, ids});
+  }
+  return cells;
+}
+
+AvsCells peerCells(const QJsonObject& peer, bool asSets) {
+  AvsCells cells;
+  for (const auto& c : peer["cells"].toArray()) {
+    std::vector<unsigned> ids;
+    for (const auto& id : c.toArray()[1].toArray()) ids.push_back(static_cast<unsigned>(id.toInt()));
+    if (asSets) std::sort(ids.begin(), ids.end());
+    cells.insert({c.toArray()[0].toInt(), ids});
+  }
+  return cells;
+}
+
+AvsCells sorted(AvsCells cells) {
+  AvsCells out;
+  for (auto [type, ids] : cells) {
+    std::sort(ids.begin(), ids.end());
+    out.insert({type, ids});
+  }
+  return out;
+}
+
+// The set read by our reader against one peer's reading of the same file: the nodes and their
+// coordinates, the cells (in VTK's node order, or as node sets for a peer that orders them
+// otherwise), and every named component against the peer's array and component. VTK reads in
+// single precision.
+void expectSameAsPeer(const ResultDataSet& set, const QJsonObject& peer, double tolerance, bool cellsAsSets,
+                      const std::vector<std::tuple<std::string, std::string, int>>& components) {
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  ASSERT_TRUE(const_cast<ResultDataSet&>(set).getResultMesh(&mesh));
+  const QJsonArray points = peer["points"].toArray();
+  ASSERT_EQ(mesh->getNodes().size(), static_cast<std::size_t>(points.size()));
+  const auto near = [&](double ours, double theirs) {
+    return std::abs(ours - theirs) <= tolerance * std::max(1.0, std::abs(theirs));
+  };
+  for (const auto* n : mesh->getNodes()) {
+    const QJsonArray p = points[static_cast<int>(n->getId())].toArray();
+    EXPECT_TRUE(near(n->x(), p[0].toDouble()) && near(n->y(), p[1].toDouble()) && near(n->z(), p[2].toDouble()))
+        << "node " << n->getId() << ": " << n->x() << " " << n->y() << " " << n->z();
+  }
+  const AvsCells ours = displayCells(*mesh);
+  EXPECT_EQ(cellsAsSets ? sorted(ours) : ours, peerCells(peer, cellsAsSets));
+  const QJsonObject data = peer["point_data"].toObject();
+  for (const auto& [name, array, component] : components) {
+    SCOPED_TRACE(name);
+    const ResultDataEntry* entry = set.getEntry(name);
+    ASSERT_TRUE(entry);
+    const QJsonArray theirs = data[QString::fromStdString(array)].toArray();
+    ASSERT_EQ(entry->getSize(), static_cast<std::uint64_t>(theirs.size()));
+    for (int k = 0; k < theirs.size(); ++k)
+      EXPECT_TRUE(near(entry->data()[k], theirs[k].toArray()[component].toDouble()))
+          << "node " << k << ": " << entry->data()[k] << " against " << theirs[k].toArray()[component].toDouble();
+  }
+}
+}  // namespace
+
+// AVS files read by our reader and by the two peers that read the format, VTK's AVS reader and
+// meshio: a file meshio writes, and one in the FrontISTR layout (comment lines, node data of a
+// vector, an unnamed and a scalar component, value rows in another order than the nodes). Both
+// peers must find the same nodes, coordinates, cells and values as our reader. meshio lists a
+// tetrahedron's and a hexahedron's corners in another order than VTK's reader, which takes the
+// file's order as ours does: against meshio the cells are compared as sets of nodes.
+TEST(Avs, PeersReadTheSameMeshAndValues) {
+  const auto dir = kvRstTest::scratch("avs peers, one");
+  const std::vector<std::tuple<std::string, std::string, int>> meshioComponents = {
+      {"TEMP", "TEMPERATURE", 0}, {"U", "DISPLACEMENT", 0}, {"V", "DISPLACEMENT", 1},
+      {"W", "DISPLACEMENT", 2},   {"SIGVM", "NodalMISES", 0}};
+  const QJsonObject written = avsPeers("write", dir / "meshio.inp");
+  if (written.isEmpty()) GTEST_SKIP() << "Python, meshio or VTK is missing";
+  std::string text;
+  for (int k = 1; k <= 9; ++k)
+    text += std::to_string(k) + " " + std::to_string(0.25 * (k % 3) + 0.1) + " " + std::to_string(0.5 * ((k / 3) % 3)) +
+            " " + std::to_string(k > 6 ? 1.5 : 0.0) + "\n";
+  const std::string fixture = "# FrontISTR visual output\n# step 3\n9 6 5 0 0\n" + text +
+                              "1 1 tri 1 2 4\n2 1 quad 2 3 6 5\n3 2 tet 1 2 4 7\n4 2 hex 1 2 5 4 7 8 9 3\n"
+                              "5 3 line 8 9\n6 3 pt 6\n"
+                              "3 3 1 1\nDISPLACEMENT, unit\nCONTACT_STATE, unit\nNodalMISES, unit\n";
+  std::string rows;
+  for (int k = 9; k >= 1; --k) {
+    rows += std::to_string(k);
+    for (int j = 1; j <= 5; ++j) rows += " " + std::to_string(k * 1.5e-3 * j - 0.01 * j);
+    rows += "\n";
+  }
+  kvRstTest::writeFile(dir / "frontistr.inp", fixture + rows);
+  const QJsonObject front = avsPeers("read", dir / "frontistr.inp");
+  ASSERT_FALSE(front.isEmpty());
+  const std::vector<std::tuple<std::string, std::string, int>> frontComponents = {
+      {"U", "DISPLACEMENT", 0}, {"V", "DISPLACEMENT", 1}, {"W", "DISPLACEMENT", 2}, {"SIGVM", "NodalMISES", 0}};
+  const std::tuple<const char*, QJsonObject, std::vector<std::tuple<std::string, std::string, int>>> files[] = {
+      {"meshio.inp", written, meshioComponents}, {"frontistr.inp", front, frontComponents}};
+  for (const auto& [file, peers, components] : files) {
+    SCOPED_TRACE(file);
+    ResultDataSet set(1);
+    testing::internal::CaptureStdout();
+    const bool read = AvsReader().read(q(dir / file), &set, true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(read) << out;
+    EXPECT_EQ(out, "");
+    {
+      SCOPED_TRACE("VTK");
+      expectSameAsPeer(set, peers["vtk"].toObject(), 1e-6, false, components);
+    }
+    {
+      SCOPED_TRACE("meshio");
+      expectSameAsPeer(set, peers["meshio"].toObject(), 1e-12, true, components);
+    }
   }
 }

@@ -276,6 +276,42 @@ TEST(FrontLog, MissingLogsAndMalformedNumbersAnswerFalse) {
   EXPECT_EQ(o.getNumSteps(), 0);
 }
 
+// A log that holds nothing of a run (empty, a run that stopped before its first step, a step or
+// table header the reader does not find, a study of another physics) is refused with a line
+// that names the file and says what it lacks.
+TEST(FrontLog, LogsOfNoRunAreRefusedWithTheirReason) {
+  const auto dir = kvRstTest::scratch("front log, no run");
+  struct Case {
+    const char* what;
+    std::string text;
+    kvCAE::ePhysicsType physics;
+    kvCAE::eAnalysisType analysis;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, "holds no result step"},
+      {"stopped before its first step", "fstr_setup: OK\n### Error: the solver stopped\n", kvCAE::PHYSICS_STRUCTURAL,
+       kvCAE::ANALYSIS_STATIC, "holds no result step"},
+      {"thermal without its step label", "\n ISTEX =     1\n Time  =     0.500\n ISTEP_END\n", kvCAE::PHYSICS_THERMAL,
+       kvCAE::ANALYSIS_STATIC, "holds no result step"},
+      {"modal without its table header", "  ---  ----------\n    1  1.0E+04  1.0E+02  1.6E+01\n",
+       kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_MODAL, "holds no table of eigenvalues"},
+      {"another physics", "#### Result step=     1\n ### End ###\n", kvCAE::PHYSICS_FLUID, kvCAE::ANALYSIS_STATIC,
+       "is not read for a study of this physics"},
+  };
+  FrontLogIO io;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvRstTest::writeFile(dir / "0.log", c.text);
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(io.read(q(dir / "0.log"), c.physics, c.analysis, &o));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error: the log file " + (dir / "0.log").string() + " " + c.says + "\n");
+    EXPECT_EQ(o.getNumSteps(), 0);
+  }
+}
+
 // Inside a result block only whole rows (a name, the largest value and its node, the smallest
 // and its node) are rows: a blank line, a line of other text or a row cut short adds none, where
 // each became a row of zeros under an empty name or a word of the text.

@@ -170,7 +170,12 @@ TEST(ResultMutants, FrontIstrLogs) {
     expectNoFailures(c.log, (dir / "0.log").string(), seed, 150, [&](const std::string& f) {
       FrontLogIO io;
       ResultObject o;
-      return quietly([&] { return io.read(q(f), c.physics, c.analysis, &o); }) ? "read" : "refused";
+      std::ostringstream said;
+      std::streambuf* old = std::cout.rdbuf(said.rdbuf());
+      const bool ok = io.read(q(f), c.physics, c.analysis, &o);
+      std::cout.rdbuf(old);
+      // A refused log says why.
+      return ok ? "read" : said.str().empty() ? "refused without a word" : "refused";
     });
     seed += 1000;
   }
@@ -821,6 +826,16 @@ TEST(ResultMutants, HostileSamplesAreRefusedByTheResultReaders) {
          T01Data d;
          std::string error;
          return readT01(f, d, error) ? "read" : "refused";
+       }},
+      {"OpenRadioss animation", [](const std::string& f) {
+         std::unique_ptr<ResultObject> o(withOldSet(1));
+         RadiossAnimReader reader;
+         return judged(quietly([&] { return reader.read(q(f), 1, o.get()); }), *o, 1);
+       }},
+      {"OpenRadioss animation as VTK text", [](const std::string& f) {
+         std::ostringstream text;
+         if (quietly([&] { return readRadiossAnim(f.c_str(), text); })) return "read";
+         return text.str().empty() ? "refused" : "refused, but text was written";
        }},
       {"Elmer result", [](const std::string& f) {
          std::unique_ptr<ResultObject> o(withOldSet(2));

@@ -365,3 +365,17 @@ TEST(RadiossAnimation, EveryBlockReadInItsPlace) {
   std::sort(types.begin(), types.end());
   EXPECT_EQ(types, (std::vector<int>{1, 1, 3, 3, 3, 5, 15, 15}));
 }
+
+// The printout of a file: the nodes by their positions, then each entry's line of name, count
+// and range and its values, the first alone on its line and nine to a line after it.
+TEST(RadiossAnimation, PrintoutListsTheValuesNineToALine) {
+  testing::internal::CaptureStdout();
+  RadiossAnimReader().read_radioss_anim_to_print(q(animFiles() / "twenty_nodes"));
+  const std::string print = testing::internal::GetCapturedStdout();
+  EXPECT_NE(print.find("  Points: 20\n    0 0 0 0.5\n    1 1 2 0.5\n"), std::string::npos) << print;
+  EXPECT_NE(print.find("\n    19 19 38 0.5\n\n  Cells: "), std::string::npos) << print;
+  std::string values = "100\n";
+  for (int k = 1; k < 20; ++k) values += std::to_string(100 + k) + (k % 9 == 0 || k == 19 ? "\n" : " ");
+  const std::string temp = "Type: TEMP Count: 20 Range: 100, 119\n" + values + "\n";
+  EXPECT_NE(print.find(temp), std::string::npos) << print;
+}

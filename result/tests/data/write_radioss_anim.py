@@ -190,6 +190,8 @@ def main(d):
         "sph_out_of_range": anim(sph=(5,)),
         "foreign_magic": anim(magic=1234),
         "little_endian": anim(endian="<"),
+        # Twenty nodes: the printout's value lines.
+        "twenty_nodes": anim(N=20, node_numbers=range(1, 21)),
         "empty": b"",
         # Names that would end a header line of legacy VTK text, or leave it without a name.
         "hostile_names": anim(scalar_names=("Nodal\nTemperature 7 float\t1", "")),
