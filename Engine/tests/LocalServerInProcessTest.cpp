@@ -25,6 +25,14 @@ int answersSpread(const char*, char** out) {
   *out = strdup("{\"text\":\"x\",\n  \"n\": 1}");
   return 0;
 }
+// A text of as many bytes as "n" asks for.
+int answersLarge(const char* args, char** out) {
+  const auto n = static_cast<std::size_t>(
+      QJsonDocument::fromJson(QByteArray(args)).object().value("n").toInteger());
+  const std::string reply = "{\"text\":\"" + std::string(n, 'x') + "\"}";
+  *out = strdup(reply.c_str());
+  return 0;
+}
 int answersNothing(const char*, char** out) {
   (void)out;
   return 0;
@@ -107,6 +115,25 @@ TEST(LocalServerInProcess, RegisteredRepliesStayOneLine) {
   // A registered method that hands back nothing answers with an empty object.
   EXPECT_EQ(lines.value("empty").toString(), "{\"id\":3,\"ok\":true,\"result\":{}}");
   EXPECT_EQ(QJsonDocument::fromJson(lines.value("after").toString().toUtf8()).object().value("ok").toBool(), true);
+}
+
+// A reply far larger than the socket buffers leaves whole to a client that reads it with pauses,
+// each shorter than the send time-out but longer than it in all: the time-out counts from the
+// last byte that left, not from the start of the reply, so a client that does read is not cut off
+// in the middle of a reply (one that never reads is, as before).
+TEST(LocalServerInProcess, LargeReplyReachesAClientThatReadsWithPauses) {
+  enginetest::ensureEngine();
+  ASSERT_EQ(KvEngine_register_method("test.server.large", 1, nullptr, answersLarge), 0);
+  InProcessServer server(enginetest::freshFolder("inprocess-slow") + "/slow.port");
+  ASSERT_TRUE(server.listening());
+  const enginetest::ToolResult seen = server.peer("slow_reader");
+  EXPECT_EQ(server.stop(), 0);
+  ASSERT_EQ(seen.exitCode, 0) << seen.err;
+  const QJsonObject lines = QJsonDocument::fromJson(QByteArray::fromStdString(seen.out)).object();
+  EXPECT_GT(lines.value("took").toDouble(), 6.0);
+  EXPECT_EQ(lines.value("id").toInt(), 1) << "received " << lines.value("received").toInteger();
+  EXPECT_EQ(lines.value("length").toInteger(), 12000000);
+  EXPECT_TRUE(QJsonDocument::fromJson(lines.value("after").toString().toUtf8()).object().value("ok").toBool());
 }
 
 // Peers that come and go while others wait for their hello: the server, built here with the
