@@ -97,6 +97,7 @@ QJsonObject servedScenario(const std::string& folder, const char* scenario) {
 }  // namespace
 
 TEST(LocalServerInProcess, RegisteredRepliesStayOneLine) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   ASSERT_EQ(KvEngine_register_method("test.server.array", 1, nullptr, answersArray), 0);
   ASSERT_EQ(KvEngine_register_method("test.server.spread", 1, nullptr, answersSpread), 0);
@@ -122,6 +123,7 @@ TEST(LocalServerInProcess, RegisteredRepliesStayOneLine) {
 // last byte that left, not from the start of the reply, so a client that does read is not cut off
 // in the middle of a reply (one that never reads is, as before).
 TEST(LocalServerInProcess, LargeReplyReachesAClientThatReadsWithPauses) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   ASSERT_EQ(KvEngine_register_method("test.server.large", 1, nullptr, answersLarge), 0);
   InProcessServer server(enginetest::freshFolder("inprocess-slow") + "/slow.port");
@@ -139,6 +141,7 @@ TEST(LocalServerInProcess, LargeReplyReachesAClientThatReadsWithPauses) {
 // Peers that come and go while others wait for their hello: the server, built here with the
 // standard library's bounds checks, keeps each peer's own wait report through the round.
 TEST(LocalServerInProcess, PeersComingAndGoingInOneRound) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   InProcessServer server(enginetest::freshFolder("inprocess-peers") + "/peers.port");
   ASSERT_TRUE(server.listening());
@@ -172,6 +175,7 @@ TEST(LocalServerInProcess, PeersComingAndGoingInOneRound) {
 // arguments hold a zero character would run what the part before the zero says. Both are
 // refused and nothing runs.
 TEST(LocalServerInProcess, ZeroCharactersInMethodOrArgumentsRunNothing) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   enginetest::closeAll();
   InProcessServer server(enginetest::freshFolder("inprocess-zero") + "/zero.port");
@@ -203,6 +207,7 @@ TEST(LocalServerInProcess, ZeroCharactersInMethodOrArgumentsRunNothing) {
 // An argument text given as a JSON string is refused, as arguments given as an object are, when
 // its text holds half of a surrogate pair alone: as UTF-8 it would reach the engine as "?".
 TEST(LocalServerInProcess, ArgumentTextsWithHalfASurrogatePairRunNothing) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   enginetest::closeAll();
   const QJsonObject lines = servedScenario("inprocess-surrogate", "surrogate_args");
@@ -224,6 +229,7 @@ TEST(LocalServerInProcess, ArgumentTextsWithHalfASurrogatePairRunNothing) {
 // A reply carries the request's id as the request wrote it: a number beyond what a double holds
 // exactly (a random 64-bit id, say) comes back unchanged, so that the client can match it.
 TEST(LocalServerInProcess, IdsComeBackAsWritten) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   InProcessServer server(enginetest::freshFolder("inprocess-ids") + "/ids.port");
   ASSERT_TRUE(server.listening());
@@ -267,6 +273,7 @@ TEST(LocalServerInProcess, IdsComeBackAsWritten) {
 // given to the C entry point, a model's message about a damaged file): the reply line stays
 // UTF-8 that a JSON reader takes, with a replacement character for each byte that is no UTF-8.
 TEST(LocalServerInProcess, FailureLinesStayUtf8) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   ASSERT_EQ(KvEngine_register_method("test.server.fails", 1, nullptr, failsOnItsOwnCall), 0);
   InProcessServer server(enginetest::freshFolder("inprocess-utf8") + "/utf8.port");
@@ -287,6 +294,7 @@ TEST(LocalServerInProcess, FailureLinesStayUtf8) {
 // method that fails without a text of its own, and without a failing engine call of its own, is
 // answered with its name and code, through the C entry points and over the server.
 TEST(LocalServerInProcess, AFailureWithoutTextGetsNoEarlierCallsError) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   enginetest::closeAll();
   ASSERT_EQ(KvEngine_register_method("test.server.silent", 1, nullptr, failsWithoutText), 0);
@@ -323,6 +331,7 @@ TEST(LocalServerInProcess, AFailureWithoutTextGetsNoEarlierCallsError) {
 // JSON has no form for (NaN, Infinity) are refused, each with its id where it has one, and
 // change nothing.
 TEST(LocalServerInProcess, RequestsInPiecesAndTogether) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   const QJsonObject lines = servedScenario("inprocess-pieces", "pieces");
   EXPECT_EQ(lines.value("hello").toString(), "{\"hello\":{\"ok\":true,\"engine\":\"3.4\",\"protocol\":3}}");
@@ -354,6 +363,7 @@ TEST(LocalServerInProcess, RequestsInPiecesAndTogether) {
 // refused and leaves the rule as it was, so that a change is still kept out while a run goes
 // on; null stands for a "set" left out.
 TEST(LocalServerInProcess, BusyIsSwitchedByTrueOrFalseAlone) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   enginetest::closeAll();
   const QJsonObject lines = servedScenario("inprocess-busy", "busy_switch");
@@ -385,6 +395,7 @@ TEST(LocalServerInProcess, BusyIsSwitchedByTrueOrFalseAlone) {
 // type of its own, obj.add an object of a name of its own and obj.list listed every object, each
 // answered as a success.
 TEST(LocalServerInProcess, TextMembersOfAnotherTypeAreRefused) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   enginetest::closeAll();
   const QJsonObject lines = servedScenario("inprocess-texts", "text_members");
@@ -417,6 +428,7 @@ TEST(LocalServerInProcess, TextMembersOfAnotherTypeAreRefused) {
 // text, is refused saying so and runs nothing, where the refusals read "unknown method: " with
 // no name after it and "illegal value at offset 1" for arguments of 5, true or null.
 TEST(LocalServerInProcess, RequestsWithoutAMethodOrWithArgumentsOfNoObjectSaySo) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   enginetest::closeAll();
   const QJsonObject lines = servedScenario("inprocess-form", "request_form");
@@ -438,6 +450,7 @@ TEST(LocalServerInProcess, RequestsWithoutAMethodOrWithArgumentsOfNoObjectSaySo)
 // after its last request, served by the bounds-checked server: each line that comes is one JSON
 // object for its own peer, the half-closed peer gets every reply, and the server goes on.
 TEST(LocalServerInProcess, CrowdsResetsAndHalfClosedPeers) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   const QJsonObject lines = servedScenario("inprocess-crowd", "crowd");
   EXPECT_EQ(lines.value("crowd_problems").toArray(), QJsonArray())
@@ -456,6 +469,7 @@ TEST(LocalServerInProcess, CrowdsResetsAndHalfClosedPeers) {
 // bits), an object removed by one client is not found by the other (nor taken as a group), and
 // the project saved, closed and opened again lists what it held.
 TEST(LocalServerInProcess, SessionOfTwoClientsTakingTurns) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   enginetest::closeAll();
   const std::string folder = enginetest::freshFolder("inprocess session, two");
