@@ -32,7 +32,7 @@ namespace {
 
 // Limits of the protocol: what a peer may send before and after its hello (beside its token:
 // see helloLineLimit), how many peers may wait for their hello, how long they may take, and how
-// long a reply may take to leave.
+// long a reply may wait for its peer to take more of it.
 constexpr std::size_t kHelloLineLimit = 4 * 1024;
 constexpr std::size_t kRequestLineLimit = 1024 * 1024;
 constexpr std::size_t kMaxPending = 4;
@@ -64,7 +64,8 @@ struct Connection {
   long long acceptedMs;
   std::string out;
   std::size_t sent = 0;
-  long long outSinceMs = 0;
+  /// When the reply last made progress: queued while none was waiting, or bytes of it sent.
+  long long progressMs = 0;
   bool closeWhenSent = false;
   bool peerClosed = false;
   /// What the last wait reported for this connection; none for one accepted since.
@@ -76,7 +77,7 @@ struct Connection {
     if (!hasOutput()) {
       out.clear();
       sent = 0;
-      outSinceMs = nowMs();
+      progressMs = nowMs();
     }
     out += line;
     out += '\n';
@@ -92,6 +93,9 @@ struct Connection {
         return false;
       }
       sent += static_cast<std::size_t>(put);
+      // A peer that takes its reply, however slowly, keeps its connection; only one that takes
+      // nothing for the send time-out loses it.
+      progressMs = nowMs();
     }
     out.clear();
     sent = 0;
@@ -521,7 +525,7 @@ int serve_ipc(const std::string& token, const char* portFilePath) {
         if (!c.flush()) drop = true;
       }
       if (!drop && !promote && now - c.acceptedMs > kHelloTimeoutMs) drop = true;
-      if (!drop && c.hasOutput() && now - c.outSinceMs > kSendTimeoutMs) drop = true;
+      if (!drop && c.hasOutput() && now - c.progressMs > kSendTimeoutMs) drop = true;
       if (promote && !drop) {
         // Only a peer that proved it holds the token replaces the session.
         session = std::move(pending[i]);
@@ -569,16 +573,16 @@ int serve_ipc(const std::string& token, const char* portFilePath) {
         }
       }
       if (!drop && c.closeWhenSent && !c.hasOutput()) drop = true;
-      if (!drop && c.hasOutput() && nowMs() - c.outSinceMs > kSendTimeoutMs) drop = true;
+      if (!drop && c.hasOutput() && nowMs() - c.progressMs > kSendTimeoutMs) drop = true;
       if (!drop && c.peerClosed && !c.hasOutput()) drop = true;
       if (drop) session.reset();
     }
   }
 
-  // Let the last replies leave, within the send time-out.
+  // Let the last replies leave while their peer takes them, as while serving.
   if (session && session->hasOutput()) {
-    const long long start = nowMs();
-    while (session->hasOutput() && nowMs() - start < kSendTimeoutMs) {
+    session->progressMs = nowMs();
+    while (session->hasOutput() && nowMs() - session->progressMs < kSendTimeoutMs) {
       pollfd wait{session->fd, POLLOUT, 0};
       if (poll(&wait, 1, kWaitMs) < 0 && errno != EINTR) break;
       if (!session->flush()) break;

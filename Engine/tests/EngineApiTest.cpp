@@ -409,6 +409,7 @@ TEST(EngineDispatch, NewProjectNamesWithAZeroCharacter) {
 }
 
 TEST(EngineDispatch, SaveIsReadByH5dumpAndOpenedAgain) {
+  ENGINETEST_NEEDS_PROGRAM("/usr/bin/h5dump");
   enginetest::ensureEngine();
   enginetest::closeAll();
   const std::string folder = enginetest::freshFolder("save");

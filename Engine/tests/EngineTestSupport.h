@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -53,6 +54,11 @@ struct ToolResult {
 ToolResult runTool(const QString& program, const QStringList& arguments,
                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
                    int timeoutMs = 60000);
+
+/// Skips the test when a program it runs as a peer is not installed.
+#define ENGINETEST_NEEDS_PROGRAM(path)                     \
+  if (!QFileInfo(QString::fromUtf8(path)).isExecutable()) \
+  GTEST_SKIP() << (path) << " is not installed"
 
 /// The environment for a KvmCli child: HOME and the user folders in `home`, no KVMCLI_TOKEN.
 QProcessEnvironment cliEnvironment(const std::string& home);

@@ -317,6 +317,7 @@ TEST(KvmCliCommandLine, RepliesThatCannotBeWrittenFailTheRun) {
 }
 
 TEST(KvmCliServer, ProtocolOverASocketAndQuitRemovesThePortFile) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   const std::string home = enginetest::freshFolder("serve-home");
   Server server(home, {"--diagnose"});
   ASSERT_FALSE(server.portFile.empty()) << server.out;
@@ -376,6 +377,7 @@ TEST(KvmCliServer, ProtocolOverASocketAndQuitRemovesThePortFile) {
 }
 
 TEST(KvmCliServer, HostilePeers) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   const std::string home = enginetest::freshFolder("hostile-home");
   Server server(home, {"--portfile", QString::fromStdString(home + "/p/server.port")});
   ASSERT_FALSE(server.portFile.empty()) << server.out;
@@ -444,6 +446,7 @@ TEST(KvmCliServer, HostilePeers) {
 // one reply, a result object or an error envelope of the protocol, and the server and its engine
 // go on serving. The server runs as a child program, so that a crash fails only this test.
 TEST(KvmCliServer, HostileArgumentsGetOneWellFormedReplyEach) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   const std::string home = enginetest::freshFolder("hostile-args-home");
   Server server(home, {"--portfile", QString::fromStdString(home + "/p/server.port")});
   ASSERT_FALSE(server.portFile.empty()) << server.out;
@@ -458,6 +461,7 @@ TEST(KvmCliServer, HostileArgumentsGetOneWellFormedReplyEach) {
 }
 
 TEST(KvmCliServer, TokensAreNewPerStartAndNeverShown) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   const std::string home = enginetest::freshFolder("token-home");
   std::string tokens[2];
   for (std::string& token : tokens) {
@@ -546,6 +550,7 @@ TEST(KvmCliServer, TokensAreNewPerStartAndNeverShown) {
 // Every token that the server takes can be presented: a long one, and one whose characters a
 // client's JSON writer escapes (python3 writes "é" as six bytes, \u00e9), still fit the hello.
 TEST(KvmCliServer, LongTokensCanBePresented) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   const std::string home = enginetest::freshFolder("long-token-home");
   const QString tokens[] = {QString(1000, QChar(0xe9)), QString(5000, QLatin1Char('k'))};
   for (const QString& token : tokens) {
@@ -564,6 +569,7 @@ TEST(KvmCliServer, LongTokensCanBePresented) {
 }
 
 TEST(KvmCliServer, PortFileIsNeverFollowedOrReused) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   const std::string home = enginetest::freshFolder("portfile-home");
   const std::string dir = home + "/ports";
   ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
@@ -620,6 +626,7 @@ TEST(KvmCliServer, PortFileIsNeverFollowedOrReused) {
 }
 
 TEST(KvmCliServer, PortFileInTheWorkingDirectory) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   const std::string home = enginetest::freshFolder("workdir-home");
   const std::string work = home + "/work";
   ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
@@ -657,6 +664,7 @@ TEST(KvmCliServer, PortFileInTheWorkingDirectory) {
 // it, so that no client later reads the token and a port that another program may have taken.
 // A server started to outlive its terminal (SIGHUP ignored, as nohup does) keeps serving.
 TEST(KvmCliServer, HangupStopsTheServerUnlessIgnored) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   const std::string home = enginetest::freshFolder("hangup-home");
   {
     // The server inherits what this process does with SIGHUP: under nohup, it ignores it too.
@@ -686,6 +694,8 @@ TEST(KvmCliServer, HangupStopsTheServerUnlessIgnored) {
 }
 
 TEST(KvmCliServer, StraceSeesTheRandomSourceAndThePrivateFile) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
+  ENGINETEST_NEEDS_PROGRAM("/usr/bin/strace");
   const std::string home = enginetest::freshFolder("strace-home");
   const std::string trace = home + "/trace.txt";
   const std::string portFile = home + "/s/traced.port";

@@ -25,6 +25,14 @@ int answersSpread(const char*, char** out) {
   *out = strdup("{\"text\":\"x\",\n  \"n\": 1}");
   return 0;
 }
+// A text of as many bytes as "n" asks for.
+int answersLarge(const char* args, char** out) {
+  const auto n = static_cast<std::size_t>(
+      QJsonDocument::fromJson(QByteArray(args)).object().value("n").toInteger());
+  const std::string reply = "{\"text\":\"" + std::string(n, 'x') + "\"}";
+  *out = strdup(reply.c_str());
+  return 0;
+}
 int answersNothing(const char*, char** out) {
   (void)out;
   return 0;
@@ -89,6 +97,7 @@ QJsonObject servedScenario(const std::string& folder, const char* scenario) {
 }  // namespace
 
 TEST(LocalServerInProcess, RegisteredRepliesStayOneLine) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   ASSERT_EQ(KvEngine_register_method("test.server.array", 1, nullptr, answersArray), 0);
   ASSERT_EQ(KvEngine_register_method("test.server.spread", 1, nullptr, answersSpread), 0);
@@ -109,9 +118,30 @@ TEST(LocalServerInProcess, RegisteredRepliesStayOneLine) {
   EXPECT_EQ(QJsonDocument::fromJson(lines.value("after").toString().toUtf8()).object().value("ok").toBool(), true);
 }
 
+// A reply far larger than the socket buffers leaves whole to a client that reads it with pauses,
+// each shorter than the send time-out but longer than it in all: the time-out counts from the
+// last byte that left, not from the start of the reply, so a client that does read is not cut off
+// in the middle of a reply (one that never reads is, as before).
+TEST(LocalServerInProcess, LargeReplyReachesAClientThatReadsWithPauses) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
+  enginetest::ensureEngine();
+  ASSERT_EQ(KvEngine_register_method("test.server.large", 1, nullptr, answersLarge), 0);
+  InProcessServer server(enginetest::freshFolder("inprocess-slow") + "/slow.port");
+  ASSERT_TRUE(server.listening());
+  const enginetest::ToolResult seen = server.peer("slow_reader");
+  EXPECT_EQ(server.stop(), 0);
+  ASSERT_EQ(seen.exitCode, 0) << seen.err;
+  const QJsonObject lines = QJsonDocument::fromJson(QByteArray::fromStdString(seen.out)).object();
+  EXPECT_GT(lines.value("took").toDouble(), 6.0);
+  EXPECT_EQ(lines.value("id").toInt(), 1) << "received " << lines.value("received").toInteger();
+  EXPECT_EQ(lines.value("length").toInteger(), 12000000);
+  EXPECT_TRUE(QJsonDocument::fromJson(lines.value("after").toString().toUtf8()).object().value("ok").toBool());
+}
+
 // Peers that come and go while others wait for their hello: the server, built here with the
 // standard library's bounds checks, keeps each peer's own wait report through the round.
 TEST(LocalServerInProcess, PeersComingAndGoingInOneRound) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   InProcessServer server(enginetest::freshFolder("inprocess-peers") + "/peers.port");
   ASSERT_TRUE(server.listening());
@@ -145,6 +175,7 @@ TEST(LocalServerInProcess, PeersComingAndGoingInOneRound) {
 // arguments hold a zero character would run what the part before the zero says. Both are
 // refused and nothing runs.
 TEST(LocalServerInProcess, ZeroCharactersInMethodOrArgumentsRunNothing) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   enginetest::closeAll();
   InProcessServer server(enginetest::freshFolder("inprocess-zero") + "/zero.port");
@@ -176,6 +207,7 @@ TEST(LocalServerInProcess, ZeroCharactersInMethodOrArgumentsRunNothing) {
 // An argument text given as a JSON string is refused, as arguments given as an object are, when
 // its text holds half of a surrogate pair alone: as UTF-8 it would reach the engine as "?".
 TEST(LocalServerInProcess, ArgumentTextsWithHalfASurrogatePairRunNothing) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   enginetest::closeAll();
   const QJsonObject lines = servedScenario("inprocess-surrogate", "surrogate_args");
@@ -197,6 +229,7 @@ TEST(LocalServerInProcess, ArgumentTextsWithHalfASurrogatePairRunNothing) {
 // A reply carries the request's id as the request wrote it: a number beyond what a double holds
 // exactly (a random 64-bit id, say) comes back unchanged, so that the client can match it.
 TEST(LocalServerInProcess, IdsComeBackAsWritten) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   InProcessServer server(enginetest::freshFolder("inprocess-ids") + "/ids.port");
   ASSERT_TRUE(server.listening());
@@ -240,6 +273,7 @@ TEST(LocalServerInProcess, IdsComeBackAsWritten) {
 // given to the C entry point, a model's message about a damaged file): the reply line stays
 // UTF-8 that a JSON reader takes, with a replacement character for each byte that is no UTF-8.
 TEST(LocalServerInProcess, FailureLinesStayUtf8) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   ASSERT_EQ(KvEngine_register_method("test.server.fails", 1, nullptr, failsOnItsOwnCall), 0);
   InProcessServer server(enginetest::freshFolder("inprocess-utf8") + "/utf8.port");
@@ -260,6 +294,7 @@ TEST(LocalServerInProcess, FailureLinesStayUtf8) {
 // method that fails without a text of its own, and without a failing engine call of its own, is
 // answered with its name and code, through the C entry points and over the server.
 TEST(LocalServerInProcess, AFailureWithoutTextGetsNoEarlierCallsError) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   enginetest::closeAll();
   ASSERT_EQ(KvEngine_register_method("test.server.silent", 1, nullptr, failsWithoutText), 0);
@@ -296,6 +331,7 @@ TEST(LocalServerInProcess, AFailureWithoutTextGetsNoEarlierCallsError) {
 // JSON has no form for (NaN, Infinity) are refused, each with its id where it has one, and
 // change nothing.
 TEST(LocalServerInProcess, RequestsInPiecesAndTogether) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   const QJsonObject lines = servedScenario("inprocess-pieces", "pieces");
   EXPECT_EQ(lines.value("hello").toString(), "{\"hello\":{\"ok\":true,\"engine\":\"3.4\",\"protocol\":3}}");
@@ -327,6 +363,7 @@ TEST(LocalServerInProcess, RequestsInPiecesAndTogether) {
 // refused and leaves the rule as it was, so that a change is still kept out while a run goes
 // on; null stands for a "set" left out.
 TEST(LocalServerInProcess, BusyIsSwitchedByTrueOrFalseAlone) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   enginetest::closeAll();
   const QJsonObject lines = servedScenario("inprocess-busy", "busy_switch");
@@ -358,6 +395,7 @@ TEST(LocalServerInProcess, BusyIsSwitchedByTrueOrFalseAlone) {
 // type of its own, obj.add an object of a name of its own and obj.list listed every object, each
 // answered as a success.
 TEST(LocalServerInProcess, TextMembersOfAnotherTypeAreRefused) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   enginetest::closeAll();
   const QJsonObject lines = servedScenario("inprocess-texts", "text_members");
@@ -390,6 +428,7 @@ TEST(LocalServerInProcess, TextMembersOfAnotherTypeAreRefused) {
 // text, is refused saying so and runs nothing, where the refusals read "unknown method: " with
 // no name after it and "illegal value at offset 1" for arguments of 5, true or null.
 TEST(LocalServerInProcess, RequestsWithoutAMethodOrWithArgumentsOfNoObjectSaySo) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   enginetest::closeAll();
   const QJsonObject lines = servedScenario("inprocess-form", "request_form");
@@ -411,6 +450,7 @@ TEST(LocalServerInProcess, RequestsWithoutAMethodOrWithArgumentsOfNoObjectSaySo)
 // after its last request, served by the bounds-checked server: each line that comes is one JSON
 // object for its own peer, the half-closed peer gets every reply, and the server goes on.
 TEST(LocalServerInProcess, CrowdsResetsAndHalfClosedPeers) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   const QJsonObject lines = servedScenario("inprocess-crowd", "crowd");
   EXPECT_EQ(lines.value("crowd_problems").toArray(), QJsonArray())
@@ -429,6 +469,7 @@ TEST(LocalServerInProcess, CrowdsResetsAndHalfClosedPeers) {
 // bits), an object removed by one client is not found by the other (nor taken as a group), and
 // the project saved, closed and opened again lists what it held.
 TEST(LocalServerInProcess, SessionOfTwoClientsTakingTurns) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
   enginetest::ensureEngine();
   enginetest::closeAll();
   const std::string folder = enginetest::freshFolder("inprocess session, two");

@@ -204,6 +204,39 @@ elif SCENARIO == "registered":
     out["line_feed"] = p.request('{"id":2,"method":"test.server.spread"}')
     out["empty"] = p.request('{"id":3,"method":"test.server.empty"}')
     out["after"] = p.request('{"id":4,"method":"engine.ping"}')
+elif SCENARIO == "slow_reader":
+    # A reply far larger than the socket buffers, read by a client that pauses twice for less
+    # than the server's send time-out each, but longer than it in all.
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 65536)
+    s.settimeout(15)
+    s.connect(("127.0.0.1", PORT))
+    p = Peer(s)
+    out["hello"] = p.hello()
+    p.send('{"id":1,"method":"test.server.large","args":{"n":12000000}}\n')
+    start = time.monotonic()
+    time.sleep(3)
+    got = b""
+    while len(got) < 2000000:
+        chunk = p.s.recv(65536)
+        if not chunk:
+            break
+        got += chunk
+    time.sleep(max(0.0, 6.5 - (time.monotonic() - start)))
+    while not got.endswith(b"\n"):
+        try:
+            chunk = p.s.recv(1 << 20)
+        except (ConnectionResetError, socket.timeout):
+            break
+        if not chunk:
+            break
+        got += chunk
+    out["took"] = time.monotonic() - start
+    out["received"] = len(got)
+    reply = json.loads(got) if got.endswith(b"\n") else {}
+    out["id"] = reply.get("id")
+    out["length"] = len(reply.get("result", {}).get("text", ""))
+    out["after"] = p.request('{"id":2,"method":"engine.ping"}')
 elif SCENARIO == "zero_names":
     p = Peer()
     out["hello"] = p.hello()
