@@ -61,6 +61,10 @@ class FemModelHelperBase {
     /// The files or folders (in the study folder) that the log reader reads: the run must
     /// write one of them.
     QStringList readerFiles;
+    /// Files (in the study folder) into which the solver writes messages of its own beside its
+    /// output: a run that ends with a non-zero status and printed no error line is told by the
+    /// first line holding an error marker of one of them that this run wrote.
+    QStringList messageFiles;
     bool noCheck = false;
     /// The run is solved only once its log has read: the caller says so then
     /// (reportSolvedUnlessFailed), not the run.

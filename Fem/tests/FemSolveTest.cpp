@@ -522,6 +522,29 @@ TEST_F(SolveTest, FailedRunsAreFailuresAndNeverSolved) {
   }
 }
 
+// ccx stops on a stiffness matrix that its solver finds singular with a line of its own, no
+// "*ERROR" line, and status 255: the failure names it, where it gave the status alone. The
+// program run is ccx itself, on a deck of a spring that holds its free end only along its axis.
+TEST_F(SolveTest, ASingularMatrixThatStopsCcxIsNamedInTheFailure) {
+  if (!fs::exists(KORVAN_CCX)) GTEST_SKIP() << "ccx is not installed";
+  const fs::path tools = scratch("singular ccx, with blanks");
+  std::ofstream(tools / "singular.inp") << "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n"
+                                           "*ELEMENT, TYPE=SPRINGA, ELSET=ESPR\n1, 1, 2\n"
+                                           "*SPRING, ELSET=ESPR\n1000.\n"
+                                           "*STEP\n*STATIC\n*BOUNDARY\n1, 1, 3\n*CLOAD\n2, 1, 10.\n"
+                                           "*NODE FILE\nU\n*END STEP\n";
+  const fs::path program = tools / "ccx on the spring";
+  std::ofstream(program) << "#!/bin/sh\ncp \"$(dirname \"$0\")/singular.inp\" calculix_korvan.inp && exec \""
+                         << KORVAN_CCX << "\" \"$@\"\n";
+  fs::permissions(program, fs::perms::owner_all);
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QString::fromStdString(program.string()));
+  solution->solve();
+  EXPECT_FALSE(solvedMessage());
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_NONE);
+  EXPECT_TRUE(console.anyErrorContains("the solver ended with status 255: matrix found to be singular")) << errors();
+  EXPECT_TRUE(console.anyErrorContains("failed to solve the model")) << errors();
+}
+
 TEST_F(SolveTest, ARunWhoseExitStatusIsLostIsAFailureThatSaysSo) {
   // With SIGCHLD ignored the kernel reaps the solver itself and its status is gone: the run is no
   // success, and the message names no signal the solver never had.
