@@ -108,6 +108,24 @@ std::string firstMarkedLine(const QString& path, const std::vector<std::string>&
   return {};
 }
 
+/// The error line with the lines that continue it in the output (at most four): those that
+/// begin with two blanks or more and are neither empty nor a line of their own ("*..."). Where
+/// the output no longer holds the line, the line alone.
+std::string withContinuation(const std::string& line, const std::string& output) {
+  std::string told = trimmed(line);
+  const std::size_t at = line.empty() ? std::string::npos : output.find(line);
+  if (at == std::string::npos) return told;
+  std::istringstream rest(output.substr(at + line.size()));
+  std::string next;
+  std::getline(rest, next);  // the end of the error line
+  for (int n = 0; n < 4 && std::getline(rest, next); ++n) {
+    const std::string piece = trimmed(next);
+    if (piece.empty() || piece[0] == '*' || next.compare(0, 2, "  ") != 0) break;
+    told += " " + piece;
+  }
+  return told;
+}
+
 }  // namespace
 
 unsigned FemModelHelperBase::getId() const { return mOwner ? mOwner->getObjectId() : 0; }
@@ -366,7 +384,9 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
   else if (result.exitCode != 0) {
     // A solver that stops on an error prints its reason before its status: the user gets both.
     // One that writes its reason into a file of its own is told by that file.
-    std::string told = result.errorMarker ? trimmed(result.errorLine) : std::string();
+    std::string told = !result.errorMarker        ? std::string()
+                       : spec.errorLinesContinue ? withContinuation(result.errorLine, result.outputTail)
+                                                 : trimmed(result.errorLine);
     for (const QString& name : spec.messageFiles) {
       if (!told.empty()) break;
       const QString path = QDir(folder).filePath(name);
@@ -375,7 +395,9 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
     }
     reason = "the solver ended with status " + std::to_string(result.exitCode) + (told.empty() ? "" : ": " + told);
   }
-  else if (result.errorMarker) reason = "the solver reported an error: " + result.errorLine;
+  else if (result.errorMarker)
+    reason = "the solver reported an error: " +
+             (spec.errorLinesContinue ? withContinuation(result.errorLine, result.outputTail) : result.errorLine);
   else if (!spec.readerFiles.isEmpty()) {
     bool written = false;
     for (const QString& name : spec.readerFiles) {

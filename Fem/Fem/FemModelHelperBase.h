@@ -56,6 +56,9 @@ class FemModelHelperBase {
     std::vector<std::string> errorMarkers;
     bool markersIgnoreCase = false;
     bool markersAtLineStart = false;
+    /// The solver breaks a message over lines indented deeper than its first: the lines that
+    /// follow the error line so belong to the reason of the failure.
+    bool errorLinesContinue = false;
     /// Output lines of the solver's warnings, counted in the run's outcome.
     std::vector<std::string> warningMarkers;
     /// The files or folders (in the study folder) that the log reader reads: the run must
