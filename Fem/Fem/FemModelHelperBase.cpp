@@ -3,13 +3,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "ApdlControl.h"
@@ -83,6 +87,43 @@ long long modifiedAt(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   if (::stat(name.constData(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return -1;
   return static_cast<long long>(st.st_mtim.tv_sec);
+}
+
+/// The first line of the file that holds one of the markers, without its surrounding blanks;
+/// empty when none does. Only the file's first mebibyte is searched.
+std::string firstMarkedLine(const QString& path, const std::vector<std::string>& markers, bool ignoreCase) {
+  QFile file(path);
+  if (markers.empty() || !file.open(QIODevice::ReadOnly)) return {};
+  auto fold = [ignoreCase](std::string text) {
+    if (ignoreCase)
+      std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+  };
+  std::istringstream in(file.read(1 << 20).toStdString());
+  for (std::string line; std::getline(in, line);) {
+    const std::string folded = fold(line);
+    for (const std::string& marker : markers)
+      if (!marker.empty() && folded.find(fold(marker)) != std::string::npos) return trimmed(line);
+  }
+  return {};
+}
+
+/// The error line with the lines that continue it in the output (at most four): those that
+/// begin with two blanks or more and are neither empty nor a line of their own ("*..."). Where
+/// the output no longer holds the line, the line alone.
+std::string withContinuation(const std::string& line, const std::string& output) {
+  std::string told = trimmed(line);
+  const std::size_t at = line.empty() ? std::string::npos : output.find(line);
+  if (at == std::string::npos) return told;
+  std::istringstream rest(output.substr(at + line.size()));
+  std::string next;
+  std::getline(rest, next);  // the end of the error line
+  for (int n = 0; n < 4 && std::getline(rest, next); ++n) {
+    const std::string piece = trimmed(next);
+    if (piece.empty() || piece[0] == '*' || next.compare(0, 2, "  ") != 0) break;
+    told += " " + piece;
+  }
+  return told;
 }
 
 }  // namespace
@@ -340,11 +381,23 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
   else if (!result.exited && result.signal != 0) reason = "the solver was ended by signal " + std::to_string(result.signal);
   else if (!result.exited)
     reason = "how the solver ended is unknown" + (result.error.empty() ? "" : ": " + result.error);
-  else if (result.exitCode != 0)
+  else if (result.exitCode != 0) {
     // A solver that stops on an error prints its reason before its status: the user gets both.
-    reason = "the solver ended with status " + std::to_string(result.exitCode) +
-             (result.errorMarker ? ": " + trimmed(result.errorLine) : std::string());
-  else if (result.errorMarker) reason = "the solver reported an error: " + result.errorLine;
+    // One that writes its reason into a file of its own is told by that file.
+    std::string told = !result.errorMarker        ? std::string()
+                       : spec.errorLinesContinue ? withContinuation(result.errorLine, result.outputTail)
+                                                 : trimmed(result.errorLine);
+    for (const QString& name : spec.messageFiles) {
+      if (!told.empty()) break;
+      const QString path = QDir(folder).filePath(name);
+      const long long at = modifiedAt(path);
+      if (at >= 0 && at + 2 >= startedAt) told = firstMarkedLine(path, spec.errorMarkers, spec.markersIgnoreCase);
+    }
+    reason = "the solver ended with status " + std::to_string(result.exitCode) + (told.empty() ? "" : ": " + told);
+  }
+  else if (result.errorMarker)
+    reason = "the solver reported an error: " +
+             (spec.errorLinesContinue ? withContinuation(result.errorLine, result.outputTail) : result.errorLine);
   else if (!spec.readerFiles.isEmpty()) {
     bool written = false;
     for (const QString& name : spec.readerFiles) {

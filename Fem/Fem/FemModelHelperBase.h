@@ -56,11 +56,18 @@ class FemModelHelperBase {
     std::vector<std::string> errorMarkers;
     bool markersIgnoreCase = false;
     bool markersAtLineStart = false;
+    /// The solver breaks a message over lines indented deeper than its first: the lines that
+    /// follow the error line so belong to the reason of the failure.
+    bool errorLinesContinue = false;
     /// Output lines of the solver's warnings, counted in the run's outcome.
     std::vector<std::string> warningMarkers;
     /// The files or folders (in the study folder) that the log reader reads: the run must
     /// write one of them.
     QStringList readerFiles;
+    /// Files (in the study folder) into which the solver writes messages of its own beside its
+    /// output: a run that ends with a non-zero status and printed no error line is told by the
+    /// first line holding an error marker of one of them that this run wrote.
+    QStringList messageFiles;
     bool noCheck = false;
     /// The run is solved only once its log has read: the caller says so then
     /// (reportSolvedUnlessFailed), not the run.

@@ -512,7 +512,12 @@ bool FemSolutionHelper::runSolverCalculiX(const QString& folder) {
   // more than 128 characters, so a deep study folder could not be solved.
   spec.arguments = {"-i", "calculix_korvan"};
   spec.threads = solverThreads();
-  spec.errorMarkers = {"*ERROR"};
+  // ccx stops on a stiffness matrix that its equation solver finds singular with status 255 and
+  // a line that names no error, which that solver writes into a file of its own.
+  spec.errorMarkers = {"*ERROR", "matrix found to be singular"};
+  spec.messageFiles = {QStringLiteral("spooles.out")};
+  // "*ERROR reading *ELASTIC: the Young" goes on "        modulus should exceed 0.0".
+  spec.errorLinesContinue = true;
   // ccx ties no node whose master face lies beyond the tie's position tolerance, says so for
   // each node and still ends with status 0: the contact then holds nothing together.
   spec.warningMarkers = {"no tied MPC"};

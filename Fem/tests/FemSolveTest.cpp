@@ -522,6 +522,49 @@ TEST_F(SolveTest, FailedRunsAreFailuresAndNeverSolved) {
   }
 }
 
+// The failure of a run that ccx stopped says ccx's reason whole: a stiffness matrix that its
+// equation solver finds singular (a spring that holds its free end only along its axis), which
+// ccx tells with status 255 in a line of no "*ERROR", and an error that ccx breaks over lines (a
+// Young's modulus of 0). The failure gave the status alone, and the error's first line alone.
+// The program run is ccx itself, on the case's deck.
+TEST_F(SolveTest, TheFailureOfARunThatCcxStoppedSaysCcxsReason) {
+  if (!fs::exists(KORVAN_CCX)) GTEST_SKIP() << "ccx is not installed";
+  const std::string model = "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n5, 0, 0, 1\n6, 1, 0, 1\n"
+                            "7, 1, 1, 1\n8, 0, 1, 1\n*ELEMENT, TYPE=C3D8, ELSET=EALL\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                            "*MATERIAL, NAME=STEEL\n*ELASTIC\n0., 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n"
+                            "*STEP\n*STATIC\n*BOUNDARY\n1, 1, 3\n4, 1, 3\n5, 1, 3\n8, 1, 3\n*CLOAD\n2, 1, 10.\n"
+                            "*NODE FILE\nU\n*END STEP\n";
+  const struct {
+    const char* what;
+    std::string deck;
+    const char* reason;
+  } cases[] = {
+      {"singular matrix",
+       "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n*ELEMENT, TYPE=SPRINGA, ELSET=ESPR\n1, 1, 2\n*SPRING, ELSET=ESPR\n1000.\n"
+       "*STEP\n*STATIC\n*BOUNDARY\n1, 1, 3\n*CLOAD\n2, 1, 10.\n*NODE FILE\nU\n*END STEP\n",
+       "the solver ended with status 255: matrix found to be singular."},
+      {"error over two lines", model,
+       "the solver ended with status 201: *ERROR reading *ELASTIC: the Young modulus should exceed 0.0."},
+  };
+  const fs::path tools = scratch("ccx on a deck, with blanks");
+  const fs::path program = tools / "ccx on the deck";
+  std::ofstream(program) << "#!/bin/sh\ncp \"$(dirname \"$0\")/deck.inp\" calculix_korvan.inp && exec \""
+                         << KORVAN_CCX << "\" \"$@\"\n";
+  fs::permissions(program, fs::perms::owner_all);
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QString::fromStdString(program.string()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(tools / "deck.inp") << c.deck;
+    console.logs.clear();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_FALSE(solvedMessage());
+    EXPECT_EQ(solution->getSolvedState(), SOLVED_NONE);
+    EXPECT_TRUE(console.anyErrorContains(std::string("Error: ") + c.reason + "\n")) << errors();
+    EXPECT_TRUE(console.anyErrorContains("failed to solve the model")) << errors();
+  }
+}
+
 TEST_F(SolveTest, ARunWhoseExitStatusIsLostIsAFailureThatSaysSo) {
   // With SIGCHLD ignored the kernel reaps the solver itself and its status is gone: the run is no
   // success, and the message names no signal the solver never had.

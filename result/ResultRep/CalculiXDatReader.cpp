@@ -83,7 +83,7 @@ struct DatBlock {
   std::vector<unsigned> nodes;
   std::vector<double> x, y, z;
   bool cut = false;  // the file ends inside the block, in a line without its line end
-  std::size_t partLines = 0;  // whole lines of fewer than a node and its three values
+  std::size_t partLines = 0;  // whole lines of fewer than a node and its three values, or of no node number
 };
 
 /// Whether every piece is a number.
@@ -262,12 +262,16 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
       continue;
     }
     if (!open || open->keyword != "displacements" || !keepValues) continue;
-    if (p.size() < 4 || cut) {
+    // The node number is the whole first piece, digits that fit in 32 bits: the front of a
+    // damaged one, or one wrapped round, would be another node's.
+    const bool nodeNumber = p[0].size() <= 10 && p[0].find_first_not_of("0123456789") == std::string::npos &&
+                            std::strtoull(p[0].c_str(), nullptr, 10) <= 4294967295ULL;
+    if (p.size() < 4 || cut || !nodeNumber) {
       open->cut = open->cut || cut;
       if (!cut) ++open->partLines;
       continue;
     }
-    open->nodes.push_back(static_cast<unsigned>(std::strtoul(p[0].c_str(), nullptr, 10)));
+    open->nodes.push_back(static_cast<unsigned>(std::strtoull(p[0].c_str(), nullptr, 10)));
     open->x.push_back(toValue(p[1]));
     open->y.push_back(toValue(p[2]));
     open->z.push_back(toValue(p[3]));

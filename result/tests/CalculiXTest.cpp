@@ -2618,6 +2618,35 @@ TEST(CalculiX, DataFileValuesByNodeNumber) {
   EXPECT_EQ(o.getDataSetBySetNum(1)->getEntry("SIG00"), nullptr);
 }
 
+// A data line whose first piece is no node number of 32 bits (a damaged digit, a sign, a
+// number beyond them) is left out and reported: read as far as it went, or wrapped round, it
+// gave its values to nodes 1 and 3, which the block does not print, or put the set's values
+// out of the order of their node numbers.
+TEST(CalculiX, DataFileLinesOfNoNodeNumberAreLeftOut) {
+  const auto dir = kvRstTest::scratch("datnodenumbers");
+  kvRstTest::writeFile(dir / "a.dat",
+                       "\n displacements (vx,vy,vz) for set TOP and time  0.1000000E+01\n\n"
+                       "         2  2.0E+00  0.0E+00  0.0E+00\n"
+                       " 4294967297  9.0E+00  9.0E+00  9.0E+00\n"
+                       "        3x  9.0E+00  9.0E+00  9.0E+00\n"
+                       "        -1  9.0E+00  9.0E+00  9.0E+00\n"
+                       "         4  4.0E+00  0.0E+00  0.0E+00\n\n");
+  CalculiXDatReader reader;
+  ResultObject o;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(reader.read(q(dir / "a.dat"), 1, &o));
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("hold 3 lines of fewer than a node and its three values, left out"), std::string::npos) << said;
+  std::uint64_t n = 0;
+  const double* u = values(o, 1, "U", n);
+  ASSERT_TRUE(u);
+  ASSERT_EQ(n, 4u);
+  EXPECT_TRUE(std::isnan(u[0]));
+  EXPECT_EQ(u[1], 2.0);
+  EXPECT_TRUE(std::isnan(u[2]));
+  EXPECT_EQ(u[3], 4.0);
+}
+
 TEST(CalculiX, StatusFileLayout) {
   const auto dir = kvRstTest::scratch("sta");
   const std::string head =
