@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../../Driver/tests/DriverTestSupport.h"
+#include "IsolatedRead.h"
 #include "DriverVTKUnstructuredGrid_Write.h"
 #include "EditorTestSupport.h"
 #include "KMDataCellUtility.h"
@@ -221,6 +222,71 @@ TEST_F(SewFixture, FreeBorderTracing) {
   EXPECT_FALSE(KMESHMeshEditor::is_open_boundary_nodes(b[0], b[1], off));
   EXPECT_FALSE(KMESHMeshEditor::is_open_boundary_nodes(b[0], t[2], nullptr));
   EXPECT_FALSE(KMESHMeshEditor::is_open_boundary_nodes(nullptr, b[1], nullptr));
+}
+
+// A row of k diamonds (two triangles each) touching at their tips: every tip but the two ends
+// is a pinch where the free border branches four ways. Traced in a child with a time limit,
+// the border from the first tip over the first upper edge reaches the last tip along the k
+// upper sides (2k + 1 nodes), and the border with no last node ends; neither passes a link
+// twice, and every step is a free edge of the face given for it.
+TEST_F(SewFixture, FreeBorderThroughARowOfPinchedDiamonds) {
+  for (const int k : {3, 6, 12, 24})
+    for (const bool toLast : {true, false}) {
+      SCOPED_TRACE(std::to_string(k) + (toLast ? " diamonds, to the last tip" : " diamonds, no last node"));
+      std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true)};
+      KMESHDataMesh* d = m->get_data_mesh();
+      Nodes tip, up, down;
+      for (int i = 0; i <= k; ++i) tip.push_back(d->add_node(2 * i, 0, 0));
+      for (int i = 0; i < k; ++i) {
+        up.push_back(d->add_node(2 * i + 1, 1, 0));
+        down.push_back(d->add_node(2 * i + 1, -1, 0));
+        d->add_face(tip[i], down[i], tip[i + 1]);
+        d->add_face(tip[i], tip[i + 1], up[i]);
+      }
+      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+          [&](std::string& out) {
+            std::list<const KMDataMeshNode*> nodes;
+            std::list<const KMDataMeshElem*> faces;
+            const bool found =
+                KMESHMeshEditor::find_open_boundary(tip[0], up[0], toLast ? tip[k] : nullptr, nodes, faces);
+            std::ostringstream s;
+            s << found << " " << nodes.size() << " " << faces.size();
+            for (const KMDataMeshNode* n : nodes) s << " " << n->get_id();
+            for (const KMDataMeshElem* f : faces) s << " " << f->get_id();
+            out = s.str();
+            return true;
+          },
+          [] {
+            Viraz::IsolatedLimits limits;
+            limits.seconds = 60;
+            return limits;
+          }());
+      ASSERT_TRUE(o.ok()) << "the trace " << o.describe();
+      std::istringstream in(o.data);
+      int found = 0;
+      std::size_t nodeCount = 0, faceCount = 0;
+      in >> found >> nodeCount >> faceCount;
+      std::vector<long> nodeIds(nodeCount), faceIds(faceCount);
+      for (long& id : nodeIds) in >> id;
+      for (long& id : faceIds) in >> id;
+      ASSERT_TRUE(found && in);
+      ASSERT_EQ(faceCount + 1, nodeCount);
+      EXPECT_EQ(nodeIds.front(), tip[0]->get_id());
+      if (toLast) {
+        EXPECT_EQ(nodeCount, std::size_t(2 * k + 1));
+        EXPECT_EQ(nodeIds.back(), tip[k]->get_id());
+      }
+      std::set<std::pair<long, long>> links;
+      for (std::size_t i = 0; i + 1 < nodeCount; ++i) {
+        const long a = nodeIds[i], b = nodeIds[i + 1];
+        EXPECT_TRUE(links.insert({std::min(a, b), std::max(a, b)}).second) << "the link " << a << "-" << b << " again";
+        const KMDataMeshElem* f = d->look_for_element(int(faceIds[i]));
+        ASSERT_NE(f, nullptr);
+        EXPECT_GE(f->get_mesh_node_index(d->look_for_node(int(a))), 0);
+        EXPECT_GE(f->get_mesh_node_index(d->look_for_node(int(b))), 0);
+      }
+      EXPECT_LE(links.size(), std::size_t(4 * k));
+    }
 }
 
 TEST_F(SewFixture, FreeBorderBranchingAtASharedCorner) {
