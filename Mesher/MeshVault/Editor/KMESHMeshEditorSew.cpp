@@ -51,9 +51,14 @@ std::int64_t linkKey(const KMDataMeshNode* a, const KMDataMeshNode* b, std::int6
   return std::min(i, j) * (maxId + 1) + std::max(i, j);
 }
 
+// The faces already looked at belong to the whole trace, its branches included: a branch
+// that came back to a pinch it had passed would otherwise trace the faces around it again, and
+// the border would run round and round through the branch points (repeating its links) and
+// take time exponential in their number.
 bool traceFreeBorder(const KMDataMeshNode* first, const KMDataMeshNode* second,
                      const KMDataMeshNode* last, TNodeList& nodes,
-                     std::list<const KMDataMeshElem*>& faces, int depth) {
+                     std::list<const KMDataMeshElem*>& faces,
+                     std::set<const KMDataMeshElem*>& visited, int depth) {
   if (!first || !second || depth > 200) return false;
   const KMDataMeshElem* face = faceWithLink(first, second);
   if (!face) return false;
@@ -63,7 +68,6 @@ bool traceFreeBorder(const KMDataMeshNode* first, const KMDataMeshNode* second,
   if (second == last) return true;
   if (first == second) return last == nullptr;
 
-  std::set<const KMDataMeshElem*> visited;
   const KMDataMeshNode* prev = first;
   const KMDataMeshNode* cur = second;
   const KMDataMeshElem* curFace = face;
@@ -114,7 +118,7 @@ bool traceFreeBorder(const KMDataMeshNode* first, const KMDataMeshNode* second,
     std::list<const KMDataMeshElem*> e[2];
     for (const auto& cand : candidates) {
       const int slot = n[0].empty() ? 0 : 1;
-      if (!traceFreeBorder(cur, cand.first, last, n[slot], e[slot], depth + 1)) {
+      if (!traceFreeBorder(cur, cand.first, last, n[slot], e[slot], visited, depth + 1)) {
         n[slot].clear();
         e[slot].clear();
       }
@@ -157,7 +161,8 @@ bool KMESHMeshEditor::find_open_boundary(const KMDataMeshNode* first,
                                          const KMDataMeshNode* second,
                                          const KMDataMeshNode* last, TNodeList& nodes,
                                          std::list<const KMDataMeshElem*>& faces) {
-  return traceFreeBorder(first, second, last, nodes, faces, 0);
+  std::set<const KMDataMeshElem*> visited;
+  return traceFreeBorder(first, second, last, nodes, faces, visited, 0);
 }
 
 bool KMESHMeshEditor::is_open_boundary_nodes(const KMDataMeshNode* first,

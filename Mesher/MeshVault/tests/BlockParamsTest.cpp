@@ -1,10 +1,17 @@
 // The hexahedral block as the image of the unit cube: points of parameters and parameters of
 // points, on a straight box, a mesh hexahedron and a curved block.
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Tool.hxx>
+#include <GC_MakeArcOfCircle.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gtest/gtest.h>
@@ -125,4 +132,79 @@ TEST(BlockParams, CurvedBlockAndMeshHexahedronMapAndInvert) {
   gp_XYZ onEdge;
   EXPECT_TRUE(meshBlock.calculate_coefficients(gp_Pnt(1, 0, 0.15), onEdge, KMESHBlock::ID_Ex00));
   EXPECT_NEAR(onEdge.X(), 0.5, 1e-9);
+}
+
+// A 2 x 1 x 1.5 box whose face x = 2 bulges out to x = 2.3: the prism of a rectangle with its
+// side x = 2 replaced by the arc through (2, 0), (2.3, 0.5) and (2, 1).
+TEST(BlockParams, BoxWithABentFaceMapsAndInvertsToTheLimit) {
+  const TopoDS_Edge arc =
+      BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(gp_Pnt(2, 0, 0), gp_Pnt(2.3, 0.5, 0), gp_Pnt(2, 1, 0)).Value());
+  const TopoDS_Wire base = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(2, 0, 0)), arc,
+                                                   BRepBuilderAPI_MakeEdge(gp_Pnt(2, 1, 0), gp_Pnt(0, 1, 0)),
+                                                   BRepBuilderAPI_MakeEdge(gp_Pnt(0, 1, 0), gp_Pnt(0, 0, 0)));
+  const TopoDS_Shape solid = BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(base), gp_Vec(0, 0, 1.5)).Shape();
+  TopExp_Explorer sh(solid, TopAbs_SHELL);
+  ASSERT_TRUE(sh.More());
+  KMESHBlock::TShapeMap map;
+  ASSERT_TRUE(KMESHBlock::find_block_shapes(TopoDS::Shell(sh.Current()), TopoDS_Vertex(), TopoDS_Vertex(), map));
+  ASSERT_EQ(map.Extent(), 27);
+  KMESHBlock block;
+  ASSERT_TRUE(block.restore_block_shapes(map));
+
+  // Every sub-shape sits where its id says: the vertices at the box's corners, the middle of
+  // each edge on the sides its id fixes (the two arcs, ids 14 and 16, at x = 2.3), and the
+  // point of block parameters at each corner and edge middle is that corner or edge point.
+  const gp_XYZ size(2, 1, 1.5);
+  auto corner = [&](const gp_XYZ& s) {
+    return gp_XYZ(s.X() > 0 ? size.X() : 0, s.Y() > 0 ? size.Y() : 0, s.Z() > 0 ? size.Z() : 0);
+  };
+  for (int id = KMESHBlock::ID_V000; id <= KMESHBlock::ID_V111; ++id) {
+    const gp_XYZ at = BRep_Tool::Pnt(TopoDS::Vertex(map(id))).XYZ();
+    EXPECT_TRUE(at.IsEqual(corner(KMESHBlock::get_shape_param(id)), 1e-12)) << id;
+    gp_XYZ params, q;
+    ASSERT_TRUE(KMESHBlock::get_vertex_coeff(id, params));
+    block.get_shell_point(params, q);
+    EXPECT_TRUE(q.IsEqual(at, 1e-14)) << id;
+  }
+  for (int id = KMESHBlock::ID_Ex00; id <= KMESHBlock::ID_E11z; ++id) {
+    const BRepAdaptor_Curve curve(TopoDS::Edge(map(id)));
+    const gp_XYZ middle = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter())).XYZ();
+    gp_XYZ expected = corner(KMESHBlock::get_shape_param(id));
+    const int axis = KMESHBlock::get_coord_index(id);
+    expected.SetCoord(axis, 0.5 * size.Coord(axis));
+    if (id == KMESHBlock::ID_E1y0 || id == KMESHBlock::ID_E1y1) expected.SetX(2.3);
+    EXPECT_TRUE(middle.IsEqual(expected, 1e-12)) << id;
+    std::vector<int> ends;
+    KMESHBlock::get_vertexIds_of_edge(id, ends);
+    TopoDS_Vertex a, b;
+    TopExp::Vertices(TopoDS::Edge(map(id)), a, b);
+    EXPECT_TRUE((a.IsSame(map(ends[0])) && b.IsSame(map(ends[1]))) || (a.IsSame(map(ends[1])) && b.IsSame(map(ends[0]))))
+        << id;
+    gp_XYZ params = KMESHBlock::get_shape_param(id), q;
+    for (int j = 1; j <= 3; ++j) params.SetCoord(j, params.Coord(j) > 0 ? 1 : params.Coord(j) < 0 ? 0 : 0.5);
+    block.get_shell_point(params, q);
+    EXPECT_TRUE(q.IsEqual(expected, 1e-12)) << id;
+  }
+
+  // Points of given parameters give those parameters back, in the block, on each face (its
+  // axis held exactly) and on each edge.
+  block.set_tolerance_value(1e-10);
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> unit(0.01, 0.99);
+  for (int shape = KMESHBlock::ID_Ex00; shape <= KMESHBlock::ID_Shell; ++shape) {
+    const gp_XYZ& s = KMESHBlock::get_shape_param(shape);
+    for (int i = 0; i < (shape == KMESHBlock::ID_Shell ? 40 : 6); ++i) {
+      gp_XYZ p(unit(random), unit(random), unit(random));
+      for (int j = 1; j <= 3; ++j)
+        if (s.Coord(j) != 0) p.SetCoord(j, s.Coord(j) > 0 ? 1 : 0);
+      gp_XYZ q, back;
+      block.get_shell_point(p, q);
+      ASSERT_TRUE(block.calculate_coefficients(gp_Pnt(q), back, shape)) << shape;
+      EXPECT_LT((back - p).Modulus(), 1e-9) << shape << " at " << p.X() << " " << p.Y() << " " << p.Z();
+      for (int j = 1; j <= 3; ++j)
+        if (s.Coord(j) != 0) {
+          EXPECT_EQ(back.Coord(j), p.Coord(j)) << shape;
+        }
+    }
+  }
 }

@@ -1327,3 +1327,39 @@ TEST_F(PatternFixture, MutantsAreLoadedOrRefused) {
     EXPECT_GT(s.read, 0);
   }
 }
+
+// The hostile samples that stopped other readers, and pattern texts that promise more than they
+// hold (a point count of 2^31 - 1 over two points, a count beyond any int, an index of 2^31 - 1,
+// an infinite or undefined coordinate), each read in a child with the limits of its size: every
+// one is refused with a reason and leaves an empty pattern, nothing sized by the count.
+TEST_F(PatternFixture, HostileTextsAreRefusedWithinTheLimitsOfTheirSize) {
+  auto outcome = [](const std::string& file) -> std::string {
+    const std::string text = readAll(file);
+    P p;
+    if (p.Load(text.c_str())) return "read";
+    if (p.get_error_type() == P::ET_NONE) return "refused without a reason";
+    if (!p.get_points().empty() || !p.get_element_point_ids().empty()) return "refused but kept points";
+    return "refused";
+  };
+  const MutationTest::SampleRun samples =
+      MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, path("hostile-sample.pattern"), outcome);
+  EXPECT_GT(samples.tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
+
+  const std::string dir = path("crafted");
+  std::filesystem::create_directories(dir);
+  const std::pair<const char*, const char*> texts[] = {
+      {"count-2e31-2d", "2147483647\n0 0\n1 0\n0 1 2\n"},
+      {"count-2e31-3d", "2147483647\n0 0 0\n1 0 0\n0 1 2 3\n"},
+      {"count-beyond-int", "99999999999999999999\n0 0\n1 0\n0 1\n0 1 2\n0 1 2\n"},
+      {"key-index-2e31", "3\n0 0\n1 0\n0 1\n0 1 2147483647\n0 1 2\n"},
+      {"element-index-2e31", "3\n0 0\n1 0\n0 1\n0 1 2\n0 1 2147483647\n"},
+      {"infinite-coordinate", "3\n1e999 0\n1 0\n0 1\n0 1 2\n0 1 2\n"},
+      {"undefined-coordinate", "3\n-nan 0\n1 0\n0 1\n0 1 2\n0 1 2\n"},
+  };
+  for (const auto& [name, text] : texts) std::ofstream(dir + "/" + name) << text;
+  const MutationTest::SampleRun crafted =
+      MutationTest::readHostileSamples(dir, path("crafted-sample.pattern"), outcome);
+  EXPECT_EQ(crafted.tried, std::size(texts));
+  EXPECT_TRUE(crafted.failures.empty()) << MutationTest::joined(crafted.failures);
+}

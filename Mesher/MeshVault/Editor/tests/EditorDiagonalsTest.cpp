@@ -4,6 +4,7 @@
 #include <gp_XYZ.hxx>
 
 #include <cmath>
+#include <random>
 
 #include "EditorTestSupport.h"
 #include "KMESHCtrlPropMeasures.h"
@@ -409,6 +410,60 @@ TEST_F(Diagonals, MergeTrianglesIntoQuadrangles) {
   EXPECT_EQ(dm->get_number_of_nodes(), nodes - 1);
   expectStraightMediums();
   EXPECT_FALSE(editor.merge_tri_to_quad(pair, KMESHMeshEditor::TQualityFunctor(), 0.1));
+}
+
+// Triangulated 6 x 6 grids with their inner nodes moved at random and each square cut along
+// a diagonal chosen at random, the second half of the cases with triangles turned over at
+// random: the merge leaves the covered area as it was (36), every quadrangle convex, looking
+// up or down as a whole (no bow tie, no corner folded in), and the mesh conforming.
+TEST_F(Diagonals, MergingRandomTriangulationsKeepsTheAreaAndGivesConvexQuadrangles) {
+  for (int seed = 1; seed <= 16; ++seed) {
+    SCOPED_TRACE(seed);
+    freshMesh();
+    KMESHMeshEditor ed(mesh.get());
+    std::mt19937 random{unsigned(seed)};
+    std::uniform_real_distribution<double> shift(-0.3, 0.3);
+    std::bernoulli_distribution coin(0.5);
+    const int n = 6;
+    std::vector<const KMDataMeshNode*> grid;
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i) {
+        const bool inner = i > 0 && i < n && j > 0 && j < n;
+        grid.push_back(node(i + (inner ? shift(random) : 0), j + (inner ? shift(random) : 0), 0));
+      }
+    auto G = [&](int i, int j) { return grid[std::size_t(j * (n + 1) + i)]; };
+    TIDSortedElemSet triangles;
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const KMDataMeshNode *a = G(i, j), *b = G(i + 1, j), *c = G(i + 1, j + 1), *d = G(i, j + 1);
+        std::vector<std::array<const KMDataMeshNode*, 3>> cut;
+        if (coin(random))
+          cut = {{a, b, c}, {a, c, d}};
+        else
+          cut = {{a, b, d}, {b, c, d}};
+        for (auto& t : cut) {
+          if (seed > 8 && coin(random)) std::swap(t[1], t[2]);
+          triangles.insert(dm->add_face(t[0], t[1], t[2]));
+        }
+      }
+    ASSERT_TRUE(ed.merge_tri_to_quad(triangles, aspect, 0.3));
+    EXPECT_GT(ed.get_last_generated_elements().Length(), 30);
+    EXPECT_NEAR(faceArea(), 36.0, 1e-9);
+    for (const KMDataMeshElem* f : elements(dm, KMDataElem_Face)) {
+      if (f->get_number_of_nodes() != 4) continue;
+      int up = 0, down = 0;
+      for (int i = 0; i < 4; ++i) {
+        const KMDataMeshNode* p = f->get_mesh_node(i);
+        const KMDataMeshNode* q = f->get_mesh_node((i + 1) % 4);
+        const KMDataMeshNode* r = f->get_mesh_node((i + 2) % 4);
+        const double turn = (q->X() - p->X()) * (r->Y() - q->Y()) - (q->Y() - p->Y()) * (r->X() - q->X());
+        up += turn > 0;
+        down += turn < 0;
+      }
+      EXPECT_TRUE(up == 4 || down == 4) << "quadrangle " << f->get_id();
+    }
+    EXPECT_EQ(soundness(dm, false), "");
+  }
 }
 
 // The quadrangle that two triangles become stands in the standalone groups of both: the one

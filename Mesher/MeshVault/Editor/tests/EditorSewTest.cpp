@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../../Driver/tests/DriverTestSupport.h"
+#include "IsolatedRead.h"
 #include "DriverVTKUnstructuredGrid_Write.h"
 #include "EditorTestSupport.h"
 #include "KMDataCellUtility.h"
@@ -221,6 +222,71 @@ TEST_F(SewFixture, FreeBorderTracing) {
   EXPECT_FALSE(KMESHMeshEditor::is_open_boundary_nodes(b[0], b[1], off));
   EXPECT_FALSE(KMESHMeshEditor::is_open_boundary_nodes(b[0], t[2], nullptr));
   EXPECT_FALSE(KMESHMeshEditor::is_open_boundary_nodes(nullptr, b[1], nullptr));
+}
+
+// A row of k diamonds (two triangles each) touching at their tips: every tip but the two ends
+// is a pinch where the free border branches four ways. Traced in a child with a time limit,
+// the border from the first tip over the first upper edge reaches the last tip along the k
+// upper sides (2k + 1 nodes), and the border with no last node ends; neither passes a link
+// twice, and every step is a free edge of the face given for it.
+TEST_F(SewFixture, FreeBorderThroughARowOfPinchedDiamonds) {
+  for (const int k : {3, 6, 12, 24})
+    for (const bool toLast : {true, false}) {
+      SCOPED_TRACE(std::to_string(k) + (toLast ? " diamonds, to the last tip" : " diamonds, no last node"));
+      std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true)};
+      KMESHDataMesh* d = m->get_data_mesh();
+      Nodes tip, up, down;
+      for (int i = 0; i <= k; ++i) tip.push_back(d->add_node(2 * i, 0, 0));
+      for (int i = 0; i < k; ++i) {
+        up.push_back(d->add_node(2 * i + 1, 1, 0));
+        down.push_back(d->add_node(2 * i + 1, -1, 0));
+        d->add_face(tip[i], down[i], tip[i + 1]);
+        d->add_face(tip[i], tip[i + 1], up[i]);
+      }
+      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+          [&](std::string& out) {
+            std::list<const KMDataMeshNode*> nodes;
+            std::list<const KMDataMeshElem*> faces;
+            const bool found =
+                KMESHMeshEditor::find_open_boundary(tip[0], up[0], toLast ? tip[k] : nullptr, nodes, faces);
+            std::ostringstream s;
+            s << found << " " << nodes.size() << " " << faces.size();
+            for (const KMDataMeshNode* n : nodes) s << " " << n->get_id();
+            for (const KMDataMeshElem* f : faces) s << " " << f->get_id();
+            out = s.str();
+            return true;
+          },
+          [] {
+            Viraz::IsolatedLimits limits;
+            limits.seconds = 60;
+            return limits;
+          }());
+      ASSERT_TRUE(o.ok()) << "the trace " << o.describe();
+      std::istringstream in(o.data);
+      int found = 0;
+      std::size_t nodeCount = 0, faceCount = 0;
+      in >> found >> nodeCount >> faceCount;
+      std::vector<long> nodeIds(nodeCount), faceIds(faceCount);
+      for (long& id : nodeIds) in >> id;
+      for (long& id : faceIds) in >> id;
+      ASSERT_TRUE(found && in);
+      ASSERT_EQ(faceCount + 1, nodeCount);
+      EXPECT_EQ(nodeIds.front(), tip[0]->get_id());
+      if (toLast) {
+        EXPECT_EQ(nodeCount, std::size_t(2 * k + 1));
+        EXPECT_EQ(nodeIds.back(), tip[k]->get_id());
+      }
+      std::set<std::pair<long, long>> links;
+      for (std::size_t i = 0; i + 1 < nodeCount; ++i) {
+        const long a = nodeIds[i], b = nodeIds[i + 1];
+        EXPECT_TRUE(links.insert({std::min(a, b), std::max(a, b)}).second) << "the link " << a << "-" << b << " again";
+        const KMDataMeshElem* f = d->look_for_element(int(faceIds[i]));
+        ASSERT_NE(f, nullptr);
+        EXPECT_GE(f->get_mesh_node_index(d->look_for_node(int(a))), 0);
+        EXPECT_GE(f->get_mesh_node_index(d->look_for_node(int(b))), 0);
+      }
+      EXPECT_LE(links.size(), std::size_t(4 * k));
+    }
 }
 
 TEST_F(SewFixture, FreeBorderBranchingAtASharedCorner) {
@@ -610,6 +676,114 @@ TEST_F(SewFixture, SewingVolumeSidesLeavesOneConformingBlock) {
   }
   EXPECT_EQ(border, 10);
   EXPECT_EQ(EditorTest::soundness(dm), "");
+}
+
+// VTK's surface of the written mesh's volumes alone: its cell count and its boundary and
+// non-manifold edges.
+std::string vtkVolumeSurface(KMESHDataMesh* dm, const std::string& name) {
+  const std::string file = DriverTest::scratch("editor-sew", name);
+  DriverVTKUnstructuredGrid_Write writer;
+  writer.set_file_name(file);
+  writer.set_mesh(dm);
+  if (writer.Execute(false) != TRANSFER_OK) return "not written";
+  const char* const script = R"(
+import sys, vtk
+r = vtk.vtkXMLUnstructuredGridReader(); r.SetFileName(sys.argv[1]); r.Update()
+g = r.GetOutput()
+cells = vtk.vtkUnstructuredGrid(); cells.SetPoints(g.GetPoints())
+for i in range(g.GetNumberOfCells()):
+    c = g.GetCell(i)
+    if c.GetCellDimension() == 3: cells.InsertNextCell(c.GetCellType(), c.GetPointIds())
+s = vtk.vtkDataSetSurfaceFilter(); s.SetInputData(cells); s.Update()
+f = vtk.vtkFeatureEdges(); f.SetInputData(s.GetOutput())
+f.BoundaryEdgesOn(); f.NonManifoldEdgesOn(); f.FeatureEdgesOff(); f.ManifoldEdgesOff(); f.Update()
+print(s.GetOutput().GetNumberOfCells(), f.GetOutput().GetNumberOfCells())
+)";
+  const DriverTest::Run r = DriverTest::run({KORVAN_PYTHON3, "-c", script, file});
+  if (!r.ok) return "vtk failed: " + r.err;
+  std::string out = r.out;
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+// Two blocks of n x n x n hexahedra, [0, 1]^3 and [1, 2] x [0, 1]^2, each on nodes of its own,
+// sewn where they touch, the sides given as the layers of hexahedra along x = 1 or as
+// quadrangles on x = 1: one block of (2n + 1)(n + 1)^2 nodes whose free faces are the 10 n^2
+// of the union's boundary (VTK's surface of the volumes, closed). A side of another size, or
+// whose second node is not on it, is refused and the mesh is left as it was.
+TEST_F(SewFixture, SewingTwoBlocksAlongTheirTouchingFacesLeavesTheUnion) {
+  for (const bool asVolumes : {true, false})
+    for (const int n : {2, 3}) {
+      SCOPED_TRACE(std::string(asVolumes ? "volume" : "face") + " sides, n = " + std::to_string(n));
+      std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true)};
+      KMESHDataMesh* d = m->get_data_mesh();
+      KMESHMeshEditor ed(m.get());
+      typedef std::map<std::array<int, 3>, const KMDataMeshNode*> Grid;
+      auto block = [&](double x0, int layer, TIDSortedElemSet& side, Grid& at) {
+        auto N = [&](int i, int j, int k) {
+          const KMDataMeshNode*& p = at[{i, j, k}];
+          if (!p) p = d->add_node(x0 + double(i) / n, double(j) / n, double(k) / n);
+          return p;
+        };
+        for (int i = 0; i < n; ++i)
+          for (int j = 0; j < n; ++j)
+            for (int k = 0; k < n; ++k) {
+              const KMDataMeshElem* h = d->add_volume_by_nodes({N(i, j, k), N(i, j + 1, k), N(i + 1, j + 1, k),
+                                                                N(i + 1, j, k), N(i, j, k + 1), N(i, j + 1, k + 1),
+                                                                N(i + 1, j + 1, k + 1), N(i + 1, j, k + 1)});
+              if (asVolumes && i == layer) side.insert(h);
+            }
+      };
+      TIDSortedElemSet side1, side2;
+      Grid a, b;
+      block(0, n - 1, side1, a);
+      block(1, 0, side2, b);
+      if (!asVolumes)
+        for (int j = 0; j < n; ++j)
+          for (int k = 0; k < n; ++k) {
+            side1.insert(d->add_face(a[{n, j, k}], a[{n, j + 1, k}], a[{n, j + 1, k + 1}], a[{n, j, k + 1}]));
+            side2.insert(d->add_face(b[{0, j, k}], b[{0, j, k + 1}], b[{0, j + 1, k + 1}], b[{0, j + 1, k}]));
+          }
+      const KMDataMeshNode *a0 = a[{n, 0, 0}], *a1 = a[{n, 1, 0}], *b0 = b[{0, 0, 0}], *b1 = b[{0, 1, 0}];
+
+      // Refusals first: nothing may change.
+      const int nodes = d->get_number_of_nodes(), faces = d->get_number_of_faces();
+      double coordinateSum = 0;
+      for (KMDataNodeIteratorPtr it = d->get_nodes_iterator(); it->more();) {
+        const KMDataMeshNode* x = it->next();
+        coordinateSum += x->X() + 3 * x->Y() + 7 * x->Z();
+      }
+      TIDSortedElemSet smaller(side2);
+      smaller.erase(std::prev(smaller.end()));
+      EXPECT_EQ(ed.stitch_side_elements(side1, smaller, a0, b0, a1, b1), KMESHMeshEditor::STITCH_SIZES_DIFFER);
+      EXPECT_EQ(ed.stitch_side_elements(side1, side2, a0, b0, a1, b[{1, 1, 1}]), KMESHMeshEditor::STITCH_BAD_SIDE2);
+      EXPECT_EQ(d->get_number_of_nodes(), nodes);
+      EXPECT_EQ(d->get_number_of_faces(), faces);
+      EXPECT_EQ(d->get_volumes_count(), 2 * n * n * n);
+      double after = 0;
+      for (KMDataNodeIteratorPtr it = d->get_nodes_iterator(); it->more();) {
+        const KMDataMeshNode* x = it->next();
+        after += x->X() + 3 * x->Y() + 7 * x->Z();
+      }
+      EXPECT_EQ(after, coordinateSum);
+
+      ASSERT_EQ(ed.stitch_side_elements(side1, side2, a0, b0, a1, b1), KMESHMeshEditor::STITCH_OK);
+      EXPECT_EQ(d->get_number_of_nodes(), (2 * n + 1) * (n + 1) * (n + 1));
+      EXPECT_EQ(d->get_volumes_count(), 2 * n * n * n);
+      // Side 1's quadrangles now lie on side 2's nodes, over its own; volume sides leave none.
+      EXPECT_EQ(d->get_number_of_faces(), asVolumes ? 0 : 2 * n * n);
+      EXPECT_NEAR(volumeSum(d), 2.0, 1e-12);
+      KMDataCellUtility tool;
+      int border = 0;
+      for (const KMDataMeshElem* v : all(d, KMDataElem_Volume)) {
+        tool.set_cell(v, true);
+        for (int f = 0; f < tool.get_number_of_faces(); ++f) border += tool.is_border_face(f);
+      }
+      EXPECT_EQ(border, 10 * n * n);
+      EXPECT_EQ(vtkVolumeSurface(d, "two-blocks-" + std::to_string(asVolumes) + std::to_string(n) + ".vtu"),
+                std::to_string(10 * n * n) + " 0");
+      EXPECT_EQ(EditorTest::soundness(d, asVolumes), "");
+    }
 }
 
 TEST_F(SewFixture, MatchingTwoFaceSets) {
