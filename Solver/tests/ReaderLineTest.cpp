@@ -73,7 +73,7 @@ TEST(SolverReaders, ARefusalNamesTheLineItStandsOn) {
       {"X0\n1, 4\n7, 10", "X0, GENERATE\n1, 4, 1, 2", "4, 1, 2\n!NGROUP, NGRP=X1", "node group X0: a GENERATE row needs its first and last id"},
       {"2, 4\n1, 1", "2, 4\n1, 7", "1, 7", "surface group S1: element 1 has no face 7"},
       {"1000.0, 0.25", "1000.0, abc", "abc", "\"abc\" is no number"},
-      {"TYPE=SOLID", "TYPE=SHELL", "SHELL", "section type SHELL is not supported"},
+      {"TYPE=SOLID", "TYPE=BEAM", "BEAM", "section type BEAM is not supported"},
   };
   const std::vector<Case> deckCases = {
       {" X1, 2, 0.5", " X1, 2, abc", "abc", "!CLOAD: \"abc\" is no number"},
