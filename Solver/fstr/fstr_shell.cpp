@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace fstr {
 
@@ -11,6 +12,24 @@ namespace {
 const double kR[4] = {-1, 1, 1, -1};
 const double kS[4] = {-1, -1, 1, 1};
 const double kGauss = 0.5773502691896257;
+// Triangles: natural coordinates (r, s) of the nodes, and the three-point rule (weights 1/6).
+const double kTriR[3] = {0, 1, 0};
+const double kTriS[3] = {0, 0, 1};
+const double kTriPointR[3] = {1.0 / 6, 2.0 / 3, 1.0 / 6};
+const double kTriPointS[3] = {1.0 / 6, 1.0 / 6, 2.0 / 3};
+
+// The integration points of the element's area: natural coordinates and weight.
+struct AreaPoint {
+  double r, s, w;
+};
+std::vector<AreaPoint> area_rule(const ShellFrame& f) {
+  std::vector<AreaPoint> p;
+  if (f.n == 3)
+    for (int i = 0; i < 3; ++i) p.push_back({kTriPointR[i], kTriPointS[i], 1.0 / 6});
+  else
+    for (int i = 0; i < 4; ++i) p.push_back({kGauss * kR[i], kGauss * kS[i], 1.0});
+  return p;
+}
 
 struct Point {
   double N[4], dNr[4], dNs[4], dNx[4], dNy[4];
@@ -19,25 +38,36 @@ struct Point {
 };
 
 void at(const ShellFrame& f, double r, double s, Point& p) {
-  for (int a = 0; a < 4; ++a) {
-    p.N[a] = 0.25 * (1 + r * kR[a]) * (1 + s * kS[a]);
-    p.dNr[a] = 0.25 * kR[a] * (1 + s * kS[a]);
-    p.dNs[a] = 0.25 * kS[a] * (1 + r * kR[a]);
+  std::memset(p.N, 0, sizeof(p.N));
+  std::memset(p.dNr, 0, sizeof(p.dNr));
+  std::memset(p.dNs, 0, sizeof(p.dNs));
+  std::memset(p.dNx, 0, sizeof(p.dNx));
+  std::memset(p.dNy, 0, sizeof(p.dNy));
+  if (f.n == 3) {
+    p.N[0] = 1 - r - s;
+    p.N[1] = r;
+    p.N[2] = s;
+    p.dNr[0] = -1;
+    p.dNr[1] = 1;
+    p.dNs[0] = -1;
+    p.dNs[2] = 1;
+  } else {
+    for (int a = 0; a < 4; ++a) {
+      p.N[a] = 0.25 * (1 + r * kR[a]) * (1 + s * kS[a]);
+      p.dNr[a] = 0.25 * kR[a] * (1 + s * kS[a]);
+      p.dNs[a] = 0.25 * kS[a] * (1 + r * kR[a]);
+    }
   }
   p.J[0][0] = p.J[0][1] = p.J[1][0] = p.J[1][1] = 0;
-  for (int a = 0; a < 4; ++a) {
+  for (int a = 0; a < f.n; ++a) {
     p.J[0][0] += p.dNr[a] * f.x[a];
     p.J[0][1] += p.dNr[a] * f.y[a];
     p.J[1][0] += p.dNs[a] * f.x[a];
     p.J[1][1] += p.dNs[a] * f.y[a];
   }
   p.det = p.J[0][0] * p.J[1][1] - p.J[0][1] * p.J[1][0];
-  if (p.det == 0) {
-    std::memset(p.dNx, 0, sizeof(p.dNx));
-    std::memset(p.dNy, 0, sizeof(p.dNy));
-    return;
-  }
-  for (int a = 0; a < 4; ++a) {
+  if (p.det == 0) return;
+  for (int a = 0; a < f.n; ++a) {
     p.dNx[a] = (p.J[1][1] * p.dNr[a] - p.J[0][1] * p.dNs[a]) / p.det;
     p.dNy[a] = (-p.J[1][0] * p.dNr[a] + p.J[0][0] * p.dNs[a]) / p.det;
   }
@@ -78,9 +108,29 @@ void covariant_shear(const Point& p, double gr[24], double gs[24]) {
   }
 }
 
-// The transverse shear strains (xz, yz) at (r, s) from the covariant ones of the edge mid-points:
-// along r from (0, -1) and (0, 1), along s from (-1, 0) and (1, 0).
+// The transverse shear strains (xz, yz) at (r, s) from the covariant ones of points on the
+// edges. A quadrangle's: along r from (0, -1) and (0, 1), along s from (-1, 0) and (1, 0). A
+// triangle's (MITC3): the strain along r of its edge 1-2 at (1/2, 0), along s of its edge 1-3 at
+// (0, 1/2), and of its edge 2-3 at (1/2, 1/2), each constant along its own edge.
 void mitc_shear(const ShellFrame& f, const Point& p, double r, double s, double Bs[2][24]) {
+  if (f.n == 3) {
+    Point P1, P2, P3;
+    at(f, 0.5, 0, P1);
+    at(f, 0, 0.5, P2);
+    at(f, 0.5, 0.5, P3);
+    double gr1[24], gs1[24], gr2[24], gs2[24], gr3[24], gs3[24];
+    covariant_shear(P1, gr1, gs1);
+    covariant_shear(P2, gr2, gs2);
+    covariant_shear(P3, gr3, gs3);
+    for (int k = 0; k < 24; ++k) {
+      const double c = (gs2[k] - gr1[k]) - (gs3[k] - gr3[k]);
+      const double gr = gr1[k] + c * s;
+      const double gs = gs2[k] - c * r;
+      Bs[0][k] = (p.J[1][1] * gr - p.J[0][1] * gs) / p.det;
+      Bs[1][k] = (-p.J[1][0] * gr + p.J[0][0] * gs) / p.det;
+    }
+    return;
+  }
   Point A, C, B, D;
   at(f, 0, 1, A);
   at(f, 0, -1, C);
@@ -125,9 +175,19 @@ void normalise(double v[3]) {
 
 }  // namespace
 
-bool shell_frame(const double xyz[4][3], ShellFrame& f) {
+bool shell_frame(int nodes, const double xyz[4][3], ShellFrame& f) {
+  if (nodes != 3 && nodes != 4) return false;
+  f.n = nodes;
   double d13[3], d24[3], e1[3], e3[3], c[3];
   for (int i = 0; i < 3; ++i) {
+    if (nodes == 3) {
+      // The normal of the edges 1-2 and 1-3.
+      d13[i] = xyz[1][i] - xyz[0][i];
+      d24[i] = xyz[2][i] - xyz[0][i];
+      e1[i] = xyz[1][i] - xyz[0][i];
+      c[i] = (xyz[0][i] + xyz[1][i] + xyz[2][i]) / 3;
+      continue;
+    }
     d13[i] = xyz[2][i] - xyz[0][i];
     d24[i] = xyz[3][i] - xyz[1][i];
     e1[i] = (xyz[1][i] - xyz[0][i]) + (xyz[2][i] - xyz[3][i]);
@@ -152,6 +212,10 @@ bool shell_frame(const double xyz[4][3], ShellFrame& f) {
   }
   for (int a = 0; a < 4; ++a) {
     double d[3];
+    if (a >= nodes) {
+      f.x[a] = f.y[a] = 0;
+      continue;
+    }
     for (int i = 0; i < 3; ++i) d[i] = xyz[a][i] - c[i];
     f.x[a] = d[0] * e1[0] + d[1] * e1[1] + d[2] * e1[2];
     f.y[a] = d[0] * e2[0] + d[1] * e2[1] + d[2] * e2[2];
@@ -163,11 +227,13 @@ double shell_min_jacobian(const ShellFrame& f, double& area) {
   double low = std::numeric_limits<double>::infinity();
   area = 0;
   Point p;
-  for (int i = 0; i < 4; ++i) {
-    at(f, kGauss * kR[i], kGauss * kS[i], p);
+  for (const AreaPoint& q : area_rule(f)) {
+    at(f, q.r, q.s, p);
     low = std::min(low, p.det);
-    area += p.det;
-    at(f, kR[i], kS[i], p);
+    area += p.det * q.w;
+  }
+  for (int a = 0; a < f.n; ++a) {
+    at(f, f.n == 3 ? kTriR[a] : kR[a], f.n == 3 ? kTriS[a] : kS[a], p);
     low = std::min(low, p.det);
   }
   return low;
@@ -185,31 +251,30 @@ void shell_stiffness(const ShellFrame& f, double E, double nu, double t, double 
   }
   const double ks = 5.0 / 6.0 * G * t;
   const double Ds[4] = {ks, 0, 0, ks};
-  for (int i = 0; i < 4; ++i) {
-    const double r = kGauss * kR[i], s = kGauss * kS[i];
+  for (const AreaPoint& q : area_rule(f)) {
     Point p;
-    at(f, r, s, p);
+    at(f, q.r, q.s, p);
     double Bm[3][24], Bb[3][24], Bs[2][24];
     membrane_bending(p, Bm, Bb);
-    mitc_shear(f, p, r, s, Bs);
-    add_btdb(K, &Bm[0][0], 3, Dm, p.det);
-    add_btdb(K, &Bb[0][0], 3, Db, p.det);
-    add_btdb(K, &Bs[0][0], 2, Ds, p.det);
+    mitc_shear(f, p, q.r, q.s, Bs);
+    add_btdb(K, &Bm[0][0], 3, Dm, p.det * q.w);
+    add_btdb(K, &Bb[0][0], 3, Db, p.det * q.w);
+    add_btdb(K, &Bs[0][0], 2, Ds, p.det * q.w);
   }
   // The rotation about the normal follows the in-plane rotation (dv/dx - du/dy) / 2 by a penalty
   // at each integration point, which a rigid motion does not strain: one point alone would leave
   // the differences of the nodes' rotations about the normal free.
   const double kd = 1e-3 * G * t;
-  for (int i = 0; i < 4; ++i) {
+  for (const AreaPoint& q : area_rule(f)) {
     Point p;
-    at(f, kGauss * kR[i], kGauss * kS[i], p);
+    at(f, q.r, q.s, p);
     double Bd[24] = {0};
-    for (int a = 0; a < 4; ++a) {
+    for (int a = 0; a < f.n; ++a) {
       Bd[6 * a + 5] = p.N[a];
       Bd[6 * a + 1] = -0.5 * p.dNx[a];
       Bd[6 * a] = 0.5 * p.dNy[a];
     }
-    add_btdb(K, Bd, 1, &kd, p.det);
+    add_btdb(K, Bd, 1, &kd, p.det * q.w);
   }
   // Kg = T' K T, T = diag(R) on each node's translations and rotations.
   for (int A = 0; A < 8; ++A)
@@ -225,10 +290,10 @@ void shell_stiffness(const ShellFrame& f, double E, double nu, double t, double 
 
 std::array<double, 4> shell_shape_areas(const ShellFrame& f) {
   std::array<double, 4> w = {0, 0, 0, 0};
-  for (int i = 0; i < 4; ++i) {
+  for (const AreaPoint& q : area_rule(f)) {
     Point p;
-    at(f, kGauss * kR[i], kGauss * kS[i], p);
-    for (int a = 0; a < 4; ++a) w[std::size_t(a)] += p.N[a] * p.det;
+    at(f, q.r, q.s, p);
+    for (int a = 0; a < f.n; ++a) w[std::size_t(a)] += p.N[a] * p.det * q.w;
   }
   return w;
 }
@@ -243,7 +308,7 @@ void shell_surface_state(const ShellFrame& f, double E, double nu, double t, con
       ul[3 * A + k] = v;
     }
   Point p;
-  at(f, kR[a], kS[a], p);
+  at(f, f.n == 3 ? kTriR[a] : kR[a], f.n == 3 ? kTriS[a] : kS[a], p);
   double Bm[3][24], Bb[3][24];
   membrane_bending(p, Bm, Bb);
   double e[3] = {0, 0, 0};

@@ -197,10 +197,11 @@ void jacobian(const HecmwMesh& mesh, const HecmwElement& e, const double xi[3], 
 
 // The frame of a shell element from its nodes; false when they span no plane.
 bool shell_frame_of(const HecmwMesh& mesh, const HecmwElement& e, fstr::ShellFrame& f) {
-  double xyz[4][3];
-  for (int a = 0; a < 4; ++a)
+  double xyz[4][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+  const int n = int(e.nodes.size());
+  for (int a = 0; a < n && a < 4; ++a)
     for (int c = 0; c < 3; ++c) xyz[a][c] = mesh.xyz[3 * std::size_t(e.nodes[std::size_t(a)]) + std::size_t(c)];
-  return fstr::shell_frame(xyz, f);
+  return fstr::shell_frame(n, xyz, f);
 }
 
 double shell_thickness(const HecmwMesh& mesh, const HecmwElement& e) {
@@ -486,8 +487,9 @@ void assemble_structure(const FstrRun& run, const std::vector<Material>& mats, s
       if (!K || !shell_frame_of(mesh, e, f)) continue;
       double ke[24][24];
       fstr::shell_stiffness(f, m.E, m.nu, shell_thickness(mesh, e), ke);
-      for (int a = 0; a < 24; ++a)
-        for (int b = 0; b < 24; ++b)
+      const int nd = 6 * f.n;
+      for (int a = 0; a < nd; ++a)
+        for (int b = 0; b < nd; ++b)
           if (ke[a][b] != 0)
             K->emplace_back(6 * e.nodes[std::size_t(a / 6)] + a % 6, 6 * e.nodes[std::size_t(b / 6)] + b % 6, ke[a][b]);
       continue;
@@ -638,7 +640,7 @@ FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec&
           const HecmwElement& el = mesh.elements[std::size_t(e)];
           if (fstr::is_shell(el.type))
             return stop(kExitSetup, "### Error: !DLOAD " + t + " of " + c.target + ": element " + std::to_string(el.id) +
-                                        " is a shell (type 741), whose pressure is of type P0");
+                                        " is a shell (type " + std::to_string(el.type) + "), whose pressure is of type P0");
           int faceType = 0;
           if (fstr::face_nodes(el.type, t[1] - '0', faceType).empty())
             return stop(kExitSetup, "### Error: !DLOAD " + t + " of " + c.target + ": element " + std::to_string(el.id) + " (type " +
@@ -668,7 +670,7 @@ FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec&
         fstr::ShellFrame sf;
         if (!shell_frame_of(mesh, e, sf)) continue;
         const std::array<double, 4> w = fstr::shell_shape_areas(sf);
-        for (std::size_t a = 0; a < 4; ++a)
+        for (std::size_t a = 0; a < e.nodes.size(); ++a)
           for (int d = 0; d < 3; ++d) f[per * e.nodes[a] + d] -= p * w[a] * sf.R[2][d];
       }
     } else if (t == "BX" || t == "BY" || t == "BZ" || t == "GRAV") {
@@ -709,7 +711,7 @@ FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec&
           if (!shell_frame_of(mesh, e, sf)) continue;
           const std::array<double, 4> w = fstr::shell_shape_areas(sf);
           const double th = shell_thickness(mesh, e);
-          for (std::size_t a = 0; a < 4; ++a)
+          for (std::size_t a = 0; a < e.nodes.size(); ++a)
             for (int d = 0; d < 3; ++d) f[per * e.nodes[a] + d] += rho * body[d] * th * w[a];
           continue;
         }
@@ -771,10 +773,10 @@ void nodal_stress(const FstrRun& run, const std::vector<Material>& mats, const s
     if (fstr::is_shell(e.type)) {
       fstr::ShellFrame sf;
       if (!shell_frame_of(mesh, e, sf)) continue;
-      double ue[24];
-      for (int a = 0; a < 4; ++a)
+      double ue[24] = {0};
+      for (int a = 0; a < sf.n; ++a)
         for (int c = 0; c < 6; ++c) ue[6 * a + c] = u[per * std::size_t(e.nodes[std::size_t(a)]) + std::size_t(c)];
-      for (int a = 0; a < 4; ++a) {
+      for (int a = 0; a < sf.n; ++a) {
         double eps[6], sig[6];
         fstr::shell_surface_state(sf, m.E, m.nu, shell_thickness(mesh, e), ue, a, eps, sig);
         const std::size_t node = std::size_t(e.nodes[std::size_t(a)]);
@@ -1024,7 +1026,7 @@ FstrStatus fstr_check_setup(FstrRun& run) {
     if (e.section < 0 && c.solution != kElemCheck && c.solution != kNzProf)
       return stop(kExitSetup, "### Error: element " + std::to_string(e.id) + " has no section");
   if (run.mesh.has_shells() && c.solution != kElemCheck && c.solution != kNzProf && c.solution != kStatic)
-    return stop(kExitUnsupported, "### Error: shell elements (741) are supported by the linear static analysis only");
+    return stop(kExitUnsupported, "### Error: shell elements (731, 741) are supported by the linear static analysis only");
   for (const auto* list : {&c.boundary, &c.cload, &c.dload, &c.spring, &c.fixtemp, &c.cflux, &c.sflux, &c.sfilm, &c.dflux})
     for (const FstrCard& card : *list)
       if (!card.amp.empty())

@@ -17,6 +17,7 @@ int hecmw_element_nodes(int type) {
     case 352: return 15;
     case 361: return 8;
     case 362: return 20;
+    case 731: return 3;
     case 741: return 4;
     default: return 0;
   }
@@ -218,7 +219,7 @@ struct Reader {
         if (!fstr::to_long(fstr::param(l, "TYPE"), type)) return fail("!ELEMENT without a TYPE");
         // One value for the check and the element: 2^32 + 341 is no 341.
         const int n = type >= 0 && type <= 999 ? hecmw_element_nodes(int(type)) : 0;
-        if (n == 0) return fail("element type " + std::to_string(type) + " is not supported (solids 341, 342, 351, 352, 361, 362, shells 741)");
+        if (n == 0) return fail("element type " + std::to_string(type) + " is not supported (solids 341, 342, 351, 352, 361, 362, shells 731, 741)");
         // An element may continue on the next lines until it has all its nodes.
         std::vector<long long> values;
         std::vector<long long> ids;

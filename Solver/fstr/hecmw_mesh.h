@@ -1,8 +1,8 @@
 #pragma once
 
 // The entire mesh of a run, as the mesh writer of the system writes it: header, zero
-// temperature, nodes, solid elements (341, 342, 351, 352, 361, 362) and four-node shells (741),
-// node, element and surface groups, materials, sections and amplitudes.
+// temperature, nodes, solid elements (341, 342, 351, 352, 361, 362) and shells of three and
+// four nodes (731, 741), node, element and surface groups, materials, sections and amplitudes.
 
 #include <map>
 #include <string>
@@ -12,7 +12,7 @@
 
 struct HecmwElement {
   long long id = 0;
-  int type = 0;            ///< 341, 342, 351, 352, 361, 362 or 741
+  int type = 0;            ///< 341, 342, 351, 352, 361, 362, 731 or 741
   std::vector<int> nodes;  ///< node indices, in the HEC-MW node order
   int section = -1;        ///< index into the mesh's sections
 };

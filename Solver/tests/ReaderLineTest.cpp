@@ -64,7 +64,7 @@ TEST(SolverReaders, ARefusalNamesTheLineItStandsOn) {
       {"2, 1.0, 0.0, 0.0", "4294967298, 1.0, 0.0, 0.0", "4294967298", "node id 4294967298 is out of 1 to 4294967295"},
       {"1, 1, 2, 5, 4", "1, 1, 2, 55, 4", "55", "element 1 names the unknown node 55"},
       {"7, 8, 11, 10\n", "7, 8, 11, 10, 12\n", "10, 12", "an element line with more than 8 nodes"},
-      {"TYPE=361", "TYPE=731", "731", "element type 731 is not supported"},
+      {"TYPE=361", "TYPE=732", "732", "element type 732 is not supported"},
       {"X0\n1, 4", "X0\n1, x4", "x4", "\"x4\" is no id"},
       {"X0\n1, 4\n7, 10", "X0\n1, 4\n7, 77", "77", "node group X0 names the unknown node 77"},
       {"X0\n1, 4\n7, 10", "X0, GENERATE\n1, 4\n7, 77", "7, 77", "node group X0 names the unknown node 13"},

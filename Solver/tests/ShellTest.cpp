@@ -19,9 +19,9 @@ namespace {
 
 constexpr double kA = 1.0, kT = 0.01, kE = 2.1e11, kNu = 0.3, kQ = 1000.0;
 
-// The plate [0, a] x [0, a] at z = 0 in n x n cells, each a quadrangle (741); node order
-// counter-clockwise seen from +z (normal +z) or, flipped, clockwise. Its edge nodes are "EDGE",
-// its elements the element group "ID_2" beside their section's "PLATE".
+// The plate [0, a] x [0, a] at z = 0 in n x n cells, each a quadrangle (741) or two triangles
+// (731); node order counter-clockwise seen from +z (normal +z) or, flipped, clockwise. Its edge
+// nodes are "EDGE", its elements the element group "ID_2" beside their section's "PLATE".
 struct Plate {
   int n = 16;
   int type = 741;
@@ -34,7 +34,12 @@ struct Plate {
       for (int i = 0; i < n; ++i) {
         std::vector<long> c = {node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)};
         if (flipped) std::reverse(c.begin() + 1, c.end());
-        out.push_back(c);
+        if (type == 731) {
+          out.push_back({c[0], c[1], c[2]});
+          out.push_back({c[0], c[2], c[3]});
+        } else {
+          out.push_back(c);
+        }
       }
     return out;
   }
@@ -109,26 +114,35 @@ double at(const ResultFile& r, const std::string& name, long node) {
 
 }  // namespace
 
-// A square plate under a uniform pressure: its centre sinks by alpha q a^4 / D, D = E t^3 /
-// (12 (1 - nu^2)), alpha 0.00126532 clamped and 0.00406235 simply supported (Navier's series,
-// nu = 0.3), and the simply supported plate's surfaces at the centre carry 6 M / t^2 with
-// M = 0.0478864 q a^2 in both directions, compressed on the side the pressure comes from. The
-// pressure acts against each element's normal, as on a solid's face: the plate of flipped node
-// order bends the other way. The edges carry the whole load, q a^2.
+// A square plate under a uniform pressure, of quadrangles in 16 x 16 cells and of triangles in
+// 32 x 32: its centre sinks by alpha q a^4 / D, D = E t^3 / (12 (1 - nu^2)), alpha 0.00126532
+// clamped and 0.00406235 simply supported (Navier's series, nu = 0.3), and the simply supported
+// plate's surfaces at the centre carry 6 M / t^2 with M = 0.0478864 q a^2 in both directions,
+// compressed on the side the pressure comes from. The pressure acts against each element's
+// normal, as on a solid's face: the plate of flipped node order bends the other way. The edges
+// carry the whole load, q a^2. (Measured: quadrangles 0.2 % above the deflections, triangles
+// 0.6 % and 0.2 % below, the stresses within 0.2 %.)
 TEST(ShellPlate, APressedSquarePlateBendsAsPlateTheorySays) {
   const double D = kE * kT * kT * kT / (12 * (1 - kNu * kNu));
   struct Case {
     const char* what;
+    int type;
     bool clamped, flipped;
     double alpha;
   };
-  for (const Case& c : {Case{"clamped", true, false, 0.00126532}, Case{"simply supported", false, false, 0.00406235},
-                        Case{"simply supported, flipped", false, true, 0.00406235}}) {
+  for (const Case& c : {Case{"clamped", 741, true, false, 0.00126532}, Case{"simply supported", 741, false, false, 0.00406235},
+                        Case{"simply supported, flipped", 741, false, true, 0.00406235},
+                        Case{"triangles, clamped", 731, true, false, 0.00126532},
+                        Case{"triangles, simply supported", 731, false, false, 0.00406235},
+                        Case{"triangles, simply supported, flipped", 731, false, true, 0.00406235}}) {
     SCOPED_TRACE(c.what);
     Plate p;
+    p.type = c.type;
+    p.n = c.type == 731 ? 32 : 16;
     p.flipped = c.flipped;
-    const std::string dir = writeStudy(std::string("plate-") + (c.clamped ? "clamped" : "ss") + (c.flipped ? "-flipped" : ""), plateMesh(p),
-                                       plateDeck(c.clamped));
+    const std::string dir = writeStudy(std::string("plate-") + std::to_string(c.type) + (c.clamped ? "-clamped" : "-ss") +
+                                           (c.flipped ? "-flipped" : ""),
+                                       plateMesh(p), plateDeck(c.clamped));
     const Viraz::LaunchResult r = runSolver(dir);
     ASSERT_TRUE(r.succeeded()) << r.output;
     const ResultFile res = readResult(dir + "/file_rst.0.1");
@@ -213,9 +227,9 @@ TEST(ShellPlate, ShellsOutsideWhatTheProgramSolvesAreRefused) {
   };
   const Case cases[] = {
       {"eigenvalues", mesh, replaced(plateDeck(false, "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 3, 1e-8, 60"), "!DLOAD, GRPID=2\n ID_2, P0, 1000\n", ""),
-       "shell elements (741) are supported by the linear static analysis only"},
+       "shell elements (731, 741) are supported by the linear static analysis only"},
       {"heat", mesh, "!VERSION\n 4\n!SOLUTION, TYPE=HEAT\n!HEAT\n!FIXTEMP\n EDGE, 20\n!END\n",
-       "shell elements (741) are supported by the linear static analysis only"},
+       "shell elements (731, 741) are supported by the linear static analysis only"},
       {"P0 on a solid", withSolid(mesh),
        replaced(plateDeck(false, "!SOLUTION, TYPE=STATIC", " BLOCK, P0, 1000"), "!END", "!MATERIAL, NAME=BLOCK\n!ELASTIC\n 2.1e11, 0.3\n!END"),
        "element 100 (type 341) is no shell"},
