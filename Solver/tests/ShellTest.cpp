@@ -199,6 +199,38 @@ TEST(ShellPlate, CalculixBendsTheSamePlateAlike) {
   EXPECT_NEAR(-ours, theirs, 0.03 * theirs);
 }
 
+// A unit cube of one hexahedron beside the simply supported plate, held in all six degrees of
+// freedom at its base and pulled by 4 x 250 N at its top (E = 1 GPa, nu = 0): it stretches by
+// F / (E A) = 1 micrometre as alone, its nodes' rotations are no unknowns (the base's three
+// rotational constraints are noted as ignored), and the plate's centre sinks as without it.
+TEST(ShellPlate, ASolidBesideTheShellsKeepsItsOwnAnswer) {
+  Plate p;
+  p.n = 8;
+  std::string mesh = plateMesh(p);
+  std::string cube;
+  for (int k = 0; k < 8; ++k) {
+    char b[96];
+    std::snprintf(b, sizeof(b), "%d, %d, %d, %d\n", 1001 + k, 3 + int(k % 4 == 1 || k % 4 == 2), int(k % 4 >= 2), int(k >= 4));
+    cube += b;
+  }
+  mesh.replace(mesh.find("!ELEMENT"), 0, cube);
+  mesh.replace(mesh.find("!MATERIAL"), 0, "!ELEMENT, TYPE=361\n5000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008\n");
+  mesh.replace(mesh.rfind("!END"), 4,
+               "!MATERIAL, NAME=CUBE, ITEM=1\n!ITEM=1, SUBITEM=1\n0.0\n!SECTION, TYPE=SOLID, EGRP=CUBE, MATERIAL=CUBE\n"
+               "!EGROUP, EGRP=CUBE\n5000\n!NGROUP, NGRP=BASE\n1001, 1002, 1003, 1004\n!NGROUP, NGRP=TOP\n1005, 1006, 1007, 1008\n!END");
+  std::string deck = plateDeck(false);
+  deck.replace(deck.find("!DLOAD"), 0, "!BOUNDARY, GRPID=1\n BASE, 1, 6, 0.0\n!CLOAD, GRPID=2\n TOP, 3, 250\n");
+  deck.replace(deck.rfind("!END"), 4, "!MATERIAL, NAME=ID_4\n!ELASTIC\n 1e9, 0.0\n!END");
+  const std::string dir = writeStudy("plate-and-cube", mesh, deck), alone = writeStudy("plate-alone", plateMesh(p), plateDeck(false));
+  const Viraz::LaunchResult r = runSolver(dir), a = runSolver(alone);
+  ASSERT_TRUE(r.succeeded()) << r.output;
+  ASSERT_TRUE(a.succeeded()) << a.output;
+  const ResultFile res = readResult(dir + "/file_rst.0.1"), plate = readResult(alone + "/file_rst.0.1");
+  for (long n = 1005; n <= 1008; ++n) EXPECT_NEAR(at(res, "W", n), 1e-6, 1e-12) << n;
+  EXPECT_NEAR(at(res, "W", p.centre()), at(plate, "W", p.centre()), 1e-9 * std::fabs(at(plate, "W", p.centre())));
+  EXPECT_NE(readFile(dir + "/FSTR.msg").find("3 rotational constraint(s) ignored"), std::string::npos);
+}
+
 // What the program refuses around shells, each with its reason: shells outside the linear static
 // analysis, a P0 on a solid and a solid's face load on a shell, a surface group of a shell, a
 // shell in a solid section and a solid in a shell section, a shell section without a thickness,
