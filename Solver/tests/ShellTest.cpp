@@ -26,6 +26,7 @@ struct Plate {
   int n = 16;
   int type = 741;
   bool flipped = false;
+  double Q[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  ///< a rotation of the whole plate
   long node(int i, int j) const { return long(j) * (n + 1) + i + 1; }
   long centre() const { return node(n / 2, n / 2); }
   std::vector<std::vector<long>> elements() const {
@@ -51,8 +52,9 @@ struct Plate {
     return e;
   }
   std::string coordinates(int i, int j) const {
+    const double x = kA * i / n, y = kA * j / n;
     char b[96];
-    std::snprintf(b, sizeof(b), "%.12g, %.12g, 0", kA * i / n, kA * j / n);
+    std::snprintf(b, sizeof(b), "%.15g, %.15g, %.15g", Q[0][0] * x + Q[0][1] * y, Q[1][0] * x + Q[1][1] * y, Q[2][0] * x + Q[2][1] * y);
     return b;
   }
 };
@@ -150,8 +152,7 @@ TEST(ShellPlate, APressedSquarePlateBendsAsPlateTheorySays) {
     const double w = c.alpha * kQ * std::pow(kA, 4) / D;
     EXPECT_NEAR(at(res, "W", p.centre()), side * w, 0.01 * w);
     EXPECT_NEAR(at(res, "U", p.centre()), 0.0, 1e-9 * w);
-    // The rotations at the centre vanish by symmetry; at the middle of an edge of the simply
-    // supported plate the slope is 16 q a^3 / (pi^5 D) times the series sum (0.003 q a^3 / D).
+    // The rotations at the centre vanish by symmetry.
     EXPECT_NEAR(at(res, "ROTX", p.centre()), 0.0, 1e-9);
     if (!c.clamped) {
       const double sigma = 6 * 0.0478864 * kQ * kA * kA / (kT * kT);
@@ -162,6 +163,35 @@ TEST(ShellPlate, APressedSquarePlateBendsAsPlateTheorySays) {
     double reaction = 0;
     for (const long n : p.edge()) reaction += at(res, "RFZ", n);
     EXPECT_NEAR(reaction, -side * kQ * kA * kA, 1e-9 * kQ);
+  }
+}
+
+// The simply supported plate turned about the axis (1, 2, 3) by 0.7 rad, of quadrangles and of
+// triangles: its centre moves along the turned normal by what the flat plate's sinks, nothing
+// across it, and its surfaces carry the flat plate's von Mises stress.
+TEST(ShellPlate, ATurnedPlateBendsAsTheFlatOneAlongItsNormal) {
+  const double axis[3] = {1 / std::sqrt(14.0), 2 / std::sqrt(14.0), 3 / std::sqrt(14.0)}, angle = 0.7;
+  const double c = std::cos(angle), s = std::sin(angle);
+  for (const int type : {741, 731}) {
+    SCOPED_TRACE(type);
+    Plate flat, turned;
+    flat.type = turned.type = type;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        const double cross = i == j ? 0.0 : (((i + 1) % 3 == j) ? -axis[3 - i - j] : axis[3 - i - j]);
+        turned.Q[i][j] = (i == j ? c : 0.0) + (1 - c) * axis[i] * axis[j] + s * cross;
+      }
+    const std::string a = writeStudy("plate-flat", plateMesh(flat), plateDeck(false)),
+                      b = writeStudy("plate-turned", plateMesh(turned), plateDeck(false));
+    const Viraz::LaunchResult ra = runSolver(a), rb = runSolver(b);
+    ASSERT_TRUE(ra.succeeded()) << ra.output;
+    ASSERT_TRUE(rb.succeeded()) << rb.output;
+    const ResultFile fr = readResult(a + "/file_rst.0.1"), tr = readResult(b + "/file_rst.0.1");
+    const long m = flat.centre();
+    const double w = at(fr, "W", m);
+    const double u[3] = {at(tr, "U", m), at(tr, "V", m), at(tr, "W", m)};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(u[i], w * turned.Q[i][2], 1e-6 * std::fabs(w)) << i;
+    EXPECT_NEAR(at(tr, "SIGVM", m), at(fr, "SIGVM", m), 1e-6 * at(fr, "SIGVM", m));
   }
 }
 
