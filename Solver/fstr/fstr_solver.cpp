@@ -1,6 +1,7 @@
 #include "fstr_solver.h"
 
 #include "fstr_element.h"
+#include "fstr_shell.h"
 #include "fstr_text.h"
 #include "hecmw_ctrl.h"
 
@@ -103,6 +104,8 @@ FstrStatus resolve_materials(FstrRun& run, std::vector<Material>& bySection) {
     const HecmwMaterial& hm = mesh.materials[std::size_t(mi)];
     Material& m = bySection[s];
     m.name = hm.name;
+    // A shell section's material gives 0, E, nu and the thickness.
+    const bool shell = mesh.sections[s].type == "SHELL";
     // What the mesh gives: elastic values (item 1 with two values), density (item 2), and for a
     // thermal material (three items) density, specific heat and conductivity tables.
     const auto item = [&](int k) -> const std::vector<std::vector<double>>* {
@@ -117,9 +120,9 @@ FstrStatus resolve_materials(FstrRun& run, std::vector<Material>& bySection) {
         m.has_density = true;
       }
     } else {
-      if (item(1) && !item(1)->empty() && (*item(1))[0].size() >= 2) {
-        m.E = (*item(1))[0][0];
-        m.nu = (*item(1))[0][1];
+      if (item(1) && !item(1)->empty() && (*item(1))[0].size() >= (shell ? 4u : 2u)) {
+        m.E = (*item(1))[0][shell ? 1 : 0];
+        m.nu = (*item(1))[0][shell ? 2 : 1];
         m.elastic = true;
       }
       if (item(2) && !item(2)->empty() && !(*item(2))[0].empty()) {
@@ -127,6 +130,8 @@ FstrStatus resolve_materials(FstrRun& run, std::vector<Material>& bySection) {
         m.has_density = true;
       }
     }
+    if (shell && item(1) && !item(1)->empty() && (*item(1))[0].size() > 4)
+      return stop(kExitUnsupported, "### Error: material " + hm.name + " is a layered shell section, which this solver does not support");
     const int k = cntOf[std::size_t(mi)];
     if (k >= 0) {
       const FstrMaterialCnt& cm = c.materials[std::size_t(k)];
@@ -190,10 +195,44 @@ void jacobian(const HecmwMesh& mesh, const HecmwElement& e, const double xi[3], 
     for (int c = 0; c < 3; ++c) j.dNdx[a][c] = inv[c][0] * dN[a][0] + inv[c][1] * dN[a][1] + inv[c][2] * dN[a][2];
 }
 
-// The smallest Jacobian determinant over the integration points and nodes of an element.
+// The frame of a shell element from its nodes; false when they span no plane.
+bool shell_frame_of(const HecmwMesh& mesh, const HecmwElement& e, fstr::ShellFrame& f) {
+  double xyz[4][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+  const int n = int(e.nodes.size());
+  for (int a = 0; a < n && a < 4; ++a)
+    for (int c = 0; c < 3; ++c) xyz[a][c] = mesh.xyz[3 * std::size_t(e.nodes[std::size_t(a)]) + std::size_t(c)];
+  return fstr::shell_frame(n, xyz, f);
+}
+
+double shell_thickness(const HecmwMesh& mesh, const HecmwElement& e) {
+  return e.section >= 0 ? mesh.sections[std::size_t(e.section)].thickness : 0.0;
+}
+
+// Degrees of freedom a node: three translations in a model of solids, with shells also their
+// three rotations (held at 0 at the nodes that no shell reaches, which have none).
+int dofs_per_node(const HecmwMesh& mesh) { return mesh.has_shells() ? 6 : 3; }
+
+std::vector<char> rotating_nodes(const HecmwMesh& mesh) {
+  std::vector<char> r(mesh.node_count(), 0);
+  for (const HecmwElement& e : mesh.elements)
+    if (fstr::is_shell(e.type))
+      for (int n : e.nodes) r[std::size_t(n)] = 1;
+  return r;
+}
+
+// The smallest Jacobian determinant over the integration points and nodes of an element; a
+// shell's of its plane mapping, its volume its area times its section's thickness.
 double min_jacobian(const HecmwMesh& mesh, const HecmwElement& e, double& volume) {
   double low = std::numeric_limits<double>::infinity();
   volume = 0;
+  if (fstr::is_shell(e.type)) {
+    fstr::ShellFrame f;
+    if (!shell_frame_of(mesh, e, f)) return 0.0;
+    double area = 0;
+    low = fstr::shell_min_jacobian(f, area);
+    volume = area * shell_thickness(mesh, e);
+    return low;
+  }
   Jac j;
   for (const fstr::GaussPoint& g : fstr::stiffness_rule(e.type)) {
     jacobian(mesh, e, g.xi, j);
@@ -438,9 +477,23 @@ void bmatrix(const Jac& j, int a, double B[6][3]) {
 
 void assemble_structure(const FstrRun& run, const std::vector<Material>& mats, std::vector<Triplet>* K, std::vector<Triplet>* M) {
   const HecmwMesh& mesh = run.mesh;
+  const int per = dofs_per_node(mesh);
   Jac j;
   for (const HecmwElement& e : mesh.elements) {
     const Material& m = mats[std::size_t(e.section)];
+    if (fstr::is_shell(e.type)) {
+      // The analyses that take a mass refuse shells (fstr_check_setup).
+      fstr::ShellFrame f;
+      if (!K || !shell_frame_of(mesh, e, f)) continue;
+      double ke[24][24];
+      fstr::shell_stiffness(f, m.E, m.nu, shell_thickness(mesh, e), ke);
+      const int nd = 6 * f.n;
+      for (int a = 0; a < nd; ++a)
+        for (int b = 0; b < nd; ++b)
+          if (ke[a][b] != 0)
+            K->emplace_back(6 * e.nodes[std::size_t(a / 6)] + a % 6, 6 * e.nodes[std::size_t(b / 6)] + b % 6, ke[a][b]);
+      continue;
+    }
     const int n = int(e.nodes.size());
     const int nd = 3 * n;
     Eigen::MatrixXd ke = Eigen::MatrixXd::Zero(nd, nd);
@@ -462,7 +515,7 @@ void assemble_structure(const FstrRun& run, const std::vector<Material>& mats, s
       for (int a = 0; a < nd; ++a)
         for (int b = 0; b < nd; ++b)
           if (ke(a, b) != 0)
-            K->emplace_back(3 * e.nodes[std::size_t(a / 3)] + a % 3, 3 * e.nodes[std::size_t(b / 3)] + b % 3, ke(a, b));
+            K->emplace_back(per * e.nodes[std::size_t(a / 3)] + a % 3, per * e.nodes[std::size_t(b / 3)] + b % 3, ke(a, b));
     }
     if (M) {
       Eigen::MatrixXd me = Eigen::MatrixXd::Zero(n, n);
@@ -474,14 +527,16 @@ void assemble_structure(const FstrRun& run, const std::vector<Material>& mats, s
       for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b)
           for (int c = 0; c < 3; ++c)
-            M->emplace_back(3 * e.nodes[std::size_t(a)] + c, 3 * e.nodes[std::size_t(b)] + c, me(a, b));
+            M->emplace_back(per * e.nodes[std::size_t(a)] + c, per * e.nodes[std::size_t(b)] + c, me(a, b));
     }
   }
 }
 
 // Constraints of a step: value per degree of freedom (NaN: free).
 FstrStatus constraints(FstrRun& run, int step, std::vector<double>& fixed, int& ignoredRotations) {
-  fixed.assign(3 * run.mesh.node_count(), std::numeric_limits<double>::quiet_NaN());
+  const int per = dofs_per_node(run.mesh);
+  const std::vector<char> rotating = rotating_nodes(run.mesh);
+  fixed.assign(std::size_t(per) * run.mesh.node_count(), std::numeric_limits<double>::quiet_NaN());
   ignoredRotations = 0;
   std::vector<int> nodes;
   for (const FstrCard& b : run.ctrl.boundary) {
@@ -489,13 +544,22 @@ FstrStatus constraints(FstrRun& run, int step, std::vector<double>& fixed, int& 
     if (b.dof1 > b.dof2) return stop(kExitSetup, "### Error: !BOUNDARY of " + b.target + ": the first degree of freedom exceeds the last");
     if (FstrStatus s = target_nodes(run, b.target, nodes); !s.ok()) return s;
     for (int d = b.dof1; d <= b.dof2; ++d) {
-      if (d > 3) {
-        ++ignoredRotations;
-        continue;
+      bool ignored = d > per;
+      for (int n : nodes) {
+        if (d > per) break;
+        if (d > 3 && !rotating[std::size_t(n)]) {
+          ignored = true;
+          continue;
+        }
+        fixed[std::size_t(per) * std::size_t(n) + std::size_t(d - 1)] = b.values[0];
       }
-      for (int n : nodes) fixed[3 * std::size_t(n) + std::size_t(d - 1)] = b.values[0];
+      if (ignored) ++ignoredRotations;
     }
   }
+  // The nodes of solids have no rotations to solve for.
+  for (std::size_t n = 0; per == 6 && n < rotating.size(); ++n)
+    if (!rotating[n])
+      for (int d = 3; d < 6; ++d) fixed[6 * n + std::size_t(d)] = 0.0;
   return FstrStatus();
 }
 
@@ -522,26 +586,42 @@ void note_rotations(const FstrRun& run, const IgnoredRotations& r) {
 FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec& f, std::vector<Triplet>& springs,
                  IgnoredRotations& ignored, bool springsOnly = false) {
   const HecmwMesh& mesh = run.mesh;
-  f = Vec::Zero(Eigen::Index(3 * mesh.node_count()));
+  const int per = dofs_per_node(mesh);
+  const std::vector<char> rotating = rotating_nodes(mesh);
+  f = Vec::Zero(Eigen::Index(per) * Eigen::Index(mesh.node_count()));
   std::vector<int> nodes;
+  // The nodes of the card that have its degree of freedom (rotations: the nodes of shells); false
+  // when some have not.
+  auto takes = [&](int dof, std::vector<int>& list) {
+    if (dof <= 3) return true;
+    if (dof > per) {
+      list.clear();
+      return false;
+    }
+    const std::size_t before = list.size();
+    list.erase(std::remove_if(list.begin(), list.end(), [&](int n) { return !rotating[std::size_t(n)]; }), list.end());
+    return list.size() == before;
+  };
   for (const FstrCard& c : run.ctrl.cload) {
     if (springsOnly) break;
     if (!active(run, c, step, CardKind::Load)) continue;
-    if (c.dof1 > 3) {
+    if (c.dof1 > per) {
       ++ignored.loads;
       continue;
     }
     if (FstrStatus s = target_nodes(run, c.target, nodes); !s.ok()) return s;
-    for (int n : nodes) f[3 * n + c.dof1 - 1] += c.values[0];
+    if (!takes(c.dof1, nodes)) ++ignored.loads;
+    for (int n : nodes) f[per * n + c.dof1 - 1] += c.values[0];
   }
   for (const FstrCard& c : run.ctrl.spring) {
     if (!active(run, c, step, CardKind::Spring)) continue;
-    if (c.dof1 > 3) {
+    if (c.dof1 > per) {
       ++ignored.springs;
       continue;
     }
     if (FstrStatus s = target_nodes(run, c.target, nodes); !s.ok()) return s;
-    for (int n : nodes) springs.emplace_back(3 * n + c.dof1 - 1, 3 * n + c.dof1 - 1, c.values[0]);
+    if (!takes(c.dof1, nodes)) ++ignored.springs;
+    for (int n : nodes) springs.emplace_back(per * n + c.dof1 - 1, per * n + c.dof1 - 1, c.values[0]);
   }
   Jac j;
   for (const FstrCard& c : run.ctrl.dload) {
@@ -558,6 +638,9 @@ FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec&
         if (FstrStatus s = target_elements(run, c.target, elems); !s.ok()) return s;
         for (int e : elems) {
           const HecmwElement& el = mesh.elements[std::size_t(e)];
+          if (fstr::is_shell(el.type))
+            return stop(kExitSetup, "### Error: !DLOAD " + t + " of " + c.target + ": element " + std::to_string(el.id) +
+                                        " is a shell (type " + std::to_string(el.type) + "), whose pressure is of type P0");
           int faceType = 0;
           if (fstr::face_nodes(el.type, t[1] - '0', faceType).empty())
             return stop(kExitSetup, "### Error: !DLOAD " + t + " of " + c.target + ": element " + std::to_string(el.id) + " (type " +
@@ -571,7 +654,24 @@ FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec&
         std::vector<int> fn;
         for (const FacePoint& q : face_points(mesh, e, face, fn))
           for (std::size_t a = 0; a < fn.size(); ++a)
-            for (int d = 0; d < 3; ++d) f[3 * fn[a] + d] -= p * q.N[a] * q.n[d] * q.w;
+            for (int d = 0; d < 3; ++d) f[per * fn[a] + d] -= p * q.N[a] * q.n[d] * q.w;
+      }
+    } else if (t == "P0") {
+      // A pressure on shells, against the normal of each element's node order.
+      if (c.values.empty()) return stop(kExitSetup, "### Error: !DLOAD P0 of " + c.target + " without a pressure");
+      std::vector<int> elems;
+      if (FstrStatus s = target_elements(run, c.target, elems); !s.ok()) return s;
+      const double p = c.values[0];
+      for (int ei : elems) {
+        const HecmwElement& e = mesh.elements[std::size_t(ei)];
+        if (!fstr::is_shell(e.type))
+          return stop(kExitSetup, "### Error: !DLOAD P0 of " + c.target + ": element " + std::to_string(e.id) + " (type " +
+                                      std::to_string(e.type) + ") is no shell; a solid's faces take P1 to P6 or S");
+        fstr::ShellFrame sf;
+        if (!shell_frame_of(mesh, e, sf)) continue;
+        const std::array<double, 4> w = fstr::shell_shape_areas(sf);
+        for (std::size_t a = 0; a < e.nodes.size(); ++a)
+          for (int d = 0; d < 3; ++d) f[per * e.nodes[a] + d] -= p * w[a] * sf.R[2][d];
       }
     } else if (t == "BX" || t == "BY" || t == "BZ" || t == "GRAV") {
       double body[3] = {0, 0, 0};
@@ -606,10 +706,19 @@ FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec&
           return stop(kExitSetup, "### Error: gravity on material " + mats[std::size_t(e.section)].name + ", whose density " + b +
                                       " is not positive");
         }
+        if (fstr::is_shell(e.type)) {
+          fstr::ShellFrame sf;
+          if (!shell_frame_of(mesh, e, sf)) continue;
+          const std::array<double, 4> w = fstr::shell_shape_areas(sf);
+          const double th = shell_thickness(mesh, e);
+          for (std::size_t a = 0; a < e.nodes.size(); ++a)
+            for (int d = 0; d < 3; ++d) f[per * e.nodes[a] + d] += rho * body[d] * th * w[a];
+          continue;
+        }
         for (const fstr::GaussPoint& g : fstr::mass_rule(e.type)) {
           jacobian(mesh, e, g.xi, j);
           for (std::size_t a = 0; a < e.nodes.size(); ++a)
-            for (int d = 0; d < 3; ++d) f[3 * e.nodes[a] + d] += rho * body[d] * j.N[a] * g.w * j.det;
+            for (int d = 0; d < 3; ++d) f[per * e.nodes[a] + d] += rho * body[d] * j.N[a] * g.w * j.det;
         }
       }
     } else {
@@ -648,17 +757,37 @@ void reduce(const SpMat& K, const std::vector<double>& fixed, const Vec& f, Redu
   r.Kff.setFromTriplets(t.begin(), t.end());
 }
 
-// Nodal strains and stresses, averaged over the elements at each node.
+// Nodal strains and stresses, averaged over the elements at each node; a shell's those of its
+// surface on the side of its normal.
 void nodal_stress(const FstrRun& run, const std::vector<Material>& mats, const std::vector<double>& u, std::vector<double>& strain,
                   std::vector<double>& stress) {
   const HecmwMesh& mesh = run.mesh;
   const std::size_t nn = mesh.node_count();
+  const std::size_t per = std::size_t(dofs_per_node(mesh));
   strain.assign(6 * nn, 0.0);
   stress.assign(6 * nn, 0.0);
   std::vector<int> count(nn, 0);
   Jac j;
   for (const HecmwElement& e : mesh.elements) {
     const Material& m = mats[std::size_t(e.section)];
+    if (fstr::is_shell(e.type)) {
+      fstr::ShellFrame sf;
+      if (!shell_frame_of(mesh, e, sf)) continue;
+      double ue[24] = {0};
+      for (int a = 0; a < sf.n; ++a)
+        for (int c = 0; c < 6; ++c) ue[6 * a + c] = u[per * std::size_t(e.nodes[std::size_t(a)]) + std::size_t(c)];
+      for (int a = 0; a < sf.n; ++a) {
+        double eps[6], sig[6];
+        fstr::shell_surface_state(sf, m.E, m.nu, shell_thickness(mesh, e), ue, a, eps, sig);
+        const std::size_t node = std::size_t(e.nodes[std::size_t(a)]);
+        for (int r = 0; r < 6; ++r) {
+          strain[6 * node + std::size_t(r)] += eps[r];
+          stress[6 * node + std::size_t(r)] += sig[r];
+        }
+        ++count[node];
+      }
+      continue;
+    }
     double D[6][6];
     elasticity(m.E, m.nu, D);
     const auto& nat = fstr::node_coords(e.type);
@@ -670,7 +799,7 @@ void nodal_stress(const FstrRun& run, const std::vector<Material>& mats, const s
         double B[6][3];
         bmatrix(j, int(a), B);
         for (int r = 0; r < 6; ++r)
-          for (int c = 0; c < 3; ++c) eps[r] += B[r][c] * u[3 * std::size_t(e.nodes[a]) + std::size_t(c)];
+          for (int c = 0; c < 3; ++c) eps[r] += B[r][c] * u[per * std::size_t(e.nodes[a]) + std::size_t(c)];
       }
       const std::size_t node = std::size_t(e.nodes[k]);
       for (int r = 0; r < 6; ++r) {
@@ -896,6 +1025,8 @@ FstrStatus fstr_check_setup(FstrRun& run) {
   for (const HecmwElement& e : run.mesh.elements)
     if (e.section < 0 && c.solution != kElemCheck && c.solution != kNzProf)
       return stop(kExitSetup, "### Error: element " + std::to_string(e.id) + " has no section");
+  if (run.mesh.has_shells() && c.solution != kElemCheck && c.solution != kNzProf && c.solution != kStatic)
+    return stop(kExitUnsupported, "### Error: shell elements (731, 741) are supported by the linear static analysis only");
   for (const auto* list : {&c.boundary, &c.cload, &c.dload, &c.spring, &c.fixtemp, &c.cflux, &c.sflux, &c.sfilm, &c.dflux})
     for (const FstrCard& card : *list)
       if (!card.amp.empty())
@@ -967,7 +1098,8 @@ FstrStatus fstr_solve_static(FstrRun& run) {
   if (FstrStatus s = resolve_materials(run, mats); !s.ok()) return s;
   if (FstrStatus s = check_structural_materials(mats, false); !s.ok()) return s;
   if (FstrStatus s = check_jacobians(run); !s.ok()) return s;
-  const std::size_t ndof = 3 * run.mesh.node_count();
+  const std::size_t per = std::size_t(dofs_per_node(run.mesh));
+  const std::size_t ndof = per * run.mesh.node_count();
   auto t0 = std::chrono::steady_clock::now();
   std::vector<Triplet> t;
   assemble_structure(run, mats, &t, nullptr);
@@ -988,7 +1120,7 @@ FstrStatus fstr_solve_static(FstrRun& run) {
     reduce(K, fixed, f, r);
     phase(run, "assembly and constraints", t0);
     std::vector<double> u(ndof, 0.0);
-    if (FstrStatus s = check_connected(run, r, 3); !s.ok()) return s;
+    if (FstrStatus s = check_connected(run, r, int(per)); !s.ok()) return s;
     if (r.neq > 0) {
       Solver solver;
       if (FstrStatus s = factor(solver, r.Kff, "stiffness", "the model is not supported enough: a part can move or turn freely, or parts are joined only at a node or an edge");
@@ -1022,7 +1154,7 @@ FstrStatus fstr_solve_static(FstrRun& run) {
     // Log summary.
     if (run.log) {
       std::fprintf(run.log, "#### Result step=%6d\n#### Result time=%14.6E\n ### Summary ###\n", number, time);
-      for (int c = 0; c < 3; ++c) log_minmax(run.log, run.mesh, kLogName[c], u, 3, c);
+      for (int c = 0; c < 3; ++c) log_minmax(run.log, run.mesh, kLogName[c], u, int(per), c);
       static const char* comp[6] = {"11", "22", "33", "12", "23", "13"};
       for (int c = 0; c < 6; ++c) log_minmax(run.log, run.mesh, std::string("E") + comp[c], strain, 6, c);
       for (int c = 0; c < 6; ++c) log_minmax(run.log, run.mesh, std::string("S") + comp[c], stress, 6, c);
@@ -1030,10 +1162,20 @@ FstrStatus fstr_solve_static(FstrRun& run) {
       std::fprintf(run.log, " ### End ###\n");
       std::fflush(run.log);
     }
+    // Translations, and the rotations of a model with shells, each a label of three.
+    std::vector<double> disp(3 * run.mesh.node_count()), rot, force(3 * run.mesh.node_count());
+    if (per == 6) rot.resize(3 * run.mesh.node_count());
+    for (std::size_t i = 0; i < run.mesh.node_count(); ++i)
+      for (std::size_t k = 0; k < 3; ++k) {
+        disp[3 * i + k] = u[per * i + k];
+        force[3 * i + k] = reaction[per * i + k];
+        if (per == 6) rot[3 * i + k] = u[per * i + 3 + k];
+      }
     std::vector<NodalLabel> labels;
     const FstrControl& c = run.ctrl;
-    if (output_on(c, "DISP", true)) labels.push_back({"DISPLACEMENT", 3, &u});
-    if (output_on(c, "REACTION", true)) labels.push_back({"REACTION_FORCE", 3, &reaction});
+    if (output_on(c, "DISP", true)) labels.push_back({"DISPLACEMENT", 3, &disp});
+    if (per == 6 && output_on(c, "ROT", true)) labels.push_back({"ROTATION", 3, &rot});
+    if (output_on(c, "REACTION", true)) labels.push_back({"REACTION_FORCE", 3, &force});
     if (output_on(c, "NSTRAIN", true)) labels.push_back({"NodalSTRAIN", 6, &strain});
     if (output_on(c, "NSTRESS", true)) labels.push_back({"NodalSTRESS", 6, &stress});
     if (output_on(c, "NMISES", true)) labels.push_back({"NodalMISES", 1, &vm});
@@ -1045,7 +1187,8 @@ FstrStatus fstr_solve_static(FstrRun& run) {
     if (run.sta) std::fprintf(run.sta, " STEP %6d  LINEAR STATIC  EQUATIONS %d  DONE\n", number, r.neq);
     if (run.msg) {
       double rsum[3] = {0, 0, 0};
-      for (std::size_t d = 0; d < ndof; ++d) rsum[d % 3] += reaction[d];
+      for (std::size_t d = 0; d < ndof; ++d)
+        if (d % per < 3) rsum[d % per] += reaction[d];
       std::fprintf(run.msg, " Step %d: %d equations; reaction force sum %.16E %.16E %.16E\n", number, r.neq, rsum[0], rsum[1], rsum[2]);
     }
   }

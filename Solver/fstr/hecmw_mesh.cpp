@@ -1,10 +1,12 @@
 #include "hecmw_mesh.h"
 
 #include "fstr_element.h"
+#include "fstr_shell.h"
 #include "fstr_text.h"
 #include "hecmw_ctrl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 int hecmw_element_nodes(int type) {
@@ -15,8 +17,16 @@ int hecmw_element_nodes(int type) {
     case 352: return 15;
     case 361: return 8;
     case 362: return 20;
+    case 731: return 3;
+    case 741: return 4;
     default: return 0;
   }
+}
+
+bool HecmwMesh::has_shells() const {
+  for (const HecmwElement& e : elements)
+    if (fstr::is_shell(e.type)) return true;
+  return false;
 }
 
 bool HecmwMesh::nodes_of(const std::string& name, std::vector<int>& nodes) const {
@@ -209,7 +219,7 @@ struct Reader {
         if (!fstr::to_long(fstr::param(l, "TYPE"), type)) return fail("!ELEMENT without a TYPE");
         // One value for the check and the element: 2^32 + 341 is no 341.
         const int n = type >= 0 && type <= 999 ? hecmw_element_nodes(int(type)) : 0;
-        if (n == 0) return fail("element type " + std::to_string(type) + " is not supported (solids 341, 342, 351, 352, 361, 362)");
+        if (n == 0) return fail("element type " + std::to_string(type) + " is not supported (solids 341, 342, 351, 352, 361, 362, shells 731, 741)");
         // An element may continue on the next lines until it has all its nodes.
         std::vector<long long> values;
         std::vector<long long> ids;
@@ -274,6 +284,9 @@ struct Reader {
           const auto it = mesh.element_index.find(ids[i]);
           if (it == mesh.element_index.end()) return fail("surface group " + name + " names the unknown element " + std::to_string(ids[i]));
           const int type = mesh.elements[std::size_t(it->second)].type;
+          // A shell is loaded by its elements (a pressure of type P0), not by faces of a solid.
+          if (fstr::is_shell(type))
+            return fail("surface group " + name + " names the shell element " + std::to_string(ids[i]) + ", which has no faces of a solid");
           const int faces = type / 10 == 34 ? 4 : type / 10 == 35 ? 5 : 6;
           if (ids[i + 1] < 1 || ids[i + 1] > faces)
             return fail("surface group " + name + ": element " + std::to_string(ids[i]) + " has no face " + std::to_string(ids[i + 1]));
@@ -311,8 +324,15 @@ struct Reader {
         s.type = hecmw::upper(fstr::param(l, "TYPE"));
         s.egrp = hecmw::upper(fstr::param(l, "EGRP"));
         s.material = hecmw::upper(fstr::param(l, "MATERIAL"));
-        if (s.type != "SOLID") return fail("section type " + s.type + " is not supported (solid sections only)");
+        if (s.type != "SOLID" && s.type != "SHELL") return fail("section type " + s.type + " is not supported (solid and shell sections only)");
         if (s.egrp.empty() || s.material.empty()) return fail("!SECTION needs EGRP and MATERIAL");
+        if (s.type == "SHELL") {
+          // Its data line: the thickness, then the number of integration points through it.
+          if (rows.size() != 1 || rows[0].fields.empty()) return fail("a shell section needs one data line with its thickness");
+          place = &rows[0];
+          if (!fstr::to_double(rows[0].fields[0], s.thickness) || !(s.thickness > 0) || !std::isfinite(s.thickness))
+            return fail("a shell section's thickness must be a number above 0");
+        }
         mesh.sections.push_back(s);
       } else if (k == "!AMPLITUDE") {
         const std::string name = hecmw::upper(fstr::param(l, "NAME"));
@@ -391,6 +411,11 @@ bool hecmw_read_entire_mesh(const std::vector<std::string>& files, HecmwMesh& me
         return false;
       }
       el.section = int(s);
+      if (fstr::is_shell(el.type) != (sec.type == "SHELL")) {
+        error = "HECMW-IO-HEC-E0002: Invalid mesh data(2) (element " + std::to_string(el.id) + " of type " + std::to_string(el.type) +
+                " is in the " + sec.type + " section of " + sec.egrp + ")";
+        return false;
+      }
     }
   }
   return true;

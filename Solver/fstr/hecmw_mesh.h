@@ -1,8 +1,8 @@
 #pragma once
 
 // The entire mesh of a run, as the mesh writer of the system writes it: header, zero
-// temperature, nodes, solid elements (341, 342, 351, 352, 361, 362), node, element and surface
-// groups, materials, sections and amplitudes.
+// temperature, nodes, solid elements (341, 342, 351, 352, 361, 362) and shells of three and
+// four nodes (731, 741), node, element and surface groups, materials, sections and amplitudes.
 
 #include <map>
 #include <string>
@@ -12,7 +12,7 @@
 
 struct HecmwElement {
   long long id = 0;
-  int type = 0;            ///< 341, 342, 351, 352, 361 or 362
+  int type = 0;            ///< 341, 342, 351, 352, 361, 362, 731 or 741
   std::vector<int> nodes;  ///< node indices, in the HEC-MW node order
   int section = -1;        ///< index into the mesh's sections
 };
@@ -24,7 +24,8 @@ struct HecmwMaterial {
 };
 
 struct HecmwSection {
-  std::string type;      ///< "SOLID", ...
+  std::string type;      ///< "SOLID" or "SHELL"
+  double thickness = 0;  ///< a shell section's thickness
   std::string egrp;      ///< element group (upper case)
   std::string material;  ///< material name (upper case)
   int material_index = -1;
@@ -52,6 +53,8 @@ struct HecmwMesh {
   /// Nodes of a node group, of an element group's elements or of a surface group's faces (name;
   /// "NGALL" and "ALL": every node). False when there is no group of that name.
   bool nodes_of(const std::string& name, std::vector<int>& nodes) const;
+  /// Whether any element is a shell.
+  bool has_shells() const;
 };
 
 /// Node count and corner count of a supported element type; 0 for any other type.

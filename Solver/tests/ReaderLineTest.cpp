@@ -64,7 +64,7 @@ TEST(SolverReaders, ARefusalNamesTheLineItStandsOn) {
       {"2, 1.0, 0.0, 0.0", "4294967298, 1.0, 0.0, 0.0", "4294967298", "node id 4294967298 is out of 1 to 4294967295"},
       {"1, 1, 2, 5, 4", "1, 1, 2, 55, 4", "55", "element 1 names the unknown node 55"},
       {"7, 8, 11, 10\n", "7, 8, 11, 10, 12\n", "10, 12", "an element line with more than 8 nodes"},
-      {"TYPE=361", "TYPE=731", "731", "element type 731 is not supported"},
+      {"TYPE=361", "TYPE=732", "732", "element type 732 is not supported"},
       {"X0\n1, 4", "X0\n1, x4", "x4", "\"x4\" is no id"},
       {"X0\n1, 4\n7, 10", "X0\n1, 4\n7, 77", "77", "node group X0 names the unknown node 77"},
       {"X0\n1, 4\n7, 10", "X0, GENERATE\n1, 4\n7, 77", "7, 77", "node group X0 names the unknown node 13"},
@@ -73,7 +73,7 @@ TEST(SolverReaders, ARefusalNamesTheLineItStandsOn) {
       {"X0\n1, 4\n7, 10", "X0, GENERATE\n1, 4, 1, 2", "4, 1, 2\n!NGROUP, NGRP=X1", "node group X0: a GENERATE row needs its first and last id"},
       {"2, 4\n1, 1", "2, 4\n1, 7", "1, 7", "surface group S1: element 1 has no face 7"},
       {"1000.0, 0.25", "1000.0, abc", "abc", "\"abc\" is no number"},
-      {"TYPE=SOLID", "TYPE=SHELL", "SHELL", "section type SHELL is not supported"},
+      {"TYPE=SOLID", "TYPE=BEAM", "BEAM", "section type BEAM is not supported"},
   };
   const std::vector<Case> deckCases = {
       {" X1, 2, 0.5", " X1, 2, abc", "abc", "!CLOAD: \"abc\" is no number"},

@@ -272,7 +272,7 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
                              {"no-cnt", 5, "Cannot open FSTR control file"},
                              {"include-out", 5, "Cannot open FSTR control file"},
                              {"contact", 6, "contact"},
-                             {"unsupported-element", 4, "element type 731 is not supported"},
+                             {"unsupported-element", 4, "element type 732 is not supported"},
                              {"floating", 7, "not positive definite"},
                              {"linked-vis", 8, "Error: cannot create file:\""},
                              {"two-arguments", 2, "Usage:"},
@@ -331,7 +331,7 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
     }
     if (c.name == "unsupported-element") {
       std::string m = cubesMesh();
-      m.replace(m.find("!MATERIAL"), 0, "!ELEMENT, TYPE=731\n9, 1, 2, 3\n");
+      m.replace(m.find("!MATERIAL"), 0, "!ELEMENT, TYPE=732\n9, 1, 2, 3, 4, 5, 6\n");
       writeFile(dir + "/fstr_korvan.msh", m);
     }
     if (c.name == "floating") {

@@ -192,6 +192,7 @@ ResultFile readResult(const std::string& path) {
   static const std::map<std::pair<std::string, int>, std::vector<std::string>> names = {
       {{"DISPLACEMENT", 3}, {"U", "V", "W"}},
       {{"REACTION_FORCE", 3}, {"RFX", "RFY", "RFZ"}},
+      {{"ROTATION", 3}, {"ROTX", "ROTY", "ROTZ"}},
       {{"NodalSTRAIN", 6}, {"EPS00", "EPS11", "EPS22", "EPS01", "EPS12", "EPS02"}},
       {{"NodalSTRESS", 6}, {"SIG00", "SIG11", "SIG22", "SIG01", "SIG12", "SIG02"}},
       {{"NodalMISES", 1}, {"SIGVM"}},

@@ -1,0 +1,319 @@
+// Shells in our solver program: a square plate pressed by P0, clamped or simply supported at its
+// edges, against the closed forms of plate theory and against ccx on the same plate; and the
+// cards and meshes around shells that the program refuses.
+
+#include "SolverTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace SolverTest;
+
+namespace {
+
+constexpr double kA = 1.0, kT = 0.01, kE = 2.1e11, kNu = 0.3, kQ = 1000.0;
+
+// The plate [0, a] x [0, a] at z = 0 in n x n cells, each a quadrangle (741) or two triangles
+// (731); node order counter-clockwise seen from +z (normal +z) or, flipped, clockwise. Its edge
+// nodes are "EDGE", its elements the element group "ID_2" beside their section's "PLATE".
+struct Plate {
+  int n = 16;
+  int type = 741;
+  bool flipped = false;
+  double Q[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  ///< a rotation of the whole plate
+  long node(int i, int j) const { return long(j) * (n + 1) + i + 1; }
+  long centre() const { return node(n / 2, n / 2); }
+  std::vector<std::vector<long>> elements() const {
+    std::vector<std::vector<long>> out;
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        std::vector<long> c = {node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)};
+        if (flipped) std::reverse(c.begin() + 1, c.end());
+        if (type == 731) {
+          out.push_back({c[0], c[1], c[2]});
+          out.push_back({c[0], c[2], c[3]});
+        } else {
+          out.push_back(c);
+        }
+      }
+    return out;
+  }
+  std::vector<long> edge() const {
+    std::vector<long> e;
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i)
+        if (i == 0 || j == 0 || i == n || j == n) e.push_back(node(i, j));
+    return e;
+  }
+  std::string coordinates(int i, int j) const {
+    const double x = kA * i / n, y = kA * j / n;
+    char b[96];
+    std::snprintf(b, sizeof(b), "%.15g, %.15g, %.15g", Q[0][0] * x + Q[0][1] * y, Q[1][0] * x + Q[1][1] * y, Q[2][0] * x + Q[2][1] * y);
+    return b;
+  }
+};
+
+std::string list(const std::vector<long>& ids) {
+  std::string s;
+  for (std::size_t k = 0; k < ids.size(); ++k) s += std::to_string(ids[k]) + (k + 1 == ids.size() ? "\n" : (k % 10 == 9 ? ",\n" : ", "));
+  return s;
+}
+
+std::string plateMesh(const Plate& p) {
+  std::string s = "!HEADER\n plate\n!NODE, NGRP=NGALL\n";
+  for (int j = 0; j <= p.n; ++j)
+    for (int i = 0; i <= p.n; ++i) s += std::to_string(p.node(i, j)) + ", " + p.coordinates(i, j) + "\n";
+  s += "!ELEMENT, TYPE=" + std::to_string(p.type) + "\n";
+  std::vector<long> ids;
+  long id = 0;
+  for (const std::vector<long>& c : p.elements()) {
+    s += std::to_string(++id);
+    for (long k : c) s += ", " + std::to_string(k);
+    s += "\n";
+    ids.push_back(id);
+  }
+  char material[160];
+  std::snprintf(material, sizeof(material), "0, %.12g, %.12g, %.12g\n", kE, kNu, kT);
+  s += "!MATERIAL, NAME=PLATE, ITEM=1\n!ITEM=1, SUBITEM=4\n" + std::string(material);
+  s += "!SECTION, TYPE=SHELL, EGRP=PLATE, MATERIAL=PLATE\n" + std::to_string(kT) + ", 5\n";
+  s += "!EGROUP, EGRP=PLATE\n" + list(ids) + "!NGROUP, NGRP=EDGE\n" + list(p.edge()) + "!EGROUP, EGRP=ID_2\n" + list(ids) + "!END\n";
+  return s;
+}
+
+std::string globalFile() {
+  return "!MESH, NAME=fstrMSH, TYPE=HECMW-ENTIRE\n fstr_korvan.msh\n!CONTROL, NAME=fstrCNT\n fstr_korvan.cnt\n"
+         "!RESULT, NAME=fstrRES, IO=OUT\n file_rst\n";
+}
+
+// Held at the edges in translations (simply supported) or in all six degrees of freedom
+// (clamped), pressed by q on the element group.
+std::string plateDeck(bool clamped, const std::string& solution = "!SOLUTION, TYPE=STATIC", const std::string& load = " ID_2, P0, 1000") {
+  return "!VERSION\n 4\n" + solution + "\n!BOUNDARY, GRPID=1\n EDGE, 1, " + (clamped ? "6" : "3") + ", 0.0\n!DLOAD, GRPID=2\n" + load +
+         "\n!STEP\n BOUNDARY, 1\n LOAD, 2\n!MATERIAL, NAME=ID_3\n!ELASTIC\n 2.1e11, 0.3\n!DENSITY\n 7850\n!END\n";
+}
+
+std::string writeStudy(const std::string& name, const std::string& mesh, const std::string& deck) {
+  const std::string dir = makeStudy(name);
+  writeFile(dir + "/hecmw_ctrl.dat", globalFile());
+  writeFile(dir + "/fstr_korvan.msh", mesh);
+  writeFile(dir + "/fstr_korvan.cnt", deck);
+  return dir;
+}
+
+double at(const ResultFile& r, const std::string& name, long node) {
+  const auto it = std::find(r.nodes.begin(), r.nodes.end(), node);
+  EXPECT_NE(it, r.nodes.end()) << node;
+  EXPECT_TRUE(r.values.count(name)) << name;
+  if (it == r.nodes.end() || !r.values.count(name)) return std::nan("");
+  return r.values.at(name)[std::size_t(it - r.nodes.begin())];
+}
+
+}  // namespace
+
+// A square plate under a uniform pressure, of quadrangles in 16 x 16 cells and of triangles in
+// 32 x 32: its centre sinks by alpha q a^4 / D, D = E t^3 / (12 (1 - nu^2)), alpha 0.00126532
+// clamped and 0.00406235 simply supported (Navier's series, nu = 0.3), and the simply supported
+// plate's surfaces at the centre carry 6 M / t^2 with M = 0.0478864 q a^2 in both directions,
+// compressed on the side the pressure comes from. The pressure acts against each element's
+// normal, as on a solid's face: the plate of flipped node order bends the other way. The edges
+// carry the whole load, q a^2. (Measured: quadrangles 0.2 % above the deflections, triangles
+// 0.6 % and 0.2 % below, the stresses within 0.2 %.)
+TEST(ShellPlate, APressedSquarePlateBendsAsPlateTheorySays) {
+  const double D = kE * kT * kT * kT / (12 * (1 - kNu * kNu));
+  struct Case {
+    const char* what;
+    int type;
+    bool clamped, flipped;
+    double alpha;
+  };
+  for (const Case& c : {Case{"clamped", 741, true, false, 0.00126532}, Case{"simply supported", 741, false, false, 0.00406235},
+                        Case{"simply supported, flipped", 741, false, true, 0.00406235},
+                        Case{"triangles, clamped", 731, true, false, 0.00126532},
+                        Case{"triangles, simply supported", 731, false, false, 0.00406235},
+                        Case{"triangles, simply supported, flipped", 731, false, true, 0.00406235}}) {
+    SCOPED_TRACE(c.what);
+    Plate p;
+    p.type = c.type;
+    p.n = c.type == 731 ? 32 : 16;
+    p.flipped = c.flipped;
+    const std::string dir = writeStudy(std::string("plate-") + std::to_string(c.type) + (c.clamped ? "-clamped" : "-ss") +
+                                           (c.flipped ? "-flipped" : ""),
+                                       plateMesh(p), plateDeck(c.clamped));
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const ResultFile res = readResult(dir + "/file_rst.0.1");
+    const double side = c.flipped ? 1.0 : -1.0;
+    const double w = c.alpha * kQ * std::pow(kA, 4) / D;
+    EXPECT_NEAR(at(res, "W", p.centre()), side * w, 0.01 * w);
+    EXPECT_NEAR(at(res, "U", p.centre()), 0.0, 1e-9 * w);
+    // The rotations at the centre vanish by symmetry.
+    EXPECT_NEAR(at(res, "ROTX", p.centre()), 0.0, 1e-9);
+    if (!c.clamped) {
+      const double sigma = 6 * 0.0478864 * kQ * kA * kA / (kT * kT);
+      // The surface on the normal's side, which the pressure comes from in either node order.
+      EXPECT_NEAR(at(res, "SIG00", p.centre()), -sigma, 0.01 * sigma);
+      EXPECT_NEAR(at(res, "SIG11", p.centre()), -sigma, 0.01 * sigma);
+    }
+    double reaction = 0;
+    for (const long n : p.edge()) reaction += at(res, "RFZ", n);
+    EXPECT_NEAR(reaction, -side * kQ * kA * kA, 1e-9 * kQ);
+  }
+}
+
+// The simply supported plate turned about the axis (1, 2, 3) by 0.7 rad, of quadrangles and of
+// triangles: its centre moves along the turned normal by what the flat plate's sinks, nothing
+// across it, and its surfaces carry the flat plate's von Mises stress.
+TEST(ShellPlate, ATurnedPlateBendsAsTheFlatOneAlongItsNormal) {
+  const double axis[3] = {1 / std::sqrt(14.0), 2 / std::sqrt(14.0), 3 / std::sqrt(14.0)}, angle = 0.7;
+  const double c = std::cos(angle), s = std::sin(angle);
+  for (const int type : {741, 731}) {
+    SCOPED_TRACE(type);
+    Plate flat, turned;
+    flat.type = turned.type = type;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        const double cross = i == j ? 0.0 : (((i + 1) % 3 == j) ? -axis[3 - i - j] : axis[3 - i - j]);
+        turned.Q[i][j] = (i == j ? c : 0.0) + (1 - c) * axis[i] * axis[j] + s * cross;
+      }
+    const std::string a = writeStudy("plate-flat", plateMesh(flat), plateDeck(false)),
+                      b = writeStudy("plate-turned", plateMesh(turned), plateDeck(false));
+    const Viraz::LaunchResult ra = runSolver(a), rb = runSolver(b);
+    ASSERT_TRUE(ra.succeeded()) << ra.output;
+    ASSERT_TRUE(rb.succeeded()) << rb.output;
+    const ResultFile fr = readResult(a + "/file_rst.0.1"), tr = readResult(b + "/file_rst.0.1");
+    const long m = flat.centre();
+    const double w = at(fr, "W", m);
+    const double u[3] = {at(tr, "U", m), at(tr, "V", m), at(tr, "W", m)};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(u[i], w * turned.Q[i][2], 1e-6 * std::fabs(w)) << i;
+    EXPECT_NEAR(at(tr, "SIGVM", m), at(fr, "SIGVM", m), 1e-6 * at(fr, "SIGVM", m));
+  }
+}
+
+// ccx on the same simply supported plate (S4, the pressure P): the centre's deflection agrees
+// to 3 % (ccx's S4 is a solid of its own in the thickness, 2 % below plate theory at 16 x 16
+// cells). ccx pushes a shell along its normal where a positive P0 pushes against it.
+TEST(ShellPlate, CalculixBendsTheSamePlateAlike) {
+  Plate p;
+  const std::string dir = writeStudy("plate-peer", plateMesh(p), plateDeck(false));
+  const Viraz::LaunchResult r = runSolver(dir);
+  ASSERT_TRUE(r.succeeded()) << r.output;
+  const ResultFile res = readResult(dir + "/file_rst.0.1");
+  const std::string ccxDir = makeStudy("plate-peer-ccx");
+  std::string inp = "*NODE\n";
+  for (int j = 0; j <= p.n; ++j)
+    for (int i = 0; i <= p.n; ++i) inp += std::to_string(p.node(i, j)) + ", " + p.coordinates(i, j) + "\n";
+  inp += "*ELEMENT, TYPE=S4, ELSET=EALL\n";
+  long id = 0;
+  for (const std::vector<long>& c : p.elements()) {
+    inp += std::to_string(++id);
+    for (long k : c) inp += ", " + std::to_string(k);
+    inp += "\n";
+  }
+  inp += "*NSET, NSET=EDGE\n" + list(p.edge()) + "*NSET, NSET=CENTRE\n" + std::to_string(p.centre()) + "\n";
+  inp += "*MATERIAL, NAME=M\n*ELASTIC\n2.1e11, 0.3\n*SHELL SECTION, ELSET=EALL, MATERIAL=M\n" + std::to_string(kT) +
+         "\n*STEP\n*STATIC\n*BOUNDARY\nEDGE, 1, 3, 0\n*DLOAD\nEALL, P, 1000\n*NODE PRINT, NSET=CENTRE\nU\n*END STEP\n";
+  writeFile(ccxDir + "/job.inp", inp);
+  const Viraz::LaunchResult cx = runCalculix(ccxDir);
+  if (!cx.started) GTEST_SKIP() << "ccx is not installed";
+  ASSERT_TRUE(cx.succeeded()) << cx.output;
+  const auto U = byNode(datRows(readFile(ccxDir + "/job.dat"), "displacements (vx,vy,vz)"));
+  ASSERT_TRUE(U.count(p.centre()));
+  const double ours = at(res, "W", p.centre()), theirs = U.at(p.centre())[2];
+  EXPECT_LT(ours, 0.0);
+  EXPECT_NEAR(-ours, theirs, 0.03 * theirs);
+}
+
+// A unit cube of one hexahedron beside the simply supported plate, held in all six degrees of
+// freedom at its base and pulled by 4 x 250 N at its top (E = 1 GPa, nu = 0): it stretches by
+// F / (E A) = 1 micrometre as alone, its nodes' rotations are no unknowns (the base's three
+// rotational constraints are noted as ignored), and the plate's centre sinks as without it.
+TEST(ShellPlate, ASolidBesideTheShellsKeepsItsOwnAnswer) {
+  Plate p;
+  p.n = 8;
+  std::string mesh = plateMesh(p);
+  std::string cube;
+  for (int k = 0; k < 8; ++k) {
+    char b[96];
+    std::snprintf(b, sizeof(b), "%d, %d, %d, %d\n", 1001 + k, 3 + int(k % 4 == 1 || k % 4 == 2), int(k % 4 >= 2), int(k >= 4));
+    cube += b;
+  }
+  mesh.replace(mesh.find("!ELEMENT"), 0, cube);
+  mesh.replace(mesh.find("!MATERIAL"), 0, "!ELEMENT, TYPE=361\n5000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008\n");
+  mesh.replace(mesh.rfind("!END"), 4,
+               "!MATERIAL, NAME=CUBE, ITEM=1\n!ITEM=1, SUBITEM=1\n0.0\n!SECTION, TYPE=SOLID, EGRP=CUBE, MATERIAL=CUBE\n"
+               "!EGROUP, EGRP=CUBE\n5000\n!NGROUP, NGRP=BASE\n1001, 1002, 1003, 1004\n!NGROUP, NGRP=TOP\n1005, 1006, 1007, 1008\n!END");
+  std::string deck = plateDeck(false);
+  deck.replace(deck.find("!DLOAD"), 0, "!BOUNDARY, GRPID=1\n BASE, 1, 6, 0.0\n!CLOAD, GRPID=2\n TOP, 3, 250\n");
+  deck.replace(deck.rfind("!END"), 4, "!MATERIAL, NAME=ID_4\n!ELASTIC\n 1e9, 0.0\n!END");
+  const std::string dir = writeStudy("plate-and-cube", mesh, deck), alone = writeStudy("plate-alone", plateMesh(p), plateDeck(false));
+  const Viraz::LaunchResult r = runSolver(dir), a = runSolver(alone);
+  ASSERT_TRUE(r.succeeded()) << r.output;
+  ASSERT_TRUE(a.succeeded()) << a.output;
+  const ResultFile res = readResult(dir + "/file_rst.0.1"), plate = readResult(alone + "/file_rst.0.1");
+  for (long n = 1005; n <= 1008; ++n) EXPECT_NEAR(at(res, "W", n), 1e-6, 1e-12) << n;
+  EXPECT_NEAR(at(res, "W", p.centre()), at(plate, "W", p.centre()), 1e-9 * std::fabs(at(plate, "W", p.centre())));
+  EXPECT_NE(readFile(dir + "/FSTR.msg").find("3 rotational constraint(s) ignored"), std::string::npos);
+}
+
+// What the program refuses around shells, each with its reason: shells outside the linear static
+// analysis, a P0 on a solid and a solid's face load on a shell, a surface group of a shell, a
+// shell in a solid section and a solid in a shell section, a shell section without a thickness,
+// and a layered shell section.
+TEST(ShellPlate, ShellsOutsideWhatTheProgramSolvesAreRefused) {
+  Plate p;
+  p.n = 2;
+  const std::string mesh = plateMesh(p);
+  const std::string solid =
+      "!ELEMENT, TYPE=341\n100, 1, 2, 4, 200\n!MATERIAL, NAME=BLOCK, ITEM=1\n!ITEM=1, SUBITEM=1\n0.0\n"
+      "!SECTION, TYPE=SOLID, EGRP=BLOCK, MATERIAL=BLOCK\n!EGROUP, EGRP=BLOCK\n100\n";
+  const auto withSolid = [&](const std::string& m) {
+    std::string s = m;
+    s.replace(s.find("!ELEMENT"), 0, "200, 0, 0, 1\n");
+    s.replace(s.find("!MATERIAL"), 0, solid);
+    return s;
+  };
+  const auto replaced = [](std::string s, const std::string& what, const std::string& by) {
+    EXPECT_NE(s.find(what), std::string::npos) << what << " in\n" << s;
+    if (s.find(what) != std::string::npos) s.replace(s.find(what), what.size(), by);
+    return s;
+  };
+  struct Case {
+    const char* what;
+    std::string mesh, deck, says;
+  };
+  const Case cases[] = {
+      {"eigenvalues", mesh, replaced(plateDeck(false, "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 3, 1e-8, 60"), "!DLOAD, GRPID=2\n ID_2, P0, 1000\n", ""),
+       "shell elements (731, 741) are supported by the linear static analysis only"},
+      {"heat", mesh, "!VERSION\n 4\n!SOLUTION, TYPE=HEAT\n!HEAT\n!FIXTEMP\n EDGE, 20\n!END\n",
+       "shell elements (731, 741) are supported by the linear static analysis only"},
+      {"P0 on a solid", withSolid(mesh),
+       replaced(plateDeck(false, "!SOLUTION, TYPE=STATIC", " BLOCK, P0, 1000"), "!END", "!MATERIAL, NAME=BLOCK\n!ELASTIC\n 2.1e11, 0.3\n!END"),
+       "element 100 (type 341) is no shell"},
+      {"P1 on a shell", mesh, plateDeck(false, "!SOLUTION, TYPE=STATIC", " ID_2, P1, 1000"), "element 1 is a shell (type 741)"},
+      {"surface group of a shell", replaced(mesh, "!END", "!SGROUP, SGRP=TOP\n1, 1\n!END"), plateDeck(false),
+       "surface group TOP names the shell element 1"},
+      {"shell in a solid section", replaced(mesh, "TYPE=SHELL, EGRP=PLATE, MATERIAL=PLATE\n0.010000, 5", "TYPE=SOLID, EGRP=PLATE, MATERIAL=PLATE"),
+       plateDeck(false), "element 1 of type 741 is in the SOLID section of PLATE"},
+      {"solid in a shell section", replaced(withSolid(mesh), "TYPE=SOLID, EGRP=BLOCK, MATERIAL=BLOCK", "TYPE=SHELL, EGRP=BLOCK, MATERIAL=BLOCK\n0.5, 5"),
+       plateDeck(false), "element 100 of type 341 is in the SHELL section of BLOCK"},
+      {"no thickness", replaced(mesh, "0.010000, 5", "0, 5"), plateDeck(false), "a shell section's thickness must be a number above 0"},
+      {"no data line", replaced(mesh, "0.010000, 5\n", ""), plateDeck(false), "a shell section needs one data line with its thickness"},
+      {"layered", replaced(mesh, "!ITEM=1, SUBITEM=4\n0, 210000000000, 0.3, 0.01", "!ITEM=1, SUBITEM=7\n0, 2.1e+11, 0.3, 0.01, 2.1e+11, 0.3, 0.01"),
+       plateDeck(false), "material PLATE is a layered shell section"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = writeStudy("plate-refused", c.mesh, c.deck);
+    const Viraz::LaunchResult r = runSolver(dir);
+    EXPECT_TRUE(r.exited);
+    EXPECT_NE(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_FALSE(std::ifstream(dir + "/file_rst.0.1").good());
+  }
+}
