@@ -250,6 +250,18 @@ bool frontIstrTakesHeatSurface(const Obj::ProjectObject& condition, int kind, co
   return false;
 }
 
+/// False, with the reason on the console, for a heat load with a card of its own on an edge or a
+/// vertex, set up for FrontISTR: the mesh holds such an entity as a group of nodes, which the
+/// surface card (!SFILM, !SRADIATE, !SFLUX) cannot name.
+bool frontIstrTakesHeatEntity(const Obj::ProjectObject& condition, int kind, const Obj::ProjectObject& part,
+                              const std::string& entity) {
+  if (kind == kvCAE::BC_PERFECTLY_INSULATED) return true;
+  console().Error("Error: the condition \"%s\" is scoped to %s of the part \"%s\", which the FrontISTR mesh holds "
+                  "as nodes and its heat loads take faces only; scope it to faces.\n",
+                  condition.Label.get_value(), entity.c_str(), part.Label.get_value());
+  return false;
+}
+
 bool noDataGroup(const Obj::ProjectObject& condition, unsigned partId) {
   console().Error("Error: the condition \"%s\" got no group of its own in the mesh of part %u.\n",
                   condition.Label.get_value(), partId);
@@ -538,6 +550,9 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
       if (heatSurface && type == KMDataElem_Face && !noteHeatSurface(*bc, heatSurfaceParts, structure)) return false;
       if (heatSurface && type == KMDataElem_Face && solver == kvCAE::SOLVER_FRONTISTR &&
           !frontIstrTakesHeatSurface(*bc, condition, *part, structure))
+        return false;
+      if (heatSurface && type != KMDataElem_Face && solver == kvCAE::SOLVER_FRONTISTR &&
+          !frontIstrTakesHeatEntity(*bc, condition, *part, names[j]))
         return false;
     }
   }

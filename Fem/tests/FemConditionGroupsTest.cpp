@@ -357,6 +357,36 @@ TEST_F(ConditionGroupsTest, AHeatLoadOnFacesOfAShellAloneIsRefusedForFrontIstr) 
   EXPECT_TRUE(setup(kvCAE::SOLVER_FRONTISTR));
 }
 
+// A heat load on an edge or a vertex, of a solid or of a shell: the FrontISTR mesh holds the
+// entity as a group of nodes, and the !SFILM, !SRADIATE or !SFLUX card named it as a surface
+// group, so the run stopped on a group the mesh did not define. For FrontISTR such a load stops
+// the setup, naming it, the entity and the part; insulation (no card) goes on, and so does the
+// same load on a face.
+TEST_F(ConditionGroupsTest, AHeatLoadOnAnEdgeOrAVertexIsRefusedForFrontIstr) {
+  groupstest::Condition* c = condition(26, "Heat In", {a}, {"Edge1"});
+  for (const long structure : {0L, 1L}) {
+    a->StructureType.set_value_no_event(structure);
+    for (const char* entity : {"Edge1", "Vert1"}) {
+      for (const int kind : {22, 23, 24, 25, 26}) {
+        SCOPED_TRACE(std::to_string(structure) + " " + entity + " " + std::to_string(kind));
+        c->setKind(kind);
+        c->Geometry.set_values_no_event({a}, {entity});
+        femtest::ConsoleCapture console;
+        EXPECT_EQ(setup(kvCAE::SOLVER_FRONTISTR), kind == 25) << console.transcript();
+        if (kind != 25) {
+          EXPECT_TRUE(console.anyErrorContains("\"Heat In\" is scoped to " + std::string(entity) +
+                                               " of the part \"A\", which the FrontISTR mesh holds as nodes"))
+              << console.transcript();
+        }
+      }
+    }
+  }
+  a->StructureType.set_value_no_event(0L);
+  c->setKind(22);
+  c->Geometry.set_values_no_event({a}, {"Face1"});
+  EXPECT_TRUE(setup(kvCAE::SOLVER_FRONTISTR));
+}
+
 // An entry that names no face, edge, vertex or body of its part (an index 0, a kind without a
 // number, a sign, a word that is no entity kind) stops the setup, naming the condition and the
 // entry, alone or after an entry that holds, for every solver: the study was solved without the
