@@ -138,6 +138,20 @@ std::vector<std::pair<unsigned, double>> pressures(CAESet* set) {
   return out;
 }
 
+/// The pressure groups that lie on the faces of solids, which join the model as 3D faces; a
+/// pressure on a shell body lies on the shell's own cells, which stay DKT.
+std::vector<unsigned> facePressures(CAESet* set) {
+  bool shells = false;
+  if (set->dcSet)
+    for (const auto& [partId, dc] : set->dcSet->getDCs()) shells = shells || (dc && isShell(dc));
+  std::vector<unsigned> ids;
+  for (const auto& [id, value] : pressures(set)) {
+    (void)value;
+    if (!(shells && set->bcSet->getBCs().at(id)->onShellBody)) ids.push_back(id);
+  }
+  return ids;
+}
+
 /// The instants of the static analysis, one a load step: the end times of the steps, padded with
 /// the last, each at least 1 after the one before when it does not follow it.
 std::vector<double> instants(const CAESet* set) {
@@ -352,6 +366,13 @@ bool CodeAsterControl::writeCommFile(std::ostream& out, CAESet* set, bool gmsh) 
   out << "from code_aster.Commands import *\n\n";
   out << "DEBUT()\n\n";
   writeMeshRead(out, gmsh);
+  // A pressure acts against the normal of each face it lies on: the faces of solids are turned to
+  // point out of their volumes, whatever order of nodes the mesh gave them.
+  if (const std::vector<unsigned> faces = facePressures(set); !faces.empty()) {
+    std::vector<std::string> names;
+    for (unsigned id : faces) names.push_back(group(id));
+    out << "MA = MODI_MAILLAGE(reuse=MA, MAILLAGE=MA, ORIE_PEAU=_F(GROUP_MA_PEAU=(" << join(names) << ",)))\n\n";
+  }
   bool density = false;
   if (!writeMaterials(out, set, density)) return false;
   if (set->getAnalysisType() == ANALYSIS_MODAL && !density)
@@ -493,11 +514,8 @@ void CodeAsterControl::writeModel(std::ostream& out, CAESet* set) {
   if (entries.empty()) entries.push_back("_F(TOUT=\"OUI\", PHENOMENE=\"MECANIQUE\", MODELISATION=\"3D\")");
   // The faces that carry a pressure need elements of the model too. A later assignment replaces
   // an earlier one: a pressure on a shell body lies on the shell's own cells, which stay DKT.
-  for (const auto& [id, value] : pressures(set)) {
-    (void)value;
-    if (hasShells && set->bcSet->getBCs().at(id)->onShellBody) continue;
+  for (unsigned id : facePressures(set))
     entries.push_back("_F(GROUP_MA=" + group(id) + ", PHENOMENE=\"MECANIQUE\", MODELISATION=\"3D\")");
-  }
   out << "MO = AFFE_MODELE(MAILLAGE=MA, AFFE=(" << join(entries) << ",))\n\n";
 }
 

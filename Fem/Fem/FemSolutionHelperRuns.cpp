@@ -345,9 +345,11 @@ bool FemSolutionHelper::genCodeAsterSolverScripts(const QString& folder) {
     console.Error("Error: cannot write the Code_Aster input: %s.\n", why.c_str());
     return false;
   }
-  // The Code_Aster mesh holds each part's elements of its own class only: a solid's skin faces are
-  // not in it, and a pressure on them would load an empty group, which stops the run. Refused here,
-  // before the mesh is written over the previous one.
+  // The gmsh mesh holds each part's elements of its own class only: a solid's skin faces are not
+  // in it, and a pressure on them would load a group without faces, which stops the run. Refused
+  // here, before the mesh is written over the previous one. The native mesh holds the faces a
+  // pressure acts on as cells of its group.
+  const int format = FemUtilities::GetMeshFormatFromCodeAsterSettings();
   if (caseSet->bcSet)
     for (const auto& [id, bc] : caseSet->bcSet->getBCs()) {
       if (!bc || bc->type != kvCAE::BC_PRESSURE || bc->getNumEntries() == 0) continue;
@@ -372,14 +374,15 @@ bool FemSolutionHelper::genCodeAsterSolverScripts(const QString& folder) {
         }
         if (names[i].rfind("Face", 0) != 0) continue;
         const int structure = part->getStructureType();
-        if (structure == 2 || structure == 11) continue;  // a shell's face is its own cells
+        // A shell's face is its own cells; the native mesh holds the faces of a solid's pressure.
+        if (structure == 2 || structure == 11 || format == 27) continue;
         console.Error("Error: cannot write the Code_Aster input: the pressure \"%s\" acts on a face of the solid part "
-                      "\"%s\", which the Code_Aster mesh holds no face element for.\n",
+                      "\"%s\", which the gmsh mesh for Code_Aster holds no face element for; choose the native "
+                      "Code_Aster mesh.\n",
                       condition->Label.get_value(), part->Label.get_value());
         return false;
       }
     }
-  const int format = FemUtilities::GetMeshFormatFromCodeAsterSettings();
   const QString meshPath = QDir(folder).filePath(meshFileName(format));
   hub->setCurrentMeshFileFull(meshPath.toStdString());
 

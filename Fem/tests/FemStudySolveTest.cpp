@@ -4922,11 +4922,14 @@ TEST_F(StudySolveTest, ABeamOrTrussPartIsRefusedByTheCodeAsterExportBeforeAFileI
   box->StructureType.set_value_no_event(0L);
 }
 
-// A pressure on a face of a solid part: the Code_Aster mesh holds the elements of each part's own
-// class only, so the face group the command file loads by PRES_REP had no element and the run
-// stopped, while the export reported success. The export is refused, naming the pressure, before
-// a file is written.
+// A pressure on a face of a solid part: the gmsh mesh for Code_Aster holds the elements of each
+// part's own class only, so the face group the command file loads by PRES_REP had no element and
+// the run stopped, while the export reported success. The export is refused, naming the
+// pressure, before a file is written. (The native mesh holds the faces; see the test of the groups
+// the command file names.)
 TEST_F(StudySolveTest, APressureOnAFaceOfASolidIsRefusedByTheCodeAsterExportBeforeAFileIsWritten) {
+  const CodeAsterMeshFormatKept keptFormat;
+  Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, QStringLiteral("GMSH"));
   const double a = 0.5, L = 2.0;
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_NE(box, nullptr);
@@ -4946,7 +4949,7 @@ TEST_F(StudySolveTest, APressureOnAFaceOfASolidIsRefusedByTheCodeAsterExportBefo
                .constData();
   EXPECT_FALSE(written) << "ID_" << press->getObjectId() << " in " << held;
   EXPECT_NE(errors().find("the pressure \"Top load\" acts on a face of the solid part \"" +
-                          std::string(box->Label.get_value()) + "\""),
+                          std::string(box->Label.get_value()) + "\", which the gmsh mesh"),
             std::string::npos)
       << errors();
   std::error_code ec;
@@ -10249,7 +10252,9 @@ std::map<std::string, std::map<std::string, int>> mailGroups(const std::string& 
 // A support on a vertex of a solid goes into the native Code_Aster mesh as a node group (GROUP_NO),
 // as every vertex condition does; the command file held it under GROUP_MA=, a group the mesh does
 // not hold, so Code_Aster stopped at AFFE_CHAR_MECA while the export reported success. Every group
-// that the command file names is a group of that kind in the mesh that holds a member.
+// that the command file names is a group of that kind in the mesh that holds a member. A pressure
+// on the solid's top face went into the mesh as the nodes of the face, where its PRES_REP names a
+// group of cells: its group holds the face's triangles, cells of the mesh.
 TEST_F(StudySolveTest, EveryGroupTheCodeAsterCommandFileNamesIsAGroupOfThatKindInItsNativeMesh) {
   Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
   const CodeAsterMeshFormatKept keptFormat;
@@ -10259,6 +10264,8 @@ TEST_F(StudySolveTest, EveryGroupTheCodeAsterCommandFileNamesIsAGroupOfThatKindI
   auto* base = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceAt(box, 2, 0.0));
   auto* corner = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Corner", box, "Vert1");
   Fem::FemBCDisplacement* tip = hold("Tip", box, "Vert2", {0, 2});
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, faceAt(box, 2, 2.0));
+  press->NormalPressure.set_value(100.0);
   useSystem(1);
   markReady();
   console.errors.clear();
@@ -10284,6 +10291,36 @@ TEST_F(StudySolveTest, EveryGroupTheCodeAsterCommandFileNamesIsAGroupOfThatKindI
   EXPECT_TRUE(named.count("GROUP_NO ID_" + std::to_string(tip->getObjectId()))) << comm;
   EXPECT_TRUE(named.count("GROUP_NO ID_" + std::to_string(base->getObjectId()))) << comm;
   EXPECT_FALSE(named.count("GROUP_MA ID_" + std::to_string(base->getObjectId()))) << comm;
+  const std::string pressed = "ID_" + std::to_string(press->getObjectId());
+  EXPECT_NE(comm.find("PRES_REP=_F(GROUP_MA=\"" + pressed + "\", PRES="), std::string::npos) << comm;
+  // The top of the box of 1 x 1 at a size of 0.5 is two triangles or more, each a TRIA3 cell of
+  // the mesh.
+  const std::string mail = femtest::fileText((folder / "aster_korvan.mail").string());
+  std::set<std::string> triangles;
+  std::vector<std::string> members;
+  {
+    std::istringstream in(mail);
+    std::string line, block, name;
+    while (std::getline(in, line)) {
+      std::istringstream words(line);
+      std::string first;
+      if (!(words >> first) || first == "%") continue;
+      if (first == "FINSF") {
+        block.clear();
+        name.clear();
+      } else if (block.empty()) {
+        block = first;
+      } else if (block == "TRIA3") {
+        triangles.insert(first);
+      } else if (block == "GROUP_MA" && name.empty()) {
+        name = first;
+      } else if (block == "GROUP_MA" && name == pressed) {
+        for (words.clear(), words.str(line); words >> first;) members.push_back(first);
+      }
+    }
+  }
+  EXPECT_GE(members.size(), 2u) << mail;
+  for (const std::string& m : members) EXPECT_TRUE(triangles.count(m)) << m << " is no TRIA3 cell\n" << mail;
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include "CaseFixture.h"
 #include "CodeAsterControl.h"
 #include "DriverAsterDataWriteMesh.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropOrthotropicElasticity.h"
@@ -93,13 +95,28 @@ def _words(cmd, value, allowed):
 # The groups of the native mesh read by LIRE_MAILLAGE, by kind; None without one.
 _MESH = None
 
+# The blocks of a native mesh: the kind of each cell by name, and the members of each group.
+_FACES = {"TRIA3", "QUAD4", "TRIA6", "QUAD8", "TRIA7", "QUAD9"}
+
 def _read_mail(path):
-    groups = {"GROUP_MA": set(), "GROUP_NO": set()}
-    lines = open(path).read().split("\n")
-    for i, line in enumerate(lines):
+    groups = {"GROUP_MA": {}, "GROUP_NO": {}, "cells": {}}
+    block, name = None, None
+    for line in open(path).read().split("\n"):
         words = line.split()
-        if words and words[0] in groups and i + 1 < len(lines) and lines[i + 1].split():
-            groups[words[0]].add(lines[i + 1].split()[0])
+        if not words or words[0] == "%":
+            continue
+        if words[0] in ("FINSF", "FIN"):
+            block, name = None, None
+        elif block is None:
+            block = words[0]
+        elif block in ("GROUP_MA", "GROUP_NO"):
+            if name is None:
+                name = words[0]
+                groups[block].setdefault(name, [])
+            else:
+                groups[block][name].extend(words)
+        elif block not in ("TITRE", "COOR_3D"):
+            groups["cells"][words[0]] = block
     return groups
 
 def _groups(cmd, f):
@@ -114,6 +131,30 @@ def _groups(cmd, f):
                 raise ValueError("%s: bad group %r" % (cmd, name))
             if _MESH is not None and name not in _MESH[kind]:
                 raise ValueError("%s: the mesh has no %s %s" % (cmd, kind, name))
+            if _MESH is not None and not _MESH[kind][name]:
+                raise ValueError("%s: the mesh's %s %s is empty" % (cmd, kind, name))
+
+# The groups the model was given; a pressure lies on faces (cells of two dimensions) of the model,
+# and those modelled as 3D faces of a solid are turned out of their volumes first (ORIE_PEAU).
+_MODELLED = set()
+_SOLID_FACES = set()
+_ORIENTED = set()
+
+def _pressed(f):
+    # A mesh of groups alone (no cell blocks) is not looked into.
+    if _MESH is None or not _MESH["cells"]:
+        return
+    modelled = set()
+    for group in _MODELLED:
+        modelled.update(_MESH["cells"] if group is True else _MESH["GROUP_MA"].get(group, []))
+    for name in _seq(f.get("GROUP_MA", [])):
+        if name in _SOLID_FACES and name not in _ORIENTED:
+            raise ValueError("AFFE_CHAR_MECA/PRES_REP: the faces of %s are not oriented" % name)
+        for cell in _MESH["GROUP_MA"][name]:
+            if _MESH["cells"].get(cell) not in _FACES:
+                raise ValueError("AFFE_CHAR_MECA/PRES_REP: the cell %s of %s is no face" % (cell, name))
+            if cell not in modelled:
+                raise ValueError("AFFE_CHAR_MECA/PRES_REP: the cell %s of %s is not in the model" % (cell, name))
 
 def DEBUT(**kw):
     _check("DEBUT", kw, {"LANG", "PAR_LOT", "IMPR_MACRO", "INFO"})
@@ -136,6 +177,19 @@ def LIRE_MAILLAGE(**kw):
                 _MESH = _read_mail(words[2])
     return Obj("maillage")
 
+def MODI_MAILLAGE(**kw):
+    _check("MODI_MAILLAGE", kw, {"reuse", "MAILLAGE", "ORIE_PEAU"}, {"ORIE_PEAU": {"GROUP_MA_PEAU", "GROUP_MA_INTERNE"}})
+    if kw.get("reuse") is not kw["MAILLAGE"] or kw["MAILLAGE"].kind != "maillage":
+        raise ValueError("MODI_MAILLAGE: reuse must be the mesh")
+    for f in _seq(kw["ORIE_PEAU"]):
+        for name in _seq(f["GROUP_MA_PEAU"]):
+            _groups("MODI_MAILLAGE", {"GROUP_MA": name})
+            if _MESH is not None and _MESH["cells"] and any(_MESH["cells"].get(c) not in _FACES
+                                                            for c in _MESH["GROUP_MA"][name]):
+                raise ValueError("MODI_MAILLAGE/ORIE_PEAU: %s holds cells that are no faces" % name)
+            _ORIENTED.add(name)
+    return kw["MAILLAGE"]
+
 def DEFI_MATERIAU(**kw):
     _check("DEFI_MATERIAU", kw, {"ELAS"}, {"ELAS": {"E", "NU", "RHO", "ALPHA"}})
     for v in kw["ELAS"].values():
@@ -155,6 +209,13 @@ def AFFE_MODELE(**kw):
     _check("AFFE_MODELE", kw, {"MAILLAGE", "AFFE"}, {"AFFE": {"TOUT", "GROUP_MA", "PHENOMENE", "MODELISATION"}})
     for f in _seq(kw["AFFE"]):
         _groups("AFFE_MODELE", f)
+        _MODELLED.update(_seq(f.get("GROUP_MA", [])))
+        if f.get("MODELISATION") == "3D" and _MESH is not None:
+            for name in _seq(f.get("GROUP_MA", [])):
+                if _MESH["GROUP_MA"][name] and all(_MESH["cells"].get(c) in _FACES for c in _MESH["GROUP_MA"][name]):
+                    _SOLID_FACES.add(name)
+        if f.get("TOUT") == "OUI":
+            _MODELLED.add(True)
         _words("AFFE_MODELE/PHENOMENE", f["PHENOMENE"], {"MECANIQUE", "THERMIQUE", "ACOUSTIQUE"})
         _words("AFFE_MODELE/MODELISATION", f["MODELISATION"],
                {"3D", "DKT", "DST", "COQUE_3D", "D_PLAN", "C_PLAN", "AXIS", "POU_D_E", "POU_D_T"})
@@ -173,6 +234,8 @@ def AFFE_CHAR_MECA(**kw):
     for key in ("DDL_IMPO", "PRES_REP"):
         for f in _seq(kw.get(key, [])):
             _groups("AFFE_CHAR_MECA", f)
+            if key == "PRES_REP":
+                _pressed(f)
             if len([k for k in f if k not in ("GROUP_MA", "GROUP_NO", "TOUT")]) == 0:
                 raise ValueError("AFFE_CHAR_MECA/%s: no value" % key)
     return Obj("char_meca")
@@ -240,7 +303,7 @@ def FIN(**kw):
     with open("calls.json", "w") as out:
         json.dump(LOG, out, default=repr)
 
-__all__ = ["_F", "CO", "DEBUT", "PRE_GMSH", "LIRE_MAILLAGE", "DEFI_MATERIAU", "AFFE_MATERIAU", "AFFE_MODELE",
+__all__ = ["_F", "CO", "DEBUT", "PRE_GMSH", "LIRE_MAILLAGE", "MODI_MAILLAGE", "DEFI_MATERIAU", "AFFE_MATERIAU", "AFFE_MODELE",
            "AFFE_CARA_ELEM", "AFFE_CHAR_MECA", "DEFI_LIST_REEL", "DEFI_FONCTION", "MECA_STATIQUE", "CALC_CHAMP", "ASSEMBLAGE",
            "CALC_MODES", "IMPR_RESU", "FIN"]
 )PY";
@@ -431,6 +494,57 @@ TEST(CodeAster, SupportsNameTheNodeGroupsOfTheNativeMeshAsNodeGroups) {
   run = runComm(dir);
   EXPECT_NE(run.result.exitCode, 0);
   EXPECT_NE(run.result.output.find("the mesh has no GROUP_MA ID_3"), std::string::npos) << run.result.output;
+}
+
+// The native mesh and the command file of a solid together: its boundary faces are no cells of
+// the part, and a pressure on them went to a node group of their nodes, where the command file
+// names the group of cells that a pressure needs (Code_Aster stopped on the missing GROUP_MA).
+// The faces of a pressure are cells of the mesh in its cell group, which the model takes after
+// they are turned out of the solid (a pressure acts against their normals); a support on faces
+// and one on a vertex keep the node groups that hold them.
+TEST(CodeAster, TheNativeMeshHoldsTheFacesTheCommandFileLoads) {
+  const fs::path dir = ownFolder("aster-solid-faces");
+  fs::remove(dir / "aster_korvan.mail");
+  KMESHDataMesh mesh(1, true);
+  const double c[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int i = 0; i < 4; ++i) mesh.add_node_and_id(c[i][0], c[i][1], c[i][2], i + 1);
+  mesh.add_volume_and_id(1, 2, 3, 4, 1);
+  mesh.add_face_and_id(1, 3, 2, 2);  // the base, pressed
+  mesh.add_face_and_id(1, 2, 4, 3);  // a side, held
+  KMESHDataGroup part(1, &mesh, KMDataElem_Volume), held(3, &mesh, KMDataElem_Face),
+      pressed(5, &mesh, KMDataElem_Face), vertex(6, &mesh, KMDataElem_Node);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 7);
+  part.add_id(1);
+  held.add_id(3);
+  pressed.add_id(2);
+  vertex.add_id(4);
+  for (KMESHDataGroup* g : {&held, &pressed, &vertex}) g->set_group_type(GUIGroupBoundary);
+  pressed.set_group_type(GUIGroupBoundary2);
+  pressed.is_surface = true;  // as a study sets up a pressure on a solid's faces
+  DriverAsterDataWriteMesh mail;
+  mail.set_file_name((dir / "aster_korvan.mail").string());
+  mail.set_mesh(&mesh);
+  for (KMESHDataGroup* g : {&held, &pressed, &vertex}) mail.add_mesh_bc_group(g);
+  mail.add_mesh_mat_group(&part);
+  ASSERT_EQ(mail.Execute(false), TRANSFER_OK);
+
+  Study study(ANALYSIS_STATIC);
+  study.part(1, 7, false);
+  study.condition(3, BC_FIXED_SUPPORT, {}, {});
+  study.condition(5, BC_PRESSURE, {true}, {0.1});
+  study.condition(6, BC_DISPLACEMENT, {false, false, true}, {0, 0, 0.5});
+  CodeAsterControl writer;
+  ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+  const std::string comm = readFile(dir / "korvan.comm");
+  EXPECT_NE(comm.find("DDL_IMPO=(_F(GROUP_NO=\"ID_3\", DX=0.0, DY=0.0, DZ=0.0), _F(GROUP_NO=\"ID_6\", DZ=0.5),)"),
+            std::string::npos)
+      << comm;
+  EXPECT_NE(comm.find("MA = MODI_MAILLAGE(reuse=MA, MAILLAGE=MA, ORIE_PEAU=_F(GROUP_MA_PEAU=(\"ID_5\",)))"),
+            std::string::npos)
+      << comm;
+  CommRun run = runComm(dir);
+  EXPECT_EQ(run.result.exitCode, 0) << run.result.output << comm << readFile(dir / "aster_korvan.mail");
+  EXPECT_NE(run.calls.find("\"PRES_REP\": {\"GROUP_MA\": \"ID_5\", \"PRES\": 0.1}"), std::string::npos) << run.calls;
 }
 
 // Ids of six digits and more are named "G" and the id by the mesh writers, so that the name keeps

@@ -143,11 +143,28 @@ TransferFemMesh::Status DriverAsterDataWriteMesh::executeMail() {
   std::map<int, std::string> partNames;
   for (const KMESHDataGroupBase* g : myMatGroups)
     if (g && g->get_group_type() == GUIGroupMaterial) partNames.emplace(int(g->get_part_id()), g->get_internal_name());
+  // The faces and edges that a load acts on (a condition group of surface segments, a pressure).
+  // Those of a solid part (and the edges of a shell) are no cells of the part; they are cells of
+  // the file all the same, in the condition's cell group: a pressure needs cells to act on
+  // (PRES_REP), where the nodes of a support hold it as well.
+  std::unordered_map<int, bool> conditionCells;
+  for (const KMESHDataGroupBase* g : myBCGroups) {
+    const int kind = g ? int(g->get_group_type()) : -1;
+    if (!g || !g->is_surface || g->get_type() == KMDataElem_Node ||
+        (kind != GUIGroupBoundary && kind != GUIGroupBoundary2 && kind != GUIGroupBoundaryRegistered))
+      continue;
+    for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();)
+      if (const KMDataMeshElem* e = it->next();
+          e && (e->get_element_type() == KMDataElem_Face || e->get_element_type() == KMDataElem_Edge))
+        conditionCells[int(e->get_id())] = true;
+  }
   std::vector<std::pair<std::string, SolverMesh::KindCounter>> holes;
   auto add = [&](const KMDataMeshElem* e, bool needPrimary) {
-    if (needPrimary && !e->isPrimary()) return;
+    const bool own = !needPrimary || e->isPrimary();
+    if (!own && !conditionCells.count(int(e->get_id()))) return;
     const int dim = e->get_element_type() == KMDataElem_Edge ? 1 : e->get_element_type() == KMDataElem_Face ? 2 : 3;
     const int code = e->is_polyhedron() ? 0 : asterFamilyByNodes(dim, e->get_number_of_nodes());
+    if (code == 0 && !own) return;  // a side without a kind leaves no hole in a part
     if (code == 0) {
       const auto part = partNames.find(e->get_component_id());
       const std::string where = part != partNames.end() ? "the part \"" + part->second + "\"" : std::string("the mesh");
@@ -238,8 +255,9 @@ TransferFemMesh::Status DriverAsterDataWriteMesh::executeMail() {
       if (!g) continue;
       const bool nodeGroup = g->get_type() == KMDataElem_Node;
       // The faces and edges of a solid part (and the edges of a shell) are no elements of the
-      // file, which holds each part's own cells: a condition on them is held by their nodes, in a
-      // node group under the condition's name, where its element group would have no member.
+      // file, which holds each part's own cells, but for those a load acts on: a condition on
+      // the others is held by their nodes, in a node group under the condition's name, where its
+      // element group would have no member.
       const int kind = int(g->get_group_type());
       const bool byNodes = !nodeGroup && list == &myBCGroups &&
                            (kind == GUIGroupBoundary || kind == GUIGroupBoundary2 || kind == GUIGroupBoundaryRegistered);

@@ -264,3 +264,48 @@ TEST(AsterDriver, ConditionsOnFacesThatAreNoElementsHoldTheirNodes) {
                                  " GROUP_NO\n ID_6\n N1 N2 N4\n FINSF\n %\n"
                                  " GROUP_MA\n ID_1\n M2\n FINSF\n %\n FIN\n");
 }
+
+// A pressure on the boundary faces of a solid (a condition group of surface segments) had a node
+// group of their nodes, which carries no pressure (PRES_REP acts on cells): its faces are cells
+// of the file, once each, numbered with the other cells of their kind in the mesh's order, in
+// the condition's element group; a support on the same faces names them as cells too, and the
+// faces of no load stay out of the file.
+TEST(AsterDriver, TheFacesALoadActsOnAreCellsOfTheFile) {
+  KMESHDataMesh mesh(1, true);
+  const double c[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+  for (int i = 0; i < 5; ++i) mesh.add_node_and_id(c[i][0], c[i][1], c[i][2], i + 1);
+  mesh.add_volume_and_id(1, 2, 3, 4, 1);
+  mesh.add_volume_and_id(2, 3, 4, 5, 2);
+  mesh.add_face_and_id(1, 3, 2, 3);  // boundary faces, not primary
+  mesh.add_face_and_id(2, 5, 3, 4);
+  mesh.add_face_and_id(1, 2, 4, 5);
+  KMESHDataGroup mat(1, &mesh, KMDataElem_Volume), pressed(7, &mesh, KMDataElem_Face),
+      again(8, &mesh, KMDataElem_Face), held(9, &mesh, KMDataElem_Face);
+  mat.add_id(1);
+  mat.add_id(2);
+  pressed.add_id(4);
+  pressed.add_id(3);
+  again.add_id(3);
+  held.add_id(3);
+  held.add_id(5);
+  for (KMESHDataGroup* g : {&pressed, &again}) {
+    g->set_group_type(GUIGroupBoundary2);
+    g->is_surface = true;
+  }
+  held.set_group_type(GUIGroupBoundary);
+  DriverAsterDataWriteMesh writer;
+  writer.set_file_name(path("pressed.mail"));
+  writer.set_mesh(&mesh);
+  for (KMESHDataGroup* g : {&pressed, &again, &held}) writer.add_mesh_bc_group(g);
+  writer.add_mesh_mat_group(&mat);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::string text = std::regex_replace(readFile(path("pressed.mail")), std::regex("  +"), " ");
+  const std::size_t cells = text.find(" TRIA3\n");
+  ASSERT_NE(cells, std::string::npos) << text;
+  EXPECT_EQ(text.substr(cells), " TRIA3\n M1 N1 N3 N2\n M2 N2 N5 N3\n FINSF\n %\n"
+                                " TETRA4\n M3 N1 N3 N2 N4\n M4 N2 N4 N3 N5\n FINSF\n %\n"
+                                " GROUP_MA\n ID_7\n M1 M2\n FINSF\n %\n"
+                                " GROUP_MA\n ID_8\n M1\n FINSF\n %\n"
+                                " GROUP_MA\n ID_9\n M1\n FINSF\n %\n GROUP_NO\n ID_9\n N1 N2 N4\n FINSF\n %\n"
+                                " GROUP_MA\n ID_1\n M3 M4\n FINSF\n %\n FIN\n");
+}
