@@ -605,3 +605,50 @@ TEST(MeshTopoAlgorithm, ACollapseThatClosesAHoleLinksTheFacetsAlongIt) {
       }
   }
 }
+
+TEST(MeshTopoAlgorithm, CollapsesThatWouldFoldTheSurfaceAreRefused) {
+  // A tetrahedron: the ends of every edge share both other corners. Collapsed, it became two
+  // facets on the same three points, back to back. (A facet collapse takes the facet's three
+  // neighbours with it, here the whole tetrahedron, and leaves nothing to fold.)
+  const Vector3f t[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+  const MeshKernel tetrahedron =
+      meshtest::fromTriangles({{t[0], t[2], t[1]}, {t[0], t[1], t[3]}, {t[1], t[2], t[3]}, {t[0], t[3], t[2]}});
+  ASSERT_TRUE(algotest::closedAndOriented(tetrahedron));
+  for (unsigned long f = 0; f < 4; ++f) {
+    for (unsigned long n : tetrahedron.GetFacetArray()[f].neighbourIndices) {
+      MeshKernel k = tetrahedron;
+      EXPECT_FALSE(MeshTopoAlgorithm(k).CollapseEdge(f, n)) << f << " " << n;
+      EXPECT_TRUE(meshtest::sameTriangles(k, tetrahedron)) << f << " " << n;
+    }
+  }
+
+  // Collapses at random on a closed sphere, each on the mesh the last one left, until it is
+  // small: as the corners of few facets come near each other, edges whose ends share a third
+  // neighbour turn up (they left edges of four facets). Each collapse either is refused and
+  // leaves the mesh as it was, or leaves a closed, oriented, manifold surface.
+  std::mt19937 random(3);
+  bool refusedSome = false;
+  MeshKernel k = meshtest::sphere(2);
+  for (int step = 0; step < 120 && k.CountFacets() > 8; ++step) {
+    const MeshKernel before = k;
+    const unsigned long f = random() % k.CountFacets();
+    const unsigned long n = k.GetFacetArray()[f].neighbourIndices[random() % 3];
+    const bool edge = random() % 2 == 0;
+    bool collapsed;
+    {
+      MeshTopoAlgorithm topology(k);
+      collapsed = edge ? topology.CollapseEdge(f, n) : topology.CollapseFacet(f);
+    }
+    SCOPED_TRACE(testing::Message() << "step " << step << (edge ? " edge " : " facet ") << f);
+    if (!collapsed) {
+      refusedSome = true;
+      ASSERT_TRUE(meshtest::sameTriangles(k, before));
+      continue;
+    }
+    ASSERT_TRUE(algotest::closedAndOriented(k));
+    EXPECT_EQ(k.CountFacets(), before.CountFacets() - (edge ? 2 : 4));
+  }
+  EXPECT_TRUE(refusedSome);
+  EXPECT_LT(k.CountFacets(), 40u);
+  algotest::expectClosedEverywhere(k, meshtest::scratch(), "collapsed");
+}
