@@ -113,6 +113,9 @@ void MeshTopoAlgorithm::SwapEdge(unsigned long f, unsigned long n) {
   // Two facets on the same three points (the two sides of one triangle) make no quadrilateral
   // either: swapped, each named the third point twice.
   if (C == D) return;
+  // Nor do two facets whose third corners an edge joins already (a point of three facets at the
+  // edge's end, or a tetrahedron): swapped, that edge came to have four facets.
+  if (joined(f, C, D)) return;
   const unsigned long fNext = F.neighbourIndices[s1];
   const unsigned long nNext = N.neighbourIndices[t1];
   replaceNeighbour(fNext, f, n);

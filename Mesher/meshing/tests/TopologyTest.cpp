@@ -467,6 +467,36 @@ TEST(MeshTopoAlgorithm, SwapsNeverJoinPointsAlreadyJoined) {
   EXPECT_GT(changed, 100u);
 }
 
+TEST(MeshTopoAlgorithm, ASwapAskedOntoPointsAlreadyJoinedChangesNothing) {
+  // Asked directly (as the mesh object's swap command asks it), a swap whose new edge an edge
+  // joins already is not made: on a tetrahedron every swap gave an edge of four facets.
+  const Vector3f t[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+  const MeshKernel tetrahedron =
+      meshtest::fromTriangles({{t[0], t[2], t[1]}, {t[0], t[1], t[3]}, {t[1], t[2], t[3]}, {t[0], t[3], t[2]}});
+  for (unsigned long f = 0; f < 4; ++f)
+    for (unsigned long n : tetrahedron.GetFacetArray()[f].neighbourIndices) {
+      MeshKernel k = tetrahedron;
+      MeshTopoAlgorithm(k).SwapEdge(f, n);
+      EXPECT_TRUE(meshtest::sameTriangles(k, tetrahedron)) << f << " " << n;
+    }
+  // Swaps at random on closed meshes with points of three and four facets, each on what the
+  // last one left: the surface stays closed, oriented and manifold, and the swaps that are
+  // made change it.
+  std::mt19937 random(9);
+  bool swappedSome = false;
+  for (const MeshKernel& shape : {meshtest::sphere(1), meshtest::box(1, 2, 3)}) {
+    MeshKernel k = shape;
+    for (int step = 0; step < 200; ++step) {
+      const MeshKernel before = k;
+      const unsigned long f = random() % k.CountFacets();
+      MeshTopoAlgorithm(k).SwapEdge(f, k.GetFacetArray()[f].neighbourIndices[random() % 3]);
+      ASSERT_TRUE(algotest::closedAndOriented(k)) << "step " << step;
+      swappedSome = swappedSome || !meshtest::sameTriangles(k, before);
+    }
+  }
+  EXPECT_TRUE(swappedSome);
+}
+
 TEST(MeshTopoAlgorithm, ComponentsAndNormals) {
   MeshKernel k = meshtest::sphere(3);
   k.Merge(meshtest::box(0.1f, 0.1f, 0.1f, Vector3f(5, 5, 5)));
