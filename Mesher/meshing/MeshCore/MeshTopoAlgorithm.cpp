@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
 #include <deque>
 #include <set>
 
@@ -112,6 +113,9 @@ void MeshTopoAlgorithm::SwapEdge(unsigned long f, unsigned long n) {
   // Two facets on the same three points (the two sides of one triangle) make no quadrilateral
   // either: swapped, each named the third point twice.
   if (C == D) return;
+  // Nor do two facets whose third corners an edge joins already (a point of three facets at the
+  // edge's end, or a tetrahedron): swapped, that edge came to have four facets.
+  if (joined(f, C, D)) return;
   const unsigned long fNext = F.neighbourIndices[s1];
   const unsigned long nNext = N.neighbourIndices[t1];
   replaceNeighbour(fNext, f, n);
@@ -327,10 +331,59 @@ std::vector<unsigned long> MeshTopoAlgorithm::GetFacetsToPoint(unsigned long f, 
   return std::vector<unsigned long>(visited.begin(), visited.end());
 }
 
+bool MeshTopoAlgorithm::mergeKeepsManifold(const std::vector<unsigned long>& around,
+                                           const std::set<unsigned long>& removed,
+                                           const std::map<unsigned long, unsigned long>& merged) const {
+  auto target = [&merged](unsigned long p) {
+    const auto it = merged.find(p);
+    return it == merged.end() ? p : it->second;
+  };
+  using Edge = std::pair<unsigned long, unsigned long>;
+  auto edgeOf = [](unsigned long a, unsigned long b) { return Edge(std::min(a, b), std::max(a, b)); };
+  // Per edge after the merge: its facets and the edges before the merge that it joins. Per
+  // facet's points after the merge: their facets and whether one of them is moved.
+  std::map<Edge, std::pair<int, std::set<Edge>>> edges;
+  std::map<std::array<unsigned long, 3>, std::pair<int, bool>> triples;
+  for (unsigned long x : std::set<unsigned long>(around.begin(), around.end())) {
+    if (x >= kernel.facetArray.size() || removed.count(x) || !kernel.facetArray[x].IsValid()) continue;
+    const MeshFacet& X = kernel.facetArray[x];
+    std::array<unsigned long, 3> after;
+    for (int i = 0; i < 3; ++i) after[i] = target(X.pointIndices[i]);
+    const bool moved = after[0] != X.pointIndices[0] || after[1] != X.pointIndices[1] || after[2] != X.pointIndices[2];
+    if (moved && (after[0] == after[1] || after[1] == after[2] || after[2] == after[0])) return false;
+    for (int i = 0; i < 3; ++i) {
+      auto& entry = edges[edgeOf(after[i], after[(i + 1) % 3])];
+      ++entry.first;
+      entry.second.insert(edgeOf(X.pointIndices[i], X.pointIndices[(i + 1) % 3]));
+    }
+    std::sort(after.begin(), after.end());
+    auto& triple = triples[after];
+    ++triple.first;
+    triple.second = triple.second || moved;
+  }
+  for (const auto& entry : edges)
+    if (entry.second.first > 2 && entry.second.second.size() > 1) return false;
+  for (const auto& entry : triples)
+    if (entry.second.first > 1 && entry.second.second) return false;
+  return true;
+}
+
 bool MeshTopoAlgorithm::CollapseEdge(unsigned long f, unsigned long n) {
   unsigned short s, t;
   if (!commonEdge(f, n, s, t)) return false;
   if (!kernel.facetArray[f].IsValid() || !kernel.facetArray[n].IsValid()) return false;
+  {
+    // Where the edge's ends have a neighbour in common other than the corners of the two facets
+    // (a point of three facets beside the edge, or a narrow part of the mesh), joining them
+    // folds the surface onto itself: an edge of four facets, or two facets on the same points.
+    // Such a collapse is refused and the mesh stays as it is.
+    const unsigned long R = kernel.facetArray[f].pointIndices[s];
+    const unsigned long K = kernel.facetArray[f].pointIndices[(s + 1) % 3];
+    std::vector<unsigned long> around = GetFacetsToPoint(f, K);
+    const std::vector<unsigned long> fanR = GetFacetsToPoint(f, R);
+    around.insert(around.end(), fanR.begin(), fanR.end());
+    if (!mergeKeepsManifold(around, {f, n}, {{R, K}})) return false;
+  }
   // The edge's other end is kept. It is the neighbour's corner at the edge where the two run the
   // edge the opposite way; where they run it the same way (one turned over) that corner is the
   // removed point itself, which then stayed, and the facets around the edge were linked across
@@ -373,6 +426,20 @@ bool MeshTopoAlgorithm::CollapseFacet(unsigned long f) {
   const unsigned long p0 = kernel.facetArray[f].pointIndices[0];
   const unsigned long p1 = kernel.facetArray[f].pointIndices[1];
   const unsigned long p2 = kernel.facetArray[f].pointIndices[2];
+  {
+    // The facet's corners become one point and its neighbours go with it: where the corners
+    // have further neighbours in common, that folds the surface onto itself, and the collapse
+    // is refused with the mesh as it is (as for an edge).
+    std::set<unsigned long> removed{f};
+    for (unsigned long w : kernel.facetArray[f].neighbourIndices)
+      if (w != InvalidIndex) removed.insert(w);
+    std::vector<unsigned long> around;
+    for (unsigned long p : {p0, p1, p2}) {
+      const std::vector<unsigned long> fan = GetFacetsToPoint(f, p);
+      around.insert(around.end(), fan.begin(), fan.end());
+    }
+    if (!mergeKeepsManifold(around, removed, {{p1, p0}, {p2, p0}})) return false;
+  }
   const Vector3f& a = kernel.pointArray[p0];
   const Vector3f& b = kernel.pointArray[p1];
   const Vector3f& c = kernel.pointArray[p2];

@@ -3,6 +3,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "MeshPoint.h"
@@ -114,6 +115,12 @@ class MeshTopoAlgorithm {
   // Links the facets of the fan whose open edges at the point now join the same two points, each
   // such pair alone on its points.
   void linkClosedHoles(const std::vector<unsigned long>& fan, unsigned long point);
+  // Whether merging points (each removed point onto its kept one) in the facets round them,
+  // the removed facets dropped, keeps the surface manifold: no remaining facet names a point
+  // twice or the three points of another, and no two edges become one edge of more than two
+  // facets.
+  bool mergeKeepsManifold(const std::vector<unsigned long>& around, const std::set<unsigned long>& removed,
+                          const std::map<unsigned long, unsigned long>& merged) const;
   // Compacts the kernel, keeping the removed points that a remaining facet still uses.
   void removeInvalids();
 

@@ -330,6 +330,26 @@ TEST(MeshSegmentation, PlanesOfBoxesAndTheRulesOfTheGrowth) {
   EXPECT_FALSE(planes.FindSegment(0).empty());
   EXPECT_TRUE(planes.FindSegment(box.CountFacets() + 5).empty());
 
+  // A cylinder meshed by gmsh: its two caps are the planes of more than a few facets (the side
+  // gives strips between two lines along it), each with every facet facing along the axis.
+  const MeshKernel cylinder =
+      algotest::gmshSurface(dir, "cylinder", "gmsh.model.occ.addCylinder(0, 0, 0, 0, 0, 3, 1)", 0.3);
+  ASSERT_GT(cylinder.CountFacets(), 300u);
+  unsigned long up = 0, down = 0;
+  for (unsigned long f = 0; f < cylinder.CountFacets(); ++f) {
+    const float z = cylinder.GetFacet(f).GetNormal().z;
+    up += z > 0.999f;
+    down += z < -0.999f;
+  }
+  MeshDistancePlanarSegment caps(cylinder, 20, 1e-3f);
+  MeshSegmentAlgorithm(cylinder).FindSegments({&caps});
+  ASSERT_EQ(caps.GetSegments().size(), 2u);
+  for (const auto& s : caps.GetSegments()) {
+    const float z = cylinder.GetFacet(s.front()).GetNormal().z;
+    EXPECT_EQ(s.size(), z > 0 ? up : down);
+    for (unsigned long f : s) EXPECT_NEAR(std::fabs(cylinder.GetFacet(f).GetNormal().z), 1.0f, 1e-3f);
+  }
+
   // Our two-facet box: a minimum of three drops every face, and their facets stay taken for a
   // second tester; the single facets of a tester are free for the next one.
   const MeshKernel coarse = meshtest::box();

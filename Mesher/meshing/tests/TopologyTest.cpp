@@ -467,6 +467,36 @@ TEST(MeshTopoAlgorithm, SwapsNeverJoinPointsAlreadyJoined) {
   EXPECT_GT(changed, 100u);
 }
 
+TEST(MeshTopoAlgorithm, ASwapAskedOntoPointsAlreadyJoinedChangesNothing) {
+  // Asked directly (as the mesh object's swap command asks it), a swap whose new edge an edge
+  // joins already is not made: on a tetrahedron every swap gave an edge of four facets.
+  const Vector3f t[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+  const MeshKernel tetrahedron =
+      meshtest::fromTriangles({{t[0], t[2], t[1]}, {t[0], t[1], t[3]}, {t[1], t[2], t[3]}, {t[0], t[3], t[2]}});
+  for (unsigned long f = 0; f < 4; ++f)
+    for (unsigned long n : tetrahedron.GetFacetArray()[f].neighbourIndices) {
+      MeshKernel k = tetrahedron;
+      MeshTopoAlgorithm(k).SwapEdge(f, n);
+      EXPECT_TRUE(meshtest::sameTriangles(k, tetrahedron)) << f << " " << n;
+    }
+  // Swaps at random on closed meshes with points of three and four facets, each on what the
+  // last one left: the surface stays closed, oriented and manifold, and the swaps that are
+  // made change it.
+  std::mt19937 random(9);
+  bool swappedSome = false;
+  for (const MeshKernel& shape : {meshtest::sphere(1), meshtest::box(1, 2, 3)}) {
+    MeshKernel k = shape;
+    for (int step = 0; step < 200; ++step) {
+      const MeshKernel before = k;
+      const unsigned long f = random() % k.CountFacets();
+      MeshTopoAlgorithm(k).SwapEdge(f, k.GetFacetArray()[f].neighbourIndices[random() % 3]);
+      ASSERT_TRUE(algotest::closedAndOriented(k)) << "step " << step;
+      swappedSome = swappedSome || !meshtest::sameTriangles(k, before);
+    }
+  }
+  EXPECT_TRUE(swappedSome);
+}
+
 TEST(MeshTopoAlgorithm, ComponentsAndNormals) {
   MeshKernel k = meshtest::sphere(3);
   k.Merge(meshtest::box(0.1f, 0.1f, 0.1f, Vector3f(5, 5, 5)));
@@ -604,4 +634,51 @@ TEST(MeshTopoAlgorithm, ACollapseThatClosesAHoleLinksTheFacetsAlongIt) {
             << "seed " << seed << ", " << missing.size() << " missing, " << (kind < 3 ? "edge " : "facet ") << f;
       }
   }
+}
+
+TEST(MeshTopoAlgorithm, CollapsesThatWouldFoldTheSurfaceAreRefused) {
+  // A tetrahedron: the ends of every edge share both other corners. Collapsed, it became two
+  // facets on the same three points, back to back. (A facet collapse takes the facet's three
+  // neighbours with it, here the whole tetrahedron, and leaves nothing to fold.)
+  const Vector3f t[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+  const MeshKernel tetrahedron =
+      meshtest::fromTriangles({{t[0], t[2], t[1]}, {t[0], t[1], t[3]}, {t[1], t[2], t[3]}, {t[0], t[3], t[2]}});
+  ASSERT_TRUE(algotest::closedAndOriented(tetrahedron));
+  for (unsigned long f = 0; f < 4; ++f) {
+    for (unsigned long n : tetrahedron.GetFacetArray()[f].neighbourIndices) {
+      MeshKernel k = tetrahedron;
+      EXPECT_FALSE(MeshTopoAlgorithm(k).CollapseEdge(f, n)) << f << " " << n;
+      EXPECT_TRUE(meshtest::sameTriangles(k, tetrahedron)) << f << " " << n;
+    }
+  }
+
+  // Collapses at random on a closed sphere, each on the mesh the last one left, until it is
+  // small: as the corners of few facets come near each other, edges whose ends share a third
+  // neighbour turn up (they left edges of four facets). Each collapse either is refused and
+  // leaves the mesh as it was, or leaves a closed, oriented, manifold surface.
+  std::mt19937 random(3);
+  bool refusedSome = false;
+  MeshKernel k = meshtest::sphere(2);
+  for (int step = 0; step < 120 && k.CountFacets() > 8; ++step) {
+    const MeshKernel before = k;
+    const unsigned long f = random() % k.CountFacets();
+    const unsigned long n = k.GetFacetArray()[f].neighbourIndices[random() % 3];
+    const bool edge = random() % 2 == 0;
+    bool collapsed;
+    {
+      MeshTopoAlgorithm topology(k);
+      collapsed = edge ? topology.CollapseEdge(f, n) : topology.CollapseFacet(f);
+    }
+    SCOPED_TRACE(testing::Message() << "step " << step << (edge ? " edge " : " facet ") << f);
+    if (!collapsed) {
+      refusedSome = true;
+      ASSERT_TRUE(meshtest::sameTriangles(k, before));
+      continue;
+    }
+    ASSERT_TRUE(algotest::closedAndOriented(k));
+    EXPECT_EQ(k.CountFacets(), before.CountFacets() - (edge ? 2 : 4));
+  }
+  EXPECT_TRUE(refusedSome);
+  EXPECT_LT(k.CountFacets(), 40u);
+  algotest::expectClosedEverywhere(k, meshtest::scratch(), "collapsed");
 }

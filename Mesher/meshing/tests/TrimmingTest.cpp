@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "MeshCore/MeshAlgorithm.h"
@@ -155,6 +156,50 @@ TEST(MeshTrimming, VerticesOnFacetEdgesBreakNothing) {
       EXPECT_NE(onDiagonals.include_line(Viraz::Vector2D(c.x, c.y)), mode == MeshTrimming::REMOVE_INSIDE);
     }
   }
+}
+
+TEST(MeshTrimming, ConcavePolygonsWithCornersOnTheGridKeepTheirArea) {
+  // Concave outlines inside the grid: corners on grid points, on facet edges and diagonals, a
+  // corner repeated, corners along a side, either winding. The area kept is the grid's less the
+  // outline's (by the shoelace formula) or the outline's, and the rest holds as for convex ones.
+  std::vector<std::vector<std::pair<double, double>>> outlines = {
+      {{1, 1}, {5, 1}, {5, 2}, {2, 2}, {2, 5}, {1, 5}},                                       // an L on grid points
+      {{1, 1}, {5, 1}, {5, 1}, {5, 2}, {3.5, 2}, {2, 2}, {2, 3.5}, {2, 5}, {1, 5}, {1, 3}},  // the same, repeated and along sides
+      {{0.5, 0.5}, {5.5, 0.5}, {5.5, 5.5}, {4, 5.5}, {4, 2}, {3, 2}, {3, 5.5}, {0.5, 5.5}},  // a slot, corners on diagonals
+      {{1.5, 1.5}, {4.5, 1.25}, {3, 3}, {4.75, 4.5}, {1.25, 4.75}, {2, 3}},                   // a bow tie's outline
+  };
+  // A star of ten corners round the grid's middle, its first tip on the diagonals through it.
+  std::vector<std::pair<double, double>> star;
+  for (int i = 0; i < 10; ++i) {
+    const double angle = 3.14159265358979 * i / 5, radius = i % 2 ? 1.0 : 2.5;
+    star.emplace_back(3 + radius * std::cos(angle + 0.785398163397448), 3 + radius * std::sin(angle + 0.785398163397448));
+  }
+  outlines.push_back(star);
+  auto shoelace = [](const Viraz::Polygon2D& p) {
+    double a = 0;
+    for (size_t i = 0; i < p.size(); ++i) a += p[i].fX * p[(i + 1) % p.size()].fY - p[(i + 1) % p.size()].fX * p[i].fY;
+    return std::fabs(a) / 2;
+  };
+  for (size_t i = 0; i < outlines.size(); ++i)
+    for (bool reversed : {false, true}) {
+      std::vector<std::pair<double, double>> corners = outlines[i];
+      if (reversed) std::reverse(corners.begin(), corners.end());
+      const Viraz::Polygon2D outline = polygonOf(corners);
+      for (MeshTrimming::TMode mode : {MeshTrimming::REMOVE_INSIDE, MeshTrimming::REMOVE_OUTSIDE}) {
+        SCOPED_TRACE(testing::Message() << "outline " << i << (reversed ? " reversed" : "") << " mode " << mode);
+        MeshKernel k = meshtest::plane(6);
+        trim(k, outline, mode);
+        const double inside = shoelace(outline);
+        EXPECT_NEAR(k.GetSurface(), mode == MeshTrimming::REMOVE_INSIDE ? 36 - inside : inside, 1e-4);
+        EXPECT_TRUE(MeshEvalNeighbourhood(k).Evaluate());
+        for (unsigned long f = 0; f < k.CountFacets(); ++f) {
+          const MeshGeomFacet t = k.GetFacet(f);
+          EXPECT_GT(t.GetNormal().z, 0.99f) << "facet " << f;
+          const Vector3f c = t.GetGravityPoint();
+          EXPECT_NE(outline.include_line(Viraz::Vector2D(c.x, c.y)), mode == MeshTrimming::REMOVE_INSIDE) << "facet " << f;
+        }
+      }
+    }
 }
 
 TEST(MeshTrimming, SinglePieces) {
