@@ -489,6 +489,67 @@ TEST_F(PreferenceTest, StoredValuesThatDoNotConvertAreNamedInAWarning) {
   EXPECT_EQ(later, "");
 }
 
+// A file of which some lines are no entries loads what reads; before loading writes it back, the
+// file as it was is kept beside it and a warning names the first such line. A file the store
+// wrote, with values that need quotes and escapes, is no damaged file.
+TEST_F(PreferenceTest, DamagedFileIsKeptAsItWasAndNamedInAWarning) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int line;
+    QString style;     // the entry before the damage
+    QString language;  // and, where it reads, the one the damage is beside
+  };
+  const std::string tail = "[output]\nshowError=false\n[shortcuts]\nsave=Ctrl+S\n";
+  const std::vector<Case> cases = {
+      {"a quote left open", "[kvgeneral]\nstyleSheet=Light\nlanguage=\"fr\n" + tail, 3, "Light", ""},
+      {"a line that is no entry", "[kvgeneral]\nlanguage=fr\n\x01\xff garbage\n" + tail, 3, "Dark", "fr"},
+      {"a line continued", "[kvgeneral]\r\nlanguage=fr\\\r\n" + tail, 2, "Dark", ""},
+      {"a NUL byte", std::string("[kvgeneral]\nlanguage=f\0r\n", 25) + tail, 2, "Dark", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(path_ + ".damaged");
+    writeFile(path_, c.text);
+    auto* recorder = new WarningRecorder;
+    Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
+    auto store = open();
+    const std::string warnings = recorder->warnings;
+    Viraz::MsgConsoleSingleton::Destruct();
+    EXPECT_EQ(warnings, "Warning: Line " + std::to_string(c.line) + " of the preference file '" +
+                            path_ + "' cannot be read: the entries that read are used, and the " +
+                            "file as it was is kept as '" + path_ + ".damaged'.\n");
+    EXPECT_EQ(readFile(path_ + ".damaged"), c.text);
+    EXPECT_EQ(store->getString(KV_SETTING::KV_GENERAL_STYLE_SHEET), c.style);
+    if (!c.language.isEmpty()) {
+      EXPECT_EQ(store->getString(KV_SETTING::KV_GENERAL_LANGUAGE), c.language);
+      EXPECT_FALSE(store->isOn(KV_SETTING::KV_OUTPUT_ERROR));
+      EXPECT_EQ(onDisk("shortcuts", "save").toString(), "Ctrl+S");
+    }
+  }
+
+  // What the store writes back, and what it writes of values that need quoting and escapes,
+  // loads without a word.
+  {
+    auto store = open();
+    store->set(KV_SETTING::KV_GENERAL_LANGUAGE, QString("ends in a backslash\\"), false);
+    store->set(KV_SETTING::KV_GENERAL_STYLE_SHEET, QString(" \"q\" ; # = [x] \n\t\r\x01 ä"), false);
+    store->set(KV_SETTING::KV_GENERAL_RECENT_FILES,
+               QList<QString>{"\"", "\\", "a, b", "", "@Invalid()", QString(70000, 'x')}, false);
+    store->setBool("mainWin Toolbar/\"odd\" name;", "key = \\ \"", true);
+  }
+  fs::remove(path_ + ".damaged");
+  auto* recorder = new WarningRecorder;
+  Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
+  auto store = open();
+  const std::string warnings = recorder->warnings;
+  Viraz::MsgConsoleSingleton::Destruct();
+  EXPECT_EQ(warnings, "");
+  EXPECT_FALSE(fs::exists(path_ + ".damaged"));
+  EXPECT_EQ(store->getString(KV_SETTING::KV_GENERAL_LANGUAGE), "ends in a backslash\\");
+  EXPECT_TRUE(store->getBool("mainWin Toolbar/\"odd\" name;", "key = \\ \"", false));
+}
+
 TEST_F(PreferenceTest, CommitThatCannotWriteKeepsTheOldFile) {
   // Without root's override of permissions, a folder that turns read-only during staging
   // makes the commit fail; the preference file must survive it whole. Run by root, the body
