@@ -174,7 +174,10 @@ class WriteGuard {
   // read back whole; the file is then the one from before the write (or gone, when there was
   // none).
   bool confirm(const QSettings& written) {
-    if (readsBackWhole(written)) return true;
+    // The settings class says AccessError when it could not replace the file (a folder without
+    // the right to write keeps it as it was); where no second name can be made there, reading
+    // back cannot tell that the file is the old one.
+    if (written.status() != QSettings::AccessError && readsBackWhole(written)) return true;
     if (!kept_.empty()) {
       // When the write failed outright, the file and the kept name are one file already: the
       // rename then leaves both names, and the destructor removes the kept one.

@@ -581,6 +581,39 @@ TEST_F(PreferenceTest, CommitThatCannotWriteKeepsTheOldFile) {
   EXPECT_NE(readFile(path_).find("language=de"), std::string::npos);
 }
 
+// In a folder without the right to write, the file itself writable, no write of the store
+// reaches the file: each one says so, and the values live on in memory.
+TEST_F(PreferenceTest, WritesInAFolderWithoutWriteRightAreNamedAsUnwritten) {
+  {
+    auto store = open();
+    store->set(KV_SETTING::KV_GENERAL_LANGUAGE, QString("de"), false);
+  }
+  const std::string before = readFile(path_);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(path_.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+  const std::string unwritten = "Warning: Cannot write the preference file '" + path_ + "'.\n";
+  const int rc = runUnprivileged([&] {
+    auto* recorder = new WarningRecorder;
+    Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
+    auto store = open();
+    if (recorder->warnings != unwritten) return 1;  // loading writes every setting back
+    recorder->warnings.clear();
+    store->set(KV_SETTING::KV_GENERAL_LANGUAGE, QString("fr"), false);
+    if (recorder->warnings != unwritten) return 2;
+    recorder->warnings.clear();
+    store->setBool("mainWinToolbar", "Mesh", true);
+    if (recorder->warnings != unwritten) return 3;
+    Viraz::MsgConsoleSingleton::Destruct();
+    if (store->getString(KV_SETTING::KV_GENERAL_LANGUAGE) != "fr") return 4;
+    return 0;
+  });
+  chmod(dir_.c_str(), 0755);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(readFile(path_), before);
+}
+
 TEST_F(PreferenceTest, StagingCallsOutOfTurnChangeNothing) {
   auto store = open();
   SignalLog log(*store);
