@@ -40,6 +40,8 @@ std::optional<QString> storedText(const QVariant& stored) {
 std::optional<QString> readText(const QVariant& stored) { return storedText(stored); }
 
 std::optional<QList<QString>> readTextList(const QVariant& stored) {
+  // The settings class writes an empty list as "@Invalid()", which reads back as no value.
+  if (!stored.isValid()) return QList<QString>();
   QVariant copy = stored;
   if (!copy.isValid() || !copy.convert(QMetaType::fromType<QStringList>())) return std::nullopt;
   return copy.toStringList();

@@ -445,6 +445,32 @@ struct WarningRecorder : Viraz::MsgConsoleObserver {
   std::string warnings;
 };
 
+// The settings class keeps what it has read of a file by the file's name for the rest of the
+// process, so a store opened again on the same name reads its values from there. The next start
+// of the program reads the text of the file: a copy under a name of its own shows what it finds,
+// for the defaults (an empty list among them) and for the user's values, without a warning.
+TEST_F(PreferenceTest, TheNextStartReadsTheFileTextBackWithoutAWord) {
+  for (const bool userValues : {false, true}) {
+    SCOPED_TRACE(userValues ? "user values" : "defaults");
+    {
+      auto store = open();
+      if (userValues) setUserValues(*store);
+    }
+    const std::string copy = dir_ + (userValues ? "/user.ini" : "/defaults.ini");
+    writeFile(copy, readFile(path_));
+    auto* recorder = new WarningRecorder;
+    Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
+    PreferenceManager next(copy, kIni);
+    const std::string warnings = recorder->warnings;
+    Viraz::MsgConsoleSingleton::Destruct();
+    EXPECT_EQ(warnings, "");
+    if (userValues)
+      expectUserValues(next);
+    else
+      expectValues(next, false);
+  }
+}
+
 // Loading writes the default over an entry that cannot be read as its setting's type: each such
 // entry is named on the console with what it held; entries that read are not.
 TEST_F(PreferenceTest, StoredValuesThatDoNotConvertAreNamedInAWarning) {
