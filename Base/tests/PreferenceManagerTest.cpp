@@ -561,7 +561,9 @@ TEST_F(PreferenceTest, DamagedFileIsKeptAsItWasAndNamedInAWarning) {
     store->set(KV_SETTING::KV_GENERAL_LANGUAGE, QString("ends in a backslash\\"), false);
     store->set(KV_SETTING::KV_GENERAL_STYLE_SHEET, QString(" \"q\" ; # = [x] \n\t\r\x01 ä"), false);
     store->set(KV_SETTING::KV_GENERAL_RECENT_FILES,
-               QList<QString>{"\"", "\\", "a, b", "", "@Invalid()", QString(70000, 'x')}, false);
+               QList<QString>{"\"", "\\", "a, b", "", "@Invalid()", QString(70000, 'x'),
+                              QString(QChar(0)) + "a NUL"},
+               false);
     store->setBool("mainWin Toolbar/\"odd\" name;", "key = \\ \"", true);
   }
   fs::remove(path_ + ".damaged");
