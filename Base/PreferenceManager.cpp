@@ -40,6 +40,8 @@ std::optional<QString> storedText(const QVariant& stored) {
 std::optional<QString> readText(const QVariant& stored) { return storedText(stored); }
 
 std::optional<QList<QString>> readTextList(const QVariant& stored) {
+  // The settings class writes an empty list as "@Invalid()", which reads back as no value.
+  if (!stored.isValid()) return QList<QString>();
   QVariant copy = stored;
   if (!copy.isValid() || !copy.convert(QMetaType::fromType<QStringList>())) return std::nullopt;
   return copy.toStringList();
@@ -174,7 +176,10 @@ class WriteGuard {
   // read back whole; the file is then the one from before the write (or gone, when there was
   // none).
   bool confirm(const QSettings& written) {
-    if (readsBackWhole(written)) return true;
+    // The settings class says AccessError when it could not replace the file (a folder without
+    // the right to write keeps it as it was); where no second name can be made there, reading
+    // back cannot tell that the file is the old one.
+    if (written.status() != QSettings::AccessError && readsBackWhole(written)) return true;
     if (!kept_.empty()) {
       // When the write failed outright, the file and the kept name are one file already: the
       // rename then leaves both names, and the destructor removes the kept one.
@@ -270,6 +275,72 @@ bool restoreStagingCopy(const QString& main, const QString& staging, QSettings::
   return copySettingsFile(main, staging, format);
 }
 
+// The first line of a preference file that the settings class cannot take as an entry, counted
+// from 1, or 0 when every line is one. The class writes each entry on one line of its own: a blank
+// line, a comment, "[group]" or "key=value" with its quotes closed. It skips any other line
+// without a word, and a quote left open takes every line after it, up to the next quote, into
+// one value, so the entries there are gone from the file once it is written back.
+int firstUnreadableLine(const QByteArray& text) {
+  const QList<QByteArray> lines = text.split('\n');
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    QByteArray line = lines[i];
+    if (line.endsWith('\r')) line.chop(1);
+    line = line.trimmed();
+    if (line.isEmpty() && i + 1 == lines.size()) break;  // after the last line break
+    bool readable = line.isEmpty() || line.startsWith(';') ||
+                    (line.startsWith('[') && line.endsWith(']') && line.size() > 1);
+    if (!readable && line.contains('=') && !line.contains('\0')) {
+      // A backslash escapes the character after it (a quote among them); one at the end of the
+      // line takes the next line into this one.
+      bool quoted = false, continued = false;
+      for (qsizetype k = 0; k < line.size(); ++k) {
+        if (line[k] == '\\')
+          continued = ++k == line.size();
+        else if (line[k] == '"')
+          quoted = !quoted;
+      }
+      readable = !quoted && !continued;
+    }
+    if (!readable) return int(i + 1);
+  }
+  return 0;
+}
+
+// Loading writes the file back with what the settings class read of it. When some of it cannot
+// be read, the file as it was is kept beside it first, under its name followed by ".damaged",
+// and a warning says so: the entries it held are not thrown away unseen.
+void keepDamagedFile(const std::string& path) {
+  QFile file(fromUtf8(path));
+  if (!file.open(QIODevice::ReadOnly)) return;
+  const QByteArray text = file.readAll();
+  file.close();
+  const int line = firstUnreadableLine(text);
+  if (line == 0) return;
+  const QString copy = fromUtf8(path) + QLatin1String(".damaged");
+  bool kept = false;
+  if (usable(copy)) {
+    const QString part = copy + QLatin1String(".part");
+    QFile out(part);
+    if (usable(part) && out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      kept = out.write(text) == text.size() && out.flush();
+      out.close();
+      kept = kept && ::rename(QFile::encodeName(part).constData(),
+                              QFile::encodeName(copy).constData()) == 0;
+      if (!kept) QFile::remove(part);
+    }
+  }
+  if (kept)
+    MsgConsoleSingleton::Instance().Warning(
+        "Warning: Line %d of the preference file '%s' cannot be read: the entries that read are "
+        "used, and the file as it was is kept as '%s'.\n",
+        line, path.c_str(), copy.toUtf8().constData());
+  else
+    MsgConsoleSingleton::Instance().Warning(
+        "Warning: Line %d of the preference file '%s' cannot be read: the entries that read are "
+        "used, and the file as it was cannot be kept as '%s'.\n",
+        line, path.c_str(), copy.toUtf8().constData());
+}
+
 void warnUnwritten(const std::string& file) {
   MsgConsoleSingleton::Instance().Warning("Warning: Cannot write the preference file '%s'.\n",
                                           file.c_str());
@@ -322,6 +393,7 @@ void PreferenceManager::loadPrefs() {
   }
   std::optional<QSettings> settings;
   if (reason.empty()) {
+    if (_format == QSettings::IniFormat) keepDamagedFile(_path);
     settings.emplace(fromUtf8(_path), _format);
     moveToolsFolder(*settings);
   }

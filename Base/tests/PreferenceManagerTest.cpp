@@ -445,6 +445,32 @@ struct WarningRecorder : Viraz::MsgConsoleObserver {
   std::string warnings;
 };
 
+// The settings class keeps what it has read of a file by the file's name for the rest of the
+// process, so a store opened again on the same name reads its values from there. The next start
+// of the program reads the text of the file: a copy under a name of its own shows what it finds,
+// for the defaults (an empty list among them) and for the user's values, without a warning.
+TEST_F(PreferenceTest, TheNextStartReadsTheFileTextBackWithoutAWord) {
+  for (const bool userValues : {false, true}) {
+    SCOPED_TRACE(userValues ? "user values" : "defaults");
+    {
+      auto store = open();
+      if (userValues) setUserValues(*store);
+    }
+    const std::string copy = dir_ + (userValues ? "/user.ini" : "/defaults.ini");
+    writeFile(copy, readFile(path_));
+    auto* recorder = new WarningRecorder;
+    Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
+    PreferenceManager next(copy, kIni);
+    const std::string warnings = recorder->warnings;
+    Viraz::MsgConsoleSingleton::Destruct();
+    EXPECT_EQ(warnings, "");
+    if (userValues)
+      expectUserValues(next);
+    else
+      expectValues(next, false);
+  }
+}
+
 // Loading writes the default over an entry that cannot be read as its setting's type: each such
 // entry is named on the console with what it held; entries that read are not.
 TEST_F(PreferenceTest, StoredValuesThatDoNotConvertAreNamedInAWarning) {
@@ -489,6 +515,69 @@ TEST_F(PreferenceTest, StoredValuesThatDoNotConvertAreNamedInAWarning) {
   EXPECT_EQ(later, "");
 }
 
+// A file of which some lines are no entries loads what reads; before loading writes it back, the
+// file as it was is kept beside it and a warning names the first such line. A file the store
+// wrote, with values that need quotes and escapes, is no damaged file.
+TEST_F(PreferenceTest, DamagedFileIsKeptAsItWasAndNamedInAWarning) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int line;
+    QString style;     // the entry before the damage
+    QString language;  // and, where it reads, the one the damage is beside
+  };
+  const std::string tail = "[output]\nshowError=false\n[shortcuts]\nsave=Ctrl+S\n";
+  const std::vector<Case> cases = {
+      {"a quote left open", "[kvgeneral]\nstyleSheet=Light\nlanguage=\"fr\n" + tail, 3, "Light", ""},
+      {"a line that is no entry", "[kvgeneral]\nlanguage=fr\n\x01\xff garbage\n" + tail, 3, "Dark", "fr"},
+      {"a line continued", "[kvgeneral]\r\nlanguage=fr\\\r\n" + tail, 2, "Dark", ""},
+      {"a NUL byte", std::string("[kvgeneral]\nlanguage=f\0r\n", 25) + tail, 2, "Dark", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(path_ + ".damaged");
+    writeFile(path_, c.text);
+    auto* recorder = new WarningRecorder;
+    Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
+    auto store = open();
+    const std::string warnings = recorder->warnings;
+    Viraz::MsgConsoleSingleton::Destruct();
+    EXPECT_EQ(warnings, "Warning: Line " + std::to_string(c.line) + " of the preference file '" +
+                            path_ + "' cannot be read: the entries that read are used, and the " +
+                            "file as it was is kept as '" + path_ + ".damaged'.\n");
+    EXPECT_EQ(readFile(path_ + ".damaged"), c.text);
+    EXPECT_EQ(store->getString(KV_SETTING::KV_GENERAL_STYLE_SHEET), c.style);
+    if (!c.language.isEmpty()) {
+      EXPECT_EQ(store->getString(KV_SETTING::KV_GENERAL_LANGUAGE), c.language);
+      EXPECT_FALSE(store->isOn(KV_SETTING::KV_OUTPUT_ERROR));
+      EXPECT_EQ(onDisk("shortcuts", "save").toString(), "Ctrl+S");
+    }
+  }
+
+  // What the store writes back, and what it writes of values that need quoting and escapes,
+  // loads without a word.
+  {
+    auto store = open();
+    store->set(KV_SETTING::KV_GENERAL_LANGUAGE, QString("ends in a backslash\\"), false);
+    store->set(KV_SETTING::KV_GENERAL_STYLE_SHEET, QString(" \"q\" ; # = [x] \n\t\r\x01 ä"), false);
+    store->set(KV_SETTING::KV_GENERAL_RECENT_FILES,
+               QList<QString>{"\"", "\\", "a, b", "", "@Invalid()", QString(70000, 'x'),
+                              QString(QChar(0)) + "a NUL"},
+               false);
+    store->setBool("mainWin Toolbar/\"odd\" name;", "key = \\ \"", true);
+  }
+  fs::remove(path_ + ".damaged");
+  auto* recorder = new WarningRecorder;
+  Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
+  auto store = open();
+  const std::string warnings = recorder->warnings;
+  Viraz::MsgConsoleSingleton::Destruct();
+  EXPECT_EQ(warnings, "");
+  EXPECT_FALSE(fs::exists(path_ + ".damaged"));
+  EXPECT_EQ(store->getString(KV_SETTING::KV_GENERAL_LANGUAGE), "ends in a backslash\\");
+  EXPECT_TRUE(store->getBool("mainWin Toolbar/\"odd\" name;", "key = \\ \"", false));
+}
+
 TEST_F(PreferenceTest, CommitThatCannotWriteKeepsTheOldFile) {
   // Without root's override of permissions, a folder that turns read-only during staging
   // makes the commit fail; the preference file must survive it whole. Run by root, the body
@@ -518,6 +607,39 @@ TEST_F(PreferenceTest, CommitThatCannotWriteKeepsTheOldFile) {
   chmod(dir_.c_str(), 0755);
   EXPECT_EQ(rc, 0);
   EXPECT_NE(readFile(path_).find("language=de"), std::string::npos);
+}
+
+// In a folder without the right to write, the file itself writable, no write of the store
+// reaches the file: each one says so, and the values live on in memory.
+TEST_F(PreferenceTest, WritesInAFolderWithoutWriteRightAreNamedAsUnwritten) {
+  {
+    auto store = open();
+    store->set(KV_SETTING::KV_GENERAL_LANGUAGE, QString("de"), false);
+  }
+  const std::string before = readFile(path_);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(path_.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+  const std::string unwritten = "Warning: Cannot write the preference file '" + path_ + "'.\n";
+  const int rc = runUnprivileged([&] {
+    auto* recorder = new WarningRecorder;
+    Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
+    auto store = open();
+    if (recorder->warnings != unwritten) return 1;  // loading writes every setting back
+    recorder->warnings.clear();
+    store->set(KV_SETTING::KV_GENERAL_LANGUAGE, QString("fr"), false);
+    if (recorder->warnings != unwritten) return 2;
+    recorder->warnings.clear();
+    store->setBool("mainWinToolbar", "Mesh", true);
+    if (recorder->warnings != unwritten) return 3;
+    Viraz::MsgConsoleSingleton::Destruct();
+    if (store->getString(KV_SETTING::KV_GENERAL_LANGUAGE) != "fr") return 4;
+    return 0;
+  });
+  chmod(dir_.c_str(), 0755);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(readFile(path_), before);
 }
 
 TEST_F(PreferenceTest, StagingCallsOutOfTurnChangeNothing) {
