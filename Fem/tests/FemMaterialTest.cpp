@@ -962,4 +962,97 @@ TEST_F(FemMaterialTest, AChangeOfAMaterialAnActivePartTakesMakesTheSolutionObsol
   EXPECT_NE(elasticity->youngs().getValue(), 2 * E);
 }
 
+// Parts take their materials by id: two parts sharing one, a part moved to another and back, and
+// a part whose material left the library. Reopening gives every part the material it was saved
+// with (h5py reads the ids the part groups hold) and every material the values it was saved with;
+// a part whose material was removed is refused by the check, naming it.
+TEST_F(FemMaterialTest, AssignmentsAndValuesComeBackAfterReopening) {
+  auto* steel = addMaterial("Steel", {});
+  steel->getMyMaterial()->addMatProperty(Kind::IsotropicElasticity,
+                                         new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+  steel->getMyMaterial()->addMatProperty(Kind::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+  auto* alu = addMaterial("Aluminium", {});
+  alu->getMyMaterial()->addMatProperty(Kind::IsotropicElasticity,
+                                       new kvMat::IsotropicElasticity(70e9, kvUnit::UnitType(51), 0.33));
+  alu->getMyMaterial()->addMatProperty(Kind::Density, new kvMat::Density(2700.0, kvUnit::UnitType(10)));
+  auto* glass = addMaterial("Glass", {514});
+  const unsigned int steelId = steel->getObjectId(), aluId = alu->getObjectId(), glassId = glass->getObjectId();
+  partWith("Left", steelId);
+  partWith("Right", steelId);
+  Fem::FemPart* moved = partWith("Moved", steelId);
+  moved->Material.set_valueId(aluId);
+  moved->Material.set_valueId(glassId);
+  moved->Material.set_valueId(aluId);
+  Fem::FemPart* orphan = partWith("Orphan", glassId);
+  library->removeObject(glassId);
+  const unsigned int orphanId = orphan->Material.get_valueId();
+  const std::string refused =
+      "Cannot allocate material object (ID=" + std::to_string(orphanId) + ") for the part \"Orphan\"";
+  EXPECT_FALSE(checked(refused.c_str()));
+
+  auto values = [](kvMat::MyMaterial* held) {
+    std::vector<double> out;
+    const std::pair<Kind, const char*> wanted[] = {{Kind::IsotropicElasticity, kvMat::IsotropicElasticity::sYoungs},
+                                                   {Kind::IsotropicElasticity, kvMat::IsotropicElasticity::sPoisson},
+                                                   {Kind::Density, kvMat::Density::sDensity}};
+    for (const auto& [kind, name] : wanted) {
+      kvMat::MyMaterialProperty* property = held ? held->getMatProperty(kind) : nullptr;
+      kvMat::SeparatorVariantType cell{};
+      double value = -1.0;
+      std::vector<double> t, v;
+      if (!property || !property->getPropertyValueByName(name, cell, value, t, v)) value = -1.0;
+      out.push_back(value);
+    }
+    return out;
+  };
+  const std::vector<double> steelValues = values(steel->getMyMaterial()), aluValues = values(alu->getMyMaterial());
+  ASSERT_EQ(steelValues[1], 0.3);
+  const std::string file = scratch("assigned, shared") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+
+  const QString script = QStringLiteral(
+      "import sys\n"
+      "try:\n    import h5py\nexcept ImportError:\n    print('no h5py'); sys.exit(0)\n"
+      "out = []\n"
+      "def visit(name, item):\n"
+      "    if isinstance(item, h5py.Group) and 'Material' in item.attrs and 'Label' in item.attrs:\n"
+      "        label = item.attrs['Label']\n"
+      "        label = label.decode() if isinstance(label, bytes) else str(label)\n"
+      "        out.append('%s=%d' % (label, int(item.attrs['Material'])))\n"
+      "h5py.File(sys.argv[1], 'r').visititems(visit)\n"
+      "print(' '.join(sorted(out)))");
+  const femtest::ToolResult read =
+      femtest::runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, QString::fromStdString(file)});
+  if (read.started && read.out.find("no h5py") == std::string::npos) {
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    const std::string want = "Left=" + std::to_string(steelId) + " Moved=" + std::to_string(aluId) +
+                             " Orphan=" + std::to_string(orphanId) + " Right=" + std::to_string(steelId);
+    EXPECT_NE(read.out.find(want), std::string::npos) << read.out << "\nwanted " << want;
+  }
+
+  ASSERT_TRUE(reopen(file));
+  auto* again = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->get_object(glassId), nullptr);
+  const struct {
+    const char* part;
+    unsigned int id;
+    const std::vector<double>* values;
+  } parts[] = {{"Left", steelId, &steelValues},
+               {"Right", steelId, &steelValues},
+               {"Moved", aluId, &aluValues},
+               {"Orphan", orphanId, nullptr}};
+  for (const auto& c : parts) {
+    SCOPED_TRACE(c.part);
+    auto* part = dynamic_cast<Fem::FemPart*>(find(c.part));
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->Material.get_valueId(), c.id);
+    if (!c.values) continue;
+    auto* material = dynamic_cast<Fem::MaterialObject*>(again->get_object(c.id));
+    ASSERT_TRUE(material);
+    EXPECT_EQ(values(material->getMyMaterial()), *c.values);
+    EXPECT_EQ(material->getObjectState(), Interface::Valid);
+  }
+}
+
 }  // namespace
