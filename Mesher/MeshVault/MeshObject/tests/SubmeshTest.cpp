@@ -493,3 +493,59 @@ TEST_F(SubmeshFixture, ObserversAreNotifiedOnceAndUnregisteredBothWays) {
   face->calculate_status_engine(S::EVENT_CHECK_STATE);
   EXPECT_EQ(echo.calls, 1) << "withdrawn from the face too";
 }
+
+// A face in each meshing state, with its scheme's criteria valid or not and with its mesh
+// stored or removed, gets every event but meshing (and two events no one sends): the state it
+// ends in. The face's scheme needs a discretised boundary, so a scheme change leaves its edges.
+TEST(SubmeshStates, EveryEventInEveryStateOfAFace) {
+  const int B = S::DOMESHING_BLOCKED, R = S::DOMESHING_READY, D = S::DOMESHING_DONE,
+            F = S::DOMESHING_FAILED, X = -1;
+  struct Case {
+    int state;
+    bool valid, meshed;
+    int next[10];  // by event; the meshing event is left out
+  };
+  const Case cases[] = {
+      {B, true, false, {R, X, B, B, B, B, B, B, B, B}},  {R, true, false, {R, X, R, R, R, R, R, R, R, R}},
+      {D, true, false, {R, X, D, D, R, D, R, D, R, R}},  {F, true, false, {R, X, F, F, F, R, F, F, F, R}},
+      {B, true, true, {R, X, B, B, B, B, B, B, B, D}},   {R, true, true, {R, X, R, R, R, R, D, R, R, D}},
+      {D, true, true, {R, X, D, D, R, D, D, D, D, D}},   {F, true, true, {R, X, F, F, F, R, F, F, F, D}},
+      {B, false, false, {B, X, B, B, B, B, B, B, B, B}}, {R, false, false, {B, X, R, R, R, R, R, R, R, R}},
+      {D, false, false, {B, X, D, D, B, D, B, D, B, B}}, {F, false, false, {B, X, F, F, F, B, F, F, F, B}},
+      {B, false, true, {B, X, B, B, B, B, B, B, B, D}},  {R, false, true, {B, X, R, R, R, R, D, R, R, D}},
+      {D, false, true, {B, X, D, D, B, D, D, D, D, D}},  {F, false, true, {B, X, F, F, F, B, F, F, F, D}},
+  };
+  for (const Case& c : cases) {
+    for (int event = -1; event <= 10; ++event) {
+      if (event == S::EVENT_DOMESHING) continue;
+      SCOPED_TRACE("state " + std::to_string(c.state) + (c.valid ? " valid" : " not valid") +
+                   (c.meshed ? " meshed" : " not meshed") + ", event " + std::to_string(event));
+      const int study = newStudy();
+      std::unique_ptr<KMESHMesh> mesh(KMESHCreator::get()->generate_mesh(study, 0, true));
+      const TopoDS_Shape box = BRepPrimAPI_MakeBox(2., 3., 4.).Shape();
+      mesh->set_mesh_shape(box);
+      std::unique_ptr<TestScheme1D> e(edgeScheme(study));
+      std::unique_ptr<TestScheme2D> f(faceScheme(study));
+      std::unique_ptr<TestScheme3D> s(solidScheme(study));
+      for (KMESHCriteria* scheme : std::initializer_list<KMESHCriteria*>{e.get(), f.get(), s.get()})
+        ASSERT_EQ(mesh->add_criterion(box, scheme->get_hyp_ID()), C::CRITERION_OK);
+      ASSERT_TRUE(KMESHCreator::get()->run_meshing(*mesh, box, true));
+      TopTools_IndexedMapOfShape faces;
+      TopExp::MapShapes(box, TopAbs_FACE, faces);
+      KMESHSubmesh* face = mesh->get_submesh(faces(1));
+      ASSERT_EQ(face->get_domeshing_status(), D);
+      if (!c.meshed) {
+        std::vector<const KMDataMeshElem*> elems;
+        for (KMDataElemIteratorPtr it = face->get_submesh_database()->get_elements(); it->more();)
+          elems.push_back(it->next());
+        for (const KMDataMeshElem* el : elems) mesh->get_data_mesh()->delete_element(el);
+      }
+      mesh->get_submesh(box)->refresh_submesh_status(S::EnumDomeshingState(c.state));
+      face->set_scheme_status(c.valid ? S::SCHEME_VALID : S::SCHEME_ABSENT);
+      ASSERT_EQ(face->get_domeshing_status(), c.state);
+      face->calculate_status_engine(event);
+      EXPECT_EQ(face->get_domeshing_status(), event < 0 || event > 9 ? c.state : c.next[event]);
+      mesh.reset();
+    }
+  }
+}
