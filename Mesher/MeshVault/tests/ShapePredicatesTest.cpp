@@ -258,6 +258,9 @@ TEST(ManifoldPredicate, RegionsOfPlanarFaces) {
   const KMDataMeshNode* q[6] = {n(0, 0, 7), n(2, 0, 7), n(0, 2, 7), n(1, 0, 7), n(1, 1, 7), n(0, 1, 7)};
   const KMDataFace* quadratic = mesh.add_face(q[0], q[1], q[2], q[3], q[4], q[5]);
   const KMDataVolume* vol = mesh.add_volume(a, b, c, n(0, 0, -1));
+  // Corners at no finite place: no normal can be computed.
+  const KMDataFace* nowhere = mesh.add_face(n(8, 0, 0), n(9, 0, 0), n(8, std::nan(""), 0));
+  const KMDataFace* far = mesh.add_face(n(8, 0, 1), n(9, 0, 1), n(HUGE_VAL, 1, 1));
 
   for (bool sole : {true, false})
     for (long start : {long(t1->get_id()), long(vol->get_id()), long(wall->get_id())}) {
@@ -268,6 +271,8 @@ TEST(ManifoldPredicate, RegionsOfPlanarFaces) {
       for (const KMDataFace* f : {t1, t2, wall, quad, quadratic})
         EXPECT_TRUE(body.is_element_satisfied(f->get_id())) << sole << " " << start;
       EXPECT_FALSE(body.is_element_satisfied(flat->get_id())) << "collinear corners";
+      EXPECT_FALSE(body.is_element_satisfied(nowhere->get_id())) << "a corner at NaN";
+      EXPECT_FALSE(body.is_element_satisfied(far->get_id())) << "a corner at infinity";
     }
   MeshManifoldBody none;
   none.set_mesh(&mesh);
