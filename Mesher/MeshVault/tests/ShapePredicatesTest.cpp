@@ -162,6 +162,42 @@ TEST(ShapePredicates, WithinTheToleranceBeyondAnEndOrACorner) {
   EXPECT_TRUE(allOn.is_element_satisfied(last->get_id()));
 }
 
+// A node at no finite place lies on no shape, whatever test its kind of shape takes; a node
+// at a finite place beside it is on.
+TEST(ShapePredicates, NodesAtNoFinitePlaceAreOnNothing) {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(1., 1., 1.).Shape();
+  TopTools_IndexedMapOfShape faces, edges, vertices;
+  TopExp::MapShapes(box, TopAbs_FACE, faces);
+  TopExp::MapShapes(box, TopAbs_EDGE, edges);
+  TopExp::MapShapes(box, TopAbs_VERTEX, vertices);
+  const gp_Pnt corner = BRep_Tool::Pnt(TopoDS::Vertex(vertices(1)));
+  struct Case {
+    const char* what;
+    TopoDS_Shape shape;
+  } cases[] = {
+      {"a box solid", box},
+      {"a sphere", BRepPrimAPI_MakeSphere(2.).Shape()},
+      {"a face", faces(1)},
+      {"an edge", edges(1)},
+      {"a vertex", vertices(1)},
+  };
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KMDataMeshHub mesh;
+    MeshShapeElements predicate;
+    predicate.set_mesh(&mesh);
+    predicate.set_tolerance_value(1e-3);
+    predicate.set_shape_and_type(c.shape, KMDataElem_Node);
+    EXPECT_TRUE(predicate.is_element_satisfied(
+        mesh.add_node(corner.X(), corner.Y(), corner.Z())->get_id()));
+    for (const gp_XYZ& p : {gp_XYZ(nan, corner.Y(), corner.Z()), gp_XYZ(corner.X(), nan, nan),
+                            gp_XYZ(inf, corner.Y(), corner.Z()), gp_XYZ(corner.X(), -inf, corner.Z())})
+      EXPECT_FALSE(predicate.is_element_satisfied(mesh.add_node(p.X(), p.Y(), p.Z())->get_id()))
+          << p.X() << " " << p.Y() << " " << p.Z();
+  }
+}
+
 // A predicate bound to a box and then to no shape selects nothing, and selects again once it
 // is given the box back.
 TEST(ShapePredicates, NoShapeSelectsNothing) {
