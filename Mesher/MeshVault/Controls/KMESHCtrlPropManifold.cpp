@@ -33,7 +33,9 @@ gp_XYZ normalOf(const KMDataFace* face) {
   return n;
 }
 
-bool degenerate(const gp_XYZ& n) { return n.SquareModulus() <= DBL_MIN; }
+/// No usable normal: a vanishing one, or none at all where a corner lies at no finite place
+/// (NaN).
+bool degenerate(const gp_XYZ& n) { return !(n.SquareModulus() > DBL_MIN); }
 
 /// The links of a face: its corners in turn, the last with the first.
 std::vector<MeshManifoldBody::Couple> linksOf(const KMDataFace* face) {

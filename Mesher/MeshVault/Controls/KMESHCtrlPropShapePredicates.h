@@ -9,6 +9,7 @@
 #include <TopoDS_Shape.hxx>
 #include <boost/shared_ptr.hpp>
 #include <gp_Pnt.hxx>
+#include <cmath>
 #include <list>
 #include <memory>
 #include <vector>
@@ -31,8 +32,13 @@ class MeshShapeElements : public virtual Predicate {
     TClassifier(const TClassifier&) = delete;
     TClassifier& operator=(const TClassifier&) = delete;
     void Init(const TopoDS_Shape& shape, double tolerance);
-    /// True when the point is outside (beyond the tolerance).
-    bool is_point_outside(const gp_Pnt& p) { return (this->*myTest)(p); }
+    /// True when the point is outside (beyond the tolerance). A point at no finite place is
+    /// outside every shape: the box and vertex tests compare its distances, and a NaN
+    /// distance exceeds nothing.
+    bool is_point_outside(const gp_Pnt& p) {
+      if (!std::isfinite(p.X()) || !std::isfinite(p.Y()) || !std::isfinite(p.Z())) return true;
+      return (this->*myTest)(p);
+    }
     TopAbs_ShapeEnum ShapeType() const { return myShape.ShapeType(); }
 
    private:

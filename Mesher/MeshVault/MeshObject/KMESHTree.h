@@ -76,7 +76,14 @@ class KMESHTree {
     return h + 1;
   }
 
-  bool isLeaf() const { return is_leaf || (limit && limit->max_level > 0 && level >= limit->max_level); }
+  /// The depth at which a tree without a level limit stops splitting: its boxes are then
+  /// 2^-64 of the whole, below what a double tells apart, so that a split separates nothing
+  /// more (nodes at one place, more of them than a leaf may hold, were split without end).
+  static constexpr int kUnlimitedDepth = 64;
+  bool isLeaf() const {
+    return is_leaf ||
+           (limit && level >= (limit->max_level > 0 ? limit->max_level : kUnlimitedDepth));
+  }
   int getLevel() const { return level; }
   const BOX* getBox() const { return box; }
   KMESHTree* getChild(int i) const { return children ? children[i] : nullptr; }

@@ -162,6 +162,42 @@ TEST(ShapePredicates, WithinTheToleranceBeyondAnEndOrACorner) {
   EXPECT_TRUE(allOn.is_element_satisfied(last->get_id()));
 }
 
+// A node at no finite place lies on no shape, whatever test its kind of shape takes; a node
+// at a finite place beside it is on.
+TEST(ShapePredicates, NodesAtNoFinitePlaceAreOnNothing) {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(1., 1., 1.).Shape();
+  TopTools_IndexedMapOfShape faces, edges, vertices;
+  TopExp::MapShapes(box, TopAbs_FACE, faces);
+  TopExp::MapShapes(box, TopAbs_EDGE, edges);
+  TopExp::MapShapes(box, TopAbs_VERTEX, vertices);
+  const gp_Pnt corner = BRep_Tool::Pnt(TopoDS::Vertex(vertices(1)));
+  struct Case {
+    const char* what;
+    TopoDS_Shape shape;
+  } cases[] = {
+      {"a box solid", box},
+      {"a sphere", BRepPrimAPI_MakeSphere(2.).Shape()},
+      {"a face", faces(1)},
+      {"an edge", edges(1)},
+      {"a vertex", vertices(1)},
+  };
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KMDataMeshHub mesh;
+    MeshShapeElements predicate;
+    predicate.set_mesh(&mesh);
+    predicate.set_tolerance_value(1e-3);
+    predicate.set_shape_and_type(c.shape, KMDataElem_Node);
+    EXPECT_TRUE(predicate.is_element_satisfied(
+        mesh.add_node(corner.X(), corner.Y(), corner.Z())->get_id()));
+    for (const gp_XYZ& p : {gp_XYZ(nan, corner.Y(), corner.Z()), gp_XYZ(corner.X(), nan, nan),
+                            gp_XYZ(inf, corner.Y(), corner.Z()), gp_XYZ(corner.X(), -inf, corner.Z())})
+      EXPECT_FALSE(predicate.is_element_satisfied(mesh.add_node(p.X(), p.Y(), p.Z())->get_id()))
+          << p.X() << " " << p.Y() << " " << p.Z();
+  }
+}
+
 // A predicate bound to a box and then to no shape selects nothing, and selects again once it
 // is given the box back.
 TEST(ShapePredicates, NoShapeSelectsNothing) {
@@ -258,6 +294,9 @@ TEST(ManifoldPredicate, RegionsOfPlanarFaces) {
   const KMDataMeshNode* q[6] = {n(0, 0, 7), n(2, 0, 7), n(0, 2, 7), n(1, 0, 7), n(1, 1, 7), n(0, 1, 7)};
   const KMDataFace* quadratic = mesh.add_face(q[0], q[1], q[2], q[3], q[4], q[5]);
   const KMDataVolume* vol = mesh.add_volume(a, b, c, n(0, 0, -1));
+  // Corners at no finite place: no normal can be computed.
+  const KMDataFace* nowhere = mesh.add_face(n(8, 0, 0), n(9, 0, 0), n(8, std::nan(""), 0));
+  const KMDataFace* far = mesh.add_face(n(8, 0, 1), n(9, 0, 1), n(HUGE_VAL, 1, 1));
 
   for (bool sole : {true, false})
     for (long start : {long(t1->get_id()), long(vol->get_id()), long(wall->get_id())}) {
@@ -268,6 +307,8 @@ TEST(ManifoldPredicate, RegionsOfPlanarFaces) {
       for (const KMDataFace* f : {t1, t2, wall, quad, quadratic})
         EXPECT_TRUE(body.is_element_satisfied(f->get_id())) << sole << " " << start;
       EXPECT_FALSE(body.is_element_satisfied(flat->get_id())) << "collinear corners";
+      EXPECT_FALSE(body.is_element_satisfied(nowhere->get_id())) << "a corner at NaN";
+      EXPECT_FALSE(body.is_element_satisfied(far->get_id())) << "a corner at infinity";
     }
   MeshManifoldBody none;
   none.set_mesh(&mesh);

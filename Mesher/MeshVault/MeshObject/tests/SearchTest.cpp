@@ -10,6 +10,7 @@
 #include <TopoDS.hxx>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -105,6 +106,50 @@ TEST(Octree, LeavesLevelsAndCoincidence) {
   groups.clear();
   KMESHOctreeNode::look_for_coincided_nodes(apart, &groups, 0.5);
   EXPECT_TRUE(groups.empty());
+}
+
+// Without a level limit (0) and without a size limit, a tree over more nodes at one place than
+// a leaf may hold still ends, and finds them; so does the grouping of coincident nodes asked
+// for without a level limit. Both split without end until the stack ran out.
+TEST(Octree, TreesWithoutALevelLimitEnd) {
+  KMDataMeshHub m;
+  TIDSortedNodeSet nodes;
+  std::list<const KMDataMeshNode*> same;
+  for (int i = 0; i < 7; ++i) {
+    same.push_back(m.add_node(1, 2, 3));
+    nodes.insert(same.back());
+  }
+  nodes.insert(m.add_node(1 + 1e-9, 2, 3));
+  nodes.insert(m.add_node(1e9, -1e9, 3));
+  ASSERT_EXIT(
+      {
+        KMESHOctreeNode tree(nodes, 0, 5, 0.0);
+        std::exit(tree.get_tree_height(true) > 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "")
+      << "the tree did not end";
+  KMESHOctreeNode tree(nodes, 0, 5, 0.0);
+  std::list<const KMDataMeshNode*> found;
+  tree.get_nodes_nearby(same.front(), &found, 0.0);
+  for (const KMDataMeshNode* n : same)  // the leaf holding them may hold its neighbour too
+    EXPECT_EQ(std::count(found.begin(), found.end(), n), 1) << "node " << n->get_id();
+  std::map<double, const KMDataMeshNode*> nearest;
+  EXPECT_TRUE(tree.get_nodes_nearby(gp_XYZ(1, 2, 3), nearest, 1e-3));
+  EXPECT_EQ(nearest.begin()->first, 0.0);
+
+  std::list<std::list<const KMDataMeshNode*>> groups;
+  ASSERT_EXIT(
+      {
+        TIDSortedNodeSet copy = nodes;
+        std::list<std::list<const KMDataMeshNode*>> g;
+        KMESHOctreeNode::look_for_coincided_nodes(copy, &g, 0.0, 0, 5);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "")
+      << "the grouping did not end";
+  KMESHOctreeNode::look_for_coincided_nodes(nodes, &groups, 0.0, 0, 5);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups.front(), same);
 }
 
 TEST(Octree, QuadtreeChildBoxes) {

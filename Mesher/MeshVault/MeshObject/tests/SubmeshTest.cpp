@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 #include "KMESHCriterionFilter.h"
@@ -492,4 +493,134 @@ TEST_F(SubmeshFixture, ObserversAreNotifiedOnceAndUnregisteredBothWays) {
   watcher->remove_scheme_observers();
   face->calculate_status_engine(S::EVENT_CHECK_STATE);
   EXPECT_EQ(echo.calls, 1) << "withdrawn from the face too";
+}
+
+// A face in each meshing state, with its scheme's criteria valid or not and with its mesh
+// stored or removed, gets every event but meshing (and two events no one sends): the state it
+// ends in. The face's scheme needs a discretised boundary, so a scheme change leaves its edges.
+TEST(SubmeshStates, EveryEventInEveryStateOfAFace) {
+  const int B = S::DOMESHING_BLOCKED, R = S::DOMESHING_READY, D = S::DOMESHING_DONE,
+            F = S::DOMESHING_FAILED, X = -1;
+  struct Case {
+    int state;
+    bool valid, meshed;
+    int next[10];  // by event; the meshing event is left out
+  };
+  const Case cases[] = {
+      {B, true, false, {R, X, B, B, B, B, B, B, B, B}},  {R, true, false, {R, X, R, R, R, R, R, R, R, R}},
+      {D, true, false, {R, X, D, D, R, D, R, D, R, R}},  {F, true, false, {R, X, F, F, F, R, F, F, F, R}},
+      {B, true, true, {R, X, B, B, B, B, B, B, B, D}},   {R, true, true, {R, X, R, R, R, R, D, R, R, D}},
+      {D, true, true, {R, X, D, D, R, D, D, D, D, D}},   {F, true, true, {R, X, F, F, F, R, F, F, F, D}},
+      {B, false, false, {B, X, B, B, B, B, B, B, B, B}}, {R, false, false, {B, X, R, R, R, R, R, R, R, R}},
+      {D, false, false, {B, X, D, D, B, D, B, D, B, B}}, {F, false, false, {B, X, F, F, F, B, F, F, F, B}},
+      {B, false, true, {B, X, B, B, B, B, B, B, B, D}},  {R, false, true, {B, X, R, R, R, R, D, R, R, D}},
+      {D, false, true, {B, X, D, D, B, D, D, D, D, D}},  {F, false, true, {B, X, F, F, F, B, F, F, F, D}},
+  };
+  for (const Case& c : cases) {
+    for (int event = -1; event <= 10; ++event) {
+      if (event == S::EVENT_DOMESHING) continue;
+      SCOPED_TRACE("state " + std::to_string(c.state) + (c.valid ? " valid" : " not valid") +
+                   (c.meshed ? " meshed" : " not meshed") + ", event " + std::to_string(event));
+      const int study = newStudy();
+      std::unique_ptr<KMESHMesh> mesh(KMESHCreator::get()->generate_mesh(study, 0, true));
+      const TopoDS_Shape box = BRepPrimAPI_MakeBox(2., 3., 4.).Shape();
+      mesh->set_mesh_shape(box);
+      std::unique_ptr<TestScheme1D> e(edgeScheme(study));
+      std::unique_ptr<TestScheme2D> f(faceScheme(study));
+      std::unique_ptr<TestScheme3D> s(solidScheme(study));
+      for (KMESHCriteria* scheme : std::initializer_list<KMESHCriteria*>{e.get(), f.get(), s.get()})
+        ASSERT_EQ(mesh->add_criterion(box, scheme->get_hyp_ID()), C::CRITERION_OK);
+      ASSERT_TRUE(KMESHCreator::get()->run_meshing(*mesh, box, true));
+      TopTools_IndexedMapOfShape faces;
+      TopExp::MapShapes(box, TopAbs_FACE, faces);
+      KMESHSubmesh* face = mesh->get_submesh(faces(1));
+      ASSERT_EQ(face->get_domeshing_status(), D);
+      if (!c.meshed) {
+        std::vector<const KMDataMeshElem*> elems;
+        for (KMDataElemIteratorPtr it = face->get_submesh_database()->get_elements(); it->more();)
+          elems.push_back(it->next());
+        for (const KMDataMeshElem* el : elems) mesh->get_data_mesh()->delete_element(el);
+      }
+      mesh->get_submesh(box)->refresh_submesh_status(S::EnumDomeshingState(c.state));
+      face->set_scheme_status(c.valid ? S::SCHEME_VALID : S::SCHEME_ABSENT);
+      ASSERT_EQ(face->get_domeshing_status(), c.state);
+      face->calculate_status_engine(event);
+      EXPECT_EQ(face->get_domeshing_status(), event < 0 || event > 9 ? c.state : c.next[event]);
+      mesh.reset();
+    }
+  }
+}
+
+// Cleaning a sub-shape cleans what is built on it, one dimension up at a time, and nothing else;
+// a second run meshes again exactly what was cleaned. The schemes put one node inside each edge,
+// face and solid, and two segments, eight triangles and eight tetrahedra on them.
+TEST_F(SubmeshFixture, CleaningWalksUpToWhatIsBuiltOnIt) {
+  TestScheme1D* e;
+  TestScheme2D* f;
+  TestScheme3D* s;
+  attachAll(e, f, s);
+  struct Counts {
+    int nodes, edges, faces, volumes;
+    bool operator==(const Counts& o) const {
+      return nodes == o.nodes && edges == o.edges && faces == o.faces && volumes == o.volumes;
+    }
+  };
+  auto counts = [&] {
+    return Counts{mesh->get_number_of_nodes(), mesh->get_number_of_edges(),
+                  mesh->get_number_of_faces(), mesh->get_volumes_count()};
+  };
+  // The sub-shapes that lose their mesh: the given one, and those that contain it and are
+  // of a higher dimension (shells and wires hold no mesh of their own).
+  auto containing = [&](const TopoDS_Shape& shape) {
+    std::set<KMESHSubmesh*> up{sm(shape)};
+    for (TopAbs_ShapeEnum type : {TopAbs_EDGE, TopAbs_FACE, TopAbs_SOLID}) {
+      if (type >= shape.ShapeType()) continue;
+      TopTools_IndexedMapOfShape all;
+      TopExp::MapShapes(box, type, all);
+      for (int i = 1; i <= all.Extent(); ++i) {
+        TopTools_IndexedMapOfShape inside;
+        TopExp::MapShapes(all(i), shape.ShapeType(), inside);
+        if (inside.Contains(shape)) up.insert(sm(all(i)));
+      }
+    }
+    return up;
+  };
+  struct Case {
+    const char* name;
+    TopoDS_Shape shape;
+    Counts left;  // after the clean
+  };
+  const Case cases[] = {
+      // the edge's node, two faces' nodes, segments and triangles, the solid's node and volumes
+      {"edge", sub(TopAbs_EDGE, 1), {27 - 1 - 2 - 1, 24 - 2, 48 - 16, 0}},
+      // the vertex's node, and three edges, three faces and the solid as above
+      {"vertex", sub(TopAbs_VERTEX, 1), {27 - 1 - 3 - 3 - 1, 24 - 6, 48 - 24, 0}},
+      {"face", sub(TopAbs_FACE, 1), {27 - 1 - 1, 24, 48 - 8, 0}},
+      {"solid", box, {27 - 1, 24, 48, 0}},
+  };
+  ASSERT_TRUE(KMESHCreator::get()->run_meshing(*mesh, box, true));
+  const Counts whole = counts();
+  ASSERT_TRUE((whole == Counts{27, 24, 48, 48}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::set<KMESHSubmesh*> cleaned = containing(c.shape);
+    sm(c.shape)->calculate_status_engine(S::EVENT_CLEAN);
+    const Counts left = counts();
+    EXPECT_TRUE(left == c.left) << left.nodes << " nodes, " << left.edges << " edges, "
+                                << left.faces << " faces, " << left.volumes << " volumes";
+    KMESHSubmeshIteratorPtr it = sm(box)->get_depend_submesh_iter(true, true);
+    while (it->more()) {
+      KMESHSubmesh* x = it->next();
+      const TopAbs_ShapeEnum type = x->get_subshape().ShapeType();
+      if (type == TopAbs_SHELL || type == TopAbs_WIRE) continue;
+      EXPECT_EQ(x->get_domeshing_status(),
+                cleaned.count(x) ? S::DOMESHING_READY : S::DOMESHING_DONE)
+          << "sub-mesh " << x->get_mesh_id() << " of type " << int(type);
+    }
+    const int runs = e->runs + f->runs + s->runs;
+    ASSERT_TRUE(KMESHCreator::get()->run_meshing(*mesh, box, true));
+    EXPECT_TRUE(counts() == whole);
+    EXPECT_EQ(e->runs + f->runs + s->runs - runs, int(cleaned.size()) - (c.shape.ShapeType() == TopAbs_VERTEX))
+        << "only what was cleaned is meshed again";
+  }
 }
