@@ -257,6 +257,13 @@ std::string MdDCPourParticles::problem() const {
     return "pours more particles than LAMMPS counts (" + std::to_string(largest) + " at most).";
   if (attempts < 1 || attempts > largest)
     return "needs 1 to " + std::to_string(largest) + " \"Max Number of Attempts\" per particle: LAMMPS divides by it.";
+  // LAMMPS takes the count as given: below 0 it pours nothing and runs on without a word.
+  if (particles < 0) return "pours a negative number of particles: give 0 or more.";
+  // LAMMPS stops on a fraction that is no number, and on one of 0 or below (no particle per
+  // insertion, or a failed allocation of a negative count).
+  const double fraction = VolumeFraction.get_value();
+  if (!(fraction > 0.0) || !std::isfinite(fraction))
+    return "needs a \"Volume Fraction\" above 0: LAMMPS fills that fraction of the region with particles.";
   std::vector<unsigned int> ids;
   if (!getMdScopedPartIds(ids) || ids.empty()) return "pours into no part: select the body of a block or a cylinder.";
   Obj::Project* project = get_project();
@@ -286,7 +293,6 @@ std::string MdDCPourParticles::problem() const {
   // LAMMPS stops at a pouring whose region takes none of its particles per insertion, as an SI
   // region smaller than a metre does.
   const auto* md = dynamic_cast<const ProjectMd*>(project);
-  const double fraction = VolumeFraction.get_value();
   const double held = part && md ? particlesPerInsertion(*part, *md, fraction) : -1.0;
   if (held >= 0.0 && held < 1.0) {
     std::ostringstream text;

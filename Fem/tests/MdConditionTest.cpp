@@ -1199,6 +1199,47 @@ TEST_F(MdConditionTest, APouringsCountsAreThoseLammpsPoursBy) {
   }
 }
 
+// LAMMPS fills the stated fraction of the region: a fraction that is no number stops it at the
+// "vol" keyword, one below 0 on a failed allocation, a negative count pours nothing and the run
+// ends as if it had. The check refuses these and passes what lmp pours as asked.
+TEST_F(MdConditionTest, APouringsVolumeFractionAndCountAreOnesLammpsPoursBy) {
+  const bool lammps = !QStandardPaths::findExecutable("lmp").isEmpty();  // else the check alone
+  add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  md->AtomStyle.set_value(14L);  // sphere
+  Geom::ShapeBox* box = addBox("Hopper");
+  auto* pour = add<Md::MdDCPourParticles>("Md::MdDCPourParticles", "Pour");
+  pour->ScopingMethod.set_value(0L);  // "Geometry Selection"
+  select(*pour, box, {"Body1"});
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    long particles;
+    double fraction;
+    bool accepted;
+  };
+  for (const Case& c : {Case{10, 0.1, true}, Case{10, 1.0, true}, Case{10, -0.1, false}, Case{10, nan, false},
+                        Case{10, inf, false}, Case{10, -inf, false}, Case{-5, 0.1, false}}) {
+    SCOPED_TRACE(std::to_string(c.particles) + " particles, fraction " + std::to_string(c.fraction));
+    pour->NumberOfParticles.set_value(c.particles);
+    pour->VolumeFraction.set_value(c.fraction);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(pour->check_input(), c.accepted ? 3 : 2);
+    EXPECT_EQ(console.errors.empty(), c.accepted) << console.transcript();
+    kvCAE::CAEBodyC record(pour->getObjectId());
+    ASSERT_TRUE(pour->getDCValues(&record));
+    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+    if (!lammps) continue;
+    const LammpsRun run = runLammps("units lj\natom_style sphere\nboundary p p f\ncomm_modify vel yes\n"
+                                    "region box block -20 20 -20 20 -20 20\ncreate_box 1 box\nregion ID_" +
+                                    std::to_string(box->getObjectId()) +
+                                    " block 0 10 0 10 0 10 units box\npair_style gran/hooke 2000 NULL 50 NULL 0.5 0\n"
+                                    "pair_coeff * *\nfix 1 all nve/sphere\nfix 2 all gravity 1 vector 0 0 -1\n" +
+                                    fix + "run 1\n");
+    const bool asAsked =
+        run.ok && run.output.find(" with " + std::to_string(c.particles) + " atoms") != std::string::npos;
+    EXPECT_EQ(asAsked, c.accepted) << fix << run.output.substr(run.output.size() > 1500 ? run.output.size() - 1500 : 0);
+  }
+}
+
 // LAMMPS pours particles one length unit of the units style across and stops on a region that
 // takes none of them per insertion, as an SI hopper smaller than a metre does. The check
 // refuses what lmp refuses and passes what it runs.
