@@ -848,6 +848,47 @@ TEST_F(MdConditionTest, BodyVelocityTemperaturesAreThoseLammpsCanGive) {
   }
 }
 
+// LAMMPS reads velocities and ramp bounds as finite numbers only ("Expected floating point
+// parameter instead of 'nan'"): the check refuses the others of the style in use, before any
+// input is written, and passes what lmp runs.
+TEST_F(MdConditionTest, BodyVelocitiesAndRampsAreFiniteNumbers) {
+  const bool lammps = !QStandardPaths::findExecutable("lmp").isEmpty();  // else the check alone
+  auto* v = add<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Velocity");
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    long definedBy;  // 1 set, 3 ramp
+    Obj::PropertyFloatScientific Md::MdBodyVelocity::*property;
+    double value;
+    bool accepted;
+  };
+  using B = Md::MdBodyVelocity;
+  for (const Case& c : {Case{1, &B::VelocityX, 0.5, true}, Case{1, &B::VelocityX, nan, false},
+                        Case{1, &B::VelocityY, inf, false}, Case{1, &B::VelocityZ, -inf, false},
+                        Case{3, &B::RampVelocityHigh, 0.5, true}, Case{3, &B::RampVelocityLow, nan, false},
+                        Case{3, &B::RampVelocityHigh, inf, false}, Case{3, &B::RampCoordinateLow, -inf, false},
+                        Case{3, &B::RampCoordinateHigh, nan, false},
+                        // a velocity the style does not use is not written
+                        Case{3, &B::VelocityX, nan, true}}) {
+    SCOPED_TRACE(std::to_string(c.definedBy) + " " + std::to_string(c.value));
+    for (Obj::PropertyFloatScientific* p : {&v->VelocityX, &v->VelocityY, &v->VelocityZ, &v->RampVelocityLow,
+                                            &v->RampVelocityHigh, &v->RampCoordinateLow})
+      p->set_value(0.0);
+    v->RampCoordinateHigh.set_value(4.0);
+    v->DefinedBy.set_value(c.definedBy);
+    (v->*c.property).set_value(c.value);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(v->check_input(), c.accepted ? 3 : 2);
+    EXPECT_EQ(console.errors.empty(), c.accepted) << console.transcript();
+    kvCAE::CAEBodyC record(v->getObjectId());
+    ASSERT_TRUE(v->getDCValues(&record));
+    const std::string command = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+    ASSERT_FALSE(command.empty());
+    if (!lammps) continue;
+    const LammpsRun r = runLammps(ljScript(command + "fix nve all nve\n"));
+    EXPECT_EQ(r.ok, c.accepted) << command << r.output;
+  }
+}
+
 TEST_F(MdConditionTest, ConditionsWithoutALammpsCommandStopTheCase) {
   // Body temperatures and body forces have no command: they are refused, never dropped.
   for (const char* cls : {"Md::MdBodyTemperature", "Md::MdForce"}) {
