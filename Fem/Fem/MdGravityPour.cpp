@@ -283,10 +283,17 @@ std::string MdDCPourParticles::problem() const {
     if (!(std::abs(axis.x) <= 1e-9 && std::abs(axis.y) <= 1e-9 && std::abs(axis.z - 1.0) <= 1e-9))
       return "pours into a cylinder along Z only: LAMMPS refuses a cylinder region along another axis.";
   }
-  bool gravity = false;
+  const MdDCGravity* gravity = nullptr;
   for (Obj::ProjectObject* member : studyMembers(*this))
-    if (dynamic_cast<MdDCGravity*>(member) && !member->isSuppressed()) gravity = true;
+    if (auto* g = dynamic_cast<MdDCGravity*>(member); g && !member->isSuppressed() && !gravity) gravity = g;
   if (!gravity) return "needs a gravity in the study: LAMMPS pours particles only under gravity.";
+  // LAMMPS pours down the z axis, down the y axis in a 2D model, and stops on a gravity along
+  // any other direction ("Gravity must point in -z to use with fix pour in 3d").
+  const auto* model = dynamic_cast<const ProjectMd*>(project);
+  const bool planar = model && model->getDimensionType() == 2;
+  if (gravity->Direction.get_value() != (planar ? 3 : 5))
+    return std::string("needs the gravity \"") + gravity->Label.get_value() + "\" to point in the " +
+           (planar ? "-Y direction in a 2D model" : "-Z direction") + ": LAMMPS pours particles only down that axis.";
   const int atoms = projectAtomStyle(*this);
   if (atoms != 0 && atoms != 21 && atoms != 28)
     return "needs the atom style \"Sphere\": LAMMPS pours particles with a radius.";
