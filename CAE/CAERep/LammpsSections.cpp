@@ -486,14 +486,15 @@ bool CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor,
 void CAEDCS::writeToLammps_BodyCondition(std::ofstream& deck, double lengthFactor, bool planar) {
   if (bodyConditions.empty()) return;
   line(deck, "# ------------- Define Body Conditions ------------%");
-  // Integrators and gravity come first: fix pour needs the gravity fix defined before it.
-  auto first = [](const CAEBodyC* b) {
-    return b->type == BC_MD_ENSEMBLE || b->type == BC_BODY_ACCELERATION || b->type == BC_EARTH_GRAVITY;
+  // Integrators and gravity come first: fix pour needs the gravity fix defined before it, and
+  // takes the first one it finds, which must point down: the earth's gravity goes before the
+  // body accelerations, whatever their ids.
+  auto rank = [](const CAEBodyC* b) {
+    return b->type == BC_MD_ENSEMBLE || b->type == BC_EARTH_GRAVITY ? 0 : b->type == BC_BODY_ACCELERATION ? 1 : 2;
   };
-  for (const auto& [id, b] : bodyConditions)
-    if (b && first(b)) b->writeToLammps(deck, lengthFactor, planar);
-  for (const auto& [id, b] : bodyConditions)
-    if (b && !first(b)) b->writeToLammps(deck, lengthFactor, planar);
+  for (int pass = 0; pass < 3; ++pass)
+    for (const auto& [id, b] : bodyConditions)
+      if (b && rank(b) == pass) b->writeToLammps(deck, lengthFactor, planar);
 }
 
 void CAEDCS::writeToLammps_Span(std::ofstream& deck, double from, double to) {

@@ -1,5 +1,6 @@
 #include "Fem/MdBodyConditions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ApplicationDPImporter.h"
@@ -338,6 +339,15 @@ int MdBodyVelocity::check_input() {
   const double temperature = Temperature.get_value();
   if ((style == 0 || style == 2) && !(temperature >= 0.0 && std::isfinite(temperature)))
     return refuse(*this, "needs a \"Temperature\" of 0 or more: LAMMPS cannot give the atoms a temperature below 0.");
+  // LAMMPS stops on a velocity or a ramp bound that is no finite number.
+  auto finite = [](std::initializer_list<double> values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+  };
+  if (style == 1 && !finite({VelocityX.get_value(), VelocityY.get_value(), VelocityZ.get_value()}))
+    return refuse(*this, "needs finite velocities: LAMMPS reads no other number.");
+  if (style == 3 && !finite({RampVelocityLow.get_value(), RampVelocityHigh.get_value(), RampCoordinateLow.get_value(),
+                             RampCoordinateHigh.get_value()}))
+    return refuse(*this, "needs finite ramp velocities and coordinates: LAMMPS reads no other number.");
   setObjectState(Interface::Valid);
   return Interface::Valid;
 }

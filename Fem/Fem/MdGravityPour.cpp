@@ -257,6 +257,13 @@ std::string MdDCPourParticles::problem() const {
     return "pours more particles than LAMMPS counts (" + std::to_string(largest) + " at most).";
   if (attempts < 1 || attempts > largest)
     return "needs 1 to " + std::to_string(largest) + " \"Max Number of Attempts\" per particle: LAMMPS divides by it.";
+  // LAMMPS takes the count as given: below 0 it pours nothing and runs on without a word.
+  if (particles < 0) return "pours a negative number of particles: give 0 or more.";
+  // LAMMPS stops on a fraction that is no number, and on one of 0 or below (no particle per
+  // insertion, or a failed allocation of a negative count).
+  const double fraction = VolumeFraction.get_value();
+  if (!(fraction > 0.0) || !std::isfinite(fraction))
+    return "needs a \"Volume Fraction\" above 0: LAMMPS fills that fraction of the region with particles.";
   std::vector<unsigned int> ids;
   if (!getMdScopedPartIds(ids) || ids.empty()) return "pours into no part: select the body of a block or a cylinder.";
   Obj::Project* project = get_project();
@@ -276,17 +283,23 @@ std::string MdDCPourParticles::problem() const {
     if (!(std::abs(axis.x) <= 1e-9 && std::abs(axis.y) <= 1e-9 && std::abs(axis.z - 1.0) <= 1e-9))
       return "pours into a cylinder along Z only: LAMMPS refuses a cylinder region along another axis.";
   }
-  bool gravity = false;
+  const MdDCGravity* gravity = nullptr;
   for (Obj::ProjectObject* member : studyMembers(*this))
-    if (dynamic_cast<MdDCGravity*>(member) && !member->isSuppressed()) gravity = true;
+    if (auto* g = dynamic_cast<MdDCGravity*>(member); g && !member->isSuppressed() && !gravity) gravity = g;
   if (!gravity) return "needs a gravity in the study: LAMMPS pours particles only under gravity.";
+  // LAMMPS pours down the z axis, down the y axis in a 2D model, and stops on a gravity along
+  // any other direction ("Gravity must point in -z to use with fix pour in 3d").
+  const auto* model = dynamic_cast<const ProjectMd*>(project);
+  const bool planar = model && model->getDimensionType() == 2;
+  if (gravity->Direction.get_value() != (planar ? 3 : 5))
+    return std::string("needs the gravity \"") + gravity->Label.get_value() + "\" to point in the " +
+           (planar ? "-Y direction in a 2D model" : "-Z direction") + ": LAMMPS pours particles only down that axis.";
   const int atoms = projectAtomStyle(*this);
   if (atoms != 0 && atoms != 21 && atoms != 28)
     return "needs the atom style \"Sphere\": LAMMPS pours particles with a radius.";
   // LAMMPS stops at a pouring whose region takes none of its particles per insertion, as an SI
   // region smaller than a metre does.
   const auto* md = dynamic_cast<const ProjectMd*>(project);
-  const double fraction = VolumeFraction.get_value();
   const double held = part && md ? particlesPerInsertion(*part, *md, fraction) : -1.0;
   if (held >= 0.0 && held < 1.0) {
     std::ostringstream text;

@@ -848,6 +848,47 @@ TEST_F(MdConditionTest, BodyVelocityTemperaturesAreThoseLammpsCanGive) {
   }
 }
 
+// LAMMPS reads velocities and ramp bounds as finite numbers only ("Expected floating point
+// parameter instead of 'nan'"): the check refuses the others of the style in use, before any
+// input is written, and passes what lmp runs.
+TEST_F(MdConditionTest, BodyVelocitiesAndRampsAreFiniteNumbers) {
+  const bool lammps = !QStandardPaths::findExecutable("lmp").isEmpty();  // else the check alone
+  auto* v = add<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Velocity");
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    long definedBy;  // 1 set, 3 ramp
+    Obj::PropertyFloatScientific Md::MdBodyVelocity::*property;
+    double value;
+    bool accepted;
+  };
+  using B = Md::MdBodyVelocity;
+  for (const Case& c : {Case{1, &B::VelocityX, 0.5, true}, Case{1, &B::VelocityX, nan, false},
+                        Case{1, &B::VelocityY, inf, false}, Case{1, &B::VelocityZ, -inf, false},
+                        Case{3, &B::RampVelocityHigh, 0.5, true}, Case{3, &B::RampVelocityLow, nan, false},
+                        Case{3, &B::RampVelocityHigh, inf, false}, Case{3, &B::RampCoordinateLow, -inf, false},
+                        Case{3, &B::RampCoordinateHigh, nan, false},
+                        // a velocity the style does not use is not written
+                        Case{3, &B::VelocityX, nan, true}}) {
+    SCOPED_TRACE(std::to_string(c.definedBy) + " " + std::to_string(c.value));
+    for (Obj::PropertyFloatScientific* p : {&v->VelocityX, &v->VelocityY, &v->VelocityZ, &v->RampVelocityLow,
+                                            &v->RampVelocityHigh, &v->RampCoordinateLow})
+      p->set_value(0.0);
+    v->RampCoordinateHigh.set_value(4.0);
+    v->DefinedBy.set_value(c.definedBy);
+    (v->*c.property).set_value(c.value);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(v->check_input(), c.accepted ? 3 : 2);
+    EXPECT_EQ(console.errors.empty(), c.accepted) << console.transcript();
+    kvCAE::CAEBodyC record(v->getObjectId());
+    ASSERT_TRUE(v->getDCValues(&record));
+    const std::string command = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+    ASSERT_FALSE(command.empty());
+    if (!lammps) continue;
+    const LammpsRun r = runLammps(ljScript(command + "fix nve all nve\n"));
+    EXPECT_EQ(r.ok, c.accepted) << command << r.output;
+  }
+}
+
 TEST_F(MdConditionTest, ConditionsWithoutALammpsCommandStopTheCase) {
   // Body temperatures and body forces have no command: they are refused, never dropped.
   for (const char* cls : {"Md::MdBodyTemperature", "Md::MdForce"}) {
@@ -1107,7 +1148,7 @@ TEST_F(MdConditionTest, PouringNeedsAPartGravityAndSphericalAtoms) {
   select(*pour, box, {"Body1"});
   EXPECT_EQ(pour->check_input(), 2);  // no gravity
   EXPECT_TRUE(console.anyErrorContains("needs a gravity"));
-  add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  auto* gravity = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
   md->AtomStyle.set_value(2L);  // atomic: no radius
   EXPECT_EQ(pour->check_input(), 2);
   md->AtomStyle.set_value(14L);  // sphere
@@ -1152,9 +1193,10 @@ TEST_F(MdConditionTest, PouringNeedsAPartGravityAndSphericalAtoms) {
       EXPECT_TRUE(capture.anyErrorContains(a.why)) << a.normal.x << a.normal.y << capture.transcript();
     }
   }
-  // A block stays accepted in a 2D model.
+  // A block stays accepted in a 2D model, under its gravity along -Y.
   md->Dimension.set_value(0L);
   select(*pour, box, {"Body1"});
+  gravity->Direction.set_value(3L);
   EXPECT_EQ(pour->check_input(), 3);
   md->Dimension.set_value(1L);
 }
@@ -1193,6 +1235,93 @@ TEST_F(MdConditionTest, APouringsCountsAreThoseLammpsPoursBy) {
                                     "pair_coeff * *\nfix 1 all nve/sphere\nfix 2 all gravity 1 vector 0 0 -1\n" +
                                     fix + "run 1\n");
     // lmp pours the count asked, in its first insertion, only for what the check passes.
+    const bool asAsked =
+        run.ok && run.output.find(" with " + std::to_string(c.particles) + " atoms") != std::string::npos;
+    EXPECT_EQ(asAsked, c.accepted) << fix << run.output.substr(run.output.size() > 1500 ? run.output.size() - 1500 : 0);
+  }
+}
+
+// LAMMPS pours particles down the z axis (the y axis of a 2D model) and stops on a gravity
+// along any other of the six directions ("Gravity must point in -z to use with fix pour in
+// 3d", "... in -y ... in 2d"): the check refuses what lmp refuses and passes what it pours.
+TEST_F(MdConditionTest, APouringFallsAlongTheGravityLammpsPoursBy) {
+  const bool lammps = !QStandardPaths::findExecutable("lmp").isEmpty();  // else the check alone
+  auto* gravity = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  md->AtomStyle.set_value(14L);  // sphere
+  Geom::ShapeBox* box = addBox("Hopper");
+  auto* pour = add<Md::MdDCPourParticles>("Md::MdDCPourParticles", "Pour");
+  pour->ScopingMethod.set_value(0L);  // "Geometry Selection"
+  select(*pour, box, {"Body1"});
+  static const char* const vectors[] = {"1 0 0", "-1 0 0", "0 1 0", "0 -1 0", "0 0 1", "0 0 -1"};
+  for (bool planar : {false, true}) {
+    md->Dimension.set_value(planar ? 0L : 1L);
+    for (long direction = 0; direction < 6; ++direction) {
+      SCOPED_TRACE(std::string(planar ? "2D, " : "3D, ") + "gravity along " + vectors[direction]);
+      gravity->Direction.set_value(direction);
+      const bool accepted = direction == (planar ? 3 : 5);
+      femtest::ConsoleCapture console;
+      EXPECT_EQ(pour->check_input(), accepted ? 3 : 2);
+      EXPECT_EQ(console.anyErrorContains("to point in the"), !accepted) << console.transcript();
+      kvCAE::CAEBodyC record(pour->getObjectId());
+      ASSERT_TRUE(pour->getDCValues(&record));
+      const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+      // lmp pours under a gravity along z in a 2D model, which it cannot normalise in the plane:
+      // the gravity itself is refused there.
+      if (planar && direction >= 4) {
+        EXPECT_EQ(gravity->check_input(), 2);
+        continue;
+      }
+      if (!lammps) continue;
+      const std::string region = "region ID_" + std::to_string(box->getObjectId()) +
+                                 (planar ? " block 0 10 0 10 -0.5 0.5" : " block 0 10 0 10 0 10") + " units box\n";
+      const LammpsRun run = runLammps(std::string(planar ? "dimension 2\n" : "") +
+                                      "units lj\natom_style sphere\nboundary p p " + (planar ? "p" : "f") +
+                                      "\ncomm_modify vel yes\nregion box block -20 20 -20 20 " +
+                                      (planar ? "-0.5 0.5" : "-20 20") + "\ncreate_box 1 box\n" + region +
+                                      "pair_style gran/hooke 2000 NULL 50 NULL 0.5 0\npair_coeff * *\n"
+                                      "fix 1 all nve/sphere\nfix 2 all gravity 1 vector " +
+                                      vectors[direction] + "\n" + fix + "run 1\n");
+      EXPECT_EQ(run.ok && run.output.find(" with 10 atoms") != std::string::npos, accepted)
+          << fix << run.output.substr(run.output.size() > 1500 ? run.output.size() - 1500 : 0);
+    }
+  }
+}
+
+// LAMMPS fills the stated fraction of the region: a fraction that is no number stops it at the
+// "vol" keyword, one below 0 on a failed allocation, a negative count pours nothing and the run
+// ends as if it had. The check refuses these and passes what lmp pours as asked.
+TEST_F(MdConditionTest, APouringsVolumeFractionAndCountAreOnesLammpsPoursBy) {
+  const bool lammps = !QStandardPaths::findExecutable("lmp").isEmpty();  // else the check alone
+  add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  md->AtomStyle.set_value(14L);  // sphere
+  Geom::ShapeBox* box = addBox("Hopper");
+  auto* pour = add<Md::MdDCPourParticles>("Md::MdDCPourParticles", "Pour");
+  pour->ScopingMethod.set_value(0L);  // "Geometry Selection"
+  select(*pour, box, {"Body1"});
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    long particles;
+    double fraction;
+    bool accepted;
+  };
+  for (const Case& c : {Case{10, 0.1, true}, Case{10, 1.0, true}, Case{10, -0.1, false}, Case{10, nan, false},
+                        Case{10, inf, false}, Case{10, -inf, false}, Case{-5, 0.1, false}}) {
+    SCOPED_TRACE(std::to_string(c.particles) + " particles, fraction " + std::to_string(c.fraction));
+    pour->NumberOfParticles.set_value(c.particles);
+    pour->VolumeFraction.set_value(c.fraction);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(pour->check_input(), c.accepted ? 3 : 2);
+    EXPECT_EQ(console.errors.empty(), c.accepted) << console.transcript();
+    kvCAE::CAEBodyC record(pour->getObjectId());
+    ASSERT_TRUE(pour->getDCValues(&record));
+    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+    if (!lammps) continue;
+    const LammpsRun run = runLammps("units lj\natom_style sphere\nboundary p p f\ncomm_modify vel yes\n"
+                                    "region box block -20 20 -20 20 -20 20\ncreate_box 1 box\nregion ID_" +
+                                    std::to_string(box->getObjectId()) +
+                                    " block 0 10 0 10 0 10 units box\npair_style gran/hooke 2000 NULL 50 NULL 0.5 0\n"
+                                    "pair_coeff * *\nfix 1 all nve/sphere\nfix 2 all gravity 1 vector 0 0 -1\n" +
+                                    fix + "run 1\n");
     const bool asAsked =
         run.ok && run.output.find(" with " + std::to_string(c.particles) + " atoms") != std::string::npos;
     EXPECT_EQ(asAsked, c.accepted) << fix << run.output.substr(run.output.size() > 1500 ? run.output.size() - 1500 : 0);

@@ -3666,6 +3666,40 @@ TEST_F(MdRunTest, AThermostatHoldsTheSetTemperature) {
   EXPECT_NEAR(sum / 101.0, 1.5, 0.045) << log;
 }
 
+// The microcanonical ensemble keeps the energy the created velocities give: 256 atoms of an LJ
+// fcc lattice start at the temperature asked, with the kinetic energy per atom 3 (N - 1) k T /
+// (2 N) (LAMMPS takes the three degrees of freedom of the removed momentum out), melt as the
+// kinetic energy turns into potential energy, and keep their total energy over 2000 steps within
+// the 0.01 to 0.015 per atom that the jumps of the truncated potential at its cut-off give in lmp
+// at any time step (0.005 or 0.002), against the 1.1 the kinetic energy loses.
+TEST_F(MdRunTest, AnNveEnsembleKeepsTheEnergyItsVelocitiesGive) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  addLatticeBox(4.0);
+  ljSettings(10.0);
+  fixedSteps(10.0, 2000);
+  solution->OutputFrequency.set_value(20L);
+  addNve();
+  createVelocities(1.5);
+  std::string folder;
+  ASSERT_NO_FATAL_FAILURE(solveWithLammps(folder));
+  kvRst::ResultObject* run = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+  ASSERT_NE(run, nullptr);
+  ASSERT_EQ(run->getNumSteps(), 101);
+  const auto* first = run->getDataSetBySetNum(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_NEAR(first->get_log_value("Temp"), 1.5, 1e-6);
+  EXPECT_NEAR(first->get_log_value("KinEng"), 1.5 * 3.0 * 255.0 / (2.0 * 256.0), 1e-4);
+  const double energy = first->get_log_value("TotEng");
+  double coolest = 1.5;
+  for (unsigned set = 1; set <= 100; ++set) {
+    const auto* row = run->getDataSetBySetNum(set);
+    ASSERT_NE(row, nullptr);
+    EXPECT_NEAR(row->get_log_value("TotEng"), energy, 0.03) << "row " << set;
+    coolest = std::min(coolest, row->get_log_value("Temp"));
+  }
+  EXPECT_LT(coolest, 1.0);  // the atoms moved: half the kinetic energy went into the lattice
+}
+
 // Velocities set on every atom come back: an LJ fcc crystal at its equilibrium spacing moves
 // whole, without a force, at the velocity (0.1, -0.2, 0.3) sigma per tau given in the box's
 // lengths; every atom of each frame of the dump has it and has moved v t.

@@ -202,6 +202,38 @@ TEST(LammpsConditions, GravityIsDefinedBeforeThePouringThatNeedsIt) {
   EXPECT_NE(out.find("Particle insertion"), std::string::npos) << out;
 }
 
+// lmp pours under the first gravity fix of the input and stops when it does not point down
+// ("Gravity must point in -z to use with fix pour in 3d"): a body acceleration sideways with a
+// lower id than the earth's gravity stopped the run.
+TEST(LammpsConditions, APouringFallsUnderTheEarthsGravityBeforeABodyAcceleration) {
+  fs::path dir = ownFolder("lammps-conditions");
+  CAEDCS conditions;
+  auto* pour = new CAEBodyC(3);
+  pour->setCombo(3, "Pour", BC_MD_POUR_PARTICLES, 3);
+  pour->setPartIds({5});
+  pour->addStep(1, 1.0, std::vector<bool>(3, true), {10.0, 0.1, 10.0}, kvGph::LoadStepValueType(1));
+  conditions.add(3, pour);
+  auto* push = new CAEBodyC(4);
+  push->setCombo(4, "Push", BC_BODY_ACCELERATION, 3);
+  push->allBodies = true;
+  push->addStep(1, 1.0, std::vector<bool>(3, true), {2.0, 0.0, 0.0}, kvGph::LoadStepValueType(1));
+  conditions.add(4, push);
+  auto* gravity = new CAEBodyC(9);
+  gravity->setCombo(9, "Gravity", BC_EARTH_GRAVITY, 3);
+  gravity->allBodies = true;
+  gravity->addStep(1, 1.0, std::vector<bool>(3, true), {0.0, 0.0, -9.807}, kvGph::LoadStepValueType(1));
+  conditions.add(9, gravity);
+  const std::string text = written(dir, [&](std::ofstream& deck) { conditions.writeToLammps_BodyCondition(deck, 1.0); });
+  const std::size_t down = text.find("fix          9 all gravity 9.807 vector 0 0 -1\n"),
+                    sideways = text.find("fix          4 all gravity 2 vector 1 0 0\n"), poured = text.find(" all pour ");
+  ASSERT_NE(down, std::string::npos) << text;
+  ASSERT_NE(sideways, std::string::npos) << text;
+  EXPECT_LT(down, sideways) << text;
+  EXPECT_LT(sideways, poured) << text;
+  const std::string out = runPouring(dir, text);
+  EXPECT_NE(out.find("Particle insertion"), std::string::npos) << out;
+}
+
 TEST(LammpsConditions, APouringGivesItsCountsAsIntegersAtAnySize) {
   fs::path dir = ownFolder("lammps-conditions");
   struct Case {
