@@ -1005,6 +1005,31 @@ TEST_F(SettingsFileTest, NonFiniteStoredNumbersKeepTheObjectsOwnValue) {
     }
 }
 
+// A residual threshold stored as zero or below (a damaged or hand-edited file) can never be met
+// by the linear solver: it is passed over with a warning naming it, and the reopened settings
+// keep their own, where it went into the SU2, Palace and Elmer inputs as stored.
+TEST_F(SettingsFileTest, AStoredResidualThresholdThatIsNotPositiveIsNotTaken) {
+  const std::string saved = scratch("residual") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(saved));
+  const std::string group = settingsGroup();
+  for (const double stored : {0.0, -1e-8}) {
+    SCOPED_TRACE(stored);
+    const std::string file = scratch(stored == 0.0 ? "zero" : "negative") + "/model.kvdb";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(saved), QString::fromStdString(file)));
+    editSettings(file, group, [&](hid_t g) {
+      H5Adelete(g, "ResidualThreshold");
+      EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string("ResidualThreshold"), stored));
+    });
+    femtest::ConsoleCapture console;
+    FemStudySettings* back = reopened(file);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(), [](const std::string& w) {
+      return w.find("\"ResidualThreshold\"") != std::string::npos;
+    })) << console.transcript();
+    EXPECT_EQ(back->ResidualThreshold.get_value(), 1e-8);
+  }
+}
+
 // The decks take the linear iterations and the substep counts as ints, as an edit keeps them: a
 // stored count beyond an int (a damaged file) is passed over with a warning naming it, and the
 // reopened settings and additional solver keep their own, where 4294967396 linear iterations
@@ -1314,6 +1339,10 @@ TEST_F(SettingsFileTest, EditsComeBackFromTheFileAsTheyWereShown) {
       {"residual exponent below an int", [](S& s) { s.MinimumResidual.set_value(-4294967302L); },
        [](const S& s) { return double(s.MinimumResidual.get_value()); }},
       {"residual threshold NaN", [](S& s) { s.ResidualThreshold.set_value(nan); },
+       [](const S& s) { return s.ResidualThreshold.get_value(); }},
+      {"residual threshold 0", [](S& s) { s.ResidualThreshold.set_value(0.0); },
+       [](const S& s) { return s.ResidualThreshold.get_value(); }},
+      {"residual threshold negative", [](S& s) { s.ResidualThreshold.set_value(-1e-8); },
        [](const S& s) { return s.ResidualThreshold.get_value(); }},
       {"CFL number infinite", [](S& s) { s.CFLNumber.set_value(inf); },
        [](const S& s) { return s.CFLNumber.get_value(); }},
