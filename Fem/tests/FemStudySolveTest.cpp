@@ -11515,6 +11515,46 @@ TEST_F(StudySolveTest, FiveLoadStepsOfTheirOwnLengthsEachTakeTheirOwnTimeLineAnd
   }
 }
 
+// The five steps of the test above in a linear study solved by our FrontISTR program: each of
+// its sets stands at its step's end time and each step's top rises by F L / (E a^2) of its own
+// force.
+TEST_F(StudySolveTest, FiveLoadStepsSolvedByFrontIstrEachRiseByTheirOwnForceAtTheirEndTime) {
+  const double a = 0.5, L = 2.0;
+  const double ends[] = {0.5, 1.0, 2.5, 3.0, 10.0}, force[] = {0.0, 100.0, 200.0, 0.0, 300.0, 150.0};
+  useSystem(1);
+  settings->NumberOfSteps.set_value(5L);
+  for (long s = 1; s <= 5; ++s) {
+    settings->CurrentStep.set_value(s);
+    settings->CurrentEndTime.set_value(ends[s - 1]);
+  }
+  settings->CurrentStep.set_value(3L);
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  Fem::FemBCForce* pull = rollersAndTopPull(box, L, 0.0);
+  pull->ForceZ.setLoadValueType(kvGph::Tabular);
+  kvGph::EditorCoreData* loads = pull->getCoreTableData();
+  ASSERT_TRUE(loads && loads->rowCount() == 6);
+  for (int row = 0; row < 6; ++row) loads->setDataByRowColumn(row, loads->getYAxisColumn(2), force[row]);
+  ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(true));
+  std::vector<unsigned> sets;
+  std::vector<double> times;
+  ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, times));
+  EXPECT_EQ(sets, (std::vector<unsigned>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(times, std::vector<double>(std::begin(ends), std::end(ends)));
+  const fs::path folder = studyFolder();
+  for (unsigned set = 1; set <= 5; ++set) {
+    SCOPED_TRACE("set " + std::to_string(set));
+    ASSERT_TRUE(solution->read_result_from_file(
+        kvRst::RST_FRONT_ASCII, QString::fromStdString((folder / ("file_rst.0." + std::to_string(set))).string()), set));
+    const std::vector<double> w = nodal(set, "W");
+    ASSERT_FALSE(w.empty());
+    const double rise = force[set] * L / (kE * a * a);
+    const double top = *std::max_element(w.begin(), w.end());
+    if (rise == 0.0) EXPECT_NEAR(top, 0.0, 1e-15);
+    else EXPECT_NEAR(top, rise, 1e-3 * rise);
+  }
+}
+
 TEST_F(StudySolveTest, TwoLoadStepsSolvedByCcxAndByFrontIstrShowTheSameSetsTimesAndTables) {
   const double a = 0.5, L = 2.0, force[] = {0.0, 100.0, 300.0}, ends[] = {2.0, 5.0};
   useSystem(1);
