@@ -618,8 +618,13 @@ void FemStudySettings::on_changed(const Obj::Property* property) {
     refreshProperties(true);
   } else if (property == &TimeMarching) {
     Geom::HostServices::instance().reloadProperties(*this);
+  } else if (property == &ResidualThreshold) {
+    // The linear solver's convergence tolerance: one that is not positive can never be met, and
+    // went into the SU2, Palace and Elmer inputs as it was.
+    if (!(ResidualThreshold.get_value() > 0.0))
+      revert(ResidualThreshold, mNumberBeforeEdit, "Error: the residual threshold must be a positive number.\n");
   } else if (property == &DirectMethod || property == &IterativeMethod || property == &PreConditioner ||
-             property == &Smoother || property == &ResidualThreshold || property == &Suppressed) {
+             property == &Smoother || property == &Suppressed) {
   } else if (property == &LinearIterations) {
     // No row of the step table holds it: the value before the edit is the one kept.
     if (!FemUtilities::countFitsAnInt(LinearIterations.get_value()))

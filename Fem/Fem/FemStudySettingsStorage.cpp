@@ -235,7 +235,7 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "KrylovPreConditioner", PreConditioner, false);
   Importer::resumeAttribute(group, "Smoother", Smoother, false);
   resumeCount(group, "LinearSolverIterations", LinearIterations, Label.get_value());
-  resumeNumber(group, "ResidualThreshold", ResidualThreshold, Label.get_value());
+  resumeNumber(group, "ResidualThreshold", ResidualThreshold, Label.get_value(), StoredNumber::Positive);
   Importer::resumeAttribute(group, "TimeMatching", TimeMarching, false);
   Importer::resumeAttribute(group, "ElmerEquation", ElmerEquation, false);
   Importer::resumeAttribute(group, "MagnetoSolver", MagnetoSolver, false);

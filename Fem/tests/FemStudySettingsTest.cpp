@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -1004,6 +1005,31 @@ TEST_F(SettingsFileTest, NonFiniteStoredNumbersKeepTheObjectsOwnValue) {
     }
 }
 
+// A residual threshold stored as zero or below (a damaged or hand-edited file) can never be met
+// by the linear solver: it is passed over with a warning naming it, and the reopened settings
+// keep their own, where it went into the SU2, Palace and Elmer inputs as stored.
+TEST_F(SettingsFileTest, AStoredResidualThresholdThatIsNotPositiveIsNotTaken) {
+  const std::string saved = scratch("residual") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(saved));
+  const std::string group = settingsGroup();
+  for (const double stored : {0.0, -1e-8}) {
+    SCOPED_TRACE(stored);
+    const std::string file = scratch(stored == 0.0 ? "zero" : "negative") + "/model.kvdb";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(saved), QString::fromStdString(file)));
+    editSettings(file, group, [&](hid_t g) {
+      H5Adelete(g, "ResidualThreshold");
+      EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string("ResidualThreshold"), stored));
+    });
+    femtest::ConsoleCapture console;
+    FemStudySettings* back = reopened(file);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(), [](const std::string& w) {
+      return w.find("\"ResidualThreshold\"") != std::string::npos;
+    })) << console.transcript();
+    EXPECT_EQ(back->ResidualThreshold.get_value(), 1e-8);
+  }
+}
+
 // The decks take the linear iterations and the substep counts as ints, as an edit keeps them: a
 // stored count beyond an int (a damaged file) is passed over with a warning naming it, and the
 // reopened settings and additional solver keep their own, where 4294967396 linear iterations
@@ -1314,6 +1340,10 @@ TEST_F(SettingsFileTest, EditsComeBackFromTheFileAsTheyWereShown) {
        [](const S& s) { return double(s.MinimumResidual.get_value()); }},
       {"residual threshold NaN", [](S& s) { s.ResidualThreshold.set_value(nan); },
        [](const S& s) { return s.ResidualThreshold.get_value(); }},
+      {"residual threshold 0", [](S& s) { s.ResidualThreshold.set_value(0.0); },
+       [](const S& s) { return s.ResidualThreshold.get_value(); }},
+      {"residual threshold negative", [](S& s) { s.ResidualThreshold.set_value(-1e-8); },
+       [](const S& s) { return s.ResidualThreshold.get_value(); }},
       {"CFL number infinite", [](S& s) { s.CFLNumber.set_value(inf); },
        [](const S& s) { return s.CFLNumber.get_value(); }},
       {"damp restriction NaN", [](S& s) { s.DampRestriction.set_value(nan); },
@@ -1369,4 +1399,319 @@ TEST_F(SettingsFileTest, EditsComeBackFromTheFileAsTheyWereShown) {
   EXPECT_TRUE(console.warnings.empty()) << console.transcript();
   for (std::size_t i = 0; i < cases.size(); ++i)
     EXPECT_EQ(shown(cases[i].read(*back)), before[i]) << cases[i].what;
+}
+
+// Every stored setting, each away from the new object's value and the per-step ones different
+// in each of three steps: h5py reads each attribute with its kind and the values set, and the
+// reopened settings show them all, step by step.
+TEST_F(SettingsFileTest, EverySettingAndEveryStepsRowIsReadFromTheFileAsSet) {
+  FemStudySettings& s = *settings;
+  s.NumberOfSteps.set_value(3L);
+  const double ends[] = {1.5, 4.0, 7.25};
+  for (long step = 3; step >= 1; --step) {
+    s.CurrentStep.set_value(step);
+    s.CurrentEndTime.set_value(ends[step - 1]);
+  }
+  struct Row {
+    long definedBy, substeps;
+    double timeStep;
+    long option, type;
+    double absTol, relTol;
+    long maxIter, modes;
+    double lanTol;
+    long lanIter, startMode, endMode;
+  };
+  const Row rows[] = {{1, 3, 0.25, 2, 0, 2e-6, 3e-3, 7, 4, 1e-6, 70, 2, 9},
+                      {0, 12, 0.5, 0, 1, 4e-7, 5e-5, 250, 11, 3e-8, 45, 3, 12},
+                      {1, 20, 0.125, 4, 2, 1e-3, 0.125, 1000, 2, 0.25, 90, 1, 4}};
+  for (long step = 1; step <= 3; ++step) {
+    const Row& r = rows[step - 1];
+    s.CurrentStep.set_value(step);
+    s.DefinedBy.set_value(r.definedBy);
+    s.NumberOfSubsteps.set_value(r.substeps);
+    s.TimeStep.set_value(r.timeStep);
+    s.StepOption.set_value(r.option);
+    s.StudyType.set_value(r.type);
+    s.AbsoluteTolerance.set_value(r.absTol);
+    s.RelativeTolerance.set_value(r.relTol);
+    s.MaximumIterations.set_value(r.maxIter);
+    s.NumberOfModes.set_value(r.modes);
+    s.LancosTolerance.set_value(r.lanTol);
+    s.LancosIterations.set_value(r.lanIter);
+    s.StartMode.set_value(r.startMode);
+    s.EndMode.set_value(r.endMode);
+  }
+  s.CurrentStep.set_value(2L);
+  s.AutoTimeStepping.set_value(1L);
+  s.InitialSubsteps.set_value(4L);
+  s.MinimumSubsteps.set_value(2L);
+  s.MaximumSubsteps.set_value(40L);
+  s.InitialTimeStep.set_value(0.2);
+  s.MinimumTimeStep.set_value(0.02);
+  s.MaximumTimeStep.set_value(0.5);
+  s.Solver.set_value(1L);
+  s.SolverType.set_value(2L);
+  s.DirectMethod.set_value(5L);
+  s.IterativeMethod.set_value(7L);
+  s.PreConditioner.set_value(4L);
+  s.Smoother.set_value(3L);
+  s.LinearIterations.set_value(350L);
+  s.ResidualThreshold.set_value(1e-9);
+  s.TimeMarching.set_value(2L);
+  s.ElmerEquation.set_value(4L);
+  s.MagnetoSolver.set_value(1L);
+  s.LargeDeflection.set_value(true);
+  s.NLSolver.set_value(1L);
+  s.ArcLengthMethod.set_value(2L);
+  s.TargetFrequency.set_value(12.5);
+  s.EigenSolver.set_value(2L);
+  s.StartFrequency.set_value(3.0);
+  s.EndFrequency.set_value(40.0);
+  s.FrequencyStep.set_value(0.5);
+  s.GoverningEquation.set_value(4L);
+  s.GradientMethod.set_value(0L);
+  s.ObjectiveFunction.set_value(7L);
+  s.CFLNumber.set_value(12.5);
+  s.CFLAdaptive.set_value(true);
+  s.AdaptiveCFLParameters.set_values({1.25, 0.75, 2.0, 50.0});
+  s.RKAlphaCoefficients.set_values({0.5, 0.25, 1.0});
+  s.TotalIterations.set_value(777L);
+  s.TurbulenceModel.set_value(3L);
+  s.HybridRansLes.set_value(2L);
+  s.DensityModel.set_value(2L);
+  s.EnergyEquation.set_value(true);
+  s.FluidModel.set_value(4L);
+  s.ViscosityModel.set_value(1L);
+  s.ThermalConductivityModel.set_value(2L);
+  s.ConvectiveMethod.set_value(5L);
+  s.JSTSensorCoefficient.set_values({0.125, 0.03});
+  s.MUSCLScheme.set_value(true);
+  s.SlopeLimiter.set_value(3L);
+  s.LimiterCoefficient.set_value(0.25);
+  s.MGLevel.set_value(3L);
+  s.MGCycle.set_value(2L);
+  s.MGPreSmoothing.set_values({2, 3});
+  s.MGPostSmoothing.set_values({4});
+  s.MGCorrectionSmoothing.set_values({5, 6, 7});
+  s.DampRestriction.set_value(0.75);
+  s.DampProlongation.set_value(0.5);
+  s.ConvergenceCriteria.set_value(2L);
+  s.MinimumResidual.set_value(-9L);
+  s.StartIteration.set_value(12L);
+  s.CauchyElements.set_value(80L);
+  s.CauchyEpsilon.set_value(1e-5);
+
+  // The attribute, its kind ('q' a 64-bit integer, 'i' a list of 32-bit integers, 'd' a double,
+  // 'D' a list of doubles, 'b' a one-byte flag) and the values it holds.
+  auto column = [&](auto field) {
+    std::vector<double> out;
+    for (const Row& r : rows) out.push_back(static_cast<double>(r.*field));
+    return out;
+  };
+  const struct {
+    const char* name;
+    char kind;
+    std::vector<double> values;
+  } stored[] = {
+      {"NumberOfSteps", 'q', {3}},
+      {"CurrentStep", 'q', {2}},
+      {"EndTimes", 'D', {1.5, 4.0, 7.25}},
+      {"AutoTimeStepping", 'q', {1}},
+      {"DefinedBy", 'i', column(&Row::definedBy)},
+      {"NumberOfSubsteps", 'i', column(&Row::substeps)},
+      {"InitialSubsteps", 'q', {4}},
+      {"MinimumSubsteps", 'q', {2}},
+      {"MaximumSubsteps", 'q', {40}},
+      {"TimeStep", 'D', column(&Row::timeStep)},
+      {"InitialTimeStep", 'd', {0.2}},
+      {"MinimumTimeStep", 'd', {0.02}},
+      {"MaximumTimeStep", 'd', {0.5}},
+      {"StepOption", 'i', column(&Row::option)},
+      {"AnalysisType", 'i', column(&Row::type)},
+      {"Solver", 'q', {1}},
+      {"SolverType", 'q', {2}},
+      {"DirectMethod", 'q', {5}},
+      {"IterativeMethod", 'q', {7}},
+      {"KrylovPreConditioner", 'q', {4}},
+      {"Smoother", 'q', {3}},
+      {"LinearSolverIterations", 'q', {350}},
+      {"ResidualThreshold", 'd', {1e-9}},
+      {"TimeMatching", 'q', {2}},
+      {"ElmerEquation", 'q', {4}},
+      {"MagnetoSolver", 'q', {1}},
+      {"LargeDeflection", 'b', {1}},
+      {"AbsoluteTolerance", 'D', column(&Row::absTol)},
+      {"RelativeTolerance", 'D', column(&Row::relTol)},
+      {"MaximumIterations", 'i', column(&Row::maxIter)},
+      {"NLSolverMethod", 'q', {1}},
+      {"ArcLengthMethod", 'q', {2}},
+      {"TargetFrequency", 'd', {12.5}},
+      {"EigenSolver", 'q', {2}},
+      {"NumberOfModes", 'i', column(&Row::modes)},
+      {"LancosTolerance", 'D', column(&Row::lanTol)},
+      {"LancosIterations", 'i', column(&Row::lanIter)},
+      {"StartFrequency", 'd', {3.0}},
+      {"EndFrequency", 'd', {40.0}},
+      {"FrequencyStep", 'd', {0.5}},
+      {"StartMode", 'i', column(&Row::startMode)},
+      {"EndMode", 'i', column(&Row::endMode)},
+      {"GoverningEqn", 'q', {4}},
+      {"GraidentMethod", 'q', {0}},
+      {"ObjectiveFunction", 'q', {7}},
+      {"CFLNumber", 'd', {12.5}},
+      {"CFLAdaptive", 'b', {1}},
+      {"AdaptiveCFLParam", 'D', {1.25, 0.75, 2.0, 50.0}},
+      {"RKAlphaCoeff", 'D', {0.5, 0.25, 1.0}},
+      {"TotalIterations", 'q', {777}},
+      {"TurbModel", 'q', {3}},
+      {"HybridRansLes", 'q', {2}},
+      {"IncDensityModel", 'q', {2}},
+      {"IncEnergyEqn", 'b', {1}},
+      {"FluidModel", 'q', {4}},
+      {"ViscoModel", 'q', {1}},
+      {"ThermalCondModel", 'q', {2}},
+      {"ConvectiveMethod", 'q', {5}},
+      {"JstSensorCoeff", 'D', {0.125, 0.03}},
+      {"MUSCLScheme", 'b', {1}},
+      {"SlopeLimiter", 'q', {3}},
+      {"LimiterCoeff", 'd', {0.25}},
+      {"MGLevel", 'q', {3}},
+      {"MGCycle", 'q', {2}},
+      {"MGPreSmooth", 'i', {2, 3}},
+      {"MGPostSmooth", 'i', {4}},
+      {"MGCorrectionSmooth", 'i', {5, 6, 7}},
+      {"MGDampRestriction", 'd', {0.75}},
+      {"MGDampProlongation", 'd', {0.5}},
+      {"ConvCriteria", 'q', {2}},
+      {"MinResidual", 'q', {-9}},
+      {"StartIteration", 'q', {12}},
+      {"CauchyElements", 'q', {80}},
+      {"CauchyEpsilon", 'd', {1e-5}},
+  };
+  // Each property by name with its values, the flags as 0 and 1.
+  auto valuesOf = [](FemStudySettings& of) {
+    std::vector<Obj::Property*> list;
+    of.get_property_data()->get_property_array(&of, list);
+    std::vector<std::pair<std::string, std::vector<double>>> out;
+    for (Obj::Property* p : list) {
+      std::vector<double> v;
+      if (auto* i = dynamic_cast<const Obj::PropertyInteger*>(p)) v = {double(i->get_value())};
+      else if (auto* d = dynamic_cast<const Obj::PropertyDecimal*>(p)) v = {d->get_value()};
+      else if (auto* f = dynamic_cast<const Obj::PropertyFloatScientific*>(p)) v = {f->get_value()};
+      else if (auto* o = dynamic_cast<const Obj::PropertyBoolean*>(p)) v = {o->get_value() ? 1.0 : 0.0};
+      else if (auto* l = dynamic_cast<const Obj::PropertyDecimalArray*>(p)) v = l->get_values();
+      else if (auto* n = dynamic_cast<const Obj::PropertyIntegerArray*>(p)) v.assign(n->get_values().begin(), n->get_values().end());
+      else continue;
+      out.emplace_back(p->get_name() ? p->get_name() : "", v);
+    }
+    return out;
+  };
+  const std::vector<std::pair<std::string, std::vector<double>>> before = valuesOf(s);
+  const std::string file = scratch("every") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  // One line per attribute: its name, its kind as h5py reads it and its values.
+  const QString script = QStringLiteral(
+      "import sys\n"
+      "try:\n    import h5py, numpy\nexcept ImportError:\n    print('no h5py'); sys.exit(0)\n"
+      "g = h5py.File(sys.argv[1], 'r')[sys.argv[2]]\n"
+      "print('class', g.attrs['ClassType'].decode() if isinstance(g.attrs['ClassType'], bytes) "
+      "else g.attrs['ClassType'])\n"
+      "for n in g.attrs:\n"
+      "    v = numpy.asarray(g.attrs[n])\n"
+      "    if v.dtype.kind not in 'iuf': continue\n"
+      "    print(n, v.dtype.kind + str(v.dtype.itemsize), v.ndim, ' '.join(repr(float(x)) for x in v.ravel()))\n");
+  const femtest::ToolResult read = femtest::runTool(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"), script, QString::fromStdString(file), QString::fromStdString(settingsGroup())});
+  if (read.started && read.out.find("no h5py") == std::string::npos) {
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    std::map<std::string, std::pair<std::string, std::vector<double>>> seen;
+    std::istringstream lines(read.out);
+    std::string text;
+    bool classSeen = false;
+    while (std::getline(lines, text)) {
+      std::istringstream words(text);
+      std::string name, kind;
+      words >> name >> kind;
+      if (name == "class") {
+        classSeen = kind == "Fem::FemStudySettings";
+        continue;
+      }
+      int ndim = 0;
+      words >> ndim;
+      std::vector<double> values;
+      for (double v; words >> v;) values.push_back(v);
+      seen[name] = {kind + (ndim == 0 ? "" : "[]"), values};
+    }
+    EXPECT_TRUE(classSeen) << read.out;
+    for (const auto& a : stored) {
+      SCOPED_TRACE(a.name);
+      const auto it = seen.find(a.name);
+      ASSERT_NE(it, seen.end()) << read.out;
+      const bool list = a.kind == 'i' || a.kind == 'D';
+      const std::string kind = a.kind == 'q' ? "i8" : a.kind == 'i' ? "i4" : a.kind == 'b' ? "i1" : "f8";
+      EXPECT_EQ(it->second.first, kind + (list ? "[]" : ""));
+      ASSERT_EQ(it->second.second.size(), a.values.size());
+      for (std::size_t k = 0; k < a.values.size(); ++k)
+        EXPECT_NEAR(it->second.second[k], a.values[k], 1e-12 * std::fabs(a.values[k])) << k;
+    }
+  }
+
+  femtest::ConsoleCapture console;
+  FemStudySettings* back = reopened(file);
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(console.warnings.empty()) << console.transcript();
+  EXPECT_TRUE(console.errors.empty()) << console.transcript();
+  FemStudySettings& b = *back;
+  EXPECT_EQ(b.getEndTimes(), (std::vector<double>{1.5, 4.0, 7.25}));
+  auto intsOf = [&](Obj::eSpreadsheetDataType kind) {
+    const std::vector<int>* v = b.getStepIntByType(kind);
+    std::vector<double> out;
+    if (v) for (int x : *v) out.push_back(x);
+    return out;
+  };
+  auto doublesOf = [&](Obj::eSpreadsheetDataType kind) {
+    const std::vector<double>* v = b.getStepDoubleByType(kind);
+    return v ? *v : std::vector<double>{};
+  };
+  EXPECT_EQ(intsOf(Obj::SSDefinedBy), column(&Row::definedBy));
+  EXPECT_EQ(intsOf(Obj::SSSubsteps), column(&Row::substeps));
+  EXPECT_EQ(doublesOf(Obj::SSTimeStep), column(&Row::timeStep));
+  EXPECT_EQ(intsOf(Obj::SSStepOption), column(&Row::option));
+  EXPECT_EQ(intsOf(Obj::SSStudyType), column(&Row::type));
+  EXPECT_EQ(doublesOf(Obj::SSAbsoluteTolerance), column(&Row::absTol));
+  EXPECT_EQ(doublesOf(Obj::SSRelativeTolerance), column(&Row::relTol));
+  EXPECT_EQ(intsOf(Obj::SSMaximumIterations), column(&Row::maxIter));
+  EXPECT_EQ(intsOf(Obj::SSNumberOfModes), column(&Row::modes));
+  EXPECT_EQ(doublesOf(Obj::SSLancosTolerance), column(&Row::lanTol));
+  EXPECT_EQ(intsOf(Obj::SSLancosIterations), column(&Row::lanIter));
+  EXPECT_EQ(intsOf(Obj::SSStartMode), column(&Row::startMode));
+  EXPECT_EQ(intsOf(Obj::SSEndMode), column(&Row::endMode));
+  EXPECT_EQ(doublesOf(Obj::SSEndTime), (std::vector<double>{1.5, 4.0, 7.25}));
+  // The properties show step 2, the current one.
+  const Row& r = rows[1];
+  EXPECT_EQ(b.getCurrentStep(), 2);
+  EXPECT_EQ(b.CurrentEndTime.get_value(), 4.0);
+  EXPECT_EQ(b.DefinedBy.get_value(), r.definedBy);
+  EXPECT_EQ(b.NumberOfSubsteps.get_value(), r.substeps);
+  EXPECT_EQ(b.TimeStep.get_value(), r.timeStep);
+  EXPECT_EQ(b.StepOption.get_value(), r.option);
+  EXPECT_EQ(b.StudyType.get_value(), r.type);
+  EXPECT_EQ(b.AbsoluteTolerance.get_value(), r.absTol);
+  EXPECT_EQ(b.RelativeTolerance.get_value(), r.relTol);
+  EXPECT_EQ(b.MaximumIterations.get_value(), r.maxIter);
+  EXPECT_EQ(b.NumberOfModes.get_value(), r.modes);
+  EXPECT_EQ(b.LancosTolerance.get_value(), r.lanTol);
+  EXPECT_EQ(b.LancosIterations.get_value(), r.lanIter);
+  EXPECT_EQ(b.StartMode.get_value(), r.startMode);
+  EXPECT_EQ(b.EndMode.get_value(), r.endMode);
+  // Every other setting as it was set (the CFD iteration count, which the list of properties
+  // does not hold, below); the excitation and the time solver were left as they were made.
+  const std::vector<std::pair<std::string, std::vector<double>>> now = valuesOf(b);
+  ASSERT_EQ(now.size(), before.size());
+  // A change of the current step leaves "Start Mode" and "End Mode" as they were, while the
+  // reopened ones show the current step's row (checked above).
+  for (std::size_t i = 0; i < now.size(); ++i)
+    if (now[i].first != "Start Mode" && now[i].first != "End Mode") EXPECT_EQ(now[i], before[i]);
+  EXPECT_EQ(b.TotalIterations.get_value(), 777);
 }

@@ -11439,6 +11439,122 @@ TEST_F(StudySolveTest, FrontIstrReactionForceTablesAreTheNodalExtremesWhateverWa
 // sets 1 and 2, at the steps' end times, each set of its own step's stretch; the deformation and
 // reaction tables show the same rows, and a result picked by set or by time shows the same step
 // and time.
+// Five load steps of their own lengths, the pull changing from step to step, in a nonlinear
+// study with automatic substeps: each *STATIC time line of the deck is its step's (the first
+// increment, the period, the smallest and largest increment of the step's own length), ccx's
+// increments of each step add up to its length, each set stands at its step's end time, and
+// each step's top rises by F L / (E a^2) of its own force.
+TEST_F(StudySolveTest, FiveLoadStepsOfTheirOwnLengthsEachTakeTheirOwnTimeLineAndForce) {
+  const double a = 0.5, L = 2.0;
+  const double ends[] = {0.5, 1.0, 2.5, 3.0, 10.0}, force[] = {0.0, 100.0, 200.0, 0.0, 300.0, 150.0};
+  useSystem(1);
+  settings->LargeDeflection.set_value(true);
+  settings->NumberOfSteps.set_value(5L);
+  for (long s = 1; s <= 5; ++s) {
+    settings->CurrentStep.set_value(s);
+    settings->CurrentEndTime.set_value(ends[s - 1]);
+  }
+  ASSERT_EQ(settings->getEndTimes(), std::vector<double>(std::begin(ends), std::end(ends)));
+  settings->AutoTimeStepping.set_value(1L);  // on
+  settings->DefinedBy.set_value(0L);         // by substeps: 2 at first, 1 to 10
+  settings->InitialSubsteps.set_value(2L);
+  settings->MinimumSubsteps.set_value(1L);
+  settings->MaximumSubsteps.set_value(10L);
+  settings->CurrentStep.set_value(3L);
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  Fem::FemBCForce* pull = rollersAndTopPull(box, L, 0.0);
+  pull->ForceZ.setLoadValueType(kvGph::Tabular);
+  kvGph::EditorCoreData* loads = pull->getCoreTableData();
+  ASSERT_TRUE(loads && loads->rowCount() == 6);
+  for (int row = 0; row < 6; ++row) loads->setDataByRowColumn(row, loads->getYAxisColumn(2), force[row]);
+  ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(false));
+  const fs::path folder = studyFolder();
+  // The line after each *STATIC card, as numbers.
+  std::vector<std::vector<double>> lines;
+  {
+    std::istringstream deck(femtest::fileText((folder / "calculix_korvan.inp").string()));
+    bool next = false;
+    for (std::string row; std::getline(deck, row);) {
+      if (next) {
+        std::vector<double> numbers;
+        std::replace(row.begin(), row.end(), ',', ' ');
+        std::istringstream fields(row);
+        for (double v; fields >> v;) numbers.push_back(v);
+        lines.push_back(numbers);
+      }
+      next = row.find("*STATIC") != std::string::npos;
+    }
+  }
+  ASSERT_EQ(lines.size(), 5u);
+  const std::map<int, std::vector<double>> sizes = incrementSizes(folder / "calculix_korvan.sta");
+  kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+  ASSERT_NE(result, nullptr);
+  for (unsigned s = 1; s <= 5; ++s) {
+    SCOPED_TRACE("step " + std::to_string(s));
+    const double length = ends[s - 1] - (s > 1 ? ends[s - 2] : 0.0);
+    ASSERT_EQ(lines[s - 1].size(), 4u);
+    EXPECT_NEAR(lines[s - 1][0], length / 2, 1e-12 * length);
+    EXPECT_NEAR(lines[s - 1][1], length, 1e-12 * length);
+    EXPECT_NEAR(lines[s - 1][2], length / 10, 1e-12 * length);
+    EXPECT_NEAR(lines[s - 1][3], length, 1e-12 * length);
+    ASSERT_TRUE(sizes.count(int(s)));
+    const std::vector<double>& steps = sizes.at(int(s));
+    EXPECT_NEAR(std::accumulate(steps.begin(), steps.end(), 0.0), length, 1e-6 * length);
+    double time = 0.0;
+    ASSERT_TRUE(result->getTimeFreq(s, time));
+    EXPECT_NEAR(time, ends[s - 1], 1e-9 * ends[s - 1]);
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                                QString::fromStdString((folder / "calculix_korvan.frd").string()), s));
+    const std::vector<double> w = nodal(s, "W");
+    ASSERT_FALSE(w.empty());
+    const double rise = force[s] * L / (kE * a * a);
+    const double top = *std::max_element(w.begin(), w.end());
+    if (rise == 0.0) EXPECT_NEAR(top, 0.0, 1e-15);
+    else EXPECT_NEAR(top, rise, 1e-3 * rise);
+  }
+}
+
+// The five steps of the test above in a linear study solved by our FrontISTR program: each of
+// its sets stands at its step's end time and each step's top rises by F L / (E a^2) of its own
+// force.
+TEST_F(StudySolveTest, FiveLoadStepsSolvedByFrontIstrEachRiseByTheirOwnForceAtTheirEndTime) {
+  const double a = 0.5, L = 2.0;
+  const double ends[] = {0.5, 1.0, 2.5, 3.0, 10.0}, force[] = {0.0, 100.0, 200.0, 0.0, 300.0, 150.0};
+  useSystem(1);
+  settings->NumberOfSteps.set_value(5L);
+  for (long s = 1; s <= 5; ++s) {
+    settings->CurrentStep.set_value(s);
+    settings->CurrentEndTime.set_value(ends[s - 1]);
+  }
+  settings->CurrentStep.set_value(3L);
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  Fem::FemBCForce* pull = rollersAndTopPull(box, L, 0.0);
+  pull->ForceZ.setLoadValueType(kvGph::Tabular);
+  kvGph::EditorCoreData* loads = pull->getCoreTableData();
+  ASSERT_TRUE(loads && loads->rowCount() == 6);
+  for (int row = 0; row < 6; ++row) loads->setDataByRowColumn(row, loads->getYAxisColumn(2), force[row]);
+  ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(true));
+  std::vector<unsigned> sets;
+  std::vector<double> times;
+  ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, times));
+  EXPECT_EQ(sets, (std::vector<unsigned>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(times, std::vector<double>(std::begin(ends), std::end(ends)));
+  const fs::path folder = studyFolder();
+  for (unsigned set = 1; set <= 5; ++set) {
+    SCOPED_TRACE("set " + std::to_string(set));
+    ASSERT_TRUE(solution->read_result_from_file(
+        kvRst::RST_FRONT_ASCII, QString::fromStdString((folder / ("file_rst.0." + std::to_string(set))).string()), set));
+    const std::vector<double> w = nodal(set, "W");
+    ASSERT_FALSE(w.empty());
+    const double rise = force[set] * L / (kE * a * a);
+    const double top = *std::max_element(w.begin(), w.end());
+    if (rise == 0.0) EXPECT_NEAR(top, 0.0, 1e-15);
+    else EXPECT_NEAR(top, rise, 1e-3 * rise);
+  }
+}
+
 TEST_F(StudySolveTest, TwoLoadStepsSolvedByCcxAndByFrontIstrShowTheSameSetsTimesAndTables) {
   const double a = 0.5, L = 2.0, force[] = {0.0, 100.0, 300.0}, ends[] = {2.0, 5.0};
   useSystem(1);
