@@ -168,6 +168,7 @@ void FemAdditionalSolver::updatePropertyVisibility() {
 
 void FemAdditionalSolver::on_change_before(const Obj::Property* property) {
   if (property == &LinearIterations) mLastLinearIterations = LinearIterations.get_value();
+  if (property == &ResidualThreshold) mLastResidualThreshold = ResidualThreshold.get_value();
   Obj::ProjectObject::on_change_before(property);
 }
 
@@ -178,9 +179,15 @@ void FemAdditionalSolver::on_changed(const Obj::Property* property) {
   // solved with it.
   const bool refused =
       property == &LinearIterations && !FemUtilities::countFitsAnInt(LinearIterations.get_value());
+  // The linear solver's convergence tolerance, which goes into the Elmer input: one that is not
+  // positive can never be met.
+  const bool unmet = property == &ResidualThreshold && !(ResidualThreshold.get_value() > 0.0);
   if (refused) {
     Viraz::MsgConsoleSingleton::Instance().Error("%s", FemUtilities::sErrCountBeyondAnInt);
     LinearIterations.set_value_no_event(mLastLinearIterations);
+  } else if (unmet) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: the residual threshold must be a positive number.\n");
+    ResidualThreshold.set_value_no_event(mLastResidualThreshold);
   } else if (property == &Equation || property == &SolverType) {
     refreshProperties(true);
     common = true;
@@ -304,7 +311,7 @@ void FemAdditionalSolver::resume(Hdf5FileReader& reader, const std::string& path
   resumeChoice(group, "KrylovPreConditioner", PreConditioner, Label.get_value());
   resumeChoice(group, "Smoother", Smoother, Label.get_value());
   resumeCount(group, "LinearSolverIterations", LinearIterations, Label.get_value());
-  resumeNumber(group, "ResidualThreshold", ResidualThreshold, Label.get_value());
+  resumeNumber(group, "ResidualThreshold", ResidualThreshold, Label.get_value(), StoredNumber::Positive);
   resumeNumber(group, "TargetFrequency", TargetFrequency, Label.get_value());
   resumeChoice(group, "EigenSolver", EigenSolver, Label.get_value());
   Importer::resumeAttribute(group, "NumberOfModes", NumberOfModes, false);

@@ -96,6 +96,8 @@ class FemAdditionalSolver : public Obj::ProjectObject {
   Obj::SpreadsheetData* mWorksheet = nullptr;
   /// The linear iterations before an edit, which a refused one goes back to.
   long mLastLinearIterations = 0;
+  /// The residual threshold before an edit, which a refused one goes back to.
+  double mLastResidualThreshold = 0.0;
 };
 
 /// Maps the choices of an additional solver to the solver codes of the case model.

@@ -1030,6 +1030,51 @@ TEST_F(SettingsFileTest, AStoredResidualThresholdThatIsNotPositiveIsNotTaken) {
   }
 }
 
+// An additional solver's residual threshold is its linear solver's tolerance in the Elmer input:
+// one of zero, below zero or NaN can never be met. An edit to one is refused with an error and the
+// value before it kept; one stored (a damaged or hand-edited file) is passed over with a warning
+// naming it, and the reopened solver keeps its own. Both were taken as they were.
+TEST_F(SettingsFileTest, AnAdditionalSolversResidualThresholdIsAPositiveNumber) {
+  auto* extra = dynamic_cast<Fem::FemAdditionalSolver*>(fem->add_object("Fem::FemAdditionalSolver", "Extra"));
+  ASSERT_NE(extra, nullptr);
+  extra->setParent(study);
+  study->Member.add_value(extra);
+  extra->ResidualThreshold.set_value(2e-7);
+  for (const double edit : {0.0, -1e-8, std::nan("")}) {
+    SCOPED_TRACE(edit);
+    femtest::ConsoleCapture console;
+    extra->ResidualThreshold.set_value(edit);
+    EXPECT_EQ(extra->ResidualThreshold.get_value(), 2e-7);
+    EXPECT_TRUE(console.anyErrorContains("the residual threshold must be a positive number")) << console.transcript();
+  }
+  extra->ResidualThreshold.set_value(3e-9);
+  EXPECT_EQ(extra->ResidualThreshold.get_value(), 3e-9);
+  const std::string saved = scratch("extra residual") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(saved));
+  const unsigned id = extra->getObjectId();
+  for (const double stored : {0.0, -1e-8}) {
+    SCOPED_TRACE(stored);
+    const std::string file = scratch(stored == 0.0 ? "extra zero" : "extra negative") + "/model.kvdb";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(saved), QString::fromStdString(file)));
+    editSettings(file, femstand::storedGroupOf(file, id), [&](hid_t g) {
+      H5Adelete(g, "ResidualThreshold");
+      EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string("ResidualThreshold"), stored));
+    });
+    femtest::ConsoleCapture console;
+    ASSERT_NE(reopened(file), nullptr);
+    EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(), [](const std::string& w) {
+      return w.find("'Extra' stores ") != std::string::npos && w.find("\"ResidualThreshold\"") != std::string::npos;
+    })) << console.transcript();
+    auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+    ASSERT_NE(project, nullptr);
+    Fem::FemAdditionalSolver* back = nullptr;
+    for (Obj::ProjectObject* member : dynamic_cast<Fem::FemStudy*>(project->getStudy())->Member.get_values())
+      if (auto* s = dynamic_cast<Fem::FemAdditionalSolver*>(member)) back = s;
+    ASSERT_NE(back, nullptr);
+    EXPECT_GT(back->ResidualThreshold.get_value(), 0.0);
+  }
+}
+
 // The decks take the linear iterations and the substep counts as ints, as an edit keeps them: a
 // stored count beyond an int (a damaged file) is passed over with a warning naming it, and the
 // reopened settings and additional solver keep their own, where 4294967396 linear iterations
