@@ -647,3 +647,83 @@ TEST_F(TransferFixture, MutantsOfAPartsUniversalFileAreImportedOrRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kindsScripts = [] {
+  std::string d = KORVAN_TEST_DATA;
+  d.erase(d.size() - std::string("/tests/data").size());
+  return d + "/MeshObject/tests/data";
+}();
+
+bool runPython3(const std::vector<std::string>& args, const std::string& dir, int timeout = 300) {
+  std::vector<std::string> argv = {KORVAN_PYTHON3};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const MeshVaultTest::RunResult r =
+      MeshVaultTest::runProcess(argv, {"PYTHONPATH=", "OMP_NUM_THREADS=1"}, dir + "/py.out", dir + "/py.err", timeout);
+  return r.finished && r.exitCode == 0;
+}
+
+}  // namespace
+
+// Meshes that gmsh makes of tetrahedra, hexahedra and prisms, linear and quadratic, imported
+// from gmsh's universal files in a folder whose name has blanks, a comma and accents: every
+// writer of an exchange format gives each element back with its nodes at their places, and the
+// groups the format carries with the sizes of gmsh's physical groups. (A universal file has no
+// 27-node hexahedron, so none is imported that way.) A VTU file that meshio wrote of the same
+// mesh imports to the same counts.
+TEST_F(TransferFixture, GmshMeshesOfEveryKindKeepTheirElementsAndGroupsThroughTheWriters) {
+  const std::string folder = dir + "/gmsh made, \xc3\xa9t\xc3\xa9";
+  std::filesystem::create_directories(folder);
+  if (!runPython3({"-c", "import gmsh, meshio, vtk"}, dir)) GTEST_SKIP() << "python's gmsh, meshio or vtk is missing";
+  ASSERT_TRUE(runPython3({kindsScripts + "/gmsh_kinds.py", folder}, dir)) << readAll(dir + "/py.err");
+  for (const char* kind : {"tet1", "tet2", "hex1", "hex20", "prism1", "prism15"}) {
+    SCOPED_TRACE(kind);
+    const std::string base = folder + "/" + kind;
+    std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(study, 0, true)};
+    ASSERT_EQ(m->read_unv_mesh((base + ".unv").c_str()), 1);
+    // The groups as the solver decks use them: the volume as a material, the faces as a boundary.
+    KMESHGroupIteratorPtr it = m->get_mesh_groups();
+    while (it->more()) {
+      KMESHDataGroupBase* dg = it->next()->get_group_database();
+      dg->set_group_type(dg->get_type() == KMDataElem_Volume ? GUIGroupMaterial : GUIGroupBoundary);
+    }
+    const bool linear = std::string(kind).ends_with('1');
+    const bool prism15 = std::string(kind) == "prism15";
+    struct Writer {
+      const char* suffix;
+      const char* format;
+      const char* dims;    // the element dimensions the format holds
+      const char* groups;  // the groups it carries
+      std::function<void(const QString&)> write;
+    };
+    const std::vector<Writer> writers = {
+        {" out.msh", "gmsh", "23", "inlet_face", [&](const QString& f) { m->write_gmsh_mesh(f); }},
+        // Named for Code_Aster, the groups are numbered and the boundary is a set of nodes.
+        {" aster.msh", "gmsh", "3", "-",
+         [&](const QString& f) { m->write_gmsh_mesh(f, false, nullptr, true); }},
+        {" out.unv", "unv", "23", "inlet_face,solid_body", [&](const QString& f) { m->write_unv_file(f); }},
+        {" out.vtu", "vtu", "23", "-", [&](const QString& f) { m->write_vtu_mesh(f); }},
+        {" binary.vtu", "vtu", "23", "-", [&](const QString& f) { m->write_vtu_mesh(f, true); }},
+        // meshio reads no 15-node prism.
+        {" out.inp", "abaqus", prism15 ? "" : "3", "-", [&](const QString& f) { m->ExportAbaqusMesh(f); }},
+        // SU2 has linear elements only.
+        {" out.su2", "su2", linear ? "23" : "", "-", [&](const QString& f) { m->write_su2_mesh(f); }},
+    };
+    std::vector<std::string> argv = {kindsScripts + "/compare_kinds.py", base + ".msh", base + ".diff"};
+    for (const Writer& w : writers) {
+      if (!*w.dims) continue;
+      EXPECT_NO_THROW(w.write(QString::fromStdString(base + w.suffix))) << w.suffix;
+      argv.insert(argv.end(), {base + w.suffix, w.format, w.dims, w.groups});
+    }
+    EXPECT_TRUE(runPython3(argv, dir)) << readAll(base + ".diff") << readAll(dir + "/py.err");
+
+    std::ostringstream fromUnv, fromVtu;
+    m->Dump(fromUnv);
+    if (!std::filesystem::exists(base + ".meshio.vtu")) continue;  // meshio reads no 15-node prism
+    std::unique_ptr<KMESHMesh> v{KMESHCreator::get()->generate_mesh(study, 0, true)};
+    ASSERT_EQ(v->read_vtu_mesh((base + ".meshio.vtu").c_str()), 1);
+    v->Dump(fromVtu);
+    EXPECT_EQ(fromVtu.str(), fromUnv.str());
+  }
+}
