@@ -727,3 +727,44 @@ TEST_F(TransferFixture, GmshMeshesOfEveryKindKeepTheirElementsAndGroupsThroughTh
     EXPECT_EQ(fromVtu.str(), fromUnv.str());
   }
 }
+
+// A CGNS file that cannot be read, cut short or one of the damaged samples that once stopped
+// the CGNS library, imported into a mesh that holds a triangle and a group: the import says it
+// failed, the mesh is as it was, and the console says why, as for the other formats.
+TEST_F(TransferFixture, DamagedCgnsFilesAreRefusedByTheImportWithTheReason) {
+  build();
+  mesh->ExportCGNS(file("m.cgns"));
+  const std::string text = readAll(path("m.cgns"));
+  std::vector<std::string> names;
+  for (std::size_t cut : {std::size_t(0), std::size_t(100), text.size() / 2, text.size() - 10}) {
+    names.push_back(path(("cut " + std::to_string(cut) + ".cgns").c_str()));
+    std::ofstream(names.back(), std::ios::binary) << text.substr(0, cut);
+  }
+  names.push_back(path("missing.cgns"));
+  for (const char* sample : {"crash_abort_type_attr_int64.cgns", "crash_segv_ZoneType_string1000.cgns",
+                             "crash_segv_type_attr_unknown_code.cgns", "exit1_ElementRange_dims_2e31.cgns",
+                             "oom_ElementConnectivity_dims_2e31.cgns"})
+    names.push_back(std::string(DRIVERCGNS_TEST_DATA) + "/" + sample);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<KMESHMesh> other{KMESHCreator::get()->generate_mesh(study, 0, true)};
+    KMESHDataMesh* odm = other->get_data_mesh();
+    odm->add_face(odm->add_node(0, 0, 0), odm->add_node(1, 0, 0), odm->add_node(0, 1, 0));
+    int id = 0;
+    other->add_mesh_group(KMDataElem_Face, "kept", id);
+    const Counts before = countsOf(*other);
+    ConsoleCatcher console;
+    std::string meshName;
+    EXPECT_NE(other->CGNSToMesh(name.c_str(), 0, meshName), 0);
+    EXPECT_EQ(countsOf(*other), before);
+    ASSERT_EQ(console.errors.size(), 1u) << ::testing::PrintToString(console.warnings);
+    EXPECT_EQ(console.errors[0].rfind("Error: CGNS import of ", 0), 0u) << console.errors[0];
+  }
+  // A file that reads posts nothing.
+  std::unique_ptr<KMESHMesh> back{KMESHCreator::get()->generate_mesh(study, 0, true)};
+  ConsoleCatcher console;
+  std::string meshName;
+  EXPECT_EQ(back->CGNSToMesh(path("m.cgns").c_str(), 0, meshName), 0);
+  EXPECT_EQ(back->get_hexas_count(), 2);
+  EXPECT_TRUE(console.errors.empty() && console.warnings.empty()) << ::testing::PrintToString(console.errors);
+}
