@@ -191,12 +191,20 @@ const KMDataMeshElem* KMESHMeshSchemes::find_face_with_linked_nodes(const KMData
 bool KMESHMeshSchemes::get_face_normal(const KMDataMeshElem* face, gp_XYZ& normal, bool normalize) {
   if (!face || face->get_element_type() != KMDataElem_Face) return false;
   normal.SetCoord(0, 0, 0);
+  // The area vector of the corners (Newell's normal), about their centre: the sum of the
+  // triangles of consecutive corners pointed against the face where a corner at the middle of
+  // such a triangle is reflex (a concave quadrangle, a polygon with a notch) and vanished for a
+  // dart of two opposite triangles; a triangle's is twice its area as before.
   const int c = cornerCount(face);
-  for (int i = 0; i + 2 < c; ++i) {
-    const gp_XYZ p0 = xyz(face->get_mesh_node(i)), p1 = xyz(face->get_mesh_node(i + 1)),
-                 p2 = xyz(face->get_mesh_node(i + 2));
-    normal += (p2 - p1) ^ (p0 - p1);
+  if (c < 3) return false;
+  std::vector<gp_XYZ> P;
+  gp_XYZ C(0, 0, 0);
+  for (int i = 0; i < c; ++i) {
+    P.push_back(xyz(face->get_mesh_node(i)));
+    C += P.back();
   }
+  C /= double(c);
+  for (int i = 0; i < c; ++i) normal += (P[std::size_t(i)] - C) ^ (P[std::size_t((i + 1) % c)] - C);
   const bool ok = normal.SquareModulus() > 0;
   if (ok && normalize) normal /= normal.Modulus();
   return ok;
