@@ -56,6 +56,17 @@ bool outsideOfPolygon(const std::vector<gp_XYZ>& P, const gp_XYZ& p, double tol)
     N += (a - b) ^ (c - b);
     lmax = std::max(lmax, (b - a).Modulus());
   }
+  // The sum of the corners' triangles points against the polygon when its reflex corners weigh
+  // more (a star-shaped polygon of five or more corners; never a triangle or a quadrangle, whose
+  // sum is twice its area): the sides' outward normals then pointed inward, and points inside
+  // were outside. It takes the side of the polygon's area vector (Newell's normal).
+  if (n > 4) {
+    gp_XYZ C(0, 0, 0), W(0, 0, 0);
+    for (const gp_XYZ& q : P) C += q;
+    C /= double(n);
+    for (std::size_t i = 0; i < n; ++i) W += (P[i] - C) ^ (P[(i + 1) % n] - C);
+    if (N * W > 0) N.Reverse();
+  }
   // |N| is an area: a face whose height is within the tolerance is taken by its sides.
   if (N.Modulus() <= tol * lmax || N.Modulus() <= 0) {
     std::vector<gp_XYZ> closed = P;

@@ -592,3 +592,73 @@ TEST(SearchPeers, FaceNormalsAgainstNumpy) {
     EXPECT_NEAR(n.Z(), expected[i][2], 1e-9);
   }
 }
+
+// Points in the plane of concave polygons (random star-shaped polygons of 5 to 8 corners,
+// turned and moved at random; in a few of a hundred the reflex corners weigh more than the
+// others) are outside exactly where numpy's crossing number puts them
+// outside; points within 1e-6 of a side are not compared.
+TEST(SearchPeers, PointsInConcavePolygonsAgainstNumpy) {
+  if (!runPython({"-c", "import numpy"})) GTEST_SKIP() << "python's numpy is missing";
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> u(0, 1);
+  KMDataMeshHub m;
+  struct Case {
+    const KMDataMeshElem* face;
+    gp_Pnt point;
+  };
+  std::vector<Case> cases;
+  std::ofstream in(scratchDir + "/polygons_in.txt");
+  in.precision(17);
+  for (int k = 0; k < 300; ++k) {
+    const int n = 5 + int(u(random) * 4);
+    // Corners at increasing angles around the origin, no two more than half a turn apart: a
+    // polygon that the origin sees whole, so its sides do not cross.
+    std::vector<double> angles;
+    for (bool seen = false; !seen;) {
+      angles.clear();
+      for (int i = 0; i < n; ++i) angles.push_back(2 * M_PI * u(random));
+      std::sort(angles.begin(), angles.end());
+      seen = angles.front() + 2 * M_PI - angles.back() < M_PI;
+      for (int i = 1; i < n; ++i) seen = seen && angles[std::size_t(i)] - angles[std::size_t(i - 1)] < M_PI;
+    }
+    gp_Trsf turn;
+    turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(u(random) - 0.5, u(random) - 0.5, 1)), 6 * u(random));
+    const gp_XYZ shift(20 * u(random), 20 * u(random), 20 * u(random));
+    auto place = [&](double x, double y) {
+      gp_XYZ p(x, y, 0);
+      turn.Transforms(p);
+      return p + shift;
+    };
+    std::vector<const KMDataMeshNode*> nodes;
+    in << "POLYGON";
+    for (double a : angles) {
+      const double r = 0.05 + 0.95 * u(random);
+      const gp_XYZ p = place(r * std::cos(a), r * std::sin(a));
+      nodes.push_back(m.add_node(p.X(), p.Y(), p.Z()));
+      in << " " << r * std::cos(a) << " " << r * std::sin(a);
+    }
+    in << "\n";
+    const KMDataMeshElem* face = m.add_poly_face(nodes);
+    for (int j = 0; j < 20; ++j) {
+      const double x = 2 * u(random) - 1, y = 2 * u(random) - 1;
+      in << x << " " << y << "\n";
+      cases.push_back({face, gp_Pnt(place(x, y))});
+    }
+  }
+  in.close();
+  ASSERT_TRUE(runPython({dataDir + "/polygon_inside.py", scratchDir + "/polygons_in.txt", scratchDir + "/polygons_out.txt"}));
+  const std::vector<std::vector<double>> expected = readColumns(scratchDir + "/polygons_out.txt");
+  ASSERT_EQ(expected.size(), cases.size());
+  int wrong = 0, compared = 0;
+  std::string first;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (expected[i][1] < 1e-6) continue;
+    ++compared;
+    const bool outside = KMESHMeshSchemes::is_point_outside(cases[i].face, cases[i].point, 1e-9);
+    if (outside != (expected[i][0] == 0)) {
+      if (!wrong++) first = "point " + std::to_string(i) + (outside ? " taken as outside" : " taken as inside");
+    }
+  }
+  EXPECT_GT(compared, 5000);
+  EXPECT_EQ(wrong, 0) << first;
+}
