@@ -26,10 +26,15 @@ def by_gmsh(path):
     if path.endswith(".unv"):
         with open(path) as f:
             text = f.read().replace("\n  2467\n", "\n  2477\n")
-        fd, path = tempfile.mkstemp(suffix=".unv")
+        fd, copy = tempfile.mkstemp(suffix=".unv")
         with os.fdopen(fd, "w") as f:
             f.write(text)
-    gmsh.open(path)
+        try:
+            gmsh.open(copy)
+        finally:
+            os.remove(copy)
+    else:
+        gmsh.open(path)
     tags, xyz, _ = gmsh.model.mesh.getNodes()
     at = {int(t): key(xyz[3 * i:3 * i + 3]) for i, t in enumerate(tags)}
     cells = Counter()
