@@ -768,3 +768,41 @@ TEST_F(TransferFixture, DamagedCgnsFilesAreRefusedByTheImportWithTheReason) {
   EXPECT_EQ(back->get_hexas_count(), 2);
   EXPECT_TRUE(console.errors.empty() && console.warnings.empty()) << ::testing::PrintToString(console.errors);
 }
+
+// STL files that meshio writes, text and binary, of the triangles gmsh makes on a sphere: the
+// import reads every triangle, on as many nodes as the surface has.
+TEST_F(TransferFixture, StlFilesThatMeshioWritesImportWithTheirTrianglesAndNodes) {
+  if (!runPython3({"-c", "import gmsh, meshio"}, dir)) GTEST_SKIP() << "python's gmsh or meshio is missing";
+  const std::string script =
+      "import sys, gmsh, meshio\n"
+      "gmsh.initialize()\n"
+      "gmsh.option.setNumber('General.Terminal', 0)\n"
+      "gmsh.model.occ.addSphere(0, 0, 0, 1)\n"
+      "gmsh.model.occ.synchronize()\n"
+      "gmsh.option.setNumber('Mesh.MeshSizeMax', 0.2)\n"
+      "gmsh.model.mesh.generate(2)\n"
+      "gmsh.write(sys.argv[1] + '/sphere.msh')\n"
+      "gmsh.finalize()\n"
+      "m = meshio.read(sys.argv[1] + '/sphere.msh')\n"
+      "tri = [c for c in m.cells if c.type == 'triangle'][0].data\n"
+      "used = sorted(set(tri.flatten()))\n"
+      "s = meshio.Mesh(m.points, [('triangle', tri)])\n"
+      "meshio.write(sys.argv[1] + '/text, sphere.stl', s, file_format='stl', binary=False)\n"
+      "meshio.write(sys.argv[1] + '/binary, sphere.stl', s, file_format='stl', binary=True)\n"
+      "open(sys.argv[1] + '/counts.txt', 'w').write('%d %d\\n' % (len(tri), len(used)))\n";
+  ASSERT_TRUE(runPython3({"-c", script, dir}, dir)) << readAll(dir + "/py.err");
+  std::istringstream counts(readAll(dir + "/counts.txt"));
+  int triangles = 0, nodes = 0;
+  counts >> triangles >> nodes;
+  ASSERT_GT(triangles, 100);
+  for (const char* name : {"text, sphere.stl", "binary, sphere.stl"}) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(study, 0, true)};
+    ConsoleCatcher console;
+    ASSERT_EQ(m->read_stl_mesh(path(name).c_str()), 1);
+    EXPECT_EQ(m->get_triangles_count(), triangles);
+    EXPECT_EQ(m->get_number_of_faces(), triangles);
+    EXPECT_EQ(m->get_number_of_nodes(), nodes);
+    EXPECT_TRUE(console.errors.empty() && console.warnings.empty()) << ::testing::PrintToString(console.warnings);
+  }
+}
