@@ -669,7 +669,8 @@ bool runPython3(const std::vector<std::string>& args, const std::string& dir, in
 // Meshes that gmsh makes of tetrahedra, hexahedra and prisms, linear and quadratic, imported
 // from gmsh's universal files in a folder whose name has blanks, a comma and accents: every
 // writer of an exchange format gives each element back with its nodes at their places, and the
-// groups the format carries with the sizes of gmsh's physical groups. (A universal file has no
+// groups the format carries with the sizes of gmsh's physical groups; the counts by kind and
+// order are gmsh's. (A universal file has no
 // 27-node hexahedron, so none is imported that way.) A VTU file that meshio wrote of the same
 // mesh imports to the same counts.
 TEST_F(TransferFixture, GmshMeshesOfEveryKindKeepTheirElementsAndGroupsThroughTheWriters) {
@@ -682,6 +683,20 @@ TEST_F(TransferFixture, GmshMeshesOfEveryKindKeepTheirElementsAndGroupsThroughTh
     const std::string base = folder + "/" + kind;
     std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(study, 0, true)};
     ASSERT_EQ(m->read_unv_mesh((base + ".unv").c_str()), 1);
+    {
+      std::istringstream gmshCounts(readAll(base + ".counts"));
+      std::vector<int> c;
+      for (int v; gmshCounts >> v;) c.push_back(v);
+      ASSERT_EQ(c.size(), 11u);
+      const KMDataElementOrder L = KMDataOrder_Linear, Q = KMDataOrder_Quadratic;
+      EXPECT_EQ((std::vector<int>{m->get_number_of_nodes(), m->get_triangles_count(L), m->get_triangles_count(Q),
+                                  m->get_quads_count(L), m->get_quads_count(Q), m->get_tetras_count(L),
+                                  m->get_tetras_count(Q), m->get_hexas_count(L), m->get_hexas_count(Q),
+                                  m->get_prisms_count(L), m->get_prisms_count(Q)}),
+                c);
+      EXPECT_EQ(m->get_number_of_faces(), c[1] + c[2] + c[3] + c[4]);
+      EXPECT_EQ(m->get_volumes_count(), c[5] + c[6] + c[7] + c[8] + c[9] + c[10]);
+    }
     // The groups as the solver decks use them: the volume as a material, the faces as a boundary.
     KMESHGroupIteratorPtr it = m->get_mesh_groups();
     while (it->more()) {

@@ -1,7 +1,8 @@
 # Meshes of each element kind made by gmsh, each written as a universal file and as a
 # version 2.2 gmsh file, with a physical volume "solid body" and a physical surface "inlet face".
 # Usage: gmsh_kinds.py FOLDER; writes FOLDER/KIND.unv and FOLDER/KIND.msh for every kind below,
-# and FOLDER/KIND.meshio.vtu for those that meshio reads.
+# FOLDER/KIND.counts with the counts of nodes and elements by type, and FOLDER/KIND.meshio.vtu
+# for those that meshio reads.
 import os
 import sys
 
@@ -52,6 +53,16 @@ for name, (cells, order, incomplete) in KINDS.items():
     make(cells, order, incomplete)
     for ext in ("unv", "msh"):
         gmsh.write(os.path.join(sys.argv[1], name + "." + ext))
+    # The counts gmsh gives of the file it wrote (the elements of the physical groups): nodes,
+    # then elements of the types below, linear and quadratic.
+    gmsh.open(os.path.join(sys.argv[1], name + ".msh"))
+    by_type = {}
+    for t, tags in zip(*gmsh.model.mesh.getElements()[:2]):
+        by_type[gmsh.model.mesh.getElementProperties(t)[0]] = len(tags)
+    names = ["Triangle 3", "Triangle 6", "Quadrilateral 4", "Quadrilateral 8", "Tetrahedron 4",
+             "Tetrahedron 10", "Hexahedron 8", "Hexahedron 20", "Prism 6", "Prism 15"]
+    with open(os.path.join(sys.argv[1], name + ".counts"), "w") as f:
+        f.write(" ".join(str(v) for v in [len(gmsh.model.mesh.getNodes()[0])] + [by_type.get(n, 0) for n in names]) + "\n")
     gmsh.model.remove()
 gmsh.finalize()
 
