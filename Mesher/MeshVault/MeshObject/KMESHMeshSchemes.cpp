@@ -56,6 +56,17 @@ bool outsideOfPolygon(const std::vector<gp_XYZ>& P, const gp_XYZ& p, double tol)
     N += (a - b) ^ (c - b);
     lmax = std::max(lmax, (b - a).Modulus());
   }
+  // The sum of the corners' triangles points against the polygon when its reflex corners weigh
+  // more (a star-shaped polygon of five or more corners; never a triangle or a quadrangle, whose
+  // sum is twice its area): the sides' outward normals then pointed inward, and points inside
+  // were outside. It takes the side of the polygon's area vector (Newell's normal).
+  if (n > 4) {
+    gp_XYZ C(0, 0, 0), W(0, 0, 0);
+    for (const gp_XYZ& q : P) C += q;
+    C /= double(n);
+    for (std::size_t i = 0; i < n; ++i) W += (P[i] - C) ^ (P[(i + 1) % n] - C);
+    if (N * W > 0) N.Reverse();
+  }
   // |N| is an area: a face whose height is within the tolerance is taken by its sides.
   if (N.Modulus() <= tol * lmax || N.Modulus() <= 0) {
     std::vector<gp_XYZ> closed = P;
@@ -191,12 +202,20 @@ const KMDataMeshElem* KMESHMeshSchemes::find_face_with_linked_nodes(const KMData
 bool KMESHMeshSchemes::get_face_normal(const KMDataMeshElem* face, gp_XYZ& normal, bool normalize) {
   if (!face || face->get_element_type() != KMDataElem_Face) return false;
   normal.SetCoord(0, 0, 0);
+  // The area vector of the corners (Newell's normal), about their centre: the sum of the
+  // triangles of consecutive corners pointed against the face where a corner at the middle of
+  // such a triangle is reflex (a concave quadrangle, a polygon with a notch) and vanished for a
+  // dart of two opposite triangles; a triangle's is twice its area as before.
   const int c = cornerCount(face);
-  for (int i = 0; i + 2 < c; ++i) {
-    const gp_XYZ p0 = xyz(face->get_mesh_node(i)), p1 = xyz(face->get_mesh_node(i + 1)),
-                 p2 = xyz(face->get_mesh_node(i + 2));
-    normal += (p2 - p1) ^ (p0 - p1);
+  if (c < 3) return false;
+  std::vector<gp_XYZ> P;
+  gp_XYZ C(0, 0, 0);
+  for (int i = 0; i < c; ++i) {
+    P.push_back(xyz(face->get_mesh_node(i)));
+    C += P.back();
   }
+  C /= double(c);
+  for (int i = 0; i < c; ++i) normal += (P[std::size_t(i)] - C) ^ (P[std::size_t((i + 1) % c)] - C);
   const bool ok = normal.SquareModulus() > 0;
   if (ok && normalize) normal /= normal.Modulus();
   return ok;

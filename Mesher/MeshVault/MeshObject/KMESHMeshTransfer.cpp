@@ -424,6 +424,7 @@ int KMESHMesh::CGNSToMesh(const char* file, int meshIndex, std::string& meshName
   r.set_file_name(file ? file : "");
   r.set_mesh_id(meshIndex);
   const int status = int(r.Execute(false));
+  readDone(r, status);  // why the file could not be read, or what was left out, to the console
   meshName = r.get_mesh_name();
   sync_mesh_groups();
   return status;

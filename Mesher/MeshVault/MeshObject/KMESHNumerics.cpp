@@ -20,6 +20,7 @@
 #include <cfloat>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "KMDataCellUtility.h"
 #include "KMDataMeshElem.h"
@@ -519,7 +520,26 @@ bool KMESHNumerics::is_reversed_submesh(const TopoDS_Face& face, KMESHDataMesh* 
     gp_Vec n;
     bool good = false;
     if (edgesOk) {
-      n = v1 ^ v2;
+      // The element's area vector over its corners (Newell's, about their centre): the angle at
+      // the first node pointed against the element where that corner is reflex (a concave
+      // quadrangle), and the whole face's mesh was taken as reversed. A triangle, and a convex
+      // element in a plane, give the direction of that angle as before.
+      const int corners = e->is_quadratic_element() ? nb / 2 : nb;
+      std::vector<gp_XYZ> c;
+      gp_XYZ centre(0, 0, 0);
+      for (int i = 0; i < corners; ++i)
+        if (const KMDataMeshNode* node = e->get_mesh_node(i)) {
+          c.emplace_back(node->X(), node->Y(), node->Z());
+          centre += c.back();
+        }
+      if (c.size() >= 3) {
+        centre /= double(c.size());
+        gp_XYZ area(0, 0, 0);
+        for (std::size_t i = 0; i < c.size(); ++i) area += (c[i] - centre) ^ (c[(i + 1) % c.size()] - centre);
+        n = gp_Vec(area);
+      } else {
+        n = v1 ^ v2;
+      }
       good = n.SquareMagnitude() > DBL_MIN;
     }
     if (facePos) {

@@ -4,6 +4,7 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -11,6 +12,8 @@
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <gp_Pln.hxx>
@@ -415,4 +418,48 @@ TEST(SchemeQueries, NodesOnEdgesAndOrientationOfFaceMeshes) {
   // Without a data sub-mesh the orientations alone decide.
   EXPECT_FALSE(KMESHNumerics::is_reversed_submesh(TopoDS::Face(faces(3)), dm));
   EXPECT_TRUE(KMESHNumerics::is_reversed_submesh(TopoDS::Face(faces(3).Reversed()), dm));
+}
+
+// The orientation of a face's mesh follows the whole element, not the angle at its first node:
+// a concave quadrangle (a dart) whose reflex corner comes first, in the plane face z = 0 of a
+// box, runs with the face's outward normal or against it, in each of the four rotations of its
+// node order; a convex quadrangle and a triangle likewise.
+TEST(SchemeBase, OrientationOfConcaveQuadranglesOnAFace) {
+  const int study = newStudy();
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 4, 4, 1).Shape();
+  TopoDS_Face bottom;
+  for (TopExp_Explorer ex(box, TopAbs_FACE); ex.More(); ex.Next()) {
+    BRepAdaptor_Surface s(TopoDS::Face(ex.Current()));
+    if (s.GetType() == GeomAbs_Plane && std::fabs(s.Plane().Location().Z()) < 1e-12 &&
+        std::fabs(std::fabs(s.Plane().Axis().Direction().Z()) - 1) < 1e-12)
+      bottom = TopoDS::Face(ex.Current());
+  }
+  ASSERT_FALSE(bottom.IsNull());
+  // The outward normal of the bottom face is -z: corners running clockwise seen from above.
+  typedef std::vector<gp_Pnt> Corners;
+  const std::vector<std::pair<const char*, Corners>> shapes = {
+      {"dart", {gp_Pnt(2, 1.5, 0), gp_Pnt(0, 0, 0), gp_Pnt(2, 3, 0), gp_Pnt(4, 0, 0)}},
+      {"square", {gp_Pnt(1, 1, 0), gp_Pnt(1, 3, 0), gp_Pnt(3, 3, 0), gp_Pnt(3, 1, 0)}},
+      {"triangle", {gp_Pnt(1, 1, 0), gp_Pnt(1, 3, 0), gp_Pnt(3, 1, 0)}},
+  };
+  for (const auto& [name, corners] : shapes)
+    for (std::size_t shift = 0; shift < corners.size(); ++shift)
+      for (bool against : {false, true}) {
+        SCOPED_TRACE(std::string(name) + " from corner " + std::to_string(shift) + (against ? ", against" : ""));
+        std::unique_ptr<KMESHMesh> mesh(KMESHCreator::get()->generate_mesh(study, 0, true));
+        mesh->set_mesh_shape(box);
+        KMESHDataMesh* dm = mesh->get_data_mesh();
+        const int index = dm->get_index_by_shape(bottom);
+        ASSERT_GT(index, 0);
+        std::vector<const KMDataMeshNode*> nodes;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+          const gp_Pnt& p = corners[(shift + (against ? corners.size() - i : i)) % corners.size()];
+          nodes.push_back(dm->add_node(p.X(), p.Y(), p.Z()));
+          dm->set_node_to_face(nodes.back(), index, p.X(), p.Y());
+        }
+        const KMDataMeshElem* e = nodes.size() == 3 ? dm->add_face(nodes[0], nodes[1], nodes[2])
+                                                    : dm->add_face(nodes[0], nodes[1], nodes[2], nodes[3]);
+        dm->set_elem_to_shape(e, index);
+        EXPECT_EQ(KMESHNumerics::is_reversed_submesh(bottom, dm), against);
+      }
 }

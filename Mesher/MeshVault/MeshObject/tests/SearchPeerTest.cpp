@@ -515,3 +515,150 @@ TEST(SearchPeers, EveryVolumeKindAgainstBruteForce) {
     EXPECT_EQ(wrongClosest, 0) << scale;
   }
 }
+
+// The unit normals of faces against numpy's on the same corners, every face turned and moved
+// at random: triangles, convex and concave quadrangles (a reflex corner at each place), warped
+// quadrangles, concave polygons, and quadratic triangles and quadrangles whose medium nodes lie
+// off their sides' middles.
+TEST(SearchPeers, FaceNormalsAgainstNumpy) {
+  if (!runPython({"-c", "import numpy"})) GTEST_SKIP() << "python's numpy is missing";
+  typedef std::array<double, 3> P;
+  std::vector<std::vector<P>> shapes = {
+      {{0, 0, 0}, {2, 0, 0}, {0, 3, 0}},                             // triangle
+      {{0, 0, 0}, {2, 0, 0}, {2.5, 1.5, 0}, {-0.5, 1, 0}},           // convex quadrangle
+      {{0, 0, 0}, {2, 1.5, 0}, {4, 0, 0}, {2, 3, 0}},                // dart, reflex corner 1
+      {{2, 1.5, 0}, {4, 0, 0}, {2, 3, 0}, {0, 0, 0}},                // reflex corner 0
+      {{4, 0, 0}, {2, 3, 0}, {0, 0, 0}, {2, 1.5, 0}},                // reflex corner 3
+      {{2, 3, 0}, {0, 0, 0}, {2, 1.5, 0}, {4, 0, 0}},                // reflex corner 2
+      {{0, 0, 0}, {2, 1, 0}, {4, 0, 0}, {2, 3, 0}},                  // dart of two opposite triangles
+      {{0, 0, 0}, {1, 0, 0.3}, {1, 1, 0}, {0, 1, 0.3}},              // warped quadrangle
+      {{0, 0, 0}, {3, 0, 0}, {3, 1, 0}, {1, 1, 0}, {1, 3, 0}, {0, 3, 0}},  // L-shaped hexagon
+      {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {3.5, 0.5, 0}, {0.5, 0.5, 0}, {0, 4, 0}},  // deep notch
+  };
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> u(-1, 1);
+  KMDataMeshHub m;
+  std::vector<const KMDataMeshElem*> faces;
+  std::ofstream in(scratchDir + "/normals_in.txt");
+  in.precision(17);
+  for (int copy = 0; copy < 20; ++copy) {
+    gp_Trsf turn;
+    turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(u(random), u(random), u(random) + 2.5)), 3.1 * u(random));
+    const gp_XYZ shift(10 * u(random), 10 * u(random), 10 * u(random));
+    auto place = [&](const P& p) {
+      gp_XYZ x(p[0], p[1], p[2]);
+      turn.Transforms(x);
+      return x + shift;
+    };
+    auto write = [&](const std::vector<gp_XYZ>& corners) {
+      for (const gp_XYZ& c : corners) in << c.X() << " " << c.Y() << " " << c.Z() << " ";
+      in << "\n";
+    };
+    for (const std::vector<P>& s : shapes) {
+      std::vector<gp_XYZ> corners;
+      std::vector<const KMDataMeshNode*> nodes;
+      for (const P& p : s) {
+        corners.push_back(place(p));
+        nodes.push_back(m.add_node(corners.back().X(), corners.back().Y(), corners.back().Z()));
+      }
+      faces.push_back(nodes.size() == 3   ? m.add_face(nodes[0], nodes[1], nodes[2])
+                      : nodes.size() == 4 ? m.add_face(nodes[0], nodes[1], nodes[2], nodes[3])
+                                          : m.add_poly_face(nodes));
+      write(corners);
+      // The same corners with medium nodes a little off their sides' middles.
+      if (nodes.size() > 4) continue;
+      std::vector<const KMDataMeshNode*> medium;
+      for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const gp_XYZ mid = (corners[i] + corners[(i + 1) % nodes.size()]) / 2 +
+                           0.05 * gp_XYZ(u(random), u(random), u(random));
+        medium.push_back(m.add_node(mid.X(), mid.Y(), mid.Z()));
+      }
+      faces.push_back(nodes.size() == 3 ? m.add_face(nodes[0], nodes[1], nodes[2], medium[0], medium[1], medium[2])
+                                        : m.add_face(nodes[0], nodes[1], nodes[2], nodes[3], medium[0], medium[1],
+                                                     medium[2], medium[3]));
+      write(corners);
+    }
+  }
+  in.close();
+  ASSERT_TRUE(runPython({dataDir + "/face_normals.py", scratchDir + "/normals_in.txt", scratchDir + "/normals_out.txt"}));
+  const std::vector<std::vector<double>> expected = readColumns(scratchDir + "/normals_out.txt");
+  ASSERT_EQ(expected.size(), faces.size());
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    SCOPED_TRACE("face " + std::to_string(i) + " of " + std::to_string(faces[i]->get_number_of_nodes()) + " nodes");
+    gp_XYZ n;
+    ASSERT_TRUE(KMESHMeshSchemes::get_face_normal(faces[i], n, true));
+    EXPECT_NEAR(n.X(), expected[i][0], 1e-9);
+    EXPECT_NEAR(n.Y(), expected[i][1], 1e-9);
+    EXPECT_NEAR(n.Z(), expected[i][2], 1e-9);
+  }
+}
+
+// Points in the plane of concave polygons (random star-shaped polygons of 5 to 8 corners,
+// turned and moved at random; in a few of a hundred the reflex corners weigh more than the
+// others) are outside exactly where numpy's crossing number puts them
+// outside; points within 1e-6 of a side are not compared.
+TEST(SearchPeers, PointsInConcavePolygonsAgainstNumpy) {
+  if (!runPython({"-c", "import numpy"})) GTEST_SKIP() << "python's numpy is missing";
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> u(0, 1);
+  KMDataMeshHub m;
+  struct Case {
+    const KMDataMeshElem* face;
+    gp_Pnt point;
+  };
+  std::vector<Case> cases;
+  std::ofstream in(scratchDir + "/polygons_in.txt");
+  in.precision(17);
+  for (int k = 0; k < 300; ++k) {
+    const int n = 5 + int(u(random) * 4);
+    // Corners at increasing angles around the origin, no two more than half a turn apart: a
+    // polygon that the origin sees whole, so its sides do not cross.
+    std::vector<double> angles;
+    for (bool seen = false; !seen;) {
+      angles.clear();
+      for (int i = 0; i < n; ++i) angles.push_back(2 * M_PI * u(random));
+      std::sort(angles.begin(), angles.end());
+      seen = angles.front() + 2 * M_PI - angles.back() < M_PI;
+      for (int i = 1; i < n; ++i) seen = seen && angles[std::size_t(i)] - angles[std::size_t(i - 1)] < M_PI;
+    }
+    gp_Trsf turn;
+    turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(u(random) - 0.5, u(random) - 0.5, 1)), 6 * u(random));
+    const gp_XYZ shift(20 * u(random), 20 * u(random), 20 * u(random));
+    auto place = [&](double x, double y) {
+      gp_XYZ p(x, y, 0);
+      turn.Transforms(p);
+      return p + shift;
+    };
+    std::vector<const KMDataMeshNode*> nodes;
+    in << "POLYGON";
+    for (double a : angles) {
+      const double r = 0.05 + 0.95 * u(random);
+      const gp_XYZ p = place(r * std::cos(a), r * std::sin(a));
+      nodes.push_back(m.add_node(p.X(), p.Y(), p.Z()));
+      in << " " << r * std::cos(a) << " " << r * std::sin(a);
+    }
+    in << "\n";
+    const KMDataMeshElem* face = m.add_poly_face(nodes);
+    for (int j = 0; j < 20; ++j) {
+      const double x = 2 * u(random) - 1, y = 2 * u(random) - 1;
+      in << x << " " << y << "\n";
+      cases.push_back({face, gp_Pnt(place(x, y))});
+    }
+  }
+  in.close();
+  ASSERT_TRUE(runPython({dataDir + "/polygon_inside.py", scratchDir + "/polygons_in.txt", scratchDir + "/polygons_out.txt"}));
+  const std::vector<std::vector<double>> expected = readColumns(scratchDir + "/polygons_out.txt");
+  ASSERT_EQ(expected.size(), cases.size());
+  int wrong = 0, compared = 0;
+  std::string first;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (expected[i][1] < 1e-6) continue;
+    ++compared;
+    const bool outside = KMESHMeshSchemes::is_point_outside(cases[i].face, cases[i].point, 1e-9);
+    if (outside != (expected[i][0] == 0)) {
+      if (!wrong++) first = "point " + std::to_string(i) + (outside ? " taken as outside" : " taken as inside");
+    }
+  }
+  EXPECT_GT(compared, 5000);
+  EXPECT_EQ(wrong, 0) << first;
+}

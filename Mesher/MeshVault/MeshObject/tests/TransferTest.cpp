@@ -647,3 +647,177 @@ TEST_F(TransferFixture, MutantsOfAPartsUniversalFileAreImportedOrRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kindsScripts = [] {
+  std::string d = KORVAN_TEST_DATA;
+  d.erase(d.size() - std::string("/tests/data").size());
+  return d + "/MeshObject/tests/data";
+}();
+
+bool runPython3(const std::vector<std::string>& args, const std::string& dir, int timeout = 300) {
+  std::vector<std::string> argv = {KORVAN_PYTHON3};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const MeshVaultTest::RunResult r =
+      MeshVaultTest::runProcess(argv, {"PYTHONPATH=", "OMP_NUM_THREADS=1"}, dir + "/py.out", dir + "/py.err", timeout);
+  return r.finished && r.exitCode == 0;
+}
+
+}  // namespace
+
+// Meshes that gmsh makes of tetrahedra, hexahedra and prisms, linear and quadratic, imported
+// from gmsh's universal files in a folder whose name has blanks, a comma and accents: every
+// writer of an exchange format gives each element back with its nodes at their places, and the
+// groups the format carries with the sizes of gmsh's physical groups; the counts by kind and
+// order are gmsh's. (A universal file has no
+// 27-node hexahedron, so none is imported that way.) A VTU file that meshio wrote of the same
+// mesh imports to the same counts.
+TEST_F(TransferFixture, GmshMeshesOfEveryKindKeepTheirElementsAndGroupsThroughTheWriters) {
+  const std::string folder = dir + "/gmsh made, \xc3\xa9t\xc3\xa9";
+  std::filesystem::create_directories(folder);
+  if (!runPython3({"-c", "import gmsh, meshio, vtk"}, dir)) GTEST_SKIP() << "python's gmsh, meshio or vtk is missing";
+  ASSERT_TRUE(runPython3({kindsScripts + "/gmsh_kinds.py", folder}, dir)) << readAll(dir + "/py.err");
+  for (const char* kind : {"tet1", "tet2", "hex1", "hex20", "prism1", "prism15"}) {
+    SCOPED_TRACE(kind);
+    const std::string base = folder + "/" + kind;
+    std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(study, 0, true)};
+    ASSERT_EQ(m->read_unv_mesh((base + ".unv").c_str()), 1);
+    {
+      std::istringstream gmshCounts(readAll(base + ".counts"));
+      std::vector<int> c;
+      for (int v; gmshCounts >> v;) c.push_back(v);
+      ASSERT_EQ(c.size(), 11u);
+      const KMDataElementOrder L = KMDataOrder_Linear, Q = KMDataOrder_Quadratic;
+      EXPECT_EQ((std::vector<int>{m->get_number_of_nodes(), m->get_triangles_count(L), m->get_triangles_count(Q),
+                                  m->get_quads_count(L), m->get_quads_count(Q), m->get_tetras_count(L),
+                                  m->get_tetras_count(Q), m->get_hexas_count(L), m->get_hexas_count(Q),
+                                  m->get_prisms_count(L), m->get_prisms_count(Q)}),
+                c);
+      EXPECT_EQ(m->get_number_of_faces(), c[1] + c[2] + c[3] + c[4]);
+      EXPECT_EQ(m->get_volumes_count(), c[5] + c[6] + c[7] + c[8] + c[9] + c[10]);
+    }
+    // The groups as the solver decks use them: the volume as a material, the faces as a boundary.
+    KMESHGroupIteratorPtr it = m->get_mesh_groups();
+    while (it->more()) {
+      KMESHDataGroupBase* dg = it->next()->get_group_database();
+      dg->set_group_type(dg->get_type() == KMDataElem_Volume ? GUIGroupMaterial : GUIGroupBoundary);
+    }
+    const bool linear = std::string(kind).ends_with('1');
+    const bool prism15 = std::string(kind) == "prism15";
+    struct Writer {
+      const char* suffix;
+      const char* format;
+      const char* dims;    // the element dimensions the format holds
+      const char* groups;  // the groups it carries
+      std::function<void(const QString&)> write;
+    };
+    const std::vector<Writer> writers = {
+        {" out.msh", "gmsh", "23", "inlet_face", [&](const QString& f) { m->write_gmsh_mesh(f); }},
+        // Named for Code_Aster, the groups are numbered and the boundary is a set of nodes.
+        {" aster.msh", "gmsh", "3", "-",
+         [&](const QString& f) { m->write_gmsh_mesh(f, false, nullptr, true); }},
+        {" out.unv", "unv", "23", "inlet_face,solid_body", [&](const QString& f) { m->write_unv_file(f); }},
+        {" out.vtu", "vtu", "23", "-", [&](const QString& f) { m->write_vtu_mesh(f); }},
+        {" binary.vtu", "vtu", "23", "-", [&](const QString& f) { m->write_vtu_mesh(f, true); }},
+        // meshio reads no 15-node prism.
+        {" out.inp", "abaqus", prism15 ? "" : "3", "-", [&](const QString& f) { m->ExportAbaqusMesh(f); }},
+        // SU2 has linear elements only.
+        {" out.su2", "su2", linear ? "23" : "", "-", [&](const QString& f) { m->write_su2_mesh(f); }},
+    };
+    std::vector<std::string> argv = {kindsScripts + "/compare_kinds.py", base + ".msh", base + ".diff"};
+    for (const Writer& w : writers) {
+      if (!*w.dims) continue;
+      EXPECT_NO_THROW(w.write(QString::fromStdString(base + w.suffix))) << w.suffix;
+      argv.insert(argv.end(), {base + w.suffix, w.format, w.dims, w.groups});
+    }
+    EXPECT_TRUE(runPython3(argv, dir)) << readAll(base + ".diff") << readAll(dir + "/py.err");
+
+    std::ostringstream fromUnv, fromVtu;
+    m->Dump(fromUnv);
+    if (!std::filesystem::exists(base + ".meshio.vtu")) continue;  // meshio reads no 15-node prism
+    std::unique_ptr<KMESHMesh> v{KMESHCreator::get()->generate_mesh(study, 0, true)};
+    ASSERT_EQ(v->read_vtu_mesh((base + ".meshio.vtu").c_str()), 1);
+    v->Dump(fromVtu);
+    EXPECT_EQ(fromVtu.str(), fromUnv.str());
+  }
+}
+
+// A CGNS file that cannot be read, cut short or one of the damaged samples that once stopped
+// the CGNS library, imported into a mesh that holds a triangle and a group: the import says it
+// failed, the mesh is as it was, and the console says why, as for the other formats.
+TEST_F(TransferFixture, DamagedCgnsFilesAreRefusedByTheImportWithTheReason) {
+  build();
+  mesh->ExportCGNS(file("m.cgns"));
+  const std::string text = readAll(path("m.cgns"));
+  std::vector<std::string> names;
+  for (std::size_t cut : {std::size_t(0), std::size_t(100), text.size() / 2, text.size() - 10}) {
+    names.push_back(path(("cut " + std::to_string(cut) + ".cgns").c_str()));
+    std::ofstream(names.back(), std::ios::binary) << text.substr(0, cut);
+  }
+  names.push_back(path("missing.cgns"));
+  for (const char* sample : {"crash_abort_type_attr_int64.cgns", "crash_segv_ZoneType_string1000.cgns",
+                             "crash_segv_type_attr_unknown_code.cgns", "exit1_ElementRange_dims_2e31.cgns",
+                             "oom_ElementConnectivity_dims_2e31.cgns"})
+    names.push_back(std::string(DRIVERCGNS_TEST_DATA) + "/" + sample);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<KMESHMesh> other{KMESHCreator::get()->generate_mesh(study, 0, true)};
+    KMESHDataMesh* odm = other->get_data_mesh();
+    odm->add_face(odm->add_node(0, 0, 0), odm->add_node(1, 0, 0), odm->add_node(0, 1, 0));
+    int id = 0;
+    other->add_mesh_group(KMDataElem_Face, "kept", id);
+    const Counts before = countsOf(*other);
+    ConsoleCatcher console;
+    std::string meshName;
+    EXPECT_NE(other->CGNSToMesh(name.c_str(), 0, meshName), 0);
+    EXPECT_EQ(countsOf(*other), before);
+    ASSERT_EQ(console.errors.size(), 1u) << ::testing::PrintToString(console.warnings);
+    EXPECT_EQ(console.errors[0].rfind("Error: CGNS import of ", 0), 0u) << console.errors[0];
+  }
+  // A file that reads posts nothing.
+  std::unique_ptr<KMESHMesh> back{KMESHCreator::get()->generate_mesh(study, 0, true)};
+  ConsoleCatcher console;
+  std::string meshName;
+  EXPECT_EQ(back->CGNSToMesh(path("m.cgns").c_str(), 0, meshName), 0);
+  EXPECT_EQ(back->get_hexas_count(), 2);
+  EXPECT_TRUE(console.errors.empty() && console.warnings.empty()) << ::testing::PrintToString(console.errors);
+}
+
+// STL files that meshio writes, text and binary, of the triangles gmsh makes on a sphere: the
+// import reads every triangle, on as many nodes as the surface has.
+TEST_F(TransferFixture, StlFilesThatMeshioWritesImportWithTheirTrianglesAndNodes) {
+  if (!runPython3({"-c", "import gmsh, meshio"}, dir)) GTEST_SKIP() << "python's gmsh or meshio is missing";
+  const std::string script =
+      "import sys, gmsh, meshio\n"
+      "gmsh.initialize()\n"
+      "gmsh.option.setNumber('General.Terminal', 0)\n"
+      "gmsh.model.occ.addSphere(0, 0, 0, 1)\n"
+      "gmsh.model.occ.synchronize()\n"
+      "gmsh.option.setNumber('Mesh.MeshSizeMax', 0.2)\n"
+      "gmsh.model.mesh.generate(2)\n"
+      "gmsh.write(sys.argv[1] + '/sphere.msh')\n"
+      "gmsh.finalize()\n"
+      "m = meshio.read(sys.argv[1] + '/sphere.msh')\n"
+      "tri = [c for c in m.cells if c.type == 'triangle'][0].data\n"
+      "used = sorted(set(tri.flatten()))\n"
+      "s = meshio.Mesh(m.points, [('triangle', tri)])\n"
+      "meshio.write(sys.argv[1] + '/text, sphere.stl', s, file_format='stl', binary=False)\n"
+      "meshio.write(sys.argv[1] + '/binary, sphere.stl', s, file_format='stl', binary=True)\n"
+      "open(sys.argv[1] + '/counts.txt', 'w').write('%d %d\\n' % (len(tri), len(used)))\n";
+  ASSERT_TRUE(runPython3({"-c", script, dir}, dir)) << readAll(dir + "/py.err");
+  std::istringstream counts(readAll(dir + "/counts.txt"));
+  int triangles = 0, nodes = 0;
+  counts >> triangles >> nodes;
+  ASSERT_GT(triangles, 100);
+  for (const char* name : {"text, sphere.stl", "binary, sphere.stl"}) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(study, 0, true)};
+    ConsoleCatcher console;
+    ASSERT_EQ(m->read_stl_mesh(path(name).c_str()), 1);
+    EXPECT_EQ(m->get_triangles_count(), triangles);
+    EXPECT_EQ(m->get_number_of_faces(), triangles);
+    EXPECT_EQ(m->get_number_of_nodes(), nodes);
+    EXPECT_TRUE(console.errors.empty() && console.warnings.empty()) << ::testing::PrintToString(console.warnings);
+  }
+}
