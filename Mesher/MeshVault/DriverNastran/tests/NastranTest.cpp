@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <cstdio>
 #include <limits>
 
 using namespace DriverTest;
@@ -570,6 +572,57 @@ TEST(NastranDriver, RealsNearTheLargestDoubleReadBackFinite) {
     EXPECT_NEAR(y / big, -1.0, 1e-9) << line;
   }
   EXPECT_EQ(seen, 1) << r.out;
+}
+
+// Ids of eight digits fill their small fields: gmsh and meshio read a tetrahedron whose node,
+// element, property and material ids are all 99999999 or next to it, at its place and under
+// its property; a ninth digit is refused, naming the element, and no file is left.
+TEST(NastranDriver, IdsOfEightDigitsFillTheirFieldsAndANinthIsRefused) {
+  const int top = 99999999;
+  for (const int element : {top, top + 1}) {
+    SCOPED_TRACE(element);
+    KMESHDataMesh mesh(1, true);
+    SolverMeshTest::addUnitTetrahedron(mesh, top - 3, element);
+    auto solid = partOf(mesh, KMDataElem_Volume, 1, unsigned(top));
+    solid->setPartTopoMatInfo(GUIGroupMaterial, unsigned(top), KMDataElem_Volume, kvMsh::MeshTopoSolid, top);
+    const std::string file = path("ids-" + std::to_string(element) + ".bdf");
+    std::remove(file.c_str());
+    DriverNastranKMDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    writer.add_mesh_mat_group(solid.get());
+    if (element > top) {
+      try {
+        writer.Execute(false);
+        ADD_FAILURE() << "an id of nine digits was written";
+      } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("element " + std::to_string(element) + " "), std::string::npos) << e.what();
+      }
+      EXPECT_FALSE(std::ifstream(file).good());
+      continue;
+    }
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+    const std::string text = readFile(file);
+    EXPECT_NE(text.find("\nPSOLID  9999999999999999       0\n"), std::string::npos) << text;
+    writeFile(path("ids-bulk.bdf"), "BEGIN BULK\n" + text);
+    bool ok = false;
+    std::string error;
+    const std::vector<PeerCell> cells = meshioCells(path("ids-bulk.bdf"), "nastran", ok, error);
+    ASSERT_TRUE(ok) << error;
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(cells[0].tag, top);
+    EXPECT_EQ(meshCornerKeys(mesh, 3, false), std::multiset<std::string>{cornerKey(cells[0].points, 4)});
+    const DriverTest::Run g = peer({"gmsh", file, path("ids-gmsh.msh")});
+    ASSERT_TRUE(g.ok) << g.err;
+    int solids = 0;
+    for (const PeerElement& e : parsePeerElements(g.out)) {
+      if (e.dim != 3) continue;
+      ++solids;
+      EXPECT_NEAR(e.measure, 1.0 / 6.0, 1e-12) << e.name;
+      EXPECT_GT(e.low, 0) << e.name;
+    }
+    EXPECT_EQ(solids, 1);
+  }
 }
 
 TEST(NastranDriver, GmshReadsEveryShellKindWithItsMidNodesInPlace) {
