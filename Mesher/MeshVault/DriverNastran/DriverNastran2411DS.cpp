@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace nasMesh {
@@ -44,11 +45,20 @@ std::string real(double value, int width) {
     const std::string s = spell(exact, compact, implicit);
     if (int(s.size()) <= width) return s;
   }
-  // Otherwise the most significant digits that fit.
+  // Otherwise the most significant digits that fit. Near the largest double the rounded digits
+  // would read back as an overflow: there they are cut instead.
+  char whole[48];
+  const std::string all(whole, std::size_t(std::snprintf(whole, sizeof(whole), "%.16E", value)));
   for (int digits = 17; digits >= 1; --digits) {
     char g[48], x[48];
     std::snprintf(g, sizeof(g), "%.*G", digits, value);
     std::snprintf(x, sizeof(x), "%.*E", digits - 1, value);
+    if (!std::isfinite(std::strtod(x, nullptr))) {
+      const std::size_t keep = (value < 0 ? 1 : 0) + (digits > 1 ? std::size_t(digits) + 1 : 1);
+      const std::string cut = all.substr(0, keep) + all.substr(all.find('E'));
+      std::snprintf(g, sizeof(g), "%s", cut.c_str());
+      std::snprintf(x, sizeof(x), "%s", cut.c_str());
+    }
     for (const std::string& s : {spell(g, true, false), spell(x, true, false), spell(x, true, true)})
       if (int(s.size()) <= width) return s;
   }

@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -595,4 +600,72 @@ TEST(LsDynaDriver, ASetLeftOutForAnotherGroupOfItsIdIsNamed) {
     if (c.named.empty()) EXPECT_EQ(messages.find(" as well"), std::string::npos) << messages;
     for (const std::string& n : c.named) EXPECT_NE(messages.find(n), std::string::npos) << messages;
   }
+}
+
+// The cards at the ends of their fields: node, element and part ids of eight digits fill their
+// I8 columns, and coordinates at the ends of the double range (tiny, negative, 1e+100, the
+// largest) read back from their 16 columns within the nine digits the field holds at least. One more digit
+// is refused, naming the id, and no file is left.
+TEST(LsDynaDriver, IdsAndCoordinatesAtTheEndsOfTheirFieldsReadBackByColumns) {
+  const double big = std::numeric_limits<double>::max();
+  const std::vector<P> points = {{-1e-12, 1e100, -123456.789},
+                                 {big, -2.2250738585072014e-308, 1.5e-307},
+                                 {0.1 + 0.2, -1.0 / 3.0, 2.0 / 3.0 * 1e-5},
+                                 {123456789012.345, -0.0, -big}};
+  const int top = 99999999;
+  for (const int last : {top, top + 1}) {
+    SCOPED_TRACE(last);
+    KMESHDataMesh mesh(1, true);
+    for (int k = 0; k < 4; ++k) mesh.add_node_and_id(points[std::size_t(k)][0], points[std::size_t(k)][1], points[std::size_t(k)][2], last - 3 + k);
+    const_cast<KMDataVolume*>(mesh.add_volume_and_id(last - 3, last - 1, last - 2, last, top))->setPrimary(true);
+    auto part = partOf(mesh, 1, KMDataElem_Volume, unsigned(top));
+    const std::string file = path("ends-" + std::to_string(last) + ".k");
+    std::remove(file.c_str());
+    DriverLsDynaDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    writer.add_mesh_body_group(part.get());
+    if (last > top) {
+      try {
+        writer.Execute(false);
+        ADD_FAILURE() << "an id of nine digits was written";
+      } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("node " + std::to_string(last) + " "), std::string::npos) << e.what();
+      }
+      EXPECT_FALSE(std::ifstream(file).good());
+      continue;
+    }
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+    const DynaFile f = readDyna(file);
+    ASSERT_EQ(f.error, "");
+    ASSERT_EQ(f.nodes.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+      const P& read = f.nodes.at(last - 3 + k);
+      for (int d = 0; d < 3; ++d) {
+        const double want = points[std::size_t(k)][std::size_t(d)];
+        ASSERT_TRUE(std::isfinite(read[std::size_t(d)])) << "node " << last - 3 + k;
+        EXPECT_LE(std::fabs(read[std::size_t(d)] - want), 1e-8 * std::fabs(want)) << "node " << last - 3 + k << " " << d;
+      }
+    }
+    int solids = 0;
+    for (const auto& [keyword, v] : f.rows)
+      if (keyword == "*ELEMENT_SOLID") {
+        ++solids;
+        ASSERT_EQ(v.size(), 10u);
+        EXPECT_EQ(v[0], top);
+        EXPECT_EQ(v[1], top);
+        EXPECT_EQ(std::set<long>(v.begin() + 2, v.begin() + 6), (std::set<long>{top - 3, top - 2, top - 1, top}));
+        EXPECT_EQ(std::set<long>(v.begin() + 5, v.end()), std::set<long>{v[5]});  // the apex repeated
+      }
+    EXPECT_EQ(solids, 1);
+  }
+  // A part id of nine digits is refused as well.
+  KMESHDataMesh mesh(1, true);
+  addUnitTetrahedron(mesh);
+  auto part = partOf(mesh, 1, KMDataElem_Volume, unsigned(top) + 1);
+  DriverLsDynaDataWriteMesh writer;
+  writer.set_file_name(path("part-id.k"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_body_group(part.get());
+  EXPECT_THROW(writer.Execute(false), std::runtime_error);
 }

@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <cstdio>
+#include <limits>
 
 using namespace DriverTest;
 using namespace SolverMeshTest;
@@ -512,6 +515,113 @@ TEST(NastranDriver, RealsKeepAsManyDigitsAsTheirFieldHolds) {
     ASSERT_NE(n, nullptr) << id;
     const double q[3] = {n->X(), n->Y(), n->Z()};
     for (int d = 0; d < 3; ++d) EXPECT_NEAR(xyz[std::size_t(d)], q[d], 1e-12 * std::fabs(q[d])) << "node " << id;
+  }
+}
+
+// A real at the end of the double range keeps its magnitude: digits rounded up past the largest
+// double would read back as an overflow, so there they are cut. Every spelling fits its field
+// and reads back within one unit of its last digit.
+TEST(NastranDriver, RealsNearTheLargestDoubleReadBackFinite) {
+  const double big = std::numeric_limits<double>::max();
+  auto back = [](std::string c) {
+    const std::size_t sign = c.find_first_of("+-", 1);
+    if (c.find_first_of("eE") == std::string::npos && sign != std::string::npos) c.insert(sign, "E");
+    return std::strtod(c.c_str(), nullptr);
+  };
+  for (const double value : {big, -big, std::nextafter(big, 0.0), 1.7976931348623e308, -1.79769313486e308, 9.99999999999e307,
+                             123456.789, -1e-12, 1e100, -2.2250738585072014e-308, 12345678.9})
+    for (const int width : {8, 16}) {
+      const std::string text = nasMesh::real(value, width);
+      SCOPED_TRACE(std::to_string(width) + " columns: " + text);
+      EXPECT_LE(int(text.size()), width);
+      const double read = back(text);
+      ASSERT_TRUE(std::isfinite(read)) << value;
+      // One unit of the last digit written, relative to the leading digit.
+      const std::string mantissa = text.substr(0, text.find_first_of("eE+-", 1));
+      const int digits = int(std::count_if(mantissa.begin(), mantissa.end(), [](char c) { return std::isdigit((unsigned char)c); }));
+      EXPECT_LE(std::fabs(read - value), std::fabs(value) * std::pow(10.0, 1 - digits)) << value;
+    }
+
+  // meshio reads the GRID of a node at the largest doubles at its place, not as infinities.
+  KMESHDataMesh mesh(1, true);
+  SolverMeshTest::addUnitTetrahedron(mesh);
+  mesh.move_node(mesh.look_for_node(2), big, -big, 0.5);
+  auto solid = partOf(mesh, KMDataElem_Volume, 1, 4);
+  DriverNastranKMDataWriteMesh writer;
+  writer.set_file_name(path("huge.bdf"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(solid.get());
+  EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::string text = readFile(path("huge.bdf"));
+  writeFile(path("huge-bulk.bdf"), "BEGIN BULK\n" + text);
+  const DriverTest::Run r = peer({"meshio", path("huge-bulk.bdf"), "nastran"});
+  ASSERT_TRUE(r.ok) << r.err;
+  int seen = 0;
+  for (const std::string& line : lines(r.out)) {
+    if (line.rfind("xyz|", 0) != 0) continue;
+    std::vector<std::string> f;
+    std::string cur;
+    for (char ch : line + "|")
+      if (ch == '|') f.push_back(cur), cur.clear();
+      else cur += ch;
+    ASSERT_EQ(f.size(), 4u) << line;
+    const double x = std::stod(f[1]), y = std::stod(f[2]);
+    if (std::fabs(x) < 1e300 && std::fabs(y) < 1e300) continue;
+    ++seen;
+    EXPECT_NEAR(x / big, 1.0, 1e-9) << line;
+    EXPECT_NEAR(y / big, -1.0, 1e-9) << line;
+  }
+  EXPECT_EQ(seen, 1) << r.out;
+}
+
+// Ids of eight digits fill their small fields: gmsh and meshio read a tetrahedron whose node,
+// element, property and material ids are all 99999999 or next to it, at its place and under
+// its property; a ninth digit is refused, naming the element, and no file is left.
+TEST(NastranDriver, IdsOfEightDigitsFillTheirFieldsAndANinthIsRefused) {
+  const int top = 99999999;
+  for (const int element : {top, top + 1}) {
+    SCOPED_TRACE(element);
+    KMESHDataMesh mesh(1, true);
+    SolverMeshTest::addUnitTetrahedron(mesh, top - 3, element);
+    auto solid = partOf(mesh, KMDataElem_Volume, 1, unsigned(top));
+    solid->setPartTopoMatInfo(GUIGroupMaterial, unsigned(top), KMDataElem_Volume, kvMsh::MeshTopoSolid, top);
+    const std::string file = path("ids-" + std::to_string(element) + ".bdf");
+    std::remove(file.c_str());
+    DriverNastranKMDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    writer.add_mesh_mat_group(solid.get());
+    if (element > top) {
+      try {
+        writer.Execute(false);
+        ADD_FAILURE() << "an id of nine digits was written";
+      } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("element " + std::to_string(element) + " "), std::string::npos) << e.what();
+      }
+      EXPECT_FALSE(std::ifstream(file).good());
+      continue;
+    }
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+    const std::string text = readFile(file);
+    EXPECT_NE(text.find("\nPSOLID  9999999999999999       0\n"), std::string::npos) << text;
+    writeFile(path("ids-bulk.bdf"), "BEGIN BULK\n" + text);
+    bool ok = false;
+    std::string error;
+    const std::vector<PeerCell> cells = meshioCells(path("ids-bulk.bdf"), "nastran", ok, error);
+    ASSERT_TRUE(ok) << error;
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(cells[0].tag, top);
+    EXPECT_EQ(meshCornerKeys(mesh, 3, false), std::multiset<std::string>{cornerKey(cells[0].points, 4)});
+    const DriverTest::Run g = peer({"gmsh", file, path("ids-gmsh.msh")});
+    ASSERT_TRUE(g.ok) << g.err;
+    int solids = 0;
+    for (const PeerElement& e : parsePeerElements(g.out)) {
+      if (e.dim != 3) continue;
+      ++solids;
+      EXPECT_NEAR(e.measure, 1.0 / 6.0, 1e-12) << e.name;
+      EXPECT_GT(e.low, 0) << e.name;
+    }
+    EXPECT_EQ(solids, 1);
   }
 }
 

@@ -13,6 +13,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
 
 using namespace DriverTest;
 using namespace SolverMeshTest;
@@ -561,4 +564,47 @@ TEST(RadiossDriver, VolumesOfNoPartBesideThePartsAreNamedInAWarning) {
         EXPECT_EQ(f.error, "");
         return f.rows.count("BRICK");
       });
+}
+
+// The cards at the ends of their fields: node, element and part ids of ten digits (the largest
+// ids the mesh holds) fill their 10 columns, and coordinates at the ends of the double range
+// (tiny, negative, 1e+100, the largest) read back from their 20 columns within the digits the
+// field holds.
+TEST(RadiossDriver, IdsAndCoordinatesAtTheEndsOfTheirFieldsReadBackByColumns) {
+  const double big = std::numeric_limits<double>::max();
+  const std::vector<P> points = {{-1e-12, 1e100, -123456.789},
+                                 {big, -2.5e-308, 1.5e-307},
+                                 {0.1 + 0.2, -1.0 / 3.0, 2.0 / 3.0 * 1e-5},
+                                 {-1.2345678901234567e-300, -0.0, -big}};
+  const int top = std::numeric_limits<int>::max();
+  KMESHDataMesh mesh(1, true);
+  for (int k = 0; k < 4; ++k) mesh.add_node_and_id(points[std::size_t(k)][0], points[std::size_t(k)][1], points[std::size_t(k)][2], top - 3 + k);
+  const_cast<KMDataVolume*>(mesh.add_volume_and_id(top - 3, top - 1, top - 2, top, top))->setPrimary(true);
+  auto part = bodyOf(mesh, top, KMDataElem_Volume);
+  DriverRadiossDataWriteMesh writer;
+  writer.set_file_name(path("ends.inc"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_body_group(part.get());
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const RadiossFile f = readRadioss(path("ends.inc"));
+  ASSERT_EQ(f.error, "");
+  ASSERT_EQ(f.nodes.size(), 4u);
+  for (int k = 0; k < 4; ++k) {
+    const P& read = f.nodes.at(long(top) - 3 + k);
+    for (int d = 0; d < 3; ++d) {
+      const double want = points[std::size_t(k)][std::size_t(d)];
+      ASSERT_TRUE(std::isfinite(read[std::size_t(d)])) << "node " << long(top) - 3 + k;
+      EXPECT_LE(std::fabs(read[std::size_t(d)] - want), 1e-11 * std::fabs(want)) << "node " << long(top) - 3 + k << " " << d;
+    }
+  }
+  std::vector<std::vector<long>> tetras;
+  for (const auto& [keyword, row] : f.rows)
+    if (keyword == "TETRA4") tetras.push_back(row);
+  const long t = top;
+  ASSERT_EQ(tetras.size(), 1u);
+  ASSERT_EQ(tetras[0].size(), 5u);
+  EXPECT_EQ(tetras[0][0], t);
+  EXPECT_EQ(std::set<long>(tetras[0].begin() + 1, tetras[0].end()), (std::set<long>{t - 3, t - 2, t - 1, t}));
+  EXPECT_NE(std::find(f.keywords.begin(), f.keywords.end(), "/PART/" + std::to_string(top)), f.keywords.end());
+  EXPECT_NE(readFile(path("ends.inc")).find("\n" + std::to_string(top) + "        12         0\n"), std::string::npos);
 }
