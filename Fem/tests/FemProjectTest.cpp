@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <json/json.h>
 
 #include "Fem/AppFemModel.h"
@@ -465,6 +467,33 @@ TEST_F(FemTest, SurfaceMeshPartsAreExportedAsStlFiles) {
   const femtest::ToolResult gmsh =
       femtest::runTool("/usr/bin/gmsh", {folder + "/mesh3.stl", "-0", "-o", folder + "/check.msh"});
   EXPECT_EQ(gmsh.exitCode, 0) << gmsh.err;
+}
+
+// What VTK reads from the STL file of a surface-mesh part: its triangles, scaled by the part's
+// scale and moved by its placement, with the area and volume of the scaled cube.
+TEST_F(FemTest, TheStlFileOfASurfaceMeshHoldsItsScaledAndPlacedTriangles) {
+  auto* surface = dynamic_cast<Fem::FemSurfaceMesh*>(fem->add_object("Fem::FemSurfaceMesh", "Skin"));
+  surface->Mesh.set_value(*femtest::unitCube());
+  geometry->addObject(surface);
+  surface->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(100, 0, 0), Viraz::SpaceRotation()));
+  const QString folder = QString::fromStdString(scratch("stl-measured"));
+  struct Case {
+    double scale;
+    const char* file;
+  };
+  for (const Case& c : {Case{3.0, "three.stl"}, Case{2.0, "two.stl"}}) {
+    SCOPED_TRACE(c.file);
+    surface->Scale.set_value(c.scale);
+    geometry->exportSTLFile(folder, surface->getObjectId(), c.file);
+    const QJsonObject measured = femtest::runPythonJson("stl_measure.py", {folder + "/" + c.file});
+    EXPECT_EQ(measured["triangles"].toInt(), 12);
+    EXPECT_NEAR(measured["area"].toDouble(), 6 * c.scale * c.scale, 1e-4);
+    EXPECT_NEAR(measured["volume"].toDouble(), c.scale * c.scale * c.scale, 1e-4);
+    const QJsonArray bounds = measured["bounds"].toArray();
+    ASSERT_EQ(bounds.size(), 6);
+    const double want[6] = {100, 100 + c.scale, 0, c.scale, 0, c.scale};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(bounds[k].toDouble(), want[k], 1e-4) << k;
+  }
 }
 
 // --- parts and their scale ----------------------------------------------------------------------

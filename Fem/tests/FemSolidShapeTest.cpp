@@ -4,16 +4,28 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
 #include <gp_Pln.hxx>
 
+#include "Application.h"
 #include "FemProjectSupport.h"
+#include "FemTestSupport.h"
 #include "ShapeFixtures.h"
 
 using femstand::FemTest;
@@ -121,6 +133,95 @@ TEST_F(FemSolidShapeTest, CompoundsKeepTheirPieces) {
   EXPECT_EQ(femtest::countOf(plated, TopAbs_SHELL), 2);
   EXPECT_EQ(femtest::countOf(plated, TopAbs_FACE), 10);
   EXPECT_NEAR(femtest::areaOf(plated), 6.0 + 2.0, 1e-9);
+}
+
+// The pieces of the generated parts: two boxes fused into an L (its coplanar faces still
+// split), a plate with a through hole, and a box with an L-shaped cavity.
+TopoDS_Shape fusedL() {
+  return BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(2, 1, 1).Shape(), BRepPrimAPI_MakeBox(gp_Pnt(0, 1, 0), 1, 1, 1).Shape())
+      .Shape();
+}
+TopoDS_Shape holedPlate() {
+  return BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 4, 4, 1).Shape(),
+                         BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(7, 2, -1), gp::DZ()), 1, 3).Shape())
+      .Shape();
+}
+
+/// The centres of the solids, faces and edges and the points of the vertices of a shape, in the
+/// numbering by which selections name them (Face1, Edge1, ...).
+std::vector<gp_Pnt> subShapeCentres(const TopoDS_Shape& shape) {
+  std::vector<gp_Pnt> centres;
+  for (TopAbs_ShapeEnum kind : {TopAbs_SOLID, TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(shape, kind, map);
+    for (int i = 1; i <= map.Extent(); ++i) {
+      GProp_GProps props;
+      if (kind == TopAbs_SOLID) BRepGProp::VolumeProperties(map(i), props);
+      if (kind == TopAbs_FACE) BRepGProp::SurfaceProperties(map(i), props);
+      if (kind == TopAbs_EDGE) BRepGProp::LinearProperties(map(i), props);
+      centres.push_back(kind == TopAbs_VERTEX ? BRep_Tool::Pnt(TopoDS::Vertex(map(i))) : props.CentreOfMass());
+    }
+  }
+  return centres;
+}
+
+// The generated solids are what gmsh's kernel reads from the shape files the project writes, and
+// after reopening every solid, face, edge and vertex number names the same piece as before.
+TEST_F(FemSolidShapeTest, GeneratedSolidsReadTheSameInGmshAndKeepTheirNumbersAcrossReopening) {
+  struct Case {
+    const char* label;
+    TopoDS_Shape shape;
+    int solids, faces;
+    double volume, area;
+  };
+  BRep_Builder builder;
+  TopoDS_Compound pieces;
+  builder.MakeCompound(pieces);
+  builder.Add(pieces, fusedL());
+  builder.Add(pieces, holedPlate());
+  gp_Trsf inside;
+  inside.SetTranslation(gp_Vec(20.5, 0.5, 0.5));
+  builder.Add(pieces,
+              BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(20, 0, 0), 4, 4, 4).Shape(), fusedL().Moved(inside)).Shape());
+  const double plate = 16.0 - M_PI, plateArea = 2 * (16.0 - M_PI) + 16.0 + 2 * M_PI;
+  const Case cases[] = {
+      // The L's 11 faces merge into 8, the cavity's into 8 + 6 = 14; the plate keeps its 7.
+      {"Pieces", pieces, 3, 8 + 7 + 14, 3.0 + plate + 64.0 - 3.0, 14.0 + plateArea + 96.0 + 14.0},
+      {"PlateSkin", TopExp_Explorer(holedPlate(), TopAbs_SHELL).Current(), 1, 7, plate, plateArea},
+      {"LSkin", TopExp_Explorer(fusedL(), TopAbs_SHELL).Current(), 1, 11, 3.0, 14.0}};
+  std::vector<unsigned int> ids;
+  std::vector<std::vector<gp_Pnt>> before;
+  for (const Case& c : cases) {
+    geometry->GenerateSolidShape(partOf(c.shape, c.label));
+    Fem::FemPart* made = last();
+    ASSERT_EQ(std::string(made->Label.get_value()), std::string(c.label) + "_solid");
+    ids.push_back(made->getObjectId());
+    before.push_back(subShapeCentres(made->Shape.get_value()));
+  }
+  const std::string folder = femtest::freshFolder("solid-shapes");
+  ASSERT_TRUE(saveAs(folder + "/solids.kvdb"));
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.label);
+    const std::string file = folder + "/solids/SHAPE/Geom" + std::to_string(ids[k]) + ".brep";
+    ASSERT_TRUE(QFileInfo(QString::fromStdString(file)).isFile()) << file;
+    const QJsonObject measured = shapetest::measureFile(file);
+    EXPECT_EQ(measured["volumes"].toInt(), c.solids);
+    EXPECT_EQ(measured["surfaces"].toInt(), c.faces);
+    EXPECT_NEAR(measured["volume"].toDouble(), c.volume, 1e-6);
+    EXPECT_NEAR(measured["area"].toDouble(), c.area, 1e-6);
+  }
+  ASSERT_TRUE(reopen(folder + "/solids.kvdb"));
+  auto* again = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_TRUE(again);
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    SCOPED_TRACE(cases[k].label);
+    auto* part = dynamic_cast<Fem::FemPart*>(again->get_object(ids[k]));
+    ASSERT_TRUE(part);
+    const std::vector<gp_Pnt> after = subShapeCentres(part->Shape.get_value());
+    ASSERT_EQ(after.size(), before[k].size());
+    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_LT(after[i].Distance(before[k][i]), 1e-9) << i;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include <map>
 #include <vector>
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include "Application.h"
 #include "CAEEquation.h"
 #include "Fem/FemAdditionalSolver.h"
@@ -385,6 +388,82 @@ TEST_F(AdditionalSolverTest, SavedAndReopened) {
   EXPECT_EQ(copy->Equation.get_value(), 4);
   EXPECT_EQ(copy->ResidualThreshold.get_value(), 1e-6);
   EXPECT_EQ(copy->getParent(), reopened);
+}
+
+// Every control of an additional solver, each away from its default, is stored as the attribute
+// of its type that h5py reads, and the reopened solver holds them all, its suppression and its
+// label too.
+TEST_F(AdditionalSolverTest, EveryControlIsStoredWithItsTypeAndReopened) {
+  using Solver = Fem::FemAdditionalSolver;
+  struct Choice {
+    const char* attribute;
+    Obj::PropertyEnumType Solver::*property;
+    long value;
+  };
+  struct Count {
+    const char* attribute;
+    long value;
+  };
+  struct Number {
+    const char* attribute;
+    double value;
+  };
+  const Choice choices[] = {{"Equation", &Solver::Equation, 5},           {"MagnetoSolver", &Solver::MagnetoSolver, 2},
+                            {"SolverType", &Solver::SolverType, 1},       {"DirectMethod", &Solver::DirectMethod, 7},
+                            {"IterativeMethod", &Solver::IterativeMethod, 8},
+                            {"KrylovPreConditioner", &Solver::PreConditioner, 6},
+                            {"Smoother", &Solver::Smoother, 3},           {"EigenSolver", &Solver::EigenSolver, 2}};
+  const Count counts[] = {{"LinearSolverIterations", 1230}, {"MaximumIterations", 44}, {"NumberOfModes", 17},
+                          {"LancosIterations", 77}};
+  const Number numbers[] = {{"ResidualThreshold", 3e-7},  {"AbsoluteTolerance", 4e-4}, {"RelativeTolerance", 3e-3},
+                            {"LancosTolerance", 2e-6},    {"TargetFrequency", 12.5}};
+  Fem::FemAdditionalSolver* solver = addSolver("Coils");
+  for (const Choice& c : choices) (solver->*c.property).set_value(c.value);
+  solver->LinearIterations.set_value(counts[0].value);
+  solver->MaximumIterations.set_value(counts[1].value);
+  solver->NumberOfModes.set_value(counts[2].value);
+  solver->LancosIterations.set_value(counts[3].value);
+  solver->ResidualThreshold.set_value(numbers[0].value);
+  solver->AbsoluteTolerance.set_value(numbers[1].value);
+  solver->RelativeTolerance.set_value(numbers[2].value);
+  solver->LancosTolerance.set_value(numbers[3].value);
+  solver->TargetFrequency.set_value(numbers[4].value);
+  solver->suppress();
+  const unsigned id = solver->getObjectId();
+  const std::string file = scratch("every-control") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+
+  const QJsonObject stored = femtest::runPythonJson(
+      "object_attributes.py", {QString::fromStdString(file), QStringLiteral("Fem::FemAdditionalSolver")});
+  auto expectStored = [&](const char* attribute, double value, const char* kind) {
+    const QJsonArray entry = stored[QString("%1/%2").arg(id).arg(attribute)].toArray();
+    ASSERT_EQ(entry.size(), 2) << attribute;
+    EXPECT_EQ(entry[0].toDouble(), value) << attribute;
+    EXPECT_EQ(entry[1].toString().toStdString(), kind) << attribute;
+  };
+  for (const Choice& c : choices) expectStored(c.attribute, double(c.value), "integer");
+  for (const Count& c : counts) expectStored(c.attribute, double(c.value), "integer");
+  for (const Number& n : numbers) expectStored(n.attribute, n.value, "double");
+  expectStored("Suppressed", 1, "integer");
+
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_TRUE(project);
+  auto* back = dynamic_cast<Solver*>(project->get_object(id));
+  ASSERT_TRUE(back);
+  for (const Choice& c : choices) EXPECT_EQ((back->*c.property).get_value(), c.value) << c.attribute;
+  EXPECT_EQ(back->LinearIterations.get_value(), counts[0].value);
+  EXPECT_EQ(back->MaximumIterations.get_value(), counts[1].value);
+  EXPECT_EQ(back->NumberOfModes.get_value(), counts[2].value);
+  EXPECT_EQ(back->LancosIterations.get_value(), counts[3].value);
+  EXPECT_EQ(back->ResidualThreshold.get_value(), numbers[0].value);
+  EXPECT_EQ(back->AbsoluteTolerance.get_value(), numbers[1].value);
+  EXPECT_EQ(back->RelativeTolerance.get_value(), numbers[2].value);
+  EXPECT_EQ(back->LancosTolerance.get_value(), numbers[3].value);
+  EXPECT_EQ(double(back->TargetFrequency.get_value()), numbers[4].value);
+  EXPECT_TRUE(back->isSuppressed());
+  EXPECT_STREQ(back->Label.get_value(), "Coils");
+  EXPECT_EQ(back->getParent(), project->getStudy());
 }
 
 // A stored choice outside its list (a newer or a damaged file) is passed over with a warning

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 
 #include "Fem/FemPart.h"
 #include "Fem/FemTopologyHelper.h"
@@ -57,6 +65,56 @@ TEST_F(FemTest, PointsOnVerticesEdgesAndFaces) {
   FemTopologyHelper::getPoints(selection, direction, points, normals, &scale);
   ASSERT_FALSE(normals.empty());
   EXPECT_NEAR(std::abs(normals[0].x) + std::abs(normals[0].y) + std::abs(normals[0].z), 1.0, 1e-12);
+}
+
+// Every point of every face and edge of a plate with a through hole lies on that face or edge,
+// and every face normal points out of the solid (the hole's wall towards the hole's axis), also
+// for the part turned and moved by its placement. The solid classifier and the distance of the
+// geometry library judge each point.
+TEST_F(FemTest, PointsLieOnTheirPiecesAndFaceNormalsPointOutOfTheSolid) {
+  const TopoDS_Shape plate = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(40, 40, 10).Shape(),
+                                             BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(20, 20, -1), gp::DZ()), 8, 12).Shape())
+                                 .Shape();
+  for (const bool placed : {false, true}) {
+    SCOPED_TRACE(placed ? "placed" : "at its origin");
+    auto* part = dynamic_cast<Fem::FemPart*>(fem->add_object("Fem::FemPart", "Plate"));
+    part->Shape.set_value(plate);
+    geometry->addObject(part);
+    if (placed)
+      part->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(100, -30, 5),
+                                                     Viraz::SpaceRotation(Viraz::Vector3d(1, 1, 0), 0.7)));
+    const TopoDS_Shape shape = part->Shape.get_value();
+    Obj::PropertyVector direction;
+    direction.set_value(Viraz::Vector3<double>(0, 0, 1));
+    for (const TopAbs_ShapeEnum kind : {TopAbs_FACE, TopAbs_EDGE}) {
+      TopTools_IndexedMapOfShape pieces;
+      TopExp::MapShapes(shape, kind, pieces);
+      ASSERT_EQ(pieces.Extent(), kind == TopAbs_FACE ? 7 : 15);
+      for (int i = 1; i <= pieces.Extent(); ++i) {
+        const std::string name = (kind == TopAbs_FACE ? "Face" : "Edge") + std::to_string(i);
+        Obj::PropertySelection selection;
+        selection.set_values_no_event({part}, {name});
+        std::vector<Viraz::Vector3<double>> points, normals;
+        int scale = 0;
+        FemTopologyHelper::getPoints(selection, direction, points, normals, &scale);
+        ASSERT_FALSE(points.empty()) << name;
+        ASSERT_EQ(normals.size(), points.size()) << name;
+        std::size_t off = 0, inward = 0;
+        for (std::size_t k = 0; k < points.size(); ++k) {
+          const gp_Pnt p(points[k].x, points[k].y, points[k].z);
+          BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(p).Vertex(), pieces(i));
+          if (!(distance.Value() < 1e-6)) ++off;
+          if (kind != TopAbs_FACE) continue;
+          const gp_Vec n(normals[k].x, normals[k].y, normals[k].z);
+          BRepClass3d_SolidClassifier ahead(shape, p.Translated(0.01 * n), 1e-7);
+          BRepClass3d_SolidClassifier behind(shape, p.Translated(-0.01 * n), 1e-7);
+          if (ahead.State() == TopAbs_IN || behind.State() == TopAbs_OUT) ++inward;
+        }
+        EXPECT_EQ(off, 0u) << name << ": points off it, of " << points.size();
+        EXPECT_EQ(inward, 0u) << name << ": normals not pointing out, of " << points.size();
+      }
+    }
+  }
 }
 
 TEST_F(FemTest, AFacePointWithoutNormalIsLeftOut) {
