@@ -1,16 +1,17 @@
-"""Per-step extremes of the structural blocks of a CalculiX .frd file, read independently of the
+"""Per-step extremes of the nodal blocks of a CalculiX .frd file, read independently of the
 system's reader.
 
-Prints one flat JSON object: for each block of DISP, FORC, STRESS and TOSTRAIN and each of its
-first components k (0 based) the lists "<block><k>_min" and "<block><k>_max" over the steps
-(from the PSTEP records); "DISP_mag", "FORC_mag" the nodal magnitudes and "STRESS_mises" the
-von Mises stress of the nodal components, each with _min and _max."""
+Prints one flat JSON object: for each block of DISP, FORC, STRESS, TOSTRAIN, FLUX and NDTEMP
+present in every step and each of its first components k (0 based) the lists "<block><k>_min"
+and "<block><k>_max" over the steps (from the PSTEP records); "DISP_mag", "FORC_mag" and
+"FLUX_mag" the nodal magnitudes and "STRESS_mises" the von Mises stress of the nodal
+components, each with _min and _max."""
 import json
 import sys
 
 import numpy as np
 
-WIDTH = {"DISP": 3, "FORC": 3, "STRESS": 6, "TOSTRAIN": 6}
+WIDTH = {"DISP": 3, "FORC": 3, "STRESS": 6, "TOSTRAIN": 6, "FLUX": 3, "NDTEMP": 1}
 
 
 def main(path):
@@ -39,7 +40,7 @@ def main(path):
         out[name + "_max"] = [float(np.max(v)) for v in per_step]
 
     for block, width in WIDTH.items():
-        if not all(block in steps[s] for s in steps):
+        if not steps or not all(block in steps[s] for s in steps):
             continue
         arrays = [np.array(steps[s][block]) for s in sorted(steps)]
         for k in range(width):
