@@ -501,3 +501,54 @@ TEST_F(ResultKinds, ElectromagneticKindsShowTheirComponentsAndMagnitudes) {
   for (unsigned int s = 1; s <= 2; ++s) shows(density, s, range(s, 1));
   hub.removeByObjId(id);
 }
+
+// An SU2 run's volume output gives its vector fields as components only ("VelocityX" to
+// "VelocityZ" of "Velocity"), and the read logs the extremes of what it stored: the totals of
+// the velocity and momentum kinds show per set the extremes of the nodal magnitudes, as their
+// components show theirs, where the totals' tables had no extremes at all.
+TEST_F(ResultKinds, FluidTotalsOfAnSu2RunShowTheExtremesOfTheMagnitudes) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  // set, node: x, y, z.
+  const double field[2][3][3] = {{{3, 4, 0}, {0, 0, 2}, {1, -1, 1}}, {{6, 4, 0}, {0, 0, 2}, {1, -1, 1}}};
+  const char* vectors[2] = {"Velocity", "Momentum"};
+  for (unsigned int s = 1; s <= 2; ++s) {
+    for (int v = 0; v < 2; ++v)
+      for (int c = 0; c < 3; ++c)
+        hub.set_nodal_solution(id, s, std::string(vectors[v]) + "XYZ"[c],
+                               {(v + 1) * field[s - 1][0][c], (v + 1) * field[s - 1][1][c], (v + 1) * field[s - 1][2][c]}, 1);
+    hub.getResultObject(id)->set_log_timefreq(s, 1.0 * s);
+    hub.getResultObject(id)->updateLogFromRst(s);  // as the read of an SU2 set leaves it
+  }
+  set(kFluidComp);
+  solution->SetSolvedState(24);  // SU2
+
+  const struct {
+    const char* kind;
+    int vector;
+  } kinds[] = {{"Fem::FemRstCfdVelocity", 0}, {"Fem::FemRstCfdMomentum", 1}};
+  for (const auto& k : kinds) {
+    Fem::FemResultObject* r = add(k.kind);
+    ASSERT_NE(r, nullptr) << k.kind;
+    for (int entry = 0; entry < 4; ++entry) {
+      SCOPED_TRACE(std::string(k.kind) + " entry " + std::to_string(entry));
+      r->Type.set_value(long(entry));
+      r->loadGphEditorDataIfNeed();
+      kvGph::EditorCoreData* table = r->getCoreTableData();
+      ASSERT_EQ(table->rowCount(), 3);
+      for (unsigned int s = 1; s <= 2; ++s) {
+        double low = 1e300, high = -1e300;
+        for (const auto& node : field[s - 1]) {
+          const double value = (k.vector + 1) * (entry < 3 ? node[entry] : std::hypot(node[0], node[1], node[2]));
+          low = std::min(low, value);
+          high = std::max(high, value);
+        }
+        EXPECT_DOUBLE_EQ(table->getDblValByRowColumn(int(s), 1), double(s));
+        EXPECT_NEAR(table->getDblValByRowColumn(int(s), 2), low, 1e-12) << "set " << s;
+        EXPECT_NEAR(table->getDblValByRowColumn(int(s), 3), high, 1e-12) << "set " << s;
+      }
+    }
+  }
+  hub.removeByObjId(id);
+}
