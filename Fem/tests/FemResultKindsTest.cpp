@@ -505,29 +505,32 @@ TEST_F(ResultKinds, ElectromagneticKindsShowTheirComponentsAndMagnitudes) {
 // An SU2 run's volume output gives its vector fields as components only ("VelocityX" to
 // "VelocityZ" of "Velocity"), and the read logs the extremes of what it stored: the totals of
 // the velocity and momentum kinds show per set the extremes of the nodal magnitudes, as their
-// components show theirs, where the totals' tables had no extremes at all.
+// components show theirs, where the totals' tables had no extremes at all. The two sets are
+// files that VTK's own writer makes.
 TEST_F(ResultKinds, FluidTotalsOfAnSu2RunShowTheExtremesOfTheMagnitudes) {
+  // set, node: velocity x, y, z (the momentum is twice the velocity).
+  const double field[2][4][3] = {{{3, 4, 0}, {0, 0, 2}, {1, -1, 1}, {0.5, 0, 0}},
+                                 {{6, 4, 0}, {0, 0, 2}, {1, -1, 1}, {0.5, 0, -7}}};
   kvRst::CResultHub& hub = kvRst::GetResultHub();
   const unsigned int id = solution->getObjectId();
-  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
-  // set, node: x, y, z.
-  const double field[2][3][3] = {{{3, 4, 0}, {0, 0, 2}, {1, -1, 1}}, {{6, 4, 0}, {0, 0, 2}, {1, -1, 1}}};
-  const char* vectors[2] = {"Velocity", "Momentum"};
+  const std::string folder = scratch("su2-volume");
   for (unsigned int s = 1; s <= 2; ++s) {
-    for (int v = 0; v < 2; ++v)
-      for (int c = 0; c < 3; ++c)
-        hub.set_nodal_solution(id, s, std::string(vectors[v]) + "XYZ"[c],
-                               {(v + 1) * field[s - 1][0][c], (v + 1) * field[s - 1][1][c], (v + 1) * field[s - 1][2][c]}, 1);
+    const QString file = QString::fromStdString(folder + "/flow_" + std::to_string(s) + ".vtu");
+    QStringList arguments{QStringLiteral(KORVAN_TEST_DATA "/write_su2_volume.py"), file};
+    for (const auto& node : field[s - 1])
+      for (double v : node) arguments << QString::number(v, 'g', 17);
+    const femtest::ToolResult written = femtest::runTool(QStringLiteral(KORVAN_PYTHON3), arguments);
+    if (!written.finished || written.exitCode != 0) GTEST_SKIP() << "Python with VTK cannot write the files: " << written.err;
+    ASSERT_TRUE(hub.read_result_from_file(id, kvRst::RST_SU2_VTU, file, s, kvCAE::ANALYSIS_TRANSIENT));
     hub.getResultObject(id)->set_log_timefreq(s, 1.0 * s);
-    hub.getResultObject(id)->updateLogFromRst(s);  // as the read of an SU2 set leaves it
   }
   set(kFluidComp);
   solution->SetSolvedState(24);  // SU2
 
   const struct {
     const char* kind;
-    int vector;
-  } kinds[] = {{"Fem::FemRstCfdVelocity", 0}, {"Fem::FemRstCfdMomentum", 1}};
+    double scale;
+  } kinds[] = {{"Fem::FemRstCfdVelocity", 1.0}, {"Fem::FemRstCfdMomentum", 2.0}};
   for (const auto& k : kinds) {
     Fem::FemResultObject* r = add(k.kind);
     ASSERT_NE(r, nullptr) << k.kind;
@@ -540,7 +543,7 @@ TEST_F(ResultKinds, FluidTotalsOfAnSu2RunShowTheExtremesOfTheMagnitudes) {
       for (unsigned int s = 1; s <= 2; ++s) {
         double low = 1e300, high = -1e300;
         for (const auto& node : field[s - 1]) {
-          const double value = (k.vector + 1) * (entry < 3 ? node[entry] : std::hypot(node[0], node[1], node[2]));
+          const double value = k.scale * (entry < 3 ? node[entry] : std::hypot(node[0], node[1], node[2]));
           low = std::min(low, value);
           high = std::max(high, value);
         }
