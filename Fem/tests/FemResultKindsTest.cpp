@@ -555,3 +555,29 @@ TEST_F(ResultKinds, FluidTotalsOfAnSu2RunShowTheExtremesOfTheMagnitudes) {
   }
   hub.removeByObjId(id);
 }
+
+// The fluid kinds of a single quantity carry a hidden "Type" without entries: a value given to
+// it (a script setting "Type" by name) leaves the kind its own quantity, where it turned into
+// type 0, "UndefinedRstName", and showed nothing.
+TEST_F(ResultKinds, AValueForAHiddenTypeLeavesTheKindItsQuantity) {
+  set(kFluidIncomp);
+  const struct {
+    const char* kind;
+    unsigned int type;
+    const char* symbol;
+  } kinds[] = {{"Fem::FemRstCfdPressure", 401, "Pressure"},          {"Fem::FemRstCfdDensity", 406, "Density"},
+               {"Fem::FemRstCfdPressureCoefficient", 411, "Pressure Coefficient"},
+               {"Fem::FemRstMachNumber", 412, "Mach Number"},        {"Fem::FemRstLaminarViscosity", 417, "Laminar Viscosity"},
+               {"Fem::FemRstCfdYPlus", 422, "Y+"},                   {"Fem::FemRstCfdNuTilde", 423, "Nu tilde"},
+               {"Fem::FemRstEddyViscosity", 424, "Eddy Viscosity"}};
+  for (const auto& k : kinds) {
+    Fem::FemResultObject* r = add(k.kind);
+    ASSERT_NE(r, nullptr) << k.kind;
+    for (long value : {1L, 0L, 7L}) {
+      r->Type.set_value(value);
+      EXPECT_EQ(unsigned(r->getResultGroupType()), 5u) << k.kind << " " << value;
+      EXPECT_EQ(unsigned(r->getResultType()), k.type) << k.kind << " " << value;
+      EXPECT_EQ(r->getResultTypeSymbol(), k.symbol) << k.kind << " " << value;
+    }
+  }
+}
