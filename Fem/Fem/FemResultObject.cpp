@@ -420,6 +420,9 @@ void FemResultObject::refreshProperties(bool notify) {
 
 void FemResultObject::on_changed(const Obj::Property* property) {
   if (property == &Type) {
+    // A "Type" that offers no entries (the single quantity of a pressure or a y+ result) names
+    // no component: a value given to it leaves the result the quantity it stands for.
+    if (!Type.get_enums()) return;
     const char* text = Type.get_value_asString();
     _eRstType = kvCAE::CAEResultTables::resultString2Type(_eRstGrpType, text ? text : "");
     // The items name the real parts: with "Imaginary" checked the component is its imaginary part.

@@ -186,8 +186,18 @@ void FemResultObject::updateTableDataAndAnimationScene() {
     const bool palace = inList(s, {30, 31, 32});
     const std::string name = radioss ? kvCAE::CAEResultTables::convertToRadiossResultType(_eRstGrpType, _eRstType)
                                      : kvCAE::CAEResultTables::getSolverResultType(_eRstGrpType, _eRstType, 0);
+    std::vector<unsigned int> derivedSets;
+    std::vector<double> derivedTimes, derivedMinima, derivedMaxima;
     if (hub.getStepMinMax(id, name, sets, times, minima, maxima)) {
       _heldRows = markMissingSets(id, minima, maxima);
+    } else if ((radioss || palace) &&
+               stepExtremesFromResult(id, name, derivedSets, derivedTimes, derivedMinima, derivedMaxima)) {
+      // A total that the run's files give as its components only (an SU2 velocity or momentum)
+      // has no logged extremes: they come from the magnitudes of the nodal values.
+      sets.swap(derivedSets);
+      times.swap(derivedTimes);
+      minima.swap(derivedMinima);
+      maxima.swap(derivedMaxima);
     } else if (radioss || palace) {
       if (sets.empty()) {
         showNoSets();

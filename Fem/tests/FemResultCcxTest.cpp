@@ -13,6 +13,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "CResultHub.h"
 #include "FEDisplayMesh.h"
@@ -121,6 +122,122 @@ TOP, 1, 50.
 U, RF
 *EL FILE
 S, ENER
+*END STEP
+)";
+
+/// A cantilever of three steel cubes fixed at its root, its tip loaded along all three axes and
+/// then the other way with other loads, so every component changes sign between the steps.
+const char* const kCantilever = R"(*NODE
+1, 0, 0, 0
+2, 0, 1, 0
+3, 0, 1, 1
+4, 0, 0, 1
+5, 1, 0, 0
+6, 1, 1, 0
+7, 1, 1, 1
+8, 1, 0, 1
+9, 2, 0, 0
+10, 2, 1, 0
+11, 2, 1, 1
+12, 2, 0, 1
+13, 3, 0, 0
+14, 3, 1, 0
+15, 3, 1, 1
+16, 3, 0, 1
+*ELEMENT, TYPE=C3D8, ELSET=EALL
+1, 1, 2, 3, 4, 5, 6, 7, 8
+2, 5, 6, 7, 8, 9, 10, 11, 12
+3, 9, 10, 11, 12, 13, 14, 15, 16
+*NSET, NSET=ROOT
+1, 2, 3, 4
+*NSET, NSET=TIP
+13, 14, 15, 16
+*MATERIAL, NAME=STEEL
+*ELASTIC
+210000., 0.3
+*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL
+*STEP
+*STATIC
+*BOUNDARY
+ROOT, 1, 3, 0.
+*CLOAD
+TIP, 1, 20.
+TIP, 2, -10.
+TIP, 3, 5.
+*NODE FILE
+U, RF
+*EL FILE
+S, E
+*END STEP
+*STEP
+*STATIC
+*BOUNDARY
+ROOT, 1, 3, 0.
+*CLOAD
+TIP, 1, -40.
+TIP, 2, 25.
+TIP, 3, -15.
+*NODE FILE
+U, RF
+*EL FILE
+S, E
+*END STEP
+)";
+
+/// The cantilever's mesh as conduction elements, its root held at 0 and two tip nodes at other
+/// temperatures in each step.
+const char* const kHotBar = R"(*NODE
+1, 0, 0, 0
+2, 0, 1, 0
+3, 0, 1, 1
+4, 0, 0, 1
+5, 1, 0, 0
+6, 1, 1, 0
+7, 1, 1, 1
+8, 1, 0, 1
+9, 2, 0, 0
+10, 2, 1, 0
+11, 2, 1, 1
+12, 2, 0, 1
+13, 3, 0, 0
+14, 3, 1, 0
+15, 3, 1, 1
+16, 3, 0, 1
+*ELEMENT, TYPE=DC3D8, ELSET=EALL
+1, 1, 2, 3, 4, 5, 6, 7, 8
+2, 5, 6, 7, 8, 9, 10, 11, 12
+3, 9, 10, 11, 12, 13, 14, 15, 16
+*NSET, NSET=ROOT
+1, 2, 3, 4
+*NSET, NSET=TIP
+13, 14, 15, 16
+*MATERIAL, NAME=STEEL
+*CONDUCTIVITY
+50.
+*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL
+*STEP
+*HEAT TRANSFER, STEADY STATE
+1., 1.
+*BOUNDARY
+ROOT, 11, 11, 0.
+15, 11, 11, 100.
+13, 11, 11, 40.
+*NODE FILE
+NT
+*EL FILE
+HFL
+*END STEP
+*STEP
+*HEAT TRANSFER, STEADY STATE
+1., 1.
+*BOUNDARY
+ROOT, 11, 11, 0.
+15, 11, 11, -30.
+14, 11, 11, 250.
+*NODE FILE
+NT
+*EL FILE
+HFL
 *END STEP
 )";
 
@@ -525,4 +642,125 @@ TEST_F(FemTest, ARunReadIntoAProjectNeverSolvedShowsItsValuesInTheProjectsUnits)
   EXPECT_NEAR(reaction, -2.0e7, 1e-6 * 2.0e7);
   EXPECT_NEAR(stress, 10.0, 1e-9);
   kvRst::GetResultHub().removeByObjId(reopened->getObjectId());
+}
+
+/// A result kind and the names under which frd_nodal.py gives the extremes of its "Type"
+/// entries, in their order; `scale` picks the factor of the unit case that applies to it.
+struct FrdKind {
+  const char* kind;
+  std::vector<const char*> entries;
+  int scale;
+};
+
+/// A unit case: the deck's unit system (0: no deck), the project's, and per scale the project's
+/// number of one deck unit and the project's number of the deck's zero (none: 0).
+struct UnitCase {
+  const char* what;
+  int deck;
+  kvUnit::UnitSystemType project;
+  std::vector<double> factors;
+  std::vector<double> offsets = {};
+};
+
+/// Reads both steps of the .frd into the hub under the solution and, for every unit case and
+/// kind, checks that each entry's per-set table shows the extremes Python finds in the file.
+void expectKindsShowTheFrd(Fem::ProjectFem* fem, Fem::FemSolution* solution, const fs::path& frd,
+                           const std::vector<FrdKind>& kinds, const std::vector<UnitCase>& cases) {
+  const unsigned int id = solution->getObjectId();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  for (unsigned int set = 1; set <= 2; ++set)
+    ASSERT_TRUE(hub.read_result_from_file(id, kvRst::RST_CALCULIX, QString::fromStdString(frd.string()), set,
+                                          kvCAE::ANALYSIS_STATIC));
+  solution->SetSolvedState(28);
+  const QJsonObject python = femtest::runPythonJson("frd_nodal.py", {QString::fromStdString(frd.string())});
+  ASSERT_EQ(python["steps"].toArray().size(), 2);
+
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  struct Restore {
+    kvUnit::UnitsHub* units;
+    kvUnit::UnitSystemsDS systems;
+    Fem::FemSolution* solution;
+    ~Restore() {
+      units->systems = systems;
+      solution->setDeckUnitSystem(0);
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    }
+  } restore{units, units->systems, solution};
+  for (const UnitCase& c : cases) {
+    units->systems.system = c.project;
+    solution->setDeckUnitSystem(c.deck);
+    for (const FrdKind& k : kinds) {
+      auto* r = dynamic_cast<Fem::FemResultObject*>(fem->add_object(k.kind, k.kind));
+      ASSERT_NE(r, nullptr) << k.kind;
+      solution->Member.add_value(r);
+      r->setParent(solution);
+      const double factor = c.factors[std::size_t(k.scale)];
+      const double offset = std::size_t(k.scale) < c.offsets.size() ? c.offsets[std::size_t(k.scale)] : 0.0;
+      for (std::size_t entry = 0; entry < k.entries.size(); ++entry) {
+        SCOPED_TRACE(std::string(c.what) + ": " + k.kind + " " + k.entries[entry]);
+        if (k.entries.size() > 1) r->Type.set_value(long(entry));
+        r->loadGphEditorDataIfNeed();
+        kvGph::EditorCoreData* table = r->getCoreTableData();
+        ASSERT_EQ(table->rowCount(), 3);
+        const QJsonArray lows = python[QString(k.entries[entry]) + "_min"].toArray();
+        const QJsonArray highs = python[QString(k.entries[entry]) + "_max"].toArray();
+        ASSERT_EQ(lows.size(), 2);
+        for (int set = 1; set <= 2; ++set) {
+          const double low = factor * lows[set - 1].toDouble() + offset;
+          const double high = factor * highs[set - 1].toDouble() + offset;
+          const double tolerance = 1e-5 * std::max(std::abs(low), std::abs(high)) + 1e-9 * factor + 1e-9;
+          EXPECT_NEAR(table->getDblValByRowColumn(set, 2), low, tolerance) << "set " << set;
+          EXPECT_NEAR(table->getDblValByRowColumn(set, 3), high, tolerance) << "set " << set;
+        }
+      }
+    }
+  }
+}
+
+// A cantilever solved by ccx, its two steps read into the hub: for every component of the
+// deformation, reaction, stress and strain kinds the per-set table holds the extremes over the
+// nodes that Python finds in the raw .frd (magnitudes and von Mises from the nodal components),
+// in the project's units: the numbers of a deck in newtons and metres (or millimetres) shown in
+// a project of millimetre-tonne-second (or metre-kilogram-second) units, and as they are
+// without a deck.
+TEST_F(FemTest, StructuralKindsShowTheExtremesOfTheFrdsNodalValues) {
+  const fs::path frd = runCcx(scratch("ccx-cantilever"), "beam", kCantilever);
+  ASSERT_FALSE(frd.empty());
+  expectKindsShowTheFrd(
+      fem, solution, frd,
+      {
+          {"Fem::FemRstDeformation", {"DISP0", "DISP1", "DISP2", "DISP_mag"}, 0},
+          {"Fem::FemRstReactionForce", {"FORC0", "FORC1", "FORC2", "FORC_mag"}, 1},
+          {"Fem::FemResultStress", {"STRESS0", "STRESS1", "STRESS2", "STRESS3", "STRESS4", "STRESS5", "STRESS_mises"}, 2},
+          {"Fem::FemResultStrain", {"TOSTRAIN0", "TOSTRAIN1", "TOSTRAIN2", "TOSTRAIN3", "TOSTRAIN4", "TOSTRAIN5"}, 3},
+      },
+      {
+          // length, force, stress, strain
+          {"no deck", 0, kvUnit::SI_UNITS, {1, 1, 1, 1}},
+          {"SI deck, mm-t-s project", 1, kvUnit::NMMTON_STANDARD, {1e3, 1, 1e-6, 1}},
+          {"mm-t-s deck, SI project", 3, kvUnit::SI_UNITS, {1e-3, 1, 1e6, 1}},
+      });
+}
+
+// The same bar of conduction elements, its root held at 0 and two tip nodes at other
+// temperatures in each step, so the heat flows along all three axes: each entry of the heat
+// flux kind and the temperature show the .frd's extremes, the flux in the project's units (W/mm²
+// in standard mm-t-s units, mW/mm² in consistent ones; a mm-t-s deck's flux is in mW/mm²).
+TEST_F(FemTest, ThermalKindsShowTheExtremesOfTheFrdsNodalValues) {
+  fem->PhysicsType.set_value_no_event(1);  // thermal
+  const fs::path frd = runCcx(scratch("ccx-hot-bar"), "bar", kHotBar);
+  ASSERT_FALSE(frd.empty());
+  expectKindsShowTheFrd(fem, solution, frd,
+                        {
+                            {"Fem::FemRstHeatFlux", {"FLUX0", "FLUX1", "FLUX2", "FLUX_mag"}, 0},
+                            {"Fem::FemResultTemperature", {"NDTEMP0"}, 1},
+                        },
+                        {
+                            // heat flux, temperature (the deck's in kelvin, shown in Celsius)
+                            {"no deck", 0, kvUnit::SI_UNITS, {1, 1}},
+                            {"SI deck, mm-t-s project", 1, kvUnit::NMMTON_STANDARD, {1e-6, 1}, {0, -273.15}},
+                            {"SI deck, consistent mm-t-s project", 1, kvUnit::NMM_CONSISTENT, {1e-3, 1}, {0, -273.15}},
+                            {"mm-t-s deck, SI project", 3, kvUnit::SI_UNITS, {1e3, 1}},
+                        });
 }

@@ -5,11 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 #include <memory>
 
 #include <json/json.h>
 
+#include "CResultHub.h"
+#include "ResultObject.h"
+#include "EditorCoreData.h"
 #include "Fem/FemProbeObject.h"
+#include "Fem/FemSolution.h"
 #include "Fem/FemResultKinds.h"
 #include "Fem/FemRstEm.h"
 #include "Fem/FemRstFluid.h"
@@ -398,3 +406,178 @@ TEST_F(ResultKinds, ReactionProbesMapTheirTypesAndCheckTheirStudies) {
 }
 
 }  // namespace
+
+// A hand-made electromagnetic result of two sets on three nodes, its fields given by their
+// components and nodal magnitudes as the run's reader holds them: each entry of the electric field, flux density and
+// magnetic potential kinds shows per set the extremes of its component, the totals those of
+// the nodal magnitudes; the voltage, the Poynting total and both energy densities show theirs,
+// the energy-density kind switching between the electric and the magnetic one.
+TEST_F(ResultKinds, ElectromagneticKindsShowTheirComponentsAndMagnitudes) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  // set, field, node: the x, y and z components.
+  const double field[2][3][3][3] = {
+      {{{3, -4, 0}, {-1, 2, 2}, {0, 0, -6}}, {{1, 1, 1}, {-2, 0, 0}, {0, 5, 12}}, {{2, -3, 6}, {0, 0, 0}, {-1, 0, 0}}},
+      {{{-6, 8, 0}, {2, -4, 4}, {0, 1, 0}}, {{3, 4, -12}, {0, -1, 0}, {7, 0, 0}}, {{0, 0, 9}, {1, -2, 2}, {4, 0, -3}}},
+  };
+  const char* prefixes[3] = {"EM_E_", "EM_B_", "EM_A_"};
+  const char* axes[3] = {"x", "y", "z"};
+  const std::vector<double> scalars[2][4] = {
+      {{-5, 0, 12}, {0.5, 2, 1}, {1, 3, 2}, {0, 0.25, 4}},   // EM_V, EM_U_e, EM_U_m, EM_S_t
+      {{7, -9, 1}, {3, 0.1, 8}, {6, 0.5, 2}, {1, 9, 0.5}},
+  };
+  const char* scalarNames[4] = {"EM_V", "EM_U_e", "EM_U_m", "EM_S_t"};
+  for (unsigned int s = 1; s <= 2; ++s) {
+    for (int f = 0; f < 3; ++f) {
+      for (int c = 0; c < 3; ++c)
+        hub.set_nodal_solution(id, s, std::string(prefixes[f]) + axes[c],
+                               {field[s - 1][f][0][c], field[s - 1][f][1][c], field[s - 1][f][2][c]}, 1);
+      std::vector<double> magnitudes;
+      for (int n = 0; n < 3; ++n) magnitudes.push_back(std::hypot(field[s - 1][f][n][0], field[s - 1][f][n][1], field[s - 1][f][n][2]));
+      hub.set_nodal_solution(id, s, std::string(prefixes[f]) + "t", magnitudes, 1);
+    }
+    for (int k = 0; k < 4; ++k) hub.set_nodal_solution(id, s, scalarNames[k], scalars[s - 1][k], 1);
+    hub.getResultObject(id)->set_log_timefreq(s, 0.5 * s);
+    hub.getResultObject(id)->updateLogFromRst(s);  // as a read of the set leaves it
+  }
+  set(kFullWave);
+  solution->SetSolvedState(kvCAE::SOLVED_PALACE);
+
+  // The extremes over the nodes of one field's component (0 to 2) or magnitude (3).
+  const auto extremes = [&](unsigned int s, int f, int c) {
+    double low = 1e300, high = -1e300;
+    for (int n = 0; n < 3; ++n) {
+      const double* v = field[s - 1][f][n];
+      const double value = c < 3 ? v[c] : std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+      low = std::min(low, value);
+      high = std::max(high, value);
+    }
+    return std::make_pair(low, high);
+  };
+  const auto shows = [&](Fem::FemResultObject* r, unsigned int s, std::pair<double, double> expected) {
+    r->loadGphEditorDataIfNeed();
+    kvGph::EditorCoreData* table = r->getCoreTableData();
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_NEAR(table->getDblValByRowColumn(int(s), 2), expected.first, 1e-12) << "set " << s;
+    EXPECT_NEAR(table->getDblValByRowColumn(int(s), 3), expected.second, 1e-12) << "set " << s;
+  };
+  const struct {
+    const char* kind;
+    int field;
+  } vectors[] = {{"Fem::FemRstElectricField", 0}, {"Fem::FemRstMagneticFluxDensity", 1}, {"Fem::FemRstMagneticPotential", 2}};
+  for (const auto& v : vectors) {
+    Fem::FemResultObject* r = add(v.kind);
+    ASSERT_NE(r, nullptr) << v.kind;
+    for (int entry = 0; entry < 4; ++entry) {
+      SCOPED_TRACE(std::string(v.kind) + " entry " + std::to_string(entry));
+      r->Type.set_value(long(entry));
+      for (unsigned int s = 1; s <= 2; ++s) shows(r, s, extremes(s, v.field, entry));
+    }
+  }
+  const auto range = [&](unsigned int s, int k) {
+    const std::vector<double>& v = scalars[s - 1][k];
+    return std::make_pair(*std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
+  };
+  const struct {
+    const char* kind;
+    int scalar;
+  } singles[] = {{"Fem::FemRstVoltage", 0},
+                 {"Fem::FemRstElectricFieldEnergy", 1},
+                 {"Fem::FemRstMagneticFieldEnergy", 2},
+                 {"Fem::FemRstEmPoyntingVector", 3},
+                 {"Fem::FemRstEmEnergyDensity", 1}};
+  for (const auto& k : singles) {
+    SCOPED_TRACE(k.kind);
+    Fem::FemResultObject* r = add(k.kind);
+    ASSERT_NE(r, nullptr);
+    for (unsigned int s = 1; s <= 2; ++s) shows(r, s, range(s, k.scalar));
+  }
+  Fem::FemResultObject* density = add("Fem::FemRstEmEnergyDensity");
+  ASSERT_NE(density, nullptr);
+  density->Type.set_value(1L);  // "Magnetic Field"
+  for (unsigned int s = 1; s <= 2; ++s) shows(density, s, range(s, 2));
+  density->Type.set_value(0L);  // "Electric Field"
+  for (unsigned int s = 1; s <= 2; ++s) shows(density, s, range(s, 1));
+  hub.removeByObjId(id);
+}
+
+// An SU2 run's volume output gives its vector fields as components only ("VelocityX" to
+// "VelocityZ" of "Velocity"), and the read logs the extremes of what it stored: the totals of
+// the velocity and momentum kinds show per set the extremes of the nodal magnitudes, as their
+// components show theirs, where the totals' tables had no extremes at all. The two sets are
+// files that VTK's own writer makes.
+TEST_F(ResultKinds, FluidTotalsOfAnSu2RunShowTheExtremesOfTheMagnitudes) {
+  // set, node: velocity x, y, z (the momentum is twice the velocity).
+  const double field[2][4][3] = {{{3, 4, 0}, {0, 0, 2}, {1, -1, 1}, {0.5, 0, 0}},
+                                 {{6, 4, 0}, {0, 0, 2}, {1, -1, 1}, {0.5, 0, -7}}};
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  const std::string folder = scratch("su2-volume");
+  for (unsigned int s = 1; s <= 2; ++s) {
+    const QString file = QString::fromStdString(folder + "/flow_" + std::to_string(s) + ".vtu");
+    QStringList arguments{QStringLiteral(KORVAN_TEST_DATA "/write_su2_volume.py"), file};
+    for (const auto& node : field[s - 1])
+      for (double v : node) arguments << QString::number(v, 'g', 17);
+    const femtest::ToolResult written = femtest::runTool(QStringLiteral(KORVAN_PYTHON3), arguments);
+    if (!written.finished || written.exitCode != 0) GTEST_SKIP() << "Python with VTK cannot write the files: " << written.err;
+    ASSERT_TRUE(hub.read_result_from_file(id, kvRst::RST_SU2_VTU, file, s, kvCAE::ANALYSIS_TRANSIENT));
+    hub.getResultObject(id)->set_log_timefreq(s, 1.0 * s);
+  }
+  set(kFluidComp);
+  solution->SetSolvedState(24);  // SU2
+
+  const struct {
+    const char* kind;
+    double scale;
+  } kinds[] = {{"Fem::FemRstCfdVelocity", 1.0}, {"Fem::FemRstCfdMomentum", 2.0}};
+  for (const auto& k : kinds) {
+    Fem::FemResultObject* r = add(k.kind);
+    ASSERT_NE(r, nullptr) << k.kind;
+    for (int entry = 0; entry < 4; ++entry) {
+      SCOPED_TRACE(std::string(k.kind) + " entry " + std::to_string(entry));
+      r->Type.set_value(long(entry));
+      r->loadGphEditorDataIfNeed();
+      kvGph::EditorCoreData* table = r->getCoreTableData();
+      ASSERT_EQ(table->rowCount(), 3);
+      for (unsigned int s = 1; s <= 2; ++s) {
+        double low = 1e300, high = -1e300;
+        for (const auto& node : field[s - 1]) {
+          const double value = k.scale * (entry < 3 ? node[entry] : std::hypot(node[0], node[1], node[2]));
+          low = std::min(low, value);
+          high = std::max(high, value);
+        }
+        EXPECT_DOUBLE_EQ(table->getDblValByRowColumn(int(s), 1), double(s));
+        EXPECT_NEAR(table->getDblValByRowColumn(int(s), 2), low, 1e-12) << "set " << s;
+        EXPECT_NEAR(table->getDblValByRowColumn(int(s), 3), high, 1e-12) << "set " << s;
+      }
+    }
+  }
+  hub.removeByObjId(id);
+}
+
+// The fluid kinds of a single quantity carry a hidden "Type" without entries: a value given to
+// it (a script setting "Type" by name) leaves the kind its own quantity, where it turned into
+// type 0, "UndefinedRstName", and showed nothing.
+TEST_F(ResultKinds, AValueForAHiddenTypeLeavesTheKindItsQuantity) {
+  set(kFluidIncomp);
+  const struct {
+    const char* kind;
+    unsigned int type;
+    const char* symbol;
+  } kinds[] = {{"Fem::FemRstCfdPressure", 401, "Pressure"},          {"Fem::FemRstCfdDensity", 406, "Density"},
+               {"Fem::FemRstCfdPressureCoefficient", 411, "Pressure Coefficient"},
+               {"Fem::FemRstMachNumber", 412, "Mach Number"},        {"Fem::FemRstLaminarViscosity", 417, "Laminar Viscosity"},
+               {"Fem::FemRstCfdYPlus", 422, "Y+"},                   {"Fem::FemRstCfdNuTilde", 423, "Nu tilde"},
+               {"Fem::FemRstEddyViscosity", 424, "Eddy Viscosity"}};
+  for (const auto& k : kinds) {
+    Fem::FemResultObject* r = add(k.kind);
+    ASSERT_NE(r, nullptr) << k.kind;
+    for (long value : {1L, 0L, 7L}) {
+      r->Type.set_value(value);
+      EXPECT_EQ(unsigned(r->getResultGroupType()), 5u) << k.kind << " " << value;
+      EXPECT_EQ(unsigned(r->getResultType()), k.type) << k.kind << " " << value;
+      EXPECT_EQ(r->getResultTypeSymbol(), k.symbol) << k.kind << " " << value;
+    }
+  }
+}
