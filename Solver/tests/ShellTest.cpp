@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <cmath>
 #include <map>
@@ -315,5 +316,80 @@ TEST(ShellPlate, ShellsOutsideWhatTheProgramSolvesAreRefused) {
     EXPECT_NE(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     EXPECT_FALSE(std::ifstream(dir + "/file_rst.0.1").good());
+  }
+}
+
+namespace {
+
+// A mesh of four-node shells (nodes numbered from 1 in the order given, elements from 1), all in
+// the element group "ALLE" and its section; the deck's boundary and load lines as given.
+std::string shellMesh(const std::vector<std::array<double, 3>>& xyz, const std::vector<std::array<long, 4>>& quads, double E,
+                      double nu, double t) {
+  std::string s = "!HEADER\n shells\n!NODE, NGRP=NGALL\n";
+  char b[160];
+  for (std::size_t k = 0; k < xyz.size(); ++k) {
+    std::snprintf(b, sizeof(b), "%zu, %.17g, %.17g, %.17g\n", k + 1, xyz[k][0], xyz[k][1], xyz[k][2]);
+    s += b;
+  }
+  s += "!ELEMENT, TYPE=741\n";
+  std::vector<long> ids;
+  for (std::size_t k = 0; k < quads.size(); ++k) {
+    s += std::to_string(k + 1);
+    for (long n : quads[k]) s += ", " + std::to_string(n);
+    s += "\n";
+    ids.push_back(long(k + 1));
+  }
+  std::snprintf(b, sizeof(b), "0, %.12g, %.12g, %.12g\n", E, nu, t);
+  s += "!MATERIAL, NAME=M, ITEM=1\n!ITEM=1, SUBITEM=4\n" + std::string(b);
+  std::snprintf(b, sizeof(b), "%.12g, 5\n", t);
+  s += "!SECTION, TYPE=SHELL, EGRP=ALLE, MATERIAL=M\n" + std::string(b) + "!EGROUP, EGRP=ALLE\n" + list(ids) + "!END\n";
+  return s;
+}
+
+std::string shellDeck(const std::string& boundary, const std::string& loads) {
+  return "!VERSION\n 4\n!SOLUTION, TYPE=STATIC\n!BOUNDARY, GRPID=1\n" + boundary + (loads.empty() ? "" : "!CLOAD, GRPID=2\n" + loads) +
+         "!STEP\n BOUNDARY, 1\n" + (loads.empty() ? "" : " LOAD, 2\n") + "!END\n";
+}
+
+}  // namespace
+
+// A warped patch (z = 0.8 c (x - 1/2)(y - 1/2) over the unit square, 2 x 2 quadrangles whose
+// corners lie off their mean planes) turned rigidly by small rotations: every node held at the
+// displacement theta x r and the rotation theta of the turn. A rigid motion strains nothing, so
+// no stress and no reaction. (Working on the projections of the corners onto the mean plane
+// without joining them to the corners gave 1500 Pa at c = 0.05 and 5400 Pa at c = 0.2 against
+// E theta = 20000 Pa.)
+TEST(ShellPlate, AWarpedPatchTurnedRigidlyIsNotStrained) {
+  const double theta[3] = {1e-3, 2e-3, -1.5e-3};
+  for (const double c : {0.05, 0.2}) {
+    SCOPED_TRACE(c);
+    std::vector<std::array<double, 3>> xyz;
+    for (int j = 0; j <= 2; ++j)
+      for (int i = 0; i <= 2; ++i) xyz.push_back({0.5 * i, 0.5 * j, 4 * c * (0.5 * i - 0.5) * (0.5 * j - 0.5)});
+    const auto node = [](int i, int j) { return long(3 * j + i + 1); };
+    std::vector<std::array<long, 4>> quads;
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i) quads.push_back({node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)});
+    std::string boundary, groups;
+    for (std::size_t k = 0; k < xyz.size(); ++k) {
+      const double* r = xyz[k].data();
+      const double u[6] = {theta[1] * r[2] - theta[2] * r[1], theta[2] * r[0] - theta[0] * r[2], theta[0] * r[1] - theta[1] * r[0],
+                           theta[0], theta[1], theta[2]};
+      for (int d = 0; d < 6; ++d) {
+        char b[96];
+        std::snprintf(b, sizeof(b), " %zu, %d, %d, %.17g\n", k + 1, d + 1, d + 1, u[d]);
+        boundary += b;
+      }
+    }
+    const std::string dir = writeStudy("warped-rigid-" + std::to_string(int(c * 100)), shellMesh(xyz, quads, 1e7, 0.3, 0.01),
+                                       shellDeck(boundary, ""));
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const ResultFile res = readResult(dir + "/file_rst.0.1");
+    for (long n = 1; n <= long(xyz.size()); ++n) {
+      SCOPED_TRACE(n);
+      EXPECT_NEAR(at(res, "SIGVM", n), 0.0, 1e-6 * 1e7 * 2e-3);
+      for (const char* f : {"RFX", "RFY", "RFZ"}) EXPECT_NEAR(at(res, f, n), 0.0, 1e-9);
+    }
   }
 }
