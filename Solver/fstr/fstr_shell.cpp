@@ -264,8 +264,10 @@ void shell_stiffness(const ShellFrame& f, double E, double nu, double t, double 
   }
   // The rotation about the normal follows the in-plane rotation (dv/dx - du/dy) / 2 by a penalty
   // at each integration point, which a rigid motion does not strain: one point alone would leave
-  // the differences of the nodes' rotations about the normal free.
-  const double kd = 1e-3 * G * t;
+  // the differences of the nodes' rotations about the normal free. Where neighbours are not
+  // coplanar that rotation bends the next element, so the penalty must hold it: 1e-3 G t left a
+  // twisted strip a quarter too soft, from 0.1 G t on the answer no longer depends on it.
+  const double kd = 0.1 * G * t;
   for (const AreaPoint& q : area_rule(f)) {
     Point p;
     at(f, q.r, q.s, p);

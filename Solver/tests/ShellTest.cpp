@@ -393,3 +393,75 @@ TEST(ShellPlate, AWarpedPatchTurnedRigidlyIsNotStrained) {
     }
   }
 }
+
+// A cantilever of 12 x 1.1 x 0.32 twisted by 90 degrees along its length (E = 29e6, nu = 0.22),
+// in 24 x 4 quadrangles, clamped at its root and pulled at its tip by 1 across the root's width
+// (y, out of the tip's plane) and along it (z, in the tip's plane): its tip moves by 1.754e-3
+// and 5.424e-3 (the reference values of this benchmark), as ccx's S4 on the same mesh. Adjacent
+// elements are not coplanar, so the rotation of one about its normal bends the next: with the
+// rotation about the normal held to the in-plane rotation by a penalty of 1e-3 G t the tip moved
+// 24 % and 32 % too far, with 0.1 G t it moves within 2 %.
+TEST(ShellPlate, ATwistedCantileverBendsAsTheReferenceAndCalculix) {
+  const int nx = 24, ny = 4;
+  const double E = 29e6, nu = 0.22, t = 0.32;
+  std::vector<std::array<double, 3>> xyz;
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) {
+      const double x = 12.0 * i / nx, s = -0.55 + 1.1 * j / ny, a = std::acos(-1.0) / 2 * x / 12;
+      xyz.push_back({x, s * std::cos(a), s * std::sin(a)});
+    }
+  const auto node = [](int i, int j) { return long(j * (nx + 1) + i + 1); };
+  std::vector<std::array<long, 4>> quads;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) quads.push_back({node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)});
+  std::string root, tip;
+  for (int j = 0; j <= ny; ++j) {
+    root += " " + std::to_string(node(0, j)) + ", 1, 6, 0.0\n";
+    tip += std::to_string(node(nx, j)) + (j == ny ? "\n" : ", ");
+  }
+  struct Case {
+    int dof;
+    double reference;
+  };
+  for (const Case& c : {Case{2, 1.754e-3}, Case{3, 5.424e-3}}) {
+    SCOPED_TRACE(c.dof);
+    std::string loads;
+    for (int j = 0; j <= ny; ++j) loads += " " + std::to_string(node(nx, j)) + ", " + std::to_string(c.dof) + ", 0.2\n";
+    const std::string dir = writeStudy("twisted-" + std::to_string(c.dof), shellMesh(xyz, quads, E, nu, t), shellDeck(root, loads));
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const ResultFile res = readResult(dir + "/file_rst.0.1");
+    const char* name = c.dof == 2 ? "V" : "W";
+    double ours = 0;
+    for (int j = 0; j <= ny; ++j) ours += at(res, name, node(nx, j)) / (ny + 1);
+    EXPECT_NEAR(ours, c.reference, 0.02 * c.reference);
+
+    const std::string ccxDir = makeStudy("twisted-ccx-" + std::to_string(c.dof));
+    std::string inp = "*NODE\n";
+    for (std::size_t k = 0; k < xyz.size(); ++k) {
+      // ccx reads fields of up to 20 characters.
+      char b[128];
+      std::snprintf(b, sizeof(b), "%zu, %.13g, %.13g, %.13g\n", k + 1, xyz[k][0], xyz[k][1], xyz[k][2]);
+      inp += b;
+    }
+    inp += "*ELEMENT, TYPE=S4, ELSET=EALL\n";
+    for (std::size_t k = 0; k < quads.size(); ++k)
+      inp += std::to_string(k + 1) + ", " + std::to_string(quads[k][0]) + ", " + std::to_string(quads[k][1]) + ", " +
+             std::to_string(quads[k][2]) + ", " + std::to_string(quads[k][3]) + "\n";
+    inp += "*NSET, NSET=TIP\n" + tip + "*MATERIAL, NAME=M\n*ELASTIC\n29e6, 0.22\n*SHELL SECTION, ELSET=EALL, MATERIAL=M\n0.32\n";
+    inp += "*BOUNDARY\n";
+    for (int j = 0; j <= ny; ++j) inp += std::to_string(node(0, j)) + ", 1, 6\n";
+    inp += "*STEP\n*STATIC\n*CLOAD\nTIP, " + std::to_string(c.dof) + ", 0.2\n*NODE PRINT, NSET=TIP\nU\n*END STEP\n";
+    writeFile(ccxDir + "/job.inp", inp);
+    const Viraz::LaunchResult cx = runCalculix(ccxDir);
+    if (!cx.started) GTEST_SKIP() << "ccx is not installed";
+    ASSERT_TRUE(cx.succeeded()) << cx.output;
+    const auto U = byNode(datRows(readFile(ccxDir + "/job.dat"), "displacements (vx,vy,vz)"));
+    double theirs = 0;
+    for (int j = 0; j <= ny; ++j) {
+      ASSERT_TRUE(U.count(node(nx, j)));
+      theirs += U.at(node(nx, j))[std::size_t(c.dof - 1)] / (ny + 1);
+    }
+    EXPECT_NEAR(ours, theirs, 0.02 * std::fabs(theirs));
+  }
+}
