@@ -465,3 +465,35 @@ TEST(ShellPlate, ATwistedCantileverBendsAsTheReferenceAndCalculix) {
     EXPECT_NEAR(ours, theirs, 0.02 * std::fabs(theirs));
   }
 }
+
+// The Scordelis-Lo roof: a quarter of the cylinder of radius 25 and length 50 spanning 40 degrees
+// each side of its crown (t = 0.25, E = 4.32e8, nu = 0), on rigid diaphragms at its ends and
+// loaded by its weight of 90 a unit area, in 16 x 16 quadrangles. The middle of its free edge
+// sinks by 0.3024 (the reference of the converged solution); measured 1.1 % less.
+TEST(ShellPlate, TheScordelisLoRoofSinksAsTheReference) {
+  const int n = 16;
+  const double R = 25, t = 0.25, span = 40 * std::acos(-1.0) / 180;
+  std::vector<std::array<double, 3>> xyz;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) xyz.push_back({25.0 * i / n, R * std::sin(span * j / n), R * std::cos(span * j / n)});
+  const auto node = [](int i, int j) { return long(j * (n + 1) + i + 1); };
+  std::vector<std::array<long, 4>> quads;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) quads.push_back({node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)});
+  // The diaphragm at x = 0 holds y and z; the symmetry planes x = 25 and y = 0 hold what crosses
+  // them and the rotations that would turn out of them.
+  std::string boundary;
+  for (int k = 0; k <= n; ++k) {
+    const std::string d = std::to_string(node(0, k)), s = std::to_string(node(n, k)), c = std::to_string(node(k, 0));
+    boundary += " " + d + ", 2, 3, 0.0\n " + s + ", 1, 1, 0.0\n " + s + ", 5, 6, 0.0\n " + c + ", 2, 2, 0.0\n " + c + ", 4, 4, 0.0\n " +
+                c + ", 6, 6, 0.0\n";
+  }
+  std::string deck = shellDeck(boundary, "");
+  deck.replace(deck.find("!STEP"), 0, "!DLOAD, GRPID=2\n ALLE, BZ, -360\n");
+  deck.replace(deck.find(" BOUNDARY, 1\n") + 13, 0, " LOAD, 2\n");
+  const std::string dir = writeStudy("scordelis-lo", shellMesh(xyz, quads, 4.32e8, 0.0, t), deck);
+  const Viraz::LaunchResult r = runSolver(dir);
+  ASSERT_TRUE(r.succeeded()) << r.output;
+  const ResultFile res = readResult(dir + "/file_rst.0.1");
+  EXPECT_NEAR(at(res, "W", node(n, n)), -0.3024, 0.02 * 0.3024);
+}
