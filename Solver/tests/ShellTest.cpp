@@ -497,3 +497,72 @@ TEST(ShellPlate, TheScordelisLoRoofSinksAsTheReference) {
   const ResultFile res = readResult(dir + "/file_rst.0.1");
   EXPECT_NEAR(at(res, "W", node(n, n)), -0.3024, 0.02 * 0.3024);
 }
+
+// A distorted patch of 4 x 4 quadrangles over the unit square, turned about the axis (1, 2, 3) by
+// 0.7 rad, its edge nodes held at the displacements of a uniform tension sigma along the turned
+// x axis (u = Q (sigma / E x, -nu sigma / E y, 0), no rotation): every node carries the stress
+// tensor sigma q q' and the strain (sigma / E) ((1 + nu) q q' - nu I), q the turned x axis, in
+// global components. (A tensor turned the wrong way round keeps its von Mises stress but fails
+// here.)
+TEST(ShellPlate, ATurnedDistortedPatchCarriesTheUniformTensionInGlobalComponents) {
+  const double axis[3] = {1 / std::sqrt(14.0), 2 / std::sqrt(14.0), 3 / std::sqrt(14.0)}, angle = 0.7;
+  const double c = std::cos(angle), s = std::sin(angle);
+  double Q[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const double cross = i == j ? 0.0 : (((i + 1) % 3 == j) ? -axis[3 - i - j] : axis[3 - i - j]);
+      Q[i][j] = (i == j ? c : 0.0) + (1 - c) * axis[i] * axis[j] + s * cross;
+    }
+  const double E = 1e7, nu = 0.3, sigma = 100;
+  // Offsets of the inner nodes, a fifth of a cell at most.
+  const double shift[9][2] = {{0.04, -0.03}, {-0.05, 0.02}, {0.03, 0.05}, {-0.02, -0.04}, {0.05, 0.01},
+                              {-0.03, 0.04}, {0.01, -0.05}, {-0.04, -0.02}, {0.02, 0.03}};
+  std::vector<std::array<double, 3>> xyz;
+  std::vector<std::array<double, 2>> local;
+  std::vector<bool> edge;
+  for (int j = 0; j <= 4; ++j)
+    for (int i = 0; i <= 4; ++i) {
+      const bool onEdge = i == 0 || j == 0 || i == 4 || j == 4;
+      double x = 0.25 * i, y = 0.25 * j;
+      if (!onEdge) {
+        x += shift[3 * (j - 1) + (i - 1)][0];
+        y += shift[3 * (j - 1) + (i - 1)][1];
+      }
+      local.push_back({x, y});
+      edge.push_back(onEdge);
+      xyz.push_back({Q[0][0] * x + Q[0][1] * y, Q[1][0] * x + Q[1][1] * y, Q[2][0] * x + Q[2][1] * y});
+    }
+  const auto node = [](int i, int j) { return long(5 * j + i + 1); };
+  std::vector<std::array<long, 4>> quads;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) quads.push_back({node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)});
+  std::string boundary;
+  for (std::size_t k = 0; k < xyz.size(); ++k) {
+    if (!edge[k]) continue;
+    const double ul[2] = {sigma / E * local[k][0], -nu * sigma / E * local[k][1]};
+    for (int d = 0; d < 6; ++d) {
+      const double v = d < 3 ? Q[d][0] * ul[0] + Q[d][1] * ul[1] : 0.0;
+      char b[96];
+      std::snprintf(b, sizeof(b), " %zu, %d, %d, %.17g\n", k + 1, d + 1, d + 1, v);
+      boundary += b;
+    }
+  }
+  const std::string dir = writeStudy("turned-patch", shellMesh(xyz, quads, E, nu, 0.01), shellDeck(boundary, ""));
+  const Viraz::LaunchResult r = runSolver(dir);
+  ASSERT_TRUE(r.succeeded()) << r.output;
+  const ResultFile res = readResult(dir + "/file_rst.0.1");
+  // Components in the order xx, yy, zz, xy, yz, zx.
+  const int ij[6][2] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {1, 2}, {2, 0}};
+  const char* sig[6] = {"SIG00", "SIG11", "SIG22", "SIG01", "SIG12", "SIG02"};
+  const char* eps[6] = {"EPS00", "EPS11", "EPS22", "EPS01", "EPS12", "EPS02"};
+  for (long n = 1; n <= long(xyz.size()); ++n) {
+    SCOPED_TRACE(n);
+    for (int k = 0; k < 6; ++k) {
+      const int i = ij[k][0], j = ij[k][1];
+      const double q = Q[i][0] * Q[j][0];
+      EXPECT_NEAR(at(res, sig[k], n), sigma * q, 1e-9 * sigma) << sig[k];
+      const double e = sigma / E * ((1 + nu) * q - nu * (i == j ? 1.0 : 0.0)) * (i == j ? 1.0 : 2.0);
+      EXPECT_NEAR(at(res, eps[k], n), e, 1e-9 * sigma / E) << eps[k];
+    }
+  }
+}
