@@ -219,6 +219,7 @@ bool shell_frame(int nodes, const double xyz[4][3], ShellFrame& f) {
     for (int i = 0; i < 3; ++i) d[i] = xyz[a][i] - c[i];
     f.x[a] = d[0] * e1[0] + d[1] * e1[1] + d[2] * e1[2];
     f.y[a] = d[0] * e2[0] + d[1] * e2[1] + d[2] * e2[2];
+    f.h[a] = d[0] * e3[0] + d[1] * e3[1] + d[2] * e3[2];
   }
   return true;
 }
@@ -263,8 +264,10 @@ void shell_stiffness(const ShellFrame& f, double E, double nu, double t, double 
   }
   // The rotation about the normal follows the in-plane rotation (dv/dx - du/dy) / 2 by a penalty
   // at each integration point, which a rigid motion does not strain: one point alone would leave
-  // the differences of the nodes' rotations about the normal free.
-  const double kd = 1e-3 * G * t;
+  // the differences of the nodes' rotations about the normal free. Where neighbours are not
+  // coplanar that rotation bends the next element, so the penalty must hold it: 1e-3 G t left a
+  // twisted strip a quarter too soft, from 0.1 G t on the answer no longer depends on it.
+  const double kd = 0.1 * G * t;
   for (const AreaPoint& q : area_rule(f)) {
     Point p;
     at(f, q.r, q.s, p);
@@ -275,6 +278,22 @@ void shell_stiffness(const ShellFrame& f, double E, double nu, double t, double 
       Bd[6 * a] = 0.5 * p.dNy[a];
     }
     add_btdb(K, Bd, 1, &kd, p.det * q.w);
+  }
+  // The projection of a node off the mean plane moves as joined rigidly to it: its u is the
+  // node's u - h ry, its v the node's v + h rx (K = W' K W), so that a rigid motion of a warped
+  // element strains nothing.
+  for (int a = 0; a < f.n; ++a) {
+    const double h = f.h[a];
+    if (h == 0) continue;
+    const int u = 6 * a, v = u + 1, rx = u + 3, ry = u + 4;
+    for (int k = 0; k < 24; ++k) {
+      K[k][ry] -= h * K[k][u];
+      K[k][rx] += h * K[k][v];
+    }
+    for (int k = 0; k < 24; ++k) {
+      K[ry][k] -= h * K[u][k];
+      K[rx][k] += h * K[v][k];
+    }
   }
   // Kg = T' K T, T = diag(R) on each node's translations and rotations.
   for (int A = 0; A < 8; ++A)
@@ -307,6 +326,10 @@ void shell_surface_state(const ShellFrame& f, double E, double nu, double t, con
       for (int j = 0; j < 3; ++j) v += f.R[k][j] * u[3 * A + j];
       ul[3 * A + k] = v;
     }
+  for (int b = 0; b < f.n; ++b) {
+    ul[6 * b] -= f.h[b] * ul[6 * b + 4];
+    ul[6 * b + 1] += f.h[b] * ul[6 * b + 3];
+  }
   Point p;
   at(f, f.n == 3 ? kTriR[a] : kR[a], f.n == 3 ? kTriS[a] : kS[a], p);
   double Bm[3][24], Bb[3][24];

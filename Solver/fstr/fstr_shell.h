@@ -15,11 +15,13 @@ inline bool is_shell(int type) { return type == 731 || type == 741; }
 /// The element's own axes and the positions of its nodes in them. A quadrangle's e1 runs along
 /// the mean direction of its edges 1-2 and 4-3 and its e3 is the normal of its mean plane; a
 /// triangle's e1 runs along its edge 1-2 and its e3 is its normal; e2 = e3 x e1. False when the
-/// nodes span no plane.
+/// nodes span no plane. A warped quadrangle's nodes lie off its mean plane by h along e3; the
+/// element works on their projections, joined rigidly to the nodes.
 struct ShellFrame {
-  int n = 4;          ///< nodes: 3 or 4
-  double R[3][3];     ///< rows e1, e2, e3
-  double x[4], y[4];  ///< nodes in the element's axes
+  int n = 4;                    ///< nodes: 3 or 4
+  double R[3][3];               ///< rows e1, e2, e3
+  double x[4], y[4];            ///< nodes in the element's axes
+  double h[4] = {0, 0, 0, 0};  ///< nodes' heights above the mean plane
 };
 bool shell_frame(int nodes, const double xyz[4][3], ShellFrame& f);
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <cmath>
 #include <map>
@@ -315,5 +316,253 @@ TEST(ShellPlate, ShellsOutsideWhatTheProgramSolvesAreRefused) {
     EXPECT_NE(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     EXPECT_FALSE(std::ifstream(dir + "/file_rst.0.1").good());
+  }
+}
+
+namespace {
+
+// A mesh of four-node shells (nodes numbered from 1 in the order given, elements from 1), all in
+// the element group "ALLE" and its section; the deck's boundary and load lines as given.
+std::string shellMesh(const std::vector<std::array<double, 3>>& xyz, const std::vector<std::array<long, 4>>& quads, double E,
+                      double nu, double t) {
+  std::string s = "!HEADER\n shells\n!NODE, NGRP=NGALL\n";
+  char b[160];
+  for (std::size_t k = 0; k < xyz.size(); ++k) {
+    std::snprintf(b, sizeof(b), "%zu, %.17g, %.17g, %.17g\n", k + 1, xyz[k][0], xyz[k][1], xyz[k][2]);
+    s += b;
+  }
+  s += "!ELEMENT, TYPE=741\n";
+  std::vector<long> ids;
+  for (std::size_t k = 0; k < quads.size(); ++k) {
+    s += std::to_string(k + 1);
+    for (long n : quads[k]) s += ", " + std::to_string(n);
+    s += "\n";
+    ids.push_back(long(k + 1));
+  }
+  std::snprintf(b, sizeof(b), "0, %.12g, %.12g, %.12g\n", E, nu, t);
+  s += "!MATERIAL, NAME=M, ITEM=1\n!ITEM=1, SUBITEM=4\n" + std::string(b);
+  std::snprintf(b, sizeof(b), "%.12g, 5\n", t);
+  s += "!SECTION, TYPE=SHELL, EGRP=ALLE, MATERIAL=M\n" + std::string(b) + "!EGROUP, EGRP=ALLE\n" + list(ids) + "!END\n";
+  return s;
+}
+
+std::string shellDeck(const std::string& boundary, const std::string& loads) {
+  return "!VERSION\n 4\n!SOLUTION, TYPE=STATIC\n!BOUNDARY, GRPID=1\n" + boundary + (loads.empty() ? "" : "!CLOAD, GRPID=2\n" + loads) +
+         "!STEP\n BOUNDARY, 1\n" + (loads.empty() ? "" : " LOAD, 2\n") + "!END\n";
+}
+
+}  // namespace
+
+// A warped patch (z = 0.8 c (x - 1/2)(y - 1/2) over the unit square, 2 x 2 quadrangles whose
+// corners lie off their mean planes) turned rigidly by small rotations: every node held at the
+// displacement theta x r and the rotation theta of the turn. A rigid motion strains nothing, so
+// no stress and no reaction. (Working on the projections of the corners onto the mean plane
+// without joining them to the corners gave 1500 Pa at c = 0.05 and 5400 Pa at c = 0.2 against
+// E theta = 20000 Pa.)
+TEST(ShellPlate, AWarpedPatchTurnedRigidlyIsNotStrained) {
+  const double theta[3] = {1e-3, 2e-3, -1.5e-3};
+  for (const double c : {0.05, 0.2}) {
+    SCOPED_TRACE(c);
+    std::vector<std::array<double, 3>> xyz;
+    for (int j = 0; j <= 2; ++j)
+      for (int i = 0; i <= 2; ++i) xyz.push_back({0.5 * i, 0.5 * j, 4 * c * (0.5 * i - 0.5) * (0.5 * j - 0.5)});
+    const auto node = [](int i, int j) { return long(3 * j + i + 1); };
+    std::vector<std::array<long, 4>> quads;
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i) quads.push_back({node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)});
+    std::string boundary, groups;
+    for (std::size_t k = 0; k < xyz.size(); ++k) {
+      const double* r = xyz[k].data();
+      const double u[6] = {theta[1] * r[2] - theta[2] * r[1], theta[2] * r[0] - theta[0] * r[2], theta[0] * r[1] - theta[1] * r[0],
+                           theta[0], theta[1], theta[2]};
+      for (int d = 0; d < 6; ++d) {
+        char b[96];
+        std::snprintf(b, sizeof(b), " %zu, %d, %d, %.17g\n", k + 1, d + 1, d + 1, u[d]);
+        boundary += b;
+      }
+    }
+    const std::string dir = writeStudy("warped-rigid-" + std::to_string(int(c * 100)), shellMesh(xyz, quads, 1e7, 0.3, 0.01),
+                                       shellDeck(boundary, ""));
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const ResultFile res = readResult(dir + "/file_rst.0.1");
+    for (long n = 1; n <= long(xyz.size()); ++n) {
+      SCOPED_TRACE(n);
+      EXPECT_NEAR(at(res, "SIGVM", n), 0.0, 1e-6 * 1e7 * 2e-3);
+      for (const char* f : {"RFX", "RFY", "RFZ"}) EXPECT_NEAR(at(res, f, n), 0.0, 1e-9);
+    }
+  }
+}
+
+// A cantilever of 12 x 1.1 x 0.32 twisted by 90 degrees along its length (E = 29e6, nu = 0.22),
+// in 24 x 4 quadrangles, clamped at its root and pulled at its tip by 1 across the root's width
+// (y, out of the tip's plane) and along it (z, in the tip's plane): its tip moves by 1.754e-3
+// and 5.424e-3 (the reference values of this benchmark), as ccx's S4 on the same mesh. Adjacent
+// elements are not coplanar, so the rotation of one about its normal bends the next: with the
+// rotation about the normal held to the in-plane rotation by a penalty of 1e-3 G t the tip moved
+// 24 % and 32 % too far, with 0.1 G t it moves within 2 %.
+TEST(ShellPlate, ATwistedCantileverBendsAsTheReferenceAndCalculix) {
+  const int nx = 24, ny = 4;
+  const double E = 29e6, nu = 0.22, t = 0.32;
+  std::vector<std::array<double, 3>> xyz;
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) {
+      const double x = 12.0 * i / nx, s = -0.55 + 1.1 * j / ny, a = std::acos(-1.0) / 2 * x / 12;
+      xyz.push_back({x, s * std::cos(a), s * std::sin(a)});
+    }
+  const auto node = [](int i, int j) { return long(j * (nx + 1) + i + 1); };
+  std::vector<std::array<long, 4>> quads;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) quads.push_back({node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)});
+  std::string root, tip;
+  for (int j = 0; j <= ny; ++j) {
+    root += " " + std::to_string(node(0, j)) + ", 1, 6, 0.0\n";
+    tip += std::to_string(node(nx, j)) + (j == ny ? "\n" : ", ");
+  }
+  struct Case {
+    int dof;
+    double reference;
+  };
+  for (const Case& c : {Case{2, 1.754e-3}, Case{3, 5.424e-3}}) {
+    SCOPED_TRACE(c.dof);
+    std::string loads;
+    for (int j = 0; j <= ny; ++j) loads += " " + std::to_string(node(nx, j)) + ", " + std::to_string(c.dof) + ", 0.2\n";
+    const std::string dir = writeStudy("twisted-" + std::to_string(c.dof), shellMesh(xyz, quads, E, nu, t), shellDeck(root, loads));
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const ResultFile res = readResult(dir + "/file_rst.0.1");
+    const char* name = c.dof == 2 ? "V" : "W";
+    double ours = 0;
+    for (int j = 0; j <= ny; ++j) ours += at(res, name, node(nx, j)) / (ny + 1);
+    EXPECT_NEAR(ours, c.reference, 0.02 * c.reference);
+
+    const std::string ccxDir = makeStudy("twisted-ccx-" + std::to_string(c.dof));
+    std::string inp = "*NODE\n";
+    for (std::size_t k = 0; k < xyz.size(); ++k) {
+      // ccx reads fields of up to 20 characters.
+      char b[128];
+      std::snprintf(b, sizeof(b), "%zu, %.13g, %.13g, %.13g\n", k + 1, xyz[k][0], xyz[k][1], xyz[k][2]);
+      inp += b;
+    }
+    inp += "*ELEMENT, TYPE=S4, ELSET=EALL\n";
+    for (std::size_t k = 0; k < quads.size(); ++k)
+      inp += std::to_string(k + 1) + ", " + std::to_string(quads[k][0]) + ", " + std::to_string(quads[k][1]) + ", " +
+             std::to_string(quads[k][2]) + ", " + std::to_string(quads[k][3]) + "\n";
+    inp += "*NSET, NSET=TIP\n" + tip + "*MATERIAL, NAME=M\n*ELASTIC\n29e6, 0.22\n*SHELL SECTION, ELSET=EALL, MATERIAL=M\n0.32\n";
+    inp += "*BOUNDARY\n";
+    for (int j = 0; j <= ny; ++j) inp += std::to_string(node(0, j)) + ", 1, 6\n";
+    inp += "*STEP\n*STATIC\n*CLOAD\nTIP, " + std::to_string(c.dof) + ", 0.2\n*NODE PRINT, NSET=TIP\nU\n*END STEP\n";
+    writeFile(ccxDir + "/job.inp", inp);
+    const Viraz::LaunchResult cx = runCalculix(ccxDir);
+    if (!cx.started) GTEST_SKIP() << "ccx is not installed";
+    ASSERT_TRUE(cx.succeeded()) << cx.output;
+    const auto U = byNode(datRows(readFile(ccxDir + "/job.dat"), "displacements (vx,vy,vz)"));
+    double theirs = 0;
+    for (int j = 0; j <= ny; ++j) {
+      ASSERT_TRUE(U.count(node(nx, j)));
+      theirs += U.at(node(nx, j))[std::size_t(c.dof - 1)] / (ny + 1);
+    }
+    EXPECT_NEAR(ours, theirs, 0.02 * std::fabs(theirs));
+  }
+}
+
+// The Scordelis-Lo roof: a quarter of the cylinder of radius 25 and length 50 spanning 40 degrees
+// each side of its crown (t = 0.25, E = 4.32e8, nu = 0), on rigid diaphragms at its ends and
+// loaded by its weight of 90 a unit area, in 16 x 16 quadrangles. The middle of its free edge
+// sinks by 0.3024 (the reference of the converged solution); measured 1.1 % less.
+TEST(ShellPlate, TheScordelisLoRoofSinksAsTheReference) {
+  const int n = 16;
+  const double R = 25, t = 0.25, span = 40 * std::acos(-1.0) / 180;
+  std::vector<std::array<double, 3>> xyz;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) xyz.push_back({25.0 * i / n, R * std::sin(span * j / n), R * std::cos(span * j / n)});
+  const auto node = [](int i, int j) { return long(j * (n + 1) + i + 1); };
+  std::vector<std::array<long, 4>> quads;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) quads.push_back({node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)});
+  // The diaphragm at x = 0 holds y and z; the symmetry planes x = 25 and y = 0 hold what crosses
+  // them and the rotations that would turn out of them.
+  std::string boundary;
+  for (int k = 0; k <= n; ++k) {
+    const std::string d = std::to_string(node(0, k)), s = std::to_string(node(n, k)), c = std::to_string(node(k, 0));
+    boundary += " " + d + ", 2, 3, 0.0\n " + s + ", 1, 1, 0.0\n " + s + ", 5, 6, 0.0\n " + c + ", 2, 2, 0.0\n " + c + ", 4, 4, 0.0\n " +
+                c + ", 6, 6, 0.0\n";
+  }
+  std::string deck = shellDeck(boundary, "");
+  deck.replace(deck.find("!STEP"), 0, "!DLOAD, GRPID=2\n ALLE, BZ, -360\n");
+  deck.replace(deck.find(" BOUNDARY, 1\n") + 13, 0, " LOAD, 2\n");
+  const std::string dir = writeStudy("scordelis-lo", shellMesh(xyz, quads, 4.32e8, 0.0, t), deck);
+  const Viraz::LaunchResult r = runSolver(dir);
+  ASSERT_TRUE(r.succeeded()) << r.output;
+  const ResultFile res = readResult(dir + "/file_rst.0.1");
+  EXPECT_NEAR(at(res, "W", node(n, n)), -0.3024, 0.02 * 0.3024);
+}
+
+// A distorted patch of 4 x 4 quadrangles over the unit square, turned about the axis (1, 2, 3) by
+// 0.7 rad, its edge nodes held at the displacements of a uniform tension sigma along the turned
+// x axis (u = Q (sigma / E x, -nu sigma / E y, 0), no rotation): every node carries the stress
+// tensor sigma q q' and the strain (sigma / E) ((1 + nu) q q' - nu I), q the turned x axis, in
+// global components. (A tensor turned the wrong way round keeps its von Mises stress but fails
+// here.)
+TEST(ShellPlate, ATurnedDistortedPatchCarriesTheUniformTensionInGlobalComponents) {
+  const double axis[3] = {1 / std::sqrt(14.0), 2 / std::sqrt(14.0), 3 / std::sqrt(14.0)}, angle = 0.7;
+  const double c = std::cos(angle), s = std::sin(angle);
+  double Q[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const double cross = i == j ? 0.0 : (((i + 1) % 3 == j) ? -axis[3 - i - j] : axis[3 - i - j]);
+      Q[i][j] = (i == j ? c : 0.0) + (1 - c) * axis[i] * axis[j] + s * cross;
+    }
+  const double E = 1e7, nu = 0.3, sigma = 100;
+  // Offsets of the inner nodes, a fifth of a cell at most.
+  const double shift[9][2] = {{0.04, -0.03}, {-0.05, 0.02}, {0.03, 0.05}, {-0.02, -0.04}, {0.05, 0.01},
+                              {-0.03, 0.04}, {0.01, -0.05}, {-0.04, -0.02}, {0.02, 0.03}};
+  std::vector<std::array<double, 3>> xyz;
+  std::vector<std::array<double, 2>> local;
+  std::vector<bool> edge;
+  for (int j = 0; j <= 4; ++j)
+    for (int i = 0; i <= 4; ++i) {
+      const bool onEdge = i == 0 || j == 0 || i == 4 || j == 4;
+      double x = 0.25 * i, y = 0.25 * j;
+      if (!onEdge) {
+        x += shift[3 * (j - 1) + (i - 1)][0];
+        y += shift[3 * (j - 1) + (i - 1)][1];
+      }
+      local.push_back({x, y});
+      edge.push_back(onEdge);
+      xyz.push_back({Q[0][0] * x + Q[0][1] * y, Q[1][0] * x + Q[1][1] * y, Q[2][0] * x + Q[2][1] * y});
+    }
+  const auto node = [](int i, int j) { return long(5 * j + i + 1); };
+  std::vector<std::array<long, 4>> quads;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) quads.push_back({node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)});
+  std::string boundary;
+  for (std::size_t k = 0; k < xyz.size(); ++k) {
+    if (!edge[k]) continue;
+    const double ul[2] = {sigma / E * local[k][0], -nu * sigma / E * local[k][1]};
+    for (int d = 0; d < 6; ++d) {
+      const double v = d < 3 ? Q[d][0] * ul[0] + Q[d][1] * ul[1] : 0.0;
+      char b[96];
+      std::snprintf(b, sizeof(b), " %zu, %d, %d, %.17g\n", k + 1, d + 1, d + 1, v);
+      boundary += b;
+    }
+  }
+  const std::string dir = writeStudy("turned-patch", shellMesh(xyz, quads, E, nu, 0.01), shellDeck(boundary, ""));
+  const Viraz::LaunchResult r = runSolver(dir);
+  ASSERT_TRUE(r.succeeded()) << r.output;
+  const ResultFile res = readResult(dir + "/file_rst.0.1");
+  // Components in the order xx, yy, zz, xy, yz, zx.
+  const int ij[6][2] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {1, 2}, {2, 0}};
+  const char* sig[6] = {"SIG00", "SIG11", "SIG22", "SIG01", "SIG12", "SIG02"};
+  const char* eps[6] = {"EPS00", "EPS11", "EPS22", "EPS01", "EPS12", "EPS02"};
+  for (long n = 1; n <= long(xyz.size()); ++n) {
+    SCOPED_TRACE(n);
+    for (int k = 0; k < 6; ++k) {
+      const int i = ij[k][0], j = ij[k][1];
+      const double q = Q[i][0] * Q[j][0];
+      EXPECT_NEAR(at(res, sig[k], n), sigma * q, 1e-9 * sigma) << sig[k];
+      const double e = sigma / E * ((1 + nu) * q - nu * (i == j ? 1.0 : 0.0)) * (i == j ? 1.0 : 2.0);
+      EXPECT_NEAR(at(res, eps[k], n), e, 1e-9 * sigma / E) << eps[k];
+    }
   }
 }
