@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -207,6 +209,60 @@ TEST(Su2, VolumeOutputsOfEveryByteOrderAndHeaderRead) {
       EXPECT_EQ(s->getEntry("TEMP")->data()[k], 300 + k / 8.0) << k;
       EXPECT_EQ(s->getEntry("VelocityY")->data()[k], -k) << k;
       EXPECT_EQ(s->getEntry("VelocityZ")->data()[k], k / 4.0) << k;
+    }
+  }
+}
+
+// Volume outputs that meshio writes, as text, raw binary and compressed by zlib or by LZMA, read
+// with the values the files hold: doubles, a vector of three, single-precision temperatures and
+// integers alike.
+TEST(Su2, VolumeOutputsMeshioWritesReadWithTheirValues) {
+  const auto dir = kvRstTest::scratch("su2-meshio");
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {"-c",
+                            "import sys, os, meshio, numpy as np\n"
+                            "pts = np.array([[0,0,0],[1,0,0],[0,1,0],[0,0,1],[1,1,1]], float)\n"
+                            "cells = [('tetra', np.array([[0,1,2,3],[1,2,3,4]]))]\n"
+                            "pd = {'Pressure': np.array([1.5, -2.25, 3e-9, 101325.125, 1e300]),\n"
+                            "      'Velocity': np.arange(15, dtype=float).reshape(5, 3) / 3.0,\n"
+                            "      'Temperature': np.array([300, 301.5, 302, 303, 304.25], dtype=np.float32),\n"
+                            "      'Flag': np.array([1, -2, 3, 4, 2147483647], dtype=np.int32)}\n"
+                            "for mode, kw in [('ascii', dict(binary=False)), ('raw', dict(binary=True, compression=None)),\n"
+                            "                 ('zlib', dict(binary=True, compression='zlib')),\n"
+                            "                 ('lzma', dict(binary=True, compression='lzma'))]:\n"
+                            "    meshio.write(os.path.join(sys.argv[1], 'flow_' + mode + '.vtu'),\n"
+                            "                 meshio.Mesh(pts, cells, point_data=pd), file_format='vtu', **kw)\n",
+                            q(dir)});
+  ASSERT_TRUE(py.waitForFinished(120000));
+  if (py.exitCode() != 0) GTEST_SKIP() << "meshio cannot write: " << py.readAllStandardError().toStdString();
+  const std::map<std::string, std::vector<double>> expected = {
+      {"Pressure", {1.5, -2.25, 3e-9, 101325.125, 1e300}},
+      {"VelocityX", {0, 1, 2, 3, 4}},
+      {"VelocityY", {1 / 3.0, 4 / 3.0, 7 / 3.0, 10 / 3.0, 13 / 3.0}},
+      {"VelocityZ", {2 / 3.0, 5 / 3.0, 8 / 3.0, 11 / 3.0, 14 / 3.0}},
+      {"TEMP", {300, 301.5, 302, 303, 304.25}},
+      {"Flag", {1, -2, 3, 4, 2147483647}}};
+  for (const char* mode : {"ascii", "raw", "zlib", "lzma"}) {
+    SCOPED_TRACE(mode);
+    Su2VtuReader reader;
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    const bool read = reader.read(q(dir / (std::string("flow_") + mode + ".vtu")), 1, &o);
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(read) << said;
+    const ResultDataSet* s = o.getDataSetBySetNum(1);
+    ASSERT_NE(s, nullptr);
+    for (const auto& [name, values] : expected) {
+      SCOPED_TRACE(name);
+      const auto* entry = s->getEntry(name);
+      ASSERT_NE(entry, nullptr);
+      ASSERT_EQ(entry->getSize(), values.size());
+      for (std::size_t k = 0; k < values.size(); ++k) {
+        // meshio's text keeps twelve significant digits: the value is the one the text holds.
+        char text[40];
+        std::snprintf(text, sizeof(text), "%.11e", values[k]);
+        EXPECT_EQ(entry->data()[k], std::string(mode) == "ascii" ? std::strtod(text, nullptr) : values[k]) << k;
+      }
     }
   }
 }
