@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -263,6 +264,57 @@ TEST(Su2, VolumeOutputsMeshioWritesReadWithTheirValues) {
         std::snprintf(text, sizeof(text), "%.11e", values[k]);
         EXPECT_EQ(entry->data()[k], std::string(mode) == "ascii" ? std::strtod(text, nullptr) : values[k]) << k;
       }
+    }
+  }
+}
+
+// A history that Python's csv module writes in SU2's layout (quoted names padded with blanks,
+// values of every digit Python keeps, several inner iterations per time step) reads with the
+// values Python wrote: each step keeps the time and the values of its last row.
+TEST(Su2, HistoryPythonWritesReadsWithItsValues) {
+  const auto dir = kvRstTest::scratch("su2-python-history");
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {"-c",
+                            "import csv, json, sys\n"
+                            "names = ['Time_Iter', 'Outer_Iter', 'Inner_Iter', 'Cur_Time', 'rms[P]', 'CL', 'Avg_Temp']\n"
+                            "rows = []\n"
+                            "for step in range(4):\n"
+                            "    for inner in range(3):\n"
+                            "        rows.append([step, 0, inner, (step + 1) / 3.0, -(step + inner / 7.0) / 3.0,\n"
+                            "                     [1.7976931348623157e308, 5e-324, -0.0, 1e-300][step] * (inner + 1 if step else 1),\n"
+                            "                     293.15 + step / 9.0 + inner])\n"
+                            "with open(sys.argv[1] + '/history.csv', 'w', newline='') as f:\n"
+                            "    f.write(','.join('%12s' % ('\"' + n + '\"') for n in names) + '\\n')\n"
+                            "    w = csv.writer(f, lineterminator='\\n')\n"
+                            "    for r in rows: w.writerow([('%12d' % v) if isinstance(v, int) else repr(v) for v in r])\n"
+                            "print(json.dumps({str(r[0]): [repr(v) for v in r] for r in rows}))\n",
+                            q(dir)});
+  ASSERT_TRUE(py.waitForFinished(120000));
+  if (py.exitCode() != 0) GTEST_SKIP() << "Python cannot write: " << py.readAllStandardError().toStdString();
+  const QJsonObject last = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+  ASSERT_EQ(last.size(), 4);
+  Su2HistoryIO io;
+  ResultObject o;
+  ASSERT_TRUE(io.read(q(dir / "history.csv"), &o));
+  EXPECT_EQ(o.getNumSteps(), 4);
+  for (unsigned step = 0; step < 4; ++step) {
+    SCOPED_TRACE(step);
+    const QJsonArray row = last[QString::number(step)].toArray();
+    double time = 0;
+    std::map<std::string, ResultLogMaxMin*> records;
+    ASSERT_TRUE(o.get_log_maxmin(step, time, records));
+    // The numbers as Python wrote them (a JSON number would lose the sign of -0.0).
+    const auto value = [&](int k) { return std::strtod(row[k].toString().toStdString().c_str(), nullptr); };
+    EXPECT_EQ(time, value(3));
+    EXPECT_EQ(records.count("Inner_Iter") + records.count("Outer_Iter") + records.count("Time_Iter"), 0u);
+    const char* columns[] = {"rms[P]", "CL", "Avg_Temp"};
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(columns[k]);
+      ASSERT_EQ(records.count(columns[k]), 1u);
+      const double v = value(4 + k);
+      EXPECT_EQ(records.at(columns[k])->maxValue, v);
+      EXPECT_EQ(records.at(columns[k])->minValue, v);
+      EXPECT_EQ(std::signbit(records.at(columns[k])->maxValue), std::signbit(v));
     }
   }
 }
