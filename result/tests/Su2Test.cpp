@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -207,6 +210,111 @@ TEST(Su2, VolumeOutputsOfEveryByteOrderAndHeaderRead) {
       EXPECT_EQ(s->getEntry("TEMP")->data()[k], 300 + k / 8.0) << k;
       EXPECT_EQ(s->getEntry("VelocityY")->data()[k], -k) << k;
       EXPECT_EQ(s->getEntry("VelocityZ")->data()[k], k / 4.0) << k;
+    }
+  }
+}
+
+// Volume outputs that meshio writes, as text, raw binary and compressed by zlib or by LZMA, read
+// with the values the files hold: doubles, a vector of three, single-precision temperatures and
+// integers alike.
+TEST(Su2, VolumeOutputsMeshioWritesReadWithTheirValues) {
+  const auto dir = kvRstTest::scratch("su2-meshio");
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {"-c",
+                            "import sys, os, meshio, numpy as np\n"
+                            "pts = np.array([[0,0,0],[1,0,0],[0,1,0],[0,0,1],[1,1,1]], float)\n"
+                            "cells = [('tetra', np.array([[0,1,2,3],[1,2,3,4]]))]\n"
+                            "pd = {'Pressure': np.array([1.5, -2.25, 3e-9, 101325.125, 1e300]),\n"
+                            "      'Velocity': np.arange(15, dtype=float).reshape(5, 3) / 3.0,\n"
+                            "      'Temperature': np.array([300, 301.5, 302, 303, 304.25], dtype=np.float32),\n"
+                            "      'Flag': np.array([1, -2, 3, 4, 2147483647], dtype=np.int32)}\n"
+                            "for mode, kw in [('ascii', dict(binary=False)), ('raw', dict(binary=True, compression=None)),\n"
+                            "                 ('zlib', dict(binary=True, compression='zlib')),\n"
+                            "                 ('lzma', dict(binary=True, compression='lzma'))]:\n"
+                            "    meshio.write(os.path.join(sys.argv[1], 'flow_' + mode + '.vtu'),\n"
+                            "                 meshio.Mesh(pts, cells, point_data=pd), file_format='vtu', **kw)\n",
+                            q(dir)});
+  ASSERT_TRUE(py.waitForFinished(120000));
+  if (py.exitCode() != 0) GTEST_SKIP() << "meshio cannot write: " << py.readAllStandardError().toStdString();
+  const std::map<std::string, std::vector<double>> expected = {
+      {"Pressure", {1.5, -2.25, 3e-9, 101325.125, 1e300}},
+      {"VelocityX", {0, 1, 2, 3, 4}},
+      {"VelocityY", {1 / 3.0, 4 / 3.0, 7 / 3.0, 10 / 3.0, 13 / 3.0}},
+      {"VelocityZ", {2 / 3.0, 5 / 3.0, 8 / 3.0, 11 / 3.0, 14 / 3.0}},
+      {"TEMP", {300, 301.5, 302, 303, 304.25}},
+      {"Flag", {1, -2, 3, 4, 2147483647}}};
+  for (const char* mode : {"ascii", "raw", "zlib", "lzma"}) {
+    SCOPED_TRACE(mode);
+    Su2VtuReader reader;
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    const bool read = reader.read(q(dir / (std::string("flow_") + mode + ".vtu")), 1, &o);
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(read) << said;
+    const ResultDataSet* s = o.getDataSetBySetNum(1);
+    ASSERT_NE(s, nullptr);
+    for (const auto& [name, values] : expected) {
+      SCOPED_TRACE(name);
+      const auto* entry = s->getEntry(name);
+      ASSERT_NE(entry, nullptr);
+      ASSERT_EQ(entry->getSize(), values.size());
+      for (std::size_t k = 0; k < values.size(); ++k) {
+        // meshio's text keeps twelve significant digits: the value is the one the text holds.
+        char text[40];
+        std::snprintf(text, sizeof(text), "%.11e", values[k]);
+        EXPECT_EQ(entry->data()[k], std::string(mode) == "ascii" ? std::strtod(text, nullptr) : values[k]) << k;
+      }
+    }
+  }
+}
+
+// A history that Python's csv module writes in SU2's layout (quoted names padded with blanks,
+// values of every digit Python keeps, several inner iterations per time step) reads with the
+// values Python wrote: each step keeps the time and the values of its last row.
+TEST(Su2, HistoryPythonWritesReadsWithItsValues) {
+  const auto dir = kvRstTest::scratch("su2-python-history");
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {"-c",
+                            "import csv, json, sys\n"
+                            "names = ['Time_Iter', 'Outer_Iter', 'Inner_Iter', 'Cur_Time', 'rms[P]', 'CL', 'Avg_Temp']\n"
+                            "rows = []\n"
+                            "for step in range(4):\n"
+                            "    for inner in range(3):\n"
+                            "        rows.append([step, 0, inner, (step + 1) / 3.0, -(step + inner / 7.0) / 3.0,\n"
+                            "                     [1.7976931348623157e308, 5e-324, -0.0, 1e-300][step] * (inner + 1 if step else 1),\n"
+                            "                     293.15 + step / 9.0 + inner])\n"
+                            "with open(sys.argv[1] + '/history.csv', 'w', newline='') as f:\n"
+                            "    f.write(','.join('%12s' % ('\"' + n + '\"') for n in names) + '\\n')\n"
+                            "    w = csv.writer(f, lineterminator='\\n')\n"
+                            "    for r in rows: w.writerow([('%12d' % v) if isinstance(v, int) else repr(v) for v in r])\n"
+                            "print(json.dumps({str(r[0]): [repr(v) for v in r] for r in rows}))\n",
+                            q(dir)});
+  ASSERT_TRUE(py.waitForFinished(120000));
+  if (py.exitCode() != 0) GTEST_SKIP() << "Python cannot write: " << py.readAllStandardError().toStdString();
+  const QJsonObject last = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+  ASSERT_EQ(last.size(), 4);
+  Su2HistoryIO io;
+  ResultObject o;
+  ASSERT_TRUE(io.read(q(dir / "history.csv"), &o));
+  EXPECT_EQ(o.getNumSteps(), 4);
+  for (unsigned step = 0; step < 4; ++step) {
+    SCOPED_TRACE(step);
+    const QJsonArray row = last[QString::number(step)].toArray();
+    double time = 0;
+    std::map<std::string, ResultLogMaxMin*> records;
+    ASSERT_TRUE(o.get_log_maxmin(step, time, records));
+    // The numbers as Python wrote them (a JSON number would lose the sign of -0.0).
+    const auto value = [&](int k) { return std::strtod(row[k].toString().toStdString().c_str(), nullptr); };
+    EXPECT_EQ(time, value(3));
+    EXPECT_EQ(records.count("Inner_Iter") + records.count("Outer_Iter") + records.count("Time_Iter"), 0u);
+    const char* columns[] = {"rms[P]", "CL", "Avg_Temp"};
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(columns[k]);
+      ASSERT_EQ(records.count(columns[k]), 1u);
+      const double v = value(4 + k);
+      EXPECT_EQ(records.at(columns[k])->maxValue, v);
+      EXPECT_EQ(records.at(columns[k])->minValue, v);
+      EXPECT_EQ(std::signbit(records.at(columns[k])->maxValue), std::signbit(v));
     }
   }
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 using namespace KMDataNodeOrder;
 
@@ -122,6 +123,29 @@ TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
       for (int k : to_file(Su2, c.linear)) r.push_back(numbering.index(c.elem->get_mesh_node(k)));
       return r;
     };
+
+    // A planar SU2 mesh holds x and y alone: cells that do not lie in a plane z = constant would
+    // go out flattened onto it, those of a plane through the z axis with no area at all.
+    if (dim == 2 && numbering.size() > 0) {
+      double low[3], high[3];
+      bool first = true;
+      for (const KMDataMeshNode* n : numbering.nodes()) {
+        const double at[3] = {n->X(), n->Y(), n->Z()};
+        if (!std::isfinite(at[0]) || !std::isfinite(at[1]) || !std::isfinite(at[2])) continue;
+        for (int i = 0; i < 3; ++i) {
+          low[i] = first ? at[i] : std::min(low[i], at[i]);
+          high[i] = first ? at[i] : std::max(high[i], at[i]);
+        }
+        first = false;
+      }
+      if (!first) {
+        const double size = std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
+        if (high[2] - low[2] > 1e-6 * size)
+          throw std::runtime_error(location() + "Error: SU2 export: the 2-D mesh does not lie in a plane z = constant (its z runs from " +
+                                   MeshVaultUtils::real(low[2]) + " to " + MeshVaultUtils::real(high[2]) +
+                                   "); an SU2 mesh of two dimensions holds x and y alone.");
+      }
+    }
 
     su2Mesh164::write_stream(out, su2Mesh164::Su2RecordData(dim));
     {

@@ -319,3 +319,58 @@ for b, block in enumerate(m.cells):
   EXPECT_EQ(read, expected) << out;
   EXPECT_EQ(tagsOf["line"], (std::set<int>{1, 2})) << out;
 }
+
+// A planar mesh goes out in x and y: one whose cells lie in a plane z = constant is written (z
+// left out) and meshio reads each corner of its quadrangle where it lies; one standing across
+// such planes, which the file could only flatten onto x and y, is refused and no file is left.
+TEST(Su2Driver, APlanarMeshOutsideAPlaneZConstantIsRefused) {
+  struct Case {
+    const char* name;
+    std::array<std::array<double, 3>, 4> corners;
+    bool written;
+  };
+  const Case cases[] = {
+      {"xy", {{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}}}, true},
+      {"z5", {{{0, 0, 5}, {2, 0, 5}, {2, 1, 5}, {0, 1, 5}}}, true},
+      {"noise", {{{0, 0, 1e-13}, {2, 0, -1e-13}, {2, 1, 0}, {0, 1, 2e-13}}}, true},
+      {"xz", {{{0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {0, 0, 1}}}, false},
+      {"tilted", {{{0, 0, 0}, {2, 0, 2}, {2, 1, 2}, {0, 1, 0}}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KMESHDataMesh mesh(1, true);
+    for (int k = 0; k < 4; ++k) mesh.add_node_and_id(c.corners[k][0], c.corners[k][1], c.corners[k][2], k + 1);
+    mesh.add_face_and_id(1, 2, 3, 4, 9)->setPrimary(true);
+    const std::string file = path(std::string("plane-") + c.name + ".su2");
+    ::unlink(file.c_str());
+    DriverSu2DataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    if (!c.written) {
+      try {
+        writer.Execute(false);
+        ADD_FAILURE() << "written: " << readFile(file);
+      } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("does not lie in a plane z = constant"), std::string::npos) << e.what();
+      }
+      EXPECT_FALSE(fileExists(file));
+      continue;
+    }
+    writer.Execute(false);
+    bool ok = false;
+    const std::string out = python(R"PY(
+import sys, meshio
+m = meshio.read(sys.argv[1], file_format='su2')
+print(m.points.shape[1], ' '.join(repr(float(v)) for b in m.cells if b.type == 'quad' for p in b.data[0] for v in m.points[p][:2]))
+)PY",
+                                   {file}, ok);
+    ASSERT_TRUE(ok) << out;
+    std::vector<std::string> t = tokens(lines(out).at(0), false);
+    ASSERT_EQ(t.size(), 9u) << out;
+    EXPECT_EQ(t[0], "2") << out;
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(std::stod(t[1 + 2 * k]), c.corners[k][0]) << out;
+      EXPECT_EQ(std::stod(t[2 + 2 * k]), c.corners[k][1]) << out;
+    }
+  }
+}
