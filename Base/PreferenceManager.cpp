@@ -285,9 +285,14 @@ int firstUnreadableLine(const QByteArray& text) {
   for (qsizetype i = 0; i < lines.size(); ++i) {
     QByteArray line = lines[i];
     if (line.endsWith('\r')) line.chop(1);
+    // The settings class passes over a byte order mark at the start of the file.
+    if (i == 0 && line.startsWith("\xef\xbb\xbf")) line.remove(0, 3);
     line = line.trimmed();
     if (line.isEmpty() && i + 1 == lines.size()) break;  // after the last line break
+    // A comment: the class skips a line of ';' to its end, and one of '#' without an entry on it,
+    // as it skips blank lines.
     bool readable = line.isEmpty() || line.startsWith(';') ||
+                    (line.startsWith('#') && !line.contains('=')) ||
                     (line.startsWith('[') && line.endsWith(']') && line.size() > 1);
     if (!readable && line.contains('=') && !line.contains('\0')) {
       // A backslash escapes the character after it (a quote among them); one at the end of the

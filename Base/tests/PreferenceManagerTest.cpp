@@ -554,6 +554,27 @@ TEST_F(PreferenceTest, DamagedFileIsKeptAsItWasAndNamedInAWarning) {
     }
   }
 
+  // Files written by hand that the settings class reads whole, comments and a byte order mark
+  // among them, load without a word and leave no copy.
+  const std::vector<std::pair<const char*, std::string>> sound = {
+      {"comments of either kind", "# written by hand\n[kvgeneral]\n  ; a comment\n#\nlanguage=fr\n"},
+      {"a byte order mark", "\xef\xbb\xbf[kvgeneral]\r\nlanguage=fr\r\n"},
+      {"a byte order mark before a comment", "\xef\xbb\xbf# hand\n[kvgeneral]\nlanguage=fr\n"},
+  };
+  for (const auto& [what, text] : sound) {
+    SCOPED_TRACE(what);
+    fs::remove(path_ + ".damaged");
+    writeFile(path_, text);
+    auto* recorder = new WarningRecorder;
+    Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
+    auto store = open();
+    const std::string warnings = recorder->warnings;
+    Viraz::MsgConsoleSingleton::Destruct();
+    EXPECT_EQ(warnings, "");
+    EXPECT_FALSE(fs::exists(path_ + ".damaged"));
+    EXPECT_EQ(store->getString(KV_SETTING::KV_GENERAL_LANGUAGE), "fr");
+  }
+
   // What the store writes back, and what it writes of values that need quoting and escapes,
   // loads without a word.
   {

@@ -38,6 +38,9 @@ constexpr std::size_t kRequestLineLimit = 1024 * 1024;
 constexpr std::size_t kMaxPending = 4;
 constexpr long long kHelloTimeoutMs = 10000;
 constexpr long long kSendTimeoutMs = 5000;
+// How long the last replies may take in all once the server stops: a peer that keeps taking a
+// little of them must not keep the server from ending.
+constexpr long long kStopDrainLimitMs = 15000;
 constexpr int kWaitMs = 100;
 
 volatile std::sig_atomic_t gStopSignal = 0;
@@ -579,10 +582,13 @@ int serve_ipc(const std::string& token, const char* portFilePath) {
     }
   }
 
-  // Let the last replies leave while their peer takes them, as while serving.
+  // Let the last replies leave while their peer takes them, as while serving, but no longer than
+  // the stop's own limit in all.
   if (session && session->hasOutput()) {
-    session->progressMs = nowMs();
-    while (session->hasOutput() && nowMs() - session->progressMs < kSendTimeoutMs) {
+    const long long stopMs = nowMs();
+    session->progressMs = stopMs;
+    while (session->hasOutput() && nowMs() - session->progressMs < kSendTimeoutMs &&
+           nowMs() - stopMs < kStopDrainLimitMs) {
       pollfd wait{session->fd, POLLOUT, 0};
       if (poll(&wait, 1, kWaitMs) < 0 && errno != EINTR) break;
       if (!session->flush()) break;

@@ -138,6 +138,21 @@ TEST(LocalServerInProcess, LargeReplyReachesAClientThatReadsWithPauses) {
   EXPECT_TRUE(QJsonDocument::fromJson(lines.value("after").toString().toUtf8()).object().value("ok").toBool());
 }
 
+// A peer that quits and asks for a large reply in one write, then takes a little of that last
+// reply at a time, never pausing as long as the send time-out: the server still ends within its
+// stop limit, rather than for as long as the peer keeps reading.
+TEST(LocalServerInProcess, StoppingIsNotHeldByAPeerThatReadsALittleAtATime) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
+  enginetest::ensureEngine();
+  ASSERT_EQ(KvEngine_register_method("test.server.large.last", 1, nullptr, answersLarge), 0);
+  const QJsonObject lines = servedScenario("inprocess-trickle", "trickle_reader");
+  EXPECT_TRUE(lines.value("hello").toString().contains("\"ok\":true"));
+  // The peer took bytes all along and saw the port file go, well before its 40 s were up.
+  EXPECT_GT(lines.value("received").toInteger(), 0);
+  ASSERT_TRUE(lines.value("stopped_after").isDouble()) << "received " << lines.value("received").toInteger();
+  EXPECT_LT(lines.value("stopped_after").toDouble(), 30.0);
+}
+
 // Peers that come and go while others wait for their hello: the server, built here with the
 // standard library's bounds checks, keeps each peer's own wait report through the round.
 TEST(LocalServerInProcess, PeersComingAndGoingInOneRound) {

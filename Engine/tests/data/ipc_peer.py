@@ -1,6 +1,7 @@
 # A peer of KvmCli's local server: reads the port file, runs one scenario against the server
 # on 127.0.0.1 and prints what it saw as one JSON object.
 import json
+import os
 import socket
 import sys
 import time
@@ -237,6 +238,35 @@ elif SCENARIO == "slow_reader":
     out["id"] = reply.get("id")
     out["length"] = len(reply.get("result", {}).get("text", ""))
     out["after"] = p.request('{"id":2,"method":"engine.ping"}')
+elif SCENARIO == "trickle_reader":
+    # Quits and asks, in the same write, for a reply far larger than the socket buffers, which is
+    # answered on stopping; then takes 64 KiB of it every 2 s (400 s for all of it), for 40 s at
+    # most.
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 65536)
+    s.settimeout(15)
+    s.connect(("127.0.0.1", PORT))
+    p = Peer(s)
+    out["hello"] = p.hello()
+    p.send('{"id":1,"method":"engine.quit"}\n'
+           '{"id":2,"method":"test.server.large.last","args":{"n":12000000}}\n')
+    start = time.monotonic()
+    received = 0
+    out["stopped_after"] = None
+    while time.monotonic() - start < 40:
+        time.sleep(2)
+        if not os.path.exists(PORT_FILE):
+            # The server removes its port file once it has stopped.
+            out["stopped_after"] = time.monotonic() - start
+            break
+        try:
+            chunk = p.s.recv(65536)
+        except (ConnectionResetError, socket.timeout):
+            break
+        if not chunk:
+            break
+        received += len(chunk)
+    out["received"] = received
 elif SCENARIO == "zero_names":
     p = Peer()
     out["hello"] = p.hello()
