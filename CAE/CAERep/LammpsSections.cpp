@@ -109,7 +109,7 @@ std::string gravityFix(const CAEBodyC& body, const BCEntry* row, bool planar) {
   // part is left out, as of every 2D motion.
   auto load = [](double v) { return kvUnit::isInvalidValue(v) ? 0.0 : v; };
   double x = load(row->values[0]), y = load(row->values[1]), z = planar ? 0.0 : load(row->values[2]);
-  double g = std::sqrt(x * x + y * y + z * z);
+  const double g = std::hypot(x, y, z);
   if (!std::isfinite(g)) return {};
   if (g != 0.0)
     return fix + " all gravity " + number(g) + " vector " + number(x / g) + " " + number(y / g) + " " + number(z / g);

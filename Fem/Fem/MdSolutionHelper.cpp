@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -51,6 +53,12 @@ struct LogEnd {
   /// A thermo table is not followed by the "Loop time" line with which LAMMPS ends every run:
   /// the run was killed or crashed while it ran, and its log stops where it stood.
   bool unfinished = false;
+  /// The first thermo row holding a value that is not finite (a run whose atoms overlap or
+  /// whose time step is too large for its forces): its step, the column and the value as
+  /// LAMMPS printed them; empty when every row is finite. LAMMPS runs on through such rows
+  /// until an atom's position turns out not to be a number, and ends normally when the run ends
+  /// before that is checked.
+  std::string badStep, badColumn, badValue;
 };
 
 /// Every token is a number in the "C" notation ("-nan" and "inf" of a run gone wrong included).
@@ -68,6 +76,8 @@ LogEnd endOfLog(const QString& path) {
   std::ifstream in(QFile::encodeName(path).constData(), std::ios::binary);
   std::string line;
   std::size_t headerColumns = 0;  // the column count of a header on the line before
+  std::vector<std::string> columns;  // the header of the table being read, empty outside one
+  std::vector<std::string> lastHeader;  // the words of the last line that may be a header
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.rfind("ERROR: ", 0) == 0 || line.rfind("ERROR on proc ", 0) == 0) {
@@ -83,9 +93,28 @@ LogEnd endOfLog(const QString& path) {
     // first row (an echoed comment that names a step is followed by none).
     if (line.rfind("Per MPI rank memory allocation", 0) == 0 || line.rfind("Memory usage per processor", 0) == 0)
       end.unfinished = true;
-    if (headerColumns > 0 && tokens.size() == headerColumns && allNumbers(tokens)) end.unfinished = true;
+    if (headerColumns > 0 && tokens.size() == headerColumns && allNumbers(tokens)) {
+      end.unfinished = true;
+      columns = lastHeader;
+    }
+    if (!columns.empty() && end.badStep.empty() && tokens.size() == columns.size() && allNumbers(tokens)) {
+      for (std::size_t c = 0; c < tokens.size(); ++c) {
+        double v = 0;
+        std::from_chars(tokens[c].data(), tokens[c].data() + tokens[c].size(), v);
+        if (std::isfinite(v)) continue;
+        const auto step = std::find(columns.begin(), columns.end(), "Step");
+        end.badStep = tokens[step != columns.end() ? static_cast<std::size_t>(step - columns.begin()) : 0];
+        end.badColumn = columns[c];
+        end.badValue = tokens[c];
+        break;
+      }
+    }
     headerColumns = line.find("Step") != std::string::npos && tokens.size() >= 2 ? tokens.size() : 0;
-    if (line.rfind("Loop time of ", 0) == 0) end.unfinished = false;
+    if (headerColumns > 0) lastHeader = tokens;
+    if (line.rfind("Loop time of ", 0) == 0) {
+      end.unfinished = false;
+      columns.clear();
+    }
   }
   // A log that ends on a table's header was cut before the run's first row: LAMMPS ends every
   // log of a run that stopped by itself with lines after its table.
@@ -299,6 +328,12 @@ bool MdSolutionHelper::readLammpsLog(const QString& folder) {
   if (!end.error.empty()) {
     Viraz::MsgConsoleSingleton::Instance().Error("Error: the LAMMPS run of %s stopped: %s\n", path.toUtf8().constData(),
                                                  end.error.c_str());
+    return false;
+  }
+  if (!end.badStep.empty()) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: the LAMMPS run of %s went unstable: its thermo values are not finite from step %s (%s is %s).\n",
+        path.toUtf8().constData(), end.badStep.c_str(), end.badColumn.c_str(), end.badValue.c_str());
     return false;
   }
   if (end.unfinished) {

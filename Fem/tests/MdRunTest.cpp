@@ -1046,6 +1046,31 @@ TEST_F(MdRunTest, AnLjLatticeSolvedByLammpsReadsItsLogAndDump) {
   EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS);
 }
 
+// Atoms on top of one another meet with infinite forces: lmp logs rows that are not numbers and,
+// when the run ends before it checks the atoms' positions, ends normally without an error line.
+// Such a run is no solved run, and the failure names the step from which its values are lost.
+TEST_F(MdRunTest, ARunWhoseThermoValuesAreNotFiniteFailsNamingItsFirstSuchStep) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  addLatticeBox(5.0);
+  addLatticeBox(5.0, "The same block again")->SimulationBox.set_value(false);
+  ljSettings(0.005);
+  md->check_input();
+  ASSERT_EQ(geometry->getObjectState(), Interface::Valid);
+  ASSERT_EQ(study->getObjectState(), Interface::Valid);
+  femtest::ConsoleCapture console;
+  solution->solve();
+  const std::string log = femtest::fileText((projectFolder() + "/log.lammps").toStdString());
+  ASSERT_NE(log.find("Created 500 atoms"), std::string::npos) << log;
+  ASSERT_EQ(log.find("ERROR"), std::string::npos) << log;
+  ASSERT_NE(log.find("Loop time of "), std::string::npos) << log;
+  ASSERT_TRUE(log.find("nan ") != std::string::npos || log.find("inf ") != std::string::npos) << log;
+  EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_FAILED) << console.transcript();
+  EXPECT_EQ(solution->getObjectState(), Interface::Error);
+  EXPECT_TRUE(console.anyErrorContains("not finite from step 0 (")) << console.transcript();
+  for (const std::string& text : console.logs) EXPECT_EQ(text.find("Solved successfully"), std::string::npos) << text;
+  for (const std::string& text : console.messages) EXPECT_EQ(text.find("Solved successfully"), std::string::npos) << text;
+}
+
 // A run that LAMMPS stops on an error (its "ERROR: ..." line, then status 1) is a failure that
 // says LAMMPS's own reason, where it said only "the solver ended with status 1". A part named
 // like LAMMPS's error lines is echoed in a comment of the input, which is no error line: its run
@@ -1527,6 +1552,22 @@ TEST_F(MdRunTest, ARunThatLammpsStoppedOnAnErrorOrThatWasCutShortIsRefused) {
       {"LAMMPS (29 Sep 2021 - Update 2)\n" + memory + rows.substr(rows.find("Step")) + loop, nullptr},
       // An echoed comment that names a step after the last run opens no table.
       {rows + loop + "# Step 3: the final state\nwrite_data final.data\nTotal wall time: 0:00:01\n", nullptr},
+      // Rows whose values are not finite, in whatever spelling the C library gives them, name
+      // the first such row's step, its column and value; a later finite row does not mend it.
+      {rows + "      20         -nan   -4.7955425    2.5087600         -nan     5.670064    592.27671 \n" + loop,
+       "not finite from step 20 (Temp is -nan)"},
+      {"LAMMPS (29 Sep 2021 - Update 2)\n" + memory + header +
+           "       0            3          inf            0          inf         -nan    592.27671 \n"
+           "       5            3   -6.7733681            0   -2.2823681   -3.7027542    592.27671 \n" + loop,
+       "not finite from step 0 (PotEng is inf)"},
+      {"LAMMPS (29 Sep 2021 - Update 2)\n" + memory + "Time PotEng Step \n" + "0.005 -INF 1 \n" + loop,
+       "not finite from step 1 (PotEng is -INF)"},
+      // In the second of two runs, and in a run that did not finish.
+      {rows + loop + "run 10\n" + memory + header + "      20 nan 1 1 1 1 1 \n" + loop,
+       "not finite from step 20 (Temp is nan)"},
+      {rows + "      20 1 1 1 NaN 1 1 \n", "not finite from step 20 (TotEng is NaN)"},
+      // The words "nan" and "inf" outside a table's rows are no values of the run.
+      {rows + loop + "print \"nan inf\"\nnan inf\n" + "Total wall time: 0:00:01\n", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.log);

@@ -303,6 +303,24 @@ TEST(Lammps, PotentialAndConditionCommands) {
   gravity.allBodies = true;
   EXPECT_EQ(write([&](std::ofstream& o) { gravity.writeToLammps(o, 1.0); }), "fix          4 all gravity 9.81 vector 0 0 -1\n");
 
+  // A gravity of any finite size keeps its magnitude and direction: the squares of its
+  // components overflowed above 1e154, which dropped the fix without a word, and underflowed
+  // below 1e-154, which wrote a gravity of 0.
+  struct Pull {
+    std::vector<double> values;
+    const char* fix;
+  };
+  for (const Pull& p : {Pull{{0.0, 0.0, -1e200}, "gravity 1e+200 vector 0 0 -1\n"},
+                        Pull{{3e200, 0.0, 4e200}, "gravity 5e+200 vector 0.6 0 0.8\n"},
+                        Pull{{3e-170, 0.0, -4e-170}, "gravity 5e-170 vector 0.6 0 -0.8\n"},
+                        Pull{{1e308, 1e308, 0.0}, "gravity 1.4142135623731e+308 vector 0.707106781186547 0.707106781186547 0\n"}}) {
+    CAEBodyC pull(4);
+    pull.setCombo(4, "g", BC_EARTH_GRAVITY, 0);
+    pull.allBodies = true;
+    pull.addStep(1, 1.0, {true, true, true}, p.values, kvGph::ConditionStepValue);
+    EXPECT_EQ(write([&](std::ofstream& o) { pull.writeToLammps(o, 1.0); }), std::string("fix          4 all ") + p.fix);
+  }
+
   CAEBC wall(6, "wall", BC_EULER_WALL, 1);
   std::vector<double> coefficients{1000, 50, 0.5, 1}, bounds{kvUnit::invalidValue(), 10};
   std::vector<std::string> styles{"zplane"};
