@@ -52,7 +52,12 @@ TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
     std::ofstream& out = file.stream();
     const SolverMesh::ElementsByDimension all = SolverMesh::collect_elements(*myMesh);
     int dim = all.top();
-    if (dim == 0) dim = myMesh->get_dimension() == 2 ? 2 : 3;
+    // A mesh of no element (a part left unmeshed, or meshed to nothing) gives SU2 no cell to
+    // solve on: a file of no cell and no point would pass for the input of a run.
+    if (dim == 0)
+      throw std::runtime_error(location() + "Error: SU2 export: the mesh holds no element (" +
+                               std::to_string(myMesh->get_number_of_nodes()) +
+                               " nodes); an SU2 mesh needs cells of 2-D or 3-D. Mesh the parts first.");
     // SU2 reads planar and solid meshes only: a file of lines would have to leave its points out.
     if (dim == 1)
       throw std::runtime_error(location() + "Error: SU2 export: the mesh holds only its " + std::to_string(all.of[1].size()) +
