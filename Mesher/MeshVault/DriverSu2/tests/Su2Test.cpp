@@ -423,3 +423,40 @@ print(len(m.points), ' '.join('%s:%d' % (b.type, len(b.data)) for b in m.cells))
     EXPECT_EQ(lines(out).at(0), "4 tetra:1") << out;
   }
 }
+
+// Each refusal names the source line of its own throw, so that a trace tells them apart.
+TEST(Su2Driver, EachRefusalNamesItsOwnSourceLine) {
+  KMESHDataMesh empty(1, true), edges(2, true), tilted(3, true), zeroGroup(4, true);
+  for (int k = 1; k <= 3; ++k) edges.add_node_and_id(k, 0, 0, k);
+  edges.add_edge_and_id(1, 2, 4)->setPrimary(true);
+  const double at[4][3] = {{0, 0, 0}, {2, 0, 2}, {2, 1, 2}, {0, 1, 0}};
+  for (int k = 0; k < 4; ++k) tilted.add_node_and_id(at[k][0], at[k][1], at[k][2], k + 1);
+  tilted.add_face_and_id(1, 2, 3, 4, 9)->setPrimary(true);
+  const double tet[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int k = 0; k < 4; ++k) zeroGroup.add_node_and_id(tet[k][0], tet[k][1], tet[k][2], k + 1);
+  zeroGroup.add_volume_and_id(1, 2, 3, 4, 5);
+  zeroGroup.add_face_and_id(1, 2, 3, 6);
+  KMESHDataGroup zero(0, &zeroGroup, KMDataElem_Face);
+  zero.add_id(6);
+  const std::pair<const char*, KMESHDataMesh*> cases[] = {
+      {"no element", &empty}, {"edges alone", &edges}, {"off a plane z = constant", &tilted}, {"group id 0", &zeroGroup}};
+  std::map<std::string, std::string> lineOf;
+  for (const auto& [name, mesh] : cases) {
+    SCOPED_TRACE(name);
+    DriverSu2DataWriteMesh writer;
+    writer.set_file_name(path("refusal.su2"));
+    writer.set_mesh(mesh);
+    if (mesh == &zeroGroup) writer.add_mesh_bc_group(&zero);
+    try {
+      writer.Execute(false);
+      ADD_FAILURE() << "written";
+    } catch (const std::runtime_error& e) {
+      const std::string text = e.what();
+      const std::size_t open = text.find('['), close = text.find("]::");
+      ASSERT_TRUE(open != std::string::npos && close != std::string::npos && open < close) << text;
+      const std::string line = text.substr(open + 1, close - open - 1);
+      for (const auto& [other, seen] : lineOf) EXPECT_NE(line, seen) << text << " names the line of: " << other;
+      lineOf[name] = line;
+    }
+  }
+}
