@@ -18,6 +18,9 @@ namespace {
 
 const char* kFormat = "SU2";
 
+// The prefix of a refusal: this file and the line of the throw.
+#define SU2_LOCATION() MeshVaultUtils::location(__FILE__, __LINE__)
+
 // VTK's cell type of the linear shape; 0 when SU2 has none.
 int su2Type(Shape linear) {
   switch (linear) {
@@ -31,8 +34,6 @@ int su2Type(Shape linear) {
     default: return 0;
   }
 }
-
-std::string location() { return MeshVaultUtils::location(__FILE__, __LINE__); }
 
 const char* dimensionName(int d) { return d == 3 ? "volumes" : d == 2 ? "faces" : "edges"; }
 
@@ -52,10 +53,15 @@ TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
     std::ofstream& out = file.stream();
     const SolverMesh::ElementsByDimension all = SolverMesh::collect_elements(*myMesh);
     int dim = all.top();
-    if (dim == 0) dim = myMesh->get_dimension() == 2 ? 2 : 3;
+    // A mesh of no element (a part left unmeshed, or meshed to nothing) gives SU2 no cell to
+    // solve on: a file of no cell and no point would pass for the input of a run.
+    if (dim == 0)
+      throw std::runtime_error(SU2_LOCATION() + "Error: SU2 export: the mesh holds no element (" +
+                               std::to_string(myMesh->get_number_of_nodes()) +
+                               " nodes); an SU2 mesh needs cells of 2-D or 3-D. Mesh the parts first.");
     // SU2 reads planar and solid meshes only: a file of lines would have to leave its points out.
     if (dim == 1)
-      throw std::runtime_error(location() + "Error: SU2 export: the mesh holds only its " + std::to_string(all.of[1].size()) +
+      throw std::runtime_error(SU2_LOCATION() + "Error: SU2 export: the mesh holds only its " + std::to_string(all.of[1].size()) +
                                " primary edges; SU2 meshes are 2-D or 3-D.");
     for (int d = 1; d < dim; ++d)
       if (!all.of[d].empty())
@@ -89,7 +95,7 @@ TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
       take(e, &cells, cornered);
     }
     if (!missing.empty())
-      throw std::runtime_error(location() + "Error: SU2 export: SU2 has no cell for " + missing.text() + ".");
+      throw std::runtime_error(SU2_LOCATION() + "Error: SU2 export: SU2 has no cell for " + missing.text() + ".");
 
     // Markers: the boundary groups of the dimension below, first of an id wins.
     std::map<int, su2Mesh2417::Su2RecordData> markers;
@@ -99,7 +105,7 @@ TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
     for (const KMESHDataGroupBase* g : myBCGroups) {
       if (!g) continue;
       if (g->get_id() == 0)
-        throw std::runtime_error(location() + "Error: SU2 export: group " + g->get_internal_name() + " has the id 0.");
+        throw std::runtime_error(SU2_LOCATION() + "Error: SU2 export: group " + g->get_internal_name() + " has the id 0.");
       if (markers.count(g->get_id())) continue;
       if (g->get_type() != boundaryKind) {
         warnings.push_back("SU2 export: group " + g->get_internal_name() + " holds no " +
@@ -112,7 +118,7 @@ TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
         if (const KMDataMeshElem* e = it->next()) take(e, &list, markerCornered);
     }
     if (!missing.empty())
-      throw std::runtime_error(location() + "Error: SU2 export: SU2 has no boundary element for " + missing.text() + ".");
+      throw std::runtime_error(SU2_LOCATION() + "Error: SU2 export: SU2 has no boundary element for " + missing.text() + ".");
     if (!cornered.empty() || !markerCornered.empty())
       warnings.push_back("SU2 export: " + (cornered.empty() ? markerCornered.text() : cornered.text()) +
                          " written by their corners (SU2 meshes are linear)");
@@ -141,7 +147,7 @@ TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
       if (!first) {
         const double size = std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
         if (high[2] - low[2] > 1e-6 * size)
-          throw std::runtime_error(location() + "Error: SU2 export: the 2-D mesh does not lie in a plane z = constant (its z runs from " +
+          throw std::runtime_error(SU2_LOCATION() + "Error: SU2 export: the 2-D mesh does not lie in a plane z = constant (its z runs from " +
                                    MeshVaultUtils::real(low[2]) + " to " + MeshVaultUtils::real(high[2]) +
                                    "); an SU2 mesh of two dimensions holds x and y alone.");
       }
@@ -183,7 +189,7 @@ TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
         }
       su2Mesh2417::write_stream(out, markers);
     }
-    file.commit(location(), "Error: the SU2 mesh file " + myFile + " could not be written.");
+    file.commit(SU2_LOCATION(), "Error: the SU2 mesh file " + myFile + " could not be written.");
   } catch (...) {
     SolverMesh::rethrow_traced(&file);
   }

@@ -374,3 +374,89 @@ print(m.points.shape[1], ' '.join(repr(float(v)) for b in m.cells if b.type == '
     }
   }
 }
+
+// A mesh that gives SU2 no cell (an unmeshed or emptied part, a cloud of nodes) is refused with
+// no file, whatever its nodes; one cell makes a file that meshio reads.
+TEST(Su2Driver, AMeshOfNoElementIsRefused) {
+  struct Case {
+    const char* name;
+    int dimension;
+    int nodes;
+    bool tetrahedron;
+  };
+  const Case cases[] = {
+      {"nothing", 3, 0, false}, {"nothing-2d", 2, 0, false}, {"nodes", 3, 4, false}, {"tet", 3, 4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KMESHDataMesh mesh(1, true);
+    mesh.set_dimension(c.dimension);
+    const double at[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int k = 0; k < c.nodes; ++k) mesh.add_node_and_id(at[k][0], at[k][1], at[k][2], k + 1);
+    if (c.tetrahedron) mesh.add_volume_and_id(1, 2, 3, 4, 5);
+    KMESHDataGroup nodes(3, &mesh, KMDataElem_Node);
+    for (int k = 0; k < c.nodes; ++k) nodes.add_id(k + 1);
+    const std::string file = path(std::string("empty-") + c.name + ".su2");
+    ::unlink(file.c_str());
+    DriverSu2DataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    if (c.nodes > 0) writer.add_mesh_bc_group(&nodes);
+    if (!c.tetrahedron) {
+      try {
+        writer.Execute(false);
+        ADD_FAILURE() << "written: " << readFile(file);
+      } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("holds no element"), std::string::npos) << e.what();
+      }
+      EXPECT_FALSE(fileExists(file));
+      continue;
+    }
+    writer.Execute(false);
+    bool ok = false;
+    const std::string out = python(R"PY(
+import sys, meshio
+m = meshio.read(sys.argv[1], file_format='su2')
+print(len(m.points), ' '.join('%s:%d' % (b.type, len(b.data)) for b in m.cells))
+)PY",
+                                   {file}, ok);
+    ASSERT_TRUE(ok) << out;
+    EXPECT_EQ(lines(out).at(0), "4 tetra:1") << out;
+  }
+}
+
+// Each refusal names the source line of its own throw, so that a trace tells them apart.
+TEST(Su2Driver, EachRefusalNamesItsOwnSourceLine) {
+  KMESHDataMesh empty(1, true), edges(2, true), tilted(3, true), zeroGroup(4, true);
+  for (int k = 1; k <= 3; ++k) edges.add_node_and_id(k, 0, 0, k);
+  edges.add_edge_and_id(1, 2, 4)->setPrimary(true);
+  const double at[4][3] = {{0, 0, 0}, {2, 0, 2}, {2, 1, 2}, {0, 1, 0}};
+  for (int k = 0; k < 4; ++k) tilted.add_node_and_id(at[k][0], at[k][1], at[k][2], k + 1);
+  tilted.add_face_and_id(1, 2, 3, 4, 9)->setPrimary(true);
+  const double tet[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int k = 0; k < 4; ++k) zeroGroup.add_node_and_id(tet[k][0], tet[k][1], tet[k][2], k + 1);
+  zeroGroup.add_volume_and_id(1, 2, 3, 4, 5);
+  zeroGroup.add_face_and_id(1, 2, 3, 6);
+  KMESHDataGroup zero(0, &zeroGroup, KMDataElem_Face);
+  zero.add_id(6);
+  const std::pair<const char*, KMESHDataMesh*> cases[] = {
+      {"no element", &empty}, {"edges alone", &edges}, {"off a plane z = constant", &tilted}, {"group id 0", &zeroGroup}};
+  std::map<std::string, std::string> lineOf;
+  for (const auto& [name, mesh] : cases) {
+    SCOPED_TRACE(name);
+    DriverSu2DataWriteMesh writer;
+    writer.set_file_name(path("refusal.su2"));
+    writer.set_mesh(mesh);
+    if (mesh == &zeroGroup) writer.add_mesh_bc_group(&zero);
+    try {
+      writer.Execute(false);
+      ADD_FAILURE() << "written";
+    } catch (const std::runtime_error& e) {
+      const std::string text = e.what();
+      const std::size_t open = text.find('['), close = text.find("]::");
+      ASSERT_TRUE(open != std::string::npos && close != std::string::npos && open < close) << text;
+      const std::string line = text.substr(open + 1, close - open - 1);
+      for (const auto& [other, seen] : lineOf) EXPECT_NE(line, seen) << text << " names the line of: " << other;
+      lineOf[name] = line;
+    }
+  }
+}
