@@ -125,9 +125,10 @@ S, ENER
 *END STEP
 )";
 
-/// A cantilever of three steel cubes fixed at its root, its tip loaded along all three axes and
-/// then the other way with other loads, so every component changes sign between the steps.
-const char* const kCantilever = R"(*NODE
+/// Three unit cubes in a row along x of the element type given, ROOT their face at x = 0 and TIP
+/// the face at x = 3.
+std::string threeCubes(const char* type) {
+  return std::string(R"(*NODE
 1, 0, 0, 0
 2, 0, 1, 0
 3, 0, 1, 1
@@ -144,7 +145,7 @@ const char* const kCantilever = R"(*NODE
 14, 3, 1, 0
 15, 3, 1, 1
 16, 3, 0, 1
-*ELEMENT, TYPE=C3D8, ELSET=EALL
+*ELEMENT, TYPE=)") + type + R"(, ELSET=EALL
 1, 1, 2, 3, 4, 5, 6, 7, 8
 2, 5, 6, 7, 8, 9, 10, 11, 12
 3, 9, 10, 11, 12, 13, 14, 15, 16
@@ -152,7 +153,12 @@ const char* const kCantilever = R"(*NODE
 1, 2, 3, 4
 *NSET, NSET=TIP
 13, 14, 15, 16
-*MATERIAL, NAME=STEEL
+)";
+}
+
+/// A cantilever of three steel cubes fixed at its root, its tip loaded along all three axes and
+/// then the other way with other loads, so every component changes sign between the steps.
+const std::string kCantilever = threeCubes("C3D8") + R"(*MATERIAL, NAME=STEEL
 *ELASTIC
 210000., 0.3
 *SOLID SECTION, ELSET=EALL, MATERIAL=STEEL
@@ -186,32 +192,7 @@ S, E
 
 /// The cantilever's mesh as conduction elements, its root held at 0 and two tip nodes at other
 /// temperatures in each step.
-const char* const kHotBar = R"(*NODE
-1, 0, 0, 0
-2, 0, 1, 0
-3, 0, 1, 1
-4, 0, 0, 1
-5, 1, 0, 0
-6, 1, 1, 0
-7, 1, 1, 1
-8, 1, 0, 1
-9, 2, 0, 0
-10, 2, 1, 0
-11, 2, 1, 1
-12, 2, 0, 1
-13, 3, 0, 0
-14, 3, 1, 0
-15, 3, 1, 1
-16, 3, 0, 1
-*ELEMENT, TYPE=DC3D8, ELSET=EALL
-1, 1, 2, 3, 4, 5, 6, 7, 8
-2, 5, 6, 7, 8, 9, 10, 11, 12
-3, 9, 10, 11, 12, 13, 14, 15, 16
-*NSET, NSET=ROOT
-1, 2, 3, 4
-*NSET, NSET=TIP
-13, 14, 15, 16
-*MATERIAL, NAME=STEEL
+const std::string kHotBar = threeCubes("DC3D8") + R"(*MATERIAL, NAME=STEEL
 *CONDUCTIVITY
 50.
 *SOLID SECTION, ELSET=EALL, MATERIAL=STEEL
@@ -725,7 +706,7 @@ void expectKindsShowTheFrd(Fem::ProjectFem* fem, Fem::FemSolution* solution, con
 // a project of millimetre-tonne-second (or metre-kilogram-second) units, and as they are
 // without a deck.
 TEST_F(FemTest, StructuralKindsShowTheExtremesOfTheFrdsNodalValues) {
-  const fs::path frd = runCcx(scratch("ccx-cantilever"), "beam", kCantilever);
+  const fs::path frd = runCcx(scratch("ccx-cantilever"), "beam", kCantilever.c_str());
   ASSERT_FALSE(frd.empty());
   expectKindsShowTheFrd(
       fem, solution, frd,
@@ -749,7 +730,7 @@ TEST_F(FemTest, StructuralKindsShowTheExtremesOfTheFrdsNodalValues) {
 // in standard mm-t-s units, mW/mm² in consistent ones; a mm-t-s deck's flux is in mW/mm²).
 TEST_F(FemTest, ThermalKindsShowTheExtremesOfTheFrdsNodalValues) {
   fem->PhysicsType.set_value_no_event(1);  // thermal
-  const fs::path frd = runCcx(scratch("ccx-hot-bar"), "bar", kHotBar);
+  const fs::path frd = runCcx(scratch("ccx-hot-bar"), "bar", kHotBar.c_str());
   ASSERT_FALSE(frd.empty());
   expectKindsShowTheFrd(fem, solution, frd,
                         {

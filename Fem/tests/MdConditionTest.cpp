@@ -1201,6 +1201,31 @@ TEST_F(MdConditionTest, PouringNeedsAPartGravityAndSphericalAtoms) {
   md->Dimension.set_value(1L);
 }
 
+namespace {
+
+/// The pouring's check accepts it or not, as said; where lmp is at hand, it pours the count asked
+/// into the box, in its first insertion, exactly for what the check accepts.
+void expectPouredAsChecked(Md::MdDCPourParticles& pour, const Geom::ShapeBox& box, long particles, bool accepted,
+                           bool lammps) {
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(pour.check_input(), accepted ? 3 : 2);
+  EXPECT_EQ(console.errors.empty(), accepted) << console.transcript();
+  kvCAE::CAEBodyC record(pour.getObjectId());
+  ASSERT_TRUE(pour.getDCValues(&record));
+  const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+  if (!lammps) return;
+  const LammpsRun run = runLammps("units lj\natom_style sphere\nboundary p p f\ncomm_modify vel yes\n"
+                                  "region box block -20 20 -20 20 -20 20\ncreate_box 1 box\nregion ID_" +
+                                  std::to_string(box.getObjectId()) +
+                                  " block 0 10 0 10 0 10 units box\npair_style gran/hooke 2000 NULL 50 NULL 0.5 0\n"
+                                  "pair_coeff * *\nfix 1 all nve/sphere\nfix 2 all gravity 1 vector 0 0 -1\n" +
+                                  fix + "run 1\n");
+  const bool asAsked = run.ok && run.output.find(" with " + std::to_string(particles) + " atoms") != std::string::npos;
+  EXPECT_EQ(asAsked, accepted) << fix << run.output.substr(run.output.size() > 1500 ? run.output.size() - 1500 : 0);
+}
+
+}  // namespace
+
 // LAMMPS reads the particle count and the attempts per particle as ints and divides by the
 // attempts: the check passes what lmp pours as asked and refuses what it does not (4294967297
 // particles poured as one, no attempt a crash on a division by zero).
@@ -1221,23 +1246,7 @@ TEST_F(MdConditionTest, APouringsCountsAreThoseLammpsPoursBy) {
     SCOPED_TRACE(std::to_string(c.particles) + " particles, " + std::to_string(c.attempts) + " attempts");
     pour->NumberOfParticles.set_value(c.particles);
     pour->MaxNumberOfAttempts.set_value(c.attempts);
-    femtest::ConsoleCapture console;
-    EXPECT_EQ(pour->check_input(), c.accepted ? 3 : 2);
-    EXPECT_EQ(console.errors.empty(), c.accepted) << console.transcript();
-    kvCAE::CAEBodyC record(pour->getObjectId());
-    ASSERT_TRUE(pour->getDCValues(&record));
-    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
-    if (!lammps) continue;
-    const LammpsRun run = runLammps("units lj\natom_style sphere\nboundary p p f\ncomm_modify vel yes\n"
-                                    "region box block -20 20 -20 20 -20 20\ncreate_box 1 box\nregion ID_" +
-                                    std::to_string(box->getObjectId()) +
-                                    " block 0 10 0 10 0 10 units box\npair_style gran/hooke 2000 NULL 50 NULL 0.5 0\n"
-                                    "pair_coeff * *\nfix 1 all nve/sphere\nfix 2 all gravity 1 vector 0 0 -1\n" +
-                                    fix + "run 1\n");
-    // lmp pours the count asked, in its first insertion, only for what the check passes.
-    const bool asAsked =
-        run.ok && run.output.find(" with " + std::to_string(c.particles) + " atoms") != std::string::npos;
-    EXPECT_EQ(asAsked, c.accepted) << fix << run.output.substr(run.output.size() > 1500 ? run.output.size() - 1500 : 0);
+    expectPouredAsChecked(*pour, *box, c.particles, c.accepted, lammps);
   }
 }
 
@@ -1309,22 +1318,7 @@ TEST_F(MdConditionTest, APouringsVolumeFractionAndCountAreOnesLammpsPoursBy) {
     SCOPED_TRACE(std::to_string(c.particles) + " particles, fraction " + std::to_string(c.fraction));
     pour->NumberOfParticles.set_value(c.particles);
     pour->VolumeFraction.set_value(c.fraction);
-    femtest::ConsoleCapture console;
-    EXPECT_EQ(pour->check_input(), c.accepted ? 3 : 2);
-    EXPECT_EQ(console.errors.empty(), c.accepted) << console.transcript();
-    kvCAE::CAEBodyC record(pour->getObjectId());
-    ASSERT_TRUE(pour->getDCValues(&record));
-    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
-    if (!lammps) continue;
-    const LammpsRun run = runLammps("units lj\natom_style sphere\nboundary p p f\ncomm_modify vel yes\n"
-                                    "region box block -20 20 -20 20 -20 20\ncreate_box 1 box\nregion ID_" +
-                                    std::to_string(box->getObjectId()) +
-                                    " block 0 10 0 10 0 10 units box\npair_style gran/hooke 2000 NULL 50 NULL 0.5 0\n"
-                                    "pair_coeff * *\nfix 1 all nve/sphere\nfix 2 all gravity 1 vector 0 0 -1\n" +
-                                    fix + "run 1\n");
-    const bool asAsked =
-        run.ok && run.output.find(" with " + std::to_string(c.particles) + " atoms") != std::string::npos;
-    EXPECT_EQ(asAsked, c.accepted) << fix << run.output.substr(run.output.size() > 1500 ? run.output.size() - 1500 : 0);
+    expectPouredAsChecked(*pour, *box, c.particles, c.accepted, lammps);
   }
 }
 
