@@ -704,6 +704,23 @@ class StudySolveTest : public MeshGroupTest {
   std::vector<double> nodal(unsigned set, const char* name) const {
     return femtest::nodalResult(solution->getObjectId(), set, name);
   }
+  /// Rollers under the box and a pull on its top whose force each step takes from its table (row
+  /// 0 the start, row k the end of step k).
+  void pullByStep(Obj::ProjectObject* box, double top, const double (&force)[6]) {
+    Fem::FemBCForce* pull = rollersAndTopPull(box, top, 0.0);
+    pull->ForceZ.setLoadValueType(kvGph::Tabular);
+    kvGph::EditorCoreData* loads = pull->getCoreTableData();
+    ASSERT_TRUE(loads && loads->rowCount() == 6);
+    for (int row = 0; row < 6; ++row) loads->setDataByRowColumn(row, loads->getYAxisColumn(2), force[row]);
+  }
+  /// The highest vertical displacement of the set is the rise (none where the rise is 0).
+  void expectTopRise(unsigned set, double rise) const {
+    const std::vector<double> w = nodal(set, "W");
+    ASSERT_FALSE(w.empty());
+    const double top = *std::max_element(w.begin(), w.end());
+    if (rise == 0.0) EXPECT_NEAR(top, 0.0, 1e-15);
+    else EXPECT_NEAR(top, rise, 1e-3 * rise);
+  }
   /// Reads the last solve's results in the study folder into the hub: ccx's .frd, or the newest
   /// result file of our FrontISTR program; false, with a failure, where there is none.
   bool readStudyResults(bool frontIstr) {
@@ -11463,11 +11480,7 @@ TEST_F(StudySolveTest, FiveLoadStepsOfTheirOwnLengthsEachTakeTheirOwnTimeLineAnd
   settings->CurrentStep.set_value(3L);
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
-  Fem::FemBCForce* pull = rollersAndTopPull(box, L, 0.0);
-  pull->ForceZ.setLoadValueType(kvGph::Tabular);
-  kvGph::EditorCoreData* loads = pull->getCoreTableData();
-  ASSERT_TRUE(loads && loads->rowCount() == 6);
-  for (int row = 0; row < 6; ++row) loads->setDataByRowColumn(row, loads->getYAxisColumn(2), force[row]);
+  ASSERT_NO_FATAL_FAILURE(pullByStep(box, L, force));
   ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(false));
   const fs::path folder = studyFolder();
   // The line after each *STATIC card, as numbers.
@@ -11506,12 +11519,7 @@ TEST_F(StudySolveTest, FiveLoadStepsOfTheirOwnLengthsEachTakeTheirOwnTimeLineAnd
     EXPECT_NEAR(time, ends[s - 1], 1e-9 * ends[s - 1]);
     ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
                                                 QString::fromStdString((folder / "calculix_korvan.frd").string()), s));
-    const std::vector<double> w = nodal(s, "W");
-    ASSERT_FALSE(w.empty());
-    const double rise = force[s] * L / (kE * a * a);
-    const double top = *std::max_element(w.begin(), w.end());
-    if (rise == 0.0) EXPECT_NEAR(top, 0.0, 1e-15);
-    else EXPECT_NEAR(top, rise, 1e-3 * rise);
+    expectTopRise(s, force[s] * L / (kE * a * a));
   }
 }
 
@@ -11530,11 +11538,7 @@ TEST_F(StudySolveTest, FiveLoadStepsSolvedByFrontIstrEachRiseByTheirOwnForceAtTh
   settings->CurrentStep.set_value(3L);
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
-  Fem::FemBCForce* pull = rollersAndTopPull(box, L, 0.0);
-  pull->ForceZ.setLoadValueType(kvGph::Tabular);
-  kvGph::EditorCoreData* loads = pull->getCoreTableData();
-  ASSERT_TRUE(loads && loads->rowCount() == 6);
-  for (int row = 0; row < 6; ++row) loads->setDataByRowColumn(row, loads->getYAxisColumn(2), force[row]);
+  ASSERT_NO_FATAL_FAILURE(pullByStep(box, L, force));
   ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(true));
   std::vector<unsigned> sets;
   std::vector<double> times;
@@ -11546,12 +11550,7 @@ TEST_F(StudySolveTest, FiveLoadStepsSolvedByFrontIstrEachRiseByTheirOwnForceAtTh
     SCOPED_TRACE("set " + std::to_string(set));
     ASSERT_TRUE(solution->read_result_from_file(
         kvRst::RST_FRONT_ASCII, QString::fromStdString((folder / ("file_rst.0." + std::to_string(set))).string()), set));
-    const std::vector<double> w = nodal(set, "W");
-    ASSERT_FALSE(w.empty());
-    const double rise = force[set] * L / (kE * a * a);
-    const double top = *std::max_element(w.begin(), w.end());
-    if (rise == 0.0) EXPECT_NEAR(top, 0.0, 1e-15);
-    else EXPECT_NEAR(top, rise, 1e-3 * rise);
+    expectTopRise(set, force[set] * L / (kE * a * a));
   }
 }
 
