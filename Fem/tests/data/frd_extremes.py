@@ -7,30 +7,15 @@ import json
 import math
 import sys
 
+from frd_nodal import read_blocks
+
 
 def main(path):
-    steps = {}
-    step = None
-    block = None
-    with open(path) as f:
-        for raw in f:
-            line = raw.rstrip("\n")
-            if line.startswith("    1PSTEP"):
-                step = int(line.split()[3])
-                continue
-            if line.startswith(" -4"):
-                block = line.split()[1]
-                continue
-            if line.startswith(" -3"):
-                block = None
-                continue
-            if line.startswith(" -1") and block in ("NDTEMP", "FLUX", "ENER") and step is not None:
-                values = [float(line[13 + 12 * k:25 + 12 * k]) for k in range((len(line) - 13) // 12)]
-                entry = steps.setdefault(step, {"NDTEMP": [], "FLUX": [], "ENER": []})
-                if block in ("NDTEMP", "ENER"):
-                    entry[block].append(values[0])
-                else:
-                    entry["FLUX"].append(math.sqrt(sum(v * v for v in values[:3])))
+    steps = read_blocks(path, {"NDTEMP": 1, "FLUX": 3, "ENER": 1})
+    for entry in steps.values():
+        for key in ("NDTEMP", "FLUX", "ENER"):
+            rows = entry.get(key, [])
+            entry[key] = [math.sqrt(sum(v * v for v in r)) if key == "FLUX" else r[0] for r in rows]
     out = {"steps": sorted(steps)}
     for key, name in (("NDTEMP", "temp"), ("FLUX", "flux"), ("ENER", "ener")):
         if not all(steps[s][key] for s in steps):

@@ -14,7 +14,9 @@ import numpy as np
 WIDTH = {"DISP": 3, "FORC": 3, "STRESS": 6, "TOSTRAIN": 6, "FLUX": 3, "NDTEMP": 1}
 
 
-def main(path):
+def read_blocks(path, widths):
+    """The nodal rows of the blocks named in widths, by step number (from the PSTEP records):
+    {step: {block: [[its first widths[block] values] for each node]}}."""
     steps = {}
     step = None
     block = None
@@ -30,9 +32,14 @@ def main(path):
             if line.startswith(" -3"):
                 block = None
                 continue
-            if line.startswith(" -1") and block in WIDTH and step is not None:
+            if line.startswith(" -1") and block in widths and step is not None:
                 values = [float(line[13 + 12 * k:25 + 12 * k]) for k in range((len(line) - 13) // 12)]
-                steps.setdefault(step, {}).setdefault(block, []).append(values[:WIDTH[block]])
+                steps.setdefault(step, {}).setdefault(block, []).append(values[:widths[block]])
+    return steps
+
+
+def main(path):
+    steps = read_blocks(path, WIDTH)
     out = {"steps": sorted(steps)}
 
     def put(name, per_step):
