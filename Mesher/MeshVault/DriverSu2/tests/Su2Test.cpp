@@ -26,6 +26,17 @@ namespace {
 
 std::string path(const std::string& name) { return scratch("su2", name); }
 
+/// The writer refuses its mesh with a message that says `says`, and leaves no file.
+void expectRefused(DriverSu2DataWriteMesh& writer, const std::string& file, const char* says) {
+  try {
+    writer.Execute(false);
+    ADD_FAILURE() << "written: " << readFile(file);
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(fileExists(file));
+}
+
 }  // namespace
 
 TEST(Su2Driver, MeshioReadsEveryBoxWithItsCellsMarkersAndPositiveVolumes) {
@@ -246,13 +257,7 @@ TEST(Su2Driver, AMeshOfEdgesAloneIsRefused) {
   DriverSu2DataWriteMesh writer;
   writer.set_file_name(file);
   writer.set_mesh(&mesh);
-  try {
-    writer.Execute(false);
-    ADD_FAILURE() << "written: " << readFile(file);
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("2 primary edges"), std::string::npos) << e.what();
-  }
-  EXPECT_FALSE(fileExists(file));
+  expectRefused(writer, file, "2 primary edges");
 }
 
 // A planar mesh: meshio reads "NDIME= 2" with points of two coordinates, the triangles and
@@ -347,13 +352,7 @@ TEST(Su2Driver, APlanarMeshOutsideAPlaneZConstantIsRefused) {
     writer.set_file_name(file);
     writer.set_mesh(&mesh);
     if (!c.written) {
-      try {
-        writer.Execute(false);
-        ADD_FAILURE() << "written: " << readFile(file);
-      } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("does not lie in a plane z = constant"), std::string::npos) << e.what();
-      }
-      EXPECT_FALSE(fileExists(file));
+      expectRefused(writer, file, "does not lie in a plane z = constant");
       continue;
     }
     writer.Execute(false);
@@ -402,13 +401,7 @@ TEST(Su2Driver, AMeshOfNoElementIsRefused) {
     writer.set_mesh(&mesh);
     if (c.nodes > 0) writer.add_mesh_bc_group(&nodes);
     if (!c.tetrahedron) {
-      try {
-        writer.Execute(false);
-        ADD_FAILURE() << "written: " << readFile(file);
-      } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("holds no element"), std::string::npos) << e.what();
-      }
-      EXPECT_FALSE(fileExists(file));
+      expectRefused(writer, file, "holds no element");
       continue;
     }
     writer.Execute(false);
