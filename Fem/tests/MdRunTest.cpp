@@ -27,6 +27,7 @@
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
+#include "MutationSupport.h"
 #include "CaseFixture.h"
 #include "MeshGroupSupport.h"
 #include "ProgramRunRecorder.h"
@@ -1583,6 +1584,30 @@ TEST_F(MdRunTest, ARunThatLammpsStoppedOnAnErrorOrThatWasCutShortIsRefused) {
       EXPECT_TRUE(console.anyErrorContains(c.error));
     }
   }
+}
+
+// The log a run leaves is an outside file: damaged copies of a finished run's log, and the
+// hostile samples given as the log, are each read by the solution in a child within the limits
+// of their size, read as solved or refused, never a crash, a hang or an escaping exception;
+// every sample is refused.
+TEST_F(MdRunTest, DamagedLogsAndHostileSamplesAreReadOrRefused) {
+  const std::string valid = std::string(kLog) + "Total wall time: 0:00:01\n";
+  const std::string folder = root + "/damaged run";
+  fs::create_directories(folder);
+  const std::string log = folder + "/log.lammps";
+  femtest::writeText(log, valid);
+  ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(folder)));
+  const auto read = [&](const std::string&) -> std::string {
+    femtest::ConsoleCapture console;
+    return solution->readResultFiles(QString::fromStdString(folder)) ? "read" : "refused";
+  };
+  const MutationTest::Summary s = MutationTest::runMutants(valid, log, 45300, 300, read);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+  const MutationTest::SampleRun samples =
+      MutationTest::readHostileSamples(std::string(KORVAN_RESULT_TEST_DATA) + "/mutation/hostile", log, read);
+  EXPECT_GT(samples.tried, 0u);
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
 }
 
 TEST_F(MdRunTest, OutputControlsOtherThanVisualDataMakeTheRunObsolete) {
