@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -300,6 +301,23 @@ TEST_F(PreferenceTest, DamagedFilesLoadAndAreWrittenBackReadable) {
     return readFile(path_) == written ? std::string("read") : std::string("the written file loads otherwise");
   });
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+}
+
+// The hostile samples other readers stopped on, each given as the preference file and loaded in
+// a child within the limits of its size: loading ends, takes what reads, and where it finds
+// lines it cannot read, keeps the file as it was beside it, byte for byte.
+TEST_F(PreferenceTest, HostileSamplesLoadWithinLimitsKeepingWhatTheyHeld) {
+  const MutationTest::SampleRun run = MutationTest::readHostileSamples(
+      KORVAN_HOSTILE_SAMPLES, path_, [&](const std::string& file) -> std::string {
+        const std::string held = readFile(file);
+        std::remove((file + ".damaged").c_str());
+        open().reset();
+        std::ifstream kept(file + ".damaged", std::ios::binary);
+        if (kept && readFile(file + ".damaged") != held) return "the kept copy differs from the file";
+        return "refused";
+      });
+  EXPECT_GT(run.tried, 0u);
+  EXPECT_TRUE(run.failures.empty()) << MutationTest::joined(run.failures);
 }
 
 TEST_F(PreferenceTest, UnreadableFileGivesDefaults) {
