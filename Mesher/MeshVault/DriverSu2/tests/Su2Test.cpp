@@ -391,7 +391,8 @@ TEST(Su2Driver, AMeshOfNoElementIsRefused) {
     mesh.set_dimension(c.dimension);
     const double at[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int k = 0; k < c.nodes; ++k) mesh.add_node_and_id(at[k][0], at[k][1], at[k][2], k + 1);
-    if (c.tetrahedron) mesh.add_volume_and_id(1, 2, 3, 4, 5);
+    // The data mesh orders a tetrahedron's corners with the first three turning away from the fourth.
+    if (c.tetrahedron) mesh.add_volume_and_id(1, 3, 2, 4, 5);
     KMESHDataGroup nodes(3, &mesh, KMDataElem_Node);
     for (int k = 0; k < c.nodes; ++k) nodes.add_id(k + 1);
     const std::string file = path(std::string("empty-") + c.name + ".su2");
@@ -409,11 +410,19 @@ TEST(Su2Driver, AMeshOfNoElementIsRefused) {
     const std::string out = python(R"PY(
 import sys, meshio
 m = meshio.read(sys.argv[1], file_format='su2')
+import numpy as np
 print(len(m.points), ' '.join('%s:%d' % (b.type, len(b.data)) for b in m.cells))
+for b in m.cells:
+    for c in b.data:
+        p = m.points[c]
+        print(repr(float(np.linalg.det(np.array([p[1] - p[0], p[2] - p[0], p[3] - p[0]])) / 6.0)))
 )PY",
                                    {file}, ok);
     ASSERT_TRUE(ok) << out;
     EXPECT_EQ(lines(out).at(0), "4 tetra:1") << out;
+    // The tetrahedron as meshio reads it: positive and of its exact volume, 1/6.
+    ASSERT_EQ(lines(out).size(), 2u) << out;
+    EXPECT_NEAR(std::stod(lines(out).at(1)), 1.0 / 6.0, 1e-15) << out;
   }
 }
 
