@@ -157,11 +157,9 @@ TEST_F(EngineFemDynamics, ABarHeatingItselfRunsItsHeatOutAtBothEndsAlongAParabol
     // system's consistent unit, mW/mm^3.
     set(heat, "Heat Generation", system == 3 ? q * 1e-6 : inSession(kvUnit::kvqHeatGeneration, q, 541));
     ASSERT_FALSE(HasFailure());
-    ASSERT_EQ(meshAndSolve(a / 2 * metre), 28) << errors();
-    const std::map<unsigned, std::vector<double>> nodes = readRun();
-    const std::vector<double> t = nodalInSession("TEMP", kvUnit::kvqTemperature);
-    ASSERT_FALSE(nodes.empty());
-    ASSERT_EQ(t.size(), nodes.size());
+    std::map<unsigned, std::vector<double>> nodes;
+    std::vector<double> t;
+    ASSERT_NO_FATAL_FAILURE(solveForTemperatures(a / 2 * metre, nodes, t));
     const double length = barLength(nodes);
     ASSERT_GT(length, 0.0);
     const double span = std::abs(inSession(kvUnit::kvqTemperature, T0 + peak, 32) - inSession(kvUnit::kvqTemperature, T0, 32));
@@ -217,11 +215,9 @@ TEST_F(EngineFemDynamics, ABarRadiatingFromItsTopLosesByTheFourthPowerOfItsTempe
     radiation->Emissivity.set_value(eps);
     set(glow, "Ambient Temperature", inSession(kvUnit::kvqTemperature, Ta, 32));
     ASSERT_FALSE(HasFailure());
-    ASSERT_EQ(meshAndSolve(a / 2 * metre), 28) << errors();
-    const std::map<unsigned, std::vector<double>> nodes = readRun();
-    const std::vector<double> t = nodalInSession("TEMP", kvUnit::kvqTemperature);
-    ASSERT_FALSE(nodes.empty());
-    ASSERT_EQ(t.size(), nodes.size());
+    std::map<unsigned, std::vector<double>> nodes;
+    std::vector<double> t;
+    ASSERT_NO_FATAL_FAILURE(solveForTemperatures(a / 2 * metre, nodes, t));
     const double length = barLength(nodes);
     ASSERT_GT(length, 0.0);
     const double drop = std::abs(inSession(kvUnit::kvqTemperature, T0, 32) - inSession(kvUnit::kvqTemperature, top, 32));

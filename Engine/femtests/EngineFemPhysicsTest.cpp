@@ -458,11 +458,9 @@ TEST_F(EngineFemPhysics, AThickTubeCooledOnItsRimConductsWithALogarithmicProfile
     set(film, "Film Coefficient", inSession(kvUnit::kvqFilmCoefficient, h, 561));
     set(film, "Ambient Temperature", inSession(kvUnit::kvqTemperature, Ta, 32));
     ASSERT_FALSE(HasFailure());
-    ASSERT_EQ(meshAndSolve((ro - ri) / 4 * metre), 28) << errors();
-    const std::map<unsigned, std::vector<double>> nodes = readRun();
-    const std::vector<double> t = nodalInSession("TEMP", kvUnit::kvqTemperature);
-    ASSERT_FALSE(nodes.empty());
-    ASSERT_EQ(t.size(), nodes.size());
+    std::map<unsigned, std::vector<double>> nodes;
+    std::vector<double> t;
+    ASSERT_NO_FATAL_FAILURE(solveForTemperatures((ro - ri) / 4 * metre, nodes, t));
     double outer = 0.0;
     for (const auto& node : nodes) outer = std::max(outer, std::hypot(node.second[0], node.second[1]));
     ASSERT_GT(outer, 0.0);

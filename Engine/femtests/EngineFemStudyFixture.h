@@ -240,6 +240,16 @@ class EngineFemStudySolve : public testing::Test {
     if (condition) condition->Geometry.set_values_no_event({part}, {"Body1"});
     return added;
   }
+  /// Meshes the study at the element size given and solves it: the run's nodes by id and their
+  /// temperatures in the session's unit, one a node; a failure where the solve or either is
+  /// missing.
+  void solveForTemperatures(double size, std::map<unsigned, std::vector<double>>& nodes, std::vector<double>& t) {
+    ASSERT_EQ(meshAndSolve(size), 28) << errors();
+    nodes = readRun();
+    t = nodalInSession("TEMP", kvUnit::kvqTemperature);
+    ASSERT_FALSE(nodes.empty());
+    ASSERT_EQ(t.size(), nodes.size());
+  }
   /// The length of a bar standing on z = 0 in the run's mesh: its nodes' largest z.
   static double barLength(const std::map<unsigned, std::vector<double>>& nodes) {
     double length = 0.0;

@@ -106,11 +106,9 @@ TEST_F(EngineFemStudySolve, AHeatedOrCooledBarKeepsALinearTemperature) {
     useSystem(c.system);
     heatOrCool(wall, flux, film, c.film, T0, Ta, h, q);
     // The elements of a in the session's length unit.
-    ASSERT_EQ(meshAndSolve(a / kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM()), 28) << errors();
-    const std::map<unsigned, std::vector<double>> nodes = readRun();
-    const std::vector<double> t = nodalInSession("TEMP", kvUnit::kvqTemperature);
-    ASSERT_FALSE(nodes.empty());
-    ASSERT_EQ(t.size(), nodes.size());
+    std::map<unsigned, std::vector<double>> nodes;
+    std::vector<double> t;
+    ASSERT_NO_FATAL_FAILURE(solveForTemperatures(a / kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM(), nodes, t));
     const double length = barLength(nodes);
     ASSERT_GT(length, 0.0);
     const double base = inSession(kvUnit::kvqTemperature, T0, 32);
