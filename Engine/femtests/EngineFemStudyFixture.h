@@ -87,14 +87,7 @@ class EngineFemStudySolve : public testing::Test {
     ASSERT_EQ(steelAdded.rc, 0) << steelAdded.text;
     steel = dynamic_cast<Fem::MaterialObject*>(object("Materials", "Steel"));
     ASSERT_NE(steel, nullptr);
-    kvMat::MyMaterial* m = steel->getMyMaterial();
-    m->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
-                      new kvMat::IsotropicElasticity(kE, kvUnit::UnitType(51), kNu));
-    m->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(kRho, kvUnit::UnitType(10)));
-    m->addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
-                      new kvMat::IsotropicThermalConductivity(kvMat::Float, kConductivity, kvUnit::UnitType(170)));
-    m->addMatProperty(kvMat::MatPropertyType::SpecificHeatCp,
-                      new kvMat::SpecificHeatCp(kvMat::Float, kSpecificHeat, kvUnit::UnitType(91)));
+    femtest::giveSteel(*steel->getMyMaterial(), kE, kNu, kRho, kConductivity, kSpecificHeat);
 
     // The FEM project and the objects of its template, made by the engine; the host names them
     // the project's key objects, as the template does.

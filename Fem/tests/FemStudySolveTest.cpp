@@ -198,14 +198,7 @@ class StudySolveTest : public MeshGroupTest {
     auto* library = newProject<Fem::ProjectMaterial>("Materials");
     steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
     ASSERT_NE(steel, nullptr);
-    kvMat::MyMaterial* m = steel->getMyMaterial();
-    m->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
-                      new kvMat::IsotropicElasticity(kE, kvUnit::UnitType(51), kNu));
-    m->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(kRho, kvUnit::UnitType(10)));
-    m->addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
-                      new kvMat::IsotropicThermalConductivity(kvMat::Float, kConductivity, kvUnit::UnitType(170)));
-    m->addMatProperty(kvMat::MatPropertyType::SpecificHeatCp,
-                      new kvMat::SpecificHeatCp(kvMat::Float, kSpecificHeat, kvUnit::UnitType(91)));
+    femtest::giveSteel(*steel->getMyMaterial(), kE, kNu, kRho, kConductivity, kSpecificHeat);
 
     settings->Solver.set_value(1L);  // CalculiX
     Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));

@@ -1,3 +1,8 @@
+#include "MatPropConductivity.h"
+#include "MatPropDensity.h"
+#include "MatPropIsotropicElasticity.h"
+#include "MatPropSpecificHeat.h"
+#include "MyMaterial.h"
 #include "CResultHub.h"
 #include "FemTestSupport.h"
 
@@ -457,6 +462,15 @@ std::vector<double> nodalResult(unsigned objectId, unsigned set, const char* nam
   if (!kvRst::GetResultHub().get_nodal_solution(objectId, set, name, &values, count, components) || !values)
     return {};
   return std::vector<double>(values, values + count);
+}
+
+void giveSteel(kvMat::MyMaterial& m, double E, double nu, double density, double conductivity, double specificHeat) {
+  m.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), nu));
+  m.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(density, kvUnit::UnitType(10)));
+  m.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                   new kvMat::IsotropicThermalConductivity(kvMat::Float, conductivity, kvUnit::UnitType(170)));
+  m.addMatProperty(kvMat::MatPropertyType::SpecificHeatCp,
+                   new kvMat::SpecificHeatCp(kvMat::Float, specificHeat, kvUnit::UnitType(91)));
 }
 
 }  // namespace femtest

@@ -22,6 +22,10 @@
 #include "Console.h"
 #include "Vector3.h"
 
+namespace kvMat {
+class MyMaterial;
+}
+
 namespace femtest {
 
 /// The test program's scratch folder followed by `name`, emptied and created.
@@ -128,6 +132,10 @@ void writeText(const std::string& path, const std::string& text);
 /// from `rng`: none, a list of 0 to 100000 whole or real numbers (zeros, negatives, the
 /// extremes, NaN, infinity), one whole number, or a text.
 void damageAttribute(std::int64_t group, const char* name, std::mt19937_64& rng);
+
+/// Gives the material the steel of the study tests: an isotropic elasticity of E (in MPa) and
+/// nu, a density (in t/mm^3), a conductivity (in W/(m K)) and a specific heat (in J/(kg K)).
+void giveSteel(kvMat::MyMaterial& m, double E, double nu, double density, double conductivity, double specificHeat);
 
 /// One nodal result of the result object `objectId`'s set from the result hub, in the order of
 /// the result file's nodes; empty when the hub has none.
