@@ -49,8 +49,18 @@ bool Quantity::operator>(const Quantity& other) const {
   return value > other.value;
 }
 
+namespace {
+// A scalar has no components and a vector no value: a sum or difference of the two would keep
+// the scalar's value and drop the vector's components without a word.
+void requireSameShape(const Quantity& a, const Quantity& b) {
+  if (a.isVector != b.isVector)
+    throw std::logic_error("A vector and a scalar quantity do not add or subtract.");
+}
+}  // namespace
+
 Quantity Quantity::operator+(const Quantity& other) const {
   if (unit != other.unit) throw std::logic_error("Unit mismatches.");
+  requireSameShape(*this, other);
   if (isVector && other.isVector)
     return Quantity(x + other.x, y + other.y, z + other.z, quantity, unit);
   return Quantity(value + other.value, quantity, unit);
@@ -58,6 +68,7 @@ Quantity Quantity::operator+(const Quantity& other) const {
 
 Quantity Quantity::operator-(const Quantity& other) const {
   if (unit != other.unit) throw std::logic_error("Unit mismatches.");
+  requireSameShape(*this, other);
   if (isVector && other.isVector)
     return Quantity(x - other.x, y - other.y, z - other.z, quantity, unit);
   return Quantity(value - other.value, quantity, unit);

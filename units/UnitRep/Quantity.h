@@ -40,8 +40,9 @@ class Quantity {
   /// Compare the values; throw std::logic_error when unit or kind differ.
   bool operator<(const Quantity& other) const;
   bool operator>(const Quantity& other) const;
-  /// Sum and difference; throw std::logic_error when the units differ. Two vectors are added
-  /// component by component; otherwise the values are.
+  /// Sum and difference; throw std::logic_error when the units differ or when one operand is a
+  /// vector and the other a scalar. Two vectors are added component by component, two scalars
+  /// by their values.
   Quantity operator+(const Quantity& other) const;
   Quantity operator-(const Quantity& other) const;
   Quantity operator-() const;

@@ -2,6 +2,7 @@
 
 #include <QVariant>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "HubFixture.h"
@@ -61,6 +62,38 @@ TEST(Quantity, OrderingAndArithmetic) {
   const Quantity zero = -Quantity(0.0, Q(16), U(421));
   EXPECT_TRUE(std::signbit(zero.value));
   EXPECT_EQ(zero.unit, 421);
+}
+
+// A vector and a scalar do not add: the sum would keep the scalar's value and lose the vector's
+// components. Both orders and both operations are refused; a unit mismatch is still named first.
+TEST(Quantity, VectorAndScalarDoNotAddOrSubtract) {
+  const Quantity vector(1, 2, 3, Q(16), U(421));
+  const Quantity scalar(5.0, Q(16), U(421));
+  const struct {
+    const char* what;
+    std::function<Quantity()> op;
+  } cases[] = {
+      {"vector + scalar", [&] { return vector + scalar; }},
+      {"scalar + vector", [&] { return scalar + vector; }},
+      {"vector - scalar", [&] { return vector - scalar; }},
+      {"scalar - vector", [&] { return scalar - vector; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      const Quantity q = c.op();
+      ADD_FAILURE() << "gave " << (q.isVector ? "a vector" : "a scalar") << " of value " << q.value
+                    << ", components " << q.x << " " << q.y << " " << q.z;
+    } catch (const std::logic_error& e) {
+      EXPECT_STREQ(e.what(), "A vector and a scalar quantity do not add or subtract.");
+    }
+  }
+  try {
+    (void)(vector + Quantity(5.0, Q(16), U(423)));
+    ADD_FAILURE() << "no exception";
+  } catch (const std::logic_error& e) {
+    EXPECT_STREQ(e.what(), "Unit mismatches.");
+  }
 }
 
 TEST(Quantity, ValidityAndKinds) {

@@ -576,11 +576,18 @@ TEST(UnitsPeer, AbsoluteTemperaturesMatchGnuUnits) {
 // The inch of water at 60 °F, which GNU units does not name, against pint's inch_H2O_60F (NIST's
 // 248.84 Pa is that value to five digits).
 TEST(UnitsPeer, TheInchOfWaterMatchesPint) {
+  if (!QFileInfo("/usr/bin/python3").isExecutable())
+    GTEST_SKIP() << "/usr/bin/python3 is not installed";
+  // Exit code 3 stands for "pint does not import": the peer is missing, not wrong.
   QProcess python;
-  python.start("/usr/bin/python3", {"-c",
-                                    "import pint; print(repr(pint.UnitRegistry()('inch_H2O_60F')"
-                                    ".to('Pa').magnitude))"});
+  python.start("/usr/bin/python3",
+               {"-c",
+                "import sys\n"
+                "try:\n    import pint\nexcept ImportError:\n    sys.exit(3)\n"
+                "print(repr(pint.UnitRegistry()('inch_H2O_60F').to('Pa').magnitude))"});
   ASSERT_TRUE(python.waitForFinished(60000));
+  if (python.exitStatus() == QProcess::NormalExit && python.exitCode() == 3)
+    GTEST_SKIP() << "pint is not installed for /usr/bin/python3";
   ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
   bool ok = false;
   const double pa = QString::fromUtf8(python.readAllStandardOutput()).trimmed().toDouble(&ok);
