@@ -1,5 +1,7 @@
 #include "BeamC.h"
 
+#include <algorithm>
+
 namespace kvNum {
 
 // dims: b (web thickness), B (flange width from the back of the web), h (flange thickness),
@@ -64,10 +66,14 @@ double BeamC::calculateSyy(const std::vector<double>& dims) {
   return calculateIyy(dims) / calculateXc(dims);
 }
 
+// Thin walls along their mid-lines: the web from flange to flange, each flange from the web's
+// mid-line out. Flanges that stop short of that line (narrower than half the web) add nothing,
+// where their negative length took from the web's share, down to a negative constant.
 double BeamC::calculateJ(const std::vector<double>& dims) {
   if (!fits(dims)) return 0.0;
   const double b = dims[0], B = dims[1], h = dims[2], H = dims[3];
-  return (2.0 * (B - b / 2.0) * h * h * h + (H + h) * b * b * b) / 3.0;
+  const double flange = std::max(B - b / 2.0, 0.0);
+  return (2.0 * flange * h * h * h + (H + h) * b * b * b) / 3.0;
 }
 
 }  // namespace kvNum

@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "BeamAngle.h"
@@ -285,6 +286,59 @@ TEST(BeamShapes, TorsionConstantsOfThinWalledShapesAgainstTheStressFunction) {
     const double numeric = numericTorsion(c.solid, c.hole ? &*c.hole : nullptr, c.grid);
     const double j = shapeOf(c.type)->calculateJ(c.dims);
     EXPECT_NEAR(j, numeric, 0.07 * numeric) << c.what << ": " << j << " against " << numeric;
+  }
+}
+
+// Torsional stiffness grows with the section: a section holding a rectangle is at least as stiff
+// in torsion as that rectangle alone (Saint-Venant's series). Each shape's torsion constant is
+// checked against the walls it is built from (flanges and web, stem, legs, the tube's sides)
+// over a grid of proportions that the panel takes (positive sizes, openings inside their tubes,
+// legs at least as long as they are thick), stubby and odd ones among them: a channel whose
+// flanges stop short of its web's mid-line, a tube with a pinhole. Bredt's formula, on walls far
+// thicker than the opening, comes out a few per cent under its thickest wall.
+TEST(BeamShapes, TorsionConstantIsAtLeastThatOfEachWallOfTheSection) {
+  const double sizes[] = {0.1, 1, 3, 10};
+  auto svOf = [](double w, double ht) { return saintVenant(std::max(w, ht), std::min(w, ht)); };
+  struct Rect {
+    double w, ht;
+  };
+  for (int type = BEAM_I; type <= BEAM_HOLLOW_CIRCLE; ++type) {
+    const BeamType shape = static_cast<BeamType>(type);
+    if (shape == BEAM_ROUND_BAR || shape == BEAM_HOLLOW_CIRCLE) continue;
+    const int n = beamDimensionCount(shape);
+    std::vector<double> v(static_cast<std::size_t>(n));
+    int combos = 1;
+    for (int k = 0; k < n; ++k) combos *= 4;
+    for (int m = 0; m < combos; ++m) {
+      for (int k = 0, r = m; k < n; ++k, r /= 4) v[static_cast<std::size_t>(k)] = sizes[r % 4];
+      std::vector<Rect> held;
+      switch (shape) {
+        // A flange B x h, and the web or stem b x H between or below the flanges.
+        case BEAM_I:
+        case BEAM_T:
+        case BEAM_C: held = {{v[1], v[2]}, {v[0], v[3]}}; break;
+        case BEAM_RECTANGLE: held = {{v[0], v[1]}}; break;
+        case BEAM_HOLLOW_RECTANGLE: {
+          const double b = v[0], B = v[1], h = v[2], H = v[3];
+          if (b >= B || h >= H) continue;
+          held = {{(B - b) / 2, H}, {B, (H - h) / 2}};
+          break;
+        }
+        case BEAM_ANGLE: {
+          const double b = v[0], d = v[1], t = v[2];
+          if (t > b || t > d) continue;
+          held = {{b, t}, {t, d}};
+          break;
+        }
+        default: break;
+      }
+      const double j = shapeOf(shape)->calculateJ(v);
+      std::string what = "type " + std::to_string(type) + ", dims";
+      for (double x : v) what += " " + std::to_string(x);
+      EXPECT_GT(j, 0.0) << what;
+      for (const Rect& r : held)
+        EXPECT_GE(j, 0.9 * svOf(r.w, r.ht)) << what << ": holds a " << r.w << " x " << r.ht << " rectangle";
+    }
   }
 }
 
