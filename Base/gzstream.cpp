@@ -108,8 +108,13 @@ gzstreambuf::int_type gzstreambuf::underflow() {
   if (!(openMode & std::ios::in) || !isOpened) return traits_type::eof();
   int keep = int(gptr() - eback());
   if (keep > kPutBack) keep = kPutBack;
-  std::memmove(ioBuffer + (kPutBack - keep), gptr() - keep, size_t(keep));
+  // The characters kept for putback move in front of the data area only once new data came: a
+  // read that finds the end leaves the get area, putback room included, as it was (after a
+  // block shorter than the room, moving them first overwrote some with copies of others).
+  char kept[kPutBack];
+  std::memcpy(kept, gptr() - keep, size_t(keep));
   const int got = gzread(gzHandle, ioBuffer + kPutBack, unsigned(bufferSize - kPutBack));
+  if (got > 0) std::memcpy(ioBuffer + (kPutBack - keep), kept, size_t(keep));
   if (got <= 0) {
     // zlib ends a cut-off stream as it ends a whole one; only its error state tells them apart.
     int error = Z_OK;

@@ -202,6 +202,31 @@ TEST(GzStream, PutbackAcrossRefills) {
   EXPECT_EQ(in.get(), text[296]);
 }
 
+// At the end of the file the characters kept for putback stay as they were read: with 301
+// characters the second block holds two, fewer than the putback room, and the read that finds
+// the end must not shift the room over them.
+TEST(GzStream, PutbackAtTheEndAfterAShortBlock) {
+  const QString dir = freshDir(QStringLiteral("GzStreamPutbackEnd"));
+  std::string text;
+  for (int i = 0; i < 301; ++i) text.push_back(char('A' + i % 26));
+  const QByteArray name = QFile::encodeName(dir + QStringLiteral("/e.gz"));
+  {
+    ogzstream out(name.constData(), 6);
+    out << text;
+  }
+  igzstream in(name.constData());
+  std::string got(text.size(), '\0');
+  in.read(got.data(), std::streamsize(got.size()));
+  ASSERT_EQ(got, text);
+  EXPECT_EQ(in.peek(), std::char_traits<char>::eof());
+  in.clear();
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(in.unget()) << i;
+  std::string again(4, '\0');
+  in.read(again.data(), 4);
+  EXPECT_EQ(again, text.substr(297));
+  EXPECT_EQ(in.get(), std::char_traits<char>::eof());
+}
+
 // A buffer open for reading takes no output: a write through a stream over it fails, and the
 // bytes read before and after it (put-back room included) stay those of the file.
 TEST(GzStream, ReadingBufferRefusesWrites) {
