@@ -52,8 +52,16 @@ const kvMsh::nodalBasis* BasisFactory2::getNodalBasis(int elementType) {
     case kvMsh::TYPE_HEX:
       basis = new kvMsh::polynomialBasis(elementType);
       break;
+    case kvMsh::TYPE_PYR:
+      // The serendipity pyramids above order 2 have no interpolating basis here.
+      if (kvMsh::ElementType::getSerendipity(elementType) > 1 &&
+          kvMsh::ElementType::getOrder(elementType) > 2) {
+        kvMsh::Msg::Error("No pyramidal basis for element type %d.", elementType);
+        return nullptr;
+      }
+      basis = new kvMsh::pyramidalBasis(elementType);
+      break;
     default:
-      // Unknown types, and the pyramids, whose rational basis is not provided.
       kvMsh::Msg::Error("Unknown element type: %d", elementType);
       return nullptr;
   }

@@ -1,6 +1,7 @@
 #include "nodalBasis.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -196,6 +197,140 @@ void polynomialBasis::df(double u, double v, double w, double grads[][3]) const 
 }
 
 void polynomialBasis::df(const fullMatrix<double>& coord, fullMatrix<double>& dfm) const {
+  const int nsf = coefficients.size1();
+  dfm.resize(3 * coord.size1(), nsf, false);
+  std::vector<double> g(3 * nsf);
+  auto* grads = reinterpret_cast<double(*)[3]>(g.data());
+  for (int k = 0; k < coord.size1(); ++k) {
+    double uvw[3] = {0.0, 0.0, 0.0};
+    for (int c = 0; c < std::min(coord.size2(), 3); ++c) uvw[c] = coord(k, c);
+    df(uvw[0], uvw[1], uvw[2], grads);
+    for (int i = 0; i < nsf; ++i)
+      for (int c = 0; c < 3; ++c) dfm(3 * k + c, i) = grads[i][c];
+  }
+}
+
+}  // namespace kvMsh
+
+namespace kvMsh {
+
+namespace {
+
+// Legendre polynomials P_0 .. P_n at t and their derivatives.
+void legendre(int n, double t, std::vector<double>& p, std::vector<double>& dp) {
+  p.assign(n + 1, 1.0);
+  dp.assign(n + 1, 0.0);
+  if (n >= 1) {
+    p[1] = t;
+    dp[1] = 1.0;
+  }
+  for (int e = 2; e <= n; ++e) {
+    p[e] = ((2.0 * e - 1.0) * t * p[e - 1] - (e - 1.0) * p[e - 2]) / e;
+    dp[e] = dp[e - 2] + (2.0 * e - 1.0) * p[e - 1];
+  }
+}
+
+}  // namespace
+
+pyramidalBasis::pyramidalBasis(int tag) : nodalBasis(tag) {
+  if (parentType != TYPE_PYR || (serendip && order != 2)) {
+    Msg::Error("No pyramidal basis for element type %d.", tag);
+    return;
+  }
+  for (int i = 0; i <= order; ++i)
+    for (int j = 0; j <= order; ++j) {
+      const int m = std::max(i, j);
+      if (serendip && i == order && j == order) continue;
+      for (int k = 0; k <= order - m; ++k) _functions.push_back({i, j, k, m});
+    }
+  const int n = static_cast<int>(_functions.size());
+  if (points.size1() != n) {
+    Msg::Error("Element type %d: %d nodes for %d pyramid functions.", tag, points.size1(), n);
+    _functions.clear();
+    return;
+  }
+  fullMatrix<double> vandermonde(n, n);
+  std::vector<double> values(n);
+  for (int k = 0; k < n; ++k) {
+    double uvw[3] = {0.0, 0.0, 0.0};
+    for (int c = 0; c < std::min(points.size2(), 3); ++c) uvw[c] = points(k, c);
+    evaluateFunctions(uvw, values.data(), nullptr);
+    for (int j = 0; j < n; ++j) vandermonde(k, j) = values[j];
+  }
+  fullMatrix<double> inverse(n, n);
+  if (!detail::denseInverseExtended(vandermonde.getDataPtr(), n, inverse.getDataPtr())) {
+    Msg::Error("Element type %d: the nodes do not determine the shape functions.", tag);
+    _functions.clear();
+    return;
+  }
+  coefficients = inverse.transpose();
+}
+
+void pyramidalBasis::evaluateFunctions(const double uvw[3], double* values,
+                                       double (*derivs)[3]) const {
+  const double w = 1.0 - uvw[2];
+  // At the apex every function of m > 0 vanishes; a and b are taken as 0 there, which also
+  // gives the limits of the derivatives along the axis of the pyramid.
+  const bool apex = std::fabs(w) < 1e-14;
+  const double a = apex ? 0.0 : uvw[0] / w, b = apex ? 0.0 : uvw[1] / w;
+  std::vector<double> pa, dpa, pb, dpb, q, dq;
+  legendre(order, a, pa, dpa);
+  legendre(order, b, pb, dpb);
+  legendre(order, 2.0 * uvw[2] - 1.0, q, dq);
+  for (std::size_t f = 0; f < _functions.size(); ++f) {
+    const Function& s = _functions[f];
+    const double wm = std::pow(w, s.m);
+    const double wm1 = s.m >= 1 ? std::pow(w, s.m - 1) : 0.0;
+    const double pi = pa[s.i], pj = pb[s.j], qk = q[s.k];
+    values[f] = pi * pj * wm * qk;
+    if (derivs) {
+      derivs[f][0] = dpa[s.i] * pj * wm1 * qk;
+      derivs[f][1] = pi * dpb[s.j] * wm1 * qk;
+      derivs[f][2] = (dpa[s.i] * a * pj + pi * dpb[s.j] * b - s.m * pi * pj) * wm1 * qk +
+                     pi * pj * wm * 2.0 * dq[s.k];
+    }
+  }
+}
+
+void pyramidalBasis::f(double u, double v, double w, double* sf) const {
+  const int n = static_cast<int>(_functions.size()), nsf = coefficients.size1();
+  std::vector<double> values(n);
+  const double uvw[3] = {u, v, w};
+  evaluateFunctions(uvw, values.data(), nullptr);
+  for (int i = 0; i < nsf; ++i) {
+    double s = 0.0;
+    for (int j = 0; j < n; ++j) s += coefficients(i, j) * values[j];
+    sf[i] = s;
+  }
+}
+
+void pyramidalBasis::f(const fullMatrix<double>& coord, fullMatrix<double>& sf) const {
+  const int nsf = coefficients.size1();
+  sf.resize(coord.size1(), nsf, false);
+  std::vector<double> row(nsf);
+  for (int k = 0; k < coord.size1(); ++k) {
+    double uvw[3] = {0.0, 0.0, 0.0};
+    for (int c = 0; c < std::min(coord.size2(), 3); ++c) uvw[c] = coord(k, c);
+    f(uvw[0], uvw[1], uvw[2], row.data());
+    for (int i = 0; i < nsf; ++i) sf(k, i) = row[i];
+  }
+}
+
+void pyramidalBasis::df(double u, double v, double w, double grads[][3]) const {
+  const int n = static_cast<int>(_functions.size()), nsf = coefficients.size1();
+  std::vector<double> values(n), derivs(3 * n);
+  const double uvw[3] = {u, v, w};
+  auto* d = reinterpret_cast<double(*)[3]>(derivs.data());
+  evaluateFunctions(uvw, values.data(), d);
+  for (int i = 0; i < nsf; ++i) {
+    double g[3] = {0.0, 0.0, 0.0};
+    for (int j = 0; j < n; ++j)
+      for (int c = 0; c < 3; ++c) g[c] += coefficients(i, j) * d[j][c];
+    for (int c = 0; c < 3; ++c) grads[i][c] = g[c];
+  }
+}
+
+void pyramidalBasis::df(const fullMatrix<double>& coord, fullMatrix<double>& dfm) const {
   const int nsf = coefficients.size1();
   dfm.resize(3 * coord.size1(), nsf, false);
   std::vector<double> g(3 * nsf);

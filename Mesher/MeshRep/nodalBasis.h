@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "fullMatrix.h"
 
 namespace kvMsh {
@@ -67,6 +69,36 @@ class polynomialBasis : public nodalBasis {
   bool _legendre = false;
   double _scale[3] = {1.0, 1.0, 1.0};
   double _shift[3] = {0.0, 0.0, 0.0};
+};
+
+/// Lagrange basis of a pyramid. Its space is rational: with w = 1 - w_ref the distance
+/// below the apex and (a, b) = (u / w, v / w) the point on the base square seen from the
+/// apex, it is spanned by P_i(a) P_j(b) w^m Q_k(2 w_ref - 1) for i, j up to the order,
+/// m = max(i, j) and k up to order - m (P and Q Legendre polynomials); every function is
+/// bounded and tends to 0 at the apex when m > 0. The serendipity pyramid of order 2 leaves
+/// out the function of i = j = 2. The coefficients come from the inverse of the Vandermonde
+/// matrix of those functions at the nodes.
+class pyramidalBasis : public nodalBasis {
+ public:
+  explicit pyramidalBasis(int tag);
+
+  /// coefficients(i, j): weight of spanning function j in shape function i.
+  fullMatrix<double> coefficients;
+
+  int getNumShapeFunctions() const override { return coefficients.size1(); }
+  void f(double u, double v, double w, double* sf) const override;
+  void f(const fullMatrix<double>& coord, fullMatrix<double>& sf) const override;
+  void df(double u, double v, double w, double grads[][3]) const override;
+  void df(const fullMatrix<double>& coord, fullMatrix<double>& dfm) const override;
+
+ private:
+  struct Function {
+    int i, j, k, m;
+  };
+  // Values (and derivatives along u, v, w) of every spanning function at one point.
+  void evaluateFunctions(const double uvw[3], double* values, double (*derivs)[3]) const;
+
+  std::vector<Function> _functions;
 };
 
 }  // namespace kvMsh

@@ -19,7 +19,16 @@ using meshrep_test::runScript;
 
 namespace {
 
-std::vector<int> typesWithBasis() { return meshrep_test::knownTypes(TYPE_PYR); }
+// Every known type but the serendipity pyramids above order 2, which have no interpolating
+// basis (gmsh's own functions for them are not 1 at their nodes).
+std::vector<int> typesWithBasis() {
+  std::vector<int> types;
+  for (int t : meshrep_test::knownTypes())
+    if (ElementType::getParentType(t) != TYPE_PYR || ElementType::getSerendipity(t) <= 1 ||
+        ElementType::getOrder(t) <= 2)
+      types.push_back(t);
+  return types;
+}
 
 // Fixed random points inside the reference element of the family.
 std::vector<std::array<double, 3>> samplePoints(int parent, int count) {
@@ -47,6 +56,12 @@ std::vector<std::array<double, 3>> samplePoints(int parent, int count) {
       case TYPE_HEX:
         points.push_back({2 * u - 1, 2 * v - 1, 2 * w - 1});
         break;
+      case TYPE_PYR:
+        // The apex first: the rational functions of a pyramid meet there.
+        if (points.empty()) points.push_back({0, 0, 1});
+        if (std::fabs(2 * u - 1) <= 1 - w && std::fabs(2 * v - 1) <= 1 - w)
+          points.push_back({2 * u - 1, 2 * v - 1, w});
+        break;
       default:
         points.push_back({0, 0, 0});
         break;
@@ -62,7 +77,8 @@ TEST(NodalBasis, EqualsGmshShapeFunctionsAndGradients) {
   const std::string dir = freshScratch();
   const std::vector<int> types = typesWithBasis();
   int compared = 0;
-  for (int parent : {TYPE_PNT, TYPE_LIN, TYPE_TRI, TYPE_QUA, TYPE_TET, TYPE_PRI, TYPE_HEX}) {
+  for (int parent :
+       {TYPE_PNT, TYPE_LIN, TYPE_TRI, TYPE_QUA, TYPE_TET, TYPE_PRI, TYPE_HEX, TYPE_PYR}) {
     const auto points = samplePoints(parent, 4);
     const std::string file = dir + "/points" + std::to_string(parent) + ".txt";
     NumberFile out(file);
@@ -204,11 +220,21 @@ TEST(NodalBasis, ExactForTensorTypes) {
   }
 }
 
-TEST(NodalBasis, PyramidsAndUnknownTypesHaveNone) {
+TEST(NodalBasis, UnknownTypesAndHighSerendipityPyramidsHaveNone) {
   MessageCatcher messages;
-  EXPECT_EQ(BasisFactory2::getNodalBasis(14), nullptr);
   EXPECT_EQ(BasisFactory2::getNodalBasis(138), nullptr);
   EXPECT_EQ(BasisFactory2::getNodalBasis(138), nullptr);
   EXPECT_EQ(messages.count("Unknown element type: 138"), 2);
-  EXPECT_EQ(messages.count("Unknown element type: 14"), 1);
+  for (int type : {125, 126, 127, 128}) {
+    EXPECT_EQ(BasisFactory2::getNodalBasis(type), nullptr);
+    EXPECT_EQ(messages.count("No pyramidal basis for element type " + std::to_string(type) + "."),
+              1);
+  }
+  // The pyramids of every order and the serendipity one of order 2 have their basis.
+  for (int type : {132, 7, 14, 19, 118, 119, 120, 121}) {
+    const nodalBasis* basis = BasisFactory2::getNodalBasis(type);
+    ASSERT_NE(basis, nullptr) << type;
+    EXPECT_EQ(basis->getNumShapeFunctions(), ElementType::getNumVertices(type)) << type;
+  }
+  EXPECT_EQ(messages.count("Unknown element type: 14"), 0);
 }

@@ -440,13 +440,14 @@ TEST(QualityMeasures, EqualGmshAnalyseMeshQuality) {
 // 3 |det J|^(2/3) / |J|^2 of the ideal Jacobian, at the same points (a straight tetrahedron
 // at the unit cube's corner gives 0.83995, where 3 det J / (|J| |adj J|) gave 0.81650).
 // Straight elements have one value; of a curved one gmsh reports its smallest, which it
-// bounds between the sampling points by refining, so it may lie a little off theirs.
+// bounds between the sampling points by refining, so it may lie a little off theirs. Of the
+// pyramids only the linear one is compared: for curved ones of higher order gmsh reports 0.
 TEST(QualityMeasures, VolumeInverseConditionNumbersEqualGmsh) {
   MESHREP_NEEDS_PYTHON("gmsh");
   const std::string dir = freshScratch();
   std::mt19937 random(11);
   std::uniform_real_distribution<double> any(-1.0, 1.0);
-  for (int type : {4, 11, 29, 5, 17, 12, 6, 18, 13}) {
+  for (int type : {4, 11, 29, 5, 17, 12, 6, 18, 13, 7}) {
     SCOPED_TRACE(type);
     const nodalBasis* basis = BasisFactory2::getNodalBasis(type);
     ASSERT_NE(basis, nullptr);
