@@ -4,7 +4,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "FEDisplayMesh.h"
@@ -21,6 +20,20 @@ namespace {
 bool readValue(std::istream& is, double& v) {
   std::string token;
   return is >> token && ReaderTools::wholeNumber(token, v);
+}
+
+/// Where the stream stands, as ", line L" counted from `start`; empty where it cannot tell. It
+/// moves the stream, so it is for a reading that stops there.
+std::string lineOf(std::istream& is, std::streampos start) {
+  is.clear();
+  const std::streampos here = is.tellg();
+  if (here == std::streampos(-1) || start == std::streampos(-1) || here < start || !is.seekg(start))
+    return "";
+  unsigned long long line = 1;
+  char ch;
+  for (std::streamoff k = 0; k < here - start && is.get(ch); ++k)
+    if (ch == '\n') ++line;
+  return ", line " + std::to_string(line);
 }
 
 }  // namespace
@@ -44,6 +57,7 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
   const auto of = [](const char* what, unsigned long long k, unsigned long long count) {
     return std::string(what) + " " + std::to_string(k + 1) + " of " + std::to_string(count);
   };
+  const std::streampos start = is.tellg();
   skip_comment_lines(is, '#');
   unsigned long long N = 0, C = 0, D = 0, cellData = 0, modelData = 0;
   if (!(is >> N >> C >> D >> cellData >> modelData))
@@ -62,17 +76,28 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
                      " bytes");
   }
   auto mesh = std::make_unique<kvMsh::FEDisplayMesh>();
+  // Cells and value rows name their nodes by the ids of the node block; the display mesh numbers
+  // the nodes by their places in it. Ids 1 to N in file order, as most files hold, need no map.
   std::map<unsigned long long, std::size_t> position;  // node id to its place in the node block
-  std::set<unsigned long long> twice;                   // node ids that two records hold
+  bool sequential = true;
   for (unsigned long long k = 0; k < N; ++k) {
     unsigned long long id;
     double x, y, z;
     if (!(is >> id) || !readValue(is, x) || !readValue(is, y) || !readValue(is, z))
       return damaged(of("node record", k, N));
     mesh->addNode(static_cast<unsigned>(k), x, y, z);
-    // An id that two records hold names neither: no value row can be for either node.
-    if (!position.emplace(id, static_cast<std::size_t>(k)).second) twice.insert(id);
+    if (!position.emplace(id, static_cast<std::size_t>(k)).second) {
+      std::cout << "Error: the AVS node record " << k + 1 << " (of " << N << lineOf(is, start)
+                << ") repeats the node id " << id << " of an earlier record" << std::endl;
+      return false;
+    }
+    sequential = sequential && id == k + 1;
   }
+  const auto placeOf = [&](unsigned long long id) -> long long {
+    if (sequential) return id >= 1 && id <= N ? static_cast<long long>(id - 1) : -1;
+    const auto at = position.find(id);
+    return at == position.end() ? -1 : static_cast<long long>(at->second);
+  };
   // Each AVS cell word consumes its own number of node numbers; the supported ones become
   // display elements (the others are passed over), their nodes put from the file's order into
   // gmsh's, which the display mesh holds.
@@ -99,14 +124,18 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
       return false;
     }
     std::vector<unsigned> fileNodes;
-    bool inRange = true;
     for (int k = 0; k < t->second.nodes; ++k) {
       unsigned long long n;
       if (!(is >> n)) return damaged(of("cell record", c, C));
-      inRange = inRange && n >= 1 && n <= N;
-      fileNodes.push_back(static_cast<unsigned>(n - 1));
+      const long long place = placeOf(n);
+      if (place < 0) {
+        std::cout << "Error: the AVS cell " << id << " (cell record " << c + 1 << " of " << C << lineOf(is, start)
+                  << ") names the node " << n << ", which is not in the node block" << std::endl;
+        return false;
+      }
+      fileNodes.push_back(static_cast<unsigned>(place));
     }
-    if (!inRange || t->second.msh == 0) {
+    if (t->second.msh == 0) {
       ++skipped;
       continue;
     }
@@ -143,28 +172,26 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
     if (!(is >> l >> unit)) return damaged("the component labels of the node data");
   }
   // Values land on the nodes their rows name; the N rows must give every node its own, so a
-  // row of an id that no node holds (or that two nodes hold) or a second row of a node is
-  // refused rather than leaving a node without values.
-  for (const unsigned long long id : twice) position.erase(id);
+  // row of an id that no node holds or a second row of a node is refused rather than leaving a
+  // node without values.
   std::vector<std::vector<double>> columns(D, std::vector<double>(N, std::numeric_limits<double>::quiet_NaN()));
   std::vector<bool> given(N, false);
   for (unsigned long long k = 0; k < N; ++k) {
     unsigned long long id;
     if (!(is >> id)) return damaged(of("value row", k, N));
-    const auto at = position.find(id);
-    if (at == position.end() || given[at->second]) {
+    const long long place = placeOf(id);
+    if (place < 0 || given[static_cast<std::size_t>(place)]) {
       std::cout << "Error: the AVS value row " << k + 1 << " is for node " << id << ", "
-                << (twice.count(id)          ? "which two node records hold"
-                    : at == position.end() ? "which is not in the node block"
-                                           : "whose values an earlier row gave")
+                << (place < 0 ? "which is not in the node block" : "whose values an earlier row gave")
                 << std::endl;
       return false;
     }
-    given[at->second] = true;
+    const auto at = static_cast<std::size_t>(place);
+    given[at] = true;
     for (unsigned long long j = 0; j < D; ++j) {
       double v;
       if (!readValue(is, v)) return damaged(of("value row", k, N));
-      columns[j][at->second] = v;
+      columns[j][at] = v;
     }
   }
   // The solver ends every line with a line end: a last value that runs into the end of the
