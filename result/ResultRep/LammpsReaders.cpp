@@ -360,6 +360,22 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
       zs[k] = box.lo[2] + c * box.edge[2];
     }
   }
+  // An atom at no finite point has no place to be shown (lmp writes "-nan" for the atoms of a
+  // run gone wrong): the frame is refused naming the first such atom, in the order of the file.
+  // Its other values may be whatever lmp wrote.
+  std::vector<std::size_t> slot(N);
+  for (std::size_t k = 0; k < N; ++k) slot[order[k]] = k;
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::size_t k = slot[i];
+    const double p[3] = {xs[k], ys[k], zs[k]};
+    for (std::size_t d = 0; d < 3; ++d)
+      if (!std::isfinite(p[d])) {
+        std::cout << block << " places atom " << ids[i] << " (atom row " << i + 1 << " of " << N
+                  << ") at no finite point (" << "xyz"[d] << " = " << formatG(p[d]) << ", column "
+                  << tokens[roles.position[d] + 2] << ")" << std::endl;
+        return false;
+      }
+  }
   auto* mesh = new kvMsh::FEDisplayMesh();
   mesh->addNodesByXYZ(xs, ys, zs);
   result->set_result_mesh(set, mesh);

@@ -420,6 +420,14 @@ TEST(Lammps, HostileDumpsAreRefused) {
       {"type no whole number", head + "2\n" + box + "1 1 0 0 0 0\n2 1.5 0 0 0 0\n",
        "\"1.5\" in column type of atom row 2, no whole number"},
       {"few columns", head + "1\n" + "ITEM: BOX BOUNDS\n0 1\n0 1\n0 1\nITEM: ATOMS id type x\n1 1 0\n", nullptr},
+      // An atom must stand at a finite point, whatever its other values hold.
+      {"atom at NaN", head + "2\n" + box + "2 1 0 0 0 -nan\n1 1 -nan 0 0 0\n",
+       "block of step 0 places atom 1 (atom row 2 of 2) at no finite point (x = -nan, column x)"},
+      {"atom at infinity", head + "2\n" + box + "1 1 0 0 0 0\n2 1 0.5 0.5 -inf 0\n",
+       "places atom 2 (atom row 2 of 2) at no finite point (z = -inf, column z)"},
+      {"scaled beyond the doubles",
+       head + "1\nITEM: BOX BOUNDS pp pp pp\n0 5\n0 5\n0 5\nITEM: ATOMS id type xs ys zs vx\n1 1 0 1e308 0 0\n",
+       "places atom 1 (atom row 1 of 1) at no finite point (y = inf, column ys)"},
   };
   LammpsDumpReader reader;
   CResultHub hub;
@@ -659,9 +667,11 @@ TEST(Lammps, DivergedRunKeepsItsThermoRows) {
   EXPECT_EQ(times, (std::vector<double>{0, 20}));
 }
 
-TEST(Lammps, DivergedRunKeepsItsDumpFrames) {
-  // lmp prints the NaN of the atoms gone wrong as "-nan": every frame is read, with NaN where
-  // lmp wrote it and the sound atom's values beside it.
+TEST(Lammps, DivergedRunKeepsItsDumpFramesOfAtomsInPlace) {
+  // lmp prints the NaN of the atoms gone wrong as "-nan". A frame whose atoms all stand at finite
+  // points is read, with NaN where lmp wrote it among their other values; a frame of an atom at
+  // no finite point has nothing to show and is refused naming that atom, the frames before it
+  // still read.
   const auto& dir = divergedRun();
   const std::string dump = kvRstTest::readFile(dir / "korvan_dump.lmps");
   ASSERT_NE(dump.find("\n1 1 -nan -nan -nan -nan -nan -nan\n"), std::string::npos) << dump;
@@ -669,7 +679,19 @@ TEST(Lammps, DivergedRunKeepsItsDumpFrames) {
   ResultObject o;
   for (unsigned k = 0; k < 4; ++k) {
     SCOPED_TRACE(k);
-    ASSERT_TRUE(reader.read(q(dir / "korvan_dump.lmps"), k, &o));
+    testing::internal::CaptureStdout();
+    const bool read = reader.read(q(dir / "korvan_dump.lmps"), k, &o);
+    const std::string said = testing::internal::GetCapturedStdout();
+    if (k > 0) {
+      EXPECT_FALSE(read);
+      EXPECT_NE(said.find("block of step " + std::to_string(k) +
+                          " places atom 1 (atom row 1 of 3) at no finite point (x = -nan, column x)"),
+                std::string::npos)
+          << said;
+      EXPECT_FALSE(o.has_result_mesh(k));
+      continue;
+    }
+    ASSERT_TRUE(read) << said;
     kvMsh::FEDisplayMesh* mesh = nullptr;
     ASSERT_TRUE(o.getResultMesh(k, &mesh));
     ASSERT_EQ(mesh->getNodes().size(), 3u);
@@ -681,9 +703,39 @@ TEST(Lammps, DivergedRunKeepsItsDumpFrames) {
     EXPECT_EQ(std::vector<double>(ids, ids + n), (std::vector<double>{1, 2, 3}));
     ASSERT_TRUE(o.get_result_set(k, "vx", &vx, n, c));
     ASSERT_EQ(n, 3u);
-    EXPECT_EQ(std::isnan(vx[0]), k > 0);
-    EXPECT_EQ(std::isnan(mesh->getNodes()[1]->x()), k > 0);
     EXPECT_EQ(mesh->getNodes()[2]->x(), 3.0);
+    EXPECT_EQ(vx[2], 0.0);
+  }
+  // Atoms in place whose velocities lmp lost: the frame is read, NaN and all.
+  std::string lost = dump;
+  for (std::size_t at = lost.find("\n1 1 -nan -nan -nan "); at != std::string::npos; at = lost.find("\n1 1 -nan -nan -nan "))
+    lost.replace(at, 20, "\n1 1 1.5 1.5 1.5 ");
+  const auto placed = kvRstTest::scratch("lammpsnanvelocity");
+  kvRstTest::writeFile(placed / "korvan_dump.lmps", lost);
+  ResultObject kept;
+  testing::internal::CaptureStdout();
+  const bool keptRead = reader.read(q(placed / "korvan_dump.lmps"), 1, &kept);
+  const std::string keptSaid = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(keptRead);  // atom 2 stands at NaN still
+  EXPECT_NE(keptSaid.find("places atom 2 (atom row 2 of 3) at no finite point (x = -nan"), std::string::npos) << keptSaid;
+  for (std::size_t at = lost.find("\n2 1 -nan -nan -nan "); at != std::string::npos; at = lost.find("\n2 1 -nan -nan -nan "))
+    lost.replace(at, 20, "\n2 1 0.5 0.5 0.5 ");
+  kvRstTest::writeFile(placed / "korvan_dump.lmps", lost);
+  testing::internal::CaptureStdout();
+  const bool placedRead = reader.read(q(placed / "korvan_dump.lmps"), 1, &kept);
+  const std::string placedSaid = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(placedRead) << placedSaid;
+  {
+    kvMsh::FEDisplayMesh* mesh = nullptr;
+    ASSERT_TRUE(kept.getResultMesh(1, &mesh));
+    EXPECT_EQ(mesh->getNodes()[0]->x(), 1.5);
+    EXPECT_EQ(mesh->getNodes()[1]->z(), 0.5);
+    double* vx = nullptr;
+    std::uint64_t n = 0;
+    short c;
+    ASSERT_TRUE(kept.get_result_set(1, "vx", &vx, n, c));
+    ASSERT_EQ(n, 3u);
+    EXPECT_TRUE(std::isnan(vx[0]) && std::isnan(vx[1]));
     EXPECT_EQ(vx[2], 0.0);
   }
   // Words that are not numbers still refuse the block.
