@@ -437,7 +437,9 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   };
   std::string line;
   bool found = false;
+  unsigned long long lineNo = 0;
   while (std::getline(is, line)) {
+    ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (isHeader(line)) {
       found = true;
@@ -458,7 +460,11 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   // A table lasts from its header to the "Loop time" line that ends its run: the numbers that
   // LAMMPS prints after it (a minimisation's initial and final energies) are no thermo row.
   bool inTable = true;
+  // The first row holding a value that is not finite: the run went wrong there. Its rows are
+  // kept as LAMMPS wrote them, so that every row keeps its set and the frames their pairing.
+  std::string unstable;
   while (std::getline(is, line)) {
+    ++lineNo;
     // LAMMPS ends every line with a line end: a last line without one is where a stopped run
     // cut the log, and its last number is only the front of the one written.
     const bool cut = is.eof();
@@ -485,6 +491,12 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
     }
     std::map<std::string, double> log;
     for (std::size_t j = 0; j < columns.size(); ++j) log[columns[j]] = values[j];
+    for (std::size_t j = 0; j < values.size() && unstable.empty(); ++j)
+      if (!std::isfinite(values[j])) {
+        const auto stepColumn = std::find(columns.begin(), columns.end(), "Step");
+        unstable = "from step " + tokens[stepColumn != columns.end() ? stepColumn - columns.begin() : 0] + " (line " +
+                   std::to_string(lineNo) + ": " + columns[j] + " is " + tokens[j] + ")";
+      }
     // A table with LAMMPS's "time" column gives each row's simulated time (over every change of
     // the time step and every reset of the step count); without it the row's step stands,
     // wherever its column stands, and without that its first value.
@@ -499,6 +511,9 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   // then stands at its step, so that the times of the sets are of one kind.
   if (untimed)
     for (const auto& [n, count] : timed) result->set_log_timefreq(n, count);
+  if (!unstable.empty())
+    std::cout << "Warning: the thermo values of the LAMMPS log " << path.toStdString() << " are not finite "
+              << unstable << "; its rows are read as LAMMPS wrote them." << std::endl;
   return true;
 }
 

@@ -649,9 +649,21 @@ TEST(Lammps, DivergedRunKeepsItsThermoRows) {
   const auto& dir = divergedRun();
   ASSERT_NE(kvRstTest::readFile(dir / "log.lammps").find("-nan"), std::string::npos);
 
+  // The rows are read with a warning naming the first row that is not finite, its line and value.
+  const std::string log = kvRstTest::readFile(dir / "log.lammps");
+  const std::size_t header = log.find("\nStep Temp PotEng");
+  ASSERT_NE(header, std::string::npos) << log;
+  const auto firstRow = std::count(log.begin(), log.begin() + static_cast<long>(header) + 1, '\n') + 2;
   LammpsLogIO io;
   ResultObject o;
-  ASSERT_TRUE(io.read(q(dir / "log.lammps"), &o));
+  testing::internal::CaptureStdout();
+  const bool read = io.read(q(dir / "log.lammps"), &o);
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(read) << said;
+  EXPECT_NE(said.find("Warning: the thermo values of the LAMMPS log "), std::string::npos) << said;
+  EXPECT_NE(said.find(" are not finite from step 0 (line " + std::to_string(firstRow) + ": PotEng is inf)"),
+            std::string::npos)
+      << said;
   ASSERT_EQ(o.getNumSteps(), 4);
   std::vector<double> times;
   o.get_times(times);
@@ -662,9 +674,21 @@ TEST(Lammps, DivergedRunKeepsItsThermoRows) {
 
   // Words that are not numbers still end a half-collected row.
   kvRstTest::writeFile(dir / "text.lammps", "Step Temp E_pair\n0 1.5 -6\n10 nanx 2\n20 1.3 -5.8\n");
+  testing::internal::CaptureStdout();
   ASSERT_TRUE(io.read(q(dir / "text.lammps"), &o));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   o.get_times(times);
   EXPECT_EQ(times, (std::vector<double>{0, 20}));
+  // Where the step is not the first column, the row is named by its step all the same, and only
+  // the first row that went wrong is named.
+  kvRstTest::writeFile(dir / "later.lammps", "Temp E_pair Step\n1.5 -6 0\n1.4 -5.9 10\n-NAN 2 20\ninf 1 30\n");
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(io.read(q(dir / "later.lammps"), &o));
+  const std::string later = testing::internal::GetCapturedStdout();
+  EXPECT_NE(later.find(" are not finite from step 20 (line 4: Temp is -NAN); its rows are read"), std::string::npos)
+      << later;
+  EXPECT_EQ(later.find("step 30"), std::string::npos) << later;
+  EXPECT_EQ(o.getNumSteps(), 4);
 }
 
 TEST(Lammps, DivergedRunKeepsItsDumpFramesOfAtomsInPlace) {
