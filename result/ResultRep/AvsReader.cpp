@@ -1,5 +1,6 @@
 #include "AvsReader.h"
 
+#include <cmath>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -85,6 +86,13 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
     double x, y, z;
     if (!(is >> id) || !readValue(is, x) || !readValue(is, y) || !readValue(is, z))
       return damaged(of("node record", k, N));
+    // The values of a run gone wrong may be NaN; a node of the mesh has a place.
+    for (const auto& [axis, v] : {std::pair<char, double>{'x', x}, {'y', y}, {'z', z}})
+      if (!std::isfinite(v)) {
+        std::cout << "Error: the AVS node record " << k + 1 << " (of " << N << lineOf(is, start) << ") places node "
+                  << id << " at no finite point (" << axis << " = " << v << ")" << std::endl;
+        return false;
+      }
     mesh->addNode(static_cast<unsigned>(k), x, y, z);
     if (!position.emplace(id, static_cast<std::size_t>(k)).second) {
       std::cout << "Error: the AVS node record " << k + 1 << " (of " << N << lineOf(is, start)

@@ -102,6 +102,11 @@ TEST(Avs, DamagedFilesAreRefused) {
        "value row 9 is for node 11, which is not in the node block"},
       {"row given twice", replaced(good, "\n10 0.100000", "\n20 0.100000"),
        "value row 9 is for node 20, whose values an earlier row gave"},
+      // A node of the mesh stands at a finite point, whatever its values hold.
+      {"node at NaN", replaced(good, "\n30 2 0 0\n", "\n30 -nan 0 0\n"),
+       "node record 3 (of 9, line 6) places node 30 at no finite point (x = -nan)"},
+      {"node at infinity", replaced(good, "\n90 2 2 0\n", "\n90 2 2 INF\n"),
+       "node record 9 (of 9, line 12) places node 90 at no finite point (z = inf)"},
       {"node id twice", replaced(good, "\n20 1 0 0\n", "\n10 1 0 0\n"),
        "node record 2 (of 9, line 5) repeats the node id 10 of an earlier record"},
   };
