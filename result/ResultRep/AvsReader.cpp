@@ -121,7 +121,15 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
       {"prism", {6, 0, S::NoShape}}, {"hex", {8, 5, S::Hex8}},     {"line2", {3, 8, S::Line3}},
       {"tri2", {6, 9, S::Tri6}},    {"quad2", {8, 16, S::Quad8}},  {"tet2", {10, 11, S::Tet10}},
       {"pyr2", {13, 0, S::NoShape}}, {"prism2", {15, 0, S::NoShape}}, {"hex2", {20, 17, S::Hex20}}};
-  unsigned long long skipped = 0;
+  // The cells are read whole before their nodes are looked up: a file whose cells name every
+  // node by an id of the node block is read by the ids (as the format has it); one whose cells
+  // name numbers that are no ids of the block but all lie within 1 to N names the nodes by
+  // their places in the block, as some writers number them, and is read so with a warning.
+  std::vector<const CellWord*> words;     // each cell record's word
+  std::vector<unsigned long long> numbers;  // the node numbers of every cell, one after another
+  words.reserve(static_cast<std::size_t>(C));
+  bool byIds = true, byPlaces = true;
+  std::string noId;  // the refusal of the first cell naming a number that is no id of the block
   for (unsigned long long c = 0; c < C; ++c) {
     unsigned long long id, material;
     std::string word;
@@ -131,31 +139,52 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
       std::cout << "Error: the AVS cell type \"" << word << "\" is not known" << std::endl;
       return false;
     }
-    std::vector<unsigned> fileNodes;
+    words.push_back(&t->second);
     for (int k = 0; k < t->second.nodes; ++k) {
       unsigned long long n;
       if (!(is >> n)) return damaged(of("cell record", c, C));
-      const long long place = placeOf(n);
-      if (place < 0) {
-        std::cout << "Error: the AVS cell " << id << " (cell record " << c + 1 << " of " << C << lineOf(is, start)
-                  << ") names the node " << n << ", which is not in the node block" << std::endl;
-        return false;
+      numbers.push_back(n);
+      byPlaces = byPlaces && n >= 1 && n <= N;
+      if (placeOf(n) < 0 && byIds) {
+        byIds = false;
+        const std::streampos here = is.tellg();
+        noId = "Error: the AVS cell " + std::to_string(id) + " (cell record " + std::to_string(c + 1) + " of " +
+               std::to_string(C) + lineOf(is, start) + ") names the node " + std::to_string(n) +
+               ", which is not in the node block";
+        is.clear();
+        is.seekg(here);
       }
-      fileNodes.push_back(static_cast<unsigned>(place));
     }
-    if (t->second.msh == 0) {
+  }
+  if (!byIds && !byPlaces) {
+    std::cout << noId << std::endl;
+    return false;
+  }
+  if (!byIds)
+    std::cout << "Warning: the AVS cells name their nodes by their places in the node block, not by its ids"
+              << std::endl;
+  std::size_t next = 0;  // the first node number of the cell at hand
+  unsigned long long skipped = 0;
+  for (std::size_t c = 0; c < words.size(); ++c) {
+    const CellWord& w = *words[c];
+    const std::size_t first = next;
+    next += static_cast<std::size_t>(w.nodes);
+    if (w.msh == 0) {
       ++skipped;
       continue;
     }
+    std::vector<unsigned> fileNodes;
+    for (std::size_t k = first; k < next; ++k)
+      fileNodes.push_back(static_cast<unsigned>(byIds ? placeOf(numbers[k]) : static_cast<long long>(numbers[k] - 1)));
     std::vector<unsigned> nodes = fileNodes;
-    if (t->second.shape != S::NoShape) {
-      const auto& toGmsh = KMDataNodeOrder::to_file(KMDataNodeOrder::Gmsh, t->second.shape);
-      const auto& fromAvs = KMDataNodeOrder::from_file(KMDataNodeOrder::AvsUcd, t->second.shape);
+    if (w.shape != S::NoShape) {
+      const auto& toGmsh = KMDataNodeOrder::to_file(KMDataNodeOrder::Gmsh, w.shape);
+      const auto& fromAvs = KMDataNodeOrder::from_file(KMDataNodeOrder::AvsUcd, w.shape);
       for (std::size_t g = 0; g < nodes.size(); ++g)
         nodes[g] = fileNodes[static_cast<std::size_t>(fromAvs[static_cast<std::size_t>(toGmsh[g])])];
     }
     try {
-      mesh->addElement(t->second.msh, static_cast<unsigned>(c), nodes, 1);
+      mesh->addElement(w.msh, static_cast<unsigned>(c), nodes, 1);
     } catch (...) {
       ++skipped;
     }

@@ -558,3 +558,39 @@ TEST(Avs, CellsNameTheirNodesByTheirIds) {
     }
   }
 }
+
+// Cells whose numbers are no ids of the node block but all lie within 1 to N name the nodes by
+// their places in the block (record n - 1 for number n), as some writers number them: the file
+// reads so, with a warning, the values staying with the nodes their rows name. A file whose
+// cells name ids and places both is refused (above).
+TEST(Avs, CellsNamingPlacesInTheNodeBlockAreReadByPlace) {
+  const auto dir = kvRstTest::scratch("avs places");
+  kvRstTest::writeFile(dir / "places.inp", avs("1 0 tri 1 2 4\n2 0 quad 2 3 6 5\n", 2));
+  ResultDataSet set(1);
+  testing::internal::CaptureStdout();
+  const bool read = AvsReader().read(q(dir / "places.inp"), &set, true);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(read) << out;
+  EXPECT_EQ(out, "Warning: the AVS cells name their nodes by their places in the node block, not by its ids\n");
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  ASSERT_TRUE(set.getResultMesh(&mesh));
+  const auto elems = mesh->getAllElems();
+  ASSERT_EQ(elems.size(), 2u);
+  // Record k of the block (id 10 (k + 1)) stands at (k % 3, k / 3, 0).
+  const std::vector<std::vector<std::size_t>> records = {{0, 1, 3}, {1, 2, 5, 4}};
+  const ResultDataEntry* w = set.getEntry("W");
+  ASSERT_TRUE(w);
+  for (const auto* e : elems) {
+    const auto& named = records[static_cast<std::size_t>(e->getId())];
+    ASSERT_EQ(e->getNodes().size(), named.size());
+    std::set<std::array<double, 2>> got, want;
+    for (std::size_t k = 0; k < named.size(); ++k) {
+      const kvMsh::FEDisplayNode* n = e->getNodes()[k];
+      got.insert({n->x(), n->y()});
+      want.insert({double(named[k] % 3), double(named[k] / 3)});
+      // Node values by their rows' ids: record k's third value is k + 0.3.
+      EXPECT_DOUBLE_EQ(w->data()[n->getId()], double(n->getId()) + 0.3);
+    }
+    EXPECT_EQ(got, want);
+  }
+}
