@@ -1,10 +1,10 @@
 #include "AvsReader.h"
 
+#include <cmath>
 #include <iostream>
 #include <limits>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "FEDisplayMesh.h"
@@ -21,6 +21,20 @@ namespace {
 bool readValue(std::istream& is, double& v) {
   std::string token;
   return is >> token && ReaderTools::wholeNumber(token, v);
+}
+
+/// Where the stream stands, as ", line L" counted from `start`; empty where it cannot tell. It
+/// moves the stream, so it is for a reading that stops there.
+std::string lineOf(std::istream& is, std::streampos start) {
+  is.clear();
+  const std::streampos here = is.tellg();
+  if (here == std::streampos(-1) || start == std::streampos(-1) || here < start || !is.seekg(start))
+    return "";
+  unsigned long long line = 1;
+  char ch;
+  for (std::streamoff k = 0; k < here - start && is.get(ch); ++k)
+    if (ch == '\n') ++line;
+  return ", line " + std::to_string(line);
 }
 
 }  // namespace
@@ -44,6 +58,7 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
   const auto of = [](const char* what, unsigned long long k, unsigned long long count) {
     return std::string(what) + " " + std::to_string(k + 1) + " of " + std::to_string(count);
   };
+  const std::streampos start = is.tellg();
   skip_comment_lines(is, '#');
   unsigned long long N = 0, C = 0, D = 0, cellData = 0, modelData = 0;
   if (!(is >> N >> C >> D >> cellData >> modelData))
@@ -62,17 +77,35 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
                      " bytes");
   }
   auto mesh = std::make_unique<kvMsh::FEDisplayMesh>();
+  // Cells and value rows name their nodes by the ids of the node block; the display mesh numbers
+  // the nodes by their places in it. Ids 1 to N in file order, as most files hold, need no map.
   std::map<unsigned long long, std::size_t> position;  // node id to its place in the node block
-  std::set<unsigned long long> twice;                   // node ids that two records hold
+  bool sequential = true;
   for (unsigned long long k = 0; k < N; ++k) {
     unsigned long long id;
     double x, y, z;
     if (!(is >> id) || !readValue(is, x) || !readValue(is, y) || !readValue(is, z))
       return damaged(of("node record", k, N));
+    // The values of a run gone wrong may be NaN; a node of the mesh has a place.
+    for (const auto& [axis, v] : {std::pair<char, double>{'x', x}, {'y', y}, {'z', z}})
+      if (!std::isfinite(v)) {
+        std::cout << "Error: the AVS node record " << k + 1 << " (of " << N << lineOf(is, start) << ") places node "
+                  << id << " at no finite point (" << axis << " = " << v << ")" << std::endl;
+        return false;
+      }
     mesh->addNode(static_cast<unsigned>(k), x, y, z);
-    // An id that two records hold names neither: no value row can be for either node.
-    if (!position.emplace(id, static_cast<std::size_t>(k)).second) twice.insert(id);
+    if (!position.emplace(id, static_cast<std::size_t>(k)).second) {
+      std::cout << "Error: the AVS node record " << k + 1 << " (of " << N << lineOf(is, start)
+                << ") repeats the node id " << id << " of an earlier record" << std::endl;
+      return false;
+    }
+    sequential = sequential && id == k + 1;
   }
+  const auto placeOf = [&](unsigned long long id) -> long long {
+    if (sequential) return id >= 1 && id <= N ? static_cast<long long>(id - 1) : -1;
+    const auto at = position.find(id);
+    return at == position.end() ? -1 : static_cast<long long>(at->second);
+  };
   // Each AVS cell word consumes its own number of node numbers; the supported ones become
   // display elements (the others are passed over), their nodes put from the file's order into
   // gmsh's, which the display mesh holds.
@@ -88,7 +121,15 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
       {"prism", {6, 0, S::NoShape}}, {"hex", {8, 5, S::Hex8}},     {"line2", {3, 8, S::Line3}},
       {"tri2", {6, 9, S::Tri6}},    {"quad2", {8, 16, S::Quad8}},  {"tet2", {10, 11, S::Tet10}},
       {"pyr2", {13, 0, S::NoShape}}, {"prism2", {15, 0, S::NoShape}}, {"hex2", {20, 17, S::Hex20}}};
-  unsigned long long skipped = 0;
+  // The cells are read whole before their nodes are looked up: a file whose cells name every
+  // node by an id of the node block is read by the ids (as the format has it); one whose cells
+  // name numbers that are no ids of the block but all lie within 1 to N names the nodes by
+  // their places in the block, as some writers number them, and is read so with a warning.
+  std::vector<const CellWord*> words;     // each cell record's word
+  std::vector<unsigned long long> numbers;  // the node numbers of every cell, one after another
+  words.reserve(static_cast<std::size_t>(C));
+  bool byIds = true, byPlaces = true;
+  std::string noId;  // the refusal of the first cell naming a number that is no id of the block
   for (unsigned long long c = 0; c < C; ++c) {
     unsigned long long id, material;
     std::string word;
@@ -98,27 +139,52 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
       std::cout << "Error: the AVS cell type \"" << word << "\" is not known" << std::endl;
       return false;
     }
-    std::vector<unsigned> fileNodes;
-    bool inRange = true;
+    words.push_back(&t->second);
     for (int k = 0; k < t->second.nodes; ++k) {
       unsigned long long n;
       if (!(is >> n)) return damaged(of("cell record", c, C));
-      inRange = inRange && n >= 1 && n <= N;
-      fileNodes.push_back(static_cast<unsigned>(n - 1));
+      numbers.push_back(n);
+      byPlaces = byPlaces && n >= 1 && n <= N;
+      if (placeOf(n) < 0 && byIds) {
+        byIds = false;
+        const std::streampos here = is.tellg();
+        noId = "Error: the AVS cell " + std::to_string(id) + " (cell record " + std::to_string(c + 1) + " of " +
+               std::to_string(C) + lineOf(is, start) + ") names the node " + std::to_string(n) +
+               ", which is not in the node block";
+        is.clear();
+        is.seekg(here);
+      }
     }
-    if (!inRange || t->second.msh == 0) {
+  }
+  if (!byIds && !byPlaces) {
+    std::cout << noId << std::endl;
+    return false;
+  }
+  if (!byIds)
+    std::cout << "Warning: the AVS cells name their nodes by their places in the node block, not by its ids"
+              << std::endl;
+  std::size_t next = 0;  // the first node number of the cell at hand
+  unsigned long long skipped = 0;
+  for (std::size_t c = 0; c < words.size(); ++c) {
+    const CellWord& w = *words[c];
+    const std::size_t first = next;
+    next += static_cast<std::size_t>(w.nodes);
+    if (w.msh == 0) {
       ++skipped;
       continue;
     }
+    std::vector<unsigned> fileNodes;
+    for (std::size_t k = first; k < next; ++k)
+      fileNodes.push_back(static_cast<unsigned>(byIds ? placeOf(numbers[k]) : static_cast<long long>(numbers[k] - 1)));
     std::vector<unsigned> nodes = fileNodes;
-    if (t->second.shape != S::NoShape) {
-      const auto& toGmsh = KMDataNodeOrder::to_file(KMDataNodeOrder::Gmsh, t->second.shape);
-      const auto& fromAvs = KMDataNodeOrder::from_file(KMDataNodeOrder::AvsUcd, t->second.shape);
+    if (w.shape != S::NoShape) {
+      const auto& toGmsh = KMDataNodeOrder::to_file(KMDataNodeOrder::Gmsh, w.shape);
+      const auto& fromAvs = KMDataNodeOrder::from_file(KMDataNodeOrder::AvsUcd, w.shape);
       for (std::size_t g = 0; g < nodes.size(); ++g)
         nodes[g] = fileNodes[static_cast<std::size_t>(fromAvs[static_cast<std::size_t>(toGmsh[g])])];
     }
     try {
-      mesh->addElement(t->second.msh, static_cast<unsigned>(c), nodes, 1);
+      mesh->addElement(w.msh, static_cast<unsigned>(c), nodes, 1);
     } catch (...) {
       ++skipped;
     }
@@ -143,28 +209,26 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
     if (!(is >> l >> unit)) return damaged("the component labels of the node data");
   }
   // Values land on the nodes their rows name; the N rows must give every node its own, so a
-  // row of an id that no node holds (or that two nodes hold) or a second row of a node is
-  // refused rather than leaving a node without values.
-  for (const unsigned long long id : twice) position.erase(id);
+  // row of an id that no node holds or a second row of a node is refused rather than leaving a
+  // node without values.
   std::vector<std::vector<double>> columns(D, std::vector<double>(N, std::numeric_limits<double>::quiet_NaN()));
   std::vector<bool> given(N, false);
   for (unsigned long long k = 0; k < N; ++k) {
     unsigned long long id;
     if (!(is >> id)) return damaged(of("value row", k, N));
-    const auto at = position.find(id);
-    if (at == position.end() || given[at->second]) {
+    const long long place = placeOf(id);
+    if (place < 0 || given[static_cast<std::size_t>(place)]) {
       std::cout << "Error: the AVS value row " << k + 1 << " is for node " << id << ", "
-                << (twice.count(id)          ? "which two node records hold"
-                    : at == position.end() ? "which is not in the node block"
-                                           : "whose values an earlier row gave")
+                << (place < 0 ? "which is not in the node block" : "whose values an earlier row gave")
                 << std::endl;
       return false;
     }
-    given[at->second] = true;
+    const auto at = static_cast<std::size_t>(place);
+    given[at] = true;
     for (unsigned long long j = 0; j < D; ++j) {
       double v;
       if (!readValue(is, v)) return damaged(of("value row", k, N));
-      columns[j][at->second] = v;
+      columns[j][at] = v;
     }
   }
   // The solver ends every line with a line end: a last value that runs into the end of the

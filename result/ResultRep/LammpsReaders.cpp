@@ -360,6 +360,22 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
       zs[k] = box.lo[2] + c * box.edge[2];
     }
   }
+  // An atom at no finite point has no place to be shown (lmp writes "-nan" for the atoms of a
+  // run gone wrong): the frame is refused naming the first such atom, in the order of the file.
+  // Its other values may be whatever lmp wrote.
+  std::vector<std::size_t> slot(N);
+  for (std::size_t k = 0; k < N; ++k) slot[order[k]] = k;
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::size_t k = slot[i];
+    const double p[3] = {xs[k], ys[k], zs[k]};
+    for (std::size_t d = 0; d < 3; ++d)
+      if (!std::isfinite(p[d])) {
+        std::cout << block << " places atom " << ids[i] << " (atom row " << i + 1 << " of " << N
+                  << ") at no finite point (" << "xyz"[d] << " = " << formatG(p[d]) << ", column "
+                  << tokens[roles.position[d] + 2] << ")" << std::endl;
+        return false;
+      }
+  }
   auto* mesh = new kvMsh::FEDisplayMesh();
   mesh->addNodesByXYZ(xs, ys, zs);
   result->set_result_mesh(set, mesh);
@@ -421,7 +437,9 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   };
   std::string line;
   bool found = false;
+  unsigned long long lineNo = 0;
   while (std::getline(is, line)) {
+    ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (isHeader(line)) {
       found = true;
@@ -442,7 +460,11 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   // A table lasts from its header to the "Loop time" line that ends its run: the numbers that
   // LAMMPS prints after it (a minimisation's initial and final energies) are no thermo row.
   bool inTable = true;
+  // The first row holding a value that is not finite: the run went wrong there. Its rows are
+  // kept as LAMMPS wrote them, so that every row keeps its set and the frames their pairing.
+  std::string unstable;
   while (std::getline(is, line)) {
+    ++lineNo;
     // LAMMPS ends every line with a line end: a last line without one is where a stopped run
     // cut the log, and its last number is only the front of the one written.
     const bool cut = is.eof();
@@ -469,6 +491,12 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
     }
     std::map<std::string, double> log;
     for (std::size_t j = 0; j < columns.size(); ++j) log[columns[j]] = values[j];
+    for (std::size_t j = 0; j < values.size() && unstable.empty(); ++j)
+      if (!std::isfinite(values[j])) {
+        const auto stepColumn = std::find(columns.begin(), columns.end(), "Step");
+        unstable = "from step " + tokens[stepColumn != columns.end() ? stepColumn - columns.begin() : 0] + " (line " +
+                   std::to_string(lineNo) + ": " + columns[j] + " is " + tokens[j] + ")";
+      }
     // A table with LAMMPS's "time" column gives each row's simulated time (over every change of
     // the time step and every reset of the step count); without it the row's step stands,
     // wherever its column stands, and without that its first value.
@@ -483,6 +511,9 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   // then stands at its step, so that the times of the sets are of one kind.
   if (untimed)
     for (const auto& [n, count] : timed) result->set_log_timefreq(n, count);
+  if (!unstable.empty())
+    std::cout << "Warning: the thermo values of the LAMMPS log " << path.toStdString() << " are not finite "
+              << unstable << "; its rows are read as LAMMPS wrote them." << std::endl;
   return true;
 }
 

@@ -47,8 +47,8 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 TEST(Avs, NodesCellsAndComponents) {
   const auto dir = kvRstTest::scratch("avs");
   kvRstTest::writeFile(dir / "vis.0003.inp",
-                       avs("1 0 tri 1 2 4\n2 0 quad 2 3 6 5\n3 0 pyr 1 2 5 4 7\n4 0 tri 1 2 99\n"
-                           "5 0 line 8 9\n", 5));
+                       avs("1 0 tri 10 20 40\n2 0 quad 20 30 60 50\n3 0 pyr 10 20 50 40 70\n"
+                           "5 0 line 80 90\n", 4));
   AvsReader reader;
   ResultDataSet set(3);
   EXPECT_FALSE(reader.read(q(dir / "vis.0003.inp"), &set, false));
@@ -61,7 +61,7 @@ TEST(Avs, NodesCellsAndComponents) {
   EXPECT_EQ(mesh->getNodes().size(), 9u);
   std::map<int, int> kinds;
   for (const auto* e : mesh->getAllElems()) ++kinds[e->getTypeNumber()];
-  // The pyramid's five node numbers are consumed; the cell with node 99 is passed over.
+  // The pyramid's five node numbers are consumed and it is passed over.
   EXPECT_EQ(kinds, (std::map<int, int>{{1, 1}, {2, 1}, {3, 1}}));
   EXPECT_EQ(set.getEntry("W")->data()[4], 4.3);
   EXPECT_EQ(set.getEntry("SIGVM")->data()[8], 8.5);
@@ -77,7 +77,7 @@ TEST(Avs, NodesCellsAndComponents) {
 TEST(Avs, DamagedFilesAreRefused) {
   // Each refusal says where the file went wrong.
   const auto dir = kvRstTest::scratch("avsbad");
-  const std::string good = avs("1 0 tri 1 2 4\n", 1);
+  const std::string good = avs("1 0 tri 10 20 40\n", 1);
   struct Case {
     const char* what;
     std::string text;
@@ -89,7 +89,12 @@ TEST(Avs, DamagedFilesAreRefused) {
       {"truncated", good.substr(0, 120), "cell record 1 of 1"},
       {"empty", "", "at its header"},
       {"node block cut short", good.substr(0, good.find("90 2 2 0")), "node record 9 of 9"},
-      {"word for a number", replaced(good, "1 0 tri 1 2 4", "1 0 tri 1 two 4"), "cell record 1 of 1"},
+      {"word for a number", replaced(good, "1 0 tri 10 20 40", "1 0 tri 10 two 40"), "cell record 1 of 1"},
+      // Cells name their nodes by the ids of the node block (10 to 90 here), not by places in it.
+      {"cell of no node", replaced(good, "1 0 tri 10 20 40", "7 0 tri 10 20 4"),
+       "cell 7 (cell record 1 of 1, line 13) names the node 4, which is not in the node block"},
+      {"cell of no node, second", avs("1 0 tri 10 20 40\n2 0 quad 20 30 60 95\n", 2),
+       "cell 2 (cell record 2 of 2, line 14) names the node 95, which is not in the node block"},
       {"value not a number", replaced(good, "\n70 6.100000", "\n70 six"), "value row 3 of 9"},
       {"labels missing", good.substr(0, good.find("CONTACT_STATE")), "component labels"},
       // Value rows go to the nodes their ids name: each node must get exactly one.
@@ -97,8 +102,13 @@ TEST(Avs, DamagedFilesAreRefused) {
        "value row 9 is for node 11, which is not in the node block"},
       {"row given twice", replaced(good, "\n10 0.100000", "\n20 0.100000"),
        "value row 9 is for node 20, whose values an earlier row gave"},
+      // A node of the mesh stands at a finite point, whatever its values hold.
+      {"node at NaN", replaced(good, "\n30 2 0 0\n", "\n30 -nan 0 0\n"),
+       "node record 3 (of 9, line 6) places node 30 at no finite point (x = -nan)"},
+      {"node at infinity", replaced(good, "\n90 2 2 0\n", "\n90 2 2 INF\n"),
+       "node record 9 (of 9, line 12) places node 90 at no finite point (z = inf)"},
       {"node id twice", replaced(good, "\n20 1 0 0\n", "\n10 1 0 0\n"),
-       "value row 8 is for node 20, which is not in the node block"},
+       "node record 2 (of 9, line 5) repeats the node id 10 of an earlier record"},
   };
   AvsReader reader;
   for (const Case& c : cases) {
@@ -118,7 +128,7 @@ TEST(Avs, ValuesOfARunGoneWrongAreRead) {
   // The solver prints the values of a run gone wrong as C does ("nan", "-nan", "inf"): they are
   // the values of their node, not a damaged file, and the values beside them stay.
   const auto dir = kvRstTest::scratch("avsnan");
-  kvRstTest::writeFile(dir / "f.inp", replaced(avs("1 0 tri 1 2 4\n", 1), "\n70 6.100000 6.200000 6.300000",
+  kvRstTest::writeFile(dir / "f.inp", replaced(avs("1 0 tri 10 20 40\n", 1), "\n70 6.100000 6.200000 6.300000",
                                                "\n70 nan -inf -NAN"));
   AvsReader reader;
   ResultDataSet set(1);
@@ -156,7 +166,7 @@ TEST(Avs, FileCutInsideItsLastValueIsRefused) {
   // A stopped run leaves the file cut wherever the output stood: a last value that runs into
   // the end of the file is only the front of the one written (0. of 0.500000).
   const auto dir = kvRstTest::scratch("avscut");
-  const std::string whole = avs("1 0 tri 1 2 4\n", 1);
+  const std::string whole = avs("1 0 tri 10 20 40\n", 1);
   ASSERT_EQ(whole.substr(whole.size() - 9), "0.500000\n");
   AvsReader reader;
   kvRstTest::writeFile(dir / "whole.inp", whole);
@@ -318,7 +328,7 @@ TEST(Avs, CellsTakeTheDisplayNodeOrder) {
 // of them, as it does for the strains of every other solver; the normal strains and the stresses
 // stay as the file gives them.
 TEST(Avs, ShearStrainsBecomeTensorComponents) {
-  std::string text = avs("1 0 tri 1 2 4\n", 1, "9 1 12 0 0\n");
+  std::string text = avs("1 0 tri 10 20 40\n", 1, "9 1 12 0 0\n");
   text.erase(text.find("3 3 1 1\n"));
   text += "2 6 6\nNodalSTRAIN, unit\nNodalSTRESS, unit\n";
   for (int k = 0; k < 9; ++k) {
@@ -470,5 +480,117 @@ TEST(Avs, PeersReadTheSameMeshAndValues) {
       SCOPED_TRACE("meshio");
       expectSameAsPeer(set, peers["meshio"].toObject(), 1e-12, true, components);
     }
+  }
+}
+
+// Cells and value rows name their nodes by the ids of the node block, which need not be 1 to N:
+// a mesh with gaps in its node numbers, a block listed in another order, ids of ten digits. Each
+// display cell must hold the nodes at the coordinates of the ids its record names, in its order,
+// every node the values of its own row, and VTK's AVS reader and meshio must find the same.
+TEST(Avs, CellsNameTheirNodesByTheirIds) {
+  // A unit cube's corners and the apex of a tetrahedron on its top.
+  const std::vector<std::array<double, 3>> at = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1},
+                                                 {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0.5, 0.5, 2}};
+  struct Numbering {
+    const char* what;
+    std::vector<unsigned long long> ids;  // the id of each point
+    std::vector<std::size_t> order;       // the points in the order of the node block
+  };
+  const std::vector<Numbering> numberings = {
+      {"ids from 10", {10, 11, 12, 13, 14, 15, 16, 17, 18}, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+      {"ids 1 to 9 out of order", {4, 9, 1, 7, 2, 8, 3, 6, 5}, {2, 7, 0, 5, 3, 8, 1, 4, 6}},
+      {"ids with gaps", {3, 40, 41, 500, 7, 1, 9000, 2, 77}, {8, 0, 3, 6, 1, 5, 2, 4, 7}},
+      {"ids of ten digits", {4000000001ULL, 4000000002ULL, 4000000003ULL, 4000000004ULL, 4000000005ULL,
+                             4000000006ULL, 4000000007ULL, 4000000008ULL, 4000000009ULL},
+       {8, 7, 6, 5, 4, 3, 2, 1, 0}},
+  };
+  const std::vector<std::pair<std::string, std::vector<std::size_t>>> cells = {
+      {"hex", {0, 1, 2, 3, 4, 5, 6, 7}}, {"tet", {4, 5, 6, 8}}, {"quad", {0, 1, 5, 4}}, {"tri", {6, 7, 8}}};
+  const auto dir = kvRstTest::scratch("avs ids, one");
+  for (const Numbering& numbering : numberings) {
+    SCOPED_TRACE(numbering.what);
+    std::ostringstream text;
+    text << "# node ids other than 1 to N\n9 " << cells.size() << " 1 0 0\n";
+    for (const std::size_t p : numbering.order)
+      text << numbering.ids[p] << " " << at[p][0] << " " << at[p][1] << " " << at[p][2] << "\n";
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      text << c + 1 << " 1 " << cells[c].first;
+      for (const std::size_t p : cells[c].second) text << " " << numbering.ids[p];
+      text << "\n";
+    }
+    text << "1 1\nTEMPERATURE, unit\n";
+    for (std::size_t p = 0; p < at.size(); ++p)  // rows in point order, not the block's
+      text << numbering.ids[p] << " " << value(at[p]) << "\n";
+    kvRstTest::writeFile(dir / "ids.inp", text.str());
+    ResultDataSet set(1);
+    testing::internal::CaptureStdout();
+    const bool read = AvsReader().read(q(dir / "ids.inp"), &set, true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(read) << out;
+    EXPECT_EQ(out, "");
+    kvMsh::FEDisplayMesh* mesh = nullptr;
+    ASSERT_TRUE(set.getResultMesh(&mesh));
+    ASSERT_EQ(mesh->getNodes().size(), at.size());
+    const auto elems = mesh->getAllElems();
+    ASSERT_EQ(elems.size(), cells.size());
+    const ResultDataEntry* temp = set.getEntry("TEMP");
+    ASSERT_TRUE(temp);
+    for (const auto* e : elems) {
+      const auto& named = cells[static_cast<std::size_t>(e->getId())].second;
+      SCOPED_TRACE(cells[static_cast<std::size_t>(e->getId())].first);
+      ASSERT_EQ(e->getNodes().size(), named.size());
+      for (std::size_t k = 0; k < named.size(); ++k) {
+        const kvMsh::FEDisplayNode* n = e->getNodes()[k];
+        EXPECT_EQ((std::array<double, 3>{n->x(), n->y(), n->z()}), at[named[k]]) << "node " << k;
+        EXPECT_EQ(temp->data()[n->getId()], value(at[named[k]])) << "node " << k;
+      }
+    }
+    const QJsonObject peers = avsPeers("read", dir / "ids.inp");
+    if (peers.isEmpty()) continue;  // the peers' reading is missing: ours is checked above
+    const std::vector<std::tuple<std::string, std::string, int>> components = {{"TEMP", "TEMPERATURE", 0}};
+    {
+      SCOPED_TRACE("VTK");
+      expectSameAsPeer(set, peers["vtk"].toObject(), 1e-6, false, components);
+    }
+    {
+      SCOPED_TRACE("meshio");
+      expectSameAsPeer(set, peers["meshio"].toObject(), 1e-12, true, components);
+    }
+  }
+}
+
+// Cells whose numbers are no ids of the node block but all lie within 1 to N name the nodes by
+// their places in the block (record n - 1 for number n), as some writers number them: the file
+// reads so, with a warning, the values staying with the nodes their rows name. A file whose
+// cells name ids and places both is refused (above).
+TEST(Avs, CellsNamingPlacesInTheNodeBlockAreReadByPlace) {
+  const auto dir = kvRstTest::scratch("avs places");
+  kvRstTest::writeFile(dir / "places.inp", avs("1 0 tri 1 2 4\n2 0 quad 2 3 6 5\n", 2));
+  ResultDataSet set(1);
+  testing::internal::CaptureStdout();
+  const bool read = AvsReader().read(q(dir / "places.inp"), &set, true);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(read) << out;
+  EXPECT_EQ(out, "Warning: the AVS cells name their nodes by their places in the node block, not by its ids\n");
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  ASSERT_TRUE(set.getResultMesh(&mesh));
+  const auto elems = mesh->getAllElems();
+  ASSERT_EQ(elems.size(), 2u);
+  // Record k of the block (id 10 (k + 1)) stands at (k % 3, k / 3, 0).
+  const std::vector<std::vector<std::size_t>> records = {{0, 1, 3}, {1, 2, 5, 4}};
+  const ResultDataEntry* w = set.getEntry("W");
+  ASSERT_TRUE(w);
+  for (const auto* e : elems) {
+    const auto& named = records[static_cast<std::size_t>(e->getId())];
+    ASSERT_EQ(e->getNodes().size(), named.size());
+    std::set<std::array<double, 2>> got, want;
+    for (std::size_t k = 0; k < named.size(); ++k) {
+      const kvMsh::FEDisplayNode* n = e->getNodes()[k];
+      got.insert({n->x(), n->y()});
+      want.insert({double(named[k] % 3), double(named[k] / 3)});
+      // Node values by their rows' ids: record k's third value is k + 0.3.
+      EXPECT_DOUBLE_EQ(w->data()[n->getId()], double(n->getId()) + 0.3);
+    }
+    EXPECT_EQ(got, want);
   }
 }

@@ -420,6 +420,14 @@ TEST(Lammps, HostileDumpsAreRefused) {
       {"type no whole number", head + "2\n" + box + "1 1 0 0 0 0\n2 1.5 0 0 0 0\n",
        "\"1.5\" in column type of atom row 2, no whole number"},
       {"few columns", head + "1\n" + "ITEM: BOX BOUNDS\n0 1\n0 1\n0 1\nITEM: ATOMS id type x\n1 1 0\n", nullptr},
+      // An atom must stand at a finite point, whatever its other values hold.
+      {"atom at NaN", head + "2\n" + box + "2 1 0 0 0 -nan\n1 1 -nan 0 0 0\n",
+       "block of step 0 places atom 1 (atom row 2 of 2) at no finite point (x = -nan, column x)"},
+      {"atom at infinity", head + "2\n" + box + "1 1 0 0 0 0\n2 1 0.5 0.5 -inf 0\n",
+       "places atom 2 (atom row 2 of 2) at no finite point (z = -inf, column z)"},
+      {"scaled beyond the doubles",
+       head + "1\nITEM: BOX BOUNDS pp pp pp\n0 5\n0 5\n0 5\nITEM: ATOMS id type xs ys zs vx\n1 1 0 1e308 0 0\n",
+       "places atom 1 (atom row 1 of 1) at no finite point (y = inf, column ys)"},
   };
   LammpsDumpReader reader;
   CResultHub hub;
@@ -641,9 +649,21 @@ TEST(Lammps, DivergedRunKeepsItsThermoRows) {
   const auto& dir = divergedRun();
   ASSERT_NE(kvRstTest::readFile(dir / "log.lammps").find("-nan"), std::string::npos);
 
+  // The rows are read with a warning naming the first row that is not finite, its line and value.
+  const std::string log = kvRstTest::readFile(dir / "log.lammps");
+  const std::size_t header = log.find("\nStep Temp PotEng");
+  ASSERT_NE(header, std::string::npos) << log;
+  const auto firstRow = std::count(log.begin(), log.begin() + static_cast<long>(header) + 1, '\n') + 2;
   LammpsLogIO io;
   ResultObject o;
-  ASSERT_TRUE(io.read(q(dir / "log.lammps"), &o));
+  testing::internal::CaptureStdout();
+  const bool read = io.read(q(dir / "log.lammps"), &o);
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(read) << said;
+  EXPECT_NE(said.find("Warning: the thermo values of the LAMMPS log "), std::string::npos) << said;
+  EXPECT_NE(said.find(" are not finite from step 0 (line " + std::to_string(firstRow) + ": PotEng is inf)"),
+            std::string::npos)
+      << said;
   ASSERT_EQ(o.getNumSteps(), 4);
   std::vector<double> times;
   o.get_times(times);
@@ -654,14 +674,28 @@ TEST(Lammps, DivergedRunKeepsItsThermoRows) {
 
   // Words that are not numbers still end a half-collected row.
   kvRstTest::writeFile(dir / "text.lammps", "Step Temp E_pair\n0 1.5 -6\n10 nanx 2\n20 1.3 -5.8\n");
+  testing::internal::CaptureStdout();
   ASSERT_TRUE(io.read(q(dir / "text.lammps"), &o));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   o.get_times(times);
   EXPECT_EQ(times, (std::vector<double>{0, 20}));
+  // Where the step is not the first column, the row is named by its step all the same, and only
+  // the first row that went wrong is named.
+  kvRstTest::writeFile(dir / "later.lammps", "Temp E_pair Step\n1.5 -6 0\n1.4 -5.9 10\n-NAN 2 20\ninf 1 30\n");
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(io.read(q(dir / "later.lammps"), &o));
+  const std::string later = testing::internal::GetCapturedStdout();
+  EXPECT_NE(later.find(" are not finite from step 20 (line 4: Temp is -NAN); its rows are read"), std::string::npos)
+      << later;
+  EXPECT_EQ(later.find("step 30"), std::string::npos) << later;
+  EXPECT_EQ(o.getNumSteps(), 4);
 }
 
-TEST(Lammps, DivergedRunKeepsItsDumpFrames) {
-  // lmp prints the NaN of the atoms gone wrong as "-nan": every frame is read, with NaN where
-  // lmp wrote it and the sound atom's values beside it.
+TEST(Lammps, DivergedRunKeepsItsDumpFramesOfAtomsInPlace) {
+  // lmp prints the NaN of the atoms gone wrong as "-nan". A frame whose atoms all stand at finite
+  // points is read, with NaN where lmp wrote it among their other values; a frame of an atom at
+  // no finite point has nothing to show and is refused naming that atom, the frames before it
+  // still read.
   const auto& dir = divergedRun();
   const std::string dump = kvRstTest::readFile(dir / "korvan_dump.lmps");
   ASSERT_NE(dump.find("\n1 1 -nan -nan -nan -nan -nan -nan\n"), std::string::npos) << dump;
@@ -669,7 +703,19 @@ TEST(Lammps, DivergedRunKeepsItsDumpFrames) {
   ResultObject o;
   for (unsigned k = 0; k < 4; ++k) {
     SCOPED_TRACE(k);
-    ASSERT_TRUE(reader.read(q(dir / "korvan_dump.lmps"), k, &o));
+    testing::internal::CaptureStdout();
+    const bool read = reader.read(q(dir / "korvan_dump.lmps"), k, &o);
+    const std::string said = testing::internal::GetCapturedStdout();
+    if (k > 0) {
+      EXPECT_FALSE(read);
+      EXPECT_NE(said.find("block of step " + std::to_string(k) +
+                          " places atom 1 (atom row 1 of 3) at no finite point (x = -nan, column x)"),
+                std::string::npos)
+          << said;
+      EXPECT_FALSE(o.has_result_mesh(k));
+      continue;
+    }
+    ASSERT_TRUE(read) << said;
     kvMsh::FEDisplayMesh* mesh = nullptr;
     ASSERT_TRUE(o.getResultMesh(k, &mesh));
     ASSERT_EQ(mesh->getNodes().size(), 3u);
@@ -681,9 +727,39 @@ TEST(Lammps, DivergedRunKeepsItsDumpFrames) {
     EXPECT_EQ(std::vector<double>(ids, ids + n), (std::vector<double>{1, 2, 3}));
     ASSERT_TRUE(o.get_result_set(k, "vx", &vx, n, c));
     ASSERT_EQ(n, 3u);
-    EXPECT_EQ(std::isnan(vx[0]), k > 0);
-    EXPECT_EQ(std::isnan(mesh->getNodes()[1]->x()), k > 0);
     EXPECT_EQ(mesh->getNodes()[2]->x(), 3.0);
+    EXPECT_EQ(vx[2], 0.0);
+  }
+  // Atoms in place whose velocities lmp lost: the frame is read, NaN and all.
+  std::string lost = dump;
+  for (std::size_t at = lost.find("\n1 1 -nan -nan -nan "); at != std::string::npos; at = lost.find("\n1 1 -nan -nan -nan "))
+    lost.replace(at, 20, "\n1 1 1.5 1.5 1.5 ");
+  const auto placed = kvRstTest::scratch("lammpsnanvelocity");
+  kvRstTest::writeFile(placed / "korvan_dump.lmps", lost);
+  ResultObject kept;
+  testing::internal::CaptureStdout();
+  const bool keptRead = reader.read(q(placed / "korvan_dump.lmps"), 1, &kept);
+  const std::string keptSaid = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(keptRead);  // atom 2 stands at NaN still
+  EXPECT_NE(keptSaid.find("places atom 2 (atom row 2 of 3) at no finite point (x = -nan"), std::string::npos) << keptSaid;
+  for (std::size_t at = lost.find("\n2 1 -nan -nan -nan "); at != std::string::npos; at = lost.find("\n2 1 -nan -nan -nan "))
+    lost.replace(at, 20, "\n2 1 0.5 0.5 0.5 ");
+  kvRstTest::writeFile(placed / "korvan_dump.lmps", lost);
+  testing::internal::CaptureStdout();
+  const bool placedRead = reader.read(q(placed / "korvan_dump.lmps"), 1, &kept);
+  const std::string placedSaid = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(placedRead) << placedSaid;
+  {
+    kvMsh::FEDisplayMesh* mesh = nullptr;
+    ASSERT_TRUE(kept.getResultMesh(1, &mesh));
+    EXPECT_EQ(mesh->getNodes()[0]->x(), 1.5);
+    EXPECT_EQ(mesh->getNodes()[1]->z(), 0.5);
+    double* vx = nullptr;
+    std::uint64_t n = 0;
+    short c;
+    ASSERT_TRUE(kept.get_result_set(1, "vx", &vx, n, c));
+    ASSERT_EQ(n, 3u);
+    EXPECT_TRUE(std::isnan(vx[0]) && std::isnan(vx[1]));
     EXPECT_EQ(vx[2], 0.0);
   }
   // Words that are not numbers still refuse the block.
