@@ -192,6 +192,13 @@ void FemConditionBase::updateNodesCountIfNeed() {
   Nodes.set_value(count);
 }
 
+bool FemConditionBase::isRepeatedEntry(std::size_t index) const {
+  if (index >= Geometry.objects.size() || index >= Geometry.names.size()) return false;
+  for (std::size_t i = 0; i < index; ++i)
+    if (Geometry.objects[i] == Geometry.objects[index] && Geometry.names[i] == Geometry.names[index]) return true;
+  return false;
+}
+
 bool FemConditionBase::IsOnShellBody() const {
   for (const Obj::ProjectObject* object : Geometry.objects) {
     const auto* part = dynamic_cast<const Geom::ShapeFeature*>(object);
