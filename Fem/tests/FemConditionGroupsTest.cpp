@@ -1205,3 +1205,23 @@ TEST_F(ConditionGroupsTest, TheNodeCountOfANodalForceCountsEachNodeOnce) {
     EXPECT_EQ(c->Nodes.get_value(), k.expected);
   }
 }
+
+// The node count of a nodal force is of the mesh: a new mesh of its part gives it the count of
+// the new mesh, where it kept the old mesh's until its selection changed (15 nodes of a face
+// meshed at 0.5 still shown after the face was meshed at 0.25 with 48).
+TEST_F(ConditionGroupsTest, TheNodeCountOfANodalForceFollowsANewMesh) {
+  groupstest::Condition* c = condition(11, "Nodal", {a}, {"Face1"});
+  c->updatePropertyVisibility();
+  c->Geometry.set_values({a, b}, {"Face1", "Face1"});
+  const long coarse = c->Nodes.get_value();
+  ASSERT_EQ(coarse, long(meshNodesOn(*group, a->getObjectId(), {"Face1"}).size() +
+                         meshNodesOn(*group, b->getObjectId(), {"Face1"}).size()));
+  group->MaximumSize.set_value(0.25);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  const long fine = long(meshNodesOn(*group, a->getObjectId(), {"Face1"}).size() +
+                         meshNodesOn(*group, b->getObjectId(), {"Face1"}).size());
+  ASSERT_GT(fine, coarse);
+  EXPECT_EQ(c->Nodes.get_value(), fine);
+}
