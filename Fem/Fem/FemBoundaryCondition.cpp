@@ -377,7 +377,7 @@ bool FemBoundaryCondition::GetDistributedNodalValuesFromSurface(std::map<unsigne
   const std::map<unsigned, unsigned> offsets = getAssemblyNodeOffsets(*get_project(), *meshGroup);
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const Obj::ProjectObject* o = objects[i];
-    if (!o || o->isSuppressed() || isRigid(o)) continue;
+    if (!o || o->isSuppressed() || isRigid(o) || isRepeatedEntry(i)) continue;
     const unsigned p = o->getObjectId();
     kvMsh::kvShapeType kind;
     unsigned index = 0;
@@ -445,8 +445,8 @@ double FemBoundaryCondition::calScopedMeshArea() const {
     const Obj::ProjectObject* o = Geometry.objects[i];
     kvMsh::kvShapeType kind;
     unsigned index = 0;
-    if (!o || o->isSuppressed() || !kvMsh::MeshTools::decipherSubname(Geometry.names[i], kind, index) ||
-        kind != kvMsh::kvShapeFace || index == 0)
+    if (!o || o->isSuppressed() || isRepeatedEntry(i) ||
+        !kvMsh::MeshTools::decipherSubname(Geometry.names[i], kind, index) || kind != kvMsh::kvShapeFace || index == 0)
       continue;
     KMESHMesh* mesh = meshGroup->getKMeshByPartId(o->getObjectId());
     const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;
@@ -466,7 +466,7 @@ double FemBoundaryCondition::calScopedSurfaceArea() const {
   double sum = 0.0;
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const auto* part = dynamic_cast<const Geom::ShapeFeature*>(objects[i]);
-    if (!part || part->isSuppressed() || names[i] == "Body1") continue;
+    if (!part || part->isSuppressed() || names[i] == "Body1" || isRepeatedEntry(i)) continue;
     TopoDS_Shape shape;
     if (part->Shape.get_shape().is_nullptr() || !part->Shape.get_shape().get_subshape(names[i], shape) ||
         shape.IsNull() || shape.ShapeType() != TopAbs_FACE)

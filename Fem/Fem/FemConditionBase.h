@@ -115,6 +115,9 @@ class FemConditionBase : public Obj::ProjectObject {
   void getScopedShapeEntities(std::map<unsigned int, std::vector<std::string>>& entities, bool boxNumbering) const;
   void updateNodesCountIfNeed();
   bool IsOnShellBody() const;
+  /// True when an earlier entry of the selection names the same object and entity: the mesh
+  /// groups hold an entity once, so a load spread over its scope counts it once.
+  bool isRepeatedEntry(std::size_t index) const;
   /// The unit normal of a planar face, the direction of a straight edge, (1, 0, 0) for a vertex;
   /// zero otherwise (with a warning when the entity cannot be read).
   Viraz::Vector3<double> getDirection(const Obj::PropertyCoupleSub& link) const;

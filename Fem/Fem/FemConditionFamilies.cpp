@@ -174,7 +174,8 @@ double FemDC::calScopedMeshVolume() const {
     parts = fem->getUnsuppressedPartIds();
   } else {
     for (std::size_t i = 0; i < Geometry.objects.size() && i < Geometry.names.size(); ++i)
-      if (Geometry.objects[i] && !Geometry.objects[i]->isSuppressed() && Geometry.names[i] == "Body1")
+      if (Geometry.objects[i] && !Geometry.objects[i]->isSuppressed() && Geometry.names[i] == "Body1" &&
+          !isRepeatedEntry(i))
         parts.push_back(Geometry.objects[i]->getObjectId());
   }
   double volume = 0.0;

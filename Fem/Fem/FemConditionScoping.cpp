@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 
 #include <BRepAdaptor_Curve.hxx>
@@ -142,9 +143,13 @@ void FemConditionBase::updateNodesCountIfNeed() {
   auto* fem = dynamic_cast<ProjectFem*>(get_project());
   auto* meshGroup = fem ? dynamic_cast<FemMeshGroup*>(fem->getMeshGroup()) : nullptr;
   if (!meshGroup) return;
-  long count = 0;  // the nodes of the selection only
+  // The nodes of the selection only, each once: a node that two entries share (two faces along
+  // an edge, a face and its edge, a body and its face) is one node of the condition's node set.
+  long count = 0;
   if (getScopingMethod() == 1) {
     if (Geometry.objects.size() != Geometry.names.size()) return;
+    std::map<unsigned int, std::set<long>> byPart;
+    std::set<unsigned int> wholeBodies;
     for (std::size_t i = 0; i < Geometry.objects.size(); ++i) {
       const Obj::ProjectObject* object = Geometry.objects[i];
       if (!object || object->isSuppressed() || !dynamic_cast<const Geom::ShapeFeature*>(object)) continue;
@@ -153,7 +158,7 @@ void FemConditionBase::updateNodesCountIfNeed() {
       const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;
       if (!data) continue;
       if (Geometry.names[i] == "Body1") {
-        count += mesh->get_number_of_nodes();
+        wholeBodies.insert(partId);
         continue;
       }
       kvMsh::kvShapeType kind;
@@ -169,7 +174,7 @@ void FemConditionBase::updateNodesCountIfNeed() {
       if (!named || kind == kvMsh::kvShapeSolid || index == 0) continue;
       std::vector<unsigned int> elements;
       meshGroup->getElemIdsBySubshapeIdx(partId, kind, index, elements);
-      std::set<long> nodes;
+      std::set<long>& nodes = byPart[partId];
       if (kind == kvMsh::kvShapeVertex) {
         if (elements.size() == 1) nodes.insert(elements.front());
       } else {
@@ -178,10 +183,20 @@ void FemConditionBase::updateNodesCountIfNeed() {
             for (int n = 0; n < e->get_number_of_nodes(); ++n)
               if (const KMDataMeshNode* node = e->get_mesh_node(n)) nodes.insert(node->get_id());
       }
-      count += static_cast<long>(nodes.size());
     }
+    // A whole body holds every node of its mesh, those of its selected faces among them.
+    for (unsigned int partId : wholeBodies) count += meshGroup->getKMeshByPartId(partId)->get_number_of_nodes();
+    for (const auto& [partId, nodes] : byPart)
+      if (!wholeBodies.count(partId)) count += static_cast<long>(nodes.size());
   }
   Nodes.set_value(count);
+}
+
+bool FemConditionBase::isRepeatedEntry(std::size_t index) const {
+  if (index >= Geometry.objects.size() || index >= Geometry.names.size()) return false;
+  for (std::size_t i = 0; i < index; ++i)
+    if (Geometry.objects[i] == Geometry.objects[index] && Geometry.names[i] == Geometry.names[index]) return true;
+  return false;
 }
 
 bool FemConditionBase::IsOnShellBody() const {

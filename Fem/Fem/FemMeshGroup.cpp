@@ -20,6 +20,7 @@
 #include "ExceptionHandler.h"
 #include "FEDisplayElement.h"
 #include "FEDisplayMesh.h"
+#include "Fem/FemConditionBase.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemMeshControls.h"
 #include "Fem/FemMeshGroupHelper.h"
@@ -472,6 +473,9 @@ bool FemMeshGroup::takeOverImport(const QString& directory) {
   setMeshedParts(read, true);
   mIsMeshed = IsAllMeshed();
   PropFemMesh.poke();
+  // The node counts that nodal conditions show are counts of the mesh: they follow the new one.
+  for (Obj::ProjectObject* object : project->get_objects())
+    if (auto* condition = dynamic_cast<FemConditionBase*>(object)) condition->updateNodesCountIfNeed();
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "KMESHMesh.h"
 #include "MeshGroupSupport.h"
 #include "MeshHub.h"
+#include "MeshTools.h"
 #include "TypeSystemMacros.h"
 #include "UnitsHub.h"
 
@@ -1138,3 +1140,88 @@ TEST_F(ConditionGroupsTest, TheNodeCountOfANodalForceSkipsAnEntryThatNamesNoEnti
 }
 
 }  // namespace
+
+namespace {
+
+/// The distinct nodes of a part's mesh on the named faces, edges and vertices, from the elements
+/// the mesh group maps to each of them (a vertex maps to its node).
+std::set<unsigned> meshNodesOn(Fem::FemMeshGroup& group, unsigned part,
+                               const std::vector<std::string>& names) {
+  std::set<unsigned> nodes;
+  const KMESHDataMesh* data = group.getKMeshByPartId(part)->get_data_mesh();
+  for (const std::string& name : names) {
+    kvMsh::kvShapeType kind;
+    unsigned index = 0;
+    EXPECT_TRUE(kvMsh::MeshTools::decipherSubname(name, kind, index)) << name;
+    std::vector<unsigned> ids;
+    group.getElemIdsBySubshapeIdx(part, kind, index, ids);
+    EXPECT_FALSE(ids.empty()) << name;
+    if (kind == kvMsh::kvShapeVertex) {
+      nodes.insert(ids.begin(), ids.end());
+      continue;
+    }
+    for (unsigned id : ids)
+      if (const KMDataMeshElem* e = data->get_elem_by_id(id))
+        for (int n = 0; n < e->get_number_of_nodes(); ++n) nodes.insert(unsigned(e->get_mesh_node(n)->get_id()));
+  }
+  return nodes;
+}
+
+}  // namespace
+
+// The node count of a nodal force is the number of nodes it acts on: a node that two of its
+// faces, a face and its edge, or a body and its face share is one node, which the deck's node
+// set holds once and loads once. The count added the nodes of each entry, so that two faces
+// along an edge showed the nodes of that edge twice.
+TEST_F(ConditionGroupsTest, TheNodeCountOfANodalForceCountsEachNodeOnce) {
+  const unsigned ia = a->getObjectId(), ib = b->getObjectId();
+  const long bodyNodes = group->getKMeshByPartId(ia)->get_number_of_nodes();
+  const struct {
+    const char* what;
+    std::vector<Obj::ProjectObject*> objects;
+    std::vector<std::string> names;
+    long expected;
+  } cases[] = {
+      {"one face", {a}, {"Face1"}, long(meshNodesOn(*group, ia, {"Face1"}).size())},
+      {"two faces along an edge", {a, a}, {"Face1", "Face3"},
+       long(meshNodesOn(*group, ia, {"Face1", "Face3"}).size())},
+      {"a face twice", {a, a}, {"Face1", "Face1"}, long(meshNodesOn(*group, ia, {"Face1"}).size())},
+      {"a face, an edge and a vertex", {a, a, a}, {"Face1", "Edge1", "Vert1"},
+       long(meshNodesOn(*group, ia, {"Face1", "Edge1", "Vert1"}).size())},
+      {"a body and its face", {a, a}, {"Body1", "Face1"}, bodyNodes},
+      {"faces of two parts", {a, a, b}, {"Face1", "Face3", "Face1"},
+       long(meshNodesOn(*group, ia, {"Face1", "Face3"}).size() +
+            meshNodesOn(*group, ib, {"Face1"}).size())},
+  };
+  const long face1 = cases[0].expected, face3 = long(meshNodesOn(*group, ia, {"Face3"}).size());
+  ASSERT_LT(cases[1].expected, face1 + face3) << "the faces share no node";
+  groupstest::Condition* c = condition(11, "Nodal", {a}, {"Face1"});
+  c->updatePropertyVisibility();
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    c->Geometry.set_values_no_event(k.objects, k.names);
+    c->Nodes.set_value(0L);
+    c->updateNodesCountIfNeed();
+    EXPECT_EQ(c->Nodes.get_value(), k.expected);
+  }
+}
+
+// The node count of a nodal force is of the mesh: a new mesh of its part gives it the count of
+// the new mesh, where it kept the old mesh's until its selection changed (15 nodes of a face
+// meshed at 0.5 still shown after the face was meshed at 0.25 with 48).
+TEST_F(ConditionGroupsTest, TheNodeCountOfANodalForceFollowsANewMesh) {
+  groupstest::Condition* c = condition(11, "Nodal", {a}, {"Face1"});
+  c->updatePropertyVisibility();
+  c->Geometry.set_values({a, b}, {"Face1", "Face1"});
+  const long coarse = c->Nodes.get_value();
+  ASSERT_EQ(coarse, long(meshNodesOn(*group, a->getObjectId(), {"Face1"}).size() +
+                         meshNodesOn(*group, b->getObjectId(), {"Face1"}).size()));
+  group->MaximumSize.set_value(0.25);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  const long fine = long(meshNodesOn(*group, a->getObjectId(), {"Face1"}).size() +
+                         meshNodesOn(*group, b->getObjectId(), {"Face1"}).size());
+  ASSERT_GT(fine, coarse);
+  EXPECT_EQ(c->Nodes.get_value(), fine);
+}

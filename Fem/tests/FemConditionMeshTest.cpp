@@ -227,6 +227,57 @@ TEST_F(ConditionMeshTest, LoadsAreSpreadOverTheMeshOfTheirScope) {
   EXPECT_FALSE(console.errors.empty());
 }
 
+// A selection may name an entity twice (a pick repeated, a selection set through the engine):
+// the mesh groups of the deck hold its elements once, and so the load is spread over them once.
+// A heat flow on a face named twice was divided by twice its area and delivered half of itself, a
+// body force on a body named twice half of itself, and a force on two faces, one of them named
+// twice, gave that face two thirds of the force instead of its half.
+TEST_F(ConditionMeshTest, AnEntityNamedTwiceCarriesItsLoadOnce) {
+  Fem::FemPart* a = box(10, 10, 100, "A");
+  mesh(5.0);
+  // Face1 and Face2 (x = 0 and x = 10) are 1000 each, the body 1e4.
+  const struct {
+    const char* what;
+    std::vector<std::string> names;
+    double area;
+  } faces[] = {{"once", {"Face1", "Face2"}, 2000.0},
+               {"one twice", {"Face1", "Face1", "Face2"}, 2000.0},
+               {"both twice", {"Face2", "Face1", "Face2", "Face1"}, 2000.0}};
+  for (const auto& k : faces) {
+    SCOPED_TRACE(k.what);
+    KindCondition heat(24);
+    prepare(heat, a, k.names, 100.0);
+    EXPECT_NEAR(heat.calScopedMeshArea(), k.area, 1e-9 * k.area);
+    EXPECT_NEAR(heat.calScopedSurfaceArea(), k.area, 1e-9 * k.area);
+    kvCAE::CAEBC flow(1);
+    ASSERT_TRUE(heat.getBCValues(&flow));
+    ASSERT_NE(flow.getBCEntry(1), nullptr);
+    EXPECT_NEAR(flow.getBCEntry(1)->values[0] * k.area, 100.0, 1e-12);
+
+    KindCondition load(3);
+    prepare(load, a, k.names, 1000.0);
+    std::map<unsigned, double> nodal;
+    double total = 0.0;
+    ASSERT_TRUE(load.GetDistributedNodalValuesFromSurface(nodal, total));
+    EXPECT_NEAR(total, k.area, 1e-9 * k.area);
+    double left = 0.0;  // the share of the face at x = 0
+    for (const auto& [id, share] : nodal) {
+      const KMDataMeshNode* n = node(a->getObjectId(), id);
+      ASSERT_NE(n, nullptr) << id;
+      if (std::abs(n->X()) < 1e-9) left += share;
+    }
+    EXPECT_NEAR(left / total, 0.5, 1e-12);
+  }
+  for (const std::vector<std::string>& names : {std::vector<std::string>{"Body1"}, {"Body1", "Body1"}}) {
+    SCOPED_TRACE(names.size());
+    auto* force = dynamic_cast<Fem::FemBodyForce*>(project->add_object("Fem::FemBodyForce", "Weight"));
+    force->setParent(study);
+    study->Member.add_value(force);
+    force->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>(names.size(), a), names);
+    EXPECT_NEAR(force->calScopedMeshVolume(), 1e4, 1e-9 * 1e4);
+  }
+}
+
 // The FrontISTR mesh leaves beam and truss parts out: a part after one starts the written node
 // ids, and the shares of a force on its face are keyed by its nodes there.
 TEST_F(ConditionMeshTest, AForceBesideAPartTheFrontIstrMeshLeavesOutNamesItsWrittenNodes) {

@@ -11777,7 +11777,8 @@ TEST_F(StudySolveTest, AContactSideOnASuppressedPartRefusesTheFrontIstrAndOpenRa
 // A box 1 x 1 x 2 on rollers at its three faces through the origin, loaded along z at its top in
 // one way after the other: a force on its top face, on the top face and a side face together,
 // on a top edge, on two top edges that share a vertex, on a vertex; two forces, one on the top
-// face and one on a side face; a nodal force on a vertex; a pressure on the top face; the top
+// face and one on a side face; a nodal force on a vertex and one on the two top edges (F on each
+// node, the count of nodes it shows, their shared vertex once); a pressure on the top face; the top
 // face moved up by a prescribed displacement. The deck's nodal forces sum to each force once,
 // shared nodes or not (ccx adds the cards of two forces on a node), and the base's reactions along z give
 // back the load (the pressure's p A, the displacement's E A d / L) less what the deck puts on the
@@ -11810,6 +11811,7 @@ TEST_F(StudySolveTest, EveryLoadOnTheTopOfABoxOnRollersComesBackAsTheBasesReacti
                {"force on a top vertex", kForce, {corner}},
                {"a force on the top face and one on a side face", kTwoForces, {top}},
                {"nodal force on a top vertex", kNodalForce, {corner}},
+               {"nodal force on two top edges", kNodalForce, {edgeX, edgeY}},
                {"pressure on the top face", kPressure, {top}},
                {"displacement of the top face", kDisplacement, {top}}};
   for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
@@ -11876,6 +11878,12 @@ TEST_F(StudySolveTest, EveryLoadOnTheTopOfABoxOnRollersComesBackAsTheBasesReacti
       }
       ASSERT_NE(load, nullptr);
       load->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>(c.where.size(), box), c.where);
+      if (c.kind == kNodalForce) {
+        // A nodal force loads each node of its scope by F: the count it shows tells the total.
+        load->updateNodesCountIfNeed();
+        ASSERT_GT(load->Nodes.get_value(), 0);
+        reaction = -F * double(load->Nodes.get_value());
+      }
       const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
       ASSERT_FALSE(nodes.empty());
       const std::vector<double> w = nodal(1, "W"), rz = nodal(1, "RFZ");

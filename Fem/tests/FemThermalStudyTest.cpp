@@ -17,6 +17,7 @@
 #include "Application.h"
 #include "CResultHub.h"
 #include "CcxFixture.h"
+#include "EditorCoreData.h"
 #include "Fem/FemBCThermal.h"
 #include "Fem/FemInitialConditions.h"
 #include "Fem/FemModelHelperBase.h"
@@ -404,4 +405,45 @@ TEST_F(ThermalStudyTest, ASuppressedInitialTemperatureSolvesAsOneDeleted) {
     project->removeObject(old->getObjectId());
   }
 }
+}  // namespace
+
+namespace {
+
+// Two heat-transfer steps whose film and wall change from the first to the second (tabular):
+// ccx settles the top of each step where its own film meets the conduction k / L = 500 W/(m^2 K).
+TEST_F(ThermalStudyTest, EachHeatTransferStepTakesItsOwnRowOfATabularFilmAndWall) {
+  setStudyTypes({7, 7});
+  kvGph::EditorCoreData* f = film->getCoreTableData();
+  kvGph::EditorCoreData* w = wall->getCoreTableData();
+  ASSERT_EQ(f->rowCount(), 3);
+  ASSERT_EQ(w->rowCount(), 3);
+  film->FilmCoefficient.setLoadValueType_NoEvent(kvGph::Tabular);
+  film->AmbientTemperature.setLoadValueType_NoEvent(kvGph::Tabular);
+  wall->Temperature.setLoadValueType_NoEvent(kvGph::Tabular);
+  f->setDataByRowColumn(2, f->getYAxisColumn(0), 40.0);
+  f->setDataByRowColumn(2, f->getYAxisColumn(1), kelvin(60.0));
+  w->setDataByRowColumn(2, w->getYAxisColumn(0), kelvin(80.0));
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+  const struct {
+    unsigned set;
+    double wall, top;
+  } steps[] = {{1, 100.0, (500.0 * 100.0 + 10.0 * 20.0) / 510.0}, {2, 80.0, (500.0 * 80.0 + 40.0 * 60.0) / 540.0}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.set);
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, s.set));
+    double* values = nullptr;
+    std::size_t count = 0;
+    short components = 0;
+    ASSERT_TRUE(kvRst::GetResultHub().get_nodal_solution(solution->getObjectId(), s.set, "TEMP", &values, count,
+                                                         components));
+    ASSERT_GT(count, 0u);
+    const std::vector<double> t(values, values + count);
+    EXPECT_NEAR(*std::min_element(t.begin(), t.end()), kelvin(s.top), 1e-3);
+    EXPECT_NEAR(*std::max_element(t.begin(), t.end()), kelvin(s.wall), 1e-6);
+  }
+}
+
 }  // namespace
