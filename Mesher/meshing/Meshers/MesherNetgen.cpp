@@ -8,6 +8,7 @@
 #include <TopoDS.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -22,6 +23,7 @@
 #include "KMESHMesh.h"
 #include "KMESHSubmesh.h"
 #include "KorvanMesh.h"
+#include "MeshCore/MeshComponents.h"
 #include "MeshCore/MeshTopoAlgorithm.h"
 #include "MeshInputEntry.h"
 #include "MeshSettingSizing.h"
@@ -351,11 +353,13 @@ void MesherNetgen::ngLoadOCCGeometry(eGeometryFormat format, const char* path, v
 
 namespace {
 
-// The volume a closed surface encloses, positive when its triangles face outwards.
-double signedVolume(const MeshCore::MeshKernel& kernel) {
+// The volume the facets enclose, positive when they face outwards.
+double signedVolume(const MeshCore::MeshKernel& kernel, const std::vector<unsigned long>& facets) {
   const auto& points = kernel.GetPointArray();
+  const auto& all = kernel.GetFacetArray();
   double sum = 0.0;
-  for (const auto& f : kernel.GetFacetArray()) {
+  for (unsigned long i : facets) {
+    const auto& f = all[i];
     const auto& a = points[f.pointIndices[0]];
     const auto& b = points[f.pointIndices[1]];
     const auto& c = points[f.pointIndices[2]];
@@ -365,20 +369,106 @@ double signedVolume(const MeshCore::MeshKernel& kernel) {
   return sum / 6.0;
 }
 
+// The number of times the facets wind round the point (the sum of their solid angles over 4 pi):
+// about 1 or -1 inside a closed piece, by the turn of its facets, and 0 outside.
+double windingNumber(const MeshCore::MeshKernel& kernel, const std::vector<unsigned long>& facets,
+                     const double q[3]) {
+  const auto& points = kernel.GetPointArray();
+  const auto& all = kernel.GetFacetArray();
+  double sum = 0.0;
+  for (unsigned long i : facets) {
+    double v[3][3], len[3];
+    for (int k = 0; k < 3; ++k) {
+      const auto& p = points[all[i].pointIndices[k]];
+      v[k][0] = p.x - q[0];
+      v[k][1] = p.y - q[1];
+      v[k][2] = p.z - q[2];
+      len[k] = std::sqrt(v[k][0] * v[k][0] + v[k][1] * v[k][1] + v[k][2] * v[k][2]);
+    }
+    auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    const double det = v[0][0] * (v[1][1] * v[2][2] - v[1][2] * v[2][1]) +
+                       v[0][1] * (v[1][2] * v[2][0] - v[1][0] * v[2][2]) +
+                       v[0][2] * (v[1][0] * v[2][1] - v[1][1] * v[2][0]);
+    const double den = len[0] * len[1] * len[2] + dot(v[0], v[1]) * len[2] + dot(v[0], v[2]) * len[1] +
+                       dot(v[1], v[2]) * len[0];
+    sum += 2.0 * std::atan2(det, den);
+  }
+  return sum / (4.0 * 3.14159265358979323846);
+}
+
+bool inBox(const std::array<double, 6>& box, const std::array<double, 3>& q) {
+  return q[0] >= box[0] && q[1] >= box[1] && q[2] >= box[2] && q[0] <= box[3] && q[1] <= box[4] &&
+         q[2] <= box[5];
+}
+
+// netgen fills the side of a closed surface that its facets face away from, piece by piece: a
+// piece written inside out, or a cavity written as a body (its facets facing into the body
+// around it), is filled on the wrong side or stops netgen's volume mesher. Turns the facets so
+// that every edge-connected piece faces one way throughout, outwards when it lies inside an
+// even number of the other pieces (a body) and inwards when inside an odd number (a cavity).
+// True when a facet was turned.
+bool orientClosedPieces(MeshCore::MeshKernel& kernel) {
+  MeshCore::MeshKernel harmonized = kernel;
+  MeshCore::MeshTopoAlgorithm(harmonized).HarmonizeNormals();
+  std::vector<std::vector<unsigned long>> pieces;
+  MeshCore::MeshComponents(harmonized).SearchForComponents(MeshCore::MeshComponents::ThroughEdges, pieces);
+  std::vector<double> volumes;
+  std::vector<std::array<double, 3>> inside;  // a point of each piece: its first facet's centre
+  std::vector<std::array<double, 6>> boxes;   // each piece's bounding box, outside which it winds 0
+  for (auto& piece : pieces) {
+    std::sort(piece.begin(), piece.end());
+    piece.erase(std::unique(piece.begin(), piece.end()), piece.end());
+    volumes.push_back(signedVolume(harmonized, piece));
+    std::array<double, 6> box{1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+    for (unsigned long f : piece)
+      for (unsigned long p : harmonized.GetFacetArray()[f].pointIndices) {
+        const auto& point = harmonized.GetPoint(p);
+        const double xyz[3] = {point.x, point.y, point.z};
+        for (int k = 0; k < 3; ++k) {
+          box[k] = std::min(box[k], xyz[k]);
+          box[k + 3] = std::max(box[k + 3], xyz[k]);
+        }
+      }
+    boxes.push_back(box);
+    std::array<double, 3> centre{0, 0, 0};
+    for (unsigned long p : harmonized.GetFacetArray()[piece.front()].pointIndices) {
+      const auto& point = harmonized.GetPoint(p);
+      centre[0] += point.x / 3.0;
+      centre[1] += point.y / 3.0;
+      centre[2] += point.z / 3.0;
+    }
+    inside.push_back(centre);
+  }
+  MeshCore::MeshFacetArray facets = harmonized.GetFacetArray();
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    int depth = 0;
+    for (std::size_t j = 0; j < pieces.size() && pieces.size() > 1; ++j)
+      if (j != i && inBox(boxes[j], inside[i]) &&
+          std::abs(windingNumber(harmonized, pieces[j], inside[i].data())) > 0.5)
+        ++depth;
+    const bool outwards = depth % 2 == 0;
+    if ((volumes[i] > 0.0) != outwards)
+      for (unsigned long f : pieces[i]) facets[f].FlipNormal();
+  }
+  bool turned = false;
+  for (unsigned long f = 0; f < kernel.CountFacets() && !turned; ++f)
+    for (int k = 0; k < 3; ++k)
+      turned = turned || kernel.GetFacetArray()[f].pointIndices[k] != facets[f].pointIndices[k];
+  if (turned) kernel.Assign(harmonized.GetPointArray(), facets, true);
+  return turned;
+}
+
 }  // namespace
 
 int MesherNetgen::runSTL(MeshCore::MeshKernel* kernel, bool outputMesh, int count,
                          NgProxyCriteria* criteria, KMESHMesh* mesh, bool volume,
                          const std::string& folder) {
   if (!kernel || !mesh) return 0;
-  // netgen fills the side of a surface that its triangles face away from: a closed surface
-  // written inside out bounds the same solid and goes in turned over (the caller's stays).
+  // The pieces of a closed surface go in turned to the sides they bound (the caller's stays).
   MeshCore::MeshKernel turned;
-  if (volume && kernel->CountFacets() > 0 && !kernel->HasOpenEdges() && !kernel->HasNonManifolds() &&
-      signedVolume(*kernel) < 0.0) {
+  if (volume && kernel->CountFacets() > 0 && !kernel->HasOpenEdges() && !kernel->HasNonManifolds()) {
     turned = *kernel;
-    MeshCore::MeshTopoAlgorithm(turned).FlipNormals();
-    kernel = &turned;
+    if (orientClosedPieces(turned)) kernel = &turned;
   }
   // A stop request left from a run cancelled before is not meant for this one.
   NgProxyMesher::terminateRequest().store(false);

@@ -210,11 +210,69 @@ ModelMesh copyModelMesh(bool parametric) {
   return m;
 }
 
+// The corners of a triangle, in ascending order: the key of a face whichever way it turns.
+using TriangleKey = std::array<std::size_t, 3>;
+TriangleKey triangleKey(std::size_t a, std::size_t b, std::size_t c) {
+  TriangleKey k{a, b, c};
+  std::sort(k.begin(), k.end());
+  return k;
+}
+
+// For every triangle of the model's surfaces that is the face of exactly one tetrahedron of
+// its volumes, the opposite corner of that tetrahedron (by node tag); triangles inside a
+// volume, or beside none, are left out.
+std::map<TriangleKey, std::size_t> oppositeCornersOfBoundaryTriangles(const ModelMesh& model) {
+  std::map<TriangleKey, std::pair<std::size_t, int>> faces;  // opposite corner, tetrahedra
+  for (const ModelMesh::Entity& en : model.entities)
+    if (en.dim == 2)
+      for (std::size_t k = 0; k < en.types.size(); ++k) {
+        if (en.types[k] != 2 && en.types[k] != 9) continue;
+        const std::size_t nn = en.types[k] == 2 ? 3 : 6;
+        const std::vector<std::size_t>& t = en.elementNodes[k];
+        for (std::size_t i = 0; i + nn <= t.size(); i += nn)
+          faces.emplace(triangleKey(t[i], t[i + 1], t[i + 2]), std::make_pair(std::size_t(0), 0));
+      }
+  if (faces.empty()) return {};
+  static const int sides[4][4] = {{0, 1, 2, 3}, {0, 1, 3, 2}, {0, 2, 3, 1}, {1, 2, 3, 0}};
+  for (const ModelMesh::Entity& en : model.entities)
+    if (en.dim == 3)
+      for (std::size_t k = 0; k < en.types.size(); ++k) {
+        if (en.types[k] != 4 && en.types[k] != 11) continue;
+        const std::size_t nn = en.types[k] == 4 ? 4 : 10;
+        const std::vector<std::size_t>& t = en.elementNodes[k];
+        for (std::size_t i = 0; i + nn <= t.size(); i += nn)
+          for (const auto& s : sides) {
+            const auto it = faces.find(triangleKey(t[i + s[0]], t[i + s[1]], t[i + s[2]]));
+            if (it == faces.end()) continue;
+            it->second.first = t[i + s[3]];
+            ++it->second.second;
+          }
+      }
+  std::map<TriangleKey, std::size_t> opposite;
+  for (const auto& [key, face] : faces)
+    if (face.second == 1) opposite.emplace(key, face.first);
+  return opposite;
+}
+
+// Whether the triangle (a, b, c) turns its normal, by the right-hand rule, towards `inner`.
+bool facesTowards(const KMDataMeshNode* a, const KMDataMeshNode* b, const KMDataMeshNode* c,
+                  const KMDataMeshNode* inner) {
+  const double u[3] = {b->X() - a->X(), b->Y() - a->Y(), b->Z() - a->Z()};
+  const double v[3] = {c->X() - a->X(), c->Y() - a->Y(), c->Z() - a->Z()};
+  const double w[3] = {inner->X() - a->X(), inner->Y() - a->Y(), inner->Z() - a->Z()};
+  const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                       u[0] * v[1] - u[1] * v[0]};
+  return n[0] * w[0] + n[1] * w[1] + n[2] * w[2] > 0.0;
+}
+
 // Fills `mesh` from a copied model. With `shape` the entities of dimension d and tag t are the
 // t-th sub-shapes of the shape's map of that kind. Nodes are added entity by entity and then
 // the elements of the curves, surfaces and volumes, each entity's arrays let go once added.
+// With `facesOut` every triangle on the boundary of the model's tetrahedra is turned, where
+// needed, to face away from its tetrahedron: a volume made from an STL surface keeps the turn
+// of the file's facets, which may face inwards, all of them or some.
 int fillFromModel(KMESHMesh& mesh, const TopoDS_Shape* shape, ModelMesh& model,
-                  std::vector<const KMDataMeshNode*>& nodes) {
+                  std::vector<const KMDataMeshNode*>& nodes, bool facesOut = false) {
   KMESHDataMesh* dm = mesh.get_data_mesh();
   if (!dm) return -1;
   std::array<TopTools_IndexedMapOfShape, 4> maps;
@@ -259,6 +317,9 @@ int fillFromModel(KMESHMesh& mesh, const TopoDS_Shape* shape, ModelMesh& model,
     en.param = {};
   }
 
+  const std::map<TriangleKey, std::size_t> opposite =
+      facesOut ? oppositeCornersOfBoundaryTriangles(model) : std::map<TriangleKey, std::size_t>();
+
   // Elements of the curves, surfaces and volumes.
   std::vector<const KMDataMeshNode*> en;
   for (ModelMesh::Entity& entity : model.entities) {
@@ -288,6 +349,15 @@ int fillFromModel(KMESHMesh& mesh, const TopoDS_Shape* shape, ModelMesh& model,
           if (t >= nodes.size() || !nodes[t]) return -1;
           en[j] = nodes[t];
         }
+        if (!opposite.empty() && (type == 2 || type == 9)) {
+          const auto it = opposite.find(triangleKey(nt[i], nt[i + 1], nt[i + 2]));
+          if (it != opposite.end() && it->second < nodes.size() && nodes[it->second] &&
+              facesTowards(en[0], en[1], en[2], nodes[it->second])) {
+            // Corners 0 2 1; the mid-nodes of the edges 02, 21 and 10.
+            std::swap(en[1], en[2]);
+            if (type == 9) std::swap(en[3], en[5]);
+          }
+        }
         const KMDataMeshElem* elem = addElement(*dm, type, en);
         if (!elem) {
           std::cerr << "Error: the mesh database refused an element of entity (" << d << ", "
@@ -312,7 +382,9 @@ int transferModel(KMESHMesh& mesh, const TopoDS_Shape* shape,
   if (!mesh.get_data_mesh()) return -1;
   ModelMesh model = copyModelMesh(shape != nullptr);
   gmshCall([] { gmsh::model::mesh::clear(); });
-  return fillFromModel(mesh, shape, model, nodes);
+  // A shape's faces give the library their side in the solid; an STL surface only the turn of
+  // its facets.
+  return fillFromModel(mesh, shape, model, nodes, shape == nullptr);
 }
 
 // Whether every OpenCASCADE entity of the model is the sub-shape of the same tag in the

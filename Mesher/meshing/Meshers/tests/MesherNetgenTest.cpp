@@ -852,6 +852,63 @@ TEST(NetgenStl, AnInsideOutClosedSurfaceGivesTheSolidItBounds) {
   EXPECT_NEAR(s.volume, 1000, 1e-3);
 }
 
+// The pieces of a closed STL take the side that their nesting gives them, whichever way the
+// file turns their facets: a piece inside an odd number of others bounds a cavity. netgen fills
+// the side a piece's facets face away from, so a cavity whose facets faced into the body was
+// filled (a 10 cube with a 4 cube cavity came out of 1000 where 936 is the body's volume, the
+// run a success), and a piece whose facets were half turned stopped netgen's volume mesher.
+TEST(NetgenStl, EveryPieceOfAClosedSurfaceTakesTheSideItsNestingGivesIt) {
+  const int t[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                        {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+  // The facets of the box from `lo` to `hi`, facing outwards; those from `turnedFrom` on
+  // turned over.
+  auto cube = [&](std::ostream& out, double lo, double hi, double shift, int turnedFrom) {
+    const double c[2] = {lo, hi};
+    const int corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                              {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    for (int i = 0; i < 12; ++i) {
+      const bool turned = i >= turnedFrom;
+      const int order[3] = {0, turned ? 2 : 1, turned ? 1 : 2};
+      out << "facet normal 0 0 0\nouter loop\n";
+      for (int k : order) {
+        const int* q = corner[t[i][k]];
+        out << "vertex " << c[q[0]] + shift << ' ' << c[q[1]] << ' ' << c[q[2]] << '\n';
+      }
+      out << "endloop\nendfacet\n";
+    }
+  };
+  struct Piece {
+    double lo, hi, shift;
+    int turnedFrom;  // 12: as written, facing outwards; 0: all turned
+  };
+  struct Case {
+    const char* name;
+    std::vector<Piece> pieces;
+    double volume;
+  } cases[] = {
+      {"ngcavity.stl", {{0, 10, 0, 12}, {3, 7, 0, 0}}, 936},         // cavity facing into it
+      {"ngcavityout.stl", {{0, 10, 0, 12}, {3, 7, 0, 12}}, 936},     // cavity facing the body
+      {"ngcavityinverted.stl", {{0, 10, 0, 0}, {3, 7, 0, 12}}, 936}, // the whole file turned
+      {"ngcavityallout.stl", {{0, 10, 0, 0}, {3, 7, 0, 0}}, 936},    // both facing in
+      {"ngtwocubes.stl", {{0, 10, 0, 12}, {0, 10, 20, 0}}, 2000},    // the second turned
+      {"nghalfturned.stl", {{0, 10, 0, 6}}, 1000},                   // six facets turned
+  };
+  for (const Case& c : cases) {
+    {
+      std::ofstream out(scratch() / c.name);
+      out << "solid pieces\n";
+      for (const Piece& p : c.pieces) cube(out, p.lo, p.hi, p.shift, p.turnedFrom);
+      out << "endsolid pieces\n";
+    }
+    NgRun run = meshFile(c.name, kvMsh::MeshTopoStl3d, 2.5, false, false);
+    ASSERT_EQ(run.result, 1) << c.name;
+    const VolumeStats s = volumeStats(*run.mesh);
+    EXPECT_GT(s.minVolume, 0.0) << c.name;
+    EXPECT_NEAR(s.volume, c.volume, 1e-3) << c.name;
+    EXPECT_NEAR(enclosedVolume(*run.mesh), c.volume, 1e-3) << c.name << ": triangles face out of the body";
+  }
+}
+
 TEST(NetgenStl, OptimiseRefinesAndQuadraticGivesSecondOrder) {
   writeTextStl("ngcube2.stl", true);
   NgRun plain = meshFile("ngcube2.stl", kvMsh::MeshTopoStl3d, 4, false, false);

@@ -699,6 +699,70 @@ TEST(MesherStandardBatch, StlRegionsTakeOnlyStlFiles) {
   }
 }
 
+TEST(MesherStandardBatch, StlSolidsFaceOutwardsWhicheverWayTheFileTurnsItsFacets) {
+  // A 10 cube as an STL file whose facets all face inwards, or only the six of three sides.
+  // The tetrahedra fill the cube either way; the triangles of its boundary face away from it,
+  // as those of a solid read from a shape do, linear and quadratic alike.
+  const double p[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                          {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const int t[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                        {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+  auto write = [&](const char* name, int reversedFrom) {
+    std::ofstream out(scratch() / name);
+    out << "solid cube\n";
+    for (int i = 0; i < 12; ++i) {
+      const int order[3] = {0, i >= reversedFrom ? 2 : 1, i >= reversedFrom ? 1 : 2};
+      out << "facet normal 0 0 0\nouter loop\n";
+      for (int k : order)
+        out << "vertex " << p[t[i][k]][0] * 10 << ' ' << p[t[i][k]][1] * 10 << ' '
+            << p[t[i][k]][2] * 10 << '\n';
+      out << "endloop\nendfacet\n";
+    }
+    out << "endsolid cube\n";
+  };
+  write("outward.stl", 12);
+  write("inward.stl", 0);
+  write("halfinward.stl", 6);
+  for (const char* file : {"outward.stl", "inward.stl", "halfinward.stl"})
+    for (bool quadratic : {false, true}) {
+      const std::string what = std::string(file) + (quadratic ? " quadratic" : " linear");
+      kvMsh::MeshInputEntry e = entryFor(file, 3, quadratic);
+      e.getSettings().topoType = kvMsh::MeshTopoStl3d;
+      e.getSettings().angleTolFacetOverlap = 40;
+      std::unique_ptr<KMESHMesh> mesh(newMesh());
+      MesherStandard m;
+      ASSERT_EQ(m.meshEntry(1, scratch().string(), false, 3, kvMsh::MeshFileVtu, 1, "", e,
+                            mesh.get()),
+                1)
+          << what;
+      const VolumeStats s = volumeStats(*mesh);
+      EXPECT_GT(s.minVolume, 0.0) << what;
+      EXPECT_NEAR(s.volume, 1000, 1e-6) << what;
+      // The cube is convex: a triangle of its boundary faces outwards when its normal points
+      // away from the centre. Mid-nodes sit halfway along the edges they follow.
+      int faces = 0, inwards = 0;
+      double midGap = 0;
+      for (auto it = mesh->get_data_mesh()->get_faces_iterator(); it->more();) {
+        const KMDataFace* f = it->next();
+        ++faces;
+        const gp_Pnt a = pnt(f->get_mesh_node(0)), b = pnt(f->get_mesh_node(1)),
+                     c = pnt(f->get_mesh_node(2));
+        const gp_Vec normal = gp_Vec(a, b).Crossed(gp_Vec(a, c));
+        const gp_Vec out(gp_Pnt(5, 5, 5), gp_Pnt((a.XYZ() + b.XYZ() + c.XYZ()) / 3));
+        if (normal.Dot(out) <= 0) ++inwards;
+        if (f->get_number_of_nodes() == 6)
+          for (int k = 0; k < 3; ++k) {
+            const gp_Pnt u = pnt(f->get_mesh_node(k)), v = pnt(f->get_mesh_node((k + 1) % 3));
+            midGap = std::max(midGap, pnt(f->get_mesh_node(3 + k)).Distance(
+                                          gp_Pnt((u.XYZ() + v.XYZ()) / 2)));
+          }
+      }
+      EXPECT_GT(faces, 12) << what;
+      EXPECT_EQ(inwards, 0) << what << ": of " << faces << " boundary triangles";
+      EXPECT_LT(midGap, 1e-9) << what;
+    }
+}
+
 TEST(MesherStandardBatch, RegionsWithoutTheirElementKindFail) {
   // A single face meshed as a solid gives triangles but no volume: a failed run, not success.
   // The same face as a shell, and a body as a solid in a two-dimensional run, are fine.
