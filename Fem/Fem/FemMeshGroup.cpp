@@ -233,6 +233,13 @@ void FemMeshGroup::fillHooks() {
     auto* group = dynamic_cast<FemMeshGroup*>(&object);
     if (!group) return;
     const QString where = QString::fromStdString(folder);
+    // The check looks at the elements of the parts that have a mesh, also beside parts not
+    // meshed yet.
+    struct ElementCheck {
+      FemMeshGroupHelper* helper;
+      ~ElementCheck() { helper->setElementCheck(false); }
+    } checking{group->mHelper};
+    group->mHelper->setElementCheck(true);
     if (group->mHelper->genFrontISTRScripts(where) && group->mHelper->runFrontSolver(where)) reportElementCheck(where);
   };
 }

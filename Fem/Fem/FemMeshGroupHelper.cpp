@@ -814,13 +814,38 @@ bool FemMeshGroupHelper::writeSolverMesh(const QString& path, int format, const 
                     where.constData());
     return false;
   }
+  const auto& data = *static_cast<const kvMsh::FrontMeshInputData*>(input);
+  // The assembly passes over a listed part that has no mesh: the deck would be solved without
+  // that part's material, loads and supports, and its conditions would name nodes the mesh file
+  // does not hold. A list of no part gives a mesh without an element.
+  if (data.partIds.empty()) {
+    console().Error("Error: The solver mesh %s is not written: no part of the study goes into it (every part is "
+                    "suppressed, or of a kind this solver's mesh leaves out).\n",
+                    where.constData());
+    return false;
+  }
+  std::string unmeshed;
+  for (unsigned int id : data.partIds) {
+    const kvMsh::KorvanMesh* part = mComponents->get_kmesh(id);
+    if (part && (part->getNumNodes() > 0 || mComponents->getNumParticles(id) > 0)) continue;
+    const Obj::Project* owner = project();
+    const Obj::ProjectObject* object = owner ? owner->get_object(id) : nullptr;
+    unmeshed += std::string(unmeshed.empty() ? "" : ", ") + "\"" +
+                (object ? std::string(object->Label.get_value()) : "ID " + std::to_string(id)) + "\"";
+  }
+  if (!unmeshed.empty() && !mElementCheck) {
+    console().Error("Error: The solver mesh %s is not written: the part(s) %s of the study have no mesh, and the "
+                    "study would be solved without them. Please generate the mesh of every unsuppressed part, or "
+                    "suppress the part(s), first.\n",
+                    where.constData(), unmeshed.c_str());
+    return false;
+  }
   // The folder the file goes to (Elmer's files go into `path` itself), made when missing.
   const QString folder = format == kvMsh::MeshFileElmer ? path : QFileInfo(path).absolutePath();
   if (!QDir().mkpath(folder)) {
     console().Error("Error: Cannot make the folder %s for the solver mesh.\n", folder.toUtf8().constData());
     return false;
   }
-  const auto& data = *static_cast<const kvMsh::FrontMeshInputData*>(input);
   kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
   // The structural assembly hands the caller's material records to the part meshes; the
   // records are the caller's and go after the write, so the part meshes let go of them again.

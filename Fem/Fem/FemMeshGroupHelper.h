@@ -144,6 +144,9 @@ class FemMeshGroupHelper : public FemModelHelperBase {
   /// for all others. `solverTag` (the case hub's active document) tells an Abaqus mesh from a
   /// CalculiX one. False, with the reason on the console, when nothing was written.
   bool writeSolverMesh(const QString& path, int format, const void* input, const std::string& solverTag);
+  /// While set, the solver mesh is the element check's: it holds the parts that have a mesh,
+  /// where a solver's mesh is refused while a listed part has none.
+  void setElementCheck(bool checking) { mElementCheck = checking; }
   void exportParticles(const QString& path, const QString& format);
   bool fetch_mesh_metrics(kvMsh::MeshDisplayStyle style, std::vector<int>& types, std::vector<double>& values,
                           std::pair<double, double>& range);
@@ -187,6 +190,7 @@ class FemMeshGroupHelper : public FemModelHelperBase {
   kvMsh::MeshComponents* mComponents;
   QString mProgramDirectory;
   long long mTimeoutMs = 3600000;
+  bool mElementCheck = false;
 };
 
 /// The unit quantities under which the mesh metrics are shown.

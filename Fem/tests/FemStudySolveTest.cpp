@@ -3215,6 +3215,88 @@ TEST_F(StudySolveTest, ACaseWhosePartIsRemovedIsRefusedWhileAConditionScopesNoth
   EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
 }
 
+// A study is written and solved for every unsuppressed part or not at all: beside a meshed part
+// a part that has no mesh yet, or the one meshed part suppressed beside one that has none, would
+// give a deck of the meshed part alone or of no element (its material, loads and supports gone,
+// its supports naming a node set that the mesh file does not hold), and every solver's export
+// reported it written. Each export is refused naming the part, leaves no file behind, and no run
+// starts; meshed, the part goes into the deck and CalculiX solves it. With no unsuppressed part
+// at all nothing is written either.
+class UnmeshedPartStudyTest : public StudySolveTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UnmeshedPartStudyTest, NoDeckIsWrittenWhileAnUnsuppressedPartHasNoMesh) {
+  enum { BesideAMeshedPart, BesideTheSuppressedMeshedPart, NoUnsuppressedPart };
+  const int kind = GetParam();
+  useSystem(1);
+  const double a = 0.5, L = 2.0;
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(a, a, L).Shape(), "Box");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  rollersAndTopPull(box, L, 1000.0);
+  Fem::FemPart* other =
+      kind == NoUnsuppressedPart ? nullptr : addPart(BRepPrimAPI_MakeBox(gp_Pnt(2.0, 0.0, 0.0), a, a, L).Shape(), "Other");
+  if (kind != BesideAMeshedPart) box->suppress();
+  if (kind == BesideTheSuppressedMeshedPart) {
+    // The base of the part, named as the part's shape names it (no mesh gives the name yet).
+    ASSERT_NE(addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "HoldOther", other, "Face5"), nullptr);
+  }
+  if (other) {
+    ASSERT_FALSE(group->isPartMeshed(other->getObjectId()));
+  }
+  const std::string why = kind == NoUnsuppressedPart ? "no part of the study goes into it" : "\"Other\" of the study have no mesh";
+
+  const fs::path folder = studyFolder();
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+  for (const char* file : {"calculix_korvan.inp", "mesh_korvan.inp", "calculix_korvan.frd"})
+    EXPECT_FALSE(fs::exists(folder / file)) << file;
+
+  const struct {
+    const char* solver;
+    std::function<bool(const fs::path&)> write;
+  } exports[] = {
+      {"CalculiX", [&](const fs::path& f) { return exportDeck("CalculiX", f); }},
+      {"FrontISTR", [&](const fs::path& f) { return exportDeck("FrontISTR", f); }},
+      {"Abaqus", [&](const fs::path& f) { return exportDeck("Abaqus", f); }},
+      {"Nastran", [&](const fs::path& f) { return exportDeck("Nastran", f); }},
+      {"OpenRadioss", [&](const fs::path& f) { return exportDeck("OpenRadioss", f); }},
+      {"MFEM", [&](const fs::path& f) { return solution->exportMFEMScripts(QString::fromStdString(f.string())); }},
+      {"LS-DYNA", [&](const fs::path& f) { return solution->exportLsDynaScripts(QString::fromStdString(f.string())); }},
+  };
+  for (const auto& e : exports) {
+    SCOPED_TRACE(e.solver);
+    const fs::path deck = folder / "decks" / e.solver;
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(e.write(deck));
+    EXPECT_TRUE(console.anyErrorContains(why)) << errors();
+    EXPECT_TRUE(!fs::exists(deck) || fs::is_empty(deck));
+  }
+  if (kind == NoUnsuppressedPart) return;
+
+  // Meshed, the part is solved: its nodes are in the mesh file, the suppressed part's are not.
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(other->getObjectId())) << errors();
+  if (kind == BesideAMeshedPart) hold("HoldOther", other, faceAt(other, 2, 0.0), {0, 1, 2});
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 28) << errors();
+  EXPECT_TRUE(fs::exists(folder / "calculix_korvan.frd"));
+  std::size_t inBox = 0, inOther = 0;
+  for (const auto& [id, xyz] : meshNodes(folder / "mesh_korvan.inp")) ++(xyz[0] < 1.0 ? inBox : inOther);
+  EXPECT_GT(inOther, 0u);
+  EXPECT_EQ(inBox > 0, kind == BesideAMeshedPart);
+}
+
+std::string unmeshedCaseName(const ::testing::TestParamInfo<int>& info) {
+  static const char* const names[] = {"BesideAMeshedPart", "BesideTheSuppressedMeshedPart", "NoUnsuppressedPart"};
+  return names[info.param];
+}
+INSTANTIATE_TEST_SUITE_P(Parts, UnmeshedPartStudyTest, ::testing::Values(0, 1, 2), unmeshedCaseName);
+
 // A suppressed part is out of the solve, and so are the support and the loads that act on it
 // alone: the deck goes without them, with a warning naming each, where it named node and face
 // sets the mesh file does not hold and CalculiX stopped reading it. Unsuppressed again, the part
@@ -4831,6 +4913,10 @@ TEST_F(StudySolveTest, AShellPartOfNoThicknessIsRefusedByEveryShellDeck) {
 TEST_F(StudySolveTest, TheApdlInputIsCheckedAgainstTheMeshFileItIsWrittenWith) {
   Fem::FemPart* box = pulledBox(0.5, 2.0);
   ASSERT_FALSE(HasFailure());
+  // A second part keeps the mesh file from being one of no part once the box is left out of it.
+  Fem::FemPart* beside = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2.0, 0.0, 0.0), 0.5, 0.5, 2.0).Shape(), "Beside");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(beside->getObjectId())) << errors();
   const fs::path folder = studyFolder() / "apdl-components";
   box->StructureType.set_value_no_event(3L);
   markReady();

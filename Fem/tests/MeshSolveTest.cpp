@@ -422,6 +422,26 @@ TEST_F(MeshSolveTest, TheElementCheckWritesTheCheckDeckAndRunsTheSolver) {
   EXPECT_TRUE(solved);
 }
 
+// The element check looks at the elements that were made: beside a part not meshed yet (for
+// which every solver deck is refused), the meshed column's elements are checked by our solver
+// program and found sound.
+TEST_F(MeshSolveTest, TheElementCheckOfAPartlyMeshedGroupChecksTheMeshedPart) {
+  const auto material = meshedColumn();
+  ASSERT_FALSE(HasFailure());
+  Fem::FemPart* other = addBox(project, 1.0, 1.0, 1.0, "Other");
+  ASSERT_NE(other, nullptr);
+  ASSERT_FALSE(group->isPartMeshed(other->getObjectId()));
+  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
+  femtest::ConsoleCapture console;
+  group->CheckElement();
+  EXPECT_TRUE(console.errors.empty()) << console.transcript();
+  EXPECT_TRUE(std::any_of(console.messages.begin(), console.messages.end(), [](const std::string& l) {
+    return l.find(" 0 inverted or degenerate") != std::string::npos;
+  })) << console.transcript();
+  const std::string mesh = text(fs::path(folderPath()) / "ElementCheck" / "fstr_korvan.avs");
+  EXPECT_NE(mesh.find("!ELEMENT"), std::string::npos);
+}
+
 // The element check by our solver program: what it finds reaches the console, where the program
 // prints it only in its run's output, which a host without a run dialog shows nowhere. A sound
 // mesh is said to be one; an element turned inside out in the check's mesh is named as an error.
