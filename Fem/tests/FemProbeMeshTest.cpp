@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "Application.h"
@@ -174,6 +175,81 @@ TEST_F(MeshGroupTest, AProbeNamesOnlyNodesOfTheSolvedMeshOfItsParts) {
   ASSERT_TRUE(second->isSuppressed());
   EXPECT_TRUE(nodesOf({second}, {"Face1"}).empty());
   EXPECT_EQ(nodesOf({first, second}, {"Face1", "Face1"}), own);
+}
+
+// A change of the model after a solve leaves the solution's probes and results unevaluated, so
+// that no value of the run before stands as valid: a part of the probe suppressed, another part
+// suppressed, the parts meshed anew, the probe's part removed. The probe then names the nodes of
+// the mesh now held: none of a suppressed part, none of a removed one (its selection is empty),
+// and those of the new mesh after a new meshing.
+TEST_F(MeshGroupTest, AChangeOfTheModelLeavesProbesAndResultsUnevaluated) {
+  Fem::FemPart* box = addBox(project, 2, 2, 2, "Box");
+  Fem::FemPart* other = addBox(project, 1, 1, 1, "Other");
+  group->MaximumSize.set_value(0.7);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()));
+  ASSERT_TRUE(group->isPartMeshed(other->getObjectId()));
+  Fem::FemStudy* study = nullptr;
+  Fem::FemSolution* solution = nullptr;
+  readyToSolve(study, solution);
+  ASSERT_FALSE(HasFailure());
+  const auto nodesOf = [](const Fem::FemProbeObject& probe, bool& resolved) {
+    std::vector<unsigned int> ids;
+    resolved = probe.getNodeIdsByScoping(ids);
+    return ids;
+  };
+  enum class Nodes { None, Same, Some };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool resolved;
+    Nodes nodes;
+  } cases[] = {
+      {"its part suppressed", [&] { box->suppress(); }, true, Nodes::None},
+      {"another part suppressed", [&] { other->suppress(); }, true, Nodes::Same},
+      {"meshed anew", [&] { group->MaximumSize.set_value(0.5); group->run_global_mesh(); }, true, Nodes::Some},
+      {"its part removed", [&] { project->removeObject(box->getObjectId()); box = nullptr; }, false, Nodes::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(box->isSuppressed() || other->isSuppressed());
+    group->run_global_mesh();
+    ASSERT_TRUE(group->isPartMeshed(box->getObjectId()));
+    solution->SetSolvedState(28);  // solved with CalculiX
+    auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
+    auto* result = dynamic_cast<Fem::FemResultObject*>(project->add_object("Fem::FemRstDeformation", "Result"));
+    ASSERT_TRUE(probe && result);
+    for (Obj::ProjectObject* member : std::initializer_list<Obj::ProjectObject*>{probe, result}) {
+      solution->Member.add_value(member);
+      member->setParent(solution);
+    }
+    probe->Geometry.set_values_no_event({box}, {"Face1"});
+    bool resolved = false;
+    const std::vector<unsigned int> before = nodesOf(*probe, resolved);
+    ASSERT_TRUE(resolved);
+    ASSERT_FALSE(before.empty());
+    probe->setOutputValue(-25.0, unsigned(before.size()));
+    probe->SetIsEvaluated(true);
+    result->SetIsEvaluated(true);
+    ASSERT_EQ(probe->getObjectState(), Interface::Valid);
+    ASSERT_EQ(result->getObjectState(), Interface::Valid);
+
+    c.change();
+    EXPECT_LE(solution->getSolvedState(), 2);
+    EXPECT_FALSE(probe->IsEvaluated());
+    EXPECT_EQ(probe->getObjectState(), Interface::Undefined);
+    EXPECT_FALSE(result->IsEvaluated());
+    EXPECT_EQ(result->getObjectState(), Interface::Undefined);
+    const std::vector<unsigned int> after = nodesOf(*probe, resolved);
+    EXPECT_EQ(resolved, c.resolved);
+    switch (c.nodes) {
+      case Nodes::None: EXPECT_TRUE(after.empty()); break;
+      case Nodes::Same: EXPECT_EQ(after, before); break;
+      case Nodes::Some: EXPECT_GT(after.size(), before.size()); break;
+    }
+    for (Fem::FemPart* part : {box, other})
+      if (part && part->isSuppressed()) part->unsuppress();
+  }
 }
 
 // The recording needs the preferences' ffmpeg: it captures every set and ends with 999999.

@@ -491,6 +491,75 @@ TEST_F(FemTest, AnExportOfEveryStepReadsTheStepsNotYetHeldFromTheRunsResultFiles
   hub.removeByObjId(id);
 }
 
+// The export of a shown result writes the set the result picks, by its number or by its time:
+// VTK's reader finds in the .vtu the displacements of that step as Python reads them from the
+// .frd, and the plain text holds the result's own quantity.
+TEST_F(FemTest, AShownResultExportsTheSetItPicks) {
+  ASSERT_TRUE(saveAs(scratch("ccx-shown") + "/model.kvdb"));
+  const fs::path folder = fem->CreateProjectDirectoryIfNeed().toStdString();
+  ASSERT_FALSE(folder.empty());
+  const fs::path frd = runCcx(folder, "calculix_korvan", kColumn);
+  ASSERT_FALSE(frd.empty());
+  study->getSettings()->NumberOfSteps.set_value(2L);  // end times 1 and 2 s
+  const unsigned int id = solution->getObjectId();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  ASSERT_TRUE(hub.read_log_file(kvRst::LOG_CALCULIX, id, nullptr, QString::fromStdString((folder / "calculix_korvan.sta").string())));
+  kvMsh::FEDisplayMesh cube;
+  for (unsigned int n = 0; n < 8; ++n) cube.addNode(n, double(n == 1 || n == 2 || n == 5 || n == 6), double(n % 4 >= 2), double(n >= 4));
+  cube.addElement(5, 0u, std::vector<unsigned int>{0, 1, 2, 3, 4, 5, 6, 7}, 1);
+  hub.setResultInitialMesh(id, &cube);
+  solution->SetSolvedState(28);
+  for (unsigned int set : {1u, 2u})
+    ASSERT_TRUE(hub.read_result_from_file(id, kvRst::RST_CALCULIX, QString::fromStdString(frd.string()), set, kvCAE::ANALYSIS_STATIC));
+  auto* result = dynamic_cast<Fem::FemRstDeformation*>(fem->add_object("Fem::FemRstDeformation", "Result"));
+  ASSERT_NE(result, nullptr);
+  solution->Member.add_value(result);
+  result->setParent(solution);
+  result->Type.set_value(0L);  // "Deformation X": the entry "U"
+
+  const fs::path out = scratch("ccx-shown-export");
+  const struct {
+    const char* what;
+    long by;
+    long set;
+    double time;
+    int step;  // of the .frd
+  } cases[] = {{"set 2 by number", 0, 2, 1.0, 2}, {"set 1 by number", 0, 1, 2.0, 1}, {"2 s by time", 1, 1, 2.0, 2}};
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    result->ResultBy.set_value(c.by);
+    result->SetNumber.set_value(c.set);
+    result->Time.set_value(c.time);
+    ASSERT_EQ(result->getResultSetNumber(), unsigned(c.step));
+    const std::string name = "shown" + std::to_string(++k);
+    const fs::path vtu = out / (name + ".vtu"), text = out / (name + ".txt");
+    result->exportResult(kvRst::RST_SU2_VTU, QString::fromStdString(vtu.string()));
+    result->exportResult(kvRst::RST_PLAIN_TEXT, QString::fromStdString(text.string()));
+    ASSERT_TRUE(fs::exists(vtu));
+    ASSERT_TRUE(fs::exists(text));
+    const QJsonObject python =
+        femtest::runPythonJson("read_collection.py", {QString::fromStdString(vtu.string()), QString::fromStdString(frd.string())});
+    const QString s = QString::number(c.step);
+    for (const char* component : {"U", "W"}) {
+      const QJsonArray written = python["frd_" + s + "_" + component].toArray();
+      const QJsonArray exported = python["series_" + QString::fromStdString(name) + ".vtu_" + component].toArray();
+      ASSERT_EQ(written.size(), 8) << component;
+      ASSERT_EQ(exported.size(), 8) << component;
+      for (int n = 0; n < 8; ++n)
+        EXPECT_NEAR(exported[n].toDouble(), written[n].toDouble(), 1e-5 * std::abs(written[n].toDouble()) + 1e-12)
+            << component << " node " << n + 1;
+    }
+    // The plain text holds the result's quantity of that set alone.
+    const std::string plain = femtest::fileText(text.string());
+    EXPECT_NE(plain.find("set number: " + std::to_string(c.step) + "\nU\n"), std::string::npos) << plain;
+    for (const char* other : {"\nV\n", "\nW\n", "\nRFX\n"}) EXPECT_EQ(plain.find(other), std::string::npos) << plain;
+  }
+  hub.setResultInitialMesh(id, nullptr);
+  hub.removeByObjId(id);
+}
+
 // A Palace run leaves its collection below the project folder, in postpro/paraview/<problem>:
 // an export of every set of a driven run reads the sets it does not hold from there.
 TEST_F(FemTest, AnExportOfEveryPalaceSetReadsTheRunsCollection) {

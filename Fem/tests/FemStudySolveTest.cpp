@@ -5119,6 +5119,66 @@ TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrStretchesByFLOverEAInEverySyst
   }
 }
 
+// The pulled box solved by our FrontISTR solver program: a "Reaction Force Z" probe on its base
+// sums the base nodes' reactions, by the evaluator's road (the probe's node ids and set, the
+// hub's nodal "RFZ" at each node's position), to -F in the force unit of the system, whose deck
+// is written in SI (dyne in CGS, lbf in inch-lbf-s) or in mm-t-s.
+TEST_F(StudySolveTest, AReactionProbeOnAFrontIstrRunBalancesThePullInEverySystem) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  auto* pull = rollersAndTopForce(box, L);
+  useFrontIstr();
+  const struct {
+    const char* what;
+    int system;
+  } systems[] = {{"SI", 1}, {"mm-t-s", 3}, {"CGS", 6}, {"inch-lbf-s", 4}};
+  for (const auto& c : systems) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    pull->ForceX.set_value(0.0);
+    pull->ForceY.set_value(0.0);
+    pull->ForceZ.set_value(F);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 11) << errors();  // FrontISTR, structural
+    const fs::path folder = studyFolder();
+    fs::path results;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().rfind("file_rst.0.", 0) == 0) results = std::max(results, e.path());
+    ASSERT_FALSE(results.empty());
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII, QString::fromStdString(results.string()), 1));
+    // Made in the current system, as a user adds it: its value shows that system's force.
+    auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
+    ASSERT_NE(probe, nullptr);
+    probe->setParent(solution);
+    probe->Type.set_value(2L);  // Z
+    ASSERT_EQ(probe->getSolverProbeComponents(), std::vector<std::string>{"RFZ"});
+    probe->Geometry.set_values_no_event({box}, {faceAt(box, 2, 0.0)});
+    std::vector<unsigned> ids;
+    ASSERT_TRUE(probe->getNodeIdsByScoping(ids));
+    ASSERT_FALSE(ids.empty());
+    const unsigned set = probe->getResultSetNumber();
+    const std::vector<double> rz = nodal(set, "RFZ");
+    ASSERT_FALSE(rz.empty());
+    double sum = 0.0;
+    for (unsigned id : ids) {
+      std::size_t position = 0;
+      ASSERT_TRUE(kvRst::GetResultHub().get_node_position(solution->getObjectId(), set, id, position)) << id;
+      ASSERT_LT(position, rz.size());
+      sum += rz[position];
+    }
+    probe->setOutputValue(sum, unsigned(ids.size()));
+    probe->SetIsEvaluated(true);
+    EXPECT_NEAR(probe->Value.get_value(), -F, 1e-5 * F);
+    EXPECT_EQ(probe->Value.unit, Fem::FemTableDataHelper::unitOf(kvUnit::kvQuantity(12)));
+    EXPECT_EQ(probe->Nodes.get_value(), long(ids.size()));
+    EXPECT_EQ(probe->getObjectState(), Interface::Valid);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
 // A shaft in a hole of a block, the two meshed apart and bonded by the contact that the search
 // finds (the block, made first, is its master): the nodes of the shaft's face lie behind the
 // flat cells of the hole by their sag. The FrontISTR mesh ties them to the hole, each by one
