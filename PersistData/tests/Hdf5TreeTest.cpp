@@ -817,6 +817,78 @@ TEST(Hdf5Tree, NamesOfNoRegularFileAreRefusedAtOnce)
   ::rmdir(folder.c_str());
 }
 
+
+// The readers of a tree loaded by name open the file again by that name: a name that has since
+// become a named pipe, a folder or a device gives no reader at once, where opening the pipe
+// waited for a writer for ever. A file put in place under the name is read.
+TEST(Hdf5Tree, ReadersRefuseANameThatIsNoLongerARegularFile)
+{
+  const std::string path = scratchFile("replaced.h5");
+  const std::string copy = scratchFile("copy.h5");
+  for (const std::string& name : {path, copy})
+  {
+    RawFile file(name);
+    writeText(file.id(), "rootAttr", "text");
+    ASSERT_TRUE(HdfUtilities::writeDataset(file.id(), "values", std::vector<int>{1, 2, 3}));
+  }
+  const std::string pipe = scratchFile("pipe");
+  const std::string folder = scratchFile("folder");
+  std::remove(pipe.c_str());
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ::mkdir(folder.c_str(), 0700);
+
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+    {
+      ::alarm(10);
+      Hdf5File file(path, -1);
+      if (!file.readFileData("/"))
+      {
+        std::_Exit(2);
+      }
+      const Hdf5Element* root = file.getRootGroup();
+      const Hdf5Dataset* values =
+        dynamic_cast<const Hdf5Dataset*>(file.getRootGroup()->getElement("values"));
+      const Hdf5Attribute* text = root->getAttribute("rootAttr");
+      std::string outcome;
+      const auto readers = [&] {
+        std::unique_ptr<Hdf5Data::DataReader> dataset(values->createReader());
+        std::unique_ptr<Hdf5Data::DataReader> attribute(text->createReader());
+        return std::string(dataset ? "dataset" : "no dataset") + "," +
+               (attribute ? "attribute" : "no attribute");
+      };
+      for (const std::string& other : {pipe, folder, std::string("/dev/null"), copy})
+      {
+        const std::string held = path + ".held";
+        std::rename(path.c_str(), held.c_str());
+        if (other == "/dev/null")
+        {
+          ::symlink(other.c_str(), path.c_str());
+        }
+        else
+        {
+          std::rename(other.c_str(), path.c_str());
+        }
+        outcome += readers() + " ";
+        if (other == "/dev/null")
+        {
+          std::remove(path.c_str());
+        }
+        else
+        {
+          std::rename(path.c_str(), other.c_str());
+        }
+        std::rename(held.c_str(), path.c_str());
+      }
+      std::fprintf(stderr, "[%s]\n", outcome.c_str());
+      std::_Exit(0);
+    },
+    ::testing::ExitedWithCode(0),
+    "\\[no dataset,no attribute no dataset,no attribute no dataset,no attribute "
+    "dataset,attribute \\]");
+  std::remove(pipe.c_str());
+  ::rmdir(folder.c_str());
+}
 TEST(Hdf5Tree, DamagedAndForeignFilesAreRefused)
 {
   const std::string text = scratchFile("text.h5");
