@@ -4,6 +4,8 @@
 #include "Hdf5ReadProtocol.h"
 #include "Hdf5Utilities.h"
 
+#include "DocumentInfo.h"
+
 Hdf5Data::Hdf5Data() : mTypeName(HdfUtilities::UNKNOWN_TYPE) {}
 
 Hdf5Data::~Hdf5Data() = default;
@@ -84,6 +86,13 @@ hid_t Hdf5StoredValueReader::openFile(const Hdf5Node& node)
   mFile = file->getFileHandle();
   if (mFile < 0)
   {
+    // The file is opened again by its name, which may name something else by now: only a
+    // regular file holds an HDF5 file, and opening a named pipe waits for a writer, for ever
+    // when none comes.
+    if (!Viraz::DocumentInfo::may_replace_by_save(file->getFilename()))
+    {
+      return -1;
+    }
     mFile = H5Fopen(file->getFilename().c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
     if (mFile < 0)
     {

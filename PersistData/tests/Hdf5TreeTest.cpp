@@ -449,6 +449,75 @@ with h5py.File(sys.argv[1], 'w') as f:
   EXPECT_EQ(*scalar, 3.5);
 }
 
+// Attributes that h5py keeps in dense storage (more than eight on an object of the newest
+// format, and one of 160 KB) load whole, and the names HDF5 allows beyond letters and digits
+// (blanks, dots, UTF-8, an attribute name holding "/") are kept as written, each group found
+// by its own name.
+TEST(Hdf5Tree, DenseAttributesAndUnusualNamesFromH5py)
+{
+  if (!Hdf5Test::pythonHas("h5py, numpy"))
+  {
+    GTEST_SKIP() << "Python with h5py is not installed";
+  }
+  const std::string path = scratchFile("dense.h5");
+  const char* const script = R"(import sys, h5py, numpy as np
+with h5py.File(sys.argv[1], 'w', libver='latest') as f:
+    g = f.create_group('Dense group. x', track_order=True)
+    for i in range(40):
+        g.attrs['a%02d' % i] = np.int32(i)
+    g.attrs['big'] = np.arange(20000) * 0.25
+    g.attrs['odd name/with slash?'] = 2.5
+    h = g.create_group('Gr\u00fc\u00dfe .')
+    h.attrs['texts'] = np.array([b'ab  ', b'c'], dtype=h5py.string_dtype('ascii', 4))
+    h.create_dataset('..', data=np.arange(3, dtype='i4'))
+)";
+  int status = -1;
+  const std::string output = Hdf5Test::runPython("h5py-dense.py", script, {path}, &status);
+  ASSERT_EQ(status, 0) << output;
+  {
+    // The attributes are in the object's attribute heap, not in its header.
+    const hid_t raw = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    H5O_info_t info;
+    ASSERT_GE(H5Oget_info_by_name2(raw, "Dense group. x", &info, H5O_INFO_ALL, H5P_DEFAULT), 0);
+    EXPECT_EQ(info.num_attrs, 42u);
+    EXPECT_GT(info.meta_size.attr.heap_size, 0u);
+    H5Fclose(raw);
+  }
+
+  Hdf5File file(path, -1);
+  ASSERT_TRUE(file.readFileData("/")) << file.getLoadError();
+  const Hdf5Group* dense =
+    dynamic_cast<const Hdf5Group*>(file.getRootGroup()->getElementByPath("Dense group. x"));
+  ASSERT_NE(dense, nullptr);
+  ASSERT_EQ(dense->getNumAttributes(), 42u);
+  for (int i = 0; i < 40; ++i)
+  {
+    char name[8];
+    std::snprintf(name, sizeof(name), "a%02d", i);
+    const Hdf5Attribute* attribute = dense->getAttribute(name);
+    ASSERT_NE(attribute, nullptr) << name;
+    ASSERT_NE(attribute->getVariant().getPointerToValue<int>(), nullptr) << name;
+    EXPECT_EQ(*attribute->getVariant().getPointerToValue<int>(), i) << name;
+  }
+  const std::vector<double>* big =
+    dense->getAttribute("big")->getVariant().getPointerToValue<std::vector<double>>();
+  ASSERT_NE(big, nullptr);
+  ASSERT_EQ(big->size(), 20000u);
+  EXPECT_EQ(big->back(), 19999 * 0.25);
+  EXPECT_EQ(*dense->getAttribute("odd name/with slash?")->getVariant().getPointerToValue<double>(),
+            2.5);
+
+  const Hdf5Group* utf8 = dynamic_cast<const Hdf5Group*>(
+    file.getRootGroup()->getElementByPath("/Dense group. x/Gr\xc3\xbc\xc3\x9f" "e ."));
+  ASSERT_NE(utf8, nullptr);
+  EXPECT_EQ(utf8->getFullPathAndName(), "/Dense group. x/Gr\xc3\xbc\xc3\x9f" "e .");
+  EXPECT_EQ(*utf8->getAttribute("texts")->getVariant().getPointerToValue<std::vector<std::string>>(),
+            std::vector<std::string>({"ab  ", "c"}));
+  const auto dots = readDataset<std::vector<int>>(file, "Dense group. x/Gr\xc3\xbc\xc3\x9f" "e ./..");
+  ASSERT_NE(dots, nullptr);
+  EXPECT_EQ(*dots, std::vector<int>({0, 1, 2}));
+}
+
 // Datasets of the other layouts and filters that h5py writes read back exactly: compact and
 // chunked storage, scale-offset packing, checksums, big-endian 64-bit integers at their limits
 // and big-endian doubles that are -0, NaN, infinite or subnormal, fixed-length strings in packed
@@ -748,6 +817,78 @@ TEST(Hdf5Tree, NamesOfNoRegularFileAreRefusedAtOnce)
   ::rmdir(folder.c_str());
 }
 
+
+// The readers of a tree loaded by name open the file again by that name: a name that has since
+// become a named pipe, a folder or a device gives no reader at once, where opening the pipe
+// waited for a writer for ever. A file put in place under the name is read.
+TEST(Hdf5Tree, ReadersRefuseANameThatIsNoLongerARegularFile)
+{
+  const std::string path = scratchFile("replaced.h5");
+  const std::string copy = scratchFile("copy.h5");
+  for (const std::string& name : {path, copy})
+  {
+    RawFile file(name);
+    writeText(file.id(), "rootAttr", "text");
+    ASSERT_TRUE(HdfUtilities::writeDataset(file.id(), "values", std::vector<int>{1, 2, 3}));
+  }
+  const std::string pipe = scratchFile("pipe");
+  const std::string folder = scratchFile("folder");
+  std::remove(pipe.c_str());
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ::mkdir(folder.c_str(), 0700);
+
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+    {
+      ::alarm(10);
+      Hdf5File file(path, -1);
+      if (!file.readFileData("/"))
+      {
+        std::_Exit(2);
+      }
+      const Hdf5Element* root = file.getRootGroup();
+      const Hdf5Dataset* values =
+        dynamic_cast<const Hdf5Dataset*>(file.getRootGroup()->getElement("values"));
+      const Hdf5Attribute* text = root->getAttribute("rootAttr");
+      std::string outcome;
+      const auto readers = [&] {
+        std::unique_ptr<Hdf5Data::DataReader> dataset(values->createReader());
+        std::unique_ptr<Hdf5Data::DataReader> attribute(text->createReader());
+        return std::string(dataset ? "dataset" : "no dataset") + "," +
+               (attribute ? "attribute" : "no attribute");
+      };
+      for (const std::string& other : {pipe, folder, std::string("/dev/null"), copy})
+      {
+        const std::string held = path + ".held";
+        std::rename(path.c_str(), held.c_str());
+        if (other == "/dev/null")
+        {
+          ::symlink(other.c_str(), path.c_str());
+        }
+        else
+        {
+          std::rename(other.c_str(), path.c_str());
+        }
+        outcome += readers() + " ";
+        if (other == "/dev/null")
+        {
+          std::remove(path.c_str());
+        }
+        else
+        {
+          std::rename(path.c_str(), other.c_str());
+        }
+        std::rename(held.c_str(), path.c_str());
+      }
+      std::fprintf(stderr, "[%s]\n", outcome.c_str());
+      std::_Exit(0);
+    },
+    ::testing::ExitedWithCode(0),
+    "\\[no dataset,no attribute no dataset,no attribute no dataset,no attribute "
+    "dataset,attribute \\]");
+  std::remove(pipe.c_str());
+  ::rmdir(folder.c_str());
+}
 TEST(Hdf5Tree, DamagedAndForeignFilesAreRefused)
 {
   const std::string text = scratchFile("text.h5");
