@@ -123,11 +123,26 @@ KMESH_ProxyMesh::KMESH_ProxyMesh(std::vector<Ptr>& components) : mySubContainer(
 }
 
 KMESH_ProxyMesh::~KMESH_ProxyMesh() {
+  // The stand-alone elements (outside the storage) that the proxy sub-meshes list or that were
+  // stored as temporary: each is deleted once, however many of them hold it.
+  std::set<const KMDataMeshElem*> standAlone;
+  for (SubMesh* s : mySubMeshes) {
+    if (!s) continue;
+    auto outside = [](const KMDataMeshElem* e) { return e && e->get_id() < 0; };
+    for (const KMDataMeshElem* e : s->myElements)
+      if (outside(e)) standAlone.insert(e);
+    s->myElements.erase(std::remove_if(s->myElements.begin(), s->myElements.end(), outside),
+                        s->myElements.end());
+  }
+  for (const KMDataMeshElem* e : myTmpElements)
+    if (e && e->get_id() <= 0) standAlone.insert(e);
   for (SubMesh* s : mySubMeshes) delete s;
   mySubMeshes.clear();
   if (KMESHDataMesh* dm = GetMeshDS())
-    for (const KMDataMeshElem* e : myTmpElements) dm->RemoveFreeElement(e, nullptr, true);
+    for (const KMDataMeshElem* e : myTmpElements)
+      if (e && e->get_id() > 0) dm->RemoveFreeElement(e, nullptr, true);
   myTmpElements.clear();
+  for (const KMDataMeshElem* e : standAlone) delete e;
   mySubContainer.clear_all_submeshes();
 }
 

@@ -239,3 +239,50 @@ TEST_F(SideFixture, MergingTakingAndFaces) {
   EXPECT_EQ(taker.findProxySubMesh(0), given);
   EXPECT_EQ(giver.findProxySubMesh(0), nullptr);
 }
+
+namespace {
+
+/// A proxy mesh bound to a mesh, as the meshing steps derived from it are.
+struct BoundProxy : public KMESH_ProxyMesh {
+  explicit BoundProxy(KMESHMesh* m) { myMesh = m; }
+};
+
+/// A stand-alone triangle that counts how often it is destroyed.
+struct CountedFace : public KMDataFaceByNodes {
+  CountedFace(const KMDataMeshNode* a, const KMDataMeshNode* b, const KMDataMeshNode* c, int* count)
+      : KMDataFaceByNodes(a, b, c), deleted(count) {}
+  ~CountedFace() override { ++*deleted; }
+  int* deleted;
+};
+
+}  // namespace
+
+// A stand-alone element stored as temporary is deleted once when the proxy mesh goes, whether
+// or not a proxy sub-mesh lists it too; the elements of the storage stored as temporary leave
+// the storage, the others stay.
+TEST_F(SideFixture, TemporaryStandAloneElementsGoOnceWithTheProxy) {
+  const KMDataMeshNode* a = dm->add_node(0, 0, 0);
+  const KMDataMeshNode* b = dm->add_node(1, 0, 0);
+  const KMDataMeshNode* c = dm->add_node(0, 1, 0);
+  int alone = 0, listed = 0, listedTwice = 0;
+  const KMDataMeshElem* tmpStored = dm->add_face(a, b, c);
+  const KMDataMeshElem* kept = dm->add_face(a, c, b);
+  {
+    BoundProxy proxy(mesh.get());
+    ASSERT_EQ(proxy.GetMeshDS(), dm);
+    proxy.storeTmpElement(new CountedFace(a, b, c, &alone));
+    CountedFace* inList = new CountedFace(a, c, b, &listed);
+    proxy.getProxySubMesh(2)->AddElement(inList);
+    proxy.storeTmpElement(inList);
+    CountedFace* inTwo = new CountedFace(b, a, c, &listedTwice);
+    proxy.getProxySubMesh(2)->AddElement(inTwo);
+    proxy.getProxySubMesh(4)->AddElement(inTwo);
+    proxy.storeTmpElement(tmpStored);
+    proxy.getProxySubMesh(4)->AddElement(kept);
+  }
+  EXPECT_EQ(alone, 1) << "a temporary stand-alone element is not left behind";
+  EXPECT_EQ(listed, 1);
+  EXPECT_EQ(listedTwice, 1) << "listed by two proxy sub-meshes, deleted once";
+  EXPECT_EQ(dm->get_number_of_faces(), 1);
+  EXPECT_TRUE(dm->contain_elem(kept));
+}
