@@ -43,7 +43,7 @@ nodalBasis::nodalBasis(int tag)
   gmshGeneratePoints2(FuncSpaceData2(tag), points);
 }
 
-polynomialBasis::polynomialBasis(int tag) : nodalBasis(tag) {
+polynomialBasis::polynomialBasis(int tag) : spannedBasis(tag) {
   switch (parentType) {
     case TYPE_PNT:
       monomials = gmshGenerateMonomialsLine2(0);
@@ -98,7 +98,7 @@ polynomialBasis::polynomialBasis(int tag) : nodalBasis(tag) {
   for (int k = 0; k < n; ++k) {
     double uvw[3] = {0.0, 0.0, 0.0};
     for (int c = 0; c < std::min(points.size2(), 3); ++c) uvw[c] = points(k, c);
-    evaluateMonomials(uvw, values.data(), nullptr);
+    evaluateSpan(uvw, values.data(), nullptr);
     for (int j = 0; j < n; ++j) vandermonde(k, j) = values[j];
   }
   fullMatrix<double> inverse(n, n);
@@ -109,8 +109,7 @@ polynomialBasis::polynomialBasis(int tag) : nodalBasis(tag) {
   coefficients = inverse.transpose();
 }
 
-void polynomialBasis::evaluateMonomials(const double uvw[3], double* values,
-                                        double (*derivs)[3]) const {
+void polynomialBasis::evaluateSpan(const double uvw[3], double* values, double (*derivs)[3]) const {
   const int dim = monomials.size2();
   const int ne = _maxExponent + 1;
   // poly[c][e] and its derivative along x_c, for every coordinate and exponent.
@@ -157,11 +156,11 @@ void polynomialBasis::evaluateMonomials(const double uvw[3], double* values,
   }
 }
 
-void polynomialBasis::f(double u, double v, double w, double* sf) const {
-  const int n = monomials.size1(), nsf = coefficients.size1();
+void spannedBasis::f(double u, double v, double w, double* sf) const {
+  const int n = spanSize(), nsf = coefficients.size1();
   std::vector<double> values(n);
   const double uvw[3] = {u, v, w};
-  evaluateMonomials(uvw, values.data(), nullptr);
+  evaluateSpan(uvw, values.data(), nullptr);
   for (int i = 0; i < nsf; ++i) {
     double s = 0.0;
     for (int j = 0; j < n; ++j) s += coefficients(i, j) * values[j];
@@ -169,7 +168,7 @@ void polynomialBasis::f(double u, double v, double w, double* sf) const {
   }
 }
 
-void polynomialBasis::f(const fullMatrix<double>& coord, fullMatrix<double>& sf) const {
+void spannedBasis::f(const fullMatrix<double>& coord, fullMatrix<double>& sf) const {
   const int nsf = coefficients.size1();
   sf.resize(coord.size1(), nsf, false);
   std::vector<double> row(nsf);
@@ -181,13 +180,13 @@ void polynomialBasis::f(const fullMatrix<double>& coord, fullMatrix<double>& sf)
   }
 }
 
-void polynomialBasis::df(double u, double v, double w, double grads[][3]) const {
-  const int n = monomials.size1(), nsf = coefficients.size1();
+void spannedBasis::df(double u, double v, double w, double grads[][3]) const {
+  const int n = spanSize(), nsf = coefficients.size1();
   std::vector<double> values(n);
   std::vector<double> derivs(3 * n);
   const double uvw[3] = {u, v, w};
   auto* d = reinterpret_cast<double(*)[3]>(derivs.data());
-  evaluateMonomials(uvw, values.data(), d);
+  evaluateSpan(uvw, values.data(), d);
   for (int i = 0; i < nsf; ++i) {
     double g[3] = {0.0, 0.0, 0.0};
     for (int j = 0; j < n; ++j)
@@ -196,7 +195,7 @@ void polynomialBasis::df(double u, double v, double w, double grads[][3]) const 
   }
 }
 
-void polynomialBasis::df(const fullMatrix<double>& coord, fullMatrix<double>& dfm) const {
+void spannedBasis::df(const fullMatrix<double>& coord, fullMatrix<double>& dfm) const {
   const int nsf = coefficients.size1();
   dfm.resize(3 * coord.size1(), nsf, false);
   std::vector<double> g(3 * nsf);
@@ -232,7 +231,7 @@ void legendre(int n, double t, std::vector<double>& p, std::vector<double>& dp) 
 
 }  // namespace
 
-pyramidalBasis::pyramidalBasis(int tag) : nodalBasis(tag) {
+pyramidalBasis::pyramidalBasis(int tag) : spannedBasis(tag) {
   if (parentType != TYPE_PYR || (serendip && order != 2)) {
     Msg::Error("No pyramidal basis for element type %d.", tag);
     return;
@@ -254,7 +253,7 @@ pyramidalBasis::pyramidalBasis(int tag) : nodalBasis(tag) {
   for (int k = 0; k < n; ++k) {
     double uvw[3] = {0.0, 0.0, 0.0};
     for (int c = 0; c < std::min(points.size2(), 3); ++c) uvw[c] = points(k, c);
-    evaluateFunctions(uvw, values.data(), nullptr);
+    evaluateSpan(uvw, values.data(), nullptr);
     for (int j = 0; j < n; ++j) vandermonde(k, j) = values[j];
   }
   fullMatrix<double> inverse(n, n);
@@ -266,8 +265,7 @@ pyramidalBasis::pyramidalBasis(int tag) : nodalBasis(tag) {
   coefficients = inverse.transpose();
 }
 
-void pyramidalBasis::evaluateFunctions(const double uvw[3], double* values,
-                                       double (*derivs)[3]) const {
+void pyramidalBasis::evaluateSpan(const double uvw[3], double* values, double (*derivs)[3]) const {
   const double w = 1.0 - uvw[2];
   // At the apex every function of m > 0 vanishes; a and b are taken as 0 there, which also
   // gives the limits of the derivatives along the axis of the pyramid.
@@ -289,58 +287,6 @@ void pyramidalBasis::evaluateFunctions(const double uvw[3], double* values,
       derivs[f][2] = (dpa[s.i] * a * pj + pi * dpb[s.j] * b - s.m * pi * pj) * wm1 * qk +
                      pi * pj * wm * 2.0 * dq[s.k];
     }
-  }
-}
-
-void pyramidalBasis::f(double u, double v, double w, double* sf) const {
-  const int n = static_cast<int>(_functions.size()), nsf = coefficients.size1();
-  std::vector<double> values(n);
-  const double uvw[3] = {u, v, w};
-  evaluateFunctions(uvw, values.data(), nullptr);
-  for (int i = 0; i < nsf; ++i) {
-    double s = 0.0;
-    for (int j = 0; j < n; ++j) s += coefficients(i, j) * values[j];
-    sf[i] = s;
-  }
-}
-
-void pyramidalBasis::f(const fullMatrix<double>& coord, fullMatrix<double>& sf) const {
-  const int nsf = coefficients.size1();
-  sf.resize(coord.size1(), nsf, false);
-  std::vector<double> row(nsf);
-  for (int k = 0; k < coord.size1(); ++k) {
-    double uvw[3] = {0.0, 0.0, 0.0};
-    for (int c = 0; c < std::min(coord.size2(), 3); ++c) uvw[c] = coord(k, c);
-    f(uvw[0], uvw[1], uvw[2], row.data());
-    for (int i = 0; i < nsf; ++i) sf(k, i) = row[i];
-  }
-}
-
-void pyramidalBasis::df(double u, double v, double w, double grads[][3]) const {
-  const int n = static_cast<int>(_functions.size()), nsf = coefficients.size1();
-  std::vector<double> values(n), derivs(3 * n);
-  const double uvw[3] = {u, v, w};
-  auto* d = reinterpret_cast<double(*)[3]>(derivs.data());
-  evaluateFunctions(uvw, values.data(), d);
-  for (int i = 0; i < nsf; ++i) {
-    double g[3] = {0.0, 0.0, 0.0};
-    for (int j = 0; j < n; ++j)
-      for (int c = 0; c < 3; ++c) g[c] += coefficients(i, j) * d[j][c];
-    for (int c = 0; c < 3; ++c) grads[i][c] = g[c];
-  }
-}
-
-void pyramidalBasis::df(const fullMatrix<double>& coord, fullMatrix<double>& dfm) const {
-  const int nsf = coefficients.size1();
-  dfm.resize(3 * coord.size1(), nsf, false);
-  std::vector<double> g(3 * nsf);
-  auto* grads = reinterpret_cast<double(*)[3]>(g.data());
-  for (int k = 0; k < coord.size1(); ++k) {
-    double uvw[3] = {0.0, 0.0, 0.0};
-    for (int c = 0; c < std::min(coord.size2(), 3); ++c) uvw[c] = coord(k, c);
-    df(uvw[0], uvw[1], uvw[2], grads);
-    for (int i = 0; i < nsf; ++i)
-      for (int c = 0; c < 3; ++c) dfm(3 * k + c, i) = grads[i][c];
   }
 }
 

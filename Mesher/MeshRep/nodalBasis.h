@@ -36,21 +36,15 @@ class nodalBasis {
   virtual void df(const fullMatrix<double>& coord, fullMatrix<double>& dfm) const = 0;
 };
 
-/// Lagrange basis on a polynomial space: the complete space of the family and order, or
-/// the serendipity space of serendipity types, spanned by the monomials of its exponent set.
-/// When that set is closed downwards (every exponent tuple below one of the set is in it)
-/// the space is evaluated in products of Legendre polynomials of the coordinates mapped to
-/// [-1, 1], which span the same space and keep the high orders well conditioned; otherwise
-/// in the monomials themselves. The coefficients come from the inverse of the Vandermonde
-/// matrix of those polynomials at the nodes.
-class polynomialBasis : public nodalBasis {
+/// A Lagrange basis given as weights of spanning functions: shape function i is the sum over j
+/// of coefficients(i, j) times spanning function j, the weights the inverse of the Vandermonde
+/// matrix of the spanning functions at the nodes. The kinds of basis differ in their spanning
+/// functions only.
+class spannedBasis : public nodalBasis {
  public:
-  explicit polynomialBasis(int tag);
+  using nodalBasis::nodalBasis;
 
-  /// Exponents of the monomials, one row each.
-  fullMatrix<double> monomials;
-  /// coefficients(i, j): weight of evaluation polynomial j (the one of exponent row j) in
-  /// shape function i.
+  /// coefficients(i, j): weight of spanning function j in shape function i.
   fullMatrix<double> coefficients;
 
   int getNumShapeFunctions() const override { return coefficients.size1(); }
@@ -59,11 +53,33 @@ class polynomialBasis : public nodalBasis {
   void df(double u, double v, double w, double grads[][3]) const override;
   void df(const fullMatrix<double>& coord, fullMatrix<double>& dfm) const override;
 
- private:
-  // Values (and derivatives along each coordinate) of every evaluation polynomial at one
-  // point.
-  void evaluateMonomials(const double uvw[3], double* values, double (*derivs)[3]) const;
+ protected:
+  /// The number of spanning functions.
+  virtual int spanSize() const = 0;
+  /// Values (and derivatives along u, v, w when `derivs` is given) of every spanning function
+  /// at one point.
+  virtual void evaluateSpan(const double uvw[3], double* values, double (*derivs)[3]) const = 0;
+};
 
+/// Lagrange basis on a polynomial space: the complete space of the family and order, or
+/// the serendipity space of serendipity types, spanned by the monomials of its exponent set.
+/// When that set is closed downwards (every exponent tuple below one of the set is in it)
+/// the space is evaluated in products of Legendre polynomials of the coordinates mapped to
+/// [-1, 1], which span the same space and keep the high orders well conditioned; otherwise
+/// in the monomials themselves. The coefficients come from the inverse of the Vandermonde
+/// matrix of those polynomials at the nodes.
+class polynomialBasis : public spannedBasis {
+ public:
+  explicit polynomialBasis(int tag);
+
+  /// Exponents of the monomials, one row each: spanning polynomial j is the one of row j.
+  fullMatrix<double> monomials;
+
+ protected:
+  int spanSize() const override { return monomials.size1(); }
+  void evaluateSpan(const double uvw[3], double* values, double (*derivs)[3]) const override;
+
+ private:
   int _maxExponent = 0;
   // Legendre polynomials of t = _scale[c] x + _shift[c], or plain powers of x.
   bool _legendre = false;
@@ -78,25 +94,18 @@ class polynomialBasis : public nodalBasis {
 /// bounded and tends to 0 at the apex when m > 0. The serendipity pyramid of order 2 leaves
 /// out the function of i = j = 2. The coefficients come from the inverse of the Vandermonde
 /// matrix of those functions at the nodes.
-class pyramidalBasis : public nodalBasis {
+class pyramidalBasis : public spannedBasis {
  public:
   explicit pyramidalBasis(int tag);
 
-  /// coefficients(i, j): weight of spanning function j in shape function i.
-  fullMatrix<double> coefficients;
-
-  int getNumShapeFunctions() const override { return coefficients.size1(); }
-  void f(double u, double v, double w, double* sf) const override;
-  void f(const fullMatrix<double>& coord, fullMatrix<double>& sf) const override;
-  void df(double u, double v, double w, double grads[][3]) const override;
-  void df(const fullMatrix<double>& coord, fullMatrix<double>& dfm) const override;
+ protected:
+  int spanSize() const override { return static_cast<int>(_functions.size()); }
+  void evaluateSpan(const double uvw[3], double* values, double (*derivs)[3]) const override;
 
  private:
   struct Function {
     int i, j, k, m;
   };
-  // Values (and derivatives along u, v, w) of every spanning function at one point.
-  void evaluateFunctions(const double uvw[3], double* values, double (*derivs)[3]) const;
 
   std::vector<Function> _functions;
 };
