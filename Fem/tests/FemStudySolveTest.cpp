@@ -5102,12 +5102,7 @@ TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrStretchesByFLOverEAInEverySyst
     console.errors.clear();
     solution->solve();
     ASSERT_EQ(solution->getSolvedState(), 11) << errors();  // FrontISTR, structural
-    const fs::path folder = studyFolder();
-    fs::path results;
-    for (const auto& e : fs::directory_iterator(folder))
-      if (e.path().filename().string().rfind("file_rst.0.", 0) == 0) results = std::max(results, e.path());
-    ASSERT_FALSE(results.empty());
-    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII, QString::fromStdString(results.string()), 1));
+    ASSERT_TRUE(readStudyResults(true));
     const std::vector<double> w = nodal(1, "W");
     ASSERT_FALSE(w.empty());
     const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
@@ -5143,12 +5138,7 @@ TEST_F(StudySolveTest, AReactionProbeOnAFrontIstrRunBalancesThePullInEverySystem
     console.errors.clear();
     solution->solve();
     ASSERT_EQ(solution->getSolvedState(), 11) << errors();  // FrontISTR, structural
-    const fs::path folder = studyFolder();
-    fs::path results;
-    for (const auto& e : fs::directory_iterator(folder))
-      if (e.path().filename().string().rfind("file_rst.0.", 0) == 0) results = std::max(results, e.path());
-    ASSERT_FALSE(results.empty());
-    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII, QString::fromStdString(results.string()), 1));
+    ASSERT_TRUE(readStudyResults(true));
     // Made in the current system, as a user adds it: its value shows that system's force.
     auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
     ASSERT_NE(probe, nullptr);
@@ -5308,12 +5298,7 @@ TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrBesideALeftOutBeamPartStretche
     console.errors.clear();
     solution->solve();
     ASSERT_EQ(solution->getSolvedState(), 11) << errors();
-    const fs::path folder = studyFolder();
-    fs::path results;
-    for (const auto& e : fs::directory_iterator(folder))
-      if (e.path().filename().string().rfind("file_rst.0.", 0) == 0) results = std::max(results, e.path());
-    ASSERT_FALSE(results.empty());
-    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII, QString::fromStdString(results.string()), 1));
+    ASSERT_TRUE(readStudyResults(true));
     const std::vector<double> w = nodal(1, "W");
     ASSERT_FALSE(w.empty());
     const double expected = F * L / (kE * a * a);
