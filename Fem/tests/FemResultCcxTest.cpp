@@ -222,6 +222,27 @@ HFL
 *END STEP
 )";
 
+/// The unit cube of the decks as a result mesh: node n of the deck at position n - 1.
+void addUnitCube(kvMsh::FEDisplayMesh& cube) {
+  for (unsigned int n = 0; n < 8; ++n) cube.addNode(n, double(n == 1 || n == 2 || n == 5 || n == 6), double(n % 4 >= 2), double(n >= 4));
+  cube.addElement(5, 0u, std::vector<unsigned int>{0, 1, 2, 3, 4, 5, 6, 7}, 1);
+}
+
+/// Hands the hub the ccx run of the solution in the folder: its result object, its status file
+/// as the log and the cube as its result mesh; the solution solved by CalculiX. False, with a
+/// failure, when the log does not read.
+bool holdCcxRun(Fem::FemSolution* solution, const fs::path& folder, kvMsh::FEDisplayMesh& cube) {
+  const unsigned int id = solution->getObjectId();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  const bool log = hub.read_log_file(kvRst::LOG_CALCULIX, id, nullptr, QString::fromStdString((folder / "calculix_korvan.sta").string()));
+  EXPECT_TRUE(log);
+  addUnitCube(cube);
+  hub.setResultInitialMesh(id, &cube);
+  solution->SetSolvedState(28);
+  return log;
+}
+
 /// Runs ccx on the deck in the folder; the path of its .frd (empty, with a failure, when it
 /// did not run).
 fs::path runCcx(const fs::path& folder, const char* job, const char* text) {
@@ -447,14 +468,8 @@ TEST_F(FemTest, AnExportOfEveryStepReadsTheStepsNotYetHeldFromTheRunsResultFiles
   ASSERT_FALSE(frd.empty());
   const unsigned int id = solution->getObjectId();
   kvRst::CResultHub& hub = kvRst::GetResultHub();
-  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
-  ASSERT_TRUE(hub.read_log_file(kvRst::LOG_CALCULIX, id, nullptr, QString::fromStdString((folder / "calculix_korvan.sta").string())));
-  // The cube as the result mesh: node n of the deck at position n - 1.
   kvMsh::FEDisplayMesh cube;
-  for (unsigned int n = 0; n < 8; ++n) cube.addNode(n, double(n == 1 || n == 2 || n == 5 || n == 6), double(n % 4 >= 2), double(n >= 4));
-  cube.addElement(5, 0u, std::vector<unsigned int>{0, 1, 2, 3, 4, 5, 6, 7}, 1);
-  hub.setResultInitialMesh(id, &cube);
-  solution->SetSolvedState(28);
+  ASSERT_TRUE(holdCcxRun(solution, folder, cube));
   ASSERT_TRUE(hub.read_result_from_file(id, kvRst::RST_CALCULIX, QString::fromStdString(frd.string()), 1, kvCAE::ANALYSIS_STATIC));
   ASSERT_FALSE(hub.getResultObject(id)->has_any_results(2));
 
@@ -503,13 +518,8 @@ TEST_F(FemTest, AShownResultExportsTheSetItPicks) {
   study->getSettings()->NumberOfSteps.set_value(2L);  // end times 1 and 2 s
   const unsigned int id = solution->getObjectId();
   kvRst::CResultHub& hub = kvRst::GetResultHub();
-  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
-  ASSERT_TRUE(hub.read_log_file(kvRst::LOG_CALCULIX, id, nullptr, QString::fromStdString((folder / "calculix_korvan.sta").string())));
   kvMsh::FEDisplayMesh cube;
-  for (unsigned int n = 0; n < 8; ++n) cube.addNode(n, double(n == 1 || n == 2 || n == 5 || n == 6), double(n % 4 >= 2), double(n >= 4));
-  cube.addElement(5, 0u, std::vector<unsigned int>{0, 1, 2, 3, 4, 5, 6, 7}, 1);
-  hub.setResultInitialMesh(id, &cube);
-  solution->SetSolvedState(28);
+  ASSERT_TRUE(holdCcxRun(solution, folder, cube));
   for (unsigned int set : {1u, 2u})
     ASSERT_TRUE(hub.read_result_from_file(id, kvRst::RST_CALCULIX, QString::fromStdString(frd.string()), set, kvCAE::ANALYSIS_STATIC));
   auto* result = dynamic_cast<Fem::FemRstDeformation*>(fem->add_object("Fem::FemRstDeformation", "Result"));
@@ -571,8 +581,7 @@ TEST_F(FemTest, AnExportOfEveryPalaceSetReadsTheRunsCollection) {
   ASSERT_EQ(fem->getAnalysisType(), 14);
   const auto analysis = static_cast<kvCAE::eAnalysisType>(14);
   kvMsh::FEDisplayMesh cube;
-  for (unsigned int n = 0; n < 8; ++n) cube.addNode(n, double(n == 1 || n == 2 || n == 5 || n == 6), double(n % 4 >= 2), double(n >= 4));
-  cube.addElement(5, 0u, std::vector<unsigned int>{0, 1, 2, 3, 4, 5, 6, 7}, 1);
+  addUnitCube(cube);
   // The run's collection of sets 0 to 3, where the run leaves it.
   {
     kvRst::CResultHub run;
