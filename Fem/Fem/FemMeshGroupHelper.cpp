@@ -165,6 +165,15 @@ unsigned int FemMeshGroupHelper::run_global_mesh(const QString& directory) {
 }
 
 unsigned int FemMeshGroupHelper::getMeshSettings(MeshSettings& settings) {
+  const unsigned int collected = getPartSettings(settings);
+  if (collected != 1) return collected;
+  // A control on a face, edge or vertex the part no longer has stops the run: the mesher would
+  // leave the control out without a word.
+  if (!applyMeshControls(*mGroup, settings)) return 2;
+  return 1;
+}
+
+unsigned int FemMeshGroupHelper::getPartSettings(MeshSettings& settings) {
   Obj::Project* owning = project();
   FemGeometryGroup* geometry = geometryGroup();
   if (!mGroup || !owning || !geometry) return 0;
@@ -191,9 +200,6 @@ unsigned int FemMeshGroupHelper::getMeshSettings(MeshSettings& settings) {
     delete slot;
     slot = new kvMsh::MeshHypSettings(global);
   }
-  // A control on a face, edge or vertex the part no longer has stops the run: the mesher would
-  // leave the control out without a word.
-  if (!applyMeshControls(*mGroup, settings)) return 2;
   return 1;
 }
 
@@ -689,8 +695,12 @@ bool FemMeshGroupHelper::createDisplayFEMeshes(kvMsh::MeshComponents* components
   const QString directory = Obj::Application::_pcSingleton
                                 ? QString::fromStdString(Obj::Application::_pcSingleton->getProjectDirectory(owning->getProjectId()))
                                 : QString();
+  // The meshes read are built whatever the controls hold now: a control that a later change
+  // made unfit for a run (a size of 0) left every part without its display mesh, the group
+  // meshed with no node or element, and said the control's fault again. The particle spacing
+  // is the part's own size, which no control changes.
   MeshSettingsMap settings;
-  const unsigned int collected = getMeshSettings(settings.map());
+  const unsigned int collected = getPartSettings(settings.map());
   if (collected == 0) return false;
   if (collected == 2) return true;
   std::vector<unsigned int> refused;
