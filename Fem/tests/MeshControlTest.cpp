@@ -1461,3 +1461,53 @@ TEST_F(MeshGroupTest, MeshesAreReadBackWhateverTheControlsHoldNow) {
   EXPECT_TRUE(reread->IsAllMeshed());
   EXPECT_EQ(static_cast<long>(reread->getDisplayElementsCount()), elements);
 }
+
+// The size and the order of the parts are the mesh group's: a maximum size or quadratic elements
+// that the mesh settings hold of their own (which put the mesh out of date when changed) are
+// said to be left out, naming the control, its value and the group's, where the parts were
+// meshed as the group asks without a word. Values equal to the group's, or settings suppressed,
+// say nothing. The script meshes at the group's size and order either way.
+TEST_F(MeshGroupTest, TheMeshSettingsSizeAndOrderOfTheirOwnAreSaidToBeLeftOut) {
+  Fem::FemPart* a = addBox(project, 4, 4, 4, "A");
+  group->MaximumSize.set_value(2.0);
+  auto* mesh = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Mesh Settings"));
+  ASSERT_NE(mesh, nullptr);
+  group->addObject(mesh);
+  const std::string size = "Warning: the maximum size 0.5 of the mesh control \"Mesh Settings\" is left out: the "
+                           "parts are meshed at the maximum size 2 of the mesh group \"" +
+                           std::string(group->Label.get_value()) + "\"";
+  const std::string order = "Warning: the quadratic elements of the mesh control \"Mesh Settings\" are left out: "
+                            "the parts are meshed with linear elements";
+  struct Case {
+    const char* name;
+    double size;
+    bool quadratic, suppressed, sizeSaid, orderSaid;
+  };
+  const Case cases[] = {
+      {"the group's values", 2.0, false, false, false, false},
+      {"a size of their own", 0.5, false, false, true, false},
+      {"quadratic elements", 2.0, true, false, false, true},
+      {"both", 0.5, true, false, true, true},
+      {"both, suppressed", 0.5, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mesh->MaximumSize.set_value(c.size);
+    mesh->Quadratic.set_value(c.quadratic);
+    if (c.suppressed != mesh->isSuppressed()) c.suppressed ? mesh->suppress() : mesh->unsuppress();
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(console.errors.empty()) << console.transcript();
+    const auto said = [&](const std::string& text) {
+      return std::count_if(console.warnings.begin(), console.warnings.end(),
+                           [&](const std::string& w) { return w.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(said(size), c.sizeSaid ? 1 : 0) << console.transcript();
+    EXPECT_EQ(said(order), c.orderSaid ? 1 : 0) << console.transcript();
+    EXPECT_EQ(said("Mesh Settings"), (c.sizeSaid ? 1 : 0) + (c.orderSaid ? 1 : 0));
+    const QJsonObject region = regionOf(check({a->getObjectId()}), a->getObjectId());
+    EXPECT_DOUBLE_EQ(region["maxElemSize"].toDouble(), 2.0);
+    EXPECT_EQ(region["order"].toInt(), 1);
+    EXPECT_TRUE(group->IsAllMeshed());
+  }
+}
