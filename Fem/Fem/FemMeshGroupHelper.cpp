@@ -74,6 +74,32 @@ bool isPlainFileName(const std::string& name) {
          name.find('\0') == std::string::npos;
 }
 
+/// The text of the last line of `output` that begins with "Error" (the mesher's "Error: ...",
+/// gmsh's "Error   : ..."), without that word, the colon and the blanks around them; empty
+/// when there is none. Kept to a few hundred characters.
+std::string lastErrorLine(const std::string& output) {
+  std::string found;
+  std::size_t start = 0;
+  while (start < output.size()) {
+    std::size_t end = output.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = output.size();
+    std::size_t at = output.find_first_not_of(" \t", start);
+    // "Error" as a word of its own: "Errors none" is no error line.
+    if (at < end && output.compare(at, 5, "Error") == 0 && at + 5 < end &&
+        (output[at + 5] == ':' || output[at + 5] == ' ' || output[at + 5] == '\t')) {
+      at += 5;
+      while (at < end && (output[at] == ' ' || output[at] == '\t')) ++at;
+      if (at < end && output[at] == ':') ++at;
+      while (at < end && (output[at] == ' ' || output[at] == '\t')) ++at;
+      std::size_t stop = end;
+      while (stop > at && (output[stop - 1] == ' ' || output[stop - 1] == '\t')) --stop;
+      if (stop > at) found = output.substr(at, std::min<std::size_t>(stop - at, 400));
+    }
+    start = end + 1;
+  }
+  return found;
+}
+
 void removeFile(const QDir& dir, const QString& name) {
   const QString path = dir.filePath(name);
   const QFileInfo info(path);
@@ -440,6 +466,10 @@ void FemMeshGroupHelper::reportHowTheMesherEnded(const ProgramRunResult& result,
   else if (!result.exited)
     console().Error("Error: How the mesher ended is unknown%s%s.\n", result.error.empty() ? "" : ": ",
                     result.error.c_str());
+  // The mesher's own reason, the last error line of its output, goes with the failure: it stood
+  // only among the run's log lines, which said no more of it than its exit code.
+  const std::string said = lastErrorLine(result.outputTail);
+  if (!said.empty()) console().Error("Error: The mesher said: %s\n", said.c_str());
 }
 
 unsigned int FemMeshGroupHelper::runIPCMesher(const QString& directory, MeshSettings& settings) {
