@@ -262,6 +262,23 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
             "Warning: the mesh control \"%s\" is left out: the standard mesher takes no mesh density level; choose "
             "the netgen mesher of the mesh group to have it.\n",
             mesh->Label.get_value());
+      // The size and the order of every part are the mesh group's: a size or an order of the
+      // mesh settings' own, which put the mesh out of date when changed, was meshed as the
+      // group's without a word (quadratic elements asked for here gave linear ones).
+      if (!settings.empty()) {
+        const double own = mesh->MaximumSize.get_value(), groups = group.MaximumSize.get_value();
+        if (!(std::abs(own - groups) <= 1e-9 * std::max(std::abs(own), std::abs(groups))))
+          Viraz::MsgConsoleSingleton::Instance().Warning(
+              "Warning: the maximum size %g of the mesh control \"%s\" is left out: the parts are meshed at the "
+              "maximum size %g of the mesh group \"%s\"; set it there to have it.\n",
+              own, mesh->Label.get_value(), groups, group.Label.get_value());
+        if (mesh->Quadratic.get_value() != group.Quadratic.get_value())
+          Viraz::MsgConsoleSingleton::Instance().Warning(
+              "Warning: the %s elements of the mesh control \"%s\" are left out: the parts are meshed with %s "
+              "elements, as the mesh group \"%s\" asks; set \"Quadratic\" there to have them.\n",
+              mesh->Quadratic.get_value() ? "quadratic" : "linear", mesh->Label.get_value(),
+              group.Quadratic.get_value() ? "quadratic" : "linear", group.Label.get_value());
+      }
       const auto count = [](double value) {
         return static_cast<unsigned int>(std::clamp(std::lround(value), 1L, 1000000L));
       };

@@ -74,6 +74,32 @@ bool isPlainFileName(const std::string& name) {
          name.find('\0') == std::string::npos;
 }
 
+/// The text of the last line of `output` that begins with "Error" (the mesher's "Error: ...",
+/// gmsh's "Error   : ..."), without that word, the colon and the blanks around them; empty
+/// when there is none. Kept to a few hundred characters.
+std::string lastErrorLine(const std::string& output) {
+  std::string found;
+  std::size_t start = 0;
+  while (start < output.size()) {
+    std::size_t end = output.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = output.size();
+    std::size_t at = output.find_first_not_of(" \t", start);
+    // "Error" as a word of its own: "Errors none" is no error line.
+    if (at < end && output.compare(at, 5, "Error") == 0 && at + 5 < end &&
+        (output[at + 5] == ':' || output[at + 5] == ' ' || output[at + 5] == '\t')) {
+      at += 5;
+      while (at < end && (output[at] == ' ' || output[at] == '\t')) ++at;
+      if (at < end && output[at] == ':') ++at;
+      while (at < end && (output[at] == ' ' || output[at] == '\t')) ++at;
+      std::size_t stop = end;
+      while (stop > at && (output[stop - 1] == ' ' || output[stop - 1] == '\t')) --stop;
+      if (stop > at) found = output.substr(at, std::min<std::size_t>(stop - at, 400));
+    }
+    start = end + 1;
+  }
+  return found;
+}
+
 void removeFile(const QDir& dir, const QString& name) {
   const QString path = dir.filePath(name);
   const QFileInfo info(path);
@@ -165,6 +191,15 @@ unsigned int FemMeshGroupHelper::run_global_mesh(const QString& directory) {
 }
 
 unsigned int FemMeshGroupHelper::getMeshSettings(MeshSettings& settings) {
+  const unsigned int collected = getPartSettings(settings);
+  if (collected != 1) return collected;
+  // A control on a face, edge or vertex the part no longer has stops the run: the mesher would
+  // leave the control out without a word.
+  if (!applyMeshControls(*mGroup, settings)) return 2;
+  return 1;
+}
+
+unsigned int FemMeshGroupHelper::getPartSettings(MeshSettings& settings) {
   Obj::Project* owning = project();
   FemGeometryGroup* geometry = geometryGroup();
   if (!mGroup || !owning || !geometry) return 0;
@@ -191,9 +226,6 @@ unsigned int FemMeshGroupHelper::getMeshSettings(MeshSettings& settings) {
     delete slot;
     slot = new kvMsh::MeshHypSettings(global);
   }
-  // A control on a face, edge or vertex the part no longer has stops the run: the mesher would
-  // leave the control out without a word.
-  if (!applyMeshControls(*mGroup, settings)) return 2;
   return 1;
 }
 
@@ -434,6 +466,10 @@ void FemMeshGroupHelper::reportHowTheMesherEnded(const ProgramRunResult& result,
   else if (!result.exited)
     console().Error("Error: How the mesher ended is unknown%s%s.\n", result.error.empty() ? "" : ": ",
                     result.error.c_str());
+  // The mesher's own reason, the last error line of its output, goes with the failure: it stood
+  // only among the run's log lines, which said no more of it than its exit code.
+  const std::string said = lastErrorLine(result.outputTail);
+  if (!said.empty()) console().Error("Error: The mesher said: %s\n", said.c_str());
 }
 
 unsigned int FemMeshGroupHelper::runIPCMesher(const QString& directory, MeshSettings& settings) {
@@ -689,8 +725,12 @@ bool FemMeshGroupHelper::createDisplayFEMeshes(kvMsh::MeshComponents* components
   const QString directory = Obj::Application::_pcSingleton
                                 ? QString::fromStdString(Obj::Application::_pcSingleton->getProjectDirectory(owning->getProjectId()))
                                 : QString();
+  // The meshes read are built whatever the controls hold now: a control that a later change
+  // made unfit for a run (a size of 0) left every part without its display mesh, the group
+  // meshed with no node or element, and said the control's fault again. The particle spacing
+  // is the part's own size, which no control changes.
   MeshSettingsMap settings;
-  const unsigned int collected = getMeshSettings(settings.map());
+  const unsigned int collected = getPartSettings(settings.map());
   if (collected == 0) return false;
   if (collected == 2) return true;
   std::vector<unsigned int> refused;

@@ -99,6 +99,9 @@ class FemMeshGroupHelper : public FemModelHelperBase {
   // --- a mesher run ---------------------------------------------------------------------------
   unsigned int run_global_mesh(const QString& directory);
   unsigned int getMeshSettings(MeshSettings& settings);
+  /// The settings of every part to mesh from the group's own values, without the controls:
+  /// 0, 1 or 2 as `getMeshSettings`.
+  unsigned int getPartSettings(MeshSettings& settings);
   bool getTopoAndMeshAlgor(Obj::Project* project, unsigned int id, std::string& name, kvMsh::MeshTopoType& topo,
                            std::vector<double>& box, kvCAE::ParticleByType& particles,
                            std::vector<unsigned int>& members) const;

@@ -1382,3 +1382,132 @@ TEST_F(MeshGroupTest, StoredChoicesOutsideTheirListsKeepTheObjectsOwn) {
   EXPECT_EQ(g->getMesherType(), kvMsh::MesherGmsh);
   EXPECT_TRUE(console.warnings.empty()) << console.warnings.front();
 }
+
+// The meshes of a run are read back whatever the controls hold by then: a control changed after
+// the run into one no run takes (a sizing of size 0, a refinement below zero) left every part of
+// a later import or reopening without its display mesh, the group meshed with no node and no
+// element, and the control's fault said again by the reading. The counts, the display and the
+// consolidated mesh are the run's, read by meshio from the part's file, and the reading says
+// nothing of the controls; a run still refuses the control.
+TEST_F(MeshGroupTest, MeshesAreReadBackWhateverTheControlsHoldNow) {
+  Fem::FemPart* cube = addBox(project, 10, 10, 10, "Cube");
+  group->MaximumSize.set_value(5);
+  auto* sizing = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Face Sizing");
+  sizing->Geometry.set_value(cube, "Face1");
+  sizing->Label.set_value("Face Sizing");
+  auto* refinement = addControl<Fem::FemMeshRefinement>(project, group, "Fem::FemMeshRefinement", "Refinement");
+  refinement->Geometry.set_value(cube, "Face2");
+  refinement->Label.set_value("Refinement");
+  struct Case {
+    const char* name;
+    double size, ratio;
+    const char* refused;
+  };
+  const Case cases[] = {
+      {"a sizing of size 0", 0.0, 1.0, "\"Face Sizing\" has the maximum size 0"},
+      {"a refinement below zero", 2.0, -1.0, "\"Refinement\" has the refinement -1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sizing->MaximumSize.set_value(2.0);
+    refinement->Refinement.set_value(1.0);
+    {
+      femtest::ConsoleCapture console;
+      group->run_global_mesh();
+      ASSERT_TRUE(console.errors.empty()) << console.transcript();
+    }
+    const long nodes = group->Nodes.get_value(), elements = group->Elements.get_value();
+    ASSERT_GT(elements, 0);
+    const QJsonObject read = check({cube->getObjectId()});
+    const QJsonObject cells = read["meshes"].toObject()[QString::number(cube->getObjectId())].toObject();
+    sizing->MaximumSize.set_value(c.size);
+    refinement->Refinement.set_value(c.ratio);
+
+    const auto expectTheRunsMesh = [&](Fem::FemMeshGroup* g, const femtest::ConsoleCapture& console) {
+      EXPECT_TRUE(console.errors.empty()) << console.transcript();
+      EXPECT_FALSE(std::any_of(console.warnings.begin(), console.warnings.end(),
+                               [](const std::string& w) { return w.find("has no node") != std::string::npos; }))
+          << console.transcript();
+      EXPECT_TRUE(g->IsAllMeshed());
+      EXPECT_EQ(g->Nodes.get_value(), nodes);
+      EXPECT_EQ(g->Elements.get_value(), elements);
+      EXPECT_EQ(static_cast<long>(g->getDisplayElementsCount()), elements);
+      EXPECT_EQ(g->Elements.get_value(), cells["tetra"].toInt()) << QJsonDocument(read).toJson().toStdString();
+    };
+    {
+      femtest::ConsoleCapture console;
+      group->importFEMesh(folder());
+      expectTheRunsMesh(group, console);
+    }
+    {
+      femtest::ConsoleCapture console;
+      group->run_global_mesh();
+      EXPECT_TRUE(console.anyErrorContains(c.refused)) << console.transcript();
+      EXPECT_EQ(group->Elements.get_value(), elements);
+    }
+  }
+  // Saved so, the project reopens with the run's mesh.
+  const long elements = group->Elements.get_value();
+  const unsigned int groupId = group->getObjectId();
+  const std::string model = application + "/controls.kvdb";
+  ASSERT_TRUE(saveAs(model));
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(model));
+  auto* fem = meshgroup::reopened("Meshing");
+  ASSERT_NE(fem, nullptr);
+  auto* reread = dynamic_cast<Fem::FemMeshGroup*>(fem->get_object(groupId));
+  ASSERT_NE(reread, nullptr);
+  EXPECT_TRUE(console.errors.empty()) << console.transcript();
+  EXPECT_TRUE(reread->IsAllMeshed());
+  EXPECT_EQ(static_cast<long>(reread->getDisplayElementsCount()), elements);
+}
+
+// The size and the order of the parts are the mesh group's: a maximum size or quadratic elements
+// that the mesh settings hold of their own (which put the mesh out of date when changed) are
+// said to be left out, naming the control, its value and the group's, where the parts were
+// meshed as the group asks without a word. Values equal to the group's, or settings suppressed,
+// say nothing. The script meshes at the group's size and order either way.
+TEST_F(MeshGroupTest, TheMeshSettingsSizeAndOrderOfTheirOwnAreSaidToBeLeftOut) {
+  Fem::FemPart* a = addBox(project, 4, 4, 4, "A");
+  group->MaximumSize.set_value(2.0);
+  auto* mesh = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Mesh Settings"));
+  ASSERT_NE(mesh, nullptr);
+  group->addObject(mesh);
+  const std::string size = "Warning: the maximum size 0.5 of the mesh control \"Mesh Settings\" is left out: the "
+                           "parts are meshed at the maximum size 2 of the mesh group \"" +
+                           std::string(group->Label.get_value()) + "\"";
+  const std::string order = "Warning: the quadratic elements of the mesh control \"Mesh Settings\" are left out: "
+                            "the parts are meshed with linear elements";
+  struct Case {
+    const char* name;
+    double size;
+    bool quadratic, suppressed, sizeSaid, orderSaid;
+  };
+  const Case cases[] = {
+      {"the group's values", 2.0, false, false, false, false},
+      {"a size of their own", 0.5, false, false, true, false},
+      {"quadratic elements", 2.0, true, false, false, true},
+      {"both", 0.5, true, false, true, true},
+      {"both, suppressed", 0.5, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mesh->MaximumSize.set_value(c.size);
+    mesh->Quadratic.set_value(c.quadratic);
+    if (c.suppressed != mesh->isSuppressed()) c.suppressed ? mesh->suppress() : mesh->unsuppress();
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(console.errors.empty()) << console.transcript();
+    const auto said = [&](const std::string& text) {
+      return std::count_if(console.warnings.begin(), console.warnings.end(),
+                           [&](const std::string& w) { return w.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(said(size), c.sizeSaid ? 1 : 0) << console.transcript();
+    EXPECT_EQ(said(order), c.orderSaid ? 1 : 0) << console.transcript();
+    EXPECT_EQ(said("Mesh Settings"), (c.sizeSaid ? 1 : 0) + (c.orderSaid ? 1 : 0));
+    const QJsonObject region = regionOf(check({a->getObjectId()}), a->getObjectId());
+    EXPECT_DOUBLE_EQ(region["maxElemSize"].toDouble(), 2.0);
+    EXPECT_EQ(region["order"].toInt(), 1);
+    EXPECT_TRUE(group->IsAllMeshed());
+  }
+}

@@ -26,6 +26,7 @@
 #include "Fem/FemMeshSettings.h"
 #include "Fem/FemPart.h"
 #include "Fem/FemSurfaceMesh.h"
+#include "Fem/FemMeshSizing.h"
 #include "Fem/FemProgramRun.h"
 #include "KMESHMesh.h"
 #include "MeshComponents.h"
@@ -1099,4 +1100,70 @@ TEST_F(MeshGroupTest, TheGmshProgramRefusesAnStlPartNamingIt) {
   group->run_global_mesh();
   ASSERT_TRUE(console.errors.empty()) << console.transcript();
   EXPECT_GT(group->Elements.get_value(), 12 * 4);
+}
+
+// A failed run names the mesher's own reason, the last error line of its output, on the
+// console's errors: the standard mesher and netgen refusing a size too small for the part, the
+// gmsh program's "Error   :" lines, a stand-in's last of two. It stood among the log lines only,
+// and the errors said no more than the exit code. Output with no error line adds nothing.
+TEST_F(MeshGroupTest, AFailedRunNamesTheMeshersOwnReason) {
+  Fem::FemPart* cube = addBox(project, 10, 10, 10, "Cube");
+  group->MaximumSize.set_value(4.0);
+  auto* sizing = dynamic_cast<Fem::FemMeshSizing*>(project->add_object("Fem::FemMeshSizing", "Sizing"));
+  ASSERT_NE(sizing, nullptr);
+  group->addObject(sizing);
+  sizing->Geometry.set_value(cube, "Face1");
+  sizing->MaximumSize.set_value(1e-6);
+  const std::string tooSmall = "Error: The mesher said: Meshing failed: Invalid mesh input data. (code 9): an element "
+                               "size of part " + std::to_string(cube->getObjectId()) +
+                               " (1e-06) is below a millionth of its bounding box diagonal";
+  for (long mesher : {1L, 2L}) {
+    SCOPED_TRACE(mesher == 1 ? "standard" : "netgen");
+    group->Mesher.set_value(mesher);
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("Error: The mesher ended with exit code 2.")) << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains(tooSmall)) << console.transcript();
+    EXPECT_FALSE(group->IsAllMeshed());
+  }
+  project->removeObject(sizing->getObjectId());
+
+  struct Case {
+    const char* name;
+    long mesher;
+    const char* output;
+    const char* said;  // empty: no such error
+  };
+  const Case cases[] = {
+      {"two error lines", 1, "Reading...\nError: first\n  Error: the disk is full  \r\nDone\n", "the disk is full"},
+      {"gmsh's form", 3, "Info    : Meshing 3D...\nError   : Unknown OpenCASCADE entity of dimension 2\n",
+       "Unknown OpenCASCADE entity of dimension 2"},
+      {"no error line", 1, "Reading...\nErrors none\nwarning: slow\n", ""},
+  };
+  preferences().set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, KORVAN_GMSH_PROGRAM);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    group->Mesher.set_value(c.mesher);
+    Fem::setProgramRunner([&c](const Fem::ProgramRun&) {
+      Fem::ProgramRunResult r;
+      r.started = r.exited = true;
+      r.exitCode = 2;
+      r.outputTail = c.output;
+      return r;
+    });
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    Fem::setProgramRunner(nullptr);
+    EXPECT_TRUE(console.anyErrorContains("Error: failed to mesh geometries.")) << console.transcript();
+    const auto said = std::count_if(console.errors.begin(), console.errors.end(), [](const std::string& e) {
+      return e.find("The mesher said") != std::string::npos;
+    });
+    if (*c.said) {
+      EXPECT_EQ(said, 1) << console.transcript();
+      EXPECT_TRUE(console.anyErrorContains(std::string("Error: The mesher said: ") + c.said + "\n"))
+          << console.transcript();
+    } else {
+      EXPECT_EQ(said, 0) << console.transcript();
+    }
+  }
 }
