@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,107 @@ TEST_F(EngineFemStudySolve, APressedBarShortensByPLOverEInSIAndInMillimetres) {
     }
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
+}
+
+/// The nodal blocks of the first set of a ccx result file, read here from its fixed columns
+/// (" -4" opens a block by name, " -1" starts a node's values, " -2" continues them, " -3"
+/// ends the block): block name -> node id -> values in the file's order.
+std::map<std::string, std::map<unsigned, std::vector<double>>> frdFirstSet(const std::string& path) {
+  std::map<std::string, std::map<unsigned, std::vector<double>>> blocks;
+  std::istringstream in(femtest::fileText(path));
+  std::string line, block;
+  unsigned node = 0;
+  auto values = [&](std::size_t from) {
+    std::vector<double>& into = blocks[block][node];
+    for (std::size_t at = from; at < line.size(); at += 12) {
+      const std::string field = line.substr(at, 12);
+      if (field.find_first_not_of(' ') != std::string::npos) into.push_back(std::stod(field));
+    }
+  };
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind(" -4", 0) == 0) {
+      std::istringstream head(line.substr(3));
+      head >> block;
+      if (blocks.count(block)) break;  // the next set begins
+      blocks[block];
+    } else if (line.rfind(" -3", 0) == 0) {
+      block.clear();
+    } else if (!block.empty() && line.rfind(" -1", 0) == 0) {
+      node = static_cast<unsigned>(std::stoul(line.substr(3, 10)));
+      values(13);
+    } else if (!block.empty() && line.rfind(" -2", 0) == 0) {
+      values(13);
+    }
+  }
+  return blocks;
+}
+
+// A strip held at its root and pressed on one side, its conditions given through the engine:
+// every node's displacements, stresses, strains, reaction forces and energy density read back
+// from the run equal the values in ccx's own result file, read from its columns here, each
+// component under its own name.
+TEST_F(EngineFemStudySolve, ARunReadBackHoldsTheValuesOfCcxsResultFile) {
+  const double a = 0.05, L = 1.0, q = 1e5;
+  set("Mesh", "Quadratic", true);
+  set("Settings", "Solver", 1);  // CalculiX
+  Fem::FemPart* strip = addBar(a, L);
+  ASSERT_NE(strip, nullptr);
+  addCondition("Fem::FemBCFixed", "Root", strip, 2, 0.0);
+  const QString press = addCondition("Fem::FemBCPressure", "Press", strip, 0, a);
+  set(press, "Normal Pressure", q);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(meshAndSolve(a / 2), 28) << errors();
+  const std::map<unsigned, std::vector<double>> nodes = readRun();
+  ASSERT_FALSE(nodes.empty());
+  const auto frd = frdFirstSet(project->getProjectFolder().toStdString() + "/calculix_korvan.frd");
+  for (const char* block : {"DISP", "STRESS", "TOSTRAIN", "FORC", "ENER"}) ASSERT_EQ(frd.count(block), 1u) << block;
+  struct Component {
+    const char* block;
+    std::size_t column;
+    const char* name;
+  };
+  const Component components[] = {
+      {"DISP", 0, "U"},      {"DISP", 1, "V"},      {"DISP", 2, "W"},      {"STRESS", 0, "SIG00"},
+      {"STRESS", 1, "SIG11"}, {"STRESS", 2, "SIG22"}, {"STRESS", 3, "SIG01"}, {"STRESS", 4, "SIG12"},
+      {"STRESS", 5, "SIG02"}, {"TOSTRAIN", 0, "EPS00"}, {"TOSTRAIN", 1, "EPS11"}, {"TOSTRAIN", 2, "EPS22"},
+      {"TOSTRAIN", 3, "EPS01"}, {"TOSTRAIN", 4, "EPS12"}, {"TOSTRAIN", 5, "EPS02"}, {"FORC", 0, "RFX"},
+      {"FORC", 1, "RFY"},     {"FORC", 2, "RFZ"},     {"ENER", 0, "ENEEL"},
+  };
+  for (const Component& c : components) {
+    SCOPED_TRACE(c.name);
+    const std::map<unsigned, std::vector<double>>& file = frd.at(c.block);
+    ASSERT_EQ(file.size(), nodes.size());
+    const std::vector<double> read = nodal(c.name);
+    ASSERT_EQ(read.size(), nodes.size());
+    double largest = 0.0;
+    for (const auto& [id, row] : file) largest = std::max(largest, std::abs(row.at(c.column)));
+    ASSERT_GT(largest, 0.0);
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      ASSERT_EQ(file.count(id), 1u) << "node " << id;
+      const double expected = file.at(id).at(c.column);
+      EXPECT_NEAR(read[i], expected, 1e-9 * largest + 1e-5 * std::abs(expected)) << "node " << id;
+      ++i;
+    }
+  }
+  // The columns of each block differ from each other at some node: read under the name of
+  // another column of its block, a component would not have matched above.
+  for (const char* name : {"DISP", "STRESS", "TOSTRAIN", "FORC"}) {
+    const std::map<unsigned, std::vector<double>>& block = frd.at(name);
+    const std::size_t columns = block.begin()->second.size();
+    for (std::size_t m = 0; m < columns; ++m) {
+      for (std::size_t n = m + 1; n < columns; ++n) {
+        double apart = 0.0, largest = 0.0;
+        for (const auto& [id, row] : block) {
+          apart = std::max(apart, std::abs(row.at(m) - row.at(n)));
+          largest = std::max({largest, std::abs(row.at(m)), std::abs(row.at(n))});
+        }
+        EXPECT_GT(apart, 1e-3 * largest) << name << " columns " << m << " and " << n;
+      }
+    }
+  }
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
 }
 
 }  // namespace
