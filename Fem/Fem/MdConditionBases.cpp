@@ -154,8 +154,9 @@ double MdBoundaryCondition::calScopedSurfaceArea() const {
   double area = 0.0;
   for (std::size_t i = 0; i < Geometry.objects.size(); ++i) {
     TopoDS_Shape shape;
-    // Only faces have an area; edges and vertices found in the shape add nothing.
-    if (!scopedShape(*this, i, shape) || shape.ShapeType() != TopAbs_FACE) continue;
+    // Only faces have an area; edges and vertices found in the shape add nothing. A face named
+    // twice is one face: counted again it would halve a load spread over the area.
+    if (isRepeatedEntry(i) || !scopedShape(*this, i, shape) || shape.ShapeType() != TopAbs_FACE) continue;
     try {
       GProp_GProps props;
       BRepGProp::SurfaceProperties(shape, props);

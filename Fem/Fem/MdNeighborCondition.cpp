@@ -267,7 +267,8 @@ double MdNeighborCondition::calScopedSurfaceArea() const {
   double area = 0.0;
   for (std::size_t i = 0; i < Geometry.objects.size(); ++i) {
     const auto* part = dynamic_cast<const Geom::ShapeFeature*>(Geometry.objects[i]);
-    if (!part || part->isSuppressed() || Geometry.names[i] == "Body1" || part->Shape.get_shape().is_nullptr())
+    if (!part || part->isSuppressed() || Geometry.names[i] == "Body1" || part->Shape.get_shape().is_nullptr() ||
+        isRepeatedEntry(i))  // a face named twice is one face
       continue;
     TopoDS_Shape shape;
     if (!part->Shape.get_shape().get_subshape(Geometry.names[i], shape) || shape.IsNull()) continue;

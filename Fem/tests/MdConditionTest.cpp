@@ -264,6 +264,29 @@ TEST_F(MdConditionTest, AxisPlanesAndAreaOfScopedFaces) {
   EXPECT_EQ(bc->calScopedSurfaceArea(), 0.0);
 }
 
+TEST_F(MdConditionTest, AFaceNamedTwiceCountsOnceInTheScopedArea) {
+  Geom::ShapeBox* box = addBox("Box");
+  Geom::ShapeBox* other = addBox("Other");
+  auto* bc = add<Md::MdBoundaryCondition>("Md::MdBoundaryCondition", "Faces");
+  auto* neighbour = add<Md::MdNeighborCondition>("Md::MdNeighborCondition", "Neighbour");
+  struct Case {
+    std::vector<Obj::ProjectObject*> parts;
+    std::vector<std::string> names;
+    double area;  // faces of 10 x 10
+  };
+  for (const Case& c : {Case{{box, box}, {"Face1", "Face1"}, 100.0},
+                        Case{{box, box, box}, {"Face1", "Face2", "Face1"}, 200.0},
+                        Case{{box, box, box}, {"Face3", "Face3", "Face3"}, 100.0},
+                        // The same name on another part is another face.
+                        Case{{box, other}, {"Face1", "Face1"}, 200.0},
+                        Case{{box, other, box, other}, {"Face1", "Face1", "Face1", "Face1"}, 200.0}}) {
+    for (Fem::FemConditionBase* condition : std::initializer_list<Fem::FemConditionBase*>{bc, neighbour})
+      condition->Geometry.set_values(c.parts, c.names);
+    EXPECT_NEAR(bc->calScopedSurfaceArea(), c.area, 1e-9) << c.names.size();
+    EXPECT_NEAR(neighbour->calScopedSurfaceArea(), c.area, 1e-9) << c.names.size();
+  }
+}
+
 // --- neighbour condition -----------------------------------------------------------------------
 
 TEST_F(MdConditionTest, NeighbourKeywordsGiveTheirRecordAndShowTheirValue) {
