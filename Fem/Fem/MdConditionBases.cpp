@@ -112,7 +112,8 @@ void MdBoundaryCondition::getScopedPlaneSides(std::vector<int>& axes, std::vecto
   sides.clear();
   for (std::size_t i = 0; i < Geometry.objects.size(); ++i) {
     TopoDS_Shape shape;
-    if (!scopedShape(*this, i, shape) || shape.ShapeType() != TopAbs_FACE) continue;
+    // A face named twice bounds the atoms once.
+    if (isRepeatedEntry(i) || !scopedShape(*this, i, shape) || shape.ShapeType() != TopAbs_FACE) continue;
     try {
       // Only a plane bounds the atoms: the middle normal of a curved face can point along an
       // axis too (a cylinder's does).

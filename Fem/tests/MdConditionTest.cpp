@@ -656,6 +656,9 @@ TEST_F(MdConditionTest, WallTakesOneAxisWithItsLowerAndUpperFace) {
                         Case{{"Face6"}, 1, true, true, {unset, 10.0}},
                         Case{{"Face5"}, 1, true, true, {0.0, unset}},
                         Case{{"Face6", "Face5"}, 1, true, true, {0.0, 10.0}},
+                        // A face named twice is one face of the wall.
+                        Case{{"Face5", "Face6", "Face5"}, 1, true, true, {0.0, 10.0}},
+                        Case{{"Face6", "Face6"}, 1, true, true, {unset, 10.0}},
                         Case{{"Face5", "Face6"}, 0, true, false, {}},
                         Case{{"Face5", "Face1"}, 1, true, false, {}},
                         Case{{"Edge1"}, 1, true, false, {}},
