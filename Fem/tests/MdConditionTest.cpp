@@ -398,6 +398,10 @@ TEST_F(MdConditionTest, NeighbourChecksRefuseWhatLammpsRefuses) {
 TEST_F(MdConditionTest, NeighbourStepCountsBeyondAnIntAreRefused) {
   const bool lammps = !QStandardPaths::findExecutable("lmp").isEmpty();  // else the check alone
   auto* nc = add<Md::MdNeighborCondition>("Md::MdNeighborCondition", "Neighbour");
+  // LAMMPS's default delay of 10 steps must be 0 or a multiple of "every": a delay of 0 goes
+  // with the "every" counts.
+  auto* noDelay = add<Md::MdNeighborCondition>("Md::MdNeighborCondition", "No delay");
+  noDelay->DelaySteps.set_value(0L);
   struct Case {
     long keyword;
     Obj::PropertyInteger* count;
@@ -411,6 +415,8 @@ TEST_F(MdConditionTest, NeighbourStepCountsBeyondAnIntAreRefused) {
     SCOPED_TRACE(std::to_string(c.keyword) + ": " + std::to_string(c.value));
     nc->Keyword.set_value(c.keyword);
     c.count->set_value(c.value);
+    if (c.keyword == 1) noDelay->unsuppress();
+    else noDelay->suppress();
     femtest::ConsoleCapture console;
     EXPECT_EQ(nc->check_input(), c.accepted ? 3 : 2);
     EXPECT_EQ(console.errors.empty(), c.accepted) << console.transcript();
@@ -420,9 +426,60 @@ TEST_F(MdConditionTest, NeighbourStepCountsBeyondAnIntAreRefused) {
     const std::string text = written([&](std::ofstream& deck) { record.writeToLammps(deck); });
     EXPECT_NE(text.find(" " + std::to_string(c.value)), std::string::npos) << text;
     if (!lammps) continue;
-    // LAMMPS's default delay of 10 steps must be 0 or a multiple of "every".
     const LammpsRun r = runLammps(ljScript((c.keyword == 1 ? "neigh_modify delay 0\n" : "") + text, "bin"));
     EXPECT_TRUE(r.ok) << text << r.output;
+  }
+}
+
+// LAMMPS stops unless the delay that the neighbour conditions leave, its own default of 10
+// steps where none sets one, is 0 or a multiple of their "every"; the last condition of a
+// keyword, in id order as the input takes them, sets it.
+TEST_F(MdConditionTest, ANeighbourDelayThatIsNoMultipleOfEveryIsRefusedAsLammpsDoes) {
+  const bool lammps = !QStandardPaths::findExecutable("lmp").isEmpty();  // else the check alone
+  struct Setting {
+    char keyword;  // 'd' delay, 'e' every
+    long steps;
+    bool suppressed;
+    bool accepted;
+  };
+  const std::vector<std::vector<Setting>> studies = {
+      {{'e', 3, false, false}},                                               // LAMMPS's delay of 10
+      {{'e', 5, false, true}},                                                // 10 is a multiple of 5
+      {{'d', 0, false, true}, {'e', 3, false, true}},                         //
+      {{'e', 3, false, true}, {'d', 0, false, true}},                         // order does not matter
+      {{'d', 5, false, false}, {'e', 3, false, false}},                       //
+      {{'d', 6, false, true}, {'e', 3, false, true}},                         //
+      {{'d', 5, false, true}, {'d', 6, false, true}, {'e', 3, false, true}},  // the later delay wins
+      {{'d', 0, true, true}, {'e', 4, false, false}},                         // a suppressed one is left out
+      {{'d', 7, false, true}}};                                               // every step
+  for (const std::vector<Setting>& settingsOfStudy : studies) {
+    std::vector<Md::MdNeighborCondition*> conditions;
+    std::string lines, trace;
+    for (const Setting& s : settingsOfStudy) {
+      auto* nc = add<Md::MdNeighborCondition>("Md::MdNeighborCondition", "Neighbour");
+      nc->Keyword.set_value(s.keyword == 'd' ? 0L : 1L);
+      (s.keyword == 'd' ? nc->DelaySteps : nc->EverySteps).set_value(s.steps);
+      if (s.suppressed) nc->suppress();
+      conditions.push_back(nc);
+      trace += std::string(1, s.keyword) + std::to_string(s.steps) + (s.suppressed ? "(off) " : " ");
+    }
+    SCOPED_TRACE(trace);
+    bool all = true;
+    for (std::size_t i = 0; i < conditions.size(); ++i) {
+      if (settingsOfStudy[i].suppressed) continue;
+      femtest::ConsoleCapture console;
+      EXPECT_EQ(conditions[i]->check_input(), settingsOfStudy[i].accepted ? 3 : 2) << i;
+      EXPECT_EQ(console.errors.empty(), settingsOfStudy[i].accepted) << console.transcript();
+      all = all && settingsOfStudy[i].accepted;
+      kvCAE::CAENC record(0);
+      conditions[i]->getNCValues(&record);
+      lines += written([&](std::ofstream& deck) { record.writeToLammps(deck); });
+    }
+    if (lammps) {
+      const LammpsRun r = runLammps(ljScript(lines, "bin"));
+      EXPECT_EQ(r.ok, all) << lines << r.output;
+    }
+    for (Md::MdNeighborCondition* nc : conditions) nc->suppress();  // out of the next study's way
   }
 }
 
