@@ -839,6 +839,64 @@ TEST_F(MdConditionTest, InitialDisplacementStylesGiveTheirValues) {
   EXPECT_TRUE(back->DisplacementX.testStatus(Obj::Property::Hidden));
 }
 
+// A 2D model keeps its atoms in the plane z = 0: the input leaves out a displacement ramp
+// along z and a velocity ramp of vz (which lmp refuses), so the check refuses them rather than
+// letting the run go without them; each one accepted reaches the input and lmp runs it.
+TEST_F(MdConditionTest, RampsOffThePlaneOfA2DModelAreRefused) {
+  const bool lammps = !QStandardPaths::findExecutable("lmp").isEmpty();  // else the check alone
+  auto* d = add<Md::MdInitialDisplacement>("Md::MdInitialDisplacement", "Initial Displacement");
+  d->Style.set_value(1L);  // "Ramp"
+  d->DisplacementLow.set_value(0.0);
+  d->DisplacementHigh.set_value(0.2);
+  d->BoundDirection.set_value(0L);
+  d->LowerBound.set_value(0.0);
+  d->UpperBound.set_value(3.0);
+  auto* v = add<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Velocity");
+  v->DefinedBy.set_value(3L);  // "Ramp"
+  v->UnitsValue.set_value(0L);  // "Box"
+  v->RampAxis.set_value(0L);
+  v->RampVelocityLow.set_value(0.0);
+  v->RampVelocityHigh.set_value(1.0);
+  v->RampCoordinateLow.set_value(0.0);
+  v->RampCoordinateHigh.set_value(3.0);
+  struct Case {
+    bool planar;
+    long direction;  // of the displacement ramp and the velocity ramp's component: 0 x, 2 z
+    bool accepted;
+  };
+  for (const Case& c : {Case{true, 0, true}, Case{true, 1, true}, Case{true, 2, false}, Case{false, 2, true},
+                        Case{false, 0, true}}) {
+    SCOPED_TRACE(std::string(c.planar ? "2D" : "3D") + " along " + "xyz"[c.direction]);
+    md->Dimension.set_value(c.planar ? 0L : 1L);
+    d->DisplacementDirection.set_value(c.direction);
+    v->RampComponent.set_value(c.direction);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(d->check_input(), c.accepted ? 3 : 2);
+    EXPECT_EQ(v->check_input(), c.accepted ? 3 : 2);
+    EXPECT_EQ(console.errors.size(), c.accepted ? 0u : 2u) << console.transcript();
+    std::vector<double> values;
+    ASSERT_TRUE(d->getInitialValues(values));
+    kvCAE::CAEIC displacement(d->getObjectId(), kvCAE::BC_INITIAL_DISPLACEMENT, "Initial Displacement", true, {},
+                              values);
+    kvCAE::CAEBodyC velocity(v->getObjectId());
+    ASSERT_TRUE(v->getDCValues(&velocity));
+    const std::string lines = written([&](std::ofstream& deck) {
+      displacement.writeToLammps(deck, 1.0, c.planar);
+      velocity.writeToLammps(deck, 1.0, c.planar);
+    });
+    EXPECT_EQ(lines.find("displace_atoms") != std::string::npos, c.accepted) << lines;
+    EXPECT_EQ(lines.find("velocity") != std::string::npos, c.accepted) << lines;
+    if (!lammps || !c.accepted) continue;
+    const std::string box = c.planar ? "dimension 2\nlattice hex 0.8\nregion box block 0 6 0 6 -0.5 0.5\n"
+                                     : "lattice fcc 0.8442\nregion box block 0 4 0 4 0 4\n";
+    const LammpsRun r = runLammps("units lj\natom_style atomic\n" + box +
+                                  "create_box 1 box\ncreate_atoms 1 box\nmass 1 1.0\npair_style lj/cut 2.5\n"
+                                  "pair_coeff 1 1 1.0 1.0 2.5\n" + lines + "fix 1 all nve\nrun 10\n");
+    EXPECT_TRUE(r.ok) << lines << r.output;
+  }
+  md->Dimension.set_value(1L);
+}
+
 // --- body conditions ---------------------------------------------------------------------------
 
 TEST_F(MdConditionTest, BodyVelocityStylesAndTheirRecords) {
