@@ -751,6 +751,40 @@ TEST_F(MdConditionTest, WallTakesOneAxisWithItsLowerAndUpperFace) {
   EXPECT_NE(periodic.output.find("Cannot use wall in periodic dimension"), std::string::npos);
 }
 
+// Blocks side by side on one floor: their bottom faces lie in one plane and make one lower
+// bound of the wall; bottom faces at two heights are two walls, which one fix cannot give.
+TEST_F(MdConditionTest, CoplanarFacesOfSeveralPartsMakeOneWall) {
+  Geom::ShapeBox* box = addBox("Box");
+  Geom::ShapeBox* beside = addBox("Beside");
+  Geom::ShapeBox* raised = addBox("Raised");
+  beside->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(20, 0, 0), Viraz::SpaceRotation()));
+  raised->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(40, 0, 5), Viraz::SpaceRotation()));
+  auto* wall = add<Md::MdBCWall>("Md::MdBCWall", "Wall");
+  useGranularHooke();
+  setBoundaries(0, 0, 1);
+  struct Case {
+    std::vector<Obj::ProjectObject*> parts;
+    std::vector<std::string> faces;
+    bool accepted;
+    std::vector<double> bounds;
+  };
+  for (const Case& c : {Case{{box, beside}, {"Face5", "Face5"}, true, {0.0, unset}},
+                        Case{{box, beside, box, beside}, {"Face5", "Face5", "Face6", "Face6"}, true, {0.0, 10.0}},
+                        Case{{box, raised}, {"Face5", "Face5"}, false, {}},
+                        Case{{box, raised}, {"Face6", "Face6"}, false, {}}}) {
+    SCOPED_TRACE(std::to_string(c.parts.size()) + " faces, " + (c.parts.back() == raised ? "raised" : "beside"));
+    wall->Geometry.set_values(c.parts, c.faces);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(wall->check_input(), c.accepted ? 3 : 2) << console.transcript();
+    kvCAE::CAEBC record;
+    EXPECT_EQ(wall->getBCValues(&record), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(record.wallName, "zplane");
+      EXPECT_EQ(record.wallValues, c.bounds);
+    }
+  }
+}
+
 TEST_F(MdConditionTest, WallAmplitudesFollowTheStudysTimes) {
   auto* wall = add<Md::MdBCWall>("Md::MdBCWall", "Wall");
   settings->NumberOfSteps.set_value(2L);
