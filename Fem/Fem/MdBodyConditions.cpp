@@ -348,6 +348,10 @@ int MdBodyVelocity::check_input() {
   if (style == 3 && !finite({RampVelocityLow.get_value(), RampVelocityHigh.get_value(), RampCoordinateLow.get_value(),
                              RampCoordinateHigh.get_value()}))
     return refuse(*this, "needs finite ramp velocities and coordinates: LAMMPS reads no other number.");
+  // LAMMPS refuses a ramp of vz in a 2D model ("Velocity ramp in z for a 2d problem"); the
+  // input leaves it out.
+  if (style == 3 && RampComponent.get_value() == 2 && isPlanarModel(*this))
+    return refuse(*this, "ramps the velocity Vz, which a 2D model does not have: choose Vx or Vy.");
   setObjectState(Interface::Valid);
   return Interface::Valid;
 }

@@ -1,5 +1,6 @@
 #include "Fem/MdBoundaryConditions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ApplicationDPImporter.h"
@@ -216,7 +217,10 @@ std::string MdBCWall::problem(int& axis, double& lower, double& upper) const {
   for (std::size_t i = 0; i < axes.size(); ++i) {
     if (axes[i] != axis) return "spans faces normal to different axes: LAMMPS takes one wall per axis.";
     double& bound = sides[i] < 0 ? lower : upper;
-    if (!isBlank(bound)) return "has more than one lower or upper face on its axis.";
+    // Faces of several parts in one plane (blocks side by side on one floor) make one wall.
+    const double tolerance = 1e-9 * std::max({1.0, std::abs(positions[i]), isBlank(bound) ? 0.0 : std::abs(bound)});
+    if (!isBlank(bound) && !(std::abs(bound - positions[i]) <= tolerance))
+      return "has more than one lower or upper face on its axis.";
     bound = positions[i];
   }
   if (!isBlank(lower) && !isBlank(upper) && !(lower < upper)) return "has its lower face above its upper face.";

@@ -112,7 +112,8 @@ void MdBoundaryCondition::getScopedPlaneSides(std::vector<int>& axes, std::vecto
   sides.clear();
   for (std::size_t i = 0; i < Geometry.objects.size(); ++i) {
     TopoDS_Shape shape;
-    if (!scopedShape(*this, i, shape) || shape.ShapeType() != TopAbs_FACE) continue;
+    // A face named twice bounds the atoms once.
+    if (isRepeatedEntry(i) || !scopedShape(*this, i, shape) || shape.ShapeType() != TopAbs_FACE) continue;
     try {
       // Only a plane bounds the atoms: the middle normal of a curved face can point along an
       // axis too (a cylinder's does).
@@ -154,8 +155,9 @@ double MdBoundaryCondition::calScopedSurfaceArea() const {
   double area = 0.0;
   for (std::size_t i = 0; i < Geometry.objects.size(); ++i) {
     TopoDS_Shape shape;
-    // Only faces have an area; edges and vertices found in the shape add nothing.
-    if (!scopedShape(*this, i, shape) || shape.ShapeType() != TopAbs_FACE) continue;
+    // Only faces have an area; edges and vertices found in the shape add nothing. A face named
+    // twice is one face: counted again it would halve a load spread over the area.
+    if (isRepeatedEntry(i) || !scopedShape(*this, i, shape) || shape.ShapeType() != TopAbs_FACE) continue;
     try {
       GProp_GProps props;
       BRepGProp::SurfaceProperties(shape, props);

@@ -129,6 +129,8 @@ int studyNeighborStyle(const Obj::ProjectObject& condition);
 int projectUnits(const Obj::ProjectObject& object);
 int projectAtomStyle(const Obj::ProjectObject& object);
 int projectBoundary(const Obj::ProjectObject& object, int axis);
+/// Whether the object's MD project is a 2D model (LAMMPS's atoms in the x-y plane).
+bool isPlanarModel(const Obj::ProjectObject& object);
 /// The unsuppressed parts of the MD project's geometry group; false without a group.
 bool projectPartIds(const Obj::Project* project, std::vector<unsigned int>& ids);
 /// Whether the condition belongs to an MD study.

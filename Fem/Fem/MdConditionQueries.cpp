@@ -66,6 +66,11 @@ int projectBoundary(const Obj::ProjectObject& object, int axis) {
   return md ? md->getGlobalBoundaryType(axis) : 0;
 }
 
+bool isPlanarModel(const Obj::ProjectObject& object) {
+  const ProjectMd* md = mdProject(object);
+  return md && md->getDimensionType() == 2;
+}
+
 bool projectPartIds(const Obj::Project* project, std::vector<unsigned int>& ids) {
   ids.clear();
   const auto* md = dynamic_cast<const ProjectMd*>(project);

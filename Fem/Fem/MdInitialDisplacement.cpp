@@ -113,6 +113,9 @@ int MdInitialDisplacement::check_input() {
   if (!getInitialValues(values)) return refuse(*this, "has no displacement style.");
   for (double v : values)
     if (!std::isfinite(v) || isBlank(v)) return refuse(*this, "needs every displacement and bound of its style.");
+  // The input leaves out a ramp along z in a 2D model, which would take the atoms off their plane.
+  if (Style.get_value() == 1 && DisplacementDirection.get_value() == 2 && isPlanarModel(*this))
+    return refuse(*this, "ramps the displacement along Z, off the plane of a 2D model: choose X or Y.");
   setObjectState(Interface::Valid);
   return Interface::Valid;
 }

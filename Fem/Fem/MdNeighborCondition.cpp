@@ -1,5 +1,6 @@
 #include "Fem/MdNeighborCondition.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -17,6 +18,7 @@
 #include "Geom/ShapeFeature.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5Value.h"
+#include "Project.h"
 
 KV_PROPERTY_SOURCE(Md::MdNeighborCondition, Fem::FemConditionBase)
 
@@ -108,6 +110,42 @@ bool MdNeighborCondition::is_scoping_supported(TopAbs_ShapeEnum kind) const {
   }
 }
 
+namespace {
+
+/// LAMMPS's neighbour-list delay and "every" as the input leaves them: each neigh_modify line
+/// goes out in object-id order, the last of a keyword winning, over LAMMPS's defaults (a delay
+/// of 10 steps, every step). The conditions that set them, null for a default.
+struct NeighbourTiming {
+  long delay = 10, every = 1;
+  const MdNeighborCondition* delaySetter = nullptr;
+  const MdNeighborCondition* everySetter = nullptr;
+};
+
+NeighbourTiming neighbourTiming(const MdNeighborCondition& self) {
+  std::vector<const MdNeighborCondition*> conditions;
+  if (const Obj::Project* project = self.get_project()) {
+    for (const Obj::ProjectObject* object : project->get_objects())
+      if (const auto* c = dynamic_cast<const MdNeighborCondition*>(object); c && !c->isSuppressed())
+        conditions.push_back(c);
+  }
+  if (std::find(conditions.begin(), conditions.end(), &self) == conditions.end()) conditions.push_back(&self);
+  std::sort(conditions.begin(), conditions.end(),
+            [](const MdNeighborCondition* a, const MdNeighborCondition* b) { return a->getObjectId() < b->getObjectId(); });
+  NeighbourTiming timing;
+  for (const MdNeighborCondition* c : conditions) {
+    if (c->getKeywordType() == 1) {
+      timing.delay = c->DelaySteps.get_value();
+      timing.delaySetter = c;
+    } else if (c->getKeywordType() == 2) {
+      timing.every = c->EverySteps.get_value();
+      timing.everySetter = c;
+    }
+  }
+  return timing;
+}
+
+}  // namespace
+
 int MdNeighborCondition::check_input() {
   // The record and LAMMPS take the step counts as ints: a larger one went out cut to its low
   // bits (a delay of 4294967297 steps as one of 1).
@@ -159,6 +197,20 @@ int MdNeighborCondition::check_input() {
         return refuse(*this, "needs the neighbour style \"Multi\" in the study settings.");
       return refuse(*this, "cannot be written: collections by interval need a cut-off for each collection.");
     default: break;
+  }
+  // LAMMPS stops on a delay that is neither 0 nor a multiple of "every" ("Neighbor delay must be
+  // 0 or multiple of every setting"), its default delay of 10 included.
+  if (getKeywordType() == 1 || getKeywordType() == 2) {
+    const NeighbourTiming t = neighbourTiming(*this);
+    if ((t.delaySetter == this || t.everySetter == this) && t.every > 0 && t.delay > 0 && t.delay % t.every != 0) {
+      const std::string delay = std::to_string(t.delay), every = std::to_string(t.every);
+      const std::string by = t.delaySetter ? std::string("\"") + t.delaySetter->Label.get_value() + "\""
+                                           : std::string("LAMMPS's default");
+      return refuse(*this, "leaves the neighbour lists a delay of " + delay + " steps (" + by +
+                               ") with a build every " + every +
+                               " steps: LAMMPS takes a delay of 0 or a multiple of every; give a Delay condition "
+                               "of 0 or a multiple of " + every + ".");
+    }
   }
   setObjectState(Interface::Valid);
   return Interface::Valid;
@@ -267,7 +319,8 @@ double MdNeighborCondition::calScopedSurfaceArea() const {
   double area = 0.0;
   for (std::size_t i = 0; i < Geometry.objects.size(); ++i) {
     const auto* part = dynamic_cast<const Geom::ShapeFeature*>(Geometry.objects[i]);
-    if (!part || part->isSuppressed() || Geometry.names[i] == "Body1" || part->Shape.get_shape().is_nullptr())
+    if (!part || part->isSuppressed() || Geometry.names[i] == "Body1" || part->Shape.get_shape().is_nullptr() ||
+        isRepeatedEntry(i))  // a face named twice is one face
       continue;
     TopoDS_Shape shape;
     if (!part->Shape.get_shape().get_subshape(Geometry.names[i], shape) || shape.IsNull()) continue;

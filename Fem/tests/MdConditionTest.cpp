@@ -264,6 +264,29 @@ TEST_F(MdConditionTest, AxisPlanesAndAreaOfScopedFaces) {
   EXPECT_EQ(bc->calScopedSurfaceArea(), 0.0);
 }
 
+TEST_F(MdConditionTest, AFaceNamedTwiceCountsOnceInTheScopedArea) {
+  Geom::ShapeBox* box = addBox("Box");
+  Geom::ShapeBox* other = addBox("Other");
+  auto* bc = add<Md::MdBoundaryCondition>("Md::MdBoundaryCondition", "Faces");
+  auto* neighbour = add<Md::MdNeighborCondition>("Md::MdNeighborCondition", "Neighbour");
+  struct Case {
+    std::vector<Obj::ProjectObject*> parts;
+    std::vector<std::string> names;
+    double area;  // faces of 10 x 10
+  };
+  for (const Case& c : {Case{{box, box}, {"Face1", "Face1"}, 100.0},
+                        Case{{box, box, box}, {"Face1", "Face2", "Face1"}, 200.0},
+                        Case{{box, box, box}, {"Face3", "Face3", "Face3"}, 100.0},
+                        // The same name on another part is another face.
+                        Case{{box, other}, {"Face1", "Face1"}, 200.0},
+                        Case{{box, other, box, other}, {"Face1", "Face1", "Face1", "Face1"}, 200.0}}) {
+    for (Fem::FemConditionBase* condition : std::initializer_list<Fem::FemConditionBase*>{bc, neighbour})
+      condition->Geometry.set_values(c.parts, c.names);
+    EXPECT_NEAR(bc->calScopedSurfaceArea(), c.area, 1e-9) << c.names.size();
+    EXPECT_NEAR(neighbour->calScopedSurfaceArea(), c.area, 1e-9) << c.names.size();
+  }
+}
+
 // --- neighbour condition -----------------------------------------------------------------------
 
 TEST_F(MdConditionTest, NeighbourKeywordsGiveTheirRecordAndShowTheirValue) {
@@ -375,6 +398,10 @@ TEST_F(MdConditionTest, NeighbourChecksRefuseWhatLammpsRefuses) {
 TEST_F(MdConditionTest, NeighbourStepCountsBeyondAnIntAreRefused) {
   const bool lammps = !QStandardPaths::findExecutable("lmp").isEmpty();  // else the check alone
   auto* nc = add<Md::MdNeighborCondition>("Md::MdNeighborCondition", "Neighbour");
+  // LAMMPS's default delay of 10 steps must be 0 or a multiple of "every": a delay of 0 goes
+  // with the "every" counts.
+  auto* noDelay = add<Md::MdNeighborCondition>("Md::MdNeighborCondition", "No delay");
+  noDelay->DelaySteps.set_value(0L);
   struct Case {
     long keyword;
     Obj::PropertyInteger* count;
@@ -388,6 +415,8 @@ TEST_F(MdConditionTest, NeighbourStepCountsBeyondAnIntAreRefused) {
     SCOPED_TRACE(std::to_string(c.keyword) + ": " + std::to_string(c.value));
     nc->Keyword.set_value(c.keyword);
     c.count->set_value(c.value);
+    if (c.keyword == 1) noDelay->unsuppress();
+    else noDelay->suppress();
     femtest::ConsoleCapture console;
     EXPECT_EQ(nc->check_input(), c.accepted ? 3 : 2);
     EXPECT_EQ(console.errors.empty(), c.accepted) << console.transcript();
@@ -397,9 +426,60 @@ TEST_F(MdConditionTest, NeighbourStepCountsBeyondAnIntAreRefused) {
     const std::string text = written([&](std::ofstream& deck) { record.writeToLammps(deck); });
     EXPECT_NE(text.find(" " + std::to_string(c.value)), std::string::npos) << text;
     if (!lammps) continue;
-    // LAMMPS's default delay of 10 steps must be 0 or a multiple of "every".
     const LammpsRun r = runLammps(ljScript((c.keyword == 1 ? "neigh_modify delay 0\n" : "") + text, "bin"));
     EXPECT_TRUE(r.ok) << text << r.output;
+  }
+}
+
+// LAMMPS stops unless the delay that the neighbour conditions leave, its own default of 10
+// steps where none sets one, is 0 or a multiple of their "every"; the last condition of a
+// keyword, in id order as the input takes them, sets it.
+TEST_F(MdConditionTest, ANeighbourDelayThatIsNoMultipleOfEveryIsRefusedAsLammpsDoes) {
+  const bool lammps = !QStandardPaths::findExecutable("lmp").isEmpty();  // else the check alone
+  struct Setting {
+    char keyword;  // 'd' delay, 'e' every
+    long steps;
+    bool suppressed;
+    bool accepted;
+  };
+  const std::vector<std::vector<Setting>> studies = {
+      {{'e', 3, false, false}},                                               // LAMMPS's delay of 10
+      {{'e', 5, false, true}},                                                // 10 is a multiple of 5
+      {{'d', 0, false, true}, {'e', 3, false, true}},                         //
+      {{'e', 3, false, true}, {'d', 0, false, true}},                         // order does not matter
+      {{'d', 5, false, false}, {'e', 3, false, false}},                       //
+      {{'d', 6, false, true}, {'e', 3, false, true}},                         //
+      {{'d', 5, false, true}, {'d', 6, false, true}, {'e', 3, false, true}},  // the later delay wins
+      {{'d', 0, true, true}, {'e', 4, false, false}},                         // a suppressed one is left out
+      {{'d', 7, false, true}}};                                               // every step
+  for (const std::vector<Setting>& settingsOfStudy : studies) {
+    std::vector<Md::MdNeighborCondition*> conditions;
+    std::string lines, trace;
+    for (const Setting& s : settingsOfStudy) {
+      auto* nc = add<Md::MdNeighborCondition>("Md::MdNeighborCondition", "Neighbour");
+      nc->Keyword.set_value(s.keyword == 'd' ? 0L : 1L);
+      (s.keyword == 'd' ? nc->DelaySteps : nc->EverySteps).set_value(s.steps);
+      if (s.suppressed) nc->suppress();
+      conditions.push_back(nc);
+      trace += std::string(1, s.keyword) + std::to_string(s.steps) + (s.suppressed ? "(off) " : " ");
+    }
+    SCOPED_TRACE(trace);
+    bool all = true;
+    for (std::size_t i = 0; i < conditions.size(); ++i) {
+      if (settingsOfStudy[i].suppressed) continue;
+      femtest::ConsoleCapture console;
+      EXPECT_EQ(conditions[i]->check_input(), settingsOfStudy[i].accepted ? 3 : 2) << i;
+      EXPECT_EQ(console.errors.empty(), settingsOfStudy[i].accepted) << console.transcript();
+      all = all && settingsOfStudy[i].accepted;
+      kvCAE::CAENC record(0);
+      conditions[i]->getNCValues(&record);
+      lines += written([&](std::ofstream& deck) { record.writeToLammps(deck); });
+    }
+    if (lammps) {
+      const LammpsRun r = runLammps(ljScript(lines, "bin"));
+      EXPECT_EQ(r.ok, all) << lines << r.output;
+    }
+    for (Md::MdNeighborCondition* nc : conditions) nc->suppress();  // out of the next study's way
   }
 }
 
@@ -633,6 +713,9 @@ TEST_F(MdConditionTest, WallTakesOneAxisWithItsLowerAndUpperFace) {
                         Case{{"Face6"}, 1, true, true, {unset, 10.0}},
                         Case{{"Face5"}, 1, true, true, {0.0, unset}},
                         Case{{"Face6", "Face5"}, 1, true, true, {0.0, 10.0}},
+                        // A face named twice is one face of the wall.
+                        Case{{"Face5", "Face6", "Face5"}, 1, true, true, {0.0, 10.0}},
+                        Case{{"Face6", "Face6"}, 1, true, true, {unset, 10.0}},
                         Case{{"Face5", "Face6"}, 0, true, false, {}},
                         Case{{"Face5", "Face1"}, 1, true, false, {}},
                         Case{{"Edge1"}, 1, true, false, {}},
@@ -666,6 +749,40 @@ TEST_F(MdConditionTest, WallTakesOneAxisWithItsLowerAndUpperFace) {
       "fix 1 all nve/sphere\nfix 2 all wall/gran hooke 2000 NULL 50 NULL 0.5 0 zplane 0 10\nrun 1\n");
   EXPECT_FALSE(periodic.ok);
   EXPECT_NE(periodic.output.find("Cannot use wall in periodic dimension"), std::string::npos);
+}
+
+// Blocks side by side on one floor: their bottom faces lie in one plane and make one lower
+// bound of the wall; bottom faces at two heights are two walls, which one fix cannot give.
+TEST_F(MdConditionTest, CoplanarFacesOfSeveralPartsMakeOneWall) {
+  Geom::ShapeBox* box = addBox("Box");
+  Geom::ShapeBox* beside = addBox("Beside");
+  Geom::ShapeBox* raised = addBox("Raised");
+  beside->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(20, 0, 0), Viraz::SpaceRotation()));
+  raised->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(40, 0, 5), Viraz::SpaceRotation()));
+  auto* wall = add<Md::MdBCWall>("Md::MdBCWall", "Wall");
+  useGranularHooke();
+  setBoundaries(0, 0, 1);
+  struct Case {
+    std::vector<Obj::ProjectObject*> parts;
+    std::vector<std::string> faces;
+    bool accepted;
+    std::vector<double> bounds;
+  };
+  for (const Case& c : {Case{{box, beside}, {"Face5", "Face5"}, true, {0.0, unset}},
+                        Case{{box, beside, box, beside}, {"Face5", "Face5", "Face6", "Face6"}, true, {0.0, 10.0}},
+                        Case{{box, raised}, {"Face5", "Face5"}, false, {}},
+                        Case{{box, raised}, {"Face6", "Face6"}, false, {}}}) {
+    SCOPED_TRACE(std::to_string(c.parts.size()) + " faces, " + (c.parts.back() == raised ? "raised" : "beside"));
+    wall->Geometry.set_values(c.parts, c.faces);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(wall->check_input(), c.accepted ? 3 : 2) << console.transcript();
+    kvCAE::CAEBC record;
+    EXPECT_EQ(wall->getBCValues(&record), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(record.wallName, "zplane");
+      EXPECT_EQ(record.wallValues, c.bounds);
+    }
+  }
 }
 
 TEST_F(MdConditionTest, WallAmplitudesFollowTheStudysTimes) {
@@ -754,6 +871,64 @@ TEST_F(MdConditionTest, InitialDisplacementStylesGiveTheirValues) {
   EXPECT_EQ(back->UpperBound.get_value(), 10.0);
   EXPECT_FALSE(back->UpperBound.testStatus(Obj::Property::Hidden));
   EXPECT_TRUE(back->DisplacementX.testStatus(Obj::Property::Hidden));
+}
+
+// A 2D model keeps its atoms in the plane z = 0: the input leaves out a displacement ramp
+// along z and a velocity ramp of vz (which lmp refuses), so the check refuses them rather than
+// letting the run go without them; each one accepted reaches the input and lmp runs it.
+TEST_F(MdConditionTest, RampsOffThePlaneOfA2DModelAreRefused) {
+  const bool lammps = !QStandardPaths::findExecutable("lmp").isEmpty();  // else the check alone
+  auto* d = add<Md::MdInitialDisplacement>("Md::MdInitialDisplacement", "Initial Displacement");
+  d->Style.set_value(1L);  // "Ramp"
+  d->DisplacementLow.set_value(0.0);
+  d->DisplacementHigh.set_value(0.2);
+  d->BoundDirection.set_value(0L);
+  d->LowerBound.set_value(0.0);
+  d->UpperBound.set_value(3.0);
+  auto* v = add<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Velocity");
+  v->DefinedBy.set_value(3L);  // "Ramp"
+  v->UnitsValue.set_value(0L);  // "Box"
+  v->RampAxis.set_value(0L);
+  v->RampVelocityLow.set_value(0.0);
+  v->RampVelocityHigh.set_value(1.0);
+  v->RampCoordinateLow.set_value(0.0);
+  v->RampCoordinateHigh.set_value(3.0);
+  struct Case {
+    bool planar;
+    long direction;  // of the displacement ramp and the velocity ramp's component: 0 x, 2 z
+    bool accepted;
+  };
+  for (const Case& c : {Case{true, 0, true}, Case{true, 1, true}, Case{true, 2, false}, Case{false, 2, true},
+                        Case{false, 0, true}}) {
+    SCOPED_TRACE(std::string(c.planar ? "2D" : "3D") + " along " + "xyz"[c.direction]);
+    md->Dimension.set_value(c.planar ? 0L : 1L);
+    d->DisplacementDirection.set_value(c.direction);
+    v->RampComponent.set_value(c.direction);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(d->check_input(), c.accepted ? 3 : 2);
+    EXPECT_EQ(v->check_input(), c.accepted ? 3 : 2);
+    EXPECT_EQ(console.errors.size(), c.accepted ? 0u : 2u) << console.transcript();
+    std::vector<double> values;
+    ASSERT_TRUE(d->getInitialValues(values));
+    kvCAE::CAEIC displacement(d->getObjectId(), kvCAE::BC_INITIAL_DISPLACEMENT, "Initial Displacement", true, {},
+                              values);
+    kvCAE::CAEBodyC velocity(v->getObjectId());
+    ASSERT_TRUE(v->getDCValues(&velocity));
+    const std::string lines = written([&](std::ofstream& deck) {
+      displacement.writeToLammps(deck, 1.0, c.planar);
+      velocity.writeToLammps(deck, 1.0, c.planar);
+    });
+    EXPECT_EQ(lines.find("displace_atoms") != std::string::npos, c.accepted) << lines;
+    EXPECT_EQ(lines.find("velocity") != std::string::npos, c.accepted) << lines;
+    if (!lammps || !c.accepted) continue;
+    const std::string box = c.planar ? "dimension 2\nlattice hex 0.8\nregion box block 0 6 0 6 -0.5 0.5\n"
+                                     : "lattice fcc 0.8442\nregion box block 0 4 0 4 0 4\n";
+    const LammpsRun r = runLammps("units lj\natom_style atomic\n" + box +
+                                  "create_box 1 box\ncreate_atoms 1 box\nmass 1 1.0\npair_style lj/cut 2.5\n"
+                                  "pair_coeff 1 1 1.0 1.0 2.5\n" + lines + "fix 1 all nve\nrun 10\n");
+    EXPECT_TRUE(r.ok) << lines << r.output;
+  }
+  md->Dimension.set_value(1L);
 }
 
 // --- body conditions ---------------------------------------------------------------------------
