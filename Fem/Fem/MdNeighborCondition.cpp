@@ -199,10 +199,13 @@ int MdNeighborCondition::check_input() {
     default: break;
   }
   // LAMMPS stops on a delay that is neither 0 nor a multiple of "every" ("Neighbor delay must be
-  // 0 or multiple of every setting"), its default delay of 10 included.
+  // 0 or multiple of every setting"). Only a delay the study sets is held to it: LAMMPS's own
+  // default delay differs between its releases (10 steps in some, 0 in others), and the run's
+  // log names the clash where a release's default makes one.
   if (getKeywordType() == 1 || getKeywordType() == 2) {
     const NeighbourTiming t = neighbourTiming(*this);
-    if ((t.delaySetter == this || t.everySetter == this) && t.every > 0 && t.delay > 0 && t.delay % t.every != 0) {
+    if (t.delaySetter && (t.delaySetter == this || t.everySetter == this) && t.every > 0 && t.delay > 0 &&
+        t.delay % t.every != 0) {
       const std::string delay = std::to_string(t.delay), every = std::to_string(t.every);
       const std::string by = t.delaySetter ? std::string("\"") + t.delaySetter->Label.get_value() + "\""
                                            : std::string("LAMMPS's default");

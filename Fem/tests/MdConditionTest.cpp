@@ -431,9 +431,10 @@ TEST_F(MdConditionTest, NeighbourStepCountsBeyondAnIntAreRefused) {
   }
 }
 
-// LAMMPS stops unless the delay that the neighbour conditions leave, its own default of 10
-// steps where none sets one, is 0 or a multiple of their "every"; the last condition of a
-// keyword, in id order as the input takes them, sets it.
+// LAMMPS stops unless the delay that the neighbour conditions set is 0 or a multiple of their
+// "every"; the last condition of a keyword, in id order as the input takes them, sets it. Where
+// no condition sets a delay, LAMMPS's own default holds (10 steps in some releases, 0 in
+// others), and the check leaves it to the run.
 TEST_F(MdConditionTest, ANeighbourDelayThatIsNoMultipleOfEveryIsRefusedAsLammpsDoes) {
   const bool lammps = !QStandardPaths::findExecutable("lmp").isEmpty();  // else the check alone
   struct Setting {
@@ -443,14 +444,14 @@ TEST_F(MdConditionTest, ANeighbourDelayThatIsNoMultipleOfEveryIsRefusedAsLammpsD
     bool accepted;
   };
   const std::vector<std::vector<Setting>> studies = {
-      {{'e', 3, false, false}},                                               // LAMMPS's delay of 10
-      {{'e', 5, false, true}},                                                // 10 is a multiple of 5
+      {{'e', 3, false, true}},                                                // LAMMPS's default delay
+      {{'e', 5, false, true}},                                                //
       {{'d', 0, false, true}, {'e', 3, false, true}},                         //
       {{'e', 3, false, true}, {'d', 0, false, true}},                         // order does not matter
       {{'d', 5, false, false}, {'e', 3, false, false}},                       //
       {{'d', 6, false, true}, {'e', 3, false, true}},                         //
       {{'d', 5, false, true}, {'d', 6, false, true}, {'e', 3, false, true}},  // the later delay wins
-      {{'d', 0, true, true}, {'e', 4, false, false}},                         // a suppressed one is left out
+      {{'d', 6, true, true}, {'e', 4, false, true}},                          // a suppressed one is left out
       {{'d', 7, false, true}}};                                               // every step
   for (const std::vector<Setting>& settingsOfStudy : studies) {
     std::vector<Md::MdNeighborCondition*> conditions;
@@ -475,7 +476,11 @@ TEST_F(MdConditionTest, ANeighbourDelayThatIsNoMultipleOfEveryIsRefusedAsLammpsD
       conditions[i]->getNCValues(&record);
       lines += written([&](std::ofstream& deck) { record.writeToLammps(deck); });
     }
-    if (lammps) {
+    // Without a delay of the study's own, the run takes the default delay of the LAMMPS release
+    // at hand, which the check leaves to the run.
+    const bool ownDelay = std::any_of(settingsOfStudy.begin(), settingsOfStudy.end(),
+                                      [](const Setting& s) { return s.keyword == 'd' && !s.suppressed; });
+    if (lammps && ownDelay) {
       const LammpsRun r = runLammps(ljScript(lines, "bin"));
       EXPECT_EQ(r.ok, all) << lines << r.output;
     }
