@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "ANSYSMesh2.h"
 #include "AirBody.h"
 #include "GhostCreationFromMesh2.h"
 #include "MeshParticleGenerator.h"
+#include "ParticleHub.h"
+#include "ParticleTestSupport.h"
 #include "SPHBodies.h"
 #include "SPHSystem.h"
 
@@ -245,5 +252,108 @@ TEST(ParticleGhosts, TheTrianglesOfATiltedShellKeepTheirCornersNormal) {
     SPH::GhostCreationFromMesh2 ghosts(b.body, tet, b.ghost);
     for (std::size_t f = 0; f < 4; ++f)
       EXPECT_GT((b.position(0) - b.position(1 + f)).dot(ghosts.ghostNormalByKind[3][f]), 1e-5) << f;
+  }
+}
+
+TEST(ParticleGhosts, GmshBoxAndCylinderGetAGhostPerFaceWithNormalsIntoTheirCells) {
+  // The hub hands every face of a part's tetrahedra over as a boundary face: each cell gets
+  // four ghosts at its face centroids, each face's normal pointing into its cell. On the body's
+  // surface (the faces of one cell only) the reversed normal is the body's outward normal: the
+  // box's side normals, the cylinder's caps and its radial direction; the surface faces cover
+  // the body's surface area. A face two cells share gets a ghost from each at one place, with
+  // opposite normals.
+  if (!pt_test::pythonHas({"gmsh"})) GTEST_SKIP() << "python3 has no gmsh";
+  const std::string dir = pt_test::scratchDir();
+  for (const std::string shape : {"box", "cylinder"}) {
+    const std::string file = dir + "/" + shape + ".txt";
+    QByteArray out;
+    ASSERT_TRUE(pt_test::runPython("gmsh_cells.py", {QString::fromStdString(shape), "1", QString::fromStdString(file)}, out));
+    const pt_test::GmshCells gmsh = pt_test::readGmshCells(file);
+    std::unique_ptr<kvMsh::KorvanMesh> part(pt_test::makePart(gmsh.nodes, gmsh.cells, 4));
+    SPH::ANSYSMesh2 mesh;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(kvSPH::GetParticleHub()->fillMeshData(part.get(), &mesh));
+    mesh.updateDataForParticleGen();
+    testing::internal::GetCapturedStdout();
+    const std::size_t n = gmsh.cells.size();
+    ASSERT_EQ(mesh.elementCenters.size(), n);
+    Body b(mesh, 11.0);
+    SPH::GhostCreationFromMesh2 ghosts(b.body, mesh, b.ghost);
+    ASSERT_EQ(b.ghost.GhostBound(), (SPH::ParticleRange{n, 5 * n})) << shape;
+    ASSERT_EQ(ghosts.ghostIndexByKind[3].size(), 4 * n);
+    ASSERT_EQ(mesh.elementFaceLists.size(), 5 * n);
+
+    std::map<std::array<int, 3>, std::vector<std::size_t>> byCorners;  // ghosts of a face
+    std::map<int, Vecd> at;
+    for (const auto& [nodeId, p] : gmsh.nodes) at[nodeId] = Vecd(p[0], p[1], p[2]);
+    const int faceCorners[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {0, 2, 3}};
+    for (std::size_t e = 0; e < n; ++e)
+      for (int f = 0; f < 4; ++f) {
+        const std::size_t k = 4 * e + f, g = n + k;
+        ASSERT_EQ(ghosts.ghostIndexByKind[3][k], g);
+        ASSERT_EQ(ghosts.realIndexByKind[3][k], e);
+        std::array<int, 3> corners{};
+        Vecd centroid = Vecd::Zero();
+        for (int c = 0; c < 3; ++c) {
+          corners[c] = gmsh.cells[e][faceCorners[f][c]];
+          ASSERT_TRUE(at.count(corners[c])) << "no node " << corners[c];
+          centroid += at[corners[c]];
+        }
+        centroid /= 3.0;
+        EXPECT_LT((b.position(g) - centroid).norm(), 1e-14) << shape << " cell " << e << " face " << f;
+        EXPECT_EQ(mesh.elementFaceLists[e][f][0], g + 1);
+        EXPECT_EQ(mesh.elementFaceLists[g][0][0], e + 1);
+        const Vecd& normal = ghosts.ghostNormalByKind[3][k];
+        EXPECT_NEAR(normal.norm(), 1.0, 1e-12);
+        EXPECT_GT((b.position(e) - b.position(g)).dot(normal), 0.0) << shape << " cell " << e << " face " << f;
+        std::sort(corners.begin(), corners.end());
+        byCorners[corners].push_back(k);
+      }
+
+    double surface = 0.0;
+    std::size_t onSurface = 0, shared = 0;
+    for (const auto& [corners, list] : byCorners) {
+      ASSERT_LE(list.size(), 2u) << "a face of three cells";
+      if (list.size() == 2) {
+        ++shared;
+        const std::size_t g0 = n + list[0], g1 = n + list[1];
+        EXPECT_LT((b.position(g0) - b.position(g1)).norm(), 1e-14);
+        EXPECT_NEAR(ghosts.ghostNormalByKind[3][list[0]].dot(ghosts.ghostNormalByKind[3][list[1]]), -1.0, 1e-12);
+        EXPECT_NE(ghosts.realIndexByKind[3][list[0]], ghosts.realIndexByKind[3][list[1]]);
+        continue;
+      }
+      ++onSurface;
+      const Vecd outward = -ghosts.ghostNormalByKind[3][list[0]];
+      const Vecd g = b.position(n + list[0]);
+      surface += 0.5 * (at[corners[1]] - at[corners[0]]).cross(at[corners[2]] - at[corners[0]]).norm();
+      if (shape == "box") {
+        const double lo[3] = {0, 0, 0}, hi[3] = {1.0, 0.6, 0.4};
+        int sides = 0;
+        for (int a = 0; a < 3; ++a) {
+          Vecd axis = Vecd::Zero();
+          axis[a] = 1.0;
+          if (std::abs(g[a] - lo[a]) < 1e-12) {
+            ++sides;
+            EXPECT_NEAR(outward.dot(-axis), 1.0, 1e-12) << g.transpose();
+          } else if (std::abs(g[a] - hi[a]) < 1e-12) {
+            ++sides;
+            EXPECT_NEAR(outward.dot(axis), 1.0, 1e-12) << g.transpose();
+          }
+        }
+        EXPECT_EQ(sides, 1) << "a surface face off the box's sides at " << g.transpose();
+      } else if (std::abs(g[2]) < 1e-12 || std::abs(g[2] - 1.0) < 1e-12) {
+        EXPECT_NEAR(outward[2], g[2] < 0.5 ? -1.0 : 1.0, 1e-12) << g.transpose();
+      } else {
+        const Vecd radial = Vecd(g[0], g[1], 0).normalized();
+        EXPECT_GT(outward.dot(radial), 0.8) << g.transpose();
+        EXPECT_NEAR(outward[2], 0.0, 0.3) << g.transpose();
+      }
+    }
+    EXPECT_EQ(2 * shared + onSurface, 4 * n);
+    EXPECT_GT(shared, onSurface / 2) << shape;
+    // The cylinder's facets are chords of its round side: their area is a little less.
+    const double area = shape == "box" ? 2 * (1.0 * 0.6 + 1.0 * 0.4 + 0.6 * 0.4)
+                                       : 2 * M_PI * 0.4 * 0.4 + 2 * M_PI * 0.4 * 1.0;
+    EXPECT_NEAR(surface, area, shape == "box" ? 1e-12 : 0.02 * area) << shape;
   }
 }

@@ -258,7 +258,8 @@ TEST(ParticleLattice, SamePositionsAsLammpsCreateAtoms) {
     std::vector<double> box;
     double spacing;
   } cases[] = {{{0, 0, 0, 1, 1, 1}, 0.5}, {{0, 0, 0, 2, 1, 1}, 1.0}, {{0, 0, 0, 1, 2, 3}, 0.5},
-               {{-0.5, 0.25, 1, 0.5, 1.25, 2.5}, 0.25}};
+               {{-0.5, 0.25, 1, 0.5, 1.25, 2.5}, 0.25}, {{1000, 2000, -3000, 1001, 2000.75, -2999}, 0.125},
+               {{0, 0, 0, 1, 1, 1}, 0.3}};
   const std::string dir = scratchDir();
   for (const auto& c : cases)
     for (int s = 1; s <= 3; ++s) {

@@ -12,6 +12,7 @@
 #include "AirBody.h"
 #include "BaseParticles.h"
 #include "BodyStatesRecordingToVtp2.h"
+#include "FEDisplayMesh.h"
 #include "ParticleFileOutput.h"
 #include "ParticleGenerator.h"
 #include "ParticleHub.h"
@@ -370,4 +371,63 @@ TEST(ParticleRecording, ValuesBeyondFloat32AreRefusedAndTheOtherBodiesWritten) {
   ASSERT_FALSE(vtk.isEmpty());
   EXPECT_NEAR(vtk["points"].toArray()[0].toArray()[1].toDouble(), 3.4e38, 1e31);
   EXPECT_EQ(vtk["arrays"].toObject()["VolumetricMeasure"].toObject()["values"].toArray()[0].toDouble(), 1.0);
+}
+
+TEST(ParticleGroupExport, TwoCubesSharingAFaceEachGetTheirOwnCellsParticlesOnce) {
+  // Two unit cubes side by side, meshed by gmsh with matching tetrahedra on their shared face,
+  // exported as one group: each body's file, read with Python's XML parser from the layout of
+  // the file, holds one point per tetrahedron of its own part, lying inside that tetrahedron
+  // (numpy's barycentric coordinates) and inside no tetrahedron of the other part, so no
+  // particle is doubled at the shared face; the display meshes of the parts carry a volume of 1
+  // each.
+  if (!pythonHas({"gmsh", "numpy"})) GTEST_SKIP() << "python3 has no gmsh or no numpy";
+  const std::string dir = scratchDir();
+  const std::string leftCells = dir + "/left.txt", rightCells = dir + "/right.txt";
+  QByteArray out;
+  ASSERT_TRUE(runPython("gmsh_parts.py", {QString::fromStdString(leftCells), QString::fromStdString(rightCells)}, out));
+  const GmshCells left = readGmshCells(leftCells), right = readGmshCells(rightCells);
+  ASSERT_GT(left.cells.size(), 100u);
+  ASSERT_GT(right.cells.size(), 100u);
+  std::unique_ptr<kvMsh::KorvanMesh> leftPart(makePart(left.nodes, left.cells, 3, kvMsh::MeshTopoSolid, 3, "Left"));
+  std::unique_ptr<kvMsh::KorvanMesh> rightPart(makePart(right.nodes, right.cells, 7, kvMsh::MeshTopoSolid, 3, "Right"));
+  kvSPH::ParticleHub hub;
+  for (kvMsh::KorvanMesh* part : {leftPart.get(), rightPart.get()}) {
+    kvMsh::FEDisplayMesh mesh(0, "m");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(hub.convertMesh2Particles(part, &mesh, QString::fromStdString(dir)));
+    testing::internal::GetCapturedStdout();
+    double volume = 0.0;
+    for (const auto* node : mesh.getNodes()) volume += node->getWeight();
+    EXPECT_NEAR(volume, 1.0, 1e-12) << part->getPartName();
+  }
+  const std::string folder = dir + "/export";
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(hub.exportParticlesVtp({{3, leftPart.get()}, {7, rightPart.get()}},
+                                     QString::fromStdString(folder + "/group.vtp"), {0, 0, 0, 2, 1, 1}));
+  testing::internal::GetCapturedStdout();
+  const struct {
+    std::string file, own, other, name;
+    std::size_t cells;
+  } bodies[] = {{folder + "/Left_3_0000000000.vtp", leftCells, rightCells, "Left_3", left.cells.size()},
+                {folder + "/Right_7_0000000000.vtp", rightCells, leftCells, "Right_7", right.cells.size()}};
+  for (const auto& b : bodies) {
+    QByteArray json;
+    ASSERT_TRUE(runPython("points_in_cells.py", {QString::fromStdString(b.file), QString::fromStdString(b.own),
+                                                 QString::fromStdString(b.other)},
+                          json));
+    const QJsonObject read = QJsonDocument::fromJson(json).object();
+    EXPECT_EQ(read["name"].toString().toStdString(), b.name);
+    EXPECT_EQ(std::size_t(read["points"].toInt()), b.cells) << b.name;
+    EXPECT_EQ(std::size_t(read["verts"].toInt()), b.cells) << b.name;
+    EXPECT_EQ(std::size_t(read["coordinates"].toInt()), b.cells) << b.name;
+    EXPECT_EQ(std::size_t(read["cells"].toInt()), b.cells) << b.name;
+    EXPECT_EQ(read["position"].toArray(), (QJsonArray{"Position", "Float32", "3"})) << b.name;
+    const int n = int(b.cells);
+    EXPECT_EQ(read["arrays"].toObject(),
+              (QJsonObject{{"SortedParticle_ID", QJsonArray{"Int32", "1", n}}, {"OriginalID", QJsonArray{"Int32", "1", n}}}))
+        << json.toStdString();
+    EXPECT_TRUE(read["ids_ok"].toBool()) << b.name;
+    EXPECT_EQ(read["outside_own"].toArray(), QJsonArray{}) << b.name;
+    EXPECT_EQ(read["inside_other"].toArray(), QJsonArray{}) << b.name;
+  }
 }
