@@ -484,13 +484,15 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
     case BC_NODAL_FORCE:
       row = forceRow(0);
       if (!row) return true;
-      if (!finite(row->values, std::min<std::size_t>(3, row->values.size())))
+      if (!finite(row->values, std::min<std::size_t>(6, row->values.size())))
         return context.refuse("the nodal force \"" + text(bc->name) + "\" is not a number");
       line(out, "! nodal force, " + text(bc->name));
       line(out, "CMSEL,S," + component);
-      for (unsigned k = 0; k < 3 && k < row->values.size(); ++k)
+      // Forces FX to FZ on the first three components, moments MX to MZ on the next three.
+      for (unsigned k = 0; k < 6 && k < row->values.size(); ++k)
         if (load(row->values[k]) != 0.0)
-          line(out, std::string("F,ALL,") + forceLabel(k) + "," + value(context.units.value(kvUnit::kvqForce, load(row->values[k]))));
+          line(out, std::string("F,ALL,") + forceLabel(k) + "," +
+                        value(context.units.value(k < 3 ? kvUnit::kvqForce : kvUnit::kvqMoment, load(row->values[k]))));
       line(out, "ALLSEL");
       return true;
     case BC_PERIODIC:

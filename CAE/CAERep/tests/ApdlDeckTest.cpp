@@ -252,6 +252,35 @@ TEST(ApdlDeck, EachStepAppliesTheForcesOfItsConditionsAddedUp) {
   EXPECT_NE(deck.find("ALLSEL\nFDELE,ALL,ALL\n"), std::string::npos) << deck;
 }
 
+// A nodal force carries its moments on the components 4 to 6 (MX, MY, MZ), in the deck's unit of
+// moment, which is not its unit of force: the US engineering case's lbf and lbf in go out as N and N m
+// (factors from GNU units). A component left blank carries no load.
+TEST(ApdlDeck, ANodalForceCarriesItsMoments) {
+  const double blank = kvUnit::invalidValue();
+  const struct {
+    int system;
+    std::vector<double> row;
+    std::vector<std::string> lines;
+  } table[] = {
+      {1, {0, 0, 10, 0, 0, 50}, {"F,ALL,FZ,10", "F,ALL,MZ,50"}},
+      {1, {0, 0, 0, blank, -2, 0}, {"F,ALL,MY,-2"}},
+      {1, {3, 0, 0}, {"F,ALL,FX,3"}},
+      {5, {1, 0, 0, 0, 0, 1}, {"F,ALL,FX,4.44822161526", "F,ALL,MZ,0.112984829028"}},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.lines.back());
+    Apdl a(ANALYSIS_STATIC, 1);
+    a.set->systemPart->unitSystem = c.system;
+    a.add(condition(5, BC_NODAL_FORCE, "Twist", std::vector<bool>(c.row.size(), true), {c.row}));
+    ASSERT_TRUE(a.write()) << a.writer.error();
+    EXPECT_EQ(deckLines(a.commands(), {"F"}), c.lines) << a.deck();
+  }
+  // A moment component that is not a number refuses the deck.
+  Apdl a(ANALYSIS_STATIC, 1);
+  a.add(condition(5, BC_NODAL_FORCE, "Twist", std::vector<bool>(6, true), {{0, 0, 1, 0, std::nan(""), 0}}));
+  expectWrittenOrRefused(a, "\"Twist\" is not a number");
+}
+
 TEST(ApdlDeck, StudiesOtherThanStructuralAreRefused) {
   // The deck carries structural commands only: a heat or field study would lose all its
   // conditions, so it is refused and the previous deck stays.
