@@ -281,6 +281,35 @@ TEST(ApdlDeck, ANodalForceCarriesItsMoments) {
   expectWrittenOrRefused(a, "\"Twist\" is not a number");
 }
 
+// A load that overflows in the deck's units (1e308 lbf is no number of newtons, 1e306 psi none
+// of pascals) refuses the deck naming it, where the conversion's unset marker went out as the
+// load (F,ALL,FZ,7.88860905221e-31/KV_NN); a large load the deck's units still hold is written.
+TEST(ApdlDeck, ALoadThatOverflowsInTheDecksUnitsRefusesTheDeck) {
+  const struct {
+    BCType type;
+    unsigned id;
+    std::vector<double> row;
+    const char* written;  // the load's command when it is written
+  } table[] = {
+      {BC_FORCE, 5, {0, 0, 1e308}, nullptr},
+      {BC_NODAL_FORCE, 5, {0, -1e308, 0, 0, 0, 1}, nullptr},
+      {BC_PRESSURE, 3, {1e306}, nullptr},
+      {BC_FORCE, 5, {0, 0, 1e300}, "F,ALL,FZ,4.44822161526e+300/KV_NN"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(int(c.type));
+    Apdl a(ANALYSIS_STATIC, 1);
+    a.set->systemPart->unitSystem = 5;  // lb, in, s, lbf: the deck is SI
+    a.add(condition(c.id, c.type, "Pull", std::vector<bool>(c.row.size(), true), {c.row}));
+    if (!c.written) {
+      expectWrittenOrRefused(a, "\"Pull\" has a value that overflows");
+      continue;
+    }
+    ASSERT_TRUE(a.write()) << a.writer.error();
+    EXPECT_EQ(deckLines(a.commands(), {"F"}), std::vector<std::string>{c.written}) << a.deck();
+  }
+}
+
 TEST(ApdlDeck, StudiesOtherThanStructuralAreRefused) {
   // The deck carries structural commands only: a heat or field study would lose all its
   // conditions, so it is refused and the previous deck stays.
