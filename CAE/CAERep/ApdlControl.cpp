@@ -39,6 +39,16 @@ std::string text(const std::string& name) { return CAETools::cleanName(name, "$"
 
 std::string value(double v) { return number(v == 0.0 ? 0.0 : v); }  // no "-0"
 
+/// A load in the deck's units. One that overflows there (1e308 lbf is no number of newtons, and
+/// the conversion gives the unset marker, a tiny number that would pass for the load) refuses
+/// the deck, naming the condition.
+double inDeck(CcxDeckContext& context, kvUnit::kvQuantity quantity, double v, const std::string& name) {
+  const double deck = context.units.value(quantity, v);
+  if (std::isfinite(deck) && !kvUnit::isInvalidValue(deck)) return deck;
+  context.refuse("the load \"" + name + "\" has a value that overflows in the deck's units");
+  return 0.0;
+}
+
 bool isConstraint(BCType t) { return t == BC_FIXED_SUPPORT || t == BC_DISPLACEMENT || t == BC_FIXED_ROTATION; }
 
 /// A load component as the deck gives it: one left blank (the unset marker) carries no load.
@@ -439,7 +449,7 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
         for (unsigned k = 0; k < 3; ++k)
           if (load(row->values[k]) != 0.0)
             line(out, "F," + std::to_string(bc->remoteNodeId) + "," + forceLabel(k + (moment ? 3 : 0)) + "," +
-                          value(context.units.value(q, load(row->values[k]))));
+                          value(inDeck(context, q, load(row->values[k]), text(bc->name))));
         return true;
       }
       if (moment) {
@@ -453,7 +463,7 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
           for (unsigned k = 0; k < 3; ++k)
             if (load(row->values[k]) != 0.0)
               line(out, "F," + std::to_string(node) + "," + forceLabel(k) + "," +
-                            value(context.units.value(q, load(row->values[k]) * (w / bc->nodalTotal))));
+                            value(inDeck(context, q, load(row->values[k]) * (w / bc->nodalTotal), text(bc->name))));
         return true;
       }
       // Without node shares the force is shared equally by the nodes of its component; a
@@ -463,7 +473,7 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
       line(out, "*IF,KV_NN,GT,0,THEN");
       for (unsigned k = 0; k < 3; ++k)
         if (load(row->values[k]) != 0.0)
-          line(out, std::string("F,ALL,") + forceLabel(k) + "," + value(context.units.value(q, load(row->values[k]))) + "/KV_NN");
+          line(out, std::string("F,ALL,") + forceLabel(k) + "," + value(inDeck(context, q, load(row->values[k]), text(bc->name))) + "/KV_NN");
       line(out, "*ELSE");
       line(out, "*MSG,ERROR");
       line(out, "Korvan: the force on component " + component + " selects no nodes");
@@ -478,19 +488,21 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
       line(out, "! pressure, " + text(bc->name));
       line(out, "CMSEL,S," + component);
       line(out, "ESLN,S");
-      line(out, "SF,ALL,PRES," + value(context.units.value(kvUnit::kvqPressure, row->values[0])));
+      line(out, "SF,ALL,PRES," + value(inDeck(context, kvUnit::kvqPressure, row->values[0], text(bc->name))));
       line(out, "ALLSEL");
       return true;
     case BC_NODAL_FORCE:
       row = forceRow(0);
       if (!row) return true;
-      if (!finite(row->values, std::min<std::size_t>(3, row->values.size())))
+      if (!finite(row->values, std::min<std::size_t>(6, row->values.size())))
         return context.refuse("the nodal force \"" + text(bc->name) + "\" is not a number");
       line(out, "! nodal force, " + text(bc->name));
       line(out, "CMSEL,S," + component);
-      for (unsigned k = 0; k < 3 && k < row->values.size(); ++k)
+      // Forces FX to FZ on the first three components, moments MX to MZ on the next three.
+      for (unsigned k = 0; k < 6 && k < row->values.size(); ++k)
         if (load(row->values[k]) != 0.0)
-          line(out, std::string("F,ALL,") + forceLabel(k) + "," + value(context.units.value(kvUnit::kvqForce, load(row->values[k]))));
+          line(out, std::string("F,ALL,") + forceLabel(k) + "," +
+                        value(inDeck(context, k < 3 ? kvUnit::kvqForce : kvUnit::kvqMoment, load(row->values[k]), text(bc->name))));
       line(out, "ALLSEL");
       return true;
     case BC_PERIODIC:

@@ -18,6 +18,10 @@ std::string number(double v) { return CcxText::number(v); }
 /// A value the solver can take: a finite number, not left blank (the unset marker).
 bool given(double v) { return std::isfinite(v) && !kvUnit::isInvalidValue(v); }
 
+/// A value converted into the deck's units that overflowed there: the conversion gives the unset
+/// marker (1e306 psi is no number of pascals), a tiny number that would pass for the value.
+bool overflowed(double v) { return !given(v); }
+
 bool finite(const std::vector<double>& values, std::size_t count) {
   if (values.size() < count) return false;
   for (std::size_t i = 0; i < count; ++i)
@@ -115,6 +119,7 @@ void ElmerCtrlThermal::writeBCHeatFlux(unsigned number, unsigned key, CAEBC* bc,
   if (row->values.empty()) return skip(bc, "it has no heat flux");
   if (!given(row->values[0])) return refuse(bc, "its heat flux is blank or not a number");
   const double q = ctx ? ctx->units.value(kvUnit::kvqHeatFlux, row->values[0]) : row->values[0];
+  if (overflowed(q)) return refuse(bc, "its heat flux overflows in the deck's units");
   // HeatSolver reads a flux only with its switch on.
   section(out, number, key, bc,
           {"Body Id = 1", "Normal Target Body = Integer -1", "Heat Flux BC = True", "Heat Flux = " + kvCAE::number(q)});
@@ -134,6 +139,7 @@ void ElmerCtrlEM::writeBCVoltage(unsigned number, unsigned key, CAEBC* bc, std::
   if (row->values.empty()) return skip(bc, "it has no voltage");
   if (!given(row->values[0])) return refuse(bc, "its voltage is blank or not a number");
   const double v = ctx ? ctx->units.value(kvUnit::kvqVoltage, row->values[0]) : row->values[0];
+  if (overflowed(v)) return refuse(bc, "its voltage overflows in the deck's units");
   section(out, number, key, bc, {"Potential = " + kvCAE::number(v)});
 }
 
@@ -142,9 +148,10 @@ void ElmerCtrlEM::writeBCMagneticPotential(unsigned number, unsigned key, CAEBC*
   if (!row) return;
   if (row->values.size() < 3) return skip(bc, "the magnetic vector potential needs three components");
   if (!finite(row->values, 3)) return refuse(bc, "a component of the magnetic vector potential is blank or not a number");
-  auto a = [&](std::size_t i) {
-    return kvCAE::number(ctx ? ctx->units.value(kvUnit::kvqMagneticPotential, row->values[i]) : row->values[i]);
-  };
+  auto deck = [&](std::size_t i) { return ctx ? ctx->units.value(kvUnit::kvqMagneticPotential, row->values[i]) : row->values[i]; };
+  for (std::size_t i = 0; i < 3; ++i)
+    if (overflowed(deck(i))) return refuse(bc, "a component of the magnetic vector potential overflows in the deck's units");
+  auto a = [&](std::size_t i) { return kvCAE::number(deck(i)); };
   section(out, number, key, bc, {"Potential 1 = " + a(0), "Potential 2 = " + a(1), "Potential 3 = " + a(2)});
 }
 
@@ -159,6 +166,7 @@ void ElmerCtrlCFD::writeBCVelocity(int number, unsigned key, CAEBC* bc, std::ofs
     if (!row->isImposed(i)) continue;
     if (!given(row->values[i])) return refuse(bc, "an imposed velocity component is blank or not a number");
     const double v = ctx ? ctx->units.value(kvUnit::kvqVelocity, row->values[i]) : row->values[i];
+    if (overflowed(v)) return refuse(bc, "an imposed velocity component overflows in the deck's units");
     lines.push_back("Velocity " + std::to_string(i + 1) + " = " + kvCAE::number(v));
   }
   section(out, unsigned(number), key, bc, lines);
@@ -182,7 +190,11 @@ void ElmerCtrlCFD::writeBCInlet(int number, unsigned key, CAEBC* bc, std::ofstre
       return refuse(bc, "its pressure or an imposed velocity component is blank or not a number");
   for (std::size_t i = 0; i < 6; ++i)
     if (!std::isfinite(row->values[i])) return skip(bc, "the inlet needs six values");
-  auto v = [&](std::size_t i, kvUnit::kvQuantity q) { return kvCAE::number(ctx ? ctx->units.value(q, row->values[i]) : row->values[i]); };
+  auto deck = [&](std::size_t i, kvUnit::kvQuantity q) { return ctx ? ctx->units.value(q, row->values[i]) : row->values[i]; };
+  for (std::size_t i = 1; i < 6; ++i)
+    if ((i == 1 || (i >= 3 && row->isImposed(i))) && overflowed(deck(i, i == 1 ? kvUnit::kvqPressure : kvUnit::kvqVelocity)))
+      return refuse(bc, "its pressure or an imposed velocity component overflows in the deck's units");
+  auto v = [&](std::size_t i, kvUnit::kvQuantity q) { return kvCAE::number(deck(i, q)); };
   std::vector<std::string> lines{"Pressure = " + v(1, kvUnit::kvqPressure)};
   for (std::size_t i = 3; i < 6; ++i)
     if (row->isImposed(i)) lines.push_back("Velocity " + std::to_string(i - 2) + " = " + v(i, kvUnit::kvqVelocity));

@@ -296,6 +296,14 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
     if (std::isfinite(v) && !kvUnit::isInvalidValue(v) && v != 0.0) droppedHeat.push_back(name);
   };
   bool fits = true, forces = false;
+  // A value the case holds may overflow in the deck's units (1e308 lbf is no number of newtons):
+  // the conversion gives the unset marker, a tiny number that would pass for the load. The first
+  // condition that has one is named.
+  std::string overflow;
+  auto finiteIn = [&](std::initializer_list<double> values, const std::string& what) {
+    for (double v : values)
+      if ((!std::isfinite(v) || kvUnit::isInvalidValue(v)) && overflow.empty()) overflow = what;
+  };
   auto nodesOf = [&](unsigned key, const std::string& what) -> const std::vector<unsigned>* {
     auto it = mesh.nodes.find(key);
     if (it != mesh.nodes.end() && !it->second.empty()) return &it->second;
@@ -371,6 +379,7 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
           if (!nodes) break;
           constraintCards += "$ " + CAETools::cleanName(bc->name) + "\n";
           for (const auto& [v, components] : byValue) {
+            finiteIn({v}, "the constraint " + name);
             if (v == 0.0) spc1(components, *nodes);
             else spcValue(components, v, *nodes);
           }
@@ -404,6 +413,7 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
           for (unsigned k = 0; k < 3 && k < row->values.size(); ++k) f[k] = context.units.value(kvUnit::kvqForce, given(k));
           for (unsigned k = 3; nodal && k < 6 && k < row->values.size(); ++k)
             m[k - 3] = context.units.value(kvUnit::kvqMoment, given(k));
+          finiteIn({f[0], f[1], f[2], m[0], m[1], m[2]}, "the force " + name);
           const bool any = f[0] != 0.0 || f[1] != 0.0 || f[2] != 0.0 || m[0] != 0.0 || m[1] != 0.0 || m[2] != 0.0;
           if (!any) break;
           if (!nodal && bc->nodalTotal != 0.0 && std::isfinite(bc->nodalTotal) && !bc->nodalValues.empty()) {
@@ -435,6 +445,7 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
           if (!finiteRow(row, 1) || kvUnit::isInvalidValue(row->values[0]))
             return context.refuse("the pressure " + name + " is blank or not a number");
           const double p = context.units.value(kvUnit::kvqPressure, row->values[0]);
+          finiteIn({p}, "the pressure " + name);
           if (p == 0.0) break;
           // The mesh file's unit pressure sets load the faces of solids; the group of a pressure
           // on shell elements (or one the mesh file does not hold) has none, and the deck would
@@ -496,6 +507,8 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
                                                     : std::string("its one fixed temperature would be the answer everywhere")) +
                           ": the deck would solve nothing");
   }
+  if (!overflow.empty())
+    return context.refuse(overflow + " has a value that overflows in the deck's units and fits no Nastran field");
   if (!fits) return context.refuse("a set or node id does not fit a Nastran field");
   if (set->getNumLoadSteps() > 1) context.warn("the Nastran deck holds load step 1 only");
   std::string bulk;

@@ -252,6 +252,64 @@ TEST(ApdlDeck, EachStepAppliesTheForcesOfItsConditionsAddedUp) {
   EXPECT_NE(deck.find("ALLSEL\nFDELE,ALL,ALL\n"), std::string::npos) << deck;
 }
 
+// A nodal force carries its moments on the components 4 to 6 (MX, MY, MZ), in the deck's unit of
+// moment, which is not its unit of force: the US engineering case's lbf and lbf in go out as N and N m
+// (factors from GNU units). A component left blank carries no load.
+TEST(ApdlDeck, ANodalForceCarriesItsMoments) {
+  const double blank = kvUnit::invalidValue();
+  const struct {
+    int system;
+    std::vector<double> row;
+    std::vector<std::string> lines;
+  } table[] = {
+      {1, {0, 0, 10, 0, 0, 50}, {"F,ALL,FZ,10", "F,ALL,MZ,50"}},
+      {1, {0, 0, 0, blank, -2, 0}, {"F,ALL,MY,-2"}},
+      {1, {3, 0, 0}, {"F,ALL,FX,3"}},
+      {5, {1, 0, 0, 0, 0, 1}, {"F,ALL,FX,4.44822161526", "F,ALL,MZ,0.112984829028"}},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.lines.back());
+    Apdl a(ANALYSIS_STATIC, 1);
+    a.set->systemPart->unitSystem = c.system;
+    a.add(condition(5, BC_NODAL_FORCE, "Twist", std::vector<bool>(c.row.size(), true), {c.row}));
+    ASSERT_TRUE(a.write()) << a.writer.error();
+    EXPECT_EQ(deckLines(a.commands(), {"F"}), c.lines) << a.deck();
+  }
+  // A moment component that is not a number refuses the deck.
+  Apdl a(ANALYSIS_STATIC, 1);
+  a.add(condition(5, BC_NODAL_FORCE, "Twist", std::vector<bool>(6, true), {{0, 0, 1, 0, std::nan(""), 0}}));
+  expectWrittenOrRefused(a, "\"Twist\" is not a number");
+}
+
+// A load that overflows in the deck's units (1e308 lbf is no number of newtons, 1e306 psi none
+// of pascals) refuses the deck naming it, where the conversion's unset marker went out as the
+// load (F,ALL,FZ,7.88860905221e-31/KV_NN); a large load the deck's units still hold is written.
+TEST(ApdlDeck, ALoadThatOverflowsInTheDecksUnitsRefusesTheDeck) {
+  const struct {
+    BCType type;
+    unsigned id;
+    std::vector<double> row;
+    const char* written;  // the load's command when it is written
+  } table[] = {
+      {BC_FORCE, 5, {0, 0, 1e308}, nullptr},
+      {BC_NODAL_FORCE, 5, {0, -1e308, 0, 0, 0, 1}, nullptr},
+      {BC_PRESSURE, 3, {1e306}, nullptr},
+      {BC_FORCE, 5, {0, 0, 1e300}, "F,ALL,FZ,4.44822161526e+300/KV_NN"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(int(c.type));
+    Apdl a(ANALYSIS_STATIC, 1);
+    a.set->systemPart->unitSystem = 5;  // lb, in, s, lbf: the deck is SI
+    a.add(condition(c.id, c.type, "Pull", std::vector<bool>(c.row.size(), true), {c.row}));
+    if (!c.written) {
+      expectWrittenOrRefused(a, "\"Pull\" has a value that overflows");
+      continue;
+    }
+    ASSERT_TRUE(a.write()) << a.writer.error();
+    EXPECT_EQ(deckLines(a.commands(), {"F"}), std::vector<std::string>{c.written}) << a.deck();
+  }
+}
+
 TEST(ApdlDeck, StudiesOtherThanStructuralAreRefused) {
   // The deck carries structural commands only: a heat or field study would lose all its
   // conditions, so it is refused and the previous deck stays.

@@ -1013,6 +1013,56 @@ TEST(ElmerInputFile, CaseHubWritesTheFileIntoANewFolder) {
   parsed(readFile(folder / "elmer_korvan.sif"));
 }
 
+// A boundary value that overflows in the deck's units (1e305 BTU/(s in^2) is no number of W/m^2,
+// 1e306 psi none of pascals) refuses the file naming the condition and writes no section, where
+// the conversion's unset marker went out as the value; one the deck's units hold is converted
+// (1 BTU/(s in^2) is 1635339.84224 W/m^2 and 2 psi 13789.5145863 Pa by GNU units).
+TEST(ElmerHelpers, ABoundaryValueThatOverflowsInTheDecksUnitsRefusesTheFile) {
+  const fs::path dir = ownFolder("elmer-overflow");
+  CAESet* set = barCase(1, PHYSICS_THERMAL, ANALYSIS_STATIC, {CCX_STATIC}, nullptr);
+  std::unique_ptr<CAESet> owner(set);
+  set->systemPart->unitSystem = 4;  // lbm, in, s, F, lbf: the deck is SI
+  const struct {
+    BCType type;
+    std::vector<double> row;
+    const char* line;  // the value line when written
+  } table[] = {
+      {BC_HEAT_FLUX, {1e305}, nullptr},
+      {BC_HEAT_FLUX, {1}, "  Heat Flux = 1635339.84224"},
+      {BCType(204), {0, 1e306, 0, 0, 0, 0}, nullptr},
+      {BCType(204), {0, 2, 0, 0, 0, 0}, "  Pressure = 13789.5145863"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.row[c.row.size() == 1 ? 0 : 1]);
+    CcxDeckContext ctx;
+    std::string why;
+    ASSERT_TRUE(DeckUnitSystem::forCase(*set, ctx.units, why)) << why;
+    std::unique_ptr<CAEBC> bc(condition(7, c.type, "Hot", std::vector<bool>(c.row.size(), false), c.row));
+    {
+      std::ofstream out(dir / "bc");
+      if (c.type == BC_HEAT_FLUX) {
+        ElmerCtrlThermal w;
+        w.setContext(&ctx);
+        w.writeBCHeatFlux(1, 7, bc.get(), out);
+      } else {
+        ElmerCtrlCFD w;
+        w.setContext(&ctx);
+        w.writeBCInlet(1, 7, bc.get(), out);
+      }
+    }
+    const std::string text = readFile(dir / "bc");
+    if (!c.line) {
+      EXPECT_TRUE(ctx.failed());
+      EXPECT_NE(ctx.error.find("\"Hot\""), std::string::npos) << ctx.error;
+      EXPECT_NE(ctx.error.find("overflows"), std::string::npos) << ctx.error;
+      EXPECT_EQ(text, "");
+      continue;
+    }
+    EXPECT_FALSE(ctx.failed()) << ctx.error;
+    EXPECT_NE(text.find(std::string("\n") + c.line + "\n"), std::string::npos) << text;
+  }
+}
+
 TEST(ElmerStructuralHelper, FrontIstrCardsAreThoseOfTheFrontIstrWriter) {
   const fs::path dir = ownFolder("elmer-front");
   CcxDeckContext ctx;

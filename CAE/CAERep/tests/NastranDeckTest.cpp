@@ -524,6 +524,47 @@ void writeNastranPlate(const fs::path& folder, unsigned key) {
 // that the plate ran unloaded. Such a pressure, or one whose group the mesh file does not hold,
 // refuses the deck, naming it; the previous deck stays. A pressure of 0 loads nothing and needs
 // no faces.
+// A load the case holds in its own units may overflow in the deck's: 1e308 lbf is no number of
+// newtons, and 1e306 psi no number of pascals. Such a deck is refused naming the load, where the
+// conversion's unset marker went out as the load (FORCE ... 1.972-31 for a quarter of 1e308 lbf);
+// a large value that the deck's units still hold goes out in its field.
+TEST(NastranDeck, ALoadThatOverflowsInTheDecksUnitsRefusesTheDeck) {
+  const struct {
+    BCType type;
+    std::vector<bool> flags;
+    std::vector<double> values;
+    const char* refused;  // the name in the reason, null when written
+  } table[] = {
+      {BC_FORCE, {true, true, true}, {0, 0, 1e308}, "\"Pull\""},
+      {BC_NODAL_FORCE, std::vector<bool>(6, true), {0, -1e308, 0, 0, 1, 0}, "\"Pull\""},
+      {BC_PRESSURE, {true}, {1e306}, "\"Pull\""},
+      {BC_FORCE, {true, true, true}, {0, 0, 1e300}, nullptr},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(int(c.type));
+    Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    d.set->systemPart->unitSystem = 5;  // lb, in, s, lbf: the deck is SI
+    writeNastranBar(d.folder, 1);
+    d.set->bcSet->addBC(condition(c.type == BC_PRESSURE ? unsigned(Bottom) : unsigned(Top), c.type, "Pull", c.flags, c.values));
+    writeFile(d.folder / "bar.dat", "old\n");
+    if (!c.refused) {
+      ASSERT_TRUE(d.write()) << d.writer.error();
+      const std::vector<std::vector<std::string>> forces = cards(d.parsed(), "FORCE");
+      ASSERT_FALSE(forces.empty()) << d.deck();
+      // A Nastran real may leave out the E of its exponent ("1.11+300"); eight columns keep three digits.
+      std::string z = forces[0][6];
+      const std::size_t sign = z.find_first_of("+-", 1);
+      if (sign != std::string::npos && z.find_first_of("eE") == std::string::npos) z.insert(sign, "E");
+      EXPECT_NEAR(std::stod(z), 4.4482216152605e300 / 4, 5e-3 * 4.45e300 / 4) << d.deck();
+      continue;
+    }
+    EXPECT_FALSE(d.write()) << d.deck();
+    EXPECT_NE(d.writer.error().find(c.refused), std::string::npos) << d.writer.error();
+    EXPECT_NE(d.writer.error().find("overflows"), std::string::npos) << d.writer.error();
+    EXPECT_EQ(d.deck(), "old\n");
+  }
+}
+
 TEST(NastranDeck, APressureWithoutFacesOfSolidsInTheMeshFileRefusesTheDeck) {
   const struct {
     const char* what;
