@@ -1225,3 +1225,70 @@ TEST_F(ConditionGroupsTest, TheNodeCountOfANodalForceFollowsANewMesh) {
   ASSERT_GT(fine, coarse);
   EXPECT_EQ(c->Nodes.get_value(), fine);
 }
+
+namespace {
+
+/// What a condition shows of its scope: the node count and the points and normals its symbols
+/// are drawn at.
+struct Shown {
+  long nodes = 0;
+  std::vector<Viraz::Vector3<double>> points, normals;
+};
+
+Shown shownBy(const Fem::FemConditionBase& c) {
+  return {c.Nodes.get_value(), c.Points.values, c.Normals.values};
+}
+
+void expectShownAlike(const Shown& got, const Shown& want) {
+  EXPECT_EQ(got.nodes, want.nodes);
+  ASSERT_EQ(got.points.size(), want.points.size());
+  ASSERT_EQ(got.normals.size(), want.normals.size());
+  for (std::size_t i = 0; i < want.points.size(); ++i) {
+    EXPECT_NEAR((got.points[i] - want.points[i]).Length(), 0.0, 1e-12) << i;
+    EXPECT_NEAR((got.normals[i] - want.normals[i]).Length(), 0.0, 1e-12) << i;
+  }
+}
+
+}  // namespace
+
+// A part taken out of the project leaves the conditions on it and on other parts as if it had
+// never been selected: the node count and the symbols are those of the entries that are left.
+// They kept the removed part's nodes and the points of its faces, so that a nodal force on
+// faces of two parts went on showing the nodes of both, and its arrows on the part that is gone.
+TEST_F(ConditionGroupsTest, ARemovedPartLeavesTheCountAndSymbolsOfTheEntriesThatAreLeft) {
+  groupstest::Condition* kept = condition(11, "OnA", {a}, {"Face1"});
+  kept->updatePropertyVisibility();
+  kept->Geometry.set_values({a}, {"Face1"});
+  const Shown onA = shownBy(*kept);
+  ASSERT_GT(onA.nodes, 0);
+  ASSERT_EQ(onA.points.size(), 1u);
+
+  groupstest::Condition* both = condition(11, "OnBoth", {a}, {"Face1"});
+  both->updatePropertyVisibility();
+  both->Geometry.set_values({a, b}, {"Face1", "Face1"});
+  ASSERT_GT(both->Nodes.get_value(), onA.nodes);
+  ASSERT_EQ(both->Points.values.size(), 2u);
+
+  project->removeObject(b->getObjectId());
+  ASSERT_EQ(both->Geometry.objects, std::vector<Obj::ProjectObject*>{a});
+  expectShownAlike(shownBy(*both), onA);
+  expectShownAlike(shownBy(*kept), onA);
+}
+
+// A part suppressed is out of the solve: the conditions on it count and draw the entities of the
+// other parts only, and show the part's again once it is back. They went on showing what they
+// showed before the suppression until their selection changed.
+TEST_F(ConditionGroupsTest, ASuppressedPartIsNeitherCountedNorDrawnUntilItIsBack) {
+  groupstest::Condition* kept = condition(11, "OnA", {a}, {"Face1"});
+  kept->updatePropertyVisibility();
+  kept->Geometry.set_values({a}, {"Face1"});
+  const Shown onA = shownBy(*kept);
+  groupstest::Condition* both = condition(11, "OnBoth", {a}, {"Face1"});
+  both->updatePropertyVisibility();
+  both->Geometry.set_values({a, b}, {"Face1", "Face1"});
+  const Shown onBoth = shownBy(*both);
+  b->suppress();
+  expectShownAlike(shownBy(*both), onA);
+  b->unsuppress();
+  expectShownAlike(shownBy(*both), onBoth);
+}
