@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "EditorCoreData.h"
 #include "Fem/FemBCThermal.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemBoundaryCondition.h"
@@ -761,6 +762,35 @@ TEST_F(ConditionGroupsTest, BodyForceAmplitudesCarryTheForcePerVolume) {
     EXPECT_NEAR(last->amplitudes.back(), z, 1e-6 * std::abs(z));
   }
   units->systems = saved;
+}
+
+// A cell of a body force's table left blank is no force: its amplitude point is 0, as those of
+// the boundary conditions and of a heat generation are. It was the unset marker divided by the
+// scoped volume (about 2e-31 on the two boxes of 2 each), a number that no longer reads as
+// blank and went into FrontISTR's amplitude table as a force per volume.
+TEST_F(ConditionGroupsTest, ABlankCellOfABodyForceIsNoForceInItsAmplitude) {
+  auto* force = add<Fem::FemBodyForce>("Fem::FemBodyForce", "Weight");
+  force->ScopingMethod.set_value(1L);  // all bodies: volume 4
+  force->ForceZ.set_value(-8.0);
+  project->PhysicsType.set_value_no_event(0L);
+  project->AnalysisType.set_value_no_event(1L);
+  project->Explicit.set_value_no_event(false);
+  kvGph::EditorCoreData* table = force->getCoreTableData();
+  ASSERT_GE(table->rowCount(), 2);
+  const double blank = Fem::FemConditionBase::blankValue();
+  table->setDataByRowColumn(1, table->getYAxisColumn(0), blank);
+  table->setDataByRowColumn(1, table->getYAxisColumn(1), blank);
+  std::vector<kvMsh::KMESHBodyCondition*> records;
+  ASSERT_TRUE(force->getAmplitudes(records));
+  ASSERT_EQ(records.size(), 3u);
+  const double expected[3] = {0.0, 0.0, -2.0};
+  for (kvMsh::KMESHBodyCondition* record : records) {
+    ASSERT_TRUE(record->index >= 0 && record->index < 3);
+    ASSERT_EQ(record->amplitudes.size(), std::size_t(table->rowCount()));
+    if (expected[record->index] == 0.0) EXPECT_EQ(record->amplitudes[1], 0.0) << record->name;
+    else EXPECT_NEAR(record->amplitudes[1], expected[record->index], 1e-9) << record->name;
+    delete record;
+  }
 }
 
 // A transient heat generation names the amplitude AMP_<id>_0 in FrontISTR's deck (!DFLUX, BF,
