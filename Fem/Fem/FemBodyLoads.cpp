@@ -207,7 +207,8 @@ bool FemBodyForce::getAmplitudes(std::vector<kvMsh::KMESHBodyCondition*>& record
     std::vector<double> values;
     mTableData->getValuesByColumn(mTableData->getYAxisColumn(i), flags, values);
     if (values.empty()) continue;
-    for (double& v : values) v /= volume;
+    // A point left blank is no force; divided, the unset marker would pass for one.
+    for (double& v : values) v = isBlank(v) ? 0.0 : v / volume;
     const std::string name = "AMP_" + std::to_string(getObjectId()) + "_" + std::to_string(i);
     records.push_back(new kvMsh::KMESHBodyCondition(static_cast<int>(getObjectId()), i, name, values, times));
   }

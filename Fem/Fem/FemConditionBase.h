@@ -114,6 +114,12 @@ class FemConditionBase : public Obj::ProjectObject {
   /// order); the edges and vertices of a box renumbered for the mesher when asked.
   void getScopedShapeEntities(std::map<unsigned int, std::vector<std::string>>& entities, bool boxNumbering) const;
   void updateNodesCountIfNeed();
+  /// The node count and the symbol data again, for a selection whose parts changed without a
+  /// change of the selection: a part taken out of it by its removal, or suppressed or brought
+  /// back (a suppressed part's entities are neither counted nor drawn).
+  void followScopedParts();
+  /// Whether the selection names the object.
+  bool scopesObject(const Obj::ProjectObject& object) const;
   bool IsOnShellBody() const;
   /// True when an earlier entry of the selection names the same object and entity: the mesh
   /// groups hold an entity once, so a load spread over its scope counts it once.

@@ -2,6 +2,7 @@
 // nodal selection, the symbol data, and the directions, base points and cylinders of linked
 // faces and edges.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -190,6 +191,15 @@ void FemConditionBase::updateNodesCountIfNeed() {
       if (!wholeBodies.count(partId)) count += static_cast<long>(nodes.size());
   }
   Nodes.set_value(count);
+}
+
+void FemConditionBase::followScopedParts() {
+  updateNodesCountIfNeed();
+  updateSymbols();
+}
+
+bool FemConditionBase::scopesObject(const Obj::ProjectObject& object) const {
+  return std::find(Geometry.objects.begin(), Geometry.objects.end(), &object) != Geometry.objects.end();
 }
 
 bool FemConditionBase::isRepeatedEntry(std::size_t index) const {

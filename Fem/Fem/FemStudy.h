@@ -41,6 +41,9 @@ class FemStudy : public Obj::ProjectObject {
   /// notification, and a condition left scoped to nothing must not leave the study counted as
   /// complete), and as the study's settings.
   void releaseObject(const Obj::ProjectObject& removed);
+  /// The conditions scoped to the part show its entities again, or no longer, after its
+  /// suppression changed.
+  void followPart(const Obj::ProjectObject& part);
   void ExecuteAfterResume() override;
   void deepCopy(const Obj::ProjectObject& other) override;
   void save_jsonDB(Json::Value& value) override;

@@ -155,6 +155,12 @@ void ProjectFem::initializeClass() {
       outdateSolution(Interface::Obsolete);
     }
   });
+  mSuppressionChanged = signal_change_object.connect([this](const Obj::ProjectObject& object,
+                                                            const Obj::Property& property) {
+    if (&property != &object.Suppressed || mRestoring) return;
+    for (Obj::ProjectObject* study : get_objects_of_type(FemStudy::getClassTypeId()))
+      if (auto* s = dynamic_cast<FemStudy*>(study); s && s != &object) s->followPart(object);
+  });
 }
 
 // --- queries ---------------------------------------------------------------------------------

@@ -132,6 +132,8 @@ class ProjectFem : public Obj::Project {
   bool mRestoring = false;
   /// Empties the slot of a key object the project removes (ended before the base goes).
   boost::signals2::scoped_connection mKeyObjectRemoved;
+  /// Lets the conditions scoped to a part follow its suppression.
+  boost::signals2::scoped_connection mSuppressionChanged;
 };
 
 }  // namespace Fem

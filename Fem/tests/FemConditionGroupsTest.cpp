@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "EditorCoreData.h"
 #include "Fem/FemBCThermal.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemBoundaryCondition.h"
@@ -763,6 +764,35 @@ TEST_F(ConditionGroupsTest, BodyForceAmplitudesCarryTheForcePerVolume) {
   units->systems = saved;
 }
 
+// A cell of a body force's table left blank is no force: its amplitude point is 0, as those of
+// the boundary conditions and of a heat generation are. It was the unset marker divided by the
+// scoped volume (about 2e-31 on the two boxes of 2 each), a number that no longer reads as
+// blank and went into FrontISTR's amplitude table as a force per volume.
+TEST_F(ConditionGroupsTest, ABlankCellOfABodyForceIsNoForceInItsAmplitude) {
+  auto* force = add<Fem::FemBodyForce>("Fem::FemBodyForce", "Weight");
+  force->ScopingMethod.set_value(1L);  // all bodies: volume 4
+  force->ForceZ.set_value(-8.0);
+  project->PhysicsType.set_value_no_event(0L);
+  project->AnalysisType.set_value_no_event(1L);
+  project->Explicit.set_value_no_event(false);
+  kvGph::EditorCoreData* table = force->getCoreTableData();
+  ASSERT_GE(table->rowCount(), 2);
+  const double blank = Fem::FemConditionBase::blankValue();
+  table->setDataByRowColumn(1, table->getYAxisColumn(0), blank);
+  table->setDataByRowColumn(1, table->getYAxisColumn(1), blank);
+  std::vector<kvMsh::KMESHBodyCondition*> records;
+  ASSERT_TRUE(force->getAmplitudes(records));
+  ASSERT_EQ(records.size(), 3u);
+  const double expected[3] = {0.0, 0.0, -2.0};
+  for (kvMsh::KMESHBodyCondition* record : records) {
+    ASSERT_TRUE(record->index >= 0 && record->index < 3);
+    ASSERT_EQ(record->amplitudes.size(), std::size_t(table->rowCount()));
+    if (expected[record->index] == 0.0) EXPECT_EQ(record->amplitudes[1], 0.0) << record->name;
+    else EXPECT_NEAR(record->amplitudes[1], expected[record->index], 1e-9) << record->name;
+    delete record;
+  }
+}
+
 // A transient heat generation names the amplitude AMP_<id>_0 in FrontISTR's deck (!DFLUX, BF,
 // 1.0): the record is made from the table, in the deck's units there (W/cm^3 of a CGS case to
 // W/m^3), and as the table holds it for other solvers.
@@ -1224,4 +1254,71 @@ TEST_F(ConditionGroupsTest, TheNodeCountOfANodalForceFollowsANewMesh) {
                          meshNodesOn(*group, b->getObjectId(), {"Face1"}).size());
   ASSERT_GT(fine, coarse);
   EXPECT_EQ(c->Nodes.get_value(), fine);
+}
+
+namespace {
+
+/// What a condition shows of its scope: the node count and the points and normals its symbols
+/// are drawn at.
+struct Shown {
+  long nodes = 0;
+  std::vector<Viraz::Vector3<double>> points, normals;
+};
+
+Shown shownBy(const Fem::FemConditionBase& c) {
+  return {c.Nodes.get_value(), c.Points.values, c.Normals.values};
+}
+
+void expectShownAlike(const Shown& got, const Shown& want) {
+  EXPECT_EQ(got.nodes, want.nodes);
+  ASSERT_EQ(got.points.size(), want.points.size());
+  ASSERT_EQ(got.normals.size(), want.normals.size());
+  for (std::size_t i = 0; i < want.points.size(); ++i) {
+    EXPECT_NEAR((got.points[i] - want.points[i]).Length(), 0.0, 1e-12) << i;
+    EXPECT_NEAR((got.normals[i] - want.normals[i]).Length(), 0.0, 1e-12) << i;
+  }
+}
+
+}  // namespace
+
+// A part taken out of the project leaves the conditions on it and on other parts as if it had
+// never been selected: the node count and the symbols are those of the entries that are left.
+// They kept the removed part's nodes and the points of its faces, so that a nodal force on
+// faces of two parts went on showing the nodes of both, and its arrows on the part that is gone.
+TEST_F(ConditionGroupsTest, ARemovedPartLeavesTheCountAndSymbolsOfTheEntriesThatAreLeft) {
+  groupstest::Condition* kept = condition(11, "OnA", {a}, {"Face1"});
+  kept->updatePropertyVisibility();
+  kept->Geometry.set_values({a}, {"Face1"});
+  const Shown onA = shownBy(*kept);
+  ASSERT_GT(onA.nodes, 0);
+  ASSERT_EQ(onA.points.size(), 1u);
+
+  groupstest::Condition* both = condition(11, "OnBoth", {a}, {"Face1"});
+  both->updatePropertyVisibility();
+  both->Geometry.set_values({a, b}, {"Face1", "Face1"});
+  ASSERT_GT(both->Nodes.get_value(), onA.nodes);
+  ASSERT_EQ(both->Points.values.size(), 2u);
+
+  project->removeObject(b->getObjectId());
+  ASSERT_EQ(both->Geometry.objects, std::vector<Obj::ProjectObject*>{a});
+  expectShownAlike(shownBy(*both), onA);
+  expectShownAlike(shownBy(*kept), onA);
+}
+
+// A part suppressed is out of the solve: the conditions on it count and draw the entities of the
+// other parts only, and show the part's again once it is back. They went on showing what they
+// showed before the suppression until their selection changed.
+TEST_F(ConditionGroupsTest, ASuppressedPartIsNeitherCountedNorDrawnUntilItIsBack) {
+  groupstest::Condition* kept = condition(11, "OnA", {a}, {"Face1"});
+  kept->updatePropertyVisibility();
+  kept->Geometry.set_values({a}, {"Face1"});
+  const Shown onA = shownBy(*kept);
+  groupstest::Condition* both = condition(11, "OnBoth", {a}, {"Face1"});
+  both->updatePropertyVisibility();
+  both->Geometry.set_values({a, b}, {"Face1", "Face1"});
+  const Shown onBoth = shownBy(*both);
+  b->suppress();
+  expectShownAlike(shownBy(*both), onA);
+  b->unsuppress();
+  expectShownAlike(shownBy(*both), onBoth);
 }

@@ -3215,6 +3215,49 @@ TEST_F(StudySolveTest, ACaseWhosePartIsRemovedIsRefusedWhileAConditionScopesNoth
   EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
 }
 
+// Conditions scoped to a part that is removed and to one that stays act on the one that stays:
+// the supports hold it and the whole pull goes on its top, which ccx stretches by F L / (E a^2),
+// where the pull shared between the two tops stretched it by half of that.
+TEST_F(StudySolveTest, ConditionsOnARemovedAndAKeptPartActOnTheKeptPartAlone) {
+  useSystem(1);
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(a, a, L).Shape(), "Box");
+  Fem::FemPart* other = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2.0, 0.0, 0.0), a, a, L).Shape(), "Other");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(other->getObjectId())) << errors();
+  Fem::FemBCForce* pull = rollersAndTopPull(box, L, F);
+  // Every condition on both parts: the face of the other box at the same place.
+  for (Obj::ProjectObject* member : study->Member.get_values()) {
+    auto* c = dynamic_cast<Fem::FemConditionBase*>(member);
+    if (!c || c->Geometry.objects.size() != 1) continue;
+    const std::string name = c->Geometry.names.front();
+    std::string twin;
+    for (int axis = 0; axis < 3 && twin.empty(); ++axis)
+      for (const double at : {0.0, L})
+        if (axis < 2 && at == L) continue;
+        else if (name == faceAt(box, axis, at)) twin = faceAt(other, axis, axis == 0 ? 2.0 + at : at);
+    ASSERT_FALSE(twin.empty()) << c->Label.get_value();
+    c->Geometry.set_values({box, other}, {name, twin});
+  }
+  ASSERT_EQ(pull->Geometry.objects.size(), 2u);
+
+  project->removeObject(other->getObjectId());
+  for (Obj::ProjectObject* member : study->Member.get_values())
+    if (auto* c = dynamic_cast<Fem::FemConditionBase*>(member))
+      EXPECT_EQ(c->Geometry.objects, std::vector<Obj::ProjectObject*>{box}) << c->Label.get_value();
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  project->check_input();
+  EXPECT_EQ(study->getObjectState(), Interface::Valid) << errors();
+  solveByCcxOrFrontIstr(false);
+  ASSERT_TRUE(readStudyResults(false)) << errors();
+  const std::vector<double> w = nodal(1, "W");
+  ASSERT_FALSE(w.empty());
+  const double stretch = F * L / (kE * a * a);
+  EXPECT_NEAR(*std::max_element(w.begin(), w.end()), stretch, 1e-3 * stretch);
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+}
+
 // A study is written and solved for every unsuppressed part or not at all: beside a meshed part
 // a part that has no mesh yet, or the one meshed part suppressed beside one that has none, would
 // give a deck of the meshed part alone or of no element (its material, loads and supports gone,
