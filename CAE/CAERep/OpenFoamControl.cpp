@@ -91,8 +91,11 @@ bool isNumberText(const std::string& token) {
 
 /// Patch types whose fields must carry the same constraint type: OpenFOAM refuses any other.
 bool isConstraintType(const std::string& type) {
-  return type == "empty" || type == "symmetryPlane" || type == "symmetry" || type == "wedge" || type == "cyclic" ||
-         type == "cyclicAMI" || type == "processor";
+  static const std::set<std::string> constraints = {
+      "empty",     "symmetryPlane", "symmetry",          "wedge",           "cyclic",
+      "cyclicAMI", "cyclicACMI",    "cyclicPeriodicAMI", "cyclicSlip",      "nonuniformTransformCyclic",
+      "processor", "processorCyclic"};
+  return constraints.count(type) > 0;
 }
 
 /// A case file written completely or not at all.

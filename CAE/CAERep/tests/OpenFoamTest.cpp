@@ -788,6 +788,54 @@ ProcessResult pisoChannel(const fs::path& dir, double end, double dt, std::strin
   return foam(dir, "pisoFoam", 300000);
 }
 
+// A mesh whose boundary holds constraint patches beyond the plain ones (a slipping cyclic pair,
+// say, from a mesh made elsewhere) gives them their constraint type in every field: OpenFOAM
+// refuses any other field type on such a patch, and a noSlip on them stopped simpleFoam at its
+// start ("inconsistent patch and patchField types").
+TEST(OpenFoamRun, EveryConstraintPatchKeepsItsTypeInTheFields) {
+  const fs::path dir = ownFolder("openfoam-run") / "constraints";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "constant/polyMesh");
+  const char* const types[] = {"cyclicSlip", "cyclicACMI", "cyclicPeriodicAMI", "processorCyclic",
+                               "nonuniformTransformCyclic"};
+  std::string boundary = "FoamFile\n{\n    version     2.0;\n    format      ascii;\n    class       polyBoundaryMesh;\n"
+                         "    object      boundary;\n}\n\n5\n(\n";
+  for (const char* type : types)
+    boundary += std::string("    side_") + type + "\n    {\n        type            " + type +
+                ";\n        nFaces          1;\n        startFace       0;\n    }\n";
+  writeFile(dir / "constant/polyMesh/boundary", boundary + ")\n");
+  {
+    Study study(channelCase(ANALYSIS_STATIC, true));
+    OpenFoamControl().writeScripts(dir.string(), &study.repository);
+  }
+  const std::string u = readFile(dir / "0/U"), p = readFile(dir / "0/p");
+  for (const char* type : types) {
+    const std::string entry = std::string("    side_") + type + "\n    {\n        type            " + type + ";\n    }\n";
+    EXPECT_NE(u.find(entry), std::string::npos) << type << "\n" << u;
+    EXPECT_NE(p.find(entry), std::string::npos) << type << "\n" << p;
+  }
+
+  if (!haveFoam()) GTEST_SKIP() << "OpenFOAM is not installed";
+  const fs::path run = ownFolder("openfoam-run") / "slipping-sides";
+  fs::remove_all(run);
+  writeChannelMesh(run);
+  std::string dict = readFile(run / "system/blockMeshDict");
+  const std::string walls = "    walls { type wall; faces ((0 1 5 4) (3 7 6 2)); }\n";
+  ASSERT_NE(dict.find(walls), std::string::npos);
+  dict.replace(dict.find(walls), walls.size(),
+               "    bottom { type cyclicSlip; neighbourPatch top; faces ((0 1 5 4)); }\n"
+               "    top { type cyclicSlip; neighbourPatch bottom; faces ((3 7 6 2)); }\n");
+  writeFile(run / "system/blockMeshDict", dict);
+  ProcessResult mesh = foam(run, "blockMesh");
+  ASSERT_EQ(mesh.exitCode, 0) << mesh.output;
+  Study study(channelCase(ANALYSIS_STATIC, true));
+  study.set()->solvePart->cfdControls.iterationCount = 5;
+  OpenFoamControl().writeScripts(run.string(), &study.repository);
+  ProcessResult solve = foam(run, "simpleFoam");
+  EXPECT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
+  EXPECT_EQ(lastTime(run).filename(), "5");
+}
+
 TEST(OpenFoamRun, TransientAndClosedCases) {
   if (!haveFoam()) GTEST_SKIP() << "OpenFOAM is not installed";
   // pisoFoam, five steps.
