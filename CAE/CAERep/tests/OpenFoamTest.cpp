@@ -960,7 +960,7 @@ TEST(OpenFoamExample, PotentialFlowAroundTheCylinder) {
   ASSERT_EQ(mesh.exitCode, 0) << mesh.output;
   ProcessResult check = foam(run, "checkMesh");
   EXPECT_NE(check.output.find("Mesh OK."), std::string::npos) << check.output;
-  ProcessResult solve = foam(run, "potentialFoam -writep && postProcess -func writeCellCentres -latestTime");
+  ProcessResult solve = foam(run, "potentialFoam -writep -writephi && postProcess -func writeCellCentres -latestTime");
   ASSERT_EQ(solve.exitCode, 0) << solve.output;
 
   // The cell above the cylinder's top: |U| = U (1 + R^2 / r^2), 2 U at the wall.
@@ -992,6 +992,16 @@ TEST(OpenFoamExample, PotentialFlowAroundTheCylinder) {
   const auto& u = velocity[best];
   EXPECT_NEAR(std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]), 2.0, 0.2)
       << centres[best][0] << " " << centres[best][1];
+
+  // The fields close the half channel but for its ends: 1 m/s through the inlet's 2 m by 1 m
+  // enters, as much leaves through the outlet (to the case's own potential solve, a relative
+  // tolerance of 0.01 on the first of its correctors: 1.1e-4 of the flux was measured), and
+  // nothing passes the cylinder and the planes of symmetry.
+  const std::string phi = readFile(last / "phi");
+  const double in = patchSum(phi, "left"), out = patchSum(phi, "right");
+  EXPECT_NEAR(-in, 2.0, 2e-6) << phi.substr(0, 200);
+  EXPECT_NEAR(out, -in, 1e-3 * std::abs(in));
+  for (const char* closed : {"down", "up", "cylinder"}) EXPECT_EQ(patchSum(phi, closed), 0.0) << closed;
 }
 
 // A transient study whose time step does not divide its time (0.05 s in steps of 0.03 s) ends at
