@@ -466,6 +466,52 @@ TEST(OpenFoamCase, AConditionWithoutAPatchIsReported) {
   EXPECT_NE(notes[0].find("no patch"), std::string::npos) << notes[0];
 }
 
+// A condition that opens a patch to the flow, or moves it, on a patch whose mesh type is a
+// constraint (empty, cyclic, ...) is in no field, as OpenFOAM keeps the constraint there: it is
+// named, where the case left it out without a word. A fixed support or a symmetry there is what
+// the constraint holds, and goes unnamed.
+TEST(OpenFoamCase, AFlowConditionOnAConstraintPatchIsNamed) {
+  const struct {
+    BCType type;
+    std::vector<double> values;
+    bool named;
+  } cases[] = {
+      {BC_VELOCITY, {0.5, 0.0, 0.0}, true},  {BC_PRESSURE, {100.0}, true},
+      {BC_DISPLACEMENT, {0.1, 0.0, 0.0}, true}, {BC_FIXED_SUPPORT, {}, false},
+      {BC_SYMMETRY, {}, false},
+  };
+  for (const auto& c : cases) {
+    const fs::path dir = ownFolder("openfoam") / std::to_string(int(c.type));
+    fs::create_directories(dir / "constant/polyMesh");
+    writeFile(dir / "constant/polyMesh/boundary",
+              "FoamFile\n{\n    object      boundary;\n}\n2\n(\n"
+              "    defaultFaces\n    {\n        type            wall;\n        nFaces          10;\n"
+              "        startFace       100;\n    }\n"
+              "    sides\n    {\n        type            empty;\n        nFaces          20;\n"
+              "        startFace       110;\n    }\n)\n");
+    auto* set = new CAESet(1, DOC_GENERIC);
+    set->systemPart->physicsType = PHYSICS_FLUID;
+    set->systemPart->analysisType = ANALYSIS_STATIC;
+    set->systemPart->unitSystem = 1;
+    set->meshPart->lengthScale = 1.0;
+    auto* bc = new CAEBC(5, "sides", c.type, int(c.values.size()));
+    if (!c.values.empty())
+      bc->addStep(1, 1.0, std::vector<bool>(c.values.size(), true), c.values, kvGph::ConditionStepValue);
+    set->bcSet->addBC(bc);
+    Study study(set);
+    OpenFoamControl writer;
+    writer.writeScripts(dir.string(), &study.repository);
+    // The empty patch stays empty in both fields, whatever the condition.
+    EXPECT_NE(readFile(dir / "0/U").find("    sides\n    {\n        type            empty;\n    }\n"), std::string::npos);
+    EXPECT_NE(readFile(dir / "0/p").find("    sides\n    {\n        type            empty;\n    }\n"), std::string::npos);
+    std::size_t named = 0;
+    for (const std::string& note : writer.warnings())
+      if (note.find("\"sides\" (ID_5) lies on the patch sides, whose type in the mesh is empty") != std::string::npos)
+        ++named;
+    EXPECT_EQ(named, c.named ? 1u : 0u) << int(c.type) << "\n" << ::testing::PrintToString(writer.warnings());
+  }
+}
+
 // The fields start at rest (internalField 0) and neither solver takes a body force: an initial
 // condition that starts the fluid moving or away from pressure 0, and a body force that loads it,
 // are named as left out, where the case was written without a word of them. Conditions of 0 (or
