@@ -91,8 +91,11 @@ bool isNumberText(const std::string& token) {
 
 /// Patch types whose fields must carry the same constraint type: OpenFOAM refuses any other.
 bool isConstraintType(const std::string& type) {
-  return type == "empty" || type == "symmetryPlane" || type == "symmetry" || type == "wedge" || type == "cyclic" ||
-         type == "cyclicAMI" || type == "processor";
+  static const std::set<std::string> constraints = {
+      "empty",     "symmetryPlane", "symmetry",          "wedge",           "cyclic",
+      "cyclicAMI", "cyclicACMI",    "cyclicPeriodicAMI", "cyclicSlip",      "nonuniformTransformCyclic",
+      "processor", "processorCyclic"};
+  return constraints.count(type) > 0;
 }
 
 /// A case file written completely or not at all.
@@ -485,8 +488,24 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
       }
       if (!match) continue;
       claimed.insert(match);
-      // A constraint patch (empty, symmetry, ...) keeps its constraint in every field.
-      if (isConstraintType(patch.meshType)) continue;
+      // A constraint patch (empty, symmetry, ...) keeps its constraint in every field. A
+      // condition that would open it to the flow or move it is then in no field: the user must
+      // know (a fixed support or a slip on such a patch is what the constraint holds anyway).
+      if (isConstraintType(patch.meshType)) {
+        FoamPatch probe;
+        const bool raw = rawPressure;
+        applyBcToPatch(probe, match, 1);
+        rawPressure = raw;
+        if (probe.isOpening || probe.fixesPressure || (probe.uType == "fixedValue" && probe.uValue != "( 0 0 0 )")) {
+          std::string note = "OpenFOAM case: the boundary condition \"" + CAETools::cleanName(conditionName(*match)) +
+                             "\" (ID_" + std::to_string(match->id) + ") lies on the patch " + patch.name +
+                             ", whose type in the mesh is " + patch.meshType + ": its fields keep " + patch.meshType +
+                             ", and the condition is in no field.";
+          notes.push_back(note);
+          Viraz::MsgConsoleSingleton::Instance().Warning("%s\n", note.c_str());
+        }
+        continue;
+      }
       applyBcToPatch(patch, match, 1);
     }
     // A condition of the flow that no patch takes is in no field: the user must know. (Without a

@@ -466,6 +466,52 @@ TEST(OpenFoamCase, AConditionWithoutAPatchIsReported) {
   EXPECT_NE(notes[0].find("no patch"), std::string::npos) << notes[0];
 }
 
+// A condition that opens a patch to the flow, or moves it, on a patch whose mesh type is a
+// constraint (empty, cyclic, ...) is in no field, as OpenFOAM keeps the constraint there: it is
+// named, where the case left it out without a word. A fixed support or a symmetry there is what
+// the constraint holds, and goes unnamed.
+TEST(OpenFoamCase, AFlowConditionOnAConstraintPatchIsNamed) {
+  const struct {
+    BCType type;
+    std::vector<double> values;
+    bool named;
+  } cases[] = {
+      {BC_VELOCITY, {0.5, 0.0, 0.0}, true},  {BC_PRESSURE, {100.0}, true},
+      {BC_DISPLACEMENT, {0.1, 0.0, 0.0}, true}, {BC_FIXED_SUPPORT, {}, false},
+      {BC_SYMMETRY, {}, false},
+  };
+  for (const auto& c : cases) {
+    const fs::path dir = ownFolder("openfoam") / std::to_string(int(c.type));
+    fs::create_directories(dir / "constant/polyMesh");
+    writeFile(dir / "constant/polyMesh/boundary",
+              "FoamFile\n{\n    object      boundary;\n}\n2\n(\n"
+              "    defaultFaces\n    {\n        type            wall;\n        nFaces          10;\n"
+              "        startFace       100;\n    }\n"
+              "    sides\n    {\n        type            empty;\n        nFaces          20;\n"
+              "        startFace       110;\n    }\n)\n");
+    auto* set = new CAESet(1, DOC_GENERIC);
+    set->systemPart->physicsType = PHYSICS_FLUID;
+    set->systemPart->analysisType = ANALYSIS_STATIC;
+    set->systemPart->unitSystem = 1;
+    set->meshPart->lengthScale = 1.0;
+    auto* bc = new CAEBC(5, "sides", c.type, int(c.values.size()));
+    if (!c.values.empty())
+      bc->addStep(1, 1.0, std::vector<bool>(c.values.size(), true), c.values, kvGph::ConditionStepValue);
+    set->bcSet->addBC(bc);
+    Study study(set);
+    OpenFoamControl writer;
+    writer.writeScripts(dir.string(), &study.repository);
+    // The empty patch stays empty in both fields, whatever the condition.
+    EXPECT_NE(readFile(dir / "0/U").find("    sides\n    {\n        type            empty;\n    }\n"), std::string::npos);
+    EXPECT_NE(readFile(dir / "0/p").find("    sides\n    {\n        type            empty;\n    }\n"), std::string::npos);
+    std::size_t named = 0;
+    for (const std::string& note : writer.warnings())
+      if (note.find("\"sides\" (ID_5) lies on the patch sides, whose type in the mesh is empty") != std::string::npos)
+        ++named;
+    EXPECT_EQ(named, c.named ? 1u : 0u) << int(c.type) << "\n" << ::testing::PrintToString(writer.warnings());
+  }
+}
+
 // The fields start at rest (internalField 0) and neither solver takes a body force: an initial
 // condition that starts the fluid moving or away from pressure 0, and a body force that loads it,
 // are named as left out, where the case was written without a word of them. Conditions of 0 (or
@@ -788,6 +834,54 @@ ProcessResult pisoChannel(const fs::path& dir, double end, double dt, std::strin
   return foam(dir, "pisoFoam", 300000);
 }
 
+// A mesh whose boundary holds constraint patches beyond the plain ones (a slipping cyclic pair,
+// say, from a mesh made elsewhere) gives them their constraint type in every field: OpenFOAM
+// refuses any other field type on such a patch, and a noSlip on them stopped simpleFoam at its
+// start ("inconsistent patch and patchField types").
+TEST(OpenFoamRun, EveryConstraintPatchKeepsItsTypeInTheFields) {
+  const fs::path dir = ownFolder("openfoam-run") / "constraints";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "constant/polyMesh");
+  const char* const types[] = {"cyclicSlip", "cyclicACMI", "cyclicPeriodicAMI", "processorCyclic",
+                               "nonuniformTransformCyclic"};
+  std::string boundary = "FoamFile\n{\n    version     2.0;\n    format      ascii;\n    class       polyBoundaryMesh;\n"
+                         "    object      boundary;\n}\n\n5\n(\n";
+  for (const char* type : types)
+    boundary += std::string("    side_") + type + "\n    {\n        type            " + type +
+                ";\n        nFaces          1;\n        startFace       0;\n    }\n";
+  writeFile(dir / "constant/polyMesh/boundary", boundary + ")\n");
+  {
+    Study study(channelCase(ANALYSIS_STATIC, true));
+    OpenFoamControl().writeScripts(dir.string(), &study.repository);
+  }
+  const std::string u = readFile(dir / "0/U"), p = readFile(dir / "0/p");
+  for (const char* type : types) {
+    const std::string entry = std::string("    side_") + type + "\n    {\n        type            " + type + ";\n    }\n";
+    EXPECT_NE(u.find(entry), std::string::npos) << type << "\n" << u;
+    EXPECT_NE(p.find(entry), std::string::npos) << type << "\n" << p;
+  }
+
+  if (!haveFoam()) GTEST_SKIP() << "OpenFOAM is not installed";
+  const fs::path run = ownFolder("openfoam-run") / "slipping-sides";
+  fs::remove_all(run);
+  writeChannelMesh(run);
+  std::string dict = readFile(run / "system/blockMeshDict");
+  const std::string walls = "    walls { type wall; faces ((0 1 5 4) (3 7 6 2)); }\n";
+  ASSERT_NE(dict.find(walls), std::string::npos);
+  dict.replace(dict.find(walls), walls.size(),
+               "    bottom { type cyclicSlip; neighbourPatch top; faces ((0 1 5 4)); }\n"
+               "    top { type cyclicSlip; neighbourPatch bottom; faces ((3 7 6 2)); }\n");
+  writeFile(run / "system/blockMeshDict", dict);
+  ProcessResult mesh = foam(run, "blockMesh");
+  ASSERT_EQ(mesh.exitCode, 0) << mesh.output;
+  Study study(channelCase(ANALYSIS_STATIC, true));
+  study.set()->solvePart->cfdControls.iterationCount = 5;
+  OpenFoamControl().writeScripts(run.string(), &study.repository);
+  ProcessResult solve = foam(run, "simpleFoam");
+  EXPECT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
+  EXPECT_EQ(lastTime(run).filename(), "5");
+}
+
 TEST(OpenFoamRun, TransientAndClosedCases) {
   if (!haveFoam()) GTEST_SKIP() << "OpenFOAM is not installed";
   // pisoFoam, five steps.
@@ -912,7 +1006,7 @@ TEST(OpenFoamExample, PotentialFlowAroundTheCylinder) {
   ASSERT_EQ(mesh.exitCode, 0) << mesh.output;
   ProcessResult check = foam(run, "checkMesh");
   EXPECT_NE(check.output.find("Mesh OK."), std::string::npos) << check.output;
-  ProcessResult solve = foam(run, "potentialFoam -writep && postProcess -func writeCellCentres -latestTime");
+  ProcessResult solve = foam(run, "potentialFoam -writep -writephi && postProcess -func writeCellCentres -latestTime");
   ASSERT_EQ(solve.exitCode, 0) << solve.output;
 
   // The cell above the cylinder's top: |U| = U (1 + R^2 / r^2), 2 U at the wall.
@@ -944,6 +1038,16 @@ TEST(OpenFoamExample, PotentialFlowAroundTheCylinder) {
   const auto& u = velocity[best];
   EXPECT_NEAR(std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]), 2.0, 0.2)
       << centres[best][0] << " " << centres[best][1];
+
+  // The fields close the half channel but for its ends: 1 m/s through the inlet's 2 m by 1 m
+  // enters, as much leaves through the outlet (to the case's own potential solve, a relative
+  // tolerance of 0.01 on the first of its correctors: 1.1e-4 of the flux was measured), and
+  // nothing passes the cylinder and the planes of symmetry.
+  const std::string phi = readFile(last / "phi");
+  const double in = patchSum(phi, "left"), out = patchSum(phi, "right");
+  EXPECT_NEAR(-in, 2.0, 2e-6) << phi.substr(0, 200);
+  EXPECT_NEAR(out, -in, 1e-3 * std::abs(in));
+  for (const char* closed : {"down", "up", "cylinder"}) EXPECT_EQ(patchSum(phi, closed), 0.0) << closed;
 }
 
 // A transient study whose time step does not divide its time (0.05 s in steps of 0.03 s) ends at
