@@ -249,8 +249,8 @@ bool MeshHypSettings::ReadJson(const Json::Value& o, std::string* why) {
         unsigned int key = 0;
         readUInt(item, "objId", key);
         MeshSettingInflation control(key);
-        if (!control.ReadJson(item))
-          return refuse("its inflation " + std::to_string(key) + " cannot be read");
+        if (std::string reason; !control.ReadJson(item, &reason))
+          return refuse("its inflation " + std::to_string(key) + " cannot be read: " + reason);
         setInflation(key, control);
       }
     if (const Json::Value* list = array(o, "sizings"))
@@ -258,8 +258,8 @@ bool MeshHypSettings::ReadJson(const Json::Value& o, std::string* why) {
         unsigned int key = 0;
         readUInt(item, "objId", key);
         MeshSettingSizing control(key);
-        if (!control.ReadJson(item))
-          return refuse("its sizing " + std::to_string(key) + " cannot be read");
+        if (std::string reason; !control.ReadJson(item, &reason))
+          return refuse("its sizing " + std::to_string(key) + " cannot be read: " + reason);
         setSizing(key, control);
       }
     if (const Json::Value* list = array(o, "subdomainIds"))

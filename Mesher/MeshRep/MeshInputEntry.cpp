@@ -128,25 +128,37 @@ bool MeshInputEntry::check(std::string* why) const {
   }
 
   // An element size below a millionth of the region's diagonal would ask for an unbounded
-  // number of elements. Regions without a box are not checked for it.
-  const std::vector<double>& box = s.boundingBox;
-  if (box.size() == 6) {
-    const double dx = box[3] - box[0], dy = box[4] - box[1], dz = box[5] - box[2];
-    const double diagonal = std::sqrt(dx * dx + dy * dy + dz * dz);
-    if (std::isfinite(diagonal) && diagonal > 0) {
-      const double limit = 1e-6 * diagonal;
-      std::vector<double> sizes{s.maxElemSize};
-      for (const auto& [id, sizing] : s.sizings)
-        if (sizing && sizing->sizeMax > 0) sizes.push_back(sizing->sizeMax);
-      for (double size : sizes)
-        if (!(size / s.refinement >= limit)) {
-          std::ostringstream reason;
-          reason << "an element size of " << part << " (" << size / s.refinement
-                 << ") is below a millionth of its bounding box diagonal (" << diagonal << ")";
-          return refuse(reason.str());
-        }
+  // number of elements. A region without a box is checked against its geometry once the
+  // mesher has read it (checkSizesAgainst).
+  return checkSizesAgainst(s.boundingBox, "its bounding box diagonal", why);
+}
+
+double MeshInputEntry::boxDiagonal(const std::vector<double>& box) {
+  if (box.size() != 6) return 0.0;
+  const double dx = box[3] - box[0], dy = box[4] - box[1], dz = box[5] - box[2];
+  const double diagonal = std::sqrt(dx * dx + dy * dy + dz * dz);
+  return std::isfinite(diagonal) && diagonal > 0 ? diagonal : 0.0;
+}
+
+bool MeshInputEntry::checkSizesAgainst(const std::vector<double>& box, const std::string& boxName,
+                                       std::string* why) const {
+  const MeshHypSettings& s = *_settings;
+  const double diagonal = boxDiagonal(box);
+  if (diagonal == 0.0) return true;
+  const double limit = 1e-6 * diagonal;
+  std::vector<double> sizes{s.maxElemSize};
+  for (const auto& [id, sizing] : s.sizings)
+    if (sizing && sizing->sizeMax > 0) sizes.push_back(sizing->sizeMax);
+  for (double size : sizes)
+    if (!(size / s.refinement >= limit)) {
+      if (why) {
+        std::ostringstream reason;
+        reason << "an element size of part " << s.id << " (" << size / s.refinement
+               << ") is below a millionth of " << boxName << " (" << diagonal << ")";
+        *why = reason.str();
+      }
+      return false;
     }
-  }
   return true;
 }
 

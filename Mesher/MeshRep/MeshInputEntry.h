@@ -28,6 +28,14 @@ class MeshInputEntry {
   /// the refinement) below a millionth of the diagonal of the region's bounding box. `why`,
   /// when given, receives the reason ("part 3 has the unknown topology type 5").
   bool check(std::string* why = nullptr) const;
+  /// Whether every element size of the region (the maximum and the local sizes, divided by
+  /// the refinement) is at least a millionth of the diagonal of `box` (xmin, ymin, zmin, xmax,
+  /// ymax, zmax); true for a box of no extent or not of six values. `boxName` names the
+  /// diagonal in the reason ("its bounding box diagonal").
+  bool checkSizesAgainst(const std::vector<double>& box, const std::string& boxName,
+                         std::string* why = nullptr) const;
+  /// The diagonal of a box of six finite values, or 0 for any other.
+  static double boxDiagonal(const std::vector<double>& box);
   const MeshHypSettings& getSettings() const { return *_settings; }
   MeshHypSettings& getSettings() { return *_settings; }
 

@@ -43,18 +43,24 @@ bool MeshSettingInflation::WriteJson(Json::Value& o) const {
   return true;
 }
 
-bool MeshSettingInflation::ReadJson(const Json::Value& o) {
+bool MeshSettingInflation::ReadJson(const Json::Value& o, std::string* why) {
+  auto refuse = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
   try {
-    if (!o.isObject()) return false;
+    if (!o.isObject()) return refuse("it is not an object");
     readUInt(o, "objId", objId);
     if (const Json::Value* list = array(o, "entities")) {
       std::vector<std::string> names;
       for (const Json::Value& e : *list) {
-        if (!e.isString()) return false;
+        if (!e.isString()) return refuse("\"entities\" holds a value that is not a sub-shape name");
         kvShapeType kind;
         unsigned int index = 0;
         MeshTools::decipherSubname(e.asString(), kind, index);
-        if (index > 0x7fffffffu) return false;
+        if (index > 0x7fffffffu)
+          return refuse("\"entities\" holds the sub-shape name \"" + e.asString() +
+                        "\", whose index is out of range");
         names.push_back(e.asString());
       }
       entities.insert(entities.end(), names.begin(), names.end());
@@ -76,11 +82,13 @@ bool MeshSettingInflation::ReadJson(const Json::Value& o) {
     readBool(o, "postSmoothing", postSmoothing);
     readUInt(o, "smoothingIterations", smoothingIterations, kMaxCount);
     return true;
-  } catch (const BadValue&) {
+  } catch (const BadValue& bad) {
+    return refuse(badValueText(bad));
   } catch (const Viraz::ExceptionHandler&) {
-  } catch (const std::exception&) {
+    return refuse("\"entities\" holds a value that is not a sub-shape name");
+  } catch (const std::exception& e) {
+    return refuse(e.what());
   }
-  return false;
 }
 
 }  // namespace kvMsh

@@ -18,7 +18,8 @@ class MeshSettingInflation {
   /// Reads an inflation object: keys that are absent keep their values; a value of the
   /// wrong type, an entity that is no sub-name, a non-finite or non-positive height or
   /// growth rate, or a count beyond the limits makes it fail.
-  bool ReadJson(const Json::Value& object);
+  /// `why`, when given, receives the reason of a refusal, naming the key ("\"sizeMax\" ...").
+  bool ReadJson(const Json::Value& object, std::string* why = nullptr);
   /// The indices of the entities (the decimal number after each sub-name's four-letter
   /// kind). A sub-name of fewer than four characters or one whose index does not fit a
   /// 32-bit integer throws std::out_of_range, one without digits std::invalid_argument.

@@ -29,14 +29,19 @@ bool MeshSettingSizing::WriteJson(Json::Value& o) const {
   return true;
 }
 
-bool MeshSettingSizing::ReadJson(const Json::Value& o) {
+bool MeshSettingSizing::ReadJson(const Json::Value& o, std::string* why) {
+  auto refuse = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
   try {
-    if (!o.isObject()) return false;
+    if (!o.isObject()) return refuse("it is not an object");
     readUInt(o, "objId", objId);
     if (const Json::Value* list = array(o, "entityIds")) {
       std::vector<int> tags;
       for (const Json::Value& t : *list) {
-        if (!t.isIntegral() || !t.isInt()) return false;
+        if (!t.isIntegral() || !t.isInt())
+          return refuse("\"entityIds\" holds a value that is not a sub-shape index");
         tags.push_back(t.asInt());
       }
       entityTags.insert(entityTags.end(), tags.begin(), tags.end());
@@ -47,13 +52,14 @@ bool MeshSettingSizing::ReadJson(const Json::Value& o) {
     // as well: a written control reads back.
     double size = sizeMax;
     readReal(o, "sizeMax", size);
-    if (size < 0.0) return false;
+    if (size < 0.0) return refuse("\"sizeMax\" is below 0");
     sizeMax = size;
     return true;
-  } catch (const BadValue&) {
-  } catch (const std::exception&) {
+  } catch (const BadValue& bad) {
+    return refuse(badValueText(bad));
+  } catch (const std::exception& e) {
+    return refuse(e.what());
   }
-  return false;
 }
 
 }  // namespace kvMsh

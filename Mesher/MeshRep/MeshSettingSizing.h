@@ -22,7 +22,8 @@ class MeshSettingSizing {
   bool WriteJson(Json::Value& object) const;
   /// Reads a sizing object: absent keys keep their values; a value of the wrong type, a
   /// size that is not finite and positive or a sampling count beyond the limit fails.
-  bool ReadJson(const Json::Value& object);
+  /// `why`, when given, receives the reason of a refusal, naming the key ("\"sizeMax\" ...").
+  bool ReadJson(const Json::Value& object, std::string* why = nullptr);
 
   unsigned int objId;
   std::string entityType = "unknown";

@@ -33,6 +33,7 @@
 
 #include "CCommonDestructor.h"
 #include "ExceptionHandler.h"
+#include "GeometryBox.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
@@ -124,6 +125,22 @@ bool geometryFilesArePresent(const kvMsh::MeshInputData& data, std::string& why)
           (fs::exists(path, error) ? " is not a regular file"
                                    : " is not in the working directory");
     return false;
+  }
+  return true;
+}
+
+// Whether the element sizes of every region without a bounding box of its own are within the
+// extent of its geometry: the input's check measures sizes against the script's box only, and
+// a size of 1e-9 on a 10 mm body without one ran without end. The geometry file is read for it
+// (only for such regions); one that cannot be read is left to the mesher to report.
+bool sizesFitTheGeometry(const kvMsh::MeshInputData& data, std::string& why) {
+  for (const auto& [id, entry] : data.regions) {
+    if (kvMsh::MeshInputEntry::boxDiagonal(entry->getBoundingBox()) > 0) continue;
+    const std::string& name = entry->getGeomFileName();
+    const std::vector<double> box = geometryBoundingBox((fs::path(data.directory) / name).string());
+    if (!entry->checkSizesAgainst(
+            box, "the bounding box diagonal of its geometry file \"" + name + "\"", &why))
+      return false;
   }
   return true;
 }
@@ -252,6 +269,9 @@ int runScript(const std::string& workingDirectory, const std::string& inputFileN
   if (std::string why; !geometryFilesArePresent(data, why))
     return stop(ExitMeshingFailed,
                 "Meshing failed: " + codeText(kvMsh::FEM_MESH_READ_SHAPE_FAILED) + ": " + why + ".");
+  if (std::string why; !sizesFitTheGeometry(data, why))
+    return stop(ExitMeshingFailed,
+                "Meshing failed: " + codeText(kvMsh::FEM_MESH_INVALID_INPUT) + ": " + why + ".");
   // Without a back end for the mesher (code 8) no part is to blame.
   std::string failed;
   const int meshed = meshRegions(hub, data, failed);

@@ -348,6 +348,53 @@ TEST(MeshInputScript, VersionsSuffixesAndCounts) {
   EXPECT_EQ(readScript(dir, out, "c.json"), FEM_MESH_OK);
 }
 
+// A control whose value cannot be read makes the script unreadable, and the reason names the
+// control and its key, as it does for the region's own keys.
+TEST(MeshInputScript, AnUnreadableControlIsRefusedNamingItsKey) {
+  const std::string dir = freshScratch();
+  writeScript(dir);
+  const Json::Value good = parse(readFile(dir + "/minput.json"));
+  const std::string sizing = "region 2 of \"regions\" (id 7): its sizing 12 cannot be read: ";
+  const std::string layer = "region 2 of \"regions\" (id 7): its inflation 11 cannot be read: ";
+  const std::string wrong = " holds a value of the wrong type or out of its range";
+  const struct {
+    std::function<void(Json::Value&)> change;
+    std::string reason;
+  } cases[] = {
+      {[](Json::Value& v) { v["regions"][1]["sizings"][0]["sizeMax"] = "fine"; },
+       sizing + "\"sizeMax\"" + wrong},
+      {[](Json::Value& v) { v["regions"][1]["sizings"][0]["sizeMax"] = -1.0; },
+       sizing + "\"sizeMax\" is below 0"},
+      {[](Json::Value& v) { v["regions"][1]["sizings"][0]["nSampling"] = 1e12; },
+       sizing + "\"nSampling\"" + wrong},
+      {[](Json::Value& v) { v["regions"][1]["sizings"][0]["entityIds"][0] = "Face5"; },
+       sizing + "\"entityIds\" holds a value that is not a sub-shape index"},
+      {[](Json::Value& v) { v["regions"][1]["sizings"][0]["entityType"] = 4; },
+       sizing + "\"entityType\"" + wrong},
+      // One that is no object has no id either.
+      {[](Json::Value& v) { v["regions"][1]["sizings"][0] = 12; },
+       "region 2 of \"regions\" (id 7): its sizing 0 cannot be read: it is not an object"},
+      {[](Json::Value& v) { v["regions"][1]["inflations"][0]["maxLayers"] = -3; },
+       layer + "\"maxLayers\"" + wrong},
+      {[](Json::Value& v) { v["regions"][1]["inflations"][0]["firstLayerHeight"] = 0; },
+       layer + "\"firstLayerHeight\" is not a finite number above 0"},
+      {[](Json::Value& v) { v["regions"][1]["inflations"][0]["quad"] = "yes"; },
+       layer + "\"quad\"" + wrong},
+      {[](Json::Value& v) { v["regions"][1]["inflations"][0]["entities"][0] = 3; },
+       layer + "\"entities\" holds a value that is not a sub-shape name"},
+      {[](Json::Value& v) { v["regions"][1]["inflations"][0]["entities"][0] = "Edge"; },
+       layer + "\"entities\" holds a value that is not a sub-shape name"},
+  };
+  for (const auto& c : cases) {
+    Json::Value v = good;
+    c.change(v);
+    writeFile(dir + "/v.json", Json::StyledWriter().write(v));
+    MeshInputScript script(dir, "v.json");
+    EXPECT_FALSE(script.ReadJson((dir + "/v.json").c_str())) << c.reason;
+    EXPECT_EQ(script.getReadError(), c.reason);
+  }
+}
+
 // Only a regular file of a script's size is read: a named pipe would hold the run until some
 // other program writes into it (or forever), and a device or a huge file would be read into
 // memory whole before the parser could refuse it.

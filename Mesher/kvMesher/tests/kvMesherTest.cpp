@@ -415,6 +415,87 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
   }
 }
 
+// The 20 x 10 x 8 block as twelve STL triangles.
+std::string blockStl() {
+  const double p[8][3] = {{0, 0, 0},  {20, 0, 0},  {20, 10, 0}, {0, 10, 0},
+                          {0, 0, 8},  {20, 0, 8},  {20, 10, 8}, {0, 10, 8}};
+  const int t[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                        {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+  std::string text = "solid block\n";
+  for (const auto& tri : t) {
+    text += "facet normal 0 0 0\nouter loop\n";
+    for (int k : tri)
+      text += "vertex " + std::to_string(p[k][0]) + " " + std::to_string(p[k][1]) + " " +
+              std::to_string(p[k][2]) + "\n";
+    text += "endloop\nendfacet\n";
+  }
+  return text + "endsolid block\n";
+}
+
+// Without a bounding box in the script, sizes are measured against the geometry the region
+// reads (the block, whose diagonal is 23.7 mm, in STEP, BREP or STL): one far below it stops
+// the run before meshing, where the run went on without end (gmsh) or for minutes, and a size
+// within it reaches the mesher.
+TEST(kvMesherScripts, SizesWithoutABoxAreMeasuredAgainstTheGeometry) {
+  struct Case {
+    const char* name;
+    const char* suffix;       // of the geometry file
+    double maxSize;
+    double refinement;
+    double localSize;         // on Body1 when above 0
+    const char* size;         // the size named in the refusal; none when the run goes on
+  };
+  const Case cases[] = {
+      {"STEP, global size", "step", 1e-9, 1.0, 0.0, "1e-09"},
+      {"STEP, size 1e-320", "step", 1e-320, 1.0, 0.0, "9.99989e-321"},
+      {"STEP, refinement", "step", 1.0, 1e7, 0.0, "1e-07"},
+      {"BREP, local size", "brep", 4.0, 1.0, 1e-8, "1e-08"},
+      {"STL, global size", "stl", 1e-6, 1.0, 0.0, "1e-06"},
+      {"STEP, size within the body", "step", 2.5e-5, 1.0, 0.0, nullptr},
+      {"STL, size within the body", "stl", 2.5e-5, 1.0, 0.0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = freshFolder("no-box");
+    Script script;
+    writeScript(folder, script);
+    const std::string geometry = std::string("Geom1.") + c.suffix;
+    if (std::string(c.suffix) == "step") writeStep(blockWithHole(), folder + "/" + geometry);
+    if (std::string(c.suffix) == "brep") writeBrep(blockWithHole(), folder + "/" + geometry);
+    if (std::string(c.suffix) == "stl") writeText(folder + "/" + geometry, blockStl());
+    Json::Value root = readJson(folder + "/minput.json");
+    Json::Value& region = root["regions"][0];
+    ASSERT_EQ(region["boundingBox"].size(), 0u);
+    region["shapeFile"] = geometry;
+    region["maxElemSize"] = c.maxSize;
+    region["refinement"] = c.refinement;
+    if (std::string(c.suffix) == "stl") region["topoType"] = int(kvMsh::MeshTopoStl3d);
+    if (c.localSize > 0) {
+      Json::Value sizing;
+      sizing["objId"] = 5;
+      sizing["entityType"] = "Body";
+      sizing["entityIds"].append(1);
+      sizing["sizeMax"] = c.localSize;
+      region["sizings"].append(sizing);
+    }
+    // Past the checks, the external gmsh mesher has no back end (code 8): nothing is meshed.
+    if (!c.size) root["mesher"] = 2;
+    writeJson(folder + "/minput.json", root);
+    const std::set<std::string> before = entriesOf(folder);
+    const RunResult run = runMesher({"-d", folder}, 60);
+    EXPECT_EQ(run.exitCode, 2) << run.out;
+    if (c.size) {
+      EXPECT_EQ(run.err, "Error: Meshing failed: Invalid mesh input data. (code 9): an element "
+                         "size of part 1 (" + std::string(c.size) +
+                             ") is below a millionth of the bounding box diagonal of its "
+                             "geometry file \"" + geometry + "\" (23.7487).\n");
+    } else {
+      EXPECT_EQ(run.err, "Error: Meshing failed: RunMesh() is not implemeted. (code 8)\n");
+    }
+    EXPECT_EQ(entriesOf(folder), before);
+  }
+}
+
 TEST(kvMesherScripts, EmptyUnitMeansMillimetres) {
   const std::string folder = freshFolder("empty-unit");
   Script script;

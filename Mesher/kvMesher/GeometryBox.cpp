@@ -1,0 +1,67 @@
+#include "GeometryBox.h"
+
+#include <BRepBndLib.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
+#include <Poly_Triangulation.hxx>
+#include <RWStl.hxx>
+#include <STEPControl_Reader.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS_Shape.hxx>
+#include <cctype>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+std::vector<double> boxOf(const Bnd_Box& box) {
+  if (box.IsVoid()) return {};
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  std::vector<double> out{x0, y0, z0, x1, y1, z1};
+  for (double v : out)
+    if (!std::isfinite(v)) return {};
+  return out;
+}
+
+std::vector<double> shapeBox(const TopoDS_Shape& shape) {
+  if (shape.IsNull()) return {};
+  Bnd_Box box;
+  BRepBndLib::Add(shape, box, false);
+  return boxOf(box);
+}
+
+}  // namespace
+
+std::vector<double> geometryBoundingBox(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  std::string suffix = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+  for (char& c : suffix) c = char(std::tolower(static_cast<unsigned char>(c)));
+  try {
+    if (suffix == "step" || suffix == "stp") {
+      STEPControl_Reader reader;
+      if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return {};
+      reader.TransferRoots();
+      return shapeBox(reader.OneShape());
+    }
+    if (suffix == "brep" || suffix == "brp") {
+      TopoDS_Shape shape;
+      BRep_Builder builder;
+      if (!BRepTools::Read(shape, path.c_str(), builder)) return {};
+      return shapeBox(shape);
+    }
+    if (suffix == "stl") {
+      const Handle(Poly_Triangulation) mesh = RWStl::ReadFile(path.c_str());
+      if (mesh.IsNull()) return {};
+      Bnd_Box box;
+      for (int i = 1; i <= mesh->NbNodes(); ++i) box.Add(mesh->Node(i));
+      return boxOf(box);
+    }
+  } catch (const Standard_Failure&) {
+    return {};
+  } catch (const std::exception&) {
+    return {};
+  }
+  return {};
+}
