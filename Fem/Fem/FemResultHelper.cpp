@@ -1,9 +1,13 @@
 #include "FemResultHelper.h"
 
 #include "CResultHub.h"
+#include "Console.h"
+#include "ResultDataSet.h"
+#include "ResultObject.h"
 #include "Fem/FemResultObject.h"
 #include "Fem/FemResultSupport.h"
 #include "Fem/FemSolution.h"
+#include "Fem/ProjectFem.h"
 
 namespace Fem {
 
@@ -78,17 +82,43 @@ int FemResultHelper::getTypeIndexByResultType(unsigned int group, unsigned int t
 
 std::string FemResultHelper::getClassLabel(kvRst::ResultType) { return "Unknown Result Type"; }
 
-void FemResultHelper::exportResult(kvRst::ResultFormat format, const QString& path) {
+bool FemResultHelper::exportResult(kvRst::ResultFormat format, const QString& path) {
   auto* result = dynamic_cast<FemResultObject*>(&mOwner);
   auto* solution = result ? dynamic_cast<FemSolution*>(result->getParent()) : nullptr;
-  if (!solution) return;
+  if (!solution) return false;
   std::vector<std::string> names(1);
   bool flag = false;
   result->getSolverResultType(names[0], flag);
+  const unsigned int id = solution->getObjectId();
+  const unsigned int set = result->getResultSetNumber();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  Viraz::MsgConsoleSingleton& console = Viraz::MsgConsoleSingleton::Instance();
+  const QByteArray target = path.toUtf8();
   // The file is written on the mesh the group shows, where no result view gave the hub one.
   const ResultMeshLoan mesh(solution);
-  kvRst::GetResultHub().exportResult(solution->getObjectId(), result->getResultSetNumber(), names,
-                                     solution->getSolutionFolder(), format, path);
+  // A set that no view has read yet (the hub knows it from the run's log alone) would be
+  // written as the bare mesh, or as a listing of no values: it is read from the run's files
+  // first, in their own format, and released after the export as the export of every set does.
+  bool readHere = false;
+  const kvRst::ResultObject* held = hub.getResultObject(id);
+  if (!path.isEmpty() && !(held && held->has_any_results(set))) {
+    auto* project = dynamic_cast<ProjectFem*>(solution->get_project());
+    const int solved = solution->getResultFormatBySolvedState();
+    const auto analysis = static_cast<kvCAE::eAnalysisType>(project ? project->getAnalysisType() : 0);
+    if (solved == 0 || !hub.read_result_from_file(id, set, solution->getResultFilesFolder(),
+                                                  static_cast<kvRst::ResultFormat>(solved), analysis)) {
+      console.Error("Error: Failed to export results %s: set %u of the run cannot be read.\n", target.constData(), set);
+      return false;
+    }
+    readHere = true;
+  }
+  const bool done = hub.exportResult(id, set, names, solution->getSolutionFolder(), format, path);
+  if (readHere)
+    if (kvRst::ResultObject* object = hub.getResultObject(id))
+      if (kvRst::ResultDataSet* data = object->getDataSetBySetNum(set)) data->removeEntries();
+  if (done) console.Log("Results are exported successfully at %s.\n", target.constData());
+  else console.Error("Error: Failed to export results %s.\n", target.constData());
+  return done;
 }
 
 void FemResultHelper::exportEntireResults(kvRst::ResultFormat format, const QString& folder, const QString& baseName) {

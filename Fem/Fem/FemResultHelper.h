@@ -28,8 +28,10 @@ class FemResultHelper {
   static int getTypeIndexByResultType(unsigned int group, unsigned int type);
   static std::string getClassLabel(kvRst::ResultType type);
 
-  /// Exports the shown set of the owner's result through the result hub.
-  void exportResult(kvRst::ResultFormat format, const QString& path);
+  /// Exports the shown set of the owner's result through the result hub, the set read from the
+  /// run's files first when the hub does not hold its values; false, with an error on the
+  /// console, when nothing was written.
+  bool exportResult(kvRst::ResultFormat format, const QString& path);
   void exportEntireResults(kvRst::ResultFormat format, const QString& folder, const QString& baseName);
 
  private:

@@ -585,8 +585,8 @@ void FemResultObject::deepCopy(const Obj::ProjectObject& other) {
   Obj::ProjectObject::deepCopy(other);
 }
 
-void FemResultObject::exportResult(kvRst::ResultFormat format, const QString& path) {
-  _pHelper->exportResult(format, path);
+bool FemResultObject::exportResult(kvRst::ResultFormat format, const QString& path) {
+  return _pHelper->exportResult(format, path);
 }
 
 }  // namespace Fem

@@ -118,7 +118,7 @@ class FemResultObject : public Obj::ProjectObject {
   static bool getPreviousSetNumber(unsigned int count, unsigned int current, bool wrap, unsigned int& previous);
 
   // --- export ------------------------------------------------------------------------------
-  void exportResult(kvRst::ResultFormat format, const QString& path);
+  bool exportResult(kvRst::ResultFormat format, const QString& path);
   FemResultHelper* getHelper() const { return _pHelper.get(); }
 
   Obj::PropertyBoolean Imaginary;

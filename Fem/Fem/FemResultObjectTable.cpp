@@ -325,7 +325,15 @@ void FemResultObject::setTableDataAndAnimationScene(const std::vector<unsigned i
     MinimumValueOverTime.setStatus(Obj::Property::Hidden, !shown);
     MaximumValueOverTime.setStatus(Obj::Property::Hidden, !shown);
   }
-  _pAnimationScene->setTimeRange(false, sets, shownTimes);
+  // The scene takes no range of fewer than two times and would keep the sets and frames of the
+  // table before: a single set is given as a range of one instant (that set alone, no frames),
+  // and no set as the range of a reset.
+  if (n == 1)
+    _pAnimationScene->setTimeRange(false, {sets[0], sets[0]}, {shownTimes[0], shownTimes[0]});
+  else if (n == 0)
+    _pAnimationScene->setTimeRange(false, {0, 1}, {0.0, 1.0});
+  else
+    _pAnimationScene->setTimeRange(false, sets, shownTimes);
   _pAnimationScene->setCurrentSetNumber(pickedSet(SetNumber.get_value()));
   // A table that waits for sets still to be read is made anew on the next request.
   _bTableLoaded = !partial;

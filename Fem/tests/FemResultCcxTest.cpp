@@ -570,6 +570,77 @@ TEST_F(FemTest, AShownResultExportsTheSetItPicks) {
   hub.removeByObjId(id);
 }
 
+// A shown result whose set the hub knows from the run's log alone (no view read its values yet)
+// exports that set read from the run's .frd, as Python reads it there; a set that cannot be
+// read is a failure, told on the console, and an earlier file at the path stays as it was.
+TEST_F(FemTest, AShownResultReadsTheSetItExportsOrSaysItCannot) {
+  if (!fs::exists(KORVAN_CCX)) GTEST_SKIP() << "ccx is not installed";
+  ASSERT_TRUE(saveAs(scratch("ccx-unread") + "/model.kvdb"));
+  const fs::path folder = fem->CreateProjectDirectoryIfNeed().toStdString();
+  ASSERT_FALSE(folder.empty());
+  const fs::path frd = runCcx(folder, "calculix_korvan", kColumn);
+  ASSERT_FALSE(frd.empty());
+  const unsigned int id = solution->getObjectId();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  ASSERT_TRUE(hub.read_log_file(kvRst::LOG_CALCULIX, id, nullptr, QString::fromStdString((folder / "calculix_korvan.sta").string())));
+  kvMsh::FEDisplayMesh cube;
+  for (unsigned int n = 0; n < 8; ++n) cube.addNode(n, double(n == 1 || n == 2 || n == 5 || n == 6), double(n % 4 >= 2), double(n >= 4));
+  cube.addElement(5, 0u, std::vector<unsigned int>{0, 1, 2, 3, 4, 5, 6, 7}, 1);
+  hub.setResultInitialMesh(id, &cube);
+  solution->SetSolvedState(28);
+  ASSERT_FALSE(hub.getResultObject(id)->has_any_results(2));
+  auto* result = dynamic_cast<Fem::FemRstDeformation*>(fem->add_object("Fem::FemRstDeformation", "Result"));
+  ASSERT_NE(result, nullptr);
+  solution->Member.add_value(result);
+  result->setParent(solution);
+  result->Type.set_value(0L);  // "Deformation X": the entry "U"
+  result->ResultBy.set_value(0L);
+  result->SetNumber.set_value(2L);
+
+  const fs::path out = scratch("ccx-unread-export");
+  const fs::path vtu = out / "unread.vtu", text = out / "unread.txt";
+  {
+    femtest::ConsoleCapture console;
+    EXPECT_TRUE(result->exportResult(kvRst::RST_SU2_VTU, QString::fromStdString(vtu.string())));
+    EXPECT_TRUE(result->exportResult(kvRst::RST_PLAIN_TEXT, QString::fromStdString(text.string())));
+    EXPECT_TRUE(console.errors.empty()) << console.transcript();
+  }
+  ASSERT_TRUE(fs::exists(vtu));
+  const QJsonObject python =
+      femtest::runPythonJson("read_collection.py", {QString::fromStdString(vtu.string()), QString::fromStdString(frd.string())});
+  for (const char* component : {"U", "W"}) {
+    const QJsonArray written = python[QStringLiteral("frd_2_") + component].toArray();
+    const QJsonArray exported = python[QStringLiteral("series_unread.vtu_") + component].toArray();
+    ASSERT_EQ(written.size(), 8) << component;
+    ASSERT_EQ(exported.size(), 8) << component;
+    for (int n = 0; n < 8; ++n)
+      EXPECT_NEAR(exported[n].toDouble(), written[n].toDouble(), 1e-5 * std::abs(written[n].toDouble()) + 1e-12)
+          << component << " node " << n + 1;
+  }
+  // The listing holds set 2's eight values of U, not an empty entry.
+  const std::string plain = femtest::fileText(text.string());
+  EXPECT_NE(plain.find("set number: 2\nU\n"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("size: 8\n"), std::string::npos) << plain;
+
+  // Without the run's file the set cannot be read: nothing is written over the earlier export.
+  fs::rename(frd, folder / "moved.frd");
+  result->SetNumber.set_value(1L);
+  ASSERT_FALSE(hub.getResultObject(id)->has_any_results(1));
+  const std::string before = femtest::fileText(vtu.string());
+  for (const auto format : {kvRst::RST_SU2_VTU, kvRst::RST_PLAIN_TEXT}) {
+    SCOPED_TRACE(int(format));
+    const fs::path target = format == kvRst::RST_SU2_VTU ? vtu : out / "set1.txt";
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(result->exportResult(format, QString::fromStdString(target.string())));
+    EXPECT_TRUE(console.anyErrorContains(target.string())) << console.transcript();
+  }
+  EXPECT_EQ(femtest::fileText(vtu.string()), before);
+  EXPECT_FALSE(fs::exists(out / "set1.txt"));
+  hub.setResultInitialMesh(id, nullptr);
+  hub.removeByObjId(id);
+}
+
 // A Palace run leaves its collection below the project folder, in postpro/paraview/<problem>:
 // an export of every set of a driven run reads the sets it does not hold from there.
 TEST_F(FemTest, AnExportOfEveryPalaceSetReadsTheRunsCollection) {

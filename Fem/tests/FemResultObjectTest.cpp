@@ -737,6 +737,53 @@ TEST_F(ResultObjectTest, SceneCommandsStepThroughTheSets) {
   EXPECT_EQ(r->ScreenCapture.get_value(), 0);
 }
 
+// A table of fewer than two rows (a dump of a single frame, a run solved again with fewer
+// sets) leaves nothing of the table before it in the scene: no set, frame or range of the
+// earlier run, and the legend gives the time of the set the table holds.
+TEST_F(ResultObjectTest, ATableOfOneRowOrNoneLeavesNothingOfTheRunBeforeInTheScene) {
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  ASSERT_NE(r, nullptr);
+  pqAnimationScene* scene = r->getAnimationScene();
+  ASSERT_NE(scene, nullptr);
+  const struct {
+    const char* what;
+    std::vector<unsigned int> sets;
+    std::vector<double> times;
+    long shown;  // "Set Number"
+    std::pair<double, double> range;
+    std::vector<unsigned int> held;  // the sets the scene knows, with the times below
+    std::vector<double> heldTimes;
+  } cases[] = {
+      {"one set at 7 s", {3}, {7.0}, 3, {7.0, 7.0}, {3}, {7.0}},
+      {"one set 0 at 0.25 s", {0}, {0.25}, 0, {0.25, 0.25}, {0}, {0.25}},
+      {"no set", {}, {}, 1, {0.0, 1.0}, {0, 1}, {0.0, 1.0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The run before: sets 0 to 4 at 0, 10, 20, 30 and 40 s.
+    r->setTableDataAndAnimationScene({0, 1, 2, 3, 4}, {0.0, 10.0, 20.0, 30.0, 40.0}, {}, {});
+    ASSERT_EQ(scene->getCues().size(), 20);
+    r->SetNumber.set_value(c.shown);
+    r->setTableDataAndAnimationScene(c.sets, c.times, {}, {});
+    EXPECT_EQ(scene->getClockTimeRange(), c.range);
+    // No frames lie in a range of one instant, nor between the two ends of no set.
+    if (c.sets.size() == 1) EXPECT_TRUE(scene->getCues().isEmpty());
+    for (std::size_t k = 0; k < c.held.size(); ++k) {
+      r->SetNumber.set_value(long(c.held[k]));
+      EXPECT_DOUBLE_EQ(scene->getSetNumberTime(), c.heldTimes[k]) << "set " << c.held[k];
+    }
+    // The sets of the run before are gone.
+    for (long gone : {2L, 4L}) {
+      r->SetNumber.set_value(gone);
+      EXPECT_DOUBLE_EQ(scene->getSetNumberTime(), 0.0) << "set " << gone;
+    }
+    if (c.sets.size() == 1) {
+      r->SetNumber.set_value(long(c.sets[0]));
+      EXPECT_EQ(r->getResultTimeFreq(), "Time: " + QString::number(c.times[0], 'g', 9).toStdString());
+    }
+  }
+}
+
 TEST_F(ResultObjectTest, PlayingTheCuesStopsAtTheLastUnlessItLoops) {
   auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
   r->setTableDataAndAnimationScene({0, 1, 2, 3}, {0.0, 1.0, 2.0, 3.0}, {}, {});
