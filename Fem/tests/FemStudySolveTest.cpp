@@ -714,6 +714,19 @@ class StudySolveTest : public MeshGroupTest {
     if (rise == 0.0) EXPECT_NEAR(top, 0.0, 1e-15);
     else EXPECT_NEAR(top, rise, 1e-3 * rise);
   }
+  /// Under the unit system, pulls along Z by F (in that system's force unit), solves the study by
+  /// our FrontISTR program and reads its newest results into set 1.
+  void pullAndSolveByFrontIstr(Fem::FemBCForce* pull, int system, double F) {
+    useSystem(system);
+    pull->ForceX.set_value(0.0);
+    pull->ForceY.set_value(0.0);
+    pull->ForceZ.set_value(F);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 11) << errors();  // FrontISTR, structural
+    ASSERT_TRUE(readStudyResults(true));
+  }
   /// Reads the last solve's results in the study folder into the hub: ccx's .frd, or the newest
   /// result file of our FrontISTR program; false, with a failure, where there is none.
   bool readStudyResults(bool frontIstr) {
@@ -5137,15 +5150,7 @@ TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrStretchesByFLOverEAInEverySyst
   } systems[] = {{"SI", 1}, {"CGS", 6}, {"inch-lbf-s", 4}};
   for (const auto& c : systems) {
     SCOPED_TRACE(c.what);
-    useSystem(c.system);
-    pull->ForceX.set_value(0.0);
-    pull->ForceY.set_value(0.0);
-    pull->ForceZ.set_value(F);
-    markReady();
-    console.errors.clear();
-    solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), 11) << errors();  // FrontISTR, structural
-    ASSERT_TRUE(readStudyResults(true));
+    ASSERT_NO_FATAL_FAILURE(pullAndSolveByFrontIstr(pull, c.system, F));
     const std::vector<double> w = nodal(1, "W");
     ASSERT_FALSE(w.empty());
     const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
@@ -5173,15 +5178,7 @@ TEST_F(StudySolveTest, AReactionProbeOnAFrontIstrRunBalancesThePullInEverySystem
   } systems[] = {{"SI", 1}, {"mm-t-s", 3}, {"CGS", 6}, {"inch-lbf-s", 4}};
   for (const auto& c : systems) {
     SCOPED_TRACE(c.what);
-    useSystem(c.system);
-    pull->ForceX.set_value(0.0);
-    pull->ForceY.set_value(0.0);
-    pull->ForceZ.set_value(F);
-    markReady();
-    console.errors.clear();
-    solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), 11) << errors();  // FrontISTR, structural
-    ASSERT_TRUE(readStudyResults(true));
+    ASSERT_NO_FATAL_FAILURE(pullAndSolveByFrontIstr(pull, c.system, F));
     // Made in the current system, as a user adds it: its value shows that system's force.
     auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
     ASSERT_NE(probe, nullptr);
