@@ -91,22 +91,7 @@ polynomialBasis::polynomialBasis(int tag) : spannedBasis(tag) {
     Msg::Error("Element type %d: %d nodes for %d monomials.", tag, points.size1(), n);
     return;
   }
-  // V(k, j) = monomial j at node k; shape function i = sum_j C(i, j) monomial j with
-  // C V^T = I, so C is the transpose of the inverse of V.
-  fullMatrix<double> vandermonde(n, n);
-  std::vector<double> values(n);
-  for (int k = 0; k < n; ++k) {
-    double uvw[3] = {0.0, 0.0, 0.0};
-    for (int c = 0; c < std::min(points.size2(), 3); ++c) uvw[c] = points(k, c);
-    evaluateSpan(uvw, values.data(), nullptr);
-    for (int j = 0; j < n; ++j) vandermonde(k, j) = values[j];
-  }
-  fullMatrix<double> inverse(n, n);
-  if (!detail::denseInverseExtended(vandermonde.getDataPtr(), n, inverse.getDataPtr())) {
-    Msg::Error("Element type %d: the nodes do not determine the shape functions.", tag);
-    return;
-  }
-  coefficients = inverse.transpose();
+  fitToNodes();
 }
 
 void polynomialBasis::evaluateSpan(const double uvw[3], double* values, double (*derivs)[3]) const {
@@ -154,6 +139,27 @@ void polynomialBasis::evaluateSpan(const double uvw[3], double* values, double (
       }
     }
   }
+}
+
+bool spannedBasis::fitToNodes() {
+  // V(k, j) = spanning function j at node k; shape function i = sum_j C(i, j) function j with
+  // C V^T = I, so C is the transpose of the inverse of V.
+  const int n = spanSize();
+  fullMatrix<double> vandermonde(n, n);
+  std::vector<double> values(n);
+  for (int k = 0; k < n; ++k) {
+    double uvw[3] = {0.0, 0.0, 0.0};
+    for (int c = 0; c < std::min(points.size2(), 3); ++c) uvw[c] = points(k, c);
+    evaluateSpan(uvw, values.data(), nullptr);
+    for (int j = 0; j < n; ++j) vandermonde(k, j) = values[j];
+  }
+  fullMatrix<double> inverse(n, n);
+  if (!detail::denseInverseExtended(vandermonde.getDataPtr(), n, inverse.getDataPtr())) {
+    Msg::Error("Element type %d: the nodes do not determine the shape functions.", type);
+    return false;
+  }
+  coefficients = inverse.transpose();
+  return true;
 }
 
 void spannedBasis::f(double u, double v, double w, double* sf) const {
@@ -248,21 +254,7 @@ pyramidalBasis::pyramidalBasis(int tag) : spannedBasis(tag) {
     _functions.clear();
     return;
   }
-  fullMatrix<double> vandermonde(n, n);
-  std::vector<double> values(n);
-  for (int k = 0; k < n; ++k) {
-    double uvw[3] = {0.0, 0.0, 0.0};
-    for (int c = 0; c < std::min(points.size2(), 3); ++c) uvw[c] = points(k, c);
-    evaluateSpan(uvw, values.data(), nullptr);
-    for (int j = 0; j < n; ++j) vandermonde(k, j) = values[j];
-  }
-  fullMatrix<double> inverse(n, n);
-  if (!detail::denseInverseExtended(vandermonde.getDataPtr(), n, inverse.getDataPtr())) {
-    Msg::Error("Element type %d: the nodes do not determine the shape functions.", tag);
-    _functions.clear();
-    return;
-  }
-  coefficients = inverse.transpose();
+  if (!fitToNodes()) _functions.clear();
 }
 
 void pyramidalBasis::evaluateSpan(const double uvw[3], double* values, double (*derivs)[3]) const {

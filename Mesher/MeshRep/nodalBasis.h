@@ -54,6 +54,10 @@ class spannedBasis : public nodalBasis {
   void df(const fullMatrix<double>& coord, fullMatrix<double>& dfm) const override;
 
  protected:
+  /// Sets the coefficients from the spanning functions at the nodes (as many nodes as
+  /// functions); false, with a message, where the nodes do not determine them. Called by the
+  /// constructors of the kinds, once their spanning functions are known.
+  bool fitToNodes();
   /// The number of spanning functions.
   virtual int spanSize() const = 0;
   /// Values (and derivatives along u, v, w when `derivs` is given) of every spanning function
