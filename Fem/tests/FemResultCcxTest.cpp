@@ -243,6 +243,23 @@ bool holdCcxRun(Fem::FemSolution* solution, const fs::path& folder, kvMsh::FEDis
   return log;
 }
 
+/// VTK's reader (through Python) finds in the exported .vtu the displacements U and W of the
+/// step as Python reads them from the .frd, node by node.
+void expectVtuHoldsTheFrdStep(const fs::path& vtu, const fs::path& frd, int step) {
+  const QJsonObject python =
+      femtest::runPythonJson("read_collection.py", {QString::fromStdString(vtu.string()), QString::fromStdString(frd.string())});
+  const QString key = "series_" + QString::fromStdString(vtu.filename().string()) + "_";
+  for (const char* component : {"U", "W"}) {
+    const QJsonArray written = python["frd_" + QString::number(step) + "_" + component].toArray();
+    const QJsonArray exported = python[key + component].toArray();
+    ASSERT_EQ(written.size(), 8) << component;
+    ASSERT_EQ(exported.size(), 8) << component;
+    for (int n = 0; n < 8; ++n)
+      EXPECT_NEAR(exported[n].toDouble(), written[n].toDouble(), 1e-5 * std::abs(written[n].toDouble()) + 1e-12)
+          << component << " node " << n + 1;
+  }
+}
+
 /// Runs ccx on the deck in the folder; the path of its .frd (empty, with a failure, when it
 /// did not run).
 fs::path runCcx(const fs::path& folder, const char* job, const char* text) {
@@ -549,18 +566,7 @@ TEST_F(FemTest, AShownResultExportsTheSetItPicks) {
     result->exportResult(kvRst::RST_PLAIN_TEXT, QString::fromStdString(text.string()));
     ASSERT_TRUE(fs::exists(vtu));
     ASSERT_TRUE(fs::exists(text));
-    const QJsonObject python =
-        femtest::runPythonJson("read_collection.py", {QString::fromStdString(vtu.string()), QString::fromStdString(frd.string())});
-    const QString s = QString::number(c.step);
-    for (const char* component : {"U", "W"}) {
-      const QJsonArray written = python["frd_" + s + "_" + component].toArray();
-      const QJsonArray exported = python["series_" + QString::fromStdString(name) + ".vtu_" + component].toArray();
-      ASSERT_EQ(written.size(), 8) << component;
-      ASSERT_EQ(exported.size(), 8) << component;
-      for (int n = 0; n < 8; ++n)
-        EXPECT_NEAR(exported[n].toDouble(), written[n].toDouble(), 1e-5 * std::abs(written[n].toDouble()) + 1e-12)
-            << component << " node " << n + 1;
-    }
+    expectVtuHoldsTheFrdStep(vtu, frd, c.step);
     // The plain text holds the result's quantity of that set alone.
     const std::string plain = femtest::fileText(text.string());
     EXPECT_NE(plain.find("set number: " + std::to_string(c.step) + "\nU\n"), std::string::npos) << plain;
@@ -607,17 +613,7 @@ TEST_F(FemTest, AShownResultReadsTheSetItExportsOrSaysItCannot) {
     EXPECT_TRUE(console.errors.empty()) << console.transcript();
   }
   ASSERT_TRUE(fs::exists(vtu));
-  const QJsonObject python =
-      femtest::runPythonJson("read_collection.py", {QString::fromStdString(vtu.string()), QString::fromStdString(frd.string())});
-  for (const char* component : {"U", "W"}) {
-    const QJsonArray written = python[QStringLiteral("frd_2_") + component].toArray();
-    const QJsonArray exported = python[QStringLiteral("series_unread.vtu_") + component].toArray();
-    ASSERT_EQ(written.size(), 8) << component;
-    ASSERT_EQ(exported.size(), 8) << component;
-    for (int n = 0; n < 8; ++n)
-      EXPECT_NEAR(exported[n].toDouble(), written[n].toDouble(), 1e-5 * std::abs(written[n].toDouble()) + 1e-12)
-          << component << " node " << n + 1;
-  }
+  expectVtuHoldsTheFrdStep(vtu, frd, 2);
   // The listing holds set 2's eight values of U, not an empty entry.
   const std::string plain = femtest::fileText(text.string());
   EXPECT_NE(plain.find("set number: 2\nU\n"), std::string::npos) << plain;
