@@ -437,18 +437,22 @@ TEST(OpenFoamCase, FailedWritesKeepOldFiles) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "0"), fs::directory_iterator()), 2);
 }
 
+// A boundary file of two patches: "defaultFaces", a wall of 10 faces, and "sides", an empty
+// patch of 20.
+const char* const kWallAndEmptyBoundary =
+    "FoamFile\n{\n    object      boundary;\n}\n2\n(\n"
+    "    defaultFaces\n    {\n        type            wall;\n        nFaces          10;\n"
+    "        startFace       100;\n    }\n"
+    "    sides\n    {\n        type            empty;\n        nFaces          20;\n"
+    "        startFace       110;\n    }\n)\n";
+
 // A condition of the flow that no patch of the mesh takes (by its id or its name) reaches no
 // field: the case is still written, and the user is told which condition is missing, not left
 // with walls where an inlet should be.
 TEST(OpenFoamCase, AConditionWithoutAPatchIsReported) {
   const fs::path dir = ownFolder("openfoam");
   fs::create_directories(dir / "constant/polyMesh");
-  writeFile(dir / "constant/polyMesh/boundary",
-            "FoamFile\n{\n    object      boundary;\n}\n2\n(\n"
-            "    defaultFaces\n    {\n        type            wall;\n        nFaces          10;\n"
-            "        startFace       100;\n    }\n"
-            "    sides\n    {\n        type            empty;\n        nFaces          20;\n"
-            "        startFace       110;\n    }\n)\n");
+  writeFile(dir / "constant/polyMesh/boundary", kWallAndEmptyBoundary);
   auto* set = channelCase(ANALYSIS_STATIC, true);  // velocity "Inlet" (id 1), pressure "Outlet" (id 2)
   set->bcSet->addBC(new CAEBC(5, "sides", BC_FIXED_SUPPORT, 1));  // the empty patch takes it
   auto* force = new CAEBC(6, "Pull", BC_FORCE, 3);                 // no flow condition at all
@@ -483,12 +487,7 @@ TEST(OpenFoamCase, AFlowConditionOnAConstraintPatchIsNamed) {
   for (const auto& c : cases) {
     const fs::path dir = ownFolder("openfoam") / std::to_string(int(c.type));
     fs::create_directories(dir / "constant/polyMesh");
-    writeFile(dir / "constant/polyMesh/boundary",
-              "FoamFile\n{\n    object      boundary;\n}\n2\n(\n"
-              "    defaultFaces\n    {\n        type            wall;\n        nFaces          10;\n"
-              "        startFace       100;\n    }\n"
-              "    sides\n    {\n        type            empty;\n        nFaces          20;\n"
-              "        startFace       110;\n    }\n)\n");
+    writeFile(dir / "constant/polyMesh/boundary", kWallAndEmptyBoundary);
     auto* set = new CAESet(1, DOC_GENERIC);
     set->systemPart->physicsType = PHYSICS_FLUID;
     set->systemPart->analysisType = ANALYSIS_STATIC;
