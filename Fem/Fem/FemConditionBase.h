@@ -120,6 +120,11 @@ class FemConditionBase : public Obj::ProjectObject {
   void followScopedParts();
   /// Whether the selection names the object.
   bool scopesObject(const Obj::ProjectObject& object) const;
+  /// Takes the removed object out of the selections of `member` without a change event; true
+  /// when one of them held it. A condition whose geometry loses it follows its scoped parts.
+  static bool releaseFromSelections(Obj::ProjectObject& member, const Obj::ProjectObject& removed);
+  /// The conditions among `members` whose geometry names the part follow its suppression.
+  static void followPartIn(const std::vector<Obj::ProjectObject*>& members, const Obj::ProjectObject& part);
   bool IsOnShellBody() const;
   /// True when an earlier entry of the selection names the same object and entity: the mesh
   /// groups hold an entity once, so a load spread over its scope counts it once.

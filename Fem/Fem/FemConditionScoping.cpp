@@ -202,6 +202,29 @@ bool FemConditionBase::scopesObject(const Obj::ProjectObject& object) const {
   return std::find(Geometry.objects.begin(), Geometry.objects.end(), &object) != Geometry.objects.end();
 }
 
+bool FemConditionBase::releaseFromSelections(Obj::ProjectObject& member, const Obj::ProjectObject& removed) {
+  auto* condition = dynamic_cast<FemConditionBase*>(&member);
+  bool released = false;
+  std::vector<Obj::Property*> properties;
+  member.get_property_array(properties);
+  for (Obj::Property* property : properties) {
+    auto* selection = dynamic_cast<Obj::PropertySelection*>(property);
+    if (!selection || !selection->remove_object_no_event(&removed)) continue;
+    selection->clear_previous_values_no_event();
+    released = true;
+    // The entities of the part that goes are no longer the condition's: its node count and its
+    // symbols are those of the entries left.
+    if (condition && selection == &condition->Geometry) condition->followScopedParts();
+  }
+  return released;
+}
+
+void FemConditionBase::followPartIn(const std::vector<Obj::ProjectObject*>& members, const Obj::ProjectObject& part) {
+  for (Obj::ProjectObject* member : members)
+    if (auto* condition = dynamic_cast<FemConditionBase*>(member); condition && condition->scopesObject(part))
+      condition->followScopedParts();
+}
+
 bool FemConditionBase::isRepeatedEntry(std::size_t index) const {
   if (index >= Geometry.objects.size() || index >= Geometry.names.size()) return false;
   for (std::size_t i = 0; i < index; ++i)

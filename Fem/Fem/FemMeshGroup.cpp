@@ -586,6 +586,13 @@ unsigned int FemMeshGroup::runIPCMesher(const QString& directory, std::map<unsig
 
 // --- members -----------------------------------------------------------------------------------
 
+void FemMeshGroup::releaseObject(const Obj::ProjectObject& removed) {
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member && member != &removed) FemConditionBase::releaseFromSelections(*member, removed);
+}
+
+void FemMeshGroup::followPart(const Obj::ProjectObject& part) { FemConditionBase::followPartIn(Member.get_values(), part); }
+
 bool FemMeshGroup::isMemberClass(const Obj::ProjectObject* object) {
   return dynamic_cast<const FemMeshSettings*>(object) || isMeshControl(object);
 }

@@ -100,6 +100,12 @@ class FemMeshGroup : public Obj::ProjectObject {
   void addObject(Obj::ProjectObject* member);
   /// Whether an object of that class may be a member.
   static bool isMemberClass(const Obj::ProjectObject* object);
+  /// A part removed from the project is no longer in the controls' selections: the controls
+  /// that lose it show the entries left.
+  void releaseObject(const Obj::ProjectObject& removed);
+  /// The controls scoped to the part show its entities again, or no longer, after its
+  /// suppression changed.
+  void followPart(const Obj::ProjectObject& part);
 
   // --- metrics --------------------------------------------------------------------------------
   /// Fills the group's table with a histogram of the metric: one row per bin, the bin centre

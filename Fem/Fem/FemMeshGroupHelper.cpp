@@ -54,29 +54,6 @@ namespace Fem {
 
 const char* const FemMeshGroupHelper::_sFileS2M = "s2m.h5";
 
-namespace {
-
-Viraz::MsgConsoleSingleton& console() { return Viraz::MsgConsoleSingleton::Instance(); }
-
-/// The end of a run whose group was removed while its mesher ran: nothing of the group or its
-/// helper is touched again, and the folder gets the last run's files back.
-unsigned int removedWhileMeshing() {
-  console().Error("Error: the mesh group was removed while its mesher ran; the meshes are not read, and the "
-                  "folder keeps the files of the last run.\n");
-  return 0;
-}
-
-const char* const kSupportAddress = "support@korvan.example";
-
-/// Whether a name from a script is a plain file name of the folder (no path, no "..").
-bool isPlainFileName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\0') == std::string::npos;
-}
-
-/// The text of the last line of `output` that begins with "Error" (the mesher's "Error: ...",
-/// gmsh's "Error   : ..."), without that word, the colon and the blanks around them; empty
-/// when there is none. Kept to a few hundred characters.
 std::string lastErrorLine(const std::string& output) {
   std::string found;
   std::size_t start = 0;
@@ -98,6 +75,31 @@ std::string lastErrorLine(const std::string& output) {
     start = end + 1;
   }
   return found;
+}
+
+void reportMesherReason(const std::string& output) {
+  const std::string said = lastErrorLine(output);
+  if (!said.empty()) Viraz::MsgConsoleSingleton::Instance().Error("Error: The mesher said: %s\n", said.c_str());
+}
+
+namespace {
+
+Viraz::MsgConsoleSingleton& console() { return Viraz::MsgConsoleSingleton::Instance(); }
+
+/// The end of a run whose group was removed while its mesher ran: nothing of the group or its
+/// helper is touched again, and the folder gets the last run's files back.
+unsigned int removedWhileMeshing() {
+  console().Error("Error: the mesh group was removed while its mesher ran; the meshes are not read, and the "
+                  "folder keeps the files of the last run.\n");
+  return 0;
+}
+
+const char* const kSupportAddress = "support@korvan.example";
+
+/// Whether a name from a script is a plain file name of the folder (no path, no "..").
+bool isPlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
 }
 
 void removeFile(const QDir& dir, const QString& name) {
@@ -468,8 +470,7 @@ void FemMeshGroupHelper::reportHowTheMesherEnded(const ProgramRunResult& result,
                     result.error.c_str());
   // The mesher's own reason, the last error line of its output, goes with the failure: it stood
   // only among the run's log lines, which said no more of it than its exit code.
-  const std::string said = lastErrorLine(result.outputTail);
-  if (!said.empty()) console().Error("Error: The mesher said: %s\n", said.c_str());
+  reportMesherReason(result.outputTail);
 }
 
 unsigned int FemMeshGroupHelper::runIPCMesher(const QString& directory, MeshSettings& settings) {

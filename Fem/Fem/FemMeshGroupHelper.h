@@ -35,6 +35,14 @@ class FemGeometryGroup;
 struct ProgramRunResult;
 class FemMeshGroup;
 
+/// The text of the last line of `output` that begins with "Error" (the mesher's "Error: ...",
+/// gmsh's "Error   : ..."), without that word, the colon and the blanks around them; empty
+/// when there is none. Kept to a few hundred characters.
+std::string lastErrorLine(const std::string& output);
+/// Puts the mesher's own reason of a failed run, the last error line of its output, on the
+/// console as "Error: The mesher said: ..."; nothing when the output has none.
+void reportMesherReason(const std::string& output);
+
 /// The mesher's settings per part id; the map owns nothing, see `MeshSettingsMap`.
 using MeshSettings = std::map<unsigned int, kvMsh::MeshHypSettings*>;
 

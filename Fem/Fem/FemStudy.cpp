@@ -281,18 +281,10 @@ void FemStudy::releaseObject(const Obj::ProjectObject& removed) {
   bool released = false;
   for (Obj::ProjectObject* member : Member.get_values()) {
     if (!member || member == &removed) continue;
-    auto* condition = dynamic_cast<FemConditionBase*>(member);
+    if (FemConditionBase::releaseFromSelections(*member, removed)) released = true;
     std::vector<Obj::Property*> properties;
     member->get_property_array(properties);
     for (Obj::Property* property : properties) {
-      auto* selection = dynamic_cast<Obj::PropertySelection*>(property);
-      if (selection && selection->remove_object_no_event(&removed)) {
-        selection->clear_previous_values_no_event();
-        released = true;
-        // The entities of the part that goes are no longer the condition's: its node count and
-        // its symbols are those of the entries left.
-        if (condition && selection == &condition->Geometry) condition->followScopedParts();
-      }
       // A link kept by id (a current density's voltage condition) goes as well: the id would
       // name the next new object of a reopened file, which takes the largest id read plus one.
       auto* link = dynamic_cast<PropertyAdvEnum3*>(property);
@@ -305,11 +297,7 @@ void FemStudy::releaseObject(const Obj::ProjectObject& removed) {
   if (released) check_input();
 }
 
-void FemStudy::followPart(const Obj::ProjectObject& part) {
-  for (Obj::ProjectObject* member : Member.get_values())
-    if (auto* condition = dynamic_cast<FemConditionBase*>(member); condition && condition->scopesObject(part))
-      condition->followScopedParts();
-}
+void FemStudy::followPart(const Obj::ProjectObject& part) { FemConditionBase::followPartIn(Member.get_values(), part); }
 
 Obj::ProjectObjectExecReturn* FemStudy::execute() {
   check_input();

@@ -303,6 +303,8 @@ unsigned int MdMeshGroupHelper::runIPCMesher(const QString& folder, MdMeshSettin
     }
     if (!result.succeeded() || reportsFailure(result.outputTail)) {
       console().Error("Error: failed to mesh geometries. Please contact %s.\n", kSupportAddress);
+      // The mesher's reason, which stood only among the run's log lines.
+      Fem::reportMesherReason(result.outputTail);
       return 23;
     }
   }
@@ -362,6 +364,7 @@ unsigned int MdMeshGroupHelper::runGmsh(const QString& folder, MdMeshSettingsMap
     }
     if (!result.succeeded() || !QFileInfo(dir.filePath(QString::fromStdString(s->meshFile))).isFile()) {
       console().Error("Error: failed to mesh geometries. Please contact %s.\n", kSupportAddress);
+      Fem::reportMesherReason(result.outputTail);
       return 23;
     }
   }

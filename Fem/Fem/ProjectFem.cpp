@@ -15,6 +15,7 @@
 #include "DataPersistenceAttribute.h"
 #include "Fem/FemConnections.h"
 #include "Fem/FemGeometryGroup.h"
+#include "Fem/FemMeshGroup.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
@@ -147,6 +148,10 @@ void ProjectFem::initializeClass() {
     for (Obj::ProjectObject* object : get_objects_of_type(FemStudy::getClassTypeId())) {
       if (auto* study = dynamic_cast<FemStudy*>(object); study && study != &removed) study->releaseObject(removed);
     }
+    // The mesh controls show the parts left of their scope as well.
+    for (Obj::ProjectObject* object : get_objects_of_type(FemMeshGroup::getClassTypeId())) {
+      if (auto* group = dynamic_cast<FemMeshGroup*>(object); group && group != &removed) group->releaseObject(removed);
+    }
     // The results of a solved solution are those of the study it solved on the mesh of the mesh
     // group: without the one or the other they are out of date, as after any change of them,
     // with or without a mesh group.
@@ -160,6 +165,8 @@ void ProjectFem::initializeClass() {
     if (&property != &object.Suppressed || mRestoring) return;
     for (Obj::ProjectObject* study : get_objects_of_type(FemStudy::getClassTypeId()))
       if (auto* s = dynamic_cast<FemStudy*>(study); s && s != &object) s->followPart(object);
+    for (Obj::ProjectObject* mesh : get_objects_of_type(FemMeshGroup::getClassTypeId()))
+      if (auto* g = dynamic_cast<FemMeshGroup*>(mesh); g && g != &object) g->followPart(object);
   });
 }
 

@@ -1932,6 +1932,79 @@ TEST_F(MdRunTest, TheGmshProgramMeshesEveryPartAndTheMeshesReadBack) {
   EXPECT_EQ(group->check_input(), Interface::Valid);
 }
 
+// A failed mesher run names the mesher's own reason, the last error line of its output, after
+// the failure: it said only "failed to mesh geometries", the reason being left among the run's
+// log lines. The built mesher refuses a size far below the part (code 9, naming the size); the
+// gmsh program's "Error   : ..." and an error line of a run that ended with 0 are named too.
+TEST_F(MdRunTest, AFailedMesherRunNamesTheMeshersReason) {
+  Geom::ShapeBox* box = addLatticeBox(2.0, "Block", false);
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  auto* sizes = dynamic_cast<Md::MdMeshSettings*>(md->add_object("Md::MdMeshSettings", "Sizes"));
+  ASSERT_NE(sizes, nullptr);
+  group->Member.add_value(sizes);
+  sizes->setParent(group);
+  sizes->MaximumSize.set_value(1e-12);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  const auto saidLines = [](const femtest::ConsoleCapture& console) {
+    std::vector<std::string> said;
+    for (const std::string& e : console.errors)
+      if (e.find("The mesher said") != std::string::npos) said.push_back(e);
+    return said;
+  };
+  {
+    femtest::ConsoleCapture console;
+    EXPECT_NE(group->run_global_mesh(), 1u) << console.transcript();
+    EXPECT_FALSE(lineOf(console.errors, "Error: failed to mesh geometries.").empty()) << console.transcript();
+    const std::vector<std::string> said = saidLines(console);
+    ASSERT_EQ(said.size(), 1u) << console.transcript();
+    EXPECT_EQ(said.front().rfind("Error: The mesher said: ", 0), 0u) << said.front();
+    EXPECT_NE(said.front().find("code 9"), std::string::npos) << said.front();
+    EXPECT_FALSE(box->isMeshed);
+  }
+  sizes->MaximumSize.set_value(1.0);
+
+  struct Case {
+    const char* name;
+    const char* generator;
+    int exitCode;
+    const char* output;
+    const char* said;  // empty: no such line
+  };
+  const Case cases[] = {
+      {"two error lines", "standard", 2, "Reading...\nError: first\n  Error: the disk is full  \r\nDone\n",
+       "the disk is full"},
+      {"an error line of a run ended with 0", "netgen", 0, "Meshing...\nError: surface mesh failed\n",
+       "surface mesh failed"},
+      {"gmsh's form", "gmsh", 1, "Info    : Meshing 3D...\nError   : Unknown OpenCASCADE entity of dimension 2\n",
+       "Unknown OpenCASCADE entity of dimension 2"},
+      {"no error line", "standard", 3, "Reading...\nErrors none\nwarning: slow\n", ""},
+  };
+  // The runs are stood in for, so any executable file serves as the gmsh program.
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, QStringLiteral("/bin/sh"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QString::fromLatin1(c.generator));
+    Fem::setProgramRunner([&c](const Fem::ProgramRun&) {
+      Fem::ProgramRunResult r;
+      r.started = r.exited = true;
+      r.exitCode = c.exitCode;
+      r.outputTail = c.output;
+      return r;
+    });
+    femtest::ConsoleCapture console;
+    EXPECT_NE(group->run_global_mesh(), 1u);
+    Fem::setProgramRunner(nullptr);
+    EXPECT_FALSE(lineOf(console.errors, "Error: failed to mesh geometries.").empty()) << console.transcript();
+    const std::vector<std::string> said = saidLines(console);
+    if (*c.said) {
+      ASSERT_EQ(said.size(), 1u) << console.transcript();
+      EXPECT_EQ(said.front(), std::string("Error: The mesher said: ") + c.said + "\n");
+    } else {
+      EXPECT_TRUE(said.empty()) << console.transcript();
+    }
+  }
+}
+
 TEST_F(MdRunTest, AReopenedPartWhoseMeshFileIsGoneOrDamagedIsNoLongerMeshed) {
   // The meshes are not stored in the project file but read back from the project folder: a
   // part whose mesh file is missing there, or cannot be read, has no mesh after reopening and

@@ -1511,3 +1511,57 @@ TEST_F(MeshGroupTest, TheMeshSettingsSizeAndOrderOfTheirOwnAreSaidToBeLeftOut) {
     EXPECT_TRUE(group->IsAllMeshed());
   }
 }
+
+// The mesh controls draw their symbols at the entities of the parts they still act on: a part
+// removed from the project or suppressed is no longer drawn, and a part brought back is drawn
+// again. They went on showing the symbols of both parts until their selection changed (a sizing
+// on a face of each of two boxes kept two points after one box was removed or suppressed).
+TEST_F(MeshGroupTest, ControlsDrawOnlyThePartsTheyStillActOn) {
+  struct Case {
+    const char* cls;
+    bool removal;  // false: suppressed and brought back
+  };
+  const Case cases[] = {
+      {"Fem::FemMeshSizing", true},     {"Fem::FemMeshSizing", false},    {"Fem::FemMeshRefinement", true},
+      {"Fem::FemMeshRefinement", false}, {"Fem::FemMeshInflation", true}, {"Fem::FemMeshInflation", false},
+      {"Fem::FemMeshFace", true},       {"Fem::FemMeshFace", false},
+  };
+  using Points = std::vector<Viraz::Vector3<double>>;
+  const auto expectAlike = [](const Points& got, const Points& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR((got[i] - want[i]).Length(), 0.0, 1e-12) << i;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cls) + (c.removal ? " removal" : " suppression"));
+    Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
+    Fem::FemPart* b = addBox(project, 4, 4, 4, "B");
+    auto* kept = addControl<Fem::FemConditionBase>(project, group, c.cls, "OnA");
+    ASSERT_NE(kept, nullptr);
+    kept->Geometry.set_values({a}, {"Face1"});
+    const Points onA = kept->Points.values;
+    ASSERT_EQ(onA.size(), 1u);
+    auto* both = addControl<Fem::FemConditionBase>(project, group, c.cls, "OnBoth");
+    both->Geometry.set_values({a, b}, {"Face1", "Face1"});
+    const Points onBoth = both->Points.values;
+    ASSERT_EQ(onBoth.size(), 2u);
+    ASSERT_GT((onBoth[1] - onA[0]).Length(), 0.5);
+    if (c.removal) {
+      project->removeObject(b->getObjectId());
+      ASSERT_EQ(both->Geometry.objects, std::vector<Obj::ProjectObject*>{a});
+      expectAlike(both->Points.values, onA);
+      EXPECT_EQ(both->Normals.values.size(), 1u);
+    } else {
+      b->suppress();
+      expectAlike(both->Points.values, onA);
+      EXPECT_EQ(both->Normals.values.size(), 1u);
+      b->unsuppress();
+      expectAlike(both->Points.values, onBoth);
+      EXPECT_EQ(both->Normals.values.size(), 2u);
+      project->removeObject(b->getObjectId());
+    }
+    expectAlike(kept->Points.values, onA);
+    for (Obj::ProjectObject* object : {static_cast<Obj::ProjectObject*>(both), static_cast<Obj::ProjectObject*>(kept),
+                                       static_cast<Obj::ProjectObject*>(a)})
+      project->removeObject(object->getObjectId());
+  }
+}
