@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace kvCAE {
 
@@ -265,6 +266,8 @@ bool CAEBodyC::hasElmerSection() const {
 bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck, const DeckUnitSystem* units,
                             const ElmerMassDensity* density) {
   if (!hasElmerSection()) return false;
+  std::optional<DeckUnitSystem::About> naming;
+  if (units) naming.emplace(*units, "the body condition \"" + CAETools::cleanName(name) + "\"");
   deck << "Body Force " << number << "\n" << std::flush;
   deck << "  Name = \"" << CAETools::elmerQuoted(name) << "\"\n" << std::flush;
   if (type == BC_INTERNAL_HEAT_GENERATION) {

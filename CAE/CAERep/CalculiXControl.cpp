@@ -584,6 +584,7 @@ bool CalculiXControl::WriteControlFile(const std::string& path, const std::strin
     if (context.error.empty()) context.error = "the CalculiX deck could not be written";
     return false;
   }
+  if (!context.units.overflow().empty()) return context.refuse(context.units.overflow());
   if (!file.commit()) return context.refuse("cannot write \"" + path + "\": " + file.error());
   for (const std::string& w : context.warnings)
     Viraz::MsgConsoleSingleton::Instance().Warning("Warning: %s\n", w.c_str());
@@ -867,6 +868,7 @@ bool CalculiXControl::writeControlInitials(std::ofstream& out, CAESet* set) {
   if (!set->icSet) return true;
   for (const auto& [id, ic] : set->icSet->getICs()) {
     if (!ic) continue;
+    const auto naming = context.units.about("the initial condition \"" + comment(ic->name) + "\"");
     bool ok = true;
     switch (ic->type) {
       case BC_INITIAL_TEMPERATURE: ok = thermalWriter->writeICTemperature(physics, ic, out); break;
@@ -1343,6 +1345,7 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
   for (const auto& [id, bc] : set->bcSet->getBCs()) {
     if (!bc || bc->type == BC_FIXED_SUPPORT || bc->type == BC_FIXED_ROTATION) continue;
     line(out, kvMat::DeckText::commentLine("** BC Name: ", bc->name));
+    const auto naming = context.units.about("the condition \"" + comment(bc->name) + "\"");
     const std::string amplitude = "LOAD_" + std::to_string(id) + stepTag;
     // After a new start a boundary without a row of its own in this step is stated again from
     // the row it follows.
@@ -1412,6 +1415,7 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
   for (const auto& [id, body] : set->dcSet->getBodyConditions()) {
     if (!body) continue;
     line(out, kvMat::DeckText::commentLine("** DC Name: ", body->name));
+    const auto naming = context.units.about("the body condition \"" + comment(body->name) + "\"");
     const std::string amplitude = "BODY_" + std::to_string(id) + stepTag;
     bool ok = true;
     switch (body->type) {

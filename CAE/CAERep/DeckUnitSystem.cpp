@@ -5,6 +5,9 @@
 #include "PhysicalConstants.h"
 #include "UnitBase.h"
 #include "UnitsHub.h"
+#include "kvUnitSentinel.h"
+
+#include <cmath>
 
 namespace kvCAE {
 
@@ -44,14 +47,25 @@ double DeckUnitSystem::convert(kvUnit::kvQuantity quantity, double v, unsigned t
   kvUnit::UnitSystemsDS from = hub->systems;
   from.system = kvUnit::UnitSystemType(caseSystem);
   const kvUnit::UnitType fromUnit = unitClass->getUnitTypeBySystemType(from);
-  return kvMat::DeckUnits::convert(quantity, v, fromUnit, toSystem);
+  return noted(v, kvMat::DeckUnits::convert(quantity, v, fromUnit, toSystem));
 }
+
+double DeckUnitSystem::noted(double given, double converted) const {
+  if (overflowed.empty() && std::isfinite(given) && !kvUnit::isInvalidValue(given) &&
+      (!std::isfinite(converted) || kvUnit::isInvalidValue(converted)))
+    overflowed = (subject.empty() ? std::string("a value") : subject) + " has a value (" +
+                 kvMat::DeckText::number(given) + " in the case's units) that overflows in the deck's units";
+  return converted;
+}
+
+std::string DeckUnitSystem::overflow() const { return overflowed; }
 
 double DeckUnitSystem::forcePerVolume(double v) const {
   // The units library has no quantity of force per volume: the force's factor over the cube of
   // the length's.
   const double length = value(kvUnit::kvqLength, 1.0);
-  return value(kvUnit::kvqForce, v) / (length * length * length);
+  const double force = value(kvUnit::kvqForce, v);
+  return kvUnit::isInvalidValue(force) ? force : noted(v, force / (length * length * length));
 }
 
 double DeckUnitSystem::temperature(double v) const {
@@ -63,7 +77,7 @@ double DeckUnitSystem::temperature(double v) const {
   if (!unitClass) return v;
   const kvUnit::UnitType fromUnit = unitClass->getUnitTypeBySystemType(from);
   if (fromUnit == kelvin) return v;
-  return hub->convertByUnit(kvUnit::kvqTemperature, v, fromUnit, kelvin);
+  return noted(v, hub->convertByUnit(kvUnit::kvqTemperature, v, fromUnit, kelvin));
 }
 
 double DeckUnitSystem::stefanBoltzmann() const {

@@ -59,12 +59,37 @@ class DeckUnitSystem {
   /// The Stefan-Boltzmann constant in deck units (power per area and K^4).
   double stefanBoltzmann() const;
 
+  /// A value of the case can overflow in the deck's units (1e308 lbf is no number of newtons):
+  /// its conversion gives the unset marker, a tiny number that must not go out as the value.
+  /// The first such value is noted as what the living `about` names ("the condition
+  /// \"Pull\""), or as "a value" where none lives; overflow() gives the reason to refuse the
+  /// deck, empty when every value fitted.
+  class [[nodiscard]] About {
+   public:
+    About(const DeckUnitSystem& units, const std::string& what) : units(units), before(units.subject) {
+      units.subject = what;
+    }
+    ~About() { units.subject = before; }
+    About(const About&) = delete;
+    About& operator=(const About&) = delete;
+
+   private:
+    const DeckUnitSystem& units;
+    std::string before;
+  };
+  About about(const std::string& what) const { return About(*this, what); }
+  std::string overflow() const;
+
  private:
   double convert(kvUnit::kvQuantity quantity, double v, unsigned toSystem) const;
+  /// `converted`, noting an overflow where the finite `given` left the range on its way.
+  double noted(double given, double converted) const;
 
   unsigned caseSystem = 0;
   unsigned deckSystem = 0;
   double modelLength = 0.0;
+  mutable std::string subject;
+  mutable std::string overflowed;
 };
 
 }  // namespace kvCAE

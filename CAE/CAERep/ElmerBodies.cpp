@@ -11,6 +11,7 @@
 #include "DeckUnitSystem.h"
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 
 namespace kvCAE {
@@ -141,6 +142,8 @@ std::map<unsigned, unsigned> CAEDCS::getElmerMaterialNumbers() const {
 bool CAEIC::elmerLines(std::vector<std::string>& lines, const DeckUnitSystem* units) const {
   lines.clear();
   if (values.empty()) return false;
+  std::optional<DeckUnitSystem::About> naming;
+  if (units) naming.emplace(*units, "the initial condition \"" + CAETools::cleanName(name) + "\"");
   // The case's values in the deck's units, as the boundary conditions are written.
   auto deck = [units](kvUnit::kvQuantity quantity, double v) { return units ? units->value(quantity, v) : v; };
   // With the digits of the case, as the boundary conditions have them.

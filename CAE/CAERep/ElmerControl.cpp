@@ -202,6 +202,7 @@ bool ElmerControl::WriteControlFile(const std::string& directory, CAERep* reposi
     if (context.error.empty()) context.error = "the Elmer input file could not be written";
     return false;
   }
+  if (!context.units.overflow().empty()) return context.refuse(context.units.overflow());
   if (!file.commit()) return context.refuse("cannot write \"" + path + "\": " + file.error());
   context.showWarnings();
   return true;

@@ -163,6 +163,7 @@ bool FemAbaqusControl::writeControlFile(const std::string& path, CAERep* reposit
     if (context.error.empty()) context.error = "the Abaqus deck could not be written";
     return false;
   }
+  if (!context.units.overflow().empty()) return context.refuse(context.units.overflow());
   if (!file.commit()) return context.refuse("cannot write \"" + path + "\": " + file.error());
   for (const std::string& w : context.warnings) Viraz::MsgConsoleSingleton::Instance().Warning("Warning: %s\n", w.c_str());
   return true;
@@ -300,6 +301,7 @@ bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofst
       // After a new start a boundary without a row of its own is stated again from the row it follows.
       if (!row && renew && isBoundary(bc->type)) row = bc->getBCEntry(StepRowTests::rowStep(*bc, s));
       if (!row) continue;
+      const auto naming = context.units.about("the condition \"" + comment(bc->name) + "\"");
       bool ok = true;
       switch (bc->type) {
         case BC_FIXED_SUPPORT:

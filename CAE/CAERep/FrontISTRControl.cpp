@@ -90,6 +90,7 @@ bool FrontISTRControl::write(eFrontISTRScriptType type, const std::string& direc
     if (context.error.empty()) context.error = "the FrontISTR control file could not be written";
     return false;
   }
+  if (!context.units.overflow().empty()) return context.refuse(context.units.overflow());
   // The global file names the control file: the two replace the previous pair together.
   std::string failure;
   if (!DeckFile::commitPair(global, control, failure)) return context.refuse(failure);
@@ -187,6 +188,7 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
       context.warn("the heat condition \"" + comment(bc->name) + "\" is left out of the structural study");
       continue;
     }
+    const auto naming = context.units.about("the condition \"" + comment(bc->name) + "\"");
     bool ok = true;
     switch (bc->type) {
       case BC_FIXED_SUPPORT:
@@ -236,6 +238,7 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
       context.warn("the heat condition \"" + comment(body->name) + "\" is left out of the structural study");
       continue;
     }
+    const auto naming = context.units.about("the body condition \"" + comment(body->name) + "\"");
     bool ok = true;
     switch (body->type) {
       case BC_BODY_FORCE: ok = s.writeBodyForce(id, transient, body, out, loads); break;

@@ -226,7 +226,7 @@ double toConsistent(kvUnit::UnitsHub* hub, kvUnit::kvQuantity quantity, double v
                     const ConsistentUnit& to) {
   if (from == kvUnit::UNIT_NONE || kvUnit::isInvalidValue(value)) return value;
   const double inUnit = from == to.unit ? value : hub->convertByUnit(quantity, value, from, to.unit);
-  return inUnit * to.scale;
+  return kvUnit::isInvalidValue(inUnit) ? inUnit : inUnit * to.scale;
 }
 }  // namespace
 
@@ -280,7 +280,26 @@ kvUnit::UnitType unit(kvUnit::kvQuantity quantity, unsigned unitId) {
   return kvUnit::UNIT_NONE;
 }
 
+namespace {
+// A finite value whose deck value leaves the range of a double gives the unset marker, as the
+// hub's own conversion does, where a factor after it (the 1000 of a mW-based unit, the size of
+// the system's own unit) would turn the marker into a tiny number that passes for the value, or
+// the product would be infinite.
+double keptInRange(double value, double converted) {
+  return std::isfinite(value) && !kvUnit::isInvalidValue(value) && (!std::isfinite(converted) || kvUnit::isInvalidValue(converted))
+             ? kvUnit::dInvalidValue
+             : converted;
+}
+
+double convertInRange(kvUnit::kvQuantity quantity, double value, kvUnit::UnitType from, unsigned unitId);
+}  // namespace
+
 double convert(kvUnit::kvQuantity quantity, double value, kvUnit::UnitType from, unsigned unitId) {
+  return keptInRange(value, convertInRange(quantity, value, from, unitId));
+}
+
+namespace {
+double convertInRange(kvUnit::kvQuantity quantity, double value, kvUnit::UnitType from, unsigned unitId) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   if (!hub || !hub->getUnitByQuantity(quantity)) return value;
   const kvUnit::UnitSystemsDS deck = system(unitId);
@@ -294,11 +313,16 @@ double convert(kvUnit::kvQuantity quantity, double value, kvUnit::UnitType from,
   // mass, length, time and degree make.
   if (own.unitClass && (shown == kvUnit::UNIT_NONE || (factorToOwn(own, shown, factor) && factor != 1.0))) {
     if (from == kvUnit::UNIT_NONE || kvUnit::isInvalidValue(value) || !factorToOwn(own, from, fromFactor)) return value;
-    return fromFactor == 1.0 ? value : own.unitClass->convertByUnit(value, from, own.unitClass->baseUnit()) / own.size;
+    if (fromFactor == 1.0) return value;
+    // The way through the base unit can leave the range where the deck value does not (1e308
+    // lbm/in^2 is 7e310 kg/m^2 but 2.6e305 slinch/in^2): the factor of one unit takes it there.
+    const double inBase = own.unitClass->convertByUnit(value, from, own.unitClass->baseUnit());
+    return kvUnit::isInvalidValue(inBase) ? value * fromFactor : inBase / own.size;
   }
   if (shown == kvUnit::UNIT_NONE || shown == from) return value;
   return hub->convertByUnit(quantity, value, from, shown);
 }
+}  // namespace
 
 double inDeckUnit(kvUnit::kvQuantity quantity, double value) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
@@ -308,7 +332,7 @@ double inDeckUnit(kvUnit::kvQuantity quantity, double value) {
   double factor = 1.0;
   if (!factorToOwn(ownUnit(hub->getUnitByQuantity(quantity), activeDeck), hub->getDefaultUnitType(quantity), factor))
     return value;
-  return factor == 1.0 ? value : value * factor;
+  return factor == 1.0 ? value : keptInRange(value, value * factor);
 }
 
 double fromKelvin(double value) {

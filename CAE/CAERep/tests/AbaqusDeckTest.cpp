@@ -788,3 +788,38 @@ TEST(AbaqusDeck, StepsTakeTheIncrementsOfTheirSubstepRules) {
     EXPECT_NEAR(taken.back().totalTime, 1.0, 1e-9);
   }
 }
+
+// A load the case holds in its own units may overflow in the deck's (1e306 psi is no number of
+// pascals): the deck is refused naming the condition and the earlier deck stays, where the
+// conversion's unset marker went out as the load; a value the deck's units hold goes out.
+TEST(AbaqusDeck, ALoadThatOverflowsInTheDecksUnitsRefusesTheDeck) {
+  const struct {
+    const char* what;
+    BCType type;
+    std::vector<double> values;
+    bool refused;
+    const char* written;
+  } table[] = {
+      {"pressure", BC_PRESSURE, {1e306}, true, nullptr},
+      {"force on one node", BC_FORCE, {0, -1e308, 0}, true, nullptr},
+      {"pressure that fits", BC_PRESSURE, {1e300}, false, "P, 6.89475729317e+303"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Aba d("overflow", 5, ANALYSIS_STATIC);  // lbm, in, s, lbf: the deck is SI
+    d.set->meshPart->lengthScale = 0.0254;
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}});
+    CAEBC* load = d.add(c.type == BC_FORCE ? 20u : unsigned(Top), c.type, {c.values, c.values});
+    if (c.type == BC_FORCE) load->setNodalValues({{41, 1}}, 1.0);
+    writeFile(d.folder / "job.inp", "old\n");
+    if (!c.refused) {
+      ASSERT_TRUE(d.write()) << d.writer.error();
+      EXPECT_NE(d.deck().find(c.written), std::string::npos) << d.deck();
+      continue;
+    }
+    EXPECT_FALSE(d.write()) << d.deck();
+    for (const char* named : {"\"C\"", "overflows"})
+      EXPECT_NE(d.writer.error().find(named), std::string::npos) << named << ": " << d.writer.error();
+    EXPECT_EQ(d.deck(), "old\n");
+  }
+}

@@ -2002,3 +2002,45 @@ TEST(CalculixDeck, BodyForceOnAllBodiesLoadsTheSolidsItWasSpreadOver) {
   }
   EXPECT_GE(plateNodes, 8u);
 }
+
+// A load the case holds in its own units may overflow in the deck's: 1e308 lbf is no number of
+// newtons, 1e306 psi no number of pascals. Such a deck is refused naming the condition, and the
+// earlier deck stays, where the conversion's unset marker went out as the load (a tiny number
+// that passes for one); a large value the deck's units still hold goes out converted.
+TEST(CalculixDeck, ALoadThatOverflowsInTheDecksUnitsRefusesTheDeck) {
+  const struct {
+    const char* what;
+    BCType type;
+    std::vector<double> values;
+    const char* refused;  // the name in the reason, null when written
+    const char* written;  // a line of the deck when written
+  } table[] = {
+      // A force is spread over its nodes before it is converted: a quarter of 1e308 lbf a node fits.
+      {"force that fits on its nodes", BC_FORCE, {0, 0, 1e308}, nullptr, "41, 3, 1.11205540382e+308"},
+      {"pressure", BC_PRESSURE, {1e306}, "\"C\"", nullptr},
+      {"nodal force", BC_NODAL_FORCE, {0, -1e308, 0, 0, 0, 0}, "\"C\"", nullptr},
+      {"body force", BC_BODY_FORCE, {0, 0, 1e306}, "\"Load\"", nullptr},
+      {"pressure that fits", BC_PRESSURE, {1e300}, nullptr, "P, 6.89475729317e+303"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Deck d("overflow", {CCX_STATIC});
+    d.set->systemPart->unitSystem = 5;  // lbm, in, s, lbf: the deck is SI
+    d.set->meshPart->lengthScale = 0.0254;
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    if (c.type == BC_BODY_FORCE) d.set->dcSet->add(30, twoStepBodyLoad(c.type, {}, c.values));
+    else if (c.type == BC_FORCE) d.add(20, c.type, c.values)->setNodalValues({{41, 1}, {42, 1}, {43, 1}, {44, 1}}, 4.0);
+    else d.add(c.type == BC_NODAL_FORCE ? unsigned(AllNodes) : unsigned(Top), c.type, c.values);
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    writeFile(d.folder / "calculix_korvan.inp", "old\n");
+    if (!c.refused) {
+      ASSERT_TRUE(d.write()) << d.writer.error();
+      EXPECT_NE(d.text().find(c.written), std::string::npos) << d.text();
+      continue;
+    }
+    EXPECT_FALSE(d.write()) << d.text();
+    for (const char* named : {c.refused, "overflows"})
+      EXPECT_NE(d.writer.error().find(named), std::string::npos) << named << ": " << d.writer.error();
+    EXPECT_EQ(d.text(), "old\n");
+  }
+}

@@ -2072,3 +2072,49 @@ TEST(ElmerInputFile, NumbersKeepTheDigitsOfTheCase) {
   EXPECT_NEAR(std::stod(bc->value("Displacement 3")), 0.00123456789, 1e-15) << e.sif();
   EXPECT_NEAR(std::stod(ic->value("Displacement 1")), 0.00123456789, 1e-15) << e.sif();
 }
+
+// A body force or an initial pressure that overflows in the deck's units (1e306 lbf/in^3 is no
+// number of N/m^3, 1e306 psi none of pascals) refuses the file naming the condition and keeps
+// the earlier one, where the conversion's unset marker or an infinity went out as the value; a
+// value the deck's units hold is converted (1 psi is 6894.75729317 Pa by GNU units).
+TEST(ElmerInputFile, ABodyForceOrInitialPressureThatOverflowsInTheDecksUnitsRefusesTheFile) {
+  const struct {
+    const char* what;
+    bool body;
+    double value;
+    const char* name;  // in the reason, null when written
+  } table[] = {
+      {"body force", true, 1e306, "\"weight\""},
+      {"body force that fits", true, 1e280, nullptr},
+      {"initial pressure", false, 1e306, "\"p0\""},
+      {"initial pressure that fits", false, 1.0, nullptr},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 5);  // lbm, in, s, lbf: the deck is SI
+    e.set->meshPart->lengthScale = 0.0254;
+    if (c.body) {
+      auto* weight = new CAEBodyC(8);
+      weight->setCombo(8, "weight", BC_BODY_FORCE, 3);
+      weight->allBodies = true;
+      weight->addStep(0, 0.0, {false, false, false}, {0, 0, 0}, kvGph::ConditionStepValue);
+      weight->addStep(1, 1.0, {true, true, true}, {0, 0, c.value}, kvGph::ConditionStepValue);
+      e.set->dcSet->add(8u, weight);
+    } else {
+      e.set->icSet->addIC(9, new CAEIC(9, BC_INITIAL_PRESSURE, "p0", true, {}, {c.value}));
+    }
+    writeFile(e.folder / "elmer_korvan.sif", "old\n");
+    if (!c.name) {
+      ASSERT_TRUE(e.write()) << e.writer.error();
+      const std::string sif = e.sif();
+      EXPECT_EQ(sif.find("e-31"), std::string::npos) << sif;
+      EXPECT_EQ(sif.find("inf"), std::string::npos) << sif;
+      if (!c.body) EXPECT_NE(sif.find("Pressure = 6894.75729317"), std::string::npos) << sif;
+      continue;
+    }
+    EXPECT_FALSE(e.write()) << e.sif();
+    for (const char* named : {c.name, "overflows"})
+      EXPECT_NE(e.writer.error().find(named), std::string::npos) << named << ": " << e.writer.error();
+    EXPECT_EQ(e.sif(), "old\n");
+  }
+}

@@ -1794,3 +1794,41 @@ TEST_P(FstrProgramUnitSystems, StaticEigenAndHeatAnswersAreThoseOfTheBarInSI) {
 
 INSTANTIATE_TEST_SUITE_P(Systems, FstrProgramUnitSystems, ::testing::ValuesIn(fstrSystems),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A load the case holds in its own units may overflow in the deck's (1e306 psi is no number of
+// pascals, 1e308 lbf on one node no number of newtons): the control file is refused naming the
+// condition and the earlier pair of files stays, where the conversion's unset marker went out as
+// the load; a value the deck's units hold goes out.
+TEST(FrontIstrDeck, ALoadThatOverflowsInTheDecksUnitsRefusesTheControlFile) {
+  const struct {
+    const char* what;
+    BCType type;
+    std::vector<double> values;
+    bool refused;
+    const char* written;
+  } table[] = {
+      {"pressure", BC_PRESSURE, {1e306}, true, nullptr},
+      {"force on one node", BC_FORCE, {0, -1e308, 0}, true, nullptr},
+      {"nodal force", BC_NODAL_FORCE, {0, 0, 1e308}, true, nullptr},
+      {"pressure that fits", BC_PRESSURE, {1e300}, false, "ID_11, S, 6.89475729317e+303"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Fstr d("overflow", 5, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);  // lbm, in, s, lbf: the deck is SI
+    d.set->meshPart->lengthScale = 0.0254;
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}});
+    const unsigned id = c.type == BC_FORCE ? 20u : c.type == BC_NODAL_FORCE ? unsigned(AllNodes) : unsigned(Top);
+    CAEBC* load = d.add(id, c.type, {c.values, c.values});
+    if (c.type == BC_FORCE) load->setNodalValues({{41, 1}}, 1.0);
+    writeFile(d.folder / "fstr_korvan.cnt", "old\n");
+    if (!c.refused) {
+      ASSERT_TRUE(d.write()) << d.writer.error();
+      EXPECT_NE(d.cnt().find(c.written), std::string::npos) << d.cnt();
+      continue;
+    }
+    EXPECT_FALSE(d.write()) << d.cnt();
+    for (const char* named : {"\"C\"", "overflows"})
+      EXPECT_NE(d.writer.error().find(named), std::string::npos) << named << ": " << d.writer.error();
+    EXPECT_EQ(d.cnt(), "old\n");
+  }
+}

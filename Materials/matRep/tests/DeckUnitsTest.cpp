@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "DeckUnits.h"
 #include "MatTestSupport.h"
 #include "TableUnit.h"
 #include "UnitsHub.h"
+#include "kvUnitSentinel.h"
 
 using kvMatTest::HubTest;
 
@@ -120,4 +122,37 @@ TEST_F(HubTest, EveryQuantityGoesIntoTheDecksOwnUnitOfItsDimensions) {
               1e-12);
   EXPECT_NEAR(kvMat::DeckUnits::convert(kvUnit::kvQuantity(181), 6894.757293168361, kvUnit::UnitType(541), 5), 1.0,
               1e-12);
+}
+
+// A value near the top of the range of a double, from every unit choice into every deck system:
+// where its deck value fits it is the value times the factor, and where it does not it is the
+// unset marker, which a deck writer refuses, never an infinity nor the marker scaled by a factor
+// after the hub's conversion (the 1000 mW/W of the tonne-mm-s deck, the size of a system's own
+// unit), a tiny number that would pass for the value.
+TEST_F(HubTest, AValueThatOverflowsInTheDecksUnitIsTheUnsetMarker) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  for (const KindDimensions& k : kKinds) {
+    const kvUnit::kvQuantity kind = kvUnit::kvQuantity(k.kind);
+    auto* cls = dynamic_cast<kvUnit::Utilities::TableUnit*>(hub->getUnitByQuantity(kind));
+    ASSERT_NE(cls, nullptr) << k.what;
+    for (unsigned system = 1; system <= 17; ++system) {
+      kvUnit::UnitSystemsDS choice = hub->systems;
+      choice.system = kvUnit::UnitSystemType(system);
+      const kvUnit::UnitType from = cls->getUnitTypeBySystemType(choice);
+      if (from == kvUnit::UNIT_NONE) continue;
+      for (unsigned deck = 1; deck <= 17; ++deck) {
+        const double factor = kvMat::DeckUnits::convert(kind, 1.0, from, deck);
+        const long double want = 1e308L * factor;
+        if (want > 1.7e308L && want < 1.8e308L) continue;  // at the very edge of the range
+        SCOPED_TRACE(std::string(k.what) + " from system " + std::to_string(system) + " into deck system " +
+                     std::to_string(deck));
+        const double got = kvMat::DeckUnits::convert(kind, 1e308, from, deck);
+        if (want > std::numeric_limits<double>::max())
+          EXPECT_TRUE(kvUnit::isInvalidValue(got)) << got;
+        else
+          EXPECT_NEAR(got, double(want), 1e-9 * double(want));
+      }
+    }
+  }
 }
