@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Shape.hxx>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -1234,6 +1236,45 @@ TEST_F(ConditionGroupsTest, TheNodeCountOfANodalForceCountsEachNodeOnce) {
     c->updateNodesCountIfNeed();
     EXPECT_EQ(c->Nodes.get_value(), k.expected);
   }
+}
+
+// A vertex of an edge is a node of that edge: with the edge, it adds no node to a nodal force,
+// and alone it is one node of the edge's, whichever of the box's edges and vertices it is.
+TEST_F(ConditionGroupsTest, AVertexOfAnEdgeAddsNoNodeToTheEdgesCount) {
+  const unsigned ia = a->getObjectId();
+  groupstest::Condition* c = condition(11, "Nodal", {a}, {"Face1"});
+  c->updatePropertyVisibility();
+  auto count = [&](const std::vector<std::string>& names) {
+    c->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>(names.size(), a), names);
+    c->Nodes.set_value(0L);
+    c->updateNodesCountIfNeed();
+    return c->Nodes.get_value();
+  };
+  int pairs = 0;
+  for (int e = 1; e <= 12; ++e) {
+    const std::string edgeName = "Edge" + std::to_string(e);
+    TopoDS_Shape edge;
+    ASSERT_TRUE(a->Shape.get_shape().get_subshape(edgeName, edge)) << edgeName;
+    const std::set<unsigned> edgeNodes = meshNodesOn(*group, ia, {edgeName});
+    const long alone = count({edgeName});
+    ASSERT_EQ(alone, long(edgeNodes.size())) << edgeName;
+    for (int v = 1; v <= 8; ++v) {
+      const std::string vertexName = "Vert" + std::to_string(v);
+      TopoDS_Shape vertex;
+      ASSERT_TRUE(a->Shape.get_shape().get_subshape(vertexName, vertex)) << vertexName;
+      bool onEdge = false;
+      for (TopExp_Explorer it(edge, TopAbs_VERTEX); it.More(); it.Next()) onEdge = onEdge || it.Current().IsSame(vertex);
+      if (!onEdge) continue;
+      ++pairs;
+      SCOPED_TRACE(edgeName + " and " + vertexName);
+      EXPECT_EQ(count({edgeName, vertexName}), alone);
+      EXPECT_EQ(count({vertexName}), 1);
+      const std::set<unsigned> vertexNode = meshNodesOn(*group, ia, {vertexName});
+      ASSERT_EQ(vertexNode.size(), 1u);
+      EXPECT_TRUE(edgeNodes.count(*vertexNode.begin()));
+    }
+  }
+  EXPECT_EQ(pairs, 24);
 }
 
 // The node count of a nodal force is of the mesh: a new mesh of its part gives it the count of
