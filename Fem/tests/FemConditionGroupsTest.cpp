@@ -1363,3 +1363,35 @@ TEST_F(ConditionGroupsTest, ASuppressedPartIsNeitherCountedNorDrawnUntilItIsBack
   b->unsuppress();
   expectShownAlike(shownBy(*both), onBoth);
 }
+
+// A condition of a second study follows the suppression of its part as one of the first does;
+// a condition removed while its part is suppressed leaves nothing that the part's return
+// reaches, and the conditions left still follow it.
+TEST_F(ConditionGroupsTest, ConditionsOfEveryStudyFollowASuppressionAndARemovedOneIsLeftOut) {
+  groupstest::Condition* kept = condition(11, "OnA", {a}, {"Face1"});
+  kept->updatePropertyVisibility();
+  kept->Geometry.set_values({a}, {"Face1"});
+  const Shown onA = shownBy(*kept);
+  auto* other = dynamic_cast<Fem::FemStudy*>(project->add_object("Fem::FemStudy", "Second"));
+  ASSERT_NE(other, nullptr);
+  auto* second = dynamic_cast<groupstest::Condition*>(project->add_object("groupstest::Condition", "OnBoth2"));
+  ASSERT_NE(second, nullptr);
+  second->setKind(11);
+  second->setParent(other);
+  other->Member.add_value(second);
+  second->updatePropertyVisibility();
+  second->Geometry.set_values({a, b}, {"Face1", "Face1"});
+  const Shown onBoth = shownBy(*second);
+  ASSERT_GT(onBoth.nodes, onA.nodes);
+  groupstest::Condition* gone = condition(11, "Gone", {a}, {"Face1"});
+  gone->updatePropertyVisibility();
+  gone->Geometry.set_values({a, b}, {"Face1", "Face1"});
+  b->suppress();
+  expectShownAlike(shownBy(*second), onA);
+  const unsigned goneId = gone->getObjectId();
+  project->removeObject(goneId);
+  ASSERT_EQ(project->get_object(goneId), nullptr);
+  b->unsuppress();
+  expectShownAlike(shownBy(*second), onBoth);
+  expectShownAlike(shownBy(*kept), onA);
+}
