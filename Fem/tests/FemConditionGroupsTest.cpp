@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Shape.hxx>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -1236,6 +1238,45 @@ TEST_F(ConditionGroupsTest, TheNodeCountOfANodalForceCountsEachNodeOnce) {
   }
 }
 
+// A vertex of an edge is a node of that edge: with the edge, it adds no node to a nodal force,
+// and alone it is one node of the edge's, whichever of the box's edges and vertices it is.
+TEST_F(ConditionGroupsTest, AVertexOfAnEdgeAddsNoNodeToTheEdgesCount) {
+  const unsigned ia = a->getObjectId();
+  groupstest::Condition* c = condition(11, "Nodal", {a}, {"Face1"});
+  c->updatePropertyVisibility();
+  auto count = [&](const std::vector<std::string>& names) {
+    c->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>(names.size(), a), names);
+    c->Nodes.set_value(0L);
+    c->updateNodesCountIfNeed();
+    return c->Nodes.get_value();
+  };
+  int pairs = 0;
+  for (int e = 1; e <= 12; ++e) {
+    const std::string edgeName = "Edge" + std::to_string(e);
+    TopoDS_Shape edge;
+    ASSERT_TRUE(a->Shape.get_shape().get_subshape(edgeName, edge)) << edgeName;
+    const std::set<unsigned> edgeNodes = meshNodesOn(*group, ia, {edgeName});
+    const long alone = count({edgeName});
+    ASSERT_EQ(alone, long(edgeNodes.size())) << edgeName;
+    for (int v = 1; v <= 8; ++v) {
+      const std::string vertexName = "Vert" + std::to_string(v);
+      TopoDS_Shape vertex;
+      ASSERT_TRUE(a->Shape.get_shape().get_subshape(vertexName, vertex)) << vertexName;
+      bool onEdge = false;
+      for (TopExp_Explorer it(edge, TopAbs_VERTEX); it.More(); it.Next()) onEdge = onEdge || it.Current().IsSame(vertex);
+      if (!onEdge) continue;
+      ++pairs;
+      SCOPED_TRACE(edgeName + " and " + vertexName);
+      EXPECT_EQ(count({edgeName, vertexName}), alone);
+      EXPECT_EQ(count({vertexName}), 1);
+      const std::set<unsigned> vertexNode = meshNodesOn(*group, ia, {vertexName});
+      ASSERT_EQ(vertexNode.size(), 1u);
+      EXPECT_TRUE(edgeNodes.count(*vertexNode.begin()));
+    }
+  }
+  EXPECT_EQ(pairs, 24);
+}
+
 // The node count of a nodal force is of the mesh: a new mesh of its part gives it the count of
 // the new mesh, where it kept the old mesh's until its selection changed (15 nodes of a face
 // meshed at 0.5 still shown after the face was meshed at 0.25 with 48).
@@ -1321,4 +1362,36 @@ TEST_F(ConditionGroupsTest, ASuppressedPartIsNeitherCountedNorDrawnUntilItIsBack
   expectShownAlike(shownBy(*both), onA);
   b->unsuppress();
   expectShownAlike(shownBy(*both), onBoth);
+}
+
+// A condition of a second study follows the suppression of its part as one of the first does;
+// a condition removed while its part is suppressed leaves nothing that the part's return
+// reaches, and the conditions left still follow it.
+TEST_F(ConditionGroupsTest, ConditionsOfEveryStudyFollowASuppressionAndARemovedOneIsLeftOut) {
+  groupstest::Condition* kept = condition(11, "OnA", {a}, {"Face1"});
+  kept->updatePropertyVisibility();
+  kept->Geometry.set_values({a}, {"Face1"});
+  const Shown onA = shownBy(*kept);
+  auto* other = dynamic_cast<Fem::FemStudy*>(project->add_object("Fem::FemStudy", "Second"));
+  ASSERT_NE(other, nullptr);
+  auto* second = dynamic_cast<groupstest::Condition*>(project->add_object("groupstest::Condition", "OnBoth2"));
+  ASSERT_NE(second, nullptr);
+  second->setKind(11);
+  second->setParent(other);
+  other->Member.add_value(second);
+  second->updatePropertyVisibility();
+  second->Geometry.set_values({a, b}, {"Face1", "Face1"});
+  const Shown onBoth = shownBy(*second);
+  ASSERT_GT(onBoth.nodes, onA.nodes);
+  groupstest::Condition* gone = condition(11, "Gone", {a}, {"Face1"});
+  gone->updatePropertyVisibility();
+  gone->Geometry.set_values({a, b}, {"Face1", "Face1"});
+  b->suppress();
+  expectShownAlike(shownBy(*second), onA);
+  const unsigned goneId = gone->getObjectId();
+  project->removeObject(goneId);
+  ASSERT_EQ(project->get_object(goneId), nullptr);
+  b->unsuppress();
+  expectShownAlike(shownBy(*second), onBoth);
+  expectShownAlike(shownBy(*kept), onA);
 }
