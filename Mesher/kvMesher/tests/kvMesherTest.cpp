@@ -496,6 +496,48 @@ TEST(kvMesherScripts, SizesWithoutABoxAreMeasuredAgainstTheGeometry) {
   }
 }
 
+// The geometry's box is measured in the script's length unit, as the mesher reads the STEP
+// file: the block (23.7487 mm across) is 23748.7 um, 0.023749 m (its tolerance taken in) or 0.934989 in. A size that is
+// below a millionth of the body only in the unit at hand is refused, one above it goes on.
+TEST(kvMesherScripts, SizesWithoutABoxAreMeasuredInTheScriptUnit) {
+  struct Case {
+    const char* unit;
+    double maxSize;
+    const char* refusal;  // the size and diagonal named; none when the run goes on
+  };
+  const Case cases[] = {
+      {"UM", 0.01, "(0.01) is below a millionth of the bounding box diagonal of its geometry "
+                   "file \"Geom1.step\" (23748.7)"},
+      {"M", 1e-6, nullptr},
+      {"INCH", 2e-6, nullptr},
+      {"M", 1e-8, "(1e-08) is below a millionth of the bounding box diagonal of its geometry "
+                  "file \"Geom1.step\" (0.023749)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.unit) + " " + std::to_string(c.maxSize));
+    const std::string folder = freshFolder("no-box-unit");
+    Script script;
+    writeScript(folder, script);
+    writeStep(blockWithHole(), folder + "/Geom1.step");
+    Json::Value root = readJson(folder + "/minput.json");
+    Json::Value& region = root["regions"][0];
+    ASSERT_EQ(region["boundingBox"].size(), 0u);
+    region["shapeFile"] = "Geom1.step";
+    region["maxElemSize"] = c.maxSize;
+    root["lengthUnit"] = c.unit;
+    // Past the checks, the external gmsh mesher has no back end (code 8): nothing is meshed.
+    root["mesher"] = 2;
+    writeJson(folder + "/minput.json", root);
+    const RunResult run = runMesher({"-d", folder}, 60);
+    EXPECT_EQ(run.exitCode, 2) << run.out;
+    if (c.refusal)
+      EXPECT_EQ(run.err, "Error: Meshing failed: Invalid mesh input data. (code 9): an element "
+                         "size of part 1 " + std::string(c.refusal) + ".\n");
+    else
+      EXPECT_EQ(run.err, "Error: Meshing failed: RunMesh() is not implemeted. (code 8)\n");
+  }
+}
+
 TEST(kvMesherScripts, EmptyUnitMeansMillimetres) {
   const std::string folder = freshFolder("empty-unit");
   Script script;
