@@ -6,12 +6,15 @@
 #include <Bnd_Box.hxx>
 #include <Poly_Triangulation.hxx>
 #include <RWStl.hxx>
-#include <STEPControl_Reader.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS_Shape.hxx>
 #include <cctype>
 #include <cmath>
 #include <exception>
+#include <memory>
+
+#include "CADImportExport.h"
+#include "ExceptionHandler.h"
 
 namespace {
 
@@ -40,10 +43,21 @@ std::vector<double> geometryBoundingBox(const std::string& path) {
   for (char& c : suffix) c = char(std::tolower(static_cast<unsigned char>(c)));
   try {
     if (suffix == "step" || suffix == "stp") {
-      STEPControl_Reader reader;
-      if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return {};
-      reader.TransferRoots();
-      return shapeBox(reader.OneShape());
+      // Read as the meshers read it, in a child process: the kernel's STEP reader crashes or
+      // stalls on some damaged files, which the mesher then reports.
+      std::vector<TopoDS_Shape*> shapes;
+      try {
+        kvMsh::importer(path.c_str(), shapes);
+      } catch (const Viraz::ExceptionHandler&) {
+        for (TopoDS_Shape* shape : shapes) delete shape;
+        return {};
+      }
+      Bnd_Box box;
+      for (TopoDS_Shape* shape : shapes) {
+        const std::unique_ptr<TopoDS_Shape> owned(shape);
+        if (owned && !owned->IsNull()) BRepBndLib::Add(*owned, box, false);
+      }
+      return boxOf(box);
     }
     if (suffix == "brep" || suffix == "brp") {
       TopoDS_Shape shape;

@@ -538,6 +538,33 @@ TEST(kvMesherScripts, SizesWithoutABoxAreMeasuredInTheScriptUnit) {
   }
 }
 
+// A STEP file whose records are damaged is measured for its box as the meshers read it, in a
+// child process: a point record cut short ("CARTESIAN_POIN'',(0.,0.,0.));") crashed the program
+// in the geometry kernel's reader before any mesher was reached. Now the box is left unmeasured
+// and the run goes on to the mesher, as for any file it cannot read.
+TEST(kvMesherScripts, ADamagedStepWithoutABoxDoesNotEndTheRun) {
+  const std::string folder = freshFolder("no-box-damaged");
+  Script script;
+  writeScript(folder, script);
+  const std::string step = folder + "/Geom1.step";
+  writeStep(blockWithHole(), step);
+  std::string text = readText(step);
+  const std::size_t at = text.find("CARTESIAN_POINT('',");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, std::string("CARTESIAN_POINT('',").size(), "CARTESIAN_POIN'',");
+  writeText(step, text);
+  Json::Value root = readJson(folder + "/minput.json");
+  Json::Value& region = root["regions"][0];
+  ASSERT_EQ(region["boundingBox"].size(), 0u);
+  region["shapeFile"] = "Geom1.step";
+  region["maxElemSize"] = 1.0;
+  root["mesher"] = 2;  // no back end past the checks (code 8)
+  writeJson(folder + "/minput.json", root);
+  const RunResult run = runMesher({"-d", folder}, 60);
+  EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+  EXPECT_EQ(run.err, "Error: Meshing failed: RunMesh() is not implemeted. (code 8)\n");
+}
+
 TEST(kvMesherScripts, EmptyUnitMeansMillimetres) {
   const std::string folder = freshFolder("empty-unit");
   Script script;
