@@ -1,8 +1,6 @@
 #include "GeometryBox.h"
 
 #include <BRepBndLib.hxx>
-#include <BRepTools.hxx>
-#include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
 #include <Poly_Triangulation.hxx>
 #include <RWStl.hxx>
@@ -42,9 +40,10 @@ std::vector<double> geometryBoundingBox(const std::string& path) {
   std::string suffix = dot == std::string::npos ? std::string() : path.substr(dot + 1);
   for (char& c : suffix) c = char(std::tolower(static_cast<unsigned char>(c)));
   try {
-    if (suffix == "step" || suffix == "stp") {
-      // Read as the meshers read it, in a child process: the kernel's STEP reader crashes or
-      // stalls on some damaged files, which the mesher then reports.
+    if (suffix == "step" || suffix == "stp" || suffix == "brep" || suffix == "brp") {
+      // Read as the meshers read it: the kernel's STEP reader crashes or stalls on some damaged
+      // files, and its BREP reader goes round without end on some damaged numbers, which the
+      // import refuses (reading STEP in a child process) for the mesher to report.
       std::vector<TopoDS_Shape*> shapes;
       try {
         kvMsh::importer(path.c_str(), shapes);
@@ -58,12 +57,6 @@ std::vector<double> geometryBoundingBox(const std::string& path) {
         if (owned && !owned->IsNull()) BRepBndLib::Add(*owned, box, false);
       }
       return boxOf(box);
-    }
-    if (suffix == "brep" || suffix == "brp") {
-      TopoDS_Shape shape;
-      BRep_Builder builder;
-      if (!BRepTools::Read(shape, path.c_str(), builder)) return {};
-      return shapeBox(shape);
     }
     if (suffix == "stl") {
       const Handle(Poly_Triangulation) mesh = RWStl::ReadFile(path.c_str());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -563,6 +564,39 @@ TEST(kvMesherScripts, ADamagedStepWithoutABoxDoesNotEndTheRun) {
   const RunResult run = runMesher({"-d", folder}, 60);
   EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
   EXPECT_EQ(run.err, "Error: Meshing failed: RunMesh() is not implemeted. (code 8)\n");
+}
+
+// Likewise a BREP file of a damaged number: a vertex's point whose last coordinate was cut
+// into the one before it ("20 0-1" for "20 0 8") kept the geometry kernel's BREP reader going
+// round without end in the program itself, where the meshers' import refuses the file.
+TEST(kvMesherScripts, ADamagedBrepWithoutABoxDoesNotStallTheRun) {
+  const std::string folder = freshFolder("no-box-damaged-brep");
+  Script script;
+  writeScript(folder, script);
+  const std::string brep = folder + "/Geom1.brep";
+  writeBrep(blockWithHole(), brep);
+  std::string text = readText(brep);
+  // The first vertex: "Ve", its tolerance, its point.
+  const std::size_t vertex = text.find("\nVe\n");
+  ASSERT_NE(vertex, std::string::npos);
+  const std::size_t point = text.find('\n', vertex + 4) + 1;
+  const std::size_t lineEnd = text.find('\n', point);
+  const std::size_t lastBlank = text.find_last_of(' ', text.find_last_not_of(' ', lineEnd - 1));
+  ASSERT_GT(lastBlank, point);
+  text.replace(lastBlank, lineEnd - lastBlank, "-1");
+  writeText(brep, text);
+  Json::Value root = readJson(folder + "/minput.json");
+  Json::Value& region = root["regions"][0];
+  ASSERT_EQ(region["boundingBox"].size(), 0u);
+  region["shapeFile"] = "Geom1.brep";
+  region["maxElemSize"] = 1.0;
+  root["mesher"] = 2;  // no back end past the checks (code 8)
+  writeJson(folder + "/minput.json", root);
+  const RunResult run = runMesher({"-d", folder}, 30);
+  EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+  // The import's own word on the file, then the mesher's.
+  EXPECT_EQ(run.err, "The BREP file ends before its shapes do\n"
+                     "Error: Meshing failed: RunMesh() is not implemeted. (code 8)\n");
 }
 
 TEST(kvMesherScripts, EmptyUnitMeansMillimetres) {
