@@ -2,17 +2,20 @@
 
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
-#include <Poly_Triangulation.hxx>
-#include <RWStl.hxx>
+#include <gp_Pnt.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS_Shape.hxx>
 #include <cctype>
 #include <cmath>
 #include <exception>
+#include <fstream>
 #include <memory>
 
 #include "CADImportExport.h"
 #include "ExceptionHandler.h"
+#include "MeshCore/MeshBuilder.h"
+#include "MeshCore/MeshInput.h"
+#include "MeshCore/MeshKernel.h"
 
 namespace {
 
@@ -59,10 +62,16 @@ std::vector<double> geometryBoundingBox(const std::string& path) {
       return boxOf(box);
     }
     if (suffix == "stl") {
-      const Handle(Poly_Triangulation) mesh = RWStl::ReadFile(path.c_str());
-      if (mesh.IsNull()) return {};
+      // Read as the mesher checks it: a file of other bytes under the name is no STL surface
+      // (the kernel's own STL reader took the bytes of an HDF5 file for triangles of 1e38).
+      std::ifstream in(path, std::ios::binary);
+      if (!in) return {};
+      MeshCore::MeshKernel kernel;
+      MeshCore::MeshInput reader(kernel);
+      const MeshCore::ExactCorners exact;
+      if (!reader.LoadSTL(in) || kernel.CountFacets() == 0) return {};
       Bnd_Box box;
-      for (int i = 1; i <= mesh->NbNodes(); ++i) box.Add(mesh->Node(i));
+      for (const auto& point : kernel.GetPointArray()) box.Add(gp_Pnt(point.x, point.y, point.z));
       return boxOf(box);
     }
   } catch (const Standard_Failure&) {

@@ -599,6 +599,33 @@ TEST(kvMesherScripts, ADamagedBrepWithoutABoxDoesNotStallTheRun) {
                      "Error: Meshing failed: RunMesh() is not implemeted. (code 8)\n");
 }
 
+// Files of other kinds given the name of an STL surface are no STL the mesher reads, so they
+// give no box: the kernel's own STL reader took the bytes of HDF5 and CGNS samples for
+// triangles some 1e38 across, and a size of 1 was refused as below a millionth of that.
+TEST(kvMesherScripts, OtherFilesNamedStlGiveNoBox) {
+  int tried = 0;
+  for (const auto& sample : fs::directory_iterator(KORVAN_HOSTILE_SAMPLES)) {
+    SCOPED_TRACE(sample.path().filename().string());
+    const std::string folder = freshFolder("no-box-not-stl");
+    Script script;
+    writeScript(folder, script);
+    fs::copy_file(sample.path(), folder + "/Geom1.stl", fs::copy_options::overwrite_existing);
+    Json::Value root = readJson(folder + "/minput.json");
+    Json::Value& region = root["regions"][0];
+    ASSERT_EQ(region["boundingBox"].size(), 0u);
+    region["shapeFile"] = "Geom1.stl";
+    region["topoType"] = int(kvMsh::MeshTopoStl3d);
+    region["maxElemSize"] = 1.0;
+    root["mesher"] = 2;  // no back end past the checks (code 8)
+    writeJson(folder + "/minput.json", root);
+    const RunResult run = runMesher({"-d", folder}, 60);
+    EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+    EXPECT_EQ(run.err, "Error: Meshing failed: RunMesh() is not implemeted. (code 8)\n");
+    ++tried;
+  }
+  EXPECT_GT(tried, 5);
+}
+
 TEST(kvMesherScripts, EmptyUnitMeansMillimetres) {
   const std::string folder = freshFolder("empty-unit");
   Script script;
