@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -494,6 +495,135 @@ TEST(kvMesherScripts, SizesWithoutABoxAreMeasuredAgainstTheGeometry) {
     }
     EXPECT_EQ(entriesOf(folder), before);
   }
+}
+
+// The geometry's box is measured in the script's length unit, as the mesher reads the STEP
+// file: the block (23.7487 mm across) is 23748.7 um, 0.023749 m (its tolerance taken in) or 0.934989 in. A size that is
+// below a millionth of the body only in the unit at hand is refused, one above it goes on.
+TEST(kvMesherScripts, SizesWithoutABoxAreMeasuredInTheScriptUnit) {
+  struct Case {
+    const char* unit;
+    double maxSize;
+    const char* refusal;  // the size and diagonal named; none when the run goes on
+  };
+  const Case cases[] = {
+      {"UM", 0.01, "(0.01) is below a millionth of the bounding box diagonal of its geometry "
+                   "file \"Geom1.step\" (23748.7)"},
+      {"M", 1e-6, nullptr},
+      {"INCH", 2e-6, nullptr},
+      {"M", 1e-8, "(1e-08) is below a millionth of the bounding box diagonal of its geometry "
+                  "file \"Geom1.step\" (0.023749)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.unit) + " " + std::to_string(c.maxSize));
+    const std::string folder = freshFolder("no-box-unit");
+    Script script;
+    writeScript(folder, script);
+    writeStep(blockWithHole(), folder + "/Geom1.step");
+    Json::Value root = readJson(folder + "/minput.json");
+    Json::Value& region = root["regions"][0];
+    ASSERT_EQ(region["boundingBox"].size(), 0u);
+    region["shapeFile"] = "Geom1.step";
+    region["maxElemSize"] = c.maxSize;
+    root["lengthUnit"] = c.unit;
+    // Past the checks, the external gmsh mesher has no back end (code 8): nothing is meshed.
+    root["mesher"] = 2;
+    writeJson(folder + "/minput.json", root);
+    const RunResult run = runMesher({"-d", folder}, 60);
+    EXPECT_EQ(run.exitCode, 2) << run.out;
+    if (c.refusal)
+      EXPECT_EQ(run.err, "Error: Meshing failed: Invalid mesh input data. (code 9): an element "
+                         "size of part 1 " + std::string(c.refusal) + ".\n");
+    else
+      EXPECT_EQ(run.err, "Error: Meshing failed: RunMesh() is not implemeted. (code 8)\n");
+  }
+}
+
+// A STEP file whose records are damaged is measured for its box as the meshers read it, in a
+// child process: a point record cut short ("CARTESIAN_POIN'',(0.,0.,0.));") crashed the program
+// in the geometry kernel's reader before any mesher was reached. Now the box is left unmeasured
+// and the run goes on to the mesher, as for any file it cannot read.
+TEST(kvMesherScripts, ADamagedStepWithoutABoxDoesNotEndTheRun) {
+  const std::string folder = freshFolder("no-box-damaged");
+  Script script;
+  writeScript(folder, script);
+  const std::string step = folder + "/Geom1.step";
+  writeStep(blockWithHole(), step);
+  std::string text = readText(step);
+  const std::size_t at = text.find("CARTESIAN_POINT('',");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, std::string("CARTESIAN_POINT('',").size(), "CARTESIAN_POIN'',");
+  writeText(step, text);
+  Json::Value root = readJson(folder + "/minput.json");
+  Json::Value& region = root["regions"][0];
+  ASSERT_EQ(region["boundingBox"].size(), 0u);
+  region["shapeFile"] = "Geom1.step";
+  region["maxElemSize"] = 1.0;
+  root["mesher"] = 2;  // no back end past the checks (code 8)
+  writeJson(folder + "/minput.json", root);
+  const RunResult run = runMesher({"-d", folder}, 60);
+  EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+  EXPECT_EQ(run.err, "Error: Meshing failed: RunMesh() is not implemeted. (code 8)\n");
+}
+
+// Likewise a BREP file of a damaged number: a vertex's point whose last coordinate was cut
+// into the one before it ("20 0-1" for "20 0 8") kept the geometry kernel's BREP reader going
+// round without end in the program itself, where the meshers' import refuses the file.
+TEST(kvMesherScripts, ADamagedBrepWithoutABoxDoesNotStallTheRun) {
+  const std::string folder = freshFolder("no-box-damaged-brep");
+  Script script;
+  writeScript(folder, script);
+  const std::string brep = folder + "/Geom1.brep";
+  writeBrep(blockWithHole(), brep);
+  std::string text = readText(brep);
+  // The first vertex: "Ve", its tolerance, its point.
+  const std::size_t vertex = text.find("\nVe\n");
+  ASSERT_NE(vertex, std::string::npos);
+  const std::size_t point = text.find('\n', vertex + 4) + 1;
+  const std::size_t lineEnd = text.find('\n', point);
+  const std::size_t lastBlank = text.find_last_of(' ', text.find_last_not_of(' ', lineEnd - 1));
+  ASSERT_GT(lastBlank, point);
+  text.replace(lastBlank, lineEnd - lastBlank, "-1");
+  writeText(brep, text);
+  Json::Value root = readJson(folder + "/minput.json");
+  Json::Value& region = root["regions"][0];
+  ASSERT_EQ(region["boundingBox"].size(), 0u);
+  region["shapeFile"] = "Geom1.brep";
+  region["maxElemSize"] = 1.0;
+  root["mesher"] = 2;  // no back end past the checks (code 8)
+  writeJson(folder + "/minput.json", root);
+  const RunResult run = runMesher({"-d", folder}, 30);
+  EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+  // The import's own word on the file, then the mesher's.
+  EXPECT_EQ(run.err, "The BREP file ends before its shapes do\n"
+                     "Error: Meshing failed: RunMesh() is not implemeted. (code 8)\n");
+}
+
+// Files of other kinds given the name of an STL surface are no STL the mesher reads, so they
+// give no box: the kernel's own STL reader took the bytes of HDF5 and CGNS samples for
+// triangles some 1e38 across, and a size of 1 was refused as below a millionth of that.
+TEST(kvMesherScripts, OtherFilesNamedStlGiveNoBox) {
+  int tried = 0;
+  for (const auto& sample : fs::directory_iterator(KORVAN_HOSTILE_SAMPLES)) {
+    SCOPED_TRACE(sample.path().filename().string());
+    const std::string folder = freshFolder("no-box-not-stl");
+    Script script;
+    writeScript(folder, script);
+    fs::copy_file(sample.path(), folder + "/Geom1.stl", fs::copy_options::overwrite_existing);
+    Json::Value root = readJson(folder + "/minput.json");
+    Json::Value& region = root["regions"][0];
+    ASSERT_EQ(region["boundingBox"].size(), 0u);
+    region["shapeFile"] = "Geom1.stl";
+    region["topoType"] = int(kvMsh::MeshTopoStl3d);
+    region["maxElemSize"] = 1.0;
+    root["mesher"] = 2;  // no back end past the checks (code 8)
+    writeJson(folder + "/minput.json", root);
+    const RunResult run = runMesher({"-d", folder}, 60);
+    EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+    EXPECT_EQ(run.err, "Error: Meshing failed: RunMesh() is not implemeted. (code 8)\n");
+    ++tried;
+  }
+  EXPECT_GT(tried, 5);
 }
 
 TEST(kvMesherScripts, EmptyUnitMeansMillimetres) {

@@ -892,6 +892,14 @@ TEST(NetgenStl, EveryPieceOfAClosedSurfaceTakesTheSideItsNestingGivesIt) {
       {"ngcavityallout.stl", {{0, 10, 0, 0}, {3, 7, 0, 0}}, 936},    // both facing in
       {"ngtwocubes.stl", {{0, 10, 0, 12}, {0, 10, 20, 0}}, 2000},    // the second turned
       {"nghalfturned.stl", {{0, 10, 0, 6}}, 1000},                   // six facets turned
+      // A body inside the cavity lies in two pieces and faces outwards again, however the
+      // file turns the three.
+      {"ngisland.stl", {{0, 10, 0, 12}, {2, 8, 0, 12}, {4, 6, 0, 12}}, 1000 - 216 + 8},
+      {"ngislandturned.stl", {{0, 10, 0, 0}, {2, 8, 0, 0}, {4, 6, 0, 0}}, 1000 - 216 + 8},
+      {"ngislandmixed.stl", {{0, 10, 0, 6}, {2, 8, 0, 12}, {4, 6, 0, 0}}, 1000 - 216 + 8},
+      // Two bodies side by side with a gap, the second turned and half turned.
+      {"ngneighbours.stl", {{0, 10, 0, 12}, {0, 10, 11, 0}}, 2000},
+      {"ngneighbourshalf.stl", {{0, 10, 0, 12}, {0, 10, 11, 6}}, 2000},
   };
   for (const Case& c : cases) {
     {
