@@ -817,9 +817,7 @@ TEST(AbaqusDeck, ALoadThatOverflowsInTheDecksUnitsRefusesTheDeck) {
       EXPECT_NE(d.deck().find(c.written), std::string::npos) << d.deck();
       continue;
     }
-    EXPECT_FALSE(d.write()) << d.deck();
-    for (const char* named : {"\"C\"", "overflows"})
-      EXPECT_NE(d.writer.error().find(named), std::string::npos) << named << ": " << d.writer.error();
-    EXPECT_EQ(d.deck(), "old\n");
+    const bool written = d.write();
+    expectOverflowRefusal(written, d.writer.error(), "\"C\"", d.deck());
   }
 }

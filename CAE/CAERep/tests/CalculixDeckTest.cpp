@@ -2038,9 +2038,7 @@ TEST(CalculixDeck, ALoadThatOverflowsInTheDecksUnitsRefusesTheDeck) {
       EXPECT_NE(d.text().find(c.written), std::string::npos) << d.text();
       continue;
     }
-    EXPECT_FALSE(d.write()) << d.text();
-    for (const char* named : {c.refused, "overflows"})
-      EXPECT_NE(d.writer.error().find(named), std::string::npos) << named << ": " << d.writer.error();
-    EXPECT_EQ(d.text(), "old\n");
+    const bool written = d.write();
+    expectOverflowRefusal(written, d.writer.error(), c.refused, d.text());
   }
 }

@@ -132,6 +132,16 @@ struct StaIncrement {
   double totalTime = 0.0;
   double size = 0.0;
 };
+/// A deck refused for a value that overflows in its units: not written, the writer's error names
+/// `named` and says "overflows", and the file of the deck still holds the "old\n" put there.
+inline void expectOverflowRefusal(bool written, const std::string& error, const char* named,
+                                  const std::string& deckAfter) {
+  EXPECT_FALSE(written) << deckAfter;
+  for (const char* word : {named, "overflows"})
+    EXPECT_NE(error.find(word), std::string::npos) << word << ": " << error;
+  EXPECT_EQ(deckAfter, "old\n");
+}
+
 /// The converged increments of a run, in the order of the status file.
 std::vector<StaIncrement> staIncrements(const fs::path& staFile);
 

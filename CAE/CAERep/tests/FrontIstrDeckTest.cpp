@@ -1826,9 +1826,7 @@ TEST(FrontIstrDeck, ALoadThatOverflowsInTheDecksUnitsRefusesTheControlFile) {
       EXPECT_NE(d.cnt().find(c.written), std::string::npos) << d.cnt();
       continue;
     }
-    EXPECT_FALSE(d.write()) << d.cnt();
-    for (const char* named : {"\"C\"", "overflows"})
-      EXPECT_NE(d.writer.error().find(named), std::string::npos) << named << ": " << d.writer.error();
-    EXPECT_EQ(d.cnt(), "old\n");
+    const bool written = d.write();
+    expectOverflowRefusal(written, d.writer.error(), "\"C\"", d.cnt());
   }
 }
