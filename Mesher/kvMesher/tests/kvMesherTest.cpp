@@ -539,6 +539,24 @@ TEST(kvMesherScripts, SizesWithoutABoxAreMeasuredInTheScriptUnit) {
   }
 }
 
+/// Runs the script of the folder, whose region has no bounding box, on its shape file (of the
+/// topology type, when not -1) at size 1 with the mesher of no back end: a run that passes every
+/// check ends with code 8 and exit 2.
+RunResult runPastTheChecksWithoutABox(const std::string& folder, const char* shapeFile, int topoType,
+                                      int seconds) {
+  Json::Value root = readJson(folder + "/minput.json");
+  Json::Value& region = root["regions"][0];
+  EXPECT_EQ(region["boundingBox"].size(), 0u);
+  region["shapeFile"] = shapeFile;
+  if (topoType >= 0) region["topoType"] = topoType;
+  region["maxElemSize"] = 1.0;
+  root["mesher"] = 2;  // no back end past the checks (code 8)
+  writeJson(folder + "/minput.json", root);
+  const RunResult run = runMesher({"-d", folder}, seconds);
+  EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+  return run;
+}
+
 // A STEP file whose records are damaged is measured for its box as the meshers read it, in a
 // child process: a point record cut short ("CARTESIAN_POIN'',(0.,0.,0.));") crashed the program
 // in the geometry kernel's reader before any mesher was reached. Now the box is left unmeasured
@@ -554,15 +572,7 @@ TEST(kvMesherScripts, ADamagedStepWithoutABoxDoesNotEndTheRun) {
   ASSERT_NE(at, std::string::npos);
   text.replace(at, std::string("CARTESIAN_POINT('',").size(), "CARTESIAN_POIN'',");
   writeText(step, text);
-  Json::Value root = readJson(folder + "/minput.json");
-  Json::Value& region = root["regions"][0];
-  ASSERT_EQ(region["boundingBox"].size(), 0u);
-  region["shapeFile"] = "Geom1.step";
-  region["maxElemSize"] = 1.0;
-  root["mesher"] = 2;  // no back end past the checks (code 8)
-  writeJson(folder + "/minput.json", root);
-  const RunResult run = runMesher({"-d", folder}, 60);
-  EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+  const RunResult run = runPastTheChecksWithoutABox(folder, "Geom1.step", -1, 60);
   EXPECT_EQ(run.err, "Error: Meshing failed: RunMesh() is not implemeted. (code 8)\n");
 }
 
@@ -585,15 +595,7 @@ TEST(kvMesherScripts, ADamagedBrepWithoutABoxDoesNotStallTheRun) {
   ASSERT_GT(lastBlank, point);
   text.replace(lastBlank, lineEnd - lastBlank, "-1");
   writeText(brep, text);
-  Json::Value root = readJson(folder + "/minput.json");
-  Json::Value& region = root["regions"][0];
-  ASSERT_EQ(region["boundingBox"].size(), 0u);
-  region["shapeFile"] = "Geom1.brep";
-  region["maxElemSize"] = 1.0;
-  root["mesher"] = 2;  // no back end past the checks (code 8)
-  writeJson(folder + "/minput.json", root);
-  const RunResult run = runMesher({"-d", folder}, 30);
-  EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+  const RunResult run = runPastTheChecksWithoutABox(folder, "Geom1.brep", -1, 30);
   // The import's own word on the file, then the mesher's.
   EXPECT_EQ(run.err, "The BREP file ends before its shapes do\n"
                      "Error: Meshing failed: RunMesh() is not implemeted. (code 8)\n");
@@ -610,16 +612,7 @@ TEST(kvMesherScripts, OtherFilesNamedStlGiveNoBox) {
     Script script;
     writeScript(folder, script);
     fs::copy_file(sample.path(), folder + "/Geom1.stl", fs::copy_options::overwrite_existing);
-    Json::Value root = readJson(folder + "/minput.json");
-    Json::Value& region = root["regions"][0];
-    ASSERT_EQ(region["boundingBox"].size(), 0u);
-    region["shapeFile"] = "Geom1.stl";
-    region["topoType"] = int(kvMsh::MeshTopoStl3d);
-    region["maxElemSize"] = 1.0;
-    root["mesher"] = 2;  // no back end past the checks (code 8)
-    writeJson(folder + "/minput.json", root);
-    const RunResult run = runMesher({"-d", folder}, 60);
-    EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+    const RunResult run = runPastTheChecksWithoutABox(folder, "Geom1.stl", int(kvMsh::MeshTopoStl3d), 60);
     EXPECT_EQ(run.err, "Error: Meshing failed: RunMesh() is not implemeted. (code 8)\n");
     ++tried;
   }
