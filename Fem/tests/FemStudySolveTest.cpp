@@ -727,6 +727,15 @@ class StudySolveTest : public MeshGroupTest {
     ASSERT_EQ(solution->getSolvedState(), 11) << errors();  // FrontISTR, structural
     ASSERT_TRUE(readStudyResults(true));
   }
+  /// Two boxes a x a x L meshed at 0.5 in SI: "Box" at the origin and "Other" 2 along x.
+  std::pair<Fem::FemPart*, Fem::FemPart*> twoMeshedBoxes(double a, double L) {
+    useSystem(1);
+    Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(a, a, L).Shape(), "Box");
+    Fem::FemPart* other = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2.0, 0.0, 0.0), a, a, L).Shape(), "Other");
+    meshAll(0.5);
+    EXPECT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(other->getObjectId())) << errors();
+    return {box, other};
+  }
   /// Reads the last solve's results in the study folder into the hub: ccx's .frd, or the newest
   /// result file of our FrontISTR program; false, with a failure, where there is none.
   bool readStudyResults(bool frontIstr) {
@@ -3195,12 +3204,9 @@ namespace {
 // connections so), and a solve that still finds the study marked ready refuses the condition by
 // name: neither runs a deck that silently lacks the load or support.
 TEST_F(StudySolveTest, ACaseWhosePartIsRemovedIsRefusedWhileAConditionScopesNothing) {
-  useSystem(1);
   const double a = 0.5, L = 2.0, F = 1000.0;
-  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(a, a, L).Shape(), "Box");
-  Fem::FemPart* other = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2.0, 0.0, 0.0), a, a, L).Shape(), "Other");
-  meshAll(0.5);
-  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(other->getObjectId())) << errors();
+  const auto [box, other] = twoMeshedBoxes(a, L);
+  ASSERT_FALSE(HasFailure());
   rollersAndTopPull(box, L, F);
   Fem::FemBCDisplacement* lost = hold("HoldOther", other, faceAt(other, 2, 0.0), {0, 1, 2});
   project->check_input();
@@ -3232,12 +3238,9 @@ TEST_F(StudySolveTest, ACaseWhosePartIsRemovedIsRefusedWhileAConditionScopesNoth
 // the supports hold it and the whole pull goes on its top, which ccx stretches by F L / (E a^2),
 // where the pull shared between the two tops stretched it by half of that.
 TEST_F(StudySolveTest, ConditionsOnARemovedAndAKeptPartActOnTheKeptPartAlone) {
-  useSystem(1);
   const double a = 0.5, L = 2.0, F = 1000.0;
-  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(a, a, L).Shape(), "Box");
-  Fem::FemPart* other = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2.0, 0.0, 0.0), a, a, L).Shape(), "Other");
-  meshAll(0.5);
-  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(other->getObjectId())) << errors();
+  const auto [box, other] = twoMeshedBoxes(a, L);
+  ASSERT_FALSE(HasFailure());
   Fem::FemBCForce* pull = rollersAndTopPull(box, L, F);
   // Every condition on both parts: the face of the other box at the same place.
   for (Obj::ProjectObject* member : study->Member.get_values()) {
@@ -3358,12 +3361,9 @@ INSTANTIATE_TEST_SUITE_P(Parts, UnmeshedPartStudyTest, ::testing::Values(0, 1, 2
 // sets the mesh file does not hold and CalculiX stopped reading it. Unsuppressed again, the part
 // and its conditions give the deck of before.
 TEST_F(StudySolveTest, ConditionsOnASuppressedPartAloneAreLeftOutWithIt) {
-  useSystem(1);
   const double a = 0.5, L = 2.0, F = 1000.0;
-  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(a, a, L).Shape(), "Box");
-  Fem::FemPart* other = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2.0, 0.0, 0.0), a, a, L).Shape(), "Other");
-  meshAll(0.5);
-  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(other->getObjectId())) << errors();
+  const auto [box, other] = twoMeshedBoxes(a, L);
+  ASSERT_FALSE(HasFailure());
   rollersAndTopPull(box, L, F);
   hold("HoldOther", other, faceAt(other, 2, 0.0), {0, 1, 2});
   auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "PressOther", other, faceAt(other, 2, L));
