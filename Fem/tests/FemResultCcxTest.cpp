@@ -588,13 +588,8 @@ TEST_F(FemTest, AShownResultReadsTheSetItExportsOrSaysItCannot) {
   ASSERT_FALSE(frd.empty());
   const unsigned int id = solution->getObjectId();
   kvRst::CResultHub& hub = kvRst::GetResultHub();
-  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
-  ASSERT_TRUE(hub.read_log_file(kvRst::LOG_CALCULIX, id, nullptr, QString::fromStdString((folder / "calculix_korvan.sta").string())));
   kvMsh::FEDisplayMesh cube;
-  for (unsigned int n = 0; n < 8; ++n) cube.addNode(n, double(n == 1 || n == 2 || n == 5 || n == 6), double(n % 4 >= 2), double(n >= 4));
-  cube.addElement(5, 0u, std::vector<unsigned int>{0, 1, 2, 3, 4, 5, 6, 7}, 1);
-  hub.setResultInitialMesh(id, &cube);
-  solution->SetSolvedState(28);
+  ASSERT_TRUE(holdCcxRun(solution, folder, cube));
   ASSERT_FALSE(hub.getResultObject(id)->has_any_results(2));
   auto* result = dynamic_cast<Fem::FemRstDeformation*>(fem->add_object("Fem::FemRstDeformation", "Result"));
   ASSERT_NE(result, nullptr);
