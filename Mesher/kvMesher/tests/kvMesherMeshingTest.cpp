@@ -751,3 +751,58 @@ TEST(kvMesherMeshing, NetgenMeshesASolidWrittenInsideOut) {
     EXPECT_LE(measured[0]["volume"].asDouble(), c.volume * (1 + kChordTolerance));
   }
 }
+
+// An STL solid whose file turns its facets inwards, all or half of them, is meshed by both
+// meshers into a part file that meshio reads with every tetrahedron positive, their volumes
+// adding up to the cube's 1000, and every boundary triangle facing out of its tetrahedron (the
+// standard mesher kept the file's turn on them).
+TEST(kvMesherMeshing, StlSolidsTurnedInwardsGivePartFilesFacingOut) {
+  const int corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const int outwards[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                               {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+  // The 10 mm cube's facets, those from `turnedFrom` on turned over.
+  const auto cube = [&](int turnedFrom) {
+    std::ostringstream s;
+    s << "solid cube\n";
+    for (int f = 0; f < 12; ++f) {
+      const int* t = outwards[f];
+      const int order[3] = {t[0], f >= turnedFrom ? t[2] : t[1], f >= turnedFrom ? t[1] : t[2]};
+      s << " facet normal 0 0 0\n  outer loop\n";
+      for (int c : order) s << "   vertex " << 10 * corner[c][0] << " " << 10 * corner[c][1] << " " << 10 * corner[c][2] << "\n";
+      s << "  endloop\n endfacet\n";
+    }
+    s << "endsolid cube\n";
+    return s.str();
+  };
+  struct Case {
+    const char* name;
+    kvMsh::MesherType mesher;
+    int turnedFrom;
+  };
+  for (const Case& c : {Case{"standard, all turned", kvMsh::MesherStandard, 0},
+                        Case{"standard, half turned", kvMsh::MesherStandard, 6},
+                        Case{"netgen, all turned", kvMsh::MesherNetgen, 0},
+                        Case{"netgen, half turned", kvMsh::MesherNetgen, 6}}) {
+    SCOPED_TRACE(c.name);
+    if (!hasBackEnd(c.mesher)) continue;
+    const std::string folder = freshFolder("stl-turned");
+    Script script;
+    script.mesher = c.mesher;
+    script.shape = kvMsh::ShapeFileStl;
+    script.maxSize = 2.5;
+    writeScript(folder, script);
+    writeText(folder + "/Geom1.stl", cube(c.turnedFrom));
+    Json::Value root;
+    ASSERT_TRUE(Json::Reader().parse(readText(folder + "/minput.json"), root));
+    root["regions"][0]["topoType"] = int(kvMsh::MeshTopoStl3d);
+    writeText(folder + "/minput.json", Json::StyledWriter().write(root));
+    const RunResult run = runMesher({"-d", folder}, 300);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const Json::Value measured = checkMeshes({folder + "/Mesh1.vtu"});
+    ASSERT_EQ(measured.size(), 1u);
+    EXPECT_GT(measured[0]["tets"].asInt(), 12);
+    EXPECT_EQ(measured[0]["inverted"].asInt(), 0);
+    EXPECT_NEAR(measured[0]["volume"].asDouble(), 1000.0, 1e-9);
+    EXPECT_EQ(measured[0]["inwardTriangles"].asInt(), 0);
+  }
+}

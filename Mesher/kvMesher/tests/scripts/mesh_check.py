@@ -9,7 +9,9 @@ tetrahedra whose Jacobian determinant is not positive at a corner, the centre or
 four-point Gauss rule (gmsh's own Jacobians for UNV files, VTK's node order for the others);
 "foldedTriangles" counts the six-node triangles (of a solid's boundary or of a shell) whose
 Jacobian along the normal of their corners' plane is not positive at a corner or at a point of a
-fine grid over the triangle, where the curved face turns over.
+fine grid over the triangle, where the curved face turns over; "inwardTriangles" counts the
+triangles on the boundary of the tetrahedra (the face of exactly one) whose corners turn their
+normal, by the right-hand rule, into that tetrahedron.
 """
 import json
 import sys
@@ -62,11 +64,35 @@ def triangle6_folded(points, cells):
     return int(folded.sum())
 
 
+def inward_triangles(points, tets, triangles):
+    """Triangles (corner rows) that are the face of exactly one tetrahedron and face into it."""
+    if len(triangles) == 0 or len(tets) == 0:
+        return 0
+    opposite, count = {}, {}
+    for t in tets:
+        for face, other in (((0, 1, 2), 3), ((0, 1, 3), 2), ((0, 2, 3), 1), ((1, 2, 3), 0)):
+            key = tuple(sorted(int(t[i]) for i in face))
+            opposite[key] = int(t[other])
+            count[key] = count.get(key, 0) + 1
+    inward = 0
+    for a, b, c in triangles:
+        key = tuple(sorted((int(a), int(b), int(c))))
+        if count.get(key) != 1:
+            continue
+        pa = points[a]
+        normal = np.cross(points[b] - pa, points[c] - pa)
+        if np.dot(normal, points[opposite[key]] - pa) > 0:
+            inward += 1
+    return inward
+
+
 def read_meshio(path):
     import meshio
     mesh = meshio.read(path)
-    tets, invalid, folded = [], 0, 0
+    tets, triangles, invalid, folded = [], [], 0, 0
     for block in mesh.cells:
+        if block.type in ("triangle", "triangle6"):
+            triangles.append(block.data[:, :3])
         if block.type == "triangle6":
             folded += triangle6_folded(mesh.points[:, :3], block.data)
         if block.type in ("tetra", "tetra10"):
@@ -74,7 +100,7 @@ def read_meshio(path):
         if block.type == "tetra10":
             invalid += tetra10_invalid(mesh.points[:, :3], block.data)
     return (mesh.points[:, :3], (np.concatenate(tets) if tets else np.zeros((0, 4), int)),
-            invalid, folded)
+            invalid, folded, (np.concatenate(triangles) if triangles else np.zeros((0, 3), int)))
 
 
 def read_gmsh(path):
@@ -104,12 +130,18 @@ def read_gmsh(path):
         _, nodes = gmsh.model.mesh.getElementsByType(9)
         triangles = np.asarray(nodes, dtype=np.int64).reshape(-1, 6)
         folded = triangle6_folded(points, np.vectorize(index.get)(triangles)) if len(triangles) else 0
-        return points, tets, invalid, folded
+        corners = [triangles[:, :3]]
+        _, nodes = gmsh.model.mesh.getElementsByType(2)
+        if len(nodes):
+            corners.append(np.asarray(nodes, dtype=np.int64).reshape(-1, 3))
+        corners = np.concatenate(corners)
+        corners = np.vectorize(index.get)(corners) if len(corners) else corners
+        return points, tets, invalid, folded, corners
     finally:
         gmsh.finalize()
 
 
-def measure(points, tets, invalid, folded):
+def measure(points, tets, invalid, folded, triangles):
     p = points[tets]
     a, b, c, d = p[:, 0], p[:, 1], p[:, 2], p[:, 3]
     signed = np.einsum("ij,ij->i", b - a, np.cross(c - a, d - a)) / 6.0
@@ -134,15 +166,14 @@ def measure(points, tets, invalid, folded):
         "histogram": [int(h) for h in histogram],
         "invalidQuadratic": invalid,
         "foldedTriangles": folded,
+        "inwardTriangles": inward_triangles(points, tets, triangles),
     }
 
 
 def main():
     result = []
     for path in sys.argv[1:]:
-        points, tets, invalid, folded = (read_gmsh(path) if path.lower().endswith(".unv")
-                                         else read_meshio(path))
-        result.append(measure(points, tets, invalid, folded))
+        result.append(measure(*(read_gmsh(path) if path.lower().endswith(".unv") else read_meshio(path))))
     print(json.dumps(result))
 
 
