@@ -715,8 +715,9 @@ class StudySolveTest : public MeshGroupTest {
     else EXPECT_NEAR(top, rise, 1e-3 * rise);
   }
   /// Under the unit system, pulls along Z by F (in that system's force unit), solves the study by
-  /// our FrontISTR program and reads its newest results into set 1.
-  void pullAndSolveByFrontIstr(Fem::FemBCForce* pull, int system, double F) {
+  /// the solver it names (ccx, or with `frontIstr` our FrontISTR program) and reads its results
+  /// into set 1.
+  void pullAndSolve(Fem::FemBCForce* pull, int system, double F, bool frontIstr) {
     useSystem(system);
     pull->ForceX.set_value(0.0);
     pull->ForceY.set_value(0.0);
@@ -724,8 +725,8 @@ class StudySolveTest : public MeshGroupTest {
     markReady();
     console.errors.clear();
     solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), 11) << errors();  // FrontISTR, structural
-    ASSERT_TRUE(readStudyResults(true));
+    ASSERT_EQ(solution->getSolvedState(), frontIstr ? 11 : 28) << errors();  // structural
+    ASSERT_TRUE(readStudyResults(frontIstr));
   }
   /// Two boxes a x a x L meshed at 0.5 in SI: "Box" at the origin and "Other" 2 along x.
   std::pair<Fem::FemPart*, Fem::FemPart*> twoMeshedBoxes(double a, double L) {
@@ -2772,17 +2773,8 @@ TEST_F(StudySolveTest, ABoxPulledByAForceOnAFaceStretchesByFLOverEAInEitherOrder
       group->run_global_mesh();
       ASSERT_EQ(group->getIsQuadratic(), c.quadratic);
     }
-    useSystem(c.system);
-    pull->ForceX.set_value(0.0);
-    pull->ForceY.set_value(0.0);
-    pull->ForceZ.set_value(F);
-    markReady();
-    console.errors.clear();
-    solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    ASSERT_NO_FATAL_FAILURE(pullAndSolve(pull, c.system, F, false));
     const fs::path folder = studyFolder();
-    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
-                                                QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
     const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
     const std::string mesh = femtest::fileText((folder / "mesh_korvan.inp").string());
     EXPECT_NE(mesh.find(c.quadratic ? "TYPE=C3D10" : "TYPE=C3D4"), std::string::npos) << mesh.substr(0, 2000);
@@ -3989,17 +3981,8 @@ TEST_F(StudySolveTest, APulledBoxStretchesByFLOverEAInEveryUnitSystem) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   for (const auto& c : kEverySystem) {
     SCOPED_TRACE(c.what);
-    useSystem(c.system);
-    pull->ForceX.set_value(0.0);
-    pull->ForceY.set_value(0.0);
-    pull->ForceZ.set_value(F);
-    markReady();
-    console.errors.clear();
-    solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    ASSERT_NO_FATAL_FAILURE(pullAndSolve(pull, c.system, F, false));
     const fs::path folder = studyFolder();
-    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
-                                                QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
     const std::vector<double> w = nodal(1, "W");
     ASSERT_FALSE(w.empty());
     const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
@@ -5150,7 +5133,7 @@ TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrStretchesByFLOverEAInEverySyst
   } systems[] = {{"SI", 1}, {"CGS", 6}, {"inch-lbf-s", 4}};
   for (const auto& c : systems) {
     SCOPED_TRACE(c.what);
-    ASSERT_NO_FATAL_FAILURE(pullAndSolveByFrontIstr(pull, c.system, F));
+    ASSERT_NO_FATAL_FAILURE(pullAndSolve(pull, c.system, F, true));
     const std::vector<double> w = nodal(1, "W");
     ASSERT_FALSE(w.empty());
     const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
@@ -5178,7 +5161,7 @@ TEST_F(StudySolveTest, AReactionProbeOnAFrontIstrRunBalancesThePullInEverySystem
   } systems[] = {{"SI", 1}, {"mm-t-s", 3}, {"CGS", 6}, {"inch-lbf-s", 4}};
   for (const auto& c : systems) {
     SCOPED_TRACE(c.what);
-    ASSERT_NO_FATAL_FAILURE(pullAndSolveByFrontIstr(pull, c.system, F));
+    ASSERT_NO_FATAL_FAILURE(pullAndSolve(pull, c.system, F, true));
     // Made in the current system, as a user adds it: its value shows that system's force.
     auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
     ASSERT_NE(probe, nullptr);
