@@ -125,6 +125,21 @@ class MdConditionTest : public MdTest {
       if (auto* p = dynamic_cast<Md::ProjectMd*>(project)) return p;
     return nullptr;
   }
+  struct Pouring {
+    Md::MdDCGravity* gravity;
+    Geom::ShapeBox* box;
+    Md::MdDCPourParticles* pour;
+  };
+  /// Spherical atoms under gravity poured into the box "Hopper", selected as its body.
+  Pouring addPouring() {
+    auto* gravity = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+    md->AtomStyle.set_value(14L);  // sphere
+    Geom::ShapeBox* box = addBox("Hopper");
+    auto* pour = add<Md::MdDCPourParticles>("Md::MdDCPourParticles", "Pour");
+    pour->ScopingMethod.set_value(0L);  // "Geometry Selection"
+    select(*pour, box, {"Body1"});
+    return {gravity, box, pour};
+  }
   void SetUp() override {
     MdTest::SetUp();
     savedUnits = kvUnit::UnitsHub::_pcSingleton->systems;
@@ -1411,12 +1426,7 @@ void expectPouredAsChecked(Md::MdDCPourParticles& pour, const Geom::ShapeBox& bo
 // particles poured as one, no attempt a crash on a division by zero).
 TEST_F(MdConditionTest, APouringsCountsAreThoseLammpsPoursBy) {
   const bool lammps = !QStandardPaths::findExecutable("lmp").isEmpty();  // else the check alone
-  add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
-  md->AtomStyle.set_value(14L);  // sphere
-  Geom::ShapeBox* box = addBox("Hopper");
-  auto* pour = add<Md::MdDCPourParticles>("Md::MdDCPourParticles", "Pour");
-  pour->ScopingMethod.set_value(0L);  // "Geometry Selection"
-  select(*pour, box, {"Body1"});
+  const auto [gravity, box, pour] = addPouring();
   struct Case {
     long particles, attempts;
     bool accepted;
@@ -1435,12 +1445,7 @@ TEST_F(MdConditionTest, APouringsCountsAreThoseLammpsPoursBy) {
 // 3d", "... in -y ... in 2d"): the check refuses what lmp refuses and passes what it pours.
 TEST_F(MdConditionTest, APouringFallsAlongTheGravityLammpsPoursBy) {
   const bool lammps = !QStandardPaths::findExecutable("lmp").isEmpty();  // else the check alone
-  auto* gravity = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
-  md->AtomStyle.set_value(14L);  // sphere
-  Geom::ShapeBox* box = addBox("Hopper");
-  auto* pour = add<Md::MdDCPourParticles>("Md::MdDCPourParticles", "Pour");
-  pour->ScopingMethod.set_value(0L);  // "Geometry Selection"
-  select(*pour, box, {"Body1"});
+  const auto [gravity, box, pour] = addPouring();
   static const char* const vectors[] = {"1 0 0", "-1 0 0", "0 1 0", "0 -1 0", "0 0 1", "0 0 -1"};
   for (bool planar : {false, true}) {
     md->Dimension.set_value(planar ? 0L : 1L);
@@ -1481,12 +1486,7 @@ TEST_F(MdConditionTest, APouringFallsAlongTheGravityLammpsPoursBy) {
 // ends as if it had. The check refuses these and passes what lmp pours as asked.
 TEST_F(MdConditionTest, APouringsVolumeFractionAndCountAreOnesLammpsPoursBy) {
   const bool lammps = !QStandardPaths::findExecutable("lmp").isEmpty();  // else the check alone
-  add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
-  md->AtomStyle.set_value(14L);  // sphere
-  Geom::ShapeBox* box = addBox("Hopper");
-  auto* pour = add<Md::MdDCPourParticles>("Md::MdDCPourParticles", "Pour");
-  pour->ScopingMethod.set_value(0L);  // "Geometry Selection"
-  select(*pour, box, {"Body1"});
+  const auto [gravity, box, pour] = addPouring();
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   struct Case {
     long particles;
