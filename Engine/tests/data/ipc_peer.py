@@ -20,6 +20,15 @@ def connect():
     return s
 
 
+def small_buffer_socket():
+    """A connection whose receive buffer holds 64 KiB, far less than the large replies."""
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 65536)
+    s.settimeout(15)
+    s.connect(("127.0.0.1", PORT))
+    return s
+
+
 class Peer:
     def __init__(self, sock=None):
         self.s = sock or connect()
@@ -208,11 +217,7 @@ elif SCENARIO == "registered":
 elif SCENARIO == "slow_reader":
     # A reply far larger than the socket buffers, read by a client that pauses twice for less
     # than the server's send time-out each, but longer than it in all.
-    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 65536)
-    s.settimeout(15)
-    s.connect(("127.0.0.1", PORT))
-    p = Peer(s)
+    p = Peer(small_buffer_socket())
     out["hello"] = p.hello()
     p.send('{"id":1,"method":"test.server.large","args":{"n":12000000}}\n')
     start = time.monotonic()
@@ -242,11 +247,7 @@ elif SCENARIO == "trickle_reader":
     # Quits and asks, in the same write, for a reply far larger than the socket buffers, which is
     # answered on stopping; then takes 64 KiB of it every 2 s (400 s for all of it), for 40 s at
     # most.
-    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 65536)
-    s.settimeout(15)
-    s.connect(("127.0.0.1", PORT))
-    p = Peer(s)
+    p = Peer(small_buffer_socket())
     out["hello"] = p.hello()
     p.send('{"id":1,"method":"engine.quit"}\n'
            '{"id":2,"method":"test.server.large.last","args":{"n":12000000}}\n')
