@@ -68,6 +68,15 @@ struct SignalLog {
   std::vector<KV_SETTING> seen;
 };
 
+// Records console warnings, where the store reports a commit it could not write.
+struct WarningRecorder : Viraz::MsgConsoleObserver {
+  void Warning(const char* text) override { warnings += text; }
+  void Message(const char*) override {}
+  void Error(const char*) override {}
+  const char* Name() override { return "PrefTestWarnings"; }
+  std::string warnings;
+};
+
 class PreferenceTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -84,6 +93,15 @@ class PreferenceTest : public ::testing::Test {
 
   std::unique_ptr<PreferenceManager> open() {
     return std::make_unique<PreferenceManager>(path_, kIni);
+  }
+  // The store opened while the console's warnings are recorded into `warnings`.
+  std::unique_ptr<PreferenceManager> openRecording(std::string& warnings) {
+    auto* recorder = new WarningRecorder;
+    Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
+    auto store = open();
+    warnings = recorder->warnings;
+    Viraz::MsgConsoleSingleton::Destruct();
+    return store;
   }
 
   std::string stagingPath() const { return path_ + ".staging"; }
@@ -454,15 +472,6 @@ TEST_F(PreferenceTest, CancelRestoresValuesAndLeavesTheFileAlone) {
   EXPECT_EQ(onDisk("display", "explodeScale").toString(), "2");
 }
 
-// Records console warnings, where the store reports a commit it could not write.
-struct WarningRecorder : Viraz::MsgConsoleObserver {
-  void Warning(const char* text) override { warnings += text; }
-  void Message(const char*) override {}
-  void Error(const char*) override {}
-  const char* Name() override { return "PrefTestWarnings"; }
-  std::string warnings;
-};
-
 // The settings class keeps what it has read of a file by the file's name for the rest of the
 // process, so a store opened again on the same name reads its values from there. The next start
 // of the program reads the text of the file: a copy under a name of its own shows what it finds,
@@ -504,11 +513,8 @@ TEST_F(PreferenceTest, StoredValuesThatDoNotConvertAreNamedInAWarning) {
             "[display]\n"
             "pickRadius=wide\n"
             "explodeScale=2.5\n");
-  auto* recorder = new WarningRecorder;
-  Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
-  auto store = open();
-  const std::string warnings = recorder->warnings;
-  Viraz::MsgConsoleSingleton::Destruct();
+  std::string warnings;
+  auto store = openRecording(warnings);
   EXPECT_EQ(warnings,
             "Warning: The preference kvgeneral/compressLevel holds 'abc', which is no integer: its "
             "default 3 is used.\n"
@@ -525,11 +531,8 @@ TEST_F(PreferenceTest, StoredValuesThatDoNotConvertAreNamedInAWarning) {
 
   // The next start finds the defaults in the file and says nothing.
   store.reset();
-  recorder = new WarningRecorder;
-  Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
-  auto next = open();
-  const std::string later = recorder->warnings;
-  Viraz::MsgConsoleSingleton::Destruct();
+  std::string later;
+  auto next = openRecording(later);
   EXPECT_EQ(later, "");
 }
 
@@ -555,11 +558,8 @@ TEST_F(PreferenceTest, DamagedFileIsKeptAsItWasAndNamedInAWarning) {
     SCOPED_TRACE(c.what);
     fs::remove(path_ + ".damaged");
     writeFile(path_, c.text);
-    auto* recorder = new WarningRecorder;
-    Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
-    auto store = open();
-    const std::string warnings = recorder->warnings;
-    Viraz::MsgConsoleSingleton::Destruct();
+    std::string warnings;
+    auto store = openRecording(warnings);
     EXPECT_EQ(warnings, "Warning: Line " + std::to_string(c.line) + " of the preference file '" +
                             path_ + "' cannot be read: the entries that read are used, and the " +
                             "file as it was is kept as '" + path_ + ".damaged'.\n");
@@ -583,11 +583,8 @@ TEST_F(PreferenceTest, DamagedFileIsKeptAsItWasAndNamedInAWarning) {
     SCOPED_TRACE(what);
     fs::remove(path_ + ".damaged");
     writeFile(path_, text);
-    auto* recorder = new WarningRecorder;
-    Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
-    auto store = open();
-    const std::string warnings = recorder->warnings;
-    Viraz::MsgConsoleSingleton::Destruct();
+    std::string warnings;
+    auto store = openRecording(warnings);
     EXPECT_EQ(warnings, "");
     EXPECT_FALSE(fs::exists(path_ + ".damaged"));
     EXPECT_EQ(store->getString(KV_SETTING::KV_GENERAL_LANGUAGE), "fr");
@@ -606,11 +603,8 @@ TEST_F(PreferenceTest, DamagedFileIsKeptAsItWasAndNamedInAWarning) {
     store->setBool("mainWin Toolbar/\"odd\" name;", "key = \\ \"", true);
   }
   fs::remove(path_ + ".damaged");
-  auto* recorder = new WarningRecorder;
-  Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
-  auto store = open();
-  const std::string warnings = recorder->warnings;
-  Viraz::MsgConsoleSingleton::Destruct();
+  std::string warnings;
+  auto store = openRecording(warnings);
   EXPECT_EQ(warnings, "");
   EXPECT_FALSE(fs::exists(path_ + ".damaged"));
   EXPECT_EQ(store->getString(KV_SETTING::KV_GENERAL_LANGUAGE), "ends in a backslash\\");
