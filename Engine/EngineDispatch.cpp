@@ -414,6 +414,10 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
     app->create_project(project);
     Obj::Project* registered = app->get_project(projectName.c_str());
     if (!registered) return reply::error(out, 2, "create_project registration failed");
+    // The application makes only FEM and molecular-dynamics projects current by themselves; the
+    // calls that follow without "doc" would otherwise add to, change or close the project that
+    // was current before (or find none) rather than the one just made.
+    if (app->get_current_project() != registered) app->set_current_project(registered);
     const char* listed = app->get_project_name(registered);
     QJsonObject result;
     result.insert("doc", QString::fromUtf8(listed ? listed : projectName.c_str()));

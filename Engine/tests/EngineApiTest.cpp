@@ -388,6 +388,49 @@ TEST(EngineDispatch, ProjectsNewListCloseAndRefresh) {
   enginetest::closeAll();
 }
 
+// A new project is the one that the next calls without "doc" work on, whatever was current
+// before it: an object added without "doc" goes into it, and a close without "doc" closes it,
+// where both went to the project current before (a FEM study, closed with its work) or found
+// none. The project that was current stays open and unchanged.
+TEST(EngineDispatch, ANewProjectIsTheCurrentOne) {
+  enginetest::ensureEngine();
+  struct Case {
+    const char* before;  // the project current before, by its doc.new arguments; null: none
+    const char* made;    // the doc.new arguments of the new project
+  } cases[] = {
+      {nullptr, "{\"name\":\"New\"}"},
+      {"{\"name\":\"Study\",\"type\":\"enginetest::FemProject\"}", "{\"name\":\"New\"}"},
+      {"{\"name\":\"Plain\"}", "{\"name\":\"New\"}"},
+      {"{\"name\":\"Plain\"}", "{\"name\":\"New\",\"type\":\"enginetest::FemProject\"}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.before ? c.before : "none") + " then " + c.made);
+    enginetest::closeAll();
+    Obj::Application* app = Obj::Application::_pcSingleton;
+    std::string before;
+    if (c.before) {
+      const enginetest::Call made = call("doc.new", c.before);
+      ASSERT_EQ(made.rc, 0) << made.text;
+      before = made.reply.value("doc").toString().toStdString();
+      app->set_current_project(before.c_str());
+    }
+    const enginetest::Call made = call("doc.new", c.made);
+    ASSERT_EQ(made.rc, 0) << made.text;
+    EXPECT_EQ(made.reply.value("doc").toString(), "New");
+    EXPECT_EQ(app->get_current_project(), app->get_project("New"));
+    const enginetest::Call added = call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}");
+    EXPECT_EQ(added.rc, 0) << added.text;
+    EXPECT_EQ(call("obj.list", "{\"doc\":\"New\"}").reply.value("objects").toArray().size(), 1);
+    if (c.before) {
+      EXPECT_TRUE(call("obj.list", ("{\"doc\":\"" + before + "\"}").c_str())
+                      .reply.value("objects").toArray().isEmpty());
+    }
+    EXPECT_EQ(call("doc.close").text, "{\"closed\":\"New\"}");
+    EXPECT_EQ(call("doc.list").reply.value("docs").toArray().size(), c.before ? 1 : 0);
+  }
+  enginetest::closeAll();
+}
+
 // A zero character in a new project's name is reduced like every other character that project
 // names do not allow: it neither cuts the name short nor leaves a project without a name, which
 // no "doc" argument could name.

@@ -341,6 +341,8 @@ TEST_F(ObjectMethods, RemovedGroupLeavesNoParentBehind) {
 TEST_F(ObjectMethods, NamesWithAZeroCharacterNameNothing) {
   ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}").rc, 0);
   ASSERT_EQ(call("doc.new", "{\"name\":\"Other\"}").rc, 0);
+  // The new project is current now; the calls below without "doc" are on W's.
+  Obj::Application::_pcSingleton->set_current_project("Objects");
   const Case cases[] = {
       {"obj.set", "{\"name\":\"W\",\"prop\":\"Count\\u0000x\",\"value\":9}", 2, nullptr},
       {"obj.get", "{\"name\":\"W\",\"prop\":\"Count\\u0000\"}", 2, nullptr},

@@ -135,6 +135,14 @@ TEST(KvmCliCommandLine, OptionsOutputsAndExitCodes) {
        nullptr},
       {{"--call", "doc.new", "{\"name\":\"Cli\"}", "--call", "doc.list"}, 0,
        "{\"doc\":\"Cli\",\"type\":\"Obj::Project\"}\n{\"docs\":[\"Cli\"]}\n", nullptr},
+      // The project just made is the one the next calls work on without "doc".
+      {{"--call", "doc.new", "{\"name\":\"Cli\"}", "--call", "obj.add", "{\"type\":\"Obj::ProjectObject\",\"name\":\"X\"}",
+        "--call", "doc.close"},
+       0,
+       "{\"doc\":\"Cli\",\"type\":\"Obj::Project\"}\n"
+       "{\"attach\":\"root\",\"name\":\"X\",\"parent\":\"\",\"type\":\"Obj::ProjectObject\"}\n"
+       "{\"closed\":\"Cli\"}\n",
+       nullptr},
       {{"--call", "doc.list", "--serve"}, 0, "{\"docs\":[]}\n", nullptr},
       {{"--call", "doc.new", "{\"name\":\"Q\"}", "--call", "engine.quit", "{\"doc\":\"Q\"}"}, 5,
        "{\"doc\":\"Q\",\"type\":\"Obj::Project\"}\n"

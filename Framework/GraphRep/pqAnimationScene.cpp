@@ -108,12 +108,16 @@ void pqAnimationScene::setTimeRange(bool modal, const std::vector<unsigned>& set
                                     const std::vector<double>& times) {
   d->modal = modal;
   if (times.size() < 2 || setNumbers.size() != times.size()) return;
+  // The playback controller reads the range when the scene is set; a result whose table is
+  // rebuilt while it is shown tells it of the new range, or its toolbar keeps the old one.
+  const bool rangeChanged = !(clockStart == times.front() && clockEnd == times.back());
   clockStart = times.front();
   clockEnd = times.back();
   storedSetNumbers = setNumbers;
   resetSetNumbers(setNumbers, times);
   rebuildFrames();
   signalClearCuesData();
+  if (rangeChanged) emit clockTimeRangesChanged();
 }
 
 void pqAnimationScene::setTotalNumFrames(unsigned count) {

@@ -113,6 +113,7 @@ class pqAnimationScene : public QObject {
   void cuesChanged();
   void playModeChanged();
   void loopChanged();
+  /// Emitted by setTimeRange when it changes the clock range.
   void clockTimeRangesChanged();
   void beginPlay();
   void endPlay();

@@ -186,3 +186,41 @@ TEST_F(VCRControllerTest, ExportRecordsIntoTheFrameFolder) {
   controller.onPlay();
   EXPECT_EQ(order.size(), 1u);
 }
+
+// The toolbar's first-frame and last-frame tooltips show the range the controller last gave.
+// A result's table, rebuilt while its scene is shown (a new solve, another result type), lays
+// its scene over a new range: the controller passes that range on, once per change of range,
+// and nothing for a range that stays or that the scene refuses.
+TEST_F(VCRControllerTest, ANewTimeRangeOfTheSceneReachesTheToolbar) {
+  pqAnimationScene scene;
+  scene.setTimeRange(false, {0, 1}, {0.0, 1.0});
+  controller.setAnimationScene(&scene);
+  Spy<double> ranges(&controller, &pqVCRController::timeRanges);
+  struct Case {
+    const char* what;
+    bool modal;
+    std::vector<unsigned> sets;
+    std::vector<double> times;
+    std::vector<double> told;  // start and end passed on, none when the range stays
+  };
+  const Case cases[] = {
+      {"a run of three sets", false, {0, 1, 2}, {0.0, 0.5, 2.0}, {0.0, 2.0}},
+      {"the same range again", false, {0, 1, 2}, {0.0, 0.5, 2.0}, {}},
+      {"other sets over the same range", false, {0, 1}, {0.0, 2.0}, {}},
+      {"a modal table", true, {1, 2, 3}, {10.0, 20.0, 35.0}, {10.0, 35.0}},
+      {"one time only, refused", false, {4}, {7.0}, {}},
+      {"lists of different lengths, refused", false, {1, 2, 3}, {3.0, 4.0}, {}},
+      {"a range that ends first", false, {0, 1}, {0.0, -1.0}, {0.0, -1.0}},
+      {"the reset of a result", false, {0, 1}, {0.0, 1.0}, {0.0, 1.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ranges.clear();
+    scene.setTimeRange(c.modal, c.sets, c.times);
+    EXPECT_EQ(ranges.values, c.told);
+  }
+  // The number of frames lays frames over the range it has: that range is no news.
+  ranges.clear();
+  scene.setTotalNumFrames(7);
+  EXPECT_TRUE(ranges.isEmpty());
+}
