@@ -260,9 +260,10 @@ TEST(ContactTieCcx, TiedBlocksOfOtherMeshesMoveAsUnderCcxsOwnTie) {
   // Pressure 1 on E = 1000, nu = 0.3: the stack of height 2 shortens by 0.002 and widens by
   // 0.0003 per unit of width, in one block as in two tied ones.
   const double shortening = 0.002, widening = 0.0003;
+  const std::string scratch = freshScratch();
   for (Cell kind : {Cell::Hex8, Cell::Hex20, Cell::Wedge6, Cell::Wedge15}) {
     SCOPED_TRACE(abaqusType(kind));
-    const std::string dir = freshScratch() + "/" + abaqusType(kind);
+    const std::string dir = scratch + "/" + abaqusType(kind);
     std::filesystem::create_directories(dir + "/merged");
     const Block merged(kind, 2, 2, 0.0, 2.0, 1, 1);
     std::map<int, std::array<double, 3>> one = solve(dir + "/merged", deckOf({&merged}, nullptr));
