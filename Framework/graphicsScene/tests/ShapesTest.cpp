@@ -252,15 +252,18 @@ TEST(BeamShapes, TheNumericSolverMatchesSaintVenantsRectangle) {
 // thickness cubed, along the walls' mid-lines), the tube's Bredt's: against the stress function
 // of the whole section they hold to a few per cent while the walls are thin beside the section
 // (here a fifth of its size and less). Stubby sections are beyond them.
+// A shape's dimensions beside its outline as grid-aligned boxes, for the stress function.
+struct TorsionCase {
+  const char* what;
+  BeamType type;
+  std::vector<double> dims;
+  std::vector<Box> solid;
+  std::optional<Box> hole;
+  double grid;
+};
+
 TEST(BeamShapes, TorsionConstantsOfThinWalledShapesAgainstTheStressFunction) {
-  struct Case {
-    const char* what;
-    BeamType type;
-    std::vector<double> dims;
-    std::vector<Box> solid;
-    std::optional<Box> hole;
-    double grid;
-  };
+  using Case = TorsionCase;
   auto iBeam = [](double b, double B, double h, double H) {
     return std::vector<Box>{{0, 0, B, h}, {0, h + H, B, H + 2 * h}, {(B - b) / 2, 0, (B + b) / 2, H + 2 * h}};
   };
@@ -290,29 +293,22 @@ TEST(BeamShapes, TorsionConstantsOfThinWalledShapesAgainstTheStressFunction) {
 }
 
 // Walls as thick as they are long, or thicker: the thin-wall sums count each wall as if it were
-// a thin strip and overshoot, here by 1.7 to 29 times the stress function's constant and past
+// a thin strip and overshoot, here by 2 to 98 times the stress function's constant and past
 // the polar moment. No solid section is stiffer in torsion than a round bar of its area
 // (A^2 / (2 pi), below the polar moment), so the constant stays within that and, being cut
 // there only, never falls below the stress function's value.
 TEST(BeamShapes, TorsionConstantsOfStubbySectionsStayWithinARoundBarOfTheSameArea) {
-  struct Case {
-    const char* what;
-    BeamType type;
-    std::vector<double> dims;
-    std::vector<Box> solid;
-    double grid;
-  };
-  const Case cases[] = {
-      {"T, flange on a short stem", BEAM_T, {10, 10, 10, 1}, {{0, 0, 10, 1}, {0, 1, 10, 11}}, 0.25},
-      {"T, square parts", BEAM_T, {20, 20, 10, 10}, {{0, 0, 20, 10}, {0, 10, 20, 20}}, 0.5},
-      {"I, as wide as its web (a bar)", BEAM_I, {1, 1, 10, 1}, {{0, 0, 1, 21}}, 0.125},
+  const TorsionCase cases[] = {
+      {"T, flange on a short stem", BEAM_T, {10, 10, 10, 1}, {{0, 0, 10, 1}, {0, 1, 10, 11}}, {}, 0.25},
+      {"T, square parts", BEAM_T, {20, 20, 10, 10}, {{0, 0, 20, 10}, {0, 10, 20, 20}}, {}, 0.5},
+      {"I, as wide as its web (a bar)", BEAM_I, {1, 1, 10, 1}, {{0, 0, 1, 21}}, {}, 0.125},
       {"I, web wider than high (a cross)", BEAM_I, {10, 1, 1, 1},
-       {{4.5, 0, 5.5, 1}, {0, 1, 10, 2}, {4.5, 2, 5.5, 3}}, 0.125},
-      {"channel, as wide as its web", BEAM_C, {10, 10, 3, 1}, {{0, 0, 10, 7}}, 0.25},
-      {"angle, legs as long as thick (a square)", BEAM_ANGLE, {10, 10, 10}, {{0, 0, 10, 10}}, 0.5},
-      {"angle, one leg as long as thick", BEAM_ANGLE, {10, 12, 10}, {{0, 0, 10, 12}}, 0.5},
+       {{4.5, 0, 5.5, 1}, {0, 1, 10, 2}, {4.5, 2, 5.5, 3}}, {}, 0.125},
+      {"channel, as wide as its web", BEAM_C, {10, 10, 3, 1}, {{0, 0, 10, 7}}, {}, 0.25},
+      {"angle, legs as long as thick (a square)", BEAM_ANGLE, {10, 10, 10}, {{0, 0, 10, 10}}, {}, 0.5},
+      {"angle, one leg as long as thick", BEAM_ANGLE, {10, 12, 10}, {{0, 0, 10, 12}}, {}, 0.5},
   };
-  for (const Case& c : cases) {
+  for (const TorsionCase& c : cases) {
     // The boxes do not overlap: their integrals add.
     double area = 0.0, polar = 0.0, ax = 0.0, ay = 0.0;
     for (const Box& r : c.solid) {
