@@ -69,10 +69,12 @@ double BeamAngle::calculateSyy(const std::vector<double>& dims) {
   return calculateIyy(dims) / calculateXc(dims);
 }
 
+// Thin walls, a third of length times thickness cubed each, within what a round bar of the
+// section's area gives (walls about as thick as long overshoot it).
 double BeamAngle::calculateJ(const std::vector<double>& dims) {
   if (!fits(dims)) return 0.0;
   const double b = dims[0], d = dims[1], t = dims[2];
-  return (b + d - t) * t * t * t / 3.0;
+  return withinRoundBarOfSameArea((b + d - t) * t * t * t / 3.0, calculateArea(dims));
 }
 
 }  // namespace kvNum

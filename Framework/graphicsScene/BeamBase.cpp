@@ -13,6 +13,11 @@ double BeamBase::calculateXc(const std::vector<double>&) { return 0.0; }
 double BeamBase::calculateYc(const std::vector<double>&) { return 0.0; }
 double BeamBase::calculateJ(const std::vector<double>&) { return 0.0; }
 
+double BeamBase::withinRoundBarOfSameArea(double j, double area) {
+  const double roundBar = area * area / (2.0 * pi);
+  return j > roundBar ? roundBar : j;
+}
+
 bool BeamBase::calculateAll(const std::vector<double>& dims, std::vector<double>& out) {
   const double area = calculateArea(dims);
   const double ixx = calculateIxx(dims);

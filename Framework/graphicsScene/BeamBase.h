@@ -36,6 +36,12 @@ public:
   static constexpr double pi = 3.14159265;
 
 protected:
+  /// Caps the thin-walled torsion constant j of a solid (simply connected) section of the given
+  /// area: no such section is stiffer in torsion than a round bar of the same area, A²/(2π),
+  /// which is itself below the section's polar moment. Walls as thick as they are long make
+  /// the thin-wall sums exceed it. A value not above the cap, or a not-a-number area, keeps j.
+  static double withinRoundBarOfSameArea(double j, double area);
+
   BeamType type = BEAM_NONE;
   unsigned int id = 0;
   std::string name = "unknown beam";

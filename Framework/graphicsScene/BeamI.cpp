@@ -55,10 +55,12 @@ double BeamI::calculateYc(const std::vector<double>& dims) {
   return dims[3] / 2.0 + dims[2];
 }
 
+// Thin walls, a third of length times thickness cubed each, within what a round bar of the
+// section's area gives (walls about as thick as long overshoot it).
 double BeamI::calculateJ(const std::vector<double>& dims) {
   if (!fits(dims)) return 0.0;
   const double b = dims[0], B = dims[1], h = dims[2], H = dims[3];
-  return (2.0 * B * h * h * h + H * b * b * b) / 3.0;
+  return withinRoundBarOfSameArea((2.0 * B * h * h * h + H * b * b * b) / 3.0, calculateArea(dims));
 }
 
 }  // namespace kvNum

@@ -252,15 +252,18 @@ TEST(BeamShapes, TheNumericSolverMatchesSaintVenantsRectangle) {
 // thickness cubed, along the walls' mid-lines), the tube's Bredt's: against the stress function
 // of the whole section they hold to a few per cent while the walls are thin beside the section
 // (here a fifth of its size and less). Stubby sections are beyond them.
+// A shape's dimensions beside its outline as grid-aligned boxes, for the stress function.
+struct TorsionCase {
+  const char* what;
+  BeamType type;
+  std::vector<double> dims;
+  std::vector<Box> solid;
+  std::optional<Box> hole;
+  double grid;
+};
+
 TEST(BeamShapes, TorsionConstantsOfThinWalledShapesAgainstTheStressFunction) {
-  struct Case {
-    const char* what;
-    BeamType type;
-    std::vector<double> dims;
-    std::vector<Box> solid;
-    std::optional<Box> hole;
-    double grid;
-  };
+  using Case = TorsionCase;
   auto iBeam = [](double b, double B, double h, double H) {
     return std::vector<Box>{{0, 0, B, h}, {0, h + H, B, H + 2 * h}, {(B - b) / 2, 0, (B + b) / 2, H + 2 * h}};
   };
@@ -286,6 +289,57 @@ TEST(BeamShapes, TorsionConstantsOfThinWalledShapesAgainstTheStressFunction) {
     const double numeric = numericTorsion(c.solid, c.hole ? &*c.hole : nullptr, c.grid);
     const double j = shapeOf(c.type)->calculateJ(c.dims);
     EXPECT_NEAR(j, numeric, 0.07 * numeric) << c.what << ": " << j << " against " << numeric;
+  }
+}
+
+// Walls as thick as they are long, or thicker: the thin-wall sums count each wall as if it were
+// a thin strip and overshoot, here by 2 to 98 times the stress function's constant and past
+// the polar moment. No solid section is stiffer in torsion than a round bar of its area
+// (A^2 / (2 pi), below the polar moment), so the constant stays within that and, being cut
+// there only, never falls below the stress function's value.
+TEST(BeamShapes, TorsionConstantsOfStubbySectionsStayWithinARoundBarOfTheSameArea) {
+  const TorsionCase cases[] = {
+      {"T, flange on a short stem", BEAM_T, {10, 10, 10, 1}, {{0, 0, 10, 1}, {0, 1, 10, 11}}, {}, 0.25},
+      {"T, square parts", BEAM_T, {20, 20, 10, 10}, {{0, 0, 20, 10}, {0, 10, 20, 20}}, {}, 0.5},
+      {"I, as wide as its web (a bar)", BEAM_I, {1, 1, 10, 1}, {{0, 0, 1, 21}}, {}, 0.125},
+      {"I, web wider than high (a cross)", BEAM_I, {10, 1, 1, 1},
+       {{4.5, 0, 5.5, 1}, {0, 1, 10, 2}, {4.5, 2, 5.5, 3}}, {}, 0.125},
+      {"channel, as wide as its web", BEAM_C, {10, 10, 3, 1}, {{0, 0, 10, 7}}, {}, 0.25},
+      {"angle, legs as long as thick (a square)", BEAM_ANGLE, {10, 10, 10}, {{0, 0, 10, 10}}, {}, 0.5},
+      {"angle, one leg as long as thick", BEAM_ANGLE, {10, 12, 10}, {{0, 0, 10, 12}}, {}, 0.5},
+  };
+  for (const TorsionCase& c : cases) {
+    // The boxes do not overlap: their integrals add.
+    double area = 0.0, polar = 0.0, ax = 0.0, ay = 0.0;
+    for (const Box& r : c.solid) {
+      const double a = (r.x1 - r.x0) * (r.y1 - r.y0);
+      area += a;
+      ax += a * (r.x0 + r.x1) / 2;
+      ay += a * (r.y0 + r.y1) / 2;
+    }
+    const double cx = ax / area, cy = ay / area;
+    for (const Box& r : c.solid) {
+      const double w = r.x1 - r.x0, ht = r.y1 - r.y0, dx = (r.x0 + r.x1) / 2 - cx, dy = (r.y0 + r.y1) / 2 - cy;
+      polar += w * ht * (w * w + ht * ht) / 12 + w * ht * (dx * dx + dy * dy);
+    }
+    std::vector<double> out;
+    shapeOf(c.type)->calculateAll(c.dims, out);
+    ASSERT_EQ(out.size(), 8u) << c.what;
+    // The outline is the one the shape's area and second moments describe.
+    ASSERT_NEAR(out[0], area, 1e-12 * area) << c.what;
+    ASSERT_NEAR(out[1] + out[2], polar, 1e-12 * polar) << c.what;
+    const double j = out[7], roundBar = area * area / (2 * std::numbers::pi);
+    const double numeric = numericTorsion(c.solid, nullptr, c.grid);
+    EXPECT_GT(j, 0.0) << c.what;
+    EXPECT_LE(j, roundBar * (1 + 1e-8)) << c.what << ": " << j;
+    EXPECT_LT(j, polar) << c.what << ": " << j;
+    EXPECT_GE(j, 0.99 * numeric) << c.what << ": " << j << " against " << numeric;
+    // What the solid bar of the same shape gives, where the section is one.
+    if (c.solid.size() == 1) {
+      const Box& r = c.solid[0];
+      const double w = r.x1 - r.x0, ht = r.y1 - r.y0;
+      EXPECT_NEAR(numeric, saintVenant(std::max(w, ht), std::min(w, ht)), 0.01 * numeric) << c.what;
+    }
   }
 }
 

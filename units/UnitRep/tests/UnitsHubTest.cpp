@@ -470,8 +470,9 @@ TEST_F(HubTest, ValuesThatFitTheirNewUnitConvertThoughTheBaseUnitCannotHoldThem)
     EXPECT_DOUBLE_EQ(hub->convertByUnit(Q(c.kind), -big, U(c.from), U(c.to)), -c.expected);
     UnitBase* cls = hub->getUnitByQuantity(Q(c.kind));
     const int from = cls->GetEnumIndex(U(c.from)), to = cls->GetEnumIndex(U(c.to));
-    if (cls->GetTypeByIndex(from) == c.from && cls->GetTypeByIndex(to) == c.to)  // both listed
+    if (cls->GetTypeByIndex(from) == c.from && cls->GetTypeByIndex(to) == c.to) {  // both listed
       EXPECT_DOUBLE_EQ(hub->convertByUnit(Q(c.kind), big, from, to), c.expected);
+    }
     const std::vector<double> column =
         hub->convertByUnit(Q(c.kind), {2.0, big}, U(c.from), U(c.to));
     ASSERT_EQ(column.size(), 2u);

@@ -755,3 +755,42 @@ TEST_F(HubTest, NamedSystemsGiveTheUnitsTheirDisplayNamesList) {
   }
   expectGnuUnitsAgree(cases);
 }
+
+// The moment and torque unit of each named unit system is its listed force times its listed
+// length (N·mm for NMMTON_STANDARD, lbf·in for US Engineering) or, in the two systems of pound
+// mass (BIN and BFT), its mass times length squared per time squared (lbm·in²/s², lbm·ft²/s²),
+// by GNU units' reading; a moment unit of another length or force than the system's fails.
+TEST_F(HubTest, NamedSystemsMeasureMomentsInTheirForceTimesLengthOrMassLengthSquaredPerTimeSquared) {
+  SKIP_WITHOUT_GNU_UNITS();
+  struct Shown {
+    std::string what;
+    bool massBased;
+  };
+  std::vector<Shown> shown;
+  std::vector<std::pair<QString, QString>> pairs;
+  for (int system : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 17}) {
+    const QString name = hub->getUnitSystemDisplayName(UnitSystemType(system));
+    const qsizetype open = name.indexOf('(');
+    const QStringList listed = name.mid(open + 1, name.indexOf(')') - open - 1).split(',');
+    ASSERT_EQ(listed.size(), 7) << name.toStdString();
+    const QString mass = listed[0].trimmed(), length = listed[1].trimmed(), time = listed[2].trimmed();
+    const QString force = listed[5].trimmed();
+    const UnitSystemsDS choice{UnitSystemType(system), UnitType(32), UnitType(302), UnitType(448)};
+    for (int kind : {99, 133, 396, 397}) {
+      const QString unit = hub->getQuantityUnit(Q(kind), choice);
+      const QString expr = gnuExpression(unit, false, false);
+      pairs.emplace_back(expr, gnuExpression(force + "·" + length, false, false));
+      pairs.emplace_back(expr, gnuExpression(mass + "·" + length + "²/" + time + "²", false, false));
+      shown.push_back({std::to_string(system) + " " + name.toStdString() + ", kind " + std::to_string(kind) +
+                           ": " + unit.toStdString(),
+                       system == 4 || system == 10});
+    }
+  }
+  const std::vector<double> ratios = gnuUnitsRatios(pairs);
+  ASSERT_EQ(ratios.size(), 2 * shown.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const double ratio = ratios[2 * i + (shown[i].massBased ? 1 : 0)];
+    EXPECT_NEAR(ratio, 1.0, 1e-12) << shown[i].what << " (force times length " << ratios[2 * i]
+                                   << ", mass length² per time² " << ratios[2 * i + 1] << ")";
+  }
+}
