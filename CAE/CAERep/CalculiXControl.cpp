@@ -1377,7 +1377,8 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
         ok = ramped("pressure", *bc, amplitude, 1, row) && structuralWriter->writeBCPressure(id, row, bc, out);
         break;
       case BC_NODAL_FORCE:
-        ok = ramped("nodal force", *bc, amplitude, 6, row) && structuralWriter->writeBCNodalForce(id, row, bc, out);
+        ok = StepRowTests::refuseMomentsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "CalculiX") &&
+             ramped("nodal force", *bc, amplitude, 6, row) && structuralWriter->writeBCNodalForce(id, row, bc, out);
         break;
       case BC_VELOCITY: ok = structuralWriter->writeBCVelocity(id, s, bc, out); break;
       case BC_ACCELERATION: ok = structuralWriter->writeBCAcceleration(id, s, bc, out); break;

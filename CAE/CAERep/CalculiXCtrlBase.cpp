@@ -111,6 +111,22 @@ void warnRotationsOnSolids(CcxDeckContext& context, const CAEBC& bc, bool shells
                ": the nodes of solid elements have no rotations");
 }
 
+bool loadsRotation(const CAEBC& bc) {
+  for (const auto& [step, row] : bc.getSteps())
+    if (step > 0 && row)
+      for (std::size_t c = 3; c < 6 && c < row->values.size(); ++c) {
+        const double v = row->values[c];
+        if (std::isfinite(v) && v != 0.0 && !kvUnit::isInvalidValue(v)) return true;
+      }
+  return false;
+}
+
+bool refuseMomentsOnSolids(DeckReport& report, const CAEBC& bc, bool shellsOrBeams, const std::string& solver) {
+  if (shellsOrBeams || !loadsRotation(bc)) return true;
+  return report.refuse("the nodal force \"" + CcxText::comment(bc.name) + "\" puts a moment on nodes of solid elements, which " +
+                       solver + " cannot apply: those nodes have no rotations");
+}
+
 bool prescribes(const BCEntry& row, std::size_t c) {
   if (c >= row.values.size() || row.values[c] == 0.0) return false;
   return c >= row.imposed.size() || row.imposed[c];

@@ -111,6 +111,14 @@ unsigned rowStep(const CAEBC& bc, unsigned s);
 /// under it nor beams: the nodes of solid elements have none. `effect` says what the solver does
 /// with them ("are ignored by CalculiX").
 void warnRotationsOnSolids(CcxDeckContext& context, const CAEBC& bc, bool shellsOrBeams, const std::string& effect);
+/// True when a load-step row (step 1 on) loads a rotation: a moment (components 3 to 5) that is
+/// given and not 0.
+bool loadsRotation(const CAEBC& bc);
+/// Refuses a nodal force whose moment acts on a set with neither shells under it nor beams: the
+/// nodes of solid elements have no rotations, and the solver would drop the moment without a
+/// word (ccx runs such a deck to exit 0, the moment moving nothing). `solver` names the solver.
+/// False when refused.
+bool refuseMomentsOnSolids(DeckReport& report, const CAEBC& bc, bool shellsOrBeams, const std::string& solver);
 }  // namespace StepRowTests
 
 class CalculiXCtrlBase {

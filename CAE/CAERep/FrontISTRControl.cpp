@@ -202,7 +202,10 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
       case BC_FORCE: ok = s.writeBCForce(id, transient, bc, out, loads); break;
       case BC_PRESSURE: ok = s.writeBCPressure(id, transient, bc, out, loads); break;
       // A step activates point loads through its LOAD lines, whatever the load's kind.
-      case BC_NODAL_FORCE: ok = s.writeBCNodalForce(id, transient, bc, out, loads); break;
+      case BC_NODAL_FORCE:
+        ok = StepRowTests::refuseMomentsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "FrontISTR") &&
+             s.writeBCNodalForce(id, transient, bc, out, loads);
+        break;
       case BC_VELOCITY: ok = s.writeBCVelocity(id, transient, bc, out); break;
       case BC_ACCELERATION: ok = s.writeBCAcceleration(id, transient, bc, out); break;
       case BC_FIXED_ROTATION: ok = s.writeBCFixedRotation(id, transient, bc, out, boundaries); break;

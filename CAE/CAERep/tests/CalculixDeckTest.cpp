@@ -202,6 +202,42 @@ TEST(CalculixDeck, ShellsAndBeamsWriteTheirResultsOnTheExpandedNodes) {
   }
 }
 
+// The nodes of solid elements have no rotations: ccx runs a moment put on them to exit 0 with
+// nothing moved, so a nodal force with a moment on a model of solids is refused; on shells and
+// beams the moment goes out on degrees of freedom 4 to 6.
+TEST(CalculixDeck, NodalMomentsOnSolidsAreRefused) {
+  const double blank = kvUnit::invalidValue();
+  struct Case {
+    const char* what;
+    int topology;  // 1 solid, 2 shell, 3 beam
+    std::vector<double> values;
+    bool written;
+  };
+  const std::vector<Case> table = {
+      {"moment on solids", 1, {0, 0, 1, 0, 5, 0}, false},
+      {"moment on a shell", 2, {0, 0, 1, 0, 5, 0}, true},
+      {"moment on a beam", 3, {0, 0, 1, 0, 5, 0}, true},
+      {"forces only on solids", 1, {0, 0, 1, 0, 0, 0}, true},
+      {"blank moments on solids", 1, {0, 0, 1, blank, blank, blank}, true},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Deck d("nodal-moments", {CCX_STATIC});
+    for (const auto& [id, dc] : d.set->dcSet->getDCs()) dc->setTopoType(kvMsh::MeshTopoType(c.topology), false, false, 0.0);
+    CAEBC* force = d.add(20, BC_NODAL_FORCE, c.values);
+    force->name = "Twist";
+    force->onShellBody = c.topology == 2;
+    EXPECT_EQ(d.write(), c.written) << d.writer.error();
+    if (c.written) {
+      EXPECT_EQ(d.steps().find(", 5, ") != std::string::npos, c.values[4] == 5.0) << d.steps();
+    } else {
+      EXPECT_NE(d.writer.error().find("the nodal force \"Twist\" puts a moment on nodes of solid elements, which CalculiX cannot apply"),
+                std::string::npos)
+          << d.writer.error();
+    }
+  }
+}
+
 // Names go to comment lines cut at 256 characters, between characters: ccx reads 1319
 // characters of a line and the rest as a line of its own, which a long job or condition name
 // made a data line it refuses (or a card the name holds).

@@ -51,7 +51,7 @@ extern "C" void korvanTieBondedContact(const kvMsh::BondedContactSides* sides,
     try {
       kvNum::GetNumericsHub().scan_contact_state(&data);
     } catch (const std::exception& x) {
-      std::cout << "Error from numerical schemes: " << x.what();
+      std::cout << "Error from numerical schemes: " << x.what() << std::endl;
       tie->searchError = x.what();
     }
   }
