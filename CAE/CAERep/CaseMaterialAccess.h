@@ -55,6 +55,23 @@ void setCaseTemperatures(kvMat::MyMaterialBase* material, double lowest, double 
 /// (NaN: none, they go out as tables); a material of another kind has none.
 void setTableTemperature(kvMat::MyMaterialBase* material, double kelvin);
 
+/// Hands a material the temperatures of one deck (its stress-free temperature, the case's lowest
+/// and highest, and the one its tables are read at) for the time the deck writes it, and gives
+/// the material back its own on leaving scope: writing a deck leaves the project's materials as
+/// they were, and a material file written from one later is not read at that deck's temperatures.
+class DeckTemperatures {
+ public:
+  DeckTemperatures(kvMat::MyMaterialBase* material, double stressFree, double lowest, double highest,
+                   double tableTemperature);
+  ~DeckTemperatures();
+  DeckTemperatures(const DeckTemperatures&) = delete;
+  DeckTemperatures& operator=(const DeckTemperatures&) = delete;
+
+ private:
+  kvMat::MyMaterialBase* material;
+  double stressFree, lowest, highest, tableTemperature;  // the material's own
+};
+
 /// The nonlinear property kinds (hyperelastic models, hardening laws, creep laws, relaxations
 /// and shift functions).
 const std::vector<int>& nonlinearKinds();
