@@ -112,6 +112,21 @@ std::string barSifAtAmbient(unsigned units, ePhysicsType physics, kvMat::MyMater
   return written ? readFile(folder / "elmer_korvan.sif") : std::string();
 }
 
+/// Gives `steel` its elasticity, density and conductivity and a secant expansion about 0 degrees
+/// Celsius: 1.2e-5 per kelvin, or with `table` a table over 0 to 200 degrees of 1.0e-5 to 1.4e-5.
+bool addSecantSteel(kvMat::MyMaterial& steel, bool table) {
+  const kvUnit::UnitType celsius = kvUnit::UnitType(32), perKelvin = kvUnit::UnitType(35);
+  steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                       new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+  steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+  steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                       new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, kvUnit::UnitType(161)));
+  auto* expansion = new kvMat::IsotropicThermalExpansion(1.2e-5, perKelvin, 0.0, celsius);
+  const bool ok = !table || expansion->setTable({0.0, 200.0}, celsius, {1.0e-5, 1.4e-5}, perKelvin);
+  steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion, expansion);
+  return ok;
+}
+
 }  // namespace
 
 TEST(ElmerBoundaryConditions, EachKindWritesAWholeSectionOrNone) {
@@ -1263,21 +1278,11 @@ TEST(ElmerInputFile, AnInstantaneousExpansionStrainsFromTheCasesAmbientTemperatu
 // solves the heat equation, whose temperature Elmer reads the table at).
 TEST(ElmerInputFile, ASecantExpansionStrainsFromTheCasesAmbientTemperature) {
   kvMat::MaterialHub::initialize(0);
-  const kvUnit::UnitType celsius = kvUnit::UnitType(32), perKelvin = kvUnit::UnitType(35);
   auto alpha = [](double c) { return 1.0e-5 + 0.4e-5 * std::clamp(c, 0.0, 200.0) / 200.0; };
   for (bool table : {false, true}) {
     for (const auto& [units, ambient] : {std::pair{1u, 293.15}, std::pair{3u, 20.0}}) {
       kvMat::MyMaterial steel(7, "Steel");
-      steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
-                           new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
-      steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
-      steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
-                           new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, kvUnit::UnitType(161)));
-      auto* expansion = new kvMat::IsotropicThermalExpansion(1.2e-5, perKelvin, 0.0, celsius);
-      if (table) {
-        ASSERT_TRUE(expansion->setTable({0.0, 200.0}, celsius, {1.0e-5, 1.4e-5}, perKelvin));
-      }
-      steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion, expansion);
+      ASSERT_TRUE(addSecantSteel(steel, table));
       const std::string text =
           barSifAtAmbient(units, PHYSICS_STRUCTURAL, &steel, ambient, "elmer-secant-stress-free", true);
       ASSERT_FALSE(text.empty());
@@ -1352,16 +1357,8 @@ TEST(ElmerInputFile, ExpansionTablesReachTheCasesTemperatures) {
 TEST(ElmerInputFile, WritingTheFileLeavesTheMaterialsAsTheyWere) {
   kvMat::MaterialHub::initialize(0);
   {
-    const kvUnit::UnitType celsius = kvUnit::UnitType(32), perKelvin = kvUnit::UnitType(35);
     kvMat::MyMaterial steel(7, "Steel");
-    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
-                         new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
-    steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
-    steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
-                         new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, kvUnit::UnitType(161)));
-    auto* expansion = new kvMat::IsotropicThermalExpansion(1.2e-5, perKelvin, 0.0, celsius);
-    ASSERT_TRUE(expansion->setTable({0.0, 200.0}, celsius, {1.0e-5, 1.4e-5}, perKelvin));
-    steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion, expansion);
+    ASSERT_TRUE(addSecantSteel(steel, true));
     const fs::path files = ownFolder("elmer-material-files");
     fs::remove_all(files);
     fs::create_directories(files);
