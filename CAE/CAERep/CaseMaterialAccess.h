@@ -8,6 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ void setCaseTemperatures(kvMat::MyMaterialBase* material, double lowest, double 
 /// Gives the material the one temperature in kelvin at which its Elmer section reads its tables
 /// (NaN: none, they go out as tables); a material of another kind has none.
 void setTableTemperature(kvMat::MyMaterialBase* material, double kelvin);
+
+/// No temperature: a deck that gives a material none of this kind.
+inline constexpr double noTemperature = std::numeric_limits<double>::quiet_NaN();
 
 /// Hands a material the temperatures of one deck (its stress-free temperature, the case's lowest
 /// and highest, and the one its tables are read at) for the time the deck writes it, and gives

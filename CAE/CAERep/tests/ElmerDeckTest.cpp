@@ -112,21 +112,6 @@ std::string barSifAtAmbient(unsigned units, ePhysicsType physics, kvMat::MyMater
   return written ? readFile(folder / "elmer_korvan.sif") : std::string();
 }
 
-/// Gives `steel` its elasticity, density and conductivity and a secant expansion about 0 degrees
-/// Celsius: 1.2e-5 per kelvin, or with `table` a table over 0 to 200 degrees of 1.0e-5 to 1.4e-5.
-bool addSecantSteel(kvMat::MyMaterial& steel, bool table) {
-  const kvUnit::UnitType celsius = kvUnit::UnitType(32), perKelvin = kvUnit::UnitType(35);
-  steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
-                       new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
-  steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
-  steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
-                       new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, kvUnit::UnitType(161)));
-  auto* expansion = new kvMat::IsotropicThermalExpansion(1.2e-5, perKelvin, 0.0, celsius);
-  const bool ok = !table || expansion->setTable({0.0, 200.0}, celsius, {1.0e-5, 1.4e-5}, perKelvin);
-  steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion, expansion);
-  return ok;
-}
-
 }  // namespace
 
 TEST(ElmerBoundaryConditions, EachKindWritesAWholeSectionOrNone) {
@@ -1362,20 +1347,7 @@ TEST(ElmerInputFile, WritingTheFileLeavesTheMaterialsAsTheyWere) {
     const fs::path files = ownFolder("elmer-material-files");
     fs::remove_all(files);
     fs::create_directories(files);
-    // The material files of both solvers, without their date lines.
-    auto materialFiles = [&]() {
-      std::string text;
-      for (kvCAE::eSolverType solver : {SOLVER_ELMER, SOLVER_FRONTISTR}) {
-        const fs::path path = files / (solver == SOLVER_ELMER ? "steel.sif" : "steel.msh");
-        kvMat::MaterialWriter writer;
-        EXPECT_TRUE(writer.exportScript(solver, QString::fromStdString(path.string()), {&steel}));
-        std::istringstream lines(readFile(path));
-        for (std::string l; std::getline(lines, l);)
-          if (l.rfind("!** 2", 0) != 0 && l.rfind("### 2", 0) != 0) text += l + "\n";
-      }
-      return text;
-    };
-    const std::string before = materialFiles();
+    const std::string before = materialFiles(steel, files, {SOLVER_ELMER, SOLVER_FRONTISTR});
     ASSERT_NE(before.find("Heat Expansion Coefficient"), std::string::npos) << before;
     for (bool heat : {true, false}) {
       SCOPED_TRACE(heat ? "heat equation" : "no temperature");
@@ -1388,7 +1360,7 @@ TEST(ElmerInputFile, WritingTheFileLeavesTheMaterialsAsTheyWere) {
       }
       ASSERT_TRUE(e.write()) << e.writer.error();
       const std::string first = e.sif();
-      EXPECT_EQ(materialFiles(), before);
+      EXPECT_EQ(materialFiles(steel, files, {SOLVER_ELMER, SOLVER_FRONTISTR}), before);
       // And a second input file is the first.
       ASSERT_TRUE(e.write()) << e.writer.error();
       EXPECT_EQ(e.sif(), first);
