@@ -718,7 +718,8 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
                      "step " + std::to_string(modalStep) + " runs undamped");
       // Expansion tables reach every temperature the case gives: ccx holds the secant of their
       // last row beyond them.
-      MA::setCaseTemperatures(m, span.first, span.second);
+      // The material is the project's own: it has the deck's temperatures for this write only.
+      const MA::DeckTemperatures deck(m, MA::noTemperature, span.first, span.second, MA::noTemperature);
       if (!MA::writeToSolver(m, out, SOLVER_ABAQUS, physics, materialId, context.units.unitId()))
         return context.refuse("the material \"" + comment(MA::name(m).toStdString()) +
                               "\" cannot be written for CalculiX");

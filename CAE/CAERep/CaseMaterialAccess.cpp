@@ -83,5 +83,30 @@ void setTableTemperature(kvMat::MyMaterialBase* m, double kelvin) {
   if (auto* material = dynamic_cast<kvMat::MyMaterial*>(m)) material->setTableTemperature(kelvin);
 }
 
+DeckTemperatures::DeckTemperatures(kvMat::MyMaterialBase* m, double deckStressFree, double deckLowest,
+                                   double deckHighest, double deckTable)
+    : material(m), stressFree(0.0), lowest(0.0), highest(0.0), tableTemperature(0.0) {
+  auto* own = dynamic_cast<kvMat::MyMaterial*>(m);
+  if (!own) {
+    material = nullptr;
+    return;
+  }
+  stressFree = own->getStressFreeTemperature();
+  lowest = own->getLowestCaseTemperature();
+  highest = own->getHighestCaseTemperature();
+  tableTemperature = own->getTableTemperature();
+  own->setStressFreeTemperature(deckStressFree);
+  own->setCaseTemperatures(deckLowest, deckHighest);
+  own->setTableTemperature(deckTable);
+}
+
+DeckTemperatures::~DeckTemperatures() {
+  auto* own = dynamic_cast<kvMat::MyMaterial*>(material);
+  if (!own) return;
+  own->setStressFreeTemperature(stressFree);
+  own->setCaseTemperatures(lowest, highest);
+  own->setTableTemperature(tableTemperature);
+}
+
 
 }  // namespace kvCAE::MaterialAccess

@@ -8,6 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,26 @@ void setCaseTemperatures(kvMat::MyMaterialBase* material, double lowest, double 
 /// Gives the material the one temperature in kelvin at which its Elmer section reads its tables
 /// (NaN: none, they go out as tables); a material of another kind has none.
 void setTableTemperature(kvMat::MyMaterialBase* material, double kelvin);
+
+/// No temperature: a deck that gives a material none of this kind.
+inline constexpr double noTemperature = std::numeric_limits<double>::quiet_NaN();
+
+/// Hands a material the temperatures of one deck (its stress-free temperature, the case's lowest
+/// and highest, and the one its tables are read at) for the time the deck writes it, and gives
+/// the material back its own on leaving scope: writing a deck leaves the project's materials as
+/// they were, and a material file written from one later is not read at that deck's temperatures.
+class DeckTemperatures {
+ public:
+  DeckTemperatures(kvMat::MyMaterialBase* material, double stressFree, double lowest, double highest,
+                   double tableTemperature);
+  ~DeckTemperatures();
+  DeckTemperatures(const DeckTemperatures&) = delete;
+  DeckTemperatures& operator=(const DeckTemperatures&) = delete;
+
+ private:
+  kvMat::MyMaterialBase* material;
+  double stressFree, lowest, highest, tableTemperature;  // the material's own
+};
 
 /// The nonlinear property kinds (hyperelastic models, hardening laws, creep laws, relaxations
 /// and shift functions).

@@ -502,13 +502,10 @@ bool ElmerControl::write_materials(CAESet* set, std::ofstream& out) {
     bool ok = !dc->materials.empty() && dc->materials.front();
     for (kvMat::MyMaterialBase* m : dc->materials) {
       if (!ok || !m || !written.insert(MaterialAccess::id(m)).second) continue;
-      MaterialAccess::setStressFreeTemperature(m, stressFree);
-      MaterialAccess::setCaseTemperatures(m, span.first, span.second);
-      MaterialAccess::setTableTemperature(m, tableTemperature);
+      // The material is the project's own: it has the deck's temperatures for this write only.
+      const MaterialAccess::DeckTemperatures deck(m, stressFree, span.first, span.second, tableTemperature);
       ok = MaterialAccess::writeToSolver(m, out, SOLVER_ELMER, set->getPhysicsType(), numbers.at(MaterialAccess::id(m)),
                                          context.units.unitId());
-      // The material is the project's own: a material file written from it later keeps its tables.
-      MaterialAccess::setTableTemperature(m, std::numeric_limits<double>::quiet_NaN());
     }
     if (!ok)
       return context.refuse("the material of the part \"" + CAETools::cleanName(dc->name) + "\" cannot be written for Elmer");

@@ -202,7 +202,8 @@ bool FemAbaqusControl::writeMaterials(std::ofstream& out, CAESet* set) {
         return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" of the part \"" +
                               comment(dc->name) + "\" has no active density, which the " + densityNeed);
       if (!m || !written.insert(MA::id(m)).second) continue;
-      MA::setCaseTemperatures(m, span.first, span.second);
+      // The material is the project's own: it has the deck's temperatures for this write only.
+      const MA::DeckTemperatures deck(m, MA::noTemperature, span.first, span.second, MA::noTemperature);
       if (!MA::writeToSolver(m, out, SOLVER_ABAQUS, set->getPhysicsType(), MA::id(m), context.units.unitId()))
         return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" cannot be written for Abaqus");
     }

@@ -539,6 +539,27 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   // The METHOD request names this card: a deck without it has no eigenvalue method.
   if (!card({"EIGRL", "1", "", "", std::to_string(modes), "0"}, params))
     return context.refuse("the number of modes " + std::to_string(modes) + " does not fit a Nastran field");
+  // The nonlinear static solutions (106, and 153 for every steady heat study) step the load in
+  // the increments of the NLPARM card that the subcase selects: without one they have no
+  // iteration parameters and stop. Its increments are the substeps of load step 1 and its
+  // iteration limit that of the step; the convergence tests keep Nastran's own (relative) ones,
+  // which the study's absolute tolerance is not.
+  unsigned nlparm = 0;
+  if (sol == 106 || sol == 153) {
+    unsigned increments = 0, iterations = 0;
+    double ignored = 0.0;
+    set->getConvergSettings(1, increments, ignored, iterations);
+    if (increments == 0)
+      context.warn("the substeps of load step 1 give no number of increments: the NLPARM card leaves it to Nastran "
+                   "(10 increments)");
+    const std::string ninc = increments ? std::to_string(increments) : std::string();
+    const std::string maxIter = iterations ? std::to_string(iterations) : std::string();
+    if (ninc.size() > 8) return context.refuse("the " + ninc + " substeps of load step 1 do not fit a Nastran field");
+    if (maxIter.size() > 8)
+      return context.refuse("the iteration limit of load step 1 is not a number of iterations Nastran can take");
+    nlparm = 1;
+    card({"NLPARM", std::to_string(nlparm), ninc, "", "", "", maxIter}, params);
+  }
 
   // The properties of the mesh file name the material of their part by its id: each material
   // is defined once, by MAT1 (E, NU, RHO) in a structural study and MAT4 (K, CP, RHO) in a heat
@@ -652,8 +673,8 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   line(out, "RESVEC = NO");
   const unsigned spc = spcSets.empty() ? 0u : unsigned(spcAdd);  // 8 digits at most: the card took it
   const unsigned load = loads ? unsigned(loadSet) : 0u;
-  if (physics == PHYSICS_THERMAL) thermalWriter->writeSubcase(1, spc, load, out);
-  else structuralWriter->writeSubcase(1, spc, load, out);
+  if (physics == PHYSICS_THERMAL) thermalWriter->writeSubcase(1, spc, load, out, nlparm);
+  else structuralWriter->writeSubcase(1, spc, load, out, nlparm);
   line(out, "BEGIN BULK");
   line(out, "$ Direct Text Input for Bulk Data");
   out << params << std::flush;

@@ -409,8 +409,8 @@ bool FrontISTRControl::writeControlMaterial(std::ofstream& out, CAESet* set) {
       context.warn("the damping coefficient of the material \"" + comment(MA::name(m).toStdString()) +
                    "\" is not used by FrontISTR: the dynamic study runs undamped");
     // One block per part, named after the part as the mesh file's sections name it.
-    MA::setStressFreeTemperature(m, reference);
-    MA::setCaseTemperatures(m, span.first, span.second);
+    // The material is the project's own: it has the deck's temperatures for this write only.
+    const MA::DeckTemperatures deck(m, reference, span.first, span.second, MA::noTemperature);
     if (!MA::writeToSolver(m, out, SOLVER_FRONTISTR, physics, id, context.units.unitId()))
       return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" cannot be written for FrontISTR");
   }

@@ -11,13 +11,14 @@ namespace kvCAE {
 namespace {
 void line(std::ofstream& out, const std::string& text) { out << text << "\n" << std::flush; }
 
-void subcaseHead(std::ofstream& out, unsigned subcase, unsigned spcSet, unsigned loadSet) {
+void subcaseHead(std::ofstream& out, unsigned subcase, unsigned spcSet, unsigned loadSet, unsigned nlparm) {
   line(out, "SUBCASE " + std::to_string(subcase));
   line(out, "$ Subcase name : Default");
   line(out, "   SUBTITLE=lc" + std::to_string(subcase));
   line(out, "   METHOD = 1");
   line(out, spcSet ? "   SPC = " + std::to_string(spcSet) : std::string("$  no constraint set"));
   line(out, loadSet ? "   LOAD = " + std::to_string(loadSet) : std::string("$  no load set"));
+  if (nlparm) line(out, "   NLPARM = " + std::to_string(nlparm));
 }
 }  // namespace
 
@@ -56,8 +57,9 @@ void NastranCtrlBase::collect(const GroupMap& groups, std::vector<unsigned>& lis
 
 // Structural ---------------------------------------------------------------------------------
 
-void NastranCtrlStructural::writeSubcase(unsigned subcase, unsigned spcSet, unsigned loadSet, std::ofstream& out) {
-  subcaseHead(out, subcase, spcSet, loadSet);
+void NastranCtrlStructural::writeSubcase(unsigned subcase, unsigned spcSet, unsigned loadSet, std::ofstream& out,
+                                         unsigned nlparm) {
+  subcaseHead(out, subcase, spcSet, loadSet, nlparm);
   line(out, "   VECTOR(SORT1,REAL)=ALL");
   line(out, "   SPCFORCES(SORT1,REAL)=ALL");
   line(out, "   STRESS(PLOT,SORT1,REAL,VONMISES,BILIN)=ALL");
@@ -135,8 +137,9 @@ FrontCtrlThermal& NastranCtrlThermal::front() {
   return *frontWriter;
 }
 
-void NastranCtrlThermal::writeSubcase(unsigned subcase, unsigned spcSet, unsigned loadSet, std::ofstream& out) {
-  subcaseHead(out, subcase, spcSet, loadSet);
+void NastranCtrlThermal::writeSubcase(unsigned subcase, unsigned spcSet, unsigned loadSet, std::ofstream& out,
+                                      unsigned nlparm) {
+  subcaseHead(out, subcase, spcSet, loadSet, nlparm);
   line(out, "   THERMAL(SORT1,PRINT)=ALL");
   line(out, "   FLUX(SORT1,PRINT)=ALL");
 }

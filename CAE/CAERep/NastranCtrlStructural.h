@@ -14,7 +14,8 @@ class CAESet;
 class NastranCtrlStructural : public NastranCtrlBase {
  public:
   /// One subcase block: "SPC = " names `spcSet` and "LOAD = " names `loadSet` (0: none, a comment instead).
-  void writeSubcase(unsigned subcase, unsigned spcSet, unsigned loadSet, std::ofstream& out);
+  /// `nlparm` names the NLPARM card of a nonlinear static solution (0: none is selected).
+  void writeSubcase(unsigned subcase, unsigned spcSet, unsigned loadSet, std::ofstream& out, unsigned nlparm = 0);
   /// The block of one condition whose key is its SPC and LOAD set.
   void writeSubcaseFixed(unsigned key, unsigned subcase, const BCEntry* row, std::ofstream& out);
   void writeSubcaseBoundary(unsigned key, unsigned subcase, const BCEntry* row, std::ofstream& out);

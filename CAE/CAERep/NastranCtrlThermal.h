@@ -15,7 +15,8 @@ class NastranCtrlThermal : public NastranCtrlBase {
   NastranCtrlThermal();
   ~NastranCtrlThermal();
   /// One subcase block with the temperature and flux outputs (0: no SPC or LOAD set).
-  void writeSubcase(unsigned subcase, unsigned spcSet, unsigned loadSet, std::ofstream& out);
+  /// `nlparm` names the NLPARM card of a nonlinear static solution (0: none is selected).
+  void writeSubcase(unsigned subcase, unsigned spcSet, unsigned loadSet, std::ofstream& out, unsigned nlparm = 0);
   void writeSubcaseTemperature(unsigned key, unsigned subcase, const BCEntry* row, std::ofstream& out);
   void writeSubcaseHeatConvection(unsigned, unsigned, const BCEntry*, std::ofstream&) {}
   void writeSubcaseHeatRadiation(unsigned, unsigned, const BCEntry*, std::ofstream&) {}

@@ -110,9 +110,12 @@ class MyMaterial : public MyMaterialBase, public matApp::PropertyContainer {
     _dLowestTemperature = lowest;
     _dHighestTemperature = highest;
   }
+  double getLowestCaseTemperature() const { return _dLowestTemperature; }
+  double getHighestCaseTemperature() const { return _dHighestTemperature; }
   /// The one temperature in kelvin at which the Elmer section reads its tables, written as
   /// their values there (NaN: written as tables).
   void setTableTemperature(double kelvin) { _dTableTemperature = kelvin; }
+  double getTableTemperature() const { return _dTableTemperature; }
   unsigned genFuncID();
   unsigned genTableID();
   void resetFuncTableIDs();

@@ -9,11 +9,18 @@
 #include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
+#include "MatPropConductivity.h"
+#include "MatPropDensity.h"
+#include "MatPropIsotropicElasticity.h"
+#include "MatPropIsotropicExpansion.h"
+#include "MaterialWriter.h"
+#include "MyMaterial.h"
 #include "UnitsHub.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace ccxTest {
@@ -339,6 +346,33 @@ kvCAE::CAEBodyC* twoStepBodyLoad(kvCAE::BCType type, const std::vector<unsigned>
   for (unsigned s = 0; s < 2; ++s)
     body->addStep(s, double(s), std::vector<bool>(row.size(), true), row, kvGph::ConditionStepValue);
   return body;
+}
+
+bool addSecantSteel(kvMat::MyMaterial& steel, bool table) {
+  const kvUnit::UnitType celsius = kvUnit::UnitType(32), perKelvin = kvUnit::UnitType(35);
+  steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                       new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+  steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+  steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                       new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, kvUnit::UnitType(161)));
+  auto* expansion = new kvMat::IsotropicThermalExpansion(1.2e-5, perKelvin, 0.0, celsius);
+  const bool ok = !table || expansion->setTable({0.0, 200.0}, celsius, {1.0e-5, 1.4e-5}, perKelvin);
+  steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion, expansion);
+  return ok;
+}
+
+std::string materialFiles(kvMat::MyMaterial& material, const fs::path& folder,
+                          const std::vector<kvCAE::eSolverType>& solvers) {
+  std::string text;
+  for (kvCAE::eSolverType solver : solvers) {
+    const fs::path path = folder / ("material-" + std::to_string(int(solver)));
+    kvMat::MaterialWriter writer;
+    EXPECT_TRUE(writer.exportScript(solver, QString::fromStdString(path.string()), {&material})) << int(solver);
+    std::istringstream lines(caseTest::readFile(path));
+    for (std::string l; std::getline(lines, l);)
+      if (!std::regex_search(l, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}"))) text += l + "\n";
+  }
+  return text;
 }
 
 }  // namespace ccxTest

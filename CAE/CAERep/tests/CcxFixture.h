@@ -18,6 +18,10 @@ class CAEBodyC;
 class CAESet;
 }
 
+namespace kvMat {
+class MyMaterial;
+}
+
 namespace ccxTest {
 
 namespace fs = std::filesystem;
@@ -45,6 +49,16 @@ class AnsweringMaterial : public DeckMaterial {
   bool getPropertyValue(kvMat::MatPropertyType kind, const char* name, kvMat::SeparatorVariantType& cell, double& value,
                         std::vector<double>& xs, std::vector<double>& ys) override;
 };
+
+/// Gives `steel` its elasticity, density and conductivity and a secant expansion about 0 degrees
+/// Celsius: 1.2e-5 per kelvin, or with `table` a table over 0 to 200 degrees of 1.0e-5 to 1.4e-5;
+/// false when the table is refused.
+bool addSecantSteel(kvMat::MyMaterial& steel, bool table);
+
+/// The material files of `material` for each solver in turn, written into `folder` by the
+/// material hub's file writer, without their date lines.
+std::string materialFiles(kvMat::MyMaterial& material, const fs::path& folder,
+                          const std::vector<kvCAE::eSolverType>& solvers);
 
 /// The groups of the bar's mesh file (their ids are the condition ids of the case).
 enum BarGroup : unsigned {

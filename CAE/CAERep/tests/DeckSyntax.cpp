@@ -534,6 +534,12 @@ bool parseNastran(const std::string& folder, const std::string& file, NastranDec
       if (!isNumber(value)) return fail(key + " names no set");
       (key == "SPC" ? deck.spc : deck.load)[current] = unsigned(std::stoul(value));
     }
+    if (key == "NLPARM") {
+      if (value.empty() || value.size() > 8 || value.find_first_not_of("0123456789") != std::string::npos ||
+          std::stol(value) < 1)
+        return fail("NLPARM names no positive id");
+      deck.nlparm[current] = unsigned(std::stoul(value));
+    }
   }
   if (part != Bulk) {
     error = "no BEGIN BULK";
@@ -614,6 +620,45 @@ bool parseNastran(const std::string& folder, const std::string& file, NastranDec
       error = "subcase " + std::to_string(subcase) + " asks for LOAD set " + std::to_string(id) + ", which no card defines";
       return false;
     }
+  // NLPARM  ID  NINC  DT  KMETHOD  KSTEP  MAXITER  CONV  INTOUT: one card of each id, its
+  // increments and iterations positive where given.
+  // (An integer field: eight digits at most, no sign, no point.)
+  auto positiveInteger = [](const std::string& f) {
+    return !f.empty() && f.size() <= 8 && f.find_first_not_of("0123456789") == std::string::npos && std::stol(f) > 0;
+  };
+  std::set<unsigned> nlparms;
+  for (const NastranCard& c : deck.bulk) {
+    if (c.name != "NLPARM") continue;
+    if (c.fields.empty() || !positiveInteger(c.fields[0]) || !nlparms.insert(unsigned(std::stoul(c.fields[0]))).second) {
+      error = "an NLPARM card without a positive id or with the id of another";
+      return false;
+    }
+    for (std::size_t i : {std::size_t(1), std::size_t(5)})
+      if (i < c.fields.size() && !c.fields[i].empty() && !positiveInteger(c.fields[i])) {
+        error = "the NLPARM card " + c.fields[0] + " has " + c.fields[i] + " for its " + (i == 1 ? "NINC" : "MAXITER");
+        return false;
+      }
+  }
+  for (const auto& [subcase, id] : deck.nlparm)
+    if (!nlparms.count(id)) {
+      error = "subcase " + std::to_string(subcase) + " selects NLPARM " + std::to_string(id) + ", which no card defines";
+      return false;
+    }
+  // The nonlinear static solutions step the load by the NLPARM parameters: a subcase that selects
+  // none (or a deck without subcases that selects none above them) has no increments.
+  if (deck.sol == 106 || deck.sol == 153) {
+    const bool above = deck.nlparm.count(0) > 0;
+    if (!above && deck.subcases.empty()) {
+      error = "solution " + std::to_string(deck.sol) + " and no NLPARM request";
+      return false;
+    }
+    for (unsigned subcase : deck.subcases)
+      if (!above && !deck.nlparm.count(subcase)) {
+        error = "solution " + std::to_string(deck.sol) + " and subcase " + std::to_string(subcase) +
+                " selects no NLPARM";
+        return false;
+      }
+  }
   return true;
 }
 

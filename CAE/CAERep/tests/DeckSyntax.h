@@ -67,6 +67,7 @@ struct NastranDeck {
   int sol = 0;
   std::vector<unsigned> subcases;
   std::map<unsigned, unsigned> spc, load;  ///< subcase to the set it requests
+  std::map<unsigned, unsigned> nlparm;     ///< subcase (0 above every subcase) to the NLPARM it selects
   std::vector<NastranCard> bulk;
 };
 
@@ -75,8 +76,9 @@ struct NastranDeck {
 /// small fields (or comma free fields) with continuations, ENDDATA as the last card, and every
 /// SPC and LOAD set a subcase requests defined by a card (SPCADD of SPC1 sets, SPC1, LOAD, FORCE,
 /// PLOAD4), every set a LOAD card adds defined by FORCE, MOMENT or PLOAD4 cards, every material
-/// a PSOLID or PSHELL card names defined by a MAT1 or MAT4 card. False with the
-/// reason.
+/// a PSOLID or PSHELL card names defined by a MAT1 or MAT4 card, and the NLPARM card that the
+/// nonlinear static solutions 106 and 153 need selected (by an NLPARM request above the subcases or
+/// in each of them) defined once, with a positive number of increments. False with the reason.
 bool parseNastran(const std::string& folder, const std::string& file, NastranDeck& deck, std::string& error);
 
 }  // namespace deckSyntax

@@ -26,6 +26,7 @@
 #include "MatPropIsotropicExpansion.h"
 #include "MatPropSpecificHeat.h"
 #include "MaterialHub.h"
+#include "MaterialWriter.h"
 #include "MyMaterial.h"
 #include "UnitsHub.h"
 
@@ -1262,21 +1263,11 @@ TEST(ElmerInputFile, AnInstantaneousExpansionStrainsFromTheCasesAmbientTemperatu
 // solves the heat equation, whose temperature Elmer reads the table at).
 TEST(ElmerInputFile, ASecantExpansionStrainsFromTheCasesAmbientTemperature) {
   kvMat::MaterialHub::initialize(0);
-  const kvUnit::UnitType celsius = kvUnit::UnitType(32), perKelvin = kvUnit::UnitType(35);
   auto alpha = [](double c) { return 1.0e-5 + 0.4e-5 * std::clamp(c, 0.0, 200.0) / 200.0; };
   for (bool table : {false, true}) {
     for (const auto& [units, ambient] : {std::pair{1u, 293.15}, std::pair{3u, 20.0}}) {
       kvMat::MyMaterial steel(7, "Steel");
-      steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
-                           new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
-      steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
-      steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
-                           new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, kvUnit::UnitType(161)));
-      auto* expansion = new kvMat::IsotropicThermalExpansion(1.2e-5, perKelvin, 0.0, celsius);
-      if (table) {
-        ASSERT_TRUE(expansion->setTable({0.0, 200.0}, celsius, {1.0e-5, 1.4e-5}, perKelvin));
-      }
-      steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion, expansion);
+      ASSERT_TRUE(addSecantSteel(steel, table));
       const std::string text =
           barSifAtAmbient(units, PHYSICS_STRUCTURAL, &steel, ambient, "elmer-secant-stress-free", true);
       ASSERT_FALSE(text.empty());
@@ -1338,6 +1329,42 @@ TEST(ElmerInputFile, ExpansionTablesReachTheCasesTemperatures) {
     const double alpha = a[i - 1] + (a[i] - a[i - 1]) * (573.15 - t[i - 1]) / (t[i] - t[i - 1]);
     const double expected = 1.4e-5 * 300.0 - 1.04e-5 * 20.0;
     EXPECT_NEAR(alpha * 280.0, expected, 1e-6 * expected) << text;
+  }
+  kvMat::MaterialHub::destruct();
+}
+
+// Writing the input file leaves the project's materials as they were: the stress-free and the
+// case's temperatures and the temperature of its tables are the deck's, not the material's. The
+// material files written from a material with an expansion table about 0 degrees, before and after
+// an input file of a case at 20 degrees heated to 300 (solving the heat equation, and solving none,
+// which reads the tables at 20 degrees), are the same; they were rebased about 20 degrees, and
+// the FrontISTR one stretched to 300, once the deck had been written.
+TEST(ElmerInputFile, WritingTheFileLeavesTheMaterialsAsTheyWere) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    kvMat::MyMaterial steel(7, "Steel");
+    ASSERT_TRUE(addSecantSteel(steel, true));
+    const fs::path files = ownFolder("elmer-material-files");
+    fs::remove_all(files);
+    fs::create_directories(files);
+    const std::string before = materialFiles(steel, files, {SOLVER_ELMER, SOLVER_FRONTISTR});
+    ASSERT_NE(before.find("Heat Expansion Coefficient"), std::string::npos) << before;
+    for (bool heat : {true, false}) {
+      SCOPED_TRACE(heat ? "heat equation" : "no temperature");
+      Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+      e.set->dcSet->getDCs().at(Part)->materials = {&steel};
+      e.set->systemPart->setAmbientTemp(293.15);
+      if (heat) {
+        e.set->solvePart->elmerEquationType = 2;
+        e.add(condition(7, BC_TEMPERATURE, "hot", {true}, {573.15}));
+      }
+      ASSERT_TRUE(e.write()) << e.writer.error();
+      const std::string first = e.sif();
+      EXPECT_EQ(materialFiles(steel, files, {SOLVER_ELMER, SOLVER_FRONTISTR}), before);
+      // And a second input file is the first.
+      ASSERT_TRUE(e.write()) << e.writer.error();
+      EXPECT_EQ(e.sif(), first);
+    }
   }
   kvMat::MaterialHub::destruct();
 }

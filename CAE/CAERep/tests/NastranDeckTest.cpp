@@ -775,6 +775,71 @@ TEST(NastranDeck, CompleteDecksAndSolutionNumbers) {
   EXPECT_EQ(e.deck(), "old\n");
 }
 
+// The nonlinear static solutions 106 and 153 (every steady heat study) step the load in the
+// increments of an NLPARM card that the subcase selects; a deck without one had no iteration
+// parameters, and Nastran stops on it. The card carries the substeps of load step 1 as its NINC
+// and the step's iteration limit as its MAXITER; a linear or modal deck selects none. A limit
+// that no field holds refuses the deck and keeps the previous one.
+TEST(NastranDeck, ANonlinearStaticDeckSelectsTheIncrementsOfLoadStep1) {
+  const struct {
+    ePhysicsType physics;
+    eAnalysisType analysis;
+    bool largeDeflection;
+    unsigned substeps;  // 0: the program-controlled rules
+    int iterations;
+    int sol;
+    std::vector<std::string> nlparm;  // empty: no card and no request
+  } table[] = {
+      {PHYSICS_STRUCTURAL, ANALYSIS_STATIC, true, 5, 40, 106, {"1", "5", "", "", "", "40"}},
+      {PHYSICS_STRUCTURAL, ANALYSIS_STATIC, true, 0, 25, 106, {"1", "10", "", "", "", "25"}},
+      {PHYSICS_THERMAL, ANALYSIS_STATIC, false, 3, 12, 153, {"1", "3", "", "", "", "12"}},
+      {PHYSICS_THERMAL, ANALYSIS_STATIC, false, 0, 0, 153, {"1", "1"}},
+      {PHYSICS_STRUCTURAL, ANALYSIS_STATIC, false, 5, 40, 101, {}},
+      {PHYSICS_STRUCTURAL, ANALYSIS_MODAL, false, 5, 40, 103, {}},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(std::to_string(c.sol) + " " + std::to_string(c.substeps));
+    Nastran d(c.physics, c.analysis);
+    writeNastranBar(d.folder, 1);
+    d.set->solvePart->largeDeflection = c.largeDeflection;
+    if (c.substeps) {
+      SubstepData steps;
+      steps.autoTimeStepping = 2;
+      steps.initialSubsteps = c.substeps;
+      ASSERT_TRUE(d.set->solvePart->setSubstepSettings(steps));
+    }
+    d.set->solvePart->nlMaxIterations = {c.iterations};
+    if (c.physics == PHYSICS_THERMAL) {
+      d.set->bcSet->addBC(condition(Base, BC_TEMPERATURE, "Cold", {true}, {300}));
+      d.set->bcSet->addBC(condition(Top, BC_TEMPERATURE, "Hot", {true}, {400}));
+    } else {
+      d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+    }
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const deckSyntax::NastranDeck deck = d.parsed();
+    EXPECT_EQ(deck.sol, c.sol);
+    const auto found = cards(deck, "NLPARM");
+    if (c.nlparm.empty()) {
+      EXPECT_TRUE(found.empty()) << d.deck();
+      EXPECT_TRUE(deck.nlparm.empty()) << d.deck();
+      continue;
+    }
+    EXPECT_EQ(found, std::vector<std::vector<std::string>>{c.nlparm}) << d.deck();
+    EXPECT_EQ(deck.nlparm, (std::map<unsigned, unsigned>{{1u, 1u}})) << d.deck();
+    // The bulk readers of meshio and gmsh pass over the card.
+    peersRead(d.folder, "bar.dat", "8 1", "8 nodes");
+  }
+  // An iteration limit that is no count (a negative one) fits no field: refused, the deck kept.
+  Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  writeNastranBar(d.folder, 1);
+  d.set->solvePart->largeDeflection = true;
+  d.set->solvePart->nlMaxIterations = {-1};
+  writeFile(d.folder / "bar.dat", "old\n");
+  EXPECT_FALSE(d.write());
+  EXPECT_NE(d.writer.error().find("iteration limit of load step 1"), std::string::npos) << d.writer.error();
+  EXPECT_EQ(d.deck(), "old\n");
+}
+
 // The mesh file's PSOLID and PSHELL cards name the material of their part by its id: the deck
 // defines each material once, MAT1 (E, NU, RHO) for a structural study and MAT4 (K, CP, RHO) for
 // a heat study, in the deck's units. Three parts of two materials give two cards; a part whose
