@@ -10,6 +10,7 @@
 #include "CAEICS.h"
 #include "CAERep.h"
 #include "CAESet.h"
+#include "CalculiXCtrlBase.h"
 #include "CAESolve.h"
 #include "CAETools.h"
 #include "CCaeHub.h"
@@ -141,6 +142,13 @@ std::string ApdlControl::unwrittenStudy(const CAESet& set) {
                                                  });
       !why.empty())
     return why;
+  // A nodal force's MX to MZ on the nodes of solid elements, which have no rotations, would move
+  // nothing.
+  if (set.bcSet)
+    for (const auto& [id, bc] : set.bcSet->getBCs())
+      if (bc)
+        if (std::string why = StepRowTests::momentOnSolids(*bc, bc->onShellBody || set.hasBeam(), "APDL"); !why.empty())
+          return why;
   // Its supports are the D commands of fixed supports, displacements and fixed rotations.
   if (std::string why = DeckRules::unwrittenSupport(set, "the APDL deck", [](int kind) { return kind == BC_FIXED_ROTATION; });
       !why.empty())

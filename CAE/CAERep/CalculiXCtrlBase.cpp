@@ -121,10 +121,15 @@ bool loadsRotation(const CAEBC& bc) {
   return false;
 }
 
+std::string momentOnSolids(const CAEBC& bc, bool shellsOrBeams, const std::string& solver) {
+  if (bc.type != BC_NODAL_FORCE || shellsOrBeams || !loadsRotation(bc)) return {};
+  return "the nodal force \"" + CcxText::comment(bc.name) + "\" puts a moment on nodes of solid elements, which " + solver +
+         " cannot apply: those nodes have no rotations";
+}
+
 bool refuseMomentsOnSolids(DeckReport& report, const CAEBC& bc, bool shellsOrBeams, const std::string& solver) {
-  if (shellsOrBeams || !loadsRotation(bc)) return true;
-  return report.refuse("the nodal force \"" + CcxText::comment(bc.name) + "\" puts a moment on nodes of solid elements, which " +
-                       solver + " cannot apply: those nodes have no rotations");
+  const std::string why = momentOnSolids(bc, shellsOrBeams, solver);
+  return why.empty() || report.refuse(why);
 }
 
 bool prescribes(const BCEntry& row, std::size_t c) {

@@ -114,10 +114,13 @@ void warnRotationsOnSolids(CcxDeckContext& context, const CAEBC& bc, bool shells
 /// True when a load-step row (step 1 on) loads a rotation: a moment (components 3 to 5) that is
 /// given and not 0.
 bool loadsRotation(const CAEBC& bc);
-/// Refuses a nodal force whose moment acts on a set with neither shells under it nor beams: the
-/// nodes of solid elements have no rotations, and the solver would drop the moment without a
-/// word (ccx runs such a deck to exit 0, the moment moving nothing). `solver` names the solver.
-/// False when refused.
+/// Why a nodal force cannot go into the deck of `solver`: its moment acts on a set with neither
+/// shells under it nor beams, whose nodes (those of solid elements) have no rotations, and the
+/// solver would drop the moment without a word (ccx runs such a deck to exit 0, the moment
+/// moving nothing). Empty when it can.
+std::string momentOnSolids(const CAEBC& bc, bool shellsOrBeams, const std::string& solver);
+/// Refuses, with the reason of momentOnSolids, a nodal force that puts a moment on solids. False
+/// when refused.
 bool refuseMomentsOnSolids(DeckReport& report, const CAEBC& bc, bool shellsOrBeams, const std::string& solver);
 }  // namespace StepRowTests
 

@@ -10,6 +10,7 @@
 #include "CAESolve.h"
 #include "CAEDC.h"
 #include "CAETools.h"
+#include "CalculiXCtrlBase.h"
 #include "CCaeHub.h"
 #include "DeckUnits.h"
 #include "DeckFile.h"
@@ -223,6 +224,13 @@ std::string FemNastranControl::unwrittenStudy(const CAESet& set) {
       });
       !why.empty())
     return why;
+  // A nodal force's MOMENT cards on the grid points of solid elements, which have no rotations,
+  // would move nothing.
+  if (set.bcSet)
+    for (const auto& [key, bc] : set.bcSet->getBCs())
+      if (bc)
+        if (std::string why = StepRowTests::momentOnSolids(*bc, bc->onShellBody || set.hasBeam(), "Nastran"); !why.empty())
+          return why;
   // Its supports are SPC and SPC1 cards of fixed supports and displacements: a spring, a remote
   // displacement or a periodic condition would leave the structure free where it holds it, and
   // a fixed rotation the rotations of a shell.

@@ -271,10 +271,17 @@ TEST(ApdlDeck, ANodalForceCarriesItsMoments) {
     SCOPED_TRACE(c.lines.back());
     Apdl a(ANALYSIS_STATIC, 1);
     a.set->systemPart->unitSystem = c.system;
-    a.add(condition(5, BC_NODAL_FORCE, "Twist", std::vector<bool>(c.row.size(), true), {c.row}));
+    // On a shell's nodes: those of solid elements have no rotations.
+    CAEBC* twist = condition(5, BC_NODAL_FORCE, "Twist", std::vector<bool>(c.row.size(), true), {c.row});
+    twist->onShellBody = true;
+    a.add(twist);
     ASSERT_TRUE(a.write()) << a.writer.error();
     EXPECT_EQ(deckLines(a.commands(), {"F"}), c.lines) << a.deck();
   }
+  // A moment on the nodes of solid elements would move nothing: it refuses the deck.
+  Apdl solids(ANALYSIS_STATIC, 1);
+  solids.add(condition(5, BC_NODAL_FORCE, "Twist", std::vector<bool>(6, true), {{0, 0, 1, 0, 5, 0}}));
+  expectWrittenOrRefused(solids, "the nodal force \"Twist\" puts a moment on nodes of solid elements, which APDL cannot apply");
   // A moment component that is not a number refuses the deck.
   Apdl a(ANALYSIS_STATIC, 1);
   a.add(condition(5, BC_NODAL_FORCE, "Twist", std::vector<bool>(6, true), {{0, 0, 1, 0, std::nan(""), 0}}));
@@ -292,7 +299,7 @@ TEST(ApdlDeck, ALoadThatOverflowsInTheDecksUnitsRefusesTheDeck) {
     const char* written;  // the load's command when it is written
   } table[] = {
       {BC_FORCE, 5, {0, 0, 1e308}, nullptr},
-      {BC_NODAL_FORCE, 5, {0, -1e308, 0, 0, 0, 1}, nullptr},
+      {BC_NODAL_FORCE, 5, {0, -1e308, 0, 0, 0, 0}, nullptr},
       {BC_PRESSURE, 3, {1e306}, nullptr},
       {BC_FORCE, 5, {0, 0, 1e300}, "F,ALL,FZ,4.44822161526e+300/KV_NN"},
   };

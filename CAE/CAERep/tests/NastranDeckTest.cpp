@@ -386,6 +386,10 @@ TEST(NastranDeck, AStructuralLoadWithoutACardRefusesTheDeck) {
       {"a gravity of 0", BC_EARTH_GRAVITY, true, {0, 0, 0}, nullptr},
       {"a spin of speed 0", BC_ROTATIONAL_VELOCITY, true, {0, 0, 0, 0, 0, 0, 1}, nullptr},
       {"a moment left blank", 12, false, {kvUnit::invalidValue(), 0, 0}, nullptr},
+      // The grid points of solid elements have no rotations: a MOMENT card there moves nothing.
+      {"a nodal force's moment on solids", BC_NODAL_FORCE, false, {0, 0, 1, 0, 0, 2},
+       "the nodal force \"Load\" puts a moment on nodes of solid elements, which Nastran cannot apply"},
+      {"a nodal force without a moment", BC_NODAL_FORCE, false, {0, 0, 1, 0, 0, 0}, nullptr},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.what);
@@ -422,7 +426,10 @@ TEST(NastranDeck, PartialAndPrescribedConstraintsAndForcesOnTheMeshNodes) {
   d.set->bcSet->addBC(condition(Base, BC_DISPLACEMENT, "Lift", {false, false, true, false, false, false}, {0, 0, 0.25, 0, 0, 0}));
   d.set->bcSet->addBC(condition(Corner, BC_FIXED_SUPPORT, "Pin", {true, false, false, false, false, false}, std::vector<double>(6, 0)));
   d.set->bcSet->addBC(condition(Top, BC_DISPLACEMENT, "Guide", {true, true, false, false, false, false}, std::vector<double>(6, 0)));
-  d.set->bcSet->addBC(condition(20, BC_NODAL_FORCE, "Each", std::vector<bool>(6, true), {1, 0, 0, 0, 0, 2}));
+  // A nodal force with a moment, taken to act on a shell's nodes (those of solids have no rotations).
+  CAEBC* each = condition(20, BC_NODAL_FORCE, "Each", std::vector<bool>(6, true), {1, 0, 0, 0, 0, 2});
+  each->onShellBody = true;
+  d.set->bcSet->addBC(each);
   d.set->bcSet->addBC(condition(Bottom, BC_PRESSURE, "Squeeze", {true}, {2.5e6}));
   auto* shares = condition(21, BC_FORCE, "Shared", {true, true, true}, {0, -300, 0});
   shares->setNodalValues({{13, 1.0}, {14, 2.0}}, 3.0);  // the condition's own node shares
@@ -536,7 +543,7 @@ TEST(NastranDeck, ALoadThatOverflowsInTheDecksUnitsRefusesTheDeck) {
     const char* refused;  // the name in the reason, null when written
   } table[] = {
       {BC_FORCE, {true, true, true}, {0, 0, 1e308}, "\"Pull\""},
-      {BC_NODAL_FORCE, std::vector<bool>(6, true), {0, -1e308, 0, 0, 1, 0}, "\"Pull\""},
+      {BC_NODAL_FORCE, std::vector<bool>(6, true), {0, -1e308, 0, 0, 0, 0}, "\"Pull\""},
       {BC_PRESSURE, {true}, {1e306}, "\"Pull\""},
       {BC_FORCE, {true, true, true}, {0, 0, 1e300}, nullptr},
   };
