@@ -4747,6 +4747,37 @@ TEST_F(StudySolveTest, BeamAndTrussPartsOfARectangleOrRoundBarBendAndStretchInCa
         << errors();
     EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
   }
+  // A truss takes any shape's area, and these sizes that no section can have still give a
+  // positive one: an angle thicker than its shorter leg ((b + d - t) t = 2.25e-4) and a tube
+  // whose opening is wider than the tube (B H - b h = 5e-4). Their grade keeps them out of the
+  // deck.
+  const struct {
+    const char* what;
+    kvNum::BeamType shape;
+    std::vector<double> dimensions;  // b, B, h, H, d, d1, t
+  } impossible[] = {
+      {"angle thicker than a leg", kvNum::BEAM_ANGLE, {0.01, B, H / 2, H, 0.02, d / 2, 0.015}},
+      {"opening wider than the tube", kvNum::BEAM_HOLLOW_RECTANGLE, {0.03, B, 0.01, H, d, d / 2, B / 4}},
+  };
+  member->StructureType.set_value(4L);
+  group->Quadratic.set_value(false);
+  for (const auto& c : impossible) {
+    SCOPED_TRACE(c.what);
+    section->initMyCrossSection(c.shape, "m");
+    section->getMyCrossSection()->setDimensionData(c.dimensions);
+    std::vector<double> values;
+    ASSERT_TRUE(section->getCrossSectionData(values));
+    ASSERT_GT(values[0], 0.0);
+    const fs::path folder = studyFolder() / "impossible-sections";
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(exportDeck("CalculiX", folder));
+    EXPECT_NE(errors().find("cannot write the CalculiX deck: the truss part \"" + std::string(member->Label.get_value()) +
+                            "\" has no cross-section data: it has no cross section of a valid shape and size"),
+              std::string::npos)
+        << errors();
+    EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
+  }
   member->suppress();
 }
 
