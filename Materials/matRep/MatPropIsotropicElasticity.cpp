@@ -380,8 +380,11 @@ bool IsotropicElasticity::getPropertyValueByName(const char* subName, SeparatorV
   cellType = member->getCellType();
   if (cellType == Float) {
     value = member->getValue();
+    // A modulus that overflows in a deck's units is noted for the deck's writer to refuse.
     if (unit && hub() && _pcPressureUnit)
-      value = DeckUnits::inDeckUnit(qPressure, hub()->convertToDefaultUnit(_pcPressureUnit, value, int(unit->getValue())));
+      value = DeckUnits::noted(
+          value, DeckUnits::inDeckUnit(qPressure, hub()->convertToDefaultUnit(_pcPressureUnit, value, int(unit->getValue()))),
+          _pcName, subName);
     return true;
   }
   if (cellType == Table) {
@@ -397,8 +400,12 @@ bool IsotropicElasticity::getPropertyValueByName(const char* subName, SeparatorV
     }
     // Every series gives its temperatures in the current unit system, Poisson's ratio's too, so
     // that the rows of E and nu can be matched.
-    xs = hub()->convertToDefaultUnit(qTemperature, t, ux);
-    ys = unit ? DeckUnits::inDeckUnit(qPressure, hub()->convertToDefaultUnit(_pcPressureUnit, v, int(unit->getValue()))) : v;
+    xs = DeckUnits::noted(t, hub()->convertToDefaultUnit(qTemperature, t, ux), _pcName, "temperature of a table row");
+    ys = unit ? DeckUnits::noted(v,
+                                 DeckUnits::inDeckUnit(qPressure, hub()->convertToDefaultUnit(_pcPressureUnit, v,
+                                                                                              int(unit->getValue()))),
+                                 _pcName, subName)
+              : v;
     return true;
   }
   return false;

@@ -355,6 +355,7 @@ bool MyMaterial::writeToFrontISTR(std::ofstream& out, kvCAE::ePhysicsType physic
       break;
   }
   if (ok) ok = writeExpansionCommand(out);
+  if (!units.overflow().empty()) return refuse(*this, units.overflow() + "; its FrontISTR block is not complete.");
   if (!ok) return refuse(*this, "its FrontISTR block could not be written completely.");
   return true;
 }
@@ -683,6 +684,7 @@ bool MyMaterial::writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType uni
     if (!wrote && uncarded && uncarded->empty() && isStructuralModel(kind))
       *uncarded = p->getName() ? std::string(p->getName()) : "kind " + std::to_string(toNumber(kind));
   }
+  if (!units.overflow().empty()) return refuse(*this, units.overflow() + "; no material block is complete.");
   if (record.failed) return refuse(*this, "a property could not be written; no material block is complete.");
   if (elasticities.size() > 1)
     return refuse(*this, "its properties \"" + elasticities[0] + "\" and \"" + elasticities[1] +
@@ -737,6 +739,7 @@ bool MyMaterial::writeElmerBlock(std::ofstream& out, kvUnit::UnitSystemType unit
       *unwritten = p->getName() ? std::string(p->getName()) : "kind " + std::to_string(toNumber(kind));
   }
   line(out, "End");
+  if (!units.overflow().empty()) return refuse(*this, units.overflow() + "; the material section is not complete.");
   if (record.failed) return refuse(*this, "a property could not be written; the material section is not complete.");
   return true;
 }
@@ -816,6 +819,7 @@ bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitS
   bool eosCard = false;
   for (MatPropertyType kind : eos) eosCard = writeToRadioss(out, kind, record) || eosCard;
   const bool law = !laws.empty() || eosCard;
+  if (!units.overflow().empty()) return refuse(*this, units.overflow() + "; its cards are not complete.");
   if (laws.size() > 1)
     return refuse(*this, "its properties \"" + laws[0] + "\" and \"" + laws[1] +
                              "\" both give the material's OpenRadioss law, which would define the material twice; "
@@ -836,6 +840,7 @@ bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitS
       writeToRadioss(out, kind, record);
   for (MatPropertyType kind : thermal) writeToRadioss(out, kind, record);
   line(out, "#---1----|----2----|----3----|----4----|----5----|----6----|----7----|----8----|----9----|---10----|");
+  if (!units.overflow().empty()) return refuse(*this, units.overflow() + "; its cards are not complete.");
   if (record.failed) return refuse(*this, "a property could not be written; its cards are not complete.");
   if (idOverflow()) return refuse(*this, "its function and table numbers run out (1000 per material).");
   return true;

@@ -160,16 +160,20 @@ bool ScalarProperty::getPropertyValueByName(const char* subName, SeparatorVarian
   cellType = getSeparatorCellType();
   if (!answersTo(subName) || !hub()) return false;
   const int index = int(_propSeparatorUnit.getValue());
+  // A value that overflows in a deck's units is noted for the deck's writer to refuse.
   if (cellType == Float) {
     value = _pcUnit ? hub()->convertToDefaultUnit(_pcUnit, constant(), index) : constant();
-    value = DeckUnits::inDeckUnit(_form->quantity, value);
+    value = DeckUnits::noted(constant(), DeckUnits::inDeckUnit(_form->quantity, value), _form->name, nullptr);
     return true;
   }
   if (cellType == Table) {
     std::vector<double> t, v;
     storedRows(t, v);
-    temperatures = hub()->convertToDefaultUnit(qTemperature, t, tableTemperatureUnit());
-    values = DeckUnits::inDeckUnit(_form->quantity, _pcUnit ? hub()->convertToDefaultUnit(_pcUnit, v, index) : v);
+    temperatures = DeckUnits::noted(t, hub()->convertToDefaultUnit(qTemperature, t, tableTemperatureUnit()),
+                                    _form->name, "temperature of a table row");
+    values = DeckUnits::noted(
+        v, DeckUnits::inDeckUnit(_form->quantity, _pcUnit ? hub()->convertToDefaultUnit(_pcUnit, v, index) : v),
+        _form->name, nullptr);
     return true;
   }
   return false;
@@ -493,8 +497,11 @@ kvUnit::UnitType ParameterSlot::selectedUnit() const {
 
 double ParameterSlot::current() const {
   if (!unitClass || !kvUnit::UnitsHub::_pcSingleton) return value.getValue();
-  return DeckUnits::inDeckUnit(quantity, kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(
-                                             unitClass, value.getValue(), int(unit.getValue())));
+  const auto* owner = dynamic_cast<const MyMaterialProperty*>(value.getContainer());
+  return DeckUnits::noted(value.getValue(),
+                          DeckUnits::inDeckUnit(quantity, kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(
+                                                              unitClass, value.getValue(), int(unit.getValue()))),
+                          owner ? owner->getName() : nullptr, name);
 }
 
 bool ParameterSlot::isUnitListed(kvUnit::UnitType unitType) const {
