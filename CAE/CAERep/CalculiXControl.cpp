@@ -719,9 +719,10 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
       // Expansion tables reach every temperature the case gives: ccx holds the secant of their
       // last row beyond them.
       MA::setCaseTemperatures(m, span.first, span.second);
-      if (!MA::writeToSolver(m, out, SOLVER_ABAQUS, physics, materialId, context.units.unitId()))
+      std::string overflow;
+      if (!MA::writeToSolver(m, out, SOLVER_ABAQUS, physics, materialId, context.units.unitId(), &overflow))
         return context.refuse("the material \"" + comment(MA::name(m).toStdString()) +
-                              "\" cannot be written for CalculiX");
+                              "\" cannot be written for CalculiX" + (overflow.empty() ? "" : ": " + overflow));
     }
   }
   return true;

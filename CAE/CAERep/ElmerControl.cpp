@@ -500,18 +500,22 @@ bool ElmerControl::write_materials(CAESet* set, std::ofstream& out) {
   for (const auto& [partId, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
     bool ok = !dc->materials.empty() && dc->materials.front();
+    std::string overflow, refused;
     for (kvMat::MyMaterialBase* m : dc->materials) {
       if (!ok || !m || !written.insert(MaterialAccess::id(m)).second) continue;
       MaterialAccess::setStressFreeTemperature(m, stressFree);
       MaterialAccess::setCaseTemperatures(m, span.first, span.second);
       MaterialAccess::setTableTemperature(m, tableTemperature);
       ok = MaterialAccess::writeToSolver(m, out, SOLVER_ELMER, set->getPhysicsType(), numbers.at(MaterialAccess::id(m)),
-                                         context.units.unitId());
+                                         context.units.unitId(), &overflow);
+      if (!ok) refused = CAETools::cleanName(MaterialAccess::name(m).toStdString());
       // The material is the project's own: a material file written from it later keeps its tables.
       MaterialAccess::setTableTemperature(m, std::numeric_limits<double>::quiet_NaN());
     }
     if (!ok)
-      return context.refuse("the material of the part \"" + CAETools::cleanName(dc->name) + "\" cannot be written for Elmer");
+      return context.refuse("the material " + (refused.empty() ? std::string() : "\"" + refused + "\" ") +
+                            "of the part \"" + CAETools::cleanName(dc->name) + "\" cannot be written for Elmer" +
+                            (overflow.empty() ? "" : ": " + overflow));
   }
   line(out, "");
   return true;

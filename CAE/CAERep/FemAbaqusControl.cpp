@@ -203,8 +203,10 @@ bool FemAbaqusControl::writeMaterials(std::ofstream& out, CAESet* set) {
                               comment(dc->name) + "\" has no active density, which the " + densityNeed);
       if (!m || !written.insert(MA::id(m)).second) continue;
       MA::setCaseTemperatures(m, span.first, span.second);
-      if (!MA::writeToSolver(m, out, SOLVER_ABAQUS, set->getPhysicsType(), MA::id(m), context.units.unitId()))
-        return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" cannot be written for Abaqus");
+      std::string overflow;
+      if (!MA::writeToSolver(m, out, SOLVER_ABAQUS, set->getPhysicsType(), MA::id(m), context.units.unitId(), &overflow))
+        return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" cannot be written for Abaqus" +
+                              (overflow.empty() ? "" : ": " + overflow));
     }
   }
   return true;

@@ -408,8 +408,10 @@ bool FrontISTRControl::writeControlMaterial(std::ofstream& out, CAESet* set) {
     // One block per part, named after the part as the mesh file's sections name it.
     MA::setStressFreeTemperature(m, reference);
     MA::setCaseTemperatures(m, span.first, span.second);
-    if (!MA::writeToSolver(m, out, SOLVER_FRONTISTR, physics, id, context.units.unitId()))
-      return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" cannot be written for FrontISTR");
+    std::string overflow;
+    if (!MA::writeToSolver(m, out, SOLVER_FRONTISTR, physics, id, context.units.unitId(), &overflow))
+      return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" cannot be written for FrontISTR" +
+                            (overflow.empty() ? "" : ": " + overflow));
   }
   return true;
 }
