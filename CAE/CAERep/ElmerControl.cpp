@@ -407,7 +407,11 @@ void ElmerControl::write_bodies(CAESet* set, std::ofstream& out) {
       }
       const double deck = context.units.value(kvUnit::kvqHeatGeneration, heat);
       if (!std::isfinite(deck) || kvUnit::isInvalidValue(deck)) {
-        context.refuse(what + " has no unit in the case's unit system; choose a unit system with one");
+        // A system with a unit of heat generation converts 1; a value it cannot hold overflowed.
+        const double one = context.units.value(kvUnit::kvqHeatGeneration, 1.0);
+        context.refuse(what + (std::isfinite(one) && !kvUnit::isInvalidValue(one)
+                                   ? " overflows in the deck's units"
+                                   : " has no unit in the case's unit system; choose a unit system with one"));
         return;
       }
       // Elmer takes a heat source per unit mass and multiplies it by the density of the

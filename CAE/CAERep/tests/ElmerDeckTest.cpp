@@ -41,6 +41,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 using namespace kvCAE;
 using namespace caseTest;
@@ -514,14 +515,20 @@ TEST(ElmerInputFile, AHeatSourceGoesOutInTheDecksUnits) {
     EXPECT_NEAR(perMass * rho, std::stod(c.deck), 1e-10 * std::stod(c.deck))
         << what << " (case value " << inCase << ", density " << rho << ")\n" << e.sif();
   }
-  // A heat source left blank.
-  Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
-  auto* heat = new CAEBodyC(8);
-  heat->setCombo(8, "coil", BC_INTERNAL_HEAT_GENERATION, 0);
-  heat->addStep(1, 1.0, {true}, {kvUnit::invalidValue()}, kvGph::ConditionStepValue);
-  e.set->dcSet->add(8u, heat);
-  EXPECT_FALSE(e.write());
-  EXPECT_NE(e.writer.error().find("\"coil\" is blank"), std::string::npos) << e.writer.error();
+  // A heat source left blank, and one that overflows in the deck's units (1e305 BTU/(s in^3) is
+  // no number of W/m^3), which was refused as one of a system without a unit of heat generation.
+  for (const auto& [units, value, reason] : {std::tuple{1u, kvUnit::invalidValue(), "\"coil\" is blank"},
+                                             std::tuple{4u, 1e305, "\"coil\" overflows in the deck's units"}}) {
+    SCOPED_TRACE(reason);
+    Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC, units);
+    auto* heat = new CAEBodyC(8);
+    heat->setCombo(8, "coil", BC_INTERNAL_HEAT_GENERATION, 0);
+    heat->allBodies = true;
+    heat->addStep(1, 1.0, {true}, {value}, kvGph::ConditionStepValue);
+    e.set->dcSet->add(8u, heat);
+    EXPECT_FALSE(e.write());
+    EXPECT_NE(e.writer.error().find(reason), std::string::npos) << e.writer.error();
+  }
 }
 
 namespace {
