@@ -433,12 +433,19 @@ bool ElmerControl::heatSourceDensity(const CAEDCS& dcs, unsigned id, const std::
     int kind = 0;
     ElmerMassDensity own;
     bool ok = false;
+    std::string overflow;
     {
       // The density in the deck's units and its temperatures in kelvin, as the material
       // section writes them.
       kvMat::DeckUnitScope deckUnits(context.units.unitId());
       ok = material && MaterialAccess::getPropertyValue(material, 4, nullptr, kind, own.value, own.temperatures, own.values);
+      overflow = deckUnits.overflow();
     }
+    // A density the deck's units cannot hold comes back as the unset marker, as one left blank.
+    if (!overflow.empty())
+      return context.refuse("Elmer takes a heat source per unit mass: " + what + " heats " + part +
+                            ", whose material \"" + CAETools::cleanName(MaterialAccess::name(material).toStdString()) +
+                            "\" cannot be written: " + overflow);
     if (ok && kind == MaterialAccess::singleValue) {
       own.temperatures.clear();
       own.values.clear();

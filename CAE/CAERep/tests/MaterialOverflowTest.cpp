@@ -5,6 +5,8 @@
 // property and its value, and leaves the earlier deck; a large value that fits goes out
 // converted.
 
+#include "CAEBodyC.h"
+#include "CAEDCS.h"
 #include "CAESet.h"
 #include "CcxFixture.h"
 #include "ElmerControl.h"
@@ -12,6 +14,7 @@
 #include "FemNastranControl.h"
 #include "FrontISTRControl.h"
 #include "CalculiXControl.h"
+#include "MatPropConductivity.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MaterialHub.h"
@@ -120,4 +123,35 @@ TEST(MaterialOverflow, AMaterialValueThatOverflowsInTheDecksUnitsRefusesTheDeck)
         EXPECT_NE(error.find(word), std::string::npos) << word << ": " << error;
     }
   }
+}
+
+// Elmer divides a heat source by the density of the material it heats: a density that overflows
+// in the deck's units was taken for none ("no positive density"); it is named as the overflow.
+TEST(MaterialOverflow, AHeatedMaterialWhoseDensityOverflowsIsNamedInElmer) {
+  kvMat::MaterialHub::initialize(0);
+  struct Hub {
+    ~Hub() { kvMat::MaterialHub::destruct(); }
+  } hub;
+  auto material = std::make_unique<kvMat::MyMaterial>(7, "Huge");
+  material->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, new kvMat::IsotropicElasticity(210e9, pa, 0.3));
+  material->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(1e305, slinchin3));
+  material->addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                           new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, UnitType(161)));
+  const fs::path folder = scratch("material-overflow-elmer-heat");
+  CAERep repository;
+  CAESet* set = barCase(4, PHYSICS_THERMAL, ANALYSIS_STATIC, {CCX_HEAT_TRANSFER}, material.get());  // in, s, °F: SI deck
+  set->meshPart->lengthScale = 0.0254;
+  auto* heat = new CAEBodyC(8);
+  heat->setCombo(8, "coil", BC_INTERNAL_HEAT_GENERATION, 0);
+  heat->allBodies = true;
+  heat->addStep(1, 1.0, {true}, {1.0}, kvGph::ConditionStepValue);
+  set->dcSet->add(8u, heat);
+  repository.add(1, set);
+  repository.setActiveDocument(1, "Bar", "Elmer");
+  writeFile(folder / "elmer_korvan.sif", "old\n");
+  ElmerControl writer;
+  EXPECT_FALSE(writer.writeScripts(folder.string(), &repository));
+  EXPECT_EQ(readFile(folder / "elmer_korvan.sif"), "old\n");
+  for (const char* word : {"\"coil\"", "\"Huge\"", "of the property \"Density\" overflows in the deck's units"})
+    EXPECT_NE(writer.error().find(word), std::string::npos) << word << ": " << writer.error();
 }
