@@ -9,6 +9,7 @@
 #include "CAEDCS.h"
 #include "CAESet.h"
 #include "CcxFixture.h"
+#include "CodeAsterControl.h"
 #include "ElmerControl.h"
 #include "FemAbaqusControl.h"
 #include "FemNastranControl.h"
@@ -68,6 +69,8 @@ const Writer writers[] = {
      by<FemNastranControl>([](FemNastranControl& w, const std::string& f, CAERep& r) {
        return w.write(f, "bar.dat", &r, false);
      })},
+    {"Code_Aster", "Code_Aster", "korvan.comm",
+     by<CodeAsterControl>([](CodeAsterControl& w, const std::string& f, CAERep& r) { return w.writeScripts(f, &r); })},
 };
 
 }  // namespace
@@ -100,8 +103,8 @@ TEST(MaterialOverflow, AMaterialValueThatOverflowsInTheDecksUnitsRefusesTheDeck)
       material->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(c.rho, c.rhoUnit));
       const fs::path folder = scratch(std::string("material-overflow-") + w.name);
       CAERep repository;
-      CAESet* set = barCase(5, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC}, material.get());  // lbm, in, s: SI deck
-      set->meshPart->lengthScale = 0.0254;
+      // An SI case: the material's own units (psi, slinch/in^3) are what overflow.
+      CAESet* set = barCase(1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC}, material.get());
       set->bcSet->addBC(heldAtZero(Base, {true, true, true}));
       repository.add(1, set);
       repository.setActiveDocument(1, "Bar", w.document);
@@ -115,6 +118,7 @@ TEST(MaterialOverflow, AMaterialValueThatOverflowsInTheDecksUnitsRefusesTheDeck)
         // 1e300 psi in pascals; Nastran's large fields hold fewer digits.
         EXPECT_NE(deck.find(std::string(w.name) == "Nastran" ? "6.89475" : "6.89475729317e+303"), std::string::npos)
             << deck;
+        EXPECT_EQ(deck.find("e-31"), std::string::npos) << deck;
         continue;
       }
       EXPECT_FALSE(written) << deck;
