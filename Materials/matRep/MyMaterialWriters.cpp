@@ -509,11 +509,25 @@ bool MyMaterial::writeCreepCommands(std::ofstream& out) {
                        ? 1.0
                        : DeckUnits::convert(kvUnit::kvqPressure, 1.0, stressUnit, deckSystem(0));
   const double perSecond = DeckUnits::convert(kvUnit::kvqTime, 1.0, kvUnit::UnitType(241), deckSystem(0));
-  auto deckA = [&](double a, double n, double m) { return a * std::pow(s, -n) * std::pow(perSecond, -(m + 1.0)); };
+  // The powers of the unit factors alone can leave the range of a double where A in the deck's
+  // units does not (n = 15 in the kg-mm-ns system is a factor of 1e315): A is then taken in
+  // logarithms. An A that the deck's units cannot hold is refused, not written as inf or 0.
+  bool fits = true;
+  auto deckA = [&](double a, double n, double m) {
+    double deck = a * std::pow(s, -n) * std::pow(perSecond, -(m + 1.0));
+    if (a != 0.0 && !(std::isfinite(deck) && deck != 0.0))
+      deck = std::copysign(std::exp(std::log(std::abs(a)) - n * std::log(s) - (m + 1.0) * std::log(perSecond)), a);
+    if (std::isfinite(a) && a != 0.0 && !(std::isfinite(deck) && deck != 0.0)) fits = false;
+    return deck;
+  };
+  const std::string outOfRange = "its Norton constant A leaves the range of a double in the deck's units (it overflows "
+                                 "in the deck's units, or comes to 0); no FrontISTR block is written.";
   if (q.second.empty()) {
     if (q.first.size() != 3) return refuse(*this, "its Norton law gives not three constants.");
+    const double a = deckA(q.first[0], q.first[1], q.first[2]);
+    if (!fits) return refuse(*this, outOfRange);
     line(out, "!CREEP, TYPE=NORTON");
-    line(out, " " + joined({deckA(q.first[0], q.first[1], q.first[2]), q.first[1], q.first[2]}));
+    line(out, " " + joined({a, q.first[1], q.first[2]}));
     return true;
   }
   const std::size_t n = q.first.size() / 2;
@@ -525,10 +539,13 @@ bool MyMaterial::writeCreepCommands(std::ofstream& out) {
       constants(q.first.begin() + long(n), q.first.end());
   if (const std::string problem = deckRowsProblem(temperatures, constants); !problem.empty())
     return refuse(*this, "its Norton temperature table: " + problem + ".");
+  std::vector<double> as;
+  for (std::size_t i = 0; i < n; ++i) as.push_back(deckA(q.first[n + i], q.second[i], q.second[n + i]));
+  if (!fits) return refuse(*this, outOfRange);
   line(out, "!CREEP, TYPE=NORTON, DEPENDENCIES=1");
   for (std::size_t i = 0; i < n; ++i) {
-    const double t = q.first[i], a = q.first[n + i], exponent = q.second[i], m = q.second[n + i];
-    line(out, " " + joined({deckA(a, exponent, m), exponent, m, t}));
+    const double t = q.first[i], exponent = q.second[i], m = q.second[n + i];
+    line(out, " " + joined({as[i], exponent, m, t}));
   }
   return true;
 }
