@@ -2214,6 +2214,26 @@ TEST_F(HubTest, JwlNeedsItsConstantsAndWritesItsCard) {
   release(materials);
 }
 
+// An optional constant left blank (an initial pressure, an additional energy) went into the card
+// as the unset marker, 7.9e-31, and a blank additional energy, taken for one above 0, added the
+// afterburning lines. A blank field goes out, which the starter reads as its default.
+TEST_F(HubTest, JwlWritesAnOptionalConstantLeftBlankAsABlankField) {
+  MyMaterial m(8, "TNT");
+  JWL* j = tnt();
+  m.addMatProperty(MatPropertyType::JWL, j);
+  m.addMatProperty(MatPropertyType::Density, new Density(1630, kgM3));
+  for (JWL::Parameter p : {JWL::P0, JWL::Eadd, JWL::Bunreacted}) j->parameter(p).value.setValue(kvUnit::invalidValue());
+  bool ok = false;
+  const std::string card = lines([&](std::ofstream& out, const MaterialWriterDS& r) { return j->writeToRadioss(out, r); }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(card.find("e-31"), std::string::npos) << card;
+  EXPECT_EQ(card.find("Tstart"), std::string::npos) << card;
+  EXPECT_EQ(card.find("#                  a"), std::string::npos) << card;
+  // Eadd's field and P0's and Bunreacted's are blank; Psh keeps its 0.
+  EXPECT_NE(card.find("                    " + std::string("         0         0\n")), std::string::npos) << card;
+  EXPECT_NE(card.find("\n                                       0                    \n"), std::string::npos) << card;
+}
+
 // The editor switches a parameter's unit through its selector: the amount stays, as with every
 // other property, so that the card after the switch is the card before it.
 TEST_F(HubTest, JwlUnitSwitchKeepsEachAmount) {
