@@ -1704,6 +1704,16 @@ TEST_F(HubTest, CompositeTsaiWuDefaultsCardAndRecords) {
   EXPECT_EQ(l[7].substr(60), "             1.2e+20             1.2e+20");
   EXPECT_EQ(l[17].size(), 90u);
   EXPECT_EQ(l[17].substr(80), "         0");
+  // A parameter left blank is a blank field, where the unset marker (7.9e-31) went out.
+  c->parameter(CompositeTsaiWu::EpsF1).value.setValue(kvUnit::invalidValue());
+  c->parameter(CompositeTsaiWu::Ratio).value.setValue(kvUnit::invalidValue());
+  const std::string blank = lines([&](std::ofstream& out, const MaterialWriterDS& d) { return c->writeToRadioss(out, d); }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(blank.find("e-31"), std::string::npos) << blank;
+  // EPS_f1 and EPS_f2 are the fourth and fifth fields of the line after their labels.
+  const std::size_t row = blank.find("EPS_f2\n") + 7;
+  EXPECT_EQ(blank.substr(row + 60, 40), std::string(20, ' ') + "             1.2e+20") << blank;
+  c->parameter(CompositeTsaiWu::EpsF1).value.setValue(1.2e20);
   // Records come back with their units; copies are equal.
   c->parameter(CompositeTsaiWu::Sig12YT).assign(45, MPa);
   const std::string path = kvMatTest::scratch("compsh.kvmat");
