@@ -359,17 +359,19 @@ void noteOverflow(double given, const char* property, const char* valueName) {
 }
 }  // namespace
 
-double noted(double given, double deck, const char* property, const char* valueName) {
-  if (innermostScope && overflowed(given, deck)) noteOverflow(given, property, valueName);
+double noted(double given, double deck, const std::function<double(double)>& toDeck, const char* property,
+             const char* valueName) {
+  if (innermostScope && overflowed(given, deck) && !overflowed(1.0, toDeck(1.0)))
+    noteOverflow(given, property, valueName);
   return deck;
 }
 
-std::vector<double> noted(const std::vector<double>& given, std::vector<double> deck, const char* property,
-                          const char* valueName) {
+std::vector<double> noted(const std::vector<double>& given, std::vector<double> deck,
+                          const std::function<double(double)>& toDeck, const char* property, const char* valueName) {
   if (innermostScope)
     for (std::size_t i = 0; i < given.size() && i < deck.size(); ++i)
       if (overflowed(given[i], deck[i])) {
-        noteOverflow(given[i], property, valueName);
+        if (!overflowed(1.0, toDeck(1.0))) noteOverflow(given[i], property, valueName);
         break;
       }
   return deck;

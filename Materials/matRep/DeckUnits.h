@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -63,14 +64,17 @@ double convert(kvUnit::kvQuantity quantity, double value, kvUnit::UnitType from,
 /// whose unit the hub does not build from the system's own units.
 double inDeckUnit(kvUnit::kvQuantity quantity, double value);
 std::vector<double> inDeckUnit(kvUnit::kvQuantity quantity, std::vector<double> values);
-/// `deck`, the deck value of `given` as a property holds it. Where a set, finite `given` left
-/// the range of a double on its way into the deck's units (the conversion gave the unset marker,
-/// or a number that is not finite) while a DeckUnitScope lives, the scope notes it as the value
-/// `valueName` of the property `property` (`valueName` null or the property's own name: the
-/// property's value).
-double noted(double given, double deck, const char* property, const char* valueName);
-std::vector<double> noted(const std::vector<double>& given, std::vector<double> deck, const char* property,
-                          const char* valueName);
+/// `deck`, the deck value of `given` as a property holds it, converted by `toDeck`. Where a set,
+/// finite `given` left the range of a double on its way into the deck's units (the conversion
+/// gave the unset marker, or a number that is not finite, where it gives a number for 1) while a
+/// DeckUnitScope lives, the scope notes it as the value `valueName` of the property `property`
+/// (`valueName` null or the property's own name: the property's value). A deck unit system
+/// without a unit for the value, which gives the marker for 1 as well, is no overflow: the
+/// property's writer names it.
+double noted(double given, double deck, const std::function<double(double)>& toDeck, const char* property,
+             const char* valueName);
+std::vector<double> noted(const std::vector<double>& given, std::vector<double> deck,
+                          const std::function<double(double)>& toDeck, const char* property, const char* valueName);
 /// An absolute temperature in kelvin in the unit the units hub now gives temperatures in: kelvin
 /// within a DeckUnitScope of a metric system, degrees Fahrenheit in the inch and foot systems and
 /// degrees Rankine in US Engineering, whose temperatures (a material's tables over temperature

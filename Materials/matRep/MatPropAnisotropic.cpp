@@ -393,8 +393,12 @@ std::vector<double> AnisotropicFabric::deckStresses(int c) {
   const kvUnit::UnitType unit = curveStressUnit(c);
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   if (!hub || unit == kvUnit::UNIT_NONE) return _y[c];
-  return DeckUnits::noted(_y[c], DeckUnits::inDeckUnit(qStress, hub->convertToDefaultUnit(qStress, _y[c], unit)), _pcName,
-                          sCurveNames[c]);
+  return DeckUnits::noted(
+      _y[c], DeckUnits::inDeckUnit(qStress, hub->convertToDefaultUnit(qStress, _y[c], unit)),
+      [&](double x) {
+        return DeckUnits::inDeckUnit(qStress, hub->convertToDefaultUnit(qStress, x, unit));
+      },
+      _pcName, sCurveNames[c]);
 }
 
 bool AnisotropicFabric::writeToRadioss(std::ofstream& out, const MaterialWriterDS& data) {

@@ -366,6 +366,12 @@ SeparatorVariantType IsotropicElasticity::getPropertyCellType(kvUnit::kvQuantity
   return SeparatorVariantType(0);
 }
 
+std::function<double(double)> IsotropicElasticity::toDeck(const matApp::PropertyUnitEnum& unit) const {
+  return [this, index = int(unit.getValue())](double x) {
+    return DeckUnits::inDeckUnit(qPressure, hub()->convertToDefaultUnit(_pcPressureUnit, x, index));
+  };
+}
+
 bool IsotropicElasticity::getPropertyValueByName(const char* subName, SeparatorVariantType& cellType, double& value,
                                                  std::vector<double>& xs, std::vector<double>& ys) {
   if (!subName) return false;
@@ -382,9 +388,7 @@ bool IsotropicElasticity::getPropertyValueByName(const char* subName, SeparatorV
     value = member->getValue();
     // A modulus that overflows in a deck's units is noted for the deck's writer to refuse.
     if (unit && hub() && _pcPressureUnit)
-      value = DeckUnits::noted(
-          value, DeckUnits::inDeckUnit(qPressure, hub()->convertToDefaultUnit(_pcPressureUnit, value, int(unit->getValue()))),
-          _pcName, subName);
+      value = DeckUnits::noted(value, toDeck(*unit)(value), toDeck(*unit), _pcName, subName);
     return true;
   }
   if (cellType == Table) {
@@ -400,11 +404,14 @@ bool IsotropicElasticity::getPropertyValueByName(const char* subName, SeparatorV
     }
     // Every series gives its temperatures in the current unit system, Poisson's ratio's too, so
     // that the rows of E and nu can be matched.
-    xs = DeckUnits::noted(t, hub()->convertToDefaultUnit(qTemperature, t, ux), _pcName, "temperature of a table row");
+    xs = DeckUnits::noted(
+        t, hub()->convertToDefaultUnit(qTemperature, t, ux),
+        [&](double x) { return hub()->convertToDefaultUnit(qTemperature, x, ux); }, _pcName,
+        "temperature of a table row");
     ys = unit ? DeckUnits::noted(v,
                                  DeckUnits::inDeckUnit(qPressure, hub()->convertToDefaultUnit(_pcPressureUnit, v,
                                                                                               int(unit->getValue()))),
-                                 _pcName, subName)
+                                 toDeck(*unit), _pcName, subName)
               : v;
     return true;
   }

@@ -161,18 +161,23 @@ bool ScalarProperty::getPropertyValueByName(const char* subName, SeparatorVarian
   if (!answersTo(subName) || !hub()) return false;
   const int index = int(_propSeparatorUnit.getValue());
   // A value that overflows in a deck's units is noted for the deck's writer to refuse.
+  const auto toDeck = [&](double x) {
+    return DeckUnits::inDeckUnit(_form->quantity, _pcUnit ? hub()->convertToDefaultUnit(_pcUnit, x, index) : x);
+  };
   if (cellType == Float) {
-    value = _pcUnit ? hub()->convertToDefaultUnit(_pcUnit, constant(), index) : constant();
-    value = DeckUnits::noted(constant(), DeckUnits::inDeckUnit(_form->quantity, value), _form->name, nullptr);
+    value = DeckUnits::noted(constant(), toDeck(constant()), toDeck, _form->name, nullptr);
     return true;
   }
   if (cellType == Table) {
     std::vector<double> t, v;
     storedRows(t, v);
-    temperatures = DeckUnits::noted(t, hub()->convertToDefaultUnit(qTemperature, t, tableTemperatureUnit()),
-                                    _form->name, "temperature of a table row");
+    const kvUnit::UnitType tableUnit = tableTemperatureUnit();
+    temperatures = DeckUnits::noted(
+        t, hub()->convertToDefaultUnit(qTemperature, t, tableUnit),
+        [&](double x) { return hub()->convertToDefaultUnit(qTemperature, x, tableUnit); },
+        _form->name, "temperature of a table row");
     values = DeckUnits::noted(
-        v, DeckUnits::inDeckUnit(_form->quantity, _pcUnit ? hub()->convertToDefaultUnit(_pcUnit, v, index) : v),
+        v, DeckUnits::inDeckUnit(_form->quantity, _pcUnit ? hub()->convertToDefaultUnit(_pcUnit, v, index) : v), toDeck,
         _form->name, nullptr);
     return true;
   }
@@ -498,10 +503,11 @@ kvUnit::UnitType ParameterSlot::selectedUnit() const {
 double ParameterSlot::current() const {
   if (!unitClass || !kvUnit::UnitsHub::_pcSingleton) return value.getValue();
   const auto* owner = dynamic_cast<const MyMaterialProperty*>(value.getContainer());
-  return DeckUnits::noted(value.getValue(),
-                          DeckUnits::inDeckUnit(quantity, kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(
-                                                              unitClass, value.getValue(), int(unit.getValue()))),
-                          owner ? owner->getName() : nullptr, name);
+  const auto toDeck = [&](double x) {
+    return DeckUnits::inDeckUnit(
+        quantity, kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(unitClass, x, int(unit.getValue())));
+  };
+  return DeckUnits::noted(value.getValue(), toDeck(value.getValue()), toDeck, owner ? owner->getName() : nullptr, name);
 }
 
 bool ParameterSlot::isUnitListed(kvUnit::UnitType unitType) const {

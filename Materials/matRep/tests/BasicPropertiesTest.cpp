@@ -2267,7 +2267,8 @@ TEST_F(HubTest, JwlUnitSwitchKeepsEachAmount) {
 
 
 // The card of every unit system holds the SI amounts in the system's own units; a system in
-// which a constant has no unit gets no card, never the unset marker in the constant's place.
+// which a constant has no unit gets no card, never the unset marker in the constant's place, and
+// the constant is named as one without a unit, not as one that overflows.
 TEST_F(HubTest, JwlCardInEveryUnitSystem) {
   int written = 0;
   for (const auto& s : kvMatTest::everySystem()) {
@@ -2276,6 +2277,7 @@ TEST_F(HubTest, JwlCardInEveryUnitSystem) {
     const kvMatTest::SystemCard c = kvMatTest::radiossCardIn(m, s);
     if (!c.ok) {
       EXPECT_NE(c.errors.find("Detonation Energy Density E0"), std::string::npos) << s.system << c.errors;
+      EXPECT_EQ(c.errors.find("overflows"), std::string::npos) << s.system << c.errors;
       continue;
     }
     ++written;
