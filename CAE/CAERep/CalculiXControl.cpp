@@ -623,6 +623,8 @@ bool CalculiXControl::writePhysicalConstants(std::ofstream& out, CAESet* set) {
       if (values.empty() || !std::isfinite(values[0]))
         return context.refuse("the physical constant " + name + " has no value");
       if (values.size() > 1) context.warn("the physical constant " + name + " holds several values; the first is written");
+      // A value that overflows in the deck's units refuses the deck naming the constant.
+      const auto naming = context.units.about("the physical constant " + name);
       double v = values[0];
       if (kind == kvUnit::PhysicalConstantType(8)) v = 0.0;  // deck temperatures are in kelvin
       else if (kind == kvUnit::PhysicalConstantType(4)) {

@@ -288,6 +288,8 @@ bool ElmerControl::write_constants(CAESet* set, std::ofstream& out) {
     std::vector<double> values = stored;
     for (double v : values)
       if (!std::isfinite(v)) return context.refuse("the physical constant " + name + " is not a number");
+    // A value that overflows in the deck's units is named as such, not as one without a unit.
+    const auto naming = context.units.about("the physical constant " + name);
     // The hub gives the constants in the case's units; the deck holds its own.
     if (name == "Gravity") values.back() = context.units.value(kvUnit::kvqAcceleration, values.back());
     if (name == "Stefan Boltzmann" && values.size() == 1) values[0] = context.units.stefanBoltzmann();
@@ -312,6 +314,7 @@ bool ElmerControl::write_constants(CAESet* set, std::ofstream& out) {
         values[0] = kvMat::DeckUnits::convert(kvUnit::kvQuantity(1040), 8.314, kvUnit::UnitType(1581),
                                               context.units.unitId());
     }
+    if (!context.units.overflow().empty()) return context.refuse(context.units.overflow());
     for (double v : values)
       if (kvUnit::isInvalidValue(v))
         return context.refuse("the physical constant " + name + " has no unit in the case's unit system");

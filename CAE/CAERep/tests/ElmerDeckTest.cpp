@@ -226,6 +226,19 @@ TEST(ElmerBoundaryConditions, NumbersKeysAndMissingRows) {
   EXPECT_FALSE(e.writer.warnings().empty());  // the force is named as left out
 }
 
+// A gravity of a case in mm and ns goes into the deck in mm/s^2, 1e18 times its value: 1e300
+// mm/ns^2 overflows there, and was refused as a constant without a unit in the case's system.
+TEST(ElmerInputFile, AConstantThatOverflowsInTheDecksUnitsIsNamed) {
+  Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 17);
+  e.set->meshPart->lengthScale = 0.001;
+  e.set->setPhysicsConstant(kvUnit::PhysicalConstantType(3), {0, 0, -1, 1e300});
+  writeFile(e.folder / "elmer_korvan.sif", "old\n");
+  EXPECT_FALSE(e.write());
+  for (const char* word : {"the physical constant Gravity", "overflows in the deck's units"})
+    EXPECT_NE(e.writer.error().find(word), std::string::npos) << word << ": " << e.writer.error();
+  EXPECT_EQ(e.sif(), "old\n");
+}
+
 TEST(ElmerInputFile, SectionsInOrderWithBodiesAndMaterials) {
   Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 3);
   e.set->setPhysicsConstant(kvUnit::PhysicalConstantType(3), {0, 0, -1, 9.81});
