@@ -1275,6 +1275,15 @@ TEST_F(HubTest, ConductivityAndHeatLinesForEachSolver) {
   EXPECT_NE(card.find("              293.15             3406900                  50                   0\n"),
             std::string::npos)
       << card;
+  // Coefficients left blank are none given, as 0 is: the card takes the material's conductivity,
+  // where the unset marker (7.9e-31) went out as AS and BS.
+  rho0cp->conductivityA().value.setValue(kvUnit::invalidValue());
+  rho0cp->conductivityB().value.setValue(kvUnit::invalidValue());
+  const std::string blanks =
+      lines([&](std::ofstream& out, const MaterialWriterDS& data) { return rho0cp->writeToRadioss(out, data); });
+  EXPECT_EQ(blanks, card);
+  rho0cp->conductivityA().value.setValue(0.0);
+  rho0cp->conductivityB().value.setValue(0.0);
   // Without a density there is no per-mass value; without a conductivity a warning.
   MyMaterial bare(4, "Bare");
   auto* alone = new SpecificHeatCp(Float, 434, jKgK);
