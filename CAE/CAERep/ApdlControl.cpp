@@ -194,6 +194,8 @@ bool ApdlControl::writeControlFile(const std::string& path, const std::string& i
     if (context.error.empty()) context.error = "the APDL deck could not be written";
     return false;
   }
+  // A value that overflowed in the deck's units went out as the unset marker.
+  if (!context.units.overflow().empty()) return context.refuse(context.units.overflow());
   if (!file.commit()) return context.refuse("cannot write \"" + path + "\": " + file.error());
   context.showWarnings();
   return true;
@@ -425,7 +427,10 @@ bool ApdlControl::addStepBodyC(unsigned id, unsigned step, CAESet* set, bool kep
   for (unsigned s = step - 1; kept && !whole(row) && s >= 1; --s) row = body->getBCEntry(s);
   if (!whole(row)) return true;
   if (!finite(row->values, 3)) return context.refuse("the acceleration \"" + text(body->name) + "\" is not a number");
-  // ACEL is the acceleration of the frame: the body load acts the opposite way.
+  // ACEL is the acceleration of the frame: the body load acts the opposite way. One that
+  // overflows in the deck's units (1e300 mm/ns^2 is no number of mm/s^2) would add the unset
+  // marker, no acceleration at all: it is noted, and the deck refused.
+  const auto naming = context.units.about("the acceleration \"" + text(body->name) + "\"");
   for (unsigned k = 0; k < 3; ++k) acceleration[k] -= context.units.value(kvUnit::kvqAcceleration, load(row->values[k]));
   any = true;
   line(out, "! " + text(body->name));

@@ -1,5 +1,6 @@
 #include "CAEDC.h"
 
+#include "CAETools.h"
 #include "CaseJson.h"
 #include "CaseMaterialAccess.h"
 
@@ -150,7 +151,7 @@ double CAEDC::getThermalCondConstant() const {
 }
 
 bool CAEDC::writeToSolver(std::ofstream& deck, eSolverType solver, ePhysicsType physics, unsigned partId,
-                          std::set<unsigned>& written, unsigned unitId) {
+                          std::set<unsigned>& written, unsigned unitId, std::string* overflow) {
   if (!firstMaterial()) return false;
   // A material that could not write its block fails the part: the deck would lack it.
   bool ok = true;
@@ -158,7 +159,12 @@ bool CAEDC::writeToSolver(std::ofstream& deck, eSolverType solver, ePhysicsType 
     if (!m) continue;
     unsigned id = MA::id(m);
     if (written.count(id)) continue;
-    if (!MA::writeToSolver(m, deck, solver, physics, partId, unitId)) ok = false;
+    std::string why;
+    if (!MA::writeToSolver(m, deck, solver, physics, partId, unitId, overflow ? &why : nullptr)) {
+      ok = false;
+      if (overflow && overflow->empty() && !why.empty())
+        *overflow = "the material \"" + CAETools::cleanName(MA::name(m).toStdString()) + "\" cannot be written: " + why;
+    }
     written.insert(id);
   }
   return ok;

@@ -69,9 +69,11 @@ class CAEDC {
   double getThermalCondConstant() const;
 
   /// Lets every material of the part not yet in `writtenMaterialIds` write its block, in the
-  /// deck's unit system `unitId` (0: the units hub's current one).
+  /// deck's unit system `unitId` (0: the units hub's current one). A material not written for a
+  /// value that overflows in the deck's units is named with that value in `overflow`, where one
+  /// is passed.
   bool writeToSolver(std::ofstream& deck, eSolverType solver, ePhysicsType physics, unsigned partId,
-                     std::set<unsigned>& writtenMaterialIds, unsigned unitId = 0);
+                     std::set<unsigned>& writtenMaterialIds, unsigned unitId = 0, std::string* overflow = nullptr);
 
   /// The lattice, region, box and atoms of a molecular-dynamics part whose region is
   /// "ID_" + `partId`; the mass of the atoms is the part set's (CAEDCS). `lengthFactor` turns

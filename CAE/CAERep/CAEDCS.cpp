@@ -167,7 +167,7 @@ void CAEDCS::read(Json::Value& object) {
   }
 }
 
-bool CAEDCS::writeMatToRadioss(std::ofstream& deck, unsigned unitId) {
+bool CAEDCS::writeMatToRadioss(std::ofstream& deck, unsigned unitId, std::string* overflow) {
   if (domainConditions.empty()) return false;
   std::set<unsigned> ids;
   for (const auto& [id, dc] : domainConditions) ids.insert(dc ? dc->getMatObjId() : 0u);
@@ -175,7 +175,7 @@ bool CAEDCS::writeMatToRadioss(std::ofstream& deck, unsigned unitId) {
   std::set<unsigned> written;
   bool ok = true;
   for (const auto& [id, dc] : domainConditions)
-    if (dc && !dc->writeToSolver(deck, SOLVER_OPENRADIOSS, PHYSICS_STRUCTURAL, id, written, unitId)) ok = false;
+    if (dc && !dc->writeToSolver(deck, SOLVER_OPENRADIOSS, PHYSICS_STRUCTURAL, id, written, unitId, overflow)) ok = false;
   return ok;
 }
 

@@ -90,7 +90,9 @@ class CAEDCS : public CAEBase {
   bool writeRigidBodyToRadioss(std::ofstream& deck);
   bool write_palace_json(eAnalysisType analysis, nlohmann::json& document);
   bool write_ngsolve_json(nlohmann::json& document);
-  bool writeMatToRadioss(std::ofstream& deck, unsigned unitId = 0);
+  /// False when a material cannot be written; one refused for a value that overflows in the
+  /// deck's units is named with it in `overflow`, where one is passed.
+  bool writeMatToRadioss(std::ofstream& deck, unsigned unitId = 0, std::string* overflow = nullptr);
   bool writeBodyCToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr);
   /// The interface cards of the contacts; `lengthUnit` and `massUnit` as for
   /// CAEContact::writeToRadioss.

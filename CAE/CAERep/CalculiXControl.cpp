@@ -623,6 +623,8 @@ bool CalculiXControl::writePhysicalConstants(std::ofstream& out, CAESet* set) {
       if (values.empty() || !std::isfinite(values[0]))
         return context.refuse("the physical constant " + name + " has no value");
       if (values.size() > 1) context.warn("the physical constant " + name + " holds several values; the first is written");
+      // A value that overflows in the deck's units refuses the deck naming the constant.
+      const auto naming = context.units.about("the physical constant " + name);
       double v = values[0];
       if (kind == kvUnit::PhysicalConstantType(8)) v = 0.0;  // deck temperatures are in kelvin
       else if (kind == kvUnit::PhysicalConstantType(4)) {
@@ -720,9 +722,10 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
       // last row beyond them.
       // The material is the project's own: it has the deck's temperatures for this write only.
       const MA::DeckTemperatures deck(m, MA::noTemperature, span.first, span.second, MA::noTemperature);
-      if (!MA::writeToSolver(m, out, SOLVER_ABAQUS, physics, materialId, context.units.unitId()))
+      std::string overflow;
+      if (!MA::writeToSolver(m, out, SOLVER_ABAQUS, physics, materialId, context.units.unitId(), &overflow))
         return context.refuse("the material \"" + comment(MA::name(m).toStdString()) +
-                              "\" cannot be written for CalculiX");
+                              "\" cannot be written for CalculiX" + (overflow.empty() ? "" : ": " + overflow));
     }
   }
   return true;

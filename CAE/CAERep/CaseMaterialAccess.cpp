@@ -1,5 +1,6 @@
 #include "CaseMaterialAccess.h"
 
+#include "DeckUnits.h"
 #include "MyMaterial.h"
 #include "MyMaterialBase.h"
 
@@ -62,8 +63,15 @@ bool getPropertyValue(const kvMat::MyMaterialBase* m, int kind, const char* para
 }
 
 bool writeToSolver(kvMat::MyMaterialBase* m, std::ofstream& deck, eSolverType solver, ePhysicsType physics,
-                   unsigned number, unsigned unitId) {
-  return m && m->writeToSolver(deck, solver, physics, number, unitId);
+                   unsigned number, unsigned unitId, std::string* overflow) {
+  if (!m) return false;
+  if (!overflow || unitId == 0) return m->writeToSolver(deck, solver, physics, number, unitId);
+  // The scope is the deck's own, as the material's writers set it: it only hears of a value that
+  // overflowed on its way into the deck's units.
+  kvMat::DeckUnitScope deckUnits{unitId};
+  const bool written = m->writeToSolver(deck, solver, physics, number, unitId);
+  if (!written) *overflow = deckUnits.overflow();
+  return written;
 }
 
 bool writePalace(kvMat::MyMaterialBase* m, nlohmann::json& entry) { return m && m->write_palace_json(entry); }

@@ -39,9 +39,11 @@ bool lacksProperty(const kvMat::MyMaterialBase* material, int kind);
 /// `valueKind` 1 a single value in `value`, 4 a table in `xs` and `ys`.
 bool getPropertyValue(const kvMat::MyMaterialBase* material, int kind, const char* parameter, int& valueKind,
                       double& value, std::vector<double>& xs, std::vector<double>& ys);
-/// `unitId` is the deck's unit system (0: the units hub's current one).
+/// `unitId` is the deck's unit system (0: the units hub's current one). A material that is not
+/// written for a value that overflows in the deck's units gives the reason in `overflow`, where
+/// one is passed (with a deck unit system).
 bool writeToSolver(kvMat::MyMaterialBase* material, std::ofstream& deck, eSolverType solver,
-                   ePhysicsType physics, unsigned number, unsigned unitId = 0);
+                   ePhysicsType physics, unsigned number, unsigned unitId = 0, std::string* overflow = nullptr);
 bool writePalace(kvMat::MyMaterialBase* material, nlohmann::json& entry);
 bool writeNgSolve(kvMat::MyMaterialBase* material, nlohmann::json& entry);
 bool hasViscoPlastic(const kvMat::MyMaterialBase* material);

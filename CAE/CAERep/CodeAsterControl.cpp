@@ -438,6 +438,11 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
     if (DeckUnitSystem::forSystem(system, 1.0, caseSystem, ignored)) reference = caseSystem.temperature(reference);
   }
   kvMat::DeckUnitScope caseUnits{asterUnitSystem(set)};
+  auto overflowed = [&](unsigned matId, const CAEDC& dc, unsigned partId) {
+    return refuse("material " + std::to_string(matId) + " (\"" +
+                  CAETools::cleanName(dc.getMatObjName().toUtf8().toStdString()) + "\") of part " +
+                  std::to_string(partId) + " cannot be written for Code_Aster: " + caseUnits.overflow());
+  };
   const double tableTemperature = kvMat::DeckUnits::fromKelvin(reference);
   std::vector<std::string> assignments;
   for (const auto& [partId, dc] : set->dcSet->getDCs()) {
@@ -459,6 +464,9 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
         return refuse("material " + std::to_string(matId) + " of part " + std::to_string(partId) +
                       " has no elasticity data for Code_Aster");
       }
+      // A value that overflows in the command file's units comes back as the unset marker, as one
+      // left blank does: it is named as what it is.
+      if (!caseUnits.overflow().empty()) return overflowed(matId, *dc, partId);
       // A constant left blank holds the unset marker, a tiny number that would pass for the value.
       if (kvUnit::isInvalidValue(e) || kvUnit::isInvalidValue(nu))
         return refuse("material " + std::to_string(matId) + " (\"" +
@@ -470,7 +478,10 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
     }
     double rho = 0.0;
     bool table = false;
-    if (known->second.rho <= 0.0 && dc->getMatPropertyAt(4, nullptr, tableTemperature, rho, &table) && rho > 0.0) {
+    const bool hasDensity = known->second.rho <= 0.0 && dc->getMatPropertyAt(4, nullptr, tableTemperature, rho, &table);
+    // A density that overflows in the command file's units would be left out of the material.
+    if (!caseUnits.overflow().empty()) return overflowed(matId, *dc, partId);
+    if (hasDensity && rho > 0.0) {
       known->second.rho = rho;
       if (table)
         notes.push_back("the density of material " + std::to_string(matId) +

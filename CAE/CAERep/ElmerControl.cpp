@@ -288,6 +288,8 @@ bool ElmerControl::write_constants(CAESet* set, std::ofstream& out) {
     std::vector<double> values = stored;
     for (double v : values)
       if (!std::isfinite(v)) return context.refuse("the physical constant " + name + " is not a number");
+    // A value that overflows in the deck's units is named as such, not as one without a unit.
+    const auto naming = context.units.about("the physical constant " + name);
     // The hub gives the constants in the case's units; the deck holds its own.
     if (name == "Gravity") values.back() = context.units.value(kvUnit::kvqAcceleration, values.back());
     if (name == "Stefan Boltzmann" && values.size() == 1) values[0] = context.units.stefanBoltzmann();
@@ -312,6 +314,7 @@ bool ElmerControl::write_constants(CAESet* set, std::ofstream& out) {
         values[0] = kvMat::DeckUnits::convert(kvUnit::kvQuantity(1040), 8.314, kvUnit::UnitType(1581),
                                               context.units.unitId());
     }
+    if (!context.units.overflow().empty()) return context.refuse(context.units.overflow());
     for (double v : values)
       if (kvUnit::isInvalidValue(v))
         return context.refuse("the physical constant " + name + " has no unit in the case's unit system");
@@ -407,7 +410,11 @@ void ElmerControl::write_bodies(CAESet* set, std::ofstream& out) {
       }
       const double deck = context.units.value(kvUnit::kvqHeatGeneration, heat);
       if (!std::isfinite(deck) || kvUnit::isInvalidValue(deck)) {
-        context.refuse(what + " has no unit in the case's unit system; choose a unit system with one");
+        // A system with a unit of heat generation converts 1; a value it cannot hold overflowed.
+        const double one = context.units.value(kvUnit::kvqHeatGeneration, 1.0);
+        context.refuse(what + (std::isfinite(one) && !kvUnit::isInvalidValue(one)
+                                   ? " overflows in the deck's units"
+                                   : " has no unit in the case's unit system; choose a unit system with one"));
         return;
       }
       // Elmer takes a heat source per unit mass and multiplies it by the density of the
@@ -429,12 +436,19 @@ bool ElmerControl::heatSourceDensity(const CAEDCS& dcs, unsigned id, const std::
     int kind = 0;
     ElmerMassDensity own;
     bool ok = false;
+    std::string overflow;
     {
       // The density in the deck's units and its temperatures in kelvin, as the material
       // section writes them.
       kvMat::DeckUnitScope deckUnits(context.units.unitId());
       ok = material && MaterialAccess::getPropertyValue(material, 4, nullptr, kind, own.value, own.temperatures, own.values);
+      overflow = deckUnits.overflow();
     }
+    // A density the deck's units cannot hold comes back as the unset marker, as one left blank.
+    if (!overflow.empty())
+      return context.refuse("Elmer takes a heat source per unit mass: " + what + " heats " + part +
+                            ", whose material \"" + CAETools::cleanName(MaterialAccess::name(material).toStdString()) +
+                            "\" cannot be written: " + overflow);
     if (ok && kind == MaterialAccess::singleValue) {
       own.temperatures.clear();
       own.values.clear();
@@ -500,15 +514,19 @@ bool ElmerControl::write_materials(CAESet* set, std::ofstream& out) {
   for (const auto& [partId, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
     bool ok = !dc->materials.empty() && dc->materials.front();
+    std::string overflow, refused;
     for (kvMat::MyMaterialBase* m : dc->materials) {
       if (!ok || !m || !written.insert(MaterialAccess::id(m)).second) continue;
       // The material is the project's own: it has the deck's temperatures for this write only.
       const MaterialAccess::DeckTemperatures deck(m, stressFree, span.first, span.second, tableTemperature);
       ok = MaterialAccess::writeToSolver(m, out, SOLVER_ELMER, set->getPhysicsType(), numbers.at(MaterialAccess::id(m)),
-                                         context.units.unitId());
+                                         context.units.unitId(), &overflow);
+      if (!ok) refused = CAETools::cleanName(MaterialAccess::name(m).toStdString());
     }
     if (!ok)
-      return context.refuse("the material of the part \"" + CAETools::cleanName(dc->name) + "\" cannot be written for Elmer");
+      return context.refuse("the material " + (refused.empty() ? std::string() : "\"" + refused + "\" ") +
+                            "of the part \"" + CAETools::cleanName(dc->name) + "\" cannot be written for Elmer" +
+                            (overflow.empty() ? "" : ": " + overflow));
   }
   line(out, "");
   return true;

@@ -204,8 +204,10 @@ bool FemAbaqusControl::writeMaterials(std::ofstream& out, CAESet* set) {
       if (!m || !written.insert(MA::id(m)).second) continue;
       // The material is the project's own: it has the deck's temperatures for this write only.
       const MA::DeckTemperatures deck(m, MA::noTemperature, span.first, span.second, MA::noTemperature);
-      if (!MA::writeToSolver(m, out, SOLVER_ABAQUS, set->getPhysicsType(), MA::id(m), context.units.unitId()))
-        return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" cannot be written for Abaqus");
+      std::string overflow;
+      if (!MA::writeToSolver(m, out, SOLVER_ABAQUS, set->getPhysicsType(), MA::id(m), context.units.unitId(), &overflow))
+        return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" cannot be written for Abaqus" +
+                              (overflow.empty() ? "" : ": " + overflow));
     }
   }
   return true;

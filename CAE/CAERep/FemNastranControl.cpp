@@ -616,16 +616,25 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
       auto blank = [](double v) { return !std::isfinite(v) || kvUnit::isInvalidValue(v); };
       const std::string material = "the material \"" + CAETools::cleanName(dc->getMatObjName().toUtf8().toStdString()) +
                                    "\" of " + part;
+      // A value that overflows in the deck's units comes back as the unset marker, as one left
+      // blank does: it is refused as what it is, and not left out of the card.
+      auto overflowed = [&] {
+        return !deckUnits.overflow().empty() &&
+               (context.refuse(material + " cannot be written for Nastran: " + deckUnits.overflow()), true);
+      };
+      if (overflowed()) return false;
       if (physics == PHYSICS_THERMAL) {
         double k = 0.0;
         if (!dc->hasMatPropertyValue(570) || !dc->getMatPropertyValue(570, nullptr, k))
           return context.refuse("the material of " + part +
                                 " has no isotropic thermal conductivity of a single value for the Nastran MAT4 card");
+        if (overflowed()) return false;
         if (blank(k))
           return context.refuse(material + " has its isotropic thermal conductivity left blank, which the Nastran MAT4 "
                                 "card needs");
         double cp = 0.0;
         const bool hasCp = positiveAt(*dc, 202, "Specific Heat Cp", cp) || positiveAt(*dc, 203, "Specific Heat Cv", cp);
+        if (overflowed()) return false;
         name = "MAT4";
         reals = {k, hasCp ? cp : none, hasDensity ? rho : none};
       } else {
@@ -634,6 +643,7 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
             !dc->getMatPropertyValue(514, "Poisson's Ratio", nu))
           return context.refuse("the material of " + part +
                                 " has no isotropic elasticity of single values for the Nastran MAT1 card");
+        if (overflowed()) return false;
         if (blank(e) || blank(nu))
           return context.refuse(material + " has its Young's modulus or Poisson's ratio left blank, which the Nastran "
                                 "MAT1 card needs");

@@ -411,8 +411,10 @@ bool FrontISTRControl::writeControlMaterial(std::ofstream& out, CAESet* set) {
     // One block per part, named after the part as the mesh file's sections name it.
     // The material is the project's own: it has the deck's temperatures for this write only.
     const MA::DeckTemperatures deck(m, reference, span.first, span.second, MA::noTemperature);
-    if (!MA::writeToSolver(m, out, SOLVER_FRONTISTR, physics, id, context.units.unitId()))
-      return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" cannot be written for FrontISTR");
+    std::string overflow;
+    if (!MA::writeToSolver(m, out, SOLVER_FRONTISTR, physics, id, context.units.unitId(), &overflow))
+      return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" cannot be written for FrontISTR" +
+                            (overflow.empty() ? "" : ": " + overflow));
   }
   return true;
 }

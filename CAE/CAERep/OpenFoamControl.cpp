@@ -400,12 +400,19 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
   double nu = 0.0, mu = 0.0;
   const CAEDC* fluid = set->dcSet && !set->dcSet->getDCs().empty() ? set->dcSet->getDCs().begin()->second : nullptr;
   std::optional<std::string> otherFluid;  // the material of a part whose fluid differs from the first part's
+  std::string overflow;  // the first value of a material that overflowed in SI units, with its material
   {
     kvMat::DeckUnitScope si{1u};
     auto valueOf = [&](const CAEDC* dc, int kind, const char* what) {
       double value = 0.0;
       bool table = false;
-      if (!dc || !dc->getMatPropertyAt(kind, nullptr, reference, value, &table)) return 0.0;
+      const bool given = dc && dc->getMatPropertyAt(kind, nullptr, reference, value, &table);
+      // A value SI units cannot hold comes back as none: the case would go out with water's
+      // viscosity or undivided pressures.
+      if (dc && overflow.empty() && !si.overflow().empty())
+        overflow = "the material \"" + CAETools::cleanName(dc->getMatObjName().toUtf8().toStdString()) +
+                   "\" cannot be written: " + si.overflow();
+      if (!given) return 0.0;
       if (dc == fluid && table && positive(value) > 0.0)
         tables.push_back("OpenFOAM case: the " + std::string(what) + " of the material \"" +
                          CAETools::cleanName(dc->getMatObjName().toUtf8().toStdString()) +
@@ -428,6 +435,7 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
           otherFluid = CAETools::cleanName(dc->getMatObjName().toUtf8().toStdString());
       }
   }
+  if (!overflow.empty()) throw Viraz::ExceptionHandler("Error: the OpenFOAM case is not written: " + overflow + ".");
   if (otherFluid)
     throw Viraz::ExceptionHandler(
         "Error: the OpenFOAM case is not written: it holds one fluid, and the material \"" + *otherFluid +

@@ -52,13 +52,16 @@ std::string firstNumber(const nlohmann::json& value, const std::function<bool(do
 }
 
 bool writeDocument(const std::string& path, CAERep* repository, const Emitter& fill, const std::string& what,
-                   std::string& reason) {
+                   std::string& reason, const DeckUnitSystem* units = nullptr) {
   reason.clear();
   DeckReport report;
   if (!DeckRules::activeCase(repository, what, report)) return reason = report.error, false;
   nlohmann::json document;
   if (!fill(*repository, document))
     return reason = "the case does not give a complete " + what + "; no file is written", false;
+  // A value that overflowed on its way into the file's units holds the unset marker, as one left
+  // blank does: it is named as what it is.
+  if (units && !units->overflow().empty()) return reason = units->overflow() + "; no file is written", false;
   // JSON has no text for a number that is not finite: it would be written as null.
   const std::string nonFinite = firstNumber(document, [](double v) { return !std::isfinite(v); });
   if (!nonFinite.empty())
@@ -195,7 +198,7 @@ bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository
            false;
   const bool written = writeDocument(
       path, repository,
-      [&units](CAERep& r, nlohmann::json& j) {
+      [&units, set](CAERep& r, nlohmann::json& j) {
         if (!r.write_palace_json(j)) return false;
         // The study's step times are in the case's time unit. A value left blank stays as it
         // is, so that the check below names it.
@@ -209,16 +212,25 @@ bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository
         if (j.contains("Boundaries") && j["Boundaries"].contains("Conductivity"))
           for (nlohmann::json& entry : j["Boundaries"]["Conductivity"])
             if (entry.contains("Conductivity") && entry["Conductivity"].is_number() &&
-                !kvUnit::isInvalidValue(entry["Conductivity"].get<double>()))
+                !kvUnit::isInvalidValue(entry["Conductivity"].get<double>())) {
+              // The entry's one attribute is the condition's id.
+              std::string subject = "the conductivity of a boundary condition";
+              if (set && set->bcSet && entry.contains("Attributes") && entry["Attributes"].size() == 1 &&
+                  entry["Attributes"][0].is_number_unsigned())
+                if (const auto it = set->bcSet->getBCs().find(entry["Attributes"][0].get<unsigned>());
+                    it != set->bcSet->getBCs().end() && it->second)
+                  subject = "the conductivity of the condition \"" + CAETools::cleanName(it->second->name) + "\"";
+              const auto about = units.about(subject);
               entry["Conductivity"] =
                   units.siValue(kvUnit::kvqElectricalConductivity, entry["Conductivity"].get<double>());
+            }
         // Palace runs in the study folder: the mesh beside the configuration, the output below it.
         if (j.contains("Model") && j["Model"].contains("Mesh") && j["Model"]["Mesh"].is_string())
           j["Model"]["Mesh"] = std::filesystem::path(j["Model"]["Mesh"].get<std::string>()).filename().string();
         if (j.contains("Problem") && j["Problem"].contains("Output")) j["Problem"]["Output"] = "postpro";
         return true;
       },
-      "Palace configuration", reason);
+      "Palace configuration", reason, &units);
   if (!written || !set) return written;
   notes = leftOut(*set, units);
   for (std::string& note : vacuumMaterials(*set)) notes.push_back(std::move(note));

@@ -168,8 +168,10 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
   out << "/UNIT/" << unitId << "\nCurrent Korvan unit system\n" << unitsLine.str() << "\n" << Radioss::ruler << "\n";
   set->systemPart->writeControlCardsToRadioss(out);
   const auto& dcs = set->dcSet->getDCs();
-  bool ok = set->dcSet->writeMatToRadioss(out, unitId) || dcs.empty();
-  if (!ok) return refuse("the materials of the case cannot be written for OpenRadioss");
+  std::string overflow;
+  bool ok = set->dcSet->writeMatToRadioss(out, unitId, &overflow) || dcs.empty();
+  if (!ok)
+    return refuse("the materials of the case cannot be written for OpenRadioss" + (overflow.empty() ? "" : ": " + overflow));
   out << "#include " << meshInclude << "\n" << Radioss::ruler << "\n";
   // An emitter answers false both when it has nothing to write and when a card fails; only the
   // second ends the deck.

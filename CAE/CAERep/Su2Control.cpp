@@ -140,6 +140,7 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
   Fluid first;
   const CAEDC* fluid = set->dcSet && !set->dcSet->getDCs().empty() ? set->dcSet->getDCs().begin()->second : nullptr;
   std::string otherFluid, otherValue;  // a part's material whose fluid differs from the first part's, and in what
+  std::string overflow;                // a value of the materials that overflowed in the case's units
   {
     kvMat::DeckUnitScope caseUnits{units >= 1 && units <= 17 ? unsigned(units) : 0u};
     const double tableTemperature = kvMat::DeckUnits::fromKelvin(reference);
@@ -196,6 +197,7 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
           }
         if (!otherValue.empty()) otherFluid = CAETools::cleanName(dc->getMatObjName().toUtf8().toStdString());
       }
+    overflow = caseUnits.overflow();
   }
   if (!otherFluid.empty())
     return refuse("SU2 solves one fluid, and the material \"" + otherFluid + "\" of a part has another " + otherValue +
@@ -215,6 +217,8 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
           : std::string("the case, which has no fluid material,");
   const auto given = [](double v) { return v > 0.0 && !kvUnit::isInvalidValue(v); };
   const auto lacks = [&](const char* what, const char* takes) {
+    // A value that overflowed in the case's units reads as none: it is named as what it is.
+    if (!overflow.empty()) return refuse(fluidName + " cannot be written: " + overflow);
     return refuse(fluidName + " gives no " + what + " above 0, which " + takes + " takes");
   };
   const CfdControlsData& models = solve.cfdControls;

@@ -63,6 +63,8 @@ constexpr unsigned millimetreTonneSecond = 3;
 
 // The unit system of the innermost living DeckUnitScope (0: none).
 unsigned activeDeck = 0;
+// The innermost living DeckUnitScope that sets the hub's units (null: none).
+DeckUnitScope* innermostScope = nullptr;
 
 // The deck unit of a quantity where the hub's unit of the deck system is not the consistent one,
 // and the factor from a value in `unit` to the deck's value (1 where `unit` is the deck's unit).
@@ -239,12 +241,20 @@ DeckUnitScope::DeckUnitScope(unsigned unitId) {
   _unitId = unsigned(hub->systems.system);
   _previousDeck = activeDeck;
   activeDeck = _unitId;
+  _outer = innermostScope;
+  innermostScope = this;
 }
 
 DeckUnitScope::~DeckUnitScope() {
   if (!_active) return;
   activeDeck = _previousDeck;
+  innermostScope = _outer;
   if (kvUnit::UnitsHub::_pcSingleton) kvUnit::UnitsHub::_pcSingleton->systems = _saved;
+}
+
+void DeckUnitScope::noteOverflow(const std::string& what) {
+  for (DeckUnitScope* scope = innermostScope; scope; scope = scope->_outer)
+    if (scope->_overflow.empty()) scope->_overflow = what;
 }
 
 namespace DeckUnits {
@@ -333,6 +343,38 @@ double inDeckUnit(kvUnit::kvQuantity quantity, double value) {
   if (!factorToOwn(ownUnit(hub->getUnitByQuantity(quantity), activeDeck), hub->getDefaultUnitType(quantity), factor))
     return value;
   return factor == 1.0 ? value : keptInRange(value, value * factor);
+}
+
+namespace {
+bool overflowed(double given, double deck) {
+  return std::isfinite(given) && !kvUnit::isInvalidValue(given) && (!std::isfinite(deck) || kvUnit::isInvalidValue(deck));
+}
+
+void noteOverflow(double given, const char* property, const char* valueName) {
+  const std::string name = property ? property : "";
+  const bool own = !valueName || name == valueName;
+  DeckUnitScope::noteOverflow(std::string(own ? "the value" : "the " + std::string(valueName)) + " (" +
+                              DeckText::number(given) + " in the property's unit) of the property \"" + name +
+                              "\" overflows in the deck's units");
+}
+}  // namespace
+
+double noted(double given, double deck, const std::function<double(double)>& toDeck, const char* property,
+             const char* valueName) {
+  if (innermostScope && overflowed(given, deck) && !overflowed(1.0, toDeck(1.0)))
+    noteOverflow(given, property, valueName);
+  return deck;
+}
+
+std::vector<double> noted(const std::vector<double>& given, std::vector<double> deck,
+                          const std::function<double(double)>& toDeck, const char* property, const char* valueName) {
+  if (innermostScope)
+    for (std::size_t i = 0; i < given.size() && i < deck.size(); ++i)
+      if (overflowed(given[i], deck[i])) {
+        if (!overflowed(1.0, toDeck(1.0))) noteOverflow(given[i], property, valueName);
+        break;
+      }
+  return deck;
 }
 
 double fromKelvin(double value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -21,12 +22,23 @@ class DeckUnitScope {
   DeckUnitScope& operator=(const DeckUnitScope&) = delete;
   /// The unit system number the deck is written in.
   unsigned unitId() const { return _unitId; }
+  /// The first value of a property that overflowed on its way into the deck's units while the
+  /// scope lived, within it or within a scope inside it (1e305 psi is no number of pascals): its
+  /// conversion gives the unset marker, which a deck must not carry as the value, nor as a value
+  /// left blank. The text names the property and its value ("the Young's Modulus (1e+305 in the
+  /// property's unit) of the property \"Isotropic Elasticity\" overflows in the deck's units");
+  /// empty while every value fitted.
+  const std::string& overflow() const { return _overflow; }
+  /// Notes `what` as the overflow of every living scope that has noted none yet.
+  static void noteOverflow(const std::string& what);
 
  private:
   kvUnit::UnitSystemsDS _saved{};
   bool _active = false;
   unsigned _unitId = 0;
   unsigned _previousDeck = 0;
+  DeckUnitScope* _outer = nullptr;
+  std::string _overflow;
 };
 
 /// Unit conversions into a deck's unit system (temperatures in kelvin).
@@ -52,6 +64,17 @@ double convert(kvUnit::kvQuantity quantity, double value, kvUnit::UnitType from,
 /// whose unit the hub does not build from the system's own units.
 double inDeckUnit(kvUnit::kvQuantity quantity, double value);
 std::vector<double> inDeckUnit(kvUnit::kvQuantity quantity, std::vector<double> values);
+/// `deck`, the deck value of `given` as a property holds it, converted by `toDeck`. Where a set,
+/// finite `given` left the range of a double on its way into the deck's units (the conversion
+/// gave the unset marker, or a number that is not finite, where it gives a number for 1) while a
+/// DeckUnitScope lives, the scope notes it as the value `valueName` of the property `property`
+/// (`valueName` null or the property's own name: the property's value). A deck unit system
+/// without a unit for the value, which gives the marker for 1 as well, is no overflow: the
+/// property's writer names it.
+double noted(double given, double deck, const std::function<double(double)>& toDeck, const char* property,
+             const char* valueName);
+std::vector<double> noted(const std::vector<double>& given, std::vector<double> deck,
+                          const std::function<double(double)>& toDeck, const char* property, const char* valueName);
 /// An absolute temperature in kelvin in the unit the units hub now gives temperatures in: kelvin
 /// within a DeckUnitScope of a metric system, degrees Fahrenheit in the inch and foot systems and
 /// degrees Rankine in US Engineering, whose temperatures (a material's tables over temperature

@@ -393,7 +393,12 @@ std::vector<double> AnisotropicFabric::deckStresses(int c) {
   const kvUnit::UnitType unit = curveStressUnit(c);
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   if (!hub || unit == kvUnit::UNIT_NONE) return _y[c];
-  return DeckUnits::inDeckUnit(qStress, hub->convertToDefaultUnit(qStress, _y[c], unit));
+  return DeckUnits::noted(
+      _y[c], DeckUnits::inDeckUnit(qStress, hub->convertToDefaultUnit(qStress, _y[c], unit)),
+      [&](double x) {
+        return DeckUnits::inDeckUnit(qStress, hub->convertToDefaultUnit(qStress, x, unit));
+      },
+      _pcName, sCurveNames[c]);
 }
 
 bool AnisotropicFabric::writeToRadioss(std::ofstream& out, const MaterialWriterDS& data) {
@@ -404,20 +409,24 @@ bool AnisotropicFabric::writeToRadioss(std::ofstream& out, const MaterialWriterD
     if (_x[c].size() != _y[c].size())
       return writerError(data, *this, std::string("the curve \"") + sCurveNames[c] + "\" has columns of unequal length");
   auto v = [&](Constant c) { return _slots[c].current(); };
-  const double alphaT = kvUnit::UnitsHub::_pcSingleton
+  // A constant left blank goes out as a blank field, which the starter reads as its default, not
+  // as the unset marker's 7.9e-31.
+  auto f = [&](Constant c) { return isUnset(_slots[c].value.getValue()) ? field("", 20) : field(v(c)); };
+  const bool blankAlpha = isUnset(_slots[AT].value.getValue());
+  const double alphaT = kvUnit::UnitsHub::_pcSingleton && !blankAlpha
                             ? kvUnit::UnitsHub::_pcSingleton->convertFromDefaultUnit(kvUnit::kvQuantity(1), v(AT), kvUnit::UnitType(302))
                             : v(AT);
   out << "/MAT/LAW58/" << data.materialId << "/" << data.unitId << "\n" << DeckText::cleanName(data.materialName) << "\n";
   out << "#" << field("Density", 19) << "\n" << field(rho) << "\n";
   out << "#" << field("E1", 19) << field("B1") << field("E2") << field("B2") << field("Flex") << "\n";
-  out << field(v(E1)) << field(v(B1)) << field(v(E2)) << field(v(B2)) << field(v(Flex)) << "\n";
+  out << f(E1) << f(B1) << f(E2) << f(B2) << f(Flex) << "\n";
   out << "#" << field("G0", 19) << field("GT") << field("AlphaT") << field("Gsh") << field("Sensor_ID") << "\n";
-  out << field(v(G0)) << field(v(GT)) << field(alphaT) << field(v(Gsh)) << field("0") << "\n";
+  out << f(G0) << f(GT) << (blankAlpha ? field("", 20) : field(alphaT)) << f(Gsh) << field("0") << "\n";
   out << "#" << field("Df", 19) << field("Ds") << field("Gfrot") << field("ZeroStress", 40) << "\n";
-  out << field(v(Df)) << field(v(Ds)) << field(v(Gfrot)) << field("1", 40) << "\n";
+  out << f(Df) << f(Ds) << f(Gfrot) << field("1", 40) << "\n";
   out << "#" << field("N1", 9) << field("N2", 10) << field("S1") << field("S2") << field("Flex1") << field("Flex2") << "\n";
-  out << field(std::to_string(_n[0].getValue()), 10) << field(std::to_string(_n[1].getValue()), 10) << field(v(S1))
-      << field(v(S2)) << field(v(Flex1)) << field(v(Flex2)) << "\n";
+  out << field(std::to_string(_n[0].getValue()), 10) << field(std::to_string(_n[1].getValue()), 10) << f(S1) << f(S2)
+      << f(Flex1) << f(Flex2) << "\n";
   unsigned ids[Curves];
   for (unsigned& id : ids) id = _pcParentMat->genFuncID();
   for (int c = 0; c < 3; ++c)

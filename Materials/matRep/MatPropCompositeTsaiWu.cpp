@@ -196,7 +196,11 @@ bool CompositeTsaiWu::writeToRadioss(std::ofstream& out, const MaterialWriterDS&
   for (const ParameterSlot& s : _slots)
     if (!s.hasCurrentUnit())
       return writerError(data, *this, std::string("the ") + s.name + " has no unit in the deck's unit system");
-  auto v = [&](Parameter p) { return field(_slots[p].current()); };
+  // A parameter left blank goes out as a blank field, which the starter reads as its default,
+  // not as the unset marker's 7.9e-31.
+  auto v = [&](Parameter p, int width = 20) {
+    return isUnset(_slots[p].value.getValue()) ? field("", width) : field(_slots[p].current(), width);
+  };
   out << "/MAT/COMPSH/" << data.materialId << "/" << data.unitId << "\n" << DeckText::cleanName(data.materialName) << "\n";
   out << "#              RHO_I\n" << field(rho) << "\n";
   out << "#                E11                 E22                NU12     Iform                           E33\n";
@@ -206,7 +210,7 @@ bool CompositeTsaiWu::writeToRadioss(std::ofstream& out, const MaterialWriterDS&
   out << "#             EPS_t1              EPS_m1              EPS_t2              EPS_m2                dmax\n";
   out << v(EpsT1) << v(EpsM1) << v(EpsT2) << v(EpsM2) << v(DMax) << "\n";
   out << "#              Wpmax               Wpref      Ioff                         ratio\n";
-  out << v(WpMax) << v(WpRef) << field("0", 10) << field(_slots[Ratio].current(), 30) << "\n";
+  out << v(WpMax) << v(WpRef) << field("0", 10) << v(Ratio, 30) << "\n";
   out << "#                  b                   n                fmax\n";
   out << v(B) << v(N) << v(FMax) << "\n";
   out << "#            sig_1yt             sig_2yt             sig_1yc             sig_2yc               alpha\n";

@@ -366,6 +366,12 @@ SeparatorVariantType IsotropicElasticity::getPropertyCellType(kvUnit::kvQuantity
   return SeparatorVariantType(0);
 }
 
+std::function<double(double)> IsotropicElasticity::toDeck(const matApp::PropertyUnitEnum& unit) const {
+  return [this, index = int(unit.getValue())](double x) {
+    return DeckUnits::inDeckUnit(qPressure, hub()->convertToDefaultUnit(_pcPressureUnit, x, index));
+  };
+}
+
 bool IsotropicElasticity::getPropertyValueByName(const char* subName, SeparatorVariantType& cellType, double& value,
                                                  std::vector<double>& xs, std::vector<double>& ys) {
   if (!subName) return false;
@@ -380,8 +386,9 @@ bool IsotropicElasticity::getPropertyValueByName(const char* subName, SeparatorV
   cellType = member->getCellType();
   if (cellType == Float) {
     value = member->getValue();
+    // A modulus that overflows in a deck's units is noted for the deck's writer to refuse.
     if (unit && hub() && _pcPressureUnit)
-      value = DeckUnits::inDeckUnit(qPressure, hub()->convertToDefaultUnit(_pcPressureUnit, value, int(unit->getValue())));
+      value = DeckUnits::noted(value, toDeck(*unit)(value), toDeck(*unit), _pcName, subName);
     return true;
   }
   if (cellType == Table) {
@@ -397,8 +404,15 @@ bool IsotropicElasticity::getPropertyValueByName(const char* subName, SeparatorV
     }
     // Every series gives its temperatures in the current unit system, Poisson's ratio's too, so
     // that the rows of E and nu can be matched.
-    xs = hub()->convertToDefaultUnit(qTemperature, t, ux);
-    ys = unit ? DeckUnits::inDeckUnit(qPressure, hub()->convertToDefaultUnit(_pcPressureUnit, v, int(unit->getValue()))) : v;
+    xs = DeckUnits::noted(
+        t, hub()->convertToDefaultUnit(qTemperature, t, ux),
+        [&](double x) { return hub()->convertToDefaultUnit(qTemperature, x, ux); }, _pcName,
+        "temperature of a table row");
+    ys = unit ? DeckUnits::noted(v,
+                                 DeckUnits::inDeckUnit(qPressure, hub()->convertToDefaultUnit(_pcPressureUnit, v,
+                                                                                              int(unit->getValue()))),
+                                 toDeck(*unit), _pcName, subName)
+              : v;
     return true;
   }
   return false;

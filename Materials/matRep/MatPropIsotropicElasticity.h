@@ -3,6 +3,8 @@
 // Linear isotropic elasticity (Hooke's law): Young's modulus, Poisson's ratio, bulk and shear
 // modulus, any two of which are the inputs of the other two.
 
+#include <functional>
+
 #include "ScalarProperty.h"
 
 namespace kvMat {
@@ -93,6 +95,9 @@ class IsotropicElasticity : public MyMaterialProperty {
   /// A modulus converted from its own unit into the unit of another selector.
   double in(const matApp::PropertyFloat& value, const matApp::PropertyUnitEnum& from,
             const matApp::PropertyUnitEnum& to) const;
+  /// A modulus given in the unit of `unit`, in the current unit system (in the deck's, while a
+  /// DeckUnitScope lives).
+  std::function<double(double)> toDeck(const matApp::PropertyUnitEnum& unit) const;
   void applyReadOnly(long mode);
   /// The invalid mark of Poisson's ratio, from its value.
   void markPoisson();

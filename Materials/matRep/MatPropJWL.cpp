@@ -314,8 +314,10 @@ bool JWL::writeToRadioss(std::ofstream& out, const MaterialWriterDS& data) {
       first = false;
     }
   };
+  // An optional constant left blank goes out as a blank field, which the starter reads as its
+  // default, not as the unset marker's 7.9e-31.
   auto numbers = [&](std::initializer_list<int> ps) {
-    for (int p : ps) out << field(current(Parameter(p)));
+    for (int p : ps) out << (isUnset(_slots[p].value.getValue()) ? field("", 20) : field(current(Parameter(p))));
   };
   labels({A, B, R1, R2, Omega});
   out << "\n";
@@ -329,7 +331,7 @@ bool JWL::writeToRadioss(std::ofstream& out, const MaterialWriterDS& data) {
   out << "\n";
   numbers({P0, Psh, Bunreacted});
   out << "\n";
-  if (current(Eadd) > 0) {
+  if (!isUnset(_slots[Eadd].value.getValue()) && current(Eadd) > 0) {
     if (_qopt.getValue() == 3) {
       labels({MillerA, M, N});
       out << "\n";

@@ -387,7 +387,9 @@ bool SpecificHeatRho0Cp::writeToRadioss(std::ofstream& out, const MaterialWriter
     return writerError(data, *this, "the heat capacity per volume is not a set constant");
   const double t0 = _slots[0].current();
   if (!usable(t0)) return writerError(data, *this, "the initial temperature is not set");
-  double as = _slots[1].current(), bs = _slots[2].current();
+  // A coefficient left blank is none given, as 0 is, not the unset marker's 7.9e-31.
+  auto coefficient = [&](int slot) { return isUnset(_slots[slot].value.getValue()) ? 0.0 : _slots[slot].current(); };
+  double as = coefficient(1), bs = coefficient(2);
   if (!std::isfinite(as) || !std::isfinite(bs))
     return writerError(data, *this, "the conductivity coefficients are not numbers");
   if (as == 0 && bs == 0 && !materialConductivity(*this, data, as)) return false;

@@ -355,6 +355,7 @@ bool MyMaterial::writeToFrontISTR(std::ofstream& out, kvCAE::ePhysicsType physic
       break;
   }
   if (ok) ok = writeExpansionCommand(out);
+  if (!units.overflow().empty()) return refuse(*this, units.overflow() + "; its FrontISTR block is not complete.");
   if (!ok) return refuse(*this, "its FrontISTR block could not be written completely.");
   return true;
 }
@@ -508,11 +509,25 @@ bool MyMaterial::writeCreepCommands(std::ofstream& out) {
                        ? 1.0
                        : DeckUnits::convert(kvUnit::kvqPressure, 1.0, stressUnit, deckSystem(0));
   const double perSecond = DeckUnits::convert(kvUnit::kvqTime, 1.0, kvUnit::UnitType(241), deckSystem(0));
-  auto deckA = [&](double a, double n, double m) { return a * std::pow(s, -n) * std::pow(perSecond, -(m + 1.0)); };
+  // The powers of the unit factors alone can leave the range of a double where A in the deck's
+  // units does not (n = 15 in the kg-mm-ns system is a factor of 1e315): A is then taken in
+  // logarithms. An A that the deck's units cannot hold is refused, not written as inf or 0.
+  bool fits = true;
+  auto deckA = [&](double a, double n, double m) {
+    double deck = a * std::pow(s, -n) * std::pow(perSecond, -(m + 1.0));
+    if (a != 0.0 && !(std::isfinite(deck) && deck != 0.0))
+      deck = std::copysign(std::exp(std::log(std::abs(a)) - n * std::log(s) - (m + 1.0) * std::log(perSecond)), a);
+    if (std::isfinite(a) && a != 0.0 && !(std::isfinite(deck) && deck != 0.0)) fits = false;
+    return deck;
+  };
+  const std::string outOfRange = "its Norton constant A leaves the range of a double in the deck's units (it overflows "
+                                 "in the deck's units, or comes to 0); no FrontISTR block is written.";
   if (q.second.empty()) {
     if (q.first.size() != 3) return refuse(*this, "its Norton law gives not three constants.");
+    const double a = deckA(q.first[0], q.first[1], q.first[2]);
+    if (!fits) return refuse(*this, outOfRange);
     line(out, "!CREEP, TYPE=NORTON");
-    line(out, " " + joined({deckA(q.first[0], q.first[1], q.first[2]), q.first[1], q.first[2]}));
+    line(out, " " + joined({a, q.first[1], q.first[2]}));
     return true;
   }
   const std::size_t n = q.first.size() / 2;
@@ -524,10 +539,13 @@ bool MyMaterial::writeCreepCommands(std::ofstream& out) {
       constants(q.first.begin() + long(n), q.first.end());
   if (const std::string problem = deckRowsProblem(temperatures, constants); !problem.empty())
     return refuse(*this, "its Norton temperature table: " + problem + ".");
+  std::vector<double> as;
+  for (std::size_t i = 0; i < n; ++i) as.push_back(deckA(q.first[n + i], q.second[i], q.second[n + i]));
+  if (!fits) return refuse(*this, outOfRange);
   line(out, "!CREEP, TYPE=NORTON, DEPENDENCIES=1");
   for (std::size_t i = 0; i < n; ++i) {
-    const double t = q.first[i], a = q.first[n + i], exponent = q.second[i], m = q.second[n + i];
-    line(out, " " + joined({deckA(a, exponent, m), exponent, m, t}));
+    const double t = q.first[i], exponent = q.second[i], m = q.second[n + i];
+    line(out, " " + joined({as[i], exponent, m, t}));
   }
   return true;
 }
@@ -683,6 +701,7 @@ bool MyMaterial::writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType uni
     if (!wrote && uncarded && uncarded->empty() && isStructuralModel(kind))
       *uncarded = p->getName() ? std::string(p->getName()) : "kind " + std::to_string(toNumber(kind));
   }
+  if (!units.overflow().empty()) return refuse(*this, units.overflow() + "; no material block is complete.");
   if (record.failed) return refuse(*this, "a property could not be written; no material block is complete.");
   if (elasticities.size() > 1)
     return refuse(*this, "its properties \"" + elasticities[0] + "\" and \"" + elasticities[1] +
@@ -737,6 +756,7 @@ bool MyMaterial::writeElmerBlock(std::ofstream& out, kvUnit::UnitSystemType unit
       *unwritten = p->getName() ? std::string(p->getName()) : "kind " + std::to_string(toNumber(kind));
   }
   line(out, "End");
+  if (!units.overflow().empty()) return refuse(*this, units.overflow() + "; the material section is not complete.");
   if (record.failed) return refuse(*this, "a property could not be written; the material section is not complete.");
   return true;
 }
@@ -816,6 +836,7 @@ bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitS
   bool eosCard = false;
   for (MatPropertyType kind : eos) eosCard = writeToRadioss(out, kind, record) || eosCard;
   const bool law = !laws.empty() || eosCard;
+  if (!units.overflow().empty()) return refuse(*this, units.overflow() + "; its cards are not complete.");
   if (laws.size() > 1)
     return refuse(*this, "its properties \"" + laws[0] + "\" and \"" + laws[1] +
                              "\" both give the material's OpenRadioss law, which would define the material twice; "
@@ -836,6 +857,7 @@ bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitS
       writeToRadioss(out, kind, record);
   for (MatPropertyType kind : thermal) writeToRadioss(out, kind, record);
   line(out, "#---1----|----2----|----3----|----4----|----5----|----6----|----7----|----8----|----9----|---10----|");
+  if (!units.overflow().empty()) return refuse(*this, units.overflow() + "; its cards are not complete.");
   if (record.failed) return refuse(*this, "a property could not be written; its cards are not complete.");
   if (idOverflow()) return refuse(*this, "its function and table numbers run out (1000 per material).");
   return true;

@@ -160,16 +160,25 @@ bool ScalarProperty::getPropertyValueByName(const char* subName, SeparatorVarian
   cellType = getSeparatorCellType();
   if (!answersTo(subName) || !hub()) return false;
   const int index = int(_propSeparatorUnit.getValue());
+  // A value that overflows in a deck's units is noted for the deck's writer to refuse.
+  const auto toDeck = [&](double x) {
+    return DeckUnits::inDeckUnit(_form->quantity, _pcUnit ? hub()->convertToDefaultUnit(_pcUnit, x, index) : x);
+  };
   if (cellType == Float) {
-    value = _pcUnit ? hub()->convertToDefaultUnit(_pcUnit, constant(), index) : constant();
-    value = DeckUnits::inDeckUnit(_form->quantity, value);
+    value = DeckUnits::noted(constant(), toDeck(constant()), toDeck, _form->name, nullptr);
     return true;
   }
   if (cellType == Table) {
     std::vector<double> t, v;
     storedRows(t, v);
-    temperatures = hub()->convertToDefaultUnit(qTemperature, t, tableTemperatureUnit());
-    values = DeckUnits::inDeckUnit(_form->quantity, _pcUnit ? hub()->convertToDefaultUnit(_pcUnit, v, index) : v);
+    const kvUnit::UnitType tableUnit = tableTemperatureUnit();
+    temperatures = DeckUnits::noted(
+        t, hub()->convertToDefaultUnit(qTemperature, t, tableUnit),
+        [&](double x) { return hub()->convertToDefaultUnit(qTemperature, x, tableUnit); },
+        _form->name, "temperature of a table row");
+    values = DeckUnits::noted(
+        v, DeckUnits::inDeckUnit(_form->quantity, _pcUnit ? hub()->convertToDefaultUnit(_pcUnit, v, index) : v), toDeck,
+        _form->name, nullptr);
     return true;
   }
   return false;
@@ -493,8 +502,12 @@ kvUnit::UnitType ParameterSlot::selectedUnit() const {
 
 double ParameterSlot::current() const {
   if (!unitClass || !kvUnit::UnitsHub::_pcSingleton) return value.getValue();
-  return DeckUnits::inDeckUnit(quantity, kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(
-                                             unitClass, value.getValue(), int(unit.getValue())));
+  const auto* owner = dynamic_cast<const MyMaterialProperty*>(value.getContainer());
+  const auto toDeck = [&](double x) {
+    return DeckUnits::inDeckUnit(
+        quantity, kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(unitClass, x, int(unit.getValue())));
+  };
+  return DeckUnits::noted(value.getValue(), toDeck(value.getValue()), toDeck, owner ? owner->getName() : nullptr, name);
 }
 
 bool ParameterSlot::isUnitListed(kvUnit::UnitType unitType) const {

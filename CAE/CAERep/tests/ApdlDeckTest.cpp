@@ -317,6 +317,29 @@ TEST(ApdlDeck, ALoadThatOverflowsInTheDecksUnitsRefusesTheDeck) {
   }
 }
 
+// An acceleration of a case in mm and ns goes into the deck in mm/s^2, 1e18 times its value:
+// 1e300 mm/ns^2 overflows there, and its unset marker added no acceleration to ACEL (the model
+// solved without its weight). The deck is refused naming it; one that fits goes out converted.
+TEST(ApdlDeck, AnAccelerationThatOverflowsInTheDecksUnitsRefusesTheDeck) {
+  for (const auto& [g, written] : {std::pair{1e300, ""}, std::pair{2.0, "ACEL,0,0,2e+18"}}) {
+    SCOPED_TRACE(g);
+    Apdl a(ANALYSIS_STATIC, 1);
+    a.set->systemPart->unitSystem = 17;  // kg, mm, ns: the deck is in mm, t and s
+    a.set->meshPart->lengthScale = 0.001;
+    auto* b = new CAEBodyC(6);
+    b->setCombo(6, "Weight", BC_EARTH_GRAVITY, 3);
+    b->allBodies = true;
+    b->addStep(1, 1.0, {true, true, true}, {0, 0, -g}, kvGph::ConditionStepValue);
+    a.set->dcSet->add(6, b);
+    if (!*written) {
+      expectWrittenOrRefused(a, "the acceleration \"Weight\" has a value (-1e+300 in the case's units) that overflows");
+      continue;
+    }
+    ASSERT_TRUE(a.write()) << a.writer.error();
+    EXPECT_EQ(deckLines(a.commands(), {"ACEL"}), std::vector<std::string>{written}) << a.deck();
+  }
+}
+
 TEST(ApdlDeck, StudiesOtherThanStructuralAreRefused) {
   // The deck carries structural commands only: a heat or field study would lose all its
   // conditions, so it is refused and the previous deck stays.

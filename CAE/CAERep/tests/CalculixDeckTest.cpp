@@ -1395,6 +1395,20 @@ TEST(CalculixDeck, ConstantsOneValueEachInDeckUnits) {
   ASSERT_EQ(d.writer.warnings().size(), 2u);
 }
 
+// A Stefan-Boltzmann constant that overflows in the deck's units (1e305 BTU/(s in^2 degF^4) is no
+// number of W/(m^2 K^4)) was refused as "a value" of the case: the deck names the constant, and
+// the earlier deck stays.
+TEST(CalculixDeck, AConstantThatOverflowsInTheDecksUnitsIsNamed) {
+  Deck d("constant-overflow", {CCX_HEAT_TRANSFER}, PHYSICS_THERMAL);
+  d.set->systemPart->unitSystem = 4;  // in, s, degF: the deck is SI
+  d.set->meshPart->lengthScale = 0.0254;
+  d.set->constantSet->add(kvUnit::PhysicalConstantType(4), {1e305});
+  writeBarMesh(d.folder, 0.1, 1.0, 10);
+  writeFile(d.folder / "calculix_korvan.inp", "old\n");
+  const bool written = d.write();
+  expectOverflowRefusal(written, d.writer.error(), "the physical constant STEFAN BOLTZMANN", d.text());
+}
+
 TEST(CalculixDeck, RefusedCasesKeepThePreviousDeck) {
   struct Case {
     const char* what;

@@ -42,6 +42,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 using namespace kvCAE;
 using namespace caseTest;
@@ -224,6 +225,19 @@ TEST(ElmerBoundaryConditions, NumbersKeysAndMissingRows) {
   EXPECT_EQ(find(s, "Boundary Condition 4")->value("Temperature"), "400");
   EXPECT_EQ(find(s, "Boundary Condition 5"), nullptr);  // no "Temperature = 300"
   EXPECT_FALSE(e.writer.warnings().empty());  // the force is named as left out
+}
+
+// A gravity of a case in mm and ns goes into the deck in mm/s^2, 1e18 times its value: 1e300
+// mm/ns^2 overflows there, and was refused as a constant without a unit in the case's system.
+TEST(ElmerInputFile, AConstantThatOverflowsInTheDecksUnitsIsNamed) {
+  Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 17);
+  e.set->meshPart->lengthScale = 0.001;
+  e.set->setPhysicsConstant(kvUnit::PhysicalConstantType(3), {0, 0, -1, 1e300});
+  writeFile(e.folder / "elmer_korvan.sif", "old\n");
+  EXPECT_FALSE(e.write());
+  for (const char* word : {"the physical constant Gravity", "overflows in the deck's units"})
+    EXPECT_NE(e.writer.error().find(word), std::string::npos) << word << ": " << e.writer.error();
+  EXPECT_EQ(e.sif(), "old\n");
 }
 
 TEST(ElmerInputFile, SectionsInOrderWithBodiesAndMaterials) {
@@ -515,14 +529,20 @@ TEST(ElmerInputFile, AHeatSourceGoesOutInTheDecksUnits) {
     EXPECT_NEAR(perMass * rho, std::stod(c.deck), 1e-10 * std::stod(c.deck))
         << what << " (case value " << inCase << ", density " << rho << ")\n" << e.sif();
   }
-  // A heat source left blank.
-  Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
-  auto* heat = new CAEBodyC(8);
-  heat->setCombo(8, "coil", BC_INTERNAL_HEAT_GENERATION, 0);
-  heat->addStep(1, 1.0, {true}, {kvUnit::invalidValue()}, kvGph::ConditionStepValue);
-  e.set->dcSet->add(8u, heat);
-  EXPECT_FALSE(e.write());
-  EXPECT_NE(e.writer.error().find("\"coil\" is blank"), std::string::npos) << e.writer.error();
+  // A heat source left blank, and one that overflows in the deck's units (1e305 BTU/(s in^3) is
+  // no number of W/m^3), which was refused as one of a system without a unit of heat generation.
+  for (const auto& [units, value, reason] : {std::tuple{1u, kvUnit::invalidValue(), "\"coil\" is blank"},
+                                             std::tuple{4u, 1e305, "\"coil\" overflows in the deck's units"}}) {
+    SCOPED_TRACE(reason);
+    Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC, units);
+    auto* heat = new CAEBodyC(8);
+    heat->setCombo(8, "coil", BC_INTERNAL_HEAT_GENERATION, 0);
+    heat->allBodies = true;
+    heat->addStep(1, 1.0, {true}, {value}, kvGph::ConditionStepValue);
+    e.set->dcSet->add(8u, heat);
+    EXPECT_FALSE(e.write());
+    EXPECT_NE(e.writer.error().find(reason), std::string::npos) << e.writer.error();
+  }
 }
 
 namespace {

@@ -683,6 +683,32 @@ TEST(OpenFoamOpenings, ATableDensityIsItsValueAtTheReferenceTemperature) {
   kvMat::MaterialHub::destruct();
 }
 
+// A density that overflows in SI units (1e305 slinch/in^3 is no number of kg/m^3) read as none:
+// the case went out with its pressures undivided and water's viscosity, with a note that the
+// fluid had no density. The case is refused naming the material and the value.
+TEST(OpenFoamOpenings, AFluidValueThatOverflowsInSIUnitsRefusesTheCase) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    kvMat::MyMaterial water(7, "Dense water");
+    water.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(1e305, kvUnit::UnitType(20)));
+    water.addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                         new kvMat::DynamicViscosity(kvMat::Float, 0.001, kvUnit::UnitType(1302)));
+    const fs::path dir = ownFolder("openfoam-overflow");
+    fs::remove_all(dir);
+    fs::create_directories(dir / "constant/polyMesh");
+    writeFile(dir / "constant/polyMesh/boundary", kTwoWalls);
+    CAESet* set = openingsCase(kVelocity, {293.0, 0.0, 0.0, 0.001, 0.0, 0.0}, kPressureOutlet, 1.0);
+    set->dcSet->add(1, new CAEDC("Fluid", &water));
+    Study study(set);
+    const std::string message = refusalOf([&] { OpenFoamControl().writeScripts(dir.string(), &study.repository); });
+    for (const char* word : {"\"Dense water\"", "of the property \"Density\" overflows in the deck's units"})
+      EXPECT_NE(message.find(word), std::string::npos) << word << ": " << message;
+    EXPECT_FALSE(fs::exists(dir / "0/p"));
+    EXPECT_FALSE(fs::exists(dir / "constant/transportProperties"));
+  }
+  kvMat::MaterialHub::destruct();
+}
+
 // A flow driven by a small pressure difference over an absolute level: 1 Pa between a pressure
 // inlet at 101326 Pa and an outlet at 101325 Pa of water (998.2 kg/m^3) is a difference of
 // 0.0010018 m^2/s^2 in the kinematic pressures of 0/p, in their sixth digit. The fields carry

@@ -530,6 +530,39 @@ TEST(PalaceFiles, AConductivityGoesOutInSiemensPerMetre) {
   }
 }
 
+// A conductivity that overflows in siemens per metre (1e306 S/mm is no number of S/m) came out
+// as the unset marker and was refused as a value "left blank": it is refused as the overflow it
+// is, naming the condition, and the old file stays; one that fits goes out converted.
+TEST(PalaceFiles, AConductivityThatOverflowsInSiemensPerMetreIsNamed) {
+  const fs::path dir = ownFolder("palace-conductivity-overflow");
+  for (const auto& [sigma, written] : {std::pair{1e306, ""}, std::pair{1e300, "1e+303"}}) {
+    SCOPED_TRACE(sigma);
+    CAERep rep;
+    CAESet* set = drivenCase("/study");
+    set->systemPart->unitSystem = 3;  // S/mm
+    set->meshPart->lengthScale = 0.001;
+    auto* bc = new CAEBC(14, "copper", BC_EM_CONDUCTIVITY, 2);
+    bc->addStep(1, 1.0, {true, true}, {sigma, 1.0}, kvGph::ConditionStepValue);
+    set->bcSet->addBC(bc);
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    writeFile(dir / "palace_korvan.json", "old");
+    PalaceControl palace;
+    const bool ok = palace.writeScripts(dir.string(), &rep);
+    if (*written) {
+      ASSERT_TRUE(ok) << palace.error();
+      const json entries = json::parse(readFile(dir / "palace_korvan.json"))["Boundaries"]["Conductivity"];
+      EXPECT_NEAR(entries.at(0)["Conductivity"].get<double>(), 1e303, 1e291);
+      continue;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readFile(dir / "palace_korvan.json"), "old");
+    EXPECT_EQ(palace.error().find("blank"), std::string::npos) << palace.error();
+    for (const char* word : {"the conductivity of the condition \"copper\"", "overflows in the deck's units"})
+      EXPECT_NE(palace.error().find(word), std::string::npos) << word << ": " << palace.error();
+  }
+}
+
 // Palace solves an electrostatic study for each terminal held at 1 V in turn (the capacitance
 // matrix) and reads no voltage of a terminal: a "Voltage" member makes it refuse the whole
 // configuration. The terminal goes out by its boundaries alone, and a voltage other than 1 V is

@@ -445,6 +445,29 @@ TEST(RadiossDecks, AGravityOnAPartWhoseMaterialHasNoDensityRefusesTheStarter) {
   kvMat::MaterialHub::destruct();
 }
 
+// A modulus that overflows in the deck's units (1e305 psi is no number of pascals) went into the
+// elastic law as the unset marker; the starter is refused naming the material's value, and the
+// previous starter is kept.
+TEST(RadiossDecks, AMaterialValueThatOverflowsInTheDecksUnitsRefusesTheStarter) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    kvMat::MyMaterial steel(1, "Huge steel");
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(1e305, kvUnit::UnitType(55), 0.3));
+    steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+    const fs::path dir = ownFolder("radioss-overflow");
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    auto* dc = new CAEDC("Box", &steel);
+    dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    set->dcSet->add(1, dc);
+    RadiossDecks d = writeDecks(set, dir);
+    expectRefusedKeepingTheOld(d, "the material \"Huge steel\" cannot be written: the Young's Modulus (1e+305 in the "
+                                  "property's unit) of the property \"Isotropic Elasticity\" overflows");
+  }
+  kvMat::MaterialHub::destruct();
+}
+
 // /CONVEC/ takes the ambient temperature as a curve over the steps but one film coefficient, that
 // of load step 1: a film coefficient that changes in a later step refuses the starter, naming
 // the condition, where the later steps kept the film coefficient of step 1. An ambient

@@ -466,6 +466,38 @@ TEST(Su2Config, AFluidWithoutAValueItsModelsNeedKeepsTheOldFile) {
   kvMat::MaterialHub::destruct();
 }
 
+// A density that overflows in the case's units (1e305 slinch/in^3 is no number of kg/m^3) read
+// as none, and the file was refused for a fluid without a density (or a viscosity, where the
+// kinematic one needs it): it is refused naming the overflow.
+TEST(Su2Config, AFluidValueThatOverflowsInTheCasesUnitsIsNamed) {
+  kvMat::MaterialHub::initialize(0);
+  struct Hub {
+    ~Hub() { kvMat::MaterialHub::destruct(); }
+  } hub;
+  for (const bool kinematic : {false, true}) {
+    SCOPED_TRACE(kinematic ? "kinematic viscosity" : "dynamic viscosity");
+    kvMat::MyMaterial oil(3, "Oil");
+    oil.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(1e305, kvUnit::UnitType(20)));
+    if (kinematic)
+      oil.addMatProperty(kvMat::MatPropertyType::KinematicViscosity,
+                         new kvMat::KinematicViscosity(1e-6, kvUnit::UnitType(1321)));
+    else
+      oil.addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                         new kvMat::DynamicViscosity(kvMat::Float, 0.001, kvUnit::UnitType(1302)));
+    CAESet* set = flowCase(2);
+    set->solvePart->cfdControls.densityModel = kinematic ? 3 : 1;
+    set->solvePart->cfdControls.viscosityModel = 2;
+    set->solvePart->cfdControls.conductivityModel = 0;
+    const fs::path dir = ownFolder("su2-fluid-overflow");
+    writeFile(dir / "su2_korvan.cfg", "old\n");
+    const Written w = writeChannel(set, oil, 1, "su2-fluid-overflow");
+    EXPECT_FALSE(w.ok) << w.text;
+    EXPECT_EQ(w.text, "old\n");
+    for (const char* word : {"\"Oil\"", "of the property \"Density\" overflows in the deck's units"})
+      EXPECT_NE(w.error.find(word), std::string::npos) << word << ": " << w.error;
+  }
+}
+
 // SU2 solves one fluid, and it took the first part's: a second part of another density,
 // viscosity or specific heat was solved as the first part's fluid (oil as water) without a word.
 // It now refuses the file, naming both materials, and the old file stays. Parts of one material,

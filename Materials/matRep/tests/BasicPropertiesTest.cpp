@@ -1275,6 +1275,15 @@ TEST_F(HubTest, ConductivityAndHeatLinesForEachSolver) {
   EXPECT_NE(card.find("              293.15             3406900                  50                   0\n"),
             std::string::npos)
       << card;
+  // Coefficients left blank are none given, as 0 is: the card takes the material's conductivity,
+  // where the unset marker (7.9e-31) went out as AS and BS.
+  rho0cp->conductivityA().value.setValue(kvUnit::invalidValue());
+  rho0cp->conductivityB().value.setValue(kvUnit::invalidValue());
+  const std::string blanks =
+      lines([&](std::ofstream& out, const MaterialWriterDS& data) { return rho0cp->writeToRadioss(out, data); });
+  EXPECT_EQ(blanks, card);
+  rho0cp->conductivityA().value.setValue(0.0);
+  rho0cp->conductivityB().value.setValue(0.0);
   // Without a density there is no per-mass value; without a conductivity a warning.
   MyMaterial bare(4, "Bare");
   auto* alone = new SpecificHeatCp(Float, 434, jKgK);
@@ -2214,6 +2223,26 @@ TEST_F(HubTest, JwlNeedsItsConstantsAndWritesItsCard) {
   release(materials);
 }
 
+// An optional constant left blank (an initial pressure, an additional energy) went into the card
+// as the unset marker, 7.9e-31, and a blank additional energy, taken for one above 0, added the
+// afterburning lines. A blank field goes out, which the starter reads as its default.
+TEST_F(HubTest, JwlWritesAnOptionalConstantLeftBlankAsABlankField) {
+  MyMaterial m(8, "TNT");
+  JWL* j = tnt();
+  m.addMatProperty(MatPropertyType::JWL, j);
+  m.addMatProperty(MatPropertyType::Density, new Density(1630, kgM3));
+  for (JWL::Parameter p : {JWL::P0, JWL::Eadd, JWL::Bunreacted}) j->parameter(p).value.setValue(kvUnit::invalidValue());
+  bool ok = false;
+  const std::string card = lines([&](std::ofstream& out, const MaterialWriterDS& r) { return j->writeToRadioss(out, r); }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(card.find("e-31"), std::string::npos) << card;
+  EXPECT_EQ(card.find("Tstart"), std::string::npos) << card;
+  EXPECT_EQ(card.find("#                  a"), std::string::npos) << card;
+  // Eadd's field and P0's and Bunreacted's are blank; Psh keeps its 0.
+  EXPECT_NE(card.find("                    " + std::string("         0         0\n")), std::string::npos) << card;
+  EXPECT_NE(card.find("\n                                       0                    \n"), std::string::npos) << card;
+}
+
 // The editor switches a parameter's unit through its selector: the amount stays, as with every
 // other property, so that the card after the switch is the card before it.
 TEST_F(HubTest, JwlUnitSwitchKeepsEachAmount) {
@@ -2247,7 +2276,8 @@ TEST_F(HubTest, JwlUnitSwitchKeepsEachAmount) {
 
 
 // The card of every unit system holds the SI amounts in the system's own units; a system in
-// which a constant has no unit gets no card, never the unset marker in the constant's place.
+// which a constant has no unit gets no card, never the unset marker in the constant's place, and
+// the constant is named as one without a unit, not as one that overflows.
 TEST_F(HubTest, JwlCardInEveryUnitSystem) {
   int written = 0;
   for (const auto& s : kvMatTest::everySystem()) {
@@ -2256,6 +2286,7 @@ TEST_F(HubTest, JwlCardInEveryUnitSystem) {
     const kvMatTest::SystemCard c = kvMatTest::radiossCardIn(m, s);
     if (!c.ok) {
       EXPECT_NE(c.errors.find("Detonation Energy Density E0"), std::string::npos) << s.system << c.errors;
+      EXPECT_EQ(c.errors.find("overflows"), std::string::npos) << s.system << c.errors;
       continue;
     }
     ++written;

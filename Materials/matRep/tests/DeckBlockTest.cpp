@@ -252,6 +252,53 @@ TEST_F(HubTest, FrontIstrNortonCreepInDeckStressAndTime) {
   }
 }
 
+// The stress unit's power alone can leave the range of a double where A in the deck's units does
+// not: n = 15 in the kg-mm-ns system (stresses in 1e21 Pa) is a factor of 1e315, and A went out as
+// "inf". A is taken so that it keeps its size (1e-100 * 1e315 * 1e-9 = 1e206); one that the
+// deck's units cannot hold is refused, for a constant and in a temperature table alike.
+TEST_F(HubTest, FrontIstrNortonCreepKeepsAnAThatTheUnitFactorsAloneWouldOverflow) {
+  const struct {
+    const char* what;
+    double a, n;
+    bool table;
+    double expected;  // A in the deck's units; 0: refused
+  } cases[] = {
+      {"constant", 1e-100, 15.0, false, 1e206},
+      {"table", 1e-100, 15.0, true, 1e206},
+      {"A that overflows", 1e100, 15.0, false, 0.0},
+      {"A that overflows in a table", 1e100, 15.0, true, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<MyMaterial> steel(kvMatTest::steel());
+    auto* norton = new Norton;
+    if (c.table) {
+      norton->setRows({{20.0, c.a, c.n, 0.0}, {100.0, c.a, c.n, 0.0}});
+    } else {
+      norton->set(0, c.a);
+      norton->set(1, c.n);
+      norton->set(2, 0.0);
+    }
+    steel->addMatProperty(MatPropertyType::Norton, norton);
+    kvMatTest::ConsoleCapture console;
+    bool ok = false;
+    const std::string text = written([&](std::ofstream& out) {
+      return steel->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, 17);
+    }, &ok);
+    EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+    if (c.expected == 0.0) {
+      EXPECT_FALSE(ok) << text;
+      EXPECT_NE(console.errors.find("overflows in the deck's units"), std::string::npos) << console.errors;
+      continue;
+    }
+    ASSERT_TRUE(ok) << console.errors;
+    const std::string head = c.table ? "!CREEP, TYPE=NORTON, DEPENDENCIES=1\n " : "!CREEP, TYPE=NORTON\n ";
+    const std::size_t at = text.find(head);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_NEAR(std::stod(text.substr(at + head.size())) / c.expected, 1.0, 1e-10) << text;
+  }
+}
+
 // The FrontISTR block holds the models of one group: a rubber's Neo-Hookean model with its
 // relaxation, a steel's elasticity with its creep law or its relaxation. A model of another group
 // beside them was left out without a word: a Norton law beside the Neo-Hookean model, a Prony

@@ -1470,6 +1470,25 @@ TEST_F(HubTest, AnisotropicFabricCardInEveryUnitSystem) {
   }
 }
 
+// A constant of the fabric left blank (a modulus, the locking angle) went into the card as the
+// unset marker, 7.9e-31: it is a blank field, which the starter reads as its default.
+TEST_F(HubTest, AnisotropicFabricWritesAConstantLeftBlankAsABlankField) {
+  MyMaterial m(5, "Cloth");
+  m.addMatProperty(MatPropertyType::Density, new Density(1500.0, UnitType(10)));
+  auto* f = new AnisotropicFabric;
+  m.addMatProperty(MatPropertyType::AnisotropicFabric, f);
+  f->constant(AnisotropicFabric::E1).assign(1e9, Pa);
+  f->constant(AnisotropicFabric::E2).value.setValue(kvUnit::invalidValue());
+  f->constant(AnisotropicFabric::AT).value.setValue(kvUnit::invalidValue());
+  bool ok = false;
+  const std::string card = written([&](std::ofstream& out) { return m.writeToRadioss(out, kvUnit::UnitSystemType(1)); }, &ok);
+  ASSERT_TRUE(ok) << card;
+  EXPECT_EQ(card.find("e-31"), std::string::npos) << card;
+  const std::size_t moduli = card.find("Flex\n") + 5, shear = card.find("Sensor_ID\n") + 10;
+  EXPECT_EQ(card.substr(moduli + 40, 20), std::string(20, ' ')) << card;  // E2
+  EXPECT_EQ(card.substr(shear + 40, 20), std::string(20, ' ')) << card;   // AlphaT
+}
+
 // A fabric saved in one unit system and opened in another keeps the amounts of its curves'
 // stresses, as it keeps those of its moduli.
 TEST_F(HubTest, AnisotropicFabricCurvesKeepTheirStressesAcrossUnitSystems) {
@@ -1704,6 +1723,16 @@ TEST_F(HubTest, CompositeTsaiWuDefaultsCardAndRecords) {
   EXPECT_EQ(l[7].substr(60), "             1.2e+20             1.2e+20");
   EXPECT_EQ(l[17].size(), 90u);
   EXPECT_EQ(l[17].substr(80), "         0");
+  // A parameter left blank is a blank field, where the unset marker (7.9e-31) went out.
+  c->parameter(CompositeTsaiWu::EpsF1).value.setValue(kvUnit::invalidValue());
+  c->parameter(CompositeTsaiWu::Ratio).value.setValue(kvUnit::invalidValue());
+  const std::string blank = lines([&](std::ofstream& out, const MaterialWriterDS& d) { return c->writeToRadioss(out, d); }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(blank.find("e-31"), std::string::npos) << blank;
+  // EPS_f1 and EPS_f2 are the fourth and fifth fields of the line after their labels.
+  const std::size_t row = blank.find("EPS_f2\n") + 7;
+  EXPECT_EQ(blank.substr(row + 60, 40), std::string(20, ' ') + "             1.2e+20") << blank;
+  c->parameter(CompositeTsaiWu::EpsF1).value.setValue(1.2e20);
   // Records come back with their units; copies are equal.
   c->parameter(CompositeTsaiWu::Sig12YT).assign(45, MPa);
   const std::string path = kvMatTest::scratch("compsh.kvmat");

@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
 #include "MatPropConductivity.h"
 #include "MatPropFluid.h"
 #include "MatPropMassDamping.h"
+#include "MatPropOrthotropicElasticity.h"
 #include "UnitsHub.h"
 
 using namespace kvMat;
@@ -375,4 +377,85 @@ TEST_F(HubTest, FluidValuesOfMaterialFilesAreInTheSystemsOwnUnits) {
     EXPECT_NEAR(numberAfter(text, "  Heat Capacity = ") / cp, 1.0, 1e-10) << text;
   }
   hub.systems = before;
+}
+
+// A value that a material holds in its own unit may leave the range of a double in the file's
+// units (1e305 psi is no number of pascals): its conversion gave the unset marker, which went
+// into the file as the value (E = 7.9e-31), or was taken for a value left blank. Every form of
+// file is refused naming the material, the property and its value, and the old file stays; a
+// large value that the file's units still hold goes out converted.
+TEST_F(HubTest, MaterialFilesRefuseAValueThatOverflowsInTheirUnits) {
+  kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
+  struct Restore {
+    kvUnit::UnitsHub& hub;
+    kvUnit::UnitSystemsDS before;
+    ~Restore() { hub.systems = before; }
+  } restore{hub, hub.systems};
+  hub.systems.system = kvUnit::UnitSystemType(1);
+  const kvUnit::UnitType psi = kvUnit::UnitType(55), pa = kvUnit::UnitType(51), kgm3 = kvUnit::UnitType(10),
+                         slinchin3 = kvUnit::UnitType(20), kelvin = kvUnit::UnitType(31),
+                         btuPerInSF = kvUnit::UnitType(176), wPerMK = kvUnit::UnitType(161);
+  using S = kvCAE::eSolverType;
+  const std::vector<S> every{kvCAE::SOLVER_ABAQUS, kvCAE::SOLVER_ELMER, kvCAE::SOLVER_FRONTISTR,
+                             kvCAE::SOLVER_OPENRADIOSS};
+  // A material of elasticity `e` and density `rho`, and what `more` adds.
+  auto material = [](MyMaterialProperty* e, MyMaterialProperty* rho, MyMaterialProperty* more = nullptr) {
+    auto* m = new MyMaterial(7, "Huge");
+    m->addMatProperty(MatPropertyType::IsotropicElasticity, e);
+    m->addMatProperty(MatPropertyType::Density, rho);
+    if (more) m->addMatProperty(MatPropertyType::OrthotropicThermalConductivity, more);
+    return m;
+  };
+  const struct {
+    const char* what;
+    std::function<MyMaterial*()> make;
+    std::vector<S> solvers;
+    const char* named;  // the property and its value in the reason; null: the file is written
+    const char* written;
+  } cases[] = {
+      {"Young's modulus", [&] { return material(new IsotropicElasticity(1e305, psi, 0.3), new Density(7850, kgm3)); },
+       every, "the Young's Modulus (1e+305 in the property's unit) of the property \"Isotropic Elasticity\"", nullptr},
+      {"row of an elasticity table",
+       [&] {
+         auto* e = new IsotropicElasticity(30e6, psi, 0.3);
+         e->setTable({300, 400}, kelvin, {30e6, 1e305}, {0.3, 0.3});
+         return material(e, new Density(7850, kgm3));
+       },
+       // OpenRadioss's elastic law takes constants.
+       {kvCAE::SOLVER_ABAQUS, kvCAE::SOLVER_ELMER, kvCAE::SOLVER_FRONTISTR},
+       "the Young's Modulus (1e+305 in the property's unit) of the property \"Isotropic Elasticity\"", nullptr},
+      {"density", [&] { return material(new IsotropicElasticity(210e9, pa, 0.3), new Density(1e305, slinchin3)); },
+       every, "the value (1e+305 in the property's unit) of the property \"Density\"", nullptr},
+      {"orthotropic conductivity",
+       [&] {
+         return material(new IsotropicElasticity(210e9, pa, 0.3), new Density(7850, kgm3),
+                         new OrthotropicThermalConductivity(50, wPerMK, 1e305, btuPerInSF, 50, wPerMK));
+       },
+       {kvCAE::SOLVER_ABAQUS}, "(1e+305 in the property's unit) of the property \"Orthotropic Thermal Conductivity\"",
+       nullptr},
+      {"Young's modulus that fits",
+       [&] { return material(new IsotropicElasticity(1e300, psi, 0.3), new Density(7850, kgm3)); }, every, nullptr,
+       "6.89475729317e+303"},
+  };
+  const std::string path = scratch("overflowing.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<MyMaterial> m(c.make());
+    for (S solver : c.solvers) {
+      SCOPED_TRACE(int(solver));
+      writeFile(path, "old contents\n");
+      kvMatTest::ConsoleCapture console;
+      const bool written = exportTo(solver, path, {m.get()});
+      if (!c.named) {
+        ASSERT_TRUE(written) << console.errors;
+        EXPECT_NE(readFile(path).find(c.written), std::string::npos) << readFile(path);
+        continue;
+      }
+      EXPECT_FALSE(written) << readFile(path);
+      EXPECT_EQ(readFile(path), "old contents\n");
+      for (const std::string& word : {std::string("material \"Huge\""), std::string(c.named),
+                                      std::string("overflows in the deck's units")})
+        EXPECT_NE(console.errors.find(word), std::string::npos) << word << "\n" << console.errors;
+    }
+  }
 }
