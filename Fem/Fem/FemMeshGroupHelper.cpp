@@ -651,23 +651,8 @@ unsigned int FemMeshGroupHelper::readMeshes(const QString& directory, kvMsh::Mes
   }
   FemGeometryGroup* geometry = geometryGroup();
   if (!project() || !geometry) return 0;
-  // The folder keeps the mesh files of a part removed after the run until the next run: such a
-  // mesh is no part's, and kept under its id it would be the mesh of the next part a reopened
-  // project gives that id (shown and counted as that part's, and taken into a solver's mesh for
-  // it).
-  {
-    const std::vector<Obj::ProjectObject*>& members = geometry->Member.get_values();
-    std::vector<unsigned int> ofParts, orphans;
-    for (unsigned int id : partIds) {
-      const Obj::ProjectObject* object = project()->get_object(id);
-      const bool part = object && std::find(members.begin(), members.end(), object) != members.end();
-      (part ? ofParts : orphans).push_back(id);
-    }
-    if (!orphans.empty()) {
-      components->remove_mesh(orphans);
-      partIds = ofParts;
-    }
-  }
+  // The mesh of a part removed after the run is no part's.
+  FemUtilities::dropMeshesOfNoPart(*components, *project(), geometry->Member.get_values(), partIds);
   // A part whose mesh holds nodes but no element of the part's own kind (no volume for a solid,
   // no face for a shell, no edge for a beam) has no mesh a solver can take: the solver meshes
   // would leave it out without a word. It is not meshed, and the console says so. Nor is a part
