@@ -771,6 +771,33 @@ TEST_F(MdConditionTest, WallTakesOneAxisWithItsLowerAndUpperFace) {
   EXPECT_NE(periodic.output.find("Cannot use wall in periodic dimension"), std::string::npos);
 }
 
+// A wall scoped by a named selection selects no face: it is not defined, and it is refused by
+// name where it gave LAMMPS the wall of the faces its hidden geometry selection held. Scoped by
+// its geometry again it is the wall of those faces.
+TEST_F(MdConditionTest, AWallScopedByANamedSelectionIsRefused) {
+  Geom::ShapeBox* box = addBox("Box");
+  auto* wall = add<Md::MdBCWall>("Md::MdBCWall", "Wall");
+  useGranularHooke();
+  setBoundaries(0, 0, 1);
+  select(*wall, box, {"Face5", "Face6"});
+  wall->ScopingMethod.set_value(1L);  // "Named Selection"
+  {
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(wall->check_input(), Interface::Undefined);
+    kvCAE::CAEBC record;
+    EXPECT_FALSE(wall->getBCValues(&record));
+    EXPECT_TRUE(console.anyErrorContains("\"Wall\" is scoped by a named selection")) << console.transcript();
+    EXPECT_TRUE(record.wallName.empty());
+  }
+  wall->ScopingMethod.set_value(0L);  // "Geometry Selection"
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(wall->check_input(), Interface::Valid) << console.transcript();
+  kvCAE::CAEBC record;
+  ASSERT_TRUE(wall->getBCValues(&record));
+  EXPECT_EQ(record.wallName, "zplane");
+  EXPECT_EQ(record.wallValues, (std::vector<double>{0.0, 10.0}));
+}
+
 // Blocks side by side on one floor: their bottom faces lie in one plane and make one lower
 // bound of the wall; bottom faces at two heights are two walls, which one fix cannot give.
 TEST_F(MdConditionTest, CoplanarFacesOfSeveralPartsMakeOneWall) {
