@@ -6,6 +6,7 @@
 
 #include "ApplicationDPImporter.h"
 #include "Console.h"
+#include "Fem/FemConditionBase.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemMeshGroup.h"
 #include "Fem/ProjectFem.h"
@@ -36,6 +37,15 @@ void FemMeshEdit::addObject(Obj::ProjectObject* member) {
   member->setParent(this);
   Member.add_value(member);
 }
+
+void FemMeshEdit::releaseObject(const Obj::ProjectObject& removed) {
+  bool released = false;
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member && member != &removed && FemConditionBase::releaseFromSelections(*member, removed)) released = true;
+  if (released) check_input();
+}
+
+void FemMeshEdit::followPart(const Obj::ProjectObject& part) { FemConditionBase::followPartIn(Member.get_values(), part); }
 
 std::vector<Obj::ProjectObject*> FemMeshEdit::get_nested_objects() const {
   std::vector<Obj::ProjectObject*> nested;

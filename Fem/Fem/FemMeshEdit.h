@@ -52,6 +52,12 @@ class FemMeshEdit : public Obj::ProjectObject {
   std::vector<Obj::ProjectObject*> get_nested_objects() const override;
 
   void addObject(Obj::ProjectObject* member);
+  /// A part removed from the project is no longer in the members' selections: the members that
+  /// lose it show the entries left, and the group's check follows them.
+  void releaseObject(const Obj::ProjectObject& removed);
+  /// The members scoped to the part show its entities again, or no longer, after its
+  /// suppression changed.
+  void followPart(const Obj::ProjectObject& part);
 
   bool IsAllMeshed() const;
   bool IsAnyMeshed() const;

@@ -651,6 +651,8 @@ unsigned int FemMeshGroupHelper::readMeshes(const QString& directory, kvMsh::Mes
   }
   FemGeometryGroup* geometry = geometryGroup();
   if (!project() || !geometry) return 0;
+  // The mesh of a part removed after the run is no part's.
+  FemUtilities::dropMeshesOfNoPart(*components, *project(), geometry->Member.get_values(), partIds);
   // A part whose mesh holds nodes but no element of the part's own kind (no volume for a solid,
   // no face for a shell, no edge for a beam) has no mesh a solver can take: the solver meshes
   // would leave it out without a word. It is not meshed, and the console says so. Nor is a part

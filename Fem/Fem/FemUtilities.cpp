@@ -28,6 +28,7 @@
 #include "KMESHGroup.h"
 #include "KMESHMesh.h"
 #include "KvMeshFileReader.h"
+#include "MeshComponents.h"
 #include "MeshTools.h"
 #include "PreferenceManager.h"
 #include "UnitsHub.h"
@@ -497,6 +498,19 @@ void FemUtilities::warnOfMissingPartFiles(const kvMsh::KvMeshFileReader& reader,
         missing.path.toUtf8().constData(), object ? object->Label.get_value() : missing.partName.c_str(),
         static_cast<int>(missing.partId));
   }
+}
+
+void FemUtilities::dropMeshesOfNoPart(kvMsh::MeshComponents& components, const Obj::Project& project,
+                                      const std::vector<Obj::ProjectObject*>& parts, std::vector<unsigned int>& partIds) {
+  std::vector<unsigned int> ofParts, orphans;
+  for (unsigned int id : partIds) {
+    const Obj::ProjectObject* object = project.get_object(id);
+    const bool part = object && std::find(parts.begin(), parts.end(), object) != parts.end();
+    (part ? ofParts : orphans).push_back(id);
+  }
+  if (orphans.empty()) return;
+  components.remove_mesh(orphans);
+  partIds = ofParts;
 }
 
 }  // namespace Fem

@@ -19,6 +19,7 @@ class ShapeFeature;
 }  // namespace Geom
 namespace kvMsh {
 class KvMeshFileReader;
+class MeshComponents;
 }  // namespace kvMsh
 
 namespace Fem {
@@ -145,6 +146,12 @@ class FemUtilities {
   /// `project` (its name in the shape-to-mesh file where the project holds no such object): the
   /// part gets no mesh.
   static void warnOfMissingPartFiles(const kvMsh::KvMeshFileReader& reader, const Obj::Project* project);
+  /// Takes out of `components` and `partIds` the meshes read for an id that names none of
+  /// `parts` in `project`: the mesh files of a part removed after the run stay in the folder
+  /// until the next run, and kept under that id they would be the mesh of the next part a
+  /// reopened project gives that id.
+  static void dropMeshesOfNoPart(kvMsh::MeshComponents& components, const Obj::Project& project,
+                                 const std::vector<Obj::ProjectObject*>& parts, std::vector<unsigned int>& partIds);
 };
 
 }  // namespace Fem

@@ -201,6 +201,9 @@ std::string MdBCWall::problem(int& axis, double& lower, double& upper) const {
   static const char* const axisNames[] = {"X", "Y", "Z"};
   axis = -1;
   lower = upper = blankValue();
+  // A named selection selects no face: the planes would be those of the geometry selection it
+  // hides.
+  if (getScopingMethod() != 1) return "is scoped by a named selection, which selects no face: select the wall's faces.";
   int style = 0;
   std::vector<double> parameters;
   if (studyPairData(*this, style, parameters)) {

@@ -414,6 +414,8 @@ unsigned int MdMeshGroupHelper::importFEMesh(const QString& folder) {
   ProjectMd* project = getProject();
   if (!project || !getGeometryGroupObject()) return 0;
   MdGeometryGroup* geometry = project->getMdGeometryGroup();
+  // The mesh of a part removed after the run is no part's.
+  if (geometry) Fem::FemUtilities::dropMeshesOfNoPart(*components, *project, geometry->Member.get_values(), ids);
   for (unsigned int id : ids) {
     if (!geometry || !geometry->isRigidBody(id)) continue;
     double x = 0, y = 0, z = 0;

@@ -6,6 +6,7 @@
 
 #include "ApplicationDPImporter.h"
 #include "CAEEquation.h"
+#include "Fem/FemConditionBase.h"
 #include "Fem/MdStudySettings.h"
 #include "Fem/ProjectMd.h"
 #include "Geom/HostServices.h"
@@ -61,7 +62,13 @@ void MdStudy::setSettings(MdStudySettings* settings) {
 
 void MdStudy::releaseObject(const Obj::ProjectObject& removed) {
   if (mSettings == &removed) mSettings = nullptr;
+  bool released = false;
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member && member != &removed && Fem::FemConditionBase::releaseFromSelections(*member, removed)) released = true;
+  if (released) check_input();
 }
+
+void MdStudy::followPart(const Obj::ProjectObject& part) { Fem::FemConditionBase::followPartIn(Member.get_values(), part); }
 
 void MdStudy::addMember(Obj::ProjectObject* object) {
   if (!object) return;

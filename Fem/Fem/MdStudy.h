@@ -71,7 +71,13 @@ class MdStudy : public Obj::ProjectObject {
   MdStudySettings* getSettings() const { return mSettings; }
   /// Forgets an object that the project removes when it is the study's settings: the pointer
   /// would outlive the object. (Settings only taken out of the member list stay the study's.)
+  /// A part removed is no longer in the conditions' selections: those that lose it show the
+  /// entries left, and the study checks its members again (a condition left scoped to nothing
+  /// is no longer valid).
   void releaseObject(const Obj::ProjectObject& removed);
+  /// The conditions scoped to the part show its entities again, or no longer, after its
+  /// suppression changed.
+  void followPart(const Obj::ProjectObject& part);
   /// Appends the settings to "Member", makes the study their parent and links them.
   void setSettings(MdStudySettings* settings);
   /// Appends a condition to "Member" and makes the study its parent (a null object is ignored).

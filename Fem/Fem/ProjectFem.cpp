@@ -15,6 +15,7 @@
 #include "DataPersistenceAttribute.h"
 #include "Fem/FemConnections.h"
 #include "Fem/FemGeometryGroup.h"
+#include "Fem/FemMeshEdit.h"
 #include "Fem/FemMeshGroup.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemStudy.h"
@@ -148,9 +149,13 @@ void ProjectFem::initializeClass() {
     for (Obj::ProjectObject* object : get_objects_of_type(FemStudy::getClassTypeId())) {
       if (auto* study = dynamic_cast<FemStudy*>(object); study && study != &removed) study->releaseObject(removed);
     }
-    // The mesh controls show the parts left of their scope as well.
+    // The mesh controls show the parts left of their scope as well, those of a mesh edit group
+    // among them.
     for (Obj::ProjectObject* object : get_objects_of_type(FemMeshGroup::getClassTypeId())) {
       if (auto* group = dynamic_cast<FemMeshGroup*>(object); group && group != &removed) group->releaseObject(removed);
+    }
+    for (Obj::ProjectObject* object : get_objects_of_type(FemMeshEdit::getClassTypeId())) {
+      if (auto* edit = dynamic_cast<FemMeshEdit*>(object); edit && edit != &removed) edit->releaseObject(removed);
     }
     // The results of a solved solution are those of the study it solved on the mesh of the mesh
     // group: without the one or the other they are out of date, as after any change of them,
@@ -167,6 +172,8 @@ void ProjectFem::initializeClass() {
       if (auto* s = dynamic_cast<FemStudy*>(study); s && s != &object) s->followPart(object);
     for (Obj::ProjectObject* mesh : get_objects_of_type(FemMeshGroup::getClassTypeId()))
       if (auto* g = dynamic_cast<FemMeshGroup*>(mesh); g && g != &object) g->followPart(object);
+    for (Obj::ProjectObject* mesh : get_objects_of_type(FemMeshEdit::getClassTypeId()))
+      if (auto* e = dynamic_cast<FemMeshEdit*>(mesh); e && e != &object) e->followPart(object);
   });
 }
 

@@ -761,6 +761,15 @@ bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
                         condition->Label.get_value());
       continue;
     }
+    // A named selection selects no entity here (the condition is not defined, and a solve
+    // refuses its study): the values would come from the geometry selection it hides, which the
+    // deck's force took its nodes from while its support named a set the mesh file lacks.
+    if (condition->getScopingMethod() == 3) {
+      console().Error("Error: the boundary condition \"%s\" is scoped by a named selection, which selects no "
+                      "entity. Select its geometry, or suppress it.\n",
+                      condition->Label.get_value());
+      return false;
+    }
     auto record = std::make_unique<kvCAE::CAEBC>();
     if (!condition->getBCValues(record.get())) {
       console().Error("Error: the boundary condition \"%s\" could not give its values.\n",

@@ -104,6 +104,12 @@ void ProjectMd::initializeClass() {
     for (Obj::ProjectObject* object : get_objects_of_type(MdStudy::getClassTypeId()))
       if (auto* study = dynamic_cast<MdStudy*>(object); study && study != &removed) study->releaseObject(removed);
   });
+  mSuppressionChanged = signal_change_object.connect([this](const Obj::ProjectObject& object,
+                                                            const Obj::Property& property) {
+    if (&property != &object.Suppressed || mRestoring) return;
+    for (Obj::ProjectObject* study : get_objects_of_type(MdStudy::getClassTypeId()))
+      if (auto* s = dynamic_cast<MdStudy*>(study); s && s != &object) s->followPart(object);
+  });
 
   Dimension.set_enums(DimensionEnums);
   Dimension.set_value_no_event(1);

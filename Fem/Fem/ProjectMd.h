@@ -145,6 +145,8 @@ class ProjectMd : public Obj::Project {
   bool mRestoring = false;
   // Empties the slot of a key object that the project removes, and lets the studies forget it.
   boost::signals2::scoped_connection mKeyObjectRemoved;
+  /// Lets the conditions scoped to a part follow its suppression.
+  boost::signals2::scoped_connection mSuppressionChanged;
 };
 
 }  // namespace Md

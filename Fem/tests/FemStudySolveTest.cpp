@@ -12283,3 +12283,40 @@ TEST_F(StudySolveTest, ALoadOfTheMiddleStepAloneLeavesTheStepsBeforeAndAfterUnlo
 
 
 }  // namespace
+
+// A condition scoped by a named selection selects no entity, and a solve refuses its study; a
+// deck exported of it was written all the same: a force put its load on the nodes of the face its
+// hidden geometry selection still held, and a support named a node set the mesh file lacks, on
+// which ccx stops. The export is refused naming the condition and leaves no deck; scoped by its
+// geometry again, the deck is written and ccx solves it.
+TEST_F(StudySolveTest, AConditionScopedByANamedSelectionIsNoDecksLoadOrSupport) {
+  const double a = 0.5, L = 2.0;
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  rollersAndTopPull(box, L, 1000.0);
+  settings->Solver.set_value(1L);  // CalculiX
+  for (const char* named : {"Pull", "Base"}) {
+    SCOPED_TRACE(named);
+    Fem::FemConditionBase* condition = nullptr;
+    for (Obj::ProjectObject* member : study->Member.get_values())
+      if (auto* c = dynamic_cast<Fem::FemConditionBase*>(member); c && std::string(c->Label.get_value()) == named)
+        condition = c;
+    ASSERT_NE(condition, nullptr);
+    condition->ScopingMethod.set_value(1L);  // "Named Selection"
+    EXPECT_EQ(condition->check_input(), Interface::Undefined);
+    const fs::path refused = studyFolder() / (std::string("refused-") + named);
+    fs::create_directories(refused);
+    console.errors.clear();
+    EXPECT_FALSE(exportDeck("CalculiX", refused));
+    EXPECT_TRUE(console.anyErrorContains(std::string("\"") + named + "\" is scoped by a named selection")) << errors();
+    EXPECT_FALSE(fs::exists(refused / "calculix_korvan.inp"));
+
+    condition->ScopingMethod.set_value(0L);  // "Geometry Selection": the hidden selection again
+    const fs::path written = studyFolder() / (std::string("written-") + named);
+    fs::create_directories(written);
+    console.errors.clear();
+    ASSERT_TRUE(exportDeck("CalculiX", written)) << errors();
+    ccxTest::runCcx(written);
+  }
+}

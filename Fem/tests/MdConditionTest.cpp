@@ -771,6 +771,33 @@ TEST_F(MdConditionTest, WallTakesOneAxisWithItsLowerAndUpperFace) {
   EXPECT_NE(periodic.output.find("Cannot use wall in periodic dimension"), std::string::npos);
 }
 
+// A wall scoped by a named selection selects no face: it is not defined, and it is refused by
+// name where it gave LAMMPS the wall of the faces its hidden geometry selection held. Scoped by
+// its geometry again it is the wall of those faces.
+TEST_F(MdConditionTest, AWallScopedByANamedSelectionIsRefused) {
+  Geom::ShapeBox* box = addBox("Box");
+  auto* wall = add<Md::MdBCWall>("Md::MdBCWall", "Wall");
+  useGranularHooke();
+  setBoundaries(0, 0, 1);
+  select(*wall, box, {"Face5", "Face6"});
+  wall->ScopingMethod.set_value(1L);  // "Named Selection"
+  {
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(wall->check_input(), Interface::Undefined);
+    kvCAE::CAEBC record;
+    EXPECT_FALSE(wall->getBCValues(&record));
+    EXPECT_TRUE(console.anyErrorContains("\"Wall\" is scoped by a named selection")) << console.transcript();
+    EXPECT_TRUE(record.wallName.empty());
+  }
+  wall->ScopingMethod.set_value(0L);  // "Geometry Selection"
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(wall->check_input(), Interface::Valid) << console.transcript();
+  kvCAE::CAEBC record;
+  ASSERT_TRUE(wall->getBCValues(&record));
+  EXPECT_EQ(record.wallName, "zplane");
+  EXPECT_EQ(record.wallValues, (std::vector<double>{0.0, 10.0}));
+}
+
 // Blocks side by side on one floor: their bottom faces lie in one plane and make one lower
 // bound of the wall; bottom faces at two heights are two walls, which one fix cannot give.
 TEST_F(MdConditionTest, CoplanarFacesOfSeveralPartsMakeOneWall) {
@@ -802,6 +829,65 @@ TEST_F(MdConditionTest, CoplanarFacesOfSeveralPartsMakeOneWall) {
       EXPECT_EQ(record.wallName, "zplane");
       EXPECT_EQ(record.wallValues, c.bounds);
     }
+  }
+}
+
+// Conditions draw their symbols at the faces of the parts they still act on: a part removed from
+// the project or suppressed is no longer drawn, one brought back is drawn again, and a condition
+// left scoped to nothing by a removal is no longer valid (the study's check follows it). They kept
+// the symbols of both boxes, and the one scoped to the removed box its valid state, until their
+// selection changed.
+TEST_F(MdConditionTest, ConditionsFollowTheRemovalAndSuppressionOfTheirParts) {
+  useGranularHooke();
+  setBoundaries(0, 0, 1);
+  for (const bool removal : {true, false}) {
+    SCOPED_TRACE(removal ? "removal" : "suppression");
+    Geom::ShapeBox* box = addBox("Box");
+    Geom::ShapeBox* beside = addBox("Beside");
+    beside->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(20, 0, 0), Viraz::SpaceRotation()));
+    auto* kept = add<Md::MdBCWall>("Md::MdBCWall", "OnBox");
+    kept->Geometry.set_values({box}, {"Face5"});
+    const auto onBox = kept->Points.values;
+    ASSERT_EQ(onBox.size(), 1u);
+    auto* both = add<Md::MdBCWall>("Md::MdBCWall", "OnBoth");
+    both->Geometry.set_values({box, beside}, {"Face5", "Face5"});
+    const auto onBoth = both->Points.values;
+    ASSERT_EQ(onBoth.size(), 2u);
+    auto* lone = add<Md::MdBCWall>("Md::MdBCWall", "OnBeside");
+    lone->Geometry.set_values({beside}, {"Face5"});
+    ASSERT_EQ(lone->Points.values.size(), 1u);
+    ASSERT_EQ(lone->check_input(), Interface::Valid);
+    const auto expectAt = [](const std::vector<Viraz::Vector3<double>>& got,
+                             const std::vector<Viraz::Vector3<double>>& want) {
+      ASSERT_EQ(got.size(), want.size());
+      for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR((got[i] - want[i]).Length(), 0.0, 1e-12) << i;
+    };
+    if (removal) {
+      md->removeObject(beside->getObjectId());
+      ASSERT_EQ(both->Geometry.objects, std::vector<Obj::ProjectObject*>{box});
+      expectAt(both->Points.values, onBox);
+      EXPECT_EQ(both->Normals.values.size(), 1u);
+      EXPECT_TRUE(lone->Geometry.objects.empty());
+      EXPECT_TRUE(lone->Points.values.empty());
+      EXPECT_EQ(lone->getObjectState(), Interface::Undefined);
+      // The wall left takes the box's floor alone.
+      kvCAE::CAEBC record;
+      EXPECT_TRUE(both->getBCValues(&record));
+      EXPECT_EQ(record.wallValues, (std::vector<double>{0.0, unset}));
+    } else {
+      beside->suppress();
+      expectAt(both->Points.values, onBox);
+      EXPECT_EQ(both->Normals.values.size(), 1u);
+      EXPECT_TRUE(lone->Points.values.empty());
+      beside->unsuppress();
+      expectAt(both->Points.values, onBoth);
+      EXPECT_EQ(both->Normals.values.size(), 2u);
+      EXPECT_EQ(lone->Points.values.size(), 1u);
+      md->removeObject(beside->getObjectId());
+    }
+    expectAt(kept->Points.values, onBox);
+    for (Obj::ProjectObject* object : std::vector<Obj::ProjectObject*>{lone, both, kept, box})
+      md->removeObject(object->getObjectId());
   }
 }
 

@@ -2076,6 +2076,40 @@ TEST_F(MdRunTest, AReopenedPartWhoseMeshFileIsGoneOrDamagedIsNoLongerMeshed) {
   }
 }
 
+// The project folder keeps the mesh file of a part removed after the run until the next run, and
+// a reopened project gives its next new part the largest id read plus one, which can be the
+// removed part's: that part took the removed one's mesh and was meshed without a run. A mesh read
+// back for an id that names no part of the project is no new part's.
+TEST_F(MdRunTest, AMeshOfARemovedPartIsNoNewPartsAfterReopening) {
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  Geom::ShapeBox* kept = addLatticeBox(1.0, "Kept", false);
+  Geom::ShapeBox* removed = addLatticeBox(1.0, "Removed", false);
+  removed->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(3, 0, 0), Viraz::SpaceRotation()));
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  {
+    femtest::ConsoleCapture console;
+    ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  }
+  const unsigned keptId = kept->getObjectId(), removedId = removed->getObjectId();
+  md->removeObject(removedId);
+  ASSERT_TRUE(QFileInfo(QDir(projectFolder()).filePath("Mesh" + QString::number(removedId) + ".unv")).isFile());
+  const std::string file = root + "/md run/removed.kvz";
+  ASSERT_TRUE(saveAs(file));
+  femtest::ConsoleCapture reading;
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
+  auto* reopened = dynamic_cast<Md::MdMeshGroup*>(project->getMeshGroup());
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_TRUE(reopened->isPartMeshed(keptId)) << reading.transcript();
+  EXPECT_EQ(reopened->getMeshedPartIds(), std::vector<unsigned int>{keptId});
+  auto* added = dynamic_cast<Geom::ShapeBox*>(project->add_object("Geom::ShapeBox", "Added"));
+  ASSERT_NE(added, nullptr);
+  project->getMdGeometryGroup()->addObject(added);
+  ASSERT_EQ(added->getObjectId(), removedId) << "the new part takes the removed part's id";
+  EXPECT_FALSE(reopened->isPartMeshed(removedId));
+  EXPECT_FALSE(reopened->IsAllMeshed());
+}
+
 TEST_F(MdRunTest, APartWhoseMeshARunLeftOutIsNoLongerMeshed) {
   // A run meshes every part again: one whose mesh file it did not leave has no mesh any more,
   // whatever it had before, and the import says so; the next run meshes it again.

@@ -23,6 +23,7 @@
 #include <json/json.h>
 
 #include "Application.h"
+#include "Fem/FemMeshEdit.h"
 #include "Fem/FemMeshFace.h"
 #include "Fem/FemMeshInflation.h"
 #include "Fem/FemMeshMethod.h"
@@ -54,6 +55,23 @@ Control* addControl(Fem::ProjectFem* project, Fem::FemMeshGroup* group, const ch
   auto* control = dynamic_cast<Control*>(project->add_object(cls, label));
   group->addObject(control);
   return control;
+}
+
+// The controls of each kind, each once after a part's removal and once after its suppression.
+struct FollowCase {
+  const char* cls;
+  bool removal;  // false: suppressed and brought back
+};
+const FollowCase followCases[] = {
+    {"Fem::FemMeshSizing", true},     {"Fem::FemMeshSizing", false},    {"Fem::FemMeshRefinement", true},
+    {"Fem::FemMeshRefinement", false}, {"Fem::FemMeshInflation", true}, {"Fem::FemMeshInflation", false},
+    {"Fem::FemMeshFace", true},       {"Fem::FemMeshFace", false},
+};
+
+using PointList = std::vector<Viraz::Vector3<double>>;
+void expectPointsAlike(const PointList& got, const PointList& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR((got[i] - want[i]).Length(), 0.0, 1e-12) << i;
 }
 
 // Meshes the group, which must go without an error and make some elements, and gives their number.
@@ -1517,51 +1535,95 @@ TEST_F(MeshGroupTest, TheMeshSettingsSizeAndOrderOfTheirOwnAreSaidToBeLeftOut) {
 // again. They went on showing the symbols of both parts until their selection changed (a sizing
 // on a face of each of two boxes kept two points after one box was removed or suppressed).
 TEST_F(MeshGroupTest, ControlsDrawOnlyThePartsTheyStillActOn) {
-  struct Case {
-    const char* cls;
-    bool removal;  // false: suppressed and brought back
-  };
-  const Case cases[] = {
-      {"Fem::FemMeshSizing", true},     {"Fem::FemMeshSizing", false},    {"Fem::FemMeshRefinement", true},
-      {"Fem::FemMeshRefinement", false}, {"Fem::FemMeshInflation", true}, {"Fem::FemMeshInflation", false},
-      {"Fem::FemMeshFace", true},       {"Fem::FemMeshFace", false},
-  };
-  using Points = std::vector<Viraz::Vector3<double>>;
-  const auto expectAlike = [](const Points& got, const Points& want) {
-    ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR((got[i] - want[i]).Length(), 0.0, 1e-12) << i;
-  };
-  for (const Case& c : cases) {
+  for (const FollowCase& c : followCases) {
     SCOPED_TRACE(std::string(c.cls) + (c.removal ? " removal" : " suppression"));
     Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
     Fem::FemPart* b = addBox(project, 4, 4, 4, "B");
     auto* kept = addControl<Fem::FemConditionBase>(project, group, c.cls, "OnA");
     ASSERT_NE(kept, nullptr);
     kept->Geometry.set_values({a}, {"Face1"});
-    const Points onA = kept->Points.values;
+    const PointList onA = kept->Points.values;
     ASSERT_EQ(onA.size(), 1u);
     auto* both = addControl<Fem::FemConditionBase>(project, group, c.cls, "OnBoth");
     both->Geometry.set_values({a, b}, {"Face1", "Face1"});
-    const Points onBoth = both->Points.values;
+    const PointList onBoth = both->Points.values;
     ASSERT_EQ(onBoth.size(), 2u);
     ASSERT_GT((onBoth[1] - onA[0]).Length(), 0.5);
     if (c.removal) {
       project->removeObject(b->getObjectId());
       ASSERT_EQ(both->Geometry.objects, std::vector<Obj::ProjectObject*>{a});
-      expectAlike(both->Points.values, onA);
+      expectPointsAlike(both->Points.values, onA);
       EXPECT_EQ(both->Normals.values.size(), 1u);
     } else {
       b->suppress();
-      expectAlike(both->Points.values, onA);
+      expectPointsAlike(both->Points.values, onA);
       EXPECT_EQ(both->Normals.values.size(), 1u);
       b->unsuppress();
-      expectAlike(both->Points.values, onBoth);
+      expectPointsAlike(both->Points.values, onBoth);
       EXPECT_EQ(both->Normals.values.size(), 2u);
       project->removeObject(b->getObjectId());
     }
-    expectAlike(kept->Points.values, onA);
+    expectPointsAlike(kept->Points.values, onA);
     for (Obj::ProjectObject* object : {static_cast<Obj::ProjectObject*>(both), static_cast<Obj::ProjectObject*>(kept),
                                        static_cast<Obj::ProjectObject*>(a)})
+      project->removeObject(object->getObjectId());
+  }
+}
+
+// The controls a mesh edit group lists follow the parts they are scoped to as those of the mesh
+// group do: a part removed from the project or suppressed is no longer drawn, one brought back
+// is drawn again. The edit group's members kept the symbols of both boxes (two points) after
+// one went, since only the mesh group's own members were told. The edit group's check follows a
+// member left scoped to nothing.
+TEST_F(MeshGroupTest, ControlsOfAMeshEditGroupDrawOnlyThePartsTheyStillActOn) {
+  for (const FollowCase& c : followCases) {
+    SCOPED_TRACE(std::string(c.cls) + (c.removal ? " removal" : " suppression"));
+    auto* edit = dynamic_cast<Fem::FemMeshEdit*>(project->add_object("Fem::FemMeshEdit", "Edits"));
+    ASSERT_NE(edit, nullptr);
+    Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
+    Fem::FemPart* b = addBox(project, 4, 4, 4, "B");
+    auto* kept = dynamic_cast<Fem::FemConditionBase*>(project->add_object(c.cls, "OnA"));
+    ASSERT_NE(kept, nullptr);
+    edit->addObject(kept);
+    kept->Geometry.set_values({a}, {"Face1"});
+    const PointList onA = kept->Points.values;
+    ASSERT_EQ(onA.size(), 1u);
+    auto* both = dynamic_cast<Fem::FemConditionBase*>(project->add_object(c.cls, "OnBoth"));
+    edit->addObject(both);
+    both->Geometry.set_values({a, b}, {"Face1", "Face1"});
+    const PointList onBoth = both->Points.values;
+    ASSERT_EQ(onBoth.size(), 2u);
+    auto* onlyB = dynamic_cast<Fem::FemConditionBase*>(project->add_object(c.cls, "OnB"));
+    edit->addObject(onlyB);
+    onlyB->Geometry.set_values({b}, {"Face1"});
+    ASSERT_EQ(onlyB->Points.values.size(), 1u);
+    edit->check_input();
+    const int checked = onlyB->getObjectState();
+    if (c.removal) {
+      project->removeObject(b->getObjectId());
+      ASSERT_EQ(both->Geometry.objects, std::vector<Obj::ProjectObject*>{a});
+      expectPointsAlike(both->Points.values, onA);
+      EXPECT_EQ(both->Normals.values.size(), 1u);
+      // The control scoped to the removed box alone acts on nothing, and draws nothing.
+      EXPECT_TRUE(onlyB->Geometry.objects.empty());
+      EXPECT_TRUE(onlyB->Points.values.empty());
+      EXPECT_NE(checked, Interface::Undefined);
+      EXPECT_EQ(onlyB->getObjectState(), Interface::Undefined);
+    } else {
+      b->suppress();
+      expectPointsAlike(both->Points.values, onA);
+      EXPECT_EQ(both->Normals.values.size(), 1u);
+      EXPECT_TRUE(onlyB->Points.values.empty());
+      b->unsuppress();
+      expectPointsAlike(both->Points.values, onBoth);
+      EXPECT_EQ(both->Normals.values.size(), 2u);
+      EXPECT_EQ(onlyB->Points.values.size(), 1u);
+      project->removeObject(b->getObjectId());
+    }
+    expectPointsAlike(kept->Points.values, onA);
+    for (Obj::ProjectObject* object : {static_cast<Obj::ProjectObject*>(onlyB), static_cast<Obj::ProjectObject*>(both),
+                                       static_cast<Obj::ProjectObject*>(kept), static_cast<Obj::ProjectObject*>(a),
+                                       static_cast<Obj::ProjectObject*>(edit)})
       project->removeObject(object->getObjectId());
   }
 }

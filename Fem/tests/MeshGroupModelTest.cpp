@@ -997,3 +997,51 @@ TEST_F(MeshGroupTest, AnImportReplacesAllMeshes) {
   EXPECT_FALSE(group->getIsMeshed());
   EXPECT_EQ(saved, group->getPath());
 }
+
+// The project folder keeps the mesh files of a part removed after the run until the next run. A
+// reopened project gives the next new part the largest id it read plus one, which can be the
+// removed part's: the files read back were that new part's mesh (it showed and counted the removed
+// part's 2 x 2 x 2 box where it is a 4 x 4 x 4 one, and was taken for meshed). Now a mesh read for
+// an id that names no part of the project is dropped: the new part has no mesh until it is meshed,
+// and then its own.
+TEST_F(MeshGroupTest, AMeshOfARemovedPartIsNoNewPartsAfterReopening) {
+  Fem::FemPart* kept = addBox(project, 2, 2, 2, "Kept");
+  Fem::FemPart* removed = addBox(project, 2, 2, 2, "Removed");
+  // Parts whose shapes the project file keeps, as imported ones.
+  kept->Source.set_value("BREP");
+  removed->Source.set_value("BREP");
+  group->run_global_mesh();
+  ASSERT_TRUE(group->IsAllMeshed());
+  const unsigned int keptId = kept->getObjectId(), removedId = removed->getObjectId();
+  const long keptNodes = group->getKMeshByPartId(keptId)->get_number_of_nodes();
+  project->removeObject(removedId);
+  ASSERT_TRUE(exists("Mesh" + std::to_string(removedId) + ".vtu"));
+  const unsigned int groupId = group->getObjectId();
+  const std::string model = application + "/model.kvdb";
+  ASSERT_TRUE(saveAs(model));
+  ASSERT_TRUE(reopen(model));
+  Fem::ProjectFem* fem = reopened("Meshing");
+  ASSERT_NE(fem, nullptr);
+  auto* reread = dynamic_cast<Fem::FemMeshGroup*>(fem->get_object(groupId));
+  ASSERT_NE(reread, nullptr);
+  ASSERT_NE(reread->getKMeshByPartId(keptId), nullptr);
+  EXPECT_EQ(reread->getKMeshByPartId(keptId)->get_number_of_nodes(), keptNodes);
+  EXPECT_EQ(reread->getMeshedPartIds(), std::vector<unsigned int>{keptId});
+  Fem::FemPart* added = addBox(fem, 4, 4, 4, "Added");
+  added->Source.set_value("BREP");
+  ASSERT_EQ(added->getObjectId(), removedId) << "the new part takes the removed part's id";
+  EXPECT_EQ(reread->getKMeshByPartId(removedId), nullptr);
+  EXPECT_FALSE(reread->isPartMeshed(removedId));
+  EXPECT_FALSE(reread->IsAllMeshed());
+  // Meshed, it has a mesh of its own: nodes out to x = 4.
+  femtest::ConsoleCapture console;
+  reread->run_global_mesh();
+  ASSERT_TRUE(reread->IsAllMeshed()) << console.transcript();
+  const KMESHMesh* mesh = reread->getKMeshByPartId(removedId);
+  ASSERT_NE(mesh, nullptr);
+  double reach = 0.0;
+  const KMESHDataMesh* data = mesh->get_data_mesh();
+  for (int n = 1; data && n <= mesh->get_number_of_nodes() * 4; ++n)
+    if (const KMDataMeshNode* node = data->get_node_by_id(n)) reach = std::max(reach, node->X());
+  EXPECT_NEAR(reach, 4.0, 1e-9);
+}
