@@ -6,6 +6,7 @@
 #include "KMDataVolume.h"
 #include "KMESHDataMesh.h"
 #include "LocalTraceCollection.h"
+#include "SolverMeshTools.h"
 
 #include <algorithm>
 #include <atomic>
@@ -61,6 +62,15 @@ void trace_exception(const std::exception_ptr& e) {
     text += "Unknown exception\n";
   }
   LocalTraceCollection::singleton_instance()->add_trace(0, text.c_str());
+}
+
+KMDataElemType plain_structure_type(const KMDataMeshHub& mesh) {
+  switch (SolverMesh::plain_dimension(mesh)) {
+    case 3: return KMDataElem_Volume;
+    case 2: return KMDataElem_Face;
+    case 1: return KMDataElem_Edge;
+    default: return KMDataElem_All;
+  }
 }
 
 const KMDataMeshElem* add_element(KMESHDataMesh* mesh, KMDataNodeOrder::Shape shape, const int* n, int id) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class KMDataMeshHub;
 class KMESHDataMesh;
 
 /// Helpers that the format drivers share: the location prefix of record errors, reals that
@@ -95,6 +96,11 @@ void fail_replacement_for_tests(int k);
 /// The members of a group (null ones left out) in ascending id: groups keep no order of their
 /// own, files want one.
 KMDataElemIteratorPtr elements_by_id(const KMESHDataGroupBase* group);
+
+/// The kind of the elements that are the structure of a mesh never assembled from parts (made
+/// or read as it is, so that it marks no element as primary): those of its highest dimension.
+/// KMDataElem_All, the kind of no element, for a mesh with a primary element or none at all.
+KMDataElemType plain_structure_type(const KMDataMeshHub& mesh);
 
 /// The element-face pairs of a face group: with `useSurfaceData` and contact surface data of
 /// exactly as many pairs as the group has members, those pairs; otherwise the owning volume
