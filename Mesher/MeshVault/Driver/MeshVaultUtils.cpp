@@ -64,6 +64,16 @@ void trace_exception(const std::exception_ptr& e) {
   LocalTraceCollection::singleton_instance()->add_trace(0, text.c_str());
 }
 
+std::string not_a_regular_file(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::string();
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISFIFO(st.st_mode)) return "a named pipe";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "no regular file";
+}
+
 KMDataElemType plain_structure_type(const KMDataMeshHub& mesh) {
   switch (SolverMesh::plain_dimension(mesh)) {
     case 3: return KMDataElem_Volume;

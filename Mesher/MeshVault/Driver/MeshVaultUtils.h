@@ -93,6 +93,12 @@ bool replace_together(const std::vector<Replacement>& files, const std::vector<s
 /// taking its place) fails as a refusing file system would make it; -1 (the default) for none.
 void fail_replacement_for_tests(int k);
 
+/// What `path` is when it is no regular file that a reader could take as a mesh file ("a
+/// folder", "a named pipe", "a device", "a socket"): a named pipe waits for a writer, a device
+/// may never end. Empty for a regular file, and for a path that names nothing (the reader's
+/// open then says why it cannot read it).
+std::string not_a_regular_file(const std::string& path);
+
 /// The members of a group (null ones left out) in ascending id: groups keep no order of their
 /// own, files want one.
 KMDataElemIteratorPtr elements_by_id(const KMESHDataGroupBase* group);

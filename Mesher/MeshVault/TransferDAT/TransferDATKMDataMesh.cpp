@@ -91,6 +91,8 @@ TransferFemMesh::Status TransferDATKMDataWriteMesh::Execute(bool) {
 TransferFemMesh::Status TransferDATKMDataReadMesh::Execute(bool) {
   Kernel_Utils::CLocalizer locale;
   if (!myMesh) return add_mesh_message("DAT import: no mesh to fill", true);
+  if (const std::string what = MeshVaultUtils::not_a_regular_file(myFile); !what.empty())
+    return add_mesh_message("DAT import: " + myFile + " is " + what + ", not a mesh file", true);
   std::ifstream in(myFile, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, ">> -=*Error: : open file %s \n", myFile.c_str());

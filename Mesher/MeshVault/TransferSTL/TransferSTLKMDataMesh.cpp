@@ -224,6 +224,8 @@ TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
     std::fprintf(stderr, ">> -=*Error : bad file name \n");
     return add_mesh_message("STL import: no file name", true);
   }
+  if (const std::string what = MeshVaultUtils::not_a_regular_file(myFile); !what.empty())
+    return add_mesh_message("STL import: " + myFile + " is " + what + ", not a mesh file", true);
   std::ifstream in(myFile, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, ">> -=*Error : cannot open file %s \n", myFile.c_str());

@@ -10,16 +10,13 @@
 #include "DriverApdlKMDataWriteMesh.h"
 #include "DriverAsterDataWriteMesh.h"
 #include "DriverAvsKMDataWriter.h"
-#include "DriverCGNS_Read.h"
 #include "DriverCGNS_Write.h"
 #include "DriverGmshDataWriteMesh.h"
-#include "DriverVTKUnstructuredGrid_Read.h"
 #include "DriverVTKUnstructuredGrid_Write.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 #include "TransferDATKMDataMesh.h"
 #include "TransferSTLKMDataMesh.h"
-#include "TransferUNVKMDataReadMesh.h"
 #include "TransferUNVKMDataWriteMesh.h"
 
 #include <gtest/gtest.h>
@@ -204,36 +201,24 @@ TEST(DriverBase, EveryWriterAndReaderKeepsTheCLocaleUnderACommaLocaleWithGroupin
     ::unlink(scratch("writers-locale", "mesh.cgns").c_str());
     ASSERT_EQ(w.Execute(false), TRANSFER_OK) << w.get_mesh_error()->comment;
   }
-  struct Reader {
-    std::string file;
-    std::function<std::unique_ptr<TransferKMDataMesh>()> make;
-  };
-  const std::vector<Reader> readers = {
-      {"unv-c/mesh.unv", [] { return std::unique_ptr<TransferKMDataMesh>(new TransferUNVKMDataReadMesh); }},
-      {"dat-c/mesh.dat", [] { return std::unique_ptr<TransferKMDataMesh>(new TransferDATKMDataReadMesh); }},
-      {"stl-ascii-c/mesh.stl", [] { return std::unique_ptr<TransferKMDataMesh>(new TransferSTLKMDataReadMesh); }},
-      {"stl-binary-c/mesh.stl", [] { return std::unique_ptr<TransferKMDataMesh>(new TransferSTLKMDataReadMesh); }},
-      {"vtu-ascii-c/mesh.vtu", [] { return std::unique_ptr<TransferKMDataMesh>(new DriverVTKUnstructuredGrid_Read); }},
-      {"vtu-compressed-c/mesh.vtu", [] { return std::unique_ptr<TransferKMDataMesh>(new DriverVTKUnstructuredGrid_Read); }},
-      {"mesh.cgns",
-       [] {
-         auto r = std::make_unique<DriverCGNS_Read>();
-         r->set_mesh_id(0);
-         return std::unique_ptr<TransferKMDataMesh>(std::move(r));
-       }},
-  };
-  for (const Reader& r : readers) {
-    SCOPED_TRACE(r.file);
-    const std::string file = scratch("writers-locale", r.file);
-    KMESHDataMesh inC(2, true), inUser(3, true);
-    std::unique_ptr<TransferKMDataMesh> a = r.make(), b = r.make();
-    ASSERT_EQ(readInto(*a, file, &inC), "");
-    std::string why = "not run";
-    underLocale(kCommaLocale, [&] { why = readInto(*b, file, &inUser); });
-    EXPECT_EQ(why, "");
-    EXPECT_GT(inC.get_number_of_nodes(), 100);
-    EXPECT_EQ(inUser.get_number_of_nodes(), inC.get_number_of_nodes());
-    EXPECT_EQ(sameNodes(inC, inUser), inC.get_number_of_nodes());
-    EXPECT_EQ(inUser.get_num_elements(), inC.get_num_elements());
-  }
+  // The files each reader takes, by the reader's format.
+  const std::multimap<std::string, std::string> files = {
+      {"unv", "unv-c/mesh.unv"},       {"dat", "dat-c/mesh.dat"},           {"stl", "stl-ascii-c/mesh.stl"},
+      {"stl", "stl-binary-c/mesh.stl"}, {"vtu", "vtu-ascii-c/mesh.vtu"},     {"vtu", "vtu-compressed-c/mesh.vtu"},
+      {"cgns", "mesh.cgns"}};
+  for (const FileReader& r : fileReaders())
+    for (auto [at, end] = files.equal_range(r.name); at != end; ++at) {
+      SCOPED_TRACE(at->second);
+      const std::string file = scratch("writers-locale", at->second);
+      KMESHDataMesh inC(2, true), inUser(3, true);
+      std::unique_ptr<TransferKMDataMesh> a = r.make(), b = r.make();
+      ASSERT_EQ(readInto(*a, file, &inC), "");
+      std::string why = "not run";
+      underLocale(kCommaLocale, [&] { why = readInto(*b, file, &inUser); });
+      EXPECT_EQ(why, "");
+      EXPECT_GT(inC.get_number_of_nodes(), 100);
+      EXPECT_EQ(inUser.get_number_of_nodes(), inC.get_number_of_nodes());
+      EXPECT_EQ(sameNodes(inC, inUser), inC.get_number_of_nodes());
+      EXPECT_EQ(inUser.get_num_elements(), inC.get_num_elements());
+    }
 }
