@@ -74,6 +74,29 @@ std::string not_a_regular_file(const std::string& path) {
   return "no regular file";
 }
 
+bool read_whole_file(std::istream& in, const std::string& path, std::string& data, std::string& why) {
+  data.clear();
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    why = "cannot tell the size of " + path + ": " + ec.message();
+    return false;
+  }
+  try {
+    data.resize(std::size_t(size));
+  } catch (const std::exception&) {
+    why = path + " (" + std::to_string(size) + " bytes) is larger than the memory left to read it";
+    return false;
+  }
+  in.read(data.data(), std::streamsize(size));
+  if (std::uintmax_t(in.gcount()) != size || in.bad()) {
+    data.clear();
+    why = "cannot read the whole of " + path;
+    return false;
+  }
+  return true;
+}
+
 KMDataElemType plain_structure_type(const KMDataMeshHub& mesh) {
   switch (SolverMesh::plain_dimension(mesh)) {
     case 3: return KMDataElem_Volume;

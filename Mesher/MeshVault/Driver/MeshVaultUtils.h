@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <istream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -98,6 +99,11 @@ void fail_replacement_for_tests(int k);
 /// may never end. Empty for a regular file, and for a path that names nothing (the reader's
 /// open then says why it cannot read it).
 std::string not_a_regular_file(const std::string& path);
+
+/// Reads the whole of the opened regular file `in` (at `path`) into `data`, in one allocation of
+/// its size; false with the reason in `why` when the memory does not hold it or it does not read
+/// whole.
+bool read_whole_file(std::istream& in, const std::string& path, std::string& data, std::string& why);
 
 /// The members of a group (null ones left out) in ascending id: groups keep no order of their
 /// own, files want one.

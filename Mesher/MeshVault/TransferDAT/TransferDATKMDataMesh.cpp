@@ -98,9 +98,9 @@ TransferFemMesh::Status TransferDATKMDataReadMesh::Execute(bool) {
     std::fprintf(stderr, ">> -=*Error: : open file %s \n", myFile.c_str());
     return add_mesh_message("DAT import: cannot open " + myFile, true);
   }
-  std::ostringstream all;
-  all << in.rdbuf();
-  const std::string text = all.str();
+  std::string text;
+  if (std::string why; !MeshVaultUtils::read_whole_file(in, myFile, text, why))
+    return add_mesh_message("DAT import: " + why, true);
   const char* p = text.c_str();
   const char* end = p + text.size();
   auto fail = [&](const std::string& what) { return add_mesh_message("DAT import of " + myFile + ": " + what, true); };

@@ -231,9 +231,9 @@ TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
     std::fprintf(stderr, ">> -=*Error : cannot open file %s \n", myFile.c_str());
     return add_mesh_message("STL import: cannot open " + myFile, true);
   }
-  std::ostringstream all;
-  all << in.rdbuf();
-  const std::string data = all.str();
+  std::string data;
+  if (std::string why; !MeshVaultUtils::read_whole_file(in, myFile, data, why))
+    return add_mesh_message("STL import: " + why, true);
   if (!myMesh) {
     std::fprintf(stderr, ">> -=*Error : cannot create mesh \n");
     return add_mesh_message("STL import: no mesh to fill", true);

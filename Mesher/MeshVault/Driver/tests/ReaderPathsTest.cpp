@@ -1,6 +1,7 @@
 // A mesh file is a regular file: a path that names a folder, a named pipe or a device is refused
-// with a message by every reader, which leaves the mesh as it was. A reader that opened a named
-// pipe waited for a writer for ever, and one that read /dev/zero took memory until it ran out.
+// with a message by every reader, which leaves the mesh as it was, and so is a file larger than
+// the memory left. A reader that opened a named pipe waited for a writer for ever, and one that
+// read /dev/zero or a file that large took memory until it ran out.
 
 #include "DriverTestSupport.h"
 
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -56,7 +58,7 @@ std::string outcomeInChild(const std::function<std::unique_ptr<TransferKMDataMes
 
 }  // namespace
 
-TEST(DriverBase, ReadersRefuseFoldersNamedPipesAndDevices) {
+TEST(DriverBase, ReadersRefuseFoldersNamedPipesDevicesAndFilesLargerThanTheMemory) {
   const std::string folder = scratch("reader-paths", "a folder.unv");
   const std::string pipe = scratch("reader-paths", "a pipe.stl");
   std::filesystem::create_directories(folder);
@@ -68,11 +70,22 @@ TEST(DriverBase, ReadersRefuseFoldersNamedPipesAndDevices) {
     readers.push_back({r, false});
     if (r.name == "unv") readers.push_back({r, true});
   }
+  // A file larger than the memory a reader may take (a sparse file, which takes no room on the
+  // disk): its reading is refused with a message, where the exception of the allocation left
+  // the import.
+  const std::string large = scratch("reader-paths", "large file.msh");
+  {
+    std::ofstream(large, std::ios::binary | std::ios::trunc) << "solid\n";
+    std::error_code ec;
+    std::filesystem::resize_file(large, std::uintmax_t(6) << 30, ec);
+    ASSERT_FALSE(ec) << ec.message();
+  }
   for (const auto& [r, binary] : readers)
-    for (const std::string& path : {folder, pipe, std::string("/dev/zero")}) {
+    for (const std::string& path : {folder, pipe, std::string("/dev/zero"), large}) {
       SCOPED_TRACE(r.name + (binary ? " binary " : " ") + path);
       // readSummary of a refusal begins with "refused" as readOutcome's does.
       EXPECT_EQ(outcomeInChild(r.make, path, binary), "refused");
     }
   ::unlink(pipe.c_str());
+  ::unlink(large.c_str());
 }
