@@ -3,11 +3,7 @@
 // the memory left. A reader that opened a named pipe waited for a writer for ever, and one that
 // read /dev/zero or a file that large took memory until it ran out.
 
-#include "DriverTestSupport.h"
-
-
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+#include "DriverTestSupport.h"
+
 using namespace DriverTest;
 
 namespace {
@@ -25,8 +23,8 @@ namespace {
 // What readOutcome says of the reader on `path`, found in a child process (its memory capped,
 // and stopped after 20 seconds, so that a reader that waits or reads without end fails the test
 // rather than holding it): "waits or reads without end" when the child had to be stopped.
-std::string outcomeInChild(const std::function<std::unique_ptr<TransferKMDataMesh>()>& make, const std::string& path,
-                           bool binary) {
+std::string outcomeInChild(const std::function<std::unique_ptr<TransferKMDataMesh>()>& make,
+                           const std::string& path, bool binary) {
   int fds[2];
   if (::pipe(fds) != 0) return "no pipe";
   const pid_t child = ::fork();
@@ -48,11 +46,13 @@ std::string outcomeInChild(const std::function<std::unique_ptr<TransferKMDataMes
   ::close(fds[1]);
   std::string got;
   char buffer[256];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof(buffer))) > 0;) got.append(buffer, std::size_t(n));
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof(buffer))) > 0;)
+    got.append(buffer, std::size_t(n));
   ::close(fds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  if (WIFSIGNALED(status)) return "waits or reads without end (signal " + std::to_string(WTERMSIG(status)) + ")";
+  if (WIFSIGNALED(status))
+    return "waits or reads without end (signal " + std::to_string(WTERMSIG(status)) + ")";
   return got;
 }
 

@@ -3,8 +3,14 @@
 // alike, every writer gives the very bytes it gives under "C", and every reader reads the same
 // mesh from a file.
 
-#include "DriverTestPrimary.h"
-#include "DriverTestSupport.h"
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <clocale>
+#include <filesystem>
+#include <functional>
+#include <locale>
+#include <map>
 
 #include "DriverAbaqusKMDataWriteMesh.h"
 #include "DriverApdlKMDataWriteMesh.h"
@@ -12,21 +18,14 @@
 #include "DriverAvsKMDataWriter.h"
 #include "DriverCGNS_Write.h"
 #include "DriverGmshDataWriteMesh.h"
+#include "DriverTestPrimary.h"
+#include "DriverTestSupport.h"
 #include "DriverVTKUnstructuredGrid_Write.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 #include "TransferDATKMDataMesh.h"
 #include "TransferSTLKMDataMesh.h"
 #include "TransferUNVKMDataWriteMesh.h"
-
-#include <gtest/gtest.h>
-
-#include <clocale>
-#include <filesystem>
-#include <functional>
-#include <locale>
-#include <algorithm>
-#include <map>
 
 using namespace DriverTest;
 namespace fs = std::filesystem;
@@ -57,7 +56,8 @@ std::map<std::string, std::string> filesIn(const std::string& dir) {
 
 // Where the files written under the user's locale differ from those written under "C": per
 // file, the first line that changed ("(none)" for a file that only one of them holds).
-std::string differences(const std::map<std::string, std::string>& c, const std::map<std::string, std::string>& user) {
+std::string differences(const std::map<std::string, std::string>& c,
+                        const std::map<std::string, std::string>& user) {
   std::map<std::string, std::pair<const std::string*, const std::string*>> both;
   for (const auto& [name, text] : c) both[name].first = &text;
   for (const auto& [name, text] : user) both[name].second = &text;
@@ -69,8 +69,11 @@ std::string differences(const std::map<std::string, std::string>& c, const std::
       out += name + ": (none)\n";
       continue;
     }
-    const std::size_t at = std::size_t(std::mismatch(a->begin(), a->begin() + std::ptrdiff_t(std::min(a->size(), b->size())),
-                                                     b->begin()).first - a->begin());
+    const std::size_t at = std::size_t(
+        std::mismatch(a->begin(), a->begin() + std::ptrdiff_t(std::min(a->size(), b->size())),
+                      b->begin())
+            .first -
+        a->begin());
     const std::size_t from = at == 0 ? 0 : b->rfind('\n', at - 1) + 1;
     out += name + ": " + b->substr(from, b->find('\n', at) - from) + "\n";
   }
@@ -86,7 +89,8 @@ TEST(DriverBase, EveryWriterAndReaderKeepsTheCLocaleUnderACommaLocaleWithGroupin
   const int cells = 30;
   for (int i = 0; i <= cells; ++i)
     for (int c = 0; c < 4; ++c)
-      mesh.add_node_and_id(1234.25 * i, (c == 1 || c == 2) ? 1500.5 : 0.0, c >= 2 ? 2000.75 : 0.0, 10000 + 4 * i + c);
+      mesh.add_node_and_id(1234.25 * i, (c == 1 || c == 2) ? 1500.5 : 0.0, c >= 2 ? 2000.75 : 0.0,
+                           10000 + 4 * i + c);
   for (int i = 0; i < cells; ++i) {
     const int a = 10000 + 4 * i, b = a + 4;
     mesh.add_volume_and_id(a, a + 3, a + 2, a + 1, b, b + 3, b + 2, b + 1, 5001 + i);
@@ -149,7 +153,10 @@ TEST(DriverBase, EveryWriterAndReaderKeepsTheCLocaleUnderACommaLocaleWithGroupin
     };
   };
   const std::vector<Writer> writers = {
-      {"unv", [&](const std::string& d) { return grouped(TransferUNVKMDataWriteMesh(), d + "/mesh.unv"); }},
+      {"unv",
+       [&](const std::string& d) {
+         return grouped(TransferUNVKMDataWriteMesh(), d + "/mesh.unv");
+       }},
       {"dat",
        [&](const std::string& d) {
          TransferDATKMDataWriteMesh w;
@@ -159,9 +166,14 @@ TEST(DriverBase, EveryWriterAndReaderKeepsTheCLocaleUnderACommaLocaleWithGroupin
        }},
       {"stl-ascii", stl(true)},
       {"stl-binary", stl(false)},
-      {"abaqus", [&](const std::string& d) { return grouped(DriverAbaqusKMDataWriteMesh(), d + "/mesh.inp"); }},
-      {"apdl", [&](const std::string& d) { return grouped(DriverApdlKMDataWriteMesh(), d + "/mesh.dat"); }},
-      {"aster", [&](const std::string& d) { return grouped(DriverAsterDataWriteMesh(), d + "/mesh.mail"); }},
+      {"abaqus",
+       [&](const std::string& d) {
+         return grouped(DriverAbaqusKMDataWriteMesh(), d + "/mesh.inp");
+       }},
+      {"apdl",
+       [&](const std::string& d) { return grouped(DriverApdlKMDataWriteMesh(), d + "/mesh.dat"); }},
+      {"aster",
+       [&](const std::string& d) { return grouped(DriverAsterDataWriteMesh(), d + "/mesh.mail"); }},
       {"gmsh", gmsh(false)},
       {"gmsh-aster", gmsh(true)},
       {"avs",
@@ -177,7 +189,8 @@ TEST(DriverBase, EveryWriterAndReaderKeepsTheCLocaleUnderACommaLocaleWithGroupin
   bool installed = true;
   for (const Writer& w : writers) {
     SCOPED_TRACE(w.name);
-    const std::string c = scratch("writers-locale", w.name + "-c"), user = scratch("writers-locale", w.name + "-user");
+    const std::string c = scratch("writers-locale", w.name + "-c"),
+                      user = scratch("writers-locale", w.name + "-user");
     for (const std::string& d : {c, user}) {
       fs::remove_all(d);
       fs::create_directories(d);
@@ -202,10 +215,13 @@ TEST(DriverBase, EveryWriterAndReaderKeepsTheCLocaleUnderACommaLocaleWithGroupin
     ASSERT_EQ(w.Execute(false), TRANSFER_OK) << w.get_mesh_error()->comment;
   }
   // The files each reader takes, by the reader's format.
-  const std::multimap<std::string, std::string> files = {
-      {"unv", "unv-c/mesh.unv"},       {"dat", "dat-c/mesh.dat"},           {"stl", "stl-ascii-c/mesh.stl"},
-      {"stl", "stl-binary-c/mesh.stl"}, {"vtu", "vtu-ascii-c/mesh.vtu"},     {"vtu", "vtu-compressed-c/mesh.vtu"},
-      {"cgns", "mesh.cgns"}};
+  const std::multimap<std::string, std::string> files = {{"unv", "unv-c/mesh.unv"},
+                                                         {"dat", "dat-c/mesh.dat"},
+                                                         {"stl", "stl-ascii-c/mesh.stl"},
+                                                         {"stl", "stl-binary-c/mesh.stl"},
+                                                         {"vtu", "vtu-ascii-c/mesh.vtu"},
+                                                         {"vtu", "vtu-compressed-c/mesh.vtu"},
+                                                         {"cgns", "mesh.cgns"}};
   for (const FileReader& r : fileReaders())
     for (auto [at, end] = files.equal_range(r.name); at != end; ++at) {
       SCOPED_TRACE(at->second);
