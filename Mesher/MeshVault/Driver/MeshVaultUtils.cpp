@@ -6,6 +6,7 @@
 #include "KMDataVolume.h"
 #include "KMESHDataMesh.h"
 #include "LocalTraceCollection.h"
+#include "SolverMeshTools.h"
 
 #include <algorithm>
 #include <atomic>
@@ -61,6 +62,48 @@ void trace_exception(const std::exception_ptr& e) {
     text += "Unknown exception\n";
   }
   LocalTraceCollection::singleton_instance()->add_trace(0, text.c_str());
+}
+
+std::string not_a_regular_file(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::string();
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISFIFO(st.st_mode)) return "a named pipe";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "no regular file";
+}
+
+bool read_whole_file(std::istream& in, const std::string& path, std::string& data, std::string& why) {
+  data.clear();
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    why = "cannot tell the size of " + path + ": " + ec.message();
+    return false;
+  }
+  try {
+    data.resize(std::size_t(size));
+  } catch (const std::exception&) {
+    why = path + " (" + std::to_string(size) + " bytes) is larger than the memory left to read it";
+    return false;
+  }
+  in.read(data.data(), std::streamsize(size));
+  if (std::uintmax_t(in.gcount()) != size || in.bad()) {
+    data.clear();
+    why = "cannot read the whole of " + path;
+    return false;
+  }
+  return true;
+}
+
+KMDataElemType plain_structure_type(const KMDataMeshHub& mesh) {
+  switch (SolverMesh::plain_dimension(mesh)) {
+    case 3: return KMDataElem_Volume;
+    case 2: return KMDataElem_Face;
+    case 1: return KMDataElem_Edge;
+    default: return KMDataElem_All;
+  }
 }
 
 const KMDataMeshElem* add_element(KMESHDataMesh* mesh, KMDataNodeOrder::Shape shape, const int* n, int id) {

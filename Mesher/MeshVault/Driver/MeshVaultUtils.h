@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <exception>
+#include <istream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+class KMDataMeshHub;
 class KMESHDataMesh;
 
 /// Helpers that the format drivers share: the location prefix of record errors, reals that
@@ -92,9 +94,25 @@ bool replace_together(const std::vector<Replacement>& files, const std::vector<s
 /// taking its place) fails as a refusing file system would make it; -1 (the default) for none.
 void fail_replacement_for_tests(int k);
 
+/// What `path` is when it is no regular file that a reader could take as a mesh file ("a
+/// folder", "a named pipe", "a device", "a socket"): a named pipe waits for a writer, a device
+/// may never end. Empty for a regular file, and for a path that names nothing (the reader's
+/// open then says why it cannot read it).
+std::string not_a_regular_file(const std::string& path);
+
+/// Reads the whole of the opened regular file `in` (at `path`) into `data`, in one allocation of
+/// its size; false with the reason in `why` when the memory does not hold it or it does not read
+/// whole.
+bool read_whole_file(std::istream& in, const std::string& path, std::string& data, std::string& why);
+
 /// The members of a group (null ones left out) in ascending id: groups keep no order of their
 /// own, files want one.
 KMDataElemIteratorPtr elements_by_id(const KMESHDataGroupBase* group);
+
+/// The kind of the elements that are the structure of a mesh never assembled from parts (made
+/// or read as it is, so that it marks no element as primary): those of its highest dimension.
+/// KMDataElem_All, the kind of no element, for a mesh with a primary element or none at all.
+KMDataElemType plain_structure_type(const KMDataMeshHub& mesh);
 
 /// The element-face pairs of a face group: with `useSurfaceData` and contact surface data of
 /// exactly as many pairs as the group has members, those pairs; otherwise the owning volume

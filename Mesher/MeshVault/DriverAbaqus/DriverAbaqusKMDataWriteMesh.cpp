@@ -292,11 +292,7 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
     // A mesh never assembled from parts (a mesh made or read as it is) marks no element as
     // primary and gives none an element family: its elements of the highest dimension are the
     // structure all the same, solids as continuum solids, faces as shells, edges as beams.
-    const int plainDimension = SolverMesh::plain_dimension(*myMesh);
-    const KMDataElemType plain = plainDimension == 3   ? KMDataElem_Volume
-                                 : plainDimension == 2 ? KMDataElem_Face
-                                 : plainDimension == 1 ? KMDataElem_Edge
-                                                       : KMDataElem_All;
+    const KMDataElemType plain = MeshVaultUtils::plain_structure_type(*myMesh);
     auto structural = [&](const KMDataMeshElem* e) { return e->isPrimary() || e->get_element_type() == plain; };
     auto add = [&](const KMDataMeshElem* e) {
       if (e->isPrimary() && leftOut.count(e->get_id())) return;

@@ -2,6 +2,7 @@
 
 #include "KMDataMeshNode.h"
 #include "KMDataNodeOrder.h"
+#include "KMESHDataGroup.h"
 #include "KMESHDataGroupBase.h"
 #include "KMESHDataMesh.h"
 #include "Kernel_Utils.h"
@@ -15,6 +16,7 @@
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <memory>
 
 using namespace KMDataNodeOrder;
 
@@ -136,12 +138,50 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
     }
     text += "! " + std::to_string(nodes) + " nodes\n";
 
+    // A mesh never assembled from parts (made or read as it is) marks no element as its solver
+    // mesh: its elements of the highest dimension are the structure all the same.
+    const KMDataElemType plain = MeshVaultUtils::plain_structure_type(*myMesh);
+    auto structural = [&](const KMDataMeshElem* e) { return e->isPrimary() || e->get_element_type() == plain; };
+    // The parts: the material groups, or, for a mesh exported without any, parts of its own
+    // elements of the highest dimension, one per element type (faces and edges beside volumes
+    // bound them and are no structure).
+    std::vector<const KMESHDataGroupBase*> partGroups;
+    for (const KMESHDataGroupBase* g : myMatGroups)
+      if (g) partGroups.push_back(g);
+    std::vector<std::unique_ptr<KMESHDataGroup>> ownParts;
+    long long ownElements = 0;
+    const char* ownKind = "";
+    if (partGroups.empty()) {
+      const SolverMesh::ElementsByDimension all = SolverMesh::collect_elements(*myMesh);
+      const int top = all.top();
+      if (top == 1)
+        add_mesh_message("Apdl export: the mesh holds edges only, which the file has no element type for: no element is "
+                         "written",
+                         false);
+      if (top >= 2) {
+        ownKind = top == 3 ? " volume(s)" : " face(s)";
+        const KMDataElemType type = top == 3 ? KMDataElem_Volume : KMDataElem_Face;
+        // Elements of no element type of the file go into a part of their own, which refuses
+        // the deck below as any part holding them does.
+        for (const char* element : {"SOLID285", "SOLID185", "SHELL181", ""}) {
+          std::unique_ptr<KMESHDataGroup> g(new KMESHDataGroup(0, myMesh, type));
+          for (const KMDataMeshElem* e : all.of[top])
+            if (elementTypeOf(shape_of(e)) == element) g->add_id(int(e->get_id()));
+          if (g->get_size() == 0) continue;
+          ownElements += g->get_size();
+          g->setPartTopoMatInfo(GUIGroupMaterial, 0, type, top == 3 ? kvMsh::MeshTopoSolid : kvMsh::MeshTopoShell, 1);
+          g->set_internal_name("MESH");
+          partGroups.push_back(g.get());
+          ownParts.push_back(std::move(g));
+        }
+      }
+    }
     std::vector<Part> parts;
     // The names of the numbered parts and of the boundary groups are taken before any part is
     // named after its group: a CM of a taken name would replace that component.
     std::set<std::string> usedNames;
-    for (const KMESHDataGroupBase* g : myMatGroups)
-      if (g && g->get_part_id() != 0) usedNames.insert(component_key("PART_" + std::to_string(g->get_part_id())));
+    for (const KMESHDataGroupBase* g : partGroups)
+      if (g->get_part_id() != 0) usedNames.insert(component_key("PART_" + std::to_string(g->get_part_id())));
     for (const KMESHDataGroupBase* g : myBCGroups)
       if (g) {
         usedNames.insert(component_key("ID_" + std::to_string(g->get_id())));
@@ -149,12 +189,11 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
       }
     std::vector<std::string> shapeless;
     std::vector<const KMESHDataGroupBase*> shapelessGroups;
-    for (const KMESHDataGroupBase* g : myMatGroups) {
-      if (!g) continue;
+    for (const KMESHDataGroupBase* g : partGroups) {
       std::string element;
       for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more() && element.empty();) {
         const KMDataMeshElem* e = it->next();
-        if (!e || !e->isPrimary()) continue;
+        if (!e || !structural(e)) continue;
         element = elementTypeOf(shape_of(e));
       }
       if (element.empty()) {
@@ -200,7 +239,7 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
       text += p.section >= 1 ? "SECNUM," + std::to_string(p.section) + "\n" : std::string("SECNUM,\n");
       for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(p.group); it && it->more();) {
         const KMDataMeshElem* e = it->next();
-        if (!e || !e->isPrimary() || written.count(e->get_id())) continue;
+        if (!e || !structural(e) || written.count(e->get_id())) continue;
         const Shape full = shape_of(e);
         const Shape s = linearShape(full);
         std::vector<int> n;
@@ -246,6 +285,24 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
       write_component(text, "ESEL", "ELEM", p.component, p.ids);
     }
     text += "! " + std::to_string(total) + " elements\n";
+    // Elements of the kinds the parts hold that no part names are left out: said, not silent.
+    std::vector<std::string> outsideParts;
+    if (ownParts.empty()) {
+      bool solids = false, shells = false;
+      for (const Part& p : parts) {
+        solids = solids || p.element != "SHELL181";
+        shells = shells || p.element == "SHELL181";
+      }
+      const SolverMesh::ElementsByDimension all = SolverMesh::collect_elements(*myMesh);
+      for (const int dim : {3, 2}) {
+        if (!(dim == 3 ? solids : shells)) continue;
+        long long outside = 0;
+        for (const KMDataMeshElem* e : all.of[dim]) outside += written.count(e->get_id()) == 0;
+        if (outside)
+          outsideParts.push_back("Apdl export: " + std::to_string(outside) + (dim == 3 ? " volume(s)" : " face(s)") +
+                                 " of the mesh belong to no part and are not written");
+      }
+    }
     for (const KMESHDataGroupBase* g : myBCGroups) {
       if (!g) continue;
       const std::string gname = "ID_" + std::to_string(g->get_id());
@@ -274,7 +331,7 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
     // its part's element type) refuses the deck, and the file on disk stays as it was.
     for (const KMESHDataGroupBase* g : shapelessGroups) {
       for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();)
-        if (const KMDataMeshElem* e = it->next(); e && e->isPrimary()) skipped.push_back({g, e});
+        if (const KMDataMeshElem* e = it->next(); e && structural(e)) skipped.push_back({g, e});
     }
     std::vector<std::pair<std::string, SolverMesh::KindCounter>> holes;
     for (const auto& [g, e] : skipped) {
@@ -296,6 +353,14 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
     out.flush();
     out.close();
     if (out.fail() || !file.commit()) return TRANSFER_FAIL;
+    if (!ownParts.empty()) {
+      std::string list;
+      for (const Part& p : parts) list += (list.empty() ? "" : ", ") + p.component + " (" + p.element + ")";
+      add_mesh_message("Apdl export: the mesh has no parts: its " + std::to_string(ownElements) + ownKind +
+                           " are written as the part(s) " + list + " with the material 1",
+                       false);
+    }
+    for (const std::string& m : outsideParts) add_mesh_message(m, false);
     for (const auto& [component, count] : wrongShape)
       add_mesh_message("Apdl export: " + std::to_string(count) + " element(s) of part " + component +
                            " do not have the part's element shape and were not written.",

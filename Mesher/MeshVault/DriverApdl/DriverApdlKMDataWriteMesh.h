@@ -12,8 +12,9 @@ class KMESHDataGroupBase;
 
 /// Writes the data mesh as an APDL preprocessor command file: the nodes, one element type (and
 /// for shells a section) per material part, the elements of each part in APDL's node order,
-/// and named components for the parts and the boundary-condition groups. The file is written
-/// beside the target and renamed over it when complete.
+/// and named components for the parts and the boundary-condition groups. A mesh written without
+/// material parts has its elements of the highest dimension as parts of its own, one per element
+/// type. The file is written beside the target and renamed over it when complete.
 class DriverApdlKMDataWriteMesh : public TransferKMDataMesh, public TransferGroupLists {
 public:
   Status Execute(bool binary) override;

@@ -91,14 +91,16 @@ TransferFemMesh::Status TransferDATKMDataWriteMesh::Execute(bool) {
 TransferFemMesh::Status TransferDATKMDataReadMesh::Execute(bool) {
   Kernel_Utils::CLocalizer locale;
   if (!myMesh) return add_mesh_message("DAT import: no mesh to fill", true);
+  if (const std::string what = MeshVaultUtils::not_a_regular_file(myFile); !what.empty())
+    return add_mesh_message("DAT import: " + myFile + " is " + what + ", not a mesh file", true);
   std::ifstream in(myFile, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, ">> -=*Error: : open file %s \n", myFile.c_str());
     return add_mesh_message("DAT import: cannot open " + myFile, true);
   }
-  std::ostringstream all;
-  all << in.rdbuf();
-  const std::string text = all.str();
+  std::string text;
+  if (std::string why; !MeshVaultUtils::read_whole_file(in, myFile, text, why))
+    return add_mesh_message("DAT import: " + why, true);
   const char* p = text.c_str();
   const char* end = p + text.size();
   auto fail = [&](const std::string& what) { return add_mesh_message("DAT import of " + myFile + ": " + what, true); };

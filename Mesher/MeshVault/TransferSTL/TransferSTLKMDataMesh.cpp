@@ -224,14 +224,16 @@ TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
     std::fprintf(stderr, ">> -=*Error : bad file name \n");
     return add_mesh_message("STL import: no file name", true);
   }
+  if (const std::string what = MeshVaultUtils::not_a_regular_file(myFile); !what.empty())
+    return add_mesh_message("STL import: " + myFile + " is " + what + ", not a mesh file", true);
   std::ifstream in(myFile, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, ">> -=*Error : cannot open file %s \n", myFile.c_str());
     return add_mesh_message("STL import: cannot open " + myFile, true);
   }
-  std::ostringstream all;
-  all << in.rdbuf();
-  const std::string data = all.str();
+  std::string data;
+  if (std::string why; !MeshVaultUtils::read_whole_file(in, myFile, data, why))
+    return add_mesh_message("STL import: " + why, true);
   if (!myMesh) {
     std::fprintf(stderr, ">> -=*Error : cannot create mesh \n");
     return add_mesh_message("STL import: no mesh to fill", true);

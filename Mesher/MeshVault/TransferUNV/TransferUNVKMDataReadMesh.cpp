@@ -87,6 +87,8 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
   std::vector<unvMesh2412::UNVRecordData> elements;
   unvMesh2417::UNVGroupList groups;
   bool hasNodes = false, hasUnits = false;
+  if (const std::string what = MeshVaultUtils::not_a_regular_file(myFile); !what.empty())
+    return add_mesh_message("UNV import: " + myFile + " is " + what + ", not a mesh file", true);
   try {
     std::unique_ptr<std::istream> in;
     if (gzip)

@@ -10,6 +10,11 @@
 #include "KMDataVolume.h"
 #include "KMESHDataMesh.h"
 #include "TransferKMDataMesh.h"
+#include "DriverCGNS_Read.h"
+#include "DriverVTKUnstructuredGrid_Read.h"
+#include "TransferDATKMDataMesh.h"
+#include "TransferSTLKMDataMesh.h"
+#include "TransferUNVKMDataReadMesh.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -547,6 +552,22 @@ std::string readInto(TransferKMDataMesh& reader, const std::string& file, KMESHD
   if (reader.Execute(false) == TRANSFER_OK) return "";
   const std::string why = reader.get_mesh_error()->comment;
   return why.empty() ? "not read" : why;
+}
+
+const std::vector<FileReader>& fileReaders() {
+  static const std::vector<FileReader> readers = {
+      {"unv", [] { return std::unique_ptr<TransferKMDataMesh>(new TransferUNVKMDataReadMesh); }},
+      {"dat", [] { return std::unique_ptr<TransferKMDataMesh>(new TransferDATKMDataReadMesh); }},
+      {"stl", [] { return std::unique_ptr<TransferKMDataMesh>(new TransferSTLKMDataReadMesh); }},
+      {"vtu", [] { return std::unique_ptr<TransferKMDataMesh>(new DriverVTKUnstructuredGrid_Read); }},
+      {"cgns",
+       [] {
+         auto r = std::make_unique<DriverCGNS_Read>();
+         r->set_mesh_id(0);
+         return std::unique_ptr<TransferKMDataMesh>(std::move(r));
+       }},
+  };
+  return readers;
 }
 
 }  // namespace DriverTest

@@ -7,16 +7,17 @@
 
 #include "KMDataNodeOrder.h"
 #include "TransferFemMesh.h"
+#include "TransferKMDataMesh.h"
 
 #include <functional>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class KMESHDataMesh;
 class KMDataMeshElem;
-class TransferKMDataMesh;
 
 namespace DriverTest {
 
@@ -108,5 +109,13 @@ std::string readSummary(TransferKMDataMesh& reader, const std::string& file, boo
 /// Reads a file with a mesh reader into the mesh: empty when it was read, else the reader's
 /// message.
 std::string readInto(TransferKMDataMesh& reader, const std::string& file, KMESHDataMesh* mesh);
+
+/// A reader of mesh files of this subsystem, made afresh for each read.
+struct FileReader {
+  std::string name;  ///< the format ("unv", "dat", "stl", "vtu", "cgns")
+  std::function<std::unique_ptr<TransferKMDataMesh>()> make;
+};
+/// Every reader: UNV, DAT, STL, VTU and CGNS (its first base).
+const std::vector<FileReader>& fileReaders();
 
 }  // namespace DriverTest

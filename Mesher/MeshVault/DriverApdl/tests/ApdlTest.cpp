@@ -354,3 +354,76 @@ TEST(ApdlDriver, ElementsThatNoPartWritesRefuseTheDeck) {
     EXPECT_NE(readFile(file).find("EN,1,"), std::string::npos) << k.what;
   }
 }
+
+// The parts alone wrote elements: a mesh exported without parts (made or read as it is) gave a
+// file of its nodes, and a volume of a solver mesh that no part holds was dropped, both without a
+// word; a mesh never assembled from parts (no element marked as its solver mesh) wrote nothing
+// of its parts either. A mesh without parts is structure all the same: its elements of the
+// highest dimension go into parts of their own, one per element type, under the material 1;
+// elements of the kinds the parts hold that no part names are reported.
+TEST(ApdlDriver, MeshesWithoutPartsAreWrittenAndElementsOutsideThePartsReported) {
+  struct Case {
+    const char* what;
+    bool primary;     // the elements are those of a solver mesh
+    bool partOfTet;   // a part holds the tetrahedron
+    bool partOfHex;   // another part holds the hexahedron
+    bool edgesOnly;   // the mesh holds two edges and nothing else
+    std::vector<std::string> lines;  // lines the file holds
+    std::vector<std::string> absent;  // lines it does not
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no parts", false, false, false, false,
+       {"ET,1,SOLID285", "ET,2,SOLID185", "! part MESH, SOLID285, material 1", "! part MESH_1, SOLID185, material 1",
+        "EN,1,1,2,3,4", "EN,2,5,6,7,8,9,10,11,12", "CM,MESH,ELEM", "CM,MESH_1,ELEM", "! 2 elements"},
+       {"EN,3,"},
+       "Apdl export: the mesh has no parts: its 2 volume(s) are written as the part(s) MESH (SOLID285), MESH_1 (SOLID185) "
+       "with the material 1"},
+      {"no parts, solver mesh", true, false, false, false, {"EN,1,1,2,3,4", "EN,2,5,6,7,8,9,10,11,12", "! 2 elements"}, {"EN,3,"},
+       "Apdl export: the mesh has no parts: its 2 volume(s) are written as the part(s) MESH (SOLID285), MESH_1 (SOLID185) "
+       "with the material 1"},
+      {"a volume outside the part", true, true, false, false, {"ET,1,SOLID285", "EN,1,1,2,3,4", "! 1 elements"}, {"EN,2,", "ET,2,"},
+       "Apdl export: 1 volume(s) of the mesh belong to no part and are not written"},
+      {"parts of a mesh never assembled", false, true, true, false, {"EN,1,1,2,3,4", "EN,2,5,6,7,8,9,10,11,12", "! 2 elements"},
+       {"EN,3,"}, ""},
+      {"edges only", false, false, false, true, {"! 0 elements"}, {"EN,"},
+       "Apdl export: the mesh holds edges only, which the file has no element type for: no element is written"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    KMESHDataMesh mesh(1, true);
+    // A right-handed tetrahedron and a unit cube apart from it, given in the data mesh's order.
+    const double c[12][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 0}, {3, 0, 0}, {3, 1, 0},
+                             {2, 1, 0}, {2, 0, 1}, {3, 0, 1}, {3, 1, 1}, {2, 1, 1}};
+    for (int i = 0; i < 12; ++i) mesh.add_node_and_id(c[i][0], c[i][1], c[i][2], i + 1);
+    KMESHDataGroup solid(7, &mesh, KMDataElem_Volume), brick(8, &mesh, KMDataElem_Volume);
+    solid.setPartTopoMatInfo(GUIGroupMaterial, 0, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+    brick.setPartTopoMatInfo(GUIGroupMaterial, 0, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+    solid.set_internal_name("Solid");
+    brick.set_internal_name("Brick");
+    if (k.edgesOnly) {
+      mesh.add_edge_and_id(1, 2, 1);
+      mesh.add_edge_and_id(2, 3, 2);
+    } else {
+      mesh.add_volume_and_id(1, 3, 2, 4, 1);
+      mesh.add_volume_and_id(5, 8, 7, 6, 9, 12, 11, 10, 2);
+      mesh.add_face_and_id(1, 2, 3, 3);  // a boundary face
+      if (k.partOfTet) solid.add_id(1);
+      if (k.partOfHex) brick.add_id(2);
+    }
+    if (k.primary)
+      for (int id : {1, 2}) const_cast<KMDataMeshElem*>(mesh.look_for_element(id))->setPrimary(true);
+    const std::string file = path("partless.dat");
+    DriverApdlKMDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    for (KMESHDataGroup* g : {&solid, &brick})
+      if (g->get_size() > 0) writer.add_mesh_mat_group(g);
+    // The warnings go to the messages; the file is written.
+    EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+    EXPECT_EQ(writer.get_mesh_error()->comment, k.message);
+    const std::string text = "\n" + readFile(file);
+    for (const std::string& line : k.lines) EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line << text;
+    for (const std::string& line : k.absent) EXPECT_EQ(text.find("\n" + line), std::string::npos) << line << text;
+  }
+}

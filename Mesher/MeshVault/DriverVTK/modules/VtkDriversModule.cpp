@@ -32,7 +32,9 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <cstring>
+#include <locale>
 #include <system_error>
 #include <thread>
 
@@ -333,7 +335,15 @@ bool writeGrid(const kvMsh::VtkWriteRequest& request, std::shared_ptr<vtkUnstruc
   built = shared(grid.Get());
   const pid_t child = ::fork();
   if (child < 0) return false;
-  if (child == 0) ::_exit(writeFiles(request, grid) ? 0 : 1);
+  if (child == 0) {
+    // VTK writes the information keys of its arrays (the range of the points, for one) through
+    // streams of the process's C++ locale: a user's locale with a decimal comma and digit
+    // grouping put 37.111,861407 for 37111.861407 into the file. The child, which only writes,
+    // takes the C locale for its C library and its C++ streams alike.
+    std::setlocale(LC_ALL, "C");
+    std::locale::global(std::locale::classic());
+    ::_exit(writeFiles(request, grid) ? 0 : 1);
+  }
   int status = 0;
   pid_t waited;
   do waited = ::waitpid(child, &status, 0);

@@ -525,10 +525,12 @@ TEST_F(TransferFixture, WhatAWriterNotesReachesTheConsole) {
   {
     ConsoleCatcher console;
     EXPECT_NO_THROW(mesh->ExportApdlMesh(file("m.cdb")));
-    ASSERT_EQ(console.warnings.size(), 1u);
-    const std::string& note = console.warnings[0];
-    EXPECT_EQ(note.rfind("Warning: Apdl export: no supported element shape for part(s) ", 0), 0u) << note;
-    EXPECT_NE(note.find("empty_part.\n"), std::string::npos) << note;
+    ASSERT_EQ(console.warnings.size(), 2u);
+    // The right block is in no part and not written: said, not silent. The left block, of a mesh
+    // never assembled from parts, is written by its part.
+    EXPECT_EQ(console.warnings[0], "Warning: Apdl export: 1 volume(s) of the mesh belong to no part and are not written\n");
+    const std::string& note = console.warnings[1];
+    EXPECT_EQ(note, "Warning: Apdl export: no supported element shape for part(s) empty_part.\n") << note;
     EXPECT_TRUE(console.errors.empty());
   }
   // A failed run tells why before it raises "Export failed".
