@@ -15,6 +15,7 @@
 #include <gp_Ax1.hxx>
 #include <gp_Trsf.hxx>
 #include <gtest/gtest.h>
+#include <BRepPrimAPI_MakeSphere.hxx>
 
 #include <algorithm>
 #include <array>
@@ -194,18 +195,33 @@ TEST(CADImport, FilesCutShortAreErrors) {
 
 namespace {
 
-// What the import made of a file: "read" (shapes or none), "refused" (its error, nothing
-// kept), or what went wrong.
-std::string importOutcome(const std::string& file) {
+// What the import made of a file: "read", the number of shapes and their volume, or "refused"
+// (its error, nothing kept), or what went wrong.
+std::string importedVolume(const std::string& file) {
   Shapes s;
   try {
     kvMsh::importer(file.c_str(), s.list);
   } catch (const Viraz::ExceptionHandler&) {
     return s.list.empty() ? "refused" : "refused, yet shapes were kept";
   }
-  for (const TopoDS_Shape* shape : s.list)
+  double volume = 0;
+  for (const TopoDS_Shape* shape : s.list) {
     if (!shape) return "a null shape was handed back";
-  return "read";
+    try {
+      volume += volumeOf(*shape);
+    } catch (const Standard_Failure& e) {
+      return std::string("read a shape whose volume cannot be computed (") + e.DynamicType()->Name() + ")";
+    }
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "read %zu shape(s) of volume %.9g", s.list.size(), volume);
+  return text;
+}
+
+// importedVolume without the volume: the random mutants are only told read or refused.
+std::string importOutcome(const std::string& file) {
+  const std::string outcome = importedVolume(file);
+  return outcome.rfind("read ", 0) == 0 ? "read" : outcome;
 }
 
 }  // namespace
@@ -548,6 +564,64 @@ TEST(CADImport, BrepReferencesBeyondTheTablesAreRefusedOrRebuilt) {
       kvMsh::importer(path.c_str(), s.list);
       ASSERT_EQ(s.list.size(), 1u);
       EXPECT_NEAR(volumeOf(*s.list[0]), 6.0, 1e-9);
+    }
+  }
+}
+
+
+// The damaged copies of small BREP files (cut at every sixteenth, bits flipped, numbers and
+// words made extreme): a number damaged in the geometry (a plane moved by 1e308, a vertex at
+// 1e308, a range of 1e308) read without complaint into a shape that contradicted itself, which
+// took both meshers down. Each copy is refused or read into a shape whose volume can be
+// computed; a copy cut short never reads as less than the whole body.
+TEST(CADImport, DamagedCopiesOfBrepFilesAreReadOrRefused) {
+  const struct {
+    const char* name;
+    TopoDS_Shape shape;
+    double volume;
+  } bodies[] = {{"box", BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape(), 6.0},
+                {"cylinder", cylinder(5, 12), M_PI * 25 * 12},
+                {"sphere", BRepPrimAPI_MakeSphere(3.0).Shape(), 4.0 / 3.0 * M_PI * 27}};
+  for (const auto& body : bodies) {
+    SCOPED_TRACE(body.name);
+    const std::string good = writeBrep(body.shape, std::string(body.name) + "-copies.brep");
+    std::ifstream in(good, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Shapes whole;
+    kvMsh::importer(good.c_str(), whole.list);
+    ASSERT_EQ(whole.list.size(), 1u);
+    EXPECT_NEAR(volumeOf(*whole.list[0]), body.volume, 1e-6 * body.volume);
+    const MutationTest::Summary s =
+        MutationTest::runDamagedCopies(bytes, (scratch() / "copy.brep").string(), importedVolume);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+    EXPECT_GT(s.read, 0);
+  }
+}
+
+// A BREP file whose numbers contradict each other: refused with what is wrong where the
+// contradiction is far beyond the tolerances, read as before where it is small (a vertex a few
+// tolerances off its edges, as files written by other programs can be).
+TEST(CADImport, BrepGeometryThatContradictsItselfIsRefused) {
+  const std::string good = writeBrep(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape(), "contradictions.brep");
+  std::ifstream in(good, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<MutationTest::BrepReferenceDamage> cases = MutationTest::brepContradictions(text);
+  ASSERT_FALSE(cases.empty());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (scratch() / "contradiction.brep").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
+    Shapes s;
+    if (*c.refusal) {
+      const std::string error = importError(path, s);
+      EXPECT_EQ(error.rfind("The BREP file " + path + " is damaged: ", 0), 0u) << error;
+      EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+      EXPECT_TRUE(s.list.empty());
+    } else {
+      kvMsh::importer(path.c_str(), s.list);
+      ASSERT_EQ(s.list.size(), 1u);
+      EXPECT_NEAR(volumeOf(*s.list[0]), 6.0, 1e-4);
     }
   }
 }
