@@ -15,7 +15,18 @@
 #include <gp_Ax1.hxx>
 #include <gp_Trsf.hxx>
 #include <gtest/gtest.h>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Elips.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 
 #include <algorithm>
 #include <array>
@@ -623,5 +634,49 @@ TEST(CADImport, BrepGeometryThatContradictsItselfIsRefused) {
       ASSERT_EQ(s.list.size(), 1u);
       EXPECT_NEAR(volumeOf(*s.list[0]), 6.0, 1e-4);
     }
+  }
+}
+
+// Bodies as the geometry kernel makes them (cut and fused, filleted, swept, placed twice in one
+// compound, turned inside out) contradict themselves nowhere: each reads back whole, with the
+// volume it was written with.
+TEST(CADImport, BrepBodiesOfEveryKindReadWhole) {
+  const TopoDS_Shape cut = BRepAlgoAPI_Cut(box(10, 20, 30), cylinder(4, 40)).Shape();
+  TopoDS_Shape rounded;
+  {
+    const TopoDS_Shape b = box(10, 20, 30);
+    BRepFilletAPI_MakeFillet f(b);
+    for (TopExp_Explorer e(b, TopAbs_EDGE); e.More(); e.Next()) f.Add(1.5, TopoDS::Edge(e.Current()));
+    rounded = f.Shape();
+  }
+  const TopoDS_Shape fused = BRepAlgoAPI_Fuse(box(10, 10, 10), BRepPrimAPI_MakeSphere(gp_Pnt(10, 10, 10), 4).Shape()).Shape();
+  const TopoDS_Shape torus = BRepPrimAPI_MakeTorus(8, 2).Shape();
+  // A loft from a circle to an ellipse: B-spline faces.
+  BRepOffsetAPI_ThruSections loft(true);
+  loft.AddWire(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 5))));
+  loft.AddWire(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Elips(gp_Ax2(gp_Pnt(1, 0, 12), gp_Dir(0.2, 0, 1)), 6, 3))));
+  loft.Build();
+  const TopoDS_Shape lofted = loft.Shape();
+  gp_Trsf turn, shift;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 1, 0)), 0.7);
+  shift.SetTranslation(gp_Vec(50, -20, 5));
+  TopoDS_Compound placed;
+  BRep_Builder builder;
+  builder.MakeCompound(placed);
+  builder.Add(placed, rounded.Moved(TopLoc_Location(turn)));
+  builder.Add(placed, rounded.Moved(TopLoc_Location(shift * turn)));
+  const struct {
+    const char* name;
+    TopoDS_Shape shape;
+  } bodies[] = {{"cut", cut}, {"filleted", rounded}, {"fused", fused}, {"torus", torus},
+                {"lofted", lofted}, {"placed twice", placed}, {"inside out", cut.Reversed()}};
+  for (const auto& body : bodies) {
+    SCOPED_TRACE(body.name);
+    EXPECT_GT(std::abs(volumeOf(body.shape)), 100.0);
+    const std::string path = writeBrep(body.shape, "kind.brep");
+    Shapes s;
+    kvMsh::importer(path.c_str(), s.list);
+    ASSERT_EQ(s.list.size(), 1u);
+    EXPECT_NEAR(volumeOf(*s.list[0]), volumeOf(body.shape), 1e-9 * std::abs(volumeOf(body.shape)));
   }
 }
