@@ -23,6 +23,7 @@
 #include <gp_Elips.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <TopExp_Explorer.hxx>
@@ -395,15 +396,28 @@ TEST(CADImport, ALargeStepFileReadSlowlyIsWaitedFor) {
   EXPECT_NEAR(volumeOf(*s.list[0]), 6.0, 1e-9);
 }
 
-// A reading that does not end in its time is reported with the file it was reading.
+// A reading that does not end in its time is reported with the file it was reading, for either
+// format.
 TEST(CADImport, AStalledReadingNamesItsFile) {
-  const std::string path = writeStep("stalled, once.step", [&](auto& tool) { tool->AddShape(box()); });
-  std::thread holdBack = holdBackFirstChild(6);
-  Shapes s;
-  const std::string error = importError(path, s);
-  holdBack.join();
-  EXPECT_EQ(error, "Couldn't load OCC geometry: the STEP file " + path + " was not read within the time allowed");
-  EXPECT_TRUE(s.list.empty());
+  // The BREP file carries a triangulation of a sphere, so that its reading lasts long enough to
+  // be held back, and stays small enough (some 300 kB) to be given less time than it is held.
+  const TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(10.0).Shape();
+  BRepMesh_IncrementalMesh(sphere, 0.02);
+  const struct {
+    const char* format;
+    std::string path;
+  } files[] = {{"STEP", writeStep("stalled, once.step", [&](auto& tool) { tool->AddShape(box()); })},
+               {"BREP", writeBrep(sphere, "stalled, once.brep")}};
+  ASSERT_LT(std::filesystem::file_size(files[1].path), 400'000u);
+  for (const auto& f : files) {
+    std::thread holdBack = holdBackFirstChild(6);
+    Shapes s;
+    const std::string error = importError(f.path, s);
+    holdBack.join();
+    EXPECT_EQ(error, std::string("Couldn't load OCC geometry: the ") + f.format + " file " + f.path +
+                         " was not read within the time allowed");
+    EXPECT_TRUE(s.list.empty());
+  }
 }
 
 TEST(CADImport, StepLabelTreesGiveLocatedShapes) {
