@@ -338,6 +338,33 @@ inline std::vector<BrepReferenceDamage> brepReferenceDamages(const std::string& 
            "an edge has no curve"}};
 }
 
+/// The BREP text of the 1 x 2 x 3 box (`boxText`) with numbers that contradict the rest of the
+/// file: its first vertex, its top face's plane or the range of its first edge moved. `refusal`
+/// is a part of the error a reader must give; empty where the file is only a few tolerances out
+/// and must read whole. Empty when the text does not hold those records as Open CASCADE writes
+/// them.
+inline std::vector<BrepReferenceDamage> brepContradictions(const std::string& boxText) {
+  const std::string vertex = "Ve\n1e-07\n0 0 3\n", plane = "1 0 0 3 0 0 1 1 0 -0 -0 1 0 \n",
+                    range = "Ed\n 1e-07 1 1 0\n1  1 0 0 3\n";
+  for (const std::string* part : {&vertex, &plane, &range})
+    if (boxText.find(*part) == std::string::npos) return {};
+  auto replaced = [&boxText](const std::string& from, const std::string& to) {
+    std::string damaged = boxText;
+    damaged.replace(damaged.find(from), from.size(), to);
+    return damaged;
+  };
+  return {{"vertex at z 1e308", replaced(vertex, "Ve\n1e-07\n0 0 1e308\n"), "ends away from its vertex"},
+          {"vertex at z -1", replaced(vertex, "Ve\n1e-07\n0 0 -1\n"), "ends away from its vertex"},
+          {"vertex at z nan", replaced(vertex, "Ve\n1e-07\n0 0 nan\n"), "is not finite"},
+          {"top plane at z 1e308", replaced(plane, "1 0 0 1e308 0 0 1 1 0 -0 -0 1 0 \n"),
+           "curve on a face lies away from its curve in space"},
+          {"top plane at z 2", replaced(plane, "1 0 0 2 0 0 1 1 0 -0 -0 1 0 \n"),
+           "curve on a face lies away from its curve in space"},
+          {"edge range to 1e308", replaced(range, "Ed\n 1e-07 1 1 0\n1  1 0 0 1e308\n"), "ends away from its vertex"},
+          {"vertex 1e-6 off its edges", replaced(vertex, "Ve\n1e-07\n0 0 3.000001\n"), ""},
+          {"vertex 1e-5 off with a tolerance of 1e-5", replaced(vertex, "Ve\n1e-05\n0 0 3.00001\n"), ""}};
+}
+
 inline std::string joined(const std::vector<std::string>& lines) {
   std::string all;
   for (const std::string& l : lines) all += l + "\n";

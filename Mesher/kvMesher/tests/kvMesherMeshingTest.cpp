@@ -32,6 +32,7 @@
 #include "MeshEnums.h"
 #include "MesherFactory.h"
 #include "Shape2MeshAssembly.h"
+#include "MutationSupport.h"
 #include "kvMesherTestSupport.h"
 
 using namespace kvmesher_test;
@@ -804,5 +805,54 @@ TEST(kvMesherMeshing, StlSolidsTurnedInwardsGivePartFilesFacingOut) {
     EXPECT_EQ(measured[0]["inverted"].asInt(), 0);
     EXPECT_NEAR(measured[0]["volume"].asDouble(), 1000.0, 1e-9);
     EXPECT_EQ(measured[0]["inwardTriangles"].asInt(), 0);
+  }
+}
+
+// A BREP box whose file contradicts itself where a number was damaged (a vertex, a face's plane
+// or an edge's range moved far, or to a number that is not finite): the standard mesher
+// crashed, hung or meshed a body of another volume, and netgen crashed, on such files. Both
+// meshers refuse each one as a geometry file that cannot be read, naming it, and leave no file
+// behind; the whole file, and one only a few tolerances out, mesh into a part file that meshio
+// reads with the box's volume.
+TEST(kvMesherMeshing, BrepFilesThatContradictThemselvesAreRefusedByBothMeshers) {
+  const std::string base = freshFolder("contradicting-base");
+  writeBrep(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape(), base + "/box.brep");
+  const std::string text = readText(base + "/box.brep");
+  std::vector<MutationTest::BrepReferenceDamage> cases = MutationTest::brepContradictions(text);
+  ASSERT_FALSE(cases.empty());
+  cases.push_back({"whole", text, ""});
+  for (kvMsh::MesherType mesher : {kvMsh::MesherStandard, kvMsh::MesherNetgen}) {
+    if (!hasBackEnd(mesher)) continue;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " with mesher " + std::to_string(int(mesher)));
+      const std::string folder = freshFolder("contradicting");
+      Script script;
+      script.mesher = mesher;
+      script.shape = kvMsh::ShapeFileBrep;
+      script.maxSize = 0.5;
+      writeScript(folder, script);
+      writeText(folder + "/Geom1.brep", c.content);
+      const std::set<std::string> before = entriesOf(folder);
+      const RunResult run = runMesher({"-d", folder, "-i", "minput.json"}, 120);
+      if (!*c.refusal) {
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        const Json::Value measured = checkMeshes({folder + "/Mesh1.vtu"});
+        ASSERT_EQ(measured.size(), 1u);
+        EXPECT_EQ(measured[0]["inverted"].asInt(), 0);
+        EXPECT_NEAR(measured[0]["volume"].asDouble(), 6.0, 1e-4);
+        continue;
+      }
+      EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+      EXPECT_NE((run.out + run.err).find("The BREP file " + folder + "/Geom1.brep is damaged: "), std::string::npos)
+          << run.out << run.err;
+      EXPECT_NE((run.out + run.err).find(c.refusal), std::string::npos) << run.out << run.err;
+      const std::string last = run.err.substr(run.err.rfind('\n', run.err.size() - 2) + 1);
+      EXPECT_EQ(last,
+                "Error: Meshing failed: Failed to read shape files. (code 7): part 1 (the geometry file "
+                "\"Geom1.brep\").\n");
+      std::set<std::string> after = entriesOf(folder);
+      std::erase_if(after, [](const std::string& e) { return e.ends_with(".log"); });
+      EXPECT_EQ(after, before);
+    }
   }
 }

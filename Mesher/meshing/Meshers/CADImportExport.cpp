@@ -1,6 +1,11 @@
 #include "CADImportExport.h"
 
 #include <BRepLib.hxx>
+#include <Bnd_Box.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
+#include <gp_Pnt2d.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <BinTools.hxx>
@@ -28,7 +33,9 @@
 #include <Interface_CheckIterator.hxx>
 #include <Interface_InterfaceModel.hxx>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -163,6 +170,129 @@ void readStepShapes(const char* fileName, const Viraz::DocumentInfo& info, std::
   } catch (const Standard_Failure& e) {
     throw Viraz::ExceptionHandler(e.GetMessageString());
   }
+}
+
+// The start of the refusal of a BREP file that holds no shape the reader could make out; what
+// the reader said of the file follows it.
+const std::string kBrepUnreadable = "unreadable\n";
+
+bool finite(const gp_Pnt& p) { return std::isfinite(p.X()) && std::isfinite(p.Y()) && std::isfinite(p.Z()); }
+
+// Where a BREP file contradicts itself far beyond its tolerances: a vertex off the curve of its
+// edge, the ends of an edge's range off its vertices, or an edge's curve on a face off its curve
+// in space. A damaged number there (a plane moved by 1e308, a vertex at 1e308, a range of 1e308)
+// reads without complaint and took both meshers down. "Far" is a thousand times the tolerances
+// and a thousandth of the shape's size, so that a file that is only a little out of tolerance
+// is meshed as before. Empty when there is no such contradiction.
+std::string contradictoryBrepGeometry(const TopoDS_Shape& shape) {
+  TopTools_IndexedMapOfShape vertices, edges;
+  TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
+  TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+  Bnd_Box box;
+  for (int i = 1; i <= vertices.Extent(); ++i) {
+    const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(vertices(i)));
+    if (!finite(p)) return "a vertex lies at a point that is not finite";
+    box.Add(p);
+  }
+  const double size = box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
+  const auto far = [size](double d, double tolerance) {
+    return !std::isfinite(d) || (d > 1000.0 * tolerance && d > 1e-3 * size);
+  };
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
+    if (BRep_Tool::Degenerated(edge)) continue;
+    double first = 0.0, last = 0.0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+    if (curve.IsNull()) continue;
+    if (!std::isfinite(first) || !std::isfinite(last)) return "an edge has a range that is not finite";
+    const double edgeTolerance = BRep_Tool::Tolerance(edge);
+    // The vertex at the start of the range and the one at its end, as the edge holds them.
+    TopoDS_Vertex start, end;
+    TopExp::Vertices(edge, start, end);
+    for (const auto& [vertex, atEnd] : {std::pair(start, first), std::pair(end, last)}) {
+      if (vertex.IsNull()) continue;
+      const gp_Pnt p = BRep_Tool::Pnt(vertex);
+      const double tolerance = std::max(edgeTolerance, BRep_Tool::Tolerance(vertex));
+      if (far(p.Distance(curve->Value(atEnd)), tolerance))
+        return "an edge's range ends away from its vertex";
+      double at = 0.0;
+      try {
+        at = BRep_Tool::Parameter(vertex, edge);
+      } catch (const Standard_Failure&) {
+        continue;  // no parameter of its own on the edge: the range's end stands for it
+      }
+      if (far(p.Distance(curve->Value(at)), tolerance))
+        return "a vertex lies away from the curve of its edge";
+    }
+  }
+  for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(f.Current());
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    if (surface.IsNull()) continue;
+    const double faceTolerance = BRep_Tool::Tolerance(face);
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+      if (BRep_Tool::Degenerated(edge) || !BRep_Tool::SameParameter(edge)) continue;
+      double first = 0.0, last = 0.0, from = 0.0, to = 0.0;
+      const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+      const Handle(Geom2d_Curve) onFace = BRep_Tool::CurveOnSurface(edge, face, from, to);
+      if (curve.IsNull() || onFace.IsNull()) continue;
+      const double tolerance = std::max(BRep_Tool::Tolerance(edge), faceTolerance);
+      const auto onSurface = [&](double t, gp_Pnt& p) {
+        const gp_Pnt2d uv = onFace->Value(t);
+        if (!std::isfinite(uv.X()) || !std::isfinite(uv.Y())) return false;
+        p = surface->Value(uv.X(), uv.Y());
+        return finite(p);
+      };
+      gp_Pnt p;
+      for (double t : {first, 0.5 * (first + last), last})
+        if (!onSurface(t, p) || far(curve->Value(t).Distance(p), tolerance))
+          return "an edge's curve on a face lies away from its curve in space";
+      // The curve on the face has a range of its own, which must end at the edge's vertices too.
+      if (!std::isfinite(from) || !std::isfinite(to)) return "an edge's curve on a face has a range that is not finite";
+      TopoDS_Vertex start, end;
+      TopExp::Vertices(edge, start, end);
+      for (const auto& [vertex, atEnd] : {std::pair(start, from), std::pair(end, to)})
+        if (!vertex.IsNull() &&
+            (!onSurface(atEnd, p) ||
+             far(BRep_Tool::Pnt(vertex).Distance(p), std::max(tolerance, BRep_Tool::Tolerance(vertex)))))
+          return "the range of an edge's curve on a face ends away from its vertex";
+    }
+  }
+  return {};
+}
+
+// Reads the BREP file into `shape` and checks it; false with the reason in `why`
+// (kBrepUnreadable and what the reader said when no shape could be made out of the file).
+bool readBrepShape(const char* fileName, TopoDS_Shape& shape, std::string& why) {
+  try {
+    BRep_Builder builder;
+    bool read = false;
+    std::string said;
+    try {
+      // Open CASCADE's reader goes round for ever when the file ends inside a shape's list
+      // of representations: a read past the end throws instead.
+      std::ifstream in(fileName);
+      if (in) {
+        in.exceptions(std::ios::failbit | std::ios::badbit);
+        BRepTools::Read(shape, in, builder, Message_ProgressRange());
+        read = true;
+      }
+    } catch (const Standard_Failure& e) {
+      said = e.GetMessageString();
+    } catch (const std::ios_base::failure&) {
+      said = "The BREP file ends before its shapes do\n";
+    }
+    if (!read || shape.IsNull()) {
+      why = kBrepUnreadable + said;
+      return false;
+    }
+    why = missingBrepGeometry(shape);
+    if (why.empty()) why = contradictoryBrepGeometry(shape);
+  } catch (const Standard_Failure& e) {
+    why = std::string("its geometry cannot be evaluated (") + e.DynamicType()->Name() + ")";
+  }
+  return why.empty();
 }
 
 }  // namespace
@@ -329,38 +459,49 @@ void importer(const char* fileName, std::vector<TopoDS_Shape*>& shapes) {
     return;
   }
 
+  // Open CASCADE's BREP reader, and what is done with a shape of contradictory geometry, can
+  // crash or go round for ever on a damaged file: the file is read and checked in a child
+  // process within limits, which hands the shape back in the exact binary form of the shape
+  // kernel.
   Handle(TDocStd_Document) document;
-  try {
-    {
-      app->NewDocument("BREP-XCAF", document);
-      auto shape = std::make_unique<TopoDS_Shape>();
-      BRep_Builder builder;
-      bool read = false;
-      try {
-        // Open CASCADE's reader goes round for ever when the file ends inside a shape's list
-        // of representations: a read past the end throws instead.
-        std::ifstream in(fileName);
-        if (in) {
-          in.exceptions(std::ios::failbit | std::ios::badbit);
-          BRepTools::Read(*shape, in, builder, Message_ProgressRange());
-          read = true;
-        }
-      } catch (const Standard_Failure& e) {
-        std::cerr << e.GetMessageString();
-      } catch (const std::ios_base::failure&) {
-        std::cerr << "The BREP file ends before its shapes do" << std::endl;
-      }
-      if (!read || shape->IsNull())
+  app->NewDocument("BREP-XCAF", document);
+  std::error_code sizeError;
+  const auto size = std::filesystem::file_size(fileName, sizeError);
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        TopoDS_Shape shape;
+        if (!readBrepShape(fileName, shape, out)) return false;
+        std::ostringstream bytes;
+        BinTools::Write(shape, bytes);
+        Viraz::ByteWriter(out).putString(bytes.str());
+        return true;
+      },
+      Viraz::IsolatedLimits::forExchangeFile(sizeError ? 0 : size));
+  if (!o.ok()) {
+    if (o.kind == Viraz::IsolatedOutcome::Refused) {
+      if (o.data.compare(0, kBrepUnreadable.size(), kBrepUnreadable) == 0) {
+        std::cerr << o.data.substr(kBrepUnreadable.size()) << std::flush;
         throw Viraz::ExceptionFiles("Cannot read the BREP file", info);
-      if (const std::string why = missingBrepGeometry(*shape); !why.empty())
-        throw Viraz::ExceptionHandler("The BREP file " + std::string(fileName) + " is damaged: " + why);
-      shapes.push_back(shape.release());
+      }
+      throw Viraz::ExceptionHandler("The BREP file " + std::string(fileName) + " is damaged: " + o.data);
     }
-  } catch (const Viraz::ExceptionHandler&) {
-    throw;
-  } catch (const Standard_Failure& e) {
-    throw Viraz::ExceptionHandler(e.GetMessageString());
+    // "... was not read within the time allowed", "... stopped the reading process on signal 11"
+    throw Viraz::ExceptionHandler("Couldn't load OCC geometry: the BREP file " + std::string(fileName) + " " +
+                                  o.describe());
   }
+  Viraz::ByteReader reader(o.data);
+  std::string bytes;
+  reader.getString(bytes);
+  auto shape = std::make_unique<TopoDS_Shape>();
+  try {
+    std::istringstream in(bytes);
+    if (reader.atEnd()) BinTools::Read(*shape, in);
+  } catch (const Standard_Failure&) {
+    reader.fail();
+  }
+  if (!reader.good() || shape->IsNull())
+    throw Viraz::ExceptionHandler("Couldn't load OCC geometry: the BREP reader handed back no whole shape");
+  shapes.push_back(shape.release());
 }
 
 void exporter(const char*, const char*, const std::vector<std::string>&) {}

@@ -27,7 +27,9 @@ int shapeKey(const TopoDS_Shape& shape);
 /// contents of `shapes` by the shapes read; each is a heap object that the caller deletes.
 /// The former pointers of the list are dropped, not deleted. Throws Viraz::ExceptionFiles for
 /// an unsupported extension or a BREP file that cannot be read, Viraz::ExceptionHandler for a
-/// STEP file that cannot be read or transferred.
+/// STEP file that cannot be read or transferred and for a BREP file whose geometry is missing or
+/// contradicts itself far beyond its tolerances. Both formats are read in a child process
+/// within limits: a reader that crashes or stalls on a damaged file is an exception here.
 void importer(const char* fileName, std::vector<TopoDS_Shape*>& shapes);
 
 /// Why a shape read from a BREP file cannot be taken as the file meant it; empty when it can.

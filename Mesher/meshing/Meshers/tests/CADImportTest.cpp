@@ -15,6 +15,19 @@
 #include <gp_Ax1.hxx>
 #include <gp_Trsf.hxx>
 #include <gtest/gtest.h>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Elips.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 
 #include <algorithm>
 #include <array>
@@ -194,18 +207,33 @@ TEST(CADImport, FilesCutShortAreErrors) {
 
 namespace {
 
-// What the import made of a file: "read" (shapes or none), "refused" (its error, nothing
-// kept), or what went wrong.
-std::string importOutcome(const std::string& file) {
+// What the import made of a file: "read", the number of shapes and their volume, or "refused"
+// (its error, nothing kept), or what went wrong.
+std::string importedVolume(const std::string& file) {
   Shapes s;
   try {
     kvMsh::importer(file.c_str(), s.list);
   } catch (const Viraz::ExceptionHandler&) {
     return s.list.empty() ? "refused" : "refused, yet shapes were kept";
   }
-  for (const TopoDS_Shape* shape : s.list)
+  double volume = 0;
+  for (const TopoDS_Shape* shape : s.list) {
     if (!shape) return "a null shape was handed back";
-  return "read";
+    try {
+      volume += volumeOf(*shape);
+    } catch (const Standard_Failure& e) {
+      return std::string("read a shape whose volume cannot be computed (") + e.DynamicType()->Name() + ")";
+    }
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "read %zu shape(s) of volume %.9g", s.list.size(), volume);
+  return text;
+}
+
+// importedVolume without the volume: the random mutants are only told read or refused.
+std::string importOutcome(const std::string& file) {
+  const std::string outcome = importedVolume(file);
+  return outcome.rfind("read ", 0) == 0 ? "read" : outcome;
 }
 
 }  // namespace
@@ -368,15 +396,28 @@ TEST(CADImport, ALargeStepFileReadSlowlyIsWaitedFor) {
   EXPECT_NEAR(volumeOf(*s.list[0]), 6.0, 1e-9);
 }
 
-// A reading that does not end in its time is reported with the file it was reading.
+// A reading that does not end in its time is reported with the file it was reading, for either
+// format.
 TEST(CADImport, AStalledReadingNamesItsFile) {
-  const std::string path = writeStep("stalled, once.step", [&](auto& tool) { tool->AddShape(box()); });
-  std::thread holdBack = holdBackFirstChild(6);
-  Shapes s;
-  const std::string error = importError(path, s);
-  holdBack.join();
-  EXPECT_EQ(error, "Couldn't load OCC geometry: the STEP file " + path + " was not read within the time allowed");
-  EXPECT_TRUE(s.list.empty());
+  // The BREP file carries a triangulation of a sphere, so that its reading lasts long enough to
+  // be held back, and stays small enough (some 300 kB) to be given less time than it is held.
+  const TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(10.0).Shape();
+  BRepMesh_IncrementalMesh(sphere, 0.02);
+  const struct {
+    const char* format;
+    std::string path;
+  } files[] = {{"STEP", writeStep("stalled, once.step", [&](auto& tool) { tool->AddShape(box()); })},
+               {"BREP", writeBrep(sphere, "stalled, once.brep")}};
+  ASSERT_LT(std::filesystem::file_size(files[1].path), 400'000u);
+  for (const auto& f : files) {
+    std::thread holdBack = holdBackFirstChild(6);
+    Shapes s;
+    const std::string error = importError(f.path, s);
+    holdBack.join();
+    EXPECT_EQ(error, std::string("Couldn't load OCC geometry: the ") + f.format + " file " + f.path +
+                         " was not read within the time allowed");
+    EXPECT_TRUE(s.list.empty());
+  }
 }
 
 TEST(CADImport, StepLabelTreesGiveLocatedShapes) {
@@ -549,5 +590,107 @@ TEST(CADImport, BrepReferencesBeyondTheTablesAreRefusedOrRebuilt) {
       ASSERT_EQ(s.list.size(), 1u);
       EXPECT_NEAR(volumeOf(*s.list[0]), 6.0, 1e-9);
     }
+  }
+}
+
+
+// The damaged copies of small BREP files (cut at every sixteenth, bits flipped, numbers and
+// words made extreme): a number damaged in the geometry (a plane moved by 1e308, a vertex at
+// 1e308, a range of 1e308) read without complaint into a shape that contradicted itself, which
+// took both meshers down. Each copy is refused or read into a shape whose volume can be
+// computed; a copy cut short never reads as less than the whole body.
+TEST(CADImport, DamagedCopiesOfBrepFilesAreReadOrRefused) {
+  const struct {
+    const char* name;
+    TopoDS_Shape shape;
+    double volume;
+  } bodies[] = {{"box", BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape(), 6.0},
+                {"cylinder", cylinder(5, 12), M_PI * 25 * 12},
+                {"sphere", BRepPrimAPI_MakeSphere(3.0).Shape(), 4.0 / 3.0 * M_PI * 27}};
+  for (const auto& body : bodies) {
+    SCOPED_TRACE(body.name);
+    const std::string good = writeBrep(body.shape, std::string(body.name) + "-copies.brep");
+    std::ifstream in(good, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Shapes whole;
+    kvMsh::importer(good.c_str(), whole.list);
+    ASSERT_EQ(whole.list.size(), 1u);
+    EXPECT_NEAR(volumeOf(*whole.list[0]), body.volume, 1e-6 * body.volume);
+    const MutationTest::Summary s =
+        MutationTest::runDamagedCopies(bytes, (scratch() / "copy.brep").string(), importedVolume);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+    EXPECT_GT(s.read, 0);
+  }
+}
+
+// A BREP file whose numbers contradict each other: refused with what is wrong where the
+// contradiction is far beyond the tolerances, read as before where it is small (a vertex a few
+// tolerances off its edges, as files written by other programs can be).
+TEST(CADImport, BrepGeometryThatContradictsItselfIsRefused) {
+  const std::string good = writeBrep(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape(), "contradictions.brep");
+  std::ifstream in(good, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<MutationTest::BrepReferenceDamage> cases = MutationTest::brepContradictions(text);
+  ASSERT_FALSE(cases.empty());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (scratch() / "contradiction.brep").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
+    Shapes s;
+    if (*c.refusal) {
+      const std::string error = importError(path, s);
+      EXPECT_EQ(error.rfind("The BREP file " + path + " is damaged: ", 0), 0u) << error;
+      EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+      EXPECT_TRUE(s.list.empty());
+    } else {
+      kvMsh::importer(path.c_str(), s.list);
+      ASSERT_EQ(s.list.size(), 1u);
+      EXPECT_NEAR(volumeOf(*s.list[0]), 6.0, 1e-4);
+    }
+  }
+}
+
+// Bodies as the geometry kernel makes them (cut and fused, filleted, swept, placed twice in one
+// compound, turned inside out) contradict themselves nowhere: each reads back whole, with the
+// volume it was written with.
+TEST(CADImport, BrepBodiesOfEveryKindReadWhole) {
+  const TopoDS_Shape cut = BRepAlgoAPI_Cut(box(10, 20, 30), cylinder(4, 40)).Shape();
+  TopoDS_Shape rounded;
+  {
+    const TopoDS_Shape b = box(10, 20, 30);
+    BRepFilletAPI_MakeFillet f(b);
+    for (TopExp_Explorer e(b, TopAbs_EDGE); e.More(); e.Next()) f.Add(1.5, TopoDS::Edge(e.Current()));
+    rounded = f.Shape();
+  }
+  const TopoDS_Shape fused = BRepAlgoAPI_Fuse(box(10, 10, 10), BRepPrimAPI_MakeSphere(gp_Pnt(10, 10, 10), 4).Shape()).Shape();
+  const TopoDS_Shape torus = BRepPrimAPI_MakeTorus(8, 2).Shape();
+  // A loft from a circle to an ellipse: B-spline faces.
+  BRepOffsetAPI_ThruSections loft(true);
+  loft.AddWire(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 5))));
+  loft.AddWire(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Elips(gp_Ax2(gp_Pnt(1, 0, 12), gp_Dir(0.2, 0, 1)), 6, 3))));
+  loft.Build();
+  const TopoDS_Shape lofted = loft.Shape();
+  gp_Trsf turn, shift;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 1, 0)), 0.7);
+  shift.SetTranslation(gp_Vec(50, -20, 5));
+  TopoDS_Compound placed;
+  BRep_Builder builder;
+  builder.MakeCompound(placed);
+  builder.Add(placed, rounded.Moved(TopLoc_Location(turn)));
+  builder.Add(placed, rounded.Moved(TopLoc_Location(shift * turn)));
+  const struct {
+    const char* name;
+    TopoDS_Shape shape;
+  } bodies[] = {{"cut", cut}, {"filleted", rounded}, {"fused", fused}, {"torus", torus},
+                {"lofted", lofted}, {"placed twice", placed}, {"inside out", cut.Reversed()}};
+  for (const auto& body : bodies) {
+    SCOPED_TRACE(body.name);
+    EXPECT_GT(std::abs(volumeOf(body.shape)), 100.0);
+    const std::string path = writeBrep(body.shape, "kind.brep");
+    Shapes s;
+    kvMsh::importer(path.c_str(), s.list);
+    ASSERT_EQ(s.list.size(), 1u);
+    EXPECT_NEAR(volumeOf(*s.list[0]), volumeOf(body.shape), 1e-9 * std::abs(volumeOf(body.shape)));
   }
 }
