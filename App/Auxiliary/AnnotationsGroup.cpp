@@ -88,15 +88,20 @@ bool holds(const AnnotationsGroup& group, const ProjectObject* target,
 
 std::vector<ProjectObject*> AnnotationsGroup::get_nested_objects() const {
   // The file holds every object once: a member is stored inside this group unless it is the
-  // group itself, was listed before, belongs to another object (a copy of a group lists the
-  // members of the original, which stores them), or is a group that holds this one (stored
-  // inside each other, neither would be stored at all). What is left out here is stored by
-  // its own parent, or by the project beside the other objects.
+  // group itself, was listed before, belongs to another annotations group that lists it too (a
+  // copy of a group lists the members of the original, which stores them), or is a group that
+  // holds this one (stored inside each other, neither would be stored at all). What is left
+  // out here is stored by its own group, or by the project beside the other objects.
   std::vector<ProjectObject*> nested;
   for (ProjectObject* member : Member.objects) {
     if (!member || member == this) continue;
     if (std::find(nested.begin(), nested.end(), member) != nested.end()) continue;
-    if (member->getParent() && member->getParent() != this) continue;
+    const auto* owner = dynamic_cast<const AnnotationsGroup*>(member->getParent());
+    if (owner && owner != this &&
+        std::find(owner->Member.objects.begin(), owner->Member.objects.end(), member) !=
+            owner->Member.objects.end()) {
+      continue;
+    }
     if (const auto* inner = dynamic_cast<const AnnotationsGroup*>(member)) {
       std::set<const AnnotationsGroup*> walked;
       if (holds(*inner, this, walked)) continue;

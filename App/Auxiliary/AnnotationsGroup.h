@@ -27,7 +27,7 @@ class AnnotationsGroup : public ProjectObject {
   /// The same member objects, then the common copy.
   void deepCopy(const ProjectObject& other) override;
   /// The members stored inside the group's own group: each once, never the group itself, a
-  /// member that another object is the parent of, or a group that holds this one.
+  /// member of another annotations group that is its parent, or a group that holds this one.
   std::vector<ProjectObject*> get_nested_objects() const override;
 
   PropertyCoupleArray Member;

@@ -318,14 +318,16 @@ TEST_F(Annotations, DistanceFollowsItsPointsAtOnce) {
 
 // Memberships that the GUI never builds but the member list takes (a copy of the group beside
 // it, the same markup listed twice, the group among its own members, two groups holding each
-// other): the project still saves, h5py finds each object stored once, and it opens again with
-// every object and the markups in the annotations group.
+// other, a markup whose tree parent is an object of another kind): the project still saves,
+// h5py finds each object stored once, and it opens again with every object and the markups in
+// the annotations group.
 TEST_F(Annotations, OddMembershipsSaveEachObjectOnceAndOpenAgain) {
-  enum Shape { CopiedGroup, ListedTwice, ItselfAMember, GroupsHoldEachOther };
+  enum Shape { CopiedGroup, ListedTwice, ItselfAMember, GroupsHoldEachOther, ParentOfAnotherKind };
   const std::pair<Shape, const char*> shapes[] = {{CopiedGroup, "a copy of the group"},
                                                   {ListedTwice, "a markup listed twice"},
                                                   {ItselfAMember, "the group among its members"},
-                                                  {GroupsHoldEachOther, "two groups holding each other"}};
+                                                  {GroupsHoldEachOther, "two groups holding each other"},
+                                                  {ParentOfAnotherKind, "a parent of another kind"}};
   for (const auto& [shape, name] : shapes) {
     SCOPED_TRACE(name);
     const std::string folder = modeltest::freshFolder("annotations-odd-members");
@@ -343,6 +345,7 @@ TEST_F(Annotations, OddMembershipsSaveEachObjectOnceAndOpenAgain) {
         group->Member.add_value(other);
         other->Member.add_value(group);
         break;
+      case ParentOfAnotherKind: ruler->setParent(project->add_object("Obj::ProjectObject", "Part")); break;
     }
     const unsigned int count = project->get_num_objects();
     std::vector<unsigned int> ids;
