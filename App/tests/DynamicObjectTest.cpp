@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <malloc.h>
+
 #include <boost/any.hpp>
 
 #include <memory>
@@ -643,4 +645,91 @@ TEST_F(DynamicObjectTest, MovingAnAttributeOverItsHolder)
   DataVariant target(2);
   target = std::move(source);
   EXPECT_EQ(*dv_cast<std::string>(target), "text");
+}
+
+// An observer of the parent that drops the subtree whose change it hears of (a settings view
+// throwing away a branch that changed) leaves both objects sound: the subtree dies only after
+// its own delivery has ended, the parent no longer holds it, and later changes go on.
+TEST_F(DynamicObjectTest, AnObserverDroppingTheSubtreeItHearsOfLeavesBothWhole)
+{
+  // Freed memory is scribbled over while the test runs, so that a use of the dropped subtree
+  // after its end fails here rather than reading what happens to be left there.
+  mallopt(M_PERTURB, 0xA5);
+  struct Unperturb
+  {
+    ~Unperturb() { mallopt(M_PERTURB, 0); }
+  } unperturb;
+  struct Dropper
+  {
+    DynamicObject* parent = nullptr;
+    std::string name;
+    int heard = 0;
+    void modified(Subject&, const std::string&, const boost::any&)
+    {
+      if (heard++ == 0)
+      {
+        parent->removeAttribute(name);
+      }
+    }
+  };
+  const char* const ways[] = {"removeAttribute", "setAttribute over it", "clear"};
+  for (const char* way : ways)
+  {
+    SCOPED_TRACE(way);
+    DynamicObjectAdapter parent;
+    DataVariant one(1);
+    ASSERT_TRUE(put(&parent, "branch/leaf", one));
+    Dropper dropper{&parent, "branch"};
+    struct Replacer
+    {
+      DynamicObject* parent;
+      std::string way;
+      bool done = false;
+      void modified(Subject&, const std::string&, const boost::any&)
+      {
+        if (done)
+        {
+          return;
+        }
+        done = true;
+        if (way == "clear")
+        {
+          parent->clear();
+        }
+        else
+        {
+          DataVariant plain(std::string("gone"));
+          parent->adoptAttribute("branch", plain);
+        }
+      }
+    } replacer{&parent, way};
+    if (std::string(way) == "removeAttribute")
+    {
+      parent.attach(kModified, Slot(&dropper, &Dropper::modified));
+    }
+    else
+    {
+      parent.attach(kModified, Slot(&replacer, &Replacer::modified));
+    }
+    DynamicObject* branch = objectIn(parent.getAttribute("branch"));
+    ASSERT_NE(branch, nullptr);
+    DataVariant two(2);
+    EXPECT_TRUE(branch->adoptAttribute("other", two));
+    EXPECT_EQ(dv_cast<DynamicObject>(parent.getAttribute("branch")), nullptr);
+    DataVariant three(3);
+    EXPECT_TRUE(put(&parent, "again/leaf", three));
+    parent.detach(kModified, Slot());
+  }
+
+  // A path made below a branch that an observer drops on the way stores nothing and says so.
+  DynamicObjectAdapter parent;
+  DataVariant one(1);
+  ASSERT_TRUE(put(&parent, "branch/leaf", one));
+  Dropper dropper{&parent, "branch"};
+  parent.attach(kModified, Slot(&dropper, &Dropper::modified));
+  DataVariant deep(4);
+  EXPECT_FALSE(put(&parent, "branch/inner/leaf", deep));
+  EXPECT_FALSE(parent.getAttributeByPath("branch/inner/leaf").isValid());
+  EXPECT_EQ(dropper.heard > 0, true);
+  parent.detach(kModified, Slot());
 }

@@ -173,8 +173,14 @@ bool DynamicObjectImp::setAttribute(const std::string& name, DataVariant& value,
     stored = value;
   }
 
+  const std::shared_ptr<const bool> alive = lifetime();
   notify(added ? DynamicObject::signalAttributeAdded() : DynamicObject::signalAttributeModified(),
          boost::any(AttributePayload(name, &stored)));
+  // An observer of a parent may have dropped this object while it told of the change.
+  if (!*alive)
+  {
+    return true;
+  }
 
   // An observer may have changed the attribute meanwhile: link what is stored now.
   auto current = mAttributes.find(name);
@@ -364,7 +370,15 @@ bool DynamicObjectImp::setAttributeByPath(QList<QString> components, DataVariant
     }
     // Missing, or a value of another kind: an empty object takes its place.
     DataVariant fresh(kObjectTypeName, nullptr, true);
+    DynamicObjectImp* currentImp = dynamic_cast<DynamicObjectImp*>(current);
+    const std::shared_ptr<const bool> alive =
+      currentImp != nullptr ? currentImp->lifetime() : std::make_shared<const bool>(true);
     current->adoptAttribute(name, fresh);
+    // An observer may have dropped the object on the way: the path ends there, nothing stored.
+    if (!*alive)
+    {
+      return false;
+    }
     DataVariant& created = current->getAttribute(name);
     typeName = created.getTypeName();
     current = heldObject(created);
@@ -447,8 +461,13 @@ bool DynamicObjectImp::removeAttribute(const std::string& name)
   {
     return false;
   }
+  const std::shared_ptr<const bool> alive = lifetime();
   notify(DynamicObject::signalAttributeRemoved(),
          boost::any(AttributePayload(name, &found->second)));
+  if (!*alive)
+  {
+    return true;
+  }
   // An observer may have removed it already.
   found = mAttributes.find(name);
   if (found != mAttributes.end())
@@ -503,7 +522,12 @@ void DynamicObjectImp::clear()
   {
     return;
   }
+  const std::shared_ptr<const bool> alive = lifetime();
   notify(DynamicObject::signalCleared(), boost::any());
+  if (!*alive)
+  {
+    return;
+  }
   std::map<std::string, DataVariant> leaving;
   leaving.swap(mAttributes);
 }
