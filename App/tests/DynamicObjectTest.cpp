@@ -733,3 +733,55 @@ TEST_F(DynamicObjectTest, AnObserverDroppingTheSubtreeItHearsOfLeavesBothWhole)
   EXPECT_EQ(dropper.heard > 0, true);
   parent.detach(kModified, Slot());
 }
+
+// An observer that removes an attribute, or clears the object, whenever it hears of a change
+// (a view pruning what it does not show) may do so again while that removal is announced: the
+// removal under way takes it, the attribute goes once, and the announcements end.
+TEST_F(DynamicObjectTest, ARemovalAnnouncedToAnObserverThatRemovesAgainEnds)
+{
+  struct Pruner
+  {
+    DynamicObject* object;
+    bool clears;
+    int heard = 0;
+    void modified(Subject&, const std::string&, const boost::any&)
+    {
+      ++heard;
+      if (heard > 50)
+      {
+        return; // what the loop would go on doing
+      }
+      if (clears)
+      {
+        object->clear();
+      }
+      else if (object->getAttribute("x").isValid())
+      {
+        object->removeAttribute("x");
+      }
+    }
+  };
+  for (const bool clears : {false, true})
+  {
+    SCOPED_TRACE(clears ? "clear" : "removeAttribute");
+    DynamicObjectAdapter object;
+    DataVariant one(1);
+    DataVariant two(2);
+    ASSERT_TRUE(put(&object, "x", one));
+    ASSERT_TRUE(put(&object, "y", two));
+    Pruner pruner{&object, clears};
+    object.attach(kModified, Slot(&pruner, &Pruner::modified));
+    if (clears)
+    {
+      object.clear();
+    }
+    else
+    {
+      EXPECT_TRUE(object.removeAttribute("x"));
+    }
+    EXPECT_LE(pruner.heard, 3);
+    EXPECT_FALSE(object.getAttribute("x").isValid());
+    EXPECT_EQ(object.getNumAttributes(), clears ? 0u : 1u);
+    object.detach(kModified, Slot());
+  }
+}

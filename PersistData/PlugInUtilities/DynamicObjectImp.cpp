@@ -461,13 +461,31 @@ bool DynamicObjectImp::removeAttribute(const std::string& name)
   {
     return false;
   }
+  // An observer that hears of the removal and removes the attribute too: the removal under way
+  // takes it (announcing it again would go on without end).
+  if (!mRemoving.insert(name).second)
+  {
+    return true;
+  }
   const std::shared_ptr<const bool> alive = lifetime();
-  notify(DynamicObject::signalAttributeRemoved(),
-         boost::any(AttributePayload(name, &found->second)));
+  try
+  {
+    notify(DynamicObject::signalAttributeRemoved(),
+           boost::any(AttributePayload(name, &found->second)));
+  }
+  catch (...)
+  {
+    if (*alive)
+    {
+      mRemoving.erase(name);
+    }
+    throw;
+  }
   if (!*alive)
   {
     return true;
   }
+  mRemoving.erase(name);
   // An observer may have removed it already.
   found = mAttributes.find(name);
   if (found != mAttributes.end())
@@ -518,16 +536,29 @@ bool DynamicObjectImp::removeAttributeByPath(QList<QString> components)
 
 void DynamicObjectImp::clear()
 {
-  if (mAttributes.empty())
+  if (mAttributes.empty() || mClearing)
   {
     return;
   }
   const std::shared_ptr<const bool> alive = lifetime();
-  notify(DynamicObject::signalCleared(), boost::any());
+  mClearing = true;
+  try
+  {
+    notify(DynamicObject::signalCleared(), boost::any());
+  }
+  catch (...)
+  {
+    if (*alive)
+    {
+      mClearing = false;
+    }
+    throw;
+  }
   if (!*alive)
   {
     return;
   }
+  mClearing = false;
   std::map<std::string, DataVariant> leaving;
   leaving.swap(mAttributes);
 }
