@@ -721,6 +721,41 @@ TEST_F(DynamicObjectTest, AnObserverDroppingTheSubtreeItHearsOfLeavesBothWhole)
     parent.detach(kModified, Slot());
   }
 
+  // Merging, adopting or assigning several attributes into a branch that an observer drops at
+  // the first of them ends there.
+  for (const char* operation : {"merge", "adoptiveMerge", "assignment"})
+  {
+    SCOPED_TRACE(operation);
+    DynamicObjectAdapter parent;
+    DataVariant one(1);
+    ASSERT_TRUE(put(&parent, "branch/leaf", one));
+    DynamicObjectAdapter source;
+    for (const char* name : {"a", "b", "c"})
+    {
+      DataVariant value{std::string(name)};
+      ASSERT_TRUE(put(&source, name, value));
+    }
+    Dropper dropper{&parent, "branch"};
+    parent.attach(kModified, Slot(&dropper, &Dropper::modified));
+    auto* branch = dynamic_cast<DynamicObjectImp*>(objectIn(parent.getAttribute("branch")));
+    ASSERT_NE(branch, nullptr);
+    if (std::string(operation) == "merge")
+    {
+      branch->merge(&source);
+    }
+    else if (std::string(operation) == "adoptiveMerge")
+    {
+      branch->adoptiveMerge(&source);
+    }
+    else
+    {
+      *branch = source;
+    }
+    EXPECT_FALSE(parent.getAttribute("branch").isValid());
+    EXPECT_EQ(dropper.heard > 0, true);
+    parent.detach(kModified, Slot());
+  }
+
   // A path made below a branch that an observer drops on the way stores nothing and says so.
   DynamicObjectAdapter parent;
   DataVariant one(1);

@@ -93,10 +93,20 @@ DynamicObjectImp& DynamicObjectImp::operator=(const DynamicObjectImp& other)
       *this = source;
       return *this;
     }
+    // An observer may drop this object at any of the changes: the copy ends there.
+    const std::shared_ptr<const bool> alive = lifetime();
     clear();
+    if (!*alive)
+    {
+      return *this;
+    }
     for (const auto& attribute : other.mAttributes)
     {
       setAttribute(attribute.first, const_cast<DataVariant&>(attribute.second), false);
+      if (!*alive)
+      {
+        return *this;
+      }
     }
   }
   return *this;
@@ -585,8 +595,14 @@ void DynamicObjectImp::merge(const DynamicObject* other)
   }
   std::vector<std::string> names;
   other->getAttributeNames(names);
+  // An observer may drop this object at any of the changes: the merge ends there.
+  const std::shared_ptr<const bool> alive = lifetime();
   for (const std::string& name : names)
   {
+    if (!*alive)
+    {
+      return;
+    }
     if (name.empty())
     {
       continue;
@@ -618,8 +634,13 @@ void DynamicObjectImp::adoptiveMerge(DynamicObject* other)
   }
   std::vector<std::string> names;
   other->getAttributeNames(names);
+  const std::shared_ptr<const bool> alive = lifetime();
   for (const std::string& name : names)
   {
+    if (!*alive)
+    {
+      return;
+    }
     if (name.empty())
     {
       continue;
