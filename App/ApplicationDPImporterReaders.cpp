@@ -283,9 +283,11 @@ bool ApplicationDPImporter::resumeAttribute(const Hdf5Group* group, const std::s
   for (std::size_t k = 3; k < 7; ++k) squares += (*v)[k] * (*v)[k];
   const double scale =
       squares >= std::numeric_limits<double>::min() && std::isfinite(squares) ? 1.0 : largest;
-  out = Viraz::SpaceLocation(Viraz::Vector3<double>((*v)[0], (*v)[1], (*v)[2]),
-                             Viraz::SpaceRotation((*v)[3] / scale, (*v)[4] / scale, (*v)[5] / scale,
-                                                  (*v)[6] / scale));
+  // The rotation that was written, normalised already, keeps every bit: normalised once more
+  // its last bits would move with each save and open.
+  Viraz::SpaceRotation rotation;
+  rotation.setUnitValue((*v)[3] / scale, (*v)[4] / scale, (*v)[5] / scale, (*v)[6] / scale);
+  out = Viraz::SpaceLocation(Viraz::Vector3<double>((*v)[0], (*v)[1], (*v)[2]), rotation);
   return true;
 }
 

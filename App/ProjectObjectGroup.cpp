@@ -174,6 +174,8 @@ std::vector<ProjectObject*> ProjectObjectGroup::get_nested_objects() const {
     // saved inside each other, neither would be saved at all.
     const auto* memberGroup = dynamic_cast<const ProjectObjectGroup*>(member);
     if (memberGroup && isChildOf(memberGroup)) continue;
+    // A member list set as a whole may name an object twice: it is stored once.
+    if (std::find(nested.begin(), nested.end(), member) != nested.end()) continue;
     if (getGroupOfObject(member) == this) nested.push_back(member);
   }
   return nested;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "ExceptionHandler.h"
@@ -86,6 +87,17 @@ SpaceRotation& SpaceRotation::setValue(double x, double y, double z, double w) {
   quat[2] = z;
   quat[3] = w;
   normalize();
+  evaluateVector();
+  return *this;
+}
+
+SpaceRotation& SpaceRotation::setUnitValue(double x, double y, double z, double w) {
+  quat[0] = x;
+  quat[1] = y;
+  quat[2] = z;
+  quat[3] = w;
+  const double squares = x * x + y * y + z * z + w * w;
+  if (!(std::fabs(squares - 1.0) <= 8.0 * std::numeric_limits<double>::epsilon())) normalize();
   evaluateVector();
   return *this;
 }

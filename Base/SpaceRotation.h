@@ -33,6 +33,9 @@ class SpaceRotation {
   void getValue(Matrix4D& matrix) const;
 
   SpaceRotation& setValue(double x, double y, double z, double w);
+  /// As setValue, but a quaternion of unit length to within rounding (one that a normalised
+  /// rotation wrote) is kept bit for bit: normalising it again would move its last bits.
+  SpaceRotation& setUnitValue(double x, double y, double z, double w);
   SpaceRotation& setValue(const double* q);
   SpaceRotation& setValue(const Matrix4D& matrix);
   /// Stores axis and angle as given in the cache (angle not reduced); a (near) zero axis keeps

@@ -1,5 +1,8 @@
 #include "AnnotationsGroup.h"
 
+#include <algorithm>
+#include <set>
+
 #include "ApplicationDPImporter.h"
 #include "Console.h"
 #include "DataPersistenceAttribute.h"
@@ -26,9 +29,7 @@ AnnotationsGroup::~AnnotationsGroup() = default;
 void AnnotationsGroup::save(Hdf5FileWriter& writer, const std::string& path) {
   const std::string own = prepare_own_group(writer, path, "AnnotationsGroup");
   ProjectObject::save(writer, own);
-  for (ProjectObject* member : Member.objects) {
-    if (member) member->save(writer, own);
-  }
+  for (ProjectObject* member : get_nested_objects()) member->save(writer, own);
 }
 
 void AnnotationsGroup::resume(Hdf5FileReader& reader, const std::string& path) {
@@ -68,10 +69,44 @@ void AnnotationsGroup::deepCopy(const ProjectObject& other) {
   ProjectObject::deepCopy(other);
 }
 
+namespace {
+
+/// Whether `group` lists `target` among its members, directly or through annotations groups
+/// among them; each group is walked once, so memberships that form a cycle end.
+bool holds(const AnnotationsGroup& group, const ProjectObject* target,
+           std::set<const AnnotationsGroup*>& walked) {
+  if (!walked.insert(&group).second) return false;
+  for (const ProjectObject* member : group.Member.objects) {
+    if (member == target) return true;
+    const auto* inner = dynamic_cast<const AnnotationsGroup*>(member);
+    if (inner && holds(*inner, target, walked)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::vector<ProjectObject*> AnnotationsGroup::get_nested_objects() const {
+  // The file holds every object once: a member is stored inside this group unless it is the
+  // group itself, was listed before, belongs to another annotations group that lists it too (a
+  // copy of a group lists the members of the original, which stores them), or is a group that
+  // holds this one (stored inside each other, neither would be stored at all). What is left
+  // out here is stored by its own group, or by the project beside the other objects.
   std::vector<ProjectObject*> nested;
   for (ProjectObject* member : Member.objects) {
-    if (member) nested.push_back(member);
+    if (!member || member == this) continue;
+    if (std::find(nested.begin(), nested.end(), member) != nested.end()) continue;
+    const auto* owner = dynamic_cast<const AnnotationsGroup*>(member->getParent());
+    if (owner && owner != this &&
+        std::find(owner->Member.objects.begin(), owner->Member.objects.end(), member) !=
+            owner->Member.objects.end()) {
+      continue;
+    }
+    if (const auto* inner = dynamic_cast<const AnnotationsGroup*>(member)) {
+      std::set<const AnnotationsGroup*> walked;
+      if (holds(*inner, this, walked)) continue;
+    }
+    nested.push_back(member);
   }
   return nested;
 }

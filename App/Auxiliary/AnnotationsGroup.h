@@ -15,7 +15,8 @@ class AnnotationsGroup : public ProjectObject {
   AnnotationsGroup();
   ~AnnotationsGroup() override;
 
-  /// The group's group below `path`, then each member's below it, in list order.
+  /// The group's group below `path`, then below it each member that the group stores (see
+  /// get_nested_objects), in list order.
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   /// Creates an object for every child group of `path` (in the file's order) through the
   /// project, appends it to "Member", becomes its parent and resumes it. Children that name
@@ -25,6 +26,8 @@ class AnnotationsGroup : public ProjectObject {
   ProjectObjectExecReturn* execute() override;
   /// The same member objects, then the common copy.
   void deepCopy(const ProjectObject& other) override;
+  /// The members stored inside the group's own group: each once, never the group itself, a
+  /// member of another annotations group that is its parent, or a group that holds this one.
   std::vector<ProjectObject*> get_nested_objects() const override;
 
   PropertyCoupleArray Member;

@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <malloc.h>
+
 #include <boost/any.hpp>
 
 #include <memory>
@@ -643,4 +645,178 @@ TEST_F(DynamicObjectTest, MovingAnAttributeOverItsHolder)
   DataVariant target(2);
   target = std::move(source);
   EXPECT_EQ(*dv_cast<std::string>(target), "text");
+}
+
+// An observer of the parent that drops the subtree whose change it hears of (a settings view
+// throwing away a branch that changed) leaves both objects sound: the subtree dies only after
+// its own delivery has ended, the parent no longer holds it, and later changes go on.
+TEST_F(DynamicObjectTest, AnObserverDroppingTheSubtreeItHearsOfLeavesBothWhole)
+{
+  // Freed memory is scribbled over while the test runs, so that a use of the dropped subtree
+  // after its end fails here rather than reading what happens to be left there.
+  mallopt(M_PERTURB, 0xA5);
+  struct Unperturb
+  {
+    ~Unperturb() { mallopt(M_PERTURB, 0); }
+  } unperturb;
+  struct Dropper
+  {
+    DynamicObject* parent = nullptr;
+    std::string name;
+    int heard = 0;
+    void modified(Subject&, const std::string&, const boost::any&)
+    {
+      if (heard++ == 0)
+      {
+        parent->removeAttribute(name);
+      }
+    }
+  };
+  const char* const ways[] = {"removeAttribute", "setAttribute over it", "clear"};
+  for (const char* way : ways)
+  {
+    SCOPED_TRACE(way);
+    DynamicObjectAdapter parent;
+    DataVariant one(1);
+    ASSERT_TRUE(put(&parent, "branch/leaf", one));
+    Dropper dropper{&parent, "branch"};
+    struct Replacer
+    {
+      DynamicObject* parent;
+      std::string way;
+      bool done = false;
+      void modified(Subject&, const std::string&, const boost::any&)
+      {
+        if (done)
+        {
+          return;
+        }
+        done = true;
+        if (way == "clear")
+        {
+          parent->clear();
+        }
+        else
+        {
+          DataVariant plain(std::string("gone"));
+          parent->adoptAttribute("branch", plain);
+        }
+      }
+    } replacer{&parent, way};
+    if (std::string(way) == "removeAttribute")
+    {
+      parent.attach(kModified, Slot(&dropper, &Dropper::modified));
+    }
+    else
+    {
+      parent.attach(kModified, Slot(&replacer, &Replacer::modified));
+    }
+    DynamicObject* branch = objectIn(parent.getAttribute("branch"));
+    ASSERT_NE(branch, nullptr);
+    DataVariant two(2);
+    EXPECT_TRUE(branch->adoptAttribute("other", two));
+    EXPECT_EQ(dv_cast<DynamicObject>(parent.getAttribute("branch")), nullptr);
+    DataVariant three(3);
+    EXPECT_TRUE(put(&parent, "again/leaf", three));
+    parent.detach(kModified, Slot());
+  }
+
+  // Merging, adopting or assigning several attributes into a branch that an observer drops at
+  // the first of them ends there.
+  for (const char* operation : {"merge", "adoptiveMerge", "assignment"})
+  {
+    SCOPED_TRACE(operation);
+    DynamicObjectAdapter parent;
+    DataVariant one(1);
+    ASSERT_TRUE(put(&parent, "branch/leaf", one));
+    DynamicObjectAdapter source;
+    for (const char* name : {"a", "b", "c"})
+    {
+      DataVariant value{std::string(name)};
+      ASSERT_TRUE(put(&source, name, value));
+    }
+    Dropper dropper{&parent, "branch"};
+    parent.attach(kModified, Slot(&dropper, &Dropper::modified));
+    auto* branch = dynamic_cast<DynamicObjectImp*>(objectIn(parent.getAttribute("branch")));
+    ASSERT_NE(branch, nullptr);
+    if (std::string(operation) == "merge")
+    {
+      branch->merge(&source);
+    }
+    else if (std::string(operation) == "adoptiveMerge")
+    {
+      branch->adoptiveMerge(&source);
+    }
+    else
+    {
+      *branch = source;
+    }
+    EXPECT_FALSE(parent.getAttribute("branch").isValid());
+    EXPECT_EQ(dropper.heard > 0, true);
+    parent.detach(kModified, Slot());
+  }
+
+  // A path made below a branch that an observer drops on the way stores nothing and says so.
+  DynamicObjectAdapter parent;
+  DataVariant one(1);
+  ASSERT_TRUE(put(&parent, "branch/leaf", one));
+  Dropper dropper{&parent, "branch"};
+  parent.attach(kModified, Slot(&dropper, &Dropper::modified));
+  DataVariant deep(4);
+  EXPECT_FALSE(put(&parent, "branch/inner/leaf", deep));
+  EXPECT_FALSE(parent.getAttributeByPath("branch/inner/leaf").isValid());
+  EXPECT_EQ(dropper.heard > 0, true);
+  parent.detach(kModified, Slot());
+}
+
+// An observer that removes an attribute, or clears the object, whenever it hears of a change
+// (a view pruning what it does not show) may do so again while that removal is announced: the
+// removal under way takes it, the attribute goes once, and the announcements end.
+TEST_F(DynamicObjectTest, ARemovalAnnouncedToAnObserverThatRemovesAgainEnds)
+{
+  struct Pruner
+  {
+    DynamicObject* object;
+    bool clears;
+    int heard = 0;
+    void modified(Subject&, const std::string&, const boost::any&)
+    {
+      ++heard;
+      if (heard > 50)
+      {
+        return; // what the loop would go on doing
+      }
+      if (clears)
+      {
+        object->clear();
+      }
+      else if (object->getAttribute("x").isValid())
+      {
+        object->removeAttribute("x");
+      }
+    }
+  };
+  for (const bool clears : {false, true})
+  {
+    SCOPED_TRACE(clears ? "clear" : "removeAttribute");
+    DynamicObjectAdapter object;
+    DataVariant one(1);
+    DataVariant two(2);
+    ASSERT_TRUE(put(&object, "x", one));
+    ASSERT_TRUE(put(&object, "y", two));
+    Pruner pruner{&object, clears};
+    object.attach(kModified, Slot(&pruner, &Pruner::modified));
+    if (clears)
+    {
+      object.clear();
+    }
+    else
+    {
+      EXPECT_TRUE(object.removeAttribute("x"));
+    }
+    EXPECT_LE(pruner.heard, 3);
+    EXPECT_FALSE(object.getAttribute("x").isValid());
+    EXPECT_EQ(object.getNumAttributes(), clears ? 0u : 1u);
+    object.detach(kModified, Slot());
+  }
 }

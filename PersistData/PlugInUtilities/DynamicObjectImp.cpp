@@ -93,10 +93,20 @@ DynamicObjectImp& DynamicObjectImp::operator=(const DynamicObjectImp& other)
       *this = source;
       return *this;
     }
+    // An observer may drop this object at any of the changes: the copy ends there.
+    const std::shared_ptr<const bool> alive = lifetime();
     clear();
+    if (!*alive)
+    {
+      return *this;
+    }
     for (const auto& attribute : other.mAttributes)
     {
       setAttribute(attribute.first, const_cast<DataVariant&>(attribute.second), false);
+      if (!*alive)
+      {
+        return *this;
+      }
     }
   }
   return *this;
@@ -173,8 +183,14 @@ bool DynamicObjectImp::setAttribute(const std::string& name, DataVariant& value,
     stored = value;
   }
 
+  const std::shared_ptr<const bool> alive = lifetime();
   notify(added ? DynamicObject::signalAttributeAdded() : DynamicObject::signalAttributeModified(),
          boost::any(AttributePayload(name, &stored)));
+  // An observer of a parent may have dropped this object while it told of the change.
+  if (!*alive)
+  {
+    return true;
+  }
 
   // An observer may have changed the attribute meanwhile: link what is stored now.
   auto current = mAttributes.find(name);
@@ -364,7 +380,15 @@ bool DynamicObjectImp::setAttributeByPath(QList<QString> components, DataVariant
     }
     // Missing, or a value of another kind: an empty object takes its place.
     DataVariant fresh(kObjectTypeName, nullptr, true);
+    DynamicObjectImp* currentImp = dynamic_cast<DynamicObjectImp*>(current);
+    const std::shared_ptr<const bool> alive =
+      currentImp != nullptr ? currentImp->lifetime() : std::make_shared<const bool>(true);
     current->adoptAttribute(name, fresh);
+    // An observer may have dropped the object on the way: the path ends there, nothing stored.
+    if (!*alive)
+    {
+      return false;
+    }
     DataVariant& created = current->getAttribute(name);
     typeName = created.getTypeName();
     current = heldObject(created);
@@ -447,8 +471,31 @@ bool DynamicObjectImp::removeAttribute(const std::string& name)
   {
     return false;
   }
-  notify(DynamicObject::signalAttributeRemoved(),
-         boost::any(AttributePayload(name, &found->second)));
+  // An observer that hears of the removal and removes the attribute too: the removal under way
+  // takes it (announcing it again would go on without end).
+  if (!mRemoving.insert(name).second)
+  {
+    return true;
+  }
+  const std::shared_ptr<const bool> alive = lifetime();
+  try
+  {
+    notify(DynamicObject::signalAttributeRemoved(),
+           boost::any(AttributePayload(name, &found->second)));
+  }
+  catch (...)
+  {
+    if (*alive)
+    {
+      mRemoving.erase(name);
+    }
+    throw;
+  }
+  if (!*alive)
+  {
+    return true;
+  }
+  mRemoving.erase(name);
   // An observer may have removed it already.
   found = mAttributes.find(name);
   if (found != mAttributes.end())
@@ -499,11 +546,29 @@ bool DynamicObjectImp::removeAttributeByPath(QList<QString> components)
 
 void DynamicObjectImp::clear()
 {
-  if (mAttributes.empty())
+  if (mAttributes.empty() || mClearing)
   {
     return;
   }
-  notify(DynamicObject::signalCleared(), boost::any());
+  const std::shared_ptr<const bool> alive = lifetime();
+  mClearing = true;
+  try
+  {
+    notify(DynamicObject::signalCleared(), boost::any());
+  }
+  catch (...)
+  {
+    if (*alive)
+    {
+      mClearing = false;
+    }
+    throw;
+  }
+  if (!*alive)
+  {
+    return;
+  }
+  mClearing = false;
   std::map<std::string, DataVariant> leaving;
   leaving.swap(mAttributes);
 }
@@ -530,8 +595,14 @@ void DynamicObjectImp::merge(const DynamicObject* other)
   }
   std::vector<std::string> names;
   other->getAttributeNames(names);
+  // An observer may drop this object at any of the changes: the merge ends there.
+  const std::shared_ptr<const bool> alive = lifetime();
   for (const std::string& name : names)
   {
+    if (!*alive)
+    {
+      return;
+    }
     if (name.empty())
     {
       continue;
@@ -563,8 +634,13 @@ void DynamicObjectImp::adoptiveMerge(DynamicObject* other)
   }
   std::vector<std::string> names;
   other->getAttributeNames(names);
+  const std::shared_ptr<const bool> alive = lifetime();
   for (const std::string& name : names)
   {
+    if (!*alive)
+    {
+      return;
+    }
     if (name.empty())
     {
       continue;

@@ -90,4 +90,8 @@ private:
   // object seeing it (its variant swapped out through a modifiable reference); when this object
   // dies first, such children are unlinked, so that they never forward to a dead parent.
   std::set<DynamicObjectImp*> mLinkedChildren;
+  // The names whose removal is being announced, and whether a clearing is: an observer that
+  // removes or clears again meanwhile leaves it to the one under way.
+  std::set<std::string> mRemoving;
+  bool mClearing = false;
 };

@@ -38,9 +38,14 @@ const std::string& Subject::signalDeleted()
 
 // ---------------------------------------------------------------------------------------------
 
-SubjectImpPrivate::SubjectImpPrivate() : mSignalsEnabled(true) {}
+SubjectImpPrivate::SubjectImpPrivate() : mSignalsEnabled(true), mAlive(std::make_shared<bool>(true))
+{
+}
 
-SubjectImpPrivate::~SubjectImpPrivate() {}
+SubjectImpPrivate::~SubjectImpPrivate()
+{
+  *mAlive = false;
+}
 
 bool SubjectImpPrivate::isDelivering(const std::string& signal) const
 {
@@ -182,6 +187,9 @@ void SubjectImpPrivate::notify(Subject& subject, const std::string& signal,
     std::list<SafeSlot>& slots = found->second;
     if (!slots.empty())
     {
+      // A slot may destroy the subject (an observer of a parent object that drops the subtree
+      // telling it of a change): from then on nothing of it is touched, the delivery ends.
+      const std::shared_ptr<const bool> alive = mAlive;
       mDeliveryStack.push_back(signal);
       const size_t initialCount = slots.size();
       std::vector<Slot> called;
@@ -203,18 +211,28 @@ void SubjectImpPrivate::notify(Subject& subject, const std::string& signal,
           if (!current.isEmpty())
           {
             current.update(subject, signal, data);
+            if (!*alive)
+            {
+              return;
+            }
           }
         }
       }
       catch (const boost::bad_any_cast& e)
       {
-        mDeliveryStack.pop_back();
+        if (*alive)
+        {
+          mDeliveryStack.pop_back();
+        }
         reportBadCast("Bad cast while calling processing signal ", reportName, e, __LINE__);
         return;
       }
       catch (...)
       {
-        mDeliveryStack.pop_back();
+        if (*alive)
+        {
+          mDeliveryStack.pop_back();
+        }
         throw;
       }
       mDeliveryStack.pop_back();
@@ -323,6 +341,11 @@ bool SubjectImp::signalsEnabled() const
     return false;
   }
   return mpImpPrivate->signalsEnabled();
+}
+
+std::shared_ptr<const bool> SubjectImp::lifetime() const
+{
+  return mpImpPrivate->aliveFlag();
 }
 
 const std::list<SafeSlot>& SubjectImp::getSlots(const std::string& signal)

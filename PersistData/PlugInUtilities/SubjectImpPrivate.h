@@ -6,6 +6,7 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
   void removeEmptySlots(const std::string& signal, std::list<SafeSlot>& slots);
   void enableSignals(bool enabled);
   bool signalsEnabled() const;
+  // True until the state is destroyed: a slot may destroy the subject that is delivering to it.
+  std::shared_ptr<const bool> aliveFlag() const { return mAlive; }
 
 private:
   // Empties one entry and tells its slot. False after a bad cast in the slot's detach method.
@@ -40,4 +43,5 @@ private:
   std::map<std::string, std::list<SafeSlot>> mSlots;
   std::vector<std::string> mDeliveryStack;
   bool mSignalsEnabled;
+  std::shared_ptr<bool> mAlive;
 };

@@ -315,3 +315,80 @@ TEST_F(Annotations, DistanceFollowsItsPointsAtOnce) {
   measure->P1.set_value(0, 0, std::nan(""));
   EXPECT_TRUE(std::isnan(measure->Distance.get_value()));
 }
+
+// Memberships that the GUI never builds but the member list takes (a copy of the group beside
+// it, the same markup listed twice, the group among its own members, two groups holding each
+// other, a markup whose tree parent is an object of another kind): the project still saves,
+// h5py finds each object stored once, and it opens again with every object and the markups in
+// the annotations group.
+TEST_F(Annotations, OddMembershipsSaveEachObjectOnceAndOpenAgain) {
+  enum Shape { CopiedGroup, ListedTwice, ItselfAMember, GroupsHoldEachOther, ParentOfAnotherKind };
+  const std::pair<Shape, const char*> shapes[] = {{CopiedGroup, "a copy of the group"},
+                                                  {ListedTwice, "a markup listed twice"},
+                                                  {ItselfAMember, "the group among its members"},
+                                                  {GroupsHoldEachOther, "two groups holding each other"},
+                                                  {ParentOfAnotherKind, "a parent of another kind"}};
+  for (const auto& [shape, name] : shapes) {
+    SCOPED_TRACE(name);
+    const std::string folder = modeltest::freshFolder("annotations-odd-members");
+    const std::string file = folder + "/notes.kvdb";
+    Project* project = app().create_project("Notes", nullptr);
+    Obj::AnnotationsGroup* group = annotationsOf(project);
+    ProjectObject* ruler = markup(group, "Obj::AnnotationRuler", "Ruler");
+    ProjectObject* point = markup(group, "Obj::AnnotationFiducial", "Point");
+    auto* other = static_cast<Obj::AnnotationsGroup*>(project->add_object("Obj::AnnotationsGroup", "Other"));
+    switch (shape) {
+      case CopiedGroup: other->deepCopy(*group); break;
+      case ListedTwice: group->Member.add_value(ruler); break;
+      case ItselfAMember: group->Member.add_value(group); break;
+      case GroupsHoldEachOther:
+        group->Member.add_value(other);
+        other->Member.add_value(group);
+        break;
+      case ParentOfAnotherKind: ruler->setParent(project->add_object("Obj::ProjectObject", "Part")); break;
+    }
+    const unsigned int count = project->get_num_objects();
+    std::vector<unsigned int> ids;
+    for (ProjectObject* object : project->get_objects()) ids.push_back(object->getObjectId());
+    std::sort(ids.begin(), ids.end());
+    const unsigned int rulerId = ruler->getObjectId(), pointId = point->getObjectId();
+    {
+      modeltest::ConsoleCapture console;
+      ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()))
+          << (console.errors.empty() ? std::string() : console.errors.front());
+    }
+
+    // Every object group of the file, by its "ID", as h5py walks it.
+    const modeltest::ToolResult walk = modeltest::runTool(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, h5py\n"
+                        "ids = []\n"
+                        "def visit(name, item):\n"
+                        "    if isinstance(item, h5py.Group) and name.split('/')[-1].startswith('Obj') and 'ID' in item.attrs:\n"
+                        "        ids.append(int(item.attrs['ID']))\n"
+                        "with h5py.File(sys.argv[1], 'r') as f:\n"
+                        "    f['/Tree'].visititems(visit)\n"
+                        "print(' '.join(str(i) for i in sorted(ids)))\n"),
+         QString::fromStdString(file)});
+    ASSERT_EQ(walk.exitCode, 0) << walk.err;
+    std::string expected;
+    for (unsigned int id : ids) expected += (expected.empty() ? "" : " ") + std::to_string(id);
+    EXPECT_EQ(walk.out, expected + "\n");
+
+    app().close_all_projects();
+    app().setApplicationFile("");
+    ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+    project = app().get_project("Notes");
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->get_num_objects(), count);
+    auto* restored = dynamic_cast<Obj::AnnotationsGroup*>(project->getAnnotationsGroup());
+    ASSERT_NE(restored, nullptr);
+    for (unsigned int id : {rulerId, pointId}) {
+      ProjectObject* member = project->get_object(id);
+      ASSERT_NE(member, nullptr) << id;
+      EXPECT_EQ(std::count(restored->Member.objects.begin(), restored->Member.objects.end(), member), 1) << id;
+    }
+    app().close_all_projects();
+  }
+}

@@ -311,6 +311,36 @@ TEST_F(Groups, GroupsThatHoldEachOtherAreSavedAndComeBackWithoutTheCycle) {
   EXPECT_EQ(held, 1);
 }
 
+// A member list set as a whole may name an object twice (or the group itself): the folder
+// stores the object once inside its group, so the project saves and opens again with the
+// member in the folder.
+TEST_F(Groups, AMemberListedTwiceIsSavedOnceAndComesBack) {
+  ProjectObjectGroup* folder = group("Folder");
+  ProjectObject* own = plain("Own");
+  folder->Group.set_values({own, folder, own});
+  EXPECT_EQ(folder->get_nested_objects(), std::vector<ProjectObject*>{own});
+
+  Application& app = *Application::_pcSingleton;
+  const std::string file = modeltest::freshFolder("groups-twice") + "/twice.kvdb";
+  {
+    modeltest::ConsoleCapture console;
+    ASSERT_TRUE(app.save_as_file(Obj::AppDPHdf5DB, file.c_str()))
+        << (console.errors.empty() ? std::string() : console.errors.front());
+  }
+  const unsigned int folderId = folder->getObjectId(), ownId = own->getObjectId();
+  app.close_all_projects();
+  app.setApplicationFile("");
+  ASSERT_TRUE(app.resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  Project* read = app.get_project("Groups");
+  ASSERT_NE(read, nullptr);
+  read->ExecuteAfterResume();
+  EXPECT_EQ(read->get_num_objects(), 2u);
+  auto* readFolder = dynamic_cast<ProjectObjectGroup*>(read->get_object(folderId));
+  ASSERT_NE(readFolder, nullptr);
+  ASSERT_NE(read->get_object(ownId), nullptr);
+  EXPECT_TRUE(readFolder->has_object(read->get_object(ownId)));
+}
+
 TEST_F(Groups, ObserversFollowTheirProject) {
   RecordingObserver observer(project);
   ProjectObject* a = plain("A");

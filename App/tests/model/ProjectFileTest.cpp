@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <sstream>
 
 #include <QDir>
@@ -1062,6 +1063,72 @@ TEST_F(ProjectFile, ExtremeNumbersTextsAndLongListsComeBackBitForBit) {
     table->getEntry(i)->getEntryData(type, cells, flags);
     EXPECT_EQ(bitsOf(cells), bitsOf(rows[std::size_t(i)])) << "row " << i;
   }
+}
+
+// Placements of many rotations (axes and angles of every kind, the quaternions of which are
+// normalised to the last bit or one off it) come back from the file with every bit of their
+// quaternion and position, as h5py reads them from the file too.
+TEST_F(ProjectFile, EveryPlacementComesBackBitForBit) {
+  Project* project = app().create_project("Placements", nullptr);
+  std::vector<TestTypedObject*> objects;
+  const double angles[] = {0.1, 0.7, 1.0, 2.5, 3.0, -1.3};
+  const Viraz::Vector3<double> axes[] = {{1, 2, 3}, {0.3, -0.4, 0.5}, {1, 1, 0}, {-2, 7, 1}, {0, 0, 1}, {5, -3, 2}};
+  for (const double angle : angles) {
+    for (const auto& axis : axes) {
+      TestTypedObject* object = typed(project, "Placed", Obj::TableNone);
+      object->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3<double>(angle, axis.x, 0.1 * axis.y),
+                                                       Viraz::SpaceRotation(axis, angle)));
+      objects.push_back(object);
+    }
+  }
+  const auto bitsOf = [](const Viraz::SpaceLocation& placement) {
+    double q[4];
+    placement.getRotation().getValue(q[0], q[1], q[2], q[3]);
+    const double values[7] = {placement.getPosition().x, placement.getPosition().y, placement.getPosition().z,
+                              q[0], q[1], q[2], q[3]};
+    std::vector<std::uint64_t> bits(7);
+    std::memcpy(bits.data(), values, sizeof(values));
+    return bits;
+  };
+  std::map<unsigned int, std::vector<std::uint64_t>> before;
+  for (TestTypedObject* object : objects) before[object->getObjectId()] = bitsOf(object->Placement.get_value());
+
+  folder = modeltest::freshFolder("project-file-placements");
+  const std::string file = folder + "/placed.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  // h5py reads what was held, bit for bit.
+  const modeltest::ToolResult stored = modeltest::runTool(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import sys, h5py, numpy\n"
+                      "with h5py.File(sys.argv[1], 'r') as f:\n"
+                      "    p = f['/Tree/Proj1']\n"
+                      "    for name in sorted(p, key=lambda n: int(n[3:]) if n.startswith('Obj') else -1):\n"
+                      "        if name.startswith('Obj') and 'SpaceLocation' in p[name].attrs:\n"
+                      "            v = numpy.asarray(p[name].attrs['SpaceLocation'], dtype='<f8')\n"
+                      "            print(name[3:], ' '.join(str(b) for b in v.view('<u8')))\n"),
+       QString::fromStdString(file)});
+  ASSERT_EQ(stored.exitCode, 0) << stored.err;
+  std::string expected;
+  for (const auto& [id, bits] : before) {
+    expected += std::to_string(id);
+    for (std::uint64_t b : bits) expected += " " + std::to_string(b);
+    expected += "\n";
+  }
+  EXPECT_EQ(stored.out, expected);
+
+  app().close_all_projects();
+  app().setApplicationFile("");
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  Project* read = app().get_project("Placements");
+  ASSERT_NE(read, nullptr);
+  int differing = 0;
+  for (const auto& [id, bits] : before) {
+    auto* object = dynamic_cast<TestTypedObject*>(read->get_object(id));
+    ASSERT_NE(object, nullptr) << id;
+    if (bitsOf(object->Placement.get_value()) != bits) ++differing;
+  }
+  EXPECT_EQ(differing, 0) << "of " << before.size() << " placements";
 }
 
 TEST_F(ProjectFile, TheModifiedFlagSaysWhetherTheFileHoldsTheWork) {

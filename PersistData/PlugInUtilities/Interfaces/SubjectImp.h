@@ -14,6 +14,7 @@
 #include <boost/any.hpp>
 
 #include <list>
+#include <memory>
 #include <string>
 
 class Subject;
@@ -41,6 +42,11 @@ public:
   // The slots attached to the signal, in attach order (empty entries pruned when no delivery
   // of the signal runs).
   const std::list<SafeSlot>& getSlots(const std::string& signal);
+
+protected:
+  // True while the object lives: code that goes on after a notify checks it first, since a
+  // slot may have destroyed the object.
+  std::shared_ptr<const bool> lifetime() const;
 
 private:
   friend class Signal;
