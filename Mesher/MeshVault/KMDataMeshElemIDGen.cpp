@@ -65,12 +65,19 @@ void KMDataMeshElemIDGen::growDense(std::size_t size) {
   }
 }
 
+// An identifier beyond the array is near, and the array grows to it, while the array then has
+// a slot for at most four identifiers per bound one (and 1024 to spare): a few scattered
+// identifiers, each within reach of the array before it, cannot make it grow by half again each.
+bool KMDataMeshElemIDGen::isNear(std::size_t slot, std::size_t bound) {
+  return slot <= 4 * bound + 1024;
+}
+
 bool KMDataMeshElemIDGen::bind_elem_ID(int id, KMDataMeshElem* elem) {
   if (id <= 0 || !elem) return false;
   if (isBound(id)) return false;
   const std::size_t slot = std::size_t(id) - 1;
-  // Grow the array geometrically (through resize) where the identifier is near.
-  if (slot >= myDense.size() && slot <= 2 * myDense.size() + 1024) growDense(slot + 1);
+  // Grow the array (geometrically, through resize) where the identifier is near.
+  if (slot >= myDense.size() && isNear(slot, std::size_t(myCount))) growDense(slot + 1);
   if (slot < myDense.size()) {
     myDense[slot] = elem;
     myKinds[slot] = std::uint8_t(elem->get_element_type());
@@ -86,8 +93,8 @@ bool KMDataMeshElemIDGen::bind_elem_ID(int id, KMDataMeshElem* elem) {
 
 bool KMDataMeshElemIDGen::open_many(const int* ids, std::size_t n) {
   if (n == 0) return true;
-  // The array as one-by-one binding would grow it: an identifier is far when its slot lies
-  // more than twice the array's size (plus 1024) beyond it.
+  // The array as one-by-one binding would grow it: an identifier beyond the array is far when
+  // it is not near for the identifiers bound before it.
   std::size_t size = myDense.size();
   int previous = 0;
   for (std::size_t i = 0; i < n; ++i) {
@@ -97,7 +104,7 @@ bool KMDataMeshElemIDGen::open_many(const int* ids, std::size_t n) {
     const std::size_t slot = std::size_t(id) - 1;
     if (slot < myDense.size()) {
       if (myDense[slot]) return false;
-    } else if (slot > 2 * size + 1024) {
+    } else if (slot >= size && !isNear(slot, std::size_t(myCount) + i)) {
       return false;
     } else if (!myFar.IsEmpty() && myFar.IsBound(id)) {
       return false;

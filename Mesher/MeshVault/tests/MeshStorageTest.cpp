@@ -153,6 +153,37 @@ TEST(MeshVaultIdentifiers, NearAndFarIdentifiersLiveTogether) {
   EXPECT_EQ(count(g.elementsIterator()), 0);
 }
 
+// A few identifiers that each lie just within reach of the array (as a damaged or hostile file
+// can list them) must not make the array grow by half again per identifier: its size stays in
+// proportion to what is bound, the rest going to the hash table, bound one by one or in bulk.
+TEST(MeshVaultIdentifiers, SparseIdentifiersKeepTheArrayInProportion) {
+  std::vector<int> ids{1};
+  for (int k = 0; k < 12; ++k) ids.push_back(2 * ids.back() + 1024);
+  KMDataMeshElemIDGen g;
+  std::vector<std::unique_ptr<KMDataMeshNode>> nodes;
+  for (int id : ids) {
+    nodes.push_back(std::make_unique<KMDataMeshNode>(id, 0, 0));
+    ASSERT_TRUE(g.bind_elem_ID(id, nodes.back().get())) << id;
+  }
+  EXPECT_LE(g.dense_size(), 4 * ids.size() + 1025);
+  for (int id : ids) {
+    ASSERT_NE(g.get_mesh_element(id), nullptr) << id;
+    EXPECT_EQ(g.get_mesh_element(id)->get_id(), id);
+  }
+  std::set<int> walked;
+  for (KMDataElemIteratorPtr it = g.elementsIterator(); it->more();) walked.insert(int(it->next()->get_id()));
+  EXPECT_EQ(walked, std::set<int>(ids.begin(), ids.end()));
+
+  // In bulk: such identifiers are refused with nothing changed; dense ones are taken.
+  KMDataMeshElemIDGen bulk;
+  EXPECT_FALSE(bulk.open_many(ids.data(), ids.size()));
+  EXPECT_EQ(bulk.dense_size(), 0u);
+  std::vector<int> dense(3000);
+  for (int i = 0; i < 3000; ++i) dense[std::size_t(i)] = 2 * i + 1;
+  EXPECT_TRUE(bulk.open_many(dense.data(), dense.size()));
+  EXPECT_LE(bulk.dense_size(), 4 * dense.size() + 1025);
+}
+
 // The node iterator walks the live table by position: nodes removed or added while it runs
 // neither break it nor are returned once removed.
 TEST(MeshVaultStorage, NodeIterationSurvivesChangesOnTheWay) {
