@@ -16,6 +16,7 @@ void KMDataMeshElemIDGen::Clear() {
   std::vector<KMDataMeshElem*>().swap(myDense);
   std::vector<std::uint8_t>().swap(myKinds);
   myFar.Clear();
+  myFarLow = INT_MAX;
   myCount = 0;
   myMin = 0;
   myMax = 0;
@@ -48,14 +49,21 @@ void KMDataMeshElemIDGen::clear_ids(int id) {
 }
 
 // Grows the array to `size` slots and takes in the far identifiers it now covers, so that every
-// identifier has one place.
+// identifier has one place. The far table is walked only when the array reaches the smallest
+// far identifier bound since the last walk (the array grows one slot at a time as identifiers
+// are drawn one after another: a walk each time would cost the whole far table per identifier).
 void KMDataMeshElemIDGen::growDense(std::size_t size) {
   myDense.resize(size, nullptr);
   myKinds.resize(size, 0);
-  if (!myFar.IsEmpty()) {
+  if (!myFar.IsEmpty() && std::size_t(myFarLow) <= myDense.size()) {
     std::vector<int> covered;
-    for (NCollection_DataMap<int, KMDataMeshElem*>::Iterator it(myFar); it.More(); it.Next())
-      if (std::size_t(it.Key()) <= myDense.size()) covered.push_back(it.Key());
+    myFarLow = INT_MAX;
+    for (NCollection_DataMap<int, KMDataMeshElem*>::Iterator it(myFar); it.More(); it.Next()) {
+      if (std::size_t(it.Key()) <= myDense.size())
+        covered.push_back(it.Key());
+      else
+        myFarLow = std::min(myFarLow, it.Key());
+    }
     for (int k : covered) {
       KMDataMeshElem* e = myFar.Find(k);
       myDense[std::size_t(k) - 1] = e;
@@ -81,8 +89,10 @@ bool KMDataMeshElemIDGen::bind_elem_ID(int id, KMDataMeshElem* elem) {
   if (slot < myDense.size()) {
     myDense[slot] = elem;
     myKinds[slot] = std::uint8_t(elem->get_element_type());
-  } else
+  } else {
     myFar.Bind(id, elem);
+    myFarLow = std::min(myFarLow, id);
+  }
   ++myCount;
   elem->set_id(id);
   if (myMax != 0 && myMax < id) myMax = id;

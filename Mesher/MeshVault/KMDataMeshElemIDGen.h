@@ -2,6 +2,7 @@
 
 #include <NCollection_BaseAllocator.hxx>
 #include <NCollection_DataMap.hxx>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -97,6 +98,9 @@ class KMDataMeshElemIDGen : public KMDataMeshIDGen {
   std::vector<KMDataMeshElem*> myDense;       ///< slot id-1
   std::vector<std::uint8_t> myKinds;          ///< slot id-1: the element's KMDataElemType
   NCollection_DataMap<int, KMDataMeshElem*> myFar;  ///< identifiers beyond the array
+  /// No far identifier below this one (one released since may have left it lower than the
+  /// smallest bound now).
+  int myFarLow = INT_MAX;
   int myCount = 0;
   mutable int myMin = 0;
   mutable int myMax = 0;

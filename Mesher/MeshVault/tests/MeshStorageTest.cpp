@@ -182,6 +182,24 @@ TEST(MeshVaultIdentifiers, SparseIdentifiersKeepTheArrayInProportion) {
   for (int i = 0; i < 3000; ++i) dense[std::size_t(i)] = 2 * i + 1;
   EXPECT_TRUE(bulk.open_many(dense.data(), dense.size()));
   EXPECT_LE(bulk.dense_size(), 4 * dense.size() + 1025);
+
+  // Far identifiers, one released again, are taken in once as the array grows one slot at a
+  // time up to them and beyond.
+  KMDataMeshElemIDGen grown;
+  for (int id : {5000, 3000, 6000}) {
+    nodes.push_back(std::make_unique<KMDataMeshNode>(id, 0, 0));
+    ASSERT_TRUE(grown.bind_elem_ID(id, nodes.back().get()));
+  }
+  grown.clear_ids(3000);
+  for (int id = 1; id <= 7000; ++id) {
+    nodes.push_back(std::make_unique<KMDataMeshNode>(id, 0, 0));
+    EXPECT_EQ(grown.bind_elem_ID(id, nodes.back().get()), id != 5000 && id != 6000) << id;
+  }
+  EXPECT_GE(grown.dense_size(), 7000u);
+  std::vector<int> order;
+  for (KMDataElemIteratorPtr it = grown.elementsIterator(); it->more();) order.push_back(int(it->next()->get_id()));
+  ASSERT_EQ(order.size(), 7000u);
+  for (int k = 0; k < 7000; ++k) EXPECT_EQ(order[std::size_t(k)], k + 1);
 }
 
 // The node iterator walks the live table by position: nodes removed or added while it runs
