@@ -73,11 +73,12 @@ void KMDataMeshElemIDGen::growDense(std::size_t size) {
   }
 }
 
-// An identifier beyond the array is near, and the array grows to it, while the array then has
-// a slot for at most four identifiers per bound one (and 1024 to spare): a few scattered
-// identifiers, each within reach of the array before it, cannot make it grow by half again each.
-bool KMDataMeshElemIDGen::isNear(std::size_t slot, std::size_t bound) {
-  return slot <= 4 * bound + 1024;
+// An identifier beyond the array is near, and the array grows to it, when it is the very next
+// one, or while the array then has a slot for at most four identifiers per bound one (and 1024
+// to spare): a few scattered identifiers, each within reach of the array before it, cannot make
+// it grow by half again each, and identifiers drawn one after another stay in it.
+bool KMDataMeshElemIDGen::isNear(std::size_t slot, std::size_t size, std::size_t bound) {
+  return slot == size || slot <= 4 * bound + 1024;
 }
 
 bool KMDataMeshElemIDGen::bind_elem_ID(int id, KMDataMeshElem* elem) {
@@ -85,7 +86,7 @@ bool KMDataMeshElemIDGen::bind_elem_ID(int id, KMDataMeshElem* elem) {
   if (isBound(id)) return false;
   const std::size_t slot = std::size_t(id) - 1;
   // Grow the array (geometrically, through resize) where the identifier is near.
-  if (slot >= myDense.size() && isNear(slot, std::size_t(myCount))) growDense(slot + 1);
+  if (slot >= myDense.size() && isNear(slot, myDense.size(), std::size_t(myCount))) growDense(slot + 1);
   if (slot < myDense.size()) {
     myDense[slot] = elem;
     myKinds[slot] = std::uint8_t(elem->get_element_type());
@@ -114,7 +115,7 @@ bool KMDataMeshElemIDGen::open_many(const int* ids, std::size_t n) {
     const std::size_t slot = std::size_t(id) - 1;
     if (slot < myDense.size()) {
       if (myDense[slot]) return false;
-    } else if (slot >= size && !isNear(slot, std::size_t(myCount) + i)) {
+    } else if (slot >= size && !isNear(slot, size, std::size_t(myCount) + i)) {
       return false;
     } else if (!myFar.IsEmpty() && myFar.IsBound(id)) {
       return false;

@@ -183,6 +183,19 @@ TEST(MeshVaultIdentifiers, SparseIdentifiersKeepTheArrayInProportion) {
   EXPECT_TRUE(bulk.open_many(dense.data(), dense.size()));
   EXPECT_LE(bulk.dense_size(), 4 * dense.size() + 1025);
 
+  // After most identifiers were released, the ones drawn next after the array's end stay in it.
+  KMDataMeshElemIDGen thinned;
+  for (int id = 1; id <= 5000; ++id) {
+    nodes.push_back(std::make_unique<KMDataMeshNode>(id, 0, 0));
+    ASSERT_TRUE(thinned.bind_elem_ID(id, nodes.back().get()));
+  }
+  for (int id = 1; id <= 4500; ++id) thinned.clear_ids(id);
+  for (int id = 5001; id <= 6000; ++id) {
+    nodes.push_back(std::make_unique<KMDataMeshNode>(id, 0, 0));
+    ASSERT_TRUE(thinned.bind_elem_ID(id, nodes.back().get()));
+  }
+  EXPECT_EQ(thinned.dense_size(), 6000u);
+
   // Far identifiers, one released again, are taken in once as the array grows one slot at a
   // time up to them and beyond.
   KMDataMeshElemIDGen grown;
