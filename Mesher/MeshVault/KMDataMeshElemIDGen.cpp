@@ -16,6 +16,7 @@ void KMDataMeshElemIDGen::Clear() {
   std::vector<KMDataMeshElem*>().swap(myDense);
   std::vector<std::uint8_t>().swap(myKinds);
   myFar.Clear();
+  myFarLow = INT_MAX;
   myCount = 0;
   myMin = 0;
   myMax = 0;
@@ -48,14 +49,21 @@ void KMDataMeshElemIDGen::clear_ids(int id) {
 }
 
 // Grows the array to `size` slots and takes in the far identifiers it now covers, so that every
-// identifier has one place.
+// identifier has one place. The far table is walked only when the array reaches the smallest
+// far identifier bound since the last walk (the array grows one slot at a time as identifiers
+// are drawn one after another: a walk each time would cost the whole far table per identifier).
 void KMDataMeshElemIDGen::growDense(std::size_t size) {
   myDense.resize(size, nullptr);
   myKinds.resize(size, 0);
-  if (!myFar.IsEmpty()) {
+  if (!myFar.IsEmpty() && std::size_t(myFarLow) <= myDense.size()) {
     std::vector<int> covered;
-    for (NCollection_DataMap<int, KMDataMeshElem*>::Iterator it(myFar); it.More(); it.Next())
-      if (std::size_t(it.Key()) <= myDense.size()) covered.push_back(it.Key());
+    myFarLow = INT_MAX;
+    for (NCollection_DataMap<int, KMDataMeshElem*>::Iterator it(myFar); it.More(); it.Next()) {
+      if (std::size_t(it.Key()) <= myDense.size())
+        covered.push_back(it.Key());
+      else
+        myFarLow = std::min(myFarLow, it.Key());
+    }
     for (int k : covered) {
       KMDataMeshElem* e = myFar.Find(k);
       myDense[std::size_t(k) - 1] = e;
@@ -65,17 +73,27 @@ void KMDataMeshElemIDGen::growDense(std::size_t size) {
   }
 }
 
+// An identifier beyond the array is near, and the array grows to it, when it is the very next
+// one, or while the array then has a slot for at most four identifiers per bound one (and 1024
+// to spare): a few scattered identifiers, each within reach of the array before it, cannot make
+// it grow by half again each, and identifiers drawn one after another stay in it.
+bool KMDataMeshElemIDGen::isNear(std::size_t slot, std::size_t size, std::size_t bound) {
+  return slot == size || slot <= 4 * bound + 1024;
+}
+
 bool KMDataMeshElemIDGen::bind_elem_ID(int id, KMDataMeshElem* elem) {
   if (id <= 0 || !elem) return false;
   if (isBound(id)) return false;
   const std::size_t slot = std::size_t(id) - 1;
-  // Grow the array geometrically (through resize) where the identifier is near.
-  if (slot >= myDense.size() && slot <= 2 * myDense.size() + 1024) growDense(slot + 1);
+  // Grow the array (geometrically, through resize) where the identifier is near.
+  if (slot >= myDense.size() && isNear(slot, myDense.size(), std::size_t(myCount))) growDense(slot + 1);
   if (slot < myDense.size()) {
     myDense[slot] = elem;
     myKinds[slot] = std::uint8_t(elem->get_element_type());
-  } else
+  } else {
     myFar.Bind(id, elem);
+    myFarLow = std::min(myFarLow, id);
+  }
   ++myCount;
   elem->set_id(id);
   if (myMax != 0 && myMax < id) myMax = id;
@@ -86,8 +104,8 @@ bool KMDataMeshElemIDGen::bind_elem_ID(int id, KMDataMeshElem* elem) {
 
 bool KMDataMeshElemIDGen::open_many(const int* ids, std::size_t n) {
   if (n == 0) return true;
-  // The array as one-by-one binding would grow it: an identifier is far when its slot lies
-  // more than twice the array's size (plus 1024) beyond it.
+  // The array as one-by-one binding would grow it: an identifier beyond the array is far when
+  // it is not near for the identifiers bound before it.
   std::size_t size = myDense.size();
   int previous = 0;
   for (std::size_t i = 0; i < n; ++i) {
@@ -97,7 +115,7 @@ bool KMDataMeshElemIDGen::open_many(const int* ids, std::size_t n) {
     const std::size_t slot = std::size_t(id) - 1;
     if (slot < myDense.size()) {
       if (myDense[slot]) return false;
-    } else if (slot > 2 * size + 1024) {
+    } else if (slot >= size && !isNear(slot, size, std::size_t(myCount) + i)) {
       return false;
     } else if (!myFar.IsEmpty() && myFar.IsBound(id)) {
       return false;

@@ -2,6 +2,7 @@
 
 #include <NCollection_BaseAllocator.hxx>
 #include <NCollection_DataMap.hxx>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -14,8 +15,9 @@
 /// An identifier generator with a table from identifier to element (not owning). The storage
 /// keeps one for its nodes and one for all other elements. Only identifiers from 1 to INT_MAX
 /// are bound. Identifiers are nearly always dense, so the table is an array indexed by
-/// identifier; one far beyond the array (more than twice its size) goes to a hash table
-/// instead, so that a few large identifiers cost no more than their entries. Beside the array
+/// identifier; one far beyond the array (not the next one, and so far that the array would hold
+/// more than four slots per bound identifier, and 1024 to spare) goes to a hash table instead,
+/// so that a few large or scattered identifiers cost no more than their entries. Beside the array
 /// a byte per identifier holds the bound element's kind, so that the elements of one kind are
 /// found without touching the others.
 class KMDataMeshElemIDGen : public KMDataMeshIDGen {
@@ -89,11 +91,17 @@ class KMDataMeshElemIDGen : public KMDataMeshIDGen {
  private:
   void updateExtremes() const;
   bool isBound(int id) const;
+  /// Whether an array of `size` slots grows to `slot` (at or beyond its end) when `bound`
+  /// identifiers are bound.
+  static bool isNear(std::size_t slot, std::size_t size, std::size_t bound);
   void growDense(std::size_t size);
 
   std::vector<KMDataMeshElem*> myDense;       ///< slot id-1
   std::vector<std::uint8_t> myKinds;          ///< slot id-1: the element's KMDataElemType
   NCollection_DataMap<int, KMDataMeshElem*> myFar;  ///< identifiers beyond the array
+  /// No far identifier below this one (one released since may have left it lower than the
+  /// smallest bound now).
+  int myFarLow = INT_MAX;
   int myCount = 0;
   mutable int myMin = 0;
   mutable int myMax = 0;

@@ -263,7 +263,9 @@ TEST(ElementMeasures, AgreeWithVtkAndTheIsoparametricMap) {
     if (polynomialCorners) {
       // Straight sides and flat faces: every way of measuring gives the same.
       EXPECT_PRED3(near, ours, exact, 1e-12);
-      if (!triquadratic) EXPECT_PRED3(near, ours, size, 1e-12);
+      if (!triquadratic) {
+        EXPECT_PRED3(near, ours, size, 1e-12);
+      }
     } else if (!row.elem->is_quadratic_element()) {
       // A warped quadrangle or hexahedron is measured on its split into triangles or
       // tetrahedra, as VTK's cell size filter measures it; the bilinear or trilinear map

@@ -153,6 +153,68 @@ TEST(MeshVaultIdentifiers, NearAndFarIdentifiersLiveTogether) {
   EXPECT_EQ(count(g.elementsIterator()), 0);
 }
 
+// A few identifiers that each lie just within reach of the array (as a damaged or hostile file
+// can list them) must not make the array grow by half again per identifier: its size stays in
+// proportion to what is bound, the rest going to the hash table, bound one by one or in bulk.
+TEST(MeshVaultIdentifiers, SparseIdentifiersKeepTheArrayInProportion) {
+  std::vector<int> ids{1};
+  for (int k = 0; k < 12; ++k) ids.push_back(2 * ids.back() + 1024);
+  KMDataMeshElemIDGen g;
+  std::vector<std::unique_ptr<KMDataMeshNode>> nodes;
+  for (int id : ids) {
+    nodes.push_back(std::make_unique<KMDataMeshNode>(id, 0, 0));
+    ASSERT_TRUE(g.bind_elem_ID(id, nodes.back().get())) << id;
+  }
+  EXPECT_LE(g.dense_size(), 4 * ids.size() + 1025);
+  for (int id : ids) {
+    ASSERT_NE(g.get_mesh_element(id), nullptr) << id;
+    EXPECT_EQ(g.get_mesh_element(id)->get_id(), id);
+  }
+  std::set<int> walked;
+  for (KMDataElemIteratorPtr it = g.elementsIterator(); it->more();) walked.insert(int(it->next()->get_id()));
+  EXPECT_EQ(walked, std::set<int>(ids.begin(), ids.end()));
+
+  // In bulk: such identifiers are refused with nothing changed; dense ones are taken.
+  KMDataMeshElemIDGen bulk;
+  EXPECT_FALSE(bulk.open_many(ids.data(), ids.size()));
+  EXPECT_EQ(bulk.dense_size(), 0u);
+  std::vector<int> dense(3000);
+  for (int i = 0; i < 3000; ++i) dense[std::size_t(i)] = 2 * i + 1;
+  EXPECT_TRUE(bulk.open_many(dense.data(), dense.size()));
+  EXPECT_LE(bulk.dense_size(), 4 * dense.size() + 1025);
+
+  // After most identifiers were released, the ones drawn next after the array's end stay in it.
+  KMDataMeshElemIDGen thinned;
+  for (int id = 1; id <= 5000; ++id) {
+    nodes.push_back(std::make_unique<KMDataMeshNode>(id, 0, 0));
+    ASSERT_TRUE(thinned.bind_elem_ID(id, nodes.back().get()));
+  }
+  for (int id = 1; id <= 4500; ++id) thinned.clear_ids(id);
+  for (int id = 5001; id <= 6000; ++id) {
+    nodes.push_back(std::make_unique<KMDataMeshNode>(id, 0, 0));
+    ASSERT_TRUE(thinned.bind_elem_ID(id, nodes.back().get()));
+  }
+  EXPECT_EQ(thinned.dense_size(), 6000u);
+
+  // Far identifiers, one released again, are taken in once as the array grows one slot at a
+  // time up to them and beyond.
+  KMDataMeshElemIDGen grown;
+  for (int id : {5000, 3000, 6000}) {
+    nodes.push_back(std::make_unique<KMDataMeshNode>(id, 0, 0));
+    ASSERT_TRUE(grown.bind_elem_ID(id, nodes.back().get()));
+  }
+  grown.clear_ids(3000);
+  for (int id = 1; id <= 7000; ++id) {
+    nodes.push_back(std::make_unique<KMDataMeshNode>(id, 0, 0));
+    EXPECT_EQ(grown.bind_elem_ID(id, nodes.back().get()), id != 5000 && id != 6000) << id;
+  }
+  EXPECT_GE(grown.dense_size(), 7000u);
+  std::vector<int> order;
+  for (KMDataElemIteratorPtr it = grown.elementsIterator(); it->more();) order.push_back(int(it->next()->get_id()));
+  ASSERT_EQ(order.size(), 7000u);
+  for (int k = 0; k < 7000; ++k) EXPECT_EQ(order[std::size_t(k)], k + 1);
+}
+
 // The node iterator walks the live table by position: nodes removed or added while it runs
 // neither break it nor are returned once removed.
 TEST(MeshVaultStorage, NodeIterationSurvivesChangesOnTheWay) {
