@@ -197,8 +197,8 @@ TransferFemMesh::Status DriverElmerKMDataWriteMesh::Execute(bool) {
           }
         }
         std::sort(found.begin(), found.end(), [&](const KMDataMeshElem* a, const KMDataMeshElem* b) {
-          const bool pa = e->hasVolSurfPair() && a->get_id() == e->get_paired_volume();
-          const bool pb = e->hasVolSurfPair() && b->get_id() == e->get_paired_volume();
+          const bool pa = e->hasVolSurfPair() && std::uint64_t(a->get_id()) == e->get_paired_volume();
+          const bool pb = e->hasVolSurfPair() && std::uint64_t(b->get_id()) == e->get_paired_volume();
           return pa != pb ? pa : a->get_id() < b->get_id();
         });
         return found;

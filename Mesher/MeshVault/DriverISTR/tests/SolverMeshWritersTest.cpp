@@ -776,6 +776,8 @@ TEST(SolverMeshWriters, ARealCutToItsColumnsReadsBackFiniteAndNearIt) {
     const double back = std::strtod(s.c_str(), nullptr);
     EXPECT_TRUE(std::isfinite(back));
     EXPECT_NEAR(back / c.value, 1.0, c.width >= 16 ? 1e-8 : 1e-2);
-    if (c.text) EXPECT_EQ(s, c.text);
+    if (c.text) {
+      EXPECT_EQ(s, c.text);
+    }
   }
 }

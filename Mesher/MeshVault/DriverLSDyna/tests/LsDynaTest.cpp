@@ -495,7 +495,9 @@ TEST(LsDynaDriver, AMeshWithoutPartsIsWrittenUnderAPartOfItsOwn) {
       if (keyword == "*ELEMENT_SOLID_TET10") total += cornerVolume(pointsOf(f.nodes, v, 2), 4, "rh");
     }
     EXPECT_TRUE(expected.empty()) << expected.size() << " elements not written";
-    if (!c.surface) EXPECT_NEAR(total, box.volume, 1e-9);
+    if (!c.surface) {
+      EXPECT_NEAR(total, box.volume, 1e-9);
+    }
   }
 }
 
@@ -597,7 +599,9 @@ TEST(LsDynaDriver, ASetLeftOutForAnotherGroupOfItsIdIsNamed) {
     const DynaFile f = readDyna(path("one-set-id.k"));
     ASSERT_EQ(f.error, "");
     const std::string messages = joined(writer.get_messages());
-    if (c.named.empty()) EXPECT_EQ(messages.find(" as well"), std::string::npos) << messages;
+    if (c.named.empty()) {
+      EXPECT_EQ(messages.find(" as well"), std::string::npos) << messages;
+    }
     for (const std::string& n : c.named) EXPECT_NE(messages.find(n), std::string::npos) << messages;
   }
 }

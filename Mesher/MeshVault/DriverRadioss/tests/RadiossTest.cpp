@@ -483,7 +483,9 @@ TEST(RadiossDriver, AMeshWithoutPartsIsWrittenInAPartOfItsOwn) {
     const RadiossFile f = readRadioss(path(name + ".inc"));
     ASSERT_EQ(f.error, "");
     for (const std::string& k : f.keywords)
-      if (k.rfind("/NODE", 0) != 0 && k.rfind("/PART", 0) != 0) EXPECT_EQ(k.substr(k.rfind('/')), "/1") << k;
+      if (k.rfind("/NODE", 0) != 0 && k.rfind("/PART", 0) != 0) {
+        EXPECT_EQ(k.substr(k.rfind('/')), "/1") << k;
+      }
     std::multiset<std::string> expected = meshCornerKeys(mesh, c.surface ? 2 : 3, false);
     double total = 0;
     for (const auto& [keyword, row] : f.rows) {
@@ -503,7 +505,9 @@ TEST(RadiossDriver, AMeshWithoutPartsIsWrittenInAPartOfItsOwn) {
       if (!c.surface) total += cornerVolume(pointsOf(f.nodes, row, 1), int(corners), "rh");
     }
     EXPECT_TRUE(expected.empty()) << expected.size() << " elements not written";
-    if (!c.surface) EXPECT_NEAR(total, box.volume, 1e-9);
+    if (!c.surface) {
+      EXPECT_NEAR(total, box.volume, 1e-9);
+    }
   }
 }
 

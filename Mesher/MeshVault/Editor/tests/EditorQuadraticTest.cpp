@@ -627,7 +627,9 @@ TEST_F(Quadratic, CurvedMixedElementsKeepTheirOrientation) {
           for (const double R : {1.0, 2.0}) {
             bool onIt = true;
             for (int k = 0; k < 8; k += 2) onIt = onIt && std::fabs(std::hypot(fn[k]->X(), fn[k]->Y()) - R) < 1e-9;
-            if (onIt) EXPECT_NEAR(std::hypot(fn[8]->X(), fn[8]->Y()), R, 1e-9) << v->get_id() << " face " << f;
+            if (onIt) {
+              EXPECT_NEAR(std::hypot(fn[8]->X(), fn[8]->Y()), R, 1e-9) << v->get_id() << " face " << f;
+            }
           }
         }
       }
