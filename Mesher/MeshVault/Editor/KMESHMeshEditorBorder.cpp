@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "KMDataCellUtility.h"
@@ -92,7 +93,10 @@ int KMESHMeshEditor::create_border_mesh(const TIDSortedElemSet& elements, Bnd_Di
       if (e->get_element_type() == sourceType) sources.push_back(e);
     }
   }
-  // Nodes in the target mesh under the source ids.
+  // Nodes in the target mesh under the source ids. A target node of that id that lies
+  // elsewhere belongs to something else the target holds: the border gets a node of its own
+  // there, one per source node, rather than faces strung between unrelated nodes.
+  std::map<const KMDataMeshNode*, const KMDataMeshNode*> own;
   auto mapped = [&](const TNodes& n) {
     TNodes out;
     for (const KMDataMeshNode* x : n) {
@@ -101,7 +105,13 @@ int KMESHMeshEditor::create_border_mesh(const TIDSortedElemSet& elements, Bnd_Di
         continue;
       }
       const KMDataMeshNode* t = tdm->look_for_node(int(x->get_id()));
-      if (!t) t = tdm->add_node_and_id(x->X(), x->Y(), x->Z(), int(x->get_id()));
+      if (t && (t->X() != x->X() || t->Y() != x->Y() || t->Z() != x->Z())) {
+        auto at = own.find(x);
+        if (at == own.end()) at = own.emplace(x, tdm->add_node(x->X(), x->Y(), x->Z())).first;
+        t = at->second;
+      } else if (!t) {
+        t = tdm->add_node_and_id(x->X(), x->Y(), x->Z(), int(x->get_id()));
+      }
       out.push_back(t);
     }
     return out;

@@ -31,7 +31,7 @@ struct EditedVtu : EditorMeshFixture {};
 // non-manifold edges of the surface. False when writing or reading failed.
 struct VtkView {
   int cells = 0, open = -1;
-  double smallest = 0, total = 0;
+  double smallest = 0, total = 0, area = 0;  // over the 3-D cells; the 2-D cells' area
 };
 bool readInVtk(KMESHDataMesh* dm, const std::string& name, VtkView& view) {
   DriverVTKUnstructuredGrid_Write writer;
@@ -44,18 +44,21 @@ bool readInVtk(KMESHDataMesh* dm, const std::string& name, VtkView& view) {
                            "g = r.GetOutput()\n"
                            "s = vtk.vtkCellSizeFilter(); s.SetInputData(g); s.Update()\n"
                            "v = s.GetOutput().GetCellData().GetArray('Volume')\n"
-                           "vols = [v.GetValue(i) for i in range(v.GetNumberOfTuples())]\n"
+                           "a = s.GetOutput().GetCellData().GetArray('Area')\n"
+                           "solid = [i for i in range(g.GetNumberOfCells()) if g.GetCell(i).GetCellDimension() == 3]\n"
+                           "vols = [v.GetValue(i) for i in solid] or [0.0]\n"
+                           "area = sum(a.GetValue(i) for i in range(g.GetNumberOfCells()) if g.GetCell(i).GetCellDimension() == 2)\n"
                            "surf = vtk.vtkDataSetSurfaceFilter(); surf.SetInputData(g); surf.Update()\n"
                            "fe = vtk.vtkFeatureEdges(); fe.SetInputConnection(surf.GetOutputPort())\n"
                            "fe.BoundaryEdgesOn(); fe.NonManifoldEdgesOn(); fe.FeatureEdgesOff(); fe.ManifoldEdgesOff()\n"
                            "fe.Update()\n"
                            "open(sys.argv[2], 'w').write('%d %.17g %.17g %d\\n' % (g.GetNumberOfCells(), min(vols), sum(vols),"
-                           " fe.GetOutput().GetNumberOfCells()))\n";
+                           " fe.GetOutput().GetNumberOfCells()) + '%.17g\\n' % area)\n";
   const MeshVaultTest::RunResult run = MeshVaultTest::runProcess(
       {KORVAN_PYTHON3, script, scratch(name + ".vtu"), out}, {"OMP_NUM_THREADS=1"}, scratch(name + ".out"),
       scratch(name + ".err"), 120);
   if (!run.finished || run.exitCode != 0) return false;
-  return bool(std::ifstream(out) >> view.cells >> view.smallest >> view.total >> view.open);
+  return bool(std::ifstream(out) >> view.cells >> view.smallest >> view.total >> view.open >> view.area);
 }
 
 }  // namespace
@@ -150,4 +153,50 @@ TEST_F(EditedVtu, CollapsedCellsReadForwardInVtk) {
   EXPECT_EQ(vtk.cells, dm->get_volumes_count());
   EXPECT_GT(vtk.smallest, 1e-12);
   EXPECT_NEAR(vtk.total, want, 1e-9);
+}
+
+// The border of a block of two hexahedra, with copies of the hexahedra, made in a mesh that
+// already holds a unit hexahedron of its own far away, whose nodes have the identifiers the
+// block's first nodes have: the border and the copies stand on nodes at the block's places, and
+// the hexahedron there keeps its own. VTK reads three forward cells of volume 3 in all and faces
+// of area 10, the block's surface; on the unrelated nodes the copied cells came out inverted
+// (the first of size -33) and the faces spanned a hundred units.
+TEST_F(EditedVtu, BorderIntoAnOccupiedMeshStandsOnNodesOfItsOwn) {
+  std::map<std::array<int, 3>, const KMDataMeshNode*> at;
+  for (int i = 0; i <= 2; ++i)
+    for (int j = 0; j <= 1; ++j)
+      for (int k = 0; k <= 1; ++k) at[{i, j, k}] = node(i, j, k);
+  for (int i = 0; i < 2; ++i) {
+    auto N = [&](int a, int b, int c) { return at[{i + a, b, c}]; };
+    ASSERT_NE(dm->add_volume_by_nodes({N(0, 0, 0), N(0, 1, 0), N(1, 1, 0), N(1, 0, 0), N(0, 0, 1), N(0, 1, 1),
+                                       N(1, 1, 1), N(1, 0, 1)}),
+              nullptr);
+  }
+  std::unique_ptr<KMESHMesh> target(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+  KMESHDataMesh* td = target->get_data_mesh();
+  std::vector<const KMDataMeshNode*> far;
+  for (const P& p : MeshVaultTest::hexCorners()) far.push_back(td->add_node(p[0] + 100, p[1], p[2]));
+  ASSERT_NE(td->add_volume_by_nodes(far), nullptr);
+  const KMDataMeshNode* origin = at[{0, 0, 0}];
+  ASSERT_EQ(far.front()->get_id(), origin->get_id());
+  std::vector<std::array<double, 3>> farPlaces;
+  for (const KMDataMeshNode* n : far) farPlaces.push_back({n->X(), n->Y(), n->Z()});
+
+  EXPECT_EQ(editor.create_border_mesh(TIDSortedElemSet(), KMESHMeshEditor::FacesFromVolumes, nullptr, target.get(),
+                                      true, false, false, false),
+            10);
+  EXPECT_EQ(td->get_number_of_nodes(), 8 + 12);
+  EXPECT_EQ(td->get_number_of_faces(), 10);
+  EXPECT_EQ(td->get_volumes_count(), 3);
+  for (std::size_t i = 0; i < far.size(); ++i) {
+    EXPECT_EQ(far[i]->X(), farPlaces[i][0]);
+    EXPECT_EQ(far[i]->get_inverse_elem_count(KMDataElem_All), 1) << "node " << far[i]->get_id();
+  }
+  EXPECT_EQ(soundness(td, false), "");
+  VtkView vtk;
+  ASSERT_TRUE(readInVtk(td, "occupied", vtk));
+  EXPECT_EQ(vtk.cells, 13);
+  EXPECT_GT(vtk.smallest, 0.0);
+  EXPECT_NEAR(vtk.total, 3.0, 1e-12);
+  EXPECT_NEAR(vtk.area, 10.0, 1e-12);
 }
