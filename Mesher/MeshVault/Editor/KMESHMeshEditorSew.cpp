@@ -410,6 +410,8 @@ int KMESHMeshEditor::stitch_open_boundary(const KMDataMeshNode* first1,
   } else {
     // Trace the side from first2 to second2 along the image of the first border.
     if (!first2 || !second2 || N1.size() < 2) return STITCH_SIDE_NOT_FOUND;
+    // Without a last node the first border was traced to its end, which is its last node.
+    if (!last1) last1 = N1.back();
     const gp_XYZ f1 = xyz(first1), l1p = xyz(last1), f2 = xyz(first2), s2 = xyz(second2);
     std::map<const KMDataMeshNode*, gp_XYZ> target;
     if ((f1 - f2).SquareModulus() > 1e-8 || (l1p - s2).SquareModulus() > 1e-8) {

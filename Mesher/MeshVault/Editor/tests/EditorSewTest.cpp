@@ -414,6 +414,10 @@ TEST_F(SewFixture, SewingFailuresLeaveTheMeshAlone) {
       {lt[0], lt[1], lt[2], ut[0], ut[0], nullptr, false, KMESHMeshEditor::STITCH_SIDE_NOT_FOUND},
       // A side whose last node cannot be reached.
       {lt[0], lt[1], lt[2], ub[0], lone, nullptr, false, KMESHMeshEditor::STITCH_SIDE_NOT_FOUND},
+      // No last node on the first border: traced to its end, which is its first node again
+      // (the border runs round the strip), so that no frame maps it onto the side. The missing
+      // node's place was read, and the sewing crashed.
+      {lt[0], lt[1], nullptr, ub[0], ub[2], nullptr, false, KMESHMeshEditor::STITCH_SIDE_NOT_FOUND},
       // Not a number on the first border, on the second one, on the side.
       {nt[0], nt[1], nt[2], mb[0], mb[1], mb[3], true, KMESHMeshEditor::STITCH_BORDER1_NOT_FOUND},
       {mb[0], mb[1], mb[3], nt[0], nt[1], nt[2], true, KMESHMeshEditor::STITCH_BORDER2_NOT_FOUND},
