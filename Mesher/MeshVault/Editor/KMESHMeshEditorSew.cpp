@@ -914,6 +914,9 @@ int KMESHMeshEditor::query_nodes_with_conditions(std::set<const KMDataMeshElem*>
                                                  const KMDataMeshNode* second2,
                                                  TNodeNodeMap& node_map) {
   node_map.clear();
+  // A side without its start link cannot be walked (nor its nodes be ordered in the map).
+  if (!first1 || !second1) return STITCH_BAD_SIDE1;
+  if (!first2 || !second2) return STITCH_BAD_SIDE2;
   if (first1 != first2) node_map[first1] = first2;
   if (second1 != second2) node_map[second1] = second2;
   auto partner = [&](const KMDataMeshNode* n) {
