@@ -30,6 +30,15 @@ gp_XYZ xyz(const KMDataMeshNode* n) { return gp_XYZ(n->X(), n->Y(), n->Z()); }
 
 TNodes nodesOf(const KMDataMeshElem* e) { return TNodes(e->get_start_nodes(), KMDataStdIterator()); }
 
+// The nodes of a list to put on an edge, in order; a null entry is no node to put there.
+template <class List>
+TNodes existingNodes(const List& nodes) {
+  TNodes v;
+  for (const KMDataMeshNode* n : nodes)
+    if (n) v.push_back(n);
+  return v;
+}
+
 /// The nodes along a face's boundary: stored order, interlaced for a quadratic face.
 TNodes nodeCycle(const KMDataMeshElem* face) {
   if (!face->is_quadratic_element()) return nodesOf(face);
@@ -193,7 +202,7 @@ void KMESHMeshEditor::add_nodes_to_face_nodes(const KMDataMeshElem* face,
       o1 = i;
   }
   if (ia < 0 || ib < 0 || o1 < 0) return;
-  TNodes ins(inserted.begin(), inserted.end());
+  TNodes ins = existingNodes(inserted);
   if ((ib + 1) % n == ia) {  // b precedes a: go the other way round
     std::reverse(ins.begin(), ins.end());
     std::swap(a, b);
@@ -331,7 +340,7 @@ void KMESHMeshEditor::refresh_volumes(const KMDataMeshNode* a, const KMDataMeshN
   for (KMDataElemIteratorPtr it = a->get_inverse_elem_iter(KMDataElem_Volume); it->more();)
     volumes.push_back(it->next());
   KMDataCellUtility tool;
-  const TNodes ins(inserted.begin(), inserted.end());
+  const TNodes ins = existingNodes(inserted);
   for (const KMDataMeshElem* v : volumes) {
     if (!tool.set_cell(v, true)) continue;
     if (!tool.is_coupled(a, b, false) && !tool.is_coupled(a, b, true)) continue;
