@@ -211,10 +211,15 @@ int KMESHMeshEditor::create_border_mesh(const TIDSortedElemSet& elements, Bnd_Di
       else foundEditor.last_generated_elements.Append(x);
     }
   }
+  // The group takes what lies in its own mesh: the existing border of this mesh, found for a
+  // border made in another one, is no member of a group there.
   if (group)
     if (auto* g = dynamic_cast<KMESHDataGroup*>(group->get_group_database()))
-      for (int i = 1; i <= targetEditor.last_generated_elements.Length(); ++i)
-        g->get_element_group().add_elem(targetEditor.last_generated_elements(i));
+      for (int i = 1; i <= targetEditor.last_generated_elements.Length(); ++i) {
+        const KMDataMeshElem* e = targetEditor.last_generated_elements(i);
+        if (g->get_mesh() && g->get_mesh()->look_for_element(int(e->get_id())) != e) continue;
+        g->get_element_group().add_elem(e);
+      }
   targetEditor.clear_last_generated();
   secondEditor.clear_last_generated();
   if (copyElements && other)
