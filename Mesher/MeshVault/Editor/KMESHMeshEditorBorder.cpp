@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "KMDataCellUtility.h"
@@ -92,7 +93,10 @@ int KMESHMeshEditor::create_border_mesh(const TIDSortedElemSet& elements, Bnd_Di
       if (e->get_element_type() == sourceType) sources.push_back(e);
     }
   }
-  // Nodes in the target mesh under the source ids.
+  // Nodes in the target mesh under the source ids. A target node of that id that lies
+  // elsewhere belongs to something else the target holds: the border gets a node of its own
+  // there, one per source node, rather than faces strung between unrelated nodes.
+  std::map<const KMDataMeshNode*, const KMDataMeshNode*> own;
   auto mapped = [&](const TNodes& n) {
     TNodes out;
     for (const KMDataMeshNode* x : n) {
@@ -101,7 +105,13 @@ int KMESHMeshEditor::create_border_mesh(const TIDSortedElemSet& elements, Bnd_Di
         continue;
       }
       const KMDataMeshNode* t = tdm->look_for_node(int(x->get_id()));
-      if (!t) t = tdm->add_node_and_id(x->X(), x->Y(), x->Z(), int(x->get_id()));
+      if (t && (t->X() != x->X() || t->Y() != x->Y() || t->Z() != x->Z())) {
+        auto at = own.find(x);
+        if (at == own.end()) at = own.emplace(x, tdm->add_node(x->X(), x->Y(), x->Z())).first;
+        t = at->second;
+      } else if (!t) {
+        t = tdm->add_node_and_id(x->X(), x->Y(), x->Z(), int(x->get_id()));
+      }
       out.push_back(t);
     }
     return out;
@@ -201,10 +211,15 @@ int KMESHMeshEditor::create_border_mesh(const TIDSortedElemSet& elements, Bnd_Di
       else foundEditor.last_generated_elements.Append(x);
     }
   }
+  // The group takes what lies in its own mesh: the existing border of this mesh, found for a
+  // border made in another one, is no member of a group there.
   if (group)
     if (auto* g = dynamic_cast<KMESHDataGroup*>(group->get_group_database()))
-      for (int i = 1; i <= targetEditor.last_generated_elements.Length(); ++i)
-        g->get_element_group().add_elem(targetEditor.last_generated_elements(i));
+      for (int i = 1; i <= targetEditor.last_generated_elements.Length(); ++i) {
+        const KMDataMeshElem* e = targetEditor.last_generated_elements(i);
+        if (g->get_mesh() && g->get_mesh()->look_for_element(int(e->get_id())) != e) continue;
+        g->get_element_group().add_elem(e);
+      }
   targetEditor.clear_last_generated();
   secondEditor.clear_last_generated();
   if (copyElements && other)

@@ -318,8 +318,11 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
   affected.reserve(2 * listed);
   const bool haveGroups = !dm->get_groups().empty();
   for (const std::list<const KMDataMeshNode*>& g : groups) {
-    if (g.empty()) continue;
-    const KMDataMeshNode* keep = g.front();
+    // The kept node is the group's first node; a null entry names no node to merge into (nor
+    // one to merge), and the nodes after it are not merged away into nothing.
+    const auto first = std::find_if(g.begin(), g.end(), [](const KMDataMeshNode* n) { return n; });
+    if (first == g.end()) continue;
+    const KMDataMeshNode* keep = *first;
     for (const KMDataMeshNode* n : g) {
       if (!n) continue;
       TReplacement::Slot& entry = replace.enter(n, keep);

@@ -30,6 +30,15 @@ gp_XYZ xyz(const KMDataMeshNode* n) { return gp_XYZ(n->X(), n->Y(), n->Z()); }
 
 TNodes nodesOf(const KMDataMeshElem* e) { return TNodes(e->get_start_nodes(), KMDataStdIterator()); }
 
+// The nodes of a list to put on an edge, in order; a null entry is no node to put there.
+template <class List>
+TNodes existingNodes(const List& nodes) {
+  TNodes v;
+  for (const KMDataMeshNode* n : nodes)
+    if (n) v.push_back(n);
+  return v;
+}
+
 /// The nodes along a face's boundary: stored order, interlaced for a quadratic face.
 TNodes nodeCycle(const KMDataMeshElem* face) {
   if (!face->is_quadratic_element()) return nodesOf(face);
@@ -193,7 +202,7 @@ void KMESHMeshEditor::add_nodes_to_face_nodes(const KMDataMeshElem* face,
       o1 = i;
   }
   if (ia < 0 || ib < 0 || o1 < 0) return;
-  TNodes ins(inserted.begin(), inserted.end());
+  TNodes ins = existingNodes(inserted);
   if ((ib + 1) % n == ia) {  // b precedes a: go the other way round
     std::reverse(ins.begin(), ins.end());
     std::swap(a, b);
@@ -331,7 +340,7 @@ void KMESHMeshEditor::refresh_volumes(const KMDataMeshNode* a, const KMDataMeshN
   for (KMDataElemIteratorPtr it = a->get_inverse_elem_iter(KMDataElem_Volume); it->more();)
     volumes.push_back(it->next());
   KMDataCellUtility tool;
-  const TNodes ins(inserted.begin(), inserted.end());
+  const TNodes ins = existingNodes(inserted);
   for (const KMDataMeshElem* v : volumes) {
     if (!tool.set_cell(v, true)) continue;
     if (!tool.is_coupled(a, b, false) && !tool.is_coupled(a, b, true)) continue;
@@ -410,6 +419,8 @@ int KMESHMeshEditor::stitch_open_boundary(const KMDataMeshNode* first1,
   } else {
     // Trace the side from first2 to second2 along the image of the first border.
     if (!first2 || !second2 || N1.size() < 2) return STITCH_SIDE_NOT_FOUND;
+    // Without a last node the first border was traced to its end, which is its last node.
+    if (!last1) last1 = N1.back();
     const gp_XYZ f1 = xyz(first1), l1p = xyz(last1), f2 = xyz(first2), s2 = xyz(second2);
     std::map<const KMDataMeshNode*, gp_XYZ> target;
     if ((f1 - f2).SquareModulus() > 1e-8 || (l1p - s2).SquareModulus() > 1e-8) {
@@ -912,6 +923,9 @@ int KMESHMeshEditor::query_nodes_with_conditions(std::set<const KMDataMeshElem*>
                                                  const KMDataMeshNode* second2,
                                                  TNodeNodeMap& node_map) {
   node_map.clear();
+  // A side without its start link cannot be walked (nor its nodes be ordered in the map).
+  if (!first1 || !second1) return STITCH_BAD_SIDE1;
+  if (!first2 || !second2) return STITCH_BAD_SIDE2;
   if (first1 != first2) node_map[first1] = first2;
   if (second1 != second2) node_map[second1] = second2;
   auto partner = [&](const KMDataMeshNode* n) {

@@ -26,6 +26,8 @@ typedef std::vector<const KMDataMeshNode*> TNodes;
 
 gp_XYZ xyz(const KMDataMeshNode* n) { return gp_XYZ(n->X(), n->Y(), n->Z()); }
 
+bool allFinite(const gp_XYZ& v) { return std::isfinite(v.X()) && std::isfinite(v.Y()) && std::isfinite(v.Z()); }
+
 // Existing nodes by position, for reusing nodes within a tolerance: a uniform grid of cells
 // of the tolerance's size, each node with its rank in the order the nodes were given, so
 // that the first node within the tolerance in that order is found without walking them all.
@@ -332,6 +334,8 @@ KMESHMeshEditor::PGroupIDs KMESHMeshEditor::sweep_elements_by_rotation(
   if (!std::isfinite(angle) ||
       std::fabs(std::remainder(angle, 2 * M_PI)) <= 4 * DBL_EPSILON * std::max(1.0, std::fabs(angle)))
     return nullptr;
+  // An axis at no place or in no direction would put every turned node at no place.
+  if (!allFinite(axis.Location().XYZ()) || !allFinite(axis.Direction().XYZ())) return nullptr;
   gp_Trsf rot, half;
   rot.SetRotation(axis, angle);
   half.SetRotation(axis, angle * 0.5);
@@ -412,6 +416,8 @@ KMESHMeshEditor::PGroupIDs KMESHMeshEditor::create_elements_by_extrusion(
   KMESHDataMesh* dm = get_data_mesh();
   if (!dm) return nullptr;
   const int step_count = param.steps.IsNull() ? 0 : param.steps->Length();
+  // A direction of no number would put every node made at no place.
+  if (!allFinite(param.direction.XYZ())) return nullptr;
   // Steps of no length, of no number or against the first one would flatten a layer or fold
   // it back over the one before: nothing is made.
   for (int k = 1; k <= step_count; ++k) {

@@ -105,6 +105,9 @@ int KMESHMeshEditor::generate_edge_path_points(std::list<double>& parameters,
   parameters.push_front(p1);
   parameters.push_back(p2);
   parameters.sort();
+  // Two nodes at one parameter (an inner node at an end, or two at one place) are one point of
+  // the path: a step between them would make a layer of no thickness.
+  parameters.unique();
   if ((from_first_vertex && p1 > p2) || (!from_first_vertex && p2 > p1)) parameters.reverse();
   double f, l;
   Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, f, l);

@@ -5,6 +5,7 @@
 #include <gp_XYZ.hxx>
 
 #include <cctype>
+#include <cmath>
 #include <map>
 
 #include "KMDataFace.h"
@@ -79,6 +80,11 @@ KMESHMeshEditor::PGroupIDs KMESHMeshEditor::transform_elem_nodes(TIDSortedElemSe
   clear_last_generated();
   KMESHDataMesh* dm = get_data_mesh();
   if (!dm) return nullptr;
+  // A transformation with a part of no number would put every node at no place: a move would
+  // lose the nodes' coordinates. Nothing is moved or made.
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 4; ++c)
+      if (!std::isfinite(trsf.Value(r, c))) return nullptr;
   const char* name = "transformed";
   switch (trsf.Form()) {
     case gp_Rotation: name = "rotated"; break;

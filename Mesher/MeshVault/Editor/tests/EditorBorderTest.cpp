@@ -321,3 +321,36 @@ TEST_F(Border, BorderOfEveryKindOfVolume) {
     EXPECT_EQ(int(faces[0].size()), ref.faces);
   }
 }
+
+// A border made in another mesh, its existing faces asked into the group: the group takes the
+// elements of its own mesh only. A group of the target gets the face made there, a group of
+// the source the five faces found there; the target's group held the source's five faces too,
+// elements of another mesh under identifiers that its own mesh gives to others.
+TEST_F(Border, GroupOfABorderInAnotherMeshHoldsItsOwnMeshsElements) {
+  for (bool groupInTarget : {true, false}) {
+    SCOPED_TRACE(groupInTarget ? "group of the target" : "group of the source");
+    std::unique_ptr<KMESHMesh> source(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+    std::unique_ptr<KMESHMesh> target(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+    KMESHDataMesh* sd = source->get_data_mesh();
+    KMESHMeshEditor ed(source.get());
+    std::vector<const KMDataMeshNode*> h;
+    for (const MeshVaultTest::P& p : MeshVaultTest::hexCorners()) h.push_back(sd->add_node(p[0], p[1], p[2]));
+    const KMDataMeshElem* v = sd->add_volume_by_nodes(h);
+    ASSERT_NE(v, nullptr);
+    ed.create_skin_mesh_from_3D();
+    sd->delete_element(elements(sd, KMDataElem_Face).front());  // one border face to make
+    int gid = 0;
+    KMESHMesh* owner = groupInTarget ? target.get() : source.get();
+    KMESHGroup* g = owner->add_mesh_group(KMDataElem_Face, "Border", gid);
+    EXPECT_EQ(ed.create_border_mesh(TIDSortedElemSet{v}, KMESHMeshEditor::FacesFromVolumes, g, target.get(), false,
+                                    false, true, false),
+              1);
+    EXPECT_EQ(target->get_data_mesh()->get_number_of_faces(), 1);
+    int members = 0;
+    for (KMDataElemIteratorPtr it = g->get_group_database()->get_elements(); it->more(); ++members) {
+      const KMDataMeshElem* e = it->next();
+      EXPECT_EQ(owner->get_data_mesh()->look_for_element(int(e->get_id())), e);
+    }
+    EXPECT_EQ(members, groupInTarget ? 1 : 5);
+  }
+}

@@ -600,3 +600,40 @@ TEST_F(Merge, QuadraticBlocksMergeOnTheirMediumNodes) {
     EXPECT_NEAR(totalVolume(), 2.0, 1e-12);
   }
 }
+
+// A null entry of a node group names no node: the group keeps its first node that exists and
+// merges the others into it, and a group of nulls merges nothing. A group led by a null took
+// the null for its kept node: every node after it was removed with the faces on it ({null, n0}
+// left one triangle of two and five nodes of six).
+TEST_F(Merge, NullEntriesOfANodeGroupNameNoNode) {
+  struct Case {
+    const char* name;
+    std::vector<int> members;  // -1 a null entry, 0 to 2 the first triangle's nodes, 3 to 5 the other's
+    int nodes;                 // nodes left
+    bool joined;               // the second triangle on the first one's node 1
+  };
+  const std::vector<Case> cases = {{"null first", {-1, 0}, 6, false},
+                                   {"null before a pair", {-1, 1, 3}, 5, true},
+                                   {"null inside a pair", {1, -1, 3}, 5, true},
+                                   {"nulls only", {-1, -1}, 6, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshMesh();
+    KMESHMeshEditor ed(mesh.get());
+    // Triangles (0, 0), (1, 0), (0, 1) and (1, 0), (1, 1), (0, 1) on nodes of their own.
+    const std::vector<const KMDataMeshNode*> n = nodes({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    const KMDataMeshElem* t1 = dm->add_face(n[0], n[1], n[2]);
+    const KMDataMeshElem* t2 = dm->add_face(n[3], n[4], n[5]);
+    group("Both", KMDataElem_Face, {t1, t2});
+    KMESHMeshEditor::TListOfListOfNodes groups(1);
+    for (int i : c.members) groups.front().push_back(i < 0 ? nullptr : n[std::size_t(i)]);
+    ed.combine_nodes(groups);
+    EXPECT_EQ(dm->get_number_of_nodes(), c.nodes);
+    ASSERT_EQ(dm->get_number_of_faces(), 2);
+    EXPECT_EQ(groupNamed("Both")->get_group_database()->get_size(), 2);
+    const KMDataMeshElem* second = dm->look_for_element(int(t2->get_id()));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->get_mesh_node(0) == n[1], c.joined);
+    EXPECT_EQ(soundness(dm, false), "");
+  }
+}

@@ -102,3 +102,30 @@ TEST_F(SewSides, QueryNodesOfMatchingFaces) {
   ASSERT_EQ(map.size(), 6u);
   for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(map[n1[i]], n2[i]) << i;
 }
+
+// A start link with a missing node: the matching alone refuses the side it belongs to and
+// leaves both face sets and the map empty-handed, as the sewing does. The missing node went
+// into the node map ordered by identifier, and the next entry read its identifier (a crash).
+TEST_F(SewSides, QueryWithAMissingStartNodeRefusesItsSide) {
+  auto [n1, s1] = strip(0);
+  auto [n2, s2] = strip(1);
+  struct Case {
+    int missing;  // which of first1, first2, second1, second2 is null
+    int expected;
+  };
+  for (const Case& c : {Case{0, KMESHMeshEditor::STITCH_BAD_SIDE1}, Case{1, KMESHMeshEditor::STITCH_BAD_SIDE2},
+                        Case{2, KMESHMeshEditor::STITCH_BAD_SIDE1}, Case{3, KMESHMeshEditor::STITCH_BAD_SIDE2}}) {
+    SCOPED_TRACE(c.missing);
+    const KMDataMeshNode* start[4] = {n1[0], n2[0], n1[1], n2[1]};
+    start[c.missing] = nullptr;
+    std::set<const KMDataMeshElem*> f1(s1.begin(), s1.end()), f2(s2.begin(), s2.end());
+    std::map<const KMDataMeshNode*, const KMDataMeshNode*, TIDCompare> map;
+    EXPECT_EQ(editor.query_nodes_with_conditions(f1, f2, start[0], start[1], start[2], start[3], map), c.expected);
+    EXPECT_TRUE(map.empty());
+    EXPECT_EQ(f1.size(), 2u);
+    EXPECT_EQ(f2.size(), 2u);
+    const int nodes = dm->get_number_of_nodes();
+    EXPECT_EQ(editor.stitch_side_elements(s1, s2, start[0], start[1], start[2], start[3]), c.expected);
+    EXPECT_EQ(dm->get_number_of_nodes(), nodes);
+  }
+}

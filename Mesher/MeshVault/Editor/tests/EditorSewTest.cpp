@@ -26,6 +26,8 @@
 #include "KMESHGroup.h"
 #include "KMESHMesh.h"
 #include "KMESHMeshEditor.h"
+#include "KMDataVolumePolyByNodes.h"
+#include "../../tests/MeshVaultFixtures.h"
 
 namespace {
 
@@ -414,6 +416,10 @@ TEST_F(SewFixture, SewingFailuresLeaveTheMeshAlone) {
       {lt[0], lt[1], lt[2], ut[0], ut[0], nullptr, false, KMESHMeshEditor::STITCH_SIDE_NOT_FOUND},
       // A side whose last node cannot be reached.
       {lt[0], lt[1], lt[2], ub[0], lone, nullptr, false, KMESHMeshEditor::STITCH_SIDE_NOT_FOUND},
+      // No last node on the first border: traced to its end, which is its first node again
+      // (the border runs round the strip), so that no frame maps it onto the side. The missing
+      // node's place was read, and the sewing crashed.
+      {lt[0], lt[1], nullptr, ub[0], ub[2], nullptr, false, KMESHMeshEditor::STITCH_SIDE_NOT_FOUND},
       // Not a number on the first border, on the second one, on the side.
       {nt[0], nt[1], nt[2], mb[0], mb[1], mb[3], true, KMESHMeshEditor::STITCH_BORDER1_NOT_FOUND},
       {mb[0], mb[1], mb[3], nt[0], nt[1], nt[2], true, KMESHMeshEditor::STITCH_BORDER2_NOT_FOUND},
@@ -457,17 +463,21 @@ TEST_F(SewFixture, SideThroughVolumesWithOtherCountsNeedsPolyhedra) {
   EXPECT_EQ(EditorTest::soundness(dm), "");
 }
 
+// Null entries of the list to insert are no nodes: they are passed over (a quadrangle given
+// one crashed while its pieces were rated).
 TEST_F(SewFixture, InsertingNodesIntoFaces) {
   struct Case {
     int corners;
     int inserted;
     bool polygons;
     int faces;  // what the face became
+    bool nulls = false;  // null entries before, between and after the nodes
   };
   const Case cases[] = {{3, 2, false, 3}, {4, 1, false, 2}, {4, 2, false, 3}, {4, 2, true, 1},
-                        {3, 1, true, 1}};
+                        {3, 1, true, 1}, {3, 2, false, 3, true}, {4, 2, false, 3, true},
+                        {4, 2, true, 1, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.corners << " " << c.inserted << " " << c.polygons);
+    SCOPED_TRACE(testing::Message() << c.corners << " " << c.inserted << " " << c.polygons << " " << c.nulls);
     std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true)};
     KMESHDataMesh* d = m->get_data_mesh();
     KMESHMeshEditor ed(m.get());
@@ -481,7 +491,12 @@ TEST_F(SewFixture, InsertingNodesIntoFaces) {
     std::list<const KMDataMeshNode*> ins;
     for (int i = 1; i <= c.inserted; ++i) ins.push_back(d->add_node(double(i) / (c.inserted + 1), 0, 0));
     // Given from b to a: the nodes are taken in reverse.
-    std::list<const KMDataMeshNode*> back(ins.rbegin(), ins.rend());
+    std::list<const KMDataMeshNode*> back;
+    for (auto it = ins.rbegin(); it != ins.rend(); ++it) {
+      if (c.nulls) back.push_back(nullptr);
+      back.push_back(*it);
+    }
+    if (c.nulls) back.push_back(nullptr);
     ed.add_nodes_to_face_nodes(face, corner[1], corner[0], back, c.polygons);
     EXPECT_EQ(d->get_number_of_faces(), c.faces);
     EXPECT_EQ(ed.get_last_generated_elements().Length(), c.faces);
@@ -489,6 +504,53 @@ TEST_F(SewFixture, InsertingNodesIntoFaces) {
     for (const KMDataMeshElem* f : all(d, KMDataElem_Face)) EXPECT_TRUE(group->contain_elem(f));
     expectSoundPlanar(d, c.corners == 4 ? 1.0 : 0.5);
     EXPECT_TRUE(freeLinks(d).count({corner[0]->get_id(), ins.front()->get_id()}));
+  }
+}
+
+// Nodes put on an edge of a hexahedron make it a polyhedron whose two faces along the edge
+// pass the nodes in order, in the faces' own directions; null entries of the list are no
+// nodes. The volume and the closed skin stay.
+TEST_F(SewFixture, InsertingNodesIntoVolumes) {
+  for (bool nulls : {false, true}) {
+    SCOPED_TRACE(nulls ? "with null entries" : "nodes only");
+    std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true)};
+    KMESHDataMesh* d = m->get_data_mesh();
+    KMESHMeshEditor ed(m.get());
+    Nodes c;
+    for (const MeshVaultTest::P& p : MeshVaultTest::hexCorners()) c.push_back(d->add_node(p[0], p[1], p[2]));
+    ASSERT_NE(d->add_volume_by_nodes(c), nullptr);
+    const KMDataMeshNode* a = c[0];
+    const KMDataMeshNode* b = c[1];
+    const KMDataMeshNode* m1 = d->add_node((2 * a->X() + b->X()) / 3, (2 * a->Y() + b->Y()) / 3, (2 * a->Z() + b->Z()) / 3);
+    const KMDataMeshNode* m2 = d->add_node((a->X() + 2 * b->X()) / 3, (a->Y() + 2 * b->Y()) / 3, (a->Z() + 2 * b->Z()) / 3);
+    std::list<const KMDataMeshNode*> ins{m1, m2};
+    if (nulls) ins = {nullptr, m1, nullptr, m2, nullptr};
+    ed.refresh_volumes(a, b, ins);
+    ASSERT_EQ(d->get_volumes_count(), 1);
+    const KMDataMeshElem* v = all(d, KMDataElem_Volume).front();
+    ASSERT_TRUE(v->is_polyhedron());
+    const auto* poly = dynamic_cast<const KMDataVolumePolyByNodes*>(v);
+    ASSERT_NE(poly, nullptr);
+    int along = 0, total = 0;
+    for (int f = 1; f <= poly->get_number_of_faces(); ++f) {
+      const int k = poly->get_facenodes_count(f);
+      total += k;
+      Nodes fn;
+      for (int i = 1; i <= k; ++i) fn.push_back(poly->get_face_node(f, i));
+      // The face's cycle runs a, m1, m2, b or b, m2, m1, a where it passes the edge.
+      const auto at = std::find(fn.begin(), fn.end(), m1);
+      if (at == fn.end()) continue;
+      ++along;
+      auto cyc = [&](long i) { return fn[std::size_t(((i % k) + k) % k)]; };
+      const long i = long(at - fn.begin());
+      const bool forward = cyc(i - 1) == a && cyc(i + 1) == m2 && cyc(i + 2) == b;
+      const bool backward = cyc(i + 1) == a && cyc(i - 1) == m2 && cyc(i - 2) == b;
+      EXPECT_TRUE(forward || backward) << "face " << f;
+    }
+    EXPECT_EQ(along, 2);
+    EXPECT_EQ(total, 24 + 4);
+    EXPECT_NEAR(volumeSum(d), 1.0, 1e-9);
+    EXPECT_EQ(EditorTest::soundness(d), "");
   }
 }
 

@@ -307,6 +307,45 @@ TEST_F(Sweep, RotationByWholeTurnsMakesNothing) {
   }
 }
 
+// An axis at no place or in no direction, and an extrusion direction of no number (gp_Dir
+// takes NaN without a word): nothing is made and the mesh stays as it was, where every node
+// made stood at no place (NaN) and the volumes on them had no size.
+TEST_F(Sweep, AxesAndDirectionsOfNoNumberMakeNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    gp_Pnt at;
+    gp_Dir dir;  // of the axis, or of the extrusion when `extrude`
+    bool extrude;
+  };
+  const std::vector<Case> cases = {{"axis direction NaN", gp_Pnt(0, 0, 0), gp_Dir(nan, 0, 1), false},
+                                   {"axis location NaN", gp_Pnt(nan, 0, 0), gp_Dir(0, 0, 1), false},
+                                   {"axis location infinite", gp_Pnt(0, inf, 0), gp_Dir(0, 0, 1), false},
+                                   {"extrusion direction NaN", gp_Pnt(), gp_Dir(0, nan, 1), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshMesh();
+    KMESHMeshEditor ed(mesh.get());
+    const std::vector<const KMDataMeshNode*> n = nodes({{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}});
+    TIDSortedElemSet square{dm->add_face(n[0], n[1], n[2], n[3])};
+    KMESHMeshEditor::PGroupIDs groups;
+    if (c.extrude) {
+      KMESHMeshEditor::ExtrusParam param;
+      param.direction = c.dir;
+      param.steps = new TColStd_HSequenceOfReal;
+      param.steps->Append(1.0);
+      KMESHMeshEditor::TElemOfElemListMap result;
+      groups = ed.create_elements_by_extrusion(square, param, result, true, KMESHMeshEditor::EXTRUSION_FLAG_BOUNDARY, 1e-6);
+    } else {
+      groups = ed.sweep_elements_by_rotation(square, gp_Ax1(c.at, c.dir), 0.5, 2, 1e-9, true, true);
+    }
+    EXPECT_EQ(groups, nullptr);
+    EXPECT_EQ(dm->get_number_of_nodes(), 4);
+    EXPECT_EQ(dm->get_num_elements(), 1);
+    EXPECT_EQ(ed.get_last_generated_nodes().Length(), 0);
+  }
+}
+
 // Step lists that would fold the extrusion back onto itself or flatten a layer: a step of
 // length 0, a step against the others, a step that is not a number. Each makes nothing and
 // leaves the mesh as it was; steps all against the direction extrude backwards, forward.

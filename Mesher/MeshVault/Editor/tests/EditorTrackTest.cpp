@@ -26,6 +26,26 @@ struct Track : EditorMeshFixture {
     for (std::size_t i = 0; i + 1 < n.size(); ++i) m->get_data_mesh()->add_edge(n[i], n[i + 1]);
     return m;
   }
+  // A path mesh on the edge from (0, 0, 0) to (0, 0, 2): nodes on its vertices and at the
+  // given inner parameters between them, in that order, joined by mesh edges.
+  std::unique_ptr<KMESHMesh> onEdge(const std::vector<double>& inner, std::vector<const KMDataMeshNode*>& chain) {
+    std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+    const TopoDS_Edge e = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 2)).Edge();
+    m->set_mesh_shape(e);
+    KMESHDataMesh* sd = m->get_data_mesh();
+    TopoDS_Vertex v1, v2;
+    TopExp::Vertices(e, v1, v2);
+    chain = {sd->add_node(0, 0, 0)};
+    sd->set_node_to_vertex(chain.back(), v1);
+    for (double u : inner) {
+      chain.push_back(sd->add_node(0, 0, u));
+      sd->set_node_to_edge(chain.back(), e, u);
+    }
+    chain.push_back(sd->add_node(0, 0, 2));
+    sd->set_node_to_vertex(chain.back(), v2);
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) sd->add_edge(chain[i], chain[i + 1]);
+    return m;
+  }
   int run(TIDSortedElemSet& elems, KMESHMesh* p, const KMDataMeshNode* start,
           std::list<double> angles = {}, bool linear = false) {
     return editor.create_elements_by_track_extrusion(elems, p, start, !angles.empty(), angles, linear,
@@ -54,20 +74,10 @@ TEST_F(Track, ResultCodes) {
   branching->get_data_mesh()->add_edge(bn[1], branching->get_data_mesh()->add_node(1, 0, 1));
   EXPECT_EQ(run(edge, branching.get(), bn[0]), 2);
   // On a shape: an edge whose end nodes sit on its vertices; a start in its middle is refused.
-  std::unique_ptr<KMESHMesh> onShape(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
-  const TopoDS_Edge e = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 2)).Edge();
-  onShape->set_mesh_shape(e);
-  KMESHDataMesh* sd = onShape->get_data_mesh();
-  TopoDS_Vertex v1, v2;
-  TopExp::Vertices(e, v1, v2);
-  const KMDataMeshNode* s0 = sd->add_node(0, 0, 0);
-  const KMDataMeshNode* s1 = sd->add_node(0, 0, 1);
-  const KMDataMeshNode* s2 = sd->add_node(0, 0, 2);
-  sd->set_node_to_vertex(s0, v1);
-  sd->set_node_to_edge(s1, e, 1.0);
-  sd->set_node_to_vertex(s2, v2);
-  sd->add_edge(s0, s1);
-  sd->add_edge(s1, s2);
+  std::vector<const KMDataMeshNode*> sn;
+  std::unique_ptr<KMESHMesh> onShape = onEdge({1.0}, sn);
+  const KMDataMeshNode* s0 = sn[0];
+  const KMDataMeshNode* s1 = sn[1];
   EXPECT_EQ(run(edge, onShape.get(), s1), 4);
   EXPECT_EQ(editor.get_last_generated_nodes().Length(), 0);
   EXPECT_EQ(run(edge, onShape.get(), s0), 0);
@@ -233,4 +243,27 @@ TEST_F(Track, QuadraticFacesMakeForwardVolumes) {
         }
         EXPECT_EQ(soundness(dm, false), "");
       }
+}
+
+// A path on an edge whose nodes give one parameter twice (two inner nodes at one place, or an
+// inner node at an end of the edge) has that point once: an edge swept along the edge of length
+// 2 with inner nodes at 1 makes two quadrangles of area 1, where the repeated point made a third
+// of area 0 between them (or before the first).
+TEST_F(Track, RepeatedPathParametersMakeNoFlatLayer) {
+  const std::vector<std::vector<double>> cases = {{1.0, 1.0}, {0.0, 1.0}, {1.0, 2.0}};
+  for (const std::vector<double>& inner : cases) {
+    SCOPED_TRACE(testing::Message() << inner[0] << " " << inner[1]);
+    freshMesh();
+    KMESHMeshEditor ed(mesh.get());
+    TIDSortedElemSet edge{dm->add_edge(node(0, 0, 0), node(1, 0, 0))};
+    std::vector<const KMDataMeshNode*> chain;
+    std::unique_ptr<KMESHMesh> onShape = onEdge(inner, chain);
+    std::list<double> angles;
+    ASSERT_EQ(ed.create_elements_by_track_extrusion(edge, onShape.get(), chain.front(), false, angles, false, false,
+                                                    gp_Pnt(), false),
+              KMESHMeshEditor::EXTR_OK);
+    const std::vector<const KMDataMeshElem*> faces = elements(dm, KMDataElem_Face);
+    ASSERT_EQ(faces.size(), 2u);
+    for (const KMDataMeshElem* f : faces) EXPECT_NEAR(f->getArea(), 1.0, 1e-12) << f->get_id();
+  }
 }

@@ -6,6 +6,7 @@
 #include <gp_Trsf.hxx>
 
 #include <cmath>
+#include <limits>
 
 #include "../../tests/MeshVaultFixtures.h"
 #include "EditorTestSupport.h"
@@ -201,4 +202,35 @@ TEST_F(Transform, GroupsOfCopies) {
   EXPECT_TRUE(ids->empty());
   one.Append(t);
   EXPECT_THROW(editor.create_elem_groups(none, one, "x", nullptr, true), KORVANException);
+}
+
+// A transformation with a part of no number (a translation or a scale factor that is NaN or
+// infinite) moves and makes nothing, in place, as a copy and into another mesh; a move put
+// every node at NaN, its coordinates lost.
+TEST_F(Transform, TransformationsOfNoNumberChangeNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  std::vector<NamedTrsf> bad(3);
+  bad[0].name = "translation NaN";
+  bad[0].trsf.SetTranslation(gp_Vec(nan, 0, 0));
+  bad[1].name = "translation infinite";
+  bad[1].trsf.SetTranslation(gp_Vec(0, 0, inf));
+  bad[2].name = "rotation about an axis of NaN";
+  bad[2].trsf.SetRotation(gp_Ax1(gp_Pnt(0, nan, 0), gp_Dir(0, 0, 1)), 0.3);
+  for (const NamedTrsf& t : bad)
+    for (int mode = 0; mode < 3; ++mode) {
+      SCOPED_TRACE(std::string(t.name) + " mode " + std::to_string(mode));
+      freshMesh();
+      std::unique_ptr<KMESHMesh> target(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+      KMESHMeshEditor ed(mesh.get());
+      const std::vector<const KMDataMeshNode*> n = nodes({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+      TIDSortedElemSet set{dm->add_face(n[0], n[1], n[2])};
+      group("Tri", KMDataElem_Face, {*set.begin()});
+      EXPECT_EQ(ed.transform_elem_nodes(set, t.trsf, mode == 0, true, mode == 1 ? target.get() : nullptr), nullptr);
+      EXPECT_EQ(dm->get_number_of_nodes(), 3);
+      EXPECT_EQ(dm->get_num_elements(), 1);
+      EXPECT_EQ(target->get_data_mesh()->get_number_of_nodes(), 0);
+      EXPECT_EQ(n[1]->X(), 1.0);
+      EXPECT_EQ(n[2]->Y(), 1.0);
+      EXPECT_EQ(ed.get_last_generated_nodes().Length(), 0);
+    }
 }

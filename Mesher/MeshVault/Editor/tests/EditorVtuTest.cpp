@@ -2,6 +2,8 @@
 // mirrored copy beside them and an extrusion of their top; every cell of positive volume in
 // VTK's own measure and a surface without boundary or non-manifold edges.
 
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <TopExp_Explorer.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
 #include <sys/stat.h>
@@ -28,10 +30,11 @@ struct EditedVtu : EditorMeshFixture {};
 
 // What VTK reads from the data mesh's VTU, written as `name`: the number of cells, the
 // smallest and the summed cell volume in VTK's own measure, and the number of boundary and
-// non-manifold edges of the surface. False when writing or reading failed.
+// non-manifold edges of the surface, the 2-D cells' area, the number of connected regions of
+// the cells and of the points that no cell uses. False when writing or reading failed.
 struct VtkView {
-  int cells = 0, open = -1;
-  double smallest = 0, total = 0;
+  int cells = 0, open = -1, regions = 0, unused = -1;
+  double smallest = 0, total = 0, area = 0;  // over the 3-D cells; the 2-D cells' area
 };
 bool readInVtk(KMESHDataMesh* dm, const std::string& name, VtkView& view) {
   DriverVTKUnstructuredGrid_Write writer;
@@ -44,18 +47,28 @@ bool readInVtk(KMESHDataMesh* dm, const std::string& name, VtkView& view) {
                            "g = r.GetOutput()\n"
                            "s = vtk.vtkCellSizeFilter(); s.SetInputData(g); s.Update()\n"
                            "v = s.GetOutput().GetCellData().GetArray('Volume')\n"
-                           "vols = [v.GetValue(i) for i in range(v.GetNumberOfTuples())]\n"
+                           "a = s.GetOutput().GetCellData().GetArray('Area')\n"
+                           "solid = [i for i in range(g.GetNumberOfCells()) if g.GetCell(i).GetCellDimension() == 3]\n"
+                           "vols = [v.GetValue(i) for i in solid] or [0.0]\n"
+                           "area = sum(a.GetValue(i) for i in range(g.GetNumberOfCells()) if g.GetCell(i).GetCellDimension() == 2)\n"
                            "surf = vtk.vtkDataSetSurfaceFilter(); surf.SetInputData(g); surf.Update()\n"
                            "fe = vtk.vtkFeatureEdges(); fe.SetInputConnection(surf.GetOutputPort())\n"
                            "fe.BoundaryEdgesOn(); fe.NonManifoldEdgesOn(); fe.FeatureEdgesOff(); fe.ManifoldEdgesOff()\n"
                            "fe.Update()\n"
+                           "c = vtk.vtkConnectivityFilter(); c.SetInputData(g); c.SetExtractionModeToAllRegions(); c.Update()\n"
+                           "used = set()\n"
+                           "for i in range(g.GetNumberOfCells()):\n"
+                           "    ids = g.GetCell(i).GetPointIds()\n"
+                           "    used.update(ids.GetId(k) for k in range(ids.GetNumberOfIds()))\n"
                            "open(sys.argv[2], 'w').write('%d %.17g %.17g %d\\n' % (g.GetNumberOfCells(), min(vols), sum(vols),"
-                           " fe.GetOutput().GetNumberOfCells()))\n";
+                           " fe.GetOutput().GetNumberOfCells()) + '%.17g %d %d\\n' % (area, c.GetNumberOfExtractedRegions(),"
+                           " g.GetNumberOfPoints() - len(used)))\n";
   const MeshVaultTest::RunResult run = MeshVaultTest::runProcess(
       {KORVAN_PYTHON3, script, scratch(name + ".vtu"), out}, {"OMP_NUM_THREADS=1"}, scratch(name + ".out"),
       scratch(name + ".err"), 120);
   if (!run.finished || run.exitCode != 0) return false;
-  return bool(std::ifstream(out) >> view.cells >> view.smallest >> view.total >> view.open);
+  return bool(std::ifstream(out) >> view.cells >> view.smallest >> view.total >> view.open >> view.area >>
+              view.regions >> view.unused);
 }
 
 }  // namespace
@@ -150,4 +163,100 @@ TEST_F(EditedVtu, CollapsedCellsReadForwardInVtk) {
   EXPECT_EQ(vtk.cells, dm->get_volumes_count());
   EXPECT_GT(vtk.smallest, 1e-12);
   EXPECT_NEAR(vtk.total, want, 1e-9);
+}
+
+// The border of a block of two hexahedra, with copies of the hexahedra, made in a mesh that
+// already holds a unit hexahedron of its own far away, whose nodes have the identifiers the
+// block's first nodes have: the border and the copies stand on nodes at the block's places, and
+// the hexahedron there keeps its own. VTK reads three forward cells of volume 3 in all and faces
+// of area 10, the block's surface; on the unrelated nodes the copied cells came out inverted
+// (the first of size -33) and the faces spanned a hundred units.
+TEST_F(EditedVtu, BorderIntoAnOccupiedMeshStandsOnNodesOfItsOwn) {
+  std::map<std::array<int, 3>, const KMDataMeshNode*> at;
+  for (int i = 0; i <= 2; ++i)
+    for (int j = 0; j <= 1; ++j)
+      for (int k = 0; k <= 1; ++k) at[{i, j, k}] = node(i, j, k);
+  for (int i = 0; i < 2; ++i) {
+    auto N = [&](int a, int b, int c) { return at[{i + a, b, c}]; };
+    ASSERT_NE(dm->add_volume_by_nodes({N(0, 0, 0), N(0, 1, 0), N(1, 1, 0), N(1, 0, 0), N(0, 0, 1), N(0, 1, 1),
+                                       N(1, 1, 1), N(1, 0, 1)}),
+              nullptr);
+  }
+  std::unique_ptr<KMESHMesh> target(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+  KMESHDataMesh* td = target->get_data_mesh();
+  std::vector<const KMDataMeshNode*> far;
+  for (const P& p : MeshVaultTest::hexCorners()) far.push_back(td->add_node(p[0] + 100, p[1], p[2]));
+  ASSERT_NE(td->add_volume_by_nodes(far), nullptr);
+  const KMDataMeshNode* origin = at[{0, 0, 0}];
+  ASSERT_EQ(far.front()->get_id(), origin->get_id());
+  std::vector<std::array<double, 3>> farPlaces;
+  for (const KMDataMeshNode* n : far) farPlaces.push_back({n->X(), n->Y(), n->Z()});
+
+  EXPECT_EQ(editor.create_border_mesh(TIDSortedElemSet(), KMESHMeshEditor::FacesFromVolumes, nullptr, target.get(),
+                                      true, false, false, false),
+            10);
+  EXPECT_EQ(td->get_number_of_nodes(), 8 + 12);
+  EXPECT_EQ(td->get_number_of_faces(), 10);
+  EXPECT_EQ(td->get_volumes_count(), 3);
+  for (std::size_t i = 0; i < far.size(); ++i) {
+    EXPECT_EQ(far[i]->X(), farPlaces[i][0]);
+    EXPECT_EQ(far[i]->get_inverse_elem_count(KMDataElem_All), 1) << "node " << far[i]->get_id();
+  }
+  EXPECT_EQ(soundness(td, false), "");
+  VtkView vtk;
+  ASSERT_TRUE(readInVtk(td, "occupied", vtk));
+  EXPECT_EQ(vtk.cells, 13);
+  EXPECT_GT(vtk.smallest, 0.0);
+  EXPECT_NEAR(vtk.total, 3.0, 1e-12);
+  EXPECT_NEAR(vtk.area, 10.0, 1e-12);
+}
+
+// A row of three unit hexahedra split at the face x = 1 between the first two, the elements on
+// the far side found by a box over x >= 1 or by the face's normal (+x): the face is doubled
+// onto four node copies and the second hexahedron moves onto them, the third staying on the
+// second's far nodes. VTK reads two regions of forward cells of volume 1 and 2, the two faces
+// (area 2), no point that no cell uses, and the volumes' group keeps all three.
+TEST_F(EditedVtu, DuplicatedNodesSplitTheRowInVtk) {
+  for (bool byArea : {true, false}) {
+    SCOPED_TRACE(byArea ? "side by a box" : "side by the face's normal");
+    freshMesh();
+    KMESHMeshEditor ed(mesh.get());
+    std::map<std::array<int, 3>, const KMDataMeshNode*> at;
+    for (int i = 0; i <= 3; ++i)
+      for (int j = 0; j <= 1; ++j)
+        for (int k = 0; k <= 1; ++k) at[{i, j, k}] = node(i, j, k);
+    std::vector<const KMDataMeshElem*> hexes;
+    for (int i = 0; i < 3; ++i) {
+      auto N = [&](int a, int b, int c) { return at[{i + a, b, c}]; };
+      hexes.push_back(dm->add_volume_by_nodes({N(0, 0, 0), N(0, 1, 0), N(1, 1, 0), N(1, 0, 0), N(0, 0, 1),
+                                               N(0, 1, 1), N(1, 1, 1), N(1, 0, 1)}));
+      ASSERT_NE(hexes.back(), nullptr);
+    }
+    const KMDataMeshElem* face = dm->add_face(at[{1, 0, 0}], at[{1, 1, 0}], at[{1, 1, 1}], at[{1, 0, 1}]);
+    group("Row", KMDataElem_Volume, hexes);
+    const TIDSortedElemSet faces{face}, none;
+    if (byArea) {
+      const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(1, -1, -1), gp_Pnt(4, 2, 2)).Shape();
+      TopoDS_Shape solid;
+      for (TopExp_Explorer ex(box, TopAbs_SOLID); ex.More(); ex.Next()) solid = ex.Current();
+      EXPECT_TRUE(ed.duplicate_nodes_on_area(faces, none, solid));
+    } else {
+      TIDSortedElemSet affected;
+      ed.get_elem_influenced_by_node_duplication(faces, none, TopoDS_Shape(), affected);
+      EXPECT_EQ(affected, TIDSortedElemSet{hexes[1]});
+      EXPECT_TRUE(ed.duplicate_nodes(faces, none, affected));
+    }
+    EXPECT_EQ(dm->get_number_of_nodes(), 16 + 4);
+    EXPECT_EQ(dm->get_number_of_faces(), 2);
+    EXPECT_EQ(groupNamed("Row")->get_group_database()->get_size(), 3);
+    EXPECT_EQ(soundness(dm, false), "");
+    VtkView vtk;
+    ASSERT_TRUE(readInVtk(dm, byArea ? "duplicated-box" : "duplicated-normal", vtk));
+    EXPECT_EQ(vtk.cells, 5);
+    EXPECT_EQ(vtk.regions, 2);
+    EXPECT_EQ(vtk.unused, 0);
+    EXPECT_GT(vtk.smallest, 0.0);
+    EXPECT_NEAR(vtk.total, 3.0, 1e-12);
+    EXPECT_NEAR(vtk.area, 2.0, 1e-12);
+  }
 }
