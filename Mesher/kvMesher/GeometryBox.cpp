@@ -29,13 +29,6 @@ std::vector<double> boxOf(const Bnd_Box& box) {
   return out;
 }
 
-std::vector<double> shapeBox(const TopoDS_Shape& shape) {
-  if (shape.IsNull()) return {};
-  Bnd_Box box;
-  BRepBndLib::Add(shape, box, false);
-  return boxOf(box);
-}
-
 }  // namespace
 
 std::vector<double> geometryBoundingBox(const std::string& path) {

@@ -784,8 +784,11 @@ TEST(CalculixDeck, ADisplacementThatChangesOverAModalDynamicStepRunsUnderAnAmpli
     for (const std::string& m : d2.writer.warnings())
       if (m.find("starts from rest") != std::string::npos) rest.push_back(m);
     ASSERT_EQ(rest.size(), c.before != 0.0 ? 1u : 0u) << ::testing::PrintToString(d2.writer.warnings());
-    if (!rest.empty()) EXPECT_NE(rest[0].find("the displacement \"Shake\" is on at the start of the modal dynamic step 2"),
-                                 std::string::npos) << rest[0];
+    if (!rest.empty()) {
+      EXPECT_NE(rest[0].find("the displacement \"Shake\" is on at the start of the modal dynamic step 2"),
+                std::string::npos)
+          << rest[0];
+    }
     const std::string t = d2.steps(), second = t.substr(t.find("** Step-2"));
     const std::string I = "    ";
     if (c.amplitude.empty()) {

@@ -2020,8 +2020,12 @@ TEST(ElmerInputFile, LinearSolverMethodsAreElmersOwnOrLeftOut) {
       for (char& ch : word) ch = char(std::tolower(static_cast<unsigned char>(ch)));
       EXPECT_EQ(words.count(word), 1u) << keyword << " = " << solver->value(keyword);
     }
-    if (c.written) EXPECT_TRUE(solver->has(c.written)) << e.sif();
-    if (c.linear == LINEAR_DIRECT) EXPECT_EQ(solver->has("Linear System Direct Method"), c.written != nullptr) << e.sif();
+    if (c.written) {
+      EXPECT_TRUE(solver->has(c.written)) << e.sif();
+    }
+    if (c.linear == LINEAR_DIRECT) {
+      EXPECT_EQ(solver->has("Linear System Direct Method"), c.written != nullptr) << e.sif();
+    }
     bool named = false;
     for (const std::string& w : e.writer.warnings()) named = named || (c.warned && w.find(c.warned) != std::string::npos);
     EXPECT_EQ(named, c.warned != nullptr) << ::testing::PrintToString(e.writer.warnings());
@@ -2069,7 +2073,9 @@ TEST(ElmerInputFile, AStudyOfNoElmerSimulationTypeIsRefused) {
     const std::vector<SifSection> s = parsed(e.sif());
     const SifSection* simulation = find(s, "Simulation");
     EXPECT_NE(simulation, nullptr) << e.sif();
-    if (simulation) EXPECT_EQ(simulation->value("Simulation Type"), c.simulation);
+    if (simulation) {
+      EXPECT_EQ(simulation->value("Simulation Type"), c.simulation);
+    }
   }
   // A coordinate system that is not set has no Elmer name either.
   Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
@@ -2156,7 +2162,9 @@ TEST(ElmerInputFile, ABodyForceOrInitialPressureThatOverflowsInTheDecksUnitsRefu
       const std::string sif = e.sif();
       EXPECT_EQ(sif.find("e-31"), std::string::npos) << sif;
       EXPECT_EQ(sif.find("inf"), std::string::npos) << sif;
-      if (!c.body) EXPECT_NE(sif.find("Pressure = 6894.75729317"), std::string::npos) << sif;
+      if (!c.body) {
+        EXPECT_NE(sif.find("Pressure = 6894.75729317"), std::string::npos) << sif;
+      }
       continue;
     }
     EXPECT_FALSE(e.write()) << e.sif();

@@ -125,10 +125,11 @@ TEST(FrontIstrDeck, NodalMomentsOnSolidsAreRefused) {
     force->name = "Twist";
     force->onShellBody = shell;
     EXPECT_EQ(d.write(), shell) << d.writer.error();
-    if (!shell)
+    if (!shell) {
       EXPECT_NE(d.writer.error().find("the nodal force \"Twist\" puts a moment on nodes of solid elements, which FrontISTR cannot apply"),
                 std::string::npos)
           << d.writer.error();
+    }
   }
 }
 
@@ -1220,12 +1221,13 @@ TEST(FrontIstrDeck, TwoContactsShareOneAlgorithmCard) {
     for (const std::string& warning : d.writer.warnings())
       if (warning.find("one algorithm") != std::string::npos) named.push_back(warning);
     ASSERT_EQ(named.size(), c.warned ? 1u : 0u) << ::testing::PrintToString(d.writer.warnings());
-    if (c.warned)
+    if (c.warned) {
       EXPECT_NE(named[0].find(std::string("the contact \"Slide\" is solved by the ") +
                               (c.first == FORMULATION_LAGRANGE ? "Lagrange" : "augmented Lagrange") +
                               " algorithm of the contact \"Press\""),
                 std::string::npos)
           << named[0];
+    }
   }
 }
 
@@ -1259,9 +1261,10 @@ TEST(FrontIstrDeck, ASelfContactIsNamedAsLeftOut) {
     for (const std::string& warning : d.writer.warnings())
       if (warning.find("\"Fold\"") != std::string::npos) named.push_back(warning);
     ASSERT_EQ(named.size(), c.warned ? 1u : 0u) << ::testing::PrintToString(d.writer.warnings());
-    if (c.warned)
+    if (c.warned) {
       EXPECT_NE(named[0].find("the self contact \"Fold\" has no FrontISTR card and is left out"), std::string::npos)
           << named[0];
+    }
     const fstrTest::ControlFile f = d.parsed();
     EXPECT_EQ(f.all("CONTACT").size(), c.cards) << d.cnt();
   }
@@ -1309,7 +1312,9 @@ TEST(FrontIstrDeck, AContactThatNoStepOfTheAnalysisTakesIsNamed) {
     for (const std::string& warning : d.writer.warnings())
       if (warning.find("\"Touch\"") != std::string::npos) named.push_back(warning);
     ASSERT_EQ(named.size(), c.warning ? 1u : 0u) << ::testing::PrintToString(d.writer.warnings());
-    if (c.warning) EXPECT_NE(named[0].find(c.warning), std::string::npos) << named[0];
+    if (c.warning) {
+      EXPECT_NE(named[0].find(c.warning), std::string::npos) << named[0];
+    }
     // The warning says what the file shows: a step naming the pair, or none. (The syntax check
     // knows no response-spectrum cards.)
     const fstrTest::ControlFile f =

@@ -355,7 +355,9 @@ TEST(OpenFoamCase, TheEndTimeKeepsTheDigitsOfTheStudy) {
     const fs::path dir = ownFolder("openfoam-digits") / c.what;
     const std::string control = controlDictOf(dir, set);
     EXPECT_NE(control.find(c.lines), std::string::npos) << control;
-    if (c.analysis == ANALYSIS_STATIC) EXPECT_NE(control.find("writeInterval   1234567;\n"), std::string::npos) << control;
+    if (c.analysis == ANALYSIS_STATIC) {
+      EXPECT_NE(control.find("writeInterval   1234567;\n"), std::string::npos) << control;
+    }
     // OpenFOAM's own dictionary reader takes the values as the study gave them.
     if (!haveFoam()) continue;
     const bool steady = c.analysis == ANALYSIS_STATIC;

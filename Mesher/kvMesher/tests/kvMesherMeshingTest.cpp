@@ -338,10 +338,11 @@ TEST(kvMesherMeshing, ANetgenCrashLeavesNothingAndSaysSo) {
   if (run.exitCode == 0) GTEST_SKIP() << "this netgen meshes the thin plate";
   EXPECT_NE(run.exitCode, 0);
   EXPECT_NE(run.err.find("Error: "), std::string::npos) << run.out << run.err;
-  if (run.exitCode == -1)
+  if (run.exitCode == -1) {
     EXPECT_NE(run.err.find("Error: netgen: the meshing run was ended by signal 11 (Segmentation fault)"),
               std::string::npos)
         << run.err;
+  }
   EXPECT_FALSE(run.out.ends_with("Meshing completed.\n"));
   EXPECT_EQ(entriesOf(folder), before);
   EXPECT_TRUE(entriesOf(temporary).empty());
