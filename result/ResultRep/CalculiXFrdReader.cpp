@@ -359,6 +359,14 @@ void foldExpandedNodes(const Expansion& expansion, std::vector<unsigned>& nodeId
         std::find_if(std::begin(surfaceBlocks), std::end(surfaceBlocks),
                      [&](const char* s) { return name == s; }) != std::end(surfaceBlocks);
     const bool sum = name == "FORC";
+    // A mesh node that a shell or beam shares with a solid element keeps its own record, and
+    // ccx has already folded its expanded nodes into it (their mean, a force their sum), as the
+    // data file prints it: that record stands alone, the expanded ones are not added to it again.
+    std::unordered_set<unsigned> expandedTargets, ownRecord;
+    for (const unsigned from : b.nodes)
+      if (auto it = origin.find(from); it != origin.end()) expandedTargets.insert(it->second);
+    for (const unsigned from : b.nodes)
+      if (!origin.count(from) && expandedTargets.count(from)) ownRecord.insert(from);
     std::vector<unsigned> nodes;
     std::vector<std::vector<double>> channels(b.channels.size());
     std::vector<double> weights;
@@ -366,6 +374,7 @@ void foldExpandedNodes(const Expansion& expansion, std::vector<unsigned>& nodeId
     for (std::size_t r = 0; r < b.nodes.size(); ++r) {
       const unsigned from = b.nodes[r], to = target(from);
       if (!surface && !sum && expansion.offCorner.count(from)) continue;
+      if (!surface && from != to && ownRecord.count(to)) continue;
       if (surface && from != to) {
         auto g = governing.find(to);
         // Without stresses, the first expanded node stands for its mesh node.

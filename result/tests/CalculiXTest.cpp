@@ -1387,6 +1387,75 @@ TEST(CalculiX, QuadraticShellNodesTakeTheMeanThroughTheThicknessThatCcxPrints) {
   }
 }
 
+TEST(CalculiX, ShellsAndBeamsJoinedToASolidKeepTheSharedNodesOwnResults) {
+  // A brick held on all its nodes carries a shell (two S4, one on its top face) or a beam (two
+  // B31, one on its top edge) that reaches out beyond it, loaded at its tip. On the nodes that
+  // the shell or beam shares with the brick, ccx writes the node's own record beside its
+  // expanded nodes, and that record is already their mean, or for a force their sum: read back,
+  // every node holds the displacement and the force that the data file prints for it, and the
+  // supports take the load once.
+  const std::string brick =
+      "*NODE, NSET=NALL\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n8, 0,1,1\n"
+      "9, 2,0,1\n10, 2,1,1\n*ELEMENT, TYPE=C3D8, ELSET=ESOL\n1, 1,2,3,4,5,6,7,8\n";
+  const std::string tail =
+      "*NSET, NSET=HELD\n1,2,3,4,5,6,7,8\n*MATERIAL, NAME=M\n*ELASTIC\n210000., 0.3\n"
+      "*SOLID SECTION, ELSET=ESOL, MATERIAL=M\n";
+  const struct {
+    const char* name;
+    std::string deck;
+    std::vector<unsigned> nodes, loaded;  // the nodes in the data file; the tip's
+  } cases[] = {
+      {"S4",
+       brick + "*ELEMENT, TYPE=S4, ELSET=EOUT\n2, 6,9,10,7\n3, 5,6,7,8\n" + tail +
+           "*SHELL SECTION, ELSET=EOUT, MATERIAL=M\n0.1\n*BOUNDARY\nHELD, 1, 3\n*STEP\n*STATIC\n*CLOAD\n"
+           "9, 3, 1.\n10, 3, 1.\n",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+       {9, 10}},
+      // The beam's line of nodes 5, 6, 9 would turn freely about itself: node 5 holds that turn.
+      {"B31",
+       brick + "*ELEMENT, TYPE=B31, ELSET=EOUT\n2, 6,9\n3, 5,6\n" + tail +
+           "*BEAM SECTION, ELSET=EOUT, MATERIAL=M, SECTION=RECT\n0.1, 0.1\n0., 1., 0.\n"
+           "*BOUNDARY\nHELD, 1, 3\n5, 4, 4\n*STEP\n*STATIC\n*CLOAD\n9, 3, 1.\n",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9},
+       {9}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dir = kvRstTest::scratch(std::string("ccx-joined-") + c.name);
+    std::string printedSet = "*NSET, NSET=PRINTED\n";
+    for (unsigned id : c.nodes) printedSet += std::to_string(id) + ",\n";
+    std::string deck = c.deck + "*NODE FILE, OUTPUT=3D\nU, RF\n*EL FILE\nS\n*NODE PRINT, NSET=PRINTED\nU, RF\n*END STEP\n";
+    deck.insert(deck.find("*STEP"), printedSet);
+    kvRstTest::writeFile(dir / "calculix_korvan.inp", deck);
+    ASSERT_TRUE(ccxIn(dir));
+    ResultObject o;
+    CalculiXFrdReader frd;
+    ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &o));
+    auto printed = datBlocks(dir / "calculix_korvan.dat");
+    double reaction = 0.0;
+    for (const auto& [block, names] : std::map<std::string, std::array<const char*, 3>>{
+             {"displacements", {"U", "V", "W"}}, {"forces", {"RFX", "RFY", "RFZ"}}}) {
+      ASSERT_EQ(printed[block].size(), c.nodes.size()) << block;
+      for (const auto& row : printed[block]) {
+        const unsigned id = static_cast<unsigned>(row[0]);
+        std::size_t i = 0;
+        ASSERT_TRUE(o.get_node_position(1, id, i)) << id;
+        for (int k = 0; k < 3; ++k) {
+          std::uint64_t n = 0;
+          const double* v = values(o, 1, names[k], n);
+          ASSERT_TRUE(v && i < n) << names[k];
+          // The result file keeps six digits.
+          EXPECT_NEAR(v[i], row[1 + k], 1e-7 + 1e-4 * std::fabs(row[1 + k])) << names[k] << " at node " << id;
+          if (block == "forces" && k == 2 &&
+              std::find(c.loaded.begin(), c.loaded.end(), id) == c.loaded.end())
+            reaction += v[i];
+        }
+      }
+    }
+    EXPECT_NEAR(reaction, -static_cast<double>(c.loaded.size()), 1e-3);
+  }
+}
+
 TEST(CalculiX, DataFileThreeDigitExponents) {
   // The run is linear: the tiny load's displacements are the static deck's first step scaled.
   const auto dat = datDisplacements(runCcx("static") / "calculix_korvan.dat");
