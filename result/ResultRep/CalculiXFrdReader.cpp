@@ -944,6 +944,9 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
     if (name == "STRESS" && b.channels.size() == 6) stress = arrays;
     stored = true;
   }
+  // The blocks of the set may all be empty (node results asked for a node set that holds none
+  // of the nodes written, such as a set of a shell's nodes where its expanded ones are written).
+  if (!stored) report("set " + std::to_string(step) + " in " + file + " holds no values that could be stored");
   if (stress.size() == 6) {
     std::vector<double> vm(stress[0].size());
     for (std::size_t i = 0; i < vm.size(); ++i) vm[i] = vonMises(stress, i);

@@ -1456,6 +1456,39 @@ TEST(CalculiX, ShellsAndBeamsJoinedToASolidKeepTheSharedNodesOwnResults) {
   }
 }
 
+TEST(CalculiX, ASetWhoseBlocksHoldNoRecordsIsRefusedWithAWord) {
+  // A shell's node results asked for a set of its mesh nodes while ccx writes the expanded
+  // ones: the second step's block holds no record, and its set is refused with a line that
+  // says so, the first step's set read as ever.
+  std::ostringstream deck;
+  deck << "*NODE, NSET=NALL\n";
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i <= 4; ++i) deck << j * 5 + i + 1 << ", " << 0.5 * i << ", " << 0.5 * j << ", 0\n";
+  deck << "*ELEMENT, TYPE=S4, ELSET=ESH\n";
+  for (int i = 0; i < 4; ++i) deck << i + 1 << ", " << i + 1 << ", " << i + 2 << ", " << i + 7 << ", " << i + 6 << "\n";
+  deck << "*NSET, NSET=TIP\n5, 10\n*MATERIAL, NAME=M\n*ELASTIC\n210000., 0.3\n"
+       << "*SHELL SECTION, ELSET=ESH, MATERIAL=M\n0.05\n*BOUNDARY\n1, 1, 6\n6, 1, 6\n"
+       << "*STEP\n*STATIC\n*CLOAD\n5, 3, 1.\n10, 3, 1.\n*NODE FILE, OUTPUT=3D\nU\n*END STEP\n"
+       << "*STEP\n*STATIC\n*CLOAD\n5, 3, 2.\n10, 3, 2.\n*NODE FILE, OUTPUT=3D, NSET=TIP\nU\n*END STEP\n";
+  const auto dir = kvRstTest::scratch("ccx-emptyset");
+  kvRstTest::writeFile(dir / "calculix_korvan.inp", deck.str());
+  ASSERT_TRUE(ccxIn(dir));
+  ResultObject o;
+  CalculiXFrdReader frd;
+  testing::internal::CaptureStdout();
+  const bool second = frd.read(q(dir / "calculix_korvan.frd"), 2, &o);
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(second);
+  EXPECT_NE(said.find("CalculiX frd reader: set 2 in "), std::string::npos) << said;
+  EXPECT_NE(said.find("holds no values that could be stored"), std::string::npos) << said;
+  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &o));
+  std::uint64_t n = 0;
+  const double* w = values(o, 1, "W", n);
+  std::size_t tip = 0;
+  ASSERT_TRUE(w && o.get_node_position(1, 5, tip) && tip < n);
+  EXPECT_GT(w[tip], 0.0);
+}
+
 TEST(CalculiX, DataFileThreeDigitExponents) {
   // The run is linear: the tiny load's displacements are the static deck's first step scaled.
   const auto dat = datDisplacements(runCcx("static") / "calculix_korvan.dat");
