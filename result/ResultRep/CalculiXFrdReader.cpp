@@ -201,7 +201,7 @@ const std::vector<int>* expandedPlaces(char family, std::size_t nodes, std::size
   static const std::vector<int> b32 = {1, 3,  3, 1,  1, 3,  3,  1,  2,  -3,
                                        2, -1, 2, -3, 2, -1, -1, -3, -3, -1};
   const std::vector<int>* places = nullptr;
-  if (family == 'S')
+  if (family == 'S' || family == 'M')  // membranes expand as shells do
     places = nodes == 3 ? &s3 : nodes == 4 ? &s4 : nodes == 6 ? &s6 : nodes == 8 ? &s8 : nullptr;
   if (family == 'B' || family == 'T')
     places = nodes == 2 ? &b31 : nodes == 3 ? &b32 : nullptr;  // trusses as beams
@@ -211,8 +211,8 @@ const std::vector<int>* expandedPlaces(char family, std::size_t nodes, std::size
 /// The first of the solid's nodes that lie at mid-thickness, on the corners of a quadratic
 /// shell (the last three of its wedge, the last four of its brick); none for other elements.
 std::size_t firstMidThickness(char family, std::size_t nodes) {
-  if (family == 'S' && nodes == 6) return 12;
-  if (family == 'S' && nodes == 8) return 16;
+  if ((family == 'S' || family == 'M') && nodes == 6) return 12;
+  if ((family == 'S' || family == 'M') && nodes == 8) return 16;
   return std::numeric_limits<std::size_t>::max();
 }
 

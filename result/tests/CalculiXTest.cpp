@@ -1456,6 +1456,65 @@ TEST(CalculiX, ShellsAndBeamsJoinedToASolidKeepTheSharedNodesOwnResults) {
   }
 }
 
+TEST(CalculiX, MembranesWrittenOnTheirExpandedNodesReadOnTheMeshNodes) {
+  // A sheet of two membranes, held at x = 0 and pulled and sheared at x = 2, with its results
+  // asked for on the expanded nodes as for shells: read back, they lie on the mesh's own nodes
+  // with the displacements that the data file prints for them.
+  for (const std::string type : {"M3D4", "M3D8"}) {
+    SCOPED_TRACE(type);
+    const bool quadratic = type == "M3D8";
+    std::map<std::pair<int, int>, unsigned> ids;  // by coordinates in half units
+    std::ostringstream deck;
+    deck << "*NODE, NSET=NALL\n";
+    const int step = quadratic ? 1 : 2;
+    for (int j = 0; j <= 2; j += step)
+      for (int i = 0; i <= 4; i += step) {
+        if (quadratic && i % 2 && j % 2) continue;
+        const unsigned id = 3 * static_cast<unsigned>(ids.size()) + 4;
+        ids[{i, j}] = id;
+        deck << id << ", " << 0.5 * i << ", " << 0.5 * j << ", 0\n";
+      }
+    deck << "*ELEMENT, TYPE=" << type << ", ELSET=EM\n";
+    for (int e = 0; e < 2; ++e) {
+      const int x = 2 * e;
+      deck << e + 1 << ", " << ids[{x, 0}] << ", " << ids[{x + 2, 0}] << ", " << ids[{x + 2, 2}] << ", " << ids[{x, 2}];
+      if (quadratic)
+        deck << ", " << ids[{x + 1, 0}] << ", " << ids[{x + 2, 1}] << ", " << ids[{x + 1, 2}] << ", " << ids[{x, 1}];
+      deck << "\n";
+    }
+    deck << "*MATERIAL, NAME=M\n*ELASTIC\n210000., 0.3\n*MEMBRANE SECTION, ELSET=EM, MATERIAL=M\n0.01\n"
+         << "*BOUNDARY\nNALL, 3, 3\n";
+    for (const auto& [at, id] : ids)
+      if (at.first == 0) deck << id << ", 1, 2\n";
+    deck << "*STEP\n*STATIC\n*CLOAD\n";
+    for (const auto& [at, id] : ids)
+      if (at.first == 4) deck << id << ", 1, 10.\n" << id << ", 2, 2.\n";
+    deck << "*NODE FILE, OUTPUT=3D\nU\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
+    const auto dir = kvRstTest::scratch("ccx-membrane-" + type);
+    kvRstTest::writeFile(dir / "calculix_korvan.inp", deck.str());
+    ASSERT_TRUE(ccxIn(dir));
+    ResultObject o;
+    CalculiXFrdReader frd;
+    ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &o));
+    EXPECT_EQ(o.get_node_count(), ids.size());
+    auto printed = datBlocks(dir / "calculix_korvan.dat");
+    ASSERT_EQ(printed["displacements"].size(), ids.size());
+    for (const auto& row : printed["displacements"]) {
+      const unsigned id = static_cast<unsigned>(row[0]);
+      std::size_t i = 0;
+      ASSERT_TRUE(o.get_node_position(1, id, i)) << id;
+      int k = 0;
+      for (const char* name : {"U", "V", "W"}) {
+        std::uint64_t n = 0;
+        const double* v = values(o, 1, name, n);
+        ASSERT_TRUE(v && i < n) << name;
+        EXPECT_NEAR(v[i], row[1 + k], 1e-9 + 1e-5 * std::fabs(row[1 + k])) << name << " at node " << id;
+        ++k;
+      }
+    }
+  }
+}
+
 TEST(CalculiX, ASetWhoseBlocksHoldNoRecordsIsRefusedWithAWord) {
   // A shell's node results asked for a set of its mesh nodes while ccx writes the expanded
   // ones: the second step's block holds no record, and its set is refused with a line that
