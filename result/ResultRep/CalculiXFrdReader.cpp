@@ -201,7 +201,7 @@ const std::vector<int>* expandedPlaces(char family, std::size_t nodes, std::size
   static const std::vector<int> b32 = {1, 3,  3, 1,  1, 3,  3,  1,  2,  -3,
                                        2, -1, 2, -3, 2, -1, -1, -3, -3, -1};
   const std::vector<int>* places = nullptr;
-  if (family == 'S')
+  if (family == 'S' || family == 'M')  // membranes expand as shells do
     places = nodes == 3 ? &s3 : nodes == 4 ? &s4 : nodes == 6 ? &s6 : nodes == 8 ? &s8 : nullptr;
   if (family == 'B' || family == 'T')
     places = nodes == 2 ? &b31 : nodes == 3 ? &b32 : nullptr;  // trusses as beams
@@ -211,8 +211,8 @@ const std::vector<int>* expandedPlaces(char family, std::size_t nodes, std::size
 /// The first of the solid's nodes that lie at mid-thickness, on the corners of a quadratic
 /// shell (the last three of its wedge, the last four of its brick); none for other elements.
 std::size_t firstMidThickness(char family, std::size_t nodes) {
-  if (family == 'S' && nodes == 6) return 12;
-  if (family == 'S' && nodes == 8) return 16;
+  if ((family == 'S' || family == 'M') && nodes == 6) return 12;
+  if ((family == 'S' || family == 'M') && nodes == 8) return 16;
   return std::numeric_limits<std::size_t>::max();
 }
 
@@ -359,6 +359,14 @@ void foldExpandedNodes(const Expansion& expansion, std::vector<unsigned>& nodeId
         std::find_if(std::begin(surfaceBlocks), std::end(surfaceBlocks),
                      [&](const char* s) { return name == s; }) != std::end(surfaceBlocks);
     const bool sum = name == "FORC";
+    // A mesh node that a shell or beam shares with a solid element keeps its own record, and
+    // ccx has already folded its expanded nodes into it (their mean, a force their sum), as the
+    // data file prints it: that record stands alone, the expanded ones are not added to it again.
+    std::unordered_set<unsigned> expandedTargets, ownRecord;
+    for (const unsigned from : b.nodes)
+      if (auto it = origin.find(from); it != origin.end()) expandedTargets.insert(it->second);
+    for (const unsigned from : b.nodes)
+      if (!origin.count(from) && expandedTargets.count(from)) ownRecord.insert(from);
     std::vector<unsigned> nodes;
     std::vector<std::vector<double>> channels(b.channels.size());
     std::vector<double> weights;
@@ -366,6 +374,7 @@ void foldExpandedNodes(const Expansion& expansion, std::vector<unsigned>& nodeId
     for (std::size_t r = 0; r < b.nodes.size(); ++r) {
       const unsigned from = b.nodes[r], to = target(from);
       if (!surface && !sum && expansion.offCorner.count(from)) continue;
+      if (!surface && from != to && ownRecord.count(to)) continue;
       if (surface && from != to) {
         auto g = governing.find(to);
         // Without stresses, the first expanded node stands for its mesh node.
@@ -935,6 +944,9 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
     if (name == "STRESS" && b.channels.size() == 6) stress = arrays;
     stored = true;
   }
+  // The blocks of the set may all be empty (node results asked for a node set that holds none
+  // of the nodes written, such as a set of a shell's nodes where its expanded ones are written).
+  if (!stored) report("set " + std::to_string(step) + " in " + file + " holds no values that could be stored");
   if (stress.size() == 6) {
     std::vector<double> vm(stress[0].size());
     for (std::size_t i = 0; i < vm.size(); ++i) vm[i] = vonMises(stress, i);

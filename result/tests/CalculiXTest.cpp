@@ -1387,6 +1387,167 @@ TEST(CalculiX, QuadraticShellNodesTakeTheMeanThroughTheThicknessThatCcxPrints) {
   }
 }
 
+TEST(CalculiX, ShellsAndBeamsJoinedToASolidKeepTheSharedNodesOwnResults) {
+  // A brick held on all its nodes carries a shell (two S4, one on its top face) or a beam (two
+  // B31, one on its top edge) that reaches out beyond it, loaded at its tip. On the nodes that
+  // the shell or beam shares with the brick, ccx writes the node's own record beside its
+  // expanded nodes, and that record is already their mean, or for a force their sum: read back,
+  // every node holds the displacement and the force that the data file prints for it, and the
+  // supports take the load once.
+  const std::string brick =
+      "*NODE, NSET=NALL\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n8, 0,1,1\n"
+      "9, 2,0,1\n10, 2,1,1\n*ELEMENT, TYPE=C3D8, ELSET=ESOL\n1, 1,2,3,4,5,6,7,8\n";
+  const std::string tail =
+      "*NSET, NSET=HELD\n1,2,3,4,5,6,7,8\n*MATERIAL, NAME=M\n*ELASTIC\n210000., 0.3\n"
+      "*SOLID SECTION, ELSET=ESOL, MATERIAL=M\n";
+  const struct {
+    const char* name;
+    std::string deck;
+    std::vector<unsigned> nodes, loaded;  // the nodes in the data file; the tip's
+  } cases[] = {
+      {"S4",
+       brick + "*ELEMENT, TYPE=S4, ELSET=EOUT\n2, 6,9,10,7\n3, 5,6,7,8\n" + tail +
+           "*SHELL SECTION, ELSET=EOUT, MATERIAL=M\n0.1\n*BOUNDARY\nHELD, 1, 3\n*STEP\n*STATIC\n*CLOAD\n"
+           "9, 3, 1.\n10, 3, 1.\n",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+       {9, 10}},
+      // The beam's line of nodes 5, 6, 9 would turn freely about itself: node 5 holds that turn.
+      {"B31",
+       brick + "*ELEMENT, TYPE=B31, ELSET=EOUT\n2, 6,9\n3, 5,6\n" + tail +
+           "*BEAM SECTION, ELSET=EOUT, MATERIAL=M, SECTION=RECT\n0.1, 0.1\n0., 1., 0.\n"
+           "*BOUNDARY\nHELD, 1, 3\n5, 4, 4\n*STEP\n*STATIC\n*CLOAD\n9, 3, 1.\n",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9},
+       {9}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dir = kvRstTest::scratch(std::string("ccx-joined-") + c.name);
+    std::string printedSet = "*NSET, NSET=PRINTED\n";
+    for (unsigned id : c.nodes) printedSet += std::to_string(id) + ",\n";
+    std::string deck = c.deck + "*NODE FILE, OUTPUT=3D\nU, RF\n*EL FILE\nS\n*NODE PRINT, NSET=PRINTED\nU, RF\n*END STEP\n";
+    deck.insert(deck.find("*STEP"), printedSet);
+    kvRstTest::writeFile(dir / "calculix_korvan.inp", deck);
+    ASSERT_TRUE(ccxIn(dir));
+    ResultObject o;
+    CalculiXFrdReader frd;
+    ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &o));
+    auto printed = datBlocks(dir / "calculix_korvan.dat");
+    double reaction = 0.0;
+    for (const auto& [block, names] : std::map<std::string, std::array<const char*, 3>>{
+             {"displacements", {"U", "V", "W"}}, {"forces", {"RFX", "RFY", "RFZ"}}}) {
+      ASSERT_EQ(printed[block].size(), c.nodes.size()) << block;
+      for (const auto& row : printed[block]) {
+        const unsigned id = static_cast<unsigned>(row[0]);
+        std::size_t i = 0;
+        ASSERT_TRUE(o.get_node_position(1, id, i)) << id;
+        for (int k = 0; k < 3; ++k) {
+          std::uint64_t n = 0;
+          const double* v = values(o, 1, names[k], n);
+          ASSERT_TRUE(v && i < n) << names[k];
+          // The result file keeps six digits.
+          EXPECT_NEAR(v[i], row[1 + k], 1e-7 + 1e-4 * std::fabs(row[1 + k])) << names[k] << " at node " << id;
+          if (block == "forces" && k == 2 &&
+              std::find(c.loaded.begin(), c.loaded.end(), id) == c.loaded.end())
+            reaction += v[i];
+        }
+      }
+    }
+    EXPECT_NEAR(reaction, -static_cast<double>(c.loaded.size()), 1e-3);
+  }
+}
+
+TEST(CalculiX, MembranesWrittenOnTheirExpandedNodesReadOnTheMeshNodes) {
+  // A sheet of two membranes, held at x = 0 and pulled and sheared at x = 2, with its results
+  // asked for on the expanded nodes as for shells: read back, they lie on the mesh's own nodes
+  // with the displacements that the data file prints for them.
+  for (const std::string type : {"M3D4", "M3D8"}) {
+    SCOPED_TRACE(type);
+    const bool quadratic = type == "M3D8";
+    std::map<std::pair<int, int>, unsigned> ids;  // by coordinates in half units
+    std::ostringstream deck;
+    deck << "*NODE, NSET=NALL\n";
+    const int step = quadratic ? 1 : 2;
+    for (int j = 0; j <= 2; j += step)
+      for (int i = 0; i <= 4; i += step) {
+        if (quadratic && i % 2 && j % 2) continue;
+        const unsigned id = 3 * static_cast<unsigned>(ids.size()) + 4;
+        ids[{i, j}] = id;
+        deck << id << ", " << 0.5 * i << ", " << 0.5 * j << ", 0\n";
+      }
+    deck << "*ELEMENT, TYPE=" << type << ", ELSET=EM\n";
+    for (int e = 0; e < 2; ++e) {
+      const int x = 2 * e;
+      deck << e + 1 << ", " << ids[{x, 0}] << ", " << ids[{x + 2, 0}] << ", " << ids[{x + 2, 2}] << ", " << ids[{x, 2}];
+      if (quadratic)
+        deck << ", " << ids[{x + 1, 0}] << ", " << ids[{x + 2, 1}] << ", " << ids[{x + 1, 2}] << ", " << ids[{x, 1}];
+      deck << "\n";
+    }
+    deck << "*MATERIAL, NAME=M\n*ELASTIC\n210000., 0.3\n*MEMBRANE SECTION, ELSET=EM, MATERIAL=M\n0.01\n"
+         << "*BOUNDARY\nNALL, 3, 3\n";
+    for (const auto& [at, id] : ids)
+      if (at.first == 0) deck << id << ", 1, 2\n";
+    deck << "*STEP\n*STATIC\n*CLOAD\n";
+    for (const auto& [at, id] : ids)
+      if (at.first == 4) deck << id << ", 1, 10.\n" << id << ", 2, 2.\n";
+    deck << "*NODE FILE, OUTPUT=3D\nU\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
+    const auto dir = kvRstTest::scratch("ccx-membrane-" + type);
+    kvRstTest::writeFile(dir / "calculix_korvan.inp", deck.str());
+    ASSERT_TRUE(ccxIn(dir));
+    ResultObject o;
+    CalculiXFrdReader frd;
+    ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &o));
+    EXPECT_EQ(o.get_node_count(), ids.size());
+    auto printed = datBlocks(dir / "calculix_korvan.dat");
+    ASSERT_EQ(printed["displacements"].size(), ids.size());
+    for (const auto& row : printed["displacements"]) {
+      const unsigned id = static_cast<unsigned>(row[0]);
+      std::size_t i = 0;
+      ASSERT_TRUE(o.get_node_position(1, id, i)) << id;
+      int k = 0;
+      for (const char* name : {"U", "V", "W"}) {
+        std::uint64_t n = 0;
+        const double* v = values(o, 1, name, n);
+        ASSERT_TRUE(v && i < n) << name;
+        EXPECT_NEAR(v[i], row[1 + k], 1e-9 + 1e-5 * std::fabs(row[1 + k])) << name << " at node " << id;
+        ++k;
+      }
+    }
+  }
+}
+
+TEST(CalculiX, ASetWhoseBlocksHoldNoRecordsIsRefusedWithAWord) {
+  // A shell's node results asked for a set of its mesh nodes while ccx writes the expanded
+  // ones: the second step's block holds no record, and its set is refused with a line that
+  // says so, the first step's set read as ever.
+  std::ostringstream deck;
+  deck << "*NODE, NSET=NALL\n";
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i <= 4; ++i) deck << j * 5 + i + 1 << ", " << 0.5 * i << ", " << 0.5 * j << ", 0\n";
+  deck << "*ELEMENT, TYPE=S4, ELSET=ESH\n";
+  for (int i = 0; i < 4; ++i) deck << i + 1 << ", " << i + 1 << ", " << i + 2 << ", " << i + 7 << ", " << i + 6 << "\n";
+  deck << "*NSET, NSET=TIP\n5, 10\n*MATERIAL, NAME=M\n*ELASTIC\n210000., 0.3\n"
+       << "*SHELL SECTION, ELSET=ESH, MATERIAL=M\n0.05\n*BOUNDARY\n1, 1, 6\n6, 1, 6\n"
+       << "*STEP\n*STATIC\n*CLOAD\n5, 3, 1.\n10, 3, 1.\n*NODE FILE, OUTPUT=3D\nU\n*END STEP\n"
+       << "*STEP\n*STATIC\n*CLOAD\n5, 3, 2.\n10, 3, 2.\n*NODE FILE, OUTPUT=3D, NSET=TIP\nU\n*END STEP\n";
+  const auto dir = kvRstTest::scratch("ccx-emptyset");
+  kvRstTest::writeFile(dir / "calculix_korvan.inp", deck.str());
+  ASSERT_TRUE(ccxIn(dir));
+  ResultObject o;
+  CalculiXFrdReader frd;
+  testing::internal::CaptureStdout();
+  const bool second = frd.read(q(dir / "calculix_korvan.frd"), 2, &o);
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(second);
+  EXPECT_NE(said.find("CalculiX frd reader: set 2 in "), std::string::npos) << said;
+  EXPECT_NE(said.find("holds no values that could be stored"), std::string::npos) << said;
+  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &o));
+  std::uint64_t n = 0;
+  const double* w = values(o, 1, "W", n);
+  std::size_t tip = 0;
+  ASSERT_TRUE(w && o.get_node_position(1, 5, tip) && tip < n);
+  EXPECT_GT(w[tip], 0.0);
+}
+
 TEST(CalculiX, DataFileThreeDigitExponents) {
   // The run is linear: the tiny load's displacements are the static deck's first step scaled.
   const auto dat = datDisplacements(runCcx("static") / "calculix_korvan.dat");
