@@ -1364,6 +1364,22 @@ TEST(RadiossDecks, ARemoteConditionWithoutItsOwnReferenceNodeRefusesTheStarter) 
          return bc;
        },
        "the remote force 4 (\"Push\") has no OpenRadioss card"},
+      // A kind without a card of its own is refused by its name, where the starter was refused
+      // without naming the condition.
+      {"fixed rotation",
+       [&] {
+         auto* bc = new CAEBC(6, "Hinge", BC_FIXED_ROTATION, 3);
+         bc->addStep(1, 1.0, {true, true, true}, {0, 0, 0}, kvGph::ConditionStepValue);
+         return bc;
+       },
+       "the boundary condition 6 (\"Hinge\") (type 17) has no OpenRadioss card"},
+      {"heat flux",
+       [&] {
+         auto* bc = new CAEBC(7, "Flux", BC_HEAT_FLUX, 1);
+         bc->addStep(1, 1.0, {true}, {500}, kvGph::ConditionStepValue);
+         return bc;
+       },
+       "the boundary condition 7 (\"Flux\") (type 26) has no OpenRadioss card"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
