@@ -1364,22 +1364,6 @@ TEST(RadiossDecks, ARemoteConditionWithoutItsOwnReferenceNodeRefusesTheStarter) 
          return bc;
        },
        "the remote force 4 (\"Push\") has no OpenRadioss card"},
-      // A kind without a card of its own is refused by its name, where the starter was refused
-      // without naming the condition.
-      {"fixed rotation",
-       [&] {
-         auto* bc = new CAEBC(6, "Hinge", BC_FIXED_ROTATION, 3);
-         bc->addStep(1, 1.0, {true, true, true}, {0, 0, 0}, kvGph::ConditionStepValue);
-         return bc;
-       },
-       "the boundary condition 6 (\"Hinge\") (type 17) has no OpenRadioss card"},
-      {"heat flux",
-       [&] {
-         auto* bc = new CAEBC(7, "Flux", BC_HEAT_FLUX, 1);
-         bc->addStep(1, 1.0, {true}, {500}, kvGph::ConditionStepValue);
-         return bc;
-       },
-       "the boundary condition 7 (\"Flux\") (type 26) has no OpenRadioss card"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1399,6 +1383,33 @@ TEST(RadiossDecks, ARemoteConditionWithoutItsOwnReferenceNodeRefusesTheStarter) 
   // The card writer refuses an unnumbered one as well, before its rigid body.
   std::unique_ptr<CAEBC> bare(remoteDisplacement(3, "Lift", 0, z, lift, 1.0));
   EXPECT_EQ(cards([&](std::ofstream& o) { EXPECT_FALSE(bare->writeToRadioss(o)); }).find("/RBODY/"), std::string::npos);
+}
+
+// A boundary condition of a kind the starter has no card for (a fixed rotation, a heat flux, a
+// spring) refuses the starter by its name and type, where the refusal named no condition, and the
+// earlier deck stays.
+TEST(RadiossDecks, AConditionWithoutAnOpenRadiossCardRefusesTheStarterByName) {
+  const struct {
+    BCType type;
+    std::vector<bool> imposed;
+    std::vector<double> row;
+    const char* refusal;
+  } cases[] = {
+      {BC_FIXED_ROTATION, {true, true, true}, {0, 0, 0}, "the boundary condition 6 (\"Load\") (type 17) has no OpenRadioss card"},
+      {BC_HEAT_FLUX, {true}, {500}, "the boundary condition 6 (\"Load\") (type 26) has no OpenRadioss card"},
+      {BC_SPRING, {true}, {1e5}, "the boundary condition 6 (\"Load\") (type 40) has no OpenRadioss card"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    const fs::path dir = ownFolder("radioss-no-card") / std::to_string(int(c.type));
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    auto* bc = new CAEBC(6, "Load", c.type, unsigned(c.row.size()));
+    bc->addStep(1, 1.0, c.imposed, c.row, kvGph::ConditionStepValue);
+    set->bcSet->addBC(bc);
+    expectRefusedKeepingTheOld(writeDecks(set, dir), c.refusal);
+  }
 }
 
 // A nodal force's moments go out as /CLOAD/ on XX, YY and ZZ, which the nodes of solid elements
