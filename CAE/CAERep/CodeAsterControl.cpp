@@ -580,6 +580,14 @@ void CodeAsterControl::writeCharMeca(std::ostream& out, CAESet* set, std::vector
                                     ? given(row->values[i], "a fixed component of the displacement \"" +
                                                                 CAETools::cleanName(bc->name) + "\"")
                                     : 0.0));
+        // The 3D nodes of solids have no rotations: a rotation the displacement turns them by is
+        // left out, and said so.
+        bool turned = false;
+        for (std::size_t i = 3; row && !turns && i < 6 && i < row->values.size(); ++i)
+          turned = turned || (row->isImposed(i) && row->values[i] != 0.0 && !kvUnit::isInvalidValue(row->values[i]));
+        if (turned)
+          notes.push_back("the rotations of the displacement " + CAETools::cleanName(bc->name) + " (" + groupName(id) +
+                          ") are left out of the Code_Aster loads: the nodes of solid elements have no rotations");
         if (parts.empty()) {
           // No component is imposed: the condition holds nothing (it is no clamp).
           notes.push_back("displacement " + CAETools::cleanName(bc->name) + " (" + groupName(id) +

@@ -542,6 +542,13 @@ void ElmerControl::write_ics(CAESet* set, std::ofstream& out) {
         std::any_of(ic->values.begin(), ic->values.end(), [](double v) { return v != 0.0 && !kvUnit::isInvalidValue(v); }))
       context.warn("the initial acceleration \"" + CAETools::cleanName(ic->name) +
                    "\" is not written for Elmer, which has no initial acceleration");
+    // Its Velocity lines are the three translations: a rotation the condition starts its bodies
+    // turning with is left out, and named.
+    if (ic && ic->type == BC_INITIAL_VELOCITY && ic->values.size() > 3 &&
+        DeckRules::loads(std::vector<double>(ic->values.begin() + 3, ic->values.end()), 3))
+      context.warn("the rotation of the initial velocity \"" + CAETools::cleanName(ic->name) +
+                   "\" is not written for Elmer, whose initial velocity has its three translations only: its bodies "
+                   "start without turning");
     if (!ic || !ic->hasElmerSection()) continue;
     const std::size_t used = ic->type == BC_INITIAL_VELOCITY || ic->type == BC_INITIAL_DISPLACEMENT ? 3 : 1;
     for (std::size_t i = 0; i < used && i < ic->values.size(); ++i)

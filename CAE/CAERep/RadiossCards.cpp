@@ -224,6 +224,16 @@ std::string Radioss::unwritable(const CAEBC& bc) {
   const std::string which = std::to_string(bc.id) + " (\"" + title(bc.name) + "\")";
   if (bc.type == BC_REMOTE_FORCE)
     return "the remote force " + which + " has no OpenRadioss card; load the faces with a force instead";
+  // The kinds writeToRadioss has cards for; any other condition would be left out of the starter.
+  switch (bc.type) {
+    case BC_DISPLACEMENT: case BC_FORCE: case BC_NODAL_FORCE: case BC_VELOCITY: case BC_ACCELERATION:
+    case BC_FIXED_SUPPORT: case BC_PRESSURE: case BC_TEMPERATURE: case BC_CONVECTION: case BC_REMOTE_DISPLACEMENT:
+      break;
+    default:
+      return "the boundary condition " + which + " (type " + std::to_string(int(bc.type)) +
+             ") has no OpenRadioss card, and the starter would leave it out: remove it or write the study for a solver "
+             "that takes it";
+  }
   // /CONVEC/ holds one film coefficient, that of load step 1; the ambient temperature has its curve.
   if (const BCEntry* first = bc.type == BC_CONVECTION ? bc.getBCEntry(1) : nullptr; first && !first->values.empty())
     for (const auto& [step, row] : bc.getSteps())

@@ -6,6 +6,7 @@
 #include "CAESet.h"
 #include "CAETools.h"
 #include "CCaeHub.h"
+#include "CalculiXCtrlBase.h"
 #include "CaseMaterialAccess.h"
 #include "DeckFile.h"
 #include "DeckRules.h"
@@ -128,6 +129,13 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
       DeckUnitSystem::between(static_cast<unsigned>(set->systemPart->unitSystem), unitId);
   for (const auto& [id, bc] : set->bcSet->getBCs())
     if (const std::string why = bc ? Radioss::unwritable(*bc) : std::string(); !why.empty()) return refuse(why);
+  // A nodal force's moments go out on the XX, YY and ZZ degrees of freedom, which the nodes of
+  // solid elements do not have: there they would move nothing.
+  for (const auto& [id, bc] : set->bcSet->getBCs())
+    if (const std::string why = bc ? StepRowTests::momentOnSolids(*bc, bc->onShellBody || set->hasBeam(), "OpenRadioss")
+                                   : std::string();
+        !why.empty())
+      return refuse(why);
   for (const auto& [id, bc] : set->bcSet->getBCs())
     if (const std::string blank = bc ? Radioss::blankValue(*bc) : std::string(); !blank.empty())
       return refuse(blank + "; OpenRadioss needs a number there");

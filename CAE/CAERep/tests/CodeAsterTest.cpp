@@ -873,7 +873,8 @@ TEST(CodeAster, AStudyOfAnotherPhysicsIsRefused) {
 
 // A shell part is modelled as DKT, whose nodes also turn (DRX, DRY, DRZ): a fixed support on a
 // shell body clamps the rotations too, and a displacement there imposes the rotations it sets.
-// Supports on solids, whose 3D nodes have no rotations, name none.
+// Supports on solids, whose 3D nodes have no rotations, name none, and a rotation a displacement
+// gives them is named in a warning as left out.
 TEST(CodeAster, AFixedSupportOnAShellClampsItsRotations) {
   const fs::path dir = ownFolder("aster-shell");
   Study study(ANALYSIS_STATIC);
@@ -893,6 +894,13 @@ TEST(CodeAster, AFixedSupportOnAShellClampsItsRotations) {
   EXPECT_NE(comm.find("_F(GROUP_MA=\"ID_4\", DX=0.5, DRZ=0.01)"), std::string::npos) << comm;
   EXPECT_NE(comm.find("_F(GROUP_MA=\"ID_9\", DX=0.0, DY=0.0, DZ=0.0)"), std::string::npos) << comm;
   EXPECT_NE(comm.find("_F(GROUP_MA=\"ID_10\", DY=2.5)"), std::string::npos) << comm;
+  // The rotation the displacement on solids gives, which goes out nowhere, is named in a warning;
+  // the shell's, which goes out, and the clamps' rotations at 0 are not.
+  std::vector<std::string> turned;
+  for (const std::string& w : writer.warnings())
+    if (w.find("rotations") != std::string::npos) turned.push_back(w);
+  EXPECT_EQ(turned, std::vector<std::string>{"the rotations of the displacement bc 10 (ID_10) are left out of the "
+                                             "Code_Aster loads: the nodes of solid elements have no rotations"});
   CommRun run = runComm(dir);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.output << comm;
 }

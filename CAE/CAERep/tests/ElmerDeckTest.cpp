@@ -866,6 +866,40 @@ TEST(ElmerInputFile, AnInitialAccelerationIsNamedAsLeftOut) {
   }
 }
 
+// The initial velocity's Velocity lines are its three translations: one that also starts the bar
+// turning (its values 4 to 6) was written without a word of the rotation. The rotation is named
+// in a warning, as an initial acceleration is, and the translations still go out; a velocity
+// without one, or with rotations of 0 or left blank, gets no such word.
+TEST(ElmerInputFile, TheRotationOfAnInitialVelocityIsNamedAsLeftOut) {
+  const double blank = kvUnit::invalidValue();
+  const struct {
+    const char* what;
+    std::vector<double> values;
+    bool named;
+  } cases[] = {
+      {"turning", {0, 2.5, 0, 0, 0, 3}, true},
+      {"turning alone", {0, 0, 0, 1, 0, 0}, true},
+      {"translations of six", {0, 2.5, 0, 0, 0, 0}, false},
+      {"rotations left blank", {0, 2.5, 0, blank, blank, blank}, false},
+      {"translations of three", {0, 2.5, 0}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
+    e.add(condition(Base, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+    e.set->icSet->addIC(new CAEIC(5, BC_INITIAL_VELOCITY, "Spin", true, {}, c.values));
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const SifSection* initial = find(parsed(e.sif()), "Initial Condition 1");
+    ASSERT_NE(initial, nullptr) << e.sif();
+    if (c.values[1] != 0.0) EXPECT_EQ(initial->value("Velocity 2"), "2.5") << e.sif();
+    bool named = false;
+    for (const std::string& w : e.writer.warnings())
+      named = named || (w.find("rotation of the initial velocity \"Spin\"") != std::string::npos &&
+                        w.find("not written") != std::string::npos);
+    EXPECT_EQ(named, c.named) << ::testing::PrintToString(e.writer.warnings());
+  }
+}
+
 // The input file holds no contact: every contact of the study, of any kind, is named as left
 // out (the bodies it joins are solved apart), where the file went out without a word of it, and
 // a study without one gets no such word.

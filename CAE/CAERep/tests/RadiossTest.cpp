@@ -1260,8 +1260,9 @@ TEST(RadiossDecks, ValuesAreInTheDeclaredUnits) {
         return bc;
       };
       add(new CAEBC(4, "F", BC_FORCE, 3), {false, true, false}, {0, 5, 0});
-      // A nodal force's moment (column 5) goes out about ZZ, in the deck's force times length.
-      add(new CAEBC(3, "M", BC_NODAL_FORCE, 6), std::vector<bool>(6, false), {0, 0, 0, 0, 0, 4});
+      // A nodal force's moment (column 5) goes out about ZZ, in the deck's force times length (on
+      // a shell's nodes: those of solid elements have no rotations).
+      add(new CAEBC(3, "M", BC_NODAL_FORCE, 6), std::vector<bool>(6, false), {0, 0, 0, 0, 0, 4})->onShellBody = true;
       add(new CAEBC(5, "P", BC_PRESSURE, 1), {true}, {2});
       add(new CAEBC(6, "T", BC_TEMPERATURE, 1), {true}, {300});
       CAEBC* remote =
@@ -1382,6 +1383,77 @@ TEST(RadiossDecks, ARemoteConditionWithoutItsOwnReferenceNodeRefusesTheStarter) 
   // The card writer refuses an unnumbered one as well, before its rigid body.
   std::unique_ptr<CAEBC> bare(remoteDisplacement(3, "Lift", 0, z, lift, 1.0));
   EXPECT_EQ(cards([&](std::ofstream& o) { EXPECT_FALSE(bare->writeToRadioss(o)); }).find("/RBODY/"), std::string::npos);
+}
+
+// A boundary condition of a kind the starter has no card for (a fixed rotation, a heat flux, a
+// spring) refuses the starter by its name and type, where the refusal named no condition, and the
+// earlier deck stays.
+TEST(RadiossDecks, AConditionWithoutAnOpenRadiossCardRefusesTheStarterByName) {
+  const struct {
+    BCType type;
+    std::vector<bool> imposed;
+    std::vector<double> row;
+    const char* refusal;
+  } cases[] = {
+      {BC_FIXED_ROTATION, {true, true, true}, {0, 0, 0}, "the boundary condition 6 (\"Load\") (type 17) has no OpenRadioss card"},
+      {BC_HEAT_FLUX, {true}, {500}, "the boundary condition 6 (\"Load\") (type 26) has no OpenRadioss card"},
+      {BC_SPRING, {true}, {1e5}, "the boundary condition 6 (\"Load\") (type 40) has no OpenRadioss card"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    const fs::path dir = ownFolder("radioss-no-card") / std::to_string(int(c.type));
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    auto* bc = new CAEBC(6, "Load", c.type, unsigned(c.row.size()));
+    bc->addStep(1, 1.0, c.imposed, c.row, kvGph::ConditionStepValue);
+    set->bcSet->addBC(bc);
+    expectRefusedKeepingTheOld(writeDecks(set, dir), c.refusal);
+  }
+}
+
+// A nodal force's moments go out as /CLOAD/ on XX, YY and ZZ, which the nodes of solid elements
+// do not have: OpenRadioss would run the starter with the moment moving nothing. One that puts a
+// moment on solids refuses the starter by its name and the earlier deck stays; on a shell's nodes
+// it is written, and so is a nodal force of forces alone or of moments of 0 (a blank one is 0).
+TEST(RadiossDecks, ANodalMomentOnSolidsRefusesTheStarter) {
+  const double blank = kvUnit::invalidValue();
+  struct Case {
+    const char* what;
+    bool onShell;
+    std::vector<double> row;  // load step 1
+    const char* refusal;      // nullptr: written
+  };
+  const char* const onSolids =
+      "the nodal force \"Twist\" puts a moment on nodes of solid elements, which OpenRadioss cannot apply";
+  const std::vector<Case> cases = {
+      {"moment on solids", false, {0, 0, 1, 0, 5, 0}, onSolids},
+      {"moment alone on solids", false, {0, 0, 0, -2, 0, 0}, onSolids},
+      {"moment on a shell", true, {0, 0, 1, 0, 5, 0}, nullptr},
+      {"forces alone on solids", false, {3, 0, 1, 0, 0, 0}, nullptr},
+      {"blank moment on solids", false, {0, 0, 1, blank, blank, blank}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("radioss-nodal-moment") / c.what;
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    auto* twist = new CAEBC(5, "Twist", BC_NODAL_FORCE, 6);
+    twist->addStep(0, 0.0, std::vector<bool>(6, false), std::vector<double>(6, 0.0), kvGph::ConditionStepValue);
+    twist->addStep(1, 1.0, std::vector<bool>(6, false), c.row, kvGph::ConditionStepValue);
+    twist->onShellBody = c.onShell;
+    set->bcSet->addBC(twist);
+    RadiossDecks d = writeDecks(set, dir);
+    if (c.refusal) {
+      expectRefusedKeepingTheOld(d, c.refusal);
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    // Curve 5c carries column c: the moment about YY is column 4.
+    EXPECT_EQ(d.starterText.find("/CLOAD/54") != std::string::npos, c.onShell) << d.starterText;
+    EXPECT_NE(d.starterText.find("/CLOAD/52"), std::string::npos) << d.starterText;
+  }
 }
 
 // OpenRadioss gets a gravity as /GRAV/, but the starter has no card for a body acceleration, a
