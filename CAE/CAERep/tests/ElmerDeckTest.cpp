@@ -891,7 +891,9 @@ TEST(ElmerInputFile, TheRotationOfAnInitialVelocityIsNamedAsLeftOut) {
     ASSERT_TRUE(e.write()) << e.writer.error();
     const SifSection* initial = find(parsed(e.sif()), "Initial Condition 1");
     ASSERT_NE(initial, nullptr) << e.sif();
-    if (c.values[1] != 0.0) EXPECT_EQ(initial->value("Velocity 2"), "2.5") << e.sif();
+    if (c.values[1] != 0.0) {
+      EXPECT_EQ(initial->value("Velocity 2"), "2.5") << e.sif();
+    }
     bool named = false;
     for (const std::string& w : e.writer.warnings())
       named = named || (w.find("rotation of the initial velocity \"Spin\"") != std::string::npos &&
