@@ -136,6 +136,7 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
   struct Fluid {
     double density = 0.0, specificHeat = 0.0, viscosity = 0.0, laminarPrandtl = 0.0, turbulentPrandtl = 0.0,
            conductivity = 0.0;
+    std::string conductivityOverflow;  // why the conductivity did not fit the case's units
   };
   Fluid first;
   const CAEDC* fluid = set->dcSet && !set->dcSet->getDCs().empty() ? set->dcSet->getDCs().begin()->second : nullptr;
@@ -169,7 +170,12 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
         valueOf(1003, nullptr, "laminar Prandtl number", f.laminarPrandtl);
         valueOf(1004, nullptr, "turbulent Prandtl number", f.turbulentPrandtl);
       }
-      if (solve.cfdControls.conductivityModel == 1) valueOf(570, nullptr, "thermal conductivity", f.conductivity);
+      // A conductivity that overflows reads as none, which the file leaves to SU2's default (air's).
+      if (solve.cfdControls.conductivityModel == 1) {
+        kvMat::DeckUnitScope heard{units >= 1 && units <= 17 ? unsigned(units) : 0u};
+        valueOf(570, nullptr, "thermal conductivity", f.conductivity);
+        f.conductivityOverflow = heard.overflow();
+      }
     };
     read(fluid, first);
     // The specific heat is read whatever the models, but goes into the file only with the energy equation.
@@ -234,6 +240,8 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     return lacks("laminar Prandtl number", "SU2's constant Prandtl model (PRANDTL_LAM)");
   if (viscous && models.conductivityModel == 2 && !given(turbulentPrandtl))
     return lacks("turbulent Prandtl number", "SU2's constant Prandtl model (PRANDTL_TURB)");
+  if (models.conductivityModel == 1 && !first.conductivityOverflow.empty())
+    return refuse(fluidName + " cannot be written: " + first.conductivityOverflow);
 
   std::ostringstream out;
   out.imbue(std::locale::classic());

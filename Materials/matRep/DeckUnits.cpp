@@ -357,10 +357,26 @@ void noteOverflow(double given, const char* property, const char* valueName) {
                               DeckText::number(given) + " in the property's unit) of the property \"" + name +
                               "\" overflows in the deck's units");
 }
+
+// The deck value of `given` where its way there left the range of a double and the deck's unit
+// does not: the hub shows some quantities of a system in a unit far smaller than the deck's own
+// (pressures of the g-cm-us system in dyne/cm^2, 1e-12 of its g/(cm us^2)), and 5e307 Pa is past
+// the range in the one and 5e296 in the other. Scaled by a power of two, which changes no digit
+// of a product, the value passes the smaller unit and comes back to its size after; `deck` where
+// it does not fit the deck's unit either.
+double withinRange(double given, double deck, const std::function<double(double)>& toDeck) {
+  if (!overflowed(given, deck)) return deck;
+  constexpr int scale = 256;
+  const double scaled = toDeck(std::ldexp(given, -scale));
+  if (!std::isfinite(scaled) || kvUnit::isInvalidValue(scaled) || scaled == 0.0) return deck;
+  const double back = std::ldexp(scaled, scale);
+  return std::isfinite(back) && !kvUnit::isInvalidValue(back) ? back : deck;
+}
 }  // namespace
 
 double noted(double given, double deck, const std::function<double(double)>& toDeck, const char* property,
              const char* valueName) {
+  deck = withinRange(given, deck, toDeck);
   if (innermostScope && overflowed(given, deck) && !overflowed(1.0, toDeck(1.0)))
     noteOverflow(given, property, valueName);
   return deck;
@@ -368,6 +384,7 @@ double noted(double given, double deck, const std::function<double(double)>& toD
 
 std::vector<double> noted(const std::vector<double>& given, std::vector<double> deck,
                           const std::function<double(double)>& toDeck, const char* property, const char* valueName) {
+  for (std::size_t i = 0; i < given.size() && i < deck.size(); ++i) deck[i] = withinRange(given[i], deck[i], toDeck);
   if (innermostScope)
     for (std::size_t i = 0; i < given.size() && i < deck.size(); ++i)
       if (overflowed(given[i], deck[i])) {

@@ -70,7 +70,8 @@ std::vector<double> inDeckUnit(kvUnit::kvQuantity quantity, std::vector<double> 
 /// DeckUnitScope lives, the scope notes it as the value `valueName` of the property `property`
 /// (`valueName` null or the property's own name: the property's value). A deck unit system
 /// without a unit for the value, which gives the marker for 1 as well, is no overflow: the
-/// property's writer names it.
+/// property's writer names it. A `given` that left the range only on the way (through a unit the
+/// hub shows, far smaller than the deck's) and fits the deck's unit comes back as its deck value.
 double noted(double given, double deck, const std::function<double(double)>& toDeck, const char* property,
              const char* valueName);
 std::vector<double> noted(const std::vector<double>& given, std::vector<double> deck,

@@ -11,6 +11,10 @@
 #include "CAESet.h"
 #include "CalculiXControl.h"
 #include "CcxFixture.h"
+#include "DriverAbaqusKMDataWriteMesh.h"
+#include "KMDataVolume.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
 #include "MatPropConductivity.h"
 #include "MatPropDensity.h"
 #include "MatPropMassDamping.h"
@@ -236,6 +240,93 @@ TEST(CalculixDeck, NodalMomentsOnSolidsAreRefused) {
           << d.writer.error();
     }
   }
+}
+
+// A model of solids and shells: a bar held at its base beside a shell strip 1 long, 0.1 wide and
+// 0.01 thick, clamped at x = 1, whose two tip nodes at x = 2 each take a moment of 10 about y.
+// The nodal force sits on the shell part, whose nodes have rotations: the deck is written and
+// ccx bends the strip's tip by M L^2 / (2 E I), where the bar's solids alone would refuse it.
+TEST(CalculixDeck, ANodalMomentOnTheShellOfAModelOfSolidsAndShellsBendsTheShell) {
+  enum : unsigned { Strip = 2, Root = 17, Tip = 18 };
+  Deck d("nodal-moment-mixed", {CCX_STATIC});
+  d.set->dcSet->clear();
+  auto* bar = new CAEDC("Bar", d.material.get());
+  bar->setTopoType(kvMsh::MeshTopoSolid, false, false, 0.0);
+  auto* strip = new CAEDC("Strip", d.material.get());
+  strip->setTopoType(kvMsh::MeshTopoShell, false, false, 0.0);
+  strip->setShellProperties(0.01, 5, false, 0, 0, 0);
+  d.set->dcSet->add(Part, bar);
+  d.set->dcSet->add(Strip, strip);
+  d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+  CAEBC* clamp = d.add(Root, BC_FIXED_SUPPORT, {0, 0, 0, 0, 0, 0});
+  clamp->onShellBody = true;
+  const double m = 10.0;
+  CAEBC* twist = d.add(Tip, BC_NODAL_FORCE, {0, 0, 0, 0, m, 0});
+  twist->name = "Twist";
+  twist->onShellBody = true;
+
+  // The mesh: the bar's 10 hexahedra (nodes 1 to 44) and the strip's 4 quadrilaterals.
+  KMESHDataMesh mesh(1, true);
+  const double a = 0.1, L = 1.0;
+  const double xy[4][2] = {{0, 0}, {0, a}, {a, a}, {a, 0}};
+  for (int j = 0; j <= 10; ++j)
+    for (int c = 0; c < 4; ++c) mesh.add_node_and_id(xy[c][0], xy[c][1], L * j / 10, 4 * j + c + 1);
+  for (int e = 0; e < 10; ++e) {
+    const int b = 4 * e;
+    mesh.add_volume_and_id(b + 1, b + 2, b + 3, b + 4, b + 5, b + 6, b + 7, b + 8, e + 1);
+  }
+  for (int i = 0; i <= 4; ++i) {
+    mesh.add_node_and_id(1.0 + 0.25 * i, 0.0, 0.0, 101 + 2 * i);
+    mesh.add_node_and_id(1.0 + 0.25 * i, a, 0.0, 102 + 2 * i);
+  }
+  for (int e = 0; e < 4; ++e) mesh.add_face_and_id(101 + 2 * e, 103 + 2 * e, 104 + 2 * e, 102 + 2 * e, 201 + e);
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* el = it->next();
+    el->set_elem_group(el->get_id() > 200 ? kvMsh::CcxGroupShell : kvMsh::CcxGroupContinuumSolid);
+    const_cast<KMDataMeshElem*>(el)->setPrimary(true);
+  }
+  KMESHDataGroup solid(Part, &mesh, KMDataElem_Volume), shell(Strip, &mesh, KMDataElem_Face);
+  for (int e = 1; e <= 10; ++e) solid.add_id(e);
+  for (int e = 201; e <= 204; ++e) shell.add_id(e);
+  solid.setPartTopoMatInfo(GUIGroupMaterial, Part, KMDataElem_Volume, kvMsh::MeshTopoSolid, 7);
+  shell.setPartTopoMatInfo(GUIGroupMaterial, Strip, KMDataElem_Face, kvMsh::MeshTopoShell, 7);
+  shell.set_shell_properties(0, {0.01}, 5);
+  solid.set_internal_name("Bar");
+  shell.set_internal_name("Strip");
+  KMESHDataGroup base(Base, &mesh, KMDataElem_Node), root(Root, &mesh, KMDataElem_Node), tip(Tip, &mesh, KMDataElem_Node);
+  for (int i = 1; i <= 4; ++i) base.add_id(i);
+  root.add_id(101);
+  root.add_id(102);
+  tip.add_id(109);
+  tip.add_id(110);
+  for (KMESHDataGroup* g : {&base, &root, &tip}) {
+    g->set_group_type(GUIGroupBoundary);
+    g->set_internal_name("G");
+  }
+  DriverAbaqusKMDataWriteMesh mesher;
+  mesher.set_file_name((d.folder / "mesh_korvan.inp").string());
+  mesher.set_mesh(&mesh);
+  mesher.add_mesh_mat_group(&solid);
+  mesher.add_mesh_mat_group(&shell);
+  for (KMESHDataGroup* g : {&base, &root, &tip}) mesher.add_mesh_bc_group(g);
+  ASSERT_EQ(mesher.Execute(false), TRANSFER_OK);
+
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  EXPECT_NE(d.steps().find(", 5, 10"), std::string::npos) << d.steps();
+  runCcx(d.folder);
+  const std::vector<FrdBlock> blocks = readFrd(d.folder / "calculix_korvan.frd");
+  const FrdBlock* disp = lastBlock(blocks, "DISP");
+  ASSERT_NE(disp, nullptr);
+  // ccx gives the nodes of the shells it expands to solids: the tip's are those that sink most.
+  const double E = 210e9, I = a * 0.01 * 0.01 * 0.01 / 12.0, expected = -2 * m * 1.0 * 1.0 / (2 * E * I);
+  double lowest = 0.0, highest = 0.0;
+  for (const auto& [node, u] : disp->values) {
+    ASSERT_GE(u.size(), 3u);
+    lowest = std::min(lowest, u[2]);
+    highest = std::max(highest, u[2]);
+  }
+  EXPECT_NEAR(lowest / expected, 1.0, 0.05) << lowest;
+  EXPECT_LT(highest, 1e-9) << "nothing rises";
 }
 
 // Names go to comment lines cut at 256 characters, between characters: ccx reads 1319

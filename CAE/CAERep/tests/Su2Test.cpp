@@ -498,6 +498,44 @@ TEST(Su2Config, AFluidValueThatOverflowsInTheCasesUnitsIsNamed) {
   }
 }
 
+// A conductivity that overflows in the case's units (1e305 BTU/(s in degF) is 7e309 W/(m K))
+// read as none, and the constant conductivity model went out with SU2's default, air's, and a
+// note that the fluid gives none: the file is refused naming the overflow, and the old file
+// stays. A specific heat that overflows where no model takes it refuses nothing.
+TEST(Su2Config, AConductivityThatOverflowsInTheCasesUnitsRefusesTheFile) {
+  kvMat::MaterialHub::initialize(0);
+  struct Hub {
+    ~Hub() { kvMat::MaterialHub::destruct(); }
+  } hub;
+  const struct {
+    const char* what;
+    int conductivityModel;
+    bool written;
+  } cases[] = {{"constant conductivity", 1, false}, {"no conductivity model", 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvMat::MyMaterial water(3, "Hot");
+    water.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(998.2, kvUnit::UnitType(10)));
+    water.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                         new kvMat::IsotropicThermalConductivity(kvMat::Float, 1e305, kvUnit::UnitType(176)));
+    CAESet* set = flowCase(2);
+    set->solvePart->cfdControls.incompressibleEnergy = true;
+    set->solvePart->cfdControls.conductivityModel = c.conductivityModel;
+    const fs::path dir = ownFolder("su2-conductivity-overflow");
+    writeFile(dir / "su2_korvan.cfg", "old\n");
+    const Written w = writeChannel(set, water, 1, "su2-conductivity-overflow");
+    if (c.written) {
+      EXPECT_TRUE(w.ok) << w.error;
+      EXPECT_EQ(w.text.find("THERMAL_CONDUCTIVITY_CONSTANT"), std::string::npos) << w.text;
+      continue;
+    }
+    EXPECT_FALSE(w.ok) << w.text;
+    EXPECT_EQ(w.text, "old\n");
+    for (const char* word : {"\"Hot\"", "overflows in the deck's units"})
+      EXPECT_NE(w.error.find(word), std::string::npos) << word << ": " << w.error;
+  }
+}
+
 // SU2 solves one fluid, and it took the first part's: a second part of another density,
 // viscosity or specific heat was solved as the first part's fluid (oil as water) without a word.
 // It now refuses the file, naming both materials, and the old file stays. Parts of one material,

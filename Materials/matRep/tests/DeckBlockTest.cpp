@@ -1171,3 +1171,45 @@ TEST_F(HubTest, TurnedLocalAxesOfAnOrthotropicMaterialAreRefused) {
     }
   }
 }
+
+// A value whose way into the deck's units passes through a unit that cannot hold it, where the
+// deck's own unit can: the g-cm-us system shows pressures in dyne/cm^2 (1e-1 Pa) while its deck
+// unit, g/(cm us^2), is 1e11 Pa. A modulus of 5e307 Pa is 5e308 dyne/cm^2, past the range of a
+// double, but 5e296 in the deck: it goes out, not refused as one that overflows; a modulus that
+// the deck cannot hold (1e305 psi in pascals) is refused.
+TEST_F(HubTest, AValueThatFitsTheDecksUnitGoesOutThoughTheShownUnitCannotHoldIt) {
+  const kvUnit::UnitType pa = kvUnit::UnitType(51), psi = kvUnit::UnitType(55);
+  const struct {
+    const char* what;
+    double e;
+    kvUnit::UnitType unit;
+    unsigned system;
+    double expected;  // in the deck's units; 0: refused
+  } cases[] = {
+      {"fits the deck, not the shown unit", 5e307, pa, 16, 5e296},
+      {"psi past the range in Pa, within it in the deck", 1e305, psi, 16, 6.89475729317e297},
+      {"an ordinary modulus", 210e9, pa, 16, 2.1},
+      {"past the range in the deck's unit", 1e305, psi, SI, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MyMaterial m(9, "Dense");
+    m.addMatProperty(MatPropertyType::IsotropicElasticity, new IsotropicElasticity(c.e, c.unit, 0.3));
+    m.addMatProperty(MatPropertyType::Density, new Density(7850, kvUnit::UnitType(10)));
+    kvMatTest::ConsoleCapture console;
+    bool ok = false;
+    const std::string text = written([&](std::ofstream& out) {
+      return m.writeToSolver(out, kvCAE::SOLVER_FRONTISTR, kvCAE::PHYSICS_STRUCTURAL, 1, c.system);
+    }, &ok);
+    if (c.expected == 0.0) {
+      EXPECT_FALSE(ok) << text;
+      EXPECT_NE(console.errors.find("overflows in the deck's units"), std::string::npos) << console.errors;
+      continue;
+    }
+    ASSERT_TRUE(ok) << console.errors;
+    const std::string head = "!ELASTIC\n ";
+    const std::size_t at = text.find(head);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_NEAR(std::stod(text.substr(at + head.size())) / c.expected, 1.0, 1e-10) << text;
+  }
+}
