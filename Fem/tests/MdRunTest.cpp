@@ -1328,6 +1328,17 @@ TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
       {"an NVT ensemble without temperature",
        [&] { addCondition<Md::MdEnsemble>("Md::MdEnsemble", "Bath")->EnableTemperature.set_value(false); },
        "Error: Study object is not fully defined. Solve abort!"},
+      // Members that are not defined leave the study so, as they do an FEM study: LAMMPS was
+      // given the displacement of one that selects no body as that of every atom, and ran
+      // without an acceleration that selects no body.
+      {"an initial displacement that selects no body",
+       [&] { addCondition<Md::MdInitialDisplacement>("Md::MdInitialDisplacement", "Shift")->ScopingMethod.set_value(0L); },
+       "Error: Study object is not fully defined. Solve abort!"},
+      {"a body acceleration that selects no body",
+       [&] { addCondition<Md::MdBodyAcceleration>("Md::MdBodyAcceleration", "Push")->ScopingMethod.set_value(0L); },
+       "Error: Study object is not fully defined. Solve abort!"},
+      {"an indenter defined by none", [&] { addCondition<Md::MdBCForce>("Md::MdBCForce", "Indenter"); },
+       "Error: Study object is not fully defined. Solve abort!"},
       // LAMMPS's lattice command takes the hexagonal lattice in 2D and the cubic ones in 3D only.
       {"a hexagonal lattice in three dimensions",
        [&] { addLatticeBox(2.0, "Honeycomb")->LatticeStyle.set_value(3L); },
