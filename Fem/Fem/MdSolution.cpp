@@ -305,6 +305,11 @@ void MdSolution::exportLammpsScripts(const QString& folder) {
   auto* project = dynamic_cast<ProjectMd*>(get_project());
   // While LAMMPS runs, the input it reads is not written anew (nor any other while a mesher runs).
   if (!project || Fem::FemModelHelperBase::refusedWhileRunning()) return;
+  // An input is written only for a model that a solve would run: a study in error (a second
+  // ensemble) or not fully defined (a condition that selects no body) gave LAMMPS an input that
+  // integrates the atoms twice or displaces all of them. The folder stays as it was.
+  project->check_input();
+  if (!checkSanity()) return;
   Fem::FemUtilities::NewFolders made({project->getProjectFolder(), folder});
   const QString target = folder.isEmpty() ? project->CreateProjectDirectoryIfNeed() : folder;
   if (target.isEmpty()) return;

@@ -109,18 +109,25 @@ bool MdStudy::getEquations(std::map<unsigned int, kvCAE::CAEEquation*>& equation
 }
 
 int MdStudy::check_input() {
-  bool error = false;
+  bool error = false, incomplete = false;
   for (Obj::ProjectObject* member : Member.get_values()) {
     if (!member || member->isSuppressed()) continue;
-    if (member->check_input() == Interface::Error) error = true;
+    const int state = member->check_input();
+    if (state == Interface::Error) error = true;
+    // A member that is not defined (a condition that selects nothing, an indenter defined by
+    // "None") leaves the study not fully defined, as it does an FEM study: LAMMPS was given an
+    // initial displacement that selects no body as one of all atoms, and ran without a gravity
+    // that selects no body.
+    if (state == Interface::Undefined) incomplete = true;
   }
   if (error) {
     setObjectState(Interface::Error);
     return Interface::Error;
   }
   if (!get_project()) return Interface::Error;
-  setObjectState(Interface::Valid);
-  return Interface::Valid;
+  const Interface::eKVObjectState state = incomplete ? Interface::Undefined : Interface::Valid;
+  setObjectState(state);
+  return state;
 }
 
 Obj::ProjectObjectExecReturn* MdStudy::execute() {

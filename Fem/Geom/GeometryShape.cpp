@@ -275,8 +275,11 @@ std::uint32_t surfaceMemory(const TopoDS_Face& face) {
 /// reader takes a reference beyond the file's tables as none; see kvMsh::missingBrepGeometry,
 /// which also builds an edge's curve in space from its curves on the faces).
 void requireBrepGeometry(const TopoDS_Shape& shape) {
-  if (const std::string why = kvMsh::missingBrepGeometry(shape); !why.empty())
-    throw Viraz::ExceptionHandler("-=*Error: the BREP file is damaged: " + why);
+  std::string why = kvMsh::missingBrepGeometry(shape);
+  // Numbers that contradict the rest of the file (a vertex at 1e308, a plane moved off its
+  // edges) read without complaint and make another body than the file meant.
+  if (why.empty()) why = kvMsh::contradictoryBrepGeometry(shape);
+  if (!why.empty()) throw Viraz::ExceptionHandler("-=*Error: the BREP file is damaged: " + why);
 }
 
 TopoDS_Shape readBrep(std::istream& in) {

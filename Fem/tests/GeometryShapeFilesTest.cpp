@@ -412,6 +412,43 @@ TEST(GeometryShapeFiles, BrepReferencesBeyondTheTablesAreRefusedOrRebuilt) {
 // is read or refused with the shape left as it was; none crashes or stalls the reader.
 // The STEP reader leaves out a solid whose records are damaged and reads the rest: of two boxes
 // of volumes 1 and 8 the second went missing and the read of the file succeeded.
+// A BREP file whose numbers contradict the rest of it far beyond its tolerances (a vertex off
+// its edges, a plane moved away from its edges, an edge's range past its vertex, a number that
+// is not finite) reads without complaint in Open CASCADE; the shape read is another body than
+// the file meant. Read from a file or a stream, it is refused naming the contradiction, and the
+// shape stays as it was; a file only a little out of tolerance reads whole and triangulates.
+TEST(GeometryShapeFiles, BrepFilesThatContradictThemselvesAreRefused) {
+  const std::string folder = femtest::freshFolder("brep-contradictions");
+  Geom::GeometryShape box(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape());
+  std::ostringstream good;
+  box.export_brep_file(good);
+  const std::vector<MutationTest::BrepReferenceDamage> cases = MutationTest::brepContradictions(good.str());
+  ASSERT_FALSE(cases.empty());
+  for (const MutationTest::BrepReferenceDamage& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder + "/damaged.brep";
+    femtest::writeText(path, c.content);
+    for (bool fromFile : {true, false}) {
+      SCOPED_TRACE(fromFile ? "from the file" : "from a stream");
+      Geom::GeometryShape shape(BRepPrimAPI_MakeSphere(1.0).Shape());
+      std::istringstream in(c.content);
+      const auto read = [&] { fromFile ? shape.import_brep_file(path.c_str()) : shape.import_brep_file(in); };
+      if (*c.refusal) {
+        const std::string text = expectThrowText(read);
+        EXPECT_EQ(text.rfind("-=*Error: the BREP file is damaged: ", 0), 0u) << text;
+        EXPECT_NE(text.find(c.refusal), std::string::npos) << text;
+        EXPECT_NEAR(femtest::volumeOf(shape.getShape()), 4.0 / 3.0 * M_PI, 1e-3);
+      } else {
+        read();  // a few tolerances out: the kernel's checker may call it invalid, as it did before
+        EXPECT_NEAR(femtest::volumeOf(shape.getShape()), 6.0, 1e-4);
+        std::ostringstream scene;
+        shape.export_faceset_data(0.01, 0.5, scene);
+        EXPECT_FALSE(scene.str().empty());
+      }
+    }
+  }
+}
+
 TEST(GeometryShapeFiles, AStepFileWithADamagedSolidIsRefused) {
   const std::string folder = femtest::freshFolder("damaged-solid");
   BRep_Builder builder;

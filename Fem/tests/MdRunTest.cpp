@@ -1328,6 +1328,17 @@ TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
       {"an NVT ensemble without temperature",
        [&] { addCondition<Md::MdEnsemble>("Md::MdEnsemble", "Bath")->EnableTemperature.set_value(false); },
        "Error: Study object is not fully defined. Solve abort!"},
+      // Members that are not defined leave the study so, as they do an FEM study: LAMMPS was
+      // given the displacement of one that selects no body as that of every atom, and ran
+      // without an acceleration that selects no body.
+      {"an initial displacement that selects no body",
+       [&] { addCondition<Md::MdInitialDisplacement>("Md::MdInitialDisplacement", "Shift")->ScopingMethod.set_value(0L); },
+       "Error: Study object is not fully defined. Solve abort!"},
+      {"a body acceleration that selects no body",
+       [&] { addCondition<Md::MdBodyAcceleration>("Md::MdBodyAcceleration", "Push")->ScopingMethod.set_value(0L); },
+       "Error: Study object is not fully defined. Solve abort!"},
+      {"an indenter defined by none", [&] { addCondition<Md::MdBCForce>("Md::MdBCForce", "Indenter"); },
+       "Error: Study object is not fully defined. Solve abort!"},
       // LAMMPS's lattice command takes the hexagonal lattice in 2D and the cubic ones in 3D only.
       {"a hexagonal lattice in three dimensions",
        [&] { addLatticeBox(2.0, "Honeycomb")->LatticeStyle.set_value(3L); },
@@ -1428,6 +1439,52 @@ TEST_F(MdRunTest, ARefusedExportKeepsTheInputOfTheLastOne) {
   }
   EXPECT_EQ(femtest::fileText(input), last);
   EXPECT_FALSE(QFileInfo::exists(folder + "/new"));
+}
+
+// An export writes the input only of a model that a solve would run: with a study in error or
+// not fully defined it is refused with the solve's reason, and the input of the last export
+// stays; the model mended, it is written again.
+TEST_F(MdRunTest, AnExportIsRefusedWhereASolveWouldBe) {
+  struct Case {
+    const char* what;
+    std::function<Obj::ProjectObject*()> arrange;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"a second ensemble", [&] { return addNve(); }, "is a second ensemble of the study"},
+      {"an initial displacement that selects no body",
+       [&] {
+         auto* shift = addCondition<Md::MdInitialDisplacement>("Md::MdInitialDisplacement", "Shift");
+         shift->ScopingMethod.set_value(0L);  // "Geometry Selection", nothing selected
+         return shift;
+       },
+       "Error: Study object is not fully defined. Solve abort!"},
+  };
+  smallLjModel(false);
+  const QString folder = QString::fromStdString(root + "/exported, LAMMPS");
+  const std::string input = (folder + "/lammps_korvan.in").toStdString();
+  {
+    femtest::ConsoleCapture console;
+    solution->exportLammpsScripts(folder);
+    ASSERT_NE(femtest::fileText(input).find("lattice"), std::string::npos) << console.transcript();
+  }
+  femtest::writeText(input, "# the last export\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Obj::ProjectObject* added = c.arrange();
+    femtest::ConsoleCapture console;
+    solution->exportLammpsScripts(folder);
+    EXPECT_TRUE(console.anyErrorContains(c.message)) << console.transcript();
+    EXPECT_TRUE(console.logs.empty() || lineOf(console.logs, "successfully generated").empty());
+    EXPECT_EQ(femtest::fileText(input), "# the last export\n");
+    EXPECT_TRUE(run.requests.empty());
+    added->Suppressed.set_value(true);
+  }
+  femtest::ConsoleCapture console;
+  solution->exportLammpsScripts(folder);
+  const std::string written = femtest::fileText(input);
+  EXPECT_NE(written.find("lattice"), std::string::npos) << console.transcript();
+  EXPECT_EQ(written.find("displace_atoms"), std::string::npos);
 }
 
 TEST_F(MdRunTest, SolutionStoresItsControlsAndRereadsItsLogOnReopening) {

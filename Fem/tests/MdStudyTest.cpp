@@ -17,6 +17,7 @@
 #include "FemTestSupport.h"
 #include "Hdf5FileWriter.h"
 #include "MdProjectSupport.h"
+#include "Fem/MdBoundaryConditions.h"
 #include "MutationSupport.h"
 #include "UnitsHub.h"
 #include "kvUnitSentinel.h"
@@ -1247,6 +1248,17 @@ TEST_F(MdTest, TheStudysStateComesFromItsChildren) {
   EXPECT_EQ(study->check_input(), Interface::Error);
   EXPECT_EQ(study->getObjectState(), Interface::Error);
   failing->Suppressed.set_value(true);
+  EXPECT_EQ(study->check_input(), Interface::Valid);
+  // A member that is not defined leaves the study not fully defined; one in error still wins.
+  auto* indenter = dynamic_cast<Md::MdBCForce*>(md->add_object("Md::MdBCForce", "Indenter"));
+  ASSERT_NE(indenter, nullptr);
+  study->addMember(indenter);  // defined by "None"
+  EXPECT_EQ(study->check_input(), Interface::Undefined);
+  EXPECT_EQ(study->getObjectState(), Interface::Undefined);
+  failing->Suppressed.set_value(false);
+  EXPECT_EQ(study->check_input(), Interface::Error);
+  failing->Suppressed.set_value(true);
+  indenter->Suppressed.set_value(true);
   EXPECT_EQ(study->check_input(), Interface::Valid);
 }
 

@@ -178,6 +178,8 @@ const std::string kBrepUnreadable = "unreadable\n";
 
 bool finite(const gp_Pnt& p) { return std::isfinite(p.X()) && std::isfinite(p.Y()) && std::isfinite(p.Z()); }
 
+}  // namespace
+
 // Where a BREP file contradicts itself far beyond its tolerances: a vertex off the curve of its
 // edge, the ends of an edge's range off its vertices, or an edge's curve on a face off its curve
 // in space. A damaged number there (a plane moved by 1e308, a vertex at 1e308, a range of 1e308)
@@ -261,6 +263,8 @@ std::string contradictoryBrepGeometry(const TopoDS_Shape& shape) {
   }
   return {};
 }
+
+namespace {
 
 // Reads the BREP file into `shape` and checks it; false with the reason in `why`
 // (kBrepUnreadable and what the reader said when no shape could be made out of the file).

@@ -39,6 +39,12 @@ void importer(const char* fileName, std::vector<TopoDS_Shape*>& shapes);
 /// curves on the faces only (the format allows it) gets its curve in space built from them.
 std::string missingBrepGeometry(const TopoDS_Shape& shape);
 
+/// Where a shape read from a BREP file contradicts itself far beyond its tolerances (a vertex off
+/// the curve of its edge, an edge's range or its curve on a face ending away from its vertices, a
+/// curve on a face away from the curve in space, a number that is not finite); empty when it
+/// does not. The reader takes such numbers without complaint.
+std::string contradictoryBrepGeometry(const TopoDS_Shape& shape);
+
 class MeshInputEntry;
 
 /// Why a local size of the region (and, with `layers`, a boundary layer) cannot be applied to
