@@ -31,6 +31,8 @@ double wall_clock() {
 
 // The error stop: the message to standard output and to the message file, then the stop's code.
 [[noreturn]] void error_stop(int code, const std::string& message) {
+  // The result files of a run that stops never replace the previous run's.
+  if (sRun) fstr_discard_results(*sRun);
   std::printf(" %s\n", message.c_str());
   std::fflush(stdout);
   if (sRun && sRun->msg) {
@@ -255,8 +257,13 @@ int main(int argc, char** argv) {
   }
   HECMW_ctrl_finalize();
   if (bad) {
+    fstr_discard_results(run);
     std::printf(" ### Error: the output files could not be written completely\n");
     return kExitOutput;
+  }
+  if (FstrStatus s = fstr_commit_results(run); !s.ok()) {
+    std::printf(" %s\n", s.message.c_str());
+    return s.code;
   }
   std::printf(" FrontISTR Completed !!\n");
   std::fflush(stdout);

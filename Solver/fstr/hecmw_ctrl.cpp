@@ -258,8 +258,10 @@ int open_replacement(const std::string& name, std::string& temp, std::string& er
   const std::size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   remove_abandoned_parts(dir);
+  // The files of one run are numbered on: a run keeps all of its new files until it is done.
+  static unsigned long serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = dir + ".fstr-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".part";
+    temp = dir + ".fstr-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".part";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd >= 0) {
       if (inside(fd_path(fd))) return fd;

@@ -649,6 +649,50 @@ TEST(SolverRun, AStepHoldsItsBoundaryGroupsAndLoadsItsLoadGroups) {
   }
 }
 
+// A run that stops after some of its result files are written (a later step that is not held, a
+// later mode whose file cannot be replaced) leaves every result file of the previous run as it
+// was and adds none: the files of one run are put in place together, once the analysis is done.
+TEST(SolverRun, AFailedRunLeavesThePreviousResultFilesAsTheyWere) {
+  struct Case {
+    std::string name, deck, mesh;
+    int code;
+    std::string message;
+    int lockedFile;  // a result file that is a symbolic link, 0 for none
+  };
+  std::string twoSteps = staticDeck();
+  const std::string step = "!STEP, SUBSTEPS=1, CONVERG=1e-06, MAXITER=20\n BOUNDARY, 1\n LOAD, 2\n";
+  twoSteps.replace(twoSteps.find(step), step.size(), step + "!STEP, SUBSTEPS=1, CONVERG=1e-06, MAXITER=20\n LOAD, 2\n");
+  const std::vector<Case> cases = {
+      {"second-step-floats", twoSteps, cubesMesh(), 7, "not positive definite", 0},
+      {"third-mode-locked", "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 4, 1e-8, 60\n!BOUNDARY\n X0, 1, 3, 0.0\n!END\n", barMesh(2, 1, 1, 2.0, false), 8,
+       "cannot write the result file file_rst.0.3", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeCase("failed-keeps-" + c.name, c.deck, c.mesh);
+    const std::string victim = parentOf(dir) + "/victim-failed-keeps-" + c.name;
+    writeFile(victim, "precious\n");
+    std::map<int, std::string> previous;
+    for (int k = 1; k <= 4; ++k) {
+      if (k == c.lockedFile) {
+        ASSERT_EQ(::symlink(victim.c_str(), (dir + "/file_rst.0." + std::to_string(k)).c_str()), 0);
+        continue;
+      }
+      previous[k] = "the previous result " + std::to_string(k) + "\n";
+      writeFile(dir + "/file_rst.0." + std::to_string(k), previous[k]);
+    }
+    const Viraz::LaunchResult r = runSolver(dir, parentOf(dir));
+    ASSERT_TRUE(r.started);
+    EXPECT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, c.code) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("FrontISTR Completed !!"), std::string::npos) << r.output;
+    for (const auto& [k, text] : previous) EXPECT_TRUE(readFile(dir + "/file_rst.0." + std::to_string(k)) == text) << "file_rst.0." << k << " changed";
+    EXPECT_EQ(readFile(victim), "precious\n");
+    for (const auto& entry : snapshot(dir)) EXPECT_EQ(entry.first.find(".part"), std::string::npos) << entry.first;
+  }
+}
+
 // A model that is not held (a rigid-body motion left free, a body without a fixed temperature)
 // is refused, not solved on rounding errors to displacements or temperatures of 1e12.
 TEST(SolverRun, ASingularModelIsRefusedNotSolved) {
