@@ -146,6 +146,9 @@ int main(int argc, char** argv) {
     if (!hecmw::make_parent_dirs(logName, error) || !hecmw::make_parent_dirs(dbgName, error))
       error_stop(kExitOutput, "### Cannot create directory (" + error + ")");
   }
+  // The analysis control files are read after the output files are opened: none of these may
+  // take one's place.
+  for (const auto& entry : data.controls) hecmw::note_input(entry.second);
   const std::string staName = "FSTR.sta", msgName = "FSTR.msg";
   run.msg = open_output(msgName, "message");
   std::fprintf(run.msg, " :========================================:\n :**   BEGIN FSTR Structural Analysis   **:\n"

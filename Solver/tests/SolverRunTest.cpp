@@ -376,6 +376,48 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
   }
 }
 
+// A file that the run reads and one that it writes under the same name: the run stops before it
+// writes there, and the input stays as it was (the analysis control file named FSTR.sta was
+// overwritten by the status line and the run then said the control file had no !SOLUTION).
+TEST(SolverRun, AnOutputOfTheRunNeverOverwritesOneOfItsInputs) {
+  struct Case {
+    std::string name, input, output;  // the input's name in the study, the output the run would write there
+    bool mesh;                        // the mesh takes that name, else the analysis control file
+  };
+  const std::vector<Case> cases = {{"control-as-status", "FSTR.sta", "status", false},
+                                   {"control-as-message", "FSTR.msg", "message", false},
+                                   {"control-as-log", "0.log", "log", false},
+                                   {"control-as-debug", "FSTR.dbg.0", "debug", false},
+                                   {"mesh-as-message", "FSTR.msg", "message", true},
+                                   {"control-as-result", "file_rst.0.1", "result", false},
+                                   {"mesh-as-result", "file_rst.0.1", "result", true},
+                                   {"control-as-visualisation", "hecmw_vis.ini", "visualization", false}};
+  std::string deck = staticDeck();
+  deck.insert(deck.rfind("!END"), "!WRITE, VISUAL, FREQUENCY=1\n!VISUAL, method=PSR\n!surface_num = 1\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeStudy("input-kept-" + c.name);
+    const std::string other = c.mesh ? "fstr_korvan.cnt" : "fstr_korvan.msh";
+    writeFile(dir + "/hecmw_ctrl.dat", ctrlFile(c.mesh ? c.input : "fstr_korvan.msh"));
+    if (!c.mesh) {
+      std::string h = readFile(dir + "/hecmw_ctrl.dat");
+      h.replace(h.find(" fstr_korvan.cnt"), 16, " " + c.input);
+      writeFile(dir + "/hecmw_ctrl.dat", h);
+    }
+    const std::string input = c.mesh ? cubesMesh() : deck;
+    writeFile(dir + "/" + c.input, input);
+    writeFile(dir + "/" + other, c.mesh ? deck : cubesMesh());
+    const Viraz::LaunchResult r = runSolver(dir, parentOf(dir));
+    ASSERT_TRUE(r.started);
+    EXPECT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, 8) << r.output;
+    EXPECT_NE(r.output.find(c.output), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("an input of the run"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("FrontISTR Completed !!"), std::string::npos) << r.output;
+    EXPECT_TRUE(readFile(dir + "/" + c.input) == input) << c.input << " changed";
+  }
+}
+
 TEST(SolverRun, AFifoOrAFolderInPlaceOfAFileOfTheRunIsRefusedAtOnce) {
   // A FIFO that nobody writes to (or reads from) would hold an open that waits for the other
   // end: the run must refuse it at once, as it refuses a folder of that name, and leave it be.
