@@ -92,7 +92,11 @@ int main(int argc, char** argv) {
       std::printf(" ### Error: the study directory %s cannot be used: %s\n", check.c_str(), std::strerror(errno));
       return kExitUsage;
     }
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+    if (!S_ISDIR(st.st_mode)) {
+      std::printf(" ### Error: the study directory %s is not a directory\n", check.c_str());
+      return kExitUsage;
+    }
+    if (st.st_uid != ::geteuid()) {
       std::printf(" ### Error: the study directory %s is not a directory of the user\n", check.c_str());
       return kExitUsage;
     }

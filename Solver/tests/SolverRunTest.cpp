@@ -265,6 +265,8 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
                              {"linked-msg", 8, "### Cannot open message file :FSTR.msg"},
                              {"hardlinked-msg", 8, "### Cannot open message file :FSTR.msg"},
                              {"missing-dir", 2, "cannot be used"},
+                             {"file-as-dir", 2, "fstr_korvan.msh is not a directory\n"},
+                             {"foreign-dir", 2, "is not a directory of the user"},
                              {"nlstatic", 6, "is not supported"},
                              {"nonlinear-static", 6, "is not supported"},
                              {"dynamic", 6, "is not supported"},
@@ -302,6 +304,12 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
       ASSERT_EQ(::link(victim.c_str(), (dir + "/FSTR.msg").c_str()), 0);
     }
     if (c.name == "missing-dir") arg = dir + "/absent";
+    if (c.name == "file-as-dir") arg = dir + "/fstr_korvan.msh";
+    if (c.name == "foreign-dir") {
+      // Only the superuser can give a directory to another user.
+      if (::geteuid() != 0) continue;
+      ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+    }
     if (c.name == "nlstatic") writeFile(dir + "/fstr_korvan.cnt", staticDeck("!SOLUTION, TYPE=NLSTATIC"));
     if (c.name == "nonlinear-static") writeFile(dir + "/fstr_korvan.cnt", staticDeck("!SOLUTION, TYPE=STATIC, !NONLINEAR=YES"));
     if (c.name == "dynamic") writeFile(dir + "/fstr_korvan.cnt", staticDeck("!SOLUTION, TYPE=DYNAMIC"));
