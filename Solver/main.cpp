@@ -3,6 +3,7 @@
 
 #include "fstr/fstr_ctrl.h"
 #include "fstr/fstr_solver.h"
+#include "fstr/fstr_text.h"
 #include "fstr/hecmw_ctrl.h"
 #include "fstr/hecmw_mesh.h"
 
@@ -150,9 +151,16 @@ int main(int argc, char** argv) {
     if (!hecmw::make_parent_dirs(logName, error) || !hecmw::make_parent_dirs(dbgName, error))
       error_stop(kExitOutput, "### Cannot create directory (" + error + ")");
   }
-  // The analysis control files are read after the output files are opened: none of these may
-  // take one's place.
-  for (const auto& entry : data.controls) hecmw::note_input(entry.second);
+  // The analysis control files are read after the output files are opened: none of them, nor
+  // a file they include, may take one's place. A file that cannot be read here is reported when
+  // it is read.
+  for (const auto& entry : data.controls) {
+    if (entry.second.empty()) continue;
+    hecmw::note_input(entry.second);
+    fstr::CardReader scan(entry.second);
+    for (fstr::Line line; scan.next(line);) {
+    }
+  }
   const std::string staName = "FSTR.sta", msgName = "FSTR.msg";
   run.msg = open_output(msgName, "message");
   std::fprintf(run.msg, " :========================================:\n :**   BEGIN FSTR Structural Analysis   **:\n"

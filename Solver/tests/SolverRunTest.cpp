@@ -391,6 +391,7 @@ TEST(SolverRun, AnOutputOfTheRunNeverOverwritesOneOfItsInputs) {
   struct Case {
     std::string name, input, output;  // the input's name in the study, the output the run would write there
     bool mesh;                        // the mesh takes that name, else the analysis control file
+    bool included = false;            // the analysis control file includes the file of that name
   };
   const std::vector<Case> cases = {{"control-as-status", "FSTR.sta", "status", false},
                                    {"control-as-message", "FSTR.msg", "message", false},
@@ -399,7 +400,9 @@ TEST(SolverRun, AnOutputOfTheRunNeverOverwritesOneOfItsInputs) {
                                    {"mesh-as-message", "FSTR.msg", "message", true},
                                    {"control-as-result", "file_rst.0.1", "result", false},
                                    {"mesh-as-result", "file_rst.0.1", "result", true},
-                                   {"control-as-visualisation", "hecmw_vis.ini", "visualization", false}};
+                                   {"control-as-visualisation", "hecmw_vis.ini", "visualization", false},
+                                   {"include-as-message", "FSTR.msg", "message", false, true},
+                                   {"include-as-result", "file_rst.0.1", "result", false, true}};
   std::string deck = staticDeck();
   deck.insert(deck.rfind("!END"), "!WRITE, VISUAL, FREQUENCY=1\n!VISUAL, method=PSR\n!surface_num = 1\n");
   for (const Case& c : cases) {
@@ -407,7 +410,8 @@ TEST(SolverRun, AnOutputOfTheRunNeverOverwritesOneOfItsInputs) {
     const std::string dir = makeStudy("input-kept-" + c.name);
     const std::string other = c.mesh ? "fstr_korvan.cnt" : "fstr_korvan.msh";
     writeFile(dir + "/hecmw_ctrl.dat", ctrlFile(c.mesh ? c.input : "fstr_korvan.msh"));
-    if (!c.mesh) {
+    if (c.included) writeFile(dir + "/fstr_korvan.cnt", "!INCLUDE, INPUT=" + c.input + "\n");
+    if (!c.mesh && !c.included) {
       std::string h = readFile(dir + "/hecmw_ctrl.dat");
       h.replace(h.find(" fstr_korvan.cnt"), 16, " " + c.input);
       writeFile(dir + "/hecmw_ctrl.dat", h);
