@@ -3,6 +3,7 @@
 
 #include "fstr/fstr_ctrl.h"
 #include "fstr/fstr_solver.h"
+#include "fstr/fstr_text.h"
 #include "fstr/hecmw_ctrl.h"
 #include "fstr/hecmw_mesh.h"
 
@@ -31,6 +32,8 @@ double wall_clock() {
 
 // The error stop: the message to standard output and to the message file, then the stop's code.
 [[noreturn]] void error_stop(int code, const std::string& message) {
+  // The result files of a run that stops never replace the previous run's.
+  if (sRun) fstr_discard_results(*sRun);
   std::printf(" %s\n", message.c_str());
   std::fflush(stdout);
   if (sRun && sRun->msg) {
@@ -90,7 +93,11 @@ int main(int argc, char** argv) {
       std::printf(" ### Error: the study directory %s cannot be used: %s\n", check.c_str(), std::strerror(errno));
       return kExitUsage;
     }
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+    if (!S_ISDIR(st.st_mode)) {
+      std::printf(" ### Error: the study directory %s is not a directory\n", check.c_str());
+      return kExitUsage;
+    }
+    if (st.st_uid != ::geteuid()) {
       std::printf(" ### Error: the study directory %s is not a directory of the user\n", check.c_str());
       return kExitUsage;
     }
@@ -143,6 +150,16 @@ int main(int argc, char** argv) {
     std::string error;
     if (!hecmw::make_parent_dirs(logName, error) || !hecmw::make_parent_dirs(dbgName, error))
       error_stop(kExitOutput, "### Cannot create directory (" + error + ")");
+  }
+  // The analysis control files are read after the output files are opened: none of them, nor
+  // a file they include, may take one's place. A file that cannot be read here is reported when
+  // it is read.
+  for (const auto& entry : data.controls) {
+    if (entry.second.empty()) continue;
+    hecmw::note_input(entry.second);
+    fstr::CardReader scan(entry.second);
+    for (fstr::Line line; scan.next(line);) {
+    }
   }
   const std::string staName = "FSTR.sta", msgName = "FSTR.msg";
   run.msg = open_output(msgName, "message");
@@ -255,8 +272,13 @@ int main(int argc, char** argv) {
   }
   HECMW_ctrl_finalize();
   if (bad) {
+    fstr_discard_results(run);
     std::printf(" ### Error: the output files could not be written completely\n");
     return kExitOutput;
+  }
+  if (FstrStatus s = fstr_commit_results(run); !s.ok()) {
+    std::printf(" %s\n", s.message.c_str());
+    return s.code;
   }
   std::printf(" FrontISTR Completed !!\n");
   std::fflush(stdout);

@@ -400,17 +400,18 @@ struct NodalLabel {
   const std::vector<double>* values;  // node-major, `components` per node
 };
 
-FstrStatus write_result(const FstrRun& run, int step, double time, const std::vector<NodalLabel>& labels) {
+FstrStatus write_result(FstrRun& run, int step, double time, const std::vector<NodalLabel>& labels) {
   if (run.result_header.empty()) return FstrStatus();
   const std::string name = run.result_header + ".0." + std::to_string(step);
-  // Written beside the file it replaces, which stays as it was until the new one is complete.
+  // Written beside the file it replaces, which stays as it was until the run is done; a stop
+  // before then (here or in a later step) removes the new file.
   std::string error, temp;
   const int fd = hecmw::open_replacement(name, temp, error);
   if (fd < 0) return stop(kExitOutput, "### Error: cannot write the result file " + name + " (" + error + ")");
+  run.pending_results.emplace_back(temp, name);
   std::FILE* f = ::fdopen(fd, "w");
   if (!f) {
     ::close(fd);
-    ::unlink(temp.c_str());
     return stop(kExitOutput, "### Error: cannot write the result file " + name);
   }
   const std::size_t n = run.mesh.node_count();
@@ -433,12 +434,7 @@ FstrStatus write_result(const FstrRun& run, int step, double time, const std::ve
     std::fputs(line.c_str(), f);
   }
   const bool bad = std::ferror(f) != 0;
-  if (std::fclose(f) != 0 || bad) {
-    ::unlink(temp.c_str());
-    return stop(kExitOutput, "### Error: cannot write the result file " + name);
-  }
-  if (!hecmw::commit_replacement(temp, name, error))
-    return stop(kExitOutput, "### Error: cannot write the result file " + name + " (" + error + ")");
+  if (std::fclose(f) != 0 || bad) return stop(kExitOutput, "### Error: cannot write the result file " + name);
   return FstrStatus();
 }
 
@@ -1032,6 +1028,28 @@ FstrStatus fstr_check_setup(FstrRun& run) {
       if (!card.amp.empty())
         return stop(kExitUnsupported, "### Error: amplitude " + card.amp + " of " + card.target + ": time-dependent loads need a transient analysis, which this solver does not support");
   return FstrStatus();
+}
+
+FstrStatus fstr_commit_results(FstrRun& run) {
+  FstrStatus status;
+  std::string error;
+  std::size_t done = 0;
+  for (; done < run.pending_results.size(); ++done) {
+    const auto& [temp, name] = run.pending_results[done];
+    if (!hecmw::commit_replacement(temp, name, error)) {
+      status = stop(kExitOutput, "### Error: cannot write the result file " + name + " (" + error + ")");
+      ++done;
+      break;
+    }
+  }
+  run.pending_results.erase(run.pending_results.begin(), run.pending_results.begin() + std::ptrdiff_t(done));
+  fstr_discard_results(run);
+  return status;
+}
+
+void fstr_discard_results(FstrRun& run) {
+  for (const auto& pending : run.pending_results) ::unlink(pending.first.c_str());
+  run.pending_results.clear();
 }
 
 FstrStatus fstr_write_vis_ini(FstrRun& run) {

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 /// The exit codes of the program's stops.
 enum FstrExit {
@@ -29,6 +31,9 @@ struct FstrRun {
   std::FILE* sta = nullptr;  ///< status file
   std::FILE* dbg = nullptr;  ///< debug file
   std::string result_header;  ///< the "fstrRES" result file header; empty: no result files
+  /// Result files written in full beside the files they replace, (new file, result name), put in
+  /// place together by fstr_commit_results once the analysis is done.
+  std::vector<std::pair<std::string, std::string>> pending_results;
   int threads = 1;
 };
 
@@ -50,6 +55,12 @@ FstrStatus fstr_precheck(FstrRun& run);
 FstrStatus fstr_solve_static(FstrRun& run);
 FstrStatus fstr_solve_eigen(FstrRun& run);
 FstrStatus fstr_solve_heat(FstrRun& run);
+
+/// Puts the result files of the run in place (each renamed over the file it replaces). A stop
+/// naming the file that could not be put in place; the files not yet in place are removed.
+FstrStatus fstr_commit_results(FstrRun& run);
+/// Removes the result files of a run that stops: the previous run's files stay as they were.
+void fstr_discard_results(FstrRun& run);
 
 /// Input echoes of the static and heat analyses.
 void static_echo(FstrRun& run);

@@ -19,6 +19,20 @@ namespace {
 std::string sWorkdir;
 std::string sCtrlFile;
 HecmwCtrlData sData;
+// The files the run reads (device and inode), which none of its outputs may replace.
+std::vector<std::pair<dev_t, ino_t>> sInputs;
+
+bool is_input(const struct stat& st) {
+  for (const auto& id : sInputs)
+    if (id.first == st.st_dev && id.second == st.st_ino) return true;
+  return false;
+}
+
+void remember_input(const struct stat& st) {
+  if (!is_input(st)) sInputs.emplace_back(st.st_dev, st.st_ino);
+}
+
+const char* const kInputOverwritten = "an input of the run, which this output would overwrite";
 
 // HEC-MW's error line: date and time, " Error: ", the message.
 void report(const std::string& message) {
@@ -148,8 +162,16 @@ int open_read(const std::string& name, std::string& error) {
     error = "File: " + path + ", leads out of the study directory";
     return -1;
   }
+  remember_input(st);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+void note_input(const std::string& name) {
+  std::string error;
+  if (!check_name(name, error)) return;
+  struct stat st;
+  if (::stat(compose(name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) remember_input(st);
 }
 
 bool read_text(const std::string& name, std::string& text, std::string& error) {
@@ -189,6 +211,11 @@ int open_write(const std::string& name, std::string& error) {
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
     ::close(fd);
     error = "File: " + path + ", not a plain file of its own (a special file or a file with other links)";
+    return -1;
+  }
+  if (is_input(st)) {
+    ::close(fd);
+    error = "File: " + path + ", " + kInputOverwritten;
     return -1;
   }
   if (!inside(fd_path(fd)) || ::ftruncate(fd, 0) != 0) {
@@ -250,6 +277,10 @@ int open_replacement(const std::string& name, std::string& temp, std::string& er
       error = "File: " + path + ", not a plain file of its own (a special file or a file with other links)";
       return -1;
     }
+    if (is_input(st)) {
+      error = "File: " + path + ", " + kInputOverwritten;
+      return -1;
+    }
   } else if (errno != ENOENT) {
     error = "File: " + path + ", " + std::strerror(errno);
     return -1;
@@ -258,8 +289,10 @@ int open_replacement(const std::string& name, std::string& temp, std::string& er
   const std::size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   remove_abandoned_parts(dir);
+  // The files of one run are numbered on: a run keeps all of its new files until it is done.
+  static unsigned long serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = dir + ".fstr-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".part";
+    temp = dir + ".fstr-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".part";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd >= 0) {
       if (inside(fd_path(fd))) return fd;
@@ -398,6 +431,7 @@ int HECMW_ctrl_init_workdir(const std::string& workdir, const std::string& ctrlf
     return -1;
   }
   sCtrlFile = ctrlfile;
+  sInputs.clear();
   const std::string dir = workdir.empty() ? std::string(".") : workdir;
   struct stat st;
   if (::stat(dir.c_str(), &st) != 0) {

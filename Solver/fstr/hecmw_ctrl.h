@@ -61,11 +61,14 @@ std::string compose(const std::string& name);
 /// Opens a name from the control files for reading: a regular file whose real path lies inside
 /// the working directory. A file descriptor, or -1 with the reason.
 int open_read(const std::string& name, std::string& error);
+/// Counts the file of a name from the control files among the run's inputs (open_read counts
+/// each file it opens): open_write and open_replacement refuse to replace an input.
+void note_input(const std::string& name);
 /// Reads the whole of such a file.
 bool read_text(const std::string& name, std::string& text, std::string& error);
 /// Opens a name for writing, created anew: its directory must lie inside the working directory,
 /// an existing entry must be a regular file with one link (never a symbolic link, which is not
-/// followed). A file descriptor, or -1 with the reason.
+/// followed) and none of the run's inputs. A file descriptor, or -1 with the reason.
 int open_write(const std::string& name, std::string& error);
 /// Opens a new file beside `name` that replaces it once it is complete (commit_replacement): the
 /// checks of open_write for `name`, which is left as it is, then a fresh file of its own in the

@@ -265,6 +265,8 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
                              {"linked-msg", 8, "### Cannot open message file :FSTR.msg"},
                              {"hardlinked-msg", 8, "### Cannot open message file :FSTR.msg"},
                              {"missing-dir", 2, "cannot be used"},
+                             {"file-as-dir", 2, "fstr_korvan.msh is not a directory\n"},
+                             {"foreign-dir", 2, "is not a directory of the user"},
                              {"nlstatic", 6, "is not supported"},
                              {"nonlinear-static", 6, "is not supported"},
                              {"dynamic", 6, "is not supported"},
@@ -302,6 +304,12 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
       ASSERT_EQ(::link(victim.c_str(), (dir + "/FSTR.msg").c_str()), 0);
     }
     if (c.name == "missing-dir") arg = dir + "/absent";
+    if (c.name == "file-as-dir") arg = dir + "/fstr_korvan.msh";
+    if (c.name == "foreign-dir") {
+      // Only the superuser can give a directory to another user.
+      if (::geteuid() != 0) continue;
+      ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+    }
     if (c.name == "nlstatic") writeFile(dir + "/fstr_korvan.cnt", staticDeck("!SOLUTION, TYPE=NLSTATIC"));
     if (c.name == "nonlinear-static") writeFile(dir + "/fstr_korvan.cnt", staticDeck("!SOLUTION, TYPE=STATIC, !NONLINEAR=YES"));
     if (c.name == "dynamic") writeFile(dir + "/fstr_korvan.cnt", staticDeck("!SOLUTION, TYPE=DYNAMIC"));
@@ -373,6 +381,52 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
     EXPECT_EQ(r.output.find("FrontISTR Completed !!"), std::string::npos) << r.output;
     EXPECT_EQ(readFile(victim), "precious\n");
     guard.checkNothingOutside();
+  }
+}
+
+// A file that the run reads and one that it writes under the same name: the run stops before it
+// writes there, and the input stays as it was (the analysis control file named FSTR.sta was
+// overwritten by the status line and the run then said the control file had no !SOLUTION).
+TEST(SolverRun, AnOutputOfTheRunNeverOverwritesOneOfItsInputs) {
+  struct Case {
+    std::string name, input, output;  // the input's name in the study, the output the run would write there
+    bool mesh;                        // the mesh takes that name, else the analysis control file
+    bool included = false;            // the analysis control file includes the file of that name
+  };
+  const std::vector<Case> cases = {{"control-as-status", "FSTR.sta", "status", false},
+                                   {"control-as-message", "FSTR.msg", "message", false},
+                                   {"control-as-log", "0.log", "log", false},
+                                   {"control-as-debug", "FSTR.dbg.0", "debug", false},
+                                   {"mesh-as-message", "FSTR.msg", "message", true},
+                                   {"control-as-result", "file_rst.0.1", "result", false},
+                                   {"mesh-as-result", "file_rst.0.1", "result", true},
+                                   {"control-as-visualisation", "hecmw_vis.ini", "visualization", false},
+                                   {"include-as-message", "FSTR.msg", "message", false, true},
+                                   {"include-as-result", "file_rst.0.1", "result", false, true}};
+  std::string deck = staticDeck();
+  deck.insert(deck.rfind("!END"), "!WRITE, VISUAL, FREQUENCY=1\n!VISUAL, method=PSR\n!surface_num = 1\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeStudy("input-kept-" + c.name);
+    const std::string other = c.mesh ? "fstr_korvan.cnt" : "fstr_korvan.msh";
+    writeFile(dir + "/hecmw_ctrl.dat", ctrlFile(c.mesh ? c.input : "fstr_korvan.msh"));
+    if (c.included) writeFile(dir + "/fstr_korvan.cnt", "!INCLUDE, INPUT=" + c.input + "\n");
+    if (!c.mesh && !c.included) {
+      std::string h = readFile(dir + "/hecmw_ctrl.dat");
+      h.replace(h.find(" fstr_korvan.cnt"), 16, " " + c.input);
+      writeFile(dir + "/hecmw_ctrl.dat", h);
+    }
+    const std::string input = c.mesh ? cubesMesh() : deck;
+    writeFile(dir + "/" + c.input, input);
+    writeFile(dir + "/" + other, c.mesh ? deck : cubesMesh());
+    const Viraz::LaunchResult r = runSolver(dir, parentOf(dir));
+    ASSERT_TRUE(r.started);
+    EXPECT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, 8) << r.output;
+    EXPECT_NE(r.output.find(c.output), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("an input of the run"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("FrontISTR Completed !!"), std::string::npos) << r.output;
+    EXPECT_TRUE(readFile(dir + "/" + c.input) == input) << c.input << " changed";
   }
 }
 
@@ -646,6 +700,50 @@ TEST(SolverRun, AStepHoldsItsBoundaryGroupsAndLoadsItsLoadGroups) {
     for (const char* u : {"U", "V"})
       for (double v : b.values.at(u)) largest = std::max(largest, std::fabs(v));
     EXPECT_GT(largest, 1e-4);
+  }
+}
+
+// A run that stops after some of its result files are written (a later step that is not held, a
+// later mode whose file cannot be replaced) leaves every result file of the previous run as it
+// was and adds none: the files of one run are put in place together, once the analysis is done.
+TEST(SolverRun, AFailedRunLeavesThePreviousResultFilesAsTheyWere) {
+  struct Case {
+    std::string name, deck, mesh;
+    int code;
+    std::string message;
+    int lockedFile;  // a result file that is a symbolic link, 0 for none
+  };
+  std::string twoSteps = staticDeck();
+  const std::string step = "!STEP, SUBSTEPS=1, CONVERG=1e-06, MAXITER=20\n BOUNDARY, 1\n LOAD, 2\n";
+  twoSteps.replace(twoSteps.find(step), step.size(), step + "!STEP, SUBSTEPS=1, CONVERG=1e-06, MAXITER=20\n LOAD, 2\n");
+  const std::vector<Case> cases = {
+      {"second-step-floats", twoSteps, cubesMesh(), 7, "not positive definite", 0},
+      {"third-mode-locked", "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 4, 1e-8, 60\n!BOUNDARY\n X0, 1, 3, 0.0\n!END\n", barMesh(2, 1, 1, 2.0, false), 8,
+       "cannot write the result file file_rst.0.3", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeCase("failed-keeps-" + c.name, c.deck, c.mesh);
+    const std::string victim = parentOf(dir) + "/victim-failed-keeps-" + c.name;
+    writeFile(victim, "precious\n");
+    std::map<int, std::string> previous;
+    for (int k = 1; k <= 4; ++k) {
+      if (k == c.lockedFile) {
+        ASSERT_EQ(::symlink(victim.c_str(), (dir + "/file_rst.0." + std::to_string(k)).c_str()), 0);
+        continue;
+      }
+      previous[k] = "the previous result " + std::to_string(k) + "\n";
+      writeFile(dir + "/file_rst.0." + std::to_string(k), previous[k]);
+    }
+    const Viraz::LaunchResult r = runSolver(dir, parentOf(dir));
+    ASSERT_TRUE(r.started);
+    EXPECT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, c.code) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("FrontISTR Completed !!"), std::string::npos) << r.output;
+    for (const auto& [k, text] : previous) EXPECT_TRUE(readFile(dir + "/file_rst.0." + std::to_string(k)) == text) << "file_rst.0." << k << " changed";
+    EXPECT_EQ(readFile(victim), "precious\n");
+    for (const auto& entry : snapshot(dir)) EXPECT_EQ(entry.first.find(".part"), std::string::npos) << entry.first;
   }
 }
 
