@@ -7,22 +7,16 @@
 //
 // Usage: meshvault-identifiers [nodes per range, default 200000]
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "KMDataMeshHub.h"
 #include "KMDataMeshNode.h"
-
-extern char** environ;
+#include "../support/PeerScript.h"
 
 namespace {
 
@@ -37,25 +31,12 @@ double ours(int n) {
 }
 
 double gmshSeconds(int n) {
-  const std::string out = "/tmp/meshvault-identifiers-" + std::to_string(::getpid()) + ".txt";
-  std::vector<std::string> argv = {KORVAN_PYTHON3, GMSH_TAGS_SCRIPT, std::to_string(n)};
-  std::vector<char*> args;
-  for (std::string& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid;
-  const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
+  std::string printed;
+  if (!bench::runPeer({KORVAN_PYTHON3, GMSH_TAGS_SCRIPT, std::to_string(n)}, "meshvault-identifiers", printed))
+    return -1;
   double s = -1;
-  std::ifstream in(out);
-  if (!(in >> s)) s = -1;
-  ::unlink(out.c_str());
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? s : -1;
+  std::istringstream in(printed);
+  return in >> s ? s : -1;
 }
 
 }  // namespace

@@ -9,9 +9,7 @@
 //
 // Usage: meshvault-memory [cubes per side, default 55]
 
-#include <fcntl.h>
 #include <malloc.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,8 +25,8 @@
 #include "KMDataMeshHub.h"
 #include "KMDataMeshNode.h"
 #include "KMDataVolume.h"
+#include "../support/PeerScript.h"
 
-extern char** environ;
 
 namespace {
 
@@ -109,24 +107,12 @@ bool oursApart(int n, bool bulk, Result& r) {
 }
 
 bool gmsh(int n, Result& r) {
-  const std::string out = "/tmp/meshvault_bench_" + std::to_string(::getpid()) + ".txt";
-  std::vector<std::string> argv = {KORVAN_PYTHON3, GMSH_MEMORY_SCRIPT, std::to_string(n)};
-  std::vector<char*> args;
-  for (std::string& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid;
-  const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  std::ifstream in(out);
+  std::string printed;
+  if (!bench::runPeer({KORVAN_PYTHON3, GMSH_MEMORY_SCRIPT, std::to_string(n)}, "meshvault_bench", printed))
+    return false;
+  std::istringstream in(printed);
   in >> r.nodes >> r.tets >> r.nodeBytes >> r.tetBytes;
-  ::unlink(out.c_str());
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && bool(in);
+  return bool(in);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "CcxFixture.h"
+#include "MaterialHub.h"
 
 #include "CAEBC.h"
 #include "CAEBodyC.h"
@@ -24,6 +25,9 @@
 #include <sstream>
 
 namespace ccxTest {
+
+MaterialHubScope::MaterialHubScope() { kvMat::MaterialHub::initialize(0); }
+MaterialHubScope::~MaterialHubScope() { kvMat::MaterialHub::destruct(); }
 
 using namespace kvCAE;
 

@@ -24,6 +24,14 @@ class MyMaterial;
 
 namespace ccxTest {
 
+/// The material hub for the length of one test: made at its start, taken down at its end.
+struct MaterialHubScope {
+  MaterialHubScope();
+  ~MaterialHubScope();
+  MaterialHubScope(const MaterialHubScope&) = delete;
+  MaterialHubScope& operator=(const MaterialHubScope&) = delete;
+};
+
 namespace fs = std::filesystem;
 
 /// Elastic and thermal constants in SI; the block is written in the deck's system (1 SI, 3 mm-t-s).

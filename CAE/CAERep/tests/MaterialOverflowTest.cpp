@@ -76,10 +76,7 @@ const Writer writers[] = {
 }  // namespace
 
 TEST(MaterialOverflow, AMaterialValueThatOverflowsInTheDecksUnitsRefusesTheDeck) {
-  kvMat::MaterialHub::initialize(0);
-  struct Hub {
-    ~Hub() { kvMat::MaterialHub::destruct(); }
-  } hub;
+  const ccxTest::MaterialHubScope hub;
   const struct {
     const char* what;
     double e;
@@ -132,10 +129,7 @@ TEST(MaterialOverflow, AMaterialValueThatOverflowsInTheDecksUnitsRefusesTheDeck)
 // Elmer divides a heat source by the density of the material it heats: a density that overflows
 // in the deck's units was taken for none ("no positive density"); it is named as the overflow.
 TEST(MaterialOverflow, AHeatedMaterialWhoseDensityOverflowsIsNamedInElmer) {
-  kvMat::MaterialHub::initialize(0);
-  struct Hub {
-    ~Hub() { kvMat::MaterialHub::destruct(); }
-  } hub;
+  const ccxTest::MaterialHubScope hub;
   auto material = std::make_unique<kvMat::MyMaterial>(7, "Huge");
   material->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, new kvMat::IsotropicElasticity(210e9, pa, 0.3));
   material->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(1e305, slinchin3));

@@ -10,6 +10,7 @@
 #include "CAEIC.h"
 #include "CAEICS.h"
 #include "CaseFixture.h"
+#include "CcxFixture.h"
 #include "ExceptionHandler.h"
 #include "MyMaterialBase.h"
 #include "Su2Control.h"
@@ -470,10 +471,7 @@ TEST(Su2Config, AFluidWithoutAValueItsModelsNeedKeepsTheOldFile) {
 // as none, and the file was refused for a fluid without a density (or a viscosity, where the
 // kinematic one needs it): it is refused naming the overflow.
 TEST(Su2Config, AFluidValueThatOverflowsInTheCasesUnitsIsNamed) {
-  kvMat::MaterialHub::initialize(0);
-  struct Hub {
-    ~Hub() { kvMat::MaterialHub::destruct(); }
-  } hub;
+  const ccxTest::MaterialHubScope hub;
   for (const bool kinematic : {false, true}) {
     SCOPED_TRACE(kinematic ? "kinematic viscosity" : "dynamic viscosity");
     kvMat::MyMaterial oil(3, "Oil");
@@ -503,10 +501,7 @@ TEST(Su2Config, AFluidValueThatOverflowsInTheCasesUnitsIsNamed) {
 // note that the fluid gives none: the file is refused naming the overflow, and the old file
 // stays. A specific heat that overflows where no model takes it refuses nothing.
 TEST(Su2Config, AConductivityThatOverflowsInTheCasesUnitsRefusesTheFile) {
-  kvMat::MaterialHub::initialize(0);
-  struct Hub {
-    ~Hub() { kvMat::MaterialHub::destruct(); }
-  } hub;
+  const ccxTest::MaterialHubScope hub;
   const struct {
     const char* what;
     int conductivityModel;
