@@ -220,6 +220,22 @@ std::string Radioss::blankValue(const CAEBC& bc) {
   return {};
 }
 
+std::string Radioss::rotationOnSolids(const CAEBC& bc, bool shellsOrBeams) {
+  if ((bc.type != BC_DISPLACEMENT && bc.type != BC_VELOCITY) || shellsOrBeams) return {};
+  // A rotation imposed in some step goes out with the values of every step in its curve.
+  for (unsigned c = 3; c < 6; ++c) {
+    if (!carriesCurve(bc, c)) continue;
+    for (const auto& [step, row] : bc.getSteps()) {
+      const double v = row && c < row->values.size() ? row->values[c] : 0.0;
+      if (std::isfinite(v) && v != 0.0 && !kvUnit::isInvalidValue(v))
+        return std::string("the ") + (bc.type == BC_DISPLACEMENT ? "displacement" : "velocity") + " \"" +
+               title(bc.name) + "\" turns nodes of solid elements, which OpenRadioss cannot apply: those nodes " +
+               "have no rotations";
+    }
+  }
+  return {};
+}
+
 std::string Radioss::unwritable(const CAEBC& bc) {
   const std::string which = std::to_string(bc.id) + " (\"" + title(bc.name) + "\")";
   if (bc.type == BC_REMOTE_FORCE)

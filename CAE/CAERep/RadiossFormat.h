@@ -40,6 +40,13 @@ std::string blankValue(const CAEBC& bc);
 /// adds for its rigid body; "" when there is nothing.
 std::string unwritable(const CAEBC& bc);
 
+/// Why a displacement or velocity cannot go into the starter: it imposes a rotation other than 0
+/// (columns 4 to 6, in some load step) on a set with neither shells under it (`shellsOrBeams`
+/// false) nor beams, whose nodes (those of solid elements) have no rotations, so its /IMPDISP/
+/// or /IMPVEL/ card on XX, YY or ZZ would move nothing. A rotation of 0 or left blank imposes
+/// nothing. "" when it can.
+std::string rotationOnSolids(const CAEBC& bc, bool shellsOrBeams);
+
 /// The same for a body condition: a body acceleration, body force, body velocity, rotational
 /// velocity or any other body condition but gravity and adaptive meshing that loads in some load
 /// step (OpenRadioss gets gravity alone); "" when there is nothing.
