@@ -306,6 +306,11 @@ std::string Radioss::blankValue(const CAEDC& dc, unsigned id) {
 
 std::string Radioss::unwritable(const CAEDC& dc, unsigned id) {
   const int topo = static_cast<int>(dc.topoType);
+  // The case holds no cross-section the starter's beam property could carry.
+  if (!dc.createParticles && topo == 3)
+    return "part " + std::to_string(id) + " (\"" + title(dc.name) +
+           "\") is a beam part, and beam parts are not written for OpenRadioss: mesh it as a solid or a shell, or "
+           "write the study for a solver that takes beams";
   if (dc.createParticles || (topo != 2 && topo != 11)) return {};
   auto text = [](double v) {
     std::ostringstream s;
@@ -727,9 +732,8 @@ bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U, cons
       }
       return true;
     }
-    case 3:
-      head("/PROP/BEAM/");
-      return false;
+    // A beam part has no property card here (see Radioss::unwritable): nothing of it is written.
+    case 3: return false;
     default: return false;
   }
 }

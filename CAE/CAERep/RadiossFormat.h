@@ -60,7 +60,8 @@ std::string unwritable(const CAEIC& ic);
 /// thickness of one of its plies left blank.
 std::string blankValue(const CAEDC& dc, unsigned id);
 
-/// What keeps the property card of part `id` out of a deck: a shell or layered shell of no
+/// What keeps the property card of part `id` out of a deck: a beam part (beams are not
+/// written), a shell or layered shell of no
 /// thickness (0 or less, or not a number), a layered shell whose plies do not make up its
 /// Thickness (the card's Thick, which the plies' own thicknesses must sum to); "" when there is
 /// nothing.

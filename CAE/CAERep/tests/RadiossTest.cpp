@@ -173,7 +173,9 @@ TEST(Radioss, UnitWordsPropertiesAndInitialVelocity) {
   parts.add(3, new CAEDC("After", nullptr));
   std::string text = cards([&](std::ofstream& o) { EXPECT_FALSE(parts.writePropToRadioss(o, 2)); });
   EXPECT_NE(text.find("/PROP/SOLID/1/2\nBlock\n"), std::string::npos);
-  EXPECT_NE(text.find("/PROP/BEAM/2/2\nBeam\n"), std::string::npos);
+  // A beam part has no property card: it stops the list without half a card of its own.
+  EXPECT_EQ(text.find("/PROP/BEAM/"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Beam"), std::string::npos) << text;
   EXPECT_EQ(text.find("After"), std::string::npos);
   text = cards([&](std::ofstream& o) { EXPECT_TRUE(parts.writeRigidBodyToRadioss(o)); });
   EXPECT_NE(text.find("#-  RIGID BODIES: 1\n"), std::string::npos);
@@ -1453,6 +1455,35 @@ TEST(RadiossDecks, ANodalMomentOnSolidsRefusesTheStarter) {
     // Curve 5c carries column c: the moment about YY is column 4.
     EXPECT_EQ(d.starterText.find("/CLOAD/54") != std::string::npos, c.onShell) << d.starterText;
     EXPECT_NE(d.starterText.find("/CLOAD/52"), std::string::npos) << d.starterText;
+  }
+}
+
+// The starter holds no beam property: a beam part refuses it by the part's name, saying beams
+// are not written, and the earlier deck stays, where it was refused for "a part's properties"
+// after a bare /PROP/BEAM/ header. A solid beside it alone is written.
+TEST(RadiossDecks, ABeamPartRefusesTheStarterByName) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  for (const bool beam : {true, false}) {
+    SCOPED_TRACE(beam);
+    const fs::path dir = ownFolder("radioss-beam-part") / (beam ? "beam" : "solid");
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    auto* block = new CAEDC("Block", &steel);
+    block->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    set->dcSet->add(4, block);
+    if (beam) {
+      auto* frame = new CAEDC("Frame", &steel);
+      frame->setTopoType(kvMsh::MeshTopoBeam, false, false, 1.0);
+      set->dcSet->add(7, frame);
+    }
+    RadiossDecks d = writeDecks(set, dir);
+    if (beam) {
+      expectRefusedKeepingTheOld(d, "part 7 (\"Frame\") is a beam part, and beam parts are not written for OpenRadioss");
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    EXPECT_NE(d.starterText.find("/PROP/SOLID/4/"), std::string::npos) << d.starterText;
   }
 }
 
