@@ -94,9 +94,10 @@ void ElmerCtrlStructural::writeBCDisplacement(unsigned number, unsigned key, CAE
   bool rotations = false;
   if (!constraintLines(*row, true, ctx ? &ctx->units : nullptr, lines, rotations))
     return skip(bc, "a fixed component has no value");
+  // A rotation of 0 or left blank imposes nothing.
   bool turned = false;
   for (std::size_t i = 3; rotations && i < row->imposed.size() && i < row->values.size(); ++i)
-    turned = turned || (row->imposed[i] && row->values[i] != 0.0);
+    turned = turned || (row->imposed[i] && given(row->values[i]) && row->values[i] != 0.0);
   if (turned) skip(bc, "its rotations (the solid has none; the translations are written)");
   section(out, number, key, bc, lines);
 }

@@ -220,6 +220,22 @@ std::string Radioss::blankValue(const CAEBC& bc) {
   return {};
 }
 
+std::string Radioss::rotationOnSolids(const CAEBC& bc, bool shellsOrBeams) {
+  if ((bc.type != BC_DISPLACEMENT && bc.type != BC_VELOCITY) || shellsOrBeams) return {};
+  // A rotation imposed in some step goes out with the values of every step in its curve.
+  for (unsigned c = 3; c < 6; ++c) {
+    if (!carriesCurve(bc, c)) continue;
+    for (const auto& [step, row] : bc.getSteps()) {
+      const double v = row && c < row->values.size() ? row->values[c] : 0.0;
+      if (std::isfinite(v) && v != 0.0 && !kvUnit::isInvalidValue(v))
+        return std::string("the ") + (bc.type == BC_DISPLACEMENT ? "displacement" : "velocity") + " \"" +
+               title(bc.name) + "\" turns nodes of solid elements, which OpenRadioss cannot apply: those nodes " +
+               "have no rotations";
+    }
+  }
+  return {};
+}
+
 std::string Radioss::unwritable(const CAEBC& bc) {
   const std::string which = std::to_string(bc.id) + " (\"" + title(bc.name) + "\")";
   if (bc.type == BC_REMOTE_FORCE)
@@ -290,6 +306,11 @@ std::string Radioss::blankValue(const CAEDC& dc, unsigned id) {
 
 std::string Radioss::unwritable(const CAEDC& dc, unsigned id) {
   const int topo = static_cast<int>(dc.topoType);
+  // The case holds no cross-section the starter's beam property could carry.
+  if (!dc.createParticles && topo == 3)
+    return "part " + std::to_string(id) + " (\"" + title(dc.name) +
+           "\") is a beam part, and beam parts are not written for OpenRadioss: mesh it as a solid or a shell, or "
+           "write the study for a solver that takes beams";
   if (dc.createParticles || (topo != 2 && topo != 11)) return {};
   auto text = [](double v) {
     std::ostringstream s;
@@ -711,9 +732,8 @@ bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U, cons
       }
       return true;
     }
-    case 3:
-      head("/PROP/BEAM/");
-      return false;
+    // A beam part has no property card here (see Radioss::unwritable): nothing of it is written.
+    case 3: return false;
     default: return false;
   }
 }

@@ -131,9 +131,14 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
     if (const std::string why = bc ? Radioss::unwritable(*bc) : std::string(); !why.empty()) return refuse(why);
   // A nodal force's moments go out on the XX, YY and ZZ degrees of freedom, which the nodes of
   // solid elements do not have: there they would move nothing.
+  // The same holds for the rotations a displacement or a velocity imposes.
   for (const auto& [id, bc] : set->bcSet->getBCs())
     if (const std::string why = bc ? StepRowTests::momentOnSolids(*bc, bc->onShellBody || set->hasBeam(), "OpenRadioss")
                                    : std::string();
+        !why.empty())
+      return refuse(why);
+  for (const auto& [id, bc] : set->bcSet->getBCs())
+    if (const std::string why = bc ? Radioss::rotationOnSolids(*bc, bc->onShellBody || set->hasBeam()) : std::string();
         !why.empty())
       return refuse(why);
   for (const auto& [id, bc] : set->bcSet->getBCs())

@@ -40,6 +40,13 @@ std::string blankValue(const CAEBC& bc);
 /// adds for its rigid body; "" when there is nothing.
 std::string unwritable(const CAEBC& bc);
 
+/// Why a displacement or velocity cannot go into the starter: it imposes a rotation other than 0
+/// (columns 4 to 6, in some load step) on a set with neither shells under it (`shellsOrBeams`
+/// false) nor beams, whose nodes (those of solid elements) have no rotations, so its /IMPDISP/
+/// or /IMPVEL/ card on XX, YY or ZZ would move nothing. A rotation of 0 or left blank imposes
+/// nothing. "" when it can.
+std::string rotationOnSolids(const CAEBC& bc, bool shellsOrBeams);
+
 /// The same for a body condition: a body acceleration, body force, body velocity, rotational
 /// velocity or any other body condition but gravity and adaptive meshing that loads in some load
 /// step (OpenRadioss gets gravity alone); "" when there is nothing.
@@ -53,7 +60,8 @@ std::string unwritable(const CAEIC& ic);
 /// thickness of one of its plies left blank.
 std::string blankValue(const CAEDC& dc, unsigned id);
 
-/// What keeps the property card of part `id` out of a deck: a shell or layered shell of no
+/// What keeps the property card of part `id` out of a deck: a beam part (beams are not
+/// written), a shell or layered shell of no
 /// thickness (0 or less, or not a number), a layered shell whose plies do not make up its
 /// Thickness (the card's Thick, which the plies' own thicknesses must sum to); "" when there is
 /// nothing.

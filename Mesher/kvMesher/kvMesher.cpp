@@ -29,6 +29,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "CCommonDestructor.h"
@@ -46,6 +47,7 @@
 #include "MeshTools.h"
 #include "MesherLengthUnit.h"
 #include "MesherTools.h"
+#include "RunStopMessage.h"
 #include "StagingFolder.h"
 
 namespace po = boost::program_options;
@@ -327,15 +329,16 @@ int runGuarded(const std::string& workingDirectory, const std::string& inputFile
   try {
     return runScript(workingDirectory, inputFileName);
   } catch (const Viraz::ExceptionHandler& e) {
-    return stop(ExitException, std::string("The run was stopped: ") + e.what());
+    return stop(ExitException, runStoppedMessage(exceptionKindName(typeid(e)), e.what()));
   } catch (const Standard_Failure& e) {
-    return stop(ExitException, std::string("The run was stopped: ") + e.GetMessageString());
+    return stop(ExitException,
+                runStoppedMessage(exceptionKindName(typeid(e)), e.GetMessageString()));
   } catch (const std::exception& e) {
-    return stop(ExitException, std::string("The run was stopped: ") + e.what());
+    return stop(ExitException, runStoppedMessage(exceptionKindName(typeid(e)), e.what()));
   } catch (const std::string& e) {
-    return stop(ExitException, "The run was stopped: " + e);
+    return stop(ExitException, runStoppedMessage("std::string", e.c_str()));
   } catch (const char* e) {
-    return stop(ExitException, std::string("The run was stopped: ") + (e ? e : ""));
+    return stop(ExitException, runStoppedMessage("const char*", e));
   } catch (...) {
     return stop(ExitException, "The run was stopped by an exception of unknown type.");
   }

@@ -902,6 +902,40 @@ TEST(ElmerInputFile, TheRotationOfAnInitialVelocityIsNamedAsLeftOut) {
   }
 }
 
+// A displacement writes its translations; a rotation it imposes other than 0 is named as not
+// written (the solid has none), while a rotation of 0 or one left blank imposes nothing and gets
+// no such word.
+TEST(ElmerBoundaryConditions, OnlyAnImposedTurnOfADisplacementIsNamedAsLeftOut) {
+  const double blank = kvUnit::invalidValue();
+  const std::vector<bool> six(6, true);
+  const struct {
+    const char* what;
+    std::vector<bool> flags;
+    std::vector<double> values;
+    bool named;
+  } cases[] = {
+      {"turning", six, {0, 0.5, 0, 0, 0, 0.1}, true},
+      {"rotations of 0", six, {0, 0.5, 0, 0, 0, 0}, false},
+      {"rotations left blank", six, {0, 0.5, 0, blank, blank, blank}, false},
+      {"a blank and a turning rotation", six, {0, 0.5, 0, blank, 0.2, blank}, true},
+      {"turning rotation left free", {true, true, true, false, false, false}, {0, 0.5, 0, 1, 1, 1}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    e.add(condition(7, BC_DISPLACEMENT, "Twist", c.flags, c.values));
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const SifSection* bc = find(parsed(e.sif()), "Boundary Condition 1");
+    ASSERT_NE(bc, nullptr) << e.sif();
+    EXPECT_EQ(bc->value("Displacement 2"), "0.5") << e.sif();
+    bool named = false;
+    for (const std::string& w : e.writer.warnings())
+      named = named || (w.find("\"Twist\" is not written") != std::string::npos &&
+                        w.find("its rotations") != std::string::npos);
+    EXPECT_EQ(named, c.named) << ::testing::PrintToString(e.writer.warnings());
+  }
+}
+
 // The input file holds no contact: every contact of the study, of any kind, is named as left
 // out (the bodies it joins are solved apart), where the file went out without a word of it, and
 // a study without one gets no such word.

@@ -173,7 +173,9 @@ TEST(Radioss, UnitWordsPropertiesAndInitialVelocity) {
   parts.add(3, new CAEDC("After", nullptr));
   std::string text = cards([&](std::ofstream& o) { EXPECT_FALSE(parts.writePropToRadioss(o, 2)); });
   EXPECT_NE(text.find("/PROP/SOLID/1/2\nBlock\n"), std::string::npos);
-  EXPECT_NE(text.find("/PROP/BEAM/2/2\nBeam\n"), std::string::npos);
+  // A beam part has no property card: it stops the list without half a card of its own.
+  EXPECT_EQ(text.find("/PROP/BEAM/"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Beam"), std::string::npos) << text;
   EXPECT_EQ(text.find("After"), std::string::npos);
   text = cards([&](std::ofstream& o) { EXPECT_TRUE(parts.writeRigidBodyToRadioss(o)); });
   EXPECT_NE(text.find("#-  RIGID BODIES: 1\n"), std::string::npos);
@@ -1456,6 +1458,95 @@ TEST(RadiossDecks, ANodalMomentOnSolidsRefusesTheStarter) {
   }
 }
 
+// The starter holds no beam property: a beam part refuses it by the part's name, saying beams
+// are not written, and the earlier deck stays, where it was refused for "a part's properties"
+// after a bare /PROP/BEAM/ header. A solid beside it alone is written.
+TEST(RadiossDecks, ABeamPartRefusesTheStarterByName) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  for (const bool beam : {true, false}) {
+    SCOPED_TRACE(beam);
+    const fs::path dir = ownFolder("radioss-beam-part") / (beam ? "beam" : "solid");
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    auto* block = new CAEDC("Block", &steel);
+    block->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    set->dcSet->add(4, block);
+    if (beam) {
+      auto* frame = new CAEDC("Frame", &steel);
+      frame->setTopoType(kvMsh::MeshTopoBeam, false, false, 1.0);
+      set->dcSet->add(7, frame);
+    }
+    RadiossDecks d = writeDecks(set, dir);
+    if (beam) {
+      expectRefusedKeepingTheOld(d, "part 7 (\"Frame\") is a beam part, and beam parts are not written for OpenRadioss");
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    EXPECT_NE(d.starterText.find("/PROP/SOLID/4/"), std::string::npos) << d.starterText;
+  }
+}
+
+// A displacement's or velocity's rotations go out as /IMPDISP/ and /IMPVEL/ on XX, YY and ZZ,
+// which the nodes of solid elements do not have: one that turns solids refuses the starter by
+// its name and the earlier deck stays, where it went out as a card that moves nothing. On a
+// shell's nodes, or with beams in the case, it is written, and so is one whose rotations are 0,
+// left blank or free.
+TEST(RadiossDecks, AnImposedRotationOnSolidsRefusesTheStarter) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  const double blank = kvUnit::invalidValue();
+  const std::vector<bool> six(6, true), translations{true, true, true, false, false, false};
+  struct Case {
+    const char* what;
+    BCType type;
+    bool onShell, beam;
+    std::vector<bool> imposed;
+    std::vector<double> row;  // load step 1
+    const char* refusal;      // nullptr: written
+  };
+  const std::vector<Case> cases = {
+      {"displacement turning solids", BC_DISPLACEMENT, false, false, six, {0, 0.5, 0, 0, 0.1, 0},
+       "the displacement \"Twist\" turns nodes of solid elements, which OpenRadioss cannot apply"},
+      {"velocity turning solids", BC_VELOCITY, false, false, six, {0, 0, 0, -2, 0, 0},
+       "the velocity \"Twist\" turns nodes of solid elements, which OpenRadioss cannot apply"},
+      {"displacement turning a shell", BC_DISPLACEMENT, true, false, six, {0, 0.5, 0, 0, 0.1, 0}, nullptr},
+      {"velocity turning with beams", BC_VELOCITY, false, true, six, {0, 0, 0, -2, 0, 0}, nullptr},
+      {"rotations held at 0 on solids", BC_DISPLACEMENT, false, false, six, {0, 0.5, 0, 0, 0, 0}, nullptr},
+      {"rotations free on solids", BC_VELOCITY, false, false, translations, {0, 0.5, 0, 3, 3, 3}, nullptr},
+      {"rotations left blank and free", BC_DISPLACEMENT, false, false, translations,
+       {0, 0.5, 0, blank, blank, blank}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("radioss-imposed-rotation") / c.what;
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    if (c.beam) {
+      auto* dc = new CAEDC("Frame", &steel);
+      dc->setTopoType(kvMsh::MeshTopoBeam, false, false, 1.0);
+      set->dcSet->add(4, dc);
+      ASSERT_TRUE(set->hasBeam());
+    }
+    auto* twist = new CAEBC(5, "Twist", c.type, 6);
+    twist->addStep(0, 0.0, c.imposed, std::vector<double>(6, 0.0), kvGph::ConditionStepValue);
+    twist->addStep(1, 1.0, c.imposed, c.row, kvGph::ConditionStepValue);
+    twist->onShellBody = c.onShell;
+    set->bcSet->addBC(twist);
+    RadiossDecks d = writeDecks(set, dir);
+    if (c.refusal) {
+      expectRefusedKeepingTheOld(d, c.refusal);
+      continue;
+    }
+    EXPECT_EQ(d.error.find("turns nodes"), std::string::npos) << d.error;
+    if (c.beam) continue;  // the beam part itself is not written
+    ASSERT_TRUE(d.starter) << d.error;
+    // Curve 5c carries column c: the translation along Y is column 1.
+    EXPECT_NE(d.starterText.find(c.type == BC_VELOCITY ? "/IMPVEL/51" : "/IMPDISP/51"), std::string::npos)
+        << d.starterText;
+  }
+}
+
 // OpenRadioss gets a gravity as /GRAV/, but the starter has no card for a body acceleration, a
 // body force, a body velocity, a rotational velocity or any other body condition (a heat
 // generation, where the starter was written without a word of it): one that loads in some step
@@ -1609,6 +1700,7 @@ TEST(RadiossDecks, APrescribedMotionMovesOnlyTheComponentsItImposes) {
       if (!c.imposed[k]) start[k] = c.values[k];
     bc->addStep(0, 0.0, c.imposed, start, kvGph::ConditionStepValue);
     bc->addStep(1, 1.0, c.imposed, c.values, kvGph::ConditionStepValue);
+    bc->onShellBody = true;  // the nodes of a shell, which turn
     set->bcSet->addBC(bc);
     RadiossDecks d = writeDecks(set, dir);
     ASSERT_TRUE(d.starter) << d.error;
@@ -1738,6 +1830,7 @@ TEST(RadiossDecks, AnImposedAngularVelocityIsInRadiansPerSecond) {
     const std::vector<bool> imposed{false, false, false, false, false, true};
     spin->addStep(0, 0.0, imposed, std::vector<double>(6, 0.0), kvGph::ConditionStepValue);
     spin->addStep(1, 1.0, imposed, {0, 0, 0, 0, 0, 60.0}, kvGph::ConditionStepValue);
+    spin->onShellBody = true;  // the nodes of a shell, which turn
     set->bcSet->addBC(spin);
     RadiossDecks d = writeDecks(set, dir);
     hub->systems.angularVelocity = saved;

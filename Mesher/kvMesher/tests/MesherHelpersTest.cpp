@@ -4,16 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <Interface_Static.hxx>
+#include <Standard_DomainError.hxx>
 #include <STEPControl_Controller.hxx>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "MesherEnvironment.h"
 #include "MesherLengthUnit.h"
 #include "MesherTools.h"
+#include "RunStopMessage.h"
 
 TEST(MesherLengthUnit, ScriptUnitsMapToTheKernelsNames) {
   STEPControl_Controller::Init();
@@ -78,4 +81,39 @@ TEST(MesherEnvironment, EnvironmentOptionsAndProgramName) {
   for (const Case& c : {Case{"/opt/korvan/bin/kvMesher", "kvMesher"}, Case{"kvMesher", "kvMesher"},
                         Case{"./bin/kvMesher.bin", "kvMesher"}, Case{"", ""}})
     EXPECT_EQ(getProgramName(c.argv0), c.name) << c.argv0;
+}
+
+// An exception that ends a run is named by its text, or by its kind when it has no text.
+TEST(MesherRunStopMessage, NamesTheReasonOrTheExceptionsKind) {
+  struct Case {
+    std::string kind;
+    const char* text;
+    std::string expected;
+  };
+  for (const Case& c : {
+           Case{"std::runtime_error", "disk full", "The run was stopped: disk full"},
+           Case{"std::runtime_error", "", "The run was stopped by an exception std::runtime_error that gave no reason."},
+           Case{"Standard_DomainError", " \t\n", "The run was stopped by an exception Standard_DomainError that gave no reason."},
+           Case{"const char*", nullptr, "The run was stopped by an exception const char* that gave no reason."},
+           Case{"", "", "The run was stopped by an exception that gave no reason."},
+       }) {
+    SCOPED_TRACE(c.kind + "|" + (c.text ? c.text : "(null)"));
+    EXPECT_EQ(runStoppedMessage(c.kind, c.text), c.expected);
+  }
+}
+
+TEST(MesherRunStopMessage, KindNamesAreReadable) {
+  try {
+    throw std::runtime_error("");
+  } catch (const std::exception& e) {
+    EXPECT_EQ(exceptionKindName(typeid(e)), "std::runtime_error");
+  }
+  try {
+    throw Standard_DomainError("");
+  } catch (const Standard_Failure& e) {
+    EXPECT_EQ(exceptionKindName(typeid(e)), "Standard_DomainError");
+    // The kernel's failure with no text is named by its kind, never left as a bare colon.
+    EXPECT_EQ(runStoppedMessage(exceptionKindName(typeid(e)), e.GetMessageString()),
+              "The run was stopped by an exception Standard_DomainError that gave no reason.");
+  }
 }
