@@ -2930,3 +2930,81 @@ TEST_F(HubTest, AConductivityGivenInAUnitOffItsSelectorKeepsItsValue) {
     EXPECT_NEAR(v, 60.5 * (i + 1), 1e-9) << names[i];
   }
 }
+
+// ---- copies
+
+// A copied material holds every value of each property of these classes: its database file, its
+// CalculiX block and the value of each property read back are those of the source, whatever unit,
+// table or side value (reference temperature, cutoff pressure, axes, JWL constants) it holds.
+TEST_F(HubTest, CopiedMaterialsKeepEveryValueOfTheirProperties) {
+  std::vector<MyMaterial*> sources = basicMaterials();
+  auto* fluids = new MyMaterial(3, "Fluids");
+  fluids->addMatProperty(MatPropertyType::KinematicViscosity,
+                         new KinematicViscosity(1.0 / 3.0 * 1e-5, kvUnit::UNIT_NONE, -12345.678901234567, UnitType(51)));
+  auto* mu = new DynamicViscosity;
+  mu->setTable({-10, 20, 90}, celsius, {1.8e-5, 1.81e-5, 2.1e-5}, mu->unit());
+  fluids->addMatProperty(MatPropertyType::DynamicViscosity, mu);
+  fluids->addMatProperty(MatPropertyType::SpecificGasConstant, new SpecificGasConstant(Float, 287.05000000000001, jKgK));
+  fluids->addMatProperty(MatPropertyType::LemalarPrandtlNumber, new LemalarPrandtlNumber(0.1 + 0.2));
+  auto* turbulent = new TurbulentPrandtlNumber;
+  turbulent->setTable({-40, 0}, celsius, {0.85, 0.9}, kvUnit::UNIT_DIMENSIONLESS);
+  fluids->addMatProperty(MatPropertyType::TurbulentPrandtlNumber, turbulent);
+  fluids->addMatProperty(MatPropertyType::OrthotropicInstantaneousThermalExpansion,
+                         new OrthotropicInstantaneousThermalExpansion(1e-5, perC, 1.0 / 3.0, perK, 3e-5, perC));
+  sources.push_back(fluids);
+  auto* others = new MyMaterial(4, "Others");
+  others->addMatProperty(MatPropertyType::Mass, new Mass(2.5, UnitType(0)));
+  others->addMatProperty(MatPropertyType::ConstantDampingCoefficient, new ConstantDampingCoefficient(0.0123456789));
+  auto* h = new Enthalpy;
+  h->setTable({0, 100}, celsius, {1.0e8, 1.5e8}, h->unit());
+  others->addMatProperty(MatPropertyType::Enthalpy, h);
+  others->addMatProperty(MatPropertyType::JWL, tnt());
+  others->addMatProperty(MatPropertyType::LocalCoordinates, new LocalCoordinates(0, 1, 0, -1, 0, 0, 0, 0, 1));
+  others->addMatProperty(MatPropertyType::Density, new Density(1630, kgM3));
+  sources.push_back(others);
+
+  std::vector<MyMaterial*> copies;
+  for (MyMaterial* m : sources) {
+    auto* copy = new MyMaterial(*m);
+    copy->setId(m->getId());
+    copy->setName(m->getName());
+    copies.push_back(copy);
+  }
+  const std::string first = kvMatTest::scratch("copies-source.kvmat"), second = kvMatTest::scratch("copies-copy.kvmat");
+  ASSERT_TRUE(writeDb(first, sources));
+  ASSERT_TRUE(writeDb(second, copies));
+  EXPECT_EQ(kvMatTest::readFile(second), kvMatTest::readFile(first));
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    SCOPED_TRACE(sources[i]->getName().toStdString());
+    bool okSource = false, okCopy = false;
+    EXPECT_EQ(block(*copies[i], SI, &okCopy), block(*sources[i], SI, &okSource));
+    EXPECT_EQ(okCopy, okSource);
+    for (MatPropertyType kind : sources[i]->orderedKinds()) {
+      MyMaterialProperty* a = sources[i]->getMatProperty(kind);
+      MyMaterialProperty* b = copies[i]->getMatProperty(kind);
+      ASSERT_NE(b, nullptr) << int(kind);
+      EXPECT_EQ(b->getParentMat(), copies[i]) << int(kind);
+      EXPECT_EQ(b->checkInputs(), a->checkInputs()) << int(kind);
+      EXPECT_EQ(b->isSuppressed(), a->isSuppressed()) << int(kind);
+      SeparatorVariantType ca{}, cb{};
+      double va = 0, vb = 0;
+      std::vector<double> xa, ya, xb, yb;
+      const bool ra = a->getPropertyValueByName(nullptr, ca, va, xa, ya);
+      const bool rb = b->getPropertyValueByName(nullptr, cb, vb, xb, yb);
+      EXPECT_EQ(rb, ra) << int(kind);
+      EXPECT_EQ(cb, ca) << int(kind);
+      EXPECT_EQ(bits(vb), bits(va)) << int(kind);
+      EXPECT_EQ(xb, xa) << int(kind);
+      EXPECT_EQ(yb, ya) << int(kind);
+    }
+  }
+  // A copy is a copy of its own: changing it leaves the source as it was.
+  auto* copiedRef = static_cast<IsotropicThermalExpansion*>(copies[0]->getMatProperty(MatPropertyType::IsotropicThermalExpansion));
+  copiedRef->getReferenceTemperature()->setValue(400.0);
+  scalar(copies[1], MatPropertyType::Density)->setConstant(1.0, kgM3);
+  EXPECT_EQ(static_cast<IsotropicThermalExpansion*>(sources[0]->getMatProperty(MatPropertyType::IsotropicThermalExpansion))
+                ->getReferenceTemperature()->getValue(), 293.15000000000003);
+  EXPECT_EQ(scalar(sources[1], MatPropertyType::Density)->getSeparatorCellType(), Table);
+  release(sources);
+  release(copies);
+}
