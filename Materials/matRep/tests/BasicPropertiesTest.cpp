@@ -3008,3 +3008,65 @@ TEST_F(HubTest, CopiedMaterialsKeepEveryValueOfTheirProperties) {
   release(sources);
   release(copies);
 }
+
+// The fluid constants of a specific heat and a viscosity given over temperature as two tables:
+// rows of the two at one temperature, each table in its own temperature unit, are one row of
+// the block, whatever the last bits of the two conversions into the deck's kelvin; rows that
+// differ go out in temperature order with each value on its own table's line between its rows.
+TEST_F(HubTest, FluidConstantsOfTwoTablesMeetAtTheirCommonTemperatures) {
+  const UnitType rankine = UnitType(33), fahrenheit = UnitType(34);
+  struct Case {
+    const char* what;
+    std::vector<double> cpT;
+    UnitType cpUnit;
+    std::vector<double> muT;
+    UnitType muUnit;
+    std::vector<double> deckT;
+  };
+  const std::vector<Case> cases{
+      {"celsius and kelvin alike", {0, 20, 100}, celsius, {273.15, 293.15, 373.15}, kelvin, {273.15, 293.15, 373.15}},
+      {"celsius and fahrenheit alike", {0, 20, 100}, celsius, {32, 68, 212}, fahrenheit, {273.15, 293.15, 373.15}},
+      {"kelvin and rankine alike", {273.15, 293.15, 373.15}, kelvin, {491.67, 527.67, 671.67}, rankine,
+       {273.15, 293.15, 373.15}},
+      {"kelvin and celsius apart", {273.15, 373.15}, kelvin, {50}, celsius, {273.15, 323.15, 373.15}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MyMaterial m(5, "Air");
+    auto* cp = new SpecificHeatCp;
+    std::vector<double> cps;
+    for (std::size_t i = 0; i < c.cpT.size(); ++i) cps.push_back(1000.0 + 10.0 * double(i));
+    cp->setTable(c.cpT, c.cpUnit, cps, jKgK);
+    m.addMatProperty(MatPropertyType::SpecificHeatCp, cp);
+    auto* mu = new DynamicViscosity(Float, 1.8e-5, UnitType(1301));
+    std::vector<double> mus;
+    for (std::size_t i = 0; i < c.muT.size(); ++i) mus.push_back(1.0e-5 + 1.0e-6 * double(i));
+    mu->setTable(c.muT, c.muUnit, mus, mu->unit());
+    m.addMatProperty(MatPropertyType::DynamicViscosity, mu);
+    bool ok = false;
+    MaterialWriterDS data(5, "Air", SI, false);
+    Messages messages;
+    const std::string text =
+        lines([&](std::ofstream& out, const MaterialWriterDS& r) { return mu->writeToAbaqus(out, r); }, &ok, &data);
+    ASSERT_TRUE(ok) << text << messages.errors;
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "    *FLUID CONSTANTS");
+    std::vector<double> ts;
+    while (std::getline(in, line)) {
+      double a = 0, b = 0, t = 0;
+      char comma1 = 0, comma2 = 0;
+      std::istringstream fields(line);
+      ASSERT_TRUE(fields >> a >> comma1 >> b >> comma2 >> t) << line;
+      // Where the two tables share their temperatures, each row holds both tables' own values.
+      if (c.cpT.size() == c.muT.size()) {
+        EXPECT_NEAR(a, cps[ts.size()], 1e-9) << text;
+        EXPECT_NEAR(b, mus[ts.size()], 1e-18) << text;
+      }
+      ts.push_back(t);
+    }
+    ASSERT_EQ(ts.size(), c.deckT.size()) << text;
+    for (std::size_t i = 0; i < ts.size(); ++i) EXPECT_NEAR(ts[i], c.deckT[i], 1e-9) << text;
+  }
+}
