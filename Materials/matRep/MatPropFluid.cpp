@@ -225,7 +225,7 @@ void KinematicViscosity::resumePropertyMatDB(int, const QDomDocument& doc, const
        p = p.nextSiblingElement("ParameterValue")) {
     if (p.attribute("type") != QString::number(int(qCutoff))) continue;
     QDomElement d = p.firstChildElement("Data");
-    cutoff = d.text().trimmed().toDouble(&ok);
+    cutoff = readDbNumber(d.text(), &ok);
     unit = getUnitFromMatDB(doc, p.attribute("parameter"));
     if (d.attribute("format").toLower() != "float" || !ok || !_cutoff.isUnitListed(unit))
       return warnRecord("its cutoff pressure is not a number in a pressure unit");

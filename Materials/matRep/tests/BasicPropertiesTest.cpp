@@ -2936,7 +2936,11 @@ TEST_F(HubTest, AConductivityGivenInAUnitOffItsSelectorKeepsItsValue) {
 // A copied material holds every value of each property of these classes: its database file, its
 // CalculiX block and the value of each property read back are those of the source, whatever unit,
 // table or side value (reference temperature, cutoff pressure, axes, JWL constants) it holds.
-TEST_F(HubTest, CopiedMaterialsKeepEveryValueOfTheirProperties) {
+namespace {
+
+// The materials of basicMaterials(), a fluid and one of the remaining classes (mass, damping,
+// enthalpy, JWL, local axes), each value in a unit or form of its own.
+std::vector<MyMaterial*> everyBasicKind() {
   std::vector<MyMaterial*> sources = basicMaterials();
   auto* fluids = new MyMaterial(3, "Fluids");
   fluids->addMatProperty(MatPropertyType::KinematicViscosity,
@@ -2962,6 +2966,13 @@ TEST_F(HubTest, CopiedMaterialsKeepEveryValueOfTheirProperties) {
   others->addMatProperty(MatPropertyType::LocalCoordinates, new LocalCoordinates(0, 1, 0, -1, 0, 0, 0, 0, 1));
   others->addMatProperty(MatPropertyType::Density, new Density(1630, kgM3));
   sources.push_back(others);
+  return sources;
+}
+
+}  // namespace
+
+TEST_F(HubTest, CopiedMaterialsKeepEveryValueOfTheirProperties) {
+  std::vector<MyMaterial*> sources = everyBasicKind();
 
   std::vector<MyMaterial*> copies;
   for (MyMaterial* m : sources) {
@@ -3068,5 +3079,61 @@ TEST_F(HubTest, FluidConstantsOfTwoTablesMeetAtTheirCommonTemperatures) {
     }
     ASSERT_EQ(ts.size(), c.deckT.size()) << text;
     for (std::size_t i = 0; i < ts.size(); ++i) EXPECT_NEAR(ts[i], c.deckT[i], 1e-9) << text;
+  }
+}
+
+// A material file whose numbers of these classes were damaged, one number at a time, into a text
+// that is no finite number: the file is read, and neither the file written back nor a deck of
+// CalculiX, Elmer or OpenRadioss carries a number that is not one; a value that a deck cannot
+// take refuses the deck instead.
+TEST_F(HubTest, DamagedNumbersOfBasicRecordsNeverReachAFileOrADeck) {
+  std::vector<MyMaterial*> sources = everyBasicKind();
+  const std::string good = kvMatTest::scratch("damaged-numbers-seed.kvmat");
+  ASSERT_TRUE(writeDb(good, sources));
+  release(sources);
+  const std::string text = kvMatTest::readFile(good);
+  const std::regex number(R"re(<Data format="(float|table)">([^<]*)</Data>)re");
+  const std::regex notFinite(R"re((^|[^A-Za-z])(nan|inf)([^A-Za-z]|$))re", std::regex::icase);
+  std::vector<std::pair<std::size_t, std::size_t>> spots;  // where each number list stands
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it)
+    spots.emplace_back(std::size_t(it->position(2)), std::size_t(it->length(2)));
+  ASSERT_GT(spots.size(), 30u);
+  const struct {
+    kvCAE::eSolverType solver;
+    kvCAE::ePhysicsType physics;
+  } decks[] = {{kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_THERMAL},
+               {kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL},
+               {kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_THERMAL},
+               {kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL}};
+  for (const auto& [at, length] : spots) {
+    const std::string original = text.substr(at, length);
+    for (const std::string& damage : {std::string("nan"), std::string("inf"), std::string("-inf"),
+                                      std::string("1e999"), original + ",nan"}) {
+      SCOPED_TRACE(original + " as " + damage + " at " + std::to_string(at));
+      std::string hostile = text;
+      hostile.replace(at, length, damage);
+      const std::string path = kvMatTest::scratch("damaged-numbers.kvmat");
+      kvMatTest::writeFile(path, hostile);
+      std::vector<MyMaterial*> back;
+      Messages messages;
+      ASSERT_TRUE(readDb(path, back));
+      EXPECT_NE(messages.warnings.find("material database: property"), std::string::npos) << messages.warnings;
+      const std::string again = kvMatTest::scratch("damaged-numbers-again.kvmat");
+      ASSERT_TRUE(writeDb(again, back));
+      const std::string rewritten = kvMatTest::readFile(again);
+      EXPECT_FALSE(std::regex_search(rewritten, notFinite)) << rewritten;
+      for (MyMaterial* m : back) {
+        m->checkInputs();
+        for (const auto& d : decks) {
+          bool ok = false;
+          const std::string deck = written([&](std::ofstream& out) {
+            return m->writeToSolver(out, d.solver, d.physics, 7, SI);
+          }, &ok);
+          EXPECT_FALSE(std::regex_search(deck, notFinite))
+              << m->getName().toStdString() << " solver " << int(d.solver) << "\n" << deck;
+        }
+      }
+      release(back);
+    }
   }
 }
