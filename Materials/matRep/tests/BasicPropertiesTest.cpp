@@ -3137,3 +3137,43 @@ TEST_F(HubTest, DamagedNumbersOfBasicRecordsNeverReachAFileOrADeck) {
     }
   }
 }
+
+// Switching the unit selector of a constant or a table through every unit of its class keeps the
+// amount: the value query answers the same constant or the same rows at every step, in every
+// deck system, whatever the unit the property was given in.
+TEST_F(HubTest, EveryUnitOfTheSelectorKeepsTheAmount) {
+  std::vector<MyMaterial*> sources = everyBasicKind();
+  int switched = 0;
+  for (MyMaterial* m : sources) {
+    for (MatPropertyType kind : m->orderedKinds()) {
+      auto* p = dynamic_cast<ScalarProperty*>(m->getMatProperty(kind));
+      if (!p || !p->unitClass()) continue;
+      SCOPED_TRACE(std::string(p->getName()));
+      auto answer = [&](unsigned deck) {
+        DeckUnitScope units{deck};
+        SeparatorVariantType cell{};
+        double v = 0;
+        std::vector<double> t, ys;
+        EXPECT_TRUE(p->getPropertyValueByName(nullptr, cell, v, t, ys));
+        if (cell == Float) ys = {v};
+        return ys;
+      };
+      std::map<unsigned, std::vector<double>> before;
+      for (unsigned deck : {1u, 3u, 5u}) before[deck] = answer(deck);
+      const std::vector<kvUnit::UnitType> units = p->unitClass()->getUnitTypes();
+      for (std::size_t step = 0; step < 2 * units.size(); ++step) {
+        const kvUnit::UnitType to = units[step % units.size()];
+        p->getSeparatorUnit()->setValue(long(p->unitClass()->GetEnumIndex(to)));
+        ++switched;
+        for (const auto& [deck, want] : before) {
+          const std::vector<double> got = answer(deck);
+          ASSERT_EQ(got.size(), want.size()) << "unit " << int(to);
+          for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_NEAR(got[i], want[i], 1e-11 * std::fabs(want[i])) << "unit " << int(to) << " deck " << deck;
+        }
+      }
+    }
+  }
+  EXPECT_GT(switched, 20);
+  release(sources);
+}
