@@ -3080,6 +3080,20 @@ TEST_F(HubTest, FluidConstantsOfTwoTablesMeetAtTheirCommonTemperatures) {
     ASSERT_EQ(ts.size(), c.deckT.size()) << text;
     for (std::size_t i = 0; i < ts.size(); ++i) EXPECT_NEAR(ts[i], c.deckT[i], 1e-9) << text;
   }
+  // ccx reads the merged rows in a solid's block and still conducts as the conductivity gives.
+  std::unique_ptr<MyMaterial> m(thermalSteel(new Density(7850, kgM3), new IsotropicThermalConductivity(Float, 50, wMK),
+                                             MatPropertyType::IsotropicThermalConductivity, new SpecificHeatCp,
+                                             MatPropertyType::SpecificHeatCp));
+  static_cast<SpecificHeatCp*>(m->getMatProperty(MatPropertyType::SpecificHeatCp))
+      ->setTable({0, 20, 100}, celsius, {434, 440, 480}, jKgK);
+  auto* mu = new DynamicViscosity;
+  mu->setTable({32, 68, 212}, fahrenheit, {1.7e-5, 1.8e-5, 2.2e-5}, mu->unit());
+  m->addMatProperty(MatPropertyType::DynamicViscosity, mu);
+  bool ok = false;
+  const std::string text = block(*m, SI, &ok);
+  ASSERT_TRUE(ok) << text;
+  const std::string dat = runCcx("ccx-fluid-tables", cubeDeck(text, 1.0, steadyStep("ZMIN", "ZMAX")));
+  EXPECT_NEAR(sum(datBlock(dat, "heat generation"), 0, {5, 6, 7, 8}), 5000.0, 0.05);
 }
 
 // A material file whose numbers of these classes were damaged, one number at a time, into a text
