@@ -94,7 +94,7 @@ void ALE::resumePropertyMatDB(int, const QDomDocument&, const QDomElement& eleme
   QDomElement data = element.firstChildElement("Data");
   if (data.isNull() || data.attribute("format") != "float") return;
   bool ok = false;
-  const double v = data.text().trimmed().toDouble(&ok);
+  const double v = readDbNumber(data.text(), &ok);
   if (!ok) return;
   setSeperatorCellType(Float);
   _propSeparator.setValueNoEvent(v);

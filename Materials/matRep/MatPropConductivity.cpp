@@ -289,7 +289,7 @@ void OrthotropicThermalConductivity::resumePropertyMatDB(int, const QDomDocument
     const int i = quantity - 369;
     if (!ok || i < 0 || i > 2) continue;
     QDomElement data = p.firstChildElement("Data");
-    const double v = data.text().trimmed().toDouble(&ok);
+    const double v = readDbNumber(data.text(), &ok);
     const kvUnit::UnitType u = getUnitFromMatDB(doc, p.attribute("parameter"));
     if (data.attribute("format").toLower() != "float" || !ok || !_k[i].isUnitListed(u) ||
         u == kvUnit::UNIT_NONE) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <cstring>
 
 #include "DeckUnits.h"
@@ -40,6 +41,12 @@ std::string problemOf(const Values& q) {
   if (!q.ok) return "the value is neither a constant nor a table";
   if (q.cell == Float) return ScalarProperty::usable(q.value) ? std::string() : "the value is not set";
   return deckRowsProblem(q.t, q.v);
+}
+
+// Two temperatures that differ only by the rounding of a unit conversion (a few units in the
+// last place).
+bool sameConvertedTemperature(double a, double b) {
+  return std::fabs(a - b) <= 4.0 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(a), std::fabs(b));
 }
 
 // The value of rising rows at t: linear between two rows, the end value beyond them.
@@ -92,8 +99,11 @@ bool DynamicViscosity::writeToAbaqus(std::ofstream& out, const MaterialWriterDS&
     // One row per temperature of either table; each value between its own rows on the straight
     // line and held beyond them, as ccx reads each of the two columns, so that both functions
     // stay what their tables give.
+    // One temperature of both tables, each in its own unit, may reach the deck a few bits apart
+    // (20 °C and 68 °F): temperatures within the rounding of their conversions are one row.
+    // Temperatures further apart that the deck would still print alike stay refused below.
     std::merge(cp.t.begin(), cp.t.end(), mu.t.begin(), mu.t.end(), std::back_inserter(ts));
-    ts.erase(std::unique(ts.begin(), ts.end()), ts.end());
+    ts.erase(std::unique(ts.begin(), ts.end(), sameConvertedTemperature), ts.end());
     for (double t : ts) {
       cps.push_back(heldLinear(cp.t, cp.v, t));
       mus.push_back(heldLinear(mu.t, mu.v, t));
@@ -215,7 +225,7 @@ void KinematicViscosity::resumePropertyMatDB(int, const QDomDocument& doc, const
        p = p.nextSiblingElement("ParameterValue")) {
     if (p.attribute("type") != QString::number(int(qCutoff))) continue;
     QDomElement d = p.firstChildElement("Data");
-    cutoff = d.text().trimmed().toDouble(&ok);
+    cutoff = readDbNumber(d.text(), &ok);
     unit = getUnitFromMatDB(doc, p.attribute("parameter"));
     if (d.attribute("format").toLower() != "float" || !ok || !_cutoff.isUnitListed(unit))
       return warnRecord("its cutoff pressure is not a number in a pressure unit");

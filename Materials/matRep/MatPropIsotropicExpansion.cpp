@@ -443,7 +443,7 @@ void IsotropicThermalExpansion::resumePropertyMatDB(int, const QDomDocument& doc
   }
   QDomElement data = parameter.firstChildElement("Data");
   bool ok = false;
-  const double ref = data.text().trimmed().toDouble(&ok);
+  const double ref = readDbNumber(data.text(), &ok);
   if (data.isNull() || data.attribute("format").toLower() != "float" || !ok)
     return warnRecord("its reference temperature is not a number");
   const kvUnit::UnitType refUnit = getUnitFromMatDB(doc, parameter.attribute("parameter"));

@@ -274,7 +274,7 @@ void JWL::resumePropertyMatDB(int, const QDomDocument& doc, const QDomElement& e
       if (ok && rows[k].dbQuantity == quantity) i = k;
     if (i < 0) continue;
     QDomElement d = p.firstChildElement("Data");
-    const double v = d.text().trimmed().toDouble(&ok);
+    const double v = readDbNumber(d.text(), &ok);
     kvUnit::UnitType u = getUnitFromMatDB(doc, p.attribute("parameter"));
     if (!_slots[i].unitClass) u = kvUnit::UNIT_DIMENSIONLESS;
     if (d.attribute("format").toLower() != "float" || !ok || !_slots[i].isUnitListed(u))

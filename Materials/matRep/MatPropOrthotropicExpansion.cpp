@@ -194,7 +194,7 @@ void OrthotropicExpansionForm::resumePropertyMatDB(int, const QDomDocument& doc,
       if (ok && int(_slots[k].dbQuantity) == quantity) i = k;
     if (i < 0) continue;
     QDomElement d = p.firstChildElement("Data");
-    const double v = d.text().trimmed().toDouble(&ok);
+    const double v = readDbNumber(d.text(), &ok);
     const kvUnit::UnitType u = getUnitFromMatDB(doc, p.attribute("parameter"));
     if (d.attribute("format").toLower() != "float" || !ok || u == kvUnit::UNIT_NONE ||
         !_slots[i].isUnitListed(u)) {

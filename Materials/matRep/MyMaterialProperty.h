@@ -170,6 +170,9 @@ class MyMaterialProperty : public MyMaterialPropertyBase, public matApp::Propert
   /// The numbers of a "table" text; `ok` turns false when a part is not a number (it is then
   /// left out).
   static std::vector<double> parseValuesFromString(const QString& text, bool* ok = nullptr);
+  /// The number a record's text holds; *ok false for a text that is no finite number ("nan" and
+  /// "inf" included: no value of a material is either).
+  static double readDbNumber(const QString& text, bool* ok);
   /// A number as database records hold it (17 significant digits).
   static QString dbNumber(double value);
 

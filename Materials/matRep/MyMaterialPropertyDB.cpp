@@ -123,7 +123,7 @@ void MyMaterialProperty::resumeMetaPropParameter(int, const QDomDocument& doc,
     const QString text = data.text();
     if (format == "float") {
       bool ok = false;
-      double value = text.trimmed().toDouble(&ok);
+      double value = readDbNumber(text, &ok);
       if (!ok) {
         Viraz::MsgConsoleSingleton::Instance().Warning(
             "Warning: material database: property \"%s\": the value \"%s\" of quantity %d is not a "
@@ -164,12 +164,20 @@ kvUnit::UnitType MyMaterialProperty::findUnitTypeFromDetails(const QDomDocument&
   return kvUnit::UNIT_NONE;
 }
 
+double MyMaterialProperty::readDbNumber(const QString& text, bool* ok) {
+  bool good = false;
+  const double v = text.trimmed().toDouble(&good);
+  good = good && std::isfinite(v);
+  if (ok) *ok = good;
+  return good ? v : 0.0;
+}
+
 std::vector<double> MyMaterialProperty::parseValuesFromString(const QString& text, bool* ok) {
   std::vector<double> values;
   if (ok) *ok = true;
   for (const QString& part : text.split(',', Qt::SkipEmptyParts)) {
     bool good = false;
-    double v = part.trimmed().toDouble(&good);
+    double v = readDbNumber(part, &good);
     if (!good) {
       if (ok) *ok = false;
       continue;

@@ -338,7 +338,7 @@ bool ScalarProperty::failRecord(const char* reason) const {
 bool ScalarProperty::readConstant(const QString& text, kvUnit::UnitType unit, double& value,
                                   int& unitIndex) const {
   bool ok = false;
-  value = text.trimmed().toDouble(&ok);
+  value = readDbNumber(text, &ok);
   if (!ok) {
     warnRecord("its value is not a number");
     return false;

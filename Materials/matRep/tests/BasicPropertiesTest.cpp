@@ -2930,3 +2930,264 @@ TEST_F(HubTest, AConductivityGivenInAUnitOffItsSelectorKeepsItsValue) {
     EXPECT_NEAR(v, 60.5 * (i + 1), 1e-9) << names[i];
   }
 }
+
+// ---- copies
+
+// A copied material holds every value of each property of these classes: its database file, its
+// CalculiX block and the value of each property read back are those of the source, whatever unit,
+// table or side value (reference temperature, cutoff pressure, axes, JWL constants) it holds.
+namespace {
+
+// The materials of basicMaterials(), a fluid and one of the remaining classes (mass, damping,
+// enthalpy, JWL, local axes), each value in a unit or form of its own.
+std::vector<MyMaterial*> everyBasicKind() {
+  std::vector<MyMaterial*> sources = basicMaterials();
+  auto* fluids = new MyMaterial(3, "Fluids");
+  fluids->addMatProperty(MatPropertyType::KinematicViscosity,
+                         new KinematicViscosity(1.0 / 3.0 * 1e-5, kvUnit::UNIT_NONE, -12345.678901234567, UnitType(51)));
+  auto* mu = new DynamicViscosity;
+  mu->setTable({-10, 20, 90}, celsius, {1.8e-5, 1.81e-5, 2.1e-5}, mu->unit());
+  fluids->addMatProperty(MatPropertyType::DynamicViscosity, mu);
+  fluids->addMatProperty(MatPropertyType::SpecificGasConstant, new SpecificGasConstant(Float, 287.05000000000001, jKgK));
+  fluids->addMatProperty(MatPropertyType::LemalarPrandtlNumber, new LemalarPrandtlNumber(0.1 + 0.2));
+  auto* turbulent = new TurbulentPrandtlNumber;
+  turbulent->setTable({-40, 0}, celsius, {0.85, 0.9}, kvUnit::UNIT_DIMENSIONLESS);
+  fluids->addMatProperty(MatPropertyType::TurbulentPrandtlNumber, turbulent);
+  fluids->addMatProperty(MatPropertyType::OrthotropicInstantaneousThermalExpansion,
+                         new OrthotropicInstantaneousThermalExpansion(1e-5, perC, 1.0 / 3.0, perK, 3e-5, perC));
+  sources.push_back(fluids);
+  auto* others = new MyMaterial(4, "Others");
+  others->addMatProperty(MatPropertyType::Mass, new Mass(2.5, UnitType(0)));
+  others->addMatProperty(MatPropertyType::ConstantDampingCoefficient, new ConstantDampingCoefficient(0.0123456789));
+  auto* h = new Enthalpy;
+  h->setTable({0, 100}, celsius, {1.0e8, 1.5e8}, h->unit());
+  others->addMatProperty(MatPropertyType::Enthalpy, h);
+  others->addMatProperty(MatPropertyType::JWL, tnt());
+  others->addMatProperty(MatPropertyType::LocalCoordinates, new LocalCoordinates(0, 1, 0, -1, 0, 0, 0, 0, 1));
+  others->addMatProperty(MatPropertyType::Density, new Density(1630, kgM3));
+  sources.push_back(others);
+  return sources;
+}
+
+}  // namespace
+
+TEST_F(HubTest, CopiedMaterialsKeepEveryValueOfTheirProperties) {
+  std::vector<MyMaterial*> sources = everyBasicKind();
+
+  std::vector<MyMaterial*> copies;
+  for (MyMaterial* m : sources) {
+    auto* copy = new MyMaterial(*m);
+    copy->setId(m->getId());
+    copy->setName(m->getName());
+    copies.push_back(copy);
+  }
+  const std::string first = kvMatTest::scratch("copies-source.kvmat"), second = kvMatTest::scratch("copies-copy.kvmat");
+  ASSERT_TRUE(writeDb(first, sources));
+  ASSERT_TRUE(writeDb(second, copies));
+  EXPECT_EQ(kvMatTest::readFile(second), kvMatTest::readFile(first));
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    SCOPED_TRACE(sources[i]->getName().toStdString());
+    bool okSource = false, okCopy = false;
+    EXPECT_EQ(block(*copies[i], SI, &okCopy), block(*sources[i], SI, &okSource));
+    EXPECT_EQ(okCopy, okSource);
+    for (MatPropertyType kind : sources[i]->orderedKinds()) {
+      MyMaterialProperty* a = sources[i]->getMatProperty(kind);
+      MyMaterialProperty* b = copies[i]->getMatProperty(kind);
+      ASSERT_NE(b, nullptr) << int(kind);
+      EXPECT_EQ(b->getParentMat(), copies[i]) << int(kind);
+      EXPECT_EQ(b->checkInputs(), a->checkInputs()) << int(kind);
+      EXPECT_EQ(b->isSuppressed(), a->isSuppressed()) << int(kind);
+      SeparatorVariantType ca{}, cb{};
+      double va = 0, vb = 0;
+      std::vector<double> xa, ya, xb, yb;
+      const bool ra = a->getPropertyValueByName(nullptr, ca, va, xa, ya);
+      const bool rb = b->getPropertyValueByName(nullptr, cb, vb, xb, yb);
+      EXPECT_EQ(rb, ra) << int(kind);
+      EXPECT_EQ(cb, ca) << int(kind);
+      EXPECT_EQ(bits(vb), bits(va)) << int(kind);
+      EXPECT_EQ(xb, xa) << int(kind);
+      EXPECT_EQ(yb, ya) << int(kind);
+    }
+  }
+  // A copy is a copy of its own: changing it leaves the source as it was.
+  auto* copiedRef = static_cast<IsotropicThermalExpansion*>(copies[0]->getMatProperty(MatPropertyType::IsotropicThermalExpansion));
+  copiedRef->getReferenceTemperature()->setValue(400.0);
+  scalar(copies[1], MatPropertyType::Density)->setConstant(1.0, kgM3);
+  EXPECT_EQ(static_cast<IsotropicThermalExpansion*>(sources[0]->getMatProperty(MatPropertyType::IsotropicThermalExpansion))
+                ->getReferenceTemperature()->getValue(), 293.15000000000003);
+  EXPECT_EQ(scalar(sources[1], MatPropertyType::Density)->getSeparatorCellType(), Table);
+  release(sources);
+  release(copies);
+}
+
+// The fluid constants of a specific heat and a viscosity given over temperature as two tables:
+// rows of the two at one temperature, each table in its own temperature unit, are one row of
+// the block, whatever the last bits of the two conversions into the deck's kelvin; rows that
+// differ go out in temperature order with each value on its own table's line between its rows.
+TEST_F(HubTest, FluidConstantsOfTwoTablesMeetAtTheirCommonTemperatures) {
+  const UnitType rankine = UnitType(33), fahrenheit = UnitType(34);
+  struct Case {
+    const char* what;
+    std::vector<double> cpT;
+    UnitType cpUnit;
+    std::vector<double> muT;
+    UnitType muUnit;
+    std::vector<double> deckT;
+  };
+  const std::vector<Case> cases{
+      {"celsius and kelvin alike", {0, 20, 100}, celsius, {273.15, 293.15, 373.15}, kelvin, {273.15, 293.15, 373.15}},
+      {"celsius and fahrenheit alike", {0, 20, 100}, celsius, {32, 68, 212}, fahrenheit, {273.15, 293.15, 373.15}},
+      {"kelvin and rankine alike", {273.15, 293.15, 373.15}, kelvin, {491.67, 527.67, 671.67}, rankine,
+       {273.15, 293.15, 373.15}},
+      {"kelvin and celsius apart", {273.15, 373.15}, kelvin, {50}, celsius, {273.15, 323.15, 373.15}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MyMaterial m(5, "Air");
+    auto* cp = new SpecificHeatCp;
+    std::vector<double> cps;
+    for (std::size_t i = 0; i < c.cpT.size(); ++i) cps.push_back(1000.0 + 10.0 * double(i));
+    cp->setTable(c.cpT, c.cpUnit, cps, jKgK);
+    m.addMatProperty(MatPropertyType::SpecificHeatCp, cp);
+    auto* mu = new DynamicViscosity(Float, 1.8e-5, UnitType(1301));
+    std::vector<double> mus;
+    for (std::size_t i = 0; i < c.muT.size(); ++i) mus.push_back(1.0e-5 + 1.0e-6 * double(i));
+    mu->setTable(c.muT, c.muUnit, mus, mu->unit());
+    m.addMatProperty(MatPropertyType::DynamicViscosity, mu);
+    bool ok = false;
+    MaterialWriterDS data(5, "Air", SI, false);
+    Messages messages;
+    const std::string text =
+        lines([&](std::ofstream& out, const MaterialWriterDS& r) { return mu->writeToAbaqus(out, r); }, &ok, &data);
+    ASSERT_TRUE(ok) << text << messages.errors;
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "    *FLUID CONSTANTS");
+    std::vector<double> ts;
+    while (std::getline(in, line)) {
+      double a = 0, b = 0, t = 0;
+      char comma1 = 0, comma2 = 0;
+      std::istringstream fields(line);
+      ASSERT_TRUE(fields >> a >> comma1 >> b >> comma2 >> t) << line;
+      // Where the two tables share their temperatures, each row holds both tables' own values.
+      if (c.cpT.size() == c.muT.size()) {
+        EXPECT_NEAR(a, cps[ts.size()], 1e-9) << text;
+        EXPECT_NEAR(b, mus[ts.size()], 1e-18) << text;
+      }
+      ts.push_back(t);
+    }
+    ASSERT_EQ(ts.size(), c.deckT.size()) << text;
+    for (std::size_t i = 0; i < ts.size(); ++i) EXPECT_NEAR(ts[i], c.deckT[i], 1e-9) << text;
+  }
+  // ccx reads the merged rows in a solid's block and still conducts as the conductivity gives.
+  std::unique_ptr<MyMaterial> m(thermalSteel(new Density(7850, kgM3), new IsotropicThermalConductivity(Float, 50, wMK),
+                                             MatPropertyType::IsotropicThermalConductivity, new SpecificHeatCp,
+                                             MatPropertyType::SpecificHeatCp));
+  static_cast<SpecificHeatCp*>(m->getMatProperty(MatPropertyType::SpecificHeatCp))
+      ->setTable({0, 20, 100}, celsius, {434, 440, 480}, jKgK);
+  auto* mu = new DynamicViscosity;
+  mu->setTable({32, 68, 212}, fahrenheit, {1.7e-5, 1.8e-5, 2.2e-5}, mu->unit());
+  m->addMatProperty(MatPropertyType::DynamicViscosity, mu);
+  bool ok = false;
+  const std::string text = block(*m, SI, &ok);
+  ASSERT_TRUE(ok) << text;
+  const std::string dat = runCcx("ccx-fluid-tables", cubeDeck(text, 1.0, steadyStep("ZMIN", "ZMAX")));
+  EXPECT_NEAR(sum(datBlock(dat, "heat generation"), 0, {5, 6, 7, 8}), 5000.0, 0.05);
+}
+
+// A material file whose numbers of these classes were damaged, one number at a time, into a text
+// that is no finite number: the file is read, and neither the file written back nor a deck of
+// CalculiX, Elmer or OpenRadioss carries a number that is not one; a value that a deck cannot
+// take refuses the deck instead.
+TEST_F(HubTest, DamagedNumbersOfBasicRecordsNeverReachAFileOrADeck) {
+  std::vector<MyMaterial*> sources = everyBasicKind();
+  const std::string good = kvMatTest::scratch("damaged-numbers-seed.kvmat");
+  ASSERT_TRUE(writeDb(good, sources));
+  release(sources);
+  const std::string text = kvMatTest::readFile(good);
+  const std::regex number(R"re(<Data format="(float|table)">([^<]*)</Data>)re");
+  const std::regex notFinite(R"re((^|[^A-Za-z])(nan|inf)([^A-Za-z]|$))re", std::regex::icase);
+  std::vector<std::pair<std::size_t, std::size_t>> spots;  // where each number list stands
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it)
+    spots.emplace_back(std::size_t(it->position(2)), std::size_t(it->length(2)));
+  ASSERT_GT(spots.size(), 30u);
+  const struct {
+    kvCAE::eSolverType solver;
+    kvCAE::ePhysicsType physics;
+  } decks[] = {{kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_THERMAL},
+               {kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL},
+               {kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_THERMAL},
+               {kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL}};
+  for (const auto& [at, length] : spots) {
+    const std::string original = text.substr(at, length);
+    for (const std::string& damage : {std::string("nan"), std::string("inf"), std::string("-inf"),
+                                      std::string("1e999"), original + ",nan"}) {
+      SCOPED_TRACE(original + " as " + damage + " at " + std::to_string(at));
+      std::string hostile = text;
+      hostile.replace(at, length, damage);
+      const std::string path = kvMatTest::scratch("damaged-numbers.kvmat");
+      kvMatTest::writeFile(path, hostile);
+      std::vector<MyMaterial*> back;
+      Messages messages;
+      ASSERT_TRUE(readDb(path, back));
+      EXPECT_NE(messages.warnings.find("material database: property"), std::string::npos) << messages.warnings;
+      const std::string again = kvMatTest::scratch("damaged-numbers-again.kvmat");
+      ASSERT_TRUE(writeDb(again, back));
+      const std::string rewritten = kvMatTest::readFile(again);
+      EXPECT_FALSE(std::regex_search(rewritten, notFinite)) << rewritten;
+      for (MyMaterial* m : back) {
+        m->checkInputs();
+        for (const auto& d : decks) {
+          bool ok = false;
+          const std::string deck = written([&](std::ofstream& out) {
+            return m->writeToSolver(out, d.solver, d.physics, 7, SI);
+          }, &ok);
+          EXPECT_FALSE(std::regex_search(deck, notFinite))
+              << m->getName().toStdString() << " solver " << int(d.solver) << "\n" << deck;
+        }
+      }
+      release(back);
+    }
+  }
+}
+
+// Switching the unit selector of a constant or a table through every unit of its class keeps the
+// amount: the value query answers the same constant or the same rows at every step, in every
+// deck system, whatever the unit the property was given in.
+TEST_F(HubTest, EveryUnitOfTheSelectorKeepsTheAmount) {
+  std::vector<MyMaterial*> sources = everyBasicKind();
+  int switched = 0;
+  for (MyMaterial* m : sources) {
+    for (MatPropertyType kind : m->orderedKinds()) {
+      auto* p = dynamic_cast<ScalarProperty*>(m->getMatProperty(kind));
+      if (!p || !p->unitClass()) continue;
+      SCOPED_TRACE(std::string(p->getName()));
+      auto answer = [&](unsigned deck) {
+        DeckUnitScope units{deck};
+        SeparatorVariantType cell{};
+        double v = 0;
+        std::vector<double> t, ys;
+        EXPECT_TRUE(p->getPropertyValueByName(nullptr, cell, v, t, ys));
+        if (cell == Float) ys = {v};
+        return ys;
+      };
+      std::map<unsigned, std::vector<double>> before;
+      for (unsigned deck : {1u, 3u, 5u}) before[deck] = answer(deck);
+      const std::vector<kvUnit::UnitType> units = p->unitClass()->getUnitTypes();
+      for (std::size_t step = 0; step < 2 * units.size(); ++step) {
+        const kvUnit::UnitType to = units[step % units.size()];
+        p->getSeparatorUnit()->setValue(long(p->unitClass()->GetEnumIndex(to)));
+        ++switched;
+        for (const auto& [deck, want] : before) {
+          const std::vector<double> got = answer(deck);
+          ASSERT_EQ(got.size(), want.size()) << "unit " << int(to);
+          for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_NEAR(got[i], want[i], 1e-11 * std::fabs(want[i])) << "unit " << int(to) << " deck " << deck;
+        }
+      }
+    }
+  }
+  EXPECT_GT(switched, 20);
+  release(sources);
+}
