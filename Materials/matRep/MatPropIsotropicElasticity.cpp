@@ -531,7 +531,7 @@ void IsotropicElasticity::resumePropertyMatDB(int, const QDomDocument& doc, cons
     if (!ok || slot < 0) continue;
     QDomElement data = r.firstChildElement("Data");
     if (data.isNull() || data.attribute("format").toLower() != "float") return warn("a modulus record holds no number");
-    const double v = data.text().trimmed().toDouble(&ok);
+    const double v = readDbNumber(data.text(), &ok);
     if (!ok) return warn("a modulus record holds no number");
     const kvUnit::UnitType unit = getUnitFromMatDB(doc, r.attribute("parameter"));
     if (slot == 1) {

@@ -234,7 +234,7 @@ void OrthotropicElasticity::resumePropertyMatDB(int, const QDomDocument& doc, co
     const int i = slotOf(r.attribute("type").toInt(&ok));
     if (!ok || i < 0) continue;
     QDomElement d = r.firstChildElement("Data");
-    const double v = d.text().trimmed().toDouble(&ok);
+    const double v = readDbNumber(d.text(), &ok);
     const kvUnit::UnitType unit = getUnitFromMatDB(doc, r.attribute("parameter"));
     if (d.isNull() || d.attribute("format").toLower() != "float" || !ok ||
         !_slots[i].isUnitListed(_slots[i].unitClass ? unit : kvUnit::UNIT_DIMENSIONLESS)) {

@@ -437,13 +437,15 @@ TEST_F(HubTest, IsotropicElasticityRecordsRoundTripAndHostileOnesChangeNothing) 
   EXPECT_EQ(r->youngsUnit().getValue(), e->youngsUnit().getValue());
   for (MyMaterial* b : back) delete b;
 
-  // Hostile records: a mode past its list, a number that is none, a modulus in kg/m³.
+  // Hostile records: a mode past its list, a modulus that is no finite number.
   const std::string good = text;
   struct Hostile {
     std::string from, to;
   };
+  const std::string modulus = "format=\"float\">" + MyMaterialProperty::dbNumber(e->youngs().getValue()).toStdString();
   for (const Hostile& h : {Hostile{"index=\"2\"", "index=\"4294967302\""}, {"index=\"2\"", "index=\"-1\""},
-                           {"index=\"2\"", "index=\"6\""}}) {
+                           {"index=\"2\"", "index=\"6\""}, {modulus, "format=\"float\">nan"},
+                           {modulus, "format=\"float\">inf"}}) {
     std::string t = good;
     const std::size_t at = t.find(h.from);
     ASSERT_NE(at, std::string::npos);
@@ -760,22 +762,26 @@ TEST_F(HubTest, OrthotropicElasticityRecordsAndCopies) {
     EXPECT_EQ(r->constant(c).unit.getValue(), p->constant(c).unit.getValue()) << i;
   }
   for (MyMaterial* b : back) delete b;
-  // A ratio that is no number: the whole record is left alone.
-  std::string bad = text;
-  const std::size_t record = bad.find("type=\"313\"");
-  ASSERT_NE(record, std::string::npos) << text;
-  const std::size_t from = bad.find("format=\"float\">", record) + 15, to = bad.find('<', from);
-  bad.replace(from, to - from, "0.3x");
-  kvMatTest::writeFile(path, bad);
-  Messages messages;
-  std::vector<MyMaterial*> hostile;
-  ASSERT_TRUE(readDb(path, hostile));
-  ASSERT_EQ(hostile.size(), 1u);
-  auto* h = dynamic_cast<OrthotropicElasticity*>(hostile[0]->getMatProperty(MatPropertyType::OrthotropicElasticity));
-  ASSERT_TRUE(h);
-  EXPECT_TRUE(isUnset(h->constant(OrthotropicElasticity::EX).value.getValue()));
-  EXPECT_NE(messages.warnings.find("left as it was"), std::string::npos);
-  for (MyMaterial* b : hostile) delete b;
+  // A ratio that is no number (nor "nan" or "inf", which the number parser takes): the whole
+  // record is left alone.
+  for (const char* damage : {"0.3x", "nan", "inf", "-inf"}) {
+    SCOPED_TRACE(damage);
+    std::string bad = text;
+    const std::size_t record = bad.find("type=\"313\"");
+    ASSERT_NE(record, std::string::npos) << text;
+    const std::size_t from = bad.find("format=\"float\">", record) + 15, to = bad.find('<', from);
+    bad.replace(from, to - from, damage);
+    kvMatTest::writeFile(path, bad);
+    Messages messages;
+    std::vector<MyMaterial*> hostile;
+    ASSERT_TRUE(readDb(path, hostile));
+    ASSERT_EQ(hostile.size(), 1u);
+    auto* h = dynamic_cast<OrthotropicElasticity*>(hostile[0]->getMatProperty(MatPropertyType::OrthotropicElasticity));
+    ASSERT_TRUE(h);
+    EXPECT_TRUE(isUnset(h->constant(OrthotropicElasticity::EX).value.getValue()));
+    EXPECT_NE(messages.warnings.find("left as it was"), std::string::npos);
+    for (MyMaterial* b : hostile) delete b;
+  }
   // Copies are independent.
   OrthotropicElasticity copy;
   copy.deepCopy(*p);
