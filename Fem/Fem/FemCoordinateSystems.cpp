@@ -6,6 +6,7 @@
 
 #include "ApplicationDPImporter.h"
 #include "Console.h"
+#include "Fem/FemNestedMembers.h"
 #include "Fem/FemCoordinateSystemBase.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
@@ -51,6 +52,8 @@ void FemCoordinateSystems::on_changed(const Obj::Property* property) {
 }
 
 int FemCoordinateSystems::check_input() {
+  const MemberWalk walk(*this);
+  if (!walk.entered()) return getObjectState();
   bool error = false, undefined = false;
   for (Obj::ProjectObject* member : Member.get_values()) {
     if (!member || member->isSuppressed()) continue;

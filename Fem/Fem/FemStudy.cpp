@@ -8,6 +8,7 @@
 
 #include "ApplicationDPImporter.h"
 #include "CAEEquation.h"
+#include "Fem/FemNestedMembers.h"
 #include "Fem/FemAdditionalSolver.h"
 #include "Fem/FemConditionBase.h"
 #include "Fem/FemGeometryGroup.h"
@@ -242,6 +243,8 @@ bool FemStudy::setupICMesh() { return mHelper->setupICMesh(); }
 // --- object framework ----------------------------------------------------------------------
 
 int FemStudy::check_input() {
+  const MemberWalk walk(*this);
+  if (!walk.entered()) return getObjectState();
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   const std::vector<Obj::ProjectObject*>& members = Member.get_values();
   if (members.empty()) {
