@@ -97,10 +97,7 @@ std::vector<Obj::ProjectObject*> FemConnections::getContacts() const {
 }
 
 std::vector<Obj::ProjectObject*> FemConnections::get_nested_objects() const {
-  std::vector<Obj::ProjectObject*> nested;
-  for (Obj::ProjectObject* member : Member.get_values())
-    if (member && std::find(nested.begin(), nested.end(), member) == nested.end()) nested.push_back(member);
-  return nested;
+  return nestedMembers(*this);
 }
 
 int FemConnections::check_input() {

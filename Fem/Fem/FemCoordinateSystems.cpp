@@ -35,10 +35,7 @@ void FemCoordinateSystems::addObject(Obj::ProjectObject* system) {
 }
 
 std::vector<Obj::ProjectObject*> FemCoordinateSystems::get_nested_objects() const {
-  std::vector<Obj::ProjectObject*> nested;
-  for (Obj::ProjectObject* member : Member.get_values())
-    if (member && std::find(nested.begin(), nested.end(), member) == nested.end()) nested.push_back(member);
-  return nested;
+  return nestedMembers(*this);
 }
 
 void FemCoordinateSystems::on_changed(const Obj::Property* property) {

@@ -609,10 +609,7 @@ void FemMeshGroup::addObject(Obj::ProjectObject* member) {
 }
 
 std::vector<Obj::ProjectObject*> FemMeshGroup::get_nested_objects() const {
-  std::vector<Obj::ProjectObject*> nested;
-  for (Obj::ProjectObject* member : Member.get_values())
-    if (member && std::find(nested.begin(), nested.end(), member) == nested.end()) nested.push_back(member);
-  return nested;
+  return nestedMembers(*this);
 }
 
 // --- metrics -----------------------------------------------------------------------------------

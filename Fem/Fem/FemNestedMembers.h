@@ -1,13 +1,24 @@
 #pragma once
 
-// Walks over the members of FEM containers (studies, mesh groups, connections, coordinate
-// systems) whose member lists may come back to the container.
+// The members that a FEM container (study, mesh group, solution, connections, coordinate
+// systems, geometry group) stores inside its own group of the project file.
+
+#include <vector>
 
 namespace Obj {
 class ProjectObject;
 }
 
 namespace Fem {
+
+/// The members of the FEM container `owner` that it stores inside its own group. The file
+/// holds every object once, so a listed object is left out when it is null, the owner itself,
+/// listed before, the project's annotations group or stored by it, or a container that holds
+/// the owner (through containers that list each other; stored inside each other, neither would
+/// be stored at all). An object that several containers list is stored by its tree parent when
+/// that lists it, else by the container of the lowest id. What is left out is stored by its
+/// other container or by the project beside the other objects.
+std::vector<Obj::ProjectObject*> nestedMembers(const Obj::ProjectObject& owner);
 
 /// Marks a container while it walks its members (checking their input, refreshing them). A
 /// walk that comes back to a container it is inside of (a member list naming the container, or

@@ -63,10 +63,7 @@ void FemStudy::setSettings(FemStudySettings* settings) {
 }
 
 std::vector<Obj::ProjectObject*> FemStudy::get_nested_objects() const {
-  std::vector<Obj::ProjectObject*> nested;
-  for (Obj::ProjectObject* member : Member.get_values())
-    if (member && std::find(nested.begin(), nested.end(), member) == nested.end()) nested.push_back(member);
-  return nested;
+  return nestedMembers(*this);
 }
 
 // --- settings queries ----------------------------------------------------------------------
