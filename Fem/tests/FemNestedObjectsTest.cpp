@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -220,4 +221,32 @@ TEST_F(FemNestedTest, ContainersListingThemselvesOrEachOtherCheckTheirInputOnce)
     EXPECT_EQ(first->check_input(), together);
     first->refreshProperties(true);
   }
+}
+
+// Each kind of container among its own members, beside the key objects: stored once, and back
+// without itself among its members.
+TEST_F(FemNestedTest, EachKindOfContainerAmongItsOwnMembersIsStoredOnce) {
+  for (const char* type : {"Fem::FemGeometryGroup", "Fem::FemMeshGroup", "Fem::FemSolution", "Fem::FemConnections",
+                           "Fem::FemCoordinateSystems", "Fem::FemStudy"}) {
+    SCOPED_TRACE(type);
+    if (!fem) fem = newFemProject("Fem");
+    Obj::ProjectObject* container = fem->add_object(type, "Container");
+    ASSERT_NE(container, nullptr);
+    auto* list = dynamic_cast<Obj::PropertyCoupleArray*>(container->get_property_by_name("Member"));
+    ASSERT_NE(list, nullptr);
+    list->add_value(container);
+    const unsigned int id = container->getObjectId();
+    saveCheckAndReopen(scratch(std::string("itself-") + (std::strrchr(type, ':') + 1)) + "/model.kvdb");
+    Obj::ProjectObject* again = app().get_project("Fem")->get_object(id);
+    ASSERT_NE(again, nullptr);
+    auto* reopenedList = dynamic_cast<Obj::PropertyCoupleArray*>(again->get_property_by_name("Member"));
+    ASSERT_NE(reopenedList, nullptr);
+    EXPECT_EQ(countIn(*reopenedList, again), 0);
+    app().close_all_projects();
+    fem = nullptr;
+  }
+  study = nullptr;
+  solution = nullptr;
+  geometry = nullptr;
+  mesh = nullptr;
 }
