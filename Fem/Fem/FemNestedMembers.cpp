@@ -6,6 +6,7 @@
 #include "Fem/FemConnections.h"
 #include "Fem/FemCoordinateSystems.h"
 #include "Fem/FemGeometryGroup.h"
+#include "Fem/FemMeshEdit.h"
 #include "Fem/FemMeshGroup.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemStudy.h"
@@ -25,7 +26,8 @@ std::set<const Obj::ProjectObject*>& walking() {
 bool isContainer(const Obj::ProjectObject* object) {
   return dynamic_cast<const FemStudy*>(object) || dynamic_cast<const FemMeshGroup*>(object) ||
          dynamic_cast<const FemSolution*>(object) || dynamic_cast<const FemConnections*>(object) ||
-         dynamic_cast<const FemCoordinateSystems*>(object) || dynamic_cast<const FemGeometryGroup*>(object);
+         dynamic_cast<const FemCoordinateSystems*>(object) || dynamic_cast<const FemGeometryGroup*>(object) ||
+         dynamic_cast<const FemMeshEdit*>(object);
 }
 
 /// What the container lists to store inside its own group, repeats and all; nothing for an
@@ -36,6 +38,7 @@ std::vector<Obj::ProjectObject*> listedBy(const Obj::ProjectObject* object) {
   if (const auto* solution = dynamic_cast<const FemSolution*>(object)) return solution->Member.get_values();
   if (const auto* connections = dynamic_cast<const FemConnections*>(object)) return connections->Member.get_values();
   if (const auto* systems = dynamic_cast<const FemCoordinateSystems*>(object)) return systems->Member.get_values();
+  if (const auto* edit = dynamic_cast<const FemMeshEdit*>(object)) return edit->Member.get_values();
   if (const auto* geometry = dynamic_cast<const FemGeometryGroup*>(object)) {
     // An operand part (a child of a feature made from it) is not stored in the group.
     std::vector<Obj::ProjectObject*> listed;

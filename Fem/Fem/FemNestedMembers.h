@@ -1,7 +1,8 @@
 #pragma once
 
-// The members that a FEM container (study, mesh group, solution, connections, coordinate
-// systems, geometry group) stores inside its own group of the project file.
+// The members that a FEM container (study, mesh group, mesh edit, solution, connections,
+// coordinate systems, geometry group) stores inside its own group of the project file, and
+// walks over the members of containers whose member lists may come back to the container.
 
 #include <vector>
 

@@ -227,7 +227,7 @@ TEST_F(FemNestedTest, ContainersListingThemselvesOrEachOtherCheckTheirInputOnce)
 // without itself among its members.
 TEST_F(FemNestedTest, EachKindOfContainerAmongItsOwnMembersIsStoredOnce) {
   for (const char* type : {"Fem::FemGeometryGroup", "Fem::FemMeshGroup", "Fem::FemSolution", "Fem::FemConnections",
-                           "Fem::FemCoordinateSystems", "Fem::FemStudy"}) {
+                           "Fem::FemCoordinateSystems", "Fem::FemStudy", "Fem::FemMeshEdit"}) {
     SCOPED_TRACE(type);
     if (!fem) fem = newFemProject("Fem");
     Obj::ProjectObject* container = fem->add_object(type, "Container");
