@@ -10,6 +10,7 @@
 #include "Console.h"
 #include "ContactSearch.h"
 #include "ContactTools.h"
+#include "Fem/FemNestedMembers.h"
 #include "Fem/FemContact.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemUtilities.h"
@@ -96,13 +97,12 @@ std::vector<Obj::ProjectObject*> FemConnections::getContacts() const {
 }
 
 std::vector<Obj::ProjectObject*> FemConnections::get_nested_objects() const {
-  std::vector<Obj::ProjectObject*> nested;
-  for (Obj::ProjectObject* member : Member.get_values())
-    if (member && std::find(nested.begin(), nested.end(), member) == nested.end()) nested.push_back(member);
-  return nested;
+  return nestedMembers(*this);
 }
 
 int FemConnections::check_input() {
+  const MemberWalk walk(*this);
+  if (!walk.entered()) return getObjectState();
   bool error = false, undefined = false;
   for (Obj::ProjectObject* member : Member.get_values()) {
     if (!member || member->isSuppressed()) continue;

@@ -6,6 +6,7 @@
 
 #include "ApplicationDPImporter.h"
 #include "Console.h"
+#include "Fem/FemNestedMembers.h"
 #include "Fem/FemCoordinateSystemBase.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
@@ -34,10 +35,7 @@ void FemCoordinateSystems::addObject(Obj::ProjectObject* system) {
 }
 
 std::vector<Obj::ProjectObject*> FemCoordinateSystems::get_nested_objects() const {
-  std::vector<Obj::ProjectObject*> nested;
-  for (Obj::ProjectObject* member : Member.get_values())
-    if (member && std::find(nested.begin(), nested.end(), member) == nested.end()) nested.push_back(member);
-  return nested;
+  return nestedMembers(*this);
 }
 
 void FemCoordinateSystems::on_changed(const Obj::Property* property) {
@@ -51,6 +49,8 @@ void FemCoordinateSystems::on_changed(const Obj::Property* property) {
 }
 
 int FemCoordinateSystems::check_input() {
+  const MemberWalk walk(*this);
+  if (!walk.entered()) return getObjectState();
   bool error = false, undefined = false;
   for (Obj::ProjectObject* member : Member.get_values()) {
     if (!member || member->isSuppressed()) continue;

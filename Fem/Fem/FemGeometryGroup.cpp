@@ -9,6 +9,7 @@
 
 #include "ApplicationDPImporter.h"
 #include "Console.h"
+#include "Fem/FemNestedMembers.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFem.h"
 #include "Geom/ShapeFeature.h"
@@ -336,13 +337,7 @@ void FemGeometryGroup::on_changed(const Obj::Property* property) {
 }
 
 std::vector<Obj::ProjectObject*> FemGeometryGroup::get_nested_objects() const {
-  std::vector<Obj::ProjectObject*> nested;
-  for (Obj::ProjectObject* member : Member.get_values()) {
-    if (member && !member->IsChild.get_value() &&
-        std::find(nested.begin(), nested.end(), member) == nested.end())
-      nested.push_back(member);
-  }
-  return nested;
+  return nestedMembers(*this);
 }
 
 void FemGeometryGroup::save(Hdf5FileWriter& writer, const std::string& path) {

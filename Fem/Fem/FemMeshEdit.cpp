@@ -6,6 +6,7 @@
 
 #include "ApplicationDPImporter.h"
 #include "Console.h"
+#include "Fem/FemNestedMembers.h"
 #include "Fem/FemConditionBase.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemMeshGroup.h"
@@ -48,10 +49,7 @@ void FemMeshEdit::releaseObject(const Obj::ProjectObject& removed) {
 void FemMeshEdit::followPart(const Obj::ProjectObject& part) { FemConditionBase::followPartIn(Member.get_values(), part); }
 
 std::vector<Obj::ProjectObject*> FemMeshEdit::get_nested_objects() const {
-  std::vector<Obj::ProjectObject*> nested;
-  for (Obj::ProjectObject* member : Member.get_values())
-    if (member && std::find(nested.begin(), nested.end(), member) == nested.end()) nested.push_back(member);
-  return nested;
+  return nestedMembers(*this);
 }
 
 bool FemMeshEdit::IsAllMeshed() const {

@@ -20,6 +20,7 @@
 #include "ExceptionHandler.h"
 #include "FEDisplayElement.h"
 #include "FEDisplayMesh.h"
+#include "Fem/FemNestedMembers.h"
 #include "Fem/FemConditionBase.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemMeshControls.h"
@@ -273,6 +274,8 @@ void FemMeshGroup::on_changed(const Obj::Property* property) {
 }
 
 void FemMeshGroup::refreshProperties(bool all) {
+  const MemberWalk walk(*this);
+  if (!walk.entered()) return;
   for (Obj::ProjectObject* member : Member.get_values())
     if (member) member->refreshProperties(all);
   Obj::ProjectObject::refreshProperties(all);
@@ -311,6 +314,8 @@ bool FemMeshGroup::hasValidMaximumSize() const {
 
 int FemMeshGroup::checkMembers(Obj::ProjectObject& owner, const Obj::PropertyCoupleArray& members, bool ownError,
                                bool allMeshed) {
+  const MemberWalk walk(owner);
+  if (!walk.entered()) return owner.getObjectState();
   bool error = ownError;
   for (Obj::ProjectObject* member : members.get_values()) {
     if (!member || member->isSuppressed()) continue;
@@ -604,10 +609,7 @@ void FemMeshGroup::addObject(Obj::ProjectObject* member) {
 }
 
 std::vector<Obj::ProjectObject*> FemMeshGroup::get_nested_objects() const {
-  std::vector<Obj::ProjectObject*> nested;
-  for (Obj::ProjectObject* member : Member.get_values())
-    if (member && std::find(nested.begin(), nested.end(), member) == nested.end()) nested.push_back(member);
-  return nested;
+  return nestedMembers(*this);
 }
 
 // --- metrics -----------------------------------------------------------------------------------

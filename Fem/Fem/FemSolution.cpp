@@ -1,5 +1,6 @@
 #include "FemSolution.h"
 
+#include "Fem/FemNestedMembers.h"
 #include "Fem/FemConnections.h"
 #include "Fem/FemBCFlow.h"
 #include "Fem/FemBCRemote.h"
@@ -174,10 +175,7 @@ FemSolution::~FemSolution() {
 }
 
 std::vector<Obj::ProjectObject*> FemSolution::get_nested_objects() const {
-  std::vector<Obj::ProjectObject*> nested;
-  for (Obj::ProjectObject* member : Member.get_values())
-    if (member && std::find(nested.begin(), nested.end(), member) == nested.end()) nested.push_back(member);
-  return nested;
+  return nestedMembers(*this);
 }
 
 // --- solved state --------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "ApplicationDPImporter.h"
 #include "CAEEquation.h"
+#include "Fem/FemNestedMembers.h"
 #include "Fem/FemAdditionalSolver.h"
 #include "Fem/FemConditionBase.h"
 #include "Fem/FemGeometryGroup.h"
@@ -62,10 +63,7 @@ void FemStudy::setSettings(FemStudySettings* settings) {
 }
 
 std::vector<Obj::ProjectObject*> FemStudy::get_nested_objects() const {
-  std::vector<Obj::ProjectObject*> nested;
-  for (Obj::ProjectObject* member : Member.get_values())
-    if (member && std::find(nested.begin(), nested.end(), member) == nested.end()) nested.push_back(member);
-  return nested;
+  return nestedMembers(*this);
 }
 
 // --- settings queries ----------------------------------------------------------------------
@@ -242,6 +240,8 @@ bool FemStudy::setupICMesh() { return mHelper->setupICMesh(); }
 // --- object framework ----------------------------------------------------------------------
 
 int FemStudy::check_input() {
+  const MemberWalk walk(*this);
+  if (!walk.entered()) return getObjectState();
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   const std::vector<Obj::ProjectObject*>& members = Member.get_values();
   if (members.empty()) {
