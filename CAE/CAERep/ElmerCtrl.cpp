@@ -189,8 +189,15 @@ void ElmerCtrlCFD::writeBCInlet(int number, unsigned key, CAEBC* bc, std::ofstre
   for (std::size_t i = 1; i < 6; ++i)
     if ((i == 1 || (i >= 3 && row->isImposed(i))) && !given(row->values[i]))
       return refuse(bc, "its pressure or an imposed velocity component is blank or not a number");
+  // The values the section does not carry (temperature, density and free velocity components)
+  // may be blank, but one that is not a number marks a broken row: it is left out, named.
   for (std::size_t i = 0; i < 6; ++i)
-    if (!std::isfinite(row->values[i])) return skip(bc, "the inlet needs six values");
+    if (!std::isfinite(row->values[i])) {
+      const std::string what = i == 0   ? "its temperature"
+                               : i == 2 ? "its density"
+                                        : "its velocity component " + std::to_string(i - 2);
+      return skip(bc, what + " is not a number");
+    }
   auto deck = [&](std::size_t i, kvUnit::kvQuantity q) { return ctx ? ctx->units.value(q, row->values[i]) : row->values[i]; };
   for (std::size_t i = 1; i < 6; ++i)
     if ((i == 1 || (i >= 3 && row->isImposed(i))) && overflowed(deck(i, i == 1 ? kvUnit::kvqPressure : kvUnit::kvqVelocity)))

@@ -183,6 +183,9 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
   };
   for (const auto& [id, bc] : bcs) {
     if (!bc) continue;
+    // Only shells give nodes rotations here: the mesh leaves beam and truss parts out, so a
+    // model holding them besides solids has none on its solid nodes.
+    const bool rotations = bc->onShellBody;
     // A heat condition of a structural study has no group a step could activate.
     if (thermalKind(bc->type) && physics != PHYSICS_THERMAL) {
       context.warn("the heat condition \"" + comment(bc->name) + "\" is left out of the structural study");
@@ -192,18 +195,18 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
     bool ok = true;
     switch (bc->type) {
       case BC_FIXED_SUPPORT:
-        StepRowTests::warnRotationsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "have no effect in FrontISTR");
+        StepRowTests::warnRotationsOnSolids(context, *bc, rotations, "have no effect in FrontISTR");
         ok = s.writeBCFixed(id, transient, bc, out, boundaries);
         break;
       case BC_DISPLACEMENT:
-        StepRowTests::warnRotationsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "have no effect in FrontISTR");
+        StepRowTests::warnRotationsOnSolids(context, *bc, rotations, "have no effect in FrontISTR");
         ok = s.writeBCDisplacement(id, transient, bc, out, boundaries);
         break;
       case BC_FORCE: ok = s.writeBCForce(id, transient, bc, out, loads); break;
       case BC_PRESSURE: ok = s.writeBCPressure(id, transient, bc, out, loads); break;
       // A step activates point loads through its LOAD lines, whatever the load's kind.
       case BC_NODAL_FORCE:
-        ok = StepRowTests::refuseMomentsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "FrontISTR") &&
+        ok = StepRowTests::refuseMomentsOnSolids(context, *bc, rotations, "FrontISTR") &&
              s.writeBCNodalForce(id, transient, bc, out, loads);
         break;
       case BC_VELOCITY: ok = s.writeBCVelocity(id, transient, bc, out); break;

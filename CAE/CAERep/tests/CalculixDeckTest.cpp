@@ -1338,6 +1338,27 @@ TEST(CalculixDeck, AContactInMetresWithoutAModulusToTakeItsStiffnessFromSaysSo) 
   }
 }
 
+// A contact pair's stiffness in a deck in metres comes from the first material's Young's
+// modulus: a modulus left blank holds the unset marker (a tiny number above 0), which must never
+// become a stiffness. The material block refuses such a material first, naming it, and the
+// previous deck stays.
+TEST(CalculixDeck, AContactDoesNotTakeItsStiffnessFromABlankModulus) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    kvMat::MyMaterial blank(7, "Blank steel");
+    blank.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(kvUnit::dInvalidValue, kvUnit::UnitType(51), 0.3));
+    Deck d("contact-blank-modulus", {CCX_STATIC});
+    d.set->dcSet->getDCs().at(Part)->materials = {&blank};
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    d.set->dcSet->add(9, new CAEContact(9, "Touch", CONTACT_FRICTIONAL, 0.3, FORMULATION_PENALTY, false));
+    writeFile(d.folder / "calculix_korvan.inp", "old\n");
+    EXPECT_FALSE(d.write()) << d.text();
+    EXPECT_NE(d.writer.error().find("\"Blank steel\""), std::string::npos) << d.writer.error();
+    EXPECT_EQ(d.text(), "old\n");
+  }
+}
+
 // ccx stops a transient heat-transfer step that has no initial temperatures ("please define
 // initial conditions for the temperature"); the deck is refused with the reason before any run,
 // and with an initial temperature the step runs and starts from it.

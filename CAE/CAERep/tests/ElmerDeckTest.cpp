@@ -206,6 +206,32 @@ TEST(ElmerBoundaryConditions, EachKindWritesAWholeSectionOrNone) {
   }
 }
 
+// An inlet row with a value that is not a number where the section carries nothing (the
+// temperature, the density, a free velocity component) is left out with a warning that names
+// that value, where it spoke of six values the row has.
+TEST(ElmerBoundaryConditions, AnInletWithAValueThatIsNotANumberNamesIt) {
+  const double nan = std::nan("");
+  const struct {
+    const char* what;
+    std::vector<double> values;
+    const char* named;
+  } cases[] = {
+      {"temperature", {nan, 101325, 0, 5, 0, 0}, "its temperature is not a number"},
+      {"density", {0, 101325, nan, 5, 0, 0}, "its density is not a number"},
+      {"free velocity component 3", {0, 101325, 0, 5, 0, nan}, "its velocity component 3 is not a number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    e.add(condition(7, BC_INLET, "Intake", {false, false, false, true, false, false}, c.values));
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    EXPECT_EQ(find(parsed(e.sif()), "Boundary Condition 1"), nullptr) << e.sif();
+    const std::vector<std::string>& w = e.writer.warnings();
+    ASSERT_EQ(w.size(), 1u) << ::testing::PrintToString(w);
+    EXPECT_NE(w[0].find("\"Intake\" is not written for Elmer: " + std::string(c.named)), std::string::npos) << w[0];
+  }
+}
+
 TEST(ElmerBoundaryConditions, NumbersKeysAndMissingRows) {
   Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
   e.add(condition(2, BC_FIXED_SUPPORT, "fixed", {true, true, true}, {0, 0, 0}));

@@ -116,11 +116,28 @@ TEST(FrontIstrDeck, GlobalControlFileNamesTheThreeFiles) {
 }
 
 // A moment on the nodes of solid elements, which have no rotations, is refused; on a shell it
-// is a load like the forces.
+// is a load like the forces. A beam or truss part beside the solid gives its nodes no rotations:
+// the FrontISTR mesh leaves such parts out, and the moment on the solid would be lost.
 TEST(FrontIstrDeck, NodalMomentsOnSolidsAreRefused) {
-  for (const bool shell : {false, true}) {
-    SCOPED_TRACE(shell ? "shell" : "solid");
+  const struct {
+    const char* what;
+    bool shell;
+    int beside;  // the topology of a second part, or -1 for none
+  } cases[] = {
+      {"solid", false, -1},
+      {"shell", true, -1},
+      {"solid beside a beam", false, int(kvMsh::MeshTopoBeam)},
+      {"solid beside a truss", false, int(kvMsh::MeshTopoTruss)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool shell = c.shell;
     Fstr d(shell ? "moment-shell" : "moment-solid", 3, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    if (c.beside >= 0) {
+      auto* rod = new CAEDC("Rod", d.material.get());
+      rod->setTopoType(kvMsh::MeshTopoType(c.beside), false, false, 1.0);
+      d.set->dcSet->add(5, rod);
+    }
     CAEBC* force = d.add(AllNodes, BC_NODAL_FORCE, {{0, 0, 0, 0, 0, 0}, {0, 0, 1, 0, 5, 0}});
     force->name = "Twist";
     force->onShellBody = shell;
