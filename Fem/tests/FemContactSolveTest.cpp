@@ -884,13 +884,15 @@ TEST(ContactDeck, AHeatTransferStepOfAStructuralStudyThatPassesNoHeatThroughACon
       if (w.find("contact \"Touch\" holds nothing") != std::string::npos) frequency.push_back(w);
     }
     ASSERT_EQ(heat.size(), c.heatStep ? 1u : 0u);
-    if (c.heatStep)
+    if (c.heatStep) {
       EXPECT_NE(heat.front().find("heat-transfer step " + std::to_string(c.heatStep) + " "), std::string::npos)
           << heat.front();
+    }
     ASSERT_EQ(frequency.size(), c.frequencyStep ? 1u : 0u);
-    if (c.frequencyStep)
+    if (c.frequencyStep) {
       EXPECT_NE(frequency.front().find("frequency step " + std::to_string(c.frequencyStep) + ":"), std::string::npos)
           << frequency.front();
+    }
   }
 }
 

@@ -767,7 +767,9 @@ TEST_F(ResultObjectTest, ATableOfOneRowOrNoneLeavesNothingOfTheRunBeforeInTheSce
     r->setTableDataAndAnimationScene(c.sets, c.times, {}, {});
     EXPECT_EQ(scene->getClockTimeRange(), c.range);
     // No frames lie in a range of one instant, nor between the two ends of no set.
-    if (c.sets.size() == 1) EXPECT_TRUE(scene->getCues().isEmpty());
+    if (c.sets.size() == 1) {
+      EXPECT_TRUE(scene->getCues().isEmpty());
+    }
     for (std::size_t k = 0; k < c.held.size(); ++k) {
       r->SetNumber.set_value(long(c.held[k]));
       EXPECT_DOUBLE_EQ(scene->getSetNumberTime(), c.heldTimes[k]) << "set " << c.held[k];

@@ -1170,7 +1170,9 @@ TEST_F(SettingsFileTest, StoredMultigridAndResidualCountsOutsideWhatTheDeckTakes
               !c.kept)
         << console.transcript();
     kvCAE::MultiGridData grid;
-    if (level && back->getHelper()->getCfdMultiGridInfo(grid)) EXPECT_EQ(static_cast<long>(grid.levelCount), read);
+    if (level && back->getHelper()->getCfdMultiGridInfo(grid)) {
+      EXPECT_EQ(static_cast<long>(grid.levelCount), read);
+    }
     back->MGLevel.set_value(fresh.MGLevel.get_value());
     back->MinimumResidual.set_value(fresh.MinimumResidual.get_value());
   }
@@ -1436,7 +1438,9 @@ TEST_F(SettingsFileTest, EditsComeBackFromTheFileAsTheyWereShown) {
     before.push_back(shown(c.read(*settings)));
     // A refused value is said so and leaves the one held; a taken one is no error.
     EXPECT_EQ(console.errors.empty(), c.taken) << c.what << "\n" << console.transcript();
-    if (!c.taken) EXPECT_EQ(before.back(), held) << c.what;
+    if (!c.taken) {
+      EXPECT_EQ(before.back(), held) << c.what;
+    }
   }
   console.warnings.clear();
   FemStudySettings* back = roundTrip();
@@ -1757,6 +1761,8 @@ TEST_F(SettingsFileTest, EverySettingAndEveryStepsRowIsReadFromTheFileAsSet) {
   // A change of the current step leaves "Start Mode" and "End Mode" as they were, while the
   // reopened ones show the current step's row (checked above).
   for (std::size_t i = 0; i < now.size(); ++i)
-    if (now[i].first != "Start Mode" && now[i].first != "End Mode") EXPECT_EQ(now[i], before[i]);
+    if (now[i].first != "Start Mode" && now[i].first != "End Mode") {
+      EXPECT_EQ(now[i], before[i]);
+    }
   EXPECT_EQ(b.TotalIterations.get_value(), 777);
 }

@@ -3251,8 +3251,9 @@ TEST_F(StudySolveTest, ConditionsOnARemovedAndAKeptPartActOnTheKeptPartAlone) {
 
   project->removeObject(other->getObjectId());
   for (Obj::ProjectObject* member : study->Member.get_values())
-    if (auto* c = dynamic_cast<Fem::FemConditionBase*>(member))
+    if (auto* c = dynamic_cast<Fem::FemConditionBase*>(member)) {
       EXPECT_EQ(c->Geometry.objects, std::vector<Obj::ProjectObject*>{box}) << c->Label.get_value();
+    }
   meshAll(0.5);
   ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
   project->check_input();

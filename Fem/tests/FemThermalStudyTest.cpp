@@ -357,7 +357,9 @@ TEST_F(ThermalStudyTest, ATransientWallRunsFromTheInitialTemperatureGivenAfterIt
   const ccxTest::FrdBlock* last = ccxTest::lastBlock(blocks, "NDTEMP");
   ASSERT_NE(last, nullptr);
   for (const auto& [id, xyz] : nodes)
-    if (std::abs(xyz[2]) < 1e-9) EXPECT_NEAR(last->values.at(id).at(0), kelvin(100.0), 1e-3) << "node " << id;
+    if (std::abs(xyz[2]) < 1e-9) {
+      EXPECT_NEAR(last->values.at(id).at(0), kelvin(100.0), 1e-3) << "node " << id;
+    }
 }
 
 // A suppressed initial temperature starts nothing, nor does one on suppressed parts alone (the

@@ -173,7 +173,9 @@ TEST_F(SurfaceMakerTest, CheeseTakesTouchingAndCoincidentWiresForHoles) {
       continue;
     }
     ASSERT_FALSE(result.IsNull()) << c.name;
-    if (c.faces > 0) EXPECT_EQ(countFaces(result), c.faces) << c.name;
+    if (c.faces > 0) {
+      EXPECT_EQ(countFaces(result), c.faces) << c.name;
+    }
     EXPECT_NEAR(areaOf(result), c.area, 1e-9) << c.name;
     EXPECT_TRUE(BRepCheck_Analyzer(result).IsValid()) << c.name;
   }

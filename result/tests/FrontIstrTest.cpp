@@ -750,6 +750,8 @@ TEST(FrontLog, NodesPastTheSignedRangeAreRead) {
     EXPECT_EQ(rows.at(c.name)->maxNode, c.maxNode);
     EXPECT_EQ(rows.at(c.name)->minValue, c.minV);
     EXPECT_EQ(rows.at(c.name)->minNode, c.minNode);
-    if (c.physics == kvCAE::PHYSICS_STRUCTURAL) EXPECT_EQ(rows.size(), 2u);
+    if (c.physics == kvCAE::PHYSICS_STRUCTURAL) {
+      EXPECT_EQ(rows.size(), 2u);
+    }
   }
 }
