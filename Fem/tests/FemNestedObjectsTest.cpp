@@ -20,6 +20,7 @@
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
 #include "Project.h"
+#include "StoredObjectIds.h"
 
 namespace {
 
@@ -49,14 +50,7 @@ class FemNestedTest : public femstand::FemTest {
     const femtest::ToolResult walk = femtest::runTool(
         QStringLiteral("/usr/bin/python3"),
         {QStringLiteral("-c"),
-         QStringLiteral("import sys, h5py\n"
-                        "ids = []\n"
-                        "def visit(name, item):\n"
-                        "    if isinstance(item, h5py.Group) and name.split('/')[-1].startswith('Obj') and 'ID' in item.attrs:\n"
-                        "        ids.append(int(item.attrs['ID']))\n"
-                        "with h5py.File(sys.argv[1], 'r') as f:\n"
-                        "    f['/Tree'].visititems(visit)\n"
-                        "print(' '.join(str(i) for i in sorted(ids)))\n"),
+         QString::fromUtf8(kvTest::storedObjectIdsScript()),
          QString::fromStdString(file)});
     EXPECT_EQ(walk.exitCode, 0) << walk.err;
     std::string out = walk.out;

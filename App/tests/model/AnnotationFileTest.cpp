@@ -14,6 +14,7 @@
 #include "MeasureDistance.h"
 #include "ModelTestSupport.h"
 #include "Project.h"
+#include "StoredObjectIds.h"
 
 using Obj::Application;
 using Obj::Project;
@@ -362,14 +363,7 @@ TEST_F(Annotations, OddMembershipsSaveEachObjectOnceAndOpenAgain) {
     const modeltest::ToolResult walk = modeltest::runTool(
         QStringLiteral("/usr/bin/python3"),
         {QStringLiteral("-c"),
-         QStringLiteral("import sys, h5py\n"
-                        "ids = []\n"
-                        "def visit(name, item):\n"
-                        "    if isinstance(item, h5py.Group) and name.split('/')[-1].startswith('Obj') and 'ID' in item.attrs:\n"
-                        "        ids.append(int(item.attrs['ID']))\n"
-                        "with h5py.File(sys.argv[1], 'r') as f:\n"
-                        "    f['/Tree'].visititems(visit)\n"
-                        "print(' '.join(str(i) for i in sorted(ids)))\n"),
+         QString::fromUtf8(kvTest::storedObjectIdsScript()),
          QString::fromStdString(file)});
     ASSERT_EQ(walk.exitCode, 0) << walk.err;
     std::string expected;
