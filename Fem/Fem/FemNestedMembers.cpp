@@ -10,6 +10,10 @@
 #include "Fem/FemMeshGroup.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemStudy.h"
+#include "Fem/MdGeometryGroup.h"
+#include "Fem/MdMeshGroup.h"
+#include "Fem/MdSolution.h"
+#include "Fem/MdStudy.h"
 #include "Project.h"
 
 namespace Fem {
@@ -27,7 +31,9 @@ bool isContainer(const Obj::ProjectObject* object) {
   return dynamic_cast<const FemStudy*>(object) || dynamic_cast<const FemMeshGroup*>(object) ||
          dynamic_cast<const FemSolution*>(object) || dynamic_cast<const FemConnections*>(object) ||
          dynamic_cast<const FemCoordinateSystems*>(object) || dynamic_cast<const FemGeometryGroup*>(object) ||
-         dynamic_cast<const FemMeshEdit*>(object);
+         dynamic_cast<const FemMeshEdit*>(object) || dynamic_cast<const Md::MdStudy*>(object) ||
+         dynamic_cast<const Md::MdGeometryGroup*>(object) || dynamic_cast<const Md::MdMeshGroup*>(object) ||
+         dynamic_cast<const Md::MdSolution*>(object);
 }
 
 /// What the container lists to store inside its own group, repeats and all; nothing for an
@@ -39,6 +45,10 @@ std::vector<Obj::ProjectObject*> listedBy(const Obj::ProjectObject* object) {
   if (const auto* connections = dynamic_cast<const FemConnections*>(object)) return connections->Member.get_values();
   if (const auto* systems = dynamic_cast<const FemCoordinateSystems*>(object)) return systems->Member.get_values();
   if (const auto* edit = dynamic_cast<const FemMeshEdit*>(object)) return edit->Member.get_values();
+  if (const auto* study = dynamic_cast<const Md::MdStudy*>(object)) return study->Member.get_values();
+  if (const auto* geometry = dynamic_cast<const Md::MdGeometryGroup*>(object)) return geometry->Member.get_values();
+  if (const auto* mesh = dynamic_cast<const Md::MdMeshGroup*>(object)) return mesh->Member.get_values();
+  if (const auto* solution = dynamic_cast<const Md::MdSolution*>(object)) return solution->Member.get_values();
   if (const auto* geometry = dynamic_cast<const FemGeometryGroup*>(object)) {
     // An operand part (a child of a feature made from it) is not stored in the group.
     std::vector<Obj::ProjectObject*> listed;

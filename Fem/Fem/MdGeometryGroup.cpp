@@ -22,6 +22,7 @@
 #include "Mesh/MeshFeature.h"
 #include "PersistenceHelpers.h"
 #include "TopologyFeature.h"
+#include "Fem/FemNestedMembers.h"
 
 KV_PROPERTY_SOURCE(Md::MdGeometryGroup, Obj::ProjectObject)
 
@@ -243,6 +244,8 @@ void MdGeometryGroup::updateMeshGroupStatus() {
 // --- object protocol -------------------------------------------------------------------------------
 
 int MdGeometryGroup::check_input() {
+  const Fem::MemberWalk walk(*this);
+  if (!walk.entered()) return getObjectState();
   if (Member.get_values().empty()) {
     setObjectState(Interface::Undefined);
     return Interface::Undefined;
@@ -276,6 +279,8 @@ void MdGeometryGroup::on_changed(const Obj::Property* property) {
 }
 
 void MdGeometryGroup::refreshProperties(bool all) {
+  const Fem::MemberWalk walk(*this);
+  if (!walk.entered()) return;
   for (Obj::ProjectObject* member : Member.get_values())
     if (dynamic_cast<Obj::TopologyFeature*>(member)) member->refreshProperties(all);
 }
@@ -292,12 +297,7 @@ void MdGeometryGroup::deepCopy(const Obj::ProjectObject& other) {
   Obj::ProjectObject::deepCopy(other);
 }
 
-std::vector<Obj::ProjectObject*> MdGeometryGroup::get_nested_objects() const {
-  std::vector<Obj::ProjectObject*> nested;
-  for (Obj::ProjectObject* member : Member.get_values())
-    if (member && std::find(nested.begin(), nested.end(), member) == nested.end()) nested.push_back(member);
-  return nested;
-}
+std::vector<Obj::ProjectObject*> MdGeometryGroup::get_nested_objects() const { return Fem::nestedMembers(*this); }
 
 void MdGeometryGroup::save(Hdf5FileWriter& writer, const std::string& path) {
   const std::string own = Obj::persist::childPath(path, "Obj", getObjectId());

@@ -20,6 +20,7 @@
 #include "MeshHypSettings.h"
 #include "PersistenceHelpers.h"
 #include "UnitsHub.h"
+#include "Fem/FemNestedMembers.h"
 
 KV_PROPERTY_SOURCE(Md::MdMeshGroup, Obj::ProjectObject)
 
@@ -56,12 +57,7 @@ MdMeshGroup::MdMeshGroup() {
 
 MdMeshGroup::~MdMeshGroup() { delete mHelper; }
 
-std::vector<Obj::ProjectObject*> MdMeshGroup::get_nested_objects() const {
-  std::vector<Obj::ProjectObject*> nested;
-  for (Obj::ProjectObject* member : Member.get_values())
-    if (member && std::find(nested.begin(), nested.end(), member) == nested.end()) nested.push_back(member);
-  return nested;
-}
+std::vector<Obj::ProjectObject*> MdMeshGroup::get_nested_objects() const { return Fem::nestedMembers(*this); }
 
 kvMsh::MeshComponents* MdMeshGroup::getMeshComponents() const { return mHelper->getMeshComponents(); }
 

@@ -36,6 +36,7 @@
 #include "PreferenceManager.h"
 #include "ResultObject.h"
 #include "UnitsHub.h"
+#include "Fem/FemNestedMembers.h"
 
 KV_PROPERTY_SOURCE(Md::MdSolution, Obj::ProjectObject)
 
@@ -117,12 +118,7 @@ MdSolution::~MdSolution() {
   delete mHelper;
 }
 
-std::vector<Obj::ProjectObject*> MdSolution::get_nested_objects() const {
-  std::vector<Obj::ProjectObject*> nested;
-  for (Obj::ProjectObject* member : Member.get_values())
-    if (member && std::find(nested.begin(), nested.end(), member) == nested.end()) nested.push_back(member);
-  return nested;
-}
+std::vector<Obj::ProjectObject*> MdSolution::get_nested_objects() const { return Fem::nestedMembers(*this); }
 
 // --- solved state --------------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "MeshHub.h"
 #include "KMESHConditions.h"
 #include "PersistenceHelpers.h"
+#include "Fem/FemNestedMembers.h"
 
 KV_PROPERTY_SOURCE(Md::MdStudy, Obj::ProjectObject)
 
@@ -76,12 +77,7 @@ void MdStudy::addMember(Obj::ProjectObject* object) {
   Member.add_value(object);
 }
 
-std::vector<Obj::ProjectObject*> MdStudy::get_nested_objects() const {
-  std::vector<Obj::ProjectObject*> nested;
-  for (Obj::ProjectObject* member : Member.get_values())
-    if (member && std::find(nested.begin(), nested.end(), member) == nested.end()) nested.push_back(member);
-  return nested;
-}
+std::vector<Obj::ProjectObject*> MdStudy::get_nested_objects() const { return Fem::nestedMembers(*this); }
 
 std::vector<double> MdStudy::getEndTimes() const { return mSettings ? mSettings->getEndTimes() : std::vector<double>(); }
 double MdStudy::getEndTime(unsigned int step) const { return mSettings ? mSettings->getEndTime(step) : 0.0; }
@@ -109,6 +105,9 @@ bool MdStudy::getEquations(std::map<unsigned int, kvCAE::CAEEquation*>& equation
 }
 
 int MdStudy::check_input() {
+  // A member list that names the study, or a container that lists it, comes back here.
+  const Fem::MemberWalk walk(*this);
+  if (!walk.entered()) return getObjectState();
   bool error = false, incomplete = false;
   for (Obj::ProjectObject* member : Member.get_values()) {
     if (!member || member->isSuppressed()) continue;
