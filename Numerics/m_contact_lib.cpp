@@ -123,7 +123,7 @@ std::vector<Eigen::Vector2d> furtherStarts(const Eigen::Vector3d& p, FstrContact
         grid.emplace_back(-1 + 2.0 * i / cells, -1 + 2.0 * j / cells);
   }
   double nearest = std::numeric_limits<double>::infinity();
-  Eigen::Vector2d sampled;
+  Eigen::Vector2d sampled = Eigen::Vector2d::Zero();
   for (const Eigen::Vector2d& l : grid) {
     const double d = (pointAt(kind, n, l, X) - p).squaredNorm();
     if (d < nearest) {
