@@ -20,7 +20,6 @@
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
 #include "Project.h"
-#include "StoredObjectIds.h"
 
 namespace {
 
@@ -28,52 +27,38 @@ class FemNestedTest : public femstand::FemTest {
  protected:
   static Obj::Application& app() { return *Obj::Application::_pcSingleton; }
 
-  /// The ids of every object of the open projects, sorted, as text.
-  static std::string openIds() {
-    std::vector<unsigned int> ids;
-    for (Obj::Project* project : app().get_projects())
-      for (const Obj::ProjectObject* object : project->get_objects()) ids.push_back(object->getObjectId());
-    std::sort(ids.begin(), ids.end());
-    std::string text;
-    for (unsigned int id : ids) text += (text.empty() ? "" : " ") + std::to_string(id);
-    return text;
-  }
-
   static std::size_t openCount() {
     std::size_t count = 0;
     for (Obj::Project* project : app().get_projects()) count += project->get_objects().size();
     return count;
   }
 
-  /// The "ID" of every object group of the file's tree, sorted, as h5py walks it.
-  static std::string storedIds(const std::string& file) {
-    const femtest::ToolResult walk = femtest::runTool(
-        QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral("-c"),
-         QString::fromUtf8(kvTest::storedObjectIdsScript()),
-         QString::fromStdString(file)});
-    EXPECT_EQ(walk.exitCode, 0) << walk.err;
-    std::string out = walk.out;
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-  }
-
   /// Saves the open projects, checks with h5py that each object is stored once and opens the
   /// file again with as many objects.
   void saveCheckAndReopen(const std::string& file) {
-    const std::string ids = openIds();
+    const std::string ids = femtest::openObjectIds();
     const std::size_t count = openCount();
     {
       femtest::ConsoleCapture console;
       ASSERT_TRUE(saveAs(file)) << console.transcript();
     }
-    EXPECT_EQ(storedIds(file), ids);
+    EXPECT_EQ(femtest::storedObjectIds(file), ids);
     {
       femtest::ConsoleCapture console;
       ASSERT_TRUE(reopen(file)) << console.transcript();
     }
     EXPECT_EQ(openCount(), count);
-    EXPECT_EQ(openIds(), ids);
+    EXPECT_EQ(femtest::openObjectIds(), ids);
+  }
+
+  /// Closes every project; the key objects the fixture held are gone with them.
+  void closeAll() {
+    app().close_all_projects();
+    fem = nullptr;
+    study = nullptr;
+    solution = nullptr;
+    geometry = nullptr;
+    mesh = nullptr;
   }
 
   static long countIn(const Obj::PropertyCoupleArray& list, const Obj::ProjectObject* object) {
@@ -145,12 +130,7 @@ TEST_F(FemNestedTest, OddMemberListsSaveEachObjectOnceAndOpenAgainWithTheirMembe
     EXPECT_EQ(countIn(reopenedStudy->Member, again->get_object(settingsId)), 1);
     EXPECT_EQ(countIn(reopenedStudy->Member, reopenedStudy), 0);
     EXPECT_EQ(countIn(reopenedSystems->Member, again->get_object(systemId)), 1);
-    app().close_all_projects();
-    fem = nullptr;
-    study = nullptr;
-    solution = nullptr;
-    geometry = nullptr;
-    mesh = nullptr;
+    closeAll();
   }
 }
 
@@ -236,11 +216,6 @@ TEST_F(FemNestedTest, EachKindOfContainerAmongItsOwnMembersIsStoredOnce) {
     auto* reopenedList = dynamic_cast<Obj::PropertyCoupleArray*>(again->get_property_by_name("Member"));
     ASSERT_NE(reopenedList, nullptr);
     EXPECT_EQ(countIn(*reopenedList, again), 0);
-    app().close_all_projects();
-    fem = nullptr;
+    closeAll();
   }
-  study = nullptr;
-  solution = nullptr;
-  geometry = nullptr;
-  mesh = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "MyMaterial.h"
 #include "CResultHub.h"
 #include "FemTestSupport.h"
+#include "StoredObjectIds.h"
 
 #include <algorithm>
 #include <climits>
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include "Application.h"
+#include "Project.h"
 #include "ExceptionHandler.h"
 #include "Hdf5Utilities.h"
 #include "Geom/AppGeometry.h"
@@ -102,6 +104,26 @@ void expectNear(const Viraz::Vector3<double>& actual, const Viraz::Vector3<doubl
   EXPECT_NEAR(actual.x, expected.x, tolerance);
   EXPECT_NEAR(actual.y, expected.y, tolerance);
   EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+std::string openObjectIds() {
+  std::vector<unsigned int> ids;
+  for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects())
+    for (const Obj::ProjectObject* object : project->get_objects()) ids.push_back(object->getObjectId());
+  std::sort(ids.begin(), ids.end());
+  std::string text;
+  for (unsigned int id : ids) text += (text.empty() ? "" : " ") + std::to_string(id);
+  return text;
+}
+
+std::string storedObjectIds(const std::string& file) {
+  const ToolResult walk =
+      runTool(QStringLiteral("/usr/bin/python3"),
+              {QStringLiteral("-c"), QString::fromUtf8(kvTest::storedObjectIdsScript()), QString::fromStdString(file)});
+  EXPECT_EQ(walk.exitCode, 0) << walk.err;
+  std::string out = walk.out;
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
 }
 
 ToolResult runTool(const QString& program, const QStringList& arguments, int timeoutMs) {

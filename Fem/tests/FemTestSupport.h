@@ -54,6 +54,12 @@ struct ToolResult {
 /// Runs a program by its full path with an argument vector and a time-out.
 ToolResult runTool(const QString& program, const QStringList& arguments, int timeoutMs = 120000);
 
+/// The ids of every object of the open projects, sorted, separated by blanks.
+std::string openObjectIds();
+/// The "ID" of every object group of a saved project file's tree, sorted and separated by
+/// blanks, as h5py walks it: each object stored once, none lost.
+std::string storedObjectIds(const std::string& file);
+
 /// Debian's python3 on a script of tests/data with arguments; the JSON object it prints, or
 /// an empty object (and a test failure) when it fails.
 QJsonObject runPythonJson(const char* script, const QStringList& arguments);

@@ -35,6 +35,26 @@ std::string cards(const std::function<void(std::ofstream&)>& write) {
   return readFile(dir / "deck.rad");
 }
 
+/// Condition 5, "Twist", of six components: at rest in step 0 and `row` in step 1, on a shell's
+/// nodes or on those of solids.
+void addTwist(CAESet& set, BCType type, const std::vector<bool>& imposed, const std::vector<double>& row,
+              bool onShell) {
+  auto* twist = new CAEBC(5, "Twist", type, 6);
+  twist->addStep(0, 0.0, imposed, std::vector<double>(6, 0.0), kvGph::ConditionStepValue);
+  twist->addStep(1, 1.0, imposed, row, kvGph::ConditionStepValue);
+  twist->onShellBody = onShell;
+  set.bcSet->addBC(twist);
+}
+
+/// A folder of the test's own for one of its cases, holding a starter deck "old\n" that a
+/// refused write must leave as it is.
+fs::path folderWithOldStarter(const std::string& group, const fs::path& name) {
+  const fs::path dir = ownFolder(group) / name;
+  fs::create_directories(dir);
+  writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+  return dir;
+}
+
 std::size_t count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -477,9 +497,7 @@ TEST(RadiossDecks, AMaterialValueThatOverflowsInTheDecksUnitsRefusesTheStarter) 
 TEST(RadiossDecks, AFilmCoefficientThatChangesAfterLoadStepOneRefusesTheStarter) {
   for (const bool changes : {true, false}) {
     SCOPED_TRACE(changes);
-    const fs::path dir = ownFolder("radioss-film-steps") / (changes ? "changes" : "holds");
-    fs::create_directories(dir);
-    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    const fs::path dir = folderWithOldStarter("radioss-film-steps", changes ? "changes" : "holds");
     CAESet* set = radiossCase(1, true);
     ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
     auto* air = new CAEBC(9, "Air", BC_CONVECTION, 2);
@@ -539,9 +557,7 @@ TEST(RadiossDecks, MetricSystemsAreWrittenOrRefusedWithTheirReason) {
                {0, "is not known"}};
   for (const auto& c : table) {
     SCOPED_TRACE(c.system);
-    const fs::path dir = ownFolder("radioss-metric") / std::to_string(c.system);
-    fs::create_directories(dir);
-    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    const fs::path dir = folderWithOldStarter("radioss-metric", std::to_string(c.system));
     RadiossDecks d = writeDecks(radiossCase(c.system, true), dir);
     if (c.refusal) {
       EXPECT_FALSE(d.starter);
@@ -707,9 +723,7 @@ TEST(RadiossDecks, ALayeredShellsPliesMustMakeUpItsThickness) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path dir = ownFolder("radioss-plies") / c.what;
-    fs::create_directories(dir);
-    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    const fs::path dir = folderWithOldStarter("radioss-plies", c.what);
     CAESet* set = radiossCase(1, true);
     auto* skin = new CAEDC("Skin", &steel);
     skin->setTopoType(kvMsh::MeshTopoMlShell, false, false, 1.0);
@@ -754,9 +768,7 @@ TEST(RadiossDecks, AShellOfNoThicknessRefusesTheStarter) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path dir = ownFolder("radioss-no-thickness") / c.what;
-    fs::create_directories(dir);
-    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    const fs::path dir = folderWithOldStarter("radioss-no-thickness", c.what);
     CAESet* set = radiossCase(1, true);
     auto* skin = new CAEDC("Skin", &steel);
     skin->setTopoType(c.topo, false, false, 1.0);
@@ -1008,9 +1020,7 @@ TEST(RadiossDecks, ABlankValueIsZeroInALoadAndRefusesTheStarterWhereItIsNeeded) 
        "the convection of condition 3 (\"C\") is left blank in load step 1, component 2"},
   };
   for (const Case& c : cases) {
-    const fs::path dir = ownFolder("radioss-blank") / c.what;
-    fs::create_directories(dir);
-    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    const fs::path dir = folderWithOldStarter("radioss-blank", c.what);
     CAESet* set = radiossCase(1, true);
     set->bcSet->addBC(c.make());
     set->icSet->addIC(new CAEIC(5, BC_INITIAL_VELOCITY, "V", false, {1}, {blank, 2.0, blank}));
@@ -1097,9 +1107,7 @@ TEST(RadiossDecks, ABlankPropertyRigidBodyMassOrRefinementValueRefusesTheStarter
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path dir = ownFolder("radioss-blank-values") / c.what;
-    fs::create_directories(dir);
-    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    const fs::path dir = folderWithOldStarter("radioss-blank-values", c.what);
     CAESet* set = radiossCase(1, true);
     c.add(set);
     RadiossDecks d = writeDecks(set, dir);
@@ -1139,9 +1147,7 @@ TEST(RadiossDecks, ABodyCardOfNoNumberRefusesTheStarter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path dir = ownFolder("radioss-body-numbers") / c.what;
-    fs::create_directories(dir);
-    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    const fs::path dir = folderWithOldStarter("radioss-body-numbers", c.what);
     CAESet* set = radiossCase(1, true);
     auto* dc = new CAEDC("Plate", &steel);
     dc->setTopoType(kvMsh::MeshTopoShell, false, false, 1.0);
@@ -1194,9 +1200,7 @@ TEST(RadiossDecks, ABoundaryCardOfNoNumberRefusesTheStarter) {
   };
   auto check = [](const char* what, CAEBC* bc, bool written) {
     SCOPED_TRACE(what);
-    const fs::path dir = ownFolder("radioss-bc-numbers") / what;
-    fs::create_directories(dir);
-    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    const fs::path dir = folderWithOldStarter("radioss-bc-numbers", what);
     CAESet* set = radiossCase(1, true);
     set->bcSet->addBC(bc);
     RadiossDecks d = writeDecks(set, dir);
@@ -1369,9 +1373,7 @@ TEST(RadiossDecks, ARemoteConditionWithoutItsOwnReferenceNodeRefusesTheStarter) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path dir = ownFolder("radioss-remote-refused") / c.what;
-    fs::create_directories(dir);
-    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    const fs::path dir = folderWithOldStarter("radioss-remote-refused", c.what);
     CAESet* set = radiossCase(1, true);
     set->bcSet->addBC(c.make());
     RadiossDecks d = writeDecks(set, dir);
@@ -1403,9 +1405,7 @@ TEST(RadiossDecks, AConditionWithoutAnOpenRadiossCardRefusesTheStarterByName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.type));
-    const fs::path dir = ownFolder("radioss-no-card") / std::to_string(int(c.type));
-    fs::create_directories(dir);
-    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    const fs::path dir = folderWithOldStarter("radioss-no-card", std::to_string(int(c.type)));
     CAESet* set = radiossCase(1, true);
     auto* bc = new CAEBC(6, "Load", c.type, unsigned(c.row.size()));
     bc->addStep(1, 1.0, c.imposed, c.row, kvGph::ConditionStepValue);
@@ -1437,15 +1437,9 @@ TEST(RadiossDecks, ANodalMomentOnSolidsRefusesTheStarter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path dir = ownFolder("radioss-nodal-moment") / c.what;
-    fs::create_directories(dir);
-    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    const fs::path dir = folderWithOldStarter("radioss-nodal-moment", c.what);
     CAESet* set = radiossCase(1, true);
-    auto* twist = new CAEBC(5, "Twist", BC_NODAL_FORCE, 6);
-    twist->addStep(0, 0.0, std::vector<bool>(6, false), std::vector<double>(6, 0.0), kvGph::ConditionStepValue);
-    twist->addStep(1, 1.0, std::vector<bool>(6, false), c.row, kvGph::ConditionStepValue);
-    twist->onShellBody = c.onShell;
-    set->bcSet->addBC(twist);
+    addTwist(*set, BC_NODAL_FORCE, std::vector<bool>(6, false), c.row, c.onShell);
     RadiossDecks d = writeDecks(set, dir);
     if (c.refusal) {
       expectRefusedKeepingTheOld(d, c.refusal);
@@ -1465,9 +1459,7 @@ TEST(RadiossDecks, ABeamPartRefusesTheStarterByName) {
   ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
   for (const bool beam : {true, false}) {
     SCOPED_TRACE(beam);
-    const fs::path dir = ownFolder("radioss-beam-part") / (beam ? "beam" : "solid");
-    fs::create_directories(dir);
-    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    const fs::path dir = folderWithOldStarter("radioss-beam-part", beam ? "beam" : "solid");
     CAESet* set = radiossCase(1, true);
     auto* block = new CAEDC("Block", &steel);
     block->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
@@ -1518,9 +1510,7 @@ TEST(RadiossDecks, AnImposedRotationOnSolidsRefusesTheStarter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path dir = ownFolder("radioss-imposed-rotation") / c.what;
-    fs::create_directories(dir);
-    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    const fs::path dir = folderWithOldStarter("radioss-imposed-rotation", c.what);
     CAESet* set = radiossCase(1, true);
     if (c.beam) {
       auto* dc = new CAEDC("Frame", &steel);
@@ -1528,11 +1518,7 @@ TEST(RadiossDecks, AnImposedRotationOnSolidsRefusesTheStarter) {
       set->dcSet->add(4, dc);
       ASSERT_TRUE(set->hasBeam());
     }
-    auto* twist = new CAEBC(5, "Twist", c.type, 6);
-    twist->addStep(0, 0.0, c.imposed, std::vector<double>(6, 0.0), kvGph::ConditionStepValue);
-    twist->addStep(1, 1.0, c.imposed, c.row, kvGph::ConditionStepValue);
-    twist->onShellBody = c.onShell;
-    set->bcSet->addBC(twist);
+    addTwist(*set, c.type, c.imposed, c.row, c.onShell);
     RadiossDecks d = writeDecks(set, dir);
     if (c.refusal) {
       expectRefusedKeepingTheOld(d, c.refusal);
@@ -1574,9 +1560,7 @@ TEST(RadiossDecks, ABodyLoadWithoutAnOpenRadiossCardRefusesTheStarter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path dir = ownFolder("radioss-body-load-refused") / c.what;
-    fs::create_directories(dir);
-    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    const fs::path dir = folderWithOldStarter("radioss-body-load-refused", c.what);
     CAESet* set = radiossCase(1, true);
     auto* body = new CAEBodyC(6);
     body->setCombo(6, "Load", c.type, c.values == 7 ? 7 : 3);
