@@ -132,6 +132,13 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
     Obj::ProjectObject* object =
         project->add_object(type.c_str(), name.empty() ? nullptr : name.c_str());
     if (!object) return reply::error(out, 2, "obj.add: cannot create object of type: " + type);
+    // A name the caller gave is its own, as one given in the editor: an object that names
+    // itself after its settings (a mesh method after its method) keeps it, and the calls that
+    // follow find it under the name the reply gives.
+    if (!name.empty()) {
+      const std::string given = object->getObjectName() ? object->getObjectName() : "";
+      object->setObjectName(given);
+    }
     if (group) {
       Obj::PropertyCoupleArray* members = membersOf(group);
       if (!members || group == object) {

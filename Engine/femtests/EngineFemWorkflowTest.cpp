@@ -314,6 +314,54 @@ TEST_F(EngineFemWorkflow, AFreeComponentShowsNoValue) {
   }
 }
 
+// A mesh method names itself after the method chosen as long as nobody named it. A name given
+// to obj.add is the caller's: a change of method keeps it, as it keeps it once the project is
+// opened again, where the method renamed the object and the calls that named it found nothing.
+TEST_F(EngineFemWorkflow, AMeshMethodKeepsTheNameItWasGiven) {
+  const std::string folder = freshFolder("mesh method names");
+  const QString doc = newFemProject("Named methods");
+  const QString given = add(doc, "Fem::FemMeshMethod", "Coarse blocks");
+  const Call unnamed = call("obj.add", {{"doc", doc}, {"type", "Fem::FemMeshMethod"}});
+  ASSERT_EQ(unnamed.rc, 0) << unnamed.text;
+  const QString automatic = unnamed.reply.value("name").toString();
+  auto chooseSweep = [&](const QString& name) {
+    const Call set = call("obj.set", {{"doc", doc}, {"name", name}, {"prop", "Method"}, {"value", 3}});
+    EXPECT_EQ(set.rc, 0) << name.toStdString() << ": " << set.text;
+  };
+  auto labels = [&] {
+    std::vector<std::string> names;
+    for (const QJsonValue item : call("obj.list", {{"doc", doc}, {"type", "Fem::FemMeshMethod"}})
+                                     .reply.value("objects")
+                                     .toArray())
+      names.push_back(item.toObject().value("name").toString().toStdString());
+    return names;
+  };
+  chooseSweep(given);
+  chooseSweep(automatic);
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Coarse blocks", "Sweep Method"}));
+  const Call got = call("obj.get", {{"doc", doc}, {"name", given}, {"prop", "Method"}});
+  ASSERT_EQ(got.rc, 0) << got.text;
+  EXPECT_EQ(got.reply.value("value").toInteger(), 3);
+
+  // Opened again, the given name stays the caller's and the method's own follows the method.
+  const std::string path = folder + "/methods.kvdb";
+  ASSERT_EQ(call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}}).rc, 0);
+  // h5py reads both labels with the method chosen in each.
+  std::map<std::string, int> stored;
+  for (const QJsonValue group : attributesOf(path, "Fem::FemMeshMethod"))
+    if (group.toObject().contains("Label"))
+      stored[group.toObject().value("Label").toString().toStdString()] = group.toObject().value("Method").toInt(-1);
+  if (QFileInfo::exists(KORVAN_PYTHON3))
+    EXPECT_EQ(stored, (std::map<std::string, int>{{"Coarse blocks", 3}, {"Sweep Method", 3}}));
+  ASSERT_EQ(call("doc.close", {{"doc", doc}}).rc, 0);
+  ASSERT_EQ(call("doc.open", {{"path", QString::fromStdString(path)}}).rc, 0);
+  for (const std::string& name : labels()) {
+    const Call set = call("obj.set", {{"doc", doc}, {"name", QString::fromStdString(name)}, {"prop", "Method"}, {"value", 1}});
+    EXPECT_EQ(set.rc, 0) << name << ": " << set.text;
+  }
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Coarse blocks", "Tetrahedrons Method"}));
+}
+
 }  // namespace
 
 namespace {
