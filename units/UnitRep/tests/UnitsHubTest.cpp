@@ -501,7 +501,6 @@ TEST_F(HubTest, SmallValuesKeepTheirDigitsThoughTheBaseUnitCannotHoldThem) {
     if (absolute.count(kind)) continue;
     auto* table = dynamic_cast<TableUnit*>(hub->getUnitByQuantity(Q(kind)));
     if (!table) continue;
-    if (kind == 479) table->setMassDensity(7850.0);
     std::vector<UnitType> units;
     for (const auto& row : table->table().rows)
       if (table->converts(UnitType(row.unit))) units.push_back(UnitType(row.unit));
