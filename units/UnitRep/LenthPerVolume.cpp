@@ -15,9 +15,12 @@ constexpr double kMilesGalUK = 100.0 * 4.54609 / 1.609344;
 constexpr double kKmGalUS = 100.0 * 3.785411784;
 constexpr double kKmGalUK = 100.0 * 4.54609;
 
+// A consumption so small that its economy lies beyond the range of a double (1e-308 l/100km
+// would be 2.4e310 miles per gallon) has no economy either: refused as a zero consumption is,
+// not handed on as an infinity.
 double reciprocal(double k, double value) {
   if (value == dInvalidValue || value == 0.0) return dInvalidValue;
-  return k / value;
+  return TableUnit::refuseOverflow(value, k / value);
 }
 }  // namespace
 

@@ -60,20 +60,36 @@ double TableUnit::refuseOverflow(double value, double converted) {
 }
 
 double TableUnit::convertByUnit(double value, UnitType from, UnitType to) {
-  return keepInRange(value, [&](double v) { return convertThroughBase(v, from, to); });
+  return convertInRange(value, from, to, true);
 }
 
-double TableUnit::keepInRange(double value, const std::function<double(double)>& convert) {
+double TableUnit::convertInRange(double value, UnitType from, UnitType to, bool proportional) {
+  return keepInRange(
+      value, [&](double v) { return convertThroughBase(v, from, to); }, proportional);
+}
+
+double TableUnit::keepInRange(double value, const std::function<double(double)>& convert,
+                              bool proportional) {
+  // A scale by a power of two changes no digit of a product: a conversion taken at a scale
+  // where its way stays inside the range of a double, and scaled back, gives the bits that the
+  // arithmetic would give without that limit.
+  constexpr int kScale = 256;
   const double converted = convert(value);
   if (std::isfinite(value) && converted != dInvalidValue && !std::isfinite(converted)) {
     // The way through the base unit, or a chain of factors, can leave the range of a double
-    // where the result does not (1e308 km is 6.2e307 mile, but 1e311 m on the way). A scale by
-    // a power of two changes no digit of a product: convert the value so scaled down and scale
-    // the result back up, which overflows only when the result itself does.
-    constexpr int kScale = 256;
+    // where the result does not (1e308 km is 6.2e307 mile, but 1e311 m on the way): convert
+    // the value scaled down and scale the result back up, which overflows only when the
+    // result itself does.
     const double scaled = convert(std::ldexp(value, -kScale));
     if (scaled != dInvalidValue && std::isfinite(scaled))
       return refuseOverflow(value, std::ldexp(scaled, kScale));
+  } else if (proportional && converted != dInvalidValue && value != 0.0 &&
+             std::fabs(value) < std::ldexp(1.0, -2 * kScale)) {
+    // The same below the range: 1e-307 cF is 1e-297 pF, but 1e-309 F on the way, a subnormal
+    // number with only a few digits left. No factor chain comes near 2^256, so a value below
+    // 2^-512 scaled up by 2^256 takes its way among normal numbers.
+    const double scaled = convert(std::ldexp(value, kScale));
+    if (scaled != dInvalidValue && std::isfinite(scaled)) return std::ldexp(scaled, -kScale);
   }
   return refuseOverflow(value, converted);
 }

@@ -113,7 +113,11 @@ class TableUnit : public UnitBase {
   /// factors) is given its result all the same, to the bit that the arithmetic would give
   /// without that limit. The scale is exact for conversions that multiply; one with an offset
   /// (the temperatures) only leaves the range where its result does too, and stays refused.
-  static double keepInRange(double value, const std::function<double(double)>& convert);
+  /// With `proportional` (the conversion multiplies, without an offset) a value so small that
+  /// the way may pass below the normal range of a double, where digits are lost, is converted
+  /// at a larger scale as well, so that it keeps the digits its result can hold.
+  static double keepInRange(double value, const std::function<double(double)>& convert,
+                            bool proportional = true);
   UnitType baseUnit() const { return UnitType(m_table.base); }
   const UnitClassTable& table() const { return m_table; }
 
@@ -122,6 +126,9 @@ class TableUnit : public UnitBase {
   TableUnit(const UnitClassTable& table, const std::vector<UnitType>& units);
 
   const UnitRow* row(UnitType unit) const;
+  /// convertByUnit through the base unit, kept in range (keepInRange); `proportional` is false
+  /// for a class whose units differ by an offset.
+  double convertInRange(double value, UnitType from, UnitType to, bool proportional);
 
  private:
   double convertThroughBase(double value, UnitType from, UnitType to);

@@ -72,7 +72,8 @@ double Temperature::convertByUnit(double value, UnitType from, UnitType to) {
     if (rankine && fahrenheit)
       return from == 33 ? value - kFahrenheitAtAbsoluteZero : value + kFahrenheitAtAbsoluteZero;
   }
-  return TableUnit::convertByUnit(value, from, to);
+  // The scales differ by offsets: no change of scale keeps the digits of a small value.
+  return convertInRange(value, from, to, false);
 }
 
 double TemperatureInterval::convertMetric(double value, UnitType unit, bool toBase) {

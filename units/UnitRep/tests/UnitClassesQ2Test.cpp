@@ -990,6 +990,13 @@ TEST(UnitClassesQ2, FuelEconomyConvertsReciprocally) {
   EXPECT_TRUE(isInvalidValue(e.convertMetric(4.2, "", true)));
   EXPECT_TRUE(isInvalidValue(e.convertMetric(0.0, "milesGalUS", true)));
   EXPECT_TRUE(isInvalidValue(e.convertMetric(dInvalidValue, "milesGalUS", false)));
+  // A consumption whose economy lies beyond the range of a double is refused as zero is, not
+  // given as an infinity; one just inside converts.
+  for (const char* unit : {"milesGalUS", "milesGalUK", "kmGalUS", "kmGalUK"}) {
+    EXPECT_TRUE(isInvalidValue(e.convertMetric(1e-308, unit, true))) << unit;
+    EXPECT_TRUE(isInvalidValue(e.convertMetric(-4e-324, unit, false))) << unit;
+  }
+  EXPECT_TRUE(relativelyNear(e.convertMetric(1e-300, "milesGalUS", true), usMpg * 1e300, 1e-15));
 }
 
 TEST(UnitClassesQ2, DefaultsThatReadMoreThanTheSystem) {

@@ -488,6 +488,50 @@ TEST_F(HubTest, ValuesThatFitTheirNewUnitConvertThoughTheBaseUnitCannotHoldThem)
   EXPECT_TRUE(isInvalidValue(hub->convertByUnit(Q(479), big, U(1084), U(1088))));
 }
 
+// A value whose way through the class's base unit passes below the normal range of a double
+// (1e-307 cF is 1e-297 pF, but 1e-309 F on the way, a subnormal number with a few digits left)
+// keeps the digits its result can hold: every pair of converted units of every class gives such
+// a small value as it gives 1.0, scaled by the value, to the last two digits, where up to half
+// the digits were lost. Results that are no normal number themselves are left out. The absolute
+// temperatures differ by offsets and keep them: a tiny kelvin value is -273.15 °C.
+TEST_F(HubTest, SmallValuesKeepTheirDigitsThoughTheBaseUnitCannotHoldThem) {
+  hub->setMassDensity(Q(479), 7850.0, U(10));  // core losses per volume convert through it
+  const std::set<int> absolute{8, 176, 177, 178, 448, 526, 566};
+  for (const auto& [cls, kind] : oneKindPerClass()) {
+    if (absolute.count(kind)) continue;
+    auto* table = dynamic_cast<TableUnit*>(hub->getUnitByQuantity(Q(kind)));
+    if (!table) continue;
+    std::vector<UnitType> units;
+    for (const auto& row : table->table().rows)
+      if (table->converts(UnitType(row.unit))) units.push_back(UnitType(row.unit));
+    for (UnitType a : units) {
+      for (UnitType b : units) {
+        const double ratio = hub->convertByUnit(Q(kind), 1.0, a, b);
+        for (double v : {1e-300, -3e-306, 1e-307, 2.5e-308}) {
+          const double expected = v * ratio;
+          if (!std::isnormal(expected)) continue;
+          const double got = hub->convertByUnit(Q(kind), v, a, b);
+          if (!(std::abs(got - expected) <= 1e-15 * std::abs(expected)))
+            ADD_FAILURE() << cls << " " << a << " -> " << b << ": " << v << " gives " << got
+                          << ", not " << expected;
+        }
+      }
+    }
+  }
+  // The column form as well, and the unit class by itself.
+  const std::vector<double> column = hub->convertByUnit(Q(20), {1e-307, 2.0}, U(822), U(826));
+  ASSERT_EQ(column.size(), 2u);
+  EXPECT_DOUBLE_EQ(column[0], 1e-297);
+  EXPECT_EQ(column[1], 2e10);
+  EXPECT_DOUBLE_EQ(hub->getUnitByQuantity(Q(20))->convertByUnit(1e-307, U(822), U(826)), 1e-297);
+  // Offsets stay offsets: no change of scale is taken for an absolute temperature.
+  EXPECT_EQ(hub->convertByUnit(Q(8), 1e-300, U(31), U(32)), -273.15);
+  EXPECT_EQ(hub->convertByUnit(Q(8), 1e-300, U(32), U(31)), 273.15);
+  EXPECT_EQ(hub->convertByUnit(Q(8), -273.15, U(32), U(31)), 0.0);
+  // A temperature interval has none: 1e-307 K is 1.8e-307 °F.
+  EXPECT_DOUBLE_EQ(hub->convertByUnit(Q(450), 1e-307, U(31), U(34)), 1.8e-307);
+}
+
 TEST_F(HubTest, MassDensityForCoreLoss) {
   EXPECT_FALSE(hub->isMassDensityValid(Q(479)));
   // Without a density a loss per volume does not convert (no division by zero or by the
