@@ -351,8 +351,9 @@ TEST_F(EngineFemWorkflow, AMeshMethodKeepsTheNameItWasGiven) {
   for (const QJsonValue group : attributesOf(path, "Fem::FemMeshMethod"))
     if (group.toObject().contains("Label"))
       stored[group.toObject().value("Label").toString().toStdString()] = group.toObject().value("Method").toInt(-1);
-  if (QFileInfo::exists(KORVAN_PYTHON3))
+  if (QFileInfo::exists(KORVAN_PYTHON3)) {
     EXPECT_EQ(stored, (std::map<std::string, int>{{"Coarse blocks", 3}, {"Sweep Method", 3}}));
+  }
   ASSERT_EQ(call("doc.close", {{"doc", doc}}).rc, 0);
   ASSERT_EQ(call("doc.open", {{"path", QString::fromStdString(path)}}).rc, 0);
   for (const std::string& name : labels()) {
