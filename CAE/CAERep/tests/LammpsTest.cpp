@@ -1641,3 +1641,71 @@ TEST(LammpsDeck, LoadStepsThatRunNoTimeAreRefused) {
     EXPECT_EQ(readFile(dir / "lammps_korvan.in"), "earlier\n");
   }
 }
+
+// The gravity, displacement, ensemble and velocity commands act on all atoms, and the input has
+// commands for the kinds of condition it knows only: a condition on some parts, or of another
+// kind, is refused by its name, and the input of an earlier write stays. The same condition on
+// all bodies goes into the input.
+TEST(LammpsDeck, AConditionThatCannotActAsTheCaseGivesItIsRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(CAESet&, bool allBodies)> add;
+    const char* command;  // in the input when on all bodies; empty: refused either way
+  };
+  auto body = [](BCType type, std::vector<unsigned> parts, std::vector<double> values) {
+    return [=](CAESet& set, bool allBodies) {
+      auto* b = new CAEBodyC(40);
+      b->setCombo(40, "Scoped", type, 3);
+      b->allBodies = allBodies;
+      b->setPartIds(parts);
+      b->addStep(1, 1.0, std::vector<bool>(values.size(), true), values, kvGph::LoadStepValueType(1));
+      set.dcSet->add(40, b);
+    };
+  };
+  auto ic = [](BCType type, std::vector<unsigned> parts) {
+    return [=](CAESet& set, bool allBodies) {
+      set.icSet->addIC(new CAEIC(41, type, "Scoped", allBodies, parts, {1.0, 0.1, 0.0, 0.0}));
+    };
+  };
+  auto ensemble = [](CAESet& set, bool allBodies) {
+    auto* b = new CAEBodyC(40);
+    b->setCombo(40, "Scoped", BC_MD_ENSEMBLE, 1);
+    b->ensembleKind = 14;
+    b->allBodies = allBodies;
+    b->setPartIds({12});
+    set.dcSet->add(40, b);
+  };
+  for (const Case& c : {Case{"gravity", body(BC_EARTH_GRAVITY, {}, {0, 0, -1}), "fix          40 all gravity 1"},
+                        Case{"acceleration on a part", body(BC_BODY_ACCELERATION, {12}, {0, 0, -2}),
+                             "fix          40 all gravity 2"},
+                        Case{"ensemble on a part", ensemble, "fix          40 all nve"},
+                        Case{"displacement", ic(BC_INITIAL_DISPLACEMENT, {}), "displace_atoms   all move 0.1 0 0"},
+                        Case{"displacement on a part", ic(BC_INITIAL_DISPLACEMENT, {12}),
+                             "displace_atoms   all move 0.1 0 0"},
+                        Case{"body temperature", body(BCType(403), {}, {300}), ""},
+                        Case{"body force", body(BCType(5), {}, {1, 0, 0}), ""},
+                        Case{"initial temperature", ic(BC_INITIAL_TEMPERATURE, {}), ""}}) {
+    for (bool allBodies : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (allBodies ? " on all bodies" : ""));
+      const fs::path dir = ownFolder("lammps-scoped") / (std::string(c.name) + (allBodies ? " all" : ""));
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      writeFile(dir / "lammps_korvan.in", "earlier\n");
+      CAERep repository;
+      CAESet* set = latticeCase(false);
+      c.add(*set, allBodies);
+      LammpsControl writer;
+      const bool written = writeOneStep(repository, set, dir, writer);
+      const std::string input = readFile(dir / "lammps_korvan.in");
+      if (allBodies && *c.command) {
+        ASSERT_TRUE(written) << writer.error();
+        EXPECT_NE(input.find(c.command), std::string::npos) << input;
+        lmpLog(dir);
+      } else {
+        EXPECT_FALSE(written) << input;
+        EXPECT_NE(writer.error().find("\"Scoped\""), std::string::npos) << writer.error();
+        EXPECT_EQ(input, "earlier\n");
+      }
+    }
+  }
+}
