@@ -1709,3 +1709,107 @@ TEST(LammpsDeck, AConditionThatCannotActAsTheCaseGivesItIsRefused) {
     }
   }
 }
+
+namespace {
+
+/// The atoms of the first frame of a LAMMPS dump of "id type x y z ...": their positions.
+std::vector<std::array<double, 3>> firstFrame(const std::string& dump) {
+  std::vector<std::array<double, 3>> atoms;
+  std::istringstream in(dump);
+  std::string line;
+  long count = -1;
+  while (std::getline(in, line)) {
+    if (line.rfind("ITEM: NUMBER OF ATOMS", 0) == 0) {
+      std::getline(in, line);
+      count = std::stol(line);
+    } else if (line.rfind("ITEM: ATOMS", 0) == 0) {
+      for (long i = 0; i < count && std::getline(in, line); ++i) {
+        std::istringstream row(line);
+        long id = 0, type = 0;
+        std::array<double, 3> x{};
+        row >> id >> type >> x[0] >> x[1] >> x[2];
+        atoms.push_back(x);
+      }
+      break;
+    }
+  }
+  return atoms;
+}
+
+}  // namespace
+
+// A part in the case's lengths (nanometres, LAMMPS metal units in Angstrom) fills its block,
+// sphere or cylinder with the points of its fcc lattice inside it, as many as an own count of the
+// lattice points of the shape gives, all inside the shape and none closer than a nearest
+// neighbour's distance; the box part around it makes no atom of its own.
+TEST(LammpsDeck, APartsAtomsAreTheLatticePointsInsideItsShape) {
+  const double a = 3.52;  // Angstrom
+  struct Case {
+    const char* name;
+    unsigned style;
+    const char* axis;
+    std::vector<double> region;  // nm
+    std::function<bool(double, double, double)> inside;  // Angstrom
+  };
+  auto inBlock = [](double x, double y, double z) {
+    return x >= 4.1 && x <= 19.3 && y >= 5.3 && y <= 20.7 && z >= 3.7 && z <= 16.1;
+  };
+  auto inSphere = [](double x, double y, double z) {
+    return (x - 15) * (x - 15) + (y - 14.5) * (y - 14.5) + (z - 15.5) * (z - 15.5) <= 9.7 * 9.7;
+  };
+  auto inCylinder = [](double u, double v, double w) {  // axis w, centre (15, 14.5) across it
+    return (u - 15) * (u - 15) + (v - 14.5) * (v - 14.5) <= 8.3 * 8.3 && w >= 4.1 && w <= 22.9;
+  };
+  for (const Case& c :
+       {Case{"block", 1, "", {0.41, 1.93, 0.53, 2.07, 0.37, 1.61}, inBlock},
+        Case{"sphere", 7, "", {1.5, 1.45, 1.55, 0.97}, inSphere},
+        Case{"cylinder z", 4, "z", {1.5, 1.45, 0.83, 0.41, 2.29}, [&](double x, double y, double z) { return inCylinder(x, y, z); }},
+        Case{"cylinder x", 4, "x", {1.5, 1.45, 0.83, 0.41, 2.29}, [&](double x, double y, double z) { return inCylinder(y, z, x); }},
+        Case{"cylinder y", 4, "y", {1.5, 1.45, 0.83, 0.41, 2.29}, [&](double x, double y, double z) { return inCylinder(x, z, y); }}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = ownFolder("lammps-shapes") / c.name;
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(true);
+    set->icSet->clear();
+    CAEDC* part = set->dcSet->getDCs().at(12);
+    part->regionStyle = c.style;
+    part->cylinderAxis = c.axis;
+    part->regionValues = c.region;
+    part->setMdRegionBox(false, true, 63.5);
+    auto* world = new CAEDC("World", nullptr);
+    world->latticeStyle = 3;
+    world->latticeScale = a;
+    world->regionStyle = 1;
+    world->regionValues = {0, 3, 0, 3, 0, 3};
+    world->unitsValue = REGION_UNITS_BOX;
+    world->setMdRegionBox(true, false, 63.5);
+    set->dcSet->add(30, world);
+    LammpsControl writer;
+    ASSERT_TRUE(writeOneStep(repository, set, dir, writer)) << writer.error();
+    const std::string log = lmpLog(dir);
+    // The own count: the fcc points a (i + basis) of the periodic 30 Angstrom box in the shape.
+    const double basis[4][3] = {{0, 0, 0}, {0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}};
+    long expected = 0;
+    for (int i = 0; i * a < 30; ++i)
+      for (int j = 0; j * a < 30; ++j)
+        for (int k = 0; k * a < 30; ++k)
+          for (const auto& b : basis) {
+            const double x = a * (i + b[0]), y = a * (j + b[1]), z = a * (k + b[2]);
+            if (x < 30 && y < 30 && z < 30 && c.inside(x, y, z)) ++expected;
+          }
+    ASSERT_GT(expected, 100);
+    EXPECT_EQ(createdCounts(log), std::vector<long>{expected}) << log;
+    const std::vector<std::array<double, 3>> atoms = firstFrame(readFile(dir / "korvan_dump.lmps"));
+    ASSERT_EQ(long(atoms.size()), expected);
+    double closest = 1e9;
+    for (std::size_t p = 0; p < atoms.size(); ++p) {
+      EXPECT_TRUE(c.inside(atoms[p][0], atoms[p][1], atoms[p][2]))
+          << atoms[p][0] << " " << atoms[p][1] << " " << atoms[p][2];
+      for (std::size_t q = p + 1; q < atoms.size(); ++q)
+        closest = std::min(closest, std::hypot(atoms[p][0] - atoms[q][0], atoms[p][1] - atoms[q][1],
+                                               atoms[p][2] - atoms[q][2]));
+    }
+    EXPECT_NEAR(closest, a / std::sqrt(2.0), 1e-6);
+  }
+}
