@@ -1,6 +1,7 @@
 #include "LammpsControl.h"
 
 #include "CAEBC.h"
+#include "CAEBCS.h"
 #include "CAEBodyC.h"
 #include "CAEContact.h"
 #include "CAEDC.h"
@@ -15,6 +16,8 @@
 #include "DeckRules.h"
 #include "ExceptionHandler.h"
 #include "LammpsWords.h"
+
+#include <cmath>
 
 namespace kvCAE {
 
@@ -65,7 +68,27 @@ std::string conditionFault(const CAESet& set) {
       return named("the initial condition", ic->name) +
              " acts on some parts only; LAMMPS displaces all atoms: make it act on all bodies";
   }
-  return {};
+  for (const auto& [id, bc] : set.bcSet->getBCs())
+    if (bc && bc->type != BC_FORCE && bc->type != BC_EULER_WALL && bc->type != BC_UNDEFINED)
+      return named("the boundary condition", bc->name) + " is of a kind (" + std::to_string(bc->type) +
+             ") that has no LAMMPS command here; remove it from the case";
+  // Displacements, indenters, walls and velocities in box units are the case's lengths, which
+  // reach LAMMPS through the length unit of the case.
+  const double lengthFactor = set.getLammpsLengthFactor();
+  if (lengthFactor > 0.0 && std::isfinite(lengthFactor)) return {};
+  std::string lengthy;
+  for (const auto& [id, ic] : set.icSet->getICs())
+    if (lengthy.empty() && ic && ic->type == BC_INITIAL_DISPLACEMENT && !ic->values.empty())
+      lengthy = named("the initial condition", ic->name);
+  for (const auto& [id, bc] : set.bcSet->getBCs())
+    if (lengthy.empty() && bc && bc->type != BC_UNDEFINED) lengthy = named("the boundary condition", bc->name);
+  for (const auto& [id, b] : set.dcSet->getBodyConditions())
+    if (lengthy.empty() && b && b->type == BC_BODY_VELOCITY && b->regionUnits == REGION_UNITS_BOX &&
+        (b->velocityStyle == 2 || b->velocityStyle == 4))
+      lengthy = named("the body condition", b->name);
+  if (lengthy.empty()) return {};
+  return "the case gives no length unit for its LAMMPS units, and " + lengthy +
+         " is in the case's lengths: give the case its length unit";
 }
 
 }  // namespace

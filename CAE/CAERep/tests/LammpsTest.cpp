@@ -1,3 +1,5 @@
+#include "CAEBC.h"
+#include "CAEBCS.h"
 #include "CAETools.h"
 #include "CaseFixture.h"
 #include "LammpsControl.h"
@@ -1684,7 +1686,9 @@ TEST(LammpsDeck, AConditionThatCannotActAsTheCaseGivesItIsRefused) {
                              "displace_atoms   all move 0.1 0 0"},
                         Case{"body temperature", body(BCType(403), {}, {300}), ""},
                         Case{"body force", body(BCType(5), {}, {1, 0, 0}), ""},
-                        Case{"initial temperature", ic(BC_INITIAL_TEMPERATURE, {}), ""}}) {
+                        Case{"initial temperature", ic(BC_INITIAL_TEMPERATURE, {}), ""},
+                        Case{"fixed support", [](CAESet& set, bool) { set.bcSet->addBC(new CAEBC(42, "Scoped", BC_FIXED_SUPPORT, 3)); },
+                             ""}}) {
     for (bool allBodies : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (allBodies ? " on all bodies" : ""));
       const fs::path dir = ownFolder("lammps-scoped") / (std::string(c.name) + (allBodies ? " all" : ""));
@@ -1811,5 +1815,30 @@ TEST(LammpsDeck, APartsAtomsAreTheLatticePointsInsideItsShape) {
                                                atoms[p][2] - atoms[q][2]));
     }
     EXPECT_NEAR(closest, a / std::sqrt(2.0), 1e-6);
+  }
+}
+
+// Displacements, indenters, walls and velocities in box units are in the case's lengths: a case
+// without a length unit (a case file without the mesh's length scale) has them refused by name,
+// where they were left out; one without them is written.
+TEST(LammpsDeck, LengthsWithoutALengthUnitAreRefused) {
+  for (bool displaced : {true, false}) {
+    SCOPED_TRACE(displaced ? "displaced" : "not displaced");
+    const fs::path dir = ownFolder("lammps-lengthless") / (displaced ? "displaced" : "still");
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->systemPart->units = 3;  // metal: lengths in Angstrom
+    set->meshPart->lengthScale = 0.0;
+    if (!displaced) set->icSet->clear();
+    LammpsControl writer;
+    const bool written = writeOneStep(repository, set, dir, writer);
+    EXPECT_EQ(written, !displaced) << writer.error();
+    if (displaced) {
+      EXPECT_NE(writer.error().find("no length unit"), std::string::npos) << writer.error();
+      EXPECT_NE(writer.error().find("\"Shake\""), std::string::npos) << writer.error();
+    } else {
+      lmpLog(dir);
+    }
   }
 }
