@@ -1687,7 +1687,10 @@ TEST(LammpsDeck, AConditionThatCannotActAsTheCaseGivesItIsRefused) {
                         Case{"body temperature", body(BCType(403), {}, {300}), ""},
                         Case{"body force", body(BCType(5), {}, {1, 0, 0}), ""},
                         Case{"initial temperature", ic(BC_INITIAL_TEMPERATURE, {}), ""},
-                        Case{"fixed support", [](CAESet& set, bool) { set.bcSet->addBC(new CAEBC(42, "Scoped", BC_FIXED_SUPPORT, 3)); },
+                        Case{"fixed support",
+                             [](CAESet& set, bool) {
+                               set.bcSet->addBC(new CAEBC(42, "Scoped", BC_FIXED_SUPPORT, 3));
+                             },
                              ""}}) {
     for (bool allBodies : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (allBodies ? " on all bodies" : ""));
@@ -1767,9 +1770,12 @@ TEST(LammpsDeck, APartsAtomsAreTheLatticePointsInsideItsShape) {
   for (const Case& c :
        {Case{"block", 1, "", {0.41, 1.93, 0.53, 2.07, 0.37, 1.61}, inBlock},
         Case{"sphere", 7, "", {1.5, 1.45, 1.55, 0.97}, inSphere},
-        Case{"cylinder z", 4, "z", {1.5, 1.45, 0.83, 0.41, 2.29}, [&](double x, double y, double z) { return inCylinder(x, y, z); }},
-        Case{"cylinder x", 4, "x", {1.5, 1.45, 0.83, 0.41, 2.29}, [&](double x, double y, double z) { return inCylinder(y, z, x); }},
-        Case{"cylinder y", 4, "y", {1.5, 1.45, 0.83, 0.41, 2.29}, [&](double x, double y, double z) { return inCylinder(x, z, y); }}}) {
+        Case{"cylinder z", 4, "z", {1.5, 1.45, 0.83, 0.41, 2.29},
+             [&](double x, double y, double z) { return inCylinder(x, y, z); }},
+        Case{"cylinder x", 4, "x", {1.5, 1.45, 0.83, 0.41, 2.29},
+             [&](double x, double y, double z) { return inCylinder(y, z, x); }},
+        Case{"cylinder y", 4, "y", {1.5, 1.45, 0.83, 0.41, 2.29},
+             [&](double x, double y, double z) { return inCylinder(x, z, y); }}}) {
     SCOPED_TRACE(c.name);
     const fs::path dir = ownFolder("lammps-shapes") / c.name;
     fs::remove_all(dir);
