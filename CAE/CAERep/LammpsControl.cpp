@@ -17,6 +17,7 @@
 #include "ExceptionHandler.h"
 #include "LammpsWords.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kvCAE {
@@ -52,7 +53,15 @@ std::string conditionFault(const CAESet& set) {
                  (b->type == BC_MD_ENSEMBLE ? "integrates" : "gives the velocity to") +
                  " all atoms: make it act on all bodies";
         break;
-      case BC_MD_POUR_PARTICLES:
+      case BC_MD_POUR_PARTICLES: {
+        const std::vector<unsigned>& parts = b->getPartIds();
+        if (parts.empty())
+          return named("the body condition", b->name) + " pours into no part; LAMMPS pours into the region of one";
+        if (std::any_of(parts.begin(), parts.end(), [&](unsigned p) { return p != parts.front(); }))
+          return named("the body condition", b->name) +
+                 " pours into several parts; LAMMPS pours into the region of one: keep one part";
+        break;
+      }
       case BC_UNDEFINED: break;  // a condition without identity (a step table of one row) makes nothing
       default:
         return named("the body condition", b->name) + " is of a kind (" + std::to_string(b->type) +

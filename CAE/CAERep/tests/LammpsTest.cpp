@@ -1687,6 +1687,8 @@ TEST(LammpsDeck, AConditionThatCannotActAsTheCaseGivesItIsRefused) {
                         Case{"body temperature", body(BCType(403), {}, {300}), ""},
                         Case{"body force", body(BCType(5), {}, {1, 0, 0}), ""},
                         Case{"initial temperature", ic(BC_INITIAL_TEMPERATURE, {}), ""},
+                        Case{"pouring into no part", body(BC_MD_POUR_PARTICLES, {}, {10, 0.1, 10}), ""},
+                        Case{"pouring into two parts", body(BC_MD_POUR_PARTICLES, {12, 30}, {10, 0.1, 10}), ""},
                         Case{"fixed support",
                              [](CAESet& set, bool) {
                                set.bcSet->addBC(new CAEBC(42, "Scoped", BC_FIXED_SUPPORT, 3));
