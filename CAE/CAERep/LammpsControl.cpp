@@ -1,10 +1,13 @@
 #include "LammpsControl.h"
 
 #include "CAEBC.h"
+#include "CAEBCS.h"
 #include "CAEBodyC.h"
 #include "CAEContact.h"
 #include "CAEDC.h"
+#include "CAEDCS.h"
 #include "CAEIC.h"
+#include "CAEICS.h"
 #include "CAERep.h"
 #include "CAESet.h"
 #include "CAETools.h"
@@ -14,6 +17,9 @@
 #include "ExceptionHandler.h"
 #include "LammpsWords.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kvCAE {
 
 namespace {
@@ -22,6 +28,77 @@ const char* const lammpsName = "lammps_korvan.in";
 const char* const lsDynaName = "lsdyna_control_korvan.k";
 
 std::string deckPath(const std::string& dir, const char* name) { return dir.empty() ? name : dir + "/" + name; }
+
+/// Why a body or initial condition of the case cannot go into the input as the case gives it;
+/// empty when each one can. The commands written for them act on all atoms, and the writer has
+/// commands only for the kinds it knows: a condition on some parts only, or of another kind,
+/// would be written as something else, or left out, without a word.
+std::string conditionFault(const CAESet& set) {
+  auto named = [](const std::string& what, const std::string& name) {
+    return what + " \"" + CAEToolsMd::commentText(name) + "\"";
+  };
+  for (const auto& [id, b] : set.dcSet->getBodyConditions()) {
+    if (!b) continue;
+    switch (b->type) {
+      case BC_EARTH_GRAVITY:
+      case BC_BODY_ACCELERATION:
+        if (!b->allBodies)
+          return named("the body condition", b->name) +
+                 " acts on some parts only; LAMMPS pulls all atoms with its gravity: make it act on all bodies";
+        break;
+      case BC_MD_ENSEMBLE:
+      case BC_BODY_VELOCITY:
+        if (!b->allBodies && !b->getPartIds().empty())
+          return named("the body condition", b->name) + " acts on some parts only; LAMMPS " +
+                 (b->type == BC_MD_ENSEMBLE ? "integrates" : "gives the velocity to") +
+                 " all atoms: make it act on all bodies";
+        break;
+      case BC_MD_POUR_PARTICLES: {
+        const std::vector<unsigned>& parts = b->getPartIds();
+        if (parts.empty())
+          return named("the body condition", b->name) + " pours into no part; LAMMPS pours into the region of one";
+        if (std::any_of(parts.begin(), parts.end(), [&](unsigned p) { return p != parts.front(); }))
+          return named("the body condition", b->name) +
+                 " pours into several parts; LAMMPS pours into the region of one: keep one part";
+        break;
+      }
+      case BC_UNDEFINED: break;  // a condition without identity (a step table of one row) makes nothing
+      default:
+        return named("the body condition", b->name) + " is of a kind (" + std::to_string(b->type) +
+               ") that has no LAMMPS command here; remove it from the case";
+    }
+  }
+  for (const auto& [id, ic] : set.icSet->getICs()) {
+    if (!ic || ic->type == BC_UNDEFINED) continue;
+    if (ic->type != BC_INITIAL_DISPLACEMENT)
+      return named("the initial condition", ic->name) + " is of a kind (" + std::to_string(ic->type) +
+             ") that has no LAMMPS command here; remove it from the case";
+    if (!ic->allBodies)
+      return named("the initial condition", ic->name) +
+             " acts on some parts only; LAMMPS displaces all atoms: make it act on all bodies";
+  }
+  for (const auto& [id, bc] : set.bcSet->getBCs())
+    if (bc && bc->type != BC_FORCE && bc->type != BC_EULER_WALL && bc->type != BC_UNDEFINED)
+      return named("the boundary condition", bc->name) + " is of a kind (" + std::to_string(bc->type) +
+             ") that has no LAMMPS command here; remove it from the case";
+  // Displacements, indenters, walls and velocities in box units are the case's lengths, which
+  // reach LAMMPS through the length unit of the case.
+  const double lengthFactor = set.getLammpsLengthFactor();
+  if (lengthFactor > 0.0 && std::isfinite(lengthFactor)) return {};
+  std::string lengthy;
+  for (const auto& [id, ic] : set.icSet->getICs())
+    if (lengthy.empty() && ic && ic->type == BC_INITIAL_DISPLACEMENT && !ic->values.empty())
+      lengthy = named("the initial condition", ic->name);
+  for (const auto& [id, bc] : set.bcSet->getBCs())
+    if (lengthy.empty() && bc && bc->type != BC_UNDEFINED) lengthy = named("the boundary condition", bc->name);
+  for (const auto& [id, b] : set.dcSet->getBodyConditions())
+    if (lengthy.empty() && b && b->type == BC_BODY_VELOCITY && b->regionUnits == REGION_UNITS_BOX &&
+        (b->velocityStyle == 2 || b->velocityStyle == 4))
+      lengthy = named("the body condition", b->name);
+  if (lengthy.empty()) return {};
+  return "the case gives no length unit for its LAMMPS units, and " + lengthy +
+         " is in the case's lengths: give the case its length unit";
+}
 
 }  // namespace
 
@@ -56,6 +133,7 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
                   "; LAMMPS writes its log and dump every N steps with N of at most 2147483647");
   // LAMMPS runs "timestep 0" or "run 0" to their end without an error, at the time 0.
   if (const std::string why = CAEToolsMd::runFault(*set->solvePart); !why.empty()) return refuse(why);
+  if (const std::string why = conditionFault(*set); !why.empty()) return refuse(why);
   const std::string path = deckPath(dir, lammpsName);
   DeckFile file(path);
   if (!file.isOpen()) throw Viraz::ExceptionHandler(DeckRules::cannotOutput(path));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <locale>
+#include <set>
 #include <sstream>
 
 #include "ApplicationDPImporter.h"
@@ -247,6 +248,19 @@ void MdDCPourParticles::on_changed(const Obj::Property* property) {
   MdDC::on_changed(property);
 }
 
+namespace {
+
+/// Why a pouring into the parts `ids` cannot be written: LAMMPS pours into one region, and the
+/// other parts would get no particle, without a word; empty for one part.
+std::string morePartsThanOne(const std::vector<unsigned int>& ids) {
+  const std::size_t parts = std::set<unsigned int>(ids.begin(), ids.end()).size();
+  if (parts <= 1) return {};
+  return "pours into " + std::to_string(parts) +
+         " parts: LAMMPS pours into one region; select the body of one block or cylinder.";
+}
+
+}  // namespace
+
 std::string MdDCPourParticles::problem() const {
   // LAMMPS reads both counts as ints and divides by the attempts: a count beyond an int poured
   // its low bits (4294967297 particles as one), and no attempt per particle ended LAMMPS on a
@@ -266,6 +280,7 @@ std::string MdDCPourParticles::problem() const {
     return "needs a \"Volume Fraction\" above 0: LAMMPS fills that fraction of the region with particles.";
   std::vector<unsigned int> ids;
   if (!getMdScopedPartIds(ids) || ids.empty()) return "pours into no part: select the body of a block or a cylinder.";
+  if (const std::string why = morePartsThanOne(ids); !why.empty()) return why;
   Obj::Project* project = get_project();
   Obj::ProjectObject* part = project ? project->get_object(ids.front()) : nullptr;
   if (part && !dynamic_cast<Geom::ShapeBox*>(part) && !dynamic_cast<Geom::ShapeCylinder*>(part))
@@ -329,6 +344,10 @@ bool MdDCPourParticles::getDCValues(kvCAE::CAEBodyC* record) {
   std::vector<unsigned int> ids;
   if (!getMdScopedPartIds(ids) || ids.empty()) {
     refuse(*this, "pours into no part: select the body of a block or a cylinder.");
+    return false;
+  }
+  if (const std::string why = morePartsThanOne(ids); !why.empty()) {
+    refuse(*this, why);
     return false;
   }
   record->setPartIds(ids);

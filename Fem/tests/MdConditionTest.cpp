@@ -1434,6 +1434,25 @@ TEST_F(MdConditionTest, PouringNeedsAPartGravityAndSphericalAtoms) {
   EXPECT_EQ(pour->check_input(), 2);
   md->AtomStyle.set_value(14L);  // sphere
   EXPECT_EQ(pour->check_input(), 3);
+  // LAMMPS pours into one region: a pouring into two parts (two bodies selected, or all bodies of
+  // a model of two parts) is refused, where the second part got no particle.
+  Geom::ShapeBox* second = addBox("Second hopper");
+  for (bool allBodies : {false, true}) {
+    SCOPED_TRACE(allBodies ? "all bodies" : "two bodies selected");
+    if (allBodies)
+      pour->ScopingMethod.set_value(1L);
+    else
+      pour->Geometry.set_values({box, second}, {"Body1", "Body1"});
+    femtest::ConsoleCapture two;
+    EXPECT_EQ(pour->check_input(), 2);
+    EXPECT_TRUE(two.anyErrorContains("pours into 2 parts")) << two.transcript();
+    kvCAE::CAEBodyC refused(pour->getObjectId());
+    EXPECT_FALSE(pour->getDCValues(&refused));
+  }
+  pour->ScopingMethod.set_value(0L);
+  select(*pour, box, {"Body1", "Body1"});  // one body, selected twice, is one part
+  EXPECT_EQ(pour->check_input(), 3);
+  select(*pour, box, {"Body1"});
   kvCAE::CAEBodyC record(pour->getObjectId());
   ASSERT_TRUE(pour->getDCValues(&record));
   EXPECT_EQ(record.type, kvCAE::BC_MD_POUR_PARTICLES);

@@ -1,3 +1,5 @@
+#include "CAEBC.h"
+#include "CAEBCS.h"
 #include "CAETools.h"
 #include "CaseFixture.h"
 #include "LammpsControl.h"
@@ -1639,5 +1641,212 @@ TEST(LammpsDeck, LoadStepsThatRunNoTimeAreRefused) {
     EXPECT_FALSE(writer.writeScripts(dir.string(), &repository)) << readFile(dir / "lammps_korvan.in");
     EXPECT_NE(writer.error().find(c.why), std::string::npos) << writer.error();
     EXPECT_EQ(readFile(dir / "lammps_korvan.in"), "earlier\n");
+  }
+}
+
+// The gravity, displacement, ensemble and velocity commands act on all atoms, and the input has
+// commands for the kinds of condition it knows only: a condition on some parts, or of another
+// kind, is refused by its name, and the input of an earlier write stays. The same condition on
+// all bodies goes into the input.
+TEST(LammpsDeck, AConditionThatCannotActAsTheCaseGivesItIsRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(CAESet&, bool allBodies)> add;
+    const char* command;  // in the input when on all bodies; empty: refused either way
+  };
+  auto body = [](BCType type, std::vector<unsigned> parts, std::vector<double> values) {
+    return [=](CAESet& set, bool allBodies) {
+      auto* b = new CAEBodyC(40);
+      b->setCombo(40, "Scoped", type, 3);
+      b->allBodies = allBodies;
+      b->setPartIds(parts);
+      b->addStep(1, 1.0, std::vector<bool>(values.size(), true), values, kvGph::LoadStepValueType(1));
+      set.dcSet->add(40, b);
+    };
+  };
+  auto ic = [](BCType type, std::vector<unsigned> parts) {
+    return [=](CAESet& set, bool allBodies) {
+      set.icSet->addIC(new CAEIC(41, type, "Scoped", allBodies, parts, {1.0, 0.1, 0.0, 0.0}));
+    };
+  };
+  auto ensemble = [](CAESet& set, bool allBodies) {
+    auto* b = new CAEBodyC(40);
+    b->setCombo(40, "Scoped", BC_MD_ENSEMBLE, 1);
+    b->ensembleKind = 14;
+    b->allBodies = allBodies;
+    b->setPartIds({12});
+    set.dcSet->add(40, b);
+  };
+  for (const Case& c : {Case{"gravity", body(BC_EARTH_GRAVITY, {}, {0, 0, -1}), "fix          40 all gravity 1"},
+                        Case{"acceleration on a part", body(BC_BODY_ACCELERATION, {12}, {0, 0, -2}),
+                             "fix          40 all gravity 2"},
+                        Case{"ensemble on a part", ensemble, "fix          40 all nve"},
+                        Case{"displacement", ic(BC_INITIAL_DISPLACEMENT, {}), "displace_atoms   all move 0.1 0 0"},
+                        Case{"displacement on a part", ic(BC_INITIAL_DISPLACEMENT, {12}),
+                             "displace_atoms   all move 0.1 0 0"},
+                        Case{"body temperature", body(BCType(403), {}, {300}), ""},
+                        Case{"body force", body(BCType(5), {}, {1, 0, 0}), ""},
+                        Case{"initial temperature", ic(BC_INITIAL_TEMPERATURE, {}), ""},
+                        Case{"pouring into no part", body(BC_MD_POUR_PARTICLES, {}, {10, 0.1, 10}), ""},
+                        Case{"pouring into two parts", body(BC_MD_POUR_PARTICLES, {12, 30}, {10, 0.1, 10}), ""},
+                        Case{"fixed support",
+                             [](CAESet& set, bool) {
+                               set.bcSet->addBC(new CAEBC(42, "Scoped", BC_FIXED_SUPPORT, 3));
+                             },
+                             ""}}) {
+    for (bool allBodies : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (allBodies ? " on all bodies" : ""));
+      const fs::path dir = ownFolder("lammps-scoped") / (std::string(c.name) + (allBodies ? " all" : ""));
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      writeFile(dir / "lammps_korvan.in", "earlier\n");
+      CAERep repository;
+      CAESet* set = latticeCase(false);
+      c.add(*set, allBodies);
+      LammpsControl writer;
+      const bool written = writeOneStep(repository, set, dir, writer);
+      const std::string input = readFile(dir / "lammps_korvan.in");
+      if (allBodies && *c.command) {
+        ASSERT_TRUE(written) << writer.error();
+        EXPECT_NE(input.find(c.command), std::string::npos) << input;
+        lmpLog(dir);
+      } else {
+        EXPECT_FALSE(written) << input;
+        EXPECT_NE(writer.error().find("\"Scoped\""), std::string::npos) << writer.error();
+        EXPECT_EQ(input, "earlier\n");
+      }
+    }
+  }
+}
+
+namespace {
+
+/// The atoms of the first frame of a LAMMPS dump of "id type x y z ...": their positions.
+std::vector<std::array<double, 3>> firstFrame(const std::string& dump) {
+  std::vector<std::array<double, 3>> atoms;
+  std::istringstream in(dump);
+  std::string line;
+  long count = -1;
+  while (std::getline(in, line)) {
+    if (line.rfind("ITEM: NUMBER OF ATOMS", 0) == 0) {
+      std::getline(in, line);
+      count = std::stol(line);
+    } else if (line.rfind("ITEM: ATOMS", 0) == 0) {
+      for (long i = 0; i < count && std::getline(in, line); ++i) {
+        std::istringstream row(line);
+        long id = 0, type = 0;
+        std::array<double, 3> x{};
+        row >> id >> type >> x[0] >> x[1] >> x[2];
+        atoms.push_back(x);
+      }
+      break;
+    }
+  }
+  return atoms;
+}
+
+}  // namespace
+
+// A part in the case's lengths (nanometres, LAMMPS metal units in Angstrom) fills its block,
+// sphere or cylinder with the points of its fcc lattice inside it, as many as an own count of the
+// lattice points of the shape gives, all inside the shape and none closer than a nearest
+// neighbour's distance; the box part around it makes no atom of its own.
+TEST(LammpsDeck, APartsAtomsAreTheLatticePointsInsideItsShape) {
+  const double a = 3.52;  // Angstrom
+  struct Case {
+    const char* name;
+    unsigned style;
+    const char* axis;
+    std::vector<double> region;  // nm
+    std::function<bool(double, double, double)> inside;  // Angstrom
+  };
+  auto inBlock = [](double x, double y, double z) {
+    return x >= 4.1 && x <= 19.3 && y >= 5.3 && y <= 20.7 && z >= 3.7 && z <= 16.1;
+  };
+  auto inSphere = [](double x, double y, double z) {
+    return (x - 15) * (x - 15) + (y - 14.5) * (y - 14.5) + (z - 15.5) * (z - 15.5) <= 9.7 * 9.7;
+  };
+  auto inCylinder = [](double u, double v, double w) {  // axis w, centre (15, 14.5) across it
+    return (u - 15) * (u - 15) + (v - 14.5) * (v - 14.5) <= 8.3 * 8.3 && w >= 4.1 && w <= 22.9;
+  };
+  for (const Case& c :
+       {Case{"block", 1, "", {0.41, 1.93, 0.53, 2.07, 0.37, 1.61}, inBlock},
+        Case{"sphere", 7, "", {1.5, 1.45, 1.55, 0.97}, inSphere},
+        Case{"cylinder z", 4, "z", {1.5, 1.45, 0.83, 0.41, 2.29},
+             [&](double x, double y, double z) { return inCylinder(x, y, z); }},
+        Case{"cylinder x", 4, "x", {1.5, 1.45, 0.83, 0.41, 2.29},
+             [&](double x, double y, double z) { return inCylinder(y, z, x); }},
+        Case{"cylinder y", 4, "y", {1.5, 1.45, 0.83, 0.41, 2.29},
+             [&](double x, double y, double z) { return inCylinder(x, z, y); }}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = ownFolder("lammps-shapes") / c.name;
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(true);
+    set->icSet->clear();
+    CAEDC* part = set->dcSet->getDCs().at(12);
+    part->regionStyle = c.style;
+    part->cylinderAxis = c.axis;
+    part->regionValues = c.region;
+    part->setMdRegionBox(false, true, 63.5);
+    auto* world = new CAEDC("World", nullptr);
+    world->latticeStyle = 3;
+    world->latticeScale = a;
+    world->regionStyle = 1;
+    world->regionValues = {0, 3, 0, 3, 0, 3};
+    world->unitsValue = REGION_UNITS_BOX;
+    world->setMdRegionBox(true, false, 63.5);
+    set->dcSet->add(30, world);
+    LammpsControl writer;
+    ASSERT_TRUE(writeOneStep(repository, set, dir, writer)) << writer.error();
+    const std::string log = lmpLog(dir);
+    // The own count: the fcc points a (i + basis) of the periodic 30 Angstrom box in the shape.
+    const double basis[4][3] = {{0, 0, 0}, {0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}};
+    long expected = 0;
+    for (int i = 0; i * a < 30; ++i)
+      for (int j = 0; j * a < 30; ++j)
+        for (int k = 0; k * a < 30; ++k)
+          for (const auto& b : basis) {
+            const double x = a * (i + b[0]), y = a * (j + b[1]), z = a * (k + b[2]);
+            if (x < 30 && y < 30 && z < 30 && c.inside(x, y, z)) ++expected;
+          }
+    ASSERT_GT(expected, 100);
+    EXPECT_EQ(createdCounts(log), std::vector<long>{expected}) << log;
+    const std::vector<std::array<double, 3>> atoms = firstFrame(readFile(dir / "korvan_dump.lmps"));
+    ASSERT_EQ(long(atoms.size()), expected);
+    double closest = 1e9;
+    for (std::size_t p = 0; p < atoms.size(); ++p) {
+      EXPECT_TRUE(c.inside(atoms[p][0], atoms[p][1], atoms[p][2]))
+          << atoms[p][0] << " " << atoms[p][1] << " " << atoms[p][2];
+      for (std::size_t q = p + 1; q < atoms.size(); ++q)
+        closest = std::min(closest, std::hypot(atoms[p][0] - atoms[q][0], atoms[p][1] - atoms[q][1],
+                                               atoms[p][2] - atoms[q][2]));
+    }
+    EXPECT_NEAR(closest, a / std::sqrt(2.0), 1e-6);
+  }
+}
+
+// Displacements, indenters, walls and velocities in box units are in the case's lengths: a case
+// without a length unit (a case file without the mesh's length scale) has them refused by name,
+// where they were left out; one without them is written.
+TEST(LammpsDeck, LengthsWithoutALengthUnitAreRefused) {
+  for (bool displaced : {true, false}) {
+    SCOPED_TRACE(displaced ? "displaced" : "not displaced");
+    const fs::path dir = ownFolder("lammps-lengthless") / (displaced ? "displaced" : "still");
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->systemPart->units = 3;  // metal: lengths in Angstrom
+    set->meshPart->lengthScale = 0.0;
+    if (!displaced) set->icSet->clear();
+    LammpsControl writer;
+    const bool written = writeOneStep(repository, set, dir, writer);
+    EXPECT_EQ(written, !displaced) << writer.error();
+    if (displaced) {
+      EXPECT_NE(writer.error().find("no length unit"), std::string::npos) << writer.error();
+      EXPECT_NE(writer.error().find("\"Shake\""), std::string::npos) << writer.error();
+    } else {
+      lmpLog(dir);
+    }
   }
 }
