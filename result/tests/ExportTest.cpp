@@ -24,11 +24,14 @@
 #include <vtkUnstructuredGrid.h>
 #include <vtkWeakPointer.h>
 
+#include "CResultHub.h"
 #include "FEDisplayMesh.h"
 #include "IsolatedRead.h"
 #include "../../Base/tests/FullDisk.h"
 #include "DocumentInfo.h"
 #include "ResultDataSet.h"
+#include "ResultObject.h"
+#include "ResultReader.h"
 #include "TecplotIO.h"
 #include "TemporaryFiles.h"
 #include "TestFiles.h"
@@ -82,6 +85,16 @@ QJsonObject readBack(const std::vector<std::filesystem::path>& files, const char
   QStringList args;
   for (const auto& f : files) args << q(f);
   return kvRstTest::pythonJson(script, args);
+}
+
+/// The set's "U" on the mesh written as legacy, XML and partitioned VTK files (r.vtk, r.vtu and
+/// r.pvtu in `dir`), as VTK's readers find them.
+QJsonObject vtkFilesOfU(const std::filesystem::path& dir, const kvMsh::FEDisplayMesh& mesh, ResultDataSet& set) {
+  VTKIO io;
+  io.write_nodal_vtk((dir / "r.vtk").string(), {"U"}, &mesh, &set);
+  io.write_nodal_vtu((dir / "r.vtu").string(), {"U"}, &mesh, &set);
+  io.write_nodal_pvtu((dir / "r.pvtu").string(), {"U"}, &mesh, &set);
+  return readBack({dir / "r.vtk", dir / "r.vtu", dir / "r.pvtu"});
 }
 
 }  // namespace
@@ -532,6 +545,109 @@ TEST(ResultExport, NineNodeQuadrangles) {
     EXPECT_EQ(o["cells"].toArray()[0].toInt(), std::string(file) == "r.tec" ? 9 : 28);
     EXPECT_NEAR(o["sizes"].toArray()[0].toDouble(), 2.0, 1e-12);
   }
+}
+
+// Higher-order elements of every kind the display mesh holds, in gmsh's order, each on corners
+// of its own shape with every higher-order node at the middle of its edge (a quadrangle's
+// centre at the mean of its corners): in every VTK file each node stands where VTK's own cell
+// of that type puts it, also in the pieces of the hub's collection, and the collection reader
+// gives them back in gmsh's order. A table that put a hexahedron's vertical edges in place of
+// its top ones would still make a cell of positive volume.
+TEST(ResultExport, HigherOrderNodesStandWhereVtksCellsPutThem) {
+  const auto dir = kvRstTest::scratch("exportorders");
+  using Corners = std::vector<std::array<double, 3>>;
+  using Middles = std::vector<std::vector<int>>;
+  const Middles hexEdges = {{0, 1}, {0, 3}, {0, 4}, {1, 2}, {1, 5}, {2, 3},
+                            {2, 6}, {3, 7}, {4, 5}, {4, 7}, {5, 6}, {6, 7}};
+  const struct Kind {
+    int msh, vtk;
+    Corners corners;
+    Middles middles;  // gmsh's higher-order nodes by the corners they lie between
+  } kinds[] = {
+      {17, 25, {{0, 0, 0}, {2, 0, 0}, {2.2, 1, 0}, {0, 1.1, 0}, {0, 0, 1}, {2, 0, 1.3}, {2, 1, 1.2}, {0.1, 1, 1}}, hexEdges},
+      {11, 24, {{4, 0, 0}, {5, 0, 0.1}, {4.2, 1, 0}, {4, 0.1, 1.2}}, {{0, 1}, {1, 2}, {2, 0}, {3, 0}, {3, 2}, {3, 1}}},
+      {16, 23, {{0, 0, 3}, {1, 0, 3}, {1.2, 1, 3}, {0, 1.1, 3}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}},
+      {10, 28, {{3, 0, 3}, {4, 0, 3}, {4.3, 1, 3}, {3, 1.2, 3}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 1, 2, 3}}},
+      {9, 22, {{6, 0, 3}, {7, 0, 3}, {6, 1.3, 3}}, {{0, 1}, {1, 2}, {2, 0}}},
+      {8, 21, {{9, 0, 0}, {10, 1, 0.5}}, {{0, 1}}},
+  };
+  kvMsh::FEDisplayMesh mesh;
+  unsigned id = 0, element = 0;
+  for (const Kind& k : kinds) {
+    std::vector<unsigned> nodes;
+    for (const auto& c : k.corners) {
+      mesh.addNode(id, c[0], c[1], c[2]);
+      nodes.push_back(id++);
+    }
+    for (const auto& m : k.middles) {
+      std::array<double, 3> p{0, 0, 0};
+      for (int c : m)
+        for (int d = 0; d < 3; ++d) p[d] += k.corners[std::size_t(c)][std::size_t(d)] / double(m.size());
+      mesh.addNode(id, p[0], p[1], p[2]);
+      nodes.push_back(id++);
+    }
+    ASSERT_NE(mesh.addElement(k.msh, element++, nodes, 1), nullptr) << k.msh;
+  }
+  ResultDataSet set(1);
+  set.add("U", std::vector<double>(id, 1.0), 1);
+  QJsonObject all = vtkFilesOfU(dir, mesh, set);
+  // The hub's collection writes its pieces through a writer of its own.
+  CResultHub hub;
+  hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+  hub.setResultInitialMesh(1, &mesh);
+  hub.set_nodal_solution(1, 1, "U", std::vector<double>(id, 1.0), 1);
+  hub.getResultObject(1)->set_log_timefreq(1, 1.0);
+  ASSERT_TRUE(hub.exportEntireResults(1, RST_PVD_BINARY, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), "run"));
+  hub.setResultInitialMesh(1, nullptr);
+  const auto piece = dir / "run" / "Cycle000001" / "data.pvtu";
+  all[q(piece)] = readBack({piece})[q(piece)];
+  for (const std::filesystem::path file : {dir / "r.vtk", dir / "r.vtu", dir / "r.pvtu", piece}) {
+    SCOPED_TRACE(file.string());
+    const QJsonObject o = all[q(file)].toObject();
+    const QJsonArray cells = o["cells"].toArray(), misplaced = o["misplaced"].toArray(), sizes = o["sizes"].toArray();
+    ASSERT_EQ(cells.size(), int(std::size(kinds)));
+    ASSERT_EQ(misplaced.size(), cells.size());
+    for (int c = 0; c < cells.size(); ++c) {
+      EXPECT_EQ(cells[c].toInt(), kinds[c].vtk) << "cell " << c;
+      EXPECT_EQ(misplaced[c].toInt(), 0) << "cell " << c << " of type " << kinds[c].vtk;
+      EXPECT_GT(sizes[c].toDouble(), 0.0) << "cell " << c;
+    }
+  }
+  // Read back as a collection's data set: the display mesh holds gmsh's order again (its reader
+  // takes no biquadratic quadrangle).
+  kvRstTest::writeFile(dir / "r.pvd", "<VTKFile type=\"Collection\"><Collection><DataSet timestep=\"0\" file=\"r.vtu\"/>"
+                                      "</Collection></VTKFile>\n");
+  ResultObject back;
+  testing::internal::CaptureStdout();
+  const bool read = ResultReader().read_VTKCollection_visual(q(dir / "r.pvd"), 0, kvCAE::ANALYSIS_STATIC, &back);
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(read);
+  kvMsh::FEDisplayMesh* shown = nullptr;
+  ASSERT_TRUE(back.getResultMesh(0, &shown));
+  std::map<int, const Kind*> byType;
+  for (const Kind& k : kinds) byType[k.msh] = &k;
+  std::set<int> seen;
+  for (const kvMsh::FEDisplayElement* e : shown->getAllElems()) {
+    const Kind& k = *byType.at(e->getTypeNumber());
+    seen.insert(k.msh);
+    const auto nodes = e->getNodes();
+    ASSERT_EQ(nodes.size(), k.corners.size() + k.middles.size()) << k.msh;
+    for (std::size_t c = 0; c < k.corners.size(); ++c) {
+      EXPECT_EQ(nodes[c]->x(), k.corners[c][0]) << k.msh << " corner " << c;
+      EXPECT_EQ(nodes[c]->y(), k.corners[c][1]) << k.msh << " corner " << c;
+      EXPECT_EQ(nodes[c]->z(), k.corners[c][2]) << k.msh << " corner " << c;
+    }
+    for (std::size_t m = 0; m < k.middles.size(); ++m) {
+      std::array<double, 3> p{0, 0, 0};
+      for (int c : k.middles[m])
+        for (int d = 0; d < 3; ++d) p[d] += k.corners[std::size_t(c)][std::size_t(d)] / double(k.middles[m].size());
+      const auto* n = nodes[k.corners.size() + m];
+      EXPECT_NEAR(n->x(), p[0], 1e-12) << k.msh << " node " << k.corners.size() + m;
+      EXPECT_NEAR(n->y(), p[1], 1e-12) << k.msh << " node " << k.corners.size() + m;
+      EXPECT_NEAR(n->z(), p[2], 1e-12) << k.msh << " node " << k.corners.size() + m;
+    }
+  }
+  EXPECT_EQ(seen, (std::set<int>{17, 11, 16, 9, 8}));
 }
 
 // Not-a-number and infinite values read back by VTK's readers and meshio: the files hold them in
