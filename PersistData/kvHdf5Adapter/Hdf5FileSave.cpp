@@ -480,6 +480,11 @@ bool Hdf5FileSave::create()
   // A link at the target is written through: the file it leads to is replaced.
   mReplaced = Viraz::DocumentInfo::save_target(mTarget);
   const std::string stem = temporaryStem(mReplaced);
+  // The file that replaces an existing one is open to this user alone until it takes that
+  // file's permissions (writeOut): one opened while it is written reads on to its end, and the
+  // old file may be one that its owner keeps private. A new file gets the usual permissions.
+  struct stat old;
+  const mode_t mode = ::stat(mReplaced.c_str(), &old) == 0 ? 0600 : 0666;
   // A name of this process that no other save uses; an existing file of that name (left by a
   // crash, say) is never overwritten.
   std::string why; // what kept the folder from taking the file
@@ -487,7 +492,7 @@ bool Hdf5FileSave::create()
   {
     const std::string name = stem + ".tmp" + std::to_string(::getpid()) + "-" +
                              std::to_string(sCounter.fetch_add(1));
-    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0)
     {
       if (errno == EEXIST)

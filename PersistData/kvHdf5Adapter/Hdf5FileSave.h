@@ -4,7 +4,8 @@
 // under a temporary name in the target's folder and renamed over the target only once it is
 // complete and closed. Until commit() succeeds the old file stays as it was, byte for byte; a
 // save that fails or is abandoned (the object destroyed without commit) removes the temporary
-// file. A file that the user may not write is not replaced.
+// file. A file that the user may not write is not replaced. The saved file keeps the
+// permissions of the one it replaces; until it takes them it is open to the saving user alone.
 //
 //   Hdf5FileSave save(path);
 //   if (!save.create()) report(save.getError());

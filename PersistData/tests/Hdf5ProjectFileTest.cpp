@@ -737,6 +737,46 @@ TEST(Hdf5ProjectFile, WriteOutLeavesTheRenameToTheCommit)
   EXPECT_NE(contents(target).find("/Tree/Written"), std::string::npos);
 }
 
+// While a file that exists is saved again, its temporary file grants nobody but the saving user
+// anything: whoever opens it then keeps reading it to the end, so a project its owner keeps
+// private (0600) must not pass through a file that others may read. The saved file then takes
+// the old file's permissions; a new file gets the usual ones of the process.
+TEST(Hdf5ProjectFile, AFileBeingSavedAgainIsOpenToItsOwnerAlone)
+{
+  const std::string folder = freshFolder("private");
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  const struct
+  {
+    const char* name;
+    int oldMode; // -1: no file there yet
+  } cases[] = {{"private", 0600}, {"group", 0640}, {"everyone", 0644}, {"new", -1}};
+  for (const auto& c : cases)
+  {
+    const std::string target = folder + "/" + c.name + ".kvdb";
+    if (c.oldMode >= 0)
+    {
+      writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+      ASSERT_EQ(chmod(target.c_str(), static_cast<mode_t>(c.oldMode)), 0);
+    }
+    Hdf5FileSave save(target);
+    ASSERT_TRUE(save.create()) << save.getError();
+    struct stat info;
+    ASSERT_EQ(stat(save.getTemporaryName().c_str(), &info), 0);
+    if (c.oldMode >= 0)
+    {
+      EXPECT_EQ(info.st_mode & 077, 0u) << c.name << " " << std::oct << (info.st_mode & 0777);
+    }
+    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    writer.writeKVDBHeader();
+    ASSERT_TRUE(save.commit()) << save.getError();
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    const mode_t expected = c.oldMode >= 0 ? static_cast<mode_t>(c.oldMode) : (0666 & ~mask);
+    EXPECT_EQ(info.st_mode & 0777, expected) << c.name << " " << std::oct << (info.st_mode & 0777);
+    EXPECT_NE(contents(target).find("/KVDBFormatDescriptor"), std::string::npos) << c.name;
+  }
+}
+
 // A save that runs out of disk space fails naming the file and the system's reason (that of a
 // write beyond the size limit here) and keeps the old file, and the program goes on (and ends)
 // normally: the HDF5 library, left with a file whose close failed, would crash at its next look
