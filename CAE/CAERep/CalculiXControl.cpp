@@ -386,6 +386,42 @@ std::map<unsigned, std::vector<unsigned>> CalculiXControl::readMeshNodeSets(cons
   return sets;
 }
 
+std::optional<std::set<unsigned>> CalculiXControl::readMeshSectionSets(const std::string& meshPath) {
+  std::ifstream in(meshPath);
+  if (!in.is_open()) return std::nullopt;
+  std::set<unsigned> sets;
+  std::string text;
+  while (std::getline(in, text)) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos || text[first] != '*' || text.compare(first, 2, "**") == 0) continue;
+    // "*<kind> SECTION, ELSET=ID_<n>, MATERIAL=..."
+    const std::string u = upper(text.substr(first));
+    std::size_t at = u.find(',');
+    std::string keyword = u.substr(0, at);
+    keyword.erase(keyword.find_last_not_of(" \t\r") + 1);
+    if (keyword.size() < 8 || keyword.compare(keyword.size() - 8, 8, " SECTION") != 0) continue;
+    while (at != std::string::npos) {
+      const std::size_t end = u.find(',', at + 1);
+      std::string field = u.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+      field.erase(0, field.find_first_not_of(" \t"));
+      field.erase(field.find_last_not_of(" \t\r") + 1);
+      at = end;
+      if (field.rfind("ELSET", 0) != 0) continue;
+      std::size_t value = field.find_first_not_of(" \t", 5);
+      if (value == std::string::npos || field[value] != '=') continue;
+      value = field.find_first_not_of(" \t", value + 1);
+      if (value == std::string::npos || field.compare(value, 3, "ID_") != 0) continue;
+      const std::string digits = field.substr(value + 3);
+      if (digits.empty() || digits.size() > 10 ||
+          !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+        continue;
+      const unsigned long long number = std::stoull(digits);
+      if (number <= 0xffffffffull) sets.insert(unsigned(number));
+    }
+  }
+  return sets;
+}
+
 std::string CalculiXControl::refusedSteps(const CAESet& set) {
   // ccx takes shock smoothing with a coefficient only ("SHOCK SMOOTHING=<value>"), which the study
   // does not give: the bare option is a parameter ccx does not recognise, and it runs the step
@@ -566,6 +602,21 @@ bool CalculiXControl::WriteControlFile(const std::string& path, const std::strin
       auto it = nodes->find(id);
       return it == nodes->end() ? std::vector<unsigned>{} : it->second;
     };
+    // The mesh leaves out a beam or truss part whose cross section CalculiX has no section card
+    // for: the study would be solved without it, and the deck would still count its beams as
+    // giving the nodes rotations (a moment on the solids beside it would reach ccx, which moves
+    // nothing by it).
+    if (const std::optional<std::set<unsigned>> sections = readMeshSectionSets(folder + meshInclude); sections && set->dcSet)
+      for (const auto& [partId, dc] : set->dcSet->getDCs()) {
+        if (!dc || (dc->topoType != kvMsh::MeshTopoBeam && dc->topoType != kvMsh::MeshTopoTruss) || sections->count(partId))
+          continue;
+        const char* kind = dc->topoType == kvMsh::MeshTopoBeam ? "beam" : "truss";
+        return context.refuse(std::string("the ") + kind + " part \"" + comment(dc->name) + "\" is not in the mesh file \"" +
+                              meshInclude + "\", which holds no section of it (CalculiX takes beams of a rectangular or "
+                              "a round cross section, round ones on quadratic beams only, and trusses of a cross-section "
+                              "area), and the study would be solved without it: give it a cross section CalculiX takes, "
+                              "or suppress it");
+      }
   }
 
   DeckFile file(path);

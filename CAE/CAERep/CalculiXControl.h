@@ -13,6 +13,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,9 @@ class CalculiXControl {
   static std::map<unsigned, std::vector<unsigned>> readMeshNodeSets(const std::string& meshPath,
                                                                     unsigned long long& lastElement,
                                                                     std::string* error = nullptr);
+  /// The ids n of the element sets "ID_<n>" that a section card of a mesh file names (the parts
+  /// the mesh file holds with their sections); none when the file cannot be read.
+  static std::optional<std::set<unsigned>> readMeshSectionSets(const std::string& meshPath);
 
  private:
   CalculiXCtrlMaterial* materialWriter = nullptr;

@@ -329,6 +329,110 @@ TEST(CalculixDeck, ANodalMomentOnTheShellOfAModelOfSolidsAndShellsBendsTheShell)
   EXPECT_LT(highest, 1e-9) << "nothing rises";
 }
 
+// A bar of solids held at its base beside a member 1 long along x, clamped at its root (1, 0, 0),
+// whose tip (2, 0, 0) takes a moment of 1 about y. The mesh leaves out a beam or truss part whose
+// cross section CalculiX has no section card for, and the deck counted its beams all the same as
+// giving the nodes rotations: a moment on the solids beside it reached ccx, which ran to exit 0
+// and moved nothing by it, and the study was solved without the member. Such a deck is refused
+// naming the part, and the previous deck stays; a beam of a square section goes in, and ccx
+// bends its tip by M L^2 / (2 E I).
+TEST(CalculixDeck, ABeamOrTrussPartTheMeshLeavesOutRefusesTheDeck) {
+  enum : unsigned { Rod = 2, Root = 17, Tip = 18, BarTop = 19 };
+  const double b = 0.02, A = b * b, I = b * b * b * b / 12.0, E = 210e9, m = 1.0;
+  const struct Case {
+    const char* what;
+    kvMsh::MeshTopoType topo;
+    std::vector<double> section;  // of the member's mesh group; empty for none
+    unsigned loaded;              // the node set the moment acts on
+    const char* refusal;          // nullptr: written and run
+  } cases[] = {
+      {"beam of a square section, moment at its tip", kvMsh::MeshTopoBeam, {0, 0, 1, A, I, I, 2 * I}, Tip, nullptr},
+      {"beam without a cross section, moment on the solids", kvMsh::MeshTopoBeam, {}, BarTop,
+       "the beam part \"Rod\" is not in the mesh file \"mesh_korvan.inp\", which holds no section of it"},
+      {"beam without a cross section, moment at its tip", kvMsh::MeshTopoBeam, {}, Tip,
+       "the beam part \"Rod\" is not in the mesh file"},
+      {"truss without an area", kvMsh::MeshTopoTruss, {}, BarTop, "the truss part \"Rod\" is not in the mesh file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Deck d("member-left-out", {CCX_STATIC});
+    d.set->dcSet->clear();
+    auto* bar = new CAEDC("Bar", d.material.get());
+    bar->setTopoType(kvMsh::MeshTopoSolid, false, false, 0.0);
+    auto* rod = new CAEDC("Rod", d.material.get());
+    rod->setTopoType(c.topo, false, false, 0.0);
+    d.set->dcSet->add(Part, bar);
+    d.set->dcSet->add(Rod, rod);
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    d.add(Root, BC_FIXED_SUPPORT, {0, 0, 0, 0, 0, 0});
+    d.add(c.loaded, BC_NODAL_FORCE, {0, 0, 0, 0, m, 0})->name = "Twist";
+
+    // The bar's 10 hexahedra (nodes 1 to 44) and the member's 8 edges (nodes 101 to 109).
+    KMESHDataMesh mesh(1, true);
+    const double a = 0.1;
+    const double xy[4][2] = {{0, 0}, {0, a}, {a, a}, {a, 0}};
+    for (int j = 0; j <= 10; ++j)
+      for (int k = 0; k < 4; ++k) mesh.add_node_and_id(xy[k][0], xy[k][1], j / 10.0, 4 * j + k + 1);
+    for (int e = 0; e < 10; ++e) {
+      const int n = 4 * e;
+      mesh.add_volume_and_id(n + 1, n + 2, n + 3, n + 4, n + 5, n + 6, n + 7, n + 8, e + 1);
+    }
+    for (int i = 0; i <= 8; ++i) mesh.add_node_and_id(1.0 + i / 8.0, 0.0, 0.0, 101 + i);
+    for (int e = 0; e < 8; ++e) mesh.add_edge_and_id(101 + e, 102 + e, 201 + e);
+    const kvMsh::eCalculixElemGroup member = c.topo == kvMsh::MeshTopoBeam ? kvMsh::CcxGroupBeam : kvMsh::CcxGroupTruss;
+    for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+      const KMDataMeshElem* el = it->next();
+      el->set_elem_group(el->get_id() > 200 ? member : kvMsh::CcxGroupContinuumSolid);
+      const_cast<KMDataMeshElem*>(el)->setPrimary(true);
+    }
+    KMESHDataGroup solid(Part, &mesh, KMDataElem_Volume), edges(Rod, &mesh, KMDataElem_Edge);
+    for (int e = 1; e <= 10; ++e) solid.add_id(e);
+    for (int e = 201; e <= 208; ++e) edges.add_id(e);
+    solid.setPartTopoMatInfo(GUIGroupMaterial, Part, KMDataElem_Volume, kvMsh::MeshTopoSolid, 7);
+    edges.setPartTopoMatInfo(GUIGroupMaterial, Rod, KMDataElem_Edge, c.topo, 7);
+    edges.set_cross_section_properties(c.section);
+    solid.set_internal_name("Bar");
+    edges.set_internal_name("Rod");
+    KMESHDataGroup base(Base, &mesh, KMDataElem_Node), root(Root, &mesh, KMDataElem_Node),
+        tip(Tip, &mesh, KMDataElem_Node), top(BarTop, &mesh, KMDataElem_Node);
+    for (int i = 1; i <= 4; ++i) base.add_id(i);
+    root.add_id(101);
+    tip.add_id(109);
+    top.add_id(41);
+    for (KMESHDataGroup* g : {&base, &root, &tip, &top}) {
+      g->set_group_type(GUIGroupBoundary);
+      g->set_internal_name("G");
+    }
+    DriverAbaqusKMDataWriteMesh mesher;
+    mesher.set_file_name((d.folder / "mesh_korvan.inp").string());
+    mesher.set_mesh(&mesh);
+    mesher.add_mesh_mat_group(&solid);
+    mesher.add_mesh_mat_group(&edges);
+    for (KMESHDataGroup* g : {&base, &root, &tip, &top}) mesher.add_mesh_bc_group(g);
+    EXPECT_EQ(mesher.Execute(false), c.refusal ? TRANSFER_WARN_SKIPPED : TRANSFER_OK);
+
+    writeFile(d.folder / "calculix_korvan.inp", "old\n");
+    if (c.refusal) {
+      EXPECT_FALSE(d.write());
+      EXPECT_NE(d.writer.error().find(c.refusal), std::string::npos) << d.writer.error();
+      EXPECT_EQ(d.text(), "old\n");
+      continue;
+    }
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    runCcx(d.folder);
+    const std::vector<FrdBlock> blocks = readFrd(d.folder / "calculix_korvan.frd");
+    const FrdBlock* disp = lastBlock(blocks, "DISP");
+    ASSERT_NE(disp, nullptr);
+    // The expanded nodes of the tip sink most.
+    double sunk = 0.0;
+    for (const auto& [node, u] : disp->values) {
+      ASSERT_GE(u.size(), 3u);
+      sunk = std::max(sunk, std::fabs(u[2]));
+    }
+    EXPECT_NEAR(sunk / (m * 1.0 * 1.0 / (2 * E * I)), 1.0, 0.05) << sunk;
+  }
+}
+
 // Names go to comment lines cut at 256 characters, between characters: ccx reads 1319
 // characters of a line and the rest as a line of its own, which a long job or condition name
 // made a data line it refuses (or a card the name holds).
