@@ -422,6 +422,44 @@ std::optional<std::set<unsigned>> CalculiXControl::readMeshSectionSets(const std
   return sets;
 }
 
+std::optional<std::set<unsigned>> CalculiXControl::readMeshRotationNodes(const std::string& meshPath) {
+  std::ifstream in(meshPath);
+  if (!in.is_open()) return std::nullopt;
+  static const std::set<std::string> rotating = {"B31", "B31R", "B32", "B32R", "S3",  "S3R",
+                                                 "S4",  "S4R",  "S6",  "S8",   "S8R"};
+  std::set<unsigned> nodes;
+  std::string text;
+  bool block = false;      // in an element block of beams or shells
+  bool continued = false;  // the line before ended with a comma: this one goes on with its nodes
+  std::vector<unsigned long long> ids;
+  while (std::getline(in, text)) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) continue;
+    if (text[first] == '*') {
+      if (text.compare(first, 2, "**") == 0) continue;
+      block = continued = false;
+      const std::string u = upper(text.substr(first));
+      if (u.rfind("*ELEMENT,", 0) != 0) continue;
+      const std::size_t at = u.find("TYPE=");
+      if (at == std::string::npos) continue;
+      std::string type = u.substr(at + 5, u.find(',', at) == std::string::npos ? std::string::npos : u.find(',', at) - at - 5);
+      type.erase(type.find_last_not_of(" \t\r") + 1);
+      block = rotating.count(type) != 0;
+      continue;
+    }
+    if (!block) continue;
+    std::string data = text.substr(first);
+    data.erase(data.find_last_not_of(" \t\r") + 1);
+    const bool goesOn = !data.empty() && data.back() == ',';
+    if (goesOn) data.pop_back();
+    if (idFields(data, ids) && !ids.empty())
+      for (std::size_t k = continued ? 0 : 1; k < ids.size(); ++k)
+        if (ids[k] > 0 && ids[k] <= 0xffffffffull) nodes.insert(unsigned(ids[k]));
+    continued = goesOn;
+  }
+  return nodes;
+}
+
 std::string CalculiXControl::refusedSteps(const CAESet& set) {
   // ccx takes shock smoothing with a coefficient only ("SHOCK SMOOTHING=<value>"), which the study
   // does not give: the bare option is a parameter ccx does not recognise, and it runs the step
@@ -602,6 +640,7 @@ bool CalculiXControl::WriteControlFile(const std::string& path, const std::strin
       auto it = nodes->find(id);
       return it == nodes->end() ? std::vector<unsigned>{} : it->second;
     };
+    context.rotationNodes = readMeshRotationNodes(folder + meshInclude);
     // The mesh leaves out a beam or truss part whose cross section CalculiX has no section card
     // for: the study would be solved without it, and the deck would still count its beams as
     // giving the nodes rotations (a moment on the solids beside it would reach ccx, which moves
@@ -976,7 +1015,8 @@ bool CalculiXControl::writeFixedBCs(std::ofstream& out, CAESet* set) {
     bool ok = true;
     if (bc->type == BC_FIXED_SUPPORT) {
       // The nodes of solid elements have no rotations: ccx drops such a card without a word.
-      StepRowTests::warnRotationsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "are ignored by CalculiX");
+      StepRowTests::warnRotationsOnSolids(context, *bc, context.rotationsAt(id, bc->onShellBody || set->hasBeam()),
+                                          "are ignored by CalculiX");
       ok = structuralWriter->writeBCFixed(id, bc, out);
     } else if (bc->type == BC_FIXED_ROTATION)
       ok = structuralWriter->writeBCFixedRotation(id, bc, bc->onShellBody || set->hasBeam(), out);
@@ -1410,7 +1450,9 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
     switch (bc->type) {
       case BC_DISPLACEMENT:
         // The nodes of solid elements have no rotations: ccx drops such a card without a word.
-        if (s == 1) StepRowTests::warnRotationsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "are ignored by CalculiX");
+        if (s == 1)
+          StepRowTests::warnRotationsOnSolids(context, *bc, context.rotationsAt(id, bc->onShellBody || set->hasBeam()),
+                                              "are ignored by CalculiX");
         // ccx prescribes a displacement of a modal dynamic step at once, at its value, where the
         // condition's table runs it from the row of the step before to the step's own.
         context.rampStart = modal && held == s && s >= 2 ? bc->getBCEntry(s - 1) : nullptr;
@@ -1432,7 +1474,10 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
         ok = ramped("pressure", *bc, amplitude, 1, row) && structuralWriter->writeBCPressure(id, row, bc, out);
         break;
       case BC_NODAL_FORCE:
-        ok = StepRowTests::refuseMomentsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "CalculiX") &&
+        // ccx gives rotations to the nodes of beams and shells alone: a moment on any other node
+        // moves nothing, whatever beams the case holds elsewhere.
+        ok = StepRowTests::refuseMomentsOnSolids(context, *bc, context.rotationsAt(id, bc->onShellBody || set->hasBeam()),
+                                                 "CalculiX") &&
              ramped("nodal force", *bc, amplitude, 6, row) && structuralWriter->writeBCNodalForce(id, row, bc, out);
         break;
       case BC_VELOCITY: ok = structuralWriter->writeBCVelocity(id, s, bc, out); break;

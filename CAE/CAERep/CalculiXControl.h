@@ -98,6 +98,10 @@ class CalculiXControl {
   /// The ids n of the element sets "ID_<n>" that a section card of a mesh file names (the parts
   /// the mesh file holds with their sections); none when the file cannot be read.
   static std::optional<std::set<unsigned>> readMeshSectionSets(const std::string& meshPath);
+  /// The nodes of the beam and shell elements of a mesh file (its element blocks of the types
+  /// B31, B32, S3, S4, S6, S8 and their reduced forms), the nodes ccx gives rotations; none when
+  /// the file cannot be read.
+  static std::optional<std::set<unsigned>> readMeshRotationNodes(const std::string& meshPath);
 
  private:
   CalculiXCtrlMaterial* materialWriter = nullptr;

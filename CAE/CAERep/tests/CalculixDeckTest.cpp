@@ -330,12 +330,13 @@ TEST(CalculixDeck, ANodalMomentOnTheShellOfAModelOfSolidsAndShellsBendsTheShell)
 }
 
 // A bar of solids held at its base beside a member 1 long along x, clamped at its root (1, 0, 0),
-// whose tip (2, 0, 0) takes a moment of 1 about y. The mesh leaves out a beam or truss part whose
-// cross section CalculiX has no section card for, and the deck counted its beams all the same as
-// giving the nodes rotations: a moment on the solids beside it reached ccx, which ran to exit 0
-// and moved nothing by it, and the study was solved without the member. Such a deck is refused
-// naming the part, and the previous deck stays; a beam of a square section goes in, and ccx
-// bends its tip by M L^2 / (2 E I).
+// whose tip (2, 0, 0) or the bar's top takes a moment of 1 about y. The mesh leaves out a beam or
+// truss part whose cross section CalculiX has no section card for, and the deck counted its
+// beams all the same as giving the nodes rotations: a moment on the solids beside it reached
+// ccx, which ran to exit 0 and moved nothing by it, and the study was solved without the member.
+// Such a deck is refused naming the part, and the previous deck stays. A beam of a square section
+// goes in, and ccx bends its tip by M L^2 / (2 E I); a moment on the bar beside it is refused as
+// on solids alone.
 TEST(CalculixDeck, ABeamOrTrussPartTheMeshLeavesOutRefusesTheDeck) {
   enum : unsigned { Rod = 2, Root = 17, Tip = 18, BarTop = 19 };
   const double b = 0.02, A = b * b, I = b * b * b * b / 12.0, E = 210e9, m = 1.0;
@@ -347,6 +348,10 @@ TEST(CalculixDeck, ABeamOrTrussPartTheMeshLeavesOutRefusesTheDeck) {
     const char* refusal;          // nullptr: written and run
   } cases[] = {
       {"beam of a square section, moment at its tip", kvMsh::MeshTopoBeam, {0, 0, 1, A, I, I, 2 * I}, Tip, nullptr},
+      // ccx gives rotations to the nodes of beams and shells alone: beside the beam, a moment on
+      // the bar's nodes moved nothing ("node ... has no rotational degrees of freedom").
+      {"beam of a square section, moment on the solids", kvMsh::MeshTopoBeam, {0, 0, 1, A, I, I, 2 * I}, BarTop,
+       "the nodal force \"Twist\" puts a moment on nodes of solid elements, which CalculiX cannot apply"},
       {"beam without a cross section, moment on the solids", kvMsh::MeshTopoBeam, {}, BarTop,
        "the beam part \"Rod\" is not in the mesh file \"mesh_korvan.inp\", which holds no section of it"},
       {"beam without a cross section, moment at its tip", kvMsh::MeshTopoBeam, {}, Tip,
@@ -409,7 +414,8 @@ TEST(CalculixDeck, ABeamOrTrussPartTheMeshLeavesOutRefusesTheDeck) {
     mesher.add_mesh_mat_group(&solid);
     mesher.add_mesh_mat_group(&edges);
     for (KMESHDataGroup* g : {&base, &root, &tip, &top}) mesher.add_mesh_bc_group(g);
-    EXPECT_EQ(mesher.Execute(false), c.refusal ? TRANSFER_WARN_SKIPPED : TRANSFER_OK);
+    // The mesh leaves out the member without a section, and says so.
+    EXPECT_EQ(mesher.Execute(false), c.section.empty() ? TRANSFER_WARN_SKIPPED : TRANSFER_OK);
 
     writeFile(d.folder / "calculix_korvan.inp", "old\n");
     if (c.refusal) {
