@@ -386,48 +386,37 @@ std::map<unsigned, std::vector<unsigned>> CalculiXControl::readMeshNodeSets(cons
   return sets;
 }
 
-std::optional<std::set<unsigned>> CalculiXControl::readMeshSectionSets(const std::string& meshPath) {
-  std::ifstream in(meshPath);
-  if (!in.is_open()) return std::nullopt;
-  std::set<unsigned> sets;
-  std::string text;
-  while (std::getline(in, text)) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos || text[first] != '*' || text.compare(first, 2, "**") == 0) continue;
-    // "*<kind> SECTION, ELSET=ID_<n>, MATERIAL=..."
-    const std::string u = upper(text.substr(first));
-    std::size_t at = u.find(',');
-    std::string keyword = u.substr(0, at);
-    keyword.erase(keyword.find_last_not_of(" \t\r") + 1);
-    if (keyword.size() < 8 || keyword.compare(keyword.size() - 8, 8, " SECTION") != 0) continue;
-    while (at != std::string::npos) {
-      const std::size_t end = u.find(',', at + 1);
-      std::string field = u.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
-      field.erase(0, field.find_first_not_of(" \t"));
-      field.erase(field.find_last_not_of(" \t\r") + 1);
-      at = end;
-      if (field.rfind("ELSET", 0) != 0) continue;
-      std::size_t value = field.find_first_not_of(" \t", 5);
-      if (value == std::string::npos || field[value] != '=') continue;
-      value = field.find_first_not_of(" \t", value + 1);
-      if (value == std::string::npos || field.compare(value, 3, "ID_") != 0) continue;
-      const std::string digits = field.substr(value + 3);
-      if (digits.empty() || digits.size() > 10 ||
-          !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
-        continue;
-      const unsigned long long number = std::stoull(digits);
-      if (number <= 0xffffffffull) sets.insert(unsigned(number));
-    }
+namespace {
+
+/// The id n of a section card's set "ELSET=ID_<n>", given in capitals without blanks; false for
+/// none.
+bool sectionSet(const std::string& u, unsigned& id) {
+  for (std::size_t at = u.find(','); at != std::string::npos;) {
+    const std::size_t end = u.find(',', at + 1);
+    const std::string field = u.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+    at = end;
+    if (field.rfind("ELSET=", 0) != 0) continue;
+    if (field.compare(6, 3, "ID_") != 0) return false;
+    const std::string digits = field.substr(9);
+    if (digits.empty() || digits.size() > 10 ||
+        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+      return false;
+    const unsigned long long number = std::stoull(digits);
+    if (number > 0xffffffffull) return false;
+    id = unsigned(number);
+    return true;
   }
-  return sets;
+  return false;
 }
 
-std::optional<std::set<unsigned>> CalculiXControl::readMeshRotationNodes(const std::string& meshPath) {
+}  // namespace
+
+std::optional<CalculiXControl::MeshMembers> CalculiXControl::readMeshMembers(const std::string& meshPath) {
   std::ifstream in(meshPath);
   if (!in.is_open()) return std::nullopt;
   static const std::set<std::string> rotating = {"B31", "B31R", "B32", "B32R", "S3",  "S3R",
                                                  "S4",  "S4R",  "S6",  "S8",   "S8R"};
-  std::set<unsigned> nodes;
+  MeshMembers members;
   std::string text;
   bool block = false;      // in an element block of beams or shells
   bool continued = false;  // the line before ended with a comma: this one goes on with its nodes
@@ -438,13 +427,19 @@ std::optional<std::set<unsigned>> CalculiXControl::readMeshRotationNodes(const s
     if (text[first] == '*') {
       if (text.compare(first, 2, "**") == 0) continue;
       block = continued = false;
-      const std::string u = upper(text.substr(first));
-      if (u.rfind("*ELEMENT,", 0) != 0) continue;
+      // ccx reads a keyword line without its blanks.
+      std::string u = upper(text.substr(first));
+      u.erase(std::remove_if(u.begin(), u.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r'; }), u.end());
+      const std::string keyword = u.substr(0, u.find(','));
+      // "*<kind> SECTION, ELSET=ID_<n>, MATERIAL=..."
+      unsigned id = 0;
+      if (keyword.size() > 8 && keyword.compare(keyword.size() - 7, 7, "SECTION") == 0 && sectionSet(u, id))
+        members.sectionSets.insert(id);
+      if (keyword != "*ELEMENT") continue;
       const std::size_t at = u.find("TYPE=");
       if (at == std::string::npos) continue;
-      std::string type = u.substr(at + 5, u.find(',', at) == std::string::npos ? std::string::npos : u.find(',', at) - at - 5);
-      type.erase(type.find_last_not_of(" \t\r") + 1);
-      block = rotating.count(type) != 0;
+      const std::size_t end = u.find(',', at);
+      block = rotating.count(u.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5)) != 0;
       continue;
     }
     if (!block) continue;
@@ -452,12 +447,13 @@ std::optional<std::set<unsigned>> CalculiXControl::readMeshRotationNodes(const s
     data.erase(data.find_last_not_of(" \t\r") + 1);
     const bool goesOn = !data.empty() && data.back() == ',';
     if (goesOn) data.pop_back();
-    if (idFields(data, ids) && !ids.empty())
+    // "<element>, <node>, <node>, ..."
+    if (idFields(data, ids))
       for (std::size_t k = continued ? 0 : 1; k < ids.size(); ++k)
-        if (ids[k] > 0 && ids[k] <= 0xffffffffull) nodes.insert(unsigned(ids[k]));
+        if (ids[k] > 0 && ids[k] <= 0xffffffffull) members.rotationNodes.insert(unsigned(ids[k]));
     continued = goesOn;
   }
-  return nodes;
+  return members;
 }
 
 std::string CalculiXControl::refusedSteps(const CAESet& set) {
@@ -640,14 +636,16 @@ bool CalculiXControl::WriteControlFile(const std::string& path, const std::strin
       auto it = nodes->find(id);
       return it == nodes->end() ? std::vector<unsigned>{} : it->second;
     };
-    context.rotationNodes = readMeshRotationNodes(folder + meshInclude);
+    const std::optional<MeshMembers> members = readMeshMembers(folder + meshInclude);
+    if (members) context.rotationNodes = members->rotationNodes;
     // The mesh leaves out a beam or truss part whose cross section CalculiX has no section card
     // for: the study would be solved without it, and the deck would still count its beams as
     // giving the nodes rotations (a moment on the solids beside it would reach ccx, which moves
     // nothing by it).
-    if (const std::optional<std::set<unsigned>> sections = readMeshSectionSets(folder + meshInclude); sections && set->dcSet)
+    if (members && set->dcSet)
       for (const auto& [partId, dc] : set->dcSet->getDCs()) {
-        if (!dc || (dc->topoType != kvMsh::MeshTopoBeam && dc->topoType != kvMsh::MeshTopoTruss) || sections->count(partId))
+        if (!dc || (dc->topoType != kvMsh::MeshTopoBeam && dc->topoType != kvMsh::MeshTopoTruss) ||
+            members->sectionSets.count(partId))
           continue;
         const char* kind = dc->topoType == kvMsh::MeshTopoBeam ? "beam" : "truss";
         return context.refuse(std::string("the ") + kind + " part \"" + comment(dc->name) + "\" is not in the mesh file \"" +

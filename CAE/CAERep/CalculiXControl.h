@@ -95,13 +95,16 @@ class CalculiXControl {
   static std::map<unsigned, std::vector<unsigned>> readMeshNodeSets(const std::string& meshPath,
                                                                     unsigned long long& lastElement,
                                                                     std::string* error = nullptr);
-  /// The ids n of the element sets "ID_<n>" that a section card of a mesh file names (the parts
-  /// the mesh file holds with their sections); none when the file cannot be read.
-  static std::optional<std::set<unsigned>> readMeshSectionSets(const std::string& meshPath);
-  /// The nodes of the beam and shell elements of a mesh file (its element blocks of the types
-  /// B31, B32, S3, S4, S6, S8 and their reduced forms), the nodes ccx gives rotations; none when
-  /// the file cannot be read.
-  static std::optional<std::set<unsigned>> readMeshRotationNodes(const std::string& meshPath);
+  /// What a mesh file holds of its parts: the ids n of the element sets "ID_<n>" that its section
+  /// cards name (the parts it holds with their sections), and the nodes of its beam and shell
+  /// elements (its element blocks of the types B31, B32, S3, S4, S6, S8 and their reduced forms),
+  /// the nodes ccx gives rotations.
+  struct MeshMembers {
+    std::set<unsigned> sectionSets;
+    std::set<unsigned> rotationNodes;
+  };
+  /// None when the file cannot be read.
+  static std::optional<MeshMembers> readMeshMembers(const std::string& meshPath);
 
  private:
   CalculiXCtrlMaterial* materialWriter = nullptr;

@@ -1322,15 +1322,17 @@ TEST(CalculixDeck, MeshNodeSetRangesStayWithinTheFilesNodes) {
   EXPECT_NE(d.writer.error().find("node set ID_5"), std::string::npos) << d.writer.error();
 }
 
-// Damaged copies of a small mesh file with listed and generated node sets (cut, bytes flipped,
-// numbers made huge or negative, words overwritten) and random mutants of it, each read in a
-// child within the limits of its size: the node sets come back or are refused with a reason,
-// never a crash, a hang or gigabytes for a range that a damaged number made huge.
+// Damaged copies of a small mesh file with listed and generated node sets, beams and a beam
+// section (cut, bytes flipped, numbers made huge or negative, words overwritten) and random
+// mutants of it, each read in a child within the limits of its size: the node sets come back or
+// are refused with a reason, and the parts and rotating nodes come back, never a crash, a hang
+// or gigabytes for a range that a damaged number made huge.
 TEST(CalculixDeck, DamagedMeshFilesGiveTheirNodeSetsOrARefusal) {
   const std::string valid =
       "*NODE, NSET=Nall\n1, 0, 0, 0\n2, 1, 0, 0\n3, 2, 0, 0\n4, 3, 0, 0\n5, 4, 0, 0\n6, 5, 0, 0\n"
       "*ELEMENT, TYPE=B31, ELSET=Eall\n1, 1, 2\n2, 2, 3\n"
-      "*NSET, NSET=ID_5, GENERATE\n1, 6, 1\n*NSET, NSET=ID_7\n2, 4,\n6\n";
+      "*NSET, NSET=ID_5, GENERATE\n1, 6, 1\n*NSET, NSET=ID_7\n2, 4,\n6\n"
+      "*BEAM SECTION, ELSET=ID_2, MATERIAL=ID_7, SECTION=RECT\n0.1, 0.2\n0, 0, 1\n";
   const std::string file = (scratch("ccx-deck-damaged-mesh-sets") / "mesh.inp").string();
   auto read = [](const std::string& path) -> std::string {
     unsigned long long lastElement = 0;
@@ -1339,6 +1341,10 @@ TEST(CalculixDeck, DamagedMeshFilesGiveTheirNodeSetsOrARefusal) {
     if (!error.empty()) return sets.empty() ? "refused" : "refused, yet sets were kept";
     std::string text = "read";
     for (const auto& [id, nodes] : sets) text += " " + std::to_string(id) + ":" + std::to_string(nodes.size());
+    // The parts and the nodes of beams and shells come from the same file.
+    if (const auto members = CalculiXControl::readMeshMembers(path))
+      text += " sections:" + std::to_string(members->sectionSets.size()) +
+              " rotating:" + std::to_string(members->rotationNodes.size());
     return text;
   };
   const MutationTest::Summary copies = MutationTest::runDamagedCopies(valid, file, read, true);
