@@ -319,7 +319,7 @@ std::map<unsigned, std::vector<unsigned>> CalculiXControl::readMeshNodeSets(cons
     unsigned long long first, last, step;
   };
   std::vector<Range> ranges;
-  unsigned long long lastNode = 0;
+  unsigned long long lastNode = 0, nodeCount = 0;
   while (std::getline(in, text)) {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) continue;
@@ -350,7 +350,10 @@ std::map<unsigned, std::vector<unsigned>> CalculiXControl::readMeshNodeSets(cons
       // "<node>, x, y, z"
       std::size_t end = first;
       while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
-      if (end > first && end - first <= 19) lastNode = std::max(lastNode, std::stoull(text.substr(first, end - first)));
+      if (end > first && end - first <= 19) {
+        lastNode = std::max(lastNode, std::stoull(text.substr(first, end - first)));
+        ++nodeCount;
+      }
       continue;
     }
     if (!idFields(text, ids) || ids.empty()) continue;
@@ -376,8 +379,21 @@ std::map<unsigned, std::vector<unsigned>> CalculiXControl::readMeshNodeSets(cons
       sets.clear();
       return sets;
     }
+    // A damaged node id makes the last node huge: a range still names no more nodes than the
+    // file holds.
+    const unsigned long long count = (r.last - r.first) / r.step + 1;
+    if (count > nodeCount) {
+      const std::string why = "the node set ID_" + std::to_string(r.set) + " of \"" + meshPath +
+                              "\" generates the nodes " + std::to_string(r.first) + " to " + std::to_string(r.last) +
+                              ", more than the file's " + std::to_string(nodeCount) +
+                              " nodes: the mesh file is damaged, write it anew";
+      if (error) *error = why;
+      sets.clear();
+      return sets;
+    }
     std::vector<unsigned>& set = sets[r.set];
-    for (unsigned long long n = r.first; n <= r.last; n += r.step) set.push_back(unsigned(n));
+    for (unsigned long long k = 0; k < count; ++k)
+      if (const unsigned long long n = r.first + k * r.step; n > 0 && n <= 0xffffffffull) set.push_back(unsigned(n));
   }
   for (auto& [id, nodes] : sets) {
     std::sort(nodes.begin(), nodes.end());

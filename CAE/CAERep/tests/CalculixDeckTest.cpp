@@ -1278,8 +1278,9 @@ TEST(CalculixDeck, AnInitialConditionWhoseNodeSetTheMeshFileLacksIsRefused) {
 }
 
 // The node sets of the mesh file, GENERATE ranges included, are those of the file's nodes: a
-// range that reaches past its last node (a damaged or hostile file, whose "1, 4294967295" would
-// take gigabytes to expand) gives no sets and says why, and the deck that needs them is refused.
+// range that reaches past its last node or names more nodes than the file holds (a damaged or
+// hostile file, whose "1, 4294967295" would take gigabytes to expand) gives no sets and says why,
+// and the deck that needs them is refused.
 TEST(CalculixDeck, MeshNodeSetRangesStayWithinTheFilesNodes) {
   const std::string nodes = "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n3, 2, 0, 0\n4, 3, 0, 0\n5, 4, 0, 0\n6, 5, 0, 0\n";
   const struct {
@@ -1295,6 +1296,9 @@ TEST(CalculixDeck, MeshNodeSetRangesStayWithinTheFilesNodes) {
       {"a range past the last node", nodes + "*NSET, NSET=ID_5, GENERATE\n1, 7\n", {}, "ID_5"},
       {"a range to the largest id", nodes + "*NSET, NSET=ID_5, GENERATE\n1, 4294967295\n", {}, "4294967295"},
       {"a range without nodes", "*NSET, NSET=ID_5, GENERATE\n1, 2\n", {}, "last node 0"},
+      // A damaged node id made the last node huge, and the range within it took 16 GB.
+      {"a range within a damaged node id", nodes + "1099511627776, 3, 0, 0\n*NSET, NSET=ID_5, GENERATE\n1, 4294967296\n",
+       {}, "more than the file's 7 nodes"},
   };
   const fs::path folder = scratch("ccx-deck-node-set-ranges");
   for (const auto& c : cases) {
