@@ -370,23 +370,16 @@ std::map<unsigned, std::vector<unsigned>> CalculiXControl::readMeshNodeSets(cons
   }
   for (const Range& r : ranges) {
     if (r.first > r.last) continue;
-    if (r.last > lastNode) {
-      const std::string why = "the node set ID_" + std::to_string(r.set) + " of \"" + meshPath +
-                              "\" generates the nodes " + std::to_string(r.first) + " to " + std::to_string(r.last) +
-                              ", past the file's last node " + std::to_string(lastNode) +
-                              ": the mesh file is damaged, write it anew";
-      if (error) *error = why;
-      sets.clear();
-      return sets;
-    }
     // A damaged node id makes the last node huge: a range still names no more nodes than the
     // file holds.
     const unsigned long long count = (r.last - r.first) / r.step + 1;
-    if (count > nodeCount) {
+    const std::string beyond = r.last > lastNode   ? ", past the file's last node " + std::to_string(lastNode)
+                               : count > nodeCount ? ", more than the file's " + std::to_string(nodeCount) + " nodes"
+                                                   : std::string();
+    if (!beyond.empty()) {
       const std::string why = "the node set ID_" + std::to_string(r.set) + " of \"" + meshPath +
                               "\" generates the nodes " + std::to_string(r.first) + " to " + std::to_string(r.last) +
-                              ", more than the file's " + std::to_string(nodeCount) +
-                              " nodes: the mesh file is damaged, write it anew";
+                              beyond + ": the mesh file is damaged, write it anew";
       if (error) *error = why;
       sets.clear();
       return sets;

@@ -107,6 +107,23 @@ struct Deck {
   }
 };
 
+/// Writes the mesh file of the deck's folder from `mesh`, its parts' groups and its conditions'
+/// node groups (made boundary groups here).
+TransferFemMesh::Status writeMeshFile(const fs::path& folder, KMESHDataMesh& mesh,
+                                      std::initializer_list<KMESHDataGroup*> parts,
+                                      std::initializer_list<KMESHDataGroup*> conditions) {
+  DriverAbaqusKMDataWriteMesh mesher;
+  mesher.set_file_name((folder / "mesh_korvan.inp").string());
+  mesher.set_mesh(&mesh);
+  for (KMESHDataGroup* g : parts) mesher.add_mesh_mat_group(g);
+  for (KMESHDataGroup* g : conditions) {
+    g->set_group_type(GUIGroupBoundary);
+    g->set_internal_name("G");
+    mesher.add_mesh_bc_group(g);
+  }
+  return mesher.Execute(false);
+}
+
 /// A steel with a density (material 7) and the same steel without one (material 9).
 struct SteelAndMassless {
   kvMat::MyMaterial steel{7, "Steel"}, bare{9, "Massless steel"};
@@ -299,17 +316,7 @@ TEST(CalculixDeck, ANodalMomentOnTheShellOfAModelOfSolidsAndShellsBendsTheShell)
   root.add_id(102);
   tip.add_id(109);
   tip.add_id(110);
-  for (KMESHDataGroup* g : {&base, &root, &tip}) {
-    g->set_group_type(GUIGroupBoundary);
-    g->set_internal_name("G");
-  }
-  DriverAbaqusKMDataWriteMesh mesher;
-  mesher.set_file_name((d.folder / "mesh_korvan.inp").string());
-  mesher.set_mesh(&mesh);
-  mesher.add_mesh_mat_group(&solid);
-  mesher.add_mesh_mat_group(&shell);
-  for (KMESHDataGroup* g : {&base, &root, &tip}) mesher.add_mesh_bc_group(g);
-  ASSERT_EQ(mesher.Execute(false), TRANSFER_OK);
+  ASSERT_EQ(writeMeshFile(d.folder, mesh, {&solid, &shell}, {&base, &root, &tip}), TRANSFER_OK);
 
   ASSERT_TRUE(d.write()) << d.writer.error();
   EXPECT_NE(d.steps().find(", 5, 10"), std::string::npos) << d.steps();
@@ -404,18 +411,9 @@ TEST(CalculixDeck, ABeamOrTrussPartTheMeshLeavesOutRefusesTheDeck) {
     root.add_id(101);
     tip.add_id(109);
     top.add_id(41);
-    for (KMESHDataGroup* g : {&base, &root, &tip, &top}) {
-      g->set_group_type(GUIGroupBoundary);
-      g->set_internal_name("G");
-    }
-    DriverAbaqusKMDataWriteMesh mesher;
-    mesher.set_file_name((d.folder / "mesh_korvan.inp").string());
-    mesher.set_mesh(&mesh);
-    mesher.add_mesh_mat_group(&solid);
-    mesher.add_mesh_mat_group(&edges);
-    for (KMESHDataGroup* g : {&base, &root, &tip, &top}) mesher.add_mesh_bc_group(g);
     // The mesh leaves out the member without a section, and says so.
-    EXPECT_EQ(mesher.Execute(false), c.section.empty() ? TRANSFER_WARN_SKIPPED : TRANSFER_OK);
+    EXPECT_EQ(writeMeshFile(d.folder, mesh, {&solid, &edges}, {&base, &root, &tip, &top}),
+              c.section.empty() ? TRANSFER_WARN_SKIPPED : TRANSFER_OK);
 
     writeFile(d.folder / "calculix_korvan.inp", "old\n");
     if (c.refusal) {
