@@ -343,7 +343,7 @@ TEST(CalculixDeck, ANodalMomentOnTheShellOfAModelOfSolidsAndShellsBendsTheShell)
 // ccx, which ran to exit 0 and moved nothing by it, and the study was solved without the member.
 // Such a deck is refused naming the part, and the previous deck stays. A beam of a square section
 // goes in, and ccx bends its tip by M L^2 / (2 E I); a moment on the bar beside it is refused as
-// on solids alone.
+// on solids alone, and rotations held on the bar are warned of.
 TEST(CalculixDeck, ABeamOrTrussPartTheMeshLeavesOutRefusesTheDeck) {
   enum : unsigned { Rod = 2, Root = 17, Tip = 18, BarTop = 19 };
   const double b = 0.02, A = b * b, I = b * b * b * b / 12.0, E = 210e9, m = 1.0;
@@ -376,8 +376,10 @@ TEST(CalculixDeck, ABeamOrTrussPartTheMeshLeavesOutRefusesTheDeck) {
     d.set->dcSet->add(Part, bar);
     d.set->dcSet->add(Rod, rod);
     d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
-    d.add(Root, BC_FIXED_SUPPORT, {0, 0, 0, 0, 0, 0});
+    d.add(Root, BC_FIXED_SUPPORT, {0, 0, 0, 0, 0, 0})->name = "Root";
     d.add(c.loaded, BC_NODAL_FORCE, {0, 0, 0, 0, m, 0})->name = "Twist";
+    // Rotations held on the bar's top: its nodes have none, beams beside it or not.
+    d.add(BarTop + 1, BC_FIXED_SUPPORT, {0, 0, 0, 0, 0, 0})->name = "Clamp";
 
     // The bar's 10 hexahedra (nodes 1 to 44) and the member's 8 edges (nodes 101 to 109).
     KMESHDataMesh mesh(1, true);
@@ -406,13 +408,14 @@ TEST(CalculixDeck, ABeamOrTrussPartTheMeshLeavesOutRefusesTheDeck) {
     solid.set_internal_name("Bar");
     edges.set_internal_name("Rod");
     KMESHDataGroup base(Base, &mesh, KMDataElem_Node), root(Root, &mesh, KMDataElem_Node),
-        tip(Tip, &mesh, KMDataElem_Node), top(BarTop, &mesh, KMDataElem_Node);
+        tip(Tip, &mesh, KMDataElem_Node), top(BarTop, &mesh, KMDataElem_Node), clamp(BarTop + 1, &mesh, KMDataElem_Node);
     for (int i = 1; i <= 4; ++i) base.add_id(i);
     root.add_id(101);
     tip.add_id(109);
     top.add_id(41);
+    clamp.add_id(43);
     // The mesh leaves out the member without a section, and says so.
-    EXPECT_EQ(writeMeshFile(d.folder, mesh, {&solid, &edges}, {&base, &root, &tip, &top}),
+    EXPECT_EQ(writeMeshFile(d.folder, mesh, {&solid, &edges}, {&base, &root, &tip, &top, &clamp}),
               c.section.empty() ? TRANSFER_WARN_SKIPPED : TRANSFER_OK);
 
     writeFile(d.folder / "calculix_korvan.inp", "old\n");
@@ -423,6 +426,11 @@ TEST(CalculixDeck, ABeamOrTrussPartTheMeshLeavesOutRefusesTheDeck) {
       continue;
     }
     ASSERT_TRUE(d.write()) << d.writer.error();
+    std::string warnings;
+    for (const std::string& w : d.writer.warnings()) warnings += w + "\n";
+    EXPECT_NE(warnings.find("the rotations of the fixed support \"Clamp\" are ignored by CalculiX"), std::string::npos)
+        << warnings;
+    EXPECT_EQ(warnings.find("\"Root\""), std::string::npos) << warnings;
     runCcx(d.folder);
     const std::vector<FrdBlock> blocks = readFrd(d.folder / "calculix_korvan.frd");
     const FrdBlock* disp = lastBlock(blocks, "DISP");
