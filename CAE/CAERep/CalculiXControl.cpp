@@ -459,9 +459,12 @@ std::optional<CalculiXControl::MeshMembers> CalculiXControl::readMeshMembers(con
     // "<element>, <node>, <node>, ..."
     if (idFields(data, ids))
       for (std::size_t k = continued ? 0 : 1; k < ids.size(); ++k)
-        if (ids[k] > 0 && ids[k] <= 0xffffffffull) members.rotationNodes.insert(unsigned(ids[k]));
+        if (ids[k] > 0 && ids[k] <= 0xffffffffull) members.rotationNodes.push_back(unsigned(ids[k]));
     continued = goesOn;
   }
+  std::vector<unsigned>& nodes = members.rotationNodes;
+  std::sort(nodes.begin(), nodes.end());
+  nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
   return members;
 }
 

@@ -101,7 +101,7 @@ class CalculiXControl {
   /// the nodes ccx gives rotations.
   struct MeshMembers {
     std::set<unsigned> sectionSets;
-    std::set<unsigned> rotationNodes;
+    std::vector<unsigned> rotationNodes;  ///< sorted, each once
   };
   /// None when the file cannot be read.
   static std::optional<MeshMembers> readMeshMembers(const std::string& meshPath);

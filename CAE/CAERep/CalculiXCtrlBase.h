@@ -12,7 +12,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <utility>
 #include <string>
 #include <vector>
@@ -52,9 +51,9 @@ struct CcxDeckContext : DeckReport {
   /// elements would load them too, beyond the total that was spread over the solid volume.
   std::vector<unsigned> solidParts;
   bool lowerDimensionalParts = false;
-  /// The nodes of the mesh file's beam and shell elements, the only ones with rotations; none
-  /// when the mesh file was not read.
-  std::optional<std::set<unsigned>> rotationNodes;
+  /// The nodes of the mesh file's beam and shell elements, the only ones with rotations, sorted;
+  /// none when the mesh file was not read.
+  std::optional<std::vector<unsigned>> rotationNodes;
   /// Whether the nodes of the condition `id`'s node set have rotations: all of them are nodes of
   /// beams or shells in the mesh file. Where the mesh file or the set is not known, `caseWide`
   /// (the condition lies on a shell, or the case holds beams) decides.

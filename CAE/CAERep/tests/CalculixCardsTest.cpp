@@ -405,7 +405,7 @@ TEST(CalculixCards, PartsAndRotatingNodesOfAMeshFile) {
   const auto members = CalculiXControl::readMeshMembers(file.string());
   ASSERT_TRUE(members.has_value());
   EXPECT_EQ(members->sectionSets, (std::set<unsigned>{1, 2}));
-  EXPECT_EQ(members->rotationNodes, (std::set<unsigned>{9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 26, 27}));
+  EXPECT_EQ(members->rotationNodes, (std::vector<unsigned>{9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 26, 27}));
   EXPECT_FALSE(CalculiXControl::readMeshMembers((file.parent_path() / "missing.inp").string()).has_value());
 }
 
