@@ -143,11 +143,12 @@ std::string ApdlControl::unwrittenStudy(const CAESet& set) {
       !why.empty())
     return why;
   // A nodal force's MX to MZ on the nodes of solid elements, which have no rotations, would move
-  // nothing.
+  // nothing. Only shells give nodes rotations here: the APDL mesh has no beam element and leaves
+  // beam and truss parts out, so a model holding them beside solids has none on its nodes.
   if (set.bcSet)
     for (const auto& [id, bc] : set.bcSet->getBCs())
       if (bc)
-        if (std::string why = StepRowTests::momentOnSolids(*bc, bc->onShellBody || set.hasBeam(), "APDL"); !why.empty())
+        if (std::string why = StepRowTests::momentOnSolids(*bc, bc->onShellBody, "APDL"); !why.empty())
           return why;
   // Its supports are the D commands of fixed supports, displacements and fixed rotations.
   if (std::string why = DeckRules::unwrittenSupport(set, "the APDL deck", [](int kind) { return kind == BC_FIXED_ROTATION; });

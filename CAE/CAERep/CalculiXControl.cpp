@@ -319,7 +319,7 @@ std::map<unsigned, std::vector<unsigned>> CalculiXControl::readMeshNodeSets(cons
     unsigned long long first, last, step;
   };
   std::vector<Range> ranges;
-  unsigned long long lastNode = 0;
+  unsigned long long lastNode = 0, nodeCount = 0;
   while (std::getline(in, text)) {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) continue;
@@ -350,7 +350,10 @@ std::map<unsigned, std::vector<unsigned>> CalculiXControl::readMeshNodeSets(cons
       // "<node>, x, y, z"
       std::size_t end = first;
       while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
-      if (end > first && end - first <= 19) lastNode = std::max(lastNode, std::stoull(text.substr(first, end - first)));
+      if (end > first && end - first <= 19) {
+        lastNode = std::max(lastNode, std::stoull(text.substr(first, end - first)));
+        ++nodeCount;
+      }
       continue;
     }
     if (!idFields(text, ids) || ids.empty()) continue;
@@ -367,23 +370,102 @@ std::map<unsigned, std::vector<unsigned>> CalculiXControl::readMeshNodeSets(cons
   }
   for (const Range& r : ranges) {
     if (r.first > r.last) continue;
-    if (r.last > lastNode) {
+    // A damaged node id makes the last node huge: a range still names no more nodes than the
+    // file holds.
+    const unsigned long long count = (r.last - r.first) / r.step + 1;
+    const std::string beyond = r.last > lastNode   ? ", past the file's last node " + std::to_string(lastNode)
+                               : count > nodeCount ? ", more than the file's " + std::to_string(nodeCount) + " nodes"
+                                                   : std::string();
+    if (!beyond.empty()) {
       const std::string why = "the node set ID_" + std::to_string(r.set) + " of \"" + meshPath +
                               "\" generates the nodes " + std::to_string(r.first) + " to " + std::to_string(r.last) +
-                              ", past the file's last node " + std::to_string(lastNode) +
-                              ": the mesh file is damaged, write it anew";
+                              beyond + ": the mesh file is damaged, write it anew";
       if (error) *error = why;
       sets.clear();
       return sets;
     }
     std::vector<unsigned>& set = sets[r.set];
-    for (unsigned long long n = r.first; n <= r.last; n += r.step) set.push_back(unsigned(n));
+    for (unsigned long long k = 0; k < count; ++k)
+      if (const unsigned long long n = r.first + k * r.step; n > 0 && n <= 0xffffffffull) set.push_back(unsigned(n));
   }
   for (auto& [id, nodes] : sets) {
     std::sort(nodes.begin(), nodes.end());
     nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
   }
   return sets;
+}
+
+namespace {
+
+/// The id n of a section card's set "ELSET=ID_<n>", given in capitals without blanks; false for
+/// none.
+bool sectionSet(const std::string& u, unsigned& id) {
+  for (std::size_t at = u.find(','); at != std::string::npos;) {
+    const std::size_t end = u.find(',', at + 1);
+    const std::string field = u.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+    at = end;
+    if (field.rfind("ELSET=", 0) != 0) continue;
+    if (field.compare(6, 3, "ID_") != 0) return false;
+    const std::string digits = field.substr(9);
+    if (digits.empty() || digits.size() > 10 ||
+        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+      return false;
+    const unsigned long long number = std::stoull(digits);
+    if (number > 0xffffffffull) return false;
+    id = unsigned(number);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<CalculiXControl::MeshMembers> CalculiXControl::readMeshMembers(const std::string& meshPath) {
+  std::ifstream in(meshPath);
+  if (!in.is_open()) return std::nullopt;
+  static const std::set<std::string> rotating = {"B31", "B31R", "B32", "B32R", "S3",  "S3R",
+                                                 "S4",  "S4R",  "S6",  "S8",   "S8R"};
+  MeshMembers members;
+  std::string text;
+  bool block = false;      // in an element block of beams or shells
+  bool continued = false;  // the line before ended with a comma: this one goes on with its nodes
+  std::vector<unsigned long long> ids;
+  while (std::getline(in, text)) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) continue;
+    if (text[first] == '*') {
+      if (text.compare(first, 2, "**") == 0) continue;
+      block = continued = false;
+      // ccx reads a keyword line without its blanks.
+      std::string u = upper(text.substr(first));
+      u.erase(std::remove_if(u.begin(), u.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r'; }), u.end());
+      const std::string keyword = u.substr(0, u.find(','));
+      // "*<kind> SECTION, ELSET=ID_<n>, MATERIAL=..."
+      unsigned id = 0;
+      if (keyword.size() > 8 && keyword.compare(keyword.size() - 7, 7, "SECTION") == 0 && sectionSet(u, id))
+        members.sectionSets.insert(id);
+      if (keyword != "*ELEMENT") continue;
+      const std::size_t at = u.find("TYPE=");
+      if (at == std::string::npos) continue;
+      const std::size_t end = u.find(',', at);
+      block = rotating.count(u.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5)) != 0;
+      continue;
+    }
+    if (!block) continue;
+    std::string data = text.substr(first);
+    data.erase(data.find_last_not_of(" \t\r") + 1);
+    const bool goesOn = !data.empty() && data.back() == ',';
+    if (goesOn) data.pop_back();
+    // "<element>, <node>, <node>, ..."
+    if (idFields(data, ids))
+      for (std::size_t k = continued ? 0 : 1; k < ids.size(); ++k)
+        if (ids[k] > 0 && ids[k] <= 0xffffffffull) members.rotationNodes.push_back(unsigned(ids[k]));
+    continued = goesOn;
+  }
+  std::vector<unsigned>& nodes = members.rotationNodes;
+  std::sort(nodes.begin(), nodes.end());
+  nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+  return members;
 }
 
 std::string CalculiXControl::refusedSteps(const CAESet& set) {
@@ -566,6 +648,24 @@ bool CalculiXControl::WriteControlFile(const std::string& path, const std::strin
       auto it = nodes->find(id);
       return it == nodes->end() ? std::vector<unsigned>{} : it->second;
     };
+    const std::optional<MeshMembers> members = readMeshMembers(folder + meshInclude);
+    if (members) context.rotationNodes = members->rotationNodes;
+    // The mesh leaves out a beam or truss part whose cross section CalculiX has no section card
+    // for: the study would be solved without it, and the deck would still count its beams as
+    // giving the nodes rotations (a moment on the solids beside it would reach ccx, which moves
+    // nothing by it).
+    if (members && set->dcSet)
+      for (const auto& [partId, dc] : set->dcSet->getDCs()) {
+        if (!dc || (dc->topoType != kvMsh::MeshTopoBeam && dc->topoType != kvMsh::MeshTopoTruss) ||
+            members->sectionSets.count(partId))
+          continue;
+        const char* kind = dc->topoType == kvMsh::MeshTopoBeam ? "beam" : "truss";
+        return context.refuse(std::string("the ") + kind + " part \"" + comment(dc->name) + "\" is not in the mesh file \"" +
+                              meshInclude + "\", which holds no section of it (CalculiX takes beams of a rectangular or "
+                              "a round cross section, round ones on quadratic beams only, and trusses of a cross-section "
+                              "area), and the study would be solved without it: give it a cross section CalculiX takes, "
+                              "or suppress it");
+      }
   }
 
   DeckFile file(path);
@@ -925,7 +1025,8 @@ bool CalculiXControl::writeFixedBCs(std::ofstream& out, CAESet* set) {
     bool ok = true;
     if (bc->type == BC_FIXED_SUPPORT) {
       // The nodes of solid elements have no rotations: ccx drops such a card without a word.
-      StepRowTests::warnRotationsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "are ignored by CalculiX");
+      StepRowTests::warnRotationsOnSolids(context, *bc, context.rotationsAt(id, bc->onShellBody || set->hasBeam()),
+                                          "are ignored by CalculiX");
       ok = structuralWriter->writeBCFixed(id, bc, out);
     } else if (bc->type == BC_FIXED_ROTATION)
       ok = structuralWriter->writeBCFixedRotation(id, bc, bc->onShellBody || set->hasBeam(), out);
@@ -1359,7 +1460,9 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
     switch (bc->type) {
       case BC_DISPLACEMENT:
         // The nodes of solid elements have no rotations: ccx drops such a card without a word.
-        if (s == 1) StepRowTests::warnRotationsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "are ignored by CalculiX");
+        if (s == 1)
+          StepRowTests::warnRotationsOnSolids(context, *bc, context.rotationsAt(id, bc->onShellBody || set->hasBeam()),
+                                              "are ignored by CalculiX");
         // ccx prescribes a displacement of a modal dynamic step at once, at its value, where the
         // condition's table runs it from the row of the step before to the step's own.
         context.rampStart = modal && held == s && s >= 2 ? bc->getBCEntry(s - 1) : nullptr;
@@ -1381,7 +1484,10 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
         ok = ramped("pressure", *bc, amplitude, 1, row) && structuralWriter->writeBCPressure(id, row, bc, out);
         break;
       case BC_NODAL_FORCE:
-        ok = StepRowTests::refuseMomentsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "CalculiX") &&
+        // ccx gives rotations to the nodes of beams and shells alone: a moment on any other node
+        // moves nothing, whatever beams the case holds elsewhere.
+        ok = StepRowTests::refuseMomentsOnSolids(context, *bc, context.rotationsAt(id, bc->onShellBody || set->hasBeam()),
+                                                 "CalculiX") &&
              ramped("nodal force", *bc, amplitude, 6, row) && structuralWriter->writeBCNodalForce(id, row, bc, out);
         break;
       case BC_VELOCITY: ok = structuralWriter->writeBCVelocity(id, s, bc, out); break;

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,16 @@ class CalculiXControl {
   static std::map<unsigned, std::vector<unsigned>> readMeshNodeSets(const std::string& meshPath,
                                                                     unsigned long long& lastElement,
                                                                     std::string* error = nullptr);
+  /// What a mesh file holds of its parts: the ids n of the element sets "ID_<n>" that its section
+  /// cards name (the parts it holds with their sections), and the nodes of its beam and shell
+  /// elements (its element blocks of the types B31, B32, S3, S4, S6, S8 and their reduced forms),
+  /// the nodes ccx gives rotations.
+  struct MeshMembers {
+    std::set<unsigned> sectionSets;
+    std::vector<unsigned> rotationNodes;  ///< sorted, each once
+  };
+  /// None when the file cannot be read.
+  static std::optional<MeshMembers> readMeshMembers(const std::string& meshPath);
 
  private:
   CalculiXCtrlMaterial* materialWriter = nullptr;

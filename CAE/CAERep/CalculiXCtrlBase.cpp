@@ -82,6 +82,14 @@ bool ccxNonlinearStep(const CAESet& set, unsigned s) {
   return false;
 }
 
+bool CcxDeckContext::rotationsAt(unsigned id, bool caseWide) const {
+  if (!rotationNodes || !nodeSet) return caseWide;
+  const std::vector<unsigned> nodes = nodeSet(id);
+  if (nodes.empty()) return caseWide;
+  return std::all_of(nodes.begin(), nodes.end(),
+                     [this](unsigned n) { return std::binary_search(rotationNodes->begin(), rotationNodes->end(), n); });
+}
+
 namespace StepRowTests {
 
 bool imposesRotation(const CAEBC& bc) {

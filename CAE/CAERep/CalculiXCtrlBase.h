@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <string>
 #include <vector>
@@ -50,6 +51,13 @@ struct CcxDeckContext : DeckReport {
   /// elements would load them too, beyond the total that was spread over the solid volume.
   std::vector<unsigned> solidParts;
   bool lowerDimensionalParts = false;
+  /// The nodes of the mesh file's beam and shell elements, the only ones with rotations, sorted;
+  /// none when the mesh file was not read.
+  std::optional<std::vector<unsigned>> rotationNodes;
+  /// Whether the nodes of the condition `id`'s node set have rotations: all of them are nodes of
+  /// beams or shells in the mesh file. Where the mesh file or the set is not known, `caseWide`
+  /// (the condition lies on a shell, or the case holds beams) decides.
+  bool rotationsAt(unsigned id, bool caseWide) const;
 };
 
 namespace CcxText {

@@ -6,6 +6,8 @@
 #include "CAEBC.h"
 #include "CAEBodyC.h"
 #include "CAEContact.h"
+#include "CAEDC.h"
+#include "CAEDCS.h"
 #include "CAEIC.h"
 #include "CAEICS.h"
 #include "CAESolve.h"
@@ -278,10 +280,20 @@ TEST(ApdlDeck, ANodalForceCarriesItsMoments) {
     ASSERT_TRUE(a.write()) << a.writer.error();
     EXPECT_EQ(deckLines(a.commands(), {"F"}), c.lines) << a.deck();
   }
-  // A moment on the nodes of solid elements would move nothing: it refuses the deck.
-  Apdl solids(ANALYSIS_STATIC, 1);
-  solids.add(condition(5, BC_NODAL_FORCE, "Twist", std::vector<bool>(6, true), {{0, 0, 1, 0, 5, 0}}));
-  expectWrittenOrRefused(solids, "the nodal force \"Twist\" puts a moment on nodes of solid elements, which APDL cannot apply");
+  // A moment on the nodes of solid elements would move nothing: it refuses the deck, with a beam
+  // or truss part beside the solids as well, which the APDL mesh leaves out (it has no beam
+  // element), so that its nodes take no rotations there either.
+  for (const int beside : {-1, int(kvMsh::MeshTopoBeam), int(kvMsh::MeshTopoTruss)}) {
+    SCOPED_TRACE(beside);
+    Apdl solids(ANALYSIS_STATIC, 1);
+    if (beside >= 0) {
+      auto* rod = new CAEDC("Rod", solids.material.get());
+      rod->setTopoType(kvMsh::MeshTopoType(beside), false, false, 1.0);
+      solids.set->dcSet->add(9, rod);
+    }
+    solids.add(condition(5, BC_NODAL_FORCE, "Twist", std::vector<bool>(6, true), {{0, 0, 1, 0, 5, 0}}));
+    expectWrittenOrRefused(solids, "the nodal force \"Twist\" puts a moment on nodes of solid elements, which APDL cannot apply");
+  }
   // A moment component that is not a number refuses the deck.
   Apdl a(ANALYSIS_STATIC, 1);
   a.add(condition(5, BC_NODAL_FORCE, "Twist", std::vector<bool>(6, true), {{0, 0, 1, 0, std::nan(""), 0}}));

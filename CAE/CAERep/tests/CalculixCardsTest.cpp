@@ -387,6 +387,28 @@ TEST(CalculixCards, FaceSetsOfAMeshFile) {
   EXPECT_TRUE(CalculiXControl::readMeshFaceSets((file.parent_path() / "missing.inp").string()).empty());
 }
 
+// The parts a mesh file holds with their sections, and the nodes of its beams and shells (those
+// with rotations): keywords in any case and spacing, an element's nodes going on in the next line
+// after a comma; the solid, truss and plane elements' nodes have none, a set of another name or
+// a comment line names no part.
+TEST(CalculixCards, PartsAndRotatingNodesOfAMeshFile) {
+  const fs::path file = scratch("ccx-members") / "mesh_korvan.inp";
+  writeFile(file,
+            "*NODE\n1, 0, 0, 0\n*ELEMENT, TYPE=C3D8, ELSET=Eall\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+            "*Element, type = b32, elset=Eall\n2, 9, 10,\n11\n*ELEMENT, TYPE=S8R, ELSET=Eall\n"
+            "3, 12, 13, 14, 15, 16, 17, 18, 19\n*ELEMENT, TYPE=T3D2, ELSET=Eall\n4, 20, 21\n"
+            "*ELEMENT, TYPE=CPS4R, ELSET=Eall\n5, 22, 23, 24, 25\n*ELEMENT, TYPE=B31, ELSET=Eall\n6, 26, 27\n"
+            "** *BEAM SECTION, ELSET=ID_9, MATERIAL=ID_7\n*SOLID SECTION, ELSET=ID_1, MATERIAL=ID_7\n"
+            "*beam section, material=ID_7, elset = ID_2, section=RECT\n0.1, 0.2\n0, 0, 1\n"
+            "*SHELL SECTION, ELSET=ID_3X, MATERIAL=ID_7\n*BEAM SECTION, ELSET=EOUT, MATERIAL=ID_7\n"
+            "*SOLID SECTION, ELSET=ID_99999999999, MATERIAL=ID_7\n*NSET, NSET=ID_5\n1\n");
+  const auto members = CalculiXControl::readMeshMembers(file.string());
+  ASSERT_TRUE(members.has_value());
+  EXPECT_EQ(members->sectionSets, (std::set<unsigned>{1, 2}));
+  EXPECT_EQ(members->rotationNodes, (std::vector<unsigned>{9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 26, 27}));
+  EXPECT_FALSE(CalculiXControl::readMeshMembers((file.parent_path() / "missing.inp").string()).has_value());
+}
+
 // The deck's unit system from the case's: SI or millimetre-tonne-second, values converted by the
 // units hub, temperatures in kelvin.
 TEST(DeckUnits, CaseValuesInDeckUnits) {

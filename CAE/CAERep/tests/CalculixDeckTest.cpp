@@ -107,6 +107,23 @@ struct Deck {
   }
 };
 
+/// Writes the mesh file of the deck's folder from `mesh`, its parts' groups and its conditions'
+/// node groups (made boundary groups here).
+TransferFemMesh::Status writeMeshFile(const fs::path& folder, KMESHDataMesh& mesh,
+                                      std::initializer_list<KMESHDataGroup*> parts,
+                                      std::initializer_list<KMESHDataGroup*> conditions) {
+  DriverAbaqusKMDataWriteMesh mesher;
+  mesher.set_file_name((folder / "mesh_korvan.inp").string());
+  mesher.set_mesh(&mesh);
+  for (KMESHDataGroup* g : parts) mesher.add_mesh_mat_group(g);
+  for (KMESHDataGroup* g : conditions) {
+    g->set_group_type(GUIGroupBoundary);
+    g->set_internal_name("G");
+    mesher.add_mesh_bc_group(g);
+  }
+  return mesher.Execute(false);
+}
+
 /// A steel with a density (material 7) and the same steel without one (material 9).
 struct SteelAndMassless {
   kvMat::MyMaterial steel{7, "Steel"}, bare{9, "Massless steel"};
@@ -299,17 +316,7 @@ TEST(CalculixDeck, ANodalMomentOnTheShellOfAModelOfSolidsAndShellsBendsTheShell)
   root.add_id(102);
   tip.add_id(109);
   tip.add_id(110);
-  for (KMESHDataGroup* g : {&base, &root, &tip}) {
-    g->set_group_type(GUIGroupBoundary);
-    g->set_internal_name("G");
-  }
-  DriverAbaqusKMDataWriteMesh mesher;
-  mesher.set_file_name((d.folder / "mesh_korvan.inp").string());
-  mesher.set_mesh(&mesh);
-  mesher.add_mesh_mat_group(&solid);
-  mesher.add_mesh_mat_group(&shell);
-  for (KMESHDataGroup* g : {&base, &root, &tip}) mesher.add_mesh_bc_group(g);
-  ASSERT_EQ(mesher.Execute(false), TRANSFER_OK);
+  ASSERT_EQ(writeMeshFile(d.folder, mesh, {&solid, &shell}, {&base, &root, &tip}), TRANSFER_OK);
 
   ASSERT_TRUE(d.write()) << d.writer.error();
   EXPECT_NE(d.steps().find(", 5, 10"), std::string::npos) << d.steps();
@@ -327,6 +334,115 @@ TEST(CalculixDeck, ANodalMomentOnTheShellOfAModelOfSolidsAndShellsBendsTheShell)
   }
   EXPECT_NEAR(lowest / expected, 1.0, 0.05) << lowest;
   EXPECT_LT(highest, 1e-9) << "nothing rises";
+}
+
+// A bar of solids held at its base beside a member 1 long along x, clamped at its root (1, 0, 0),
+// whose tip (2, 0, 0) or the bar's top takes a moment of 1 about y. The mesh leaves out a beam or
+// truss part whose cross section CalculiX has no section card for, and the deck counted its
+// beams all the same as giving the nodes rotations: a moment on the solids beside it reached
+// ccx, which ran to exit 0 and moved nothing by it, and the study was solved without the member.
+// Such a deck is refused naming the part, and the previous deck stays. A beam of a square section
+// goes in, and ccx bends its tip by M L^2 / (2 E I); a moment on the bar beside it is refused as
+// on solids alone, and rotations held on the bar are warned of.
+TEST(CalculixDeck, ABeamOrTrussPartTheMeshLeavesOutRefusesTheDeck) {
+  enum : unsigned { Rod = 2, Root = 17, Tip = 18, BarTop = 19 };
+  const double b = 0.02, A = b * b, I = b * b * b * b / 12.0, E = 210e9, m = 1.0;
+  const struct Case {
+    const char* what;
+    kvMsh::MeshTopoType topo;
+    std::vector<double> section;  // of the member's mesh group; empty for none
+    unsigned loaded;              // the node set the moment acts on
+    const char* refusal;          // nullptr: written and run
+  } cases[] = {
+      {"beam of a square section, moment at its tip", kvMsh::MeshTopoBeam, {0, 0, 1, A, I, I, 2 * I}, Tip, nullptr},
+      // ccx gives rotations to the nodes of beams and shells alone: beside the beam, a moment on
+      // the bar's nodes moved nothing ("node ... has no rotational degrees of freedom").
+      {"beam of a square section, moment on the solids", kvMsh::MeshTopoBeam, {0, 0, 1, A, I, I, 2 * I}, BarTop,
+       "the nodal force \"Twist\" puts a moment on nodes of solid elements, which CalculiX cannot apply"},
+      {"beam without a cross section, moment on the solids", kvMsh::MeshTopoBeam, {}, BarTop,
+       "the beam part \"Rod\" is not in the mesh file \"mesh_korvan.inp\", which holds no section of it"},
+      {"beam without a cross section, moment at its tip", kvMsh::MeshTopoBeam, {}, Tip,
+       "the beam part \"Rod\" is not in the mesh file"},
+      {"truss without an area", kvMsh::MeshTopoTruss, {}, BarTop, "the truss part \"Rod\" is not in the mesh file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Deck d("member-left-out", {CCX_STATIC});
+    d.set->dcSet->clear();
+    auto* bar = new CAEDC("Bar", d.material.get());
+    bar->setTopoType(kvMsh::MeshTopoSolid, false, false, 0.0);
+    auto* rod = new CAEDC("Rod", d.material.get());
+    rod->setTopoType(c.topo, false, false, 0.0);
+    d.set->dcSet->add(Part, bar);
+    d.set->dcSet->add(Rod, rod);
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    d.add(Root, BC_FIXED_SUPPORT, {0, 0, 0, 0, 0, 0})->name = "Root";
+    d.add(c.loaded, BC_NODAL_FORCE, {0, 0, 0, 0, m, 0})->name = "Twist";
+    // Rotations held on the bar's top: its nodes have none, beams beside it or not.
+    d.add(BarTop + 1, BC_FIXED_SUPPORT, {0, 0, 0, 0, 0, 0})->name = "Clamp";
+
+    // The bar's 10 hexahedra (nodes 1 to 44) and the member's 8 edges (nodes 101 to 109).
+    KMESHDataMesh mesh(1, true);
+    const double a = 0.1;
+    const double xy[4][2] = {{0, 0}, {0, a}, {a, a}, {a, 0}};
+    for (int j = 0; j <= 10; ++j)
+      for (int k = 0; k < 4; ++k) mesh.add_node_and_id(xy[k][0], xy[k][1], j / 10.0, 4 * j + k + 1);
+    for (int e = 0; e < 10; ++e) {
+      const int n = 4 * e;
+      mesh.add_volume_and_id(n + 1, n + 2, n + 3, n + 4, n + 5, n + 6, n + 7, n + 8, e + 1);
+    }
+    for (int i = 0; i <= 8; ++i) mesh.add_node_and_id(1.0 + i / 8.0, 0.0, 0.0, 101 + i);
+    for (int e = 0; e < 8; ++e) mesh.add_edge_and_id(101 + e, 102 + e, 201 + e);
+    const kvMsh::eCalculixElemGroup member = c.topo == kvMsh::MeshTopoBeam ? kvMsh::CcxGroupBeam : kvMsh::CcxGroupTruss;
+    for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+      const KMDataMeshElem* el = it->next();
+      el->set_elem_group(el->get_id() > 200 ? member : kvMsh::CcxGroupContinuumSolid);
+      const_cast<KMDataMeshElem*>(el)->setPrimary(true);
+    }
+    KMESHDataGroup solid(Part, &mesh, KMDataElem_Volume), edges(Rod, &mesh, KMDataElem_Edge);
+    for (int e = 1; e <= 10; ++e) solid.add_id(e);
+    for (int e = 201; e <= 208; ++e) edges.add_id(e);
+    solid.setPartTopoMatInfo(GUIGroupMaterial, Part, KMDataElem_Volume, kvMsh::MeshTopoSolid, 7);
+    edges.setPartTopoMatInfo(GUIGroupMaterial, Rod, KMDataElem_Edge, c.topo, 7);
+    edges.set_cross_section_properties(c.section);
+    solid.set_internal_name("Bar");
+    edges.set_internal_name("Rod");
+    KMESHDataGroup base(Base, &mesh, KMDataElem_Node), root(Root, &mesh, KMDataElem_Node),
+        tip(Tip, &mesh, KMDataElem_Node), top(BarTop, &mesh, KMDataElem_Node), clamp(BarTop + 1, &mesh, KMDataElem_Node);
+    for (int i = 1; i <= 4; ++i) base.add_id(i);
+    root.add_id(101);
+    tip.add_id(109);
+    top.add_id(41);
+    clamp.add_id(43);
+    // The mesh leaves out the member without a section, and says so.
+    EXPECT_EQ(writeMeshFile(d.folder, mesh, {&solid, &edges}, {&base, &root, &tip, &top, &clamp}),
+              c.section.empty() ? TRANSFER_WARN_SKIPPED : TRANSFER_OK);
+
+    writeFile(d.folder / "calculix_korvan.inp", "old\n");
+    if (c.refusal) {
+      EXPECT_FALSE(d.write());
+      EXPECT_NE(d.writer.error().find(c.refusal), std::string::npos) << d.writer.error();
+      EXPECT_EQ(d.text(), "old\n");
+      continue;
+    }
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    std::string warnings;
+    for (const std::string& w : d.writer.warnings()) warnings += w + "\n";
+    EXPECT_NE(warnings.find("the rotations of the fixed support \"Clamp\" are ignored by CalculiX"), std::string::npos)
+        << warnings;
+    EXPECT_EQ(warnings.find("\"Root\""), std::string::npos) << warnings;
+    runCcx(d.folder);
+    const std::vector<FrdBlock> blocks = readFrd(d.folder / "calculix_korvan.frd");
+    const FrdBlock* disp = lastBlock(blocks, "DISP");
+    ASSERT_NE(disp, nullptr);
+    // The expanded nodes of the tip sink most.
+    double sunk = 0.0;
+    for (const auto& [node, u] : disp->values) {
+      ASSERT_GE(u.size(), 3u);
+      sunk = std::max(sunk, std::fabs(u[2]));
+    }
+    EXPECT_NEAR(sunk / (m * 1.0 * 1.0 / (2 * E * I)), 1.0, 0.05) << sunk;
+  }
 }
 
 // Names go to comment lines cut at 256 characters, between characters: ccx reads 1319
@@ -1168,8 +1284,9 @@ TEST(CalculixDeck, AnInitialConditionWhoseNodeSetTheMeshFileLacksIsRefused) {
 }
 
 // The node sets of the mesh file, GENERATE ranges included, are those of the file's nodes: a
-// range that reaches past its last node (a damaged or hostile file, whose "1, 4294967295" would
-// take gigabytes to expand) gives no sets and says why, and the deck that needs them is refused.
+// range that reaches past its last node or names more nodes than the file holds (a damaged or
+// hostile file, whose "1, 4294967295" would take gigabytes to expand) gives no sets and says why,
+// and the deck that needs them is refused.
 TEST(CalculixDeck, MeshNodeSetRangesStayWithinTheFilesNodes) {
   const std::string nodes = "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n3, 2, 0, 0\n4, 3, 0, 0\n5, 4, 0, 0\n6, 5, 0, 0\n";
   const struct {
@@ -1185,6 +1302,9 @@ TEST(CalculixDeck, MeshNodeSetRangesStayWithinTheFilesNodes) {
       {"a range past the last node", nodes + "*NSET, NSET=ID_5, GENERATE\n1, 7\n", {}, "ID_5"},
       {"a range to the largest id", nodes + "*NSET, NSET=ID_5, GENERATE\n1, 4294967295\n", {}, "4294967295"},
       {"a range without nodes", "*NSET, NSET=ID_5, GENERATE\n1, 2\n", {}, "last node 0"},
+      // A damaged node id made the last node huge, and the range within it took 16 GB.
+      {"a range within a damaged node id", nodes + "1099511627776, 3, 0, 0\n*NSET, NSET=ID_5, GENERATE\n1, 4294967296\n",
+       {}, "more than the file's 7 nodes"},
   };
   const fs::path folder = scratch("ccx-deck-node-set-ranges");
   for (const auto& c : cases) {
@@ -1212,15 +1332,17 @@ TEST(CalculixDeck, MeshNodeSetRangesStayWithinTheFilesNodes) {
   EXPECT_NE(d.writer.error().find("node set ID_5"), std::string::npos) << d.writer.error();
 }
 
-// Damaged copies of a small mesh file with listed and generated node sets (cut, bytes flipped,
-// numbers made huge or negative, words overwritten) and random mutants of it, each read in a
-// child within the limits of its size: the node sets come back or are refused with a reason,
-// never a crash, a hang or gigabytes for a range that a damaged number made huge.
+// Damaged copies of a small mesh file with listed and generated node sets, beams and a beam
+// section (cut, bytes flipped, numbers made huge or negative, words overwritten) and random
+// mutants of it, each read in a child within the limits of its size: the node sets come back or
+// are refused with a reason, and the parts and rotating nodes come back, never a crash, a hang
+// or gigabytes for a range that a damaged number made huge.
 TEST(CalculixDeck, DamagedMeshFilesGiveTheirNodeSetsOrARefusal) {
   const std::string valid =
       "*NODE, NSET=Nall\n1, 0, 0, 0\n2, 1, 0, 0\n3, 2, 0, 0\n4, 3, 0, 0\n5, 4, 0, 0\n6, 5, 0, 0\n"
       "*ELEMENT, TYPE=B31, ELSET=Eall\n1, 1, 2\n2, 2, 3\n"
-      "*NSET, NSET=ID_5, GENERATE\n1, 6, 1\n*NSET, NSET=ID_7\n2, 4,\n6\n";
+      "*NSET, NSET=ID_5, GENERATE\n1, 6, 1\n*NSET, NSET=ID_7\n2, 4,\n6\n"
+      "*BEAM SECTION, ELSET=ID_2, MATERIAL=ID_7, SECTION=RECT\n0.1, 0.2\n0, 0, 1\n";
   const std::string file = (scratch("ccx-deck-damaged-mesh-sets") / "mesh.inp").string();
   auto read = [](const std::string& path) -> std::string {
     unsigned long long lastElement = 0;
@@ -1229,6 +1351,10 @@ TEST(CalculixDeck, DamagedMeshFilesGiveTheirNodeSetsOrARefusal) {
     if (!error.empty()) return sets.empty() ? "refused" : "refused, yet sets were kept";
     std::string text = "read";
     for (const auto& [id, nodes] : sets) text += " " + std::to_string(id) + ":" + std::to_string(nodes.size());
+    // The parts and the nodes of beams and shells come from the same file.
+    if (const auto members = CalculiXControl::readMeshMembers(path))
+      text += " sections:" + std::to_string(members->sectionSets.size()) +
+              " rotating:" + std::to_string(members->rotationNodes.size());
     return text;
   };
   const MutationTest::Summary copies = MutationTest::runDamagedCopies(valid, file, read, true);
