@@ -601,7 +601,7 @@ TEST(ResultExport, HigherOrderNodesStandWhereVtksCellsPutThem) {
   hub.setResultInitialMesh(1, nullptr);
   const auto piece = dir / "run" / "Cycle000001" / "data.pvtu";
   all[q(piece)] = readBack({piece})[q(piece)];
-  for (const std::filesystem::path file : {dir / "r.vtk", dir / "r.vtu", dir / "r.pvtu", piece}) {
+  for (const std::filesystem::path& file : {dir / "r.vtk", dir / "r.vtu", dir / "r.pvtu", piece}) {
     SCOPED_TRACE(file.string());
     const QJsonObject o = all[q(file)].toObject();
     const QJsonArray cells = o["cells"].toArray(), misplaced = o["misplaced"].toArray(), sizes = o["sizes"].toArray();
