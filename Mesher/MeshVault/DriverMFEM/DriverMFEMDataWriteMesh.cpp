@@ -88,13 +88,22 @@ TransferFemMesh::Status DriverMFEMDataWriteMesh::executeAscii() {
     std::map<int, std::vector<Item>> boundary;
     std::map<int, std::string> names;
     std::vector<const KMESHDataGroupBase*> groups(myBCGroups.begin(), myBCGroups.end());
+    const std::size_t conditions = groups.size();
     for (const KMESHDataGroupBase* g : myContactGroups)
       if (g && (g->get_group_type() == GUIGroupContactTarget || g->get_group_type() == GUIGroupContactMaster)) groups.push_back(g);
-    for (const KMESHDataGroupBase* g : groups) {
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+      const KMESHDataGroupBase* g = groups[k];
       if (!g) continue;
       if (g->get_type() != boundaryKind || dim == 1) {
         warnings.push_back("MFEM export: group " + g->get_internal_name() + " holds no " + (dim == 3 ? "faces" : "edges") +
                            " and is not in the boundary");
+        continue;
+      }
+      // The master side of a contact carries the negative of its contact's id, which no MFEM
+      // boundary attribute can be: the side is left out, the rest of the mesh is written.
+      if (k >= conditions && g->get_id() < 1) {
+        warnings.push_back("MFEM export: contact side " + g->get_internal_name() + " has the id " + std::to_string(g->get_id()) +
+                           ", which is no MFEM boundary attribute (those are 1 and more); it is not in the boundary");
         continue;
       }
       SolverMesh::check_group_id(g, location(), "MFEM");

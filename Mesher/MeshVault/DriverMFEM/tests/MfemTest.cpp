@@ -158,16 +158,47 @@ TEST(MfemDriver, ShellMeshIsTwoDimensionalAndGroupIdsMustBePositive) {
   EXPECT_EQ(binary.Execute(true), TRANSFER_NO_FILE);
   EXPECT_FALSE(fileExists(path("binary.mesh")));
 
+  // A boundary-condition group needs an id of 1 or more, an MFEM attribute: one of -2 is refused
+  // and no file is left. A contact's master side carries the negative of the contact's id: it is
+  // left out of the boundary with a warning, and the mesh with its other sides is written.
+  KMESHDataGroup negative(-2, &mesh, KMDataElem_Edge);
+  negative.add_id(8);
   KMESHDataGroup master(-2, &mesh, KMDataElem_Edge);
   master.add_id(8);
   master.set_group_type(GUIGroupContactMaster);
-  DriverMFEMDataWriteMesh refused;
-  refused.set_file_name(path("refused.mesh"));
-  refused.set_mesh(&mesh);
-  refused.add_mesh_contact_group(&master);
-  ::unlink(path("refused.mesh").c_str());
-  EXPECT_THROW(refused.Execute(false), std::runtime_error);
-  EXPECT_FALSE(fileExists(path("refused.mesh")));
+  master.set_internal_name("Slide_master");
+  KMESHDataGroup target(2, &mesh, KMDataElem_Edge);
+  target.add_id(8);
+  target.set_group_type(GUIGroupContactTarget);
+  const struct {
+    const char* what;
+    std::vector<KMESHDataGroup*> conditions, contacts;
+    bool written;
+    std::string boundary;
+  } cases[] = {
+      {"condition of id -2", {&negative}, {}, false, ""},
+      {"master side alone", {}, {&master}, true, "\n\nboundary\n0\n\nvertices\n"},
+      {"both sides", {}, {&master, &target}, true, "\n\nboundary\n1\n2 1 3 1\n\nvertices\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DriverMFEMDataWriteMesh w;
+    w.set_file_name(path("sides.mesh"));
+    w.set_mesh(&mesh);
+    for (KMESHDataGroup* g : c.conditions) w.add_mesh_bc_group(g);
+    for (KMESHDataGroup* g : c.contacts) w.add_mesh_contact_group(g);
+    ::unlink(path("sides.mesh").c_str());
+    if (!c.written) {
+      EXPECT_THROW(w.Execute(false), std::runtime_error);
+      EXPECT_FALSE(fileExists(path("sides.mesh")));
+      continue;
+    }
+    EXPECT_EQ(w.Execute(false), TRANSFER_WARN_SKIPPED);
+    bool named = false;
+    for (const std::string& m : w.get_messages()) named = named || m.find("contact side Slide_master has the id -2") != std::string::npos;
+    EXPECT_TRUE(named) << ::testing::PrintToString(w.get_messages());
+    EXPECT_NE(readFile(path("sides.mesh")).find(c.boundary), std::string::npos) << readFile(path("sides.mesh"));
+  }
 }
 
 TEST(MfemDriver, EveryVolumeKindRightHandedOnItsCorners) {

@@ -296,6 +296,41 @@ TEST_F(TransferFixture, KindTenAndElevenReachTheirWriters) {
   EXPECT_EQ(readAll(path("one.unv")).find("inlet_face"), std::string::npos);
 }
 
+// A contact of the study gives the mesh its target side under the contact's id and its master
+// side under the negative: the MFEM export writes the mesh with the target side in the boundary
+// and says that the master side, which no MFEM attribute can name, is left out.
+TEST_F(TransferFixture, MfemExportOfAMeshWithAContactLeavesOutTheMasterSide) {
+  build();
+  for (const auto& [kind, id, face] : {std::tuple{GUIGroupContactTarget, 7, leftEnd}, std::tuple{GUIGroupContactMaster, -7, rightEnd}}) {
+    KMESHGroup* g = mesh->AddContactGroup(kind, KMDataElem_Face, "slide", id, nullptr);
+    ASSERT_NE(g, nullptr);
+    auto* dg = dynamic_cast<KMESHDataGroup*>(g->get_group_database());
+    ASSERT_NE(dg, nullptr);
+    dg->set_group_type(kind);
+    dg->get_element_group().add_elem(face);
+  }
+  ConsoleCatcher console;
+  ASSERT_NO_THROW(mesh->write_mfem_mesh(file("contact.mesh"), false));
+  EXPECT_TRUE(console.errors.empty()) << ::testing::PrintToString(console.errors);
+  bool named = false;
+  for (const std::string& w : console.warnings) named = named || w.find("contact side slide has the id -7") != std::string::npos;
+  EXPECT_TRUE(named) << ::testing::PrintToString(console.warnings);
+  const std::string text = readAll(path("contact.mesh"));
+  const std::size_t at = text.find("\nboundary\n");
+  ASSERT_NE(at, std::string::npos) << text;
+  std::istringstream section(text.substr(at + 10));
+  int count = 0;
+  section >> count;
+  std::set<int> attributes;
+  for (int k = 0; k < count; ++k) {
+    int attribute = 0, geometry = 0, a = 0, b = 0, c = 0, d = 0;
+    section >> attribute >> geometry >> a >> b >> c >> d;
+    attributes.insert(attribute);
+  }
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(attributes, (std::set<int>{boundary->get_group_database()->get_id(), 7}));
+}
+
 TEST_F(TransferFixture, FrontIstrWithoutConditionListsAndFailedWrites) {
   build();
   EXPECT_NO_THROW(mesh->ExportISTRMesh(file("mesh.msh")));
