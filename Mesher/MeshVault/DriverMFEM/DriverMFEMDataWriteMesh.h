@@ -10,8 +10,9 @@ class KMESHDataGroupBase;
 /// (every volume, else the primary faces, else the primary edges), which alone are its
 /// elements, with the part (component id) as attribute; the boundary holds the elements of the
 /// boundary-condition and contact groups of the dimension below, the group id as attribute (a
-/// contact's master side, whose id is below 1, is left out with a warning); the vertices are the nodes those use, in ascending id. Elements are linear and right-handed:
-/// quadratic ones are written by their corners, with a warning.
+/// contact's master side, whose id is below 1, is left out with a warning); the vertices are
+/// the nodes those use, in ascending id. Elements are linear and right-handed: quadratic ones
+/// are written by their corners, with a warning.
 class DriverMFEMDataWriteMesh : public TransferKMDataMesh {
 public:
   DriverMFEMDataWriteMesh() = default;
