@@ -203,7 +203,9 @@ bool IsotropicElasticity::setTable(const std::vector<double>& temperatures, kvUn
     table.setDataByRow(int(i), -1,
                        std::vector<double>{temperatures[i], youngs[i], poisson[i], getBulkModulusFromEv(youngs[i], poisson[i]),
                                            getShearModulusFromEv(youngs[i], poisson[i])});
-  // The rows are in E's unit: K and G follow it.
+  // The rows are in E's unit: K and G follow it, their constants converted along.
+  _K.setValueNoEvent(in(_K, _KUnit, _EUnit));
+  _G.setValueNoEvent(in(_G, _GUnit, _EUnit));
   _KUnit.setValueNoEvent(_EUnit.getValue());
   _GUnit.setValueNoEvent(_EUnit.getValue());
   _pcCoreTableData->setTableData(table);

@@ -27,6 +27,7 @@
 #include "MatPropTestData.h"
 #include "MatTestSupport.h"
 #include "MatXmlManager.h"
+#include "Pressure.h"
 #include "MaterialFactory.h"
 #include "MaterialPropertyFactory.h"
 #include "UnitsHub.h"
@@ -525,6 +526,22 @@ TEST_F(HubTest, IsotropicElasticityTablesRoundTripThroughTheFile) {
     EXPECT_NE(messages.warnings.find("table"), std::string::npos) << to;
     for (MyMaterial* b : hostile) delete b;
   }
+}
+
+// A table puts K and G in E's unit; their constants go along, so that going back to constants
+// derives from the same moduli.
+TEST_F(HubTest, IsotropicElasticityTablesKeepTheConstantsTheyStandFor) {
+  IsotropicElasticity e(200, GPa, 0.3);
+  e.deriveFrom().setValue(2);  // from K and nu
+  e.bulkUnit().setValue(long(e.getPressureUnit()->GetEnumIndex(MPa)));
+  const double k = e.bulk().getValue();
+  ASSERT_NEAR(k, 200e3 / 1.2, 1e-6);
+  ASSERT_TRUE(e.setTable({20, 120}, celsius, {200, 100}, {0.3, 0.3}));
+  EXPECT_NEAR(e.bulk().getValue(), k / 1000, 1e-9);
+  EXPECT_EQ(e.bulkUnit().getValue(), e.youngsUnit().getValue());
+  ASSERT_TRUE(e.changePropertyAspect(kvUnit::kvQuantity(8), nullptr, kvGph::TableChangePropAspect(1), Float, 0, Pa));
+  EXPECT_NEAR(value(e, "Young's Modulus"), 200e9, 1e-3);
+  EXPECT_NEAR(value(e, "Bulk Modulus"), 200e9 / 1.2, 1e-3);
 }
 
 TEST_F(HubTest, IsotropicElasticityCopiesAreIndependent) {
