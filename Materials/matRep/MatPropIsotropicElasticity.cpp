@@ -1,5 +1,6 @@
 #include "MatPropIsotropicElasticity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "EditorCoreData.h"
 #include "MyMaterial.h"
 #include "Pressure.h"
+#include "Temperature.h"
 #include "UnitsHub.h"
 
 namespace kvMat {
@@ -26,6 +28,7 @@ const char* IsotropicElasticity::sYoungs = "Young's Modulus";
 const char* IsotropicElasticity::sPoisson = "Poisson's Ratio";
 const char* IsotropicElasticity::sBulk = "Bulk Modulus";
 const char* IsotropicElasticity::sShear = "Shear Modulus";
+const char* IsotropicElasticity::sTableElement = "ElasticityTable";
 
 namespace {
 
@@ -200,7 +203,9 @@ bool IsotropicElasticity::setTable(const std::vector<double>& temperatures, kvUn
     table.setDataByRow(int(i), -1,
                        std::vector<double>{temperatures[i], youngs[i], poisson[i], getBulkModulusFromEv(youngs[i], poisson[i]),
                                            getShearModulusFromEv(youngs[i], poisson[i])});
-  // The rows are in E's unit: K and G follow it.
+  // The rows are in E's unit: K and G follow it, their constants converted along.
+  _K.setValueNoEvent(in(_K, _KUnit, _EUnit));
+  _G.setValueNoEvent(in(_G, _GUnit, _EUnit));
   _KUnit.setValueNoEvent(_EUnit.getValue());
   _GUnit.setValueNoEvent(_EUnit.getValue());
   _pcCoreTableData->setTableData(table);
@@ -505,6 +510,56 @@ void IsotropicElasticity::savePropertyMatDB(QDomDocument& doc, QDomElement& elem
   saveMetaPropParameter(doc, element, qPoisson, _nu.getValue(), kvUnit::UNIT_DIMENSIONLESS, ids, count);
   saveMetaPropParameter(doc, element, qBulk, _K.getValue(), unitOf(_KUnit), ids, count);
   saveMetaPropParameter(doc, element, qShear, _G.getValue(), unitOf(_GUnit), ids, count);
+  // Over temperature the rows of E and nu go in an element of their own, after the constants,
+  // which a reader that knows no table still takes.
+  if (_E.getCellType() != Table || !_pcCoreTableData || !_pcCoreTableData->getTable()) return;
+  kvUnit::kvQuantity qx{}, qy{};
+  kvUnit::UnitType tUnit{}, eUnit{}, nuUnit{};
+  std::vector<double> t, e, t2, nu;
+  if (!_pcCoreTableData->getXYBySeries(0, qx, qy, tUnit, eUnit, t, e) ||
+      !_pcCoreTableData->getXYBySeries(1, qx, qy, tUnit, nuUnit, t2, nu) || t.size() != e.size() || t2 != t ||
+      nu.size() != t.size())
+    return;
+  QDomElement table = doc.createElement(sTableElement);
+  element.appendChild(table);
+  saveMetaPropParameter(doc, table, qTemperature, t, tUnit, ids, count);
+  saveMetaPropParameter(doc, table, qYoungs, e, unitOf(_EUnit), ids, count);
+  saveMetaPropParameter(doc, table, qPoisson, nu, kvUnit::UNIT_DIMENSIONLESS, ids, count);
+}
+
+bool IsotropicElasticity::resumeTable(const QDomDocument& doc, const QDomElement& element) {
+  const QDomElement table = element.firstChildElement(sTableElement);
+  if (table.isNull()) return true;
+  std::vector<double> columns[3];
+  bool found[3] = {false, false, false};
+  kvUnit::UnitType units[3] = {kvUnit::UNIT_NONE, kvUnit::UNIT_NONE, kvUnit::UNIT_NONE};
+  for (QDomElement r = table.firstChildElement("ParameterValue"); !r.isNull(); r = r.nextSiblingElement("ParameterValue")) {
+    bool ok = false;
+    const int type = r.attribute("type").toInt(&ok);
+    const int slot = type == 8 ? 0 : type == 207 ? 1 : type == 210 ? 2 : -1;
+    if (!ok || slot < 0) continue;
+    const QDomElement data = r.firstChildElement("Data");
+    if (data.isNull() || data.attribute("format").toLower() != "table") return false;
+    columns[slot] = parseValuesFromString(data.text(), &ok);
+    if (!ok) return false;
+    units[slot] = getUnitFromMatDB(doc, r.attribute("parameter"));
+    found[slot] = true;
+  }
+  if (!found[0] || !found[1] || !found[2] || columns[0].empty() || columns[0].size() != columns[1].size() ||
+      columns[1].size() != columns[2].size())
+    return false;
+  auto listed = [](const std::vector<kvUnit::UnitType>& list, kvUnit::UnitType u) {
+    return u != kvUnit::UNIT_NONE && std::find(list.begin(), list.end(), u) != list.end();
+  };
+  if (!_pcTempUnit || !_pcPressureUnit || !listed(_pcTempUnit->getUnitTypes(), units[0]) ||
+      !listed(_pcPressureUnit->getUnitTypes(), units[1]) ||
+      (units[2] != kvUnit::UNIT_DIMENSIONLESS && units[2] != kvUnit::UNIT_NONE))
+    return false;
+  // The rows of E are in the unit of its selector.
+  const int from = unitIndex(units[1]), to = int(_EUnit.getValue());
+  if (from != to)
+    for (double& v : columns[1]) v = _pcPressureUnit->convertByUnit(v, from, to);
+  return setTable(columns[0], units[0], columns[1], columns[2]);
 }
 
 void IsotropicElasticity::resumePropertyMatDB(int, const QDomDocument& doc, const QDomElement& element) {
@@ -556,6 +611,9 @@ void IsotropicElasticity::resumePropertyMatDB(int, const QDomDocument& doc, cons
   _G.setValueNoEvent(values[3]);
   markPoisson();
   initGphEditor();
+  if (!resumeTable(doc, element))
+    warn("its table over temperature is incomplete or holds no numbers in a temperature and a pressure unit; the "
+         "constants are taken");
   updateAfterResume();
 }
 

@@ -90,8 +90,13 @@ class IsotropicElasticity : public MyMaterialProperty {
   static const char* sPoisson;
   static const char* sBulk;
   static const char* sShear;
+  /// The element of a database record that holds E and nu over temperature.
+  static const char* sTableElement;
 
  private:
+  /// Takes the table of E and nu over temperature from a database record, when it has one;
+  /// false, with the property left as it was, for a table that is incomplete or holds no numbers.
+  bool resumeTable(const QDomDocument& doc, const QDomElement& element);
   /// A modulus converted from its own unit into the unit of another selector.
   double in(const matApp::PropertyFloat& value, const matApp::PropertyUnitEnum& from,
             const matApp::PropertyUnitEnum& to) const;

@@ -27,6 +27,7 @@
 #include "MatPropTestData.h"
 #include "MatTestSupport.h"
 #include "MatXmlManager.h"
+#include "Pressure.h"
 #include "MaterialFactory.h"
 #include "MaterialPropertyFactory.h"
 #include "UnitsHub.h"
@@ -462,6 +463,85 @@ TEST_F(HubTest, IsotropicElasticityRecordsRoundTripAndHostileOnesChangeNothing) 
     EXPECT_NE(messages.warnings.find("left as it was"), std::string::npos);
     for (MyMaterial* b : hostile) delete b;
   }
+}
+
+// Young's modulus and Poisson's ratio over temperature come back from the file as the table
+// they were, not as the constants the table stands in for.
+TEST_F(HubTest, IsotropicElasticityTablesRoundTripThroughTheFile) {
+  auto abaqus = [](IsotropicElasticity& p) {
+    return lines([&](std::ofstream& out, const MaterialWriterDS& r) { return p.writeToAbaqus(out, r); });
+  };
+  auto elasticityOf = [](MyMaterial* m) {
+    return dynamic_cast<IsotropicElasticity*>(m->getMatProperty(MatPropertyType::IsotropicElasticity));
+  };
+  const std::string path = kvMatTest::scratch("elastic table.kvmat");
+  std::unique_ptr<MyMaterial> m(new MyMaterial(3, "S"));
+  auto* e = new IsotropicElasticity(210, GPa, 0.3);
+  ASSERT_TRUE(e->setTable({20, 120, 400}, celsius, {200, 190.5, 0.1 + 0.2}, {0.3, 0.31, 1.0 / 3.0}));
+  m->addMatProperty(MatPropertyType::IsotropicElasticity, e);
+  const std::string expected = abaqus(*e);
+  ASSERT_NE(expected.find("393.15"), std::string::npos);
+  std::vector<MyMaterial*> list{m.get()};
+  ASSERT_TRUE(writeDb(path, list));
+  const std::string text = kvMatTest::readFile(path);
+  {
+    std::vector<MyMaterial*> back;
+    ASSERT_TRUE(readDb(path, back));
+    ASSERT_EQ(back.size(), 1u);
+    IsotropicElasticity* r = elasticityOf(back[0]);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->getPropertyCellType(kvUnit::kvQuantity(207), nullptr), Table);
+    EXPECT_EQ(r->checkInputs(), Interface::Valid);
+    EXPECT_EQ(abaqus(*r), expected);
+    // Written again, the file is the same.
+    std::vector<MyMaterial*> again{back[0]};
+    const std::string second = kvMatTest::scratch("elastic table again.kvmat");
+    ASSERT_TRUE(writeDb(second, again));
+    EXPECT_EQ(kvMatTest::readFile(second), text);
+    // A copy keeps the table.
+    IsotropicElasticity copy;
+    copy.deepCopy(*r);
+    EXPECT_EQ(abaqus(copy), expected);
+    for (MyMaterial* b : back) delete b;
+  }
+  // A table whose columns disagree in length, or whose numbers are none, is refused with a
+  // warning; the constants of the record still load.
+  const std::size_t at = text.find("<ElasticityTable>");
+  ASSERT_NE(at, std::string::npos);
+  const std::string youngs = MyMaterialProperty::dbNumber(190.5).toStdString() + ",";
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{{youngs, ""}, {youngs, "x,"}}) {
+    std::string t = text;
+    const std::size_t where = t.find(from, at);
+    ASSERT_NE(where, std::string::npos);
+    t.replace(where, from.size(), to);
+    kvMatTest::writeFile(path, t);
+    Messages messages;
+    std::vector<MyMaterial*> hostile;
+    ASSERT_TRUE(readDb(path, hostile));
+    ASSERT_EQ(hostile.size(), 1u);
+    IsotropicElasticity* p = elasticityOf(hostile[0]);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->getPropertyCellType(kvUnit::kvQuantity(207), nullptr), Float) << to;
+    EXPECT_EQ(p->youngs().getValue(), 210.0) << to;
+    EXPECT_NE(messages.warnings.find("table"), std::string::npos) << to;
+    for (MyMaterial* b : hostile) delete b;
+  }
+}
+
+// A table puts K and G in E's unit; their constants go along, so that going back to constants
+// derives from the same moduli.
+TEST_F(HubTest, IsotropicElasticityTablesKeepTheConstantsTheyStandFor) {
+  IsotropicElasticity e(200, GPa, 0.3);
+  e.deriveFrom().setValue(2);  // from K and nu
+  e.bulkUnit().setValue(long(e.getPressureUnit()->GetEnumIndex(MPa)));
+  const double k = e.bulk().getValue();
+  ASSERT_NEAR(k, 200e3 / 1.2, 1e-6);
+  ASSERT_TRUE(e.setTable({20, 120}, celsius, {200, 100}, {0.3, 0.3}));
+  EXPECT_NEAR(e.bulk().getValue(), k / 1000, 1e-9);
+  EXPECT_EQ(e.bulkUnit().getValue(), e.youngsUnit().getValue());
+  ASSERT_TRUE(e.changePropertyAspect(kvUnit::kvQuantity(8), nullptr, kvGph::TableChangePropAspect(1), Float, 0, Pa));
+  EXPECT_NEAR(value(e, "Young's Modulus"), 200e9, 1e-3);
+  EXPECT_NEAR(value(e, "Bulk Modulus"), 200e9 / 1.2, 1e-3);
 }
 
 TEST_F(HubTest, IsotropicElasticityCopiesAreIndependent) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "MatPropConductivity.h"
+#include "MatPropIsotropicElasticity.h"
 #include "MatPropOrthotropicElasticity.h"
 #include "MatTestSupport.h"
 #include "MatXmlManager.h"
@@ -33,7 +34,12 @@ std::vector<MyMaterial*> someMaterials() {
   b->addMatProperty(MatPropertyType::PronyShearRelaxation, prony);
   b->addMatProperty(MatPropertyType::OrthotropicElasticity, new OrthotropicElasticity);
   b->addMatProperty(MatPropertyType::OrthotropicThermalConductivity, new OrthotropicThermalConductivity);
-  return {a, b};
+  // Elasticity over temperature, in a record of its own.
+  auto* c = new MyMaterial(13, "Hot steel");
+  auto* e = new IsotropicElasticity(210, kvUnit::UnitType(65), 0.3);
+  e->setTable({20, 400}, kvUnit::UnitType(32), {200, 150}, {0.3, 0.32});
+  c->addMatProperty(MatPropertyType::IsotropicElasticity, e);
+  return {a, b, c};
 }
 
 void release(std::vector<MyMaterial*>& list) {
