@@ -44,6 +44,7 @@
 #include "TopologyFeature.h"
 #include "PhysicalConstants.h"
 #include "UnitsHub.h"
+#include "kvUnitSentinel.h"
 
 namespace Fem {
 
@@ -744,12 +745,84 @@ long solverMeshHighestNode(const ProjectFem& project, const FemMeshGroup& group)
   return highest;
 }
 
+/// A support's prescribed translation of a load step: a fixed support holds its ticked
+/// components at 0, a displacement its imposed values (in the case's length unit).
+bool prescribedTranslation(const kvCAE::CAEBC& record, unsigned step, unsigned component, double& value) {
+  const kvCAE::BCEntry* row = record.getBCEntry(step);
+  if (!row || component >= row->imposed.size() || component >= row->values.size() || !row->imposed[component])
+    return false;
+  if (record.type == kvCAE::BC_FIXED_SUPPORT) {
+    value = 0.0;
+    return true;
+  }
+  value = row->values[component];
+  return !kvUnit::isInvalidValue(value) && std::isfinite(value);
+}
+
+/// The number of scoped nodes, counted part by part.
+std::size_t nodeCount(const std::map<unsigned int, std::set<unsigned int>>& nodes) {
+  std::size_t count = 0;
+  for (const auto& [part, ids] : nodes) count += ids.size();
+  return count;
+}
+
+/// Checks the supports that prescribe different translations of the same mesh nodes in a load
+/// step. The decks hold a node's component at one value, and the solvers keep whichever card
+/// comes last. Where every node of one of the two lies under the other (the same face twice, a
+/// face and one of its edges), one support would be dropped without a word: false, with the
+/// reason on the console. Supports that only meet along the nodes of a common edge or vertex
+/// hold those nodes at one of the two values: the user is warned, naming both. Supports that
+/// agree (a fixed support and a displacement of 0) share nodes freely.
+bool supportsAgree(const std::vector<std::pair<const FemBoundaryCondition*, const kvCAE::CAEBC*>>& supports) {
+  std::vector<std::map<unsigned int, std::set<unsigned int>>> nodes(supports.size());
+  for (std::size_t i = 0; i < supports.size(); ++i) supports[i].first->getScopedNodesByPart(nodes[i]);
+  static const char axes[] = {'X', 'Y', 'Z'};
+  for (std::size_t i = 0; i < supports.size(); ++i)
+    for (std::size_t j = i + 1; j < supports.size(); ++j) {
+      std::size_t shared = 0;
+      for (const auto& [part, ids] : nodes[i]) {
+        auto other = nodes[j].find(part);
+        if (other == nodes[j].end()) continue;
+        for (unsigned int id : ids) shared += other->second.count(id);
+      }
+      if (shared == 0) continue;
+      const bool covered = shared == nodeCount(nodes[i]) || shared == nodeCount(nodes[j]);
+      bool told = false;
+      for (const auto& [step, row] : supports[i].second->getSteps()) {
+        if (step < 1) continue;  // the start of the run
+        for (unsigned k = 0; k < 3 && !told; ++k) {
+          double a = 0.0, b = 0.0;
+          if (!prescribedTranslation(*supports[i].second, unsigned(step), k, a) ||
+              !prescribedTranslation(*supports[j].second, unsigned(step), k, b) ||
+              std::abs(a - b) <= 1e-12 * std::max(std::abs(a), std::abs(b)))
+            continue;
+          const char* first = supports[i].first->Label.get_value();
+          const char* second = supports[j].first->Label.get_value();
+          if (covered) {
+            console().Error("Error: the supports \"%s\" and \"%s\" prescribe the displacement %c of the same %zu mesh "
+                            "nodes as %g and as %g in load step %d, which no node can follow at once; scope them apart "
+                            "or give them the same value.\n",
+                            first, second, axes[k], shared, a, b, step);
+            return false;
+          }
+          console().Warning("Warning: the supports \"%s\" and \"%s\" meet on %zu mesh nodes whose displacement %c they "
+                            "prescribe as %g and as %g in load step %d; those nodes follow one of the two.\n",
+                            first, second, shared, axes[k], a, b, step);
+          told = true;
+        }
+        if (told) break;
+      }
+    }
+  return true;
+}
+
 }  // namespace
 
 bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
   if (!set || !set->bcSet || !set->solvePart || !mProject) return false;
   const kvCAE::eSolverType solver = set->solvePart->solverType;
   std::set<unsigned> coupled;  // the remote displacements that get a reference node
+  std::vector<const FemBoundaryCondition*> supportConditions;
   for (Obj::ProjectObject* object : objectsOf(*mProject, FemBoundaryCondition::getClassTypeId())) {
     auto* condition = dynamic_cast<FemBoundaryCondition*>(object);
     if (!condition || condition->isSuppressed()) continue;
@@ -793,8 +866,16 @@ bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
       for (const auto& [step, entry] : record->getSteps())
         if (entry && entry->values.size() == 2) entry->values[0] *= sigma;
     }
+    if ((kind == kvCAE::BC_FIXED_SUPPORT || kind == kvCAE::BC_DISPLACEMENT) && condition->getScopingMethod() == 1)
+      supportConditions.push_back(condition);
     set->bcSet->addBC(record.release());
   }
+  std::vector<std::pair<const FemBoundaryCondition*, const kvCAE::CAEBC*>> supports;
+  for (const FemBoundaryCondition* condition : supportConditions) {
+    auto held = set->bcSet->getBCs().find(condition->getObjectId());
+    if (held != set->bcSet->getBCs().end() && held->second) supports.emplace_back(condition, held->second);
+  }
+  if (!supportsAgree(supports)) return false;
   // The rigid body of a remote displacement acts through the reference node that the solver
   // mesh adds for its group, past the highest node id of the parts it holds: one per remote
   // displacement that gets one, in ascending order of the conditions' ids. Its index is that

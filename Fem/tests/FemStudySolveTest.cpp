@@ -9508,6 +9508,75 @@ TEST_F(StudySolveTest, AClampOfAFaceAndAVertexIsRefusedRatherThanHoldingOneOfThe
   EXPECT_TRUE(console.anyErrorContains("\"Clamp\" is scoped to vertices, to edges or faces")) << console.transcript();
 }
 
+// A box of 0.5 x 0.5 x 1 on rollers ("Base" holds w = 0 at z = 0, "SideX" u = 0 at x = 0, "SideY"
+// v = 0 at y = 0) and a further support. ccx holds a node's component at the value of the card it
+// reads last: a support that prescribes another value on the nodes of a roller would win or lose
+// there by the order of the cards. On the base's own face the solve is refused naming both; a
+// side face that meets the base along an edge is solved, the user warned that the edge's nodes
+// follow one of the two; supports that agree, or hold other components, are solved in silence.
+TEST_F(StudySolveTest, SupportsThatPrescribeOneNodeTwoValuesAreRefusedNamingBoth) {
+  const double a = 0.5, L = 1.0, d = 1e-3;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  struct Case {
+    const char* name;
+    std::function<Fem::FemBoundaryCondition*()> add;
+    int outcome;  ///< 0 solved, 1 solved with the warning, 2 refused
+    double rise;          ///< the top's w when solved
+  };
+  auto lift = [&](const char* label, const std::string& where) {
+    auto* m = addCondition<Fem::FemBCDisplacement>("Fem::FemBCDisplacement", label, box, where);
+    m->DisplacementZ.setLoadValueType_NoEvent(kvGph::Constant);
+    m->DisplacementZ.set_value(d);
+    return m;
+  };
+  const std::vector<Case> cases = {
+      {"a lift of the base", [&] { return lift("Lift", faceAt(box, 2, 0.0)); },
+       2, 0.0},
+      {"a lift of a side, whose edge is the base's", [&] { return lift("Lift", faceAt(box, 0, a)); }, 1, d},
+      {"a clamp of the base",
+       [&] { return addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", box, faceAt(box, 2, 0.0)); }, 0,
+       0.0},
+      {"a lift of the top, beside the sides' other components", [&] { return lift("Lift", faceAt(box, 2, L)); },
+       0, d},
+      {"a suppressed lift of the base",
+       [&] {
+         Fem::FemBCDisplacement* m = lift("Lift", faceAt(box, 2, 0.0));
+         m->suppress();
+         return m;
+       },
+       0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearStudy();
+    Fem::FemBCDisplacement* base = roller("Base", box, 2);
+    roller("SideX", box, 0);
+    roller("SideY", box, 1);
+    Fem::FemBoundaryCondition* added = c.add();
+    ASSERT_TRUE(base && added);
+    markReady();
+    console.errors.clear();
+    console.warnings.clear();
+    solution->solve();
+    const std::string both =
+        "the supports \"" + std::string(base->Label.get_value()) + "\" and \"" + added->Label.get_value() + "\"";
+    if (c.outcome == 2) {
+      EXPECT_NE(solution->getSolvedState(), 28);
+      EXPECT_TRUE(console.anyErrorContains(both + " prescribe the displacement Z of the same")) << console.transcript();
+      continue;
+    }
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const auto warned = std::count_if(console.warnings.begin(), console.warnings.end(), [&](const std::string& w) {
+      return w.find(both + " meet on") != std::string::npos && w.find("displacement Z") != std::string::npos;
+    });
+    EXPECT_EQ(warned, c.outcome == 1 ? 1 : 0);
+    // The highest rise: the lifted face's, where the lift holds its nodes.
+    EXPECT_NEAR(readRise(studyFolder()), c.rise, 1e-6 * d);
+  }
+}
+
 }  // namespace
 
 // A remote displacement on a vertex of a meshed box gets no reference node in the solver mesh:
