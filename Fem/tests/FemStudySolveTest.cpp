@@ -5686,6 +5686,53 @@ const SlabCase kSlabCases[] = {{"ccx, SI", 1, 1.0, 1.0, 1},
                                {"FrontISTR, mm-t-s", 3, 1000.0, 1000.0, 3},
                                {"FrontISTR, inch, degF", 4, 1.0 / 0.0254, 1.0, 3}};
 
+// A box whose base is held at 100 degC by "Hot" and a second temperature: ccx holds a node at the
+// temperature of the card it reads last. A second temperature of 20 degC on the base itself stops
+// the solve naming both; one on a side, which meets the base along an edge, is solved with a
+// warning naming both; a second 100 degC on the base agrees and is solved in silence.
+TEST_F(HeatStudyTest, TemperaturesThatPrescribeOneNodeTwoValuesAreRefusedNamingBoth) {
+  useSystem(1);
+  const double side = 0.1;
+  Fem::FemPart* box = meshedBox(side, side, side, side / 2);
+  ASSERT_FALSE(HasFailure());
+  struct Case {
+    const char* name;
+    std::string where;  ///< the second temperature's face
+    double celsius;     ///< its value
+    int outcome;        ///< 0 solved, 1 solved with the warning, 2 refused
+  };
+  const Case cases[] = {{"a cooler base", faceAt(box, 2, 0.0), 20.0, 2},
+                        {"a cooler side, whose edge is the base's", faceAt(box, 0, side), 20.0, 1},
+                        {"the base as hot again", faceAt(box, 2, 0.0), 100.0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearStudy();
+    auto* hot = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", box, faceAt(box, 2, 0.0));
+    auto* second = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Second", box, c.where);
+    ASSERT_TRUE(hot && second);
+    hot->Temperature.set_value(celsius(100.0));
+    second->Temperature.set_value(celsius(c.celsius));
+    const std::string both =
+        "the temperatures \"" + std::string(hot->Label.get_value()) + "\" and \"" + second->Label.get_value() + "\"";
+    console.warnings.clear();
+    if (c.outcome == 2) {
+      settings->Solver.set_value(1L);
+      settings->StudyType.set_value(7L);
+      markReady();
+      console.errors.clear();
+      solution->solve();
+      EXPECT_NE(solution->getSolvedState(), 28);
+      EXPECT_TRUE(console.anyErrorContains(both + " prescribe the temperature of the same")) << console.transcript();
+      continue;
+    }
+    EXPECT_FALSE(solveHeat(1).empty());
+    const auto warned = std::count_if(console.warnings.begin(), console.warnings.end(), [&](const std::string& w) {
+      return w.find(both + " meet on") != std::string::npos;
+    });
+    EXPECT_EQ(warned, c.outcome == 1 ? 1 : 0);
+  }
+}
+
 // A slab held at 100 degC at its base and 20 degC on its top: the temperature falls linearly
 // between and the heat flows up with the flux k (100 - 20) / L. In SI, in mm-t-s and in the inch
 // system of degrees Fahrenheit, by ccx and by FrontISTR (whose control file gives the
