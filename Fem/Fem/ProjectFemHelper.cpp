@@ -788,7 +788,7 @@ struct Prescribing {
 bool prescriptionsAgree(const Prescribing& family) {
   const auto& held = family.held;
   std::vector<std::map<unsigned int, std::set<unsigned int>>> nodes(held.size());
-  for (std::size_t i = 0; i < held.size(); ++i) held[i].first->getScopedNodesByPart(nodes[i]);
+  for (std::size_t i = 0; i < held.size(); ++i) held[i].first->getScopedNodesByPart(nodes[i], true);
   for (std::size_t i = 0; i < held.size(); ++i)
     for (std::size_t j = i + 1; j < held.size(); ++j) {
       std::size_t shared = 0;

@@ -9558,9 +9558,10 @@ TEST_F(StudySolveTest, AClampOfAFaceAndAVertexIsRefusedRatherThanHoldingOneOfThe
 // A box of 0.5 x 0.5 x 1 on rollers ("Base" holds w = 0 at z = 0, "SideX" u = 0 at x = 0, "SideY"
 // v = 0 at y = 0) and a further support. ccx holds a node's component at the value of the card it
 // reads last: a support that prescribes another value on the nodes of a roller would win or lose
-// there by the order of the cards. On the base's own face the solve is refused naming both; a
-// side face that meets the base along an edge is solved, the user warned that the edge's nodes
-// follow one of the two; supports that agree, or hold other components, are solved in silence.
+// there by the order of the cards. On the base's own face the solve is refused naming both, as
+// is a lift of the top beside a clamp of the whole body; a side face that meets the base along an
+// edge is solved, the user warned that the edge's nodes follow one of the two; supports that
+// agree, or hold other components, are solved in silence.
 TEST_F(StudySolveTest, SupportsThatPrescribeOneNodeTwoValuesAreRefusedNamingBoth) {
   const double a = 0.5, L = 1.0, d = 1e-3;
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
@@ -9568,9 +9569,11 @@ TEST_F(StudySolveTest, SupportsThatPrescribeOneNodeTwoValuesAreRefusedNamingBoth
   useSystem(1);
   struct Case {
     const char* name;
-    std::function<Fem::FemBoundaryCondition*()> add;
+    /// Adds the further support (or supports); answers the two that the message names, the
+    /// roller "Base" given as the first by default.
+    std::function<std::pair<Fem::FemBoundaryCondition*, Fem::FemBoundaryCondition*>(Fem::FemBoundaryCondition*)> add;
     int outcome;  ///< 0 solved, 1 solved with the warning, 2 refused
-    double rise;          ///< the top's w when solved
+    double rise;  ///< the top's w when solved
   };
   auto lift = [&](const char* label, const std::string& where) {
     auto* m = addCondition<Fem::FemBCDisplacement>("Fem::FemBCDisplacement", label, box, where);
@@ -9578,20 +9581,30 @@ TEST_F(StudySolveTest, SupportsThatPrescribeOneNodeTwoValuesAreRefusedNamingBoth
     m->DisplacementZ.set_value(d);
     return m;
   };
+  using Pair = std::pair<Fem::FemBoundaryCondition*, Fem::FemBoundaryCondition*>;
   const std::vector<Case> cases = {
-      {"a lift of the base", [&] { return lift("Lift", faceAt(box, 2, 0.0)); },
+      {"a lift of the base", [&](Fem::FemBoundaryCondition* base) { return Pair(base, lift("Lift", faceAt(box, 2, 0.0))); },
        2, 0.0},
-      {"a lift of a side, whose edge is the base's", [&] { return lift("Lift", faceAt(box, 0, a)); }, 1, d},
+      {"a lift of a side, whose edge is the base's",
+       [&](Fem::FemBoundaryCondition* base) { return Pair(base, lift("Lift", faceAt(box, 0, a))); }, 1, d},
+      {"a lift of the top beside a clamp of the whole body",
+       [&](Fem::FemBoundaryCondition*) {
+         auto* clamp = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", box, "Body1");
+         return Pair(clamp, lift("Lift", faceAt(box, 2, L)));
+       },
+       2, 0.0},
       {"a clamp of the base",
-       [&] { return addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", box, faceAt(box, 2, 0.0)); }, 0,
-       0.0},
-      {"a lift of the top, beside the sides' other components", [&] { return lift("Lift", faceAt(box, 2, L)); },
-       0, d},
+       [&](Fem::FemBoundaryCondition* base) {
+         return Pair(base, addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", box, faceAt(box, 2, 0.0)));
+       },
+       0, 0.0},
+      {"a lift of the top, beside the sides' other components",
+       [&](Fem::FemBoundaryCondition* base) { return Pair(base, lift("Lift", faceAt(box, 2, L))); }, 0, d},
       {"a suppressed lift of the base",
-       [&] {
+       [&](Fem::FemBoundaryCondition* base) {
          Fem::FemBCDisplacement* m = lift("Lift", faceAt(box, 2, 0.0));
          m->suppress();
-         return m;
+         return Pair(base, m);
        },
        0, 0.0},
   };
@@ -9601,14 +9614,15 @@ TEST_F(StudySolveTest, SupportsThatPrescribeOneNodeTwoValuesAreRefusedNamingBoth
     Fem::FemBCDisplacement* base = roller("Base", box, 2);
     roller("SideX", box, 0);
     roller("SideY", box, 1);
-    Fem::FemBoundaryCondition* added = c.add();
-    ASSERT_TRUE(base && added);
+    ASSERT_NE(base, nullptr);
+    const auto [first, second] = c.add(base);
+    ASSERT_TRUE(first && second);
     markReady();
     console.errors.clear();
     console.warnings.clear();
     solution->solve();
     const std::string both =
-        "the supports \"" + std::string(base->Label.get_value()) + "\" and \"" + added->Label.get_value() + "\"";
+        "the supports \"" + std::string(first->Label.get_value()) + "\" and \"" + second->Label.get_value() + "\"";
     if (c.outcome == 2) {
       EXPECT_NE(solution->getSolvedState(), 28);
       EXPECT_TRUE(console.anyErrorContains(both + " prescribe the displacement Z of the same")) << console.transcript();
