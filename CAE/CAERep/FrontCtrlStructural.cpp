@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <set>
 
 namespace kvCAE {
 
@@ -487,6 +488,22 @@ bool FrontCtrlStructural::constraint(unsigned id, bool transient, CAEBC* bc, std
         line(out, " " + G + ", " + d + ", " + d + (values ? ", 1.0" : ", 0.0"));
         break;
       }
+    // The components held at zero past those with amplitudes (a fixed support's rotations, which
+    // hold a shell's edge clamped) are held over the whole run: zero needs no amplitude.
+    if (!values) {
+      std::set<unsigned> held;
+      for (unsigned s = 1; s < n; ++s)
+        if (const BCEntry* row = bc->getBCEntry(s)) {
+          const unsigned end = last == 0 ? unsigned(row->imposed.size()) : last;
+          for (unsigned c = amplitudeLast; c < end; ++c)
+            if (row->isImposed(c)) held.insert(c);
+        }
+      for (unsigned c : held) {
+        const std::string d = std::to_string(c - first + dofOffset);
+        line(out, "!BOUNDARY, GRPID=" + std::to_string(id));
+        line(out, " " + G + ", " + d + ", " + d + ", 0.0");
+      }
+    }
     return true;
   }
   for (unsigned s = 1; s < n; ++s) {

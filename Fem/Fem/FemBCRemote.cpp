@@ -297,26 +297,7 @@ bool FemBCSpring::getBCValues(kvCAE::CAEBC* record) {
   // to put it on, and the constant goes on as it is.
   double k = SpringConstant.get_value();
   std::map<unsigned int, std::set<unsigned int>> byPart;
-  getScopedNodesByPart(byPart);
-  // The group of a whole body holds every node of its part's mesh.
-  FemMeshGroup* meshGroup = getMeshGroup();
-  for (std::size_t i = 0; meshGroup && i < Geometry.objects.size() && i < Geometry.names.size(); ++i) {
-    const Obj::ProjectObject* o = Geometry.objects[i];
-    kvMsh::kvShapeType kind;
-    unsigned index = 0;
-    if (!o || o->isSuppressed() ||
-        (Geometry.names[i] != "Body1" &&
-         (!kvMsh::MeshTools::decipherSubname(Geometry.names[i], kind, index) || kind != kvMsh::kvShapeSolid)))
-      continue;
-    // A rigid part is held by its reference node alone.
-    if (const auto* feature = dynamic_cast<const Obj::TopologyFeature*>(o); feature && feature->RigidBody.get_value())
-      continue;
-    const KMESHMesh* mesh = meshGroup->getKMeshByPartId(o->getObjectId());
-    const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;
-    if (!data) continue;
-    for (KMDataNodeIteratorPtr it = data->get_nodes_iterator(); it && it->more();)
-      if (const KMDataMeshNode* node = it->next()) byPart[o->getObjectId()].insert(static_cast<unsigned>(node->get_id()));
-  }
+  getScopedNodesByPart(byPart, true);
   std::size_t count = 0;
   for (const auto& [part, nodes] : byPart) count += nodes.size();
   if (count > 1 && !isBlank(k) && std::isfinite(k)) k /= static_cast<double>(count);

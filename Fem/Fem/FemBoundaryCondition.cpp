@@ -317,7 +317,8 @@ std::map<unsigned int, unsigned int> FemBoundaryCondition::getAssemblyNodeOffset
   return offsets;
 }
 
-bool FemBoundaryCondition::getScopedNodesByPart(std::map<unsigned int, std::set<unsigned int>>& nodes) const {
+bool FemBoundaryCondition::getScopedNodesByPart(std::map<unsigned int, std::set<unsigned int>>& nodes,
+                                                bool wholeBodies) const {
   nodes.clear();
   FemMeshGroup* meshGroup = getMeshGroup();
   if (!meshGroup) return false;
@@ -332,11 +333,19 @@ bool FemBoundaryCondition::getScopedNodesByPart(std::map<unsigned int, std::set<
       nodes[p].insert(meshGroup->getRigidBodyNodeId(p, false));
       continue;
     }
-    kvMsh::kvShapeType kind;
+    kvMsh::kvShapeType kind = kvMsh::kvShapeSolid;
     unsigned index = 0;
-    if (names[i] == "Body1" || !kvMsh::MeshTools::decipherSubname(names[i], kind, index) ||
-        kind == kvMsh::kvShapeSolid || index == 0)
+    const bool body = names[i] == "Body1";
+    if (body || !kvMsh::MeshTools::decipherSubname(names[i], kind, index) || kind == kvMsh::kvShapeSolid ||
+        index == 0) {
+      // The group of a whole body holds every node of its part's mesh.
+      const KMESHMesh* mesh = wholeBodies && (body || kind == kvMsh::kvShapeSolid) ? meshGroup->getKMeshByPartId(p)
+                                                                                   : nullptr;
+      const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;
+      for (KMDataNodeIteratorPtr it = data ? data->get_nodes_iterator() : KMDataNodeIteratorPtr(); it && it->more();)
+        if (const KMDataMeshNode* node = it->next()) nodes[p].insert(static_cast<unsigned>(node->get_id()));
       continue;
+    }
     std::vector<unsigned> elements;
     meshGroup->getElemIdsBySubshapeIdx(p, kind, index, elements);
     if (elements.empty()) continue;

@@ -48,8 +48,9 @@ class FemBoundaryCondition : public FemConditionBase {
 
   /// The scoped node ids (part-local), ascending, appended.
   bool getNodeIdsByScoping(std::vector<unsigned int>& ids) const;
-  /// The scoped nodes of each part, by part id, under their part-local ids.
-  bool getScopedNodesByPart(std::map<unsigned int, std::set<unsigned int>>& nodes) const;
+  /// The scoped nodes of each part, by part id, under their part-local ids; with `wholeBodies`
+  /// a whole body gives every node of its part's mesh (else none).
+  bool getScopedNodesByPart(std::map<unsigned int, std::set<unsigned int>>& nodes, bool wholeBodies = false) const;
   /// Per node of the written solver mesh, its share of the scoped faces' mesh area (edges: of
   /// the length; vertices: 1 each), and the total.
   bool GetDistributedNodalValuesFromSurface(std::map<unsigned int, double>& nodal, double& area) const;

@@ -44,6 +44,7 @@
 #include "TopologyFeature.h"
 #include "PhysicalConstants.h"
 #include "UnitsHub.h"
+#include "kvUnitSentinel.h"
 
 namespace Fem {
 
@@ -744,12 +745,97 @@ long solverMeshHighestNode(const ProjectFem& project, const FemMeshGroup& group)
   return highest;
 }
 
+/// A condition's prescribed value of a component in a load step: a fixed support holds its
+/// ticked translations at 0, a displacement or a temperature its imposed values (in the case's
+/// units).
+bool prescribedValue(const kvCAE::CAEBC& record, unsigned step, unsigned component, double& value) {
+  const kvCAE::BCEntry* row = record.getBCEntry(step);
+  if (!row || component >= row->imposed.size() || component >= row->values.size() || !row->imposed[component])
+    return false;
+  if (record.type == kvCAE::BC_FIXED_SUPPORT) {
+    value = 0.0;
+    return true;
+  }
+  value = row->values[component];
+  return !kvUnit::isInvalidValue(value) && std::isfinite(value);
+}
+
+/// The number of scoped nodes, counted part by part.
+std::size_t nodeCount(const std::map<unsigned int, std::set<unsigned int>>& nodes) {
+  std::size_t count = 0;
+  for (const auto& [part, ids] : nodes) count += ids.size();
+  return count;
+}
+
+/// Conditions that prescribe a nodal value: the supports (three translations) or the
+/// temperatures (one value).
+struct Prescribing {
+  const char* conditions;  ///< "supports", "temperatures"
+  unsigned components;
+  std::vector<std::pair<const FemBoundaryCondition*, const kvCAE::CAEBC*>> held;
+  std::string what(unsigned component) const {
+    return components == 1 ? std::string("temperature") : std::string("displacement ") + "XYZ"[component];
+  }
+};
+
+/// Checks conditions that prescribe different values of one component of the same mesh nodes in
+/// a load step. The decks hold a node's component at one value, and the solvers keep whichever
+/// card comes last. Where every node of one of the two lies under the other (the same face
+/// twice, a face and one of its edges), one condition would be dropped without a word: false,
+/// with the reason on the console. Conditions that only meet along the nodes of a common edge or
+/// vertex hold those nodes at one of the two values: the user is warned, naming both. Conditions
+/// that agree (a fixed support and a displacement of 0) share nodes freely.
+bool prescriptionsAgree(const Prescribing& family) {
+  const auto& held = family.held;
+  std::vector<std::map<unsigned int, std::set<unsigned int>>> nodes(held.size());
+  for (std::size_t i = 0; i < held.size(); ++i) held[i].first->getScopedNodesByPart(nodes[i], true);
+  for (std::size_t i = 0; i < held.size(); ++i)
+    for (std::size_t j = i + 1; j < held.size(); ++j) {
+      std::size_t shared = 0;
+      for (const auto& [part, ids] : nodes[i]) {
+        auto other = nodes[j].find(part);
+        if (other == nodes[j].end()) continue;
+        for (unsigned int id : ids) shared += other->second.count(id);
+      }
+      if (shared == 0) continue;
+      const bool covered = shared == nodeCount(nodes[i]) || shared == nodeCount(nodes[j]);
+      bool told = false;
+      for (const auto& [step, row] : held[i].second->getSteps()) {
+        if (step < 1) continue;  // the start of the run
+        for (unsigned k = 0; k < family.components && !told; ++k) {
+          double a = 0.0, b = 0.0;
+          if (!prescribedValue(*held[i].second, unsigned(step), k, a) ||
+              !prescribedValue(*held[j].second, unsigned(step), k, b) ||
+              std::abs(a - b) <= 1e-12 * std::max(std::abs(a), std::abs(b)))
+            continue;
+          const char* first = held[i].first->Label.get_value();
+          const char* second = held[j].first->Label.get_value();
+          const std::string what = family.what(k);
+          if (covered) {
+            console().Error("Error: the %s \"%s\" and \"%s\" prescribe the %s of the same %zu mesh nodes as %g and "
+                            "as %g in load step %d, which no node can follow at once; scope them apart or give them "
+                            "the same value.\n",
+                            family.conditions, first, second, what.c_str(), shared, a, b, step);
+            return false;
+          }
+          console().Warning("Warning: the %s \"%s\" and \"%s\" meet on %zu mesh nodes whose %s they prescribe as %g "
+                            "and as %g in load step %d; those nodes follow one of the two.\n",
+                            family.conditions, first, second, shared, what.c_str(), a, b, step);
+          told = true;
+        }
+        if (told) break;
+      }
+    }
+  return true;
+}
+
 }  // namespace
 
 bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
   if (!set || !set->bcSet || !set->solvePart || !mProject) return false;
   const kvCAE::eSolverType solver = set->solvePart->solverType;
   std::set<unsigned> coupled;  // the remote displacements that get a reference node
+  std::vector<const FemBoundaryCondition*> prescribing;  // supports and temperatures, checked together below
   for (Obj::ProjectObject* object : objectsOf(*mProject, FemBoundaryCondition::getClassTypeId())) {
     auto* condition = dynamic_cast<FemBoundaryCondition*>(object);
     if (!condition || condition->isSuppressed()) continue;
@@ -793,8 +879,18 @@ bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
       for (const auto& [step, entry] : record->getSteps())
         if (entry && entry->values.size() == 2) entry->values[0] *= sigma;
     }
+    if ((kind == kvCAE::BC_FIXED_SUPPORT || kind == kvCAE::BC_DISPLACEMENT || kind == kvCAE::BC_TEMPERATURE) &&
+        condition->getScopingMethod() == 1)
+      prescribing.push_back(condition);
     set->bcSet->addBC(record.release());
   }
+  Prescribing supports{"supports", 3, {}}, temperatures{"temperatures", 1, {}};
+  for (const FemBoundaryCondition* condition : prescribing) {
+    auto held = set->bcSet->getBCs().find(condition->getObjectId());
+    if (held == set->bcSet->getBCs().end() || !held->second) continue;
+    (held->second->type == kvCAE::BC_TEMPERATURE ? temperatures : supports).held.emplace_back(condition, held->second);
+  }
+  if (!prescriptionsAgree(supports) || !prescriptionsAgree(temperatures)) return false;
   // The rigid body of a remote displacement acts through the reference node that the solver
   // mesh adds for its group, past the highest node id of the parts it holds: one per remote
   // displacement that gets one, in ascending order of the conditions' ids. Its index is that

@@ -206,6 +206,26 @@ TEST_F(BCDeckTest, FrontIstrWarnsOfAFixedSupportsRotationsOnSolids) {
   }
 }
 
+// A dynamic run holds a fixed support's components over every step as a static one does: on a
+// shell the ticked rotations too (degrees of freedom 4 to 6), which a clamped edge needs.
+TEST_F(BCDeckTest, FrontIstrDynamicClampOfAShellHoldsItsRotations) {
+  setSteps(2);
+  auto* clamp = scoped<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp");
+  clamp->RotationConstraint.set_value(true, false, true);
+  FstrDeck deck("dynamic-clamp", 1, kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_TRANSIENT, 2);
+  deck.add(*clamp, 10)->onShellBody = true;
+  ASSERT_TRUE(deck.write()) << deck.writer.error();
+  const fstrTest::ControlFile f = deck.parsed();
+  std::set<std::string> held;
+  for (const fstrTest::Card* card : f.all("BOUNDARY"))
+    for (const auto& d : card->data)
+      if (d.size() == 4 && d[0] == "ID_10" && d[1] == d[2]) {
+        held.insert(d[1]);
+        EXPECT_EQ(std::stod(d[3]), 0.0) << deck.cnt();
+      }
+  EXPECT_EQ(held, (std::set<std::string>{"1", "2", "3", "4", "6"})) << deck.cnt();
+}
+
 TEST_F(BCDeckTest, FrontIstrDynamicCardsNameTheAmplitudesOfThePrescribedComponentsOnly) {
   setSteps(2);
   auto* move = scoped<Fem::FemBCDisplacement>("Fem::FemBCDisplacement", "Move");

@@ -5686,6 +5686,53 @@ const SlabCase kSlabCases[] = {{"ccx, SI", 1, 1.0, 1.0, 1},
                                {"FrontISTR, mm-t-s", 3, 1000.0, 1000.0, 3},
                                {"FrontISTR, inch, degF", 4, 1.0 / 0.0254, 1.0, 3}};
 
+// A box whose base is held at 100 degC by "Hot" and a second temperature: ccx holds a node at the
+// temperature of the card it reads last. A second temperature of 20 degC on the base itself stops
+// the solve naming both; one on a side, which meets the base along an edge, is solved with a
+// warning naming both; a second 100 degC on the base agrees and is solved in silence.
+TEST_F(HeatStudyTest, TemperaturesThatPrescribeOneNodeTwoValuesAreRefusedNamingBoth) {
+  useSystem(1);
+  const double side = 0.1;
+  Fem::FemPart* box = meshedBox(side, side, side, side / 2);
+  ASSERT_FALSE(HasFailure());
+  struct Case {
+    const char* name;
+    std::string where;  ///< the second temperature's face
+    double celsius;     ///< its value
+    int outcome;        ///< 0 solved, 1 solved with the warning, 2 refused
+  };
+  const Case cases[] = {{"a cooler base", faceAt(box, 2, 0.0), 20.0, 2},
+                        {"a cooler side, whose edge is the base's", faceAt(box, 0, side), 20.0, 1},
+                        {"the base as hot again", faceAt(box, 2, 0.0), 100.0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearStudy();
+    auto* hot = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", box, faceAt(box, 2, 0.0));
+    auto* second = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Second", box, c.where);
+    ASSERT_TRUE(hot && second);
+    hot->Temperature.set_value(celsius(100.0));
+    second->Temperature.set_value(celsius(c.celsius));
+    const std::string both =
+        "the temperatures \"" + std::string(hot->Label.get_value()) + "\" and \"" + second->Label.get_value() + "\"";
+    console.warnings.clear();
+    if (c.outcome == 2) {
+      settings->Solver.set_value(1L);
+      settings->StudyType.set_value(7L);
+      markReady();
+      console.errors.clear();
+      solution->solve();
+      EXPECT_NE(solution->getSolvedState(), 28);
+      EXPECT_TRUE(console.anyErrorContains(both + " prescribe the temperature of the same")) << console.transcript();
+      continue;
+    }
+    EXPECT_FALSE(solveHeat(1).empty());
+    const auto warned = std::count_if(console.warnings.begin(), console.warnings.end(), [&](const std::string& w) {
+      return w.find(both + " meet on") != std::string::npos;
+    });
+    EXPECT_EQ(warned, c.outcome == 1 ? 1 : 0);
+  }
+}
+
 // A slab held at 100 degC at its base and 20 degC on its top: the temperature falls linearly
 // between and the heat flows up with the flux k (100 - 20) / L. In SI, in mm-t-s and in the inch
 // system of degrees Fahrenheit, by ccx and by FrontISTR (whose control file gives the
@@ -9506,6 +9553,89 @@ TEST_F(StudySolveTest, AClampOfAFaceAndAVertexIsRefusedRatherThanHoldingOneOfThe
   solution->solve();
   EXPECT_NE(solution->getSolvedState(), 28);
   EXPECT_TRUE(console.anyErrorContains("\"Clamp\" is scoped to vertices, to edges or faces")) << console.transcript();
+}
+
+// A box of 0.5 x 0.5 x 1 on rollers ("Base" holds w = 0 at z = 0, "SideX" u = 0 at x = 0, "SideY"
+// v = 0 at y = 0) and a further support. ccx holds a node's component at the value of the card it
+// reads last: a support that prescribes another value on the nodes of a roller would win or lose
+// there by the order of the cards. On the base's own face the solve is refused naming both, as
+// is a lift of the top beside a clamp of the whole body; a side face that meets the base along an
+// edge is solved, the user warned that the edge's nodes follow one of the two; supports that
+// agree, or hold other components, are solved in silence.
+TEST_F(StudySolveTest, SupportsThatPrescribeOneNodeTwoValuesAreRefusedNamingBoth) {
+  const double a = 0.5, L = 1.0, d = 1e-3;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  struct Case {
+    const char* name;
+    /// Adds the further support (or supports); answers the two that the message names, the
+    /// roller "Base" given as the first by default.
+    std::function<std::pair<Fem::FemBoundaryCondition*, Fem::FemBoundaryCondition*>(Fem::FemBoundaryCondition*)> add;
+    int outcome;  ///< 0 solved, 1 solved with the warning, 2 refused
+    double rise;  ///< the top's w when solved
+  };
+  auto lift = [&](const char* label, const std::string& where) {
+    auto* m = addCondition<Fem::FemBCDisplacement>("Fem::FemBCDisplacement", label, box, where);
+    m->DisplacementZ.setLoadValueType_NoEvent(kvGph::Constant);
+    m->DisplacementZ.set_value(d);
+    return m;
+  };
+  using Pair = std::pair<Fem::FemBoundaryCondition*, Fem::FemBoundaryCondition*>;
+  const std::vector<Case> cases = {
+      {"a lift of the base", [&](Fem::FemBoundaryCondition* base) { return Pair(base, lift("Lift", faceAt(box, 2, 0.0))); },
+       2, 0.0},
+      {"a lift of a side, whose edge is the base's",
+       [&](Fem::FemBoundaryCondition* base) { return Pair(base, lift("Lift", faceAt(box, 0, a))); }, 1, d},
+      {"a lift of the top beside a clamp of the whole body",
+       [&](Fem::FemBoundaryCondition*) {
+         auto* clamp = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", box, "Body1");
+         return Pair(clamp, lift("Lift", faceAt(box, 2, L)));
+       },
+       2, 0.0},
+      {"a clamp of the base",
+       [&](Fem::FemBoundaryCondition* base) {
+         return Pair(base, addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", box, faceAt(box, 2, 0.0)));
+       },
+       0, 0.0},
+      {"a lift of the top, beside the sides' other components",
+       [&](Fem::FemBoundaryCondition* base) { return Pair(base, lift("Lift", faceAt(box, 2, L))); }, 0, d},
+      {"a suppressed lift of the base",
+       [&](Fem::FemBoundaryCondition* base) {
+         Fem::FemBCDisplacement* m = lift("Lift", faceAt(box, 2, 0.0));
+         m->suppress();
+         return Pair(base, m);
+       },
+       0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearStudy();
+    Fem::FemBCDisplacement* base = roller("Base", box, 2);
+    roller("SideX", box, 0);
+    roller("SideY", box, 1);
+    ASSERT_NE(base, nullptr);
+    const auto [first, second] = c.add(base);
+    ASSERT_TRUE(first && second);
+    markReady();
+    console.errors.clear();
+    console.warnings.clear();
+    solution->solve();
+    const std::string both =
+        "the supports \"" + std::string(first->Label.get_value()) + "\" and \"" + second->Label.get_value() + "\"";
+    if (c.outcome == 2) {
+      EXPECT_NE(solution->getSolvedState(), 28);
+      EXPECT_TRUE(console.anyErrorContains(both + " prescribe the displacement Z of the same")) << console.transcript();
+      continue;
+    }
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const auto warned = std::count_if(console.warnings.begin(), console.warnings.end(), [&](const std::string& w) {
+      return w.find(both + " meet on") != std::string::npos && w.find("displacement Z") != std::string::npos;
+    });
+    EXPECT_EQ(warned, c.outcome == 1 ? 1 : 0);
+    // The highest rise: the lifted face's, where the lift holds its nodes.
+    EXPECT_NEAR(readRise(studyFolder()), c.rise, 1e-6 * d);
+  }
 }
 
 }  // namespace
