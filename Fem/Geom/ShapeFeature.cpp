@@ -275,7 +275,19 @@ void ShapeFeature::convertPlacement(const kvUnit::UnitSystemsDS& units) {
 
 // --- change handling -------------------------------------------------------------------------
 
+void ShapeFeature::on_change_before(const Obj::Property* property) {
+  if (property == &IntegrationPoints) mIntegrationPointsBefore = IntegrationPoints.get_value();
+  Obj::TopologyFeature::on_change_before(property);
+}
+
 void ShapeFeature::on_changed(const Obj::Property* property) {
+  if (property == &IntegrationPoints &&
+      (IntegrationPoints.get_value() < 0 || IntegrationPoints.get_value() > INT_MAX)) {
+    IntegrationPoints.set_value_no_event(mIntegrationPointsBefore);
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: the number of integration points is a whole number between 0 and 2147483647.\n");
+    return;
+  }
   auto ownerStep = [this] {
     if (mParent) mParent->childChanged(this);
   };

@@ -61,6 +61,9 @@ class ShapeFeature : public Obj::TopologyFeature {
   /// written throws Viraz::ExceptionHandler.
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
+  void on_change_before(const Obj::Property* property) override;
+  /// A count of integration points below 0 or beyond an int (which the decks take it as, and
+  /// the reader of a project takes no other) is refused with an error and the count held stays.
   void on_changed(const Obj::Property* property) override;
   const char* get_viewfeeder_name() const override;
   /// The project object's refresh; an Open CASCADE failure becomes a failure record.
@@ -169,6 +172,8 @@ class ShapeFeature : public Obj::TopologyFeature {
  private:
   /// Set while a unit switch converts the thickness or the shape.
   bool mConvertingUnits = false;
+  /// The count of integration points before the change under way.
+  long mIntegrationPointsBefore = 3;
 
   void saveShapeFile(Hdf5FileWriter& writer, hid_t group);
   void resumeShapeFile(Hdf5FileReader& reader);

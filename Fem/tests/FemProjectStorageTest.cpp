@@ -11,6 +11,7 @@
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <json/json.h>
 
 #include <algorithm>
@@ -726,6 +727,35 @@ TEST_F(FemStorageTest, NonFinitePartNumbersAreSkippedWithAWarning) {
   EXPECT_EQ(back->Thickness.get_value(), 2.5);
   EXPECT_EQ(back->ReferenceVector.get_value().y, 1.0);
   EXPECT_TRUE(console.warnings.empty()) << console.transcript();
+}
+
+TEST_F(FemStorageTest, IntegrationPointsTheFileCannotGiveBackAreRefusedWhenSet) {
+  buildModel();
+  auto* part = dynamic_cast<Fem::FemPart*>(fem->get_object(memberOrder[0]));
+  ASSERT_TRUE(part);
+  part->IntegrationPoints.set_value(5L);
+  // Counts below 0 or beyond an int are refused with an error; the count held stays.
+  for (long refused : {2147483648L, -1L, std::numeric_limits<long>::max(), std::numeric_limits<long>::min()}) {
+    femtest::ConsoleCapture console;
+    part->IntegrationPoints.set_value(refused);
+    EXPECT_EQ(part->IntegrationPoints.get_value(), 5) << refused;
+    EXPECT_TRUE(console.anyErrorContains("integration points is a whole number between 0 and 2147483647")) << refused;
+  }
+  // The counts at either end are taken, saved and read back as set.
+  const unsigned int id = part->getObjectId();
+  for (long taken : {2147483647L, 0L}) {
+    femtest::ConsoleCapture console;
+    part->IntegrationPoints.set_value(taken);
+    EXPECT_TRUE(console.errors.empty()) << console.transcript();
+    ASSERT_TRUE(saveAs(file));
+    const QJsonObject stored = femtest::runPythonJson("object_attributes.py", {QString::fromStdString(file), "Fem::FemPart"});
+    EXPECT_EQ(stored.value(QString::number(id) + "/IntegrationPoints").toArray().at(0).toDouble(-1), double(taken));
+    ASSERT_TRUE(reopen(file));
+    part = dynamic_cast<Fem::FemPart*>(reopenedFem()->get_object(id));
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->IntegrationPoints.get_value(), taken);
+    EXPECT_TRUE(console.warnings.empty()) << console.transcript();
+  }
 }
 
 // A body velocity, current density or magnetization keeps its vector as three values and three
