@@ -399,6 +399,37 @@ TEST_F(FemStorageTest, AScaledSurfaceMeshReopensScaledAndScalesOnFromTheImported
   EXPECT_NEAR(skin->getBoundingBox()[3], 3.0, 1e-6);
 }
 
+TEST_F(FemStorageTest, ASurfaceMeshKeepsTheMaterialItGoesToTheSolverWith) {
+  kvMat::MaterialHub::initialize(0);
+  auto* library = newProject<Fem::ProjectMaterial>("Materials");
+  std::vector<unsigned int> materials;
+  for (const char* label : {"Steel", "Aluminium"})
+    materials.push_back(library->add_object("Fem::MaterialObject", label)->getObjectId());
+  buildModel();
+  ASSERT_EQ(surface->Material.get_valueId(), materials[0]);
+  surface->Material.set_valueId(materials[1]);
+  const unsigned int surfaceId = surface->getObjectId();
+  const std::string surfacePath = memberPath(surface);
+  ASSERT_TRUE(saveAs(file));
+  const QJsonObject stored =
+      femtest::runPythonJson("object_attributes.py", {QString::fromStdString(file), "Fem::FemSurfaceMesh"});
+  EXPECT_EQ(stored.value(QString::number(surfaceId) + "/Material").toArray().at(0).toDouble(-1), double(materials[1]));
+  ASSERT_TRUE(reopen(file));
+  auto* skin = dynamic_cast<Fem::FemSurfaceMesh*>(reopenedFem()->get_object(surfaceId));
+  ASSERT_TRUE(skin);
+  EXPECT_EQ(skin->Material.get_valueId(), materials[1]);
+  EXPECT_STREQ(skin->Material.get_value_asString(), "Aluminium");
+  // A project saved before the material was stored opens with the part's first material.
+  {
+    FileEdit edit(file);
+    edit.removeAttribute(surfacePath, "Material");
+  }
+  ASSERT_TRUE(reopen(file));
+  skin = dynamic_cast<Fem::FemSurfaceMesh*>(reopenedFem()->get_object(surfaceId));
+  ASSERT_TRUE(skin);
+  EXPECT_EQ(skin->Material.get_valueId(), materials[0]);
+}
+
 TEST_F(FemStorageTest, MissingOrWrongKeyIdsRestoreEveryObjectWithWarnings) {
   buildModel();
   ASSERT_TRUE(saveAs(file));
