@@ -430,6 +430,43 @@ TEST_F(FemStorageTest, ASurfaceMeshKeepsTheMaterialItGoesToTheSolverWith) {
   EXPECT_EQ(skin->Material.get_valueId(), materials[0]);
 }
 
+TEST_F(FemStorageTest, AScaleThatIsNoPositiveNumberIsRefusedAndTheScaledSizeSurvivesAReopening) {
+  buildModel();
+  surface->Scale.set_value(2.0);
+  // The part is a 9 x 2 x 3 box at scale 2, the surface mesh a unit cube at scale 2.
+  const double partVolume = 8.0 * 54.0;
+  ASSERT_NEAR(femtest::volumeOf(scaled->Shape.get_value()), partVolume, 1e-6);
+  ASSERT_NEAR(surface->getBoundingBox()[3], 2.0, 1e-6);
+  for (double refused : {0.0, -2.0, -0.0, std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::infinity()}) {
+    femtest::ConsoleCapture console;
+    scaled->Scale.set_value(refused);
+    surface->Scale.set_value(refused);
+    EXPECT_EQ(scaled->Scale.get_value(), 2.0) << refused;
+    EXPECT_EQ(surface->Scale.get_value(), 2.0) << refused;
+    EXPECT_EQ(std::count_if(console.errors.begin(), console.errors.end(), [](const std::string& e) {
+                return e.find("the scale of a part must be a positive number") != std::string::npos;
+              }),
+              2)
+        << refused << console.transcript();
+  }
+  const unsigned int surfaceId = surface->getObjectId();
+  ASSERT_TRUE(saveAs(file));
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  EXPECT_TRUE(console.warnings.empty()) << console.transcript();
+  auto* part = dynamic_cast<Fem::FemPart*>(reopenedFem()->get_object(scaledId));
+  auto* skin = dynamic_cast<Fem::FemSurfaceMesh*>(reopenedFem()->get_object(surfaceId));
+  ASSERT_TRUE(part && skin);
+  EXPECT_EQ(part->Scale.get_value(), 2.0);
+  EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), partVolume, 1e-6);
+  // Scales go on from the imported size.
+  part->Scale.set_value(3.0);
+  skin->Scale.set_value(3.0);
+  EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 27.0 * 54.0, 1e-6);
+  EXPECT_NEAR(skin->getBoundingBox()[3], 3.0, 1e-6);
+}
+
 TEST_F(FemStorageTest, MissingOrWrongKeyIdsRestoreEveryObjectWithWarnings) {
   buildModel();
   ASSERT_TRUE(saveAs(file));
