@@ -280,14 +280,18 @@ void ShapeFeature::on_change_before(const Obj::Property* property) {
   Obj::TopologyFeature::on_change_before(property);
 }
 
+bool ShapeFeature::refuseUnusableIntegrationPoints(const Obj::Property* property) {
+  if (property != &IntegrationPoints) return false;
+  const long count = IntegrationPoints.get_value();
+  if (count >= 0 && count <= INT_MAX) return false;
+  IntegrationPoints.set_value_no_event(mIntegrationPointsBefore);
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: the number of integration points is a whole number between 0 and 2147483647.\n");
+  return true;
+}
+
 void ShapeFeature::on_changed(const Obj::Property* property) {
-  if (property == &IntegrationPoints &&
-      (IntegrationPoints.get_value() < 0 || IntegrationPoints.get_value() > INT_MAX)) {
-    IntegrationPoints.set_value_no_event(mIntegrationPointsBefore);
-    Viraz::MsgConsoleSingleton::Instance().Error(
-        "Error: the number of integration points is a whole number between 0 and 2147483647.\n");
-    return;
-  }
+  if (refuseUnusableIntegrationPoints(property)) return;
   auto ownerStep = [this] {
     if (mParent) mParent->childChanged(this);
   };

@@ -62,8 +62,8 @@ class ShapeFeature : public Obj::TopologyFeature {
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
   void on_change_before(const Obj::Property* property) override;
-  /// A count of integration points below 0 or beyond an int (which the decks take it as, and
-  /// the reader of a project takes no other) is refused with an error and the count held stays.
+  /// A count of integration points that refuseUnusableIntegrationPoints refuses changes nothing
+  /// further.
   void on_changed(const Obj::Property* property) override;
   const char* get_viewfeeder_name() const override;
   /// The project object's refresh; an Open CASCADE failure becomes a failure record.
@@ -168,6 +168,12 @@ class ShapeFeature : public Obj::TopologyFeature {
   /// Whether the save writes the shape into a shape file: when "Source" is not "Internal",
   /// since such a shape cannot be made again from the feature's own data.
   virtual bool keepsShapeFile() const;
+
+ protected:
+  /// When `property` is "Integration Points" and its count is below 0 or beyond an int (which
+  /// the decks take it as, and the reader of a project takes no other): the count held before
+  /// comes back, with an error, and the answer is true.
+  bool refuseUnusableIntegrationPoints(const Obj::Property* property);
 
  private:
   /// Set while a unit switch converts the thickness or the shape.

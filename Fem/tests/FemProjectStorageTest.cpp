@@ -799,29 +799,37 @@ TEST_F(FemStorageTest, NonFinitePartNumbersAreSkippedWithAWarning) {
 
 TEST_F(FemStorageTest, IntegrationPointsTheFileCannotGiveBackAreRefusedWhenSet) {
   buildModel();
-  auto* part = dynamic_cast<Fem::FemPart*>(fem->get_object(memberOrder[0]));
-  ASSERT_TRUE(part);
-  part->IntegrationPoints.set_value(5L);
-  // Counts below 0 or beyond an int are refused with an error; the count held stays.
-  for (long refused : {2147483648L, -1L, std::numeric_limits<long>::max(), std::numeric_limits<long>::min()}) {
-    femtest::ConsoleCapture console;
-    part->IntegrationPoints.set_value(refused);
-    EXPECT_EQ(part->IntegrationPoints.get_value(), 5) << refused;
-    EXPECT_TRUE(console.anyErrorContains("integration points is a whole number between 0 and 2147483647")) << refused;
+  // A part, and a body, which handles no other change of its own.
+  std::vector<Geom::ShapeFeature*> owners = {dynamic_cast<Fem::FemPart*>(fem->get_object(memberOrder[0])),
+                                             dynamic_cast<Geom::ShapeFeature*>(fem->add_object("Fem::FemBody", "Body"))};
+  std::vector<unsigned int> ids;
+  for (Geom::ShapeFeature* owner : owners) {
+    ASSERT_TRUE(owner);
+    ids.push_back(owner->getObjectId());
+    owner->IntegrationPoints.set_value(5L);
+    // Counts below 0 or beyond an int are refused with an error; the count held stays.
+    for (long refused : {2147483648L, -1L, std::numeric_limits<long>::max(), std::numeric_limits<long>::min()}) {
+      femtest::ConsoleCapture console;
+      owner->IntegrationPoints.set_value(refused);
+      EXPECT_EQ(owner->IntegrationPoints.get_value(), 5) << owner->getTypeId().get_name() << " " << refused;
+      EXPECT_TRUE(console.anyErrorContains("integration points is a whole number between 0 and 2147483647"))
+          << owner->getTypeId().get_name() << " " << refused;
+    }
   }
   // The counts at either end are taken, saved and read back as set.
-  const unsigned int id = part->getObjectId();
   for (long taken : {2147483647L, 0L}) {
     femtest::ConsoleCapture console;
-    part->IntegrationPoints.set_value(taken);
+    for (Geom::ShapeFeature* owner : owners) owner->IntegrationPoints.set_value(taken);
     EXPECT_TRUE(console.errors.empty()) << console.transcript();
     ASSERT_TRUE(saveAs(file));
     const QJsonObject stored = femtest::runPythonJson("object_attributes.py", {QString::fromStdString(file), "Fem::FemPart"});
-    EXPECT_EQ(stored.value(QString::number(id) + "/IntegrationPoints").toArray().at(0).toDouble(-1), double(taken));
+    EXPECT_EQ(stored.value(QString::number(ids[0]) + "/IntegrationPoints").toArray().at(0).toDouble(-1), double(taken));
     ASSERT_TRUE(reopen(file));
-    part = dynamic_cast<Fem::FemPart*>(reopenedFem()->get_object(id));
-    ASSERT_TRUE(part);
-    EXPECT_EQ(part->IntegrationPoints.get_value(), taken);
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+      owners[k] = dynamic_cast<Geom::ShapeFeature*>(reopenedFem()->get_object(ids[k]));
+      ASSERT_TRUE(owners[k]) << ids[k];
+      EXPECT_EQ(owners[k]->IntegrationPoints.get_value(), taken) << owners[k]->getTypeId().get_name();
+    }
     EXPECT_TRUE(console.warnings.empty()) << console.transcript();
   }
 }
