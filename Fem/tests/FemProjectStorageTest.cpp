@@ -452,6 +452,11 @@ TEST_F(FemStorageTest, AScaleThatIsNoPositiveNumberIsRefusedAndTheScaledSizeSurv
   }
   const unsigned int surfaceId = surface->getObjectId();
   ASSERT_TRUE(saveAs(file));
+  // h5py reads the scale held.
+  for (const auto& [kind, id] : {std::pair<QString, unsigned int>{"Fem::FemPart", scaledId}, {"Fem::FemSurfaceMesh", surfaceId}}) {
+    const QJsonObject stored = femtest::runPythonJson("object_attributes.py", {QString::fromStdString(file), kind});
+    EXPECT_EQ(stored.value(QString::number(id) + "/Scale").toArray().at(0).toDouble(-1), 2.0) << kind.toStdString();
+  }
   femtest::ConsoleCapture console;
   ASSERT_TRUE(reopen(file));
   EXPECT_TRUE(console.warnings.empty()) << console.transcript();

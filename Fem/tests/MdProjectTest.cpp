@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+
 #include <fstream>
 #include <limits>
 #include <filesystem>
@@ -844,6 +846,9 @@ TEST_F(MdTest, SegmentCountsOutsideTheirRangeAreRefusedWhenSet) {
   const std::string file = scratch("file") + "/segments.kvdb";
   ASSERT_TRUE(saveAs(file));
   const unsigned int id = md->getProjectId(), meshId = mesh->getObjectId();
+  const QJsonObject stored = femtest::runPythonJson("object_attributes.py", {QString::fromStdString(file), "Md::MdMeshSettings"});
+  EXPECT_EQ(stored.value(QString::number(meshId) + "/SegmentsPerEdge").toArray().at(0).toDouble(-1), 0.0);
+  EXPECT_EQ(stored.value(QString::number(meshId) + "/SegmentsPerRadius").toArray().at(0).toDouble(-1), 1000.0);
   ASSERT_TRUE(reopen(file));
   Md::MdMeshSettings* back = nullptr;
   for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
