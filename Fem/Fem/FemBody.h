@@ -12,8 +12,9 @@ class FemBody : public Geom::ShapeFeature {
   FemBody() = default;
   ~FemBody() override = default;
 
-  /// A body's properties get no handling of the body's own.
-  void on_changed(const Obj::Property*) override {}
+  /// A body's properties get no handling of the body's own, but a count of integration points
+  /// the project file cannot give back is refused as a part refuses it.
+  void on_changed(const Obj::Property* property) override { refuseUnusableIntegrationPoints(property); }
   const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemBody"; }
   bool always_run() const override { return Geom::ShapeFeature::always_run(); }
   int check_input() override { return 0; }

@@ -6,6 +6,7 @@
 #include <json/json.h>
 
 #include "ApplicationDPImporter.h"
+#include "Console.h"
 #include "ExceptionHandler.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/StoredNumbers.h"
@@ -31,6 +32,14 @@ bool handlePartChange(Obj::ProjectObject& part, const Obj::Property* property,
     part.setDirty(true);
     project->setSpecificObjectState(Obj::MeshGroupType, Interface::Obsolete);
   }
+  return true;
+}
+
+bool refuseUnusableScale(Obj::PropertyFloatScientific& scale, double before) {
+  const double value = scale.get_value();
+  if (value > 0.0 && std::isfinite(value)) return false;
+  scale.set_value_no_event(before);
+  Viraz::MsgConsoleSingleton::Instance().Error("Error: the scale of a part must be a positive number.\n");
   return true;
 }
 
@@ -60,12 +69,20 @@ Obj::ProjectObjectExecReturn* FemPart::execute() {
   return Obj::ProjectObject::StdReturn;
 }
 
+void FemPart::on_change_before(const Obj::Property* property) {
+  if (property == &Scale) mScaleBefore = Scale.get_value();
+  Geom::ShapeFeature::on_change_before(property);
+}
+
 void FemPart::on_changed(const Obj::Property* property) {
   if (property == &Scale) {
     if (testStatus(4)) {
       Geom::ShapeFeature::on_changed(property);
       return;
     }
+    // The shape would stay at the scale applied last, and a reopened part would take that
+    // shape for the imported one.
+    if (refuseUnusableScale(Scale, mScaleBefore)) return;
     Obj::ProjectObjectExecReturn* failure = refresh();
     if (failure != Obj::ProjectObject::StdReturn) delete failure;
     handlePartChange(*this, property, Scale);

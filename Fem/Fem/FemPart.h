@@ -23,6 +23,8 @@ class FemPart : public Geom::ShapeFeature {
   /// "Scale" and the shape feature; the shape read back is the scaled one, so the shape that
   /// later scales start from is taken as it divided by "Scale".
   void resume(Hdf5FileReader& reader, const std::string& path) override;
+  void on_change_before(const Obj::Property* property) override;
+  /// A "Scale" that is no positive number is refused with an error, and the scale held stays.
   void on_changed(const Obj::Property* property) override;
   const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemPart"; }
   bool always_run() const override;
@@ -36,6 +38,10 @@ class FemPart : public Geom::ShapeFeature {
   void on_project_restored() override {}
 
   Obj::PropertyFloatScientific Scale;
+
+ private:
+  /// The scale before the change under way.
+  double mScaleBefore = 1.0;
 };
 
 /// The change handling that parts and surface meshes share: a change of "Scale" recomputes the
@@ -43,5 +49,9 @@ class FemPart : public Geom::ShapeFeature {
 /// solution out of date. False when the change must not reach the base class.
 bool handlePartChange(Obj::ProjectObject& part, const Obj::Property* property,
                       const Obj::PropertyFloatScientific& scale);
+
+/// A scale that no recompute applies (0, below 0, not finite) and that a reopened project
+/// would not take: it goes back to `before`, with an error. True when it was refused.
+bool refuseUnusableScale(Obj::PropertyFloatScientific& scale, double before);
 
 }  // namespace Fem

@@ -68,6 +68,11 @@ Obj::ProjectObjectExecReturn* FemSurfaceMesh::execute() {
   return Mesh::MeshFeature::execute();
 }
 
+void FemSurfaceMesh::on_change_before(const Obj::Property* property) {
+  if (property == &Scale) mScaleBefore = Scale.get_value();
+  Mesh::MeshFeature::on_change_before(property);
+}
+
 void FemSurfaceMesh::on_changed(const Obj::Property* property) {
   // A mesh put in from elsewhere (an import, an edit, a reopened file) is the one at the scale
   // applied last: the imported size is taken from it at the next rescale.
@@ -77,6 +82,7 @@ void FemSurfaceMesh::on_changed(const Obj::Property* property) {
       Mesh::MeshFeature::on_changed(property);
       return;
     }
+    if (refuseUnusableScale(Scale, mScaleBefore)) return;
     Obj::ProjectObjectExecReturn* failure = refresh();
     if (failure != Obj::ProjectObject::StdReturn) delete failure;
     handlePartChange(*this, property, Scale);

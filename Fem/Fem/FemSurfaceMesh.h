@@ -22,6 +22,8 @@ class FemSurfaceMesh : public Mesh::MeshFeature {
   std::uint32_t get_memory_usage() const override { return 0; }
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
+  void on_change_before(const Obj::Property* property) override;
+  /// A "Scale" that is no positive number is refused with an error, and the scale held stays.
   void on_changed(const Obj::Property* property) override;
   const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemSurfaceMesh"; }
   bool always_run() const override;
@@ -42,6 +44,8 @@ class FemSurfaceMesh : public Mesh::MeshFeature {
   /// The scale the held points carry against the imported size.
   double mApplied = 1.0;
   bool mScaling = false;
+  /// The scale before the change under way.
+  double mScaleBefore = 1.0;
 };
 
 }  // namespace Fem

@@ -6,6 +6,7 @@
 #include <json/json.h>
 
 #include "ApplicationDPImporter.h"
+#include "Console.h"
 #include "Fem/MdKeyObjectHooks.h"
 #include "Fem/MdStoredValues.h"
 #include "Geom/HostServices.h"
@@ -81,7 +82,23 @@ void MdMeshSettings::discardMesh() {
   }
 }
 
+void MdMeshSettings::on_change_before(const Obj::Property* property) {
+  if (property == &SegmentsPerEdge) mSegmentsBefore = SegmentsPerEdge.get_value();
+  if (property == &SegmentsPerRadius) mSegmentsBefore = SegmentsPerRadius.get_value();
+  Obj::ProjectObject::on_change_before(property);
+}
+
 void MdMeshSettings::on_changed(const Obj::Property* property) {
+  if (property == &SegmentsPerEdge || property == &SegmentsPerRadius) {
+    auto* count = property == &SegmentsPerEdge ? &SegmentsPerEdge : &SegmentsPerRadius;
+    const double value = count->get_value();
+    if (!(value >= floatPositive.LowerBound && value <= floatPositive.UpperBound)) {
+      count->set_value_no_event(mSegmentsBefore);
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: the segments per edge and per radius are numbers between 0 and 1000.\n");
+      return;
+    }
+  }
   if (property == &MeshDensity) {
     updatePropertyVisibility();
     Geom::HostServices::instance().reloadProperties(*this);

@@ -25,6 +25,10 @@ class MdMeshSettings : public Obj::ProjectObject {
   std::uint32_t get_memory_usage() const override { return 0; }
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
+  void on_change_before(const Obj::Property* property) override;
+  /// A segment count outside the positive range (0 to 1000), which the mesher cannot take as a
+  /// whole number and a reopened project does not take, is refused with an error and the count
+  /// held stays.
   void on_changed(const Obj::Property* property) override;
   const char* get_viewfeeder_name() const override { return "MdGui::ViewFeederMdMeshSettings"; }
   void initPropertiesAfterCreation() override {}
@@ -50,6 +54,8 @@ class MdMeshSettings : public Obj::ProjectObject {
   Obj::PropertyDecimalRange SegmentsPerRadius;
 
  private:
+  /// The segment count before the change under way.
+  double mSegmentsBefore = 0.0;
   void updatePropertyVisibility();
   void discardMesh();
 };

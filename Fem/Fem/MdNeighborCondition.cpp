@@ -295,7 +295,10 @@ void MdNeighborCondition::resume(Hdf5FileReader& reader, const std::string& path
     BinSize.set_value_no_event(std::isnan(bin) ? static_cast<double>(Importer::resumeLong(group, "BinSize")) : bin);
   }
   Importer::resumeAttribute(group, "NumCustomCollections", NumCustomCollections, false);
-  Obj::ProjectObject::resume(reader, path);
+  // The base's values ("ScopingMethod" and the selection it saved) come back as they were
+  // written, so that a reopened project saves the same file; they stay hidden.
+  FemConditionBase::resume(reader, path);
+  UpdatePropVisibility();
 }
 
 void MdNeighborCondition::deepCopy(const Obj::ProjectObject& other) {

@@ -275,7 +275,23 @@ void ShapeFeature::convertPlacement(const kvUnit::UnitSystemsDS& units) {
 
 // --- change handling -------------------------------------------------------------------------
 
+void ShapeFeature::on_change_before(const Obj::Property* property) {
+  if (property == &IntegrationPoints) mIntegrationPointsBefore = IntegrationPoints.get_value();
+  Obj::TopologyFeature::on_change_before(property);
+}
+
+bool ShapeFeature::refuseUnusableIntegrationPoints(const Obj::Property* property) {
+  if (property != &IntegrationPoints) return false;
+  const long count = IntegrationPoints.get_value();
+  if (count >= 0 && count <= INT_MAX) return false;
+  IntegrationPoints.set_value_no_event(mIntegrationPointsBefore);
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: the number of integration points is a whole number between 0 and 2147483647.\n");
+  return true;
+}
+
 void ShapeFeature::on_changed(const Obj::Property* property) {
+  if (refuseUnusableIntegrationPoints(property)) return;
   auto ownerStep = [this] {
     if (mParent) mParent->childChanged(this);
   };

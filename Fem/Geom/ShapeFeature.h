@@ -61,6 +61,9 @@ class ShapeFeature : public Obj::TopologyFeature {
   /// written throws Viraz::ExceptionHandler.
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
+  void on_change_before(const Obj::Property* property) override;
+  /// A count of integration points that refuseUnusableIntegrationPoints refuses changes nothing
+  /// further.
   void on_changed(const Obj::Property* property) override;
   const char* get_viewfeeder_name() const override;
   /// The project object's refresh; an Open CASCADE failure becomes a failure record.
@@ -166,9 +169,17 @@ class ShapeFeature : public Obj::TopologyFeature {
   /// since such a shape cannot be made again from the feature's own data.
   virtual bool keepsShapeFile() const;
 
+ protected:
+  /// When `property` is "Integration Points" and its count is below 0 or beyond an int (which
+  /// the decks take it as, and the reader of a project takes no other): the count held before
+  /// comes back, with an error, and the answer is true.
+  bool refuseUnusableIntegrationPoints(const Obj::Property* property);
+
  private:
   /// Set while a unit switch converts the thickness or the shape.
   bool mConvertingUnits = false;
+  /// The count of integration points before the change under way.
+  long mIntegrationPointsBefore = 3;
 
   void saveShapeFile(Hdf5FileWriter& writer, hid_t group);
   void resumeShapeFile(Hdf5FileReader& reader);

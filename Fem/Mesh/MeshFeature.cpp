@@ -72,6 +72,8 @@ void MeshFeature::save(Hdf5FileWriter& writer, const std::string& path) {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     writeOrThrow(*group, "StructureType", static_cast<std::uint32_t>(StructureType.get_value()),
                  "Unable to write MeshFeature::StructureType.");
+    // The material the part goes into the solver input with, by its object id.
+    writeOrThrow(*group, "Material", Material.get_valueId(), "Unable to write MeshFeature::Material.");
   }
   Obj::TopologyFeature::save(writer, own);
 
@@ -117,6 +119,8 @@ void MeshFeature::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   Obj::ApplicationDPImporter::resumeAttribute(group, "Source", Source, false);
   Fem::resumeChoice(group, "StructureType", StructureType, Label.get_value());
+  // Projects saved before the material was stored keep the part's first material.
+  Obj::ApplicationDPImporter::resumeAttribute(group, "Material", Material, false);
   Obj::TopologyFeature::resume(reader, path);
   reloadStoredMesh(storedMeshPath(Geom::shapeFolderOf(reader)));
 }

@@ -11,6 +11,7 @@
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <json/json.h>
 
 #include <algorithm>
@@ -398,6 +399,79 @@ TEST_F(FemStorageTest, AScaledSurfaceMeshReopensScaledAndScalesOnFromTheImported
   EXPECT_NEAR(skin->getBoundingBox()[3], 3.0, 1e-6);
 }
 
+TEST_F(FemStorageTest, ASurfaceMeshKeepsTheMaterialItGoesToTheSolverWith) {
+  kvMat::MaterialHub::initialize(0);
+  auto* library = newProject<Fem::ProjectMaterial>("Materials");
+  std::vector<unsigned int> materials;
+  for (const char* label : {"Steel", "Aluminium"})
+    materials.push_back(library->add_object("Fem::MaterialObject", label)->getObjectId());
+  buildModel();
+  ASSERT_EQ(surface->Material.get_valueId(), materials[0]);
+  surface->Material.set_valueId(materials[1]);
+  const unsigned int surfaceId = surface->getObjectId();
+  const std::string surfacePath = memberPath(surface);
+  ASSERT_TRUE(saveAs(file));
+  const QJsonObject stored =
+      femtest::runPythonJson("object_attributes.py", {QString::fromStdString(file), "Fem::FemSurfaceMesh"});
+  EXPECT_EQ(stored.value(QString::number(surfaceId) + "/Material").toArray().at(0).toDouble(-1), double(materials[1]));
+  ASSERT_TRUE(reopen(file));
+  auto* skin = dynamic_cast<Fem::FemSurfaceMesh*>(reopenedFem()->get_object(surfaceId));
+  ASSERT_TRUE(skin);
+  EXPECT_EQ(skin->Material.get_valueId(), materials[1]);
+  EXPECT_STREQ(skin->Material.get_value_asString(), "Aluminium");
+  // A project saved before the material was stored opens with the part's first material.
+  {
+    FileEdit edit(file);
+    edit.removeAttribute(surfacePath, "Material");
+  }
+  ASSERT_TRUE(reopen(file));
+  skin = dynamic_cast<Fem::FemSurfaceMesh*>(reopenedFem()->get_object(surfaceId));
+  ASSERT_TRUE(skin);
+  EXPECT_EQ(skin->Material.get_valueId(), materials[0]);
+}
+
+TEST_F(FemStorageTest, AScaleThatIsNoPositiveNumberIsRefusedAndTheScaledSizeSurvivesAReopening) {
+  buildModel();
+  surface->Scale.set_value(2.0);
+  // The part is a 9 x 2 x 3 box at scale 2, the surface mesh a unit cube at scale 2.
+  const double partVolume = 8.0 * 54.0;
+  ASSERT_NEAR(femtest::volumeOf(scaled->Shape.get_value()), partVolume, 1e-6);
+  ASSERT_NEAR(surface->getBoundingBox()[3], 2.0, 1e-6);
+  for (double refused : {0.0, -2.0, -0.0, std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::infinity()}) {
+    femtest::ConsoleCapture console;
+    scaled->Scale.set_value(refused);
+    surface->Scale.set_value(refused);
+    EXPECT_EQ(scaled->Scale.get_value(), 2.0) << refused;
+    EXPECT_EQ(surface->Scale.get_value(), 2.0) << refused;
+    EXPECT_EQ(std::count_if(console.errors.begin(), console.errors.end(), [](const std::string& e) {
+                return e.find("the scale of a part must be a positive number") != std::string::npos;
+              }),
+              2)
+        << refused << console.transcript();
+  }
+  const unsigned int surfaceId = surface->getObjectId();
+  ASSERT_TRUE(saveAs(file));
+  // h5py reads the scale held.
+  for (const auto& [kind, id] : {std::pair<QString, unsigned int>{"Fem::FemPart", scaledId}, {"Fem::FemSurfaceMesh", surfaceId}}) {
+    const QJsonObject stored = femtest::runPythonJson("object_attributes.py", {QString::fromStdString(file), kind});
+    EXPECT_EQ(stored.value(QString::number(id) + "/Scale").toArray().at(0).toDouble(-1), 2.0) << kind.toStdString();
+  }
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  EXPECT_TRUE(console.warnings.empty()) << console.transcript();
+  auto* part = dynamic_cast<Fem::FemPart*>(reopenedFem()->get_object(scaledId));
+  auto* skin = dynamic_cast<Fem::FemSurfaceMesh*>(reopenedFem()->get_object(surfaceId));
+  ASSERT_TRUE(part && skin);
+  EXPECT_EQ(part->Scale.get_value(), 2.0);
+  EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), partVolume, 1e-6);
+  // Scales go on from the imported size.
+  part->Scale.set_value(3.0);
+  skin->Scale.set_value(3.0);
+  EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 27.0 * 54.0, 1e-6);
+  EXPECT_NEAR(skin->getBoundingBox()[3], 3.0, 1e-6);
+}
+
 TEST_F(FemStorageTest, MissingOrWrongKeyIdsRestoreEveryObjectWithWarnings) {
   buildModel();
   ASSERT_TRUE(saveAs(file));
@@ -726,6 +800,43 @@ TEST_F(FemStorageTest, NonFinitePartNumbersAreSkippedWithAWarning) {
   EXPECT_EQ(back->Thickness.get_value(), 2.5);
   EXPECT_EQ(back->ReferenceVector.get_value().y, 1.0);
   EXPECT_TRUE(console.warnings.empty()) << console.transcript();
+}
+
+TEST_F(FemStorageTest, IntegrationPointsTheFileCannotGiveBackAreRefusedWhenSet) {
+  buildModel();
+  // A part, and a body, which handles no other change of its own.
+  std::vector<Geom::ShapeFeature*> owners = {dynamic_cast<Fem::FemPart*>(fem->get_object(memberOrder[0])),
+                                             dynamic_cast<Geom::ShapeFeature*>(fem->add_object("Fem::FemBody", "Body"))};
+  std::vector<unsigned int> ids;
+  for (Geom::ShapeFeature* owner : owners) {
+    ASSERT_TRUE(owner);
+    ids.push_back(owner->getObjectId());
+    owner->IntegrationPoints.set_value(5L);
+    // Counts below 0 or beyond an int are refused with an error; the count held stays.
+    for (long refused : {2147483648L, -1L, std::numeric_limits<long>::max(), std::numeric_limits<long>::min()}) {
+      femtest::ConsoleCapture console;
+      owner->IntegrationPoints.set_value(refused);
+      EXPECT_EQ(owner->IntegrationPoints.get_value(), 5) << owner->getTypeId().get_name() << " " << refused;
+      EXPECT_TRUE(console.anyErrorContains("integration points is a whole number between 0 and 2147483647"))
+          << owner->getTypeId().get_name() << " " << refused;
+    }
+  }
+  // The counts at either end are taken, saved and read back as set.
+  for (long taken : {2147483647L, 0L}) {
+    femtest::ConsoleCapture console;
+    for (Geom::ShapeFeature* owner : owners) owner->IntegrationPoints.set_value(taken);
+    EXPECT_TRUE(console.errors.empty()) << console.transcript();
+    ASSERT_TRUE(saveAs(file));
+    const QJsonObject stored = femtest::runPythonJson("object_attributes.py", {QString::fromStdString(file), "Fem::FemPart"});
+    EXPECT_EQ(stored.value(QString::number(ids[0]) + "/IntegrationPoints").toArray().at(0).toDouble(-1), double(taken));
+    ASSERT_TRUE(reopen(file));
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+      owners[k] = dynamic_cast<Geom::ShapeFeature*>(reopenedFem()->get_object(ids[k]));
+      ASSERT_TRUE(owners[k]) << ids[k];
+      EXPECT_EQ(owners[k]->IntegrationPoints.get_value(), taken) << owners[k]->getTypeId().get_name();
+    }
+    EXPECT_TRUE(console.warnings.empty()) << console.transcript();
+  }
 }
 
 // A body velocity, current density or magnetization keeps its vector as three values and three

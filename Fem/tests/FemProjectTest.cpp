@@ -504,9 +504,17 @@ TEST_F(FemTest, PartScaleStartsFromTheImportedShape) {
   EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 48.0, 1e-9);
   part->Scale.set_value(0.5);
   EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 0.75, 1e-9);
+  // A scale of zero or less is refused when set; one that reaches the recompute all the same
+  // leaves the shape as it is.
   part->Scale.set_value(0.0);
   part->Scale.set_value(-1.0);
+  EXPECT_EQ(part->Scale.get_value(), 0.5);
   EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 0.75, 1e-9);
+  part->Scale.set_value_no_event(-1.0);
+  Obj::ProjectObjectExecReturn* kept = part->execute();
+  EXPECT_EQ(kept, Obj::ProjectObject::StdReturn);
+  EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 0.75, 1e-9);
+  part->Scale.set_value_no_event(0.5);
   // A part without a shape reports the failure as its own.
   auto* empty = dynamic_cast<Fem::FemPart*>(fem->add_object("Fem::FemPart", "Empty"));
   empty->Scale.set_value_no_event(2.0);
@@ -517,7 +525,7 @@ TEST_F(FemTest, PartScaleStartsFromTheImportedShape) {
   Json::Value record;
   part->save_jsonDB(record);
   EXPECT_EQ(record["class"].asString(), "Fem::FemPart");
-  EXPECT_EQ(record["scale"].asDouble(), -1.0);
+  EXPECT_EQ(record["scale"].asDouble(), 0.5);
 }
 
 }  // namespace

@@ -367,8 +367,8 @@ TEST_P(MdPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetAndS
     Obj::ProjectObject* object = md->get_object(id);
     ASSERT_NE(object, nullptr) << kind;
     setEverything(*object, nullptr, first);
-    // A neighbour condition is not scoped: its scoping is neither shown nor read back.
-    if (auto* neighbor = dynamic_cast<Md::MdNeighborCondition*>(object)) neighbor->ScopingMethod.set_value(0L);
+    // A neighbour condition is not scoped: its scoping is hidden, but saved and read back as set.
+    if (auto* neighbor = dynamic_cast<Md::MdNeighborCondition*>(object)) neighbor->ScopingMethod.set_value(first ? 0L : 1L);
   }
   // No part is selected here: the empty selections show or hide with the objects' choices.
   for (const auto& [id, kind] : kinds) {

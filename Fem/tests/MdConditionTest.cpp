@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QStandardPaths>
 
 #include <json/json.h>
@@ -518,6 +519,8 @@ TEST_F(MdConditionTest, NeighbourValuesComeBackAndMakeTheSolutionObsolete) {
     e.apply();
     EXPECT_EQ(solution->solvedState, 2) << e.what;
   }
+  // The hidden scoping of the base, which the condition saves with its own values.
+  nc->ScopingMethod.set_value(1L);
   const unsigned id = nc->getObjectId();
   const std::string file = scratch("neighbour") + "/md.kvp";
   ASSERT_TRUE(saveAs(file));
@@ -533,6 +536,12 @@ TEST_F(MdConditionTest, NeighbourValuesComeBackAndMakeTheSolutionObsolete) {
   EXPECT_EQ(back->DelaySteps.get_value(), 3);
   EXPECT_FALSE(back->BinSize.testStatus(Obj::Property::Hidden));
   EXPECT_TRUE(back->DelaySteps.testStatus(Obj::Property::Hidden));
+  EXPECT_EQ(back->ScopingMethod.get_value(), 1);
+  EXPECT_TRUE(back->ScopingMethod.testStatus(Obj::Property::Hidden));
+  EXPECT_TRUE(back->Geometry.testStatus(Obj::Property::Hidden));
+  const QJsonObject stored = femtest::runPythonJson("object_attributes.py", {QString::fromStdString(file),
+                                                                             "Md::MdNeighborCondition"});
+  EXPECT_EQ(stored.value(QString::number(id) + "/ScopingMethod").toArray().at(0).toInt(-1), 1);
   const std::string dump = femstand::h5dump({"-A", QString::fromStdString(file)});
   EXPECT_NE(dump.find("\"Md::MdNeighborCondition\""), std::string::npos);
   const std::size_t bin = dump.find("ATTRIBUTE \"BinSize\"");

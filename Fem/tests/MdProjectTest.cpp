@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+
 #include <fstream>
 #include <limits>
 #include <filesystem>
@@ -819,6 +821,41 @@ TEST_F(MdTest, SegmentCountsOutsideTheirRangeInAProjectFileKeepTheDefaults) {
     EXPECT_EQ(back->SegmentsPerEdge.get_value(), c.edge);
     EXPECT_EQ(back->SegmentsPerRadius.get_value(), c.radius);
   }
+}
+
+// A count the file would not give back is refused when set, keeping the count held; one in the
+// range is taken, saved and read back as set.
+TEST_F(MdTest, SegmentCountsOutsideTheirRangeAreRefusedWhenSet) {
+  auto* mesh = dynamic_cast<Md::MdMeshSettings*>(md->add_object("Md::MdMeshSettings", "Mesh Settings"));
+  ASSERT_NE(mesh, nullptr);
+  mesh->MeshDensity.set_value(5L);
+  mesh->SegmentsPerEdge.set_value(3.0);
+  mesh->SegmentsPerRadius.set_value(4.0);
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  for (double refused : {1e12, -1.5, 1000.5, inf, -inf, nan}) {
+    femtest::ConsoleCapture console;
+    mesh->SegmentsPerEdge.set_value(refused);
+    mesh->SegmentsPerRadius.set_value(refused);
+    EXPECT_EQ(mesh->SegmentsPerEdge.get_value(), 3.0) << refused;
+    EXPECT_EQ(mesh->SegmentsPerRadius.get_value(), 4.0) << refused;
+    EXPECT_EQ(console.errors.size(), 2u) << refused << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains("segments per edge and per radius are numbers between 0 and 1000")) << refused;
+  }
+  mesh->SegmentsPerEdge.set_value(0.0);
+  mesh->SegmentsPerRadius.set_value(1000.0);
+  const std::string file = scratch("file") + "/segments.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const unsigned int id = md->getProjectId(), meshId = mesh->getObjectId();
+  const QJsonObject stored = femtest::runPythonJson("object_attributes.py", {QString::fromStdString(file), "Md::MdMeshSettings"});
+  EXPECT_EQ(stored.value(QString::number(meshId) + "/SegmentsPerEdge").toArray().at(0).toDouble(-1), 0.0);
+  EXPECT_EQ(stored.value(QString::number(meshId) + "/SegmentsPerRadius").toArray().at(0).toDouble(-1), 1000.0);
+  ASSERT_TRUE(reopen(file));
+  Md::MdMeshSettings* back = nullptr;
+  for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
+    if (project->getProjectId() == id) back = dynamic_cast<Md::MdMeshSettings*>(project->get_object(meshId));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->SegmentsPerEdge.get_value(), 0.0);
+  EXPECT_EQ(back->SegmentsPerRadius.get_value(), 1000.0);
 }
 
 TEST_F(MdTest, AnAttributeThatCannotBeWrittenStopsTheSaveWithItsName) {
