@@ -303,6 +303,9 @@ void ProjectFem::setSpecificObjectState(Obj::KvObjectGroupType group, Interface:
 }
 
 void ProjectFem::outdateSolution(Interface::eKVObjectState state) {
+  // A run under way is of the model before the change, whatever state the solution shows now.
+  if (auto* solution = dynamic_cast<FemSolution*>(mSolution); solution && state == Interface::Obsolete)
+    solution->noteModelChanged();
   if (!mSolution || !isValid(mSolution)) return;
   mSolution->setObjectState(state);
   if (KeyObjectHooks::instance().setSolvedState) KeyObjectHooks::instance().setSolvedState(*mSolution, 2);
