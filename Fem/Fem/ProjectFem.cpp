@@ -297,6 +297,10 @@ void ProjectFem::on_changed(const Obj::Property* property) {
 
 void ProjectFem::setSpecificObjectState(Obj::KvObjectGroupType group, Interface::eKVObjectState state) {
   if (!mRestoring) check_input();
+  // A mesher run under way meshes the model as it was before the change.
+  if (auto* meshes = dynamic_cast<FemMeshGroup*>(mMeshGroup);
+      meshes && group == Obj::MeshGroupType && state == Interface::Obsolete)
+    meshes->noteModelChanged();
   if (!mMeshGroup || !mSolution) return;
   if (group == Obj::MeshGroupType && isValid(mMeshGroup)) mMeshGroup->setObjectState(state);
   if (group == Obj::MeshGroupType || group == Obj::SolutionGroupType) outdateSolution(state);
