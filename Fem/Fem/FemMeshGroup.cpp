@@ -394,17 +394,34 @@ void FemMeshGroup::run_global_mesh() {
     mPath = folder;
     // A host's event loop may remove the group while the mesher runs: the run then ends here.
     const std::shared_ptr<const bool> alive = mHelper->liveness();
+    // The host's event loop runs while the mesher does: a change of the model meanwhile is not
+    // in the files the mesher meshes.
+    mMesherUnderWay = true;
+    mChangedWhileMeshing = false;
     result = mHelper->run_global_mesh(folder);
     if (!*alive) return;
+    mMesherUnderWay = false;
   }
+  const bool changed = mChangedWhileMeshing;
+  mChangedWhileMeshing = false;
   const int state = check_input();
+  const bool meshed = state == Interface::Valid || state == Interface::UpToDate;
   // A run that failed left the meshes as they were: the check sees only that every part has a
   // mesh, and a mesh that a change made out of date stays so.
-  if (result != 1 && before == Interface::Obsolete && (state == Interface::Valid || state == Interface::UpToDate))
+  if (result != 1 && before == Interface::Obsolete && meshed) setObjectState(Interface::Obsolete);
+  // Meshes of the model as it was before a change are out of date, as after a change once the
+  // run ended.
+  if (result == 1 && changed && meshed) {
+    console().Warning("Warning: the mesher ran to its end, but the model changed while it ran: the meshes are those "
+                      "of the model as it was and are out of date; mesh again to have meshes of the model as it "
+                      "is.\n");
     setObjectState(Interface::Obsolete);
+  }
 }
 
 bool FemMeshGroup::updateAfterMesh() {
+  // The files read now are the run's: what their reading changes changes no model.
+  mMesherUnderWay = false;
   console().Log("Loading the generated meshes...\n");
   return takeOverImport(QString(mPath));
 }

@@ -78,6 +78,11 @@ class FemMeshGroup : public Obj::ProjectObject {
   void run_global_mesh();
   /// Loads what the last run wrote into the mesh folder; false when the group kept its meshes.
   bool updateAfterMesh();
+  /// The model changed in a way that puts the meshes out of date (the project outdates its mesh
+  /// group): the mesher under way meshes the model as it was.
+  void noteModelChanged() {
+    if (mMesherUnderWay) mChangedWhileMeshing = true;
+  }
   /// Loads the mesh files of `directory`. The group's meshes, counts and flags change only
   /// when everything read; otherwise the previous ones stay (with the message).
   void importFEMesh(const QString& directory);
@@ -212,6 +217,10 @@ class FemMeshGroup : public Obj::ProjectObject {
   std::vector<unsigned int> mStoredMembers;
   /// Whether the file marked the stored meshes out of date, until the project is read.
   bool mStoredObsolete = false;
+  /// The mesher of a run of this group runs (until its files are read); the model changed
+  /// meanwhile.
+  bool mMesherUnderWay = false;
+  bool mChangedWhileMeshing = false;
 };
 
 }  // namespace Fem

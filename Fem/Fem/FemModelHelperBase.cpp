@@ -417,6 +417,8 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
 }
 
 void FemModelHelperBase::reportSolvedUnlessFailed(int solvedState, const QString& folder, bool reasonGiven) {
+  // Results put out of date while the solver ran: the solution has said so.
+  if (solvedState == 2) return;
   if (solvedState != kvCAE::SOLVED_FAILED) {
     Viraz::MsgConsoleSingleton::Instance().Log("Solved successfully.\n");
     return;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -502,7 +503,13 @@ void FemSolution::solve() {
   lastRun.drop();
   made.keep();
   clearCachedSolutionData();
+  // The host's event loop runs while the solver does: a change of the model meanwhile is not in
+  // the deck the solver reads. The solution may be removed meanwhile too.
+  const std::shared_ptr<const bool> alive = mHelper->liveness();
+  mRunUnderWay = true;
+  mChangedDuringRun = false;
   runSolver(type, folder);
+  if (*alive) mRunUnderWay = mChangedDuringRun = false;
 }
 
 bool FemSolution::writeDeck(kvCAE::eSolverType type, const QString& folder) {
@@ -632,6 +639,15 @@ void FemSolution::updateAfterSolve(kvCAE::ePhysicsType physics, kvCAE::eAnalysis
     }
   }
   if (state >= 0) SetSolvedState(state);
+  // Results of a deck the model no longer matches are out of date, as they would be had the
+  // change come after the run.
+  if (mChangedDuringRun && isSolved()) {
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: the solver ran to its end, but the model changed while it ran: its results are those of the model "
+        "as it was and are out of date; solve again to have results of the model as it is.\n");
+    SetSolvedState(2);
+  }
+  mChangedDuringRun = false;
 }
 
 unsigned FemSolution::firstSetUnread(const QString& folder, kvCAE::eAnalysisType analysis) {

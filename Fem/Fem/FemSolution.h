@@ -68,6 +68,11 @@ class FemSolution : public Obj::ProjectObject {
   /// False, with the reason on the console, when the meshes cannot be prepared for the solver.
   bool prepareToSolve(kvCAE::eSolverType type);
   void updateAfterSolve(kvCAE::ePhysicsType physics, kvCAE::eAnalysisType analysis, bool flag);
+  /// The model changed in a way that puts the solution's results out of date (the project
+  /// outdates its solution): the run of a solver under way is then one of the model as it was.
+  void noteModelChanged() {
+    if (mRunUnderWay) mChangedDuringRun = true;
+  }
   /// After updateAfterSolve: why the run's result file does not read (said on the console), or
   /// empty when it reads or there is none.
   const std::string& unreadAfterSolve() const { return mUnreadAfterSolve; }
@@ -188,6 +193,9 @@ class FemSolution : public Obj::ProjectObject {
   std::string mUnreadAfterSolve;
   bool mTablesLoaded = false;
   bool mResuming = false;
+  /// A solver of this solution runs; the model changed while it ran.
+  bool mRunUnderWay = false;
+  bool mChangedDuringRun = false;
   int mDeckUnitSystem = 0;
   FemSolutionHelper* mHelper = nullptr;
   FemMaterialChecker* mChecker = nullptr;

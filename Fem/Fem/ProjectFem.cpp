@@ -297,12 +297,19 @@ void ProjectFem::on_changed(const Obj::Property* property) {
 
 void ProjectFem::setSpecificObjectState(Obj::KvObjectGroupType group, Interface::eKVObjectState state) {
   if (!mRestoring) check_input();
+  // A mesher run under way meshes the model as it was before the change.
+  if (auto* meshes = dynamic_cast<FemMeshGroup*>(mMeshGroup);
+      meshes && group == Obj::MeshGroupType && state == Interface::Obsolete)
+    meshes->noteModelChanged();
   if (!mMeshGroup || !mSolution) return;
   if (group == Obj::MeshGroupType && isValid(mMeshGroup)) mMeshGroup->setObjectState(state);
   if (group == Obj::MeshGroupType || group == Obj::SolutionGroupType) outdateSolution(state);
 }
 
 void ProjectFem::outdateSolution(Interface::eKVObjectState state) {
+  // A run under way is of the model before the change, whatever state the solution shows now.
+  if (auto* solution = dynamic_cast<FemSolution*>(mSolution); solution && state == Interface::Obsolete)
+    solution->noteModelChanged();
   if (!mSolution || !isValid(mSolution)) return;
   mSolution->setObjectState(state);
   if (KeyObjectHooks::instance().setSolvedState) KeyObjectHooks::instance().setSolvedState(*mSolution, 2);

@@ -744,6 +744,57 @@ TEST_F(SolveTest, ASolutionRemovedWhileItsSolverRunsEndsTheRun) {
   EXPECT_FALSE(Fem::FemModelHelperBase::isRunActive());
 }
 
+// The model changed while its solver ran (a host's event loop may change it; the cancel poll
+// stands for it here): the deck the solver read is of the model as it was, and the run's
+// results are out of date, as after a change once it ended. A run during which nothing
+// changed, and the next solve after one that was outdated, are solved.
+TEST_F(SolveTest, AModelChangedWhileItsSolverRunsLeavesTheResultsOutOfDate) {
+  placeStatusSource();
+  useStandIn({"copy good.src calculix_korvan.sta"});
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"nothing", {}},
+      {"the project's ambient temperature", [&] { fem->AmbientTemperature.set_value(fem->AmbientTemperature.get_value() + 5.0); }},
+      {"an output control of the solution", [&] { solution->OutputTimeLog.set_value(!solution->OutputTimeLog.get_value()); }},
+      {"the study settings", [&] { settings->LargeDeflection.set_value(!settings->LargeDeflection.get_value()); }},
+      {"the mesh", [&] { fem->setSpecificObjectState(Obj::MeshGroupType, Interface::Obsolete); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    markReady();
+    console.logs.clear();
+    console.warnings.clear();
+    int polls = 0;
+    Fem::FemModelHelperBase::setCancelRequest([&] {
+      if (polls++ == 0 && c.change) c.change();
+      return false;
+    });
+    solution->solve();
+    Fem::FemModelHelperBase::setCancelRequest({});
+    ASSERT_GT(polls, 0);
+    if (!c.change) {
+      EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << errors();
+      EXPECT_TRUE(solvedMessage());
+      continue;
+    }
+    EXPECT_EQ(solution->getSolvedState(), 2) << errors();
+    EXPECT_FALSE(solution->isSolved());
+    EXPECT_EQ(solution->getObjectState(), Interface::Obsolete);
+    EXPECT_FALSE(solvedMessage());
+    EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(), [](const std::string& w) {
+      return w.find("the model changed while it ran") != std::string::npos;
+    })) << errors();
+    // Solved again with nothing changing, the run is the model's.
+    markReady();
+    solution->solve();
+    EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << errors();
+    EXPECT_EQ(solution->getObjectState(), Interface::Valid);
+  }
+}
+
 // The same for the study the solver runs: the run that then succeeds is of a study the project
 // no longer has, and the solution does not take it for solved.
 TEST_F(SolveTest, AStudyRemovedWhileItsSolverRunsLeavesTheSolutionUnsolved) {

@@ -551,6 +551,54 @@ TEST_F(MeshGroupTest, ARunRemovesOnlyItsOwnFiles) {
 // its meshes or crashed, and the folder keeps the last run's files with nothing set aside left.
 // A mesher that crashed was run once more for the removed group (up to its time-out of an hour,
 // while every solve and mesher run was refused).
+// The model changed while its mesher ran (a host's event loop may change it; the program run
+// stands for it here): the files the mesher meshed are of the model as it was, and the meshes
+// read from them are out of date, as after a change once the run ended. A run during which
+// nothing changed, and the next run after one that was outdated, are valid.
+TEST_F(MeshGroupTest, AModelChangedWhileItsMesherRunsLeavesTheMeshOutOfDate) {
+  Fem::FemPart* part = addBox(project, 4, 4, 4, "Box");
+  group->MaximumSize.set_value(2.0);
+  auto* sizing = dynamic_cast<Fem::FemMeshSizing*>(project->add_object("Fem::FemMeshSizing", "Sizing"));
+  ASSERT_NE(sizing, nullptr);
+  group->addObject(sizing);
+  sizing->Geometry.set_value(part, "Face1");
+  sizing->MaximumSize.set_value(1.5);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"nothing", {}},
+      {"the group's maximum size", [&] { group->MaximumSize.set_value(group->MaximumSize.get_value() * 0.9); }},
+      {"a sizing of a face", [&] { sizing->MaximumSize.set_value(sizing->MaximumSize.get_value() * 0.9); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    femtest::ConsoleCapture console;
+    int runs = 0;
+    Fem::setProgramRunner([&](const Fem::ProgramRun& run) {
+      if (runs++ == 0 && c.change) c.change();
+      return Fem::runProgramHeadless(run);
+    });
+    group->run_global_mesh();
+    Fem::setProgramRunner(nullptr);
+    ASSERT_GT(runs, 0);
+    ASSERT_TRUE(console.errors.empty()) << console.transcript();
+    EXPECT_TRUE(group->IsAllMeshed());
+    const bool warned = anyContains(console.warnings, "the model changed while it ran");
+    if (!c.change) {
+      EXPECT_EQ(group->getObjectState(), Interface::Valid);
+      EXPECT_FALSE(warned) << console.transcript();
+      continue;
+    }
+    EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+    EXPECT_TRUE(warned) << console.transcript();
+    // Meshed again with nothing changing, the meshes are the model's.
+    group->run_global_mesh();
+    EXPECT_EQ(group->getObjectState(), Interface::Valid) << console.transcript();
+  }
+}
+
 TEST_F(MeshGroupTest, AGroupRemovedWhileItsMesherRunsEndsTheRun) {
   Fem::FemPart* part = addBox(project, 2, 2, 2, "Box");
   group->MaximumSize.set_value(1.0);
