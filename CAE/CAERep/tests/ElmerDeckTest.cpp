@@ -1427,21 +1427,24 @@ TEST(ElmerInputFile, ABodyIsFreeOfStrainAtItsInitialTemperature) {
     bool allBodies;    // the initial temperature on every part, else on the first alone
     bool ownMaterial;  // the second part has a material of its own
     bool written;
+    unsigned units = 1;  // the case's system: 1 SI (kelvin), 3 mm-t-s (degrees Celsius)
   };
   const Case cases[] = {{"one part", true, false, true},
+                        {"one part, mm-t-s case", true, false, true, 3},
                         {"two parts of one material, both preheated", true, false, true},
                         {"two parts of one material, one preheated", false, false, false},
                         {"two parts of two materials, one preheated", false, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const double kelvin = c.units == 1 ? 0.0 : 273.15;  // the case's temperatures in kelvin
     kvMat::MyMaterial steel(7, "Steel"), other(8, "Other");
     ASSERT_TRUE(addSecantSteel(steel, true));
     ASSERT_TRUE(addSecantSteel(other, true));
-    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC, c.units);
     e.set->dcSet->getDCs().at(Part)->materials = {&steel};
-    e.set->systemPart->setAmbientTemp(293.15);
+    e.set->systemPart->setAmbientTemp(293.15 - kelvin);
     e.set->solvePart->elmerEquationType = 2;  // the heat equation
-    const bool twoParts = std::string(c.what) != "one part";
+    const bool twoParts = std::string(c.what).rfind("one part", 0) != 0;
     if (twoParts) {
       auto* second = new CAEDC("Second", e.material.get());
       second->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
@@ -1449,7 +1452,7 @@ TEST(ElmerInputFile, ABodyIsFreeOfStrainAtItsInitialTemperature) {
       e.set->dcSet->add(4, second);
     }
     e.set->icSet->addIC(new CAEIC(5, BC_INITIAL_TEMPERATURE, "Preheated", c.allBodies,
-                                  c.allBodies ? std::vector<unsigned>{} : std::vector<unsigned>{Part}, {373.15}));
+                                  c.allBodies ? std::vector<unsigned>{} : std::vector<unsigned>{Part}, {373.15 - kelvin}));
     writeFile(e.folder / "elmer_korvan.sif", "previous\n");
     ASSERT_EQ(e.write(), c.written) << e.writer.error();
     if (!c.written) {
