@@ -44,6 +44,9 @@ std::string number(double v) { return CcxText::number(v); }
 bool solvesHeat(CAESet* set);
 /// True when a solver of the input has the Temperature variable (defined below).
 bool hasTemperature(CAESet* set);
+/// The temperature the body of a part starts at by its Initial Condition section, in the case's
+/// units; NaN when its section gives none (defined below).
+double initialTemperatureOf(CAESet* set, unsigned partId, const CAEDC& dc);
 
 }  // namespace
 
@@ -510,6 +513,36 @@ bool ElmerControl::write_materials(CAESet* set, std::ofstream& out) {
                             "the material tables at the ambient temperature, " + number(stressFree) +
                             " K: make the ambient temperature the initial one, or solve the heat equation with the study");
     }
+  // The CalculiX and FrontISTR decks take a body free of strain at the temperature it starts at,
+  // its ambient one where the study gives it none; Elmer strains it from its material's Reference
+  // Temperature, one per material section, which is then that start temperature. A material
+  // whose parts start at different temperatures has no one Reference Temperature to give.
+  std::map<unsigned, double> startOfMaterial;
+  if (set->getPhysicsType() == PHYSICS_STRUCTURAL && temperature) {
+    std::map<unsigned, std::string> firstPart;
+    for (const auto& [partId, dc] : set->dcSet->getDCs()) {
+      if (!dc) continue;
+      const double initial = initialTemperatureOf(set, partId, *dc);
+      const double start = std::isfinite(initial) && !kvUnit::isInvalidValue(initial)
+                               ? context.units.temperature(initial)
+                               : stressFree;
+      for (kvMat::MyMaterialBase* m : dc->materials) {
+        if (!m || !MaterialAccess::hasAnyProperty(m, {530, 531})) continue;
+        const unsigned mid = MaterialAccess::id(m);
+        const auto [it, first] = startOfMaterial.emplace(mid, start);
+        if (first) {
+          firstPart[mid] = CAETools::cleanName(dc->name);
+          continue;
+        }
+        if (std::abs(it->second - start) > 1e-9 * std::max(1.0, std::abs(start)))
+          return context.refuse("the material \"" + CAETools::cleanName(MaterialAccess::name(m).toStdString()) +
+                                "\" of the parts \"" + firstPart[mid] + "\" and \"" + CAETools::cleanName(dc->name) +
+                                "\" expands from one Reference Temperature in the Elmer input file, and the parts start "
+                                "at " + number(it->second) + " K and " + number(start) +
+                                " K: give them one initial temperature, or each part a material of its own");
+      }
+    }
+  }
   std::set<unsigned> written;
   for (const auto& [partId, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
@@ -518,7 +551,9 @@ bool ElmerControl::write_materials(CAESet* set, std::ofstream& out) {
     for (kvMat::MyMaterialBase* m : dc->materials) {
       if (!ok || !m || !written.insert(MaterialAccess::id(m)).second) continue;
       // The material is the project's own: it has the deck's temperatures for this write only.
-      const MaterialAccess::DeckTemperatures deck(m, stressFree, span.first, span.second, tableTemperature);
+      const auto start = startOfMaterial.find(MaterialAccess::id(m));
+      const MaterialAccess::DeckTemperatures deck(m, start != startOfMaterial.end() ? start->second : stressFree,
+                                                  span.first, span.second, tableTemperature);
       ok = MaterialAccess::writeToSolver(m, out, SOLVER_ELMER, set->getPhysicsType(), numbers.at(MaterialAccess::id(m)),
                                          context.units.unitId(), &overflow);
       if (!ok) refused = CAETools::cleanName(MaterialAccess::name(m).toStdString());
@@ -574,6 +609,26 @@ bool solvesHeat(CAESet* set) {
   for (const auto& [id, equation] : set->solvePart->getEquations())
     if (equation && int(equation->equationType) == heatEquation) return true;
   return false;
+}
+
+double initialTemperatureOf(CAESet* set, unsigned partId, const CAEDC& dc) {
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  if (!set->icSet) return none;
+  // The body names the section of the first of its conditions that has one: those its part
+  // lists, then those scoped to its part or to all bodies, as the bodies are written.
+  const std::map<unsigned, unsigned> sections = set->icSet->getElmerNumbers();
+  const std::map<unsigned, CAEIC*>& ics = set->icSet->getICs();
+  std::vector<unsigned> ids = dc.initialConditionIds;
+  for (const auto& [id, ic] : ics)
+    if (ic && sections.count(id) && std::find(ids.begin(), ids.end(), id) == ids.end() &&
+        (ic->allBodies || std::find(ic->partIds.begin(), ic->partIds.end(), partId) != ic->partIds.end()))
+      ids.push_back(id);
+  for (unsigned id : ids) {
+    if (!sections.count(id)) continue;
+    const CAEIC* ic = ics.at(id);
+    return ic->type == BC_INITIAL_TEMPERATURE && !ic->values.empty() ? ic->values[0] : none;
+  }
+  return none;
 }
 
 /// Whether a solver section of the input file has the Temperature variable: the heat

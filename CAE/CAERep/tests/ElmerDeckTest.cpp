@@ -1412,6 +1412,83 @@ TEST(ElmerInputFile, ASecantExpansionStrainsFromTheCasesAmbientTemperature) {
   kvMat::MaterialHub::destruct();
 }
 
+// The CalculiX and FrontISTR decks take a body free of strain at the temperature it starts at;
+// Elmer strains it from its material's Reference Temperature, which is then that temperature and
+// not the ambient one: the steel's secant table about 0 degrees (1.0e-5 to 1.4e-5 per kelvin over
+// 0 to 200 degrees) of a bar that starts at 100 degrees, in a case at 20 degrees, strains by
+// alpha(T) T - alpha(100) 100 at T. It went out about 20 degrees, 0.99e-3 more at every
+// temperature. Parts of one material that start at different temperatures have no one Reference
+// Temperature: refused, with both parts named; a material of their own each, they go out.
+TEST(ElmerInputFile, ABodyIsFreeOfStrainAtItsInitialTemperature) {
+  kvMat::MaterialHub::initialize(0);
+  auto alpha = [](double c) { return 1.0e-5 + 0.4e-5 * std::clamp(c, 0.0, 200.0) / 200.0; };
+  struct Case {
+    const char* what;
+    bool allBodies;    // the initial temperature on every part, else on the first alone
+    bool ownMaterial;  // the second part has a material of its own
+    bool written;
+    unsigned units = 1;  // the case's system: 1 SI (kelvin), 3 mm-t-s (degrees Celsius)
+  };
+  const Case cases[] = {{"one part", true, false, true},
+                        {"one part, mm-t-s case", true, false, true, 3},
+                        {"two parts of one material, both preheated", true, false, true},
+                        {"two parts of one material, one preheated", false, false, false},
+                        {"two parts of two materials, one preheated", false, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double kelvin = c.units == 1 ? 0.0 : 273.15;  // the case's temperatures in kelvin
+    kvMat::MyMaterial steel(7, "Steel"), other(8, "Other");
+    ASSERT_TRUE(addSecantSteel(steel, true));
+    ASSERT_TRUE(addSecantSteel(other, true));
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC, c.units);
+    e.set->dcSet->getDCs().at(Part)->materials = {&steel};
+    e.set->systemPart->setAmbientTemp(293.15 - kelvin);
+    e.set->solvePart->elmerEquationType = 2;  // the heat equation
+    const bool twoParts = std::string(c.what).rfind("one part", 0) != 0;
+    if (twoParts) {
+      auto* second = new CAEDC("Second", e.material.get());
+      second->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+      second->materials = {c.ownMaterial ? &other : &steel};
+      e.set->dcSet->add(4, second);
+    }
+    e.set->icSet->addIC(new CAEIC(5, BC_INITIAL_TEMPERATURE, "Preheated", c.allBodies,
+                                  c.allBodies ? std::vector<unsigned>{} : std::vector<unsigned>{Part}, {373.15 - kelvin}));
+    writeFile(e.folder / "elmer_korvan.sif", "previous\n");
+    ASSERT_EQ(e.write(), c.written) << e.writer.error();
+    if (!c.written) {
+      EXPECT_NE(e.writer.error().find("\"Steel\" of the parts"), std::string::npos) << e.writer.error();
+      EXPECT_NE(e.writer.error().find("\"Second\""), std::string::npos) << e.writer.error();
+      EXPECT_EQ(e.sif(), "previous\n");
+      continue;
+    }
+    const std::string text = e.sif();
+    const std::vector<SifSection> sections = parsed(text);
+    const SifSection* first = find(sections, "Material 1");
+    ASSERT_TRUE(first) << text;
+    EXPECT_EQ(first->value("Reference Temperature"), "373.15") << text;
+    std::vector<double> t, a;
+    ASSERT_TRUE(expansionRows(text, t, a)) << text;
+    ASSERT_GE(t.size(), 2u) << text;
+    auto elmer = [&](double kelvin) {
+      std::size_t k = 1;
+      while (k + 1 < t.size() && kelvin > t[k]) ++k;
+      const double f = (kelvin - t[k - 1]) / (t[k] - t[k - 1]);
+      return (a[k - 1] + f * (a[k] - a[k - 1])) * (kelvin - 373.15);
+    };
+    for (double deg : {20.0, 60.0, 150.0, 200.0}) {
+      const double expected = alpha(deg) * deg - alpha(100.0) * 100.0;
+      EXPECT_NEAR(elmer(deg + 273.15), expected, 1e-9 + 1e-6 * std::fabs(expected)) << deg << " degrees\n" << text;
+    }
+    // The part that starts at the ambient temperature keeps it as its material's reference.
+    if (c.ownMaterial) {
+      const SifSection* second = find(sections, "Material 2");
+      ASSERT_TRUE(second) << text;
+      EXPECT_EQ(second->value("Reference Temperature"), "293.15") << text;
+    }
+  }
+  kvMat::MaterialHub::destruct();
+}
+
 // Beyond its table the material holds its coefficient, and Elmer carries on the line of the
 // table's last two rows: the secant table about 0 degrees (1.0e-5 to 1.4e-5 per kelvin over 0 to
 // 200 degrees) of a bar heated to 300 degrees goes on to 300 degrees, where its row carries the
