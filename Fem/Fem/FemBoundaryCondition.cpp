@@ -282,14 +282,16 @@ bool FemBoundaryCondition::getAmplitudes(std::vector<kvMsh::KMESHBoundaryConditi
 // --- the scoped mesh ------------------------------------------------------------------------
 
 bool FemBoundaryCondition::leftOutOfSolverMesh(const Obj::Project& project, const Geom::ShapeFeature& part) {
-  // The FrontISTR mesh leaves beam and truss parts out. The mesh is the one of the deck the
+  // The FrontISTR and APDL meshes leave beam and truss parts out, and number the nodes of the
+  // parts after one from where the part before it ended. The mesh is the one of the deck the
   // condition groups were set up for (an export may write another solver's deck than the
   // study's), else the study's solver's.
   const auto* fem = dynamic_cast<const ProjectFem*>(&project);
   const auto* study = fem ? dynamic_cast<const FemStudy*>(fem->getStudy()) : nullptr;
   kvCAE::eSolverType solver = kvCAE::SOLVER_UNDEFINED;
   const bool known = study && (study->getGroupsSolver(solver) || study->getSolverType(solver));
-  return known && solver == kvCAE::SOLVER_FRONTISTR && FemModelHelperBase::frontIstrLeavesOut(part.getStructureType());
+  return known && (solver == kvCAE::SOLVER_FRONTISTR || solver == kvCAE::SOLVER_APDL) &&
+         FemModelHelperBase::memberlessMeshLeavesOut(part.getStructureType());
 }
 
 std::map<unsigned int, unsigned int> FemBoundaryCondition::getAssemblyNodeOffsets(const Obj::Project& project,

@@ -5017,6 +5017,65 @@ TEST_F(StudySolveTest, TheApdlInputIsCheckedAgainstTheMeshFileItIsWrittenWith) {
   EXPECT_GE(forces, 3) << deck;
 }
 
+// The APDL mesh leaves beam and truss parts out and numbers the nodes of the parts after one from
+// 1: a force goes on the nodes of its face as that mesh numbers them. A force on the solid after
+// the left-out part lands on the nodes of its own top face, and one on the left-out part itself
+// has no nodes there and refuses the deck, naming it, rather than landing on the solid's nodes.
+TEST_F(StudySolveTest, AnApdlForceBesideABeamPartGoesOnTheNodesOfItsFaceInTheMeshFile) {
+  const double a = 0.5, L = 2.0;
+  Fem::FemPart* beam = addPart(BRepPrimAPI_MakeBox(a, a, L).Shape(), "Member");
+  Fem::FemPart* solid = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2.0, 0.0, 0.0), a, a, L).Shape(), "Block");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(beam->getObjectId()) && group->isPartMeshed(solid->getObjectId())) << errors();
+  beam->StructureType.set_value_no_event(3L);
+  roller("Base", solid, 2);
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", solid, faceAt(solid, 2, L));
+  pull->ForceZ.setLoadValueType_NoEvent(kvGph::Constant);
+  pull->ForceZ.set_value(100.0);
+  useSystem(1);
+  // The z of each node of the mesh file by its id.
+  auto heights = [](const std::string& mesh) {
+    std::map<std::string, double> z;
+    std::istringstream lines(mesh);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("N,", 0) != 0) continue;
+      const std::size_t id = line.find(',', 2), last = line.rfind(',');
+      z[line.substr(2, id - 2)] = std::stod(line.substr(last + 1));
+    }
+    return z;
+  };
+  struct Case {
+    Fem::FemPart* loaded;
+    bool written;
+  };
+  for (const Case& c : {Case{solid, true}, Case{beam, false}}) {
+    SCOPED_TRACE(c.loaded->Label.get_value());
+    pull->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{c.loaded}, {faceAt(c.loaded, 2, L)});
+    const fs::path folder = studyFolder() / "apdl-beside-beam" / (c.written ? "solid" : "beam");
+    markReady();
+    console.errors.clear();
+    ASSERT_EQ(exportDeck("APDL", folder), c.written) << errors();
+    if (!c.written) {
+      EXPECT_NE(errors().find("the condition \"Pull\" acts on the component"), std::string::npos) << errors();
+      continue;
+    }
+    const std::string deck = femtest::fileText((folder / "apdl_korvan.dat").string());
+    const std::map<std::string, double> z = heights(femtest::fileText((folder / "apdlmesh_korvan.dat").string()));
+    double top = 0.0;
+    for (const auto& [id, height] : z) top = std::max(top, height);
+    std::istringstream lines(deck);
+    double total = 0.0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("F,", 0) != 0) continue;
+      const std::string id = line.substr(2, line.find(',', 2) - 2);
+      ASSERT_EQ(z.count(id), 1u) << line;
+      EXPECT_NEAR(z.at(id), top, 1e-9 * top) << line;
+      total += std::stod(line.substr(line.rfind(',') + 1));
+    }
+    EXPECT_NEAR(total, 100.0, 1e-9) << deck;
+  }
+}
+
 // An export of the Code_Aster input over an earlier one ("korvan.comm" and the mesh are not among
 // the cleaning's names) leaves the files a fresh export writes, and what else the folder holds; one
 // that fails while it writes them (a folder in the way of "korvan.export") leaves the earlier
