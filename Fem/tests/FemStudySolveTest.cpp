@@ -5076,6 +5076,73 @@ TEST_F(StudySolveTest, AnApdlForceBesideABeamPartGoesOnTheNodesOfItsFaceInTheMes
   }
 }
 
+// The CalculiX, Abaqus and APDL exports write the mesh file before the deck, which the deck
+// writer may still refuse for what it finds in that mesh (an initial condition on a face, which
+// has no nodes there; a support on a part the APDL mesh leaves out, which has no component). A
+// refused export over an earlier one, after the mesh was made finer, leaves the earlier deck and
+// mesh as they were, and ccx still solves the CalculiX pair kept; a written one then replaces the
+// mesh with the finer one.
+TEST_F(StudySolveTest, ARefusedDeckExportKeepsTheEarlierDeckAndMeshTogether) {
+  const double a = 0.5, L = 2.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_NE(box, nullptr);
+  rollersAndTopForce(box, L)->ForceZ.set_value(100.0);
+  Fem::FemPart* member = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2.0, 0.0, 0.0), a, a, L).Shape(), "Member");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
+  roller("Hold", member, 2);
+  hold("Corner", member, vertexAt(member, 2.0, 0.0, 0.0), {0, 1});
+  hold("Edge", member, vertexAt(member, 2.0 + a, 0.0, 0.0), {1});
+  useSystem(1);
+  auto* moving = addCondition<Fem::FemInitialVelocity>("Fem::FemInitialVelocity", "Moving", box, faceAt(box, 2, L));
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, "Edge1");
+  ASSERT_TRUE(moving && press);
+  moving->VelocityZ.set_value(2.0);
+  press->NormalPressure.set_value(1000.0);
+  struct Case {
+    const char* solver;
+    std::string deck, mesh, refusal;
+    std::function<void(bool)> refuse;
+  };
+  const std::vector<Case> cases = {
+      {"CalculiX", "calculix_korvan.inp", "mesh_korvan.inp", "the initial velocity \"Moving\" has no nodes",
+       [&](bool on) { moving->Suppressed.set_value(!on); }},
+      {"Abaqus", "abaqus_korvan.inp", "mesh_korvan.inp", "has no faces in the mesh file",
+       [&](bool on) { press->Suppressed.set_value(!on); }},
+      {"APDL", "apdl_korvan.dat", "apdlmesh_korvan.dat", "acts on the component",
+       [&](bool on) { member->StructureType.set_value_no_event(on ? 3L : 0L); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.solver);
+    moving->Suppressed.set_value(true);
+    press->Suppressed.set_value(true);
+    meshAll(0.5);
+    const fs::path folder = studyFolder() / "kept-pairs" / c.solver;
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(exportDeck(c.solver, folder)) << errors();
+    const std::map<std::string, std::string> earlier = femtest::folderContents(folder);
+    ASSERT_EQ(earlier.count(c.deck) + earlier.count(c.mesh), 2u);
+    meshAll(0.25);
+    c.refuse(true);
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(exportDeck(c.solver, folder));
+    EXPECT_NE(errors().find(c.refusal), std::string::npos) << errors();
+    EXPECT_EQ(femtest::changedPaths(earlier, femtest::folderContents(folder)), "");
+    if (std::string_view(c.solver) == "CalculiX") {
+      ccxTest::runCcx(folder);
+      EXPECT_TRUE(fs::exists(folder / "calculix_korvan.frd"));
+    }
+    c.refuse(false);
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(exportDeck(c.solver, folder)) << errors();
+    EXPECT_NE(femtest::fileText((folder / c.mesh).string()), earlier.at(c.mesh));
+    EXPECT_FALSE(femtest::fileText((folder / c.deck).string()).empty());
+  }
+}
+
 // An export of the Code_Aster input over an earlier one ("korvan.comm" and the mesh are not among
 // the cleaning's names) leaves the files a fresh export writes, and what else the folder holds; one
 // that fails while it writes them (a folder in the way of "korvan.export") leaves the earlier
