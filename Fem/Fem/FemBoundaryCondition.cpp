@@ -156,6 +156,26 @@ bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
                       label, id);
         return false;
       }
+      // The shares of a part the solver's mesh leaves out would go to the other parts of the
+      // scope, which would carry the whole force.
+      const Geom::ShapeFeature* outside = nullptr;
+      bool inside = false;
+      for (const Obj::ProjectObject* o : Geometry.objects) {
+        const auto* part = dynamic_cast<const Geom::ShapeFeature*>(o);
+        if (!o || o->isSuppressed() || isRigid(o)) continue;
+        if (part && get_project() && leftOutOfSolverMesh(*get_project(), *part)) {
+          if (!outside) outside = part;
+        } else {
+          inside = true;
+        }
+      }
+      if (outside && inside) {
+        console.Error("Error: the force \"%s (ID=%u)\" is scoped partly to the part \"%s\", which the solver mesh "
+                      "leaves out: the rest of its scope would carry the whole force; scope it to the parts in the "
+                      "mesh.\n",
+                      label, id, outside->Label.get_value());
+        return false;
+      }
       std::map<unsigned, double> nodal;
       double total = 0.0;
       if (!GetDistributedNodalValuesFromSurface(nodal, total) || nodal.empty() || total <= 0.0) {

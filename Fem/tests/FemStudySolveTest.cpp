@@ -5019,8 +5019,9 @@ TEST_F(StudySolveTest, TheApdlInputIsCheckedAgainstTheMeshFileItIsWrittenWith) {
 
 // The APDL mesh leaves beam and truss parts out and numbers the nodes of the parts after one from
 // 1: a force goes on the nodes of its face as that mesh numbers them. A force on the solid after
-// the left-out part lands on the nodes of its own top face, and one on the left-out part itself
-// has no nodes there and refuses the deck, naming it, rather than landing on the solid's nodes.
+// the left-out part lands on the nodes of its own top face; one on the left-out part itself has
+// no nodes there and refuses the deck, naming it, rather than landing on the solid's nodes; one on
+// both refuses it, naming the part, rather than putting the whole force on the solid.
 TEST_F(StudySolveTest, AnApdlForceBesideABeamPartGoesOnTheNodesOfItsFaceInTheMeshFile) {
   const double a = 0.5, L = 2.0;
   Fem::FemPart* beam = addPart(BRepPrimAPI_MakeBox(a, a, L).Shape(), "Member");
@@ -5045,18 +5046,31 @@ TEST_F(StudySolveTest, AnApdlForceBesideABeamPartGoesOnTheNodesOfItsFaceInTheMes
     return z;
   };
   struct Case {
-    Fem::FemPart* loaded;
-    bool written;
+    const char* name;
+    std::vector<Fem::FemPart*> loaded;
+    std::string refusal;  // empty for a deck that is written
   };
-  for (const Case& c : {Case{solid, true}, Case{beam, false}}) {
-    SCOPED_TRACE(c.loaded->Label.get_value());
-    pull->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{c.loaded}, {faceAt(c.loaded, 2, L)});
-    const fs::path folder = studyFolder() / "apdl-beside-beam" / (c.written ? "solid" : "beam");
+  const std::vector<Case> cases = {
+      {"solid", {solid}, ""},
+      {"beam", {beam}, "the condition \"Pull\" acts on the component"},
+      {"both", {beam, solid}, "the force \"Pull (ID=" + std::to_string(pull->getObjectId()) +
+                                  ")\" is scoped partly to the part \"Member\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Obj::ProjectObject*> objects;
+    std::vector<std::string> faces;
+    for (Fem::FemPart* part : c.loaded) {
+      objects.push_back(part);
+      faces.push_back(faceAt(part, 2, L));
+    }
+    pull->Geometry.set_values_no_event(objects, faces);
+    const fs::path folder = studyFolder() / "apdl-beside-beam" / c.name;
     markReady();
     console.errors.clear();
-    ASSERT_EQ(exportDeck("APDL", folder), c.written) << errors();
-    if (!c.written) {
-      EXPECT_NE(errors().find("the condition \"Pull\" acts on the component"), std::string::npos) << errors();
+    ASSERT_EQ(exportDeck("APDL", folder), c.refusal.empty()) << errors();
+    if (!c.refusal.empty()) {
+      EXPECT_NE(errors().find(c.refusal), std::string::npos) << errors();
       continue;
     }
     const std::string deck = femtest::fileText((folder / "apdl_korvan.dat").string());
