@@ -5090,6 +5090,28 @@ TEST_F(StudySolveTest, AnApdlForceBesideABeamPartGoesOnTheNodesOfItsFaceInTheMes
   }
 }
 
+// The Abaqus and Nastran decks include their mesh files by name: a deck given that name would
+// replace its own mesh and include itself. Such a name is refused, naming the mesh file, before a
+// file is written.
+TEST_F(StudySolveTest, AnAbaqusOrNastranDeckNamedAsItsMeshFileIsRefused) {
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_NE(box, nullptr);
+  rollersAndTopForce(box, 2.0)->ForceZ.set_value(100.0);
+  useSystem(1);
+  for (const auto& [solver, mesh] : {std::pair{"Abaqus", "mesh_korvan.inp"}, std::pair{"Nastran", "nastran_korvan.bdf"}}) {
+    SCOPED_TRACE(solver);
+    const fs::path folder = studyFolder() / "deck-named-as-mesh" / solver;
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(std::string_view(solver) == "Abaqus" ? solution->exportAbaqusScripts(folder.c_str(), mesh)
+                                                      : solution->exportNastranScripts(folder.c_str(), mesh));
+    EXPECT_NE(errors().find(std::string("cannot be named \"") + mesh + "\": that is the name of the mesh file"),
+              std::string::npos)
+        << errors();
+    EXPECT_FALSE(fs::exists(folder));
+  }
+}
+
 // The CalculiX, Abaqus and APDL exports write the mesh file before the deck, which the deck
 // writer may still refuse for what it finds in that mesh (an initial condition on a face, which
 // has no nodes there; a support on a part the APDL mesh leaves out, which has no component). A
