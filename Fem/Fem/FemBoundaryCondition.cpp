@@ -156,6 +156,26 @@ bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
                       label, id);
         return false;
       }
+      // The shares of a part the solver's mesh leaves out would go to the other parts of the
+      // scope, which would carry the whole force.
+      const Geom::ShapeFeature* outside = nullptr;
+      bool inside = false;
+      for (const Obj::ProjectObject* o : Geometry.objects) {
+        const auto* part = dynamic_cast<const Geom::ShapeFeature*>(o);
+        if (!o || o->isSuppressed() || isRigid(o)) continue;
+        if (part && get_project() && leftOutOfSolverMesh(*get_project(), *part)) {
+          if (!outside) outside = part;
+        } else {
+          inside = true;
+        }
+      }
+      if (outside && inside) {
+        console.Error("Error: the force \"%s (ID=%u)\" is scoped partly to the part \"%s\", which the solver mesh "
+                      "leaves out: the rest of its scope would carry the whole force; scope it to the parts in the "
+                      "mesh.\n",
+                      label, id, outside->Label.get_value());
+        return false;
+      }
       std::map<unsigned, double> nodal;
       double total = 0.0;
       if (!GetDistributedNodalValuesFromSurface(nodal, total) || nodal.empty() || total <= 0.0) {
@@ -282,14 +302,16 @@ bool FemBoundaryCondition::getAmplitudes(std::vector<kvMsh::KMESHBoundaryConditi
 // --- the scoped mesh ------------------------------------------------------------------------
 
 bool FemBoundaryCondition::leftOutOfSolverMesh(const Obj::Project& project, const Geom::ShapeFeature& part) {
-  // The FrontISTR mesh leaves beam and truss parts out. The mesh is the one of the deck the
+  // The FrontISTR and APDL meshes leave beam and truss parts out, and number the nodes of the
+  // parts after one from where the part before it ended. The mesh is the one of the deck the
   // condition groups were set up for (an export may write another solver's deck than the
   // study's), else the study's solver's.
   const auto* fem = dynamic_cast<const ProjectFem*>(&project);
   const auto* study = fem ? dynamic_cast<const FemStudy*>(fem->getStudy()) : nullptr;
   kvCAE::eSolverType solver = kvCAE::SOLVER_UNDEFINED;
   const bool known = study && (study->getGroupsSolver(solver) || study->getSolverType(solver));
-  return known && solver == kvCAE::SOLVER_FRONTISTR && FemModelHelperBase::frontIstrLeavesOut(part.getStructureType());
+  return known && (solver == kvCAE::SOLVER_FRONTISTR || solver == kvCAE::SOLVER_APDL) &&
+         FemModelHelperBase::memberlessMeshLeavesOut(part.getStructureType());
 }
 
 std::map<unsigned int, unsigned int> FemBoundaryCondition::getAssemblyNodeOffsets(const Obj::Project& project,

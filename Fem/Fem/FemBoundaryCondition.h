@@ -66,8 +66,8 @@ class FemBoundaryCondition : public FemConditionBase {
   /// not take in (no elements of its structure type's kind), has none and takes no ids.
   static std::map<unsigned int, unsigned int> getAssemblyNodeOffsets(const Obj::Project& project,
                                                                       const FemMeshGroup& meshGroup);
-  /// True for a part that the solver mesh of the deck being written leaves out (FrontISTR's
-  /// beams and trusses).
+  /// True for a part that the solver mesh of the deck being written leaves out (the beams and
+  /// trusses of the FrontISTR and APDL meshes).
   static bool leftOutOfSolverMesh(const Obj::Project& project, const Geom::ShapeFeature& part);
 
  protected:

@@ -218,7 +218,7 @@ std::string FemModelHelperBase::cleanSearchPath(const std::string& list) {
   return out;
 }
 
-bool FemModelHelperBase::frontIstrLeavesOut(int structure) {
+bool FemModelHelperBase::memberlessMeshLeavesOut(int structure) {
   return structure == kvMsh::MeshTopoBeam || structure == kvMsh::MeshTopoTruss;
 }
 
@@ -518,7 +518,7 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
     }
     const int structure = part ? part->getStructureType() : surface->getStructureType();
     // The FrontISTR mesh has no beam or truss section: such a part is left out, and said so.
-    if (frontIstrLeavesOut(structure)) {
+    if (memberlessMeshLeavesOut(structure)) {
       console.Warning("Warning: the %s part \"%s\" has no cross-section data for this solver and is left out.\n",
                       structure == kvMsh::MeshTopoBeam ? "beam" : "truss", object->Label.get_value());
       leftOut += (leftOut.empty() ? "\"" : ", \"") + std::string(object->Label.get_value()) + "\"";
@@ -701,8 +701,9 @@ bool FemModelHelperBase::genApdlScripts(const QString& folder) {
                     object->Label.get_value());
       return false;
     }
-    // The APDL mesh has no beam or truss section: such a part is left out, and said so.
-    if (structure == kvMsh::MeshTopoBeam || structure == kvMsh::MeshTopoTruss) {
+    // The APDL mesh has no beam or truss section: such a part is left out, and said so. The
+    // conditions number their nodes as this mesh does (FemBoundaryCondition::leftOutOfSolverMesh).
+    if (memberlessMeshLeavesOut(structure)) {
       console.Warning("Warning: the %s part \"%s\" has no cross-section data for this solver and is left out.\n",
                       structure == kvMsh::MeshTopoBeam ? "beam" : "truss", object->Label.get_value());
       continue;

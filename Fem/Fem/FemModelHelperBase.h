@@ -159,9 +159,9 @@ class FemModelHelperBase {
    private:
     bool mHeld = false;
   };
-  /// True for a part of this structure type (a beam or a truss) that the FrontISTR mesh leaves
-  /// out: it has no cross-section data there.
-  static bool frontIstrLeavesOut(int structure);
+  /// True for a part of this structure type (a beam or a truss) that the FrontISTR and APDL
+  /// meshes leave out: they have no cross-section data for it.
+  static bool memberlessMeshLeavesOut(int structure);
   /// False, with the reason on the console, when an unsuppressed part is a layered shell: the
   /// input of `deck` ("the APDL input") has no layered section, so the part would go in as a
   /// plain shell of its "Thickness" and one material, whatever its plies hold.

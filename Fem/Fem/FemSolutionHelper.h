@@ -107,6 +107,9 @@ class FemSolutionHelper : public FemModelHelperBase {
   void generateFEBioScripts(const QString&, const QString&) {}
   void runFEBioSolver(const QString&) {}
   static bool isPlainFileName(const std::string& name);
+  /// False, with the reason on the console, when `fileName` is the name of the mesh file (of
+  /// `meshFormat`) that the deck of `deck` ("Abaqus") includes.
+  static bool namesAnotherFileThanItsMesh(const std::string& fileName, int meshFormat, const char* deck);
 
   bool genCalculiXSolverScripts(const QString& folder);
   bool runSolverCalculiX(const QString& folder);

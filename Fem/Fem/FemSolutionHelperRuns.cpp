@@ -646,6 +646,18 @@ bool FemSolutionHelper::isPlainFileName(const std::string& name) {
   return true;
 }
 
+bool FemSolutionHelper::namesAnotherFileThanItsMesh(const std::string& fileName, int meshFormat, const char* deck) {
+  // The deck includes its mesh file by name: under that name the deck would replace the mesh
+  // and include itself.
+  const QString mesh = meshFileName(meshFormat);
+  if (QString::fromStdString(fileName) != mesh) return true;
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: the %s deck cannot be named \"%s\": that is the name of the mesh file it includes; choose another "
+      "name.\n",
+      deck, mesh.toUtf8().constData());
+  return false;
+}
+
 bool FemSolutionHelper::generateAbaqusScripts(const QString& folder, const std::string& fileName) {
   mFolder = folder.toStdString();
   if (folder.isEmpty()) return false;
@@ -654,6 +666,7 @@ bool FemSolutionHelper::generateAbaqusScripts(const QString& folder, const std::
                                                  fileName.c_str());
     return false;
   }
+  if (!namesAnotherFileThanItsMesh(fileName, 7, "Abaqus")) return false;
   if (!QDir().mkpath(folder)) return false;
   ProjectFem* project = getProject();
   if (!project || !project->getMeshGroup()) return false;
@@ -696,6 +709,7 @@ bool FemSolutionHelper::generateNastranScripts(const QString& folder, const std:
                                                  fileName.c_str());
     return false;
   }
+  if (!namesAnotherFileThanItsMesh(fileName, 6, "Nastran")) return false;
   if (!QDir().mkpath(folder)) {
     Viraz::MsgConsoleSingleton::Instance().Error(
         "Error: Cannot save project files to %s! Please save to another location by first.\n",

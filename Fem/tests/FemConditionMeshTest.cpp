@@ -325,6 +325,12 @@ TEST_F(ConditionMeshTest, AForceBesideAPartTheFrontIstrMeshLeavesOutNamesItsWrit
     EXPECT_TRUE(record.nodalValues.empty());
     EXPECT_TRUE(console.errors.empty()) << console.transcript();
     EXPECT_FALSE(console.warnings.empty());
+    // On A and B together, B's face would carry the whole force: refused, naming A.
+    onBeam.Geometry.set_values_no_event({a, b}, {"Face1", "Face1"});
+    console.errors.clear();
+    EXPECT_FALSE(onBeam.getBCValues(&record));
+    EXPECT_NE(console.transcript().find("is scoped partly to the part \"A\""), std::string::npos)
+        << console.transcript();
   }
   a->StructureType.set_value_no_event(0L);
   // Written by the other solvers, A keeps its place before B.

@@ -5017,6 +5017,168 @@ TEST_F(StudySolveTest, TheApdlInputIsCheckedAgainstTheMeshFileItIsWrittenWith) {
   EXPECT_GE(forces, 3) << deck;
 }
 
+// The APDL mesh leaves beam and truss parts out and numbers the nodes of the parts after one from
+// 1: a force goes on the nodes of its face as that mesh numbers them. A force on the solid after
+// the left-out part lands on the nodes of its own top face; one on the left-out part itself has
+// no nodes there and refuses the deck, naming it, rather than landing on the solid's nodes; one on
+// both refuses it, naming the part, rather than putting the whole force on the solid.
+TEST_F(StudySolveTest, AnApdlForceBesideABeamPartGoesOnTheNodesOfItsFaceInTheMeshFile) {
+  const double a = 0.5, L = 2.0;
+  Fem::FemPart* beam = addPart(BRepPrimAPI_MakeBox(a, a, L).Shape(), "Member");
+  Fem::FemPart* solid = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2.0, 0.0, 0.0), a, a, L).Shape(), "Block");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(beam->getObjectId()) && group->isPartMeshed(solid->getObjectId())) << errors();
+  beam->StructureType.set_value_no_event(3L);
+  roller("Base", solid, 2);
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", solid, faceAt(solid, 2, L));
+  pull->ForceZ.setLoadValueType_NoEvent(kvGph::Constant);
+  pull->ForceZ.set_value(100.0);
+  useSystem(1);
+  // The z of each node of the mesh file by its id.
+  auto heights = [](const std::string& mesh) {
+    std::map<std::string, double> z;
+    std::istringstream lines(mesh);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("N,", 0) != 0) continue;
+      const std::size_t id = line.find(',', 2), last = line.rfind(',');
+      z[line.substr(2, id - 2)] = std::stod(line.substr(last + 1));
+    }
+    return z;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Fem::FemPart*> loaded;
+    std::string refusal;  // empty for a deck that is written
+  };
+  const std::vector<Case> cases = {
+      {"solid", {solid}, ""},
+      {"beam", {beam}, "the condition \"Pull\" acts on the component"},
+      {"both", {beam, solid}, "the force \"Pull (ID=" + std::to_string(pull->getObjectId()) +
+                                  ")\" is scoped partly to the part \"Member\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Obj::ProjectObject*> objects;
+    std::vector<std::string> faces;
+    for (Fem::FemPart* part : c.loaded) {
+      objects.push_back(part);
+      faces.push_back(faceAt(part, 2, L));
+    }
+    pull->Geometry.set_values_no_event(objects, faces);
+    const fs::path folder = studyFolder() / "apdl-beside-beam" / c.name;
+    markReady();
+    console.errors.clear();
+    ASSERT_EQ(exportDeck("APDL", folder), c.refusal.empty()) << errors();
+    if (!c.refusal.empty()) {
+      EXPECT_NE(errors().find(c.refusal), std::string::npos) << errors();
+      continue;
+    }
+    const std::string deck = femtest::fileText((folder / "apdl_korvan.dat").string());
+    const std::map<std::string, double> z = heights(femtest::fileText((folder / "apdlmesh_korvan.dat").string()));
+    double top = 0.0;
+    for (const auto& [id, height] : z) top = std::max(top, height);
+    std::istringstream lines(deck);
+    double total = 0.0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("F,", 0) != 0) continue;
+      const std::string id = line.substr(2, line.find(',', 2) - 2);
+      ASSERT_EQ(z.count(id), 1u) << line;
+      EXPECT_NEAR(z.at(id), top, 1e-9 * top) << line;
+      total += std::stod(line.substr(line.rfind(',') + 1));
+    }
+    EXPECT_NEAR(total, 100.0, 1e-9) << deck;
+  }
+}
+
+// The Abaqus and Nastran decks include their mesh files by name: a deck given that name would
+// replace its own mesh and include itself. Such a name is refused, naming the mesh file, before a
+// file is written.
+TEST_F(StudySolveTest, AnAbaqusOrNastranDeckNamedAsItsMeshFileIsRefused) {
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_NE(box, nullptr);
+  rollersAndTopForce(box, 2.0)->ForceZ.set_value(100.0);
+  useSystem(1);
+  for (const auto& [solver, mesh] : {std::pair{"Abaqus", "mesh_korvan.inp"}, std::pair{"Nastran", "nastran_korvan.bdf"}}) {
+    SCOPED_TRACE(solver);
+    const fs::path folder = studyFolder() / "deck-named-as-mesh" / solver;
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(std::string_view(solver) == "Abaqus" ? solution->exportAbaqusScripts(folder.c_str(), mesh)
+                                                      : solution->exportNastranScripts(folder.c_str(), mesh));
+    EXPECT_NE(errors().find(std::string("cannot be named \"") + mesh + "\": that is the name of the mesh file"),
+              std::string::npos)
+        << errors();
+    EXPECT_FALSE(fs::exists(folder));
+  }
+}
+
+// The CalculiX, Abaqus and APDL exports write the mesh file before the deck, which the deck
+// writer may still refuse for what it finds in that mesh (an initial condition on a face, which
+// has no nodes there; a support on a part the APDL mesh leaves out, which has no component). A
+// refused export over an earlier one, after the mesh was made finer, leaves the earlier deck and
+// mesh as they were, and ccx still solves the CalculiX pair kept; a written one then replaces the
+// mesh with the finer one.
+TEST_F(StudySolveTest, ARefusedDeckExportKeepsTheEarlierDeckAndMeshTogether) {
+  const double a = 0.5, L = 2.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_NE(box, nullptr);
+  rollersAndTopForce(box, L)->ForceZ.set_value(100.0);
+  Fem::FemPart* member = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2.0, 0.0, 0.0), a, a, L).Shape(), "Member");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
+  roller("Hold", member, 2);
+  hold("Corner", member, vertexAt(member, 2.0, 0.0, 0.0), {0, 1});
+  hold("Edge", member, vertexAt(member, 2.0 + a, 0.0, 0.0), {1});
+  useSystem(1);
+  auto* moving = addCondition<Fem::FemInitialVelocity>("Fem::FemInitialVelocity", "Moving", box, faceAt(box, 2, L));
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, "Edge1");
+  ASSERT_TRUE(moving && press);
+  moving->VelocityZ.set_value(2.0);
+  press->NormalPressure.set_value(1000.0);
+  struct Case {
+    const char* solver;
+    std::string deck, mesh, refusal;
+    std::function<void(bool)> refuse;
+  };
+  const std::vector<Case> cases = {
+      {"CalculiX", "calculix_korvan.inp", "mesh_korvan.inp", "the initial velocity \"Moving\" has no nodes",
+       [&](bool on) { moving->Suppressed.set_value(!on); }},
+      {"Abaqus", "abaqus_korvan.inp", "mesh_korvan.inp", "has no faces in the mesh file",
+       [&](bool on) { press->Suppressed.set_value(!on); }},
+      {"APDL", "apdl_korvan.dat", "apdlmesh_korvan.dat", "acts on the component",
+       [&](bool on) { member->StructureType.set_value_no_event(on ? 3L : 0L); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.solver);
+    moving->Suppressed.set_value(true);
+    press->Suppressed.set_value(true);
+    meshAll(0.5);
+    const fs::path folder = studyFolder() / "kept-pairs" / c.solver;
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(exportDeck(c.solver, folder)) << errors();
+    const std::map<std::string, std::string> earlier = femtest::folderContents(folder);
+    ASSERT_EQ(earlier.count(c.deck) + earlier.count(c.mesh), 2u);
+    meshAll(0.25);
+    c.refuse(true);
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(exportDeck(c.solver, folder));
+    EXPECT_NE(errors().find(c.refusal), std::string::npos) << errors();
+    EXPECT_EQ(femtest::changedPaths(earlier, femtest::folderContents(folder)), "");
+    if (std::string_view(c.solver) == "CalculiX") {
+      ccxTest::runCcx(folder);
+      EXPECT_TRUE(fs::exists(folder / "calculix_korvan.frd"));
+    }
+    c.refuse(false);
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(exportDeck(c.solver, folder)) << errors();
+    EXPECT_NE(femtest::fileText((folder / c.mesh).string()), earlier.at(c.mesh));
+    EXPECT_FALSE(femtest::fileText((folder / c.deck).string()).empty());
+  }
+}
+
 // An export of the Code_Aster input over an earlier one ("korvan.comm" and the mesh are not among
 // the cleaning's names) leaves the files a fresh export writes, and what else the folder holds; one
 // that fails while it writes them (a folder in the way of "korvan.export") leaves the earlier
