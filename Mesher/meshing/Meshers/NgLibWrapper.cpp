@@ -122,7 +122,11 @@ void onFatalSignal(int sig) {
 // could not run, and the run ended without a word and left the folders behind.
 class HandlerStack {
  public:
-  HandlerStack() : memory(std::malloc(kSize)) {
+  HandlerStack() : memory(nullptr) {
+    // A stack that the thread already has (set up by someone else) is kept.
+    stack_t current = {};
+    if (::sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+    memory = std::malloc(kSize);
     if (!memory) return;
     stack_t stack = {};
     stack.ss_sp = memory;
