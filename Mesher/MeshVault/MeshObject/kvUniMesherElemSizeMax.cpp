@@ -51,8 +51,12 @@ std::istream& kvUniMesherElemSizeMax::load_from_stream(std::istream& in) {
 }
 
 bool kvUniMesherElemSizeMax::set_default_criteria(const TDefaults& defaults, const KMESHMesh*) {
-  myBodyMax = defaults.elemLength * defaults.elemLength * defaults.elemLength;
-  return myBodyMax != 0.0;
+  // A negative or NaN length, or one whose cube overflows, gives no volume a scheme could cap
+  // its elements at: it is refused and the value stays. A length of 0 gives 0, refused too.
+  const double cube = defaults.elemLength * defaults.elemLength * defaults.elemLength;
+  if (!std::isfinite(cube) || cube < 0.0) return false;
+  myBodyMax = cube;
+  return myBodyMax > 0.0;
 }
 
 bool kvUniMesherElemSizeMax::set_volume_by_mesh(const KMESHMesh* mesh, const TopoDS_Shape& shape) {

@@ -21,7 +21,8 @@ class kvUniMesherElemSizeMax : public KMESHCriteria {
   /// A finite number becomes the value; anything else leaves it and marks the stream bad.
   std::istream& load_from_stream(std::istream& in) override;
   bool set_volume_by_mesh(const KMESHMesh* mesh, const TopoDS_Shape& shape) override;
-  /// The cube of the default element length.
+  /// The cube of the default element length; false, the value kept, when the length is not
+  /// a finite number of 0 or above or its cube overflows (a length of 0 gives 0 and false).
   bool set_default_criteria(const TDefaults& defaults, const KMESHMesh* mesh) override;
 
  private:

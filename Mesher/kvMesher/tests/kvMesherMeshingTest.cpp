@@ -313,39 +313,54 @@ TEST(kvMesherMeshing, FailedRunsLeaveNoFilesOfTheirOwn) {
   }
 }
 
-// netgen's volume stage ends the program with a segmentation fault on a plate 100 x 100 x 0.01
-// at size 1: the run fails by that signal, says so on standard error, and leaves neither mesh
-// files nor netgen's folders in the working folder or the temporary folder. (Each such run left
-// netgen's log and a copy of the shape behind and said nothing.)
+// netgen ends the program with a segmentation fault in its volume stage on a plate 100 x 100 x
+// 0.01 at size 1, and by using up the stack in its local size tree under a growth rate near 0:
+// the run fails by that signal, says so on standard error, and leaves neither mesh files nor
+// netgen's folders in the working folder or the temporary folder. (Each such run left netgen's
+// log and a copy of the shape behind and said nothing; so did every run that used up the stack
+// after the signal handler was in place, since the handler ran on the used-up stack.)
 TEST(kvMesherMeshing, ANetgenCrashLeavesNothingAndSaysSo) {
   if (!hasBackEnd(kvMsh::MesherNetgen)) GTEST_SKIP() << "no netgen mesher in MeshHub";
-  const std::string folder = freshFolder("thin plate");
-  const std::string temporary = freshFolder("thin plate tmp");
-  writeBrep(BRepPrimAPI_MakeBox(100, 100, 0.01).Shape(), folder + "/Geom1.brep");
-  Script script;
-  script.mesher = kvMsh::MesherNetgen;
-  script.shape = kvMsh::ShapeFileBrep;
-  script.maxSize = 1.0;
-  script.quadratic = true;
-  writeScript(folder, script);
-  const std::set<std::string> before = entriesOf(folder);
-  const char* earlier = std::getenv("KORVAN_TMP_DIR");
-  const std::string kept = earlier ? earlier : "";
-  ::setenv("KORVAN_TMP_DIR", temporary.c_str(), 1);
-  const RunResult run = runMesher({"-d", folder}, 300);
-  if (earlier) ::setenv("KORVAN_TMP_DIR", kept.c_str(), 1);
-  else ::unsetenv("KORVAN_TMP_DIR");
-  if (run.exitCode == 0) GTEST_SKIP() << "this netgen meshes the thin plate";
-  EXPECT_NE(run.exitCode, 0);
-  EXPECT_NE(run.err.find("Error: "), std::string::npos) << run.out << run.err;
-  if (run.exitCode == -1) {
-    EXPECT_NE(run.err.find("Error: netgen: the meshing run was ended by signal 11 (Segmentation fault)"),
-              std::string::npos)
-        << run.err;
+  struct Case {
+    const char* name;
+    TopoDS_Shape shape;
+    double maxSize;
+    bool quadratic;
+    double growthRate;
+  };
+  const Case cases[] = {{"thin plate", BRepPrimAPI_MakeBox(100, 100, 0.01).Shape(), 1.0, true, 0},
+                        {"stack used up", bracket(), 8.0, false, 1e-9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = freshFolder(c.name);
+    const std::string temporary = freshFolder(std::string(c.name) + " tmp");
+    writeBrep(c.shape, folder + "/Geom1.brep");
+    Script script;
+    script.mesher = kvMsh::MesherNetgen;
+    script.shape = kvMsh::ShapeFileBrep;
+    script.maxSize = c.maxSize;
+    script.quadratic = c.quadratic;
+    script.growthRate = c.growthRate;
+    writeScript(folder, script);
+    const std::set<std::string> before = entriesOf(folder);
+    const char* earlier = std::getenv("KORVAN_TMP_DIR");
+    const std::string kept = earlier ? earlier : "";
+    ::setenv("KORVAN_TMP_DIR", temporary.c_str(), 1);
+    const RunResult run = runMesher({"-d", folder}, 300);
+    if (earlier) ::setenv("KORVAN_TMP_DIR", kept.c_str(), 1);
+    else ::unsetenv("KORVAN_TMP_DIR");
+    if (run.exitCode == 0) continue;  // this netgen meshes it
+    EXPECT_NE(run.err.find("Error: "), std::string::npos) << run.out << run.err;
+    if (run.exitCode == -1) {
+      EXPECT_NE(
+          run.err.find("Error: netgen: the meshing run was ended by signal 11 (Segmentation fault)"),
+          std::string::npos)
+          << run.err;
+    }
+    EXPECT_FALSE(run.out.ends_with("Meshing completed.\n"));
+    EXPECT_EQ(entriesOf(folder), before);
+    EXPECT_TRUE(entriesOf(temporary).empty());
   }
-  EXPECT_FALSE(run.out.ends_with("Meshing completed.\n"));
-  EXPECT_EQ(entriesOf(folder), before);
-  EXPECT_TRUE(entriesOf(temporary).empty());
 }
 
 // A netgen run stopped from outside (SIGTERM, as a timeout or a cancelled run sends it) while

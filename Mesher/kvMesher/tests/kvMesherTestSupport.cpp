@@ -107,6 +107,10 @@ void writeScript(const std::string& folder, const Script& script) {
     s.maxElemSize = script.maxSize;
     s.minSize = script.maxSize / 10;
     s.secondOrder = script.quadratic;
+    if (script.growthRate > 0) {
+      s.fineness = 5;
+      s.growthRate = script.growthRate;
+    }
     map[s.id] = &s;
   }
   kvMsh::MeshInputScript writer(3, script.meshId, folder, script.s2mFile, script.lengthUnit,

@@ -45,6 +45,7 @@ struct Script {
   double maxSize = 4.0;
   unsigned int threads = 1;
   bool quadratic = false;
+  double growthRate = 0;  // above 0: user-defined growth data with this rate
   std::vector<unsigned int> partIds{1};
 };
 /// Writes "minput.json" for the script into folder; the region of part id p reads

@@ -117,8 +117,43 @@ void onFatalSignal(int sig) {
   ::raise(sig);
 }
 
+// The handler's own stack on the thread that runs netgen. netgen's local size tree recurses
+// until the stack is used up on some inputs (a growth rate near 0): on that stack the handler
+// could not run, and the run ended without a word and left the folders behind.
+class HandlerStack {
+ public:
+  HandlerStack() : memory(nullptr) {
+    // A stack that the thread already has (set up by someone else) is kept.
+    stack_t current = {};
+    if (::sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+    memory = std::malloc(kSize);
+    if (!memory) return;
+    stack_t stack = {};
+    stack.ss_sp = memory;
+    stack.ss_size = kSize;
+    if (::sigaltstack(&stack, nullptr) != 0) {
+      std::free(memory);
+      memory = nullptr;
+    }
+  }
+  ~HandlerStack() {
+    if (!memory) return;
+    stack_t off = {};
+    off.ss_flags = SS_DISABLE;
+    ::sigaltstack(&off, nullptr);
+    std::free(memory);
+  }
+  HandlerStack(const HandlerStack&) = delete;
+  HandlerStack& operator=(const HandlerStack&) = delete;
+
+ private:
+  static constexpr std::size_t kSize = 256 * 1024;
+  void* memory;
+};
+
 void recordFolder(const std::string& path) {
   if (path.empty() || path.size() >= PATH_MAX) return;
+  thread_local HandlerStack handlerStack;
   CrashCleanup& c = crashCleanup();
   std::lock_guard<std::mutex> guard(c.lock);
   for (int i = 0; i < kCrashSlots; ++i)
@@ -128,6 +163,7 @@ void recordFolder(const std::string& path) {
       if (c.count++ == 0) {
         struct sigaction action = {};
         action.sa_handler = onFatalSignal;
+        action.sa_flags = SA_ONSTACK;
         sigemptyset(&action.sa_mask);
         for (int k = 0; k < kCrashSignalCount; ++k) ::sigaction(kCrashSignals[k], &action, &c.previous[k]);
       }

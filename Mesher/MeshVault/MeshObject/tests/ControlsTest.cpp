@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <set>
@@ -379,6 +380,12 @@ TEST(ElemSizeMax, ValueStreamsAndMeasure) {
   d.elemLength = 2;
   EXPECT_TRUE(c.set_default_criteria(d, nullptr));
   EXPECT_EQ(c.get_body_max(), 8);
+  // A length that gives no volume to cap at is refused and leaves the value.
+  for (double bad : {-2.0, std::nan(""), std::numeric_limits<double>::infinity(), 1e200}) {
+    d.elemLength = bad;
+    EXPECT_FALSE(c.set_default_criteria(d, nullptr)) << bad;
+    EXPECT_EQ(c.get_body_max(), 8) << bad;
+  }
   d.elemLength = 0;
   EXPECT_FALSE(c.set_default_criteria(d, nullptr));
   for (double bad : {0.0, -1.0, std::nan("")}) EXPECT_THROW(c.set_body_max(bad), KORVANException);
