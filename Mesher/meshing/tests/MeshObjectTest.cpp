@@ -420,3 +420,39 @@ TEST(MeshObject, TopologyEditsAndOffsets) {
   EXPECT_EQ(piece->countFacets(), 1u);
   EXPECT_EQ(piece->countPoints(), 3u);
 }
+// After either swap each side searches its new facets as a mesh of its own would: the spatial
+// grids of the cross sections follow the points it now holds, not the box of the points it had.
+TEST(MeshObject, SwappedMeshesAreCutWhereTheirFacetsAre) {
+  const MeshCore::MeshKernel far = meshtest::box(2, 2, 2, Vector3f(50, 50, 50)), near = meshtest::box();
+  using Sections = std::vector<std::list<std::vector<Vector3f>>>;
+  // The section through the middle of each box as one object holding it alone cuts it.
+  auto section = [](const MeshObject& o, const Vector3f& base) {
+    Sections sections;
+    o.crossSections({{base, Vector3f(0, 0, 1)}}, sections, 0.0f, true);
+    size_t points = 0;
+    for (const auto& line : sections.at(0)) points += line.size();
+    return points;
+  };
+  const Vector3f farMiddle(51, 51, 51), nearMiddle(0.5f, 0.5f, 0.5f);
+  const size_t farPoints = section(MeshObject(far), farMiddle), nearPoints = section(MeshObject(near), nearMiddle);
+  ASSERT_GT(farPoints, 0u);
+  ASSERT_GT(nearPoints, 0u);
+
+  MeshObject x(far), y(near);
+  x.swap(y);
+  EXPECT_EQ(section(y, farMiddle), farPoints);
+  EXPECT_EQ(section(x, nearMiddle), nearPoints);
+  y.swap(x);
+  EXPECT_EQ(section(x, farMiddle), farPoints);
+  EXPECT_EQ(section(y, nearMiddle), nearPoints);
+
+  // The caller's kernel takes the object's mesh and its box along.
+  MeshObject z(far);
+  MeshCore::MeshKernel k = near;
+  z.swap(k);
+  EXPECT_EQ(section(z, nearMiddle), nearPoints);
+  EXPECT_EQ(section(MeshObject(MeshCore::MeshKernel()), farMiddle), 0u);
+  MeshObject w;
+  w.swap(k);
+  EXPECT_EQ(section(w, farMiddle), farPoints);
+}
