@@ -192,6 +192,8 @@ void MeshObject::movePoint(unsigned long index, const Vector3d& displacement) {
   const Vector3d shifted = displacement + Vector3d(placement[0][3], placement[1][3], placement[2][3]);
   const Vector3d local = mapThrough(inverse, shifted);
   kernel.MovePoint(index, Vector3f(static_cast<float>(local.x), static_cast<float>(local.y), static_cast<float>(local.z)));
+  // The grids of later searches are laid over the kernel's box: it takes the point along.
+  kernel.WidenBoundBox(kernel.GetPoint(index));
 }
 
 void MeshObject::setPoint(unsigned long index, const Vector3d& position) {
@@ -200,6 +202,7 @@ void MeshObject::setPoint(unsigned long index, const Vector3d& position) {
   const Vector3d local = mapThrough(inverse, position);
   kernel.SetPoint(index,
                   MeshCore::MeshPoint(static_cast<float>(local.x), static_cast<float>(local.y), static_cast<float>(local.z)));
+  kernel.WidenBoundBox(kernel.GetPoint(index));
 }
 
 // ---------------------------------------------------------------------------------------------

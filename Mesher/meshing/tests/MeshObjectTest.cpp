@@ -456,3 +456,43 @@ TEST(MeshObject, SwappedMeshesAreCutWhereTheirFacetsAre) {
   w.swap(k);
   EXPECT_EQ(section(w, farMiddle), farPoints);
 }
+
+// A point set or moved beyond the mesh's box is found by the cross sections through the facets
+// around it, as in a mesh built with the point there.
+TEST(MeshObject, APointMovedBeyondTheBoxIsCutWhereItIs) {
+  Viraz::Matrix4D shifted;
+  shifted[0][3] = 10.0;
+  struct Edit {
+    const char* name;
+    Viraz::Matrix4D placement;
+    std::function<void(MeshObject&, unsigned long)> run;
+  };
+  const Edit edits[] = {
+      {"set", Viraz::Matrix4D(), [](MeshObject& o, unsigned long i) { o.setPoint(i, Vector3d(1, 1, 5)); }},
+      {"move", Viraz::Matrix4D(), [](MeshObject& o, unsigned long i) { o.movePoint(i, Vector3d(0, 0, 4)); }},
+      {"set, placed", shifted, [](MeshObject& o, unsigned long i) { o.setPoint(i, Vector3d(11, 1, 5)); }},
+      {"move, placed", shifted, [](MeshObject& o, unsigned long i) { o.movePoint(i, Vector3d(0, 0, 4)); }},
+  };
+  auto sectionPoints = [](const MeshObject& o) {
+    std::vector<std::list<std::vector<Vector3f>>> sections;
+    o.crossSections({{Vector3f(0.9f, 0.9f, 3), Vector3f(0, 0, 1)}}, sections, 0.0f, true);
+    size_t points = 0;
+    for (const auto& line : sections.at(0)) points += line.size();
+    return points;
+  };
+  for (const Edit& e : edits) {
+    MeshObject o(meshtest::box());
+    o.set_tranformation(e.placement);
+    unsigned long corner = 0;
+    for (unsigned long i = 0; i < o.countPoints(); ++i)
+      if (o.getKernel().GetPoint(i) == Vector3f(1, 1, 1)) corner = i;
+    ASSERT_EQ(o.getKernel().GetPoint(corner), Vector3f(1, 1, 1));
+    e.run(o, corner);
+    ASSERT_EQ(o.getKernel().GetPoint(corner), Vector3f(1, 1, 5)) << e.name;
+    MeshCore::MeshKernel rebuilt = o.getKernel();
+    rebuilt.RecalcBoundBox();
+    const size_t expected = sectionPoints(MeshObject(rebuilt));
+    ASSERT_GT(expected, 0u) << e.name;
+    EXPECT_EQ(sectionPoints(o), expected) << e.name;
+  }
+}
