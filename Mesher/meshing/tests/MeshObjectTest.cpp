@@ -457,42 +457,62 @@ TEST(MeshObject, SwappedMeshesAreCutWhereTheirFacetsAre) {
   EXPECT_EQ(section(w, farMiddle), farPoints);
 }
 
-// A point set or moved beyond the mesh's box is found by the cross sections through the facets
-// around it, as in a mesh built with the point there.
-TEST(MeshObject, APointMovedBeyondTheBoxIsCutWhereItIs) {
+// A point set, moved or added by a topology edit beyond the mesh's box is found by the cross
+// sections through the facets around it, as in a mesh built with the point there.
+TEST(MeshObject, APointBeyondTheBoxIsCutWhereItIs) {
   Viraz::Matrix4D shifted;
   shifted[0][3] = 10.0;
+  // The corner (1, 1, 1) of a unit box, or a facet of a square of two by two (in z = 0) on its
+  // border at x = 2.
+  auto corner = [](const MeshObject& o) {
+    for (unsigned long i = 0; i < o.countPoints(); ++i)
+      if (o.getKernel().GetPoint(i) == Vector3f(1, 1, 1)) return i;
+    return MeshCore::InvalidIndex;
+  };
+  auto borderFacet = [](const MeshObject& o) {
+    for (unsigned long f = 0; f < o.countFacets(); ++f) {
+      const MeshCore::MeshGeomFacet g = o.getKernel().GetFacet(f);
+      int onBorder = 0;
+      for (const Vector3f& p : g.points) onBorder += p.x == 2.0f;
+      if (onBorder == 2) return f;
+    }
+    return MeshCore::InvalidIndex;
+  };
   struct Edit {
     const char* name;
+    MeshCore::MeshKernel mesh;
     Viraz::Matrix4D placement;
-    std::function<void(MeshObject&, unsigned long)> run;
+    std::function<void(MeshObject&)> run;
+    Vector3f base, normal;  // of the cutting plane, beyond the mesh's box
   };
+  const Vector3f up(0, 0, 1), across(1, 0, 0);
   const Edit edits[] = {
-      {"set", Viraz::Matrix4D(), [](MeshObject& o, unsigned long i) { o.setPoint(i, Vector3d(1, 1, 5)); }},
-      {"move", Viraz::Matrix4D(), [](MeshObject& o, unsigned long i) { o.movePoint(i, Vector3d(0, 0, 4)); }},
-      {"set, placed", shifted, [](MeshObject& o, unsigned long i) { o.setPoint(i, Vector3d(11, 1, 5)); }},
-      {"move, placed", shifted, [](MeshObject& o, unsigned long i) { o.movePoint(i, Vector3d(0, 0, 4)); }},
+      {"set", meshtest::box(), {}, [&](MeshObject& o) { o.setPoint(corner(o), Vector3d(1, 1, 5)); }, {0.9f, 0.9f, 3}, up},
+      {"move", meshtest::box(), {}, [&](MeshObject& o) { o.movePoint(corner(o), Vector3d(0, 0, 4)); }, {0.9f, 0.9f, 3}, up},
+      {"set, placed", meshtest::box(), shifted, [&](MeshObject& o) { o.setPoint(corner(o), Vector3d(11, 1, 5)); },
+       {0.9f, 0.9f, 3}, up},
+      {"move, placed", meshtest::box(), shifted, [&](MeshObject& o) { o.movePoint(corner(o), Vector3d(0, 0, 4)); },
+       {0.9f, 0.9f, 3}, up},
+      {"insert", meshtest::plane(2), {}, [&](MeshObject& o) { o.insertVertex(0, Vector3f(0.2f, 0.2f, 4)); },
+       {0, 0, 2}, up},
+      {"snap", meshtest::plane(2), {}, [&](MeshObject& o) { o.snapVertex(borderFacet(o), Vector3f(5, 0.5f, 0)); },
+       {3, 0, 0}, across},
   };
-  auto sectionPoints = [](const MeshObject& o) {
+  auto sectionPoints = [](const MeshObject& o, const Vector3f& base, const Vector3f& normal) {
     std::vector<std::list<std::vector<Vector3f>>> sections;
-    o.crossSections({{Vector3f(0.9f, 0.9f, 3), Vector3f(0, 0, 1)}}, sections, 0.0f, true);
+    o.crossSections({{base, normal}}, sections, 0.0f, true);
     size_t points = 0;
     for (const auto& line : sections.at(0)) points += line.size();
     return points;
   };
   for (const Edit& e : edits) {
-    MeshObject o(meshtest::box());
+    MeshObject o(e.mesh);
     o.set_tranformation(e.placement);
-    unsigned long corner = 0;
-    for (unsigned long i = 0; i < o.countPoints(); ++i)
-      if (o.getKernel().GetPoint(i) == Vector3f(1, 1, 1)) corner = i;
-    ASSERT_EQ(o.getKernel().GetPoint(corner), Vector3f(1, 1, 1));
-    e.run(o, corner);
-    ASSERT_EQ(o.getKernel().GetPoint(corner), Vector3f(1, 1, 5)) << e.name;
+    e.run(o);
     MeshCore::MeshKernel rebuilt = o.getKernel();
     rebuilt.RecalcBoundBox();
-    const size_t expected = sectionPoints(MeshObject(rebuilt));
+    const size_t expected = sectionPoints(MeshObject(rebuilt), e.base, e.normal);
     ASSERT_GT(expected, 0u) << e.name;
-    EXPECT_EQ(sectionPoints(o), expected) << e.name;
+    EXPECT_EQ(sectionPoints(o, e.base, e.normal), expected) << e.name;
   }
 }
