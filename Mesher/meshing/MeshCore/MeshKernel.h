@@ -69,6 +69,8 @@ class MeshKernel {
   void SetPoint(unsigned long index, const MeshPoint& point) { pointArray[index] = point; }
   /// Moves a point by the vector; the box is not updated.
   void MovePoint(unsigned long index, const Viraz::Vector3<float>& shift) { pointArray[index] += shift; }
+  /// Widens the box to take the position, for a point set or moved beyond it.
+  void WidenBoundBox(const Viraz::Vector3<float>& position) { boundBox.Add(position); }
   /// The facet as a geometric triangle with its normal computed.
   MeshGeomFacet GetFacet(unsigned long index) const;
   MeshGeomFacet GetFacet(const MeshFacet& facet) const;

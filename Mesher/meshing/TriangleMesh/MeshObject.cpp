@@ -69,13 +69,17 @@ void MeshObject::setKernel(const MeshCore::MeshKernel& k) {
   segments.clear();
 }
 
+// The kernel's swap leaves the other side its own box; here each side takes the box of the
+// points it now holds, which the spatial grids of its later searches are laid over.
 void MeshObject::swap(MeshCore::MeshKernel& k) {
   kernel.Swap(k);
+  k.RecalcBoundBox();
   segments.clear();
 }
 
 void MeshObject::swap(MeshObject& other) {
   kernel.Swap(other.kernel);
+  other.kernel.RecalcBoundBox();
   segments.swap(other.segments);
   std::swap(placement, other.placement);
   adoptSegments();

@@ -192,6 +192,8 @@ void MeshObject::movePoint(unsigned long index, const Vector3d& displacement) {
   const Vector3d shifted = displacement + Vector3d(placement[0][3], placement[1][3], placement[2][3]);
   const Vector3d local = mapThrough(inverse, shifted);
   kernel.MovePoint(index, Vector3f(static_cast<float>(local.x), static_cast<float>(local.y), static_cast<float>(local.z)));
+  // The grids of later searches are laid over the kernel's box: it takes the point along.
+  kernel.WidenBoundBox(kernel.GetPoint(index));
 }
 
 void MeshObject::setPoint(unsigned long index, const Vector3d& position) {
@@ -200,6 +202,7 @@ void MeshObject::setPoint(unsigned long index, const Vector3d& position) {
   const Vector3d local = mapThrough(inverse, position);
   kernel.SetPoint(index,
                   MeshCore::MeshPoint(static_cast<float>(local.x), static_cast<float>(local.y), static_cast<float>(local.z)));
+  kernel.WidenBoundBox(kernel.GetPoint(index));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -337,12 +340,26 @@ Viraz::Matrix4D MeshObject::getEigenSystem(Vector3d& extent) const {
 // ---------------------------------------------------------------------------------------------
 // Topology
 
+namespace {
+
+// The kernel's box takes the points an edit added from `first` on: the topology edits leave it
+// as it was, and the grids of later searches, laid over it, would leave a point beyond it out.
+void widenToPointsFrom(MeshCore::MeshKernel& kernel, unsigned long first) {
+  for (unsigned long i = first; i < kernel.CountPoints(); ++i) kernel.WidenBoundBox(kernel.GetPoint(i));
+}
+
+}  // namespace
+
 void MeshObject::splitEdge(unsigned long facet, unsigned long neighbour, const Vector3f& point) {
+  const unsigned long before = countPoints();
   MeshCore::MeshTopoAlgorithm(kernel).SplitEdge(facet, neighbour, point);
+  widenToPointsFrom(kernel, before);
 }
 
 void MeshObject::splitFacet(unsigned long facet, const Vector3f& p1, const Vector3f& p2) {
+  const unsigned long before = countPoints();
   MeshCore::MeshTopoAlgorithm(kernel).SplitFacet(facet, p1, p2);
+  widenToPointsFrom(kernel, before);
 }
 
 void MeshObject::swapEdge(unsigned long facet, unsigned long neighbour) {
@@ -369,11 +386,15 @@ void MeshObject::collapseFacets(const std::vector<unsigned long>& facets) {
 }
 
 void MeshObject::insertVertex(unsigned long facet, const Vector3f& point) {
+  const unsigned long before = countPoints();
   MeshCore::MeshTopoAlgorithm(kernel).InsertVertex(facet, point);
+  widenToPointsFrom(kernel, before);
 }
 
 void MeshObject::snapVertex(unsigned long facet, const Vector3f& point) {
+  const unsigned long before = countPoints();
   MeshCore::MeshTopoAlgorithm(kernel).SnapVertex(facet, point);
+  widenToPointsFrom(kernel, before);
 }
 
 void MeshObject::flipNormals() { MeshCore::MeshTopoAlgorithm(kernel).FlipNormals(); }

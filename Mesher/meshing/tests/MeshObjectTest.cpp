@@ -420,3 +420,99 @@ TEST(MeshObject, TopologyEditsAndOffsets) {
   EXPECT_EQ(piece->countFacets(), 1u);
   EXPECT_EQ(piece->countPoints(), 3u);
 }
+// After either swap each side searches its new facets as a mesh of its own would: the spatial
+// grids of the cross sections follow the points it now holds, not the box of the points it had.
+TEST(MeshObject, SwappedMeshesAreCutWhereTheirFacetsAre) {
+  const MeshCore::MeshKernel far = meshtest::box(2, 2, 2, Vector3f(50, 50, 50)), near = meshtest::box();
+  using Sections = std::vector<std::list<std::vector<Vector3f>>>;
+  // The section through the middle of each box as one object holding it alone cuts it.
+  auto section = [](const MeshObject& o, const Vector3f& base) {
+    Sections sections;
+    o.crossSections({{base, Vector3f(0, 0, 1)}}, sections, 0.0f, true);
+    size_t points = 0;
+    for (const auto& line : sections.at(0)) points += line.size();
+    return points;
+  };
+  const Vector3f farMiddle(51, 51, 51), nearMiddle(0.5f, 0.5f, 0.5f);
+  const size_t farPoints = section(MeshObject(far), farMiddle), nearPoints = section(MeshObject(near), nearMiddle);
+  ASSERT_GT(farPoints, 0u);
+  ASSERT_GT(nearPoints, 0u);
+
+  MeshObject x(far), y(near);
+  x.swap(y);
+  EXPECT_EQ(section(y, farMiddle), farPoints);
+  EXPECT_EQ(section(x, nearMiddle), nearPoints);
+  y.swap(x);
+  EXPECT_EQ(section(x, farMiddle), farPoints);
+  EXPECT_EQ(section(y, nearMiddle), nearPoints);
+
+  // The caller's kernel takes the object's mesh and its box along.
+  MeshObject z(far);
+  MeshCore::MeshKernel k = near;
+  z.swap(k);
+  EXPECT_EQ(section(z, nearMiddle), nearPoints);
+  EXPECT_EQ(section(MeshObject(MeshCore::MeshKernel()), farMiddle), 0u);
+  MeshObject w;
+  w.swap(k);
+  EXPECT_EQ(section(w, farMiddle), farPoints);
+}
+
+// A point set, moved or added by a topology edit beyond the mesh's box is found by the cross
+// sections through the facets around it, as in a mesh built with the point there.
+TEST(MeshObject, APointBeyondTheBoxIsCutWhereItIs) {
+  Viraz::Matrix4D shifted;
+  shifted[0][3] = 10.0;
+  // The corner (1, 1, 1) of a unit box, or a facet of a square of two by two (in z = 0) on its
+  // border at x = 2.
+  auto corner = [](const MeshObject& o) {
+    for (unsigned long i = 0; i < o.countPoints(); ++i)
+      if (o.getKernel().GetPoint(i) == Vector3f(1, 1, 1)) return i;
+    return MeshCore::InvalidIndex;
+  };
+  auto borderFacet = [](const MeshObject& o) {
+    for (unsigned long f = 0; f < o.countFacets(); ++f) {
+      const MeshCore::MeshGeomFacet g = o.getKernel().GetFacet(f);
+      int onBorder = 0;
+      for (const Vector3f& p : g.points) onBorder += p.x == 2.0f;
+      if (onBorder == 2) return f;
+    }
+    return MeshCore::InvalidIndex;
+  };
+  struct Edit {
+    const char* name;
+    MeshCore::MeshKernel mesh;
+    Viraz::Matrix4D placement;
+    std::function<void(MeshObject&)> run;
+    Vector3f base, normal;  // of the cutting plane, beyond the mesh's box
+  };
+  const Vector3f up(0, 0, 1), across(1, 0, 0);
+  const Edit edits[] = {
+      {"set", meshtest::box(), {}, [&](MeshObject& o) { o.setPoint(corner(o), Vector3d(1, 1, 5)); }, {0.9f, 0.9f, 3}, up},
+      {"move", meshtest::box(), {}, [&](MeshObject& o) { o.movePoint(corner(o), Vector3d(0, 0, 4)); }, {0.9f, 0.9f, 3}, up},
+      {"set, placed", meshtest::box(), shifted, [&](MeshObject& o) { o.setPoint(corner(o), Vector3d(11, 1, 5)); },
+       {0.9f, 0.9f, 3}, up},
+      {"move, placed", meshtest::box(), shifted, [&](MeshObject& o) { o.movePoint(corner(o), Vector3d(0, 0, 4)); },
+       {0.9f, 0.9f, 3}, up},
+      {"insert", meshtest::plane(2), {}, [&](MeshObject& o) { o.insertVertex(0, Vector3f(0.2f, 0.2f, 4)); },
+       {0, 0, 2}, up},
+      {"snap", meshtest::plane(2), {}, [&](MeshObject& o) { o.snapVertex(borderFacet(o), Vector3f(5, 0.5f, 0)); },
+       {3, 0, 0}, across},
+  };
+  auto sectionPoints = [](const MeshObject& o, const Vector3f& base, const Vector3f& normal) {
+    std::vector<std::list<std::vector<Vector3f>>> sections;
+    o.crossSections({{base, normal}}, sections, 0.0f, true);
+    size_t points = 0;
+    for (const auto& line : sections.at(0)) points += line.size();
+    return points;
+  };
+  for (const Edit& e : edits) {
+    MeshObject o(e.mesh);
+    o.set_tranformation(e.placement);
+    e.run(o);
+    MeshCore::MeshKernel rebuilt = o.getKernel();
+    rebuilt.RecalcBoundBox();
+    const size_t expected = sectionPoints(MeshObject(rebuilt), e.base, e.normal);
+    ASSERT_GT(expected, 0u) << e.name;
+    EXPECT_EQ(sectionPoints(o, e.base, e.normal), expected) << e.name;
+  }
+}
