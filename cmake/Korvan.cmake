@@ -28,9 +28,9 @@ function(korvan_add_program name)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
 endfunction()
 
-# The tests' scratch folders lie under the build tree, unless its path holds a character that a
-# solver or the study folder check refuses (a blank, one outside ASCII, ...): then they lie in a
-# folder of the temporary folder named after the build tree, so a checkout at any path runs them.
+# The tests' scratch folders lie under the build tree, unless its path holds a character beyond
+# a plain set (a blank, a comma, one outside ASCII, ...) that a peer tool run by the tests may not
+# take in a path: then they lie in a folder of the temporary folder named after the build tree.
 set(KORVAN_SCRATCH_ROOT "${CMAKE_BINARY_DIR}/test-scratch")
 if(NOT CMAKE_BINARY_DIR MATCHES "^[A-Za-z0-9_./+-]+$")
   string(MD5 _korvan_build_hash "${CMAKE_BINARY_DIR}")
