@@ -19,6 +19,20 @@ void appendGeneral9(std::string& out, double value) {
   out.append(buf, r.ptr);
 }
 
+void appendFloat32Coordinate(std::string& out, double value) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 9);
+  if (std::isfinite(value) && std::abs(value) <= double(std::numeric_limits<float>::max())) {
+    const float nearest = static_cast<float>(value);
+    float read = 0.0f;
+    const auto parsed = std::from_chars(buf, r.ptr, read);
+    // A text that reads as no float (one below the smallest) stays: it reads as the nearest.
+    if (parsed.ec == std::errc() && read != nearest)
+      r = std::to_chars(buf, buf + sizeof buf, double(nearest), std::chars_format::general, 9);
+  }
+  out.append(buf, r.ptr);
+}
+
 void appendFixed9(std::string& out, double value) {
   char buf[400];
   auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 9);

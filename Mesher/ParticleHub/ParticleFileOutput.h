@@ -23,6 +23,11 @@ inline constexpr std::uint64_t kMaxInt32Value = 2147483647u;
 /// read back as itself. Six digits put the particles of a model in millimetres at x = 1000 up to
 /// 0.005 off and wrote planes 0.5 apart at 100000 as one.
 void appendGeneral9(std::string& out, double value);
+/// A coordinate of a Float32 array: as appendGeneral9 where that text reads as the float
+/// nearest to the value, else nine digits of that float. Nine digits of a double that lies
+/// just below the midpoint of two floats round up past it and read as the float above (about
+/// one coordinate in 120 of arbitrary ones); nine digits of a float read as that float.
+void appendFloat32Coordinate(std::string& out, double value);
 /// Fixed-point with nine decimals, whatever the locale.
 void appendFixed9(std::string& out, double value);
 template <typename Int>
@@ -127,11 +132,11 @@ void writeVtpSkeleton(SafeFileWriter& w, const std::string& pieceName, std::size
   for (std::size_t i = 0; i < n; ++i) {
     double x, y, z;
     position(i, x, y, z);
-    appendGeneral9(b, x);
+    appendFloat32Coordinate(b, x);
     b += ' ';
-    appendGeneral9(b, y);
+    appendFloat32Coordinate(b, y);
     b += ' ';
-    appendGeneral9(b, z);
+    appendFloat32Coordinate(b, z);
     b += ' ';
     w.flushIfLarge();
   }

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <iomanip>
 
 #include "FEDisplayMesh.h"
 #include "IOParticleVtp.h"
@@ -356,6 +357,54 @@ TEST(ParticleFiles, LatticeFileReadBackByVtk) {
     EXPECT_EQ(cells[int(i)].toArray(), QJsonArray{qint64(i)});
     EXPECT_EQ(ids[int(i)].toDouble(), double(i));
   }
+}
+
+// VTK reads each coordinate of the Float32 points as the float nearest to the particle's
+// coordinate: nine digits of a double that lies just below the midpoint of two floats round up
+// past it, and read as the float above (1 + 2^-24 - 2^-40 is 1.00000006, read as
+// 1.00000012 where the nearest float is 1). Coordinates of every size at and beside such
+// midpoints, those of a body-centred lattice and pseudo-random ones; the recorded bodies of a
+// group export share the writer of these points.
+TEST(ParticleFiles, VtkReadsEachCoordinateAsTheNearestFloat32) {
+  if (!pythonHas({"vtk"})) GTEST_SKIP() << "python3 lacks vtk";
+  std::vector<double> values;
+  for (float base : {1.0f, -1.0f, 1000.0f, 0.001f, 123.456f, -98765.4f, 3.0e-20f, 2.5e30f}) {
+    const double ulp = double(std::nextafter(base, 2.0f * base)) - double(base);
+    for (double offset : {-std::ldexp(ulp, -16), std::ldexp(ulp, -16), 0.0})
+      values.push_back(double(base) + ulp / 2 + offset);
+  }
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 1500; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const double unit = double(state >> 11) / double(1ull << 53);
+    values.push_back((unit - 0.5) * std::pow(10.0, (i % 13) - 6));
+  }
+  kvMsh::FEDisplayMesh mesh(3, "Part_3");
+  ASSERT_TRUE(kvSPH::GetParticleHub()->generateParticles(static_cast<kvCAE::LatticeStyle>(2),
+                                                         {1000.1, -0.7, 3.3, 1001.1, 0.3, 4.3},
+                                                         0.1, &mesh));
+  unsigned id = static_cast<unsigned>(mesh.getNodes().size());
+  for (std::size_t i = 0; i + 2 < values.size(); i += 3)
+    mesh.addNode(id++, values[i], values[i + 1], values[i + 2]);
+  const std::string path = scratchDir() + "/nearest.vtp";
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(kvSPH::IOParticleVtp().writeParticles(&mesh, QString::fromStdString(path)));
+  testing::internal::GetCapturedStdout();
+  const QJsonArray pts = readVtp(path)["points"].toArray();
+  ASSERT_EQ(pts.size(), int(mesh.getNodes().size()));
+  int off = 0;
+  for (std::size_t i = 0; i < mesh.getNodes().size(); ++i) {
+    const auto* node = mesh.getNodes()[i];
+    const double want[3] = {node->x(), node->y(), node->z()};
+    for (int a = 0; a < 3; ++a) {
+      const double nearest = double(static_cast<float>(want[a]));
+      const double got = pts[int(i)].toArray()[a].toDouble();
+      if (got != nearest && ++off <= 5)
+        ADD_FAILURE() << "particle " << i << " coordinate " << a << ": " << std::setprecision(17)
+                      << want[a] << " read as " << got << ", nearest float " << nearest;
+    }
+  }
+  EXPECT_EQ(off, 0) << "coordinates read as another float than the nearest";
 }
 
 TEST(ParticleFiles, CoordinatesBeyondFloat32AreRefusedNonFiniteOnesReadBackByVtk) {

@@ -373,6 +373,33 @@ TEST(ParticleRecording, ValuesBeyondFloat32AreRefusedAndTheOtherBodiesWritten) {
   EXPECT_EQ(vtk["arrays"].toObject()["VolumetricMeasure"].toObject()["values"].toArray()[0].toDouble(), 1.0);
 }
 
+// A recorded body's positions read as the floats nearest to them, also those at and just
+// below the midpoint of two floats, whose nine digits round up past it.
+TEST(ParticleRecording, VtkReadsEachPositionAsTheNearestFloat32) {
+  if (!pythonHas({"vtk"})) GTEST_SKIP() << "python3 lacks vtk";
+  const std::string dir = scratchDir();
+  const std::string out = dir + "/out";
+  std::filesystem::create_directories(out);
+  std::vector<Vecd> points;
+  for (float base : {1.0f, 1000.0f, -0.001f, 250000.0f}) {
+    const double ulp = double(std::nextafter(base, 2.0f * base)) - double(base);
+    const double mid = double(base) + ulp / 2;
+    points.emplace_back(mid, mid - std::ldexp(ulp, -16), mid + std::ldexp(ulp, -16));
+  }
+  Scene scene(dir);
+  scene.add("Midpoints", points);
+  scene.system.getIOEnvironment().resetOutputFolder(out);
+  SPH::BodyStatesRecordingToVtp2 rec(scene.system);
+  rec.writeToFile(0);
+  ASSERT_EQ(rec.getFailedCount(), 0u);
+  const QJsonArray pts = readVtp(out + "/Midpoints_0000000000.vtp")["points"].toArray();
+  ASSERT_EQ(pts.size(), int(points.size()));
+  for (std::size_t i = 0; i < points.size(); ++i)
+    for (int a = 0; a < 3; ++a)
+      EXPECT_EQ(pts[int(i)].toArray()[a].toDouble(), double(static_cast<float>(points[i][a])))
+          << "particle " << i << " coordinate " << a;
+}
+
 TEST(ParticleGroupExport, TwoCubesSharingAFaceEachGetTheirOwnCellsParticlesOnce) {
   // Two unit cubes side by side, meshed by gmsh with matching tetrahedra on their shared face,
   // exported as one group: each body's file, read with Python's XML parser from the layout of
