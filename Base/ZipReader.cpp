@@ -70,7 +70,15 @@ QDateTime ZipReader::Entry::stamp() const {
   const QTime time(int((dosTime >> 11) & 0x1F), int((dosTime >> 5) & 0x3F),
                    int(dosTime & 0x1F) * 2);
   if (!date.isValid() || !time.isValid()) return QDateTime();
-  return QDateTime(date, time);
+  const QDateTime local(date, time);
+  if (local.isValid()) return local;
+  // A time that the change to daylight-saving time skips (the clocks jump from 2:00 to 3:00)
+  // names no local moment, and Qt leaves such a date-time invalid: it is read with the offset
+  // in force before the change (a day earlier), so 2:30 is taken as 3:30 summer time.
+  const qint64 asIfUtc = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+  const int offsetBefore = QDateTime::fromSecsSinceEpoch(asIfUtc - 86400).offsetFromUtc();
+  const QDateTime resolved = QDateTime::fromSecsSinceEpoch(asIfUtc - offsetBefore);
+  return resolved.isValid() ? resolved : QDateTime();
 }
 
 ZipReader::ZipReader() = default;

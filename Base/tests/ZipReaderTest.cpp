@@ -818,6 +818,57 @@ TEST(ZipReader, MembersAndTheirData) {
   QDir(QStringLiteral("ZipReaderMembers-relative")).removeRecursively();
 }
 
+// A local time that the change to daylight-saving time skips (the clocks go from 2:00 to 3:00)
+// is read with the offset in force before the change, 2:30 as 3:30 summer time, so its member
+// still gets its time; the hours around the change keep theirs. An archive packed in another
+// zone, or on a machine on UTC, holds such times.
+TEST(ZipReader, StampsSkippedByTheChangeToSummerTime) {
+  const std::optional<std::string> zone = [] {
+    const char* tz = std::getenv("TZ");
+    return tz ? std::optional<std::string>(tz) : std::nullopt;
+  }();
+  ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);  // 2024-03-31 02:00 CET -> 03:00 CEST
+  ::tzset();
+  struct Restore {
+    std::optional<std::string> zone;
+    ~Restore() {
+      if (zone)
+        ::setenv("TZ", zone->c_str(), 1);
+      else
+        ::unsetenv("TZ");
+      ::tzset();
+    }
+  } restore{zone};
+
+  const std::uint16_t changeDay = (2024 - 1980) << 9 | 3 << 5 | 31;
+  const auto dosTime = [](int h, int m, int s) { return std::uint16_t(h << 11 | m << 5 | s / 2); };
+  const QDateTime utc = QDateTime(QDate(2024, 3, 31), QTime(0, 0), Qt::UTC);
+  struct Case {
+    int hour, minute;
+    qint64 utcSeconds;  // after midnight UTC
+  } cases[] = {{1, 30, 30 * 60}, {2, 0, 3600}, {2, 30, 90 * 60}, {2, 58, 118 * 60}, {3, 30, 90 * 60}};
+  for (const Case& c : cases) {
+    ZipReader::Entry e;
+    e.dosDate = changeDay;
+    e.dosTime = dosTime(c.hour, c.minute, 0);
+    const QDateTime stamp = e.stamp();
+    ASSERT_TRUE(stamp.isValid()) << c.hour << ":" << c.minute;
+    EXPECT_EQ(stamp.toUTC(), utc.addSecs(c.utcSeconds)) << c.hour << ":" << c.minute;
+  }
+
+  // The unpacked member gets that time.
+  const QString dir = freshDir(QStringLiteral("ZipReaderSummerTime"));
+  RawMember skipped{"skipped.txt", "at 2:30"};
+  skipped.dosDate = changeDay;
+  skipped.dosTime = dosTime(2, 30, 0);
+  writeFile(dir + QStringLiteral("/s.zip"), buildZip({skipped}));
+  ZipReader reader;
+  ASSERT_TRUE(reader.open(dir + QStringLiteral("/s.zip"))) << reader.errorText.toStdString();
+  ASSERT_TRUE(reader.extractAll(dir + QStringLiteral("/t"))) << reader.errorText.toStdString();
+  EXPECT_EQ(QFileInfo(dir + QStringLiteral("/t/skipped.txt")).lastModified().toUTC(),
+            utc.addSecs(90 * 60));
+}
+
 TEST(ZipReader, CancelDuringTheSecondMember) {
   const QString dir = freshDir(QStringLiteral("ZipReaderCancel"));
   const QString archive = dir + QStringLiteral("/c.zip");
