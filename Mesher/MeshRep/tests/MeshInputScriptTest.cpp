@@ -505,6 +505,60 @@ TEST(MeshInputScript, ANumberJsonCannotHoldIsNotWritten) {
   EXPECT_EQ(peer.output, "1.7976931348623157e+308 5e-324 -1e-09 123456.789012345 1.0 2.0 3.0\n");
 }
 
+// JSON text is UTF-8: a name in another encoding (Latin-1 from a script written elsewhere, a
+// byte sequence cut short) cannot go out as it is, and JSON's writer put U+FFFD or an unrelated
+// character in its place. Such a script is not written, and the reason names the key; names
+// in UTF-8, any character of it included, are written and read back byte for byte.
+TEST(MeshInputScript, ATextThatIsNotUtf8IsNotWritten) {
+  const std::string dir = freshScratch();
+  writeScript(dir);
+  const std::string old = readFile(dir + "/minput.json");
+  const std::vector<std::pair<std::string, std::string>> bad{
+      {"Latin-1", "B\xfcgel"},
+      {"Latin-1 before ASCII", "\xe9t\xe9"},
+      {"lone continuation", "Part \x80"},
+      {"cut short", "Part \xc3"},
+      {"overlong", "\xc0\xaf"},
+      {"surrogate", "\xed\xa0\x80"},
+      {"above U+10FFFF", "\xf4\x90\x80\x80"},
+      {"five bytes", "\xf8\x88\x80\x80\x80"}};
+  for (const auto& [what, name] : bad) {
+    SCOPED_TRACE(what);
+    MeshHypSettings a = region(4, MeshTopoSolid);
+    a.name = name;
+    MeshInputScript script(3, 1, dir, "s2m.h5", "mm", ShapeFileStep, MeshFileVtu, false, {{4, &a}});
+    MessageCatcher messages;
+    EXPECT_FALSE(script.WriteJson((dir + "/minput.json").c_str()));
+    ASSERT_EQ(messages.errors().size(), 1u);
+    EXPECT_NE(messages.errors()[0].find("\"name\" holds text that is not UTF-8"), std::string::npos)
+        << messages.errors()[0];
+    EXPECT_EQ(readFile(dir + "/minput.json"), old);
+  }
+  {
+    SCOPED_TRACE("length unit");
+    MeshHypSettings a = region(4, MeshTopoSolid);
+    MeshInputScript script(3, 1, dir, "s2m.h5", "\xb5m", ShapeFileStep, MeshFileVtu, false,
+                           {{4, &a}});
+    MessageCatcher messages;
+    EXPECT_FALSE(script.WriteJson((dir + "/minput.json").c_str()));
+    ASSERT_EQ(messages.errors().size(), 1u);
+    EXPECT_NE(messages.errors()[0].find("\"lengthUnit\""), std::string::npos)
+        << messages.errors()[0];
+    EXPECT_EQ(readFile(dir + "/minput.json"), old);
+  }
+  for (const std::string name :
+       {"B\xc3\xbcgel", "\xf0\x9f\x98\x80", "\xef\xbf\xbf \xf4\x8f\xbf\xbf", "\xe2\x80\xa8\x7f",
+        "\xed\x9f\xbf\xee\x80\x80"}) {
+    MeshHypSettings a = region(4, MeshTopoSolid);
+    a.name = name;
+    MeshInputScript script(3, 1, dir, "s2m.h5", "mm", ShapeFileStep, MeshFileVtu, false, {{4, &a}});
+    ASSERT_TRUE(script.WriteJson((dir + "/minput.json").c_str())) << name;
+    MeshInputData back;
+    ASSERT_EQ(readScript(dir, back), FEM_MESH_OK) << name;
+    EXPECT_EQ(back.regions.at(4)->getSettings().name, name);
+  }
+}
+
 // A mesh input script saved where a symbolic link stands goes into the file the link leads to;
 // the link stays a link.
 TEST(MeshInputScript, AWriteThroughALinkReplacesWhatItLeadsTo) {
