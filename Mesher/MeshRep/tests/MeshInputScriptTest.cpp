@@ -168,12 +168,14 @@ TEST(MeshSettings, RegionObjectsWriteAndRead) {
   ASSERT_TRUE(growth.ReadJson(parse(R"({"fineness": 5, "growthRate": 0.9, "segPerEdge": 7})")));
   EXPECT_EQ(growth.growthRate, 0.9);
   EXPECT_EQ(growth.segPerEdge, 7u);
+  // Controls are kept by their ids; two of one kind under one id are refused below.
   MeshHypSettings twice;
   ASSERT_TRUE(
-      twice.ReadJson(parse(R"({"sizings": [{"objId": 5, "sizeMax": 1}, {"objId": 5, "sizeMax": 2}],
+      twice.ReadJson(parse(R"({"sizings": [{"objId": 5, "sizeMax": 1}, {"objId": 6, "sizeMax": 2}],
                                        "inflations": [{"objId": 1, "entities": ["Edge4"], "option": -3}]})")));
-  EXPECT_EQ(twice.sizings.size(), 1u);
-  EXPECT_EQ(twice.getSizing(5)->sizeMax, 2.0);
+  EXPECT_EQ(twice.sizings.size(), 2u);
+  EXPECT_EQ(twice.getSizing(5)->sizeMax, 1.0);
+  EXPECT_EQ(twice.getSizing(6)->sizeMax, 2.0);
   EXPECT_EQ(twice.getInflation(1)->option, -3);
   EXPECT_EQ(twice.getCurvesList(), (std::vector<int>{4}));
 
@@ -204,6 +206,9 @@ TEST(MeshSettings, RegionObjectsWriteAndRead) {
     MeshHypSettings r;
     EXPECT_FALSE(r.ReadJson(parse(bad))) << bad;
   }
+  MeshHypSettings same;
+  EXPECT_FALSE(same.ReadJson(
+      parse(R"({"sizings": [{"objId": 5, "sizeMax": 1}, {"objId": 5, "sizeMax": 2}]})")));
 }
 
 TEST(MeshInputScript, FileNamesOfRegions) {
@@ -393,6 +398,71 @@ TEST(MeshInputScript, AnUnreadableControlIsRefusedNamingItsKey) {
     EXPECT_FALSE(script.ReadJson((dir + "/v.json").c_str())) << c.reason;
     EXPECT_EQ(script.getReadError(), c.reason);
   }
+}
+
+// Two controls of one kind in a region under one "objId" (a script written by hand, where the
+// id is often left out and reads as 0): the later took the place of the earlier, whose size or
+// layers the mesher then never saw while the run ended as a success. The script is refused,
+// naming both controls and the id; controls of different ids, or of the two kinds under one id,
+// are all read.
+TEST(MeshInputScript, TwoControlsOfOneIdAreRefused) {
+  const std::string dir = freshScratch();
+  writeScript(dir);
+  const Json::Value good = parse(readFile(dir + "/minput.json"));
+  const std::string region = "region 2 of \"regions\" (id 7): ";
+  auto second = [](Json::Value& v, const char* kind) {
+    Json::Value& list = v["regions"][1][kind];
+    const Json::Value first = list[0];
+    list.append(first);
+    return &list[1];
+  };
+  const struct {
+    std::function<void(Json::Value&)> change;
+    std::string reason;
+  } cases[] = {
+      {[&](Json::Value& v) { (*second(v, "sizings"))["sizeMax"] = 0.5; },
+       region + "controls 1 and 2 of \"sizings\" both have the objId 12"},
+      {[&](Json::Value& v) { (*second(v, "inflations"))["maxLayers"] = 2; },
+       region + "controls 1 and 2 of \"inflations\" both have the objId 11"},
+      {[&](Json::Value& v) {
+         Json::Value& list = v["regions"][1]["sizings"];
+         Json::Value other = list[0];
+         other["objId"] = 13;
+         list.append(other);
+         Json::Value third = list[0];
+         third.removeMember("objId");
+         list.append(third);
+         Json::Value fourth = list[0];
+         fourth.removeMember("objId");
+         list.append(fourth);
+       },
+       region + "controls 3 and 4 of \"sizings\" both have the objId 0"},
+  };
+  for (const auto& c : cases) {
+    Json::Value v = good;
+    c.change(v);
+    writeFile(dir + "/v.json", Json::StyledWriter().write(v));
+    MeshInputScript script(dir, "v.json");
+    EXPECT_FALSE(script.ReadJson((dir + "/v.json").c_str())) << c.reason;
+    EXPECT_EQ(script.getReadError(), c.reason);
+  }
+
+  Json::Value v = good;
+  Json::Value other = v["regions"][1]["sizings"][0];
+  other["objId"] = 13;
+  other["sizeMax"] = 0.5;
+  v["regions"][1]["sizings"].append(other);
+  v["regions"][1]["sizings"][0]["objId"] = 11;  // the id of the region's inflation
+  writeFile(dir + "/v.json", Json::StyledWriter().write(v));
+  MeshInputScript script(dir, "v.json");
+  ASSERT_TRUE(script.ReadJson((dir + "/v.json").c_str())) << script.getReadError();
+  MeshInputData data;
+  ASSERT_EQ(readScript(dir, data, "v.json"), FEM_MESH_OK);
+  const MeshHypSettings& s = data.regions.at(7)->getSettings();
+  ASSERT_EQ(s.sizings.size(), 2u);
+  EXPECT_EQ(s.sizings.at(11)->sizeMax, 0.125);
+  EXPECT_EQ(s.sizings.at(13)->sizeMax, 0.5);
+  EXPECT_EQ(s.inflations.size(), 1u);
 }
 
 // Only a regular file of a script's size is read: a named pipe would hold the run until some
