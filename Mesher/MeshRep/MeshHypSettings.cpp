@@ -1,6 +1,7 @@
 #include "MeshHypSettings.h"
 
 #include <cmath>
+#include <map>
 
 #include "ExceptionHandler.h"
 #include "MeshSettingsJson.h"
@@ -244,19 +245,38 @@ bool MeshHypSettings::ReadJson(const Json::Value& o, std::string* why) {
     }
     readReal(o, "refinement", refinement, true);
     readReal(o, "angleTolFacetOverlap", angleTolFacetOverlap);
+    // Where each control's id was first listed: a second control of an id would take the
+    // place of the first, which the mesher would then never see.
+    auto listedOnce = [&](std::map<unsigned int, unsigned int>& listed, unsigned int key,
+                          unsigned int position, const char* kind, std::string& reason) {
+      const auto [at, first] = listed.emplace(key, position);
+      if (!first)
+        reason = "controls " + std::to_string(at->second + 1) + " and " +
+                 std::to_string(position + 1) + " of \"" + kind + "\" both have the objId " +
+                 std::to_string(key);
+      return first;
+    };
+    std::map<unsigned int, unsigned int> listed;
+    unsigned int position = 0;
     if (const Json::Value* list = array(o, "inflations"))
       for (const Json::Value& item : *list) {
         unsigned int key = 0;
         readUInt(item, "objId", key);
+        if (std::string reason; !listedOnce(listed, key, position++, "inflations", reason))
+          return refuse(reason);
         MeshSettingInflation control(key);
         if (std::string reason; !control.ReadJson(item, &reason))
           return refuse("its inflation " + std::to_string(key) + " cannot be read: " + reason);
         setInflation(key, control);
       }
+    listed.clear();
+    position = 0;
     if (const Json::Value* list = array(o, "sizings"))
       for (const Json::Value& item : *list) {
         unsigned int key = 0;
         readUInt(item, "objId", key);
+        if (std::string reason; !listedOnce(listed, key, position++, "sizings", reason))
+          return refuse(reason);
         MeshSettingSizing control(key);
         if (std::string reason; !control.ReadJson(item, &reason))
           return refuse("its sizing " + std::to_string(key) + " cannot be read: " + reason);

@@ -54,6 +54,15 @@ bool MeshInputScript::WriteJson(const char* path) const {
                   path ? path : "", member.c_str());
     return false;
   }
+  // JSON text is UTF-8: a name in another encoding would go out with other characters in
+  // place of its own.
+  if (std::string member; MeshSettingsJson::nonUtf8Member(root, member)) {
+    console.Error(
+        "Error: The mesh input script %s is not written: \"%s\" holds text that is "
+        "not UTF-8.\n",
+        path ? path : "", member.c_str());
+    return false;
+  }
   MeshFileSave save(path ? path : "");
   if (!save.open()) {
     console.Error("Error: %s\n", save.getError().c_str());

@@ -89,10 +89,60 @@ bool nonFinite(const Json::Value& value, const std::string& name, std::string& m
   return false;
 }
 
+bool nonUtf8(const Json::Value& value, const std::string& name, std::string& member) {
+  if (value.isString() && !isUtf8(value.asString())) {
+    member = name;
+    return true;
+  }
+  if (value.isArray()) {
+    for (const Json::Value& item : value)
+      if (nonUtf8(item, name, member)) return true;
+  } else if (value.isObject()) {
+    for (const std::string& key : value.getMemberNames())
+      if (nonUtf8(value[key], key, member)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool nonFiniteMember(const Json::Value& value, std::string& member) {
   return nonFinite(value, std::string(), member);
+}
+
+bool isUtf8(const std::string& text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    int more = 0;
+    unsigned int code = 0, least = 0;
+    if ((c & 0xe0) == 0xc0) {
+      more = 1, code = c & 0x1f, least = 0x80;
+    } else if ((c & 0xf0) == 0xe0) {
+      more = 2, code = c & 0x0f, least = 0x800;
+    } else if ((c & 0xf8) == 0xf0) {
+      more = 3, code = c & 0x07, least = 0x10000;
+    } else {
+      return false;  // a continuation byte first, or a lead byte of five or more
+    }
+    if (end - p <= more) return false;
+    for (int k = 1; k <= more; ++k) {
+      if ((p[k] & 0xc0) != 0x80) return false;
+      code = (code << 6) | (p[k] & 0x3f);
+    }
+    if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return false;
+    p += more + 1;
+  }
+  return true;
+}
+
+bool nonUtf8Member(const Json::Value& value, std::string& member) {
+  return nonUtf8(value, std::string(), member);
 }
 
 }  // namespace kvMsh::MeshSettingsJson

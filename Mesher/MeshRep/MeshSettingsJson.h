@@ -43,5 +43,11 @@ bool isPlainFileName(const std::string& name);
 /// puts null for a NaN and 1e+9999 for an infinity); `member` becomes the name of the member
 /// that holds the first.
 bool nonFiniteMember(const Json::Value& value, std::string& member);
+/// Whether the text is well-formed UTF-8 (no overlong forms, no surrogates, nothing above
+/// U+10FFFF), the only text JSON holds.
+bool isUtf8(const std::string& text);
+/// Whether `value` holds a text that is not UTF-8, which JSON's writer would replace by other
+/// characters; `member` becomes the name of the member that holds the first.
+bool nonUtf8Member(const Json::Value& value, std::string& member);
 
 }  // namespace kvMsh::MeshSettingsJson

@@ -472,6 +472,13 @@ bool Shape2MeshAssembly::WriteS2MJson(const char* path) const {
                 "\" holds a value that is not a finite number.");
     return false;
   }
+  // JSON text is UTF-8: a part name in another encoding would go out with other characters
+  // in place of its own.
+  if (std::string member; MeshSettingsJson::nonUtf8Member(root, member)) {
+    reportError("The shape-to-mesh file " + target + " cannot be written. \"" + member +
+                "\" holds text that is not UTF-8.");
+    return false;
+  }
   MeshFileSave save(target);
   if (!save.open()) {
     reportError(save.getError());

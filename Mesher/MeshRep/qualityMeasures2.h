@@ -64,7 +64,9 @@ class qm2Quadrangle {
 
 class qm2Tetrahedron {
  public:
-  enum Measures { MeasureGamma, MeasureEta, MeasureOne, MeasureCond };
+  // Held as int: a value outside the four (a number read from elsewhere) is one the type holds,
+  // and is answered as unknown.
+  enum Measures : int { MeasureGamma, MeasureEta, MeasureOne, MeasureCond };
 
   /// The measure selected; `volume` receives the measure's volume (the absolute value for
   /// gamma) and may be null.

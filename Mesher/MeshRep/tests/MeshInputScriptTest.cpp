@@ -168,12 +168,14 @@ TEST(MeshSettings, RegionObjectsWriteAndRead) {
   ASSERT_TRUE(growth.ReadJson(parse(R"({"fineness": 5, "growthRate": 0.9, "segPerEdge": 7})")));
   EXPECT_EQ(growth.growthRate, 0.9);
   EXPECT_EQ(growth.segPerEdge, 7u);
+  // Controls are kept by their ids; two of one kind under one id are refused below.
   MeshHypSettings twice;
   ASSERT_TRUE(
-      twice.ReadJson(parse(R"({"sizings": [{"objId": 5, "sizeMax": 1}, {"objId": 5, "sizeMax": 2}],
+      twice.ReadJson(parse(R"({"sizings": [{"objId": 5, "sizeMax": 1}, {"objId": 6, "sizeMax": 2}],
                                        "inflations": [{"objId": 1, "entities": ["Edge4"], "option": -3}]})")));
-  EXPECT_EQ(twice.sizings.size(), 1u);
-  EXPECT_EQ(twice.getSizing(5)->sizeMax, 2.0);
+  EXPECT_EQ(twice.sizings.size(), 2u);
+  EXPECT_EQ(twice.getSizing(5)->sizeMax, 1.0);
+  EXPECT_EQ(twice.getSizing(6)->sizeMax, 2.0);
   EXPECT_EQ(twice.getInflation(1)->option, -3);
   EXPECT_EQ(twice.getCurvesList(), (std::vector<int>{4}));
 
@@ -204,6 +206,9 @@ TEST(MeshSettings, RegionObjectsWriteAndRead) {
     MeshHypSettings r;
     EXPECT_FALSE(r.ReadJson(parse(bad))) << bad;
   }
+  MeshHypSettings same;
+  EXPECT_FALSE(same.ReadJson(
+      parse(R"({"sizings": [{"objId": 5, "sizeMax": 1}, {"objId": 5, "sizeMax": 2}]})")));
 }
 
 TEST(MeshInputScript, FileNamesOfRegions) {
@@ -395,6 +400,71 @@ TEST(MeshInputScript, AnUnreadableControlIsRefusedNamingItsKey) {
   }
 }
 
+// Two controls of one kind in a region under one "objId" (a script written by hand, where the
+// id is often left out and reads as 0): the later took the place of the earlier, whose size or
+// layers the mesher then never saw while the run ended as a success. The script is refused,
+// naming both controls and the id; controls of different ids, or of the two kinds under one id,
+// are all read.
+TEST(MeshInputScript, TwoControlsOfOneIdAreRefused) {
+  const std::string dir = freshScratch();
+  writeScript(dir);
+  const Json::Value good = parse(readFile(dir + "/minput.json"));
+  const std::string region = "region 2 of \"regions\" (id 7): ";
+  auto second = [](Json::Value& v, const char* kind) {
+    Json::Value& list = v["regions"][1][kind];
+    const Json::Value first = list[0];
+    list.append(first);
+    return &list[1];
+  };
+  const struct {
+    std::function<void(Json::Value&)> change;
+    std::string reason;
+  } cases[] = {
+      {[&](Json::Value& v) { (*second(v, "sizings"))["sizeMax"] = 0.5; },
+       region + "controls 1 and 2 of \"sizings\" both have the objId 12"},
+      {[&](Json::Value& v) { (*second(v, "inflations"))["maxLayers"] = 2; },
+       region + "controls 1 and 2 of \"inflations\" both have the objId 11"},
+      {[&](Json::Value& v) {
+         Json::Value& list = v["regions"][1]["sizings"];
+         Json::Value other = list[0];
+         other["objId"] = 13;
+         list.append(other);
+         Json::Value third = list[0];
+         third.removeMember("objId");
+         list.append(third);
+         Json::Value fourth = list[0];
+         fourth.removeMember("objId");
+         list.append(fourth);
+       },
+       region + "controls 3 and 4 of \"sizings\" both have the objId 0"},
+  };
+  for (const auto& c : cases) {
+    Json::Value v = good;
+    c.change(v);
+    writeFile(dir + "/v.json", Json::StyledWriter().write(v));
+    MeshInputScript script(dir, "v.json");
+    EXPECT_FALSE(script.ReadJson((dir + "/v.json").c_str())) << c.reason;
+    EXPECT_EQ(script.getReadError(), c.reason);
+  }
+
+  Json::Value v = good;
+  Json::Value other = v["regions"][1]["sizings"][0];
+  other["objId"] = 13;
+  other["sizeMax"] = 0.5;
+  v["regions"][1]["sizings"].append(other);
+  v["regions"][1]["sizings"][0]["objId"] = 11;  // the id of the region's inflation
+  writeFile(dir + "/v.json", Json::StyledWriter().write(v));
+  MeshInputScript script(dir, "v.json");
+  ASSERT_TRUE(script.ReadJson((dir + "/v.json").c_str())) << script.getReadError();
+  MeshInputData data;
+  ASSERT_EQ(readScript(dir, data, "v.json"), FEM_MESH_OK);
+  const MeshHypSettings& s = data.regions.at(7)->getSettings();
+  ASSERT_EQ(s.sizings.size(), 2u);
+  EXPECT_EQ(s.sizings.at(11)->sizeMax, 0.125);
+  EXPECT_EQ(s.sizings.at(13)->sizeMax, 0.5);
+  EXPECT_EQ(s.inflations.size(), 1u);
+}
+
 // Only a regular file of a script's size is read: a named pipe would hold the run until some
 // other program writes into it (or forever), and a device or a huge file would be read into
 // memory whole before the parser could refuse it.
@@ -503,6 +573,60 @@ TEST(MeshInputScript, ANumberJsonCannotHoldIsNotWritten) {
        dir + "/minput.json"});
   if (peer.exitCode != 0) GTEST_SKIP() << "no Python 3 with json at " << KORVAN_PYTHON3;
   EXPECT_EQ(peer.output, "1.7976931348623157e+308 5e-324 -1e-09 123456.789012345 1.0 2.0 3.0\n");
+}
+
+// JSON text is UTF-8: a name in another encoding (Latin-1 from a script written elsewhere, a
+// byte sequence cut short) cannot go out as it is, and JSON's writer put U+FFFD or an unrelated
+// character in its place. Such a script is not written, and the reason names the key; names
+// in UTF-8, any character of it included, are written and read back byte for byte.
+TEST(MeshInputScript, ATextThatIsNotUtf8IsNotWritten) {
+  const std::string dir = freshScratch();
+  writeScript(dir);
+  const std::string old = readFile(dir + "/minput.json");
+  const std::vector<std::pair<std::string, std::string>> bad{
+      {"Latin-1", "B\xfcgel"},
+      {"Latin-1 before ASCII", "\xe9t\xe9"},
+      {"lone continuation", "Part \x80"},
+      {"cut short", "Part \xc3"},
+      {"overlong", "\xc0\xaf"},
+      {"surrogate", "\xed\xa0\x80"},
+      {"above U+10FFFF", "\xf4\x90\x80\x80"},
+      {"five bytes", "\xf8\x88\x80\x80\x80"}};
+  for (const auto& [what, name] : bad) {
+    SCOPED_TRACE(what);
+    MeshHypSettings a = region(4, MeshTopoSolid);
+    a.name = name;
+    MeshInputScript script(3, 1, dir, "s2m.h5", "mm", ShapeFileStep, MeshFileVtu, false, {{4, &a}});
+    MessageCatcher messages;
+    EXPECT_FALSE(script.WriteJson((dir + "/minput.json").c_str()));
+    ASSERT_EQ(messages.errors().size(), 1u);
+    EXPECT_NE(messages.errors()[0].find("\"name\" holds text that is not UTF-8"), std::string::npos)
+        << messages.errors()[0];
+    EXPECT_EQ(readFile(dir + "/minput.json"), old);
+  }
+  {
+    SCOPED_TRACE("length unit");
+    MeshHypSettings a = region(4, MeshTopoSolid);
+    MeshInputScript script(3, 1, dir, "s2m.h5", "\xb5m", ShapeFileStep, MeshFileVtu, false,
+                           {{4, &a}});
+    MessageCatcher messages;
+    EXPECT_FALSE(script.WriteJson((dir + "/minput.json").c_str()));
+    ASSERT_EQ(messages.errors().size(), 1u);
+    EXPECT_NE(messages.errors()[0].find("\"lengthUnit\""), std::string::npos)
+        << messages.errors()[0];
+    EXPECT_EQ(readFile(dir + "/minput.json"), old);
+  }
+  for (const std::string name :
+       {"B\xc3\xbcgel", "\xf0\x9f\x98\x80", "\xef\xbf\xbf \xf4\x8f\xbf\xbf", "\xe2\x80\xa8\x7f",
+        "\xed\x9f\xbf\xee\x80\x80"}) {
+    MeshHypSettings a = region(4, MeshTopoSolid);
+    a.name = name;
+    MeshInputScript script(3, 1, dir, "s2m.h5", "mm", ShapeFileStep, MeshFileVtu, false, {{4, &a}});
+    ASSERT_TRUE(script.WriteJson((dir + "/minput.json").c_str())) << name;
+    MeshInputData back;
+    ASSERT_EQ(readScript(dir, back), FEM_MESH_OK) << name;
+    EXPECT_EQ(back.regions.at(4)->getSettings().name, name);
+  }
 }
 
 // A mesh input script saved where a symbolic link stands goes into the file the link leads to;

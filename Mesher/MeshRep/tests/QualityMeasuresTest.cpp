@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <type_traits>
 
 #include "BasisFactory2.h"
 #include "CondNumBasis.h"
@@ -217,6 +218,9 @@ TEST(QualityTetrahedron, DefiningCases) {
       qm2Tetrahedron::qm(0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, qm2Tetrahedron::MeasureOne, &kept),
       1.0);
   EXPECT_EQ(kept, 5.0);
+  // A value beyond the four is one the type holds (an enumeration without a fixed type would
+  // hold 0 to 3 only, and the 7 below would have no defined value).
+  static_assert(std::is_same_v<std::underlying_type_t<qm2Tetrahedron::Measures>, int>);
   const auto unknown = static_cast<qm2Tetrahedron::Measures>(7);
   EXPECT_EQ(qm2Tetrahedron::qm(0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, unknown, &kept), 0.0);
   EXPECT_EQ(kept, 5.0);

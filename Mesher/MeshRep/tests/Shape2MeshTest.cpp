@@ -502,6 +502,40 @@ TEST(Shape2Mesh, ABoxJsonCannotHoldIsNotWrittenAsJson) {
   }
 }
 
+// A part name that is not UTF-8 cannot go into the JSON form as it is (JSON's writer put U+FFFD
+// or an unrelated character in its place): the JSON table is not written, naming the key, and
+// the table already there is kept. The HDF5 form keeps the name's bytes as they are.
+TEST(Shape2Mesh, ANameThatIsNotUtf8IsNotWrittenAsJson) {
+  const std::string dir = freshScratch();
+  ASSERT_TRUE(sample().Write((dir + "/s2m.json").c_str()));
+  const std::string old = readFile(dir + "/s2m.json");
+  for (const std::string name : {"B\xfcgel", "\xe9t\xe9", "Rod \xc3", "\xc0\xaf", "\xed\xb0\x80"}) {
+    SCOPED_TRACE(name);
+    Shape2MeshAssembly a = sample();
+    a.getRegion(12)->objName = name;
+    MessageCatcher messages;
+    EXPECT_FALSE(a.Write((dir + "/s2m.json").c_str()));
+    ASSERT_EQ(messages.errors().size(), 1u);
+    EXPECT_NE(messages.errors()[0].find("\"objName\" holds text that is not UTF-8"),
+              std::string::npos)
+        << messages.errors()[0];
+    EXPECT_EQ(readFile(dir + "/s2m.json"), old);
+
+    ASSERT_TRUE(a.Write((dir + "/s2m.h5").c_str()));
+    Shape2MeshAssembly back;
+    ASSERT_TRUE(back.Read((dir + "/s2m.h5").c_str()));
+    EXPECT_EQ(back.getRegion(12)->objName, name);
+  }
+  Shape2MeshAssembly a = sample();
+  a.getRegion(12)->objName =
+      "St\xc3\xa4"
+      "be \xf0\x9f\x94\xa9";
+  ASSERT_TRUE(a.Write((dir + "/s2m.json").c_str()));
+  Shape2MeshAssembly back;
+  ASSERT_TRUE(back.Read((dir + "/s2m.json").c_str()));
+  EXPECT_EQ(back.getRegion(12)->objName, a.getRegion(12)->objName);
+}
+
 namespace {
 
 // Reads a file into an assembly holding part 9: "read", "refused" when the read failed and
