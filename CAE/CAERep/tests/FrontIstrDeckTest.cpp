@@ -1013,6 +1013,39 @@ TEST(FrontIstrDeck, InitialRotationsOfAModelOfSolidsAreLeftOut) {
   }
 }
 
+// Only a dynamic structural analysis has inertia: an initial velocity or acceleration of a static,
+// eigenvalue or heat study went out without a word and started nothing. It is named as ignored,
+// as the CalculiX deck names it; one of 0, and one of a transient structural study, is not.
+TEST(FrontIstrDeck, AnInitialVelocityWithoutInertiaIsNamedAsIgnored) {
+  const struct {
+    const char* what;
+    ePhysicsType physics;
+    eAnalysisType analysis;
+    BCType type;
+    std::vector<double> values;
+    bool named;
+  } table[] = {
+      {"velocity, static", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, BC_INITIAL_VELOCITY, {0, 2.5, 0}, true},
+      {"acceleration, static", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, BC_INITIAL_ACCELERATION, {0, 0, -9.8}, true},
+      {"velocity, modal", PHYSICS_STRUCTURAL, ANALYSIS_MODAL, BC_INITIAL_VELOCITY, {0, 2.5, 0}, true},
+      {"velocity, heat", PHYSICS_THERMAL, ANALYSIS_STATIC, BC_INITIAL_VELOCITY, {0, 2.5, 0}, true},
+      {"velocity of 0, static", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, BC_INITIAL_VELOCITY, {0, 0, 0}, false},
+      {"velocity, transient", PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, BC_INITIAL_VELOCITY, {0, 2.5, 0}, false},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Fstr d("initial-inertia", 1, c.physics, c.analysis);
+    if (c.physics == PHYSICS_THERMAL) d.add(Base, BC_TEMPERATURE, {{20}, {20}});
+    else d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.set->icSet->addIC(4, new CAEIC(4, c.type, "Kick", true, {}, c.values));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    bool named = false;
+    for (const std::string& w : d.writer.warnings())
+      named = named || (w.find("\"Kick\" is ignored by FrontISTR") != std::string::npos);
+    EXPECT_EQ(named, c.named) << ::testing::PrintToString(d.writer.warnings());
+  }
+}
+
 TEST(FrontIstrDeck, CaseHubWritesBothFiles) {
   CCaeHub hub;
   std::unique_ptr<DeckMaterial> material(new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
