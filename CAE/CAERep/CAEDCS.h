@@ -22,6 +22,24 @@ class CurveNumbers;
 class CAEICS;
 class DeckUnitSystem;
 
+/// The Initial Condition sections of an Elmer input file. ElmerSolver takes one section per
+/// body: a body's section holds the first of its conditions of each kind (its temperature, its
+/// velocity, ...), and bodies that take the same conditions share one section.
+struct ElmerInitialSections {
+  /// The condition ids of section n + 1, ascending.
+  std::vector<std::vector<unsigned>> sections;
+  /// The section number of each body that takes one, by part id.
+  std::map<unsigned, unsigned> sectionOfPart;
+  /// A condition that reaches a body and is not applied there: (part id, condition left out,
+  /// the condition of the same kind that the body takes).
+  struct LeftOut {
+    unsigned partId, condition, taken;
+  };
+  std::vector<LeftOut> leftOut;
+  /// The conditions with a section that reach no body.
+  std::vector<unsigned> unreached;
+};
+
 class CAEDCS : public CAEBase {
  public:
   CAEDCS() = default;
@@ -82,6 +100,9 @@ class CAEDCS : public CAEBase {
   /// The domain conditions (by part id) of the bodies that the Elmer body of a body condition
   /// reaches: those whose part lists it, and those it is scoped to or all bodies.
   std::vector<std::pair<unsigned, const CAEDC*>> elmerBodiesOf(unsigned bodyConditionId) const;
+  /// The Initial Condition sections of the bodies: a body takes the conditions its part lists,
+  /// then those scoped to its part or to all bodies, the first of each kind.
+  ElmerInitialSections elmerInitialSections(const CAEICS& initialConditions) const;
   /// The numbers of the Elmer Material sections: 1, 2, ... over the materials of the parts, in
   /// part-id order and, within a part, in the part's order, each material once. ElmerSolver
   /// takes Material sections numbered 1 to their count, whatever the materials' ids.

@@ -36,6 +36,8 @@ class CAEIC : public CAEBase {
   bool writeToElmer(unsigned number, std::ofstream& out, const DeckUnitSystem* units = nullptr);
   /// True when writeToElmer writes a section for this condition.
   bool hasElmerSection() const;
+  /// The value lines of the Elmer section; false when the condition has none.
+  bool elmerLines(std::vector<std::string>& lines, const DeckUnitSystem* units = nullptr) const;
   /// The initial-velocity card and its part group; a condition on all bodies names `everyPart`,
   /// the ids of the case's parts.
   bool writeToRadioss(std::ofstream& deck, const std::vector<unsigned>& everyPart = {});
@@ -46,10 +48,6 @@ class CAEIC : public CAEBase {
   bool allBodies = false;
   std::vector<unsigned> partIds;
   std::vector<double> values;
-
- private:
-  /// The value lines of the Elmer section; false when the condition has none.
-  bool elmerLines(std::vector<std::string>& lines, const DeckUnitSystem* units = nullptr) const;
 };
 
 class CAENC {

@@ -31,7 +31,10 @@ class CAEICS : public CAEBase {
   /// The numbers of the Elmer sections by condition id: 1, 2, ... over the conditions that write one.
   std::map<unsigned, unsigned> getElmerNumbers() const;
   /// The Elmer sections; with `units` their values in the deck's units, temperatures in kelvin.
-  void writeToElmer(std::ofstream& deck, const DeckUnitSystem* units = nullptr);
+  /// Without `sections` one per condition that has one, numbered as getElmerNumbers gives them;
+  /// with them section n + 1 holds the values of all conditions of sections[n].
+  void writeToElmer(std::ofstream& deck, const DeckUnitSystem* units = nullptr,
+                    const std::vector<std::vector<unsigned>>* sections = nullptr);
   /// The initial conditions' cards; `everyPart` holds the case's part ids, which a condition on
   /// all bodies names.
   bool writeToRadioss(std::ofstream& deck, const std::vector<unsigned>& everyPart = {});

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <sstream>
 
 namespace kvCAE {
@@ -80,12 +81,10 @@ void CAEDC::writeToElmer(unsigned bodyNumber, unsigned partId, std::ofstream& ou
 void CAEDCS::writeToElmer(std::ofstream& deck, const CAEICS* initialConditions, const DeckUnitSystem* units,
                           const std::map<unsigned, ElmerMassDensity>* densities) {
   // Body Force sections are numbered 1, 2, ... over the conditions that write one, and the
-  // bodies refer to them by those numbers; so are the Initial Condition sections.
+  // bodies refer to them by those numbers.
   std::map<unsigned, unsigned> forces;
   for (const auto& [id, b] : bodyConditions)
     if (b && b->hasElmerSection()) forces.emplace(id, unsigned(forces.size() + 1));
-  const std::map<unsigned, unsigned> initials =
-      initialConditions ? initialConditions->getElmerNumbers() : std::map<unsigned, unsigned>{};
   // A body takes the conditions its part lists, then those scoped to its part or to all bodies.
   auto scoped = [](std::vector<unsigned> ids, unsigned partId, unsigned id, bool all, const std::vector<unsigned>& parts) {
     if (std::find(ids.begin(), ids.end(), id) == ids.end() &&
@@ -93,17 +92,18 @@ void CAEDCS::writeToElmer(std::ofstream& deck, const CAEICS* initialConditions, 
       ids.push_back(id);
     return ids;
   };
+  // Each body names the one Initial Condition section that holds all its initial values.
+  const ElmerInitialSections initials = initialConditions ? elmerInitialSections(*initialConditions) : ElmerInitialSections{};
   const std::map<unsigned, unsigned> materials = getElmerMaterialNumbers();
   unsigned body = 1;
   for (const auto& [partId, dc] : domainConditions) {
     if (!dc) continue;
-    std::vector<unsigned> forceIds = dc->bodyForceIds, initialIds = dc->initialConditionIds;
+    std::vector<unsigned> forceIds = dc->bodyForceIds, initialSection;
     for (const auto& [id, b] : bodyConditions)
       if (b && forces.count(id)) forceIds = scoped(forceIds, partId, id, b->allBodies, b->getPartIds());
-    if (initialConditions)
-      for (const auto& [id, ic] : initialConditions->getICs())
-        if (ic && initials.count(id)) initialIds = scoped(initialIds, partId, id, ic->allBodies, ic->partIds);
-    dc->writeToElmer(body++, partId, deck, &forces, &initials, &forceIds, &initialIds, &materials);
+    if (auto it = initials.sectionOfPart.find(partId); it != initials.sectionOfPart.end())
+      initialSection.push_back(it->second);
+    dc->writeToElmer(body++, partId, deck, &forces, nullptr, &forceIds, &initialSection, &materials);
   }
   for (const auto& [id, b] : bodyConditions) {
     if (!b || !b->hasElmerSection()) continue;
@@ -112,6 +112,45 @@ void CAEDCS::writeToElmer(std::ofstream& deck, const CAEICS* initialConditions, 
       if (auto it = densities->find(id); it != densities->end()) density = &it->second;
     b->writeToElmer(forces.at(id), deck, units, density);
   }
+}
+
+ElmerInitialSections CAEDCS::elmerInitialSections(const CAEICS& initialConditions) const {
+  ElmerInitialSections result;
+  const std::map<unsigned, CAEIC*>& ics = initialConditions.getICs();
+  auto written = [&ics](unsigned id) {
+    auto it = ics.find(id);
+    return it != ics.end() && it->second && it->second->hasElmerSection();
+  };
+  std::set<unsigned> reached;
+  std::map<std::vector<unsigned>, unsigned> numbers;
+  for (const auto& [partId, dc] : domainConditions) {
+    if (!dc) continue;
+    // The conditions the part lists, then those scoped to it or to all bodies, in id order.
+    std::vector<unsigned> ids;
+    for (unsigned id : dc->initialConditionIds)
+      if (written(id) && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    for (const auto& [id, ic] : ics)
+      if (written(id) && std::find(ids.begin(), ids.end(), id) == ids.end() &&
+          (ic->allBodies || std::find(ic->partIds.begin(), ic->partIds.end(), partId) != ic->partIds.end()))
+        ids.push_back(id);
+    // One value of each variable: the first condition of a kind gives it.
+    std::map<int, unsigned> byKind;
+    std::vector<unsigned> taken;
+    for (unsigned id : ids) {
+      reached.insert(id);
+      const auto [it, first] = byKind.emplace(int(ics.at(id)->type), id);
+      if (first) taken.push_back(id);
+      else result.leftOut.push_back({partId, id, it->second});
+    }
+    if (taken.empty()) continue;
+    std::sort(taken.begin(), taken.end());
+    const auto [it, added] = numbers.emplace(taken, unsigned(result.sections.size() + 1));
+    if (added) result.sections.push_back(taken);
+    result.sectionOfPart.emplace(partId, it->second);
+  }
+  for (const auto& [id, ic] : ics)
+    if (written(id) && !reached.count(id)) result.unreached.push_back(id);
+  return result;
 }
 
 std::vector<std::pair<unsigned, const CAEDC*>> CAEDCS::elmerBodiesOf(unsigned bodyConditionId) const {
@@ -193,10 +232,32 @@ std::map<unsigned, unsigned> CAEICS::getElmerNumbers() const {
   return numbers;
 }
 
-void CAEICS::writeToElmer(std::ofstream& deck, const DeckUnitSystem* units) {
-  if (initialConditions.empty()) return;
-  // Numbered over the sections written, as getElmerNumbers gives them to the bodies.
-  for (const auto& [id, number] : getElmerNumbers()) initialConditions.at(id)->writeToElmer(number, deck, units);
+void CAEICS::writeToElmer(std::ofstream& deck, const DeckUnitSystem* units,
+                          const std::vector<std::vector<unsigned>>* sections) {
+  if (!sections) {
+    if (initialConditions.empty()) return;
+    // Numbered over the sections written, as getElmerNumbers gives them to the bodies.
+    for (const auto& [id, number] : getElmerNumbers()) initialConditions.at(id)->writeToElmer(number, deck, units);
+    line(deck, "");
+    return;
+  }
+  if (sections->empty()) return;
+  unsigned number = 1;
+  for (const std::vector<unsigned>& ids : *sections) {
+    std::string name;
+    std::vector<std::string> lines;
+    for (unsigned id : ids) {
+      auto it = initialConditions.find(id);
+      std::vector<std::string> own;
+      if (it == initialConditions.end() || !it->second || !it->second->elmerLines(own, units)) continue;
+      name += (name.empty() ? "" : " + ") + it->second->name;
+      lines.insert(lines.end(), own.begin(), own.end());
+    }
+    line(deck, "Initial Condition " + std::to_string(number++));
+    line(deck, "  Name = \"" + CAETools::elmerQuoted(name) + "\"");
+    for (const std::string& text : lines) line(deck, text);
+    line(deck, "End");
+  }
   line(deck, "");
 }
 

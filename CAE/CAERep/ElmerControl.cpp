@@ -592,7 +592,20 @@ void ElmerControl::write_ics(CAESet* set, std::ofstream& out) {
         return;
       }
   }
-  set->icSet->writeToElmer(out, &context.units);
+  // A body takes one Initial Condition section, holding all the variables its conditions start.
+  if (!set->dcSet) return;
+  const ElmerInitialSections initials = set->dcSet->elmerInitialSections(*set->icSet);
+  const std::map<unsigned, CAEIC*>& ics = set->icSet->getICs();
+  const std::map<unsigned, CAEDC*>& parts = set->dcSet->getDCs();
+  for (const ElmerInitialSections::LeftOut& l : initials.leftOut)
+    context.warn("the initial condition \"" + CAETools::cleanName(ics.at(l.condition)->name) +
+                 "\" is not applied to the body \"" + CAETools::cleanName(parts.at(l.partId)->name) +
+                 "\" in the Elmer input file: the initial condition \"" + CAETools::cleanName(ics.at(l.taken)->name) +
+                 "\" of the same kind starts it");
+  for (unsigned id : initials.unreached)
+    context.warn("the initial condition \"" + CAETools::cleanName(ics.at(id)->name) +
+                 "\" reaches no body of the Elmer input file and is not written: scope it to parts or to all bodies");
+  set->icSet->writeToElmer(out, &context.units, &initials.sections);
 }
 
 namespace {
@@ -611,22 +624,16 @@ bool solvesHeat(CAESet* set) {
   return false;
 }
 
-double initialTemperatureOf(CAESet* set, unsigned partId, const CAEDC& dc) {
+double initialTemperatureOf(CAESet* set, unsigned partId, const CAEDC&) {
   const double none = std::numeric_limits<double>::quiet_NaN();
-  if (!set->icSet) return none;
-  // The body names the section of the first of its conditions that has one: those its part
-  // lists, then those scoped to its part or to all bodies, as the bodies are written.
-  const std::map<unsigned, unsigned> sections = set->icSet->getElmerNumbers();
-  const std::map<unsigned, CAEIC*>& ics = set->icSet->getICs();
-  std::vector<unsigned> ids = dc.initialConditionIds;
-  for (const auto& [id, ic] : ics)
-    if (ic && sections.count(id) && std::find(ids.begin(), ids.end(), id) == ids.end() &&
-        (ic->allBodies || std::find(ic->partIds.begin(), ic->partIds.end(), partId) != ic->partIds.end()))
-      ids.push_back(id);
-  for (unsigned id : ids) {
-    if (!sections.count(id)) continue;
-    const CAEIC* ic = ics.at(id);
-    return ic->type == BC_INITIAL_TEMPERATURE && !ic->values.empty() ? ic->values[0] : none;
+  if (!set->icSet || !set->dcSet) return none;
+  // The temperature of the section the body names, as the bodies are written.
+  const ElmerInitialSections initials = set->dcSet->elmerInitialSections(*set->icSet);
+  const auto section = initials.sectionOfPart.find(partId);
+  if (section == initials.sectionOfPart.end()) return none;
+  for (unsigned id : initials.sections[section->second - 1]) {
+    const CAEIC* ic = set->icSet->getICs().at(id);
+    if (ic->type == BC_INITIAL_TEMPERATURE && !ic->values.empty()) return ic->values[0];
   }
   return none;
 }

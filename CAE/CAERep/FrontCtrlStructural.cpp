@@ -157,8 +157,19 @@ bool FrontCtrlStructural::initial(const std::vector<CAEIC*>& ics, std::ofstream&
     if (!ic || ic->type != type || (ic->values.size() != 3 && ic->values.size() != 6)) continue;
     if (!finite(ic->values, ic->values.size()))
       return ctx->refuse("initial condition " + std::to_string(ic->id) + " holds a value that is not a number");
+    // The nodes of solid elements have three degrees of freedom: in a model of solids alone the
+    // rotations (degrees of freedom 4 to 6) would name freedoms no node has, and are left out.
+    bool rotationsLeftOut = false;
     for (std::size_t k = 0; k < ic->values.size(); ++k) {
       if (given(ic->values[k]) == 0.0) continue;
+      if (k >= 3 && !ctx->lowerDimensionalParts) {
+        if (!rotationsLeftOut)
+          ctx->warn(std::string("the rotations of the ") +
+                    (type == BC_INITIAL_VELOCITY ? "initial velocity" : "initial acceleration") + " \"" +
+                    comment(ic->name) + "\" are left out: the nodes of solid elements have no rotations");
+        rotationsLeftOut = true;
+        continue;
+      }
       const double v = k < 3 ? ctx->units.value(quantity, ic->values[k]) : ic->values[k];
       data.push_back((ic->allBodies ? std::string(allNodes) : " " + setName(ic->id) + ", ") + std::to_string(k + 1) +
                      ", " + number(v));

@@ -11,6 +11,7 @@
 #include "FrontCtrlThermal.h"
 #include "kvUnitSentinel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -143,6 +144,16 @@ bool FrontISTRControl::WriteControlFile(eFrontISTRScriptType type, std::ofstream
   line(out, "## Solver Control");
   GroupMap boundaries, loads, contacts;
   if (!writeControlBCs(out, set, transient, physics, boundaries, loads)) return false;
+  // Only a dynamic structural analysis has inertia: a static, eigenvalue, response-spectrum or
+  // heat analysis starts from no velocity or acceleration, whatever the card gives.
+  if (set->icSet && !(physics == PHYSICS_STRUCTURAL && analysis == ANALYSIS_TRANSIENT))
+    for (const auto& [id, ic] : set->icSet->getICs())
+      if (ic && (ic->type == BC_INITIAL_VELOCITY || ic->type == BC_INITIAL_ACCELERATION) &&
+          std::any_of(ic->values.begin(), ic->values.end(),
+                      [](double v) { return std::isfinite(v) && v != 0.0 && !kvUnit::isInvalidValue(v); }))
+        context.warn(std::string("the initial ") + (ic->type == BC_INITIAL_VELOCITY ? "velocity" : "acceleration") +
+                     " \"" + comment(ic->name) +
+                     "\" is ignored by FrontISTR: only a transient structural analysis carries inertia");
   // Every control file is complete: the sections without conditions are left empty.
   if (set->icSet && !writeControlInitials(out, set->icSet)) return false;
   line(out, "### Contact Conditon");

@@ -440,6 +440,92 @@ TEST(ElmerInputFile, ABodyNamesTheConditionsScopedToItsPart) {
   EXPECT_FALSE(other->has("Body Force"));
 }
 
+// ElmerSolver takes one Initial Condition section per body: a body both pushed and shifted (or
+// started warm) named the section of its first condition alone, and started without the other.
+// Its section holds the values of all its conditions, one of each kind (a further one of the same
+// kind is named as not applied); bodies with the same conditions share a section, and a
+// condition that reaches no body is named.
+TEST(ElmerInputFile, ABodyStartsWithAllItsInitialConditions) {
+  Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
+  e.add(condition(Base, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+  for (unsigned id : {4u, 6u}) {
+    auto* part = new CAEDC(id == 4 ? "Second" : "Third", e.material.get());
+    part->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    e.set->dcSet->add(id, part);
+  }
+  e.set->icSet->addIC(new CAEIC(5, BC_INITIAL_VELOCITY, "Push", true, {}, {0, 2.5, 0}));
+  e.set->icSet->addIC(new CAEIC(6, BC_INITIAL_DISPLACEMENT, "Shift", false, {Part}, {0, 0, -0.001}));
+  e.set->icSet->addIC(new CAEIC(7, BC_INITIAL_VELOCITY, "Other push", false, {4}, {1, 0, 0}));
+  e.set->icSet->addIC(new CAEIC(8, BC_INITIAL_DISPLACEMENT, "Nowhere", false, {}, {1, 0, 0}));
+  ASSERT_TRUE(e.write()) << e.writer.error();
+  const std::vector<SifSection> s = parsed(e.sif());
+  struct Expected {
+    unsigned part;
+    std::map<std::string, std::string> values;  // key -> value; "" for no such line
+  };
+  const Expected table[] = {
+      {Part, {{"Velocity 2", "2.5"}, {"Displacement 3", "-0.001"}}},
+      {4, {{"Velocity 1", "0"}, {"Velocity 2", "2.5"}, {"Displacement 3", ""}}},
+      {6, {{"Velocity 2", "2.5"}, {"Displacement 1", ""}}},
+  };
+  std::map<unsigned, std::string> sectionOf;
+  for (const Expected& x : table) {
+    SCOPED_TRACE(x.part);
+    const SifSection* body = nullptr;
+    for (const SifSection& b : s)
+      if (b.head.rfind("Body ", 0) == 0 && b.value("Target Bodies") == std::to_string(x.part)) body = &b;
+    ASSERT_NE(body, nullptr) << e.sif();
+    ASSERT_TRUE(body->has("Initial Condition")) << e.sif();
+    sectionOf[x.part] = body->value("Initial Condition");
+    const SifSection* initial = find(s, "Initial Condition " + sectionOf[x.part]);
+    ASSERT_NE(initial, nullptr) << e.sif();
+    for (const auto& [key, value] : x.values)
+      EXPECT_EQ(initial->has(key) ? initial->value(key) : std::string(), value) << key << "\n" << e.sif();
+  }
+  EXPECT_NE(sectionOf[Part], sectionOf[4]);
+  EXPECT_EQ(sectionOf[4], sectionOf[6]);
+  EXPECT_EQ(find(s, "Initial Condition 3"), nullptr) << e.sif();
+  bool leftOut = false, unreached = false;
+  for (const std::string& w : e.writer.warnings()) {
+    leftOut = leftOut || (w.find("\"Other push\" is not applied to the body \"Second\"") != std::string::npos &&
+                          w.find("\"Push\"") != std::string::npos);
+    unreached = unreached || w.find("\"Nowhere\" reaches no body") != std::string::npos;
+  }
+  EXPECT_TRUE(leftOut) << ::testing::PrintToString(e.writer.warnings());
+  EXPECT_TRUE(unreached) << ::testing::PrintToString(e.writer.warnings());
+}
+
+// A heated structural body strains from the temperature it starts at, which its material's
+// Reference Temperature carries: a bar started moving (a condition of a lower id) and at 100
+// degrees had its start temperature taken from its first condition, which gave none, and went
+// out strained from the ambient 20 degrees, with no initial temperature for the heat solver
+// either.
+TEST(ElmerInputFile, TheStartTemperatureOfABodyIsThatOfItsInitialTemperature) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    kvMat::MyMaterial steel(7, "Steel");
+    ASSERT_TRUE(addSecantSteel(steel, true));
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    e.set->dcSet->getDCs().at(Part)->materials = {&steel};
+    e.set->systemPart->setAmbientTemp(293.15);
+    e.set->solvePart->elmerEquationType = 2;  // the heat equation
+    e.set->icSet->addIC(new CAEIC(4, BC_INITIAL_VELOCITY, "Push", true, {}, {0, 2.5, 0}));
+    e.set->icSet->addIC(new CAEIC(5, BC_INITIAL_TEMPERATURE, "Preheated", false, {Part}, {373.15}));
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const std::vector<SifSection> s = parsed(e.sif());
+    const SifSection* body = find(s, "Body 1");
+    ASSERT_NE(body, nullptr) << e.sif();
+    const SifSection* initial = find(s, "Initial Condition " + body->value("Initial Condition"));
+    ASSERT_NE(initial, nullptr) << e.sif();
+    EXPECT_EQ(initial->has("Temperature") ? initial->value("Temperature") : std::string(), "373.15") << e.sif();
+    EXPECT_EQ(initial->has("Velocity 2") ? initial->value("Velocity 2") : std::string(), "2.5") << e.sif();
+    const SifSection* material = find(s, "Material " + body->value("Material"));
+    ASSERT_NE(material, nullptr) << e.sif();
+    EXPECT_EQ(material->value("Reference Temperature"), "373.15") << e.sif();
+  }
+  kvMat::MaterialHub::destruct();
+}
+
 TEST(ElmerInputFile, ABodyForceGoesOutWithTheValuesOfLoadStep1) {
   // The model gives a body force as step rows of force per volume, as to the other decks, in the
   // card's 12 digits as the heat source (it went out in six, 76930.1 for 76930.0625); a component

@@ -234,12 +234,19 @@ TEST(Elmer, WordsBodiesAndInitialConditions) {
             "Initial Condition 1\n  Name = \"warm\"\n  Temperature = 80\nEnd\n"
             "Initial Condition 2\n  Name = \"push\"\n  Velocity 1 = 1\n  Velocity 2 = 2\n  Velocity 3 = 3\nEnd\n\n");
   EXPECT_EQ(ics.getElmerNumbers(), (std::map<unsigned, unsigned>{{4, 1}, {6, 2}}));
+  // ElmerSolver takes one Initial Condition section per body: a body started both warm and
+  // moving named the section of its first condition only, and started at rest. Its section holds
+  // the values of all its conditions, and a body of other conditions has a section of its own.
   part->initialConditionIds = {2, 6, 4};  // 2 writes no section
   parts.getDCs().at(30)->initialConditionIds = {4};
   text = sif([&](std::ofstream& o) { parts.writeToElmer(o, &ics); });
-  EXPECT_NE(text.find("  Body Force = 1\n  Initial Condition = 2\n"
-                      "  ! Elmer applies one initial condition per body: the further ones are not applied\nEnd\n"),
-            std::string::npos)
-      << text;
-  EXPECT_NE(text.find("  Material = 0\n  Initial Condition = 1\nEnd\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  Body Force = 1\n  Initial Condition = 1\nEnd\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  Material = 0\n  Initial Condition = 2\nEnd\n"), std::string::npos) << text;
+  const ElmerInitialSections sections = parts.elmerInitialSections(ics);
+  EXPECT_EQ(sections.sections, (std::vector<std::vector<unsigned>>{{4, 6}, {4}}));
+  text = sif([&](std::ofstream& o) { ics.writeToElmer(o, nullptr, &sections.sections); });
+  EXPECT_EQ(text,
+            "Initial Condition 1\n  Name = \"warm + push\"\n  Temperature = 80\n"
+            "  Velocity 1 = 1\n  Velocity 2 = 2\n  Velocity 3 = 3\nEnd\n"
+            "Initial Condition 2\n  Name = \"warm\"\n  Temperature = 80\nEnd\n\n");
 }

@@ -968,6 +968,84 @@ TEST(FrontIstrDeck, AMalformedInitialConditionLeavesTheOthersWritten) {
   rest.parsed();
 }
 
+// The nodes of solid elements have three degrees of freedom: an initial velocity or acceleration
+// that also turns the bar went out with data lines for freedoms 4 to 6, which no node of a model
+// of solids has. Those are left out and named, as the CalculiX deck leaves them out; a model with
+// a shell part, whose nodes turn, keeps them.
+TEST(FrontIstrDeck, InitialRotationsOfAModelOfSolidsAreLeftOut) {
+  const struct {
+    const char* what;
+    BCType type;
+    bool shell;
+    const char* card;  ///< the card's data; nullptr: no card
+    bool named;
+  } table[] = {
+      {"velocity, solids", BC_INITIAL_VELOCITY, false, "!INITIAL_CONDITION, TYPE=VELOCITY\n NGALL, 2, 2.5\n###", true},
+      {"velocity, with a shell", BC_INITIAL_VELOCITY, true,
+       "!INITIAL_CONDITION, TYPE=VELOCITY\n NGALL, 2, 2.5\n NGALL, 6, 3\n###", false},
+      {"acceleration, solids", BC_INITIAL_ACCELERATION, false,
+       "!INITIAL_CONDITION, TYPE=ACCELERATION\n NGALL, 2, 2.5\n###", true},
+      {"velocity turning alone, solids", BC_INITIAL_VELOCITY, false, nullptr, true},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Fstr d("initial-rotation", 1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    if (c.shell) {
+      auto* plate = new CAEDC("Plate", d.material.get());
+      plate->setTopoType(kvMsh::MeshTopoShell, false, false, 1.0);
+      d.set->dcSet->add(5, plate);
+    }
+    const std::vector<double> values = c.card ? std::vector<double>{0, 2.5, 0, 0, 0, 3} : std::vector<double>{0, 0, 0, 0, 0, 3};
+    d.set->icSet->addIC(4, new CAEIC(4, c.type, "Spin", true, {}, values));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::string t = d.cnt();
+    if (c.card) {
+      EXPECT_NE(t.find(c.card), std::string::npos) << t;
+    } else {
+      EXPECT_EQ(t.find("!INITIAL_CONDITION"), std::string::npos) << t;
+    }
+    d.parsed();
+    bool named = false;
+    for (const std::string& w : d.writer.warnings())
+      named = named || (w.find("\"Spin\"") != std::string::npos && w.find("rotations") != std::string::npos);
+    EXPECT_EQ(named, c.named) << ::testing::PrintToString(d.writer.warnings());
+  }
+}
+
+// Only a dynamic structural analysis has inertia: an initial velocity or acceleration of a static,
+// eigenvalue or heat study went out without a word and started nothing. It is named as ignored,
+// as the CalculiX deck names it; one of 0, and one of a transient structural study, is not.
+TEST(FrontIstrDeck, AnInitialVelocityWithoutInertiaIsNamedAsIgnored) {
+  const struct {
+    const char* what;
+    ePhysicsType physics;
+    eAnalysisType analysis;
+    BCType type;
+    std::vector<double> values;
+    bool named;
+  } table[] = {
+      {"velocity, static", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, BC_INITIAL_VELOCITY, {0, 2.5, 0}, true},
+      {"acceleration, static", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, BC_INITIAL_ACCELERATION, {0, 0, -9.8}, true},
+      {"velocity, modal", PHYSICS_STRUCTURAL, ANALYSIS_MODAL, BC_INITIAL_VELOCITY, {0, 2.5, 0}, true},
+      {"velocity, heat", PHYSICS_THERMAL, ANALYSIS_STATIC, BC_INITIAL_VELOCITY, {0, 2.5, 0}, true},
+      {"velocity of 0, static", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, BC_INITIAL_VELOCITY, {0, 0, 0}, false},
+      {"velocity, transient", PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, BC_INITIAL_VELOCITY, {0, 2.5, 0}, false},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Fstr d("initial-inertia", 1, c.physics, c.analysis);
+    if (c.physics == PHYSICS_THERMAL) d.add(Base, BC_TEMPERATURE, {{20}, {20}});
+    else d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.set->icSet->addIC(4, new CAEIC(4, c.type, "Kick", true, {}, c.values));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    bool named = false;
+    for (const std::string& w : d.writer.warnings())
+      named = named || (w.find("\"Kick\" is ignored by FrontISTR") != std::string::npos);
+    EXPECT_EQ(named, c.named) << ::testing::PrintToString(d.writer.warnings());
+  }
+}
+
 TEST(FrontIstrDeck, CaseHubWritesBothFiles) {
   CCaeHub hub;
   std::unique_ptr<DeckMaterial> material(new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
