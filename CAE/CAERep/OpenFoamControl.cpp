@@ -638,12 +638,19 @@ void OpenFoamControl::writeControlDict(const std::string& folder, CAERep* reposi
   if (set && set->solvePart) {
     const std::vector<double>& ends = set->getEndTimes();
     if (!ends.empty() && ends.back() > 0.0) endTime = ends.back();
-    // The increment of the first load step by its own rules: a program-controlled one is a tenth
-    // of the step, as in every transient deck, not the fixed time step of the substep defaults.
-    // It is no longer than the step, as ccx's first increment: pisoFoam takes no step at all of
-    // an increment longer than the time to its end.
-    double dt = 0.0, stepEnd = 0.0;
-    if (set->solvePart->getSubstepTimeSteps(1u, dt, stepEnd) && dt > 0.0 && std::isfinite(dt)) timeStep = dt;
+    // pisoFoam runs the whole study at one time step: the finest that a load step asks for by its
+    // own rules (a program-controlled one is a tenth of the step, as in every transient deck, not
+    // the fixed time step of the substep defaults), so that no step is stepped more coarsely than
+    // it asks, as the SU2 and Palace files step it.
+    double finest = std::numeric_limits<double>::infinity();
+    for (unsigned step = 1; step <= ends.size(); ++step) {
+      double dt = 0.0, stepEnd = 0.0;
+      if (set->solvePart->getSubstepTimeSteps(step, dt, stepEnd) && dt > 0.0 && std::isfinite(dt))
+        finest = std::min(finest, dt);
+    }
+    if (std::isfinite(finest)) timeStep = finest;
+    // It is no longer than the first step, as ccx's first increment: pisoFoam takes no step at
+    // all of an increment longer than the time to its end.
     if (const double first = set->solvePart->getStepDuration(1); first > 0.0 && first < timeStep) timeStep = first;
   }
   const std::string solver = solverName(repository);
