@@ -585,6 +585,9 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
           for (std::size_t i = 0; i < 3; ++i) u[i] = kvUnit::isInvalidValue(row->values[i + 3]) ? 0.0 : row->values[i + 3];
           const double m = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
           const int sub = row->subType;
+          // A supersonic opening bounds a compressible flow: the incompressible solver has none,
+          // and would pass its marker by without a flux.
+          if (sub == 7 && incompressible) return unusable("is a supersonic inlet, which an incompressible solve has none of");
           if (sub == 7) {
             addNameToList(name + ", " + t(0) + ", " + v(1) + ", " + num(u[0]) + ", " + num(u[1]) + ", " + num(u[2]),
                           supersonicIn);
@@ -618,6 +621,7 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
         case BC_OUTLET: {
           if (n != 1) return unusable("needs one value in step 1");
           const int sub = row->subType;
+          if (sub == 7 && incompressible) return unusable("is a supersonic outlet, which an incompressible solve has none of");
           if (sub == 7) {
             addNameToList(name, supersonicOut);
             break;

@@ -1040,6 +1040,46 @@ TEST(Su2Config, TheConstantConductivityModelTakesTheFluidsConductivity) {
   kvMat::MaterialHub::destruct();
 }
 
+// A supersonic inlet or outlet is a boundary of a compressible flow: the incompressible solvers
+// have none (their speed of sound is infinite), and SU2's incompressible solver passes such a
+// marker by without a flux. The file of an incompressible solve with one is refused, naming the
+// condition, and the old one stays; a compressible solve writes it.
+TEST(Su2Config, ASupersonicOpeningOfAnIncompressibleSolveKeepsTheOldFile) {
+  const fs::path dir = ownFolder("su2-supersonic");
+  const struct {
+    const char* what;
+    unsigned kind;
+    BCType type;
+    std::vector<double> values;
+    bool written;
+    const char* marker;  // the key of its marker where written
+  } cases[] = {
+      {"incompressible Navier-Stokes inlet", 2, BC_INLET, {300, 1e5, 1.2, 400, 0, 0}, false, nullptr},
+      {"incompressible Euler outlet", 1, BC_OUTLET, {1e5}, false, nullptr},
+      {"incompressible RANS outlet", 3, BC_OUTLET, {1e5}, false, nullptr},
+      {"compressible Euler inlet", 4, BC_INLET, {300, 1e5, 1.2, 400, 0, 0}, true, "MARKER_SUPERSONIC_INLET"},
+      {"compressible Navier-Stokes outlet", 5, BC_OUTLET, {1e5}, true, "MARKER_SUPERSONIC_OUTLET"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(dir / "su2_korvan.cfg", "old\n");
+    CAESet* set = flowCase(c.kind);
+    set->bcSet->addBC(condition(9, c.type, c.values, 7));
+    Written w = write(set, dir);
+    EXPECT_EQ(w.ok, c.written) << w.error << "\n" << w.text;
+    if (!c.written) {
+      EXPECT_NE(w.error.find("ID_9"), std::string::npos) << w.error;
+      EXPECT_NE(w.error.find("supersonic"), std::string::npos) << w.error;
+      EXPECT_EQ(w.text, "old\n");
+      continue;
+    }
+    Su2Config config(w.text);
+    EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+    ASSERT_FALSE(config.values(c.marker).empty()) << w.text;
+    EXPECT_EQ(config.values(c.marker).front(), "ID_9");
+  }
+}
+
 // SU2 takes every temperature in kelvin. A case whose temperatures are held in degrees Celsius
 // (the metre-kilogram-second system with Celsius chosen) gives its initial, wall, ambient, inlet
 // and free-stream temperatures in kelvin; its other values stay as they are.
