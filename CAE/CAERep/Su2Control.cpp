@@ -538,6 +538,9 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
   if (!set || !set->bcSet) return true;
   const unsigned kind = set->solvePart ? set->solvePart->cfdSolver : 0;
   const bool incompressible = kind >= 1 && kind <= 3;
+  // An Euler solve has no conduction and no wall of heat: it passes such a marker by without a
+  // flux, neither holding the flow in nor pushing on it.
+  const bool inviscid = kind == 1 || kind == 4;
   std::string euler, far, sym, heatFlux, heatTransfer, isothermal, inlets, inletTypes, supersonicIn, outlets,
       outletTypes, supersonicOut;
   for (const auto& [id, bc] : set->bcSet->getBCs()) {
@@ -561,6 +564,8 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
                     "; SU2 needs a marker keyword for every marker of the mesh");
     };
     try {
+      if (inviscid && (bc->type == BC_TEMPERATURE || bc->type == BC_HEAT_FLUX || bc->type == BC_CONVECTION))
+        return unusable("is a wall of heat, which an inviscid (Euler) solve has none of: make it an Euler wall");
       switch (bc->type) {
         case BC_EULER_WALL: addNameToList(name, euler); break;
         case BC_FARFIELD: addNameToList(name, far); break;

@@ -1080,6 +1080,48 @@ TEST(Su2Config, ASupersonicOpeningOfAnIncompressibleSolveKeepsTheOldFile) {
   }
 }
 
+// A wall temperature, heat flux or film is a wall of a viscous flow, which conducts heat into the
+// fluid: an inviscid (Euler) solve has neither conduction nor such walls, and SU2's Euler solvers
+// pass their markers by without a flux, neither holding the flow in nor pushing on it. The file
+// of an Euler solve with one is refused, naming the condition, and the old one stays; a viscous
+// solve writes it.
+TEST(Su2Config, AHeatWallOfAnInviscidSolveKeepsTheOldFile) {
+  const fs::path dir = ownFolder("su2-inviscid-heat");
+  const struct {
+    const char* what;
+    unsigned kind;
+    BCType type;
+    std::vector<double> values;
+    const char* marker;  // the key of its marker where written, else null
+  } cases[] = {
+      {"incompressible Euler, wall temperature", 1, BC_TEMPERATURE, {300.0}, nullptr},
+      {"incompressible Euler, heat flux", 1, BC_HEAT_FLUX, {0.0}, nullptr},
+      {"Euler, film", 4, BC_CONVECTION, {10.0, 300.0}, nullptr},
+      {"Euler, heat flux", 4, BC_HEAT_FLUX, {0.0}, nullptr},
+      {"incompressible Navier-Stokes, wall temperature", 2, BC_TEMPERATURE, {300.0}, "MARKER_ISOTHERMAL"},
+      {"Navier-Stokes, heat flux", 5, BC_HEAT_FLUX, {0.0}, "MARKER_HEATFLUX"},
+      {"RANS, film", 6, BC_CONVECTION, {10.0, 300.0}, "MARKER_HEATTRANSFER"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(dir / "su2_korvan.cfg", "old\n");
+    CAESet* set = flowCase(c.kind);
+    set->bcSet->addBC(condition(9, c.type, c.values));
+    Written w = write(set, dir);
+    EXPECT_EQ(w.ok, c.marker != nullptr) << w.error << "\n" << w.text;
+    if (!c.marker) {
+      EXPECT_NE(w.error.find("ID_9"), std::string::npos) << w.error;
+      EXPECT_NE(w.error.find("inviscid"), std::string::npos) << w.error;
+      EXPECT_EQ(w.text, "old\n");
+      continue;
+    }
+    Su2Config config(w.text);
+    EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+    ASSERT_FALSE(config.values(c.marker).empty()) << w.text;
+    EXPECT_EQ(config.values(c.marker).front(), "ID_9");
+  }
+}
+
 // SU2 takes every temperature in kelvin. A case whose temperatures are held in degrees Celsius
 // (the metre-kilogram-second system with Celsius chosen) gives its initial, wall, ambient, inlet
 // and free-stream temperatures in kelvin; its other values stay as they are.
