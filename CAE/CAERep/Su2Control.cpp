@@ -111,6 +111,17 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
   const bool viscous = kind == 2 || kind == 3 || kind == 5 || kind == 6;
   const std::string solverWord = set->getCfdSolverSu2();
   if (solverWord == "Undefined") return refuse("the CFD solver kind " + std::to_string(kind) + " has no SU2 solver");
+  // SU2 solves the Reynolds-averaged equations with a turbulence model only, and the laminar
+  // Navier-Stokes equations without one; it stops at a file that says otherwise.
+  const unsigned turbulence = set->getCfdTurbModel();
+  const bool rans = kind == 3 || kind == 6, turbulent = turbulence >= 1 && turbulence <= 3;
+  if (rans && !turbulent)
+    return refuse("the RANS solve (" + solverWord + ") names no turbulence model SU2 knows (Spalart-Allmaras, "
+                  "its negative form or SST): give the study its turbulence model");
+  if ((kind == 2 || kind == 5) && turbulence != 0)
+    return refuse("the laminar Navier-Stokes solve (" + solverWord + ") names the turbulence model " +
+                  std::to_string(turbulence) + ", which SU2 takes for a RANS solve only: set the turbulence model "
+                  "to none, or solve the RANS equations");
   // SU2 writes its files at the iterations that are multiples of the frequency: 0 divides by zero.
   if (set->resultPart->outputFrequency == 0)
     return refuse("the output frequency of the case is 0; SU2 writes its files every N iterations with N of 1 or more");

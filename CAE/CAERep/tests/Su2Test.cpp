@@ -281,6 +281,8 @@ CAESet* flowCase(unsigned kind) {
   solve.iterativeMethod = eIterativeMethodType(3);
   solve.preconditioner = eKrylovPreconditioner(1);
   solve.cfdConvergence.convergenceField = 2;
+  // A RANS solve names its turbulence model, as the study settings ask for.
+  solve.turbulenceModel = kind == 3 || kind == 6 ? 3 : 0;
   return set;
 }
 
@@ -1119,6 +1121,45 @@ TEST(Su2Config, AHeatWallOfAnInviscidSolveKeepsTheOldFile) {
     EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
     ASSERT_FALSE(config.values(c.marker).empty()) << w.text;
     EXPECT_EQ(config.values(c.marker).front(), "ID_9");
+  }
+}
+
+// SU2 solves the Reynolds-averaged equations with a turbulence model only, and the laminar
+// Navier-Stokes equations without one, and stops at a file that says otherwise. The study
+// settings refuse those of an incompressible solve; a compressible RANS solve without a model,
+// or a Navier-Stokes solve with one, went out as written. The file is refused, saying why, and
+// the old one stays.
+TEST(Su2Config, TheTurbulenceModelMatchesTheEquations) {
+  const fs::path dir = ownFolder("su2-turbulence");
+  const struct {
+    const char* what;
+    unsigned kind, model;
+    const char* written;  // the KIND_TURB_MODEL value where written, else null
+  } cases[] = {
+      {"RANS without a model", 6, 0, nullptr},
+      {"RANS of a model SU2 has no word for", 6, 4, nullptr},
+      {"incompressible RANS without a model", 3, 0, nullptr},
+      {"Navier-Stokes with Spalart-Allmaras", 5, 1, nullptr},
+      {"incompressible Navier-Stokes with SST", 2, 3, nullptr},
+      {"RANS with SST", 6, 3, "SST"},
+      {"incompressible RANS with Spalart-Allmaras", 3, 1, "SA"},
+      {"Navier-Stokes without a model", 5, 0, "NONE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(dir / "su2_korvan.cfg", "old\n");
+    CAESet* set = flowCase(c.kind);
+    set->solvePart->turbulenceModel = c.model;
+    Written w = write(set, dir);
+    EXPECT_EQ(w.ok, c.written != nullptr) << w.error << "\n" << w.text;
+    if (!c.written) {
+      EXPECT_NE(w.error.find("turbulence model"), std::string::npos) << w.error;
+      EXPECT_EQ(w.text, "old\n");
+      continue;
+    }
+    Su2Config config(w.text);
+    EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+    EXPECT_EQ(config.values("KIND_TURB_MODEL"), std::vector<std::string>{c.written}) << w.text;
   }
 }
 
