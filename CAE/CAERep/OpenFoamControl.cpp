@@ -209,7 +209,7 @@ bool givesPatchEntries(BCType type) {
          type == BC_FARFIELD;
 }
 
-/// A velocity row that imposes an angular velocity other than 0 (its values 4 to 6).
+/// A velocity or displacement row that imposes a rotation other than 0 (its values 4 to 6).
 bool turns(const BCEntry& row) {
   for (std::size_t k = 3; k < 6 && k < row.values.size(); ++k)
     if (row.isImposed(k) && row.values[k] != 0.0 && !kvUnit::isInvalidValue(row.values[k])) return true;
@@ -885,6 +885,13 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
     case BC_DISPLACEMENT:
       if (row && !finiteAt(*row, {0, 1, 2})) {
         refuse("displacement");
+      } else if (row && turns(*row)) {
+        // Its rotations would turn the wall, as an angular velocity does, about an axis and a
+        // centre the condition does not give; written with its translation alone, the wall would
+        // slide or stand still.
+        patch.refusal = "the displacement \"" + conditionName(*bc) +
+                        "\" turns its faces (a rotation), which the case cannot take: give the faces' movement "
+                        "alone";
       } else if (row) {
         // The displacement stands for the wall's velocity: in SI like every other velocity.
         patch.uType = "fixedValue";
