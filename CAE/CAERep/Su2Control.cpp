@@ -239,6 +239,12 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     return refuse(fluidName + " gives no " + what + " above 0, which " + takes + " takes");
   };
   const CfdControlsData& models = solve.cfdControls;
+  // The file has no form for the Boussinesq model (its expansion coefficient and buoyancy): SU2
+  // would take its default, a constant density of air, whatever the fluid.
+  if (incompressible && models.densityModel == 2)
+    return refuse("the Boussinesq density model of the study is not written for SU2 (its thermal expansion and "
+                  "buoyancy have no form in the configuration, where SU2 would take a constant density of air): "
+                  "choose the constant or the variable density model");
   if (incompressible && models.densityModel == 1 && !given(density))
     return lacks("density", "SU2's constant density model (INC_DENSITY_INIT)");
   if (viscous && models.fluidModel != 0 && models.incompressibleEnergy &&

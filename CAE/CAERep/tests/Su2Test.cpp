@@ -1163,6 +1163,49 @@ TEST(Su2Config, TheTurbulenceModelMatchesTheEquations) {
   }
 }
 
+// The study settings offer the Boussinesq density model, which the file has no form for (its
+// expansion coefficient and buoyancy): it went out without a density model, and SU2 took its
+// default, a constant density of air (1.2886 kg/m3), for a tank of water. The file is refused,
+// naming the model, and the old one stays; the constant and the variable models are written.
+TEST(Su2Config, ABoussinesqDensityKeepsTheOldFile) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    const fs::path dir = ownFolder("su2-density-model");
+    const struct {
+      const char* what;
+      unsigned model;
+      const char* written;  // the INC_DENSITY_MODEL value where written, else null
+    } cases[] = {
+        {"constant", 1, "CONSTANT"},
+        {"Boussinesq", 2, nullptr},
+        {"variable", 3, "VARIABLE"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      writeFile(dir / "su2_korvan.cfg", "old\n");
+      kvMat::MyMaterial water(3, "Water");
+      water.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(998.2, kvUnit::UnitType(10)));
+      water.addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                           new kvMat::DynamicViscosity(kvMat::Float, 0.001, kvUnit::UnitType(1302)));
+      CAESet* set = flowCase(2);
+      set->solvePart->cfdControls.densityModel = c.model;
+      set->solvePart->cfdControls.incompressibleEnergy = true;
+      set->solvePart->cfdControls.viscosityModel = 2;
+      const Written w = writeChannel(set, water, 1, "su2-density-model");
+      EXPECT_EQ(w.ok, c.written != nullptr) << w.error << "\n" << w.text;
+      if (!c.written) {
+        EXPECT_NE(w.error.find("Boussinesq"), std::string::npos) << w.error;
+        EXPECT_EQ(readFile(dir / "su2_korvan.cfg"), "old\n");
+        continue;
+      }
+      Su2Config config(w.text);
+      EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+      EXPECT_EQ(config.values("INC_DENSITY_MODEL"), std::vector<std::string>{c.written}) << w.text;
+    }
+  }
+  kvMat::MaterialHub::destruct();
+}
+
 // SU2 takes every temperature in kelvin. A case whose temperatures are held in degrees Celsius
 // (the metre-kilogram-second system with Celsius chosen) gives its initial, wall, ambient, inlet
 // and free-stream temperatures in kelvin; its other values stay as they are.
