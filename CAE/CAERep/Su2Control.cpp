@@ -191,8 +191,10 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     read(fluid, first);
     // The specific heat is read whatever the models, but goes into the file only with the energy equation.
     const CfdControlsData& c = solve.cfdControls;
+    // With the fluid model left at none, an incompressible solve takes SU2's constant-density fluid.
     const bool writesSpecificHeat =
-        viscous && c.incompressibleEnergy && (c.fluidModel == 5 || c.fluidModel == 6);
+        viscous && c.incompressibleEnergy &&
+        (c.fluidModel == 5 || c.fluidModel == 6 || (incompressible && c.fluidModel == 0));
     const auto differs = [](double a, double b) { return std::abs(a - b) > 1e-9 * std::max(std::abs(a), std::abs(b)); };
     const std::pair<const char*, double Fluid::*> values[] = {
         {"density", &Fluid::density},
@@ -366,6 +368,14 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
       option("FLUID_MODEL", solve.getFluidModel_Su2());
       if (controls.incompressibleEnergy && (controls.fluidModel == 5 || controls.fluidModel == 6))
         line("SPECIFIC_HEAT_CP= " + num(specificHeat));
+    } else if (incompressible && controls.incompressibleEnergy) {
+      // SU2's constant-density fluid heats by the specific heat of the file, air's without one.
+      line("% ---- IDEAL GAS, POLYTROPIC, VAN DER WAALS AND PENG ROBINSON CONSTANTS -------%");
+      if (given(specificHeat))
+        line("SPECIFIC_HEAT_CP= " + num(specificHeat));
+      else
+        notes.push_back(fluidName + " gives no specific heat above 0: the energy equation takes SU2's default, "
+                        "1004.7 J/(kg K), that of air");
     }
     if (controls.viscosityModel != 0) {
       line("% --------------------------- VISCOSITY MODEL ---------------------------------%");

@@ -1206,6 +1206,52 @@ TEST(Su2Config, ABoussinesqDensityKeepsTheOldFile) {
   kvMat::MaterialHub::destruct();
 }
 
+// The energy equation of an incompressible solve heats the fluid by its specific heat. With the
+// fluid model left at none, SU2 takes its constant-density fluid, and the file gave no specific
+// heat, so that SU2 took its default, that of air (1004.7 J/(kg K)), for a tank of water. The
+// fluid material's goes out; a material without one is named.
+TEST(Su2Config, TheEnergyEquationTakesTheFluidsSpecificHeat) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    const struct {
+      const char* what;
+      unsigned fluidModel;
+      bool energy, cp;
+      const char* written;  // the SPECIFIC_HEAT_CP value, null: none
+      bool named;           // a warning names the specific heat the fluid lacks
+    } cases[] = {
+        {"fluid model none", 0, true, true, "4182", false},
+        {"fluid model none, no specific heat", 0, true, false, nullptr, true},
+        {"constant density", 5, true, true, "4182", false},
+        {"no energy equation", 0, false, true, nullptr, false},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      kvMat::MyMaterial water(3, "Water");
+      water.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(998.2, kvUnit::UnitType(10)));
+      water.addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                           new kvMat::DynamicViscosity(kvMat::Float, 0.001, kvUnit::UnitType(1302)));
+      if (c.cp)
+        water.addMatProperty(kvMat::MatPropertyType::SpecificHeatCp,
+                             new kvMat::SpecificHeatCp(kvMat::Float, 4182.0, kvUnit::UnitType(91)));
+      CAESet* set = flowCase(2);
+      set->solvePart->cfdControls.densityModel = 1;
+      set->solvePart->cfdControls.fluidModel = c.fluidModel;
+      set->solvePart->cfdControls.incompressibleEnergy = c.energy;
+      set->solvePart->cfdControls.viscosityModel = 2;
+      const Written w = writeChannel(set, water, 1, "su2-specific-heat");
+      ASSERT_TRUE(w.ok) << w.error;
+      Su2Config config(w.text);
+      EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+      EXPECT_EQ(config.values("SPECIFIC_HEAT_CP"), c.written ? std::vector<std::string>{c.written}
+                                                             : std::vector<std::string>{})
+          << w.text;
+      EXPECT_EQ(joined(w.warnings).find("specific heat") != std::string::npos, c.named) << joined(w.warnings);
+    }
+  }
+  kvMat::MaterialHub::destruct();
+}
+
 // SU2 takes every temperature in kelvin. A case whose temperatures are held in degrees Celsius
 // (the metre-kilogram-second system with Celsius chosen) gives its initial, wall, ambient, inlet
 // and free-stream temperatures in kelvin; its other values stay as they are.
