@@ -403,6 +403,11 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
       line("PRANDTL_LAM= " + num(laminarPrandtl));
       line("PRANDTL_TURB= " + num(turbulentPrandtl));
     }
+  } else if (incompressible && viscous && controls.incompressibleEnergy) {
+    // Without a model of its own, SU2 conducts by a constant Prandtl number of its default.
+    notes.push_back("the study's thermal conductivity model is none: the energy equation conducts heat by SU2's "
+                    "default, a laminar Prandtl number of 0.72, that of air; choose the constant conductivity or the "
+                    "constant Prandtl model for the fluid's own");
   }
   double fx = 0.0, fy = 0.0, fz = 0.0;
   if (set->getBodyForce(fx, fy, fz)) {

@@ -1252,6 +1252,31 @@ TEST(Su2Config, TheEnergyEquationTakesTheFluidsSpecificHeat) {
   kvMat::MaterialHub::destruct();
 }
 
+// The energy equation of an incompressible solve conducts heat by the conductivity model. With
+// the model left at none the file names none, and SU2 conducts by its default, a laminar Prandtl
+// number of 0.72, that of air: water went out ten times as conductive as it is. The file is
+// written as the study asks, and a warning says so.
+TEST(Su2Config, AnEnergyEquationWithoutAConductivityModelIsNamed) {
+  const struct {
+    const char* what;
+    unsigned conductivityModel;
+    bool energy, named;
+  } cases[] = {
+      {"no model", 0, true, true},
+      {"no model, no energy equation", 0, false, false},
+      {"constant conductivity", 1, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CAESet* set = flowCase(2);
+    set->solvePart->cfdControls.incompressibleEnergy = c.energy;
+    set->solvePart->cfdControls.conductivityModel = c.conductivityModel;
+    Written w = write(set, ownFolder("su2-conduction"));
+    ASSERT_TRUE(w.ok) << w.error;
+    EXPECT_EQ(joined(w.warnings).find("Prandtl number of 0.72") != std::string::npos, c.named) << joined(w.warnings);
+  }
+}
+
 // SU2 takes every temperature in kelvin. A case whose temperatures are held in degrees Celsius
 // (the metre-kilogram-second system with Celsius chosen) gives its initial, wall, ambient, inlet
 // and free-stream temperatures in kelvin; its other values stay as they are.
