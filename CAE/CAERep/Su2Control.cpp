@@ -118,6 +118,10 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
   if (rans && !turbulent)
     return refuse("the RANS solve (" + solverWord + ") names no turbulence model SU2 knows (Spalart-Allmaras, "
                   "its negative form or SST): give the study its turbulence model");
+  // Its incompressible solver has the centred schemes JST and Lax-Friedrich and the upwind FDS.
+  if (const unsigned method = solve.cfdControls.convectiveMethod; incompressible && method != 1 && method != 2 && method != 9)
+    return refuse("the convective method " + solve.getConvMethod_Su2() + " (" + std::to_string(method) +
+                  ") is none SU2's incompressible solver has: choose JST, Lax-Friedrich or FDS");
   if ((kind == 2 || kind == 5) && turbulence != 0)
     return refuse("the laminar Navier-Stokes solve (" + solverWord + ") names the turbulence model " +
                   std::to_string(turbulence) + ", which SU2 takes for a RANS solve only: set the turbulence model "

@@ -1277,6 +1277,42 @@ TEST(Su2Config, AnEnergyEquationWithoutAConductivityModelIsNamed) {
   }
 }
 
+// SU2's incompressible solver has the centred schemes JST and Lax-Friedrich and the upwind scheme
+// FDS only, and stops at any other convective method: the file of such a study is refused,
+// naming the method, and the old one stays. A compressible solve takes the others.
+TEST(Su2Config, AnIncompressibleSolveTakesTheConvectiveMethodsSu2HasForIt) {
+  const fs::path dir = ownFolder("su2-convection");
+  const struct {
+    const char* what;
+    unsigned kind, method;
+    const char* written;  // the CONV_NUM_METHOD_FLOW value where written, else null
+  } cases[] = {
+      {"incompressible JST", 2, 1, "JST"},
+      {"incompressible Lax-Friedrich", 1, 2, "LAX-FRIEDRICH"},
+      {"incompressible FDS", 3, 9, "FDS"},
+      {"incompressible Roe", 2, 4, nullptr},
+      {"incompressible AUSM", 1, 5, nullptr},
+      {"incompressible HLLC", 3, 6, nullptr},
+      {"compressible Roe", 5, 4, "ROE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(dir / "su2_korvan.cfg", "old\n");
+    CAESet* set = flowCase(c.kind);
+    set->solvePart->cfdControls.convectiveMethod = c.method;
+    Written w = write(set, dir);
+    EXPECT_EQ(w.ok, c.written != nullptr) << w.error << "\n" << w.text;
+    if (!c.written) {
+      EXPECT_NE(w.error.find("convective method"), std::string::npos) << w.error;
+      EXPECT_EQ(w.text, "old\n");
+      continue;
+    }
+    Su2Config config(w.text);
+    EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+    EXPECT_EQ(config.values("CONV_NUM_METHOD_FLOW"), std::vector<std::string>{c.written}) << w.text;
+  }
+}
+
 // SU2 takes every temperature in kelvin. A case whose temperatures are held in degrees Celsius
 // (the metre-kilogram-second system with Celsius chosen) gives its initial, wall, ambient, inlet
 // and free-stream temperatures in kelvin; its other values stay as they are.
