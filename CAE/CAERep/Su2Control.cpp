@@ -265,6 +265,10 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     return lacks("turbulent Prandtl number", "SU2's constant Prandtl model (PRANDTL_TURB)");
   if (models.conductivityModel == 1 && !first.conductivityOverflow.empty())
     return refuse(fluidName + " cannot be written: " + first.conductivityOverflow);
+  // A variable density follows the temperature, which SU2 solves with the energy equation only.
+  if (incompressible && models.densityModel == 3 && !models.incompressibleEnergy)
+    return refuse("the variable density model follows the temperature, which SU2 solves with the energy equation "
+                  "only: switch the energy equation on, or choose the constant density model");
 
   std::ostringstream out;
   out.imbue(std::locale::classic());

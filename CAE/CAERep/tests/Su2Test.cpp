@@ -1166,7 +1166,9 @@ TEST(Su2Config, TheTurbulenceModelMatchesTheEquations) {
 // The study settings offer the Boussinesq density model, which the file has no form for (its
 // expansion coefficient and buoyancy): it went out without a density model, and SU2 took its
 // default, a constant density of air (1.2886 kg/m3), for a tank of water. The file is refused,
-// naming the model, and the old one stays; the constant and the variable models are written.
+// naming the model, and the old one stays; the constant and the variable models are written. The
+// variable density follows the temperature, which SU2 solves with the energy equation only, and
+// stops without it: that study is refused too.
 TEST(Su2Config, ABoussinesqDensityKeepsTheOldFile) {
   kvMat::MaterialHub::initialize(0);
   {
@@ -1174,11 +1176,15 @@ TEST(Su2Config, ABoussinesqDensityKeepsTheOldFile) {
     const struct {
       const char* what;
       unsigned model;
+      bool energy;
       const char* written;  // the INC_DENSITY_MODEL value where written, else null
+      const char* reason;   // what the refusal names
     } cases[] = {
-        {"constant", 1, "CONSTANT"},
-        {"Boussinesq", 2, nullptr},
-        {"variable", 3, "VARIABLE"},
+        {"constant", 1, true, "CONSTANT", nullptr},
+        {"constant without the energy equation", 1, false, "CONSTANT", nullptr},
+        {"Boussinesq", 2, true, nullptr, "Boussinesq"},
+        {"variable", 3, true, "VARIABLE", nullptr},
+        {"variable without the energy equation", 3, false, nullptr, "energy equation"},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
@@ -1189,12 +1195,12 @@ TEST(Su2Config, ABoussinesqDensityKeepsTheOldFile) {
                            new kvMat::DynamicViscosity(kvMat::Float, 0.001, kvUnit::UnitType(1302)));
       CAESet* set = flowCase(2);
       set->solvePart->cfdControls.densityModel = c.model;
-      set->solvePart->cfdControls.incompressibleEnergy = true;
+      set->solvePart->cfdControls.incompressibleEnergy = c.energy;
       set->solvePart->cfdControls.viscosityModel = 2;
       const Written w = writeChannel(set, water, 1, "su2-density-model");
       EXPECT_EQ(w.ok, c.written != nullptr) << w.error << "\n" << w.text;
       if (!c.written) {
-        EXPECT_NE(w.error.find("Boussinesq"), std::string::npos) << w.error;
+        EXPECT_NE(w.error.find(c.reason), std::string::npos) << w.error;
         EXPECT_EQ(readFile(dir / "su2_korvan.cfg"), "old\n");
         continue;
       }
