@@ -209,7 +209,7 @@ bool givesPatchEntries(BCType type) {
          type == BC_FARFIELD;
 }
 
-/// A velocity row that imposes an angular velocity other than 0 (its values 4 to 6).
+/// A velocity or displacement row that imposes a rotation other than 0 (its values 4 to 6).
 bool turns(const BCEntry& row) {
   for (std::size_t k = 3; k < 6 && k < row.values.size(); ++k)
     if (row.isImposed(k) && row.values[k] != 0.0 && !kvUnit::isInvalidValue(row.values[k])) return true;
@@ -638,12 +638,19 @@ void OpenFoamControl::writeControlDict(const std::string& folder, CAERep* reposi
   if (set && set->solvePart) {
     const std::vector<double>& ends = set->getEndTimes();
     if (!ends.empty() && ends.back() > 0.0) endTime = ends.back();
-    // The increment of the first load step by its own rules: a program-controlled one is a tenth
-    // of the step, as in every transient deck, not the fixed time step of the substep defaults.
-    // It is no longer than the step, as ccx's first increment: pisoFoam takes no step at all of
-    // an increment longer than the time to its end.
-    double dt = 0.0, stepEnd = 0.0;
-    if (set->solvePart->getSubstepTimeSteps(1u, dt, stepEnd) && dt > 0.0 && std::isfinite(dt)) timeStep = dt;
+    // pisoFoam runs the whole study at one time step: the finest that a load step asks for by its
+    // own rules (a program-controlled one is a tenth of the step, as in every transient deck, not
+    // the fixed time step of the substep defaults), so that no step is stepped more coarsely than
+    // it asks, as the SU2 and Palace files step it.
+    double finest = std::numeric_limits<double>::infinity();
+    for (unsigned step = 1; step <= ends.size(); ++step) {
+      double dt = 0.0, stepEnd = 0.0;
+      if (set->solvePart->getSubstepTimeSteps(step, dt, stepEnd) && dt > 0.0 && std::isfinite(dt))
+        finest = std::min(finest, dt);
+    }
+    if (std::isfinite(finest)) timeStep = finest;
+    // It is no longer than the first step, as ccx's first increment: pisoFoam takes no step at
+    // all of an increment longer than the time to its end.
     if (const double first = set->solvePart->getStepDuration(1); first > 0.0 && first < timeStep) timeStep = first;
   }
   const std::string solver = solverName(repository);
@@ -878,6 +885,13 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
     case BC_DISPLACEMENT:
       if (row && !finiteAt(*row, {0, 1, 2})) {
         refuse("displacement");
+      } else if (row && turns(*row)) {
+        // Its rotations would turn the wall, as an angular velocity does, about an axis and a
+        // centre the condition does not give; written with its translation alone, the wall would
+        // slide or stand still.
+        patch.refusal = "the displacement \"" + conditionName(*bc) +
+                        "\" turns its faces (a rotation), which the case cannot take: give the faces' movement "
+                        "alone";
       } else if (row) {
         // The displacement stands for the wall's velocity: in SI like every other velocity.
         patch.uType = "fixedValue";

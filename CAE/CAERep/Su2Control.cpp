@@ -111,6 +111,21 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
   const bool viscous = kind == 2 || kind == 3 || kind == 5 || kind == 6;
   const std::string solverWord = set->getCfdSolverSu2();
   if (solverWord == "Undefined") return refuse("the CFD solver kind " + std::to_string(kind) + " has no SU2 solver");
+  // SU2 solves the Reynolds-averaged equations with a turbulence model only, and the laminar
+  // Navier-Stokes equations without one; it stops at a file that says otherwise.
+  const unsigned turbulence = set->getCfdTurbModel();
+  const bool rans = kind == 3 || kind == 6, turbulent = turbulence >= 1 && turbulence <= 3;
+  if (rans && !turbulent)
+    return refuse("the RANS solve (" + solverWord + ") names no turbulence model SU2 knows (Spalart-Allmaras, "
+                  "its negative form or SST): give the study its turbulence model");
+  // Its incompressible solver has the centred schemes JST and Lax-Friedrich and the upwind FDS.
+  if (const unsigned method = solve.cfdControls.convectiveMethod; incompressible && method != 1 && method != 2 && method != 9)
+    return refuse("the convective method " + solve.getConvMethod_Su2() + " (" + std::to_string(method) +
+                  ") is none SU2's incompressible solver has: choose JST, Lax-Friedrich or FDS");
+  if ((kind == 2 || kind == 5) && turbulence != 0)
+    return refuse("the laminar Navier-Stokes solve (" + solverWord + ") names the turbulence model " +
+                  std::to_string(turbulence) + ", which SU2 takes for a RANS solve only: set the turbulence model "
+                  "to none, or solve the RANS equations");
   // SU2 writes its files at the iterations that are multiples of the frequency: 0 divides by zero.
   if (set->resultPart->outputFrequency == 0)
     return refuse("the output frequency of the case is 0; SU2 writes its files every N iterations with N of 1 or more");
@@ -180,8 +195,10 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     read(fluid, first);
     // The specific heat is read whatever the models, but goes into the file only with the energy equation.
     const CfdControlsData& c = solve.cfdControls;
+    // With the fluid model left at none, an incompressible solve takes SU2's constant-density fluid.
     const bool writesSpecificHeat =
-        viscous && c.incompressibleEnergy && (c.fluidModel == 5 || c.fluidModel == 6);
+        viscous && c.incompressibleEnergy &&
+        (c.fluidModel == 5 || c.fluidModel == 6 || (incompressible && c.fluidModel == 0));
     const auto differs = [](double a, double b) { return std::abs(a - b) > 1e-9 * std::max(std::abs(a), std::abs(b)); };
     const std::pair<const char*, double Fluid::*> values[] = {
         {"density", &Fluid::density},
@@ -228,6 +245,12 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     return refuse(fluidName + " gives no " + what + " above 0, which " + takes + " takes");
   };
   const CfdControlsData& models = solve.cfdControls;
+  // The file has no form for the Boussinesq model (its expansion coefficient and buoyancy): SU2
+  // would take its default, a constant density of air, whatever the fluid.
+  if (incompressible && models.densityModel == 2)
+    return refuse("the Boussinesq density model of the study is not written for SU2 (its thermal expansion and "
+                  "buoyancy have no form in the configuration, where SU2 would take a constant density of air): "
+                  "choose the constant or the variable density model");
   if (incompressible && models.densityModel == 1 && !given(density))
     return lacks("density", "SU2's constant density model (INC_DENSITY_INIT)");
   if (viscous && models.fluidModel != 0 && models.incompressibleEnergy &&
@@ -242,6 +265,10 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     return lacks("turbulent Prandtl number", "SU2's constant Prandtl model (PRANDTL_TURB)");
   if (models.conductivityModel == 1 && !first.conductivityOverflow.empty())
     return refuse(fluidName + " cannot be written: " + first.conductivityOverflow);
+  // A variable density follows the temperature, which SU2 solves with the energy equation only.
+  if (incompressible && models.densityModel == 3 && !models.incompressibleEnergy)
+    return refuse("the variable density model follows the temperature, which SU2 solves with the energy equation "
+                  "only: switch the energy equation on, or choose the constant density model");
 
   std::ostringstream out;
   out.imbue(std::locale::classic());
@@ -349,6 +376,14 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
       option("FLUID_MODEL", solve.getFluidModel_Su2());
       if (controls.incompressibleEnergy && (controls.fluidModel == 5 || controls.fluidModel == 6))
         line("SPECIFIC_HEAT_CP= " + num(specificHeat));
+    } else if (incompressible && controls.incompressibleEnergy) {
+      // SU2's constant-density fluid heats by the specific heat of the file, air's without one.
+      line("% ---- IDEAL GAS, POLYTROPIC, VAN DER WAALS AND PENG ROBINSON CONSTANTS -------%");
+      if (given(specificHeat))
+        line("SPECIFIC_HEAT_CP= " + num(specificHeat));
+      else
+        notes.push_back(fluidName + " gives no specific heat above 0: the energy equation takes SU2's default, "
+                        "1004.7 J/(kg K), that of air");
     }
     if (controls.viscosityModel != 0) {
       line("% --------------------------- VISCOSITY MODEL ---------------------------------%");
@@ -376,6 +411,11 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
       line("PRANDTL_LAM= " + num(laminarPrandtl));
       line("PRANDTL_TURB= " + num(turbulentPrandtl));
     }
+  } else if (incompressible && viscous && controls.incompressibleEnergy) {
+    // Without a model of its own, SU2 conducts by a constant Prandtl number of its default.
+    notes.push_back("the study's thermal conductivity model is none: the energy equation conducts heat by SU2's "
+                    "default, a laminar Prandtl number of 0.72, that of air; choose the constant conductivity or the "
+                    "constant Prandtl model for the fluid's own");
   }
   double fx = 0.0, fy = 0.0, fz = 0.0;
   if (set->getBodyForce(fx, fy, fz)) {
@@ -538,6 +578,9 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
   if (!set || !set->bcSet) return true;
   const unsigned kind = set->solvePart ? set->solvePart->cfdSolver : 0;
   const bool incompressible = kind >= 1 && kind <= 3;
+  // An Euler solve has no conduction and no wall of heat: it passes such a marker by without a
+  // flux, neither holding the flow in nor pushing on it.
+  const bool inviscid = kind == 1 || kind == 4;
   std::string euler, far, sym, heatFlux, heatTransfer, isothermal, inlets, inletTypes, supersonicIn, outlets,
       outletTypes, supersonicOut;
   for (const auto& [id, bc] : set->bcSet->getBCs()) {
@@ -561,6 +604,8 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
                     "; SU2 needs a marker keyword for every marker of the mesh");
     };
     try {
+      if (inviscid && (bc->type == BC_TEMPERATURE || bc->type == BC_HEAT_FLUX || bc->type == BC_CONVECTION))
+        return unusable("is a wall of heat, which an inviscid (Euler) solve has none of: make it an Euler wall");
       switch (bc->type) {
         case BC_EULER_WALL: addNameToList(name, euler); break;
         case BC_FARFIELD: addNameToList(name, far); break;
@@ -585,6 +630,9 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
           for (std::size_t i = 0; i < 3; ++i) u[i] = kvUnit::isInvalidValue(row->values[i + 3]) ? 0.0 : row->values[i + 3];
           const double m = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
           const int sub = row->subType;
+          // A supersonic opening bounds a compressible flow: the incompressible solver has none,
+          // and would pass its marker by without a flux.
+          if (sub == 7 && incompressible) return unusable("is a supersonic inlet, which an incompressible solve has none of");
           if (sub == 7) {
             addNameToList(name + ", " + t(0) + ", " + v(1) + ", " + num(u[0]) + ", " + num(u[1]) + ", " + num(u[2]),
                           supersonicIn);
@@ -618,6 +666,7 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
         case BC_OUTLET: {
           if (n != 1) return unusable("needs one value in step 1");
           const int sub = row->subType;
+          if (sub == 7 && incompressible) return unusable("is a supersonic outlet, which an incompressible solve has none of");
           if (sub == 7) {
             addNameToList(name, supersonicOut);
             break;

@@ -369,9 +369,10 @@ TEST(OpenFoamOpenings, KindsTheCaseCannotTakeRefuseItBeforeAnyFieldIsWritten) {
 }
 
 // A far field opens the fluid to a free stream, and a velocity condition with an angular
-// velocity turns its faces: the case has neither, and each refuses it by name, where its patch
-// was written as a closed wall at rest (or moved along by the velocity alone). A velocity whose
-// angular components are free, or 0, is the wall's velocity and is written.
+// velocity (or a displacement with a rotation) turns its faces: the case has neither, and each
+// refuses it by name, where its patch was written as a closed wall at rest (or moved along by the
+// velocity alone). A velocity whose angular components are free, or 0, is the wall's velocity and
+// is written.
 TEST(OpenFoamOpenings, AFarFieldOrATurningWallRefusesTheCase) {
   const double blank = kvUnit::invalidValue();
   // The two walls and a third, ID_3, for the condition.
@@ -392,6 +393,11 @@ TEST(OpenFoamOpenings, AFarFieldOrATurningWallRefusesTheCase) {
       {"free angular velocity", BC_VELOCITY, {true, true, true, true, false, false},
        {0.5, 0.0, 0.0, 0.0, blank, 10.0}, ""},
       {"angular velocity 0", BC_VELOCITY, std::vector<bool>(6, true), {0.5, 0.0, 0.0, 0.0, blank, 0.0}, ""},
+      // A displacement gives the wall the velocity of its components, its rotations included.
+      {"turning displacement", BC_DISPLACEMENT, std::vector<bool>(6, true), {0.0, 0.0, 0.0, 0.0, 0.0, 0.1},
+       "the displacement \"Side\" turns its faces (a rotation)"},
+      {"displacement with free rotations", BC_DISPLACEMENT, {true, true, true, true, false, false},
+       {0.5, 0.0, 0.0, 0.0, blank, 0.1}, ""},
   };
   int index = 0;
   for (const auto& c : cases) {

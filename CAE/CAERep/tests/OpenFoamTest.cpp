@@ -370,6 +370,69 @@ TEST(OpenFoamCase, TheEndTimeKeepsTheDigitsOfTheStudy) {
   }
 }
 
+// pisoFoam runs the whole study at one time step: the finest that any load step asks for by its
+// own rules, as the SU2 and Palace files step it. The case took the first step's, so that a later step
+// of a finer time step, or a short program-controlled one (a tenth of each step), went out at the
+// first step's: a second step of 0.2 s took two time steps of 0.1 s where it asked for ten.
+TEST(OpenFoamCase, EveryLoadStepIsSteppedAsFinelyAsItAsks) {
+  auto fixed = [](double dt) {
+    SubstepData s;
+    s.autoTimeStepping = 2;  // off: the time step given
+    s.defineBy = 1;
+    s.initialTimeStep = dt;
+    return s;
+  };
+  SubstepData programControlled;  // a tenth of each step
+  SubstepData fiveSubsteps;
+  fiveSubsteps.autoTimeStepping = 2;
+  fiveSubsteps.defineBy = 0;
+  fiveSubsteps.initialSubsteps = 5;
+  const struct {
+    const char* what;
+    std::vector<double> ends;
+    std::vector<SubstepData> steps;
+    const char* times;  // the endTime and deltaT lines of controlDict
+  } cases[] = {
+      {"a finer second step", {1.0, 2.0}, {fixed(0.1), fixed(0.01)}, "endTime         2;\ndeltaT          0.01;\n"},
+      {"a finer first step", {1.0, 2.0}, {fixed(0.01), fixed(0.1)}, "endTime         2;\ndeltaT          0.01;\n"},
+      {"a short program-controlled step", {1.0, 1.2}, {programControlled, programControlled},
+       "endTime         1.2;\ndeltaT          0.02;\n"},
+      {"substeps of a short step", {2.0, 2.5}, {fiveSubsteps, fiveSubsteps}, "endTime         2.5;\ndeltaT          0.1;\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* set = channelCase(ANALYSIS_TRANSIENT, true);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(unsigned(c.ends.size()), c.ends));
+    ASSERT_TRUE(set->solvePart->setStepSubsteps(c.steps));
+    const std::string control = controlDictOf(ownFolder("openfoam-step-times") / c.what, set);
+    EXPECT_NE(control.find(c.times), std::string::npos) << control;
+  }
+  // pisoFoam steps the short second step ten times, as the study asks.
+  if (!haveFoam()) return;
+  const fs::path dir = ownFolder("openfoam-run") / "short-second-step";
+  fs::remove_all(dir);
+  writeChannelMesh(dir);
+  ASSERT_EQ(foam(dir, "blockMesh").exitCode, 0);
+  {
+    Study study(channelCase(ANALYSIS_TRANSIENT, true));
+    ASSERT_TRUE(study.set()->solvePart->setStepEndTimes(2, {1.0, 1.2}));
+    ASSERT_TRUE(study.set()->solvePart->setStepSubsteps({programControlled, programControlled}));
+    OpenFoamControl().writeScripts(dir.string(), &study.repository);
+  }
+  const ProcessResult solve = foam(dir, "pisoFoam", 300000);
+  ASSERT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
+  int inSecondStep = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    char* end = nullptr;
+    const std::string name = entry.path().filename().string();
+    const double t = std::strtod(name.c_str(), &end);
+    if (!name.empty() && end && *end == 0 && t > 1.0 + 1e-9) ++inSecondStep;
+  }
+  EXPECT_EQ(inSecondStep, 10);
+  EXPECT_TRUE(fs::exists(dir / "1.02/U"));
+  EXPECT_EQ(lastTime(dir).filename(), "1.2");
+}
+
 // A steady flow study counts the iterations of its solve in its CFD controls (the "Number of
 // Iterations"): simpleFoam runs that many, one pseudo-time step each, where it ran the study's
 // step end time of 1 as a single iteration (endTime 1 beside the 250 asked for), and writes the

@@ -281,6 +281,8 @@ CAESet* flowCase(unsigned kind) {
   solve.iterativeMethod = eIterativeMethodType(3);
   solve.preconditioner = eKrylovPreconditioner(1);
   solve.cfdConvergence.convergenceField = 2;
+  // A RANS solve names its turbulence model, as the study settings ask for.
+  solve.turbulenceModel = kind == 3 || kind == 6 ? 3 : 0;
   return set;
 }
 
@@ -1038,6 +1040,283 @@ TEST(Su2Config, TheConstantConductivityModelTakesTheFluidsConductivity) {
   }
   hub->systems = saved;
   kvMat::MaterialHub::destruct();
+}
+
+// A supersonic inlet or outlet is a boundary of a compressible flow: the incompressible solvers
+// have none (their speed of sound is infinite), and SU2's incompressible solver passes such a
+// marker by without a flux. The file of an incompressible solve with one is refused, naming the
+// condition, and the old one stays; a compressible solve writes it.
+TEST(Su2Config, ASupersonicOpeningOfAnIncompressibleSolveKeepsTheOldFile) {
+  const fs::path dir = ownFolder("su2-supersonic");
+  const struct {
+    const char* what;
+    unsigned kind;
+    BCType type;
+    std::vector<double> values;
+    bool written;
+    const char* marker;  // the key of its marker where written
+  } cases[] = {
+      {"incompressible Navier-Stokes inlet", 2, BC_INLET, {300, 1e5, 1.2, 400, 0, 0}, false, nullptr},
+      {"incompressible Euler outlet", 1, BC_OUTLET, {1e5}, false, nullptr},
+      {"incompressible RANS outlet", 3, BC_OUTLET, {1e5}, false, nullptr},
+      {"compressible Euler inlet", 4, BC_INLET, {300, 1e5, 1.2, 400, 0, 0}, true, "MARKER_SUPERSONIC_INLET"},
+      {"compressible Navier-Stokes outlet", 5, BC_OUTLET, {1e5}, true, "MARKER_SUPERSONIC_OUTLET"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(dir / "su2_korvan.cfg", "old\n");
+    CAESet* set = flowCase(c.kind);
+    set->bcSet->addBC(condition(9, c.type, c.values, 7));
+    Written w = write(set, dir);
+    EXPECT_EQ(w.ok, c.written) << w.error << "\n" << w.text;
+    if (!c.written) {
+      EXPECT_NE(w.error.find("ID_9"), std::string::npos) << w.error;
+      EXPECT_NE(w.error.find("supersonic"), std::string::npos) << w.error;
+      EXPECT_EQ(w.text, "old\n");
+      continue;
+    }
+    Su2Config config(w.text);
+    EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+    ASSERT_FALSE(config.values(c.marker).empty()) << w.text;
+    EXPECT_EQ(config.values(c.marker).front(), "ID_9");
+  }
+}
+
+// A wall temperature, heat flux or film is a wall of a viscous flow, which conducts heat into the
+// fluid: an inviscid (Euler) solve has neither conduction nor such walls, and SU2's Euler solvers
+// pass their markers by without a flux, neither holding the flow in nor pushing on it. The file
+// of an Euler solve with one is refused, naming the condition, and the old one stays; a viscous
+// solve writes it.
+TEST(Su2Config, AHeatWallOfAnInviscidSolveKeepsTheOldFile) {
+  const fs::path dir = ownFolder("su2-inviscid-heat");
+  const struct {
+    const char* what;
+    unsigned kind;
+    BCType type;
+    std::vector<double> values;
+    const char* marker;  // the key of its marker where written, else null
+  } cases[] = {
+      {"incompressible Euler, wall temperature", 1, BC_TEMPERATURE, {300.0}, nullptr},
+      {"incompressible Euler, heat flux", 1, BC_HEAT_FLUX, {0.0}, nullptr},
+      {"Euler, film", 4, BC_CONVECTION, {10.0, 300.0}, nullptr},
+      {"Euler, heat flux", 4, BC_HEAT_FLUX, {0.0}, nullptr},
+      {"incompressible Navier-Stokes, wall temperature", 2, BC_TEMPERATURE, {300.0}, "MARKER_ISOTHERMAL"},
+      {"Navier-Stokes, heat flux", 5, BC_HEAT_FLUX, {0.0}, "MARKER_HEATFLUX"},
+      {"RANS, film", 6, BC_CONVECTION, {10.0, 300.0}, "MARKER_HEATTRANSFER"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(dir / "su2_korvan.cfg", "old\n");
+    CAESet* set = flowCase(c.kind);
+    set->bcSet->addBC(condition(9, c.type, c.values));
+    Written w = write(set, dir);
+    EXPECT_EQ(w.ok, c.marker != nullptr) << w.error << "\n" << w.text;
+    if (!c.marker) {
+      EXPECT_NE(w.error.find("ID_9"), std::string::npos) << w.error;
+      EXPECT_NE(w.error.find("inviscid"), std::string::npos) << w.error;
+      EXPECT_EQ(w.text, "old\n");
+      continue;
+    }
+    Su2Config config(w.text);
+    EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+    ASSERT_FALSE(config.values(c.marker).empty()) << w.text;
+    EXPECT_EQ(config.values(c.marker).front(), "ID_9");
+  }
+}
+
+// SU2 solves the Reynolds-averaged equations with a turbulence model only, and the laminar
+// Navier-Stokes equations without one, and stops at a file that says otherwise. The study
+// settings refuse those of an incompressible solve; a compressible RANS solve without a model,
+// or a Navier-Stokes solve with one, went out as written. The file is refused, saying why, and
+// the old one stays.
+TEST(Su2Config, TheTurbulenceModelMatchesTheEquations) {
+  const fs::path dir = ownFolder("su2-turbulence");
+  const struct {
+    const char* what;
+    unsigned kind, model;
+    const char* written;  // the KIND_TURB_MODEL value where written, else null
+  } cases[] = {
+      {"RANS without a model", 6, 0, nullptr},
+      {"RANS of a model SU2 has no word for", 6, 4, nullptr},
+      {"incompressible RANS without a model", 3, 0, nullptr},
+      {"Navier-Stokes with Spalart-Allmaras", 5, 1, nullptr},
+      {"incompressible Navier-Stokes with SST", 2, 3, nullptr},
+      {"RANS with SST", 6, 3, "SST"},
+      {"incompressible RANS with Spalart-Allmaras", 3, 1, "SA"},
+      {"Navier-Stokes without a model", 5, 0, "NONE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(dir / "su2_korvan.cfg", "old\n");
+    CAESet* set = flowCase(c.kind);
+    set->solvePart->turbulenceModel = c.model;
+    Written w = write(set, dir);
+    EXPECT_EQ(w.ok, c.written != nullptr) << w.error << "\n" << w.text;
+    if (!c.written) {
+      EXPECT_NE(w.error.find("turbulence model"), std::string::npos) << w.error;
+      EXPECT_EQ(w.text, "old\n");
+      continue;
+    }
+    Su2Config config(w.text);
+    EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+    EXPECT_EQ(config.values("KIND_TURB_MODEL"), std::vector<std::string>{c.written}) << w.text;
+  }
+}
+
+// The study settings offer the Boussinesq density model, which the file has no form for (its
+// expansion coefficient and buoyancy): it went out without a density model, and SU2 took its
+// default, a constant density of air (1.2886 kg/m3), for a tank of water. The file is refused,
+// naming the model, and the old one stays; the constant and the variable models are written. The
+// variable density follows the temperature, which SU2 solves with the energy equation only, and
+// stops without it: that study is refused too.
+TEST(Su2Config, ABoussinesqDensityKeepsTheOldFile) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    const fs::path dir = ownFolder("su2-density-model");
+    const struct {
+      const char* what;
+      unsigned model;
+      bool energy;
+      const char* written;  // the INC_DENSITY_MODEL value where written, else null
+      const char* reason;   // what the refusal names
+    } cases[] = {
+        {"constant", 1, true, "CONSTANT", nullptr},
+        {"constant without the energy equation", 1, false, "CONSTANT", nullptr},
+        {"Boussinesq", 2, true, nullptr, "Boussinesq"},
+        {"variable", 3, true, "VARIABLE", nullptr},
+        {"variable without the energy equation", 3, false, nullptr, "energy equation"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      writeFile(dir / "su2_korvan.cfg", "old\n");
+      kvMat::MyMaterial water(3, "Water");
+      water.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(998.2, kvUnit::UnitType(10)));
+      water.addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                           new kvMat::DynamicViscosity(kvMat::Float, 0.001, kvUnit::UnitType(1302)));
+      CAESet* set = flowCase(2);
+      set->solvePart->cfdControls.densityModel = c.model;
+      set->solvePart->cfdControls.incompressibleEnergy = c.energy;
+      set->solvePart->cfdControls.viscosityModel = 2;
+      const Written w = writeChannel(set, water, 1, "su2-density-model");
+      EXPECT_EQ(w.ok, c.written != nullptr) << w.error << "\n" << w.text;
+      if (!c.written) {
+        EXPECT_NE(w.error.find(c.reason), std::string::npos) << w.error;
+        EXPECT_EQ(readFile(dir / "su2_korvan.cfg"), "old\n");
+        continue;
+      }
+      Su2Config config(w.text);
+      EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+      EXPECT_EQ(config.values("INC_DENSITY_MODEL"), std::vector<std::string>{c.written}) << w.text;
+    }
+  }
+  kvMat::MaterialHub::destruct();
+}
+
+// The energy equation of an incompressible solve heats the fluid by its specific heat. With the
+// fluid model left at none, SU2 takes its constant-density fluid, and the file gave no specific
+// heat, so that SU2 took its default, that of air (1004.7 J/(kg K)), for a tank of water. The
+// fluid material's goes out; a material without one is named.
+TEST(Su2Config, TheEnergyEquationTakesTheFluidsSpecificHeat) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    const struct {
+      const char* what;
+      unsigned fluidModel;
+      bool energy, cp;
+      const char* written;  // the SPECIFIC_HEAT_CP value, null: none
+      bool named;           // a warning names the specific heat the fluid lacks
+    } cases[] = {
+        {"fluid model none", 0, true, true, "4182", false},
+        {"fluid model none, no specific heat", 0, true, false, nullptr, true},
+        {"constant density", 5, true, true, "4182", false},
+        {"no energy equation", 0, false, true, nullptr, false},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      kvMat::MyMaterial water(3, "Water");
+      water.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(998.2, kvUnit::UnitType(10)));
+      water.addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                           new kvMat::DynamicViscosity(kvMat::Float, 0.001, kvUnit::UnitType(1302)));
+      if (c.cp)
+        water.addMatProperty(kvMat::MatPropertyType::SpecificHeatCp,
+                             new kvMat::SpecificHeatCp(kvMat::Float, 4182.0, kvUnit::UnitType(91)));
+      CAESet* set = flowCase(2);
+      set->solvePart->cfdControls.densityModel = 1;
+      set->solvePart->cfdControls.fluidModel = c.fluidModel;
+      set->solvePart->cfdControls.incompressibleEnergy = c.energy;
+      set->solvePart->cfdControls.viscosityModel = 2;
+      const Written w = writeChannel(set, water, 1, "su2-specific-heat");
+      ASSERT_TRUE(w.ok) << w.error;
+      Su2Config config(w.text);
+      EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+      EXPECT_EQ(config.values("SPECIFIC_HEAT_CP"), c.written ? std::vector<std::string>{c.written}
+                                                             : std::vector<std::string>{})
+          << w.text;
+      EXPECT_EQ(joined(w.warnings).find("specific heat") != std::string::npos, c.named) << joined(w.warnings);
+    }
+  }
+  kvMat::MaterialHub::destruct();
+}
+
+// The energy equation of an incompressible solve conducts heat by the conductivity model. With
+// the model left at none the file names none, and SU2 conducts by its default, a laminar Prandtl
+// number of 0.72, that of air: water went out ten times as conductive as it is. The file is
+// written as the study asks, and a warning says so.
+TEST(Su2Config, AnEnergyEquationWithoutAConductivityModelIsNamed) {
+  const struct {
+    const char* what;
+    unsigned conductivityModel;
+    bool energy, named;
+  } cases[] = {
+      {"no model", 0, true, true},
+      {"no model, no energy equation", 0, false, false},
+      {"constant conductivity", 1, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CAESet* set = flowCase(2);
+    set->solvePart->cfdControls.incompressibleEnergy = c.energy;
+    set->solvePart->cfdControls.conductivityModel = c.conductivityModel;
+    Written w = write(set, ownFolder("su2-conduction"));
+    ASSERT_TRUE(w.ok) << w.error;
+    EXPECT_EQ(joined(w.warnings).find("Prandtl number of 0.72") != std::string::npos, c.named) << joined(w.warnings);
+  }
+}
+
+// SU2's incompressible solver has the centred schemes JST and Lax-Friedrich and the upwind scheme
+// FDS only, and stops at any other convective method: the file of such a study is refused,
+// naming the method, and the old one stays. A compressible solve takes the others.
+TEST(Su2Config, AnIncompressibleSolveTakesTheConvectiveMethodsSu2HasForIt) {
+  const fs::path dir = ownFolder("su2-convection");
+  const struct {
+    const char* what;
+    unsigned kind, method;
+    const char* written;  // the CONV_NUM_METHOD_FLOW value where written, else null
+  } cases[] = {
+      {"incompressible JST", 2, 1, "JST"},
+      {"incompressible Lax-Friedrich", 1, 2, "LAX-FRIEDRICH"},
+      {"incompressible FDS", 3, 9, "FDS"},
+      {"incompressible Roe", 2, 4, nullptr},
+      {"incompressible AUSM", 1, 5, nullptr},
+      {"incompressible HLLC", 3, 6, nullptr},
+      {"compressible Roe", 5, 4, "ROE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(dir / "su2_korvan.cfg", "old\n");
+    CAESet* set = flowCase(c.kind);
+    set->solvePart->cfdControls.convectiveMethod = c.method;
+    Written w = write(set, dir);
+    EXPECT_EQ(w.ok, c.written != nullptr) << w.error << "\n" << w.text;
+    if (!c.written) {
+      EXPECT_NE(w.error.find("convective method"), std::string::npos) << w.error;
+      EXPECT_EQ(w.text, "old\n");
+      continue;
+    }
+    Su2Config config(w.text);
+    EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+    EXPECT_EQ(config.values("CONV_NUM_METHOD_FLOW"), std::vector<std::string>{c.written}) << w.text;
+  }
 }
 
 // SU2 takes every temperature in kelvin. A case whose temperatures are held in degrees Celsius
