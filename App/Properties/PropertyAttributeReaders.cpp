@@ -4,6 +4,7 @@
 // enumerations take the id 0).
 
 #include "ApplicationDPImporter.h"
+#include "Console.h"
 #include "Hdf5Attribute.h"
 #include "Hdf5Group.h"
 #include "PropertyAdvEnum.h"
@@ -111,6 +112,15 @@ bool ApplicationDPImporter::resumeAttribute(const Hdf5Group* group, const std::s
   const double* number = value->getPointerToValue<double>();
   unsigned int loadKind = 0;
   if (!number || !storedKind(*kind, loadKind)) return false;
+  // So would a kind that is none of the three: the conditions check such a value as if it were
+  // free and still impose it in their tables.
+  if (loadKind != kvGph::Constant && loadKind != kvGph::Tabular && loadKind != kvGph::Free) {
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: the load-value kind %u of \"%s\" in %s is none of Constant (1), Tabular (2) and Free (4): "
+        "the stored value is not restored.\n",
+        loadKind, valueName.c_str(), group->getName().c_str());
+    return false;
+  }
   if (notify) {
     property.setBCData(loadKind, *number);
   } else {

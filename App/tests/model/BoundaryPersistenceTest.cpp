@@ -211,6 +211,56 @@ TEST_F(BoundaryPersistence, AttributesOfAnotherTypeOrLengthKeepTheDefaults) {
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/transient-2/../escaped.txt")));
 }
 
+TEST_F(BoundaryPersistence, ALoadValueKindNoneOfConstantTabularAndFreeRestoresNothing) {
+  buildModel();
+  const std::string file = saveAndClose();
+  // The value read with a kind it has no meaning under: none of the three kinds that the
+  // conditions know, as a damaged or edited file may hold them.
+  struct Case {
+    const char* object;
+    const char* quantity;
+    unsigned int kind;
+    bool restored;
+  };
+  const std::vector<Case> cases = {
+      {"/Tree/Proj1/Obj2", "Force", 0u, false},          {"/Tree/Proj1/Obj2", "Pressure", 3u, false},
+      {"/Tree/Proj1/Obj3", "Force", 5u, false},          {"/Tree/Proj1/Obj3", "Pressure", 0xFFFFFFFFu, false},
+      {"/Tree/Proj1/Obj4", "Force", kvGph::Free, true},  {"/Tree/Proj1/Obj4", "Pressure", kvGph::Tabular, true},
+      {"/Tree/Proj1/Obj5", "Force", kvGph::Constant, true}};
+  modeltest::editHdf5(file, [&](hid_t handle) {
+    for (const Case& c : cases) {
+      modeltest::replaceStored(handle, c.object, c.quantity, 9.25);
+      modeltest::replaceStored(handle, c.object, (std::string(c.quantity) + "Kind").c_str(), c.kind);
+    }
+  });
+
+  modeltest::ConsoleCapture console;
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  BoundaryObject defaults;
+  Project* model = app().get_project("Model");
+  ASSERT_NE(model, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.object) + " " + c.quantity + " " + std::to_string(c.kind));
+    const std::string path = c.object;
+    auto* object = dynamic_cast<BoundaryObject*>(model->get_object(std::stoul(path.substr(path.rfind("Obj") + 3))));
+    ASSERT_NE(object, nullptr);
+    const bool force = std::string(c.quantity) == "Force";
+    const Obj::PropertyBCQuantity& quantity =
+        force ? static_cast<const Obj::PropertyBCQuantity&>(object->Force) : object->Pressure;
+    const Obj::PropertyBCQuantity& fresh =
+        force ? static_cast<const Obj::PropertyBCQuantity&>(defaults.Force) : defaults.Pressure;
+    if (c.restored) {
+      EXPECT_EQ(quantity.getLoadValueType(), static_cast<kvGph::LoadValueType>(c.kind));
+      EXPECT_EQ(quantity.get_value(), 9.25);
+    } else {
+      EXPECT_EQ(quantity.getLoadValueType(), fresh.getLoadValueType());
+      EXPECT_EQ(quantity.get_value(), fresh.get_value());
+      EXPECT_TRUE(console.anyWarningContains("load-value kind " + std::to_string(c.kind) + " of \"" +
+                                             c.quantity + "\""));
+    }
+  }
+}
+
 namespace {
 
 class IncludedDocuments : public modeltest::ModelTest {
