@@ -197,7 +197,10 @@ class KMESHMesh {
                          const KMESHDataMesh* mesh = nullptr);
   void writeAvsUcdFile(const QString& file, kvMsh::MeshTopoType topology, bool flag,
                        const KMESHDataMesh* mesh = nullptr);
-  int read_unv_mesh(const char* file, bool binary = false);
+  /// 1 when the file is read (records it cannot take are left out, with a warning that counts
+  /// them), 0 when not, the mesh then as it was. `whole`, when given, tells whether every
+  /// record of the file was read.
+  int read_unv_mesh(const char* file, bool binary = false, bool* whole = nullptr);
   int read_vtu_mesh(const char* file, bool binary = false);
   int read_stl_mesh(const char* file);
   int read_pvtu_mesh(const char* file, bool binary = false);

@@ -382,14 +382,17 @@ const KMDataMeshElemGroup* rootGroup(const R& reader) {
 }
 }  // namespace
 
-int KMESHMesh::read_unv_mesh(const char* file, bool binary) {
+int KMESHMesh::read_unv_mesh(const char* file, bool binary, bool* whole) {
+  if (whole) *whole = false;
   if (myShapeSet) throw KORVANException("\"a shape to mesh has already been defined\"");
   TransferUNVKMDataReadMesh r;
   r.set_mesh(myDataMesh);
   r.set_file_name(file ? file : "");
   r.set_mesh_id(-1);
-  if (!readDone(r, int(r.Execute(binary)))) return 0;  // the reader leaves the data mesh as it was
+  const int status = int(r.Execute(binary));
+  if (!readDone(r, status)) return 0;  // the reader leaves the data mesh as it was
   addReadGroups(rootGroup(r), groupNames(r));
+  if (whole) *whole = status == TRANSFER_OK;
   return 1;
 }
 

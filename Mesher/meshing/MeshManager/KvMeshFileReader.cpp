@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "Console.h"
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
 #include "MeshComponents.h"
@@ -14,6 +15,20 @@
 #include "Shape2MeshRegion.h"
 
 namespace kvMsh {
+
+int readWholePartFile(KMESHMesh& mesh, const std::string& file) {
+  // The mesher writes every element of a part that the file can hold, so a record the reader
+  // leaves out (a node label given twice, an element on a node the file lacks) is damage: read
+  // without it, the part would be solved with a hole where its elements were.
+  bool whole = false;
+  if (mesh.read_unv_mesh(file.c_str(), false, &whole) != 1) return 0;
+  if (whole) return 1;
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: The mesh file %s does not read whole: the records named above are left out of it, "
+      "so the file is damaged and the mesh files are not read.\n",
+      file.c_str());
+  return 0;
+}
 
 KvMeshFileReader::KvMeshFileReader() : s2mAssembly(new Shape2MeshAssembly()) {}
 
@@ -71,7 +86,7 @@ int KvMeshFileReader::ReadMeshFiles(const QString& dir, const QString& s2mFileNa
       if (!mesh->kmesh)
         read = 0;
       else if (format == "unv")
-        read = mesh->kmesh->read_unv_mesh(file.c_str(), false);  // part UNV files are text
+        read = readWholePartFile(*mesh->kmesh, file);  // part UNV files are text
       else if (format == "vtu")
         read = mesh->kmesh->read_vtu_mesh(file.c_str(), binary);
       else

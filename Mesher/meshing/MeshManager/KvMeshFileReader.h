@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class KMESHMesh;
+
 namespace kvMsg {
 class Message_ProgressBarIndicator;
 }
@@ -19,6 +21,11 @@ class Shape2MeshAssembly;
 /// Reads back what a meshing run left in its folder: the shape-to-mesh file (the parts with
 /// their topology, particles and boxes, and the format of the part files) and one mesh file
 /// "Mesh<id>.<format>" per part, and hands the part meshes to a group's mesh components.
+/// Reads a part's universal file into `mesh`: 1 when every record of it is read, 0 when it does
+/// not read or reads only in part (a part file holds every element of its part that the file
+/// can hold, so a record left out is damage), with an error that names the file.
+int readWholePartFile(KMESHMesh& mesh, const std::string& file);
+
 class KvMeshFileReader {
  public:
   KvMeshFileReader();
@@ -28,7 +35,8 @@ class KvMeshFileReader {
 
   void SetProgress(kvMsg::Message_ProgressBarIndicator* indicator) { progress = indicator; }
   /// 1; 16 for a shape-to-mesh file that does not read, 17 when it names no mesh group, 18
-  /// when it lists no part, 6 for a part file that exists but does not read (reading stops).
+  /// when it lists no part, 6 for a part file that exists but does not read, or a universal
+  /// file that reads only in part (reading stops).
   /// Parts whose file is missing or in a format other than "unv", "vtu", "pvtu" are skipped.
   int ReadMeshFiles(const QString& dir, const QString& s2mFileName);
   /// Hands the assembly and the part meshes read to `components`, the part ids (ascending)

@@ -71,7 +71,7 @@ std::string deckName(const std::string& name) {
 
 void copyBoundaryGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
                         unsigned int nodeOffset, unsigned int elemOffset,
-                        std::map<int, std::set<long>>* remoteNodes) {
+                        std::map<int, std::set<long>>* remoteNodes, bool elementMembers) {
   if (!part || !out || !out->get_data_mesh()) return;
   const KMESHDataMesh& dm = *out->get_data_mesh();
   const bool general = flavour == General;
@@ -97,7 +97,8 @@ void copyBoundaryGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
     if (nodes) {
       addMembers(*target, src, dm, true, nodeOffset, elemOffset);
     } else if (elements) {
-      const auto added = addMembers(*target, src, dm, false, nodeOffset, elemOffset);
+      const auto added = elementMembers ? addMembers(*target, src, dm, false, nodeOffset, elemOffset)
+                                        : std::vector<const KMDataMeshElem*>();
     if (general && g.get_kind() == 10 && remoteNodes) {
         std::set<long>& collected = (*remoteNodes)[src.get_id()];
         for (const KMDataMeshElem* e : added)
@@ -109,7 +110,7 @@ void copyBoundaryGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
 }
 
 void copyBodyGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
-                    unsigned int nodeOffset, unsigned int elemOffset) {
+                    unsigned int nodeOffset, unsigned int elemOffset, bool elementMembers) {
   if (!part || !out || !out->get_data_mesh()) return;
   const KMESHDataMesh& dm = *out->get_data_mesh();
   forGroups(part, {8}, [&](KMESHGroup& g, KMESHDataGroupBase& src) {
@@ -126,13 +127,13 @@ void copyBodyGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
     }
     if (type == KMDataElem_Node)
       addMembers(*target, src, dm, true, nodeOffset, elemOffset);
-    else if (type == KMDataElem_Edge || type == KMDataElem_Face || type == KMDataElem_Volume)
+    else if (elementMembers && (type == KMDataElem_Edge || type == KMDataElem_Face || type == KMDataElem_Volume))
       addMembers(*target, src, dm, false, nodeOffset, elemOffset);
   });
 }
 
 void copyContactGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
-                       unsigned int nodeOffset, unsigned int elemOffset) {
+                       unsigned int nodeOffset, unsigned int elemOffset, bool elementMembers) {
   if (!part || !out || !out->get_data_mesh()) return;
   const KMESHDataMesh& dm = *out->get_data_mesh();
   forGroups(part, {1, 2, 11}, [&](KMESHGroup& g, KMESHDataGroupBase& src) {
@@ -152,7 +153,8 @@ void copyContactGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
         KMESHDataGroup* t = plain(out->AddContactGroup(eGUIGroupType(kind), type, deckName(g.get_name()).c_str(), src.get_id()));
         if (!t) return;
         describe(*t, g, type, kind);
-        addMembers(*t, src, dm, type == KMDataElem_Node, nodeOffset, elemOffset);
+        if (type == KMDataElem_Node || elementMembers)
+          addMembers(*t, src, dm, type == KMDataElem_Node, nodeOffset, elemOffset);
       } else if (int(type) == 8 && kind == 11) {
         KMESHDataGroup* t = plain(out->AddContactGroup(GUIGroupContact, type, deckName(g.get_name()).c_str(), src.get_id()));
         if (!t) return;

@@ -12,6 +12,7 @@
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
+#include "KvMeshFileReader.h"
 #include "MeshComponents.h"
 #include "MeshTools.h"
 #include "Shape2MeshAssembly.h"
@@ -83,7 +84,7 @@ bool MeshComponents::readMeshFiles(MeshFileFormat format, bool, const std::strin
     int read = 0;
     try {
       read = part->kmesh && QFileInfo(QString::fromUtf8(name.c_str())).isFile()
-                 ? part->kmesh->read_unv_mesh(name.c_str(), false)
+                 ? readWholePartFile(*part->kmesh, name)
                  : 0;
     } catch (const std::exception&) {
       read = 0;

@@ -25,6 +25,7 @@
 #include "FrontISTRMeshHelper.h"
 #include "FrontMeshInputData.h"
 #include "KMDataFace.h"
+#include "KMDataVolume.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataGroup.h"
@@ -62,6 +63,22 @@ std::vector<const KMDataMeshElem*> groupElements(const KorvanMesh& out, unsigned
   for (auto it = g->get_group_database()->get_elements(); it->more();) list.push_back(it->next());
   return list;
 }
+
+// The warnings posted on the message console while it lives.
+class WarningCatcher : Viraz::MsgConsoleObserver {
+ public:
+  WarningCatcher() { Viraz::MsgConsoleSingleton::Instance().connect_observer(this); }
+  ~WarningCatcher() override { Viraz::MsgConsoleSingleton::Instance().disconnect_observer(this); }
+  WarningCatcher(const WarningCatcher&) = delete;
+  WarningCatcher& operator=(const WarningCatcher&) = delete;
+  std::string warnings;
+
+ private:
+  void Warning(const char* text) override { warnings += text; }
+  void Message(const char*) override {}
+  void Error(const char*) override {}
+  const char* Name() override { return "WarningCatcher"; }
+};
 
 }  // namespace
 
@@ -601,6 +618,66 @@ TEST(SolverMeshAssembly, ParticlePartsBecomeBalls) {
   }
   EXPECT_EQ(out.getNumNodes(), components.get_kmesh(2)->getNumNodes() + particles);
   EXPECT_EQ(general.nodeCount, out.getNumNodes());
+}
+
+// A condition group of a particle part that holds the part's edges, faces or volumes: the part
+// goes into the solver mesh as particles, so none of its mesh's elements is there, and the
+// group takes nothing from it (a warning names the group and the part); the members of the
+// same group in a part of elements stay. The group took the particles that happened to carry
+// the renumbered ids of its members: a load on two faces of the particle part went to two
+// arbitrary particles.
+TEST(SolverMeshAssembly, ElementGroupsOfAParticlePartTakeNoParticles) {
+  struct Case {
+    const char* what;
+    unsigned kind;
+    KMDataElemType type;
+  };
+  for (const Case& c : {Case{"a face load", 9, KMDataElem_Face}, Case{"a body condition on volumes", 8, KMDataElem_Volume},
+                        Case{"a contact side of faces", 1, KMDataElem_Face}}) {
+    SCOPED_TRACE(c.what);
+    MeshComponents components;
+    components.add_smesh(2, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 2));
+    components.add_smesh(6, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 6, 1, 1, 0, 3.0));
+    // The group 77 holds two elements of the type in each part.
+    for (unsigned int id : {2u, 6u}) {
+      KMESHMesh* mesh = components.get_kmesh(id)->kmesh;
+      KMESHGroup* g = c.kind == 8   ? mesh->AddBodyCGroup(c.type, "Load", 77)
+                      : c.kind == 1 ? mesh->AddContactGroup(eGUIGroupType(1), c.type, "Load", 77)
+                                    : mesh->AddBoundaryGroup(c.type, "Load", 77);
+      ASSERT_NE(g, nullptr);
+      g->set_kind(c.kind);
+      auto* data = dynamic_cast<KMESHDataGroup*>(g->get_group_database());
+      ASSERT_NE(data, nullptr);
+      data->set_type(c.type);
+      data->set_group_type(eGUIGroupType(c.kind));
+      std::vector<const KMDataMeshElem*> two;
+      if (c.type == KMDataElem_Face)
+        for (auto it = mesh->get_data_mesh()->get_faces_iterator(false); it->more() && two.size() < 2;) two.push_back(it->next());
+      else
+        for (auto it = mesh->get_data_mesh()->get_volumes_iterator(false); it->more() && two.size() < 2;) two.push_back(it->next());
+      ASSERT_EQ(two.size(), 2u);
+      for (const KMDataMeshElem* e : two) data->get_element_group().add_elem(e);
+    }
+    std::vector<unsigned int> ids{6};
+    ASSERT_TRUE(components.createDisplayFEMeshes(ids));
+    FrontMeshInputData input = fullInput({2, 6});
+    input.particleTypes[1] = kvCAE::ParticleByType(1);
+    KorvanMesh out;
+    SAssemblyMeshHelper general;
+    WarningCatcher console;
+    ASSERT_TRUE(general.consolidateMesh(input, &components, &out));
+    KMESHGroup* g = out.kmesh->get_mesh_group(77);
+    ASSERT_NE(g, nullptr);
+    std::vector<const KMDataMeshElem*> members;
+    for (auto it = g->get_group_database()->get_elements(); it->more();) members.push_back(it->next());
+    ASSERT_EQ(members.size(), 2u);
+    for (const KMDataMeshElem* m : members) {
+      EXPECT_EQ(m->get_element_type(), c.type);
+      EXPECT_LT(m->get_mesh_node(0)->X(), 1.5);  // part 2's, not a particle at x >= 3
+    }
+    EXPECT_NE(console.warnings.find("\"Load\" (ID=77)"), std::string::npos) << console.warnings;
+    EXPECT_NE(console.warnings.find("(ID=6)"), std::string::npos) << console.warnings;
+  }
 }
 
 TEST(SolverMeshInput, ConstructorsAcceptMatchingListsOnly) {

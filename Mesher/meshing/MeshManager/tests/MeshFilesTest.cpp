@@ -602,6 +602,101 @@ TEST(PartMeshFiles, ReaderStatuses) {
   EXPECT_EQ(reader.ReadMeshFiles(QString::fromStdString(dir), "s2m.h5"), 6);
 }
 
+namespace {
+
+// The lines of a universal file, and one of them with its n-th number (counted from 0)
+// replaced, the numbers right-aligned in fields of ten as the file's label lines hold them.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string withNumber(const std::string& line, std::size_t n, long long value) {
+  std::istringstream in(line);
+  std::vector<std::string> fields;
+  for (std::string f; in >> f;) fields.push_back(f);
+  if (n < fields.size()) fields[n] = std::to_string(value);
+  std::string out;
+  for (const std::string& f : fields) out += std::string(f.size() < 10 ? 10 - f.size() : 0, ' ') + f;
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  return text;
+}
+
+// The index of the line that opens the dataset `number`.
+std::size_t datasetAt(const std::vector<std::string>& lines, const std::string& number) {
+  for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+    std::istringstream in(lines[k]);
+    std::string first, rest;
+    if (in >> first && !(in >> rest) && first == number) return k;
+  }
+  return lines.size();
+}
+
+}  // namespace
+
+// A part's universal file that the reader reads only in part (a node label given twice, an
+// element on a node the file lacks, an element label given twice: the records the reader leaves
+// out) is a damaged part file: the mesh files are not read, the console names the file, and the
+// part keeps the mesh it had. Such a file was read with the records left out and reported as
+// read: a node label given twice lost every element on the node the second record stood for.
+TEST(PartMeshFiles, APartFileThatDoesNotReadWholeIsRefused) {
+  const std::string dir = freshScratch();
+  MeshHub hub;
+  KorvanMesh* bar = mm_test::tetBar(2, 1, 1, 2, 1, 1, false, 4);
+  const int nodes = bar->kmesh->get_data_mesh()->get_number_of_nodes();
+  const int elements = bar->kmesh->get_data_mesh()->get_num_elements();
+  repositoryOf(hub).add_mesh(MESH_DATA_SMESH, 5, 4, bar);
+  ASSERT_EQ(hub.writeSeperatedSMesh(5, dir, {4}, MeshFileUnv, false), FEM_MESH_OK);
+  ASSERT_TRUE(hub.writeShape2MeshConnection(3, 5, dir + "/s2m.h5", {4}, {"Bar"}, MeshFileUnv, false));
+  const std::string file = dir + "/Mesh4.unv";
+  const std::vector<std::string> whole = linesOf(readFile(file));
+  const std::size_t nodeSet = datasetAt(whole, "2411"), elementSet = datasetAt(whole, "2412");
+  ASSERT_LT(elementSet, whole.size());
+  // Node records are a label line and a coordinate line; element records of faces and volumes
+  // a label line and a node line.
+  const long long firstNode = std::stoll(whole[nodeSet + 1]);
+  const long long firstElement = std::stoll(whole[elementSet + 1]);
+  struct Case {
+    const char* what;
+    std::size_t line, field;
+    long long value;
+  };
+  for (const Case& c : {Case{"a node label given twice", nodeSet + 3, 0, firstNode},
+                        Case{"an element on a node the file lacks", elementSet + 2, 1, 9999},
+                        Case{"an element label given twice", elementSet + 3, 0, firstElement}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> damaged = whole;
+    damaged[c.line] = withNumber(damaged[c.line], c.field, c.value);
+    writeFile(file, joined(damaged));
+    {
+      mm_test::ErrorCatcher console;
+      KvMeshFileReader reader;
+      EXPECT_EQ(reader.ReadMeshFiles(QString::fromStdString(dir), "s2m.h5"), 6);
+      EXPECT_NE(console.errors.find("Mesh4.unv"), std::string::npos) << console.errors;
+    }
+    MeshComponents components;
+    KorvanMesh* before = new KorvanMesh();
+    components.add_smesh(4, before);
+    ASSERT_TRUE(components.ReadS2MFile((dir + "/s2m.h5").c_str()));
+    EXPECT_FALSE(components.readMeshFiles(MeshFileUnv, false, dir, {4}));
+    EXPECT_EQ(components.get_kmesh(4), before);
+  }
+  // The whole file reads with every node and element.
+  writeFile(file, joined(whole));
+  KvMeshFileReader reader;
+  ASSERT_EQ(reader.ReadMeshFiles(QString::fromStdString(dir), "s2m.h5"), 1);
+  const KorvanMesh* read = reader.getPartMeshes().at(4);
+  EXPECT_EQ(read->kmesh->get_data_mesh()->get_number_of_nodes(), nodes);
+  EXPECT_EQ(read->kmesh->get_data_mesh()->get_num_elements(), elements);
+}
+
 // A named pipe in place of the shape-to-mesh file is refused at once: opening it to see whether
 // it opens waited until some program wrote into it, for ever when none did.
 TEST(PartMeshFiles, ANamedPipeForTheShapeToMeshFileIsRefusedWithoutWaiting) {
