@@ -151,14 +151,30 @@ unsigned int MdMeshGroup::run_global_mesh() {
     // A host's event loop may remove the group while the mesher runs: the run then ends here.
     const QString path = mPath;
     const std::shared_ptr<const bool> alive = mHelper->liveness();
+    // The host's event loop runs while the mesher does: a change of the model meanwhile is not
+    // in the files the mesher meshes.
+    mMeshChange.begin();
     result = mHelper->run_global_mesh(path);
     if (!*alive) return result;
+    mMeshChange.end();
   }
+  const bool changed = mMeshChange.takeChanged();
   check_input();
+  // Meshes of the model as it was before a change are out of date, as after a change once the
+  // run ended: no part counts as meshed, so that the next run meshes them all again, and a
+  // reopened project does not read these meshes back as meshed.
+  if (result == 1 && changed && IsAnyMeshed()) {
+    Fem::RunModelChange::warnMeshesOutOfDate();
+    mMeshed = false;
+    setMeshedForAllParts(false);
+    setObjectState(Interface::Obsolete);
+  }
   return result;
 }
 
 bool MdMeshGroup::updateAfterMesh() {
+  // The files read now are the run's: what their reading changes changes no model.
+  mMeshChange.end();
   console().Log("Loading the generated meshes...\n");
   return importFEMesh(getPath());
 }

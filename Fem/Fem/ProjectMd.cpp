@@ -18,6 +18,7 @@
 #include "Fem/MdKeyObjectHooks.h"
 #include "Fem/MdMeshGroup.h"
 #include "Fem/MdMeshGroupHelper.h"
+#include "Fem/MdSolution.h"
 #include "Fem/MdStudy.h"
 #include "Fem/MdStudySettings.h"
 #include "Fem/StoredNumbers.h"
@@ -376,6 +377,13 @@ void ProjectMd::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
 
 void ProjectMd::setSpecificObjectState(Obj::KvObjectGroupType group, Interface::eKVObjectState state) {
   if (!mRestoring) check_input();
+  // A LAMMPS or mesher run under way is of the model before the change, whatever state the
+  // solution and the mesh group show now.
+  if (state == Interface::Obsolete && (group == Obj::MeshGroupType || group == Obj::SolutionGroupType)) {
+    if (auto* solution = dynamic_cast<MdSolution*>(mSolution)) solution->noteModelChanged();
+    if (auto* meshes = dynamic_cast<MdMeshGroup*>(mMeshGroup); meshes && group == Obj::MeshGroupType)
+      meshes->noteModelChanged();
+  }
   // A project without a mesh group (atoms made from lattice regions) still has a solution that
   // goes out of date.
   if (!mSolution) return;
