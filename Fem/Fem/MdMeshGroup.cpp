@@ -86,6 +86,11 @@ int MdMeshGroup::check_input() {
     }
   }
   if (IsAllMeshed()) {
+    // Every part has a mesh, but a change put them out of date.
+    if (mOutOfDate) {
+      setObjectState(Interface::Obsolete);
+      return Interface::Obsolete;
+    }
     setObjectState(Interface::Valid);
     return updateObjectState();
   }
@@ -159,6 +164,8 @@ unsigned int MdMeshGroup::run_global_mesh() {
     mMeshChange.end();
   }
   const bool changed = mMeshChange.takeChanged();
+  // The run meshed every part again from the model as it is (as it was when the run started).
+  if (result == 1 && mOutOfDate) mOutOfDate = false;
   check_input();
   // Meshes of the model as it was before a change are out of date, as after a change once the
   // run ended: no part counts as meshed, so that the next run meshes them all again, and a
@@ -170,6 +177,11 @@ unsigned int MdMeshGroup::run_global_mesh() {
     setObjectState(Interface::Obsolete);
   }
   return result;
+}
+
+void MdMeshGroup::markOutOfDate() {
+  mOutOfDate = true;
+  setObjectState(Interface::Obsolete);
 }
 
 bool MdMeshGroup::updateAfterMesh() {
@@ -257,6 +269,7 @@ void MdMeshGroup::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
 void MdMeshGroup::clearGeneratedMesh() {
   mHelper->removeAllMeshData();
   mMeshed = false;
+  mOutOfDate = false;
   setStatistics(0, 0, 0, 0, true);
   setMeshedForAllParts(false);
 }

@@ -64,6 +64,10 @@ class MdMeshGroup : public Obj::ProjectObject {
   /// The model changed in a way that puts the meshes out of date (the project outdates its mesh
   /// group): the mesher under way meshes the model as it was.
   void noteModelChanged() { mMeshChange.note(); }
+  /// A change of the model put the meshes of every part out of date (the project outdates the
+  /// group): they stay so, whatever a check finds, until a run meshes the parts again.
+  void markOutOfDate();
+  bool isOutOfDate() const { return mOutOfDate; }
   /// As `updateAfterMesh` for the folder.
   bool importFEMesh(const QString& folder);
   void clearGeneratedMesh();
@@ -122,6 +126,8 @@ class MdMeshGroup : public Obj::ProjectObject {
   /// Whether the model changed while the mesher of a run of this group ran (until its files are
   /// read).
   Fem::RunModelChange mMeshChange;
+  /// The meshes are of the model as it was before a change.
+  bool mOutOfDate = false;
   /// The session's length unit, followed across unit changes.
   kvUnit::UnitType mLengthUnit = kvUnit::UNIT_NONE;
 };

@@ -2585,6 +2585,73 @@ TEST_F(MdRunTest, AModelChangedWhileItsMesherRunsLeavesTheMeshOutOfDate) {
   Fem::setProgramRunner(nullptr);
 }
 
+// A change of a part (its size, its rigid body) puts the meshes out of date: they stay so through
+// later checks of the project (a change of the study checks it) and through a run that fails, and
+// the next run that succeeds meshes every part again from the model as it is (gmsh reads the new
+// mesh file). The run said everything was meshed, meshed nothing and made the old meshes valid,
+// as did any check of the project after the change.
+TEST_F(MdRunTest, MeshesPutOutOfDateAreMeshedAgainByTheNextRun) {
+  Geom::ShapeBox* box = addLatticeBox(2.0, "Block", false);
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  ASSERT_EQ(group->run_global_mesh(), 1u);
+  ASSERT_EQ(group->getObjectState(), Interface::Valid);
+  const QString meshFile = QDir(projectFolder()).filePath("Mesh" + QString::number(box->getObjectId()) + ".unv");
+  // The largest x of the meshes' nodes.
+  const auto extent = [&] {
+    double x = 0.0;
+    if (kvMsh::FEDisplayMesh* mesh = group->getConsolidatedDisplayMesh())
+      for (kvMsh::FEDisplayNode* node : mesh->getNodes())
+        if (node) x = std::max(x, node->x());
+    return x;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool resized;
+  };
+  const Case cases[] = {
+      {"the size of a part", [&] { box->Length.set_value(Viraz::Vector3<double>(4.0, 4.0, 4.0)); }, true},
+      {"a part made rigid", [&] { box->RigidBody.set_value(!box->RigidBody.get_value()); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double before = extent();
+    ASSERT_GT(before, 0.0);
+    c.change();
+    EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+    settings->CutOff.set_value(settings->CutOff.get_value() * 1.01);
+    md->check_input();
+    EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+    {
+      Fem::setProgramRunner([](const Fem::ProgramRun&) {
+        Fem::ProgramRunResult failed;
+        failed.started = failed.exited = true;
+        failed.exitCode = 1;
+        return failed;
+      });
+      femtest::ConsoleCapture console;
+      EXPECT_NE(group->run_global_mesh(), 1u);
+      Fem::setProgramRunner(nullptr);
+      EXPECT_EQ(group->getObjectState(), Interface::Obsolete) << console.transcript();
+    }
+    int runs = 0;
+    Fem::setProgramRunner([&](const Fem::ProgramRun& run) {
+      ++runs;
+      return Fem::runProgramHeadless(run);
+    });
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+    Fem::setProgramRunner(nullptr);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(group->getObjectState(), Interface::Valid) << console.transcript();
+    EXPECT_TRUE(group->IsAllMeshed());
+    // A rigid part's mesh carries its reference node beside the nodes of the file.
+    EXPECT_EQ(gmshNodeCount(meshFile) + (box->RigidBody.get_value() ? 1 : 0), group->Nodes.get_value());
+    EXPECT_NEAR(extent(), c.resized ? 2.0 * before : before, 1e-6 * before);
+  }
+}
+
 TEST_F(MdRunTest, TheResultsLetGoOfTheInitialMeshWhenTheMeshGroupDeletesIt) {
   // The solution hands the mesh group's display mesh to the result hub as the initial mesh of
   // its results; the hub only borrows it. Whenever the group deletes that mesh (its meshes
