@@ -417,6 +417,8 @@ void MdMeshGroup::save(Hdf5FileWriter& writer, const std::string& path) {
     put("VolumesCount", Volumes.get_value());
     put("FacesCount", ExteriorFaces.get_value());
     put("EdgesCount", ExteriorEdges.get_value());
+    // Meshes read back on opening stay out of date, as the FEM mesh group marks them.
+    if (mMeshed && mOutOfDate) put("MeshObsolete", static_cast<char>(1));
   }
   Obj::ProjectObject::save(writer, own);
   for (Obj::ProjectObject* member : get_nested_objects()) member->save(writer, own);
@@ -428,6 +430,8 @@ void MdMeshGroup::resume(Hdf5FileReader& reader, const std::string& path) {
   using Importer = Obj::ApplicationDPImporter;
   Importer::resumeAttribute(group, "IsMeshed", mMeshed);
   Importer::resumeAttribute(group, "IsQuadratic", mQuadratic);
+  mOutOfDate = false;
+  Importer::resumeAttribute(group, "MeshObsolete", mOutOfDate);
   if (mMeshed) {
     Importer::resumeAttribute(group, "NodesCount", Nodes, false);
     Importer::resumeAttribute(group, "VolumesCount", Volumes, false);
@@ -462,6 +466,7 @@ void MdMeshGroup::ExecuteAfterResume() {
       if (dynamic_cast<Geom::ShapeFeature*>(project->get_object(id))) shapes.push_back(id);
     setMeshedParts(shapes, false);
     mMeshed = false;
+    mOutOfDate = false;
     return;
   }
   const std::vector<unsigned int> ids = getUnsuppressedParts();

@@ -2650,6 +2650,38 @@ TEST_F(MdRunTest, MeshesPutOutOfDateAreMeshedAgainByTheNextRun) {
     EXPECT_EQ(gmshNodeCount(meshFile) + (box->RigidBody.get_value() ? 1 : 0), group->Nodes.get_value());
     EXPECT_NEAR(extent(), c.resized ? 2.0 * before : before, 1e-6 * before);
   }
+
+  // Saved and reopened while out of date, the meshes read back are out of date still.
+  box->Length.set_value(Viraz::Vector3<double>(3.0, 3.0, 3.0));
+  const std::string file = root + "/md run/case.kvz";
+  ASSERT_TRUE(saveAs(file));
+  // h5dump finds the mark on the group.
+  const auto marked = [&] {
+    return femstand::h5dump({"-A", QString::fromStdString(file)}).find("ATTRIBUTE \"MeshObsolete\"") !=
+           std::string::npos;
+  };
+  EXPECT_TRUE(marked());
+  ASSERT_TRUE(reopen(file));
+  md = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
+  ASSERT_NE(md, nullptr);
+  group = dynamic_cast<Md::MdMeshGroup*>(md->getMeshGroup());
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->IsAllMeshed());
+  md->check_input();
+  EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+  group->getHelper()->setProgramDirectory(QStringLiteral(KORVAN_PROGRAM_DIR));
+  femtest::ConsoleCapture console;
+  ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  EXPECT_EQ(group->getObjectState(), Interface::Valid) << console.transcript();
+  // Saved valid, it opens valid.
+  ASSERT_TRUE(saveAs(file));
+  EXPECT_FALSE(marked());
+  ASSERT_TRUE(reopen(file));
+  md = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
+  ASSERT_NE(md, nullptr);
+  md->check_input();
+  ASSERT_NE(md->getMeshGroup(), nullptr);
+  EXPECT_EQ(md->getMeshGroup()->getObjectState(), Interface::Valid);
 }
 
 TEST_F(MdRunTest, TheResultsLetGoOfTheInitialMeshWhenTheMeshGroupDeletesIt) {
