@@ -390,9 +390,7 @@ void ProjectMd::setSpecificObjectState(Obj::KvObjectGroupType group, Interface::
     if (auto* meshes = dynamic_cast<MdMeshGroup*>(mMeshGroup); meshes && group == Obj::MeshGroupType)
       meshes->noteModelChanged();
   }
-  // A project without a mesh group (atoms made from lattice regions) still has a solution that
-  // goes out of date.
-  if (!mSolution) return;
+  // A project without a solution (removed) still has meshes that go out of date.
   if (group == Obj::MeshGroupType && mMeshGroup && isValidState(mMeshGroup)) {
     // The meshes stay out of date through later checks, until a run meshes the parts again. A
     // unit switch re-expresses the parts: the mesh group judges for itself whether its meshes
@@ -403,6 +401,9 @@ void ProjectMd::setSpecificObjectState(Obj::KvObjectGroupType group, Interface::
     else
       mMeshGroup->setObjectState(state);
   }
+  // A project without a mesh group (atoms made from lattice regions) still has a solution that
+  // goes out of date.
+  if (!mSolution) return;
   if (group != Obj::MeshGroupType && group != Obj::SolutionGroupType) return;
   if (!isValidState(mSolution)) return;
   mSolution->setObjectState(state);

@@ -2684,6 +2684,33 @@ TEST_F(MdRunTest, MeshesPutOutOfDateAreMeshedAgainByTheNextRun) {
   EXPECT_EQ(md->getMeshGroup()->getObjectState(), Interface::Valid);
 }
 
+// The same in a project whose solution was removed: a change of a part put its meshes out of
+// date as well, and the next run meshes the part again. The change left the meshes valid, and
+// the run meshed nothing.
+TEST_F(MdRunTest, MeshesOfAProjectWithoutASolutionGoOutOfDateToo) {
+  Geom::ShapeBox* box = addLatticeBox(2.0, "Block", false);
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  ASSERT_EQ(group->run_global_mesh(), 1u);
+  md->removeObject(solution->getObjectId());
+  solution = nullptr;
+  ASSERT_EQ(md->getSolution(), nullptr);
+  ASSERT_EQ(group->getObjectState(), Interface::Valid);
+  box->Length.set_value(Viraz::Vector3<double>(3.0, 3.0, 3.0));
+  md->check_input();
+  EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+  int runs = 0;
+  Fem::setProgramRunner([&](const Fem::ProgramRun& run) {
+    ++runs;
+    return Fem::runProgramHeadless(run);
+  });
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  Fem::setProgramRunner(nullptr);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(group->getObjectState(), Interface::Valid) << console.transcript();
+}
+
 TEST_F(MdRunTest, TheResultsLetGoOfTheInitialMeshWhenTheMeshGroupDeletesIt) {
   // The solution hands the mesh group's display mesh to the result hub as the initial mesh of
   // its results; the hub only borrows it. Whenever the group deletes that mesh (its meshes
