@@ -396,14 +396,12 @@ void FemMeshGroup::run_global_mesh() {
     const std::shared_ptr<const bool> alive = mHelper->liveness();
     // The host's event loop runs while the mesher does: a change of the model meanwhile is not
     // in the files the mesher meshes.
-    mMesherUnderWay = true;
-    mChangedWhileMeshing = false;
+    mMeshChange.begin();
     result = mHelper->run_global_mesh(folder);
     if (!*alive) return;
-    mMesherUnderWay = false;
+    mMeshChange.end();
   }
-  const bool changed = mChangedWhileMeshing;
-  mChangedWhileMeshing = false;
+  const bool changed = mMeshChange.takeChanged();
   const int state = check_input();
   const bool meshed = state == Interface::Valid || state == Interface::UpToDate;
   // A run that failed left the meshes as they were: the check sees only that every part has a
@@ -412,16 +410,14 @@ void FemMeshGroup::run_global_mesh() {
   // Meshes of the model as it was before a change are out of date, as after a change once the
   // run ended.
   if (result == 1 && changed && meshed) {
-    console().Warning("Warning: the mesher ran to its end, but the model changed while it ran: the meshes are those "
-                      "of the model as it was and are out of date; mesh again to have meshes of the model as it "
-                      "is.\n");
+    RunModelChange::warnMeshesOutOfDate();
     setObjectState(Interface::Obsolete);
   }
 }
 
 bool FemMeshGroup::updateAfterMesh() {
   // The files read now are the run's: what their reading changes changes no model.
-  mMesherUnderWay = false;
+  mMeshChange.end();
   console().Log("Loading the generated meshes...\n");
   return takeOverImport(QString(mPath));
 }

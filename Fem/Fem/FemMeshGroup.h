@@ -11,6 +11,7 @@
 #include "Fem/FemPropertyTypes.h"
 #include "Fem/ScalarBarData.h"
 #include "MeshEnums.h"
+#include "Fem/RunModelChange.h"
 #include "ProjectObject.h"
 #include "PropertyCouple.h"
 #include "PropertyDecimal.h"
@@ -80,9 +81,7 @@ class FemMeshGroup : public Obj::ProjectObject {
   bool updateAfterMesh();
   /// The model changed in a way that puts the meshes out of date (the project outdates its mesh
   /// group): the mesher under way meshes the model as it was.
-  void noteModelChanged() {
-    if (mMesherUnderWay) mChangedWhileMeshing = true;
-  }
+  void noteModelChanged() { mMeshChange.note(); }
   /// Loads the mesh files of `directory`. The group's meshes, counts and flags change only
   /// when everything read; otherwise the previous ones stay (with the message).
   void importFEMesh(const QString& directory);
@@ -217,10 +216,9 @@ class FemMeshGroup : public Obj::ProjectObject {
   std::vector<unsigned int> mStoredMembers;
   /// Whether the file marked the stored meshes out of date, until the project is read.
   bool mStoredObsolete = false;
-  /// The mesher of a run of this group runs (until its files are read); the model changed
-  /// meanwhile.
-  bool mMesherUnderWay = false;
-  bool mChangedWhileMeshing = false;
+  /// Whether the model changed while the mesher of a run of this group ran (until its files
+  /// are read).
+  RunModelChange mMeshChange;
 };
 
 }  // namespace Fem

@@ -506,10 +506,9 @@ void FemSolution::solve() {
   // The host's event loop runs while the solver does: a change of the model meanwhile is not in
   // the deck the solver reads. The solution may be removed meanwhile too.
   const std::shared_ptr<const bool> alive = mHelper->liveness();
-  mRunUnderWay = true;
-  mChangedDuringRun = false;
+  mRunChange.begin();
   runSolver(type, folder);
-  if (*alive) mRunUnderWay = mChangedDuringRun = false;
+  if (*alive) mRunChange.reset();
 }
 
 bool FemSolution::writeDeck(kvCAE::eSolverType type, const QString& folder) {
@@ -641,13 +640,10 @@ void FemSolution::updateAfterSolve(kvCAE::ePhysicsType physics, kvCAE::eAnalysis
   if (state >= 0) SetSolvedState(state);
   // Results of a deck the model no longer matches are out of date, as they would be had the
   // change come after the run.
-  if (mChangedDuringRun && isSolved()) {
-    Viraz::MsgConsoleSingleton::Instance().Warning(
-        "Warning: the solver ran to its end, but the model changed while it ran: its results are those of the model "
-        "as it was and are out of date; solve again to have results of the model as it is.\n");
+  if (mRunChange.takeChanged() && isSolved()) {
+    RunModelChange::warnResultsOutOfDate();
     SetSolvedState(2);
   }
-  mChangedDuringRun = false;
 }
 
 unsigned FemSolution::firstSetUnread(const QString& folder, kvCAE::eAnalysisType analysis) {

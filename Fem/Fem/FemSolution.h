@@ -11,6 +11,7 @@
 #include "CAEEnums.h"
 #include "ResultFormat.h"
 #include "Fem/FemPropertyTypes.h"
+#include "Fem/RunModelChange.h"
 #include "ProjectObject.h"
 #include "PropertyBoolean.h"
 #include "PropertyCouple.h"
@@ -70,9 +71,7 @@ class FemSolution : public Obj::ProjectObject {
   void updateAfterSolve(kvCAE::ePhysicsType physics, kvCAE::eAnalysisType analysis, bool flag);
   /// The model changed in a way that puts the solution's results out of date (the project
   /// outdates its solution): the run of a solver under way is then one of the model as it was.
-  void noteModelChanged() {
-    if (mRunUnderWay) mChangedDuringRun = true;
-  }
+  void noteModelChanged() { mRunChange.note(); }
   /// After updateAfterSolve: why the run's result file does not read (said on the console), or
   /// empty when it reads or there is none.
   const std::string& unreadAfterSolve() const { return mUnreadAfterSolve; }
@@ -193,9 +192,8 @@ class FemSolution : public Obj::ProjectObject {
   std::string mUnreadAfterSolve;
   bool mTablesLoaded = false;
   bool mResuming = false;
-  /// A solver of this solution runs; the model changed while it ran.
-  bool mRunUnderWay = false;
-  bool mChangedDuringRun = false;
+  /// Whether the model changed while a solver of this solution ran.
+  RunModelChange mRunChange;
   int mDeckUnitSystem = 0;
   FemSolutionHelper* mHelper = nullptr;
   FemMaterialChecker* mChecker = nullptr;

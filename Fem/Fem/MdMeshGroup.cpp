@@ -86,6 +86,11 @@ int MdMeshGroup::check_input() {
     }
   }
   if (IsAllMeshed()) {
+    // Every part has a mesh, but a change put them out of date.
+    if (mOutOfDate) {
+      setObjectState(Interface::Obsolete);
+      return Interface::Obsolete;
+    }
     setObjectState(Interface::Valid);
     return updateObjectState();
   }
@@ -151,14 +156,37 @@ unsigned int MdMeshGroup::run_global_mesh() {
     // A host's event loop may remove the group while the mesher runs: the run then ends here.
     const QString path = mPath;
     const std::shared_ptr<const bool> alive = mHelper->liveness();
+    // The host's event loop runs while the mesher does: a change of the model meanwhile is not
+    // in the files the mesher meshes.
+    mMeshChange.begin();
     result = mHelper->run_global_mesh(path);
     if (!*alive) return result;
+    mMeshChange.end();
   }
+  const bool changed = mMeshChange.takeChanged();
+  // The run meshed every part again from the model as it is (as it was when the run started).
+  if (result == 1 && mOutOfDate) mOutOfDate = false;
   check_input();
+  // Meshes of the model as it was before a change are out of date, as after a change once the
+  // run ended: no part counts as meshed, so that the next run meshes them all again, and a
+  // reopened project does not read these meshes back as meshed.
+  if (result == 1 && changed && IsAnyMeshed()) {
+    Fem::RunModelChange::warnMeshesOutOfDate();
+    mMeshed = false;
+    setMeshedForAllParts(false);
+    setObjectState(Interface::Obsolete);
+  }
   return result;
 }
 
+void MdMeshGroup::markOutOfDate() {
+  mOutOfDate = true;
+  setObjectState(Interface::Obsolete);
+}
+
 bool MdMeshGroup::updateAfterMesh() {
+  // The files read now are the run's: what their reading changes changes no model.
+  mMeshChange.end();
   console().Log("Loading the generated meshes...\n");
   return importFEMesh(getPath());
 }
@@ -241,6 +269,7 @@ void MdMeshGroup::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
 void MdMeshGroup::clearGeneratedMesh() {
   mHelper->removeAllMeshData();
   mMeshed = false;
+  mOutOfDate = false;
   setStatistics(0, 0, 0, 0, true);
   setMeshedForAllParts(false);
 }
@@ -388,6 +417,8 @@ void MdMeshGroup::save(Hdf5FileWriter& writer, const std::string& path) {
     put("VolumesCount", Volumes.get_value());
     put("FacesCount", ExteriorFaces.get_value());
     put("EdgesCount", ExteriorEdges.get_value());
+    // Meshes read back on opening stay out of date, as the FEM mesh group marks them.
+    if (mMeshed && mOutOfDate) put("MeshObsolete", static_cast<char>(1));
   }
   Obj::ProjectObject::save(writer, own);
   for (Obj::ProjectObject* member : get_nested_objects()) member->save(writer, own);
@@ -399,6 +430,8 @@ void MdMeshGroup::resume(Hdf5FileReader& reader, const std::string& path) {
   using Importer = Obj::ApplicationDPImporter;
   Importer::resumeAttribute(group, "IsMeshed", mMeshed);
   Importer::resumeAttribute(group, "IsQuadratic", mQuadratic);
+  mOutOfDate = false;
+  Importer::resumeAttribute(group, "MeshObsolete", mOutOfDate);
   if (mMeshed) {
     Importer::resumeAttribute(group, "NodesCount", Nodes, false);
     Importer::resumeAttribute(group, "VolumesCount", Volumes, false);
@@ -433,6 +466,7 @@ void MdMeshGroup::ExecuteAfterResume() {
       if (dynamic_cast<Geom::ShapeFeature*>(project->get_object(id))) shapes.push_back(id);
     setMeshedParts(shapes, false);
     mMeshed = false;
+    mOutOfDate = false;
     return;
   }
   const std::vector<unsigned int> ids = getUnsuppressedParts();

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "Fem/RunModelChange.h"
 #include "ProjectObject.h"
 #include "PropertyCouple.h"
 #include "PropertyInteger.h"
@@ -60,6 +61,13 @@ class MdMeshGroup : public Obj::ProjectObject {
   /// Loads the meshes of the mesh folder; false when the files did not read and the group kept
   /// its meshes.
   bool updateAfterMesh();
+  /// The model changed in a way that puts the meshes out of date (the project outdates its mesh
+  /// group): the mesher under way meshes the model as it was.
+  void noteModelChanged() { mMeshChange.note(); }
+  /// A change of the model put the meshes of every part out of date (the project outdates the
+  /// group): they stay so, whatever a check finds, until a run meshes the parts again.
+  void markOutOfDate();
+  bool isOutOfDate() const { return mOutOfDate; }
   /// As `updateAfterMesh` for the folder.
   bool importFEMesh(const QString& folder);
   void clearGeneratedMesh();
@@ -115,6 +123,11 @@ class MdMeshGroup : public Obj::ProjectObject {
   bool mMeshed = false;
   MdMeshGroupHelper* mHelper = nullptr;
   QString mPath;
+  /// Whether the model changed while the mesher of a run of this group ran (until its files are
+  /// read).
+  Fem::RunModelChange mMeshChange;
+  /// The meshes are of the model as it was before a change.
+  bool mOutOfDate = false;
   /// The session's length unit, followed across unit changes.
   kvUnit::UnitType mLengthUnit = kvUnit::UNIT_NONE;
 };

@@ -156,7 +156,8 @@ unsigned int MdMeshGroupHelper::run_global_mesh(const QString& folder) {
     return 2;
   }
   const std::vector<unsigned int> unmeshed = owner->getUnmeshedPartIds();
-  if (unmeshed.empty()) {
+  // Meshes that a change put out of date are made again, though every part has one.
+  if (unmeshed.empty() && !owner->isOutOfDate()) {
     console().Message("The geometries have been meshed, no meshing implemented.\n");
     return 1;
   }

@@ -294,7 +294,12 @@ void MdSolution::solve() {
   clearCachedSolutionData();
   mReadFolder.clear();
   mSolverTag = "SolverLammps";
+  // The host's event loop runs while LAMMPS does: a change of the model meanwhile is not in the
+  // input LAMMPS reads. The solution may be removed meanwhile too.
+  const std::shared_ptr<const bool> alive = mHelper->liveness();
+  mRunChange.begin();
   mHelper->runLammpsSolver(folder);
+  if (*alive) mRunChange.reset();
 }
 
 void MdSolution::exportLammpsScripts(const QString& folder) {
@@ -326,6 +331,7 @@ void MdSolution::exportLammpsScripts(const QString& folder) {
 }
 
 void MdSolution::updateAfterSolve() {
+  const bool changedWhileRunning = mRunChange.takeChanged();
   auto* project = dynamic_cast<ProjectMd*>(get_project());
   if (!project || mSolverTag != "SolverLammps") return;
   const QString folder = getResultFilesFolder();
@@ -337,6 +343,12 @@ void MdSolution::updateAfterSolve() {
   mSolvedState = kvCAE::SOLVED_LAMMPS;
   check_input();
   refreshResultsForRun();
+  // Results of an input the model no longer matches are out of date, as they would be had the
+  // change come after the run.
+  if (changedWhileRunning) {
+    Fem::RunModelChange::warnResultsOutOfDate();
+    SetSolvedState(2);
+  }
 }
 
 void MdSolution::refreshResultsForRun() {

@@ -10,6 +10,7 @@
 
 #include "CAEEnums.h"
 #include "Fem/FemTableDataHelper.h"
+#include "Fem/RunModelChange.h"
 #include "ProjectObject.h"
 #include "PropertyBoolean.h"
 #include "PropertyCouple.h"
@@ -67,6 +68,9 @@ class MdSolution : public Obj::ProjectObject {
   /// folder) without running it.
   void exportLammpsScripts(const QString& folder);
   void updateAfterSolve();
+  /// The model changed in a way that puts the solution's results out of date (the project
+  /// outdates its solution): a LAMMPS run under way is then one of the model as it was.
+  void noteModelChanged() { mRunChange.note(); }
   /// Reads "<folder>/log.lammps" of a LAMMPS run in that folder (which must exist) as this
   /// solution's results; the results are read from that folder afterwards. No folder is made
   /// and the project folder stays where it is.
@@ -164,6 +168,8 @@ class MdSolution : public Obj::ProjectObject {
   bool mTableLoaded = false;
   bool mResuming = false;
   QString mReadFolder;
+  /// Whether the model changed while LAMMPS ran for this solution.
+  Fem::RunModelChange mRunChange;
   MdSolutionHelper* mHelper = nullptr;
 };
 

@@ -18,6 +18,7 @@
 #include "Fem/MdKeyObjectHooks.h"
 #include "Fem/MdMeshGroup.h"
 #include "Fem/MdMeshGroupHelper.h"
+#include "Fem/MdSolution.h"
 #include "Fem/MdStudy.h"
 #include "Fem/MdStudySettings.h"
 #include "Fem/StoredNumbers.h"
@@ -370,16 +371,39 @@ void ProjectMd::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
     if (!table) continue;
     kept.push_back({table, column, data->getValuesByColumn(column), table->getUnitByColumn(unsigned(column))});
   }
+  // The objects re-express their values in the new units: the parts keep their shapes.
+  mConvertingUnits = true;
+  struct Converted {
+    bool& flag;
+    ~Converted() { flag = false; }
+  } converted{mConvertingUnits};
   Obj::Project::onUnitsChanged(units);
   for (const Kept& k : kept) k.table->convertColumn(k.column, k.times, k.unit, true);
 }
 
 void ProjectMd::setSpecificObjectState(Obj::KvObjectGroupType group, Interface::eKVObjectState state) {
   if (!mRestoring) check_input();
+  // A LAMMPS or mesher run under way is of the model before the change, whatever state the
+  // solution and the mesh group show now.
+  if (state == Interface::Obsolete && (group == Obj::MeshGroupType || group == Obj::SolutionGroupType)) {
+    if (auto* solution = dynamic_cast<MdSolution*>(mSolution)) solution->noteModelChanged();
+    if (auto* meshes = dynamic_cast<MdMeshGroup*>(mMeshGroup); meshes && group == Obj::MeshGroupType)
+      meshes->noteModelChanged();
+  }
+  // A project without a solution (removed) still has meshes that go out of date.
+  if (group == Obj::MeshGroupType && mMeshGroup && isValidState(mMeshGroup)) {
+    // The meshes stay out of date through later checks, until a run meshes the parts again. A
+    // unit switch re-expresses the parts: the mesh group judges for itself whether its meshes
+    // stand.
+    if (auto* meshes = dynamic_cast<MdMeshGroup*>(mMeshGroup);
+        meshes && state == Interface::Obsolete && !mConvertingUnits && !mRestoring)
+      meshes->markOutOfDate();
+    else
+      mMeshGroup->setObjectState(state);
+  }
   // A project without a mesh group (atoms made from lattice regions) still has a solution that
   // goes out of date.
   if (!mSolution) return;
-  if (group == Obj::MeshGroupType && mMeshGroup && isValidState(mMeshGroup)) mMeshGroup->setObjectState(state);
   if (group != Obj::MeshGroupType && group != Obj::SolutionGroupType) return;
   if (!isValidState(mSolution)) return;
   mSolution->setObjectState(state);

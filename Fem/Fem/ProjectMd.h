@@ -143,6 +143,8 @@ class ProjectMd : public Obj::Project {
   Obj::ProjectObject* mStudy = nullptr;
   Obj::ProjectObject* mSolution = nullptr;
   bool mRestoring = false;
+  /// Set while a unit switch converts the objects.
+  bool mConvertingUnits = false;
   // Empties the slot of a key object that the project removes, and lets the studies forget it.
   boost::signals2::scoped_connection mKeyObjectRemoved;
   /// Lets the conditions scoped to a part follow its suppression.

@@ -19,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -2517,6 +2518,199 @@ TEST_F(MdRunTest, AGroupRemovedWhileItsMesherRunsEndsTheRun) {
   }
 }
 
+// The model changed while its mesher ran (a host's event loop may change it; the program run
+// stands for it here): the files the mesher meshed are of the model as it was, and the meshes
+// read from them are out of date, with a warning saying why: no part counts as meshed, so that
+// the next run meshes them again, and a later check of the project does not make them valid. The
+// group ended valid with every part meshed, and the next run meshed nothing. A run during which
+// nothing changed, and the next run after one that was outdated, are valid.
+TEST_F(MdRunTest, AModelChangedWhileItsMesherRunsLeavesTheMeshOutOfDate) {
+  Geom::ShapeBox* box = addLatticeBox(2.0, "Block", false);
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  auto* sizes = dynamic_cast<Md::MdMeshSettings*>(md->add_object("Md::MdMeshSettings", "Sizes"));
+  ASSERT_NE(sizes, nullptr);
+  group->Member.add_value(sizes);
+  sizes->setParent(group);
+  sizes->MaximumSize.set_value(1.0);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"nothing", {}},
+      {"the maximum size of the mesh settings", [&] { sizes->MaximumSize.set_value(sizes->MaximumSize.get_value() * 0.9); }},
+      {"the length of a part", [&] { box->Length.set_value(Viraz::Vector3<double>(2.2, 2.2, 2.2)); }},
+      {"a part made rigid", [&] { box->RigidBody.set_value(!box->RigidBody.get_value()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    group->clearGeneratedMesh();
+    int runs = 0;
+    std::function<void()> change = c.change;  // once, while the first run's mesher runs
+    Fem::setProgramRunner([&](const Fem::ProgramRun& run) {
+      ++runs;
+      if (change) std::exchange(change, nullptr)();
+      return Fem::runProgramHeadless(run);
+    });
+    {
+      femtest::ConsoleCapture console;
+      EXPECT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+      ASSERT_GT(runs, 0);
+      ASSERT_TRUE(console.errors.empty()) << console.transcript();
+      const bool warned = std::any_of(console.warnings.begin(), console.warnings.end(), [](const std::string& w) {
+        return w.find("the model changed while it ran") != std::string::npos;
+      });
+      if (!c.change) {
+        EXPECT_EQ(group->getObjectState(), Interface::Valid);
+        EXPECT_TRUE(group->IsAllMeshed());
+        EXPECT_FALSE(warned) << console.transcript();
+        continue;
+      }
+      EXPECT_TRUE(warned) << console.transcript();
+      EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+      EXPECT_FALSE(box->isMeshed);
+      EXPECT_FALSE(group->isMeshed());
+      md->check_input();
+      EXPECT_NE(group->getObjectState(), Interface::Valid);
+    }
+    // Meshed again with nothing changing, the mesher runs and the meshes are the model's.
+    runs = 0;
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+    EXPECT_GT(runs, 0);
+    EXPECT_EQ(group->getObjectState(), Interface::Valid) << console.transcript();
+    EXPECT_TRUE(box->isMeshed);
+  }
+  Fem::setProgramRunner(nullptr);
+}
+
+// A change of a part (its size, its rigid body) puts the meshes out of date: they stay so through
+// later checks of the project (a change of the study checks it) and through a run that fails, and
+// the next run that succeeds meshes every part again from the model as it is (gmsh reads the new
+// mesh file). The run said everything was meshed, meshed nothing and made the old meshes valid,
+// as did any check of the project after the change.
+TEST_F(MdRunTest, MeshesPutOutOfDateAreMeshedAgainByTheNextRun) {
+  Geom::ShapeBox* box = addLatticeBox(2.0, "Block", false);
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  ASSERT_EQ(group->run_global_mesh(), 1u);
+  ASSERT_EQ(group->getObjectState(), Interface::Valid);
+  const QString meshFile = QDir(projectFolder()).filePath("Mesh" + QString::number(box->getObjectId()) + ".unv");
+  // The largest x of the meshes' nodes.
+  const auto extent = [&] {
+    double x = 0.0;
+    if (kvMsh::FEDisplayMesh* mesh = group->getConsolidatedDisplayMesh())
+      for (kvMsh::FEDisplayNode* node : mesh->getNodes())
+        if (node) x = std::max(x, node->x());
+    return x;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool resized;
+  };
+  const Case cases[] = {
+      {"the size of a part", [&] { box->Length.set_value(Viraz::Vector3<double>(4.0, 4.0, 4.0)); }, true},
+      {"a part made rigid", [&] { box->RigidBody.set_value(!box->RigidBody.get_value()); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double before = extent();
+    ASSERT_GT(before, 0.0);
+    c.change();
+    EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+    settings->CutOff.set_value(settings->CutOff.get_value() * 1.01);
+    md->check_input();
+    EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+    {
+      Fem::setProgramRunner([](const Fem::ProgramRun&) {
+        Fem::ProgramRunResult failed;
+        failed.started = failed.exited = true;
+        failed.exitCode = 1;
+        return failed;
+      });
+      femtest::ConsoleCapture console;
+      EXPECT_NE(group->run_global_mesh(), 1u);
+      Fem::setProgramRunner(nullptr);
+      EXPECT_EQ(group->getObjectState(), Interface::Obsolete) << console.transcript();
+    }
+    int runs = 0;
+    Fem::setProgramRunner([&](const Fem::ProgramRun& run) {
+      ++runs;
+      return Fem::runProgramHeadless(run);
+    });
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+    Fem::setProgramRunner(nullptr);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(group->getObjectState(), Interface::Valid) << console.transcript();
+    EXPECT_TRUE(group->IsAllMeshed());
+    // A rigid part's mesh carries its reference node beside the nodes of the file.
+    EXPECT_EQ(gmshNodeCount(meshFile) + (box->RigidBody.get_value() ? 1 : 0), group->Nodes.get_value());
+    EXPECT_NEAR(extent(), c.resized ? 2.0 * before : before, 1e-6 * before);
+  }
+
+  // Saved and reopened while out of date, the meshes read back are out of date still.
+  box->Length.set_value(Viraz::Vector3<double>(3.0, 3.0, 3.0));
+  const std::string file = root + "/md run/case.kvz";
+  ASSERT_TRUE(saveAs(file));
+  // h5dump finds the mark on the group.
+  const auto marked = [&] {
+    return femstand::h5dump({"-A", QString::fromStdString(file)}).find("ATTRIBUTE \"MeshObsolete\"") !=
+           std::string::npos;
+  };
+  EXPECT_TRUE(marked());
+  ASSERT_TRUE(reopen(file));
+  md = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
+  ASSERT_NE(md, nullptr);
+  group = dynamic_cast<Md::MdMeshGroup*>(md->getMeshGroup());
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->IsAllMeshed());
+  md->check_input();
+  EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+  group->getHelper()->setProgramDirectory(QStringLiteral(KORVAN_PROGRAM_DIR));
+  femtest::ConsoleCapture console;
+  ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  EXPECT_EQ(group->getObjectState(), Interface::Valid) << console.transcript();
+  // Saved valid, it opens valid.
+  ASSERT_TRUE(saveAs(file));
+  EXPECT_FALSE(marked());
+  ASSERT_TRUE(reopen(file));
+  md = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
+  ASSERT_NE(md, nullptr);
+  md->check_input();
+  ASSERT_NE(md->getMeshGroup(), nullptr);
+  EXPECT_EQ(md->getMeshGroup()->getObjectState(), Interface::Valid);
+}
+
+// The same in a project whose solution was removed: a change of a part put its meshes out of
+// date as well, and the next run meshes the part again. The change left the meshes valid, and
+// the run meshed nothing.
+TEST_F(MdRunTest, MeshesOfAProjectWithoutASolutionGoOutOfDateToo) {
+  Geom::ShapeBox* box = addLatticeBox(2.0, "Block", false);
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  ASSERT_EQ(group->run_global_mesh(), 1u);
+  md->removeObject(solution->getObjectId());
+  solution = nullptr;
+  ASSERT_EQ(md->getSolution(), nullptr);
+  ASSERT_EQ(group->getObjectState(), Interface::Valid);
+  box->Length.set_value(Viraz::Vector3<double>(3.0, 3.0, 3.0));
+  md->check_input();
+  EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+  int runs = 0;
+  Fem::setProgramRunner([&](const Fem::ProgramRun& run) {
+    ++runs;
+    return Fem::runProgramHeadless(run);
+  });
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  Fem::setProgramRunner(nullptr);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(group->getObjectState(), Interface::Valid) << console.transcript();
+}
+
 TEST_F(MdRunTest, TheResultsLetGoOfTheInitialMeshWhenTheMeshGroupDeletesIt) {
   // The solution hands the mesh group's display mesh to the result hub as the initial mesh of
   // its results; the hub only borrows it. Whenever the group deletes that mesh (its meshes
@@ -3541,6 +3735,76 @@ TEST_F(MdRunTest, AStudyRemovedWhileLammpsRunsLeavesTheSolutionUnsolved) {
     EXPECT_TRUE(console.anyErrorContains("its results are not read")) << console.transcript();
     for (const std::string& line : console.logs) EXPECT_EQ(line.find("Solved successfully."), std::string::npos);
     EXPECT_FALSE(Fem::FemModelHelperBase::isRunActive());
+  }
+}
+
+// The model changed while LAMMPS ran (a host's event loop may change it; the cancel poll stands
+// for it here): the input lmp read is of the model as it was, and the run's results are out of
+// date (state 2, a warning saying why, no "Solved successfully."), as after a change once it
+// ended. The run ended solved and valid with results of an input the model no longer matched,
+// the outdating skipped because the solution was not solved while it ran. A run during which
+// nothing changed, and the next solve after one that was outdated, are solved.
+TEST_F(MdRunTest, AModelChangedWhileLammpsRunsLeavesTheResultsOutOfDate) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  Geom::ShapeBox* box = addLatticeBox(3.0);
+  ljSettings(0.05);
+  fixedSteps(0.05, 10);
+  addNve();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"nothing", {}},
+      {"a setting of the project", [&] { md->SortFrequency.set_value(md->SortFrequency.get_value() + 1); }},
+      {"an output control of the solution", [&] { solution->OutputFrequency.set_value(solution->OutputFrequency.get_value() + 1); }},
+      {"the study settings", [&] { settings->CutOff.set_value(settings->CutOff.get_value() * 1.01); }},
+      {"the mass of a part", [&] { box->Mass.set_value(box->Mass.get_value() * 1.1); }},
+      {"the mesh", [&] { md->setSpecificObjectState(Obj::MeshGroupType, Interface::Obsolete); }},
+  };
+  struct NoCancel {
+    ~NoCancel() { Fem::FemModelHelperBase::setCancelRequest({}); }
+  } noCancel;
+  const auto solved = [](const femtest::ConsoleCapture& console) {
+    return std::any_of(console.logs.begin(), console.logs.end(),
+                       [](const std::string& l) { return l.find("Solved successfully.") != std::string::npos; });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    md->check_input();
+    int polls = 0;
+    Fem::FemModelHelperBase::setCancelRequest([&] {
+      if (polls++ == 0 && c.change) c.change();
+      return false;
+    });
+    {
+      femtest::ConsoleCapture console;
+      solution->solve();
+      Fem::FemModelHelperBase::setCancelRequest({});
+      ASSERT_GT(polls, 0);
+      ASSERT_TRUE(console.errors.empty()) << console.transcript();
+      const bool warned = std::any_of(console.warnings.begin(), console.warnings.end(), [](const std::string& w) {
+        return w.find("the model changed while it ran") != std::string::npos;
+      });
+      if (!c.change) {
+        EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS) << console.transcript();
+        EXPECT_TRUE(solved(console)) << console.transcript();
+        EXPECT_FALSE(warned) << console.transcript();
+        continue;
+      }
+      EXPECT_EQ(solution->getSolvedState(), 2) << console.transcript();
+      EXPECT_FALSE(solution->isSolved());
+      EXPECT_EQ(solution->getObjectState(), Interface::Obsolete);
+      EXPECT_FALSE(solved(console)) << console.transcript();
+      EXPECT_TRUE(warned) << console.transcript();
+    }
+    // Solved again with nothing changing, the run is the model's.
+    md->check_input();
+    femtest::ConsoleCapture console;
+    solution->solve();
+    EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS) << console.transcript();
+    EXPECT_EQ(solution->getObjectState(), Interface::Valid);
+    EXPECT_TRUE(solved(console)) << console.transcript();
   }
 }
 
