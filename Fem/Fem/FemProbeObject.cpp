@@ -344,7 +344,12 @@ void FemProbeObject::on_changed(const Obj::Property* property) {
     check_input();
     commonTail(property);
   } else if (property == &Suppressed) {
-    commonTail(property);
+    if (Obj::Project* project = get_project()) {
+      setDirty(true);
+      project->check_input();
+    }
+    // Not the object model's own handling: that would put the solution out of date.
+    noteResultSuppression(*this, property);
   } else {
     Obj::ProjectObject::on_changed(property);
   }

@@ -471,6 +471,9 @@ void FemResultObject::on_changed(const Obj::Property* property) {
     markDirty();
   } else if (property == &Suppressed) {
     markDirty();
+    // Not the object model's own handling: that would put the solution out of date.
+    noteResultSuppression(*this, property);
+    return;
   }
   Obj::ProjectObject::on_changed(property);
 }

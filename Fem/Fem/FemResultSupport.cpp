@@ -18,6 +18,8 @@
 #include "Fem/FemSolution.h"
 #include "Fem/ProjectFem.h"
 #include "MeshComponents.h"
+#include "Project.h"
+#include "ProjectObject.h"
 #include "ResultObject.h"
 #include "Temperature.h"
 #include "UnitsHub.h"
@@ -121,6 +123,19 @@ bool closestFrameSet(const FemSolution* solution, double time, kvUnit::UnitType 
 
 unsigned int pickedSet(long number) {
   return number >= 0 && number < 0xFFFFFFFFL ? static_cast<unsigned int>(number) : 0xFFFFFFFFu;
+}
+
+void noteResultSuppression(Obj::ProjectObject& object, const Obj::Property* property) {
+  // The object model's own handling of "Suppressed" asks the project to make the solutions
+  // obsolete, which sets the solved state to "out of date" and un-evaluates every result and
+  // probe of the solution: a re-solve would be asked for a model that did not change.
+  if (Obj::ProjectObject* parent = object.getParent()) parent->childChanged(&object);
+  if (Obj::Project* project = object.get_project()) {
+    object.setDirty(true);
+    project->on_property_changed(&object, property);
+  }
+  if (!(object.get_property_type(property) & Obj::Prop_NoRecompute))
+    object.setStatus(Obj::ProjectObject::Touched, true);
 }
 
 double resultUnsetValue() { return std::bit_cast<double>(std::uint64_t(0x39B0000000000001ULL)); }

@@ -10,6 +10,7 @@
 namespace Obj {
 class Project;
 class ProjectObject;
+class Property;
 }  // namespace Obj
 
 namespace kvMsh {
@@ -114,6 +115,12 @@ bool closestFrameSet(const FemSolution* solution, double time, kvUnit::UnitType 
 /// the number of no set, for any other (a larger number was cut to its low bits and picked a
 /// set of the run: 4294967297 showed set 1).
 unsigned int pickedSet(long number);
+
+/// What a change of "Suppressed" of a result or probe tells its solution and project: the
+/// object is modified and touched, and its parent and project learn of the change. Unlike a
+/// condition's, it leaves the solution as solved as it was: hiding a view of the results
+/// changes nothing of the model they were solved for.
+void noteResultSuppression(Obj::ProjectObject& object, const Obj::Property* property);
 
 /// The marker of an unset user limit and of a missing per-set extreme.
 double resultUnsetValue();

@@ -2206,3 +2206,47 @@ TEST_F(ResultObjectTest, ALegendGivesTheSameTimeBySetAndByTime) {
     fem->AnalysisType.set_value_no_event(0L);
   }
 }
+
+// Suppressing a result or a probe, or bringing it back, hides or shows a view of the run and
+// changes nothing of the model it was solved for: the solution stays solved and its other results
+// and probes stay evaluated. The suppression put the solution out of date (solved state 2), which
+// un-evaluated every result and probe of the run and asked for a new solve.
+TEST_F(ResultObjectTest, SuppressingAResultOrProbeLeavesTheRunSolved) {
+  fillHub();
+  solution->SetSolvedState(28);
+  auto* shown = add<Fem::FemRstDeformation>("Fem::FemRstDeformation", "Shown");
+  auto* result = add<Fem::FemRstDeformation>("Fem::FemRstDeformation", "Hidden");
+  auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+  auto* other = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Other probe");
+  ASSERT_TRUE(shown && result && probe && other);
+  const struct {
+    const char* what;
+    Obj::ProjectObject* object;
+    bool suppressed;
+  } cases[] = {
+      {"a result suppressed", result, true},
+      {"a result brought back", result, false},
+      {"a probe suppressed", probe, true},
+      {"a probe brought back", probe, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(solution->getSolvedState(), 28);
+    shown->setMinMax(-3.0, 9.0);
+    shown->SetIsEvaluated(true);
+    other->setOutputValue(-25.0, 4);
+    other->SetIsEvaluated(true);
+    fem->setDirty(false);
+    c.object->Suppressed.set_value(c.suppressed);
+    EXPECT_EQ(solution->getSolvedState(), 28);
+    EXPECT_EQ(solution->getObjectState(), Interface::Valid);
+    EXPECT_TRUE(shown->IsEvaluated());
+    EXPECT_EQ(shown->getObjectState(), Interface::Valid);
+    EXPECT_TRUE(other->IsEvaluated());
+    EXPECT_EQ(other->getObjectState(), Interface::Valid);
+    EXPECT_EQ(c.object->check_input(), c.suppressed ? 5 : int(Interface::Undefined));
+    // The change is still one of the project's.
+    EXPECT_TRUE(fem->getDirty());
+    EXPECT_TRUE(c.object->isTouched());
+  }
+}
