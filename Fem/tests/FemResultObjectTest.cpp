@@ -2250,3 +2250,48 @@ TEST_F(ResultObjectTest, SuppressingAResultOrProbeLeavesTheRunSolved) {
     EXPECT_TRUE(c.object->isTouched());
   }
 }
+
+// The table of a modal run's result lists its modes with their frequencies also after another
+// "Type" is chosen, and the legend names the mode's frequency. The new type's table was made from
+// the nodal values of the mode sets as for a run over time: each mode's row carried the hub's
+// time of no set, -1, in the time column, the scene left its modes ("Frequency: -1 Hz" for mode
+// 2), and the table, taken for current, stayed so until the result was evaluated again.
+TEST_F(ResultObjectTest, AModalResultOfAnotherTypeStillTabulatesItsModes) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  const double frequencies[] = {12.5, 31.0, 77.25};
+  for (unsigned int m = 1; m <= 3; ++m) {
+    hub.getResultObject(id)->set_log_modal(m, frequencies[m - 1], 0.0);
+    // The mode shapes read from the run's result file.
+    for (const char* name : {"U", "V", "W", "UVW"}) hub.set_nodal_solution(id, m, name, {0.0, double(m)}, 1);
+  }
+  solution->SetSolvedState(12);
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  ASSERT_NE(r, nullptr);
+  r->SetNumber.set_value(2L);
+  const auto modesShown = [&] {
+    kvGph::EditorCoreData* table = r->getCoreTableData();
+    ASSERT_EQ(table->rowCount(), 4);
+    EXPECT_FALSE(defined(table, 0, 1));
+    for (int m = 1; m <= 3; ++m) {
+      EXPECT_TRUE(defined(table, m, 0) && defined(table, m, 1)) << m;
+      EXPECT_EQ(cell(table, m, 0), m);
+      EXPECT_DOUBLE_EQ(cell(table, m, 1), frequencies[m - 1]) << m;
+    }
+    EXPECT_TRUE(r->getAnimationScene()->isModal());
+    EXPECT_FALSE(r->isTableLoaded());
+    EXPECT_EQ(r->getResultTimeFreq(), "Frequency: 31 Hz");
+  };
+  r->loadGphEditorDataIfNeed();
+  ASSERT_NO_FATAL_FAILURE(modesShown());
+  // Each a component where the new result showed the total.
+  for (long type : {0L, 1L, 2L}) {
+    SCOPED_TRACE(type);
+    r->Type.set_value(type);
+    ASSERT_NO_FATAL_FAILURE(modesShown());
+    // The view's next request shows the modes too.
+    r->loadGphEditorDataIfNeed();
+    ASSERT_NO_FATAL_FAILURE(modesShown());
+  }
+}
