@@ -111,6 +111,13 @@ class ResultMeshLoan {
 /// and when the hub knows no set time of the solution.
 bool closestFrameSet(const FemSolution* solution, double time, kvUnit::UnitType unit, unsigned int& set);
 
+/// The time, in seconds, that the run gives its set `set`, or where `frequency`, the frequency
+/// of the mode that the set is, in hertz. False for a solution not solved, when the hub knows
+/// none, when the set is a mode where a time is asked for or the other way round, and for the
+/// sets of a Palace run other than its transient one's (numbers or frequencies of a sweep, not
+/// times).
+bool setTimeOrFrequency(const FemSolution* solution, unsigned int set, bool frequency, double& value);
+
 /// The set a typed "Set Number" picks: the number itself from 0 to 4294967294, and 4294967295,
 /// the number of no set, for any other (a larger number was cut to its low bits and picked a
 /// set of the run: 4294967297 showed set 1).

@@ -2295,3 +2295,70 @@ TEST_F(ResultObjectTest, AModalResultOfAnotherTypeStillTabulatesItsModes) {
     ASSERT_NO_FATAL_FAILURE(modesShown());
   }
 }
+
+// Picked by time or frequency, a result's legend and a probe's name the set they show, by the
+// time or frequency the run gives that set, not by the value typed, which picks the closest set:
+// a FrontISTR or CalculiX mode at 12.5 Hz picked by a typed 20 Hz was named "Frequency: 20 Hz",
+// and the OpenRadioss frame at 0.9 s, picked by the end time 1 s of its step, "Time: 1".
+TEST_F(ResultObjectTest, ALegendByTimeOrFrequencyNamesTheSetShown) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  const long structural = fem->PhysicsType.get_value();
+  const struct {
+    const char* what;
+    int state;
+    long analysis;           // the "Analysis Type" index: 2 modal
+    bool modalLog;           // the sets' values are the modal log's, else the sets' own times
+    kvRst::EigenKind eigen;  // of the sets
+    std::vector<double> setValues;
+    double typed;  // the time or frequency typed, in seconds or hertz
+    unsigned set;
+    const char* legend;
+  } cases[] = {
+      {"FrontISTR modes", 12, 2, true, kvRst::EIGEN_NONE, {12.5, 31.0}, 20.0, 1, "Frequency: 12.5"},
+      {"CalculiX modes", kvCAE::SOLVED_CALCULIX, 2, false, kvRst::EIGEN_FREQUENCY, {12.5, 31.0}, 25.0, 2,
+       "Frequency: 31"},
+      {"OpenRadioss frames", kvCAE::SOLVED_OPENRADIOSS, 0, false, kvRst::EIGEN_NONE, {0.3, 0.6, 0.9}, 1.0, 3,
+       "Time: 0.9"},
+      // The set shown stands at the time typed: named as before.
+      {"CalculiX steps", kvCAE::SOLVED_CALCULIX, 0, false, kvRst::EIGEN_NONE, {1.0}, 1.0, 1, "Time: 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hub.removeByObjId(id);
+    hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+    for (unsigned int s = 1; s <= c.setValues.size(); ++s) {
+      hub.set_nodal_solution(id, s, "U", {0.0, double(s)}, 1);
+      if (c.modalLog) {
+        hub.getResultObject(id)->set_log_modal(s, c.setValues[s - 1], 0.0);
+      } else {
+        hub.getResultObject(id)->set_log_timefreq(s, c.setValues[s - 1]);
+        hub.getResultObject(id)->set_log_eigen(s, c.eigen);
+      }
+    }
+    fem->PhysicsType.set_value_no_event(structural);
+    fem->AnalysisType.set_value_no_event(c.analysis);
+    study->getSettings()->NumberOfSteps.set_value(1L);  // one step to 1 s
+    solution->setDeckUnitSystem(int(units->systems.system));
+    solution->SetSolvedState(c.state);
+    auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+    auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+    ASSERT_TRUE(r && probe);
+    r->Type.set_value(0L);  // "Deformation X": the entry "U"
+    for (Obj::PropertyEnumType* by : {&r->ResultBy, &probe->ResultBy}) by->set_value(1L);
+    const bool modal = c.analysis == 2;
+    const auto picking = [modal](auto& object) -> Obj::PropertyQuantity* {
+      if (modal) return &object.Frequency;
+      return &object.Time;
+    };
+    for (Obj::PropertyQuantity* p : {picking(*r), picking(*probe)})
+      p->set_value(units->convertByUnit(modal ? kvUnit::kvqFrequency : kvUnit::kvqTime, c.typed,
+                                        kvUnit::UnitType(modal ? 841 : 241), p->unit));
+    EXPECT_EQ(r->getResultSetNumber(), c.set);
+    EXPECT_EQ(probe->getResultSetNumber(), c.set);
+    EXPECT_EQ(r->getResultTimeFreq(), std::string(c.legend) + (modal ? " Hz" : ""));
+    EXPECT_EQ(probe->getResultTimeFreq(), c.legend);
+  }
+  fem->AnalysisType.set_value_no_event(0);
+  solution->SetSolvedState(kvCAE::SOLVED_NONE);
+}
