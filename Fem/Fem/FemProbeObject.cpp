@@ -198,9 +198,10 @@ std::string FemProbeObject::getResultTimeFreq() const {
       const QVariant cell = mTableData->getValueByRowColumn(int(set), mTableData->getXAxisColumn());
       v = kvGph::PropertyCellValue::isCell(cell) ? kvGph::PropertyCellValue::fromVariant(cell).toDouble() : cell.toDouble();
     }
-  } else {
-    // In the units of the set's own time and frequency, seconds and hertz, whatever unit the
-    // project types them in.
+  } else if (!setTimeOrFrequency(solution, getResultSetNumber(), modal, v)) {
+    // The set shown is named by its own time or frequency where the run gives one, not by the
+    // value typed, which picks the closest set. Otherwise the value typed, in the units of the
+    // set's own time and frequency, seconds and hertz, whatever unit the project types them in.
     v = modal ? quantityInUnit(kvUnit::kvqFrequency, Frequency.get_value(), Frequency.unit,
                                static_cast<kvUnit::UnitType>(841))
               : quantityInUnit(kvUnit::kvqTime, Time.get_value(), Time.unit, static_cast<kvUnit::UnitType>(241));
@@ -344,7 +345,12 @@ void FemProbeObject::on_changed(const Obj::Property* property) {
     check_input();
     commonTail(property);
   } else if (property == &Suppressed) {
-    commonTail(property);
+    if (Obj::Project* project = get_project()) {
+      setDirty(true);
+      project->check_input();
+    }
+    // Not the object model's own handling: that would put the solution out of date.
+    noteResultSuppression(*this, property);
   } else {
     Obj::ProjectObject::on_changed(property);
   }

@@ -284,7 +284,14 @@ std::string FemResultObject::getResultTimeFreq() const {
   const bool modal =
       ResultBy.get_value() == 1 ? picksByFrequency(get_project(), state) : state == 12 || calculixMode || sweep;
   double v = 0.0;
-  if (ResultBy.get_value() == 1) {
+  // Picked by time or frequency, the legend names the set shown: its own time or frequency, in
+  // seconds or hertz, where the run gives one, and not the value typed, which picks the closest
+  // set (a mode at 12.5 Hz was named "Frequency: 20 Hz" when 20 Hz was typed).
+  const bool ownUnits = ResultBy.get_value() == 1 && resultProjectKind(get_project()) == ResultProjectKind::Fem &&
+                        setTimeOrFrequency(getFemSolution(), getResultSetNumber(), modal, v);
+  if (ownUnits) {
+    // v is the set's own time or frequency.
+  } else if (ResultBy.get_value() == 1) {
     v = modal ? Frequency.get_value() : Time.get_value();
     // The legend of a set gives its time in seconds, as the table's time column holds it; the
     // typed time is in the project's unit (microseconds and nanoseconds in the time-scaled
@@ -296,7 +303,7 @@ std::string FemResultObject::getResultTimeFreq() const {
   } else {
     v = _pAnimationScene->getSetNumberTime();
   }
-  if (modal) {
+  if (modal && !ownUnits) {
     // The "Frequency" property and the modal table, or a CalculiX modal run's or a Palace driven
     // run's table (whose frequencies the scene holds), are in their own frequency unit (MHz and GHz in the
     // time-scaled systems); the text says hertz.
@@ -471,6 +478,9 @@ void FemResultObject::on_changed(const Obj::Property* property) {
     markDirty();
   } else if (property == &Suppressed) {
     markDirty();
+    // Not the object model's own handling: that would put the solution out of date.
+    noteResultSuppression(*this, property);
+    return;
   }
   Obj::ProjectObject::on_changed(property);
 }

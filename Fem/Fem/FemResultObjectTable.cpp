@@ -142,6 +142,13 @@ void FemResultObject::updateTableDataAndAnimationScene() {
   if (!solution) return;
   const unsigned int id = solution->getObjectId();
   const int s = solution->getSolvedState();
+  // The sets of a modal run are its modes: its table lists them with their frequencies, whatever
+  // quantity is shown. A table made of the mode sets' nodal values would list them as sets over
+  // time, at the hub's time of no set (-1), and the scene would leave its modes.
+  if (s == 12) {
+    buildModalTable();
+    return;
+  }
   kvRst::CResultHub& hub = kvRst::GetResultHub();
   std::vector<unsigned int> sets;
   std::vector<double> times, minima, maxima;

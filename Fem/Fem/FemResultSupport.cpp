@@ -18,6 +18,8 @@
 #include "Fem/FemSolution.h"
 #include "Fem/ProjectFem.h"
 #include "MeshComponents.h"
+#include "Project.h"
+#include "ProjectObject.h"
 #include "ResultObject.h"
 #include "Temperature.h"
 #include "UnitsHub.h"
@@ -119,8 +121,48 @@ bool closestFrameSet(const FemSolution* solution, double time, kvUnit::UnitType 
   return found;
 }
 
+bool setTimeOrFrequency(const FemSolution* solution, unsigned int set, bool frequency, double& value) {
+  // A run not solved (or out of date) shows no set of its own.
+  if (!solution || set == 0xFFFFFFFFu || !solution->isSolved()) return false;
+  const kvRst::ResultObject* results = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+  if (!results) return false;
+  const int state = solution->getSolvedState();
+  double v = 0.0;
+  // A FrontISTR modal run's log gives each mode its frequency in hertz.
+  if (state == 12) {
+    if (!frequency || !results->get_log_modal_freq_by_mode(set, v) || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+  }
+  if (state >= kvCAE::SOLVED_PALACE && state <= kvCAE::SOLVED_PALACE_DRIVEN) {
+    const auto* project = dynamic_cast<const ProjectFem*>(solution->get_project());
+    if (frequency || state != kvCAE::SOLVED_PALACE || !project ||
+        project->getAnalysisType() != kvCAE::ANALYSIS_FULL_WAVE_TRANSIENT)
+      return false;
+  }
+  // The mode sets of a CalculiX run carry their frequencies as their times.
+  if (isFrequencyModeSet(solution, set) != frequency) return false;
+  if (!results->getTimeFreq(set, v) || v == -1.0 || !std::isfinite(v) || isResultUnset(v)) return false;
+  value = frequency ? deckValueInUnit(solution, kvUnit::kvqFrequency, kvUnit::UnitType(841), v)
+                    : setTimeInUnit(solution, kvUnit::UnitType(241), v);
+  return true;
+}
+
 unsigned int pickedSet(long number) {
   return number >= 0 && number < 0xFFFFFFFFL ? static_cast<unsigned int>(number) : 0xFFFFFFFFu;
+}
+
+void noteResultSuppression(Obj::ProjectObject& object, const Obj::Property* property) {
+  // The object model's own handling of "Suppressed" asks the project to make the solutions
+  // obsolete, which sets the solved state to "out of date" and un-evaluates every result and
+  // probe of the solution: a re-solve would be asked for a model that did not change.
+  if (Obj::ProjectObject* parent = object.getParent()) parent->childChanged(&object);
+  if (Obj::Project* project = object.get_project()) {
+    object.setDirty(true);
+    project->on_property_changed(&object, property);
+  }
+  if (!(object.get_property_type(property) & Obj::Prop_NoRecompute))
+    object.setStatus(Obj::ProjectObject::Touched, true);
 }
 
 double resultUnsetValue() { return std::bit_cast<double>(std::uint64_t(0x39B0000000000001ULL)); }

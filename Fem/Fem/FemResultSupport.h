@@ -10,6 +10,7 @@
 namespace Obj {
 class Project;
 class ProjectObject;
+class Property;
 }  // namespace Obj
 
 namespace kvMsh {
@@ -110,10 +111,23 @@ class ResultMeshLoan {
 /// and when the hub knows no set time of the solution.
 bool closestFrameSet(const FemSolution* solution, double time, kvUnit::UnitType unit, unsigned int& set);
 
+/// The time, in seconds, that the run gives its set `set`, or where `frequency`, the frequency
+/// of the mode that the set is, in hertz. False for a solution not solved, when the hub knows
+/// none, when the set is a mode where a time is asked for or the other way round, and for the
+/// sets of a Palace run other than its transient one's (numbers or frequencies of a sweep, not
+/// times).
+bool setTimeOrFrequency(const FemSolution* solution, unsigned int set, bool frequency, double& value);
+
 /// The set a typed "Set Number" picks: the number itself from 0 to 4294967294, and 4294967295,
 /// the number of no set, for any other (a larger number was cut to its low bits and picked a
 /// set of the run: 4294967297 showed set 1).
 unsigned int pickedSet(long number);
+
+/// What a change of "Suppressed" of a result or probe tells its solution and project: the
+/// object is modified and touched, and its parent and project learn of the change. Unlike a
+/// condition's, it leaves the solution as solved as it was: hiding a view of the results
+/// changes nothing of the model they were solved for.
+void noteResultSuppression(Obj::ProjectObject& object, const Obj::Property* property);
 
 /// The marker of an unset user limit and of a missing per-set extreme.
 double resultUnsetValue();

@@ -2206,3 +2206,159 @@ TEST_F(ResultObjectTest, ALegendGivesTheSameTimeBySetAndByTime) {
     fem->AnalysisType.set_value_no_event(0L);
   }
 }
+
+// Suppressing a result or a probe, or bringing it back, hides or shows a view of the run and
+// changes nothing of the model it was solved for: the solution stays solved and its other results
+// and probes stay evaluated. The suppression put the solution out of date (solved state 2), which
+// un-evaluated every result and probe of the run and asked for a new solve.
+TEST_F(ResultObjectTest, SuppressingAResultOrProbeLeavesTheRunSolved) {
+  fillHub();
+  solution->SetSolvedState(28);
+  auto* shown = add<Fem::FemRstDeformation>("Fem::FemRstDeformation", "Shown");
+  auto* result = add<Fem::FemRstDeformation>("Fem::FemRstDeformation", "Hidden");
+  auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+  auto* other = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Other probe");
+  ASSERT_TRUE(shown && result && probe && other);
+  const struct {
+    const char* what;
+    Obj::ProjectObject* object;
+    bool suppressed;
+  } cases[] = {
+      {"a result suppressed", result, true},
+      {"a result brought back", result, false},
+      {"a probe suppressed", probe, true},
+      {"a probe brought back", probe, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(solution->getSolvedState(), 28);
+    shown->setMinMax(-3.0, 9.0);
+    shown->SetIsEvaluated(true);
+    other->setOutputValue(-25.0, 4);
+    other->SetIsEvaluated(true);
+    fem->setDirty(false);
+    c.object->Suppressed.set_value(c.suppressed);
+    EXPECT_EQ(solution->getSolvedState(), 28);
+    EXPECT_EQ(solution->getObjectState(), Interface::Valid);
+    EXPECT_TRUE(shown->IsEvaluated());
+    EXPECT_EQ(shown->getObjectState(), Interface::Valid);
+    EXPECT_TRUE(other->IsEvaluated());
+    EXPECT_EQ(other->getObjectState(), Interface::Valid);
+    EXPECT_EQ(c.object->check_input(), c.suppressed ? 5 : int(Interface::Undefined));
+    // The change is still one of the project's.
+    EXPECT_TRUE(fem->getDirty());
+    EXPECT_TRUE(c.object->isTouched());
+  }
+}
+
+// The table of a modal run's result lists its modes with their frequencies also after another
+// "Type" is chosen, and the legend names the mode's frequency. The new type's table was made from
+// the nodal values of the mode sets as for a run over time: each mode's row carried the hub's
+// time of no set, -1, in the time column, the scene left its modes ("Frequency: -1 Hz" for mode
+// 2), and the table, taken for current, stayed so until the result was evaluated again.
+TEST_F(ResultObjectTest, AModalResultOfAnotherTypeStillTabulatesItsModes) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  const double frequencies[] = {12.5, 31.0, 77.25};
+  for (unsigned int m = 1; m <= 3; ++m) {
+    hub.getResultObject(id)->set_log_modal(m, frequencies[m - 1], 0.0);
+    // The mode shapes read from the run's result file.
+    for (const char* name : {"U", "V", "W", "UVW"}) hub.set_nodal_solution(id, m, name, {0.0, double(m)}, 1);
+  }
+  solution->SetSolvedState(12);
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  ASSERT_NE(r, nullptr);
+  r->SetNumber.set_value(2L);
+  const auto modesShown = [&] {
+    kvGph::EditorCoreData* table = r->getCoreTableData();
+    ASSERT_EQ(table->rowCount(), 4);
+    EXPECT_FALSE(defined(table, 0, 1));
+    for (int m = 1; m <= 3; ++m) {
+      EXPECT_TRUE(defined(table, m, 0) && defined(table, m, 1)) << m;
+      EXPECT_EQ(cell(table, m, 0), m);
+      EXPECT_DOUBLE_EQ(cell(table, m, 1), frequencies[m - 1]) << m;
+    }
+    EXPECT_TRUE(r->getAnimationScene()->isModal());
+    EXPECT_FALSE(r->isTableLoaded());
+    EXPECT_EQ(r->getResultTimeFreq(), "Frequency: 31 Hz");
+  };
+  r->loadGphEditorDataIfNeed();
+  ASSERT_NO_FATAL_FAILURE(modesShown());
+  // Each a component where the new result showed the total.
+  for (long type : {0L, 1L, 2L}) {
+    SCOPED_TRACE(type);
+    r->Type.set_value(type);
+    ASSERT_NO_FATAL_FAILURE(modesShown());
+    // The view's next request shows the modes too.
+    r->loadGphEditorDataIfNeed();
+    ASSERT_NO_FATAL_FAILURE(modesShown());
+  }
+}
+
+// Picked by time or frequency, a result's legend and a probe's name the set they show, by the
+// time or frequency the run gives that set, not by the value typed, which picks the closest set:
+// a FrontISTR or CalculiX mode at 12.5 Hz picked by a typed 20 Hz was named "Frequency: 20 Hz",
+// and the OpenRadioss frame at 0.9 s, picked by the end time 1 s of its step, "Time: 1".
+TEST_F(ResultObjectTest, ALegendByTimeOrFrequencyNamesTheSetShown) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  const long structural = fem->PhysicsType.get_value();
+  const struct {
+    const char* what;
+    int state;
+    long analysis;           // the "Analysis Type" index: 2 modal
+    bool modalLog;           // the sets' values are the modal log's, else the sets' own times
+    kvRst::EigenKind eigen;  // of the sets
+    std::vector<double> setValues;
+    double typed;  // the time or frequency typed, in seconds or hertz
+    unsigned set;
+    const char* legend;
+  } cases[] = {
+      {"FrontISTR modes", 12, 2, true, kvRst::EIGEN_NONE, {12.5, 31.0}, 20.0, 1, "Frequency: 12.5"},
+      {"CalculiX modes", kvCAE::SOLVED_CALCULIX, 2, false, kvRst::EIGEN_FREQUENCY, {12.5, 31.0}, 25.0, 2,
+       "Frequency: 31"},
+      {"OpenRadioss frames", kvCAE::SOLVED_OPENRADIOSS, 0, false, kvRst::EIGEN_NONE, {0.3, 0.6, 0.9}, 1.0, 3,
+       "Time: 0.9"},
+      // The set shown stands at the time typed: named as before.
+      {"CalculiX steps", kvCAE::SOLVED_CALCULIX, 0, false, kvRst::EIGEN_NONE, {1.0}, 1.0, 1, "Time: 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hub.removeByObjId(id);
+    hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+    for (unsigned int s = 1; s <= c.setValues.size(); ++s) {
+      hub.set_nodal_solution(id, s, "U", {0.0, double(s)}, 1);
+      if (c.modalLog) {
+        hub.getResultObject(id)->set_log_modal(s, c.setValues[s - 1], 0.0);
+      } else {
+        hub.getResultObject(id)->set_log_timefreq(s, c.setValues[s - 1]);
+        hub.getResultObject(id)->set_log_eigen(s, c.eigen);
+      }
+    }
+    fem->PhysicsType.set_value_no_event(structural);
+    fem->AnalysisType.set_value_no_event(c.analysis);
+    study->getSettings()->NumberOfSteps.set_value(1L);  // one step to 1 s
+    solution->setDeckUnitSystem(int(units->systems.system));
+    solution->SetSolvedState(c.state);
+    auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+    auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+    ASSERT_TRUE(r && probe);
+    r->Type.set_value(0L);  // "Deformation X": the entry "U"
+    for (Obj::PropertyEnumType* by : {&r->ResultBy, &probe->ResultBy}) by->set_value(1L);
+    const bool modal = c.analysis == 2;
+    const auto picking = [modal](auto& object) -> Obj::PropertyQuantity* {
+      if (modal) return &object.Frequency;
+      return &object.Time;
+    };
+    for (Obj::PropertyQuantity* p : {picking(*r), picking(*probe)})
+      p->set_value(units->convertByUnit(modal ? kvUnit::kvqFrequency : kvUnit::kvqTime, c.typed,
+                                        kvUnit::UnitType(modal ? 841 : 241), p->unit));
+    EXPECT_EQ(r->getResultSetNumber(), c.set);
+    EXPECT_EQ(probe->getResultSetNumber(), c.set);
+    EXPECT_EQ(r->getResultTimeFreq(), std::string(c.legend) + (modal ? " Hz" : ""));
+    EXPECT_EQ(probe->getResultTimeFreq(), c.legend);
+  }
+  fem->AnalysisType.set_value_no_event(0);
+  solution->SetSolvedState(kvCAE::SOLVED_NONE);
+}
