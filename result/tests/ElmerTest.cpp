@@ -118,6 +118,8 @@ TEST(Elmer, RefusedFiles) {
       {"2000000 1 1000 1 " + [] { std::string d; for (int k = 0; k < 1000; ++k) d += "scalar: s" + std::to_string(k) + " "; return d; }() + "\n", 1,
        "more than the file holds"},
       {"10 5 3.0 1\n", 1, "Not an Elmer result file"},
+      {"", 1, "holds no line to read"},
+      {"\n  \t\n\r\n", 1, "holds no line to read"},
       {kResult, 0, "Invalid zero step number"},
       {kResult, 7, "no data section for step 7"},
       {"ASCII 3\nTime: 1\nx\nPerm: 2000000000 1\n1 1\n1.0\n", 1, "larger than the file"},
