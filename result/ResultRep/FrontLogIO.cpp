@@ -140,6 +140,8 @@ void dropRows(std::map<std::string, ResultLogMaxMin*>& rows) {
 }  // namespace
 
 bool FrontLogStructural::read_structrual_log(std::istream& is, ResultObject* object) {
+  mCut = false;
+  mCutStep = 0;
   if (!is.good()) return false;
   bool found = false;
   std::string line;
@@ -147,6 +149,11 @@ bool FrontLogStructural::read_structrual_log(std::istream& is, ResultObject* obj
     if (!has(line, _result_step_label)) continue;
     const unsigned step = static_cast<unsigned>(intAfter(line, _result_step_label));
     structural_minmax_in(is, step, object);
+    // The block reader stops at the block's end label; a stream that failed ran out first.
+    if (!is) {
+      mCut = true;
+      mCutStep = step;
+    }
     found = true;
   }
   return found;
@@ -249,6 +256,8 @@ void FrontLogStructural::structural_modal_minmax_in(std::istream& is, ResultObje
 }
 
 bool FrontLogThermal::read_thermal_log(std::istream& is, ResultObject* object) {
+  mCut = false;
+  mCutStep = 0;
   if (!is.good()) return false;
   bool found = false;
   std::string line;
@@ -256,6 +265,10 @@ bool FrontLogThermal::read_thermal_log(std::istream& is, ResultObject* object) {
     if (!has(line, _th_step_label)) continue;
     const unsigned step = static_cast<unsigned>(intAfter(line, _th_step_label));
     thermal_minmax_in(is, step, object);
+    if (!is) {
+      mCut = true;
+      mCutStep = step;
+    }
     found = true;
   }
   return found;
@@ -319,7 +332,23 @@ bool FrontLogIO::read(const QString& path, kvCAE::ePhysicsType physics,
     is.clear();
     is.seekg(0);
     object->clear_log();
-    if (parse(object)) return true;
+    if (parse(object)) {
+      // A run cut short leaves its last step's block without its end label: that step is not
+      // read, and a log of no other step holds no result of the run.
+      const bool modal = physics == kvCAE::PHYSICS_STRUCTURAL && analysis == kvCAE::ANALYSIS_MODAL;
+      const bool thermal = physics == kvCAE::PHYSICS_THERMAL;
+      const bool cut = !modal && (thermal ? mThermal->cut() : mStructural->cut());
+      const unsigned step = thermal ? mThermal->cutStep() : mStructural->cutStep();
+      if (!cut) return true;
+      if (object->getNumSteps() == 0) {
+        std::cout << "Error: the log file " << path.toStdString() << " holds no whole result step (it ends inside"
+                  << " the block of step " << step << ")" << std::endl;
+        return false;
+      }
+      std::cout << "Warning: the log file " << path.toStdString() << " ends inside the block of step " << step
+                << "; that step is not read" << std::endl;
+      return true;
+    }
     // Nothing of a run in the log (a run that stopped before its first step, another file): said,
     // as every refused log is.
     std::cout << "Error: the log file " << path.toStdString()

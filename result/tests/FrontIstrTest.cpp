@@ -270,10 +270,61 @@ TEST(FrontLog, MissingLogsAndMalformedNumbersAnswerFalse) {
     double t = 0;
     EXPECT_TRUE(o.get_log_maxmin(3, t, rows)) << text;  // the object's log stays
   }
-  // A log cut inside a block stores nothing of that block.
+  // A log cut inside a block stores nothing of that block; a log of no other block is refused.
   kvRstTest::writeFile(dir / "cut.log", "#### Result step=     1\n   //U1 1 2 3 4\n");
-  EXPECT_TRUE(io.read(q(dir / "cut.log"), kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, &o));
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(io.read(q(dir / "cut.log"), kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, &o));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("holds no whole result step"), std::string::npos);
   EXPECT_EQ(o.getNumSteps(), 0);
+}
+
+// A run stopped while it wrote a step's block leaves the block without its end label: the
+// step is not read and the reading says so; a log whose only step is cut holds no result of
+// the run and is refused. A log whose last block ends without a line end is whole.
+TEST(FrontLog, ALogCutInsideAStepsBlockSaysSo) {
+  const auto dir = kvRstTest::scratch("front log, cut");
+  const std::string s1 = "#### Result step=     1\n#### Result time= 5.0000E-01\n   //U1  1.0E-03  5 -2.0E-03  7\n";
+  const std::string s2 = "#### Result step=     2\n#### Result time= 1.0000E+00\n   //U1  2.0E+00  1  0.5E+00  2\n";
+  const std::string t1 = " ISTEP =     1\n Time  =     0.500\n Maximum Temperature :  1.0E+02\n";
+  const std::string t2 = " ISTEP =     2\n Time  =     1.000\n Maximum Temperature :  2.0E+02\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    kvCAE::ePhysicsType physics;
+    bool read;
+    int sets;
+    const char* says;  // empty: nothing said
+  };
+  const std::vector<Case> cases = {
+      {"structural, whole", s1 + " ### End ###\n" + s2 + " ### End ###\n", kvCAE::PHYSICS_STRUCTURAL, true, 2, ""},
+      {"structural, last line without its line end", s1 + " ### End ###\n" + s2 + " ### End ###",
+       kvCAE::PHYSICS_STRUCTURAL, true, 2, ""},
+      {"structural, cut in step 2", s1 + " ### End ###\n" + s2, kvCAE::PHYSICS_STRUCTURAL, true, 1,
+       "ends inside the block of step 2; that step is not read"},
+      {"structural, cut in step 1", s1, kvCAE::PHYSICS_STRUCTURAL, false, 0,
+       "holds no whole result step (it ends inside the block of step 1)"},
+      {"thermal, whole", t1 + " ISTEP_END\n" + t2 + " ISTEP_END\n", kvCAE::PHYSICS_THERMAL, true, 2, ""},
+      {"thermal, cut in step 2", t1 + " ISTEP_END\n" + t2, kvCAE::PHYSICS_THERMAL, true, 1,
+       "ends inside the block of step 2; that step is not read"},
+      {"thermal, cut in step 1", t1, kvCAE::PHYSICS_THERMAL, false, 0,
+       "holds no whole result step (it ends inside the block of step 1)"},
+  };
+  FrontLogIO io;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvRstTest::writeFile(dir / "0.log", c.text);
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(io.read(q(dir / "0.log"), c.physics, kvCAE::ANALYSIS_STATIC, &o), c.read);
+    const std::string said = testing::internal::GetCapturedStdout();
+    if (*c.says) {
+      EXPECT_NE(said.find(std::string("the log file ") + (dir / "0.log").string() + " " + c.says), std::string::npos)
+          << said;
+    } else {
+      EXPECT_EQ(said, "");
+    }
+    EXPECT_EQ(o.getNumSteps(), c.sets);
+  }
 }
 
 // A log that holds nothing of a run (empty, a run that stopped before its first step, a step or
