@@ -211,6 +211,8 @@ void FrontLogStructural::structural_minmax_in(std::istream& is, unsigned step,
 }
 
 bool FrontLogStructural::read_modal_log(std::istream& is, ResultObject* object) {
+  mCut = false;
+  mCutStep = 0;
   if (!is.good()) return false;
   bool found = false;
   std::string line;
@@ -229,6 +231,9 @@ void FrontLogStructural::structural_modal_minmax_in(std::istream& is, ResultObje
   std::map<unsigned, ResultLogModal*> table;
   unsigned previous = 0;
   while (std::getline(is, line)) {
+    // The solver ends every row with a line end: a last line without one is where a stopped run
+    // cut the log, and its last number only the front of the one written.
+    const bool ended = !is.eof();
     std::istringstream ls(line);
     long long mode = 0;
     double v[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -236,6 +241,13 @@ void FrontLogStructural::structural_modal_minmax_in(std::istream& is, ResultObje
       for (double& x : v)
         if (!fortranField(ls, x)) break;
     if (mode <= 0 || mode > 4294967295LL || static_cast<unsigned>(mode) <= previous) break;
+    // A cut row ends the table without its mode, which is said: its frequency would be the
+    // front of the number written, or none.
+    if (!ended) {
+      mCut = true;
+      mCutStep = static_cast<unsigned>(mode);
+      break;
+    }
     previous = static_cast<unsigned>(mode);
     auto* row = new ResultLogModal(previous, v[0], v[1], v[2], v + 3, v + 6);
     if (auto it = table.find(previous); it != table.end()) {
@@ -337,9 +349,19 @@ bool FrontLogIO::read(const QString& path, kvCAE::ePhysicsType physics,
       // read, and a log of no other step holds no result of the run.
       const bool modal = physics == kvCAE::PHYSICS_STRUCTURAL && analysis == kvCAE::ANALYSIS_MODAL;
       const bool thermal = physics == kvCAE::PHYSICS_THERMAL;
-      const bool cut = !modal && (thermal ? mThermal->cut() : mStructural->cut());
+      const bool cut = thermal ? mThermal->cut() : mStructural->cut();
       const unsigned step = thermal ? mThermal->cutStep() : mStructural->cutStep();
       if (!cut) return true;
+      if (modal) {
+        const bool none = object->getNumSteps() == 0;
+        if (none)
+          std::cout << "Error: the log file " << path.toStdString() << " holds no whole row of its table of"
+                    << " eigenvalues (the row of mode " << step << " is cut off)" << std::endl;
+        else
+          std::cout << "Warning: the row of mode " << step << " in the table of eigenvalues of the log file "
+                    << path.toStdString() << " is cut off; that mode is not read" << std::endl;
+        return !none;
+      }
       if (object->getNumSteps() == 0) {
         std::cout << "Error: the log file " << path.toStdString() << " holds no whole result step (it ends inside"
                   << " the block of step " << step << ")" << std::endl;

@@ -25,7 +25,8 @@ class FrontLogStructural : public BaseReader {
   bool read_modal_log(std::istream& is, ResultObject* object);
   void structural_modal_minmax_in(std::istream& is, ResultObject* object);
   /// Whether the last read_structrual_log met the end of the log inside a step's block (a run
-  /// cut short), and that step's number.
+  /// cut short), and that step's number; for read_modal_log, whether the end of the log cut a row
+  /// of its table, and that row's mode.
   bool cut() const { return mCut; }
   unsigned cutStep() const { return mCutStep; }
 

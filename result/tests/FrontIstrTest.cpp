@@ -287,6 +287,9 @@ TEST(FrontLog, ALogCutInsideAStepsBlockSaysSo) {
   const std::string s2 = "#### Result step=     2\n#### Result time= 1.0000E+00\n   //U1  2.0E+00  1  0.5E+00  2\n";
   const std::string t1 = " ISTEP =     1\n Time  =     0.500\n Maximum Temperature :  1.0E+02\n";
   const std::string t2 = " ISTEP =     2\n Time  =     1.000\n Maximum Temperature :  2.0E+02\n";
+  const std::string m0 = "  NO.  EIGENVALUE  FREQUENCY   (HZ)  X  Y  Z  X  Y  Z\n  ---  ----------  ----------\n";
+  const std::string m1 = "    1  1.0E+04  1.0E+02  1.6E+01  0.1 0.2 0.3 0.4 0.5 0.6\n";
+  const std::string m2 = "    2  4.0E+04  2.0E+02  3.2E+01  0.1 0.2 0.3 0.4 0.5 0.6";
   struct Case {
     const char* what;
     std::string text;
@@ -294,7 +297,10 @@ TEST(FrontLog, ALogCutInsideAStepsBlockSaysSo) {
     bool read;
     int sets;
     const char* says;  // empty: nothing said
+    kvCAE::eAnalysisType analysis = kvCAE::ANALYSIS_STATIC;
   };
+  const auto modal = kvCAE::ANALYSIS_MODAL;
+  const auto structural = kvCAE::PHYSICS_STRUCTURAL;
   const std::vector<Case> cases = {
       {"structural, whole", s1 + " ### End ###\n" + s2 + " ### End ###\n", kvCAE::PHYSICS_STRUCTURAL, true, 2, ""},
       {"structural, last line without its line end", s1 + " ### End ###\n" + s2 + " ### End ###",
@@ -308,6 +314,15 @@ TEST(FrontLog, ALogCutInsideAStepsBlockSaysSo) {
        "ends inside the block of step 2; that step is not read"},
       {"thermal, cut in step 1", t1, kvCAE::PHYSICS_THERMAL, false, 0,
        "holds no whole result step (it ends inside the block of step 1)"},
+      // A modal table, whole, then cut in the frequency of mode 2 ("3.2E+0" of "3.2E+01", which
+      // read as a mode of 3.2 Hz) and at the end of its row; a row of fewer values that ends
+      // with its line end is a row as before.
+      {"modal, whole", m0 + m1 + m2 + "\n\n", structural, true, 2, "", modal},
+      {"modal, cut in its frequency", m0 + m1 + "    2  4.0E+04  2.0E+02  3.2E+0", structural, true, 1, "", modal},
+      {"modal, last row without its line end", m0 + m1 + m2, structural, true, 1, "", modal},
+      {"modal, a row of four values", m0 + m1 + "    2  4.0E+04  2.0E+02  3.2E+01\n", structural, true, 2, "", modal},
+      {"modal, first row cut", m0 + "    1  1.0E+04  1.0E+02  1.6E+01  0.1 0.2", structural, false, 0,
+       "holds no whole row of its table of eigenvalues (the row of mode 1 is cut off)", modal},
   };
   FrontLogIO io;
   for (const Case& c : cases) {
@@ -315,15 +330,31 @@ TEST(FrontLog, ALogCutInsideAStepsBlockSaysSo) {
     kvRstTest::writeFile(dir / "0.log", c.text);
     ResultObject o;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(io.read(q(dir / "0.log"), c.physics, kvCAE::ANALYSIS_STATIC, &o), c.read);
+    EXPECT_EQ(io.read(q(dir / "0.log"), c.physics, c.analysis, &o), c.read);
     const std::string said = testing::internal::GetCapturedStdout();
-    if (*c.says) {
+    const bool cutMode = c.analysis == modal && c.read && c.sets == 1;
+    if (cutMode) {
+      EXPECT_NE(said.find("Warning: the row of mode 2 in the table of eigenvalues of the log file " +
+                          (dir / "0.log").string() + " is cut off; that mode is not read"),
+                std::string::npos)
+          << said;
+    } else if (*c.says) {
       EXPECT_NE(said.find(std::string("the log file ") + (dir / "0.log").string() + " " + c.says), std::string::npos)
           << said;
     } else {
       EXPECT_EQ(said, "");
     }
+    // A modal table's sets: one per mode read.
     EXPECT_EQ(o.getNumSteps(), c.sets);
+    double f = 0.0;
+    if (c.analysis == modal && c.read) {
+      EXPECT_TRUE(o.get_log_modal_freq_by_mode(1, f));
+      EXPECT_EQ(f, 1.6E+01);
+      EXPECT_EQ(o.get_log_modal_freq_by_mode(2, f), c.sets == 2);
+      if (c.sets == 2) {
+        EXPECT_EQ(f, 3.2E+01);
+      }
+    }
   }
 }
 
