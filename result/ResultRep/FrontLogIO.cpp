@@ -382,7 +382,18 @@ bool FrontLogIO::read(const QString& path, kvCAE::ePhysicsType physics,
               << std::endl;
     return false;
   } catch (const std::exception& e) {
-    std::cout << "Error: malformed number in the log file " << path.toStdString() << " ("
+    // The number stands in the line read last: the one that ends before the stream's place.
+    is.clear();
+    const std::streamoff here = is.tellg();
+    std::string where;
+    if (here > 0 && is.seekg(0)) {
+      unsigned long long line = 1;
+      char ch;
+      for (std::streamoff k = 0; k + 1 < here && is.get(ch); ++k)
+        if (ch == '\n') ++line;
+      where = " at line " + std::to_string(line);
+    }
+    std::cout << "Error: malformed number in the log file " << path.toStdString() << where << " ("
               << e.what() << ")" << std::endl;
     return false;
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -254,19 +256,25 @@ TEST(FrontLog, MissingLogsAndMalformedNumbersAnswerFalse) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: cannot find the log file.\n");
   EXPECT_EQ(o.getNumSteps(), 1);
   // A time past the solver's 10 columns is printed as asterisks; a bad step number.
-  const std::vector<std::pair<std::string, kvCAE::ePhysicsType>> bad = {
-      {"\n ISTEP =     1\n Time  = **********\n ISTEP_END\n", kvCAE::PHYSICS_THERMAL},
-      {"#### Result step= xyz\n", kvCAE::PHYSICS_STRUCTURAL},
-      {"#### Result step=     1\n#### Result time= 1e999\n ### End ###\n", kvCAE::PHYSICS_STRUCTURAL},
+  // Each names the line of the malformed number.
+  const std::vector<std::tuple<std::string, kvCAE::ePhysicsType, const char*>> bad = {
+      {"\n ISTEP =     1\n Time  = **********\n ISTEP_END\n", kvCAE::PHYSICS_THERMAL, " at line 3 "},
+      {"#### Result step= xyz\n", kvCAE::PHYSICS_STRUCTURAL, " at line 1 "},
+      {"#### Result step=     1\n#### Result time= 1e999\n ### End ###\n", kvCAE::PHYSICS_STRUCTURAL, " at line 2 "},
+      {"#### Result step=     1\n ### End ###\n\n\n#### Result step=     2\n#### Result time= 1e999",
+       kvCAE::PHYSICS_STRUCTURAL, " at line 6 "},
   };
-  for (const auto& [text, physics] : bad) {
+  for (const auto& [text, physics, line] : bad) {
     kvRstTest::writeFile(dir / "bad.log", text);
     std::map<std::string, ResultLogMaxMin*> rows;
     rows["U1"] = new ResultLogMaxMin(3, "U1", 0.5, 2.0, 4, -1.0, 3);
     o.set_log_maxmin(3, 0.5, rows);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(io.read(q(dir / "bad.log"), physics, kvCAE::ANALYSIS_STATIC, &o)) << text;
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Error: "), std::string::npos);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("Error: malformed number in the log file " + (dir / "bad.log").string() + line),
+              std::string::npos)
+        << said;
     double t = 0;
     EXPECT_TRUE(o.get_log_maxmin(3, t, rows)) << text;  // the object's log stays
   }
