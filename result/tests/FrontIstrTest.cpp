@@ -612,17 +612,21 @@ TEST(FrontAscii, HostileAndEmptyFilesAreRefused) {
   std::string good_row = "1";
   for (int k = 0; k < 13; ++k) good_row += " 1.0";
   good_row += "\n";
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"no nodes", frontResult(0, "")},
-      {"lying count", frontResult(4000000000u, good_row)},
-      {"truncated rows", frontResult(3, good_row)},
-      {"bad number", frontResult(1, "1 1.0 x\n")},
-      {"unknown labels only", frontResult(1, "1 1.0\n", "1\nCONTACT_STATE\n", 1)},
-      {"huge label count", frontResult(1, "", "", 2000000000u)},
-      {"empty", ""},
+  // Each with the words it is refused with (empty: any).
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {"no nodes", frontResult(0, ""), ""},
+      {"lying count", frontResult(4000000000u, good_row), ""},
+      {"truncated rows", frontResult(3, good_row), " ends inside node row 2 of 3"},
+      {"bad number", frontResult(1, "1 1.0 x\n"), " holds a field that is no number in node row 1 of 1"},
+      {"bad number in a later row", frontResult(3, good_row + good_row + "3 1.0 1.0 1.0 1,5\n"),
+       " holds a field that is no number in node row 3 of 3"},
+      {"bad node number", frontResult(2, good_row + "-2 1.0\n"), " holds a field that is no number in node row 2 of 2"},
+      {"unknown labels only", frontResult(1, "1 1.0\n", "1\nCONTACT_STATE\n", 1), ""},
+      {"huge label count", frontResult(1, "", "", 2000000000u), ""},
+      {"empty", "", ""},
   };
   FrontAsciiReader reader;
-  for (const auto& [what, text] : cases) {
+  for (const auto& [what, text, words] : cases) {
     kvRstTest::writeFile(dir / "f", text);
     ResultObject o;
     testing::internal::CaptureStdout();
@@ -631,6 +635,7 @@ TEST(FrontAscii, HostileAndEmptyFilesAreRefused) {
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_NE(said.find("Error: "), std::string::npos) << what;
     EXPECT_NE(said.find((dir / "f").string()), std::string::npos) << what << ": " << said;
+    EXPECT_NE(said.find((dir / "f").string() + words), std::string::npos) << what << ": " << said;
     EXPECT_FALSE(o.has_any_results(1)) << what;
   }
   ResultObject o;
