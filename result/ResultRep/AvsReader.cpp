@@ -190,23 +190,29 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
     }
   }
   if (skipped) std::cout << "Warning: " << skipped << " AVS cells were not taken into the mesh" << std::endl;
-  // Without node values the file holds no node data block (cell data, if any, is not read).
-  if (D == 0) {
+  // Without node values the file holds no node data block (cell data, if any, is not read);
+  // without nodes no value has a node to stand on.
+  if (D == 0 || N == 0) {
     set->set_result_mesh(mesh.release());
     return true;
   }
   unsigned long long M = 0;
   if (!(is >> M) || M > D + 1) return damaged("the component count of the node data");
-  std::vector<short> sizes(M);
+  // The sizes and labels are kept as the file gives them, not sized from its count: a count of
+  // millions before a few of them would take memory the file does not hold.
+  std::vector<short> sizes;
   unsigned long long total = 0;
-  for (auto& s : sizes) {
+  for (unsigned long long m = 0; m < M; ++m) {
+    short s = 0;
     if (!(is >> s) || s < 0) return damaged("the component sizes of the node data");
+    sizes.push_back(s);
     total += static_cast<unsigned long long>(s);
   }
-  std::vector<std::string> labels(M);
-  for (auto& l : labels) {
-    std::string unit;
-    if (!(is >> l >> unit)) return damaged("the component labels of the node data");
+  std::vector<std::string> labels;
+  for (unsigned long long m = 0; m < M; ++m) {
+    std::string label, unit;
+    if (!(is >> label >> unit)) return damaged("the component labels of the node data");
+    labels.push_back(std::move(label));
   }
   // Values land on the nodes their rows name; the N rows must give every node its own, so a
   // row of an id that no node holds or a second row of a node is refused rather than leaving a

@@ -165,7 +165,12 @@ bool ElmerLogIO::read(const QString& path, ResultObject* result) {
   while (std::getline(ss, line)) {
     // Elmer ends every line with a line end: a last line without one is where a stopped run
     // cut the table, and its last number is only the front of the one written.
-    if (ss.eof()) break;
+    if (ss.eof()) {
+      if (line.find_first_not_of(" \t\r") != std::string::npos)
+        std::cout << "Warning: the last row of the Elmer scalar table " << scalars.string()
+                  << " is cut off (it has no line end); it is not read." << std::endl;
+      break;
+    }
     std::istringstream ls(line);
     std::vector<double> row;
     bool ok = true;

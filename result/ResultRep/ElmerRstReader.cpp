@@ -145,7 +145,12 @@ bool ElmerRstReader::read(const QString& path, unsigned step, ResultObject* resu
   std::string line;
   std::streampos start = 0;
   while (std::getline(is, line) && trim_line(line).empty()) start = is.tellg();
-  if (!is) return false;
+  // An empty file (a run that stopped before it saved a step) is refused with a word, as every
+  // other unusable file is: the hub says nothing of its own.
+  if (!is) {
+    std::cout << "Elmer result file " << file << " holds no line to read (empty, or blank lines only)" << std::endl;
+    return false;
+  }
   const std::string first = trim_line(line);
   const std::string up = upper(first);
   if (up.find("BINARY") != std::string::npos) {

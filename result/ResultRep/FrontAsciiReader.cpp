@@ -103,7 +103,9 @@ bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, uns
   std::vector<std::vector<double>> arrays(allNames.size(), std::vector<double>(nodes, 0.0));
   std::vector<unsigned> rowIds;
   bool complete = true;
+  unsigned long long badRow = 0;
   for (unsigned long long row = 0; row < nodes && complete; ++row) {
+    badRow = row;
     unsigned long long nodeId = 0;
     if (!readCount(is, nodeId)) {
       complete = false;
@@ -125,8 +127,10 @@ bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, uns
     }
   }
   if (!complete) {
+    // Where the reading stopped: a stream that ran out, or a field of no number.
     std::cout << "Error: the FrontISTR result file " << mFileName.toStdString()
-              << " ends inside its node rows" << std::endl;
+              << (is ? " holds a field that is no number in node row " : " ends inside node row ") << badRow + 1
+              << " of " << nodes << std::endl;
     return false;
   }
   // The solver ends every line with a line end: a last value that runs into the end of the

@@ -140,6 +140,8 @@ void dropRows(std::map<std::string, ResultLogMaxMin*>& rows) {
 }  // namespace
 
 bool FrontLogStructural::read_structrual_log(std::istream& is, ResultObject* object) {
+  mCut = false;
+  mCutStep = 0;
   if (!is.good()) return false;
   bool found = false;
   std::string line;
@@ -147,6 +149,11 @@ bool FrontLogStructural::read_structrual_log(std::istream& is, ResultObject* obj
     if (!has(line, _result_step_label)) continue;
     const unsigned step = static_cast<unsigned>(intAfter(line, _result_step_label));
     structural_minmax_in(is, step, object);
+    // The block reader stops at the block's end label; a stream that failed ran out first.
+    if (!is) {
+      mCut = true;
+      mCutStep = step;
+    }
     found = true;
   }
   return found;
@@ -204,6 +211,8 @@ void FrontLogStructural::structural_minmax_in(std::istream& is, unsigned step,
 }
 
 bool FrontLogStructural::read_modal_log(std::istream& is, ResultObject* object) {
+  mCut = false;
+  mCutStep = 0;
   if (!is.good()) return false;
   bool found = false;
   std::string line;
@@ -222,6 +231,9 @@ void FrontLogStructural::structural_modal_minmax_in(std::istream& is, ResultObje
   std::map<unsigned, ResultLogModal*> table;
   unsigned previous = 0;
   while (std::getline(is, line)) {
+    // The solver ends every row with a line end: a last line without one is where a stopped run
+    // cut the log, and its last number only the front of the one written.
+    const bool ended = !is.eof();
     std::istringstream ls(line);
     long long mode = 0;
     double v[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -229,6 +241,13 @@ void FrontLogStructural::structural_modal_minmax_in(std::istream& is, ResultObje
       for (double& x : v)
         if (!fortranField(ls, x)) break;
     if (mode <= 0 || mode > 4294967295LL || static_cast<unsigned>(mode) <= previous) break;
+    // A cut row ends the table without its mode, which is said: its frequency would be the
+    // front of the number written, or none.
+    if (!ended) {
+      mCut = true;
+      mCutStep = static_cast<unsigned>(mode);
+      break;
+    }
     previous = static_cast<unsigned>(mode);
     auto* row = new ResultLogModal(previous, v[0], v[1], v[2], v + 3, v + 6);
     if (auto it = table.find(previous); it != table.end()) {
@@ -249,6 +268,8 @@ void FrontLogStructural::structural_modal_minmax_in(std::istream& is, ResultObje
 }
 
 bool FrontLogThermal::read_thermal_log(std::istream& is, ResultObject* object) {
+  mCut = false;
+  mCutStep = 0;
   if (!is.good()) return false;
   bool found = false;
   std::string line;
@@ -256,6 +277,10 @@ bool FrontLogThermal::read_thermal_log(std::istream& is, ResultObject* object) {
     if (!has(line, _th_step_label)) continue;
     const unsigned step = static_cast<unsigned>(intAfter(line, _th_step_label));
     thermal_minmax_in(is, step, object);
+    if (!is) {
+      mCut = true;
+      mCutStep = step;
+    }
     found = true;
   }
   return found;
@@ -319,7 +344,33 @@ bool FrontLogIO::read(const QString& path, kvCAE::ePhysicsType physics,
     is.clear();
     is.seekg(0);
     object->clear_log();
-    if (parse(object)) return true;
+    if (parse(object)) {
+      // A run cut short leaves its last step's block without its end label: that step is not
+      // read, and a log of no other step holds no result of the run.
+      const bool modal = physics == kvCAE::PHYSICS_STRUCTURAL && analysis == kvCAE::ANALYSIS_MODAL;
+      const bool thermal = physics == kvCAE::PHYSICS_THERMAL;
+      const bool cut = thermal ? mThermal->cut() : mStructural->cut();
+      const unsigned step = thermal ? mThermal->cutStep() : mStructural->cutStep();
+      if (!cut) return true;
+      if (modal) {
+        const bool none = object->getNumSteps() == 0;
+        if (none)
+          std::cout << "Error: the log file " << path.toStdString() << " holds no whole row of its table of"
+                    << " eigenvalues (the row of mode " << step << " is cut off)" << std::endl;
+        else
+          std::cout << "Warning: the row of mode " << step << " in the table of eigenvalues of the log file "
+                    << path.toStdString() << " is cut off; that mode is not read" << std::endl;
+        return !none;
+      }
+      if (object->getNumSteps() == 0) {
+        std::cout << "Error: the log file " << path.toStdString() << " holds no whole result step (it ends inside"
+                  << " the block of step " << step << ")" << std::endl;
+        return false;
+      }
+      std::cout << "Warning: the log file " << path.toStdString() << " ends inside the block of step " << step
+                << "; that step is not read" << std::endl;
+      return true;
+    }
     // Nothing of a run in the log (a run that stopped before its first step, another file): said,
     // as every refused log is.
     std::cout << "Error: the log file " << path.toStdString()
@@ -331,7 +382,18 @@ bool FrontLogIO::read(const QString& path, kvCAE::ePhysicsType physics,
               << std::endl;
     return false;
   } catch (const std::exception& e) {
-    std::cout << "Error: malformed number in the log file " << path.toStdString() << " ("
+    // The number stands in the line read last: the one that ends before the stream's place.
+    is.clear();
+    const std::streamoff here = is.tellg();
+    std::string where;
+    if (here > 0 && is.seekg(0)) {
+      unsigned long long line = 1;
+      char ch;
+      for (std::streamoff k = 0; k + 1 < here && is.get(ch); ++k)
+        if (ch == '\n') ++line;
+      where = " at line " + std::to_string(line);
+    }
+    std::cout << "Error: malformed number in the log file " << path.toStdString() << where << " ("
               << e.what() << ")" << std::endl;
     return false;
   }

@@ -24,6 +24,15 @@ class FrontLogStructural : public BaseReader {
   void structural_minmax_in(std::istream& is, unsigned step, ResultObject* object);
   bool read_modal_log(std::istream& is, ResultObject* object);
   void structural_modal_minmax_in(std::istream& is, ResultObject* object);
+  /// Whether the last read_structrual_log met the end of the log inside a step's block (a run
+  /// cut short), and that step's number; for read_modal_log, whether the end of the log cut a row
+  /// of its table, and that row's mode.
+  bool cut() const { return mCut; }
+  unsigned cutStep() const { return mCutStep; }
+
+ private:
+  bool mCut = false;
+  unsigned mCutStep = 0;
 };
 
 /// The thermal part of a FrontISTR log.
@@ -39,6 +48,14 @@ class FrontLogThermal : public BaseReader {
 
   bool read_thermal_log(std::istream& is, ResultObject* object);
   void thermal_minmax_in(std::istream& is, unsigned step, ResultObject* object);
+  /// Whether the last read_thermal_log met the end of the log inside a step's block, and that
+  /// step's number.
+  bool cut() const { return mCut; }
+  unsigned cutStep() const { return mCutStep; }
+
+ private:
+  bool mCut = false;
+  unsigned mCutStep = 0;
 };
 
 /// Reads a FrontISTR log ("0.log") into a result object and writes its max/min tables.

@@ -125,6 +125,14 @@ AtomColumns atomColumns(const std::vector<std::string>& names) {
   return roles;
 }
 
+/// The next line without its line end, a carriage return before it included: lmp run on
+/// Windows ends its lines with both, as its log reader takes them too.
+bool dumpLine(std::istream& is, std::string& line) {
+  if (!std::getline(is, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
 std::string formatG(double v) {
   std::ostringstream os;
   os.imbue(std::locale::classic());
@@ -148,6 +156,8 @@ void LammpsDumpReader::blocks(const QString& path, std::vector<long long>& offse
   long long pos = 0;
   bool stepNext = false;
   while (std::getline(is, line)) {
+    const std::size_t length = line.size() + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (stepNext) {
       long long step = 0;
       steps.back() = parseInt(line, step) ? step : kNoStep;
@@ -158,7 +168,7 @@ void LammpsDumpReader::blocks(const QString& path, std::vector<long long>& offse
       steps.push_back(kNoStep);
       stepNext = true;
     }
-    pos += static_cast<long long>(line.size()) + 1;
+    pos += static_cast<long long>(length);
   }
 }
 
@@ -270,20 +280,20 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
                                           long long bytesLeft) {
   if (!result) return false;
   std::string line;
-  if (!std::getline(is, line)) return false;  // the time step
+  if (!dumpLine(is, line)) return false;  // the time step
   const std::string step = line;
-  if (!std::getline(is, line) || line.find("NUMBER") == std::string::npos) return false;
+  if (!dumpLine(is, line) || line.find("NUMBER") == std::string::npos) return false;
   long long n = 0;
-  if (!std::getline(is, line) || !parseInt(line, n) || n < 0) return false;
+  if (!dumpLine(is, line) || !parseInt(line, n) || n < 0) return false;
   if (n == 0) {
     // lmp writes such blocks for a box without atoms (or that lost them all): nothing to show.
     std::cout << "Error: the LAMMPS dump block of step " << step << " holds no atoms" << std::endl;
     return false;
   }
   std::string boxHeader;
-  if (!std::getline(is, boxHeader)) return false;
+  if (!dumpLine(is, boxHeader)) return false;
   std::vector<std::string> boxLines;
-  while (std::getline(is, line)) {
+  while (dumpLine(is, line)) {
     if (line.rfind("ITEM:", 0) == 0) break;
     boxLines.push_back(line);
   }

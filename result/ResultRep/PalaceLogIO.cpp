@@ -30,6 +30,13 @@ struct Table {
 /// missing column or a field that is not a number. The values of the first `kept` columns must
 /// be finite; the columns after them are only checked to hold numbers, infinities included (the
 /// quality factor of a lossless mode is "+inf").
+/// A JSON value for a message: a number, text or other single value as written; an array or an
+/// object only by its kind, since writing out one nested ten thousand deep takes a call per
+/// level and would run out of stack.
+std::string described(const nlohmann::json& v) {
+  return v.is_primitive() ? v.dump() : std::string("an ") + v.type_name();
+}
+
 bool readTable(const std::string& path, const std::vector<std::string>& columns, Table& t,
                std::string& error, std::size_t kept = std::numeric_limits<std::size_t>::max()) {
   std::ifstream is(path, std::ios::binary);
@@ -114,13 +121,13 @@ bool PalaceLogIO::read(const QString& qdir, kvCAE::ePhysicsType physics, kvCAE::
     // The total time is kept in single precision; a value beyond it is refused, not made infinite.
     const nlohmann::json& t = doc.at("ElapsedTime").at("Durations").at("Total");
     if (!t.is_number() || !(std::fabs(t.get<double>()) <= std::numeric_limits<float>::max()))
-      throw std::runtime_error("\"Total\" is not a time: " + t.dump());
+      throw std::runtime_error("\"Total\" is not a time: " + described(t));
     total = static_cast<double>(t.get<float>());
     // Counts are whole numbers that fit: a negative or fractional one is refused, not wrapped or cut.
     auto count = [](const nlohmann::json& v, const char* name) {
       if (!v.is_number_integer() || (!v.is_number_unsigned() && v.get<long long>() < 0) ||
           v.get<unsigned long long>() > std::numeric_limits<unsigned>::max())
-        throw std::runtime_error(std::string("\"") + name + "\" is not a count: " + v.dump());
+        throw std::runtime_error(std::string("\"") + name + "\" is not a count: " + described(v));
       return v.get<unsigned>();
     };
     dofs = count(doc.at("Problem").at("DegreesOfFreedom"), "DegreesOfFreedom");

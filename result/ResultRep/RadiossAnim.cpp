@@ -410,8 +410,17 @@ bool readRadiossAnim2(const char* path, ResultDataSet* set) {
     std::cout << error << std::endl;
     return false;
   }
-  auto mesh = std::make_unique<kvMsh::FEDisplayMesh>();
   const std::size_t n = data.nodeCount();
+  // The coordinates of a run gone wrong may be NaN or infinite; a node of the mesh has a place,
+  // or no view can frame the mesh's bounds.
+  for (std::size_t i = 0; i < 3 * n; ++i)
+    if (!std::isfinite(data.coords[i])) {
+      std::cout << "Error in reading file " << path << ": node " << data.nodeNumbers[i / 3] << " (node "
+                << i / 3 + 1 << " of " << n << ") stands at no finite point (" << "xyz"[i % 3] << " = "
+                << data.coords[i] << ")" << std::endl;
+      return false;
+    }
+  auto mesh = std::make_unique<kvMsh::FEDisplayMesh>();
   for (std::size_t i = 0; i < n; ++i)
     mesh->addNode(static_cast<unsigned>(i), data.coords[3 * i], data.coords[3 * i + 1],
                   data.coords[3 * i + 2]);

@@ -162,6 +162,46 @@ TEST(Avs, ValueCountsBeyondTheFileAllocateNothing) {
   EXPECT_FALSE(set.has_result_mesh());
 }
 
+// A component count of millions, each component's size in the file and its labels not, or a
+// file of no nodes whose header and components claim millions of values: nothing is sized from
+// the count, so the memory taken stays with what the file holds.
+TEST(Avs, ComponentCountsBeyondTheirLabelsAllocateNothing) {
+  const auto dir = kvRstTest::scratch("avscomponents");
+  const unsigned M = 5000000;
+  std::string sizes;
+  sizes.reserve(2 * M);
+  for (unsigned k = 0; k < M; ++k) sizes += "1 ";
+  std::string labels;
+  labels.reserve(4 * 3000000);
+  for (unsigned k = 0; k < 3000000; ++k) labels += "a b\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool read;
+  };
+  const std::vector<Case> cases = {
+      {"labels missing", "1 0 " + std::to_string(M) + " 0 0\n1 0 0 0\n" + std::to_string(M) + "\n" + sizes + "\n",
+       false},
+      {"no nodes", "0 0 3000000 0 0\n3000000\n" + sizes.substr(0, 6000000) + "\n" + labels, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvRstTest::writeFile(dir / "c.inp", c.text);
+    AvsReader reader;
+    ResultDataSet set(1);
+    kvRstTest::resetPeakResident();
+    const long before = kvRstTest::peakResidentKiB();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(reader.read(q(dir / "c.inp"), &set, true), c.read);
+    testing::internal::GetCapturedStdout();
+    EXPECT_LT(kvRstTest::peakResidentKiB() - before, 50 * 1024);
+    EXPECT_EQ(set.has_result_mesh(), c.read);
+    std::vector<std::string> names;
+    set.get_names_from_rst(names);
+    EXPECT_TRUE(names.empty());
+  }
+}
+
 TEST(Avs, FileCutInsideItsLastValueIsRefused) {
   // A stopped run leaves the file cut wherever the output stood: a last value that runs into
   // the end of the file is only the front of the one written (0. of 0.500000).

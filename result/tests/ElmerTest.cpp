@@ -118,6 +118,8 @@ TEST(Elmer, RefusedFiles) {
       {"2000000 1 1000 1 " + [] { std::string d; for (int k = 0; k < 1000; ++k) d += "scalar: s" + std::to_string(k) + " "; return d; }() + "\n", 1,
        "more than the file holds"},
       {"10 5 3.0 1\n", 1, "Not an Elmer result file"},
+      {"", 1, "holds no line to read"},
+      {"\n  \t\n\r\n", 1, "holds no line to read"},
       {kResult, 0, "Invalid zero step number"},
       {kResult, 7, "no data section for step 7"},
       {"ASCII 3\nTime: 1\nx\nPerm: 2000000000 1\n1 1\n1.0\n", 1, "larger than the file"},
@@ -523,12 +525,26 @@ TEST(Elmer, ScalarTableCutInsideItsLastRow) {
                        "Variables in columns of matrix: scalars.dat\n   1: max: temperature\n   2: res: flux\n");
   ElmerLogIO io;
   ResultObject o;
+  testing::internal::CaptureStdout();
   ASSERT_TRUE(io.read(q(dir / "elmer_korvan.result"), &o));
+  // The cut is said: the step otherwise stands without its values as if the run gave none.
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: the last row of the Elmer scalar table " +
+                                                        (dir / "scalars.dat").string() +
+                                                        " is cut off (it has no line end); it is not read.\n");
   ASSERT_EQ(o.getNumSteps(), 2);
   EXPECT_EQ(o.getDataSetBySetNum(1)->get_log_value("flux"), 0.5);
   std::vector<std::string> names;
   o.getDataSetBySetNum(2)->get_names_from_log_value(names);
   EXPECT_TRUE(names.empty());
+  // A table whose last line end is followed by nothing, or by blanks alone, is whole.
+  for (const char* end : {"1\n", "1\n   "}) {
+    kvRstTest::writeFile(dir / "scalars.dat", std::string("   1.0E+000   5.0E-001\n   3.0E+000   7.0E-00") + end);
+    ResultObject whole;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(io.read(q(dir / "elmer_korvan.result"), &whole));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(whole.getDataSetBySetNum(2)->get_log_value("flux"), 0.7);
+  }
 }
 
 TEST(Elmer, ScalarRowsGoWithTheStepsSavedAtTheirTime) {

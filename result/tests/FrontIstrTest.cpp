@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -254,26 +256,114 @@ TEST(FrontLog, MissingLogsAndMalformedNumbersAnswerFalse) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: cannot find the log file.\n");
   EXPECT_EQ(o.getNumSteps(), 1);
   // A time past the solver's 10 columns is printed as asterisks; a bad step number.
-  const std::vector<std::pair<std::string, kvCAE::ePhysicsType>> bad = {
-      {"\n ISTEP =     1\n Time  = **********\n ISTEP_END\n", kvCAE::PHYSICS_THERMAL},
-      {"#### Result step= xyz\n", kvCAE::PHYSICS_STRUCTURAL},
-      {"#### Result step=     1\n#### Result time= 1e999\n ### End ###\n", kvCAE::PHYSICS_STRUCTURAL},
+  // Each names the line of the malformed number.
+  const std::vector<std::tuple<std::string, kvCAE::ePhysicsType, const char*>> bad = {
+      {"\n ISTEP =     1\n Time  = **********\n ISTEP_END\n", kvCAE::PHYSICS_THERMAL, " at line 3 "},
+      {"#### Result step= xyz\n", kvCAE::PHYSICS_STRUCTURAL, " at line 1 "},
+      {"#### Result step=     1\n#### Result time= 1e999\n ### End ###\n", kvCAE::PHYSICS_STRUCTURAL, " at line 2 "},
+      {"#### Result step=     1\n ### End ###\n\n\n#### Result step=     2\n#### Result time= 1e999",
+       kvCAE::PHYSICS_STRUCTURAL, " at line 6 "},
   };
-  for (const auto& [text, physics] : bad) {
+  for (const auto& [text, physics, line] : bad) {
     kvRstTest::writeFile(dir / "bad.log", text);
     std::map<std::string, ResultLogMaxMin*> rows;
     rows["U1"] = new ResultLogMaxMin(3, "U1", 0.5, 2.0, 4, -1.0, 3);
     o.set_log_maxmin(3, 0.5, rows);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(io.read(q(dir / "bad.log"), physics, kvCAE::ANALYSIS_STATIC, &o)) << text;
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Error: "), std::string::npos);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("Error: malformed number in the log file " + (dir / "bad.log").string() + line),
+              std::string::npos)
+        << said;
     double t = 0;
     EXPECT_TRUE(o.get_log_maxmin(3, t, rows)) << text;  // the object's log stays
   }
-  // A log cut inside a block stores nothing of that block.
+  // A log cut inside a block stores nothing of that block; a log of no other block is refused.
   kvRstTest::writeFile(dir / "cut.log", "#### Result step=     1\n   //U1 1 2 3 4\n");
-  EXPECT_TRUE(io.read(q(dir / "cut.log"), kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, &o));
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(io.read(q(dir / "cut.log"), kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, &o));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("holds no whole result step"), std::string::npos);
   EXPECT_EQ(o.getNumSteps(), 0);
+}
+
+// A run stopped while it wrote a step's block leaves the block without its end label: the
+// step is not read and the reading says so; a log whose only step is cut holds no result of
+// the run and is refused. A log whose last block ends without a line end is whole.
+TEST(FrontLog, ALogCutInsideAStepsBlockSaysSo) {
+  const auto dir = kvRstTest::scratch("front log, cut");
+  const std::string s1 = "#### Result step=     1\n#### Result time= 5.0000E-01\n   //U1  1.0E-03  5 -2.0E-03  7\n";
+  const std::string s2 = "#### Result step=     2\n#### Result time= 1.0000E+00\n   //U1  2.0E+00  1  0.5E+00  2\n";
+  const std::string t1 = " ISTEP =     1\n Time  =     0.500\n Maximum Temperature :  1.0E+02\n";
+  const std::string t2 = " ISTEP =     2\n Time  =     1.000\n Maximum Temperature :  2.0E+02\n";
+  const std::string m0 = "  NO.  EIGENVALUE  FREQUENCY   (HZ)  X  Y  Z  X  Y  Z\n  ---  ----------  ----------\n";
+  const std::string m1 = "    1  1.0E+04  1.0E+02  1.6E+01  0.1 0.2 0.3 0.4 0.5 0.6\n";
+  const std::string m2 = "    2  4.0E+04  2.0E+02  3.2E+01  0.1 0.2 0.3 0.4 0.5 0.6";
+  struct Case {
+    const char* what;
+    std::string text;
+    kvCAE::ePhysicsType physics;
+    bool read;
+    int sets;
+    const char* says;  // empty: nothing said
+    kvCAE::eAnalysisType analysis = kvCAE::ANALYSIS_STATIC;
+  };
+  const auto modal = kvCAE::ANALYSIS_MODAL;
+  const auto structural = kvCAE::PHYSICS_STRUCTURAL;
+  const std::vector<Case> cases = {
+      {"structural, whole", s1 + " ### End ###\n" + s2 + " ### End ###\n", kvCAE::PHYSICS_STRUCTURAL, true, 2, ""},
+      {"structural, last line without its line end", s1 + " ### End ###\n" + s2 + " ### End ###",
+       kvCAE::PHYSICS_STRUCTURAL, true, 2, ""},
+      {"structural, cut in step 2", s1 + " ### End ###\n" + s2, kvCAE::PHYSICS_STRUCTURAL, true, 1,
+       "ends inside the block of step 2; that step is not read"},
+      {"structural, cut in step 1", s1, kvCAE::PHYSICS_STRUCTURAL, false, 0,
+       "holds no whole result step (it ends inside the block of step 1)"},
+      {"thermal, whole", t1 + " ISTEP_END\n" + t2 + " ISTEP_END\n", kvCAE::PHYSICS_THERMAL, true, 2, ""},
+      {"thermal, cut in step 2", t1 + " ISTEP_END\n" + t2, kvCAE::PHYSICS_THERMAL, true, 1,
+       "ends inside the block of step 2; that step is not read"},
+      {"thermal, cut in step 1", t1, kvCAE::PHYSICS_THERMAL, false, 0,
+       "holds no whole result step (it ends inside the block of step 1)"},
+      // A modal table, whole, then cut in the frequency of mode 2 ("3.2E+0" of "3.2E+01", which
+      // read as a mode of 3.2 Hz) and at the end of its row; a row of fewer values that ends
+      // with its line end is a row as before.
+      {"modal, whole", m0 + m1 + m2 + "\n\n", structural, true, 2, "", modal},
+      {"modal, cut in its frequency", m0 + m1 + "    2  4.0E+04  2.0E+02  3.2E+0", structural, true, 1, "", modal},
+      {"modal, last row without its line end", m0 + m1 + m2, structural, true, 1, "", modal},
+      {"modal, a row of four values", m0 + m1 + "    2  4.0E+04  2.0E+02  3.2E+01\n", structural, true, 2, "", modal},
+      {"modal, first row cut", m0 + "    1  1.0E+04  1.0E+02  1.6E+01  0.1 0.2", structural, false, 0,
+       "holds no whole row of its table of eigenvalues (the row of mode 1 is cut off)", modal},
+  };
+  FrontLogIO io;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvRstTest::writeFile(dir / "0.log", c.text);
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(io.read(q(dir / "0.log"), c.physics, c.analysis, &o), c.read);
+    const std::string said = testing::internal::GetCapturedStdout();
+    const bool cutMode = c.analysis == modal && c.read && c.sets == 1;
+    if (cutMode) {
+      EXPECT_NE(said.find("Warning: the row of mode 2 in the table of eigenvalues of the log file " +
+                          (dir / "0.log").string() + " is cut off; that mode is not read"),
+                std::string::npos)
+          << said;
+    } else if (*c.says) {
+      EXPECT_NE(said.find(std::string("the log file ") + (dir / "0.log").string() + " " + c.says), std::string::npos)
+          << said;
+    } else {
+      EXPECT_EQ(said, "");
+    }
+    // A modal table's sets: one per mode read.
+    EXPECT_EQ(o.getNumSteps(), c.sets);
+    double f = 0.0;
+    if (c.analysis == modal && c.read) {
+      EXPECT_TRUE(o.get_log_modal_freq_by_mode(1, f));
+      EXPECT_EQ(f, 1.6E+01);
+      EXPECT_EQ(o.get_log_modal_freq_by_mode(2, f), c.sets == 2);
+      if (c.sets == 2) {
+        EXPECT_EQ(f, 3.2E+01);
+      }
+    }
+  }
 }
 
 // A log that holds nothing of a run (empty, a run that stopped before its first step, a step or
@@ -522,17 +612,21 @@ TEST(FrontAscii, HostileAndEmptyFilesAreRefused) {
   std::string good_row = "1";
   for (int k = 0; k < 13; ++k) good_row += " 1.0";
   good_row += "\n";
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"no nodes", frontResult(0, "")},
-      {"lying count", frontResult(4000000000u, good_row)},
-      {"truncated rows", frontResult(3, good_row)},
-      {"bad number", frontResult(1, "1 1.0 x\n")},
-      {"unknown labels only", frontResult(1, "1 1.0\n", "1\nCONTACT_STATE\n", 1)},
-      {"huge label count", frontResult(1, "", "", 2000000000u)},
-      {"empty", ""},
+  // Each with the words it is refused with (empty: any).
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {"no nodes", frontResult(0, ""), ""},
+      {"lying count", frontResult(4000000000u, good_row), ""},
+      {"truncated rows", frontResult(3, good_row), " ends inside node row 2 of 3"},
+      {"bad number", frontResult(1, "1 1.0 x\n"), " holds a field that is no number in node row 1 of 1"},
+      {"bad number in a later row", frontResult(3, good_row + good_row + "3 1.0 1.0 1.0 1,5\n"),
+       " holds a field that is no number in node row 3 of 3"},
+      {"bad node number", frontResult(2, good_row + "-2 1.0\n"), " holds a field that is no number in node row 2 of 2"},
+      {"unknown labels only", frontResult(1, "1 1.0\n", "1\nCONTACT_STATE\n", 1), ""},
+      {"huge label count", frontResult(1, "", "", 2000000000u), ""},
+      {"empty", "", ""},
   };
   FrontAsciiReader reader;
-  for (const auto& [what, text] : cases) {
+  for (const auto& [what, text, words] : cases) {
     kvRstTest::writeFile(dir / "f", text);
     ResultObject o;
     testing::internal::CaptureStdout();
@@ -541,6 +635,7 @@ TEST(FrontAscii, HostileAndEmptyFilesAreRefused) {
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_NE(said.find("Error: "), std::string::npos) << what;
     EXPECT_NE(said.find((dir / "f").string()), std::string::npos) << what << ": " << said;
+    EXPECT_NE(said.find((dir / "f").string() + words), std::string::npos) << what << ": " << said;
     EXPECT_FALSE(o.has_any_results(1)) << what;
   }
   ResultObject o;

@@ -307,6 +307,48 @@ TEST(Lammps, DumpBlocksPerAtomId) {
   EXPECT_FALSE(reader.print_to_file(q(dir / "listing.txt"), &all));  // an existing file stays
 }
 
+// lmp run on Windows ends its lines with a carriage return and a line feed: such a copy of a dump
+// reads as the dump itself, frame by frame, its column names without the carriage return.
+TEST(Lammps, ADumpOfWindowsLineEndsReadsAsTheDump) {
+  const auto& dir = lammpsRun();
+  const std::string text = kvRstTest::readFile(dir / "korvan_dump.lmps");
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const auto copy = kvRstTest::scratch("lammps crlf") / "korvan_dump.lmps";
+  kvRstTest::writeFile(copy, crlf);
+  LammpsDumpReader reader;
+  ASSERT_EQ(reader.blockOffsets(q(copy)).size(), 5u);
+  ResultObject lf, windows;
+  for (unsigned k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(reader.read(q(dir / "korvan_dump.lmps"), k, &lf));
+    ASSERT_TRUE(reader.read(q(copy), k, &windows));
+    kvMsh::FEDisplayMesh* a = nullptr;
+    kvMsh::FEDisplayMesh* b = nullptr;
+    ASSERT_TRUE(lf.getResultMesh(k, &a));
+    ASSERT_TRUE(windows.getResultMesh(k, &b));
+    ASSERT_EQ(a->getNodes().size(), b->getNodes().size());
+    for (std::size_t i = 0; i < a->getNodes().size(); ++i) {
+      EXPECT_EQ(a->getNodes()[i]->x(), b->getNodes()[i]->x());
+      EXPECT_EQ(a->getNodes()[i]->z(), b->getNodes()[i]->z());
+    }
+    std::vector<std::string> names, windowsNames;
+    lf.getDataSetBySetNum(k)->get_names_from_rst(names);
+    windows.getDataSetBySetNum(k)->get_names_from_rst(windowsNames);
+    EXPECT_EQ(windowsNames, names);
+    for (const std::string& name : names) {
+      double* v = nullptr;
+      double* w = nullptr;
+      std::uint64_t n = 0, m = 0;
+      short c = 0;
+      ASSERT_TRUE(lf.get_result_set(k, name, &v, n, c));
+      ASSERT_TRUE(windows.get_result_set(k, name, &w, m, c)) << name;
+      ASSERT_EQ(n, m);
+      EXPECT_TRUE(std::equal(v, v + n, w)) << name;
+    }
+  }
+}
+
 TEST(Lammps, DumpColumnsAreTakenByTheirNames) {
   // LAMMPS writes the columns of a custom dump in the order its command lists them: the atom id,
   // type and position are found by their names wherever they stand, and each other column is

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -523,7 +525,13 @@ TEST(ResultMutants, RadiossTimeHistoryAndAnimation) {
                      const bool ok = quietly([&] { return reader.read(q(f), 1, o.get()); });
                      std::ostringstream text;
                      const bool converted = quietly([&] { return readRadiossAnim(f.c_str(), text); });
-                     if (converted != ok) return std::string("read by one of the two readers only");
+                     // The VTK text holds a node at no finite point at 0 (VTK reads no other
+                     // spelling of it); the set's mesh takes no such node.
+                     RadiossAnimData d;
+                     std::string error;
+                     const bool placed = !parseRadiossAnim(f.c_str(), d, error) ||
+                                         std::all_of(d.coords.begin(), d.coords.end(), [](float v) { return std::isfinite(v); });
+                     if (converted != ok && (ok || placed)) return std::string("read by one of the two readers only");
                      return judged(ok, *o, 1);
                    });
 }

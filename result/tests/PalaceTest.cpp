@@ -139,6 +139,15 @@ TEST(Palace, DamagedOutputsAreRefused) {
       {"infinite-energy", "domain-E.csv", "  m, E_elec (J), extra, E_mag (J), E_cap (J), E_ind (J)\n  1.0, 1e999, 9, 2, 0, 0\n",
        "is not a number"},
       {"empty-indicators", "error-indicators.csv", "", "has no header"},
+      // Values nested two hundred thousand deep, which writing them out in the message took a
+      // call per level for, until the stack ran out.
+      {"deep-total", "palace.json",
+       "{\"ElapsedTime\": {\"Durations\": {\"Total\": " + std::string(200000, '[') + std::string(200000, ']') +
+           "}}, \"Problem\": {\"DegreesOfFreedom\": 1, \"MeshElements\": 1}}",
+       "\"Total\" is not a time: an array"},
+      {"deep-dofs", "palace.json", json + "{\"a\": " + std::string(200000, '[') + std::string(200000, ']') +
+                                       "}, \"MeshElements\": 56}}",
+       "\"DegreesOfFreedom\" is not a count: an object"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

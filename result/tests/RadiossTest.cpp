@@ -132,7 +132,7 @@ TEST(RadiossAnimation, HostileFilesAreRefusedWithBoundedMemory) {
   for (const char* file :
        {"truncated_header", "truncated_coords", "truncated_end", "lying_nodes", "lying_fields",
         "negative_count", "position_out_of_range", "negative_position", "sph_out_of_range",
-        "foreign_magic", "little_endian", "empty", "missing"}) {
+        "foreign_magic", "little_endian", "empty", "missing", "coords_nan", "coords_inf"}) {
     ResultDataSet set(1, 0.75);
     set.add("old", std::vector<double>{1}, 1);
     const long before = residentKiB();
@@ -141,6 +141,11 @@ TEST(RadiossAnimation, HostileFilesAreRefusedWithBoundedMemory) {
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_LT(residentKiB() - before, 50 * 1024) << file;
     EXPECT_FALSE(said.empty()) << file;
+    if (std::string(file) == "coords_nan") {
+      EXPECT_NE(said.find("node 30 (node 3 of 5) stands at no finite point (y = nan)"), std::string::npos) << said;
+    } else if (std::string(file) == "coords_inf") {
+      EXPECT_NE(said.find("node 50 (node 5 of 5) stands at no finite point (z = -inf)"), std::string::npos) << said;
+    }
     EXPECT_EQ(set.get_time(), 0.75) << file;
     EXPECT_FALSE(set.has_result_mesh()) << file;
     EXPECT_NE(set.getEntry("old"), nullptr) << file;

@@ -201,6 +201,9 @@ def main(d):
         # whose corners in ascending order would turn it inside out.
         "tetra_corners_not_ascending": anim(conn3d=((0, 2, 1, 1, 3, 3, 3, 3),),
                                             coords=((0, 0, 0), (0, 1, 0), (1, 0, 0), (0, 0, 1), (1, 1, 1))),
+        # A run gone wrong: a node at no finite point (node 30 at a NaN, node 50 at minus infinity).
+        "coords_nan": anim(coords=((0, 0, 0), (1, 0, 0), (2, float("nan"), 0), (3, 0, 0), (4, 0, 0))),
+        "coords_inf": anim(coords=((0, 0, 0), (1, 0, 0), (2, 0, 0), (3, 0, 0), (4, 0, float("-inf")))),
         # Values of no number and infinities in the time, a coordinate and fields of each kind.
         "non_finite": anim(time=float("nan"),
                            coords=((0, 0, 0), (1, float("inf"), 0), (2, 0, 0), (3, 0, 0), (4, 0, 0)),
