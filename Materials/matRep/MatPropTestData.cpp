@@ -1,5 +1,6 @@
 #include "MatPropTestData.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Console.h"
@@ -108,17 +109,37 @@ void TestDataBase::savePropertyMatDB(QDomDocument& doc, QDomElement& element, Pa
   for (const Column& c : _columns) saveMetaPropParameter(doc, element, c.quantity, c.values, c.unit, ids, count);
 }
 
+int TestDataBase::foreignUnitColumn(const Column* columns) {
+  if (!hub()) return -1;
+  for (int i = 0; i < 3; ++i) {
+    if (int(columns[i].unit) <= 1) continue;
+    const std::vector<kvUnit::UnitType> units = hub()->getUnitTypesByQuantity(columns[i].quantity);
+    if (!units.empty() && std::find(units.begin(), units.end(), columns[i].unit) == units.end()) return i;
+  }
+  return -1;
+}
+
 bool TestDataBase::resumeColumns(int version, const QDomDocument& doc, const QDomElement& element) {
-  // Read whole, then applied: columns of unequal length leave the property as it was.
+  // Read whole, then applied: columns of unequal length, or a column in a unit of another
+  // quantity, whose points the table would hold in that unit, leave the property as it was.
   Column saved[3] = {_columns[0], _columns[1], _columns[2]};
   resumeMetaPropParameter(version, doc, element);
   bool applied = true;
+  const int foreign = foreignUnitColumn(_columns);
   if (_columns[0].values.size() != _columns[1].values.size() || _columns[1].values.size() != _columns[2].values.size()) {
     for (int i = 0; i < 3; ++i) _columns[i] = saved[i];
     Viraz::MsgConsoleSingleton::Instance().Warning(
         "Warning: material database: property \"%s\": its test-data columns differ in length; the property is "
         "left as it was.\n",
         _pcName);
+    applied = false;
+  } else if (foreign >= 0) {
+    const int unit = int(_columns[foreign].unit), quantity = int(_columns[foreign].quantity);
+    for (int i = 0; i < 3; ++i) _columns[i] = saved[i];
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: material database: property \"%s\": its test-data column of quantity %d is given in unit %d, "
+        "which is no unit of that quantity; the property is left as it was.\n",
+        _pcName, quantity, unit);
     applied = false;
   }
   initGphEditor();

@@ -48,6 +48,10 @@ class TestDataBase : public MyMaterialProperty, public TestDataSeriesSource {
   void ExtractDataToSeries(const QColor& colour, std::map<int, kvGph::CoreSeriesGroup*>& groups) override;
   void getXMinMax(double&, double&) const {}
   const Column& column(int i) const { return _columns[i]; }
+  /// The first of three columns whose unit is none of its quantity's units (a temperature column
+  /// in pascals, a strain in degrees), or -1. A column without a unit (0 or 1) and one of a
+  /// quantity without units of its own fits.
+  static int foreignUnitColumn(const Column* columns);
 
   static const char* sHasLateralStrain;
 

@@ -183,12 +183,22 @@ void TestDataGroupBase::resumePropertyMatDB(int version, const QDomDocument& doc
     // Each series starts from empty columns: a column the file lacks is not taken from the
     // series read before.
     for (Column& c : _working) c.values.clear();
+    const Column before[3] = {_working[0], _working[1], _working[2]};
     resumeMetaPropParameter(version, doc, data);
     if (!sameLength(_working)) {
       Viraz::MsgConsoleSingleton::Instance().Warning(
           "Warning: material database: property \"%s\": the columns of series %u differ in length; the series is "
           "left as it was.\n",
           _pcName, index);
+      continue;
+    }
+    // A column in a unit of another quantity would put its points into the table in that unit.
+    if (const int foreign = TestDataBase::foreignUnitColumn(_working); foreign >= 0) {
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: material database: property \"%s\": the column of quantity %d of series %u is given in unit "
+          "%d, which is no unit of that quantity; the series is left as it was.\n",
+          _pcName, int(_working[foreign].quantity), index, int(_working[foreign].unit));
+      for (int i = 0; i < 3; ++i) _working[i] = before[i];
       continue;
     }
     updateTestDataByIndex(index);

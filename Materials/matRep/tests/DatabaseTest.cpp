@@ -1,8 +1,11 @@
+#include <QDomDocument>
 #include <QProcess>
 #include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <csignal>
+#include <set>
+#include <sstream>
 #include <sys/resource.h>
 
 #include "Density.h"
@@ -527,4 +530,91 @@ TEST_F(HubTest, NamesWithCharactersXmlCannotHoldAreSaid) {
     EXPECT_EQ(back[i]->getName().toStdString(), names[i].second.toStdString()) << i;
   release(materials);
   release(back);
+}
+
+namespace {
+
+// The pairs of quantity and unit in a file's details whose unit is none of the quantity's units
+// (a quantity without units of its own, and a value without a unit, aside).
+std::set<std::pair<int, int>> foreignPairs(const QDomDocument& doc) {
+  std::set<std::pair<int, int>> pairs;
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (const char* tag : {"ParameterDetails", "PropertyDetails"}) {
+    QDomNodeList list = doc.elementsByTagName(tag);
+    for (int i = 0; i < list.count(); ++i) {
+      const QDomElement e = list.at(i).toElement();
+      const int quantity = e.attribute("quantity").toInt(), unit = e.attribute("unit").toInt();
+      if (unit <= 1) continue;
+      const std::vector<kvUnit::UnitType> units = hub->getUnitTypesByQuantity(kvUnit::kvQuantity(quantity));
+      if (!units.empty() && std::find(units.begin(), units.end(), kvUnit::UnitType(unit)) == units.end())
+        pairs.insert({quantity, unit});
+    }
+  }
+  return pairs;
+}
+
+QDomDocument parsed(const std::string& path) {
+  QDomDocument doc;
+  doc.setContent(QByteArray::fromStdString(readFile(path)));
+  return doc;
+}
+
+}  // namespace
+
+// Every record of every property kind the factory makes, given in a unit of another quantity (a
+// temperature, a time, a pressure), is refused with a warning or converted into a unit of its
+// own: no value is taken in a unit that is none of its quantity's, to be shown, converted and
+// written in it.
+TEST_F(HubTest, RecordsInAUnitOfAnotherQuantityAreRefusedOrConverted) {
+  // The stand-ins of these tests are left out.
+  const std::set<MatPropertyType> skipped = {MatPropertyType::NeoHookean, MatPropertyType::Norton,
+                                             MatPropertyType::PronyShearRelaxation,
+                                             MatPropertyType::WilliamLandelFerryShiftFunction};
+  auto* every = new MyMaterial(1, "Every kind");
+  for (int kind = 1; kind < 1100; ++kind) {
+    const auto type = static_cast<MatPropertyType>(kind);
+    if (skipped.count(type) || !MaterialPropertyFactory::Get().CanCreate(type)) continue;
+    if (MyMaterialProperty* p = MaterialPropertyFactory::Get().CreateMaterialProperty(type))
+      every->addMatProperty(type, p);
+  }
+  const std::string base = scratch("foreign-units-base.kvmat"), edited = scratch("foreign-units.kvmat"),
+                    again = scratch("foreign-units-again.kvmat");
+  ASSERT_TRUE(write(base, {every}));
+  delete every;
+  const QDomDocument doc = parsed(base);
+  const std::set<std::pair<int, int>> known = foreignPairs(doc);
+  const int records = doc.elementsByTagName("ParameterValue").count();
+  ASSERT_GT(records, 100);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  std::ostringstream taken;
+  for (int r = 0; r < records; ++r) {
+    for (const int foreign : {32, 241, 51}) {  // degrees Celsius, seconds, pascals
+      QDomDocument copy = doc.cloneNode(true).toDocument();
+      QDomElement record = copy.elementsByTagName("ParameterValue").at(r).toElement();
+      const int quantity = record.attribute("type").toInt();
+      const std::vector<kvUnit::UnitType> own = hub->getUnitTypesByQuantity(kvUnit::kvQuantity(quantity));
+      if (own.empty() || std::find(own.begin(), own.end(), kvUnit::UnitType(foreign)) != own.end()) continue;
+      QDomElement details = copy.createElement("ParameterDetails");
+      details.setAttribute("id", "pa900");
+      details.setAttribute("quantity", quantity);
+      details.setAttribute("unit", foreign);
+      copy.elementsByTagName("Metadata").at(0).appendChild(details);
+      record.setAttribute("parameter", "pa900");
+      writeFile(edited, copy.toString(2).toStdString());
+      std::vector<MyMaterial*> back;
+      kvMatTest::ConsoleCapture console;
+      ASSERT_TRUE(read(edited, back));
+      ASSERT_TRUE(write(again, back));
+      release(back);
+      if (!console.warnings.empty()) continue;
+      for (const auto& pair : foreignPairs(parsed(again)))
+        if (!known.count(pair)) {
+          QDomElement property = record.parentNode().toElement();
+          while (!property.isNull() && property.tagName() != "PropertyData") property = property.parentNode().toElement();
+          taken << property.attribute("name").toStdString() << ": quantity " << pair.first << " taken in unit "
+                << pair.second << "\n";
+        }
+    }
+  }
+  EXPECT_EQ(taken.str(), "");
 }

@@ -11,6 +11,8 @@
 #include "MatPropOrthotropicElasticity.h"
 #include "MatTestSupport.h"
 #include "MatXmlManager.h"
+#include "MaterialFactory.h"
+#include "MaterialPropertyFactory.h"
 
 using namespace kvMat;
 using kvMatTest::HubTest;
@@ -99,4 +101,73 @@ TEST_F(HubTest, HostileSamplesGivenAsADatabaseAreRefused) {
                                        readDatabase);
   EXPECT_GT(samples.tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
   EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
+}
+
+namespace {
+
+// A material holding one property of every kind the factory makes, its constants set, beside the
+// library's materials (tables over temperature among them): every property reader meets a damaged
+// record of its own.
+std::vector<MyMaterial*> everyKindAndTheLibrary() {
+  std::vector<MyMaterial*> list;
+  auto* every = new MyMaterial(1, "Every kind");
+  for (int kind = 1; kind < 1100; ++kind) {
+    const auto type = static_cast<MatPropertyType>(kind);
+    if (!MaterialPropertyFactory::Get().CanCreate(type)) continue;
+    if (MyMaterialProperty* p = MaterialPropertyFactory::Get().CreateMaterialProperty(type)) {
+      std::vector<matApp::Property*> values;
+      p->getPropertyList(values);
+      double v = 1.25;
+      for (matApp::Property* value : values)
+        if (auto* f = dynamic_cast<matApp::PropertyFloat*>(value); f && !p->isReadOnly(value)) f->setValue(v *= 1.5);
+      every->addMatProperty(type, p);
+    }
+  }
+  list.push_back(every);
+  for (MaterialType type = 1; type < 1100; ++type)
+    if (MyMaterial* m = MaterialFactory::Get().CreateMaterial(type)) {
+      m->setId(unsigned(list.size() + 1));
+      list.push_back(m);
+    }
+  return list;
+}
+
+// Read, then written again as a database file and as the blocks of every deck: what a damaged
+// file leaves in the materials must not stop the writers either.
+std::string readAndWriteDatabase(const std::string& path) {
+  std::vector<MyMaterial*> list{kvMatTest::steel(99, "Mine")};
+  MatXmlManager manager("Korvan");
+  kvUnit::UnitSystemsDS units;
+  const bool ok = manager.readXml(QString::fromStdString(path), list, units);
+  std::string outcome = ok ? "read" : "refused";
+  if (!ok && (list.size() != 1 || list[0]->getId() != 99u)) outcome = "the caller's list changed";
+  if (ok) {
+    MatXmlManager("Korvan").writeXml(QString::fromStdString(path + ".again"), list);
+    for (MyMaterial* m : list) {
+      m->checkInputs();
+      for (auto solver : {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_FRONTISTR, kvCAE::SOLVER_OPENRADIOSS,
+                          kvCAE::SOLVER_ELMER})
+        for (auto physics : {kvCAE::PHYSICS_STRUCTURAL, kvCAE::PHYSICS_THERMAL}) {
+          std::ofstream out(path + ".deck", std::ios::binary | std::ios::trunc);
+          m->writeToSolver(out, solver, physics, 7, 1);
+        }
+    }
+  }
+  release(list);
+  return outcome;
+}
+
+}  // namespace
+
+TEST_F(HubTest, DamagedRecordsOfEveryPropertyKindAreReadOrRefused) {
+  std::vector<MyMaterial*> materials = everyKindAndTheLibrary();
+  const std::string valid = kvMatTest::scratch("mutant-every-base.kvmat");
+  ASSERT_TRUE(MatXmlManager("Korvan").writeXml(QString::fromStdString(valid), materials));
+  release(materials);
+  ASSERT_EQ(readAndWriteDatabase(valid), "read");
+  const std::string seed = kvMatTest::readFile(valid);
+  const MutationTest::Summary s =
+      MutationTest::runMutants(seed, kvMatTest::scratch("mutant-every.kvmat"), 47000, 200, readAndWriteDatabase);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.read, 0);
 }

@@ -1,6 +1,7 @@
 // Test data held as series (plastic strain, viscoelastic shear and bulk relaxation): slots,
 // names, database records and copies; and what a material's chart receives from its test data.
 
+#include <QDomDocument>
 #include <memory>
 #include <string>
 
@@ -320,4 +321,84 @@ TEST_F(HubTest, MaterialChartsTakeTheSeriesOfItsTestDataTables) {
   EXPECT_NEAR(y[0], 3e6, 1e-6);
   EXPECT_NEAR(y[1], 4e6, 1e-6);
   for (auto& entry : groups) delete entry.second;
+}
+
+// A column whose record names a unit of another quantity (temperatures in pascals, stresses in
+// degrees) would put its points into the table in that unit, where every later conversion and
+// fit takes them for what they are not: the property, or the series, stays as it was, with a
+// warning. A unit of the column's own quantity is read as before.
+TEST_F(HubTest, TestDataColumnsInAUnitOfAnotherQuantityAreLeftOut) {
+  MyMaterial m(4, "Rubber");
+  m.addMatProperty(MatPropertyType::BiaxialTestData,
+                   new BiaxialTestData({20, 20, 80}, {0.1, 0.2, 0.1}, {1, 2, 1.5}, celsius, MPa));
+  m.addMatProperty(MatPropertyType::ViscoShearTestData,
+                   new ViscoShearTestData({20, 20}, {0.1, 1.0}, {1e6, 0.5e6}, celsius, UnitType(0), Pa));
+  const std::string file = path("foreign-unit");
+  ASSERT_TRUE(writeDb(file, m));
+  const QString text = QString::fromStdString(kvMatTest::readFile(file));
+  const UnitType kelvin = UnitType(31), GPa = UnitType(65), second = UnitType(241);
+  struct Case {
+    MatPropertyType kind;
+    int column;  // 0 temperature, 1 strain or time, 2 stress or modulus
+    UnitType unit;
+    bool taken;
+  };
+  const Case cases[] = {
+      {MatPropertyType::BiaxialTestData, 0, Pa, false},
+      {MatPropertyType::BiaxialTestData, 1, celsius, false},
+      {MatPropertyType::BiaxialTestData, 2, kelvin, false},
+      {MatPropertyType::BiaxialTestData, 2, Pa, true},
+      {MatPropertyType::BiaxialTestData, 0, kelvin, true},
+      {MatPropertyType::ViscoShearTestData, 0, Pa, false},
+      {MatPropertyType::ViscoShearTestData, 1, Pa, false},
+      {MatPropertyType::ViscoShearTestData, 2, second, false},
+      {MatPropertyType::ViscoShearTestData, 2, GPa, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(int(c.kind)) + ", column " + std::to_string(c.column) + ", unit " +
+                 std::to_string(int(c.unit)));
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(text));
+    QDomElement record;
+    QDomNodeList properties = doc.elementsByTagName("PropertyData");
+    for (int i = 0; i < properties.count(); ++i)
+      if (properties.at(i).toElement().attribute("type").toInt() == int(c.kind))
+        record = properties.at(i).toElement().elementsByTagName("ParameterValue").at(c.column).toElement();
+    ASSERT_FALSE(record.isNull());
+    QDomElement details = doc.createElement("ParameterDetails");
+    details.setAttribute("id", "pa900");
+    details.setAttribute("quantity", record.attribute("type"));
+    details.setAttribute("unit", int(c.unit));
+    doc.elementsByTagName("Metadata").at(0).appendChild(details);
+    record.setAttribute("parameter", "pa900");
+    const std::string edited = path("foreign-unit-edited");
+    kvMatTest::writeFile(edited, doc.toString(2).toStdString());
+    Warnings warnings;
+    std::unique_ptr<MyMaterial> back = readDb(edited);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(warnings.text().find("no unit of that quantity") == std::string::npos, c.taken) << warnings.text();
+    if (c.kind == MatPropertyType::BiaxialTestData) {
+      auto* p = dynamic_cast<BiaxialTestData*>(back->getMatProperty(c.kind));
+      ASSERT_TRUE(p);
+      ASSERT_TRUE(p->extractDataFromCoreTable());
+      if (c.taken) {
+        EXPECT_EQ(p->column(2).values, (Values{1, 2, 1.5}));
+        EXPECT_EQ(p->column(c.column).unit, c.unit);
+      } else {
+        EXPECT_TRUE(p->column(2).values.empty());  // a new property's table: no points
+        EXPECT_NE(p->column(c.column).unit, c.unit);
+      }
+    } else {
+      auto* q = dynamic_cast<ViscoShearTestData*>(back->getMatProperty(c.kind));
+      ASSERT_TRUE(q);
+      const Flat s0 = flat(*q, 0);
+      if (c.taken) {
+        EXPECT_EQ(s0.ys, (Values{1e6, 0.5e6}));
+        EXPECT_EQ(q->workingColumn(c.column).unit, c.unit);
+      } else {
+        EXPECT_EQ(q->getCoreTableData(q->getTestDataNameByIndex(0))->rowCount(), 1);
+        EXPECT_NE(q->workingColumn(c.column).unit, c.unit);
+      }
+    }
+  }
 }
