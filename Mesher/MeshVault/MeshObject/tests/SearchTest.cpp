@@ -1281,3 +1281,39 @@ TEST(Octree, CoincidentGroupsAsEveryPairFindsThem) {
     EXPECT_EQ(groups, want) << "round " << round;
   }
 }
+
+// A polyhedron of the unit cube, its faces listed outward, every other one inward, or all
+// inward: the distance of points around it is the cube's, and the outside test agrees.
+TEST(ElementGeometry, DistancesOfPolyhedraWhateverTheWayTheirFacesRun) {
+  KMDataMeshHub m;
+  const KMDataMeshNode* n[8];
+  for (int i = 0; i < 8; ++i) n[i] = m.add_node(i == 1 || i == 2 || i == 5 || i == 6, i == 2 || i == 3 || i == 6 || i == 7, i >= 4);
+  const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  SearchBruteForce::Box cube;
+  cube.Add(gp_XYZ(0, 0, 0));
+  cube.Add(gp_XYZ(1, 1, 1));
+  const char* const ways[] = {"outward", "every other one inward", "all inward"};
+  for (int way = 0; way < 3; ++way) {
+    std::vector<const KMDataMeshNode*> nodes;
+    std::vector<int> counts;
+    for (int f = 0; f < 6; ++f) {
+      const bool inward = (way == 1 && f % 2 == 0) || way == 2;
+      for (int k = 0; k < 4; ++k) nodes.push_back(n[faces[f][inward ? 3 - k : k]]);
+      counts.push_back(4);
+    }
+    const KMDataVolume* v = m.add_poly_volume(nodes, counts);
+    ASSERT_NE(v, nullptr) << ways[way];
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> u(-2, 3);
+    int wrongDistance = 0, wrongSide = 0;
+    for (int t = 0; t < 1000; ++t) {
+      const gp_XYZ p(u(random), u(random), u(random));
+      const double want = cube.distance(p);
+      wrongDistance += !(std::fabs(MS::get_distance(v, gp_Pnt(p)) - want) <= 1e-12);
+      wrongSide += MS::is_point_outside(v, gp_Pnt(p), 1e-9) != (want > 1e-9);
+    }
+    EXPECT_EQ(wrongDistance, 0) << ways[way];
+    EXPECT_EQ(wrongSide, 0) << ways[way];
+    m.RemoveFreeElement(v);
+  }
+}
