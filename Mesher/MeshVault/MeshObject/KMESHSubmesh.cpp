@@ -466,6 +466,24 @@ bool KMESHSubmesh::doMeshing() {
   // true: the step reports it and its record stays to tell why.
   if (ok && domeshing_status == DOMESHING_FAILED) ok = false;
   if (ok) meshing_error.reset();
+  // The evaluation takes the sub-shapes below (and those meshed with this one) for meshed by
+  // the scheme. After a failed run those that hold no mesh are not done: they said so, and a
+  // scheme that needs their mesh then ran on an empty boundary.
+  if (!ok) {
+    auto undo = [](KMESHSubmesh* root, bool includeSelf) {
+      KMESHSubmeshIteratorPtr it = root->get_depend_submesh_iter(includeSelf, false);
+      while (it->more()) {
+        KMESHSubmesh* sm = it->next();
+        if (sm->domeshing_status == DOMESHING_DONE && !sm->is_mesh_done())
+          sm->calculate_status_engine(EVENT_CHECK_STATE);
+      }
+    };
+    if (!scheme->needs_discrete_boundary()) undo(this, false);
+    if (!shape.IsNull() && !shape.IsSame(subshape) && shape.ShapeType() == TopAbs_COMPOUND)
+      for (TopoDS_Iterator it(shape, Standard_True, Standard_True); it.More(); it.Next())
+        if (KMESHSubmesh* sm = mesh->get_submesh(it.Value()); sm && sm != this)
+          undo(sm, true);
+  }
   const std::vector<KMESHSubmesh*> ps = get_parents();
   for (KMESHSubmesh* p : ps) p->calculate_status_engine(EVENT_SUBMESH_MESHED);
   return ok;

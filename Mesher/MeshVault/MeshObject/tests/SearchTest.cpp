@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -1052,5 +1054,266 @@ TEST(QuadToTri, MeshWithoutGeometryAndDegenerateQuadrangles) {
     EXPECT_LT((xyz(apex) - gp_XYZ(0.5, 0.5, 0.5)).Modulus(), 0.5) << "inside the cube";
     KMDataCellUtility tool(pyramid);
     EXPECT_GT(tool.get_volume_size(), 0);
+  }
+}
+
+namespace {
+
+/// The distance from p to a convex solid given by its boundary triangles, 0 inside.
+double convexDistance(const gp_XYZ& p, const std::vector<gp_XYZ>& P,
+                      const std::vector<std::array<int, 3>>& triangles, bool inside) {
+  if (inside) return 0.0;
+  double d = std::numeric_limits<double>::infinity();
+  for (const auto& t : triangles)
+    d = std::min(d, SearchBruteForce::triangleDistance(p, P[std::size_t(t[0])], P[std::size_t(t[1])],
+                                                       P[std::size_t(t[2])]));
+  return d;
+}
+
+}  // namespace
+
+// Hexahedra (either node order, and with medium nodes), a pyramid and a prism: the distance of
+// points around them is that of the solid they bound, and the outside test agrees with it.
+TEST(ElementGeometry, DistancesOfHexahedraPyramidsAndPrisms) {
+  KMDataMeshHub m;
+  const double c[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                          {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const KMDataMeshNode* n[8];
+  for (int i = 0; i < 8; ++i) n[i] = m.add_node(c[i][0], c[i][1], c[i][2]);
+  int ids[20];
+  for (int i = 0; i < 8; ++i) ids[i] = int(n[i]->get_id());
+  const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                            {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  for (int k = 0; k < 12; ++k) {
+    const gp_XYZ mid = 0.5 * (SearchBruteForce::xyz(n[edges[k][0]]) + SearchBruteForce::xyz(n[edges[k][1]]));
+    ids[8 + k] = int(m.add_node(mid.X(), mid.Y(), mid.Z())->get_id());
+  }
+  const KMDataVolume* hex = m.add_volume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]);
+  const KMDataVolume* mirrored = m.add_volume(n[0], n[3], n[2], n[1], n[4], n[7], n[6], n[5]);
+  const KMDataVolume* quadratic = m.add_volume_and_id(
+      ids[0], ids[1], ids[2], ids[3], ids[4], ids[5], ids[6], ids[7], ids[8], ids[9], ids[10], ids[11],
+      ids[12], ids[13], ids[14], ids[15], ids[16], ids[17], ids[18], ids[19], 1000);
+  const KMDataVolume* pyramid = m.add_volume(n[0], n[1], n[2], n[3], m.add_node(0.5, 0.5, 1));
+  const KMDataVolume* prism = m.add_volume(n[0], n[1], n[3], n[4], n[5], n[7]);
+  ASSERT_TRUE(hex && mirrored && quadratic && pyramid && prism);
+  ASSERT_TRUE(quadratic->is_quadratic_element());
+
+  const std::vector<gp_XYZ> pyramidNodes = {gp_XYZ(0, 0, 0), gp_XYZ(1, 0, 0), gp_XYZ(1, 1, 0),
+                                            gp_XYZ(0, 1, 0), gp_XYZ(0.5, 0.5, 1)};
+  const std::vector<std::array<int, 3>> pyramidSides = {{0, 1, 2}, {0, 2, 3}, {0, 1, 4},
+                                                        {1, 2, 4}, {2, 3, 4}, {3, 0, 4}};
+  const std::vector<gp_XYZ> prismNodes = {gp_XYZ(0, 0, 0), gp_XYZ(1, 0, 0), gp_XYZ(0, 1, 0),
+                                          gp_XYZ(0, 0, 1), gp_XYZ(1, 0, 1), gp_XYZ(0, 1, 1)};
+  const std::vector<std::array<int, 3>> prismSides = {{0, 1, 2}, {3, 4, 5}, {0, 1, 4}, {0, 4, 3},
+                                                      {1, 2, 5}, {1, 5, 4}, {0, 2, 5}, {0, 5, 3}};
+  struct Case {
+    const char* name;
+    const KMDataVolume* volume;
+    std::function<double(const gp_XYZ&)> distance;
+  };
+  auto cube = [](const gp_XYZ& p) {
+    SearchBruteForce::Box b;
+    b.Add(gp_XYZ(0, 0, 0));
+    b.Add(gp_XYZ(1, 1, 1));
+    return b.distance(p);
+  };
+  const Case cases[] = {
+      {"hexahedron", hex, cube},
+      {"mirrored hexahedron", mirrored, cube},
+      {"twenty-node hexahedron", quadratic, cube},
+      {"pyramid", pyramid,
+       [&](const gp_XYZ& p) {
+         const double half = 0.5 * (1 - p.Z());
+         const bool inside = p.Z() >= 0 && p.Z() <= 1 && std::fabs(p.X() - 0.5) <= half &&
+                             std::fabs(p.Y() - 0.5) <= half;
+         return convexDistance(p, pyramidNodes, pyramidSides, inside);
+       }},
+      {"prism", prism, [&](const gp_XYZ& p) {
+         const bool inside = p.X() >= 0 && p.Y() >= 0 && p.X() + p.Y() <= 1 && p.Z() >= 0 && p.Z() <= 1;
+         return convexDistance(p, prismNodes, prismSides, inside);
+       }}};
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> u(-2, 3);
+  for (const Case& k : cases) {
+    int wrongDistance = 0, wrongSide = 0;
+    for (int t = 0; t < 2000; ++t) {
+      const gp_XYZ p(u(random), u(random), u(random));
+      const double want = k.distance(p);
+      wrongDistance += !(std::fabs(MS::get_distance(k.volume, gp_Pnt(p)) - want) <= 1e-12);
+      wrongSide += MS::is_point_outside(k.volume, gp_Pnt(p), 1e-9) != (want > 1e-9);
+    }
+    EXPECT_EQ(wrongDistance, 0) << k.name;
+    EXPECT_EQ(wrongSide, 0) << k.name;
+  }
+}
+
+// A volume of every kind is found at its corners and at the middles of the segments between
+// them, at unit size by the origin and at a millimetre far from it; a point just beyond its
+// top is not.
+TEST(ElementSearcher, VolumesOfEveryKindHoldTheirCornersAndMiddles) {
+  const double c[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                          {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const char* const kinds[] = {"hexahedron", "pyramid", "prism", "tetrahedron",
+                               "reversed tetrahedron", "ten-node tetrahedron"};
+  for (const double offset : {0.0, 4e6})
+    for (int kind = 0; kind < 6; ++kind) {
+      const double size = offset > 0 ? 1e-3 : 1.0;
+      KMDataMeshHub m;
+      auto node = [&](double x, double y, double z) {
+        return m.add_node(offset + size * x, offset + size * y, offset + size * z);
+      };
+      const KMDataMeshNode* n[8];
+      for (int i = 0; i < 8; ++i) n[i] = node(c[i][0], c[i][1], c[i][2]);
+      // A neighbour, so that the volume is one of several in the tree.
+      ASSERT_NE(m.add_volume(n[0], n[1], n[3], node(-1, 0, 0)), nullptr);
+      const KMDataVolume* v = nullptr;
+      switch (kind) {
+        case 0: v = m.add_volume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]); break;
+        case 1: v = m.add_volume(n[0], n[1], n[2], n[3], node(0.5, 0.5, 1)); break;
+        case 2: v = m.add_volume(n[0], n[1], n[3], n[4], n[5], n[7]); break;
+        case 3: v = m.add_volume(n[0], n[1], n[3], n[4]); break;
+        case 4: v = m.add_volume(n[0], n[3], n[1], n[4]); break;
+        default: {
+          auto mid = [&](int a, int b) {
+            return node(0.5 * (c[a][0] + c[b][0]), 0.5 * (c[a][1] + c[b][1]), 0.5 * (c[a][2] + c[b][2]));
+          };
+          v = m.add_volume(n[0], n[1], n[3], n[4], mid(0, 1), mid(1, 3), mid(3, 0), mid(0, 4),
+                           mid(1, 4), mid(3, 4));
+        }
+      }
+      ASSERT_NE(v, nullptr) << kinds[kind];
+      std::unique_ptr<KMESHElementSeeker> searcher(MS::GetElementSeeker(m));
+      std::vector<gp_XYZ> points;
+      for (int i = 0; i < v->get_corner_nodes_count(); ++i)
+        points.push_back(SearchBruteForce::xyz(v->get_mesh_node(i)));
+      const std::size_t corners = points.size();
+      for (std::size_t i = 0; i < corners; ++i)
+        for (std::size_t j = i + 1; j < corners; ++j) points.push_back(0.5 * (points[i] + points[j]));
+      int missed = 0;
+      for (const gp_XYZ& p : points) {
+        std::vector<const KMDataMeshElem*> found;
+        searcher->seek_elem_by_point(gp_Pnt(p), KMDataElem_Volume, found);
+        missed += std::find(found.begin(), found.end(), v) == found.end();
+        EXPECT_LE(MS::get_distance(v, gp_Pnt(p)), 1e-12 * std::max(1.0, offset)) << kinds[kind];
+      }
+      EXPECT_EQ(missed, 0) << kinds[kind] << " at " << offset;
+      std::vector<const KMDataMeshElem*> found;
+      searcher->seek_elem_by_point(gp_Pnt(offset + size * 0.5, offset + size * 0.5, offset + size * 1.01),
+                                   KMDataElem_Volume, found);
+      EXPECT_TRUE(found.empty()) << kinds[kind] << " at " << offset;
+    }
+}
+
+// An eight-node quadrangle: its normal, the distance and outside test of points on its
+// corners, medium nodes, inside and beyond, and the searches that find it and its nodes.
+TEST(ElementGeometry, EightNodeQuadrangle) {
+  KMDataMeshHub m;
+  const KMDataMeshNode* a = m.add_node(0, 0, 0);
+  const KMDataMeshNode* b = m.add_node(2, 0, 0);
+  const KMDataMeshNode* c = m.add_node(2, 2, 0);
+  const KMDataMeshNode* d = m.add_node(0, 2, 0);
+  const KMDataFace* q = m.add_face(a, b, c, d, m.add_node(1, 0, 0), m.add_node(2, 1, 0),
+                                   m.add_node(1, 2, 0), m.add_node(0, 1, 0));
+  ASSERT_NE(q, nullptr);
+  gp_XYZ normal;
+  ASSERT_TRUE(MS::get_face_normal(q, normal, true));
+  EXPECT_NEAR(normal.Z(), 1.0, 1e-12);
+  struct Case {
+    gp_Pnt p;
+    double distance;
+    bool outside;
+  };
+  const Case cases[] = {{gp_Pnt(1, 1, 0), 0, false},  {gp_Pnt(1, 0, 0), 0, false},
+                        {gp_Pnt(2, 2, 0), 0, false},  {gp_Pnt(3, 1, 0), 1, true},
+                        {gp_Pnt(1, 1, 3), 3, true},   {gp_Pnt(3, 3, 0), std::sqrt(2.0), true}};
+  for (const Case& k : cases) {
+    EXPECT_NEAR(MS::get_distance(q, k.p), k.distance, 1e-12) << k.p.X() << " " << k.p.Y() << " " << k.p.Z();
+    EXPECT_EQ(MS::is_point_outside(q, k.p, 1e-9), k.outside) << k.p.X() << " " << k.p.Y() << " " << k.p.Z();
+  }
+  std::unique_ptr<KMESHElementSeeker> searcher(MS::GetElementSeeker(m));
+  std::vector<const KMDataMeshElem*> found;
+  EXPECT_EQ(searcher->seek_elem_by_point(gp_Pnt(1, 0, 0), KMDataElem_Face, found), 1);
+  EXPECT_EQ(searcher->seek_closest_to(gp_Pnt(1, 1, 5), KMDataElem_Face), q);
+  std::unique_ptr<KMESHNodeSeeker> nodes(MS::GetNodeSeeker(m));
+  EXPECT_EQ(nodes->seek_closest_to(gp_Pnt(1.1, 0.1, 0)), q->get_mesh_node(4));
+}
+
+// Groups of coincident nodes among nodes on the planes where the tree splits, with partners
+// moved by less than the tolerance: each group is a node and the others within the tolerance
+// of it that no earlier group took, as a walk over every pair in identifier order finds them.
+TEST(Octree, CoincidentGroupsAsEveryPairFindsThem) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::uniform_int_distribution<int> partner(0, 5);
+  for (int round = 0; round < 40; ++round) {
+    KMDataMeshHub m;
+    const double tolerance = round % 2 ? 1e-3 : 0.05;
+    std::vector<const KMDataMeshNode*> all;
+    for (int i = 0; i < 300; ++i) {
+      if (!all.empty() && partner(random) == 0) {
+        const KMDataMeshNode* o = all[std::size_t(random() % all.size())];
+        all.push_back(m.add_node(o->X() + tolerance * 0.4 * (u(random) - 0.5),
+                                 o->Y() + tolerance * 0.4 * (u(random) - 0.5), o->Z()));
+      } else {
+        all.push_back(m.add_node(std::round(u(random) * 8) / 8, std::round(u(random) * 8) / 8,
+                                 std::round(u(random) * 8) / 8));
+      }
+    }
+    TIDSortedNodeSet nodes(all.begin(), all.end());
+    std::list<std::list<const KMDataMeshNode*>> groups;
+    KMESHOctreeNode::look_for_coincided_nodes(nodes, &groups, tolerance, -1, 5);
+
+    std::set<const KMDataMeshNode*> taken;
+    std::list<std::list<const KMDataMeshNode*>> want;
+    const TIDSortedNodeSet sorted(all.begin(), all.end());
+    for (const KMDataMeshNode* first : sorted) {
+      if (!taken.insert(first).second) continue;
+      std::list<const KMDataMeshNode*> group;
+      for (const KMDataMeshNode* o : sorted)
+        if (!taken.count(o) &&
+            (SearchBruteForce::xyz(o) - SearchBruteForce::xyz(first)).SquareModulus() <= tolerance * tolerance)
+          group.push_back(o);
+      for (const KMDataMeshNode* o : group) taken.insert(o);
+      if (group.empty()) continue;
+      group.push_front(first);
+      want.push_back(group);
+    }
+    EXPECT_EQ(groups, want) << "round " << round;
+  }
+}
+
+// A polyhedron of the unit cube, its faces listed outward, every other one inward, or all
+// inward: the distance of points around it is the cube's, and the outside test agrees.
+TEST(ElementGeometry, DistancesOfPolyhedraWhateverTheWayTheirFacesRun) {
+  KMDataMeshHub m;
+  const KMDataMeshNode* n[8];
+  for (int i = 0; i < 8; ++i) n[i] = m.add_node(i == 1 || i == 2 || i == 5 || i == 6, i == 2 || i == 3 || i == 6 || i == 7, i >= 4);
+  const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  SearchBruteForce::Box cube;
+  cube.Add(gp_XYZ(0, 0, 0));
+  cube.Add(gp_XYZ(1, 1, 1));
+  const char* const ways[] = {"outward", "every other one inward", "all inward"};
+  for (int way = 0; way < 3; ++way) {
+    std::vector<const KMDataMeshNode*> nodes;
+    std::vector<int> counts;
+    for (int f = 0; f < 6; ++f) {
+      const bool inward = (way == 1 && f % 2 == 0) || way == 2;
+      for (int k = 0; k < 4; ++k) nodes.push_back(n[faces[f][inward ? 3 - k : k]]);
+      counts.push_back(4);
+    }
+    const KMDataVolume* v = m.add_poly_volume(nodes, counts);
+    ASSERT_NE(v, nullptr) << ways[way];
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> u(-2, 3);
+    int wrongDistance = 0, wrongSide = 0;
+    for (int t = 0; t < 1000; ++t) {
+      const gp_XYZ p(u(random), u(random), u(random));
+      const double want = cube.distance(p);
+      wrongDistance += !(std::fabs(MS::get_distance(v, gp_Pnt(p)) - want) <= 1e-12);
+      wrongSide += MS::is_point_outside(v, gp_Pnt(p), 1e-9) != (want > 1e-9);
+    }
+    EXPECT_EQ(wrongDistance, 0) << ways[way];
+    EXPECT_EQ(wrongSide, 0) << ways[way];
+    m.RemoveFreeElement(v);
   }
 }

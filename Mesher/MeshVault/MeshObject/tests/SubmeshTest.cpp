@@ -624,3 +624,53 @@ TEST_F(SubmeshFixture, CleaningWalksUpToWhatIsBuiltOnIt) {
         << "only what was cleaned is meshed again";
   }
 }
+
+// A scheme that meshes the solid with its own boundary fails, having stored nothing: the
+// solid fails, and its faces and edges, which hold no mesh, are not done (a scheme that needs
+// their mesh would have run on them as they are); the vertices keep their nodes and stay done.
+// Cleared, and with the scheme succeeding, the run meshes the solid again and every sub-shape
+// is done.
+TEST_F(SubmeshFixture, FailedRunOfASchemeMeshingItsBoundaryLeavesNothingBelowDone) {
+  TestScheme3D* whole = own(new TestScheme3D(KMESHCreator::get()->new_criterion_id(), study, "Whole3D"));
+  whole->set_flags(false, false, true, true);
+  bool fail = true;
+  // Success: one tetrahedron in the solid, on nodes of its own.
+  whole->run = [&](KMESHMesh& m, const TopoDS_Shape& s) {
+    if (fail) return false;
+    KMESHDataMesh* dm = m.get_data_mesh();
+    const int index = dm->get_index_by_shape(s);
+    const KMDataMeshNode* n[4] = {dm->add_node(0.5, 0.5, 0.5), dm->add_node(1.5, 0.5, 0.5),
+                                  dm->add_node(0.5, 1.5, 0.5), dm->add_node(0.5, 0.5, 1.5)};
+    for (const KMDataMeshNode* x : n) dm->set_node_to_volume(x, index);
+    const KMDataMeshElem* tet = dm->add_volume(n[0], n[2], n[1], n[3]);
+    if (!tet) return false;
+    dm->set_elem_to_shape(tet, index);
+    return true;
+  };
+  ASSERT_FALSE(C::is_status_fatal(C::CriterionStatus(mesh->add_criterion(box, whole->get_hyp_ID()))));
+  const TopoDS_Shape solid = sub(TopAbs_SOLID, 1);
+  auto statesOf = [&](TopAbs_ShapeEnum type) {
+    std::set<int> states;
+    for (TopExp_Explorer exp(box, type); exp.More(); exp.Next()) states.insert(sm(exp.Current())->get_domeshing_status());
+    return states;
+  };
+  for (const bool upward : {true, false}) {
+    EXPECT_FALSE(KMESHCreator::get()->run_meshing(*mesh, box, upward)) << upward;
+    EXPECT_EQ(whole->runs, 1);
+    EXPECT_EQ(sm(solid)->get_domeshing_status(), S::DOMESHING_FAILED);
+    EXPECT_EQ(statesOf(TopAbs_FACE), std::set<int>{S::DOMESHING_BLOCKED}) << upward;
+    EXPECT_EQ(statesOf(TopAbs_EDGE), std::set<int>{S::DOMESHING_BLOCKED}) << upward;
+    EXPECT_EQ(statesOf(TopAbs_VERTEX), std::set<int>{S::DOMESHING_DONE});
+    EXPECT_FALSE(sm(sub(TopAbs_FACE, 1))->is_submesh_meshed(nullptr));
+  }
+  fail = false;
+  mesh->Clear();
+  EXPECT_EQ(sm(solid)->get_domeshing_status(), S::DOMESHING_READY);
+  EXPECT_TRUE(KMESHCreator::get()->run_meshing(*mesh, box, false));
+  EXPECT_EQ(whole->runs, 2);
+  EXPECT_EQ(sm(solid)->get_domeshing_status(), S::DOMESHING_DONE);
+  EXPECT_EQ(statesOf(TopAbs_FACE), std::set<int>{S::DOMESHING_DONE});
+  EXPECT_EQ(statesOf(TopAbs_EDGE), std::set<int>{S::DOMESHING_DONE});
+  EXPECT_EQ(mesh->get_volumes_count(), 1);
+  mesh->delete_criterion(box, whole->get_hyp_ID());
+}
