@@ -265,11 +265,21 @@ bool CAEBodyC::hasElmerSection() const {
 
 bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck, const DeckUnitSystem* units,
                             const ElmerMassDensity* density) {
+  std::vector<std::string> lines;
+  if (!elmerLines(lines, units, density)) return false;
+  deck << "Body Force " << number << "\n" << std::flush;
+  deck << "  Name = \"" << CAETools::elmerQuoted(name) << "\"\n" << std::flush;
+  for (const std::string& text : lines) deck << text << "\n" << std::flush;
+  deck << "End\n" << std::flush;
+  return true;
+}
+
+bool CAEBodyC::elmerLines(std::vector<std::string>& lines, const DeckUnitSystem* units,
+                          const ElmerMassDensity* density) const {
+  lines.clear();
   if (!hasElmerSection()) return false;
   std::optional<DeckUnitSystem::About> naming;
   if (units) naming.emplace(*units, "the body condition \"" + CAETools::cleanName(name) + "\"");
-  deck << "Body Force " << number << "\n" << std::flush;
-  deck << "  Name = \"" << CAETools::elmerQuoted(name) << "\"\n" << std::flush;
   if (type == BC_INTERNAL_HEAT_GENERATION) {
     double heat = 0.0;
     getHeatSource(heat);
@@ -295,13 +305,14 @@ bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck, const DeckUnit
         rows.push_back(T[i]);
         perMass.push_back(heat / rho[i]);
       }
-      deck << kvMat::DeckText::elmerTable("Heat Source", rows, perMass) << std::flush;
+      std::string table = kvMat::DeckText::elmerTable("Heat Source", rows, perMass);
+      while (!table.empty() && table.back() == '\n') table.pop_back();
+      lines.push_back(table);
     } else {
-      deck << "  Heat Source = " << kvMat::DeckText::number(density ? heat / density->value : heat) << "\n" << std::flush;
+      lines.push_back("  Heat Source = " + kvMat::DeckText::number(density ? heat / density->value : heat));
     }
   }
-  if (type == BC_ROTATIONAL_VELOCITY)
-    deck << "  Angular Velocity = " << kvMat::DeckText::number(doubleData[0]) << "\n" << std::flush;
+  if (type == BC_ROTATIONAL_VELOCITY) lines.push_back("  Angular Velocity = " + kvMat::DeckText::number(doubleData[0]));
   if (type == BC_BODY_FORCE) {
     // Given as data or as the step row of load step 1, in the case's units of force per volume.
     std::vector<double> force = doubleData;
@@ -309,9 +320,8 @@ bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck, const DeckUnit
     if (units)
       for (double& f : force) f = units->forcePerVolume(f);
     for (int i = 0; i < 3; ++i)
-      deck << "  Stress Bodyforce " << i + 1 << " = " << kvMat::DeckText::number(force[i]) << "\n" << std::flush;
+      lines.push_back("  Stress Bodyforce " + std::to_string(i + 1) + " = " + kvMat::DeckText::number(force[i]));
   }
-  deck << "End\n" << std::flush;
   return true;
 }
 

@@ -83,6 +83,10 @@ class CAEBodyC {
   /// the material's density); a density table gives a heat source over temperature.
   bool writeToElmer(unsigned number, std::ofstream& deck, const DeckUnitSystem* units = nullptr,
                     const ElmerMassDensity* density = nullptr);
+  /// The value lines of the Elmer section, without their line ends (a table's lines in one
+  /// entry); false when the condition has none.
+  bool elmerLines(std::vector<std::string>& lines, const DeckUnitSystem* units = nullptr,
+                  const ElmerMassDensity* density = nullptr) const;
   /// True when writeToElmer writes a section for this condition.
   bool hasElmerSection() const;
   /// The heat generation of an internal heat source, power per volume in the case's units: its

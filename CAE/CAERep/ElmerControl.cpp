@@ -397,8 +397,22 @@ bool ElmerControl::write_solvers(CAESet* set, std::ofstream& out) {
 
 void ElmerControl::write_bodies(CAESet* set, std::ofstream& out) {
   if (!set->dcSet) return;
+  // A body takes one Body Force section, holding all the loads and heat sources of its conditions.
+  const ElmerBodySections forces = set->dcSet->elmerBodyForceSections();
+  const std::map<unsigned, CAEBodyC*>& bodies = set->dcSet->getBodyConditions();
+  const std::map<unsigned, CAEDC*>& parts = set->dcSet->getDCs();
+  for (const ElmerBodySections::LeftOut& l : forces.leftOut)
+    context.warn("the body condition \"" + CAETools::cleanName(bodies.at(l.condition)->name) +
+                 "\" is not applied to the body \"" + CAETools::cleanName(parts.at(l.partId)->name) +
+                 "\" in the Elmer input file: the body condition \"" + CAETools::cleanName(bodies.at(l.taken)->name) +
+                 "\" of the same kind loads it");
+  // A heat source that reaches no body is named where its density is looked for.
+  for (unsigned id : forces.unreached)
+    if (bodies.at(id)->type != BC_INTERNAL_HEAT_GENERATION)
+      context.warn("the body condition \"" + CAETools::cleanName(bodies.at(id)->name) +
+                   "\" reaches no body of the Elmer input file and is not written: scope it to parts or to all bodies");
   std::map<unsigned, ElmerMassDensity> densities;
-  for (const auto& [id, body] : set->dcSet->getBodyConditions()) {
+  for (const auto& [id, body] : bodies) {
     if (body && !body->hasElmerSection())
       context.warn("the body condition \"" + CAETools::cleanName(body->name) + "\" (type " + std::to_string(int(body->type)) +
                    ") is not written for Elmer");
@@ -423,17 +437,23 @@ void ElmerControl::write_bodies(CAESet* set, std::ofstream& out) {
       // Elmer takes a heat source per unit mass and multiplies it by the density of the
       // body's material: the power per volume goes out divided by that density.
       ElmerMassDensity density;
-      if (!heatSourceDensity(*set->dcSet, id, what, density)) return;
+      if (!heatSourceDensity(*set->dcSet, forces, id, what, density)) return;
       densities.emplace(id, density);
     }
   }
-  set->dcSet->writeToElmer(out, set->icSet, &context.units, &densities);
+  set->dcSet->writeToElmer(out, forces, set->icSet, &context.units, &densities);
   line(out, "");
 }
 
-bool ElmerControl::heatSourceDensity(const CAEDCS& dcs, unsigned id, const std::string& what, ElmerMassDensity& density) {
+bool ElmerControl::heatSourceDensity(const CAEDCS& dcs, const ElmerBodySections& forces, unsigned id,
+                                     const std::string& what, ElmerMassDensity& density) {
   bool found = false;
   for (const auto& [partId, dc] : dcs.elmerBodiesOf(id)) {
+    // A body that takes another heat source is not heated by this one.
+    const auto section = forces.sectionOfPart.find(partId);
+    if (section == forces.sectionOfPart.end()) continue;
+    const std::vector<unsigned>& held = forces.sections[section->second - 1];
+    if (std::find(held.begin(), held.end(), id) == held.end()) continue;
     const kvMat::MyMaterialBase* material = dc->materials.empty() ? nullptr : dc->materials.front();
     const std::string part = "the part \"" + CAETools::cleanName(dc->name) + "\"";
     int kind = 0;
@@ -471,10 +491,11 @@ bool ElmerControl::heatSourceDensity(const CAEDCS& dcs, unsigned id, const std::
     density = own;
     found = true;
   }
-  // A heat source that reaches no body heats nothing: its value is written as it is, and the
-  // user is told.
+  // A heat source that reaches no body heats nothing and is not written: the user is told. One
+  // that every body it reaches takes another heat source in place of is named as not applied.
   if (!found) {
-    context.warn(what + " reaches no body and heats nothing");
+    if (std::find(forces.unreached.begin(), forces.unreached.end(), id) != forces.unreached.end())
+      context.warn(what + " reaches no body and heats nothing");
     density = ElmerMassDensity{1.0, {}, {}};
   }
   return true;

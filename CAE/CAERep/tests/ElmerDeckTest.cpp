@@ -526,6 +526,111 @@ TEST(ElmerInputFile, TheStartTemperatureOfABodyIsThatOfItsInitialTemperature) {
   kvMat::MaterialHub::destruct();
 }
 
+// ElmerSolver takes one Body Force section per body: a body both heated and weighed named the
+// section of its first condition only (the further one went out as a comment) and was solved
+// without the other. Its section holds the lines that each condition's own section gives, a heat
+// source per unit mass of the bodies it heats; bodies of the same conditions share a section, a
+// body of none names none, and a second condition of a kind is named as not applied.
+TEST(ElmerInputFile, ABodyTakesAllItsBodyForces) {
+  struct Condition {
+    unsigned id;
+    BCType type;
+    const char* name;
+    std::vector<unsigned> parts;
+    std::vector<double> data;
+  };
+  const std::vector<Condition> conditions = {
+      {8, BC_INTERNAL_HEAT_GENERATION, "Heat", {Part, 4}, {2.0}},         // steel of 7850 kg/m^3
+      {9, BC_INTERNAL_HEAT_GENERATION, "Light heat", {6}, {3.0}},         // aluminium of 2700 kg/m^3
+      {10, BC_BODY_FORCE, "Weight", {Part, 4, 6}, {0.0, 0.0, -77000.0}},  // gravity on steel, per volume
+      // Heat and Light heat heat those bodies: it heats none, whatever their densities.
+      {11, BC_INTERNAL_HEAT_GENERATION, "Second heat", {Part, 6}, {5.0}},
+  };
+  AnsweringMaterial aluminium(8, 70e9, 0.33, 2700.0, 200.0, 900.0, 2.3e-5);
+  // The case with the parts Part, 4 and 7 of steel and 6 of aluminium, and the conditions `ids`.
+  auto write = [&](const std::set<unsigned>& ids, std::vector<std::string>* warnings = nullptr) {
+    Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
+    for (unsigned id : {4u, 6u, 7u}) {
+      auto* part = new CAEDC("Part " + std::to_string(id), id == 6 ? static_cast<DeckMaterial*>(&aluminium) : e.material.get());
+      part->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+      e.set->dcSet->add(id, part);
+    }
+    for (const Condition& c : conditions) {
+      if (!ids.count(c.id)) continue;
+      auto* b = new CAEBodyC(c.id);
+      b->setCombo(c.id, c.name, c.type, 0);
+      b->setDoubleData(c.data);
+      b->setPartIds(c.parts);
+      e.set->dcSet->add(c.id, b);
+    }
+    EXPECT_TRUE(e.write()) << e.writer.error();
+    if (warnings) *warnings = e.writer.warnings();
+    return parsed(e.sif());
+  };
+  // The value lines of the Body Force section of `part`; none where its body names none.
+  auto linesOf = [](const std::vector<SifSection>& s, unsigned part, std::string* name = nullptr, std::string* number = nullptr) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const SifSection& b : s) {
+      if (b.kind != "Body" || b.value("Target Bodies") != std::to_string(part) || !b.has("Body Force")) continue;
+      if (number) *number = b.value("Body Force");
+      const SifSection* force = find(s, "Body Force " + b.value("Body Force"));
+      EXPECT_NE(force, nullptr) << "body " << part;
+      if (!force) continue;
+      for (const auto& entry : force->entries)
+        if (entry.first == "Name") {
+          if (name) *name = entry.second;
+        } else {
+          lines.push_back(entry);
+        }
+    }
+    return lines;
+  };
+  std::vector<std::string> warnings;
+  const std::vector<SifSection> all = write({8, 9, 10, 11}, &warnings);
+  struct Expected {
+    unsigned part;
+    std::vector<unsigned> taken;  // in id order
+    const char* name;
+  };
+  const Expected table[] = {
+      {Part, {8, 10}, "\"Heat + Weight\""},
+      {4, {8, 10}, "\"Heat + Weight\""},
+      {6, {9, 10}, "\"Light heat + Weight\""},
+      {7, {}, ""},
+  };
+  std::map<unsigned, std::string> sectionOf;
+  for (const Expected& x : table) {
+    SCOPED_TRACE(x.part);
+    // What the section of each condition alone gave that body.
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (unsigned id : x.taken) {
+      const auto own = linesOf(write({id}), x.part);
+      EXPECT_FALSE(own.empty()) << id;
+      expected.insert(expected.end(), own.begin(), own.end());
+    }
+    std::string name;
+    EXPECT_EQ(linesOf(all, x.part, &name, &sectionOf[x.part]), expected);
+    EXPECT_EQ(name, x.name);
+  }
+  // The heat sources per unit mass of their own bodies' densities.
+  EXPECT_NEAR(std::stod(linesOf(all, Part).front().second), 2.0 / 7850.0, 1e-11);
+  EXPECT_NEAR(std::stod(linesOf(all, 6).front().second), 3.0 / 2700.0, 1e-11);
+  EXPECT_EQ(sectionOf[Part], sectionOf[4]);
+  EXPECT_NE(sectionOf[Part], sectionOf[6]);
+  EXPECT_EQ(sectionOf[7], "");
+  EXPECT_EQ(find(all, "Body Force 3"), nullptr);
+  bool leftOut = false, leftOutOf6 = false;
+  for (const std::string& w : warnings) {
+    leftOut = leftOut || (w.find("\"Second heat\" is not applied to the body \"Bar\"") != std::string::npos &&
+                          w.find("\"Heat\" of the same kind") != std::string::npos);
+    leftOutOf6 = leftOutOf6 || (w.find("\"Second heat\" is not applied to the body \"Part 6\"") != std::string::npos &&
+                                w.find("\"Light heat\" of the same kind") != std::string::npos);
+    EXPECT_EQ(w.find("heats nothing"), std::string::npos) << w;
+  }
+  EXPECT_TRUE(leftOut) << ::testing::PrintToString(warnings);
+  EXPECT_TRUE(leftOutOf6) << ::testing::PrintToString(warnings);
+}
+
 TEST(ElmerInputFile, ABodyForceGoesOutWithTheValuesOfLoadStep1) {
   // The model gives a body force as step rows of force per volume, as to the other decks, in the
   // card's 12 digits as the heat source (it went out in six, 76930.1 for 76930.0625); a component
