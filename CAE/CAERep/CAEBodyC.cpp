@@ -226,14 +226,17 @@ bool CAEBodyC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* 
 }
 
 namespace {
-/// The three components of a body force given by the step row of load step 1, as the model
-/// writes it (force per volume); false without such a row.
+/// The three components of a body force (force per volume): its data values, or else the step
+/// row of load step 1, as the model writes it; false without three values or with one that is
+/// no number.
 bool elmerBodyForceRow(const CAEBodyC& body, std::vector<double>& force) {
-  const BCEntry* row = body.getBCEntry(1);
-  if (!row || row->values.size() < 3) return false;
+  const std::vector<double>& data = body.getDoubleData();
+  const BCEntry* row = data.empty() ? body.getBCEntry(1) : nullptr;
+  const std::vector<double>& values = data.empty() ? (row ? row->values : data) : data;
+  if (values.size() < 3) return false;
   for (int i = 0; i < 3; ++i)
-    if (!std::isfinite(row->values[i])) return false;
-  force.assign(row->values.begin(), row->values.begin() + 3);
+    if (!std::isfinite(values[i])) return false;
+  force.assign(values.begin(), values.begin() + 3);
   // A component left blank carries no load.
   for (double& f : force)
     if (kvUnit::isInvalidValue(f)) f = 0.0;
@@ -257,10 +260,8 @@ bool CAEBodyC::hasElmerSection() const {
   std::vector<double> force;
   double heat = 0.0;
   if (type == BC_INTERNAL_HEAT_GENERATION) return getHeatSource(heat);
-  if (doubleData.empty()) return type == BC_BODY_FORCE && elmerBodyForceRow(*this, force);
-  if (type != BC_INTERNAL_HEAT_GENERATION && type != BC_ROTATIONAL_VELOCITY && type != BC_BODY_FORCE)
-    return false;
-  return type != BC_BODY_FORCE || doubleData.size() >= 3;  // three components needed
+  if (type == BC_BODY_FORCE) return elmerBodyForceRow(*this, force);  // three components needed
+  return type == BC_ROTATIONAL_VELOCITY && !doubleData.empty();
 }
 
 bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck, const DeckUnitSystem* units,
@@ -315,8 +316,8 @@ bool CAEBodyC::elmerLines(std::vector<std::string>& lines, const DeckUnitSystem*
   if (type == BC_ROTATIONAL_VELOCITY) lines.push_back("  Angular Velocity = " + kvMat::DeckText::number(doubleData[0]));
   if (type == BC_BODY_FORCE) {
     // Given as data or as the step row of load step 1, in the case's units of force per volume.
-    std::vector<double> force = doubleData;
-    if (force.empty()) elmerBodyForceRow(*this, force);
+    std::vector<double> force;
+    elmerBodyForceRow(*this, force);
     if (units)
       for (double& f : force) f = units->forcePerVolume(f);
     for (int i = 0; i < 3; ++i)

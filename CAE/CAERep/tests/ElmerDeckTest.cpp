@@ -693,6 +693,50 @@ TEST(ElmerInputFile, ABodyForceGoesOutWithTheValuesOfLoadStep1) {
   EXPECT_TRUE(named);
 }
 
+// A body force held as the condition's data (as a case file may hold it) reads as its row does: a
+// component left blank carries no load, where its unset marker went out as "7.88861e-31", and one
+// that is no number gives no section and is named, where "nan" went out for ElmerSolver to read.
+TEST(ElmerInputFile, ABodyForceGivenAsDataReadsAsItsRow) {
+  const double blank = kvUnit::invalidValue(), nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+    std::vector<std::string> lines;  // Stress Bodyforce 1 to 3; empty for no section
+  };
+  const Case table[] = {
+      {"blank first", {blank, 1.5, -2.0}, {"0", "1.5", "-2"}},
+      {"blank last", {4.0, 0.0, blank}, {"4", "0", "0"}},
+      {"no number", {nan, 0.0, -9.0}, {}},
+      {"an infinity", {0.0, std::numeric_limits<double>::infinity(), 0.0}, {}},
+  };
+  for (const Case& c : table)
+    for (const bool asData : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (asData ? ", data" : ", row"));
+      Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+      auto* weight = new CAEBodyC(8);
+      weight->setCombo(8, "weight", BC_BODY_FORCE, 3);
+      weight->allBodies = true;
+      if (asData) weight->setDoubleData(c.values);
+      else weight->addStep(1, 1.0, {true, true, true}, c.values, kvGph::ConditionStepValue);
+      e.set->dcSet->add(8u, weight);
+      ASSERT_TRUE(e.write()) << e.writer.error();
+      const std::vector<SifSection> s = parsed(e.sif());
+      const SifSection* force = find(s, "Body Force 1");
+      if (c.lines.empty()) {
+        EXPECT_EQ(force, nullptr) << e.sif();
+        EXPECT_FALSE(find(s, "Body 1")->has("Body Force")) << e.sif();
+        bool named = false;
+        for (const std::string& w : e.writer.warnings())
+          named = named || w.find("\"weight\" (type") != std::string::npos;
+        EXPECT_TRUE(named) << ::testing::PrintToString(e.writer.warnings());
+        continue;
+      }
+      ASSERT_NE(force, nullptr) << e.sif();
+      for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(force->value("Stress Bodyforce " + std::to_string(i + 1)), c.lines[i]) << e.sif();
+    }
+}
+
 TEST(ElmerInputFile, AHeatSourceGoesOutInTheDecksUnits) {
   // The model gives a heat generation as a step row, power per volume in the case's units (the
   // data value of a heat source made in code is read the same way); the deck holds W/m^3, or
