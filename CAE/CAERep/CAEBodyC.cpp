@@ -276,15 +276,21 @@ bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck, const DeckUnit
 }
 
 bool CAEBodyC::elmerLines(std::vector<std::string>& lines, const DeckUnitSystem* units,
-                          const ElmerMassDensity* density) const {
+                          const ElmerMassDensity* density, const std::vector<const CAEBodyC*>& alike) const {
   lines.clear();
   if (!hasElmerSection()) return false;
-  std::optional<DeckUnitSystem::About> naming;
-  if (units) naming.emplace(*units, "the body condition \"" + CAETools::cleanName(name) + "\"");
+  std::vector<const CAEBodyC*> all{this};
+  for (const CAEBodyC* other : alike)
+    if (other && other != this && other->type == type && other->hasElmerSection()) all.push_back(other);
   if (type == BC_INTERNAL_HEAT_GENERATION) {
     double heat = 0.0;
-    getHeatSource(heat);
-    if (units) heat = units->value(kvUnit::kvqHeatGeneration, heat);
+    for (const CAEBodyC* source : all) {
+      std::optional<DeckUnitSystem::About> naming;
+      if (units) naming.emplace(*units, "the body condition \"" + CAETools::cleanName(source->name) + "\"");
+      double own = 0.0;
+      source->getHeatSource(own);
+      heat += units ? units->value(kvUnit::kvqHeatGeneration, own) : own;
+    }
     if (density && !density->temperatures.empty()) {
       // Over the rows of the density table, held beyond them as the density's rows are. Elmer
       // reads the source per mass linearly between its rows, where q / rho is a curve (rho linear
@@ -316,10 +322,14 @@ bool CAEBodyC::elmerLines(std::vector<std::string>& lines, const DeckUnitSystem*
   if (type == BC_ROTATIONAL_VELOCITY) lines.push_back("  Angular Velocity = " + kvMat::DeckText::number(doubleData[0]));
   if (type == BC_BODY_FORCE) {
     // Given as data or as the step row of load step 1, in the case's units of force per volume.
-    std::vector<double> force;
-    elmerBodyForceRow(*this, force);
-    if (units)
-      for (double& f : force) f = units->forcePerVolume(f);
+    std::vector<double> force(3, 0.0);
+    for (const CAEBodyC* load : all) {
+      std::optional<DeckUnitSystem::About> naming;
+      if (units) naming.emplace(*units, "the body condition \"" + CAETools::cleanName(load->name) + "\"");
+      std::vector<double> own;
+      elmerBodyForceRow(*load, own);
+      for (int i = 0; i < 3; ++i) force[i] += units ? units->forcePerVolume(own[i]) : own[i];
+    }
     for (int i = 0; i < 3; ++i)
       lines.push_back("  Stress Bodyforce " + std::to_string(i + 1) + " = " + kvMat::DeckText::number(force[i]));
   }

@@ -99,20 +99,29 @@ void CAEDCS::writeToElmer(std::ofstream& deck, const ElmerBodySections& forces, 
     dc->writeToElmer(body++, partId, deck, nullptr, nullptr, &forceSection, &initialSection, &materials);
   }
   // A section holds the lines of each of its conditions as that condition's own section would,
-  // a heat source divided by the density of the bodies it heats.
+  // a heat source divided by the density of the bodies it heats; the conditions of one kind give
+  // the sum of their values, heat sources that reach one body being of its one density.
   unsigned number = 1;
   for (const std::vector<unsigned>& ids : forces.sections) {
     std::string name;
     std::vector<std::string> lines;
+    std::map<int, std::vector<const CAEBodyC*>> ofKind;
+    std::vector<unsigned> firsts;
     for (unsigned id : ids) {
       auto it = bodyConditions.find(id);
       if (it == bodyConditions.end() || !it->second) continue;
+      name += (name.empty() ? "" : " + ") + it->second->name;
+      std::vector<const CAEBodyC*>& alike = ofKind[int(it->second->type)];
+      if (alike.empty()) firsts.push_back(id);  // the first of a kind writes its lines
+      alike.push_back(it->second);
+    }
+    for (unsigned id : firsts) {
+      const CAEBodyC* b = bodyConditions.at(id);
       const ElmerMassDensity* density = nullptr;
       if (densities)
         if (auto d = densities->find(id); d != densities->end()) density = &d->second;
       std::vector<std::string> own;
-      if (!it->second->elmerLines(own, units, density)) continue;
-      name += (name.empty() ? "" : " + ") + it->second->name;
+      if (!b->elmerLines(own, units, density, ofKind.at(int(b->type)))) continue;
       lines.insert(lines.end(), own.begin(), own.end());
     }
     line(deck, "Body Force " + std::to_string(number++));
@@ -167,7 +176,12 @@ ElmerInitialSections CAEDCS::elmerInitialSections(const CAEICS& initialCondition
 ElmerBodySections CAEDCS::elmerBodyForceSections() const {
   std::map<unsigned, ElmerScoped> written;
   for (const auto& [id, b] : bodyConditions)
-    if (b && b->hasElmerSection()) written.emplace(id, ElmerScoped{int(b->type), b->allBodies, &b->getPartIds()});
+    if (b && b->hasElmerSection()) {
+      // The body forces of a body add up, as do its heat sources: each is a kind of its own, and
+      // none is left out for another.
+      const bool adds = b->type == BC_BODY_FORCE || b->type == BC_INTERNAL_HEAT_GENERATION;
+      written.emplace(id, ElmerScoped{adds ? -1 - int(id) : int(b->type), b->allBodies, &b->getPartIds()});
+    }
   return elmerSections(&CAEDC::bodyForceIds, written);
 }
 

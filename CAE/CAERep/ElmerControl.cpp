@@ -397,7 +397,8 @@ bool ElmerControl::write_solvers(CAESet* set, std::ofstream& out) {
 
 void ElmerControl::write_bodies(CAESet* set, std::ofstream& out) {
   if (!set->dcSet) return;
-  // A body takes one Body Force section, holding all the loads and heat sources of its conditions.
+  // A body takes one Body Force section, holding all the loads and heat sources of its
+  // conditions: its body forces add up, as do its heat sources.
   const ElmerBodySections forces = set->dcSet->elmerBodyForceSections();
   const std::map<unsigned, CAEBodyC*>& bodies = set->dcSet->getBodyConditions();
   const std::map<unsigned, CAEDC*>& parts = set->dcSet->getDCs();
@@ -437,7 +438,7 @@ void ElmerControl::write_bodies(CAESet* set, std::ofstream& out) {
       // Elmer takes a heat source per unit mass and multiplies it by the density of the
       // body's material: the power per volume goes out divided by that density.
       ElmerMassDensity density;
-      if (!heatSourceDensity(*set->dcSet, forces, id, what, density)) return;
+      if (!heatSourceDensity(*set->dcSet, id, what, density)) return;
       densities.emplace(id, density);
     }
   }
@@ -445,15 +446,9 @@ void ElmerControl::write_bodies(CAESet* set, std::ofstream& out) {
   line(out, "");
 }
 
-bool ElmerControl::heatSourceDensity(const CAEDCS& dcs, const ElmerBodySections& forces, unsigned id,
-                                     const std::string& what, ElmerMassDensity& density) {
+bool ElmerControl::heatSourceDensity(const CAEDCS& dcs, unsigned id, const std::string& what, ElmerMassDensity& density) {
   bool found = false;
   for (const auto& [partId, dc] : dcs.elmerBodiesOf(id)) {
-    // A body that takes another heat source is not heated by this one.
-    const auto section = forces.sectionOfPart.find(partId);
-    if (section == forces.sectionOfPart.end()) continue;
-    const std::vector<unsigned>& held = forces.sections[section->second - 1];
-    if (std::find(held.begin(), held.end(), id) == held.end()) continue;
     const kvMat::MyMaterialBase* material = dc->materials.empty() ? nullptr : dc->materials.front();
     const std::string part = "the part \"" + CAETools::cleanName(dc->name) + "\"";
     int kind = 0;
@@ -491,11 +486,9 @@ bool ElmerControl::heatSourceDensity(const CAEDCS& dcs, const ElmerBodySections&
     density = own;
     found = true;
   }
-  // A heat source that reaches no body heats nothing and is not written: the user is told. One
-  // that every body it reaches takes another heat source in place of is named as not applied.
+  // A heat source that reaches no body heats nothing and is not written: the user is told.
   if (!found) {
-    if (std::find(forces.unreached.begin(), forces.unreached.end(), id) != forces.unreached.end())
-      context.warn(what + " reaches no body and heats nothing");
+    context.warn(what + " reaches no body and heats nothing");
     density = ElmerMassDensity{1.0, {}, {}};
   }
   return true;

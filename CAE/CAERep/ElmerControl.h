@@ -19,7 +19,6 @@ class CAERep;
 class CAEDCS;
 class CAESet;
 struct ElmerMassDensity;
-struct ElmerBodySections;
 class CCaeHub;
 class ElmerCtrlCFD;
 class ElmerCtrlEM;
@@ -60,10 +59,8 @@ class ElmerControl {
 
  private:
   /// The density that the heat source `id` (named `what` in messages) is divided by: that of
-  /// the material of every body whose Body Force section of `forces` holds it; false, refused,
-  /// where one has none or two differ.
-  bool heatSourceDensity(const CAEDCS& dcs, const ElmerBodySections& forces, unsigned id, const std::string& what,
-                         ElmerMassDensity& density);
+  /// the material of every body it reaches; false, refused, where one has none or two differ.
+  bool heatSourceDensity(const CAEDCS& dcs, unsigned id, const std::string& what, ElmerMassDensity& density);
 
   ElmerCtrlMaterial* materialWriter = nullptr;
   ElmerCtrlStructural* structuralWriter = nullptr;
