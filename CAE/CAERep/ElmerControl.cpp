@@ -414,6 +414,18 @@ void ElmerControl::write_bodies(CAESet* set, std::ofstream& out) {
                    "\" reaches no body of the Elmer input file and is not written: scope it to parts or to all bodies");
   std::map<unsigned, ElmerMassDensity> densities;
   for (const auto& [id, body] : bodies) {
+    // A body force with a component that is no number would load its bodies with nothing, as a
+    // heat source that is none would heat them with nothing: the file is refused.
+    if (body && body->type == BC_BODY_FORCE) {
+      const BCEntry* row = body->getDoubleData().empty() ? body->getBCEntry(1) : nullptr;
+      const std::vector<double>& values = row ? row->values : body->getDoubleData();
+      for (std::size_t i = 0; i < 3 && i < values.size(); ++i)
+        if (!std::isfinite(values[i])) {
+          context.refuse("the body force of the body condition \"" + CAETools::cleanName(body->name) +
+                         "\" has a component that is not a number");
+          return;
+        }
+    }
     if (body && !body->hasElmerSection())
       context.warn("the body condition \"" + CAETools::cleanName(body->name) + "\" (type " + std::to_string(int(body->type)) +
                    ") is not written for Elmer");

@@ -667,13 +667,15 @@ TEST(ElmerInputFile, ASecondRotationOfABodyIsLeftOut) {
 
 // A body force held as the condition's data (as a case file may hold it) reads as its row does: a
 // component left blank carries no load, where its unset marker went out as "7.88861e-31", and one
-// that is no number gives no section and is named, where "nan" went out for ElmerSolver to read.
+// that is no number refuses the file, keeping the previous one, as a heat source that is none
+// does, where "nan" went out for ElmerSolver to read (and a row of one went without a word but a
+// warning, the study solved without the load).
 TEST(ElmerInputFile, ABodyForceGivenAsDataReadsAsItsRow) {
   const double blank = kvUnit::invalidValue(), nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     const char* what;
     std::vector<double> values;
-    std::vector<std::string> lines;  // Stress Bodyforce 1 to 3; empty for no section
+    std::vector<std::string> lines;  // Stress Bodyforce 1 to 3; empty for a refusal
   };
   const Case table[] = {
       {"blank first", {blank, 1.5, -2.0}, {"0", "1.5", "-2"}},
@@ -691,18 +693,18 @@ TEST(ElmerInputFile, ABodyForceGivenAsDataReadsAsItsRow) {
       if (asData) weight->setDoubleData(c.values);
       else weight->addStep(1, 1.0, {true, true, true}, c.values, kvGph::ConditionStepValue);
       e.set->dcSet->add(8u, weight);
+      writeFile(e.folder / "elmer_korvan.sif", "! previous input\n");
+      if (c.lines.empty()) {
+        EXPECT_FALSE(e.write()) << e.sif();
+        EXPECT_NE(e.writer.error().find("the body force of the body condition \"weight\" has a component that is not a number"),
+                  std::string::npos)
+            << e.writer.error();
+        EXPECT_EQ(e.sif(), "! previous input\n");
+        continue;
+      }
       ASSERT_TRUE(e.write()) << e.writer.error();
       const std::vector<SifSection> s = parsed(e.sif());
       const SifSection* force = find(s, "Body Force 1");
-      if (c.lines.empty()) {
-        EXPECT_EQ(force, nullptr) << e.sif();
-        EXPECT_FALSE(find(s, "Body 1")->has("Body Force")) << e.sif();
-        bool named = false;
-        for (const std::string& w : e.writer.warnings())
-          named = named || w.find("\"weight\" (type") != std::string::npos;
-        EXPECT_TRUE(named) << ::testing::PrintToString(e.writer.warnings());
-        continue;
-      }
       ASSERT_NE(force, nullptr) << e.sif();
       for (int i = 0; i < 3; ++i)
         EXPECT_EQ(force->value("Stress Bodyforce " + std::to_string(i + 1)), c.lines[i]) << e.sif();
