@@ -24,8 +24,8 @@ class DeckUnitSystem;
 
 /// The Initial Condition or Body Force sections of an Elmer input file. ElmerSolver takes one
 /// section of each of these per body: a body's section holds the first of its conditions of each
-/// kind (its temperature, its velocity, ...; its heat source, its body force, ...), and bodies
-/// that take the same conditions share one section.
+/// kind (its temperature, its velocity, ...; its rotation) or, for loads that add up, all of them
+/// (its heat sources, its body forces), and bodies that take the same conditions share one section.
 struct ElmerBodySections {
   /// The condition ids of section n + 1, ascending.
   std::vector<std::vector<unsigned>> sections;
@@ -109,7 +109,8 @@ class CAEDCS : public CAEBase {
   /// then those scoped to its part or to all bodies, the first of each kind.
   ElmerInitialSections elmerInitialSections(const CAEICS& initialConditions) const;
   /// The Body Force sections of the bodies, of the body conditions that write one: a body takes
-  /// those its part lists, then those scoped to its part or to all bodies, the first of each kind.
+  /// those its part lists, then those scoped to its part or to all bodies, all its heat sources
+  /// and body forces and the first of another kind.
   ElmerBodySections elmerBodyForceSections() const;
   /// The numbers of the Elmer Material sections: 1, 2, ... over the materials of the parts, in
   /// part-id order and, within a part, in the part's order, each material once. ElmerSolver
