@@ -226,14 +226,17 @@ bool CAEBodyC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* 
 }
 
 namespace {
-/// The three components of a body force given by the step row of load step 1, as the model
-/// writes it (force per volume); false without such a row.
+/// The three components of a body force (force per volume): its data values, or else the step
+/// row of load step 1, as the model writes it; false without three values or with one that is
+/// no number.
 bool elmerBodyForceRow(const CAEBodyC& body, std::vector<double>& force) {
-  const BCEntry* row = body.getBCEntry(1);
-  if (!row || row->values.size() < 3) return false;
+  const std::vector<double>& data = body.getDoubleData();
+  const BCEntry* row = data.empty() ? body.getBCEntry(1) : nullptr;
+  const std::vector<double>& values = data.empty() ? (row ? row->values : data) : data;
+  if (values.size() < 3) return false;
   for (int i = 0; i < 3; ++i)
-    if (!std::isfinite(row->values[i])) return false;
-  force.assign(row->values.begin(), row->values.begin() + 3);
+    if (!std::isfinite(values[i])) return false;
+  force.assign(values.begin(), values.begin() + 3);
   // A component left blank carries no load.
   for (double& f : force)
     if (kvUnit::isInvalidValue(f)) f = 0.0;
@@ -257,23 +260,37 @@ bool CAEBodyC::hasElmerSection() const {
   std::vector<double> force;
   double heat = 0.0;
   if (type == BC_INTERNAL_HEAT_GENERATION) return getHeatSource(heat);
-  if (doubleData.empty()) return type == BC_BODY_FORCE && elmerBodyForceRow(*this, force);
-  if (type != BC_INTERNAL_HEAT_GENERATION && type != BC_ROTATIONAL_VELOCITY && type != BC_BODY_FORCE)
-    return false;
-  return type != BC_BODY_FORCE || doubleData.size() >= 3;  // three components needed
+  if (type == BC_BODY_FORCE) return elmerBodyForceRow(*this, force);  // three components needed
+  return type == BC_ROTATIONAL_VELOCITY && !doubleData.empty();
 }
 
 bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck, const DeckUnitSystem* units,
                             const ElmerMassDensity* density) {
-  if (!hasElmerSection()) return false;
-  std::optional<DeckUnitSystem::About> naming;
-  if (units) naming.emplace(*units, "the body condition \"" + CAETools::cleanName(name) + "\"");
+  std::vector<std::string> lines;
+  if (!elmerLines(lines, units, density)) return false;
   deck << "Body Force " << number << "\n" << std::flush;
   deck << "  Name = \"" << CAETools::elmerQuoted(name) << "\"\n" << std::flush;
+  for (const std::string& text : lines) deck << text << "\n" << std::flush;
+  deck << "End\n" << std::flush;
+  return true;
+}
+
+bool CAEBodyC::elmerLines(std::vector<std::string>& lines, const DeckUnitSystem* units,
+                          const ElmerMassDensity* density, const std::vector<const CAEBodyC*>& alike) const {
+  lines.clear();
+  if (!hasElmerSection()) return false;
+  std::vector<const CAEBodyC*> all{this};
+  for (const CAEBodyC* other : alike)
+    if (other && other != this && other->type == type && other->hasElmerSection()) all.push_back(other);
   if (type == BC_INTERNAL_HEAT_GENERATION) {
     double heat = 0.0;
-    getHeatSource(heat);
-    if (units) heat = units->value(kvUnit::kvqHeatGeneration, heat);
+    for (const CAEBodyC* source : all) {
+      std::optional<DeckUnitSystem::About> naming;
+      if (units) naming.emplace(*units, "the body condition \"" + CAETools::cleanName(source->name) + "\"");
+      double own = 0.0;
+      source->getHeatSource(own);
+      heat += units ? units->value(kvUnit::kvqHeatGeneration, own) : own;
+    }
     if (density && !density->temperatures.empty()) {
       // Over the rows of the density table, held beyond them as the density's rows are. Elmer
       // reads the source per mass linearly between its rows, where q / rho is a curve (rho linear
@@ -295,23 +312,27 @@ bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck, const DeckUnit
         rows.push_back(T[i]);
         perMass.push_back(heat / rho[i]);
       }
-      deck << kvMat::DeckText::elmerTable("Heat Source", rows, perMass) << std::flush;
+      std::string table = kvMat::DeckText::elmerTable("Heat Source", rows, perMass);
+      while (!table.empty() && table.back() == '\n') table.pop_back();
+      lines.push_back(table);
     } else {
-      deck << "  Heat Source = " << kvMat::DeckText::number(density ? heat / density->value : heat) << "\n" << std::flush;
+      lines.push_back("  Heat Source = " + kvMat::DeckText::number(density ? heat / density->value : heat));
     }
   }
-  if (type == BC_ROTATIONAL_VELOCITY)
-    deck << "  Angular Velocity = " << kvMat::DeckText::number(doubleData[0]) << "\n" << std::flush;
+  if (type == BC_ROTATIONAL_VELOCITY) lines.push_back("  Angular Velocity = " + kvMat::DeckText::number(doubleData[0]));
   if (type == BC_BODY_FORCE) {
     // Given as data or as the step row of load step 1, in the case's units of force per volume.
-    std::vector<double> force = doubleData;
-    if (force.empty()) elmerBodyForceRow(*this, force);
-    if (units)
-      for (double& f : force) f = units->forcePerVolume(f);
+    std::vector<double> force(3, 0.0);
+    for (const CAEBodyC* load : all) {
+      std::optional<DeckUnitSystem::About> naming;
+      if (units) naming.emplace(*units, "the body condition \"" + CAETools::cleanName(load->name) + "\"");
+      std::vector<double> own;
+      elmerBodyForceRow(*load, own);
+      for (int i = 0; i < 3; ++i) force[i] += units ? units->forcePerVolume(own[i]) : own[i];
+    }
     for (int i = 0; i < 3; ++i)
-      deck << "  Stress Bodyforce " << i + 1 << " = " << kvMat::DeckText::number(force[i]) << "\n" << std::flush;
+      lines.push_back("  Stress Bodyforce " + std::to_string(i + 1) + " = " + kvMat::DeckText::number(force[i]));
   }
-  deck << "End\n" << std::flush;
   return true;
 }
 

@@ -83,6 +83,12 @@ class CAEBodyC {
   /// the material's density); a density table gives a heat source over temperature.
   bool writeToElmer(unsigned number, std::ofstream& deck, const DeckUnitSystem* units = nullptr,
                     const ElmerMassDensity* density = nullptr);
+  /// The value lines of the Elmer section, without their line ends (a table's lines in one
+  /// entry); false when the condition has none. `alike` holds further conditions of the same
+  /// kind on a body whose loads add to this one's: the heat sources (of the same `density`, that
+  /// of the body) or body forces, each in the deck's units.
+  bool elmerLines(std::vector<std::string>& lines, const DeckUnitSystem* units = nullptr,
+                  const ElmerMassDensity* density = nullptr, const std::vector<const CAEBodyC*>& alike = {}) const;
   /// True when writeToElmer writes a section for this condition.
   bool hasElmerSection() const;
   /// The heat generation of an internal heat source, power per volume in the case's units: its

@@ -22,10 +22,11 @@ class CurveNumbers;
 class CAEICS;
 class DeckUnitSystem;
 
-/// The Initial Condition sections of an Elmer input file. ElmerSolver takes one section per
-/// body: a body's section holds the first of its conditions of each kind (its temperature, its
-/// velocity, ...), and bodies that take the same conditions share one section.
-struct ElmerInitialSections {
+/// The Initial Condition or Body Force sections of an Elmer input file. ElmerSolver takes one
+/// section of each of these per body: a body's section holds the first of its conditions of each
+/// kind (its temperature, its velocity, ...; its rotation) or, for loads that add up, all of them
+/// (its heat sources, its body forces), and bodies that take the same conditions share one section.
+struct ElmerBodySections {
   /// The condition ids of section n + 1, ascending.
   std::vector<std::vector<unsigned>> sections;
   /// The section number of each body that takes one, by part id.
@@ -39,6 +40,7 @@ struct ElmerInitialSections {
   /// The conditions with a section that reach no body.
   std::vector<unsigned> unreached;
 };
+using ElmerInitialSections = ElmerBodySections;
 
 class CAEDCS : public CAEBase {
  public:
@@ -92,17 +94,24 @@ class CAEDCS : public CAEBase {
   /// the step before, defined again with it before the step's run.
   void writeToLammps_Step(std::ofstream& deck, unsigned step, bool planar = false);
   void writeToLammps(std::ofstream& deck, double lengthFactor);
-  /// The bodies and body forces; the bodies name the sections `initialConditions` writes. A body
-  /// takes the conditions its part lists and those scoped to its part or to all bodies.
+  /// The bodies and their Body Force sections (elmerBodyForceSections); the bodies name the
+  /// Initial Condition sections of `initialConditions` (elmerInitialSections).
   /// `densities` holds, by body-condition id, the mass density a heat source is divided by.
   void writeToElmer(std::ofstream& deck, const CAEICS* initialConditions = nullptr, const DeckUnitSystem* units = nullptr,
                     const std::map<unsigned, ElmerMassDensity>* densities = nullptr);
+  /// The same with the Body Force sections `forces` (elmerBodyForceSections) given.
+  void writeToElmer(std::ofstream& deck, const ElmerBodySections& forces, const CAEICS* initialConditions,
+                    const DeckUnitSystem* units, const std::map<unsigned, ElmerMassDensity>* densities);
   /// The domain conditions (by part id) of the bodies that the Elmer body of a body condition
   /// reaches: those whose part lists it, and those it is scoped to or all bodies.
   std::vector<std::pair<unsigned, const CAEDC*>> elmerBodiesOf(unsigned bodyConditionId) const;
   /// The Initial Condition sections of the bodies: a body takes the conditions its part lists,
   /// then those scoped to its part or to all bodies, the first of each kind.
   ElmerInitialSections elmerInitialSections(const CAEICS& initialConditions) const;
+  /// The Body Force sections of the bodies, of the body conditions that write one: a body takes
+  /// those its part lists, then those scoped to its part or to all bodies, all its heat sources
+  /// and body forces and the first of another kind.
+  ElmerBodySections elmerBodyForceSections() const;
   /// The numbers of the Elmer Material sections: 1, 2, ... over the materials of the parts, in
   /// part-id order and, within a part, in the part's order, each material once. ElmerSolver
   /// takes Material sections numbered 1 to their count, whatever the materials' ids.
@@ -124,6 +133,16 @@ class CAEDCS : public CAEBase {
   bool writeToAbaqus(std::ofstream& deck, double lengthScale, double modulus = 0.0);
 
  private:
+  /// A condition that may reach a body: its kind, and the parts it is scoped to.
+  struct ElmerScoped {
+    int kind = 0;
+    bool allBodies = false;
+    const std::vector<unsigned>* partIds = nullptr;
+  };
+  /// The sections of `conditions` (by id, those that write one), each body taking those its part
+  /// lists in `listed`, then those scoped to it, the first of each kind.
+  ElmerBodySections elmerSections(std::vector<unsigned> CAEDC::*listed,
+                                  const std::map<unsigned, ElmerScoped>& conditions) const;
   CAEDC* firstDC() const { return domainConditions.empty() ? nullptr : domainConditions.begin()->second; }
   std::map<unsigned, CAEDC*> domainConditions;
   std::map<unsigned, CAEContact*> contacts;

@@ -80,65 +80,78 @@ void CAEDC::writeToElmer(unsigned bodyNumber, unsigned partId, std::ofstream& ou
 
 void CAEDCS::writeToElmer(std::ofstream& deck, const CAEICS* initialConditions, const DeckUnitSystem* units,
                           const std::map<unsigned, ElmerMassDensity>* densities) {
-  // Body Force sections are numbered 1, 2, ... over the conditions that write one, and the
-  // bodies refer to them by those numbers.
-  std::map<unsigned, unsigned> forces;
-  for (const auto& [id, b] : bodyConditions)
-    if (b && b->hasElmerSection()) forces.emplace(id, unsigned(forces.size() + 1));
-  // A body takes the conditions its part lists, then those scoped to its part or to all bodies.
-  auto scoped = [](std::vector<unsigned> ids, unsigned partId, unsigned id, bool all, const std::vector<unsigned>& parts) {
-    if (std::find(ids.begin(), ids.end(), id) == ids.end() &&
-        (all || std::find(parts.begin(), parts.end(), partId) != parts.end()))
-      ids.push_back(id);
-    return ids;
-  };
-  // Each body names the one Initial Condition section that holds all its initial values.
+  writeToElmer(deck, elmerBodyForceSections(), initialConditions, units, densities);
+}
+
+void CAEDCS::writeToElmer(std::ofstream& deck, const ElmerBodySections& forces, const CAEICS* initialConditions,
+                          const DeckUnitSystem* units, const std::map<unsigned, ElmerMassDensity>* densities) {
+  // Each body names the one Body Force section that holds all its loads and heat sources, and
+  // the one Initial Condition section that holds all its initial values.
   const ElmerInitialSections initials = initialConditions ? elmerInitialSections(*initialConditions) : ElmerInitialSections{};
   const std::map<unsigned, unsigned> materials = getElmerMaterialNumbers();
   unsigned body = 1;
   for (const auto& [partId, dc] : domainConditions) {
     if (!dc) continue;
-    std::vector<unsigned> forceIds = dc->bodyForceIds, initialSection;
-    for (const auto& [id, b] : bodyConditions)
-      if (b && forces.count(id)) forceIds = scoped(forceIds, partId, id, b->allBodies, b->getPartIds());
+    std::vector<unsigned> forceSection, initialSection;
+    if (auto it = forces.sectionOfPart.find(partId); it != forces.sectionOfPart.end()) forceSection.push_back(it->second);
     if (auto it = initials.sectionOfPart.find(partId); it != initials.sectionOfPart.end())
       initialSection.push_back(it->second);
-    dc->writeToElmer(body++, partId, deck, &forces, nullptr, &forceIds, &initialSection, &materials);
+    dc->writeToElmer(body++, partId, deck, nullptr, nullptr, &forceSection, &initialSection, &materials);
   }
-  for (const auto& [id, b] : bodyConditions) {
-    if (!b || !b->hasElmerSection()) continue;
-    const ElmerMassDensity* density = nullptr;
-    if (densities)
-      if (auto it = densities->find(id); it != densities->end()) density = &it->second;
-    b->writeToElmer(forces.at(id), deck, units, density);
+  // A section holds the lines of each of its conditions as that condition's own section would,
+  // a heat source divided by the density of the bodies it heats; the conditions of one kind give
+  // the sum of their values, heat sources that reach one body being of its one density.
+  unsigned number = 1;
+  for (const std::vector<unsigned>& ids : forces.sections) {
+    std::string name;
+    std::vector<std::string> lines;
+    std::map<int, std::vector<const CAEBodyC*>> ofKind;
+    std::vector<unsigned> firsts;
+    for (unsigned id : ids) {
+      auto it = bodyConditions.find(id);
+      if (it == bodyConditions.end() || !it->second) continue;
+      name += (name.empty() ? "" : " + ") + it->second->name;
+      std::vector<const CAEBodyC*>& alike = ofKind[int(it->second->type)];
+      if (alike.empty()) firsts.push_back(id);  // the first of a kind writes its lines
+      alike.push_back(it->second);
+    }
+    for (unsigned id : firsts) {
+      const CAEBodyC* b = bodyConditions.at(id);
+      const ElmerMassDensity* density = nullptr;
+      if (densities)
+        if (auto d = densities->find(id); d != densities->end()) density = &d->second;
+      std::vector<std::string> own;
+      if (!b->elmerLines(own, units, density, ofKind.at(int(b->type)))) continue;
+      lines.insert(lines.end(), own.begin(), own.end());
+    }
+    line(deck, "Body Force " + std::to_string(number++));
+    line(deck, "  Name = \"" + CAETools::elmerQuoted(name) + "\"");
+    for (const std::string& text : lines) line(deck, text);
+    line(deck, "End");
   }
 }
 
-ElmerInitialSections CAEDCS::elmerInitialSections(const CAEICS& initialConditions) const {
-  ElmerInitialSections result;
-  const std::map<unsigned, CAEIC*>& ics = initialConditions.getICs();
-  auto written = [&ics](unsigned id) {
-    auto it = ics.find(id);
-    return it != ics.end() && it->second && it->second->hasElmerSection();
-  };
+ElmerBodySections CAEDCS::elmerSections(std::vector<unsigned> CAEDC::*listed,
+                                        const std::map<unsigned, ElmerScoped>& conditions) const {
+  ElmerBodySections result;
   std::set<unsigned> reached;
   std::map<std::vector<unsigned>, unsigned> numbers;
   for (const auto& [partId, dc] : domainConditions) {
     if (!dc) continue;
     // The conditions the part lists, then those scoped to it or to all bodies, in id order.
     std::vector<unsigned> ids;
-    for (unsigned id : dc->initialConditionIds)
-      if (written(id) && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-    for (const auto& [id, ic] : ics)
-      if (written(id) && std::find(ids.begin(), ids.end(), id) == ids.end() &&
-          (ic->allBodies || std::find(ic->partIds.begin(), ic->partIds.end(), partId) != ic->partIds.end()))
+    for (unsigned id : (*dc).*listed)
+      if (conditions.count(id) && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    for (const auto& [id, c] : conditions)
+      if (std::find(ids.begin(), ids.end(), id) == ids.end() &&
+          (c.allBodies || (c.partIds && std::find(c.partIds->begin(), c.partIds->end(), partId) != c.partIds->end())))
         ids.push_back(id);
     // One value of each variable: the first condition of a kind gives it.
     std::map<int, unsigned> byKind;
     std::vector<unsigned> taken;
     for (unsigned id : ids) {
       reached.insert(id);
-      const auto [it, first] = byKind.emplace(int(ics.at(id)->type), id);
+      const auto [it, first] = byKind.emplace(conditions.at(id).kind, id);
       if (first) taken.push_back(id);
       else result.leftOut.push_back({partId, id, it->second});
     }
@@ -148,9 +161,28 @@ ElmerInitialSections CAEDCS::elmerInitialSections(const CAEICS& initialCondition
     if (added) result.sections.push_back(taken);
     result.sectionOfPart.emplace(partId, it->second);
   }
-  for (const auto& [id, ic] : ics)
-    if (written(id) && !reached.count(id)) result.unreached.push_back(id);
+  for (const auto& [id, c] : conditions)
+    if (!reached.count(id)) result.unreached.push_back(id);
   return result;
+}
+
+ElmerInitialSections CAEDCS::elmerInitialSections(const CAEICS& initialConditions) const {
+  std::map<unsigned, ElmerScoped> written;
+  for (const auto& [id, ic] : initialConditions.getICs())
+    if (ic && ic->hasElmerSection()) written.emplace(id, ElmerScoped{int(ic->type), ic->allBodies, &ic->partIds});
+  return elmerSections(&CAEDC::initialConditionIds, written);
+}
+
+ElmerBodySections CAEDCS::elmerBodyForceSections() const {
+  std::map<unsigned, ElmerScoped> written;
+  for (const auto& [id, b] : bodyConditions)
+    if (b && b->hasElmerSection()) {
+      // The body forces of a body add up, as do its heat sources: each is a kind of its own, and
+      // none is left out for another.
+      const bool adds = b->type == BC_BODY_FORCE || b->type == BC_INTERNAL_HEAT_GENERATION;
+      written.emplace(id, ElmerScoped{adds ? -1 - int(id) : int(b->type), b->allBodies, &b->getPartIds()});
+    }
+  return elmerSections(&CAEDC::bodyForceIds, written);
 }
 
 std::vector<std::pair<unsigned, const CAEDC*>> CAEDCS::elmerBodiesOf(unsigned bodyConditionId) const {

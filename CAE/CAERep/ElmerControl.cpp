@@ -397,8 +397,35 @@ bool ElmerControl::write_solvers(CAESet* set, std::ofstream& out) {
 
 void ElmerControl::write_bodies(CAESet* set, std::ofstream& out) {
   if (!set->dcSet) return;
+  // A body takes one Body Force section, holding all the loads and heat sources of its
+  // conditions: its body forces add up, as do its heat sources.
+  const ElmerBodySections forces = set->dcSet->elmerBodyForceSections();
+  const std::map<unsigned, CAEBodyC*>& bodies = set->dcSet->getBodyConditions();
+  const std::map<unsigned, CAEDC*>& parts = set->dcSet->getDCs();
+  for (const ElmerBodySections::LeftOut& l : forces.leftOut)
+    context.warn("the body condition \"" + CAETools::cleanName(bodies.at(l.condition)->name) +
+                 "\" is not applied to the body \"" + CAETools::cleanName(parts.at(l.partId)->name) +
+                 "\" in the Elmer input file: the body condition \"" + CAETools::cleanName(bodies.at(l.taken)->name) +
+                 "\" of the same kind loads it");
+  // A heat source that reaches no body is named where its density is looked for.
+  for (unsigned id : forces.unreached)
+    if (bodies.at(id)->type != BC_INTERNAL_HEAT_GENERATION)
+      context.warn("the body condition \"" + CAETools::cleanName(bodies.at(id)->name) +
+                   "\" reaches no body of the Elmer input file and is not written: scope it to parts or to all bodies");
   std::map<unsigned, ElmerMassDensity> densities;
-  for (const auto& [id, body] : set->dcSet->getBodyConditions()) {
+  for (const auto& [id, body] : bodies) {
+    // A body force with a component that is no number would load its bodies with nothing, as a
+    // heat source that is none would heat them with nothing: the file is refused.
+    if (body && body->type == BC_BODY_FORCE) {
+      const BCEntry* row = body->getDoubleData().empty() ? body->getBCEntry(1) : nullptr;
+      const std::vector<double>& values = row ? row->values : body->getDoubleData();
+      for (std::size_t i = 0; i < 3 && i < values.size(); ++i)
+        if (!std::isfinite(values[i])) {
+          context.refuse("the body force of the body condition \"" + CAETools::cleanName(body->name) +
+                         "\" has a component that is not a number");
+          return;
+        }
+    }
     if (body && !body->hasElmerSection())
       context.warn("the body condition \"" + CAETools::cleanName(body->name) + "\" (type " + std::to_string(int(body->type)) +
                    ") is not written for Elmer");
@@ -427,7 +454,7 @@ void ElmerControl::write_bodies(CAESet* set, std::ofstream& out) {
       densities.emplace(id, density);
     }
   }
-  set->dcSet->writeToElmer(out, set->icSet, &context.units, &densities);
+  set->dcSet->writeToElmer(out, forces, set->icSet, &context.units, &densities);
   line(out, "");
 }
 
@@ -471,8 +498,7 @@ bool ElmerControl::heatSourceDensity(const CAEDCS& dcs, unsigned id, const std::
     density = own;
     found = true;
   }
-  // A heat source that reaches no body heats nothing: its value is written as it is, and the
-  // user is told.
+  // A heat source that reaches no body heats nothing and is not written: the user is told.
   if (!found) {
     context.warn(what + " reaches no body and heats nothing");
     density = ElmerMassDensity{1.0, {}, {}};

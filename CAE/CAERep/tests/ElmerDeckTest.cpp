@@ -526,66 +526,189 @@ TEST(ElmerInputFile, TheStartTemperatureOfABodyIsThatOfItsInitialTemperature) {
   kvMat::MaterialHub::destruct();
 }
 
-TEST(ElmerInputFile, ABodyForceGoesOutWithTheValuesOfLoadStep1) {
-  // The model gives a body force as step rows of force per volume, as to the other decks, in the
-  // card's 12 digits as the heat source (it went out in six, 76930.1 for 76930.0625); a component
-  // left blank carries none (its unset marker went out as "7.88861e-31").
-  Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
-  auto* weight = new CAEBodyC(8);
-  weight->setCombo(8, "weight", BC_BODY_FORCE, 3);
-  weight->allBodies = true;
-  weight->addStep(0, 0.0, {false, false, false}, {0, 0, 0}, kvGph::ConditionStepValue);
-  weight->addStep(1, 1.0, {true, true, true}, {kvUnit::invalidValue(), 1.5, -76930.0625}, kvGph::ConditionStepValue);
-  e.set->dcSet->add(8u, weight);
-  auto* empty = new CAEBodyC(9);  // no row of load step 1: no section
-  empty->setCombo(9, "none", BC_BODY_FORCE, 3);
-  empty->allBodies = true;
-  e.set->dcSet->add(9u, empty);
-  ASSERT_TRUE(e.write()) << e.writer.error();
-  const std::vector<SifSection> s = parsed(e.sif());
-  const SifSection* body = find(s, "Body 1");
-  ASSERT_NE(body, nullptr);
-  ASSERT_TRUE(body->has("Body Force")) << e.sif();
-  const SifSection* force = find(s, "Body Force " + body->value("Body Force"));
-  ASSERT_NE(force, nullptr) << e.sif();
-  EXPECT_EQ(force->value("Name"), "\"weight\"");
-  EXPECT_EQ(force->value("Stress Bodyforce 1"), "0");
-  EXPECT_EQ(force->value("Stress Bodyforce 2"), "1.5");
-  EXPECT_EQ(force->value("Stress Bodyforce 3"), "-76930.0625");
-  EXPECT_EQ(find(s, "Body Force 2"), nullptr) << e.sif();
-
-  // A cm-g-s case holds dyn/cm^3; the SI deck N/m^3, ten times the number, whether the force is
-  // given by its step row or as the condition's data (as a case file may hold it, and as a heat
-  // source given so is converted), where the data's dyn/cm^3 went out unconverted as N/m^3.
-  for (const bool asData : {false, true}) {
-    SCOPED_TRACE(asData ? "data" : "row");
-    Elmer c(PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 6);
-    auto* cgs = new CAEBodyC(8);
-    cgs->setCombo(8, "weight", BC_BODY_FORCE, 3);
-    cgs->allBodies = true;
-    if (asData) cgs->setDoubleData({0, 0, -7693});
-    else cgs->addStep(1, 1.0, {true, true, true}, {0, 0, -7693}, kvGph::ConditionStepValue);
-    c.set->dcSet->add(8u, cgs);
-    ASSERT_TRUE(c.write()) << c.writer.error();
-    const std::vector<SifSection> cs = parsed(c.sif());
-    const SifSection* converted = find(cs, "Body Force 1");
-    ASSERT_NE(converted, nullptr) << c.sif();
-    EXPECT_EQ(converted->value("Stress Bodyforce 3"), "-76930") << c.sif();
+// ElmerSolver takes one Body Force section per body: a body both heated and weighed named the
+// section of its first condition only (the further one went out as a comment) and was solved
+// without the other. Its section holds the lines that each condition's own section gives, a heat
+// source per unit mass of the bodies it heats, and the loads of one kind add up as the other
+// decks apply them; bodies of the same conditions share a section and a body of none names none.
+TEST(ElmerInputFile, ABodyTakesAllItsBodyForces) {
+  struct Condition {
+    unsigned id;
+    BCType type;
+    const char* name;
+    std::vector<unsigned> parts;
+    std::vector<double> data;
+  };
+  const std::vector<Condition> conditions = {
+      {8, BC_INTERNAL_HEAT_GENERATION, "Heat", {Part, 4, 5}, {2.0}},         // steel of 7850 kg/m^3
+      {9, BC_INTERNAL_HEAT_GENERATION, "Light heat", {6}, {3.0}},            // aluminium of 2700 kg/m^3
+      {10, BC_BODY_FORCE, "Weight", {Part, 4, 5, 6}, {0.0, 0.0, -77000.0}},  // gravity on steel, per volume
+      {11, BC_INTERNAL_HEAT_GENERATION, "Second heat", {Part}, {5.0}},
+      {13, BC_BODY_FORCE, "Pull", {4, 5}, {100.0, 0.0, 0.0}},
+  };
+  AnsweringMaterial aluminium(8, 70e9, 0.33, 2700.0, 200.0, 900.0, 2.3e-5);
+  // The case with the parts Part, 4, 5 and 7 of steel and 6 of aluminium, and the conditions `ids`.
+  auto write = [&](const std::set<unsigned>& ids) {
+    Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
+    for (unsigned id : {4u, 5u, 6u, 7u}) {
+      auto* part = new CAEDC("Part " + std::to_string(id), id == 6 ? static_cast<DeckMaterial*>(&aluminium) : e.material.get());
+      part->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+      e.set->dcSet->add(id, part);
+    }
+    for (const Condition& c : conditions) {
+      if (!ids.count(c.id)) continue;
+      auto* b = new CAEBodyC(c.id);
+      b->setCombo(c.id, c.name, c.type, 0);
+      b->setDoubleData(c.data);
+      b->setPartIds(c.parts);
+      e.set->dcSet->add(c.id, b);
+    }
+    EXPECT_TRUE(e.write()) << e.writer.error();
+    return parsed(e.sif());
+  };
+  // The value lines of the Body Force section of `part`; none where its body names none.
+  auto linesOf = [](const std::vector<SifSection>& s, unsigned part, std::string* name = nullptr, std::string* number = nullptr) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const SifSection& b : s) {
+      if (b.kind != "Body" || b.value("Target Bodies") != std::to_string(part) || !b.has("Body Force")) continue;
+      if (number) *number = b.value("Body Force");
+      const SifSection* force = find(s, "Body Force " + b.value("Body Force"));
+      EXPECT_NE(force, nullptr) << "body " << part;
+      if (!force) continue;
+      for (const auto& entry : force->entries)
+        if (entry.first == "Name") {
+          if (name) *name = entry.second;
+        } else {
+          lines.push_back(entry);
+        }
+    }
+    return lines;
+  };
+  const std::vector<SifSection> all = write({8, 9, 10, 11, 13});
+  struct Expected {
+    unsigned part;
+    std::vector<unsigned> taken;  // in id order
+    const char* name;
+  };
+  const Expected table[] = {
+      {Part, {8, 10, 11}, "\"Heat + Weight + Second heat\""},
+      {4, {8, 10, 13}, "\"Heat + Weight + Pull\""},
+      {5, {8, 10, 13}, "\"Heat + Weight + Pull\""},
+      {6, {9, 10}, "\"Light heat + Weight\""},
+      {7, {}, ""},
+  };
+  std::map<unsigned, std::string> sectionOf;
+  for (const Expected& x : table) {
+    SCOPED_TRACE(x.part);
+    // What the section of each condition alone gave that body, the values of a keyword added.
+    std::vector<std::pair<std::string, double>> expected;
+    for (unsigned id : x.taken) {
+      const auto own = linesOf(write({id}), x.part);
+      EXPECT_FALSE(own.empty()) << id;
+      for (const auto& [key, value] : own) {
+        auto it = std::find_if(expected.begin(), expected.end(), [&key = key](const auto& e) { return e.first == key; });
+        if (it == expected.end()) expected.emplace_back(key, std::stod(value));
+        else it->second += std::stod(value);
+      }
+    }
+    std::string name;
+    const auto lines = linesOf(all, x.part, &name, &sectionOf[x.part]);
+    ASSERT_EQ(lines.size(), expected.size()) << ::testing::PrintToString(lines);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].first, expected[i].first);
+      EXPECT_NEAR(std::stod(lines[i].second), expected[i].second, 1e-11 * std::abs(expected[i].second)) << lines[i].first;
+    }
+    EXPECT_EQ(name, x.name);
   }
+  // The heat sources per unit mass of their own bodies' densities, those of one body added.
+  EXPECT_NEAR(std::stod(linesOf(all, Part).front().second), 7.0 / 7850.0, 1e-11);
+  EXPECT_NEAR(std::stod(linesOf(all, 6).front().second), 3.0 / 2700.0, 1e-11);
+  EXPECT_EQ(linesOf(all, 4).at(1), (std::pair<std::string, std::string>{"Stress Bodyforce 1", "100"}));
+  EXPECT_EQ(sectionOf[4], sectionOf[5]);
+  EXPECT_NE(sectionOf[Part], sectionOf[4]);
+  EXPECT_NE(sectionOf[Part], sectionOf[6]);
+  EXPECT_EQ(sectionOf[7], "");
+  EXPECT_EQ(find(all, "Body Force 4"), nullptr);
+}
 
-  // A body condition Elmer gets no section for (earth gravity here) is named in a warning where
-  // it loads nothing (a modal study); a static one refuses the file (below).
-  Elmer g(PHYSICS_STRUCTURAL, ANALYSIS_MODAL);
-  auto* gravity = new CAEBodyC(4);
-  gravity->setCombo(4, "Earth", BC_EARTH_GRAVITY, 3);
-  gravity->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
-  g.set->dcSet->add(4u, gravity);
-  ASSERT_TRUE(g.write()) << g.writer.error();
-  const std::vector<SifSection> gs = parsed(g.sif());
-  EXPECT_EQ(find(gs, "Body Force 1"), nullptr);
-  bool named = false;
-  for (const std::string& w : g.writer.warnings()) named = named || w.find("\"Earth\"") != std::string::npos;
-  EXPECT_TRUE(named);
+// Loads add up on a body; a second rotation of one body is left out of its section, named with
+// the rotation the body takes, and a condition scoped to no body gets no section.
+TEST(ElmerInputFile, ASecondRotationOfABodyIsLeftOut) {
+  CAEDCS parts;
+  parts.add(3, new CAEDC("A", nullptr));
+  parts.add(4, new CAEDC("B", nullptr));
+  struct Condition {
+    unsigned id;
+    BCType type;
+    bool all;
+    std::vector<double> data;
+  };
+  for (const Condition& c : {Condition{20, BC_ROTATIONAL_VELOCITY, true, {50}}, Condition{21, BC_ROTATIONAL_VELOCITY, true, {60}},
+                             Condition{22, BC_INTERNAL_HEAT_GENERATION, true, {1}},
+                             Condition{23, BC_INTERNAL_HEAT_GENERATION, true, {2}}, Condition{24, BC_BODY_FORCE, true, {1, 2, 3}},
+                             Condition{25, BC_BODY_FORCE, true, {4, 5, 6}}, Condition{26, BC_BODY_FORCE, false, {1, 0, 0}}}) {
+    auto* b = new CAEBodyC(c.id);
+    b->setCombo(c.id, "c", c.type, 0);
+    b->allBodies = c.all;
+    b->setDoubleData(c.data);
+    parts.add(c.id, b);
+  }
+  const ElmerBodySections s = parts.elmerBodyForceSections();
+  EXPECT_EQ(s.sections, (std::vector<std::vector<unsigned>>{{20, 22, 23, 24, 25}}));
+  EXPECT_EQ(s.sectionOfPart, (std::map<unsigned, unsigned>{{3, 1}, {4, 1}}));
+  ASSERT_EQ(s.leftOut.size(), 2u);
+  for (const auto& [l, part] : {std::pair{s.leftOut[0], 3u}, std::pair{s.leftOut[1], 4u}}) {
+    EXPECT_EQ(l.partId, part);
+    EXPECT_EQ(l.condition, 21u);
+    EXPECT_EQ(l.taken, 20u);
+  }
+  EXPECT_EQ(s.unreached, std::vector<unsigned>{26});
+}
+
+// A body force held as the condition's data (as a case file may hold it) reads as its row does: a
+// component left blank carries no load, where its unset marker went out as "7.88861e-31", and one
+// that is no number refuses the file, keeping the previous one, as a heat source that is none
+// does, where "nan" went out for ElmerSolver to read (and a row of one went without a word but a
+// warning, the study solved without the load).
+TEST(ElmerInputFile, ABodyForceGivenAsDataReadsAsItsRow) {
+  const double blank = kvUnit::invalidValue(), nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+    std::vector<std::string> lines;  // Stress Bodyforce 1 to 3; empty for a refusal
+  };
+  const Case table[] = {
+      {"blank first", {blank, 1.5, -2.0}, {"0", "1.5", "-2"}},
+      {"blank last", {4.0, 0.0, blank}, {"4", "0", "0"}},
+      {"no number", {nan, 0.0, -9.0}, {}},
+      {"an infinity", {0.0, std::numeric_limits<double>::infinity(), 0.0}, {}},
+  };
+  for (const Case& c : table)
+    for (const bool asData : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (asData ? ", data" : ", row"));
+      Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+      auto* weight = new CAEBodyC(8);
+      weight->setCombo(8, "weight", BC_BODY_FORCE, 3);
+      weight->allBodies = true;
+      if (asData) weight->setDoubleData(c.values);
+      else weight->addStep(1, 1.0, {true, true, true}, c.values, kvGph::ConditionStepValue);
+      e.set->dcSet->add(8u, weight);
+      writeFile(e.folder / "elmer_korvan.sif", "! previous input\n");
+      if (c.lines.empty()) {
+        EXPECT_FALSE(e.write()) << e.sif();
+        EXPECT_NE(e.writer.error().find("the body force of the body condition \"weight\" has a component that is not a number"),
+                  std::string::npos)
+            << e.writer.error();
+        EXPECT_EQ(e.sif(), "! previous input\n");
+        continue;
+      }
+      ASSERT_TRUE(e.write()) << e.writer.error();
+      const std::vector<SifSection> s = parsed(e.sif());
+      const SifSection* force = find(s, "Body Force 1");
+      ASSERT_NE(force, nullptr) << e.sif();
+      for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(force->value("Stress Bodyforce " + std::to_string(i + 1)), c.lines[i]) << e.sif();
+    }
 }
 
 TEST(ElmerInputFile, AHeatSourceGoesOutInTheDecksUnits) {
