@@ -1761,11 +1761,17 @@ TEST(ElmerInputFile, WritingTheFileLeavesTheMaterialsAsTheyWere) {
         e.add(condition(7, BC_TEMPERATURE, "hot", {true}, {573.15}));
       }
       ASSERT_TRUE(e.write()) << e.writer.error();
-      const std::string first = e.sif();
+      // The header's time of writing may differ by a second between the two files.
+      auto undated = [](std::string text) {
+        const std::size_t at = text.find("! translator on ");
+        if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+        return text;
+      };
+      const std::string first = undated(e.sif());
       EXPECT_EQ(materialFiles(steel, files, {SOLVER_ELMER, SOLVER_FRONTISTR}), before);
       // And a second input file is the first.
       ASSERT_TRUE(e.write()) << e.writer.error();
-      EXPECT_EQ(e.sif(), first);
+      EXPECT_EQ(undated(e.sif()), first);
     }
   }
   kvMat::MaterialHub::destruct();
