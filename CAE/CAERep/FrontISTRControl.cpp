@@ -276,6 +276,18 @@ bool FrontISTRControl::writeControlInitials(std::ofstream& out, CAEICS* ics) {
   std::vector<CAEIC*> temperatures, velocities, accelerations;
   for (const auto& [id, ic] : ics->getICs()) {
     if (!ic) continue;
+    // The mesh file groups the nodes of parts only: a condition on faces, edges or vertices would
+    // name a group that holds no node there. A velocity or acceleration of 0 writes no card.
+    const bool startsSomething =
+        ic->type == BC_INITIAL_TEMPERATURE
+            ? !ic->values.empty()
+            : (ic->type == BC_INITIAL_VELOCITY || ic->type == BC_INITIAL_ACCELERATION) &&
+                  std::any_of(ic->values.begin(), ic->values.end(),
+                              [](double v) { return v != 0.0 && !kvUnit::isInvalidValue(v); });
+    if (startsSomething && !ic->allBodies && ic->partIds.empty())
+      return context.refuse("the initial condition \"" + comment(ic->name) +
+                            "\" has no nodes in the mesh file (an initial condition on faces, edges or vertices has "
+                            "none there): scope it to bodies or to all bodies");
     if (ic->type == BC_INITIAL_TEMPERATURE) temperatures.push_back(ic);
     else if (ic->type == BC_INITIAL_VELOCITY) velocities.push_back(ic);
     else if (ic->type == BC_INITIAL_ACCELERATION) accelerations.push_back(ic);

@@ -1013,6 +1013,49 @@ TEST(FrontIstrDeck, InitialRotationsOfAModelOfSolidsAreLeftOut) {
   }
 }
 
+// The FrontISTR mesh groups the nodes of parts only: an initial condition on faces, edges or
+// vertices named a group the mesh file holds no node of. Such a condition refuses the files, as
+// the CalculiX deck refuses it, and the earlier control file stays; one on the part, or on all
+// bodies, goes out, and one of 0 on faces writes no card and refuses nothing.
+TEST(FrontIstrDeck, AnInitialConditionOnFacesRefusesTheFiles) {
+  const struct {
+    const char* what;
+    ePhysicsType physics;
+    BCType type;
+    bool all;
+    std::vector<unsigned> parts;
+    std::vector<double> values;
+    const char* card;  ///< the card's data line; nullptr: refused
+  } table[] = {
+      {"velocity on faces", PHYSICS_STRUCTURAL, BC_INITIAL_VELOCITY, false, {}, {0, 2.5, 0}, nullptr},
+      {"acceleration on faces", PHYSICS_STRUCTURAL, BC_INITIAL_ACCELERATION, false, {}, {1, 0, 0}, nullptr},
+      {"temperature on faces", PHYSICS_THERMAL, BC_INITIAL_TEMPERATURE, false, {}, {20.0}, nullptr},
+      {"velocity on the part", PHYSICS_STRUCTURAL, BC_INITIAL_VELOCITY, false, {Part}, {0, 2.5, 0}, " ID_4, 2, 2.5\n"},
+      {"temperature on the part", PHYSICS_THERMAL, BC_INITIAL_TEMPERATURE, false, {Part}, {20.0}, " ID_4, 20\n"},
+      {"velocity on all bodies", PHYSICS_STRUCTURAL, BC_INITIAL_VELOCITY, true, {}, {0, 2.5, 0}, " NGALL, 2, 2.5\n"},
+      {"velocity of 0 on faces", PHYSICS_STRUCTURAL, BC_INITIAL_VELOCITY, false, {}, {0, 0, 0}, ""},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Fstr d("initial-on-faces", 1, c.physics, ANALYSIS_TRANSIENT);
+    if (c.physics == PHYSICS_STRUCTURAL)
+      d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    else
+      d.add(Base, BC_TEMPERATURE, {{20}, {20}});
+    fs::create_directories(d.folder);
+    { std::ofstream(d.folder / "fstr_korvan.cnt") << "! earlier\n"; }
+    d.set->icSet->addIC(4, new CAEIC(4, c.type, "Start", c.all, c.parts, c.values));
+    if (!c.card) {
+      EXPECT_FALSE(d.write()) << d.cnt();
+      EXPECT_NE(d.writer.error().find("\"Start\" has no nodes in the mesh file"), std::string::npos) << d.writer.error();
+      EXPECT_EQ(d.cnt(), "! earlier\n");
+      continue;
+    }
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    EXPECT_NE(d.cnt().find(c.card), std::string::npos) << d.cnt();
+  }
+}
+
 // Only a dynamic structural analysis has inertia: an initial velocity or acceleration of a static,
 // eigenvalue or heat study went out without a word and started nothing. It is named as ignored,
 // as the CalculiX deck names it; one of 0, and one of a transient structural study, is not.
