@@ -326,6 +326,26 @@ std::string joined(const std::vector<std::string>& v) {
   return s;
 }
 
+/// Writes the case over an old file. Where `expected` is empty the file is refused with an error
+/// holding each of `words` and the old file stays; else it is written, reads without an error,
+/// and the values of `key` begin with `expected` (are `expected` when `whole`).
+void expectWrittenOrRefused(CAESet* set, const fs::path& dir, const std::vector<std::string>& words, const char* key,
+                            const std::vector<std::string>& expected, bool whole) {
+  writeFile(dir / "su2_korvan.cfg", "old\n");
+  const Written w = write(set, dir);
+  EXPECT_EQ(w.ok, !expected.empty()) << w.error << "\n" << w.text;
+  if (expected.empty()) {
+    for (const std::string& word : words) EXPECT_NE(w.error.find(word), std::string::npos) << w.error;
+    EXPECT_EQ(w.text, "old\n");
+    return;
+  }
+  const Su2Config config(w.text);
+  EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+  std::vector<std::string> values = config.values(key);
+  if (!whole && values.size() > expected.size()) values.resize(expected.size());
+  EXPECT_EQ(values, expected) << w.text;
+}
+
 }  // namespace
 
 TEST(Su2Config, IncompressibleChannelPassesTheOptionReader) {
@@ -1064,21 +1084,10 @@ TEST(Su2Config, ASupersonicOpeningOfAnIncompressibleSolveKeepsTheOldFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    writeFile(dir / "su2_korvan.cfg", "old\n");
     CAESet* set = flowCase(c.kind);
     set->bcSet->addBC(condition(9, c.type, c.values, 7));
-    Written w = write(set, dir);
-    EXPECT_EQ(w.ok, c.written) << w.error << "\n" << w.text;
-    if (!c.written) {
-      EXPECT_NE(w.error.find("ID_9"), std::string::npos) << w.error;
-      EXPECT_NE(w.error.find("supersonic"), std::string::npos) << w.error;
-      EXPECT_EQ(w.text, "old\n");
-      continue;
-    }
-    Su2Config config(w.text);
-    EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
-    ASSERT_FALSE(config.values(c.marker).empty()) << w.text;
-    EXPECT_EQ(config.values(c.marker).front(), "ID_9");
+    expectWrittenOrRefused(set, dir, {"ID_9", "supersonic"}, c.marker,
+                           c.written ? std::vector<std::string>{"ID_9"} : std::vector<std::string>{}, false);
   }
 }
 
@@ -1106,21 +1115,10 @@ TEST(Su2Config, AHeatWallOfAnInviscidSolveKeepsTheOldFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    writeFile(dir / "su2_korvan.cfg", "old\n");
     CAESet* set = flowCase(c.kind);
     set->bcSet->addBC(condition(9, c.type, c.values));
-    Written w = write(set, dir);
-    EXPECT_EQ(w.ok, c.marker != nullptr) << w.error << "\n" << w.text;
-    if (!c.marker) {
-      EXPECT_NE(w.error.find("ID_9"), std::string::npos) << w.error;
-      EXPECT_NE(w.error.find("inviscid"), std::string::npos) << w.error;
-      EXPECT_EQ(w.text, "old\n");
-      continue;
-    }
-    Su2Config config(w.text);
-    EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
-    ASSERT_FALSE(config.values(c.marker).empty()) << w.text;
-    EXPECT_EQ(config.values(c.marker).front(), "ID_9");
+    expectWrittenOrRefused(set, dir, {"ID_9", "inviscid"}, c.marker ? c.marker : "",
+                           c.marker ? std::vector<std::string>{"ID_9"} : std::vector<std::string>{}, false);
   }
 }
 
@@ -1147,19 +1145,10 @@ TEST(Su2Config, TheTurbulenceModelMatchesTheEquations) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    writeFile(dir / "su2_korvan.cfg", "old\n");
     CAESet* set = flowCase(c.kind);
     set->solvePart->turbulenceModel = c.model;
-    Written w = write(set, dir);
-    EXPECT_EQ(w.ok, c.written != nullptr) << w.error << "\n" << w.text;
-    if (!c.written) {
-      EXPECT_NE(w.error.find("turbulence model"), std::string::npos) << w.error;
-      EXPECT_EQ(w.text, "old\n");
-      continue;
-    }
-    Su2Config config(w.text);
-    EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
-    EXPECT_EQ(config.values("KIND_TURB_MODEL"), std::vector<std::string>{c.written}) << w.text;
+    expectWrittenOrRefused(set, dir, {"turbulence model"}, "KIND_TURB_MODEL",
+                           c.written ? std::vector<std::string>{c.written} : std::vector<std::string>{}, true);
   }
 }
 
@@ -1303,19 +1292,10 @@ TEST(Su2Config, AnIncompressibleSolveTakesTheConvectiveMethodsSu2HasForIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    writeFile(dir / "su2_korvan.cfg", "old\n");
     CAESet* set = flowCase(c.kind);
     set->solvePart->cfdControls.convectiveMethod = c.method;
-    Written w = write(set, dir);
-    EXPECT_EQ(w.ok, c.written != nullptr) << w.error << "\n" << w.text;
-    if (!c.written) {
-      EXPECT_NE(w.error.find("convective method"), std::string::npos) << w.error;
-      EXPECT_EQ(w.text, "old\n");
-      continue;
-    }
-    Su2Config config(w.text);
-    EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
-    EXPECT_EQ(config.values("CONV_NUM_METHOD_FLOW"), std::vector<std::string>{c.written}) << w.text;
+    expectWrittenOrRefused(set, dir, {"convective method"}, "CONV_NUM_METHOD_FLOW",
+                           c.written ? std::vector<std::string>{c.written} : std::vector<std::string>{}, true);
   }
 }
 
