@@ -64,22 +64,6 @@ std::vector<const KMDataMeshElem*> groupElements(const KorvanMesh& out, unsigned
   return list;
 }
 
-// The warnings posted on the message console while it lives.
-class WarningCatcher : Viraz::MsgConsoleObserver {
- public:
-  WarningCatcher() { Viraz::MsgConsoleSingleton::Instance().connect_observer(this); }
-  ~WarningCatcher() override { Viraz::MsgConsoleSingleton::Instance().disconnect_observer(this); }
-  WarningCatcher(const WarningCatcher&) = delete;
-  WarningCatcher& operator=(const WarningCatcher&) = delete;
-  std::string warnings;
-
- private:
-  void Warning(const char* text) override { warnings += text; }
-  void Message(const char*) override {}
-  void Error(const char*) override {}
-  const char* Name() override { return "WarningCatcher"; }
-};
-
 }  // namespace
 
 TEST(SolverMeshAssembly, PartsWithIdGapsKeepEveryElementOnTheirOwnNodes) {
@@ -664,7 +648,7 @@ TEST(SolverMeshAssembly, ElementGroupsOfAParticlePartTakeNoParticles) {
     input.particleTypes[1] = kvCAE::ParticleByType(1);
     KorvanMesh out;
     SAssemblyMeshHelper general;
-    WarningCatcher console;
+    mm_test::WarningCatcher console;
     ASSERT_TRUE(general.consolidateMesh(input, &components, &out));
     KMESHGroup* g = out.kmesh->get_mesh_group(77);
     ASSERT_NE(g, nullptr);

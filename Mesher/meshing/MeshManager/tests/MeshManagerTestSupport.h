@@ -61,4 +61,20 @@ class ErrorCatcher : Viraz::MsgConsoleObserver {
   const char* Name() override { return "ErrorCatcher"; }
 };
 
+/// The warnings posted on the message console while it lives.
+class WarningCatcher : Viraz::MsgConsoleObserver {
+ public:
+  WarningCatcher() { Viraz::MsgConsoleSingleton::Instance().connect_observer(this); }
+  ~WarningCatcher() override { Viraz::MsgConsoleSingleton::Instance().disconnect_observer(this); }
+  WarningCatcher(const WarningCatcher&) = delete;
+  WarningCatcher& operator=(const WarningCatcher&) = delete;
+  std::string warnings;
+
+ private:
+  void Warning(const char* text) override { warnings += text; }
+  void Message(const char*) override {}
+  void Error(const char*) override {}
+  const char* Name() override { return "WarningCatcher"; }
+};
+
 }  // namespace mm_test

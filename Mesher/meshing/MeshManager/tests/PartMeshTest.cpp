@@ -197,24 +197,6 @@ TEST(PartMesh, DisplayMeshesByTopologyWithNodeIdGaps) {
   EXPECT_FALSE(empty.extractDisplayFEMesh(nullptr));
 }
 
-namespace {
-/// The warnings posted on the message console while it lives.
-class WarningCatcher : Viraz::MsgConsoleObserver {
- public:
-  WarningCatcher() { Viraz::MsgConsoleSingleton::Instance().connect_observer(this); }
-  ~WarningCatcher() override { Viraz::MsgConsoleSingleton::Instance().disconnect_observer(this); }
-  WarningCatcher(const WarningCatcher&) = delete;
-  WarningCatcher& operator=(const WarningCatcher&) = delete;
-  std::string warnings;
-
- private:
-  void Warning(const char* text) override { warnings += text; }
-  void Message(const char*) override {}
-  void Error(const char*) override {}
-  const char* Name() override { return "WarningCatcher"; }
-};
-}  // namespace
-
 // A solid whose mesh holds kinds the display mesh cannot show (an imported hybrid mesh: a
 // pyramid and a wedge beside a hexahedron): they are left out of the display, and a warning
 // counts them where they went without a word.
@@ -231,7 +213,7 @@ TEST(PartMesh, DisplayMeshCountsTheElementsItLeavesOut) {
   dm->add_volume_and_id(5, 6, 8, 7, 10, 2);          // pyramid on its top
   dm->add_volume_and_id(5, 6, 7, 9, 10, 11, 3);      // wedge
   {
-    WarningCatcher catcher;
+    mm_test::WarningCatcher catcher;
     FEDisplayMesh display;
     ASSERT_TRUE(part.extractDisplayFEMesh(&display));
     VecFEDisplayElems volumes;
@@ -242,7 +224,7 @@ TEST(PartMesh, DisplayMeshCountsTheElementsItLeavesOut) {
   }
   // A mesh the display mesh takes whole warns of nothing.
   std::unique_ptr<KorvanMesh> plate(plateWithGaps(MeshTopoShell));
-  WarningCatcher catcher;
+  mm_test::WarningCatcher catcher;
   FEDisplayMesh display;
   ASSERT_TRUE(plate->extractDisplayFEMesh(&display));
   EXPECT_EQ(catcher.warnings, "");
