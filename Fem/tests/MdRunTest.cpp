@@ -2585,6 +2585,25 @@ TEST_F(MdRunTest, AModelChangedWhileItsMesherRunsLeavesTheMeshOutOfDate) {
   Fem::setProgramRunner(nullptr);
 }
 
+namespace {
+
+/// Meshes the group once through the headless runner: the mesher runs once and the group ends
+/// valid.
+void expectOneValidMeshRun(Md::MdMeshGroup* group) {
+  int runs = 0;
+  Fem::setProgramRunner([&](const Fem::ProgramRun& run) {
+    ++runs;
+    return Fem::runProgramHeadless(run);
+  });
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  Fem::setProgramRunner(nullptr);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(group->getObjectState(), Interface::Valid) << console.transcript();
+}
+
+}  // namespace
+
 // A change of a part (its size, its rigid body) puts the meshes out of date: they stay so through
 // later checks of the project (a change of the study checks it) and through a run that fails, and
 // the next run that succeeds meshes every part again from the model as it is (gmsh reads the new
@@ -2635,16 +2654,7 @@ TEST_F(MdRunTest, MeshesPutOutOfDateAreMeshedAgainByTheNextRun) {
       Fem::setProgramRunner(nullptr);
       EXPECT_EQ(group->getObjectState(), Interface::Obsolete) << console.transcript();
     }
-    int runs = 0;
-    Fem::setProgramRunner([&](const Fem::ProgramRun& run) {
-      ++runs;
-      return Fem::runProgramHeadless(run);
-    });
-    femtest::ConsoleCapture console;
-    EXPECT_EQ(group->run_global_mesh(), 1u) << console.transcript();
-    Fem::setProgramRunner(nullptr);
-    EXPECT_EQ(runs, 1);
-    EXPECT_EQ(group->getObjectState(), Interface::Valid) << console.transcript();
+    expectOneValidMeshRun(group);
     EXPECT_TRUE(group->IsAllMeshed());
     // A rigid part's mesh carries its reference node beside the nodes of the file.
     EXPECT_EQ(gmshNodeCount(meshFile) + (box->RigidBody.get_value() ? 1 : 0), group->Nodes.get_value());
@@ -2699,16 +2709,7 @@ TEST_F(MdRunTest, MeshesOfAProjectWithoutASolutionGoOutOfDateToo) {
   box->Length.set_value(Viraz::Vector3<double>(3.0, 3.0, 3.0));
   md->check_input();
   EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
-  int runs = 0;
-  Fem::setProgramRunner([&](const Fem::ProgramRun& run) {
-    ++runs;
-    return Fem::runProgramHeadless(run);
-  });
-  femtest::ConsoleCapture console;
-  EXPECT_EQ(group->run_global_mesh(), 1u) << console.transcript();
-  Fem::setProgramRunner(nullptr);
-  EXPECT_EQ(runs, 1);
-  EXPECT_EQ(group->getObjectState(), Interface::Valid) << console.transcript();
+  expectOneValidMeshRun(group);
 }
 
 TEST_F(MdRunTest, TheResultsLetGoOfTheInitialMeshWhenTheMeshGroupDeletesIt) {
