@@ -28,14 +28,14 @@ namespace {
 constexpr unsigned int kGroup = 31;
 constexpr unsigned int kPart = 12;
 
-/// Writes a folder of one part (a bar of linear tetrahedra) in text VTU beside its
+/// Writes a folder of one part (a bar of linear tetrahedra) in text VTU, or `format`, beside its
 /// shape-to-mesh file `s2m` ("s2m.json" or "s2m.h5").
-void writeFolder(const std::string& dir, const std::string& s2m) {
+void writeFolder(const std::string& dir, const std::string& s2m, MeshFileFormat format = MeshFileVtu) {
   MeshHub hub;
   KorvanMesh* bar = mm_test::tetBar(2, 1, 1, 2, 1, 1, false, kPart);
   dynamic_cast<MeshRepository*>(hub.getRepository())->add_mesh(MESH_DATA_SMESH, kGroup, kPart, bar);
-  ASSERT_EQ(hub.writeSeperatedSMesh(kGroup, dir, {kPart}, MeshFileVtu, false), FEM_MESH_OK);
-  ASSERT_TRUE(hub.writeShape2MeshConnection(3, kGroup, dir + "/" + s2m, {kPart}, {"Bar"}, MeshFileVtu, false));
+  ASSERT_EQ(hub.writeSeperatedSMesh(kGroup, dir, {kPart}, format, false), FEM_MESH_OK);
+  ASSERT_TRUE(hub.writeShape2MeshConnection(3, kGroup, dir + "/" + s2m, {kPart}, {"Bar"}, format, false));
 }
 
 /// Reads the folder as a mesh group's import does: "refused" when the reader refuses it, else
@@ -99,5 +99,31 @@ TEST(MeshFolderMutants, HostileSamplesAreRefusedAsEitherFile) {
       MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, partFile, read, 2.0);
   EXPECT_GT(asPart.tried, 0u);
   EXPECT_TRUE(asPart.failures.empty()) << MutationTest::joined(asPart.failures);
+  MutationTest::writeBytes(partFile, validPart);
+}
+
+// A universal part file is read whole or refused: damaged copies are read or refused, never a
+// crash, a hang or an exit; one cut short is refused or read with every node and element of the
+// bar, never read with a hole; each hostile sample in its place is refused.
+TEST(MeshFolderMutants, DamagedUniversalPartFilesAreReadOrRefused) {
+  const std::string dir = freshScratch();
+  writeFolder(dir, "s2m.h5", MeshFileUnv);
+  const std::string partFile = dir + "/Mesh" + std::to_string(kPart) + ".unv";
+  ASSERT_TRUE(std::filesystem::exists(partFile));
+  const std::string validPart = readFile(partFile);
+  const auto counted = [&](const std::string&) { return readFolder(dir, "s2m.h5"); };
+  const auto read = [&](const std::string&) {
+    const std::string got = readFolder(dir, "s2m.h5");
+    return got.compare(0, 5, "read ") == 0 ? std::string("read") : got;
+  };
+  MutationTest::Summary mutants = MutationTest::runMutants(validPart, partFile, 7500, 300, read);
+  EXPECT_TRUE(mutants.failures.empty()) << MutationTest::joined(mutants.failures);
+  EXPECT_GT(mutants.refused, 0);
+  MutationTest::Summary copies = MutationTest::runDamagedCopies(validPart, partFile, counted);
+  EXPECT_TRUE(copies.failures.empty()) << MutationTest::joined(copies.failures);
+  MutationTest::writeBytes(partFile, validPart);
+  const MutationTest::SampleRun samples = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, partFile, counted, 2.0);
+  EXPECT_GT(samples.tried, 0u);
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
   MutationTest::writeBytes(partFile, validPart);
 }
