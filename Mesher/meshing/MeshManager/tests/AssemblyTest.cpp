@@ -483,10 +483,26 @@ TEST(SolverMeshAssembly, WritersByFileNameAndExtensionReadBackInMeshio) {
         "    path = path + '.deck.nas'\n"
         "    open(path, 'w').write('BEGIN BULK\\n' + text)\n"
         "m = meshio.read(path, file_format=sys.argv[2] or None)\n"
-        "print(sum(len(b.data) for b in m.cells if b.type == 'tetra'))\n";
+        "tets = [t for b in m.cells if b.type == 'tetra' for t in b.data]\n"
+        "def six(t):\n"
+        "    a, b, c, d = (m.points[i] for i in t)\n"
+        "    u, v, w = b - a, c - a, d - a\n"
+        "    return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +\n"
+        "            u[2] * (v[0] * w[1] - v[1] * w[0]))\n"
+        "vols = [six(t) / 6.0 for t in tets]\n"
+        "print(len(tets), len(m.points), sum(1 for v in vols if not v > 0), repr(sum(vols)))\n";
     const auto out = runPeer({KORVAN_PYTHON3, "-c", code, path, format});
     ASSERT_EQ(out.exitCode, 0) << out.output;
-    EXPECT_EQ(std::stoi(out.output), volumes);
+    // Every tetrahedron the peer reads has a positive volume, and together they fill the
+    // 2 x 1 x 1 bar exactly.
+    std::istringstream read(out.output);
+    int tets = -1, points = -1, flat = -1;
+    double total = 0.0;
+    read >> tets >> points >> flat >> total;
+    EXPECT_EQ(tets, volumes) << out.output;
+    EXPECT_EQ(points, components.get_kmesh(5)->kmesh->get_data_mesh()->get_number_of_nodes()) << out.output;
+    EXPECT_EQ(flat, 0) << out.output;
+    EXPECT_NEAR(total, 2.0, 1e-12) << out.output;
   }
   // Another file of the SU2 extension is not recognised.
   EXPECT_THROW(hub.writeAssemblySMesh(&components, QString::fromStdString(dir + "/other.su2"),
