@@ -387,7 +387,7 @@ TEST(CaseFile, ConditionsKeepWhatTheirDeckCardsAreMadeOf) {
   // A force spread over nodal shares (without them the decks write no load), a remote force on a
   // shell with its pilot node (the coupling's reference node and its rotations), and a plain
   // condition: each comes back as it was.
-  fs::path dir = scratch("cards");
+  fs::path dir = scratch("case-cards");
   auto build = [] {
     CAESet* set = makeFullCase(5);
     auto* force = new CAEBC(90, "Push", BC_FORCE, 3);
