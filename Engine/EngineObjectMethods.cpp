@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 
+#include "EngineModelConsole.h"
 #include "EngineReplies.h"
 #include "Project.h"
 #include "ProjectObject.h"
@@ -163,12 +164,15 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
   if (!object) return reply::error(out, 2, "object not found: " + name);
 
   if (method == "obj.remove") {
-    // The project drops the removed object from every member list but not from the tree
-    // parents of its members: they go back to the root, so that none points at a deleted group.
-    for (Obj::ProjectObject* other : project->get_objects()) {
-      if (other != object && other->getParent() == object) other->setParent(nullptr);
+    // The project drops the removed object from every member list and sends its members back to
+    // the root. It keeps an object that is inside its own recompute or addition, and says why on
+    // the console only: the object, and its members' places, stay as they were.
+    const unsigned int id = object->getObjectId();
+    ModelConsole console;
+    project->removeObject(id);
+    if (project->get_object(id)) {
+      return reply::error(out, 2, console.explain("obj.remove: the project kept the object: " + name));
     }
-    project->removeObject(object->getObjectId());
     QJsonObject result;
     result.insert("removed", QString::fromStdString(name));
     return reply::success(out, result);

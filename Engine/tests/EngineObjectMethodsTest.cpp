@@ -335,6 +335,35 @@ TEST_F(ObjectMethods, RemovedGroupLeavesNoParentBehind) {
   EXPECT_EQ(call("obj.set", "{\"name\":\"W\",\"prop\":\"Count\",\"value\":4}").rc, 0);
 }
 
+// The project keeps an object that is inside its own recompute (a script run by the object that
+// asks for its removal): the removal failed, with the model's reason, and the group and its
+// member stay as they were.
+TEST_F(ObjectMethods, RemovalTheProjectRefusesIsAFailure) {
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Folder\",\"name\":\"G\"}").rc, 0);
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\",\"parent\":\"G\"}").rc, 0);
+  Obj::Project* project = Obj::Application::_pcSingleton->get_project("Objects");
+  ASSERT_NE(project, nullptr);
+  Obj::ProjectObject* group = nullptr;
+  for (Obj::ProjectObject* object : project->get_objects()) {
+    if (std::string(object->getObjectName()) == "G") group = object;
+  }
+  ASSERT_NE(group, nullptr);
+  group->setStatus(Obj::ProjectObject::Executing, true);
+  const enginetest::Call refused = call("obj.remove", "{\"name\":\"G\"}");
+  group->setStatus(Obj::ProjectObject::Executing, false);
+  EXPECT_EQ(refused.rc, 2) << refused.text;
+  EXPECT_EQ(refused.reply.value("code").toInt(), 2) << refused.text;
+  EXPECT_TRUE(refused.reply.value("error").toString().contains("cannot be removed while it recomputes"))
+      << refused.text;
+  EXPECT_EQ(refused.reply.value("error").toString().toStdString(), KvEngine_last_error());
+  const enginetest::Call listed = call("obj.list");
+  ASSERT_EQ(listed.rc, 0);
+  EXPECT_NE(listed.text.find("\"name\":\"W\",\"parent\":\"G\""), std::string::npos) << listed.text;
+  // Once its run is over it goes.
+  EXPECT_EQ(call("obj.remove", "{\"name\":\"G\"}").rc, 0);
+  EXPECT_EQ(call("obj.get", "{\"name\":\"G\",\"prop\":\"Label\"}").rc, 2);
+}
+
 // A name holding a zero character names nothing: the model takes names as C texts and would act
 // on the object, property, enumerator, type or project that the part before the zero names. A
 // text property holding one would be read back cut short, so such a text is refused as well.
