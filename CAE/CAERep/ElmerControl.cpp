@@ -304,6 +304,9 @@ bool ElmerControl::write_constants(CAESet* set, std::ofstream& out) {
     if (values.size() == 1 && name == "Permittivity of Vacuum") {
       values[0] = context.units.siValue(kvUnit::kvqElectricPermittivity, values[0]) * perSI(kvUnit::kvqElectricCharge) /
                   (perSI(kvUnit::kvqVoltage) * perSI(kvUnit::kvqLength));
+    } else if (values.size() == 1 && name == "Faraday Constant") {
+      // The hub holds it in C/mol whatever the unit choice; the deck's charges may be mC.
+      values[0] *= perSI(kvUnit::kvqElectricCharge);
     } else if (values.size() == 1) {
       const int quantity = name == "Permeability of Vacuum" ? kvUnit::kvqMagneticPermeability
                            : name == "Unit Charge"          ? kvUnit::kvqElectricCharge

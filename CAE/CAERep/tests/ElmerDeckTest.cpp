@@ -1823,6 +1823,23 @@ TEST(ElmerInputFile, PhysicalConstantsGoOutInTheDecksUnits) {
   }
 }
 
+// The Faraday constant is the unit charge per mole, and the hub gives it in C/mol whatever the
+// case's units: the millimetre deck, whose charges are mC, holds it in mC/mol, as its unit charge.
+TEST(ElmerInputFile, TheFaradayConstantGoesOutInTheDecksChargeUnit) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const std::pair<unsigned, std::string> table[] = {{1, "96485.3"}, {3, "96485300"}, {6, "96485.3"}, {4, "96485.3"}};
+  for (const auto& [units, faraday] : table) {
+    SCOPED_TRACE("unit system " + std::to_string(units));
+    Elmer e(PHYSICS_ELECTROMAGNETICS, ANALYSIS_ELECTROSTATIC, units);
+    e.set->setPhysicsConstant(kvUnit::FaradayConstant, {hub->getConstantValue(kvUnit::FaradayConstant)});
+    e.add(condition(7, BC_VOLTAGE, "plate", {true}, {5}));
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const std::string text = e.sif();
+    EXPECT_NE(text.find("\n  Faraday Constant = " + faraday + "\n"), std::string::npos) << text;
+  }
+}
+
 // The magnetic vector potential goes out in the deck's units, as the voltage does: an inch case
 // holds it in lines per inch (3.937e-7 T m each) and writes T m into its SI deck.
 TEST(ElmerBoundaryConditions, AMagneticVectorPotentialGoesOutInTheDecksUnits) {
