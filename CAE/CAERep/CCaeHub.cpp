@@ -18,7 +18,6 @@
 #include "DeckFile.h"
 #include "ExceptionHandler.h"
 
-#include <json/writer.h>
 
 #include <QString>
 
@@ -218,8 +217,7 @@ CaeStatus CCaeHub::writeJson(const std::string& path) {
   }
   DeckFile file(path);
   if (!file.isOpen()) return failed("cannot create the case file \"" + path + "\": " + file.error());
-  Json::StyledWriter writer;
-  file.out() << writer.write(root);
+  file.out() << CaseJson::styled(root);
   if (!file.commit()) return failed("cannot write the case file \"" + path + "\": " + file.error());
   return CaeStatus{true, {}};
 }

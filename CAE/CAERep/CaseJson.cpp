@@ -1,6 +1,9 @@
 #include "CaseJson.h"
 
+#include <json/writer.h>
 #include <nlohmann/json.hpp>
+
+#include <locale.h>
 
 #include <cmath>
 #include <limits>
@@ -230,6 +233,36 @@ bool parse(const std::string& text, Json::Value& root, std::string& error) {
   }
   root = std::move(document);
   return true;
+}
+
+namespace {
+
+/// The C locale for the calling thread while it lives: the JSON library writes numbers with
+/// the C library's printf and mends only a decimal comma, so that a locale of another separator
+/// put it into the file (ps_AF's U+066B: "1\u066B5", which is no JSON).
+class ThreadCLocale {
+ public:
+  ThreadCLocale() : own(newlocale(LC_ALL_MASK, "C", locale_t(nullptr))) {
+    if (own) previous = uselocale(own);
+  }
+  ~ThreadCLocale() {
+    if (!own) return;
+    uselocale(previous);
+    freelocale(own);
+  }
+  ThreadCLocale(const ThreadCLocale&) = delete;
+  ThreadCLocale& operator=(const ThreadCLocale&) = delete;
+
+ private:
+  locale_t own;
+  locale_t previous = locale_t(nullptr);
+};
+
+}  // namespace
+
+std::string styled(const Json::Value& root) {
+  ThreadCLocale numbersInC;
+  return Json::StyledWriter().write(root);
 }
 
 std::vector<double> getDoubles(const Json::Value& object, const char* key) {

@@ -57,6 +57,9 @@ void checkTexts(const Json::Value& value);
 /// that is not such a document. Numbers are read in the C form whatever the process's locale,
 /// its C++ locale included.
 bool parse(const std::string& text, Json::Value& root, std::string& error);
+/// The text of a case file holding `root`, in the JSON library's styled form, its numbers in the
+/// C form whatever the process's locale.
+std::string styled(const Json::Value& root);
 
 std::vector<double> getDoubles(const Json::Value& object, const char* key);
 std::vector<std::uint32_t> getUInts(const Json::Value& object, const char* key);

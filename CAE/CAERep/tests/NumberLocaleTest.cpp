@@ -186,3 +186,39 @@ TEST(NumberLocale, CaseFilesReadTheSameUnderAHostsCppLocale) {
     EXPECT_EQ(inUser.again, inC.again);
   }
 }
+
+// A host in a locale whose decimal separator is neither a point nor a comma (ps_AF writes
+// U+066B, two bytes) writes the case file, and the in-house solver's copy of it, as one in the C
+// locale does: a number written in the host's form is no JSON, and the file would neither read
+// back nor parse in Python.
+TEST(NumberLocale, CaseFilesAreWrittenTheSameUnderAnyDecimalSeparator) {
+  const fs::path dir = caseTest::ownFolder("locale-case-writes");
+  const auto write = [&dir](const std::string& name) {
+    CCaeHub hub;
+    hub.setCAE(5, caseTest::makeFullCase(5));
+    hub.setActiveDocument(5, "Bracket", "CalculiX");
+    const fs::path file = dir / (name + ".json");
+    if (!hub.writeJson(file.string()) || !hub.writeMFEMSolverScript((dir / name).string())) return std::string();
+    return caseTest::readFile(file) + "\n" + caseTest::readFile(dir / name / "mfem.json");
+  };
+  const std::string inC = write("C");
+  ASSERT_FALSE(inC.empty());
+  ASSERT_NE(inC.find("0.25"), std::string::npos);  // the frictional contact's coefficient
+  for (const DecimalComma& l : {DecimalComma{"LC_NUMERIC=ps_AF.UTF-8", LC_NUMERIC, "ps_AF.UTF-8"},
+                                DecimalComma{"LC_ALL=fr_FR.UTF-8", LC_ALL, "fr_FR.UTF-8"}}) {
+    SCOPED_TRACE(l.what);
+    std::string inUser;
+    {
+      ProcessLocale user(l.category, l.name);
+      if (!user.set()) GTEST_SKIP() << l.name << " is not installed";
+      inUser = write("user");
+    }
+    EXPECT_EQ(inUser, inC);
+    for (const fs::path& file : {dir / "user.json", dir / "user" / "mfem.json"}) {
+      const caseTest::ProcessResult parsed = caseTest::run(
+          "/usr/bin/python3", {"-c", "import json, sys; json.load(open(sys.argv[1], encoding='utf-8'))",
+                               QString::fromStdString(file.string())}, dir);
+      EXPECT_TRUE(parsed.started && parsed.exitCode == 0) << file << ": " << parsed.output;
+    }
+  }
+}
