@@ -146,6 +146,28 @@ void checkTexts(const Json::Value& value) { checkTexts(value, std::string()); }
 
 namespace {
 
+/// The C locale for the calling thread while it lives. The JSON library writes numbers with the
+/// C library's printf and mends only a decimal comma, so that a locale of another separator put
+/// it into the file (ps_AF's U+066B: "1\u066B5", which is no JSON); the reader below takes the
+/// locale's separator for one byte, so that under ps_AF it read 1.5 as 1.
+class ThreadCLocale {
+ public:
+  ThreadCLocale() : own(newlocale(LC_ALL_MASK, "C", locale_t(nullptr))) {
+    if (own) previous = uselocale(own);
+  }
+  ~ThreadCLocale() {
+    if (!own) return;
+    uselocale(previous);
+    freelocale(own);
+  }
+  ThreadCLocale(const ThreadCLocale&) = delete;
+  ThreadCLocale& operator=(const ThreadCLocale&) = delete;
+
+ private:
+  locale_t own;
+  locale_t previous = locale_t(nullptr);
+};
+
 /// Builds the JSON library's value of the case file from the events of a reader that takes
 /// numbers in the C form: the JSON library's own reader takes them through a stream of the
 /// process's C++ locale, which under a host's decimal-comma locale cut 1.5 to 1 (fr_FR) or
@@ -219,6 +241,7 @@ bool parse(const std::string& text, Json::Value& root, std::string& error) {
   error.clear();
   Json::Value document;
   DocumentBuilder builder(document, error);
+  ThreadCLocale numbersInC;
   bool ok = false;
   try {
     ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
@@ -235,30 +258,6 @@ bool parse(const std::string& text, Json::Value& root, std::string& error) {
   return true;
 }
 
-namespace {
-
-/// The C locale for the calling thread while it lives: the JSON library writes numbers with
-/// the C library's printf and mends only a decimal comma, so that a locale of another separator
-/// put it into the file (ps_AF's U+066B: "1\u066B5", which is no JSON).
-class ThreadCLocale {
- public:
-  ThreadCLocale() : own(newlocale(LC_ALL_MASK, "C", locale_t(nullptr))) {
-    if (own) previous = uselocale(own);
-  }
-  ~ThreadCLocale() {
-    if (!own) return;
-    uselocale(previous);
-    freelocale(own);
-  }
-  ThreadCLocale(const ThreadCLocale&) = delete;
-  ThreadCLocale& operator=(const ThreadCLocale&) = delete;
-
- private:
-  locale_t own;
-  locale_t previous = locale_t(nullptr);
-};
-
-}  // namespace
 
 std::string styled(const Json::Value& root) {
   ThreadCLocale numbersInC;

@@ -128,7 +128,8 @@ TEST(NumberLocale, DecksAreTheSameUnderADecimalCommaLocale) {
 // A host that makes the user's locale the process's C++ locale (std::locale::global) reads a
 // case file as one in the C locale does: each number whole, not cut at its decimal point (1.5
 // read as 1 and 0.125 as 0 under fr_FR) nor taken for digit groups (0.125 read as 125 under
-// de_DE, and a file of 1.5 refused). Comments are allowed, as in every case file.
+// de_DE, and a file of 1.5 refused), nor cut at a separator of two bytes (1.5 read as 1 under
+// ps_AF, whose separator is U+066B). Comments are allowed, as in every case file.
 TEST(NumberLocale, CaseFilesReadTheSameUnderAHostsCppLocale) {
   const fs::path dir = caseTest::ownFolder("locale-case-file");
   const std::string document =
@@ -165,7 +166,7 @@ TEST(NumberLocale, CaseFilesReadTheSameUnderAHostsCppLocale) {
   EXPECT_EQ(inC.friction, 0.125);
   EXPECT_EQ(inC.tolerance, 1e-9);
   ASSERT_FALSE(inC.again.empty());
-  for (const char* name : {"fr_FR.UTF-8", "de_DE.UTF-8"}) {
+  for (const char* name : {"fr_FR.UTF-8", "de_DE.UTF-8", "ps_AF.UTF-8"}) {
     SCOPED_TRACE(name);
     std::locale user;
     try {
