@@ -18,7 +18,6 @@
 #include "DeckFile.h"
 #include "ExceptionHandler.h"
 
-
 #include <QString>
 
 #include <filesystem>

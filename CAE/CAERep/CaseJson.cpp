@@ -258,7 +258,6 @@ bool parse(const std::string& text, Json::Value& root, std::string& error) {
   return true;
 }
 
-
 std::string styled(const Json::Value& root) {
   ThreadCLocale numbersInC;
   return Json::StyledWriter().write(root);
