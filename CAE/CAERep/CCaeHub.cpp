@@ -14,11 +14,9 @@
 #include "RadiossControl.h"
 #include "Su2Control.h"
 #include "Console.h"
+#include "CaseJson.h"
 #include "DeckFile.h"
 #include "ExceptionHandler.h"
-
-#include <json/reader.h>
-#include <json/writer.h>
 
 #include <QString>
 
@@ -218,8 +216,7 @@ CaeStatus CCaeHub::writeJson(const std::string& path) {
   }
   DeckFile file(path);
   if (!file.isOpen()) return failed("cannot create the case file \"" + path + "\": " + file.error());
-  Json::StyledWriter writer;
-  file.out() << writer.write(root);
+  file.out() << CaseJson::styled(root);
   if (!file.commit()) return failed("cannot write the case file \"" + path + "\": " + file.error());
   return CaeStatus{true, {}};
 }
@@ -239,22 +236,12 @@ bool CCaeHub::readInputScript(const std::string& path) {
   text << in.rdbuf();
   const std::string document = text.str();
 
-  Json::CharReaderBuilder builder;
-  builder["allowComments"] = true;
-  builder["collectComments"] = true;
   // The file holds one case: what follows it (a second document, the rest of a longer file)
   // makes the file damaged, not a case to read in part.
-  builder["failIfExtra"] = true;
   Json::Value root;
   std::string errors;
-  try {
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(document.data(), document.data() + document.size(), &root, &errors)) {
-      failed("the case file \"" + path + "\" does not parse: " + errors);
-      return false;
-    }
-  } catch (const std::exception& e) {
-    failed("the case file \"" + path + "\" does not parse: " + e.what());
+  if (!CaseJson::parse(document, root, errors)) {
+    failed("the case file \"" + path + "\" does not parse: " + errors);
     return false;
   }
   std::string error;

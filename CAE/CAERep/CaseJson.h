@@ -52,6 +52,15 @@ Json::Value numbers(const std::vector<double>& values, const char* what);
 /// holds Unicode text only, and the JSON library would write such bytes as other characters.
 void checkTexts(const Json::Value& value);
 
+/// Parses the text of a case file into `root` (comments allowed, nothing after the document,
+/// values nested at most 1000 deep); false, with the reason and its place in `error`, for a text
+/// that is not such a document. Numbers are read in the C form whatever the process's locale,
+/// its C++ locale included.
+bool parse(const std::string& text, Json::Value& root, std::string& error);
+/// The text of a case file holding `root`, in the JSON library's styled form, its numbers in the
+/// C form whatever the process's locale.
+std::string styled(const Json::Value& root);
+
 std::vector<double> getDoubles(const Json::Value& object, const char* key);
 std::vector<std::uint32_t> getUInts(const Json::Value& object, const char* key);
 

@@ -1,5 +1,7 @@
 #include "MfemControl.h"
 
+#include "CaseJson.h"
+
 #include "CAEMesh.h"
 #include "CAERep.h"
 #include "CAESet.h"
@@ -97,8 +99,7 @@ bool writeControl(const std::string& path, CAERep* repository, std::string& erro
     error = "cannot create \"" + path + "\": " + file.error();
     return false;
   }
-  Json::StyledWriter writer;
-  file.out() << writer.write(root);
+  file.out() << CaseJson::styled(root);
   if (!file.commit()) {
     error = "cannot write \"" + path + "\": " + file.error();
     return false;

@@ -8,6 +8,7 @@
 #include "CAEDCS.h"
 #include "CAERep.h"
 #include "CAESet.h"
+#include "CAESolve.h"
 #include "CAESystem.h"
 #include "CalculiXControl.h"
 #include "CaseFixture.h"
@@ -18,6 +19,7 @@
 #include <clocale>
 #include <fstream>
 #include <functional>
+#include <locale>
 #include <memory>
 #include <regex>
 
@@ -119,6 +121,105 @@ TEST(NumberLocale, DecksAreTheSameUnderADecimalCommaLocale) {
         inComma = c.write(caseTest::scratch("locale-write-comma"));
       }
       EXPECT_EQ(inComma, inC);
+    }
+  }
+}
+
+// A host that makes the user's locale the process's C++ locale (std::locale::global) reads a
+// case file as one in the C locale does: each number whole, not cut at its decimal point (1.5
+// read as 1 and 0.125 as 0 under fr_FR) nor taken for digit groups (0.125 read as 125 under
+// de_DE, and a file of 1.5 refused), nor cut at a separator of two bytes (1.5 read as 1 under
+// ps_AF, whose separator is U+066B). Comments are allowed, as in every case file.
+TEST(NumberLocale, CaseFilesReadTheSameUnderAHostsCppLocale) {
+  const fs::path dir = caseTest::ownFolder("locale-case-file");
+  const std::string document =
+      "// a case written by hand\n{\"active_proj_id\":8, /* the one case */ \"projects\":[{\"proj_id\":8,\"proj_type\":1,"
+      "\"mesh\":{\"length_scale\":0.001,\"n_nodes\":12},"
+      "\"system\":{\"ambient_temp\":22.5,\"unit_system\":3},"
+      "\"connections\":{\"contacts\":[{\"obj_id\":3,\"contact_type\":3,\"friction_coeff\":0.125}]},"
+      "\"solve\":{\"n_load_steps\":2,\"times\":[1.5,2.25e1],\"residual_thold\":1e-9}}]}";
+  caseTest::writeFile(dir / "case.json", document);
+  struct Read {
+    double lengthScale, ambient, friction, tolerance;
+    std::vector<double> times;
+    std::string again;  // the file written back from what was read
+  };
+  const auto read = [&dir](const char* name) {
+    CCaeHub hub;
+    Read r{};
+    if (!hub.readInputScript((dir / "case.json").string())) return r;
+    const CAESet* set = hub.getActiveCaeSet();
+    if (!set) return r;
+    r.lengthScale = set->getLengthScale();
+    r.ambient = set->systemPart->ambientTemperature;
+    r.friction = set->dcSet->getContacts().at(3)->friction;
+    r.tolerance = set->solvePart->linearTolerance;
+    r.times = set->solvePart->endTimes;
+    if (hub.writeJson((dir / (std::string("again-") + name + ".json")).string()))
+      r.again = caseTest::readFile(dir / (std::string("again-") + name + ".json"));
+    return r;
+  };
+  const Read inC = read("C");
+  ASSERT_EQ(inC.times, (std::vector<double>{1.5, 22.5}));
+  EXPECT_EQ(inC.lengthScale, 0.001);
+  EXPECT_EQ(inC.ambient, 22.5);
+  EXPECT_EQ(inC.friction, 0.125);
+  EXPECT_EQ(inC.tolerance, 1e-9);
+  ASSERT_FALSE(inC.again.empty());
+  for (const char* name : {"fr_FR.UTF-8", "de_DE.UTF-8", "ps_AF.UTF-8"}) {
+    SCOPED_TRACE(name);
+    std::locale user;
+    try {
+      user = std::locale(name);
+    } catch (const std::runtime_error&) {
+      GTEST_SKIP() << name << " is not installed";
+    }
+    const std::string cLocale = std::setlocale(LC_ALL, nullptr);
+    const std::locale previous = std::locale::global(user);
+    const Read inUser = read(name);
+    std::locale::global(previous);
+    std::setlocale(LC_ALL, cLocale.c_str());
+    EXPECT_EQ(inUser.times, inC.times);
+    EXPECT_EQ(inUser.lengthScale, inC.lengthScale);
+    EXPECT_EQ(inUser.ambient, inC.ambient);
+    EXPECT_EQ(inUser.friction, inC.friction);
+    EXPECT_EQ(inUser.tolerance, inC.tolerance);
+    EXPECT_EQ(inUser.again, inC.again);
+  }
+}
+
+// A host in a locale whose decimal separator is neither a point nor a comma (ps_AF writes
+// U+066B, two bytes) writes the case file, and the in-house solver's copy of it, as one in the C
+// locale does: a number written in the host's form is no JSON, and the file would neither read
+// back nor parse in Python.
+TEST(NumberLocale, CaseFilesAreWrittenTheSameUnderAnyDecimalSeparator) {
+  const fs::path dir = caseTest::ownFolder("locale-case-writes");
+  const auto write = [&dir](const std::string& name) {
+    CCaeHub hub;
+    hub.setCAE(5, caseTest::makeFullCase(5));
+    hub.setActiveDocument(5, "Bracket", "CalculiX");
+    const fs::path file = dir / (name + ".json");
+    if (!hub.writeJson(file.string()) || !hub.writeMFEMSolverScript((dir / name).string())) return std::string();
+    return caseTest::readFile(file) + "\n" + caseTest::readFile(dir / name / "mfem.json");
+  };
+  const std::string inC = write("C");
+  ASSERT_FALSE(inC.empty());
+  ASSERT_NE(inC.find("0.25"), std::string::npos);  // the frictional contact's coefficient
+  for (const DecimalComma& l : {DecimalComma{"LC_NUMERIC=ps_AF.UTF-8", LC_NUMERIC, "ps_AF.UTF-8"},
+                                DecimalComma{"LC_ALL=fr_FR.UTF-8", LC_ALL, "fr_FR.UTF-8"}}) {
+    SCOPED_TRACE(l.what);
+    std::string inUser;
+    {
+      ProcessLocale user(l.category, l.name);
+      if (!user.set()) GTEST_SKIP() << l.name << " is not installed";
+      inUser = write("user");
+    }
+    EXPECT_EQ(inUser, inC);
+    for (const fs::path& file : {dir / "user.json", dir / "user" / "mfem.json"}) {
+      const caseTest::ProcessResult parsed = caseTest::run(
+          "/usr/bin/python3", {"-c", "import json, sys; json.load(open(sys.argv[1], encoding='utf-8'))",
+                               QString::fromStdString(file.string())}, dir);
+      EXPECT_TRUE(parsed.started && parsed.exitCode == 0) << file << ": " << parsed.output;
     }
   }
 }
