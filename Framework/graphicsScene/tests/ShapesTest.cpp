@@ -292,11 +292,54 @@ TEST(BeamShapes, TorsionConstantsOfThinWalledShapesAgainstTheStressFunction) {
   }
 }
 
+// Walls the other way round: a web or stem wider than it is high, flanges thinner than the web,
+// an I whose web is wider than its flanges, angles whose legs are half as thick as they are
+// long. A thin-wall sum takes the web's width for its thickness and counts every wall as a
+// strip, 1.2 to 2.7 times the stress function's constant here; the walls' estimate holds them
+// within 8 %. The outlines are drawn from what the letters mean, centred on the wider part.
+TEST(BeamShapes, TorsionConstantsOfWallsTheOtherWayRoundAgainstTheStressFunction) {
+  auto iBeam = [](double b, double B, double h, double H) {
+    const double w = std::max(b, B);
+    return std::vector<Box>{{(w - B) / 2, 0, (w + B) / 2, h},
+                            {(w - B) / 2, h + H, (w + B) / 2, H + 2 * h},
+                            {(w - b) / 2, h, (w + b) / 2, h + H}};
+  };
+  auto tBeam = [](double b, double B, double h, double H) {
+    const double w = std::max(b, B);
+    return std::vector<Box>{{(w - b) / 2, 0, (w + b) / 2, H}, {(w - B) / 2, H, (w + B) / 2, H + h}};
+  };
+  auto cBeam = [](double b, double B, double h, double H) {
+    return std::vector<Box>{{0, 0, B, h}, {0, h + H, B, H + 2 * h}, {0, h, b, h + H}};
+  };
+  auto angle = [](double b, double d, double t) { return std::vector<Box>{{0, 0, b, t}, {0, 0, t, d}}; };
+  const TorsionCase cases[] = {
+      {"I, web wider than high, thin flanges", BEAM_I, {20, 30, 2, 10}, iBeam(20, 30, 2, 10), {}, 0.25},
+      {"I, web wider than high", BEAM_I, {40, 50, 5, 10}, iBeam(40, 50, 5, 10), {}, 0.5},
+      {"I, web and flanges as thick", BEAM_I, {50, 60, 10, 10}, iBeam(50, 60, 10, 10), {}, 0.5},
+      {"I, flanges thinner than the web", BEAM_I, {20, 100, 5, 100}, iBeam(20, 100, 5, 100), {}, 0.5},
+      {"I, web wider than the flanges (a cross)", BEAM_I, {20, 10, 5, 10}, iBeam(20, 10, 5, 10), {}, 0.5},
+      {"T, stem wider than high", BEAM_T, {30, 40, 3, 5}, tBeam(30, 40, 3, 5), {}, 0.25},
+      {"T, stem wider than high, thicker", BEAM_T, {40, 50, 5, 10}, tBeam(40, 50, 5, 10), {}, 0.5},
+      {"T, flange thinner than the stem", BEAM_T, {20, 50, 5, 50}, tBeam(20, 50, 5, 50), {}, 0.5},
+      {"channel, web wider than high", BEAM_C, {30, 40, 3, 5}, cBeam(30, 40, 3, 5), {}, 0.25},
+      {"channel, web wider than high, thicker", BEAM_C, {40, 50, 5, 10}, cBeam(40, 50, 5, 10), {}, 0.5},
+      {"channel, flanges thinner than the web", BEAM_C, {20, 50, 5, 50}, cBeam(20, 50, 5, 50), {}, 0.5},
+      {"angle, legs twice as long as thick", BEAM_ANGLE, {20, 20, 10}, angle(20, 20, 10), {}, 0.5},
+      {"angle, unequal thick legs", BEAM_ANGLE, {30, 20, 10}, angle(30, 20, 10), {}, 0.5},
+      {"angle, short thick leg", BEAM_ANGLE, {20, 100, 15}, angle(20, 100, 15), {}, 1.0},
+  };
+  for (const TorsionCase& c : cases) {
+    const double numeric = numericTorsion(c.solid, nullptr, c.grid);
+    const double j = shapeOf(c.type)->calculateJ(c.dims);
+    EXPECT_NEAR(j, numeric, 0.08 * numeric) << c.what << ": " << j << " against " << numeric;
+  }
+}
+
 // Walls as thick as they are long, or thicker: the thin-wall sums count each wall as if it were
 // a thin strip and overshoot, here by 2 to 98 times the stress function's constant and past
 // the polar moment. No solid section is stiffer in torsion than a round bar of its area
-// (A^2 / (2 pi), below the polar moment), so the constant stays within that and, being cut
-// there only, never falls below the stress function's value.
+// (A^2 / (2 pi), below the polar moment), so the constant stays within that and, held to the
+// walls' estimate, never falls below the stress function's value.
 TEST(BeamShapes, TorsionConstantsOfStubbySectionsStayWithinARoundBarOfTheSameArea) {
   const TorsionCase cases[] = {
       {"T, flange on a short stem", BEAM_T, {10, 10, 10, 1}, {{0, 0, 10, 1}, {0, 1, 10, 11}}, {}, 0.25},
