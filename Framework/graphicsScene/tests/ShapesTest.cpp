@@ -335,6 +335,44 @@ TEST(BeamShapes, TorsionConstantsOfWallsTheOtherWayRoundAgainstTheStressFunction
   }
 }
 
+// Over a grid of proportions, thin and stubby walls either way round, webs and stems narrower
+// and wider than their flanges: the torsion constant of every I, T, channel and angle stays
+// within 15 % below and 20 % above the stress function's, where the thin-wall sums went up to
+// 15 times it. Sizes that a grid of 0.25 fits exactly.
+TEST(BeamShapes, TorsionConstantsOverAGridOfProportionsStayNearTheStressFunction) {
+  const double sizes[] = {1, 3, 10};
+  for (const BeamType type : {BEAM_I, BEAM_T, BEAM_C, BEAM_ANGLE}) {
+    const int n = beamDimensionCount(type);
+    int combos = 1;
+    for (int k = 0; k < n; ++k) combos *= 3;
+    for (int m = 0; m < combos; ++m) {
+      std::vector<double> v(static_cast<std::size_t>(n));
+      for (int k = 0, r = m; k < n; ++k, r /= 3) v[static_cast<std::size_t>(k)] = sizes[r % 3];
+      std::vector<Box> solid;
+      if (type == BEAM_ANGLE) {
+        const double b = v[0], d = v[1], t = v[2];
+        if (t > b || t > d) continue;
+        solid = {{0, 0, b, t}, {0, t, t, d}};
+      } else {
+        const double b = v[0], B = v[1], h = v[2], H = v[3], w = std::max(b, B);
+        if (type == BEAM_I)
+          solid = {{(w - B) / 2, 0, (w + B) / 2, h}, {(w - B) / 2, h + H, (w + B) / 2, H + 2 * h},
+                   {(w - b) / 2, h, (w + b) / 2, h + H}};
+        else if (type == BEAM_T)
+          solid = {{(w - b) / 2, 0, (w + b) / 2, H}, {(w - B) / 2, H, (w + B) / 2, H + h}};
+        else
+          solid = {{0, 0, B, h}, {0, h + H, B, H + 2 * h}, {0, h, b, h + H}};
+      }
+      const double numeric = numericTorsion(solid, nullptr, 0.25);
+      const double j = shapeOf(type)->calculateJ(v);
+      std::string what = "type " + std::to_string(type) + ", dims";
+      for (double x : v) what += " " + std::to_string(x);
+      EXPECT_GE(j, 0.85 * numeric) << what << ": " << j << " against " << numeric;
+      EXPECT_LE(j, 1.2 * numeric) << what << ": " << j << " against " << numeric;
+    }
+  }
+}
+
 // Walls as thick as they are long, or thicker: the thin-wall sums count each wall as if it were
 // a thin strip and overshoot, here by 2 to 98 times the stress function's constant and past
 // the polar moment. No solid section is stiffer in torsion than a round bar of its area
